@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "global/globaltypes.h"
+
+TEST(GlobalTypes, noIndexIsLargestSize)
+{
+    EXPECT_EQ(orva::nidx, static_cast<size_t>(-1));
+    EXPECT_EQ(static_cast<int>(orva::CaseSensitivity::CaseSensitive), 1);
+    EXPECT_EQ(static_cast<int>(orva::SplitBehavior::SkipEmptyParts), 1);
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything (sanitizer build) and runs all tests.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+"$here/setup.sh"
+source "$here/env.sh"
+
+build="$TESSIVA_ROOT/build/test"
+fonts_arg=()
+if [ -n "${TESSIVA_FONTS_DIR:-}" ]; then
+    fonts_arg=(-DTESSIVA_FONTS_DIR="$TESSIVA_FONTS_DIR")
+fi
+
+ccache -z >/dev/null
+start=$(date +%s)
+cmake -S "$TESSIVA_ROOT" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug -DTESSIVA_SANITIZE=ON "${fonts_arg[@]}" >/dev/null
+cmake --build "$build" -j "$(tessiva_jobs)"
+end=$(date +%s)
+echo "Build time: $((end - start)) s"
+ccache -s | grep -E -i "hits|misses" | head -n 4 || true
+
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" -j "$(tessiva_jobs)" --output-on-failure
