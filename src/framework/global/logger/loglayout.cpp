@@ -1,0 +1,173 @@
+#include "loglayout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include <pthread.h>
+
+using namespace ivra::logger;
+
+static constexpr std::string_view DATETIME_PATTERN("${datetime}");
+static constexpr std::string_view TIME_PATTERN("${time}");
+static constexpr std::string_view TYPE_PATTERN("${type}");
+static constexpr std::string_view TAG_PATTERN("${tag}");
+static constexpr std::string_view THREAD_PATTERN("${thread}");
+static constexpr std::string_view MESSAGE_PATTERN("${message}");
+
+static constexpr std::string_view ALL_PATTERNS[] = {
+    DATETIME_PATTERN, TIME_PATTERN, TYPE_PATTERN, TAG_PATTERN, THREAD_PATTERN, MESSAGE_PATTERN
+};
+
+LogLayout::LogLayout(const std::string& format)
+    : m_format(format), m_patterns(patterns(format)), m_mainThread(std::this_thread::get_id())
+{
+}
+
+std::vector<LogLayout::PatternData> LogLayout::patterns(const std::string& format)
+{
+    std::vector<PatternData> result;
+    for (const std::string_view& pattern : ALL_PATTERNS) {
+        PatternData p = parsePattern(format, pattern);
+        if (p.index != std::string::npos) {
+            result.push_back(std::move(p));
+        }
+    }
+
+    std::stable_sort(result.begin(), result.end(), [](const PatternData& a, const PatternData& b) {
+        return a.index < b.index;
+    });
+    return result;
+}
+
+LogLayout::PatternData LogLayout::parsePattern(const std::string& format, const std::string_view& pattern)
+{
+    PatternData p;
+    p.pattern = pattern;
+
+    // "${type" also finds "${type|5}"
+    const std::string_view key = pattern.substr(0, pattern.size() - 1);
+    p.index = format.find(key);
+    if (p.index == std::string::npos) {
+        return p;
+    }
+
+    size_t bar = std::string::npos;
+    size_t end = format.size();
+    for (size_t i = p.index + key.size(); i < format.size(); ++i) {
+        if (format[i] == '|') {
+            bar = i;
+        } else if (format[i] == '}') {
+            end = i;
+            break;
+        }
+    }
+    if (bar != std::string::npos) {
+        size_t width = 0;
+        const char* first = format.data() + bar + 1;
+        const char* last = format.data() + end;
+        if (std::from_chars(first, last, width).ec == std::errc()) {
+            p.minWidth = width;
+        }
+    }
+
+    // Literal text since the end of the previous placeholder (or the format's start).
+    size_t start = 0;
+    if (p.index > 0) {
+        const size_t o = format.find_last_of("${", p.index - 1);
+        if (o != std::string::npos) {
+            const size_t close = format.find('}', o);
+            if (close != std::string::npos && close < p.index) {
+                start = close + 1;
+            }
+        }
+    }
+    p.beforeStr = format.substr(start, p.index - start);
+
+    return p;
+}
+
+std::string LogLayout::output(const LogMsg& logMsg) const
+{
+    std::string str;
+    str.reserve(100);
+    for (const PatternData& p : m_patterns) {
+        str.append(p.beforeStr);
+        str.append(formatPattern(logMsg, p));
+    }
+    return str;
+}
+
+std::string LogLayout::formatPattern(const LogMsg& logMsg, const PatternData& p) const
+{
+    std::string value;
+    if (p.pattern == DATETIME_PATTERN) {
+        value = formatDateTime(logMsg.datetime);
+    } else if (p.pattern == TIME_PATTERN) {
+        value = formatTime(logMsg.datetime.time);
+    } else if (p.pattern == TYPE_PATTERN) {
+        value = std::string(logMsg.type);
+    } else if (p.pattern == TAG_PATTERN) {
+        value = std::string(logMsg.tag);
+    } else if (p.pattern == THREAD_PATTERN) {
+        value = formatThread(logMsg.thread);
+    } else if (p.pattern == MESSAGE_PATTERN) {
+        value = logMsg.message;
+    } else {
+        value = std::string(p.pattern);
+    }
+
+    if (value.size() < p.minWidth) {
+        value.append(p.minWidth - value.size(), ' ');
+    }
+    return value;
+}
+
+std::string LogLayout::formatDateTime(const DateTime& datetime) const
+{
+    return formatDate(datetime.date) + "T" + formatTime(datetime.time);
+}
+
+std::string LogLayout::formatDate(const Date& date) const
+{
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), "%d-%02d-%02d", date.year, date.month, date.day);
+    return buf;
+}
+
+std::string LogLayout::formatTime(const Time& time) const
+{
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), "%02d:%02d:%02d.%03d", time.hour, time.min, time.sec, time.msec);
+    return buf;
+}
+
+std::string LogLayout::formatThread(const std::thread::id& thID) const
+{
+    if (m_threadNameProvider) {
+        return m_threadNameProvider->threadName(thID);
+    }
+
+    if (thID == m_mainThread) {
+        return "main_thread";
+    }
+
+    // The id holds the thread's native handle; show it as a pointer value.
+    static_assert(sizeof(std::thread::id) == sizeof(pthread_t));
+    pthread_t handle {};
+    std::memcpy(&handle, &thID, sizeof(handle));
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "0x%llx", static_cast<unsigned long long>(handle));
+    return buf;
+}
+
+void LogLayout::setThreadNameProvider(const std::shared_ptr<IThreadNameProvider>& provider)
+{
+    m_threadNameProvider = provider;
+}
+
+std::shared_ptr<IThreadNameProvider> LogLayout::threadNameProvider() const
+{
+    return m_threadNameProvider;
+}
