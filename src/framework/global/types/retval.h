@@ -1,0 +1,4 @@
+#pragma once
+
+// RetVal lives with Ret.
+#include "global/types/ret.h"
