@@ -1,0 +1,44 @@
+#include "ioretcodes.h"
+
+#if __has_include("global/translation.h")
+#include "global/translation.h"
+#define TES_IO_TRC(ctx, text) trc(ctx, text)
+#else
+#define TES_IO_TRC(ctx, text) std::string(text)
+#endif
+
+using namespace orva;
+
+Ret io::make_ret(Err e)
+{
+    const char* text = nullptr;
+    switch (e) {
+    case Err::FileNotExist: text = "The file does not exist";
+        break;
+    case Err::FileAlreadyExists: text = "The file already exists";
+        break;
+    case Err::FileRemoveError: text = "The file could not be removed";
+        break;
+    case Err::DirNotEmpty: text = "The directory is not empty";
+        break;
+    case Err::DirClearError: text = "The directory could not be cleared";
+        break;
+    case Err::FileReadError: text = "An error occurred when reading from the file";
+        break;
+    case Err::FileWriteError: text = "An error occurred when writing to the file";
+        break;
+    case Err::MakingPathError: text = "An error occurred when making a path";
+        break;
+    case Err::FileCopyError: text = "An error occurred when copying the file";
+        break;
+    case Err::FileMoveError: text = "An error occurred when moving the file";
+        break;
+    default:
+        break;
+    }
+
+    if (!text) {
+        return Ret(static_cast<int>(e));
+    }
+    return Ret(static_cast<int>(e), TES_IO_TRC("system", text));
+}
