@@ -4,6 +4,28 @@
 #include <cstdint>
 
 namespace orva {
+// One 8-bit character with ASCII case mapping. Made implicitly from a char; read
+// back with ascii().
+class AsciiChar
+{
+public:
+    constexpr AsciiChar() = default;
+    constexpr AsciiChar(char c)
+        : m_ch(c) {}
+
+    constexpr char ascii() const { return m_ch; }
+    constexpr char16_t unicode() const { return static_cast<unsigned char>(m_ch); }
+
+    friend constexpr bool operator==(const AsciiChar&, const AsciiChar&) = default;
+
+    // 'A'-'Z' and 'a'-'z' map to each other; every other byte maps to itself.
+    static char toLower(char c);
+    static char toUpper(char c);
+
+private:
+    char m_ch = 0;
+};
+
 // One UTF-16 code unit. Made implicitly from a char16_t; read back with unicode().
 class Char
 {
@@ -11,6 +33,9 @@ public:
     constexpr Char() = default;
     constexpr Char(char16_t c)
         : m_ch(c) {}
+    // A byte of 0x80 or more becomes the unit of the same value.
+    constexpr Char(AsciiChar c)
+        : m_ch(c.unicode()) {}
 
     constexpr char16_t unicode() const { return m_ch; }
 
@@ -39,27 +64,5 @@ public:
 
 private:
     char16_t m_ch = 0;
-};
-
-// One 8-bit character with ASCII case mapping. Made implicitly from a char; read
-// back with ascii().
-class AsciiChar
-{
-public:
-    constexpr AsciiChar() = default;
-    constexpr AsciiChar(char c)
-        : m_ch(c) {}
-
-    constexpr char ascii() const { return m_ch; }
-    constexpr char16_t unicode() const { return static_cast<unsigned char>(m_ch); }
-
-    friend constexpr bool operator==(const AsciiChar&, const AsciiChar&) = default;
-
-    // 'A'-'Z' and 'a'-'z' map to each other; every other byte maps to itself.
-    static char toLower(char c);
-    static char toUpper(char c);
-
-private:
-    char m_ch = 0;
 };
 }
