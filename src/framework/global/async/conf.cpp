@@ -1,0 +1,5 @@
+#include "conf.h"
+
+namespace ivra::async::conf {
+std::atomic<bool> terminated { false };
+}

@@ -1,0 +1,455 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "global/async/channel.h"
+#include "global/async/notification.h"
+#include "async_testutils.h"
+
+using namespace ivra::async;
+using namespace ivra::async::test;
+
+namespace {
+struct Receiver : public Asyncable {};
+
+// Counts how often it is copied, to see what a delivery copies.
+struct CopyCounter {
+    static inline std::atomic<int> copies { 0 };
+    int value = 0;
+
+    CopyCounter() = default;
+    explicit CopyCounter(int v)
+        : value(v) {}
+    CopyCounter(const CopyCounter& o)
+        : value(o.value) { ++copies; }
+    CopyCounter& operator=(const CopyCounter& o)
+    {
+        value = o.value;
+        ++copies;
+        return *this;
+    }
+};
+}
+
+TEST(AsyncChannel, SendWithoutReceiversCreatesNothing)
+{
+    Channel<int> ch;
+    ch.send(1);
+    EXPECT_EQ(ch.receiversCount(), 0);
+    // Not even the sender's record: the send returned before looking for it.
+    EXPECT_EQ(ch.impl()->thDataDump(), "use threads: 0\n");
+}
+
+TEST(AsyncChannel, SameThreadReceiversRunInsideSendInRegistrationOrder)
+{
+    Channel<int> ch;
+    Receiver a, b, late;
+    std::vector<std::string> calls;
+
+    ch.onReceive(&a, [&](int v) {
+        calls.push_back("a" + std::to_string(v));
+        // Registered during a delivery: first called for the next message.
+        ch.onReceive(&late, [&](int v2) { calls.push_back("late" + std::to_string(v2)); });
+    });
+    ch.onReceive(&b, [&](int v) { calls.push_back("b" + std::to_string(v)); });
+
+    ch.send(1);
+    EXPECT_EQ(calls, (std::vector<std::string> { "a1", "b1" }));
+
+    ch.send(2);
+    EXPECT_EQ(calls, (std::vector<std::string> { "a1", "b1", "a2", "b2", "late2" }));
+    EXPECT_EQ(ch.receiversCount(), 3);
+}
+
+TEST(AsyncChannel, SecondRegistrationOfSameReceiverFollowsMode)
+{
+    struct Case {
+        Asyncable::Mode mode;
+        std::string expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { Asyncable::Mode::KeepFirst, "first", "keep first" },
+        { Asyncable::Mode::Replace, "second", "replace" },
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Channel<int> ch;
+        Receiver r;
+        std::string called;
+        ch.onReceive(&r, [&](int) { called += "first"; });
+        ch.onReceive(&r, [&](int) { called += "second"; }, c.mode);
+        EXPECT_EQ(ch.receiversCount(), 1);
+        ch.send(0);
+        EXPECT_EQ(called, c.expected);
+    }
+}
+
+TEST(AsyncChannel, ReceiverWithoutAsyncableIsAlwaysAdded)
+{
+    Channel<int> ch;
+    int calls = 0;
+    ch.onReceive(nullptr, [&](int) { ++calls; });
+    ch.onReceive(nullptr, [&](int) { ++calls; });
+    ch.send(0);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(AsyncChannel, ReceiverRemovedDuringDeliveryIsNotCalledAgain)
+{
+    Channel<int> ch;
+    Receiver a;
+    auto b = std::make_unique<Receiver>();
+    std::vector<std::string> calls;
+
+    ch.onReceive(&a, [&](int) {
+        calls.push_back("a");
+        b.reset(); // destroying b removes it while the walk has not reached it yet
+    });
+    ch.onReceive(b.get(), [&](int) { calls.push_back("b"); });
+
+    ch.send(1);
+    ch.send(2);
+    EXPECT_EQ(calls, (std::vector<std::string> { "a", "a" }));
+    EXPECT_EQ(ch.receiversCount(), 1);
+}
+
+TEST(AsyncChannel, ReplacingRunningCallbackKeepsItAliveUntilItReturns)
+{
+    Channel<int> ch;
+    Receiver r;
+    std::string trace;
+    const std::string tag = "captured text that keeps the closure on the heap";
+    ch.onReceive(&r, [&, tag](int) {
+        ch.onReceive(&r, [&](int) { trace += "new;"; }, Asyncable::Mode::Replace);
+        trace += tag.substr(0, 3) + ";"; // still reads this closure's own capture
+    });
+    ch.send(0);
+    ch.send(0);
+    EXPECT_EQ(trace, "cap;new;");
+}
+
+TEST(AsyncChannel, NestedSendKeepsOuterWalkValid)
+{
+    Channel<int> ch;
+    Receiver a, b, c;
+    std::vector<std::string> calls;
+
+    ch.onReceive(&a, [&](int v) {
+        calls.push_back("a" + std::to_string(v));
+        if (v == 1) {
+            ch.disconnect(&b);                                                       // removal pending
+            ch.onReceive(&c, [&](int v2) { calls.push_back("c" + std::to_string(v2)); }); // addition pending
+            ch.send(2);                                                              // nested delivery
+        }
+    });
+    ch.onReceive(&b, [&](int v) { calls.push_back("b" + std::to_string(v)); });
+
+    ch.send(1);
+    EXPECT_EQ(calls, (std::vector<std::string> { "a1", "a2", "c2" }));
+
+    calls.clear();
+    ch.send(3);
+    EXPECT_EQ(calls, (std::vector<std::string> { "a3", "c3" }));
+}
+
+TEST(AsyncChannel, SameThreadDeliveryCopiesNothing)
+{
+    Channel<CopyCounter> ch;
+    Receiver a, b;
+    int sum = 0;
+    ch.onReceive(&a, [&](const CopyCounter& v) { sum += v.value; });
+    ch.onReceive(&b, [&](const CopyCounter& v) { sum += v.value; });
+
+    CopyCounter::copies = 0;
+    ch.send(CopyCounter(5));
+    EXPECT_EQ(sum, 10);
+    EXPECT_EQ(CopyCounter::copies, 0);
+}
+
+TEST(AsyncChannel, OtherThreadReceivesOnlyWhenItDrains)
+{
+    Channel<CopyCounter> ch;
+    TestThread worker;
+    Receiver r;
+    std::atomic<int> received { 0 };
+    std::thread::id calledOn;
+
+    worker.exec([&]() {
+        ch.onReceive(&r, [&](const CopyCounter& v) {
+            calledOn = std::this_thread::get_id();
+            received += v.value;
+        });
+    });
+
+    CopyCounter::copies = 0;
+    ch.send(CopyCounter(7));
+    EXPECT_EQ(received, 0);
+    // One copy for the one receiving thread.
+    EXPECT_EQ(CopyCounter::copies, 1);
+
+    worker.drain();
+    EXPECT_EQ(received, 7);
+    EXPECT_EQ(calledOn, worker.id());
+
+    worker.exec([&]() { ch.disconnect(&r); });
+}
+
+TEST(AsyncChannel, QueueModeDefersTheSendersOwnReceivers)
+{
+    Channel<int> ch;
+    Receiver r;
+    int received = 0;
+    ch.onReceive(&r, [&](int v) { received = v; });
+
+    ch.send(SendMode::Queue, 3);
+    EXPECT_EQ(received, 0);
+    drainCurrentThread();
+    EXPECT_EQ(received, 3);
+}
+
+TEST(AsyncChannel, QueuedCallForReceiverRemovedOnItsThreadIsDropped)
+{
+    Channel<int> ch;
+    TestThread worker;
+    Receiver r;
+    std::atomic<int> calls { 0 };
+    worker.exec([&]() { ch.onReceive(&r, [&](int) { ++calls; }); });
+
+    ch.send(1);
+    worker.exec([&]() { ch.disconnect(&r); });
+    worker.drain();
+
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(ch.receiversCount(), 0);
+    // The queue towards the worker is empty: the message was taken and its record freed.
+    EXPECT_NE(ch.impl()->thDataDump().find("countToSend: 0"), std::string::npos);
+}
+
+TEST(AsyncChannel, receiver_destroyed_on_another_thread_is_never_called)
+{
+    // The receiver lives on the worker; it is destroyed on this thread while a message
+    // for it still waits in the worker's queue.
+    Channel<int> ch;
+    TestThread worker;
+    auto r = std::make_unique<Receiver>();
+    std::atomic<int> calls { 0 };
+    worker.exec([&]() { ch.onReceive(r.get(), [&](int) { ++calls; }); });
+
+    ch.send(1);
+    r.reset();
+    worker.drain();
+
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(ch.receiversCount(), 0);
+}
+
+TEST(AsyncChannel, destroying_receiver_waits_for_its_running_callback)
+{
+    Channel<int> ch;
+    TestThread worker;
+    auto r = std::make_unique<Receiver>();
+    std::atomic<bool> started { false };
+    std::atomic<bool> finished { false };
+    worker.exec([&]() {
+        ch.onReceive(r.get(), [&](int) {
+            started = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            finished = true;
+        });
+    });
+
+    ch.send(1);
+    worker.post([]() { drainCurrentThread(); });
+    ASSERT_TRUE(waitFor([&]() { return started.load(); }));
+    r.reset();
+    EXPECT_TRUE(finished);
+    worker.drain();
+}
+
+TEST(AsyncChannel, receiver_registered_on_two_threads_is_removed_from_both)
+{
+    Channel<int> ch;
+    TestThread worker;
+    auto r = std::make_unique<Receiver>();
+    std::atomic<int> calls { 0 };
+    ch.onReceive(r.get(), [&](int) { ++calls; });
+    worker.exec([&]() { ch.onReceive(r.get(), [&](int) { ++calls; }); });
+    EXPECT_EQ(ch.receiversCount(), 2);
+
+    r.reset();
+    EXPECT_EQ(ch.receiversCount(), 0);
+    ch.send(1);
+    worker.drain();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(AsyncChannel, channel_released_by_its_own_receiver_finishes_the_send)
+{
+    auto ch = std::make_unique<Channel<int> >();
+    Receiver r;
+    int calls = 0;
+    ch->onReceive(&r, [&](int) {
+        ++calls;
+        ch.reset();
+    });
+    ch->send(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(ch);
+}
+
+TEST(AsyncChannel, MessageQueuedForGoneChannelIsDropped)
+{
+    TestThread worker;
+    Receiver r;
+    std::atomic<int> calls { 0 };
+    {
+        Channel<int> ch;
+        worker.exec([&]() { ch.onReceive(&r, [&](int) { ++calls; }); });
+        ch.send(1);
+    }
+    worker.drain();
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(r.async_isConnected());
+}
+
+TEST(AsyncChannel, DestroyedChannelDisconnectsItsReceivers)
+{
+    Receiver r;
+    {
+        Channel<int> ch;
+        ch.onReceive(&r, [](int) {});
+        EXPECT_TRUE(r.async_isConnected(ch.impl().get()));
+    }
+    EXPECT_FALSE(r.async_isConnected());
+}
+
+TEST(AsyncChannel, ThreadSlotOfIdleThreadIsTakenOver)
+{
+    ChannelOpt opt;
+    opt.maxThreads = 2;
+    Channel<int> ch(opt);
+    TestThread a, b, c;
+    Receiver ra, rb, rc;
+    std::atomic<int> cCalls { 0 };
+
+    a.exec([&]() { ch.onReceive(&ra, [](int) {}); });
+    b.exec([&]() { ch.onReceive(&rb, [](int) {}); });
+    a.exec([&]() { ch.disconnect(&ra); });
+
+    // a has no receivers and nothing to send: c gets its record, silently.
+    testing::internal::CaptureStdout();
+    c.exec([&]() { ch.onReceive(&rc, [&](int) { ++cCalls; }); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    b.exec([&]() { ch.send(4); });
+    c.drain();
+    EXPECT_EQ(cCalls, 1);
+
+    b.exec([&]() { ch.disconnect(&rb); });
+    c.exec([&]() { ch.disconnect(&rc); });
+}
+
+TEST(AsyncChannel, ExhaustedThreadSlotsAreReportedAndSendsStayLocal)
+{
+    ChannelOpt opt;
+    opt.maxThreads = 1;
+    Channel<int> ch(opt);
+    TestThread a, b;
+    Receiver ra, rb;
+    std::atomic<int> aCalls { 0 };
+    std::atomic<int> bCalls { 0 };
+    a.exec([&]() { ch.onReceive(&ra, [&](int) { ++aCalls; }); });
+
+    testing::internal::CaptureStdout();
+    b.exec([&]() { ch.onReceive(&rb, [&](int) { ++bCalls; }); });
+    const std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_NE(report.find("[async::channel] [error] thread data pool exhausted!!\nchannel: no name\nrequired thread: "),
+              std::string::npos) << report;
+    EXPECT_NE(report.find("current state:\nuse threads: 1\n  0: threadId: "), std::string::npos) << report;
+
+    // b's record lies outside the pool: its own sends reach it, a's do not.
+    b.exec([&]() { ch.send(1); });
+    a.exec([&]() { ch.send(2); });
+    a.drain();
+    b.drain();
+    EXPECT_EQ(bCalls, 1);
+    EXPECT_EQ(aCalls, 2);
+
+    a.exec([&]() { ch.disconnect(&ra); });
+    b.exec([&]() { ch.disconnect(&rb); });
+}
+
+TEST(AsyncChannel, SendTowardsFullRingWaitsAndWarns)
+{
+    struct Case {
+        std::string name;
+        std::string shown;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "", "no name", "unnamed channel" },
+        { "settings", "settings", "named channel" },
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ChannelOpt opt;
+        opt.name = c.name;
+        opt.queueCapacity = 4;
+        Channel<int> ch(opt);
+        TestThread worker; // never drains until the end
+        Receiver r;
+        worker.exec([&]() { ch.onReceive(&r, [](int) {}); });
+
+        testing::internal::CaptureStdout();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 4; ++i) {
+            ch.send(i);
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        ch.send(4); // no room: waits for the worker, gives up
+        const auto t2 = std::chrono::steady_clock::now();
+        const std::string out = testing::internal::GetCapturedStdout();
+
+        EXPECT_LT(t1 - t0, std::chrono::milliseconds(100));
+        EXPECT_GE(t2 - t1, std::chrono::milliseconds(150));
+        EXPECT_EQ(out, "[async::channel] [warning] not all pending messages were sent, channel: " + c.shown + "\n");
+
+        std::atomic<int> got { 0 };
+        worker.exec([&]() { ch.onReceive(&r, [&](int) { ++got; }, Asyncable::Mode::Replace); });
+        worker.drain();
+        EXPECT_EQ(got, 4);
+        drainCurrentThread(); // the fifth moves into the ring
+        worker.drain();
+        EXPECT_EQ(got, 5);
+        worker.exec([&]() { ch.disconnect(&r); });
+    }
+}
+
+TEST(AsyncNotification, NotifiesReceiversOnTheirThreads)
+{
+    Notification n;
+    TestThread worker;
+    Receiver here, there;
+    int hereCalls = 0;
+    std::atomic<int> thereCalls { 0 };
+    n.onNotify(&here, [&]() { ++hereCalls; });
+    worker.exec([&]() { n.onNotify(&there, [&]() { ++thereCalls; }); });
+
+    Notification copy = n; // copies share the channel
+    copy.notify();
+    EXPECT_EQ(hereCalls, 1);
+    EXPECT_EQ(thereCalls, 0);
+    worker.drain();
+    EXPECT_EQ(thereCalls, 1);
+
+    n.disconnect(&here);
+    worker.exec([&]() { n.disconnect(&there); });
+    EXPECT_FALSE(copy.isConnected());
+}
