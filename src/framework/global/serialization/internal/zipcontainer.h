@@ -1,0 +1,88 @@
+#pragma once
+
+#include <ctime>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "global/types/bytearray.h"
+
+namespace orva::io {
+class IODevice;
+}
+
+namespace orva {
+// The ZIP engine under ZipReader and ZipWriter: the classic layout (local headers
+// with data, a central directory, an end record), stored or raw-deflated entries,
+// no encryption, no ZIP64, no multi-disk archives.
+//
+// Reading checks what it reads: an archive whose directory cannot be found or read
+// sets FormatError; an entry whose data is truncated, fails to inflate, has the
+// wrong size or the wrong CRC-32, or needs a feature this reader lacks, is returned
+// empty with DataError (cleared again by the next fileData()). Output never grows
+// beyond the entry's declared size, and entries above MAX_ENTRY_SIZE are refused,
+// so a hostile archive cannot exhaust memory.
+//
+// Writing refuses what the classic format cannot hold (more than 65535 entries,
+// sizes or offsets of 4 GiB and more) with LimitError and stores an entry
+// uncompressed when deflating fails.
+class ZipContainer
+{
+public:
+    enum Status {
+        NoError = 0,
+        FileOpenError = 1,
+        FileReadError = 2,
+        FileWriteError = 3,
+        FormatError = 4,
+        DataError = 5,
+        LimitError = 6,
+    };
+
+    enum CompressionPolicy {
+        AlwaysCompress = 0,
+        NeverCompress = 1,
+        AutoCompress = 2,
+    };
+
+    struct FileInfo {
+        std::string filePath;
+        //! The name exactly as stored, before cleaning (unpacking checks it).
+        std::string storedPath;
+        bool isDir = false;
+        bool isFile = false;
+        bool isSymLink = false;
+        uint32_t crc = 0;
+        uint64_t size = 0;
+        std::tm lastModified {};
+    };
+
+    static constexpr size_t MAX_ENTRIES = 65535;
+    static constexpr uint64_t MAX_ENTRY_SIZE = uint64_t(1) << 30;
+
+    explicit ZipContainer(io::IODevice* device);
+    ~ZipContainer();
+
+    ZipContainer(const ZipContainer&) = delete;
+    ZipContainer& operator=(const ZipContainer&) = delete;
+
+    void close();
+    Status status() const;
+
+    int count() const;
+    std::vector<FileInfo> fileInfoList() const;
+    bool fileExists(const std::string& fileName) const;
+    ByteArray fileData(const std::string& fileName) const;
+
+    void addFile(const std::string& fileName, const ByteArray& data);
+    void addDirectory(const std::string& dirName);
+
+    void setCompressionPolicy(CompressionPolicy policy);
+    CompressionPolicy compressionPolicy() const;
+
+    struct Impl;
+
+private:
+    Impl* m_impl = nullptr;
+};
+}
