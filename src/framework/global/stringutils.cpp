@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "types/string.h"
+
 using namespace orva;
 
 // The C classification functions are locale dependent and undefined for
@@ -116,6 +118,16 @@ bool strings::lessThanCaseInsensitive(const std::string& a, const std::string& b
         return c < 0;
     }
     return a < b;
+}
+
+bool strings::lessThanCaseInsensitive(const String& a, const String& b)
+{
+    const String la = a.toLower();
+    const String lb = b.toLower();
+    if (la == lb) {
+        return a < b;
+    }
+    return la < lb;
 }
 
 size_t strings::levenshteinDistance(const std::string& a, const std::string& b)

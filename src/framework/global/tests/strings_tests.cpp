@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "global/stringutils.h"
+#include "global/types/string.h"
 
 using namespace orva;
 
@@ -154,6 +155,28 @@ TEST(StringsTests, lessThanCaseInsensitiveOrdersByLowerCaseThenBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(strings::lessThanCaseInsensitive(std::string(c.a), std::string(c.b)), c.less);
+    }
+}
+
+TEST(StringsTests, lessThanCaseInsensitiveOnStringsUsesFullCaseConversion)
+{
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        bool less;
+        const char* label;
+    };
+    const Case cases[] = {
+        { u"apple", u"Banana", true, "case ignored" },
+        { u"A", u"a", true, "upper case first among equals" },
+        { u"a", u"A", false, "lower case after upper" },
+        { u"\u00c9cole", u"\u00e9cole", true, "non-ASCII letters fold too, then order by units" },
+        { u"\u00e9t\u00e9", u"\u00c9T\u00c9Z", true, "folded prefix is less" },
+        { u"same", u"same", false, "equal" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(strings::lessThanCaseInsensitive(String(c.a), String(c.b)), c.less);
     }
 }
 
