@@ -62,7 +62,7 @@ TEST(FractionTests, ArithmeticKeepsItsOwnNormalisation)
         { Op::Sub, { 1, 2 }, { 1, 3 }, { 1, 6 }, "difference" },
         { Op::Sub, { 1, 6 }, { 1, 4 }, { -1, 12 }, "negative difference" },
         { Op::AddAssign, { 1, 4 }, { 1, 6 }, { 5, 12 }, "in place sum" },
-        { Op::AddAssign, { 1, 0 }, { 1, 2 }, { 2, 0 }, "invalid left operand stays invalid" },
+        { Op::AddAssign, { 1, 0 }, { 1, 2 }, { 1, 0 }, "invalid left operand stays invalid" },
         { Op::Mul, { 1, 2 }, { 2, 3 }, { 1, 3 }, "product reduced" },
         { Op::Mul, { 3, 4 }, { 2, 1 }, { 6, 4 }, "right denominator 1: not reduced" },
         { Op::Mul, { 2, 4 }, { 3, 1 }, { 6, 4 }, "right denominator 1 again" },
