@@ -31,7 +31,7 @@ Logger::Logger()
 Logger::~Logger()
 {
     s_alive = false;
-    m_level = Level::Off;
+    setLevel(Level::Off);
     qInstallMessageHandler(nullptr);
     clearDests();
 }
@@ -53,7 +53,8 @@ void Logger::write(const LogMsg& logMsg)
 
     std::lock_guard<std::mutex> lock(m_mutex);
 
-    if (m_level == Level::Off || m_level == Level::Debug) {
+    const Level level = this->level();
+    if (level == Level::Off || level == Level::Debug) {
         if (!isType(logMsg.type)) {
             return;
         }
@@ -66,7 +67,8 @@ void Logger::write(const LogMsg& logMsg)
 
 bool Logger::isAsseptMsg(const Type& type) const
 {
-    if (m_level == Level::Normal || m_level == Level::Full) {
+    const Level level = this->level();
+    if (level == Level::Normal || level == Level::Full) {
         return true;
     }
     return isType(type);
@@ -100,7 +102,7 @@ std::vector<Type> Logger::types() const
 
 void Logger::setLevel(const Level& level)
 {
-    m_level = level;
+    m_level.store(level, std::memory_order_relaxed);
 }
 
 void Logger::addDest(LogDest* dest)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -40,7 +41,8 @@ public:
     std::vector<Type> types() const;
 
     void setLevel(const Level& level);
-    Level level() const { return m_level; }
+    // Read by every statement's gate without a lock; relaxed, so as cheap as a plain load.
+    Level level() const { return m_level.load(std::memory_order_relaxed); }
 
     // Takes ownership; the same destination may be added twice.
     void addDest(LogDest* dest);
@@ -58,7 +60,7 @@ private:
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
 
-    Level m_level = Level::Normal;
+    std::atomic<Level> m_level { Level::Normal };
     std::vector<LogDest*> m_destinations;
     std::vector<Type> m_types;
     std::mutex m_mutex;

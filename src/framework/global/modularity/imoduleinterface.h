@@ -12,6 +12,7 @@ struct InterfaceInfo {
     constexpr InterfaceInfo(std::string_view i, std::string_view m)
         : id(i), module(m) {}
 };
+static_assert(sizeof(InterfaceInfo) == 2 * sizeof(std::string_view));
 
 // The module of an interface from its qualified name: the component after the
 // top-level namespace ("tes::project::IProjectCreator" gives "project"); an interface

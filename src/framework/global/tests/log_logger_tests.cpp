@@ -236,7 +236,7 @@ TEST(LogLoggerTests, logInputWritesOnceWhenItEnds)
     EXPECT_EQ(sandbox.recorder.msgs[1].message, "");
 }
 
-TEST(LogLoggerTests, logInputPrintfTextIsCutAt2047Characters)
+TEST(LogLoggerTests, printf_text_longer_than_the_buffer_is_cut_without_overflow)
 {
     LoggerSandbox sandbox;
     const std::string longText(5000, 'z');
