@@ -40,9 +40,10 @@
 #define LOGD LOG_DEBUG
 
 // ON_ASSERT_FAILED(cond) statement: the statement runs exactly when cond is false.
-#define ON_ASSERT_FAILED(cond) \
-    if (static_cast<bool>(cond)) {} \
-    else if (ivra::logger::reportAssertFailed(__PRETTY_FUNCTION__, #cond, __FILE__, __LINE__), false) {} \
+// Variadic so that a condition with a comma in it (a template argument list) passes whole.
+#define ON_ASSERT_FAILED(...) \
+    if (static_cast<bool>(__VA_ARGS__)) {} \
+    else if (ivra::logger::reportAssertFailed(__PRETTY_FUNCTION__, #__VA_ARGS__, __FILE__, __LINE__), false) {} \
     else
 
 // Marks a point that must not be reached: reported, then execution goes on.

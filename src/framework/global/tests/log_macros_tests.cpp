@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "global/log.h"
 #include "log_testsupport.h"
 
@@ -171,6 +173,18 @@ TEST(LogMacrosTests, failedAssertionLineHasConditionFileAndLine)
     EXPECT_EQ(m.tag, "Statements::assertionText");
     EXPECT_EQ(m.message, std::string("ASSERT FAILED:    x > 5 && x != 3    ") + __FILE__ + ":"
               + std::to_string(s.assertLine));
+}
+
+TEST(LogMacrosTests, conditionWithACommaIsKeptWhole)
+{
+    LoggerSandbox sandbox;
+    bool ran = false;
+    ON_ASSERT_FAILED(std::is_same_v<int, long>) {
+        ran = true;
+    }
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(sandbox.recorder.msgs.size(), 1u);
+    EXPECT_EQ(sandbox.recorder.msgs.front().message.rfind("ASSERT FAILED:    std::is_same_v<int, long>    ", 0), 0u);
 }
 
 TEST(LogMacrosTests, unreachableWritesTwoErrorLinesAndGoesOn)
