@@ -25,6 +25,14 @@ LogMsg makeMsg(Type type, std::string_view tag, const std::string& text, Color c
     return m;
 }
 
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 // Swaps a standard stream's buffer for a string for the life of the object.
 class StreamCapture
 {
@@ -227,18 +235,12 @@ TEST(LogLayoutTests, fileDestinationAppendsAndFlushesEachLine)
         dest.write(makeMsg(Logger::INFO, "", "first"));
 
         // On disk before the destination closes.
-        std::ifstream in(path);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        EXPECT_EQ(ss.str(), "old line\nfirst\n");
+        EXPECT_EQ(readFile(path), "old line\nfirst\n");
 
         dest.write(makeMsg(Logger::INFO, "", "second"));
     }
 
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), "old line\nfirst\nsecond\n");
+    EXPECT_EQ(readFile(path), "old line\nfirst\nsecond\n");
     std::filesystem::remove_all(dir);
 }
 
