@@ -233,15 +233,7 @@ constexpr Fraction& Fraction::operator+=(const Fraction& other)
 
 constexpr Fraction& Fraction::operator-=(const Fraction& other)
 {
-    using namespace fraction_detail;
-    if (m_denominator == other.m_denominator) {
-        m_numerator = sub(m_numerator, other.m_numerator);
-        return *this;
-    }
-    const int64_t g = gcd(m_denominator, other.m_denominator);
-    m_numerator = sub(mul(m_numerator, other.m_denominator / g), mul(m_denominator / g, other.m_numerator));
-    m_denominator = mul(other.m_denominator / g, m_denominator);
-    return *this;
+    return *this += -other;
 }
 
 constexpr Fraction& Fraction::operator*=(const Fraction& other)
