@@ -1,10 +1,7 @@
 #include "fileinfo.h"
 
 #include "global/log.h"
-#if __has_include("global/types/datetime.h")
 #include "global/types/datetime.h"
-#define TES_HAS_DATETIME
-#endif
 
 #include "dir.h"
 
@@ -108,21 +105,17 @@ String FileInfo::absoluteFilePath() const
     return s ? s->absoluteFilePath(path_t(m_filePath)).toString() : String();
 }
 
-#ifdef TES_HAS_DATETIME
 DateTime FileInfo::birthTime() const
 {
     IFileSystem* s = service();
     return s ? s->birthTime(path_t(m_filePath)) : DateTime();
 }
-#endif
 
-#ifdef TES_HAS_DATETIME
 DateTime FileInfo::lastModified() const
 {
     IFileSystem* s = service();
     return s ? s->lastModified(path_t(m_filePath)) : DateTime();
 }
-#endif
 
 bool FileInfo::exists(const path_t& filePath)
 {

@@ -9,10 +9,7 @@
 
 #include "global/io/ioretcodes.h"
 #include "global/log.h"
-#if __has_include("global/types/datetime.h")
 #include "global/types/datetime.h"
-#define TES_HAS_DATETIME
-#endif
 
 using namespace orva;
 using namespace orva::io;
@@ -537,19 +534,15 @@ path_t FileSystem::absoluteFilePath(const path_t& filePath) const
     return path_t(QFileInfo(filePath.toQString()).absoluteFilePath());
 }
 
-#ifdef TES_HAS_DATETIME
 DateTime FileSystem::birthTime(const path_t& filePath) const
 {
     return DateTime::fromQDateTime(QFileInfo(filePath.toQString()).birthTime());
 }
-#endif
 
-#ifdef TES_HAS_DATETIME
 DateTime FileSystem::lastModified(const path_t& filePath) const
 {
     return DateTime::fromQDateTime(QFileInfo(filePath.toQString()).lastModified());
 }
-#endif
 
 Ret FileSystem::isWritable(const path_t& filePath) const
 {
