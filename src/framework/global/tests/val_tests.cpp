@@ -8,34 +8,22 @@
 #include <QVariant>
 
 #include "global/io/path.h"
-#include "global/logger/logger.h"
-#include "global/logger/memlogdest.h"
 #include "global/types/val.h"
+
+#include "log_testsupport.h"
 
 using namespace orva;
 
 namespace {
-// Captures what the logger writes while it lives.
-class LogCapture
+// Every line the logger wrote while the sandbox lived, joined.
+std::string logText(const ivra::logger::testing::LoggerSandbox& log)
 {
-public:
-    LogCapture()
-        : m_dest(new ivra::logger::MemLogDest(ivra::logger::LogLayout("${message}")))
-    {
-        ivra::logger::Logger::instance()->addDest(m_dest);
+    std::string text;
+    for (const std::string& line : log.recorder.lines) {
+        text += line + "\n";
     }
-
-    ~LogCapture()
-    {
-        ivra::logger::Logger::instance()->removeDest(m_dest);
-        delete m_dest;
-    }
-
-    std::string text() const { return m_dest->content(); }
-
-private:
-    ivra::logger::MemLogDest* m_dest = nullptr;
-};
+    return text;
+}
 }
 
 TEST(ValTests, default_value_is_null_and_converts_to_nothing)
@@ -258,11 +246,14 @@ TEST(ValTests, from_toolkit_variant)
 
 TEST(ValTests, unsupported_variant_type_gives_null_and_is_logged)
 {
-    LogCapture log;
-    EXPECT_TRUE(Val::fromQVariant(QVariant(1.5f)).isNull());
-    EXPECT_NE(log.text().find("Not supported type: float"), std::string::npos) << log.text();
-
-    LogCapture quiet;
-    EXPECT_TRUE(Val::fromQVariant(QVariant()).isNull());
-    EXPECT_EQ(quiet.text(), "");
+    {
+        ivra::logger::testing::LoggerSandbox log;
+        EXPECT_TRUE(Val::fromQVariant(QVariant(1.5f)).isNull());
+        EXPECT_NE(logText(log).find("Not supported type: float"), std::string::npos) << logText(log);
+    }
+    {
+        ivra::logger::testing::LoggerSandbox quiet;
+        EXPECT_TRUE(Val::fromQVariant(QVariant()).isNull());
+        EXPECT_EQ(logText(quiet), "");
+    }
 }

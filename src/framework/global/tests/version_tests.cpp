@@ -5,10 +5,22 @@
 #include <vector>
 
 #include "global/types/version.h"
-#include "global/logger/logger.h"
-#include "global/logger/memlogdest.h"
+
+#include "log_testsupport.h"
 
 using namespace orva;
+
+namespace {
+// Every line the logger wrote while the sandbox lived, joined.
+std::string logText(const ivra::logger::testing::LoggerSandbox& log)
+{
+    std::string text;
+    for (const std::string& line : log.recorder.lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+}
 
 TEST(VersionTests, parsing)
 {
@@ -90,8 +102,7 @@ TEST(VersionTests, ordering_of_releases_and_pre_releases)
 
 TEST(VersionTests, unknown_suffix_is_logged_and_ordering_stays_strict_weak)
 {
-    auto* dest = new ivra::logger::MemLogDest(ivra::logger::LogLayout("${message}"));
-    ivra::logger::Logger::instance()->addDest(dest);
+    ivra::logger::testing::LoggerSandbox log;
 
     const Version upper { std::string("4.5.0-Beta") };
     const Version lower { std::string("4.5.0-beta") };
@@ -101,10 +112,7 @@ TEST(VersionTests, unknown_suffix_is_logged_and_ordering_stays_strict_weak)
     EXPECT_FALSE(upper < lower);
     EXPECT_TRUE(upper < Version(std::string("4.5.0")));
 
-    const std::string log = dest->content();
-    ivra::logger::Logger::instance()->removeDest(dest);
-    delete dest;
-    EXPECT_NE(log.find("Invalid version suffix; current beta, update Beta"), std::string::npos) << log;
+    EXPECT_NE(logText(log).find("Invalid version suffix; current beta, update Beta"), std::string::npos) << logText(log);
 
     // Two unknown stages: never both less than each other.
     const Version x { std::string("1.0.0-foo.2") };
@@ -128,10 +136,11 @@ TEST(VersionTests, regression_sorting_with_unknown_stages_keeps_every_version)
     std::shuffle(versions.begin(), versions.end(), rng);
     const std::vector<Version> before = versions;
 
-    ivra::logger::Logger::instance()->setLevel(ivra::logger::Level::Off); // no error flood
-    std::sort(versions.begin(), versions.end());
-    ASSERT_TRUE(std::is_sorted(versions.begin(), versions.end()));
-    ivra::logger::Logger::instance()->setLevel(ivra::logger::Level::Normal);
+    {
+        ivra::logger::testing::LoggerSandbox quiet; // the unknown stages are logged at every comparison
+        std::sort(versions.begin(), versions.end());
+        ASSERT_TRUE(std::is_sorted(versions.begin(), versions.end()));
+    }
 
     EXPECT_EQ(versions.size(), before.size());
     for (const Version& v : before) {
