@@ -64,9 +64,7 @@ public:
     template<typename F, typename ... Args>
     static void call(const Asyncable* caller, F&& f, Args&&... args)
     {
-        if constexpr (sizeof...(Args) > 0
-                      && std::is_same_v<std::decay_t<std::tuple_element_t<sizeof...(Args) - 1, std::tuple<Args...> > >,
-                                        std::thread::id>) {
+        if constexpr (endsWithThreadId<Args...>()) {
             auto all = std::forward_as_tuple(std::forward<Args>(args)...);
             const std::thread::id th = std::get<sizeof...(Args) - 1>(all);
             bindAndQueue(caller, std::forward<F>(f), all, th, std::make_index_sequence<sizeof...(Args) - 1>());
@@ -82,6 +80,17 @@ public:
 
 private:
     Async() = default;
+
+    template<typename ... Args>
+    static constexpr bool endsWithThreadId()
+    {
+        if constexpr (sizeof...(Args) == 0) {
+            return false;
+        } else {
+            using Last = std::tuple_element_t<sizeof...(Args) - 1, std::tuple<std::decay_t<Args>...> >;
+            return std::is_same_v<Last, std::thread::id>;
+        }
+    }
 
     template<typename F, typename ... Args>
     static std::function<void()> bind(F&& f, Args&&... args)
