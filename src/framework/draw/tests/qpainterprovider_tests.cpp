@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <thread>
+
+#include "draw/internal/pixmapcache.h"
+#include "draw/internal/qpainterprovider.h"
+#include "draw/painter.h"
+
+using namespace orva;
+using namespace orva::draw;
+
+namespace {
+QImage whiteImage(int w = 40, int h = 40)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+int bravuraFontId()
+{
+    static const int id = QFontDatabase::addApplicationFont(QString(TESSIVA_FONTS_DIR) + "/bravura/Bravura.otf");
+    return id;
+}
+
+int freeSerifFontId()
+{
+    static const int id = QFontDatabase::addApplicationFont(QString(TESSIVA_FONTS_DIR) + "/FreeSerif.ttf");
+    return id;
+}
+}
+
+TEST(Draw_QPainterProviderTests, EndTargetEndsThePainterOnlyWhenDrawingIsDone)
+{
+    QImage image = whiteImage();
+    auto provider = QPainterProvider::make(&image);
+    EXPECT_TRUE(provider->isActive());
+    EXPECT_TRUE(provider->endTarget(false));
+    EXPECT_TRUE(provider->isActive());
+    EXPECT_TRUE(provider->endTarget(true));
+    EXPECT_FALSE(provider->isActive());
+}
+
+TEST(Draw_QPainterProviderTests, StateIsReadFromAnActivePainter)
+{
+    QImage image = whiteImage();
+    QPainter qp(&image);
+    qp.setPen(QPen(Qt::red, 3));
+    qp.setBrush(QBrush(Qt::blue, Qt::Dense3Pattern));
+    qp.translate(5, 6);
+
+    QPainterProvider provider(&qp, false);
+    EXPECT_EQ(provider.pen().color(), Color::RED);
+    EXPECT_EQ(provider.pen().width(), 3.0);
+    EXPECT_EQ(provider.brush().style(), BrushStyle::Dense3Pattern);
+    EXPECT_EQ(provider.transform().dx(), 5.0);
+}
+
+TEST(Draw_QPainterProviderTests, EqualFontIsNotSetAgainUnlessThePixelSizeDiffers)
+{
+    QImage image = whiteImage();
+    QPainter qp(&image);
+    QPainterProvider provider(&qp, false);
+
+    Font f(Font::FontFamily(u"FreeSerif"), Font::Type::Text);
+    f.setPointSizeF(10);
+    provider.setFont(f);
+
+    // Change Qt's font behind the provider's back, then set an equal font.
+    qp.setFont(QFont("Sentinel"));
+    Font sameButType = f;
+    sameButType.setFamily(Font::FontFamily(u"freeserif"), Font::Type::MusicSymbol);
+    provider.setFont(sameButType);
+    EXPECT_EQ(qp.font().family(), QString("Sentinel"));
+
+    // Equal by font equality, but sized in pixels: it must reach Qt.
+    Font byPixels(Font::FontFamily(u"FreeSerif"), Font::Type::Text);
+    byPixels.setPixelSize(20);
+    Font otherPixels = byPixels;
+    otherPixels.setPixelSize(30);
+    provider.setFont(byPixels);
+    provider.setFont(otherPixels);
+    EXPECT_EQ(qp.font().pixelSize(), 30);
+}
+
+TEST(Draw_QPainterProviderTests, CompositionModes)
+{
+    QImage image = whiteImage();
+    QPainter qp(&image);
+    QPainterProvider provider(&qp, false);
+
+    provider.setCompositionMode(CompositionMode::HardLight);
+    EXPECT_EQ(qp.compositionMode(), QPainter::CompositionMode_HardLight);
+    provider.setCompositionMode(static_cast<CompositionMode>(2));
+    EXPECT_EQ(qp.compositionMode(), QPainter::CompositionMode_SourceOver);
+}
+
+TEST(Draw_QPainterProviderTests, PolygonModes)
+{
+    const PointF pts[] = { PointF(5, 5), PointF(35, 5), PointF(35, 35), PointF(5, 35) };
+
+    struct Case {
+        int mode;
+        bool centreFilled;
+        bool edgeDrawn;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 0, true, true, "odd-even" },
+        { 2, true, true, "convex" },
+        { 3, false, true, "polyline: never filled" },
+        { 4, false, false, "unknown mode draws nothing" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QImage image = whiteImage();
+        {
+            QPainter qp(&image);
+            QPainterProvider provider(&qp, false);
+            provider.setPen(Pen(Color::BLACK, 1));
+            provider.setBrush(Brush(Color::RED));
+            provider.drawPolygon(pts, 4, static_cast<PolygonMode>(c.mode));
+        }
+        EXPECT_EQ(image.pixelColor(20, 20) == QColor(Qt::red), c.centreFilled);
+        EXPECT_EQ(image.pixelColor(20, 5) != QColor(Qt::white), c.edgeDrawn);
+    }
+}
+
+TEST(Draw_QPainterProviderTests, MaskClipsTheCutOuts)
+{
+    QImage image = whiteImage();
+    {
+        QPainter qp(&image);
+        QPainterProvider provider(&qp, false);
+        provider.setMask(RectF(0, 0, 40, 40), { RectF(10, 10, 10, 10) });
+        EXPECT_TRUE(provider.hasClipping());
+        qp.fillRect(QRect(0, 0, 40, 40), Qt::black);
+
+        provider.setMask(RectF(0, 0, 40, 40), {});
+        EXPECT_FALSE(provider.hasClipping());
+    }
+    EXPECT_EQ(image.pixelColor(15, 15), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::black));
+}
+
+TEST(Draw_QPainterProviderTests, DashPatternReachesQt)
+{
+    QImage image = whiteImage();
+    QPainter qp(&image);
+    QPainterProvider provider(&qp, false);
+
+    provider.setPen(Pen(Color::BLACK, 1, PenStyle::DashLine));
+    EXPECT_EQ(qp.pen().style(), Qt::DashLine);
+
+    Pen custom;
+    custom.setDashPattern({ 2, 3 });
+    provider.setPen(custom);
+    EXPECT_EQ(qp.pen().style(), Qt::CustomDashLine);
+    EXPECT_EQ(qp.pen().dashPattern(), (QList<qreal> { 2, 3 }));
+}
+
+TEST(Draw_QPainterProviderTests, RestoreReadsTheSavedStateBack)
+{
+    QImage image = whiteImage();
+    QPainter qp(&image);
+    QPainterProvider provider(&qp, false);
+
+    provider.setPen(Pen(Color::RED, 2));
+    provider.save();
+    provider.setPen(Pen(Color::WHITE, 5));
+    provider.setTransform(Transform(2, 0, 0, 2, 0, 0));
+    provider.restore();
+    EXPECT_EQ(provider.pen().color(), Color::RED);
+    EXPECT_EQ(provider.pen().width(), 2.0);
+    EXPECT_EQ(provider.transform(), Transform());
+}
+
+TEST(Draw_QPainterProviderTests, PixmapsWithCollidingKeysDrawTheirOwnImages)
+{
+    // Two different byte strings with the same 31-multiplier key: "Aa" and "BB".
+    const ByteArray a("Aa");
+    const ByteArray b("BB");
+    ASSERT_EQ(Pixmap::contentKey(a), Pixmap::contentKey(b));
+
+    QImage red(4, 4, QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    QImage blue(4, 4, QImage::Format_ARGB32_Premultiplied);
+    blue.fill(Qt::blue);
+    const Pixmap redPm = Pixmap::fromQImage(red);
+    const Pixmap bluePm = Pixmap::fromQImage(blue);
+
+    // Same size and the same key, but other bytes: a cache must not mix them up.
+    Pixmap forgedBlue(bluePm.width(), bluePm.height(), bluePm.data());
+    PixmapCache cache;
+    EXPECT_EQ(cache.image(redPm).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(cache.image(forgedBlue).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(cache.image(redPm).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(cache.count(), 2u);
+
+    QImage image = whiteImage();
+    {
+        QPainter qp(&image);
+        QPainterProvider provider(&qp, false);
+        provider.drawPixmap(PointF(0, 0), redPm);
+        provider.drawTiledPixmap(RectF(10, 10, 20, 20), bluePm, PointF(1, 1));
+    }
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(35, 35), QColor(Qt::white));
+}
+
+TEST(Draw_QPainterProviderTests, PixmapCacheWorksOffTheMainThread)
+{
+    QImage green(3, 3, QImage::Format_ARGB32_Premultiplied);
+    green.fill(Qt::green);
+    const Pixmap pm = Pixmap::fromQImage(green);
+
+    std::vector<std::thread> threads;
+    std::atomic<int> ok { 0 };
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            QImage target(8, 8, QImage::Format_ARGB32_Premultiplied);
+            target.fill(Qt::white);
+            {
+                QPainter qp(&target);
+                QPainterProvider provider(&qp, false);
+                for (int i = 0; i < 20; ++i) {
+                    provider.drawPixmap(PointF(0, 0), pm);
+                }
+            }
+            if (target.pixelColor(1, 1) == QColor(Qt::green)) {
+                ++ok;
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(ok.load(), 4);
+}
+
+// What a correct page shows: one page; Bravura embedded for the music symbols; the
+// text font embedded too.
+TEST(Draw_QPainterProviderTests, PdfWithPathsTextAndSymbolsEmbedsBravura)
+{
+    ASSERT_GE(bravuraFontId(), 0);
+    ASSERT_GE(freeSerifFontId(), 0);
+
+    QByteArray pdfBytes;
+    {
+        QBuffer buffer(&pdfBytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF());
+
+        Painter painter(&writer, "pdf");
+        painter.beginObject("page1");
+
+        PainterPath staffLine;
+        staffLine.moveTo(PointF(600, 1200));
+        staffLine.lineTo(PointF(8000, 1200));
+        painter.setPen(Pen(Color::BLACK, 10));
+        painter.drawPath(staffLine);
+        painter.drawEllipse(RectF(1000, 2000, 400, 300));
+        painter.fillRect(RectF(2000, 2000, 300, 300), Brush(Color::BLACK));
+
+        Font music(Font::FontFamily(u"Bravura"), Font::Type::MusicSymbol);
+        music.setPointSizeF(20);
+        music.setNoFontMerging(true);
+        painter.setFont(music);
+        painter.drawSymbol(PointF(1000, 1200), U'\uE050'); // G clef
+        painter.drawSymbol(PointF(1800, 1200), U'\uE0A4'); // black note head
+
+        Font text(Font::FontFamily(u"FreeSerif"), Font::Type::Text);
+        text.setPointSizeF(12);
+        painter.setFont(text);
+        painter.drawText(PointF(600, 600), u"Allegro");
+        painter.drawTextWorkaround(PointF(600, 3000), u"Title text");
+
+        painter.endObject();
+        EXPECT_TRUE(painter.endDraw());
+    }
+    ASSERT_GT(pdfBytes.size(), 1000);
+    EXPECT_TRUE(pdfBytes.startsWith("%PDF"));
+
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    const QString pdffonts = QStandardPaths::findExecutable("pdffonts");
+    if (pdfinfo.isEmpty() || pdffonts.isEmpty()) {
+        GTEST_SKIP() << "pdfinfo or pdffonts not installed";
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("page.pdf");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdfBytes);
+    }
+
+    auto run = [](const QString& exe, const QString& file) {
+        QProcess p;
+        p.start(exe, { file });
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+
+    const QString info = run(pdfinfo, path);
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+
+    const QString fonts = run(pdffonts, path);
+    bool bravuraEmbedded = false;
+    bool serifEmbedded = false;
+    for (const QString& line : fonts.split('\n')) {
+        // name type encoding emb sub uni object ID
+        const QStringList cols = line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        if (cols.size() < 5) {
+            continue;
+        }
+        const bool embedded = cols.contains("yes");
+        if (line.contains("Bravura") && embedded) {
+            bravuraEmbedded = true;
+        }
+        if (line.contains("FreeSerif") && embedded) {
+            serifEmbedded = true;
+        }
+    }
+    EXPECT_TRUE(bravuraEmbedded) << fonts.toStdString();
+    EXPECT_TRUE(serifEmbedded) << fonts.toStdString();
+}
