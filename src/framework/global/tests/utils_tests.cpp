@@ -2,7 +2,11 @@
 
 #include <limits>
 
+#include <QByteArray>
+
 #include "global/containers.h"
+#include "global/defer.h"
+#include "global/internal/cryptographichash.h"
 #include "global/types/flags.h"
 #include "global/types/millimetre.h"
 #include "global/types/number.h"
@@ -84,4 +88,54 @@ TEST(UtilsTests, millimetre_equality_uses_the_double_tolerance)
     EXPECT_EQ(Millimetre(0.0), Millimetre(0.0));
     EXPECT_NE(Millimetre(0.0), Millimetre(1e-12));
     EXPECT_DOUBLE_EQ((Millimetre(2.0) * 1.5 + Millimetre(1.0)).val(), 4.0);
+}
+
+TEST(UtilsTests, defer_runs_once_at_scope_exit)
+{
+    int calls = 0;
+    {
+        Defer d([&calls] { ++calls; });
+        EXPECT_EQ(calls, 0);
+    }
+    EXPECT_EQ(calls, 1);
+
+    { Defer empty(nullptr); } // an empty function is not called
+
+    auto early = [&calls](bool leave) {
+        Defer d([&calls] { ++calls; });
+        if (leave) {
+            return;
+        }
+        ++calls;
+    };
+    early(true);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(UtilsTests, md4_digests)
+{
+    struct Case {
+        std::string input;
+        const char* hex;
+    };
+    const Case cases[] = {
+        { "", "31d6cfe0d16ae931b73c59d7e0c089c0" },
+        { "abc", "a448017aaf21d8525fc10ae87aa6729d" },
+        { std::string("\0\x01\xff", 3), nullptr },
+    };
+    const CryptographicHash hash;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ByteArray digest = hash.hash(ByteArray(c.input.data(), c.input.size()), ICryptographicHash::Algorithm::Md4);
+        ASSERT_EQ(digest.size(), 16u);
+        if (c.hex) {
+            const QByteArray hex = QByteArray(digest.constChar(), 16).toHex();
+            EXPECT_EQ(hex.toStdString(), c.hex);
+        }
+    }
+
+    // Raw-mode bytes hash like owned bytes.
+    static const char raw[] = "abc";
+    EXPECT_EQ(hash.hash(ByteArray::fromRawData(raw, 3), ICryptographicHash::Algorithm::Md4),
+              hash.hash(ByteArray("abc"), ICryptographicHash::Algorithm::Md4));
 }
