@@ -29,7 +29,7 @@ namespace orva {
 class ZipContainer
 {
 public:
-    enum Status {
+    enum Status : int {
         NoError = 0,
         FileOpenError = 1,
         FileReadError = 2,
@@ -39,7 +39,7 @@ public:
         LimitError = 6,
     };
 
-    enum CompressionPolicy {
+    enum CompressionPolicy : int {
         AlwaysCompress = 0,
         NeverCompress = 1,
         AutoCompress = 2,
