@@ -39,7 +39,13 @@ void Ret::setData(const std::string& key, const std::any& val)
 
 std::string Ret::toString() const
 {
-    return "[" + std::to_string(m_code) + "] " + m_text;
+    std::string s;
+    s.reserve(m_text.size() + 16);
+    s += '[';
+    s += std::to_string(m_code);
+    s += "] ";
+    s += m_text;
+    return s;
 }
 
 void Ret::logDataFailure(const std::string& condition, const char* file, int line)

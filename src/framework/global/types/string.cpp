@@ -23,6 +23,7 @@
 #include "global/log.h"
 #include "global/types/stringlist.h"
 #include "global/types/utfcodec.h"
+#include "global/types/utfcodec_p.h"
 
 namespace orva {
 // ---------------------------------------------------------------------------------
@@ -445,8 +446,13 @@ String String::fromUtf8(const ByteArray& data)
 
 ByteArray String::toUtf8() const
 {
-    const std::string s = toStdString();
-    return ByteArray(s.data(), s.size());
+    // Encoded straight into the array's own buffer, then the trailing zero put back.
+    ByteArray ba;
+    std::vector<uint8_t>& v = ba.vdata();
+    v.clear();
+    utfinternal::utf16to8(*m_data, v);
+    v.push_back(0);
+    return ba;
 }
 
 String String::fromStdString(const std::string& str)

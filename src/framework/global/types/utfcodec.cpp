@@ -1,17 +1,80 @@
 #include "utfcodec.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <utf8.h>
 
 #include "global/log.h"
 #include "global/types/bytearray.h"
+#include "global/types/utfcodec_p.h"
 
 namespace orva {
+namespace {
+// The exact sizes of well-formed input, computed in a quick pass so that the target
+// grows once: a growing target would copy and fault in its pages again and again,
+// which costs more than the conversion itself on large texts. For malformed input
+// they are only an estimate.
+//
+// Counted in blocks with 32-bit sums, which the compiler turns into vector code.
+constexpr size_t COUNT_BLOCK = 1 << 16;
+
+size_t utf16Length(std::string_view utf8)
+{
+    size_t total = 0;
+    const char* p = utf8.data();
+    size_t left = utf8.size();
+    while (left) {
+        const size_t n = std::min(left, COUNT_BLOCK);
+        uint32_t count = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const auto b = static_cast<uint8_t>(p[i]);
+            // One unit per lead byte, and a second one for a surrogate pair.
+            count += static_cast<uint32_t>((b & 0xC0) != 0x80) + static_cast<uint32_t>(b >= 0xF0);
+        }
+        total += count;
+        p += n;
+        left -= n;
+    }
+    return total;
+}
+
+size_t utf8Length(std::u16string_view utf16)
+{
+    size_t total = 0;
+    const char16_t* p = utf16.data();
+    size_t left = utf16.size();
+    while (left) {
+        const size_t n = std::min(left, COUNT_BLOCK);
+        uint32_t count = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const char16_t u = p[i];
+            // 1, 2 or 3 bytes by value; a surrogate counts 2, so a pair makes 4.
+            count += 1u + static_cast<uint32_t>(u >= 0x80) + static_cast<uint32_t>(u >= 0x800)
+                     - static_cast<uint32_t>((u & 0xF800) == 0xD800);
+        }
+        total += count;
+        p += n;
+        left -= n;
+    }
+    return total;
+}
+}
+
+void utfinternal::utf16to8(std::u16string_view src, std::vector<uint8_t>& dst)
+{
+    // One more for the zero that a ByteArray puts after its bytes.
+    dst.reserve(dst.size() + utf8Length(src) + 1);
+    try {
+        utf8::utf16to8(src.begin(), src.end(), std::back_inserter(dst));
+    } catch (const std::exception& e) {
+        LOG_ERROR() << e.what();
+    }
+}
+
 void UtfCodec::utf8to16(std::string_view src, std::u16string& dst)
 {
-    // A code unit never takes more than one byte of UTF-8, so this is an upper bound.
-    dst.reserve(dst.size() + src.size());
+    dst.reserve(dst.size() + utf16Length(src));
     try {
         utf8::utf8to16(src.begin(), src.end(), std::back_inserter(dst));
     } catch (const std::exception& e) {
@@ -21,7 +84,7 @@ void UtfCodec::utf8to16(std::string_view src, std::u16string& dst)
 
 void UtfCodec::utf16to8(std::u16string_view src, std::string& dst)
 {
-    dst.reserve(dst.size() + src.size());
+    dst.reserve(dst.size() + utf8Length(src));
     try {
         utf8::utf16to8(src.begin(), src.end(), std::back_inserter(dst));
     } catch (const std::exception& e) {
