@@ -4,6 +4,7 @@
 
 #include "engraving/types/fraction.h"
 #include "global/types/string.h"
+#include "propertyvalue_testlog.h"
 
 using namespace tes::engraving;
 using orva::String;
@@ -145,7 +146,10 @@ TEST(FractionTests, reduced_that_would_narrow_keeps_the_value)
     Fraction big(1 << 20, 3);
     big = big * (1 << 20);
     ASSERT_TRUE(hasParts(big, { 1LL << 40, 3 }));
+    tes::engraving::testing::LogRecorder log;
     EXPECT_TRUE(hasParts(big.reduced(), { 1LL << 40, 3 }));
+    EXPECT_TRUE(log.contains("ASSERT FAILED:"));
+    EXPECT_TRUE(hasParts((big * 3).reduced(), { 1LL << 40, 1 })) << "the value is still reduced";
 }
 
 TEST(FractionTests, Ticks)

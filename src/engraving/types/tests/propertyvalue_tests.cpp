@@ -15,42 +15,13 @@
 #include <QVariantMap>
 
 #include "engraving/types/propertyvalue.h"
-#include "global/logger/logdest.h"
-#include "global/logger/logger.h"
+#include "propertyvalue_testlog.h"
 
 using namespace tes::engraving;
 using namespace orva;
 
 namespace {
 using IArgPtr = std::shared_ptr<PropertyValue::IArg>;
-
-// Records what the logger writes while a test runs.
-class LogRecorder : public ivra::logger::LogDest
-{
-public:
-    LogRecorder()
-        : LogDest(ivra::logger::LogLayout("${type}|${tag}|${message}"))
-    {
-        ivra::logger::Logger::instance()->addDest(this);
-    }
-
-    ~LogRecorder() override { ivra::logger::Logger::instance()->removeDest(this); }
-
-    std::string name() const override { return "LogRecorder"; }
-    void write(const ivra::logger::LogMsg& msg) override { lines.push_back(m_layout.output(msg)); }
-
-    bool contains(const std::string& text) const
-    {
-        for (const std::string& l : lines) {
-            if (l.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    std::vector<std::string> lines;
-};
 
 template<typename T>
 IArgPtr arg(const T& v)
@@ -427,7 +398,7 @@ TEST(PropertyValueTests, ToQVariant)
 
 TEST(PropertyValueTests, KindsWithoutVariantFormAreReported)
 {
-    LogRecorder log;
+    tes::engraving::testing::LogRecorder log;
     EXPECT_FALSE(PropertyValue(triangle(1)).toQVariant().isValid());
     EXPECT_FALSE(PropertyValue(std::vector<GroupNode> { { 8, 1 } }).toQVariant().isValid());
     ASSERT_EQ(log.lines.size(), 2u);
@@ -501,7 +472,7 @@ TEST(PropertyValueTests, FromQVariant)
 
 TEST(PropertyValueTests, TwoElementListOfWrongSizeIsRejected)
 {
-    LogRecorder log;
+    tes::engraving::testing::LogRecorder log;
     const PropertyValue v = PropertyValue::fromQVariant(QVariant(QVariantList { 1, 2, 3 }), P_TYPE::ALIGN);
     EXPECT_FALSE(v.isValid());
     EXPECT_TRUE(log.contains("ASSERT FAILED:    l.size() == 2"));
