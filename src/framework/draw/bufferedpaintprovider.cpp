@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "global/log.h"
-// PROFILER_INCLUDE
+#include "global/profiler/profiler.h"
 
 using namespace orva;
 using namespace orva::draw;
@@ -149,7 +149,7 @@ void BufferedPaintProvider::beginObject(const std::string& name)
 
 void BufferedPaintProvider::endObject()
 {
-    // PROFILER_MARK
+    PROFILE_FUNCTION();
 
     ON_ASSERT_FAILED(m_itemLevel > -1) {
         return;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "global/types/bytearray.h"
+#include "global/types/geometry.h"
+
+class QSvgRenderer;
+
+namespace orva::draw {
+class Painter;
+
+// Draws an SVG image through a painter on a Qt provider; other providers get nothing.
+class SvgRenderer
+{
+public:
+    // Malformed data gives a renderer that draws nothing.
+    explicit SvgRenderer(const ByteArray& data);
+    ~SvgRenderer();
+
+    SizeF defaultSize() const;
+    void render(Painter* painter, const RectF& rect);
+
+private:
+    std::unique_ptr<QSvgRenderer> m_svg;
+};
+}
