@@ -368,3 +368,20 @@ TEST(StringStorageTests, mutStrGivesTheBufferAndItsOwner)
     EXPECT_EQ(s, u"abc");
     EXPECT_EQ(copy, u"ab");
 }
+
+TEST(StringStorageTests, mixedTextRoundTripsThroughUtf8)
+{
+    // Every width of UTF-8 sequence, many times over: the targets are sized in advance
+    // from the text, so a miscount would show as lost or extra bytes here.
+    std::string text;
+    for (int i = 0; i < 5000; ++i) {
+        text += "a\xC3\xA9\xE6\xA5\xBD\xF0\x9F\x8E\xB5";
+    }
+    const String s = String::fromUtf8(ByteArray(text.data(), text.size()));
+    EXPECT_EQ(s.size(), 5000u * 5u);
+    const ByteArray back = s.toUtf8();
+    EXPECT_EQ(bytes(back), text);
+    EXPECT_EQ(back.constVData().size(), text.size() + 1);
+    EXPECT_EQ(back.constVData().back(), 0);
+    EXPECT_EQ(s.toStdString(), text);
+}

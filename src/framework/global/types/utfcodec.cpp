@@ -16,48 +16,41 @@ namespace {
 // which costs more than the conversion itself on large texts. For malformed input
 // they are only an estimate.
 //
-// Counted in blocks with 32-bit sums, which the compiler turns into vector code.
-constexpr size_t COUNT_BLOCK = 1 << 16;
-
-size_t utf16Length(std::string_view utf8)
+// Summed in blocks with 32-bit counts, which the compiler turns into vector code.
+template<typename Unit, typename Weight>
+size_t sumOfWeights(const Unit* p, size_t size, Weight weight)
 {
+    constexpr size_t BLOCK = 1 << 16;
     size_t total = 0;
-    const char* p = utf8.data();
-    size_t left = utf8.size();
-    while (left) {
-        const size_t n = std::min(left, COUNT_BLOCK);
+    while (size) {
+        const size_t n = std::min(size, BLOCK);
         uint32_t count = 0;
         for (size_t i = 0; i < n; ++i) {
-            const auto b = static_cast<uint8_t>(p[i]);
-            // One unit per lead byte, and a second one for a surrogate pair.
-            count += static_cast<uint32_t>((b & 0xC0) != 0x80) + static_cast<uint32_t>(b >= 0xF0);
+            count += weight(p[i]);
         }
         total += count;
         p += n;
-        left -= n;
+        size -= n;
     }
     return total;
 }
 
+size_t utf16Length(std::string_view utf8)
+{
+    return sumOfWeights(utf8.data(), utf8.size(), [](char c) {
+        const auto b = static_cast<uint8_t>(c);
+        // One unit per lead byte, and a second one for a surrogate pair.
+        return static_cast<uint32_t>((b & 0xC0) != 0x80) + static_cast<uint32_t>(b >= 0xF0);
+    });
+}
+
 size_t utf8Length(std::u16string_view utf16)
 {
-    size_t total = 0;
-    const char16_t* p = utf16.data();
-    size_t left = utf16.size();
-    while (left) {
-        const size_t n = std::min(left, COUNT_BLOCK);
-        uint32_t count = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const char16_t u = p[i];
-            // 1, 2 or 3 bytes by value; a surrogate counts 2, so a pair makes 4.
-            count += 1u + static_cast<uint32_t>(u >= 0x80) + static_cast<uint32_t>(u >= 0x800)
-                     - static_cast<uint32_t>((u & 0xF800) == 0xD800);
-        }
-        total += count;
-        p += n;
-        left -= n;
-    }
-    return total;
+    return sumOfWeights(utf16.data(), utf16.size(), [](char16_t u) {
+        // 1, 2 or 3 bytes by value; a surrogate counts 2, so a pair makes 4.
+        return 1u + static_cast<uint32_t>(u >= 0x80) + static_cast<uint32_t>(u >= 0x800)
+               - static_cast<uint32_t>((u & 0xF800) == 0xD800);
+    });
 }
 }
 
