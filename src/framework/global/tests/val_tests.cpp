@@ -10,21 +10,11 @@
 #include "global/io/path.h"
 #include "global/types/val.h"
 
-#include "log_testsupport.h"
+#include "utils_logtext.h"
 
 using namespace orva;
 
-namespace {
-// Every line the logger wrote while the sandbox lived, joined.
-std::string logText(const ivra::logger::testing::LoggerSandbox& log)
-{
-    std::string text;
-    for (const std::string& line : log.recorder.lines) {
-        text += line + "\n";
-    }
-    return text;
-}
-}
+using orva::testutils::logText;
 
 TEST(ValTests, default_value_is_null_and_converts_to_nothing)
 {

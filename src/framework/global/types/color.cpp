@@ -9,23 +9,11 @@
 
 #include "global/types/string.h"
 
+#include "hexdigit_p.h"
+
 using namespace orva;
 
 namespace {
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 bool inChannelRange(int v)
 {
     return v >= 0 && v <= 255;
@@ -152,7 +140,7 @@ void Color::setNamedColor(const char* text)
 
     int digits[8] = {};
     for (size_t i = 1; i < len; ++i) {
-        digits[i - 1] = hexValue(text[i]);
+        digits[i - 1] = detail::hexDigitValue(text[i]);
         if (digits[i - 1] < 0) {
             m_isValid = false;
             return;

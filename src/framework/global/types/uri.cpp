@@ -7,6 +7,8 @@
 #include "global/stringutils.h"
 #include "global/types/string.h"
 
+#include "hexdigit_p.h"
+
 using namespace orva;
 
 namespace {
@@ -36,19 +38,6 @@ bool isUnreserved(unsigned char c)
            || c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Splits at every separator that is not inside a pair of single quotes. Quotes pair
 // up in order (first with second, and so on); an unpaired last quote is an ordinary
@@ -160,8 +149,8 @@ io::path_t Uri::toLocalFile() const
             decoded += p[i];
             continue;
         }
-        const int hi = hexValue(p[i + 1]);
-        const int lo = hexValue(p[i + 2]);
+        const int hi = detail::hexDigitValue(p[i + 1]);
+        const int lo = detail::hexDigitValue(p[i + 2]);
         if (hi < 0) {
             decoded += p[i];
             continue;
