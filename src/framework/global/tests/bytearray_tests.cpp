@@ -250,3 +250,25 @@ TEST(ByteArrayTests, backInserterAppends)
     EXPECT_EQ(bytes(ba), "xyz");
     expectTrailingZero(ba);
 }
+
+TEST(ByteArrayTests, ownVectorEmptiedByTheCallerCountsAsEmpty)
+{
+    ByteArray ba("abc");
+    ba.vdata().clear();
+    EXPECT_EQ(ba.size(), 0u);
+    EXPECT_TRUE(ba.empty());
+
+    ba.push_back('x');
+    EXPECT_EQ(bytes(ba), "x");
+    expectTrailingZero(ba);
+
+    ba.vdata().clear();
+    ba.resize(2);
+    EXPECT_EQ(ba.size(), 2u);
+    expectTrailingZero(ba);
+
+    ba.vdata().clear();
+    ba.insert(0, 'y');
+    EXPECT_EQ(bytes(ba), "y");
+    expectTrailingZero(ba);
+}
