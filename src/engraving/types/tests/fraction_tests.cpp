@@ -247,9 +247,6 @@ TEST(FractionTests, TextForm)
         { u"3/4 ", true, { 0, 1 }, false, "trailing blank" },
         { u"", true, { 0, 1 }, false, "empty" },
         { u"x", true, { 0, 1 }, false, "not a number" },
-        // Without a flag a malformed part must not leave a half-parsed value (3/0, 0/4).
-        { u"3/x", false, { 0, 1 }, false, "bad denominator without flag" },
-        { u"x/4", false, { 0, 1 }, false, "bad numerator without flag" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -265,4 +262,15 @@ TEST(FractionTests, TextForm)
     EXPECT_EQ(Fraction(-1, 1).toString(), String(u"-1/1"));
     EXPECT_EQ((Fraction(1, 4) + Fraction(1, 4)).toString(), String(u"2/4"));
     EXPECT_TRUE(hasParts(Fraction::fromString((Fraction(1, 4) + Fraction(1, 4)).toString()), { 2, 4 }));
+}
+
+TEST(FractionTests, malformed_text_without_flag_reads_as_zero_over_one)
+{
+    // Parsing on past a bad part used to leave half-parsed values: 3/0 (an invalid
+    // fraction that later divides by zero) from "3/x", 0/4 from "x/4".
+    const char16_t* texts[] = { u"3/x", u"x/4", u"3/", u"/", u"1/2/3", u"abc" };
+    for (const char16_t* t : texts) {
+        SCOPED_TRACE(String(t).toStdString());
+        EXPECT_TRUE(hasParts(Fraction::fromString(String(t)), { 0, 1 }));
+    }
 }

@@ -427,14 +427,9 @@ TEST(PropertyValueTests, FromQVariant)
         { QVariant(7), P_TYPE::INT, PropertyValue(7), "int" },
         { QVariant(7), P_TYPE::SIZE_T, PropertyValue(7), "size arrives as int" },
         { QVariant(2.6), P_TYPE::INT, PropertyValue(3), "real to int rounds" },
-        { QVariant(NaN), P_TYPE::INT, PropertyValue(0), "NaN to int" },
-        { QVariant(Inf), P_TYPE::INT, PropertyValue(std::numeric_limits<int>::max()), "infinity to int" },
-        { QVariant(-Inf), P_TYPE::SIZE_T, PropertyValue(std::numeric_limits<int>::min()), "minus infinity to size" },
-        { QVariant(1e300), P_TYPE::CLEF_TYPE, PropertyValue(static_cast<ClefType>(-1)), "huge real to byte enumeration" },
         { QVariant::fromValue(QList<int> { 1, 2 }), P_TYPE::INT_VECTOR, PropertyValue(std::vector<int> { 1, 2 }), "int list" },
         { QVariant(QVariantList { 3, 4 }), P_TYPE::INT_VECTOR, PropertyValue(std::vector<int> { 3, 4 }), "list of variants" },
         { QVariant(2.5), P_TYPE::REAL, PropertyValue(2.5), "real" },
-        { QVariant(NaN), P_TYPE::BOOL, PropertyValue(true), "NaN to bool" },
         { QVariant(1.5), P_TYPE::SPATIUM, PropertyValue(Spatium(1.5)), "spatium" },
         { QVariant(QString("x")), P_TYPE::STRING, PropertyValue("x"), "string" },
         { QVariant(QPointF(1, 2)), P_TYPE::POINT, PropertyValue(PointF(1, 2)), "point" },
@@ -468,6 +463,45 @@ TEST(PropertyValueTests, FromQVariant)
         EXPECT_EQ(v.type(), c.expected.type());
         EXPECT_TRUE(v == c.expected);
     }
+}
+
+TEST(PropertyValueTests, non_finite_reals_convert_to_defined_ints)
+{
+    // Qt turns a real variant into an int by a cast that is undefined for NaN,
+    // infinities and out-of-range values; each must give a fixed int instead.
+    QVariantMap nanPoint;
+    nanPoint.insert("time", NaN);
+    nanPoint.insert("pitch", Inf);
+    struct Case {
+        QVariant variant;
+        P_TYPE type;
+        PropertyValue expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { QVariant(NaN), P_TYPE::INT, PropertyValue(0), "NaN to int" },
+        { QVariant(Inf), P_TYPE::INT, PropertyValue(std::numeric_limits<int>::max()), "infinity to int" },
+        { QVariant(-Inf), P_TYPE::SIZE_T, PropertyValue(std::numeric_limits<int>::min()), "minus infinity to size" },
+        { QVariant(1e300), P_TYPE::CLEF_TYPE, PropertyValue(static_cast<ClefType>(-1)), "huge real to byte enumeration" },
+        { QVariant(float(NaN)), P_TYPE::SYM_ID, PropertyValue(SymId::noSym), "float NaN to symbol" },
+        { QVariant(NaN), P_TYPE::BOOL, PropertyValue(true), "NaN to bool" },
+        { QVariant(NaN), P_TYPE::REAL, PropertyValue(NaN), "NaN stays a real" },
+        { QVariant(QVariantList { NaN, Inf }), P_TYPE::ALIGN, PropertyValue(Align { AlignH::LEFT, AlignV(255) }), "align" },
+        { QVariant(QVariantList { nanPoint }), P_TYPE::PITCH_VALUES,
+          pitchValues({ { 0, std::numeric_limits<int>::max(), false } }), "pitch point" },
+        { QVariant(QVariantList { NaN }), P_TYPE::INT_VECTOR, PropertyValue(std::vector<int> { 0 }), "int list" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const PropertyValue v = PropertyValue::fromQVariant(c.variant, c.type);
+        EXPECT_EQ(v.type(), c.expected.type());
+        if (c.type != P_TYPE::REAL) {
+            EXPECT_TRUE(v == c.expected);
+        } else {
+            EXPECT_TRUE(std::isnan(v.toReal()));
+        }
+    }
+    EXPECT_TRUE(PropertyValue(NaN).toQVariant().isValid());
 }
 
 TEST(PropertyValueTests, TwoElementListOfWrongSizeIsRejected)
