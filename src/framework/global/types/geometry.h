@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include <QLineF>
@@ -29,7 +31,15 @@ inline constexpr double GEOMETRY_EPSILON = 0x1.ad7f29abcaf4ap-24;
 template<typename T>
 inline T finiteOrZero(T v)
 {
-    if constexpr (std::is_floating_point_v<T>) {
+    // An exponent of all ones marks NaN and the infinities. Testing the bits is
+    // several times faster than std::isfinite in the long sums of layout code.
+    if constexpr (std::is_same_v<T, double>) {
+        constexpr uint64_t EXP = 0x7ff0000000000000ull;
+        return (std::bit_cast<uint64_t>(v) & EXP) != EXP ? v : 0.0;
+    } else if constexpr (std::is_same_v<T, float>) {
+        constexpr uint32_t EXP = 0x7f800000u;
+        return (std::bit_cast<uint32_t>(v) & EXP) != EXP ? v : 0.0f;
+    } else if constexpr (std::is_floating_point_v<T>) {
         return std::isfinite(v) ? v : T(0);
     } else {
         return v;
@@ -104,8 +114,20 @@ public:
     // Division by 0 gives 0 in both coordinates.
     PointX operator/(T c) const { return PointX(guardedDiv(m_x, c), guardedDiv(m_y, c)); }
 
-    PointX& operator+=(const PointX& o) { return *this = *this + o; }
-    PointX& operator-=(const PointX& o) { return *this = *this - o; }
+    PointX& operator+=(const PointX& o)
+    {
+        m_x = finiteOrZero(m_x + o.m_x);
+        m_y = finiteOrZero(m_y + o.m_y);
+        return *this;
+    }
+
+    PointX& operator-=(const PointX& o)
+    {
+        m_x = finiteOrZero(m_x - o.m_x);
+        m_y = finiteOrZero(m_y - o.m_y);
+        return *this;
+    }
+
     PointX& operator*=(T c) { return *this = *this * c; }
     PointX& operator/=(T c) { return *this = *this / c; }
 
