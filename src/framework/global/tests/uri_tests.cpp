@@ -103,6 +103,7 @@ TEST(UriTests, query_parameters)
         { "s://a?x=", "x", Val(""), "empty value" },
         { "s://a?x=''", "x", Val("''"), "two quotes only stay" },
         { "s://a?x='", "x", Val("'"), "one quote stays" },
+        { "s://a?x= &y=1", "x", Val(""), "blank value trims to empty" },
         { "s://a?x= true", "x", Val("true"), "blank before true makes a text" },
         { "s://a?x=false", "x", Val(false), "false" },
         { "s://a? x =5 ", "x", Val("5"), "key and value trimmed, numbers stay text" },
