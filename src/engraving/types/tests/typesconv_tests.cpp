@@ -6,49 +6,16 @@
 #include "engraving/types/pitchvalue.h"
 #include "engraving/types/typesconv.h"
 #include "engraving/types/typesconv_p.h"
-#include "global/tests/log_testsupport.h"
+
+#include "typesconv_testsupport.h"
 
 using namespace tes::engraving;
+using namespace tes::engraving::typestests;
 using namespace orva;
 
 namespace {
-std::string str(const AsciiStringView& v)
+class TypesConvTests : public LoggedTest
 {
-    return v.ascii() ? std::string(v.ascii(), v.size()) : std::string();
-}
-
-std::string str(const String& s)
-{
-    return s.toStdString();
-}
-
-std::string str(const TranslatableString& s)
-{
-    return s.str.toStdString();
-}
-
-std::string context(const TranslatableString& s)
-{
-    return s.context ? std::string(s.context) : std::string();
-}
-
-// Every test runs with the process logger lent to a recorder.
-class TypesConvTests : public ::testing::Test
-{
-protected:
-    size_t count(const std::string& needle) const
-    {
-        return std::count_if(m_log.recorder.lines.cbegin(), m_log.recorder.lines.cend(), [&needle](const std::string& line) {
-            return line.find(needle) != std::string::npos;
-        });
-    }
-
-    bool logged(const std::string& needle) const { return count(needle) > 0; }
-    size_t lineCount() const { return m_log.recorder.lines.size(); }
-    void clearLog() { m_log.recorder.lines.clear(); m_log.recorder.msgs.clear(); }
-    void setLevel(ivra::logger::Level level) { ivra::logger::Logger::instance()->setLevel(level); }
-
-    ivra::logger::testing::LoggerSandbox m_log;
 };
 
 // For each row: writing its value gives the token of the value's first row, reading

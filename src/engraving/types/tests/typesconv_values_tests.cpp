@@ -8,41 +8,16 @@
 #include "engraving/types/mmrestelementtypes.h"
 #include "engraving/types/pitchvalue.h"
 #include "engraving/types/typesconv.h"
-#include "global/tests/log_testsupport.h"
+
+#include "typesconv_testsupport.h"
 
 using namespace tes::engraving;
+using namespace tes::engraving::typestests;
 using namespace orva;
 
 namespace {
-std::string str(const AsciiStringView& v)
+class TypesConvValuesTests : public LoggedTest
 {
-    return v.ascii() ? std::string(v.ascii(), v.size()) : std::string();
-}
-
-std::string str(const String& s)
-{
-    return s.toStdString();
-}
-
-std::string str(const TranslatableString& s)
-{
-    return s.str.toStdString();
-}
-
-class TypesConvValuesTests : public ::testing::Test
-{
-protected:
-    size_t count(const std::string& needle) const
-    {
-        return std::count_if(m_log.recorder.lines.cbegin(), m_log.recorder.lines.cend(), [&needle](const std::string& line) {
-            return line.find(needle) != std::string::npos;
-        });
-    }
-
-    size_t lineCount() const { return m_log.recorder.lines.size(); }
-    void setLevel(ivra::logger::Level level) { ivra::logger::Logger::instance()->setLevel(level); }
-
-    ivra::logger::testing::LoggerSandbox m_log;
 };
 }
 
