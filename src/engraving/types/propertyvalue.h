@@ -288,8 +288,12 @@ public:
     bool isValid() const { return m_type != P_TYPE::UNDEFINED; }
     P_TYPE type() const { return m_type; }
 
-    //! The payload read as T (see the conversions in the implementation): never
-    //! fails; what does not convert gives T's default.
+    //! The payload read as T; never fails. Besides a payload of T itself: an int
+    //! reads enumerations (by their storage width), sizes and bools; a bool reads
+    //! ints, enumerations and sizes; a double reads spatium and millimetre values;
+    //! Spatium and Millimetre read reals; an enumeration reads only an INT, cut to
+    //! its width; String and QString read a fraction as "n/d" (QString also a
+    //! string). Anything else gives T's default.
     template<typename T>
     T value() const;
 
@@ -314,9 +318,6 @@ private:
     // invalid duration, an ornament interval of a second, an alignment of zeros.
     template<typename T>
     static T defaultValue() { return T(); }
-
-    PropertyValue(P_TYPE type, std::shared_ptr<IArg> data)
-        : m_type(type), m_data(std::move(data)) {}
 
     // The payload of a value whose tag names T.
     template<typename T>
