@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "global/log.h"
+#include "global/profiler/profiler.h"
 
 using namespace orva;
 
@@ -62,6 +63,7 @@ void SymNames::loadNameToSymIdHash()
     // read afterwards.
     static std::once_flag filled;
     std::call_once(filled, [] {
+        PROFILE_FUNCTION_AS("SymNames::loadNameToSymIdHash");
         if (!s_nameToSymIdHash.empty()) {
             return;
         }
@@ -73,7 +75,6 @@ void SymNames::loadNameToSymIdHash()
 }
 
 SymNameMap SymNames::s_nameToSymIdHash;
-
 
 const AsciiStringView SymNames::s_symNames[SYMID_COUNT] = {
     "noSym",
