@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include "global/modularity/ioc.h"
+
+#include "draw/internal/qfontprovider.h"
+#include "draw/types/fontmetrics.h"
+
+using namespace orva;
+using namespace orva::draw;
+
+namespace {
+const std::string FONTS_DIR = TESSIVA_FONTS_DIR;
+
+struct TypoValues {
+    double ascent = 0;
+    double descent = 0;
+    double lineGap = 0;
+    int unitsPerEm = 0;
+};
+
+// The font's typographic line metrics read with FreeType, independently of Qt.
+TypoValues typoValues(const std::string& path)
+{
+    FT_Library lib = nullptr;
+    FT_Init_FreeType(&lib);
+    FT_Face face = nullptr;
+    FT_New_Face(lib, path.c_str(), 0, &face);
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    TypoValues v { double(os2->sTypoAscender), double(-os2->sTypoDescender), double(os2->sTypoLineGap),
+                   face->units_per_EM };
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return v;
+}
+
+// The outline box of a character at a pixel size, unhinted, in pixels (y down).
+RectF outlineBox(const std::string& path, char32_t c, double pixelSize)
+{
+    FT_Library lib = nullptr;
+    FT_Init_FreeType(&lib);
+    FT_Face face = nullptr;
+    FT_New_Face(lib, path.c_str(), 0, &face);
+    FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), 0, 72, 72);
+    FT_Load_Char(face, c, FT_LOAD_NO_HINTING);
+    FT_BBox box {};
+    FT_Outline_Get_BBox(&face->glyph->outline, &box);
+    const RectF r(box.xMin / 64.0, -box.yMax / 64.0, (box.xMax - box.xMin) / 64.0, (box.yMax - box.yMin) / 64.0);
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return r;
+}
+
+double linearAdvance(const std::string& path, char32_t c, double pixelSize)
+{
+    FT_Library lib = nullptr;
+    FT_Init_FreeType(&lib);
+    FT_Face face = nullptr;
+    FT_New_Face(lib, path.c_str(), 0, &face);
+    FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), 0, 72, 72);
+    FT_Load_Char(face, c, FT_LOAD_NO_HINTING);
+    const double adv = face->glyph->linearHoriAdvance / 65536.0;
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return adv;
+}
+
+class Draw_QFontProviderTests : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        QFontProvider provider;
+        ASSERT_GE(provider.addSymbolFont(u"Bravura", FONTS_DIR + "/bravura/Bravura.otf"), 0);
+        ASSERT_GE(provider.addSymbolFont(u"FreeSerif", FONTS_DIR + "/FreeSerif.ttf"), 0);
+    }
+
+protected:
+    static Font font(const char16_t* family, Font::Type type, double points)
+    {
+        Font f(Font::FontFamily(family), type);
+        f.setPointSizeF(points);
+        f.setNoFontMerging(true);
+        return f;
+    }
+
+    QFontProvider m_provider;
+};
+}
+
+TEST_F(Draw_QFontProviderTests, LineMetricsAreTheTypographicOnes)
+{
+    struct Case {
+        const char16_t* family;
+        std::string path;
+        Font::Type type;
+        const char* label;
+    };
+    const Case cases[] = {
+        { u"FreeSerif", FONTS_DIR + "/FreeSerif.ttf", Font::Type::Text, "FreeSerif" },
+        { u"Bravura", FONTS_DIR + "/bravura/Bravura.otf", Font::Type::MusicSymbol, "Bravura" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // 12 points on the 1200-dpi device: an em of 200 units.
+        const Font f = font(c.family, c.type, 12);
+        const TypoValues t = typoValues(c.path);
+        const double em = 200.0;
+        const double tolerance = 1.0 / 64;
+
+        EXPECT_NEAR(m_provider.ascent(f), t.ascent * em / t.unitsPerEm, tolerance);
+        EXPECT_NEAR(m_provider.descent(f), t.descent * em / t.unitsPerEm, tolerance);
+        EXPECT_NEAR(m_provider.height(f), (t.ascent + t.descent) * em / t.unitsPerEm, 2 * tolerance);
+        EXPECT_NEAR(m_provider.lineSpacing(f), (t.ascent + t.descent + t.lineGap) * em / t.unitsPerEm, 3 * tolerance);
+
+        const double cap = m_provider.capHeight(f);
+        EXPECT_EQ(cap, std::floor(cap));
+    }
+}
+
+TEST_F(Draw_QFontProviderTests, AdvancesMatchTheLinearAdvances)
+{
+    const Font serif = font(u"FreeSerif", Font::Type::Text, 12);
+    const std::string serifPath = FONTS_DIR + "/FreeSerif.ttf";
+    EXPECT_NEAR(m_provider.horizontalAdvance(serif, U'W'), linearAdvance(serifPath, U'W', 200), 0.05);
+
+    // Music-symbol fonts: one em is four times the spatium: spatium 25 gives 6 points,
+    // an em of 100 units.
+    const Font music = font(u"Bravura", Font::Type::MusicSymbol, 25 * 4 * 72.0 / 1200);
+    const std::string bravura = FONTS_DIR + "/bravura/Bravura.otf";
+    EXPECT_NEAR(m_provider.horizontalAdvance(music, U'\uE0A4'), linearAdvance(bravura, U'\uE0A4', 100), 0.05);
+
+    // The string and the code-point forms agree.
+    EXPECT_DOUBLE_EQ(m_provider.horizontalAdvance(serif, String(u"W")), m_provider.horizontalAdvance(serif, U'W'));
+}
+
+TEST_F(Draw_QFontProviderTests, MusicSymbolBoxesAreOutlineBounds)
+{
+    const std::string bravura = FONTS_DIR + "/bravura/Bravura.otf";
+    for (Font::Type type : { Font::Type::MusicSymbol, Font::Type::MusicSymbolText }) {
+        const Font music = font(u"Bravura", type, 6); // an em of 100 units
+        for (char32_t c : { U'\uE050', U'\uE0A4', U'\uE4E5' }) {
+            SCOPED_TRACE(static_cast<int>(c));
+            const RectF got = m_provider.boundingRect(music, c);
+            const RectF expected = outlineBox(bravura, c, 100);
+            EXPECT_NEAR(got.x(), expected.x(), 0.05);
+            EXPECT_NEAR(got.y(), expected.y(), 0.05);
+            EXPECT_NEAR(got.width(), expected.width(), 0.1);
+            EXPECT_NEAR(got.height(), expected.height(), 0.1);
+        }
+    }
+}
+
+TEST_F(Draw_QFontProviderTests, InFont)
+{
+    const Font serif = font(u"FreeSerif", Font::Type::Text, 12);
+    struct Case {
+        char32_t c;
+        bool in;
+        const char* label;
+    };
+    const Case cases[] = {
+        { U'a', true, "letter" },
+        { U' ', false, "space has no ink" },
+        { U'\uE050', false, "not mapped" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(m_provider.inFont(serif, c.c), c.in);
+    }
+    EXPECT_TRUE(m_provider.inFont(font(u"Bravura", Font::Type::MusicSymbol, 6), U'\uE050'));
+}
+
+TEST_F(Draw_QFontProviderTests, Rectangles)
+{
+    const Font serif = font(u"FreeSerif", Font::Type::Text, 12);
+
+    // From U+10000 Qt's integer metrics are used.
+    const RectF wide = m_provider.boundingRect(serif, U'\U0001D400');
+    for (double v : { wide.x(), wide.y(), wide.width(), wide.height() }) {
+        EXPECT_EQ(v, std::floor(v));
+    }
+
+    EXPECT_EQ(m_provider.tightBoundingRect(serif, String()), RectF());
+    EXPECT_EQ(m_provider.tightBoundingRect(serif, String(u"   ")), RectF());
+
+    const RectF tight = m_provider.tightBoundingRect(serif, String(u"Hx"));
+    EXPECT_GT(tight.width(), 0);
+    EXPECT_LT(tight.y(), 0); // above the baseline
+
+    const RectF box = m_provider.boundingRect(serif, String(u"Hx"));
+    EXPECT_GE(box.width(), tight.width());
+}
+
+TEST_F(Draw_QFontProviderTests, FontMetricsAskTheRegisteredProvider)
+{
+    auto provider = std::make_shared<QFontProvider>();
+    ivra::modularity::globalIoc()->registerService("draw_tests", IFontProvider::modularity_interfaceInfo(), provider);
+
+    const Font serif = font(u"FreeSerif", Font::Type::Text, 12);
+    FontMetrics fm(serif);
+    EXPECT_DOUBLE_EQ(fm.width(Char(u'x')), fm.horizontalAdvance(String(u"x")));
+    EXPECT_DOUBLE_EQ(fm.ascent(), provider->ascent(serif));
+    EXPECT_DOUBLE_EQ(FontMetrics::ascent(serif), provider->ascent(serif));
+    EXPECT_TRUE(fm.inFont(U'x'));
+    EXPECT_EQ(fm.tightBoundingRect(Char(u'x')), provider->tightBoundingRect(serif, String(u"x")));
+}
