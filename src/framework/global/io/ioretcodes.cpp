@@ -1,11 +1,6 @@
 #include "ioretcodes.h"
 
-#if __has_include("global/translation.h")
 #include "global/translation.h"
-#define TES_IO_TRC(ctx, text) trc(ctx, text)
-#else
-#define TES_IO_TRC(ctx, text) std::string(text)
-#endif
 
 using namespace orva;
 
@@ -40,5 +35,5 @@ Ret io::make_ret(Err e)
     if (!text) {
         return Ret(static_cast<int>(e));
     }
-    return Ret(static_cast<int>(e), TES_IO_TRC("system", text));
+    return Ret(static_cast<int>(e), trc("system", text));
 }

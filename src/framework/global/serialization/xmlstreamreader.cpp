@@ -9,6 +9,7 @@
 
 #include "global/io/iodevice.h"
 #include "global/log.h"
+#include "global/profiler/profiler.h"
 #include "global/types/utfcodec.h"
 
 using namespace orva;
@@ -115,6 +116,8 @@ XmlStreamReader::~XmlStreamReader()
 
 void XmlStreamReader::setData(const ByteArray& data)
 {
+    PROFILE_FUNCTION();
+
     // A new document starts afresh: no position, no entities, no errors.
     m_xml->doc.reset();
     m_xml->node = pugi::xml_node();

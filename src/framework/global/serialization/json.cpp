@@ -1,0 +1,594 @@
+#include "json.h"
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include <picojson.h>
+
+using namespace orva;
+
+struct orva::JsonData {
+    picojson::value value;
+
+    JsonData() = default;
+    explicit JsonData(picojson::value v)
+        : value(std::move(v)) {}
+};
+
+namespace {
+using Pico = picojson::value;
+
+// A number without the library's check: non-finite numbers are kept, not thrown.
+Pico number(double d)
+{
+    Pico v(picojson::number_type, false);
+    v.get<double>() = d;
+    return v;
+}
+
+Pico toPico(bool v) { return Pico(v); }
+Pico toPico(int v) { return number(static_cast<double>(v)); }
+Pico toPico(double v) { return number(v); }
+Pico toPico(const String& v) { return Pico(v.toStdString()); }
+Pico toPico(const std::string& v) { return Pico(v); }
+Pico toPico(const char* v) { return Pico(std::string(v ? v : "")); }
+Pico toPico(const JsonValue& v) { return v.data()->value; }
+Pico toPico(const JsonArray& v) { return v.data()->value; }
+Pico toPico(const JsonObject& v) { return v.data()->value; }
+
+void detachData(std::shared_ptr<JsonData>& data)
+{
+    if (data.use_count() > 1) {
+        data = std::make_shared<JsonData>(data->value);
+    }
+}
+
+const std::string& emptyString()
+{
+    static const std::string s;
+    return s;
+}
+
+picojson::array& mutableArray(std::shared_ptr<JsonData>& data)
+{
+    detachData(data);
+    if (!data->value.is<picojson::array>()) {
+        data->value = Pico(picojson::array());
+    }
+    return data->value.get<picojson::array>();
+}
+
+picojson::object& mutableObject(std::shared_ptr<JsonData>& data)
+{
+    detachData(data);
+    if (!data->value.is<picojson::object>()) {
+        data->value = Pico(picojson::object());
+    }
+    return data->value.get<picojson::object>();
+}
+
+const picojson::array* constArray(const std::shared_ptr<JsonData>& data)
+{
+    return data->value.is<picojson::array>() ? &data->value.get<picojson::array>() : nullptr;
+}
+
+const picojson::object* constObject(const std::shared_ptr<JsonData>& data)
+{
+    return data->value.is<picojson::object>() ? &data->value.get<picojson::object>() : nullptr;
+}
+
+template<typename T>
+void appendTo(std::shared_ptr<JsonData>& data, const T& v)
+{
+    Pico p = toPico(v);
+    mutableArray(data).push_back(std::move(p));
+}
+
+template<typename T>
+void setAt(std::shared_ptr<JsonData>& data, size_t i, const T& v)
+{
+    Pico p = toPico(v);
+    picojson::array& arr = mutableArray(data);
+    if (i < arr.size()) {
+        arr[i] = std::move(p);
+    }
+}
+
+template<typename T>
+void setMember(std::shared_ptr<JsonData>& data, const std::string& key, const T& v)
+{
+    Pico p = toPico(v);
+    mutableObject(data)[key] = std::move(p);
+}
+
+template<typename T>
+void assignValue(std::shared_ptr<JsonData>& data, const T& v)
+{
+    Pico p = toPico(v);
+    detachData(data);
+    data->value = std::move(p);
+}
+
+// ---------------------------------------------------------------------------------
+// Printing
+
+void printNumber(double v, std::string& out)
+{
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+
+    char buf[400];
+    double intPart = 0.0;
+    if (std::modf(v, &intPart) == 0.0 && std::fabs(v) < 9007199254740992.0) {
+        auto res = std::to_chars(buf, buf + sizeof(buf), static_cast<long long>(v));
+        out.append(buf, res.ptr);
+        return;
+    }
+
+    auto res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::fixed, 6);
+    std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
+    while (!s.empty() && s.back() == '0') {
+        s.remove_suffix(1);
+    }
+    if (!s.empty() && s.back() == '.') {
+        s.remove_suffix(1);
+    }
+    out += s;
+}
+
+void printString(const std::string& s, std::string& out)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\"";
+            break;
+        case '\\': out += "\\\\";
+            break;
+        case '/': out += "\\/";
+            break;
+        case '\b': out += "\\b";
+            break;
+        case '\f': out += "\\f";
+            break;
+        case '\n': out += "\\n";
+            break;
+        case '\r': out += "\\r";
+            break;
+        case '\t': out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            } else {
+                out += static_cast<char>(c);
+            }
+            break;
+        }
+    }
+    out += '"';
+}
+
+void printIndent(int level, std::string& out)
+{
+    out += '\n';
+    out.append(static_cast<size_t>(level) * picojson::INDENT_WIDTH, ' ');
+}
+
+void print(const Pico& v, int indent, std::string& out)
+{
+    if (v.is<picojson::null>()) {
+        out += "null";
+    } else if (v.is<bool>()) {
+        out += v.get<bool>() ? "true" : "false";
+    } else if (v.is<double>()) {
+        printNumber(v.get<double>(), out);
+    } else if (v.is<std::string>()) {
+        printString(v.get<std::string>(), out);
+    } else if (v.is<picojson::array>()) {
+        const picojson::array& arr = v.get<picojson::array>();
+        out += '[';
+        const int inner = indent < 0 ? indent : indent + 1;
+        for (size_t i = 0; i < arr.size(); ++i) {
+            if (i) {
+                out += ',';
+            }
+            if (inner >= 0) {
+                printIndent(inner, out);
+            }
+            print(arr[i], inner, out);
+        }
+        if (indent >= 0 && !arr.empty()) {
+            printIndent(indent, out);
+        }
+        out += ']';
+    } else if (v.is<picojson::object>()) {
+        const picojson::object& obj = v.get<picojson::object>();
+        out += '{';
+        const int inner = indent < 0 ? indent : indent + 1;
+        bool first = true;
+        for (const auto& [key, member] : obj) {
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            if (inner >= 0) {
+                printIndent(inner, out);
+            }
+            printString(key, out);
+            out += ':';
+            if (inner >= 0) {
+                out += ' ';
+            }
+            print(member, inner, out);
+        }
+        if (indent >= 0 && !obj.empty()) {
+            printIndent(indent, out);
+        }
+        out += '}';
+    }
+}
+}
+
+// ---------------------------------------------------------------------------------
+// JsonValue
+
+JsonValue::JsonValue(std::shared_ptr<JsonData> data)
+    : m_data(data ? std::move(data) : std::make_shared<JsonData>())
+{
+}
+
+JsonValue::JsonValue(bool v)
+    : m_data(std::make_shared<JsonData>(toPico(v)))
+{
+}
+
+JsonValue::JsonValue(int v)
+    : m_data(std::make_shared<JsonData>(toPico(v)))
+{
+}
+
+JsonValue::JsonValue(double v)
+    : m_data(std::make_shared<JsonData>(toPico(v)))
+{
+}
+
+JsonValue::JsonValue(const String& str)
+    : m_data(std::make_shared<JsonData>(toPico(str)))
+{
+}
+
+JsonValue::JsonValue(const std::string& str)
+    : m_data(std::make_shared<JsonData>(toPico(str)))
+{
+}
+
+JsonValue::JsonValue(const char* str)
+    : m_data(std::make_shared<JsonData>(toPico(str)))
+{
+}
+
+bool JsonValue::isNull() const { return m_data->value.is<picojson::null>(); }
+bool JsonValue::isBool() const { return m_data->value.is<bool>(); }
+bool JsonValue::isNumber() const { return m_data->value.is<double>(); }
+bool JsonValue::isString() const { return m_data->value.is<std::string>(); }
+bool JsonValue::isArray() const { return m_data->value.is<picojson::array>(); }
+bool JsonValue::isObject() const { return m_data->value.is<picojson::object>(); }
+
+bool JsonValue::toBool() const
+{
+    const Pico& v = m_data->value;
+    if (v.is<picojson::null>()) {
+        return false;
+    }
+    if (v.is<bool>()) {
+        return v.get<bool>();
+    }
+    if (v.is<double>()) {
+        return v.get<double>() != 0.0;
+    }
+    if (v.is<std::string>()) {
+        return !v.get<std::string>().empty();
+    }
+    return true;
+}
+
+int JsonValue::toInt() const
+{
+    if (!isNumber()) {
+        return 0;
+    }
+    const double d = std::round(m_data->value.get<double>());
+    if (std::isnan(d)) {
+        return 0;
+    }
+    if (d <= static_cast<double>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    if (d >= static_cast<double>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(d);
+}
+
+double JsonValue::toDouble() const
+{
+    return isNumber() ? m_data->value.get<double>() : 0.0;
+}
+
+String JsonValue::toString() const
+{
+    return isString() ? String::fromStdString(m_data->value.get<std::string>()) : String();
+}
+
+const std::string& JsonValue::toStdString() const
+{
+    return isString() ? m_data->value.get<std::string>() : emptyString();
+}
+
+JsonArray JsonValue::toArray() const
+{
+    return JsonArray(m_data);
+}
+
+JsonObject JsonValue::toObject() const
+{
+    return JsonObject(m_data);
+}
+
+void JsonValue::setNull()
+{
+    detachData(m_data);
+    m_data->value = Pico();
+}
+
+JsonValue& JsonValue::operator=(bool v) { assignValue(m_data, v); return *this; }
+JsonValue& JsonValue::operator=(int v) { assignValue(m_data, v); return *this; }
+JsonValue& JsonValue::operator=(double v) { assignValue(m_data, v); return *this; }
+JsonValue& JsonValue::operator=(const String& str) { assignValue(m_data, str); return *this; }
+JsonValue& JsonValue::operator=(const std::string& str) { assignValue(m_data, str); return *this; }
+JsonValue& JsonValue::operator=(const char* str) { assignValue(m_data, str); return *this; }
+JsonValue& JsonValue::operator=(const JsonArray& arr) { assignValue(m_data, arr); return *this; }
+JsonValue& JsonValue::operator=(const JsonObject& obj) { assignValue(m_data, obj); return *this; }
+
+void JsonValue::detach()
+{
+    detachData(m_data);
+}
+
+// ---------------------------------------------------------------------------------
+// JsonArray
+
+JsonArray::JsonArray(std::shared_ptr<JsonData> data)
+    : m_data(data ? std::move(data) : std::make_shared<JsonData>(Pico(picojson::array())))
+{
+}
+
+JsonArray::JsonArray(const std::vector<JsonValue>& values)
+    : m_data(std::make_shared<JsonData>(Pico(picojson::array())))
+{
+    picojson::array& arr = m_data->value.get<picojson::array>();
+    arr.reserve(values.size());
+    for (const JsonValue& v : values) {
+        arr.push_back(v.data()->value);
+    }
+}
+
+size_t JsonArray::size() const
+{
+    const picojson::array* arr = constArray(m_data);
+    return arr ? arr->size() : 0;
+}
+
+bool JsonArray::empty() const
+{
+    return size() == 0;
+}
+
+void JsonArray::resize(size_t size)
+{
+    mutableArray(m_data).resize(size);
+}
+
+JsonValue JsonArray::at(size_t i) const
+{
+    const picojson::array* arr = constArray(m_data);
+    if (!arr || i >= arr->size()) {
+        return JsonValue();
+    }
+    return JsonValue(std::make_shared<JsonData>((*arr)[i]));
+}
+
+JsonValueRef JsonArray::operator[](size_t i)
+{
+    return JsonValueRef(i, this);
+}
+
+JsonArray& JsonArray::append(bool v) { appendTo(m_data, v); return *this; }
+JsonArray& JsonArray::append(int v) { appendTo(m_data, v); return *this; }
+JsonArray& JsonArray::append(double v) { appendTo(m_data, v); return *this; }
+JsonArray& JsonArray::append(const String& v) { appendTo(m_data, v); return *this; }
+JsonArray& JsonArray::append(const std::string& v) { appendTo(m_data, v); return *this; }
+JsonArray& JsonArray::append(const char* v) { appendTo(m_data, v); return *this; }
+JsonArray& JsonArray::append(const JsonValue& v) { appendTo(m_data, v); return *this; }
+JsonArray& JsonArray::append(const JsonArray& v) { appendTo(m_data, v); return *this; }
+JsonArray& JsonArray::append(const JsonObject& v) { appendTo(m_data, v); return *this; }
+
+JsonArray& JsonArray::set(size_t i, bool v) { setAt(m_data, i, v); return *this; }
+JsonArray& JsonArray::set(size_t i, int v) { setAt(m_data, i, v); return *this; }
+JsonArray& JsonArray::set(size_t i, double v) { setAt(m_data, i, v); return *this; }
+JsonArray& JsonArray::set(size_t i, const String& v) { setAt(m_data, i, v); return *this; }
+JsonArray& JsonArray::set(size_t i, const std::string& v) { setAt(m_data, i, v); return *this; }
+JsonArray& JsonArray::set(size_t i, const char* v) { setAt(m_data, i, v); return *this; }
+JsonArray& JsonArray::set(size_t i, const JsonValue& v) { setAt(m_data, i, v); return *this; }
+JsonArray& JsonArray::set(size_t i, const JsonArray& v) { setAt(m_data, i, v); return *this; }
+JsonArray& JsonArray::set(size_t i, const JsonObject& v) { setAt(m_data, i, v); return *this; }
+
+void JsonArray::detach()
+{
+    detachData(m_data);
+}
+
+// ---------------------------------------------------------------------------------
+// JsonObject
+
+JsonObject::JsonObject(std::shared_ptr<JsonData> data)
+    : m_data(data ? std::move(data) : std::make_shared<JsonData>(Pico(picojson::object())))
+{
+}
+
+bool JsonObject::isValid() const
+{
+    return constObject(m_data) != nullptr;
+}
+
+bool JsonObject::empty() const
+{
+    return size() == 0;
+}
+
+size_t JsonObject::size() const
+{
+    const picojson::object* obj = constObject(m_data);
+    return obj ? obj->size() : 0;
+}
+
+bool JsonObject::contains(const std::string& key) const
+{
+    const picojson::object* obj = constObject(m_data);
+    return obj && obj->find(key) != obj->end();
+}
+
+JsonValue JsonObject::value(const std::string& key, const JsonValue& def) const
+{
+    const picojson::object* obj = constObject(m_data);
+    if (!obj) {
+        return def;
+    }
+    auto it = obj->find(key);
+    if (it == obj->end()) {
+        return def;
+    }
+    return JsonValue(std::make_shared<JsonData>(it->second));
+}
+
+JsonValueRef JsonObject::operator[](const std::string& key)
+{
+    return JsonValueRef(key, this);
+}
+
+std::vector<std::string> JsonObject::keys() const
+{
+    std::vector<std::string> result;
+    if (const picojson::object* obj = constObject(m_data)) {
+        result.reserve(obj->size());
+        for (const auto& member : *obj) {
+            result.push_back(member.first);
+        }
+    }
+    return result;
+}
+
+JsonObject& JsonObject::set(const std::string& key, bool v) { setMember(m_data, key, v); return *this; }
+JsonObject& JsonObject::set(const std::string& key, int v) { setMember(m_data, key, v); return *this; }
+JsonObject& JsonObject::set(const std::string& key, double v) { setMember(m_data, key, v); return *this; }
+JsonObject& JsonObject::set(const std::string& key, const String& v) { setMember(m_data, key, v); return *this; }
+JsonObject& JsonObject::set(const std::string& key, const std::string& v) { setMember(m_data, key, v); return *this; }
+JsonObject& JsonObject::set(const std::string& key, const char* v) { setMember(m_data, key, v); return *this; }
+JsonObject& JsonObject::set(const std::string& key, const JsonValue& v) { setMember(m_data, key, v); return *this; }
+JsonObject& JsonObject::set(const std::string& key, const JsonArray& v) { setMember(m_data, key, v); return *this; }
+JsonObject& JsonObject::set(const std::string& key, const JsonObject& v) { setMember(m_data, key, v); return *this; }
+
+void JsonObject::detach()
+{
+    detachData(m_data);
+}
+
+// ---------------------------------------------------------------------------------
+// JsonValueRef
+
+JsonValueRef::JsonValueRef(const std::string& key, JsonObject* obj)
+    : m_key(key), m_obj(obj)
+{
+}
+
+JsonValueRef::JsonValueRef(size_t index, JsonArray* arr)
+    : m_index(index), m_arr(arr)
+{
+}
+
+// ---------------------------------------------------------------------------------
+// JsonDocument
+
+JsonDocument::JsonDocument(std::shared_ptr<JsonData> data)
+    : m_data(data ? std::move(data) : std::make_shared<JsonData>())
+{
+}
+
+JsonDocument::JsonDocument(const JsonObject& obj)
+    : m_data(obj.data())
+{
+}
+
+JsonDocument::JsonDocument(const JsonArray& arr)
+    : m_data(arr.data())
+{
+}
+
+bool JsonDocument::isObject() const
+{
+    return m_data->value.is<picojson::object>();
+}
+
+bool JsonDocument::isArray() const
+{
+    return m_data->value.is<picojson::array>();
+}
+
+JsonObject JsonDocument::rootObject() const
+{
+    return JsonObject(m_data);
+}
+
+JsonArray JsonDocument::rootArray() const
+{
+    return JsonArray(m_data);
+}
+
+ByteArray JsonDocument::toJson(Format format) const
+{
+    std::string out;
+    const bool indented = format == Format::Indented;
+    print(m_data->value, indented ? 0 : -1, out);
+    if (indented) {
+        out += '\n';
+    }
+    return ByteArray(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+}
+
+JsonDocument JsonDocument::fromJson(const ByteArray& data, std::string* err)
+{
+    auto doc = std::make_shared<JsonData>();
+    const char* begin = data.constChar() ? data.constChar() : "";
+    const char* end = begin + data.size();
+
+    std::string parseErr;
+    try {
+        picojson::parse(doc->value, begin, end, &parseErr);
+    } catch (const std::exception&) {
+        // The library throws for numbers beyond the double range.
+        parseErr = "syntax error: number out of range";
+    }
+
+    if (!parseErr.empty() && err) {
+        *err = parseErr;
+    }
+    return JsonDocument(doc);
+}
