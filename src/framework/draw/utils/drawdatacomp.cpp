@@ -24,15 +24,17 @@ struct Data {
     std::vector<Entry<DrawPixmap> > pixmaps;
 };
 
-static double floorToThousandths(double v)
+// Cut to thousandths toward zero, as the file format stores lengths, so that a drawing
+// and the same drawing read back from its file compare equal, negative values included.
+static double toThousandths(double v)
 {
-    return std::floor(v * 1000.0) / 1000.0;
+    return std::trunc(v * 1000.0) / 1000.0;
 }
 
 bool isEqual(double v1, double v2, double tolerance)
 {
-    v1 = floorToThousandths(v1);
-    v2 = floorToThousandths(v2);
+    v1 = toThousandths(v1);
+    v2 = toThousandths(v2);
     if (tolerance > 0) {
         return std::fabs(v1 - v2) < tolerance;
     }

@@ -10,7 +10,7 @@ class DrawDataComp
 {
 public:
     // Above 0: an absolute tolerance on coordinates; 0 or below: the relative comparison
-    // (values floored to thousandths must be equal).
+    // (values cut to thousandths must be equal).
     struct Tolerance {
         double value = -1.0;
     };
@@ -22,7 +22,7 @@ public:
 };
 
 namespace comp {
-// Coordinates floored to thousandths, then compared (see DrawDataComp::Tolerance).
+// Coordinates cut to thousandths toward zero, then compared (see DrawDataComp::Tolerance).
 bool isEqual(double v1, double v2, double tolerance);
 bool isEqual(const RectF& r1, const RectF& r2, double tolerance);
 }
