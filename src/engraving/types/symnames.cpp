@@ -51,6 +51,16 @@ SymId SymNames::symIdByName(const String& name, SymId def)
     return symIdByName(AsciiStringView(ascii.constChar()), def);
 }
 
+SymId SymNames::symIdByUserName(const String& userName)
+{
+    for (int32_t i = 0; i < SYMID_COUNT; ++i) {
+        if (s_symUserNames[i].translated() == userName) {
+            return static_cast<SymId>(i);
+        }
+    }
+    return SymId::noSym;
+}
+
 SymId SymNames::symIdByOldName(const AsciiStringView& oldName)
 {
     auto it = s_oldNameToSymIdHash.find(oldName);

@@ -36,6 +36,9 @@ public:
     static SymId symIdByName(const orva::AsciiStringView& name, SymId def = SymId::noSym);
     // The text as ASCII (other characters never match).
     static SymId symIdByName(const orva::String& name, SymId def = SymId::noSym);
+    // The first id whose user name, translated into the current language, equals the
+    // text exactly; noSym when none does. Translates every entry anew on each call.
+    static SymId symIdByUserName(const orva::String& userName);
     // The glyph names that files of format 1.14 and older wrote; noSym when unknown.
     static SymId symIdByOldName(const orva::AsciiStringView& oldName);
 

@@ -1,0 +1,40 @@
+#include "fontsresources.h"
+
+#include <cstdlib>
+#include <string_view>
+
+using namespace orva;
+
+namespace tes::engraving {
+namespace {
+constexpr std::string_view RESOURCE_PREFIX = ":/fonts/";
+
+#ifdef TESSIVA_FONTS_DIR
+constexpr const char* BUILD_FONTS_DIR = TESSIVA_FONTS_DIR;
+#else
+constexpr const char* BUILD_FONTS_DIR = "";
+#endif
+}
+
+io::path_t FontsResources::dataDir()
+{
+    const char* env = std::getenv("TESSIVA_FONTS_DIR");
+    if (env && *env) {
+        return io::path_t(env);
+    }
+    return io::path_t(BUILD_FONTS_DIR);
+}
+
+io::path_t FontsResources::resolve(const io::path_t& path)
+{
+    const std::string& p = path.toStdString();
+    if (p.compare(0, RESOURCE_PREFIX.size(), RESOURCE_PREFIX) != 0) {
+        return path;
+    }
+    const io::path_t dir = dataDir();
+    if (dir.empty()) {
+        return path;
+    }
+    return dir.appendingComponent(io::path_t(p.substr(RESOURCE_PREFIX.size())));
+}
+}
