@@ -1,0 +1,283 @@
+// I/O benchmarks, each beside the bare library it wraps:
+// - walking a 20 MB score-like document with XmlStreamReader against a bare pugixml
+//   parse and walk of the same bytes;
+// - reading a 50 MB deflated ZIP entry against a bare raw inflate of the same data;
+// - writing a large score-like document with XmlStreamWriter into a Buffer (and a
+//   File), at two sizes, to show the cost per byte stays flat.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include <QTemporaryDir>
+
+#include <pugixml.hpp>
+#include <zlib.h>
+
+#include "global/io/buffer.h"
+#include "global/io/file.h"
+#include "global/io/internal/filesystem.h"
+#include "global/modularity/ioc.h"
+#include "global/modularity/modulesioc.h"
+#include "global/serialization/xmlstreamreader.h"
+#include "global/serialization/xmlstreamwriter.h"
+#include "global/serialization/zipreader.h"
+#include "global/serialization/zipwriter.h"
+
+using namespace orva;
+
+namespace {
+// A score-like document: measures of chords with notes, attributes and texts.
+std::string makeScoreXml(size_t targetBytes)
+{
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"4.60\">\n  <Score>\n";
+    s.reserve(targetBytes + 4096);
+    unsigned x = 1;
+    for (int m = 0; s.size() < targetBytes; ++m) {
+        s += "    <Measure number=\"" + std::to_string(m + 1) + "\">\n      <voice>\n";
+        for (int c = 0; c < 4; ++c) {
+            x = x * 1103515245 + 12345;
+            s += "        <Chord staffMove=\"0\" ticks=\"480\">\n          <durationType>quarter</durationType>\n";
+            for (int n = 0; n < 3; ++n) {
+                const int pitch = 48 + static_cast<int>((x >> (n * 5)) % 36);
+                s += "          <Note pitch=\"" + std::to_string(pitch) + "\" tpc=\"" + std::to_string(pitch % 12 + 8)
+                     + "\" velocity=\"80\">\n            <offset x=\"0.5\" y=\"-1.25\"/>\n          </Note>\n";
+            }
+            s += "          <Lyrics><text>la&amp;la</text></Lyrics>\n        </Chord>\n";
+        }
+        s += "      </voice>\n    </Measure>\n";
+    }
+    s += "  </Score>\n</tessiva>\n";
+    return s;
+}
+
+const std::string& scoreXml()
+{
+    static const std::string xml = makeScoreXml(20u << 20);
+    return xml;
+}
+
+constexpr unsigned PARSE_OPTIONS = 0x376;
+
+void walkPugi(const pugi::xml_node& node, size_t& count)
+{
+    for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
+        ++count;
+        benchmark::DoNotOptimize(n.name());
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            benchmark::DoNotOptimize(a.name());
+            benchmark::DoNotOptimize(a.value());
+            ++count;
+        }
+        benchmark::DoNotOptimize(n.value());
+        walkPugi(n, count);
+    }
+}
+}
+
+static void BM_Xml_BarePugixmlParseAndWalk(benchmark::State& state)
+{
+    const std::string& xml = scoreXml();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        doc.load_buffer(xml.data(), xml.size(), PARSE_OPTIONS, pugi::encoding_auto);
+        size_t count = 0;
+        walkPugi(doc, count);
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
+}
+BENCHMARK(BM_Xml_BarePugixmlParseAndWalk)->Unit(benchmark::kMillisecond);
+
+// Every token, every element name, and every attribute's name and raw value.
+static void BM_Xml_StreamReaderWalk(benchmark::State& state)
+{
+    const std::string& xml = scoreXml();
+    const ByteArray data = ByteArray::fromRawData(reinterpret_cast<const uint8_t*>(xml.data()), xml.size());
+    for (auto _ : state) {
+        XmlStreamReader reader(data);
+        size_t count = 0;
+        while (reader.readNext() != XmlStreamReader::Invalid) {
+            ++count;
+            benchmark::DoNotOptimize(reader.name());
+            if (reader.tokenType() == XmlStreamReader::StartElement) {
+                for (const char* attr : { "number", "staffMove", "ticks", "pitch", "tpc", "velocity", "x", "y" }) {
+                    benchmark::DoNotOptimize(reader.asciiAttribute(attr));
+                }
+            } else if (reader.tokenType() == XmlStreamReader::Characters) {
+                benchmark::DoNotOptimize(reader.asciiText());
+            }
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
+}
+BENCHMARK(BM_Xml_StreamReaderWalk)->Unit(benchmark::kMillisecond);
+
+// The same with the decoded attribute list and decoded texts: the costlier road.
+static void BM_Xml_StreamReaderWalkDecoded(benchmark::State& state)
+{
+    const std::string& xml = scoreXml();
+    const ByteArray data = ByteArray::fromRawData(reinterpret_cast<const uint8_t*>(xml.data()), xml.size());
+    for (auto _ : state) {
+        XmlStreamReader reader(data);
+        size_t count = 0;
+        while (reader.readNext() != XmlStreamReader::Invalid) {
+            ++count;
+            if (reader.tokenType() == XmlStreamReader::StartElement) {
+                benchmark::DoNotOptimize(reader.attributes());
+            } else if (reader.tokenType() == XmlStreamReader::Characters) {
+                benchmark::DoNotOptimize(reader.text());
+            }
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
+}
+BENCHMARK(BM_Xml_StreamReaderWalkDecoded)->Unit(benchmark::kMillisecond);
+
+namespace {
+struct ZipFixture {
+    ByteArray plain;
+    ByteArray archive;
+    ByteArray deflated;
+
+    ZipFixture()
+    {
+        const std::string xml = makeScoreXml(50u << 20);
+        plain = ByteArray(reinterpret_cast<const uint8_t*>(xml.data()), xml.size());
+
+        io::Buffer buf(&archive);
+        buf.open(io::IODevice::WriteOnly);
+        {
+            ZipWriter writer(&buf);
+            writer.addFile("score.tvxx", plain);
+            writer.close();
+        }
+
+        // The raw deflate stream as stored in the archive: after the 30-byte local
+        // header and the 10-byte name.
+        const uint32_t csize = archive.at(18) | (archive.at(19) << 8) | (archive.at(20) << 16) | (uint32_t(archive.at(21)) << 24);
+        deflated = ByteArray(archive.constData() + 30 + 10, csize);
+    }
+};
+
+const ZipFixture& zipFixture()
+{
+    static const ZipFixture f;
+    return f;
+}
+}
+
+static void BM_Zip_BareInflate(benchmark::State& state)
+{
+    const ZipFixture& f = zipFixture();
+    for (auto _ : state) {
+        std::unique_ptr<uint8_t[]> out(new uint8_t[f.plain.size()]);
+        z_stream zs {};
+        inflateInit2(&zs, -MAX_WBITS);
+        zs.next_in = const_cast<Bytef*>(f.deflated.constData());
+        zs.avail_in = static_cast<uInt>(f.deflated.size());
+        zs.next_out = out.get();
+        zs.avail_out = static_cast<uInt>(f.plain.size());
+        int ret = inflate(&zs, Z_FINISH);
+        inflateEnd(&zs);
+        if (ret != Z_STREAM_END) {
+            state.SkipWithError("inflate failed");
+        }
+        benchmark::DoNotOptimize(out.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.plain.size()));
+}
+BENCHMARK(BM_Zip_BareInflate)->Unit(benchmark::kMillisecond);
+
+static void BM_Zip_ReaderFileData(benchmark::State& state)
+{
+    const ZipFixture& f = zipFixture();
+    for (auto _ : state) {
+        ByteArray archive = f.archive;
+        io::Buffer device(&archive);
+        ZipReader reader(&device);
+        ByteArray data = reader.fileData("score.tvxx");
+        if (data.size() != f.plain.size()) {
+            state.SkipWithError("entry not read");
+        }
+        benchmark::DoNotOptimize(data.constData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.plain.size()));
+}
+BENCHMARK(BM_Zip_ReaderFileData)->Unit(benchmark::kMillisecond);
+
+namespace {
+void writeScore(XmlStreamWriter& xml, int measures)
+{
+    xml.startDocument();
+    xml.startElement("tessiva", { { "version", "4.60" } });
+    xml.startElement("Score");
+    for (int m = 0; m < measures; ++m) {
+        xml.startElement("Measure", { { "number", m + 1 } });
+        xml.startElement("voice");
+        for (int c = 0; c < 4; ++c) {
+            xml.startElement("Chord", { { "staffMove", 0 }, { "ticks", 480 } });
+            xml.element("durationType", "quarter");
+            for (int n = 0; n < 3; ++n) {
+                xml.startElement("Note", { { "pitch", 48 + (m + c + n) % 36 }, { "tpc", 14 }, { "velocity", 80 } });
+                xml.element("offset", { { "x", 0.5 }, { "y", -1.25 } });
+                xml.endElement();
+            }
+            xml.startElement("Lyrics");
+            xml.element("text", String(u"la&la"));
+            xml.endElement();
+            xml.endElement();
+        }
+        xml.endElement();
+        xml.endElement();
+    }
+    xml.endElement();
+    xml.endElement();
+    xml.flush();
+}
+}
+
+// Arg: measures (about 1.9 KB each).
+static void BM_XmlWriter_ToBuffer(benchmark::State& state)
+{
+    size_t bytes = 0;
+    for (auto _ : state) {
+        ByteArray out;
+        io::Buffer buf(&out);
+        buf.open(io::IODevice::WriteOnly);
+        XmlStreamWriter xml(&buf);
+        writeScore(xml, static_cast<int>(state.range(0)));
+        bytes = out.size();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_XmlWriter_ToBuffer)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+static void BM_XmlWriter_ToFile(benchmark::State& state)
+{
+    static const bool registered = [] {
+        ivra::modularity::globalIoc()->registerExport<io::IFileSystem>("global", new io::FileSystem());
+        return true;
+    }();
+    benchmark::DoNotOptimize(registered);
+
+    QTemporaryDir dir;
+    const io::path_t path(dir.filePath("score.xml"));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        io::File file(path);
+        file.open(io::IODevice::WriteOnly);
+        XmlStreamWriter xml(&file);
+        writeScore(xml, static_cast<int>(state.range(0)));
+        bytes = file.size();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_XmlWriter_ToFile)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
