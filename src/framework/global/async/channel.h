@@ -22,12 +22,9 @@ public:
 
     void send(const T&... args) { send(SendMode::Auto, args ...); }
 
-    void send(SendMode mode, const T&... args)
-    {
-        // A receiver may drop the last handle of this channel; it lives until the send ends.
-        std::shared_ptr<ChannelImpl<T...> > impl = m_impl;
-        impl->send(mode, args ...);
-    }
+    // Safe even when a receiver destroys this handle: the implementation keeps itself
+    // alive while it calls receivers of the sending thread.
+    void send(SendMode mode, const T&... args) { m_impl->send(mode, args ...); }
 
     // A receiver without an Asyncable can only go with the channel.
     void onReceive(const Asyncable* receiver, const Callback& f, Asyncable::Mode mode = Asyncable::Mode::KeepFirst)

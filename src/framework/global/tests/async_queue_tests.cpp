@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "global/async/internal/ringqueue.h"
 #include "global/async/internal/rpcqueue.h"
 #include "async_testutils.h"
+#include "log_testsupport.h"
 
 using namespace ivra::async;
 using namespace ivra::async::test;
@@ -203,6 +208,55 @@ TEST(AsyncQueuePool, handler_registering_a_port_for_its_own_thread_does_not_wait
         pool->unregPort(th.id(), second.port2());
     });
     EXPECT_EQ(trace, (std::vector<std::string> { "first", "second" }));
+}
+
+TEST(AsyncQueuePool, port_registration_that_gives_up_is_logged)
+{
+    // Threads that stay alive and hold a port each until every slot of the table is taken.
+    QueuePool* pool = QueuePool::instance();
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool release = false;
+    std::vector<std::thread> holders;
+    std::vector<std::pair<std::thread::id, QueuePool::PortPtr> > held;
+    bool full = false;
+
+    ivra::logger::testing::LoggerSandbox log;
+    while (!full && holders.size() <= conf::MAX_THREADS) {
+        std::promise<bool> registered;
+        auto result = registered.get_future();
+        holders.emplace_back([&, p = std::move(registered)]() mutable {
+            auto port = std::make_shared<QueuePool::Port>(1);
+            const bool ok = pool->regPort(std::this_thread::get_id(), port);
+            {
+                std::lock_guard lock(mutex);
+                if (ok) {
+                    held.emplace_back(std::this_thread::get_id(), port);
+                }
+            }
+            p.set_value(ok);
+            std::unique_lock lock(mutex);
+            cv.wait(lock, [&]() { return release; });
+        });
+        full = !result.get();
+    }
+
+    EXPECT_TRUE(full);
+    ASSERT_FALSE(log.recorder.lines.empty());
+    EXPECT_NE(log.recorder.lines.back().find("ERROR|QueuePool::regPort|no queue slot for thread "), std::string::npos)
+        << log.recorder.lines.back();
+
+    for (const auto& [id, port] : held) {
+        pool->unregPort(id, port);
+    }
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    cv.notify_all();
+    for (std::thread& t : holders) {
+        t.join();
+    }
 }
 
 TEST(AsyncQueuePool, DrainOfUnknownThreadDoesNothing)

@@ -95,10 +95,16 @@ public:
             return;
         }
 
+        // A receiver on this thread may drop the last handle of the channel: it lives
+        // until the send ends. (Other threads cannot: the caller holds a handle.)
+        // Declared first so that it goes last.
+        std::shared_ptr<ChannelImpl> keepAlive;
+
         const std::thread::id current = std::this_thread::get_id();
         Pinned me = threadData(current);
 
-        if (mode == SendMode::Auto) {
+        if (mode == SendMode::Auto && me->receiversCount.load(std::memory_order_acquire) > 0) {
+            keepAlive = this->shared_from_this();
             // No copy: the sender's own receivers see the caller's arguments.
             receiversCall(*me, [&](Receiver& r) { (*r.func)(args...); });
         }
@@ -196,7 +202,8 @@ private:
         std::atomic<size_t> receiversCount { 0 };
         std::atomic<bool> needPurge { false };
         // > 0: owner operations in progress; -1: held by another thread (inspection or take-over).
-        std::atomic<int> pins;
+        // On a line of its own: senders of other threads read the fields above on every send.
+        alignas(64) std::atomic<int> pins;
         // Owner only: nesting of deliveries, and callbacks replaced while one of them may be running.
         int depth = 0;
         std::vector<std::unique_ptr<Callback> > retiredFuncs;
@@ -262,6 +269,10 @@ private:
 
         bool tryLock() override
         {
+            // Look before writing: a failed exchange would still steal the cache line.
+            if (locked.load(std::memory_order_relaxed)) {
+                return false;
+            }
             bool expected = false;
             return locked.compare_exchange_strong(expected, true, std::memory_order_acq_rel);
         }
@@ -450,7 +461,7 @@ private:
     // Owner only, outside any delivery: erases disabled receivers, keeping the order.
     static void purge(ThreadData& td)
     {
-        if (td.needPurge.exchange(false, std::memory_order_acq_rel)) {
+        if (td.needPurge.load(std::memory_order_acquire) && td.needPurge.exchange(false, std::memory_order_acq_rel)) {
             auto disabled = [](const ReceiverPtr& r) { return !r->enabled.load(std::memory_order_acquire); };
             std::erase_if(td.receivers, disabled);
             std::erase_if(td.receiversToAdd, disabled);
@@ -506,8 +517,16 @@ private:
             c->locked.store(true, std::memory_order_relaxed);
             return c;
         };
+        // Records come back roughly in the order they went out: start after the last one taken.
+        const size_t start = m_nextCallHint.load(std::memory_order_relaxed);
+        size_t found = start;
+        size_t k = 0;
         std::shared_ptr<ReceiverCall> call = m_receiverCallPool.tryGet(
-            [](const std::shared_ptr<ReceiverCall>& c) { return c->tryLock(); }, creator);
+            [&](const std::shared_ptr<ReceiverCall>& c) {
+                found = start + k++;
+                return c->tryLock();
+            }, creator, start);
+        m_nextCallHint.store(found + 1, std::memory_order_relaxed);
         return call ? call : creator();
     }
 
@@ -558,6 +577,12 @@ private:
                 continue;
             }
             const auto& port = q->queue.port1();
+            // A receiver that drains steadily makes room within microseconds: look a few
+            // times before falling back to the coarse sleeps.
+            for (int spin = 0; spin < SEND_PENDING_SPINS && port->hasPending(); ++spin) {
+                std::this_thread::yield();
+                port->sendPending();
+            }
             while (port->hasPending()) {
                 if (conf::WAIT_PENDINGS_MS > 0) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(conf::WAIT_PENDINGS_MS));
@@ -591,9 +616,12 @@ private:
         return ss.str();
     }
 
+    static constexpr int SEND_PENDING_SPINS = 64;
+
     ObjectPool<ThreadData*> m_threadDataPool;
     ObjectPool<std::shared_ptr<ReceiverCall> > m_receiverCallPool;
     std::atomic<int> m_receiversCount { 0 };
+    std::atomic<size_t> m_nextCallHint { 0 };
     const ChannelOpt m_opt;
     // Take-over of records and the records outside the pool.
     std::mutex m_threadDataMutex;

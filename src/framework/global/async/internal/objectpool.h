@@ -38,11 +38,15 @@ public:
     // each filled slot's object by const reference; it must be safe to call while
     // other threads use the object. Two threads that miss at the same time may each
     // create one.
+    //
+    // The scan starts at slot `start` (wrapping round), so that callers that take any
+    // free object can spread their lookups instead of retrying the same busy slots.
     template<typename Finder, typename Creator>
-    T tryGet(const Finder& finder, const Creator& creator)
+    T tryGet(const Finder& finder, const Creator& creator, size_t start = 0)
     {
         const size_t n = m_size.load(std::memory_order_acquire);
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (start + k) % n;
             const T& obj = m_slots[i];
             if (obj && finder(obj)) {
                 return obj;

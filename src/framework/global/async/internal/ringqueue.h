@@ -33,9 +33,12 @@ public:
     bool tryPush(U&& value)
     {
         const uint64_t head = m_head.load(std::memory_order_relaxed);
-        const uint64_t tail = m_tail.load(std::memory_order_acquire);
-        if (head - tail >= m_capacity) {
-            return false;
+        if (head - m_tailSeen >= m_capacity) {
+            // Looks full from what the producer last saw: ask the consumer's side again.
+            m_tailSeen = m_tail.load(std::memory_order_acquire);
+            if (head - m_tailSeen >= m_capacity) {
+                return false;
+            }
         }
         m_buffer[head & m_mask] = std::forward<U>(value);
         m_head.store(head + 1, std::memory_order_release);
@@ -73,6 +76,9 @@ private:
     const size_t m_mask;
     std::unique_ptr<T[]> m_buffer;
     alignas(64) std::atomic<uint64_t> m_head { 0 };
+    // The producer's last view of tail (never ahead of it), so that most pushes do not
+    // touch the consumer's cache line.
+    uint64_t m_tailSeen = 0;
     alignas(64) std::atomic<uint64_t> m_tail { 0 };
 };
 }

@@ -37,7 +37,8 @@ public:
     template<typename U>
     void send(U&& msg)
     {
-        if (sendPending() && m_queue.tryPush(msg)) {
+        // tryPush takes the message only when it succeeds.
+        if (sendPending() && m_queue.tryPush(std::forward<U>(msg))) {
             return;
         }
         m_pending.push_back(std::forward<U>(msg));
