@@ -1,6 +1,7 @@
 #include "qfontprovider.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include <QFont>
 #include <QFontDatabase>
@@ -90,6 +91,27 @@ struct QFontProvider::Measurer {
     std::optional<QFontMetrics> intMetrics;
     std::optional<QRawFont> rawFont;
     std::optional<std::optional<TypoMetrics> > typo;
+
+    // Answers already given: layout asks about the same symbols and words again and
+    // again, and a music symbol's box costs an outline at four times the size.
+    static constexpr size_t MAX_ANSWERS = 1024;
+    std::unordered_map<char32_t, double> charAdvances;
+    std::unordered_map<char32_t, RectF> charBoxes;
+    std::unordered_map<QString, double> textAdvances;
+    std::unordered_map<QString, RectF> textBoxes;
+
+    template<typename Map, typename Key, typename Compute>
+    static auto remembered(Map& map, const Key& key, Compute compute)
+    {
+        auto it = map.find(key);
+        if (it != map.end()) {
+            return it->second;
+        }
+        if (map.size() >= MAX_ANSWERS) {
+            map.clear();
+        }
+        return map.emplace(key, compute()).first->second;
+    }
 
     Measurer(const Font& f, const QFont& qf)
         : font(f), thread(std::this_thread::get_id()), qfont(qf), metrics(qf, QFontProvider::fontPaintDevice()) {}
@@ -226,27 +248,41 @@ bool QFontProvider::inFont(const Font& f, char32_t ucs4) const
 
 double QFontProvider::horizontalAdvance(const Font& f, const String& string) const
 {
-    return measurer(f)->metrics.horizontalAdvance(string.toQString());
+    const std::shared_ptr<Measurer> m = measurer(f);
+    const QString text = string.toQString();
+    return Measurer::remembered(m->textAdvances, text, [&] { return m->metrics.horizontalAdvance(text); });
 }
 
 double QFontProvider::horizontalAdvance(const Font& f, char32_t ucs4) const
 {
     const std::shared_ptr<Measurer> m = measurer(f);
-    if (ucs4 < 0x10000) {
-        return m->metrics.horizontalAdvance(QChar(static_cast<char16_t>(ucs4)));
-    }
-    return m->metrics.horizontalAdvance(toQString(ucs4));
+    return Measurer::remembered(m->charAdvances, ucs4, [&] {
+        if (ucs4 < 0x10000) {
+            return m->metrics.horizontalAdvance(QChar(static_cast<char16_t>(ucs4)));
+        }
+        return m->metrics.horizontalAdvance(toQString(ucs4));
+    });
 }
 
 RectF QFontProvider::boundingRect(const Font& f, const String& string) const
 {
-    return finiteRect(measurer(f)->metrics.boundingRect(string.toQString()));
+    const std::shared_ptr<Measurer> m = measurer(f);
+    const QString text = string.toQString();
+    return Measurer::remembered(m->textBoxes, text, [&] { return finiteRect(m->metrics.boundingRect(text)); });
 }
 
 RectF QFontProvider::boundingRect(const Font& f, char32_t ucs4) const
 {
     const std::shared_ptr<Measurer> m = measurer(f);
+    // The answer depends on the font's type, which the cached Qt objects do not.
+    if (f.type() != m->font.type()) {
+        return charBoundingRect(m.get(), f, ucs4);
+    }
+    return Measurer::remembered(m->charBoxes, ucs4, [&] { return charBoundingRect(m.get(), f, ucs4); });
+}
 
+RectF QFontProvider::charBoundingRect(Measurer* m, const Font& f, char32_t ucs4) const
+{
     if (ucs4 >= 0x10000) {
         const QRect r = m->integerMetrics().boundingRect(toQString(ucs4));
         return RectF(r.left(), r.top(), r.right() - r.left() + 1, r.bottom() - r.top() + 1);

@@ -46,6 +46,7 @@ private:
     // The Qt objects for a font, made once per font and thread and kept for the next
     // questions; building them is the costly part of a question.
     std::shared_ptr<Measurer> measurer(const Font& f) const;
+    RectF charBoundingRect(Measurer* m, const Font& f, char32_t ucs4) const;
 
     mutable std::mutex m_mutex;
     mutable std::list<std::shared_ptr<Measurer> > m_measurers; // most recently used first

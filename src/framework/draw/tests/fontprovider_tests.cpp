@@ -158,6 +158,31 @@ TEST_F(Draw_QFontProviderTests, MusicSymbolBoxesAreOutlineBounds)
     }
 }
 
+TEST_F(Draw_QFontProviderTests, RememberedAnswersKeepTheFontTypeApart)
+{
+    // One Qt font, two types: the symbol box is measured by outline for the music type
+    // only, so the answers differ and must not be mixed up.
+    const Font text = font(u"Bravura", Font::Type::Text, 6);
+    const Font music = font(u"Bravura", Font::Type::MusicSymbol, 6);
+    const RectF asText = m_provider.boundingRect(text, U'\uE050');
+    const RectF asMusic = m_provider.boundingRect(music, U'\uE050');
+    EXPECT_NE(asText, asMusic);
+    EXPECT_EQ(m_provider.boundingRect(text, U'\uE050'), asText);
+    EXPECT_EQ(m_provider.boundingRect(music, U'\uE050'), asMusic);
+
+    // Asked again, and from a fresh provider: the same answers.
+    QFontProvider fresh;
+    const Font serif = font(u"FreeSerif", Font::Type::Text, 12);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(m_provider.horizontalAdvance(serif, String(u"Allegro")), fresh.horizontalAdvance(serif, String(u"Allegro")));
+        EXPECT_EQ(m_provider.boundingRect(serif, String(u"Allegro")), fresh.boundingRect(serif, String(u"Allegro")));
+    }
+    Font bigger = serif;
+    bigger.setPointSizeF(24);
+    EXPECT_NEAR(m_provider.horizontalAdvance(bigger, String(u"Allegro")),
+                2 * m_provider.horizontalAdvance(serif, String(u"Allegro")), 0.5);
+}
+
 TEST_F(Draw_QFontProviderTests, InFont)
 {
     const Font serif = font(u"FreeSerif", Font::Type::Text, 12);
