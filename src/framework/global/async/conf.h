@@ -27,3 +27,8 @@ inline bool isTerminated()
     return terminated.load(std::memory_order_acquire);
 }
 }
+
+// Framework code reaches the library as orva::async as well (orva::async::make_promise).
+namespace orva::async {
+using namespace ivra::async;
+}

@@ -176,7 +176,3 @@ Promise<T> make_promise(typename Promise<T>::BodyResolveReject body, PromiseType
     return Promise<T>(std::move(body), type);
 }
 }
-
-namespace orva::async {
-using ivra::async::make_promise;
-}

@@ -99,7 +99,7 @@ TEST(AsyncPromise, ResolveOnlyBodyHasNoRejection)
 TEST(AsyncPromise, DeferredBodyRunsAtNextDrainOfCreatingThread)
 {
     bool ran = false;
-    Promise<int> p = make_promise<int>([&](Promise<int>::Resolve res, Promise<int>::Reject) {
+    Promise<int> p = orva::async::make_promise<int>([&](Promise<int>::Resolve res, Promise<int>::Reject) {
         ran = true;
         return res(4);
     }, PromiseType::Deferred);
