@@ -632,3 +632,24 @@ TEST_F(ZipUnpackTest, unreadable_archive_is_a_failure)
     EXPECT_FALSE(ZipUnpack::unpack(corrupt, path_t(m_dir.filePath("out3"))).success());
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("out3/a.txt")));
 }
+
+TEST(ZipContainer, names_that_clean_alike_read_the_first_entry)
+{
+    // Found by fuzzing: "sub/" and "sub\0..." both clean to "sub".
+    ByteArray out;
+    Buffer buf(&out);
+    buf.open(IODevice::WriteOnly);
+    {
+        ZipContainer zip(&buf);
+        zip.addDirectory("sub");
+        zip.addFile(std::string("sub\0tail", 8), makeData(100));
+    }
+
+    Buffer in(out.constData(), out.size());
+    ZipContainer zip(&in);
+    const auto list = zip.fileInfoList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].filePath, list[1].filePath);
+    EXPECT_TRUE(zip.fileData("sub").empty());
+    EXPECT_EQ(zip.status(), ZipContainer::NoError) << "the directory is read, without data";
+}
