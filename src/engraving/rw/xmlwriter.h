@@ -1,0 +1,33 @@
+#pragma once
+
+#include "global/serialization/xmlstreamwriter.h"
+#include "global/types/string.h"
+
+#include "engraving/types/propertyvalue.h"
+
+namespace tes::engraving {
+//! The XML writer of the engraving library: the framework's indenting stream
+//! writer plus the operations that write engraving values by their type.
+class XmlWriter : public orva::XmlStreamWriter
+{
+public:
+    XmlWriter() = default;
+    explicit XmlWriter(orva::io::IODevice* device)
+        : XmlStreamWriter(device) {}
+    ~XmlWriter() override;
+
+    XmlWriter(const XmlWriter&) = delete;
+    XmlWriter& operator=(const XmlWriter&) = delete;
+
+    //! One empty element carrying the attributes.
+    void tag(const orva::AsciiStringView& name, const Attributes& attrs);
+    //! One element on one line with the value as its text.
+    void tag(const orva::AsciiStringView& name, const Value& body);
+
+    //! Nothing when the value equals the default; otherwise the value written by its own type.
+    void tagProperty(const orva::AsciiStringView& name, const PropertyValue& value,
+                     const PropertyValue& def = PropertyValue());
+    //! The value read as the given type and written by that type's rule.
+    void tagProperty(const orva::AsciiStringView& name, P_TYPE type, const PropertyValue& value);
+};
+}
