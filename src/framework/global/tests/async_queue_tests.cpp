@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <future>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -212,36 +211,38 @@ TEST(AsyncQueuePool, handler_registering_a_port_for_its_own_thread_does_not_wait
 
 TEST(AsyncQueuePool, port_registration_that_gives_up_is_logged)
 {
-    // Threads that stay alive and hold a port each until every slot of the table is taken.
+    // One thread more than the table has slots, each holding a port while alive.
     QueuePool* pool = QueuePool::instance();
     std::mutex mutex;
     std::condition_variable cv;
     bool release = false;
-    std::vector<std::thread> holders;
+    int done = 0;
+    int failed = 0;
     std::vector<std::pair<std::thread::id, QueuePool::PortPtr> > held;
-    bool full = false;
 
     ivra::logger::testing::LoggerSandbox log;
-    while (!full && holders.size() <= conf::MAX_THREADS) {
-        std::promise<bool> registered;
-        auto result = registered.get_future();
-        holders.emplace_back([&, p = std::move(registered)]() mutable {
+    std::vector<std::thread> holders;
+    for (size_t i = 0; i <= conf::MAX_THREADS; ++i) {
+        holders.emplace_back([&]() {
             auto port = std::make_shared<QueuePool::Port>(1);
             const bool ok = pool->regPort(std::this_thread::get_id(), port);
-            {
-                std::lock_guard lock(mutex);
-                if (ok) {
-                    held.emplace_back(std::this_thread::get_id(), port);
-                }
-            }
-            p.set_value(ok);
             std::unique_lock lock(mutex);
+            if (ok) {
+                held.emplace_back(std::this_thread::get_id(), port);
+            } else {
+                ++failed;
+            }
+            ++done;
+            cv.notify_all();
             cv.wait(lock, [&]() { return release; });
         });
-        full = !result.get();
+    }
+    {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&]() { return done == int(holders.size()); });
     }
 
-    EXPECT_TRUE(full);
+    EXPECT_GE(failed, 1);
     ASSERT_FALSE(log.recorder.lines.empty());
     EXPECT_NE(log.recorder.lines.back().find("ERROR|QueuePool::regPort|no queue slot for thread "), std::string::npos)
         << log.recorder.lines.back();
