@@ -19,6 +19,13 @@ const DrawData::State& defaultState()
     static const DrawData::State s_state;
     return s_state;
 }
+
+void appendRecord(DrawData::Item& item, int state)
+{
+    DrawData::Data data;
+    data.state = state;
+    item.datas.push_back(data);
+}
 }
 
 BufferedPaintProvider::BufferedPaintProvider()
@@ -52,9 +59,7 @@ DrawData::Data& BufferedPaintProvider::currentData()
 {
     DrawData::Item& item = currentItem();
     if (item.datas.empty()) {
-        DrawData::Data data;
-        data.state = m_currentStateNo;
-        item.datas.push_back(data);
+        appendRecord(item, m_currentStateNo);
     }
     return item.datas.back();
 }
@@ -82,9 +87,7 @@ DrawData::State& BufferedPaintProvider::editableState()
     if (!item.datas.empty() && item.datas.back().empty()) {
         item.datas.back().state = m_currentStateNo;
     } else {
-        DrawData::Data data;
-        data.state = m_currentStateNo;
-        item.datas.push_back(data);
+        appendRecord(item, m_currentStateNo);
     }
 
     m_stateUsed = false;
@@ -125,26 +128,19 @@ void BufferedPaintProvider::beginObject(const std::string& name)
 {
     if (m_itemLevel < 0) {
         m_buf->item.name = name;
-        DrawData::Data data;
-        data.state = 0;
-        m_buf->item.datas.push_back(data);
+        appendRecord(m_buf->item, 0);
         m_itemLevel = 0;
         return;
     }
 
     DrawData::Item& parent = currentItem();
     if (parent.datas.empty()) {
-        DrawData::Data data;
-        data.state = m_currentStateNo;
-        parent.datas.push_back(data);
+        appendRecord(parent, m_currentStateNo);
     }
 
     parent.children.emplace_back(name);
     ++m_itemLevel;
-
-    DrawData::Data data;
-    data.state = m_currentStateNo;
-    currentItem().datas.push_back(data);
+    appendRecord(currentItem(), m_currentStateNo);
 }
 
 void BufferedPaintProvider::endObject()
@@ -157,9 +153,7 @@ void BufferedPaintProvider::endObject()
 
     DrawData::Item& item = currentItem();
     if (item.datas.empty()) {
-        DrawData::Data data;
-        data.state = m_currentStateNo;
-        item.datas.push_back(data);
+        appendRecord(item, m_currentStateNo);
     }
     if (item.datas.back().empty()) {
         item.datas.pop_back();

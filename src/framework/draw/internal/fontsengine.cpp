@@ -37,6 +37,27 @@ int truncatedPixelSize(double points)
     return static_cast<int>(px);
 }
 
+// Lines stack: the text box takes the first line's origin, the widest line's width
+// and the sum of the line heights.
+struct TextBox {
+    f26dot6_t x = 0, y = 0, w = 0, h = 0;
+    bool empty = true;
+
+    void addLine(f26dot6_t lx, f26dot6_t ly, f26dot6_t lw, f26dot6_t lh)
+    {
+        if (empty) {
+            x = lx;
+            y = ly;
+            w = lw;
+            h = lh;
+            empty = false;
+        } else {
+            w = std::max(w, lw);
+            h += lh;
+        }
+    }
+};
+
 bool sameFamilyAndStyle(const FontDataKey& a, const FontDataKey& b)
 {
     return a.bold() == b.bold() && a.italic() == b.italic() && a.family().isEqualIgnoreCase(b.family());
@@ -273,8 +294,7 @@ RectF FontsEngine::boundingRect(const Font& f, const std::u32string& text) const
 
     REQUIRE_FACE(f, RectF());
 
-    f26dot6_t X = 0, Y = 0, W = 0, H = 0;
-    bool firstLine = true;
+    TextBox box;
     for (const TextBlock& line : splitTextByLines(text)) {
         f26dot6_t x = 0, y = 0, w = 0, h = 0;
         bool firstGlyph = true;
@@ -301,19 +321,10 @@ RectF FontsEngine::boundingRect(const Font& f, const std::u32string& text) const
             }
         }
 
-        if (firstLine) {
-            X = x;
-            Y = y;
-            W = w;
-            H = h;
-            firstLine = false;
-        } else {
-            W = std::max(W, w);
-            H += h;
-        }
+        box.addLine(x, y, w, h);
     }
 
-    return scaledRect(X, Y, W, H, rf->pixelScale());
+    return scaledRect(box.x, box.y, box.w, box.h, rf->pixelScale());
 }
 
 RectF FontsEngine::tightBoundingRect(const Font& f, const std::u32string& text) const
@@ -324,8 +335,7 @@ RectF FontsEngine::tightBoundingRect(const Font& f, const std::u32string& text) 
 
     REQUIRE_FACE(f, RectF());
 
-    f26dot6_t X = 0, Y = 0, W = 0, H = 0;
-    bool firstLine = true;
+    TextBox box;
     for (const TextBlock& line : splitTextByLines(text)) {
         f26dot6_t x = 0, y = 0, h = 0;
         f26dot6_t advances = 0;
@@ -366,19 +376,10 @@ RectF FontsEngine::tightBoundingRect(const Font& f, const std::u32string& text) 
         const IFontFace* boxFace = lastFace ? lastFace : rf->face;
         const f26dot6_t w = boxFace->glyphBbox(lastIdx).w - lastAdvance + advances;
 
-        if (firstLine) {
-            X = x;
-            Y = y;
-            W = w;
-            H = h;
-            firstLine = false;
-        } else {
-            W = std::max(W, w);
-            H += h;
-        }
+        box.addLine(x, y, w, h);
     }
 
-    return scaledRect(X, Y, W, H, rf->pixelScale());
+    return scaledRect(box.x, box.y, box.w, box.h, rf->pixelScale());
 }
 
 std::vector<GlyphImage> FontsEngine::render(const Font& f, const std::u32string&) const

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <string>
 
 #include <ft2build.h>
@@ -15,14 +17,13 @@
 #include "draw/internal/fontfacedu.h"
 #include "draw/internal/fontfaceft.h"
 
+#include "testfonts.h"
+
 using namespace orva;
 using namespace orva::draw;
+using namespace orva::draw::tests;
 
 namespace {
-const std::string FONTS_DIR = TESSIVA_FONTS_DIR;
-const std::string BRAVURA = FONTS_DIR + "/bravura/Bravura.otf";
-const std::string FREESERIF = FONTS_DIR + "/FreeSerif.ttf";
-
 // The same font opened with FreeType directly, to compute what the face should answer.
 class RawFace
 {
@@ -210,4 +211,29 @@ TEST(Draw_FontFaceTests, NotAFontFails)
     EXPECT_EQ(face.xHeight(), 0);
     const std::u32string text = U"ab";
     EXPECT_TRUE(face.glyphs(text.data(), 2).empty());
+}
+
+TEST(Draw_FontFaceTests, FacesLoadOnSeveralThreadsAtOnce)
+{
+    // The first load creates the process's FreeType library; faces are made and freed
+    // on it from any thread.
+    std::vector<std::thread> threads;
+    std::atomic<int> loaded { 0 };
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&loaded, t] {
+            for (int i = 0; i < 5; ++i) {
+                FontFaceFT face;
+                FaceKey key;
+                key.dataKey = FontDataKey(String(u"Bravura"));
+                key.pixelSize = 200;
+                if (face.load(key, t % 2 ? BRAVURA : FREESERIF, t % 2 == 1)) {
+                    ++loaded;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(loaded.load(), 20);
 }

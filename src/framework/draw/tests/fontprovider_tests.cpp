@@ -13,64 +13,57 @@
 #include "draw/internal/qfontprovider.h"
 #include "draw/types/fontmetrics.h"
 
+#include "testfonts.h"
+
 using namespace orva;
 using namespace orva::draw;
+using namespace orva::draw::tests;
 
 namespace {
-const std::string FONTS_DIR = TESSIVA_FONTS_DIR;
+// A font opened with FreeType directly, to compute independently of Qt what the
+// provider should answer.
+class FreeTypeFont
+{
+public:
+    FreeTypeFont(const std::string& path, double pixelSize)
+    {
+        FT_Init_FreeType(&m_lib);
+        FT_New_Face(m_lib, path.c_str(), 0, &m_face);
+        FT_Set_Char_Size(m_face, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), 0, 72, 72);
+    }
+    ~FreeTypeFont()
+    {
+        FT_Done_Face(m_face);
+        FT_Done_FreeType(m_lib);
+    }
 
-struct TypoValues {
-    double ascent = 0;
-    double descent = 0;
-    double lineGap = 0;
-    int unitsPerEm = 0;
+    // Typographic line metrics in font units, descent positive below the baseline.
+    double typoAscent() const { return os2()->sTypoAscender; }
+    double typoDescent() const { return -os2()->sTypoDescender; }
+    double typoLineGap() const { return os2()->sTypoLineGap; }
+    double unitsPerEm() const { return m_face->units_per_EM; }
+
+    // The unhinted outline box of a character, in pixels, y down.
+    RectF outlineBox(char32_t c) const
+    {
+        FT_Load_Char(m_face, c, FT_LOAD_NO_HINTING);
+        FT_BBox box {};
+        FT_Outline_Get_BBox(&m_face->glyph->outline, &box);
+        return RectF(box.xMin / 64.0, -box.yMax / 64.0, (box.xMax - box.xMin) / 64.0, (box.yMax - box.yMin) / 64.0);
+    }
+
+    double linearAdvance(char32_t c) const
+    {
+        FT_Load_Char(m_face, c, FT_LOAD_NO_HINTING);
+        return m_face->glyph->linearHoriAdvance / 65536.0;
+    }
+
+private:
+    const TT_OS2* os2() const { return static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2)); }
+
+    FT_Library m_lib = nullptr;
+    FT_Face m_face = nullptr;
 };
-
-// The font's typographic line metrics read with FreeType, independently of Qt.
-TypoValues typoValues(const std::string& path)
-{
-    FT_Library lib = nullptr;
-    FT_Init_FreeType(&lib);
-    FT_Face face = nullptr;
-    FT_New_Face(lib, path.c_str(), 0, &face);
-    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    TypoValues v { double(os2->sTypoAscender), double(-os2->sTypoDescender), double(os2->sTypoLineGap),
-                   face->units_per_EM };
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
-    return v;
-}
-
-// The outline box of a character at a pixel size, unhinted, in pixels (y down).
-RectF outlineBox(const std::string& path, char32_t c, double pixelSize)
-{
-    FT_Library lib = nullptr;
-    FT_Init_FreeType(&lib);
-    FT_Face face = nullptr;
-    FT_New_Face(lib, path.c_str(), 0, &face);
-    FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), 0, 72, 72);
-    FT_Load_Char(face, c, FT_LOAD_NO_HINTING);
-    FT_BBox box {};
-    FT_Outline_Get_BBox(&face->glyph->outline, &box);
-    const RectF r(box.xMin / 64.0, -box.yMax / 64.0, (box.xMax - box.xMin) / 64.0, (box.yMax - box.yMin) / 64.0);
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
-    return r;
-}
-
-double linearAdvance(const std::string& path, char32_t c, double pixelSize)
-{
-    FT_Library lib = nullptr;
-    FT_Init_FreeType(&lib);
-    FT_Face face = nullptr;
-    FT_New_Face(lib, path.c_str(), 0, &face);
-    FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(pixelSize * 64)), 0, 72, 72);
-    FT_Load_Char(face, c, FT_LOAD_NO_HINTING);
-    const double adv = face->glyph->linearHoriAdvance / 65536.0;
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
-    return adv;
-}
 
 class Draw_QFontProviderTests : public ::testing::Test
 {
@@ -78,8 +71,8 @@ public:
     static void SetUpTestSuite()
     {
         QFontProvider provider;
-        ASSERT_GE(provider.addSymbolFont(u"Bravura", FONTS_DIR + "/bravura/Bravura.otf"), 0);
-        ASSERT_GE(provider.addSymbolFont(u"FreeSerif", FONTS_DIR + "/FreeSerif.ttf"), 0);
+        ASSERT_GE(provider.addSymbolFont(u"Bravura", BRAVURA), 0);
+        ASSERT_GE(provider.addSymbolFont(u"FreeSerif", FREESERIF), 0);
     }
 
 protected:
@@ -104,21 +97,22 @@ TEST_F(Draw_QFontProviderTests, LineMetricsAreTheTypographicOnes)
         const char* label;
     };
     const Case cases[] = {
-        { u"FreeSerif", FONTS_DIR + "/FreeSerif.ttf", Font::Type::Text, "FreeSerif" },
-        { u"Bravura", FONTS_DIR + "/bravura/Bravura.otf", Font::Type::MusicSymbol, "Bravura" },
+        { u"FreeSerif", FREESERIF, Font::Type::Text, "FreeSerif" },
+        { u"Bravura", BRAVURA, Font::Type::MusicSymbol, "Bravura" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         // 12 points on the 1200-dpi device: an em of 200 units.
         const Font f = font(c.family, c.type, 12);
-        const TypoValues t = typoValues(c.path);
-        const double em = 200.0;
+        const FreeTypeFont t(c.path, 200);
+        const double scale = 200.0 / t.unitsPerEm();
         const double tolerance = 1.0 / 64;
 
-        EXPECT_NEAR(m_provider.ascent(f), t.ascent * em / t.unitsPerEm, tolerance);
-        EXPECT_NEAR(m_provider.descent(f), t.descent * em / t.unitsPerEm, tolerance);
-        EXPECT_NEAR(m_provider.height(f), (t.ascent + t.descent) * em / t.unitsPerEm, 2 * tolerance);
-        EXPECT_NEAR(m_provider.lineSpacing(f), (t.ascent + t.descent + t.lineGap) * em / t.unitsPerEm, 3 * tolerance);
+        EXPECT_NEAR(m_provider.ascent(f), t.typoAscent() * scale, tolerance);
+        EXPECT_NEAR(m_provider.descent(f), t.typoDescent() * scale, tolerance);
+        EXPECT_NEAR(m_provider.height(f), (t.typoAscent() + t.typoDescent()) * scale, 2 * tolerance);
+        EXPECT_NEAR(m_provider.lineSpacing(f), (t.typoAscent() + t.typoDescent() + t.typoLineGap()) * scale,
+                    3 * tolerance);
 
         const double cap = m_provider.capHeight(f);
         EXPECT_EQ(cap, std::floor(cap));
@@ -128,14 +122,12 @@ TEST_F(Draw_QFontProviderTests, LineMetricsAreTheTypographicOnes)
 TEST_F(Draw_QFontProviderTests, AdvancesMatchTheLinearAdvances)
 {
     const Font serif = font(u"FreeSerif", Font::Type::Text, 12);
-    const std::string serifPath = FONTS_DIR + "/FreeSerif.ttf";
-    EXPECT_NEAR(m_provider.horizontalAdvance(serif, U'W'), linearAdvance(serifPath, U'W', 200), 0.05);
+    EXPECT_NEAR(m_provider.horizontalAdvance(serif, U'W'), FreeTypeFont(FREESERIF, 200).linearAdvance(U'W'), 0.05);
 
     // Music-symbol fonts: one em is four times the spatium: spatium 25 gives 6 points,
     // an em of 100 units.
     const Font music = font(u"Bravura", Font::Type::MusicSymbol, 25 * 4 * 72.0 / 1200);
-    const std::string bravura = FONTS_DIR + "/bravura/Bravura.otf";
-    EXPECT_NEAR(m_provider.horizontalAdvance(music, U'\uE0A4'), linearAdvance(bravura, U'\uE0A4', 100), 0.05);
+    EXPECT_NEAR(m_provider.horizontalAdvance(music, U'\uE0A4'), FreeTypeFont(BRAVURA, 100).linearAdvance(U'\uE0A4'), 0.05);
 
     // The string and the code-point forms agree.
     EXPECT_DOUBLE_EQ(m_provider.horizontalAdvance(serif, String(u"W")), m_provider.horizontalAdvance(serif, U'W'));
@@ -143,13 +135,13 @@ TEST_F(Draw_QFontProviderTests, AdvancesMatchTheLinearAdvances)
 
 TEST_F(Draw_QFontProviderTests, MusicSymbolBoxesAreOutlineBounds)
 {
-    const std::string bravura = FONTS_DIR + "/bravura/Bravura.otf";
+    const FreeTypeFont bravura(BRAVURA, 100);
     for (Font::Type type : { Font::Type::MusicSymbol, Font::Type::MusicSymbolText }) {
         const Font music = font(u"Bravura", type, 6); // an em of 100 units
         for (char32_t c : { U'\uE050', U'\uE0A4', U'\uE4E5' }) {
             SCOPED_TRACE(static_cast<int>(c));
             const RectF got = m_provider.boundingRect(music, c);
-            const RectF expected = outlineBox(bravura, c, 100);
+            const RectF expected = bravura.outlineBox(c);
             EXPECT_NEAR(got.x(), expected.x(), 0.05);
             EXPECT_NEAR(got.y(), expected.y(), 0.05);
             EXPECT_NEAR(got.width(), expected.width(), 0.1);

@@ -11,14 +11,13 @@
 #include "draw/internal/fontsengine.h"
 #include "draw/internal/qfontprovider.h"
 
+#include "testfonts.h"
+
 using namespace orva;
 using namespace orva::draw;
+using namespace orva::draw::tests;
 
 namespace {
-const std::string FONTS_DIR = TESSIVA_FONTS_DIR;
-const std::string BRAVURA = FONTS_DIR + "/bravura/Bravura.otf";
-const std::string FREESERIF = FONTS_DIR + "/FreeSerif.ttf";
-
 // Families by file, with a default and substitutions per type; no Qt, no disk scan.
 class FakeFontsDatabase : public IFontsDatabase
 {

@@ -17,6 +17,8 @@
 #include "draw/internal/qpainterprovider.h"
 #include "draw/painter.h"
 
+#include "testdrawing.h"
+
 using namespace orva;
 using namespace orva::draw;
 
@@ -28,17 +30,6 @@ QImage whiteImage(int w = 40, int h = 40)
     return image;
 }
 
-int bravuraFontId()
-{
-    static const int id = QFontDatabase::addApplicationFont(QString(TESSIVA_FONTS_DIR) + "/bravura/Bravura.otf");
-    return id;
-}
-
-int freeSerifFontId()
-{
-    static const int id = QFontDatabase::addApplicationFont(QString(TESSIVA_FONTS_DIR) + "/FreeSerif.ttf");
-    return id;
-}
 }
 
 TEST(Draw_QPainterProviderTests, EndTargetEndsThePainterOnlyWhenDrawingIsDone)
@@ -250,13 +241,10 @@ TEST(Draw_QPainterProviderTests, PixmapCacheWorksOffTheMainThread)
     EXPECT_EQ(ok.load(), 4);
 }
 
-// What a correct page shows: one page; Bravura embedded for the music symbols; the
-// text font embedded too.
+// What a correct page shows: one page; Bravura embedded for the clef and the note head;
+// FreeSerif embedded for the texts.
 TEST(Draw_QPainterProviderTests, PdfWithPathsTextAndSymbolsEmbedsBravura)
 {
-    ASSERT_GE(bravuraFontId(), 0);
-    ASSERT_GE(freeSerifFontId(), 0);
-
     QByteArray pdfBytes;
     {
         QBuffer buffer(&pdfBytes);
@@ -267,30 +255,7 @@ TEST(Draw_QPainterProviderTests, PdfWithPathsTextAndSymbolsEmbedsBravura)
         writer.setPageMargins(QMarginsF());
 
         Painter painter(&writer, "pdf");
-        painter.beginObject("page1");
-
-        PainterPath staffLine;
-        staffLine.moveTo(PointF(600, 1200));
-        staffLine.lineTo(PointF(8000, 1200));
-        painter.setPen(Pen(Color::BLACK, 10));
-        painter.drawPath(staffLine);
-        painter.drawEllipse(RectF(1000, 2000, 400, 300));
-        painter.fillRect(RectF(2000, 2000, 300, 300), Brush(Color::BLACK));
-
-        Font music(Font::FontFamily(u"Bravura"), Font::Type::MusicSymbol);
-        music.setPointSizeF(20);
-        music.setNoFontMerging(true);
-        painter.setFont(music);
-        painter.drawSymbol(PointF(1000, 1200), U'\uE050'); // G clef
-        painter.drawSymbol(PointF(1800, 1200), U'\uE0A4'); // black note head
-
-        Font text(Font::FontFamily(u"FreeSerif"), Font::Type::Text);
-        text.setPointSizeF(12);
-        painter.setFont(text);
-        painter.drawText(PointF(600, 600), u"Allegro");
-        painter.drawTextWorkaround(PointF(600, 3000), u"Title text");
-
-        painter.endObject();
+        tests::drawTestPage(painter);
         EXPECT_TRUE(painter.endDraw());
     }
     ASSERT_GT(pdfBytes.size(), 1000);

@@ -1,20 +1,10 @@
 #pragma once
 
-#include <QFontDatabase>
-
 #include "draw/painter.h"
 
-namespace orva::draw::tests {
-inline void registerTestFonts()
-{
-    static const bool s_done = [] {
-        QFontDatabase::addApplicationFont(QString(TESSIVA_FONTS_DIR) + "/bravura/Bravura.otf");
-        QFontDatabase::addApplicationFont(QString(TESSIVA_FONTS_DIR) + "/FreeSerif.ttf");
-        return true;
-    }();
-    (void)s_done;
-}
+#include "testfonts.h"
 
+namespace orva::draw::tests {
 // A small page: a staff line, a filled box, an ellipse, a bar line, a clef and a note
 // head in Bravura, and two texts in FreeSerif, inside one named page object.
 inline void drawTestPage(Painter& painter)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include <QFontDatabase>
+#include <QString>
+
+namespace orva::draw::tests {
+inline const std::string FONTS_DIR = TESSIVA_FONTS_DIR;
+inline const std::string BRAVURA = FONTS_DIR + "/bravura/Bravura.otf";
+inline const std::string FREESERIF = FONTS_DIR + "/FreeSerif.ttf";
+
+// Makes Bravura and FreeSerif known to Qt, once.
+inline void registerTestFonts()
+{
+    static const bool s_done = [] {
+        QFontDatabase::addApplicationFont(QString::fromStdString(BRAVURA));
+        QFontDatabase::addApplicationFont(QString::fromStdString(FREESERIF));
+        return true;
+    }();
+    (void)s_done;
+}
+}
