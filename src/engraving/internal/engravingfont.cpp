@@ -63,6 +63,12 @@ const EngravingFont::Sym& EngravingFont::sym(SymId id) const
     return m_symbols[static_cast<size_t>(id)];
 }
 
+std::shared_ptr<IEngravingFontsProvider> EngravingFont::engravingFonts() const
+{
+    const ivra::modularity::ContextInject<IEngravingFontsProvider> inject(this);
+    return inject.get();
+}
+
 bool EngravingFont::useFallbackFont(SymId id) const
 {
     if (!Quenor::useFallbackFont) {
@@ -72,7 +78,7 @@ bool EngravingFont::useFallbackFont(SymId id) const
     if (m_symbols[static_cast<size_t>(id)].isValid()) {
         return false;
     }
-    const std::shared_ptr<IEngravingFontsProvider>& provider = engravingFonts.get();
+    const std::shared_ptr<IEngravingFontsProvider> provider = engravingFonts();
     return provider && !provider->isFallbackFont(this);
 }
 
@@ -82,7 +88,8 @@ IEngravingFontPtr EngravingFont::fallbackFor(SymId id) const
         return nullptr;
     }
     // Without a resolvable fallback font the symbol stays this font's (not valid) one.
-    IEngravingFontPtr fallback = engravingFonts.get()->fallbackFont();
+    const std::shared_ptr<IEngravingFontsProvider> provider = engravingFonts();
+    IEngravingFontPtr fallback = provider ? provider->fallbackFont() : nullptr;
     return fallback.get() != this ? fallback : nullptr;
 }
 

@@ -142,9 +142,11 @@ public:
 private:
     // The fallback font when this font should hand the symbol over, else null.
     IEngravingFontPtr fallbackFor(SymId id) const;
+    // Looked up at each use, not kept: the fonts provider owns this font, and a kept
+    // reference would be a cycle that keeps both alive for ever.
+    std::shared_ptr<IEngravingFontsProvider> engravingFonts() const;
 
     ivra::modularity::ContextInject<orva::draw::IFontProvider> fontProvider { this };
-    ivra::modularity::ContextInject<IEngravingFontsProvider> engravingFonts { this };
 
     bool m_loaded = false;
     bool m_loadFailed = false;

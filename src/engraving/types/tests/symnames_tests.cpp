@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include "engraving/types/symnames.h"
 #include "global/tests/log_testsupport.h"
 
@@ -160,4 +163,66 @@ TEST(SymNamesTests, ids_beyond_the_table_give_empty_results)
     EXPECT_TRUE(SymNames::userNameForSymId(static_cast<SymId>(-5)).str.empty());
     EXPECT_TRUE(SymNames::translatedUserNameForSymId(static_cast<SymId>(100000)).empty());
     EXPECT_EQ(log.recorder.lines.size(), 3u);
+}
+
+namespace {
+// Puts one translation of the "engraving/sym" context in place while it lives.
+class OneSymTranslation : public QTranslator
+{
+public:
+    OneSymTranslation(const char* source, const char* translation)
+        : m_source(source), m_translation(translation)
+    {
+        QCoreApplication::installTranslator(this);
+    }
+
+    ~OneSymTranslation() override { QCoreApplication::removeTranslator(this); }
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (QLatin1String(context) == QLatin1String("engraving/sym") && QLatin1String(sourceText) == QLatin1String(m_source)) {
+            return QString::fromUtf8(m_translation);
+        }
+        return QString();
+    }
+
+private:
+    const char* m_source;
+    const char* m_translation;
+};
+}
+
+TEST(SymNamesTests, user_name_lookup_gives_the_first_id_with_that_shown_name)
+{
+    struct Case {
+        const char16_t* userName;
+        SymId expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { u"No symbol", SymId::noSym, "translated entry" },
+        { u"Time signature multipy (outside staff)", SymId::timeSigMultiplyLarge, "own symbol" },
+        { u"Flat", SymId::accidentalFlat, "the lowest of several ids" },
+        { u"flat", SymId::noSym, "case counts" },
+        { u"5/6 tone flat", SymId::noSym, "Wyschnegradsky names carry their suffix" },
+        { u"5/6 tone flat (Wyschnegradsky)", SymId::accidentalWyschnegradsky10TwelfthsFlat, "with the suffix" },
+        { u"", SymId::symEnd, "only the end marker has an empty user name" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(SymNames::symIdByUserName(String(c.userName)), c.expected);
+    }
+}
+
+TEST(SymNamesTests, user_name_lookup_compares_the_translated_names)
+{
+    ASSERT_TRUE(QCoreApplication::instance());
+    const OneSymTranslation flat("Flat", "B\u00e9mol");
+    EXPECT_EQ(SymNames::translatedUserNameForSymId(SymId::accidentalFlat).toStdString(), "B\u00e9mol");
+    EXPECT_EQ(SymNames::symIdByUserName(String(u"B\u00e9mol")), SymId::accidentalFlat);
+    // Entries without context are never translated, so the English name now finds the
+    // chord-symbol flat.
+    EXPECT_EQ(SymNames::symIdByUserName(String(u"Flat")), SymId::csymAccidentalFlat);
 }
