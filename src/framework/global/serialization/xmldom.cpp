@@ -120,46 +120,38 @@ XmlDomNode XmlDomNode::parent() const
     return XmlDomNode(m_data, handleOf(nodeOf(m_node).parent()));
 }
 
-XmlDomElement XmlDomNode::firstChildElement(const char* name) const
+// Walks from start with step; with a name, the first node of that name decides
+// (an element is found, anything else ends the search with nothing).
+template<typename Step>
+static XmlDomElement findElement(const std::shared_ptr<XmlDomImplData>& data, pugi::xml_node start, const char* name,
+                                 Step step)
 {
-    for (pugi::xml_node n = nodeOf(m_node).first_child(); n; n = n.next_sibling()) {
+    for (pugi::xml_node n = start; n; n = step(n)) {
         if (!name) {
             if (n.type() == pugi::node_element) {
-                return XmlDomElement(m_data, handleOf(n));
+                return XmlDomElement(data, handleOf(n));
             }
         } else if (nameEquals(n, name)) {
-            return n.type() == pugi::node_element ? XmlDomElement(m_data, handleOf(n)) : XmlDomElement(m_data, {});
+            return n.type() == pugi::node_element ? XmlDomElement(data, handleOf(n)) : XmlDomElement(data, {});
         }
     }
-    return XmlDomElement(m_data, {});
+    return XmlDomElement(data, {});
+}
+
+XmlDomElement XmlDomNode::firstChildElement(const char* name) const
+{
+    return findElement(m_data, nodeOf(m_node).first_child(), name, [](const pugi::xml_node& n) { return n.next_sibling(); });
 }
 
 XmlDomElement XmlDomNode::nextSiblingElement(const char* name) const
 {
-    for (pugi::xml_node n = nodeOf(m_node).next_sibling(); n; n = n.next_sibling()) {
-        if (!name) {
-            if (n.type() == pugi::node_element) {
-                return XmlDomElement(m_data, handleOf(n));
-            }
-        } else if (nameEquals(n, name)) {
-            return n.type() == pugi::node_element ? XmlDomElement(m_data, handleOf(n)) : XmlDomElement(m_data, {});
-        }
-    }
-    return XmlDomElement(m_data, {});
+    return findElement(m_data, nodeOf(m_node).next_sibling(), name, [](const pugi::xml_node& n) { return n.next_sibling(); });
 }
 
 XmlDomElement XmlDomNode::previousSiblingElement(const char* name) const
 {
-    for (pugi::xml_node n = nodeOf(m_node).previous_sibling(); n; n = n.previous_sibling()) {
-        if (!name) {
-            if (n.type() == pugi::node_element) {
-                return XmlDomElement(m_data, handleOf(n));
-            }
-        } else if (nameEquals(n, name)) {
-            return n.type() == pugi::node_element ? XmlDomElement(m_data, handleOf(n)) : XmlDomElement(m_data, {});
-        }
-    }
-    return XmlDomElement(m_data, {});
+    return findElement(m_data, nodeOf(m_node).previous_sibling(), name,
+                       [](const pugi::xml_node& n) { return n.previous_sibling(); });
 }
 
 XmlDomElement XmlDomNode::toElement() const

@@ -190,7 +190,8 @@ void FileSystem::restoreAside(const path_t& dst, const path_t& aside)
     }
 }
 
-Ret FileSystem::copy(const path_t& src, const path_t& dst, bool replace)
+Ret FileSystem::transferReplacing(const path_t& src, const path_t& dst, bool replace,
+                                  const std::function<Ret()>& transfer)
 {
     if (!exists(src).success()) {
         return make_ret(Err::FileNotExist);
@@ -207,7 +208,7 @@ Ret FileSystem::copy(const path_t& src, const path_t& dst, bool replace)
         }
     }
 
-    Ret ret = copyRecursively(src, dst);
+    Ret ret = transfer();
     if (!aside.empty()) {
         if (ret.success()) {
             remove(aside, false);
@@ -216,6 +217,11 @@ Ret FileSystem::copy(const path_t& src, const path_t& dst, bool replace)
         }
     }
     return ret;
+}
+
+Ret FileSystem::copy(const path_t& src, const path_t& dst, bool replace)
+{
+    return transferReplacing(src, dst, replace, [&]() { return copyRecursively(src, dst); });
 }
 
 Ret FileSystem::copyRecursively(const path_t& src, const path_t& dst) const
@@ -261,38 +267,16 @@ Ret FileSystem::copyRecursively(const path_t& src, const path_t& dst) const
 
 Ret FileSystem::move(const path_t& src, const path_t& dst, bool replace)
 {
-    if (!exists(src).success()) {
-        return make_ret(Err::FileNotExist);
-    }
-
-    path_t aside;
-    if (exists(dst).success()) {
-        if (!replace) {
-            return make_ret(Err::FileAlreadyExists);
-        }
-        Ret ret = setAside(dst, aside);
-        if (!ret.success()) {
-            return ret;
-        }
-    }
-
-    QFileInfo srcInfo(src.toQString());
-    bool ok = false;
-    if (srcInfo.isDir() && !srcInfo.isSymLink()) {
-        ok = QDir().rename(src.toQString(), dst.toQString());
-    } else {
-        ok = QFile::rename(src.toQString(), dst.toQString());
-    }
-
-    if (!aside.empty()) {
-        if (ok) {
-            remove(aside, false);
+    return transferReplacing(src, dst, replace, [&]() {
+        QFileInfo srcInfo(src.toQString());
+        bool ok = false;
+        if (srcInfo.isDir() && !srcInfo.isSymLink()) {
+            ok = QDir().rename(src.toQString(), dst.toQString());
         } else {
-            restoreAside(dst, aside);
+            ok = QFile::rename(src.toQString(), dst.toQString());
         }
-    }
-
-    return ok ? make_ret(Err::NoError) : make_ret(Err::FileMoveError);
+        return ok ? make_ret(Err::NoError) : make_ret(Err::FileMoveError);
+    });
 }
 
 Ret FileSystem::makePath(const path_t& path) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,8 @@ private:
     Ret removeFile(const path_t& path) const;
     Ret removeDir(const path_t& path, bool onlyIfEmpty);
     Ret copyRecursively(const path_t& src, const path_t& dst) const;
+    //! Sets an existing target aside, transfers, and puts it back when the transfer fails.
+    Ret transferReplacing(const path_t& src, const path_t& dst, bool replace, const std::function<Ret()>& transfer);
     Ret setAside(const path_t& dst, path_t& aside);
     void restoreAside(const path_t& dst, const path_t& aside);
 
