@@ -56,8 +56,12 @@ DefaultStyle* DefaultStyle::instance()
 
 void DefaultStyle::init(const path_t& defaultStyleFilePath, const path_t& partStyleFilePath, const SizeF& defaultPageSize)
 {
+    // Both start empty; the default style then takes the page size and, after it,
+    // the file's values, so a page size in the file wins.
+    m_baseStyle = MStyle();
     m_baseStyle.precomputeValues();
 
+    m_defaultStyle = MStyle();
     applyPageSizeToStyle(&m_defaultStyle, defaultPageSize);
     if (!defaultStyleFilePath.empty()) {
         if (!doLoadStyle(&m_defaultStyle, defaultStyleFilePath)) {

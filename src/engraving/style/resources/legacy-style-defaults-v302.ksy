@@ -57,7 +57,7 @@
     <pedalBeginTextOffset x="0" y="0.15"/>
     <letRingBeginTextOffset x="0" y="0.15"/>
     <palmMuteBeginTextOffset x="0" y="0.15"/>
-    <defaultFontSpatiumDependent>1</defaultFontSpatiumDependent>
+    <measureNumberAllStaves>0</measureNumberAllStaves>
     <usePre_3_6_defaults>0</usePre_3_6_defaults>
     <lineEndToSystemEndDistance>0.25</lineEndToSystemEndDistance>
     <useStandardNoteNames>1</useStandardNoteNames>
