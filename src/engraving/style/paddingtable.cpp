@@ -55,6 +55,7 @@ private:
 
 void PaddingTable::initPaddingTable(double padding)
 {
+    m_minPadding = padding;
     for (Row& row : m_cells) {
         row.fill(padding);
     }
@@ -66,8 +67,7 @@ void PaddingTable::createTable(const MStyle& style)
     auto mm = [&style](Sid sid) { return style.valueMM(sid); };
 
     // 1. Every pair that no rule names.
-    m_minPadding = 0.1 * sp;
-    initPaddingTable(m_minPadding);
+    initPaddingTable(0.1 * sp);
 
     Builder t(m_cells);
     const double ledgerLength = mm(Sid::ledgerLineLength);

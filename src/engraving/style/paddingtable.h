@@ -18,7 +18,7 @@ inline constexpr size_t TOT_ELEMENT_TYPES = static_cast<size_t>(ElementType::MAX
 class PaddingTable
 {
 public:
-    //! Sets every cell to padding.
+    //! Sets every cell to padding, which becomes the minimum padding.
     void initPaddingTable(double padding);
 
     //! Rebuilds every cell from the style; nothing survives from an earlier build.

@@ -39,14 +39,14 @@ ParenPaddingTablePtr ParenPaddingTable::getPaddingTable(ElementType parenthesise
         return nullptr;
     }
 
-    table->m_minPadding = 0.1 * style.spatium();
-    table->initPaddingTable(table->m_minPadding);
+    table->initPaddingTable(0.1 * style.spatium());
     table->createTable(style);
     return table;
 }
 
 void ParenPaddingTable::initPaddingTable(double padding)
 {
+    m_minPadding = padding;
     m_paddingBeforeParen.fill(padding);
     m_paddingAfterParen.fill(padding);
 }

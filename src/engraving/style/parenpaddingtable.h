@@ -37,7 +37,7 @@ public:
         return getPaddingTable(item->type(), item->style());
     }
 
-    //! Sets every entry of both sides to padding.
+    //! Sets every entry of both sides to padding, which becomes the minimum padding.
     void initPaddingTable(double padding);
 
     //! The gap between two neighbours, one of which is a parenthesis: after the
