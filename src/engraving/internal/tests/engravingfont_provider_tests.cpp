@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,14 +33,19 @@ public:
     double capHeight(const Font&) const override { return 0; }
     double ascent(const Font&) const override { return 0; }
     double descent(const Font&) const override { return 0; }
-    bool inFont(const Font&, char32_t) const override { return false; }
+    bool inFont(const Font&, char32_t code) const override { return has && has(code); }
     double horizontalAdvance(const Font&, const String&) const override { return 0; }
-    double horizontalAdvance(const Font&, char32_t) const override { return 0; }
+    double horizontalAdvance(const Font&, char32_t code) const override { return has && has(code) ? 12 : 0; }
     RectF boundingRect(const Font&, const String&) const override { return RectF(); }
-    RectF boundingRect(const Font&, char32_t) const override { return RectF(); }
+    RectF boundingRect(const Font&, char32_t code) const override
+    {
+        return has && has(code) ? RectF(0, -double(code % 100), 10, double(code % 100)) : RectF();
+    }
     RectF tightBoundingRect(const Font&, const String&) const override { return RectF(); }
 
     std::vector<std::string> registered;
+    // The code points the font has a glyph for; none when empty.
+    std::function<bool(char32_t)> has;
 };
 
 const std::string FONT_FILE = TEST_DATA_DIR + "/provider/font.otf";
@@ -229,4 +235,22 @@ TEST_F(MusicFontsProviderTests, a_fallback_name_without_font_gives_no_font)
     EXPECT_NE(log.recorder.lines[0].find("m_fallback.font"), std::string::npos);
     // A known name is still found.
     EXPECT_EQ(nameOf(provider().fontByName("Bravura")), "Bravura");
+}
+
+TEST_F(MusicFontsProviderTests, a_glyph_missing_at_its_smufl_code_point_is_taken_from_the_alternate_one)
+{
+    // A font with only the glyphs of Unicode's musical-symbols block.
+    m_stub->has = [](char32_t code) { return code >= 0x1D100 && code <= 0x1D1FF; };
+    addInternal("Unicode");
+    provider().setFallbackFont("Unicode");
+    const auto font = std::static_pointer_cast<EngravingFont>(provider().fontByName("Unicode"));
+    ASSERT_TRUE(font->isLoaded());
+
+    EXPECT_EQ(font->sym(SymId::gClef).code, 0x1D11Eu);
+    EXPECT_EQ(font->bbox(SymId::gClef, 1.0), RectF(0, -70, 10, 70)); // 0x1D11E % 100 = 70
+    EXPECT_EQ(font->advance(SymId::gClef, 1.0), 12.0);
+    EXPECT_EQ(font->fromCode(0x1D11E), SymId::gClef);
+    // No alternate code point: nothing.
+    EXPECT_EQ(font->sym(SymId::fourStringTabClef).code, 0u);
+    EXPECT_EQ(font->symCode(SymId::fourStringTabClef), 0xE06Eu);
 }
