@@ -28,6 +28,21 @@ bool inRange(SymId id)
         return fallback; \
     }
 
+// Lays out a row: hands each symbol its x, starting at x0 and growing by the advances
+// at the magnification. Stops at the first id outside the table.
+template<typename PlaceAt>
+void walkRow(const IEngravingFont& font, const SymIdList& ids, double x0, double advanceMag, PlaceAt&& placeAt)
+{
+    double x = x0;
+    for (SymId id : ids) {
+        ON_ASSERT_FAILED(inRange(id)) {
+            return;
+        }
+        placeAt(id, x);
+        x = finiteOrZero(x + font.advance(id, advanceMag));
+    }
+}
+
 // The rectangle spanned by two corner points.
 RectF span(const PointF& a, const PointF& b)
 {
@@ -170,12 +185,9 @@ RectF EngravingFont::bbox(const SymIdList& ids, double mag) const
 RectF EngravingFont::bbox(const SymIdList& ids, const SizeF& mag) const
 {
     RectF r;
-    double x = 0.0;
-    for (SymId id : ids) {
-        CHECK_SYM_RANGE(id, r);
+    walkRow(*this, ids, 0.0, mag.width(), [&](SymId id, double x) {
         r = r.united(bbox(id, mag).translated(x, 0.0));
-        x = finiteOrZero(x + advance(id, mag.width()));
-    }
+    });
     return r;
 }
 
@@ -192,14 +204,11 @@ Shape EngravingFont::shape(const SymIdList& ids, double mag) const
 Shape EngravingFont::shape(const SymIdList& ids, const SizeF& mag) const
 {
     Shape s;
-    double x = 0.0;
-    for (SymId id : ids) {
-        CHECK_SYM_RANGE(id, s);
+    walkRow(*this, ids, 0.0, mag.width(), [&](SymId id, double x) {
         Shape one;
         one.setBBox(bbox(id, mag));
         s.add(one.translated(PointF(x, 0.0)));
-        x = finiteOrZero(x + advance(id, mag.width()));
-    }
+    });
     return s;
 }
 
@@ -344,24 +353,20 @@ void EngravingFont::draw(SymId id, Painter* painter, const SizeF& mag, const Poi
     LOGE() << "invalid sym: " << static_cast<int>(id);
 }
 
+// Every symbol of a row turns about its own middle, measured from the painter's origin,
+// not from the pen.
 void EngravingFont::draw(const SymIdList& ids, Painter* painter, double mag, const PointF& pos, double angle) const
 {
-    PointF pen = pos;
-    for (SymId id : ids) {
-        CHECK_SYM_RANGE(id, );
-        draw(id, painter, mag, pen, angle);
-        pen.setX(finiteOrZero(pen.x() + advance(id, mag)));
-    }
+    walkRow(*this, ids, pos.x(), mag, [&](SymId id, double x) {
+        draw(id, painter, mag, PointF(x, pos.y()), angle);
+    });
 }
 
 void EngravingFont::draw(const SymIdList& ids, Painter* painter, const SizeF& mag, const PointF& pos,
                          double angle) const
 {
-    PointF pen = pos;
-    for (SymId id : ids) {
-        CHECK_SYM_RANGE(id, );
-        draw(id, painter, mag, pen, angle);
-        pen.setX(finiteOrZero(pen.x() + advance(id, mag.width())));
-    }
+    walkRow(*this, ids, pos.x(), mag.width(), [&](SymId id, double x) {
+        draw(id, painter, mag, PointF(x, pos.y()), angle);
+    });
 }
 }
