@@ -1,0 +1,27 @@
+#include "apiutils.h"
+
+#include <QStringList>
+
+QVariantMap orva::api::retToJs(const Ret& ret)
+{
+    QVariantMap map;
+    map[QStringLiteral("errcode")] = ret.code();
+    map[QStringLiteral("success")] = ret.success();
+    map[QStringLiteral("text")] = QString::fromStdString(ret.text());
+    return map;
+}
+
+QVariant orva::api::toQVariant(const QString& v)
+{
+    return QVariant(v);
+}
+
+QVariant orva::api::toQVariant(const io::paths_t& paths)
+{
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(paths.size()));
+    for (const io::path_t& p : paths) {
+        list << p.toQString();
+    }
+    return QVariant(list);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QVariant>
+#include <QVariantMap>
+
+#include "global/io/path.h"
+#include "global/types/ret.h"
+#include "global/types/retval.h"
+
+namespace orva::api {
+// What scripts get from a fallible call: "errcode", "success" and "text" (UTF-8),
+// plus "value" when the call gives data (set whatever the success).
+QVariantMap retToJs(const Ret& ret);
+
+QVariant toQVariant(const QString& v);
+QVariant toQVariant(const io::paths_t& paths);
+
+template<typename T>
+QVariantMap retValToJs(const RetVal<T>& rv)
+{
+    QVariantMap map = retToJs(rv.ret);
+    map[QStringLiteral("value")] = toQVariant(rv.val);
+    return map;
+}
+}

@@ -1,0 +1,92 @@
+#include "interactiveapi.h"
+
+#include <QMetaEnum>
+#include <QUrl>
+
+#include "global/log.h"
+
+using namespace orva;
+using namespace orva::api;
+
+namespace {
+const char* const NO_SERVICE = "no interactive service";
+
+// The code of a button named exactly as a key of the enumeration; 0 for anything else.
+int codeByName(const QMetaEnum& meta, const QByteArray& name)
+{
+    for (int i = 0; i < meta.keyCount(); ++i) {
+        if (name == meta.key(i)) {
+            return meta.value(i);
+        }
+    }
+    return 0;
+}
+}
+
+InteractiveApi::InteractiveApi(IApiEngine* e)
+    : ApiObject(e)
+{
+}
+
+void InteractiveApi::info(const QString& contentTitle, const QString& text)
+{
+    const auto& service = interactive.get();
+    if (!service) {
+        LOGE() << NO_SERVICE;
+        return;
+    }
+    service->infoSync(contentTitle.toStdString(), IInteractive::Text(text.toStdString()), {}, 0,
+                      IInteractive::Options(), std::string());
+}
+
+void InteractiveApi::warning(const QString& contentTitle, const QString& text)
+{
+    const auto& service = interactive.get();
+    if (!service) {
+        LOGE() << NO_SERVICE;
+        return;
+    }
+    service->warningSync(contentTitle.toStdString(), IInteractive::Text(text.toStdString()), {}, 0,
+                         IInteractive::Option::WithIcon, std::string());
+}
+
+void InteractiveApi::error(const QString& contentTitle, const QString& text)
+{
+    const auto& service = interactive.get();
+    if (!service) {
+        LOGE() << NO_SERVICE;
+        return;
+    }
+    service->errorSync(contentTitle.toStdString(), IInteractive::Text(text.toStdString()), {}, 0,
+                       IInteractive::Option::WithIcon, std::string());
+}
+
+QString InteractiveApi::question(const QString& contentTitle, const QString& text, const QJSValueList& buttons)
+{
+    const QMetaEnum meta = QMetaEnum::fromType<ButtonCode>();
+    IInteractive::Buttons codes;
+    for (const QJSValue& b : buttons) {
+        codes.push_back(static_cast<IInteractive::Button>(codeByName(meta, b.toString().toLatin1())));
+    }
+
+    const auto& service = interactive.get();
+    if (!service) {
+        LOGE() << NO_SERVICE;
+        return QString();
+    }
+    const IInteractive::Result result = service->questionSync(contentTitle.toStdString(), text.toStdString(), codes,
+                                                              IInteractive::NoButton, IInteractive::Options(),
+                                                              std::string());
+    const char* key = meta.valueToKey(result.button);
+    return key ? QString::fromLatin1(key) : QString();
+}
+
+void InteractiveApi::openUrl(const QString& url)
+{
+    const auto& service = interactive.get();
+    if (!service) {
+        LOGE() << NO_SERVICE;
+        return;
+    }
+    service->openUrl(QUrl(url, QUrl::TolerantMode));
+}
