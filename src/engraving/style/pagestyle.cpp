@@ -8,13 +8,6 @@ double real(const MStyle& style, Sid sid)
 {
     return style.value(sid).toReal();
 }
-
-// pageTwosided is a bool setting: a real read of it would always give 0, and a
-// real written into it would put a value of the wrong type into style files.
-double twosidedOf(const MStyle& style)
-{
-    return style.value(Sid::pageTwosided).value<bool>() ? 1.0 : 0.0;
-}
 }
 
 PageSizeGetAccessor::PageSizeGetAccessor(const MStyle& style)
@@ -31,25 +24,15 @@ double PageSizeGetAccessor::evenLeftMargin() const { return real(m_style, Sid::p
 double PageSizeGetAccessor::oddTopMargin() const { return real(m_style, Sid::pageOddTopMargin); }
 double PageSizeGetAccessor::oddBottomMargin() const { return real(m_style, Sid::pageOddBottomMargin); }
 double PageSizeGetAccessor::oddLeftMargin() const { return real(m_style, Sid::pageOddLeftMargin); }
-double PageSizeGetAccessor::twosided() const { return twosidedOf(m_style); }
+// pageTwosided is a bool setting: a real read of it would always give 0, and a
+// real written into it would put a value of the wrong type into style files.
+double PageSizeGetAccessor::twosided() const { return m_style.value(Sid::pageTwosided).value<bool>() ? 1.0 : 0.0; }
 double PageSizeGetAccessor::spatium() const { return real(m_style, Sid::spatium); }
 
 PageSizeSetAccessor::PageSizeSetAccessor(MStyle& style)
-    : m_style(style)
+    : PageSizeGetAccessor(style), m_style(style)
 {
 }
-
-double PageSizeSetAccessor::width() const { return real(m_style, Sid::pageWidth); }
-double PageSizeSetAccessor::height() const { return real(m_style, Sid::pageHeight); }
-double PageSizeSetAccessor::printableWidth() const { return real(m_style, Sid::pagePrintableWidth); }
-double PageSizeSetAccessor::evenTopMargin() const { return real(m_style, Sid::pageEvenTopMargin); }
-double PageSizeSetAccessor::evenBottomMargin() const { return real(m_style, Sid::pageEvenBottomMargin); }
-double PageSizeSetAccessor::evenLeftMargin() const { return real(m_style, Sid::pageEvenLeftMargin); }
-double PageSizeSetAccessor::oddTopMargin() const { return real(m_style, Sid::pageOddTopMargin); }
-double PageSizeSetAccessor::oddBottomMargin() const { return real(m_style, Sid::pageOddBottomMargin); }
-double PageSizeSetAccessor::oddLeftMargin() const { return real(m_style, Sid::pageOddLeftMargin); }
-double PageSizeSetAccessor::twosided() const { return twosidedOf(m_style); }
-double PageSizeSetAccessor::spatium() const { return real(m_style, Sid::spatium); }
 
 void PageSizeSetAccessor::setWidth(double v) { m_style.set(Sid::pageWidth, v); }
 void PageSizeSetAccessor::setHeight(double v) { m_style.set(Sid::pageHeight, v); }

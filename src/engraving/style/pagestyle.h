@@ -30,22 +30,10 @@ private:
 
 //! The read-write view of the same settings. There are no right margins: they
 //! follow from the page width, the left margin and the printable width.
-class PageSizeSetAccessor
+class PageSizeSetAccessor : public PageSizeGetAccessor
 {
 public:
     explicit PageSizeSetAccessor(MStyle& style);
-
-    double width() const;
-    double height() const;
-    double printableWidth() const;
-    double evenTopMargin() const;
-    double evenBottomMargin() const;
-    double evenLeftMargin() const;
-    double oddTopMargin() const;
-    double oddBottomMargin() const;
-    double oddLeftMargin() const;
-    double twosided() const;
-    double spatium() const;
 
     void setWidth(double v);
     void setHeight(double v);

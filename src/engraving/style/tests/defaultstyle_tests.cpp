@@ -6,9 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "global/io/internal/filesystem.h"
-#include "global/modularity/ioc.h"
-#include "global/modularity/modulesioc.h"
+#include "global/io/path.h"
 
 #include "engraving/style/defaultstyle.h"
 #include "styledef_testlog.h"
@@ -18,25 +16,11 @@ using namespace orva;
 using tes::engraving::tests::StyleLogRecorder;
 
 namespace {
-// Style files are read through the registered file-system service.
-void ensureFileSystem()
-{
-    static const bool registered = [] {
-        auto* ioc = ivra::modularity::globalIoc();
-        if (!ioc->resolve<io::IFileSystem>("tests", "")) {
-            ioc->registerExport<io::IFileSystem>("global", new io::FileSystem());
-        }
-        return true;
-    }();
-    (void)registered;
-}
-
 class DefaultStyleTests : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ensureFileSystem();
         ASSERT_TRUE(m_dir.isValid());
     }
 
