@@ -35,12 +35,12 @@ public:
     //! Each legacy style is loaded at most once, whether or not the load succeeds.
     static const MStyle& resolveStyleDefaults(int defaultsVersion);
 
-private:
-    friend struct DefaultStyleTestAccess;
-
-    DefaultStyle() = default;
-
+    //! Reads a style file into the style; false, with an error logged, when the
+    //! file cannot be opened or does not hold a readable style document.
     static bool doLoadStyle(MStyle* style, const orva::io::path_t& filePath);
+
+private:
+    DefaultStyle() = default;
 
     MStyle m_baseStyle;
     MStyle m_defaultStyle;
