@@ -35,8 +35,8 @@ public:
     //! Each legacy style is loaded at most once, whether or not the load succeeds.
     static const MStyle& resolveStyleDefaults(int defaultsVersion);
 
-    //! Reads a style file into the style; false, with an error logged, when the
-    //! file cannot be opened or does not hold a readable style document.
+    //! Reads a style file into the style; false when the file cannot be opened
+    //! (an error is logged) or holds no readable style document.
     static bool doLoadStyle(MStyle* style, const orva::io::path_t& filePath);
 
 private:
