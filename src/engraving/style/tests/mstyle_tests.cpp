@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "global/io/internal/filesystem.h"
+#include "global/modularity/ioc.h"
+#include "global/modularity/modulesioc.h"
+
+#include "engraving/style/defaultstyle.h"
+#include "engraving/style/style.h"
+
+using namespace tes::engraving;
+using namespace orva;
+
+namespace {
+const double DEFAULT_SPATIUM = 82.67716535433071;
+
+const StyleDef::StyleValue& row(Sid sid)
+{
+    return StyleDef::styleValues[static_cast<size_t>(sid)];
+}
+
+// The legacy default styles are read through the registered file-system service.
+void ensureFileSystem()
+{
+    static const bool registered = [] {
+        auto* ioc = ivra::modularity::globalIoc();
+        if (!ioc->resolve<io::IFileSystem>("tests", "")) {
+            ioc->registerExport<io::IFileSystem>("global", new io::FileSystem());
+        }
+        return true;
+    }();
+    (void)registered;
+}
+
+// An MStyle holds two tables of 1972 entries: kept off the stack.
+std::unique_ptr<MStyle> newStyle()
+{
+    return std::make_unique<MStyle>();
+}
+}
+
+TEST(MStyleTests, freshStyleAnswersTableDefaultsAndNoLengths)
+{
+    const auto style = newStyle();
+    for (const StyleDef::StyleValue& r : StyleDef::styleValues) {
+        SCOPED_TRACE(MStyle::valueName(r.styleIdx()));
+        ASSERT_EQ(&style->value(r.styleIdx()), &r.defaultValue());
+        ASSERT_EQ(style->valueMM(r.styleIdx()), 0.0);
+    }
+}
+
+TEST(MStyleTests, noStyleIdIsInert)
+{
+    const auto style = newStyle();
+    EXPECT_FALSE(style->value(Sid::NOSTYLE).isValid());
+    EXPECT_EQ(&style->value(Sid::NOSTYLE), &newStyle()->value(Sid::NOSTYLE));
+    EXPECT_EQ(style->valueMM(Sid::NOSTYLE), 0.0);
+    EXPECT_STREQ(MStyle::valueName(Sid::NOSTYLE), "no style");
+
+    const MStyle before = *style;
+    style->set(Sid::NOSTYLE, PropertyValue(5));
+    for (const StyleDef::StyleValue& r : StyleDef::styleValues) {
+        ASSERT_EQ(style->value(r.styleIdx()), before.value(r.styleIdx()));
+    }
+}
+
+TEST(MStyleTests, precomputeScalesEverySpatiumSettingAndNothingElse)
+{
+    const auto style = newStyle();
+    style->precomputeValues();
+    size_t spatiumRows = 0;
+    for (const StyleDef::StyleValue& r : StyleDef::styleValues) {
+        SCOPED_TRACE(MStyle::valueName(r.styleIdx()));
+        if (r.valueType() == P_TYPE::SPATIUM) {
+            ++spatiumRows;
+            ASSERT_DOUBLE_EQ(style->valueMM(r.styleIdx()), r.defaultValue().value<Spatium>().val() * DEFAULT_SPATIUM);
+        } else {
+            ASSERT_EQ(style->valueMM(r.styleIdx()), 0.0);
+        }
+    }
+    EXPECT_EQ(spatiumRows, 499u);
+}
+
+TEST(MStyleTests, spatiumChangeRescalesAllCachedLengthsOtherSetsOnlyTheirOwn)
+{
+    const auto style = newStyle();
+    style->precomputeValues();
+    const MStyle before = *style;
+
+    style->set(Sid::spatium, PropertyValue(2 * DEFAULT_SPATIUM));
+    for (const StyleDef::StyleValue& r : StyleDef::styleValues) {
+        SCOPED_TRACE(MStyle::valueName(r.styleIdx()));
+        ASSERT_DOUBLE_EQ(style->valueMM(r.styleIdx()), 2 * before.valueMM(r.styleIdx()));
+    }
+
+    const MStyle doubled = *style;
+    style->set(Sid::staffUpperBorder, Spatium(3.0));
+    EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 3.0 * 2 * DEFAULT_SPATIUM);
+    // A real payload on a Spatium setting is cached like a Spatium of that number.
+    style->set(Sid::minNoteDistance, PropertyValue(0.5));
+    EXPECT_DOUBLE_EQ(style->valueMM(Sid::minNoteDistance), 0.5 * 2 * DEFAULT_SPATIUM);
+    for (const StyleDef::StyleValue& r : StyleDef::styleValues) {
+        if (r.styleIdx() != Sid::staffUpperBorder && r.styleIdx() != Sid::minNoteDistance) {
+            ASSERT_EQ(style->valueMM(r.styleIdx()), doubled.valueMM(r.styleIdx())) << MStyle::valueName(r.styleIdx());
+        }
+    }
+}
+
+TEST(MStyleTests, unsettingASpatiumSettingKeepsItsCachedLengthAtTheDefault)
+{
+    const auto style = newStyle();
+    style->precomputeValues();
+    style->set(Sid::staffUpperBorder, Spatium(3.0));
+    style->set(Sid::staffUpperBorder, PropertyValue());
+
+    EXPECT_EQ(&style->value(Sid::staffUpperBorder), &row(Sid::staffUpperBorder).defaultValue());
+    // The cache agrees with value(): the table default, not 0.
+    EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * DEFAULT_SPATIUM);
+}
+
+TEST(MStyleTests, unsettingTheSpatiumFallsBackToTheDefaultSpatium)
+{
+    const auto style = newStyle();
+    style->set(Sid::spatium, PropertyValue(100.0));
+    style->set(Sid::spatium, PropertyValue());
+    EXPECT_DOUBLE_EQ(style->spatium(), DEFAULT_SPATIUM);
+    EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * DEFAULT_SPATIUM);
+}
+
+TEST(MStyleTests, spatiumIsAlwaysAPositiveLength)
+{
+    struct Case {
+        PropertyValue value;
+        double expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { PropertyValue(), DEFAULT_SPATIUM, "unset" },
+        { PropertyValue(50.0), 50.0, "real" },
+        { PropertyValue(Spatium(40.0)), 40.0, "Spatium payload" },
+        { PropertyValue(Millimetre(30.0)), 30.0, "Millimetre payload" },
+        { PropertyValue(true), DEFAULT_SPATIUM, "bool payload" },
+        { PropertyValue(0.0), DEFAULT_SPATIUM, "zero" },
+        { PropertyValue(-5.0), DEFAULT_SPATIUM, "negative" },
+        { PropertyValue(std::numeric_limits<double>::quiet_NaN()), DEFAULT_SPATIUM, "NaN" },
+        { PropertyValue(std::numeric_limits<double>::infinity()), DEFAULT_SPATIUM, "infinite" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto style = newStyle();
+        style->set(Sid::spatium, c.value);
+        EXPECT_DOUBLE_EQ(style->spatium(), c.expected);
+        // Cached lengths never collapse to 0 with the spatium.
+        EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * c.expected);
+    }
+    EXPECT_DOUBLE_EQ(MStyle::defaultSpatium(), DEFAULT_SPATIUM);
+}
+
+TEST(MStyleTests, styleIdxFindsExactNamesOnly)
+{
+    struct Case {
+        const char16_t* name;
+        Sid expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { u"spatium", Sid::spatium, "spatium" },
+        { u"pageWidth", Sid::pageWidth, "first row" },
+        { u"palmMuteEndFilledArrowWidth", static_cast<Sid>(STYLE_COUNT - 1), "last row" },
+        { u"PageWidth", Sid::NOSTYLE, "case differs" },
+        { u"pageWidt", Sid::NOSTYLE, "prefix" },
+        { u"pageWidthX", Sid::NOSTYLE, "longer" },
+        { u"", Sid::NOSTYLE, "empty" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(MStyle::styleIdx(String(c.name)), c.expected);
+    }
+    for (const StyleDef::StyleValue& r : StyleDef::styleValues) {
+        ASSERT_EQ(MStyle::styleIdx(String::fromAscii(MStyle::valueName(r.styleIdx()))), r.styleIdx());
+        ASSERT_EQ(MStyle::valueType(r.styleIdx()), r.valueType());
+    }
+}
+
+TEST(MStyleTests, valuesAreReturnedAsSetWithoutTypeChecks)
+{
+    const auto style = newStyle();
+    style->set(Sid::pageWidth, PropertyValue(String(u"not a length")));
+    EXPECT_EQ(style->value(Sid::pageWidth), PropertyValue(String(u"not a length")));
+    EXPECT_EQ(style->value(Sid::pageWidth).type(), P_TYPE::STRING);
+}
+
+TEST(MStyleTests, copiesCarryValuesAndCachedLengths)
+{
+    const auto style = newStyle();
+    style->set(Sid::spatium, PropertyValue(100.0));
+    style->set(Sid::staffUpperBorder, Spatium(2.0));
+
+    const MStyle copy = *style;
+    EXPECT_EQ(copy.value(Sid::staffUpperBorder), PropertyValue(Spatium(2.0)));
+    EXPECT_DOUBLE_EQ(copy.valueMM(Sid::staffUpperBorder), 200.0);
+    EXPECT_DOUBLE_EQ(copy.valueMM(Sid::staffLowerBorder), 700.0);
+
+    style->set(Sid::staffUpperBorder, Spatium(4.0));
+    EXPECT_EQ(copy.value(Sid::staffUpperBorder), PropertyValue(Spatium(2.0)));
+}
+
+TEST(MStyleTests, defaultStyleVersionIsTheDefaultsVersionSetting)
+{
+    const auto style = newStyle();
+    EXPECT_EQ(style->defaultStyleVersion(), 470);
+    style->setDefaultStyleVersion(302);
+    EXPECT_EQ(style->defaultStyleVersion(), 302);
+    EXPECT_EQ(style->value(Sid::defaultsVersion).type(), P_TYPE::INT);
+}
+
+TEST(MStyleTests, isDefaultComparesWithTheDefaultsOfTheStylesVersion)
+{
+    ensureFileSystem();
+    const MStyle& legacy = DefaultStyle::resolveStyleDefaults(302);
+    ASSERT_NE(legacy.value(Sid::minNoteDistance), row(Sid::minNoteDistance).defaultValue());
+
+    const auto style = newStyle();
+    EXPECT_TRUE(style->isDefault(Sid::minNoteDistance));
+    EXPECT_TRUE(style->isDefault(Sid::NOSTYLE));
+
+    style->setDefaultStyleVersion(302);
+    // The table default is no longer the default; the legacy value is.
+    EXPECT_FALSE(style->isDefault(Sid::minNoteDistance));
+    style->set(Sid::minNoteDistance, legacy.value(Sid::minNoteDistance));
+    EXPECT_TRUE(style->isDefault(Sid::minNoteDistance));
+
+    // A version without a legacy set compares with the table.
+    style->setDefaultStyleVersion(300);
+    EXPECT_FALSE(style->isDefault(Sid::minNoteDistance));
+}
