@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engravingitem.h"
+
+namespace tes::engraving {
+
+//! An index into the accidental table; 0 means no accidental.
+enum class AccidentalType : uint8_t {
+    NONE = 0,
+};
+
+class Accidental : public EngravingItem
+{
+    OBJECT_ALLOCATOR(engraving, Accidental)
+
+public:
+    explicit Accidental(EngravingItem* parent);
+    Accidental(const Accidental& other);
+    Accidental& operator=(const Accidental&) = delete;
+
+    Accidental* clone() const override;
+
+    //! The name of the symbol of an accidental type; empty for a type without a row.
+    static orva::AsciiStringView subtype2name(AccidentalType type);
+};
+}

@@ -1,0 +1,18 @@
+#include "ambitus.h"
+
+using namespace tes::engraving;
+
+Ambitus::Ambitus(Segment* parent)
+    : EngravingItem(ElementType::AMBITUS, reinterpret_cast<EngravingObject*>(parent), ElementFlag::ON_STAFF)
+{
+}
+
+Ambitus::Ambitus(const Ambitus& other)
+    : EngravingItem(other)
+{
+}
+
+Ambitus* Ambitus::clone() const
+{
+    return new Ambitus(*this);
+}

@@ -1,0 +1,18 @@
+#include "arpeggio.h"
+
+using namespace tes::engraving;
+
+Arpeggio::Arpeggio(Chord* parent, ElementType type)
+    : EngravingItem(type, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE)
+{
+}
+
+Arpeggio::Arpeggio(const Arpeggio& other)
+    : EngravingItem(other)
+{
+}
+
+Arpeggio* Arpeggio::clone() const
+{
+    return new Arpeggio(*this);
+}

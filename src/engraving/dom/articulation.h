@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engravingitem.h"
+
+namespace tes::engraving {
+class ChordRest;
+
+class Articulation : public EngravingItem
+{
+    OBJECT_ALLOCATOR(engraving, Articulation)
+
+public:
+    Articulation(ChordRest* parent, ElementType type = ElementType::ARTICULATION);
+    Articulation(const Articulation& other);
+    Articulation& operator=(const Articulation&) = delete;
+
+    Articulation* clone() const override;
+};
+}

@@ -1,0 +1,18 @@
+#include "chordline.h"
+
+using namespace tes::engraving;
+
+ChordLine::ChordLine(Chord* parent)
+    : EngravingItem(ElementType::CHORDLINE, reinterpret_cast<EngravingObject*>(parent))
+{
+}
+
+ChordLine::ChordLine(const ChordLine& other)
+    : EngravingItem(other)
+{
+}
+
+ChordLine* ChordLine::clone() const
+{
+    return new ChordLine(*this);
+}

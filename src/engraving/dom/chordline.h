@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engravingitem.h"
+
+namespace tes::engraving {
+class Chord;
+
+class ChordLine : public EngravingItem
+{
+    OBJECT_ALLOCATOR(engraving, ChordLine)
+
+public:
+    explicit ChordLine(Chord* parent);
+    ChordLine(const ChordLine& other);
+    ChordLine& operator=(const ChordLine&) = delete;
+
+    ChordLine* clone() const override;
+};
+}

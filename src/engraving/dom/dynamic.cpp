@@ -1,0 +1,18 @@
+#include "dynamic.h"
+
+using namespace tes::engraving;
+
+Dynamic::Dynamic(Segment* parent)
+    : TextBase(ElementType::DYNAMIC, reinterpret_cast<EngravingItem*>(parent), TextStyleType::DYNAMICS, ElementFlag::ON_STAFF)
+{
+}
+
+Dynamic::Dynamic(const Dynamic& other)
+    : TextBase(other)
+{
+}
+
+Dynamic* Dynamic::clone() const
+{
+    return new Dynamic(*this);
+}

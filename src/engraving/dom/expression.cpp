@@ -1,0 +1,18 @@
+#include "expression.h"
+
+using namespace tes::engraving;
+
+Expression::Expression(Segment* parent)
+    : TextBase(ElementType::EXPRESSION, reinterpret_cast<EngravingItem*>(parent), TextStyleType::EXPRESSION, ElementFlag::ON_STAFF)
+{
+}
+
+Expression::Expression(const Expression& other)
+    : TextBase(other)
+{
+}
+
+Expression* Expression::clone() const
+{
+    return new Expression(*this);
+}

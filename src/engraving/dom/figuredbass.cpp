@@ -1,0 +1,18 @@
+#include "figuredbass.h"
+
+using namespace tes::engraving;
+
+FiguredBass::FiguredBass(Segment* parent)
+    : TextBase(ElementType::FIGURED_BASS, reinterpret_cast<EngravingItem*>(parent), TextStyleType::DEFAULT, ElementFlag::ON_STAFF)
+{
+}
+
+FiguredBass::FiguredBass(const FiguredBass& other)
+    : TextBase(other)
+{
+}
+
+FiguredBass* FiguredBass::clone() const
+{
+    return new FiguredBass(*this);
+}

@@ -1,0 +1,23 @@
+#include "fingering.h"
+
+using namespace tes::engraving;
+
+Fingering::Fingering(Note* parent, TextStyleType tid, ElementFlags ef)
+    : TextBase(ElementType::FINGERING, reinterpret_cast<EngravingItem*>(parent), tid, ef)
+{
+}
+
+Fingering::Fingering(Note* parent, ElementFlags ef)
+    : Fingering(parent, TextStyleType::FINGERING, ef)
+{
+}
+
+Fingering::Fingering(const Fingering& other)
+    : TextBase(other)
+{
+}
+
+Fingering* Fingering::clone() const
+{
+    return new Fingering(*this);
+}

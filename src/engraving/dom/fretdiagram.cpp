@@ -1,0 +1,18 @@
+#include "fretdiagram.h"
+
+using namespace tes::engraving;
+
+FretDiagram::FretDiagram(Segment* parent)
+    : EngravingItem(ElementType::FRET_DIAGRAM, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
+{
+}
+
+FretDiagram::FretDiagram(const FretDiagram& other)
+    : EngravingItem(other)
+{
+}
+
+FretDiagram* FretDiagram::clone() const
+{
+    return new FretDiagram(*this);
+}

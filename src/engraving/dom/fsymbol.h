@@ -1,0 +1,18 @@
+#pragma once
+
+#include "bsymbol.h"
+
+namespace tes::engraving {
+
+class FSymbol : public BSymbol
+{
+    OBJECT_ALLOCATOR(engraving, FSymbol)
+
+public:
+    explicit FSymbol(EngravingItem* parent);
+    FSymbol(const FSymbol& other);
+    FSymbol& operator=(const FSymbol&) = delete;
+
+    FSymbol* clone() const override;
+};
+}

@@ -1,0 +1,18 @@
+#include "guitarbend.h"
+
+using namespace tes::engraving;
+
+GuitarBend::GuitarBend(Note* parent)
+    : SLine(ElementType::GUITAR_BEND, reinterpret_cast<EngravingItem*>(parent))
+{
+}
+
+GuitarBend::GuitarBend(const GuitarBend& other)
+    : SLine(other)
+{
+}
+
+GuitarBend* GuitarBend::clone() const
+{
+    return new GuitarBend(*this);
+}

@@ -1,0 +1,18 @@
+#include "hairpinsegment.h"
+
+using namespace tes::engraving;
+
+HairpinSegment::HairpinSegment(Hairpin* sp, System* parent)
+    : SpannerSegment(ElementType::HAIRPIN_SEGMENT, reinterpret_cast<Spanner*>(sp), parent)
+{
+}
+
+HairpinSegment::HairpinSegment(const HairpinSegment& other)
+    : SpannerSegment(other)
+{
+}
+
+HairpinSegment* HairpinSegment::clone() const
+{
+    return new HairpinSegment(*this);
+}

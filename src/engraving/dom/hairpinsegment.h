@@ -1,0 +1,20 @@
+#pragma once
+
+#include "spannersegment.h"
+
+namespace tes::engraving {
+class Hairpin;
+class System;
+
+class HairpinSegment : public SpannerSegment
+{
+    OBJECT_ALLOCATOR(engraving, HairpinSegment)
+
+public:
+    HairpinSegment(Hairpin* sp, System* parent);
+    HairpinSegment(const HairpinSegment& other);
+    HairpinSegment& operator=(const HairpinSegment&) = delete;
+
+    HairpinSegment* clone() const override;
+};
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "bsymbol.h"
+
+namespace tes::engraving {
+
+class Image : public BSymbol
+{
+    OBJECT_ALLOCATOR(engraving, Image)
+
+public:
+    explicit Image(EngravingItem* parent);
+    Image(const Image& other);
+    Image& operator=(const Image&) = delete;
+
+    Image* clone() const override;
+};
+}

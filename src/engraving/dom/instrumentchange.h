@@ -1,0 +1,18 @@
+#pragma once
+
+#include "textbase.h"
+
+namespace tes::engraving {
+
+class InstrumentChange : public TextBase
+{
+    OBJECT_ALLOCATOR(engraving, InstrumentChange)
+
+public:
+    explicit InstrumentChange(EngravingItem* parent);
+    InstrumentChange(const InstrumentChange& other);
+    InstrumentChange& operator=(const InstrumentChange&) = delete;
+
+    InstrumentChange* clone() const override;
+};
+}

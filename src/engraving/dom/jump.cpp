@@ -1,0 +1,18 @@
+#include "jump.h"
+
+using namespace tes::engraving;
+
+Jump::Jump(Measure* parent)
+    : TextBase(ElementType::JUMP, reinterpret_cast<EngravingItem*>(parent), TextStyleType::REPEAT_RIGHT, ElementFlag::MOVABLE | ElementFlag::SYSTEM)
+{
+}
+
+Jump::Jump(const Jump& other)
+    : TextBase(other)
+{
+}
+
+Jump* Jump::clone() const
+{
+    return new Jump(*this);
+}

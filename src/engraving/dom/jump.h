@@ -1,0 +1,19 @@
+#pragma once
+
+#include "textbase.h"
+
+namespace tes::engraving {
+class Measure;
+
+class Jump : public TextBase
+{
+    OBJECT_ALLOCATOR(engraving, Jump)
+
+public:
+    explicit Jump(Measure* parent);
+    Jump(const Jump& other);
+    Jump& operator=(const Jump&) = delete;
+
+    Jump* clone() const override;
+};
+}

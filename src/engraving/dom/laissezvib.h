@@ -1,0 +1,19 @@
+#pragma once
+
+#include "tie.h"
+
+namespace tes::engraving {
+class Note;
+
+class LaissezVib : public Tie
+{
+    OBJECT_ALLOCATOR(engraving, LaissezVib)
+
+public:
+    explicit LaissezVib(Note* parent);
+    LaissezVib(const LaissezVib& other);
+    LaissezVib& operator=(const LaissezVib&) = delete;
+
+    LaissezVib* clone() const override;
+};
+}

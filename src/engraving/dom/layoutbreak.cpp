@@ -1,0 +1,18 @@
+#include "layoutbreak.h"
+
+using namespace tes::engraving;
+
+LayoutBreak::LayoutBreak(MeasureBase* parent)
+    : EngravingItem(ElementType::LAYOUT_BREAK, reinterpret_cast<EngravingObject*>(parent), ElementFlag::SYSTEM)
+{
+}
+
+LayoutBreak::LayoutBreak(const LayoutBreak& other)
+    : EngravingItem(other)
+{
+}
+
+LayoutBreak* LayoutBreak::clone() const
+{
+    return new LayoutBreak(*this);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engravingitem.h"
+
+namespace tes::engraving {
+class MeasureBase;
+
+class LayoutBreak : public EngravingItem
+{
+    OBJECT_ALLOCATOR(engraving, LayoutBreak)
+
+public:
+    explicit LayoutBreak(MeasureBase* parent);
+    LayoutBreak(const LayoutBreak& other);
+    LayoutBreak& operator=(const LayoutBreak&) = delete;
+
+    LayoutBreak* clone() const override;
+};
+}

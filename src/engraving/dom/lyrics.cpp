@@ -1,0 +1,18 @@
+#include "lyrics.h"
+
+using namespace tes::engraving;
+
+Lyrics::Lyrics(ChordRest* parent)
+    : TextBase(ElementType::LYRICS, reinterpret_cast<EngravingItem*>(parent), TextStyleType::LYRICS_ODD)
+{
+}
+
+Lyrics::Lyrics(const Lyrics& other)
+    : TextBase(other)
+{
+}
+
+Lyrics* Lyrics::clone() const
+{
+    return new Lyrics(*this);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "textbase.h"
+
+namespace tes::engraving {
+class ChordRest;
+
+class Lyrics : public TextBase
+{
+    OBJECT_ALLOCATOR(engraving, Lyrics)
+
+public:
+    explicit Lyrics(ChordRest* parent);
+    Lyrics(const Lyrics& other);
+    Lyrics& operator=(const Lyrics&) = delete;
+
+    Lyrics* clone() const override;
+};
+}

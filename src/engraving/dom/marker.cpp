@@ -1,0 +1,18 @@
+#include "marker.h"
+
+using namespace tes::engraving;
+
+Marker::Marker(EngravingItem* parent, TextStyleType tid)
+    : TextBase(ElementType::MARKER, parent, tid, ElementFlag::MOVABLE | ElementFlag::SYSTEM)
+{
+}
+
+Marker::Marker(const Marker& other)
+    : TextBase(other)
+{
+}
+
+Marker* Marker::clone() const
+{
+    return new Marker(*this);
+}

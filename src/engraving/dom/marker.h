@@ -1,0 +1,18 @@
+#pragma once
+
+#include "textbase.h"
+
+namespace tes::engraving {
+
+class Marker : public TextBase
+{
+    OBJECT_ALLOCATOR(engraving, Marker)
+
+public:
+    Marker(EngravingItem* parent, TextStyleType tid = TextStyleType::REPEAT_LEFT);
+    Marker(const Marker& other);
+    Marker& operator=(const Marker&) = delete;
+
+    Marker* clone() const override;
+};
+}

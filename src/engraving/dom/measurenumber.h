@@ -1,0 +1,19 @@
+#pragma once
+
+#include "measurenumberbase.h"
+
+namespace tes::engraving {
+class Measure;
+
+class MeasureNumber : public MeasureNumberBase
+{
+    OBJECT_ALLOCATOR(engraving, MeasureNumber)
+
+public:
+    MeasureNumber(Measure* parent, TextStyleType tid = TextStyleType::MEASURE_NUMBER);
+    MeasureNumber(const MeasureNumber& other);
+    MeasureNumber& operator=(const MeasureNumber&) = delete;
+
+    MeasureNumber* clone() const override;
+};
+}

@@ -1,0 +1,18 @@
+#include "measurerepeat.h"
+
+using namespace tes::engraving;
+
+MeasureRepeat::MeasureRepeat(Segment* parent)
+    : Rest(ElementType::MEASURE_REPEAT, parent)
+{
+}
+
+MeasureRepeat::MeasureRepeat(const MeasureRepeat& other)
+    : Rest(other)
+{
+}
+
+MeasureRepeat* MeasureRepeat::clone() const
+{
+    return new MeasureRepeat(*this);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "symbol.h"
+
+namespace tes::engraving {
+class Note;
+
+class NoteHead : public Symbol
+{
+    OBJECT_ALLOCATOR(engraving, NoteHead)
+
+public:
+    explicit NoteHead(Note* parent);
+    NoteHead(const NoteHead& other);
+    NoteHead& operator=(const NoteHead&) = delete;
+
+    NoteHead* clone() const override;
+};
+}

@@ -1,0 +1,18 @@
+#include "page.h"
+
+using namespace tes::engraving;
+
+Page::Page(RootItem* parent)
+    : EngravingItem(ElementType::PAGE, reinterpret_cast<EngravingObject*>(parent), ElementFlag::NOT_SELECTABLE)
+{
+}
+
+Page::Page(const Page& other)
+    : EngravingItem(other)
+{
+}
+
+Page* Page::clone() const
+{
+    return new Page(*this);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "chordtextlinebase.h"
+
+namespace tes::engraving {
+
+class PalmMute : public ChordTextLineBase
+{
+    OBJECT_ALLOCATOR(engraving, PalmMute)
+
+public:
+    explicit PalmMute(EngravingItem* parent);
+    PalmMute(const PalmMute& other);
+    PalmMute& operator=(const PalmMute&) = delete;
+
+    PalmMute* clone() const override;
+};
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "chordtextlinebase.h"
+
+namespace tes::engraving {
+
+class PickScrape : public ChordTextLineBase
+{
+    OBJECT_ALLOCATOR(engraving, PickScrape)
+
+public:
+    explicit PickScrape(EngravingItem* parent);
+    PickScrape(const PickScrape& other);
+    PickScrape& operator=(const PickScrape&) = delete;
+
+    PickScrape* clone() const override;
+};
+}

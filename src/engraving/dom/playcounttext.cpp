@@ -1,0 +1,18 @@
+#include "playcounttext.h"
+
+using namespace tes::engraving;
+
+PlayCountText::PlayCountText(Segment* parent, TextStyleType tid)
+    : TextBase(ElementType::PLAY_COUNT_TEXT, reinterpret_cast<EngravingItem*>(parent), tid, ElementFlag::ON_STAFF)
+{
+}
+
+PlayCountText::PlayCountText(const PlayCountText& other)
+    : TextBase(other)
+{
+}
+
+PlayCountText* PlayCountText::clone() const
+{
+    return new PlayCountText(*this);
+}

@@ -1,0 +1,66 @@
+#include "quenor.h"
+
+#include <array>
+
+using namespace tes::engraving;
+
+bool Quenor::useFallbackFont = true;
+bool Quenor::testMode = false;
+int Quenor::_hRaster = 2;
+int Quenor::_vRaster = 2;
+TsError Quenor::_error = TsError::TS_NO_ERROR;
+bool Quenor::_errorIsWarning = false;
+
+namespace {
+constexpr std::array<const char*, 36> ERROR_NAMES = {
+    "TS_NO_ERROR",
+    "NO_NOTE_SELECTED",
+    "NO_CHORD_REST_SELECTED",
+    "NO_LYRICS_SELECTED",
+    "NO_NOTE_REST_SELECTED",
+    "NO_FLIPPABLE_SELECTED",
+    "NO_MEASURE_SELECTED",
+    "NO_STAFF_SELECTED",
+    "NO_NOTE_FIGUREDBASS_SELECTED",
+    "NO_NOTE_REST_HARMONY_SELECTED",
+    "CANNOT_INSERT_TUPLET",
+    "CANNOT_SPLIT_TUPLET",
+    "CANNOT_SPLIT_MEASURE_FIRST_BEAT",
+    "CANNOT_SPLIT_MEASURE_TUPLET",
+    "INSUFFICIENT_MEASURES",
+    "CANNOT_SPLIT_MEASURE_REPEAT",
+    "CANNOT_SPLIT_MEASURE_TOO_SHORT",
+    "CANNOT_REMOVE_TIME_TUPLET",
+    "CANNOT_REMOVE_TIME_MEASURE_REPEAT",
+    "NO_DEST",
+    "SOURCE_PARTIAL_TUPLET",
+    "DEST_TUPLET",
+    "TUPLET_CROSSES_BAR",
+    "DEST_LOCAL_TIME_SIGNATURE",
+    "SOURCE_PARTIAL_TREMOLO",
+    "DEST_TREMOLO",
+    "NO_MIME",
+    "DEST_NO_CR",
+    "CANNOT_CHANGE_LOCAL_TIMESIG_MEASURE_NOT_EMPTY",
+    "CANNOT_CHANGE_LOCAL_TIMESIG_HAS_EXCERPTS",
+    "CORRUPTED_MEASURE",
+    "CANNOT_REMOVE_KEY_SIG",
+    "CANNOT_JOIN_MEASURE_STAFFTYPE_CHANGE",
+    "CANNOT_REPEAT_SELECTION",
+    "TRANSPOSE_NO_FRET_DIAGRAM",
+    "CANNOT_EXPLODE_IMPLODE_LOCAL_TIMESIG",
+};
+}
+
+orva::ByteArray Quenor::errorToString(TsError err)
+{
+    const size_t idx = static_cast<size_t>(err);
+    if (idx >= ERROR_NAMES.size()) {
+        return orva::ByteArray();
+    }
+    return orva::ByteArray(ERROR_NAMES[idx]);
+}
+
+void Quenor::registerUiTypes()
+{
+}

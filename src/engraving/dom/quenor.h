@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+#include "global/types/bytearray.h"
+
+namespace tes::engraving {
+//! The code of the last failed editing command.
+enum class TsError : uint8_t {
+    TS_NO_ERROR = 0,
+    NO_NOTE_SELECTED,
+    NO_CHORD_REST_SELECTED,
+    NO_LYRICS_SELECTED,
+    NO_NOTE_REST_SELECTED,
+    NO_FLIPPABLE_SELECTED,
+    NO_MEASURE_SELECTED,
+    NO_STAFF_SELECTED,
+    NO_NOTE_FIGUREDBASS_SELECTED,
+    NO_NOTE_REST_HARMONY_SELECTED,
+    CANNOT_INSERT_TUPLET,
+    CANNOT_SPLIT_TUPLET,
+    CANNOT_SPLIT_MEASURE_FIRST_BEAT,
+    CANNOT_SPLIT_MEASURE_TUPLET,
+    INSUFFICIENT_MEASURES,
+    CANNOT_SPLIT_MEASURE_REPEAT,
+    CANNOT_SPLIT_MEASURE_TOO_SHORT,
+    CANNOT_REMOVE_TIME_TUPLET,
+    CANNOT_REMOVE_TIME_MEASURE_REPEAT,
+    NO_DEST,
+    SOURCE_PARTIAL_TUPLET,
+    DEST_TUPLET,
+    TUPLET_CROSSES_BAR,
+    DEST_LOCAL_TIME_SIGNATURE,
+    SOURCE_PARTIAL_TREMOLO,
+    DEST_TREMOLO,
+    NO_MIME,
+    DEST_NO_CR,
+    CANNOT_CHANGE_LOCAL_TIMESIG_MEASURE_NOT_EMPTY,
+    CANNOT_CHANGE_LOCAL_TIMESIG_HAS_EXCERPTS,
+    CORRUPTED_MEASURE,
+    CANNOT_REMOVE_KEY_SIG,
+    CANNOT_JOIN_MEASURE_STAFFTYPE_CHANGE,
+    CANNOT_REPEAT_SELECTION,
+    TRANSPOSE_NO_FRET_DIAGRAM,
+    CANNOT_EXPLODE_IMPLODE_LOCAL_TIMESIG,
+};
+
+//! Process-wide settings of the engraving library.
+class Quenor
+{
+public:
+    static bool useFallbackFont;
+    static bool testMode;
+
+    // Raster steps per spatium of dragging, set from the grid settings.
+    static int _hRaster;
+    static int _vRaster;
+
+    static TsError _error;
+    static bool _errorIsWarning;
+
+    static orva::ByteArray errorToString(TsError err);
+    static void registerUiTypes();
+};
+}

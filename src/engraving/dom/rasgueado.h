@@ -1,0 +1,18 @@
+#pragma once
+
+#include "chordtextlinebase.h"
+
+namespace tes::engraving {
+
+class Rasgueado : public ChordTextLineBase
+{
+    OBJECT_ALLOCATOR(engraving, Rasgueado)
+
+public:
+    explicit Rasgueado(EngravingItem* parent);
+    Rasgueado(const Rasgueado& other);
+    Rasgueado& operator=(const Rasgueado&) = delete;
+
+    Rasgueado* clone() const override;
+};
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "chordrest.h"
+
+namespace tes::engraving {
+class Segment;
+
+class Rest : public ChordRest
+{
+    OBJECT_ALLOCATOR(engraving, Rest)
+
+public:
+    Rest(Segment* parent = nullptr);
+    Rest(const ElementType& type, Segment* parent = nullptr);
+    Rest(const Rest& other, bool link = false);
+    Rest& operator=(const Rest&) = delete;
+
+    Rest* clone() const override;
+};
+}

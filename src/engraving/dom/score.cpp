@@ -1,0 +1,135 @@
+#include "score.h"
+
+#include <algorithm>
+
+#include "global/log.h"
+
+#include "engraving/editing/changeproperty.h"
+#include "engraving/editing/undo.h"
+#include "engraving/style/defaultstyle.h"
+#include "engraving/style/style.h"
+
+#include "engravingitem.h"
+#include "masterscore.h"
+#include "rootitem.h"
+
+using namespace tes::engraving;
+
+Score::Score(MasterScore* master)
+    : EngravingObject(ElementType::SCORE, nullptr), m_masterScore(master), m_style(std::make_unique<MStyle>())
+{
+    if (!m_masterScore && isMaster()) {
+        m_masterScore = static_cast<MasterScore*>(this);
+    }
+    m_style->precomputeValues();
+    m_rootItem = new RootItem(this);
+    m_rootItem->init();
+}
+
+Score::~Score()
+{
+    // Items are told of the score's end while its members are still there.
+    delete m_rootItem;
+    m_rootItem = nullptr;
+    const EngravingObjectList children = this->children();
+    for (EngravingObject* child : children) {
+        delete child;
+    }
+    m_elementsProvider = nullptr;
+}
+
+void Score::setStyle(const MStyle& s)
+{
+    *m_style = s;
+}
+
+UndoStack* Score::undoStack() const
+{
+    return m_masterScore ? m_masterScore->undoStack() : nullptr;
+}
+
+void Score::onElementDestruction(EngravingItem* e)
+{
+    std::erase(m_selection, e);
+}
+
+void Score::undo(UndoCommand* cmd, EditData* ed) const
+{
+    UndoStack* stack = undoStack();
+    if (!stack) {
+        // A score without history performs the change unrecorded.
+        cmd->redo(ed);
+        delete cmd;
+        return;
+    }
+    stack->pushAndPerform(cmd, ed);
+}
+
+void Score::select(EngravingItem* e)
+{
+    if (std::find(m_selection.begin(), m_selection.end(), e) == m_selection.end()) {
+        m_selection.push_back(e);
+    }
+    e->setSelected(true);
+}
+
+void Score::deselect(EngravingItem* e)
+{
+    std::erase(m_selection, e);
+    e->setSelected(false);
+}
+
+void Score::setLayout(const Fraction& tick, staff_idx_t staffIdx, const EngravingItem* e)
+{
+    setLayout(tick, tick, staffIdx, staffIdx, e);
+}
+
+void Score::setLayout(const Fraction& tick1, const Fraction& tick2, staff_idx_t, staff_idx_t, const EngravingItem*)
+{
+    if (m_layoutStart == Fraction(-1, 1) || tick1 < m_layoutStart) {
+        m_layoutStart = tick1;
+    }
+    if (m_layoutEnd == Fraction(-1, 1) || tick2 > m_layoutEnd) {
+        m_layoutEnd = tick2;
+    }
+}
+
+void Score::setLayoutAll(staff_idx_t, const EngravingItem*)
+{
+    m_layoutAll = true;
+}
+
+EngravingItem* Score::firstElement(bool)
+{
+    return nullptr;
+}
+
+void Score::undoAddElement(EngravingItem* element, bool, bool, EngravingItem*)
+{
+    // Adding is performed through the parent, which keeps the item as content.
+    EngravingObject* p = element->parent();
+    if (p && p->isEngravingItem()) {
+        static_cast<EngravingItem*>(p)->add(element);
+    }
+}
+
+void Score::undoRemoveElement(EngravingItem* element, bool)
+{
+    EngravingObject* p = element->parent();
+    if (p && p->isEngravingItem()) {
+        static_cast<EngravingItem*>(p)->remove(element);
+    }
+}
+
+bool Score::undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& st, PropertyFlags ps)
+{
+    bool changed = false;
+    if (e->getProperty(t) != st || e->propertyFlags(t) != ps) {
+        e->setPropertyFlags(t, ps);
+        if (UndoStack* stack = undoStack()) {
+            stack->pushWithoutPerforming(new ChangeProperty(e, t, st, ps));
+        }
+        changed = true;
+    }
+    return changed;
+}

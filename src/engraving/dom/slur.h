@@ -1,0 +1,18 @@
+#pragma once
+
+#include "slurtie.h"
+
+namespace tes::engraving {
+
+class Slur : public SlurTie
+{
+    OBJECT_ALLOCATOR(engraving, Slur)
+
+public:
+    Slur(EngravingItem* parent = nullptr, ElementType type = ElementType::SLUR);
+    Slur(const Slur& other);
+    Slur& operator=(const Slur&) = delete;
+
+    Slur* clone() const override;
+};
+}

@@ -1,0 +1,18 @@
+#include "spacer.h"
+
+using namespace tes::engraving;
+
+Spacer::Spacer(Measure* parent)
+    : EngravingItem(ElementType::SPACER, reinterpret_cast<EngravingObject*>(parent))
+{
+}
+
+Spacer::Spacer(const Spacer& other)
+    : EngravingItem(other)
+{
+}
+
+Spacer* Spacer::clone() const
+{
+    return new Spacer(*this);
+}

@@ -1,0 +1,123 @@
+#include "staff.h"
+
+#include <algorithm>
+
+#include "engraving/style/style.h"
+
+#include "bracketitem.h"
+#include "part.h"
+#include "score.h"
+
+using namespace tes::engraving;
+
+Staff::Staff(Part* parent)
+    : EngravingItem(ElementType::STAFF, parent)
+{
+}
+
+Staff::Staff(const Staff& other)
+    : EngravingItem(other), m_part(other.m_part), m_staffType(other.m_staffType), m_hidden(other.m_hidden),
+    m_cutaway(other.m_cutaway)
+{
+}
+
+Staff* Staff::clone() const
+{
+    return new Staff(*this);
+}
+
+staff_idx_t Staff::idx() const
+{
+    if (!score()) {
+        return orva::nidx;
+    }
+    const auto& staves = score()->staves();
+    auto it = std::find(staves.begin(), staves.end(), this);
+    return it == staves.end() ? orva::nidx : staff_idx_t(it - staves.begin());
+}
+
+bool Staff::show() const
+{
+    return !m_hidden;
+}
+
+bool Staff::isSystemObjectStaff() const
+{
+    if (!score()) {
+        return false;
+    }
+    const auto& sys = score()->systemObjectStaves();
+    return std::find(sys.begin(), sys.end(), this) != sys.end();
+}
+
+bool Staff::hasSystemObjectsBelowBottomStaff() const
+{
+    if (!score() || score()->staves().empty()) {
+        return false;
+    }
+    return isSystemObjectStaff() && score()->staves().back() == this
+           && style().value(Sid::systemObjectsBelowBottomStaff).value<bool>();
+}
+
+double Staff::staffMag(const Fraction&) const
+{
+    return m_staffType.userMag();
+}
+
+double Staff::spatium(const EngravingItem* e) const
+{
+    const PropertyValue& v = style().value(Sid::spatium);
+    const double sp = v.type() == P_TYPE::REAL ? v.value<double>() : v.value<Spatium>().val();
+    return sp * staffMag(e ? e->tick() : Fraction(0, 1));
+}
+
+const StaffType* Staff::staffTypeForElement(const EngravingItem*) const
+{
+    return &m_staffType;
+}
+
+Staff* Staff::findLinkedInScore(const Score* s) const
+{
+    if (!links()) {
+        return s == score() ? const_cast<Staff*>(this) : nullptr;
+    }
+    for (EngravingObject* o : *links()) {
+        if (o->score() == s && o->isStaff()) {
+            return static_cast<Staff*>(o);
+        }
+    }
+    return nullptr;
+}
+
+BracketItem* Staff::bracketItem(size_t column) const
+{
+    for (BracketItem* b : m_brackets) {
+        if (b->column() == column) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+void Staff::addBracket(BracketItem* b)
+{
+    b->setStaff(this);
+    m_brackets.push_back(b);
+}
+
+PropertyValue Staff::getProperty(Pid id) const
+{
+    if (id == Pid::CUTAWAY) {
+        return PropertyValue(m_cutaway);
+    }
+    return EngravingItem::getProperty(id);
+}
+
+bool Staff::setProperty(Pid id, const PropertyValue& v)
+{
+    if (id == Pid::CUTAWAY) {
+        m_cutaway = v.value<bool>();
+        return true;
+    }
+    return EngravingItem::setProperty(id, v);
+}

@@ -1,0 +1,18 @@
+#include "stafflines.h"
+
+using namespace tes::engraving;
+
+StaffLines::StaffLines(Measure* parent)
+    : EngravingItem(ElementType::STAFF_LINES, reinterpret_cast<EngravingObject*>(parent))
+{
+}
+
+StaffLines::StaffLines(const StaffLines& other)
+    : EngravingItem(other)
+{
+}
+
+StaffLines* StaffLines::clone() const
+{
+    return new StaffLines(*this);
+}

@@ -1,0 +1,18 @@
+#include "stafftypechange.h"
+
+using namespace tes::engraving;
+
+StaffTypeChange::StaffTypeChange(MeasureBase* parent)
+    : EngravingItem(ElementType::STAFFTYPE_CHANGE, reinterpret_cast<EngravingObject*>(parent), ElementFlag::NOTHING)
+{
+}
+
+StaffTypeChange::StaffTypeChange(const StaffTypeChange& other)
+    : EngravingItem(other)
+{
+}
+
+StaffTypeChange* StaffTypeChange::clone() const
+{
+    return new StaffTypeChange(*this);
+}

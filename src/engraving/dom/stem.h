@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engravingitem.h"
+
+namespace tes::engraving {
+class Chord;
+
+class Stem : public EngravingItem
+{
+    OBJECT_ALLOCATOR(engraving, Stem)
+
+public:
+    explicit Stem(Chord* parent);
+    Stem(const Stem& other);
+    Stem& operator=(const Stem&) = delete;
+
+    Stem* clone() const override;
+};
+}

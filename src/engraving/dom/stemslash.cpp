@@ -1,0 +1,18 @@
+#include "stemslash.h"
+
+using namespace tes::engraving;
+
+StemSlash::StemSlash(Chord* parent)
+    : EngravingItem(ElementType::STEM_SLASH, reinterpret_cast<EngravingObject*>(parent))
+{
+}
+
+StemSlash::StemSlash(const StemSlash& other)
+    : EngravingItem(other)
+{
+}
+
+StemSlash* StemSlash::clone() const
+{
+    return new StemSlash(*this);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "textbase.h"
+
+namespace tes::engraving {
+class Segment;
+
+class Sticking : public TextBase
+{
+    OBJECT_ALLOCATOR(engraving, Sticking)
+
+public:
+    explicit Sticking(Segment* parent);
+    Sticking(const Sticking& other);
+    Sticking& operator=(const Sticking&) = delete;
+
+    Sticking* clone() const override;
+};
+}

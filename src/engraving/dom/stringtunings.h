@@ -1,0 +1,19 @@
+#pragma once
+
+#include "stafftextbase.h"
+
+namespace tes::engraving {
+class Segment;
+
+class StringTunings : public StaffTextBase
+{
+    OBJECT_ALLOCATOR(engraving, StringTunings)
+
+public:
+    StringTunings(Segment* parent, TextStyleType tid = TextStyleType::STRING_TUNINGS);
+    StringTunings(const StringTunings& other);
+    StringTunings& operator=(const StringTunings&) = delete;
+
+    StringTunings* clone() const override;
+};
+}

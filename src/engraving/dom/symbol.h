@@ -1,0 +1,19 @@
+#pragma once
+
+#include "bsymbol.h"
+
+namespace tes::engraving {
+
+class Symbol : public BSymbol
+{
+    OBJECT_ALLOCATOR(engraving, Symbol)
+
+public:
+    Symbol(EngravingItem* parent, ElementFlags f = ElementFlag::MOVABLE);
+    Symbol(const ElementType& type, EngravingItem* parent, ElementFlags f = ElementFlag::MOVABLE);
+    Symbol(const Symbol& other);
+    Symbol& operator=(const Symbol&) = delete;
+
+    Symbol* clone() const override;
+};
+}

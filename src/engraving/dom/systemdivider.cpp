@@ -1,0 +1,18 @@
+#include "systemdivider.h"
+
+using namespace tes::engraving;
+
+SystemDivider::SystemDivider(System* parent)
+    : Symbol(ElementType::SYSTEM_DIVIDER, reinterpret_cast<EngravingItem*>(parent), ElementFlag::SYSTEM | ElementFlag::NOT_SELECTABLE)
+{
+}
+
+SystemDivider::SystemDivider(const SystemDivider& other)
+    : Symbol(other)
+{
+}
+
+SystemDivider* SystemDivider::clone() const
+{
+    return new SystemDivider(*this);
+}

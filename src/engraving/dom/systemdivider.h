@@ -1,0 +1,19 @@
+#pragma once
+
+#include "symbol.h"
+
+namespace tes::engraving {
+class System;
+
+class SystemDivider : public Symbol
+{
+    OBJECT_ALLOCATOR(engraving, SystemDivider)
+
+public:
+    explicit SystemDivider(System* parent);
+    SystemDivider(const SystemDivider& other);
+    SystemDivider& operator=(const SystemDivider&) = delete;
+
+    SystemDivider* clone() const override;
+};
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "stafftextbase.h"
+
+namespace tes::engraving {
+class Segment;
+
+class SystemText : public StaffTextBase
+{
+    OBJECT_ALLOCATOR(engraving, SystemText)
+
+public:
+    SystemText(Segment* parent, TextStyleType tid = TextStyleType::SYSTEM, ElementType type = ElementType::SYSTEM_TEXT);
+    SystemText(const SystemText& other);
+    SystemText& operator=(const SystemText&) = delete;
+
+    SystemText* clone() const override;
+};
+}

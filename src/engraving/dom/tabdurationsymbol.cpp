@@ -1,0 +1,18 @@
+#include "tabdurationsymbol.h"
+
+using namespace tes::engraving;
+
+TabDurationSymbol::TabDurationSymbol(ChordRest* parent)
+    : EngravingItem(ElementType::TAB_DURATION_SYMBOL, reinterpret_cast<EngravingObject*>(parent), ElementFlag::NOT_SELECTABLE)
+{
+}
+
+TabDurationSymbol::TabDurationSymbol(const TabDurationSymbol& other)
+    : EngravingItem(other)
+{
+}
+
+TabDurationSymbol* TabDurationSymbol::clone() const
+{
+    return new TabDurationSymbol(*this);
+}

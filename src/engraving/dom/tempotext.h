@@ -1,0 +1,19 @@
+#pragma once
+
+#include "textbase.h"
+
+namespace tes::engraving {
+class Segment;
+
+class TempoText : public TextBase
+{
+    OBJECT_ALLOCATOR(engraving, TempoText)
+
+public:
+    explicit TempoText(Segment* parent);
+    TempoText(const TempoText& other);
+    TempoText& operator=(const TempoText&) = delete;
+
+    TempoText* clone() const override;
+};
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "sline.h"
+
+namespace tes::engraving {
+
+class TextLineBase : public SLine
+{
+    OBJECT_ALLOCATOR(engraving, TextLineBase)
+
+public:
+    TextLineBase(const ElementType& type, EngravingItem* parent, ElementFlags f = 0);
+    TextLineBase(const TextLineBase& other);
+    TextLineBase& operator=(const TextLineBase&) = delete;
+};
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "slurtie.h"
+
+namespace tes::engraving {
+
+class Tie : public SlurTie
+{
+    OBJECT_ALLOCATOR(engraving, Tie)
+
+public:
+    Tie(EngravingItem* parent = nullptr);
+    Tie(const ElementType& type, EngravingItem* parent);
+    Tie(const Tie& other);
+    Tie& operator=(const Tie&) = delete;
+
+    Tie* clone() const override;
+};
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engravingitem.h"
+
+namespace tes::engraving {
+
+class TremoloBar : public EngravingItem
+{
+    OBJECT_ALLOCATOR(engraving, TremoloBar)
+
+public:
+    explicit TremoloBar(EngravingItem* parent);
+    TremoloBar(const TremoloBar& other);
+    TremoloBar& operator=(const TremoloBar&) = delete;
+
+    TremoloBar* clone() const override;
+};
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engravingitem.h"
+
+namespace tes::engraving {
+class Chord;
+
+class TremoloSingleChord : public EngravingItem
+{
+    OBJECT_ALLOCATOR(engraving, TremoloSingleChord)
+
+public:
+    explicit TremoloSingleChord(Chord* parent);
+    TremoloSingleChord(const TremoloSingleChord& other);
+    TremoloSingleChord& operator=(const TremoloSingleChord&) = delete;
+
+    TremoloSingleChord* clone() const override;
+};
+}

@@ -1,0 +1,18 @@
+#include "tremolotwochord.h"
+
+using namespace tes::engraving;
+
+TremoloTwoChord::TremoloTwoChord(Chord* parent)
+    : BeamBase(ElementType::TREMOLO_TWOCHORD, reinterpret_cast<EngravingItem*>(parent), ElementFlag::MOVABLE)
+{
+}
+
+TremoloTwoChord::TremoloTwoChord(const TremoloTwoChord& other)
+    : BeamBase(other)
+{
+}
+
+TremoloTwoChord* TremoloTwoChord::clone() const
+{
+    return new TremoloTwoChord(*this);
+}

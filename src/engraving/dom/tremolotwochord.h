@@ -1,0 +1,19 @@
+#pragma once
+
+#include "beambase.h"
+
+namespace tes::engraving {
+class Chord;
+
+class TremoloTwoChord : public BeamBase
+{
+    OBJECT_ALLOCATOR(engraving, TremoloTwoChord)
+
+public:
+    explicit TremoloTwoChord(Chord* parent);
+    TremoloTwoChord(const TremoloTwoChord& other);
+    TremoloTwoChord& operator=(const TremoloTwoChord&) = delete;
+
+    TremoloTwoChord* clone() const override;
+};
+}

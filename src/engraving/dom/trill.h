@@ -1,0 +1,18 @@
+#pragma once
+
+#include "sline.h"
+
+namespace tes::engraving {
+
+class Trill : public SLine
+{
+    OBJECT_ALLOCATOR(engraving, Trill)
+
+public:
+    explicit Trill(EngravingItem* parent);
+    Trill(const Trill& other);
+    Trill& operator=(const Trill&) = delete;
+
+    Trill* clone() const override;
+};
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "systemtext.h"
+#include "tripletfeeltype.h"
+
+namespace tes::engraving {
+class Segment;
+
+class TripletFeel : public SystemText
+{
+    OBJECT_ALLOCATOR(engraving, TripletFeel)
+
+public:
+    TripletFeel(Segment* parent, TripletFeelType tripletFeelType = TripletFeelType::NONE);
+    TripletFeel(const TripletFeel& other);
+    TripletFeel& operator=(const TripletFeel&) = delete;
+
+    TripletFeel* clone() const override;
+
+    TripletFeelType tripletFeelType() const { return m_tripletFeelType; }
+
+private:
+    TripletFeelType m_tripletFeelType = TripletFeelType::NONE;
+};
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "durationelement.h"
+
+namespace tes::engraving {
+class Measure;
+
+class Tuplet : public DurationElement
+{
+    OBJECT_ALLOCATOR(engraving, Tuplet)
+
+public:
+    explicit Tuplet(Measure* parent);
+    Tuplet(const Tuplet& other);
+    Tuplet& operator=(const Tuplet&) = delete;
+
+    Tuplet* clone() const override;
+};
+}

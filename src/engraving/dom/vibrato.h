@@ -1,0 +1,18 @@
+#pragma once
+
+#include "sline.h"
+
+namespace tes::engraving {
+
+class Vibrato : public SLine
+{
+    OBJECT_ALLOCATOR(engraving, Vibrato)
+
+public:
+    explicit Vibrato(EngravingItem* parent);
+    Vibrato(const Vibrato& other);
+    Vibrato& operator=(const Vibrato&) = delete;
+
+    Vibrato* clone() const override;
+};
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "chordtextlinebase.h"
+
+namespace tes::engraving {
+
+class WhammyBar : public ChordTextLineBase
+{
+    OBJECT_ALLOCATOR(engraving, WhammyBar)
+
+public:
+    explicit WhammyBar(EngravingItem* parent);
+    WhammyBar(const WhammyBar& other);
+    WhammyBar& operator=(const WhammyBar&) = delete;
+
+    WhammyBar* clone() const override;
+};
+}

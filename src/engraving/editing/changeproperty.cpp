@@ -1,0 +1,45 @@
+#include "changeproperty.h"
+
+#include "engraving/dom/bracketitem.h"
+#include "engraving/dom/engravingitem.h"
+#include "engraving/dom/staff.h"
+
+using namespace tes::engraving;
+
+void ChangeProperty::flip(EditData*)
+{
+    const PropertyValue v = m_element->getProperty(m_id);
+    const PropertyFlags f = m_element->propertyFlags(m_id);
+    m_element->setProperty(m_id, m_value);
+    m_element->setPropertyFlags(m_id, m_flags);
+    m_value = v;
+    m_flags = f;
+}
+
+bool ChangeProperty::isFiltered(Filter f, const EngravingItem* target) const
+{
+    if (f != Filter::ChangePropertyLinks || !target) {
+        return false;
+    }
+    const EngravingObjectList links = target->linkList();
+    return std::find(links.begin(), links.end(), m_element) != links.end();
+}
+
+std::vector<EngravingObject*> ChangeBracketProperty::objectItems() const
+{
+    return { m_staff };
+}
+
+void ChangeBracketProperty::flip(EditData* ed)
+{
+    if (!m_staff) {
+        return;
+    }
+    BracketItem* bi = m_staff->bracketItem(m_level);
+    if (!bi) {
+        return;
+    }
+    m_element = bi;
+    ChangeProperty::flip(ed);
+    m_level = bi->column();
+}

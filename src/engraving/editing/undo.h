@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "global/allocator.h"
+
+namespace tes::engraving {
+class EditData;
+class EngravingItem;
+class EngravingObject;
+
+//! The base of every undoable change: a composite of child commands.
+class UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, UndoCommand)
+
+public:
+    enum class Filter : uint8_t {
+        TextEdit = 0,
+        AddElement,
+        AddElementLinks,
+        Link,
+        RemoveElement,
+        RemoveElementLinks,
+        ChangePropertyLinks,
+    };
+
+    UndoCommand() = default;
+    UndoCommand(const UndoCommand&) = delete;
+    UndoCommand& operator=(const UndoCommand&) = delete;
+    virtual ~UndoCommand();
+
+    virtual void undo(EditData*);
+    virtual void redo(EditData*);
+    virtual std::vector<EngravingObject*> objectItems() const { return {}; }
+    virtual void cleanup(bool done);
+    virtual const char* name() const { return "UndoCommand"; }
+    virtual bool isFiltered(Filter, const EngravingItem*) const { return false; }
+
+    void appendChild(UndoCommand* cmd) { m_children.push_back(cmd); }
+    void appendChildren(UndoCommand& other);
+    void unwind();
+    size_t childCount() const { return m_children.size(); }
+    const std::vector<UndoCommand*>& commands() const { return m_children; }
+
+protected:
+    virtual void flip(EditData*) {}
+
+private:
+    std::vector<UndoCommand*> m_children;
+};
+
+//! One user action: the commands it pushed, undone and redone together.
+class UndoMacro : public UndoCommand
+{
+public:
+    UndoMacro() = default;
+    const char* name() const override { return "UndoMacro"; }
+    bool empty() const { return childCount() == 0; }
+};
+
+//! The history of a master score's user actions.
+class UndoStack
+{
+public:
+    UndoStack() = default;
+    UndoStack(const UndoStack&) = delete;
+    UndoStack& operator=(const UndoStack&) = delete;
+    ~UndoStack();
+
+    bool isOpen() const { return m_activeCommand != nullptr; }
+    void beginMacro();
+    void endMacro(bool rollback = false);
+
+    //! Records the command in the open macro and performs it.
+    void pushAndPerform(UndoCommand* cmd, EditData* ed);
+    //! Records a command whose change has been made already.
+    void pushWithoutPerforming(UndoCommand* cmd);
+
+    bool canUndo() const { return m_currentIndex > 0; }
+    bool canRedo() const { return m_currentIndex < m_macros.size(); }
+    void undo(EditData* ed);
+    void redo(EditData* ed);
+
+    UndoMacro* activeCommand() const { return m_activeCommand; }
+
+private:
+    UndoMacro* m_activeCommand = nullptr;
+    std::vector<UndoMacro*> m_macros;
+    size_t m_currentIndex = 0;
+};
+}

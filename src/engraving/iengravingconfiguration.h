@@ -1,0 +1,20 @@
+#pragma once
+
+#include "global/types/color.h"
+
+namespace tes::engraving {
+//! The engraving settings that items read: colours and a few switches.
+class IEngravingConfiguration
+{
+public:
+    virtual ~IEngravingConfiguration() = default;
+
+    virtual orva::Color defaultColor() const = 0;
+    virtual orva::Color scoreInversionColor() const = 0;
+    virtual orva::Color invisibleColor() const = 0;
+    virtual orva::Color highlightSelectionColor(int voice = 0) const = 0;
+    virtual orva::Color selectionColor(int voiceIndex = 0, bool itemVisible = true, bool itemIsUnlinkedFromScore = false) const = 0;
+    virtual bool dynamicsApplyToAllVoices() const = 0;
+    virtual bool isAccessibleEnabled() const = 0;
+};
+}
