@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,44 +78,87 @@ void walkPugi(const pugi::xml_node& node, size_t& count)
 }
 }
 
+namespace {
+void barePugixmlParseAndWalk(const std::string& xml)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(xml.data(), xml.size(), PARSE_OPTIONS, pugi::encoding_auto);
+    size_t count = 0;
+    walkPugi(doc, count);
+    benchmark::DoNotOptimize(count);
+}
+
+// Every token, every element name, and every attribute's name and raw value.
+void streamReaderWalk(const ByteArray& data)
+{
+    XmlStreamReader reader(data);
+    size_t count = 0;
+    while (reader.readNext() != XmlStreamReader::Invalid) {
+        ++count;
+        benchmark::DoNotOptimize(reader.name());
+        if (reader.tokenType() == XmlStreamReader::StartElement) {
+            for (const char* attr : { "number", "staffMove", "ticks", "pitch", "tpc", "velocity", "x", "y" }) {
+                benchmark::DoNotOptimize(reader.asciiAttribute(attr));
+            }
+        } else if (reader.tokenType() == XmlStreamReader::Characters) {
+            benchmark::DoNotOptimize(reader.asciiText());
+        }
+    }
+    benchmark::DoNotOptimize(count);
+}
+
+// Runs the bare library and the wrapper one after the other in each iteration, so
+// both see the same load on a shared machine; reports the ratio of their times.
+void runPaired(benchmark::State& state, const std::function<void()>& bare, const std::function<void()>& wrapped,
+               size_t bytes)
+{
+    using Clock = std::chrono::steady_clock;
+    double bareTotal = 0.0;
+    double wrappedTotal = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        bare();
+        const auto t1 = Clock::now();
+        wrapped();
+        const auto t2 = Clock::now();
+        bareTotal += std::chrono::duration<double>(t1 - t0).count();
+        wrappedTotal += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["bare_ms"] = 1000.0 * bareTotal / double(state.iterations());
+    state.counters["ratio"] = bareTotal > 0 ? wrappedTotal / bareTotal : 0.0;
+}
+}
+
 static void BM_Xml_BarePugixmlParseAndWalk(benchmark::State& state)
 {
     const std::string& xml = scoreXml();
     for (auto _ : state) {
-        pugi::xml_document doc;
-        doc.load_buffer(xml.data(), xml.size(), PARSE_OPTIONS, pugi::encoding_auto);
-        size_t count = 0;
-        walkPugi(doc, count);
-        benchmark::DoNotOptimize(count);
+        barePugixmlParseAndWalk(xml);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
 }
 BENCHMARK(BM_Xml_BarePugixmlParseAndWalk)->Unit(benchmark::kMillisecond);
 
-// Every token, every element name, and every attribute's name and raw value.
 static void BM_Xml_StreamReaderWalk(benchmark::State& state)
 {
     const std::string& xml = scoreXml();
     const ByteArray data = ByteArray::fromRawData(reinterpret_cast<const uint8_t*>(xml.data()), xml.size());
     for (auto _ : state) {
-        XmlStreamReader reader(data);
-        size_t count = 0;
-        while (reader.readNext() != XmlStreamReader::Invalid) {
-            ++count;
-            benchmark::DoNotOptimize(reader.name());
-            if (reader.tokenType() == XmlStreamReader::StartElement) {
-                for (const char* attr : { "number", "staffMove", "ticks", "pitch", "tpc", "velocity", "x", "y" }) {
-                    benchmark::DoNotOptimize(reader.asciiAttribute(attr));
-                }
-            } else if (reader.tokenType() == XmlStreamReader::Characters) {
-                benchmark::DoNotOptimize(reader.asciiText());
-            }
-        }
-        benchmark::DoNotOptimize(count);
+        streamReaderWalk(data);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
 }
 BENCHMARK(BM_Xml_StreamReaderWalk)->Unit(benchmark::kMillisecond);
+
+static void BM_Xml_PairedWithPugixml(benchmark::State& state)
+{
+    const std::string& xml = scoreXml();
+    const ByteArray data = ByteArray::fromRawData(reinterpret_cast<const uint8_t*>(xml.data()), xml.size());
+    runPaired(state, [&]() { barePugixmlParseAndWalk(xml); }, [&]() { streamReaderWalk(data); }, xml.size());
+}
+BENCHMARK(BM_Xml_PairedWithPugixml)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same with the decoded attribute list and decoded texts: the costlier road.
 static void BM_Xml_StreamReaderWalkDecoded(benchmark::State& state)
@@ -170,23 +215,40 @@ const ZipFixture& zipFixture()
 }
 }
 
+namespace {
+bool bareInflate(const ZipFixture& f)
+{
+    std::unique_ptr<uint8_t[]> out(new uint8_t[f.plain.size()]);
+    z_stream zs {};
+    inflateInit2(&zs, -MAX_WBITS);
+    zs.next_in = const_cast<Bytef*>(f.deflated.constData());
+    zs.avail_in = static_cast<uInt>(f.deflated.size());
+    zs.next_out = out.get();
+    zs.avail_out = static_cast<uInt>(f.plain.size());
+    const int ret = inflate(&zs, Z_FINISH);
+    inflateEnd(&zs);
+    benchmark::DoNotOptimize(out.get());
+    return ret == Z_STREAM_END;
+}
+
+bool readerFileData(const ZipFixture& f)
+{
+    ByteArray archive = f.archive;
+    io::Buffer device(&archive);
+    ZipReader reader(&device);
+    const ByteArray data = reader.fileData("score.tvxx");
+    benchmark::DoNotOptimize(data.constData());
+    return data.size() == f.plain.size();
+}
+}
+
 static void BM_Zip_BareInflate(benchmark::State& state)
 {
     const ZipFixture& f = zipFixture();
     for (auto _ : state) {
-        std::unique_ptr<uint8_t[]> out(new uint8_t[f.plain.size()]);
-        z_stream zs {};
-        inflateInit2(&zs, -MAX_WBITS);
-        zs.next_in = const_cast<Bytef*>(f.deflated.constData());
-        zs.avail_in = static_cast<uInt>(f.deflated.size());
-        zs.next_out = out.get();
-        zs.avail_out = static_cast<uInt>(f.plain.size());
-        int ret = inflate(&zs, Z_FINISH);
-        inflateEnd(&zs);
-        if (ret != Z_STREAM_END) {
+        if (!bareInflate(f)) {
             state.SkipWithError("inflate failed");
         }
-        benchmark::DoNotOptimize(out.get());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.plain.size()));
 }
@@ -196,18 +258,20 @@ static void BM_Zip_ReaderFileData(benchmark::State& state)
 {
     const ZipFixture& f = zipFixture();
     for (auto _ : state) {
-        ByteArray archive = f.archive;
-        io::Buffer device(&archive);
-        ZipReader reader(&device);
-        ByteArray data = reader.fileData("score.tvxx");
-        if (data.size() != f.plain.size()) {
+        if (!readerFileData(f)) {
             state.SkipWithError("entry not read");
         }
-        benchmark::DoNotOptimize(data.constData());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.plain.size()));
 }
 BENCHMARK(BM_Zip_ReaderFileData)->Unit(benchmark::kMillisecond);
+
+static void BM_Zip_PairedWithInflate(benchmark::State& state)
+{
+    const ZipFixture& f = zipFixture();
+    runPaired(state, [&]() { bareInflate(f); }, [&]() { readerFileData(f); }, f.plain.size());
+}
+BENCHMARK(BM_Zip_PairedWithInflate)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 namespace {
 void writeScore(XmlStreamWriter& xml, int measures)
@@ -256,6 +320,41 @@ static void BM_XmlWriter_ToBuffer(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_XmlWriter_ToBuffer)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+namespace {
+// Takes the bytes and keeps none: the writer's own cost, without memory growth.
+class NullDevice : public io::IODevice
+{
+protected:
+    bool doOpen(OpenMode) override { return true; }
+    size_t dataSize() const override { return m_size; }
+    const uint8_t* rawData() const override { return nullptr; }
+    bool resizeData(size_t size) override
+    {
+        m_size = size;
+        return true;
+    }
+    size_t writeData(const uint8_t*, size_t len) override { return len; }
+
+private:
+    size_t m_size = 0;
+};
+}
+
+static void BM_XmlWriter_ToNullDevice(benchmark::State& state)
+{
+    size_t bytes = 0;
+    for (auto _ : state) {
+        NullDevice dev;
+        dev.open(io::IODevice::WriteOnly);
+        XmlStreamWriter xml(&dev);
+        writeScore(xml, static_cast<int>(state.range(0)));
+        bytes = dev.size();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_XmlWriter_ToNullDevice)->Arg(2500)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 static void BM_XmlWriter_ToFile(benchmark::State& state)
 {
