@@ -4,10 +4,6 @@
 #include <limits>
 #include <memory>
 
-#include "global/io/internal/filesystem.h"
-#include "global/modularity/ioc.h"
-#include "global/modularity/modulesioc.h"
-
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 
@@ -20,19 +16,6 @@ const double DEFAULT_SPATIUM = 82.67716535433071;
 const StyleDef::StyleValue& row(Sid sid)
 {
     return StyleDef::styleValues[static_cast<size_t>(sid)];
-}
-
-// The legacy default styles are read through the registered file-system service.
-void ensureFileSystem()
-{
-    static const bool registered = [] {
-        auto* ioc = ivra::modularity::globalIoc();
-        if (!ioc->resolve<io::IFileSystem>("tests", "")) {
-            ioc->registerExport<io::IFileSystem>("global", new io::FileSystem());
-        }
-        return true;
-    }();
-    (void)registered;
 }
 
 // An MStyle holds two tables of 1972 entries: kept off the stack.
@@ -219,7 +202,6 @@ TEST(MStyleTests, defaultStyleVersionIsTheDefaultsVersionSetting)
 
 TEST(MStyleTests, isDefaultComparesWithTheDefaultsOfTheStylesVersion)
 {
-    ensureFileSystem();
     const MStyle& legacy = DefaultStyle::resolveStyleDefaults(302);
     ASSERT_NE(legacy.value(Sid::minNoteDistance), row(Sid::minNoteDistance).defaultValue());
 

@@ -6,9 +6,6 @@
 #include <vector>
 
 #include "global/io/buffer.h"
-#include "global/io/internal/filesystem.h"
-#include "global/modularity/ioc.h"
-#include "global/modularity/modulesioc.h"
 
 #include "engraving/rw/compat/readchordlisthook.h"
 #include "engraving/rw/xmlreader.h"
@@ -28,18 +25,6 @@ const double DEFAULT_SPATIUM = 82.67716535433071;
 const PropertyValue& tableDefault(Sid sid)
 {
     return StyleDef::styleValues[static_cast<size_t>(sid)].defaultValue();
-}
-
-void ensureFileSystem()
-{
-    static const bool registered = [] {
-        auto* ioc = ivra::modularity::globalIoc();
-        if (!ioc->resolve<io::IFileSystem>("tests", "")) {
-            ioc->registerExport<io::IFileSystem>("global", new io::FileSystem());
-        }
-        return true;
-    }();
-    (void)registered;
 }
 
 std::unique_ptr<MStyle> newStyle()
@@ -227,7 +212,6 @@ TEST(StyleFileTests, documentsRoundTripToEqualValuesAndIdenticalBytes)
 
 TEST(StyleFileTests, savingOnlyChangedValuesOfADefaultStyleWritesOnlyTheSpatium)
 {
-    ensureFileSystem();
     EXPECT_EQ(elementNames(saveText(*newStyle(), true)), std::vector<std::string> { "spatium" });
 
     // A style equal to the legacy defaults of its own version.
@@ -242,7 +226,6 @@ TEST(StyleFileTests, savingOnlyChangedValuesOfADefaultStyleWritesOnlyTheSpatium)
 
 TEST(StyleFileTests, savingOnlyChangedKeepsAnAlignmentThatDiffersFromTheLegacyDefault)
 {
-    ensureFileSystem();
     // The 4.50 defaults hold no values of their own; give them an alignment that
     // differs from the table for the length of this test.
     const Sid sid = Sid::titleAlign;
