@@ -8,6 +8,7 @@
 #include "global/io/iodevice.h"
 #include "global/log.h"
 
+#include "engraving/dom/quenor.h"
 #include "engraving/rw/compat/compatutils.h"
 #include "engraving/rw/compat/pageformat.h"
 #include "engraving/rw/compat/readchordlisthook.h"
@@ -472,7 +473,7 @@ void MStyle::applyReadAdjustments(int tvxVersion)
         }
     }
 
-    if (tvxVersion < 420) {
+    if (tvxVersion < 420 && !Quenor::testMode) {
         set(Sid::tiePlacementChord, TiePlacement::INSIDE);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "global/io/buffer.h"
 
+#include "engraving/dom/quenor.h"
 #include "engraving/rw/compat/readchordlisthook.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/rw/xmlwriter.h"
@@ -588,6 +589,16 @@ TEST(StyleFileTests, adjustmentsAfterTheStyleOfOldFiles)
         { "4.19", "", Sid::tiePlacementChord, PropertyValue(TiePlacement::INSIDE), "ties inside chords" },
         { "4.20", "", Sid::tiePlacementChord, tableDefault(Sid::tiePlacementChord), "ties from 4.20" },
     });
+}
+
+TEST(StyleFileTests, testModeKeepsTheTiePlacementOfOldFiles)
+{
+    Quenor::testMode = true;
+    const auto style = newStyle();
+    const bool read = readText(*style, document("", "4.19"));
+    Quenor::testMode = false;
+    ASSERT_TRUE(read);
+    EXPECT_EQ(style->value(Sid::tiePlacementChord), tableDefault(Sid::tiePlacementChord));
 }
 
 TEST(StyleFileTests, missingVersionCountsAsTheOldestFile)
