@@ -65,7 +65,7 @@ EngravingObject::EngravingObject(const ElementType& type, EngravingObject* paren
         doSetScore(m_parent->score());
     }
     if (m_type == ElementType::SCORE) {
-        m_score = static_cast<Score*>(this);
+        m_score = reinterpret_cast<Score*>(this); // the Score part is still being built
     } else if (m_score && m_score->elementsProvider()) {
         m_score->elementsProvider()->reg(this);
     }
@@ -94,9 +94,10 @@ EngravingObject::~EngravingObject()
         m_parent->removeChild(this);
     }
 
+    // A score object is past its Score part here: it is not asked anything.
+    Score* score = m_type == ElementType::SCORE ? nullptr : m_score;
     const EngravingObjectList children = m_children;
-    compat::DummyElement* dummy = (m_type != ElementType::ROOT_ITEM && m_type != ElementType::DUMMY
-                                   && m_type != ElementType::SCORE) ? dummyOf(m_score) : nullptr;
+    compat::DummyElement* dummy = (m_type != ElementType::ROOT_ITEM && m_type != ElementType::DUMMY) ? dummyOf(score) : nullptr;
     if (dummy) {
         for (EngravingObject* child : children) {
             compat::DummyElement* childDummy = dummyOf(child->score());
@@ -104,7 +105,7 @@ EngravingObject::~EngravingObject()
                 child->setParentInternal(childDummy);
             }
         }
-    } else if (m_score && m_score->isPaletteScore()) {
+    } else if (score && score->isPaletteScore()) {
         for (EngravingObject* child : children) {
             child->m_parent = nullptr;
             child->m_isParentExplicitlySet = false;
@@ -116,8 +117,8 @@ EngravingObject::~EngravingObject()
     }
     m_children.clear();
 
-    if (m_type != ElementType::SCORE && m_score && m_score->elementsProvider()) {
-        m_score->elementsProvider()->unreg(this);
+    if (score && score->elementsProvider()) {
+        score->elementsProvider()->unreg(this);
     }
 
     if (m_links) {

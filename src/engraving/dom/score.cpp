@@ -18,9 +18,6 @@ using namespace tes::engraving;
 Score::Score(MasterScore* master)
     : EngravingObject(ElementType::SCORE, nullptr), m_masterScore(master), m_style(std::make_unique<MStyle>())
 {
-    if (!m_masterScore && isMaster()) {
-        m_masterScore = static_cast<MasterScore*>(this);
-    }
     m_style->precomputeValues();
     m_rootItem = new RootItem(this);
     m_rootItem->init();
@@ -28,7 +25,9 @@ Score::Score(MasterScore* master)
 
 Score::~Score()
 {
-    // Items are told of the score's end while its members are still there.
+    // Items are told of the score's end while its members are still there. The
+    // score's own parts and staves go with it, palette or not.
+    m_paletteMode = false;
     delete m_rootItem;
     m_rootItem = nullptr;
     const EngravingObjectList children = this->children();

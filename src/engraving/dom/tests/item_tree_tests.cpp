@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "engraving/dom/bracketitem.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/page.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/text.h"
+#include "engraving/rw/compat/dummyelement.h"
+
+#include "item_testscore.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::tests;
+
+TEST(ItemTreeTests, ScoreHasRootItemWithDummyChain)
+{
+    auto score = makeTestScore();
+    RootItem* root = score->rootItem();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->parent(), score.get());
+    compat::DummyElement* dummy = root->dummy();
+    ASSERT_TRUE(dummy);
+    EXPECT_EQ(dummy->explicitParent(), root);
+    EXPECT_EQ(dummy->note()->explicitParent(), dummy->chord());
+    EXPECT_EQ(dummy->chord()->explicitParent(), dummy->segment());
+    EXPECT_EQ(dummy->segment()->explicitParent(), dummy->measure());
+    EXPECT_EQ(dummy->measure()->explicitParent(), dummy->system());
+    EXPECT_EQ(dummy->system()->explicitParent(), dummy->page());
+    EXPECT_EQ(dummy->bracketItem()->explicitParent(), dummy->system());
+    // The dummy's own root item hangs under the dummy, which never counts as explicit.
+    EXPECT_EQ(dummy->rootItem()->parent(), dummy);
+    EXPECT_EQ(dummy->rootItem()->explicitParent(), nullptr);
+    EXPECT_EQ(dummy->note()->score(), score.get());
+
+    EXPECT_FALSE(root->getProperty(Pid::COLOR).isValid());
+    EXPECT_FALSE(dummy->getProperty(Pid::COLOR).isValid());
+    EXPECT_FALSE(root->setProperty(Pid::COLOR, PropertyValue(orva::Color::BLACK)));
+    EXPECT_FALSE(dummy->setProperty(Pid::COLOR, PropertyValue(orva::Color::BLACK)));
+}
+
+TEST(ItemTreeTests, ExplicitAndDummyParents)
+{
+    auto score = makeTestScore();
+    compat::DummyElement* dummy = score->rootItem()->dummy();
+    Text* text = Factory::createText(dummy->segment());
+    EXPECT_EQ(text->parent(), dummy->segment());
+    // A parent from the constructor is not explicit.
+    EXPECT_EQ(text->explicitParent(), nullptr);
+
+    text->setParent(dummy->measure());
+    EXPECT_EQ(text->explicitParent(), dummy->measure());
+    EXPECT_EQ(dummy->measure()->children().back(), text);
+    EXPECT_TRUE(std::find(dummy->segment()->children().begin(), dummy->segment()->children().end(), text)
+                == dummy->segment()->children().end());
+
+    text->setParent(nullptr);
+    EXPECT_EQ(text->parent(), dummy);
+    EXPECT_EQ(text->explicitParent(), nullptr);
+
+    text->setParent(dummy->measure());
+    text->moveToDummy();
+    EXPECT_EQ(text->parent(), dummy);
+    EXPECT_FALSE(text->isParentExplicitlySet());
+    // The dummy's own parts keep their explicit parents.
+    EXPECT_EQ(dummy->note()->explicitParent(), dummy->chord());
+    delete text;
+}
+
+TEST(ItemTreeTests, ObjectIsNeverItsOwnParent)
+{
+    auto score = makeTestScore();
+    Text* text = Factory::createText(score->rootItem()->dummy()->segment());
+    EngravingObject* before = text->parent();
+    text->setParent(text);
+    EXPECT_EQ(text->parent(), before);
+    delete text;
+}
+
+TEST(ItemTreeTests, DestroyedItemLeavesChildrenUnderDummy)
+{
+    auto score = makeTestScore();
+    compat::DummyElement* dummy = score->rootItem()->dummy();
+    Text* outer = Factory::createText(dummy->segment());
+    Text* inner = Factory::createText(outer);
+    inner->setParent(outer);
+    ASSERT_TRUE(inner->isParentExplicitlySet());
+
+    delete outer;
+    EXPECT_EQ(inner->parent(), dummy);
+    EXPECT_FALSE(inner->isParentExplicitlySet());
+    delete inner;
+}
+
+TEST(ItemTreeTests, CopyIsSiblingWithoutLinksOrChildren)
+{
+    auto score = makeTestScore();
+    Segment* seg = score->rootItem()->dummy()->segment();
+    Text* text = Factory::createText(seg);
+    Text* child = Factory::createText(text);
+    text->setSelected(true);
+    Text* other = Factory::createText(seg);
+    other->linkTo(text);
+    ASSERT_TRUE(text->links());
+
+    Text* copy = Factory::copyText(*text);
+    EXPECT_EQ(copy->parent(), seg);
+    EXPECT_EQ(seg->children().back(), copy);
+    EXPECT_EQ(copy->links(), nullptr);
+    EXPECT_TRUE(copy->children().empty());
+    EXPECT_FALSE(copy->selected());
+    EXPECT_TRUE(copy->getProperty(Pid::POSITION_LINKED_TO_MASTER).value<bool>());
+    delete copy;
+    delete child;
+    delete other;
+    delete text;
+}
+
+TEST(ItemTreeTests, GetChildrenLeavesOutInvisibleUnlessAll)
+{
+    auto score = makeTestScore();
+    Text* text = Factory::createText(score->rootItem()->dummy()->segment());
+    text->setHasLeftParenthesis(true);
+    ASSERT_TRUE(text->leftParen());
+    text->leftParen()->setVisible(false);
+    EXPECT_TRUE(text->getChildren(false).empty());
+    ASSERT_EQ(text->getChildren(true).size(), 1u);
+    EXPECT_EQ(text->getChildren(true).front(), text->leftParen());
+    delete text;
+}
+
+TEST(ItemTrackTests, TracksStavesAndVoices)
+{
+    auto score = makeTestScore(3);
+    Text* text = Factory::createText(score->rootItem()->dummy()->segment());
+    EXPECT_FALSE(text->hasStaff());
+    EXPECT_EQ(text->getProperty(Pid::VOICE).value<size_t>(), orva::nidx);
+
+    text->setStaffIdx(2);
+    EXPECT_EQ(text->track(), 8u);
+    text->setVoice(1);
+    EXPECT_EQ(text->track(), 9u);
+    EXPECT_EQ(text->staffIdx(), 2u);
+    EXPECT_EQ(text->voice(), 1u);
+    EXPECT_EQ(text->getProperty(Pid::VOICE).value<size_t>(), 1u);
+    EXPECT_EQ(text->staff(), score->staff(2));
+    EXPECT_EQ(text->part(), score->parts().front());
+
+    // A track outside the score is refused and the old one stays.
+    text->setTrack(12);
+    EXPECT_EQ(text->track(), 9u);
+
+    score->setPaletteMode(true);
+    text->setTrack(40);
+    EXPECT_EQ(text->track(), 40u);
+    score->setPaletteMode(false);
+    text->setTrack(orva::nidx);
+    EXPECT_EQ(text->staff(), nullptr);
+    delete text;
+}
+
+TEST(ItemTrackTests, ZDefaultsToTypeTimesHundred)
+{
+    auto score = makeTestScore();
+    Note* note = Factory::createNote(score->rootItem()->dummy()->chord());
+    EXPECT_EQ(note->z(), 2800);
+    note->setZ(5);
+    EXPECT_EQ(note->z(), 5);
+    note->setZ(-1);
+    EXPECT_EQ(note->getProperty(Pid::Z).value<int>(), 2800);
+    delete note;
+}
+
+TEST(ItemTrackTests, DrawingOrderPutsSelectedLast)
+{
+    auto score = makeTestScore();
+    Segment* seg = score->rootItem()->dummy()->segment();
+    Text* a = Factory::createText(seg);
+    Text* b = Factory::createText(seg);
+    a->setTrack(0);
+    b->setTrack(4);
+    EXPECT_TRUE(EngravingItem::elementLessThan(a, b));
+    a->setSelected(true);
+    EXPECT_FALSE(EngravingItem::elementLessThan(a, b));
+    EXPECT_TRUE(EngravingItem::elementLessThan(b, a));
+    delete a;
+    delete b;
+}
+
+TEST(ItemTrackTests, TickFollowsExplicitSegmentAndMeasure)
+{
+    auto score = makeTestScore();
+    compat::DummyElement* dummy = score->rootItem()->dummy();
+    dummy->measure()->setTick(Fraction(3, 1));
+    dummy->measure()->setNo(2);
+    dummy->segment()->setRtick(Fraction(0, 1));
+    Text* text = Factory::createText(dummy->segment());
+    EXPECT_EQ(text->tick(), Fraction(0, 1)); // no explicit parent yet
+    text->setParent(dummy->segment());
+    EXPECT_EQ(text->tick(), Fraction(3, 1));
+    EXPECT_EQ(text->formatBarsAndBeats(), orva::String(u"Measure: 3; Beat: 1"));
+    text->setParent(dummy->measure());
+    EXPECT_EQ(text->formatBarsAndBeats(), orva::String(u"Measure: 3"));
+    delete text;
+}
+
+TEST(ItemTrackTests, SpatiumChangeScalesOffset)
+{
+    auto score = makeTestScore();
+    Text* text = Factory::createText(score->rootItem()->dummy()->segment());
+    text->setOffset(orva::PointF(2.0, 4.0));
+    text->spatiumChanged(1.0, 2.0);
+    EXPECT_EQ(text->offset(), orva::PointF(4.0, 8.0));
+    // A quotient that is not finite resets the offset.
+    text->spatiumChanged(0.0, 2.0);
+    EXPECT_EQ(text->offset(), orva::PointF(0.0, 0.0));
+    delete text;
+}
