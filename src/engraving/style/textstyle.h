@@ -4,13 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engraving/dom/property.h"
 #include "engraving/style/styledef.h"
 #include "engraving/types/types.h"
 
 namespace tes::engraving {
-// Property ids belong to the property table; a text style only names them.
-enum class Pid : int16_t;
-
 //! Which of the seventeen shared text settings an entry of a text style is.
 enum class TextStylePropertyType : uint8_t {
     Undefined = 0, // an empty entry
@@ -40,7 +38,7 @@ struct TextStyleProperty {
     Pid pid;
 
     //! An empty entry binds nothing: its style id is NOSTYLE and its property
-    //! the "no property" id, so no search by property or by id ever matches it.
+    //! Pid::END, so no search by property or by id ever matches it.
     constexpr bool isEmpty() const { return type == TextStylePropertyType::Undefined; }
 };
 
