@@ -99,12 +99,16 @@ bool EngravingFont::useFallbackFont(SymId id) const
 
 IEngravingFontPtr EngravingFont::fallbackFor(SymId id) const
 {
-    if (!useFallbackFont(id)) {
+    // The test of useFallbackFont, with the provider looked up once.
+    if (!Quenor::useFallbackFont || !inRange(id) || m_symbols[static_cast<size_t>(id)].isValid()) {
+        return nullptr;
+    }
+    const std::shared_ptr<IEngravingFontsProvider> provider = engravingFonts();
+    if (!provider || provider->isFallbackFont(this)) {
         return nullptr;
     }
     // Without a resolvable fallback font the symbol stays this font's (not valid) one.
-    const std::shared_ptr<IEngravingFontsProvider> provider = engravingFonts();
-    IEngravingFontPtr fallback = provider ? provider->fallbackFont() : nullptr;
+    IEngravingFontPtr fallback = provider->fallbackFont();
     return fallback.get() != this ? fallback : nullptr;
 }
 
