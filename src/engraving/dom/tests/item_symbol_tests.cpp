@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "draw/painter.h"
+#include "draw/tests/spypaintprovider.h"
+
+#include "engraving/dom/factory.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/symbol.h"
+#include "engraving/internal/tests/engravingfont_testsupport.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "engraving/style/style.h"
+
+#include "item_testscore.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::tests;
+using orva::PointF;
+using orva::draw::Painter;
+
+namespace {
+// Remembers each glyph a painter is asked to draw, with the transform in force.
+class GlyphRecorder : public orva::draw::tests::SpyPaintProvider
+{
+public:
+    struct Drawn {
+        PointF pos;
+        char32_t code = 0;
+        orva::draw::Transform transform;
+    };
+
+    void drawSymbol(const PointF& pos, char32_t code) override
+    {
+        SpyPaintProvider::drawSymbol(pos, code);
+        drawn.push_back({ pos, code, currentTransform });
+    }
+
+    std::vector<Drawn> drawn;
+};
+}
+
+class ItemSymbolTests : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_fonts = new fonttests::FontsContext();
+        s_fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
+        s_fonts->provider->setFallbackFont("Bravura");
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_fonts;
+        s_fonts = nullptr;
+    }
+
+    void SetUp() override
+    {
+        score = makeTestScore();
+        font = s_fonts->provider->fontByName("Bravura");
+        score->setEngravingFont(font);
+        symbol = Factory::createSymbol(score->rootItem()->dummy()->segment());
+    }
+
+    void TearDown() override { delete symbol; }
+
+    static fonttests::FontsContext* s_fonts;
+    std::unique_ptr<MasterScore> score;
+    IEngravingFontPtr font;
+    Symbol* symbol = nullptr;
+};
+
+fonttests::FontsContext* ItemSymbolTests::s_fonts = nullptr;
+
+TEST_F(ItemSymbolTests, MeasuresAtTheItemsMagnification)
+{
+    EXPECT_DOUBLE_EQ(symbol->magS(), 1.0);
+    EXPECT_DOUBLE_EQ(symbol->symWidth(SymId::gClef), font->width(SymId::gClef, 1.0));
+    EXPECT_EQ(symbol->symBbox(SymId::gClef), font->bbox(SymId::gClef, 1.0));
+
+    const double sp = score->style().value(Sid::spatium).value<double>();
+    score->style().set(Sid::spatium, PropertyValue(2 * sp));
+    EXPECT_DOUBLE_EQ(symbol->symWidth(SymId::gClef), 2 * font->width(SymId::gClef, 1.0));
+    EXPECT_DOUBLE_EQ(symbol->symHeight(SymId::gClef), 2 * font->height(SymId::gClef, 1.0));
+    EXPECT_DOUBLE_EQ(symbol->symAdvance(SymId::gClef), 2 * font->advance(SymId::gClef, 1.0));
+
+    const Shape shape = symbol->symShapeWithCutouts(SymId::gClef);
+    ASSERT_FALSE(shape.empty());
+    for (const ShapeElement& e : shape.elements()) {
+        EXPECT_EQ(e.item(), symbol);
+    }
+    EXPECT_TRUE(symbol->symIsValid(SymId::gClef));
+}
+
+TEST_F(ItemSymbolTests, DrawsThroughThePainter)
+{
+    auto recorder = std::make_shared<GlyphRecorder>();
+    Painter painter(recorder, "item");
+    symbol->drawSymbol(SymId::gClef, &painter, PointF(10.0, 20.0));
+    ASSERT_EQ(recorder->drawn.size(), 1u);
+    EXPECT_EQ(recorder->drawn[0].code, 0xE050u);
+    EXPECT_EQ(recorder->drawn[0].transform.map(recorder->drawn[0].pos), PointF(10.0, 20.0));
+
+    // Stretched horizontally only: the second glyph of a row moves by the stretched advance.
+    recorder->drawn.clear();
+    symbol->drawSymbols({ SymId::gClef, SymId::gClef }, &painter, PointF(), orva::SizeF(2.0, 1.0));
+    ASSERT_EQ(recorder->drawn.size(), 2u);
+    const PointF second = recorder->drawn[1].transform.map(recorder->drawn[1].pos);
+    EXPECT_NEAR(second.x(), 2 * font->advance(SymId::gClef, 1.0), 1e-6);
+    EXPECT_NEAR(second.y(), 0.0, 1e-9);
+}
