@@ -13,9 +13,15 @@
 #include "engraving/rendering/paintoptions.h"
 #include "engraving/rendering/score/autoplace.h"
 #include "engraving/style/style.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "engraving/rw/rwregister.h"
+#include "engraving/rw/xmlreader.h"
+#include "engraving/rw/xmlwriter.h"
+#include "global/io/buffer.h"
 #include "engraving/types/typesconv.h"
 
 #include "editdata.h"
+#include "rootitem.h"
 #include "quenor.h"
 #include "stafflines.h"
 #include "elementgroup.h"
@@ -2119,22 +2125,71 @@ EngravingItem* EngravingItem::prevSegmentElement()
 // Clipboard and symbols
 // ---------------------------------------------------------------------------
 
-orva::ByteArray EngravingItem::mimeData(const PointF&) const
+orva::ByteArray EngravingItem::mimeData(const PointF& dragOffset) const
 {
-    // The single-item writer of the current format is not part of this build yet.
-    LOGD() << "no item writer for " << typeName();
-    return orva::ByteArray();
+    orva::io::Buffer buffer;
+    buffer.open(orva::io::IODevice::WriteOnly);
+    {
+        XmlWriter xml(&buffer);
+        xml.startElement("EngravingItem");
+        if (isNote()) {
+            const Chord* chord = static_cast<const Note*>(this)->chord();
+            if (chord) {
+                xml.tagFraction("duration", chord->ticks());
+            }
+        }
+        if (!dragOffset.isNull()) {
+            xml.tagPoint("dragOffset", dragOffset);
+        }
+        rw::RWRegister::writer(score() ? score()->iocContext() : nullptr)->doWriteItem(this, xml);
+        xml.endElement();
+        xml.flush();
+    }
+    buffer.close();
+    return buffer.data();
 }
 
-ElementType EngravingItem::readType(XmlReader&, PointF*, Fraction*)
+ElementType EngravingItem::readType(XmlReader& e, PointF* dragOffset, Fraction* duration)
 {
+    while (e.readNextStartElement()) {
+        if (e.name() != "EngravingItem") {
+            e.unknown();
+            continue;
+        }
+        while (e.readNextStartElement()) {
+            const orva::AsciiStringView tag = e.name();
+            if (tag == "duration") {
+                *duration = e.readFraction();
+            } else if (tag == "dragOffset") {
+                *dragOffset = e.readPoint();
+            } else {
+                const ElementType type = TConv::fromXml(tag, ElementType::INVALID);
+                if (type != ElementType::INVALID) {
+                    return type;
+                }
+                break;
+            }
+        }
+    }
     return ElementType::INVALID;
 }
 
-EngravingItem* EngravingItem::readMimeData(Score*, const orva::ByteArray&, PointF*, Fraction*)
+EngravingItem* EngravingItem::readMimeData(Score* score, const orva::ByteArray& data, PointF* dragOffset,
+                                           Fraction* duration)
 {
-    LOGD() << "cannot read type";
-    return nullptr;
+    XmlReader e(data);
+    const ElementType type = EngravingItem::readType(e, dragOffset, duration);
+    if (type == ElementType::INVALID) {
+        LOGD() << "cannot read type";
+        return nullptr;
+    }
+    EngravingItem* el = Factory::doCreateItem(type, score->rootItem()->dummy());
+    if (!el) {
+        return nullptr;
+    }
+    el->setAccessibleEnabled(false);
+    rw::RWRegister::reader()->doReadItem(el, e);
+    return el;
 }
 
 // Every symbol operation takes the score's current music font at this item's magS.

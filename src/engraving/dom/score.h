@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "global/modularity/context.h"
+
 #include "engravingobject.h"
 #include "engraving/iengravingfont.h"
 
@@ -82,6 +84,9 @@ public:
     const IEngravingConfiguration* configuration() const { return m_configuration; }
     void setConfiguration(const IEngravingConfiguration* c) { m_configuration = c; }
 
+    const ivra::modularity::ContextPtr& iocContext() const { return m_iocContext; }
+    void setIocContext(const ivra::modularity::ContextPtr& ctx) { m_iocContext = ctx; }
+
     IEngravingFontPtr engravingFont() const { return m_engravingFont; }
     void setEngravingFont(IEngravingFontPtr f) { m_engravingFont = std::move(f); }
 
@@ -126,6 +131,7 @@ private:
     IEngravingElementsProvider* m_elementsProvider = nullptr;
     const IEngravingConfiguration* m_configuration = nullptr;
     IEngravingFontPtr m_engravingFont;
+    ivra::modularity::ContextPtr m_iocContext;
     std::vector<EngravingItem*> m_selection;
     bool m_layoutAll = false;
     Fraction m_layoutStart = Fraction(-1, 1);

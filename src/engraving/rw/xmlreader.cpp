@@ -46,4 +46,12 @@ void XmlReader::unknown()
     }
     skipCurrentElement();
 }
+
+Fraction XmlReader::readFraction()
+{
+    const String text = readText();
+    bool ok = false;
+    const Fraction f = Fraction::fromString(text, &ok);
+    return ok ? f : Fraction(0, 1);
+}
 }

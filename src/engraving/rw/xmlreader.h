@@ -7,6 +7,8 @@
 #include "global/types/geometry.h"
 #include "global/types/string.h"
 
+#include "engraving/types/fraction.h"
+
 namespace tes::engraving {
 //! The XML reader of the engraving library: the framework's stream reader plus
 //! readers of engraving values from the current element, and one way of passing
@@ -39,6 +41,9 @@ public:
     //! Attributes "r", "g", "b" (0 when absent) and "a" (255 when absent); the rest
     //! of the element is skipped.
     orva::Color readColor();
+
+    //! The current element's text as a fraction ("n/d", or a whole number).
+    Fraction readFraction();
 
     //! Logs the current element as unexpected (debug level) and skips it whole.
     void unknown();

@@ -27,6 +27,20 @@ void XmlWriter::tag(const AsciiStringView& name, const Value& body)
     element(view(name), body);
 }
 
+void XmlWriter::tagFraction(const AsciiStringView& name, const Fraction& v, const Fraction& def)
+{
+    if (v == def) {
+        return;
+    }
+    element(view(name), String(u"%1/%2").arg(String::number(static_cast<long long>(v.numerator())),
+                                             String::number(static_cast<long long>(v.denominator()))));
+}
+
+void XmlWriter::tagPoint(const AsciiStringView& name, const PointF& p)
+{
+    element(view(name), Attributes { { "x", p.x() }, { "y", p.y() } });
+}
+
 void XmlWriter::tagProperty(const AsciiStringView& name, const PropertyValue& value, const PropertyValue& def)
 {
     if (value == def) {

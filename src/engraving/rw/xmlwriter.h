@@ -3,6 +3,7 @@
 #include "global/serialization/xmlstreamwriter.h"
 #include "global/types/string.h"
 
+#include "engraving/types/fraction.h"
 #include "engraving/types/propertyvalue.h"
 
 namespace tes::engraving {
@@ -27,6 +28,11 @@ public:
     //! Nothing when the value equals the default; otherwise the value written by its own type.
     void tagProperty(const orva::AsciiStringView& name, const PropertyValue& value,
                      const PropertyValue& def = PropertyValue());
+    //! "numerator/denominator" as stored, unless the value equals the default.
+    void tagFraction(const orva::AsciiStringView& name, const Fraction& v, const Fraction& def = Fraction());
+    //! An empty element with the attributes "x" and "y".
+    void tagPoint(const orva::AsciiStringView& name, const orva::PointF& p);
+
     //! The value read as the given type and written by that type's rule.
     void tagProperty(const orva::AsciiStringView& name, P_TYPE type, const PropertyValue& value);
 };
