@@ -3,6 +3,14 @@
 #include "textlinebase.h"
 
 namespace tes::engraving {
+//! The kind of a hairpin: wedges 0 and 1, line forms 2 and 3.
+enum class HairpinType : int8_t {
+    INVALID = -1,
+    CRESC_HAIRPIN = 0,
+    DIM_HAIRPIN = 1,
+    CRESC_LINE = 2,
+    DIM_LINE = 3,
+};
 
 class Hairpin : public TextLineBase
 {

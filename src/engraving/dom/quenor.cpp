@@ -2,6 +2,15 @@
 
 #include <array>
 
+#include <QMetaType>
+
+#include "figuredbassitem.h"
+#include "hairpin.h"
+#include "ottava.h"
+#include "segmenttype.h"
+#include "spanner.h"
+#include "volta.h"
+
 using namespace tes::engraving;
 
 bool Quenor::useFallbackFont = true;
@@ -63,4 +72,16 @@ orva::ByteArray Quenor::errorToString(TsError err)
 
 void Quenor::registerUiTypes()
 {
+    qRegisterMetaType<Spanner::Anchor>("Anchor");
+    qRegisterMetaType<SegmentType>("SegmentType");
+    qRegisterMetaType<FiguredBassItem::Modifier>("Modifier");
+    qRegisterMetaType<FiguredBassItem::Parenthesis>("Parenthesis");
+    qRegisterMetaType<FiguredBassItem::ContLine>("ContLine");
+    qRegisterMetaType<Volta::Type>("VoltaType");
+    qRegisterMetaType<OttavaType>("OttavaType");
+    qRegisterMetaType<TrillType>("TrillType");
+    qRegisterMetaType<JumpType>("JumpType");
+    qRegisterMetaType<MarkerType>("MarkerType");
+    qRegisterMetaType<HairpinType>("HairpinType");
+    qRegisterMetaType<LyricsSyllabic>("Syllabic");
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QMetaType>
+
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/elementgroup.h"
 #include "engraving/dom/elementlist.h"
@@ -242,4 +244,14 @@ TEST(QuenorTests, ErrorNames)
     EXPECT_EQ(Quenor::errorToString(TsError::CANNOT_EXPLODE_IMPLODE_LOCAL_TIMESIG),
               orva::ByteArray("CANNOT_EXPLODE_IMPLODE_LOCAL_TIMESIG"));
     EXPECT_TRUE(Quenor::errorToString(static_cast<TsError>(36)).empty());
+}
+
+TEST(QuenorTests, UiTypesAreRegisteredByName)
+{
+    Quenor::registerUiTypes();
+    for (const char* name : { "Anchor", "SegmentType", "Modifier", "Parenthesis", "ContLine", "VoltaType", "OttavaType",
+                              "TrillType", "JumpType", "MarkerType", "HairpinType", "Syllabic" }) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(QMetaType::fromName(name).isValid());
+    }
 }
