@@ -126,6 +126,13 @@ compat::DummyElement* dummyOf(const EngravingItem* parent)
     return parent->score()->rootItem()->dummy();
 }
 
+// Fermatas and fingerings start above the staff.
+EngravingItem* placedAbove(EngravingItem* e)
+{
+    e->setFlag(ElementFlag::PLACE_ABOVE, true);
+    return e;
+}
+
 bool isOneOf(const EngravingItem* e, std::initializer_list<ElementType> types)
 {
     for (ElementType t : types) {
@@ -254,7 +261,7 @@ EngravingItem* Factory::doCreateItem(ElementType type, EngravingItem* parent)
     case ElementType::PARTIAL_TIE:
         return new PartialTie(isOneOf(parent, { ElementType::NOTE }) ? static_cast<Note*>(parent) : dummy->note());
     case ElementType::FINGERING:
-        return new Fingering(isOneOf(parent, { ElementType::NOTE }) ? static_cast<Note*>(parent) : dummy->note(), TextStyleType::FINGERING, ElementFlag::ON_STAFF);
+        return placedAbove(new Fingering(isOneOf(parent, { ElementType::NOTE }) ? static_cast<Note*>(parent) : dummy->note(), TextStyleType::FINGERING, ElementFlag::ON_STAFF));
     case ElementType::BEND:
         return new Bend(isOneOf(parent, { ElementType::NOTE }) ? static_cast<Note*>(parent) : dummy->note());
     case ElementType::NOTEHEAD:
@@ -287,7 +294,7 @@ EngravingItem* Factory::doCreateItem(ElementType type, EngravingItem* parent)
     case ElementType::SYMBOL:
         return new Symbol(parent, ElementFlag::MOVABLE);
     case ElementType::FERMATA:
-        return new Fermata(parent);
+        return placedAbove(new Fermata(parent));
     case ElementType::MARKER:
         return new Marker(parent);
     case ElementType::SOUND_FLAG:
@@ -698,7 +705,7 @@ Clef* Factory::createClef(Segment* parent, bool isAccessibleEnabled)
 
 Fermata* Factory::createFermata(Segment* parent, bool isAccessibleEnabled)
 {
-    EngravingItem* e = new Fermata(reinterpret_cast<EngravingItem*>(parent));
+    EngravingItem* e = placedAbove(new Fermata(reinterpret_cast<EngravingItem*>(parent)));
     if (e) {
         e->setAccessibleEnabled(isAccessibleEnabled);
     }
