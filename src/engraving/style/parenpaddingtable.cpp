@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "global/log.h"
+
+#include "engraving/dom/engravingitem.h"
+
 #include "style.h"
 
 namespace tes::engraving {
@@ -42,6 +46,14 @@ ParenPaddingTablePtr ParenPaddingTable::getPaddingTable(ElementType parenthesise
     table->initPaddingTable(0.1 * style.spatium());
     table->createTable(style);
     return table;
+}
+
+ParenPaddingTablePtr ParenPaddingTable::getPaddingTable(const EngravingItem* item)
+{
+    ON_ASSERT_FAILED(item) {
+        return nullptr;
+    }
+    return getPaddingTable(item->type(), item->style());
 }
 
 void ParenPaddingTable::initPaddingTable(double padding)

@@ -3,12 +3,11 @@
 #include <array>
 #include <memory>
 
-#include "global/log.h"
-
 #include "engraving/style/paddingtable.h"
 #include "engraving/types/types.h"
 
 namespace tes::engraving {
+class EngravingItem;
 class MStyle;
 class ParenPaddingTable;
 
@@ -27,15 +26,9 @@ public:
     //! with a failed assertion reported, for a type that takes no parentheses.
     static ParenPaddingTablePtr getPaddingTable(ElementType parenthesisedType, const MStyle& style);
 
-    //! The same for an item: anything that reports its type() and its score's style().
-    template<typename Item>
-    static ParenPaddingTablePtr getPaddingTable(const Item* item)
-    {
-        ON_ASSERT_FAILED(item) {
-            return nullptr;
-        }
-        return getPaddingTable(item->type(), item->style());
-    }
+    //! The table of a parenthesised item, from its score's style; empty, with a
+    //! failed assertion reported, for a null item or one that takes no parentheses.
+    static ParenPaddingTablePtr getPaddingTable(const EngravingItem* item);
 
     //! Sets every entry of both sides to padding, which becomes the minimum padding.
     void initPaddingTable(double padding);

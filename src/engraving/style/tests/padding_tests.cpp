@@ -2,6 +2,13 @@
 
 #include <memory>
 
+#include "engraving/dom/chord.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/tests/item_testscore.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/paddingtable.h"
 #include "engraving/style/parenpaddingtable.h"
 #include "engraving/style/style.h"
@@ -158,14 +165,6 @@ TEST_F(PaddingTableTests, lookupOutsideTheTableGivesTheMinimumPadding)
 }
 
 namespace {
-// Anything that reports a type and its score's style can ask for its table.
-struct FakeItem {
-    T t;
-    const MStyle& s;
-    T type() const { return t; }
-    const MStyle& style() const { return s; }
-};
-
 class ParenPaddingTests : public ::testing::Test
 {
 protected:
@@ -200,10 +199,27 @@ TEST_F(ParenPaddingTests, noteAndChordShareTheNoteTable)
         EXPECT_EQ(note->padding(T::PARENTHESIS, T(t)), chord->padding(T::PARENTHESIS, T(t)));
     }
 
-    FakeItem item { T::CHORD, m_style };
-    const ParenPaddingTablePtr viaItem = ParenPaddingTable::getPaddingTable(&item);
-    ASSERT_TRUE(viaItem);
-    EXPECT_DOUBLE_EQ(viaItem->padding(T::PARENTHESIS, T::BAR_LINE), mm(Sid::noteBarDistance));
+}
+
+// An item asks with its own type and its score's style.
+TEST_F(ParenPaddingTests, itemsAskWithTheirScoresStyle)
+{
+    const std::unique_ptr<MasterScore> score = tests::makeTestScore(1);
+    const compat::DummyElement* dummy = score->rootItem()->dummy();
+    score->style().set(Sid::noteBarDistance, Spatium(3.0));
+    score->style().precomputeValues();
+
+    for (const EngravingItem* item : std::initializer_list<const EngravingItem*> { dummy->chord(), dummy->note() }) {
+        SCOPED_TRACE(static_cast<int>(item->type()));
+        const ParenPaddingTablePtr t = ParenPaddingTable::getPaddingTable(item);
+        ASSERT_TRUE(t);
+        EXPECT_DOUBLE_EQ(t->padding(T::PARENTHESIS, T::BAR_LINE), 3.0 * score->style().spatium());
+    }
+
+    StyleLogRecorder log;
+    EXPECT_FALSE(ParenPaddingTable::getPaddingTable(dummy->segment()));
+    EXPECT_FALSE(ParenPaddingTable::getPaddingTable(static_cast<const EngravingItem*>(nullptr)));
+    EXPECT_EQ(log.count("ASSERT FAILED"), 2u);
 }
 
 TEST_F(ParenPaddingTests, entries)
@@ -254,7 +270,6 @@ TEST_F(ParenPaddingTests, typesWithoutParenthesesAndBadIndexes)
     StyleLogRecorder log;
     EXPECT_FALSE(ParenPaddingTable::getPaddingTable(T::REST, m_style));
     EXPECT_EQ(log.count("Not a valid parenthesised type"), 1u);
-    EXPECT_FALSE(ParenPaddingTable::getPaddingTable(static_cast<const FakeItem*>(nullptr)));
 
     const ParenPaddingTablePtr note = table(T::NOTE);
     ASSERT_TRUE(note);
