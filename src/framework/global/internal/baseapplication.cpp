@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 
+#include "../log.h"
 #include "../modularity/ioc.h"
 #include "buildinfo.h"
 
@@ -117,7 +118,10 @@ void BaseApplication::finish()
     if (args.isEmpty()) {
         return;
     }
-    startDetached(args.first(), args.mid(1));
+    // A restart that cannot start the program would otherwise just end the application.
+    if (!startDetached(args.first(), args.mid(1))) {
+        LOGE() << "restart failed: could not start " << args.first();
+    }
 }
 
 bool BaseApplication::startDetached(const QString& program, const QStringList& arguments)

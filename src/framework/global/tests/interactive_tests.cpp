@@ -13,9 +13,11 @@
 #include "global/async/internal/queuepool.h"
 #include "global/internal/interactive.h"
 #include "global/modularity/ioc.h"
+#include "globalmodule_testsupport.h"
 #include "log_testsupport.h"
 
 using namespace orva;
+using orva::testing::runInChildProcess;
 using namespace ivra::async;
 using ivra::logger::testing::LoggerSandbox;
 
@@ -115,16 +117,6 @@ private:
     ivra::modularity::ContextPtr m_ctx;
 };
 
-// Runs the body in a fresh child process of this test program, where it may create a
-// widget application of its own; the child's failures fail the test.
-void runInChildProcess(const std::function<void()>& body)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT({
-        body();
-        std::exit(::testing::Test::HasFailure() ? 1 : 0);
-    }, ::testing::ExitedWithCode(0), "");
-}
 }
 
 TEST_F(InteractiveTest, ButtonDataOfEveryCode)
@@ -419,16 +411,22 @@ TEST_F(InteractiveTest, WidgetFileDialogsGetTheirOptionsAndFilters)
         const QString file = dir.filePath(QStringLiteral("score.tvxz"));
         QFile(file).open(QIODevice::WriteOnly);
 
-        // Inspects the modal dialog once it is up, then answers it.
+        // Waits for the next modal file dialog, notes what it shows and answers it.
         struct Seen {
             QString title;
             QStringList filters;
             QFileDialog::Options options;
         } seen;
         auto answerModal = [&](bool accept, const QString& select) {
-            QTimer::singleShot(50, [&, accept, select]() {
+            auto* poll = new QTimer();
+            poll->setInterval(10);
+            QObject::connect(poll, &QTimer::timeout, poll, [&seen, poll, accept, select]() {
                 auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                ASSERT_TRUE(dlg);
+                if (!dlg) {
+                    return;
+                }
+                poll->stop();
+                poll->deleteLater();
                 seen = { dlg->windowTitle(), dlg->nameFilters(), dlg->options() };
                 if (accept) {
                     dlg->selectFile(select);
@@ -437,6 +435,7 @@ TEST_F(InteractiveTest, WidgetFileDialogsGetTheirOptionsAndFilters)
                     dlg->reject();
                 }
             });
+            poll->start();
         };
 
         answerModal(false, QString());
