@@ -1,6 +1,7 @@
 #include "property.h"
 
 #include <array>
+#include <string_view>
 
 #include <QtCore/qglobal.h>
 
@@ -442,12 +443,21 @@ static_assert([] {
     return true;
 }(), "property table rows must be in id order");
 
+// The file names with their lengths, so that the scan compares lengths first.
+constexpr auto propertyNames = [] {
+    std::array<std::string_view, propertyList.size()> names {};
+    for (size_t i = 0; i < propertyList.size(); ++i) {
+        names[i] = propertyList[i].name;
+    }
+    return names;
+}();
+
 Pid tes::engraving::propertyId(const orva::AsciiStringView& name)
 {
-    for (const PropertyMetaData& p : propertyList) {
-        const size_t len = std::char_traits<char>::length(p.name);
-        if (len == name.size() && (len == 0 || std::char_traits<char>::compare(p.name, name.ascii(), len) == 0)) {
-            return p.id;
+    const std::string_view n(name.ascii() ? name.ascii() : "", name.size());
+    for (size_t i = 0; i < propertyNames.size(); ++i) {
+        if (propertyNames[i] == n) {
+            return static_cast<Pid>(i);
         }
     }
     return Pid::END;
