@@ -36,6 +36,7 @@
 #include "global/logger/logger.h"
 #include "global/modularity/ioc.h"
 #include "global/modularity/inject.h"
+#include "global/profiler/profiler.h"
 #include "globalmodule_testsupport.h"
 #include "log_testsupport.h"
 
@@ -202,11 +203,14 @@ TEST(GlobalModule, StartsTheFrameworkAndEndsIt)
         EXPECT_TRUE(QFile::exists(logsDir + QStringLiteral("/notes.txt")));
 
         LOGD() << "not at the normal level";
+        // From here on the profiler reports into the log.
+        ivra::profiler::Profiler::instance()->printer()->printInfo("profiler report");
         const QString logPath = logsDir + u'/' + logName;
         const QStringList lines = readLines(logPath);
         EXPECT_TRUE(anyLineEndsWith(lines, QStringLiteral("log path: ") + logPath)) << lines.join(u'\n').toStdString();
         EXPECT_TRUE(anyLineEndsWith(lines, QStringLiteral("=== Started Tessiva Studio 4.7.5, build: ")
                                     + BaseApplication::appBuild().toQString() + QStringLiteral(" ===")));
+        EXPECT_TRUE(anyLineEndsWith(lines, QStringLiteral(" | INFO  | main_thread     | Profiler        | profiler report")));
         for (const QString& l : lines) {
             EXPECT_TRUE(l.contains(QStringLiteral(" | INFO  | main_thread     | "))) << l.toStdString();
             EXPECT_FALSE(l.contains(QStringLiteral("not at the normal level")));
