@@ -2075,50 +2075,109 @@ bool EngravingItem::isBefore(const EngravingItem* other) const
 // Navigation
 // ---------------------------------------------------------------------------
 
+namespace {
+EngravingItem* selectedForNavigation(const Score* score, bool first)
+{
+    const std::vector<EngravingItem*>& sel = score->selection();
+    if (sel.empty()) {
+        return nullptr;
+    }
+    return first ? sel.front() : sel.back();
+}
+}
+
 EngravingItem* EngravingItem::nextElement()
 {
-    return score() ? score()->firstElement(true) : nullptr;
+    EngravingItem* e = score() ? selectedForNavigation(score(), true) : nullptr;
+    if (!e) {
+        return nullptr;
+    }
+    switch (e->type()) {
+    case ElementType::BAR_LINE:
+    case ElementType::CLEF:
+    case ElementType::KEYSIG:
+    case ElementType::TIMESIG:
+        return nextSegmentElement();
+    case ElementType::MEASURE:
+        return static_cast<Measure*>(e)->nextElementStaff(staffIdx(), nullptr);
+    case ElementType::SEGMENT:
+        return static_cast<Segment*>(e)->nextElement(staffIdx());
+    default: {
+        EngravingItem* p = e->parentItem(false);
+        return (p && p != e) ? p->nextElement() : nullptr;
+    }
+    }
 }
 
 EngravingItem* EngravingItem::prevElement()
 {
-    return score() ? score()->firstElement(true) : nullptr;
+    EngravingItem* e = score() ? selectedForNavigation(score(), false) : nullptr;
+    if (!e) {
+        return nullptr;
+    }
+    switch (e->type()) {
+    case ElementType::BAR_LINE:
+    case ElementType::CLEF:
+    case ElementType::KEYSIG:
+    case ElementType::TIMESIG:
+        return prevSegmentElement();
+    case ElementType::MEASURE:
+        return static_cast<Measure*>(e)->prevElementStaff(staffIdx(), nullptr);
+    case ElementType::SEGMENT:
+        return static_cast<Segment*>(e)->prevElement(staffIdx());
+    default: {
+        EngravingItem* p = e->parentItem(false);
+        return (p && p != e) ? p->prevElement() : nullptr;
+    }
+    }
+}
+
+namespace {
+EngravingItem* segmentElement(EngravingItem* self, bool next)
+{
+    const staff_idx_t staff = self->staffIdx();
+    for (EngravingItem* p = self; p; p = explicitParentItem(p)) {
+        switch (p->type()) {
+        case ElementType::NOTE:
+            if (!static_cast<Note*>(p)->isGrace()) {
+                return p;
+            }
+            break;
+        case ElementType::REST:
+        case ElementType::MMREST:
+            return p;
+        case ElementType::CHORD: {
+            Chord* c = static_cast<Chord*>(p);
+            if (!c->isGrace() && !c->notes().empty()) {
+                return next ? c->notes().back() : c->notes().front();
+            }
+            break;
+        }
+        case ElementType::SEGMENT: {
+            Segment* seg = static_cast<Segment*>(p);
+            return next ? seg->firstElementForNavigation(staff) : seg->lastElementForNavigation(staff);
+        }
+        case ElementType::MEASURE:
+            return next ? static_cast<Measure*>(p)->nextElementStaff(staff, nullptr)
+                   : static_cast<Measure*>(p)->prevElementStaff(staff, nullptr);
+        case ElementType::SYSTEM:
+            return next ? static_cast<System*>(p)->nextSegmentElement() : static_cast<System*>(p)->prevSegmentElement();
+        default:
+            break;
+        }
+    }
+    return self->score() ? self->score()->firstElement(true) : nullptr;
+}
 }
 
 EngravingItem* EngravingItem::nextSegmentElement()
 {
-    for (EngravingItem* e = this; e; e = explicitParentItem(e)) {
-        if ((e->isNote() && !static_cast<Note*>(e)->isGrace()) || e->isRest() || e->isMMRest()) {
-            if (e != this) {
-                return e;
-            }
-        }
-        if (e->isChord() && !static_cast<Chord*>(e)->isGrace() && e != this) {
-            const auto& notes = static_cast<Chord*>(e)->notes();
-            if (!notes.empty()) {
-                return notes.back();
-            }
-        }
-    }
-    return score() ? score()->firstElement(true) : nullptr;
+    return segmentElement(this, true);
 }
 
 EngravingItem* EngravingItem::prevSegmentElement()
 {
-    for (EngravingItem* e = this; e; e = explicitParentItem(e)) {
-        if ((e->isNote() && !static_cast<Note*>(e)->isGrace()) || e->isRest() || e->isMMRest()) {
-            if (e != this) {
-                return e;
-            }
-        }
-        if (e->isChord() && !static_cast<Chord*>(e)->isGrace() && e != this) {
-            const auto& notes = static_cast<Chord*>(e)->notes();
-            if (!notes.empty()) {
-                return notes.front();
-            }
-        }
-    }
-    return score() ? score()->firstElement(true) : nullptr;
+    return segmentElement(this, false);
 }
 
 // ---------------------------------------------------------------------------

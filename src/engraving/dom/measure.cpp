@@ -48,3 +48,15 @@ bool Measure::hasVoices(size_t, const Fraction&, const Fraction&, bool) const
 {
     return false;
 }
+
+// The navigation order within a measure belongs to the measure's segments and
+// staves; a measure without them has nothing to offer.
+EngravingItem* Measure::nextElementStaff(size_t, EngravingItem*)
+{
+    return nullptr;
+}
+
+EngravingItem* Measure::prevElementStaff(size_t, EngravingItem*)
+{
+    return nullptr;
+}

@@ -38,6 +38,9 @@ public:
     void setStaffVisible(size_t staffIdx, bool v) { if (staffIdx < m_visible.size()) { m_visible[staffIdx] = v; } }
     bool isEmpty(size_t staffIdx) const;
     bool hasVoices(size_t staffIdx, const Fraction& stick, const Fraction& len, bool considerInvisible = false) const;
+    //! The next or previous item to visit on a staff in keyboard navigation.
+    EngravingItem* nextElementStaff(size_t staffIdx, EngravingItem* fromItem);
+    EngravingItem* prevElementStaff(size_t staffIdx, EngravingItem* fromItem);
     ~Measure() override;
 
 private:

@@ -100,6 +100,8 @@ void Score::setLayoutAll(staff_idx_t, const EngravingItem*)
 
 EngravingItem* Score::firstElement(bool)
 {
+    // The score's measure list comes with the score structure; until a score
+    // holds measures there is no first element to go to.
     return nullptr;
 }
 
@@ -129,6 +131,20 @@ bool Score::undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& 
             stack->pushWithoutPerforming(new ChangeProperty(e, t, st, ps));
         }
         changed = true;
+    }
+    // The new value travels to the linked copies that share the property.
+    const PropertyValue v = e->getProperty(t);
+    const PropertyFlags f = e->propertyFlags(t);
+    for (EngravingObject* l : e->linkListForPropertyPropagation()) {
+        if (l == e || !e->isEngravingItem() || !l->isEngravingItem()) {
+            continue;
+        }
+        const EngravingItem* ei = static_cast<const EngravingItem*>(e);
+        if (ei->propertyPropagation(static_cast<EngravingItem*>(l), t) == PropertyPropagation::PROPAGATE
+            && (l->getProperty(t) != v || l->propertyFlags(t) != f)) {
+            changeProperty(l, t, v, f);
+            changed = true;
+        }
     }
     return changed;
 }

@@ -37,3 +37,24 @@ bool Segment::goesBefore(const Segment* nsg) const
     // Segment kinds are ordered by their bit value within one tick.
     return static_cast<uint32_t>(m_segmentType) < static_cast<uint32_t>(nsg->segmentType());
 }
+
+// A segment's items per staff come with the segment's element lists.
+EngravingItem* Segment::nextElement(size_t)
+{
+    return nullptr;
+}
+
+EngravingItem* Segment::prevElement(size_t)
+{
+    return nullptr;
+}
+
+EngravingItem* Segment::firstElementForNavigation(size_t) const
+{
+    return nullptr;
+}
+
+EngravingItem* Segment::lastElementForNavigation(size_t) const
+{
+    return nullptr;
+}

@@ -28,6 +28,11 @@ public:
     const Fraction& ticks() const { return m_ticks; }
     void setTicks(const Fraction& t) { m_ticks = t; }
     bool goesBefore(const Segment* nsg) const;
+    //! Keyboard navigation on one staff.
+    EngravingItem* nextElement(size_t staffIdx);
+    EngravingItem* prevElement(size_t staffIdx);
+    EngravingItem* firstElementForNavigation(size_t staffIdx) const;
+    EngravingItem* lastElementForNavigation(size_t staffIdx) const;
 
 private:
     SegmentType m_segmentType = SegmentType::Invalid;

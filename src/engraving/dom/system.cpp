@@ -65,3 +65,13 @@ size_t System::nextVisibleStaff(size_t staffIdx) const
     }
     return orva::nidx;
 }
+
+EngravingItem* System::nextSegmentElement()
+{
+    return nullptr;
+}
+
+EngravingItem* System::prevSegmentElement()
+{
+    return nullptr;
+}

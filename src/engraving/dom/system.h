@@ -39,6 +39,9 @@ public:
     void setVBox(Box* b) { m_vbox = b; }
     size_t lastVisibleStaff() const;
     size_t nextVisibleStaff(size_t staffIdx) const;
+    //! Navigation into and out of the system's first measure.
+    EngravingItem* nextSegmentElement() override;
+    EngravingItem* prevSegmentElement() override;
     ~System() override;
 
 private:

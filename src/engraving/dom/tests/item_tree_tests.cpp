@@ -222,3 +222,25 @@ TEST(ItemTrackTests, SpatiumChangeScalesOffset)
     EXPECT_EQ(text->offset(), orva::PointF(0.0, 0.0));
     delete text;
 }
+
+TEST(ItemNavigationTests, SegmentElementWalksUpToTheNote)
+{
+    auto score = makeTestScore();
+    compat::DummyElement* dummy = score->rootItem()->dummy();
+    Chord* chord = Factory::createChord(dummy->segment());
+    chord->setParent(dummy->segment());
+    Note* note = Factory::createNote(chord);
+    note->setParent(chord);
+    chord->add(note);
+    Text* text = Factory::createText(note);
+    text->setParent(note);
+    EXPECT_EQ(text->nextSegmentElement(), note);
+    EXPECT_EQ(text->prevSegmentElement(), note);
+
+    // A grace chord's note is passed over.
+    chord->setNoteType(1);
+    EXPECT_EQ(text->nextSegmentElement(), nullptr);
+    delete text;
+    delete note;
+    delete chord;
+}

@@ -6,7 +6,9 @@
 #include "engraving/dom/note.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/symbol.h"
 #include "engraving/dom/text.h"
+#include "engraving/dom/editdata.h"
 #include "engraving/editing/undo.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
@@ -233,5 +235,27 @@ TEST_F(LinkTests, VoiceAssignmentFirstMovesToVoiceZero)
     EXPECT_EQ(m->track(), 0u);
     master->undoStack()->undo(nullptr);
     EXPECT_EQ(m->track(), 2u);
+    delete m;
+}
+
+TEST_F(LinkTests, DragEndPassesTheNewOffsetToLinkedCopies)
+{
+    Symbol* m = Factory::createSymbol(master->rootItem()->dummy()->segment());
+    Symbol* p = Factory::createSymbol(part->rootItem()->dummy()->segment());
+    m->setTrack(0);
+    p->setTrack(0);
+    p->linkTo(m);
+    EditData ed;
+    master->startCmd();
+    m->startDrag(ed);
+    ed.stepDelta = PointF(2.0, 1.0);
+    m->drag(ed);
+    m->endDrag(ed);
+    master->endCmd();
+    EXPECT_EQ(p->offset(), PointF(2.0, 1.0));
+    master->undoStack()->undo(nullptr);
+    EXPECT_EQ(m->offset(), PointF());
+    EXPECT_EQ(p->offset(), PointF());
+    delete p;
     delete m;
 }
