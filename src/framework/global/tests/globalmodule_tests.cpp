@@ -118,6 +118,79 @@ public:
 struct Resolver : public ivra::modularity::Contextable {
     ivra::modularity::GlobalInject<IApplication> application;
 };
+
+// Another module of the application: it notes its phases and what it finds in them.
+class ProbeModule : public modularity::IModuleSetup
+{
+public:
+    explicit ProbeModule(std::vector<std::string>* trace)
+        : m_trace(trace) {}
+
+    std::string moduleName() const override { return "probe"; }
+    void registerResources() override { m_trace->push_back("probe.registerResources"); }
+    void registerExports() override { m_trace->push_back("probe.registerExports"); }
+    void resolveImports() override
+    {
+        const bool found = ivra::modularity::globalIoc()->resolve<IGlobalConfiguration>("probe", "") != nullptr;
+        m_trace->push_back(std::string("probe.resolveImports") + (found ? " found configuration" : ""));
+    }
+
+    void onPreInit(const IApplication::RunMode&) override
+    {
+        LOGI() << "probe starts";
+        m_trace->push_back("probe.onPreInit");
+    }
+
+    void onInit(const IApplication::RunMode&) override { m_trace->push_back("probe.onInit"); }
+    void onAllInited(const IApplication::RunMode&) override { m_trace->push_back("probe.onAllInited"); }
+    void onDeinit() override
+    {
+        m_trace->push_back(std::string("probe.onDeinit") + (ivra::async::conf::isTerminated() ? " terminated" : ""));
+    }
+
+    void onDestroy() override { m_trace->push_back("probe.onDestroy"); }
+
+private:
+    std::vector<std::string>* m_trace = nullptr;
+};
+
+// The application object of a preview, as far as the phases go: the global module
+// first, the others in module order, each phase over all modules before the next.
+class PreviewHost
+{
+public:
+    PreviewHost(GlobalModule* global, ProbeModule* probe)
+        : m_global(global), m_probe(probe) {}
+
+    void start(RunMode mode)
+    {
+        m_global->registerExports();
+        m_probe->registerResources();
+        m_probe->registerExports();
+        m_probe->resolveImports();
+        if (auto app = std::dynamic_pointer_cast<BaseApplication>(m_global->application())) {
+            app->setRunMode(mode);
+        }
+        m_global->onPreInit(mode);
+        m_probe->onPreInit(mode);
+        m_global->onInit(mode);
+        m_probe->onInit(mode);
+        m_probe->onAllInited(mode);
+    }
+
+    void end()
+    {
+        m_probe->onDeinit();
+        m_global->onDeinit();
+        m_probe->onDestroy();
+        delete m_probe;
+        delete m_global;
+    }
+
+private:
+    GlobalModule* m_global = nullptr;
+    ProbeModule* m_probe = nullptr;
+};
 }
 
 TEST(GlobalModule, LogFileNamesByRunMode)
@@ -137,6 +210,8 @@ TEST(GlobalModule, StartsTheFrameworkAndEndsIt)
     runInChildProcess([]() {
         userHome();
         auto* module = new GlobalModule();
+        std::vector<std::string> trace;
+        PreviewHost host(module, new ProbeModule(&trace));
         int argc = 0;
         QGuiApplication gui(argc, nullptr);
 
@@ -155,18 +230,12 @@ TEST(GlobalModule, StartsTheFrameworkAndEndsIt)
                                                        diagnostics::IDiagnosticsPathsRegister::modularity_interfaceInfo(),
                                                        paths);
 
-        // --- the host's phases
-        module->registerExports();
-        module->registerResources();
-        module->resolveImports();
+        const QDateTime before = QDateTime::currentDateTime();
+        host.start(RunMode::NoGui);
+        const QDateTime after = QDateTime::currentDateTime();
         auto app = std::dynamic_pointer_cast<BaseApplication>(module->application());
         ASSERT_TRUE(app);
-        app->setRunMode(RunMode::NoGui);
-        const QDateTime before = QDateTime::currentDateTime();
-        module->onPreInit(RunMode::NoGui);
-        const QDateTime after = QDateTime::currentDateTime();
-        module->onInit(RunMode::NoGui);
-        module->onAllInited(RunMode::NoGui);
+        EXPECT_EQ(app->runMode(), RunMode::NoGui);
 
         // Services: the stub stands for the application, found from any injector.
         Resolver r;
@@ -211,6 +280,8 @@ TEST(GlobalModule, StartsTheFrameworkAndEndsIt)
         EXPECT_TRUE(anyLineEndsWith(lines, QStringLiteral("=== Started Tessiva Studio 4.7.5, build: ")
                                     + BaseApplication::appBuild().toQString() + QStringLiteral(" ===")));
         EXPECT_TRUE(anyLineEndsWith(lines, QStringLiteral(" | INFO  | main_thread     | Profiler        | profiler report")));
+        EXPECT_TRUE(anyLineEndsWith(lines, QStringLiteral("ProbeModule::onPreInit | probe starts")))
+            << "the log file is open before the other modules start";
         for (const QString& l : lines) {
             EXPECT_TRUE(l.contains(QStringLiteral(" | INFO  | main_thread     | "))) << l.toStdString();
             EXPECT_FALSE(l.contains(QStringLiteral("not at the normal level")));
@@ -238,13 +309,16 @@ TEST(GlobalModule, StartsTheFrameworkAndEndsIt)
         EXPECT_EQ(got[0], std::this_thread::get_id());
 
         // --- the end of the process
-        module->onDeinit();
+        host.end();
         EXPECT_TRUE(ivra::async::conf::isTerminated());
         std::thread([&]() { ch.send(2); }).join();
         processEventsUntil([]() { return false; }, 200);
         EXPECT_EQ(got.size(), 1u) << "no drain after shut-down";
-        module->onDestroy();
-        delete module;
+
+        EXPECT_EQ(trace, (std::vector<std::string> {
+            "probe.registerResources", "probe.registerExports", "probe.resolveImports found configuration",
+            "probe.onPreInit", "probe.onInit", "probe.onAllInited", "probe.onDeinit", "probe.onDestroy" }))
+            << "the other module ends before the global module stops the framework";
     });
 }
 

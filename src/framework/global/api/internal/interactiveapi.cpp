@@ -28,37 +28,31 @@ InteractiveApi::InteractiveApi(IApiEngine* e)
 {
 }
 
-void InteractiveApi::info(const QString& contentTitle, const QString& text)
+void InteractiveApi::showMessage(MessageDialog dialog, const QString& contentTitle, const QString& text,
+                                 const IInteractive::Options& options)
 {
     const auto& service = interactive.get();
     if (!service) {
         LOGE() << NO_SERVICE;
         return;
     }
-    service->infoSync(contentTitle.toStdString(), IInteractive::Text(text.toStdString()), {}, 0,
-                      IInteractive::Options(), std::string());
+    ((*service).*dialog)(contentTitle.toStdString(), IInteractive::Text(text.toStdString()), {}, 0, options,
+                         std::string());
+}
+
+void InteractiveApi::info(const QString& contentTitle, const QString& text)
+{
+    showMessage(&IInteractive::infoSync, contentTitle, text, IInteractive::Options());
 }
 
 void InteractiveApi::warning(const QString& contentTitle, const QString& text)
 {
-    const auto& service = interactive.get();
-    if (!service) {
-        LOGE() << NO_SERVICE;
-        return;
-    }
-    service->warningSync(contentTitle.toStdString(), IInteractive::Text(text.toStdString()), {}, 0,
-                         IInteractive::Option::WithIcon, std::string());
+    showMessage(&IInteractive::warningSync, contentTitle, text, IInteractive::Option::WithIcon);
 }
 
 void InteractiveApi::error(const QString& contentTitle, const QString& text)
 {
-    const auto& service = interactive.get();
-    if (!service) {
-        LOGE() << NO_SERVICE;
-        return;
-    }
-    service->errorSync(contentTitle.toStdString(), IInteractive::Text(text.toStdString()), {}, 0,
-                       IInteractive::Option::WithIcon, std::string());
+    showMessage(&IInteractive::errorSync, contentTitle, text, IInteractive::Option::WithIcon);
 }
 
 QString InteractiveApi::question(const QString& contentTitle, const QString& text, const QJSValueList& buttons)

@@ -57,6 +57,14 @@ public:
     Q_INVOKABLE void openUrl(const QString& url);
 
 private:
+    using MessageDialog = IInteractive::Result (IInteractive::*)(const std::string&, const IInteractive::Text&,
+                                                                 const IInteractive::ButtonDatas&, int,
+                                                                 const IInteractive::Options&, const std::string&);
+
+    // Shows the dialog without buttons of its own and waits for it to close.
+    void showMessage(MessageDialog dialog, const QString& contentTitle, const QString& text,
+                     const IInteractive::Options& options);
+
     ivra::modularity::ContextInject<IInteractive> interactive { this };
 };
 }
