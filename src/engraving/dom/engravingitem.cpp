@@ -866,12 +866,20 @@ const RectF& EngravingItem::LayoutData::bbox(LD_ACCESS) const
     return m_shape.bbox();
 }
 
-void EngravingItem::LayoutData::setBbox(const RectF& r)
+namespace {
+// Reported only: the rectangle is stored all the same.
+void checkFinite(const RectF& r)
 {
     ON_ASSERT_FAILED(!std::isnan(r.x()) && !std::isinf(r.x())) {}
     ON_ASSERT_FAILED(!std::isnan(r.y()) && !std::isinf(r.y())) {}
     ON_ASSERT_FAILED(!std::isnan(r.width()) && !std::isinf(r.width())) {}
     ON_ASSERT_FAILED(!std::isnan(r.height()) && !std::isinf(r.height())) {}
+}
+}
+
+void EngravingItem::LayoutData::setBbox(const RectF& r)
+{
+    checkFinite(r);
     Shape s;
     s.setBBox(r, m_item);
     m_shape = s;
@@ -879,10 +887,7 @@ void EngravingItem::LayoutData::setBbox(const RectF& r)
 
 void EngravingItem::LayoutData::addBbox(const RectF& r)
 {
-    ON_ASSERT_FAILED(!std::isnan(r.x()) && !std::isinf(r.x())) {}
-    ON_ASSERT_FAILED(!std::isnan(r.y()) && !std::isinf(r.y())) {}
-    ON_ASSERT_FAILED(!std::isnan(r.width()) && !std::isinf(r.width())) {}
-    ON_ASSERT_FAILED(!std::isnan(r.height()) && !std::isinf(r.height())) {}
+    checkFinite(r);
     m_shape.add(r, m_item);
 }
 
@@ -2086,9 +2091,10 @@ EngravingItem* selectedForNavigation(const Score* score, bool first)
 }
 }
 
-EngravingItem* EngravingItem::nextElement()
+namespace {
+EngravingItem* navigationElement(EngravingItem* self, bool next)
 {
-    EngravingItem* e = score() ? selectedForNavigation(score(), true) : nullptr;
+    EngravingItem* e = self->score() ? selectedForNavigation(self->score(), next) : nullptr;
     if (!e) {
         return nullptr;
     }
@@ -2097,39 +2103,32 @@ EngravingItem* EngravingItem::nextElement()
     case ElementType::CLEF:
     case ElementType::KEYSIG:
     case ElementType::TIMESIG:
-        return nextSegmentElement();
+        return next ? self->nextSegmentElement() : self->prevSegmentElement();
     case ElementType::MEASURE:
-        return static_cast<Measure*>(e)->nextElementStaff(staffIdx(), nullptr);
+        return next ? static_cast<Measure*>(e)->nextElementStaff(self->staffIdx(), nullptr)
+               : static_cast<Measure*>(e)->prevElementStaff(self->staffIdx(), nullptr);
     case ElementType::SEGMENT:
-        return static_cast<Segment*>(e)->nextElement(staffIdx());
+        return next ? static_cast<Segment*>(e)->nextElement(self->staffIdx())
+               : static_cast<Segment*>(e)->prevElement(self->staffIdx());
     default: {
         EngravingItem* p = e->parentItem(false);
-        return (p && p != e) ? p->nextElement() : nullptr;
+        if (!p || p == e) {
+            return nullptr;
+        }
+        return next ? p->nextElement() : p->prevElement();
     }
     }
+}
+}
+
+EngravingItem* EngravingItem::nextElement()
+{
+    return navigationElement(this, true);
 }
 
 EngravingItem* EngravingItem::prevElement()
 {
-    EngravingItem* e = score() ? selectedForNavigation(score(), false) : nullptr;
-    if (!e) {
-        return nullptr;
-    }
-    switch (e->type()) {
-    case ElementType::BAR_LINE:
-    case ElementType::CLEF:
-    case ElementType::KEYSIG:
-    case ElementType::TIMESIG:
-        return prevSegmentElement();
-    case ElementType::MEASURE:
-        return static_cast<Measure*>(e)->prevElementStaff(staffIdx(), nullptr);
-    case ElementType::SEGMENT:
-        return static_cast<Segment*>(e)->prevElement(staffIdx());
-    default: {
-        EngravingItem* p = e->parentItem(false);
-        return (p && p != e) ? p->prevElement() : nullptr;
-    }
-    }
+    return navigationElement(this, false);
 }
 
 namespace {

@@ -374,25 +374,37 @@ double Shape::bottomDistance(const PointF& p) const
     return dist;
 }
 
+namespace {
+// Calls f for each pair of an element of the lower shape and one of the upper shape
+// that overlap horizontally within the clearance; flat and zero-width elements are left out.
+template<typename F>
+void forOverlappingPairs(const std::vector<ShapeElement>& upper, const std::vector<ShapeElement>& lower, double c, F f)
+{
+    for (const ShapeElement& l : lower) {
+        if (l.height() <= 0.0 || l.left() == l.right()) {
+            continue;
+        }
+        for (const ShapeElement& u : upper) {
+            if (u.height() <= 0.0 || u.left() == u.right()) {
+                continue;
+            }
+            if (l.right() + c > u.left() && u.right() + c > l.left()) {
+                f(u, l);
+            }
+        }
+    }
+}
+}
+
 double Shape::minVerticalDistance(const Shape& lower, double c) const
 {
     if (empty() || lower.empty()) {
         return 0.0;
     }
     double dist = -DBL_LARGEST;
-    for (const ShapeElement& l : lower.m_elements) {
-        if (l.height() <= 0.0 || l.left() == l.right()) {
-            continue;
-        }
-        for (const ShapeElement& u : m_elements) {
-            if (u.height() <= 0.0 || u.left() == u.right()) {
-                continue;
-            }
-            if (l.right() + c > u.left() && u.right() + c > l.left()) {
-                dist = std::max(dist, u.bottom() - l.top());
-            }
-        }
-    }
+    forOverlappingPairs(m_elements, lower.m_elements, c, [&dist](const ShapeElement& u, const ShapeElement& l) {
+        dist = std::max(dist, u.bottom() - l.top());
+    });
     return dist;
 }
 
@@ -402,19 +414,9 @@ double Shape::verticalClearance(const Shape& lower, double c) const
         return 0.0;
     }
     double dist = DBL_LARGEST;
-    for (const ShapeElement& l : lower.m_elements) {
-        if (l.height() <= 0.0 || l.left() == l.right()) {
-            continue;
-        }
-        for (const ShapeElement& u : m_elements) {
-            if (u.height() <= 0.0 || u.left() == u.right()) {
-                continue;
-            }
-            if (l.right() + c > u.left() && u.right() + c > l.left()) {
-                dist = std::min(dist, l.top() - u.bottom());
-            }
-        }
-    }
+    forOverlappingPairs(m_elements, lower.m_elements, c, [&dist](const ShapeElement& u, const ShapeElement& l) {
+        dist = std::min(dist, l.top() - u.bottom());
+    });
     return dist;
 }
 
