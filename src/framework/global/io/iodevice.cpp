@@ -76,7 +76,7 @@ size_t IODevice::read(uint8_t* data, size_t len)
     }
 
     const size_t total = dataSize();
-    ON_ASSERT_FAILED(m_pos <= total) {
+    ON_ASSERT_FAILED(m_pos <= size()) {
         return 0;
     }
 
@@ -107,7 +107,7 @@ ByteArray IODevice::read(size_t len)
     }
 
     const size_t total = dataSize();
-    ON_ASSERT_FAILED(m_pos <= total) {
+    ON_ASSERT_FAILED(m_pos <= size()) {
         return ByteArray();
     }
 
