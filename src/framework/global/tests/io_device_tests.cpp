@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +10,9 @@
 #include "global/io/buffer.h"
 #include "global/io/file.h"
 #include "global/io/filestream.h"
+#include "global/logger/logger.h"
+#include "global/logger/loglayout.h"
+#include "global/logger/memlogdest.h"
 
 #include "io_testhelpers.h"
 
@@ -104,6 +108,37 @@ TEST(IoBuffer, misuseAnswersNothingAndOpenIsIdempotent)
     EXPECT_EQ(buf.meta("file_path"), "");
     buf.setMeta("file_path", "/x");
     EXPECT_EQ(buf.meta("file_path"), "/x");
+}
+
+TEST(IoBuffer, misuseIsReportedWithTheFailedCondition)
+{
+    struct Case {
+        std::function<void()> misuse;
+        const char* condition;
+        const char* label;
+    };
+    const Case cases[] = {
+        { [] { Buffer b; b.size(); }, "isOpen()", "size of a closed device" },
+        { [] { Buffer b; b.seek(1); }, "isOpen()", "seek on a closed device" },
+        { [] { Buffer b; b.readData(); }, "isOpen()", "data of a closed device" },
+        { [] { Buffer b; uint8_t d; b.read(&d, 1); }, "isOpenModeReadable()", "read a closed device" },
+        { [] { Buffer b; b.open(IODevice::ReadOnly); b.write(bytes("x")); }, "isOpenModeWriteable()", "write read-only" },
+    };
+
+    auto* logger = ivra::logger::Logger::instance();
+    const auto oldLevel = logger->level();
+    logger->setLevel(ivra::logger::Level::Normal);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto* mem = new ivra::logger::MemLogDest(ivra::logger::LogLayout("${message}"));
+        logger->addDest(mem);
+        c.misuse();
+        logger->removeDest(mem);
+        const std::string logged = mem->content();
+        delete mem;
+        EXPECT_NE(logged.find(std::string("ASSERT FAILED:    ") + c.condition + "    "), std::string::npos) << logged;
+    }
+    logger->setLevel(oldLevel);
 }
 
 TEST(IoBuffer, lentArrayShowsWritesAndItsCopiesKeepTheirBytes)
