@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/allocationcounter.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -21,29 +23,6 @@
 #include "global/profiler/profiler.h"
 
 using namespace ivra::async;
-
-// ---- allocation counting (whole program) ----
-
-static std::atomic<long> g_allocs { 0 };
-
-void* operator new(size_t n)
-{
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 constexpr int MESSAGES = 1000000;
@@ -67,11 +46,11 @@ void BM_ChannelSameThreadDelivery(benchmark::State& state)
     const Msg msg { 1, 2 };
     ch.send(msg); // first send makes the thread's record
 
-    const long allocsBefore = g_allocs.load();
+    const long allocsBefore = tes::bench::allocationCount();
     for (auto _ : state) {
         ch.send(msg);
     }
-    const long allocs = g_allocs.load() - allocsBefore;
+    const long allocs = tes::bench::allocationCount() - allocsBefore;
     benchmark::DoNotOptimize(sum);
     state.counters["allocs/send"] = double(allocs) / double(state.iterations());
 }

@@ -10,51 +10,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/allocationcounter.h"
+
 #include "engraving/types/fraction.h"
 #include "engraving/types/propertyvalue.h"
 
 using namespace tes::engraving;
 
 namespace {
-std::atomic<size_t> g_allocations { 0 };
-}
-
-void* operator new(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-
-namespace {
-// Runs the loop and reports the allocations it made per iteration.
-template<typename F>
-void measure(benchmark::State& state, F&& body)
-{
-    const size_t before = g_allocations.load();
-    for (auto _ : state) {
-        body();
-    }
-    const size_t after = g_allocations.load();
-    state.counters["allocs/iter"] = benchmark::Counter(double(after - before) / double(state.iterations()));
-}
-
 void BM_PropertyValueCopyInt(benchmark::State& state)
 {
     const PropertyValue v(42);
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         PropertyValue copy(v);
         benchmark::DoNotOptimize(copy);
     });
@@ -64,7 +31,7 @@ BENCHMARK(BM_PropertyValueCopyInt);
 void BM_PropertyValueCopyString(benchmark::State& state)
 {
     const PropertyValue v("Edwin");
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         PropertyValue copy(v);
         benchmark::DoNotOptimize(copy);
     });
@@ -75,7 +42,7 @@ BENCHMARK(BM_PropertyValueCopyString);
 void BM_PropertyValueCopyShared(benchmark::State& state)
 {
     static const PropertyValue v(Spatium(1.5));
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         PropertyValue copy(v);
         benchmark::DoNotOptimize(copy);
     });
@@ -85,7 +52,7 @@ BENCHMARK(BM_PropertyValueCopyShared)->Threads(1)->Threads(4);
 void BM_PropertyValueMakeInt(benchmark::State& state)
 {
     int i = 0;
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         PropertyValue v(++i);
         benchmark::DoNotOptimize(v);
     });
@@ -95,7 +62,7 @@ BENCHMARK(BM_PropertyValueMakeInt);
 void BM_PropertyValueReadInt(benchmark::State& state)
 {
     const PropertyValue v(ClefType::C3);
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(v.value<int>());
     });
 }
@@ -104,7 +71,7 @@ BENCHMARK(BM_PropertyValueReadInt);
 void BM_PropertyValueReadSameType(benchmark::State& state)
 {
     const PropertyValue v(Spatium(1.5));
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(v.value<Spatium>());
     });
 }
@@ -114,7 +81,7 @@ void BM_PropertyValueEqualSameEnum(benchmark::State& state)
 {
     const PropertyValue a(DirectionV::UP);
     const PropertyValue b(DirectionV::UP);
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(a == b);
     });
 }
@@ -124,7 +91,7 @@ void BM_PropertyValueEqualPoint(benchmark::State& state)
 {
     const PropertyValue a(orva::PointF(1.0, 2.0));
     const PropertyValue b(orva::PointF(1.0, 2.0));
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(a == b);
     });
 }
@@ -143,7 +110,7 @@ std::vector<Fraction> durations()
 void BM_FractionAdd(benchmark::State& state)
 {
     const std::vector<Fraction> d = durations();
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         Fraction t;
         for (const Fraction& f : d) {
             t = (t + f).reduced();
@@ -157,7 +124,7 @@ BENCHMARK(BM_FractionAdd);
 void BM_FractionCompare(benchmark::State& state)
 {
     const std::vector<Fraction> d = durations();
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         int less = 0;
         for (size_t i = 1; i < d.size(); ++i) {
             less += d[i - 1] < d[i];
@@ -172,7 +139,7 @@ BENCHMARK(BM_FractionCompare);
 void BM_FractionTicksRoundTrip(benchmark::State& state)
 {
     int t = 0;
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         t = (t + 7) % 100000;
         benchmark::DoNotOptimize(Fraction::fromTicks(t).ticks());
     });

@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/allocationcounter.h"
+
 #include <QGuiApplication>
 
 #include "global/io/internal/filesystem.h"
@@ -28,29 +30,6 @@
 
 using namespace tes::engraving;
 using namespace orva;
-
-namespace {
-std::atomic<size_t> g_allocations { 0 };
-}
-
-void* operator new(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 // The built-in music fonts as the engraving module registers them at start-up.
@@ -175,23 +154,12 @@ private:
     StartUp m_startUp;
 };
 
-template<typename F>
-void measure(benchmark::State& state, F&& body)
-{
-    const size_t before = g_allocations.load();
-    for (auto _ : state) {
-        body();
-    }
-    const size_t after = g_allocations.load();
-    state.counters["allocs/iter"] = benchmark::Counter(double(after - before) / double(state.iterations()));
-}
-
 void BM_SymbolBBox(benchmark::State& state)
 {
     const auto font = LoadedFonts::instance().font("Bravura");
     const SymIdList& ids = LoadedFonts::instance().symbols;
     size_t i = 0;
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(font->bbox(ids[i], 1.25));
         i = i + 1 < ids.size() ? i + 1 : 0;
     });
@@ -203,7 +171,7 @@ void BM_SymbolAdvance(benchmark::State& state)
     const auto font = LoadedFonts::instance().font("Bravura");
     const SymIdList& ids = LoadedFonts::instance().symbols;
     size_t i = 0;
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(font->advance(ids[i], 1.25));
         i = i + 1 < ids.size() ? i + 1 : 0;
     });
@@ -213,7 +181,7 @@ BENCHMARK(BM_SymbolAdvance);
 void BM_SymbolAnchor(benchmark::State& state)
 {
     const auto font = LoadedFonts::instance().font("Bravura");
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(font->smuflAnchor(SymId::noteheadBlack, SmuflAnchorId::stemUpSE, 1.25));
     });
 }
@@ -230,7 +198,7 @@ void BM_SymbolBBoxFromFallback(benchmark::State& state)
             break;
         }
     }
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(petaluma->bbox(missing, 1.25));
     });
 }

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/allocationcounter.h"
+
 #include "engraving/style/paddingtable.h"
 #include "engraving/style/parenpaddingtable.h"
 #include "engraving/style/style.h"
@@ -19,46 +21,12 @@
 using namespace tes::engraving;
 
 namespace {
-std::atomic<size_t> g_allocations { 0 };
-}
-
-void* operator new(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-
-namespace {
-template<typename F>
-void measure(benchmark::State& state, F&& body)
-{
-    const size_t before = g_allocations.load();
-    for (auto _ : state) {
-        body();
-    }
-    const size_t after = g_allocations.load();
-    state.counters["allocs/iter"] = benchmark::Counter(double(after - before) / double(state.iterations()));
-}
-
 constexpr size_t TYPES = TOT_ELEMENT_TYPES;
 
 void BM_StyleTableLookupBySid(benchmark::State& state)
 {
     size_t i = 0;
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         const StyleDef::StyleValue& row = StyleDef::styleValues[i];
         benchmark::DoNotOptimize(row.valueType());
         i = (i + 7) % STYLE_COUNT;
@@ -71,7 +39,7 @@ void BM_MStyleValue(benchmark::State& state)
     MStyle style;
     style.set(Sid::staffDistance, Spatium(7.0));
     size_t i = 0;
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(&style.value(static_cast<Sid>(i)));
         i = (i + 7) % STYLE_COUNT;
     });
@@ -83,7 +51,7 @@ void BM_MStyleValueMM(benchmark::State& state)
     MStyle style;
     style.precomputeValues();
     size_t i = 0;
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(style.valueMM(static_cast<Sid>(i)));
         i = (i + 7) % STYLE_COUNT;
     });
@@ -93,7 +61,7 @@ BENCHMARK(BM_MStyleValueMM);
 void BM_TextStyleLookup(benchmark::State& state)
 {
     size_t t = 0;
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(textStyle(static_cast<TextStyleType>(t)));
         t = (t + 1) % static_cast<size_t>(TextStyleType::TEXT_TYPES);
     });
@@ -105,7 +73,7 @@ void BM_PaddingTableRebuild(benchmark::State& state)
     MStyle style;
     style.precomputeValues();
     auto table = std::make_unique<PaddingTable>();
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         table->createTable(style);
         benchmark::ClobberMemory();
     });
@@ -118,7 +86,7 @@ void BM_PaddingTableRebuildAndMillionLookups(benchmark::State& state)
     MStyle style;
     style.precomputeValues();
     auto table = std::make_unique<PaddingTable>();
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         table->createTable(style);
         double sum = 0.0;
         size_t l = 0;
@@ -143,7 +111,7 @@ void BM_PaddingTableLookup(benchmark::State& state)
     table->createTable(style);
     size_t l = 0;
     size_t r = 0;
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         benchmark::DoNotOptimize(table->padding(static_cast<ElementType>(l), static_cast<ElementType>(r)));
         r = (r + 1) % TYPES;
         l = (l + 3) % TYPES;
@@ -156,7 +124,7 @@ void BM_ParenPaddingTableOneLookup(benchmark::State& state)
 {
     MStyle style;
     style.precomputeValues();
-    measure(state, [&] {
+    tes::bench::measureAllocations(state, [&] {
         ParenPaddingTablePtr t = ParenPaddingTable::getPaddingTable(ElementType::NOTE, style);
         benchmark::DoNotOptimize(t->padding(ElementType::PARENTHESIS, ElementType::STEM));
     });

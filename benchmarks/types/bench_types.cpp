@@ -3,6 +3,8 @@
 // allocs_per_pass counter must stay 0: a hit allocates nothing.
 #include <benchmark/benchmark.h>
 
+#include "common/allocationcounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,29 +15,6 @@
 
 using namespace tes::engraving;
 using namespace orva;
-
-namespace {
-std::atomic<size_t> g_allocations { 0 };
-}
-
-void* operator new(size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 template<typename Table>
@@ -91,9 +70,9 @@ void runPass(benchmark::State& state, Pass pass)
     size_t rows = 0;
     size_t allocations = 0;
     for (auto _ : state) {
-        const size_t before = g_allocations.load(std::memory_order_relaxed);
+        const size_t before = tes::bench::allocationCount();
         rows = pass();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += tes::bench::allocationCount() - before;
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["allocs_per_pass"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
