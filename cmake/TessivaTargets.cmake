@@ -20,15 +20,25 @@ endif()
 
 set(TES_SOURCE_ROOT "${CMAKE_SOURCE_DIR}/src")
 
+option(TESSIVA_PCH "Precompile the common standard, Qt and framework headers" ON)
+
+# The common headers are parsed once per target instead of once per source file.
+function(tes_use_pch target header)
+    if(TESSIVA_PCH)
+        target_precompile_headers(${target} PRIVATE
+            "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/pch/${header}>")
+    endif()
+endfunction()
+
 function(tes_set_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# tes_add_module(<target> DIR <folder> [DEPS <targets>...] [PRIVATE_DEPS ...] [PCH <headers>...] [AUTOMOC])
+# tes_add_module(<target> DIR <folder> [DEPS <targets>...] [PRIVATE_DEPS ...] [AUTOMOC])
 # A module is one static library made of every source under its folder except the
 # tests/ folders; sub-folders that are modules of their own are listed in EXCLUDE.
 function(tes_add_module target)
-    cmake_parse_arguments(ARG "AUTOMOC" "DIR" "DEPS;PRIVATE_DEPS;PCH;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "AUTOMOC" "DIR" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
         "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h" "${ARG_DIR}/*.c")
     list(FILTER srcs EXCLUDE REGEX "/tests/")
@@ -48,19 +58,17 @@ function(tes_add_module target)
     if(ARG_AUTOMOC)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
     endif()
-    if(ARG_PCH)
-        target_precompile_headers(${target} PRIVATE ${ARG_PCH})
-    endif()
+    tes_use_pch(${target} library.h)
 endfunction()
 
-# tes_add_tests(<target> DIR <module folder> LIBS <targets>... [SHARDS n] [PCH headers...])
+# tes_add_tests(<target> DIR <module folder> LIBS <targets>... [SHARDS n])
 # One GoogleTest executable per module, made of every tests/*.cpp below the folder.
 # Large executables run as several CTest shards so that ctest -j spreads them.
 function(tes_add_tests target)
     if(NOT TESSIVA_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "DIR;SHARDS" "LIBS;PCH;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "DIR;SHARDS" "LIBS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
     list(FILTER srcs INCLUDE REGEX "/tests/")
     foreach(ex IN LISTS ARG_EXCLUDE)
@@ -75,9 +83,7 @@ function(tes_add_tests target)
         TESSIVA_FONTS_DIR="${TESSIVA_FONTS_DIR}"
         TESSIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     tes_set_warnings(${target})
-    if(ARG_PCH)
-        target_precompile_headers(${target} PRIVATE ${ARG_PCH})
-    endif()
+    tes_use_pch(${target} tests.h)
     if(NOT ARG_SHARDS)
         set(ARG_SHARDS 1)
     endif()

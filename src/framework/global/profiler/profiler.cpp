@@ -43,18 +43,18 @@ struct Profiler::Slot {
 
 struct Profiler::Table {
     explicit Table(size_t n)
-        : size(n), slots(new Slot[n]) {}
+        : size(n), slotArray(new Slot[n]) {}
 
     ~Table()
     {
         for (size_t i = 0; i < size; ++i) {
-            delete slots[i].data.load();
+            delete slotArray[i].data.load();
         }
     }
 
     const size_t size;
     std::atomic<size_t> count { 0 };
-    std::unique_ptr<Slot[]> slots;
+    std::unique_ptr<Slot[]> slotArray;
 };
 
 // ---- timers ----
@@ -143,8 +143,8 @@ Profiler::Table* Profiler::newTable(size_t size)
 {
     auto table = std::make_unique<Table>(size);
     Table* t = table.get();
-    t->slots[0].threadId.store(std::this_thread::get_id());
-    t->slots[0].data.store(new SlotData());
+    t->slotArray[0].threadId.store(std::this_thread::get_id());
+    t->slotArray[0].data.store(new SlotData());
     t->count.store(1);
     m_funcs.tables.push_back(std::move(table));
     return t;
@@ -181,8 +181,8 @@ Profiler::SlotData* Profiler::threadSlot(Table* table)
     size_t n = table->count.load(std::memory_order_seq_cst);
     const size_t last = std::min(n + 1, table->size);
     for (size_t i = 0; i < last; ++i) {
-        if (table->slots[i].threadId.load(std::memory_order_acquire) == self) {
-            SlotData* d = table->slots[i].data.load(std::memory_order_acquire);
+        if (table->slotArray[i].threadId.load(std::memory_order_acquire) == self) {
+            SlotData* d = table->slotArray[i].data.load(std::memory_order_acquire);
             if (d) {
                 return d;
             }
@@ -197,7 +197,7 @@ Profiler::SlotData* Profiler::threadSlot(Table* table)
     if (n >= table->size) {
         return nullptr;
     }
-    Slot& slot = table->slots[n];
+    Slot& slot = table->slotArray[n];
     slot.data.store(new SlotData(), std::memory_order_release);
     slot.threadId.store(self, std::memory_order_release);
     table->count.store(n + 1, std::memory_order_seq_cst);
@@ -339,11 +339,11 @@ Profiler::Data Profiler::threadsData(Data::Mode mode) const
     Data data;
     std::lock_guard lock(m_funcs.mutex);
     const Table* table = m_funcs.table.load(std::memory_order_acquire);
-    data.mainThread = table->slots[0].threadId.load();
+    data.mainThread = table->slotArray[0].threadId.load();
 
     const size_t count = table->count.load();
     for (size_t i = 0; i < count; ++i) {
-        const Slot& slot = table->slots[i];
+        const Slot& slot = table->slotArray[i];
         const std::thread::id th = slot.threadId.load();
         if (th == std::thread::id()) {
             break;
