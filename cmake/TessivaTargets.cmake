@@ -78,10 +78,7 @@ function(tes_add_tests target)
         return()
     endif()
     add_executable(${target} ${srcs})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest)
-    target_compile_definitions(${target} PRIVATE
-        TESSIVA_FONTS_DIR="${TESSIVA_FONTS_DIR}"
-        TESSIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} tes_testing GTest::gmock GTest::gtest)
     tes_set_warnings(${target})
     tes_use_pch(${target} tests.h)
     if(NOT ARG_SHARDS)

@@ -11,12 +11,13 @@
 #include "engraving/infrastructure/smufl.h"
 #include "engraving/internal/tests/engravingfont_testsupport.h"
 #include "engraving/types/symnames.h"
+#include "testing/testpaths.h"
 
 using namespace tes::engraving;
 using namespace orva;
 
 namespace {
-const std::string DATA_DIR = std::string(TESSIVA_SOURCE_DIR) + "/src/engraving/infrastructure/tests/data/smufl/";
+const std::string DATA_DIR = std::string(testpaths::sourceDir()) + "/src/engraving/infrastructure/tests/data/smufl/";
 
 // The glyph-name list read with Qt's own JSON reader, independently of the one under test.
 QJsonObject glyphNamesReference()

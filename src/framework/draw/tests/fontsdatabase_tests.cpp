@@ -9,13 +9,14 @@
 #include "draw/internal/fontsdatabase.h"
 
 #include "logcapture.h"
+#include "testing/testpaths.h"
 
 using namespace orva;
 using namespace orva::draw;
 
 namespace {
-const io::path_t FONTS_DIR = TESSIVA_FONTS_DIR;
-const io::path_t DATA_DIR = io::path_t(TESSIVA_SOURCE_DIR) + "/src/framework/draw/tests/data";
+const io::path_t FONTS_DIR = testpaths::fontsDir();
+const io::path_t DATA_DIR = io::path_t(testpaths::sourceDir()) + "/src/framework/draw/tests/data";
 
 FontDataKey key(const char16_t* family, bool bold = false, bool italic = false)
 {

@@ -4,9 +4,10 @@
 
 #include <QFontDatabase>
 #include <QString>
+#include "testing/testpaths.h"
 
 namespace orva::draw::tests {
-inline const std::string FONTS_DIR = TESSIVA_FONTS_DIR;
+inline const std::string FONTS_DIR = testpaths::fontsDir();
 inline const std::string BRAVURA = FONTS_DIR + "/bravura/Bravura.otf";
 inline const std::string FREESERIF = FONTS_DIR + "/FreeSerif.ttf";
 

@@ -10,6 +10,7 @@
 #include "global/io/path.h"
 #include "global/modularity/ioc.h"
 #include "global/modularity/modulesioc.h"
+#include "testing/testpaths.h"
 
 namespace orva::io::iotest {
 // The file classes reach the disk through the registered service; tests register
@@ -28,7 +29,7 @@ inline void ensureFileSystem()
 
 inline path_t dataPath(const std::string& name)
 {
-    return path_t(std::string(TESSIVA_SOURCE_DIR) + "/src/framework/global/tests/data/io/" + name);
+    return path_t(std::string(testpaths::sourceDir()) + "/src/framework/global/tests/data/io/" + name);
 }
 
 inline bool writeRaw(const QString& path, const QByteArray& bytes)
