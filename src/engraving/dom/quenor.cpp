@@ -15,6 +15,7 @@ using namespace tes::engraving;
 
 bool Quenor::useFallbackFont = true;
 bool Quenor::testMode = false;
+bool Quenor::debugMode = false;
 int Quenor::_hRaster = 2;
 int Quenor::_vRaster = 2;
 TsError Quenor::_error = TsError::TS_NO_ERROR;

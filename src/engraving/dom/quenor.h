@@ -51,6 +51,8 @@ class Quenor
 public:
     static bool useFallbackFont;
     static bool testMode;
+    // Extra diagnostic lines for developers; off unless switched on.
+    static bool debugMode;
 
     // Raster steps per spatium of dragging, set from the grid settings.
     static int _hRaster;

@@ -6,6 +6,7 @@
 
 #include "engraving/internal/fontsresources.h"
 #include "engraving/types/symnames.h"
+#include "engraving/dom/quenor.h"
 
 using namespace orva;
 
@@ -94,16 +95,20 @@ bool Smufl::loadGlyphNamesJson(const io::path_t& path)
         const JsonObject glyph = value.toObject();
         Code& entry = s_symIdCodes[static_cast<size_t>(i)];
 
-        // Most glyphs have no alternate code point: a code that cannot be read is
-        // not worth a message, and keeps the entry's earlier value.
+        // A code that cannot be read keeps the entry's earlier value. Most glyphs
+        // have no alternate code point, so the misses are told only in debug mode.
         bool ok = false;
         const char32_t code = readCodepoint(glyph.value("codepoint").toString(), &ok);
         if (ok) {
             entry.smuflCode = code;
+        } else if (Quenor::debugMode) {
+            LOGD() << "could not read codepoint for glyph " << name.ascii();
         }
         const char32_t alternate = readCodepoint(glyph.value("alternateCodepoint").toString(), &ok);
         if (ok) {
             entry.alternateCode = alternate;
+        } else if (Quenor::debugMode) {
+            LOGD() << "could not read alternate codepoint for glyph " << name.ascii();
         }
     }
 

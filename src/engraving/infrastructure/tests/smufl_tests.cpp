@@ -8,6 +8,7 @@
 
 #include "global/tests/log_testsupport.h"
 
+#include "engraving/dom/quenor.h"
 #include "engraving/infrastructure/smufl.h"
 #include "engraving/internal/tests/engravingfont_testsupport.h"
 #include "engraving/types/symnames.h"
@@ -103,6 +104,29 @@ TEST_F(SmuflTests, unreadable_entries_keep_their_earlier_codes)
         EXPECT_EQ(Smufl::code(c.id).alternateCode, c.alternate);
     }
     EXPECT_TRUE(log.recorder.lines.empty());
+}
+
+TEST_F(SmuflTests, unreadable_codes_are_told_only_in_debug_mode)
+{
+    ivra::logger::testing::LoggerSandbox log;
+    ivra::logger::Logger::instance()->setLevel(ivra::logger::Level::Debug);
+    Quenor::debugMode = true;
+    const bool loaded = Smufl::loadGlyphNamesJson(DATA_DIR + "glyphnames_damaged.json");
+    Quenor::debugMode = false;
+    ASSERT_TRUE(loaded);
+
+    auto logged = [&](const std::string& text) {
+        for (const std::string& line : log.recorder.lines) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(logged("could not read codepoint for glyph noteheadBlack"));
+    EXPECT_TRUE(logged("could not read alternate codepoint for glyph noteheadBlack"));
+    EXPECT_TRUE(logged("could not read alternate codepoint for glyph noteheadWhole"));
+    EXPECT_FALSE(logged("glyph noteheadHalf"));
 }
 
 TEST_F(SmuflTests, glyph_names_that_cannot_be_read_leave_the_table_alone)
