@@ -1,8 +1,19 @@
 #pragma once
 
+#include <array>
+#include <vector>
+
+#include "global/types/string.h"
+
 #include "engravingitem.h"
 
 namespace tes::engraving {
+//! One note of the bagpipe scale.
+struct BagpipeNoteInfo {
+    orva::AsciiStringView name;
+    int32_t line = 0;  // half staff spaces down from the top line of a five-line staff
+    int32_t pitch = 0; // MIDI note number
+};
 
 class BagpipeEmbellishment : public EngravingItem
 {
@@ -17,6 +28,13 @@ public:
 
     EmbellishmentType embelType() const { return m_embelType; }
     void setEmbelType(EmbellishmentType t) { m_embelType = t; }
+
+    //! The embellishment's notes as indexes into the scale, in the order of the
+    //! note names; a name that is not in the scale is left out.
+    std::vector<size_t> resolveNoteList() const;
+
+    //! The bagpipe scale, from low G to high A.
+    static const std::array<BagpipeNoteInfo, 9> BAGPIPE_NOTEINFO_LIST;
 
 private:
     EmbellishmentType m_embelType = EmbellishmentType(0);
