@@ -84,11 +84,12 @@ std::shared_ptr<FontProvider> ownProvider()
     }();
     return p;
 }
-}
 
-static void BM_Qt_SymbolAdvanceAndBox(benchmark::State& state)
+// The same questions to either provider: Qt's or the own engine's.
+template<auto makeProvider>
+void BM_SymbolAdvanceAndBox(benchmark::State& state)
 {
-    const auto provider = qtProvider();
+    const auto provider = makeProvider();
     const Font f = musicFont();
     const auto& syms = symbols();
     for (auto _ : state) {
@@ -100,11 +101,11 @@ static void BM_Qt_SymbolAdvanceAndBox(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * QUESTIONS);
 }
-BENCHMARK(BM_Qt_SymbolAdvanceAndBox)->Unit(benchmark::kMillisecond);
 
-static void BM_Qt_TextAdvanceAndBox(benchmark::State& state)
+template<auto makeProvider>
+void BM_TextAdvanceAndBox(benchmark::State& state)
 {
-    const auto provider = qtProvider();
+    const auto provider = makeProvider();
     const Font f = textFont();
     const auto& t = texts();
     for (auto _ : state) {
@@ -116,7 +117,12 @@ static void BM_Qt_TextAdvanceAndBox(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * QUESTIONS);
 }
-BENCHMARK(BM_Qt_TextAdvanceAndBox)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_TEMPLATE(BM_SymbolAdvanceAndBox, qtProvider)->Name("BM_Qt_SymbolAdvanceAndBox")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_TextAdvanceAndBox, qtProvider)->Name("BM_Qt_TextAdvanceAndBox")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_SymbolAdvanceAndBox, ownProvider)->Name("BM_Own_SymbolAdvanceAndBox")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_TextAdvanceAndBox, ownProvider)->Name("BM_Own_TextAdvanceAndBox")->Unit(benchmark::kMillisecond);
 
 // Every question a new text: what the provider's remembered answers cannot help with.
 static void BM_Qt_TextAdvanceAndBoxUnique(benchmark::State& state)
@@ -187,38 +193,6 @@ static void BM_QtBare_TextAdvanceMetricsOnce(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * QUESTIONS);
 }
 BENCHMARK(BM_QtBare_TextAdvanceMetricsOnce)->Unit(benchmark::kMillisecond);
-
-static void BM_Own_SymbolAdvanceAndBox(benchmark::State& state)
-{
-    const auto provider = ownProvider();
-    const Font f = musicFont();
-    const auto& syms = symbols();
-    for (auto _ : state) {
-        for (int i = 0; i < QUESTIONS; ++i) {
-            const char32_t c = syms[i % syms.size()];
-            benchmark::DoNotOptimize(provider->horizontalAdvance(f, c));
-            benchmark::DoNotOptimize(provider->boundingRect(f, c));
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * QUESTIONS);
-}
-BENCHMARK(BM_Own_SymbolAdvanceAndBox)->Unit(benchmark::kMillisecond);
-
-static void BM_Own_TextAdvanceAndBox(benchmark::State& state)
-{
-    const auto provider = ownProvider();
-    const Font f = textFont();
-    const auto& t = texts();
-    for (auto _ : state) {
-        for (int i = 0; i < QUESTIONS; ++i) {
-            const String& s = t[i % t.size()];
-            benchmark::DoNotOptimize(provider->horizontalAdvance(f, s));
-            benchmark::DoNotOptimize(provider->boundingRect(f, s));
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * QUESTIONS);
-}
-BENCHMARK(BM_Own_TextAdvanceAndBox)->Unit(benchmark::kMillisecond);
 
 static void BM_RecordPaths(benchmark::State& state)
 {
