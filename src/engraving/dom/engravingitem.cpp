@@ -44,18 +44,6 @@ using orva::PointF;
 using orva::RectF;
 
 namespace {
-constexpr double DPMM = 1200.0 / 25.4;
-
-double readReal(const PropertyValue& v)
-{
-    switch (v.type()) {
-    case P_TYPE::REAL: return v.value<double>();
-    case P_TYPE::SPATIUM: return v.value<Spatium>().val();
-    case P_TYPE::MILLIMETRE: return v.value<orva::Millimetre>().val();
-    default: return 0.0;
-    }
-}
-
 bool isMeasureBaseType(ElementType t)
 {
     return t == ElementType::MEASURE || t == ElementType::HBOX || t == ElementType::VBOX
@@ -322,12 +310,12 @@ double EngravingItem::spatium() const
     }
     const EngravingItem* p = explicitParentItem(this);
     if (systemFlag() || (p && p->systemFlag())) {
-        return readReal(style().value(Sid::spatium));
+        return style().spatium();
     }
     if (const Staff* st = staff()) {
         return st->spatium(this);
     }
-    return readReal(style().value(Sid::spatium));
+    return style().spatium();
 }
 
 double EngravingItem::mag() const
@@ -340,7 +328,7 @@ double EngravingItem::magS() const
     if (!score()) {
         return mag();
     }
-    return mag() * (readReal(style().value(Sid::spatium)) / MStyle::defaultSpatium());
+    return mag() * (style().spatium() / MStyle::defaultSpatium());
 }
 
 double EngravingItem::defaultSpatium() const

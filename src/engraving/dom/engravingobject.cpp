@@ -29,28 +29,12 @@ using namespace tes::engraving;
 const ElementStyle EngravingObject::EMPTY_STYLE;
 
 namespace {
-// Score units per millimetre.
-constexpr double DPMM = 1200.0 / 25.4;
-}
-
-namespace {
 compat::DummyElement* dummyOf(const Score* score)
 {
     if (!score || !score->rootItem()) {
         return nullptr;
     }
     return score->rootItem()->dummy();
-}
-
-// Reading a real: real, millimetre and spatium payloads give their number.
-double readReal(const PropertyValue& v)
-{
-    switch (v.type()) {
-    case P_TYPE::REAL: return v.value<double>();
-    case P_TYPE::SPATIUM: return v.value<Spatium>().val();
-    case P_TYPE::MILLIMETRE: return v.value<orva::Millimetre>().val();
-    default: return 0.0;
-    }
 }
 }
 
@@ -343,7 +327,7 @@ PropertyValue EngravingObject::styleValue(Pid pid, Sid sid) const
     case P_TYPE::POINT: {
         orva::PointF val = st.value(sid).value<orva::PointF>();
         if (offsetIsSpatiumDependent()) {
-            const double sp = readReal(st.value(Sid::spatium));
+            const double sp = st.spatium();
             val = orva::PointF(val.x() * sp, val.y() * sp);
             if (isEngravingItem()) {
                 const EngravingItem* item = static_cast<const EngravingItem*>(this);
@@ -355,7 +339,7 @@ PropertyValue EngravingObject::styleValue(Pid pid, Sid sid) const
                 }
             }
         } else {
-            val = orva::PointF(val.x() * DPMM, val.y() * DPMM);
+            val = orva::PointF(val.x() * MStyle::DPMM, val.y() * MStyle::DPMM);
         }
         return PropertyValue(val);
     }
@@ -445,7 +429,7 @@ void EngravingObject::undoChangeProperty(Pid id, const PropertyValue& v, Propert
         changeProperties(this, id, v, ps);
         if (propertyFlags(Pid::OFFSET) == PropertyFlags::STYLED) {
             const double sp = isEngravingItem() ? static_cast<EngravingItem*>(this)->spatium()
-                              : readReal(style().value(Sid::spatium));
+                              : style().spatium();
             const orva::PointF so = style().value(getPropertyStyle(Pid::OFFSET)).value<orva::PointF>();
             const orva::PointF newOffset(so.x() * sp, so.y() * sp);
             // The replaced styled offset goes into the macro too, so that undo
