@@ -26,6 +26,37 @@ public:
     std::vector<std::string> lines;
 };
 
+// Records, as laid out, the lines the logger writes while it exists; the logger's
+// other destinations keep working.
+class LineRecorder : public LogDest
+{
+public:
+    explicit LineRecorder(const std::string& layout = "${type}|${tag}|${message}")
+        : LogDest(LogLayout(layout))
+    {
+        Logger::instance()->addDest(this);
+    }
+
+    ~LineRecorder() override { Logger::instance()->removeDest(this); }
+
+    std::string name() const override { return "LineRecorder"; }
+    void write(const LogMsg& msg) override { lines.push_back(m_layout.output(msg)); }
+
+    // How many recorded lines contain the text.
+    size_t count(const std::string& text) const
+    {
+        size_t n = 0;
+        for (const std::string& l : lines) {
+            n += l.find(text) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+
+    bool contains(const std::string& text) const { return count(text) > 0; }
+
+    std::vector<std::string> lines;
+};
+
 // Lends the process logger to a test: its destinations are replaced by one recorder,
 // and its level, types and destinations are put back afterwards.
 class LoggerSandbox
