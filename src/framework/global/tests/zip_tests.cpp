@@ -247,8 +247,8 @@ TEST(ZipContainer, commentsAtTheEndAreFound)
     put16(zip, eod + 20, 7);
     Buffer buf(zip.constData(), zip.size());
     ZipReader reader(&buf);
-    EXPECT_EQ(reader.fileInfoList().size(), 1u) << "a comment length that disagrees is only a warning";
-    EXPECT_EQ(reader.fileData("x"), ByteArray("x"));
+    EXPECT_TRUE(reader.fileInfoList().empty()) << "a comment length that disagrees is a format error";
+    EXPECT_TRUE(reader.hasError());
 }
 
 TEST(ZipContainer, hostSystemDecidesTheEntryKind)
@@ -633,7 +633,7 @@ TEST_F(ZipUnpackTest, unreadable_archive_is_a_failure)
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("out3/a.txt")));
 }
 
-TEST(ZipContainer, names_that_clean_alike_read_the_first_entry)
+TEST(ZipContainer, names_that_clean_alike_read_as_nothing)
 {
     // Found by fuzzing: "sub/" and "sub\0..." both clean to "sub".
     ByteArray out;
@@ -651,5 +651,5 @@ TEST(ZipContainer, names_that_clean_alike_read_the_first_entry)
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].filePath, list[1].filePath);
     EXPECT_TRUE(zip.fileData("sub").empty());
-    EXPECT_EQ(zip.status(), ZipContainer::NoError) << "the directory is read, without data";
+    EXPECT_EQ(zip.status(), ZipContainer::DataError) << "which of the two is meant cannot be told";
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include <zlib.h>
 
@@ -137,10 +138,22 @@ struct ZipContainer::Impl {
         Symlink = 2,
     };
 
+    // What a scan learns of one entry beyond its central header.
+    struct EntryState {
+        FileInfo info;
+        uint64_t dataOffset = 0;
+        //! Empty when the local record agrees with the central one and lies in the archive.
+        std::string damage;
+    };
+
+    static constexpr size_t AMBIGUOUS = std::numeric_limits<size_t>::max();
+
     io::IODevice* device = nullptr;
     bool dirty = true;
     std::vector<FileHeader> fileHeaders;
-    std::vector<std::string> cleanNames;
+    std::vector<EntryState> entries;
+    // Listed name -> entry index; AMBIGUOUS when several entries are listed under it.
+    std::unordered_map<std::string, size_t> nameIndex;
     ByteArray comment;
     uint32_t startOfDirectory = 0;
     Status status = NoError;
@@ -158,10 +171,12 @@ struct ZipContainer::Impl {
     }
 
     void scanFiles();
-    bool readCentralDirectory(uint64_t offset, size_t entries);
+    bool readCentralDirectory(uint64_t offset, uint64_t dirEnd, size_t count);
+    void checkLocalRecords(uint64_t dirOffset);
+    void indexNames();
     FileInfo fillFileInfo(size_t index) const;
     static std::string fixFilePath(const ByteArray& name);
-    ByteArray extract(const FileHeader& fh);
+    ByteArray extract(size_t index);
     bool inflateEntry(const uint8_t* src, size_t srcLen, uint32_t expectedSize, uint32_t expectedCrc, ByteArray& out) const;
     void addEntry(EntryType type, const std::string& fileName, const ByteArray& contents);
     bool deflateEntry(const ByteArray& contents, ByteArray& out) const;
@@ -217,13 +232,15 @@ void ZipContainer::Impl::scanFiles()
 
     dirty = false;
     fileHeaders.clear();
-    cleanNames.clear();
+    entries.clear();
+    nameIndex.clear();
     comment = ByteArray();
 
     const size_t size = device->size();
 
+    // The archive starts at the device's first byte, wherever a caller left it.
     uint8_t sig[4] = {};
-    const bool hasLocalHeader = device->read(sig, 4) == 4 && readUInt32(sig) == LOCAL_HEADER_SIG;
+    const bool hasLocalHeader = device->seek(0) && device->read(sig, 4) == 4 && readUInt32(sig) == LOCAL_HEADER_SIG;
     // An archive without entries begins with its end record.
     const bool startsWithEnd = !hasLocalHeader && readUInt32(sig) == END_OF_DIR_SIG;
     if (!hasLocalHeader && !startsWithEnd) {
@@ -232,83 +249,80 @@ void ZipContainer::Impl::scanFiles()
         return;
     }
 
-    // The end record, searched backwards from the end over the largest possible comment.
     if (size < END_OF_DIR_SIZE) {
         LOG_WARN() << "Zip: EndOfDirectory not found";
         setStatus(FormatError);
         return;
     }
 
+    // The end record, searched backwards from the end over the largest possible
+    // comment: the one whose comment runs exactly to the end of the archive.
     const size_t tailSize = std::min(size, END_OF_DIR_SIZE + MAX_COMMENT_SIZE);
     const size_t tailStart = size - tailSize;
-    if (!device->seek(tailStart)) {
-        setStatus(FormatError);
-        return;
-    }
     std::vector<uint8_t> tail(tailSize);
-    if (device->read(tail.data(), tailSize) != tailSize) {
+    if (!device->seek(tailStart) || device->read(tail.data(), tailSize) != tailSize) {
         setStatus(FormatError);
         return;
     }
 
     size_t found = std::string::npos;
-    size_t i = 0;
-    for (; i <= MAX_COMMENT_SIZE && i + END_OF_DIR_SIZE <= tailSize; ++i) {
+    bool signatureSeen = false;
+    for (size_t i = 0; i <= MAX_COMMENT_SIZE && i + END_OF_DIR_SIZE <= tailSize; ++i) {
         const size_t at = tailSize - END_OF_DIR_SIZE - i;
-        if (readUInt32(&tail[at]) == END_OF_DIR_SIG) {
+        if (readUInt32(&tail[at]) != END_OF_DIR_SIG) {
+            continue;
+        }
+        signatureSeen = true;
+        if (readUInt16(&tail[at + 20]) == i) {
             found = at;
             break;
         }
     }
 
     if (found == std::string::npos) {
-        LOG_WARN() << "Zip: EndOfDirectory not found";
+        LOG_WARN() << (signatureSeen ? "Zip: failed to parse zip file." : "Zip: EndOfDirectory not found");
         setStatus(FormatError);
         return;
     }
 
     const uint8_t* eod = &tail[found];
-    const size_t entries = readUInt16(eod + 10);
-    const uint32_t dirOffset = readUInt32(eod + 16);
-    const size_t commentLength = readUInt16(eod + 20);
+    const uint64_t eodPos = tailStart + found;
+    const size_t count = readUInt16(eod + 10);
+    const uint64_t dirSize = readUInt32(eod + 12);
+    const uint64_t dirOffset = readUInt32(eod + 16);
+    comment = ByteArray(eod + END_OF_DIR_SIZE, readUInt16(eod + 20));
 
-    if (startsWithEnd && entries != 0) {
-        LOG_WARN() << "Zip: not a zip file!";
+    // The directory fills exactly the bytes between its offset and the end record;
+    // a count that wrapped at 65536, or a size or offset that lies, shows here.
+    if (dirOffset + dirSize != eodPos || (startsWithEnd && count != 0)) {
+        LOG_WARN() << "Zip: the central directory does not end at the end record";
         setStatus(FormatError);
         return;
     }
 
-    if (commentLength != i) {
-        LOG_WARN() << "Zip: failed to parse zip file.";
-    }
-    const size_t commentBytes = std::min(i, commentLength);
-    comment = ByteArray(eod + END_OF_DIR_SIZE, commentBytes);
-
-    if (!readCentralDirectory(dirOffset, entries)) {
+    if (!readCentralDirectory(dirOffset, eodPos, count)) {
         setStatus(FormatError);
     }
 
-    cleanNames.reserve(fileHeaders.size());
-    for (const FileHeader& fh : fileHeaders) {
-        cleanNames.push_back(fixFilePath(fh.fileName));
-    }
+    checkLocalRecords(dirOffset);
+    indexNames();
 }
 
-bool ZipContainer::Impl::readCentralDirectory(uint64_t offset, size_t entries)
+bool ZipContainer::Impl::readCentralDirectory(uint64_t offset, uint64_t dirEnd, size_t count)
 {
-    const size_t size = device->size();
-    if (entries == 0) {
-        return true;
+    if (count == 0) {
+        return offset == dirEnd;
     }
-    if (offset >= size || !device->seek(offset)) {
+    if (!device->seek(offset)) {
         LOG_WARN() << "Zip: Failed to read complete header, index may be incomplete";
         return false;
     }
 
-    fileHeaders.reserve(std::min(entries, (size - offset) / CENTRAL_HEADER_SIZE + 1));
-    for (size_t n = 0; n < entries; ++n) {
+    fileHeaders.reserve(std::min<uint64_t>(count, (dirEnd - offset) / CENTRAL_HEADER_SIZE));
+    for (size_t n = 0; n < count; ++n) {
         FileHeader fh;
-        if (device->read(fh.h.b.data(), CENTRAL_HEADER_SIZE) != CENTRAL_HEADER_SIZE) {
+        if (device->pos() + CENTRAL_HEADER_SIZE > dirEnd
+            || device->read(fh.h.b.data(), CENTRAL_HEADER_SIZE) != CENTRAL_HEADER_SIZE) {
             LOG_WARN() << "Zip: Failed to read complete header, index may be incomplete";
             return false;
         }
@@ -318,20 +332,25 @@ bool ZipContainer::Impl::readCentralDirectory(uint64_t offset, size_t entries)
         }
 
         const size_t nameLength = fh.h.fileNameLength();
+        const size_t extraLength = fh.h.extraFieldLength();
+        const size_t commentLength = fh.h.fileCommentLength();
+        if (device->pos() + nameLength + extraLength + commentLength > dirEnd) {
+            LOG_WARN() << "Zip: Failed to read filename from zip index, index may be incomplete";
+            return false;
+        }
+
         fh.fileName = device->read(nameLength);
         if (fh.fileName.size() != nameLength) {
             LOG_WARN() << "Zip: Failed to read filename from zip index, index may be incomplete";
             return false;
         }
 
-        const size_t extraLength = fh.h.extraFieldLength();
         fh.extraField = device->read(extraLength);
         if (fh.extraField.size() != extraLength) {
             LOG_WARN() << "Zip: Failed to read extra field in zip file, skipping file, index may be incomplete";
             return false;
         }
 
-        const size_t commentLength = fh.h.fileCommentLength();
         fh.fileComment = device->read(commentLength);
         if (fh.fileComment.size() != commentLength) {
             LOG_WARN() << "Zip: Failed to read read file comment, index may be incomplete";
@@ -340,7 +359,112 @@ bool ZipContainer::Impl::readCentralDirectory(uint64_t offset, size_t entries)
 
         fileHeaders.push_back(std::move(fh));
     }
+
+    if (device->pos() != dirEnd) {
+        LOG_WARN() << "Zip: the entry count does not match the central directory";
+        return false;
+    }
     return true;
+}
+
+// Every entry's local record must lie before the directory, agree with its central
+// record and share no byte with another entry's record: overlapping records would
+// let a tiny archive stand for any amount of data.
+void ZipContainer::Impl::checkLocalRecords(uint64_t dirOffset)
+{
+    const size_t size = device->size();
+    const uint8_t* all = device->readData();
+
+    struct Extent {
+        uint64_t start = 0;
+        uint64_t end = 0;
+        size_t index = 0;
+    };
+    std::vector<Extent> extents;
+    extents.reserve(fileHeaders.size());
+
+    entries.resize(fileHeaders.size());
+    for (size_t i = 0; i < fileHeaders.size(); ++i) {
+        const CentralFileHeader& c = fileHeaders[i].h;
+        EntryState& e = entries[i];
+        e.info = fillFileInfo(i);
+
+        const uint64_t offset = c.offsetLocalHeader();
+        uint8_t local[LOCAL_HEADER_SIZE] = {};
+        if (offset + LOCAL_HEADER_SIZE > dirOffset || offset + LOCAL_HEADER_SIZE > size || !device->seek(offset)
+            || device->read(local, LOCAL_HEADER_SIZE) != LOCAL_HEADER_SIZE || readUInt32(local) != LOCAL_HEADER_SIG) {
+            e.damage = "the local header of the entry is damaged";
+            continue;
+        }
+
+        const uint16_t flags = readUInt16(local + 6);
+        const size_t nameLength = readUInt16(local + 26);
+        e.dataOffset = offset + LOCAL_HEADER_SIZE + nameLength + readUInt16(local + 28);
+        const uint64_t end = e.dataOffset + c.compressedSize();
+        if (end > dirOffset) {
+            e.damage = "the data of the entry is truncated";
+            continue;
+        }
+
+        const ByteArray& name = fileHeaders[i].fileName;
+        const bool sameName = nameLength == name.size()
+                              && (nameLength == 0 || (all ? std::memcmp(all + offset + LOCAL_HEADER_SIZE, name.constData(), nameLength) == 0
+                                                      : device->read(nameLength) == name));
+
+        // With a data descriptor (flag bit 3) the local CRC and sizes may be zero.
+        const bool deferred = flags & 0x08;
+        auto agrees = [deferred](uint32_t localValue, uint32_t centralValue) {
+            return localValue == centralValue || (deferred && localValue == 0);
+        };
+
+        if (!sameName) {
+            e.damage = "the local header names another entry";
+        } else if ((flags & 0x01) != (c.generalPurposeBits() & 0x01) || readUInt16(local + 8) != c.compressionMethod()) {
+            e.damage = "the local header disagrees with the central directory on flags or method";
+        } else if (!agrees(readUInt32(local + 14), c.crc32()) || !agrees(readUInt32(local + 18), c.compressedSize())
+                   || !agrees(readUInt32(local + 22), c.uncompressedSize())) {
+            e.damage = "the local header disagrees with the central directory on sizes";
+        } else {
+            extents.push_back({ offset, end, i });
+        }
+    }
+
+    std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.start < b.start; });
+    bool overlap = false;
+    uint64_t reach = 0; // the furthest end of the records before
+    size_t reacher = 0;
+    for (size_t k = 0; k < extents.size(); ++k) {
+        const Extent& x = extents[k];
+        if (k > 0 && x.start < reach) {
+            entries[reacher].damage = "the entry overlaps another entry";
+            entries[x.index].damage = "the entry overlaps another entry";
+            overlap = true;
+        }
+        if (x.end > reach) {
+            reach = x.end;
+            reacher = x.index;
+        }
+    }
+    if (overlap) {
+        LOG_WARN() << "Zip: entries overlap: the archive is not valid";
+        setStatus(FormatError);
+    }
+}
+
+void ZipContainer::Impl::indexNames()
+{
+    nameIndex.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& name = entries[i].info.filePath;
+        // Entries of unsupported systems are listed without a name and cannot be looked up.
+        if (name.empty()) {
+            continue;
+        }
+        auto [it, inserted] = nameIndex.emplace(name, i);
+        if (!inserted) {
+            it->second = AMBIGUOUS;
+        }
+    }
 }
 
 ZipContainer::FileInfo ZipContainer::Impl::fillFileInfo(size_t index) const
@@ -394,8 +518,11 @@ ZipContainer::FileInfo ZipContainer::Impl::fillFileInfo(size_t index) const
     return fileInfo;
 }
 
-ByteArray ZipContainer::Impl::extract(const FileHeader& fh)
+ByteArray ZipContainer::Impl::extract(size_t index)
 {
+    const FileHeader& fh = fileHeaders.at(index);
+    const EntryState& entry = entries.at(index);
+
     const uint16_t versionNeeded = fh.h.versionNeeded();
     if (versionNeeded >= 21) {
         LOG_WARN("Zip: .ZIP specification version %d implementation is needed to extract the data.", versionNeeded);
@@ -416,19 +543,16 @@ ByteArray ZipContainer::Impl::extract(const FileHeader& fh)
         return ByteArray();
     }
 
-    const size_t size = device->size();
-    const uint64_t localOffset = fh.h.offsetLocalHeader();
-    uint8_t local[LOCAL_HEADER_SIZE] = {};
-    if (localOffset + LOCAL_HEADER_SIZE > size || !device->seek(localOffset)
-        || device->read(local, LOCAL_HEADER_SIZE) != LOCAL_HEADER_SIZE || readUInt32(local) != LOCAL_HEADER_SIG) {
-        LOG_WARN() << "Zip: the local header of the entry is damaged";
+    if (!entry.damage.empty()) {
+        LOG_WARN() << "Zip: " << entry.damage << ": " << entry.info.filePath;
         setStatus(DataError);
         return ByteArray();
     }
 
-    const uint64_t dataOffset = localOffset + LOCAL_HEADER_SIZE + readUInt16(local + 26) + readUInt16(local + 28);
+    // The scan checked that the data lies inside the archive.
+    const uint64_t dataOffset = entry.dataOffset;
     const uint64_t compressedSize = fh.h.compressedSize();
-    if (dataOffset + compressedSize > size || !device->seek(dataOffset)) {
+    if (!device->seek(dataOffset)) {
         LOG_WARN() << "Zip: the data of the entry is truncated";
         setStatus(DataError);
         return ByteArray();
@@ -449,7 +573,8 @@ ByteArray ZipContainer::Impl::extract(const FileHeader& fh)
         src = compressed.constData();
     }
 
-    const uint16_t method = readUInt16(local + 8);
+    // The scan checked that the local header names the same method.
+    const uint16_t method = fh.h.compressionMethod();
     ByteArray out;
     if (method == 0) {
         if (compressedSize != expectedSize) {
@@ -787,9 +912,9 @@ std::vector<ZipContainer::FileInfo> ZipContainer::fileInfoList() const
 {
     m_impl->scanFiles();
     std::vector<FileInfo> files;
-    files.reserve(m_impl->fileHeaders.size());
-    for (size_t i = 0; i < m_impl->fileHeaders.size(); ++i) {
-        files.push_back(m_impl->fillFileInfo(i));
+    files.reserve(m_impl->entries.size());
+    for (const Impl::EntryState& e : m_impl->entries) {
+        files.push_back(e.info);
     }
     return files;
 }
@@ -797,8 +922,7 @@ std::vector<ZipContainer::FileInfo> ZipContainer::fileInfoList() const
 bool ZipContainer::fileExists(const std::string& fileName) const
 {
     m_impl->scanFiles();
-    const auto& names = m_impl->cleanNames;
-    return std::find(names.begin(), names.end(), fileName) != names.end();
+    return m_impl->nameIndex.count(fileName) > 0;
 }
 
 ByteArray ZipContainer::fileData(const std::string& fileName) const
@@ -808,12 +932,29 @@ ByteArray ZipContainer::fileData(const std::string& fileName) const
     }
 
     m_impl->scanFiles();
-    const auto& names = m_impl->cleanNames;
-    auto it = std::find(names.begin(), names.end(), fileName);
-    if (it == names.end()) {
+    auto it = m_impl->nameIndex.find(fileName);
+    if (it == m_impl->nameIndex.end()) {
         return ByteArray();
     }
-    return m_impl->extract(m_impl->fileHeaders.at(static_cast<size_t>(it - names.begin())));
+    if (it->second == Impl::AMBIGUOUS) {
+        LOG_WARN() << "Zip: more than one entry is named " << fileName << ": none is read";
+        m_impl->setStatus(DataError);
+        return ByteArray();
+    }
+    return m_impl->extract(it->second);
+}
+
+ByteArray ZipContainer::entryData(size_t index) const
+{
+    if (m_impl->status == DataError) {
+        m_impl->status = NoError;
+    }
+
+    m_impl->scanFiles();
+    if (index >= m_impl->entries.size()) {
+        return ByteArray();
+    }
+    return m_impl->extract(index);
 }
 
 void ZipContainer::addFile(const std::string& fileName, const ByteArray& data)

@@ -16,12 +16,19 @@ namespace orva {
 // with data, a central directory, an end record), stored or raw-deflated entries,
 // no encryption, no ZIP64, no multi-disk archives.
 //
-// Reading checks what it reads: an archive whose directory cannot be found or read
-// sets FormatError; an entry whose data is truncated, fails to inflate, has the
-// wrong size or the wrong CRC-32, or needs a feature this reader lacks, is returned
-// empty with DataError (cleared again by the next fileData()). Output never grows
-// beyond the entry's declared size, and entries above MAX_ENTRY_SIZE are refused,
-// so a hostile archive cannot exhaust memory.
+// Reading checks what it reads. The archive starts at the device's first byte. An
+// archive whose directory cannot be found or read, whose end record disagrees with
+// the directory (count, size, offset, comment length), or whose entries overlap
+// sets FormatError. An entry whose local record disagrees with its central record,
+// overlaps another, is truncated, fails to inflate, has the wrong size or CRC-32,
+// or needs a feature this reader lacks, is returned empty with DataError (cleared
+// again by the next read). Output never grows beyond the entry's declared size, and
+// entries above MAX_ENTRY_SIZE are refused, so a hostile archive cannot exhaust
+// memory.
+//
+// Names: fileExists() and fileData() look up the names exactly as fileInfoList()
+// lists them; an entry listed without a name (an unsupported host system) cannot be
+// looked up, and a name listed for several entries reads as nothing, with DataError.
 //
 // Writing refuses what the classic format cannot hold (more than 65535 entries,
 // sizes or offsets of 4 GiB and more) with LimitError and stores an entry
@@ -73,6 +80,8 @@ public:
     std::vector<FileInfo> fileInfoList() const;
     bool fileExists(const std::string& fileName) const;
     ByteArray fileData(const std::string& fileName) const;
+    //! The data of the entry at that place of fileInfoList().
+    ByteArray entryData(size_t index) const;
 
     void addFile(const std::string& fileName, const ByteArray& data);
     void addDirectory(const std::string& dirName);
