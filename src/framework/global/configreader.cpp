@@ -7,60 +7,60 @@
 using namespace orva;
 
 namespace {
-void fillList(ValList& list, const JsonValue& jv);
+// depth: the containers above jv. Parsing already refuses deeper documents; the
+// check keeps this walk bounded whatever document it is given.
+Val toVal(const JsonValue& jv, size_t depth);
 
-void fillMap(ValMap& map, const std::string& key, const JsonValue& jv)
+ValList toList(const JsonValue& jv, size_t depth)
 {
-    if (jv.isNull()) {
-        return;
-    }
-    if (jv.isBool()) {
-        map[key] = Val(jv.toBool());
-    } else if (jv.isNumber()) {
-        map[key] = Val(jv.toDouble());
-    } else if (jv.isString()) {
-        map[key] = Val(jv.toStdString());
-    } else if (jv.isArray()) {
-        ValList list;
-        fillList(list, jv);
-        map[key] = Val(list);
-    } else if (jv.isObject()) {
-        ValMap inner;
-        const JsonObject obj = jv.toObject();
-        for (const std::string& k : obj.keys()) {
-            fillMap(inner, k, obj.value(k));
-        }
-        map[key] = Val(inner);
-    }
-}
-
-void fillList(ValList& list, const JsonValue& jv)
-{
+    ValList list;
     const JsonArray arr = jv.toArray();
     for (size_t i = 0; i < arr.size(); ++i) {
         const JsonValue item = arr.at(i);
-        if (item.isNull()) {
-            continue;
-        }
-        if (item.isBool()) {
-            list.push_back(Val(item.toBool()));
-        } else if (item.isNumber()) {
-            list.push_back(Val(item.toDouble()));
-        } else if (item.isString()) {
-            list.push_back(Val(item.toStdString()));
-        } else if (item.isArray()) {
-            ValList inner;
-            fillList(inner, item);
-            list.push_back(Val(inner));
-        } else if (item.isObject()) {
-            ValMap inner;
-            const JsonObject obj = item.toObject();
-            for (const std::string& k : obj.keys()) {
-                fillMap(inner, k, obj.value(k));
-            }
-            list.push_back(Val(inner));
+        Val v = item.isNull() ? Val() : toVal(item, depth + 1);
+        if (!v.isNull()) {
+            list.push_back(std::move(v));
         }
     }
+    return list;
+}
+
+ValMap toMap(const JsonValue& jv, size_t depth)
+{
+    ValMap map;
+    const JsonObject obj = jv.toObject();
+    for (const std::string& k : obj.keys()) {
+        const JsonValue member = obj.value(k);
+        Val v = member.isNull() ? Val() : toVal(member, depth + 1);
+        if (!v.isNull()) {
+            map[k] = std::move(v);
+        }
+    }
+    return map;
+}
+
+Val toVal(const JsonValue& jv, size_t depth)
+{
+    if (jv.isBool()) {
+        return Val(jv.toBool());
+    }
+    if (jv.isNumber()) {
+        return Val(jv.toDouble());
+    }
+    if (jv.isString()) {
+        return Val(jv.toStdString());
+    }
+    if ((jv.isArray() || jv.isObject()) && depth >= JsonDocument::MAX_DEPTH) {
+        LOG_ERROR() << "configuration nested deeper than " << JsonDocument::MAX_DEPTH << " levels: left out";
+        return Val();
+    }
+    if (jv.isArray()) {
+        return Val(toList(jv, depth));
+    }
+    if (jv.isObject()) {
+        return Val(toMap(jv, depth));
+    }
+    return Val();
 }
 }
 
@@ -83,7 +83,11 @@ ConfigReader::Config ConfigReader::read(const io::path_t& path)
     Config config;
     const JsonObject root = doc.rootObject();
     for (const std::string& key : root.keys()) {
-        fillMap(config, key, root.value(key));
+        const JsonValue member = root.value(key);
+        Val v = member.isNull() ? Val() : toVal(member, 1);
+        if (!v.isNull()) {
+            config[key] = std::move(v);
+        }
     }
     return config;
 }

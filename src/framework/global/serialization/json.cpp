@@ -1,11 +1,14 @@
 #include "json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <exception>
 #include <limits>
 
 #include <picojson.h>
+#include <utf8.h>
+
+#include "global/log.h"
 
 using namespace orva;
 
@@ -140,8 +143,17 @@ void printNumber(double v, std::string& out)
     out += s;
 }
 
-void printString(const std::string& s, std::string& out)
+void printString(const std::string& text, std::string& out)
 {
+    // Strings set through the API may hold invalid UTF-8; printed as it is it would
+    // make a document that no reader (this one included) accepts.
+    std::string replaced;
+    const bool valid = utf8::find_invalid(text.begin(), text.end()) == text.end();
+    if (!valid) {
+        utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(replaced));
+    }
+    const std::string& s = valid ? text : replaced;
+
     static const char hex[] = "0123456789abcdef";
     out += '"';
     for (unsigned char c : s) {
@@ -182,8 +194,18 @@ void printIndent(int level, std::string& out)
     out.append(static_cast<size_t>(level) * picojson::INDENT_WIDTH, ' ');
 }
 
-void print(const Pico& v, int indent, std::string& out)
+// depth: the containers around v. A value built deeper than a parse accepts is
+// printed as null, so that printing never recurses further than parsing and what is
+// printed reads back.
+void print(const Pico& v, int indent, size_t depth, std::string& out)
 {
+    const bool container = v.is<picojson::array>() || v.is<picojson::object>();
+    if (container && depth >= JsonDocument::MAX_DEPTH) {
+        LOG_ERROR() << "JSON nested deeper than " << JsonDocument::MAX_DEPTH << " levels: printed as null";
+        out += "null";
+        return;
+    }
+
     if (v.is<picojson::null>()) {
         out += "null";
     } else if (v.is<bool>()) {
@@ -203,7 +225,7 @@ void print(const Pico& v, int indent, std::string& out)
             if (inner >= 0) {
                 printIndent(inner, out);
             }
-            print(arr[i], inner, out);
+            print(arr[i], inner, depth + 1, out);
         }
         if (indent >= 0 && !arr.empty()) {
             printIndent(indent, out);
@@ -227,13 +249,150 @@ void print(const Pico& v, int indent, std::string& out)
             if (inner >= 0) {
                 out += ' ';
             }
-            print(member, inner, out);
+            print(member, inner, depth + 1, out);
         }
         if (indent >= 0 && !obj.empty()) {
             printIndent(indent, out);
         }
         out += '}';
     }
+}
+
+// ---------------------------------------------------------------------------------
+// Parsing
+
+using Input = picojson::input<const char*>;
+
+// The library's own context, except that objects and arrays both count towards the
+// nesting limit, and numbers beyond the double range fail instead of throwing.
+class LimitedContext
+{
+public:
+    struct State {
+        size_t depth = 0;
+        bool tooDeep = false;
+        bool outOfRange = false;
+    };
+
+    LimitedContext(Pico* out, State* state)
+        : m_out(out), m_state(state) {}
+
+    bool set_null()
+    {
+        *m_out = Pico();
+        return true;
+    }
+
+    bool set_bool(bool b)
+    {
+        *m_out = Pico(b);
+        return true;
+    }
+
+    bool set_number(double f)
+    {
+        if (!std::isfinite(f)) {
+            m_state->outOfRange = true;
+            return false;
+        }
+        *m_out = Pico(f);
+        return true;
+    }
+
+    bool parse_string(Input& in)
+    {
+        *m_out = Pico(picojson::string_type, false);
+        return picojson::_parse_string(m_out->get<std::string>(), in);
+    }
+
+    bool parse_array_start()
+    {
+        if (!enter()) {
+            return false;
+        }
+        *m_out = Pico(picojson::array_type, false);
+        return true;
+    }
+
+    bool parse_array_item(Input& in, size_t)
+    {
+        picojson::array& a = m_out->get<picojson::array>();
+        a.push_back(Pico());
+        LimitedContext ctx(&a.back(), m_state);
+        return picojson::_parse(ctx, in);
+    }
+
+    bool parse_array_stop(size_t)
+    {
+        --m_state->depth;
+        return true;
+    }
+
+    bool parse_object_start()
+    {
+        if (!enter()) {
+            return false;
+        }
+        *m_out = Pico(picojson::object_type, false);
+        return true;
+    }
+
+    bool parse_object_item(Input& in, const std::string& key)
+    {
+        picojson::object& o = m_out->get<picojson::object>();
+        LimitedContext ctx(&o[key], m_state);
+        return picojson::_parse(ctx, in);
+    }
+
+    bool parse_object_stop()
+    {
+        --m_state->depth;
+        return true;
+    }
+
+private:
+    bool enter()
+    {
+        if (m_state->depth >= JsonDocument::MAX_DEPTH) {
+            m_state->tooDeep = true;
+            return false;
+        }
+        ++m_state->depth;
+        return true;
+    }
+
+    Pico* m_out = nullptr;
+    State* m_state = nullptr;
+};
+
+int lineAt(const char* begin, const char* pos)
+{
+    return 1 + static_cast<int>(std::count(begin, pos, '\n'));
+}
+
+// What follows pos on its line, without control characters.
+std::string restOfLine(const char* pos, const char* end)
+{
+    std::string rest;
+    for (; pos != end && *pos != '\n'; ++pos) {
+        if (static_cast<unsigned char>(*pos) >= ' ') {
+            rest.push_back(*pos);
+        }
+    }
+    return rest;
+}
+
+std::string parseError(const char* begin, const char* pos, const char* end, const LimitedContext::State& state)
+{
+    const std::string line = std::to_string(lineAt(begin, pos));
+    if (state.tooDeep) {
+        return "syntax error at line " + line + ": nested deeper than " + std::to_string(JsonDocument::MAX_DEPTH)
+               + " levels";
+    }
+    if (state.outOfRange) {
+        return "syntax error: number out of range at line " + line;
+    }
+    return "syntax error at line " + line + " near: " + restOfLine(pos, end);
 }
 }
 
@@ -566,7 +725,7 @@ ByteArray JsonDocument::toJson(Format format) const
 {
     std::string out;
     const bool indented = format == Format::Indented;
-    print(m_data->value, indented ? 0 : -1, out);
+    print(m_data->value, indented ? 0 : -1, 0, out);
     if (indented) {
         out += '\n';
     }
@@ -580,11 +739,30 @@ JsonDocument JsonDocument::fromJson(const ByteArray& data, std::string* err)
     const char* end = begin + data.size();
 
     std::string parseErr;
-    try {
-        picojson::parse(doc->value, begin, end, &parseErr);
-    } catch (const std::exception&) {
-        // The library throws for numbers beyond the double range.
-        parseErr = "syntax error: number out of range";
+    // Invalid UTF-8 is refused whole: a string that cannot be decoded would be
+    // passed on, and printed back, as broken text.
+    const char* invalid = utf8::find_invalid(begin, end);
+    if (invalid != end) {
+        parseErr = "invalid UTF-8 at line " + std::to_string(lineAt(begin, invalid)) + ", byte "
+                   + std::to_string(invalid - begin);
+    } else {
+        Input in(begin, end);
+        LimitedContext::State state;
+        LimitedContext ctx(&doc->value, &state);
+        if (!picojson::_parse(ctx, in)) {
+            const char* at = in.cur();
+            parseErr = parseError(begin, at, end, state);
+        } else {
+            // Only whitespace may follow the document.
+            const char* at = in.cur();
+            while (at != end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r')) {
+                ++at;
+            }
+            if (at != end) {
+                parseErr = "syntax error at line " + std::to_string(lineAt(begin, at)) + " near: "
+                           + restOfLine(at, end) + " (text after the document)";
+            }
+        }
     }
 
     if (!parseErr.empty() && err) {

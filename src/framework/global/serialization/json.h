@@ -183,6 +183,10 @@ public:
         Compact = 1,
     };
 
+    //! Objects and arrays nested deeper fail to parse, and print as null: deep
+    //! nesting would exhaust the stack of every recursive walk over a document.
+    static constexpr size_t MAX_DEPTH = 512;
+
     JsonDocument(std::shared_ptr<JsonData> data = nullptr);
     JsonDocument(const JsonObject& obj);
     JsonDocument(const JsonArray& arr);
@@ -195,8 +199,11 @@ public:
     //! Members in ascending key order; whole numbers below 2^53 as integers, other
     //! numbers with up to six decimals.
     ByteArray toJson(Format format = Format::Indented) const;
-    //! On failure *err (when given) receives "syntax error at line N near: ..." and the
-    //! document holds what was parsed up to the error; on success *err is left alone.
+    //! One value, then only whitespace. Invalid UTF-8 anywhere, nesting deeper than
+    //! MAX_DEPTH and numbers beyond the double range fail. On failure *err (when given)
+    //! receives a text naming the line ("syntax error at line N near: ...", "invalid
+    //! UTF-8 at line N, byte M") and the document holds what was parsed up to the
+    //! error; on success *err is left alone.
     static JsonDocument fromJson(const ByteArray& data, std::string* err = nullptr);
 
 private:
