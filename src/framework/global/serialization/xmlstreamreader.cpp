@@ -1,6 +1,9 @@
 #include "xmlstreamreader.h"
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
 #include <string_view>
 
 #include <QByteArray>
@@ -75,6 +78,139 @@ struct StringWriter : pugi::xml_writer {
     std::string out;
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
+
+// The declared entities, each with its replacement text expanded once, when the
+// DOCTYPE is read.
+class EntityTable
+{
+public:
+    bool empty() const { return m_entities.empty(); }
+
+    void clear()
+    {
+        m_entities.clear();
+        m_byName.clear();
+    }
+
+    // Takes the declarations (reference form -> replacement text, in the order of
+    // their reference forms) and expands each replacement text.
+    void assign(const std::map<String, std::string>& declared)
+    {
+        clear();
+        m_entities.reserve(declared.size());
+        m_byName.reserve(declared.size());
+        for (const auto& [key, value] : declared) {
+            std::string name = key.toStdString();
+            name = name.substr(1, name.size() - 2); // drop '&' and ';'
+            m_byName.emplace(name, m_entities.size());
+            m_entities.push_back(Entity { value, std::string(), false });
+        }
+
+        // Later ranks first: each replacement text refers only to later ones.
+        size_t memo = 0;
+        for (size_t r = m_entities.size(); r-- > 0;) {
+            Entity& e = m_entities[r];
+            bool overflow = false;
+            std::string expanded = expand(e.value, r + 1, overflow);
+            memo += expanded.size();
+            if (overflow || memo > MEMO_BUDGET) {
+                e.overflow = true;
+            } else {
+                e.expanded = std::move(expanded);
+            }
+        }
+    }
+
+    // The text with every reference to a declared entity of rank minRank or later
+    // replaced; overflow is set (and the result is not to be used) when the text
+    // would grow beyond the limit.
+    std::string expand(std::string_view text, size_t minRank, bool& overflow) const
+    {
+        std::string out;
+        size_t i = 0;
+        for (;;) {
+            const size_t amp = text.find('&', i);
+            const size_t stop = amp == std::string_view::npos ? amp : text.find_first_of("&;", amp + 1);
+            if (stop == std::string_view::npos) {
+                out.append(text.substr(i));
+                break;
+            }
+            if (text[stop] == '&') {
+                // No reference begins at amp: go on from the next ampersand.
+                out.append(text.substr(i, stop - i));
+                i = stop;
+                continue;
+            }
+
+            auto it = m_byName.find(text.substr(amp + 1, stop - amp - 1));
+            if (it != m_byName.end() && it->second >= minRank) {
+                const Entity& e = m_entities[it->second];
+                if (e.overflow) {
+                    overflow = true;
+                    return std::string();
+                }
+                out.append(text.substr(i, amp - i));
+                out.append(e.expanded);
+            } else {
+                out.append(text.substr(i, stop + 1 - i));
+            }
+            i = stop + 1;
+            if (out.size() > XmlStreamReader::MAX_EXPANDED_TEXT) {
+                overflow = true;
+                return std::string();
+            }
+        }
+        if (out.size() > XmlStreamReader::MAX_EXPANDED_TEXT) {
+            overflow = true;
+            return std::string();
+        }
+        return out;
+    }
+
+private:
+    // All expanded replacement texts together: beyond it, entities count as too large.
+    static constexpr size_t MEMO_BUDGET = 8 * XmlStreamReader::MAX_EXPANDED_TEXT;
+
+    struct Entity {
+        std::string value;
+        std::string expanded;
+        bool overflow = false;
+    };
+
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+
+    std::vector<Entity> m_entities; // in the order of their reference forms
+    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> m_byName;
+};
+
+// The first character of a set at or after a position, remembered across calls
+// whose positions only grow, so that repeated searches stay linear.
+class FirstOf
+{
+public:
+    FirstOf(std::string_view text, const char* set)
+        : m_text(text), m_set(set) {}
+
+    size_t find(size_t from)
+    {
+        if (!m_valid || from < m_from || (m_at != std::string_view::npos && from > m_at)) {
+            m_at = m_text.find_first_of(m_set, from);
+            m_from = from;
+            m_valid = true;
+        }
+        return m_at;
+    }
+
+private:
+    std::string_view m_text;
+    const char* m_set = nullptr;
+    size_t m_from = 0;
+    size_t m_at = 0;
+    bool m_valid = false;
+};
 }
 
 struct XmlStreamReader::Xml {
@@ -84,6 +220,7 @@ struct XmlStreamReader::Xml {
     ptrdiff_t offset = 0;
     int encoding = 0;
     String customErr;
+    EntityTable entities;
 };
 
 XmlStreamReader::XmlStreamReader()
@@ -122,7 +259,7 @@ void XmlStreamReader::setData(const ByteArray& data)
     m_xml->doc.reset();
     m_xml->node = pugi::xml_node();
     m_xml->customErr = String();
-    m_entities.clear();
+    m_xml->entities.clear();
     m_token = Invalid;
 
     if (data.size() <= 3) {
@@ -363,29 +500,21 @@ std::vector<XmlStreamReader::Attribute> XmlStreamReader::attributes() const
     return result;
 }
 
-String XmlStreamReader::expandEntities(const String& text) const
+String XmlStreamReader::expandEntities(const char* utf8) const
 {
-    if (m_entities.empty()) {
-        return text;
+    const std::string_view text = utf8 ? std::string_view(utf8) : std::string_view();
+    if (m_xml->entities.empty() || text.find('&') == std::string_view::npos) {
+        return String::fromUtf8(text);
     }
 
-    String result = text;
-    for (const auto& [key, value] : m_entities) {
-        const size_t n = result.count(key);
-        if (n == 0) {
-            continue;
-        }
-        if (value.size() > key.size()) {
-            const size_t growth = n * (value.size() - key.size());
-            if (result.size() + growth > MAX_EXPANDED_TEXT) {
-                LOG_ERROR() << "entity expansion limit exceeded";
-                m_xml->customErr = String(u"entity expansion limit exceeded");
-                return result;
-            }
-        }
-        result.replace(key, value);
+    bool overflow = false;
+    const std::string expanded = m_xml->entities.expand(text, 0, overflow);
+    if (overflow) {
+        LOG_ERROR() << "entity expansion limit exceeded";
+        m_xml->customErr = String(u"entity expansion limit exceeded");
+        return String::fromUtf8(text);
     }
-    return result;
+    return String::fromUtf8(expanded);
 }
 
 void XmlStreamReader::tryParseEntity(Xml* xml)
@@ -396,6 +525,15 @@ void XmlStreamReader::tryParseEntity(Xml* xml)
         return;
     }
 
+    // Every search below moves forward only, so the scan stays linear in the
+    // DOCTYPE however its declarations are broken.
+    FirstOf nameEnd(t, " \t\n\r\"'>");
+    FirstOf quote(t, "\"'");
+    bool unclosed[2] = { false, false }; // no closing ' / " after some point
+
+    std::map<String, std::string> declared;
+    size_t count = 0;
+    bool malformedReported = false;
     const size_t n = t.size();
     size_t pos = 0;
     for (;;) {
@@ -416,36 +554,46 @@ void XmlStreamReader::tryParseEntity(Xml* xml)
         }
 
         const size_t nameStart = p;
-        while (p < n && !isEntitySpace(t[p]) && t[p] != '"' && t[p] != '\'' && t[p] != '>') {
-            ++p;
-        }
+        p = std::min(nameEnd.find(p), n);
         std::string_view name = t.substr(nameStart, p - nameStart);
         if (!name.empty() && name.front() == '%') {
             name.remove_prefix(1);
         }
 
-        const size_t open = t.find_first_of("\"'", p);
+        const size_t open = quote.find(p);
         if (open == std::string_view::npos) {
-            pos = entity + 6;
-            continue;
+            // No literal follows anywhere: no later declaration can have one either.
+            break;
         }
-        const size_t close = t.find(t[open], open + 1);
+        const int kind = t[open] == '"' ? 1 : 0;
+        const size_t close = unclosed[kind] ? std::string_view::npos : t.find(t[open], open + 1);
         if (close == std::string_view::npos) {
+            unclosed[kind] = true;
             pos = entity + 6;
             continue;
         }
 
         const String entityName = String::fromUtf8(name).trimmed();
         if (entityName.empty()) {
-            LOG_WARN() << "Ignoring malformed ENTITY: " << value;
+            // Once per DOCTYPE, and cut short: a hostile one repeats the mistake.
+            if (!malformedReported) {
+                malformedReported = true;
+                LOG_WARN() << "Ignoring malformed ENTITY: " << t.substr(0, 200);
+            }
+        } else if (++count > MAX_ENTITY_DECLARATIONS) {
+            LOG_ERROR() << "more than " << MAX_ENTITY_DECLARATIONS << " entity declarations: the rest are ignored";
+            xml->customErr = String(u"too many entity declarations");
+            break;
         } else {
             String key(u"&");
             key += entityName;
             key += Char(u';');
-            m_entities[key] = String::fromUtf8(t.substr(open + 1, close - open - 1));
+            declared[key] = std::string(t.substr(open + 1, close - open - 1));
         }
         pos = close + 1;
     }
+
+    xml->entities.assign(declared);
 }
 
 String XmlStreamReader::nodeValue(Xml* xml) const
@@ -455,7 +603,7 @@ String XmlStreamReader::nodeValue(Xml* xml) const
         return String();
     }
     const char* raw = isTextNode(node) ? node.value() : node.name();
-    return expandEntities(String::fromUtf8(raw));
+    return expandEntities(raw);
 }
 
 String XmlStreamReader::text() const
@@ -464,7 +612,7 @@ String XmlStreamReader::text() const
     if (!node || !isTextNode(node)) {
         return String();
     }
-    return expandEntities(String::fromUtf8(node.value()));
+    return expandEntities(node.value());
 }
 
 AsciiStringView XmlStreamReader::asciiText() const

@@ -18,10 +18,12 @@ namespace orva {
 // lives and until the next setData().
 //
 // Entities declared in the DOCTYPE are expanded in texts (not in attribute values
-// or raw views). Expansion is bounded: a text that would grow past
-// MAX_EXPANDED_TEXT is left unexpanded at that point and the reader raises an
-// error, so nested declarations cannot blow up memory. External entities are never
-// fetched.
+// or raw views), in one pass over the text; a replacement text is expanded by the
+// entities whose reference form sorts after its own. Expansion is bounded: a text
+// that would grow past MAX_EXPANDED_TEXT is left unexpanded and the reader raises an
+// error, so nested declarations cannot blow up memory. A DOCTYPE that declares more
+// than MAX_ENTITY_DECLARATIONS entities raises an error and the rest are ignored.
+// External entities are never fetched.
 class XmlStreamReader
 {
 public:
@@ -50,6 +52,7 @@ public:
     };
 
     static constexpr size_t MAX_EXPANDED_TEXT = 1 << 20;
+    static constexpr size_t MAX_ENTITY_DECLARATIONS = 1024;
 
     XmlStreamReader();
     explicit XmlStreamReader(io::IODevice* device);
@@ -102,12 +105,11 @@ private:
     struct Xml;
 
     String nodeValue(Xml* xml) const;
-    String expandEntities(const String& text) const;
+    String expandEntities(const char* utf8) const;
     void tryParseEntity(Xml* xml);
     const char* findAttributeValue(const char* name) const;
 
     Xml* m_xml = nullptr;
     TokenType m_token = TokenType::NoToken;
-    std::map<String, String> m_entities;
 };
 }
