@@ -30,16 +30,29 @@ TextStream::TextStream(io::IODevice* device)
 
 TextStream::~TextStream()
 {
-    if (m_device && m_device->isOpen()) {
+    if (canWrite()) {
         writeBuffer();
     } else if (!m_buf.empty()) {
-        LOG_WARN() << "text stream destroyed with " << m_buf.size() << " unwritten bytes and no open device";
+        LOG_ERROR() << "text stream destroyed with " << m_buf.size() << " unwritten bytes and no open device";
     }
 }
 
 void TextStream::setDevice(io::IODevice* device)
 {
     m_device = device;
+}
+
+bool TextStream::canWrite() const
+{
+    return m_device && m_device->isOpen();
+}
+
+void TextStream::failUndelivered(const char* when)
+{
+    if (!m_error) {
+        LOG_ERROR() << "text stream: " << when << " with no open device: " << m_buf.size() << " bytes not delivered";
+    }
+    m_error = true;
 }
 
 void TextStream::writeBuffer()
@@ -57,16 +70,26 @@ void TextStream::writeBuffer()
 
 void TextStream::flush()
 {
-    if (m_device && m_device->isOpen()) {
+    if (canWrite()) {
         writeBuffer();
+    } else if (!m_buf.empty()) {
+        // Kept (it is bounded by the full-buffer rule) for a device set later, but
+        // the caller learns that this flush did not deliver it.
+        failUndelivered("flush");
     }
 }
 
 void TextStream::flushIfFull()
 {
-    if (m_buf.size() > BUFFER_SIZE && m_device && m_device->isOpen()) {
-        writeBuffer();
+    if (m_buf.size() <= BUFFER_SIZE) {
+        return;
     }
+    if (canWrite()) {
+        writeBuffer();
+        return;
+    }
+    failUndelivered("buffer full");
+    m_buf.clear();
 }
 
 void TextStream::write(const char* data, size_t len)

@@ -20,7 +20,10 @@ class String;
 // same way in every locale.
 //
 // hasError() tells that the device took fewer bytes than it was handed, or that
-// buffered text had to be dropped: a failed save is never silent.
+// the text could not be delivered: a flush, or a full buffer, met no device or a
+// closed one. A full buffer that cannot be delivered is dropped rather than kept
+// growing, so memory stays bounded: a failed save is never silent and never eats
+// the machine's memory.
 class TextStream
 {
 public:
@@ -61,6 +64,8 @@ public:
 private:
     void flushIfFull();
     void writeBuffer();
+    bool canWrite() const;
+    void failUndelivered(const char* when);
 
     io::IODevice* m_device = nullptr;
     std::vector<char> m_buf;

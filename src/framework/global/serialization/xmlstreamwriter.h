@@ -17,7 +17,9 @@ namespace orva {
 // through a buffered text stream. Values and attribute values are escaped; names,
 // the raw forms and the DOCTYPE text are written as given and are for trusted
 // structural text only. hasError() tells that the device did not take all the
-// text, so a failed save can be detected.
+// text, or that text was pending when a flush or a full buffer found no open
+// device (text that cannot be delivered is not kept growing), so a failed save
+// can be detected.
 class XmlStreamWriter
 {
 public:

@@ -138,10 +138,10 @@ TEST(TextStream, failed_write_is_reported)
     TextStream keeps(&closed);
     keeps << "kept";
     keeps.flush();
-    EXPECT_FALSE(keeps.hasError()) << "a closed device only keeps the text buffered";
+    EXPECT_TRUE(keeps.hasError()) << "a flush that delivers nothing is a failure";
     closed.open(io::IODevice::WriteOnly);
     keeps.flush();
-    EXPECT_EQ(text(closed.data()), "kept");
+    EXPECT_EQ(text(closed.data()), "kept") << "the text stays for a device opened later";
 }
 
 TEST(XmlStreamWriter, linesIndentationAndEscaping)
@@ -275,4 +275,49 @@ TEST(XmlStreamWriter, largeDocumentsReachTheDeviceInBlocks)
     for (size_t i = 0; i + 1 < dev.writes.size(); ++i) {
         EXPECT_GT(dev.writes[i], TextStream::BUFFER_SIZE);
     }
+}
+
+TEST(TextStream, text_without_an_open_device_is_an_error_and_stays_bounded)
+{
+    struct Case {
+        bool device;
+        const char* label;
+    };
+    for (const Case& c : { Case { false, "no device" }, Case { true, "a closed device" } }) {
+        SCOPED_TRACE(c.label);
+        io::Buffer closed;
+        TextStream ts(c.device ? &closed : nullptr);
+        const std::string line(1000, 'x');
+        ts << line;
+        EXPECT_FALSE(ts.hasError()) << "below the buffer size nothing is due yet";
+        for (int i = 0; i < 1000; ++i) {
+            ts << line;
+        }
+        EXPECT_TRUE(ts.hasError());
+
+        // What a flush would hand over stays within one buffer.
+        CountingDevice dev;
+        dev.open(io::IODevice::WriteOnly);
+        ts.setDevice(&dev);
+        ts.flush();
+        EXPECT_LE(dev.data.size(), TextStream::BUFFER_SIZE + line.size());
+    }
+}
+
+TEST(XmlStreamWriter, writing_without_an_open_device_is_reported)
+{
+    io::Buffer closed;
+    XmlStreamWriter xml(&closed);
+    xml.startDocument();
+    xml.element("a", 1);
+    xml.flush();
+    EXPECT_TRUE(xml.hasError());
+
+    XmlStreamWriter none;
+    none.startElement("score");
+    for (int i = 0; i < 5000; ++i) {
+        none.element("note", { { "pitch", i } });
+    }
+    none.endElement();
+    EXPECT_TRUE(none.hasError()) << "a full buffer with nowhere to go";
 }
