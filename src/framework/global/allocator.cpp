@@ -40,6 +40,9 @@ ObjectAllocator::~ObjectAllocator()
     for (const Block& b : m_blocks) {
         std::free(b.start);
     }
+    for (void* p : m_oversized) {
+        std::free(p);
+    }
 }
 
 ObjectAllocator::Block ObjectAllocator::allocateBlock(size_t size) const
@@ -66,6 +69,18 @@ void* ObjectAllocator::alloc(size_t size)
         m_chunkSize = std::max<size_t>((size + 7) & ~size_t(7), sizeof(Chunk));
     }
 
+    // A chunk handed out for a larger object would overlap the next chunk.
+    ON_ASSERT_FAILED(size <= m_chunkSize) {
+        void* p = std::malloc(size);
+        if (!p) {
+            LOG_ERROR() << m_name << ": no memory for an object of " << size << " bytes";
+            return nullptr;
+        }
+        m_oversized.insert(p);
+        ++m_totalAlloc;
+        return p;
+    }
+
     if (!m_head) {
         Block block = allocateBlock(m_chunkSize);
         if (!block.start) {
@@ -88,6 +103,11 @@ void ObjectAllocator::free(void* ptr)
     if (!ptr) {
         return;
     }
+    if (!m_oversized.empty() && m_oversized.erase(ptr)) {
+        std::free(ptr);
+        ++m_totalFree;
+        return;
+    }
     Chunk* c = static_cast<Chunk*>(ptr);
     c->next = m_head;
     m_head = c;
@@ -96,6 +116,14 @@ void ObjectAllocator::free(void* ptr)
 
 void ObjectAllocator::cleanup()
 {
+    for (void* p : m_oversized) {
+        if (m_destroyer) {
+            m_destroyer(p);
+        }
+        std::free(p);
+    }
+    m_oversized.clear();
+
     if (m_blocks.empty()) {
         return;
     }

@@ -5,6 +5,7 @@
 #include <list>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace orva {
@@ -55,9 +56,11 @@ public:
     const char* name() const { return m_name; }
 
     // One chunk. The first request fixes the chunk size (rounded up to a multiple of
-    // 8); every request must have that size. Null when the system has no memory left.
+    // 8). A later, larger request (a derived class that inherits the pooled
+    // operators) cannot fit a chunk: it is reported as an assertion and served from
+    // the heap instead. Null when the system has no memory left.
     void* alloc(size_t size);
-    // Takes back a chunk that this pool gave out.
+    // Takes back a chunk that this pool gave out, or heap memory that alloc() served.
     void free(void* ptr);
 
     // A new block of max(DEFAULT_BLOCK_SIZE, size) bytes cut into chunks of size bytes,
@@ -65,7 +68,8 @@ public:
     Block allocateBlock(size_t size) const;
 
     // Destroys every live object and makes every chunk free again, in block and
-    // address order. Keeps the blocks and the counts.
+    // address order; objects served from the heap are destroyed and released. Keeps
+    // the blocks and the counts.
     void cleanup();
 
     Info stateInfo() const;
@@ -90,6 +94,8 @@ private:
     Destroyer m_destroyer = nullptr;
     Chunk* m_head = nullptr;
     std::vector<Block> m_blocks;
+    // Requests larger than a chunk, served from the heap.
+    std::unordered_set<void*> m_oversized;
     uint64_t m_totalAlloc = 0;
     uint64_t m_totalFree = 0;
 };

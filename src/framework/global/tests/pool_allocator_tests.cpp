@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "global/allocator.h"
+
+#include "log_testsupport.h"
 
 using namespace orva;
 
@@ -34,7 +38,7 @@ TEST(PoolAllocator, ChunkSizeAndBlockSplitFollowFirstRequest)
         ObjectAllocator a("test", "Sized", nullptr);
         void* p = a.alloc(c.firstRequest);
         ASSERT_NE(p, nullptr);
-        a.alloc(c.firstRequest * 4); // later sizes change nothing
+        a.alloc(std::max<size_t>(1, c.firstRequest / 2)); // later, smaller sizes change nothing
         const ObjectAllocator::Info info = a.stateInfo();
         EXPECT_EQ(info.chunkSize, c.chunkSize);
         EXPECT_EQ(info.blockCount, c.chunksPerBlock == 1 ? 2u : 1u);
@@ -171,4 +175,63 @@ TEST(PoolAllocator, PooledClassUsesPoolOnlyWhenSwitchedOn)
     EXPECT_EQ(info.name, "Pooled");
     EXPECT_EQ(info.totalAlloc, 1u);
     EXPECT_EQ(info.totalFree, 1u);
+}
+
+namespace {
+int g_derivedDestroyed = 0;
+
+struct PooledBase {
+    OBJECT_ALLOCATOR(engraving, PooledBase)
+public:
+    virtual ~PooledBase() = default;
+    uint64_t a = 1;
+};
+
+// Inherits the pooled operators with a larger size than the pool's chunks.
+struct LargerDerived : PooledBase {
+    ~LargerDerived() override { ++g_derivedDestroyed; }
+    uint64_t more[8] = {};
+};
+}
+
+TEST(PoolAllocator, larger_request_than_the_chunk_comes_from_the_heap)
+{
+    ivra::logger::testing::LineRecorder log;
+    ObjectAllocator::s_used = true;
+    PooledBase* first = new PooledBase();
+    LargerDerived* derived = new LargerDerived();
+    PooledBase* next = new PooledBase();
+    ObjectAllocator::s_used = false;
+
+    EXPECT_EQ(log.count("ASSERT FAILED"), 1u);
+    const uintptr_t d = reinterpret_cast<uintptr_t>(derived);
+    const uintptr_t n = reinterpret_cast<uintptr_t>(next);
+    const uintptr_t f = reinterpret_cast<uintptr_t>(first);
+    for (uintptr_t other : { f, n }) {
+        EXPECT_TRUE(other + sizeof(PooledBase) <= d || d + sizeof(LargerDerived) <= other)
+            << "the derived object overlaps a chunk";
+    }
+    std::fill(std::begin(derived->more), std::end(derived->more), ~uint64_t(0));
+    EXPECT_EQ(first->a, 1u);
+    EXPECT_EQ(next->a, 1u);
+
+    ObjectAllocator::s_used = true;
+    delete derived;
+    delete next;
+    ObjectAllocator::s_used = false;
+    EXPECT_EQ(g_derivedDestroyed, 1);
+
+    // The chunk of next goes back to the pool; the heap memory went back to the heap.
+    const ObjectAllocator::Info info = PooledBase::allocator().stateInfo();
+    EXPECT_EQ(info.totalAlloc, 3u);
+    EXPECT_EQ(info.totalFree, 2u);
+    EXPECT_EQ(info.totalChunks - info.freeChunks, 1u);
+
+    // Clean-up destroys heap-served objects too.
+    ObjectAllocator::s_used = true;
+    new LargerDerived();
+    ObjectAllocator::s_used = false;
+    PooledBase::allocator().cleanup();
+    EXPECT_EQ(g_derivedDestroyed, 2);
+    (void)first; // destroyed by the clean-up with the pool's other objects
 }
