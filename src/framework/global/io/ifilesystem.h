@@ -52,6 +52,11 @@ public:
         Hidden = 0,
     };
 
+    //! readFile refuses larger files (1 GiB): a file is read whole into memory, and
+    //! no score, font or settings file comes near this, while a file that reports a
+    //! huge size (or a hostile one) must not make the process allocate it.
+    static constexpr uint64_t MAX_READ_FILE_SIZE = uint64_t(1) << 30;
+
     virtual ~IFileSystem() = default;
 
     virtual Ret exists(const path_t& path) const = 0;

@@ -60,7 +60,8 @@ bool IODevice::seek(size_t pos)
     }
 
     if (pos > dataSize()) {
-        if (!resizeData(pos)) {
+        // Only a device that may be written grows; reading past the end finds nothing.
+        if (!isOpenModeWriteable() || !resizeData(pos)) {
             return false;
         }
     }

@@ -43,7 +43,8 @@ public:
     //! The data size; 0 (with an assertion) on a closed device.
     size_t size() const;
     size_t pos() const { return m_pos; }
-    //! A position past the end grows the data (new bytes zero); never shrinks it.
+    //! A position past the end grows the data of a writeable device (new bytes zero)
+    //! and fails on a read-only one; never shrinks it.
     bool seek(size_t pos);
 
     //! Reads up to len bytes; at the end fills len bytes of data with zeros and returns 0.

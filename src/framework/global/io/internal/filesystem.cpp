@@ -27,6 +27,14 @@ bool isSymLink(const QFileInfo& fi)
     return fi.isSymLink();
 }
 
+Ret tooLarge(qint64 size)
+{
+    LOG_ERROR() << "refusing to read a file of " << size << " bytes, more than " << IFileSystem::MAX_READ_FILE_SIZE;
+    Ret ret = make_ret(Err::FileReadError);
+    ret.setText("The file is too large to be read: " + std::to_string(size) + " bytes");
+    return ret;
+}
+
 // Reads exactly size bytes (the file's size when it was opened); fewer is a failure.
 bool readExactly(QFile& file, uint8_t* dst, qint64 size)
 {
@@ -387,6 +395,10 @@ RetVal<ByteArray> FileSystem::readFile(const path_t& filePath) const
     }
 
     const qint64 size = file.size();
+    if (static_cast<uint64_t>(size) > MAX_READ_FILE_SIZE) {
+        result.ret = tooLarge(size);
+        return result;
+    }
     result.val.resize(static_cast<size_t>(size));
     if (size > 0 && !readExactly(file, result.val.data(), size)) {
         result.ret = retWithPlatformText(Err::FileReadError, file);
@@ -406,6 +418,10 @@ Ret FileSystem::readFile(const path_t& filePath, ByteArray& data) const
     }
 
     const qint64 size = file.size();
+    if (static_cast<uint64_t>(size) > MAX_READ_FILE_SIZE) {
+        data = ByteArray();
+        return tooLarge(size);
+    }
     data.resize(static_cast<size_t>(size));
     if (size > 0 && !readExactly(file, data.data(), size)) {
         return retWithPlatformText(Err::FileReadError, file);
