@@ -42,7 +42,8 @@ String DataFormatter::formatTimeSince(const Date& date)
     if (days == 1) {
         return mtrc("global", "Yesterday");
     }
-    if (days == 0) {
+    // A date after today (a file from a machine whose clock runs ahead) is today.
+    if (days <= 0) {
         return mtrc("global", "Today");
     }
     if (days <= 6) {

@@ -175,7 +175,7 @@ TEST(TranslationTests, time_since)
         const char16_t* expected;
     };
     const Case cases[] = {
-        { 0, u"Today" }, { 1, u"Yesterday" }, { 3, u"3 day(s) ago" }, { -2, u"%n day(s) ago" }, // a later date: the toolkit fills no negative count
+        { 0, u"Today" }, { 1, u"Yesterday" }, { 3, u"3 day(s) ago" }, { -2, u"Today" }, { -400, u"Today" }, // a later date (a clock set wrong)
         { 7, u"Last week" }, { 13, u"Last week" }, { 14, u"2 week(s) ago" }, { 34, u"4 week(s) ago" },
     };
     for (const Case& c : cases) {
