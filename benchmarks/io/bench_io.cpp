@@ -379,4 +379,54 @@ static void BM_XmlWriter_ToFile(benchmark::State& state)
 }
 BENCHMARK(BM_XmlWriter_ToFile)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Reading every entry of an archive by name: the time per entry must not grow with
+// the number of entries.
+static void BM_Zip_EveryEntryByName(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    ByteArray zip;
+    {
+        io::Buffer buf(&zip);
+        buf.open(io::IODevice::WriteOnly);
+        ZipWriter writer(&buf);
+        for (int i = 0; i < count; ++i) {
+            writer.addFile("dir/entry" + std::to_string(i) + ".xml", ByteArray("x"));
+        }
+    }
+    for (auto _ : state) {
+        io::Buffer buf(zip.constData(), zip.size());
+        ZipReader reader(&buf);
+        size_t total = 0;
+        for (int i = 0; i < count; ++i) {
+            total += reader.fileData("dir/entry" + std::to_string(i) + ".xml").size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+BENCHMARK(BM_Zip_EveryEntryByName)->Arg(2000)->Arg(34000)->Unit(benchmark::kMillisecond);
+
+// A 512 KB text full of references to many declared entities: one pass over the
+// text, whatever the number of declarations.
+static void BM_Xml_TextWithManyEntities(benchmark::State& state)
+{
+    const int declarations = static_cast<int>(state.range(0));
+    std::string doc = "<?xml version=\"1.0\"?><!DOCTYPE r [";
+    for (int i = 0; i < declarations; ++i) {
+        doc += "<!ENTITY n" + std::to_string(i) + " \"v\">";
+    }
+    doc += "]><r>";
+    for (int i = 0; doc.size() < 512 * 1024; ++i) {
+        doc += "&n" + std::to_string(i % declarations) + "; ";
+    }
+    doc += "</r>";
+    const ByteArray bytes(reinterpret_cast<const uint8_t*>(doc.data()), doc.size());
+    for (auto _ : state) {
+        XmlStreamReader reader(bytes);
+        reader.readNextStartElement();
+        benchmark::DoNotOptimize(reader.readText().size());
+    }
+}
+BENCHMARK(BM_Xml_TextWithManyEntities)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();
