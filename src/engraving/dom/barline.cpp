@@ -8,7 +8,7 @@ BarLine::BarLine(Segment* parent)
 }
 
 BarLine::BarLine(const BarLine& other)
-    : EngravingItem(other)
+    : EngravingItem(other), m_barLineType(other.m_barLineType), m_spanStaff(other.m_spanStaff)
 {
 }
 

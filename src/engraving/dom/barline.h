@@ -15,5 +15,15 @@ public:
     BarLine& operator=(const BarLine&) = delete;
 
     BarLine* clone() const override;
+
+    BarLineType barLineType() const { return m_barLineType; }
+    void setBarLineType(BarLineType t) { m_barLineType = t; }
+    //! Whether the bar line runs on to the staves below.
+    bool spanStaff() const { return m_spanStaff; }
+    void setSpanStaff(bool v) { m_spanStaff = v; }
+
+private:
+    BarLineType m_barLineType = BarLineType::NORMAL;
+    bool m_spanStaff = false;
 };
 }

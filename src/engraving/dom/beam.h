@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "beambase.h"
 
 namespace tes::engraving {
+class ChordRest;
 class System;
 
 class Beam : public BeamBase
@@ -15,5 +18,13 @@ public:
     Beam& operator=(const Beam&) = delete;
 
     Beam* clone() const override;
+
+    //! The chords and rests under the beam, in order (not owned).
+    const std::vector<ChordRest*>& elements() const { return m_elements; }
+    void add(EngravingItem* e) override;
+    void remove(EngravingItem* e) override;
+
+private:
+    std::vector<ChordRest*> m_elements;
 };
 }

@@ -3,6 +3,7 @@
 #include "durationelement.h"
 
 namespace tes::engraving {
+class Beam;
 class Segment;
 
 class ChordRest : public DurationElement
@@ -11,5 +12,12 @@ public:
     ChordRest(const ElementType& type, Segment* parent);
     ChordRest(const ChordRest& other);
     ChordRest& operator=(const ChordRest&) = delete;
+
+    //! The beam the chord-rest belongs to; null when not beamed (not owned).
+    Beam* beam() const { return m_beam; }
+    void setBeam(Beam* b) { m_beam = b; }
+
+private:
+    Beam* m_beam = nullptr;
 };
 }

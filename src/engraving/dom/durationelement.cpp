@@ -1,5 +1,7 @@
 #include "durationelement.h"
 
+#include "tuplet.h"
+
 using namespace tes::engraving;
 
 DurationElement::DurationElement(const ElementType& type, EngravingObject* parent, ElementFlags f)
@@ -8,6 +10,29 @@ DurationElement::DurationElement(const ElementType& type, EngravingObject* paren
 }
 
 DurationElement::DurationElement(const DurationElement& other)
-    : EngravingItem(other)
+    : EngravingItem(other), m_duration(other.m_duration)
 {
+}
+
+Tuplet* DurationElement::topTuplet() const
+{
+    Tuplet* t = m_tuplet;
+    // Bounded by the nesting depth; a cycle from a bad file cannot loop forever.
+    for (int depth = 0; t && t->tuplet() && depth < 64; ++depth) {
+        t = t->tuplet();
+    }
+    return t;
+}
+
+Fraction DurationElement::actualTicks() const
+{
+    Fraction f = m_duration;
+    int depth = 0;
+    for (const Tuplet* t = m_tuplet; t && depth < 64; t = t->tuplet(), ++depth) {
+        const Fraction& r = t->ratio();
+        if (r.numerator() != 0) {
+            f = f * Fraction(static_cast<int>(r.denominator()), static_cast<int>(r.numerator()));
+        }
+    }
+    return f;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+// An item with a length in time: a chord, a rest or a tuplet.
+
 #include "engravingitem.h"
 
 namespace tes::engraving {
+class Tuplet;
 
 class DurationElement : public EngravingItem
 {
@@ -14,7 +17,16 @@ public:
     const Fraction& ticks() const { return m_duration; }
     void setTicks(const Fraction& f) { m_duration = f; }
 
+    //! The tuplet the element belongs to; null outside tuplets.
+    Tuplet* tuplet() const { return m_tuplet; }
+    void setTuplet(Tuplet* t) { m_tuplet = t; }
+    //! The outermost tuplet; null outside tuplets.
+    Tuplet* topTuplet() const;
+    //! The sounding length: the written length scaled by every enclosing tuplet.
+    Fraction actualTicks() const;
+
 private:
     Fraction m_duration = Fraction(0, 1);
+    Tuplet* m_tuplet = nullptr;
 };
 }

@@ -1113,7 +1113,8 @@ PointF EngravingItem::canvasPos() const
     };
     double y = 0.0;
     if (parent->isMeasure()) {
-        const Measure* m = static_cast<const Measure*>(parent)->coveringMMRestOrThis();
+        const Measure* cover = static_cast<const Measure*>(parent)->coveringMMRestOrThis();
+        const Measure* m = cover ? cover : static_cast<const Measure*>(parent);
         const EngravingObject* s = m->explicitParent();
         y = staffLinesY(m, idx, this) + staffYPage(asSystem(s), idx, this) + pageY(s);
     } else if (parent->isSystem()) {

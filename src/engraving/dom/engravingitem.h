@@ -54,6 +54,23 @@ enum class ElementFlag : uint32_t {
     SYSTEM = 0x200,
     PLACE_ABOVE = 0x400,
     SIZE_NOT_SPATIUM_DEPENDENT = 0x800,
+
+    // Measures and frames
+    REPEAT_END = 0x1000,
+    REPEAT_START = 0x2000,
+    REPEAT_JUMP = 0x4000,
+    IRREGULAR = 0x8000,
+    LINE_BREAK = 0x10000,
+    PAGE_BREAK = 0x20000,
+    SECTION_BREAK = 0x40000,
+    NO_BREAK = 0x80000,
+    // Measures and segments: the system header and trailer
+    HEADER = 0x100000,
+    TRAILER = 0x200000,
+    // Segments
+    ENABLED = 0x2000000,
+    EMPTY = 0x4000000,
+    END_OF_MEASURE_CHANGE = 0x10000000,
 };
 
 //! A set of ElementFlag bits.

@@ -26,6 +26,9 @@ class MStyle;
 class LinkedObjects;
 
 using track_idx_t = size_t;
+
+//! Voices per staff: track = staff index x VOICES + voice.
+static constexpr size_t VOICES = 4;
 using staff_idx_t = size_t;
 using voice_idx_t = size_t;
 

@@ -8,7 +8,7 @@ KeySig::KeySig(Segment* parent)
 }
 
 KeySig::KeySig(const KeySig& other)
-    : EngravingItem(other)
+    : EngravingItem(other), m_isCourtesy(other.m_isCourtesy)
 {
 }
 

@@ -15,5 +15,12 @@ public:
     KeySig& operator=(const KeySig&) = delete;
 
     KeySig* clone() const override;
+
+    //! A courtesy signature at the end of a system or before a repeat.
+    bool isCourtesy() const { return m_isCourtesy; }
+    void setIsCourtesy(bool v) { m_isCourtesy = v; }
+
+private:
+    bool m_isCourtesy = false;
 };
 }

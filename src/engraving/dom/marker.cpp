@@ -8,7 +8,7 @@ Marker::Marker(EngravingItem* parent, TextStyleType tid)
 }
 
 Marker::Marker(const Marker& other)
-    : TextBase(other)
+    : TextBase(other), m_markerType(other.m_markerType)
 {
 }
 

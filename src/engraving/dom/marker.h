@@ -14,5 +14,11 @@ public:
     Marker& operator=(const Marker&) = delete;
 
     Marker* clone() const override;
+
+    MarkerType markerType() const { return m_markerType; }
+    void setMarkerType(MarkerType t) { m_markerType = t; }
+
+private:
+    MarkerType m_markerType = MarkerType::SEGNO;
 };
 }

@@ -1,7 +1,13 @@
 #include "masterscore.h"
 
+#include <algorithm>
+
+#include "global/log.h"
+
 #include "engraving/editing/undo.h"
 
+#include "excerpt.h"
+#include "measure.h"
 #include "quenor.h"
 
 using namespace tes::engraving;
@@ -14,6 +20,10 @@ MasterScore::MasterScore()
 
 MasterScore::~MasterScore()
 {
+    for (Excerpt* ex : m_excerpts) {
+        delete ex;
+    }
+    m_excerpts.clear();
     for (Score* s : m_partScores) {
         delete s;
     }
@@ -46,4 +56,63 @@ void MasterScore::endCmd(bool rollback)
 void MasterScore::deleteLater(EngravingObject* e)
 {
     m_deleteList.push_back(e);
+}
+
+void MasterScore::setPlaylistDirty()
+{
+    m_playlistDirty = true;
+}
+
+void MasterScore::setExpandRepeats(bool expand)
+{
+    if (m_expandRepeats == expand) {
+        return;
+    }
+    m_expandRepeats = expand;
+    setPlaylistDirty();
+}
+
+Fraction MasterScore::loopBoundaryTick(LoopBoundaryType type) const
+{
+    ON_ASSERT_FAILED(type != LoopBoundaryType::Unknown) {
+        return Fraction(0, 1);
+    }
+    return m_loopBoundaries[static_cast<int>(type)];
+}
+
+void MasterScore::setLoopBoundaryTick(LoopBoundaryType type, Fraction tick)
+{
+    ON_ASSERT_FAILED(type != LoopBoundaryType::Unknown) {
+        return;
+    }
+    const Measure* lm = lastMeasure();
+    if (!lm) {
+        return;
+    }
+    if (tick.numerator() < 0) {
+        tick = Fraction(0, 1);
+    }
+    const Fraction end = lm->tick() + lm->ticks();
+    if (tick > end) {
+        tick = end;
+    }
+    m_loopBoundaries[static_cast<int>(type)] = tick;
+}
+
+void MasterScore::addExcerpt(Excerpt* ex, size_t index)
+{
+    const size_t pos = std::min(index, m_excerpts.size());
+    m_excerpts.insert(m_excerpts.begin() + static_cast<std::ptrdiff_t>(pos), ex);
+    m_excerptsChanged = true;
+}
+
+void MasterScore::removeExcerpt(Excerpt* ex)
+{
+    const size_t before = m_excerpts.size();
+    std::erase(m_excerpts, ex);
+    if (m_excerpts.size() == before) {
+        LOGD("removeExcerpt:: ex not found");
+        return;
+    }
+    m_excerptsChanged = true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+// The score that a score file holds, with everything its part scores share.
+
 #include <memory>
 #include <vector>
 
@@ -7,7 +9,17 @@
 #include "engraving/infrastructure/eidregister.h"
 
 namespace tes::engraving {
-//! The main score: it owns the element ids, the undo history and its part scores.
+class Excerpt;
+
+//! Playback loop boundaries.
+enum class LoopBoundaryType : int32_t {
+    Unknown = -1,
+    LoopStart = 0,
+    LoopEnd = 1,
+};
+
+//! The main score: it owns the element ids, the undo history, the excerpts and
+//! its part scores, and answers the shared queries for all of them.
 class MasterScore : public Score
 {
     OBJECT_ALLOCATOR(engraving, MasterScore)
@@ -30,10 +42,43 @@ public:
     void deleteLater(EngravingObject* e);
     const std::vector<EngravingObject*>& deleteList() const { return m_deleteList; }
 
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool v) { m_readOnly = v; }
+    //! The display name of the score file; empty while no file is known.
+    orva::String name() const { return orva::String(); }
+
+    // Playback
+    bool playlistDirty() const override { return m_playlistDirty; }
+    //! Marks playback as changed; the repeat lists rebuild on their next use.
+    void setPlaylistDirty() override;
+    void clearPlaylistDirty() { m_playlistDirty = false; }
+    bool expandRepeats() const { return m_expandRepeats; }
+    void setExpandRepeats(bool expand);
+    //! The stored boundary; 0/1 for the unknown type.
+    Fraction loopBoundaryTick(LoopBoundaryType type) const;
+    //! Stores a boundary clamped to 0 .. the end of the last measure; a score
+    //! without measures keeps its boundary.
+    void setLoopBoundaryTick(LoopBoundaryType type, Fraction tick);
+
+    // Excerpts (owned)
+    const std::vector<Excerpt*>& excerpts() const { return m_excerpts; }
+    //! Inserts at the index (the end for nidx); the excerpt is not copied.
+    void addExcerpt(Excerpt* ex, size_t index = orva::nidx);
+    //! Takes every occurrence out of the list; nothing is deleted.
+    void removeExcerpt(Excerpt* ex);
+    bool excerptsChanged() const { return m_excerptsChanged; }
+    void setExcerptsChanged(bool v) { m_excerptsChanged = v; }
+
 private:
     std::unique_ptr<UndoStack> m_undoStack;
     EIDRegister m_eidRegister;
     std::vector<EngravingObject*> m_deleteList;
     std::vector<Score*> m_partScores;
+    std::vector<Excerpt*> m_excerpts;
+    Fraction m_loopBoundaries[2] = { Fraction(0, 1), Fraction(0, 1) };
+    bool m_expandRepeats = true;
+    bool m_playlistDirty = true;
+    bool m_readOnly = false;
+    bool m_excerptsChanged = false;
 };
 }

@@ -1,16 +1,125 @@
 #include "measure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "global/log.h"
+
+#include "engraving/style/style.h"
+
+#include "barline.h"
+#include "beam.h"
+#include "chord.h"
+#include "clef.h"
+#include "factory.h"
+#include "hbox.h"
+#include "layoutbreak.h"
+#include "marker.h"
+#include "measurenumber.h"
+#include "measurerepeat.h"
+#include "mmrestrange.h"
+#include "note.h"
+#include "part.h"
+#include "rest.h"
+#include "score.h"
+#include "segment.h"
+#include "spacer.h"
+#include "staff.h"
 #include "stafflines.h"
+#include "system.h"
+#include "tuplet.h"
 
 using namespace tes::engraving;
+
+// ---------------------------------------------------------------------------
+// MStaff
+// ---------------------------------------------------------------------------
+
+MStaff::MStaff(const MStaff& other)
+    : m_lines(other.m_lines ? other.m_lines->clone() : nullptr), m_hasVoices(other.m_hasVoices),
+    m_visible(other.m_visible), m_stemless(other.m_stemless), m_hideIfEmpty(other.m_hideIfEmpty)
+{
+}
+
+MStaff::~MStaff()
+{
+    delete m_noText;
+    delete m_mmRangeText;
+    delete m_lines;
+    delete m_vspacerUp;
+    delete m_vspacerDown;
+}
+
+void MStaff::setScore(Score* s)
+{
+    for (EngravingItem* e : { static_cast<EngravingItem*>(m_lines), static_cast<EngravingItem*>(m_vspacerUp),
+                              static_cast<EngravingItem*>(m_vspacerDown), static_cast<EngravingItem*>(m_noText),
+                              static_cast<EngravingItem*>(m_mmRangeText) }) {
+        if (e) {
+            e->setScore(s);
+        }
+    }
+}
+
+void MStaff::setTrack(track_idx_t track)
+{
+    for (EngravingItem* e : { static_cast<EngravingItem*>(m_lines), static_cast<EngravingItem*>(m_vspacerUp),
+                              static_cast<EngravingItem*>(m_vspacerDown), static_cast<EngravingItem*>(m_noText),
+                              static_cast<EngravingItem*>(m_mmRangeText) }) {
+        if (e) {
+            e->setTrack(track);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------
 
 Measure::Measure(System* parent)
     : MeasureBase(ElementType::MEASURE, parent)
 {
+    setTicks(Fraction(4, 4));
+    const size_t n = score() ? score()->nstaves() : 0;
+    m_mstaves.reserve(n);
+    for (staff_idx_t i = 0; i < n; ++i) {
+        m_mstaves.push_back(createMStaff(i));
+    }
+    setIrregular(false);
 }
 
 Measure::Measure(const Measure& other)
-    : MeasureBase(other), m_no(other.m_no), m_timesig(other.m_timesig)
+    : MeasureBase(other), m_segments(other.m_segments.clone()), m_mmRest(other.m_mmRest),
+    m_userStretch(other.m_userStretch), m_timesig(other.m_timesig), m_mmRestCount(other.m_mmRestCount),
+    m_repeatCount(other.m_repeatCount), m_noMode(other.m_noMode), m_breakMultiMeasureRest(other.m_breakMultiMeasureRest)
 {
+    setTicks(other.ticks());
+    for (Segment* s = m_segments.first(); s; s = s->next()) {
+        s->setParent(this);
+    }
+    m_mstaves.reserve(other.m_mstaves.size());
+    for (const MStaff* ms : other.m_mstaves) {
+        MStaff* copy = new MStaff(*ms);
+        if (copy->lines()) {
+            copy->lines()->setParent(this);
+        }
+        m_mstaves.push_back(copy);
+    }
+}
+
+Measure::~Measure()
+{
+    for (Segment* s = m_segments.first(); s;) {
+        Segment* next = s->next();
+        delete s;
+        s = next;
+    }
+    m_segments.clear();
+    for (MStaff* ms : m_mstaves) {
+        delete ms;
+    }
+    m_mstaves.clear();
 }
 
 Measure* Measure::clone() const
@@ -18,39 +127,1515 @@ Measure* Measure::clone() const
     return new Measure(*this);
 }
 
-Measure::~Measure()
+MStaff* Measure::createMStaff(staff_idx_t staffIdx)
 {
-    // The staff lines are children of the measure and go with it.
+    MStaff* ms = new MStaff();
+    StaffLines* lines = Factory::createStaffLines(this);
+    lines->setTrack(staffIdx * VOICES);
+    lines->setParent(this);
+    const Staff* st = score() ? score()->staff(staffIdx) : nullptr;
+    lines->setVisible(!(st && st->isLinesInvisible(tick())));
+    ms->setLines(lines);
+    return ms;
 }
 
-void Measure::setStaffCount(size_t n)
+void Measure::createStaves(staff_idx_t staffIdx)
 {
-    while (m_staffLines.size() < n) {
-        m_staffLines.push_back(new StaffLines(this));
-        m_staffLines.back()->setParent(this);
-        m_visible.push_back(true);
+    for (staff_idx_t n = m_mstaves.size(); n <= staffIdx; ++n) {
+        m_mstaves.push_back(createMStaff(n));
     }
-    m_visible.resize(n, true);
 }
+
+void Measure::setScore(Score* s)
+{
+    MeasureBase::setScore(s);
+    for (Segment* seg = first(); seg; seg = seg->next()) {
+        seg->setScore(s);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Per-staff accessors
+// ---------------------------------------------------------------------------
+
+StaffLines* Measure::staffLines(staff_idx_t staffIdx) const
+{
+    const MStaff* ms = mstaff(staffIdx);
+    return ms ? ms->lines() : nullptr;
+}
+
+Spacer* Measure::vspacerUp(staff_idx_t staffIdx) const
+{
+    const MStaff* ms = mstaff(staffIdx);
+    return ms ? ms->vspacerUp() : nullptr;
+}
+
+Spacer* Measure::vspacerDown(staff_idx_t staffIdx) const
+{
+    const MStaff* ms = mstaff(staffIdx);
+    return ms ? ms->vspacerDown() : nullptr;
+}
+
+bool Measure::hasVoices(staff_idx_t staffIdx) const
+{
+    const MStaff* ms = mstaff(staffIdx);
+    return ms && ms->hasVoices();
+}
+
+void Measure::setHasVoices(staff_idx_t staffIdx, bool v)
+{
+    if (MStaff* ms = mstaff(staffIdx)) {
+        ms->setHasVoices(v);
+    }
+}
+
+void Measure::setStaffVisible(staff_idx_t staffIdx, bool visible)
+{
+    if (MStaff* ms = mstaff(staffIdx)) {
+        ms->setVisible(visible);
+    }
+}
+
+void Measure::setStaffStemless(staff_idx_t staffIdx, bool stemless)
+{
+    if (MStaff* ms = mstaff(staffIdx)) {
+        ms->setStemless(stemless);
+    }
+}
+
+AutoOnOff Measure::hideStaffIfEmpty(staff_idx_t staffIdx) const
+{
+    const MStaff* ms = mstaff(staffIdx);
+    return ms ? ms->hideIfEmpty() : AutoOnOff::AUTO;
+}
+
+void Measure::setHideStaffIfEmpty(staff_idx_t staffIdx, AutoOnOff v)
+{
+    MStaff* ms = mstaff(staffIdx);
+    ON_ASSERT_FAILED(ms) {
+        return;
+    }
+    ms->setHideIfEmpty(v);
+}
+
+MMRestRange* Measure::mmRangeText(staff_idx_t staffIdx) const
+{
+    const MStaff* ms = mstaff(staffIdx);
+    ON_ASSERT_FAILED(ms) {
+        return nullptr;
+    }
+    return ms->mmRangeText();
+}
+
+void Measure::setMMRangeText(staff_idx_t staffIdx, MMRestRange* r)
+{
+    MStaff* ms = mstaff(staffIdx);
+    ON_ASSERT_FAILED(ms) {
+        return;
+    }
+    ms->setMMRangeText(r);
+}
+
+MeasureNumber* Measure::noText(staff_idx_t staffIdx) const
+{
+    const MStaff* ms = mstaff(staffIdx);
+    return ms ? ms->noText() : nullptr;
+}
+
+int Measure::measureRepeatCount(staff_idx_t staffIdx) const
+{
+    const MStaff* ms = mstaff(staffIdx);
+    return ms ? ms->measureRepeatCount() : 0;
+}
+
+void Measure::setMeasureRepeatCount(int n, staff_idx_t staffIdx)
+{
+    if (MStaff* ms = mstaff(staffIdx)) {
+        ms->setMeasureRepeatCount(n);
+    }
+}
+
+double Measure::userStretch() const
+{
+    return score() && score()->layoutMode() == LayoutMode::FLOAT ? 1.0 : m_userStretch;
+}
+
+// ---------------------------------------------------------------------------
+// Multimeasure rests
+// ---------------------------------------------------------------------------
 
 const Measure* Measure::coveringMMRestOrThis() const
 {
-    return m_mmRest ? m_mmRest : this;
+    if (!score() || !score()->style().value(Sid::createMultiMeasureRests).value<bool>()) {
+        return this;
+    }
+    if (m_mmRest) {
+        return m_mmRest;
+    }
+    if (m_mmRestCount != -1) {
+        return this;
+    }
+    // Inside a rest's range: the rest hangs on the first measure of the range.
+    for (const MeasureBase* mb = prev(); mb; mb = mb->prev()) {
+        if (mb->isMeasure()) {
+            const Measure* m = static_cast<const Measure*>(mb);
+            if (m->mmRest()) {
+                return m->mmRest();
+            }
+        }
+    }
+    return nullptr;
 }
 
-bool Measure::isEmpty(size_t staffIdx) const
+Measure* Measure::coveringMMRestOrThis()
 {
-    (void)staffIdx;
-    return true;
+    return const_cast<Measure*>(std::as_const(*this).coveringMMRestOrThis());
 }
 
-bool Measure::hasVoices(size_t, const Fraction&, const Fraction&, bool) const
+Measure* Measure::mmRestFirst() const
 {
+    if (prev()) {
+        MeasureBase* mb = prev()->next();
+        return (mb && mb->isMeasure()) ? static_cast<Measure*>(mb) : nullptr;
+    }
+    return score() ? score()->firstMeasure() : nullptr;
+}
+
+Measure* Measure::mmRestLast() const
+{
+    if (next()) {
+        MeasureBase* mb = next()->prev();
+        return (mb && mb->isMeasure()) ? static_cast<Measure*>(mb) : nullptr;
+    }
+    return score() ? score()->lastMeasure() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Layout requests and visiting
+// ---------------------------------------------------------------------------
+
+void Measure::triggerLayout() const
+{
+    if (!prev() && !next()) {
+        return;
+    }
+    if (score()) {
+        score()->setLayout(top()->tick(), endTick(), 0, score()->nstaves() ? score()->nstaves() - 1 : 0, this);
+    }
+}
+
+void Measure::scanElements(std::function<void(EngravingItem*)> func)
+{
+    if (!score() || score()->nstaves() == 0) {
+        return;
+    }
+    MeasureBase::scanElements(func);
+    const size_t nstaves = score()->nstaves();
+    for (staff_idx_t staffIdx = 0; staffIdx < nstaves && staffIdx < m_mstaves.size(); ++staffIdx) {
+        MStaff* ms = m_mstaves[staffIdx];
+        MeasureNumber* no = ms->noText();
+        if (no && no->systemFlag()) {
+            func(no);
+        }
+        const Staff* st = score()->staff(staffIdx);
+        if (!((visible(staffIdx) && st && st->show()) || isCutawayClef(staffIdx))) {
+            continue;
+        }
+        if (no && !no->systemFlag()) {
+            func(no);
+        }
+        for (EngravingItem* e : { static_cast<EngravingItem*>(ms->lines()), static_cast<EngravingItem*>(ms->vspacerUp()),
+                                  static_cast<EngravingItem*>(ms->vspacerDown()), static_cast<EngravingItem*>(ms->mmRangeText()) }) {
+            if (e) {
+                func(e);
+            }
+        }
+    }
+    for (Segment* s = first(); s; s = s->next()) {
+        if (s->enabled()) {
+            s->scanElements(func);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Contents
+// ---------------------------------------------------------------------------
+
+namespace {
+bool isJumpLikeMarker(const EngravingItem* e)
+{
+    if (e->type() == ElementType::JUMP) {
+        return true;
+    }
+    if (e->type() != ElementType::MARKER) {
+        return false;
+    }
+    switch (static_cast<const Marker*>(e)->markerType()) {
+    case MarkerType::FINE:
+    case MarkerType::TOCODA:
+    case MarkerType::TOCODASYM:
+    case MarkerType::DA_CODA:
+    case MarkerType::DA_DBLCODA:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+void Measure::insertSegment(Segment* seg)
+{
+    const Fraction t = seg->rtick();
+    const SegmentType st = seg->segmentType();
+    Segment* s = m_segments.first();
+    while (s && s->rtick() < t) {
+        s = s->next();
+    }
+    const bool replacesBarLine = st != SegmentType::ChordRest && hasAny(st, SegmentType::BarLineType);
+    while (s && s->rtick() == t) {
+        if (replacesBarLine && s->segmentType() == st) {
+            // A new bar-line column of one kind replaces the old one.
+            Segment* next = s->next();
+            m_segments.remove(s);
+            s = next;
+            continue;
+        }
+        if (seg->goesBefore(s)) {
+            break;
+        }
+        s = s->next();
+    }
+    seg->setParent(this);
+    m_segments.insert(seg, s);
+    if (seg->header()) {
+        setHeader(true);
+    }
+    if (seg->trailer()) {
+        setTrailer(true);
+    }
+}
+
+void Measure::removeSegment(Segment* seg)
+{
+    m_segments.remove(seg);
+    if (seg->header()) {
+        checkHeader();
+    }
+    if (seg->trailer()) {
+        checkTrailer();
+    }
+}
+
+void Measure::checkHeader()
+{
+    for (Segment* s = first(); s; s = s->next()) {
+        if (s->enabled() && s->header()) {
+            setHeader(true);
+            break;
+        }
+    }
+}
+
+void Measure::checkTrailer()
+{
+    for (Segment* s = last(); s && s != first(); s = s->prev()) {
+        if (s->enabled() && s->trailer()) {
+            setTrailer(true);
+            break;
+        }
+    }
+}
+
+void Measure::add(EngravingItem* e)
+{
+    if (e->type() != ElementType::SEGMENT && e->explicitParent() != this) {
+        e->setParent(this);
+    }
+    const staff_idx_t staffIdx = e->staffIdx();
+    switch (e->type()) {
+    case ElementType::MEASURE_NUMBER:
+        if (MStaff* ms = mstaff(staffIdx)) {
+            if (e->isStyled(Pid::OFFSET)) {
+                e->resetProperty(Pid::OFFSET);
+            }
+            ms->setNoText(static_cast<MeasureNumber*>(e));
+        }
+        break;
+    case ElementType::MMREST_RANGE:
+        if (MStaff* ms = mstaff(staffIdx)) {
+            if (e->isStyled(Pid::OFFSET)) {
+                e->resetProperty(Pid::OFFSET);
+            }
+            ms->setMMRangeText(static_cast<MMRestRange*>(e));
+        }
+        break;
+    case ElementType::SPACER: {
+        Spacer* sp = static_cast<Spacer*>(e);
+        MStaff* ms = mstaff(staffIdx);
+        if (ms) {
+            switch (sp->spacerType()) {
+            case SpacerType::UP:
+                ms->setVspacerUp(sp);
+                break;
+            case SpacerType::DOWN:
+            case SpacerType::FIXED:
+                ms->setVspacerDown(sp);
+                break;
+            }
+        }
+        sp->setGap(sp->gap());
+        break;
+    }
+    case ElementType::MEASURE:
+        m_mmRest = static_cast<Measure*>(e);
+        break;
+    case ElementType::SEGMENT:
+        insertSegment(static_cast<Segment*>(e));
+        break;
+    case ElementType::HBOX:
+        if (e->staff()) {
+            e->mutldata()->setMag(e->staff()->staffMag(tick()));
+        }
+        el().push_back(e);
+        break;
+    case ElementType::JUMP:
+    case ElementType::MARKER:
+        if (isJumpLikeMarker(e)) {
+            setRepeatJump(true);
+            triggerLayout();
+            if (score()) {
+                score()->setPlaylistDirty();
+            }
+        }
+        el().push_back(e);
+        break;
+    default:
+        MeasureBase::add(e);
+        return;
+    }
+    e->added();
+}
+
+void Measure::remove(EngravingItem* e)
+{
+    switch (e->type()) {
+    case ElementType::MEASURE_NUMBER:
+        if (MStaff* ms = mstaff(e->staffIdx())) {
+            ms->setNoText(nullptr);
+        }
+        break;
+    case ElementType::MMREST_RANGE:
+        if (MStaff* ms = mstaff(e->staffIdx())) {
+            ms->setMMRangeText(nullptr);
+        }
+        break;
+    case ElementType::CLEF:
+    case ElementType::TIMESIG:
+    case ElementType::REST:
+    case ElementType::MMREST:
+    case ElementType::CHORD: {
+        const size_t ntracks = score() ? score()->ntracks() : 0;
+        bool found = false;
+        for (Segment* s = first(); s && !found; s = s->next()) {
+            for (track_idx_t t = 0; t < ntracks; ++t) {
+                if (s->element(t) == e) {
+                    s->setElement(t, nullptr);
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            LOGD("Measure::remove: %s %p not found", e->typeName(), static_cast<void*>(e));
+        }
+        break;
+    }
+    case ElementType::JUMP:
+    case ElementType::MARKER:
+        if (isJumpLikeMarker(e)) {
+            setRepeatJump(false);
+            triggerLayout();
+            if (score()) {
+                score()->setPlaylistDirty();
+            }
+        }
+        [[fallthrough]];
+    case ElementType::HBOX:
+        if (!el().remove(e)) {
+            LOGD("Measure(%p)::remove(%s,%p) not found", static_cast<void*>(this), e->typeName(), static_cast<void*>(e));
+        }
+        break;
+    case ElementType::SPACER: {
+        MStaff* ms = mstaff(e->staffIdx());
+        if (ms) {
+            switch (static_cast<Spacer*>(e)->spacerType()) {
+            case SpacerType::UP:
+                ms->setVspacerUp(nullptr);
+                break;
+            case SpacerType::DOWN:
+            case SpacerType::FIXED:
+                ms->setVspacerDown(nullptr);
+                break;
+            }
+        }
+        break;
+    }
+    case ElementType::MEASURE:
+        m_mmRest = nullptr;
+        break;
+    case ElementType::SEGMENT:
+        removeSegment(static_cast<Segment*>(e));
+        break;
+    default:
+        MeasureBase::remove(e);
+        return;
+    }
+    e->removed();
+}
+
+void Measure::change(EngravingItem* o, EngravingItem* n)
+{
+    if (o->type() == ElementType::TUPLET) {
+        Tuplet* t = static_cast<Tuplet*>(n);
+        for (DurationElement* de : t->elements()) {
+            de->setTuplet(t);
+        }
+        return;
+    }
+    remove(o);
+    add(n);
+}
+
+void Measure::moveTicks(const Fraction& diff)
+{
+    for (Segment* s = last(); s; s = s->prev()) {
+        if (s->isType(SegmentType::EndBarLine | SegmentType::TimeSigCourtesy)) {
+            s->setRtick(ticks());
+        }
+    }
+    if (diff.numerator() == 0) {
+        return;
+    }
+    setTick(tick() + diff);
+    std::set<Tuplet*> moved;
+    const size_t ntracks = score() ? score()->ntracks() : 0;
+    for (Segment* s = last(); s; s = s->prev()) {
+        if (!s->isChordRestType()) {
+            continue;
+        }
+        for (track_idx_t t = 0; t < ntracks; ++t) {
+            EngravingItem* e = s->element(t);
+            if (!e || !(e->isChord() || e->isRest() || e->isMMRest() || e->isMeasureRepeat())) {
+                continue;
+            }
+            Tuplet* tuplet = static_cast<DurationElement*>(e)->tuplet();
+            if (tuplet && moved.insert(tuplet).second) {
+                tuplet->setTick(tuplet->tick() + diff);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Segment lookup
+// ---------------------------------------------------------------------------
+
+Segment* Measure::findSegmentR(SegmentType st, const Fraction& t) const
+{
+    Segment* s = nullptr;
+    // Searching from the nearer end keeps lookups in long measures short.
+    if (t > ticks() * Fraction(1, 2)) {
+        s = last();
+        while (s && s->rtick() > t) {
+            s = s->prev();
+        }
+        while (s && s->prev() && s->prev()->rtick() == t) {
+            s = s->prev();
+        }
+    } else {
+        s = first();
+        while (s && s->rtick() < t) {
+            s = s->next();
+        }
+    }
+    for (; s && s->rtick() == t; s = s->next()) {
+        if (s->isType(st)) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+Segment* Measure::findFirstR(SegmentType st, const Fraction& rtick) const
+{
+    for (Segment* s = first(); s; s = s->next()) {
+        if (s->rtick() > rtick) {
+            return nullptr;
+        }
+        if (s->isType(st)) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+Segment* Measure::tick2segment(const Fraction& tick, SegmentType st) const
+{
+    const Fraction t = tick - this->tick();
+    for (Segment* s = first(); s; s = s->next()) {
+        if (s->rtick() > t) {
+            return nullptr;
+        }
+        if (s->rtick() == t && s->isType(st)) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+Segment* Measure::getSegmentR(SegmentType st, const Fraction& rtick)
+{
+    Segment* s = findSegmentR(st, rtick);
+    if (!s) {
+        s = Factory::createSegment(this, st, rtick);
+        add(s);
+    }
+    return s;
+}
+
+Segment* Measure::undoGetSegmentR(SegmentType st, const Fraction& rtick)
+{
+    Segment* s = findSegmentR(st, rtick);
+    if (!s) {
+        s = Factory::createSegment(this, st, rtick);
+        if (score()) {
+            score()->undoAddElement(s, true, false, nullptr);
+        } else {
+            add(s);
+        }
+    }
+    return s;
+}
+
+Segment* Measure::getChordRestOrTimeTickSegment(const Fraction& tick)
+{
+    if (Segment* s = findSegment(SegmentType::ChordRest, tick)) {
+        return s;
+    }
+    if (Segment* s = findSegment(SegmentType::TimeTick, tick)) {
+        return s;
+    }
+    const bool atEnd = (tick - this->tick()) == ticks();
+    return getSegment(atEnd ? SegmentType::TimeTick : SegmentType::ChordRest, tick);
+}
+
+Segment* Measure::undoGetChordRestOrTimeTickSegment(const Fraction& tick)
+{
+    if (Segment* s = findSegment(SegmentType::ChordRest, tick)) {
+        return s;
+    }
+    if (Segment* s = findSegment(SegmentType::TimeTick, tick)) {
+        return s;
+    }
+    const bool atEnd = (tick - this->tick()) == ticks();
+    return undoGetSegment(atEnd ? SegmentType::TimeTick : SegmentType::ChordRest, tick);
+}
+
+Chord* Measure::findChord(const Fraction& t, track_idx_t track) const
+{
+    const Fraction r = t - tick();
+    for (Segment* s = last(); s; s = s->prev()) {
+        if (s->rtick() < r) {
+            return nullptr;
+        }
+        if (s->rtick() == r) {
+            EngravingItem* e = s->element(track);
+            if (e && e->isChord()) {
+                return static_cast<Chord*>(e);
+            }
+        }
+    }
+    return nullptr;
+}
+
+ChordRest* Measure::findChordRest(const Fraction& t, track_idx_t track) const
+{
+    const Fraction r = t - tick();
+    for (const Segment* s = first(); s; s = s->next()) {
+        if (s->rtick() > r) {
+            return nullptr;
+        }
+        if (s->rtick() == r) {
+            EngravingItem* e = s->element(track);
+            if (e && e->isChordRest()) {
+                return static_cast<ChordRest*>(e);
+            }
+        }
+    }
+    return nullptr;
+}
+
+ChordRest* Measure::lastChordRest(track_idx_t track) const
+{
+    ON_ASSERT_FAILED(score() && track < score()->ntracks()) {
+        return nullptr;
+    }
+    for (const Segment* s = last(); s; s = s->prev()) {
+        if (!s->isChordRestType()) {
+            continue;
+        }
+        if (EngravingItem* e = s->element(track)) {
+            return static_cast<ChordRest*>(e);
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Staves
+// ---------------------------------------------------------------------------
+
+void Measure::insertMStaff(MStaff* staff, staff_idx_t idx)
+{
+    const size_t pos = std::min(idx, m_mstaves.size());
+    m_mstaves.insert(m_mstaves.begin() + static_cast<std::ptrdiff_t>(pos), staff);
+    for (staff_idx_t i = 0; i < m_mstaves.size(); ++i) {
+        m_mstaves[i]->setTrack(i * VOICES);
+    }
+}
+
+void Measure::removeMStaff(MStaff*, staff_idx_t idx)
+{
+    ON_ASSERT_FAILED(idx < m_mstaves.size()) {
+        return;
+    }
+    m_mstaves.erase(m_mstaves.begin() + static_cast<std::ptrdiff_t>(idx));
+    for (staff_idx_t i = 0; i < m_mstaves.size(); ++i) {
+        m_mstaves[i]->setTrack(i * VOICES);
+    }
+}
+
+void Measure::insertStaff(Staff* staff, staff_idx_t idx)
+{
+    for (Segment* s = first(); s; s = s->next()) {
+        s->insertStaff(idx);
+    }
+    MStaff* ms = new MStaff();
+    StaffLines* lines = Factory::createStaffLines(this);
+    lines->setTrack(idx * VOICES);
+    lines->setParent(this);
+    lines->setVisible(!(staff && staff->isLinesInvisible(tick())));
+    ms->setLines(lines);
+    insertMStaff(ms, idx);
+}
+
+void Measure::insertStaves(staff_idx_t sStaff, staff_idx_t eStaff)
+{
+    for (EngravingItem* e : el()) {
+        if (e->track() == orva::nidx) {
+            continue;
+        }
+        const staff_idx_t staffIdx = e->staffIdx();
+        if (staffIdx >= sStaff && !e->isTopSystemObject()) {
+            e->setTrack((staffIdx + eStaff - sStaff) * VOICES + e->voice());
+        }
+    }
+    for (Segment* s = first(); s; s = s->next()) {
+        for (staff_idx_t i = sStaff; i < eStaff; ++i) {
+            s->insertStaff(i);
+        }
+    }
+}
+
+void Measure::removeStaves(staff_idx_t sStaff, staff_idx_t eStaff)
+{
+    if (sStaff < eStaff) {
+        for (Segment* s = first(); s; s = s->next()) {
+            for (staff_idx_t i = eStaff; i > sStaff; --i) {
+                s->removeStaff(i - 1);
+            }
+        }
+    }
+    for (EngravingItem* e : el()) {
+        if (e->track() == orva::nidx) {
+            continue;
+        }
+        const staff_idx_t staffIdx = e->staffIdx();
+        if (staffIdx >= eStaff) {
+            e->setTrack((staffIdx - (eStaff - sStaff)) * VOICES + e->voice());
+        }
+    }
+}
+
+void Measure::sortStaves(std::vector<staff_idx_t>& dst)
+{
+    std::vector<MStaff*> ms;
+    ms.reserve(dst.size());
+    for (staff_idx_t idx : dst) {
+        ON_ASSERT_FAILED(idx < m_mstaves.size()) {
+            continue;
+        }
+        ms.push_back(m_mstaves[idx]);
+    }
+    // A bad order from a file must not lose records: the ones left out keep their place at the end.
+    for (MStaff* old : m_mstaves) {
+        if (std::find(ms.begin(), ms.end(), old) == ms.end()) {
+            ms.push_back(old);
+        }
+    }
+    m_mstaves = std::move(ms);
+    for (staff_idx_t k = 0; k < m_mstaves.size(); ++k) {
+        if (StaffLines* l = m_mstaves[k]->lines()) {
+            l->setTrack(k * VOICES);
+        }
+    }
+    for (Segment* s = first(); s; s = s->next()) {
+        s->sortStaves(dst);
+    }
+    for (EngravingItem* e : el()) {
+        if (e->track() == orva::nidx || e->isTopSystemObject()) {
+            continue;
+        }
+        const staff_idx_t old = e->staffIdx();
+        auto it = std::find(dst.begin(), dst.end(), old);
+        const staff_idx_t pos = it != dst.end() ? static_cast<staff_idx_t>(it - dst.begin()) : 0;
+        e->setTrack(pos * VOICES + e->voice());
+    }
+    if (score()) {
+        score()->undoUpdatePlayCountText(this);
+    }
+}
+
+void Measure::exchangeVoice(track_idx_t strack, track_idx_t dtrack, staff_idx_t staffIdx)
+{
+    for (Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        s->swapElements(strack, dtrack);
+    }
+    checkMultiVoices(staffIdx);
+}
+
+bool Measure::hasVoice(track_idx_t track) const
+{
+    if (!score() || track >= score()->ntracks()) {
+        return false;
+    }
+    for (const Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        if (s->element(track)) {
+            return true;
+        }
+    }
     return false;
 }
 
-// The navigation order within a measure belongs to the measure's segments and
-// staves; a measure without them has nothing to offer.
+// ---------------------------------------------------------------------------
+// Voices
+// ---------------------------------------------------------------------------
+
+namespace {
+bool itemVisibleForVoices(const EngravingItem* e)
+{
+    if (e->isChord()) {
+        const Chord* c = static_cast<const Chord*>(e);
+        if (c->beam() && c->beam()->visible()) {
+            return true;
+        }
+        for (const Note* n : c->notes()) {
+            if (n->visible()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (e->isRest()) {
+        const Rest* r = static_cast<const Rest*>(e);
+        return r->visible() && !r->isGap();
+    }
+    return false;
+}
+}
+
+bool Measure::hasVoices(staff_idx_t staffIdx, const Fraction& stick, const Fraction& len, bool considerInvisible) const
+{
+    const Fraction etick = stick + len;
+    const track_idx_t strack = staffIdx * VOICES + 1;
+    const track_idx_t etrack = staffIdx * VOICES + VOICES;
+    for (const Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        if (s->tick() >= etick) {
+            break;
+        }
+        for (track_idx_t track = strack; track < etrack; ++track) {
+            const EngravingItem* e = s->element(track);
+            if (!e || !e->isChordRest()) {
+                continue;
+            }
+            const ChordRest* cr = static_cast<const ChordRest*>(e);
+            if (s->tick() + cr->actualTicks() <= stick) {
+                continue;
+            }
+            if (considerInvisible || itemVisibleForVoices(cr)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Measure::checkMultiVoices(staff_idx_t staffIdx)
+{
+    setHasVoices(staffIdx, hasVoices(staffIdx, tick(), ticks()));
+}
+
+// ---------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------
+
+bool Measure::isEmpty(staff_idx_t staffIdx) const
+{
+    if (isMMRest()) {
+        return true;
+    }
+    if (!score()) {
+        return true;
+    }
+    const size_t ntracks = score()->ntracks();
+    track_idx_t strack = 0;
+    track_idx_t etrack = ntracks;
+    if (staffIdx != orva::nidx) {
+        strack = staffIdx * VOICES;
+        etrack = strack + VOICES;
+        if (measureRepeatCount(staffIdx) > 0) {
+            return false;
+        }
+    }
+    for (const Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        for (track_idx_t track = strack; track < etrack; ++track) {
+            const EngravingItem* e = s->element(track);
+            if (e && !e->isRest()) {
+                return false;
+            }
+            // A cross-staff chord of a neighbouring staff of the part drawn here.
+            const Staff* st = score()->staff(track / VOICES);
+            if (staffIdx != orva::nidx && st && st->part() && st->part()->nstaves() > 1) {
+                if (strack > 0) {
+                    const EngravingItem* above = s->element(track - VOICES);
+                    if (above && !above->isRest() && above->vStaffIdx() == staffIdx) {
+                        return false;
+                    }
+                }
+                if (etrack < ntracks) {
+                    const EngravingItem* below = s->element(track + VOICES);
+                    if (below && !below->isRest() && below->vStaffIdx() == staffIdx) {
+                        return false;
+                    }
+                }
+            }
+        }
+        for (const EngravingItem* a : s->annotations()) {
+            if (staffIdx == orva::nidx) {
+                return false;
+            }
+            if (a->track() >= strack && a->track() < etrack && a->visible() && !a->systemFlag()
+                && a->type() != ElementType::FERMATA) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Measure::visible(staff_idx_t staffIdx) const
+{
+    if (!score() || staffIdx >= score()->nstaves()) {
+        LOGD("Measure::visible: bad staffIdx: %zu", staffIdx);
+        return false;
+    }
+    if (const System* sys = system()) {
+        if (sys->staves().empty() || !sys->staffVisible(staffIdx)) {
+            return false;
+        }
+    }
+    const Staff* st = score()->staff(staffIdx);
+    if (st->cutaway() && isEmpty(staffIdx)) {
+        return false;
+    }
+    const MStaff* ms = mstaff(staffIdx);
+    return st->show() && ms && ms->visible();
+}
+
+bool Measure::stemless(staff_idx_t staffIdx) const
+{
+    const MStaff* ms = mstaff(staffIdx);
+    return ms && ms->stemless();
+}
+
+bool Measure::isCutawayClef(staff_idx_t staffIdx) const
+{
+    if (!score() || staffIdx >= score()->nstaves()) {
+        return false;
+    }
+    const Staff* st = score()->staff(staffIdx);
+    const MStaff* ms = mstaff(staffIdx);
+    if (!st || !ms) {
+        return false;
+    }
+    if (!((st->cutaway() && isEmpty(staffIdx)) || !ms->visible())) {
+        return false;
+    }
+    const Segment* s = last(SegmentType::EndBarLine);
+    if (!s) {
+        return false;
+    }
+    s = s->prev();
+    while (s && s->isType(SegmentType::Breath | SegmentType::TimeTick)) {
+        s = s->prev();
+    }
+    if (!s) {
+        return false;
+    }
+    const track_idx_t strack = staffIdx * VOICES;
+    for (track_idx_t track = strack; track < strack + VOICES; ++track) {
+        const EngravingItem* e = s->element(track);
+        if (!e || !e->isClef()) {
+            continue;
+        }
+        const Measure* nm = nextMeasure();
+        if ((nm && nm->system() == system()) || static_cast<const Clef*>(e)->showCourtesy()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Measure::isOnlyRests(track_idx_t track) const
+{
+    for (const Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        const EngravingItem* e = s->element(track);
+        if (e && !e->isRest()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Measure repeats
+// ---------------------------------------------------------------------------
+
+bool Measure::containsMeasureRepeat(staff_idx_t firstStaff, staff_idx_t lastStaff) const
+{
+    for (staff_idx_t i = firstStaff; i <= lastStaff && i < m_mstaves.size(); ++i) {
+        if (m_mstaves[i]->measureRepeatCount() > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Measure* Measure::firstOfMeasureRepeatGroup(staff_idx_t staffIdx) const
+{
+    int count = measureRepeatCount(staffIdx);
+    if (count <= 0) {
+        return nullptr;
+    }
+    Measure* m = const_cast<Measure*>(this);
+    while (m && count > 1) {
+        m = m->prevMeasure();
+        --count;
+    }
+    return m;
+}
+
+MeasureRepeat* Measure::measureRepeatElement(staff_idx_t staffIdx) const
+{
+    if (staffIdx >= m_mstaves.size() || measureRepeatCount(staffIdx) <= 0) {
+        return nullptr;
+    }
+    const Measure* m = firstOfMeasureRepeatGroup(staffIdx);
+    while (m) {
+        for (track_idx_t track = staffIdx * VOICES; track < (staffIdx + 1) * VOICES; ++track) {
+            for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+                EngravingItem* e = s->element(track);
+                if (e && e->isMeasureRepeat()) {
+                    return static_cast<MeasureRepeat*>(e);
+                }
+            }
+        }
+        const Measure* next = m->nextMeasure();
+        if (!next || next->measureRepeatCount(staffIdx) != m->measureRepeatCount(staffIdx) + 1) {
+            return nullptr;
+        }
+        m = next;
+    }
+    return nullptr;
+}
+
+int Measure::measureRepeatNumMeasures(staff_idx_t staffIdx) const
+{
+    const MeasureRepeat* mr = measureRepeatElement(staffIdx);
+    return mr ? mr->numMeasures() : 0;
+}
+
+bool Measure::isOneMeasureRepeat(staff_idx_t staffIdx) const
+{
+    const MeasureRepeat* mr = measureRepeatElement(staffIdx);
+    return mr && mr->numMeasures() == 1;
+}
+
+bool Measure::nextIsOneMeasureRepeat(staff_idx_t staffIdx) const
+{
+    const Measure* m = nextMeasure();
+    return m && m->isOneMeasureRepeat(staffIdx);
+}
+
+bool Measure::prevIsOneMeasureRepeat(staff_idx_t staffIdx) const
+{
+    const Measure* m = prevMeasure();
+    return m && m->isOneMeasureRepeat(staffIdx);
+}
+
+// ---------------------------------------------------------------------------
+// Bar lines
+// ---------------------------------------------------------------------------
+
+namespace {
+BarLine* barLineIn(const Segment* s, staff_idx_t staffIdx, bool anyStaff)
+{
+    if (!s) {
+        return nullptr;
+    }
+    for (EngravingItem* e : s->elist()) {
+        if (e && e->isBarLine() && (anyStaff || e->staffIdx() == staffIdx)) {
+            return static_cast<BarLine*>(e);
+        }
+    }
+    return nullptr;
+}
+}
+
+BarLine* Measure::endBarLine() const
+{
+    return endBarLine(0, true);
+}
+
+BarLine* Measure::endBarLine(staff_idx_t staffIdx, bool anyStaff) const
+{
+    return barLineIn(last(SegmentType::EndBarLine), staffIdx, anyStaff);
+}
+
+BarLineType Measure::endBarLineType() const
+{
+    const BarLine* bl = endBarLine();
+    return bl ? bl->barLineType() : BarLineType::NORMAL;
+}
+
+bool Measure::endBarLineVisible() const
+{
+    const BarLine* bl = endBarLine();
+    return !bl || bl->visible();
+}
+
+BarLine* Measure::startBarLine() const
+{
+    return startBarLine(0, true);
+}
+
+BarLine* Measure::startBarLine(staff_idx_t staffIdx, bool anyStaff) const
+{
+    return barLineIn(first(SegmentType::BeginBarLine | SegmentType::StartRepeatBarLine), staffIdx, anyStaff);
+}
+
+// ---------------------------------------------------------------------------
+// Ticks
+// ---------------------------------------------------------------------------
+
+void Measure::computeTicks()
+{
+    Segment* s = m_segments.firstActive();
+    while (s) {
+        Segment* ns = s->nextActive();
+        s->setTicks((ns ? ns->rtick() : ticks()) - s->rtick());
+        s = ns;
+    }
+    for (Segment* ts = first(SegmentType::TimeTick); ts; ts = ts->next(SegmentType::TimeTick)) {
+        const Segment* ns = ts->next();
+        while (ns && ns->rtick() == ts->rtick()) {
+            ns = ns->next();
+        }
+        ts->setTicks((ns ? ns->rtick() : ticks()) - ts->rtick());
+    }
+}
+
+Fraction Measure::maxTicks() const
+{
+    if (m_mmRestCount > 0) {
+        return m_timesig;
+    }
+    Fraction max(0, 1);
+    for (const Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        if (s->enabled() && s->ticks() > max) {
+            max = s->ticks();
+        }
+    }
+    return max;
+}
+
+void Measure::checkEndOfMeasureChange()
+{
+    bool change = false;
+    for (const Segment* s = first() ? first()->next() : nullptr; s; s = s->next()) {
+        if (s->enabled() && s->endOfMeasureChange()) {
+            change = true;
+            break;
+        }
+    }
+    setFlag(ElementFlag::END_OF_MEASURE_CHANGE, change);
+}
+
+ChordRest* Measure::firstChordRest(track_idx_t track) const
+{
+    for (const Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        if (ChordRest* cr = s->cr(track)) {
+            return cr;
+        }
+    }
+    return nullptr;
+}
+
+void Measure::triggerLayout(staff_idx_t staffIdx) const
+{
+    if (score()) {
+        score()->setLayout(top()->tick(), endTick(), staffIdx, staffIdx, this);
+    }
+}
+
+orva::String Measure::accessibleInfo() const
+{
+    return orva::String(u"%1: %2").arg(EngravingItem::accessibleInfo(), orva::String::number(no() + 1));
+}
+
+// ---------------------------------------------------------------------------
+// Positions
+// ---------------------------------------------------------------------------
+
+namespace {
+double finiteX(double x)
+{
+    return std::isfinite(x) ? x : 0.0;
+}
+}
+
+double Measure::tick2pos(const Fraction& tck) const
+{
+    const Fraction t = tck - tick();
+    const double mx = finiteX(ldata()->pos().x() + offset().x());
+    const double w = width();
+    if (m_mmRestCount > 0) {
+        const Segment* s = first(SegmentType::ChordRest);
+        const double x1 = s ? s->x() : 0.0;
+        const int den = ticks().ticks() * m_mmRestCount;
+        return den ? x1 + (w - x1) * t.ticks() / den : x1;
+    }
+    Fraction prevTick(0, 1);
+    double prevX = 0.0;
+    Fraction nextTick = ticks();
+    double nextX = w;
+    for (const Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        if (s->rtick() == t) {
+            return s->x() + mx;
+        }
+        if (s->rtick() > t) {
+            nextTick = s->rtick();
+            nextX = s->x();
+            break;
+        }
+        prevTick = s->rtick();
+        prevX = s->x();
+    }
+    const int span = (nextTick - prevTick).ticks();
+    const double x = span ? prevX + (nextX - prevX) * (t - prevTick).ticks() / span : prevX;
+    return x + mx;
+}
+
+Fraction Measure::snap(const Fraction& tick, const orva::PointF& p) const
+{
+    const Segment* s = first();
+    if (!s) {
+        return this->tick();
+    }
+    for (; s->next(); s = s->next()) {
+        const double a = s->x();
+        const double b = s->next()->x();
+        double boundary = a + (b - a) * 0.5;
+        if (s->next()->tick() == tick) {
+            boundary = a + (b - a) / 3.0;
+        } else if (s->tick() == tick) {
+            boundary = a + 2.0 * (b - a) / 3.0;
+        }
+        if (p.x() < boundary) {
+            break;
+        }
+    }
+    return s->tick();
+}
+
+Fraction Measure::snapNote(const Fraction&, const orva::PointF& p, int track) const
+{
+    const Segment* s = first();
+    if (!s) {
+        return tick();
+    }
+    for (;;) {
+        const Segment* n = s->next();
+        while (n && !(track >= 0 && n->element(static_cast<track_idx_t>(track)))) {
+            n = n->next();
+        }
+        if (!n || p.x() < s->x() + (n->x() - s->x()) * 0.5) {
+            return s->tick();
+        }
+        s = n;
+    }
+}
+
+Segment* Measure::searchSegment(double x, SegmentType st, track_idx_t strack, track_idx_t etrack,
+                                const Segment* preferredSegment, double spacingFactor) const
+{
+    auto usable = [&](const Segment* s) {
+        if (!s->hasElements(strack, etrack ? etrack - 1 : 0)) {
+            return false;
+        }
+        return !(s->isTimeTickType() && s->rtick() == ticks());
+    };
+    for (Segment* s = first(st); s; s = s->next(st)) {
+        if (!usable(s)) {
+            continue;
+        }
+        const Segment* n = s->next(st);
+        while (n && !usable(n)) {
+            n = n->next(st);
+        }
+        if (!n) {
+            return s;
+        }
+        if (s == preferredSegment) {
+            if (x < n->x()) {
+                return s;
+            }
+        } else if (n == preferredSegment) {
+            if (x <= s->x()) {
+                return s;
+            }
+        } else if (x < s->x() + (n->x() - s->x()) * spacingFactor) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+orva::RectF Measure::staffPageBoundingRect(staff_idx_t staffIdx) const
+{
+    const System* s = system();
+    ON_ASSERT_FAILED(s) {
+        return orva::RectF();
+    }
+    const SysStaff* ss = s->staff(staffIdx);
+    const orva::RectF& box = ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+    const double sy = s->pagePos().y() + (ss ? ss->bbox().y() : 0.0);
+    return orva::RectF(pagePos().x() + box.x(), sy, box.width(), ss ? ss->bbox().height() : 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// Measure numbers
+// ---------------------------------------------------------------------------
+
+bool Measure::showMeasureNumber() const
+{
+    switch (m_noMode) {
+    case MeasureNumberMode::SHOW: return true;
+    case MeasureNumberMode::HIDE: return false;
+    case MeasureNumberMode::AUTO: break;
+    }
+    return showMeasureNumberInAutoMode();
+}
+
+bool Measure::showMeasureNumberOnStaff(staff_idx_t staffIdx) const
+{
+    ON_ASSERT_FAILED(score() && staffIdx < score()->nstaves()) {
+        return false;
+    }
+    if (m_noMode == MeasureNumberMode::HIDE) {
+        return false;
+    }
+    if (m_noMode == MeasureNumberMode::AUTO && !showMeasureNumberInAutoMode()) {
+        return false;
+    }
+    return score()->staff(staffIdx)->shouldShowMeasureNumbers() && !score()->allStavesInvisible();
+}
+
+bool Measure::showMeasureNumberInAutoMode() const
+{
+    if (!score()) {
+        return false;
+    }
+    const MStyle& st = score()->style();
+    if (!st.value(Sid::showMeasureNumber).value<bool>() || irregular()) {
+        return false;
+    }
+    const int interval = st.value(Sid::measureNumberInterval).toInt();
+    const bool showOne = st.value(Sid::showMeasureNumberOne).value<bool>();
+    const Measure* prev = prevMeasure();
+    if (isFirstInSection()) {
+        return showOne;
+    }
+    if (prev && prev->irregular() && prev->isFirstInSection() && interval != 1) {
+        return showOne;
+    }
+    if (st.value(Sid::measureNumberSystem).value<bool>()) {
+        const bool firstInSystem = system() && system()->firstMeasure() == this;
+        const bool prevFirst = prev && prev->irregular() && prev->system() && prev->system()->firstMeasure() == prev;
+        return firstInSystem || prevFirst;
+    }
+    if (interval == 1) {
+        return true;
+    }
+    // A zero or negative interval from a file compares the number itself
+    // instead of dividing by it.
+    const int n = no() + 1;
+    const int r = interval > 0 ? n % interval : n;
+    return r == (showOne ? 1 : 0);
+}
+
+bool Measure::isFirstInSection() const
+{
+    for (const MeasureBase* mb = prev(); mb; mb = mb->prev()) {
+        if (mb->sectionBreak()) {
+            return true;
+        }
+        if (mb->isMeasure()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Measure::isFirstInSystem() const
+{
+    const System* s = system();
+    ON_ASSERT_FAILED(s) {
+        return false;
+    }
+    return s->firstMeasure() == this;
+}
+
+bool Measure::isLastInSystem() const
+{
+    const System* s = system();
+    ON_ASSERT_FAILED(s) {
+        return false;
+    }
+    return s->lastMeasure() == this;
+}
+
+bool Measure::isOnlyDeletedRests(track_idx_t track) const
+{
+    for (const Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        const EngravingItem* e = s->element(track);
+        if (e && !(e->isRest() && static_cast<const Rest*>(e)->isGap())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Measure::empty() const
+{
+    if (irregular()) {
+        return false;
+    }
+    if (!score() || score()->nstaves() == 0) {
+        return true;
+    }
+    int counted = 0;
+    const size_t nstaves = score()->nstaves();
+    for (const Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        bool restFound = false;
+        for (staff_idx_t staffIdx = 0; staffIdx < nstaves; ++staffIdx) {
+            if (!score()->staff(staffIdx)->show()) {
+                continue;
+            }
+            for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+                const EngravingItem* e = s->element(t);
+                if (!e) {
+                    continue;
+                }
+                if (!e->isRest()) {
+                    return false;
+                }
+                restFound = true;
+            }
+        }
+        if (restFound) {
+            ++counted;
+        }
+    }
+    return counted <= 1;
+}
+
+bool Measure::isFinalMeasureOfSection() const
+{
+    const MeasureBase* mb = this;
+    do {
+        if (mb->sectionBreak()) {
+            return true;
+        }
+        mb = mb->next();
+    } while (mb && !mb->isMeasure());
+    return false;
+}
+
+LayoutBreak* Measure::sectionBreakElement(bool includeNextFrames) const
+{
+    if (!includeNextFrames) {
+        return MeasureBase::sectionBreakElement();
+    }
+    const MeasureBase* mb = this;
+    do {
+        if (LayoutBreak* lb = mb->sectionBreakElement()) {
+            return lb;
+        }
+        mb = mb->next();
+    } while (mb && !mb->isMeasure());
+    return nullptr;
+}
+
+bool Measure::isAnacrusis() const
+{
+    const MeasureBase* pm = prev();
+    if (!irregular() && pm && pm->isMeasure() && !pm->lineBreak() && !pm->pageBreak() && !pm->sectionBreak()) {
+        return false;
+    }
+    return ticks() < m_timesig;
+}
+
+Fraction Measure::anacrusisOffset() const
+{
+    return isAnacrusis() ? m_timesig - ticks() : Fraction(0, 1);
+}
+
+bool Measure::isMeasureRepeatGroupWithNextM(staff_idx_t staffIdx) const
+{
+    const int c = measureRepeatCount(staffIdx);
+    if (c <= 0) {
+        return false;
+    }
+    const Measure* nm = nextMeasure();
+    return nm && nm->measureRepeatCount(staffIdx) == c + 1;
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard navigation
+// ---------------------------------------------------------------------------
+
 EngravingItem* Measure::nextElementStaff(size_t, EngravingItem*)
 {
     return nullptr;
@@ -59,4 +1644,88 @@ EngravingItem* Measure::nextElementStaff(size_t, EngravingItem*)
 EngravingItem* Measure::prevElementStaff(size_t, EngravingItem*)
 {
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+// ---------------------------------------------------------------------------
+
+PropertyValue Measure::getProperty(Pid id) const
+{
+    switch (id) {
+    case Pid::TIMESIG_NOMINAL: return m_timesig;
+    case Pid::TIMESIG_ACTUAL: return ticks();
+    case Pid::MEASURE_NUMBER_MODE: return static_cast<int>(m_noMode);
+    case Pid::BREAK_MULTI_MEASURE_REST: return m_breakMultiMeasureRest;
+    case Pid::REPEAT_COUNT: return m_repeatCount;
+    case Pid::STRETCH: return userStretch();
+    default: return MeasureBase::getProperty(id);
+    }
+}
+
+bool Measure::setProperty(Pid id, const PropertyValue& v)
+{
+    auto fraction = [](const PropertyValue& val) {
+        return val.type() == P_TYPE::FRACTION ? val.value<Fraction>() : Fraction(0, 1);
+    };
+    switch (id) {
+    case Pid::TIMESIG_NOMINAL:
+        m_timesig = fraction(v);
+        break;
+    case Pid::TIMESIG_ACTUAL:
+        setTicks(fraction(v));
+        break;
+    case Pid::MEASURE_NUMBER_MODE:
+        m_noMode = static_cast<MeasureNumberMode>(v.toInt());
+        break;
+    case Pid::BREAK_MULTI_MEASURE_REST:
+        m_breakMultiMeasureRest = v.value<bool>();
+        break;
+    case Pid::REPEAT_COUNT: {
+        const int n = v.toInt();
+        const bool changed = n != m_repeatCount;
+        m_repeatCount = n;
+        if (changed && score()) {
+            score()->undoUpdatePlayCountText(this);
+        }
+        break;
+    }
+    case Pid::STRETCH:
+        m_userStretch = v.value<double>();
+        break;
+    default:
+        return MeasureBase::setProperty(id, v);
+    }
+    triggerLayout();
+    return true;
+}
+
+PropertyValue Measure::propertyDefault(Pid id) const
+{
+    switch (id) {
+    case Pid::TIMESIG_NOMINAL:
+    case Pid::TIMESIG_ACTUAL:
+        return PropertyValue();
+    case Pid::MEASURE_NUMBER_MODE: return static_cast<int>(MeasureNumberMode::AUTO);
+    case Pid::BREAK_MULTI_MEASURE_REST: return false;
+    case Pid::REPEAT_COUNT: return 2;
+    case Pid::STRETCH: return 1.0;
+    case Pid::NO_OFFSET: return 0;
+    case Pid::IRREGULAR: return false;
+    default: return MeasureBase::propertyDefault(id);
+    }
+}
+
+void Measure::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps)
+{
+    if (getProperty(id) == v && propertyFlags(id) == ps) {
+        return;
+    }
+    if (id == Pid::REPEAT_END || id == Pid::REPEAT_START) {
+        Measure* mmr = coveringMMRestOrThis();
+        if (mmr && mmr != this) {
+            mmr->undoChangeProperty(id, v, ps);
+        }
+    }
+    EngravingObject::undoChangeProperty(id, v, ps);
 }

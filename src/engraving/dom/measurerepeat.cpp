@@ -8,7 +8,7 @@ MeasureRepeat::MeasureRepeat(Segment* parent)
 }
 
 MeasureRepeat::MeasureRepeat(const MeasureRepeat& other)
-    : Rest(other)
+    : Rest(other), m_numMeasures(other.m_numMeasures)
 {
 }
 

@@ -15,5 +15,12 @@ public:
     MeasureRepeat& operator=(const MeasureRepeat&) = delete;
 
     MeasureRepeat* clone() const override;
+
+    //! How many measures the group repeats.
+    int numMeasures() const { return m_numMeasures; }
+    void setNumMeasures(int n) { m_numMeasures = n; }
+
+private:
+    int m_numMeasures = 1;
 };
 }

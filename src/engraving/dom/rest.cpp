@@ -13,7 +13,7 @@ Rest::Rest(const ElementType& type, Segment* parent)
 }
 
 Rest::Rest(const Rest& other, bool link)
-    : ChordRest(other)
+    : ChordRest(other), m_gap(other.m_gap)
 {
     (void)link;
 }

@@ -16,5 +16,12 @@ public:
     Rest& operator=(const Rest&) = delete;
 
     Rest* clone() const override;
+
+    //! A gap rest stands for silence that is neither drawn nor counted.
+    bool isGap() const { return m_gap; }
+    void setGap(bool v) { m_gap = v; }
+
+private:
+    bool m_gap = false;
 };
 }

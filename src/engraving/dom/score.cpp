@@ -9,14 +9,24 @@
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 
+#include "chord.h"
 #include "engravingitem.h"
 #include "masterscore.h"
+#include "measure.h"
+#include "note.h"
+#include "page.h"
 #include "rootitem.h"
+#include "segment.h"
+#include "staff.h"
+#include "system.h"
+#include "systemlock.h"
 
 using namespace tes::engraving;
 
 Score::Score(MasterScore* master)
-    : EngravingObject(ElementType::SCORE, nullptr), m_masterScore(master), m_style(std::make_unique<MStyle>())
+    : EngravingObject(ElementType::SCORE, nullptr), m_masterScore(master), m_measures(std::make_unique<MeasureBaseList>()),
+    m_systemLocks(std::make_unique<SystemLocks>()),
+    m_style(std::make_unique<MStyle>())
 {
     m_style->precomputeValues();
     m_rootItem = new RootItem(this);
@@ -28,6 +38,25 @@ Score::~Score()
     // Items are told of the score's end while its members are still there. The
     // score's own parts and staves go with it, palette or not.
     m_paletteMode = false;
+    // Systems let go of their measures first; measures go before the systems
+    // and pages that are their parents after layout.
+    for (System* sys : m_systems) {
+        sys->clear();
+    }
+    for (MeasureBase* mb = m_measures->first(); mb;) {
+        MeasureBase* next = mb->next();
+        delete mb;
+        mb = next;
+    }
+    m_measures->clear();
+    for (System* sys : m_systems) {
+        delete sys;
+    }
+    m_systems.clear();
+    for (Page* page : m_pages) {
+        delete page;
+    }
+    m_pages.clear();
     delete m_rootItem;
     m_rootItem = nullptr;
     const EngravingObjectList children = this->children();
@@ -147,4 +176,306 @@ bool Score::undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& 
         }
     }
     return changed;
+}
+
+void Score::undoUpdatePlayCountText(Measure* m)
+{
+    // The text shows the measure's repeat count; layout writes it anew.
+    if (m && m->repeatEnd()) {
+        m->triggerLayout();
+    }
+}
+
+bool Score::playlistDirty() const
+{
+    return m_masterScore && m_masterScore != this ? m_masterScore->playlistDirty() : false;
+}
+
+void Score::setPlaylistDirty()
+{
+    if (m_masterScore && m_masterScore != this) {
+        m_masterScore->setPlaylistDirty();
+    }
+}
+
+void Score::setPause(const Fraction& tick, double seconds)
+{
+    // The tempo map keeps pauses; until a score has one only playback hears of it.
+    (void)tick;
+    (void)seconds;
+    setPlaylistDirty();
+}
+
+// ---------------------------------------------------------------------------
+// The measure list
+// ---------------------------------------------------------------------------
+
+MeasureBase* Score::first() const
+{
+    return m_measures->first();
+}
+
+MeasureBase* Score::last() const
+{
+    return m_measures->last();
+}
+
+Measure* Score::firstMeasure() const
+{
+    MeasureBase* mb = m_measures->first();
+    while (mb && !mb->isMeasure()) {
+        mb = mb->next();
+    }
+    return static_cast<Measure*>(mb);
+}
+
+Measure* Score::lastMeasure() const
+{
+    MeasureBase* mb = m_measures->last();
+    while (mb && !mb->isMeasure()) {
+        mb = mb->prev();
+    }
+    return static_cast<Measure*>(mb);
+}
+
+Measure* Score::firstMeasureMM() const
+{
+    Measure* m = firstMeasure();
+    if (m && style().value(Sid::createMultiMeasureRests).value<bool>() && m->mmRest()) {
+        return m->mmRest();
+    }
+    return m;
+}
+
+Measure* Score::lastMeasureMM() const
+{
+    Measure* m = lastMeasure();
+    if (!m) {
+        return nullptr;
+    }
+    Measure* covering = m->coveringMMRestOrThis();
+    return covering ? covering : m;
+}
+
+// ---------------------------------------------------------------------------
+// Tick lookups
+// ---------------------------------------------------------------------------
+
+namespace {
+int intTicks(const Fraction& f)
+{
+    return f == Fraction(-1, 1) ? -1 : f.ticks();
+}
+}
+
+Measure* Score::tick2measure(const Fraction& tick) const
+{
+    if (tick == Fraction(-1, 1)) {
+        return lastMeasure();
+    }
+    if (tick.numerator() < 1) {
+        return firstMeasure();
+    }
+    return m_measures->measureByTick(tick.ticks());
+}
+
+Measure* Score::tick2measureMM(const Fraction& tick) const
+{
+    if (tick == Fraction(-1, 1)) {
+        return lastMeasureMM();
+    }
+    Measure* m = m_measures->measureByTick(tick.ticks());
+    if (m) {
+        Measure* covering = m->coveringMMRestOrThis();
+        return covering ? covering : m;
+    }
+    LOGD("tick2measureMM %d not found", tick.ticks());
+    return nullptr;
+}
+
+MeasureBase* Score::tick2measureBase(const Fraction& tick) const
+{
+    const int t = intTicks(tick);
+    for (MeasureBase* mb : m_measures->measureBasesAtTick(t)) {
+        const Fraction st = mb->tick();
+        if (tick >= st && tick < st + mb->ticks()) {
+            return mb;
+        }
+    }
+    LOGD("tick2measureBase %d not found", t);
+    return nullptr;
+}
+
+Segment* Score::tick2segment(const Fraction& t, bool first, SegmentType st, bool useMMrest) const
+{
+    Fraction tick = t;
+    Measure* m = nullptr;
+    if (useMMrest) {
+        m = tick2measureMM(tick);
+        if (m && m->isMMRest() && tick != m->endTick()) {
+            tick = m->tick();
+        }
+    } else {
+        m = tick2measure(tick);
+    }
+    if (!m) {
+        LOGD("no measure for tick %d", intTicks(tick));
+        return nullptr;
+    }
+    Segment* s = m->first(st);
+    if (first) {
+        for (; s; s = s->next(st)) {
+            if (s->tick() == tick) {
+                return s;
+            }
+        }
+        return nullptr;
+    }
+    for (; s; s = s->next(st)) {
+        if (s->tick() == tick) {
+            Segment* nsegm = s->next(st);
+            if (!nsegm || nsegm->tick() > tick) {
+                return s;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Segment* Score::tick2segment(const Fraction& tick, bool first) const
+{
+    return tick2segment(tick, first, SegmentType::All, false);
+}
+
+Segment* Score::tick2segmentMM(const Fraction& tick, bool first, SegmentType st) const
+{
+    return tick2segment(tick, first, st, true);
+}
+
+Segment* Score::tick2segmentMM(const Fraction& tick, bool first) const
+{
+    return tick2segment(tick, first, SegmentType::All, true);
+}
+
+Segment* Score::tick2leftSegment(const Fraction& tick, bool useMMrest, SegmentType st) const
+{
+    Measure* m = useMMrest ? tick2measureMM(tick) : tick2measure(tick);
+    if (!m) {
+        LOGD("tick2leftSegment(): not found tick %d", intTicks(tick));
+        return nullptr;
+    }
+    Segment* s = m->first(st);
+    if (!s || tick < s->tick()) {
+        return nullptr;
+    }
+    for (;;) {
+        if (s->tick() == tick) {
+            return s;
+        }
+        Segment* ns = s->next(st);
+        if (!ns || tick < ns->tick()) {
+            return s;
+        }
+        s = ns;
+    }
+}
+
+Segment* Score::tick2leftSegment(const Fraction& tick, bool useMMrest) const
+{
+    return tick2leftSegment(tick, useMMrest, SegmentType::ChordRest);
+}
+
+Segment* Score::tick2rightSegment(const Fraction& tick, bool useMMrest, SegmentType st) const
+{
+    Measure* m = useMMrest ? tick2measureMM(tick) : tick2measure(tick);
+    if (!m) {
+        return nullptr;
+    }
+    for (Segment* s = m->first(st); s; s = s->next1(st)) {
+        if (!(s->tick() < tick)) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+Segment* Score::tick2rightSegment(const Fraction& tick, bool useMMrest) const
+{
+    return tick2rightSegment(tick, useMMrest, SegmentType::ChordRest);
+}
+
+Fraction Score::nextSeg(const Fraction& tick, int track) const
+{
+    Segment* seg = tick2segment(tick);
+    if (!seg) {
+        return Fraction(-1, 1);
+    }
+    for (Segment* s = seg->next1(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        if (track >= 0 && s->element(static_cast<track_idx_t>(track))) {
+            return s->tick();
+        }
+    }
+    return Fraction(-1, 1);
+}
+
+size_t Score::pageIdx(const Page* page) const
+{
+    auto it = std::find(m_pages.begin(), m_pages.end(), page);
+    return it == m_pages.end() ? orva::nidx : static_cast<size_t>(it - m_pages.begin());
+}
+
+// ---------------------------------------------------------------------------
+// Free helpers
+// ---------------------------------------------------------------------------
+
+namespace tes::engraving {
+orva::RectF handleRect(const orva::PointF& p)
+{
+    const double x = std::isfinite(p.x()) ? p.x() : 0.0;
+    const double y = std::isfinite(p.y()) ? p.y() : 0.0;
+    return orva::RectF(x - 4.0, y - 4.0, 8.0, 8.0);
+}
+
+Segment* nextSeg1(Segment* seg)
+{
+    if (!seg) {
+        return nullptr;
+    }
+    const Fraction r = seg->rtick();
+    Segment* s = seg;
+    while (s && s->rtick() == r) {
+        s = s->next1(SegmentType::ChordRest | SegmentType::TimeTick);
+    }
+    return s;
+}
+
+Segment* prevSeg1(Segment* seg)
+{
+    if (!seg) {
+        return nullptr;
+    }
+    const Fraction r = seg->rtick();
+    Segment* s = seg;
+    while (s && s->rtick() == r) {
+        s = s->prev1(SegmentType::ChordRest | SegmentType::TimeTick);
+    }
+    return s;
+}
+}
+
+void Score::addSystemLock(const SystemLock* lock)
+{
+    m_systemLocks->add(lock);
+    setLayout(lock->startMB()->tick(), lock->endMB()->endTick(), 0, nstaves() ? nstaves() - 1 : 0, lock->startMB());
+}
+
+void Score::removeSystemLock(const SystemLock* lock)
+{
+    m_systemLocks->remove(lock);
+    setLayout(lock->startMB()->tick(), lock->endMB()->endTick(), 0, nstaves() ? nstaves() - 1 : 0, lock->startMB());
+}
+
+bool Score::allStavesInvisible() const
+{
+    return std::none_of(m_staves.begin(), m_staves.end(), [](const Staff* st) { return st->show(); });
 }

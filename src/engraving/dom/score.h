@@ -6,11 +6,21 @@
 #include "global/modularity/context.h"
 
 #include "engravingobject.h"
+#include "segmenttype.h"
 #include "engraving/iengravingfont.h"
 
 namespace tes::engraving {
 class EditData;
 class EngravingItem;
+class Measure;
+class MeasureBase;
+class MeasureBaseList;
+class Note;
+class Page;
+class Segment;
+class System;
+class SystemLock;
+class SystemLocks;
 class IEngravingConfiguration;
 class IEngravingElementsProvider;
 class MStyle;
@@ -72,11 +82,15 @@ public:
     const std::vector<Part*>& parts() const { return m_parts; }
     void appendPart(Part* p) { m_parts.push_back(p); }
 
+    //! Whether no staff of the score is shown.
+    bool allStavesInvisible() const;
     bool isPaletteScore() const { return m_paletteMode; }
     void setPaletteMode(bool v) { m_paletteMode = v; }
     bool printing() const { return m_printing; }
     void setPrinting(bool v) { m_printing = v; }
     bool showInvisible() const { return m_showInvisible; }
+    LayoutMode layoutMode() const { return m_layoutMode; }
+    void setLayoutMode(LayoutMode m) { m_layoutMode = m; }
     void setShowInvisible(bool v) { m_showInvisible = v; }
 
     IEngravingElementsProvider* elementsProvider() const { return m_elementsProvider; }
@@ -112,14 +126,79 @@ public:
 
     EngravingItem* firstElement(bool frame = true);
 
+    // The measure list: measures and frames in score order (owned by the score)
+    MeasureBaseList* measures() const { return m_measures.get(); }
+    MeasureBase* first() const;
+    MeasureBase* last() const;
+    Measure* firstMeasure() const;
+    Measure* lastMeasure() const;
+    //! As firstMeasure/lastMeasure, with a multimeasure rest in place of the
+    //! measures it covers.
+    Measure* firstMeasureMM() const;
+    Measure* lastMeasureMM() const;
+
+    // Tick lookups over the measure list's tick index
+    //! The measure in force at a tick: -1/1 gives the last measure, a tick
+    //! below 1 the first; null after the end of the score.
+    Measure* tick2measure(const Fraction& tick) const;
+    Measure* tick2measureMM(const Fraction& tick) const;
+    //! The measure (never a frame) that covers the tick and starts there.
+    MeasureBase* tick2measureBase(const Fraction& tick) const;
+    Segment* tick2segment(const Fraction& tick, bool first, SegmentType st, bool useMMrest = false) const;
+    Segment* tick2segment(const Fraction& tick, bool first = false) const;
+    Segment* tick2segmentMM(const Fraction& tick, bool first, SegmentType st) const;
+    Segment* tick2segmentMM(const Fraction& tick, bool first = false) const;
+    //! The segment at or last before the tick, inside the tick's measure.
+    Segment* tick2leftSegment(const Fraction& tick, bool useMMrest, SegmentType st) const;
+    Segment* tick2leftSegment(const Fraction& tick, bool useMMrest = false) const;
+    //! The first segment at or after the tick, crossing into later measures.
+    Segment* tick2rightSegment(const Fraction& tick, bool useMMrest, SegmentType st) const;
+    Segment* tick2rightSegment(const Fraction& tick, bool useMMrest = false) const;
+    //! The tick of the next chord-rest segment with an item on the track; -1/1
+    //! when there is none.
+    Fraction nextSeg(const Fraction& tick, int track) const;
+
+    // Systems and pages, as layout leaves them
+    std::vector<System*>& systems() { return m_systems; }
+    const std::vector<System*>& systems() const { return m_systems; }
+    std::vector<Page*>& pages() { return m_pages; }
+    const std::vector<Page*>& pages() const { return m_pages; }
+    size_t npages() const { return m_pages.size(); }
+    //! The page's index; nidx for a page of another score.
+    size_t pageIdx(const Page* page) const;
+
+    // System locks (the register owns none of them)
+    const SystemLocks* systemLocks() const { return m_systemLocks.get(); }
+    SystemLocks* systemLocks() { return m_systemLocks.get(); }
+    //! Registers the lock and lays out the locked range again.
+    void addSystemLock(const SystemLock* lock);
+    void removeSystemLock(const SystemLock* lock);
+
+    //! The number of the first page minus one, as the score file gives it.
+    int pageNumberOffset() const { return m_pageNumberOffset; }
+    void setPageNumberOffset(int v) { m_pageNumberOffset = v; }
+
+    // Shared state of the master score
+    virtual bool playlistDirty() const;
+    virtual void setPlaylistDirty();
+    //! The pause in seconds at the tick in the tempo map.
+    void setPause(const Fraction& tick, double seconds);
+
     // Undoable structure changes
     void undoAddElement(EngravingItem* element, bool addToLinkedStaves = true, bool ctrlModifier = false,
                         EngravingItem* elementToRelink = nullptr);
     void undoRemoveElement(EngravingItem* element, bool removeLinked = true);
+    //! Brings the play-count text of the measure's end repeat up to date.
+    void undoUpdatePlayCountText(Measure* m);
     bool undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& st, PropertyFlags ps = PropertyFlags::NOSTYLE);
 
 private:
     MasterScore* m_masterScore = nullptr;
+    std::unique_ptr<MeasureBaseList> m_measures;
+    std::vector<System*> m_systems;
+    std::vector<Page*> m_pages;
+    std::unique_ptr<SystemLocks> m_systemLocks;
+    int m_pageNumberOffset = 0;
     std::unique_ptr<MStyle> m_style;
     RootItem* m_rootItem = nullptr;
     std::vector<Staff*> m_staves;
@@ -128,6 +207,7 @@ private:
     bool m_paletteMode = false;
     bool m_printing = false;
     bool m_showInvisible = true;
+    LayoutMode m_layoutMode = LayoutMode::PAGE;
     IEngravingElementsProvider* m_elementsProvider = nullptr;
     const IEngravingConfiguration* m_configuration = nullptr;
     IEngravingFontPtr m_engravingFont;
@@ -140,4 +220,11 @@ private:
     orva::RectF m_refresh;
     ShowAnchors m_showAnchors;
 };
+
+//! The rectangle of an 8 x 8 handle centred on a point.
+orva::RectF handleRect(const orva::PointF& p);
+//! The next or previous chord-rest or time-tick segment at another position
+//! inside its measure; null at the end of the score.
+Segment* nextSeg1(Segment* s);
+Segment* prevSeg1(Segment* s);
 }

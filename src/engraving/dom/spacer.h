@@ -1,9 +1,18 @@
 #pragma once
 
+// A staff spacer: extra vertical space above or below one staff of a measure, or
+// a fixed distance below it.
+
 #include "engravingitem.h"
 
 namespace tes::engraving {
 class Measure;
+
+enum class SpacerType : uint8_t {
+    UP = 0,
+    DOWN = 1,
+    FIXED = 2,
+};
 
 class Spacer : public EngravingItem
 {
@@ -15,5 +24,26 @@ public:
     Spacer& operator=(const Spacer&) = delete;
 
     Spacer* clone() const override;
+
+    SpacerType spacerType() const { return m_spacerType; }
+    void setSpacerType(SpacerType t) { m_spacerType = t; }
+    int subtype() const override { return static_cast<int>(m_spacerType); }
+    Spatium gap() const { return m_gap; }
+    void setGap(Spatium sp) { m_gap = sp; }
+
+    bool isEditable() const override { return true; }
+    bool needStartEditingAfterSelecting() const override { return true; }
+    int gripsCount() const override { return 1; }
+    Grip initialEditModeGrip() const override { return Grip::START; }
+    Grip defaultGrip() const override { return Grip::START; }
+
+    PropertyValue getProperty(Pid) const override;
+    bool setProperty(Pid, const PropertyValue&) override;
+    PropertyValue propertyDefault(Pid) const override;
+    orva::TranslatableString subtypeUserName() const override;
+
+private:
+    SpacerType m_spacerType = SpacerType::UP;
+    Spatium m_gap;
 };
 }

@@ -5,6 +5,9 @@
 #include "engraving/style/style.h"
 
 #include "bracketitem.h"
+#include "clef.h"
+#include "segment.h"
+#include "timesig.h"
 #include "part.h"
 #include "score.h"
 
@@ -120,4 +123,117 @@ bool Staff::setProperty(Pid id, const PropertyValue& v)
         return true;
     }
     return EngravingItem::setProperty(id, v);
+}
+
+bool Staff::isLinesInvisible(const Fraction&) const
+{
+    // Staff types with invisible lines come with the staff-type list.
+    return false;
+}
+
+namespace {
+template<typename Map>
+typename Map::const_iterator inForce(const Map& m, int tick)
+{
+    auto it = m.upper_bound(tick);
+    return it == m.begin() ? m.end() : std::prev(it);
+}
+
+int segmentTickOf(const EngravingItem* e)
+{
+    const EngravingObject* p = e->explicitParent();
+    if (p && p->isSegment()) {
+        return static_cast<const Segment*>(static_cast<const EngravingItem*>(p))->tick().ticks();
+    }
+    return e->tick().ticks();
+}
+}
+
+void Staff::setClef(Clef* clef)
+{
+    if (!clef || clef->generated()) {
+        return;
+    }
+    m_clefs[segmentTickOf(clef)] = clef->clefType();
+}
+
+void Staff::removeClef(const Clef* clef)
+{
+    if (!clef || clef->generated()) {
+        return;
+    }
+    m_clefs.erase(segmentTickOf(clef));
+}
+
+ClefType Staff::clefType(const Fraction& tick) const
+{
+    auto it = inForce(m_clefs, tick.ticks());
+    return it == m_clefs.end() ? (m_clefs.empty() ? ClefType::G : m_clefs.begin()->second) : it->second;
+}
+
+int Staff::currentClefTick(const Fraction& tick) const
+{
+    auto it = inForce(m_clefs, tick.ticks());
+    return it == m_clefs.end() ? -1 : it->first;
+}
+
+void Staff::addTimeSig(TimeSig* timesig)
+{
+    const EngravingObject* p = timesig ? timesig->explicitParent() : nullptr;
+    if (!p || !p->isSegment()) {
+        return;
+    }
+    const Segment* s = static_cast<const Segment*>(static_cast<const EngravingItem*>(p));
+    if (s->segmentType() != SegmentType::TimeSig) {
+        return;
+    }
+    m_timesigs[s->tick().ticks()] = timesig;
+}
+
+void Staff::removeTimeSig(TimeSig* timesig)
+{
+    for (auto it = m_timesigs.begin(); it != m_timesigs.end(); ++it) {
+        if (it->second == timesig) {
+            m_timesigs.erase(it);
+            return;
+        }
+    }
+}
+
+TimeSig* Staff::timeSig(const Fraction& tick) const
+{
+    auto it = inForce(m_timesigs, tick.ticks());
+    return it == m_timesigs.end() ? nullptr : it->second;
+}
+
+int Staff::currentTimeSigTick(const Fraction& tick) const
+{
+    auto it = inForce(m_timesigs, tick.ticks());
+    return it == m_timesigs.end() ? -1 : it->first;
+}
+
+Fraction Staff::timeStretch(const Fraction& tick) const
+{
+    const TimeSig* ts = timeSig(tick);
+    return ts ? ts->stretch() : Fraction(1, 1);
+}
+
+bool Staff::shouldShowMeasureNumbers() const
+{
+    if (!score() || score()->staves().empty()) {
+        return false;
+    }
+    const bool first = score()->staves().front() == this;
+    switch (style().value(Sid::measureNumberPlacementMode).value<MeasureNumberPlacement>()) {
+    case MeasureNumberPlacement::ABOVE_SYSTEM:
+        return first;
+    case MeasureNumberPlacement::BELOW_SYSTEM:
+        return score()->staves().back() == this;
+    case MeasureNumberPlacement::ON_SYSTEM_OBJECT_STAVES:
+        return (first && m_showMeasureNumbers != AutoOnOff::OFF)
+               || (isSystemObjectStaff() && m_showMeasureNumbers == AutoOnOff::ON);
+    case MeasureNumberPlacement::ON_ALL_STAVES:
+        return show();
+    }
+    return false;
 }

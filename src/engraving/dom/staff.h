@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,8 @@
 
 namespace tes::engraving {
 class BracketItem;
+class Clef;
+class TimeSig;
 class Part;
 
 //! One staff of a score.
@@ -45,6 +48,33 @@ public:
     void addBracket(BracketItem* b);
     const std::vector<BracketItem*>& brackets() const { return m_brackets; }
 
+    AutoOnOff showMeasureNumbers() const { return m_showMeasureNumbers; }
+    void setShowMeasureNumbers(AutoOnOff v) { m_showMeasureNumbers = v; }
+    //! Whether measure numbers go on this staff, by the style's placement mode.
+    bool shouldShowMeasureNumbers() const;
+
+    //! Whether the staff lines are hidden at the tick.
+    bool isLinesInvisible(const Fraction& tick) const;
+
+    // Clefs in force, by tick (generated clefs are not recorded)
+    void setClef(Clef* clef);
+    void removeClef(const Clef* clef);
+    ClefType clefType(const Fraction& tick) const;
+    //! The tick of the clef change in force; -1 when none.
+    int currentClefTick(const Fraction& tick) const;
+
+    // Time signatures in force, by tick (not owned)
+    //! Stores a time signature under its segment's tick when it lies in a
+    //! time-signature segment, replacing one at that tick.
+    void addTimeSig(TimeSig* timesig);
+    void removeTimeSig(TimeSig* timesig);
+    void clearTimeSig() { m_timesigs.clear(); }
+    //! The time signature in force at the tick, or null.
+    TimeSig* timeSig(const Fraction& tick) const;
+    int currentTimeSigTick(const Fraction& tick) const;
+    //! The stretch of the time signature in force; 1/1 without one.
+    Fraction timeStretch(const Fraction& tick) const;
+
     PropertyValue getProperty(Pid) const override;
     bool setProperty(Pid, const PropertyValue&) override;
 
@@ -54,5 +84,8 @@ private:
     std::vector<BracketItem*> m_brackets;
     bool m_hidden = false;
     bool m_cutaway = false;
+    AutoOnOff m_showMeasureNumbers = AutoOnOff::AUTO;
+    std::map<int, ClefType> m_clefs;
+    std::map<int, TimeSig*> m_timesigs;
 };
 }

@@ -1,15 +1,99 @@
 #include "system.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "global/log.h"
+
+#include "engraving/style/style.h"
+
+#include "box.h"
+#include "bracket.h"
+#include "bracketitem.h"
+#include "factory.h"
+#include "instrumentname.h"
+#include "measure.h"
+#include "page.h"
+#include "part.h"
+#include "score.h"
+#include "spacer.h"
+#include "spannersegment.h"
+#include "staff.h"
+#include "staffvisibilityindicator.h"
+#include "systemdivider.h"
+#include "systemlockindicator.h"
+
 using namespace tes::engraving;
 
+// ---------------------------------------------------------------------------
+// SysStaff
+// ---------------------------------------------------------------------------
+
+SysStaff::~SysStaff()
+{
+    for (InstrumentName* n : m_instrumentNames) {
+        delete n;
+    }
+}
+
+void SysStaff::saveLayout()
+{
+    m_savedTop = m_bbox.top();
+    m_savedHeight = m_bbox.height();
+}
+
+void SysStaff::restoreLayout()
+{
+    double dy = m_savedTop - m_bbox.top();
+    if (!std::isfinite(dy)) {
+        dy = 0.0;
+    }
+    m_bbox.translate(0.0, dy);
+    m_bbox.setHeight(std::isfinite(m_savedHeight) ? m_savedHeight : 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// System
+// ---------------------------------------------------------------------------
+
 System::System(Page* parent)
-    : EngravingItem(ElementType::SYSTEM, reinterpret_cast<EngravingObject*>(parent), ElementFlag::NOT_SELECTABLE)
+    : EngravingItem(ElementType::SYSTEM, parent, ElementFlag::NOT_SELECTABLE)
 {
 }
 
 System::System(const System& other)
-    : EngravingItem(other)
+    : EngravingItem(other), m_systemDividerLeft(other.m_systemDividerLeft),
+    m_systemDividerRight(other.m_systemDividerRight), m_measures(other.m_measures), m_staves(other.m_staves),
+    m_brackets(other.m_brackets), m_spannerSegments(other.m_spannerSegments), m_lockIndicators(other.m_lockIndicators),
+    m_staffVisibilityIndicator(other.m_staffVisibilityIndicator), m_leftMargin(other.m_leftMargin),
+    m_fixedDownDistance(other.m_fixedDownDistance), m_distance(other.m_distance), m_systemHeight(other.m_systemHeight),
+    m_ownsParts(false)
 {
+}
+
+System::~System()
+{
+    for (SpannerSegment* ss : m_spannerSegments) {
+        if (ss->explicitParent() == this) {
+            ss->resetExplicitParent();
+        }
+    }
+    for (MeasureBase* mb : m_measures) {
+        if (mb->explicitParent() == this) {
+            mb->resetExplicitParent();
+        }
+    }
+    if (!m_ownsParts) {
+        return;
+    }
+    for (SysStaff* s : m_staves) {
+        delete s;
+    }
+    for (Bracket* b : m_brackets) {
+        delete b;
+    }
+    deleteLockIndicators();
+    delete m_staffVisibilityIndicator;
 }
 
 System* System::clone() const
@@ -17,18 +101,163 @@ System* System::clone() const
     return new System(*this);
 }
 
-System::~System()
+Page* System::page() const
 {
-    for (SysStaff* s : m_staves) {
+    EngravingObject* p = explicitParent();
+    return (p && p->isPage()) ? static_cast<Page*>(static_cast<EngravingItem*>(p)) : nullptr;
+}
+
+void System::moveToPage(Page* page)
+{
+    setParent(page);
+}
+
+// ---------------------------------------------------------------------------
+// Measures
+// ---------------------------------------------------------------------------
+
+void System::appendMeasure(MeasureBase* mb)
+{
+    mb->setParent(this);
+    m_measures.push_back(mb);
+}
+
+void System::removeMeasure(MeasureBase* mb)
+{
+    std::erase(m_measures, mb);
+    if (mb->explicitParent() == this) {
+        mb->resetExplicitParent();
+    }
+}
+
+void System::removeLastMeasure()
+{
+    if (m_measures.empty()) {
+        return;
+    }
+    MeasureBase* mb = m_measures.back();
+    m_measures.pop_back();
+    if (mb->explicitParent() == this) {
+        mb->resetExplicitParent();
+    }
+}
+
+void System::clear()
+{
+    for (MeasureBase* mb : m_measures) {
+        if (mb->explicitParent() == this) {
+            mb->resetExplicitParent();
+        }
+    }
+    m_measures.clear();
+    for (SpannerSegment* ss : m_spannerSegments) {
+        if (ss->explicitParent() == this) {
+            ss->resetExplicitParent();
+        }
+    }
+    m_spannerSegments.clear();
+}
+
+Measure* System::firstMeasure() const
+{
+    for (MeasureBase* mb : m_measures) {
+        if (mb->isMeasure()) {
+            return static_cast<Measure*>(mb);
+        }
+    }
+    return nullptr;
+}
+
+Measure* System::lastMeasure() const
+{
+    for (auto it = m_measures.rbegin(); it != m_measures.rend(); ++it) {
+        if ((*it)->isMeasure()) {
+            return static_cast<Measure*>(*it);
+        }
+    }
+    return nullptr;
+}
+
+MeasureBase* System::nextMeasure(const MeasureBase* mb) const
+{
+    if (!mb || mb == last()) {
+        return nullptr;
+    }
+    MeasureBase* next = mb->next();
+    if (next && next->isMeasure() && score() && score()->style().value(Sid::createMultiMeasureRests).value<bool>()) {
+        Measure* m = static_cast<Measure*>(next);
+        if (m->mmRest()) {
+            return m->mmRest();
+        }
+    }
+    return next;
+}
+
+Box* System::vbox() const
+{
+    MeasureBase* mb = first();
+    if (mb && (mb->isVBox() || mb->isTBox() || mb->isFBox())) {
+        return static_cast<Box*>(mb);
+    }
+    return nullptr;
+}
+
+bool System::pageBreak() const
+{
+    return !m_measures.empty() && m_measures.back()->pageBreak();
+}
+
+Fraction System::endTick() const
+{
+    const MeasureBase* mb = last();
+    return mb ? mb->endTick() : Fraction(0, 1);
+}
+
+ChordRest* System::lastChordRest(track_idx_t track) const
+{
+    const Measure* m = lastMeasure();
+    return m ? m->lastChordRest(track) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Staves
+// ---------------------------------------------------------------------------
+
+SysStaff* System::insertStaff(size_t idx)
+{
+    SysStaff* staff = new SysStaff();
+    const size_t pos = std::min(idx, m_staves.size());
+    if (pos > 0) {
+        // Six spaces below the previous staff's top line, so a new staff does
+        // not sit on the one above it before layout places it.
+        const SysStaff* prev = m_staves[pos - 1];
+        const double top = prev->bbox().top() + prev->yOffset() + 6.0 * spatium();
+        staff->bbox().setTop(top);
+    }
+    m_staves.insert(m_staves.begin() + static_cast<std::ptrdiff_t>(pos), staff);
+    return staff;
+}
+
+void System::removeStaff(size_t idx)
+{
+    ON_ASSERT_FAILED(idx < m_staves.size()) {
+        return;
+    }
+    SysStaff* s = m_staves[idx];
+    m_staves.erase(m_staves.begin() + static_cast<std::ptrdiff_t>(idx));
+    if (m_ownsParts) {
         delete s;
     }
 }
 
-System::SysStaff* System::insertStaff(size_t idx)
+void System::adjustStavesNumber(size_t n)
 {
-    SysStaff* s = new SysStaff();
-    m_staves.insert(m_staves.begin() + std::min(idx, m_staves.size()), s);
-    return s;
+    while (m_staves.size() < n) {
+        insertStaff(m_staves.size());
+    }
+    while (m_staves.size() > n) {
+        removeStaff(m_staves.size() - 1);
+    }
 }
 
 double System::staffYpage(size_t staffIdx) const
@@ -36,20 +265,42 @@ double System::staffYpage(size_t staffIdx) const
     if (staffIdx >= m_staves.size()) {
         return pagePos().y();
     }
-    return m_staves[staffIdx]->y() + y();
+    const SysStaff* s = m_staves[staffIdx];
+    return s->bbox().y() + s->yOffset() + y();
 }
 
 double System::staffCanvasYpage(size_t staffIdx) const
 {
-    const EngravingObject* p = explicitParent();
-    const double pageY = (p && p->isEngravingItem()) ? static_cast<const EngravingItem*>(p)->canvasPos().y() : 0.0;
-    return (staffIdx < m_staves.size() ? m_staves[staffIdx]->y() : 0.0) + y() + pageY;
+    const Page* p = page();
+    return staffYpage(staffIdx) + (p ? p->canvasPos().y() : 0.0);
+}
+
+bool System::staffShown(size_t idx) const
+{
+    const Staff* st = score() ? score()->staff(idx) : nullptr;
+    return st && st->show() && staffVisible(idx);
+}
+
+size_t System::firstVisibleStaff() const
+{
+    return firstVisibleStaffFrom(0);
+}
+
+size_t System::firstVisibleStaffFrom(size_t startStaffIdx) const
+{
+    for (size_t i = startStaffIdx; i < m_staves.size(); ++i) {
+        if (staffShown(i)) {
+            return i;
+        }
+    }
+    return orva::nidx;
 }
 
 size_t System::lastVisibleStaff() const
 {
-    for (size_t i = m_staves.size(); i > 0; --i) {
-        if (m_staves[i - 1]->show) {
+    const size_t n = score() ? score()->nstaves() : 0;
+    for (size_t i = n; i > 0; --i) {
+        if (staffShown(i - 1)) {
             return i - 1;
         }
     }
@@ -58,13 +309,408 @@ size_t System::lastVisibleStaff() const
 
 size_t System::nextVisibleStaff(size_t staffIdx) const
 {
-    for (size_t i = staffIdx + 1; i < m_staves.size(); ++i) {
-        if (m_staves[i]->show) {
+    return staffIdx == orva::nidx ? orva::nidx : firstVisibleStaffFrom(staffIdx + 1);
+}
+
+size_t System::prevVisibleStaff(size_t staffIdx) const
+{
+    if (staffIdx == 0 || staffIdx == orva::nidx) {
+        return orva::nidx;
+    }
+    for (size_t i = staffIdx; i > 0; --i) {
+        if (staffShown(i - 1)) {
+            return i - 1;
+        }
+    }
+    return orva::nidx;
+}
+
+size_t System::firstVisibleSysStaff() const
+{
+    for (size_t i = 0; i < m_staves.size(); ++i) {
+        if (m_staves[i]->show()) {
             return i;
         }
     }
     return orva::nidx;
 }
+
+size_t System::lastVisibleSysStaff() const
+{
+    for (size_t i = m_staves.size(); i > 0; --i) {
+        if (m_staves[i - 1]->show()) {
+            return i - 1;
+        }
+    }
+    return orva::nidx;
+}
+
+size_t System::firstSysStaffOfPart(const Part* part) const
+{
+    if (!score()) {
+        return orva::nidx;
+    }
+    size_t staffIdx = 0;
+    for (const Part* p : score()->parts()) {
+        if (p == part) {
+            return staffIdx;
+        }
+        staffIdx += p->nstaves();
+    }
+    return orva::nidx;
+}
+
+size_t System::lastSysStaffOfPart(const Part* part) const
+{
+    const size_t first = firstSysStaffOfPart(part);
+    if (first == orva::nidx || part->nstaves() == 0) {
+        return orva::nidx;
+    }
+    return first + part->nstaves() - 1;
+}
+
+size_t System::firstVisibleSysStaffOfPart(const Part* part) const
+{
+    const size_t first = firstSysStaffOfPart(part);
+    if (first == orva::nidx) {
+        return orva::nidx;
+    }
+    for (size_t i = first; i < first + part->nstaves(); ++i) {
+        if (staffVisible(i)) {
+            return i;
+        }
+    }
+    return orva::nidx;
+}
+
+size_t System::lastVisibleSysStaffOfPart(const Part* part) const
+{
+    const size_t first = firstSysStaffOfPart(part);
+    if (first == orva::nidx) {
+        return orva::nidx;
+    }
+    for (size_t i = first + part->nstaves(); i > first; --i) {
+        if (staffVisible(i - 1)) {
+            return i - 1;
+        }
+    }
+    return orva::nidx;
+}
+
+size_t System::searchStaff(double y, size_t preferredStaff, double spacingFactor) const
+{
+    const size_t nstaves = score() ? score()->nstaves() : 0;
+    if (nstaves == 0) {
+        return 0;
+    }
+    size_t i = firstVisibleStaff();
+    while (i != orva::nidx && i < m_staves.size()) {
+        const SysStaff* sti = m_staves[i];
+        const size_t j = nextVisibleStaff(i);
+        double boundary = 0.0;
+        if (j == orva::nidx || j >= m_staves.size()) {
+            const Page* p = page();
+            boundary = (p ? p->height() : 0.0) - this->y();
+        } else {
+            const SysStaff* stj = m_staves[j];
+            if (preferredStaff == i) {
+                boundary = stj->bbox().top();
+            } else if (preferredStaff == j) {
+                boundary = sti->bbox().bottom();
+            } else {
+                boundary = sti->bbox().bottom() + (stj->bbox().top() - sti->bbox().bottom()) * spacingFactor;
+            }
+        }
+        if (y <= boundary) {
+            return i;
+        }
+        i = j;
+    }
+    return nstaves;
+}
+
+// ---------------------------------------------------------------------------
+// Spacers
+// ---------------------------------------------------------------------------
+
+Spacer* System::upSpacer(size_t staffIdx, Spacer* prevDownSpacer) const
+{
+    if (staffIdx == orva::nidx) {
+        return nullptr;
+    }
+    if (prevDownSpacer && prevDownSpacer->spacerType() == SpacerType::FIXED) {
+        return prevDownSpacer;
+    }
+    Spacer* spacer = prevDownSpacer;
+    for (const MeasureBase* mb : m_measures) {
+        if (!mb->isMeasure()) {
+            continue;
+        }
+        Spacer* sp = static_cast<const Measure*>(mb)->vspacerUp(staffIdx);
+        if (!sp) {
+            continue;
+        }
+        if (!spacer || (spacer->spacerType() == SpacerType::UP && sp->gap().val() > spacer->gap().val())) {
+            spacer = sp;
+        }
+    }
+    return spacer;
+}
+
+Spacer* System::downSpacer(size_t staffIdx) const
+{
+    if (staffIdx == orva::nidx) {
+        return nullptr;
+    }
+    Spacer* spacer = nullptr;
+    for (const MeasureBase* mb : m_measures) {
+        if (!mb->isMeasure()) {
+            continue;
+        }
+        Spacer* sp = static_cast<const Measure*>(mb)->vspacerDown(staffIdx);
+        if (!sp) {
+            continue;
+        }
+        if (sp->spacerType() == SpacerType::FIXED) {
+            return sp;
+        }
+        if (!spacer || sp->gap().val() > spacer->gap().val()) {
+            spacer = sp;
+        }
+    }
+    return spacer;
+}
+
+double System::spacerDistance(bool up) const
+{
+    const size_t staff = up ? firstVisibleSysStaff() : lastVisibleSysStaff();
+    if (staff == orva::nidx) {
+        return 0.0;
+    }
+    double dist = 0.0;
+    for (const MeasureBase* mb : m_measures) {
+        if (!mb->isMeasure()) {
+            continue;
+        }
+        const Measure* m = static_cast<const Measure*>(mb);
+        const Spacer* sp = up ? m->vspacerUp(staff) : m->vspacerDown(staff);
+        if (!sp) {
+            continue;
+        }
+        const double d = sp->gap().val() * sp->spatium();
+        if (sp->spacerType() == SpacerType::FIXED) {
+            return d;
+        }
+        dist = std::max(dist, d);
+    }
+    return dist;
+}
+
+// ---------------------------------------------------------------------------
+// Brackets and indicators
+// ---------------------------------------------------------------------------
+
+size_t System::getBracketsColumnsCount() const
+{
+    if (!score()) {
+        return 0;
+    }
+    size_t columns = 0;
+    for (const Staff* st : score()->staves()) {
+        for (const BracketItem* bi : st->brackets()) {
+            columns = std::max(columns, bi->column() + 1);
+        }
+    }
+    return columns;
+}
+
+bool System::isLocked() const
+{
+    const MeasureBase* mb = first();
+    return mb && mb->isStartOfSystemLock();
+}
+
+const SystemLock* System::systemLock() const
+{
+    const MeasureBase* mb = first();
+    return mb ? mb->systemLock() : nullptr;
+}
+
+void System::deleteLockIndicators()
+{
+    for (SystemLockIndicator* sli : m_lockIndicators) {
+        delete sli;
+    }
+    m_lockIndicators.clear();
+}
+
+void System::setHasStaffVisibilityIndicator(bool has)
+{
+    if (has && !m_staffVisibilityIndicator) {
+        m_staffVisibilityIndicator = Factory::createStaffVisibilityIndicator(this);
+        m_staffVisibilityIndicator->setParent(this);
+    } else if (!has && m_staffVisibilityIndicator) {
+        delete m_staffVisibilityIndicator;
+        m_staffVisibilityIndicator = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Items
+// ---------------------------------------------------------------------------
+
+namespace {
+bool isSystemSpannerSegment(ElementType t)
+{
+    switch (t) {
+    case ElementType::SLUR_SEGMENT:
+    case ElementType::TIE_SEGMENT:
+    case ElementType::LAISSEZ_VIB_SEGMENT:
+    case ElementType::PARTIAL_TIE_SEGMENT:
+    case ElementType::VOLTA_SEGMENT:
+    case ElementType::HAIRPIN_SEGMENT:
+    case ElementType::OTTAVA_SEGMENT:
+    case ElementType::TRILL_SEGMENT:
+    case ElementType::LET_RING_SEGMENT:
+    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
+    case ElementType::VIBRATO_SEGMENT:
+    case ElementType::PALM_MUTE_SEGMENT:
+    case ElementType::WHAMMY_BAR_SEGMENT:
+    case ElementType::RASGUEADO_SEGMENT:
+    case ElementType::HARMONIC_MARK_SEGMENT:
+    case ElementType::PICK_SCRAPE_SEGMENT:
+    case ElementType::TEXTLINE_SEGMENT:
+    case ElementType::PEDAL_SEGMENT:
+    case ElementType::LYRICSLINE_SEGMENT:
+    case ElementType::PARTIAL_LYRICSLINE_SEGMENT:
+    case ElementType::GLISSANDO_SEGMENT:
+    case ElementType::NOTELINE_SEGMENT:
+    case ElementType::GUITAR_BEND_SEGMENT:
+    case ElementType::GUITAR_BEND_HOLD_SEGMENT:
+    case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
+    case ElementType::TAPPING_HALF_SLUR_SEGMENT:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+void System::add(EngravingItem* e)
+{
+    if (!e) {
+        return;
+    }
+    e->setParent(this);
+    const ElementType t = e->type();
+    if (t == ElementType::INSTRUMENT_NAME) {
+        if (SysStaff* ss = staff(e->staffIdx())) {
+            ss->instrumentNames().push_back(static_cast<InstrumentName*>(e));
+        }
+    } else if (t == ElementType::SYSTEM_DIVIDER) {
+        SystemDivider* sd = static_cast<SystemDivider*>(e);
+        if (sd->dividerType() == 0) {
+            m_systemDividerLeft = sd;
+        } else {
+            m_systemDividerRight = sd;
+        }
+    } else if (isSystemSpannerSegment(t)) {
+        m_spannerSegments.push_back(static_cast<SpannerSegment*>(e));
+    } else if (t == ElementType::BRACKET) {
+        m_brackets.push_back(static_cast<Bracket*>(e));
+    } else {
+        LOGD("System::add(%s) not implemented", e->typeName());
+        return;
+    }
+    e->added();
+}
+
+void System::remove(EngravingItem* e)
+{
+    const ElementType t = e->type();
+    if (t == ElementType::INSTRUMENT_NAME) {
+        if (SysStaff* ss = staff(e->staffIdx())) {
+            std::erase(ss->instrumentNames(), static_cast<InstrumentName*>(e));
+        }
+    } else if (t == ElementType::SYSTEM_DIVIDER) {
+        if (e == m_systemDividerLeft) {
+            m_systemDividerLeft = nullptr;
+        } else {
+            m_systemDividerRight = nullptr;
+        }
+    } else if (isSystemSpannerSegment(t)) {
+        auto it = std::find(m_spannerSegments.begin(), m_spannerSegments.end(), e);
+        if (it == m_spannerSegments.end()) {
+            LOGD("System::remove: %p(%s) not found, score %p", static_cast<void*>(e), e->typeName(),
+                 static_cast<void*>(score()));
+        } else {
+            m_spannerSegments.erase(it);
+        }
+    } else if (t == ElementType::BRACKET) {
+        auto it = std::find(m_brackets.begin(), m_brackets.end(), e);
+        if (it == m_brackets.end()) {
+            LOGD("System::remove: bracket not found");
+        } else {
+            m_brackets.erase(it);
+        }
+    } else {
+        LOGD("System::remove(%s) not implemented", e->typeName());
+        return;
+    }
+    e->removed();
+}
+
+void System::change(EngravingItem* o, EngravingItem* n)
+{
+    remove(o);
+    add(n);
+}
+
+void System::scanElements(std::function<void(EngravingItem*)> func)
+{
+    if (vbox()) {
+        return;
+    }
+    for (Bracket* b : m_brackets) {
+        func(b);
+    }
+    if (m_systemDividerLeft) {
+        func(m_systemDividerLeft);
+    }
+    if (m_systemDividerRight) {
+        func(m_systemDividerRight);
+    }
+    if (m_staffVisibilityIndicator) {
+        func(m_staffVisibilityIndicator);
+    }
+    for (SystemLockIndicator* sli : m_lockIndicators) {
+        func(sli);
+    }
+    for (SysStaff* ss : m_staves) {
+        if (!ss->show()) {
+            continue;
+        }
+        for (InstrumentName* n : ss->instrumentNames()) {
+            func(n);
+        }
+    }
+    for (SpannerSegment* ss : m_spannerSegments) {
+        staff_idx_t staffIdx = ss->staffIdx();
+        if (staffIdx == orva::nidx) {
+            LOGD("System::scanElements: staffIDx == -1: %s %p", ss->typeName(), static_cast<void*>(ss));
+            staffIdx = 0;
+        }
+        const bool always = ss->type() == ElementType::VOLTA_SEGMENT || ss->systemFlag();
+        const Staff* st = score() ? score()->staff(staffIdx) : nullptr;
+        if (always || (st && st->show() && staffVisible(staffIdx))) {
+            ss->scanElements(func);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard navigation
+// ---------------------------------------------------------------------------
 
 EngravingItem* System::nextSegmentElement()
 {

@@ -8,7 +8,7 @@ SystemDivider::SystemDivider(System* parent)
 }
 
 SystemDivider::SystemDivider(const SystemDivider& other)
-    : Symbol(other)
+    : Symbol(other), m_dividerType(other.m_dividerType)
 {
 }
 

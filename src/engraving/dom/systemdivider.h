@@ -15,5 +15,12 @@ public:
     SystemDivider& operator=(const SystemDivider&) = delete;
 
     SystemDivider* clone() const override;
+
+    //! 0 for the divider at the left end of a system, otherwise the right one.
+    int dividerType() const { return m_dividerType; }
+    void setDividerType(int t) { m_dividerType = t; }
+
+private:
+    int m_dividerType = 0;
 };
 }

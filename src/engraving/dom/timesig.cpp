@@ -8,7 +8,7 @@ TimeSig::TimeSig(Segment* parent)
 }
 
 TimeSig::TimeSig(const TimeSig& other)
-    : EngravingItem(other)
+    : EngravingItem(other), m_isCourtesy(other.m_isCourtesy), m_stretch(other.m_stretch)
 {
 }
 

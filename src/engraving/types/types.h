@@ -439,6 +439,15 @@ enum class ClefType : int8_t {
     MAX = 37,
 };
 
+//! How a score is laid out: pages, one endless system, or systems without pages.
+enum class LayoutMode : uint8_t {
+    PAGE = 0,
+    FLOAT = 1,
+    LINE = 2,
+    SYSTEM = 3,
+    HORIZONTAL_FIXED = 4,
+};
+
 enum class ClefToBarlinePosition : uint8_t {
     AUTO = 0,
     BEFORE = 1,

@@ -95,7 +95,8 @@ TEST_F(FactoryTests, EveryHandledTypeByTypeAndByName)
         EXPECT_EQ(byType->score(), score.get());
         EXPECT_TRUE(byType->parent());
         EXPECT_EQ(byType->getProperty(Pid::VISIBLE).value<bool>(), true);
-        EXPECT_EQ(byType->z(), i * 100);
+        // A spacer is drawn under everything else of its measure.
+        EXPECT_EQ(byType->z(), t == ElementType::SPACER ? -10 : i * 100);
     }
     EXPECT_EQ(made, 98);
 }

@@ -1,0 +1,107 @@
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <memory>
+#include <random>
+
+#include "engraving/dom/factory.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/rw/compat/dummyelement.h"
+
+using namespace tes::engraving;
+
+namespace {
+constexpr int MEASURES = 10000;
+constexpr int LOOKUPS = 1000000;
+
+//! A two-staff score of 10,000 4/4 measures with a chord-rest column per beat.
+std::unique_ptr<MasterScore> makeLongScore()
+{
+    auto score = std::make_unique<MasterScore>();
+    Part* part = new Part(score.get());
+    score->appendPart(part);
+    for (int i = 0; i < 2; ++i) {
+        Staff* staff = Factory::createStaff(part);
+        staff->setPart(part);
+        part->appendStaff(staff);
+        score->appendStaff(staff);
+    }
+    System* sys = score->rootItem()->dummy()->system();
+    for (int m = 0; m < MEASURES; ++m) {
+        Measure* measure = Factory::createMeasure(sys);
+        measure->setTick(Fraction(m, 1));
+        for (int beat = 0; beat < 4; ++beat) {
+            measure->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
+        }
+        score->measures()->append(measure);
+    }
+    return score;
+}
+
+std::vector<Fraction> randomTicks()
+{
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<int> dist(0, MEASURES * 4 - 1);
+    std::vector<Fraction> ticks;
+    ticks.reserve(4096);
+    for (int i = 0; i < 4096; ++i) {
+        ticks.push_back(Fraction(dist(rng), 4));
+    }
+    return ticks;
+}
+}
+
+// The measure in force at a tick, as every part of the system asks it.
+static void BM_Tick2Measure(benchmark::State& state)
+{
+    auto score = makeLongScore();
+    const std::vector<Fraction> ticks = randomTicks();
+    for (auto _ : state) {
+        for (int i = 0; i < LOOKUPS; ++i) {
+            benchmark::DoNotOptimize(score->tick2measure(ticks[i & 4095]));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * LOOKUPS);
+}
+BENCHMARK(BM_Tick2Measure)->Unit(benchmark::kMillisecond);
+
+// The chord-rest column at a tick.
+static void BM_Tick2Segment(benchmark::State& state)
+{
+    auto score = makeLongScore();
+    const std::vector<Fraction> ticks = randomTicks();
+    for (auto _ : state) {
+        for (int i = 0; i < LOOKUPS; ++i) {
+            benchmark::DoNotOptimize(score->tick2segment(ticks[i & 4095], true, SegmentType::ChordRest));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * LOOKUPS);
+}
+BENCHMARK(BM_Tick2Segment)->Unit(benchmark::kMillisecond);
+
+// The index is rebuilt in one pass after a structural change.
+static void BM_UpdateTickIndex(benchmark::State& state)
+{
+    auto score = makeLongScore();
+    for (auto _ : state) {
+        score->measures()->updateTickIndex();
+    }
+    state.SetItemsProcessed(state.iterations() * MEASURES);
+}
+BENCHMARK(BM_UpdateTickIndex);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,237 @@
+// Systems and pages: staff searches, spacers, copies and page margins.
+
+#include <gtest/gtest.h>
+
+#include "engraving/dom/factory.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/page.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/spacer.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/vbox.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "engraving/style/style.h"
+
+#include "item_testscore.h"
+
+using namespace tes::engraving;
+
+namespace {
+class Systems : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        score = tests::makeTestScore(3);
+        page = Factory::createPage(score->rootItem());
+        page->setParent(score->rootItem());
+        page->mutldata()->setBbox(0, 0, 1000, 2000);
+        score->pages().push_back(page);
+        system = Factory::createSystem(page);
+        score->systems().push_back(system);
+        page->appendSystem(system);
+        system->adjustStavesNumber(3);
+        for (size_t i = 0; i < 3; ++i) {
+            system->staff(i)->setbbox(orva::RectF(0, 100.0 * static_cast<double>(i), 500, 40));
+        }
+        for (int i = 0; i < 2; ++i) {
+            Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
+            m->setTick(Fraction(i, 1));
+            score->measures()->append(m);
+            system->appendMeasure(m);
+            measures.push_back(m);
+        }
+    }
+
+    Spacer* addSpacer(Measure* m, staff_idx_t staff, SpacerType type, double gap)
+    {
+        Spacer* sp = Factory::createSpacer(m);
+        sp->setSpacerType(type);
+        sp->setGap(Spatium(gap));
+        sp->setTrack(staff * VOICES);
+        m->add(sp);
+        return sp;
+    }
+
+    std::unique_ptr<MasterScore> score;
+    Page* page = nullptr;
+    System* system = nullptr;
+    std::vector<Measure*> measures;
+};
+}
+
+TEST_F(Systems, search_staff_splits_the_gaps_or_gives_them_to_the_preferred_staff)
+{
+    struct Case {
+        double y;
+        size_t preferred;
+        size_t expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 10.0, orva::nidx, 0, "inside the first staff" },
+        { 69.0, orva::nidx, 0, "upper half of the gap" },
+        { 71.0, orva::nidx, 1, "lower half of the gap" },
+        { 95.0, 0, 0, "the preferred upper staff takes the whole gap" },
+        { 45.0, 1, 1, "the preferred lower staff takes the whole gap" },
+        { 1500.0, orva::nidx, 2, "below the last staff but on the page" },
+        { 2500.0, orva::nidx, 3, "below the foot of the page" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(system->searchStaff(c.y, c.preferred, 0.5), c.expected);
+    }
+}
+
+TEST_F(Systems, visible_staff_searches_skip_hidden_staves)
+{
+    system->staff(1)->setShow(false);
+    EXPECT_EQ(system->firstVisibleStaff(), 0u);
+    EXPECT_EQ(system->nextVisibleStaff(0), 2u);
+    EXPECT_EQ(system->prevVisibleStaff(2), 0u);
+    EXPECT_EQ(system->prevVisibleStaff(0), orva::nidx);
+    EXPECT_EQ(system->lastVisibleStaff(), 2u);
+    score->staff(2)->setHidden(true);
+    EXPECT_EQ(system->lastVisibleStaff(), 0u);
+    EXPECT_EQ(system->lastVisibleSysStaff(), 2u);
+}
+
+TEST_F(Systems, fixed_spacers_win_over_larger_ones)
+{
+    addSpacer(measures[0], 2, SpacerType::DOWN, 8.0);
+    Spacer* fixed = addSpacer(measures[1], 2, SpacerType::FIXED, 3.0);
+    EXPECT_EQ(system->downSpacer(2), fixed);
+    EXPECT_DOUBLE_EQ(system->spacerDistance(false), 3.0 * fixed->spatium());
+
+    Spacer* up = addSpacer(measures[0], 0, SpacerType::UP, 4.0);
+    EXPECT_EQ(system->upSpacer(0, nullptr), up);
+    // A fixed spacer handed in is kept without looking at the measures.
+    EXPECT_EQ(system->upSpacer(0, fixed), fixed);
+    EXPECT_EQ(system->upSpacer(orva::nidx, nullptr), nullptr);
+}
+
+TEST_F(Systems, a_copied_system_owns_nothing_of_the_original)
+{
+    System* copy = system->clone();
+    EXPECT_EQ(copy->staves().size(), 3u);
+    EXPECT_EQ(copy->staff(0), system->staff(0));
+    copy->clear();
+    delete copy;
+    // The original still has its staves and measures.
+    EXPECT_EQ(system->staves().size(), 3u);
+    EXPECT_DOUBLE_EQ(system->staff(2)->bbox().top(), 200.0);
+    EXPECT_EQ(system->firstMeasure(), measures[0]);
+    EXPECT_EQ(system->endTick(), Fraction(2, 1));
+
+    system->adjustStavesNumber(1);
+    EXPECT_EQ(system->staves().size(), 1u);
+}
+
+TEST_F(Systems, a_frame_system_is_recognised_and_an_empty_one_ends_at_zero)
+{
+    System* empty = Factory::createSystem(page);
+    EXPECT_EQ(empty->endTick(), Fraction(0, 1));
+    EXPECT_EQ(empty->vbox(), nullptr);
+    EXPECT_FALSE(empty->pageBreak());
+    VBox* frame = Factory::createVBox(empty);
+    empty->appendMeasure(frame);
+    EXPECT_EQ(empty->vbox(), frame);
+    empty->clear();
+    delete frame;
+    delete empty;
+}
+
+TEST_F(Systems, page_margins_come_from_the_style_odd_or_even)
+{
+    MStyle& st = score->style();
+    st.set(Sid::pageOddLeftMargin, 1.0);
+    st.set(Sid::pageEvenLeftMargin, 0.5);
+    st.set(Sid::pageOddTopMargin, 0.25);
+    st.set(Sid::pageEvenTopMargin, 0.75);
+    st.set(Sid::pageWidth, 8.0);
+    st.set(Sid::pagePrintableWidth, 8.0);
+    struct Case {
+        bool twoSided;
+        int pageNo;
+        int offset;
+        double left;
+        double top;
+        const char* label;
+    };
+    const Case cases[] = {
+        { true, 0, 0, 1200.0, 300.0, "two-sided, first page is odd" },
+        { true, 1, 0, 600.0, 900.0, "two-sided, second page is even" },
+        { true, 0, 1, 600.0, 900.0, "a page offset of one swaps them" },
+        { false, 1, 0, 1200.0, 300.0, "one-sided pages all use the odd margins" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        st.set(Sid::pageTwosided, c.twoSided);
+        page->setNo(c.pageNo);
+        score->setPageNumberOffset(c.offset);
+        EXPECT_DOUBLE_EQ(page->lm(), c.left);
+        EXPECT_DOUBLE_EQ(page->tm(), c.top);
+        EXPECT_DOUBLE_EQ(page->rm(), -c.left);
+    }
+    EXPECT_EQ(page->endTick(), Fraction(2, 1));
+    EXPECT_EQ(page->firstMeasure(), measures[0]);
+    EXPECT_EQ(score->pageIdx(page), 0u);
+}
+
+TEST_F(Systems, page_walk_reaches_the_measures_of_its_systems)
+{
+    for (staff_idx_t i = 0; i < 3; ++i) {
+        measures[0]->setStaffVisible(i, true);
+    }
+    std::vector<EngravingItem*> visited;
+    page->scanElements([&](EngravingItem* e) { visited.push_back(e); });
+    // Staff lines of both measures on the three staves, then the page itself.
+    size_t lines = 0;
+    for (EngravingItem* e : visited) {
+        if (e->type() == ElementType::STAFF_LINES) {
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 6u);
+    EXPECT_NE(std::find(visited.begin(), visited.end(), page), visited.end());
+
+    // A staff hidden in the system takes its staff lines out of the walk.
+    system->staff(1)->setShow(false);
+    visited.clear();
+    page->scanElements([&](EngravingItem* e) { visited.push_back(e); });
+    lines = 0;
+    for (EngravingItem* e : visited) {
+        if (e->type() == ElementType::STAFF_LINES) {
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 4u);
+}
+
+TEST_F(Systems, segment_shapes_are_refilled_only_for_shown_staves)
+{
+    Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Rest* rest = Factory::createRest(s);
+    rest->setTrack(4);
+    rest->mutldata()->setBbox(0, 0, 10, 20);
+    s->add(rest);
+
+    system->staff(1)->setShow(false);
+    s->createShapes();
+    EXPECT_FALSE(s->visible());
+    EXPECT_TRUE(s->staffShape(1).empty());
+
+    system->staff(1)->setShow(true);
+    s->createShapes();
+    EXPECT_TRUE(s->visible());
+    EXPECT_EQ(s->staffShape(1).size(), 1u);
+    EXPECT_TRUE(s->staffShape(0).empty());
+    EXPECT_DOUBLE_EQ(s->minRight(), 10.0);
+    EXPECT_DOUBLE_EQ(s->minLeft(), 0.0);
+    // Refilling keeps one element per item, not one per pass.
+    s->createShapes();
+    EXPECT_EQ(s->staffShape(1).size(), 1u);
+}
