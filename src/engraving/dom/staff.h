@@ -38,6 +38,17 @@ public:
     double staffMag(const Fraction& tick) const;
     const StaffType* staffTypeForElement(const EngravingItem* e) const;
     StaffType* staffType() { return &m_staffType; }
+    bool isPitchedStaff(const Fraction& tick) const;
+    bool isTabStaff(const Fraction& tick) const;
+    bool isDrumStaff(const Fraction& tick) const;
+
+    //! A staff without links is primary; of linked staves in one score, the first that is not
+    //! tablature (or the first of all when every one is).
+    bool isPrimaryStaff() const;
+    //! The first linked staff that is primary; null without links.
+    Staff* primaryStaff() const;
+    bool reflectTranspositionInLinkedTab() const { return m_reflectTranspositionInLinkedTab; }
+    void setReflectTranspositionInLinkedTab(bool v) { m_reflectTranspositionInLinkedTab = v; }
 
     Staff* findLinkedInScore(const Score* score) const;
 
@@ -54,5 +65,6 @@ private:
     std::vector<BracketItem*> m_brackets;
     bool m_hidden = false;
     bool m_cutaway = false;
+    bool m_reflectTranspositionInLinkedTab = true;
 };
 }
