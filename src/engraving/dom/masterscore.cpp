@@ -8,6 +8,7 @@
 
 #include "excerpt.h"
 #include "measure.h"
+#include "part.h"
 #include "quenor.h"
 
 using namespace tes::engraving;
@@ -115,4 +116,42 @@ void MasterScore::removeExcerpt(Excerpt* ex)
         return;
     }
     m_excerptsChanged = true;
+}
+
+void MasterScore::addMidiMapping(InstrChannel* channel, Part* part, int midiPort, int midiChannel)
+{
+    if (!channel || !part || part->score() != this) {
+        return;
+    }
+    auto playback = std::make_unique<InstrChannel>(*channel);
+    InstrChannel* copy = playback.get();
+    const int n = int(m_midiMapping.size());
+    m_midiMapping.emplace_back(part, std::move(playback), midiPort, midiChannel, channel);
+    copy->setChannel(n);
+    channel->setChannel(n);
+}
+
+void MasterScore::updateMidiMapping(InstrChannel* channel, Part* part, int midiPort, int midiChannel)
+{
+    if (!channel) {
+        return;
+    }
+    const int i = channel->channel();
+    if (i < 0) {
+        return;
+    }
+    if (size_t(i) >= m_midiMapping.size()) {
+        LOGD() << "Can't set midi channel: midiMapping is empty!";
+        return;
+    }
+    MidiMapping& m = m_midiMapping[size_t(i)];
+    if (midiChannel != -1) {
+        m.setChannel(static_cast<signed char>(midiChannel));
+    }
+    if (midiPort != -1) {
+        m.setPort(static_cast<signed char>(midiPort));
+    }
+    if (part) {
+        m.setPart(part->masterPart());
+    }
 }

@@ -8,6 +8,9 @@
 #include "score.h"
 #include "engraving/infrastructure/eidregister.h"
 
+#include "instrument.h"
+#include "midimapping.h"
+
 namespace tes::engraving {
 class Excerpt;
 
@@ -68,6 +71,17 @@ public:
     void removeExcerpt(Excerpt* ex);
     bool excerptsChanged() const { return m_excerptsChanged; }
     void setExcerptsChanged(bool v) { m_excerptsChanged = v; }
+    // Instruments: the master score owns every instrument that its parts and the parts
+    // of its part scores have held, and deletes them with itself.
+    InstrumentStore& instrumentStore() { return m_instrumentStore; }
+    const InstrumentStore& instrumentStore() const { return m_instrumentStore; }
+
+    // MIDI mapping: entry i is the entry of the channel whose channel index is i.
+    const std::vector<MidiMapping>& midiMapping() const { return m_midiMapping; }
+    //! Appends an entry for a channel of a part of this score and numbers the channel.
+    void addMidiMapping(InstrChannel* channel, Part* part, int midiPort, int midiChannel);
+    //! Sets the port and MIDI channel (each unless -1) of the channel's entry.
+    void updateMidiMapping(InstrChannel* channel, Part* part, int midiPort, int midiChannel);
 
 private:
     std::unique_ptr<UndoStack> m_undoStack;
@@ -80,5 +94,9 @@ private:
     bool m_playlistDirty = true;
     bool m_readOnly = false;
     bool m_excerptsChanged = false;
+    // Declared after the part scores' list and before the mapping: the mapping's playback
+    // channels go first, the instruments after the part scores are gone.
+    InstrumentStore m_instrumentStore;
+    std::vector<MidiMapping> m_midiMapping;
 };
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "global/log.h"
+
 #include "engraving/style/style.h"
 
 #include "bracketitem.h"
@@ -20,7 +22,7 @@ Staff::Staff(Part* parent)
 
 Staff::Staff(const Staff& other)
     : EngravingItem(other), m_part(other.m_part), m_staffType(other.m_staffType), m_hidden(other.m_hidden),
-    m_cutaway(other.m_cutaway)
+    m_cutaway(other.m_cutaway), m_reflectTranspositionInLinkedTab(other.m_reflectTranspositionInLinkedTab)
 {
 }
 
@@ -77,6 +79,57 @@ double Staff::spatium(const EngravingItem* e) const
 const StaffType* Staff::staffTypeForElement(const EngravingItem*) const
 {
     return &m_staffType;
+}
+
+bool Staff::isPitchedStaff(const Fraction&) const
+{
+    return m_staffType.group() == StaffGroup::STANDARD;
+}
+
+bool Staff::isTabStaff(const Fraction&) const
+{
+    return m_staffType.group() == StaffGroup::TAB;
+}
+
+bool Staff::isDrumStaff(const Fraction&) const
+{
+    return m_staffType.group() == StaffGroup::PERCUSSION;
+}
+
+bool Staff::isPrimaryStaff() const
+{
+    if (!links()) {
+        return true;
+    }
+    std::vector<const Staff*> inScore;
+    std::vector<const Staff*> nonTab;
+    for (const EngravingObject* o : *links()) {
+        if (!o->isStaff() || o->score() != score()) {
+            continue;
+        }
+        const Staff* s = static_cast<const Staff*>(o);
+        inScore.push_back(s);
+        if (!s->isTabStaff(Fraction(0, 1))) {
+            nonTab.push_back(s);
+        }
+    }
+    ON_ASSERT_FAILED(!inScore.empty()) {
+        return true;
+    }
+    return nonTab.empty() ? inScore.front() == this : nonTab.front() == this;
+}
+
+Staff* Staff::primaryStaff() const
+{
+    if (!links()) {
+        return nullptr;
+    }
+    for (EngravingObject* o : *links()) {
+        if (o->isStaff() && static_cast<Staff*>(o)->isPrimaryStaff()) {
+            return static_cast<Staff*>(o);
+        }
+    }
+    return nullptr;
 }
 
 Staff* Staff::findLinkedInScore(const Score* s) const

@@ -41,6 +41,17 @@ public:
     double staffMag(const Fraction& tick) const;
     const StaffType* staffTypeForElement(const EngravingItem* e) const;
     StaffType* staffType() { return &m_staffType; }
+    bool isPitchedStaff(const Fraction& tick) const;
+    bool isTabStaff(const Fraction& tick) const;
+    bool isDrumStaff(const Fraction& tick) const;
+
+    //! A staff without links is primary; of linked staves in one score, the first that is not
+    //! tablature (or the first of all when every one is).
+    bool isPrimaryStaff() const;
+    //! The first linked staff that is primary; null without links.
+    Staff* primaryStaff() const;
+    bool reflectTranspositionInLinkedTab() const { return m_reflectTranspositionInLinkedTab; }
+    void setReflectTranspositionInLinkedTab(bool v) { m_reflectTranspositionInLinkedTab = v; }
 
     Staff* findLinkedInScore(const Score* score) const;
 
@@ -87,5 +98,6 @@ private:
     AutoOnOff m_showMeasureNumbers = AutoOnOff::AUTO;
     std::map<int, ClefType> m_clefs;
     std::map<int, TimeSig*> m_timesigs;
+    bool m_reflectTranspositionInLinkedTab = true;
 };
 }

@@ -8,7 +8,7 @@ StringTunings::StringTunings(Segment* parent, TextStyleType tid)
 }
 
 StringTunings::StringTunings(const StringTunings& other)
-    : StaffTextBase(other)
+    : StaffTextBase(other), m_stringData(other.m_stringData)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stafftextbase.h"
+#include "stringdata.h"
 
 namespace tes::engraving {
 class Segment;
@@ -15,5 +16,12 @@ public:
     StringTunings& operator=(const StringTunings&) = delete;
 
     StringTunings* clone() const override;
+
+    //! The tuning that replaces the instrument's from this item's tick on.
+    const StringData* stringData() const { return &m_stringData; }
+    void setStringData(const StringData& d) { m_stringData.set(d); }
+
+private:
+    StringData m_stringData;
 };
 }

@@ -14,6 +14,13 @@ public:
     TextBase& operator=(const TextBase&) = delete;
 
     TextStyleType textStyleType() const { return m_textStyleType; }
+
+    //! The text with "&lt;", "&gt;", "&amp;", "&apos;" and "&quot;" turned back into characters.
+    static orva::String unEscape(orva::String s);
+    //! Escapes every "&" and "<" that starts no entity or known tag, then checks that the
+    //! result reads as markup. On success the text becomes the result; on failure it is
+    //! left as it was and the answer is false.
+    static bool validateText(orva::String& s);
     void setTextStyleType(TextStyleType t) { m_textStyleType = t; }
 
 private:

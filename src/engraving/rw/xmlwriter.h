@@ -33,6 +33,9 @@ public:
     //! An empty element with the attributes "x" and "y".
     void tagPoint(const orva::AsciiStringView& name, const orva::PointF& p);
 
+    //! The text escaped for markup.
+    static orva::String xmlString(const orva::String& s) { return s.toXmlEscaped(); }
+
     //! The value read as the given type and written by that type's rule.
     void tagProperty(const orva::AsciiStringView& name, P_TYPE type, const PropertyValue& value);
 };
