@@ -1,9 +1,10 @@
 #include "beam.h"
+#include "system.h"
 
 using namespace tes::engraving;
 
 Beam::Beam(System* parent)
-    : BeamBase(ElementType::BEAM, reinterpret_cast<EngravingItem*>(parent))
+    : BeamBase(ElementType::BEAM, parent)
 {
 }
 

@@ -1,9 +1,10 @@
 #include "clef.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 Clef::Clef(Segment* parent)
-    : EngravingItem(ElementType::CLEF, reinterpret_cast<EngravingObject*>(parent), ElementFlag::ON_STAFF)
+    : EngravingItem(ElementType::CLEF, parent, ElementFlag::ON_STAFF)
 {
 }
 

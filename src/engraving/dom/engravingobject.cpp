@@ -48,9 +48,8 @@ EngravingObject::EngravingObject(const ElementType& type, EngravingObject* paren
     if (m_parent) {
         doSetScore(m_parent->score());
     }
-    if (m_type == ElementType::SCORE) {
-        m_score = reinterpret_cast<Score*>(this); // the Score part is still being built
-    } else if (m_score && m_score->elementsProvider()) {
+    // A score becomes its own score in its constructor, once its Score part exists.
+    if (m_type != ElementType::SCORE && m_score && m_score->elementsProvider()) {
         m_score->elementsProvider()->reg(this);
     }
 }

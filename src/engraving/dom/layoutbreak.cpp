@@ -1,9 +1,10 @@
 #include "layoutbreak.h"
+#include "measurebase.h"
 
 using namespace tes::engraving;
 
 LayoutBreak::LayoutBreak(MeasureBase* parent)
-    : EngravingItem(ElementType::LAYOUT_BREAK, reinterpret_cast<EngravingObject*>(parent), ElementFlag::SYSTEM)
+    : EngravingItem(ElementType::LAYOUT_BREAK, parent, ElementFlag::SYSTEM)
 {
 }
 

@@ -1,10 +1,11 @@
 #include "measurebase.h"
 #include "measure.h"
+#include "system.h"
 
 using namespace tes::engraving;
 
 MeasureBase::MeasureBase(const ElementType& type, System* parent)
-    : EngravingItem(type, reinterpret_cast<EngravingObject*>(parent))
+    : EngravingItem(type, parent)
 {
 }
 

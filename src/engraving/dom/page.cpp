@@ -1,9 +1,10 @@
 #include "page.h"
+#include "rootitem.h"
 
 using namespace tes::engraving;
 
 Page::Page(RootItem* parent)
-    : EngravingItem(ElementType::PAGE, reinterpret_cast<EngravingObject*>(parent), ElementFlag::NOT_SELECTABLE)
+    : EngravingItem(ElementType::PAGE, parent, ElementFlag::NOT_SELECTABLE)
 {
 }
 

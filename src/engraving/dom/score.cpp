@@ -18,6 +18,7 @@ using namespace tes::engraving;
 Score::Score(MasterScore* master)
     : EngravingObject(ElementType::SCORE, nullptr), m_masterScore(master), m_style(std::make_unique<MStyle>())
 {
+    doSetScore(this);
     m_style->precomputeValues();
     m_rootItem = new RootItem(this);
     m_rootItem->init();

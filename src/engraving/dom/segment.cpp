@@ -1,15 +1,16 @@
 #include "segment.h"
 #include "measurebase.h"
+#include "measure.h"
 
 using namespace tes::engraving;
 
 Segment::Segment(Measure* parent)
-    : EngravingItem(ElementType::SEGMENT, reinterpret_cast<EngravingObject*>(parent), ElementFlag::NOT_SELECTABLE)
+    : EngravingItem(ElementType::SEGMENT, parent, ElementFlag::NOT_SELECTABLE)
 {
 }
 
 Segment::Segment(Measure* parent, SegmentType type, const Fraction& t)
-    : EngravingItem(ElementType::SEGMENT, reinterpret_cast<EngravingObject*>(parent), ElementFlag::NOT_SELECTABLE), m_segmentType(type), m_tick(t)
+    : EngravingItem(ElementType::SEGMENT, parent, ElementFlag::NOT_SELECTABLE), m_segmentType(type), m_tick(t)
 {
 }
 

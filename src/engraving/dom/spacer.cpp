@@ -1,9 +1,10 @@
 #include "spacer.h"
+#include "measure.h"
 
 using namespace tes::engraving;
 
 Spacer::Spacer(Measure* parent)
-    : EngravingItem(ElementType::SPACER, reinterpret_cast<EngravingObject*>(parent))
+    : EngravingItem(ElementType::SPACER, parent)
 {
 }
 

@@ -1,9 +1,10 @@
 #include "stafflines.h"
+#include "measure.h"
 
 using namespace tes::engraving;
 
 StaffLines::StaffLines(Measure* parent)
-    : EngravingItem(ElementType::STAFF_LINES, reinterpret_cast<EngravingObject*>(parent))
+    : EngravingItem(ElementType::STAFF_LINES, parent)
 {
 }
 

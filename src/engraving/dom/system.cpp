@@ -1,9 +1,10 @@
 #include "system.h"
+#include "page.h"
 
 using namespace tes::engraving;
 
 System::System(Page* parent)
-    : EngravingItem(ElementType::SYSTEM, reinterpret_cast<EngravingObject*>(parent), ElementFlag::NOT_SELECTABLE)
+    : EngravingItem(ElementType::SYSTEM, parent, ElementFlag::NOT_SELECTABLE)
 {
 }
 

@@ -1,9 +1,10 @@
 #include "tuplet.h"
+#include "measure.h"
 
 using namespace tes::engraving;
 
 Tuplet::Tuplet(Measure* parent)
-    : DurationElement(ElementType::TUPLET, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE | ElementFlag::SELECTED)
+    : DurationElement(ElementType::TUPLET, parent, ElementFlag::MOVABLE | ElementFlag::SELECTED)
 {
 }
 

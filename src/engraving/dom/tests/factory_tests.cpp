@@ -131,9 +131,11 @@ TEST_F(FactoryTests, ParentKinds)
         ASSERT_TRUE(e);
         EXPECT_EQ(e->parent(), c.expected);
     }
-    // The direct creators keep what they are given.
-    std::unique_ptr<Rest> r(Factory::createRest(reinterpret_cast<Segment*>(dummy->chord())));
-    EXPECT_EQ(r->parent(), dummy->chord());
+    // The direct creators keep what they are given, not the dummy's segment.
+    std::unique_ptr<Segment> segment(Factory::createSegment(dummy->measure()));
+    std::unique_ptr<Rest> r(Factory::createRest(segment.get()));
+    EXPECT_EQ(r->parent(), segment.get());
+    r.reset();
     delete frame;
     delete rest;
 }
@@ -183,8 +185,11 @@ TEST_F(FactoryTests, TypedCreatorsMakersAndCopiers)
     EXPECT_EQ(title->tick(), Fraction(0, 1));
     delete title;
 
-    std::unique_ptr<Fermata> f(Factory::createFermata(reinterpret_cast<Segment*>(dummy->chord())));
-    EXPECT_EQ(f->parent(), dummy->chord());
+    std::unique_ptr<Segment> segment(Factory::createSegment(dummy->measure()));
+    std::unique_ptr<Fermata> f(Factory::createFermata(segment.get()));
+    EXPECT_EQ(f->parent(), segment.get());
+    EXPECT_TRUE(f->flag(ElementFlag::PLACE_ABOVE));
+    f.reset();
 }
 
 TEST_F(FactoryTests, CheckedCasts)
