@@ -26,6 +26,7 @@
 #include "stafflines.h"
 #include "elementgroup.h"
 #include "factory.h"
+#include "linkedobjects.h"
 #include "masterscore.h"
 #include "measure.h"
 #include "note.h"

@@ -176,18 +176,6 @@ private:
     EngravingObjectList m_children;
 };
 
-//! The shared list of an object's linked copies in the master score and its parts.
-class LinkedObjects : public std::list<EngravingObject*>
-{
-    OBJECT_ALLOCATOR(engraving, LinkedObjects)
-
-public:
-    LinkedObjects() = default;
-
-    bool contains(const EngravingObject* o) const;
-    EngravingObject* mainElement();
-};
-
 //! How a change travels to one linked copy.
 enum class PropertyPropagation : uint8_t {
     NONE = 0,

@@ -5,6 +5,7 @@
 #include "engraving/style/style.h"
 
 #include "bracketitem.h"
+#include "linkedobjects.h"
 #include "part.h"
 #include "score.h"
 
