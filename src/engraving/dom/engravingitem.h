@@ -88,6 +88,25 @@ enum class Grip : int8_t {
     APERTURE = 3,
 };
 
+//! Whether EngravingItem::childrenItems() lists the direct children or the whole subtree.
+enum class ChildrenDepth : uint8_t {
+    DIRECT,
+    SUBTREE,
+};
+
+//! Whether an edit of an item also reaches its linked copies in other staves and parts.
+enum class LinkedCopies : uint8_t {
+    SKIP,
+    INCLUDE,
+};
+
+//! Who put a parenthesis on an item: the user, or the program (layout, import),
+//! which takes away only the parentheses it put there.
+enum class ParenthesisOrigin : uint8_t {
+    USER,
+    GENERATED,
+};
+
 //! The access mode of layout-data readers.
 enum class LD_ACCESS : uint8_t {
     NORMAL = 0,
@@ -198,7 +217,7 @@ public:
     virtual EngravingItem* elementBase() const { return const_cast<EngravingItem*>(this); }
 
     EngravingItem* parentItem(bool explicitParent = true) const;
-    std::vector<EngravingItem*> childrenItems(bool all = false) const;
+    std::vector<EngravingItem*> childrenItems(ChildrenDepth depth = ChildrenDepth::DIRECT) const;
 
     EngravingItem* findAncestor(ElementType t);
     const EngravingItem* findAncestor(ElementType t) const;
@@ -417,9 +436,14 @@ public:
 
     // Parentheses
     ParenthesesMode parenthesesMode() const;
-    virtual void setParenthesesMode(const ParenthesesMode& v, bool addToLinked = true, bool generated = false);
-    void setHasLeftParenthesis(bool has, bool addToLinked = true, bool generated = false);
-    void setHasRightParenthesis(bool has, bool addToLinked = true, bool generated = false);
+    //! Adds or removes parentheses through the undo stack; does nothing without a score.
+    //! Removing takes away only a parenthesis of the same origin.
+    virtual void setParenthesesMode(const ParenthesesMode& v, LinkedCopies linked = LinkedCopies::INCLUDE,
+                                    ParenthesisOrigin origin = ParenthesisOrigin::USER);
+    void setHasLeftParenthesis(bool has, LinkedCopies linked = LinkedCopies::INCLUDE,
+                               ParenthesisOrigin origin = ParenthesisOrigin::USER);
+    void setHasRightParenthesis(bool has, LinkedCopies linked = LinkedCopies::INCLUDE,
+                                ParenthesisOrigin origin = ParenthesisOrigin::USER);
     Parenthesis* leftParen() const { return m_leftParenthesis; }
     Parenthesis* rightParen() const { return m_rightParenthesis; }
 
@@ -453,7 +477,7 @@ public:
     void setPlacementBasedOnVoiceAssignment(DirectionV styledDirection);
 
     void deleteLater();
-    void undoAddElement(EngravingItem* element, bool addToLinkedStaves = true);
+    void undoAddElement(EngravingItem* element, LinkedCopies linked = LinkedCopies::INCLUDE);
 
     const IEngravingConfiguration* configuration() const;
 

@@ -228,14 +228,14 @@ void EngravingObject::setScore(Score* s)
     }
 }
 
-std::vector<EngravingItem*> EngravingObject::getChildren(bool all) const
+std::vector<EngravingItem*> EngravingObject::getChildren(ChildrenFilter filter) const
 {
     std::vector<EngravingItem*> result;
     const_cast<EngravingObject*>(this)->scanElements([&](EngravingItem* item) {
         if (item == static_cast<const void*>(this)) {
             return;
         }
-        if (!all && !item->visible()) {
+        if (filter == ChildrenFilter::VISIBLE_ONLY && !item->visible()) {
             return;
         }
         result.push_back(item);

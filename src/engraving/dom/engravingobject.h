@@ -39,6 +39,12 @@ using ElementStyle = std::vector<StyledProperty>;
 
 using EngravingObjectList = std::vector<EngravingObject*>;
 
+//! Which items EngravingObject::getChildren() lists.
+enum class ChildrenFilter : uint8_t {
+    ALL,
+    VISIBLE_ONLY,
+};
+
 //! The root of every object of a score's object tree: its type, its place in the
 //! tree, its score, its linked copies and the binding of its styled properties.
 class EngravingObject
@@ -72,7 +78,8 @@ public:
     void moveToDummy();
 
     const EngravingObjectList& children() const { return m_children; }
-    std::vector<EngravingItem*> getChildren(bool all = true) const;
+    //! Every item the object's scan reaches, itself excluded; empty for a leaf.
+    std::vector<EngravingItem*> getChildren(ChildrenFilter filter = ChildrenFilter::ALL) const;
     virtual void scanElements(std::function<void(EngravingItem*)> func);
 
     EID eid() const;

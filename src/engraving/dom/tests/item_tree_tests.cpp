@@ -129,9 +129,9 @@ TEST(ItemTreeTests, GetChildrenLeavesOutInvisibleUnlessAll)
     text->setHasLeftParenthesis(true);
     ASSERT_TRUE(text->leftParen());
     text->leftParen()->setVisible(false);
-    EXPECT_TRUE(text->getChildren(false).empty());
-    ASSERT_EQ(text->getChildren(true).size(), 1u);
-    EXPECT_EQ(text->getChildren(true).front(), text->leftParen());
+    EXPECT_TRUE(text->getChildren(ChildrenFilter::VISIBLE_ONLY).empty());
+    ASSERT_EQ(text->getChildren(ChildrenFilter::ALL).size(), 1u);
+    EXPECT_EQ(text->getChildren(ChildrenFilter::ALL).front(), text->leftParen());
     delete text;
 }
 
