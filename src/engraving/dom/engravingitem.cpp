@@ -362,10 +362,9 @@ void EngravingItem::spatiumChanged(double oldValue, double newValue)
 
 void EngravingItem::localSpatiumChanged(double oldValue, double newValue)
 {
-    if (offsetIsSpatiumDependent()) {
-        const double q = orva::finiteOrZero(newValue / oldValue);
-        m_offset = PointF(m_offset.x() * q, m_offset.y() * q);
-    }
+    // A staff's own spatium scales the offset as the score's does; the call is
+    // qualified so that an override of spatiumChanged() is not run twice.
+    EngravingItem::spatiumChanged(oldValue, newValue);
 }
 
 PointF EngravingItem::staffOffset() const

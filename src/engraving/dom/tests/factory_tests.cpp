@@ -52,17 +52,8 @@ bool madeBySwitch(ElementType t)
 }
 }
 
-class FactoryTests : public ::testing::Test
+class FactoryTests : public ItemTestScoreFixture
 {
-protected:
-    void SetUp() override
-    {
-        score = makeTestScore();
-        dummy = score->rootItem()->dummy();
-    }
-
-    std::unique_ptr<MasterScore> score;
-    compat::DummyElement* dummy = nullptr;
 };
 
 TEST_F(FactoryTests, EveryHandledTypeByTypeAndByName)
@@ -132,9 +123,9 @@ TEST_F(FactoryTests, ParentKinds)
         EXPECT_EQ(e->parent(), c.expected);
     }
     // The direct creators keep what they are given, not the dummy's segment.
-    std::unique_ptr<Segment> segment(Factory::createSegment(dummy->measure()));
-    std::unique_ptr<Rest> r(Factory::createRest(segment.get()));
-    EXPECT_EQ(r->parent(), segment.get());
+    std::unique_ptr<Segment> freshSegment(Factory::createSegment(dummy->measure()));
+    std::unique_ptr<Rest> r(Factory::createRest(freshSegment.get()));
+    EXPECT_EQ(r->parent(), freshSegment.get());
     r.reset();
     delete frame;
     delete rest;
@@ -185,9 +176,9 @@ TEST_F(FactoryTests, TypedCreatorsMakersAndCopiers)
     EXPECT_EQ(title->tick(), Fraction(0, 1));
     delete title;
 
-    std::unique_ptr<Segment> segment(Factory::createSegment(dummy->measure()));
-    std::unique_ptr<Fermata> f(Factory::createFermata(segment.get()));
-    EXPECT_EQ(f->parent(), segment.get());
+    std::unique_ptr<Segment> freshSegment(Factory::createSegment(dummy->measure()));
+    std::unique_ptr<Fermata> f(Factory::createFermata(freshSegment.get()));
+    EXPECT_EQ(f->parent(), freshSegment.get());
     EXPECT_TRUE(f->flag(ElementFlag::PLACE_ABOVE));
     f.reset();
 }

@@ -17,19 +17,10 @@ using namespace tes::engraving;
 using namespace tes::engraving::tests;
 using orva::PointF;
 
-class ItemClipboardTests : public ::testing::Test
+class ItemClipboardTests : public ItemTestScoreFixture
 {
 protected:
-    void SetUp() override
-    {
-        score = makeTestScore();
-        dummy = score->rootItem()->dummy();
-    }
-
     std::string text(const orva::ByteArray& ba) { return std::string(ba.constChar(), ba.size()); }
-
-    std::unique_ptr<MasterScore> score;
-    compat::DummyElement* dummy = nullptr;
 };
 
 TEST_F(ItemClipboardTests, RestWithoutGrabPointIsItsElementAlone)

@@ -42,17 +42,8 @@ public:
 };
 }
 
-class ItemEditTests : public ::testing::Test
+class ItemEditTests : public ItemTestScoreFixture
 {
-protected:
-    void SetUp() override
-    {
-        score = makeTestScore();
-        segment = score->rootItem()->dummy()->segment();
-    }
-
-    std::unique_ptr<MasterScore> score;
-    Segment* segment = nullptr;
 };
 
 TEST_F(ItemEditTests, GripNavigationWraps)

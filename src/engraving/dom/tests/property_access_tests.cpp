@@ -46,17 +46,8 @@ double spatiumOf(const Score* s)
 }
 }
 
-class PropertyAccessTests : public ::testing::Test
+class PropertyAccessTests : public ItemTestScoreFixture
 {
-protected:
-    void SetUp() override
-    {
-        score = makeTestScore();
-        segment = score->rootItem()->dummy()->segment();
-    }
-
-    std::unique_ptr<MasterScore> score;
-    Segment* segment = nullptr;
 };
 
 TEST_F(PropertyAccessTests, EmptyStyleHasNoStyledProperties)
