@@ -2258,7 +2258,10 @@ void EngravingItem::drawSymbols(const SymIdList& symbols, orva::draw::Painter* p
 {
     IEngravingFontPtr f = score()->engravingFont();
     const double m = magS();
-    f->draw(symbols, p, orva::SizeF(scale.width() * m, scale.height() * m), o, 0);
+    // A scale that is not finite draws at zero size, like any other non-finite size.
+    const double w = orva::finiteOrZero(scale.width());
+    const double h = orva::finiteOrZero(scale.height());
+    f->draw(symbols, p, orva::SizeF(w * m, h * m), o, 0);
 }
 
 double EngravingItem::symHeight(SymId id) const

@@ -422,7 +422,11 @@ void EngravingObject::undoChangeProperty(Pid id, const PropertyValue& v, Propert
             const orva::PointF newOffset = v.value<orva::PointF>();
             const orva::PointF oldOffset = item->offset();
             if (newOffset != oldOffset) {
-                Autoplace::setOffsetChanged(item, item->mutldata(), true, false, newOffset - oldOffset);
+                // Two far-apart offsets can differ by more than a double holds: a
+                // coordinate of the difference that is not finite counts as zero.
+                const orva::PointF diff(orva::finiteOrZero(newOffset.x() - oldOffset.x()),
+                                        orva::finiteOrZero(newOffset.y() - oldOffset.y()));
+                Autoplace::setOffsetChanged(item, item->mutldata(), true, false, diff);
             }
         }
     } else if (id == Pid::HAIRPIN_TYPE || id == Pid::PLACEMENT) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engraving/dom/factory.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
@@ -177,6 +179,23 @@ TEST_F(PropertyAccessTests, AutoplaceOnFirstRecordsPlacementAndOffset)
     score->undoStack()->undo(nullptr);
     EXPECT_EQ(text->offset(), PointF(2.0, 3.0));
     EXPECT_FALSE(text->autoplace());
+    delete text;
+}
+
+TEST_F(PropertyAccessTests, non_finite_offset_difference_counts_as_zero)
+{
+    Text* text = Factory::createText(segment);
+    const double huge = std::numeric_limits<double>::max();
+    text->setOffset(PointF(-huge, 1.0));
+    const PointF before = text->pos();
+    score->startCmd();
+    // x: max - (-max) overflows to infinity; y moves by 3.
+    text->undoChangeProperty(Pid::OFFSET, PropertyValue(PointF(huge, 4.0)));
+    score->endCmd();
+    const PointF moved = text->ldata()->changePositionOfDragElement();
+    EXPECT_EQ(text->ldata()->offsetChanged(), -1);
+    EXPECT_EQ(moved.x(), before.x());
+    EXPECT_DOUBLE_EQ(moved.y(), before.y() + 3.0);
     delete text;
 }
 
