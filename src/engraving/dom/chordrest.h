@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! What a voice holds at one moment: a chord or a rest, with its duration, beaming and lyrics.
 class ChordRest : public DurationElement
 {
 public:

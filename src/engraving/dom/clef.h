@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A clef at the start of a staff or measure that fixes which line stands for which pitch.
 class Clef : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Clef)

@@ -4,6 +4,8 @@
 
 namespace tes::engraving {
 
+//! The base of items with a musical duration (chords, rests and tuplets), which may sit inside a
+//! tuplet.
 class DurationElement : public EngravingItem
 {
 public:

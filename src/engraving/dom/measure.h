@@ -8,6 +8,7 @@ namespace tes::engraving {
 class StaffLines;
 class System;
 
+//! A measure (bar): the music between two bar lines on every staff of the score.
 class Measure : public MeasureBase
 {
     OBJECT_ALLOCATOR(engraving, Measure)

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class System;
 
+//! The base of everything in the flow of a score's measures: measures and frames.
 class MeasureBase : public EngravingItem
 {
 public:

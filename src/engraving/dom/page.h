@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class RootItem;
 
+//! A printed page of a score: its systems, header, footer and page number.
 class Page : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Page)

@@ -7,6 +7,8 @@
 namespace tes::engraving {
 class Measure;
 
+//! All that happens at one moment of a measure on every staff (chords and rests, clefs, bar lines
+//! and so on).
 class Segment : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Segment)

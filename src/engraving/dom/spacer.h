@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Measure;
 
+//! A spacer: extra space the user adds above or below a staff of one measure.
 class Spacer : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Spacer)

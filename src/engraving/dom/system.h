@@ -8,6 +8,7 @@ namespace tes::engraving {
 class Box;
 class Page;
 
+//! A system: one line of music across the page, with every staff shown on it.
 class System : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, System)
