@@ -144,12 +144,15 @@ TEST_F(ItemEditTests, KeysAndModifiers)
 
 TEST_F(ItemEditTests, ClearKeepsTheView)
 {
-    EditData ed(reinterpret_cast<TessivaView*>(0x1));
+    // The edit data only carries the view, never follows it: any address will do.
+    char viewStandIn = 0;
+    TessivaView* const view = static_cast<TessivaView*>(static_cast<void*>(&viewStandIn));
+    EditData ed(view);
     ed.curGrip = Grip(2);
     ed.track = 5;
     ed.addData(std::make_shared<ElementEditData>());
     ed.clear();
-    EXPECT_EQ(ed.view, reinterpret_cast<TessivaView*>(0x1));
+    EXPECT_EQ(ed.view, view);
     EXPECT_EQ(ed.curGrip, Grip::NO_GRIP);
     EXPECT_EQ(ed.track, orva::nidx);
     EXPECT_TRUE(ed.elementData.empty());
