@@ -56,7 +56,7 @@ class FactoryTests : public ItemTestScoreFixture
 {
 };
 
-TEST_F(FactoryTests, EveryHandledTypeByTypeAndByName)
+TEST_F(FactoryTests, every_handled_type_by_type_and_by_name)
 {
     int made = 0;
     for (int i = 0; i < int(ElementType::DUMMY) + 1; ++i) {
@@ -91,7 +91,7 @@ TEST_F(FactoryTests, EveryHandledTypeByTypeAndByName)
     EXPECT_EQ(made, 98);
 }
 
-TEST_F(FactoryTests, ParentKinds)
+TEST_F(FactoryTests, parent_kinds)
 {
     Rest* rest = Factory::createRest(dummy->segment());
     struct Case {
@@ -131,7 +131,7 @@ TEST_F(FactoryTests, ParentKinds)
     delete rest;
 }
 
-TEST_F(FactoryTests, DeadSlappedOnlyUnderARest)
+TEST_F(FactoryTests, dead_slapped_only_under_a_rest)
 {
     Rest* rest = Factory::createRest(dummy->segment());
     std::unique_ptr<EngravingItem> ok(Factory::createItem(ElementType::DEAD_SLAPPED, rest));
@@ -142,7 +142,7 @@ TEST_F(FactoryTests, DeadSlappedOnlyUnderARest)
     delete rest;
 }
 
-TEST_F(FactoryTests, NamesMatchExactly)
+TEST_F(FactoryTests, names_match_exactly)
 {
     std::unique_ptr<EngravingItem> hairpin(Factory::createItemByName("HairPin", dummy->segment()));
     ASSERT_TRUE(hairpin);
@@ -152,7 +152,7 @@ TEST_F(FactoryTests, NamesMatchExactly)
     EXPECT_FALSE(Factory::createItemByName("invalid", dummy->segment()));
 }
 
-TEST_F(FactoryTests, TypedCreatorsMakersAndCopiers)
+TEST_F(FactoryTests, typed_creators_makers_and_copiers)
 {
     std::unique_ptr<Note> note(Factory::createNote(dummy->chord()));
     EXPECT_EQ(note->type(), ElementType::NOTE);
@@ -183,7 +183,7 @@ TEST_F(FactoryTests, TypedCreatorsMakersAndCopiers)
     f.reset();
 }
 
-TEST_F(FactoryTests, CheckedCasts)
+TEST_F(FactoryTests, checked_casts)
 {
     std::unique_ptr<Note> note(Factory::createNote(dummy->chord()));
     EngravingItem* item = note.get();

@@ -75,7 +75,7 @@ protected:
 
 fonttests::FontsContext* ItemSymbolTests::s_fonts = nullptr;
 
-TEST_F(ItemSymbolTests, MeasuresAtTheItemsMagnification)
+TEST_F(ItemSymbolTests, measures_at_the_items_magnification)
 {
     EXPECT_DOUBLE_EQ(symbol->magS(), 1.0);
     EXPECT_DOUBLE_EQ(symbol->symWidth(SymId::gClef), font->width(SymId::gClef, 1.0));
@@ -95,7 +95,7 @@ TEST_F(ItemSymbolTests, MeasuresAtTheItemsMagnification)
     EXPECT_TRUE(symbol->symIsValid(SymId::gClef));
 }
 
-TEST_F(ItemSymbolTests, DrawsThroughThePainter)
+TEST_F(ItemSymbolTests, draws_through_the_painter)
 {
     auto recorder = std::make_shared<GlyphRecorder>();
     Painter painter(recorder, "item");

@@ -52,7 +52,7 @@ class PropertyAccessTests : public ItemTestScoreFixture
 {
 };
 
-TEST_F(PropertyAccessTests, EmptyStyleHasNoStyledProperties)
+TEST_F(PropertyAccessTests, empty_style_has_no_styled_properties)
 {
     Text* text = Factory::createText(segment);
     EXPECT_EQ(text->propertyFlags(Pid::OFFSET), PropertyFlags::NOSTYLE);
@@ -63,7 +63,7 @@ TEST_F(PropertyAccessTests, EmptyStyleHasNoStyledProperties)
     delete text;
 }
 
-TEST_F(PropertyAccessTests, StyledPropertiesFollowTheStyleUntilSet)
+TEST_F(PropertyAccessTests, styled_properties_follow_the_style_until_set)
 {
     StyledItem item(segment);
     const double sp = spatiumOf(score.get());
@@ -87,7 +87,7 @@ TEST_F(PropertyAccessTests, StyledPropertiesFollowTheStyleUntilSet)
     EXPECT_EQ(item.getProperty(Pid::MIN_DISTANCE).value<Spatium>().val(), 1.0);
 }
 
-TEST_F(PropertyAccessTests, PointStyleInMillimetresWhenOffsetIgnoresSpatium)
+TEST_F(PropertyAccessTests, point_style_in_millimetres_when_offset_ignores_spatium)
 {
     score->style().set(Sid::hairpinPosBelow, PropertyValue(PointF(1.0, 2.0)));
     StyledItem item(segment, false);
@@ -96,7 +96,7 @@ TEST_F(PropertyAccessTests, PointStyleInMillimetresWhenOffsetIgnoresSpatium)
     EXPECT_DOUBLE_EQ(p.y(), 2 * 47.24409448818898);
 }
 
-TEST_F(PropertyAccessTests, ResetPropertyKeepsNoStyleAndUndefined)
+TEST_F(PropertyAccessTests, reset_property_keeps_no_style_and_undefined)
 {
     Text* text = Factory::createText(segment);
     text->setOffset(PointF(1.0, 1.0));
@@ -108,7 +108,7 @@ TEST_F(PropertyAccessTests, ResetPropertyKeepsNoStyleAndUndefined)
     delete text;
 }
 
-TEST_F(PropertyAccessTests, ItemProperties)
+TEST_F(PropertyAccessTests, item_properties)
 {
     Text* text = Factory::createText(segment);
     text->setProperty(Pid::PLACEMENT, PropertyValue());
@@ -135,7 +135,7 @@ TEST_F(PropertyAccessTests, ItemProperties)
     delete text;
 }
 
-TEST_F(PropertyAccessTests, UserModified)
+TEST_F(PropertyAccessTests, user_modified)
 {
     StyledItem item(segment);
     EXPECT_FALSE(item.isUserModified());
@@ -146,7 +146,7 @@ TEST_F(PropertyAccessTests, UserModified)
     EXPECT_TRUE(item.isUserModified());
 }
 
-TEST_F(PropertyAccessTests, PlacementChangeRecordsTheReplacedStyledOffset)
+TEST_F(PropertyAccessTests, placement_change_records_the_replaced_styled_offset)
 {
     StyledItem item(segment);
     const double sp = spatiumOf(score.get());
@@ -166,7 +166,7 @@ TEST_F(PropertyAccessTests, PlacementChangeRecordsTheReplacedStyledOffset)
     EXPECT_EQ(item.propertyFlags(Pid::PLACEMENT), PropertyFlags::STYLED);
 }
 
-TEST_F(PropertyAccessTests, AutoplaceOnFirstRecordsPlacementAndOffset)
+TEST_F(PropertyAccessTests, autoplace_on_first_records_placement_and_offset)
 {
     Text* text = Factory::createText(segment);
     text->setAutoplace(false);
@@ -199,7 +199,7 @@ TEST_F(PropertyAccessTests, non_finite_offset_difference_counts_as_zero)
     delete text;
 }
 
-TEST_F(PropertyAccessTests, UserChangeClearsGenerated)
+TEST_F(PropertyAccessTests, user_change_clears_generated)
 {
     Text* text = Factory::createText(segment);
     text->setGenerated(true);

@@ -16,7 +16,7 @@ struct Item {
 };
 }
 
-TEST(PoolAllocator, ChunkSizeAndBlockSplitFollowFirstRequest)
+TEST(PoolAllocator, chunk_size_and_block_split_follow_first_request)
 {
     struct Case {
         size_t firstRequest;
@@ -44,7 +44,7 @@ TEST(PoolAllocator, ChunkSizeAndBlockSplitFollowFirstRequest)
     }
 }
 
-TEST(PoolAllocator, ReleasedChunkIsHandedOutFirst)
+TEST(PoolAllocator, released_chunk_is_handed_out_first)
 {
     ObjectAllocator a("test", "Reuse", nullptr);
     void* p1 = a.alloc(16);
@@ -58,7 +58,7 @@ TEST(PoolAllocator, ReleasedChunkIsHandedOutFirst)
     EXPECT_EQ(info.freeChunks, info.totalChunks - 2);
 }
 
-TEST(PoolAllocator, CleanupDestroysOnlyLiveObjectsAndRethreadsList)
+TEST(PoolAllocator, cleanup_destroys_only_live_objects_and_rethreads_list)
 {
     ObjectAllocator a("test", "Item", ObjectAllocator::destroyer<Item>);
     std::vector<void*> chunks;
@@ -88,7 +88,7 @@ TEST(PoolAllocator, CleanupDestroysOnlyLiveObjectsAndRethreadsList)
     EXPECT_EQ(g_destroyed, 0);
 }
 
-TEST(PoolAllocator, CleanupAllMatchesModuleNameExactly)
+TEST(PoolAllocator, cleanup_all_matches_module_name_exactly)
 {
     ObjectAllocator eng("engraving", "Item", ObjectAllocator::destroyer<Item>);
     ObjectAllocator other("engravingx", "Item", ObjectAllocator::destroyer<Item>);
@@ -107,7 +107,7 @@ TEST(PoolAllocator, CleanupAllMatchesModuleNameExactly)
     AllocatorsRegister::instance()->cleanupAll("engravingx");
 }
 
-TEST(PoolAllocator, RegisterFollowsPoolLifetime)
+TEST(PoolAllocator, register_follows_pool_lifetime)
 {
     const size_t before = AllocatorsRegister::instance()->allocators().size();
     {
@@ -118,7 +118,7 @@ TEST(PoolAllocator, RegisterFollowsPoolLifetime)
     EXPECT_EQ(AllocatorsRegister::instance()->allocators().size(), before);
 }
 
-TEST(PoolAllocator, TablesCutNamesAndSumColumns)
+TEST(PoolAllocator, tables_cut_names_and_sum_columns)
 {
     // The exact empty table only when no other pool happens to exist.
     if (AllocatorsRegister::instance()->allocators().empty()) {
@@ -154,7 +154,7 @@ public:
 };
 }
 
-TEST(PoolAllocator, PooledClassUsesPoolOnlyWhenSwitchedOn)
+TEST(PoolAllocator, pooled_class_uses_pool_only_when_switched_on)
 {
     Pooled* plain = new Pooled();
     delete plain;
