@@ -30,7 +30,7 @@ BENCHMARK(BM_PropertyValueCopyInt);
 
 void BM_PropertyValueCopyString(benchmark::State& state)
 {
-    const PropertyValue v("Edwin");
+    const PropertyValue v("Brisca");
     tes::bench::measureAllocations(state, [&] {
         PropertyValue copy(v);
         benchmark::DoNotOptimize(copy);

@@ -9,6 +9,7 @@ enum class AccidentalType : uint8_t {
     NONE = 0,
 };
 
+//! A sharp, flat, natural or other sign before a note that raises or lowers its pitch.
 class Accidental : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Accidental)

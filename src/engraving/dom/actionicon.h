@@ -4,6 +4,8 @@
 
 namespace tes::engraving {
 
+//! A palette icon that stands for an editing action (such as inserting a frame) rather than a mark
+//! of the score.
 class ActionIcon : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, ActionIcon)

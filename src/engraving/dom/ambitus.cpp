@@ -1,9 +1,10 @@
 #include "ambitus.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 Ambitus::Ambitus(Segment* parent)
-    : EngravingItem(ElementType::AMBITUS, reinterpret_cast<EngravingObject*>(parent), ElementFlag::ON_STAFF)
+    : EngravingItem(ElementType::AMBITUS, parent, ElementFlag::ON_STAFF)
 {
 }
 

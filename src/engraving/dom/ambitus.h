@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! The range of a voice or instrument shown at the start of a staff: its lowest and highest notes.
 class Ambitus : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Ambitus)

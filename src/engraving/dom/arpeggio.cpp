@@ -1,9 +1,10 @@
 #include "arpeggio.h"
+#include "chord.h"
 
 using namespace tes::engraving;
 
 Arpeggio::Arpeggio(Chord* parent, ElementType type)
-    : EngravingItem(type, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE)
+    : EngravingItem(type, parent, ElementFlag::MOVABLE)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Chord;
 
+//! A wavy line (or bracket) before a chord telling the player to roll its notes one after another.
 class Arpeggio : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Arpeggio)

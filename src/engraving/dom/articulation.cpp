@@ -1,9 +1,10 @@
 #include "articulation.h"
+#include "chordrest.h"
 
 using namespace tes::engraving;
 
 Articulation::Articulation(ChordRest* parent, ElementType type)
-    : EngravingItem(type, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE)
+    : EngravingItem(type, parent, ElementFlag::MOVABLE)
 {
 }
 

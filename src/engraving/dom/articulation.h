@@ -5,6 +5,8 @@
 namespace tes::engraving {
 class ChordRest;
 
+//! A mark above or below a note or rest saying how it is played, such as staccato, accent or
+//! tenuto.
 class Articulation : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Articulation)

@@ -15,6 +15,8 @@ struct BagpipeNoteInfo {
     int32_t pitch = 0; // MIDI note number
 };
 
+//! A group of small grace notes that a bagpiper plays before a melody note (a doubling, grip,
+//! taorluath and so on).
 class BagpipeEmbellishment : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, BagpipeEmbellishment)

@@ -1,9 +1,10 @@
 #include "barline.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 BarLine::BarLine(Segment* parent)
-    : EngravingItem(ElementType::BAR_LINE, reinterpret_cast<EngravingObject*>(parent))
+    : EngravingItem(ElementType::BAR_LINE, parent)
 {
 }
 

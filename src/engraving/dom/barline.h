@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A vertical line through the staff that ends a measure; also double, final and repeat bar lines.
 class BarLine : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, BarLine)

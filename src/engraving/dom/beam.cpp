@@ -1,4 +1,5 @@
 #include "beam.h"
+#include "system.h"
 
 #include <algorithm>
 
@@ -7,7 +8,7 @@
 using namespace tes::engraving;
 
 Beam::Beam(System* parent)
-    : BeamBase(ElementType::BEAM, reinterpret_cast<EngravingItem*>(parent))
+    : BeamBase(ElementType::BEAM, parent)
 {
 }
 

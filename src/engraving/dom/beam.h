@@ -8,6 +8,7 @@ namespace tes::engraving {
 class ChordRest;
 class System;
 
+//! A thick line joining the stems of eighth notes and shorter values into rhythmic groups.
 class Beam : public BeamBase
 {
     OBJECT_ALLOCATOR(engraving, Beam)

@@ -4,6 +4,8 @@
 
 namespace tes::engraving {
 
+//! The part shared by beams and two-chord tremolo strokes: thick lines drawn between two or more
+//! stems.
 class BeamBase : public EngravingItem
 {
 public:

@@ -1,9 +1,10 @@
 #include "bend.h"
+#include "note.h"
 
 using namespace tes::engraving;
 
 Bend::Bend(Note* parent)
-    : EngravingItem(ElementType::BEND, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE)
+    : EngravingItem(ElementType::BEND, parent, ElementFlag::MOVABLE)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Note;
 
+//! A guitar string bend: a curved arrow from a note showing the pitch it is pushed up to.
 class Bend : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Bend)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A frame: a rectangle in the flow of measures that holds text, images or space instead of music.
 class Box : public MeasureBase
 {
 public:

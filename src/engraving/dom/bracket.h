@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A bracket or brace at the left of a system that groups the staves of an instrument or section.
 class Bracket : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Bracket)

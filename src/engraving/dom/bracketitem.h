@@ -5,6 +5,8 @@
 namespace tes::engraving {
 class Staff;
 
+//! The stored setting of one staff bracket (kind, column, staves spanned) from which the drawn
+//! bracket is made.
 class BracketItem : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, BracketItem)

@@ -1,9 +1,10 @@
 #include "breath.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 Breath::Breath(Segment* parent)
-    : EngravingItem(ElementType::BREATH, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE)
+    : EngravingItem(ElementType::BREATH, parent, ElementFlag::MOVABLE)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A breath mark or caesura after a note: a short break in the sound.
 class Breath : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Breath)

@@ -4,6 +4,8 @@
 
 namespace tes::engraving {
 
+//! The base of free-standing graphics (music symbols, text symbols and images) that can carry
+//! further graphics.
 class BSymbol : public EngravingItem
 {
 public:

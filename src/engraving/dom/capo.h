@@ -5,6 +5,8 @@
 namespace tes::engraving {
 class Segment;
 
+//! A capo marking over the staff: the fret at which a capo clamps the strings, transposing the
+//! instrument.
 class Capo : public StaffTextBase
 {
     OBJECT_ALLOCATOR(engraving, Capo)

@@ -8,6 +8,7 @@ namespace tes::engraving {
 class Note;
 class Segment;
 
+//! One or more notes struck together with one stem and duration, in one voice.
 class Chord : public ChordRest
 {
     OBJECT_ALLOCATOR(engraving, Chord)

@@ -5,6 +5,8 @@
 namespace tes::engraving {
 class Chord;
 
+//! A square bracket before a chord, a variant of the arpeggio sign that groups notes to be played
+//! together.
 class ChordBracket : public Arpeggio
 {
     OBJECT_ALLOCATOR(engraving, ChordBracket)

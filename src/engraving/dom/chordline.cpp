@@ -1,9 +1,10 @@
 #include "chordline.h"
+#include "chord.h"
 
 using namespace tes::engraving;
 
 ChordLine::ChordLine(Chord* parent)
-    : EngravingItem(ElementType::CHORDLINE, reinterpret_cast<EngravingObject*>(parent))
+    : EngravingItem(ElementType::CHORDLINE, parent)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Chord;
 
+//! A short line into or out of a chord: a fall, doit, plop or scoop of jazz and brass music.
 class ChordLine : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, ChordLine)

@@ -1,9 +1,10 @@
 #include "chordrest.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 ChordRest::ChordRest(const ElementType& type, Segment* parent)
-    : DurationElement(type, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
+    : DurationElement(type, parent, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
 {
 }
 

@@ -6,6 +6,7 @@ namespace tes::engraving {
 class Beam;
 class Segment;
 
+//! What a voice holds at one moment: a chord or a rest, with its duration, beaming and lyrics.
 class ChordRest : public DurationElement
 {
 public:

@@ -4,6 +4,8 @@
 
 namespace tes::engraving {
 
+//! The base of guitar-technique lines tied to chords (let ring, palm mute and the like) drawn as a
+//! text and a dashed line.
 class ChordTextLineBase : public TextLineBase
 {
 public:

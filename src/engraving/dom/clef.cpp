@@ -1,4 +1,5 @@
 #include "clef.h"
+#include "segment.h"
 
 #include "segment.h"
 

@@ -19,6 +19,7 @@ struct ClefTypeList {
     bool operator==(const ClefTypeList&) const = default;
 };
 
+//! A clef at the start of a staff or measure that fixes which line stands for which pitch.
 class Clef : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Clef)

@@ -1,9 +1,10 @@
 #include "deadslapped.h"
+#include "rest.h"
 
 using namespace tes::engraving;
 
 DeadSlapped::DeadSlapped(Rest* parent)
-    : EngravingItem(ElementType::DEAD_SLAPPED, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE)
+    : EngravingItem(ElementType::DEAD_SLAPPED, parent, ElementFlag::MOVABLE)
 {
 }
 

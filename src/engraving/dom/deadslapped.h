@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Rest;
 
+//! A slap mark on a rest: a dead, percussive string hit in place of the rest.
 class DeadSlapped : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, DeadSlapped)

@@ -7,6 +7,8 @@
 namespace tes::engraving {
 class Tuplet;
 
+//! The base of items with a musical duration (chords, rests and tuplets), which may sit inside a
+//! tuplet.
 class DurationElement : public EngravingItem
 {
 public:

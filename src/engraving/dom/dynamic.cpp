@@ -1,9 +1,10 @@
 #include "dynamic.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 Dynamic::Dynamic(Segment* parent)
-    : TextBase(ElementType::DYNAMIC, reinterpret_cast<EngravingItem*>(parent), TextStyleType::DYNAMICS, ElementFlag::ON_STAFF)
+    : TextBase(ElementType::DYNAMIC, parent, TextStyleType::DYNAMICS, ElementFlag::ON_STAFF)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A loudness marking under the staff such as p, mf or sfz.
 class Dynamic : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, Dynamic)

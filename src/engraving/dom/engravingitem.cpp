@@ -26,6 +26,7 @@
 #include "stafflines.h"
 #include "elementgroup.h"
 #include "factory.h"
+#include "linkedobjects.h"
 #include "masterscore.h"
 #include "measure.h"
 #include "note.h"
@@ -151,7 +152,7 @@ EngravingItem* EngravingItem::parentItem(bool explicitParent) const
     return (p && p->isEngravingItem()) ? static_cast<EngravingItem*>(p) : nullptr;
 }
 
-std::vector<EngravingItem*> EngravingItem::childrenItems(bool all) const
+std::vector<EngravingItem*> EngravingItem::childrenItems(ChildrenDepth depth) const
 {
     std::vector<EngravingItem*> result;
     for (EngravingObject* child : children()) {
@@ -160,8 +161,8 @@ std::vector<EngravingItem*> EngravingItem::childrenItems(bool all) const
         }
         EngravingItem* item = static_cast<EngravingItem*>(child);
         result.push_back(item);
-        if (all) {
-            std::vector<EngravingItem*> sub = item->childrenItems(true);
+        if (depth == ChildrenDepth::SUBTREE) {
+            std::vector<EngravingItem*> sub = item->childrenItems(ChildrenDepth::SUBTREE);
             result.insert(result.end(), sub.begin(), sub.end());
         }
     }
@@ -361,10 +362,9 @@ void EngravingItem::spatiumChanged(double oldValue, double newValue)
 
 void EngravingItem::localSpatiumChanged(double oldValue, double newValue)
 {
-    if (offsetIsSpatiumDependent()) {
-        const double q = orva::finiteOrZero(newValue / oldValue);
-        m_offset = PointF(m_offset.x() * q, m_offset.y() * q);
-    }
+    // A staff's own spatium scales the offset as the score's does; the call is
+    // qualified so that an override of spatiumChanged() is not run twice.
+    EngravingItem::spatiumChanged(oldValue, newValue);
 }
 
 PointF EngravingItem::staffOffset() const
@@ -655,17 +655,19 @@ ParenthesesMode EngravingItem::parenthesesMode() const
     return ParenthesesMode::NONE;
 }
 
-void EngravingItem::setParenthesesMode(const ParenthesesMode& v, bool addToLinked, bool generated)
+void EngravingItem::setParenthesesMode(const ParenthesesMode& v, LinkedCopies linked, ParenthesisOrigin origin)
 {
     const int m = int(v);
-    setHasLeftParenthesis(m & 1, addToLinked, generated);
-    setHasRightParenthesis(m & 2, addToLinked, generated);
+    setHasLeftParenthesis(m & 1, linked, origin);
+    setHasRightParenthesis(m & 2, linked, origin);
 }
 
 namespace {
-void setHasParenthesis(EngravingItem* item, Parenthesis* existing, DirectionH dir, bool has, bool addToLinked,
-                       bool generated)
+void setHasParenthesis(EngravingItem* item, Parenthesis* existing, DirectionH dir, bool has, LinkedCopies linked,
+                       ParenthesisOrigin origin)
 {
+    const bool addToLinked = linked == LinkedCopies::INCLUDE;
+    const bool generated = origin == ParenthesisOrigin::GENERATED;
     Score* s = item->score();
     if (existing) {
         if (!has && existing->generated() == generated && s) {
@@ -685,14 +687,14 @@ void setHasParenthesis(EngravingItem* item, Parenthesis* existing, DirectionH di
 }
 }
 
-void EngravingItem::setHasLeftParenthesis(bool has, bool addToLinked, bool generated)
+void EngravingItem::setHasLeftParenthesis(bool has, LinkedCopies linked, ParenthesisOrigin origin)
 {
-    setHasParenthesis(this, m_leftParenthesis, DirectionH::LEFT, has, addToLinked, generated);
+    setHasParenthesis(this, m_leftParenthesis, DirectionH::LEFT, has, linked, origin);
 }
 
-void EngravingItem::setHasRightParenthesis(bool has, bool addToLinked, bool generated)
+void EngravingItem::setHasRightParenthesis(bool has, LinkedCopies linked, ParenthesisOrigin origin)
 {
-    setHasParenthesis(this, m_rightParenthesis, DirectionH::RIGHT, has, addToLinked, generated);
+    setHasParenthesis(this, m_rightParenthesis, DirectionH::RIGHT, has, linked, origin);
 }
 
 // ---------------------------------------------------------------------------
@@ -727,9 +729,9 @@ void EngravingItem::deleteLater()
     }
 }
 
-void EngravingItem::undoAddElement(EngravingItem* element, bool addToLinkedStaves)
+void EngravingItem::undoAddElement(EngravingItem* element, LinkedCopies linked)
 {
-    score()->undoAddElement(element, addToLinkedStaves, false, nullptr);
+    score()->undoAddElement(element, linked == LinkedCopies::INCLUDE, false, nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -1533,7 +1535,7 @@ bool EngravingItem::setProperty(Pid propertyId, const PropertyValue& v)
         } else if (v.type() == P_TYPE::INT) {
             mode = static_cast<ParenthesesMode>(v.value<int>() & 3);
         }
-        setParenthesesMode(mode, true, false);
+        setParenthesesMode(mode, LinkedCopies::INCLUDE, ParenthesisOrigin::USER);
         break;
     }
     case Pid::POSITION_LINKED_TO_MASTER:
@@ -2257,7 +2259,10 @@ void EngravingItem::drawSymbols(const SymIdList& symbols, orva::draw::Painter* p
 {
     IEngravingFontPtr f = score()->engravingFont();
     const double m = magS();
-    f->draw(symbols, p, orva::SizeF(scale.width() * m, scale.height() * m), o, 0);
+    // A scale that is not finite draws at zero size, like any other non-finite size.
+    const double w = orva::finiteOrZero(scale.width());
+    const double h = orva::finiteOrZero(scale.height());
+    f->draw(symbols, p, orva::SizeF(w * m, h * m), o, 0);
 }
 
 double EngravingItem::symHeight(SymId id) const

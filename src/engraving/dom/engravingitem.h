@@ -105,6 +105,25 @@ enum class Grip : int8_t {
     APERTURE = 3,
 };
 
+//! Whether EngravingItem::childrenItems() lists the direct children or the whole subtree.
+enum class ChildrenDepth : uint8_t {
+    DIRECT,
+    SUBTREE,
+};
+
+//! Whether an edit of an item also reaches its linked copies in other staves and parts.
+enum class LinkedCopies : uint8_t {
+    SKIP,
+    INCLUDE,
+};
+
+//! Who put a parenthesis on an item: the user, or the program (layout, import),
+//! which takes away only the parentheses it put there.
+enum class ParenthesisOrigin : uint8_t {
+    USER,
+    GENERATED,
+};
+
 //! The access mode of layout-data readers.
 enum class LD_ACCESS : uint8_t {
     NORMAL = 0,
@@ -211,16 +230,21 @@ public:
     bool isEngravingItem() const override { return true; }
 
     virtual EngravingItem* clone() const = 0;
+    //! A clone linked to this item through the undo stack (unlinked without a score).
     virtual EngravingItem* linkedClone();
     virtual EngravingItem* elementBase() const { return const_cast<EngravingItem*>(this); }
 
+    //! The parent if it is an item; null for a parent that is not (a score, a part) or none.
     EngravingItem* parentItem(bool explicitParent = true) const;
-    std::vector<EngravingItem*> childrenItems(bool all = false) const;
+    std::vector<EngravingItem*> childrenItems(ChildrenDepth depth = ChildrenDepth::DIRECT) const;
 
+    //! This item or the nearest explicit ancestor of that type; null when there is none.
     EngravingItem* findAncestor(ElementType t);
     const EngravingItem* findAncestor(ElementType t) const;
+    //! The measure above this item (or the item itself); null outside a measure.
     Measure* findMeasure();
     const Measure* findMeasure() const;
+    //! The measure or frame above this item (or the item itself); null outside one.
     MeasureBase* findMeasureBase();
     const MeasureBase* findMeasureBase() const;
 
@@ -326,9 +350,12 @@ public:
     voice_idx_t voice() const;
     void setVoice(voice_idx_t v);
     bool hasStaff() const { return m_track != orva::nidx; }
+    //! Null for an item without a track or score, or whose staff index is out of range.
     Staff* staff() const;
+    //! Null when staff() is null.
     const StaffType* staffType() const;
     bool onTabStaff() const;
+    //! Null when staff() is null.
     Part* part() const;
 
     virtual void add(EngravingItem*);
@@ -358,7 +385,10 @@ public:
 
     // Clipboard
     virtual orva::ByteArray mimeData(const orva::PointF& dragOffset = orva::PointF()) const;
+    //! The type of the first item in clipboard data; INVALID when there is none.
     static ElementType readType(XmlReader& node, orva::PointF* dragOffset, Fraction* duration);
+    //! A new item read from clipboard data, under the score's dummy; null when the
+    //! data names no item the factory makes.
     static EngravingItem* readMimeData(Score* score, const orva::ByteArray& data, orva::PointF* dragOffset,
                                        Fraction* duration);
 
@@ -410,6 +440,7 @@ public:
     bool symIsValid(SymId id) const;
 
     // Navigation
+    //! The next or previous item in navigation order; null at the end.
     virtual EngravingItem* nextElement();
     virtual EngravingItem* prevElement();
     virtual EngravingItem* nextSegmentElement();
@@ -434,14 +465,22 @@ public:
 
     // Parentheses
     ParenthesesMode parenthesesMode() const;
-    virtual void setParenthesesMode(const ParenthesesMode& v, bool addToLinked = true, bool generated = false);
-    void setHasLeftParenthesis(bool has, bool addToLinked = true, bool generated = false);
-    void setHasRightParenthesis(bool has, bool addToLinked = true, bool generated = false);
+    //! Adds or removes parentheses through the undo stack; does nothing without a score.
+    //! Removing takes away only a parenthesis of the same origin.
+    virtual void setParenthesesMode(const ParenthesesMode& v, LinkedCopies linked = LinkedCopies::INCLUDE,
+                                    ParenthesisOrigin origin = ParenthesisOrigin::USER);
+    void setHasLeftParenthesis(bool has, LinkedCopies linked = LinkedCopies::INCLUDE,
+                               ParenthesisOrigin origin = ParenthesisOrigin::USER);
+    void setHasRightParenthesis(bool has, LinkedCopies linked = LinkedCopies::INCLUDE,
+                                ParenthesisOrigin origin = ParenthesisOrigin::USER);
+    //! Null while the item has no parenthesis on that side.
     Parenthesis* leftParen() const { return m_leftParenthesis; }
     Parenthesis* rightParen() const { return m_rightParenthesis; }
 
     // Linked copies
+    //! The linked copy of this item in that score; null when it has none there.
     virtual EngravingItem* findLinkedInScore(const Score* score) const;
+    //! The member of this item's link list on that staff; null without links or when none is there.
     EngravingItem* findLinkedInStaff(const Staff* staff) const;
     PropertyPropagation propertyPropagation(const EngravingItem* destinationItem, Pid propertyId) const;
     virtual bool isPropertyLinkedToMaster(Pid id) const;
@@ -470,7 +509,7 @@ public:
     void setPlacementBasedOnVoiceAssignment(DirectionV styledDirection);
 
     void deleteLater();
-    void undoAddElement(EngravingItem* element, bool addToLinkedStaves = true);
+    void undoAddElement(EngravingItem* element, LinkedCopies linked = LinkedCopies::INCLUDE);
 
     const IEngravingConfiguration* configuration() const;
 

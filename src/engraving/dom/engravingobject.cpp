@@ -12,6 +12,7 @@
 #include "engraving/types/typesconv.h"
 
 #include "engravingitem.h"
+#include "linkedobjects.h"
 #include "engraving/iengravingelementsprovider.h"
 #include "masterscore.h"
 #include "measure.h"
@@ -48,9 +49,8 @@ EngravingObject::EngravingObject(const ElementType& type, EngravingObject* paren
     if (m_parent) {
         doSetScore(m_parent->score());
     }
-    if (m_type == ElementType::SCORE) {
-        m_score = reinterpret_cast<Score*>(this); // the Score part is still being built
-    } else if (m_score && m_score->elementsProvider()) {
+    // A score becomes its own score in its constructor, once its Score part exists.
+    if (m_type != ElementType::SCORE && m_score && m_score->elementsProvider()) {
         m_score->elementsProvider()->reg(this);
     }
 }
@@ -228,14 +228,14 @@ void EngravingObject::setScore(Score* s)
     }
 }
 
-std::vector<EngravingItem*> EngravingObject::getChildren(bool all) const
+std::vector<EngravingItem*> EngravingObject::getChildren(ChildrenFilter filter) const
 {
     std::vector<EngravingItem*> result;
     const_cast<EngravingObject*>(this)->scanElements([&](EngravingItem* item) {
         if (item == static_cast<const void*>(this)) {
             return;
         }
-        if (!all && !item->visible()) {
+        if (filter == ChildrenFilter::VISIBLE_ONLY && !item->visible()) {
             return;
         }
         result.push_back(item);
@@ -422,7 +422,11 @@ void EngravingObject::undoChangeProperty(Pid id, const PropertyValue& v, Propert
             const orva::PointF newOffset = v.value<orva::PointF>();
             const orva::PointF oldOffset = item->offset();
             if (newOffset != oldOffset) {
-                Autoplace::setOffsetChanged(item, item->mutldata(), true, false, newOffset - oldOffset);
+                // Two far-apart offsets can differ by more than a double holds: a
+                // coordinate of the difference that is not finite counts as zero.
+                const orva::PointF diff(orva::finiteOrZero(newOffset.x() - oldOffset.x()),
+                                        orva::finiteOrZero(newOffset.y() - oldOffset.y()));
+                Autoplace::setOffsetChanged(item, item->mutldata(), true, false, diff);
             }
         }
     } else if (id == Pid::HAIRPIN_TYPE || id == Pid::PLACEMENT) {
@@ -603,97 +607,6 @@ void EngravingObject::undoUnlink()
     if (m_links && m_score) {
         m_score->undo(new Unlink(this));
     }
-}
-
-bool LinkedObjects::contains(const EngravingObject* o) const
-{
-    return std::find(begin(), end(), o) != end();
-}
-
-EngravingObject* LinkedObjects::mainElement()
-{
-    if (empty()) {
-        return nullptr;
-    }
-    if (size() == 1) {
-        return front();
-    }
-    EngravingObject* first = front();
-    MasterScore* ms = first->score() ? first->score()->masterScore() : nullptr;
-    auto inMaster = [ms](const EngravingObject* o) { return ms && o->score() == static_cast<Score*>(ms); };
-
-    if (first->isStaff()) {
-        EngravingObject* best = first;
-        for (auto it = std::next(begin()); it != end(); ++it) {
-            EngravingObject* c = *it;
-            if (inMaster(c) && !inMaster(best)) {
-                best = c;
-            } else if (c->score() == best->score()
-                       && static_cast<Staff*>(c)->idx() < static_cast<Staff*>(best)->idx()) {
-                best = c;
-            }
-        }
-        return best;
-    }
-
-    if (first->isEngravingItem()) {
-        EngravingItem* best = static_cast<EngravingItem*>(first);
-        for (auto it = std::next(begin()); it != end(); ++it) {
-            if (!(*it)->isEngravingItem()) {
-                continue;
-            }
-            EngravingItem* c = static_cast<EngravingItem*>(*it);
-            if (inMaster(c) && !inMaster(best)) {
-                best = c;
-                continue;
-            }
-            if (c->score() != best->score()) {
-                continue;
-            }
-            if (c->track() != best->track()) {
-                if (c->track() < best->track()) {
-                    best = c;
-                }
-                continue;
-            }
-            const Fraction ct = c->tick();
-            const Fraction bt = best->tick();
-            if (ct != bt) {
-                if (ct < bt) {
-                    best = c;
-                }
-                continue;
-            }
-            Measure* mc = c->findMeasure();
-            Measure* mb = best->findMeasure();
-            if (!mc || !mb || mc->isMMRest() == mb->isMMRest()) {
-                continue;
-            }
-            bool l = c->style().value(Sid::createMultiMeasureRests).value<bool>();
-            const MeasureBase* topC = mc->top();
-            const MeasureBase* topB = mb->top();
-            if (topC && topB && topC->tick() == topB->tick()) {
-                l = l && (mc->mmRest() == mb || mb->mmRest() == mc);
-            }
-            if (mc->isMMRest()) {
-                if (l && !mb->mmRest()) {
-                    best = c;
-                }
-            } else if (mb->isMMRest()) {
-                if (!l || mc->mmRest()) {
-                    best = c;
-                }
-            }
-        }
-        return best;
-    }
-
-    for (EngravingObject* o : *this) {
-        if (inMaster(o)) {
-            return o;
-        }
-    }
-    return first;
 }
 
 bool EngravingObject::isSpanner() const

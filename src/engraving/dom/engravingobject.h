@@ -42,6 +42,12 @@ using ElementStyle = std::vector<StyledProperty>;
 
 using EngravingObjectList = std::vector<EngravingObject*>;
 
+//! Which items EngravingObject::getChildren() lists.
+enum class ChildrenFilter : uint8_t {
+    ALL,
+    VISIBLE_ONLY,
+};
+
 //! The root of every object of a score's object tree: its type, its place in the
 //! tree, its score, its linked copies and the binding of its styled properties.
 class EngravingObject
@@ -75,7 +81,8 @@ public:
     void moveToDummy();
 
     const EngravingObjectList& children() const { return m_children; }
-    std::vector<EngravingItem*> getChildren(bool all = true) const;
+    //! Every item the object's scan reaches, itself excluded; empty for a leaf.
+    std::vector<EngravingItem*> getChildren(ChildrenFilter filter = ChildrenFilter::ALL) const;
     virtual void scanElements(std::function<void(EngravingItem*)> func);
 
     EID eid() const;
@@ -177,18 +184,6 @@ private:
     EngravingObject* m_parent = nullptr;
     bool m_isParentExplicitlySet = false;
     EngravingObjectList m_children;
-};
-
-//! The shared list of an object's linked copies in the master score and its parts.
-class LinkedObjects : public std::list<EngravingObject*>
-{
-    OBJECT_ALLOCATOR(engraving, LinkedObjects)
-
-public:
-    LinkedObjects() = default;
-
-    bool contains(const EngravingObject* o) const;
-    EngravingObject* mainElement();
 };
 
 //! How a change travels to one linked copy.

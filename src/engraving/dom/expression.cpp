@@ -1,9 +1,10 @@
 #include "expression.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 Expression::Expression(Segment* parent)
-    : TextBase(ElementType::EXPRESSION, reinterpret_cast<EngravingItem*>(parent), TextStyleType::EXPRESSION, ElementFlag::ON_STAFF)
+    : TextBase(ElementType::EXPRESSION, parent, TextStyleType::EXPRESSION, ElementFlag::ON_STAFF)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! An expression text attached to a staff, such as "dolce" or "espressivo", in italic style.
 class Expression : public TextBase
 {
 public:

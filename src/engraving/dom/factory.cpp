@@ -127,152 +127,225 @@ compat::DummyElement* dummyOf(const EngravingItem* parent)
 }
 
 // Fermatas and fingerings start above the staff.
-EngravingItem* placedAbove(EngravingItem* e)
+template<typename T>
+T* placedAbove(T* e)
 {
     e->setFlag(ElementFlag::PLACE_ABOVE, true);
     return e;
 }
 
-bool isOneOf(const EngravingItem* e, std::initializer_list<ElementType> types)
+template<typename T>
+T* withAccessibility(T* e, bool isAccessibleEnabled)
 {
-    for (ElementType t : types) {
-        if (e->type() == t) {
-            return true;
-        }
+    e->setAccessibleEnabled(isAccessibleEnabled);
+    return e;
+}
+
+template<typename T>
+T* copyOf(const T& src)
+{
+    return withAccessibility(new T(src), src.accessibleEnabled());
+}
+
+// An item that needs a parent of one kind hangs under the given parent if it is
+// of that kind, and under the score's dummy of that kind otherwise: a reader can
+// make an item before it knows where the item goes.
+Segment* segmentOr(EngravingItem* parent, compat::DummyElement* dummy)
+{
+    return parent->isSegment() ? static_cast<Segment*>(parent) : dummy->segment();
+}
+
+System* systemOr(EngravingItem* parent, compat::DummyElement* dummy)
+{
+    return parent->isSystem() ? static_cast<System*>(parent) : dummy->system();
+}
+
+Measure* measureOr(EngravingItem* parent, compat::DummyElement* dummy)
+{
+    return parent->isMeasure() ? static_cast<Measure*>(parent) : dummy->measure();
+}
+
+MeasureBase* measureBaseOr(EngravingItem* parent, compat::DummyElement* dummy)
+{
+    return parent->isMeasureBase() ? static_cast<MeasureBase*>(parent) : dummy->measure();
+}
+
+Chord* chordOr(EngravingItem* parent, compat::DummyElement* dummy)
+{
+    return parent->isChord() ? static_cast<Chord*>(parent) : dummy->chord();
+}
+
+ChordRest* chordRestOr(EngravingItem* parent, compat::DummyElement* dummy)
+{
+    return parent->isChordRest() ? static_cast<ChordRest*>(parent) : dummy->chord();
+}
+
+Note* noteOr(EngravingItem* parent, compat::DummyElement* dummy)
+{
+    return parent->isNote() ? static_cast<Note*>(parent) : dummy->note();
+}
+
+// The one body of every typed creator: the type switch chooses the parent and
+// makes the item, the creator sets accessibility and checks the class.
+template<typename T>
+T* createTyped(ElementType type, EngravingItem* parent, bool isAccessibleEnabled)
+{
+    EngravingItem* e = Factory::doCreateItem(type, parent);
+    if (e) {
+        e->setAccessibleEnabled(isAccessibleEnabled);
     }
-    return false;
+    return item_cast<T*>(e);
 }
 }
+
+// Each typed creator, maker and copier is one line below.
+#define TES_TYPED_CREATOR(Item, ParentClass, TYPE) \
+    Item* Factory::create##Item(ParentClass* parent, bool isAccessibleEnabled) \
+    { \
+        return createTyped<Item>(ElementType::TYPE, parent, isAccessibleEnabled); \
+    }
+
+#define TES_MAKER(Item, ParentClass) \
+    std::shared_ptr<Item> Factory::make##Item(ParentClass* parent) \
+    { \
+        return std::shared_ptr<Item>(create##Item(parent, true)); \
+    }
+
+#define TES_COPIER(Item) \
+    Item* Factory::copy##Item(const Item& src) \
+    { \
+        return copyOf(src); \
+    }
 
 EngravingItem* Factory::doCreateItem(ElementType type, EngravingItem* parent)
 {
     compat::DummyElement* dummy = dummyOf(parent);
     switch (type) {
     case ElementType::BAR_LINE:
-        return new BarLine(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new BarLine(segmentOr(parent, dummy));
     case ElementType::CLEF:
-        return new Clef(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new Clef(segmentOr(parent, dummy));
     case ElementType::KEYSIG:
-        return new KeySig(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new KeySig(segmentOr(parent, dummy));
     case ElementType::AMBITUS:
-        return new Ambitus(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new Ambitus(segmentOr(parent, dummy));
     case ElementType::TIMESIG:
-        return new TimeSig(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new TimeSig(segmentOr(parent, dummy));
     case ElementType::REST:
-        return new Rest(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new Rest(segmentOr(parent, dummy));
     case ElementType::MMREST:
-        return new MMRest(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new MMRest(segmentOr(parent, dummy));
     case ElementType::BREATH:
-        return new Breath(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new Breath(segmentOr(parent, dummy));
     case ElementType::MEASURE_REPEAT:
-        return new MeasureRepeat(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new MeasureRepeat(segmentOr(parent, dummy));
     case ElementType::DYNAMIC:
-        return new Dynamic(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new Dynamic(segmentOr(parent, dummy));
     case ElementType::EXPRESSION:
-        return new Expression(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new Expression(segmentOr(parent, dummy));
     case ElementType::FIGURED_BASS:
-        return new FiguredBass(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new FiguredBass(segmentOr(parent, dummy));
     case ElementType::TEMPO_TEXT:
-        return new TempoText(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new TempoText(segmentOr(parent, dummy));
     case ElementType::STAFF_TEXT:
-        return new StaffText(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment(), TextStyleType::STAFF);
+        return new StaffText(segmentOr(parent, dummy), TextStyleType::STAFF);
     case ElementType::SYSTEM_TEXT:
-        return new SystemText(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment(), TextStyleType::SYSTEM, ElementType::SYSTEM_TEXT);
+        return new SystemText(segmentOr(parent, dummy), TextStyleType::SYSTEM, ElementType::SYSTEM_TEXT);
     case ElementType::PLAY_COUNT_TEXT:
-        return new PlayCountText(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment(), TextStyleType::REPEAT_PLAY_COUNT);
+        return new PlayCountText(segmentOr(parent, dummy), TextStyleType::REPEAT_PLAY_COUNT);
     case ElementType::PLAYTECH_ANNOTATION:
-        return new PlayTechAnnotation(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment(), PlayingTechniqueType::Natural, TextStyleType::STAFF);
+        return new PlayTechAnnotation(segmentOr(parent, dummy), PlayingTechniqueType::Natural, TextStyleType::STAFF);
     case ElementType::CAPO:
-        return new Capo(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment(), TextStyleType::STAFF);
+        return new Capo(segmentOr(parent, dummy), TextStyleType::STAFF);
     case ElementType::STRING_TUNINGS:
-        return new StringTunings(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment(), TextStyleType::STRING_TUNINGS);
+        return new StringTunings(segmentOr(parent, dummy), TextStyleType::STRING_TUNINGS);
     case ElementType::TRIPLET_FEEL:
-        return new TripletFeel(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment(), TripletFeelType::NONE);
+        return new TripletFeel(segmentOr(parent, dummy), TripletFeelType::NONE);
     case ElementType::REHEARSAL_MARK:
-        return new RehearsalMark(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new RehearsalMark(segmentOr(parent, dummy));
     case ElementType::FRET_DIAGRAM:
-        return new FretDiagram(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new FretDiagram(segmentOr(parent, dummy));
     case ElementType::HARMONY:
-        return new Harmony(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new Harmony(segmentOr(parent, dummy));
     case ElementType::HARP_DIAGRAM:
-        return new HarpPedalDiagram(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new HarpPedalDiagram(segmentOr(parent, dummy));
     case ElementType::STICKING:
-        return new Sticking(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new Sticking(segmentOr(parent, dummy));
     case ElementType::CHORD:
-        return new Chord(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new Chord(segmentOr(parent, dummy));
     case ElementType::TIME_TICK_ANCHOR:
-        return new TimeTickAnchor(isOneOf(parent, { ElementType::SEGMENT }) ? static_cast<Segment*>(parent) : dummy->segment());
+        return new TimeTickAnchor(segmentOr(parent, dummy));
     case ElementType::INSTRUMENT_NAME:
-        return new InstrumentName(isOneOf(parent, { ElementType::SYSTEM }) ? static_cast<System*>(parent) : dummy->system());
+        return new InstrumentName(systemOr(parent, dummy));
     case ElementType::SYSTEM_DIVIDER:
-        return new SystemDivider(isOneOf(parent, { ElementType::SYSTEM }) ? static_cast<System*>(parent) : dummy->system());
+        return new SystemDivider(systemOr(parent, dummy));
     case ElementType::STAFF_VISIBILITY_INDICATOR:
-        return new StaffVisibilityIndicator(isOneOf(parent, { ElementType::SYSTEM }) ? static_cast<System*>(parent) : dummy->system());
+        return new StaffVisibilityIndicator(systemOr(parent, dummy));
     case ElementType::MEASURE:
-        return new Measure(isOneOf(parent, { ElementType::SYSTEM }) ? static_cast<System*>(parent) : dummy->system());
+        return new Measure(systemOr(parent, dummy));
     case ElementType::HBOX:
-        return new HBox(isOneOf(parent, { ElementType::SYSTEM }) ? static_cast<System*>(parent) : dummy->system());
+        return new HBox(systemOr(parent, dummy));
     case ElementType::VBOX:
-        return new VBox(isOneOf(parent, { ElementType::SYSTEM }) ? static_cast<System*>(parent) : dummy->system());
+        return new VBox(systemOr(parent, dummy));
     case ElementType::TBOX:
-        return new TBox(isOneOf(parent, { ElementType::SYSTEM }) ? static_cast<System*>(parent) : dummy->system());
+        return new TBox(systemOr(parent, dummy));
     case ElementType::FBOX:
-        return new FBox(isOneOf(parent, { ElementType::SYSTEM }) ? static_cast<System*>(parent) : dummy->system());
+        return new FBox(systemOr(parent, dummy));
     case ElementType::MEASURE_NUMBER:
-        return new MeasureNumber(isOneOf(parent, { ElementType::MEASURE }) ? static_cast<Measure*>(parent) : dummy->measure(), TextStyleType::MEASURE_NUMBER);
+        return new MeasureNumber(measureOr(parent, dummy), TextStyleType::MEASURE_NUMBER);
     case ElementType::MMREST_RANGE:
-        return new MMRestRange(isOneOf(parent, { ElementType::MEASURE }) ? static_cast<Measure*>(parent) : dummy->measure());
+        return new MMRestRange(measureOr(parent, dummy));
     case ElementType::JUMP:
-        return new Jump(isOneOf(parent, { ElementType::MEASURE }) ? static_cast<Measure*>(parent) : dummy->measure());
+        return new Jump(measureOr(parent, dummy));
     case ElementType::TUPLET:
-        return new Tuplet(isOneOf(parent, { ElementType::MEASURE }) ? static_cast<Measure*>(parent) : dummy->measure());
+        return new Tuplet(measureOr(parent, dummy));
     case ElementType::SPACER:
-        return new Spacer(isOneOf(parent, { ElementType::MEASURE }) ? static_cast<Measure*>(parent) : dummy->measure());
+        return new Spacer(measureOr(parent, dummy));
     case ElementType::LAYOUT_BREAK:
-        return new LayoutBreak(isOneOf(parent, { ElementType::MEASURE, ElementType::HBOX, ElementType::VBOX, ElementType::TBOX, ElementType::FBOX }) ? static_cast<MeasureBase*>(parent) : dummy->measure());
+        return new LayoutBreak(measureBaseOr(parent, dummy));
     case ElementType::STAFFTYPE_CHANGE:
-        return new StaffTypeChange(isOneOf(parent, { ElementType::MEASURE, ElementType::HBOX, ElementType::VBOX, ElementType::TBOX, ElementType::FBOX }) ? static_cast<MeasureBase*>(parent) : dummy->measure());
+        return new StaffTypeChange(measureBaseOr(parent, dummy));
     case ElementType::ARPEGGIO:
-        return new Arpeggio(isOneOf(parent, { ElementType::CHORD }) ? static_cast<Chord*>(parent) : dummy->chord(), ElementType::ARPEGGIO);
+        return new Arpeggio(chordOr(parent, dummy), ElementType::ARPEGGIO);
     case ElementType::CHORD_BRACKET:
-        return new ChordBracket(isOneOf(parent, { ElementType::CHORD }) ? static_cast<Chord*>(parent) : dummy->chord());
+        return new ChordBracket(chordOr(parent, dummy));
     case ElementType::STEM:
-        return new Stem(isOneOf(parent, { ElementType::CHORD }) ? static_cast<Chord*>(parent) : dummy->chord());
+        return new Stem(chordOr(parent, dummy));
     case ElementType::NOTE:
-        return new Note(isOneOf(parent, { ElementType::CHORD }) ? static_cast<Chord*>(parent) : dummy->chord());
+        return new Note(chordOr(parent, dummy));
     case ElementType::CHORDLINE:
-        return new ChordLine(isOneOf(parent, { ElementType::CHORD }) ? static_cast<Chord*>(parent) : dummy->chord());
+        return new ChordLine(chordOr(parent, dummy));
     case ElementType::TREMOLO_TWOCHORD:
-        return new TremoloTwoChord(isOneOf(parent, { ElementType::CHORD }) ? static_cast<Chord*>(parent) : dummy->chord());
+        return new TremoloTwoChord(chordOr(parent, dummy));
     case ElementType::TREMOLO_SINGLECHORD:
-        return new TremoloSingleChord(isOneOf(parent, { ElementType::CHORD }) ? static_cast<Chord*>(parent) : dummy->chord());
+        return new TremoloSingleChord(chordOr(parent, dummy));
     case ElementType::ARTICULATION:
-        return new Articulation(isOneOf(parent, { ElementType::CHORD, ElementType::REST, ElementType::MMREST, ElementType::MEASURE_REPEAT }) ? static_cast<ChordRest*>(parent) : dummy->chord(), ElementType::ARTICULATION);
+        return new Articulation(chordRestOr(parent, dummy), ElementType::ARTICULATION);
     case ElementType::ORNAMENT:
-        return new Ornament(isOneOf(parent, { ElementType::CHORD, ElementType::REST, ElementType::MMREST, ElementType::MEASURE_REPEAT }) ? static_cast<ChordRest*>(parent) : dummy->chord());
+        return new Ornament(chordRestOr(parent, dummy));
     case ElementType::LYRICS:
-        return new Lyrics(isOneOf(parent, { ElementType::CHORD, ElementType::REST, ElementType::MMREST, ElementType::MEASURE_REPEAT }) ? static_cast<ChordRest*>(parent) : dummy->chord());
+        return new Lyrics(chordRestOr(parent, dummy));
     case ElementType::TAB_DURATION_SYMBOL:
-        return new TabDurationSymbol(isOneOf(parent, { ElementType::CHORD, ElementType::REST, ElementType::MMREST, ElementType::MEASURE_REPEAT }) ? static_cast<ChordRest*>(parent) : dummy->chord());
+        return new TabDurationSymbol(chordRestOr(parent, dummy));
     case ElementType::TAPPING:
-        return new Tapping(isOneOf(parent, { ElementType::CHORD, ElementType::REST, ElementType::MMREST, ElementType::MEASURE_REPEAT }) ? static_cast<ChordRest*>(parent) : dummy->chord());
+        return new Tapping(chordRestOr(parent, dummy));
     case ElementType::LAISSEZ_VIB:
-        return new LaissezVib(isOneOf(parent, { ElementType::NOTE }) ? static_cast<Note*>(parent) : dummy->note());
+        return new LaissezVib(noteOr(parent, dummy));
     case ElementType::PARTIAL_TIE:
-        return new PartialTie(isOneOf(parent, { ElementType::NOTE }) ? static_cast<Note*>(parent) : dummy->note());
+        return new PartialTie(noteOr(parent, dummy));
     case ElementType::FINGERING:
-        return placedAbove(new Fingering(isOneOf(parent, { ElementType::NOTE }) ? static_cast<Note*>(parent) : dummy->note(), TextStyleType::FINGERING, ElementFlag::ON_STAFF));
+        return placedAbove(new Fingering(noteOr(parent, dummy), TextStyleType::FINGERING, ElementFlag::ON_STAFF));
     case ElementType::BEND:
-        return new Bend(isOneOf(parent, { ElementType::NOTE }) ? static_cast<Note*>(parent) : dummy->note());
+        return new Bend(noteOr(parent, dummy));
     case ElementType::NOTEHEAD:
-        return new NoteHead(isOneOf(parent, { ElementType::NOTE }) ? static_cast<Note*>(parent) : dummy->note());
+        return new NoteHead(noteOr(parent, dummy));
     case ElementType::GUITAR_BEND:
-        return new GuitarBend(isOneOf(parent, { ElementType::NOTE }) ? static_cast<Note*>(parent) : dummy->note());
+        return new GuitarBend(noteOr(parent, dummy));
     case ElementType::NOTEDOT:
         if (parent->isRest()) {
             return new NoteDot(static_cast<Rest*>(parent));
         }
-        return new NoteDot(parent->isNote() ? static_cast<Note*>(parent) : dummy->note());
+        return new NoteDot(noteOr(parent, dummy));
     case ElementType::DEAD_SLAPPED:
         // Only a rest holds a dead-slapped mark: any other parent is refused, and
         // the reader skips the element.
@@ -379,1151 +452,177 @@ EngravingItem* Factory::createItemByName(const orva::AsciiStringView& name, Engr
     return createItem(type, parent, isAccessibleEnabled);
 }
 
-Parenthesis* Factory::createParenthesis(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::PARENTHESIS, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Parenthesis*>(e);
-}
-
-Accidental* Factory::createAccidental(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::ACCIDENTAL, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Accidental*>(e);
-}
-
-Bracket* Factory::createBracket(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::BRACKET, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Bracket*>(e);
-}
-
-LyricsLine* Factory::createLyricsLine(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::LYRICSLINE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<LyricsLine*>(e);
-}
-
-PartialLyricsLine* Factory::createPartialLyricsLine(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::PARTIAL_LYRICSLINE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<PartialLyricsLine*>(e);
-}
-
-Slur* Factory::createSlur(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::SLUR, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Slur*>(e);
-}
-
-StaffState* Factory::createStaffState(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::STAFF_STATE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<StaffState*>(e);
-}
-
-SoundFlag* Factory::createSoundFlag(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::SOUND_FLAG, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<SoundFlag*>(e);
-}
-
-Tie* Factory::createTie(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::TIE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Tie*>(e);
-}
-
-TremoloBar* Factory::createTremoloBar(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::TREMOLOBAR, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<TremoloBar*>(e);
-}
-
-Hairpin* Factory::createHairpin(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::HAIRPIN, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Hairpin*>(e);
-}
-
-HammerOnPullOff* Factory::createHammerOnPullOff(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::HAMMER_ON_PULL_OFF, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<HammerOnPullOff*>(e);
-}
-
-Glissando* Factory::createGlissando(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::GLISSANDO, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Glissando*>(e);
-}
-
-Trill* Factory::createTrill(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::TRILL, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Trill*>(e);
-}
-
-Vibrato* Factory::createVibrato(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::VIBRATO, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Vibrato*>(e);
-}
-
-TextLine* Factory::createTextLine(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::TEXTLINE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<TextLine*>(e);
-}
-
-Ottava* Factory::createOttava(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::OTTAVA, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Ottava*>(e);
-}
-
-LetRing* Factory::createLetRing(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::LET_RING, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<LetRing*>(e);
-}
-
-Marker* Factory::createMarker(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::MARKER, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Marker*>(e);
-}
-
-GradualTempoChange* Factory::createGradualTempoChange(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::GRADUAL_TEMPO_CHANGE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<GradualTempoChange*>(e);
-}
-
-PalmMute* Factory::createPalmMute(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::PALM_MUTE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<PalmMute*>(e);
-}
-
-WhammyBar* Factory::createWhammyBar(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::WHAMMY_BAR, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<WhammyBar*>(e);
-}
-
-Rasgueado* Factory::createRasgueado(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::RASGUEADO, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Rasgueado*>(e);
-}
-
-HarmonicMark* Factory::createHarmonicMark(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::HARMONIC_MARK, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<HarmonicMark*>(e);
-}
-
-PickScrape* Factory::createPickScrape(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::PICK_SCRAPE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<PickScrape*>(e);
-}
-
-Volta* Factory::createVolta(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::VOLTA, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Volta*>(e);
-}
-
-Pedal* Factory::createPedal(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::PEDAL, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Pedal*>(e);
-}
-
-Harmony* Factory::createHarmony(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::HARMONY, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Harmony*>(e);
-}
-
-MMRest* Factory::createMMRest(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::MMREST, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<MMRest*>(e);
-}
-
-Symbol* Factory::createSymbol(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::SYMBOL, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Symbol*>(e);
-}
-
-FSymbol* Factory::createFSymbol(EngravingItem* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::FSYMBOL, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<FSymbol*>(e);
-}
-
-Ambitus* Factory::createAmbitus(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::AMBITUS, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Ambitus*>(e);
-}
-
-BarLine* Factory::createBarLine(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::BAR_LINE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<BarLine*>(e);
-}
-
-Breath* Factory::createBreath(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::BREATH, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Breath*>(e);
-}
-
-Chord* Factory::createChord(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::CHORD, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Chord*>(e);
-}
-
-Clef* Factory::createClef(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::CLEF, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Clef*>(e);
-}
+TES_TYPED_CREATOR(Parenthesis, EngravingItem, PARENTHESIS)
+TES_TYPED_CREATOR(Accidental, EngravingItem, ACCIDENTAL)
+TES_TYPED_CREATOR(Bracket, EngravingItem, BRACKET)
+TES_TYPED_CREATOR(LyricsLine, EngravingItem, LYRICSLINE)
+TES_TYPED_CREATOR(PartialLyricsLine, EngravingItem, PARTIAL_LYRICSLINE)
+TES_TYPED_CREATOR(Slur, EngravingItem, SLUR)
+TES_TYPED_CREATOR(StaffState, EngravingItem, STAFF_STATE)
+TES_TYPED_CREATOR(SoundFlag, EngravingItem, SOUND_FLAG)
+TES_TYPED_CREATOR(Tie, EngravingItem, TIE)
+TES_TYPED_CREATOR(TremoloBar, EngravingItem, TREMOLOBAR)
+TES_TYPED_CREATOR(Hairpin, EngravingItem, HAIRPIN)
+TES_TYPED_CREATOR(HammerOnPullOff, EngravingItem, HAMMER_ON_PULL_OFF)
+TES_TYPED_CREATOR(Glissando, EngravingItem, GLISSANDO)
+TES_TYPED_CREATOR(Trill, EngravingItem, TRILL)
+TES_TYPED_CREATOR(Vibrato, EngravingItem, VIBRATO)
+TES_TYPED_CREATOR(TextLine, EngravingItem, TEXTLINE)
+TES_TYPED_CREATOR(Ottava, EngravingItem, OTTAVA)
+TES_TYPED_CREATOR(LetRing, EngravingItem, LET_RING)
+TES_TYPED_CREATOR(Marker, EngravingItem, MARKER)
+TES_TYPED_CREATOR(GradualTempoChange, EngravingItem, GRADUAL_TEMPO_CHANGE)
+TES_TYPED_CREATOR(PalmMute, EngravingItem, PALM_MUTE)
+TES_TYPED_CREATOR(WhammyBar, EngravingItem, WHAMMY_BAR)
+TES_TYPED_CREATOR(Rasgueado, EngravingItem, RASGUEADO)
+TES_TYPED_CREATOR(HarmonicMark, EngravingItem, HARMONIC_MARK)
+TES_TYPED_CREATOR(PickScrape, EngravingItem, PICK_SCRAPE)
+TES_TYPED_CREATOR(Volta, EngravingItem, VOLTA)
+TES_TYPED_CREATOR(Pedal, EngravingItem, PEDAL)
+TES_TYPED_CREATOR(Harmony, EngravingItem, HARMONY)
+TES_TYPED_CREATOR(MMRest, EngravingItem, MMREST)
+TES_TYPED_CREATOR(Symbol, EngravingItem, SYMBOL)
+TES_TYPED_CREATOR(FSymbol, EngravingItem, FSYMBOL)
+TES_TYPED_CREATOR(Ambitus, Segment, AMBITUS)
+TES_TYPED_CREATOR(BarLine, Segment, BAR_LINE)
+TES_TYPED_CREATOR(Breath, Segment, BREATH)
+TES_TYPED_CREATOR(Chord, Segment, CHORD)
+TES_TYPED_CREATOR(Clef, Segment, CLEF)
 
 Fermata* Factory::createFermata(Segment* parent, bool isAccessibleEnabled)
 {
-    EngravingItem* e = placedAbove(new Fermata(reinterpret_cast<EngravingItem*>(parent)));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Fermata*>(e);
+    return withAccessibility(placedAbove(new Fermata(parent)), isAccessibleEnabled);
 }
 
-FiguredBass* Factory::createFiguredBass(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::FIGURED_BASS, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<FiguredBass*>(e);
-}
-
-FretDiagram* Factory::createFretDiagram(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::FRET_DIAGRAM, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<FretDiagram*>(e);
-}
-
-HarpPedalDiagram* Factory::createHarpPedalDiagram(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::HARP_DIAGRAM, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<HarpPedalDiagram*>(e);
-}
-
-KeySig* Factory::createKeySig(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::KEYSIG, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<KeySig*>(e);
-}
-
-MeasureRepeat* Factory::createMeasureRepeat(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::MEASURE_REPEAT, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<MeasureRepeat*>(e);
-}
-
-StringTunings* Factory::createStringTunings(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::STRING_TUNINGS, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<StringTunings*>(e);
-}
-
-RehearsalMark* Factory::createRehearsalMark(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::REHEARSAL_MARK, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<RehearsalMark*>(e);
-}
+TES_TYPED_CREATOR(FiguredBass, Segment, FIGURED_BASS)
+TES_TYPED_CREATOR(FretDiagram, Segment, FRET_DIAGRAM)
+TES_TYPED_CREATOR(HarpPedalDiagram, Segment, HARP_DIAGRAM)
+TES_TYPED_CREATOR(KeySig, Segment, KEYSIG)
+TES_TYPED_CREATOR(MeasureRepeat, Segment, MEASURE_REPEAT)
+TES_TYPED_CREATOR(StringTunings, Segment, STRING_TUNINGS)
+TES_TYPED_CREATOR(RehearsalMark, Segment, REHEARSAL_MARK)
 
 InstrumentChange* Factory::createInstrumentChange(Segment* parent, bool isAccessibleEnabled)
 {
-    EngravingItem* e = new InstrumentChange(reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<InstrumentChange*>(e);
+    return withAccessibility(new InstrumentChange(parent), isAccessibleEnabled);
 }
 
-Sticking* Factory::createSticking(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::STICKING, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Sticking*>(e);
-}
-
-Harmony* Factory::createHarmony(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::HARMONY, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Harmony*>(e);
-}
-
-TempoText* Factory::createTempoText(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::TEMPO_TEXT, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<TempoText*>(e);
-}
-
-TimeSig* Factory::createTimeSig(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::TIMESIG, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<TimeSig*>(e);
-}
-
-Dynamic* Factory::createDynamic(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::DYNAMIC, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Dynamic*>(e);
-}
-
-PlayCountText* Factory::createPlayCountText(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::PLAY_COUNT_TEXT, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<PlayCountText*>(e);
-}
-
-Capo* Factory::createCapo(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::CAPO, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Capo*>(e);
-}
-
-TimeTickAnchor* Factory::createTimeTickAnchor(Segment* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::TIME_TICK_ANCHOR, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<TimeTickAnchor*>(e);
-}
-
-Arpeggio* Factory::createArpeggio(Chord* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::ARPEGGIO, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Arpeggio*>(e);
-}
-
-ChordBracket* Factory::createChordBracket(Chord* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::CHORD_BRACKET, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<ChordBracket*>(e);
-}
-
-ChordLine* Factory::createChordLine(Chord* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::CHORDLINE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<ChordLine*>(e);
-}
-
-Note* Factory::createNote(Chord* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::NOTE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Note*>(e);
-}
-
-Stem* Factory::createStem(Chord* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::STEM, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Stem*>(e);
-}
-
-TremoloTwoChord* Factory::createTremoloTwoChord(Chord* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::TREMOLO_TWOCHORD, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<TremoloTwoChord*>(e);
-}
-
-TremoloSingleChord* Factory::createTremoloSingleChord(Chord* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::TREMOLO_SINGLECHORD, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<TremoloSingleChord*>(e);
-}
-
-Articulation* Factory::createArticulation(ChordRest* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::ARTICULATION, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Articulation*>(e);
-}
-
-Tapping* Factory::createTapping(ChordRest* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::TAPPING, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Tapping*>(e);
-}
-
-Ornament* Factory::createOrnament(ChordRest* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::ORNAMENT, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Ornament*>(e);
-}
-
-Lyrics* Factory::createLyrics(ChordRest* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::LYRICS, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Lyrics*>(e);
-}
-
-Bend* Factory::createBend(Note* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::BEND, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Bend*>(e);
-}
-
-LaissezVib* Factory::createLaissezVib(Note* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::LAISSEZ_VIB, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<LaissezVib*>(e);
-}
-
-NoteDot* Factory::createNoteDot(Note* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::NOTEDOT, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<NoteDot*>(e);
-}
+TES_TYPED_CREATOR(Sticking, Segment, STICKING)
+TES_TYPED_CREATOR(Harmony, Segment, HARMONY)
+TES_TYPED_CREATOR(TempoText, Segment, TEMPO_TEXT)
+TES_TYPED_CREATOR(TimeSig, Segment, TIMESIG)
+TES_TYPED_CREATOR(Dynamic, Segment, DYNAMIC)
+TES_TYPED_CREATOR(PlayCountText, Segment, PLAY_COUNT_TEXT)
+TES_TYPED_CREATOR(Capo, Segment, CAPO)
+TES_TYPED_CREATOR(TimeTickAnchor, Segment, TIME_TICK_ANCHOR)
+TES_TYPED_CREATOR(Arpeggio, Chord, ARPEGGIO)
+TES_TYPED_CREATOR(ChordBracket, Chord, CHORD_BRACKET)
+TES_TYPED_CREATOR(ChordLine, Chord, CHORDLINE)
+TES_TYPED_CREATOR(Note, Chord, NOTE)
+TES_TYPED_CREATOR(Stem, Chord, STEM)
+TES_TYPED_CREATOR(TremoloTwoChord, Chord, TREMOLO_TWOCHORD)
+TES_TYPED_CREATOR(TremoloSingleChord, Chord, TREMOLO_SINGLECHORD)
+TES_TYPED_CREATOR(Articulation, ChordRest, ARTICULATION)
+TES_TYPED_CREATOR(Tapping, ChordRest, TAPPING)
+TES_TYPED_CREATOR(Ornament, ChordRest, ORNAMENT)
+TES_TYPED_CREATOR(Lyrics, ChordRest, LYRICS)
+TES_TYPED_CREATOR(Bend, Note, BEND)
+TES_TYPED_CREATOR(LaissezVib, Note, LAISSEZ_VIB)
+TES_TYPED_CREATOR(NoteDot, Note, NOTEDOT)
 
 NoteLine* Factory::createNoteLine(Note* parent, bool isAccessibleEnabled)
 {
-    EngravingItem* e = new NoteLine(reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<NoteLine*>(e);
-}
-
-PartialTie* Factory::createPartialTie(Note* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::PARTIAL_TIE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<PartialTie*>(e);
-}
-
-Fingering* Factory::createFingering(Note* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::FINGERING, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Fingering*>(e);
-}
-
-GuitarBend* Factory::createGuitarBend(Note* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::GUITAR_BEND, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<GuitarBend*>(e);
-}
-
-DeadSlapped* Factory::createDeadSlapped(Rest* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::DEAD_SLAPPED, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<DeadSlapped*>(e);
-}
-
-NoteDot* Factory::createNoteDot(Rest* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::NOTEDOT, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<NoteDot*>(e);
-}
-
-LayoutBreak* Factory::createLayoutBreak(MeasureBase* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::LAYOUT_BREAK, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<LayoutBreak*>(e);
-}
-
-StaffTypeChange* Factory::createStaffTypeChange(MeasureBase* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::STAFFTYPE_CHANGE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<StaffTypeChange*>(e);
-}
-
-Spacer* Factory::createSpacer(Measure* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::SPACER, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Spacer*>(e);
-}
-
-Tuplet* Factory::createTuplet(Measure* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::TUPLET, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Tuplet*>(e);
-}
-
-Jump* Factory::createJump(Measure* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::JUMP, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Jump*>(e);
-}
-
-Measure* Factory::createMeasure(System* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::MEASURE, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<Measure*>(e);
-}
-
-VBox* Factory::createVBox(System* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::VBOX, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<VBox*>(e);
-}
-
-HBox* Factory::createHBox(System* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::HBOX, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<HBox*>(e);
-}
-
-TBox* Factory::createTBox(System* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::TBOX, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<TBox*>(e);
-}
-
-FBox* Factory::createFBox(System* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::FBOX, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<FBox*>(e);
-}
-
-StaffVisibilityIndicator* Factory::createStaffVisibilityIndicator(System* parent, bool isAccessibleEnabled)
-{
-    EngravingItem* e = doCreateItem(ElementType::STAFF_VISIBILITY_INDICATOR, reinterpret_cast<EngravingItem*>(parent));
-    if (e) {
-        e->setAccessibleEnabled(isAccessibleEnabled);
-    }
-    return item_cast<StaffVisibilityIndicator*>(e);
-}
-
-std::shared_ptr<Accidental> Factory::makeAccidental(EngravingItem* parent)
-{
-    return std::shared_ptr<Accidental>(createAccidental(parent, true));
-}
-
-std::shared_ptr<Ambitus> Factory::makeAmbitus(Segment* parent)
-{
-    return std::shared_ptr<Ambitus>(createAmbitus(parent, true));
-}
-
-std::shared_ptr<Arpeggio> Factory::makeArpeggio(Chord* parent)
-{
-    return std::shared_ptr<Arpeggio>(createArpeggio(parent, true));
-}
-
-std::shared_ptr<ChordBracket> Factory::makeChordBracket(Chord* parent)
-{
-    return std::shared_ptr<ChordBracket>(createChordBracket(parent, true));
-}
-
-std::shared_ptr<Articulation> Factory::makeArticulation(ChordRest* parent)
-{
-    return std::shared_ptr<Articulation>(createArticulation(parent, true));
-}
-
-std::shared_ptr<Tapping> Factory::makeTapping(ChordRest* parent)
-{
-    return std::shared_ptr<Tapping>(createTapping(parent, true));
-}
-
-std::shared_ptr<Ornament> Factory::makeOrnament(ChordRest* parent)
-{
-    return std::shared_ptr<Ornament>(createOrnament(parent, true));
-}
-
-std::shared_ptr<BarLine> Factory::makeBarLine(Segment* parent)
-{
-    return std::shared_ptr<BarLine>(createBarLine(parent, true));
-}
-
-std::shared_ptr<Beam> Factory::makeBeam(System* parent)
-{
-    return std::shared_ptr<Beam>(createBeam(parent, true));
-}
-
-std::shared_ptr<Bend> Factory::makeBend(Note* parent)
-{
-    return std::shared_ptr<Bend>(createBend(parent, true));
-}
-
-std::shared_ptr<Bracket> Factory::makeBracket(EngravingItem* parent)
-{
-    return std::shared_ptr<Bracket>(createBracket(parent, true));
-}
-
-std::shared_ptr<Breath> Factory::makeBreath(Segment* parent)
-{
-    return std::shared_ptr<Breath>(createBreath(parent, true));
-}
-
-std::shared_ptr<Chord> Factory::makeChord(Segment* parent)
-{
-    return std::shared_ptr<Chord>(createChord(parent, true));
-}
-
-std::shared_ptr<ChordLine> Factory::makeChordLine(Chord* parent)
-{
-    return std::shared_ptr<ChordLine>(createChordLine(parent, true));
-}
-
-std::shared_ptr<Clef> Factory::makeClef(Segment* parent)
-{
-    return std::shared_ptr<Clef>(createClef(parent, true));
-}
-
-std::shared_ptr<Fermata> Factory::makeFermata(Segment* parent)
-{
-    return std::shared_ptr<Fermata>(createFermata(parent, true));
-}
-
-std::shared_ptr<FiguredBass> Factory::makeFiguredBass(Segment* parent)
-{
-    return std::shared_ptr<FiguredBass>(createFiguredBass(parent, true));
-}
-
-std::shared_ptr<FretDiagram> Factory::makeFretDiagram(Segment* parent)
-{
-    return std::shared_ptr<FretDiagram>(createFretDiagram(parent, true));
-}
-
-std::shared_ptr<HarpPedalDiagram> Factory::makeHarpPedalDiagram(Segment* parent)
-{
-    return std::shared_ptr<HarpPedalDiagram>(createHarpPedalDiagram(parent, true));
-}
-
-std::shared_ptr<KeySig> Factory::makeKeySig(Segment* parent)
-{
-    return std::shared_ptr<KeySig>(createKeySig(parent, true));
-}
-
-std::shared_ptr<LayoutBreak> Factory::makeLayoutBreak(MeasureBase* parent)
-{
-    return std::shared_ptr<LayoutBreak>(createLayoutBreak(parent, true));
-}
-
-std::shared_ptr<StringTunings> Factory::makeStringTunings(Segment* parent)
-{
-    return std::shared_ptr<StringTunings>(createStringTunings(parent, true));
-}
-
-std::shared_ptr<Note> Factory::makeNote(Chord* parent)
-{
-    return std::shared_ptr<Note>(createNote(parent, true));
-}
-
-std::shared_ptr<NoteLine> Factory::makeNoteLine(Note* parent)
-{
-    return std::shared_ptr<NoteLine>(createNoteLine(parent, true));
-}
-
-std::shared_ptr<Slur> Factory::makeSlur(EngravingItem* parent)
-{
-    return std::shared_ptr<Slur>(createSlur(parent, true));
-}
-
-std::shared_ptr<Spacer> Factory::makeSpacer(Measure* parent)
-{
-    return std::shared_ptr<Spacer>(createSpacer(parent, true));
-}
-
-std::shared_ptr<StaffTypeChange> Factory::makeStaffTypeChange(MeasureBase* parent)
-{
-    return std::shared_ptr<StaffTypeChange>(createStaffTypeChange(parent, true));
-}
-
-std::shared_ptr<TimeSig> Factory::makeTimeSig(Segment* parent)
-{
-    return std::shared_ptr<TimeSig>(createTimeSig(parent, true));
-}
-
-std::shared_ptr<TremoloTwoChord> Factory::makeTremoloTwoChord(Chord* parent)
-{
-    return std::shared_ptr<TremoloTwoChord>(createTremoloTwoChord(parent, true));
-}
-
-std::shared_ptr<TremoloSingleChord> Factory::makeTremoloSingleChord(Chord* parent)
-{
-    return std::shared_ptr<TremoloSingleChord>(createTremoloSingleChord(parent, true));
-}
-
-std::shared_ptr<TremoloBar> Factory::makeTremoloBar(EngravingItem* parent)
-{
-    return std::shared_ptr<TremoloBar>(createTremoloBar(parent, true));
-}
-
-std::shared_ptr<Hairpin> Factory::makeHairpin(EngravingItem* parent)
-{
-    return std::shared_ptr<Hairpin>(createHairpin(parent, true));
-}
-
-std::shared_ptr<HammerOnPullOff> Factory::makeHammerOnPullOff(EngravingItem* parent)
-{
-    return std::shared_ptr<HammerOnPullOff>(createHammerOnPullOff(parent, true));
-}
-
-std::shared_ptr<Glissando> Factory::makeGlissando(EngravingItem* parent)
-{
-    return std::shared_ptr<Glissando>(createGlissando(parent, true));
-}
-
-std::shared_ptr<GuitarBend> Factory::makeGuitarBend(Note* parent)
-{
-    return std::shared_ptr<GuitarBend>(createGuitarBend(parent, true));
-}
-
-std::shared_ptr<TextLine> Factory::makeTextLine(EngravingItem* parent)
-{
-    return std::shared_ptr<TextLine>(createTextLine(parent, true));
-}
-
-std::shared_ptr<Marker> Factory::makeMarker(EngravingItem* parent)
-{
-    return std::shared_ptr<Marker>(createMarker(parent, true));
-}
-
-std::shared_ptr<WhammyBar> Factory::makeWhammyBar(Segment* parent)
-{
-    return std::shared_ptr<WhammyBar>(createWhammyBar(reinterpret_cast<EngravingItem*>(parent), true));
-}
-
-std::shared_ptr<Capo> Factory::makeCapo(Segment* parent)
-{
-    return std::shared_ptr<Capo>(createCapo(parent, true));
-}
-
-BarLine* Factory::copyBarLine(const BarLine& src)
-{
-    BarLine* copy = new BarLine(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-ChordLine* Factory::copyChordLine(const ChordLine& src)
-{
-    ChordLine* copy = new ChordLine(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-Clef* Factory::copyClef(const Clef& src)
-{
-    Clef* copy = new Clef(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-DeadSlapped* Factory::copyDeadSlapped(const DeadSlapped& src)
-{
-    DeadSlapped* copy = new DeadSlapped(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-FretDiagram* Factory::copyFretDiagram(const FretDiagram& src)
-{
-    FretDiagram* copy = new FretDiagram(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-HarpPedalDiagram* Factory::copyHarpPedalDiagram(const HarpPedalDiagram& src)
-{
-    HarpPedalDiagram* copy = new HarpPedalDiagram(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-KeySig* Factory::copyKeySig(const KeySig& src)
-{
-    KeySig* copy = new KeySig(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-LaissezVib* Factory::copyLaissezVib(const LaissezVib& src)
-{
-    LaissezVib* copy = new LaissezVib(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-LayoutBreak* Factory::copyLayoutBreak(const LayoutBreak& src)
-{
-    LayoutBreak* copy = new LayoutBreak(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-Lyrics* Factory::copyLyrics(const Lyrics& src)
-{
-    Lyrics* copy = new Lyrics(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-LyricsLine* Factory::copyLyricsLine(const LyricsLine& src)
-{
-    LyricsLine* copy = new LyricsLine(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-Measure* Factory::copyMeasure(const Measure& src)
-{
-    Measure* copy = new Measure(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-MeasureRepeat* Factory::copyMeasureRepeat(const MeasureRepeat& src)
-{
-    MeasureRepeat* copy = new MeasureRepeat(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-StringTunings* Factory::copyStringTunings(const StringTunings& src)
-{
-    StringTunings* copy = new StringTunings(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-NoteDot* Factory::copyNoteDot(const NoteDot& src)
-{
-    NoteDot* copy = new NoteDot(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-PartialTie* Factory::copyPartialTie(const PartialTie& src)
-{
-    PartialTie* copy = new PartialTie(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-PartialLyricsLine* Factory::copyPartialLyricsLine(const PartialLyricsLine& src)
-{
-    PartialLyricsLine* copy = new PartialLyricsLine(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-StaffLines* Factory::copyStaffLines(const StaffLines& src)
-{
-    StaffLines* copy = new StaffLines(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-Stem* Factory::copyStem(const Stem& src)
-{
-    Stem* copy = new Stem(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-StemSlash* Factory::copyStemSlash(const StemSlash& src)
-{
-    StemSlash* copy = new StemSlash(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-Text* Factory::copyText(const Text& src)
-{
-    Text* copy = new Text(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-TimeSig* Factory::copyTimeSig(const TimeSig& src)
-{
-    TimeSig* copy = new TimeSig(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-TremoloTwoChord* Factory::copyTremoloTwoChord(const TremoloTwoChord& src)
-{
-    TremoloTwoChord* copy = new TremoloTwoChord(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-TremoloSingleChord* Factory::copyTremoloSingleChord(const TremoloSingleChord& src)
-{
-    TremoloSingleChord* copy = new TremoloSingleChord(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-Tuplet* Factory::copyTuplet(const Tuplet& src)
-{
-    Tuplet* copy = new Tuplet(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-SystemLockIndicator* Factory::copySystemLockIndicator(const SystemLockIndicator& src)
-{
-    SystemLockIndicator* copy = new SystemLockIndicator(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
-
-Parenthesis* Factory::copyParenthesis(const Parenthesis& src)
-{
-    Parenthesis* copy = new Parenthesis(src);
-    copy->setAccessibleEnabled(src.accessibleEnabled());
-    return copy;
-}
+    return withAccessibility(new NoteLine(parent), isAccessibleEnabled);
+}
+
+TES_TYPED_CREATOR(PartialTie, Note, PARTIAL_TIE)
+TES_TYPED_CREATOR(Fingering, Note, FINGERING)
+TES_TYPED_CREATOR(GuitarBend, Note, GUITAR_BEND)
+TES_TYPED_CREATOR(DeadSlapped, Rest, DEAD_SLAPPED)
+TES_TYPED_CREATOR(NoteDot, Rest, NOTEDOT)
+TES_TYPED_CREATOR(LayoutBreak, MeasureBase, LAYOUT_BREAK)
+TES_TYPED_CREATOR(StaffTypeChange, MeasureBase, STAFFTYPE_CHANGE)
+TES_TYPED_CREATOR(Spacer, Measure, SPACER)
+TES_TYPED_CREATOR(Tuplet, Measure, TUPLET)
+TES_TYPED_CREATOR(Jump, Measure, JUMP)
+TES_TYPED_CREATOR(Measure, System, MEASURE)
+TES_TYPED_CREATOR(VBox, System, VBOX)
+TES_TYPED_CREATOR(HBox, System, HBOX)
+TES_TYPED_CREATOR(TBox, System, TBOX)
+TES_TYPED_CREATOR(FBox, System, FBOX)
+TES_TYPED_CREATOR(StaffVisibilityIndicator, System, STAFF_VISIBILITY_INDICATOR)
+
+TES_MAKER(Accidental, EngravingItem)
+TES_MAKER(Ambitus, Segment)
+TES_MAKER(Arpeggio, Chord)
+TES_MAKER(ChordBracket, Chord)
+TES_MAKER(Articulation, ChordRest)
+TES_MAKER(Tapping, ChordRest)
+TES_MAKER(Ornament, ChordRest)
+TES_MAKER(BarLine, Segment)
+TES_MAKER(Beam, System)
+TES_MAKER(Bend, Note)
+TES_MAKER(Bracket, EngravingItem)
+TES_MAKER(Breath, Segment)
+TES_MAKER(Chord, Segment)
+TES_MAKER(ChordLine, Chord)
+TES_MAKER(Clef, Segment)
+TES_MAKER(Fermata, Segment)
+TES_MAKER(FiguredBass, Segment)
+TES_MAKER(FretDiagram, Segment)
+TES_MAKER(HarpPedalDiagram, Segment)
+TES_MAKER(KeySig, Segment)
+TES_MAKER(LayoutBreak, MeasureBase)
+TES_MAKER(StringTunings, Segment)
+TES_MAKER(Note, Chord)
+TES_MAKER(NoteLine, Note)
+TES_MAKER(Slur, EngravingItem)
+TES_MAKER(Spacer, Measure)
+TES_MAKER(StaffTypeChange, MeasureBase)
+TES_MAKER(TimeSig, Segment)
+TES_MAKER(TremoloTwoChord, Chord)
+TES_MAKER(TremoloSingleChord, Chord)
+TES_MAKER(TremoloBar, EngravingItem)
+TES_MAKER(Hairpin, EngravingItem)
+TES_MAKER(HammerOnPullOff, EngravingItem)
+TES_MAKER(Glissando, EngravingItem)
+TES_MAKER(GuitarBend, Note)
+TES_MAKER(TextLine, EngravingItem)
+TES_MAKER(Marker, EngravingItem)
+TES_MAKER(WhammyBar, Segment)
+TES_MAKER(Capo, Segment)
+
+TES_COPIER(BarLine)
+TES_COPIER(ChordLine)
+TES_COPIER(Clef)
+TES_COPIER(DeadSlapped)
+TES_COPIER(FretDiagram)
+TES_COPIER(HarpPedalDiagram)
+TES_COPIER(KeySig)
+TES_COPIER(LaissezVib)
+TES_COPIER(LayoutBreak)
+TES_COPIER(Lyrics)
+TES_COPIER(LyricsLine)
+TES_COPIER(Measure)
+TES_COPIER(MeasureRepeat)
+TES_COPIER(StringTunings)
+TES_COPIER(NoteDot)
+TES_COPIER(PartialTie)
+TES_COPIER(PartialLyricsLine)
+TES_COPIER(StaffLines)
+TES_COPIER(Stem)
+TES_COPIER(StemSlash)
+TES_COPIER(Text)
+TES_COPIER(TimeSig)
+TES_COPIER(TremoloTwoChord)
+TES_COPIER(TremoloSingleChord)
+TES_COPIER(Tuplet)
+TES_COPIER(SystemLockIndicator)
+TES_COPIER(Parenthesis)
 
 Beam* Factory::createBeam(System* parent, bool isAccessibleEnabled)
 {
-    Beam* b = new Beam(parent);
-    b->setAccessibleEnabled(isAccessibleEnabled);
-    return b;
+    return withAccessibility(new Beam(parent), isAccessibleEnabled);
 }
 
 BracketItem* Factory::createBracketItem(EngravingItem* parent)
@@ -1538,30 +637,22 @@ BracketItem* Factory::createBracketItem(EngravingItem* parent, BracketType a, in
 
 Page* Factory::createPage(RootItem* parent, bool isAccessibleEnabled)
 {
-    Page* p = new Page(parent);
-    p->setAccessibleEnabled(isAccessibleEnabled);
-    return p;
+    return withAccessibility(new Page(parent), isAccessibleEnabled);
 }
 
 Rest* Factory::createRest(Segment* parent, bool isAccessibleEnabled)
 {
-    Rest* r = new Rest(parent);
-    r->setAccessibleEnabled(isAccessibleEnabled);
-    return r;
+    return withAccessibility(new Rest(parent), isAccessibleEnabled);
 }
 
 Segment* Factory::createSegment(Measure* parent, bool isAccessibleEnabled)
 {
-    Segment* s = new Segment(parent);
-    s->setAccessibleEnabled(isAccessibleEnabled);
-    return s;
+    return withAccessibility(new Segment(parent), isAccessibleEnabled);
 }
 
 Segment* Factory::createSegment(Measure* parent, SegmentType type, const Fraction& t, bool isAccessibleEnabled)
 {
-    Segment* s = new Segment(parent, type, t);
-    s->setAccessibleEnabled(isAccessibleEnabled);
-    return s;
+    return withAccessibility(new Segment(parent, type, t), isAccessibleEnabled);
 }
 
 Staff* Factory::createStaff(Part* parent)
@@ -1573,94 +664,68 @@ Staff* Factory::createStaff(Part* parent)
 
 StaffLines* Factory::createStaffLines(Measure* parent, bool isAccessibleEnabled)
 {
-    StaffLines* s = new StaffLines(parent);
-    s->setAccessibleEnabled(isAccessibleEnabled);
-    return s;
+    return withAccessibility(new StaffLines(parent), isAccessibleEnabled);
 }
 
 StaffText* Factory::createStaffText(Segment* parent, TextStyleType textStyleType, bool isAccessibleEnabled)
 {
-    StaffText* s = new StaffText(parent, textStyleType);
-    s->setAccessibleEnabled(isAccessibleEnabled);
-    return s;
+    return withAccessibility(new StaffText(parent, textStyleType), isAccessibleEnabled);
 }
 
 Expression* Factory::createExpression(Segment* parent, bool isAccessibleEnabled)
 {
-    Expression* e = new Expression(parent);
-    e->setAccessibleEnabled(isAccessibleEnabled);
-    return e;
+    return withAccessibility(new Expression(parent), isAccessibleEnabled);
 }
 
 StemSlash* Factory::createStemSlash(Chord* parent, bool isAccessibleEnabled)
 {
-    StemSlash* s = new StemSlash(parent);
-    s->setAccessibleEnabled(isAccessibleEnabled);
-    return s;
+    return withAccessibility(new StemSlash(parent), isAccessibleEnabled);
 }
 
 System* Factory::createSystem(Page* parent, bool isAccessibleEnabled)
 {
-    System* s = new System(parent);
-    s->setAccessibleEnabled(isAccessibleEnabled);
-    return s;
+    return withAccessibility(new System(parent), isAccessibleEnabled);
 }
 
 SystemText* Factory::createSystemText(Segment* parent, TextStyleType textStyleType, ElementType type,
                                       bool isAccessibleEnabled)
 {
-    SystemText* s = new SystemText(parent, textStyleType, type);
-    s->setAccessibleEnabled(isAccessibleEnabled);
-    return s;
+    return withAccessibility(new SystemText(parent, textStyleType, type), isAccessibleEnabled);
 }
 
 InstrumentChange* Factory::createInstrumentChange(Segment* parent, const Instrument&, bool isAccessibleEnabled)
 {
-    InstrumentChange* ic = new InstrumentChange(reinterpret_cast<EngravingItem*>(parent));
-    ic->setAccessibleEnabled(isAccessibleEnabled);
-    return ic;
+    return withAccessibility(new InstrumentChange(parent), isAccessibleEnabled);
 }
 
 Fingering* Factory::createFingering(Note* parent, TextStyleType textStyleType, bool isAccessibleEnabled)
 {
-    Fingering* f = new Fingering(parent, textStyleType);
-    f->setFlag(ElementFlag::PLACE_ABOVE, true);
-    f->setAccessibleEnabled(isAccessibleEnabled);
-    return f;
+    return withAccessibility(placedAbove(new Fingering(parent, textStyleType)), isAccessibleEnabled);
 }
 
 Text* Factory::createText(EngravingItem* parent, TextStyleType tid, bool isAccessibleEnabled)
 {
-    Text* t = new Text(parent, tid);
-    t->setAccessibleEnabled(isAccessibleEnabled);
-    return t;
+    return withAccessibility(new Text(parent, tid), isAccessibleEnabled);
 }
 
 TripletFeel* Factory::createTripletFeel(Segment* parent, TripletFeelType type, bool isAccessibleEnabled)
 {
-    TripletFeel* t = new TripletFeel(parent, type);
-    t->setAccessibleEnabled(isAccessibleEnabled);
-    return t;
+    return withAccessibility(new TripletFeel(parent, type), isAccessibleEnabled);
 }
 
 Marker* Factory::createMarker(EngravingItem* parent, TextStyleType tid, bool isAccessibleEnabled)
 {
-    Marker* m = new Marker(parent, tid);
-    m->setAccessibleEnabled(isAccessibleEnabled);
-    return m;
+    return withAccessibility(new Marker(parent, tid), isAccessibleEnabled);
 }
 
 VBox* Factory::createVBox(const ElementType& type, System* parent, bool isAccessibleEnabled)
 {
-    VBox* b = new VBox(type, parent);
-    b->setAccessibleEnabled(isAccessibleEnabled);
-    return b;
+    return withAccessibility(new VBox(type, parent), isAccessibleEnabled);
 }
 
 VBox* Factory::createTitleVBox(System* parent, bool isAccessibleEnabled)
 {
-    VBox* b = new VBox(ElementType::VBOX, parent);
-    b->setAccessibleEnabled(isAccessibleEnabled);
+    VBox* b = withAccessibility(new VBox(ElementType::VBOX, parent), isAccessibleEnabled);
     b->setFlag(ElementFlag::SIZE_NOT_SPATIUM_DEPENDENT, true);
     b->setTick(Fraction(0, 1));
     return b;
@@ -1674,37 +739,27 @@ Image* Factory::createImage(EngravingItem* parent)
 PlayTechAnnotation* Factory::createPlayTechAnnotation(Segment* parent, PlayingTechniqueType techniqueType,
                                                       TextStyleType styleType, bool isAccessibleEnabled)
 {
-    PlayTechAnnotation* p = new PlayTechAnnotation(parent, techniqueType, styleType);
-    p->setAccessibleEnabled(isAccessibleEnabled);
-    return p;
+    return withAccessibility(new PlayTechAnnotation(parent, techniqueType, styleType), isAccessibleEnabled);
 }
 
 SystemLockIndicator* Factory::createSystemLockIndicator(System* parent, const SystemLock* lock, bool isAccessibleEnabled)
 {
-    SystemLockIndicator* s = new SystemLockIndicator(parent, lock);
-    s->setAccessibleEnabled(isAccessibleEnabled);
-    return s;
+    return withAccessibility(new SystemLockIndicator(parent, lock), isAccessibleEnabled);
 }
 
 Chord* Factory::copyChord(const Chord& src, bool link)
 {
-    Chord* c = new Chord(src, link);
-    c->setAccessibleEnabled(src.accessibleEnabled());
-    return c;
+    return withAccessibility(new Chord(src, link), src.accessibleEnabled());
 }
 
 Note* Factory::copyNote(const Note& src, bool link)
 {
-    Note* n = new Note(src, link);
-    n->setAccessibleEnabled(src.accessibleEnabled());
-    return n;
+    return withAccessibility(new Note(src, link), src.accessibleEnabled());
 }
 
 Rest* Factory::copyRest(const Rest& src, bool link)
 {
-    Rest* r = new Rest(src, link);
-    r->setAccessibleEnabled(src.accessibleEnabled());
-    return r;
+    return withAccessibility(new Rest(src, link), src.accessibleEnabled());
 }
 
 Tie* Factory::copyTie(const Tie& src)
@@ -1712,7 +767,9 @@ Tie* Factory::copyTie(const Tie& src)
     if (src.type() == ElementType::LAISSEZ_VIB) {
         return copyLaissezVib(static_cast<const LaissezVib&>(src));
     }
-    Tie* t = new Tie(src);
-    t->setAccessibleEnabled(src.accessibleEnabled());
-    return t;
+    return copyOf(src);
 }
+
+#undef TES_TYPED_CREATOR
+#undef TES_MAKER
+#undef TES_COPIER

@@ -20,12 +20,19 @@ class SystemLock;
 class Factory
 {
 public:
+    //! A new item of that type; null for a type the factory does not make, or for a
+    //! dead-slapped mark whose parent is not a rest. The parent must not be null: an
+    //! item that needs a parent of another kind goes under the score's dummy.
     static EngravingItem* createItem(ElementType type, EngravingItem* parent, bool isAccessibleEnabled = true);
+    //! As createItem(), by the type's file name (case-sensitive); null for an unknown name.
     static EngravingItem* createItemByName(const orva::AsciiStringView& name, EngravingItem* parent,
                                            bool isAccessibleEnabled = true);
     //! The type switch itself; accessibility stays off.
     static EngravingItem* doCreateItem(ElementType type, EngravingItem* parent);
 
+    // Most one-argument creators go through the type switch (and so fall back to the
+    // dummy and return null as createItem() does); the others construct their item
+    // directly under the parent they are given.
     static Parenthesis* createParenthesis(EngravingItem* parent, bool isAccessibleEnabled = true);
     static Accidental* createAccidental(EngravingItem* parent, bool isAccessibleEnabled = true);
     static Bracket* createBracket(EngravingItem* parent, bool isAccessibleEnabled = true);

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class System;
 
+//! A fret-diagram frame: a frame listing the chord diagrams used in the score.
 class FBox : public VBox
 {
     OBJECT_ALLOCATOR(engraving, FBox)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A fermata (pause) over or under a note, rest or bar line: the note is held longer than written.
 class Fermata : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Fermata)

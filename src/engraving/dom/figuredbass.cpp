@@ -1,9 +1,10 @@
 #include "figuredbass.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 FiguredBass::FiguredBass(Segment* parent)
-    : TextBase(ElementType::FIGURED_BASS, reinterpret_cast<EngravingItem*>(parent), TextStyleType::DEFAULT, ElementFlag::ON_STAFF)
+    : TextBase(ElementType::FIGURED_BASS, parent, TextStyleType::DEFAULT, ElementFlag::ON_STAFF)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! Figured bass: the figures under a bass note that say which chord to play above it.
 class FiguredBass : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, FiguredBass)

@@ -1,9 +1,10 @@
 #include "fingering.h"
+#include "note.h"
 
 using namespace tes::engraving;
 
 Fingering::Fingering(Note* parent, TextStyleType tid, ElementFlags ef)
-    : TextBase(ElementType::FINGERING, reinterpret_cast<EngravingItem*>(parent), tid, ef)
+    : TextBase(ElementType::FINGERING, parent, tid, ef)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Note;
 
+//! A fingering number or letter next to a note (a finger, string or hand to use).
 class Fingering : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, Fingering)

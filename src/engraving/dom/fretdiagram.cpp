@@ -1,9 +1,10 @@
 #include "fretdiagram.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 FretDiagram::FretDiagram(Segment* parent)
-    : EngravingItem(ElementType::FRET_DIAGRAM, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
+    : EngravingItem(ElementType::FRET_DIAGRAM, parent, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A chord diagram for fretted instruments: the strings and frets to press for a chord.
 class FretDiagram : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, FretDiagram)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A character of a text font drawn as a free graphic on the score.
 class FSymbol : public BSymbol
 {
     OBJECT_ALLOCATOR(engraving, FSymbol)

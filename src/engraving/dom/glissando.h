@@ -4,6 +4,8 @@
 
 namespace tes::engraving {
 
+//! A glissando or slide: a straight or wavy line from one note to the next, sliding through the
+//! pitches between.
 class Glissando : public SLine
 {
     OBJECT_ALLOCATOR(engraving, Glissando)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A gradual tempo change such as "rit." or "accel." with a line over the music it covers.
 class GradualTempoChange : public TextLineBase
 {
     OBJECT_ALLOCATOR(engraving, GradualTempoChange)

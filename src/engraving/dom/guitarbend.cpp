@@ -1,9 +1,10 @@
 #include "guitarbend.h"
+#include "note.h"
 
 using namespace tes::engraving;
 
 GuitarBend::GuitarBend(Note* parent)
-    : SLine(ElementType::GUITAR_BEND, reinterpret_cast<EngravingItem*>(parent))
+    : SLine(ElementType::GUITAR_BEND, parent)
 {
 }
 

@@ -5,6 +5,8 @@
 namespace tes::engraving {
 class Note;
 
+//! A guitar bend, pre-bend or release drawn as a curved line between two notes of a fretted
+//! instrument.
 class GuitarBend : public SLine
 {
     OBJECT_ALLOCATOR(engraving, GuitarBend)

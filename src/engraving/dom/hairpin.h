@@ -12,6 +12,8 @@ enum class HairpinType : int8_t {
     DIM_LINE = 3,
 };
 
+//! A hairpin: the widening or closing wedge of a crescendo or diminuendo, or its text form
+//! "cresc."/"dim.".
 class Hairpin : public TextLineBase
 {
     OBJECT_ALLOCATOR(engraving, Hairpin)

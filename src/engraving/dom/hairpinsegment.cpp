@@ -1,9 +1,10 @@
 #include "hairpinsegment.h"
+#include "hairpin.h"
 
 using namespace tes::engraving;
 
 HairpinSegment::HairpinSegment(Hairpin* sp, System* parent)
-    : SpannerSegment(ElementType::HAIRPIN_SEGMENT, reinterpret_cast<Spanner*>(sp), parent)
+    : SpannerSegment(ElementType::HAIRPIN_SEGMENT, sp, parent)
 {
 }
 

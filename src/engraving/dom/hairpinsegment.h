@@ -6,6 +6,7 @@ namespace tes::engraving {
 class Hairpin;
 class System;
 
+//! The part of a hairpin that lies on one system.
 class HairpinSegment : public SpannerSegment
 {
     OBJECT_ALLOCATOR(engraving, HairpinSegment)

@@ -4,6 +4,8 @@
 
 namespace tes::engraving {
 
+//! A hammer-on or pull-off: a slur between notes on one string marked "H" or "P", the later note
+//! sounded without picking.
 class HammerOnPullOff : public Slur
 {
     OBJECT_ALLOCATOR(engraving, HammerOnPullOff)

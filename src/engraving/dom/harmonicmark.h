@@ -4,6 +4,8 @@
 
 namespace tes::engraving {
 
+//! A harmonic marking for string instruments ("A.H.", "N.H." and so on) with a line over the notes
+//! it covers.
 class HarmonicMark : public ChordTextLineBase
 {
     OBJECT_ALLOCATOR(engraving, HarmonicMark)

@@ -1,9 +1,10 @@
 #include "harmony.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 Harmony::Harmony(Segment* parent)
-    : TextBase(ElementType::HARMONY, reinterpret_cast<EngravingItem*>(parent), TextStyleType::HARMONY_A, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
+    : TextBase(ElementType::HARMONY, parent, TextStyleType::HARMONY_A, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A chord symbol over the staff, such as "Cmaj7" or a Roman numeral, naming the harmony.
 class Harmony : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, Harmony)

@@ -1,9 +1,10 @@
 #include "harppedaldiagram.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 HarpPedalDiagram::HarpPedalDiagram(Segment* parent)
-    : TextBase(ElementType::HARP_DIAGRAM, reinterpret_cast<EngravingItem*>(parent), TextStyleType::HARP_PEDAL_DIAGRAM, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
+    : TextBase(ElementType::HARP_DIAGRAM, parent, TextStyleType::HARP_PEDAL_DIAGRAM, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
 {
 }
 

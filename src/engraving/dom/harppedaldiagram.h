@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A harp pedal diagram or text: the setting of the seven harp pedals (flat, natural or sharp).
 class HarpPedalDiagram : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, HarpPedalDiagram)

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class System;
 
+//! A horizontal frame: an empty space of given width within a system.
 class HBox : public Box
 {
     OBJECT_ALLOCATOR(engraving, HBox)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A picture placed on the score, such as a logo or an illustration.
 class Image : public BSymbol
 {
     OBJECT_ALLOCATOR(engraving, Image)

@@ -1,9 +1,10 @@
 #include "indicatoricon.h"
+#include "system.h"
 
 using namespace tes::engraving;
 
 IndicatorIcon::IndicatorIcon(const ElementType& type, System* parent)
-    : EngravingItem(type, reinterpret_cast<EngravingObject*>(parent))
+    : EngravingItem(type, parent)
 {
 }
 

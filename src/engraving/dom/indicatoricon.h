@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class System;
 
+//! The base of on-screen icons next to a system that show an editing state; they are never printed.
 class IndicatorIcon : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, IndicatorIcon)

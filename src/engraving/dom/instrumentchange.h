@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A change of instrument partway through a staff, with its text ("To Flute").
 class InstrumentChange : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, InstrumentChange)

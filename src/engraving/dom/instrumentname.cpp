@@ -1,9 +1,10 @@
 #include "instrumentname.h"
+#include "system.h"
 
 using namespace tes::engraving;
 
 InstrumentName::InstrumentName(System* parent)
-    : TextBase(ElementType::INSTRUMENT_NAME, reinterpret_cast<EngravingItem*>(parent), TextStyleType::INSTRUMENT_LONG, ElementFlag::NOTHING)
+    : TextBase(ElementType::INSTRUMENT_NAME, parent, TextStyleType::INSTRUMENT_LONG, ElementFlag::NOTHING)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class System;
 
+//! The instrument name at the left of the staves of a system, in long or short form.
 class InstrumentName : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, InstrumentName)

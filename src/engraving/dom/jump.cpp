@@ -1,9 +1,10 @@
 #include "jump.h"
+#include "measure.h"
 
 using namespace tes::engraving;
 
 Jump::Jump(Measure* parent)
-    : TextBase(ElementType::JUMP, reinterpret_cast<EngravingItem*>(parent), TextStyleType::REPEAT_RIGHT, ElementFlag::MOVABLE | ElementFlag::SYSTEM)
+    : TextBase(ElementType::JUMP, parent, TextStyleType::REPEAT_RIGHT, ElementFlag::MOVABLE | ElementFlag::SYSTEM)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Measure;
 
+//! A jump instruction such as "D.C. al Fine" or "D.S. al Coda" at the end of a measure.
 class Jump : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, Jump)

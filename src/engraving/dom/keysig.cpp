@@ -1,9 +1,10 @@
 #include "keysig.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 KeySig::KeySig(Segment* parent)
-    : EngravingItem(ElementType::KEYSIG, reinterpret_cast<EngravingObject*>(parent), ElementFlag::ON_STAFF)
+    : EngravingItem(ElementType::KEYSIG, parent, ElementFlag::ON_STAFF)
 {
 }
 

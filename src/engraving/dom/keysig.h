@@ -5,6 +5,8 @@
 namespace tes::engraving {
 class Segment;
 
+//! A key signature: the sharps or flats at the start of a staff that hold for every note until the
+//! next one.
 class KeySig : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, KeySig)

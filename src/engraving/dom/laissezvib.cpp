@@ -1,9 +1,10 @@
 #include "laissezvib.h"
+#include "note.h"
 
 using namespace tes::engraving;
 
 LaissezVib::LaissezVib(Note* parent)
-    : Tie(ElementType::LAISSEZ_VIB, reinterpret_cast<EngravingItem*>(parent))
+    : Tie(ElementType::LAISSEZ_VIB, parent)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Note;
 
+//! A laissez vibrer tie: a short tie from a note into nothing, letting the note ring.
 class LaissezVib : public Tie
 {
     OBJECT_ALLOCATOR(engraving, LaissezVib)

@@ -1,4 +1,5 @@
 #include "layoutbreak.h"
+#include "measurebase.h"
 
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"

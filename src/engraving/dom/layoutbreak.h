@@ -9,6 +9,7 @@
 namespace tes::engraving {
 class MeasureBase;
 
+//! A line, page or section break that the user puts after a measure or frame.
 class LayoutBreak : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, LayoutBreak)

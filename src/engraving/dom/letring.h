@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A "let ring" line: the notes under it keep sounding after they are released.
 class LetRing : public ChordTextLineBase
 {
     OBJECT_ALLOCATOR(engraving, LetRing)

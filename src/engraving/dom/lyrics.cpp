@@ -1,9 +1,10 @@
 #include "lyrics.h"
+#include "chordrest.h"
 
 using namespace tes::engraving;
 
 Lyrics::Lyrics(ChordRest* parent)
-    : TextBase(ElementType::LYRICS, reinterpret_cast<EngravingItem*>(parent), TextStyleType::LYRICS_ODD)
+    : TextBase(ElementType::LYRICS, parent, TextStyleType::LYRICS_ODD)
 {
 }
 

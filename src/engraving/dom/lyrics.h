@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class ChordRest;
 
+//! One syllable of sung text under a note.
 class Lyrics : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, Lyrics)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! The line after a lyric syllable: a melisma extender or the dashes of a hyphenated word.
 class LyricsLine : public SLine
 {
     OBJECT_ALLOCATOR(engraving, LyricsLine)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A repeat marker such as Segno, Coda or "Fine" that jumps go to or end at.
 class Marker : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, Marker)

@@ -74,6 +74,7 @@ private:
     int m_measureRepeatCount = 0;
 };
 
+//! A measure (bar): the music between two bar lines on every staff of the score.
 class Measure : public MeasureBase
 {
     OBJECT_ALLOCATOR(engraving, Measure)

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Measure;
 
+//! The number of a measure printed above its first staff.
 class MeasureNumber : public MeasureNumberBase
 {
     OBJECT_ALLOCATOR(engraving, MeasureNumber)

@@ -1,9 +1,10 @@
 #include "measurenumberbase.h"
+#include "measure.h"
 
 using namespace tes::engraving;
 
 MeasureNumberBase::MeasureNumberBase(const ElementType& type, Measure* parent, TextStyleType tid)
-    : TextBase(type, reinterpret_cast<EngravingItem*>(parent), tid)
+    : TextBase(type, parent, tid)
 {
 }
 

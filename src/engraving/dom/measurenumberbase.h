@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Measure;
 
+//! The base of the numbers printed over measures: measure numbers and multimeasure-rest ranges.
 class MeasureNumberBase : public TextBase
 {
 public:

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A measure-repeat sign: repeat the previous one, two or four measures.
 class MeasureRepeat : public Rest
 {
     OBJECT_ALLOCATOR(engraving, MeasureRepeat)

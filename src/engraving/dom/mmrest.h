@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A multimeasure rest: one wide rest with a number standing for several empty measures.
 class MMRest : public Rest
 {
     OBJECT_ALLOCATOR(engraving, MMRest)

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Measure;
 
+//! The measure range printed over a multimeasure rest, such as "12-18".
 class MMRestRange : public MeasureNumberBase
 {
     OBJECT_ALLOCATOR(engraving, MMRestRange)

@@ -4,7 +4,7 @@
 using namespace tes::engraving;
 
 Note::Note(Chord* parent)
-    : EngravingItem(ElementType::NOTE, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE)
+    : EngravingItem(ElementType::NOTE, parent, ElementFlag::MOVABLE)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Chord;
 
+//! One note: a notehead at a pitch, with its accidental, dots, ties and other marks.
 class Note : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Note)

@@ -1,14 +1,16 @@
 #include "notedot.h"
+#include "note.h"
+#include "rest.h"
 
 using namespace tes::engraving;
 
 NoteDot::NoteDot(Note* parent)
-    : EngravingItem(ElementType::NOTEDOT, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE)
+    : EngravingItem(ElementType::NOTEDOT, parent, ElementFlag::MOVABLE)
 {
 }
 
 NoteDot::NoteDot(Rest* parent)
-    : EngravingItem(ElementType::NOTEDOT, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE)
+    : EngravingItem(ElementType::NOTEDOT, parent, ElementFlag::MOVABLE)
 {
 }
 

@@ -6,6 +6,7 @@ namespace tes::engraving {
 class Note;
 class Rest;
 
+//! An augmentation dot after a note or rest, adding half of its value.
 class NoteDot : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, NoteDot)

@@ -1,9 +1,10 @@
 #include "notehead.h"
+#include "note.h"
 
 using namespace tes::engraving;
 
 NoteHead::NoteHead(Note* parent)
-    : Symbol(ElementType::NOTEHEAD, reinterpret_cast<EngravingItem*>(parent))
+    : Symbol(ElementType::NOTEHEAD, parent)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Note;
 
+//! The head of a note drawn as a symbol on its own, such as an X or a diamond.
 class NoteHead : public Symbol
 {
     OBJECT_ALLOCATOR(engraving, NoteHead)

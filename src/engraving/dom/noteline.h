@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A line drawn from one note to another, with optional text at either end.
 class NoteLine : public TextLineBase
 {
     OBJECT_ALLOCATOR(engraving, NoteLine)

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class ChordRest;
 
+//! An ornament over a note, such as a trill sign, turn or mordent, possibly with accidentals.
 class Ornament : public Articulation
 {
     OBJECT_ALLOCATOR(engraving, Ornament)

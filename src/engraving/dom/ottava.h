@@ -15,6 +15,8 @@ enum class OttavaType : uint8_t {
     OTTAVA_22MB,
 };
 
+//! An ottava line ("8va", "15mb" and so on): the notes under it sound one or two octaves higher or
+//! lower.
 class Ottava : public TextLineBase
 {
     OBJECT_ALLOCATOR(engraving, Ottava)

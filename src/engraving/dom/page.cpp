@@ -1,4 +1,5 @@
 #include "page.h"
+#include "rootitem.h"
 
 #include <cmath>
 

@@ -13,6 +13,7 @@ class RootItem;
 class System;
 class Text;
 
+//! A printed page of a score: its systems, header, footer and page number.
 class Page : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Page)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A palm mute line ("P.M."): the notes under it are muted with the picking hand.
 class PalmMute : public ChordTextLineBase
 {
     OBJECT_ALLOCATOR(engraving, PalmMute)

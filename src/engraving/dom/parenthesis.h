@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A round bracket on one side of an item, marking it optional, editorial or a reminder.
 class Parenthesis : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Parenthesis)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A lyrics line that starts after a repeat or jump, continuing a melisma or word from elsewhere.
 class PartialLyricsLine : public LyricsLine
 {
     OBJECT_ALLOCATOR(engraving, PartialLyricsLine)

@@ -1,9 +1,10 @@
 #include "partialtie.h"
+#include "note.h"
 
 using namespace tes::engraving;
 
 PartialTie::PartialTie(Note* parent)
-    : Tie(ElementType::PARTIAL_TIE, reinterpret_cast<EngravingItem*>(parent))
+    : Tie(ElementType::PARTIAL_TIE, parent)
 {
 }
 

@@ -5,6 +5,8 @@
 namespace tes::engraving {
 class Note;
 
+//! A tie that leads out to, or comes in from, a different point of the music, such as across a
+//! repeat or into an ending.
 class PartialTie : public Tie
 {
     OBJECT_ALLOCATOR(engraving, PartialTie)

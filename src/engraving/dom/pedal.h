@@ -4,6 +4,8 @@
 
 namespace tes::engraving {
 
+//! A piano pedal marking: the sustain pedal's "Ped." sign and line, with its release and change
+//! marks.
 class Pedal : public TextLineBase
 {
     OBJECT_ALLOCATOR(engraving, Pedal)

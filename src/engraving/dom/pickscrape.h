@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A pick scrape line: the pick is dragged along the string over the notes it covers.
 class PickScrape : public ChordTextLineBase
 {
     OBJECT_ALLOCATOR(engraving, PickScrape)

@@ -1,9 +1,10 @@
 #include "playcounttext.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 PlayCountText::PlayCountText(Segment* parent, TextStyleType tid)
-    : TextBase(ElementType::PLAY_COUNT_TEXT, reinterpret_cast<EngravingItem*>(parent), tid, ElementFlag::ON_STAFF)
+    : TextBase(ElementType::PLAY_COUNT_TEXT, parent, tid, ElementFlag::ON_STAFF)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! The text over an end-repeat bar line saying how many times the passage is played, such as "x3".
 class PlayCountText : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, PlayCountText)

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A playing technique instruction written over the staff, such as "pizz." or "mute".
 class PlayTechAnnotation : public StaffTextBase
 {
     OBJECT_ALLOCATOR(engraving, PlayTechAnnotation)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A rasgueado line: the notes under it are strummed with the fingers unfolding one after another.
 class Rasgueado : public ChordTextLineBase
 {
     OBJECT_ALLOCATOR(engraving, Rasgueado)

@@ -1,9 +1,10 @@
 #include "rehearsalmark.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 RehearsalMark::RehearsalMark(Segment* parent)
-    : TextBase(ElementType::REHEARSAL_MARK, reinterpret_cast<EngravingItem*>(parent), TextStyleType::REHEARSAL_MARK, ElementFlag::ON_STAFF)
+    : TextBase(ElementType::REHEARSAL_MARK, parent, TextStyleType::REHEARSAL_MARK, ElementFlag::ON_STAFF)
 {
 }
 

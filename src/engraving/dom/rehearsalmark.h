@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A rehearsal mark: a boxed letter or number naming a place in the score.
 class RehearsalMark : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, RehearsalMark)

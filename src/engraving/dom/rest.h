@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A rest: a silence of a given duration in one voice.
 class Rest : public ChordRest
 {
     OBJECT_ALLOCATOR(engraving, Rest)

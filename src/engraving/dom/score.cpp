@@ -28,6 +28,7 @@ Score::Score(MasterScore* master)
     m_systemLocks(std::make_unique<SystemLocks>()),
     m_style(std::make_unique<MStyle>())
 {
+    doSetScore(this);
     m_style->precomputeValues();
     m_rootItem = new RootItem(this);
     m_rootItem->init();

@@ -15,6 +15,8 @@ class ChordRest;
 class Measure;
 class System;
 
+//! All that happens at one moment of a measure on every staff (chords and rests, clefs, bar lines
+//! and so on).
 class Segment : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Segment)

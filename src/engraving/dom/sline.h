@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! The base of straight lines that run over a stretch of music, drawn from one point to another.
 class SLine : public Spanner
 {
 public:

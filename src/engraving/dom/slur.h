@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A slur: a curved line over or under notes that are played legato or phrased together.
 class Slur : public SlurTie
 {
     OBJECT_ALLOCATOR(engraving, Slur)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! The base of the curved lines between notes: slurs and ties.
 class SlurTie : public Spanner
 {
 public:

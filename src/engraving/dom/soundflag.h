@@ -4,6 +4,8 @@
 
 namespace tes::engraving {
 
+//! A small icon on a staff text that tells playback to switch sounds (presets and playing
+//! technique) from that point.
 class SoundFlag : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, SoundFlag)

@@ -1,4 +1,5 @@
 #include "spacer.h"
+#include "measure.h"
 
 #include "measure.h"
 

@@ -14,6 +14,7 @@ enum class SpacerType : uint8_t {
     FIXED = 2,
 };
 
+//! A spacer: extra space the user adds above or below a staff of one measure.
 class Spacer : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Spacer)

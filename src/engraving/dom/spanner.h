@@ -4,6 +4,8 @@
 
 namespace tes::engraving {
 
+//! The base of items that run from one point of the music to another, such as slurs, hairpins and
+//! lines.
 class Spanner : public EngravingItem
 {
 public:

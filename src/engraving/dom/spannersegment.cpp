@@ -1,10 +1,11 @@
 #include "spannersegment.h"
 #include "spanner.h"
+#include "system.h"
 
 using namespace tes::engraving;
 
 SpannerSegment::SpannerSegment(const ElementType& type, Spanner* sp, System* parent, ElementFlags f)
-    : EngravingItem(type, reinterpret_cast<EngravingObject*>(parent), f), m_spanner(sp)
+    : EngravingItem(type, parent, f), m_spanner(sp)
 {
 }
 

@@ -6,6 +6,7 @@ namespace tes::engraving {
 class Spanner;
 class System;
 
+//! The part of a spanner that lies on one system.
 class SpannerSegment : public EngravingItem
 {
 public:

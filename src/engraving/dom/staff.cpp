@@ -10,6 +10,7 @@
 #include "clef.h"
 #include "segment.h"
 #include "timesig.h"
+#include "linkedobjects.h"
 #include "part.h"
 #include "score.h"
 

@@ -1,4 +1,5 @@
 #include "stafflines.h"
+#include "measure.h"
 
 #include "measure.h"
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Measure;
 
+//! The lines of one staff in one measure.
 class StaffLines : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, StaffLines)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A marker of a change of a staff's state at one point, such as an instrument change.
 class StaffState : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, StaffState)

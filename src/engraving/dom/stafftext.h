@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! Text attached to one staff at one moment, such as "solo" or "arco".
 class StaffText : public StaffTextBase
 {
     OBJECT_ALLOCATOR(engraving, StaffText)

@@ -1,9 +1,10 @@
 #include "stafftextbase.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 StaffTextBase::StaffTextBase(const ElementType& type, Segment* parent, TextStyleType tid, ElementFlags f)
-    : TextBase(type, reinterpret_cast<EngravingItem*>(parent), tid, f)
+    : TextBase(type, parent, tid, f)
 {
 }
 

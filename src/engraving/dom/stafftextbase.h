@@ -5,6 +5,8 @@
 namespace tes::engraving {
 class Segment;
 
+//! The base of texts attached to a staff or a system at one moment, which may carry playback
+//! settings.
 class StaffTextBase : public TextBase
 {
 public:

@@ -1,9 +1,10 @@
 #include "stafftypechange.h"
+#include "measurebase.h"
 
 using namespace tes::engraving;
 
 StaffTypeChange::StaffTypeChange(MeasureBase* parent)
-    : EngravingItem(ElementType::STAFFTYPE_CHANGE, reinterpret_cast<EngravingObject*>(parent), ElementFlag::NOTHING)
+    : EngravingItem(ElementType::STAFFTYPE_CHANGE, parent, ElementFlag::NOTHING)
 {
 }
 

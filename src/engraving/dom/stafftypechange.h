@@ -5,6 +5,8 @@
 namespace tes::engraving {
 class MeasureBase;
 
+//! A change of staff type (such as standard to tablature, or the number of lines) from a measure
+//! on.
 class StaffTypeChange : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, StaffTypeChange)

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class System;
 
+//! An on-screen icon showing that a system hides some empty staves.
 class StaffVisibilityIndicator : public IndicatorIcon
 {
     OBJECT_ALLOCATOR(engraving, StaffVisibilityIndicator)

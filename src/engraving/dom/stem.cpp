@@ -1,9 +1,10 @@
 #include "stem.h"
+#include "chord.h"
 
 using namespace tes::engraving;
 
 Stem::Stem(Chord* parent)
-    : EngravingItem(ElementType::STEM, reinterpret_cast<EngravingObject*>(parent))
+    : EngravingItem(ElementType::STEM, parent)
 {
 }
 

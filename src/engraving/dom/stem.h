@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Chord;
 
+//! The vertical line of a note shorter than a whole note, up or down from the notehead.
 class Stem : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Stem)

@@ -1,9 +1,10 @@
 #include "stemslash.h"
+#include "chord.h"
 
 using namespace tes::engraving;
 
 StemSlash::StemSlash(Chord* parent)
-    : EngravingItem(ElementType::STEM_SLASH, reinterpret_cast<EngravingObject*>(parent))
+    : EngravingItem(ElementType::STEM_SLASH, parent)
 {
 }
 

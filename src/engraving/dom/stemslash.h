@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Chord;
 
+//! The slash through the stem of an acciaccatura grace note.
 class StemSlash : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, StemSlash)

@@ -1,9 +1,10 @@
 #include "sticking.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 Sticking::Sticking(Segment* parent)
-    : TextBase(ElementType::STICKING, reinterpret_cast<EngravingItem*>(parent), TextStyleType::STICKING, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
+    : TextBase(ElementType::STICKING, parent, TextStyleType::STICKING, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
 {
 }
 

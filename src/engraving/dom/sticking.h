@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A sticking mark for drums under a note, such as "R" or "L" for the hand to use.
 class Sticking : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, Sticking)

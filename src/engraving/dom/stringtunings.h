@@ -6,6 +6,8 @@
 namespace tes::engraving {
 class Segment;
 
+//! A string tuning marking at the start of a staff, listing the tuning of a fretted or string
+//! instrument.
 class StringTunings : public StaffTextBase
 {
     OBJECT_ALLOCATOR(engraving, StringTunings)

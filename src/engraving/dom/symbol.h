@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A music-font symbol placed on the score by the user.
 class Symbol : public BSymbol
 {
     OBJECT_ALLOCATOR(engraving, Symbol)

@@ -1,4 +1,5 @@
 #include "system.h"
+#include "page.h"
 
 #include <algorithm>
 #include <cmath>

@@ -59,6 +59,7 @@ private:
     bool m_show = true;
 };
 
+//! A system: one line of music across the page, with every staff shown on it.
 class System : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, System)

@@ -1,9 +1,10 @@
 #include "systemdivider.h"
+#include "system.h"
 
 using namespace tes::engraving;
 
 SystemDivider::SystemDivider(System* parent)
-    : Symbol(ElementType::SYSTEM_DIVIDER, reinterpret_cast<EngravingItem*>(parent), ElementFlag::SYSTEM | ElementFlag::NOT_SELECTABLE)
+    : Symbol(ElementType::SYSTEM_DIVIDER, parent, ElementFlag::SYSTEM | ElementFlag::NOT_SELECTABLE)
 {
 }
 

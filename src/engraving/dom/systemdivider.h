@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class System;
 
+//! A divider between systems on a page: two slashes at the left or right margin.
 class SystemDivider : public Symbol
 {
     OBJECT_ALLOCATOR(engraving, SystemDivider)

@@ -6,6 +6,7 @@ namespace tes::engraving {
 class System;
 class SystemLock;
 
+//! An on-screen icon showing that the measures of a system are locked together.
 class SystemLockIndicator : public IndicatorIcon
 {
     OBJECT_ALLOCATOR(engraving, SystemLockIndicator)

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! Text attached to all staves of a system at one moment, such as "Swing" over the top staff.
 class SystemText : public StaffTextBase
 {
     OBJECT_ALLOCATOR(engraving, SystemText)

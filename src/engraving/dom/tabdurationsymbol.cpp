@@ -1,9 +1,10 @@
 #include "tabdurationsymbol.h"
+#include "chordrest.h"
 
 using namespace tes::engraving;
 
 TabDurationSymbol::TabDurationSymbol(ChordRest* parent)
-    : EngravingItem(ElementType::TAB_DURATION_SYMBOL, reinterpret_cast<EngravingObject*>(parent), ElementFlag::NOT_SELECTABLE)
+    : EngravingItem(ElementType::TAB_DURATION_SYMBOL, parent, ElementFlag::NOT_SELECTABLE)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class ChordRest;
 
+//! The rhythm sign over a tablature staff that shows a fret number's duration.
 class TabDurationSymbol : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, TabDurationSymbol)

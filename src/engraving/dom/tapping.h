@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class ChordRest;
 
+//! A tapping mark ("T") on a note played by tapping the string on the fretboard.
 class Tapping : public Articulation
 {
     OBJECT_ALLOCATOR(engraving, Tapping)

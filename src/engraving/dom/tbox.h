@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class System;
 
+//! A text frame: a frame holding a text block between systems.
 class TBox : public VBox
 {
     OBJECT_ALLOCATOR(engraving, TBox)

@@ -1,9 +1,10 @@
 #include "tempotext.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 TempoText::TempoText(Segment* parent)
-    : TextBase(ElementType::TEMPO_TEXT, reinterpret_cast<EngravingItem*>(parent), TextStyleType::TEMPO, ElementFlag::SYSTEM)
+    : TextBase(ElementType::TEMPO_TEXT, parent, TextStyleType::TEMPO, ElementFlag::SYSTEM)
 {
 }
 

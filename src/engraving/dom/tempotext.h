@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A tempo marking such as "Allegro" or a metronome mark over the staff.
 class TempoText : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, TempoText)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A free text placed on the score, styled by its text style.
 class Text : public TextBase
 {
     OBJECT_ALLOCATOR(engraving, Text)

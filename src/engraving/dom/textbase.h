@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! The base of all texts of a score: styled, formatted text with its frame.
 class TextBase : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, TextBase)

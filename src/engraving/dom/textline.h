@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A line with text at its ends that the user draws over a stretch of music.
 class TextLine : public TextLineBase
 {
     OBJECT_ALLOCATOR(engraving, TextLine)

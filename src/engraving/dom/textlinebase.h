@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! The base of lines with optional texts at the beginning, middle and end and hooks at their ends.
 class TextLineBase : public SLine
 {
     OBJECT_ALLOCATOR(engraving, TextLineBase)

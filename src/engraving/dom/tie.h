@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A tie: a curved line joining two notes of the same pitch into one longer note.
 class Tie : public SlurTie
 {
     OBJECT_ALLOCATOR(engraving, Tie)

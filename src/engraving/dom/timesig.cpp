@@ -1,9 +1,10 @@
 #include "timesig.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 TimeSig::TimeSig(Segment* parent)
-    : EngravingItem(ElementType::TIMESIG, reinterpret_cast<EngravingObject*>(parent), ElementFlag::ON_STAFF)
+    : EngravingItem(ElementType::TIMESIG, parent, ElementFlag::ON_STAFF)
 {
 }
 

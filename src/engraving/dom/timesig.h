@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! A time signature such as 3/4 or common time: the beats in each measure.
 class TimeSig : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, TimeSig)

@@ -1,9 +1,10 @@
 #include "timetickanchor.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
 TimeTickAnchor::TimeTickAnchor(Segment* parent)
-    : EngravingItem(ElementType::TIME_TICK_ANCHOR, reinterpret_cast<EngravingObject*>(parent))
+    : EngravingItem(ElementType::TIME_TICK_ANCHOR, parent)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Segment;
 
+//! An on-screen anchor at a moment between notes where an item can be attached.
 class TimeTickAnchor : public EngravingItem
 {
 public:

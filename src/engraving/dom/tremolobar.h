@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A tremolo (whammy) bar diagram: how the pitch of a guitar note is moved with the bar.
 class TremoloBar : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, TremoloBar)

@@ -1,9 +1,10 @@
 #include "tremolosinglechord.h"
+#include "chord.h"
 
 using namespace tes::engraving;
 
 TremoloSingleChord::TremoloSingleChord(Chord* parent)
-    : EngravingItem(ElementType::TREMOLO_SINGLECHORD, reinterpret_cast<EngravingObject*>(parent), ElementFlag::MOVABLE)
+    : EngravingItem(ElementType::TREMOLO_SINGLECHORD, parent, ElementFlag::MOVABLE)
 {
 }
 

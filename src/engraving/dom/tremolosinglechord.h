@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Chord;
 
+//! A single-chord tremolo: strokes through a stem telling the note to be repeated rapidly.
 class TremoloSingleChord : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, TremoloSingleChord)

@@ -1,9 +1,10 @@
 #include "tremolotwochord.h"
+#include "chord.h"
 
 using namespace tes::engraving;
 
 TremoloTwoChord::TremoloTwoChord(Chord* parent)
-    : BeamBase(ElementType::TREMOLO_TWOCHORD, reinterpret_cast<EngravingItem*>(parent), ElementFlag::MOVABLE)
+    : BeamBase(ElementType::TREMOLO_TWOCHORD, parent, ElementFlag::MOVABLE)
 {
 }
 

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class Chord;
 
+//! A two-chord tremolo: strokes between two chords telling them to alternate rapidly.
 class TremoloTwoChord : public BeamBase
 {
     OBJECT_ALLOCATOR(engraving, TremoloTwoChord)

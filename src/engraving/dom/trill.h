@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A trill line: "tr" with a wavy line over the notes to be trilled.
 class Trill : public SLine
 {
     OBJECT_ALLOCATOR(engraving, Trill)

@@ -6,6 +6,8 @@
 namespace tes::engraving {
 class Segment;
 
+//! A triplet feel marking over the staff: pairs of even notes are played swung, such as in a 2:1
+//! ratio.
 class TripletFeel : public SystemText
 {
     OBJECT_ALLOCATOR(engraving, TripletFeel)

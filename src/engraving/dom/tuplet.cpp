@@ -1,4 +1,5 @@
 #include "tuplet.h"
+#include "measure.h"
 
 #include <algorithm>
 

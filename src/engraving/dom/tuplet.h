@@ -9,6 +9,7 @@
 namespace tes::engraving {
 class Measure;
 
+//! A tuplet: notes that together take the time of another number of notes, such as a triplet.
 class Tuplet : public DurationElement
 {
     OBJECT_ALLOCATOR(engraving, Tuplet)

@@ -5,6 +5,7 @@
 namespace tes::engraving {
 class System;
 
+//! A vertical frame: a frame between systems, holding titles, text or space.
 class VBox : public Box
 {
     OBJECT_ALLOCATOR(engraving, VBox)

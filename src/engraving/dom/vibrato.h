@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A vibrato line: a wavy line over notes to play with vibrato.
 class Vibrato : public SLine
 {
     OBJECT_ALLOCATOR(engraving, Vibrato)

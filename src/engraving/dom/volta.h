@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A volta bracket: a first or second ending over the measures played on one pass of a repeat.
 class Volta : public TextLineBase
 {
     OBJECT_ALLOCATOR(engraving, Volta)

@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 
+//! A whammy bar line: the notes under it are played with the tremolo bar of a guitar.
 class WhammyBar : public ChordTextLineBase
 {
     OBJECT_ALLOCATOR(engraving, WhammyBar)

@@ -2,6 +2,7 @@
 
 #include "global/log.h"
 #include "engraving/dom/engravingitem.h"
+#include "engraving/dom/linkedobjects.h"
 
 using namespace tes::engraving;
 

@@ -121,6 +121,6 @@ bool DefaultStyle::doLoadStyle(MStyle* style, const path_t& filePath)
         LOGE() << "failed load style: " << filePath;
         return false;
     }
-    return style->read(&file, false);
+    return style->read(&file);
 }
 }

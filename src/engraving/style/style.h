@@ -62,7 +62,7 @@ public:
     //! Reads a style document. False when the device cannot be read, the
     //! document is not well formed or holds no style; the style then keeps the
     //! values read so far (none for a document that does not parse).
-    bool read(orva::io::IODevice* device, bool ign = false);
+    bool read(orva::io::IODevice* device);
     //! Reads the "Style" element at which the reader stands, written in the given
     //! format version; ends after its end tag.
     void read(XmlReader& e, compat::ReadChordListHook* hook, int tvxVersion);

@@ -358,7 +358,7 @@ bool isPayload(const PropertyValue& v, P_TYPE type, int number)
 }
 }
 
-bool MStyle::read(io::IODevice* device, bool)
+bool MStyle::read(io::IODevice* device)
 {
     if (!device || !device->isOpenModeReadable()) {
         LOGE() << "style: the device is not open for reading";

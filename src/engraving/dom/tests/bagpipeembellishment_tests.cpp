@@ -11,7 +11,7 @@
 
 using namespace tes::engraving;
 
-TEST(BagpipeEmbellishment, noteListsResolveToScaleIndexes)
+TEST(BagpipeEmbellishment, note_lists_resolve_to_scale_indexes)
 {
     auto score = tests::makeTestScore(1);
     BagpipeEmbellishment embel(score->rootItem()->dummy()->note());
@@ -36,7 +36,7 @@ TEST(BagpipeEmbellishment, noteListsResolveToScaleIndexes)
     }
 }
 
-TEST(BagpipeEmbellishment, scaleRisesByLineAndPitch)
+TEST(BagpipeEmbellishment, scale_rises_by_line_and_pitch)
 {
     const auto& scale = BagpipeEmbellishment::BAGPIPE_NOTEINFO_LIST;
     const int steps[] = { 2, 2, 2, 1, 2, 2, 1, 2 };
@@ -48,7 +48,7 @@ TEST(BagpipeEmbellishment, scaleRisesByLineAndPitch)
     }
 }
 
-TEST(BagpipeEmbellishment, copyKeepsTheType)
+TEST(BagpipeEmbellishment, copy_keeps_the_type)
 {
     auto score = tests::makeTestScore(1);
     BagpipeEmbellishment embel(score->rootItem()->dummy()->note());

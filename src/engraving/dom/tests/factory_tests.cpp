@@ -52,20 +52,11 @@ bool madeBySwitch(ElementType t)
 }
 }
 
-class FactoryTests : public ::testing::Test
+class FactoryTests : public ItemTestScoreFixture
 {
-protected:
-    void SetUp() override
-    {
-        score = makeTestScore();
-        dummy = score->rootItem()->dummy();
-    }
-
-    std::unique_ptr<MasterScore> score;
-    compat::DummyElement* dummy = nullptr;
 };
 
-TEST_F(FactoryTests, EveryHandledTypeByTypeAndByName)
+TEST_F(FactoryTests, every_handled_type_by_type_and_by_name)
 {
     int made = 0;
     for (int i = 0; i < int(ElementType::DUMMY) + 1; ++i) {
@@ -101,7 +92,7 @@ TEST_F(FactoryTests, EveryHandledTypeByTypeAndByName)
     EXPECT_EQ(made, 98);
 }
 
-TEST_F(FactoryTests, ParentKinds)
+TEST_F(FactoryTests, parent_kinds)
 {
     Rest* rest = Factory::createRest(dummy->segment());
     struct Case {
@@ -132,14 +123,16 @@ TEST_F(FactoryTests, ParentKinds)
         ASSERT_TRUE(e);
         EXPECT_EQ(e->parent(), c.expected);
     }
-    // The direct creators keep what they are given.
-    std::unique_ptr<Rest> r(Factory::createRest(reinterpret_cast<Segment*>(dummy->chord())));
-    EXPECT_EQ(r->parent(), dummy->chord());
+    // The direct creators keep what they are given, not the dummy's segment.
+    std::unique_ptr<Segment> freshSegment(Factory::createSegment(dummy->measure()));
+    std::unique_ptr<Rest> r(Factory::createRest(freshSegment.get()));
+    EXPECT_EQ(r->parent(), freshSegment.get());
+    r.reset();
     delete frame;
     delete rest;
 }
 
-TEST_F(FactoryTests, DeadSlappedOnlyUnderARest)
+TEST_F(FactoryTests, dead_slapped_only_under_a_rest)
 {
     Rest* rest = Factory::createRest(dummy->segment());
     std::unique_ptr<EngravingItem> ok(Factory::createItem(ElementType::DEAD_SLAPPED, rest));
@@ -150,7 +143,7 @@ TEST_F(FactoryTests, DeadSlappedOnlyUnderARest)
     delete rest;
 }
 
-TEST_F(FactoryTests, NamesMatchExactly)
+TEST_F(FactoryTests, names_match_exactly)
 {
     std::unique_ptr<EngravingItem> hairpin(Factory::createItemByName("HairPin", dummy->segment()));
     ASSERT_TRUE(hairpin);
@@ -160,7 +153,7 @@ TEST_F(FactoryTests, NamesMatchExactly)
     EXPECT_FALSE(Factory::createItemByName("invalid", dummy->segment()));
 }
 
-TEST_F(FactoryTests, TypedCreatorsMakersAndCopiers)
+TEST_F(FactoryTests, typed_creators_makers_and_copiers)
 {
     std::unique_ptr<Note> note(Factory::createNote(dummy->chord()));
     EXPECT_EQ(note->type(), ElementType::NOTE);
@@ -184,11 +177,14 @@ TEST_F(FactoryTests, TypedCreatorsMakersAndCopiers)
     EXPECT_EQ(title->tick(), Fraction(0, 1));
     delete title;
 
-    std::unique_ptr<Fermata> f(Factory::createFermata(reinterpret_cast<Segment*>(dummy->chord())));
-    EXPECT_EQ(f->parent(), dummy->chord());
+    std::unique_ptr<Segment> freshSegment(Factory::createSegment(dummy->measure()));
+    std::unique_ptr<Fermata> f(Factory::createFermata(freshSegment.get()));
+    EXPECT_EQ(f->parent(), freshSegment.get());
+    EXPECT_TRUE(f->flag(ElementFlag::PLACE_ABOVE));
+    f.reset();
 }
 
-TEST_F(FactoryTests, CheckedCasts)
+TEST_F(FactoryTests, checked_casts)
 {
     std::unique_ptr<Note> note(Factory::createNote(dummy->chord()));
     EngravingItem* item = note.get();

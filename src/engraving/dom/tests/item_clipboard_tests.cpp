@@ -17,22 +17,13 @@ using namespace tes::engraving;
 using namespace tes::engraving::tests;
 using orva::PointF;
 
-class ItemClipboardTests : public ::testing::Test
+class ItemClipboardTests : public ItemTestScoreFixture
 {
 protected:
-    void SetUp() override
-    {
-        score = makeTestScore();
-        dummy = score->rootItem()->dummy();
-    }
-
     std::string text(const orva::ByteArray& ba) { return std::string(ba.constChar(), ba.size()); }
-
-    std::unique_ptr<MasterScore> score;
-    compat::DummyElement* dummy = nullptr;
 };
 
-TEST_F(ItemClipboardTests, RestWithoutGrabPointIsItsElementAlone)
+TEST_F(ItemClipboardTests, rest_without_grab_point_is_its_element_alone)
 {
     std::unique_ptr<Rest> rest(Factory::createRest(dummy->segment()));
     const std::string doc = text(rest->mimeData(PointF()));
@@ -44,7 +35,7 @@ TEST_F(ItemClipboardTests, RestWithoutGrabPointIsItsElementAlone)
     EXPECT_EQ(text(rest->mimeData(PointF(1e-8, 0.0))).find("dragOffset"), std::string::npos);
 }
 
-TEST_F(ItemClipboardTests, NoteCarriesDurationAndGrabPoint)
+TEST_F(ItemClipboardTests, note_carries_duration_and_grab_point)
 {
     Chord* chord = Factory::createChord(dummy->segment());
     chord->setTicks(Fraction(1, 4));
@@ -73,7 +64,7 @@ TEST_F(ItemClipboardTests, NoteCarriesDurationAndGrabPoint)
     delete chord;
 }
 
-TEST_F(ItemClipboardTests, ReadTypeStopsOnTheItemElement)
+TEST_F(ItemClipboardTests, read_type_stops_on_the_item_element)
 {
     const orva::ByteArray data("<EngravingItem><dragOffset x=\"1\" y=\"2\"/><Symbol><name>x</name></Symbol></EngravingItem>");
     XmlReader xml(data);
@@ -85,7 +76,7 @@ TEST_F(ItemClipboardTests, ReadTypeStopsOnTheItemElement)
     EXPECT_EQ(xml.name(), "Symbol");
 }
 
-TEST_F(ItemClipboardTests, UnknownContentGivesNothing)
+TEST_F(ItemClipboardTests, unknown_content_gives_nothing)
 {
     struct Case {
         const char* doc;

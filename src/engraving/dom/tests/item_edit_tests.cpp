@@ -42,20 +42,11 @@ public:
 };
 }
 
-class ItemEditTests : public ::testing::Test
+class ItemEditTests : public ItemTestScoreFixture
 {
-protected:
-    void SetUp() override
-    {
-        score = makeTestScore();
-        segment = score->rootItem()->dummy()->segment();
-    }
-
-    std::unique_ptr<MasterScore> score;
-    Segment* segment = nullptr;
 };
 
-TEST_F(ItemEditTests, GripNavigationWraps)
+TEST_F(ItemEditTests, grip_navigation_wraps)
 {
     GripItem item(segment);
     EditData ed;
@@ -82,7 +73,7 @@ TEST_F(ItemEditTests, GripNavigationWraps)
     }
 }
 
-TEST_F(ItemEditTests, UpdateGripsNeverWritesPastTheRectangles)
+TEST_F(ItemEditTests, update_grips_never_writes_past_the_rectangles)
 {
     GripItem item(segment);
     EditData ed;
@@ -92,7 +83,7 @@ TEST_F(ItemEditTests, UpdateGripsNeverWritesPastTheRectangles)
     EXPECT_EQ(ed.gripRects[0], RectF(1, 1, 1, 1));
 }
 
-TEST_F(ItemEditTests, DragSnapsToTheRaster)
+TEST_F(ItemEditTests, drag_snaps_to_the_raster)
 {
     score->style().set(Sid::spatium, PropertyValue(1.75));
     Symbol* sym = Factory::createSymbol(segment);
@@ -110,7 +101,7 @@ TEST_F(ItemEditTests, DragSnapsToTheRaster)
     delete sym;
 }
 
-TEST_F(ItemEditTests, DragAndEndDragRecordUndo)
+TEST_F(ItemEditTests, drag_and_end_drag_record_undo)
 {
     Symbol* sym = Factory::createSymbol(segment);
     EditData ed;
@@ -129,7 +120,7 @@ TEST_F(ItemEditTests, DragAndEndDragRecordUndo)
     delete sym;
 }
 
-TEST_F(ItemEditTests, KeysAndModifiers)
+TEST_F(ItemEditTests, keys_and_modifiers)
 {
     Symbol* sym = Factory::createSymbol(segment);
     sym->setOffset(PointF(2, 2));
@@ -151,20 +142,23 @@ TEST_F(ItemEditTests, KeysAndModifiers)
     delete sym;
 }
 
-TEST_F(ItemEditTests, ClearKeepsTheView)
+TEST_F(ItemEditTests, clear_keeps_the_view)
 {
-    EditData ed(reinterpret_cast<TessivaView*>(0x1));
+    // The edit data only carries the view, never follows it: any address will do.
+    char viewStandIn = 0;
+    TessivaView* const view = static_cast<TessivaView*>(static_cast<void*>(&viewStandIn));
+    EditData ed(view);
     ed.curGrip = Grip(2);
     ed.track = 5;
     ed.addData(std::make_shared<ElementEditData>());
     ed.clear();
-    EXPECT_EQ(ed.view, reinterpret_cast<TessivaView*>(0x1));
+    EXPECT_EQ(ed.view, view);
     EXPECT_EQ(ed.curGrip, Grip::NO_GRIP);
     EXPECT_EQ(ed.track, orva::nidx);
     EXPECT_TRUE(ed.elementData.empty());
 }
 
-TEST_F(ItemEditTests, DisabledGroupMovesNothing)
+TEST_F(ItemEditTests, disabled_group_moves_nothing)
 {
     DisabledElementGroup g;
     EditData ed;
@@ -172,7 +166,7 @@ TEST_F(ItemEditTests, DisabledGroupMovesNothing)
     EXPECT_EQ(g.drag(ed), RectF());
 }
 
-TEST_F(ItemEditTests, Containers)
+TEST_F(ItemEditTests, containers)
 {
     Symbol* a = Factory::createSymbol(segment);
     Symbol* b = Factory::createSymbol(segment);
@@ -194,7 +188,7 @@ TEST_F(ItemEditTests, Containers)
     delete b;
 }
 
-TEST_F(ItemEditTests, SnappingLinksNeverDangle)
+TEST_F(ItemEditTests, snapping_links_never_dangle)
 {
     Symbol* a = Factory::createSymbol(segment);
     Symbol* b = Factory::createSymbol(segment);
@@ -217,7 +211,7 @@ TEST_F(ItemEditTests, SnappingLinksNeverDangle)
     delete c;
 }
 
-TEST_F(ItemEditTests, LayoutDataDefaultsAndBoxes)
+TEST_F(ItemEditTests, layout_data_defaults_and_boxes)
 {
     Symbol* sym = Factory::createSymbol(segment);
     sym->setOffset(PointF(1, 2));
@@ -237,7 +231,7 @@ TEST_F(ItemEditTests, LayoutDataDefaultsAndBoxes)
     delete sym;
 }
 
-TEST(QuenorTests, ErrorNames)
+TEST(QuenorTests, error_names)
 {
     EXPECT_EQ(Quenor::errorToString(TsError::TS_NO_ERROR), orva::ByteArray("TS_NO_ERROR"));
     EXPECT_EQ(Quenor::errorToString(TsError::NO_DEST), orva::ByteArray("NO_DEST"));
@@ -246,7 +240,7 @@ TEST(QuenorTests, ErrorNames)
     EXPECT_TRUE(Quenor::errorToString(static_cast<TsError>(36)).empty());
 }
 
-TEST(QuenorTests, UiTypesAreRegisteredByName)
+TEST(QuenorTests, ui_types_are_registered_by_name)
 {
     Quenor::registerUiTypes();
     for (const char* name : { "Anchor", "SegmentType", "Modifier", "Parenthesis", "ContLine", "VoltaType", "OttavaType",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "draw/painter.h"
 #include "draw/tests/spypaintprovider.h"
 
@@ -73,7 +75,7 @@ protected:
 
 fonttests::FontsContext* ItemSymbolTests::s_fonts = nullptr;
 
-TEST_F(ItemSymbolTests, MeasuresAtTheItemsMagnification)
+TEST_F(ItemSymbolTests, measures_at_the_items_magnification)
 {
     EXPECT_DOUBLE_EQ(symbol->magS(), 1.0);
     EXPECT_DOUBLE_EQ(symbol->symWidth(SymId::gClef), font->width(SymId::gClef, 1.0));
@@ -93,7 +95,7 @@ TEST_F(ItemSymbolTests, MeasuresAtTheItemsMagnification)
     EXPECT_TRUE(symbol->symIsValid(SymId::gClef));
 }
 
-TEST_F(ItemSymbolTests, DrawsThroughThePainter)
+TEST_F(ItemSymbolTests, draws_through_the_painter)
 {
     auto recorder = std::make_shared<GlyphRecorder>();
     Painter painter(recorder, "item");
@@ -109,4 +111,27 @@ TEST_F(ItemSymbolTests, DrawsThroughThePainter)
     const PointF second = recorder->drawn[1].transform.map(recorder->drawn[1].pos);
     EXPECT_NEAR(second.x(), 2 * font->advance(SymId::gClef, 1.0), 1e-6);
     EXPECT_NEAR(second.y(), 0.0, 1e-9);
+}
+
+TEST_F(ItemSymbolTests, non_finite_size_scale_draws_as_zero_scale)
+{
+    auto atZero = std::make_shared<GlyphRecorder>();
+    Painter zeroPainter(atZero, "zero");
+    symbol->drawSymbols({ SymId::gClef, SymId::gClef }, &zeroPainter, PointF(5.0, 6.0), orva::SizeF(0.0, 0.0));
+
+    auto nonFinite = std::make_shared<GlyphRecorder>();
+    Painter nonFinitePainter(nonFinite, "non-finite");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    symbol->drawSymbols({ SymId::gClef, SymId::gClef }, &nonFinitePainter, PointF(5.0, 6.0), orva::SizeF(nan, inf));
+
+    ASSERT_EQ(nonFinite->drawn.size(), atZero->drawn.size());
+    for (size_t i = 0; i < atZero->drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nonFinite->drawn[i].code, atZero->drawn[i].code);
+        const PointF expected = atZero->drawn[i].transform.map(atZero->drawn[i].pos);
+        const PointF got = nonFinite->drawn[i].transform.map(nonFinite->drawn[i].pos);
+        EXPECT_EQ(got.x(), expected.x());
+        EXPECT_EQ(got.y(), expected.y());
+    }
 }

@@ -19,7 +19,7 @@
 using namespace tes::engraving;
 using namespace tes::engraving::tests;
 
-TEST(ItemTreeTests, ScoreHasRootItemWithDummyChain)
+TEST(ItemTreeTests, score_has_root_item_with_dummy_chain)
 {
     auto score = makeTestScore();
     RootItem* root = score->rootItem();
@@ -45,7 +45,7 @@ TEST(ItemTreeTests, ScoreHasRootItemWithDummyChain)
     EXPECT_FALSE(dummy->setProperty(Pid::COLOR, PropertyValue(orva::Color::BLACK)));
 }
 
-TEST(ItemTreeTests, ExplicitAndDummyParents)
+TEST(ItemTreeTests, explicit_and_dummy_parents)
 {
     auto score = makeTestScore();
     compat::DummyElement* dummy = score->rootItem()->dummy();
@@ -73,7 +73,7 @@ TEST(ItemTreeTests, ExplicitAndDummyParents)
     delete text;
 }
 
-TEST(ItemTreeTests, ObjectIsNeverItsOwnParent)
+TEST(ItemTreeTests, object_is_never_its_own_parent)
 {
     auto score = makeTestScore();
     Text* text = Factory::createText(score->rootItem()->dummy()->segment());
@@ -83,7 +83,7 @@ TEST(ItemTreeTests, ObjectIsNeverItsOwnParent)
     delete text;
 }
 
-TEST(ItemTreeTests, DestroyedItemLeavesChildrenUnderDummy)
+TEST(ItemTreeTests, destroyed_item_leaves_children_under_dummy)
 {
     auto score = makeTestScore();
     compat::DummyElement* dummy = score->rootItem()->dummy();
@@ -98,7 +98,7 @@ TEST(ItemTreeTests, DestroyedItemLeavesChildrenUnderDummy)
     delete inner;
 }
 
-TEST(ItemTreeTests, CopyIsSiblingWithoutLinksOrChildren)
+TEST(ItemTreeTests, copy_is_sibling_without_links_or_children)
 {
     auto score = makeTestScore();
     Segment* seg = score->rootItem()->dummy()->segment();
@@ -122,20 +122,20 @@ TEST(ItemTreeTests, CopyIsSiblingWithoutLinksOrChildren)
     delete text;
 }
 
-TEST(ItemTreeTests, GetChildrenLeavesOutInvisibleUnlessAll)
+TEST(ItemTreeTests, get_children_leaves_out_invisible_unless_all)
 {
     auto score = makeTestScore();
     Text* text = Factory::createText(score->rootItem()->dummy()->segment());
     text->setHasLeftParenthesis(true);
     ASSERT_TRUE(text->leftParen());
     text->leftParen()->setVisible(false);
-    EXPECT_TRUE(text->getChildren(false).empty());
-    ASSERT_EQ(text->getChildren(true).size(), 1u);
-    EXPECT_EQ(text->getChildren(true).front(), text->leftParen());
+    EXPECT_TRUE(text->getChildren(ChildrenFilter::VISIBLE_ONLY).empty());
+    ASSERT_EQ(text->getChildren(ChildrenFilter::ALL).size(), 1u);
+    EXPECT_EQ(text->getChildren(ChildrenFilter::ALL).front(), text->leftParen());
     delete text;
 }
 
-TEST(ItemTrackTests, TracksStavesAndVoices)
+TEST(ItemTrackTests, tracks_staves_and_voices)
 {
     auto score = makeTestScore(3);
     Text* text = Factory::createText(score->rootItem()->dummy()->segment());
@@ -165,7 +165,7 @@ TEST(ItemTrackTests, TracksStavesAndVoices)
     delete text;
 }
 
-TEST(ItemTrackTests, ZDefaultsToTypeTimesHundred)
+TEST(ItemTrackTests, z_defaults_to_type_times_hundred)
 {
     auto score = makeTestScore();
     Note* note = Factory::createNote(score->rootItem()->dummy()->chord());
@@ -177,7 +177,7 @@ TEST(ItemTrackTests, ZDefaultsToTypeTimesHundred)
     delete note;
 }
 
-TEST(ItemTrackTests, DrawingOrderPutsSelectedLast)
+TEST(ItemTrackTests, drawing_order_puts_selected_last)
 {
     auto score = makeTestScore();
     Segment* seg = score->rootItem()->dummy()->segment();
@@ -193,7 +193,7 @@ TEST(ItemTrackTests, DrawingOrderPutsSelectedLast)
     delete b;
 }
 
-TEST(ItemTrackTests, TickFollowsExplicitSegmentAndMeasure)
+TEST(ItemTrackTests, tick_follows_explicit_segment_and_measure)
 {
     auto score = makeTestScore();
     compat::DummyElement* dummy = score->rootItem()->dummy();
@@ -210,7 +210,7 @@ TEST(ItemTrackTests, TickFollowsExplicitSegmentAndMeasure)
     delete text;
 }
 
-TEST(ItemTrackTests, SpatiumChangeScalesOffset)
+TEST(ItemTrackTests, spatium_change_scales_offset)
 {
     auto score = makeTestScore();
     Text* text = Factory::createText(score->rootItem()->dummy()->segment());
@@ -223,7 +223,7 @@ TEST(ItemTrackTests, SpatiumChangeScalesOffset)
     delete text;
 }
 
-TEST(ItemNavigationTests, SegmentElementWalksUpToTheNote)
+TEST(ItemNavigationTests, segment_element_walks_up_to_the_note)
 {
     auto score = makeTestScore();
     compat::DummyElement* dummy = score->rootItem()->dummy();

@@ -2,6 +2,7 @@
 
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/linkedobjects.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/rootitem.h"
@@ -58,7 +59,7 @@ protected:
     Score* part = nullptr;
 };
 
-TEST_F(LinkTests, LinkToSharesOneList)
+TEST_F(LinkTests, link_to_shares_one_list)
 {
     Text* a = textIn(master.get(), 0);
     Text* b = textIn(part, 0);
@@ -89,7 +90,7 @@ TEST_F(LinkTests, LinkToSharesOneList)
     delete a;
 }
 
-TEST_F(LinkTests, MainElementPrefersMasterThenLowerTrack)
+TEST_F(LinkTests, main_element_prefers_master_then_lower_track)
 {
     Text* partCopy = textIn(part, 0);
     Text* masterItem = textIn(master.get(), 4);
@@ -110,7 +111,7 @@ TEST_F(LinkTests, MainElementPrefersMasterThenLowerTrack)
     delete masterItem;
 }
 
-TEST_F(LinkTests, FindLinkedInScoreAndStaff)
+TEST_F(LinkTests, find_linked_in_score_and_staff)
 {
     Text* a = textIn(master.get(), 4);
     Text* b = textIn(part, 4);
@@ -133,7 +134,7 @@ TEST_F(LinkTests, FindLinkedInScoreAndStaff)
     delete b;
 }
 
-TEST_F(LinkTests, UnlinkWithOneOtherDissolvesTheList)
+TEST_F(LinkTests, unlink_with_one_other_dissolves_the_list)
 {
     Text* a = textIn(master.get(), 0);
     Text* b = textIn(part, 0);
@@ -145,7 +146,7 @@ TEST_F(LinkTests, UnlinkWithOneOtherDissolvesTheList)
     delete b;
 }
 
-TEST_F(LinkTests, PositionChangeFollowsTheLinkRules)
+TEST_F(LinkTests, position_change_follows_the_link_rules)
 {
     Text* m = textIn(master.get(), 0);
     Text* linkedPart = textIn(part, 0);
@@ -187,7 +188,7 @@ TEST_F(LinkTests, PositionChangeFollowsTheLinkRules)
     delete m;
 }
 
-TEST_F(LinkTests, PropagationTable)
+TEST_F(LinkTests, propagation_table)
 {
     Text* m = textIn(master.get(), 0);
     Text* sameStaff = textIn(master.get(), 1);
@@ -226,7 +227,7 @@ TEST_F(LinkTests, PropagationTable)
     delete inPart;
 }
 
-TEST_F(LinkTests, VoiceAssignmentFirstMovesToVoiceZero)
+TEST_F(LinkTests, voice_assignment_first_moves_to_voice_zero)
 {
     Text* m = textIn(master.get(), 2);
     master->startCmd();
@@ -238,7 +239,7 @@ TEST_F(LinkTests, VoiceAssignmentFirstMovesToVoiceZero)
     delete m;
 }
 
-TEST_F(LinkTests, DragEndPassesTheNewOffsetToLinkedCopies)
+TEST_F(LinkTests, drag_end_passes_the_new_offset_to_linked_copies)
 {
     Symbol* m = Factory::createSymbol(master->rootItem()->dummy()->segment());
     Symbol* p = Factory::createSymbol(part->rootItem()->dummy()->segment());

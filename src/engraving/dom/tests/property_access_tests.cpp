@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engraving/dom/factory.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
@@ -46,20 +48,11 @@ double spatiumOf(const Score* s)
 }
 }
 
-class PropertyAccessTests : public ::testing::Test
+class PropertyAccessTests : public ItemTestScoreFixture
 {
-protected:
-    void SetUp() override
-    {
-        score = makeTestScore();
-        segment = score->rootItem()->dummy()->segment();
-    }
-
-    std::unique_ptr<MasterScore> score;
-    Segment* segment = nullptr;
 };
 
-TEST_F(PropertyAccessTests, EmptyStyleHasNoStyledProperties)
+TEST_F(PropertyAccessTests, empty_style_has_no_styled_properties)
 {
     Text* text = Factory::createText(segment);
     EXPECT_EQ(text->propertyFlags(Pid::OFFSET), PropertyFlags::NOSTYLE);
@@ -70,7 +63,7 @@ TEST_F(PropertyAccessTests, EmptyStyleHasNoStyledProperties)
     delete text;
 }
 
-TEST_F(PropertyAccessTests, StyledPropertiesFollowTheStyleUntilSet)
+TEST_F(PropertyAccessTests, styled_properties_follow_the_style_until_set)
 {
     StyledItem item(segment);
     const double sp = spatiumOf(score.get());
@@ -94,7 +87,7 @@ TEST_F(PropertyAccessTests, StyledPropertiesFollowTheStyleUntilSet)
     EXPECT_EQ(item.getProperty(Pid::MIN_DISTANCE).value<Spatium>().val(), 1.0);
 }
 
-TEST_F(PropertyAccessTests, PointStyleInMillimetresWhenOffsetIgnoresSpatium)
+TEST_F(PropertyAccessTests, point_style_in_millimetres_when_offset_ignores_spatium)
 {
     score->style().set(Sid::hairpinPosBelow, PropertyValue(PointF(1.0, 2.0)));
     StyledItem item(segment, false);
@@ -103,7 +96,7 @@ TEST_F(PropertyAccessTests, PointStyleInMillimetresWhenOffsetIgnoresSpatium)
     EXPECT_DOUBLE_EQ(p.y(), 2 * 47.24409448818898);
 }
 
-TEST_F(PropertyAccessTests, ResetPropertyKeepsNoStyleAndUndefined)
+TEST_F(PropertyAccessTests, reset_property_keeps_no_style_and_undefined)
 {
     Text* text = Factory::createText(segment);
     text->setOffset(PointF(1.0, 1.0));
@@ -115,7 +108,7 @@ TEST_F(PropertyAccessTests, ResetPropertyKeepsNoStyleAndUndefined)
     delete text;
 }
 
-TEST_F(PropertyAccessTests, ItemProperties)
+TEST_F(PropertyAccessTests, item_properties)
 {
     Text* text = Factory::createText(segment);
     text->setProperty(Pid::PLACEMENT, PropertyValue());
@@ -142,7 +135,7 @@ TEST_F(PropertyAccessTests, ItemProperties)
     delete text;
 }
 
-TEST_F(PropertyAccessTests, UserModified)
+TEST_F(PropertyAccessTests, user_modified)
 {
     StyledItem item(segment);
     EXPECT_FALSE(item.isUserModified());
@@ -153,7 +146,7 @@ TEST_F(PropertyAccessTests, UserModified)
     EXPECT_TRUE(item.isUserModified());
 }
 
-TEST_F(PropertyAccessTests, PlacementChangeRecordsTheReplacedStyledOffset)
+TEST_F(PropertyAccessTests, placement_change_records_the_replaced_styled_offset)
 {
     StyledItem item(segment);
     const double sp = spatiumOf(score.get());
@@ -173,7 +166,7 @@ TEST_F(PropertyAccessTests, PlacementChangeRecordsTheReplacedStyledOffset)
     EXPECT_EQ(item.propertyFlags(Pid::PLACEMENT), PropertyFlags::STYLED);
 }
 
-TEST_F(PropertyAccessTests, AutoplaceOnFirstRecordsPlacementAndOffset)
+TEST_F(PropertyAccessTests, autoplace_on_first_records_placement_and_offset)
 {
     Text* text = Factory::createText(segment);
     text->setAutoplace(false);
@@ -189,7 +182,24 @@ TEST_F(PropertyAccessTests, AutoplaceOnFirstRecordsPlacementAndOffset)
     delete text;
 }
 
-TEST_F(PropertyAccessTests, UserChangeClearsGenerated)
+TEST_F(PropertyAccessTests, non_finite_offset_difference_counts_as_zero)
+{
+    Text* text = Factory::createText(segment);
+    const double huge = std::numeric_limits<double>::max();
+    text->setOffset(PointF(-huge, 1.0));
+    const PointF before = text->pos();
+    score->startCmd();
+    // x: max - (-max) overflows to infinity; y moves by 3.
+    text->undoChangeProperty(Pid::OFFSET, PropertyValue(PointF(huge, 4.0)));
+    score->endCmd();
+    const PointF moved = text->ldata()->changePositionOfDragElement();
+    EXPECT_EQ(text->ldata()->offsetChanged(), -1);
+    EXPECT_EQ(moved.x(), before.x());
+    EXPECT_DOUBLE_EQ(moved.y(), before.y() + 3.0);
+    delete text;
+}
+
+TEST_F(PropertyAccessTests, user_change_clears_generated)
 {
     Text* text = Factory::createText(segment);
     text->setGenerated(true);

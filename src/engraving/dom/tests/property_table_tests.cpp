@@ -8,7 +8,7 @@
 
 using namespace tes::engraving;
 
-TEST(PropertyTableTests, EveryFileNameFindsTheFirstRowWithIt)
+TEST(PropertyTableTests, every_file_name_finds_the_first_row_with_it)
 {
     std::set<std::string> seen;
     for (int i = 0; i <= int(Pid::END); ++i) {
@@ -25,7 +25,7 @@ TEST(PropertyTableTests, EveryFileNameFindsTheFirstRowWithIt)
     }
 }
 
-TEST(PropertyTableTests, NameLookups)
+TEST(PropertyTableTests, name_lookups)
 {
     struct Case {
         const char* name;
@@ -55,7 +55,7 @@ TEST(PropertyTableTests, NameLookups)
     EXPECT_EQ(int(Pid::ALIGN), 256);
 }
 
-TEST(PropertyTableTests, RowsHaveTheirTypeGroupAndLink)
+TEST(PropertyTableTests, rows_have_their_type_group_and_link)
 {
     struct Case {
         Pid pid;
@@ -103,7 +103,7 @@ TEST(PropertyTableTests, RowsHaveTheirTypeGroupAndLink)
     EXPECT_EQ(links, 137);
 }
 
-TEST(PropertyTableTests, UserNames)
+TEST(PropertyTableTests, user_names)
 {
     EXPECT_EQ(propertyUserName(Pid::HIDE_WHEN_EMPTY), orva::String(u"hide when empty"));
     EXPECT_EQ(propertyUserName(Pid::Z), orva::String(u"stacking order"));
@@ -114,7 +114,7 @@ TEST(PropertyTableTests, UserNames)
     EXPECT_TRUE(propertyUserName(Pid::END).empty());
 }
 
-TEST(PropertyTableTests, LinkInsideOneScore)
+TEST(PropertyTableTests, link_inside_one_score)
 {
     EXPECT_TRUE(propertyLinkSameScore(Pid::DIST_OFFSET));
     EXPECT_FALSE(propertyLinkSameScore(Pid::BAR_LINE_SPAN));
@@ -123,7 +123,7 @@ TEST(PropertyTableTests, LinkInsideOneScore)
     EXPECT_TRUE(propertyLinkSameScore(Pid::BRACKET_SPAN));
 }
 
-TEST(PropertyTableTests, IdOutsideTheTableGetsANeutralAnswer)
+TEST(PropertyTableTests, id_outside_the_table_gets_a_neutral_answer)
 {
     const Pid bad = static_cast<Pid>(500);
     EXPECT_EQ(std::string(propertyName(bad)), "++end++");
@@ -132,7 +132,7 @@ TEST(PropertyTableTests, IdOutsideTheTableGetsANeutralAnswer)
     EXPECT_EQ(std::string(propertyName(static_cast<Pid>(-3))), "++end++");
 }
 
-TEST(PropertyTableTests, ValuesAsText)
+TEST(PropertyTableTests, values_as_text)
 {
     struct Case {
         Pid pid;
@@ -162,7 +162,7 @@ TEST(PropertyTableTests, ValuesAsText)
     }
 }
 
-TEST(PropertyTableTests, FromStringOnlyKnowsBeamMode)
+TEST(PropertyTableTests, from_string_only_knows_beam_mode)
 {
     const PropertyValue v = propertyFromString(P_TYPE::BEAM_MODE, orva::String(u"anything"));
     EXPECT_EQ(v.type(), P_TYPE::INT);

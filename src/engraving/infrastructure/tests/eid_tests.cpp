@@ -18,7 +18,7 @@ namespace {
 constexpr uint64_t ALL = ~uint64_t(0);
 }
 
-TEST(EidTests, TextForm)
+TEST(EidTests, text_form)
 {
     struct Case {
         EID id;
@@ -39,7 +39,7 @@ TEST(EidTests, TextForm)
     }
 }
 
-TEST(EidTests, Parsing)
+TEST(EidTests, parsing)
 {
     struct Case {
         const char* text;
@@ -68,14 +68,14 @@ TEST(EidTests, Parsing)
     EXPECT_FALSE(EID(ALL, ALL).isValid());
 }
 
-TEST(EidTests, ShortRangeWritesNothing)
+TEST(EidTests, short_range_writes_nothing)
 {
     std::array<char, 22> buf {};
     char* end = EID(1, 2).toChars(buf.data(), buf.data() + buf.size());
     EXPECT_EQ(end, buf.data());
 }
 
-TEST(EidTests, RegisterBothWays)
+TEST(EidTests, register_both_ways)
 {
     MasterScore score;
     Text* a = Factory::createText(score.rootItem()->dummy()->segment());
@@ -104,7 +104,7 @@ TEST(EidTests, RegisterBothWays)
     delete c;
 }
 
-TEST(EidTests, TestModeCounterSkipsReadIds)
+TEST(EidTests, test_mode_counter_skips_read_ids)
 {
     Quenor::testMode = true;
     {

@@ -18,7 +18,7 @@ namespace {
 constexpr double LARGEST = std::numeric_limits<double>::max();
 }
 
-TEST(ShapeTests, BuildingAndTypes)
+TEST(ShapeTests, building_and_types)
 {
     Shape s;
     EXPECT_EQ(s.type(), Shape::Type::Fixed);
@@ -42,7 +42,7 @@ TEST(ShapeTests, BuildingAndTypes)
     EXPECT_EQ(Shape().translated(PointF(1, 1)).type(), Shape::Type::Fixed);
 }
 
-TEST(ShapeTests, RemoveFirstMatchOnly)
+TEST(ShapeTests, remove_first_match_only)
 {
     Shape s;
     s.add(RectF(0, 0, 1, 1));
@@ -57,7 +57,7 @@ TEST(ShapeTests, RemoveFirstMatchOnly)
     EXPECT_EQ(s.bbox(), RectF(-1, -1, 6, 6));
 }
 
-TEST(ShapeTests, EdgesAndDistances)
+TEST(ShapeTests, edges_and_distances)
 {
     Shape upper;
     upper.add(RectF(0, 0, 10, 10));
@@ -92,7 +92,7 @@ TEST(ShapeTests, EdgesAndDistances)
     EXPECT_EQ(one.left(), 3.0);
 }
 
-TEST(ShapeTests, ContainsEdgesButNotZeroWidth)
+TEST(ShapeTests, contains_edges_but_not_zero_width)
 {
     Shape s;
     s.add(RectF(0, 0, 2, 2));
@@ -103,7 +103,7 @@ TEST(ShapeTests, ContainsEdgesButNotZeroWidth)
     EXPECT_FALSE(s.contains(PointF(3, 1)));
 }
 
-TEST(ShapeTests, Dump)
+TEST(ShapeTests, dump)
 {
     MasterScore score;
     Note* note = Factory::createNote(score.rootItem()->dummy()->chord());

@@ -125,7 +125,7 @@ TEST_F(MusicFontsProviderTests, external_fonts_hide_internal_ones_of_their_name)
     addInternal("Petaluma");
     addExternal("bravura");
     addExternal("BRAVURA"); // the same key: dropped
-    addExternal("Leland");
+    addExternal("Invented Font");
 
     const std::shared_ptr<EngravingFont> found = provider().doFontByName("Bravura");
     ASSERT_TRUE(found);
@@ -135,12 +135,12 @@ TEST_F(MusicFontsProviderTests, external_fonts_hide_internal_ones_of_their_name)
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[0], "Petaluma"); // internal fonts first, in the order of addition
     std::sort(names.begin() + 1, names.end());
-    EXPECT_EQ(names[1], "Leland");
+    EXPECT_EQ(names[1], "Invented Font");
     EXPECT_EQ(names[2], "bravura");
 
     provider().clearExternalFonts();
     EXPECT_EQ(fontNames(), (std::vector<std::string> { "Bravura", "Petaluma" }));
-    EXPECT_EQ(provider().doFontByName("Leland"), nullptr);
+    EXPECT_EQ(provider().doFontByName("Invented Font"), nullptr);
 }
 
 TEST_F(MusicFontsProviderTests, of_two_internal_fonts_with_one_name_the_first_answers)
@@ -208,7 +208,7 @@ TEST_F(MusicFontsProviderTests, the_fallback_font_is_resolved_by_name_and_kept)
     EXPECT_EQ(provider().fallbackFont(), fallback);
     EXPECT_NE(provider().fontByName("Bravura"), fallback);
     // ...until the internal fonts change, which resolves it again.
-    addInternal("Leland");
+    addInternal("Invented Font");
     EXPECT_EQ(provider().fallbackFont(), provider().fontByName("Bravura"));
     EXPECT_NE(provider().fallbackFont(), fallback);
 

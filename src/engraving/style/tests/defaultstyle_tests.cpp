@@ -46,7 +46,7 @@ const SizeF A4(210.0 / 25.4, 297.0 / 25.4);
 const SizeF LETTER(8.5, 11.0);
 }
 
-TEST_F(DefaultStyleTests, withoutFilesTheDefaultStyleIsTheBuiltInOneWithThePageSize)
+TEST_F(DefaultStyleTests, without_files_the_default_style_is_the_built_in_one_with_the_page_size)
 {
     DefaultStyle::instance()->init(io::path_t(), io::path_t(), LETTER);
     const MStyle& def = DefaultStyle::defaultStyle();
@@ -72,7 +72,7 @@ TEST_F(DefaultStyleTests, withoutFilesTheDefaultStyleIsTheBuiltInOneWithThePageS
     DefaultStyle::instance()->init(io::path_t(), io::path_t(), A4);
 }
 
-TEST_F(DefaultStyleTests, styleFileIsReadAfterThePageSize)
+TEST_F(DefaultStyleTests, style_file_is_read_after_the_page_size)
 {
     const io::path_t file = writeFile("default.ksy", styleDocument("    <pageWidth>9</pageWidth>\n"
                                                                    "    <staffDistance>7.5</staffDistance>\n"));
@@ -85,7 +85,7 @@ TEST_F(DefaultStyleTests, styleFileIsReadAfterThePageSize)
     DefaultStyle::instance()->init(io::path_t(), io::path_t(), A4);
 }
 
-TEST_F(DefaultStyleTests, partStyle)
+TEST_F(DefaultStyleTests, part_style)
 {
     const io::path_t file = writeFile("part.ksy", styleDocument("    <staffDistance>8</staffDistance>\n"));
     DefaultStyle::instance()->init(io::path_t(), file, LETTER);
@@ -99,7 +99,7 @@ TEST_F(DefaultStyleTests, partStyle)
     EXPECT_EQ(DefaultStyle::defaultStyleForParts(), nullptr);
 }
 
-TEST_F(DefaultStyleTests, unreadableFilesAreReportedAndLeaveTheBuiltInValues)
+TEST_F(DefaultStyleTests, unreadable_files_are_reported_and_leave_the_built_in_values)
 {
     const io::path_t missing(m_dir.filePath("missing.ksy"));
     const io::path_t broken = writeFile("broken.ksy", "<tessiva version=\"4.70\"><Style><staffDistance>9</staff");
@@ -132,14 +132,14 @@ TEST_F(DefaultStyleTests, unreadableFilesAreReportedAndLeaveTheBuiltInValues)
     DefaultStyle::instance()->init(io::path_t(), io::path_t(), A4);
 }
 
-TEST_F(DefaultStyleTests, versionsWithoutLegacyDefaultsResolveToTheBaseStyle)
+TEST_F(DefaultStyleTests, versions_without_legacy_defaults_resolve_to_the_base_style)
 {
     for (int version : { 0, 113, 300, 303, 460, 470, 471 }) {
         EXPECT_EQ(&DefaultStyle::resolveStyleDefaults(version), &DefaultStyle::baseStyle()) << version;
     }
 }
 
-TEST_F(DefaultStyleTests, legacyDefaults)
+TEST_F(DefaultStyleTests, legacy_defaults)
 {
     struct Case {
         int version;
@@ -178,7 +178,7 @@ TEST_F(DefaultStyleTests, legacyDefaults)
 
 // The 4.50 defaults have no resource. Every request used to try the load again and
 // log the failure again; now it is tried and reported once.
-TEST_F(DefaultStyleTests, legacyStyleWithoutResourceIsTriedAndReportedOnce)
+TEST_F(DefaultStyleTests, legacy_style_without_resource_is_tried_and_reported_once)
 {
     const MStyle* first = nullptr;
     {
@@ -198,7 +198,7 @@ TEST_F(DefaultStyleTests, legacyStyleWithoutResourceIsTriedAndReportedOnce)
 
 // The legacy resources hold the settings of their time: so many elements, so many
 // of them current keys, the rest older names that the reader knows.
-TEST_F(DefaultStyleTests, legacyResourcesMatchTheirOutline)
+TEST_F(DefaultStyleTests, legacy_resources_match_their_outline)
 {
     struct Case {
         const char* resource;

@@ -25,7 +25,7 @@ std::unique_ptr<MStyle> newStyle()
 }
 }
 
-TEST(MStyleTests, freshStyleAnswersTableDefaultsAndNoLengths)
+TEST(MStyleTests, fresh_style_answers_table_defaults_and_no_lengths)
 {
     const auto style = newStyle();
     for (const StyleDef::StyleValue& r : StyleDef::styleValues) {
@@ -35,7 +35,7 @@ TEST(MStyleTests, freshStyleAnswersTableDefaultsAndNoLengths)
     }
 }
 
-TEST(MStyleTests, noStyleIdIsInert)
+TEST(MStyleTests, no_style_id_is_inert)
 {
     const auto style = newStyle();
     EXPECT_FALSE(style->value(Sid::NOSTYLE).isValid());
@@ -50,7 +50,7 @@ TEST(MStyleTests, noStyleIdIsInert)
     }
 }
 
-TEST(MStyleTests, precomputeScalesEverySpatiumSettingAndNothingElse)
+TEST(MStyleTests, precompute_scales_every_spatium_setting_and_nothing_else)
 {
     const auto style = newStyle();
     style->precomputeValues();
@@ -67,7 +67,7 @@ TEST(MStyleTests, precomputeScalesEverySpatiumSettingAndNothingElse)
     EXPECT_EQ(spatiumRows, 499u);
 }
 
-TEST(MStyleTests, spatiumChangeRescalesAllCachedLengthsOtherSetsOnlyTheirOwn)
+TEST(MStyleTests, spatium_change_rescales_all_cached_lengths_other_sets_only_their_own)
 {
     const auto style = newStyle();
     style->precomputeValues();
@@ -92,7 +92,7 @@ TEST(MStyleTests, spatiumChangeRescalesAllCachedLengthsOtherSetsOnlyTheirOwn)
     }
 }
 
-TEST(MStyleTests, unsettingASpatiumSettingKeepsItsCachedLengthAtTheDefault)
+TEST(MStyleTests, unsetting_a_spatium_setting_keeps_its_cached_length_at_the_default)
 {
     const auto style = newStyle();
     style->precomputeValues();
@@ -104,7 +104,7 @@ TEST(MStyleTests, unsettingASpatiumSettingKeepsItsCachedLengthAtTheDefault)
     EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * DEFAULT_SPATIUM);
 }
 
-TEST(MStyleTests, unsettingTheSpatiumFallsBackToTheDefaultSpatium)
+TEST(MStyleTests, unsetting_the_spatium_falls_back_to_the_default_spatium)
 {
     const auto style = newStyle();
     style->set(Sid::spatium, PropertyValue(100.0));
@@ -113,7 +113,7 @@ TEST(MStyleTests, unsettingTheSpatiumFallsBackToTheDefaultSpatium)
     EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * DEFAULT_SPATIUM);
 }
 
-TEST(MStyleTests, spatiumIsAlwaysAPositiveLength)
+TEST(MStyleTests, spatium_is_always_a_positive_length)
 {
     struct Case {
         PropertyValue value;
@@ -142,7 +142,7 @@ TEST(MStyleTests, spatiumIsAlwaysAPositiveLength)
     EXPECT_DOUBLE_EQ(MStyle::defaultSpatium(), DEFAULT_SPATIUM);
 }
 
-TEST(MStyleTests, styleIdxFindsExactNamesOnly)
+TEST(MStyleTests, style_idx_finds_exact_names_only)
 {
     struct Case {
         const char16_t* name;
@@ -168,7 +168,7 @@ TEST(MStyleTests, styleIdxFindsExactNamesOnly)
     }
 }
 
-TEST(MStyleTests, valuesAreReturnedAsSetWithoutTypeChecks)
+TEST(MStyleTests, values_are_returned_as_set_without_type_checks)
 {
     const auto style = newStyle();
     style->set(Sid::pageWidth, PropertyValue(String(u"not a length")));
@@ -176,7 +176,7 @@ TEST(MStyleTests, valuesAreReturnedAsSetWithoutTypeChecks)
     EXPECT_EQ(style->value(Sid::pageWidth).type(), P_TYPE::STRING);
 }
 
-TEST(MStyleTests, copiesCarryValuesAndCachedLengths)
+TEST(MStyleTests, copies_carry_values_and_cached_lengths)
 {
     const auto style = newStyle();
     style->set(Sid::spatium, PropertyValue(100.0));
@@ -191,7 +191,7 @@ TEST(MStyleTests, copiesCarryValuesAndCachedLengths)
     EXPECT_EQ(copy.value(Sid::staffUpperBorder), PropertyValue(Spatium(2.0)));
 }
 
-TEST(MStyleTests, defaultStyleVersionIsTheDefaultsVersionSetting)
+TEST(MStyleTests, default_style_version_is_the_defaults_version_setting)
 {
     const auto style = newStyle();
     EXPECT_EQ(style->defaultStyleVersion(), 470);
@@ -200,7 +200,7 @@ TEST(MStyleTests, defaultStyleVersionIsTheDefaultsVersionSetting)
     EXPECT_EQ(style->value(Sid::defaultsVersion).type(), P_TYPE::INT);
 }
 
-TEST(MStyleTests, isDefaultComparesWithTheDefaultsOfTheStylesVersion)
+TEST(MStyleTests, is_default_compares_with_the_defaults_of_the_styles_version)
 {
     const MStyle& legacy = DefaultStyle::resolveStyleDefaults(302);
     ASSERT_NE(legacy.value(Sid::minNoteDistance), row(Sid::minNoteDistance).defaultValue());

@@ -40,7 +40,7 @@ protected:
 };
 }
 
-TEST_F(PaddingTableTests, cellsOfTheRules)
+TEST_F(PaddingTableTests, cells_of_the_rules)
 {
     const double L = mm(Sid::ledgerLineLength);
     const double D = std::max(mm(Sid::dotNoteDistance), mm(Sid::dotDotDistance));
@@ -116,7 +116,7 @@ TEST_F(PaddingTableTests, cellsOfTheRules)
     EXPECT_DOUBLE_EQ(m_table->minPadding(), 0.1 * sp);
 }
 
-TEST_F(PaddingTableTests, longLedgerLinesHitTheFloor)
+TEST_F(PaddingTableTests, long_ledger_lines_hit_the_floor)
 {
     m_style.set(Sid::ledgerLineLength, Spatium(1.1));
     m_table->createTable(m_style);
@@ -125,7 +125,7 @@ TEST_F(PaddingTableTests, longLedgerLinesHitTheFloor)
 }
 
 // Every rule reads lengths that follow the spatium, so a new spatium scales every cell.
-TEST_F(PaddingTableTests, spatiumScalesEveryCell)
+TEST_F(PaddingTableTests, spatium_scales_every_cell)
 {
     auto doubled = std::make_unique<PaddingTable>();
     MStyle style;
@@ -138,7 +138,7 @@ TEST_F(PaddingTableTests, spatiumScalesEveryCell)
     }
 }
 
-TEST_F(PaddingTableTests, rebuildKeepsNothingOfTheEarlierStyle)
+TEST_F(PaddingTableTests, rebuild_keeps_nothing_of_the_earlier_style)
 {
     MStyle wide;
     wide.set(Sid::noteBarDistance, Spatium(5.0));
@@ -156,7 +156,7 @@ TEST_F(PaddingTableTests, rebuildKeepsNothingOfTheEarlierStyle)
 
 // An index past the table used to throw out of layout; now it is reported and the
 // minimum padding keeps spacing going.
-TEST_F(PaddingTableTests, lookupOutsideTheTableGivesTheMinimumPadding)
+TEST_F(PaddingTableTests, lookup_outside_the_table_gives_the_minimum_padding)
 {
     StyleLogRecorder log;
     EXPECT_DOUBLE_EQ(m_table->padding(T::MAXTYPE, T::NOTE), 0.1 * sp);
@@ -188,7 +188,7 @@ protected:
 };
 }
 
-TEST_F(ParenPaddingTests, noteAndChordShareTheNoteTable)
+TEST_F(ParenPaddingTests, note_and_chord_share_the_note_table)
 {
     const ParenPaddingTablePtr note = table(T::NOTE);
     const ParenPaddingTablePtr chord = table(T::CHORD);
@@ -202,7 +202,7 @@ TEST_F(ParenPaddingTests, noteAndChordShareTheNoteTable)
 }
 
 // An item asks with its own type and its score's style.
-TEST_F(ParenPaddingTests, itemsAskWithTheirScoresStyle)
+TEST_F(ParenPaddingTests, items_ask_with_their_scores_style)
 {
     const std::unique_ptr<MasterScore> score = tests::makeTestScore(1);
     const compat::DummyElement* dummy = score->rootItem()->dummy();
@@ -265,7 +265,7 @@ TEST_F(ParenPaddingTests, entries)
     }
 }
 
-TEST_F(ParenPaddingTests, typesWithoutParenthesesAndBadIndexes)
+TEST_F(ParenPaddingTests, types_without_parentheses_and_bad_indexes)
 {
     StyleLogRecorder log;
     EXPECT_FALSE(ParenPaddingTable::getPaddingTable(T::REST, m_style));

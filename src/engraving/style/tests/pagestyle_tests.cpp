@@ -5,7 +5,7 @@
 
 using namespace tes::engraving;
 
-TEST(PageStyleTests, builtInPageOfAnEmptyStyle)
+TEST(PageStyleTests, built_in_page_of_an_empty_style)
 {
     MStyle style;
     const PageSizeGetAccessor page(style);
@@ -21,7 +21,7 @@ TEST(PageStyleTests, builtInPageOfAnEmptyStyle)
 }
 
 // Each write lands as a real under its own key only, and both accessors read it back.
-TEST(PageStyleTests, eachWriteReachesItsOwnKey)
+TEST(PageStyleTests, each_write_reaches_its_own_key)
 {
     using Setter = void (PageSizeSetAccessor::*)(double);
     using Getter = double (PageSizeGetAccessor::*)() const;
@@ -63,7 +63,7 @@ TEST(PageStyleTests, eachWriteReachesItsOwnKey)
     }
 }
 
-TEST(PageStyleTests, widthLeavesThePrintableWidthAlone)
+TEST(PageStyleTests, width_leaves_the_printable_width_alone)
 {
     MStyle style;
     PageSizeSetAccessor page(style);
@@ -74,7 +74,7 @@ TEST(PageStyleTests, widthLeavesThePrintableWidthAlone)
 
 // The two-sided setting is a bool: reading it as a real used to give 0 for a
 // two-sided page, and writing a real into it broke its type in style files.
-TEST(PageStyleTests, twosidedReadsAndWritesTheBoolSetting)
+TEST(PageStyleTests, twosided_reads_and_writes_the_bool_setting)
 {
     MStyle style;
     PageSizeSetAccessor page(style);
@@ -90,7 +90,7 @@ TEST(PageStyleTests, twosidedReadsAndWritesTheBoolSetting)
     EXPECT_EQ(style.value(Sid::pageTwosided), PropertyValue(true));
 }
 
-TEST(PageStyleTests, newSpatiumRescalesAbsoluteLengths)
+TEST(PageStyleTests, new_spatium_rescales_absolute_lengths)
 {
     MStyle style;
     style.precomputeValues();

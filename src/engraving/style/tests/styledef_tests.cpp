@@ -25,7 +25,7 @@ std::string key(const StyleDef::StyleValue& r)
 }
 }
 
-TEST(StyleDefTests, rowNIsTheRowOfIdN)
+TEST(StyleDefTests, row_n_is_the_row_of_id_n)
 {
     ASSERT_EQ(StyleDef::styleValues.size(), 1972u);
     EXPECT_EQ(static_cast<int>(Sid::NOSTYLE), -1);
@@ -37,7 +37,7 @@ TEST(StyleDefTests, rowNIsTheRowOfIdN)
 
 // Every key resolves to its id through the meta-object and back, both ways, so
 // the plugin interface and the files agree with the table.
-TEST(StyleDefTests, keyAndEnumeratorNameAgreeForEveryId)
+TEST(StyleDefTests, key_and_enumerator_name_agree_for_every_id)
 {
     const QMetaEnum me = QMetaEnum::fromType<Sid>();
     ASSERT_TRUE(me.isValid());
@@ -62,7 +62,7 @@ TEST(StyleDefTests, keyAndEnumeratorNameAgreeForEveryId)
     EXPECT_FALSE(ok);
 }
 
-TEST(StyleDefTests, keysAreUniqueAsciiIdentifiers)
+TEST(StyleDefTests, keys_are_unique_ascii_identifiers)
 {
     std::set<std::string> seen;
     size_t longest = 0;
@@ -87,7 +87,7 @@ TEST(StyleDefTests, keysAreUniqueAsciiIdentifiers)
 
 // The value type of a setting is the type of its default; the counts per type
 // catch a row transcribed with the wrong type.
-TEST(StyleDefTests, rowsPerValueType)
+TEST(StyleDefTests, rows_per_value_type)
 {
     const std::map<P_TYPE, int> expected = {
         { P_TYPE::BOOL, 255 }, { P_TYPE::INT, 210 }, { P_TYPE::REAL, 299 }, { P_TYPE::STRING, 146 },
@@ -109,7 +109,7 @@ TEST(StyleDefTests, rowsPerValueType)
     EXPECT_EQ(counted, expected);
 }
 
-TEST(StyleDefTests, defaultValues)
+TEST(StyleDefTests, default_values)
 {
     struct Case {
         Sid sid;
@@ -206,7 +206,7 @@ TEST(StyleDefTests, defaultValues)
 
 // The page defaults must be the exact results of the divisions, bit for bit,
 // since a style file that holds the listed digits must compare equal.
-TEST(StyleDefTests, pageDefaultsAreBitExact)
+TEST(StyleDefTests, page_defaults_are_bit_exact)
 {
     EXPECT_EQ(row(Sid::pageWidth).defaultValue().toReal(), 8.267716535433072);
     EXPECT_EQ(row(Sid::pageWidth).defaultValue().toReal(), 210.0 / 25.4);
@@ -219,7 +219,7 @@ TEST(StyleDefTests, pageDefaultsAreBitExact)
     EXPECT_EQ(row(Sid::spatium).defaultValue().toReal(), 82.67716535433071);
 }
 
-TEST(StyleDefTests, lineStyleRunsDifferOnlyInText)
+TEST(StyleDefTests, line_style_runs_differ_only_in_text)
 {
     const size_t letRing = static_cast<size_t>(Sid::letRingFontFace);
     const size_t whammy = static_cast<size_t>(Sid::whammyBarFontFace);
@@ -244,7 +244,7 @@ TEST(StyleDefTests, lineStyleRunsDifferOnlyInText)
     }
 }
 
-TEST(StyleDefTests, idsOfRunsTheTextNames)
+TEST(StyleDefTests, ids_of_runs_the_text_names)
 {
     struct Case {
         Sid sid;

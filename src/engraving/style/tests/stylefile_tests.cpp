@@ -114,7 +114,7 @@ bool nearlyEqual(const PropertyValue& a, const PropertyValue& b)
 
 // --- writing
 
-TEST(StyleFileTests, freshStyleWritesEverySettingInTableOrderAndTheSpatiumLast)
+TEST(StyleFileTests, fresh_style_writes_every_setting_in_table_order_and_the_spatium_last)
 {
     const std::string text = writeText(*newStyle());
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"4.70\">\n  <Style>\n", 0), 0u);
@@ -133,7 +133,7 @@ TEST(StyleFileTests, freshStyleWritesEverySettingInTableOrderAndTheSpatiumLast)
     EXPECT_EQ(names.back(), "spatium");
 }
 
-TEST(StyleFileTests, settingsAreWrittenByTheirTypeAndReadBackEqual)
+TEST(StyleFileTests, settings_are_written_by_their_type_and_read_back_equal)
 {
     struct Case {
         Sid sid;
@@ -177,7 +177,7 @@ TEST(StyleFileTests, settingsAreWrittenByTheirTypeAndReadBackEqual)
     }
 }
 
-TEST(StyleFileTests, enumerationHeldAsIntIsWrittenAsTheEnumeration)
+TEST(StyleFileTests, enumeration_held_as_int_is_written_as_the_enumeration)
 {
     const auto style = newStyle();
     style->set(Sid::pedalLineStyle, PropertyValue(1));
@@ -188,7 +188,7 @@ TEST(StyleFileTests, enumerationHeldAsIntIsWrittenAsTheEnumeration)
     EXPECT_NE(text.find("<tiePlacementChord>outside</tiePlacementChord>"), std::string::npos);
 }
 
-TEST(StyleFileTests, documentsRoundTripToEqualValuesAndIdenticalBytes)
+TEST(StyleFileTests, documents_round_trip_to_equal_values_and_identical_bytes)
 {
     const auto style = newStyle();
     style->set(Sid::spatium, PropertyValue(2.0 * DPMM));
@@ -211,7 +211,7 @@ TEST(StyleFileTests, documentsRoundTripToEqualValuesAndIdenticalBytes)
     EXPECT_EQ(writeText(*back), first);
 }
 
-TEST(StyleFileTests, savingOnlyChangedValuesOfADefaultStyleWritesOnlyTheSpatium)
+TEST(StyleFileTests, saving_only_changed_values_of_a_default_style_writes_only_the_spatium)
 {
     EXPECT_EQ(elementNames(saveText(*newStyle(), true)), std::vector<std::string> { "spatium" });
 
@@ -225,7 +225,7 @@ TEST(StyleFileTests, savingOnlyChangedValuesOfADefaultStyleWritesOnlyTheSpatium)
     EXPECT_EQ(elementNames(saveText(*changed, true)), (std::vector<std::string> { "tremoloStyle", "spatium" }));
 }
 
-TEST(StyleFileTests, savingOnlyChangedKeepsAnAlignmentThatDiffersFromTheLegacyDefault)
+TEST(StyleFileTests, saving_only_changed_keeps_an_alignment_that_differs_from_the_legacy_default)
 {
     // The 4.50 defaults hold no values of their own; give them an alignment that
     // differs from the table for the length of this test.
@@ -251,7 +251,7 @@ TEST(StyleFileTests, savingOnlyChangedKeepsAnAlignmentThatDiffersFromTheLegacyDe
     EXPECT_EQ(back->value(sid), tableDefault(sid));
 }
 
-TEST(StyleFileTests, writeReportsADeviceThatDoesNotTakeTheDocument)
+TEST(StyleFileTests, write_reports_a_device_that_does_not_take_the_document)
 {
     StyleLogRecorder log;
     const auto style = newStyle();
@@ -267,7 +267,7 @@ TEST(StyleFileTests, writeReportsADeviceThatDoesNotTakeTheDocument)
 
 // --- reading
 
-TEST(StyleFileTests, readReportsWhatIsNotAStyleDocument)
+TEST(StyleFileTests, read_reports_what_is_not_a_style_document)
 {
     struct Case {
         std::string text;
@@ -294,7 +294,7 @@ TEST(StyleFileTests, readReportsWhatIsNotAStyleDocument)
     EXPECT_FALSE(style->read(&closed));
 }
 
-TEST(StyleFileTests, isValidFindsAStyleInsideTheRootWithoutMovingTheDevice)
+TEST(StyleFileTests, is_valid_finds_a_style_inside_the_root_without_moving_the_device)
 {
     struct Case {
         std::string text;
@@ -321,7 +321,7 @@ TEST(StyleFileTests, isValidFindsAStyleInsideTheRootWithoutMovingTheDevice)
     EXPECT_FALSE(MStyle::isValid(nullptr));
 }
 
-TEST(StyleFileTests, spatiumIsReadInMillimetresUnderEitherName)
+TEST(StyleFileTests, spatium_is_read_in_millimetres_under_either_name)
 {
     for (const char* name : { "spatium", "Spatium" }) {
         SCOPED_TRACE(name);
@@ -332,7 +332,7 @@ TEST(StyleFileTests, spatiumIsReadInMillimetresUnderEitherName)
     }
 }
 
-TEST(StyleFileTests, spatiumThatIsNotAPositiveLengthIsIgnored)
+TEST(StyleFileTests, spatium_that_is_not_a_positive_length_is_ignored)
 {
     StyleLogRecorder log;
     for (const char* text : { "0", "-1", "abc", "nan" }) {
@@ -366,7 +366,7 @@ void checkReadCases(const std::vector<ReadCase>& cases)
     }
 }
 
-TEST(StyleFileTests, valueEncodingsOfCurrentSettings)
+TEST(StyleFileTests, value_encodings_of_current_settings)
 {
     checkReadCases({
         { "4.70", "<pageTwosided>0</pageTwosided>", Sid::pageTwosided, PropertyValue(false), "bool 0" },
@@ -392,7 +392,7 @@ TEST(StyleFileTests, valueEncodingsOfCurrentSettings)
     });
 }
 
-TEST(StyleFileTests, enumerationNumbersOutOfRangeKeepTheSetting)
+TEST(StyleFileTests, enumeration_numbers_out_of_range_keep_the_setting)
 {
     StyleLogRecorder log;
     checkReadCases({
@@ -406,7 +406,7 @@ TEST(StyleFileTests, enumerationNumbersOutOfRangeKeepTheSetting)
     EXPECT_EQ(log.count("value out of range for style setting lyricsPlacement"), 2u);
 }
 
-TEST(StyleFileTests, elementsThatAreReadOnlyInPartAreSkippedWhole)
+TEST(StyleFileTests, elements_that_are_read_only_in_part_are_skipped_whole)
 {
     StyleLogRecorder log;
     const std::string nested = "<ChordList><chord id=\"1\"><name>m</name></chord></ChordList>";
@@ -436,7 +436,7 @@ TEST(StyleFileTests, elementsThatAreReadOnlyInPartAreSkippedWhole)
     }
 }
 
-TEST(StyleFileTests, chordDescriptionFileIsKeptAsABareName)
+TEST(StyleFileTests, chord_description_file_is_kept_as_a_bare_name)
 {
     StyleLogRecorder log;
     const PropertyValue builtIn = tableDefault(Sid::chordDescriptionFile);
@@ -454,7 +454,7 @@ TEST(StyleFileTests, chordDescriptionFileIsKeptAsABareName)
     });
 }
 
-TEST(StyleFileTests, fixedRulesForOldNames)
+TEST(StyleFileTests, fixed_rules_for_old_names)
 {
     checkReadCases({
         { "4.70", "<minSpreadSpread>4</minSpreadSpread>", Sid::minStaffSpread, PropertyValue(Spatium(4)), "staff spread" },
@@ -490,7 +490,7 @@ TEST(StyleFileTests, fixedRulesForOldNames)
     });
 }
 
-TEST(StyleFileTests, fontStyleFlagsOfOldFilesSetAndClearBits)
+TEST(StyleFileTests, font_style_flags_of_old_files_set_and_clear_bits)
 {
     const auto style = newStyle();
     style->set(Sid::titleFontStyle, PropertyValue(2 | 8));
@@ -508,7 +508,7 @@ TEST(StyleFileTests, fontStyleFlagsOfOldFilesSetAndClearBits)
     EXPECT_EQ(other->value(Sid::tremoloStyle), PropertyValue(1));
 }
 
-TEST(StyleFileTests, versionRulesApplyOnlyToOlderFiles)
+TEST(StyleFileTests, version_rules_apply_only_to_older_files)
 {
     const double radius = 3.0 * 3.3333333333333335 / DEFAULT_SPATIUM * 0.5;
     checkReadCases({
@@ -553,7 +553,7 @@ TEST(StyleFileTests, versionRulesApplyOnlyToOlderFiles)
     });
 }
 
-TEST(StyleFileTests, ottavaHooksOfOldFilesPointAwayFromTheStaff)
+TEST(StyleFileTests, ottava_hooks_of_old_files_point_away_from_the_staff)
 {
     checkReadCases({
         { "4.50", "<ottavaHook>-2</ottavaHook>", Sid::ottavaHookAbove, PropertyValue(2.0), "above" },
@@ -562,7 +562,7 @@ TEST(StyleFileTests, ottavaHooksOfOldFilesPointAwayFromTheStaff)
     });
 }
 
-TEST(StyleFileTests, adjustmentsAfterTheStyleOfOldFiles)
+TEST(StyleFileTests, adjustments_after_the_style_of_old_files)
 {
     checkReadCases({
         { "4.60", "", Sid::dividerLeftAlignToSystemBarline, PropertyValue(false), "dividers" },
@@ -591,7 +591,7 @@ TEST(StyleFileTests, adjustmentsAfterTheStyleOfOldFiles)
     });
 }
 
-TEST(StyleFileTests, testModeKeepsTheTiePlacementOfOldFiles)
+TEST(StyleFileTests, test_mode_keeps_the_tie_placement_of_old_files)
 {
     Quenor::testMode = true;
     const auto style = newStyle();
@@ -601,7 +601,7 @@ TEST(StyleFileTests, testModeKeepsTheTiePlacementOfOldFiles)
     EXPECT_EQ(style->value(Sid::tiePlacementChord), tableDefault(Sid::tiePlacementChord));
 }
 
-TEST(StyleFileTests, missingVersionCountsAsTheOldestFile)
+TEST(StyleFileTests, missing_version_counts_as_the_oldest_file)
 {
     const auto style = newStyle();
     ASSERT_TRUE(readText(*style, "<tessiva><Style><bracketDistance>0.4</bracketDistance></Style></tessiva>"));
@@ -609,7 +609,7 @@ TEST(StyleFileTests, missingVersionCountsAsTheOldestFile)
     EXPECT_EQ(style->value(Sid::tiePlacementChord), PropertyValue(TiePlacement::INSIDE));
 }
 
-TEST(StyleFileTests, pageLayoutOfOldFiles)
+TEST(StyleFileTests, page_layout_of_old_files)
 {
     struct Case {
         std::string layout;

@@ -70,7 +70,7 @@ const char* const RULE_SUFFIXES[17] = { "FontFace", "FontSize", "LineSpacing", "
                                         "FrameFgColor", "FrameBgColor", nullptr, "MusicalSymbolSize", "Position" };
 }
 
-TEST(TextStyleTests, defaultDefinitionFollowsTheRule)
+TEST(TextStyleTests, default_definition_follows_the_rule)
 {
     const TextStyle& s = def(TextStyleType::DEFAULT);
     for (size_t k = 0; k < TEXT_STYLE_SIZE; ++k) {
@@ -83,7 +83,7 @@ TEST(TextStyleTests, defaultDefinitionFollowsTheRule)
 }
 
 // User styles and the title follow the rule with their own prefixes.
-TEST(TextStyleTests, ruleFollowingDefinitions)
+TEST(TextStyleTests, rule_following_definitions)
 {
     struct Case {
         TextStyleType type;
@@ -199,7 +199,7 @@ TEST(TextStyleTests, departures)
 
 // An empty entry used to carry style id 0 and property 0, so a search for the
 // subtype property found pageWidth and a restyle wrote the page width into it.
-TEST(TextStyleTests, emptyEntriesBindNoStyleAndNoProperty)
+TEST(TextStyleTests, empty_entries_bind_no_style_and_no_property)
 {
     std::vector<TextStyleType> shortOnes;
     for (int t = 0; t < static_cast<int>(TextStyleType::TEXT_TYPES); ++t) {
@@ -231,7 +231,7 @@ TEST(TextStyleTests, emptyEntriesBindNoStyleAndNoProperty)
     EXPECT_EQ(shortOnes, expected);
 }
 
-TEST(TextStyleTests, lookupOutsideTheDefinitions)
+TEST(TextStyleTests, lookup_outside_the_definitions)
 {
     StyleLogRecorder log;
     EXPECT_EQ(textStyle(TextStyleType::TEXT_TYPES), nullptr);

@@ -25,7 +25,7 @@ struct Parts {
 }
 }
 
-TEST(FractionTests, IntConstructorMovesSignToNumerator)
+TEST(FractionTests, int_constructor_moves_sign_to_numerator)
 {
     struct Case {
         int n, d;
@@ -46,7 +46,7 @@ TEST(FractionTests, IntConstructorMovesSignToNumerator)
     EXPECT_TRUE(hasParts(Fraction(), { 0, 1 }));
 }
 
-TEST(FractionTests, ArithmeticKeepsItsOwnNormalisation)
+TEST(FractionTests, arithmetic_keeps_its_own_normalisation)
 {
     enum class Op { Add, Sub, AddAssign, Mul, Div };
     struct Case {
@@ -101,7 +101,7 @@ TEST(FractionTests, ArithmeticKeepsItsOwnNormalisation)
     }
 }
 
-TEST(FractionTests, IntProductAndQuotient)
+TEST(FractionTests, int_product_and_quotient)
 {
     EXPECT_TRUE(hasParts(Fraction(1, 4) * 2, { 2, 4 }));
     EXPECT_TRUE(hasParts(Fraction(3, 8) / 3, { 1, 8 }));
@@ -110,7 +110,7 @@ TEST(FractionTests, IntProductAndQuotient)
     EXPECT_TRUE(hasParts(Fraction(3, 4) / 0, { 1, 0 }));
 }
 
-TEST(FractionTests, ReducedInverseAbs)
+TEST(FractionTests, reduced_inverse_abs)
 {
     struct Case {
         Fraction f;
@@ -152,7 +152,7 @@ TEST(FractionTests, reduced_that_would_narrow_keeps_the_value)
     EXPECT_TRUE(hasParts((big * 3).reduced(), { 1LL << 40, 1 })) << "the value is still reduced";
 }
 
-TEST(FractionTests, Ticks)
+TEST(FractionTests, ticks)
 {
     struct FromCase {
         int ticks;
@@ -207,7 +207,7 @@ TEST(FractionTests, Ticks)
     }
 }
 
-TEST(FractionTests, Comparison)
+TEST(FractionTests, comparison)
 {
     EXPECT_TRUE(Fraction(1, 2) == Fraction(2, 4));
     EXPECT_FALSE(Fraction(1, 2).identical(Fraction(2, 4)));
@@ -222,7 +222,7 @@ TEST(FractionTests, Comparison)
     EXPECT_TRUE(hasParts(-Fraction(3, 4), { -3, 4 }));
 }
 
-TEST(FractionTests, TextForm)
+TEST(FractionTests, text_form)
 {
     struct Case {
         const char16_t* text;

@@ -14,7 +14,7 @@ struct PoolingOn {
 };
 }
 
-TEST(SingleElementGroupTests, ComesFromItsClassPoolWhenPoolingIsOn)
+TEST(SingleElementGroupTests, comes_from_its_class_pool_when_pooling_is_on)
 {
     const orva::ObjectAllocator::Info before = SingleElementGroup::allocator().stateInfo();
     EXPECT_EQ(before.module, "engraving");

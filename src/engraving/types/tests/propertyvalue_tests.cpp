@@ -53,7 +53,7 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 }
 
-TEST(PropertyValueTests, ConstructorsSetTheTagOfTheirType)
+TEST(PropertyValueTests, constructors_set_the_tag_of_their_type)
 {
     struct Case {
         PropertyValue value;
@@ -102,7 +102,7 @@ TEST(PropertyValueTests, ConstructorsSetTheTagOfTheirType)
     EXPECT_EQ(PropertyValue::fromValue(UntaggedEnum::B).value<UntaggedEnum>(), UntaggedEnum::B);
 }
 
-TEST(PropertyValueTests, TagNumbersAreFixed)
+TEST(PropertyValueTests, tag_numbers_are_fixed)
 {
     // Property and style tables store these numbers.
     EXPECT_EQ(int(P_TYPE::INT_VECTOR), 3);
@@ -119,7 +119,7 @@ TEST(PropertyValueTests, TagNumbersAreFixed)
     EXPECT_EQ(sizeof(P_TYPE), 1u);
 }
 
-TEST(PropertyValueTests, StringFromNullTextIsEmptyString)
+TEST(PropertyValueTests, string_from_null_text_is_empty_string)
 {
     const PropertyValue fromNull(static_cast<const char*>(nullptr));
     EXPECT_EQ(fromNull.type(), P_TYPE::STRING);
@@ -129,7 +129,7 @@ TEST(PropertyValueTests, StringFromNullTextIsEmptyString)
     EXPECT_EQ(PropertyValue("\xc3\xa9").value<String>(), String(u"\u00e9"));
 }
 
-TEST(PropertyValueTests, EnumerationPayloadsWidenByTheirStorage)
+TEST(PropertyValueTests, enumeration_payloads_widen_by_their_storage)
 {
     struct Case {
         IArgPtr payload;
@@ -155,7 +155,7 @@ TEST(PropertyValueTests, EnumerationPayloadsWidenByTheirStorage)
     }
 }
 
-TEST(PropertyValueTests, ReadingAsAnotherTypeConverts)
+TEST(PropertyValueTests, reading_as_another_type_converts)
 {
     // int
     EXPECT_EQ(PropertyValue(size_t(5)).value<int>(), 5);
@@ -201,7 +201,7 @@ TEST(PropertyValueTests, ReadingAsAnotherTypeConverts)
     EXPECT_TRUE(PropertyValue("1/2").value<Fraction>().identical(Fraction(0, 1)));
 }
 
-TEST(PropertyValueTests, DefaultsOfAnUndefinedValue)
+TEST(PropertyValueTests, defaults_of_an_undefined_value)
 {
     const PropertyValue u;
     EXPECT_TRUE(u.value<Fraction>().identical(Fraction(0, 1)));
@@ -217,7 +217,7 @@ TEST(PropertyValueTests, DefaultsOfAnUndefinedValue)
     EXPECT_FALSE(u.value<bool>());
 }
 
-TEST(PropertyValueTests, Equality)
+TEST(PropertyValueTests, equality)
 {
     struct Case {
         PropertyValue a, b;
@@ -291,7 +291,7 @@ TEST(PropertyValueTests, numbers_do_not_equal_unrelated_kinds)
     }
 }
 
-TEST(PropertyValueTests, PayloadEquality)
+TEST(PropertyValueTests, payload_equality)
 {
     using FillRule = draw::PainterPath::FillRule;
     struct Case {
@@ -346,7 +346,7 @@ TEST(PropertyValueTests, PayloadEquality)
     }
 }
 
-TEST(PropertyValueTests, ToQVariant)
+TEST(PropertyValueTests, to_qvariant)
 {
     struct Case {
         PropertyValue value;
@@ -396,7 +396,7 @@ TEST(PropertyValueTests, ToQVariant)
     EXPECT_EQ((pair.value<std::pair<double, double> >()), (std::pair<double, double>(1.5, 2.5)));
 }
 
-TEST(PropertyValueTests, KindsWithoutVariantFormAreReported)
+TEST(PropertyValueTests, kinds_without_variant_form_are_reported)
 {
     tes::engraving::testing::LogRecorder log;
     EXPECT_FALSE(PropertyValue(triangle(1)).toQVariant().isValid());
@@ -410,7 +410,7 @@ TEST(PropertyValueTests, KindsWithoutVariantFormAreReported)
     EXPECT_EQ(fromString.type(), P_TYPE::STRING) << "built from the variant's own type";
 }
 
-TEST(PropertyValueTests, FromQVariant)
+TEST(PropertyValueTests, from_qvariant)
 {
     struct Case {
         QVariant variant;
@@ -504,7 +504,7 @@ TEST(PropertyValueTests, non_finite_reals_convert_to_defined_ints)
     EXPECT_TRUE(PropertyValue(NaN).toQVariant().isValid());
 }
 
-TEST(PropertyValueTests, TwoElementListOfWrongSizeIsRejected)
+TEST(PropertyValueTests, two_element_list_of_wrong_size_is_rejected)
 {
     tes::engraving::testing::LogRecorder log;
     const PropertyValue v = PropertyValue::fromQVariant(QVariant(QVariantList { 1, 2, 3 }), P_TYPE::ALIGN);
@@ -513,7 +513,7 @@ TEST(PropertyValueTests, TwoElementListOfWrongSizeIsRejected)
     EXPECT_FALSE(PropertyValue::fromQVariant(QVariant(5), P_TYPE::ORNAMENT_INTERVAL).isValid());
 }
 
-TEST(PropertyValueTests, VariantRoundTripKeepsTheValue)
+TEST(PropertyValueTests, variant_round_trip_keeps_the_value)
 {
     const PropertyValue values[] = {
         PropertyValue(true), PropertyValue(-4), PropertyValue(std::vector<int> { 5, 6 }), PropertyValue(0.125),
@@ -534,7 +534,7 @@ TEST(PropertyValueTests, VariantRoundTripKeepsTheValue)
     }
 }
 
-TEST(PropertyValueTests, PitchValueVariants)
+TEST(PropertyValueTests, pitch_value_variants)
 {
     QVariantMap noVibrato;
     noVibrato.insert("time", 60);

@@ -122,7 +122,7 @@ void registerForwardingDatabase(std::shared_ptr<FakeFontsDatabase>* current)
 
 #define USE_FAKE_DATABASE() registerForwardingDatabase(&s_current)
 
-TEST_F(Draw_FontsEngineTests, RequestsAreKeyedBySizeAndType)
+TEST_F(Draw_FontsEngineTests, requests_are_keyed_by_size_and_type)
 {
     USE_FAKE_DATABASE();
 
@@ -153,7 +153,7 @@ TEST_F(Draw_FontsEngineTests, RequestsAreKeyedBySizeAndType)
     EXPECT_EQ(m_facesCreated, 2);
 }
 
-TEST_F(Draw_FontsEngineTests, MetricsScaleFromTheLoadedFace)
+TEST_F(Draw_FontsEngineTests, metrics_scale_from_the_loaded_face)
 {
     USE_FAKE_DATABASE();
 
@@ -176,7 +176,7 @@ TEST_F(Draw_FontsEngineTests, MetricsScaleFromTheLoadedFace)
     EXPECT_TRUE(m_engine->render(f, U"abc").empty());
 }
 
-TEST_F(Draw_FontsEngineTests, EmptyTextLoadsNothing)
+TEST_F(Draw_FontsEngineTests, empty_text_loads_nothing)
 {
     USE_FAKE_DATABASE();
     const Font f = font(u"FreeSerif", Font::Type::Text, 12);
@@ -186,7 +186,7 @@ TEST_F(Draw_FontsEngineTests, EmptyTextLoadsNothing)
     EXPECT_EQ(m_facesCreated, 0);
 }
 
-TEST_F(Draw_FontsEngineTests, SplitTextByLines)
+TEST_F(Draw_FontsEngineTests, split_text_by_lines)
 {
     struct Case {
         std::u32string text;
@@ -210,7 +210,7 @@ TEST_F(Draw_FontsEngineTests, SplitTextByLines)
     }
 }
 
-TEST_F(Draw_FontsEngineTests, SplitTextByFontFaces)
+TEST_F(Draw_FontsEngineTests, split_text_by_font_faces)
 {
     USE_FAKE_DATABASE();
     m_db->substitutions[Font::Type::Text] = { FontDataKey(String(u"Bravura")) };
@@ -244,7 +244,7 @@ TEST_F(Draw_FontsEngineTests, SplitTextByFontFaces)
     EXPECT_GT(m_engine->boundingRect(f, U"a\uE050").height(), m_engine->boundingRect(f, U"a").height());
 }
 
-TEST_F(Draw_FontsEngineTests, MultiLineBoxes)
+TEST_F(Draw_FontsEngineTests, multi_line_boxes)
 {
     USE_FAKE_DATABASE();
     const Font f = font(u"FreeSerif", Font::Type::Text, 12);
@@ -258,7 +258,7 @@ TEST_F(Draw_FontsEngineTests, MultiLineBoxes)
     EXPECT_DOUBLE_EQ(both.height(), first.height() + second.height());
 }
 
-TEST_F(Draw_FontsEngineTests, TightBoxEndsAtTheLastGlyphsInk)
+TEST_F(Draw_FontsEngineTests, tight_box_ends_at_the_last_glyphs_ink)
 {
     USE_FAKE_DATABASE();
     const Font f = font(u"FreeSerif", Font::Type::Text, 12);
@@ -273,7 +273,7 @@ TEST_F(Draw_FontsEngineTests, TightBoxEndsAtTheLastGlyphsInk)
     EXPECT_DOUBLE_EQ(m_engine->tightBoundingRect(f, text).width(), expectedWidth / 64.0 * rf->pixelScale());
 }
 
-TEST_F(Draw_FontsEngineTests, MissingSubstitutionFileFailsEveryRequestOfTheType)
+TEST_F(Draw_FontsEngineTests, missing_substitution_file_fails_every_request_of_the_type)
 {
     USE_FAKE_DATABASE();
     m_db->substitutions[Font::Type::Tablature] = { FontDataKey(String(u"NoSuchFont")) };
@@ -286,7 +286,7 @@ TEST_F(Draw_FontsEngineTests, MissingSubstitutionFileFailsEveryRequestOfTheType)
     EXPECT_EQ(m_engine->boundingRect(tab, U"a"), RectF());
 }
 
-TEST_F(Draw_FontsEngineTests, ProvidersOverTheEngine)
+TEST_F(Draw_FontsEngineTests, providers_over_the_engine)
 {
     USE_FAKE_DATABASE();
     static bool registered = false;

@@ -14,7 +14,7 @@
 
 using namespace orva;
 
-TEST(ActionsRecords, UiActionConstructors)
+TEST(ActionsRecords, ui_action_constructors)
 {
     const ui::UiAction withIcon("file-open", ui::UiCtxAny, "any",
                                 MnemonicString(TranslatableString("action", "&Open\u2026")),
@@ -85,7 +85,7 @@ private:
 };
 }
 
-TEST(ActionsRecords, ActionableUnregistersOnDestruction)
+TEST(ActionsRecords, actionable_unregisters_on_destruction)
 {
     RecordingDispatcher dispatcher;
     actions::Actionable* address = nullptr;
@@ -104,7 +104,7 @@ TEST(ActionsRecords, ActionableUnregistersOnDestruction)
     EXPECT_EQ(dispatcher.unregistered.size(), 1u);
 }
 
-TEST(ActionsRecords, QmlUriRegistersAQmlDialog)
+TEST(ActionsRecords, qml_uri_registers_a_qml_dialog)
 {
     UriRegister reg;
     reg.registerQmlUri(Uri(std::string("orva://project/properties")), QStringLiteral("Tessiva.Project"),
@@ -118,7 +118,7 @@ TEST(ActionsRecords, QmlUriRegistersAQmlDialog)
     EXPECT_EQ(reg.metas[0].widgetMetaTypeId, 0);
 }
 
-TEST(ActionsRecords, DefaultActionsChangedIsOneSharedChannel)
+TEST(ActionsRecords, default_actions_changed_is_one_shared_channel)
 {
     StaticActions a;
     StaticActions b;
@@ -126,7 +126,7 @@ TEST(ActionsRecords, DefaultActionsChangedIsOneSharedChannel)
     EXPECT_EQ(a.actionsChanged(), b.actionsChanged());
 }
 
-TEST(CloudRecords, ErrorCodesAndTexts)
+TEST(CloudRecords, error_codes_and_texts)
 {
     struct Case {
         int code;
@@ -159,7 +159,7 @@ TEST(CloudRecords, ErrorCodesAndTexts)
     EXPECT_EQ(cloud::make_ret(cloud::Err::NetworkError).text(), "Network error");
 }
 
-TEST(CloudRecords, IdFromTheLastSegmentOfTheAddress)
+TEST(CloudRecords, id_from_the_last_segment_of_the_address)
 {
     EXPECT_EQ(cloud::idFromCloudUrl(QUrl(QStringLiteral("https://cloud.example.org/score/12345"))).toUint64(), 12345u);
     EXPECT_EQ(cloud::idFromCloudUrl(QUrl(QStringLiteral("https://x.example/a/b/77"))).toUint64(), 77u);

@@ -30,7 +30,7 @@ struct FakeConnectable : public Asyncable::IConnectable {
 };
 }
 
-TEST(AsyncAsyncable, SecondConnectKeepsFirstRecordAndThread)
+TEST(AsyncAsyncable, second_connect_keeps_first_record_and_thread)
 {
     FakeConnectable c;
     Asyncable a;
@@ -47,7 +47,7 @@ TEST(AsyncAsyncable, SecondConnectKeepsFirstRecordAndThread)
     EXPECT_EQ(c.calls[0].threadId, std::this_thread::get_id());
 }
 
-TEST(AsyncAsyncable, DisconnectOfUnknownConnectableChangesNothing)
+TEST(AsyncAsyncable, disconnect_of_unknown_connectable_changes_nothing)
 {
     FakeConnectable c;
     FakeConnectable never;
@@ -65,7 +65,7 @@ TEST(AsyncAsyncable, DisconnectOfUnknownConnectableChangesNothing)
     EXPECT_TRUE(c.calls.empty()); // disconnect never calls the connectable
 }
 
-TEST(AsyncAsyncable, DisconnectAllCallsEachConnectableOnceAndLeavesObjectUsable)
+TEST(AsyncAsyncable, disconnect_all_calls_each_connectable_once_and_leaves_object_usable)
 {
     FakeConnectable c1, c2;
     Asyncable a;
@@ -88,7 +88,7 @@ TEST(AsyncAsyncable, DisconnectAllCallsEachConnectableOnceAndLeavesObjectUsable)
     a.async_disconnect(&c1);
 }
 
-TEST(AsyncAsyncable, ConnectableAnsweringWithDisconnectDoesNotDeadlock)
+TEST(AsyncAsyncable, connectable_answering_with_disconnect_does_not_deadlock)
 {
     FakeConnectable c;
     c.answerWithDisconnect = true;
@@ -100,7 +100,7 @@ TEST(AsyncAsyncable, ConnectableAnsweringWithDisconnectDoesNotDeadlock)
     EXPECT_EQ(c.asyncablesCount(), 0u);
 }
 
-TEST(AsyncAsyncable, DestroyingUnconnectedReceiverCallsNothing)
+TEST(AsyncAsyncable, destroying_unconnected_receiver_calls_nothing)
 {
     FakeConnectable c;
     {
@@ -109,7 +109,7 @@ TEST(AsyncAsyncable, DestroyingUnconnectedReceiverCallsNothing)
     EXPECT_TRUE(c.calls.empty());
 }
 
-TEST(AsyncAsyncable, CopyStartsWithoutConnections)
+TEST(AsyncAsyncable, copy_starts_without_connections)
 {
     FakeConnectable c;
     Asyncable a;

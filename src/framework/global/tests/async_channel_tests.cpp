@@ -35,7 +35,7 @@ struct CopyCounter {
 };
 }
 
-TEST(AsyncChannel, SendWithoutReceiversCreatesNothing)
+TEST(AsyncChannel, send_without_receivers_creates_nothing)
 {
     Channel<int> ch;
     ch.send(1);
@@ -44,7 +44,7 @@ TEST(AsyncChannel, SendWithoutReceiversCreatesNothing)
     EXPECT_EQ(ch.impl()->thDataDump(), "use threads: 0\n");
 }
 
-TEST(AsyncChannel, SameThreadReceiversRunInsideSendInRegistrationOrder)
+TEST(AsyncChannel, same_thread_receivers_run_inside_send_in_registration_order)
 {
     Channel<int> ch;
     Receiver a, b, late;
@@ -65,7 +65,7 @@ TEST(AsyncChannel, SameThreadReceiversRunInsideSendInRegistrationOrder)
     EXPECT_EQ(ch.receiversCount(), 3);
 }
 
-TEST(AsyncChannel, SecondRegistrationOfSameReceiverFollowsMode)
+TEST(AsyncChannel, second_registration_of_same_receiver_follows_mode)
 {
     struct Case {
         Asyncable::Mode mode;
@@ -90,7 +90,7 @@ TEST(AsyncChannel, SecondRegistrationOfSameReceiverFollowsMode)
     }
 }
 
-TEST(AsyncChannel, ReceiverWithoutAsyncableIsAlwaysAdded)
+TEST(AsyncChannel, receiver_without_asyncable_is_always_added)
 {
     Channel<int> ch;
     int calls = 0;
@@ -100,7 +100,7 @@ TEST(AsyncChannel, ReceiverWithoutAsyncableIsAlwaysAdded)
     EXPECT_EQ(calls, 2);
 }
 
-TEST(AsyncChannel, ReceiverRemovedDuringDeliveryIsNotCalledAgain)
+TEST(AsyncChannel, receiver_removed_during_delivery_is_not_called_again)
 {
     Channel<int> ch;
     Receiver a;
@@ -119,7 +119,7 @@ TEST(AsyncChannel, ReceiverRemovedDuringDeliveryIsNotCalledAgain)
     EXPECT_EQ(ch.receiversCount(), 1);
 }
 
-TEST(AsyncChannel, ReplacingRunningCallbackKeepsItAliveUntilItReturns)
+TEST(AsyncChannel, replacing_running_callback_keeps_it_alive_until_it_returns)
 {
     Channel<int> ch;
     Receiver r;
@@ -134,7 +134,7 @@ TEST(AsyncChannel, ReplacingRunningCallbackKeepsItAliveUntilItReturns)
     EXPECT_EQ(trace, "cap;new;");
 }
 
-TEST(AsyncChannel, NestedSendKeepsOuterWalkValid)
+TEST(AsyncChannel, nested_send_keeps_outer_walk_valid)
 {
     Channel<int> ch;
     Receiver a, b, c;
@@ -158,7 +158,7 @@ TEST(AsyncChannel, NestedSendKeepsOuterWalkValid)
     EXPECT_EQ(calls, (std::vector<std::string> { "a3", "c3" }));
 }
 
-TEST(AsyncChannel, SameThreadDeliveryCopiesNothing)
+TEST(AsyncChannel, same_thread_delivery_copies_nothing)
 {
     Channel<CopyCounter> ch;
     Receiver a, b;
@@ -172,7 +172,7 @@ TEST(AsyncChannel, SameThreadDeliveryCopiesNothing)
     EXPECT_EQ(CopyCounter::copies, 0);
 }
 
-TEST(AsyncChannel, OtherThreadReceivesOnlyWhenItDrains)
+TEST(AsyncChannel, other_thread_receives_only_when_it_drains)
 {
     Channel<CopyCounter> ch;
     TestThread worker;
@@ -200,7 +200,7 @@ TEST(AsyncChannel, OtherThreadReceivesOnlyWhenItDrains)
     worker.exec([&]() { ch.disconnect(&r); });
 }
 
-TEST(AsyncChannel, QueueModeDefersTheSendersOwnReceivers)
+TEST(AsyncChannel, queue_mode_defers_the_senders_own_receivers)
 {
     Channel<int> ch;
     Receiver r;
@@ -213,7 +213,7 @@ TEST(AsyncChannel, QueueModeDefersTheSendersOwnReceivers)
     EXPECT_EQ(received, 3);
 }
 
-TEST(AsyncChannel, QueuedCallForReceiverRemovedOnItsThreadIsDropped)
+TEST(AsyncChannel, queued_call_for_receiver_removed_on_its_thread_is_dropped)
 {
     Channel<int> ch;
     TestThread worker;
@@ -303,7 +303,7 @@ TEST(AsyncChannel, channel_released_by_its_own_receiver_finishes_the_send)
     EXPECT_FALSE(ch);
 }
 
-TEST(AsyncChannel, MessageQueuedForGoneChannelIsDropped)
+TEST(AsyncChannel, message_queued_for_gone_channel_is_dropped)
 {
     TestThread worker;
     Receiver r;
@@ -318,7 +318,7 @@ TEST(AsyncChannel, MessageQueuedForGoneChannelIsDropped)
     EXPECT_FALSE(r.async_isConnected());
 }
 
-TEST(AsyncChannel, DestroyedChannelDisconnectsItsReceivers)
+TEST(AsyncChannel, destroyed_channel_disconnects_its_receivers)
 {
     Receiver r;
     {
@@ -329,7 +329,7 @@ TEST(AsyncChannel, DestroyedChannelDisconnectsItsReceivers)
     EXPECT_FALSE(r.async_isConnected());
 }
 
-TEST(AsyncChannel, ThreadSlotOfIdleThreadIsTakenOver)
+TEST(AsyncChannel, thread_slot_of_idle_thread_is_taken_over)
 {
     ChannelOpt opt;
     opt.maxThreads = 2;
@@ -355,7 +355,7 @@ TEST(AsyncChannel, ThreadSlotOfIdleThreadIsTakenOver)
     c.exec([&]() { ch.disconnect(&rc); });
 }
 
-TEST(AsyncChannel, ExhaustedThreadSlotsAreReportedAndSendsStayLocal)
+TEST(AsyncChannel, exhausted_thread_slots_are_reported_and_sends_stay_local)
 {
     ChannelOpt opt;
     opt.maxThreads = 1;
@@ -385,7 +385,7 @@ TEST(AsyncChannel, ExhaustedThreadSlotsAreReportedAndSendsStayLocal)
     b.exec([&]() { ch.disconnect(&rb); });
 }
 
-TEST(AsyncChannel, SendTowardsFullRingWaitsAndWarns)
+TEST(AsyncChannel, send_towards_full_ring_waits_and_warns)
 {
     struct Case {
         std::string name;
@@ -432,7 +432,7 @@ TEST(AsyncChannel, SendTowardsFullRingWaitsAndWarns)
     }
 }
 
-TEST(AsyncNotification, NotifiesReceiversOnTheirThreads)
+TEST(AsyncNotification, notifies_receivers_on_their_threads)
 {
     Notification n;
     TestThread worker;

@@ -31,7 +31,7 @@ struct Held {
 };
 }
 
-TEST(AsyncPromise, OnlyCallbacksRegisteredBeforeResolveSeeIt)
+TEST(AsyncPromise, only_callbacks_registered_before_resolve_see_it)
 {
     Held held;
     Promise<int> p = held.make();
@@ -50,7 +50,7 @@ TEST(AsyncPromise, OnlyCallbacksRegisteredBeforeResolveSeeIt)
     EXPECT_EQ(calls, (std::vector<std::string> { "early1", "early2", "late2", "err5" }));
 }
 
-TEST(AsyncPromise, SameReceiverTwiceRunsOnlyFirstCallback)
+TEST(AsyncPromise, same_receiver_twice_runs_only_first_callback)
 {
     Held held;
     Promise<int> p = held.make();
@@ -63,7 +63,7 @@ TEST(AsyncPromise, SameReceiverTwiceRunsOnlyFirstCallback)
     EXPECT_EQ(calls, (std::vector<std::string> { "first", "other" }));
 }
 
-TEST(AsyncPromise, DestroyedReceiverIsNotCalled)
+TEST(AsyncPromise, destroyed_receiver_is_not_called)
 {
     Held held;
     Promise<int> p = held.make();
@@ -75,7 +75,7 @@ TEST(AsyncPromise, DestroyedReceiverIsNotCalled)
     EXPECT_EQ(calls, 0);
 }
 
-TEST(AsyncPromise, ResolveOnlyBodyHasNoRejection)
+TEST(AsyncPromise, resolve_only_body_has_no_rejection)
 {
     std::optional<Promise<int>::Resolve> resolve;
     Promise<int> p([&](Promise<int>::Resolve res) {
@@ -96,7 +96,7 @@ TEST(AsyncPromise, ResolveOnlyBodyHasNoRejection)
     EXPECT_EQ(rejected, 0);
 }
 
-TEST(AsyncPromise, DeferredBodyRunsAtNextDrainOfCreatingThread)
+TEST(AsyncPromise, deferred_body_runs_at_next_drain_of_creating_thread)
 {
     bool ran = false;
     Promise<int> p = orva::async::make_promise<int>([&](Promise<int>::Resolve res, Promise<int>::Reject) {
@@ -113,7 +113,7 @@ TEST(AsyncPromise, DeferredBodyRunsAtNextDrainOfCreatingThread)
     EXPECT_EQ(value, 4);
 }
 
-TEST(AsyncPromise, BodyPostedToGivenThread)
+TEST(AsyncPromise, body_posted_to_given_thread)
 {
     TestThread worker;
     std::atomic<bool> ran { false };
@@ -127,7 +127,7 @@ TEST(AsyncPromise, BodyPostedToGivenThread)
     EXPECT_TRUE(ran);
 }
 
-TEST(AsyncPromise, CallbackRunsOnRegisteringThreadWhenResolvedElsewhere)
+TEST(AsyncPromise, callback_runs_on_registering_thread_when_resolved_elsewhere)
 {
     Held held;
     Receiver r;
@@ -155,7 +155,7 @@ TEST(AsyncPromise, CallbackRunsOnRegisteringThreadWhenResolvedElsewhere)
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
-TEST(AsyncPromise, ThenChainsResolutionsAndRejections)
+TEST(AsyncPromise, then_chains_resolutions_and_rejections)
 {
     Held held;
     Promise<int> p = held.make();

@@ -39,7 +39,7 @@ void runAll(const CallMsg& msg)
 }
 }
 
-TEST(AsyncRingQueue, CapacityIsRoundedUpToPowerOfTwo)
+TEST(AsyncRingQueue, capacity_is_rounded_up_to_power_of_two)
 {
     struct Case {
         size_t requested;
@@ -64,7 +64,7 @@ TEST(AsyncRingQueue, CapacityIsRoundedUpToPowerOfTwo)
     }
 }
 
-TEST(AsyncRingQueue, PopAllAcrossTheEndKeepsOrder)
+TEST(AsyncRingQueue, pop_all_across_the_end_keeps_order)
 {
     RingQueue<int> q(4);
     std::vector<int> out;
@@ -84,7 +84,7 @@ TEST(AsyncRingQueue, PopAllAcrossTheEndKeepsOrder)
     EXPECT_TRUE(q.empty());
 }
 
-TEST(AsyncRpcPort, OverflowKeepsSendOrder)
+TEST(AsyncRpcPort, overflow_keeps_send_order)
 {
     RpcQueue<CallMsg> link(4);
     std::vector<std::string> trace;
@@ -108,7 +108,7 @@ TEST(AsyncRpcPort, OverflowKeepsSendOrder)
     EXPECT_EQ(trace, (std::vector<std::string> { "0", "1", "2", "3", "4", "5", "6" }));
 }
 
-TEST(AsyncRpcPort, ClearedHandlerDropsRestOfBatch)
+TEST(AsyncRpcPort, cleared_handler_drops_rest_of_batch)
 {
     RpcQueue<CallMsg> link(8);
     std::vector<std::string> trace;
@@ -123,7 +123,7 @@ TEST(AsyncRpcPort, ClearedHandlerDropsRestOfBatch)
     EXPECT_EQ(trace, (std::vector<std::string> { "a" }));
 }
 
-TEST(AsyncQueuePool, HandlerDrainingItsOwnThreadDoesNotReenter)
+TEST(AsyncQueuePool, handler_draining_its_own_thread_does_not_reenter)
 {
     TestThread th;
     RpcQueue<CallMsg> a(8);
@@ -150,7 +150,7 @@ TEST(AsyncQueuePool, HandlerDrainingItsOwnThreadDoesNotReenter)
     EXPECT_EQ(trace, (std::vector<std::string> { "a1", "a2", "b1" }));
 }
 
-TEST(AsyncQueuePool, PortRegisteredTwiceIsDrainedTwiceAndUnregisteredOnce)
+TEST(AsyncQueuePool, port_registered_twice_is_drained_twice_and_unregistered_once)
 {
     TestThread th;
     RpcQueue<CallMsg> link(8);
@@ -260,14 +260,14 @@ TEST(AsyncQueuePool, port_registration_that_gives_up_is_logged)
     }
 }
 
-TEST(AsyncQueuePool, DrainOfUnknownThreadDoesNothing)
+TEST(AsyncQueuePool, drain_of_unknown_thread_does_nothing)
 {
     TestThread th;
     th.exec([]() { QueuePool::instance()->processMessages(); });
     SUCCEED();
 }
 
-TEST(AsyncObjectPool, FillsSlotsInOrderThenRefuses)
+TEST(AsyncObjectPool, fills_slots_in_order_then_refuses)
 {
     ObjectPool<int*> pool(2);
     int created = 0;
@@ -288,7 +288,7 @@ TEST(AsyncObjectPool, FillsSlotsInOrderThenRefuses)
     EXPECT_EQ(created, 2);
 }
 
-TEST(AsyncObjectPool, EmptyPoolNeverCreates)
+TEST(AsyncObjectPool, empty_pool_never_creates)
 {
     ObjectPool<std::shared_ptr<int> > pool(0);
     bool called = false;
@@ -300,7 +300,7 @@ TEST(AsyncObjectPool, EmptyPoolNeverCreates)
     EXPECT_FALSE(called);
 }
 
-TEST(AsyncObjectPool, ClearEmptiesSlotsAndKeepsCount)
+TEST(AsyncObjectPool, clear_empties_slots_and_keeps_count)
 {
     ObjectPool<std::shared_ptr<int> > pool(3);
     auto creator = []() { return std::make_shared<int>(1); };

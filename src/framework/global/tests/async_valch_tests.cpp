@@ -15,7 +15,7 @@ namespace {
 struct Receiver : public Asyncable {};
 }
 
-TEST(AsyncValCh, CopiesShareTheChannel)
+TEST(AsyncValCh, copies_share_the_channel)
 {
     ValCh<int> zoom;
     Receiver r;
@@ -29,7 +29,7 @@ TEST(AsyncValCh, CopiesShareTheChannel)
     EXPECT_EQ(seen, (std::vector<int> { 150 }));
 }
 
-TEST(AsyncValNt, SetNotifies)
+TEST(AsyncValNt, set_notifies)
 {
     ValNt<bool> needSave;
     Receiver r;
@@ -40,7 +40,7 @@ TEST(AsyncValNt, SetNotifies)
     EXPECT_EQ(notified, 1);
 }
 
-TEST(AsyncNotifyList, ListenersSubscribeThroughTheListToItsNotifier)
+TEST(AsyncNotifyList, listeners_subscribe_through_the_list_to_its_notifier)
 {
     ChangedNotifier<const int*> notifier;
     int a = 1, b = 2;

@@ -7,7 +7,7 @@
 using namespace orva;
 using namespace orva::audio;
 
-TEST(AudioTypes, EffectCategoriesFromText)
+TEST(AudioTypes, effect_categories_from_text)
 {
     using C = AudioFxCategory;
     struct Case {
@@ -34,7 +34,7 @@ TEST(AudioTypes, EffectCategoriesFromText)
     EXPECT_EQ(audioFxCategoryToStringMap().at(C::FxRestoration), String(u"Restoration"));
 }
 
-TEST(AudioTypes, OutputParamsCompareLevelsWithTheFloatTolerance)
+TEST(AudioTypes, output_params_compare_levels_with_the_float_tolerance)
 {
     struct Case {
         float a;
@@ -69,7 +69,7 @@ TEST(AudioTypes, OutputParamsCompareLevelsWithTheFloatTolerance)
     }
 }
 
-TEST(AudioTypes, OutputParamsCompareEveryMember)
+TEST(AudioTypes, output_params_compare_every_member)
 {
     AudioFxParams reverb;
     reverb.chainOrder = 0;
@@ -111,7 +111,7 @@ TEST(AudioTypes, OutputParamsCompareEveryMember)
     EXPECT_NE(base, muted);
 }
 
-TEST(AudioTypes, SourceTypeFollowsTheResourceType)
+TEST(AudioTypes, source_type_follows_the_resource_type)
 {
     struct Case {
         AudioResourceType resource;

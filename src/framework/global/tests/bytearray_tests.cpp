@@ -58,7 +58,7 @@ TEST(ByteArrayTests, construction)
     EXPECT_EQ(copied.at(2), 3);
 }
 
-TEST(ByteArrayTests, copiesShareUntilOneChanges)
+TEST(ByteArrayTests, copies_share_until_one_changes)
 {
     ByteArray a("abcd");
     ByteArray b = a;
@@ -77,7 +77,7 @@ TEST(ByteArrayTests, copiesShareUntilOneChanges)
     EXPECT_EQ(b.constData(), before);
 }
 
-TEST(ByteArrayTests, rawDataIsWrappedUntilTheFirstChange)
+TEST(ByteArrayTests, raw_data_is_wrapped_until_the_first_change)
 {
     char callerBytes[] = { 'x', 'y', 'z' };
     ByteArray raw = ByteArray::fromRawData(callerBytes, 3);
@@ -97,7 +97,7 @@ TEST(ByteArrayTests, rawDataIsWrappedUntilTheFirstChange)
     EXPECT_EQ(bytes(earlierCopy), "xyz");
 }
 
-TEST(ByteArrayTests, changesThatNeedNothingKeepRawMode)
+TEST(ByteArrayTests, changes_that_need_nothing_keep_raw_mode)
 {
     const char callerBytes[] = { 'a', 'b', 'c', 'd' };
     ByteArray raw = ByteArray::fromRawData(callerBytes, 4);
@@ -113,7 +113,7 @@ TEST(ByteArrayTests, changesThatNeedNothingKeepRawMode)
     expectTrailingZero(raw);
 }
 
-TEST(ByteArrayTests, fromRawDataOfNullIsAnOrdinaryEmptyArray)
+TEST(ByteArrayTests, from_raw_data_of_null_is_an_ordinary_empty_array)
 {
     ByteArray ba = ByteArray::fromRawData(static_cast<const uint8_t*>(nullptr), 10);
     EXPECT_EQ(ba.size(), 0u);
@@ -121,7 +121,7 @@ TEST(ByteArrayTests, fromRawDataOfNullIsAnOrdinaryEmptyArray)
     EXPECT_EQ(ba.constData()[0], 0);
 }
 
-TEST(ByteArrayTests, resizeTruncateInsert)
+TEST(ByteArrayTests, resize_truncate_insert)
 {
     struct Case {
         const char* initial;
@@ -154,7 +154,7 @@ TEST(ByteArrayTests, resizeTruncateInsert)
     }
 }
 
-TEST(ByteArrayTests, reserveSetsTheCapacityForTheTrailingZero)
+TEST(ByteArrayTests, reserve_sets_the_capacity_for_the_trailing_zero)
 {
     ByteArray ba("abc");
     ba.reserve(100);
@@ -162,7 +162,7 @@ TEST(ByteArrayTests, reserveSetsTheCapacityForTheTrailingZero)
     EXPECT_EQ(bytes(ba), "abc");
 }
 
-TEST(ByteArrayTests, readingOutOfRangeGivesZero)
+TEST(ByteArrayTests, reading_out_of_range_gives_zero)
 {
     ByteArray ba("ab");
     EXPECT_EQ(ba.at(2), 0);
@@ -172,7 +172,7 @@ TEST(ByteArrayTests, readingOutOfRangeGivesZero)
     EXPECT_EQ(cba[1], 'b');
 }
 
-TEST(ByteArrayTests, writableIndexPastTheEndChangesNoArrayAndIsReported)
+TEST(ByteArrayTests, writable_index_past_the_end_changes_no_array_and_is_reported)
 {
     LoggerSandbox log;
     ByteArray ba("ab");
@@ -194,7 +194,7 @@ TEST(ByteArrayTests, writableIndexPastTheEndChangesNoArrayAndIsReported)
     EXPECT_EQ(bytes(ba), "zb");
 }
 
-TEST(ByteArrayTests, writableIndexPastTheEndIsPerThread)
+TEST(ByteArrayTests, writable_index_past_the_end_is_per_thread)
 {
     LoggerSandbox log;
     // Each thread writes its own value through the scratch byte and reads it straight
@@ -230,7 +230,7 @@ TEST(ByteArrayTests, equality)
     EXPECT_EQ(ByteArray(), ByteArray(""));
 }
 
-TEST(ByteArrayTests, leftAndRight)
+TEST(ByteArrayTests, left_and_right)
 {
     const ByteArray ba("abcd");
     EXPECT_EQ(bytes(ba.left(2)), "ab");
@@ -242,7 +242,7 @@ TEST(ByteArrayTests, leftAndRight)
     EXPECT_EQ(bytes(ba.right(10)), "abcd");
 }
 
-TEST(ByteArrayTests, backInserterAppends)
+TEST(ByteArrayTests, back_inserter_appends)
 {
     ByteArray ba("x");
     const std::string tail = "yz";
@@ -251,7 +251,7 @@ TEST(ByteArrayTests, backInserterAppends)
     expectTrailingZero(ba);
 }
 
-TEST(ByteArrayTests, ownVectorEmptiedByTheCallerCountsAsEmpty)
+TEST(ByteArrayTests, own_vector_emptied_by_the_caller_counts_as_empty)
 {
     ByteArray ba("abc");
     ba.vdata().clear();

@@ -44,7 +44,7 @@ TEST(CharTests, classification)
     }
 }
 
-TEST(CharTests, digitValueAndPunctuation)
+TEST(CharTests, digit_value_and_punctuation)
 {
     EXPECT_EQ(Char(u'0').digitValue(), 0);
     EXPECT_EQ(Char(u'9').digitValue(), 9);
@@ -56,7 +56,7 @@ TEST(CharTests, digitValueAndPunctuation)
     EXPECT_FALSE(Char::isPunct(u'a'));
 }
 
-TEST(CharTests, toAscii)
+TEST(CharTests, to_ascii)
 {
     struct Case {
         char16_t c;
@@ -80,7 +80,7 @@ TEST(CharTests, toAscii)
     }
 }
 
-TEST(CharTests, caseMapping)
+TEST(CharTests, case_mapping)
 {
     struct Case {
         char16_t c;
@@ -104,7 +104,7 @@ TEST(CharTests, caseMapping)
     }
 }
 
-TEST(CharTests, asciiCharCaseMapping)
+TEST(CharTests, ascii_char_case_mapping)
 {
     EXPECT_EQ(AsciiChar::toLower('A'), 'a');
     EXPECT_EQ(AsciiChar::toLower('z'), 'z');
@@ -115,7 +115,7 @@ TEST(CharTests, asciiCharCaseMapping)
     EXPECT_EQ(AsciiChar::toUpper('\xE9'), '\xE9');
 }
 
-TEST(AsciiStringViewTests, searchAndCompare)
+TEST(AsciiStringViewTests, search_and_compare)
 {
     const AsciiStringView v("hello");
     EXPECT_EQ(v.size(), 5u);
@@ -135,7 +135,7 @@ TEST(AsciiStringViewTests, searchAndCompare)
     EXPECT_TRUE(AsciiStringView("abc", 2) == "ab");
 }
 
-TEST(AsciiStringViewTests, atOutOfRangeIsReported)
+TEST(AsciiStringViewTests, at_out_of_range_is_reported)
 {
     LoggerSandbox log;
     const AsciiStringView v("ab");
@@ -146,7 +146,7 @@ TEST(AsciiStringViewTests, atOutOfRangeIsReported)
     EXPECT_NE(m.find("src/framework/global/types/string"), std::string::npos) << m;
 }
 
-TEST(AsciiStringViewTests, toInt)
+TEST(AsciiStringViewTests, to_int)
 {
     struct Case {
         AsciiStringView text;
@@ -179,7 +179,7 @@ TEST(AsciiStringViewTests, toInt)
     }
 }
 
-TEST(AsciiStringViewTests, numbersNeverReadPastTheView)
+TEST(AsciiStringViewTests, numbers_never_read_past_the_view)
 {
     // A view of the first two bytes of "123": the third byte is not the view's.
     const char text[] = "123";
@@ -198,7 +198,7 @@ TEST(AsciiStringViewTests, numbersNeverReadPastTheView)
     EXPECT_TRUE(ok);
 }
 
-TEST(AsciiStringViewTests, toDouble)
+TEST(AsciiStringViewTests, to_double)
 {
     struct Case {
         AsciiStringView text;

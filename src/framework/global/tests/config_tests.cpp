@@ -9,7 +9,7 @@
 
 using namespace orva;
 
-TEST(ConfigReader, membersBecomeValues)
+TEST(ConfigReader, members_become_values)
 {
     io::iotest::ensureFileSystem();
     QTemporaryDir dir;
@@ -35,7 +35,7 @@ TEST(ConfigReader, membersBecomeValues)
     EXPECT_EQ(config.at("map"), expectedMap);
 }
 
-TEST(ConfigReader, unreadableOrBrokenFilesGiveNothing)
+TEST(ConfigReader, unreadable_or_broken_files_give_nothing)
 {
     io::iotest::ensureFileSystem();
     QTemporaryDir dir;

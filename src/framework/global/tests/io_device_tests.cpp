@@ -31,7 +31,7 @@ std::string text(const ByteArray& ba)
 }
 }
 
-TEST(IoBuffer, readingStopsAtTheEndAndZeroesTheRest)
+TEST(IoBuffer, reading_stops_at_the_end_and_zeroes_the_rest)
 {
     Buffer buf(reinterpret_cast<const uint8_t*>("abcd"), 4);
     ASSERT_TRUE(buf.open(IODevice::ReadOnly));
@@ -51,7 +51,7 @@ TEST(IoBuffer, readingStopsAtTheEndAndZeroesTheRest)
     EXPECT_TRUE(buf.read(4).empty());
 }
 
-TEST(IoBuffer, seekGrowsButNeverShrinks)
+TEST(IoBuffer, seek_grows_but_never_shrinks)
 {
     Buffer buf(10);
     EXPECT_FALSE(buf.seek(5)) << "closed device";
@@ -65,7 +65,7 @@ TEST(IoBuffer, seekGrowsButNeverShrinks)
     EXPECT_EQ(buf.size(), 100u);
 }
 
-TEST(IoBuffer, openModesDecideWhereWritesGo)
+TEST(IoBuffer, open_modes_decide_where_writes_go)
 {
     struct Case {
         IODevice::OpenMode mode;
@@ -86,7 +86,7 @@ TEST(IoBuffer, openModesDecideWhereWritesGo)
     }
 }
 
-TEST(IoBuffer, misuseAnswersNothingAndOpenIsIdempotent)
+TEST(IoBuffer, misuse_answers_nothing_and_open_is_idempotent)
 {
     Buffer buf(bytes("abc"));
     EXPECT_EQ(buf.size(), 0u) << "closed";
@@ -110,7 +110,7 @@ TEST(IoBuffer, misuseAnswersNothingAndOpenIsIdempotent)
     EXPECT_EQ(buf.meta("file_path"), "/x");
 }
 
-TEST(IoBuffer, misuseIsReportedWithTheFailedCondition)
+TEST(IoBuffer, misuse_is_reported_with_the_failed_condition)
 {
     struct Case {
         std::function<void()> misuse;
@@ -141,7 +141,7 @@ TEST(IoBuffer, misuseIsReportedWithTheFailedCondition)
     logger->setLevel(oldLevel);
 }
 
-TEST(IoBuffer, lentArrayShowsWritesAndItsCopiesKeepTheirBytes)
+TEST(IoBuffer, lent_array_shows_writes_and_its_copies_keep_their_bytes)
 {
     ByteArray lent = bytes("hello");
     ByteArray copy = lent;
@@ -168,7 +168,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(IoFileTest, readOnlyOfAMissingFileFailsButAppendCreatesIt)
+TEST_F(IoFileTest, read_only_of_a_missing_file_fails_but_append_creates_it)
 {
     File missing(path("missing.txt"));
     EXPECT_FALSE(missing.open(IODevice::ReadOnly));
@@ -183,7 +183,7 @@ TEST_F(IoFileTest, readOnlyOfAMissingFileFailsButAppendCreatesIt)
     EXPECT_EQ(iotest::readRaw(path("new.txt").toQString()), QByteArray("abc"));
 }
 
-TEST_F(IoFileTest, afterEveryWriteTheFileHoldsExactlyTheData)
+TEST_F(IoFileTest, after_every_write_the_file_holds_exactly_the_data)
 {
     ASSERT_TRUE(iotest::writeRaw(path("f.bin").toQString(), QByteArray(100, 'z')));
 
@@ -205,7 +205,7 @@ TEST_F(IoFileTest, afterEveryWriteTheFileHoldsExactlyTheData)
     EXPECT_EQ(iotest::readRaw(path("f.bin").toQString()), QByteArray("aXYdef\0\0!?", 10));
 }
 
-TEST_F(IoFileTest, manySmallWritesBuildTheWholeFile)
+TEST_F(IoFileTest, many_small_writes_build_the_whole_file)
 {
     File f(path("pieces.txt"));
     ASSERT_TRUE(f.open(IODevice::WriteOnly));
@@ -218,7 +218,7 @@ TEST_F(IoFileTest, manySmallWritesBuildTheWholeFile)
     EXPECT_EQ(iotest::readRaw(path("pieces.txt").toQString()), expected);
 }
 
-TEST_F(IoFileTest, readWriteLoadsAndStaticHelpersWrapTheService)
+TEST_F(IoFileTest, read_write_loads_and_static_helpers_wrap_the_service)
 {
     ASSERT_TRUE(File::writeFile(path("a.txt"), bytes("hello")).success());
     File f(path("a.txt"));
@@ -245,14 +245,14 @@ TEST_F(IoFileTest, readWriteLoadsAndStaticHelpersWrapTheService)
     EXPECT_FALSE(dir.exists());
 }
 
-TEST_F(IoFileTest, writeOnlyIntoAMissingFolderFailsToOpen)
+TEST_F(IoFileTest, write_only_into_a_missing_folder_fails_to_open)
 {
     File f(path("no/such/folder/x.txt"));
     EXPECT_FALSE(f.open(IODevice::WriteOnly));
     EXPECT_EQ(f.error(), 407);
 }
 
-TEST_F(IoFileTest, allZerosCorruptorKeepsTheSize)
+TEST_F(IoFileTest, all_zeros_corruptor_keeps_the_size)
 {
     AllZerosFileCorruptor f(path("zeros.tvxz"));
     ASSERT_TRUE(f.open(IODevice::WriteOnly));
@@ -260,7 +260,7 @@ TEST_F(IoFileTest, allZerosCorruptorKeepsTheSize)
     EXPECT_EQ(iotest::readRaw(path("zeros.tvxz").toQString()), QByteArray(14, '\0'));
 }
 
-TEST_F(IoFileTest, fileStreamWritesOnlyAndAppends)
+TEST_F(IoFileTest, file_stream_writes_only_and_appends)
 {
     ASSERT_TRUE(iotest::writeRaw(path("s.txt").toQString(), QByteArray(50, 'a')));
 

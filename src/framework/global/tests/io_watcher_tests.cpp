@@ -38,7 +38,7 @@ bool append(const QString& path, const QByteArray& bytes)
 }
 }
 
-TEST(FileSystemWatcher, watchedFileChangeIsToldOnce)
+TEST(FileSystemWatcher, watched_file_change_is_told_once)
 {
     auto app = ensureApplication();
     QTemporaryDir dir;

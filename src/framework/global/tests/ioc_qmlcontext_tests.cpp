@@ -13,7 +13,7 @@
 using namespace ivra::modularity;
 using ivra::logger::testing::LoggerSandbox;
 
-TEST(IocQmlContextTests, widgetsHaveNoContext)
+TEST(IocQmlContextTests, widgets_have_no_context)
 {
     EXPECT_EQ(orva::iocCtxForQWidget(nullptr), nullptr);
 }
@@ -38,7 +38,7 @@ private:
 };
 }
 
-TEST(IocQmlContextTests, nearestQmlContextOnTheParentChainDecides)
+TEST(IocQmlContextTests, nearest_qml_context_on_the_parent_chain_decides)
 {
     AppGuard app;
     QQmlEngine engine;
@@ -64,7 +64,7 @@ TEST(IocQmlContextTests, nearestQmlContextOnTheParentChainDecides)
     EXPECT_EQ(orva::iocCtxForQmlContext(&bare), nullptr);
 }
 
-TEST(IocQmlContextTests, objectOutsideQmlGetsNoContextAndAWarningNamingIt)
+TEST(IocQmlContextTests, object_outside_qml_gets_no_context_and_a_warning_naming_it)
 {
     LoggerSandbox sandbox;
     QObject parent;
@@ -77,7 +77,7 @@ TEST(IocQmlContextTests, objectOutsideQmlGetsNoContextAndAWarningNamingIt)
               "WARN|orva::iocCtxForQmlObject|QQmlContext is not set for QML Object: QTimer");
 }
 
-TEST(IocQmlContextTests, getterOutlivingItsObjectWarnsWithoutTouchingIt)
+TEST(IocQmlContextTests, getter_outliving_its_object_warns_without_touching_it)
 {
     LoggerSandbox sandbox;
     auto getter = [] {

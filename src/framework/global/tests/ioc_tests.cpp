@@ -107,7 +107,7 @@ private:
 };
 }
 
-TEST(IocTests, interfaceIdAndModuleComeFromTheDeclaration)
+TEST(IocTests, interface_id_and_module_come_from_the_declaration)
 {
     struct Case {
         InterfaceInfo info;
@@ -131,7 +131,7 @@ TEST(IocTests, interfaceIdAndModuleComeFromTheDeclaration)
     }
 }
 
-TEST(IocTests, knownInterfaceListHasEveryIdOnceWithItsModule)
+TEST(IocTests, known_interface_list_has_every_id_once_with_its_module)
 {
     EXPECT_EQ(KNOWN_INTERFACES_COUNT, 66u);
     std::set<std::string_view> ids;
@@ -178,7 +178,7 @@ TEST(IocTests, knownInterfaceListHasEveryIdOnceWithItsModule)
     EXPECT_EQ(modules, expectedModules);
 }
 
-TEST(IocTests, globalScopeContextsShareTheGlobalContainer)
+TEST(IocTests, global_scope_contexts_share_the_global_container)
 {
     ModulesIoC* global = globalIoc();
     ASSERT_NE(global, nullptr);
@@ -188,7 +188,7 @@ TEST(IocTests, globalScopeContextsShareTheGlobalContainer)
     EXPECT_EQ(ioc(ctxOf(-1)), ioc(ctxOf(-7)));
 }
 
-TEST(IocTests, contextContainerIsOwnAndRenewedAfterRemoval)
+TEST(IocTests, context_container_is_own_and_renewed_after_removal)
 {
     globalIoc()->registerExport<IIocContextOnly>("global", new Impl<IIocContextOnly>(1));
 
@@ -205,7 +205,7 @@ TEST(IocTests, contextContainerIsOwnAndRenewedAfterRemoval)
     removeIoC(ctxOf(5));
 }
 
-TEST(IocTests, removingGlobalScopeOrUnknownContextChangesNothing)
+TEST(IocTests, removing_global_scope_or_unknown_context_changes_nothing)
 {
     globalIoc()->registerExport<IPlain>("global", new Impl<IPlain>(3));
     ModulesIoC* c6 = ioc(ctxOf(6));
@@ -220,7 +220,7 @@ TEST(IocTests, removingGlobalScopeOrUnknownContextChangesNothing)
     removeIoC(ctxOf(6));
 }
 
-TEST(IocTests, doubleRegistrationKeepsTheFirstAndReportsBothModules)
+TEST(IocTests, double_registration_keeps_the_first_and_reports_both_modules)
 {
     ModulesIoC container;
     int destroyed = 0;
@@ -234,7 +234,7 @@ TEST(IocTests, doubleRegistrationKeepsTheFirstAndReportsBothModules)
     EXPECT_EQ(container.resolve<IIocDouble>("", "")->value(), 1);
 }
 
-TEST(IocTests, unregisteredOrEmptyEntriesResolveToNothingSilently)
+TEST(IocTests, unregistered_or_empty_entries_resolve_to_nothing_silently)
 {
     ModulesIoC container;
     CerrCapture err;
@@ -252,7 +252,7 @@ TEST(IocTests, unregisteredOrEmptyEntriesResolveToNothingSilently)
     EXPECT_EQ(err.text(), "second: double register:IIocEmpty, first register infirst\n");
 }
 
-TEST(IocTests, creatorMakesANewInstanceOnEveryLookup)
+TEST(IocTests, creator_makes_a_new_instance_on_every_lookup)
 {
     struct Creator : IModuleCreator {
         int made = 0;
@@ -269,7 +269,7 @@ TEST(IocTests, creatorMakesANewInstanceOnEveryLookup)
     EXPECT_EQ(container.resolve<IIocCreator>("", "")->value(), 2);
 }
 
-TEST(IocTests, globalInjectFindsALateRegistrationAndKeepsTheSameInstance)
+TEST(IocTests, global_inject_finds_a_late_registration_and_keeps_the_same_instance)
 {
     GlobalInject<IIocGlobalInject> inject;
     EXPECT_EQ(inject.get(), nullptr);
@@ -281,7 +281,7 @@ TEST(IocTests, globalInjectFindsALateRegistrationAndKeepsTheSameInstance)
     EXPECT_EQ(inject.get().get(), first);
 }
 
-TEST(IocTests, injectorKeepsItsServiceAfterTheContainerIsGone)
+TEST(IocTests, injector_keeps_its_service_after_the_container_is_gone)
 {
     int destroyed = 0;
     ioc(ctxOf(10))->registerExport<IIocLate>("m", new Impl<IIocLate>(10, &destroyed));
@@ -296,7 +296,7 @@ TEST(IocTests, injectorKeepsItsServiceAfterTheContainerIsGone)
     EXPECT_EQ(destroyed, 1);
 }
 
-TEST(IocTests, contextInjectResolvesFromItsOwnersContext)
+TEST(IocTests, context_inject_resolves_from_its_owners_context)
 {
     ModulesIoC* c8 = ioc(ctxOf(8));
     c8->registerExport<IIocContextInject>("ctx", new Impl<IIocContextInject>(8));
@@ -321,7 +321,7 @@ TEST(IocTests, contextInjectResolvesFromItsOwnersContext)
     removeIoC(ctxOf(8));
 }
 
-TEST(IocTests, injectorFallsBackToTheGlobalContainer)
+TEST(IocTests, injector_falls_back_to_the_global_container)
 {
     globalIoc()->registerExport<IIocFallback>("global", new Impl<IIocFallback>(42));
     InjectBase<IIocFallback> inject(ctxOf(9));
@@ -330,7 +330,7 @@ TEST(IocTests, injectorFallsBackToTheGlobalContainer)
     removeIoC(ctxOf(9));
 }
 
-TEST(IocTests, contextGetterIsAskedUntilItAnswers)
+TEST(IocTests, context_getter_is_asked_until_it_answers)
 {
     int calls = 0;
     ContextPtr answer;
@@ -350,7 +350,7 @@ TEST(IocTests, contextGetterIsAskedUntilItAnswers)
     EXPECT_EQ(calls, 3);
 }
 
-TEST(IocTests, threadSafeInjectResolvesOnceForManyThreads)
+TEST(IocTests, thread_safe_inject_resolves_once_for_many_threads)
 {
     globalIoc()->registerExport<IIocThreadSafe>("m", new Impl<IIocThreadSafe>(5));
     GlobalThreadSafeInject<IIocThreadSafe> inject;

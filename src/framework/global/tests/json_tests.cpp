@@ -24,7 +24,7 @@ std::string compact(const JsonValue& v)
 }
 }
 
-TEST(Json, numbersPrintByTheSystemsRule)
+TEST(Json, numbers_print_by_the_systems_rule)
 {
     struct Case {
         JsonValue value;
@@ -52,7 +52,7 @@ TEST(Json, numbersPrintByTheSystemsRule)
     }
 }
 
-TEST(Json, conversionsOfEachKind)
+TEST(Json, conversions_of_each_kind)
 {
     EXPECT_EQ(JsonValue(2.5).toInt(), 3);
     EXPECT_EQ(JsonValue(-2.5).toInt(), -3);
@@ -87,7 +87,7 @@ TEST(Json, conversionsOfEachKind)
     EXPECT_EQ(JsonValue(true).toDouble(), 0.0);
 }
 
-TEST(Json, handlesShareUntilOneChanges)
+TEST(Json, handles_share_until_one_changes)
 {
     JsonObject a;
     a.set("x", 1);
@@ -124,7 +124,7 @@ TEST(Json, handlesShareUntilOneChanges)
     EXPECT_TRUE(std::as_const(obj)["missing"].isNull());
 }
 
-TEST(Json, otherKindsActAsEmptyContainers)
+TEST(Json, other_kinds_act_as_empty_containers)
 {
     JsonValue number(4);
     JsonArray asArray = number.toArray();
@@ -141,7 +141,7 @@ TEST(Json, otherKindsActAsEmptyContainers)
     EXPECT_TRUE(number.isNumber()) << "and leaves the source alone";
 }
 
-TEST(Json, printingLayout)
+TEST(Json, printing_layout)
 {
     JsonObject obj;
     obj.set("b", 1);
@@ -209,7 +209,7 @@ TEST(Json, parsing)
     EXPECT_EQ(kept, "unchanged");
 }
 
-TEST(Json, roundTripKeepsDocuments)
+TEST(Json, round_trip_keeps_documents)
 {
     const char* text = "{\n  \"list\": [\n    1,\n    -2.25,\n    \"s\"\n  ],\n  \"t\": true\n}\n";
     std::string err;

@@ -49,7 +49,7 @@ private:
 };
 }
 
-TEST(LogLayoutTests, classFuncBySigCutsTheTag)
+TEST(LogLayoutTests, class_func_by_sig_cuts_the_tag)
 {
     struct Case {
         const char* sig;
@@ -80,7 +80,7 @@ TEST(LogLayoutTests, classFuncBySigCutsTheTag)
     }
 }
 
-TEST(LogLayoutTests, parsePatternFindsIndexWidthAndPrecedingText)
+TEST(LogLayoutTests, parse_pattern_finds_index_width_and_preceding_text)
 {
     struct Case {
         const char* format;
@@ -112,7 +112,7 @@ TEST(LogLayoutTests, parsePatternFindsIndexWidthAndPrecedingText)
     }
 }
 
-TEST(LogLayoutTests, outputBuildsTheLine)
+TEST(LogLayoutTests, output_builds_the_line)
 {
     struct Case {
         const char* format;
@@ -145,7 +145,7 @@ TEST(LogLayoutTests, outputBuildsTheLine)
     }
 }
 
-TEST(LogLayoutTests, dateAndTimeTexts)
+TEST(LogLayoutTests, date_and_time_texts)
 {
     LogLayout layout("${datetime}");
     EXPECT_EQ(layout.formatDate({ 7, 3, 2025 }), "2025-03-07");
@@ -153,7 +153,7 @@ TEST(LogLayoutTests, dateAndTimeTexts)
     EXPECT_EQ(layout.formatDateTime(DateTime()), "0-00-00T00:00:00.000");
 }
 
-TEST(LogLayoutTests, threadTextNamesTheLayoutsThreadAndShowsOthersAsHandles)
+TEST(LogLayoutTests, thread_text_names_the_layouts_thread_and_shows_others_as_handles)
 {
     LogLayout layout("${thread|15}|");
     EXPECT_EQ(layout.output(makeMsg(Logger::INFO, "", "")), "main_thread    ");
@@ -179,7 +179,7 @@ TEST(LogLayoutTests, threadTextNamesTheLayoutsThreadAndShowsOthersAsHandles)
     EXPECT_NE(copied, "main_thread");
 }
 
-TEST(LogLayoutTests, threadNameProviderNamesEveryThread)
+TEST(LogLayoutTests, thread_name_provider_names_every_thread)
 {
     struct Names : IThreadNameProvider {
         std::string threadName(const std::thread::id&) const override { return "named"; }
@@ -189,7 +189,7 @@ TEST(LogLayoutTests, threadNameProviderNamesEveryThread)
     EXPECT_EQ(layout.output(makeMsg(Logger::INFO, "", "")), "named");
 }
 
-TEST(LogLayoutTests, consoleLineIsColouredAndReset)
+TEST(LogLayoutTests, console_line_is_coloured_and_reset)
 {
     struct Case {
         Color color;
@@ -219,7 +219,7 @@ TEST(LogLayoutTests, consoleLineIsColouredAndReset)
     }
 }
 
-TEST(LogLayoutTests, fileDestinationAppendsAndFlushesEachLine)
+TEST(LogLayoutTests, file_destination_appends_and_flushes_each_line)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tes_log_layout_tests";
     std::filesystem::create_directories(dir);
@@ -244,7 +244,7 @@ TEST(LogLayoutTests, fileDestinationAppendsAndFlushesEachLine)
     std::filesystem::remove_all(dir);
 }
 
-TEST(LogLayoutTests, fileDestinationInMissingFolderReportsOnceAndWritesNothing)
+TEST(LogLayoutTests, file_destination_in_missing_folder_reports_once_and_writes_nothing)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "tes_no_such_dir" / "x" / "f.log").string();
     StreamCapture err(std::clog);
@@ -257,7 +257,7 @@ TEST(LogLayoutTests, fileDestinationInMissingFolderReportsOnceAndWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST(LogLayoutTests, memoryDestinationKeepsEveryLine)
+TEST(LogLayoutTests, memory_destination_keeps_every_line)
 {
     MemLogDest dest(LogLayout("${type}: ${message}"));
     EXPECT_EQ(dest.name(), "MemLogDest");

@@ -15,7 +15,7 @@ using namespace ivra::logger;
 using ivra::logger::testing::LoggerSandbox;
 using ivra::logger::testing::RecordingLogDest;
 
-TEST(LogLoggerTests, writeFiltersByLevelAndEnabledTypes)
+TEST(LogLoggerTests, write_filters_by_level_and_enabled_types)
 {
     struct Case {
         Level level;
@@ -50,7 +50,7 @@ TEST(LogLoggerTests, writeFiltersByLevelAndEnabledTypes)
     }
 }
 
-TEST(LogLoggerTests, defaultSetupHasFourTypesNormalLevelAndOneConsole)
+TEST(LogLoggerTests, default_setup_has_four_types_normal_level_and_one_console)
 {
     LoggerSandbox sandbox;
     Logger* logger = Logger::instance();
@@ -67,7 +67,7 @@ TEST(LogLoggerTests, defaultSetupHasFourTypesNormalLevelAndOneConsole)
               "${time} | ${type|5} | ${thread|15} | ${tag|15} | ${message}");
 }
 
-TEST(LogLoggerTests, setTypeKeepsOneEntryAndDisablingRemovesEveryCopy)
+TEST(LogLoggerTests, set_type_keeps_one_entry_and_disabling_removes_every_copy)
 {
     LoggerSandbox sandbox;
     Logger* logger = Logger::instance();
@@ -99,7 +99,7 @@ private:
 };
 }
 
-TEST(LogLoggerTests, destinationAddedTwiceWritesTwiceAndIsGivenBackWhole)
+TEST(LogLoggerTests, destination_added_twice_writes_twice_and_is_given_back_whole)
 {
     LoggerSandbox sandbox;
     Logger* logger = Logger::instance();
@@ -118,7 +118,7 @@ TEST(LogLoggerTests, destinationAddedTwiceWritesTwiceAndIsGivenBackWhole)
     EXPECT_EQ(logger->dests(), (std::vector<LogDest*> { &sandbox.recorder }));
 }
 
-TEST(LogLoggerTests, clearDests_destination_added_twice_is_deleted_once)
+TEST(LogLoggerTests, clear_dests_destination_added_twice_is_deleted_once)
 {
     LoggerSandbox sandbox;
     Logger* logger = Logger::instance();
@@ -134,7 +134,7 @@ TEST(LogLoggerTests, clearDests_destination_added_twice_is_deleted_once)
     EXPECT_TRUE(logger->dests().empty());
 }
 
-TEST(LogLoggerTests, qtMessagesBecomeLogMessages)
+TEST(LogLoggerTests, qt_messages_become_log_messages)
 {
     struct Case {
         QtMsgType kind;
@@ -172,7 +172,7 @@ TEST(LogLoggerTests, qtMessagesBecomeLogMessages)
     }
 }
 
-TEST(LogLoggerTests, qtMessageWithoutFunctionIsTaggedQt)
+TEST(LogLoggerTests, qt_message_without_function_is_tagged_qt)
 {
     LoggerSandbox sandbox;
     QMessageLogContext ctx;
@@ -181,7 +181,7 @@ TEST(LogLoggerTests, qtMessageWithoutFunctionIsTaggedQt)
     EXPECT_EQ(sandbox.recorder.msgs.front().tag, "Qt");
 }
 
-TEST(LogLoggerTests, qtWarningReachesTheLoggerThroughQt)
+TEST(LogLoggerTests, qt_warning_reaches_the_logger_through_qt)
 {
     LoggerSandbox sandbox;
     Logger::instance()->setIsCatchQtMsg(true);
@@ -191,7 +191,7 @@ TEST(LogLoggerTests, qtWarningReachesTheLoggerThroughQt)
     EXPECT_EQ(sandbox.recorder.msgs.front().message, "from qt 7");
 }
 
-TEST(LogLoggerTests, streamWritesValuesWithoutSeparators)
+TEST(LogLoggerTests, stream_writes_values_without_separators)
 {
     struct Case {
         void (*fill)(Stream&);
@@ -218,7 +218,7 @@ TEST(LogLoggerTests, streamWritesValuesWithoutSeparators)
     }
 }
 
-TEST(LogLoggerTests, logInputWritesOnceWhenItEnds)
+TEST(LogLoggerTests, log_input_writes_once_when_it_ends)
 {
     LoggerSandbox sandbox;
     {
@@ -248,7 +248,7 @@ TEST(LogLoggerTests, printf_text_longer_than_the_buffer_is_cut_without_overflow)
     EXPECT_EQ(sandbox.recorder.msgs[0].message, std::string(2047, 'z') + "+tail");
 }
 
-TEST(LogLoggerTests, messageKeepsTheTimeAndThreadOfItsStart)
+TEST(LogLoggerTests, message_keeps_the_time_and_thread_of_its_start)
 {
     LogMsg here(Logger::INFO, "t", Color::None);
     EXPECT_EQ(here.thread, std::this_thread::get_id());
@@ -270,7 +270,7 @@ TEST(LogLoggerTests, messageKeepsTheTimeAndThreadOfItsStart)
     EXPECT_TRUE(dt.time.msec >= 0 && dt.time.msec <= 999);
 }
 
-TEST(LogLoggerTests, linesOfManyThreadsNeverInterleave)
+TEST(LogLoggerTests, lines_of_many_threads_never_interleave)
 {
     LoggerSandbox sandbox;
     ivra::logger::MemLogDest* mem = new MemLogDest(LogLayout("${message}"));

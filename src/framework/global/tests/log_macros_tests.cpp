@@ -67,7 +67,7 @@ public:
 using tes::logtest::Probe;
 using tes::logtest::Statements;
 
-TEST(LogMacrosTests, levelGateDecidesWhetherTheStatementRuns)
+TEST(LogMacrosTests, level_gate_decides_whether_the_statement_runs)
 {
     struct Case {
         void (Statements::*stmt)(Probe&);
@@ -115,7 +115,7 @@ TEST(LogMacrosTests, levelGateDecidesWhetherTheStatementRuns)
     }
 }
 
-TEST(LogMacrosTests, shortFormsAreTheSameStatements)
+TEST(LogMacrosTests, short_forms_are_the_same_statements)
 {
     LoggerSandbox sandbox;
     Logger::instance()->setLevel(Level::Debug);
@@ -128,7 +128,7 @@ TEST(LogMacrosTests, shortFormsAreTheSameStatements)
     EXPECT_EQ(sandbox.recorder.lines[3], "DEBUG|Statements::shortForms|7");
 }
 
-TEST(LogMacrosTests, failedAssertionLogsAndRunsTheGuardedPath)
+TEST(LogMacrosTests, failed_assertion_logs_and_runs_the_guarded_path)
 {
     struct Case {
         int x;
@@ -160,7 +160,7 @@ TEST(LogMacrosTests, failedAssertionLogsAndRunsTheGuardedPath)
     }
 }
 
-TEST(LogMacrosTests, failedAssertionLineHasConditionFileAndLine)
+TEST(LogMacrosTests, failed_assertion_line_has_condition_file_and_line)
 {
     LoggerSandbox sandbox;
     Statements s;
@@ -175,7 +175,7 @@ TEST(LogMacrosTests, failedAssertionLineHasConditionFileAndLine)
               + std::to_string(s.assertLine));
 }
 
-TEST(LogMacrosTests, conditionWithACommaIsKeptWhole)
+TEST(LogMacrosTests, condition_with_a_comma_is_kept_whole)
 {
     LoggerSandbox sandbox;
     bool ran = false;
@@ -187,7 +187,7 @@ TEST(LogMacrosTests, conditionWithACommaIsKeptWhole)
     EXPECT_EQ(sandbox.recorder.msgs.front().message.rfind("ASSERT FAILED:    std::is_same_v<int, long>    ", 0), 0u);
 }
 
-TEST(LogMacrosTests, unreachableWritesTwoErrorLinesAndGoesOn)
+TEST(LogMacrosTests, unreachable_writes_two_error_lines_and_goes_on)
 {
     LoggerSandbox sandbox;
     Statements s;
@@ -205,7 +205,7 @@ TEST(LogMacrosTests, unreachableWritesTwoErrorLinesAndGoesOn)
     EXPECT_TRUE(sandbox.recorder.lines.empty());
 }
 
-TEST(LogMacrosTests, logStreamHasNoLevelGate)
+TEST(LogMacrosTests, log_stream_has_no_level_gate)
 {
     LoggerSandbox sandbox;
     Logger::instance()->setLevel(Level::Off);
@@ -215,7 +215,7 @@ TEST(LogMacrosTests, logStreamHasNoLevelGate)
     EXPECT_EQ(sandbox.recorder.msgs.front().color, Color::Magenta);
 }
 
-TEST(LogMacrosTests, printfTextComesFirstAndLongTextIsCut)
+TEST(LogMacrosTests, printf_text_comes_first_and_long_text_is_cut)
 {
     LoggerSandbox sandbox;
     const std::string longText(3000, 'q');
@@ -229,7 +229,7 @@ TEST(LogMacrosTests, printfTextComesFirstAndLongTextIsCut)
     EXPECT_EQ(sandbox.recorder.msgs[2].message, "line one\nline two");
 }
 
-TEST(LogMacrosTests, statementUnderIfDoesNotCaptureTheElse)
+TEST(LogMacrosTests, statement_under_if_does_not_capture_the_else)
 {
     LoggerSandbox sandbox;
     Logger::instance()->setLevel(Level::Off);

@@ -154,7 +154,7 @@ public:
 };
 }
 
-TEST(ModuleSetup, ApplicationRunsModulesThroughPhasesInOrder)
+TEST(ModuleSetup, application_runs_modules_through_phases_in_order)
 {
     std::vector<std::string> log;
     TestApplication app;
@@ -183,7 +183,7 @@ TEST(ModuleSetup, ApplicationRunsModulesThroughPhasesInOrder)
     EXPECT_EQ(log, expected);
 }
 
-TEST(ModuleSetup, ModulesWithoutApplicationShareGlobalContainer)
+TEST(ModuleSetup, modules_without_application_share_global_container)
 {
     std::vector<std::string> log;
     RecordingModule a("a", &log);
@@ -213,7 +213,7 @@ TEST(ModuleSetup, ModulesWithoutApplicationShareGlobalContainer)
     app->removeIoC();
 }
 
-TEST(ModuleApplication, IdentityAndRunModes)
+TEST(ModuleApplication, identity_and_run_modes)
 {
     ApplicationStub app;
     EXPECT_EQ(app.name(), String::fromAscii("Tessiva"));
@@ -244,7 +244,7 @@ TEST(ModuleApplication, IdentityAndRunModes)
     }
 }
 
-TEST(ModuleApplication, StubHasNoContextsOfItsOwn)
+TEST(ModuleApplication, stub_has_no_contexts_of_its_own)
 {
     ApplicationStub app;
     EXPECT_EQ(app.contextCount(), 0u);
@@ -256,7 +256,7 @@ TEST(ModuleApplication, StubHasNoContextsOfItsOwn)
     EXPECT_EQ(app.keyboardModifiers(), Qt::NoModifier);
 }
 
-TEST(ModuleApplication, FinishStartsProgramAgainOnlyAfterRestart)
+TEST(ModuleApplication, finish_starts_program_again_only_after_restart)
 {
     if (QCoreApplication::instance()) {
         GTEST_SKIP() << "needs its own application object for the argument lists";

@@ -20,7 +20,7 @@ struct Item {
 };
 }
 
-TEST(PoolAllocator, ChunkSizeAndBlockSplitFollowFirstRequest)
+TEST(PoolAllocator, chunk_size_and_block_split_follow_first_request)
 {
     struct Case {
         size_t firstRequest;
@@ -48,7 +48,7 @@ TEST(PoolAllocator, ChunkSizeAndBlockSplitFollowFirstRequest)
     }
 }
 
-TEST(PoolAllocator, ReleasedChunkIsHandedOutFirst)
+TEST(PoolAllocator, released_chunk_is_handed_out_first)
 {
     ObjectAllocator a("test", "Reuse", nullptr);
     void* p1 = a.alloc(16);
@@ -62,7 +62,7 @@ TEST(PoolAllocator, ReleasedChunkIsHandedOutFirst)
     EXPECT_EQ(info.freeChunks, info.totalChunks - 2);
 }
 
-TEST(PoolAllocator, CleanupDestroysOnlyLiveObjectsAndRethreadsList)
+TEST(PoolAllocator, cleanup_destroys_only_live_objects_and_rethreads_list)
 {
     ObjectAllocator a("test", "Item", ObjectAllocator::destroyer<Item>);
     std::vector<void*> chunks;
@@ -92,7 +92,7 @@ TEST(PoolAllocator, CleanupDestroysOnlyLiveObjectsAndRethreadsList)
     EXPECT_EQ(g_destroyed, 0);
 }
 
-TEST(PoolAllocator, CleanupAllMatchesModuleNameExactly)
+TEST(PoolAllocator, cleanup_all_matches_module_name_exactly)
 {
     ObjectAllocator eng("engraving", "Item", ObjectAllocator::destroyer<Item>);
     ObjectAllocator other("engravingx", "Item", ObjectAllocator::destroyer<Item>);
@@ -111,7 +111,7 @@ TEST(PoolAllocator, CleanupAllMatchesModuleNameExactly)
     AllocatorsRegister::instance()->cleanupAll("engravingx");
 }
 
-TEST(PoolAllocator, RegisterFollowsPoolLifetime)
+TEST(PoolAllocator, register_follows_pool_lifetime)
 {
     const size_t before = AllocatorsRegister::instance()->allocators().size();
     {
@@ -122,7 +122,7 @@ TEST(PoolAllocator, RegisterFollowsPoolLifetime)
     EXPECT_EQ(AllocatorsRegister::instance()->allocators().size(), before);
 }
 
-TEST(PoolAllocator, TablesCutNamesAndSumColumns)
+TEST(PoolAllocator, tables_cut_names_and_sum_columns)
 {
     // The exact empty table only when no other pool happens to exist.
     if (AllocatorsRegister::instance()->allocators().empty()) {
@@ -158,7 +158,7 @@ public:
 };
 }
 
-TEST(PoolAllocator, PooledClassUsesPoolOnlyWhenSwitchedOn)
+TEST(PoolAllocator, pooled_class_uses_pool_only_when_switched_on)
 {
     Pooled* plain = new Pooled();
     delete plain;

@@ -34,7 +34,7 @@ QStringList readArgs(const QTemporaryDir& dir)
 }
 }
 
-TEST(Process, ExecutePassesArgumentsLiterallyAndReturnsTheExitCode)
+TEST(Process, execute_passes_arguments_literally_and_returns_the_exit_code)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -49,14 +49,14 @@ TEST(Process, ExecutePassesArgumentsLiterallyAndReturnsTheExitCode)
     EXPECT_TRUE(readArgs(dir).isEmpty());
 }
 
-TEST(Process, MissingProgram)
+TEST(Process, missing_program)
 {
     Process p;
     EXPECT_EQ(p.execute("/nonexistent/tessiva-no-such-program", {}), -2);
     EXPECT_FALSE(p.startDetached("/nonexistent/tessiva-no-such-program", { "x" }));
 }
 
-TEST(Process, StartDetachedDoesNotWait)
+TEST(Process, start_detached_does_not_wait)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -89,7 +89,7 @@ protected:
 };
 }
 
-TEST_F(ProfilerTest, ReportListsMainThreadBySumTime)
+TEST_F(ProfilerTest, report_lists_main_thread_by_sum_time)
 {
     funcB();
     funcA();
@@ -120,7 +120,7 @@ TEST_F(ProfilerTest, ReportListsMainThreadBySumTime)
     EXPECT_EQ(report.substr(report.size() - other.size()), other);
 }
 
-TEST_F(ProfilerTest, ModesSelectSectionsAndTopCountOfZeroShowsOneRow)
+TEST_F(ProfilerTest, modes_select_sections_and_top_count_of_zero_shows_one_row)
 {
     Profiler::Options opt;
     opt.statTopCount = 0;
@@ -151,7 +151,7 @@ TEST_F(ProfilerTest, ModesSelectSectionsAndTopCountOfZeroShowsOneRow)
     }
 }
 
-TEST_F(ProfilerTest, RecursiveCallCountsOnceFromOuterBegin)
+TEST_F(ProfilerTest, recursive_call_counts_once_from_outer_begin)
 {
     EXPECT_EQ(recurse(3), 3);
     const Profiler::Data d = Profiler::instance()->threadsData(Mode::OnlyMain);
@@ -160,7 +160,7 @@ TEST_F(ProfilerTest, RecursiveCallCountsOnceFromOuterBegin)
     EXPECT_EQ(f->callcount, 1);
 }
 
-TEST_F(ProfilerTest, MarkersWithSameTextAreTimedApartButReportedAsOneRow)
+TEST_F(ProfilerTest, markers_with_same_text_are_timed_apart_but_reported_as_one_row)
 {
     sameNameOne();
     sameNameTwo();
@@ -172,14 +172,14 @@ TEST_F(ProfilerTest, MarkersWithSameTextAreTimedApartButReportedAsOneRow)
     EXPECT_EQ(d.threads.at(std::this_thread::get_id()).funcs.size(), 1u);
 }
 
-TEST_F(ProfilerTest, FunctionTagComesFromSignature)
+TEST_F(ProfilerTest, function_tag_comes_from_signature)
 {
     Tagged().method();
     const Profiler::Data d = Profiler::instance()->threadsData(Mode::OnlyMain);
     EXPECT_NE(find(d, std::this_thread::get_id(), "Tagged::method"), nullptr);
 }
 
-TEST_F(ProfilerTest, TimingOffRecordsNothing)
+TEST_F(ProfilerTest, timing_off_records_nothing)
 {
     Profiler::options().funcsTimeEnabled = false;
     funcC();
@@ -206,7 +206,7 @@ TEST_F(ProfilerTest, thread_holding_a_slot_keeps_being_timed_when_table_is_full)
     EXPECT_EQ(f->callcount, 2);
 }
 
-TEST_F(ProfilerTest, SetupOnAnotherThreadMakesItTheMainThread)
+TEST_F(ProfilerTest, setup_on_another_thread_makes_it_the_main_thread)
 {
     std::thread::id other;
     std::thread([&]() {
@@ -235,7 +235,7 @@ TEST_F(ProfilerTest, clear_while_a_marker_is_open_is_safe)
     EXPECT_NE(find(d, std::this_thread::get_id(), "funcC"), nullptr);
 }
 
-TEST_F(ProfilerTest, TraceLinesShowDepth)
+TEST_F(ProfilerTest, trace_lines_show_depth)
 {
     Profiler::Options opt;
     opt.funcsTraceEnabled = true;
@@ -247,7 +247,7 @@ TEST_F(ProfilerTest, TraceLinesShowDepth)
     EXPECT_NE(m_printer->lines[1].find("  callcount: 1  sumtime: "), std::string::npos);
 }
 
-TEST_F(ProfilerTest, StepAndElapsedTimers)
+TEST_F(ProfilerTest, step_and_elapsed_timers)
 {
     Profiler* p = Profiler::instance();
     p->stepTime("load", "first");
@@ -275,7 +275,7 @@ TEST_F(ProfilerTest, StepAndElapsedTimers)
     EXPECT_FALSE(p->timerStarted("t"));
 }
 
-TEST(ProfilerPrinter, FormatsNumbersAndPadding)
+TEST(ProfilerPrinter, formats_numbers_and_padding)
 {
     struct Case {
         double value;
@@ -296,7 +296,7 @@ TEST(ProfilerPrinter, FormatsNumbersAndPadding)
     EXPECT_EQ(Profiler::Printer::leftJustified("abcdef", 4), "abcdef");
 }
 
-TEST(ProfilerStaticInfo, SameTextGivesSameCopy)
+TEST(ProfilerStaticInfo, same_text_gives_same_copy)
 {
     const std::string& a = Profiler::instance()->staticInfo(std::string("name"));
     const std::string& b = Profiler::instance()->staticInfo(std::string("name"));
@@ -304,7 +304,7 @@ TEST(ProfilerStaticInfo, SameTextGivesSameCopy)
     EXPECT_NE(&a, &Profiler::instance()->staticInfo("other"));
 }
 
-TEST_F(ProfilerTest, SaveWritesTheReport)
+TEST_F(ProfilerTest, save_writes_the_report)
 {
     funcC();
     const std::string path = testing::TempDir() + "profiler_report.txt";

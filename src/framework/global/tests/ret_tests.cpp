@@ -12,7 +12,7 @@
 using namespace orva;
 using ivra::logger::testing::LoggerSandbox;
 
-TEST(RetTests, codesAndTextForm)
+TEST(RetTests, codes_and_text_form)
 {
     struct Case {
         Ret ret;
@@ -46,7 +46,7 @@ TEST(RetTests, codesAndTextForm)
     EXPECT_EQ(r.toString(), "[404] gone");
 }
 
-TEST(RetTests, dataIsReadBackWithItsType)
+TEST(RetTests, data_is_read_back_with_its_type)
 {
     Ret r(1);
     r.setData("count", 1);
@@ -68,7 +68,7 @@ TEST(RetTests, dataIsReadBackWithItsType)
     EXPECT_EQ(moved.code(), 1);
 }
 
-TEST(RetTests, dataOfAnotherTypeGivesTheDefaultAndIsReported)
+TEST(RetTests, data_of_another_type_gives_the_default_and_is_reported)
 {
     Ret r(0);
     r.setData("k", QString("text"));
@@ -88,7 +88,7 @@ TEST(RetTests, dataOfAnotherTypeGivesTheDefaultAndIsReported)
     EXPECT_EQ(log.recorder.msgs.size(), 1u);
 }
 
-TEST(RetTests, moveAssignmentEmptiesTheSourceData)
+TEST(RetTests, move_assignment_empties_the_source_data)
 {
     Ret a(2, "two");
     a.setData("k", 1);
@@ -100,7 +100,7 @@ TEST(RetTests, moveAssignmentEmptiesTheSourceData)
     EXPECT_EQ(a.data<int>("k", 0), 0); // NOLINT: reading the moved-from source on purpose
 }
 
-TEST(RetTests, retVal)
+TEST(RetTests, ret_val)
 {
     const RetVal<int> ok = RetVal<int>::make_ok(42);
     EXPECT_TRUE(ok.ret.success());

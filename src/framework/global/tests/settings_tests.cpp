@@ -47,20 +47,20 @@ QVariant stored(const std::string& key)
 }
 }
 
-TEST(Settings, storeIsInTheSandbox)
+TEST(Settings, store_is_in_the_sandbox)
 {
     EXPECT_TRUE(Settings::instance()->filePath().toQString().startsWith(sandbox.dir.path()));
     EXPECT_TRUE(Settings::instance()->dataPath().startsWith(sandbox.dir.path()));
 }
 
-TEST(Settings, unknownKeysAreUndefined)
+TEST(Settings, unknown_keys_are_undefined)
 {
     const Settings::Key key("test", "tests/never/registered");
     EXPECT_EQ(Settings::instance()->value(key).type(), Val::Type::Undefined);
     EXPECT_EQ(Settings::instance()->defaultValue(key).type(), Val::Type::Undefined);
 }
 
-TEST(Settings, changesAreStoredAndAnnouncedOnce)
+TEST(Settings, changes_are_stored_and_announced_once)
 {
     Settings* s = Settings::instance();
     const Settings::Key key("test", "tests/changes/value");
@@ -87,7 +87,7 @@ TEST(Settings, changesAreStoredAndAnnouncedOnce)
     EXPECT_EQ(s->value(sameKeyOtherModule), Val(10)) << "only the path identifies a key";
 }
 
-TEST(Settings, storedTextTakesTheTypeOfTheDefault)
+TEST(Settings, stored_text_takes_the_type_of_the_default)
 {
     {
         QSettings raw;
@@ -128,7 +128,7 @@ TEST(Settings, storedTextTakesTheTypeOfTheDefault)
     EXPECT_FALSE(s->value(odd).toBool()) << "text that is no bool only takes the type";
 }
 
-TEST(Settings, transactionsDelayTheStoreAndRollBack)
+TEST(Settings, transactions_delay_the_store_and_roll_back)
 {
     Settings* s = Settings::instance();
     const Settings::Key key("test", "tests/transaction/value");
@@ -160,7 +160,7 @@ TEST(Settings, transactionsDelayTheStoreAndRollBack)
     EXPECT_EQ(stored(key.key).toInt(), 2);
 }
 
-TEST(Settings, descriptionsAndLimits)
+TEST(Settings, descriptions_and_limits)
 {
     Settings* s = Settings::instance();
     const Settings::Key known("test", "tests/limits/known");
@@ -180,7 +180,7 @@ TEST(Settings, descriptionsAndLimits)
     EXPECT_EQ(s->items().at(unknown).minValue, Val(1));
 }
 
-TEST(Settings, resetEmptiesTheStoreAndRestoresDefaults)
+TEST(Settings, reset_empties_the_store_and_restores_defaults)
 {
     Settings* s = Settings::instance();
     const Settings::Key key("test", "tests/reset/value");
@@ -209,7 +209,7 @@ TEST(Settings, resetEmptiesTheStoreAndRestoresDefaults)
     EXPECT_TRUE(QDir(dataPath).exists());
 }
 
-TEST(GlobalConfiguration, defaultsPathsAndSwitches)
+TEST(GlobalConfiguration, defaults_paths_and_switches)
 {
     GlobalConfiguration config(nullptr);
     config.init();

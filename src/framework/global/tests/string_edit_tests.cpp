@@ -54,7 +54,7 @@ TEST(StringEditTests, contains)
     EXPECT_FALSE(String(u"ab").contains(std::wregex(L"[0-9]")));
 }
 
-TEST(StringEditTests, countAndIndexOf)
+TEST(StringEditTests, count_and_index_of)
 {
     const String abc(u"abc");
     EXPECT_EQ(String(u"aaaa").count(String(u"aa")), 2u);
@@ -78,7 +78,7 @@ TEST(StringEditTests, countAndIndexOf)
     EXPECT_EQ(String().lastIndexOf(Char(u'a')), nidx);
 }
 
-TEST(StringEditTests, startsAndEndsWith)
+TEST(StringEditTests, starts_and_ends_with)
 {
     const String abc(u"abc");
     EXPECT_FALSE(abc.startsWith(String(u"AB"), Sensitive));
@@ -210,7 +210,7 @@ TEST(StringEditTests, editing)
     }
 }
 
-TEST(StringEditTests, editsThatChangeNothingKeepTheBufferShared)
+TEST(StringEditTests, edits_that_change_nothing_keep_the_buffer_shared)
 {
     const String original(u"axb");
     String copy = original;
@@ -220,7 +220,7 @@ TEST(StringEditTests, editsThatChangeNothingKeepTheBufferShared)
     EXPECT_EQ(copy.constStr().data(), original.constStr().data());
 }
 
-TEST(StringEditTests, caseAndWhiteSpace)
+TEST(StringEditTests, case_and_white_space)
 {
     struct Case {
         String result;

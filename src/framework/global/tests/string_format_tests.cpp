@@ -7,7 +7,7 @@
 
 using namespace orva;
 
-TEST(StringFormatTests, argWithTexts)
+TEST(StringFormatTests, arg_with_texts)
 {
     struct Case {
         String result;
@@ -41,7 +41,7 @@ TEST(StringFormatTests, argWithTexts)
     }
 }
 
-TEST(StringFormatTests, argWithNumbers)
+TEST(StringFormatTests, arg_with_numbers)
 {
     struct Case {
         String result;
@@ -64,7 +64,7 @@ TEST(StringFormatTests, argWithNumbers)
     }
 }
 
-TEST(StringFormatTests, numberToText)
+TEST(StringFormatTests, number_to_text)
 {
     struct Case {
         String result;
@@ -94,7 +94,7 @@ TEST(StringFormatTests, numberToText)
     }
 }
 
-TEST(StringFormatTests, toInt)
+TEST(StringFormatTests, to_int)
 {
     struct Case {
         std::u16string text;
@@ -130,7 +130,7 @@ TEST(StringFormatTests, toInt)
     }
 }
 
-TEST(StringFormatTests, toUInt)
+TEST(StringFormatTests, to_uint)
 {
     struct Case {
         std::u16string text;
@@ -156,7 +156,7 @@ TEST(StringFormatTests, toUInt)
     }
 }
 
-TEST(StringFormatTests, toDouble)
+TEST(StringFormatTests, to_double)
 {
     struct Case {
         std::u16string text;
@@ -183,7 +183,7 @@ TEST(StringFormatTests, toDouble)
     }
 }
 
-TEST(StringFormatTests, numberParsingLeavesTheProcessLocaleAlone)
+TEST(StringFormatTests, number_parsing_leaves_the_process_locale_alone)
 {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     EXPECT_DOUBLE_EQ(String(u"1.5").toDouble(), 1.5);
@@ -192,7 +192,7 @@ TEST(StringFormatTests, numberParsingLeavesTheProcessLocaleAlone)
     EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), before);
 }
 
-TEST(StringFormatTests, xmlEscaping)
+TEST(StringFormatTests, xml_escaping)
 {
     struct Case {
         std::u16string text;
@@ -217,7 +217,7 @@ TEST(StringFormatTests, xmlEscaping)
     EXPECT_EQ(String::toXmlEscaped(char16_t(0x1F)), u"");
 }
 
-TEST(StringFormatTests, decodeXmlEntities)
+TEST(StringFormatTests, decode_xml_entities)
 {
     struct Case {
         std::u16string text;

@@ -25,7 +25,7 @@ TEST(StringListTests, join)
     }
 }
 
-TEST(StringListTests, removeAll)
+TEST(StringListTests, remove_all)
 {
     StringList l { u"x", u"y", u"x" };
     EXPECT_TRUE(l.removeAll(String(u"x")));
@@ -39,7 +39,7 @@ TEST(StringListTests, removeAll)
     EXPECT_EQ(m, (StringList { u"b" }));
 }
 
-TEST(StringListTests, filterAndContains)
+TEST(StringListTests, filter_and_contains)
 {
     const StringList l { u"cab", u"ba", u"AB" };
     EXPECT_EQ(l.filter(String(u"ab")), (StringList { u"cab" }));
@@ -67,7 +67,7 @@ TEST(StringListTests, editing)
     EXPECT_EQ(l.back(), u"f");
 }
 
-TEST(StringListTests, qtListsRoundTrip)
+TEST(StringListTests, qt_lists_round_trip)
 {
     const QStringList q { QString("a"), QString::fromUtf8("\xC3\xA9"), QString() };
     const StringList l(q);

@@ -28,7 +28,7 @@ std::string bytes(const ByteArray& ba)
 }
 }
 
-TEST(StringStorageTests, emptyStringsHaveABuffer)
+TEST(StringStorageTests, empty_strings_have_a_buffer)
 {
     struct Case {
         String s;
@@ -52,7 +52,7 @@ TEST(StringStorageTests, emptyStringsHaveABuffer)
     }
 }
 
-TEST(StringStorageTests, copiesShareUntilOneChanges)
+TEST(StringStorageTests, copies_share_until_one_changes)
 {
     String a(u"abc");
     String b = a;
@@ -101,7 +101,7 @@ TEST(StringStorageTests, copiesShareUntilOneChanges)
     EXPECT_EQ(own.constStr().data(), before);
 }
 
-TEST(StringStorageTests, copiesOnOtherThreads)
+TEST(StringStorageTests, copies_on_other_threads)
 {
     const String shared(u"shared text");
     std::vector<std::thread> threads;
@@ -122,7 +122,7 @@ TEST(StringStorageTests, copiesOnOtherThreads)
     EXPECT_EQ(results[2], u"shared text2");
 }
 
-TEST(StringStorageTests, constructionFromUnits)
+TEST(StringStorageTests, construction_from_units)
 {
     const Char units[] = { u'a', u'\0', u'b' };
     EXPECT_EQ(String(units, 3).size(), 3u);
@@ -131,7 +131,7 @@ TEST(StringStorageTests, constructionFromUnits)
     EXPECT_EQ(String(Char(u'z')), u"z");
 }
 
-TEST(StringStorageTests, atOutOfRangeIsReported)
+TEST(StringStorageTests, at_out_of_range_is_reported)
 {
     LoggerSandbox log;
     const String s(u"abc");
@@ -164,7 +164,7 @@ TEST(StringStorageTests, equality)
     EXPECT_TRUE(abc != String(u"ab"));
 }
 
-TEST(StringStorageTests, equalityWithNonAsciiBytesIsReported)
+TEST(StringStorageTests, equality_with_non_ascii_bytes_is_reported)
 {
     LoggerSandbox log;
     EXPECT_FALSE(String(u"\u00E9") == "\xC3");
@@ -172,7 +172,7 @@ TEST(StringStorageTests, equalityWithNonAsciiBytesIsReported)
     EXPECT_NE(log.recorder.msgs[0].message.find("Char::isAscii(v.at(i))"), std::string::npos);
 }
 
-TEST(StringStorageTests, orderingAndHashing)
+TEST(StringStorageTests, ordering_and_hashing)
 {
     EXPECT_LT(String(u"a"), String(u"b"));
     EXPECT_LT(String(u"ab"), String(u"abc"));
@@ -205,7 +205,7 @@ TEST(StringStorageTests, appending)
     EXPECT_EQ(y, u"xy");
 }
 
-TEST(StringStorageTests, utf8Conversions)
+TEST(StringStorageTests, utf8_conversions)
 {
     struct Case {
         std::string utf8;
@@ -241,7 +241,7 @@ TEST(StringStorageTests, utf8Conversions)
     EXPECT_EQ(String(u"abc").toStdU16String(), u"abc");
 }
 
-TEST(StringStorageTests, loneSurrogateStopsUtf8Output)
+TEST(StringStorageTests, lone_surrogate_stops_utf8_output)
 {
     LoggerSandbox log;
     const String s(u"ab\xD800" "cd");
@@ -251,7 +251,7 @@ TEST(StringStorageTests, loneSurrogateStopsUtf8Output)
     EXPECT_EQ(log.recorder.msgs[0].message, "Invalid UTF-16");
 }
 
-TEST(StringStorageTests, utf16Bytes)
+TEST(StringStorageTests, utf16_bytes)
 {
     struct Case {
         std::string bytes;
@@ -312,7 +312,7 @@ TEST(StringStorageTests, ascii)
     EXPECT_EQ(bytes(String(u"\u00E9z").toAscii()), "?z");
 }
 
-TEST(StringStorageTests, wideStrings)
+TEST(StringStorageTests, wide_strings)
 {
     const std::wstring w = String(u"a\xD83D\xDE00").toStdWString();
     ASSERT_EQ(w.size(), 3u);
@@ -324,14 +324,14 @@ TEST(StringStorageTests, wideStrings)
     EXPECT_EQ(String::fromStdWString(w).constStr(), u"a\xD83D\xDE00");
 }
 
-TEST(StringStorageTests, wideCharacterAboveTheBmpBecomesASurrogatePair)
+TEST(StringStorageTests, wide_character_above_the_bmp_becomes_a_surrogate_pair)
 {
     // Not the low 16 bits (0xF600): that would turn a smiley into a private-use unit.
     EXPECT_EQ(String::fromStdWString(std::wstring(1, wchar_t(0x1F600))).constStr(), u"\xD83D\xDE00");
     EXPECT_EQ(String::fromStdWString(std::wstring(1, wchar_t(0x110000))).constStr(), u"\xFFFD");
 }
 
-TEST(StringStorageTests, qtStringsAreCopiedUnitForUnit)
+TEST(StringStorageTests, qt_strings_are_copied_unit_for_unit)
 {
     const std::u16string units = u"\xFEFF" "a\xD800\u00E9";
     const String s(units.c_str());
@@ -343,7 +343,7 @@ TEST(StringStorageTests, qtStringsAreCopiedUnitForUnit)
     EXPECT_EQ(String(QString("xy")), u"xy");
 }
 
-TEST(StringStorageTests, streamWritesUtf8UpToTheFirstNul)
+TEST(StringStorageTests, stream_writes_utf8_up_to_the_first_nul)
 {
     const Char units[] = { u'a', u'\u00E9', u'\0', u'b' };
     const String s(units, 4);
@@ -358,7 +358,7 @@ TEST(StringStorageTests, streamWritesUtf8UpToTheFirstNul)
     EXPECT_EQ(log.recorder.msgs[0].message, "[a\xC3\xA9]");
 }
 
-TEST(StringStorageTests, mutStrGivesTheBufferAndItsOwner)
+TEST(StringStorageTests, mut_str_gives_the_buffer_and_its_owner)
 {
     String s(u"ab");
     String copy = s;
@@ -369,7 +369,7 @@ TEST(StringStorageTests, mutStrGivesTheBufferAndItsOwner)
     EXPECT_EQ(copy, u"ab");
 }
 
-TEST(StringStorageTests, mixedTextRoundTripsThroughUtf8)
+TEST(StringStorageTests, mixed_text_round_trips_through_utf8)
 {
     // Every width of UTF-8 sequence, many times over: the targets are sized in advance
     // from the text, so a miscount would show as lost or extra bytes here.

@@ -5,7 +5,7 @@
 
 using namespace orva;
 
-TEST(StringsTests, replaceChangesTheFirstOccurrenceOnly)
+TEST(StringsTests, replace_changes_the_first_occurrence_only)
 {
     struct Case {
         const char* str;
@@ -30,7 +30,7 @@ TEST(StringsTests, replaceChangesTheFirstOccurrenceOnly)
     }
 }
 
-TEST(StringsTests, splitAppendsEveryPieceKeepingEmptyOnes)
+TEST(StringsTests, split_appends_every_piece_keeping_empty_ones)
 {
     struct Case {
         const char* str;
@@ -57,7 +57,7 @@ TEST(StringsTests, splitAppendsEveryPieceKeepingEmptyOnes)
     }
 }
 
-TEST(StringsTests, joinPutsTheSeparatorBetweenNeighbours)
+TEST(StringsTests, join_puts_the_separator_between_neighbours)
 {
     EXPECT_EQ(strings::join({ "a", "b" }, "/"), "a/b");
     EXPECT_EQ(strings::join({ "a" }, "/"), "a");
@@ -65,7 +65,7 @@ TEST(StringsTests, joinPutsTheSeparatorBetweenNeighbours)
     EXPECT_EQ(strings::join({ "", "" }, ", "), ", ");
 }
 
-TEST(StringsTests, trimmingRemovesAsciiWhiteSpaceOnly)
+TEST(StringsTests, trimming_removes_ascii_white_space_only)
 {
     struct Case {
         std::string in;
@@ -96,13 +96,13 @@ TEST(StringsTests, trimmingRemovesAsciiWhiteSpaceOnly)
     }
 }
 
-TEST(StringsTests, toLowerChangesAsciiLettersOnly)
+TEST(StringsTests, to_lower_changes_ascii_letters_only)
 {
     EXPECT_EQ(strings::toLower("Bravura Text-1"), "bravura text-1");
     EXPECT_EQ(strings::toLower("\xc3\x89T\xc3\xa9"), "\xc3\x89t\xc3\xa9");
 }
 
-TEST(StringsTests, prefixesAndSuffixes)
+TEST(StringsTests, prefixes_and_suffixes)
 {
     struct Case {
         const char* s;
@@ -126,7 +126,7 @@ TEST(StringsTests, prefixesAndSuffixes)
     }
 }
 
-TEST(StringsTests, leftJustifiedGivesExactlyTheWidth)
+TEST(StringsTests, left_justified_gives_exactly_the_width)
 {
     EXPECT_EQ(strings::leftJustified("abc", 5), "abc  ");
     EXPECT_EQ(strings::leftJustified("abc", 3), "abc");
@@ -135,7 +135,7 @@ TEST(StringsTests, leftJustifiedGivesExactlyTheWidth)
     EXPECT_EQ(strings::leftJustified("", 2), "  ");
 }
 
-TEST(StringsTests, lessThanCaseInsensitiveOrdersByLowerCaseThenBytes)
+TEST(StringsTests, less_than_case_insensitive_orders_by_lower_case_then_bytes)
 {
     struct Case {
         const char* a;
@@ -158,7 +158,7 @@ TEST(StringsTests, lessThanCaseInsensitiveOrdersByLowerCaseThenBytes)
     }
 }
 
-TEST(StringsTests, lessThanCaseInsensitiveOnStringsUsesFullCaseConversion)
+TEST(StringsTests, less_than_case_insensitive_on_strings_uses_full_case_conversion)
 {
     struct Case {
         const char16_t* a;
@@ -180,7 +180,7 @@ TEST(StringsTests, lessThanCaseInsensitiveOnStringsUsesFullCaseConversion)
     }
 }
 
-TEST(StringsTests, levenshteinDistanceCountsSingleByteEdits)
+TEST(StringsTests, levenshtein_distance_counts_single_byte_edits)
 {
     struct Case {
         const char* a;

@@ -21,7 +21,7 @@ std::string platformName()
 }
 }
 
-TEST(ThreadTests, unnamedThreadIsKnownByItsId)
+TEST(ThreadTests, unnamed_thread_is_known_by_its_id)
 {
     struct Seen {
         std::string first;
@@ -60,7 +60,7 @@ TEST(ThreadTests, unnamedThreadIsKnownByItsId)
     EXPECT_NE(seen[0].first, seen[1].first);
 }
 
-TEST(ThreadTests, namingAThreadLeavesOthersAlone)
+TEST(ThreadTests, naming_a_thread_leaves_others_alone)
 {
     struct Case {
         std::string name;
@@ -90,7 +90,7 @@ TEST(ThreadTests, namingAThreadLeavesOthersAlone)
     }
 }
 
-TEST(ThreadTests, emptyNameFallsBackToTheId)
+TEST(ThreadTests, empty_name_falls_back_to_the_id)
 {
     std::string named;
     std::string cleared;
@@ -107,7 +107,7 @@ TEST(ThreadTests, emptyNameFallsBackToTheId)
     EXPECT_EQ(cleared, id);
 }
 
-TEST(ThreadTests, mainThreadIdIsFixedByTheFirstCaller)
+TEST(ThreadTests, main_thread_id_is_fixed_by_the_first_caller)
 {
     const std::thread::id main = runtime::mainThreadId();
     std::thread::id seenByOther;

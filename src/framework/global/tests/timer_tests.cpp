@@ -37,7 +37,7 @@ struct Receiver : public ivra::async::Asyncable {
 };
 }
 
-TEST(Timer, ReceiversRunOnTheirOwnThreadEachInterval)
+TEST(Timer, receivers_run_on_their_own_thread_each_interval)
 {
     Receiver receiver;
     std::vector<std::thread::id> threads;
@@ -62,7 +62,7 @@ TEST(Timer, ReceiversRunOnTheirOwnThreadEachInterval)
     EXPECT_EQ(threads.size(), afterStop);
 }
 
-TEST(Timer, StartWhileRunningKeepsTheScheduleAndALaterRegistrationReplaces)
+TEST(Timer, start_while_running_keeps_the_schedule_and_a_later_registration_replaces)
 {
     Receiver receiver;
     int first = 0;
@@ -83,7 +83,7 @@ TEST(Timer, StartWhileRunningKeepsTheScheduleAndALaterRegistrationReplaces)
     EXPECT_EQ(first, 0);
 }
 
-TEST(Timer, RestartBeforeTheOldDueTimeFiresOnlyFromTheNewSchedule)
+TEST(Timer, restart_before_the_old_due_time_fires_only_from_the_new_schedule)
 {
     Receiver receiver;
     std::vector<Clock::time_point> calls;
@@ -102,7 +102,7 @@ TEST(Timer, RestartBeforeTheOldDueTimeFiresOnlyFromTheNewSchedule)
     EXPECT_GE(duration_cast<milliseconds>(calls.front() - restart).count(), 295);
 }
 
-TEST(Timer, StopWithoutStartAndDestructionWhileRunning)
+TEST(Timer, stop_without_start_and_destruction_while_running)
 {
     Receiver receiver;
     int calls = 0;
@@ -121,7 +121,7 @@ TEST(Timer, StopWithoutStartAndDestructionWhileRunning)
     SUCCEED();
 }
 
-TEST(TimerScheduler, RunsDueEntriesInDueOrderAndDropsStoppedOnes)
+TEST(TimerScheduler, runs_due_entries_in_due_order_and_drops_stopped_ones)
 {
     TimerScheduler* s = TimerScheduler::instance();
 
@@ -154,7 +154,7 @@ TEST(TimerScheduler, RunsDueEntriesInDueOrderAndDropsStoppedOnes)
     EXPECT_EQ(order, (std::vector<int> { 1, 2, 3 }));
 }
 
-TEST(TimerScheduler, IntervalZeroIsDueAgainAtOnceAndStopsOnTheFlag)
+TEST(TimerScheduler, interval_zero_is_due_again_at_once_and_stops_on_the_flag)
 {
     std::atomic<int> runs { 0 };
     auto h = TimerScheduler::instance()->schedule(0ns, [&]() { ++runs; }, true);

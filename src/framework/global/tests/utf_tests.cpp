@@ -110,7 +110,7 @@ TEST(UtfCodecTests, utf32)
     }
 }
 
-TEST(UtfCodecTests, validationAndRepair)
+TEST(UtfCodecTests, validation_and_repair)
 {
     EXPECT_TRUE(UtfCodec::isValidUtf8(""));
     EXPECT_TRUE(UtfCodec::isValidUtf8("a\xC3\xA9"));
@@ -126,7 +126,7 @@ TEST(UtfCodecTests, validationAndRepair)
     EXPECT_EQ(dst, "ok\xC3\xA9");
 }
 
-TEST(UtfCodecTests, xmlEncoding)
+TEST(UtfCodecTests, xml_encoding)
 {
     using E = UtfCodec::Encoding;
     struct Case {

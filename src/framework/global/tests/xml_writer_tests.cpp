@@ -60,7 +60,7 @@ struct Written {
 };
 }
 
-TEST(TextStream, bufferedUntilMoreThanSixteenKilobytes)
+TEST(TextStream, buffered_until_more_than_sixteen_kilobytes)
 {
     CountingDevice dev;
     dev.open(io::IODevice::WriteOnly);
@@ -81,7 +81,7 @@ TEST(TextStream, bufferedUntilMoreThanSixteenKilobytes)
     EXPECT_EQ(dev.data.size(), TextStream::BUFFER_SIZE + 5);
 }
 
-TEST(TextStream, numbersAreWrittenTheSameInEveryLocale)
+TEST(TextStream, numbers_are_written_the_same_in_every_locale)
 {
     struct Case {
         std::function<void(TextStream&)> write;
@@ -144,7 +144,7 @@ TEST(TextStream, failed_write_is_reported)
     EXPECT_EQ(text(closed.data()), "kept") << "the text stays for a device opened later";
 }
 
-TEST(XmlStreamWriter, linesIndentationAndEscaping)
+TEST(XmlStreamWriter, lines_indentation_and_escaping)
 {
     Written w;
     w.xml.startDocument();
@@ -176,7 +176,7 @@ TEST(XmlStreamWriter, linesIndentationAndEscaping)
     EXPECT_FALSE(w.xml.hasError());
 }
 
-TEST(XmlStreamWriter, valuesOfEveryKind)
+TEST(XmlStreamWriter, values_of_every_kind)
 {
     struct Case {
         XmlStreamWriter::Value value;
@@ -213,7 +213,7 @@ TEST(XmlStreamWriter, valuesOfEveryKind)
     EXPECT_EQ(XmlStreamWriter::escapeCodePoint(U'\''), "'");
 }
 
-TEST(XmlStreamWriter, rawForms)
+TEST(XmlStreamWriter, raw_forms)
 {
     Written w;
     w.xml.startElementRaw(String(u"Staff id=\"1\""));
@@ -259,7 +259,7 @@ TEST(XmlStreamWriter, failed_save_is_detectable)
     EXPECT_TRUE(xml.hasError());
 }
 
-TEST(XmlStreamWriter, largeDocumentsReachTheDeviceInBlocks)
+TEST(XmlStreamWriter, large_documents_reach_the_device_in_blocks)
 {
     CountingDevice dev;
     dev.open(io::IODevice::WriteOnly);

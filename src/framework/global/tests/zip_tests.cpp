@@ -111,7 +111,7 @@ std::string str(const ByteArray& b)
 }
 }
 
-TEST(ZipContainer, roundTripByPolicy)
+TEST(ZipContainer, round_trip_by_policy)
 {
     struct Case {
         ZipContainer::CompressionPolicy policy;
@@ -153,7 +153,7 @@ TEST(ZipContainer, roundTripByPolicy)
     }
 }
 
-TEST(ZipContainer, writtenHeadersHaveTheClassicLayout)
+TEST(ZipContainer, written_headers_have_the_classic_layout)
 {
     const ByteArray data("hello hello hello hello");
     const ByteArray zip = writeArchive({ { "a.txt", data } });
@@ -194,7 +194,7 @@ TEST(ZipContainer, writtenHeadersHaveTheClassicLayout)
     EXPECT_EQ(u16(zip, e + 20), 0);
 }
 
-TEST(ZipContainer, directoriesAndCleanedNames)
+TEST(ZipContainer, directories_and_cleaned_names)
 {
     ByteArray out;
     Buffer buf(&out);
@@ -231,7 +231,7 @@ TEST(ZipContainer, directoriesAndCleanedNames)
     EXPECT_EQ(zip.count(), 5);
 }
 
-TEST(ZipContainer, commentsAtTheEndAreFound)
+TEST(ZipContainer, comments_at_the_end_are_found)
 {
     ByteArray zip = writeArchive({ { "x", ByteArray("x") } });
     const size_t eod = zip.size() - 22;
@@ -251,7 +251,7 @@ TEST(ZipContainer, commentsAtTheEndAreFound)
     EXPECT_TRUE(reader.hasError());
 }
 
-TEST(ZipContainer, hostSystemDecidesTheEntryKind)
+TEST(ZipContainer, host_system_decides_the_entry_kind)
 {
     ByteArray zip = writeArchive({ { "f", ByteArray("1") }, { "l", ByteArray("2") }, { "m", ByteArray("3") },
                                    { "dosdir/", ByteArray() }, { "dosfile", ByteArray("5") } });
@@ -279,7 +279,7 @@ TEST(ZipContainer, hostSystemDecidesTheEntryKind)
     EXPECT_GE(list[0].lastModified.tm_year, 80);
 }
 
-TEST(ZipContainer, longNamesAreChoppedAndWriterClosesOnce)
+TEST(ZipContainer, long_names_are_chopped_and_writer_closes_once)
 {
     const std::string longName(70000, 'n');
     ByteArray out;
@@ -306,7 +306,7 @@ TEST(ZipContainer, longNamesAreChoppedAndWriterClosesOnce)
     EXPECT_EQ(reader.fileInfoList()[0].filePath.size(), 65535u);
 }
 
-TEST(ZipContainer, readsArchivesOfOtherTools)
+TEST(ZipContainer, reads_archives_of_other_tools)
 {
     iotest::ensureFileSystem();
     const ByteArray score = fixtureScore();
@@ -367,7 +367,7 @@ TEST(ZipContainer, readsArchivesOfOtherTools)
     }
 }
 
-TEST(ZipContainer, writtenArchivesPassUnzip)
+TEST(ZipContainer, written_archives_pass_unzip)
 {
     const QString unzip = QStandardPaths::findExecutable("unzip");
     if (unzip.isEmpty()) {
@@ -535,7 +535,7 @@ TEST(ZipContainer, writer_refuses_what_the_format_cannot_hold)
     EXPECT_FALSE(reader.fileExists("one too many"));
 }
 
-TEST(ZipContainer, writerReportsADeviceItCannotOpen)
+TEST(ZipContainer, writer_reports_a_device_it_cannot_open)
 {
     iotest::ensureFileSystem();
     ZipWriter writer(path_t("/no/such/folder/out.zip"));
@@ -563,7 +563,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(ZipUnpackTest, extractsFoldersAndFiles)
+TEST_F(ZipUnpackTest, extracts_folders_and_files)
 {
     const path_t in = archive({ { "a.txt", ByteArray("a") }, { "sub/deeper/b.txt", ByteArray("b") }, { "empty/", ByteArray() } });
     const path_t out(m_dir.filePath("out/nested"));
