@@ -106,8 +106,13 @@ bool readCommonFontChild(XmlReader& e, const AsciiStringView& tag, int version, 
         font.displayName = e.readText();
     } else if (tag == "defaultSize") {
         font.defPitch = e.readDouble();
-    } else if (tag == "defaultPitch" && version <= LAST_VERSION_WITH_DEFAULT_PITCH) {
-        font.defPitch = e.readDouble();
+    } else if (tag == "defaultPitch") {
+        // Replaced by "defaultSize"; later descriptions may still carry it for older readers.
+        if (version <= LAST_VERSION_WITH_DEFAULT_PITCH) {
+            font.defPitch = e.readDouble();
+        } else {
+            e.skipCurrentElement();
+        }
     } else if (tag == "defaultYOffset") {
         font.defYOffset = e.readDouble();
     } else {
