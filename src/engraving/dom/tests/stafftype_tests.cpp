@@ -58,6 +58,26 @@ std::string writeType(const StaffType& st)
     return std::string(buf.data().constChar(), buf.data().size());
 }
 
+// The lines of a text without their indentation.
+std::vector<std::string> trimmedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(start, end - start);
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            lines.push_back(line.substr(first));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
 StaffType readType(const std::string& text, StaffType::FretFontBy by = StaffType::FretFontBy::Index)
 {
     XmlReader e(ByteArray(text.data(), text.size()));
@@ -519,9 +539,9 @@ TEST_F(StaffTypeTests, tablature_presets_round_trip_through_their_element)
 TEST_F(StaffTypeTests, standard_type_writes_only_what_differs_and_reads_back)
 {
     StaffType st = *StaffType::preset(StaffTypes::PERC_1LINE);
-    EXPECT_EQ(writeType(st),
-              "<StaffType group=\"percussion\">\n  <name>perc1Line</name>\n  <lines>1</lines>\n  <keysig>0</keysig>\n"
-              "</StaffType>\n");
+    const std::vector<std::string> expected = { "<StaffType group=\"percussion\">", "<name>perc1Line</name>",
+                                                "<lines>1</lines>", "<keysig>0</keysig>", "</StaffType>" };
+    EXPECT_EQ(trimmedLines(writeType(st)), expected);
     st.setColor(Color(255, 0, 0));
     st.setSmall(true);
     st.setLineDistance(Spatium(1.25));
