@@ -2,12 +2,31 @@
 
 #include <algorithm>
 
+#include "engraving/rw/xmlreader.h"
+#include "engraving/rw/xmlwriter.h"
+
 using namespace tes::engraving;
+
+StringData::StringData(int numFrets, int numStrings, const int strings[])
+    : m_frets(numFrets)
+{
+    m_stringTable.reserve(size_t(std::max(numStrings, 0)));
+    for (int i = 0; i < numStrings; ++i) {
+        instrString s;
+        s.pitch = strings[i];
+        m_stringTable.push_back(s);
+    }
+}
+
+StringData::StringData(int numFrets, const std::vector<instrString>& strings)
+    : m_stringTable(strings), m_frets(numFrets)
+{
+}
 
 void StringData::set(const StringData& src)
 {
-    m_frets = src.m_frets;
     m_stringTable = src.m_stringTable;
+    m_frets = src.m_frets;
     if (isFiveStringBanjo()) {
         configBanjo5thString();
     }
@@ -29,6 +48,132 @@ void StringData::configBanjo5thString()
         return;
     }
     m_frets = 24;
-    instrString& fifth = m_stringTable.front();
-    fifth.startFret = (fifth.pitch >= 68 && fifth.pitch <= 73) ? fifth.pitch - 62 : 5;
+    instrString& shortString = m_stringTable[0];
+    // A short string tuned a little higher than usual starts further up the neck.
+    shortString.startFret = (shortString.pitch >= 68 && shortString.pitch <= 73) ? shortString.pitch - 62 : 5;
+}
+
+int StringData::adjustBanjo5thFret(int fret) const
+{
+    if (fret >= 1 && isFiveStringBanjo()) {
+        return fret + m_stringTable[0].startFret;
+    }
+    return fret;
+}
+
+int StringData::getPitch(int string, int fret, int pitchOffset) const
+{
+    const int count = strings();
+    if (string < 0 || string >= count) {
+        return -1;
+    }
+    const instrString& strg = m_stringTable[size_t(count - 1 - string)];
+    int pitch = strg.pitch - pitchOffset + (strg.open ? 0 : fret);
+    if (strg.startFret >= 1 && strg.startFret <= fret) {
+        pitch -= strg.startFret;
+    }
+    return pitch;
+}
+
+int StringData::fret(int pitch, int string, int pitchOffset) const
+{
+    const int count = strings();
+    if (count == 0 || string < 0 || string >= count) {
+        return -1;
+    }
+    const instrString& strg = m_stringTable[size_t(count - 1 - string)];
+    int f = pitch + pitchOffset - strg.pitch;
+    if (f > 0 && strg.startFret >= 0) {
+        f += strg.startFret;
+    }
+    if (f < 0 || f > m_frets || (strg.open && f != 0)) {
+        return -1;
+    }
+    return f;
+}
+
+bool StringData::convertPitch(int pitch, int pitchOffset, int* string, int* fret) const
+{
+    const int count = strings();
+    if (count == 0) {
+        return false;
+    }
+    const int p = pitch + pitchOffset;
+
+    if (p > m_stringTable.back().pitch + m_frets) {
+        *string = 0;
+        *fret = 0;
+        return false;
+    }
+
+    if (isFiveStringBanjo()) {
+        if (p == m_stringTable[0].pitch) {
+            *string = 4;
+            *fret = 0;
+            return true;
+        }
+        for (int i = 0; i < 4; ++i) {
+            const int open = m_stringTable[size_t(count - 1 - i)].pitch;
+            if (open <= p) {
+                *string = i;
+                *fret = p - open;
+                return true;
+            }
+        }
+        *string = 4;
+        *fret = 0;
+        return false;
+    }
+
+    for (int i = 0; i < count; ++i) {
+        const int open = m_stringTable[size_t(count - 1 - i)].pitch;
+        if (open <= p) {
+            *string = i;
+            *fret = p - open;
+            return true;
+        }
+    }
+
+    *string = count - 1;
+    *fret = 0;
+    return false;
+}
+
+void StringData::read(XmlReader& e)
+{
+    m_stringTable.clear();
+    while (e.readNextStartElement()) {
+        const orva::AsciiStringView tag(e.name());
+        if (tag == "frets") {
+            m_frets = e.readInt();
+        } else if (tag == "string") {
+            instrString strg;
+            strg.open = e.intAttribute("open", 0) != 0;
+            strg.useFlat = e.intAttribute("useFlat", 0) != 0;
+            strg.pitch = e.readInt();
+            m_stringTable.push_back(strg);
+        } else {
+            e.unknown();
+        }
+    }
+    if (isFiveStringBanjo()) {
+        configBanjo5thString();
+    }
+}
+
+void StringData::write(XmlWriter& xml) const
+{
+    xml.startElement("StringData");
+    xml.tag("frets", m_frets);
+    for (const instrString& strg : m_stringTable) {
+        orva::XmlStreamWriter::Attributes attrs;
+        if (strg.open) {
+            attrs.push_back({ "open", 1 });
+        }
+        if (strg.useFlat) {
+            attrs.push_back({ "useFlat", 1 });
+        }
+        xml.element("string", attrs, strg.pitch);
+    }
+    xml.endElement();
 }

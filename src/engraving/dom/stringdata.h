@@ -1,51 +1,68 @@
 #pragma once
 
+// The strings of a fretted instrument: the open pitch of every string and the number of
+// frets, with the conversions between a pitch and a (string, fret) position.
+
 #include <vector>
 
 namespace tes::engraving {
-//! One string of a fretted instrument: its open pitch, whether it can be stopped, the fret
-//! where a short string begins and whether its name is spelled with flats.
+class XmlReader;
+class XmlWriter;
+
+//! One string of a fretted instrument.
 struct instrString {
-    int pitch = 0;
-    bool open = false;
-    int startFret = 0;
-    bool useFlat = false;
+    int pitch = 0;          // MIDI pitch of the open string
+    bool open = false;      // cannot be stopped: only fret 0 is playable
+    int startFret = 0;      // where a short string begins on the long strings' frets
+    bool useFlat = false;   // the open string's name is spelled with flats
 
-    instrString() = default;
-    instrString(int p, bool o = false, int s = 0, bool f = false)
-        : pitch(p), open(o), startFret(s), useFlat(f) {}
-
-    //! Tunings compare by pitch and open flag only.
-    bool operator==(const instrString& o) const { return pitch == o.pitch && open == o.open; }
+    bool operator==(const instrString& o) const
+    {
+        return pitch == o.pitch && open == o.open && startFret == o.startFret && useFlat == o.useFlat;
+    }
 };
 
-//! The tuning of a fretted instrument: its strings from the lowest-sounding up, and its frets.
+//! The strings are stored from the lowest-sounding up; every operation numbers them from the
+//! highest-sounding down (string index 0 is the last table entry).
 class StringData
 {
 public:
     StringData() = default;
-    StringData(int frets, const std::vector<instrString>& strings)
-        : m_frets(frets), m_stringTable(strings) {}
+    StringData(int numFrets, int numStrings, const int strings[]);
+    StringData(int numFrets, const std::vector<instrString>& strings);
 
-    //! Copies the other tuning; a five-string banjo gets its short fifth string set up.
+    //! Copies the other's table and frets, then sets up a five-string banjo's short string.
     void set(const StringData& src);
 
     bool isNull() const { return m_frets == 0 && m_stringTable.empty(); }
+    int strings() const { return int(m_stringTable.size()); }
+    int frettedStrings() const;
     int frets() const { return m_frets; }
-    void setFrets(int f) { m_frets = f; }
-    size_t strings() const { return m_stringTable.size(); }
+    void setFrets(int val) { m_frets = val; }
     const std::vector<instrString>& stringList() const { return m_stringTable; }
     std::vector<instrString>& stringList() { return m_stringTable; }
-    //! The number of strings that can be stopped.
-    int frettedStrings() const;
 
     bool isFiveStringBanjo() const;
     void configBanjo5thString();
+    int adjustBanjo5thFret(int fret) const;
 
-    bool operator==(const StringData& o) const { return m_frets == o.m_frets && m_stringTable == o.m_stringTable; }
+    //! −1 for an invalid string index.
+    int getPitch(int string, int fret, int pitchOffset) const;
+    //! −1 when the pitch cannot be played on the string.
+    int fret(int pitch, int string, int pitchOffset) const;
+    //! The highest string that can play the pitch; false (with a fallback position) when
+    //! none can.
+    bool convertPitch(int pitch, int pitchOffset, int* string, int* fret) const;
+
+    //! Reads the "StringData" element at which the reader stands.
+    void read(XmlReader& e);
+    void write(XmlWriter& xml) const;
+
+    bool operator==(const StringData& d) const { return d.m_frets == m_frets && d.m_stringTable == m_stringTable; }
+    bool operator!=(const StringData& d) const { return !(*this == d); }
 
 private:
-    int m_frets = 0;
     std::vector<instrString> m_stringTable;
+    int m_frets = 0;
 };
 }

@@ -1,5 +1,10 @@
 #include "stringtunings.h"
 
+#include <algorithm>
+
+#include "segment.h"
+
+using namespace orva;
 using namespace tes::engraving;
 
 StringTunings::StringTunings(Segment* parent, TextStyleType tid)
@@ -8,11 +13,139 @@ StringTunings::StringTunings(Segment* parent, TextStyleType tid)
 }
 
 StringTunings::StringTunings(const StringTunings& other)
-    : StaffTextBase(other), m_stringData(other.m_stringData)
+    : StaffTextBase(other), m_preset(other.m_preset), m_visibleStrings(other.m_visibleStrings),
+    m_stringData(other.m_stringData), m_noStringVisible(other.m_noStringVisible), m_stringsCount(other.m_stringsCount)
 {
 }
 
 StringTunings* StringTunings::clone() const
 {
     return new StringTunings(*this);
+}
+
+void StringTunings::setStringData(const StringData& stringData)
+{
+    m_stringData.set(stringData);
+    triggerLayout();
+}
+
+String StringTunings::pitchName(int pitch, bool useFlat)
+{
+    if (pitch < 0 || pitch > 127) {
+        return String(u"----");
+    }
+    static const char16_t* const SHARP_NAMES[] = { u"c", u"c♯", u"d", u"d♯", u"e", u"f", u"f♯", u"g", u"g♯", u"a",
+                                                   u"a♯", u"b" };
+    static const char16_t* const FLAT_NAMES[] = { u"c", u"d♭", u"d", u"e♭", u"e", u"f", u"g♭", u"g", u"a♭", u"a",
+                                                  u"b♭", u"b" };
+    String name(useFlat ? FLAT_NAMES[pitch % 12] : SHARP_NAMES[pitch % 12]);
+    name.append(String::number(pitch / 12 - 1));
+    return name;
+}
+
+String StringTunings::generateText() const
+{
+    if (m_stringData.frets() == 0 && m_stringData.strings() == 0) {
+        return String();
+    }
+    const std::vector<instrString>& table = m_stringData.stringList();
+    const int count = int(table.size());
+    std::vector<String> entries;
+    for (int i = 0; i < count; ++i) {
+        const size_t pos = size_t(count - 1 - i);
+        if (std::find(m_visibleStrings.begin(), m_visibleStrings.end(), pos) == m_visibleStrings.end()) {
+            continue;
+        }
+        const String name = pitchName(table[pos].pitch, table[pos].useFlat);
+        String entry = String(u"<sym>guitarString") + String::number(i + 1) + String(u"</sym> – ");
+        entry.append(name.left(1).toUpper());
+        if (name.size() > 1 && !Char::isDigit(name.at(1))) {
+            entry.append(name.at(1));
+        }
+        entry.append(u"  ");
+        entries.push_back(entry);
+    }
+    if (entries.empty()) {
+        return String();
+    }
+    const size_t m = entries.size();
+    const size_t rows = m < 4 ? m : (m + 1) / 2;
+    String text;
+    for (size_t j = 0; j < rows; ++j) {
+        text.append(entries[j]);
+        text.append(u"\t");
+        if (m >= 4 && j + rows < m) {
+            text.append(entries[j + rows]);
+            text.append(u"\t");
+        }
+        text.append(u"\n");
+    }
+    return text;
+}
+
+String StringTunings::updateText()
+{
+    const String text = generateText();
+    m_noStringVisible = text.empty();
+    return text;
+}
+
+PropertyValue StringTunings::getProperty(Pid id) const
+{
+    switch (id) {
+    case Pid::STRINGS_COUNT:
+        return m_stringsCount.value_or(m_stringData.strings());
+    case Pid::PRESET:
+        return PropertyValue::fromValue(m_preset);
+    case Pid::VISIBLE_STRINGS: {
+        std::vector<int> list;
+        list.reserve(m_visibleStrings.size());
+        for (size_t s : m_visibleStrings) {
+            list.push_back(int(s));
+        }
+        return PropertyValue::fromValue(list);
+    }
+    default:
+        return StaffTextBase::getProperty(id);
+    }
+}
+
+bool StringTunings::setProperty(Pid id, const PropertyValue& val)
+{
+    switch (id) {
+    case Pid::STRINGS_COUNT:
+        m_stringsCount = val.toInt();
+        break;
+    case Pid::PRESET:
+        m_preset = val.value<String>();
+        break;
+    case Pid::VISIBLE_STRINGS:
+        m_visibleStrings.clear();
+        if (val.type() == P_TYPE::INT_LIST) {
+            for (int s : val.value<std::vector<int> >()) {
+                if (s >= 0) {
+                    m_visibleStrings.push_back(size_t(s));
+                }
+            }
+        }
+        break;
+    default:
+        return StaffTextBase::setProperty(id, val);
+    }
+    triggerLayout();
+    return true;
+}
+
+PropertyValue StringTunings::propertyDefault(Pid id) const
+{
+    switch (id) {
+    case Pid::STRINGS_COUNT:
+        return m_stringData.strings();
+    case Pid::PRESET:
+        return PropertyValue::fromValue(String());
+    case Pid::VISIBLE_STRINGS:
+        return PropertyValue();
+    default:
+        return StaffTextBase::propertyDefault(id);
+    }
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+// A staff text that retunes a fretted instrument from its position on and shows the new
+// tuning: the number of each chosen string and the name of its open note.
+
+#include <optional>
+#include <vector>
+
 #include "stafftextbase.h"
 #include "stringdata.h"
 
 namespace tes::engraving {
 class Segment;
 
-//! A string tuning marking at the start of a staff, listing the tuning of a fretted or string
-//! instrument.
 class StringTunings : public StaffTextBase
 {
     OBJECT_ALLOCATOR(engraving, StringTunings)
@@ -18,12 +22,37 @@ public:
     StringTunings& operator=(const StringTunings&) = delete;
 
     StringTunings* clone() const override;
+    bool isEditable() const override { return false; }
 
-    //! The tuning that replaces the instrument's from this item's tick on.
     const StringData* stringData() const { return &m_stringData; }
-    void setStringData(const StringData& d) { m_stringData.set(d); }
+    //! Copies the data, setting up a five-string banjo's short string, and lays out again.
+    void setStringData(const StringData& stringData);
+
+    const orva::String& preset() const { return m_preset; }
+    void setPreset(const orva::String& preset) { m_preset = preset; }
+    //! Table positions (0 = the lowest string) of the strings the text lists.
+    const std::vector<size_t>& visibleStrings() const { return m_visibleStrings; }
+    void setVisibleStrings(const std::vector<size_t>& visibleStrings) { m_visibleStrings = visibleStrings; }
+
+    bool noStringVisible() const { return m_noStringVisible; }
+
+    //! The text for the visible strings: up to three in one column, more in two.
+    orva::String generateText() const;
+    //! Regenerates the text and notes whether it is empty; returns the text.
+    orva::String updateText();
+
+    PropertyValue getProperty(Pid id) const override;
+    bool setProperty(Pid id, const PropertyValue& val) override;
+    PropertyValue propertyDefault(Pid id) const override;
+
+    //! The note name of a MIDI pitch: lower-case letter, accidental, octave; "----" outside 0..127.
+    static orva::String pitchName(int pitch, bool useFlat);
 
 private:
+    orva::String m_preset;
+    std::vector<size_t> m_visibleStrings;
     StringData m_stringData;
+    bool m_noStringVisible = false;
+    std::optional<int> m_stringsCount;
 };
 }

@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "global/io/file.h"
+#include "global/log.h"
+
+#include "draw/ifontsdatabase.h"
+
 using namespace orva;
 
 namespace tes::engraving {
@@ -36,5 +41,15 @@ io::path_t FontsResources::resolve(const io::path_t& path)
         return path;
     }
     return dir.appendingComponent(io::path_t(p.substr(RESOURCE_PREFIX.size())));
+}
+
+int FontsResources::addTablatureFont(draw::IFontsDatabase& db)
+{
+    const io::path_t path = resolve(io::path_t(":/fonts/quenorTab.ttf"));
+    if (!io::File::exists(path)) {
+        LOGE() << "tablature font not found: " << path;
+        return -1;
+    }
+    return db.addFont(draw::FontDataKey(String(TABLATURE_FAMILY)), path);
 }
 }

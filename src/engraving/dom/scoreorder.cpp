@@ -1,0 +1,245 @@
+#include "scoreorder.h"
+
+#include "global/log.h"
+
+#include "engraving/rw/xmlreader.h"
+#include "engraving/rw/xmlwriter.h"
+
+using namespace orva;
+using namespace tes::engraving;
+
+namespace {
+constexpr const char* SCORE_ORDER_CONTEXT = "engraving/scoreorder";
+
+bool readOrderBool(const XmlReader& e, const char* name, bool defValue)
+{
+    if (!e.hasAttribute(name)) {
+        return defValue;
+    }
+    const String value = e.attribute(name).toLower();
+    if (value == u"false") {
+        return false;
+    }
+    if (value == u"true") {
+        return true;
+    }
+    LOGD("invalid value \"%s\" for attribute \"%s\", using default \"%d\"",
+         value.toStdString().c_str(), name, int(defValue));
+    return defValue;
+}
+
+const char* orderBoolText(bool v)
+{
+    return v ? "true" : "false";
+}
+}
+
+String ScoreOrder::getName() const
+{
+    if (customized) {
+        return TranslatableString(SCORE_ORDER_CONTEXT, "%1 (Customized)").arg(name).translated();
+    }
+    return name.translated();
+}
+
+ScoreGroup ScoreOrder::newUnsortedGroup(const String& group, const String& section) const
+{
+    ScoreGroup sg;
+    sg.family = UNSORTED_ID;
+    sg.section = section;
+    sg.unsorted = group;
+    sg.familyFlag = false;
+    sg.bracket = false;
+    sg.barLineSpan = false;
+    sg.thinBracket = false;
+    return sg;
+}
+
+bool ScoreOrder::hasGroup(const String& family, const String& unsorted) const
+{
+    for (const ScoreGroup& sg : groups) {
+        if (sg.family == family && sg.unsorted == unsorted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ScoreGroup ScoreOrder::getGroup(const String& family, const String& instrumentGroup) const
+{
+    ScoreGroup result;
+    result.family = String();
+    for (const ScoreGroup& sg : groups) {
+        if (sg.family == UNSORTED_ID && sg.unsorted.empty()) {
+            result = sg;
+            break;
+        }
+    }
+    if (family.empty()) {
+        return result;
+    }
+    for (const ScoreGroup& sg : groups) {
+        if (sg.family == family) {
+            return sg;
+        }
+        if (sg.family == UNSORTED_ID && sg.unsorted == instrumentGroup) {
+            result = sg;
+        }
+    }
+    return result;
+}
+
+bool ScoreOrder::isScoreOrder(const std::vector<int>& indices) const
+{
+    if (isCustom()) {
+        return true;
+    }
+    for (size_t i = 1; i < indices.size(); ++i) {
+        if (indices[i] < indices[i - 1]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ScoreOrder::readInstrument(XmlReader& e)
+{
+    const String instrumentId = e.attribute("id");
+    while (e.readNextStartElement()) {
+        if (e.name() == "family") {
+            InstrumentOverwrite ow;
+            ow.id = e.attribute("id");
+            ow.name = e.readText();
+            instrumentMap.emplace(instrumentId, ow);
+        } else {
+            e.unknown();
+        }
+    }
+}
+
+void ScoreOrder::readSection(XmlReader& e)
+{
+    const String sectionId = e.attribute("id");
+    const bool barLineSpan = readOrderBool(e, "barLineSpan", true);
+    const bool thinBrackets = readOrderBool(e, "thinBrackets", true);
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "family") {
+            ScoreGroup sg;
+            sg.family = e.readText();
+            sg.section = sectionId;
+            sg.familyFlag = true;
+            sg.bracket = true;
+            sg.barLineSpan = barLineSpan;
+            sg.thinBracket = thinBrackets;
+            groups.push_back(sg);
+        } else if (tag == "unsorted") {
+            const String group = e.attribute("group", String());
+            if (hasGroup(UNSORTED_ID, group)) {
+                // A repeated catch-all ends the section; the groups read so far stay.
+                e.skipCurrentElement();
+                while (e.readNextStartElement()) {
+                    e.skipCurrentElement();
+                }
+                return;
+            }
+            ScoreGroup sg;
+            sg.family = UNSORTED_ID;
+            sg.section = sectionId;
+            sg.unsorted = group;
+            sg.familyFlag = false;
+            sg.bracket = true;
+            sg.barLineSpan = readOrderBool(e, "barLineSpan", true);
+            sg.thinBracket = readOrderBool(e, "thinBrackets", true);
+            groups.push_back(sg);
+            e.skipCurrentElement();
+        } else {
+            e.unknown();
+        }
+    }
+}
+
+void ScoreOrder::read(XmlReader& e)
+{
+    id = e.attribute("id");
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "name") {
+            name = TranslatableString(SCORE_ORDER_CONTEXT, e.readText());
+        } else if (tag == "instrument") {
+            readInstrument(e);
+        } else if (tag == "section") {
+            readSection(e);
+        } else if (tag == "family") {
+            ScoreGroup sg;
+            sg.family = e.readText();
+            sg.familyFlag = true;
+            sg.bracket = false;
+            sg.barLineSpan = false;
+            sg.thinBracket = false;
+            groups.push_back(sg);
+        } else if (tag == "soloists") {
+            e.skipCurrentElement();
+            if (!hasGroup(SOLOISTS_ID)) {
+                ScoreGroup sg;
+                sg.family = SOLOISTS_ID;
+                groups.push_back(sg);
+            }
+        } else if (tag == "unsorted") {
+            const String group = e.attribute("group", String());
+            if (!hasGroup(UNSORTED_ID, group)) {
+                groups.push_back(newUnsortedGroup(group, String()));
+            }
+            e.skipCurrentElement();
+        } else {
+            e.unknown();
+        }
+    }
+    if (!hasGroup(UNSORTED_ID)) {
+        groups.push_back(newUnsortedGroup(String(), id));
+    }
+}
+
+void ScoreOrder::write(XmlWriter& xml) const
+{
+    if (!isValid()) {
+        return;
+    }
+    xml.startElement("Order", { { "id", id } });
+    xml.tag("name", name.str);
+
+    for (const auto& [instrumentId, ow] : instrumentMap) {
+        xml.startElement("instrument", { { "id", instrumentId } });
+        xml.element("family", { { "id", ow.id } }, ow.name);
+        xml.endElement();
+    }
+
+    String section;
+    for (const ScoreGroup& sg : groups) {
+        if (sg.section != section) {
+            if (!section.empty()) {
+                xml.endElement();
+            }
+            if (!sg.section.empty()) {
+                xml.startElement("section", { { "id", sg.section },
+                                     { "brackets", orderBoolText(sg.bracket) },
+                                     { "barLineSpan", orderBoolText(sg.barLineSpan) },
+                                     { "thinBrackets", orderBoolText(sg.thinBracket) } });
+            }
+            section = sg.section;
+        }
+        if (sg.family == SOLOISTS_ID) {
+            xml.element("soloists", XmlStreamWriter::Attributes {});
+        } else if (sg.familyFlag) {
+            xml.tag("family", sg.family);
+        } else if (sg.unsorted.empty()) {
+            xml.element("unsorted", XmlStreamWriter::Attributes {});
+        } else {
+            xml.element("unsorted", { { "group", sg.unsorted } });
+        }
+    }
+    if (!section.empty()) {
+        xml.endElement();
+    }
+    xml.endElement();
+}

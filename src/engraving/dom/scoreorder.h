@@ -1,0 +1,71 @@
+#pragma once
+
+// A named scheme for the order of instruments in a score: families gathered into sections,
+// catch-all groups for soloists and unlisted instruments, and each section's brackets.
+
+#include <map>
+#include <vector>
+
+#include "global/types/string.h"
+#include "global/types/translatablestring.h"
+
+namespace tes::engraving {
+class XmlReader;
+class XmlWriter;
+
+//! The family an instrument is counted under in one order.
+struct InstrumentOverwrite {
+    orva::String id;
+    orva::String name;
+};
+
+//! One group of an order: a family, or a catch-all for soloists or unsorted instruments.
+struct ScoreGroup {
+    orva::String family;
+    orva::String section;
+    orva::String unsorted;
+    bool familyFlag = true;
+    bool bracket = false;
+    bool barLineSpan = true;
+    bool thinBracket = true;
+};
+
+struct ScoreOrder {
+    static constexpr const char16_t* SOLOISTS_ID = u"<soloists>";
+    static constexpr const char16_t* UNSORTED_ID = u"<unsorted>";
+    static constexpr const char16_t* CUSTOM_ID = u"custom";
+
+    orva::String id;
+    orva::TranslatableString name;
+    std::map<orva::String, InstrumentOverwrite> instrumentMap;
+    std::vector<ScoreGroup> groups;
+    bool customized = false;
+
+    ScoreOrder() = default;
+
+    bool operator==(const ScoreOrder& other) const { return id == other.id; }
+    bool operator!=(const ScoreOrder& other) const { return !(*this == other); }
+
+    ScoreOrder clone() const { return *this; }
+    bool isValid() const { return !id.empty(); }
+    bool isCustom() const { return id == CUSTOM_ID; }
+    orva::String getName() const;
+
+    ScoreGroup newUnsortedGroup(const orva::String& group, const orva::String& section) const;
+    bool hasGroup(const orva::String& family, const orva::String& unsorted = orva::String()) const;
+    //! The group an instrument of the family and catalogue group goes to.
+    ScoreGroup getGroup(const orva::String& family, const orva::String& instrumentGroup) const;
+    //! Whether the sorting indexes, in part order, follow the order (never decrease).
+    bool isScoreOrder(const std::vector<int>& indices) const;
+
+    //! Reads the "Order" element at which the reader stands. A section's "brackets"
+    //! attribute is not read: family groups of a section always get a bracket.
+    void read(XmlReader& e);
+    //! Writes nothing for an order that is not valid.
+    void write(XmlWriter& xml) const;
+
+private:
+    void readInstrument(XmlReader& e);
+    void readSection(XmlReader& e);
+};
+}

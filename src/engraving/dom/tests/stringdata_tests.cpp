@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "global/io/buffer.h"
+
+#include "engraving/dom/stringdata.h"
+#include "engraving/rw/xmlreader.h"
+#include "engraving/rw/xmlwriter.h"
+
+using namespace orva;
+using namespace tes::engraving;
+
+namespace {
+StringData guitar()
+{
+    const int pitches[] = { 40, 45, 50, 55, 59, 64 };
+    return StringData(19, 6, pitches);
+}
+
+StringData banjo()
+{
+    const int pitches[] = { 67, 50, 55, 59, 62 };
+    StringData sd;
+    sd.set(StringData(22, 5, pitches));
+    return sd;
+}
+
+std::string writeText(const StringData& sd)
+{
+    io::Buffer buf;
+    buf.open(io::IODevice::WriteOnly);
+    {
+        XmlWriter xml(&buf);
+        sd.write(xml);
+    }
+    return std::string(buf.data().constChar(), buf.data().size());
+}
+
+StringData readText(const std::string& text)
+{
+    XmlReader e(ByteArray(text.data(), text.size()));
+    StringData sd;
+    if (e.readNextStartElement()) {
+        sd.read(e);
+    }
+    return sd;
+}
+}
+
+TEST(StringDataTests, standard_guitar_converts_pitch_to_highest_playable_string)
+{
+    const StringData sd = guitar();
+    struct Case {
+        int pitch;
+        int string;
+        int fret;
+        bool found;
+    };
+    const Case cases[] = {
+        { 64, 0, 0, true },
+        { 63, 1, 4, true },
+        { 83, 0, 19, true },
+        { 84, 0, 0, false },
+        { 40, 5, 0, true },
+        { 39, 5, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        int string = -9;
+        int fret = -9;
+        EXPECT_EQ(sd.convertPitch(c.pitch, 0, &string, &fret), c.found);
+        EXPECT_EQ(string, c.string);
+        EXPECT_EQ(fret, c.fret);
+        if (c.found) {
+            EXPECT_EQ(sd.getPitch(string, fret, 0), c.pitch);
+        }
+    }
+}
+
+TEST(StringDataTests, pitch_offset_shifts_the_position)
+{
+    const StringData sd = guitar();
+    int string = -1;
+    int fret = -1;
+    // An offset of 2 places pitch 62 like 64.
+    EXPECT_TRUE(sd.convertPitch(62, 2, &string, &fret));
+    EXPECT_EQ(string, 0);
+    EXPECT_EQ(fret, 0);
+    EXPECT_EQ(sd.fret(62, 0, 2), 0);
+}
+
+TEST(StringDataTests, fret_and_pitch_reject_unplayable_positions)
+{
+    const StringData sd = guitar();
+    EXPECT_EQ(sd.fret(60, 5, 0), -1); // 20 frets on a 19-fret neck
+    EXPECT_EQ(sd.fret(59, 5, 0), 19);
+    EXPECT_EQ(sd.fret(39, 5, 0), -1);
+    EXPECT_EQ(sd.fret(60, 6, 0), -1);
+    EXPECT_EQ(sd.fret(60, -1, 0), -1);
+    EXPECT_EQ(sd.getPitch(6, 0, 0), -1);
+    EXPECT_EQ(sd.getPitch(-1, 0, 0), -1);
+    EXPECT_EQ(sd.getPitch(0, 3, 2), 65);
+
+    int string = 7;
+    int fret = 7;
+    EXPECT_FALSE(StringData().convertPitch(60, 0, &string, &fret));
+    EXPECT_EQ(string, 7);
+    EXPECT_EQ(StringData().fret(60, 0, 0), -1);
+}
+
+TEST(StringDataTests, open_string_plays_only_fret_zero)
+{
+    std::vector<instrString> strings(2);
+    strings[0].pitch = 38;
+    strings[0].open = true;
+    strings[1].pitch = 50;
+    const StringData sd(12, strings);
+    EXPECT_EQ(sd.fret(38, 1, 0), 0);
+    EXPECT_EQ(sd.fret(40, 1, 0), -1);
+    EXPECT_EQ(sd.getPitch(1, 5, 0), 38);
+    EXPECT_EQ(sd.frettedStrings(), 1);
+}
+
+TEST(StringDataTests, five_string_banjo_short_string_starts_at_its_fret)
+{
+    const StringData sd = banjo();
+    EXPECT_TRUE(sd.isFiveStringBanjo());
+    EXPECT_EQ(sd.frets(), 24);
+    EXPECT_EQ(sd.stringList()[0].startFret, 5);
+
+    struct Case {
+        int pitch;
+        int string;
+        int fret;
+        bool found;
+    };
+    const Case cases[] = {
+        { 67, 4, 0, true },
+        { 66, 0, 4, true },
+        { 52, 3, 2, true },
+        { 49, 4, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        int string = -9;
+        int fret = -9;
+        EXPECT_EQ(sd.convertPitch(c.pitch, 0, &string, &fret), c.found);
+        EXPECT_EQ(string, c.string);
+        EXPECT_EQ(fret, c.fret);
+    }
+    EXPECT_EQ(sd.fret(69, 4, 0), 7);
+    EXPECT_EQ(sd.getPitch(4, 7, 0), 69);
+    EXPECT_EQ(sd.adjustBanjo5thFret(2), 7);
+    EXPECT_EQ(sd.adjustBanjo5thFret(0), 0);
+}
+
+TEST(StringDataTests, banjo_short_string_start_fret_follows_its_tuning)
+{
+    const std::pair<int, int> cases[] = { { 67, 5 }, { 68, 6 }, { 69, 7 }, { 73, 11 }, { 74, 5 } };
+    for (const auto& [pitch, startFret] : cases) {
+        const int pitches[] = { pitch, 50, 55, 59, 62 };
+        StringData sd;
+        sd.set(StringData(22, 5, pitches));
+        EXPECT_EQ(sd.stringList()[0].startFret, startFret) << pitch;
+    }
+}
+
+TEST(StringDataTests, written_string_data_reads_back_with_open_and_flat_flags)
+{
+    std::vector<instrString> strings(3);
+    strings[0].pitch = 43;
+    strings[0].open = true;
+    strings[1].pitch = 48;
+    strings[1].useFlat = true;
+    strings[2].pitch = 55;
+    const StringData sd(15, strings);
+
+    const std::string text = writeText(sd);
+    EXPECT_NE(text.find("<string open=\"1\">43</string>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<string useFlat=\"1\">48</string>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<string>55</string>"), std::string::npos) << text;
+    EXPECT_EQ(readText(text), sd);
+}
+
+TEST(StringDataTests, reading_replaces_the_table_skips_unknown_children_and_sets_up_a_banjo)
+{
+    const StringData sd = readText(
+        "<StringData><frets>22</frets><bogus>1</bogus>"
+        "<string>67</string><string>50</string><string>55</string><string>59</string><string>62</string>"
+        "</StringData>");
+    EXPECT_EQ(sd.strings(), 5);
+    EXPECT_EQ(sd.frets(), 24);
+    EXPECT_EQ(sd.stringList()[0].startFret, 5);
+    EXPECT_TRUE(readText("<StringData/>").isNull());
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/stringtunings.h"
+#include "engraving/rw/compat/dummyelement.h"
+
+using namespace orva;
+using namespace tes::engraving;
+
+namespace {
+class StringTuningsTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        score = std::make_unique<MasterScore>();
+        item = std::make_unique<StringTunings>(score->rootItem()->dummy()->segment());
+    }
+
+    void setGuitar(const std::vector<size_t>& visible, bool flatOnSecond = false)
+    {
+        std::vector<instrString> strings(6);
+        const int pitches[] = { 40, 45, 50, 55, 59, 63 };
+        for (size_t i = 0; i < strings.size(); ++i) {
+            strings[i].pitch = pitches[i];
+        }
+        strings[5].useFlat = flatOnSecond;
+        item->setStringData(StringData(19, strings));
+        item->setVisibleStrings(visible);
+    }
+
+    static String entry(int number, const char16_t* name)
+    {
+        return String(u"<sym>guitarString") + String::number(number) + String(u"</sym> – ") + String(name)
+               + String(u"  \t");
+    }
+
+    std::unique_ptr<MasterScore> score;
+    std::unique_ptr<StringTunings> item;
+};
+}
+
+TEST_F(StringTuningsTests, six_visible_strings_stand_in_two_columns_higher_strings_first)
+{
+    setGuitar({ 0, 1, 2, 3, 4, 5 });
+    const String expected = entry(1, u"D♯") + entry(4, u"D") + u"\n"
+                            + entry(2, u"B") + entry(5, u"A") + u"\n"
+                            + entry(3, u"G") + entry(6, u"E") + u"\n";
+    EXPECT_EQ(item->generateText(), expected);
+}
+
+TEST_F(StringTuningsTests, three_visible_strings_stand_in_one_column)
+{
+    setGuitar({ 5, 4, 0 }, true);
+    const String expected = entry(1, u"E♭") + u"\n" + entry(2, u"B") + u"\n" + entry(6, u"E") + u"\n";
+    EXPECT_EQ(item->generateText(), expected);
+}
+
+TEST_F(StringTuningsTests, no_visible_string_gives_empty_text_and_sets_the_flag)
+{
+    setGuitar({});
+    EXPECT_TRUE(item->updateText().empty());
+    EXPECT_TRUE(item->noStringVisible());
+    setGuitar({ 2 });
+    EXPECT_FALSE(item->updateText().empty());
+    EXPECT_FALSE(item->noStringVisible());
+}
+
+TEST_F(StringTuningsTests, pitch_names_spell_sharps_or_flats_and_mark_impossible_pitches)
+{
+    EXPECT_EQ(StringTunings::pitchName(63, false), u"d♯4");
+    EXPECT_EQ(StringTunings::pitchName(63, true), u"e♭4");
+    EXPECT_EQ(StringTunings::pitchName(40, false), u"e2");
+    EXPECT_EQ(StringTunings::pitchName(128, false), u"----");
+    EXPECT_EQ(StringTunings::pitchName(-1, true), u"----");
+}
+
+TEST_F(StringTuningsTests, properties_store_preset_visible_strings_and_string_count)
+{
+    setGuitar({ 1 });
+    EXPECT_EQ(item->getProperty(Pid::STRINGS_COUNT).toInt(), 6);
+    EXPECT_TRUE(item->setProperty(Pid::STRINGS_COUNT, 7));
+    EXPECT_EQ(item->getProperty(Pid::STRINGS_COUNT).toInt(), 7);
+
+    EXPECT_TRUE(item->setProperty(Pid::PRESET, PropertyValue::fromValue(String(u"Drop D"))));
+    EXPECT_EQ(item->preset(), u"Drop D");
+
+    EXPECT_TRUE(item->setProperty(Pid::VISIBLE_STRINGS, PropertyValue::fromValue(std::vector<int> { 0, 3 })));
+    EXPECT_EQ(item->visibleStrings(), (std::vector<size_t> { 0, 3 }));
+    // Anything but a list of ints leaves the list empty.
+    EXPECT_TRUE(item->setProperty(Pid::VISIBLE_STRINGS, 3));
+    EXPECT_TRUE(item->visibleStrings().empty());
+
+    std::unique_ptr<StringTunings> copy(item->clone());
+    EXPECT_EQ(copy->preset(), u"Drop D");
+    EXPECT_EQ(*copy->stringData(), *item->stringData());
+    EXPECT_EQ(copy->getProperty(Pid::STRINGS_COUNT).toInt(), 7);
+}
+
+TEST_F(StringTuningsTests, banjo_tuning_gets_its_short_string_set_up)
+{
+    const int pitches[] = { 67, 50, 55, 59, 62 };
+    item->setStringData(StringData(22, 5, pitches));
+    EXPECT_EQ(item->stringData()->frets(), 24);
+    EXPECT_EQ(item->stringData()->stringList()[0].startFret, 5);
+}
