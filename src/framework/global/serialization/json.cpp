@@ -389,9 +389,6 @@ std::string parseError(const char* begin, const char* pos, const char* end, cons
         return "syntax error at line " + line + ": nested deeper than " + std::to_string(JsonDocument::MAX_DEPTH)
                + " levels";
     }
-    if (state.outOfRange) {
-        return "syntax error: number out of range at line " + line;
-    }
     return "syntax error at line " + line + " near: " + restOfLine(pos, end);
 }
 }
@@ -749,7 +746,11 @@ JsonDocument JsonDocument::fromJson(const ByteArray& data, std::string* err)
         Input in(begin, end);
         LimitedContext::State state;
         LimitedContext ctx(&doc->value, &state);
-        if (!picojson::_parse(ctx, in)) {
+        const bool parsed = picojson::_parse(ctx, in);
+        if (state.outOfRange) {
+            // The library goes on after a number it could not store.
+            parseErr = "syntax error: number out of range";
+        } else if (!parsed) {
             const char* at = in.cur();
             parseErr = parseError(begin, at, end, state);
         } else {

@@ -286,6 +286,7 @@ TEST(TextStream, text_without_an_open_device_is_an_error_and_stays_bounded)
     for (const Case& c : { Case { false, "no device" }, Case { true, "a closed device" } }) {
         SCOPED_TRACE(c.label);
         io::Buffer closed;
+        CountingDevice dev;
         TextStream ts(c.device ? &closed : nullptr);
         const std::string line(1000, 'x');
         ts << line;
@@ -296,7 +297,6 @@ TEST(TextStream, text_without_an_open_device_is_an_error_and_stays_bounded)
         EXPECT_TRUE(ts.hasError());
 
         // What a flush would hand over stays within one buffer.
-        CountingDevice dev;
         dev.open(io::IODevice::WriteOnly);
         ts.setDevice(&dev);
         ts.flush();
