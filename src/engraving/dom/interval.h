@@ -1,0 +1,32 @@
+#pragma once
+
+// A transposition interval: diatonic steps and chromatic semitones.
+
+#include <cstdint>
+
+namespace tes::engraving {
+struct Interval {
+    int8_t diatonic = 0;
+    int8_t chromatic = 0;
+
+    constexpr Interval() = default;
+    constexpr Interval(int d, int c)
+        : diatonic(static_cast<int8_t>(d)), chromatic(static_cast<int8_t>(c)) {}
+    //! The interval of that many semitones, spelled as the common quality (6 semitones
+    //! are an augmented fourth).
+    explicit Interval(int c);
+
+    void flip()
+    {
+        diatonic = static_cast<int8_t>(-diatonic);
+        chromatic = static_cast<int8_t>(-chromatic);
+    }
+
+    bool isZero() const { return diatonic == 0 && chromatic == 0; }
+
+    //! Diatonic steps of a chromatic interval: 7 per octave, the sign kept.
+    static int chromatic2diatonic(int semitones);
+
+    friend bool operator==(const Interval&, const Interval&) = default;
+};
+}
