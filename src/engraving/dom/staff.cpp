@@ -1,12 +1,15 @@
 #include "staff.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engraving/style/style.h"
 
 #include "bracketitem.h"
 #include "part.h"
 #include "score.h"
+#include "segment.h"
+#include "timesig.h"
 
 using namespace tes::engraving;
 
@@ -17,7 +20,7 @@ Staff::Staff(Part* parent)
 
 Staff::Staff(const Staff& other)
     : EngravingItem(other), m_part(other.m_part), m_staffType(other.m_staffType), m_hidden(other.m_hidden),
-    m_cutaway(other.m_cutaway)
+    m_cutaway(other.m_cutaway), m_keys(other.m_keys), m_timesigs(other.m_timesigs)
 {
 }
 
@@ -120,4 +123,86 @@ bool Staff::setProperty(Pid id, const PropertyValue& v)
         return true;
     }
     return EngravingItem::setProperty(id, v);
+}
+
+// ---------------------------------------------------------------------------
+// Key and time signatures
+// ---------------------------------------------------------------------------
+
+namespace {
+// The segment tick of a time signature that sits in a time-signature segment.
+std::optional<int> timeSigSegmentTick(const TimeSig* ts)
+{
+    const EngravingObject* p = ts ? ts->explicitParent() : nullptr;
+    if (!p || p->type() != ElementType::SEGMENT) {
+        return std::nullopt;
+    }
+    const Segment* seg = static_cast<const Segment*>(p);
+    if (seg->segmentType() != SegmentType::TimeSig) {
+        return std::nullopt;
+    }
+    return seg->tick().ticks();
+}
+}
+
+Fraction Staff::currentKeyTick(const Fraction& tick) const
+{
+    const int t = m_keys.currentKeyTick(tick.ticks());
+    return t == -1 ? Fraction(-1, 1) : Fraction::fromTicks(t);
+}
+
+TimeSig* Staff::timeSig(const Fraction& tick) const
+{
+    auto it = m_timesigs.upper_bound(tick.ticks());
+    if (it == m_timesigs.begin()) {
+        return nullptr;
+    }
+    --it;
+    // The map is keyed by whole ticks: an entry in force by its key may still lie
+    // after a tick between two whole ticks.
+    const Fraction key = it->first == -1 ? Fraction(-1, 1) : Fraction::fromTicks(it->first);
+    return key <= tick ? it->second : nullptr;
+}
+
+Fraction Staff::currentTimeSigTick(const Fraction& tick) const
+{
+    auto it = m_timesigs.upper_bound(tick.ticks());
+    if (it == m_timesigs.begin()) {
+        return Fraction(0, 1);
+    }
+    --it;
+    return it->first == -1 ? Fraction(-1, 1) : Fraction::fromTicks(it->first);
+}
+
+Fraction Staff::timeStretch(const Fraction& tick) const
+{
+    const TimeSig* ts = timeSig(tick);
+    return ts ? ts->stretch() : Fraction(1, 1);
+}
+
+const Groups& Staff::group(const Fraction& tick) const
+{
+    if (const TimeSig* ts = timeSig(tick)) {
+        return ts->groups().empty() ? Groups::endings(ts->sig()) : ts->groups();
+    }
+    return Groups::endings(Fraction(4, 4));
+}
+
+void Staff::addTimeSig(TimeSig* ts)
+{
+    if (const std::optional<int> tick = timeSigSegmentTick(ts)) {
+        m_timesigs[*tick] = ts;
+    }
+}
+
+void Staff::removeTimeSig(TimeSig* ts)
+{
+    const std::optional<int> tick = timeSigSegmentTick(ts);
+    if (!tick) {
+        return;
+    }
+    auto it = m_timesigs.find(*tick);
+    if (it != m_timesigs.end() && it->second == ts) {
+        m_timesigs.erase(it);
+    }
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "engravingitem.h"
+#include "groups.h"
+#include "key.h"
 #include "stafftype.h"
 
 namespace tes::engraving {
 class BracketItem;
 class Part;
+class TimeSig;
 
 //! One staff of a score.
 class Staff : public EngravingItem
@@ -48,11 +52,34 @@ public:
     PropertyValue getProperty(Pid) const override;
     bool setProperty(Pid, const PropertyValue&) override;
 
+    // Key signatures by tick
+    KeySigEvent keySigEvent(const Fraction& tick) const { return m_keys.key(tick.ticks()); }
+    void setKey(const Fraction& tick, const KeySigEvent& ev) { m_keys.setKey(tick.ticks(), ev); }
+    void removeKey(const Fraction& tick) { m_keys.erase(tick.ticks()); }
+    Fraction currentKeyTick(const Fraction& tick) const;
+    const KeyList* keyList() const { return &m_keys; }
+
+    // Local time signatures by tick (not owned)
+    //! The time signature in force at the tick, or null.
+    TimeSig* timeSig(const Fraction& tick) const;
+    Fraction currentTimeSigTick(const Fraction& tick) const;
+    //! The stretch of the time signature in force; 1/1 without one.
+    Fraction timeStretch(const Fraction& tick) const;
+    //! The beam rules in force: the time signature's own, else the defaults of its
+    //! signature, else those of 4/4.
+    const Groups& group(const Fraction& tick) const;
+    //! Records a time signature of a time-signature segment at the segment's tick.
+    void addTimeSig(TimeSig* ts);
+    void removeTimeSig(TimeSig* ts);
+    void clearTimeSig() { m_timesigs.clear(); }
+
 private:
     Part* m_part = nullptr;
     StaffType m_staffType;
     std::vector<BracketItem*> m_brackets;
     bool m_hidden = false;
     bool m_cutaway = false;
+    KeyList m_keys;
+    std::map<int, TimeSig*> m_timesigs;
 };
 }
