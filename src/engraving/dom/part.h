@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "global/types/id.h"
+
 #include "engravingobject.h"
 #include "instrument.h"
 
@@ -19,6 +21,10 @@ public:
     PropertyValue getProperty(Pid) const override { return PropertyValue(); }
     bool setProperty(Pid, const PropertyValue&) override { return false; }
 
+    //! 0 is invalid; a new id is the largest in use in the score plus one.
+    const orva::ID& id() const { return m_id; }
+    void setId(const orva::ID& id) { m_id = id; }
+
     const std::vector<Staff*>& staves() const { return m_staves; }
     void appendStaff(Staff* s) { m_staves.push_back(s); }
     size_t nstaves() const { return m_staves.size(); }
@@ -30,6 +36,7 @@ public:
     const Instrument* instrument(const Fraction& tick = Fraction(-1, 1)) const;
 
 private:
+    orva::ID m_id;
     std::vector<Staff*> m_staves;
     Instrument m_instrument;
 };
