@@ -28,3 +28,30 @@ orva::AsciiStringView Accidental::subtype2name(AccidentalType type)
     }
     return orva::AsciiStringView(NAMES[idx]);
 }
+
+AccidentalVal tes::engraving::sym2accidentalVal(SymId id)
+{
+    // The symbols of the accidental table that alter by whole semitones; every other
+    // row has the value 0.
+    switch (id) {
+    case SymId::accidentalFlat:
+    case SymId::accidentalNaturalFlat:
+    case SymId::accidentalWyschnegradsky6TwelfthsFlat:
+        return AccidentalVal::FLAT;
+    case SymId::accidentalSharp:
+    case SymId::accidentalNaturalSharp:
+    case SymId::accidentalWyschnegradsky6TwelfthsSharp:
+        return AccidentalVal::SHARP;
+    case SymId::accidentalDoubleSharp:
+    case SymId::accidentalSharpSharp:
+        return AccidentalVal::SHARP2;
+    case SymId::accidentalDoubleFlat:
+        return AccidentalVal::FLAT2;
+    case SymId::accidentalTripleSharp:
+        return AccidentalVal::SHARP3;
+    case SymId::accidentalTripleFlat:
+        return AccidentalVal::FLAT3;
+    default:
+        return AccidentalVal::NATURAL;
+    }
+}

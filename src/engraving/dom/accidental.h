@@ -24,4 +24,7 @@ public:
     //! The name of the symbol of an accidental type; empty for a type without a row.
     static orva::AsciiStringView subtype2name(AccidentalType type);
 };
+
+//! The alteration an accidental symbol stands for; 0 for microtonal and unknown symbols.
+AccidentalVal sym2accidentalVal(SymId id);
 }

@@ -26,11 +26,15 @@ public:
     int noteType() const { return m_noteType; }
     void setNoteType(int t) { m_noteType = t; }
     bool isGrace() const { return m_noteType != 0; }
+    //! The position of a grace chord among the grace chords of its parent chord.
+    size_t graceIndex() const { return m_graceIndex; }
+    void setGraceIndex(size_t val) { m_graceIndex = val; }
     void add(EngravingItem* e) override;
     void remove(EngravingItem* e) override;
 
 private:
     std::vector<Note*> m_notes;
     int m_noteType = 0;
+    size_t m_graceIndex = 0;
 };
 }

@@ -19,5 +19,16 @@ public:
         CHORD = 2,
         NOTE = 3,
     };
+
+    //! Where the spanner starts; its length runs on from there to tick2.
+    Fraction tick() const override { return m_tick; }
+    void setTick(const Fraction& t) { m_tick = t; }
+    const Fraction& ticks() const { return m_ticks; }
+    void setTicks(const Fraction& t) { m_ticks = t; }
+    Fraction tick2() const { return m_tick + m_ticks; }
+
+private:
+    Fraction m_tick = Fraction(-1, 1);
+    Fraction m_ticks = Fraction(0, 1);
 };
 }

@@ -1,6 +1,7 @@
 #include "staff.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "global/log.h"
 
@@ -13,6 +14,8 @@
 #include "linkedobjects.h"
 #include "part.h"
 #include "score.h"
+#include "segment.h"
+#include "timesig.h"
 
 using namespace tes::engraving;
 
@@ -23,7 +26,8 @@ Staff::Staff(Part* parent)
 
 Staff::Staff(const Staff& other)
     : EngravingItem(other), m_part(other.m_part), m_staffType(other.m_staffType), m_hidden(other.m_hidden),
-    m_cutaway(other.m_cutaway), m_reflectTranspositionInLinkedTab(other.m_reflectTranspositionInLinkedTab)
+    m_cutaway(other.m_cutaway), m_reflectTranspositionInLinkedTab(other.m_reflectTranspositionInLinkedTab),
+    m_keys(other.m_keys), m_timesigs(other.m_timesigs)
 {
 }
 
@@ -231,39 +235,53 @@ int Staff::currentClefTick(const Fraction& tick) const
     return it == m_clefs.end() ? -1 : it->first;
 }
 
-void Staff::addTimeSig(TimeSig* timesig)
+// ---------------------------------------------------------------------------
+// Key and time signatures
+// ---------------------------------------------------------------------------
+
+namespace {
+// The segment tick of a time signature that sits in a time-signature segment.
+std::optional<int> timeSigSegmentTick(const TimeSig* ts)
 {
-    const EngravingObject* p = timesig ? timesig->explicitParent() : nullptr;
-    if (!p || !p->isSegment()) {
-        return;
+    const EngravingObject* p = ts ? ts->explicitParent() : nullptr;
+    if (!p || p->type() != ElementType::SEGMENT) {
+        return std::nullopt;
     }
-    const Segment* s = static_cast<const Segment*>(static_cast<const EngravingItem*>(p));
-    if (s->segmentType() != SegmentType::TimeSig) {
-        return;
+    const Segment* seg = static_cast<const Segment*>(p);
+    if (seg->segmentType() != SegmentType::TimeSig) {
+        return std::nullopt;
     }
-    m_timesigs[s->tick().ticks()] = timesig;
+    return seg->tick().ticks();
+}
 }
 
-void Staff::removeTimeSig(TimeSig* timesig)
+Fraction Staff::currentKeyTick(const Fraction& tick) const
 {
-    for (auto it = m_timesigs.begin(); it != m_timesigs.end(); ++it) {
-        if (it->second == timesig) {
-            m_timesigs.erase(it);
-            return;
-        }
-    }
+    const int t = m_keys.currentKeyTick(tick.ticks());
+    return t == -1 ? Fraction(-1, 1) : Fraction::fromTicks(t);
 }
 
 TimeSig* Staff::timeSig(const Fraction& tick) const
 {
-    auto it = inForce(m_timesigs, tick.ticks());
-    return it == m_timesigs.end() ? nullptr : it->second;
+    auto it = m_timesigs.upper_bound(tick.ticks());
+    if (it == m_timesigs.begin()) {
+        return nullptr;
+    }
+    --it;
+    // The map is keyed by whole ticks: an entry in force by its key may still lie
+    // after a tick between two whole ticks.
+    const Fraction key = it->first == -1 ? Fraction(-1, 1) : Fraction::fromTicks(it->first);
+    return key <= tick ? it->second : nullptr;
 }
 
-int Staff::currentTimeSigTick(const Fraction& tick) const
+Fraction Staff::currentTimeSigTick(const Fraction& tick) const
 {
-    auto it = inForce(m_timesigs, tick.ticks());
-    return it == m_timesigs.end() ? -1 : it->first;
+    auto it = m_timesigs.upper_bound(tick.ticks());
+    if (it == m_timesigs.begin()) {
+        return Fraction(0, 1);
+    }
+    --it;
+    return it->first == -1 ? Fraction(-1, 1) : Fraction::fromTicks(it->first);
 }
 
 Fraction Staff::timeStretch(const Fraction& tick) const
@@ -290,4 +308,29 @@ bool Staff::shouldShowMeasureNumbers() const
         return show();
     }
     return false;
+const Groups& Staff::group(const Fraction& tick) const
+{
+    if (const TimeSig* ts = timeSig(tick)) {
+        return ts->groups().empty() ? Groups::endings(ts->sig()) : ts->groups();
+    }
+    return Groups::endings(Fraction(4, 4));
+}
+
+void Staff::addTimeSig(TimeSig* ts)
+{
+    if (const std::optional<int> tick = timeSigSegmentTick(ts)) {
+        m_timesigs[*tick] = ts;
+    }
+}
+
+void Staff::removeTimeSig(TimeSig* ts)
+{
+    const std::optional<int> tick = timeSigSegmentTick(ts);
+    if (!tick) {
+        return;
+    }
+    auto it = m_timesigs.find(*tick);
+    if (it != m_timesigs.end() && it->second == ts) {
+        m_timesigs.erase(it);
+    }
 }

@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "engravingitem.h"
+#include "groups.h"
+#include "key.h"
 #include "stafftype.h"
 
 namespace tes::engraving {
 class BracketItem;
 class Clef;
-class TimeSig;
 class Part;
+class TimeSig;
 
 //! One staff of a score.
 class Staff : public EngravingItem
@@ -74,20 +76,32 @@ public:
     //! The tick of the clef change in force; -1 when none.
     int currentClefTick(const Fraction& tick) const;
 
-    // Time signatures in force, by tick (not owned)
-    //! Stores a time signature under its segment's tick when it lies in a
-    //! time-signature segment, replacing one at that tick.
-    void addTimeSig(TimeSig* timesig);
-    void removeTimeSig(TimeSig* timesig);
-    void clearTimeSig() { m_timesigs.clear(); }
-    //! The time signature in force at the tick, or null.
-    TimeSig* timeSig(const Fraction& tick) const;
-    int currentTimeSigTick(const Fraction& tick) const;
     //! The stretch of the time signature in force; 1/1 without one.
     Fraction timeStretch(const Fraction& tick) const;
 
     PropertyValue getProperty(Pid) const override;
     bool setProperty(Pid, const PropertyValue&) override;
+
+    // Key signatures by tick
+    KeySigEvent keySigEvent(const Fraction& tick) const { return m_keys.key(tick.ticks()); }
+    void setKey(const Fraction& tick, const KeySigEvent& ev) { m_keys.setKey(tick.ticks(), ev); }
+    void removeKey(const Fraction& tick) { m_keys.erase(tick.ticks()); }
+    Fraction currentKeyTick(const Fraction& tick) const;
+    const KeyList* keyList() const { return &m_keys; }
+
+    // Local time signatures by tick (not owned)
+    //! The time signature in force at the tick, or null.
+    TimeSig* timeSig(const Fraction& tick) const;
+    Fraction currentTimeSigTick(const Fraction& tick) const;
+    //! The stretch of the time signature in force; 1/1 without one.
+    Fraction timeStretch(const Fraction& tick) const;
+    //! The beam rules in force: the time signature's own, else the defaults of its
+    //! signature, else those of 4/4.
+    const Groups& group(const Fraction& tick) const;
+    //! Records a time signature of a time-signature segment at the segment's tick.
+    void addTimeSig(TimeSig* ts);
+    void removeTimeSig(TimeSig* ts);
+    void clearTimeSig() { m_timesigs.clear(); }
 
 private:
     Part* m_part = nullptr;
@@ -97,7 +111,8 @@ private:
     bool m_cutaway = false;
     AutoOnOff m_showMeasureNumbers = AutoOnOff::AUTO;
     std::map<int, ClefType> m_clefs;
-    std::map<int, TimeSig*> m_timesigs;
     bool m_reflectTranspositionInLinkedTab = true;
+    KeyList m_keys;
+    std::map<int, TimeSig*> m_timesigs;
 };
 }

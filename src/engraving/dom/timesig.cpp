@@ -9,11 +9,18 @@ TimeSig::TimeSig(Segment* parent)
 }
 
 TimeSig::TimeSig(const TimeSig& other)
-    : EngravingItem(other), m_isCourtesy(other.m_isCourtesy), m_stretch(other.m_stretch)
+    : EngravingItem(other), m_isCourtesy(other.m_isCourtesy), m_sig(other.m_sig), m_stretch(other.m_stretch),
+    m_timeSigType(other.m_timeSigType), m_groups(other.m_groups)
 {
 }
 
 TimeSig* TimeSig::clone() const
 {
     return new TimeSig(*this);
+}
+
+void TimeSig::setSig(const Fraction& f, TimeSigType type)
+{
+    m_sig = f;
+    m_timeSigType = type;
 }

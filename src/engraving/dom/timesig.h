@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engravingitem.h"
+#include "groups.h"
 
 namespace tes::engraving {
 class Segment;
@@ -20,12 +21,23 @@ public:
     //! A courtesy signature at the end of a system or before a repeat.
     bool isCourtesy() const { return m_isCourtesy; }
     void setIsCourtesy(bool v) { m_isCourtesy = v; }
-    //! The local length over the global one; not 1 for a local time signature.
+    //! The nominal signature; a new time signature holds 0/1.
+    const Fraction& sig() const { return m_sig; }
+    void setSig(const Fraction& f, TimeSigType type = TimeSigType::NORMAL);
+    TimeSigType timeSigType() const { return m_timeSigType; }
+    //! The actual measure length over the nominal one; not 1 for a local time signature.
     const Fraction& stretch() const { return m_stretch; }
     void setStretch(const Fraction& s) { m_stretch = s; }
 
+    //! The beam rules of this time signature; empty for the defaults of its signature.
+    const Groups& groups() const { return m_groups; }
+    void setGroups(const Groups& g) { m_groups = g; }
+
 private:
     bool m_isCourtesy = false;
+    Fraction m_sig = Fraction(0, 1);
     Fraction m_stretch = Fraction(1, 1);
+    TimeSigType m_timeSigType = TimeSigType::NORMAL;
+    Groups m_groups;
 };
 }

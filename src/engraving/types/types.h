@@ -819,6 +819,15 @@ enum class StaffGroup : uint8_t {
     TAB = 2,
 };
 
+// How a time signature is drawn: numbers or one of the symbols.
+enum class TimeSigType : uint8_t {
+    NORMAL = 0,
+    FOUR_FOUR = 1,
+    ALLA_BREVE = 2,
+    CUT_BACH = 3,
+    CUT_TRIPLE = 4,
+};
+
 enum class TimeSigPlacement : uint8_t {
     NORMAL = 0,
     ABOVE_STAVES = 1,
@@ -1001,6 +1010,9 @@ public:
         : m_val(v) {}
 
     constexpr double val() const { return m_val; }
+
+    friend constexpr bool operator<(BeatsPerSecond a, BeatsPerSecond b) { return a.m_val < b.m_val; }
+    friend constexpr bool operator>(BeatsPerSecond a, BeatsPerSecond b) { return a.m_val > b.m_val; }
 
 private:
     double m_val = 0.0;

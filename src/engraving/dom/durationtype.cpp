@@ -1,0 +1,251 @@
+#include "durationtype.h"
+
+#include "global/log.h"
+
+namespace tes::engraving {
+namespace {
+constexpr int LAST_NOTE_TYPE = static_cast<int>(DurationType::V_1024TH);
+
+// By type number 0-13 (V_LONG to V_ZERO); V_MEASURE and V_INVALID count as 0/0.
+constexpr int NUMERATORS[14] = { 4, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0 };
+constexpr int DENOMINATORS[14] = { 1, 1, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 1 };
+constexpr int HOOKS[16] = { 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0 };
+constexpr int TICKS[13] = { 7680, 3840, 1920, 960, 480, 240, 120, 60, 30, 15, 8, 4, 2 };
+
+int typeNumber(DurationType t)
+{
+    return static_cast<int>(t);
+}
+
+DurationType typeOf(int n)
+{
+    return static_cast<DurationType>(n);
+}
+}
+
+TDuration::TDuration(const Fraction& l, bool, int maxDots, DurationType maxType)
+    : m_type(maxType), m_dots(clampDots(maxDots))
+{
+    truncateToFraction(l, maxDots);
+}
+
+void TDuration::setType(DurationType t)
+{
+    m_type = t;
+    if (t == DurationType::V_MEASURE) {
+        m_dots = 0;
+    }
+}
+
+Fraction TDuration::valueWithDots(int dots) const
+{
+    const int n = typeNumber(m_type);
+    if (n > 13) {
+        return Fraction(0, 0);
+    }
+    return Fraction(NUMERATORS[n] * ((1 << (dots + 1)) - 1), DENOMINATORS[n] * (1 << dots));
+}
+
+Fraction TDuration::fraction() const
+{
+    return valueWithDots(m_dots);
+}
+
+Fraction TDuration::ticks() const
+{
+    switch (m_type) {
+    case DurationType::V_ZERO:
+    case DurationType::V_MEASURE:
+        return Fraction(0, 1);
+    case DurationType::V_INVALID:
+        return Fraction(-1, 1);
+    default:
+        break;
+    }
+    const int n = typeNumber(m_type);
+    Fraction add(NUMERATORS[n], DENOMINATORS[n]);
+    Fraction result = add;
+    for (int i = 0; i < m_dots; ++i) {
+        add = Fraction(static_cast<int>(add.numerator()), static_cast<int>(add.denominator() * 2));
+        result += add;
+    }
+    return result;
+}
+
+int TDuration::hooks() const
+{
+    const int n = typeNumber(m_type);
+    return n >= 0 && n < 16 ? HOOKS[n] : 0;
+}
+
+NoteHeadType TDuration::headType() const
+{
+    switch (m_type) {
+    case DurationType::V_LONG:
+    case DurationType::V_BREVE:
+        return NoteHeadType::HEAD_BREVIS;
+    case DurationType::V_WHOLE:
+    case DurationType::V_MEASURE:
+        return NoteHeadType::HEAD_WHOLE;
+    case DurationType::V_HALF:
+        return NoteHeadType::HEAD_HALF;
+    default:
+        return NoteHeadType::HEAD_QUARTER;
+    }
+}
+
+bool TDuration::hasStem() const
+{
+    const int n = typeNumber(m_type);
+    return n == 0 || (n >= typeNumber(DurationType::V_HALF) && n <= LAST_NOTE_TYPE);
+}
+
+void TDuration::setVal(int ticks)
+{
+    if (ticks == 0) {
+        m_type = DurationType::V_MEASURE;
+        return;
+    }
+    int found = -1;
+    for (int i = 0; i <= LAST_NOTE_TYPE; ++i) {
+        if (ticks / TICKS[i] != 0) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0) {
+        LOGD("2: no duration type for ticks %d", ticks);
+        m_type = DurationType::V_QUARTER;
+        return;
+    }
+    const int t = TICKS[found];
+    int rem = ticks - (ticks / t) * t;
+    if (t - rem < t / 16) {
+        // Just short of the next longer type; nothing is longer than a longa.
+        m_type = typeOf(found > 0 ? found - 1 : 0);
+        return;
+    }
+    m_type = typeOf(found);
+    if (t < 16) {
+        return;
+    }
+    int dots = 0;
+    for (int div = 2; div <= 16; div *= 2) {
+        if (rem >= t / div) {
+            rem -= t / div;
+            ++dots;
+        }
+    }
+    m_dots = dots;
+}
+
+void TDuration::shiftType(int steps, bool stepDotted)
+{
+    if (m_type == DurationType::V_ZERO || m_type == DurationType::V_MEASURE || m_type == DurationType::V_INVALID) {
+        m_type = DurationType::V_INVALID;
+        return;
+    }
+    int newType = 0;
+    int newDots = 0;
+    if (stepDotted) {
+        const int p = 2 * typeNumber(m_type) - (m_dots > 0 ? 1 : 0) + steps;
+        newDots = p % 2;
+        newType = p / 2 + newDots;
+    } else {
+        newType = typeNumber(m_type) + steps;
+        newDots = m_dots;
+    }
+    if (newType < 0 || newType > LAST_NOTE_TYPE || newType + newDots > LAST_NOTE_TYPE) {
+        m_type = DurationType::V_INVALID;
+        return;
+    }
+    m_type = typeOf(newType);
+    m_dots = clampDots(newDots);
+}
+
+bool TDuration::setDotsToFitFraction(const Fraction& l, int maxDots)
+{
+    if (maxDots < 0) {
+        return false;
+    }
+    for (int d = maxDots; d >= 0; --d) {
+        const Fraction diff = valueWithDots(d) - l;
+        if (diff.numerator() <= 0) {
+            m_dots = clampDots(d);
+            return true;
+        }
+    }
+    m_dots = 0;
+    return false;
+}
+
+void TDuration::truncateToFraction(const Fraction& l, int maxDots)
+{
+    // No fitted duration has more dots than its type leaves room for before the 1024th.
+    auto dotRoom = [this](int dots) {
+        const int n = typeNumber(m_type);
+        return n <= LAST_NOTE_TYPE && dots > LAST_NOTE_TYPE - n ? LAST_NOTE_TYPE - n : dots;
+    };
+    if (setDotsToFitFraction(l, dotRoom(m_dots))) {
+        return;
+    }
+    while (true) {
+        const int n = typeNumber(m_type);
+        if (m_type == DurationType::V_ZERO || m_type == DurationType::V_MEASURE || m_type == DurationType::V_INVALID
+            || n + 1 > LAST_NOTE_TYPE || n + 1 + m_dots > LAST_NOTE_TYPE) {
+            m_type = DurationType::V_INVALID;
+            return;
+        }
+        m_type = typeOf(n + 1);
+        m_dots = clampDots(m_dots);
+        if (setDotsToFitFraction(l, dotRoom(maxDots))) {
+            return;
+        }
+    }
+}
+
+bool TDuration::isValid(const Fraction& f)
+{
+    const TDuration d(f, true, 4, DurationType::V_LONG);
+    if (!d.isValid()) {
+        return false;
+    }
+    return d.fraction() == f;
+}
+
+bool TDuration::operator<(const TDuration& t) const
+{
+    return typeNumber(t.m_type) < typeNumber(m_type) || (t.m_type == m_type && m_dots < t.m_dots);
+}
+
+bool TDuration::operator<=(const TDuration& t) const
+{
+    return typeNumber(t.m_type) < typeNumber(m_type) || (t.m_type == m_type && m_dots <= t.m_dots);
+}
+
+TDuration& TDuration::operator+=(const TDuration& t)
+{
+    // A measure-long or invalid duration has no length to add.
+    if (!isValid() || isMeasure() || !t.isValid() || t.isMeasure()) {
+        *this = TDuration();
+        return *this;
+    }
+    *this = TDuration(fraction() + t.fraction(), true, 4, DurationType::V_LONG);
+    return *this;
+}
+
+TDuration& TDuration::operator-=(const TDuration& t)
+{
+    if (!isValid() || isMeasure() || !t.isValid() || t.isMeasure()) {
+        *this = TDuration();
+        return *this;
+    }
+    const Fraction diff = fraction() - t.fraction();
+    if (diff.numerator() <= 0) {
+        *this = TDuration();
+        return *this;
+    }
+    *this = TDuration(diff, true, 4, DurationType::V_LONG);
+    return *this;
+}
+}

@@ -1,0 +1,110 @@
+#include "location.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "chord.h"
+#include "engravingitem.h"
+#include "measurebase.h"
+#include "note.h"
+
+namespace tes::engraving {
+namespace {
+// Absent fields take part as INT_MIN: the sums wrap rather than overflow.
+int wrapAdd(int a, int b)
+{
+    return static_cast<int>(static_cast<int64_t>(a) + b);
+}
+
+int wrapSub(int a, int b)
+{
+    return static_cast<int>(static_cast<int64_t>(a) - b);
+}
+}
+
+int Location::track() const
+{
+    if (m_staff == ABSENT || m_voice == ABSENT) {
+        return ABSENT;
+    }
+    return m_staff * 4 + m_voice;
+}
+
+void Location::setTrack(int track)
+{
+    m_staff = track >> 2;
+    m_voice = track & 3;
+}
+
+void Location::toAbsolute(const Location& ref)
+{
+    if (!m_rel) {
+        return;
+    }
+    m_staff = wrapAdd(m_staff, ref.m_staff);
+    m_voice = wrapAdd(m_voice, ref.m_voice);
+    m_measure = wrapAdd(m_measure, ref.m_measure);
+    m_frac += ref.m_frac;
+    m_note = wrapAdd(m_note, ref.m_note);
+    m_rel = false;
+}
+
+void Location::toRelative(const Location& ref)
+{
+    if (m_rel) {
+        return;
+    }
+    m_staff = wrapSub(m_staff, ref.m_staff);
+    m_voice = wrapSub(m_voice, ref.m_voice);
+    m_measure = wrapSub(m_measure, ref.m_measure);
+    m_frac -= ref.m_frac;
+    m_note = wrapSub(m_note, ref.m_note);
+    m_rel = true;
+}
+
+bool Location::operator==(const Location& other) const
+{
+    return m_frac == other.m_frac && m_measure == other.m_measure && m_voice == other.m_voice
+           && m_staff == other.m_staff && m_graceIndex == other.m_graceIndex && m_note == other.m_note;
+}
+
+int Location::track(const EngravingItem* e)
+{
+    const int track = static_cast<int>(e->track());
+    if (track < 0) {
+        const MeasureBase* mb = e->findMeasureBase();
+        if (mb && !mb->isMeasure()) {
+            return 0;
+        }
+    }
+    return track;
+}
+
+int Location::graceIndex(const EngravingItem* e)
+{
+    const EngravingItem* c = e;
+    if (!c->isChord()) {
+        const EngravingObject* p = c->parent();
+        c = p && p->isChord() ? static_cast<const EngravingItem*>(p) : nullptr;
+    }
+    if (!c) {
+        return ABSENT;
+    }
+    const Chord* ch = static_cast<const Chord*>(c);
+    return ch->isGrace() ? static_cast<int>(ch->graceIndex()) : ABSENT;
+}
+
+int Location::note(const EngravingItem* e)
+{
+    if (!e->isNote()) {
+        return ABSENT;
+    }
+    const Note* n = static_cast<const Note*>(e);
+    const Chord* ch = n->chord();
+    if (!ch || ch->notes().size() <= 1) {
+        return 0;
+    }
+    const std::vector<Note*>& notes = ch->notes();
+    return static_cast<int>(std::find(notes.begin(), notes.end(), n) - notes.begin());
+}
+}

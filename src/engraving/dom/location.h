@@ -1,0 +1,72 @@
+#pragma once
+
+// A place in the score by staff, voice, measure index, position, grace-note index and
+// note index, either absolute or relative to another place (how connector ends are
+// written and compared).
+
+#include <climits>
+
+#include "engraving/types/fraction.h"
+
+namespace tes::engraving {
+class EngravingItem;
+
+class Location
+{
+public:
+    //! The value of a field that is not set.
+    static constexpr int ABSENT = INT_MIN;
+
+    Location() = default;
+    static Location absolute() { return Location(); }
+    static Location relative()
+    {
+        Location l;
+        l.m_rel = true;
+        return l;
+    }
+
+    int staff() const { return m_staff; }
+    void setStaff(int v) { m_staff = v; }
+    int voice() const { return m_voice; }
+    void setVoice(int v) { m_voice = v; }
+    //! staff * 4 + voice; absent when either is.
+    int track() const;
+    void setTrack(int track);
+    int measure() const { return m_measure; }
+    void setMeasure(int v) { m_measure = v; }
+    const Fraction& frac() const { return m_frac; }
+    void setFrac(const Fraction& f) { m_frac = f; }
+    int graceIndex() const { return m_graceIndex; }
+    void setGraceIndex(int v) { m_graceIndex = v; }
+    int note() const { return m_note; }
+    void setNote(int v) { m_note = v; }
+    bool isRelative() const { return m_rel; }
+    bool isAbsolute() const { return !m_rel; }
+
+    //! A relative location made absolute against a reference; the grace index stays.
+    void toAbsolute(const Location& ref);
+    //! An absolute location made relative to a reference; the grace index stays.
+    void toRelative(const Location& ref);
+
+    //! Compares every field but the relative flag; positions by value.
+    bool operator==(const Location& other) const;
+    bool operator!=(const Location& other) const { return !(*this == other); }
+
+    //! The item's track; a negative one counts as 0 in a frame.
+    static int track(const EngravingItem* e);
+    //! The grace index of a grace chord (or of the chord an item hangs on), else absent.
+    static int graceIndex(const EngravingItem* e);
+    //! A note's index in its chord, else absent.
+    static int note(const EngravingItem* e);
+
+private:
+    int m_staff = ABSENT;
+    int m_voice = ABSENT;
+    int m_measure = ABSENT;
+    Fraction m_frac = Fraction(ABSENT, 1);
+    int m_graceIndex = ABSENT;
+    int m_note = ABSENT;
+    bool m_rel = false;
+};
+}
