@@ -160,42 +160,39 @@ MeasureBase* MeasureBase::prevMM() const
     return m_prev;
 }
 
-System* MeasureBase::prevNonVBoxSystem() const
+namespace {
+// The first system other than this item's, walking one way through measures and
+// horizontal frames; null at a vertical frame or the end of the score.
+template<typename Step>
+System* neighbourNonVBoxSystem(const MeasureBase* start, Step step)
 {
-    System* cur = system();
+    System* cur = start->system();
     ON_ASSERT_FAILED(cur) {
         return nullptr;
     }
-    const bool mm = multiMeasureRestsOn();
     System* seen = cur;
-    const MeasureBase* mb = this;
+    const MeasureBase* mb = start;
     while (mb && seen == cur) {
         if (!mb->isMeasure() && !mb->isHBox()) {
             return nullptr;
         }
         seen = mb->system();
-        mb = mm ? mb->prevMM() : mb->prev();
+        mb = step(mb);
     }
     return seen != cur ? seen : nullptr;
+}
+}
+
+System* MeasureBase::prevNonVBoxSystem() const
+{
+    const bool mm = multiMeasureRestsOn();
+    return neighbourNonVBoxSystem(this, [mm](const MeasureBase* mb) { return mm ? mb->prevMM() : mb->prev(); });
 }
 
 System* MeasureBase::nextNonVBoxSystem() const
 {
-    System* cur = system();
-    ON_ASSERT_FAILED(cur) {
-        return nullptr;
-    }
     const bool mm = multiMeasureRestsOn();
-    System* seen = cur;
-    const MeasureBase* mb = this;
-    while (mb && seen == cur) {
-        if (!mb->isMeasure() && !mb->isHBox()) {
-            return nullptr;
-        }
-        seen = mb->system();
-        mb = mm ? mb->nextMM() : mb->next();
-    }
-    return seen != cur ? seen : nullptr;
+    return neighbourNonVBoxSystem(this, [mm](const MeasureBase* mb) { return mm ? mb->nextMM() : mb->next(); });
 }
 
 MeasureBase* MeasureBase::mbWithPrecedingSectionBreak() const

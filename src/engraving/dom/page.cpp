@@ -124,7 +124,7 @@ orva::RectF Page::tbbox() const
     double y1 = own.height();
     double x2 = 0.0;
     double y2 = 0.0;
-    for (EngravingItem* e : childrenItems(true)) {
+    for (EngravingItem* e : childrenItems(ChildrenDepth::SUBTREE)) {
         if (e == this || !e->isPrintable()) {
             continue;
         }

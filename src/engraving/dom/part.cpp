@@ -8,6 +8,7 @@
 
 #include "harppedaldiagram.h"
 #include "instrtemplate.h"
+#include "linkedobjects.h"
 #include "masterscore.h"
 #include "score.h"
 #include "staff.h"

@@ -308,6 +308,8 @@ bool Staff::shouldShowMeasureNumbers() const
         return show();
     }
     return false;
+}
+
 const Groups& Staff::group(const Fraction& tick) const
 {
     if (const TimeSig* ts = timeSig(tick)) {

@@ -76,9 +76,6 @@ public:
     //! The tick of the clef change in force; -1 when none.
     int currentClefTick(const Fraction& tick) const;
 
-    //! The stretch of the time signature in force; 1/1 without one.
-    Fraction timeStretch(const Fraction& tick) const;
-
     PropertyValue getProperty(Pid) const override;
     bool setProperty(Pid, const PropertyValue&) override;
 
