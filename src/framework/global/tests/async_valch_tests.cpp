@@ -12,13 +12,13 @@ using namespace orva;
 using ivra::async::Asyncable;
 
 namespace {
-struct Receiver : public Asyncable {};
+struct ChannelReceiver : public Asyncable {};
 }
 
 TEST(AsyncValCh, CopiesShareTheChannel)
 {
     ValCh<int> zoom;
-    Receiver r;
+    ChannelReceiver r;
     std::vector<int> seen;
     ValCh<int> copy = zoom;
     copy.ch.onReceive(&r, [&](int v) { seen.push_back(v); });
@@ -32,7 +32,7 @@ TEST(AsyncValCh, CopiesShareTheChannel)
 TEST(AsyncValNt, SetNotifies)
 {
     ValNt<bool> needSave;
-    Receiver r;
+    ChannelReceiver r;
     int notified = 0;
     needSave.notification.onNotify(&r, [&]() { ++notified; });
     needSave.set(true);
@@ -47,7 +47,7 @@ TEST(AsyncNotifyList, ListenersSubscribeThroughTheListToItsNotifier)
     NotifyList<const int*> list(notifier);
     list.push_back(&a);
 
-    Receiver r;
+    ChannelReceiver r;
     std::vector<std::string> events;
     list.onChanged(&r, [&]() { events.push_back("changed"); });
     list.onItemChanged(&r, [&](const int* p) { events.push_back("changed " + std::to_string(*p)); });

@@ -33,13 +33,13 @@ bool drainUntil(Pred pred, milliseconds timeout = 2000ms)
     return true;
 }
 
-struct Receiver : public ivra::async::Asyncable {
+struct TimerReceiver : public ivra::async::Asyncable {
 };
 }
 
 TEST(Timer, ReceiversRunOnTheirOwnThreadEachInterval)
 {
-    Receiver receiver;
+    TimerReceiver receiver;
     std::vector<std::thread::id> threads;
     Timer timer(20ms);
     timer.onTimeout(&receiver, [&]() { threads.push_back(std::this_thread::get_id()); });
@@ -64,7 +64,7 @@ TEST(Timer, ReceiversRunOnTheirOwnThreadEachInterval)
 
 TEST(Timer, StartWhileRunningKeepsTheScheduleAndALaterRegistrationReplaces)
 {
-    Receiver receiver;
+    TimerReceiver receiver;
     int first = 0;
     int second = 0;
     Timer timer(30ms);
@@ -85,7 +85,7 @@ TEST(Timer, StartWhileRunningKeepsTheScheduleAndALaterRegistrationReplaces)
 
 TEST(Timer, RestartBeforeTheOldDueTimeFiresOnlyFromTheNewSchedule)
 {
-    Receiver receiver;
+    TimerReceiver receiver;
     std::vector<Clock::time_point> calls;
     Timer timer(300ms);
     timer.onTimeout(&receiver, [&]() { calls.push_back(Clock::now()); });
@@ -104,7 +104,7 @@ TEST(Timer, RestartBeforeTheOldDueTimeFiresOnlyFromTheNewSchedule)
 
 TEST(Timer, StopWithoutStartAndDestructionWhileRunning)
 {
-    Receiver receiver;
+    TimerReceiver receiver;
     int calls = 0;
     {
         Timer idle(1ms);
