@@ -48,7 +48,7 @@ endif()
 #   set_source_files_properties(x.cpp TARGET_DIRECTORY <target's dir>
 #       PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 option(TESSIVA_UNITY "Compile the sources of each library and test executable in batches" ON)
-set(TESSIVA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+set(TESSIVA_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 
 function(tes_use_unity target)
     if(TESSIVA_UNITY)
@@ -59,7 +59,9 @@ function(tes_use_unity target)
     endif()
 endfunction()
 
-option(TESSIVA_PCH "Precompile the common standard, Qt and framework headers" ON)
+# Off by default: with unity batches the headers are parsed once per batch anyway, and
+# loading a precompiled header (about 150 MB each) costs as much as it saves.
+option(TESSIVA_PCH "Precompile the common standard, Qt and framework headers" OFF)
 
 # The common headers are parsed once per target instead of once per source file.
 function(tes_use_pch target header)
