@@ -56,6 +56,11 @@ function(tes_use_unity target)
             UNITY_BUILD ON
             UNITY_BUILD_MODE BATCH
             UNITY_BUILD_BATCH_SIZE ${TESSIVA_UNITY_BATCH})
+        # GCC takes every source after the first in a batch for a header and warns
+        # about classes built on anonymous-namespace types, as test fixtures are.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
 
