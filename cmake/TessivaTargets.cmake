@@ -20,7 +20,53 @@ endif()
 
 set(TES_SOURCE_ROOT "${CMAKE_SOURCE_DIR}/src")
 
-option(TESSIVA_PCH "Precompile the common standard, Qt and framework headers" ON)
+# The linker: mold, else lld, else the compiler's default. Linking the large
+# sanitizer executables is the longest step of a one-file rebuild.
+set(TESSIVA_LINKER "auto" CACHE STRING "Linker: auto (mold, lld, default), mold, lld or default")
+set_property(CACHE TESSIVA_LINKER PROPERTY STRINGS auto mold lld default)
+if(NOT TESSIVA_LINKER STREQUAL "default")
+    include(CheckLinkerFlag)
+    if(TESSIVA_LINKER STREQUAL "auto")
+        set(_tes_linkers mold lld)
+    else()
+        set(_tes_linkers ${TESSIVA_LINKER})
+    endif()
+    foreach(_tes_ld IN LISTS _tes_linkers)
+        check_linker_flag(CXX "-fuse-ld=${_tes_ld}" TES_HAVE_LD_${_tes_ld})
+        if(TES_HAVE_LD_${_tes_ld})
+            add_link_options("-fuse-ld=${_tes_ld}")
+            message(STATUS "Linker: ${_tes_ld}")
+            break()
+        endif()
+    endforeach()
+endif()
+
+# Unity builds: the sources of a target are compiled in batches of this many, so the
+# Qt and standard headers are parsed once per batch instead of once per file. Each
+# target's sources are globbed in path order, so a batch holds neighbours of one
+# folder. A source that cannot share a batch is marked in its folder's CMakeLists.txt:
+#   set_source_files_properties(x.cpp TARGET_DIRECTORY <target's dir>
+#       PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+option(TESSIVA_UNITY "Compile the sources of each library and test executable in batches" ON)
+set(TESSIVA_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+
+function(tes_use_unity target)
+    if(TESSIVA_UNITY)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON
+            UNITY_BUILD_MODE BATCH
+            UNITY_BUILD_BATCH_SIZE ${TESSIVA_UNITY_BATCH})
+        # GCC takes every source after the first in a batch for a header and warns
+        # about classes built on anonymous-namespace types, as test fixtures are.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
+endfunction()
+
+# Off by default: with unity batches the headers are parsed once per batch anyway, and
+# loading a precompiled header (about 150 MB each) costs as much as it saves.
+option(TESSIVA_PCH "Precompile the common standard, Qt and framework headers" OFF)
 
 # The common headers are parsed once per target instead of once per source file.
 function(tes_use_pch target header)
@@ -59,6 +105,7 @@ function(tes_add_module target)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
     endif()
     tes_use_pch(${target} library.h)
+    tes_use_unity(${target})
 endfunction()
 
 # tes_add_tests(<target> DIR <module folder> LIBS <targets>... [SHARDS n])
@@ -81,6 +128,7 @@ function(tes_add_tests target)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} tes_testing GTest::gmock GTest::gtest)
     tes_set_warnings(${target})
     tes_use_pch(${target} tests.h)
+    tes_use_unity(${target})
     if(NOT ARG_SHARDS)
         set(ARG_SHARDS 1)
     endif()
@@ -113,4 +161,31 @@ function(tes_add_benchmark target)
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/benchmarks")
     target_compile_definitions(${target} PRIVATE TESSIVA_FONTS_DIR="${TESSIVA_FONTS_DIR}")
     tes_set_warnings(${target})
+endfunction()
+
+# tes_add_header_check(<target> DIRS <folder>... LIBS <targets>...)
+# Compiles every header below the folders on its own, one generated source each, so a
+# header that leans on what its includers happened to include before it fails here
+# and not in some later user. No precompiled header and no unity batches: either
+# would hide exactly those missing includes. Not part of the default build:
+#   cmake --build build/test --target tes_header_check
+function(tes_add_header_check target)
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+    set(srcs "")
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${dir}/*.h")
+        foreach(h IN LISTS headers)
+            file(RELATIVE_PATH rel "${TES_SOURCE_ROOT}" "${h}")
+            string(REGEX REPLACE "\\.h$" ".cpp" gen "${CMAKE_CURRENT_BINARY_DIR}/${target}/${rel}")
+            file(CONFIGURE OUTPUT "${gen}" CONTENT "#include \"${rel}\"\n" @ONLY)
+            list(APPEND srcs "${gen}")
+        endforeach()
+    endforeach()
+    # Outside libraries only, for their include folders: linking the project's own
+    # libraries would make the check wait for them to be built.
+    add_library(${target} OBJECT EXCLUDE_FROM_ALL ${srcs})
+    target_include_directories(${target} PRIVATE "${TES_SOURCE_ROOT}" "${TES_SOURCE_ROOT}/framework")
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+    # Only the front end matters: no optimisation, no debug information.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -O0 -g0)
 endfunction()

@@ -11,8 +11,10 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 export CCACHE_COMPILERCHECK=content
 
+# Parallel jobs: TESSIVA_JOBS, else every core this process may run on (nproc
+# follows taskset).
 tessiva_jobs() {
     local n
-    n=$(nproc 2>/dev/null || echo 2)
+    n=${TESSIVA_JOBS:-$(nproc 2>/dev/null || echo 2)}
     echo "$n"
 }

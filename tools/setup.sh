@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config
+    build-essential cmake ninja-build ccache mold pkg-config
     qt6-base-dev qt6-svg-dev qt6-declarative-dev
     zlib1g-dev libfreetype-dev libharfbuzz-dev
     libpugixml-dev picojson-dev libutfcpp-dev

@@ -13,8 +13,10 @@ fi
 
 ccache -z >/dev/null
 start=$(date +%s)
+# The benchmarks are built and timed by tools/bench.sh in the release tree.
 cmake -S "$TESSIVA_ROOT" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Debug -DTESSIVA_SANITIZE=ON "${fonts_arg[@]}" >/dev/null
+    -DCMAKE_BUILD_TYPE=Debug -DTESSIVA_SANITIZE=ON -DTESSIVA_BUILD_BENCHMARKS=OFF \
+    "${fonts_arg[@]}" >/dev/null
 cmake --build "$build" -j "$(tessiva_jobs)"
 end=$(date +%s)
 echo "Build time: $((end - start)) s"

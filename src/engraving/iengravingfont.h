@@ -8,9 +8,8 @@
 #include "global/types/geometry.h"
 #include "global/types/string.h"
 
-#include "engraving/style/styledef.h"
+#include "engraving/types/idsfwd.h"
 #include "engraving/types/propertyvalue.h"
-#include "engraving/types/symid.h"
 
 namespace orva::draw {
 class Painter;

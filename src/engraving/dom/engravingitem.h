@@ -13,7 +13,7 @@
 
 #include "engraving/infrastructure/shape.h"
 #include "engraving/iengravingfont.h"
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 #include "engravingobject.h"
 

@@ -11,7 +11,7 @@
 #include "global/types/translatablestring.h"
 
 #include "engraving/infrastructure/eid.h"
-#include "engraving/style/styledef.h"
+#include "engraving/types/idsfwd.h"
 #include "engraving/types/propertyvalue.h"
 #include "engraving/types/types.h"
 
@@ -34,7 +34,7 @@ using voice_idx_t = size_t;
 
 //! One binding of a style setting to a property.
 struct StyledProperty {
-    Sid sid = Sid::NOSTYLE;
+    Sid sid = static_cast<Sid>(-1); // Sid::NOSTYLE; the values are in style/styledef.h
     Pid pid = Pid::END;
 };
 

@@ -6,6 +6,7 @@
 #include "global/log.h"
 #include "global/serialization/json.h"
 
+#include "engraving/style/styledef.h"
 #include "engraving/types/symnames.h"
 
 #include "fontsresources.h"

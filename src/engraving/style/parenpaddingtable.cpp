@@ -12,7 +12,7 @@ namespace tes::engraving {
 namespace {
 using T = ElementType;
 
-constexpr size_t idx(ElementType t)
+constexpr size_t parenIdx(ElementType t)
 {
     return static_cast<size_t>(t);
 }
@@ -66,15 +66,15 @@ void ParenPaddingTable::initPaddingTable(double padding)
 double ParenPaddingTable::padding(ElementType left, ElementType right) const
 {
     if (left == T::PARENTHESIS) {
-        ON_ASSERT_FAILED(idx(right) < TOT_ELEMENT_TYPES) {
+        ON_ASSERT_FAILED(parenIdx(right) < TOT_ELEMENT_TYPES) {
             return m_minPadding;
         }
-        return m_paddingAfterParen[idx(right)];
+        return m_paddingAfterParen[parenIdx(right)];
     }
-    ON_ASSERT_FAILED(idx(left) < TOT_ELEMENT_TYPES) {
+    ON_ASSERT_FAILED(parenIdx(left) < TOT_ELEMENT_TYPES) {
         return m_minPadding;
     }
-    return m_paddingBeforeParen[idx(left)];
+    return m_paddingBeforeParen[parenIdx(left)];
 }
 
 void NoteParenPaddingTable::createTable(const MStyle& style)

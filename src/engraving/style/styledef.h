@@ -7,6 +7,7 @@
 #include <QtCore/qobjectdefs.h>
 
 #include "global/types/string.h"
+#include "engraving/types/idsfwd.h"
 #include "engraving/types/propertyvalue.h"
 
 namespace tes {

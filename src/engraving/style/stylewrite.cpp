@@ -15,7 +15,7 @@ using namespace orva;
 
 namespace tes::engraving {
 namespace {
-std::string_view view(const AsciiStringView& v)
+std::string_view tokenView(const AsciiStringView& v)
 {
     return v.ascii() ? std::string_view(v.ascii(), v.size()) : std::string_view();
 }
@@ -75,40 +75,40 @@ void writeSetting(XmlWriter& xml, const StyleDef::StyleValue& row, const Propert
         xml.tag(name, enumNumber(v, type));
         return;
     case P_TYPE::TIE_PLACEMENT:
-        xml.tag(name, view(TConv::toXml(enumValue<TiePlacement>(v, type))));
+        xml.tag(name, tokenView(TConv::toXml(enumValue<TiePlacement>(v, type))));
         return;
     case P_TYPE::TIE_DOTS_PLACEMENT:
-        xml.tag(name, view(TConv::toXml(enumValue<TieDotsPlacement>(v, type))));
+        xml.tag(name, tokenView(TConv::toXml(enumValue<TieDotsPlacement>(v, type))));
         return;
     case P_TYPE::TIME_SIG_PLACEMENT:
-        xml.tag(name, view(TConv::toXml(enumValue<TimeSigPlacement>(v, type))));
+        xml.tag(name, tokenView(TConv::toXml(enumValue<TimeSigPlacement>(v, type))));
         return;
     case P_TYPE::TIME_SIG_STYLE:
-        xml.tag(name, view(TConv::toXml(enumValue<TimeSigStyle>(v, type))));
+        xml.tag(name, tokenView(TConv::toXml(enumValue<TimeSigStyle>(v, type))));
         return;
     case P_TYPE::TIME_SIG_VS_MARGIN:
-        xml.tag(name, view(TConv::toXml(enumValue<TimeSigVSMargin>(v, type))));
+        xml.tag(name, tokenView(TConv::toXml(enumValue<TimeSigVSMargin>(v, type))));
         return;
     case P_TYPE::NOTE_SPELLING_TYPE:
-        xml.tag(name, view(TConv::toXml(enumValue<NoteSpellingType>(v, type))));
+        xml.tag(name, tokenView(TConv::toXml(enumValue<NoteSpellingType>(v, type))));
         return;
     case P_TYPE::CHORD_STYLE_PRESET:
-        xml.tag(name, view(TConv::toXml(enumValue<ChordStylePreset>(v, type))));
+        xml.tag(name, tokenView(TConv::toXml(enumValue<ChordStylePreset>(v, type))));
         return;
     case P_TYPE::REPEAT_PLAY_COUNT_PRESET:
-        xml.tag(name, view(TConv::toXml(enumValue<RepeatPlayCountPreset>(v, type))));
+        xml.tag(name, tokenView(TConv::toXml(enumValue<RepeatPlayCountPreset>(v, type))));
         return;
     case P_TYPE::TEXT_STYLE_TYPE:
-        xml.tag(name, view(TConv::toXml(enumValue<TextStyleType>(v, type))));
+        xml.tag(name, tokenView(TConv::toXml(enumValue<TextStyleType>(v, type))));
         return;
     case P_TYPE::LH_TAPPING_SYMBOL:
-        xml.tag(name, view(TConv::toXml(enumValue<LHTappingSymbol>(v, type))));
+        xml.tag(name, tokenView(TConv::toXml(enumValue<LHTappingSymbol>(v, type))));
         return;
     case P_TYPE::RH_TAPPING_SYMBOL:
-        xml.tag(name, view(TConv::toXml(enumValue<RHTappingSymbol>(v, type))));
+        xml.tag(name, tokenView(TConv::toXml(enumValue<RHTappingSymbol>(v, type))));
         return;
     case P_TYPE::MEASURE_NUMBER_PLACEMENT:
-        xml.tag(name, view(TConv::toXml(enumValue<MeasureNumberPlacement>(v, type))));
+        xml.tag(name, tokenView(TConv::toXml(enumValue<MeasureNumberPlacement>(v, type))));
         return;
     case P_TYPE::LINE_TYPE:
         // By the setting's type: a number would read back as an old pen style.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engraving/dom/property.h"
-#include "engraving/style/styledef.h"
+#include "engraving/types/idsfwd.h"
 #include "engraving/types/types.h"
 
 namespace tes::engraving {

@@ -19,7 +19,7 @@
 #include "fraction.h"
 #include "pitchvalue.h"
 #include "spatium.h"
-#include "symid.h"
+#include "idsfwd.h"
 #include "types.h"
 
 namespace tes::engraving {

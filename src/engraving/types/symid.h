@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "idsfwd.h"
 
 namespace tes::engraving {
 // Music symbols. Ids 1 to 2932 follow the SMuFL glyph-name list in the byte order of
@@ -3072,7 +3073,4 @@ enum class SymId : int32_t {
 
 // The number of ids, symEnd included.
 inline constexpr int32_t SYMID_COUNT = static_cast<int32_t>(SymId::symEnd) + 1;
-
-// Symbols laid out left to right.
-using SymIdList = std::vector<SymId>;
 }

@@ -7,7 +7,7 @@
 #include "global/types/string.h"
 #include "global/types/translatablestring.h"
 
-#include "symid.h"
+#include "idsfwd.h"
 #include "types.h"
 
 namespace tes::engraving {

@@ -45,7 +45,7 @@ double tolerance(double)
     return 1.5;
 }
 
-std::string nameOf(SymId id)
+std::string symNameOf(SymId id)
 {
     const AsciiStringView v = SymNames::nameForSymId(id);
     return std::string(v.ascii() ? v.ascii() : "", v.size());
@@ -136,7 +136,7 @@ TEST_F(MusicFontFilesTests, every_symbol_takes_its_glyph_from_the_font_file)
             if (hasAlternateRow(id)) {
                 continue;
             }
-            SCOPED_TRACE(nameOf(id));
+            SCOPED_TRACE(symNameOf(id));
             const Smufl::Code code = Smufl::code(id);
             const FtFace::Glyph primary = ft.glyph(code.smuflCode);
             const FtFace::Glyph alternate = code.alternateCode ? ft.glyph(code.alternateCode) : FtFace::Glyph();
@@ -235,7 +235,7 @@ TEST_F(MusicFontFilesTests, anchors_are_the_metadata_points_in_score_units_with_
             for (size_t k = 0; k < SMUFL_ANCHOR_COUNT; ++k) {
                 const SmuflAnchorId anchorId = static_cast<SmuflAnchorId>(k);
                 const auto it = expected.find({ static_cast<SymId>(i), k });
-                ASSERT_EQ(a.contains(anchorId), it != expected.end()) << nameOf(static_cast<SymId>(i)) << " " << anchorNames[k];
+                ASSERT_EQ(a.contains(anchorId), it != expected.end()) << symNameOf(static_cast<SymId>(i)) << " " << anchorNames[k];
                 if (it != expected.end()) {
                     EXPECT_DOUBLE_EQ(a.value(anchorId).x(), it->second.x());
                     EXPECT_DOUBLE_EQ(a.value(anchorId).y(), it->second.y());
@@ -350,7 +350,7 @@ TEST_F(MusicFontFilesTests, composed_ornaments_are_laid_out_from_their_strokes)
         const std::shared_ptr<EngravingFont> engravingFont = font(f);
         const FtFace& ft = face(f);
         for (const Case& c : cases) {
-            SCOPED_TRACE(nameOf(c.id));
+            SCOPED_TRACE(symNameOf(c.id));
             const EngravingFont::Sym& sym = engravingFont->sym(c.id);
             EXPECT_EQ(sym.subSymbolIds, c.components);
             EXPECT_EQ(sym.code, 0u);

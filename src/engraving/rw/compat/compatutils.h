@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "engraving/style/styledef.h"
+#include "engraving/types/idsfwd.h"
 
 namespace tes::engraving {
 class MStyle;

@@ -204,7 +204,7 @@ TEST_F(ParenPaddingTests, note_and_chord_share_the_note_table)
 // An item asks with its own type and its score's style.
 TEST_F(ParenPaddingTests, items_ask_with_their_scores_style)
 {
-    const std::unique_ptr<MasterScore> score = tests::makeTestScore(1);
+    const std::unique_ptr<MasterScore> score = tes::engraving::tests::makeTestScore(1);
     const compat::DummyElement* dummy = score->rootItem()->dummy();
     score->style().set(Sid::noteBarDistance, Spatium(3.0));
     score->style().precomputeValues();

@@ -14,7 +14,7 @@ using namespace tes::engraving;
 using namespace orva;
 
 namespace {
-const StyleDef::StyleValue& row(Sid sid)
+const StyleDef::StyleValue& defRow(Sid sid)
 {
     return StyleDef::styleValues[static_cast<size_t>(sid)];
 }
@@ -197,7 +197,7 @@ TEST(StyleDefTests, default_values)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const StyleDef::StyleValue& r = row(c.sid);
+        const StyleDef::StyleValue& r = defRow(c.sid);
         EXPECT_EQ(key(r), c.key);
         EXPECT_EQ(r.valueType(), c.expected.type());
         EXPECT_EQ(r.defaultValue(), c.expected);
@@ -208,15 +208,15 @@ TEST(StyleDefTests, default_values)
 // since a style file that holds the listed digits must compare equal.
 TEST(StyleDefTests, page_defaults_are_bit_exact)
 {
-    EXPECT_EQ(row(Sid::pageWidth).defaultValue().toReal(), 8.267716535433072);
-    EXPECT_EQ(row(Sid::pageWidth).defaultValue().toReal(), 210.0 / 25.4);
-    EXPECT_EQ(row(Sid::pageHeight).defaultValue().toReal(), 297.0 / 25.4);
-    EXPECT_EQ(row(Sid::pagePrintableWidth).defaultValue().toReal(), 180.0 / 25.4);
+    EXPECT_EQ(defRow(Sid::pageWidth).defaultValue().toReal(), 8.267716535433072);
+    EXPECT_EQ(defRow(Sid::pageWidth).defaultValue().toReal(), 210.0 / 25.4);
+    EXPECT_EQ(defRow(Sid::pageHeight).defaultValue().toReal(), 297.0 / 25.4);
+    EXPECT_EQ(defRow(Sid::pagePrintableWidth).defaultValue().toReal(), 180.0 / 25.4);
     for (Sid s : { Sid::pageEvenLeftMargin, Sid::pageOddLeftMargin, Sid::pageEvenTopMargin,
                    Sid::pageEvenBottomMargin, Sid::pageOddTopMargin, Sid::pageOddBottomMargin }) {
-        EXPECT_EQ(row(s).defaultValue().toReal(), 15.0 / 25.4) << key(row(s));
+        EXPECT_EQ(defRow(s).defaultValue().toReal(), 15.0 / 25.4) << key(defRow(s));
     }
-    EXPECT_EQ(row(Sid::spatium).defaultValue().toReal(), 82.67716535433071);
+    EXPECT_EQ(defRow(Sid::spatium).defaultValue().toReal(), 82.67716535433071);
 }
 
 TEST(StyleDefTests, line_style_runs_differ_only_in_text)

@@ -21,14 +21,14 @@ using tes::engraving::tests::StyleLogRecorder;
 
 namespace {
 const double DPMM = 47.24409448818898;
-const double DEFAULT_SPATIUM = 82.67716535433071;
+const double FILE_DEFAULT_SPATIUM = 82.67716535433071;
 
 const PropertyValue& tableDefault(Sid sid)
 {
     return StyleDef::styleValues[static_cast<size_t>(sid)].defaultValue();
 }
 
-std::unique_ptr<MStyle> newStyle()
+std::unique_ptr<MStyle> newFileStyle()
 {
     return std::make_unique<MStyle>();
 }
@@ -116,7 +116,7 @@ bool nearlyEqual(const PropertyValue& a, const PropertyValue& b)
 
 TEST(StyleFileTests, fresh_style_writes_every_setting_in_table_order_and_the_spatium_last)
 {
-    const std::string text = writeText(*newStyle());
+    const std::string text = writeText(*newFileStyle());
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"4.70\">\n  <Style>\n", 0), 0u);
     // End tags stand one level deeper than their start tags.
     EXPECT_NE(text.find("    <spatium>1.75</spatium>\n    </Style>\n  </tessiva>\n"), std::string::npos);
@@ -165,12 +165,12 @@ TEST(StyleFileTests, settings_are_written_by_their_type_and_read_back_equal)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto style = newStyle();
+        const auto style = newFileStyle();
         style->set(c.sid, c.value);
         const std::string text = writeText(*style);
         EXPECT_NE(text.find(std::string("    ") + c.written + "\n"), std::string::npos);
 
-        const auto back = newStyle();
+        const auto back = newFileStyle();
         ASSERT_TRUE(readText(*back, text));
         EXPECT_EQ(back->value(c.sid), c.value);
         EXPECT_EQ(back->value(c.sid).type(), c.value.type());
@@ -179,7 +179,7 @@ TEST(StyleFileTests, settings_are_written_by_their_type_and_read_back_equal)
 
 TEST(StyleFileTests, enumeration_held_as_int_is_written_as_the_enumeration)
 {
-    const auto style = newStyle();
+    const auto style = newFileStyle();
     style->set(Sid::pedalLineStyle, PropertyValue(1));
     style->set(Sid::tiePlacementChord, PropertyValue(2));
     const std::string text = writeText(*style);
@@ -190,7 +190,7 @@ TEST(StyleFileTests, enumeration_held_as_int_is_written_as_the_enumeration)
 
 TEST(StyleFileTests, documents_round_trip_to_equal_values_and_identical_bytes)
 {
-    const auto style = newStyle();
+    const auto style = newFileStyle();
     style->set(Sid::spatium, PropertyValue(2.0 * DPMM));
     style->set(Sid::pageTwosided, PropertyValue(false));
     style->set(Sid::defaultFontSpatiumDependent, PropertyValue(false));
@@ -200,7 +200,7 @@ TEST(StyleFileTests, documents_round_trip_to_equal_values_and_identical_bytes)
     style->precomputeValues();
 
     const std::string first = writeText(*style);
-    const auto back = newStyle();
+    const auto back = newFileStyle();
     ASSERT_TRUE(readText(*back, first));
     for (const StyleDef::StyleValue& r : StyleDef::styleValues) {
         ASSERT_TRUE(nearlyEqual(back->value(r.styleIdx()), style->value(r.styleIdx()))) << MStyle::valueName(r.styleIdx());
@@ -213,14 +213,14 @@ TEST(StyleFileTests, documents_round_trip_to_equal_values_and_identical_bytes)
 
 TEST(StyleFileTests, saving_only_changed_values_of_a_default_style_writes_only_the_spatium)
 {
-    EXPECT_EQ(elementNames(saveText(*newStyle(), true)), std::vector<std::string> { "spatium" });
+    EXPECT_EQ(elementNames(saveText(*newFileStyle(), true)), std::vector<std::string> { "spatium" });
 
     // A style equal to the legacy defaults of its own version.
     auto legacy = std::make_unique<MStyle>(DefaultStyle::resolveStyleDefaults(302));
     legacy->setDefaultStyleVersion(302);
     EXPECT_EQ(elementNames(saveText(*legacy, true)), std::vector<std::string> { "spatium" });
 
-    auto changed = newStyle();
+    auto changed = newFileStyle();
     changed->set(Sid::tremoloStyle, PropertyValue(1));
     EXPECT_EQ(elementNames(saveText(*changed, true)), (std::vector<std::string> { "tremoloStyle", "spatium" }));
 }
@@ -254,7 +254,7 @@ TEST(StyleFileTests, saving_only_changed_keeps_an_alignment_that_differs_from_th
 TEST(StyleFileTests, write_reports_a_device_that_does_not_take_the_document)
 {
     StyleLogRecorder log;
-    const auto style = newStyle();
+    const auto style = newFileStyle();
     EXPECT_FALSE(style->write(nullptr));
 
     io::Buffer readOnly;
@@ -283,12 +283,12 @@ TEST(StyleFileTests, read_reports_what_is_not_a_style_document)
     StyleLogRecorder log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto style = newStyle();
+        const auto style = newFileStyle();
         EXPECT_FALSE(readText(*style, c.text));
         EXPECT_EQ(&style->value(Sid::spatium), &tableDefault(Sid::spatium));
     }
 
-    const auto style = newStyle();
+    const auto style = newFileStyle();
     EXPECT_FALSE(style->read(nullptr));
     io::Buffer closed;
     EXPECT_FALSE(style->read(&closed));
@@ -325,7 +325,7 @@ TEST(StyleFileTests, spatium_is_read_in_millimetres_under_either_name)
 {
     for (const char* name : { "spatium", "Spatium" }) {
         SCOPED_TRACE(name);
-        const auto style = newStyle();
+        const auto style = newFileStyle();
         ASSERT_TRUE(readText(*style, document(std::string("<") + name + ">2</" + name + ">")));
         EXPECT_DOUBLE_EQ(style->value(Sid::spatium).value<double>(), 2.0 * DPMM);
         EXPECT_DOUBLE_EQ(style->valueMM(Sid::staffUpperBorder), 7.0 * 2.0 * DPMM);
@@ -337,9 +337,9 @@ TEST(StyleFileTests, spatium_that_is_not_a_positive_length_is_ignored)
     StyleLogRecorder log;
     for (const char* text : { "0", "-1", "abc", "nan" }) {
         SCOPED_TRACE(text);
-        const auto style = newStyle();
+        const auto style = newFileStyle();
         ASSERT_TRUE(readText(*style, document(std::string("<spatium>") + text + "</spatium>")));
-        EXPECT_DOUBLE_EQ(style->spatium(), DEFAULT_SPATIUM);
+        EXPECT_DOUBLE_EQ(style->spatium(), FILE_DEFAULT_SPATIUM);
         EXPECT_EQ(&style->value(Sid::spatium), &tableDefault(Sid::spatium));
     }
 }
@@ -357,7 +357,7 @@ void checkReadCases(const std::vector<ReadCase>& cases)
 {
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto style = newStyle();
+        const auto style = newFileStyle();
         ASSERT_TRUE(readText(*style, document(c.settings, c.version)));
         EXPECT_EQ(style->value(c.sid), c.expected);
         if (c.expected.isValid()) {
@@ -428,7 +428,7 @@ TEST(StyleFileTests, elements_that_are_read_only_in_part_are_skipped_whole)
         const std::string text = "<Style>" + c.before + "<tremoloStyle>2</tremoloStyle></Style>";
         XmlReader e(ByteArray(text.data(), text.size()));
         ASSERT_TRUE(e.readNextStartElement());
-        const auto style = newStyle();
+        const auto style = newFileStyle();
         style->read(e, c.hook, 470);
         EXPECT_EQ(style->value(Sid::tremoloStyle), PropertyValue(2));
         EXPECT_EQ(e.tokenType(), XmlStreamReader::EndElement);
@@ -492,7 +492,7 @@ TEST(StyleFileTests, fixed_rules_for_old_names)
 
 TEST(StyleFileTests, font_style_flags_of_old_files_set_and_clear_bits)
 {
-    const auto style = newStyle();
+    const auto style = newFileStyle();
     style->set(Sid::titleFontStyle, PropertyValue(2 | 8));
     const std::string text = "<Style><titleFontBold>1</titleFontBold><titleFontItalic>0</titleFontItalic>"
                              "<titleFontUnderline>1</titleFontUnderline></Style>";
@@ -502,7 +502,7 @@ TEST(StyleFileTests, font_style_flags_of_old_files_set_and_clear_bits)
     EXPECT_EQ(style->value(Sid::titleFontStyle), PropertyValue(1 | 4 | 8));
 
     StyleLogRecorder log;
-    const auto other = newStyle();
+    const auto other = newFileStyle();
     ASSERT_TRUE(readText(*other, document("<noSuchTextFontBold>1</noSuchTextFontBold><tremoloStyle>1</tremoloStyle>")));
     EXPECT_EQ(log.count("readFontStyleValCompat: couldn't read text readFontStyle value:noSuchTextFontBold"), 1u);
     EXPECT_EQ(other->value(Sid::tremoloStyle), PropertyValue(1));
@@ -510,7 +510,7 @@ TEST(StyleFileTests, font_style_flags_of_old_files_set_and_clear_bits)
 
 TEST(StyleFileTests, version_rules_apply_only_to_older_files)
 {
-    const double radius = 3.0 * 3.3333333333333335 / DEFAULT_SPATIUM * 0.5;
+    const double radius = 3.0 * 3.3333333333333335 / FILE_DEFAULT_SPATIUM * 0.5;
     checkReadCases({
         { "4.70", "<pedalText>x</pedalText>", Sid::pedalText, PropertyValue(String(u"x")), "current pedal text" },
         { "4.70", "<pedalText></pedalText>", Sid::pedalText, PropertyValue(String()), "current empty pedal text" },
@@ -594,7 +594,7 @@ TEST(StyleFileTests, adjustments_after_the_style_of_old_files)
 TEST(StyleFileTests, test_mode_keeps_the_tie_placement_of_old_files)
 {
     Quenor::testMode = true;
-    const auto style = newStyle();
+    const auto style = newFileStyle();
     const bool read = readText(*style, document("", "4.19"));
     Quenor::testMode = false;
     ASSERT_TRUE(read);
@@ -603,7 +603,7 @@ TEST(StyleFileTests, test_mode_keeps_the_tie_placement_of_old_files)
 
 TEST(StyleFileTests, missing_version_counts_as_the_oldest_file)
 {
-    const auto style = newStyle();
+    const auto style = newFileStyle();
     ASSERT_TRUE(readText(*style, "<tessiva><Style><bracketDistance>0.4</bracketDistance></Style></tessiva>"));
     EXPECT_EQ(style->value(Sid::bracketDistance), tableDefault(Sid::bracketDistance));
     EXPECT_EQ(style->value(Sid::tiePlacementChord), PropertyValue(TiePlacement::INSIDE));
@@ -639,7 +639,7 @@ TEST(StyleFileTests, page_layout_of_old_files)
     StyleLogRecorder log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto style = newStyle();
+        const auto style = newFileStyle();
         ASSERT_TRUE(readText(*style, document("<page-layout>" + c.layout + "</page-layout><tremoloStyle>1</tremoloStyle>",
                                               "1.14")));
         EXPECT_NEAR(style->value(Sid::pageWidth).value<double>(), c.width, 1e-9);

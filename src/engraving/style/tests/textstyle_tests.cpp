@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engraving/style/styledef.h"
 #include "engraving/style/textstyle.h"
 #include "styledef_testlog.h"
 

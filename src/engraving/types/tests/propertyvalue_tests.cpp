@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include "engraving/types/propertyvalue.h"
+#include "engraving/types/symid.h"
 #include "propertyvalue_testlog.h"
 
 using namespace tes::engraving;

@@ -12,7 +12,7 @@ using namespace tes::engraving;
 using namespace orva;
 
 namespace {
-std::string str(const AsciiStringView& v)
+std::string nameStr(const AsciiStringView& v)
 {
     return v.ascii() ? std::string(v.ascii(), v.size()) : std::string();
 }
@@ -50,7 +50,7 @@ TEST(SymNamesTests, ids_follow_the_glyph_name_list)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(static_cast<int>(c.id), c.value);
-        EXPECT_EQ(str(SymNames::nameForSymId(c.id)), c.name);
+        EXPECT_EQ(nameStr(SymNames::nameForSymId(c.id)), c.name);
         EXPECT_EQ(SymNames::symIdByName(AsciiStringView(c.name), SymId::noteheadWhole), c.id);
     }
     EXPECT_EQ(SYMID_COUNT, 3059);

@@ -9,7 +9,7 @@ using namespace orva;
 using namespace orva::io;
 
 namespace {
-IFileSystem* service()
+IFileSystem* fileInfoService()
 {
     IFileSystem* s = FileInfo::fileSystem.get().get();
     ON_ASSERT_FAILED(s) {
@@ -83,43 +83,43 @@ bool FileInfo::exists() const
 
 EntryType FileInfo::entryType() const
 {
-    IFileSystem* s = service();
+    IFileSystem* s = fileInfoService();
     return s ? s->entryType(path_t(m_filePath)) : EntryType::None;
 }
 
 String FileInfo::canonicalFilePath() const
 {
-    IFileSystem* s = service();
+    IFileSystem* s = fileInfoService();
     return s ? s->canonicalFilePath(path_t(m_filePath)).toString() : String();
 }
 
 String FileInfo::absolutePath() const
 {
-    IFileSystem* s = service();
+    IFileSystem* s = fileInfoService();
     return s ? s->absolutePath(path_t(m_filePath)).toString() : String();
 }
 
 String FileInfo::absoluteFilePath() const
 {
-    IFileSystem* s = service();
+    IFileSystem* s = fileInfoService();
     return s ? s->absoluteFilePath(path_t(m_filePath)).toString() : String();
 }
 
 DateTime FileInfo::birthTime() const
 {
-    IFileSystem* s = service();
+    IFileSystem* s = fileInfoService();
     return s ? s->birthTime(path_t(m_filePath)) : DateTime();
 }
 
 DateTime FileInfo::lastModified() const
 {
-    IFileSystem* s = service();
+    IFileSystem* s = fileInfoService();
     return s ? s->lastModified(path_t(m_filePath)) : DateTime();
 }
 
 bool FileInfo::exists(const path_t& filePath)
 {
-    IFileSystem* s = service();
+    IFileSystem* s = fileInfoService();
     return s && s->exists(filePath).success();
 }
 

@@ -25,7 +25,7 @@ constexpr unsigned int PARSE_OPTIONS = pugi::parse_cdata | pugi::parse_comments 
                                        | pugi::parse_wconv_attribute | pugi::parse_declaration | pugi::parse_doctype;
 static_assert(PARSE_OPTIONS == 0x376);
 
-const char* statusDescription(int status)
+const char* readerStatusDescription(int status)
 {
     switch (status) {
     case 0: return "No error";
@@ -299,7 +299,7 @@ void XmlStreamReader::setData(const ByteArray& data)
     m_xml->encoding = result.encoding;
 
     if (result.status != pugi::status_ok) {
-        LOG_ERROR() << statusDescription(result.status);
+        LOG_ERROR() << readerStatusDescription(result.status);
         return;
     }
     m_token = NoToken;
@@ -716,7 +716,7 @@ String XmlStreamReader::errorString() const
     if (!m_xml->customErr.empty()) {
         return m_xml->customErr;
     }
-    return String::fromUtf8(statusDescription(m_xml->status));
+    return String::fromUtf8(readerStatusDescription(m_xml->status));
 }
 
 void XmlStreamReader::raiseError(const String& message)

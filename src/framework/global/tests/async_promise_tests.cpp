@@ -13,7 +13,7 @@ using namespace ivra::async;
 using namespace ivra::async::test;
 
 namespace {
-struct Receiver : public Asyncable {};
+struct PromiseReceiver : public Asyncable {};
 
 // A promise whose callables are kept so the test decides when to answer.
 struct Held {
@@ -35,7 +35,7 @@ TEST(AsyncPromise, only_callbacks_registered_before_resolve_see_it)
 {
     Held held;
     Promise<int> p = held.make();
-    Receiver early, late;
+    PromiseReceiver early, late;
     std::vector<std::string> calls;
 
     p.onResolve(&early, [&](int v) { calls.push_back("early" + std::to_string(v)); });
@@ -54,7 +54,7 @@ TEST(AsyncPromise, same_receiver_twice_runs_only_first_callback)
 {
     Held held;
     Promise<int> p = held.make();
-    Receiver r, other;
+    PromiseReceiver r, other;
     std::vector<std::string> calls;
     p.onResolve(&r, [&](int) { calls.push_back("first"); })
     .onResolve(&r, [&](int) { calls.push_back("second"); })
@@ -67,7 +67,7 @@ TEST(AsyncPromise, destroyed_receiver_is_not_called)
 {
     Held held;
     Promise<int> p = held.make();
-    auto r = std::make_unique<Receiver>();
+    auto r = std::make_unique<PromiseReceiver>();
     int calls = 0;
     p.onResolve(r.get(), [&](int) { ++calls; });
     r.reset();
@@ -83,7 +83,7 @@ TEST(AsyncPromise, resolve_only_body_has_no_rejection)
         return Promise<int>::Result::unchecked();
     }, PromiseType::Immediate);
 
-    Receiver r;
+    PromiseReceiver r;
     int rejected = 0;
     int resolved = 0;
     p.onReject(&r, [&](int, const std::string&) { ++rejected; });
@@ -104,7 +104,7 @@ TEST(AsyncPromise, deferred_body_runs_at_next_drain_of_creating_thread)
         return res(4);
     }, PromiseType::Deferred);
 
-    Receiver r;
+    PromiseReceiver r;
     int value = 0;
     p.onResolve(&r, [&](int v) { value = v; });
     EXPECT_FALSE(ran);
@@ -130,7 +130,7 @@ TEST(AsyncPromise, body_posted_to_given_thread)
 TEST(AsyncPromise, callback_runs_on_registering_thread_when_resolved_elsewhere)
 {
     Held held;
-    Receiver r;
+    PromiseReceiver r;
     int value = 0;
     std::thread::id ranOn;
     {
@@ -159,7 +159,7 @@ TEST(AsyncPromise, then_chains_resolutions_and_rejections)
 {
     Held held;
     Promise<int> p = held.make();
-    Receiver r;
+    PromiseReceiver r;
     std::vector<std::string> calls;
 
     Promise<std::string> next = p.then<std::string>(&r,

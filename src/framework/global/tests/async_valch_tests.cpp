@@ -12,13 +12,13 @@ using namespace orva;
 using ivra::async::Asyncable;
 
 namespace {
-struct Receiver : public Asyncable {};
+struct ChannelReceiver : public Asyncable {};
 }
 
 TEST(AsyncValCh, copies_share_the_channel)
 {
     ValCh<int> zoom;
-    Receiver r;
+    ChannelReceiver r;
     std::vector<int> seen;
     ValCh<int> copy = zoom;
     copy.ch.onReceive(&r, [&](int v) { seen.push_back(v); });
@@ -32,7 +32,7 @@ TEST(AsyncValCh, copies_share_the_channel)
 TEST(AsyncValNt, set_notifies)
 {
     ValNt<bool> needSave;
-    Receiver r;
+    ChannelReceiver r;
     int notified = 0;
     needSave.notification.onNotify(&r, [&]() { ++notified; });
     needSave.set(true);
@@ -47,7 +47,7 @@ TEST(AsyncNotifyList, listeners_subscribe_through_the_list_to_its_notifier)
     NotifyList<const int*> list(notifier);
     list.push_back(&a);
 
-    Receiver r;
+    ChannelReceiver r;
     std::vector<std::string> events;
     list.onChanged(&r, [&]() { events.push_back("changed"); });
     list.onItemChanged(&r, [&](const int* p) { events.push_back("changed " + std::to_string(*p)); });

@@ -14,7 +14,7 @@ using namespace orva;
 using namespace orva::io;
 
 namespace {
-struct Receiver : public ivra::async::Asyncable {
+struct WatchReceiver : public ivra::async::Asyncable {
     std::vector<std::string> files;
     std::vector<std::string> dirs;
 };
@@ -46,7 +46,7 @@ TEST(FileSystemWatcher, watched_file_change_is_told_once)
     ASSERT_TRUE(append(file, "a"));
 
     FileSystemWatcher watcher;
-    Receiver r;
+    WatchReceiver r;
     watcher.fileChanged().onReceive(&r, [&r](const std::string& p) { r.files.push_back(p); });
     watcher.directoryChanged().onReceive(&r, [&r](const std::string& p) { r.dirs.push_back(p); });
 

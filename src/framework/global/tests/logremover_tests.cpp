@@ -29,7 +29,7 @@ std::string stamp(int days)
     return buf;
 }
 
-class LogRemoverTest : public testing::Test
+class LogRemoverTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -123,19 +123,19 @@ TEST(LogRemoverParseDate, reads_six_digits_after_first_underscore)
 {
     struct Case {
         const char16_t* name;
-        Date expected;
+        orva::Date expected;
         const char* label;
     };
     const Case cases[] = {
-        { u"tessiva_251205_101010.log", Date(2025, 12, 5), "per run" },
-        { u"audiopluginregistration_240229.log", Date(2024, 2, 29), "per day" },
-        { u"x_250431.log", Date(2025, 4, 31), "day not checked against month" },
-        { u"x_001205.log", Date(), "year 00" },
-        { u"x_250005.log", Date(), "month 00" },
-        { u"x_251232.log", Date(), "day 32" },
-        { u"x_25a205.log", Date(), "not a number" },
-        { u"x_2512.log", Date(), "too short" },
-        { u"tessiva.log", Date(), "no underscore" },
+        { u"tessiva_251205_101010.log", orva::Date(2025, 12, 5), "per run" },
+        { u"audiopluginregistration_240229.log", orva::Date(2024, 2, 29), "per day" },
+        { u"x_250431.log", orva::Date(2025, 4, 31), "day not checked against month" },
+        { u"x_001205.log", orva::Date(), "year 00" },
+        { u"x_250005.log", orva::Date(), "month 00" },
+        { u"x_251232.log", orva::Date(), "day 32" },
+        { u"x_25a205.log", orva::Date(), "not a number" },
+        { u"x_2512.log", orva::Date(), "too short" },
+        { u"tessiva.log", orva::Date(), "no underscore" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

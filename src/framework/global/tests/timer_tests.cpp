@@ -33,13 +33,13 @@ bool drainUntil(Pred pred, milliseconds timeout = 2000ms)
     return true;
 }
 
-struct Receiver : public ivra::async::Asyncable {
+struct TimerReceiver : public ivra::async::Asyncable {
 };
 }
 
 TEST(Timer, receivers_run_on_their_own_thread_each_interval)
 {
-    Receiver receiver;
+    TimerReceiver receiver;
     std::vector<std::thread::id> threads;
     Timer timer(20ms);
     timer.onTimeout(&receiver, [&]() { threads.push_back(std::this_thread::get_id()); });
@@ -64,7 +64,7 @@ TEST(Timer, receivers_run_on_their_own_thread_each_interval)
 
 TEST(Timer, start_while_running_keeps_the_schedule_and_a_later_registration_replaces)
 {
-    Receiver receiver;
+    TimerReceiver receiver;
     int first = 0;
     int second = 0;
     Timer timer(30ms);
@@ -85,7 +85,7 @@ TEST(Timer, start_while_running_keeps_the_schedule_and_a_later_registration_repl
 
 TEST(Timer, restart_before_the_old_due_time_fires_only_from_the_new_schedule)
 {
-    Receiver receiver;
+    TimerReceiver receiver;
     std::vector<Clock::time_point> calls;
     Timer timer(300ms);
     timer.onTimeout(&receiver, [&]() { calls.push_back(Clock::now()); });
@@ -104,7 +104,7 @@ TEST(Timer, restart_before_the_old_due_time_fires_only_from_the_new_schedule)
 
 TEST(Timer, stop_without_start_and_destruction_while_running)
 {
-    Receiver receiver;
+    TimerReceiver receiver;
     int calls = 0;
     {
         Timer idle(1ms);
