@@ -1,5 +1,7 @@
 #include "accidental.h"
 
+#include "engraving/types/symid.h"
+
 using namespace tes::engraving;
 
 Accidental::Accidental(EngravingItem* parent)

@@ -22,7 +22,7 @@ using namespace tes::engraving::compat;
 
 namespace tes::engraving {
 namespace {
-std::string_view view(const AsciiStringView& v)
+std::string_view styleView(const AsciiStringView& v)
 {
     return v.ascii() ? std::string_view(v.ascii(), v.size()) : std::string_view();
 }
@@ -199,7 +199,7 @@ bool readFixedRule(MStyle& style, XmlReader& e, std::string_view tag, ReadChordL
         }
         // A hook that did not take the element leaves it whole to be passed over,
         // so the settings after it are still read.
-        if (e.tokenType() == XmlStreamReader::StartElement && view(e.name()) == "ChordList") {
+        if (e.tokenType() == XmlStreamReader::StartElement && styleView(e.name()) == "ChordList") {
             e.skipCurrentElement();
         }
     } else if (tag == "page-layout") {
@@ -332,7 +332,7 @@ bool readVersionRule(MStyle& style, XmlReader& e, std::string_view tag, int vers
         style.set(Sid::chordExtensionAdjust, CompatUtils::convertChordExtModUnits(readNumber(e)));
     } else if (version < 460 && tag == "chordDescriptionFile") {
         const AsciiStringView token = e.readAsciiText();
-        setChordDescriptionFile(style, token == "chords_std.xml" ? String(u"chords_legacy.xml") : String::fromUtf8(view(token)));
+        setChordDescriptionFile(style, token == "chords_std.xml" ? String(u"chords_legacy.xml") : String::fromUtf8(styleView(token)));
     } else if (version < 460 && tag == "chordStyle") {
         const AsciiStringView token = e.readAsciiText();
         style.set(Sid::chordStyle, token == "std" ? ChordStylePreset::LEGACY : TConv::fromXml(token, ChordStylePreset::STANDARD));
@@ -368,13 +368,13 @@ bool MStyle::read(io::IODevice* device)
     XmlReader e(device);
     bool styleRead = false;
     while (e.readNextStartElement()) {
-        if (view(e.name()) != "tessiva") {
+        if (styleView(e.name()) != "tessiva") {
             // Not skipped: the root may still be found inside.
             continue;
         }
         const int version = versionFromText(e.attribute("version"));
         while (e.readNextStartElement()) {
-            if (view(e.name()) == "Style") {
+            if (styleView(e.name()) == "Style") {
                 read(e, nullptr, version);
                 styleRead = true;
             } else {
@@ -397,7 +397,7 @@ bool MStyle::read(io::IODevice* device)
 void MStyle::read(XmlReader& e, ReadChordListHook* hook, int tvxVersion)
 {
     while (e.readNextStartElement()) {
-        const std::string_view tag = view(e.name());
+        const std::string_view tag = styleView(e.name());
         if (readFixedRule(*this, e, tag, hook, tvxVersion) || readVersionRule(*this, e, tag, tvxVersion)) {
             continue;
         }
@@ -593,7 +593,7 @@ void MStyle::readSetting(XmlReader& e, Sid idx)
 
 bool MStyle::readStyleValCompat(XmlReader& e)
 {
-    if (view(e.name()) == "tempoOffset") {
+    if (styleView(e.name()) == "tempoOffset") {
         const PointF p = readPointValue(e);
         set(Sid::tempoPosAbove, p);
         set(Sid::tempoPosBelow, p);
@@ -614,7 +614,7 @@ bool MStyle::readTextStyleValCompat(XmlReader& e)
         { "FontStrike", 8 },
     };
 
-    const std::string_view tag = view(e.name());
+    const std::string_view tag = styleView(e.name());
     for (const auto& s : FONT_STYLE_BITS) {
         if (!endsWith(tag, s.suffix)) {
             continue;
@@ -646,11 +646,11 @@ bool MStyle::isValid(io::IODevice* device)
     {
         XmlReader e(device);
         while (!valid && !e.isError() && e.readNextStartElement()) {
-            if (view(e.name()) != "tessiva") {
+            if (styleView(e.name()) != "tessiva") {
                 continue;
             }
             while (e.readNextStartElement()) {
-                if (view(e.name()) == "Style") {
+                if (styleView(e.name()) == "Style") {
                     valid = true;
                     break;
                 }

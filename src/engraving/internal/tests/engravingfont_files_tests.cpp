@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 
+#include "engraving/style/styledef.h"
 #include "global/tests/log_testsupport.h"
 
 #include "engraving/internal/engravingfont.h"

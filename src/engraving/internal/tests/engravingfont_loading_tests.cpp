@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engraving/style/styledef.h"
 #include "global/tests/log_testsupport.h"
 
 #include "engraving/internal/engravingfont.h"

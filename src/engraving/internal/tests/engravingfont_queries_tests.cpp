@@ -23,7 +23,7 @@ using namespace orva::draw;
 // Queries, the fallback rule, cut-out shapes and drawing, on Bravura (the fallback font),
 // Petaluma (which lacks many of Bravura's glyphs) and fonts made from metadata fixtures.
 namespace {
-const std::string BRAVURA_FILE = FONTS_DIR + "/bravura/Bravura.otf";
+const std::string QUERIES_BRAVURA_FILE = FONTS_DIR + "/bravura/Bravura.otf";
 
 // Remembers where each glyph was drawn and with which transform and font.
 class SymbolSpy : public tests::SpyPaintProvider
@@ -54,7 +54,7 @@ protected:
         s_fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
         s_fonts->addBuiltIn("Petaluma", "Petaluma", "petaluma/Petaluma.otf");
         s_fonts->provider->setFallbackFont("Bravura");
-        s_fonts->provider->addExternalFont("Fixture", "Bravura", BRAVURA_FILE, TEST_DATA_DIR + "/anchors_and_alternates.json");
+        s_fonts->provider->addExternalFont("Fixture", "Bravura", QUERIES_BRAVURA_FILE, TEST_DATA_DIR + "/anchors_and_alternates.json");
         s_fonts->provider->addExternalFont("No file", "Nothing", TEST_DATA_DIR + "/no-such-font.otf",
                                            TEST_DATA_DIR + "/defaults_empty.json");
         ivra::logger::testing::LoggerSandbox quiet;

@@ -40,7 +40,7 @@ std::string parseError(const std::string& text)
     return err;
 }
 
-std::string str(const ByteArray& b)
+std::string jsonText(const ByteArray& b)
 {
     return std::string(reinterpret_cast<const char*>(b.constData()), b.size());
 }
@@ -146,8 +146,8 @@ TEST(JsonLimits, printing_keeps_to_what_parsing_accepts)
     JsonObject obj;
     obj.set("bad\xFF", std::string("a\xC3z\x80"));
     const ByteArray printed = JsonDocument(obj).toJson(JsonDocument::Format::Compact);
-    EXPECT_EQ(str(printed), "{\"bad\xEF\xBF\xBD\":\"a\xEF\xBF\xBDz\xEF\xBF\xBD\"}");
-    EXPECT_EQ(parseError(str(printed)), "");
+    EXPECT_EQ(jsonText(printed), "{\"bad\xEF\xBF\xBD\":\"a\xEF\xBF\xBDz\xEF\xBF\xBD\"}");
+    EXPECT_EQ(parseError(jsonText(printed)), "");
 
     // Nesting built deeper than a parse accepts is cut at the limit, printed as null.
     JsonArray deep;
@@ -156,7 +156,7 @@ TEST(JsonLimits, printing_keeps_to_what_parsing_accepts)
         outer.append(deep);
         deep = outer;
     }
-    const std::string text = str(JsonDocument(deep).toJson(JsonDocument::Format::Compact));
+    const std::string text = jsonText(JsonDocument(deep).toJson(JsonDocument::Format::Compact));
     EXPECT_EQ(text, std::string(LIMIT, '[') + "null" + std::string(LIMIT, ']'));
     EXPECT_EQ(parseError(text), "");
 }

@@ -10,7 +10,7 @@ using namespace orva;
 namespace {
 using R = XmlStreamReader;
 
-ByteArray bytes(const std::string& s)
+ByteArray xmlBytes(const std::string& s)
 {
     return ByteArray(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
@@ -38,7 +38,7 @@ TEST(XmlEntities, declarations_beyond_the_cap_raise_an_error)
     for (size_t i = 0; i <= CAP; ++i) {
         subset += "<!ENTITY e" + std::to_string(i) + " \"v" + std::to_string(i) + "\">";
     }
-    R reader(bytes(document(subset, "&e0; &e1023; &e1024;")));
+    R reader(xmlBytes(document(subset, "&e0; &e1023; &e1024;")));
     EXPECT_EQ(rootText(reader), "v0 v1023 &e1024;");
     EXPECT_TRUE(reader.isError());
     EXPECT_EQ(reader.errorString().toStdString(), "too many entity declarations");
@@ -47,7 +47,7 @@ TEST(XmlEntities, declarations_beyond_the_cap_raise_an_error)
     for (size_t i = 0; i < CAP; ++i) {
         atCap += "<!ENTITY e" + std::to_string(i) + " \"v\">";
     }
-    R fine(bytes(document(atCap, "&e5;")));
+    R fine(xmlBytes(document(atCap, "&e5;")));
     EXPECT_EQ(rootText(fine), "v");
     EXPECT_FALSE(fine.isError());
 }
@@ -71,7 +71,7 @@ TEST(XmlEntities, one_pass_keeps_the_order_of_reference_forms)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        R reader(bytes(document(c.subset, c.body)));
+        R reader(xmlBytes(document(c.subset, c.body)));
         EXPECT_EQ(rootText(reader), c.expected);
         EXPECT_FALSE(reader.isError());
     }
@@ -90,7 +90,7 @@ TEST(XmlEntities, many_references_in_a_large_text_expand_in_one_pass)
         body += "&n" + std::to_string(i) + "; ";
         expected += std::to_string(i % 10) + " ";
     }
-    R reader(bytes(document(subset, body)));
+    R reader(xmlBytes(document(subset, body)));
     EXPECT_EQ(rootText(reader), expected);
     EXPECT_FALSE(reader.isError());
 }
@@ -110,7 +110,7 @@ TEST(XmlEntities, broken_declarations_are_skipped_in_one_scan)
     for (int i = 0; i < 20000; ++i) {
         subset += "ENTITY x ";
     }
-    R reader(bytes("<?xml version=\"1.0\"?><!DOCTYPE r [" + subset + "' ]><r>&ok;</r>"));
+    R reader(xmlBytes("<?xml version=\"1.0\"?><!DOCTYPE r [" + subset + "' ]><r>&ok;</r>"));
     EXPECT_EQ(rootText(reader), "fine");
     EXPECT_FALSE(reader.isError());
 }

@@ -54,12 +54,12 @@ uint32_t crcOf(const std::string& s)
                                          static_cast<uInt>(s.size())));
 }
 
-ByteArray bytes(const std::string& s)
+ByteArray zipBytes(const std::string& s)
 {
     return ByteArray(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 
-std::string str(const ByteArray& b)
+std::string zipText(const ByteArray& b)
 {
     return std::string(reinterpret_cast<const char*>(b.constData()), b.size());
 }
@@ -177,7 +177,7 @@ protected:
     path_t file(const std::string& content, const char* name = "in.zip")
     {
         const path_t p(m_dir.filePath(name));
-        EXPECT_TRUE(File::writeFile(p, bytes(content)).success());
+        EXPECT_TRUE(File::writeFile(p, zipBytes(content)).success());
         return p;
     }
 
@@ -203,13 +203,13 @@ TEST(ZipReading, entries_without_a_listed_name_never_answer_for_one)
     hidden.madeBy = 19 << 8;
     const std::string zip = archive({ hidden, { "doc.xml", "listed content" } });
 
-    Buffer buf(bytes(zip).constData(), zip.size());
+    Buffer buf(zipBytes(zip).constData(), zip.size());
     ZipContainer reader(&buf);
     const auto list = reader.fileInfoList();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].filePath, "");
     EXPECT_EQ(list[1].filePath, "doc.xml");
-    EXPECT_EQ(str(reader.fileData("doc.xml")), "listed content");
+    EXPECT_EQ(zipText(reader.fileData("doc.xml")), "listed content");
     EXPECT_EQ(reader.status(), ZipContainer::NoError);
     EXPECT_FALSE(reader.fileExists(""));
     EXPECT_TRUE(reader.fileData("").empty());
@@ -223,7 +223,7 @@ TEST(ZipReading, a_name_listed_twice_reads_as_nothing)
     link.attributes = 0xA1FFu << 16;
     const std::string zip = archive({ link, { "./score.xml", "<score/>" } });
 
-    Buffer buf(bytes(zip).constData(), zip.size());
+    Buffer buf(zipBytes(zip).constData(), zip.size());
     ZipContainer reader(&buf);
     const auto list = reader.fileInfoList();
     ASSERT_EQ(list.size(), 2u);
@@ -234,16 +234,16 @@ TEST(ZipReading, a_name_listed_twice_reads_as_nothing)
     EXPECT_EQ(reader.status(), ZipContainer::DataError);
 
     // By place, each entry is what its line of the listing says.
-    EXPECT_EQ(str(reader.entryData(1)), "<score/>");
+    EXPECT_EQ(zipText(reader.entryData(1)), "<score/>");
     EXPECT_EQ(reader.status(), ZipContainer::NoError);
-    EXPECT_EQ(str(reader.entryData(0)), "/etc/passwd");
+    EXPECT_EQ(zipText(reader.entryData(0)), "/etc/passwd");
     EXPECT_TRUE(reader.entryData(2).empty());
 }
 
 TEST(ZipReading, overlapping_local_records_are_a_format_error)
 {
     const std::string zip = nestedArchive(20, std::string(1000, 'z'));
-    Buffer buf(bytes(zip).constData(), zip.size());
+    Buffer buf(zipBytes(zip).constData(), zip.size());
     ZipContainer reader(&buf);
     EXPECT_EQ(reader.fileInfoList().size(), 20u);
     EXPECT_EQ(reader.status(), ZipContainer::FormatError);
@@ -256,7 +256,7 @@ TEST(ZipReading, overlapping_local_records_are_a_format_error)
     Rec twin { "a", "data" };
     const std::string dir = shared.substr(dirStart, 46 + 1) + centralRecord(twin);
     shared = shared.substr(0, dirStart) + dir + endRecord(2, dir.size(), dirStart);
-    Buffer buf2(bytes(shared).constData(), shared.size());
+    Buffer buf2(zipBytes(shared).constData(), shared.size());
     ZipContainer twins(&buf2);
     EXPECT_EQ(twins.fileInfoList().size(), 2u);
     EXPECT_EQ(twins.status(), ZipContainer::FormatError);
@@ -301,14 +301,14 @@ TEST(ZipReading, end_record_must_describe_the_directory_exactly)
     };
 
     {
-        Buffer buf(bytes(good).constData(), good.size());
+        Buffer buf(zipBytes(good).constData(), good.size());
         ZipContainer reader(&buf);
         ASSERT_EQ(reader.fileInfoList().size(), 5u);
         ASSERT_EQ(reader.status(), ZipContainer::NoError);
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Buffer buf(bytes(c.bytes).constData(), c.bytes.size());
+        Buffer buf(zipBytes(c.bytes).constData(), c.bytes.size());
         ZipContainer reader(&buf);
         reader.fileInfoList();
         EXPECT_EQ(reader.status(), ZipContainer::FormatError);
@@ -322,7 +322,7 @@ TEST(ZipReading, a_count_that_wrapped_at_65536_is_a_format_error)
         recs[i].name = std::to_string(i);
     }
     const std::string zip = archive(recs);
-    Buffer buf(bytes(zip).constData(), zip.size());
+    Buffer buf(zipBytes(zip).constData(), zip.size());
     ZipContainer reader(&buf);
     reader.fileInfoList();
     EXPECT_EQ(reader.status(), ZipContainer::FormatError);
@@ -336,11 +336,11 @@ TEST(ZipReading, every_entry_of_a_large_archive_is_found_by_its_name)
         recs[i].data = std::to_string(i * 7);
     }
     const std::string zip = archive(recs);
-    Buffer buf(bytes(zip).constData(), zip.size());
+    Buffer buf(zipBytes(zip).constData(), zip.size());
     ZipReader reader(&buf);
     size_t matching = 0;
     for (size_t i = 0; i < recs.size(); ++i) {
-        matching += str(reader.fileData(recs[i].name)) == recs[i].data ? 1 : 0;
+        matching += zipText(reader.fileData(recs[i].name)) == recs[i].data ? 1 : 0;
     }
     EXPECT_EQ(matching, recs.size());
     EXPECT_FALSE(reader.hasError());
@@ -374,12 +374,12 @@ TEST(ZipReading, local_header_that_disagrees_with_its_central_record_is_refused)
         } else {
             set32(bad, c.at, c.value);
         }
-        Buffer buf(bytes(bad).constData(), bad.size());
+        Buffer buf(zipBytes(bad).constData(), bad.size());
         ZipContainer reader(&buf);
         ASSERT_EQ(reader.fileInfoList().size(), 2u);
         EXPECT_TRUE(reader.fileData("a.txt").empty());
         EXPECT_EQ(reader.status(), ZipContainer::DataError);
-        EXPECT_EQ(str(reader.fileData("b.txt")), "second");
+        EXPECT_EQ(zipText(reader.fileData("b.txt")), "second");
         EXPECT_EQ(reader.status(), ZipContainer::NoError);
     }
 
@@ -389,9 +389,9 @@ TEST(ZipReading, local_header_that_disagrees_with_its_central_record_is_refused)
     set32(deferred, 14, 0);
     set32(deferred, 18, 0);
     set32(deferred, 22, 0);
-    Buffer buf(bytes(deferred).constData(), deferred.size());
+    Buffer buf(zipBytes(deferred).constData(), deferred.size());
     ZipContainer reader(&buf);
-    EXPECT_EQ(str(reader.fileData("a.txt")), "first entry");
+    EXPECT_EQ(zipText(reader.fileData("a.txt")), "first entry");
     EXPECT_EQ(reader.status(), ZipContainer::NoError);
 }
 
@@ -400,12 +400,12 @@ TEST(ZipReading, archive_is_read_from_its_start_wherever_the_device_stands)
     const std::string zip = archive({ { "a", "alpha" }, { "b", "beta" } });
     for (size_t at : { size_t(4), size_t(17), zip.size() }) {
         SCOPED_TRACE(at);
-        Buffer buf(bytes(zip).constData(), zip.size());
+        Buffer buf(zipBytes(zip).constData(), zip.size());
         ASSERT_TRUE(buf.open(IODevice::ReadOnly));
         ASSERT_TRUE(buf.seek(at));
         ZipReader reader(&buf);
         ASSERT_EQ(reader.fileInfoList().size(), 2u);
-        EXPECT_EQ(str(reader.fileData("b")), "beta");
+        EXPECT_EQ(zipText(reader.fileData("b")), "beta");
         EXPECT_FALSE(reader.hasError());
     }
 }
