@@ -24,7 +24,7 @@ constexpr int BRACKET_SHIFT = 0x02000000;
 
 const System* bracketSystem(const Bracket* b)
 {
-    const EngravingItem* p = b->parentItem();
+    const EngravingItem* p = b->parentItem(false);
     return p && p->type() == ElementType::SYSTEM ? static_cast<const System*>(p) : nullptr;
 }
 }

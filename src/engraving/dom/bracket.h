@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engravingitem.h"
+#include "engraving/types/symid.h"
 
 namespace tes::engraving {
 class BracketItem;

@@ -203,6 +203,10 @@ public:
     //! Set once the corrupted flags of the measure staves are computed.
     bool corruptionChecked() const { return m_corruptionChecked; }
 
+    // Tempo map: breath marks ask for a rebuild when they come, go or change their pause.
+    void setUpTempoMapLater() { m_needSetUpTempoMap = true; }
+    bool needSetUpTempoMap() const { return m_needSetUpTempoMap; }
+
 private:
     MasterScore* m_masterScore = nullptr;
     std::unique_ptr<MeasureBaseList> m_measures;
@@ -232,6 +236,8 @@ private:
     ShowAnchors m_showAnchors;
     // Score checks (see corruptionChecked()).
     bool m_corruptionChecked = false;
+    // Tempo map (see setUpTempoMapLater()).
+    bool m_needSetUpTempoMap = false;
 };
 
 //! The rectangle of an 8 x 8 handle centred on a point.

@@ -42,7 +42,7 @@ Segment* scSkipTuplet(Tuplet* t)
     if (!last) {
         return nullptr;
     }
-    EngravingItem* p = last->parentItem();
+    EngravingItem* p = last->parentItem(false);
     return p && p->type() == ElementType::SEGMENT ? static_cast<Segment*>(p) : nullptr;
 }
 

@@ -348,7 +348,7 @@ void Tuplet::triggerMembersLayout() const
 PropertyValue Tuplet::propertyDefault(Pid pid) const
 {
     switch (pid) {
-    case Pid::TEXT_STYLE:
+    case Pid::STYLE:
         return TextStyleType::TUPLET;
     case Pid::SYSTEM_FLAG:
         return false;
@@ -529,7 +529,7 @@ EngravingItem* Tuplet::prevElement()
         return nullptr;
     }
     DurationElement* first = m_elements.front();
-    EngravingItem* p = first->parentItem();
+    EngravingItem* p = first->parentItem(false);
     if (!p || p->type() != ElementType::SEGMENT) {
         return nullptr;
     }

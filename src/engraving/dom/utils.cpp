@@ -67,7 +67,7 @@ const char16_t* const UT_VAL_SHARP[12] = { u"c", u"c\u266F", u"d", u"d\u266F", u
 bool utConcertPitch(const Staff* staff)
 {
     const Score* s = staff ? staff->score() : nullptr;
-    return !s || s->style().value(Sid::concertPitch).toBool();
+    return !s || s->style().value(Sid::concertPitch).value<bool>();
 }
 }
 

@@ -119,7 +119,7 @@ TEST_F(ScoreChecks, an_incomplete_measure_is_reported_with_code_2009_and_marked)
 
     const orva::Ret ret = score->sanityCheck();
     EXPECT_EQ(ret.code(), 2009);
-    EXPECT_EQ(ret.text(), "<b>Incomplete measure</b>: Full score, measure 3, staff 2. Found: 3/4. Expected: 1/1.");
+    EXPECT_EQ(ret.text(), "<b>Incomplete measure</b>: Full score, measure 3, staff 2. Found: 3/4. Expected: 4/4.");
     EXPECT_TRUE(measures[2]->corrupted(1));
     EXPECT_FALSE(measures[2]->corrupted(0));
     EXPECT_TRUE(score->corruptionChecked());

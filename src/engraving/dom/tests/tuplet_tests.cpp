@@ -136,9 +136,9 @@ TEST_F(Tuplets, track_changes_reach_the_enclosing_tuplet)
     Tuplet* outer = tuplet(Fraction(0, 1), Fraction(3, 2), Fraction(1, 2));
     Tuplet* inner = tuplet(Fraction(0, 1), Fraction(3, 2), Fraction(1, 4));
     outer->add(inner);
-    inner->setTrack(5);
-    EXPECT_EQ(inner->track(), 5u);
-    EXPECT_EQ(outer->track(), 5u);
+    inner->setTrack(3);
+    EXPECT_EQ(inner->track(), 3u);
+    EXPECT_EQ(outer->track(), 3u);
 }
 
 TEST_F(Tuplets, note_counts_refuse_zero_and_a_negative_normal_count_flips_the_ratio)
