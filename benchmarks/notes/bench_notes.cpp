@@ -8,6 +8,8 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/symbol.h"
 #include "engraving/rw/compat/dummyelement.h"
 
 using namespace tes::engraving;
