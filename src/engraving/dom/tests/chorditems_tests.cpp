@@ -8,6 +8,7 @@
 #include "engraving/dom/chordline.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/parenthesis.h"
+#include "engraving/dom/stem.h"
 #include "engraving/style/style.h"
 
 #include "debuglog_testsupport.h"
@@ -113,4 +114,28 @@ TEST_F(ChordItems, a_parenthesis_copy_uses_its_own_colour_and_names_its_side)
     EXPECT_FALSE(copy->followParentCurColor());
     EXPECT_EQ(copy->direction(), DirectionH::RIGHT);
     EXPECT_TRUE(copy->accessibleInfo().endsWith(u": Right"));
+}
+
+TEST_F(ChordItems, stem_lengths_and_dragging_the_stem_end)
+{
+    Stem stem(dummy->chord());
+    stem.setBaseLength(Spatium(-3.5));
+    EXPECT_DOUBLE_EQ(stem.baseLength().val(), 3.5);
+
+    const double sp = stem.spatium();
+    EditData ed;
+    ed.curGrip = Grip::START;
+    ed.delta = PointF(0, -sp); // up stem dragged up one space
+    stem.dragGrip(ed);
+    EXPECT_DOUBLE_EQ(stem.userLength().val(), 1.0);
+    stem.setUp(false);
+    ed.delta = PointF(0, sp); // down stem dragged down one space
+    stem.dragGrip(ed);
+    EXPECT_DOUBLE_EQ(stem.userLength().val(), 2.0);
+
+    score->startCmd();
+    stem.reset();
+    score->endCmd();
+    EXPECT_DOUBLE_EQ(stem.userLength().val(), 0.0);
+    EXPECT_EQ(stem.getPropertyStyle(Pid::LINE_WIDTH), Sid::stemWidth);
 }

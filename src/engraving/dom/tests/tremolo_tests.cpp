@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engraving/dom/tremolobar.h"
+#include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
 
 #include "item_testscore.h"
@@ -99,4 +100,26 @@ TEST_F(Tremolos, a_tremolo_bar_curve_names_its_preset)
     EXPECT_DOUBLE_EQ(bar.userMag(), 2.0);
     EXPECT_TRUE(bar.setProperty(Pid::MAG, orva::String(u"x")));
     EXPECT_DOUBLE_EQ(bar.userMag(), 0.0);
+}
+
+TEST_F(Tremolos, single_chord_strokes_follow_the_type_and_a_buzz_roll_draws_a_symbol)
+{
+    TremoloSingleChord t(nullptr);
+    t.setParent(segment);
+    t.setTremoloType(TremoloType::R32);
+    EXPECT_EQ(t.lines(), 3);
+    EXPECT_EQ(t.tremoloLen(), Fraction(1, 32));
+    EXPECT_EQ(t.path().elementCount(), t.basePath().elementCount());
+    EXPECT_FALSE(t.path().isEmpty());
+
+    t.setTremoloType(TremoloType::BUZZ_ROLL);
+    EXPECT_EQ(t.lines(), 1);
+    EXPECT_TRUE(t.basePath().isEmpty());
+    EXPECT_TRUE(t.ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).isEmpty()); // no music font in this score
+
+    EXPECT_EQ(t.getProperty(Pid::STROKE_STYLE).toInt(), -1);
+    EXPECT_TRUE(t.setProperty(Pid::PLAY, false));
+    std::unique_ptr<TremoloSingleChord> copy(t.clone());
+    EXPECT_TRUE(copy->playTremolo());
+    EXPECT_EQ(copy->tremoloType(), TremoloType::BUZZ_ROLL);
 }
