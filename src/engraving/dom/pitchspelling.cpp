@@ -145,6 +145,11 @@ int tpc2pitch(int tpc)
 
 int tpc2step(int tpc)
 {
+    // Spellings come from files: one outside the line of fifths has no step.
+    if (!tpcIsValid(tpc)) {
+        LOGD("tpc2step: invalid tpc %d", tpc);
+        return 0;
+    }
     return PS_STEP_OF_FIFTH[psMod(tpc + 8, 7)];
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "global/types/geometry.h"
 
 #include "engravingitem.h"
