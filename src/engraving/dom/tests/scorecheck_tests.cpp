@@ -12,7 +12,10 @@
 #include "engraving/dom/measure.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/tuplet.h"
 #include "engraving/rw/compat/dummyelement.h"
 
 #include "debuglog_testsupport.h"
@@ -145,15 +148,52 @@ TEST_F(ScoreChecks, a_short_measure_rest_is_reported_and_lengthened)
 
 TEST_F(ScoreChecks, problems_of_part_scores_follow_the_master_scores)
 {
+    for (Measure* m : measures) {
+        if (m != measures[0]) {
+            fill(m, 0);
+        }
+        fill(m, 1);
+    }
+    rest(measures[0], Fraction(0, 1), Fraction(1, 4), 0); // a quarter where a whole measure belongs
+
+    // A part score of one staff whose only measure holds nothing.
     Score* part = score->createPartScore();
+    Part* p = new Part(part);
+    part->appendPart(p);
+    Staff* st = new Staff(p);
+    st->setPart(p);
+    p->appendStaff(st);
+    part->appendStaff(st);
+    Measure* pm = Factory::createMeasure(part->rootItem()->dummy()->system());
+    pm->setTick(Fraction(0, 1));
+    part->measures()->append(pm);
     Excerpt* ex = new Excerpt(score.get());
     ex->setName(u"Flute");
     ex->setExcerptScore(part);
     score->addExcerpt(ex);
-    // The master score's measures are all empty on both staves; the part score has none.
+
     const orva::Ret ret = score->sanityCheck();
     EXPECT_EQ(ret.code(), 2009);
-    EXPECT_EQ(ret.text().rfind("<b>Incomplete measure</b>: Full score, measure 1, staff 1.", 0), 0u);
+    EXPECT_EQ(ret.text(), "<b>Incomplete measure</b>: Full score, measure 1, staff 1. Found: 1/4. Expected: 4/4.\n"
+                          "<b>Incomplete measure</b>: Part score: Flute, measure 1, staff 1. Found: 0/1. Expected: 4/4.");
+}
+
+TEST_F(ScoreChecks, a_tuplet_counts_as_one_block)
+{
+    Measure* m = measures[0];
+    Tuplet* t = Factory::createTuplet(m);
+    t->setRatio(Fraction(3, 2));
+    t->setTicks(Fraction(1, 4));
+    t->setTrack(0);
+    std::unique_ptr<Tuplet> owner(t);
+    for (int i = 0; i < 3; ++i) {
+        t->add(rest(m, Fraction(i, 12), Fraction(1, 8), 0, DurationType::V_EIGHTH));
+    }
+    m->checkMeasure(0);
+    const std::vector<Found> found = restsOf(m, 0);
+    ASSERT_EQ(found.size(), 5u);
+    EXPECT_EQ(found[3], (Found { Fraction(1, 4), Fraction(1, 4), true }));
+    EXPECT_EQ(found[4], (Found { Fraction(1, 2), Fraction(1, 2), true }));
 }
 
 TEST(ScoreChecksEmpty, a_score_without_measures_passes)
