@@ -242,3 +242,17 @@ TEST_F(Tuplets, missing_members_outside_voice_1_get_invisible_rests)
     v1->addMissingElements();
     EXPECT_EQ(v1->elements().size(), 1u);
 }
+
+TEST_F(Tuplets, a_gap_gets_one_rest_and_an_empty_gap_none)
+{
+    Tuplet* t = tuplet(Fraction(0, 1), Fraction(1, 1), Fraction(1, 2), 1);
+    tes::engraving::testing::DebugLogRecorder log;
+    EXPECT_EQ(t->addMissingElement(Fraction(1, 4), Fraction(1, 4)), Fraction(0, 1));
+    EXPECT_EQ(t->addMissingElement(Fraction(1, 4), Fraction(1, 8)), Fraction(0, 1));
+    EXPECT_TRUE(log.contains("Tuplet::addMissingElement(): invalid duration"));
+    EXPECT_TRUE(t->elements().empty());
+    // 5/16 of written time: the largest value that fits, a quarter; the rest stays missing.
+    EXPECT_EQ(t->addMissingElement(Fraction(0, 1), Fraction(5, 16)), Fraction(1, 4));
+    ASSERT_EQ(t->elements().size(), 1u);
+    EXPECT_EQ(t->elements()[0]->ticks(), Fraction(1, 4));
+}
