@@ -83,6 +83,10 @@ public:
     //! Sets the port and MIDI channel (each unless -1) of the channel's entry.
     void updateMidiMapping(InstrChannel* channel, Part* part, int midiPort, int midiChannel);
 
+    // Score checks (scorecheck.cpp): the corruption check of the load road, over the
+    // master score and every part score; code 2009 with one line per problem.
+    orva::Ret sanityCheck();
+
 private:
     std::unique_ptr<UndoStack> m_undoStack;
     EIDRegister m_eidRegister;

@@ -60,6 +60,9 @@ public:
     void setHideIfEmpty(AutoOnOff v) { m_hideIfEmpty = v; }
     int measureRepeatCount() const { return m_measureRepeatCount; }
     void setMeasureRepeatCount(int n) { m_measureRepeatCount = n; }
+    // Score checks: set when the load check found this measure staff inconsistent.
+    bool corrupted() const { return m_corrupted; }
+    void setCorrupted(bool v) { m_corrupted = v; }
 
 private:
     MeasureNumber* m_noText = nullptr;
@@ -72,6 +75,8 @@ private:
     bool m_stemless = false;
     AutoOnOff m_hideIfEmpty = AutoOnOff::AUTO;
     int m_measureRepeatCount = 0;
+    // Score checks (see corrupted()).
+    bool m_corrupted = false;
 };
 
 //! A measure (bar): the music between two bar lines on every staff of the score.
@@ -275,6 +280,13 @@ public:
     PropertyValue propertyDefault(Pid) const override;
     void undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps) override;
     using EngravingObject::undoChangeProperty;
+
+    // Score checks (scorecheck.cpp): fill the holes a reader leaves in a staff with rests.
+    void checkMeasure(staff_idx_t staffIdx, bool useGapRests = true);
+    void fillGap(const Fraction& pos, const Fraction& len, track_idx_t track, const Fraction& stretch,
+                 bool useGapRests = true);
+    bool corrupted(staff_idx_t staffIdx) const;
+    void setCorrupted(staff_idx_t staffIdx, bool v);
 
 private:
     void insertSegment(Segment* s);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "global/modularity/context.h"
+#include "global/types/ret.h"
 
 #include "engravingobject.h"
 #include "segmenttype.h"
@@ -192,6 +193,20 @@ public:
     void undoUpdatePlayCountText(Measure* m);
     bool undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& st, PropertyFlags ps = PropertyFlags::NOSTYLE);
 
+    // Score checks (scorecheck.cpp)
+    //! Code 2009 with one line per problem of this score; marks corrupted measure staves.
+    orva::Ret sanityCheckLocal();
+    //! Logs gaps in voice 1 and drops empty chord-rest segments.
+    void checkScore();
+    //! Whether the key signatures agree with the staves' key maps.
+    bool checkKeys();
+    //! Set once the corrupted flags of the measure staves are computed.
+    bool corruptionChecked() const { return m_corruptionChecked; }
+
+    // Tempo map: breath marks ask for a rebuild when they come, go or change their pause.
+    void setUpTempoMapLater() { m_needSetUpTempoMap = true; }
+    bool needSetUpTempoMap() const { return m_needSetUpTempoMap; }
+
 private:
     MasterScore* m_masterScore = nullptr;
     std::unique_ptr<MeasureBaseList> m_measures;
@@ -219,6 +234,10 @@ private:
     Fraction m_endTick = Fraction(0, 1);
     orva::RectF m_refresh;
     ShowAnchors m_showAnchors;
+    // Score checks (see corruptionChecked()).
+    bool m_corruptionChecked = false;
+    // Tempo map (see setUpTempoMapLater()).
+    bool m_needSetUpTempoMap = false;
 };
 
 //! The rectangle of an 8 x 8 handle centred on a point.
