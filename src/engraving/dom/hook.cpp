@@ -11,7 +11,7 @@
 
 namespace tes::engraving {
 namespace {
-// BEGIN GENERATED HOOK TABLE (tools/gen/item_tables.py)
+// BEGIN GENERATED HOOK TABLE
 // [straight][down][flags - 1]: the flag symbol of 1 to 8 flags.
 const SymId HOOK_SYMBOLS[2][2][8] = {
     { { SymId::flag8thUp, SymId::flag16thUp, SymId::flag32ndUp, SymId::flag64thUp, SymId::flag128thUp, SymId::flag256thUp, SymId::flag512thUp, SymId::flag1024thUp },

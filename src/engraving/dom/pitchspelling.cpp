@@ -13,7 +13,7 @@ using orva::String;
 
 namespace tes::engraving {
 namespace {
-// BEGIN GENERATED PITCH TABLES (tools/gen/pitch_tables.py)
+// BEGIN GENERATED PITCH TABLES
 // Pitch class of each tpc from -8 on, not reduced: C flat is -1, B sharp 12.
 const int TPC_PITCHES[49] = {
     2, -3, 4, -1, 6, 1, 8, 3, -2, 5, 0, 7, 2, 9, 4, -1,
