@@ -10,17 +10,26 @@
 #include "measure.h"
 #include "part.h"
 #include "quenor.h"
+#include "repeatlist.h"
+#include "sig.h"
+#include "tempo.h"
 
 using namespace tes::engraving;
 
 MasterScore::MasterScore()
-    : Score(nullptr), m_undoStack(std::make_unique<UndoStack>())
+    : Score(nullptr), m_undoStack(std::make_unique<UndoStack>()), m_sigmap(std::make_unique<TimeSigMap>()),
+    m_tempomap(std::make_unique<TempoMap>()), m_expandedRepeatList(std::make_unique<RepeatList>(this)),
+    m_nonExpandedRepeatList(std::make_unique<RepeatList>(this))
 {
     setMasterScore(this);
 }
 
 MasterScore::~MasterScore()
 {
+    // The repeat lists hold copies of voltas and pointers into the measure list:
+    // they go before anything they point at.
+    m_expandedRepeatList.reset();
+    m_nonExpandedRepeatList.reset();
     for (Excerpt* ex : m_excerpts) {
         delete ex;
     }
@@ -62,6 +71,37 @@ void MasterScore::deleteLater(EngravingObject* e)
 void MasterScore::setPlaylistDirty()
 {
     m_playlistDirty = true;
+    m_expandedRepeatList->setScoreChanged();
+    m_nonExpandedRepeatList->setScoreChanged();
+}
+
+void MasterScore::setTempomap(TempoMap* tm)
+{
+    m_tempomap.reset(tm);
+}
+
+RepeatList* MasterScore::repeatList() const
+{
+    return repeatList(m_expandRepeats, true);
+}
+
+RepeatList* MasterScore::repeatList(bool expand, bool updateTies) const
+{
+    RepeatList* rl = expand ? m_expandedRepeatList.get() : m_nonExpandedRepeatList.get();
+    rl->update(expand, updateTies);
+    return rl;
+}
+
+void MasterScore::updateRepeatList()
+{
+    m_expandedRepeatList->update(true, true);
+    m_nonExpandedRepeatList->update(false, true);
+}
+
+void MasterScore::updateRepeatListTempo()
+{
+    m_expandedRepeatList->updateTempo();
+    m_nonExpandedRepeatList->updateTempo();
 }
 
 void MasterScore::setExpandRepeats(bool expand)
@@ -104,7 +144,7 @@ void MasterScore::addExcerpt(Excerpt* ex, size_t index)
 {
     const size_t pos = std::min(index, m_excerpts.size());
     m_excerpts.insert(m_excerpts.begin() + static_cast<std::ptrdiff_t>(pos), ex);
-    m_excerptsChanged = true;
+    m_cmdState.excerptsChanged = true;
 }
 
 void MasterScore::removeExcerpt(Excerpt* ex)
@@ -115,7 +155,7 @@ void MasterScore::removeExcerpt(Excerpt* ex)
         LOGD("removeExcerpt:: ex not found");
         return;
     }
-    m_excerptsChanged = true;
+    m_cmdState.excerptsChanged = true;
 }
 
 void MasterScore::addMidiMapping(InstrChannel* channel, Part* part, int midiPort, int midiChannel)
