@@ -1729,3 +1729,61 @@ void Measure::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags p
     }
     EngravingObject::undoChangeProperty(id, v, ps);
 }
+
+void Measure::setEndBarLineType(BarLineType val, track_idx_t track, bool visible, orva::Color color)
+{
+    Segment* seg = undoGetSegmentR(SegmentType::EndBarLine, ticks());
+    if (!seg) {
+        return;
+    }
+    EngravingItem* e = seg->element(track);
+    BarLine* bl = e && e->type() == ElementType::BAR_LINE ? static_cast<BarLine*>(e) : nullptr;
+    if (!bl) {
+        bl = Factory::createBarLine(seg);
+        bl->setParent(seg);
+        bl->setTrack(track);
+        const Staff* st = score() ? score()->staff(track / VOICES) : nullptr;
+        bl->setSpanStaff(st && st->part() && st->part()->nstaves() > 1);
+        seg->add(bl);
+    }
+    bl->setGenerated(false);
+    bl->setBarLineType(val);
+    bl->setVisible(visible);
+    if (color.isValid()) {
+        bl->setColor(color);
+    }
+}
+
+void Measure::respaceSegments()
+{
+    auto counts = [](const Segment* s) {
+        return s->enabled() && s->visible() && !s->allElementsInvisible();
+    };
+    double x = 0.0;
+    for (Segment* s = first(); s; s = s->next()) {
+        if (counts(s)) {
+            x = s->ldata()->pos().x();
+            break;
+        }
+    }
+    for (Segment* s = first(); s; s = s->next()) {
+        if (s->segmentType() == SegmentType::TimeTick) {
+            continue;
+        }
+        s->mutldata()->setPosX(x);
+        if (counts(s)) {
+            x += s->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
+        }
+    }
+    orva::RectF box = ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+    box.setWidth(std::isfinite(x) ? x : 0.0);
+    mutldata()->setBbox(box);
+}
+
+void Measure::styleChanged()
+{
+    if (endBarLineType() == BarLineType::END_REPEAT && score()) {
+        score()->undoUpdatePlayCountText(this);
+    }
+    MeasureBase::styleChanged();
+}

@@ -209,6 +209,13 @@ public:
     BarLine* endBarLine(staff_idx_t staffIdx, bool anyStaff) const;
     //! Normal when the measure has no end bar line.
     BarLineType endBarLineType() const;
+    //! Sets the end bar line of the track, creating it (spanning in a part of several
+    //! staves) when missing; an invalid colour keeps the bar line's own.
+    void setEndBarLineType(BarLineType val, track_idx_t track, bool visible = true, orva::Color color = orva::Color());
+    //! Packs the segments horizontally again and sets the measure's width.
+    void respaceSegments();
+    //! An end repeat's play-count text follows the style.
+    void styleChanged() override;
     bool endBarLineVisible() const;
     BarLine* startBarLine() const;
     BarLine* startBarLine(staff_idx_t staffIdx, bool anyStaff) const;

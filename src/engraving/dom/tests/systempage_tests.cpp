@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -234,4 +236,57 @@ TEST_F(Systems, segment_shapes_are_refilled_only_for_shown_staves)
     // Refilling keeps one element per item, not one per pass.
     s->createShapes();
     EXPECT_EQ(s->staffShape(1).size(), 1u);
+}
+
+TEST_F(Systems, page_index_is_built_on_first_query_and_answers_the_walk)
+{
+    for (staff_idx_t i = 0; i < 3; ++i) {
+        measures[0]->setStaffVisible(i, true);
+    }
+    EXPECT_FALSE(page->bspTreeValid());
+    const orva::RectF all(-1e6, -1e6, 2e6, 2e6);
+    std::vector<EngravingItem*> found = page->items(all);
+    EXPECT_TRUE(page->bspTreeValid());
+
+    // Exactly the drawn items of the page walk, each once.
+    std::vector<EngravingItem*> drawn;
+    page->scanElements([&](EngravingItem* e) {
+        if (e->collectForDrawing()) {
+            drawn.push_back(e);
+        }
+    });
+    std::sort(found.begin(), found.end());
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    EXPECT_EQ(found, drawn);
+
+    page->invalidateBspTree();
+    score->setLayoutMode(LayoutMode::LINE);
+    page->items(orva::PointF(0, 0));
+    EXPECT_TRUE(page->bspTreeValid());
+}
+
+TEST_F(Systems, outline_distances_come_from_the_shown_staves)
+{
+    system->staff(0)->skyline().north().add(ShapeElement(orva::RectF(0, -10, 100, 10)));
+    system->staff(1)->skyline().north().add(ShapeElement(orva::RectF(0, 50, 100, 10)));
+    system->staff(2)->skyline().south().add(ShapeElement(orva::RectF(0, 0, 100, 60)));
+    EXPECT_DOUBLE_EQ(system->minTop(), 10.0);
+    // The south outline reaches 60, the staff box is 40 high.
+    EXPECT_DOUBLE_EQ(system->minBottom(), 20.0);
+    EXPECT_DOUBLE_EQ(system->staff(2)->yBottom(), 60.0);
+
+    SkylineLine above(false);
+    above.add(ShapeElement(orva::RectF(0, 0, 100, 30)));
+    EXPECT_DOUBLE_EQ(system->topDistance(1, above), -20.0);
+    score->setLayoutMode(LayoutMode::LINE);
+    EXPECT_DOUBLE_EQ(system->topDistance(1, above), 0.0);
+    score->setLayoutMode(LayoutMode::PAGE);
+
+    // A hidden first staff hands over to one without an outline: nothing sticks out.
+    system->staff(0)->setShow(false);
+    EXPECT_DOUBLE_EQ(system->minTop(), 0.0);
+    system->staff(2)->setShow(false);
+    system->staff(1)->setShow(false);
+    EXPECT_DOUBLE_EQ(system->minBottom(), 0.0);
 }
