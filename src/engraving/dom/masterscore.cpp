@@ -26,6 +26,7 @@ MasterScore::MasterScore()
 
 MasterScore::~MasterScore()
 {
+    m_playbackSettingsLinks.clear();
     // The repeat lists hold copies of voltas and pointers into the measure list:
     // they go before anything they point at.
     m_expandedRepeatList.reset();
@@ -193,5 +194,35 @@ void MasterScore::updateMidiMapping(InstrChannel* channel, Part* part, int midiP
     }
     if (part) {
         m.setPart(part->masterPart());
+    }
+}
+
+void MasterScore::setPlaybackScore(Score* score)
+{
+    if (m_playbackScore == score) {
+        return;
+    }
+    m_playbackScore = score;
+    m_playbackSettingsLinks.clear();
+    if (!score) {
+        return;
+    }
+    for (const Part* part : score->parts()) {
+        for (const auto& entry : part->instruments()) {
+            const Instrument* instr = entry.second;
+            if (!instr) {
+                continue;
+            }
+            for (InstrChannel* ch : instr->channels()) {
+                // The mapping number comes from a file: one outside the mapping is no entry.
+                const int idx = ch->channel();
+                InstrChannel* pChannel = idx >= 0 && size_t(idx) < m_midiMapping.size()
+                                         ? m_midiMapping[size_t(idx)].playbackChannel() : nullptr;
+                ON_ASSERT_FAILED(pChannel) {
+                    continue;
+                }
+                m_playbackSettingsLinks.emplace_back(pChannel, ch, true);
+            }
+        }
     }
 }

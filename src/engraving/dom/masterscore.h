@@ -101,6 +101,13 @@ public:
     //! Sets the port and MIDI channel (each unless -1) of the channel's entry.
     void updateMidiMapping(InstrChannel* channel, Part* part, int midiPort, int midiChannel);
 
+    // The score whose parts are played: its channels follow the master's mapping channels
+    Score* playbackScore() const { return m_playbackScore; }
+    //! Links every channel of the score's instruments to its mapping entry; a channel
+    //! whose mapping number has no entry is logged and skipped.
+    void setPlaybackScore(Score* score);
+    const std::vector<PartChannelSettingsLink>& playbackSettingsLinks() const { return m_playbackSettingsLinks; }
+
 private:
     std::unique_ptr<UndoStack> m_undoStack;
     // Tick maps, repeat lists and command state
@@ -121,5 +128,8 @@ private:
     // channels go first, the instruments after the part scores are gone.
     InstrumentStore m_instrumentStore;
     std::vector<MidiMapping> m_midiMapping;
+    // Declared after the mapping: the links go first and unregister from live channels.
+    std::vector<PartChannelSettingsLink> m_playbackSettingsLinks;
+    Score* m_playbackScore = nullptr;
 };
 }

@@ -371,6 +371,9 @@ void Segment::add(EngravingItem* e)
             return;
         }
         m_elist[track] = e;
+        if (!e->generated() && e->staff()) {
+            e->staff()->setKey(tick(), static_cast<KeySig*>(e)->keySigEvent());
+        }
         setFlag(ElementFlag::EMPTY, false);
         if (isType(SegmentType::CourtesyKeySigType)) {
             static_cast<KeySig*>(e)->setIsCourtesy(true);
@@ -470,6 +473,9 @@ void Segment::remove(EngravingItem* e)
         break;
     case ElementType::KEYSIG:
         clearSlot();
+        if (!e->generated() && e->staff()) {
+            e->staff()->removeKey(tick());
+        }
         break;
     case ElementType::TIMESIG:
         clearSlot();
@@ -1708,4 +1714,52 @@ EngravingItem* Segment::nextElement(size_t)
 EngravingItem* Segment::prevElement(size_t)
 {
     return nullptr;
+}
+
+double Segment::elementsTopOffsetFromSkyline(staff_idx_t staffIdx) const
+{
+    const System* sys = system();
+    const SysStaff* ss = sys ? sys->staff(staffIdx) : nullptr;
+    if (!ss) {
+        return 0.0;
+    }
+    const SkylineLine& north = ss->skyline().north();
+    const Segment* prev = prev1enabled();
+    if (!north.valid() || !prev) {
+        return 0.0;
+    }
+    const double x1 = prev->pageX();
+    const double x2 = pageX();
+    int minY = std::numeric_limits<int>::max();
+    for (const ShapeElement& e : north.shape().elements()) {
+        if (e.x() >= x1 && e.x() <= x2) {
+            minY = std::min(minY, static_cast<int>(std::isfinite(e.y()) ? e.y() : 0.0));
+        }
+    }
+    return minY == std::numeric_limits<int>::max() ? 0.0 : double(minY);
+}
+
+double Segment::elementsBottomOffsetFromSkyline(staff_idx_t staffIdx) const
+{
+    const System* sys = system();
+    const SysStaff* ss = sys ? sys->staff(staffIdx) : nullptr;
+    if (!ss) {
+        return 0.0;
+    }
+    const double fallback = double(static_cast<int>(ss->bbox().height()));
+    const SkylineLine& south = ss->skyline().south();
+    const Segment* prev = prev1enabled();
+    if (!south.valid() || !prev) {
+        return fallback;
+    }
+    const double x1 = prev->pageX();
+    const double x2 = pageX();
+    int maxY = std::numeric_limits<int>::min();
+    for (const ShapeElement& e : south.shape().elements()) {
+        if (e.x() >= x1 && e.x() <= x2) {
+            const double bottom = e.y() + e.height();
+            maxY = std::max(maxY, static_cast<int>(std::isfinite(bottom) ? bottom : 0.0));
+        }
+    }
+    return maxY == std::numeric_limits<int>::min() ? fallback : double(maxY);
 }

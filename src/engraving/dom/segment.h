@@ -175,6 +175,9 @@ public:
     Segment* prev1(SegmentType types) const;
     Segment* prev1MM(SegmentType types) const;
     Segment* prev1enabled() const;
+    // How far the staff's outline reaches between the previous enabled segment and this one
+    double elementsTopOffsetFromSkyline(staff_idx_t staffIdx) const;
+    double elementsBottomOffsetFromSkyline(staff_idx_t staffIdx) const;
     Segment* prev1MMenabled() const;
     Segment* prev1WithElemsOnStaff(staff_idx_t staffIdx, SegmentType types = SegmentType::ChordRest) const;
     Segment* prev1WithElemsOnTrack(track_idx_t track, SegmentType types = SegmentType::ChordRest) const;

@@ -237,8 +237,9 @@ TEST_F(PianoScore, repeat_on_the_second_measure_unrolls_playback_and_converts_ti
         const int tick = rl->utick2tick(utick);
         const int expected = utick < 2 * BAR ? utick : utick - 2 * BAR;
         EXPECT_EQ(tick, expected);
-        // The first occurrence of a tick is the one tick2utick answers.
-        EXPECT_EQ(rl->tick2utick(tick), tick);
+        // The first occurrence of a tick is the one tick2utick answers: measures 1-2
+        // on the first pass, 3-4 only on the second.
+        EXPECT_EQ(rl->tick2utick(tick), tick < 2 * BAR ? tick : tick + 2 * BAR);
         EXPECT_DOUBLE_EQ(score->utick2utime(utick), utick / 960.0);
         EXPECT_EQ(score->utime2utick(utick / 960.0), utick);
     }

@@ -14,6 +14,8 @@
 #include "engraving/dom/rootitem.h"
 #include "engraving/rw/compat/dummyelement.h"
 
+#include "item_testscore.h"
+
 using namespace tes::engraving;
 
 namespace {
@@ -120,15 +122,16 @@ class LocatedScore : public ::testing::Test
 protected:
     void SetUp() override
     {
-        System* sys = score.rootItem()->dummy()->system();
+        score = tests::makeTestScore(2);
+        System* sys = score->rootItem()->dummy()->system();
         for (int i = 0; i < 3; ++i) {
             if (i == 1) {
-                score.measures()->append(Factory::createVBox(sys));
+                score->measures()->append(Factory::createVBox(sys));
             }
             Measure* m = Factory::createMeasure(sys);
             m->setTick(Fraction(i, 1));
             m->setTicks(Fraction(1, 1));
-            score.measures()->append(m);
+            score->measures()->append(m);
             Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(1, 4));
             Rest* r = Factory::createRest(s);
             r->setTrack(5);
@@ -138,7 +141,7 @@ protected:
         }
     }
 
-    MasterScore score;
+    std::unique_ptr<MasterScore> score;
     std::vector<Measure*> measures;
     std::vector<Rest*> rests;
 };
@@ -150,7 +153,7 @@ TEST_F(LocatedScore, measure_index_counts_measures_only)
     EXPECT_EQ(Location::measure(rests[2]), 2);
     EXPECT_EQ(Location::measure(rests[0]), 0);
     // An item without a measure is logged and counts as the first.
-    EXPECT_EQ(Location::measure(score.rootItem()->dummy()), 0);
+    EXPECT_EQ(Location::measure(score->rootItem()->dummy()), 0);
 }
 
 TEST_F(LocatedScore, filling_takes_only_the_absent_parts_from_the_item)

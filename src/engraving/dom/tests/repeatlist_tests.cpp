@@ -82,6 +82,7 @@ public:
         Marker* mk = Factory::createMarker(m(n));
         mk->setMarkerType(type);
         mk->setLabel(orva::String::fromUtf8(label));
+        mk->setTrack(0);
         m(n)->add(mk);
     }
 
@@ -92,6 +93,7 @@ public:
         j->setPlayUntil(orva::String::fromUtf8(until));
         j->setContinueAt(orva::String::fromUtf8(cont));
         j->setPlayRepeats(playRepeats);
+        j->setTrack(0);
         m(n)->add(j);
     }
 

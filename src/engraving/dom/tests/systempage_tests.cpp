@@ -243,6 +243,8 @@ TEST_F(Systems, page_index_is_built_on_first_query_and_answers_the_walk)
     for (staff_idx_t i = 0; i < 3; ++i) {
         measures[0]->setStaffVisible(i, true);
     }
+    // Every drawn item gets an area so that the index can hold it.
+    page->scanElements([](EngravingItem* e) { e->mutldata()->setBbox(0, 0, 10, 10); });
     EXPECT_FALSE(page->bspTreeValid());
     const orva::RectF all(-1e6, -1e6, 2e6, 2e6);
     std::vector<EngravingItem*> found = page->items(all);
@@ -283,10 +285,13 @@ TEST_F(Systems, outline_distances_come_from_the_shown_staves)
     EXPECT_DOUBLE_EQ(system->topDistance(1, above), 0.0);
     score->setLayoutMode(LayoutMode::PAGE);
 
-    // A hidden first staff hands over to one without an outline: nothing sticks out.
+    // A hidden first staff hands over to the next shown one.
     system->staff(0)->setShow(false);
-    EXPECT_DOUBLE_EQ(system->minTop(), 0.0);
-    system->staff(2)->setShow(false);
+    EXPECT_DOUBLE_EQ(system->minTop(), -50.0);
+    // Shown staves without outlines: nothing sticks out.
     system->staff(1)->setShow(false);
+    EXPECT_DOUBLE_EQ(system->minTop(), 0.0);
+    system->staff(1)->setShow(true);
+    system->staff(2)->setShow(false);
     EXPECT_DOUBLE_EQ(system->minBottom(), 0.0);
 }
