@@ -72,8 +72,13 @@ void MasterScore::deleteLater(EngravingObject* e)
 void MasterScore::setPlaylistDirty()
 {
     m_playlistDirty = true;
-    m_expandedRepeatList->setScoreChanged();
-    m_nonExpandedRepeatList->setScoreChanged();
+    // Null only while the score is being destroyed.
+    if (m_expandedRepeatList) {
+        m_expandedRepeatList->setScoreChanged();
+    }
+    if (m_nonExpandedRepeatList) {
+        m_nonExpandedRepeatList->setScoreChanged();
+    }
 }
 
 void MasterScore::setTempomap(TempoMap* tm)
@@ -89,7 +94,9 @@ RepeatList* MasterScore::repeatList() const
 RepeatList* MasterScore::repeatList(bool expand, bool updateTies) const
 {
     RepeatList* rl = expand ? m_expandedRepeatList.get() : m_nonExpandedRepeatList.get();
-    rl->update(expand, updateTies);
+    if (rl) {
+        rl->update(expand, updateTies);
+    }
     return rl;
 }
 

@@ -1787,3 +1787,8 @@ void Measure::styleChanged()
     }
     MeasureBase::styleChanged();
 }
+
+Fraction Measure::stretchedLen(const Staff* staff) const
+{
+    return staff ? ticks() * staff->timeStretch(tick()) : ticks();
+}

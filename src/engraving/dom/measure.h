@@ -18,6 +18,7 @@ class BarLine;
 class Segment;
 class Spacer;
 class StaffLines;
+class Staff;
 class System;
 
 //! How a measure's number shows.
@@ -212,6 +213,8 @@ public:
     //! Sets the end bar line of the track, creating it (spanning in a part of several
     //! staves) when missing; an invalid colour keeps the bar line's own.
     void setEndBarLineType(BarLineType val, track_idx_t track, bool visible = true, orva::Color color = orva::Color());
+    //! The length on the staff: a local time signature stretches it.
+    Fraction stretchedLen(const Staff* staff) const;
     //! Packs the segments horizontally again and sets the measure's width.
     void respaceSegments();
     //! An end repeat's play-count text follows the style.

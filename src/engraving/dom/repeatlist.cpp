@@ -616,7 +616,7 @@ bool RepeatList::appendRun(RepeatSegment*& run)
     m_unrolledTicks += run->len();
     push_back(run);
     run = nullptr;
-    if (m_unrolledTicks > m_maxUnrolledTicks) {
+    if (m_unrolledTicks > m_maxUnrolledTicks || size() >= MAX_SEGMENTS) {
         LOGW() << "repeat list stops at " << m_unrolledTicks << " unrolled ticks (bound " << m_maxUnrolledTicks << ")";
         m_truncated = true;
     }

@@ -84,6 +84,8 @@ public:
     //! A generous bound on the unrolled length (about 100,000 measures of 4/4); repeat
     //! counts from a file cannot make playback longer than this.
     static constexpr int64_t DEFAULT_MAX_UNROLLED_TICKS = int64_t(1920) * 100000;
+    //! Bounds the number of runs as well, for measures of no length.
+    static constexpr size_t MAX_SEGMENTS = 1000000;
 
     explicit RepeatList(Score* score);
     ~RepeatList();

@@ -599,3 +599,25 @@ void Score::undoRemoveStaleTieJumpPoints(bool undoable)
     // Partial ties record no jump points in this model yet, so none can go stale.
     (void)undoable;
 }
+
+void Score::linkMeasures(Score* other)
+{
+    if (!other) {
+        return;
+    }
+    MeasureBase* mbMaster = other->first();
+    for (MeasureBase* mb = first(); mb; mb = mb->next()) {
+        if (!mb->isMeasure()) {
+            continue;
+        }
+        while (mbMaster && !mbMaster->isMeasure()) {
+            mbMaster = mbMaster->next();
+        }
+        if (!mbMaster) {
+            LOGD("Measures in MasterScore and Score are not in sync.");
+            break;
+        }
+        mb->linkTo(mbMaster);
+        mbMaster = mbMaster->next();
+    }
+}

@@ -221,6 +221,10 @@ public:
     //! for undo when undoable is set.
     void undoRemoveStaleTieJumpPoints(bool undoable);
 
+    //! Links each measure of this part score to the measure at the same place in the
+    //! other score; frames are passed over in both.
+    void linkMeasures(Score* other);
+
     // The managed spanners of the score, by start tick (not owned)
     const SpannerMap& spannerMap() const { return m_spanner; }
     SpannerMap& spannerMap() { return m_spanner; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engraving/dom/factory.h"
 #include "engraving/dom/instrument.h"
@@ -11,6 +12,7 @@
 #include "engraving/dom/part.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/tempo.h"
+#include "engraving/dom/vbox.h"
 #include "engraving/rw/compat/dummyelement.h"
 
 #include "debuglog_testsupport.h"
@@ -79,4 +81,34 @@ TEST(MasterScoreTests, pause_set_on_a_score_reaches_the_tempo_map)
     score.setPause(Fraction(1, 1), 2.0);
     EXPECT_DOUBLE_EQ(score.tempomap()->tick2time(1920), 4.0);
     EXPECT_TRUE(score.playlistDirty());
+}
+
+TEST(MasterScoreTests, part_measures_link_to_master_measures_in_order_past_frames)
+{
+    auto score = tests::makeTestScore(1);
+    Score* part = score->createPartScore();
+    auto addMeasures = [](Score* s, int n, bool frameAfterFirst) {
+        std::vector<Measure*> out;
+        for (int i = 0; i < n; ++i) {
+            Measure* m = Factory::createMeasure(s->rootItem()->dummy()->system());
+            m->setTick(Fraction(i, 1));
+            m->setTicks(Fraction(1, 1));
+            s->measures()->append(m);
+            out.push_back(m);
+            if (i == 0 && frameAfterFirst) {
+                s->measures()->append(Factory::createVBox(s->rootItem()->dummy()->system()));
+            }
+        }
+        return out;
+    };
+    const std::vector<Measure*> master = addMeasures(score.get(), 2, true);
+    const std::vector<Measure*> own = addMeasures(part, 3, false);
+
+    tes::engraving::testing::DebugLogRecorder log;
+    part->linkMeasures(score.get());
+    EXPECT_TRUE(own[0]->isLinked(master[0]));
+    EXPECT_TRUE(own[1]->isLinked(master[1]));
+    // One measure more than the master: the last stays alone and the mismatch is logged.
+    EXPECT_FALSE(own[2]->isLinked());
+    EXPECT_TRUE(log.contains("not in sync"));
 }

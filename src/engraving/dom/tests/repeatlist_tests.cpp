@@ -164,6 +164,14 @@ TEST(RepeatListTests, repeat_structures_unwind_into_runs_in_playing_order)
               r.marker(1, MarkerType::FINE, "fine");
               r.jump(2, "start", "fine", "");
           }, { "1 2 (1)", "1 2 (2)", "1 (2)" } },
+        { "da capo without repeats plays the repeat once", 3, [](RepeatScore& r) {
+              r.endRepeat(2);
+              r.jump(3, "start", "end", "", false);
+          }, { "1 2 (1)", "1 2 3 (2)", "1 2 3 (2)" } },
+        { "da capo with repeats plays the repeat again", 3, [](RepeatScore& r) {
+              r.endRepeat(2);
+              r.jump(3, "start", "end", "", true);
+          }, { "1 2 (1)", "1 2 3 (2)", "1 2 (1)", "1 2 3 (2)" } },
         { "jump to a missing marker is not followed", 2, [](RepeatScore& r) { r.jump(1, "nowhere", "", ""); },
           { "1 2 (1)" } },
         { "two sections", 4, [](RepeatScore& r) {

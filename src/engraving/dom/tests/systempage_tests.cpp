@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engraving/dom/editdata.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -294,4 +295,54 @@ TEST_F(Systems, outline_distances_come_from_the_shown_staves)
     system->staff(1)->setShow(true);
     system->staff(2)->setShow(false);
     EXPECT_DOUBLE_EQ(system->minBottom(), 0.0);
+}
+
+TEST_F(Systems, segment_offsets_read_the_outline_between_it_and_the_previous_segment)
+{
+    Segment* a = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* b = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(1, 4));
+    a->setEnabled(true);
+    b->setEnabled(true);
+    b->mutldata()->setPosX(100.0);
+    SysStaff* ss = system->staff(0);
+    ss->skyline().north().add(ShapeElement(orva::RectF(50, -12.7, 10, 5)));
+    ss->skyline().north().add(ShapeElement(orva::RectF(150, -30, 10, 5)));
+    ss->skyline().south().add(ShapeElement(orva::RectF(60, 0, 10, 55.5)));
+
+    // Whole numbers, truncated: only the element between the two segments counts.
+    EXPECT_DOUBLE_EQ(b->elementsTopOffsetFromSkyline(0), -12.0);
+    EXPECT_DOUBLE_EQ(b->elementsBottomOffsetFromSkyline(0), 55.0);
+    // Nothing before the first segment: no top offset, the staff's height below.
+    EXPECT_DOUBLE_EQ(a->elementsTopOffsetFromSkyline(0), 0.0);
+    EXPECT_DOUBLE_EQ(a->elementsBottomOffsetFromSkyline(0), 40.0);
+    // A staff the system does not have answers 0.
+    EXPECT_DOUBLE_EQ(b->elementsBottomOffsetFromSkyline(7), 0.0);
+}
+
+TEST_F(Systems, dragging_a_spacer_changes_its_gap_but_never_below_two_spaces)
+{
+    Spacer* up = addSpacer(measures[0], 0, SpacerType::UP, 4.0);
+    Spacer* down = addSpacer(measures[0], 1, SpacerType::DOWN, 4.0);
+    const double sp = up->spatium();
+    ASSERT_GT(sp, 0.0);
+
+    EditData ed;
+    auto eed = std::make_shared<ElementEditData>();
+    eed->e = up;
+    ed.addData(eed);
+    up->startDragGrip(ed);
+    ASSERT_EQ(eed->propertyData.size(), 1u);
+    EXPECT_EQ(eed->propertyData[0].id, Pid::SPACE);
+
+    // Up by three spaces: an up spacer grows, a down spacer shrinks to the floor.
+    ed.delta = orva::PointF(0.0, -3.0 * sp);
+    up->dragGrip(ed);
+    down->dragGrip(ed);
+    EXPECT_DOUBLE_EQ(up->gap().val(), 7.0);
+    EXPECT_DOUBLE_EQ(down->gap().val(), 2.0);
+
+    const std::vector<orva::PointF> grips = down->gripsPositions(ed);
+    ASSERT_EQ(grips.size(), 1u);
+    EXPECT_DOUBLE_EQ(grips[0].x() - down->pagePos().x(), 0.5 * sp);
+    EXPECT_DOUBLE_EQ(grips[0].y() - down->pagePos().y(), 2.0 * sp);
 }
