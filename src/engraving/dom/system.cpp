@@ -828,3 +828,20 @@ Fraction System::snapNote(const Fraction& tick, const orva::PointF& p, int staff
     }
     return tick;
 }
+
+double System::endingXForOpenEndedLines() const
+{
+    if (const Measure* m = lastMeasure()) {
+        return m->endingXForOpenEndedLines();
+    }
+    const double d = score() ? score()->style().valueMM(Sid::lineEndToBarlineDistance) : 0.0;
+    return systemFinite(ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width()) - d;
+}
+
+double System::firstNoteRestSegmentX(bool leading) const
+{
+    if (const Measure* m = firstMeasure()) {
+        return m->firstNoteRestSegmentX(leading);
+    }
+    return score() ? score()->style().valueMM(Sid::headerToLineStartDistance) : 0.0;
+}

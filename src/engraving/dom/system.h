@@ -104,6 +104,9 @@ public:
     Fraction endTick() const;
     ChordRest* lastChordRest(track_idx_t track) const;
     ChordRest* firstChordRest(track_idx_t track) const;
+    //! Where lines open to the end of the system stop, and where lines from its head begin.
+    double endingXForOpenEndedLines() const;
+    double firstNoteRestSegmentX(bool leading = false) const;
 
     // Vertical distances from the staves' outlines
     //! From the line down to the staff's north outline; 0 in a continuous view unless

@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engraving/dom/barline.h"
+#include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/page.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/system.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 
@@ -95,4 +100,42 @@ TEST_F(BarLineScore, respacing_packs_shown_segments_and_skips_time_ticks)
     EXPECT_DOUBLE_EQ(c->ldata()->pos().x(), 25.0);
     EXPECT_DOUBLE_EQ(tt->ldata()->pos().x(), 99.0);
     EXPECT_DOUBLE_EQ(measure->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width(), 35.0);
+}
+
+TEST_F(BarLineScore, open_lines_stop_before_the_last_bar_line_and_start_after_the_header)
+{
+    const double endGap = score->style().valueMM(Sid::lineEndToBarlineDistance);
+    const double headGap = score->style().valueMM(Sid::headerToLineStartDistance);
+    measure->mutldata()->setPosX(10.0);
+
+    // No chord-rest segment: the header distance; no bar line: the system's end.
+    EXPECT_DOUBLE_EQ(measure->firstNoteRestSegmentX(true), headGap);
+
+    Segment* clef = measure->getSegmentR(SegmentType::HeaderClef, Fraction(0, 1));
+    Segment* cr = measure->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* bar = measure->getSegmentR(SegmentType::EndBarLine, Fraction(1, 1));
+    for (Segment* s : { clef, cr, bar }) {
+        s->setEnabled(true);
+    }
+    clef->mutldata()->setPosX(0.0);
+    cr->mutldata()->setPosX(50.0);
+    bar->mutldata()->setPosX(80.0);
+    EXPECT_DOUBLE_EQ(measure->endingXForOpenEndedLines(), 90.0 - endGap);
+    EXPECT_DOUBLE_EQ(measure->firstNoteRestSegmentX(false), 60.0);
+
+    // A clef 12 wide in front on a shown staff: lines start the header distance
+    // after it, unless the chord-rest column is nearer.
+    Page* page = Factory::createPage(score->rootItem());
+    page->setParent(score->rootItem());
+    score->pages().push_back(page);
+    System* sys = Factory::createSystem(page);
+    score->systems().push_back(sys);
+    page->appendSystem(sys);
+    sys->adjustStavesNumber(score->nstaves());
+    sys->appendMeasure(measure);
+    Clef* c = Factory::createClef(clef);
+    c->setTrack(0);
+    clef->add(c);
+    c->mutldata()->setBbox(0, -5, 12, 10);
+    EXPECT_DOUBLE_EQ(measure->firstNoteRestSegmentX(true), std::min(60.0, headGap + 12.0 + 10.0));
 }
