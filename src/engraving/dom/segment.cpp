@@ -1763,3 +1763,42 @@ double Segment::elementsBottomOffsetFromSkyline(staff_idx_t staffIdx) const
     }
     return maxY == std::numeric_limits<int>::min() ? fallback : double(maxY);
 }
+
+EngravingItem* Segment::firstInNextSegments(staff_idx_t staffIdx) const
+{
+    for (const Segment* s = next1MMenabled(); s; s = s->next1MMenabled()) {
+        if (EngravingItem* e = s->firstElementForNavigation(staffIdx)) {
+            return e;
+        }
+    }
+    const Score* sc = score();
+    if (!sc || staffIdx + 1 >= sc->nstaves()) {
+        return nullptr;
+    }
+    const Measure* m = sc->firstMeasureMM();
+    const Segment* first = m ? m->first() : nullptr;
+    return first ? first->element((staffIdx + 1) * VOICES) : nullptr;
+}
+
+EngravingItem* Segment::lastInPrevSegments(staff_idx_t staffIdx) const
+{
+    for (const Segment* s = prev1MMenabled(); s; s = s->prev1MMenabled()) {
+        if (EngravingItem* e = s->lastElementOfSegment(staffIdx)) {
+            return e;
+        }
+    }
+    const Score* sc = score();
+    if (staffIdx == 0 || !sc) {
+        return nullptr;
+    }
+    const Measure* m = sc->lastMeasureMM();
+    for (const Segment* s = m ? m->last() : nullptr; s; s = s->prev1MMenabled()) {
+        if (!s->enabled()) {
+            continue;
+        }
+        if (EngravingItem* e = s->lastElementForNavigation(staffIdx - 1)) {
+            return e;
+        }
+    }
+    return nullptr;
+}

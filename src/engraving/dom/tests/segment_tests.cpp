@@ -318,3 +318,26 @@ TEST_F(Segments, key_signatures_set_and_clear_their_staff_key)
     s->add(ks);
     EXPECT_NE(st->keySigEvent(Fraction(3, 2)).key(), Key::D);
 }
+
+TEST_F(Segments, navigation_wraps_to_the_neighbouring_staff_at_the_ends_of_the_score)
+{
+    Segment* s0 = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* s2 = measures[2]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    // The middle measure holds an empty column, as every laid-out measure does.
+    measures[1]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    addRest(s0, 0);
+    Rest* low0 = addRest(s0, 4);
+    Rest* top2 = addRest(s2, 0);
+    Rest* low2 = addRest(s2, 4);
+
+    EXPECT_EQ(s0->firstInNextSegments(0), top2);
+    EXPECT_EQ(s2->lastInPrevSegments(1), low0);
+    EXPECT_EQ(s0->getElement(1), low0);
+    // Past the last segment: the next staff from the start; none after the last staff.
+    EXPECT_EQ(s2->firstInNextSegments(0), low0);
+    EXPECT_EQ(s2->firstInNextSegments(1), nullptr);
+    // Before the first segment: the staff above from the end; none above staff 0.
+    EXPECT_EQ(s0->lastInPrevSegments(1), top2);
+    EXPECT_EQ(s0->lastInPrevSegments(0), nullptr);
+    EXPECT_EQ(s0->firstInNextSegments(1), low2);
+}
