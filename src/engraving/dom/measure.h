@@ -18,6 +18,7 @@ class BarLine;
 class Segment;
 class Spacer;
 class StaffLines;
+class Staff;
 class System;
 
 //! How a measure's number shows.
@@ -214,6 +215,21 @@ public:
     BarLine* endBarLine(staff_idx_t staffIdx, bool anyStaff) const;
     //! Normal when the measure has no end bar line.
     BarLineType endBarLineType() const;
+    //! Sets the end bar line of the track, creating it (spanning in a part of several
+    //! staves) when missing; an invalid colour keeps the bar line's own.
+    void setEndBarLineType(BarLineType val, track_idx_t track, bool visible = true, orva::Color color = orva::Color());
+    //! The length on the staff: a local time signature stretches it.
+    Fraction stretchedLen(const Staff* staff) const;
+    //! Where lines open to the end of the system stop (system coordinates): before the
+    //! last bar line, else before the system's end.
+    double endingXForOpenEndedLines() const;
+    //! Where lines from the head of the system begin (system coordinates); with
+    //! leading, after the header items in front of the first chord-rest segment.
+    double firstNoteRestSegmentX(bool leading) const;
+    //! Packs the segments horizontally again and sets the measure's width.
+    void respaceSegments();
+    //! An end repeat's play-count text follows the style.
+    void styleChanged() override;
     bool endBarLineVisible() const;
     BarLine* startBarLine() const;
     BarLine* startBarLine(staff_idx_t staffIdx, bool anyStaff) const;

@@ -8,10 +8,18 @@
 
 #include "engravingobject.h"
 #include "segmenttype.h"
+// Command state and spanner map held by value
+#include "cmdstate.h"
+#include "spannermap.h"
 #include "engraving/iengravingfont.h"
 
 namespace tes::engraving {
 class EditData;
+// Shared maps of the master score
+class RepeatList;
+class TempoMap;
+class TimeSigMap;
+enum class BeatType : uint8_t;
 class EngravingItem;
 class Measure;
 class MeasureBase;
@@ -207,6 +215,36 @@ public:
     void setUpTempoMapLater() { m_needSetUpTempoMap = true; }
     bool needSetUpTempoMap() const { return m_needSetUpTempoMap; }
 
+
+    // Shared state of the master score: a part score answers with its master's objects,
+    // a score without a master with null (and a private command state).
+    virtual TempoMap* tempomap() const;
+    virtual TimeSigMap* sigmap() const;
+    //! The repeat list that playback follows, brought up to date first.
+    virtual RepeatList* repeatList() const;
+    virtual RepeatList* repeatList(bool expand, bool updateTies = true) const;
+    virtual CmdState& cmdState();
+    virtual const CmdState& cmdState() const;
+    virtual void setUpdateAll();
+    virtual void addLayoutFlags(LayoutFlags f);
+    virtual void setInstrumentsChanged(bool v);
+    //! Seconds from the start of the unrolled playback; 0 without a master.
+    double utick2utime(int utick) const;
+    int utime2utick(double utime) const;
+    //! The metric weight of the tick in its measure; Subbeat where no measure is.
+    BeatType tick2beatType(const Fraction& tick) const;
+    //! Drops partial-tie jump points that the repeat structure no longer reaches; recorded
+    //! for undo when undoable is set.
+    void undoRemoveStaleTieJumpPoints(bool undoable);
+
+    //! Links each measure of this part score to the measure at the same place in the
+    //! other score; frames are passed over in both.
+    void linkMeasures(Score* other);
+
+    // The managed spanners of the score, by start tick (not owned)
+    const SpannerMap& spannerMap() const { return m_spanner; }
+    SpannerMap& spannerMap() { return m_spanner; }
+
 private:
     MasterScore* m_masterScore = nullptr;
     std::unique_ptr<MeasureBaseList> m_measures;
@@ -238,6 +276,11 @@ private:
     bool m_corruptionChecked = false;
     // Tempo map (see setUpTempoMapLater()).
     bool m_needSetUpTempoMap = false;
+
+
+    // Spanner map and the command state of a score without a master
+    SpannerMap m_spanner;
+    CmdState m_orphanCmdState;
 };
 
 //! The rectangle of an 8 x 8 handle centred on a point.
