@@ -181,6 +181,13 @@ Chord::Chord(const Chord& other, bool link)
 
 Chord::~Chord()
 {
+    // A grace chord deleted while its main chord still lists it takes itself out.
+    if (EngravingObject* p = parent(); p && p->isChord()) {
+        Chord* main = static_cast<Chord*>(p);
+        std::erase(main->m_graceNotes, this);
+        std::erase(main->m_graceNotesBefore, this);
+        std::erase(main->m_graceNotesAfter, this);
+    }
     for (Articulation* a : m_articulations) {
         delete a;
     }
@@ -197,16 +204,19 @@ Chord::~Chord()
     m_stemSlash = nullptr;
     delete m_stem;
     m_stem = nullptr;
-    for (Chord* g : m_graceNotes) {
-        delete g;
-    }
-    m_graceNotes.clear();
     m_graceNotesBefore.clear();
     m_graceNotesAfter.clear();
-    for (Note* n : m_notes) {
+    // Taken out first: a deleted child takes itself out of the list it is still in.
+    std::vector<Chord*> graces;
+    graces.swap(m_graceNotes);
+    for (Chord* g : graces) {
+        delete g;
+    }
+    std::vector<Note*> notes;
+    notes.swap(m_notes);
+    for (Note* n : notes) {
         delete n;
     }
-    m_notes.clear();
     for (NoteParenthesisInfo* info : m_noteParenthesisInfos) {
         delete info->leftParen;
         delete info->rightParen;
@@ -241,7 +251,9 @@ void Chord::insertNote(Note* note)
     auto it = std::find_if(m_notes.begin(), m_notes.end(), [note](const Note* n) {
         return n->pitch() >= note->pitch();
     });
-    if (it != m_notes.end() && (*it)->pitch() == note->pitch() && note->line() >= (*it)->line()) {
+    // Among unisons a note goes after those whose line is not below its own, so equal
+    // notes keep the order they came in.
+    while (it != m_notes.end() && (*it)->pitch() == note->pitch() && note->line() >= (*it)->line()) {
         ++it;
     }
     m_notes.insert(it, note);

@@ -164,6 +164,10 @@ Note::Note(const Note& other, bool link)
 
 Note::~Note()
 {
+    // A note deleted while its chord still lists it must not stay behind as a dangling entry.
+    if (Chord* c = chord()) {
+        std::erase(c->notes(), this);
+    }
     delete m_accidental;
     m_accidental = nullptr;
     for (EngravingItem* e : m_el) {
@@ -207,7 +211,7 @@ Note* Note::clone() const
 
 Chord* Note::chord() const
 {
-    EngravingObject* p = explicitParent();
+    EngravingObject* p = parent();
     return (p && p->isChord()) ? static_cast<Chord*>(p) : nullptr;
 }
 

@@ -32,7 +32,7 @@ NoteDot* NoteDot::clone() const
 
 Note* NoteDot::note() const
 {
-    EngravingObject* p = explicitParent();
+    EngravingObject* p = parent();
     return (p && p->isNote()) ? static_cast<Note*>(p) : nullptr;
 }
 
