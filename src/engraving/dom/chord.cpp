@@ -14,6 +14,9 @@
 #include "chordline.h"
 #include "factory.h"
 #include "measure.h"
+#include "notedot.h"
+#include "spanner.h"
+#include "system.h"
 #include "note.h"
 #include "parenthesis.h"
 #include "score.h"
@@ -1085,8 +1088,187 @@ bool Chord::underBeam() const
 
 bool Chord::isChordPlayable() const
 {
-    // An empty chord (files can hold one) has nothing to play.
-    return !m_notes.empty() && m_notes.front()->play();
+    if (!m_notes.empty()) {
+        return m_notes.front()->play();
+    }
+    // An empty chord (files can hold one) plays what its tremolo or arpeggio says.
+    if (m_tremoloTwoChord) {
+        return m_tremoloTwoChord->getProperty(Pid::PLAY).value<bool>();
+    }
+    if (m_tremoloSingleChord) {
+        return m_tremoloSingleChord->getProperty(Pid::PLAY).value<bool>();
+    }
+    if (m_arpeggio) {
+        return m_arpeggio->getProperty(Pid::PLAY).value<bool>();
+    }
+    return false;
+}
+
+void Chord::setIsChordPlayable(bool playable)
+{
+    for (Note* n : m_notes) {
+        n->undoChangeProperty(Pid::PLAY, playable);
+    }
+    if (m_arpeggio) {
+        m_arpeggio->undoChangeProperty(Pid::PLAY, playable);
+    }
+    if (m_tremoloTwoChord) {
+        m_tremoloTwoChord->undoChangeProperty(Pid::PLAY, playable, PropertyFlags::NOSTYLE);
+    }
+    if (m_tremoloSingleChord) {
+        m_tremoloSingleChord->undoChangeProperty(Pid::PLAY, playable);
+    }
+    triggerLayout();
+}
+
+std::vector<NoteEventList> Chord::getNoteEventLists() const
+{
+    std::vector<NoteEventList> lists;
+    lists.reserve(m_notes.size());
+    for (const Note* n : m_notes) {
+        lists.push_back(n->playEvents());
+    }
+    return lists;
+}
+
+void Chord::setNoteEventLists(const std::vector<NoteEventList>& lists)
+{
+    if (m_notes.empty()) {
+        return;
+    }
+    ON_ASSERT_FAILED(lists.size() == m_notes.size()) {
+        return;
+    }
+    for (size_t i = 0; i < m_notes.size(); ++i) {
+        m_notes[i]->setPlayEvents(lists[i]);
+    }
+}
+
+bool Chord::slash() const
+{
+    return !m_notes.empty() && m_notes.back()->fixed();
+}
+
+void Chord::setSlash(bool slash, bool stemless)
+{
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (!slash) {
+        undoChangeProperty(Pid::NO_STEM, false, propertyFlags(Pid::NO_STEM));
+        undoChangeProperty(Pid::SMALL, false, propertyFlags(Pid::SMALL));
+        undoChangeProperty(Pid::OFFSET, orva::PointF(), propertyFlags(Pid::OFFSET));
+        for (Note* n : m_notes) {
+            n->undoChangeProperty(Pid::HEAD, NoteHeadGroup::HEAD_NORMAL);
+            n->undoChangeProperty(Pid::FIXED, false);
+            n->undoChangeProperty(Pid::FIXED_LINE, 0);
+            n->undoChangeProperty(Pid::PLAY, true);
+            n->undoChangeProperty(Pid::VISIBLE, true);
+            for (NoteDot* d : n->dots()) {
+                d->undoChangeProperty(Pid::VISIBLE, true);
+            }
+        }
+        return;
+    }
+    if (stemless) {
+        undoChangeProperty(Pid::NO_STEM, true, propertyFlags(Pid::NO_STEM));
+        undoChangeProperty(Pid::BEAM_MODE, BeamMode::NONE, propertyFlags(Pid::BEAM_MODE));
+    }
+    const bool percussion = type && type->isDrumStaff();
+    const int middle = type ? type->middleLine() : 4;
+    const int bottom = type ? type->bottomLine() : 8;
+    NoteHeadGroup head = NoteHeadGroup::HEAD_SLASH;
+    int line = middle;
+    const voice_idx_t v = voice();
+    if (v >= 2) {
+        undoChangeProperty(Pid::SMALL, true, propertyFlags(Pid::SMALL));
+        double shift = 0.0;
+        if (v == 3) {
+            undoChangeProperty(Pid::STEM_DIRECTION, DirectionV::DOWN, propertyFlags(Pid::STEM_DIRECTION));
+            line = bottom + 1;
+            shift = 0.5;
+        } else {
+            undoChangeProperty(Pid::STEM_DIRECTION, DirectionV::UP, propertyFlags(Pid::STEM_DIRECTION));
+            line = -1;
+            shift = -0.5;
+        }
+        if (percussion) {
+            head = NoteHeadGroup::HEAD_NORMAL;
+        } else {
+            const double y = ldata()->pos().y() + shift * spatium();
+            mutldata()->setPosY(std::isfinite(y) ? y : 0.0);
+            head = NoteHeadGroup::HEAD_SLASH;
+        }
+    } else {
+        undoChangeProperty(Pid::STEM_DIRECTION, DirectionV::DOWN, propertyFlags(Pid::STEM_DIRECTION));
+    }
+    for (size_t i = 0; i < m_notes.size(); ++i) {
+        Note* n = m_notes[i];
+        n->undoChangeProperty(Pid::HEAD, head);
+        n->undoChangeProperty(Pid::FIXED, true);
+        n->undoChangeProperty(Pid::FIXED_LINE, line);
+        n->undoChangeProperty(Pid::PLAY, false);
+        if (i > 0) {
+            n->undoChangeProperty(Pid::VISIBLE, false);
+            for (NoteDot* d : n->dots()) {
+                d->undoChangeProperty(Pid::VISIBLE, false);
+            }
+        }
+    }
+}
+
+Articulation* Chord::tapping() const
+{
+    Articulation* first = nullptr;
+    size_t count = 0;
+    for (Articulation* a : m_articulations) {
+        if (a->type() == ElementType::TAPPING) {
+            if (!first) {
+                first = a;
+            }
+            ++count;
+        }
+    }
+    ON_ASSERT_FAILED(count <= 1) {}
+    return first;
+}
+
+void Chord::updateEndsNoteAnchoredLine()
+{
+    m_endsNoteAnchoredLine = false;
+    for (const Note* n : m_notes) {
+        for (const Spanner* s : n->spannerBack()) {
+            if (s->type() == ElementType::GLISSANDO
+                || (s->type() == ElementType::NOTELINE && s->getProperty(Pid::NOTE_LINE_PLACEMENT).toInt() != 0)) {
+                m_endsNoteAnchoredLine = true;
+                return;
+            }
+        }
+    }
+}
+
+void Chord::styleChanged()
+{
+    scanElements([](EngravingItem* e) { e->styleChanged(); });
+}
+
+orva::PointF Chord::pagePos() const
+{
+    if (m_noteType == NoteType::NORMAL) {
+        return ChordRest::pagePos();
+    }
+    orva::PointF p = ldata()->pos() + offset();
+    p = orva::PointF(std::isfinite(p.x()) ? p.x() : 0.0, std::isfinite(p.y()) ? p.y() : 0.0);
+    if (!explicitParent()) {
+        return p;
+    }
+    const double x = chordFiniteOr0(pageX());
+    const Measure* m = measure();
+    const EngravingObject* sys = m ? m->parent() : nullptr;
+    if (!sys || !sys->isSystem()) {
+        return orva::PointF(x, p.y());
+    }
+    const double y = p.y() + static_cast<const System*>(sys)->staffYpage(vStaffIdx()) + staffOffset().y();
+    return orva::PointF(x, chordFiniteOr0(y));
 }
 
 // ---------------------------------------------------------------------------------------------

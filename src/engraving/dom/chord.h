@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chordrest.h"
+#include "note.h"
 
 namespace tes::engraving {
 class AccidentalState;
@@ -116,7 +117,20 @@ public:
     void requestShowStemSlash(bool show);
     void setShowStemSlashInAdvance();
     bool underBeam() const;
+    //! A grace chord's position is its main chord's page position plus its own.
+    orva::PointF pagePos() const override;
+
+    // Slash notation, marks and playability
+    //! True when the highest note sits on a fixed line; false for an empty chord.
+    bool slash() const;
+    void setSlash(bool slash, bool stemless);
+    Articulation* tapping() const;
     bool isChordPlayable() const;
+    void setIsChordPlayable(bool playable);
+    std::vector<NoteEventList> getNoteEventLists() const;
+    void setNoteEventLists(const std::vector<NoteEventList>& lists);
+    void updateEndsNoteAnchoredLine();
+    void styleChanged() override;
 
     // Children
     void add(EngravingItem* e) override;

@@ -8,6 +8,7 @@
 
 #include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/chordbracket.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/rest.h"
@@ -370,4 +371,75 @@ TEST_F(Chords, removing_a_note_not_in_the_chord_is_logged_and_changes_nothing)
     Note stranger(nullptr);
     c->remove(&stranger);
     EXPECT_EQ(c->notes().size(), 1u);
+}
+
+TEST_F(Chords, slash_notation_fixes_every_note_on_the_middle_line_and_only_the_lowest_shows)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60, 10);
+    addNote(c, 64, 8);
+    addNote(c, 67, 6);
+    EXPECT_FALSE(c->slash());
+    c->setSlash(true, false);
+    EXPECT_TRUE(c->slash());
+    EXPECT_EQ(c->stemDirection(), DirectionV::DOWN);
+    for (size_t i = 0; i < 3; ++i) {
+        const Note* n = c->notes()[i];
+        EXPECT_EQ(n->headGroup(), NoteHeadGroup::HEAD_SLASH);
+        EXPECT_EQ(n->line(), 4);
+        EXPECT_FALSE(n->play());
+        EXPECT_EQ(n->visible(), i == 0) << i;
+    }
+    EXPECT_FALSE(c->isChordPlayable());
+
+    c->setSlash(false, false);
+    EXPECT_FALSE(c->slash());
+    EXPECT_TRUE(c->isChordPlayable());
+    EXPECT_EQ(c->stemDirection(), DirectionV::DOWN);   // left as it was
+    EXPECT_TRUE(c->notes()[2]->visible());
+}
+
+TEST_F(Chords, a_voice_four_slash_on_percussion_sits_below_the_staff_with_normal_heads)
+{
+    score->staff(0)->staffType()->setGroup(StaffGroup::PERCUSSION);
+    Chord* c = Factory::createChord(segment);
+    owned.push_back(c);
+    c->setTrack(3);
+    c->setDurationType(DurationType::V_EIGHTH);   // a quarter has no beam mode to change
+    addNote(c, 38, 3);
+    c->setSlash(true, true);
+    EXPECT_EQ(c->notes()[0]->headGroup(), NoteHeadGroup::HEAD_NORMAL);
+    EXPECT_EQ(c->notes()[0]->line(), 9);
+    EXPECT_EQ(c->ldata()->pos().y(), 0.0);
+    EXPECT_TRUE(c->noStem());
+    EXPECT_TRUE(c->isSmall());
+    EXPECT_EQ(c->beamMode(), BeamMode::NONE);
+}
+
+TEST_F(Chords, play_events_are_replaced_only_by_one_list_per_note)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60);
+    addNote(c, 64);
+    std::vector<NoteEventList> lists = c->getNoteEventLists();
+    ASSERT_EQ(lists.size(), 2u);
+    lists[1][0].len = 500;
+    c->setNoteEventLists({ lists[0] });   // one list for two notes: refused
+    EXPECT_EQ(c->notes()[1]->playEvents()[0].len, 1000);
+    c->setNoteEventLists(lists);
+    EXPECT_EQ(c->notes()[1]->playEvents()[0].len, 500);
+}
+
+TEST_F(Chords, an_unlinked_copy_gets_its_own_unlinked_chord_bracket)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60);
+    EngravingItem* bracket = Factory::createChordBracket(c);
+    c->add(bracket);
+    std::unique_ptr<Chord> copy(c->clone());
+    ASSERT_EQ(copy->el().size(), 1u);
+    EXPECT_NE(copy->el()[0], bracket);
+    EXPECT_EQ(copy->el()[0]->type(), ElementType::CHORD_BRACKET);
+    EXPECT_FALSE(copy->el()[0]->isLinked());
+    EXPECT_FALSE(bracket->isLinked());
 }
