@@ -1338,6 +1338,64 @@ bool Chord::shouldHaveStem() const
     return type->isTabStaff() ? !type->stemless() : true;
 }
 
+void Chord::createStem()
+{
+    Stem* s = Factory::createStem(this);
+    s->setParent(this);
+    s->setGenerated(true);
+    if (score()) {
+        score()->undoAddElement(s);
+    } else {
+        add(s);
+    }
+}
+
+void Chord::removeStem()
+{
+    if (!score()) {
+        return;
+    }
+    if (m_stem) {
+        score()->undoRemoveElement(m_stem);
+    }
+    if (m_stemSlash) {
+        score()->undoRemoveElement(m_stemSlash);
+    }
+}
+
+void Chord::cmdUpdateNotes(AccidentalState* as, staff_idx_t staffIdx)
+{
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (type && (type->isTabStaff() || type->isDrumStaff())) {
+        // Frets and drum lines come from the instrument; only the order is refreshed here.
+        for (Chord* g : m_graceNotes) {
+            g->sortNotes();
+        }
+        sortNotes();
+        return;
+    }
+    auto refresh = [as, staffIdx](Chord* c) {
+        if (long(c->staffIdx()) + c->staffMove() != long(staffIdx)) {
+            return;
+        }
+        const std::vector<Note*> notes = c->notes();   // a copy: refreshing may re-sort
+        for (Note* n : notes) {
+            n->updateAccidental(as);
+        }
+        c->sortNotes();
+    };
+    const GraceNotesGroup before = graceNotesBefore(false);
+    for (Chord* g : before) {
+        refresh(g);
+    }
+    refresh(this);
+    const GraceNotesGroup after = graceNotesAfter(false);
+    for (Chord* g : after) {
+        refresh(g);
+    }
+}
+
 bool Chord::shouldHaveHook() const
 {
     return shouldHaveStem() && actualDurationType().hooks() > 0 && !beam() && !m_tremoloTwoChord;

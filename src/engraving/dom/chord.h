@@ -86,6 +86,9 @@ public:
     //! The one selected note; null when none or several are selected.
     Note* selectedNote() const;
     void sortNotes();
+    //! Refreshes lines (and the spelling state) of the notes on that staff after edits, then
+    //! sorts them; graces before the chord first, graces after it last.
+    void cmdUpdateNotes(AccidentalState* as, staff_idx_t staffIdx);
     bool allNotesTiedToNext() const;
     bool allElementsInvisible() const;
     //! The next or previous chord whose notes are all tied to this one; null when the walk breaks.
@@ -155,6 +158,10 @@ public:
     void setTremoloSingleChord(TremoloSingleChord* t);
 
     // Stems
+    //! Adds a generated stem through the score.
+    void createStem();
+    //! Removes stem and stem slash through the score.
+    void removeStem();
     bool shouldHaveStem() const;
     bool shouldHaveHook() const;
     DirectionV stemDirection() const { return m_stemDirection; }

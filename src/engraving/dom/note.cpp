@@ -12,7 +12,9 @@
 #include "chord.h"
 #include "factory.h"
 #include "instrument.h"
+#include "key.h"
 #include "laissezvib.h"
+#include "linkedobjects.h"
 #include "measure.h"
 #include "notedot.h"
 #include "noteheadtable.h"
@@ -400,6 +402,93 @@ void Note::setupAfterRead(const Fraction& tick, bool pasteMode)
     }
 }
 
+int Note::tpc1default(int pitch) const
+{
+    return pitch2tpc(pitch, noteKey(this, noteChordTick(this), true), Prefer::Nearest);
+}
+
+int Note::tpc2default(int pitch) const
+{
+    const Fraction tick = noteChordTick(this);
+    Key key = noteKey(this, tick, false);
+    const Interval iv = noteStaffTransposition(this, tick);
+    if (concertPitch() && !iv.isZero()) {
+        // The written key of the concert key: the key moved against the transposition.
+        Interval back = iv;
+        back.flip();
+        const int keyTpc = noteTransposeTpc(int(key) + 14, back, false);
+        int k = keyTpc - 14;
+        while (k > 7) {
+            k -= 12;
+        }
+        while (k < -7) {
+            k += 12;
+        }
+        key = Key(k);
+    }
+    return pitch2tpc(pitch - (staff() ? iv.chromatic : 0), key, Prefer::Nearest);
+}
+
+int Note::transposition() const
+{
+    return staff() ? noteStaffTransposition(this, noteChordTick(this)).chromatic : 0;
+}
+
+int Note::transposeTpc(int t) const
+{
+    Interval iv = noteStaffTransposition(this, noteChordTick(this));
+    if (iv.isZero()) {
+        return t;
+    }
+    if (concertPitch()) {
+        iv.flip();
+    }
+    return noteTransposeTpc(t, iv, true);
+}
+
+int Note::playingTpc() const
+{
+    int result = tpc();
+    if (!concertPitch() && transposition() != 0) {
+        result = m_tpc[0] == -9 ? transposeTpc(result) : m_tpc[0];
+    }
+    return result;
+}
+
+void Note::undoSetTpc(int v)
+{
+    if (concertPitch()) {
+        if (v != m_tpc[0]) {
+            undoChangeProperty(Pid::TPC, v);
+        }
+    } else if (v != m_tpc[1]) {
+        undoChangeProperty(Pid::TPC2, v);
+    }
+}
+
+void Note::updateAccidental(AccidentalState* as)
+{
+    if (!as) {
+        return;
+    }
+    const int t = tpc();
+    if (!tpcIsValid(t)) {
+        return;
+    }
+    const int step = absStep(t, epitch());
+    bool error = false;
+    const AccidentalVal stateVal = as->accidentalVal(step, error);
+    if (error) {
+        LOGD("error accidentalVal()");
+        return;
+    }
+    const int alter = (t + 8) / 7 - 3;
+    if (alter != int(stateVal) || m_hidden || as->tieContext(step) || as->forceRestateAccidental(step)) {
+        as->setAccidentalVal(step, AccidentalVal(alter), m_tieBack != nullptr && m_accidental == nullptr);
+    }
+    updateRelLine(step, true);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Line
 
@@ -717,8 +806,103 @@ double Note::tabHeadHeight(const StaffType* tab) const
     return tab->fretBoxH() * magS();
 }
 
+bool Note::hasAnotherStraightAboveOrBelow(bool above) const
+{
+    const Chord* c = chord();
+    if (!c || c->notes().empty()) {
+        return false;
+    }
+    if ((above && c->upNote() == this) || (!above && c->downNote() == this)) {
+        return false;
+    }
+    const double myX = noteFiniteOr0(ldata()->pos().x() + offset().x());
+    const double halfSp = spatium() * 0.5;
+    for (const Note* n : c->notes()) {
+        if (n == this) {
+            continue;
+        }
+        const double x = noteFiniteOr0(n->ldata()->pos().x() + n->offset().x());
+        if (std::abs(x - myX) > halfSp) {
+            return false;
+        }
+        if ((above && n->line() < m_line) || (!above && n->line() > m_line)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Note::updateHeadGroup(NoteHeadGroup group)
+{
+    if (int(group) == -1) {
+        LOGD("unknown notehead");
+        group = NoteHeadGroup::HEAD_NORMAL;
+    }
+    if (group == m_headGroup) {
+        return;
+    }
+    if (!links()) {
+        undoChangeProperty(Pid::HEAD, group);
+        return;
+    }
+    const Fraction tick = noteChordTick(this);
+    for (EngravingObject* o : *links()) {
+        if (!o->isNote()) {
+            continue;
+        }
+        Note* n = static_cast<Note*>(o);
+        n->undoChangeProperty(Pid::HEAD, group);
+        const Staff* st = n->staff();
+        if (st && !st->isDrumStaff(tick) && group == NoteHeadGroup::HEAD_CROSS) {
+            n->undoChangeProperty(Pid::DEAD, true);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Playback
+
+void Note::setOnTimeOffset(int v)
+{
+    if (m_playEvents.empty()) {
+        m_playEvents.push_back(NoteEvent());
+    }
+    m_playEvents[0].ontime = v;
+    if (Chord* c = chord()) {
+        c->setPlayEventType(PlayEventType::User);
+    }
+}
+
+void Note::setOffTimeOffset(int v)
+{
+    if (m_playEvents.empty()) {
+        m_playEvents.push_back(NoteEvent());
+    }
+    m_playEvents[0].len = v - m_playEvents[0].ontime;
+    if (Chord* c = chord()) {
+        c->setPlayEventType(PlayEventType::User);
+    }
+}
+
+void Note::attachSlide(int slideType)
+{
+    if (slideType == 1 || slideType == 2) {
+        m_slideToNote = uint8_t(slideType);
+    } else if (slideType == 3 || slideType == 4) {
+        m_slideFromNote = uint8_t(slideType);
+    }
+}
+
+void Note::reset()
+{
+    undoChangeProperty(Pid::OFFSET, orva::PointF());
+    undoResetProperty(Pid::LEADING_SPACE);
+    if (Chord* c = chord()) {
+        c->undoChangeProperty(Pid::OFFSET, orva::PointF());
+        c->undoChangeProperty(Pid::STEM_DIRECTION, DirectionV::AUTO);
+    }
+    m_hideGeneratedParentheses = false;
+}
 
 int Note::customizeVelocity(int velo) const
 {
@@ -1028,6 +1212,31 @@ bool Note::shouldHideFret() const
     }
     const Measure* m = c ? c->measure() : nullptr;
     return !(m && m->system() && m->isFirstInSystem());
+}
+
+std::vector<Note*> Note::compoundNotes() const
+{
+    std::vector<Note*> notes;
+    notes.push_back(firstTiedNote(true));
+    notes.push_back(lastTiedNote(true));
+    return notes;
+}
+
+orva::PointF Note::posInStaffCoordinates() const
+{
+    double x = ldata()->pos().x() + offset().x();
+    const Chord* c = chord();
+    if (c) {
+        x += c->ldata()->pos().x() + c->offset().x();
+        if (const Segment* s = c->segment()) {
+            x += s->ldata()->pos().x();
+        }
+        if (const Measure* m = c->measure()) {
+            x += m->ldata()->pos().x() + m->offset().x();
+        }
+    }
+    const double y = ldata()->pos().y() + offset().y();
+    return orva::PointF(noteFiniteOr0(x), noteFiniteOr0(y));
 }
 
 Fraction Note::playTicksFraction() const

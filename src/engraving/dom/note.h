@@ -7,6 +7,7 @@
 
 namespace tes::engraving {
 class Accidental;
+class AccidentalState;
 class Chord;
 class NoteDot;
 class Spanner;
@@ -92,6 +93,17 @@ public:
     void setCentOffset(double v) { m_centOffset = v; }
     double tuning() const { return m_tuning; }
     void setTuning(double v) { m_tuning = v; }
+    int tpc1default(int pitch) const;
+    int tpc2default(int pitch) const;
+    //! The chromatic transposition of the instrument at the chord's tick.
+    int transposition() const;
+    //! The spelling of the other mode (written for concert, concert for written).
+    int transposeTpc(int tpc) const;
+    //! The spelling that sounds.
+    int playingTpc() const;
+    void undoSetTpc(int tpc);
+    //! Keeps the spelling state of the step and puts the note on its line; layout runs it.
+    void updateAccidental(AccidentalState* as);
     //! Repairs pitch and spellings of a note just read.
     void setupAfterRead(const Fraction& tick, bool pasteMode);
 
@@ -125,6 +137,10 @@ public:
     //! The glyph this note is drawn with.
     SymId noteHead() const;
     bool isNoteName() const;
+    //! Whether another note of the chord in the same column lies above (or below) this one.
+    bool hasAnotherStraightAboveOrBelow(bool above) const;
+    //! Changes the head group undoably on this note and its linked copies.
+    void updateHeadGroup(NoteHeadGroup group);
     double headWidth() const;
     double headHeight() const;
     double bboxRightPos() const;
@@ -162,6 +178,15 @@ public:
     const NoteEventList& playEvents() const { return m_playEvents; }
     NoteEventList& playEvents() { return m_playEvents; }
     void setPlayEvents(const NoteEventList& l) { m_playEvents = l; }
+    void setOnTimeOffset(int v);
+    void setOffTimeOffset(int v);
+    //! Slide types 1 and 2 lead into the note, 3 and 4 out of it.
+    void attachSlide(int slideType);
+    int slideToType() const { return m_slideToNote; }
+    int slideFromType() const { return m_slideFromNote; }
+    bool hasSlideToNote() const { return m_slideToNote != 0; }
+    bool hasSlideFromNote() const { return m_slideFromNote != 0; }
+    void reset() override;
     bool isTrillCueNote() const { return m_isTrillCueNote; }
     void setIsTrillCueNote(bool v);
 
@@ -195,6 +220,9 @@ public:
     const std::vector<Spanner*>& spannerBack() const { return m_spannerBack; }
     //! Whether tablature hides the fret number of this tied-into note.
     bool shouldHideFret() const;
+    //! The first and last tied notes, then the other ends of the note's spanners.
+    std::vector<Note*> compoundNotes() const;
+    orva::PointF posInStaffCoordinates() const;
     Fraction playTicksFraction() const;
     int playTicks() const;
 
@@ -223,6 +251,8 @@ private:
     bool m_play = true;
     bool m_fixed = false;
     bool m_hideGeneratedParentheses = false;
+    uint8_t m_slideToNote = 0;
+    uint8_t m_slideFromNote = 0;
     DirectionH m_userMirror = DirectionH::AUTO;
     DirectionV m_userDotPosition = DirectionV::AUTO;
     NoteHeadScheme m_headScheme = NoteHeadScheme::HEAD_AUTO;

@@ -440,3 +440,74 @@ TEST_F(Notes, a_copy_keeps_spelling_and_head_and_its_plain_tie_dangles)
     EXPECT_EQ(copy->tieFor()->endNote(), nullptr);
     EXPECT_EQ(b->tieBack(), a->tieFor());
 }
+
+TEST_F(Notes, layout_refresh_puts_notes_on_their_lines_and_keeps_them_sorted)
+{
+    score->style().set(Sid::concertPitch, true);
+    Chord* c = makeChord();
+    Note* e = addNote(c, 64, 18);
+    Note* cNat = addNote(c, 60, 14);
+    AccidentalState as;
+    c->cmdUpdateNotes(&as, 0);
+    EXPECT_EQ(c->notes(), (std::vector<Note*> { cNat, e }));
+    EXPECT_EQ(cNat->line(), 10);
+    EXPECT_EQ(e->line(), 8);
+
+    // The state keeps the alteration met for the step: a later C sharp differs from it.
+    Chord* next = makeChord();
+    Note* cSharp = addNote(next, 61, 21);
+    next->cmdUpdateNotes(&as, 0);
+    EXPECT_EQ(cSharp->line(), 10);
+    EXPECT_EQ(int(as.accidentalVal(35)), 1);
+}
+
+TEST_F(Notes, spellings_of_a_transposing_instrument_go_both_ways)
+{
+    score->parts()[0]->instrument()->setTranspose(Interval(-1, -2));
+    Chord* c = makeChord();
+    Note* n = addNote(c, 58);
+    EXPECT_EQ(n->transposition(), -2);
+    EXPECT_EQ(n->tpc1default(58), 12);   // B flat sounding
+    EXPECT_EQ(n->tpc2default(58), 14);   // C written
+    n->setTpc1(12);
+    n->setTpc2(14);
+    EXPECT_EQ(n->tpc(), 14);
+    EXPECT_EQ(n->playingTpc(), 12);
+    EXPECT_EQ(n->epitch(), 60);
+    EXPECT_EQ(n->transposeTpc(14), 12);
+    score->style().set(Sid::concertPitch, true);
+    EXPECT_EQ(n->tpc(), 12);
+    EXPECT_EQ(n->transposeTpc(12), 14);
+    EXPECT_EQ(n->epitch(), 58);
+}
+
+TEST_F(Notes, play_event_offsets_and_slides_are_recorded)
+{
+    Chord* c = makeChord();
+    Note* n = addNote(c, 60);
+    n->setOnTimeOffset(100);
+    n->setOffTimeOffset(900);
+    EXPECT_EQ(n->playEvents()[0].ontime, 100);
+    EXPECT_EQ(n->playEvents()[0].len, 800);
+    EXPECT_EQ(c->playEventType(), PlayEventType::User);
+
+    n->attachSlide(2);
+    n->attachSlide(4);
+    n->attachSlide(7);   // not a slide: nothing changes
+    EXPECT_EQ(n->slideToType(), 2);
+    EXPECT_EQ(n->slideFromType(), 4);
+}
+
+TEST_F(Notes, a_note_knows_another_in_its_column_above_or_below)
+{
+    Chord* c = makeChord();
+    Note* low = addNote(c, 60);
+    low->setLine(10);
+    Note* high = addNote(c, 64);
+    high->setLine(8);
+    EXPECT_TRUE(low->hasAnotherStraightAboveOrBelow(true));
+    EXPECT_FALSE(low->hasAnotherStraightAboveOrBelow(false));   // the bottom note
+    EXPECT_FALSE(high->hasAnotherStraightAboveOrBelow(true));   // the top note
+    high->mutldata()->setPosX(low->spatium());   // moved to the other side of the stem
+    EXPECT_FALSE(low->hasAnotherStraightAboveOrBelow(true));
+}
