@@ -443,3 +443,18 @@ TEST_F(Chords, an_unlinked_copy_gets_its_own_unlinked_chord_bracket)
     EXPECT_FALSE(copy->el()[0]->isLinked());
     EXPECT_FALSE(bracket->isLinked());
 }
+
+TEST_F(Chords, a_linked_copy_links_chord_and_notes_and_both_delete_cleanly)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60);
+    addNote(c, 64);
+    Chord* copy = static_cast<Chord*>(c->linkedClone());
+    ASSERT_NE(copy->links(), nullptr);
+    EXPECT_TRUE(c->isLinked(copy));
+    ASSERT_EQ(copy->notes().size(), 2u);
+    EXPECT_TRUE(c->notes()[0]->isLinked(copy->notes()[0]));
+    EXPECT_TRUE(c->notes()[1]->isLinked(copy->notes()[1]));
+    delete copy;   // the source stays whole; the sanitizers watch the link lists
+    EXPECT_EQ(c->notes().size(), 2u);
+}
