@@ -20,6 +20,7 @@
 #include "tabdurationsymbol.h"
 #include "tuplet.h"
 #include "engraving/editing/link.h"
+#include "engraving/types/typesconv.h"
 
 using namespace tes::engraving;
 
@@ -288,6 +289,53 @@ void ChordRest::setDurationType(const Fraction& ticks)
 {
     m_durationType.setVal(ticks == Fraction(-1, 1) ? -1 : ticks.ticks());
     m_crossMeasure = CrossMeasure::UNKNOWN;
+}
+
+orva::String ChordRest::durationUserName() const
+{
+    orva::String tupletType;
+    if (const Tuplet* t = tuplet()) {
+        switch (t->ratio().numerator()) {
+        case 2: tupletType = orva::mtrc("engraving", "Duplet");
+            break;
+        case 3: tupletType = orva::mtrc("engraving", "Triplet");
+            break;
+        case 4: tupletType = orva::mtrc("engraving", "Quadruplet");
+            break;
+        case 5: tupletType = orva::mtrc("engraving", "Quintuplet");
+            break;
+        case 6: tupletType = orva::mtrc("engraving", "Sextuplet");
+            break;
+        case 7: tupletType = orva::mtrc("engraving", "Septuplet");
+            break;
+        case 8: tupletType = orva::mtrc("engraving", "Octuplet");
+            break;
+        case 9: tupletType = orva::mtrc("engraving", "Nonuplet");
+            break;
+        default: tupletType = orva::mtrc("engraving", "%1 note tuplet").arg(int(t->ratio().numerator()));
+            break;
+        }
+    }
+    orva::String dotsType = tupletType.empty() ? orva::String() : orva::String(u" ");
+    if (m_crossMeasure == CrossMeasure::SECOND) {
+        dotsType += TConv::translatedUserName(m_durationType.type());
+    } else {
+        const TDuration d = actualDurationType();
+        const orva::String name = TConv::translatedUserName(d.type());
+        switch (d.dots()) {
+        case 1: dotsType += orva::mtrc("engraving", "Dotted %1").arg(name);
+            break;
+        case 2: dotsType += orva::mtrc("engraving", "Double dotted %1").arg(name);
+            break;
+        case 3: dotsType += orva::mtrc("engraving", "Triple dotted %1").arg(name);
+            break;
+        case 4: dotsType += orva::mtrc("engraving", "Quadruple dotted %1").arg(name);
+            break;
+        default: dotsType += name;
+            break;
+        }
+    }
+    return tupletType + dotsType;
 }
 
 staff_idx_t ChordRest::vStaffIdx() const

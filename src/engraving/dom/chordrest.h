@@ -106,6 +106,9 @@ public:
     bool isMelismaEnd() const { return m_melismaEnd; }
     void setMelismaEnd(bool v) { m_melismaEnd = v; }
 
+    //! The spoken duration: tuplet word, dots word and value name.
+    orva::String durationUserName() const;
+
     // Staff move
     int staffMove() const { return m_staffMove; }
     void setStaffMove(int v) { m_staffMove = v; }

@@ -448,6 +448,33 @@ void Rest::setAccent(bool flag)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Screen-reader texts
+
+orva::String Rest::accessibleInfo() const
+{
+    const orva::String voiceText = orva::mtrc("engraving", "Voice: %1").arg(int(track() % VOICES + 1));
+    return orva::mtrc("engraving", "%1; Duration: %2; %3").arg(ChordRest::accessibleInfo(), durationUserName(),
+                                                             voiceText);
+}
+
+orva::String Rest::screenReaderInfo() const
+{
+    const Measure* m = measure();
+    orva::String voiceText;
+    if (m && m->hasVoices(staffIdx())) {
+        voiceText = orva::String(u"; ") + orva::mtrc("engraving", "Voice: %1").arg(int(track() % VOICES + 1));
+    }
+    orva::String crossStaff;
+    if (staffMove() < 0) {
+        crossStaff = orva::String(u"; ") + orva::mtrc("engraving", "Cross-staff above");
+    } else if (staffMove() > 0) {
+        crossStaff = orva::String(u"; ") + orva::mtrc("engraving", "Cross-staff below");
+    }
+    return orva::mtrc("engraving", "%1 %2%3%4").arg(ChordRest::accessibleInfo(), durationUserName(), crossStaff,
+                                                   voiceText);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Properties
 
 PropertyValue Rest::getProperty(Pid propertyId) const

@@ -89,6 +89,9 @@ public:
     bool verticallyAdjusted() const { return m_verticallyAdjusted; }
     void setVerticallyAdjusted(bool v) { m_verticallyAdjusted = v; }
 
+    orva::String accessibleInfo() const override;
+    orva::String screenReaderInfo() const override;
+
     PropertyValue getProperty(Pid propertyId) const override;
     bool setProperty(Pid propertyId, const PropertyValue& v) override;
     PropertyValue propertyDefault(Pid propertyId) const override;

@@ -18,6 +18,7 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/types/symid.h"
+#include "engraving/types/typesconv.h"
 
 #include "item_testscore.h"
 
@@ -333,4 +334,28 @@ TEST_F(Rests, measure_repeat_counts_above_four_are_stored_as_four)
     EXPECT_EQ(mr->measureTicks(), Fraction(0, 1));
     EXPECT_EQ(mr->durationType().type(), DurationType::V_MEASURE);
     EXPECT_EQ(mr->getPropertyStyle(Pid::MEASURE_REPEAT_NUMBER_POS), Sid::measureRepeatNumberPos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screen-reader texts
+
+TEST_F(Rests, spoken_durations_name_dots_and_skip_them_on_the_continuation_part)
+{
+    Rest* r = makeRest(DurationType::V_QUARTER);
+    const orva::String quarter = TConv::translatedUserName(DurationType::V_QUARTER);
+    EXPECT_EQ(r->durationUserName(), quarter);
+    r->setDurationType(TDuration(DurationTypeWithDots { DurationType::V_QUARTER, 2 }));
+    EXPECT_EQ(r->durationUserName(), orva::String(u"Double dotted ") + quarter);
+    r->setCrossMeasure(CrossMeasure::SECOND);
+    EXPECT_EQ(r->durationUserName(), quarter);
+}
+
+TEST_F(Rests, a_rest_moved_a_staff_down_says_so_and_a_single_voice_is_not_named)
+{
+    Rest* r = makeRest(DurationType::V_HALF);
+    const orva::String half = TConv::translatedUserName(DurationType::V_HALF);
+    EXPECT_EQ(r->screenReaderInfo(), r->translatedTypeUserName() + u" " + half);
+    r->setStaffMove(1);
+    EXPECT_EQ(r->screenReaderInfo(), r->translatedTypeUserName() + u" " + half + u"; Cross-staff below");
+    EXPECT_EQ(r->accessibleInfo(), r->translatedTypeUserName() + u"; Duration: " + half + u"; Voice: 1");
 }
