@@ -276,16 +276,12 @@ void Chord::add(EngravingItem* e)
         m_stemSlash = static_cast<StemSlash*>(e);
         break;
     case ElementType::ARPEGGIO:
-    case ElementType::CHORD_BRACKET:
-        if (e->type() == ElementType::CHORD_BRACKET) {
-            el().push_back(e);
-        } else {
-            m_arpeggio = static_cast<Arpeggio*>(e);
-        }
+        m_arpeggio = static_cast<Arpeggio*>(e);
         break;
     case ElementType::STEM:
         m_stem = static_cast<Stem*>(e);
         break;
+    case ElementType::CHORD_BRACKET:
     case ElementType::CHORDLINE:
         el().push_back(e);
         break;

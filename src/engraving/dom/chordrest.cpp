@@ -237,6 +237,7 @@ void ChordRest::removeDeleteBeam(bool beamed)
             score()->undoRemoveElement(b);
         }
     }
+    // A chord that leaves its beam gets its hook and stem back from the next layout pass.
     (void)beamed;
 }
 
