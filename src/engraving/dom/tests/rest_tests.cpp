@@ -12,11 +12,14 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/mmrest.h"
+#include "engraving/dom/mmrestrange.h"
+#include "engraving/dom/noteline.h"
 #include "engraving/dom/notedot.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/style/styledef.h"
 #include "engraving/types/symid.h"
 #include "engraving/types/typesconv.h"
 
@@ -358,4 +361,22 @@ TEST_F(Rests, a_rest_moved_a_staff_down_says_so_and_a_single_voice_is_not_named)
     r->setStaffMove(1);
     EXPECT_EQ(r->screenReaderInfo(), r->translatedTypeUserName() + u" " + half + u"; Cross-staff below");
     EXPECT_EQ(r->accessibleInfo(), r->translatedTypeUserName() + u"; Duration: " + half + u"; Voice: 1");
+}
+
+TEST_F(Rests, range_texts_and_note_lines_bind_their_style_lists)
+{
+    std::unique_ptr<MMRestRange> range(new MMRestRange(nullptr));
+    ASSERT_EQ(range->styledProperties()->size(), 5u);
+    EXPECT_EQ(range->getPropertyStyle(Pid::MMREST_RANGE_BRACKET_TYPE), Sid::mmRestRangeBracketType);
+    EXPECT_EQ(range->getPropertyStyle(Pid::STYLE), Sid::mmRestRangeTextStyle);
+    std::unique_ptr<MMRestRange> rangeCopy(range->clone());
+    EXPECT_EQ(rangeCopy->styledProperties(), range->styledProperties());
+
+    std::unique_ptr<NoteLine> line(new NoteLine(nullptr));
+    ASSERT_EQ(line->styledProperties()->size(), 35u);
+    // One setting drives the three texts.
+    for (Pid p : { Pid::BEGIN_FONT_SIZE, Pid::CONTINUE_FONT_SIZE, Pid::END_FONT_SIZE }) {
+        EXPECT_EQ(line->getPropertyStyle(p), Sid::noteLineFontSize);
+    }
+    EXPECT_EQ(line->getPropertyStyle(Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE), Sid::dummyMusicalSymbolsScale);
 }
