@@ -10,6 +10,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/deadslapped.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/measure.h"
 #include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/mmrestrange.h"
@@ -17,6 +18,8 @@
 #include "engraving/dom/notedot.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/rest.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/style/styledef.h"
@@ -379,4 +382,32 @@ TEST_F(Rests, range_texts_and_note_lines_bind_their_style_lists)
         EXPECT_EQ(line->getPropertyStyle(p), Sid::noteLineFontSize);
     }
     EXPECT_EQ(line->getPropertyStyle(Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE), Sid::dummyMusicalSymbolsScale);
+}
+
+TEST_F(Rests, a_repeated_measure_plays_the_measure_as_far_back_as_the_group_is_long)
+{
+    // Eight measures; measures 5 to 8 are one four-measure repeat on staff 0.
+    std::vector<Measure*> ms;
+    for (int i = 0; i < 8; ++i) {
+        Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
+        m->setTick(Fraction(i, 1));
+        m->setTicks(Fraction(4, 4));
+        score->measures()->append(m);
+        ms.push_back(m);
+    }
+    for (int i = 4; i < 8; ++i) {
+        ms[size_t(i)]->setMeasureRepeatCount(i - 3, 0);
+    }
+    Segment* s = ms[4]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    MeasureRepeat* mr = Factory::createMeasureRepeat(s);
+    mr->setTrack(0);
+    mr->setNumMeasures(4);
+    s->add(mr);
+
+    EXPECT_EQ(mr->firstMeasureOfGroup(), ms[4]);
+    EXPECT_EQ(mr->referringMeasure(ms[4]), ms[0]);
+    EXPECT_EQ(mr->referringMeasure(ms[5]), ms[1]);
+    EXPECT_EQ(mr->referringMeasure(ms[7]), ms[3]);
+    EXPECT_EQ(mr->referringMeasure(nullptr), nullptr);
+    EXPECT_EQ(mr->measureTicks(), Fraction(4, 4));
 }
