@@ -313,3 +313,18 @@ TEST_F(PianoScore, grace_notes_come_before_their_chord_and_rests_pick_symbols_by
     EXPECT_EQ(lower->getSymbol(lower->durationType().type(), 4, 5), SymId::restQuarter);
     EXPECT_EQ(Rest::getDotline(lower->durationType().type()), -1);
 }
+
+TEST_F(PianoScore, the_segment_after_a_chord_rest_is_found_across_measures_and_ends_with_the_score)
+{
+    Rest* first = static_cast<Rest*>(measures[0]->first(SegmentType::ChordRest)->element(0));
+    Segment* after = first->nextSegmentAfterCR(SegmentType::ChordRest);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->tick(), Fraction(1, 4));
+
+    Segment* lastSeg = measures.back()->last(SegmentType::ChordRest);
+    Rest* last = static_cast<Rest*>(lastSeg->element(4));
+    EXPECT_EQ(last->nextSegmentAfterCR(SegmentType::ChordRest), nullptr);
+    Segment* bar = last->nextSegmentAfterCR(SegmentType::EndBarLine);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->tick(), Fraction(MEASURES, 1));
+}

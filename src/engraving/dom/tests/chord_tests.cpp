@@ -458,3 +458,22 @@ TEST_F(Chords, a_linked_copy_links_chord_and_notes_and_both_delete_cleanly)
     delete copy;   // the source stays whole; the sanitizers watch the link lists
     EXPECT_EQ(c->notes().size(), 2u);
 }
+
+TEST_F(Chords, a_beam_is_painted_from_its_first_chord_only)
+{
+    Beam* beam = new Beam(nullptr);
+    Chord* first = ownedChord();
+    Chord* second = ownedChord();
+    beam->add(first);
+    beam->add(second);
+    auto visits = [beam](Chord* c) {
+        int n = 0;
+        c->scanElements([beam, &n](EngravingItem* e) { n += e == beam; });
+        return n;
+    };
+    EXPECT_EQ(visits(first), 1);
+    EXPECT_EQ(visits(second), 0);
+    beam->remove(first);
+    beam->remove(second);
+    delete beam;
+}

@@ -511,3 +511,16 @@ TEST_F(Notes, a_note_knows_another_in_its_column_above_or_below)
     high->mutldata()->setPosX(low->spatium());   // moved to the other side of the stem
     EXPECT_FALSE(low->hasAnotherStraightAboveOrBelow(true));
 }
+
+TEST_F(Notes, parentheses_on_one_side_only_are_refused_for_a_note)
+{
+    Chord* c = makeChord();
+    Note* n = addNote(c, 60);
+    n->setProperty(Pid::PARENTHESES, ParenthesesMode::BOTH);
+    EXPECT_TRUE(n->hasHeadParentheses());
+    tes::engraving::testing::DebugLogRecorder log;
+    n->setProperty(Pid::PARENTHESES, ParenthesesMode::LEFT);
+    EXPECT_TRUE(log.contains("Notes cannot set left & right parens individually"));
+    EXPECT_FALSE(n->hasHeadParentheses());
+    EXPECT_EQ(n->getProperty(Pid::PARENTHESES).value<ParenthesesMode>(), ParenthesesMode::NONE);
+}
