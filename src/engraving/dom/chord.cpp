@@ -1,7 +1,86 @@
 #include "chord.h"
+
+#include "engraving/style/styledef.h"
+#include "engraving/types/symid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "global/log.h"
+
+#include "arpeggio.h"
+#include "articulation.h"
+#include "beam.h"
+#include "chordline.h"
+#include "factory.h"
+#include "measure.h"
+#include "notedot.h"
+#include "spanner.h"
+#include "system.h"
 #include "note.h"
+#include "parenthesis.h"
+#include "score.h"
+#include "segment.h"
+#include "staff.h"
+#include "stafftype.h"
+#include "stem.h"
+#include "stemslash.h"
+#include "tie.h"
+#include "tremolosinglechord.h"
+#include "tremolotwochord.h"
+#include "engraving/editing/link.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
+
+namespace {
+double chordFiniteOr0(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+//! The string as drawn: counted from the top line, upside-down tablature reversed.
+int chordVisualString(const StaffType* st, int physString)
+{
+    if (st && st->upsideDown()) {
+        return st->lines() - 1 - physString;
+    }
+    return physString;
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// GraceNotesGroup
+
+GraceNotesGroup::GraceNotesGroup(Chord* c)
+    : EngravingItem(ElementType::GRACE_NOTES_GROUP, c), m_parent(c)
+{
+}
+
+GraceNotesGroup::GraceNotesGroup(const GraceNotesGroup& other)
+    : std::vector<Chord*>(other), EngravingItem(other), m_parent(other.m_parent),
+    m_appendedSegment(other.m_appendedSegment)
+{
+}
+
+GraceNotesGroup* GraceNotesGroup::clone() const
+{
+    return new GraceNotesGroup(*this);
+}
+
+void GraceNotesGroup::setPos(double x, double y)
+{
+    x = chordFiniteOr0(x);
+    y = chordFiniteOr0(y);
+    mutldata()->setPos(x, y);
+    for (Chord* c : *this) {
+        const orva::PointF p = c->ldata()->pos();
+        c->mutldata()->setPos(chordFiniteOr0(p.x() + x), chordFiniteOr0(p.y() + y));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chord: construction and copies
 
 Chord::Chord(Segment* parent)
     : ChordRest(ElementType::CHORD, parent)
@@ -9,31 +88,1375 @@ Chord::Chord(Segment* parent)
 }
 
 Chord::Chord(const Chord& other, bool link)
-    : ChordRest(other)
+    : ChordRest(other, link)
 {
-    (void)link;
+    if (link && score()) {
+        score()->undo(new Link(this, const_cast<Chord*>(&other)));
+    }
+    for (const Note* n : other.m_notes) {
+        add(Factory::copyNote(*n, link));
+    }
+    for (const Chord* g : other.m_graceNotes) {
+        Chord* gc = new Chord(*g, link);
+        gc->setGraceIndex(m_graceNotes.size());
+        add(gc);
+    }
+    for (Articulation* a : other.m_articulations) {
+        Articulation* na = a->clone();
+        if (link && score()) {
+            score()->undo(new Link(na, a));
+        }
+        na->setParent(this);
+        na->setTrack(track());
+        // Copies keep the source order; only add() sorts.
+        m_articulations.push_back(na);
+    }
+    m_spanArpeggio = other.m_spanArpeggio;
+    m_graceIndex = other.m_graceIndex;
+    m_showStemSlash = other.m_showStemSlash;
+    m_stemDirection = other.m_stemDirection;
+    m_noteType = other.m_noteType;
+    m_noStem = other.m_noStem;
+    m_playEventType = other.m_playEventType;
+    m_combineVoice = other.m_combineVoice;
+
+    if (other.m_stem) {
+        add(Factory::copyStem(*other.m_stem));
+    }
+    if (other.m_stemSlash) {
+        add(Factory::copyStemSlash(*other.m_stemSlash));
+    }
+    if (other.m_arpeggio) {
+        Arpeggio* a = other.m_arpeggio->clone();
+        if (link && score()) {
+            score()->undo(new Link(a, other.m_arpeggio));
+        }
+        add(a);
+    }
+    if (other.m_tremoloSingleChord) {
+        TremoloSingleChord* t = Factory::copyTremoloSingleChord(*other.m_tremoloSingleChord);
+        if (link && score()) {
+            score()->undo(new Link(t, other.m_tremoloSingleChord));
+        }
+        add(t);
+    }
+    for (EngravingItem* e : other.el()) {
+        if (e->type() == ElementType::CHORDLINE) {
+            ChordLine* cl = Factory::copyChordLine(*static_cast<ChordLine*>(e));
+            if (link && score()) {
+                score()->undo(new Link(cl, e));
+            }
+            add(cl);
+        }
+    }
+    for (EngravingItem* e : other.el()) {
+        if (e->type() == ElementType::CHORD_BRACKET) {
+            // An unlinked copy gets its own bracket: a link to the source's would tie two
+            // unrelated chords together.
+            EngravingItem* b = (link && score()) ? e->linkedClone() : e->clone();
+            add(b);
+        }
+    }
+    for (const NoteParenthesisInfo* info : other.m_noteParenthesisInfos) {
+        NoteParenthesisInfo* ni = new NoteParenthesisInfo;
+        if (info->leftParen) {
+            ni->leftParen = info->leftParen->clone();
+            ni->leftParen->setParent(this);
+            if (link && score() && !info->leftParen->generated()) {
+                score()->undo(new Link(ni->leftParen, info->leftParen));
+            }
+        }
+        if (info->rightParen) {
+            ni->rightParen = info->rightParen->clone();
+            ni->rightParen->setParent(this);
+            if (link && score() && !info->rightParen->generated()) {
+                score()->undo(new Link(ni->rightParen, info->rightParen));
+            }
+        }
+        for (const Note* n : info->notes) {
+            if (Note* mapped = findNote(n->pitch())) {
+                ni->notes.push_back(mapped);
+            }
+        }
+        m_noteParenthesisInfos.push_back(ni);
+    }
+}
+
+Chord::~Chord()
+{
+    // A grace chord deleted while its main chord still lists it takes itself out.
+    if (EngravingObject* p = parent(); p && p->isChord()) {
+        Chord* main = static_cast<Chord*>(p);
+        std::erase(main->m_graceNotes, this);
+        std::erase(main->m_graceNotesBefore, this);
+        std::erase(main->m_graceNotesAfter, this);
+    }
+    for (Articulation* a : m_articulations) {
+        delete a;
+    }
+    m_articulations.clear();
+    if (m_tremoloSingleChord && m_tremoloSingleChord->explicitParent() == this) {
+        // A tremolo still parented here has no other owner left.
+        delete m_tremoloSingleChord;
+    }
+    m_tremoloSingleChord = nullptr;
+    m_tremoloTwoChord = nullptr;
+    delete m_arpeggio;
+    m_arpeggio = nullptr;
+    delete m_stemSlash;
+    m_stemSlash = nullptr;
+    delete m_stem;
+    m_stem = nullptr;
+    m_graceNotesBefore.clear();
+    m_graceNotesAfter.clear();
+    // Taken out first: a deleted child takes itself out of the list it is still in.
+    std::vector<Chord*> graces;
+    graces.swap(m_graceNotes);
+    for (Chord* g : graces) {
+        delete g;
+    }
+    std::vector<Note*> notes;
+    notes.swap(m_notes);
+    for (Note* n : notes) {
+        delete n;
+    }
+    for (NoteParenthesisInfo* info : m_noteParenthesisInfos) {
+        delete info->leftParen;
+        delete info->rightParen;
+        delete info;
+    }
+    m_noteParenthesisInfos.clear();
 }
 
 Chord* Chord::clone() const
 {
-    return new Chord(*this);
+    return new Chord(*this, false);
+}
+
+EngravingItem* Chord::linkedClone()
+{
+    return new Chord(*this, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Children
+
+void Chord::insertNote(Note* note)
+{
+    const Staff* st = staff();
+    if (st && st->isTabStaff(tick())) {
+        auto it = std::find_if(m_notes.begin(), m_notes.end(), [note](const Note* n) {
+            return n->string() < note->string();
+        });
+        m_notes.insert(it, note);
+        return;
+    }
+    auto it = std::find_if(m_notes.begin(), m_notes.end(), [note](const Note* n) {
+        return n->pitch() >= note->pitch();
+    });
+    // Among unisons a note goes after those whose line is not below its own, so equal
+    // notes keep the order they came in.
+    while (it != m_notes.end() && (*it)->pitch() == note->pitch() && note->line() >= (*it)->line()) {
+        ++it;
+    }
+    m_notes.insert(it, note);
 }
 
 void Chord::add(EngravingItem* e)
 {
-    if (e->isNote()) {
-        e->setParent(this);
-        m_notes.push_back(static_cast<Note*>(e));
+    if (!e) {
         return;
     }
-    ChordRest::add(e);
+    if (e->explicitParent() != this) {
+        e->setParent(this);
+    }
+    e->setTrack(track());
+    switch (e->type()) {
+    case ElementType::STEM_SLASH:
+        m_stemSlash = static_cast<StemSlash*>(e);
+        break;
+    case ElementType::ARPEGGIO:
+        m_arpeggio = static_cast<Arpeggio*>(e);
+        break;
+    case ElementType::STEM:
+        m_stem = static_cast<Stem*>(e);
+        break;
+    case ElementType::CHORD_BRACKET:
+    case ElementType::CHORDLINE:
+        el().push_back(e);
+        break;
+    case ElementType::LEDGER_LINE:
+        ON_ASSERT_FAILED(!"Chord::add ledgerline") {}
+        return;
+    case ElementType::NOTE: {
+        Note* note = static_cast<Note*>(e);
+        insertNote(note);
+        note->connectTiedNotes();
+        if (voice() != 0 && e->visible()) {
+            if (Measure* m = measure()) {
+                m->setHasVoices(staffIdx(), true);
+            }
+        }
+        if (score()) {
+            score()->setPlaylistDirty();
+        }
+        break;
+    }
+    case ElementType::ARTICULATION:
+    case ElementType::ORNAMENT:
+    case ElementType::TAPPING:
+        m_articulations.push_back(static_cast<Articulation*>(e));
+        break;
+    case ElementType::GLISSANDO:
+        m_endsNoteAnchoredLine = true;
+        break;
+    case ElementType::CHORD: {
+        Chord* g = static_cast<Chord*>(e);
+        g->setFlag(ElementFlag::MOVABLE, true);
+        // An index from a file may run past the list; it cannot write out of bounds.
+        const size_t idx = std::min(g->graceIndex(), m_graceNotes.size());
+        if (idx != g->graceIndex()) {
+            LOGD("Chord::add: grace index %zu clamped to %zu", g->graceIndex(), idx);
+            g->setGraceIndex(idx);
+        }
+        m_graceNotes.insert(m_graceNotes.begin() + static_cast<std::ptrdiff_t>(idx), g);
+        break;
+    }
+    case ElementType::TREMOLO_TWOCHORD:
+        setTremoloTwoChord(static_cast<TremoloTwoChord*>(e), true);
+        break;
+    case ElementType::TREMOLO_SINGLECHORD:
+        setTremoloSingleChord(static_cast<TremoloSingleChord*>(e));
+        break;
+    default:
+        ChordRest::add(e);
+        return;
+    }
+    e->added();
 }
 
 void Chord::remove(EngravingItem* e)
 {
-    if (e->isNote()) {
-        std::erase(m_notes, static_cast<Note*>(e));
+    if (!e) {
         return;
     }
-    ChordRest::remove(e);
+    switch (e->type()) {
+    case ElementType::STEM_SLASH:
+        if (e->selected() && score()) {
+            score()->deselect(e);
+        }
+        m_stemSlash = nullptr;
+        break;
+    case ElementType::ARPEGGIO:
+        if (m_spanArpeggio == e) {
+            m_spanArpeggio = nullptr;
+        }
+        m_arpeggio = nullptr;
+        break;
+    case ElementType::CHORD_BRACKET:
+    case ElementType::CHORDLINE:
+        el().remove(e);
+        break;
+    case ElementType::STEM:
+        m_stem = nullptr;
+        break;
+    case ElementType::NOTE: {
+        Note* note = static_cast<Note*>(e);
+        auto it = std::find(m_notes.begin(), m_notes.end(), note);
+        if (it != m_notes.end()) {
+            m_notes.erase(it);
+            note->disconnectTiedNotes();
+            note->spannerFor().clear();
+            note->spannerBack().clear();
+            for (NoteParenthesisInfo* info : m_noteParenthesisInfos) {
+                std::erase(info->notes, note);
+            }
+        } else {
+            LOGD("Chord::remove() note %p not found!", static_cast<void*>(e));
+        }
+        if (voice() != 0 && e->visible()) {
+            if (Measure* m = measure()) {
+                m->checkMultiVoices(staffIdx());
+            }
+        }
+        if (score()) {
+            score()->setPlaylistDirty();
+        }
+        break;
+    }
+    case ElementType::ARTICULATION:
+    case ElementType::ORNAMENT:
+    case ElementType::TAPPING:
+        if (std::erase(m_articulations, static_cast<Articulation*>(e)) == 0) {
+            LOGD("Chord::remove(): articulation not found");
+        }
+        break;
+    case ElementType::GLISSANDO:
+        m_endsNoteAnchoredLine = false;
+        break;
+    case ElementType::CHORD: {
+        Chord* g = static_cast<Chord*>(e);
+        auto it = std::find(m_graceNotes.begin(), m_graceNotes.end(), g);
+        ON_ASSERT_FAILED(it != m_graceNotes.end()) {
+            return;
+        }
+        // Undo puts it back where it was.
+        g->setGraceIndex(size_t(it - m_graceNotes.begin()));
+        m_graceNotes.erase(it);
+        break;
+    }
+    case ElementType::TREMOLO_TWOCHORD:
+        setTremoloTwoChord(nullptr, true);
+        break;
+    case ElementType::TREMOLO_SINGLECHORD:
+        setTremoloSingleChord(nullptr);
+        break;
+    default:
+        ChordRest::remove(e);
+        return;
+    }
+    e->removed();
+}
+
+ChordLine* Chord::chordLine() const
+{
+    for (EngravingItem* e : el()) {
+        if (e->type() == ElementType::CHORDLINE) {
+            return static_cast<ChordLine*>(e);
+        }
+    }
+    return nullptr;
+}
+
+NoteParenthesisInfo* Chord::findNoteParenthesisInfo(const Note* n) const
+{
+    for (NoteParenthesisInfo* info : m_noteParenthesisInfos) {
+        if (std::find(info->notes.begin(), info->notes.end(), n) != info->notes.end()) {
+            return info;
+        }
+    }
+    return nullptr;
+}
+
+void Chord::addNoteParenthesisInfo(NoteParenthesisInfo* info)
+{
+    if (!info) {
+        return;
+    }
+    for (Parenthesis* p : { info->leftParen, info->rightParen }) {
+        if (p) {
+            p->setParent(this);
+            p->setTrack(track());
+        }
+    }
+    m_noteParenthesisInfos.push_back(info);
+}
+
+void Chord::removeMarkings(bool keepTremolo)
+{
+    if (m_tremoloSingleChord && !keepTremolo) {
+        remove(m_tremoloSingleChord);
+    }
+    if (m_arpeggio) {
+        remove(m_arpeggio);
+    }
+    for (Articulation* a : m_articulations) {
+        delete a;
+    }
+    m_articulations.clear();
+    ChordRest::removeMarkings(keepTremolo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Context and siblings
+
+Measure* Chord::measure() const
+{
+    for (EngravingObject* p = explicitParent(); p; p = p->explicitParent()) {
+        if (p->isMeasure()) {
+            return static_cast<Measure*>(p);
+        }
+    }
+    return nullptr;
+}
+
+Segment* Chord::segment() const
+{
+    for (EngravingObject* p = explicitParent(); p; p = p->explicitParent()) {
+        if (p->isSegment()) {
+            return static_cast<Segment*>(p);
+        }
+    }
+    return nullptr;
+}
+
+void Chord::processSiblings(const std::function<void(EngravingItem*)>& func)
+{
+    if (m_stem) {
+        func(m_stem);
+    }
+    if (m_stemSlash) {
+        func(m_stemSlash);
+    }
+    if (m_arpeggio) {
+        func(m_arpeggio);
+    }
+    if (m_tremoloTwoChord) {
+        func(m_tremoloTwoChord);
+    }
+    if (m_tremoloSingleChord) {
+        func(m_tremoloSingleChord);
+    }
+    for (Articulation* a : m_articulations) {
+        func(a);
+    }
+    for (Note* n : m_notes) {
+        func(n);
+    }
+    for (Chord* g : m_graceNotes) {
+        func(g);
+    }
+}
+
+void Chord::setTrack(track_idx_t val)
+{
+    EngravingItem::setTrack(val);
+    ChordRest::processSiblings([val](EngravingItem* e) { e->setTrack(val); });
+    processSiblings([val](EngravingItem* e) { e->setTrack(val); });
+}
+
+void Chord::setScore(Score* s)
+{
+    EngravingItem::setScore(s);
+    ChordRest::processSiblings([s](EngravingItem* e) { e->setScore(s); });
+    processSiblings([s](EngravingItem* e) { e->setScore(s); });
+}
+
+void Chord::scanElements(std::function<void(EngravingItem*)> func)
+{
+    for (Articulation* a : m_articulations) {
+        a->scanElements(func);
+    }
+    if (m_stem) {
+        func(m_stem);
+    }
+    if (m_stemSlash) {
+        func(m_stemSlash);
+    }
+    if (m_arpeggio) {
+        func(m_arpeggio);
+    }
+    // A two-chord tremolo hangs under its first chord and is visited from there only.
+    if (m_tremoloTwoChord && m_tremoloTwoChord->explicitParent() == this) {
+        func(m_tremoloTwoChord);
+    }
+    if (m_tremoloSingleChord) {
+        func(m_tremoloSingleChord);
+    }
+    for (Note* n : m_notes) {
+        n->scanElements(func);
+    }
+    for (Chord* g : m_graceNotes) {
+        g->scanElements(func);
+    }
+    for (EngravingItem* e : el()) {
+        e->scanElements(func);
+    }
+    for (NoteParenthesisInfo* info : m_noteParenthesisInfos) {
+        if (info->leftParen) {
+            info->leftParen->scanElements(func);
+        }
+        if (info->rightParen) {
+            info->rightParen->scanElements(func);
+        }
+    }
+    ChordRest::scanElements(func);
+}
+
+void Chord::localSpatiumChanged(double oldValue, double newValue)
+{
+    ChordRest::localSpatiumChanged(oldValue, newValue);
+    for (Chord* g : m_graceNotes) {
+        g->localSpatiumChanged(oldValue, newValue);
+    }
+    for (EngravingItem* e : { static_cast<EngravingItem*>(m_stem), static_cast<EngravingItem*>(m_stemSlash),
+                              static_cast<EngravingItem*>(m_arpeggio) }) {
+        if (e) {
+            e->localSpatiumChanged(oldValue, newValue);
+        }
+    }
+    if (m_tremoloSingleChord) {
+        m_tremoloSingleChord->localSpatiumChanged(oldValue, newValue);
+    } else if (m_tremoloTwoChord && m_tremoloTwoChord->explicitParent() == this) {
+        m_tremoloTwoChord->localSpatiumChanged(oldValue, newValue);
+    }
+    for (Articulation* a : m_articulations) {
+        a->localSpatiumChanged(oldValue, newValue);
+    }
+    for (Note* n : m_notes) {
+        n->localSpatiumChanged(oldValue, newValue);
+    }
+}
+
+void Chord::undoUnlink()
+{
+    ChordRest::undoUnlink();
+    for (Note* n : m_notes) {
+        n->undoUnlink();
+    }
+    for (Chord* g : m_graceNotes) {
+        g->undoUnlink();
+    }
+    for (Articulation* a : m_articulations) {
+        a->undoUnlink();
+    }
+    if (m_arpeggio) {
+        m_arpeggio->undoUnlink();
+    }
+    if (m_tremoloSingleChord) {
+        m_tremoloSingleChord->undoUnlink();
+    }
+    for (EngravingItem* e : el()) {
+        if (e->type() == ElementType::CHORDLINE) {
+            e->undoUnlink();
+        }
+    }
+}
+
+void Chord::setColor(const orva::Color& c)
+{
+    ChordRest::setColor(c);
+    for (Note* n : m_notes) {
+        n->undoChangeProperty(Pid::COLOR, PropertyValue::fromValue(c));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Note queries
+
+Note* Chord::upNote() const
+{
+    if (m_notes.empty()) {
+        return nullptr;
+    }
+    Note* result = m_notes.back();
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (!type) {
+        return result;
+    }
+    if (type->isTabStaff()) {
+        int best = type->lines();
+        for (Note* n : m_notes) {
+            if (n->shouldHideFret()) {
+                continue;
+            }
+            const int v = chordVisualString(type, n->string());
+            if (v < type->lines() && v < best) {
+                best = v;
+                result = n;
+            }
+        }
+    } else if (type->isDrumStaff()) {
+        for (Note* n : m_notes) {
+            if (n->line() < result->line()) {
+                result = n;
+            }
+        }
+    }
+    return result;
+}
+
+Note* Chord::downNote() const
+{
+    if (m_notes.empty()) {
+        return nullptr;
+    }
+    Note* result = m_notes.front();
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (!type) {
+        return result;
+    }
+    if (type->isTabStaff()) {
+        int best = 0;
+        for (Note* n : m_notes) {
+            if (n->shouldHideFret()) {
+                continue;
+            }
+            const int v = chordVisualString(type, n->string());
+            if (v > best) {
+                best = v;
+                result = n;
+            }
+        }
+    } else if (type->isDrumStaff()) {
+        for (Note* n : m_notes) {
+            if (n->line() > result->line()) {
+                result = n;
+            }
+        }
+    }
+    return result;
+}
+
+int Chord::upString() const
+{
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (!type || !type->isTabStaff()) {
+        return 0;
+    }
+    int best = type->lines() - 1;
+    for (const Note* n : m_notes) {
+        best = std::min(best, chordVisualString(type, n->string()));
+    }
+    return best;
+}
+
+int Chord::downString() const
+{
+    const Staff* st = staff();
+    if (!st) {
+        return 0;
+    }
+    const StaffType* type = st->staffTypeForElement(this);
+    if (!type || !type->isTabStaff()) {
+        return type ? type->lines() - 1 : 0;
+    }
+    int best = 0;
+    for (const Note* n : m_notes) {
+        best = std::max(best, chordVisualString(type, n->string()));
+    }
+    return best;
+}
+
+int Chord::upLine() const
+{
+    if (onTabStaff()) {
+        return upString() * 2;
+    }
+    const Note* n = upNote();
+    return n ? n->line() : 0;
+}
+
+int Chord::downLine() const
+{
+    if (onTabStaff()) {
+        return downString() * 2;
+    }
+    const Note* n = downNote();
+    return n ? n->line() : 0;
+}
+
+std::vector<int> Chord::noteDistances() const
+{
+    std::vector<int> d;
+    d.reserve(m_notes.size());
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    const int middle = type ? type->middleLine() : 4;
+    const bool tab = type && type->isTabStaff();
+    for (const Note* n : m_notes) {
+        d.push_back((tab ? n->string() : n->line()) - middle);
+    }
+    return d;
+}
+
+Note* Chord::findNote(int pitch, int skip) const
+{
+    for (Note* n : m_notes) {
+        if (n->pitch() == pitch) {
+            if (skip == 0) {
+                return n;
+            }
+            --skip;
+        }
+    }
+    return nullptr;
+}
+
+Note* Chord::selectedNote() const
+{
+    Note* found = nullptr;
+    for (Note* n : m_notes) {
+        if (n->selected()) {
+            if (found) {
+                return nullptr;
+            }
+            found = n;
+        }
+    }
+    return found;
+}
+
+void Chord::sortNotes()
+{
+    const Staff* st = staff();
+    const bool tab = st && st->isTabStaff(tick());
+    std::sort(m_notes.begin(), m_notes.end(), [tab](const Note* a, const Note* b) {
+        if (tab) {
+            return a->string() > b->string();
+        }
+        if (a->pitch() != b->pitch()) {
+            return a->pitch() < b->pitch();
+        }
+        return a->line() > b->line();
+    });
+}
+
+bool Chord::allNotesTiedToNext() const
+{
+    const Chord* target = nullptr;
+    for (const Note* n : m_notes) {
+        const Tie* t = n->tieFor();
+        if (!t || !t->endNote() || !t->endNote()->explicitParent()) {
+            return false;
+        }
+        const Chord* c = t->endNote()->chord();
+        if (target && c != target) {
+            return false;
+        }
+        target = c;
+    }
+    return true;
+}
+
+bool Chord::allElementsInvisible() const
+{
+    for (const EngravingItem* o : childrenItems(ChildrenDepth::SUBTREE)) {
+        // The grace groups are views, never hidden themselves; grace chords answer below.
+        if (o->type() != ElementType::GRACE_NOTES_GROUP && o->type() != ElementType::CHORD && o->visible()) {
+            return false;
+        }
+    }
+    for (const Chord* g : m_graceNotes) {
+        if (!g->allElementsInvisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Chord* Chord::nextTiedChord(bool backwards, bool sameSize) const
+{
+    Segment* seg = segment();
+    if (!seg) {
+        return nullptr;
+    }
+    Segment* other = backwards ? seg->prev1(SegmentType::ChordRest) : seg->next1(SegmentType::ChordRest);
+    if (!other) {
+        return nullptr;
+    }
+    EngravingItem* e = other->element(track());
+    if (!e || !e->isChord()) {
+        return nullptr;
+    }
+    Chord* next = static_cast<Chord*>(e);
+    if (sameSize && next->notes().size() != m_notes.size()) {
+        return nullptr;
+    }
+    if (next->tuplet() != tuplet()) {
+        return nullptr;
+    }
+    for (const Note* n : m_notes) {
+        const Tie* t = backwards ? n->tieBack() : n->tieFor();
+        if (!t) {
+            return nullptr;
+        }
+        const Note* o = backwards ? t->startNote() : t->endNote();
+        if (!o || o->explicitParent() != next) {
+            return nullptr;
+        }
+    }
+    return next;
+}
+
+Fraction Chord::endTickIncludingTied() const
+{
+    const Chord* c = this;
+    // Bounded: a cycle of ties from a bad file must not loop forever.
+    for (size_t guard = 0; guard < 100000; ++guard) {
+        const Chord* n = c->nextTiedChord(false, true);
+        if (!n || n == this) {
+            break;
+        }
+        c = n;
+    }
+    return c->tick() + c->actualTicks();
+}
+
+double Chord::upPos() const
+{
+    const Note* n = upNote();
+    return n ? chordFiniteOr0(n->ldata()->pos().y() + n->offset().y()) : 0.0;
+}
+
+double Chord::downPos() const
+{
+    const Note* n = downNote();
+    return n ? chordFiniteOr0(n->ldata()->pos().y() + n->offset().y()) : 0.0;
+}
+
+double Chord::rightEdge() const
+{
+    double right = 0.0;
+    const double cx = ldata()->pos().x() + offset().x();
+    for (const Note* n : m_notes) {
+        right = std::max(right, cx + n->ldata()->pos().x() + n->offset().x() + n->bboxRightPos());
+    }
+    return right;
+}
+
+double Chord::maxHeadWidth() const
+{
+    double w = 0.0;
+    for (const Note* n : m_notes) {
+        w = std::max(w, n->headWidth());
+    }
+    return w;
+}
+
+double Chord::noteHeadWidth() const
+{
+    if (!score() || !score()->engravingFont()) {
+        return 0.0;
+    }
+    const Staff* st = staff();
+    const double staffMag = st ? st->staffMag(tick()) : 1.0;
+    const double w = score()->engravingFont()->width(SymId::noteheadBlack, spatium() / MStyle::defaultSpatium());
+    return w * staffMag * intrinsicMag();
+}
+
+double Chord::intrinsicMag() const
+{
+    double m = 1.0;
+    if (isSmall()) {
+        m *= style().value(Sid::smallNoteMag).toReal();
+    }
+    if (m_noteType != NoteType::NORMAL) {
+        m *= style().value(Sid::graceNoteMag).toReal();
+    }
+    return m;
+}
+
+double Chord::mag() const
+{
+    const Staff* st = staff();
+    return (st ? st->staffMag(tick()) : 1.0) * intrinsicMag();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grace notes
+
+void Chord::setNoteType(NoteType t)
+{
+    m_noteType = t;
+    requestShowStemSlash(t == NoteType::ACCIACCATURA);
+    triggerLayout();
+}
+
+void Chord::toGraceAfter()
+{
+    switch (m_noteType) {
+    case NoteType::APPOGGIATURA: setNoteType(NoteType::GRACE8_AFTER);
+        break;
+    case NoteType::GRACE16: setNoteType(NoteType::GRACE16_AFTER);
+        break;
+    case NoteType::GRACE32: setNoteType(NoteType::GRACE32_AFTER);
+        break;
+    default:
+        break;
+    }
+}
+
+GraceNotesGroup& Chord::graceNotesBefore(bool filterUnplayedNotes) const
+{
+    m_graceNotesBefore.clear();
+    for (Chord* c : m_graceNotes) {
+        if (c->isGraceBefore() && (!filterUnplayedNotes || c->isChordPlayable())) {
+            m_graceNotesBefore.push_back(c);
+        }
+    }
+    return m_graceNotesBefore;
+}
+
+GraceNotesGroup& Chord::graceNotesAfter(bool filterUnplayedNotes) const
+{
+    m_graceNotesAfter.clear();
+    for (auto it = m_graceNotes.rbegin(); it != m_graceNotes.rend(); ++it) {
+        Chord* c = *it;
+        if (c->isGraceAfter() && (!filterUnplayedNotes || c->isChordPlayable())) {
+            m_graceNotesAfter.push_back(c);
+        }
+    }
+    return m_graceNotesAfter;
+}
+
+Chord* Chord::graceNoteAt(size_t index) const
+{
+    return index < m_graceNotes.size() ? m_graceNotes[index] : nullptr;
+}
+
+std::vector<Chord*> Chord::allGraceChordsOfMainChord()
+{
+    Chord* main = this;
+    if (isGrace() && explicitParent() && explicitParent()->isChord()) {
+        main = static_cast<Chord*>(explicitParent());
+    }
+    std::vector<Chord*> all { main };
+    const GraceNotesGroup& before = main->graceNotesBefore();
+    all.insert(all.end(), before.begin(), before.end());
+    const GraceNotesGroup& after = main->graceNotesAfter();
+    all.insert(all.end(), after.begin(), after.end());
+    return all;
+}
+
+Note* Chord::firstGraceOrNote()
+{
+    const GraceNotesGroup& before = graceNotesBefore();
+    if (!before.empty() && !before.front()->notes().empty()) {
+        return before.front()->notes().front();
+    }
+    return m_notes.empty() ? nullptr : m_notes.back();
+}
+
+void Chord::requestShowStemSlash(bool show)
+{
+    if (m_noteType == NoteType::NORMAL) {
+        return;
+    }
+    const Measure* m = measure();
+    if (m && m->stemless(staffIdx())) {
+        m_showStemSlash = show;
+        return;
+    }
+    if (Beam* b = beam()) {
+        for (ChordRest* cr : b->elements()) {
+            if (cr->isChord()) {
+                static_cast<Chord*>(cr)->m_showStemSlash = show;
+            }
+        }
+        return;
+    }
+    m_showStemSlash = show;
+}
+
+void Chord::setShowStemSlashInAdvance()
+{
+    if (m_noteType == NoteType::NORMAL || !explicitParent() || !explicitParent()->isChord()) {
+        return;
+    }
+    Chord* main = static_cast<Chord*>(explicitParent());
+    if (isGraceBefore()) {
+        const GraceNotesGroup& before = main->graceNotesBefore();
+        if (!before.empty() && before.front()->beamMode() != BeamMode::NONE
+            && before.front()->beamMode() != BeamMode::BEGIN) {
+            before.front()->requestShowStemSlash(m_showStemSlash);
+        }
+    } else {
+        const GraceNotesGroup& after = main->graceNotesAfter();
+        if (!after.empty() && after.back()->beamMode() != BeamMode::NONE) {
+            after.back()->requestShowStemSlash(m_showStemSlash);
+        }
+    }
+}
+
+bool Chord::underBeam() const
+{
+    if (m_noteType == NoteType::NORMAL || !explicitParent() || !explicitParent()->isChord()) {
+        return false;
+    }
+    const Chord* main = static_cast<const Chord*>(explicitParent());
+    const Measure* m = main->measure();
+    if (m && m->stemless(main->staffIdx())) {
+        return false;
+    }
+    const Beam* b = main->beam();
+    if (!b || b->elements().empty() || !main->ldata()->up) {
+        return false;
+    }
+    if (isGraceBefore()) {
+        return b->elements().front() != main;
+    }
+    return b->elements().back() != main;
+}
+
+bool Chord::isChordPlayable() const
+{
+    if (!m_notes.empty()) {
+        return m_notes.front()->play();
+    }
+    // An empty chord (files can hold one) plays what its tremolo or arpeggio says.
+    if (m_tremoloTwoChord) {
+        return m_tremoloTwoChord->getProperty(Pid::PLAY).value<bool>();
+    }
+    if (m_tremoloSingleChord) {
+        return m_tremoloSingleChord->getProperty(Pid::PLAY).value<bool>();
+    }
+    if (m_arpeggio) {
+        return m_arpeggio->getProperty(Pid::PLAY).value<bool>();
+    }
+    return false;
+}
+
+void Chord::setIsChordPlayable(bool playable)
+{
+    for (Note* n : m_notes) {
+        n->undoChangeProperty(Pid::PLAY, playable);
+    }
+    if (m_arpeggio) {
+        m_arpeggio->undoChangeProperty(Pid::PLAY, playable);
+    }
+    if (m_tremoloTwoChord) {
+        m_tremoloTwoChord->undoChangeProperty(Pid::PLAY, playable, PropertyFlags::NOSTYLE);
+    }
+    if (m_tremoloSingleChord) {
+        m_tremoloSingleChord->undoChangeProperty(Pid::PLAY, playable);
+    }
+    triggerLayout();
+}
+
+std::vector<NoteEventList> Chord::getNoteEventLists() const
+{
+    std::vector<NoteEventList> lists;
+    lists.reserve(m_notes.size());
+    for (const Note* n : m_notes) {
+        lists.push_back(n->playEvents());
+    }
+    return lists;
+}
+
+void Chord::setNoteEventLists(const std::vector<NoteEventList>& lists)
+{
+    if (m_notes.empty()) {
+        return;
+    }
+    ON_ASSERT_FAILED(lists.size() == m_notes.size()) {
+        return;
+    }
+    for (size_t i = 0; i < m_notes.size(); ++i) {
+        m_notes[i]->setPlayEvents(lists[i]);
+    }
+}
+
+bool Chord::slash() const
+{
+    return !m_notes.empty() && m_notes.back()->fixed();
+}
+
+void Chord::setSlash(bool slash, bool stemless)
+{
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (!slash) {
+        undoChangeProperty(Pid::NO_STEM, false, propertyFlags(Pid::NO_STEM));
+        undoChangeProperty(Pid::SMALL, false, propertyFlags(Pid::SMALL));
+        undoChangeProperty(Pid::OFFSET, orva::PointF(), propertyFlags(Pid::OFFSET));
+        for (Note* n : m_notes) {
+            n->undoChangeProperty(Pid::HEAD, NoteHeadGroup::HEAD_NORMAL);
+            n->undoChangeProperty(Pid::FIXED, false);
+            n->undoChangeProperty(Pid::FIXED_LINE, 0);
+            n->undoChangeProperty(Pid::PLAY, true);
+            n->undoChangeProperty(Pid::VISIBLE, true);
+            for (NoteDot* d : n->dots()) {
+                d->undoChangeProperty(Pid::VISIBLE, true);
+            }
+        }
+        return;
+    }
+    if (stemless) {
+        undoChangeProperty(Pid::NO_STEM, true, propertyFlags(Pid::NO_STEM));
+        undoChangeProperty(Pid::BEAM_MODE, BeamMode::NONE, propertyFlags(Pid::BEAM_MODE));
+    }
+    const bool percussion = type && type->isDrumStaff();
+    const int middle = type ? type->middleLine() : 4;
+    const int bottom = type ? type->bottomLine() : 8;
+    NoteHeadGroup head = NoteHeadGroup::HEAD_SLASH;
+    int line = middle;
+    const voice_idx_t v = voice();
+    if (v >= 2) {
+        undoChangeProperty(Pid::SMALL, true, propertyFlags(Pid::SMALL));
+        double shift = 0.0;
+        if (v == 3) {
+            undoChangeProperty(Pid::STEM_DIRECTION, DirectionV::DOWN, propertyFlags(Pid::STEM_DIRECTION));
+            line = bottom + 1;
+            shift = 0.5;
+        } else {
+            undoChangeProperty(Pid::STEM_DIRECTION, DirectionV::UP, propertyFlags(Pid::STEM_DIRECTION));
+            line = -1;
+            shift = -0.5;
+        }
+        if (percussion) {
+            head = NoteHeadGroup::HEAD_NORMAL;
+        } else {
+            const double y = ldata()->pos().y() + shift * spatium();
+            mutldata()->setPosY(std::isfinite(y) ? y : 0.0);
+            head = NoteHeadGroup::HEAD_SLASH;
+        }
+    } else {
+        undoChangeProperty(Pid::STEM_DIRECTION, DirectionV::DOWN, propertyFlags(Pid::STEM_DIRECTION));
+    }
+    for (size_t i = 0; i < m_notes.size(); ++i) {
+        Note* n = m_notes[i];
+        n->undoChangeProperty(Pid::HEAD, head);
+        n->undoChangeProperty(Pid::FIXED, true);
+        n->undoChangeProperty(Pid::FIXED_LINE, line);
+        n->undoChangeProperty(Pid::PLAY, false);
+        if (i > 0) {
+            n->undoChangeProperty(Pid::VISIBLE, false);
+            for (NoteDot* d : n->dots()) {
+                d->undoChangeProperty(Pid::VISIBLE, false);
+            }
+        }
+    }
+}
+
+Articulation* Chord::tapping() const
+{
+    Articulation* first = nullptr;
+    size_t count = 0;
+    for (Articulation* a : m_articulations) {
+        if (a->type() == ElementType::TAPPING) {
+            if (!first) {
+                first = a;
+            }
+            ++count;
+        }
+    }
+    ON_ASSERT_FAILED(count <= 1) {}
+    return first;
+}
+
+void Chord::updateEndsNoteAnchoredLine()
+{
+    m_endsNoteAnchoredLine = false;
+    for (const Note* n : m_notes) {
+        for (const Spanner* s : n->spannerBack()) {
+            if (s->type() == ElementType::GLISSANDO
+                || (s->type() == ElementType::NOTELINE && s->getProperty(Pid::NOTE_LINE_PLACEMENT).toInt() != 0)) {
+                m_endsNoteAnchoredLine = true;
+                return;
+            }
+        }
+    }
+}
+
+void Chord::styleChanged()
+{
+    scanElements([](EngravingItem* e) { e->styleChanged(); });
+}
+
+orva::PointF Chord::pagePos() const
+{
+    if (m_noteType == NoteType::NORMAL) {
+        return ChordRest::pagePos();
+    }
+    orva::PointF p = ldata()->pos() + offset();
+    p = orva::PointF(std::isfinite(p.x()) ? p.x() : 0.0, std::isfinite(p.y()) ? p.y() : 0.0);
+    if (!explicitParent()) {
+        return p;
+    }
+    const double x = chordFiniteOr0(pageX());
+    const Measure* m = measure();
+    const EngravingObject* sys = m ? m->parent() : nullptr;
+    if (!sys || !sys->isSystem()) {
+        return orva::PointF(x, p.y());
+    }
+    const double y = p.y() + static_cast<const System*>(sys)->staffYpage(vStaffIdx()) + staffOffset().y();
+    return orva::PointF(x, chordFiniteOr0(y));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tremolos
+
+void Chord::releaseTremoloTwoChord()
+{
+    if (!m_tremoloTwoChord) {
+        return;
+    }
+    // The tremolo doubled the written value; the chord's own length gives it back.
+    if (ticks() > Fraction(0, 1)) {
+        setDurationType(TDuration(ticks(), false, 4));
+    }
+    m_tremoloTwoChord = nullptr;
+}
+
+void Chord::setTremoloTwoChord(TremoloTwoChord* t, bool applyLogic)
+{
+    if (t && t == m_tremoloTwoChord) {
+        return;
+    }
+    releaseTremoloTwoChord();
+    m_tremoloSingleChord = nullptr;
+    if (t && applyLogic) {
+        TDuration d = actualDurationType();
+        d.shiftType(-1);
+        setDurationType(d);
+    }
+    m_tremoloTwoChord = t;
+}
+
+void Chord::setTremoloSingleChord(TremoloSingleChord* t)
+{
+    if (t && t == m_tremoloSingleChord) {
+        return;
+    }
+    releaseTremoloTwoChord();
+    m_tremoloSingleChord = t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stems
+
+bool Chord::shouldHaveStem() const
+{
+    if (m_noStem) {
+        return false;
+    }
+    const TDuration d = actualDurationType();
+    if (!d.hasStem()) {
+        return false;
+    }
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (type && type->isTabStaff() && d.type() == DurationType::V_HALF
+        && type->minimStyle() == TablatureMinimStyle::NONE) {
+        return false;
+    }
+    const Measure* m = measure();
+    if (m && m->stemless(staffIdx())) {
+        return false;
+    }
+    if (!type) {
+        return true;
+    }
+    return type->isTabStaff() ? !type->stemless() : true;
+}
+
+void Chord::createStem()
+{
+    Stem* s = Factory::createStem(this);
+    s->setParent(this);
+    s->setGenerated(true);
+    if (score()) {
+        score()->undoAddElement(s);
+    } else {
+        add(s);
+    }
+}
+
+void Chord::removeStem()
+{
+    if (!score()) {
+        return;
+    }
+    if (m_stem) {
+        score()->undoRemoveElement(m_stem);
+    }
+    if (m_stemSlash) {
+        score()->undoRemoveElement(m_stemSlash);
+    }
+}
+
+void Chord::cmdUpdateNotes(AccidentalState* as, staff_idx_t staffIdx)
+{
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (type && (type->isTabStaff() || type->isDrumStaff())) {
+        // Frets and drum lines come from the instrument; only the order is refreshed here.
+        for (Chord* g : m_graceNotes) {
+            g->sortNotes();
+        }
+        sortNotes();
+        return;
+    }
+    auto refresh = [as, staffIdx](Chord* c) {
+        if (long(c->staffIdx()) + c->staffMove() != long(staffIdx)) {
+            return;
+        }
+        const std::vector<Note*> notes = c->notes();   // a copy: refreshing may re-sort
+        for (Note* n : notes) {
+            n->updateAccidental(as);
+        }
+        c->sortNotes();
+    };
+    const GraceNotesGroup before = graceNotesBefore(false);
+    for (Chord* g : before) {
+        refresh(g);
+    }
+    refresh(this);
+    const GraceNotesGroup after = graceNotesAfter(false);
+    for (Chord* g : after) {
+        refresh(g);
+    }
+}
+
+bool Chord::shouldHaveHook() const
+{
+    return shouldHaveStem() && actualDurationType().hooks() > 0 && !beam() && !m_tremoloTwoChord;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Voices
+
+bool Chord::shouldCombineVoice() const
+{
+    switch (m_combineVoice) {
+    case AutoOnOff::ON: return true;
+    case AutoOnOff::OFF: return false;
+    default: return style().value(Sid::combineVoice).value<bool>();
+    }
+}
+
+bool Chord::combineVoice(const Chord* a, const Chord* b)
+{
+    return a && b && a->shouldCombineVoice() && b->shouldCombineVoice();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+PropertyValue Chord::getProperty(Pid propertyId) const
+{
+    switch (propertyId) {
+    case Pid::NO_STEM: return m_noStem;
+    case Pid::SHOW_STEM_SLASH: return m_showStemSlash;
+    case Pid::STEM_DIRECTION: return m_stemDirection;
+    case Pid::COMBINE_VOICE: return m_combineVoice;
+    default: return ChordRest::getProperty(propertyId);
+    }
+}
+
+bool Chord::setProperty(Pid propertyId, const PropertyValue& v)
+{
+    switch (propertyId) {
+    case Pid::NO_STEM:
+        m_noStem = v.value<bool>();
+        break;
+    case Pid::SHOW_STEM_SLASH:
+        requestShowStemSlash(v.value<bool>());
+        break;
+    case Pid::STEM_DIRECTION:
+        m_stemDirection = v.value<DirectionV>();
+        break;
+    case Pid::COMBINE_VOICE:
+        m_combineVoice = v.value<AutoOnOff>();
+        break;
+    default:
+        return ChordRest::setProperty(propertyId, v);
+    }
+    triggerLayout();
+    return true;
+}
+
+PropertyValue Chord::propertyDefault(Pid propertyId) const
+{
+    switch (propertyId) {
+    case Pid::NO_STEM: return false;
+    case Pid::SHOW_STEM_SLASH: return m_noteType == NoteType::ACCIACCATURA;
+    case Pid::STEM_DIRECTION: return DirectionV::AUTO;
+    case Pid::COMBINE_VOICE: return AutoOnOff::AUTO;
+    default: return ChordRest::propertyDefault(propertyId);
+    }
 }

@@ -1,12 +1,59 @@
 #pragma once
 
+#include <functional>
+#include <set>
 #include <vector>
 
 #include "chordrest.h"
+#include "note.h"
 
 namespace tes::engraving {
+class AccidentalState;
+class Arpeggio;
+class Articulation;
+class Chord;
+class ChordLine;
 class Note;
+class Parenthesis;
 class Segment;
+class Spanner;
+class Stem;
+class StemSlash;
+class TremoloSingleChord;
+class TremoloTwoChord;
+
+//! A group of notes sharing one pair of parentheses in a chord.
+struct NoteParenthesisInfo {
+    Parenthesis* leftParen = nullptr;
+    Parenthesis* rightParen = nullptr;
+    std::vector<Note*> notes;
+};
+
+//! The grace chords on one side of a main chord, placed and measured by layout as one block.
+//! It lists the chords; the main chord owns them.
+class GraceNotesGroup : public std::vector<Chord*>, public EngravingItem
+{
+    OBJECT_ALLOCATOR(engraving, GraceNotesGroup)
+
+public:
+    explicit GraceNotesGroup(Chord* c);
+    GraceNotesGroup(const GraceNotesGroup& other);
+    GraceNotesGroup& operator=(const GraceNotesGroup&) = delete;
+
+    GraceNotesGroup* clone() const override;
+
+    Chord* parentChord() const { return m_parent; }
+    Segment* appendedSegment() const { return m_appendedSegment; }
+    void setAppendedSegment(Segment* s) { m_appendedSegment = s; }
+
+    //! Moves the group and every chord in it by (x, y).
+    void setPos(double x, double y) override;
+    using EngravingItem::setPos;
+
+private:
+    Chord* m_parent = nullptr;
+    Segment* m_appendedSegment = nullptr;
+};
 
 //! One or more notes struck together with one stem and duration, in one voice.
 class Chord : public ChordRest
@@ -17,24 +64,175 @@ public:
     Chord(Segment* parent = nullptr);
     Chord(const Chord& other, bool link = false);
     Chord& operator=(const Chord&) = delete;
+    ~Chord() override;
 
     Chord* clone() const override;
+    EngravingItem* linkedClone() override;
 
+    // Notes, kept sorted from the lowest to the highest (by string on tablature)
     std::vector<Note*>& notes() { return m_notes; }
     const std::vector<Note*>& notes() const { return m_notes; }
-    //! 0 for an ordinary chord, non-zero for a grace chord.
-    int noteType() const { return m_noteType; }
-    void setNoteType(int t) { m_noteType = t; }
-    bool isGrace() const { return m_noteType != 0; }
+    //! The note drawn highest; the chord must have a note (null for an empty one).
+    Note* upNote() const;
+    //! The note drawn lowest; null for an empty chord.
+    Note* downNote() const;
+    int upLine() const;
+    int downLine() const;
+    int upString() const;
+    int downString() const;
+    std::vector<int> noteDistances() const;
+    //! The (skip+1)-th note of that pitch; null when there is none.
+    Note* findNote(int pitch, int skip = 0) const;
+    //! The one selected note; null when none or several are selected.
+    Note* selectedNote() const;
+    void sortNotes();
+    //! Refreshes lines (and the spelling state) of the notes on that staff after edits, then
+    //! sorts them; graces before the chord first, graces after it last.
+    void cmdUpdateNotes(AccidentalState* as, staff_idx_t staffIdx);
+    bool allNotesTiedToNext() const;
+    bool allElementsInvisible() const;
+    //! The next or previous chord whose notes are all tied to this one; null when the walk breaks.
+    Chord* nextTiedChord(bool backwards = false, bool sameSize = true) const;
+    Fraction endTickIncludingTied() const;
+
+    double upPos() const override;
+    double downPos() const override;
+    double rightEdge() const override;
+    double maxHeadWidth() const;
+    double noteHeadWidth() const;
+    double intrinsicMag() const override;
+    double mag() const override;
+
+    // Grace notes
+    NoteType noteType() const { return m_noteType; }
+    void setNoteType(NoteType t);
+    void toGraceAfter();
     //! The position of a grace chord among the grace chords of its parent chord.
     size_t graceIndex() const { return m_graceIndex; }
     void setGraceIndex(size_t val) { m_graceIndex = val; }
+    const std::vector<Chord*>& graceNotes() const { return m_graceNotes; }
+    //! Refilled on every call; valid as long as the chord.
+    GraceNotesGroup& graceNotesBefore(bool filterUnplayedNotes = false) const;
+    GraceNotesGroup& graceNotesAfter(bool filterUnplayedNotes = false) const;
+    Chord* graceNoteAt(size_t index) const;
+    std::vector<Chord*> allGraceChordsOfMainChord();
+    Note* firstGraceOrNote();
+    void requestShowStemSlash(bool show);
+    void setShowStemSlashInAdvance();
+    bool underBeam() const;
+    //! A grace chord's position is its main chord's page position plus its own.
+    orva::PointF pagePos() const override;
+
+    // Slash notation, marks and playability
+    //! True when the highest note sits on a fixed line; false for an empty chord.
+    bool slash() const;
+    void setSlash(bool slash, bool stemless);
+    Articulation* tapping() const;
+    bool isChordPlayable() const;
+    void setIsChordPlayable(bool playable);
+    std::vector<NoteEventList> getNoteEventLists() const;
+    void setNoteEventLists(const std::vector<NoteEventList>& lists);
+    void updateEndsNoteAnchoredLine();
+    void styleChanged() override;
+
+    // Children
     void add(EngravingItem* e) override;
     void remove(EngravingItem* e) override;
+    ChordLine* chordLine() const;
+    const std::vector<Articulation*>& articulations() const { return m_articulations; }
+    Stem* stem() const { return m_stem; }
+    StemSlash* stemSlash() const { return m_stemSlash; }
+    Arpeggio* arpeggio() const { return m_arpeggio; }
+    Arpeggio* spanArpeggio() const { return m_spanArpeggio; }
+    void setSpanArpeggio(Arpeggio* a) { m_spanArpeggio = a; }
+    const std::vector<NoteParenthesisInfo*>& noteParenthesisInfos() const { return m_noteParenthesisInfos; }
+    //! The parenthesis group holding the note; null when none does.
+    NoteParenthesisInfo* findNoteParenthesisInfo(const Note* n) const;
+    //! Takes the group over (owned from now on).
+    void addNoteParenthesisInfo(NoteParenthesisInfo* info);
+
+    // Tremolos
+    TremoloTwoChord* tremoloTwoChord() const { return m_tremoloTwoChord; }
+    TremoloSingleChord* tremoloSingleChord() const { return m_tremoloSingleChord; }
+    void setTremoloTwoChord(TremoloTwoChord* t, bool applyLogic = true);
+    void setTremoloSingleChord(TremoloSingleChord* t);
+
+    // Stems
+    //! Adds a generated stem through the score.
+    void createStem();
+    //! Removes stem and stem slash through the score.
+    void removeStem();
+    bool shouldHaveStem() const;
+    bool shouldHaveHook() const;
+    DirectionV stemDirection() const { return m_stemDirection; }
+    void setStemDirection(DirectionV d) { m_stemDirection = d; }
+    bool noStem() const { return m_noStem; }
+    void setNoStem(bool v) { m_noStem = v; }
+    bool showStemSlash() const { return m_showStemSlash; }
+    void setShowStemSlash(bool v) { m_showStemSlash = v; }
+    double defaultStemLength() const { return m_defaultStemLength; }
+    void setDefaultStemLength(double v) { m_defaultStemLength = v; }
+
+    // Voices and layout state
+    AutoOnOff combineVoice() const { return m_combineVoice; }
+    void setCombineVoice(AutoOnOff v) { m_combineVoice = v; }
+    bool shouldCombineVoice() const;
+    static bool combineVoice(const Chord* a, const Chord* b);
+    PlayEventType playEventType() const { return m_playEventType; }
+    void setPlayEventType(PlayEventType v) { m_playEventType = v; }
+    bool isTrillCueNote() const { return m_isTrillCueNote; }
+    void setIsTrillCueNote(bool v) { m_isTrillCueNote = v; }
+    bool endsNoteAnchoredLine() const { return m_endsNoteAnchoredLine; }
+    void setEndsNoteAnchoredLine(bool v) { m_endsNoteAnchoredLine = v; }
+    double dotPosX() const { return m_dotPosX; }
+    void setDotPosX(double x) { m_dotPosX = x; }
+    std::set<Spanner*>& startingSpanners() { return m_startingSpanners; }
+    std::set<Spanner*>& endingSpanners() { return m_endingSpanners; }
+
+    Measure* measure() const override;
+    Segment* segment() const override;
+    void setTrack(track_idx_t val) override;
+    void setScore(Score* s) override;
+    //! Visits hook, stem, stem slash, arpeggio, tremolos, articulations, notes and grace chords.
+    void processSiblings(const std::function<void(EngravingItem*)>& func);
+    void scanElements(std::function<void(EngravingItem*)> func) override;
+    void localSpatiumChanged(double oldValue, double newValue) override;
+    void undoUnlink() override;
+    void setColor(const orva::Color& c) override;
+    void removeMarkings(bool keepTremolo = false) override;
+
+    PropertyValue getProperty(Pid propertyId) const override;
+    bool setProperty(Pid propertyId, const PropertyValue& v) override;
+    PropertyValue propertyDefault(Pid propertyId) const override;
 
 private:
+    void insertNote(Note* n);
+    void releaseTremoloTwoChord();
+
     std::vector<Note*> m_notes;
-    int m_noteType = 0;
+    std::vector<NoteParenthesisInfo*> m_noteParenthesisInfos;
+    Stem* m_stem = nullptr;
+    StemSlash* m_stemSlash = nullptr;
+    bool m_showStemSlash = false;
+    Arpeggio* m_arpeggio = nullptr;
+    Arpeggio* m_spanArpeggio = nullptr;
+    TremoloTwoChord* m_tremoloTwoChord = nullptr;
+    TremoloSingleChord* m_tremoloSingleChord = nullptr;
+    bool m_endsNoteAnchoredLine = false;
+    std::vector<Chord*> m_graceNotes;
+    mutable GraceNotesGroup m_graceNotesBefore { this };
+    mutable GraceNotesGroup m_graceNotesAfter { this };
     size_t m_graceIndex = 0;
+    bool m_isTrillCueNote = false;
+    DirectionV m_stemDirection = DirectionV::AUTO;
+    NoteType m_noteType = NoteType::NORMAL;
+    bool m_noStem = false;
+    PlayEventType m_playEventType = PlayEventType::Auto;
+    double m_defaultStemLength = 0.0;
+    double m_dotPosX = 0.0;
+    std::set<Spanner*> m_startingSpanners;
+    std::set<Spanner*> m_endingSpanners;
+    AutoOnOff m_combineVoice = AutoOnOff::AUTO;
+    std::vector<Articulation*> m_articulations;
 };
 }

@@ -1,18 +1,135 @@
 #include "measurerepeat.h"
 
+#include "engraving/style/styledef.h"
+#include "engraving/types/symid.h"
+
+#include "global/log.h"
+
+#include "measure.h"
+#include "score.h"
+#include "segment.h"
+#include "engraving/style/style.h"
+
 using namespace tes::engraving;
+
+namespace {
+const ElementStyle MEASURE_REPEAT_STYLE {
+    { Sid::measureRepeatNumberPos, Pid::MEASURE_REPEAT_NUMBER_POS },
+};
+}
+
+MeasureRepeat::LayoutData::LayoutData()
+    : symId(SymId::noSym)
+{
+}
 
 MeasureRepeat::MeasureRepeat(Segment* parent)
     : Rest(ElementType::MEASURE_REPEAT, parent)
 {
+    setDurationType(DurationType::V_MEASURE);
+    if (parent) {
+        initElementStyle(&MEASURE_REPEAT_STYLE);
+    }
 }
 
 MeasureRepeat::MeasureRepeat(const MeasureRepeat& other)
-    : Rest(other), m_numMeasures(other.m_numMeasures)
+    : Rest(other, false), m_numMeasures(other.m_numMeasures), m_numberVerticalOffset(other.m_numberVerticalOffset)
 {
 }
 
 MeasureRepeat* MeasureRepeat::clone() const
 {
     return new MeasureRepeat(*this);
+}
+
+void MeasureRepeat::setNumMeasures(int n)
+{
+    ON_ASSERT_FAILED(n <= MAX_NUM_MEASURES) {
+        n = MAX_NUM_MEASURES;
+    }
+    m_numMeasures = n;
+}
+
+SymId MeasureRepeat::symbolFor(int numMeasures)
+{
+    switch (numMeasures) {
+    case 1: return SymId::repeat1Bar;
+    case 2: return SymId::repeat2Bars;
+    case 4: return SymId::repeat4Bars;
+    default: return SymId::noSym;
+    }
+}
+
+Measure* MeasureRepeat::firstMeasureOfGroup() const
+{
+    const Measure* m = measure();
+    return m ? m->firstOfMeasureRepeatGroup(staffIdx()) : nullptr;
+}
+
+const Measure* MeasureRepeat::referringMeasure(const Measure* measure) const
+{
+    ON_ASSERT_FAILED(measure) {
+        return nullptr;
+    }
+    const Measure* first = firstMeasureOfGroup();
+    if (!first) {
+        return nullptr;
+    }
+    const Measure* m = first->prevMeasure();
+    const int k = m_numMeasures - measure->measureRepeatCount(staffIdx());
+    for (int i = 0; i < k && m; ++i) {
+        m = m->prevMeasure();
+    }
+    return m;
+}
+
+Fraction MeasureRepeat::measureTicks() const
+{
+    const Measure* m = measure();
+    return m ? m->ticks() : Fraction(0, 1);
+}
+
+orva::TranslatableString MeasureRepeat::subtypeUserName() const
+{
+    return orva::TranslatableString("engraving", "%n measure(s)", nullptr, m_numMeasures);
+}
+
+PropertyValue MeasureRepeat::getProperty(Pid propertyId) const
+{
+    switch (propertyId) {
+    case Pid::SUBTYPE: return m_numMeasures;
+    case Pid::MEASURE_REPEAT_NUMBER_POS: return Spatium(m_numberVerticalOffset);
+    default: return Rest::getProperty(propertyId);
+    }
+}
+
+bool MeasureRepeat::setProperty(Pid propertyId, const PropertyValue& v)
+{
+    switch (propertyId) {
+    case Pid::SUBTYPE:
+        setNumMeasures(v.toInt());
+        return true;
+    case Pid::MEASURE_REPEAT_NUMBER_POS:
+        m_numberVerticalOffset = v.value<Spatium>().val();
+        triggerLayout();
+        return true;
+    default:
+        return Rest::setProperty(propertyId, v);
+    }
+}
+
+PropertyValue MeasureRepeat::propertyDefault(Pid propertyId) const
+{
+    if (propertyId == Pid::MEASURE_REPEAT_NUMBER_POS) {
+        return style().value(Sid::measureRepeatNumberPos);
+    }
+    return Rest::propertyDefault(propertyId);
+}
+
+Sid MeasureRepeat::getPropertyStyle(Pid propertyId) const
+{
+    if (propertyId == Pid::MEASURE_REPEAT_NUMBER_POS) {
+        return Sid::measureRepeatNumberPos;
+    }
+    return Rest::getPropertyStyle(propertyId);
 }

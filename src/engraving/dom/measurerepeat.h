@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "rest.h"
 
 namespace tes::engraving {
@@ -11,17 +13,52 @@ class MeasureRepeat : public Rest
     OBJECT_ALLOCATOR(engraving, MeasureRepeat)
 
 public:
+    //! The sign and its number as layout chose them.
+    class LayoutData : public Rest::LayoutData
+    {
+    public:
+        LayoutData();
+
+        SymId symId;
+        std::vector<SymId> numberSym;
+    };
+
+    //! A sign repeats at most this many measures.
+    static constexpr int MAX_NUM_MEASURES = 4;
+
     explicit MeasureRepeat(Segment* parent);
     MeasureRepeat(const MeasureRepeat& other);
     MeasureRepeat& operator=(const MeasureRepeat&) = delete;
 
     MeasureRepeat* clone() const override;
 
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
+
     //! How many measures the group repeats.
     int numMeasures() const { return m_numMeasures; }
-    void setNumMeasures(int n) { m_numMeasures = n; }
+    void setNumMeasures(int n);
+    int subtype() const override { return m_numMeasures; }
+    bool placeMultiple() const override { return m_numMeasures == 1; }
+    //! The sign drawn for a count of measures; no symbol for counts without one.
+    static SymId symbolFor(int numMeasures);
+
+    Measure* firstMeasureOfGroup() const;
+    //! The measure whose content a measure of the group plays; null without one.
+    const Measure* referringMeasure(const Measure* measure) const;
+    //! The length of the sign's measure on this staff; 0/1 outside a measure.
+    Fraction measureTicks() const;
+
+    orva::TranslatableString subtypeUserName() const override;
+
+    PropertyValue getProperty(Pid propertyId) const override;
+    bool setProperty(Pid propertyId, const PropertyValue& v) override;
+    PropertyValue propertyDefault(Pid propertyId) const override;
+    Sid getPropertyStyle(Pid propertyId) const override;
 
 private:
-    int m_numMeasures = 1;
+    int m_numMeasures = 0;
+    double m_numberVerticalOffset = 0.0;
 };
 }

@@ -1,21 +1,214 @@
 #include "note.h"
+
+#include "engraving/style/styledef.h"
+#include "engraving/types/symid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "global/log.h"
+
+#include "accidental.h"
 #include "chord.h"
+#include "factory.h"
+#include "instrument.h"
+#include "key.h"
+#include "laissezvib.h"
+#include "linkedobjects.h"
+#include "measure.h"
+#include "notedot.h"
+#include "noteheadtable.h"
+#include "parenthesis.h"
+#include "part.h"
+#include "partialtie.h"
+#include "pitchspelling.h"
+#include "quenor.h"
+#include "score.h"
+#include "segment.h"
+#include "spanner.h"
+#include "staff.h"
+#include "stafftype.h"
+#include "tie.h"
+#include "utils.h"
+#include "engraving/editing/link.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
+
+namespace {
+double noteFiniteOr0(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+//! The tpc moved by an interval: a fifth is one step on the line of fifths, so a
+//! chromatic semitone is +7 and a diatonic step -12 (+7c - 12d); enharmonically
+//! respelled by twelve fifths when it leaves the range allowed.
+int noteTransposeTpc(int tpc, const Interval& iv, bool useDoubleSharpsFlats)
+{
+    if (!tpcIsValid(tpc) || iv.isZero()) {
+        return tpc;
+    }
+    int t = tpc + 7 * iv.chromatic - 12 * iv.diatonic;
+    const int lo = useDoubleSharpsFlats ? -1 : 6;
+    const int hi = useDoubleSharpsFlats ? 33 : 26;
+    while (t > hi) {
+        t -= 12;
+    }
+    while (t < lo) {
+        t += 12;
+    }
+    return t;
+}
+
+//! The remainder of a division, never negative.
+int noteMod(int a, int b)
+{
+    const int r = a % b;
+    return r < 0 ? r + b : r;
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+Note::LayoutData::LayoutData()
+    : cachedNoteheadSym(SymId::noSym), cachedSymNull(SymId::noSym)
+{
+}
 
 Note::Note(Chord* parent)
     : EngravingItem(ElementType::NOTE, parent, ElementFlag::MOVABLE)
 {
+    m_playEvents.push_back(NoteEvent());
 }
 
 Note::Note(const Note& other, bool link)
     : EngravingItem(other, link), m_mark(other.m_mark)
 {
+    if (link && score()) {
+        score()->undo(new Link(this, const_cast<Note*>(&other)));
+    }
+    m_subchannel = other.m_subchannel;
+    m_line = other.m_line;
+    m_fret = other.m_fret;
+    m_string = other.m_string;
+    m_pitch = other.m_pitch;
+    m_centOffset = other.m_centOffset;
+    m_tpc[0] = other.m_tpc[0];
+    m_tpc[1] = other.m_tpc[1];
+    m_ghost = other.m_ghost;
+    m_dead = other.m_dead;
+    m_hidden = other.m_hidden;
+    m_dotsHidden = other.m_dotsHidden;
+    m_play = other.m_play;
+    m_tuning = other.m_tuning;
+    m_veloType = other.m_veloType;
+    m_userVelocity = other.m_userVelocity;
+    m_headScheme = other.m_headScheme;
+    m_headGroup = other.m_headGroup;
+    m_headType = other.m_headType;
+    m_userMirror = other.m_userMirror;
+    m_isSmall = other.m_isSmall;
+    m_userDotPosition = other.m_userDotPosition;
+    m_fixed = other.m_fixed;
+    m_fixedLine = other.m_fixedLine;
+    m_hasHeadParentheses = other.m_hasHeadParentheses;
+    m_hideGeneratedParentheses = other.m_hideGeneratedParentheses;
+
+    if (other.m_accidental) {
+        add(other.m_accidental->clone());
+    }
+    for (EngravingItem* e : other.m_el) {
+        EngravingItem* ce = e->clone();
+        if (link && score()) {
+            score()->undo(new Link(ce, e));
+        }
+        add(ce);
+    }
+    m_playEvents = other.m_playEvents;
+
+    if (Tie* t = other.m_tieFor) {
+        if (t->type() == ElementType::LAISSEZ_VIB || t->type() == ElementType::PARTIAL_TIE) {
+            Tie* nt = t->clone();
+            nt->setParent(this);
+            nt->setStartNote(this);
+            nt->setTick(tick());
+            if (link && score()) {
+                score()->undo(new Link(nt, t));
+            }
+            m_tieFor = nt;
+        } else {
+            // A plain tie's end note belongs to the source's neighbour; the copy dangles
+            // until it is connected again.
+            Tie* nt = Factory::copyTie(*t);
+            nt->setStartNote(this);
+            nt->setTick(tick());
+            nt->setEndNote(nullptr);
+            m_tieFor = nt;
+        }
+    }
+    if (Tie* t = other.m_tieBack; t && t->type() == ElementType::PARTIAL_TIE) {
+        Tie* nt = t->clone();
+        nt->setParent(this);
+        nt->setEndNote(this);
+        nt->setTick(tick());
+        if (link && score()) {
+            score()->undo(new Link(nt, t));
+        }
+        m_tieBack = nt;
+    }
+    for (NoteDot* d : other.m_dots) {
+        add(Factory::copyNoteDot(*d));
+    }
+    setFlag(ElementFlag::DROP_TARGET, false);
+}
+
+Note::~Note()
+{
+    // A note deleted while its chord still lists it must not stay behind as a dangling entry.
+    if (Chord* c = chord()) {
+        std::erase(c->notes(), this);
+    }
+    delete m_accidental;
+    m_accidental = nullptr;
+    for (EngravingItem* e : m_el) {
+        delete e;
+    }
+    m_el.clear();
+    if (m_tieFor && m_tieFor->explicitParent() == this) {
+        if (Note* end = m_tieFor->endNote(); end && end->m_tieBack == m_tieFor) {
+            end->m_tieBack = nullptr;
+        }
+        delete m_tieFor;
+    } else if (m_tieFor && m_tieFor->startNote() == this) {
+        // A plain tie without a parent is owned by its start note as well.
+        if (!m_tieFor->explicitParent()) {
+            if (Note* end = m_tieFor->endNote(); end && end->m_tieBack == m_tieFor) {
+                end->m_tieBack = nullptr;
+            }
+            delete m_tieFor;
+        }
+    }
+    m_tieFor = nullptr;
+    if (m_tieBack) {
+        if (m_tieBack->explicitParent() == this) {
+            delete m_tieBack;
+        } else if (m_tieBack->endNote() == this) {
+            // The previous note keeps the tie; it must not point here any more.
+            m_tieBack->setEndNote(nullptr);
+        }
+        m_tieBack = nullptr;
+    }
+    for (NoteDot* d : m_dots) {
+        delete d;
+    }
+    m_dots.clear();
 }
 
 Note* Note::clone() const
 {
-    return new Note(*this);
+    return new Note(*this, false);
 }
 
 Chord* Note::chord() const
@@ -27,5 +220,1345 @@ Chord* Note::chord() const
 bool Note::isGrace() const
 {
     const Chord* c = chord();
-    return c && c->isGrace();
+    return c && c->noteType() != NoteType::NORMAL;
+}
+
+NoteType Note::noteType() const
+{
+    const Chord* c = chord();
+    return c ? c->noteType() : NoteType::NORMAL;
+}
+
+void Note::setIsTrillCueNote(bool v)
+{
+    m_isTrillCueNote = v;
+    if (Chord* c = chord()) {
+        c->setIsTrillCueNote(v);
+    }
+}
+
+bool Note::onDrumStaff() const
+{
+    const Staff* st = staff();
+    const Chord* c = chord();
+    return st && st->isDrumStaff(c ? c->tick() : Fraction(0, 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pitch and spelling
+
+void Note::setPitch(int val, bool notify)
+{
+    if (m_pitch == val) {
+        return;
+    }
+    m_pitch = val;
+    if (notify && score()) {
+        score()->setPlaylistDirty();
+        notifyAboutNameChanged();
+    }
+}
+
+void Note::setPitch(int pitch, int tpc1, int tpc2)
+{
+    m_tpc[0] = tpc1;
+    m_tpc[1] = tpc2;
+    setPitch(pitch, true);
+}
+
+int Note::tpc() const
+{
+    return concertPitch() ? m_tpc[0] : m_tpc[1];
+}
+
+void Note::setTpc(int v)
+{
+    ON_ASSERT_FAILED(tpcIsValid(v)) {
+        return;
+    }
+    m_tpc[concertPitch() ? 0 : 1] = v;
+}
+
+namespace {
+Fraction noteChordTick(const Note* n)
+{
+    const Chord* c = n->chord();
+    return c ? c->tick() : Fraction(-1, 1);
+}
+
+Interval noteStaffTransposition(const Note* n, const Fraction& tick)
+{
+    const Part* p = n->part();
+    const Instrument* i = p ? p->instrument(tick) : nullptr;
+    return i ? i->transpose() : Interval();
+}
+
+Key noteKey(const Note* n, const Fraction& tick, bool concert)
+{
+    const Staff* st = n->staff();
+    if (!st || !n->chord()) {
+        return Key::C;
+    }
+    const KeySigEvent ev = st->keySigEvent(tick);
+    const Key k = concert ? ev.concertKey() : ev.key();
+    return k == Key::INVALID ? Key::C : k;
+}
+}
+
+void Note::setTpcFromPitch()
+{
+    const Fraction tick = noteChordTick(this);
+    m_tpc[0] = pitch2tpc(m_pitch, noteKey(this, tick, true), Prefer::Nearest);
+    Interval iv = noteStaffTransposition(this, tick);
+    if (iv.isZero()) {
+        m_tpc[1] = m_tpc[0];
+    } else {
+        iv.flip();
+        m_tpc[1] = noteTransposeTpc(m_tpc[0], iv, true);
+    }
+}
+
+int Note::epitch() const
+{
+    int p = m_pitch;
+    if (!concertPitch()) {
+        p -= noteStaffTransposition(this, noteChordTick(this)).chromatic;
+    }
+    return p;
+}
+
+int Note::ppitch() const
+{
+    return m_pitch;
+}
+
+int Note::octave() const
+{
+    const int t = tpc();
+    const int alter = tpcIsValid(t) ? (t + 8) / 7 - 3 : 0;
+    return (epitch() - alter) / 12 - 1;
+}
+
+int Note::unisonIndex() const
+{
+    const Chord* c = chord();
+    if (!c) {
+        return 0;
+    }
+    int index = 0;
+    for (const Note* n : c->notes()) {
+        if (n == this) {
+            return index;
+        }
+        if (n->pitch() == m_pitch) {
+            ++index;
+        }
+    }
+    return 0;
+}
+
+void Note::setupAfterRead(const Fraction& tick, bool pasteMode)
+{
+    m_pitch = std::clamp(m_pitch, 0, 127);
+    const Fraction ctick = noteChordTick(this);
+    if (!tpcIsValid(m_tpc[0]) && !tpcIsValid(m_tpc[1])) {
+        const int t = pitch2tpc(m_pitch, noteKey(this, ctick, false), Prefer::Nearest);
+        m_tpc[concertPitch() ? 0 : 1] = t;
+    }
+    if (!tpcIsValid(m_tpc[0]) || !tpcIsValid(m_tpc[1])) {
+        Interval iv = noteStaffTransposition(this, ctick);
+        if (tpcIsValid(m_tpc[0])) {
+            Interval back = iv;
+            back.flip();
+            m_tpc[1] = iv.isZero() ? m_tpc[0] : noteTransposeTpc(m_tpc[0], back, true);
+        } else {
+            m_tpc[0] = iv.isZero() ? m_tpc[1] : noteTransposeTpc(m_tpc[1], iv, true);
+        }
+    }
+    const Staff* st = staff();
+    if (!st || st->isDrumStaff(tick) || pasteMode || Quenor::testMode) {
+        return;
+    }
+    const int a = noteMod(tpc2pitch(m_tpc[0]), 12);
+    const int s = noteMod(m_pitch, 12);
+    if (a != s) {
+        LOGD("bad tpc1 - soundingPitch = %d, tpc1 = %d", s, a);
+        m_pitch += a - s;
+    }
+    Interval iv = noteStaffTransposition(this, tick);
+    // A non-negative remainder: the low notes of a transposing instrument stay in their octave.
+    const int w = noteMod(m_pitch - iv.chromatic, 12);
+    const int b = noteMod(tpc2pitch(m_tpc[1]), 12);
+    if (w != b) {
+        LOGD("bad tpc2 - writtenPitch = %d, tpc2 = %d", w, b);
+        if (concertPitch()) {
+            Interval back = iv;
+            back.flip();
+            m_tpc[1] = noteTransposeTpc(m_tpc[0], back, true);
+        } else {
+            m_tpc[0] = noteTransposeTpc(m_tpc[1], iv, true);
+            m_pitch += b - w;
+        }
+    }
+}
+
+int Note::tpc1default(int pitch) const
+{
+    return pitch2tpc(pitch, noteKey(this, noteChordTick(this), true), Prefer::Nearest);
+}
+
+int Note::tpc2default(int pitch) const
+{
+    const Fraction tick = noteChordTick(this);
+    Key key = noteKey(this, tick, false);
+    const Interval iv = noteStaffTransposition(this, tick);
+    if (concertPitch() && !iv.isZero()) {
+        // The written key of the concert key: the key moved against the transposition.
+        Interval back = iv;
+        back.flip();
+        const int keyTpc = noteTransposeTpc(int(key) + 14, back, false);
+        int k = keyTpc - 14;
+        while (k > 7) {
+            k -= 12;
+        }
+        while (k < -7) {
+            k += 12;
+        }
+        key = Key(k);
+    }
+    return pitch2tpc(pitch - (staff() ? iv.chromatic : 0), key, Prefer::Nearest);
+}
+
+int Note::transposition() const
+{
+    return staff() ? noteStaffTransposition(this, noteChordTick(this)).chromatic : 0;
+}
+
+int Note::transposeTpc(int t) const
+{
+    Interval iv = noteStaffTransposition(this, noteChordTick(this));
+    if (iv.isZero()) {
+        return t;
+    }
+    if (concertPitch()) {
+        iv.flip();
+    }
+    return noteTransposeTpc(t, iv, true);
+}
+
+int Note::playingTpc() const
+{
+    int result = tpc();
+    if (!concertPitch() && transposition() != 0) {
+        result = m_tpc[0] == -9 ? transposeTpc(result) : m_tpc[0];
+    }
+    return result;
+}
+
+void Note::undoSetTpc(int v)
+{
+    if (concertPitch()) {
+        if (v != m_tpc[0]) {
+            undoChangeProperty(Pid::TPC, v);
+        }
+    } else if (v != m_tpc[1]) {
+        undoChangeProperty(Pid::TPC2, v);
+    }
+}
+
+void Note::updateAccidental(AccidentalState* as)
+{
+    if (!as) {
+        return;
+    }
+    const int t = tpc();
+    if (!tpcIsValid(t)) {
+        return;
+    }
+    const int step = absStep(t, epitch());
+    bool error = false;
+    const AccidentalVal stateVal = as->accidentalVal(step, error);
+    if (error) {
+        LOGD("error accidentalVal()");
+        return;
+    }
+    const int alter = (t + 8) / 7 - 3;
+    if (alter != int(stateVal) || m_hidden || as->tieContext(step) || as->forceRestateAccidental(step)) {
+        as->setAccidentalVal(step, AccidentalVal(alter), m_tieBack != nullptr && m_accidental == nullptr);
+    }
+    updateRelLine(step, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line
+
+int Note::stringOrLine() const
+{
+    const Staff* st = staff();
+    return (st && st->isTabStaff(tick())) ? m_string * 2 : line();
+}
+
+void Note::updateLine()
+{
+    updateRelLine(absStep(tpc(), epitch()), false);
+}
+
+void Note::updateRelLine(int step, bool undoable)
+{
+    const Chord* c = chord();
+    if (!staff() || !score()) {
+        return;
+    }
+    const size_t idx = size_t(long(staffIdx()) + (c ? c->staffMove() : 0));
+    const Staff* st = score()->staff(idx);
+    if (!st) {
+        return;
+    }
+    const StaffType* type = st->staffTypeForElement(this);
+    if (type && type->isTabStaff()) {
+        return;
+    }
+    const Fraction ctick = noteChordTick(this);
+    const int relLine = relStep(step, st->clefType(ctick < Fraction(0, 1) ? Fraction(0, 1) : ctick));
+    if (undoable && m_line != INVALID_LINE && m_line != relLine) {
+        undoChangeProperty(Pid::LINE, relLine);
+    } else {
+        m_line = relLine;
+    }
+    const double lineDistance = type ? type->lineDistance().val() : 1.0;
+    const int stepOffset = type ? type->stepOffset() : 0;
+    const double y = lineDistance * spatium() * (line() + 2 * stepOffset) * 0.5;
+    const double x = ldata()->pos().x();
+    if (std::isfinite(x) && std::isfinite(y)) {
+        mutldata()->setPosY(y);
+    } else {
+        mutldata()->setPos(0.0, 0.0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Heads
+
+void Note::setHeadGroup(NoteHeadGroup val)
+{
+    // A group from a file outside the table counts as normal.
+    if (int(val) < 0 || int(val) > int(NoteHeadGroup::HEAD_CUSTOM)) {
+        LOGD("unknown notehead %d", int(val));
+        val = NoteHeadGroup::HEAD_NORMAL;
+    }
+    m_headGroup = val;
+}
+
+void Note::setHeadScheme(NoteHeadScheme val)
+{
+    ON_ASSERT_FAILED(int(val) >= -1 && int(val) < int(NoteHeadScheme::HEAD_SCHEMES)) {
+        val = NoteHeadScheme::HEAD_AUTO;
+    }
+    m_headScheme = val;
+}
+
+SymId Note::noteHead(int direction, NoteHeadGroup group, NoteHeadType type)
+{
+    int g = int(group);
+    int t = int(type);
+    if (g < 0 || g >= NOTE_HEAD_GROUP_COUNT) {
+        LOGD("head group %d counts as normal", g);
+        g = 0;
+    }
+    if (t < 0 || t >= int(NoteHeadType::HEAD_TYPES)) {
+        // Auto and out-of-range types read as the ordinary black head.
+        LOGD("head type %d counts as auto", t);
+        t = int(NoteHeadType::HEAD_QUARTER);
+    }
+    return NOTE_HEAD_TABLE[direction ? 1 : 0][g][t];
+}
+
+namespace {
+NoteHeadGroup notePitchNameGroup(int tpc, NoteHeadScheme scheme, NoteHeadGroup group)
+{
+    using G = NoteHeadGroup;
+    const bool noAcc = scheme == NoteHeadScheme::HEAD_PITCHNAME_NO_ACC
+                       || scheme == NoteHeadScheme::HEAD_PITCHNAME_GERMAN_NO_ACC;
+    const bool german = scheme == NoteHeadScheme::HEAD_PITCHNAME_GERMAN
+                        || scheme == NoteHeadScheme::HEAD_PITCHNAME_GERMAN_NO_ACC;
+    // Line-of-fifths order F C G D A E B, as flat, natural and sharp name heads.
+    static constexpr G FLAT[7] = { G::HEAD_F_FLAT_NAME, G::HEAD_C_FLAT_NAME, G::HEAD_G_FLAT_NAME, G::HEAD_D_FLAT_NAME,
+                                   G::HEAD_A_FLAT_NAME, G::HEAD_E_FLAT_NAME, G::HEAD_B_FLAT_NAME };
+    static constexpr G NATURAL[7] = { G::HEAD_F_NAME, G::HEAD_C_NAME, G::HEAD_G_NAME, G::HEAD_D_NAME,
+                                      G::HEAD_A_NAME, G::HEAD_E_NAME, G::HEAD_B_NAME };
+    static constexpr G SHARP[7] = { G::HEAD_F_SHARP_NAME, G::HEAD_C_SHARP_NAME, G::HEAD_G_SHARP_NAME,
+                                    G::HEAD_D_SHARP_NAME, G::HEAD_A_SHARP_NAME, G::HEAD_E_SHARP_NAME,
+                                    G::HEAD_B_SHARP_NAME };
+    if (tpc == 12) {
+        return (noAcc || german) ? G::HEAD_B_NAME : G::HEAD_B_FLAT_NAME;
+    }
+    if (tpc >= 6 && tpc <= 11) {
+        return noAcc ? NATURAL[tpc - 6] : FLAT[tpc - 6];
+    }
+    if (tpc >= 13 && tpc <= 18) {
+        return NATURAL[tpc - 13];
+    }
+    if (tpc == 19) {
+        return german ? G::HEAD_H_NAME : G::HEAD_B_NAME;
+    }
+    if (tpc >= 20 && tpc <= 25) {
+        return noAcc ? NATURAL[tpc - 20] : SHARP[tpc - 20];
+    }
+    if (tpc == 26) {
+        if (noAcc) {
+            return german ? G::HEAD_H_NAME : G::HEAD_B_NAME;
+        }
+        return german ? G::HEAD_H_SHARP_NAME : G::HEAD_B_SHARP_NAME;
+    }
+    return group;
+}
+}
+
+SymId Note::noteHead(int direction, NoteHeadGroup group, NoteHeadType type, int tpc, Key key, NoteHeadScheme scheme)
+{
+    using G = NoteHeadGroup;
+    switch (scheme) {
+    case NoteHeadScheme::HEAD_PITCHNAME:
+    case NoteHeadScheme::HEAD_PITCHNAME_NO_ACC:
+    case NoteHeadScheme::HEAD_PITCHNAME_GERMAN:
+    case NoteHeadScheme::HEAD_PITCHNAME_GERMAN_NO_ACC:
+        group = notePitchNameGroup(tpc, scheme, group);
+        break;
+    case NoteHeadScheme::HEAD_SOLFEGE: {
+        const int degree = tpc2degree(tpc, key);
+        const int alter = tpc2alterByKey(tpc, key);
+        struct Solfege {
+            int degree;
+            int alter;
+            G group;
+        };
+        static constexpr Solfege SOLFEGE[] = {
+            { 0, 0, G::HEAD_DO_NAME }, { 0, 1, G::HEAD_DI_NAME },
+            { 1, -1, G::HEAD_RA_NAME }, { 1, 0, G::HEAD_RE_NAME }, { 1, 1, G::HEAD_RI_NAME },
+            { 2, -1, G::HEAD_ME_NAME }, { 2, 0, G::HEAD_MI_NAME },
+            { 3, 0, G::HEAD_FA_NAME }, { 3, 1, G::HEAD_FI_NAME },
+            { 4, -1, G::HEAD_SE_NAME }, { 4, 0, G::HEAD_SOL_NAME }, { 4, 1, G::HEAD_SI_NAME },
+            { 5, -1, G::HEAD_LE_NAME }, { 5, 0, G::HEAD_LA_NAME }, { 5, 1, G::HEAD_LI_NAME },
+            { 6, -1, G::HEAD_TE_NAME }, { 6, 0, G::HEAD_TI_NAME },
+        };
+        for (const Solfege& s : SOLFEGE) {
+            if (s.degree == degree && s.alter == alter) {
+                group = s.group;
+                break;
+            }
+        }
+        break;
+    }
+    case NoteHeadScheme::HEAD_SOLFEGE_FIXED: {
+        static constexpr G FIXED[7] = { G::HEAD_DO_NAME, G::HEAD_RE_NAME, G::HEAD_MI_NAME, G::HEAD_FA_NAME,
+                                        G::HEAD_SOL_NAME, G::HEAD_LA_NAME, G::HEAD_SI_NAME };
+        group = FIXED[tpc2step(tpc)];
+        break;
+    }
+    case NoteHeadScheme::HEAD_SHAPE_NOTE_4: {
+        static constexpr G SHAPE4[7] = { G::HEAD_FA, G::HEAD_SOL, G::HEAD_LA, G::HEAD_FA, G::HEAD_SOL, G::HEAD_LA,
+                                         G::HEAD_MI };
+        group = SHAPE4[tpc2degree(tpc, key)];
+        break;
+    }
+    case NoteHeadScheme::HEAD_SHAPE_NOTE_7_AIKIN:
+    case NoteHeadScheme::HEAD_SHAPE_NOTE_7_FUNK:
+    case NoteHeadScheme::HEAD_SHAPE_NOTE_7_WALKER: {
+        const int v = int(scheme) - int(NoteHeadScheme::HEAD_SHAPE_NOTE_7_AIKIN);
+        static constexpr G DO[3] = { G::HEAD_DO, G::HEAD_DO_FUNK, G::HEAD_DO_WALKER };
+        static constexpr G RE[3] = { G::HEAD_RE, G::HEAD_RE_FUNK, G::HEAD_RE_WALKER };
+        static constexpr G TI[3] = { G::HEAD_TI, G::HEAD_TI_FUNK, G::HEAD_TI_WALKER };
+        switch (tpc2degree(tpc, key)) {
+        case 0: group = DO[v];
+            break;
+        case 1: group = RE[v];
+            break;
+        case 2: group = G::HEAD_MI;
+            break;
+        case 3: group = G::HEAD_FA;
+            break;
+        case 4: group = G::HEAD_SOL;
+            break;
+        case 5: group = G::HEAD_LA;
+            break;
+        default: group = TI[v];
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return noteHead(direction, group, type);
+}
+
+SymId Note::noteHead() const
+{
+    const Chord* c = chord();
+    const bool up = c ? c->ldata()->up : true;
+    NoteHeadType type = m_headType;
+    if (type == NoteHeadType::HEAD_AUTO) {
+        type = c ? c->actualDurationType().headType() : NoteHeadType::HEAD_QUARTER;
+    }
+    NoteHeadGroup group = m_headGroup;
+    const Staff* st = staff();
+    if (group == NoteHeadGroup::HEAD_CUSTOM) {
+        if (!st || !c) {
+            return ldata()->cachedNoteheadSym;
+        }
+        // A custom head belongs to a drum set; elsewhere it is drawn normal.
+        group = NoteHeadGroup::HEAD_NORMAL;
+    }
+    Key key = Key::C;
+    NoteHeadScheme scheme = m_headScheme;
+    if (st && c && c->tick() >= Fraction(0, 1)) {
+        key = st->keySigEvent(c->tick()).key();
+        if (key == Key::INVALID) {
+            key = Key::C;
+        }
+        if (scheme == NoteHeadScheme::HEAD_AUTO) {
+            if (const StaffType* type2 = st->staffTypeForElement(this)) {
+                scheme = type2->noteHeadScheme();
+            }
+        }
+    }
+    if (scheme == NoteHeadScheme::HEAD_AUTO) {
+        scheme = NoteHeadScheme::HEAD_NORMAL;
+    }
+    const SymId sym = noteHead(up ? 1 : 0, group, type, tpc(), key, scheme);
+    if (sym == SymId::noSym) {
+        LOGD("invalid notehead %d/%d", int(group), int(type));
+        return noteHead(up ? 1 : 0, NoteHeadGroup::HEAD_NORMAL, type);
+    }
+    return sym;
+}
+
+bool Note::isNoteName() const
+{
+    const Chord* c = chord();
+    const Staff* st = c ? c->staff() : nullptr;
+    if (!st) {
+        return false;
+    }
+    NoteHeadScheme scheme = m_headScheme;
+    if (scheme == NoteHeadScheme::HEAD_AUTO) {
+        const StaffType* type = st->staffTypeForElement(this);
+        scheme = type ? type->noteHeadScheme() : NoteHeadScheme::HEAD_NORMAL;
+    }
+    return int(scheme) >= 1 && int(scheme) <= 6;
+}
+
+double Note::headWidth() const
+{
+    if (!score() || !score()->engravingFont()) {
+        return 0.0;
+    }
+    return symWidth(noteHead());
+}
+
+double Note::headHeight() const
+{
+    if (!score() || !score()->engravingFont()) {
+        return 0.0;
+    }
+    return symHeight(noteHead());
+}
+
+double Note::bboxXShift() const
+{
+    if (!score() || !score()->engravingFont()) {
+        return 0.0;
+    }
+    return noteFiniteOr0(symBbox(noteHead()).left());
+}
+
+double Note::bboxRightPos() const
+{
+    if (!score() || !score()->engravingFont()) {
+        return 0.0;
+    }
+    const orva::RectF r = symBbox(noteHead());
+    return noteFiniteOr0(r.left() + r.width());
+}
+
+double Note::headBodyWidth() const
+{
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (type && type->isTabStaff()) {
+        return tabHeadWidth(type);
+    }
+    return headWidth() + 2 * bboxXShift();
+}
+
+double Note::tabHeadWidth(const StaffType* tab) const
+{
+    // Fret texts are measured by the tablature layout; until then the head stands in.
+    (void)tab;
+    return headWidth();
+}
+
+double Note::tabHeadHeight(const StaffType* tab) const
+{
+    if (!tab || m_fret == -1 || m_string == -1) {
+        return headHeight();
+    }
+    return tab->fretBoxH() * magS();
+}
+
+bool Note::hasAnotherStraightAboveOrBelow(bool above) const
+{
+    const Chord* c = chord();
+    if (!c || c->notes().empty()) {
+        return false;
+    }
+    if ((above && c->upNote() == this) || (!above && c->downNote() == this)) {
+        return false;
+    }
+    const double myX = noteFiniteOr0(ldata()->pos().x() + offset().x());
+    const double halfSp = spatium() * 0.5;
+    for (const Note* n : c->notes()) {
+        if (n == this) {
+            continue;
+        }
+        const double x = noteFiniteOr0(n->ldata()->pos().x() + n->offset().x());
+        if (std::abs(x - myX) > halfSp) {
+            return false;
+        }
+        if ((above && n->line() < m_line) || (!above && n->line() > m_line)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Note::updateHeadGroup(NoteHeadGroup group)
+{
+    if (int(group) == -1) {
+        LOGD("unknown notehead");
+        group = NoteHeadGroup::HEAD_NORMAL;
+    }
+    if (group == m_headGroup) {
+        return;
+    }
+    if (!links()) {
+        undoChangeProperty(Pid::HEAD, group);
+        return;
+    }
+    const Fraction tick = noteChordTick(this);
+    for (EngravingObject* o : *links()) {
+        if (!o->isNote()) {
+            continue;
+        }
+        Note* n = static_cast<Note*>(o);
+        n->undoChangeProperty(Pid::HEAD, group);
+        const Staff* st = n->staff();
+        if (st && !st->isDrumStaff(tick) && group == NoteHeadGroup::HEAD_CROSS) {
+            n->undoChangeProperty(Pid::DEAD, true);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playback
+
+void Note::setOnTimeOffset(int v)
+{
+    if (m_playEvents.empty()) {
+        m_playEvents.push_back(NoteEvent());
+    }
+    m_playEvents[0].ontime = v;
+    if (Chord* c = chord()) {
+        c->setPlayEventType(PlayEventType::User);
+    }
+}
+
+void Note::setOffTimeOffset(int v)
+{
+    if (m_playEvents.empty()) {
+        m_playEvents.push_back(NoteEvent());
+    }
+    m_playEvents[0].len = v - m_playEvents[0].ontime;
+    if (Chord* c = chord()) {
+        c->setPlayEventType(PlayEventType::User);
+    }
+}
+
+void Note::attachSlide(int slideType)
+{
+    if (slideType == 1 || slideType == 2) {
+        m_slideToNote = uint8_t(slideType);
+    } else if (slideType == 3 || slideType == 4) {
+        m_slideFromNote = uint8_t(slideType);
+    }
+}
+
+void Note::reset()
+{
+    undoChangeProperty(Pid::OFFSET, orva::PointF());
+    undoResetProperty(Pid::LEADING_SPACE);
+    if (Chord* c = chord()) {
+        c->undoChangeProperty(Pid::OFFSET, orva::PointF());
+        c->undoChangeProperty(Pid::STEM_DIRECTION, DirectionV::AUTO);
+    }
+    m_hideGeneratedParentheses = false;
+}
+
+int Note::customizeVelocity(int velo) const
+{
+    if (m_veloType == VeloType::OFFSET_VAL) {
+        velo = velo + (velo * m_userVelocity) / 100;
+    } else {
+        velo = m_userVelocity;
+    }
+    return std::clamp(velo, 1, 127);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Children
+
+void Note::add(EngravingItem* e)
+{
+    if (!e) {
+        return;
+    }
+    if (e->explicitParent() != this) {
+        e->setParent(this);
+    }
+    e->setTrack(track());
+    switch (e->type()) {
+    case ElementType::TEXT:
+    case ElementType::FINGERING:
+    case ElementType::BEND:
+    case ElementType::IMAGE:
+    case ElementType::SYMBOL:
+        m_el.push_back(e);
+        break;
+    case ElementType::TIE: {
+        Tie* tie = static_cast<Tie*>(e);
+        tie->setStartNote(this);
+        tie->setTick(tick());
+        m_tieFor = tie;
+        if (Note* end = tie->endNote()) {
+            end->m_tieBack = tie;
+        }
+        break;
+    }
+    case ElementType::LAISSEZ_VIB: {
+        Tie* tie = static_cast<Tie*>(e);
+        tie->setStartNote(this);
+        tie->setTick(tick());
+        m_tieFor = tie;
+        break;
+    }
+    case ElementType::PARTIAL_TIE: {
+        Tie* tie = static_cast<Tie*>(e);
+        tie->setTick(tick());
+        // An incoming partial tie names this note as its end.
+        if (tie->endNote() == this) {
+            m_tieBack = tie;
+        } else {
+            tie->setStartNote(this);
+            m_tieFor = tie;
+        }
+        break;
+    }
+    case ElementType::ACCIDENTAL:
+        m_accidental = static_cast<Accidental*>(e);
+        m_centOffset = 0.0;
+        break;
+    case ElementType::NOTEDOT:
+        m_dots.push_back(static_cast<NoteDot*>(e));
+        break;
+    default:
+        EngravingItem::add(e);
+        return;
+    }
+    triggerLayout();
+    e->added();
+}
+
+void Note::remove(EngravingItem* e)
+{
+    if (!e) {
+        return;
+    }
+    switch (e->type()) {
+    case ElementType::TEXT:
+    case ElementType::FINGERING:
+    case ElementType::BEND:
+    case ElementType::IMAGE:
+    case ElementType::SYMBOL:
+        if (!m_el.remove(e)) {
+            LOGD("Note::remove(): cannot find %s", e->typeName());
+            return;
+        }
+        break;
+    case ElementType::TIE:
+    case ElementType::LAISSEZ_VIB: {
+        Tie* tie = static_cast<Tie*>(e);
+        m_tieFor = nullptr;
+        if (Note* end = tie->endNote(); end && end->m_tieBack == tie) {
+            end->m_tieBack = nullptr;
+        }
+        break;
+    }
+    case ElementType::PARTIAL_TIE:
+        if (m_tieFor == e) {
+            m_tieFor = nullptr;
+        } else if (m_tieBack == e) {
+            m_tieBack = nullptr;
+        }
+        break;
+    case ElementType::ACCIDENTAL:
+        m_accidental = nullptr;
+        m_centOffset = 0.0;
+        break;
+    case ElementType::NOTEDOT:
+        // Dots are interchangeable: the last one goes; an empty list has none to give.
+        if (m_dots.empty()) {
+            return;
+        }
+        m_dots.pop_back();
+        break;
+    default:
+        EngravingItem::remove(e);
+        return;
+    }
+    triggerLayout();
+    e->removed();
+}
+
+void Note::setDotRelativeLine(int dotMove)
+{
+    const Chord* c = chord();
+    const Staff* st = staff();
+    double offset = dotMove * 0.5;
+    if (st && c && st->isTabStaff(c->tick())) {
+        const StaffType* type = st->staffTypeForElement(this);
+        if (!type || !type->stemThrough()) {
+            return;
+        }
+        offset = (dotMove != 0 || (voice() & 1)) ? 0.5 : -0.5;
+    }
+    const size_t wanted = c ? size_t(c->dots()) : 0;
+    while (m_dots.size() < wanted) {
+        NoteDot* d = Factory::createNoteDot(this);
+        d->setParent(this);
+        d->setTrack(track());
+        d->setVisible(visible());
+        if (score()) {
+            score()->undoAddElement(d);
+        } else {
+            add(d);
+        }
+        if (m_dots.empty() || m_dots.back() != d) {
+            break;   // the add did not reach this note; do not loop
+        }
+    }
+    while (m_dots.size() > wanted) {
+        NoteDot* d = m_dots.back();
+        if (score()) {
+            score()->undoRemoveElement(d);
+        } else {
+            remove(d);
+            delete d;
+        }
+    }
+    const double lineDistance = (st && st->staffTypeForElement(this)) ? st->staffTypeForElement(this)->lineDistance().val()
+                                : 1.0;
+    const double y = noteFiniteOr0(offset * spatium() * lineDistance);
+    for (NoteDot* d : m_dots) {
+        d->mutldata()->setPos(noteFiniteOr0(d->ldata()->pos().x()), y);
+    }
+}
+
+bool Note::dotIsUp() const
+{
+    if (m_dots.empty()) {
+        return true;
+    }
+    if (m_userDotPosition != DirectionV::AUTO) {
+        return m_userDotPosition == DirectionV::UP;
+    }
+    const NoteDot* d = m_dots.front();
+    return d->ldata()->pos().y() + d->offset().y() < spatium() * 0.1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ties
+
+Tie* Note::tieForNonPartial() const
+{
+    return (m_tieFor && m_tieFor->type() == ElementType::TIE) ? m_tieFor : nullptr;
+}
+
+Tie* Note::tieBackNonPartial() const
+{
+    return (m_tieBack && m_tieBack->type() == ElementType::TIE) ? m_tieBack : nullptr;
+}
+
+Note* Note::firstTiedNote(bool ignorePlayState) const
+{
+    std::vector<const Note*> visited { this };
+    const Note* n = this;
+    while (n->m_tieBack) {
+        const Tie* t = n->m_tieBack;
+        if (!ignorePlayState && !t->getProperty(Pid::PLAY).value<bool>() && t->getProperty(Pid::PLAY).isValid()) {
+            break;
+        }
+        const Note* s = t->startNote();
+        if (!s || std::find(visited.begin(), visited.end(), s) != visited.end()) {
+            break;
+        }
+        n = s;
+        visited.push_back(n);
+    }
+    return const_cast<Note*>(n);
+}
+
+Note* Note::lastTiedNote(bool ignorePlayState) const
+{
+    std::vector<const Note*> visited { this };
+    const Note* n = this;
+    while (n->m_tieFor) {
+        const Tie* t = n->m_tieFor;
+        if (!ignorePlayState && !t->getProperty(Pid::PLAY).value<bool>() && t->getProperty(Pid::PLAY).isValid()) {
+            break;
+        }
+        const Note* e = t->endNote();
+        if (!e || std::find(visited.begin(), visited.end(), e) != visited.end()) {
+            break;
+        }
+        n = e;
+        visited.push_back(n);
+    }
+    return const_cast<Note*>(n);
+}
+
+std::vector<Note*> Note::findTiedNotes(Note* startNote)
+{
+    std::vector<Note*> result;
+    if (!startNote) {
+        return result;
+    }
+    result.push_back(startNote);
+    Note* n = startNote;
+    while (n->m_tieFor) {
+        Note* e = n->m_tieFor->endNote();
+        // A chain that comes back to a note already listed from a bad file ends here.
+        if (!e || std::find(result.begin(), result.end(), e) != result.end()) {
+            break;
+        }
+        result.push_back(e);
+        n = e;
+    }
+    return result;
+}
+
+std::vector<Note*> Note::tiedNotes() const
+{
+    return findTiedNotes(firstTiedNote(true));
+}
+
+void Note::disconnectTiedNotes()
+{
+    if (m_tieBack && m_tieBack->startNote() && m_tieBack->type() != ElementType::PARTIAL_TIE) {
+        m_tieBack->startNote()->remove(m_tieBack);
+    }
+    if (m_tieFor && m_tieFor->endNote()) {
+        m_tieFor->endNote()->m_tieBack = nullptr;
+    }
+}
+
+void Note::connectTiedNotes()
+{
+    if (m_tieBack && m_tieBack->type() != ElementType::PARTIAL_TIE) {
+        m_tieBack->setEndNote(this);
+        if (Note* s = m_tieBack->startNote()) {
+            s->add(m_tieBack);
+        }
+    }
+    if (m_tieFor && m_tieFor->endNote() && m_tieFor->type() != ElementType::PARTIAL_TIE) {
+        m_tieFor->endNote()->m_tieBack = m_tieFor;
+    }
+}
+
+bool Note::shouldHideFret() const
+{
+    if (!m_tieBack) {
+        return false;
+    }
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (!type || !type->isTabStaff()) {
+        return false;
+    }
+    const PropertyValue show = style().value(Sid::tabShowTiedFret);
+    if (show.toInt() == 0) {
+        return false;
+    }
+    const Chord* c = chord();
+    const bool atMeasureStart = c && c->segment() && c->segment()->rtick() == Fraction(0, 1);
+    const int p = style().value(Sid::tabParenthesizeTiedFret).toInt();
+    if (p == 2) {
+        return true;
+    }
+    if (!atMeasureStart) {
+        return true;
+    }
+    if (p == 1) {
+        return false;
+    }
+    const Measure* m = c ? c->measure() : nullptr;
+    return !(m && m->system() && m->isFirstInSystem());
+}
+
+std::vector<Note*> Note::compoundNotes() const
+{
+    std::vector<Note*> notes;
+    notes.push_back(firstTiedNote(true));
+    notes.push_back(lastTiedNote(true));
+    return notes;
+}
+
+orva::PointF Note::posInStaffCoordinates() const
+{
+    double x = ldata()->pos().x() + offset().x();
+    const Chord* c = chord();
+    if (c) {
+        x += c->ldata()->pos().x() + c->offset().x();
+        if (const Segment* s = c->segment()) {
+            x += s->ldata()->pos().x();
+        }
+        if (const Measure* m = c->measure()) {
+            x += m->ldata()->pos().x() + m->offset().x();
+        }
+    }
+    const double y = ldata()->pos().y() + offset().y();
+    return orva::PointF(noteFiniteOr0(x), noteFiniteOr0(y));
+}
+
+Fraction Note::playTicksFraction() const
+{
+    const Chord* c = chord();
+    if (!c) {
+        return Fraction(0, 1);
+    }
+    if (!m_tieBack && !m_tieFor) {
+        return c->actualTicks();
+    }
+    const Note* first = firstTiedNote(true);
+    const Note* last = lastTiedNote(true);
+    const Chord* fc = first->chord();
+    const Chord* lc = last->chord();
+    if (!fc || !lc) {
+        return c->actualTicks();
+    }
+    return lc->tick() + lc->actualTicks() - fc->tick();
+}
+
+int Note::playTicks() const
+{
+    const Fraction f = playTicksFraction();
+    return f == Fraction(-1, 1) ? -1 : f.ticks();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tree walks
+
+void Note::scanElements(std::function<void(EngravingItem*)> func)
+{
+    func(this);
+    for (EngravingItem* e : m_el) {
+        e->scanElements(func);
+    }
+    for (Spanner* s : m_spannerFor) {
+        s->scanElements(func);
+    }
+    if (m_accidental) {
+        func(m_accidental);
+    }
+    for (NoteDot* d : m_dots) {
+        func(d);
+    }
+}
+
+void Note::setTrack(track_idx_t val)
+{
+    EngravingItem::setTrack(val);
+    if (m_tieFor) {
+        m_tieFor->setTrack(val);
+    }
+    for (Spanner* s : m_spannerFor) {
+        s->setTrack(val);
+    }
+    for (EngravingItem* e : m_el) {
+        e->setTrack(val);
+    }
+    if (m_accidental) {
+        m_accidental->setTrack(val);
+    }
+    if (explicitParent()) {
+        for (NoteDot* d : m_dots) {
+            d->setTrack(val);
+        }
+    }
+}
+
+void Note::setScore(Score* s)
+{
+    EngravingItem::setScore(s);
+    if (m_tieFor) {
+        m_tieFor->setScore(s);
+    }
+    if (m_accidental) {
+        m_accidental->setScore(s);
+    }
+    for (NoteDot* d : m_dots) {
+        d->setScore(s);
+    }
+    for (EngravingItem* e : m_el) {
+        e->setScore(s);
+    }
+}
+
+void Note::setVisible(bool v)
+{
+    EngravingItem::setVisible(v);
+    const Chord* c = chord();
+    NoteParenthesisInfo* info = c ? c->findNoteParenthesisInfo(this) : nullptr;
+    if (!info) {
+        return;
+    }
+    const bool anyVisible = std::any_of(info->notes.begin(), info->notes.end(), [](const Note* n) {
+        return n->visible();
+    });
+    for (Parenthesis* p : { info->leftParen, info->rightParen }) {
+        if (p) {
+            p->setVisible(anyVisible);
+        }
+    }
+}
+
+void Note::localSpatiumChanged(double oldValue, double newValue)
+{
+    EngravingItem::localSpatiumChanged(oldValue, newValue);
+    for (NoteDot* d : m_dots) {
+        d->localSpatiumChanged(oldValue, newValue);
+    }
+    for (EngravingItem* e : m_el) {
+        e->localSpatiumChanged(oldValue, newValue);
+    }
+}
+
+void Note::undoUnlink()
+{
+    EngravingItem::undoUnlink();
+    for (EngravingItem* e : m_el) {
+        e->undoUnlink();
+    }
+    for (Spanner* s : m_spannerFor) {
+        s->undoUnlink();
+    }
+    if (m_tieFor) {
+        m_tieFor->undoUnlink();
+    }
+}
+
+double Note::mag() const
+{
+    const Chord* c = chord();
+    double m = c ? c->mag() : 1.0;
+    if (m_isSmall) {
+        m *= style().value(Sid::smallNoteMag).toReal();
+    }
+    return m;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+PropertyValue Note::getProperty(Pid propertyId) const
+{
+    switch (propertyId) {
+    case Pid::PITCH: return m_pitch;
+    case Pid::TPC: return m_tpc[0];
+    case Pid::TPC2: return m_tpc[1];
+    case Pid::SMALL: return m_isSmall;
+    case Pid::CENT_OFFSET: return m_centOffset;
+    case Pid::LINE: return m_line;
+    case Pid::FIXED: return m_fixed;
+    case Pid::FIXED_LINE: return m_fixedLine;
+    case Pid::HEAD_TYPE: return m_headType;
+    case Pid::HEAD: return m_headGroup;
+    case Pid::HEAD_SCHEME: return m_headScheme;
+    case Pid::VELO_TYPE: return m_veloType;
+    case Pid::USER_VELOCITY: return m_userVelocity;
+    case Pid::MIRROR: return m_userMirror;
+    case Pid::DOT_POSITION: return m_userDotPosition;
+    case Pid::PARENTHESES: return m_hasHeadParentheses ? ParenthesesMode::BOTH : ParenthesesMode::NONE;
+    case Pid::HIDE_GENERATED_PARENTHESES: return m_hideGeneratedParentheses;
+    case Pid::TUNING: return m_tuning;
+    case Pid::FRET: return m_fret;
+    case Pid::STRING: return m_string;
+    case Pid::GHOST: return m_ghost;
+    case Pid::DEAD: return m_dead;
+    case Pid::PLAY: return m_play;
+    default: return EngravingItem::getProperty(propertyId);
+    }
+}
+
+bool Note::setProperty(Pid propertyId, const PropertyValue& v)
+{
+    Measure* m = chord() ? chord()->measure() : nullptr;
+    switch (propertyId) {
+    case Pid::PITCH:
+        setPitch(v.toInt());
+        break;
+    case Pid::TPC:
+        m_tpc[0] = v.toInt();
+        break;
+    case Pid::TPC2:
+        m_tpc[1] = v.toInt();
+        break;
+    case Pid::SMALL:
+        m_isSmall = v.value<bool>();
+        break;
+    case Pid::CENT_OFFSET:
+        m_centOffset = v.toReal();
+        break;
+    case Pid::LINE:
+        m_line = v.toInt();
+        break;
+    case Pid::FIXED:
+        m_fixed = v.value<bool>();
+        break;
+    case Pid::FIXED_LINE:
+        m_fixedLine = v.toInt();
+        break;
+    case Pid::HEAD_TYPE:
+        m_headType = v.type() == P_TYPE::INT ? NoteHeadType(v.toInt()) : v.value<NoteHeadType>();
+        if (int(m_headType) < -1 || int(m_headType) > 3) {
+            LOGD("head type %d counts as auto", int(m_headType));
+            m_headType = NoteHeadType::HEAD_AUTO;
+        }
+        break;
+    case Pid::HEAD: {
+        setHeadGroup(v.value<NoteHeadGroup>());
+        // A cross head on a pitched staff is a dead note.
+        m_dead = m_headGroup == NoteHeadGroup::HEAD_CROSS && staff() && !onDrumStaff();
+        break;
+    }
+    case Pid::HEAD_SCHEME:
+        setHeadScheme(v.value<NoteHeadScheme>());
+        break;
+    case Pid::VELO_TYPE:
+        m_veloType = v.value<VeloType>();
+        if (score()) {
+            score()->setPlaylistDirty();
+        }
+        break;
+    case Pid::USER_VELOCITY:
+        m_userVelocity = v.toInt();
+        if (score()) {
+            score()->setPlaylistDirty();
+        }
+        break;
+    case Pid::MIRROR:
+        m_userMirror = v.type() == P_TYPE::INT ? DirectionH(v.toInt()) : v.value<DirectionH>();
+        break;
+    case Pid::DOT_POSITION:
+        m_userDotPosition = v.value<DirectionV>();
+        break;
+    case Pid::PARENTHESES: {
+        const ParenthesesMode mode = v.value<ParenthesesMode>();
+        ON_ASSERT_FAILED(mode == ParenthesesMode::BOTH || mode == ParenthesesMode::NONE) {
+            LOGE("Notes cannot set left & right parens individually");
+        }
+        m_hasHeadParentheses = mode == ParenthesesMode::BOTH;
+        break;
+    }
+    case Pid::HIDE_GENERATED_PARENTHESES:
+        m_hideGeneratedParentheses = v.value<bool>();
+        break;
+    case Pid::TUNING:
+        m_tuning = v.toReal();
+        if (score()) {
+            score()->setPlaylistDirty();
+        }
+        break;
+    case Pid::FRET:
+        m_fret = v.toInt();
+        break;
+    case Pid::STRING:
+        m_string = v.toInt();
+        break;
+    case Pid::GHOST:
+        m_ghost = v.value<bool>();
+        break;
+    case Pid::DEAD:
+        m_dead = v.value<bool>();
+        if (staff() && !onDrumStaff()) {
+            m_headGroup = (m_dead && m_headGroup != NoteHeadGroup::HEAD_CROSS) ? NoteHeadGroup::HEAD_CROSS
+                          : NoteHeadGroup::HEAD_NORMAL;
+        }
+        break;
+    case Pid::PLAY:
+        m_play = v.value<bool>();
+        if (score()) {
+            score()->setPlaylistDirty();
+        }
+        break;
+    case Pid::VISIBLE:
+        setVisible(v.value<bool>());
+        if (m && chord()) {
+            m->checkMultiVoices(chord()->staffIdx());
+        }
+        break;
+    default: {
+        const bool handled = EngravingItem::setProperty(propertyId, v);
+        if (handled) {
+            triggerLayout();
+        }
+        return handled;
+    }
+    }
+    triggerLayout();
+    return true;
+}
+
+PropertyValue Note::propertyDefault(Pid propertyId) const
+{
+    switch (propertyId) {
+    case Pid::SMALL:
+    case Pid::FIXED:
+    case Pid::GHOST:
+    case Pid::DEAD:
+    case Pid::HIDE_GENERATED_PARENTHESES:
+        return false;
+    case Pid::PLAY:
+        return true;
+    case Pid::PITCH:
+    case Pid::TPC:
+        return PropertyValue();
+    case Pid::TPC2:
+        return m_tpc[0];
+    case Pid::CENT_OFFSET:
+    case Pid::TUNING:
+        return 0.0;
+    case Pid::FIXED_LINE:
+    case Pid::USER_VELOCITY:
+        return 0;
+    case Pid::FRET:
+    case Pid::STRING:
+        return -1;
+    case Pid::HEAD_TYPE: return NoteHeadType::HEAD_AUTO;
+    case Pid::HEAD: return NoteHeadGroup::HEAD_NORMAL;
+    case Pid::HEAD_SCHEME: return NoteHeadScheme::HEAD_AUTO;
+    case Pid::VELO_TYPE: return VeloType::USER_VAL;
+    case Pid::MIRROR: return DirectionH::AUTO;
+    case Pid::DOT_POSITION: return DirectionV::AUTO;
+    default: return EngravingItem::propertyDefault(propertyId);
+    }
 }

@@ -1,9 +1,32 @@
 #pragma once
 
+#include <vector>
+
 #include "engravingitem.h"
+#include "elementlist.h"
 
 namespace tes::engraving {
+class Accidental;
+class AccidentalState;
 class Chord;
+class NoteDot;
+class Spanner;
+class StaffType;
+class Tie;
+
+//! One played event of a note, in per mille of the chord's duration.
+struct NoteEvent {
+    int pitch = 0;
+    int ontime = 0;
+    int len = 1000;
+    double velocityMultiplier = 1.0;
+    bool play = true;
+    int hammerOnPullOff = 0;
+    bool slide = false;
+
+    bool operator==(const NoteEvent& e) const { return e.pitch == pitch && e.ontime == ontime && e.len == len; }
+};
+using NoteEventList = std::vector<NoteEvent>;
 
 //! One note: a notehead at a pitch, with its accidental, dots, ties and other marks.
 class Note : public EngravingItem
@@ -11,19 +34,249 @@ class Note : public EngravingItem
     OBJECT_ALLOCATOR(engraving, Note)
 
 public:
+    //! The item's layout results plus the head glyphs layout chose.
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        LayoutData();
+
+        bool isTab = false;
+        SymId cachedNoteheadSym;
+        SymId cachedSymNull;
+        bool mirror = false;
+        bool useTablature = false;
+    };
+
+    //! The line of a note whose line was never computed.
+    static constexpr int INVALID_LINE = -10000;
+
     Note(Chord* parent = nullptr);
     Note(const Note& other, bool link = false);
     Note& operator=(const Note&) = delete;
+    ~Note() override;
 
     Note* clone() const override;
+    EngravingItem* elementBase() const override { return parentItem(true); }
+
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
 
     Chord* chord() const;
     bool isGrace() const;
+    NoteType noteType() const;
+    int subtype() const override { return int(m_headGroup); }
+
     //! A note drawn in the selection colour while marked.
     bool mark() const { return m_mark; }
     void setMark(bool v) { m_mark = v; }
 
+    // Pitch and spelling
+    int pitch() const { return m_pitch; }
+    void setPitch(int val, bool notify = true);
+    void setPitch(int pitch, int tpc1, int tpc2);
+    int tpc1() const { return m_tpc[0]; }
+    int tpc2() const { return m_tpc[1]; }
+    void setTpc1(int v) { m_tpc[0] = v; }
+    void setTpc2(int v) { m_tpc[1] = v; }
+    //! The spelling shown: concert or written.
+    int tpc() const;
+    void setTpc(int v);
+    void setTpcFromPitch();
+    //! The written pitch.
+    int epitch() const;
+    //! The played pitch.
+    int ppitch() const;
+    int octave() const;
+    int unisonIndex() const;
+    double centOffset() const { return m_centOffset; }
+    void setCentOffset(double v) { m_centOffset = v; }
+    double tuning() const { return m_tuning; }
+    void setTuning(double v) { m_tuning = v; }
+    int tpc1default(int pitch) const;
+    int tpc2default(int pitch) const;
+    //! The chromatic transposition of the instrument at the chord's tick.
+    int transposition() const;
+    //! The spelling of the other mode (written for concert, concert for written).
+    int transposeTpc(int tpc) const;
+    //! The spelling that sounds.
+    int playingTpc() const;
+    void undoSetTpc(int tpc);
+    //! Keeps the spelling state of the step and puts the note on its line; layout runs it.
+    void updateAccidental(AccidentalState* as);
+    //! Repairs pitch and spellings of a note just read.
+    void setupAfterRead(const Fraction& tick, bool pasteMode);
+
+    // Line and string
+    int line() const { return m_fixed ? m_fixedLine : m_line; }
+    void setLine(int n) { m_line = n; }
+    int storedLine() const { return m_line; }
+    bool fixed() const { return m_fixed; }
+    void setFixed(bool v) { m_fixed = v; }
+    int fixedLine() const { return m_fixedLine; }
+    void setFixedLine(int v) { m_fixedLine = v; }
+    int fret() const { return m_fret; }
+    void setFret(int v) { m_fret = v; }
+    int string() const { return m_string; }
+    void setString(int v) { m_string = v; }
+    int stringOrLine() const;
+    void updateLine();
+    void updateRelLine(int absStep, bool undoable);
+
+    // Head
+    NoteHeadGroup headGroup() const { return m_headGroup; }
+    void setHeadGroup(NoteHeadGroup val);
+    NoteHeadType headType() const { return m_headType; }
+    void setHeadType(NoteHeadType t) { m_headType = t; }
+    NoteHeadScheme headScheme() const { return m_headScheme; }
+    void setHeadScheme(NoteHeadScheme val);
+    //! The table entry for a stem direction, group and type.
+    static SymId noteHead(int direction, NoteHeadGroup group, NoteHeadType type);
+    //! The table entry after the scheme has picked the group by spelling.
+    static SymId noteHead(int direction, NoteHeadGroup group, NoteHeadType type, int tpc, Key key, NoteHeadScheme scheme);
+    //! The glyph this note is drawn with.
+    SymId noteHead() const;
+    bool isNoteName() const;
+    //! Whether another note of the chord in the same column lies above (or below) this one.
+    bool hasAnotherStraightAboveOrBelow(bool above) const;
+    //! Changes the head group undoably on this note and its linked copies.
+    void updateHeadGroup(NoteHeadGroup group);
+    double headWidth() const;
+    double headHeight() const;
+    double bboxRightPos() const;
+    double bboxXShift() const;
+    double headBodyWidth() const;
+    double tabHeadWidth(const StaffType* tab = nullptr) const;
+    double tabHeadHeight(const StaffType* tab = nullptr) const;
+
+    // Flags and playback
+    bool ghost() const { return m_ghost; }
+    void setGhost(bool v) { m_ghost = v; }
+    bool deadNote() const { return m_dead; }
+    void setDeadNote(bool v) { m_dead = v; }
+    bool hidden() const { return m_hidden; }
+    void setHidden(bool v) { m_hidden = v; }
+    bool dotsHidden() const { return m_dotsHidden; }
+    void setDotsHidden(bool v) { m_dotsHidden = v; }
+    bool isSmall() const { return m_isSmall; }
+    void setSmall(bool v) { m_isSmall = v; }
+    bool play() const { return m_play; }
+    void setPlay(bool v) { m_play = v; }
+    VeloType veloType() const { return m_veloType; }
+    void setVeloType(VeloType v) { m_veloType = v; }
+    int userVelocity() const { return m_userVelocity; }
+    void setUserVelocity(int v) { m_userVelocity = v; }
+    //! The velocity played for a dynamic's velocity v.
+    int customizeVelocity(int v) const;
+    DirectionH userMirror() const { return m_userMirror; }
+    void setUserMirror(DirectionH d) { m_userMirror = d; }
+    DirectionV userDotPosition() const { return m_userDotPosition; }
+    void setUserDotPosition(DirectionV d) { m_userDotPosition = d; }
+    bool hasHeadParentheses() const { return m_hasHeadParentheses; }
+    int subchannel() const { return m_subchannel; }
+    void setSubchannel(int v) { m_subchannel = v; }
+    const NoteEventList& playEvents() const { return m_playEvents; }
+    NoteEventList& playEvents() { return m_playEvents; }
+    void setPlayEvents(const NoteEventList& l) { m_playEvents = l; }
+    void setOnTimeOffset(int v);
+    void setOffTimeOffset(int v);
+    //! Slide types 1 and 2 lead into the note, 3 and 4 out of it.
+    void attachSlide(int slideType);
+    int slideToType() const { return m_slideToNote; }
+    int slideFromType() const { return m_slideFromNote; }
+    bool hasSlideToNote() const { return m_slideToNote != 0; }
+    bool hasSlideFromNote() const { return m_slideFromNote != 0; }
+    void reset() override;
+    bool isTrillCueNote() const { return m_isTrillCueNote; }
+    void setIsTrillCueNote(bool v);
+
+    // Children
+    void add(EngravingItem* e) override;
+    void remove(EngravingItem* e) override;
+    Accidental* accidental() const { return m_accidental; }
+    const ElementList& el() const { return m_el; }
+    const std::vector<NoteDot*>& dots() const { return m_dots; }
+    size_t dotsCount() const { return m_dots.size(); }
+    //! Matches the number of dots to the chord's and places them on the line move.
+    void setDotRelativeLine(int dotMove);
+    bool dotIsUp() const;
+
+    // Ties and note spanners
+    Tie* tieFor() const { return m_tieFor; }
+    Tie* tieBack() const { return m_tieBack; }
+    void setTieFor(Tie* t) { m_tieFor = t; }
+    void setTieBack(Tie* t) { m_tieBack = t; }
+    Tie* tieForNonPartial() const;
+    Tie* tieBackNonPartial() const;
+    Note* firstTiedNote(bool ignorePlayState = false) const;
+    Note* lastTiedNote(bool ignorePlayState = false) const;
+    static std::vector<Note*> findTiedNotes(Note* startNote);
+    std::vector<Note*> tiedNotes() const;
+    void disconnectTiedNotes();
+    void connectTiedNotes();
+    std::vector<Spanner*>& spannerFor() { return m_spannerFor; }
+    const std::vector<Spanner*>& spannerFor() const { return m_spannerFor; }
+    std::vector<Spanner*>& spannerBack() { return m_spannerBack; }
+    const std::vector<Spanner*>& spannerBack() const { return m_spannerBack; }
+    //! Whether tablature hides the fret number of this tied-into note.
+    bool shouldHideFret() const;
+    //! The first and last tied notes, then the other ends of the note's spanners.
+    std::vector<Note*> compoundNotes() const;
+    orva::PointF posInStaffCoordinates() const;
+    Fraction playTicksFraction() const;
+    int playTicks() const;
+
+    void scanElements(std::function<void(EngravingItem*)> func) override;
+    void setTrack(track_idx_t val) override;
+    void setScore(Score* s) override;
+    void setVisible(bool v) override;
+    void localSpatiumChanged(double oldValue, double newValue) override;
+    void undoUnlink() override;
+    double mag() const override;
+
+    PropertyValue getProperty(Pid propertyId) const override;
+    bool setProperty(Pid propertyId, const PropertyValue& v) override;
+    PropertyValue propertyDefault(Pid propertyId) const override;
+
 private:
+    bool onDrumStaff() const;
+
     bool m_mark = false;
+    bool m_ghost = false;
+    bool m_dead = false;
+    bool m_isTrillCueNote = false;
+    bool m_hidden = false;
+    bool m_dotsHidden = false;
+    bool m_isSmall = false;
+    bool m_play = true;
+    bool m_fixed = false;
+    bool m_hideGeneratedParentheses = false;
+    uint8_t m_slideToNote = 0;
+    uint8_t m_slideFromNote = 0;
+    DirectionH m_userMirror = DirectionH::AUTO;
+    DirectionV m_userDotPosition = DirectionV::AUTO;
+    NoteHeadScheme m_headScheme = NoteHeadScheme::HEAD_AUTO;
+    NoteHeadGroup m_headGroup = NoteHeadGroup::HEAD_NORMAL;
+    NoteHeadType m_headType = NoteHeadType::HEAD_AUTO;
+    VeloType m_veloType = VeloType::USER_VAL;
+    int m_line = INVALID_LINE;
+    int m_fret = -1;
+    int m_string = -1;
+    int m_tpc[2] = { -9, -9 };
+    int m_pitch = 0;
+    double m_centOffset = 0.0;
+    int m_userVelocity = 0;
+    int m_subchannel = 0;
+    int m_fixedLine = 0;
+    double m_tuning = 0.0;
+    Accidental* m_accidental = nullptr;
+    Tie* m_tieFor = nullptr;
+    Tie* m_tieBack = nullptr;
+    bool m_hasHeadParentheses = false;
+    ElementList m_el;
+    std::vector<NoteDot*> m_dots;
+    NoteEventList m_playEvents;
+    std::vector<Spanner*> m_spannerFor;
+    std::vector<Spanner*> m_spannerBack;
 };
 }

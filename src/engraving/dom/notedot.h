@@ -18,5 +18,10 @@ public:
     NoteDot& operator=(const NoteDot&) = delete;
 
     NoteDot* clone() const override;
+    EngravingItem* elementBase() const override { return parentItem(true); }
+
+    //! The note the dot follows; null for a rest's dot.
+    Note* note() const;
+    double mag() const override;
 };
 }

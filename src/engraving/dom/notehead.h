@@ -5,7 +5,8 @@
 namespace tes::engraving {
 class Note;
 
-//! The head of a note drawn as a symbol on its own, such as an X or a diamond.
+//! The head of a note drawn as a symbol on its own, such as an X or a diamond: a palette
+//! item that carries one head to be dropped on notes.
 class NoteHead : public Symbol
 {
     OBJECT_ALLOCATOR(engraving, NoteHead)
@@ -16,5 +17,8 @@ public:
     NoteHead& operator=(const NoteHead&) = delete;
 
     NoteHead* clone() const override;
+
+    //! The head group a palette symbol stands for; -1 for a symbol that is no head.
+    static NoteHeadGroup headGroupForSymbol(SymId sym);
 };
 }

@@ -7,9 +7,11 @@
 #include <limits>
 #include <vector>
 
+#include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/repeatlist.h"
 #include "engraving/dom/rest.h"
@@ -18,7 +20,11 @@
 #include "engraving/dom/sig.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/tempo.h"
+
+
+#include "engraving/dom/tie.h"
 #include "engraving/dom/vbox.h"
+#include "engraving/types/symid.h"
 #include "engraving/rw/compat/dummyelement.h"
 
 using namespace tes::engraving;
@@ -75,6 +81,29 @@ protected:
             types.push_back(s->segmentType());
         }
         return types;
+    }
+
+    //! Puts a chord of the pitches, as read from a file (any order), in place of the rest
+    //! of that track; every note gets its spelling and line as after loading.
+    Chord* replaceRestByChord(Segment* s, track_idx_t track, const std::vector<int>& pitches,
+                              const Fraction& len = Fraction(1, 4))
+    {
+        EngravingItem* rest = s->element(track);
+        s->remove(rest);
+        delete rest;
+        Chord* chord = Factory::createChord(s);
+        chord->setTrack(track);
+        chord->setTicks(len);
+        chord->setDurationType(TDuration(len));
+        for (int pitch : pitches) {
+            Note* n = Factory::createNote(chord);
+            n->setPitch(pitch);
+            chord->add(n);
+            n->setupAfterRead(s->tick(), false);
+            n->updateLine();
+        }
+        s->add(chord);
+        return chord;
     }
 
     std::unique_ptr<MasterScore> score;
@@ -281,4 +310,90 @@ TEST_F(PianoScore, beat_types_follow_the_time_signature_map)
     EXPECT_EQ(score->tick2beatType(Fraction(1, 1) + Fraction(1, 8)), BeatType::Subbeat);
     // Past the end of the score there is no beat.
     EXPECT_EQ(score->tick2beatType(Fraction(MEASURES + 1, 1)), BeatType::Subbeat);
+
+
+TEST_F(PianoScore, chords_read_in_any_order_keep_their_notes_sorted_and_tied_through_the_measure)
+{
+    Measure* m = measures[1];
+    std::vector<Chord*> chords;
+    for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        chords.push_back(replaceRestByChord(s, 0, { 67, 60, 64 }));
+    }
+    ASSERT_EQ(chords.size(), size_t(BEATS));
+    for (Chord* c : chords) {
+        ASSERT_EQ(c->notes().size(), 3u);
+        EXPECT_EQ(c->downNote()->pitch(), 60);
+        EXPECT_EQ(c->upNote()->pitch(), 67);
+        EXPECT_EQ(c->downLine(), 10);   // middle C under the treble clef
+        EXPECT_EQ(c->upLine(), 6);
+        EXPECT_EQ(c->measure(), m);
+        EXPECT_TRUE(c->shouldHaveStem());
+        EXPECT_FALSE(c->shouldHaveHook());
+    }
+    // Every note tied to the same note of the next chord: one long triad.
+    for (size_t i = 0; i + 1 < chords.size(); ++i) {
+        for (size_t k = 0; k < 3; ++k) {
+            Note* from = chords[i]->notes()[k];
+            Tie* t = Factory::createTie(from);
+            t->setEndNote(chords[i + 1]->notes()[k]);
+            from->add(t);
+        }
+    }
+    EXPECT_EQ(chords[0]->endTickIncludingTied(), m->endTick());
+    EXPECT_EQ(chords[2]->notes()[1]->playTicks(), Fraction(1, 1).ticks());
+    EXPECT_EQ(chords[3]->notes()[2]->firstTiedNote(), chords[0]->notes()[2]);
+
+    // Painting collects each note of every chord once, the rests of the lower staff too.
+    std::vector<EngravingItem*> painted;
+    for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        s->scanElements([&painted](EngravingItem* e) { painted.push_back(e); });
+    }
+    size_t notes = 0;
+    size_t rests = 0;
+    for (const EngravingItem* e : painted) {
+        notes += e->isNote();
+        rests += e->isRest();
+    }
+    EXPECT_EQ(notes, size_t(3 * BEATS));
+    EXPECT_EQ(rests, size_t(BEATS));
+}
+
+TEST_F(PianoScore, grace_notes_come_before_their_chord_and_rests_pick_symbols_by_value)
+{
+    Segment* s = measures[2]->first(SegmentType::ChordRest);
+    Chord* main = replaceRestByChord(s, 0, { 72 });
+    Chord* grace = Factory::createChord(s);
+    grace->setNoteType(NoteType::ACCIACCATURA);
+    grace->setDurationType(DurationType::V_EIGHTH);
+    Note* gn = Factory::createNote(grace);
+    gn->setPitch(74);
+    grace->add(gn);
+    main->add(grace);
+    EXPECT_EQ(grace->segment(), s);
+    EXPECT_EQ(grace->measure(), measures[2]);
+    EXPECT_TRUE(grace->isBefore(main));
+    EXPECT_TRUE(grace->showStemSlash());
+
+    Rest* lower = static_cast<Rest*>(s->element(4));
+    ASSERT_TRUE(lower->isRest());
+    EXPECT_TRUE(grace->isBefore(lower));
+    EXPECT_FALSE(lower->isBefore(grace));
+    lower->setDurationType(DurationType::V_QUARTER);
+    EXPECT_EQ(lower->getSymbol(lower->durationType().type(), 4, 5), SymId::restQuarter);
+    EXPECT_EQ(Rest::getDotline(lower->durationType().type()), -1);
+}
+
+TEST_F(PianoScore, the_segment_after_a_chord_rest_is_found_across_measures_and_ends_with_the_score)
+{
+    Rest* first = static_cast<Rest*>(measures[0]->first(SegmentType::ChordRest)->element(0));
+    Segment* after = first->nextSegmentAfterCR(SegmentType::ChordRest);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->tick(), Fraction(1, 4));
+
+    Segment* lastSeg = measures.back()->last(SegmentType::ChordRest);
+    Rest* last = static_cast<Rest*>(lastSeg->element(4));
+    EXPECT_EQ(last->nextSegmentAfterCR(SegmentType::ChordRest), nullptr);
+    Segment* bar = last->nextSegmentAfterCR(SegmentType::EndBarLine);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->tick(), Fraction(MEASURES, 1));
 }

@@ -1049,4 +1049,29 @@ struct ChordLineNameType {
 
     friend bool operator==(const ChordLineNameType&, const ChordLineNameType&) = default;
 };
+
+// Chords: grace kinds, tremolo roles and who edited the play events
+enum class NoteType : uint8_t {
+    NORMAL = 0,
+    ACCIACCATURA = 0x1,
+    APPOGGIATURA = 0x2,
+    GRACE4 = 0x4,
+    GRACE16 = 0x8,
+    GRACE32 = 0x10,
+    GRACE8_AFTER = 0x20,
+    GRACE16_AFTER = 0x40,
+    GRACE32_AFTER = 0x80,
+};
+
+enum class TremoloChordType : uint8_t {
+    TremoloNone = 0,
+    TremoloSingle = 1,
+    TremoloFirstChord = 2,
+    TremoloSecondChord = 3,
+};
+
+enum class PlayEventType : uint8_t {
+    Auto = 0,
+    User = 1,
+};
 }

@@ -238,7 +238,7 @@ TEST(ItemNavigationTests, segment_element_walks_up_to_the_note)
     EXPECT_EQ(text->prevSegmentElement(), note);
 
     // A grace chord's note is passed over.
-    chord->setNoteType(1);
+    chord->setNoteType(NoteType::ACCIACCATURA);
     EXPECT_EQ(text->nextSegmentElement(), nullptr);
     delete text;
     delete note;

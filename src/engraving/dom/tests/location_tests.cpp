@@ -107,7 +107,7 @@ TEST(LocationTests, note_and_grace_indices_come_from_the_chord)
     EXPECT_EQ(Location::note(chord.get()), Location::ABSENT);
 
     EXPECT_EQ(Location::graceIndex(chord.get()), Location::ABSENT);
-    chord->setNoteType(1);
+    chord->setNoteType(NoteType::ACCIACCATURA);
     chord->setGraceIndex(2);
     EXPECT_EQ(Location::graceIndex(chord.get()), 2);
     EXPECT_EQ(Location::graceIndex(n3.get()), 2);

@@ -1,0 +1,163 @@
+// Generated once from the head table; edit the table rows, not the layout of this file.
+// Indexed [stem up][head group][head type: whole, half, quarter, breve].
+
+#include "noteheadtable.h"
+
+#include "engraving/types/symid.h"
+
+namespace tes::engraving {
+const SymId NOTE_HEAD_TABLE[2][NOTE_HEAD_GROUP_COUNT][4] = {
+    {   // stem down
+        { SymId::noteheadWhole, SymId::noteheadHalf, SymId::noteheadBlack, SymId::noteheadDoubleWhole }, // normal
+        { SymId::noteheadXWhole, SymId::noteheadXHalf, SymId::noteheadXBlack, SymId::noteheadXDoubleWhole }, // cross
+        { SymId::noteheadPlusWhole, SymId::noteheadPlusHalf, SymId::noteheadPlusBlack, SymId::noteheadPlusDoubleWhole }, // plus
+        { SymId::noteheadCircleXWhole, SymId::noteheadCircleXHalf, SymId::noteheadCircleX, SymId::noteheadCircleXDoubleWhole }, // xcircle
+        { SymId::noteheadWholeWithX, SymId::noteheadHalfWithX, SymId::noteheadVoidWithX, SymId::noteheadDoubleWholeWithX }, // withx
+        { SymId::noteheadTriangleUpWhole, SymId::noteheadTriangleUpHalf, SymId::noteheadTriangleUpBlack, SymId::noteheadTriangleUpDoubleWhole }, // triangle-up
+        { SymId::noteheadTriangleDownWhole, SymId::noteheadTriangleDownHalf, SymId::noteheadTriangleDownBlack, SymId::noteheadTriangleDownDoubleWhole }, // triangle-down
+        { SymId::noteheadSlashedWhole1, SymId::noteheadSlashedHalf1, SymId::noteheadSlashedBlack1, SymId::noteheadSlashedDoubleWhole1 }, // slashed1
+        { SymId::noteheadSlashedWhole2, SymId::noteheadSlashedHalf2, SymId::noteheadSlashedBlack2, SymId::noteheadSlashedDoubleWhole2 }, // slashed2
+        { SymId::noteheadDiamondWhole, SymId::noteheadDiamondHalf, SymId::noteheadDiamondBlack, SymId::noteheadDiamondDoubleWhole }, // diamond
+        { SymId::noteheadDiamondWholeOld, SymId::noteheadDiamondHalfOld, SymId::noteheadDiamondBlackOld, SymId::noteheadDiamondDoubleWholeOld }, // diamond-old
+        { SymId::noteheadCircledWhole, SymId::noteheadCircledHalf, SymId::noteheadCircledBlack, SymId::noteheadCircledDoubleWhole }, // circled
+        { SymId::noteheadCircledWholeLarge, SymId::noteheadCircledHalfLarge, SymId::noteheadCircledBlackLarge, SymId::noteheadCircledDoubleWholeLarge }, // circled-large
+        { SymId::noteheadLargeArrowUpWhole, SymId::noteheadLargeArrowUpHalf, SymId::noteheadLargeArrowUpBlack, SymId::noteheadLargeArrowUpDoubleWhole }, // large-arrow
+        { SymId::noteheadWhole, SymId::noteheadHalf, SymId::noteheadBlack, SymId::noteheadDoubleWholeSquare }, // altbrevis
+        { SymId::noteheadSlashWhiteWhole, SymId::noteheadSlashWhiteHalf, SymId::noteheadSlashHorizontalEnds, SymId::noteheadSlashWhiteWhole }, // slash
+        { SymId::noteheadSlashDiamondWhite, SymId::noteheadSlashDiamondWhite, SymId::noteheadSlashHorizontalEnds, SymId::noteheadSlashWhiteWhole }, // large-diamond
+        { SymId::noteShapeRoundWhite, SymId::noteShapeRoundWhite, SymId::noteShapeRoundBlack, SymId::noteShapeRoundDoubleWhole }, // sol
+        { SymId::noteShapeSquareWhite, SymId::noteShapeSquareWhite, SymId::noteShapeSquareBlack, SymId::noteShapeSquareDoubleWhole }, // la
+        { SymId::noteShapeTriangleRightWhite, SymId::noteShapeTriangleRightWhite, SymId::noteShapeTriangleRightBlack, SymId::noteShapeTriangleRightDoubleWhole }, // fa
+        { SymId::noteShapeDiamondWhite, SymId::noteShapeDiamondWhite, SymId::noteShapeDiamondBlack, SymId::noteShapeDiamondDoubleWhole }, // mi
+        { SymId::noteShapeTriangleUpWhite, SymId::noteShapeTriangleUpWhite, SymId::noteShapeTriangleUpBlack, SymId::noteShapeTriangleUpDoubleWhole }, // do
+        { SymId::noteShapeMoonWhite, SymId::noteShapeMoonWhite, SymId::noteShapeMoonBlack, SymId::noteShapeMoonDoubleWhole }, // re
+        { SymId::noteShapeTriangleRoundWhite, SymId::noteShapeTriangleRoundWhite, SymId::noteShapeTriangleRoundBlack, SymId::noteShapeTriangleRoundDoubleWhole }, // ti
+        { SymId::noteheadHeavyX, SymId::noteheadHeavyX, SymId::noteheadHeavyX, SymId::noteheadHeavyX }, // heavy-cross
+        { SymId::noteheadHeavyXHat, SymId::noteheadHeavyXHat, SymId::noteheadHeavyXHat, SymId::noteheadHeavyXHat }, // heavy-cross-hat
+        { SymId::noteShapeKeystoneWhite, SymId::noteShapeKeystoneWhite, SymId::noteShapeKeystoneBlack, SymId::noteShapeKeystoneDoubleWhole }, // do-walker
+        { SymId::noteShapeQuarterMoonWhite, SymId::noteShapeQuarterMoonWhite, SymId::noteShapeQuarterMoonBlack, SymId::noteShapeQuarterMoonDoubleWhole }, // re-walker
+        { SymId::noteShapeIsoscelesTriangleWhite, SymId::noteShapeIsoscelesTriangleWhite, SymId::noteShapeIsoscelesTriangleBlack, SymId::noteShapeIsoscelesTriangleDoubleWhole }, // ti-walker
+        { SymId::noteShapeMoonLeftWhite, SymId::noteShapeMoonLeftWhite, SymId::noteShapeMoonLeftBlack, SymId::noteShapeMoonLeftDoubleWhole }, // do-funk
+        { SymId::noteShapeArrowheadLeftWhite, SymId::noteShapeArrowheadLeftWhite, SymId::noteShapeArrowheadLeftBlack, SymId::noteShapeArrowheadLeftDoubleWhole }, // re-funk
+        { SymId::noteShapeTriangleRoundLeftWhite, SymId::noteShapeTriangleRoundLeftWhite, SymId::noteShapeTriangleRoundLeftBlack, SymId::noteShapeTriangleRoundLeftDoubleWhole }, // ti-funk
+        { SymId::noteDoWhole, SymId::noteDoHalf, SymId::noteDoBlack, SymId::noSym }, // do-name
+        { SymId::noteDiWhole, SymId::noteDiHalf, SymId::noteDiBlack, SymId::noSym }, // di-name
+        { SymId::noteRaWhole, SymId::noteRaHalf, SymId::noteRaBlack, SymId::noSym }, // ra-name
+        { SymId::noteReWhole, SymId::noteReHalf, SymId::noteReBlack, SymId::noSym }, // re-name
+        { SymId::noteRiWhole, SymId::noteRiHalf, SymId::noteRiBlack, SymId::noSym }, // ri-name
+        { SymId::noteMeWhole, SymId::noteMeHalf, SymId::noteMeBlack, SymId::noSym }, // me-name
+        { SymId::noteMiWhole, SymId::noteMiHalf, SymId::noteMiBlack, SymId::noSym }, // mi-name
+        { SymId::noteFaWhole, SymId::noteFaHalf, SymId::noteFaBlack, SymId::noSym }, // fa-name
+        { SymId::noteFiWhole, SymId::noteFiHalf, SymId::noteFiBlack, SymId::noSym }, // fi-name
+        { SymId::noteSeWhole, SymId::noteSeHalf, SymId::noteSeBlack, SymId::noSym }, // se-name
+        { SymId::noteSoWhole, SymId::noteSoHalf, SymId::noteSoBlack, SymId::noSym }, // sol-name
+        { SymId::noteLeWhole, SymId::noteLeHalf, SymId::noteLeBlack, SymId::noSym }, // le-name
+        { SymId::noteLaWhole, SymId::noteLaHalf, SymId::noteLaBlack, SymId::noSym }, // la-name
+        { SymId::noteLiWhole, SymId::noteLiHalf, SymId::noteLiBlack, SymId::noSym }, // li-name
+        { SymId::noteTeWhole, SymId::noteTeHalf, SymId::noteTeBlack, SymId::noSym }, // te-name
+        { SymId::noteTiWhole, SymId::noteTiHalf, SymId::noteTiBlack, SymId::noSym }, // ti-name
+        { SymId::noteSiWhole, SymId::noteSiHalf, SymId::noteSiBlack, SymId::noSym }, // si-name
+        { SymId::noteASharpWhole, SymId::noteASharpHalf, SymId::noteASharpBlack, SymId::noSym }, // a-sharp-name
+        { SymId::noteAWhole, SymId::noteAHalf, SymId::noteABlack, SymId::noSym }, // a-name
+        { SymId::noteAFlatWhole, SymId::noteAFlatHalf, SymId::noteAFlatBlack, SymId::noSym }, // a-flat-name
+        { SymId::noteBSharpWhole, SymId::noteBSharpHalf, SymId::noteBSharpBlack, SymId::noSym }, // b-sharp-name
+        { SymId::noteBWhole, SymId::noteBHalf, SymId::noteBBlack, SymId::noSym }, // b-name
+        { SymId::noteBFlatWhole, SymId::noteBFlatHalf, SymId::noteBFlatBlack, SymId::noSym }, // b-flat-name
+        { SymId::noteCSharpWhole, SymId::noteCSharpHalf, SymId::noteCSharpBlack, SymId::noSym }, // c-sharp-name
+        { SymId::noteCWhole, SymId::noteCHalf, SymId::noteCBlack, SymId::noSym }, // c-name
+        { SymId::noteCFlatWhole, SymId::noteCFlatHalf, SymId::noteCFlatBlack, SymId::noSym }, // c-flat-name
+        { SymId::noteDSharpWhole, SymId::noteDSharpHalf, SymId::noteDSharpBlack, SymId::noSym }, // d-sharp-name
+        { SymId::noteDWhole, SymId::noteDHalf, SymId::noteDBlack, SymId::noSym }, // d-name
+        { SymId::noteDFlatWhole, SymId::noteDFlatHalf, SymId::noteDFlatBlack, SymId::noSym }, // d-flat-name
+        { SymId::noteESharpWhole, SymId::noteESharpHalf, SymId::noteESharpBlack, SymId::noSym }, // e-sharp-name
+        { SymId::noteEWhole, SymId::noteEHalf, SymId::noteEBlack, SymId::noSym }, // e-name
+        { SymId::noteEFlatWhole, SymId::noteEFlatHalf, SymId::noteEFlatBlack, SymId::noSym }, // e-flat-name
+        { SymId::noteFSharpWhole, SymId::noteFSharpHalf, SymId::noteFSharpBlack, SymId::noSym }, // f-sharp-name
+        { SymId::noteFWhole, SymId::noteFHalf, SymId::noteFBlack, SymId::noSym }, // f-name
+        { SymId::noteFFlatWhole, SymId::noteFFlatHalf, SymId::noteFFlatBlack, SymId::noSym }, // f-flat-name
+        { SymId::noteGSharpWhole, SymId::noteGSharpHalf, SymId::noteGSharpBlack, SymId::noSym }, // g-sharp-name
+        { SymId::noteGWhole, SymId::noteGHalf, SymId::noteGBlack, SymId::noSym }, // g-name
+        { SymId::noteGFlatWhole, SymId::noteGFlatHalf, SymId::noteGFlatBlack, SymId::noSym }, // g-flat-name
+        { SymId::noteHWhole, SymId::noteHHalf, SymId::noteHBlack, SymId::noSym }, // h-name
+        { SymId::noteHSharpWhole, SymId::noteHSharpHalf, SymId::noteHSharpBlack, SymId::noSym }, // h-sharp-name
+        { SymId::noSym, SymId::swissRudimentsNoteheadHalfFlam, SymId::swissRudimentsNoteheadBlackFlam, SymId::noSym }, // swiss-rudiments-flam
+        { SymId::noSym, SymId::swissRudimentsNoteheadHalfDouble, SymId::swissRudimentsNoteheadBlackDouble, SymId::noSym }, // swiss-rudiments-double
+    },
+    {   // stem up
+        { SymId::noteheadWhole, SymId::noteheadHalf, SymId::noteheadBlack, SymId::noteheadDoubleWhole }, // normal
+        { SymId::noteheadXWhole, SymId::noteheadXHalf, SymId::noteheadXBlack, SymId::noteheadXDoubleWhole }, // cross
+        { SymId::noteheadPlusWhole, SymId::noteheadPlusHalf, SymId::noteheadPlusBlack, SymId::noteheadPlusDoubleWhole }, // plus
+        { SymId::noteheadCircleXWhole, SymId::noteheadCircleXHalf, SymId::noteheadCircleX, SymId::noteheadCircleXDoubleWhole }, // xcircle
+        { SymId::noteheadWholeWithX, SymId::noteheadHalfWithX, SymId::noteheadVoidWithX, SymId::noteheadDoubleWholeWithX }, // withx
+        { SymId::noteheadTriangleUpWhole, SymId::noteheadTriangleUpHalf, SymId::noteheadTriangleUpBlack, SymId::noteheadTriangleUpDoubleWhole }, // triangle-up
+        { SymId::noteheadTriangleDownWhole, SymId::noteheadTriangleDownHalf, SymId::noteheadTriangleDownBlack, SymId::noteheadTriangleDownDoubleWhole }, // triangle-down
+        { SymId::noteheadSlashedWhole1, SymId::noteheadSlashedHalf1, SymId::noteheadSlashedBlack1, SymId::noteheadSlashedDoubleWhole1 }, // slashed1
+        { SymId::noteheadSlashedWhole2, SymId::noteheadSlashedHalf2, SymId::noteheadSlashedBlack2, SymId::noteheadSlashedDoubleWhole2 }, // slashed2
+        { SymId::noteheadDiamondWhole, SymId::noteheadDiamondHalf, SymId::noteheadDiamondBlack, SymId::noteheadDiamondDoubleWhole }, // diamond
+        { SymId::noteheadDiamondWholeOld, SymId::noteheadDiamondHalfOld, SymId::noteheadDiamondBlackOld, SymId::noteheadDiamondDoubleWholeOld }, // diamond-old
+        { SymId::noteheadCircledWhole, SymId::noteheadCircledHalf, SymId::noteheadCircledBlack, SymId::noteheadCircledDoubleWhole }, // circled
+        { SymId::noteheadCircledWholeLarge, SymId::noteheadCircledHalfLarge, SymId::noteheadCircledBlackLarge, SymId::noteheadCircledDoubleWholeLarge }, // circled-large
+        { SymId::noteheadLargeArrowDownWhole, SymId::noteheadLargeArrowDownHalf, SymId::noteheadLargeArrowDownBlack, SymId::noteheadLargeArrowDownDoubleWhole }, // large-arrow
+        { SymId::noteheadWhole, SymId::noteheadHalf, SymId::noteheadBlack, SymId::noteheadDoubleWholeSquare }, // altbrevis
+        { SymId::noteheadSlashWhiteWhole, SymId::noteheadSlashWhiteHalf, SymId::noteheadSlashHorizontalEnds, SymId::noteheadSlashWhiteDoubleWhole }, // slash
+        { SymId::noteheadSlashDiamondWhite, SymId::noteheadSlashDiamondWhite, SymId::noteheadSlashHorizontalEnds, SymId::noteheadSlashWhiteDoubleWhole }, // large-diamond
+        { SymId::noteShapeRoundWhite, SymId::noteShapeRoundWhite, SymId::noteShapeRoundBlack, SymId::noteShapeRoundDoubleWhole }, // sol
+        { SymId::noteShapeSquareWhite, SymId::noteShapeSquareWhite, SymId::noteShapeSquareBlack, SymId::noteShapeSquareDoubleWhole }, // la
+        { SymId::noteShapeTriangleLeftWhite, SymId::noteShapeTriangleLeftWhite, SymId::noteShapeTriangleLeftBlack, SymId::noteShapeTriangleLeftDoubleWhole }, // fa
+        { SymId::noteShapeDiamondWhite, SymId::noteShapeDiamondWhite, SymId::noteShapeDiamondBlack, SymId::noteShapeDiamondDoubleWhole }, // mi
+        { SymId::noteShapeTriangleUpWhite, SymId::noteShapeTriangleUpWhite, SymId::noteShapeTriangleUpBlack, SymId::noteShapeTriangleUpDoubleWhole }, // do
+        { SymId::noteShapeMoonWhite, SymId::noteShapeMoonWhite, SymId::noteShapeMoonBlack, SymId::noteShapeMoonDoubleWhole }, // re
+        { SymId::noteShapeTriangleRoundWhite, SymId::noteShapeTriangleRoundWhite, SymId::noteShapeTriangleRoundBlack, SymId::noteShapeTriangleRoundDoubleWhole }, // ti
+        { SymId::noteheadHeavyX, SymId::noteheadHeavyX, SymId::noteheadHeavyX, SymId::noteheadHeavyX }, // heavy-cross
+        { SymId::noteheadHeavyXHat, SymId::noteheadHeavyXHat, SymId::noteheadHeavyXHat, SymId::noteheadHeavyXHat }, // heavy-cross-hat
+        { SymId::noteShapeKeystoneWhite, SymId::noteShapeKeystoneWhite, SymId::noteShapeKeystoneBlack, SymId::noteShapeKeystoneDoubleWhole }, // do-walker
+        { SymId::noteShapeQuarterMoonWhite, SymId::noteShapeQuarterMoonWhite, SymId::noteShapeQuarterMoonBlack, SymId::noteShapeQuarterMoonDoubleWhole }, // re-walker
+        { SymId::noteShapeIsoscelesTriangleWhite, SymId::noteShapeIsoscelesTriangleWhite, SymId::noteShapeIsoscelesTriangleBlack, SymId::noteShapeIsoscelesTriangleDoubleWhole }, // ti-walker
+        { SymId::noteShapeMoonLeftWhite, SymId::noteShapeMoonLeftWhite, SymId::noteShapeMoonLeftBlack, SymId::noteShapeMoonLeftDoubleWhole }, // do-funk
+        { SymId::noteShapeArrowheadLeftWhite, SymId::noteShapeArrowheadLeftWhite, SymId::noteShapeArrowheadLeftBlack, SymId::noteShapeArrowheadLeftDoubleWhole }, // re-funk
+        { SymId::noteShapeTriangleRoundLeftWhite, SymId::noteShapeTriangleRoundLeftWhite, SymId::noteShapeTriangleRoundLeftBlack, SymId::noteShapeTriangleRoundLeftDoubleWhole }, // ti-funk
+        { SymId::noteDoWhole, SymId::noteDoHalf, SymId::noteDoBlack, SymId::noSym }, // do-name
+        { SymId::noteDiWhole, SymId::noteDiHalf, SymId::noteDiBlack, SymId::noSym }, // di-name
+        { SymId::noteRaWhole, SymId::noteRaHalf, SymId::noteRaBlack, SymId::noSym }, // ra-name
+        { SymId::noteReWhole, SymId::noteReHalf, SymId::noteReBlack, SymId::noSym }, // re-name
+        { SymId::noteRiWhole, SymId::noteRiHalf, SymId::noteRiBlack, SymId::noSym }, // ri-name
+        { SymId::noteMeWhole, SymId::noteMeHalf, SymId::noteMeBlack, SymId::noSym }, // me-name
+        { SymId::noteMiWhole, SymId::noteMiHalf, SymId::noteMiBlack, SymId::noSym }, // mi-name
+        { SymId::noteFaWhole, SymId::noteFaHalf, SymId::noteFaBlack, SymId::noSym }, // fa-name
+        { SymId::noteFiWhole, SymId::noteFiHalf, SymId::noteFiBlack, SymId::noSym }, // fi-name
+        { SymId::noteSeWhole, SymId::noteSeHalf, SymId::noteSeBlack, SymId::noSym }, // se-name
+        { SymId::noteSoWhole, SymId::noteSoHalf, SymId::noteSoBlack, SymId::noSym }, // sol-name
+        { SymId::noteLeWhole, SymId::noteLeHalf, SymId::noteLeBlack, SymId::noSym }, // le-name
+        { SymId::noteLaWhole, SymId::noteLaHalf, SymId::noteLaBlack, SymId::noSym }, // la-name
+        { SymId::noteLiWhole, SymId::noteLiHalf, SymId::noteLiBlack, SymId::noSym }, // li-name
+        { SymId::noteTeWhole, SymId::noteTeHalf, SymId::noteTeBlack, SymId::noSym }, // te-name
+        { SymId::noteTiWhole, SymId::noteTiHalf, SymId::noteTiBlack, SymId::noSym }, // ti-name
+        { SymId::noteSiWhole, SymId::noteSiHalf, SymId::noteSiBlack, SymId::noSym }, // si-name
+        { SymId::noteASharpWhole, SymId::noteASharpHalf, SymId::noteASharpBlack, SymId::noSym }, // a-sharp-name
+        { SymId::noteAWhole, SymId::noteAHalf, SymId::noteABlack, SymId::noSym }, // a-name
+        { SymId::noteAFlatWhole, SymId::noteAFlatHalf, SymId::noteAFlatBlack, SymId::noSym }, // a-flat-name
+        { SymId::noteBSharpWhole, SymId::noteBSharpHalf, SymId::noteBSharpBlack, SymId::noSym }, // b-sharp-name
+        { SymId::noteBWhole, SymId::noteBHalf, SymId::noteBBlack, SymId::noSym }, // b-name
+        { SymId::noteBFlatWhole, SymId::noteBFlatHalf, SymId::noteBFlatBlack, SymId::noSym }, // b-flat-name
+        { SymId::noteCSharpWhole, SymId::noteCSharpHalf, SymId::noteCSharpBlack, SymId::noSym }, // c-sharp-name
+        { SymId::noteCWhole, SymId::noteCHalf, SymId::noteCBlack, SymId::noSym }, // c-name
+        { SymId::noteCFlatWhole, SymId::noteCFlatHalf, SymId::noteCFlatBlack, SymId::noSym }, // c-flat-name
+        { SymId::noteDSharpWhole, SymId::noteDSharpHalf, SymId::noteDSharpBlack, SymId::noSym }, // d-sharp-name
+        { SymId::noteDWhole, SymId::noteDHalf, SymId::noteDBlack, SymId::noSym }, // d-name
+        { SymId::noteDFlatWhole, SymId::noteDFlatHalf, SymId::noteDFlatBlack, SymId::noSym }, // d-flat-name
+        { SymId::noteESharpWhole, SymId::noteESharpHalf, SymId::noteESharpBlack, SymId::noSym }, // e-sharp-name
+        { SymId::noteEWhole, SymId::noteEHalf, SymId::noteEBlack, SymId::noSym }, // e-name
+        { SymId::noteEFlatWhole, SymId::noteEFlatHalf, SymId::noteEFlatBlack, SymId::noSym }, // e-flat-name
+        { SymId::noteFSharpWhole, SymId::noteFSharpHalf, SymId::noteFSharpBlack, SymId::noSym }, // f-sharp-name
+        { SymId::noteFWhole, SymId::noteFHalf, SymId::noteFBlack, SymId::noSym }, // f-name
+        { SymId::noteFFlatWhole, SymId::noteFFlatHalf, SymId::noteFFlatBlack, SymId::noSym }, // f-flat-name
+        { SymId::noteGSharpWhole, SymId::noteGSharpHalf, SymId::noteGSharpBlack, SymId::noSym }, // g-sharp-name
+        { SymId::noteGWhole, SymId::noteGHalf, SymId::noteGBlack, SymId::noSym }, // g-name
+        { SymId::noteGFlatWhole, SymId::noteGFlatHalf, SymId::noteGFlatBlack, SymId::noSym }, // g-flat-name
+        { SymId::noteHWhole, SymId::noteHHalf, SymId::noteHBlack, SymId::noSym }, // h-name
+        { SymId::noteHSharpWhole, SymId::noteHSharpHalf, SymId::noteHSharpBlack, SymId::noSym }, // h-sharp-name
+        { SymId::noSym, SymId::swissRudimentsNoteheadHalfFlam, SymId::swissRudimentsNoteheadBlackFlam, SymId::noSym }, // swiss-rudiments-flam
+        { SymId::noSym, SymId::swissRudimentsNoteheadHalfDouble, SymId::swissRudimentsNoteheadBlackDouble, SymId::noSym }, // swiss-rudiments-double
+    },
+};
+}

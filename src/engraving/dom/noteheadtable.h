@@ -1,0 +1,13 @@
+#pragma once
+
+// The glyph of every head group, by stem direction and head type.
+
+#include "engraving/types/symid.h"
+
+namespace tes::engraving {
+//! Head groups with a row in the table ("custom" has none).
+inline constexpr int NOTE_HEAD_GROUP_COUNT = 74;
+
+//! [stem up][head group][head type: whole, half, quarter, breve]
+extern const SymId NOTE_HEAD_TABLE[2][NOTE_HEAD_GROUP_COUNT][4];
+}

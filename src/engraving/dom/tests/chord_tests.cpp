@@ -1,0 +1,479 @@
+// Chords: the order of their notes on each kind of staff, their top and bottom notes,
+// grace-note views and the time order of chord-rests at one tick, copies and deletion.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engraving/dom/beam.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/chordbracket.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/tremolosinglechord.h"
+#include "engraving/dom/tremolotwochord.h"
+
+#include "item_testscore.h"
+
+using namespace tes::engraving;
+using tes::engraving::tests::ItemTestScoreFixture;
+
+namespace {
+class Chords : public ItemTestScoreFixture
+{
+protected:
+    void TearDown() override
+    {
+        for (EngravingItem* e : owned) {
+            delete e;
+        }
+    }
+
+    Chord* makeChord(NoteType type = NoteType::NORMAL)
+    {
+        Chord* c = Factory::createChord(segment);
+        c->setTrack(0);
+        c->setDurationType(DurationType::V_QUARTER);
+        c->setTicks(Fraction(1, 4));
+        if (type != NoteType::NORMAL) {
+            c->setNoteType(type);
+        }
+        return c;
+    }
+
+    Chord* ownedChord(NoteType type = NoteType::NORMAL)
+    {
+        Chord* c = makeChord(type);
+        owned.push_back(c);
+        return c;
+    }
+
+    Note* addNote(Chord* c, int pitch, int line = 0, int string = -1)
+    {
+        Note* n = Factory::createNote(c);
+        n->setPitch(pitch);
+        n->setLine(line);
+        n->setString(string);
+        c->add(n);
+        return n;
+    }
+
+    std::vector<int> pitches(const Chord* c) const
+    {
+        std::vector<int> p;
+        for (const Note* n : c->notes()) {
+            p.push_back(n->pitch());
+        }
+        return p;
+    }
+
+    std::vector<EngravingItem*> owned;
+};
+}
+
+TEST_F(Chords, notes_are_kept_from_lowest_to_highest_and_equal_pitches_follow_their_lines)
+{
+    Chord* c = ownedChord();
+    addNote(c, 64, 5);
+    addNote(c, 60, 10);
+    addNote(c, 67, 3);
+    EXPECT_EQ(pitches(c), (std::vector<int> { 60, 64, 67 }));
+
+    // A second E on a line not above the first goes after it; one above goes before.
+    Note* below = addNote(c, 64, 6);
+    Note* above = addNote(c, 64, 4);
+    ASSERT_EQ(c->notes().size(), 5u);
+    EXPECT_EQ(c->notes()[1], above);
+    EXPECT_EQ(c->notes()[3], below);
+    EXPECT_EQ(c->upNote()->pitch(), 67);
+    EXPECT_EQ(c->downNote()->pitch(), 60);
+}
+
+TEST_F(Chords, tablature_chords_order_notes_by_falling_string_and_answer_string_extremes)
+{
+    score->staff(0)->staffType()->setGroup(StaffGroup::TAB);
+    score->staff(0)->staffType()->setLines(6);
+    Chord* c = ownedChord();
+    EXPECT_EQ(c->upString(), 5);   // an empty tablature chord: the bottom string
+    EXPECT_EQ(c->downString(), 0);
+
+    Note* s0 = addNote(c, 64, 0, 0);
+    Note* s3 = addNote(c, 50, 0, 3);
+    Note* s1 = addNote(c, 59, 0, 1);
+    EXPECT_EQ(c->notes(), (std::vector<Note*> { s3, s1, s0 }));
+    EXPECT_EQ(c->upString(), 0);
+    EXPECT_EQ(c->downString(), 3);
+    EXPECT_EQ(c->upNote(), s0);
+    EXPECT_EQ(c->downNote(), s3);
+    EXPECT_EQ(c->upLine(), 0);
+    EXPECT_EQ(c->downLine(), 6);
+}
+
+TEST_F(Chords, percussion_up_note_is_the_highest_line_not_the_highest_pitch)
+{
+    score->staff(0)->staffType()->setGroup(StaffGroup::PERCUSSION);
+    Chord* c = ownedChord();
+    Note* kick = addNote(c, 36, 7);
+    Note* hat = addNote(c, 42, -1);
+    Note* snare = addNote(c, 38, 3);
+    EXPECT_EQ(c->upNote(), hat);
+    EXPECT_EQ(c->downNote(), kick);
+    (void)snare;
+}
+
+TEST_F(Chords, a_chord_without_notes_answers_null_notes_and_zero_lines)
+{
+    Chord* c = ownedChord();
+    EXPECT_EQ(c->upNote(), nullptr);
+    EXPECT_EQ(c->downNote(), nullptr);
+    EXPECT_EQ(c->upLine(), 0);
+    EXPECT_EQ(c->downLine(), 0);
+    EXPECT_EQ(c->upPos(), 0.0);
+    EXPECT_EQ(c->rightEdge(), 0.0);
+    EXPECT_FALSE(c->isChordPlayable());
+    EXPECT_EQ(c->firstGraceOrNote(), nullptr);
+}
+
+TEST_F(Chords, find_note_counts_unisons_and_selected_note_needs_exactly_one)
+{
+    Chord* c = ownedChord();
+    Note* first = addNote(c, 60, 10);
+    Note* second = addNote(c, 60, 10);
+    Note* e = addNote(c, 64, 8);
+    EXPECT_EQ(c->findNote(60), first);
+    EXPECT_EQ(c->findNote(60, 1), second);
+    EXPECT_EQ(c->findNote(60, 2), nullptr);
+    EXPECT_EQ(c->findNote(61), nullptr);
+    EXPECT_EQ(second->unisonIndex(), 1);
+
+    EXPECT_EQ(c->selectedNote(), nullptr);
+    e->setSelected(true);
+    EXPECT_EQ(c->selectedNote(), e);
+    first->setSelected(true);
+    EXPECT_EQ(c->selectedNote(), nullptr);
+}
+
+TEST_F(Chords, grace_views_split_before_and_after_kinds_and_reverse_the_after_ones)
+{
+    Chord* main = ownedChord();
+    addNote(main, 60);
+    const NoteType types[] = { NoteType::ACCIACCATURA, NoteType::GRACE8_AFTER, NoteType::APPOGGIATURA,
+                               NoteType::GRACE16_AFTER };
+    std::vector<Chord*> graces;
+    for (NoteType t : types) {
+        Chord* g = makeChord(t);
+        g->setGraceIndex(graces.size());
+        addNote(g, 62);
+        main->add(g);
+        graces.push_back(g);
+    }
+    const GraceNotesGroup& before = main->graceNotesBefore();
+    EXPECT_EQ(std::vector<Chord*>(before.begin(), before.end()), (std::vector<Chord*> { graces[0], graces[2] }));
+    const GraceNotesGroup& after = main->graceNotesAfter();
+    EXPECT_EQ(std::vector<Chord*>(after.begin(), after.end()), (std::vector<Chord*> { graces[3], graces[1] }));
+
+    EXPECT_EQ(main->graceNoteAt(3), graces[3]);
+    EXPECT_EQ(main->graceNoteAt(4), nullptr);
+    EXPECT_EQ(main->graceNoteAt(100), nullptr);
+
+    // From any grace chord the walk starts at its main chord.
+    const std::vector<Chord*> all = graces[1]->allGraceChordsOfMainChord();
+    EXPECT_EQ(all, (std::vector<Chord*> { main, graces[0], graces[2], graces[3], graces[1] }));
+    EXPECT_EQ(main->firstGraceOrNote(), graces[0]->notes().front());
+
+    // A grace chord that does not play is left out of the filtered view.
+    graces[2]->notes().front()->setPlay(false);
+    EXPECT_EQ(main->graceNotesBefore(true).size(), 1u);
+}
+
+TEST_F(Chords, a_grace_index_past_the_list_is_clamped_and_removal_records_the_position)
+{
+    Chord* main = ownedChord();
+    Chord* g1 = makeChord(NoteType::APPOGGIATURA);
+    g1->setGraceIndex(7);   // a file can claim any index
+    main->add(g1);
+    EXPECT_EQ(g1->graceIndex(), 0u);
+    Chord* g2 = makeChord(NoteType::APPOGGIATURA);
+    g2->setGraceIndex(0);
+    main->add(g2);
+    EXPECT_EQ(main->graceNotes(), (std::vector<Chord*> { g2, g1 }));
+
+    main->remove(g1);
+    EXPECT_EQ(g1->graceIndex(), 1u);
+    EXPECT_EQ(main->graceNotes().size(), 1u);
+    main->add(g1);   // undo puts it back where it was
+    EXPECT_EQ(main->graceNotes(), (std::vector<Chord*> { g2, g1 }));
+}
+
+TEST_F(Chords, to_grace_after_maps_only_the_kinds_that_have_an_after_form)
+{
+    const struct {
+        NoteType from;
+        NoteType to;
+    } cases[] = {
+        { NoteType::APPOGGIATURA, NoteType::GRACE8_AFTER },
+        { NoteType::GRACE16, NoteType::GRACE16_AFTER },
+        { NoteType::GRACE32, NoteType::GRACE32_AFTER },
+        { NoteType::ACCIACCATURA, NoteType::ACCIACCATURA },
+        { NoteType::GRACE4, NoteType::GRACE4 },
+    };
+    for (const auto& c : cases) {
+        Chord* g = ownedChord(c.from);
+        g->toGraceAfter();
+        EXPECT_EQ(g->noteType(), c.to) << int(c.from);
+    }
+}
+
+TEST_F(Chords, an_acciaccatura_asks_for_a_stem_slash_on_every_chord_of_its_beam)
+{
+    Beam beam(nullptr);
+    Chord* a = ownedChord(NoteType::APPOGGIATURA);
+    Chord* b = ownedChord(NoteType::APPOGGIATURA);
+    beam.add(a);
+    beam.add(b);
+    a->setNoteType(NoteType::ACCIACCATURA);
+    EXPECT_TRUE(a->showStemSlash());
+    EXPECT_TRUE(b->showStemSlash());
+    beam.remove(a);
+    beam.remove(b);
+
+    Chord* normal = ownedChord();
+    normal->requestShowStemSlash(true);
+    EXPECT_FALSE(normal->showStemSlash());
+}
+
+TEST_F(Chords, chord_rests_at_one_tick_order_grace_before_then_main_then_grace_after)
+{
+    Chord* main = ownedChord();
+    Rest* rest = Factory::createRest(segment);
+    rest->setTrack(0);
+    owned.push_back(rest);
+    Chord* before0 = makeChord(NoteType::ACCIACCATURA);
+    before0->setGraceIndex(0);
+    main->add(before0);
+    Chord* before1 = makeChord(NoteType::APPOGGIATURA);
+    before1->setGraceIndex(1);
+    main->add(before1);
+    Chord* after0 = makeChord(NoteType::GRACE8_AFTER);
+    after0->setGraceIndex(2);
+    main->add(after0);
+    Chord* after1 = makeChord(NoteType::GRACE16_AFTER);
+    after1->setGraceIndex(3);
+    main->add(after1);
+
+    const struct {
+        const ChordRest* a;
+        const EngravingItem* b;
+        bool before;
+    } cases[] = {
+        { before0, rest, true },
+        { rest, before0, false },
+        { rest, after0, true },
+        { after0, rest, false },
+        { before0, before1, true },
+        { before1, before0, false },
+        { after1, after0, true },     // graces after: descending index
+        { after0, after1, false },
+        { before1, main, true },
+        { main, after0, true },
+        { main, main, false },
+        { main, nullptr, false },
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cases[i].a->isBefore(cases[i].b), cases[i].before) << "case " << i;
+    }
+}
+
+TEST_F(Chords, a_copy_has_its_own_notes_graces_and_stem_and_both_delete_cleanly)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60, 10);
+    addNote(c, 64, 8);
+    Chord* g = makeChord(NoteType::ACCIACCATURA);
+    addNote(g, 62, 9);
+    c->add(g);
+    c->add(Factory::createStem(c));
+    c->setStemDirection(DirectionV::UP);
+
+    Chord* copy = c->clone();
+    owned.push_back(copy);
+    ASSERT_EQ(copy->notes().size(), 2u);
+    EXPECT_NE(copy->notes()[0], c->notes()[0]);
+    EXPECT_EQ(copy->notes()[0]->chord(), copy);
+    EXPECT_EQ(pitches(copy), pitches(c));
+    ASSERT_EQ(copy->graceNotes().size(), 1u);
+    EXPECT_EQ(copy->graceNotes()[0]->explicitParent(), copy);
+    EXPECT_EQ(copy->graceNotes()[0]->noteType(), NoteType::ACCIACCATURA);
+    ASSERT_NE(copy->stem(), nullptr);
+    EXPECT_NE(copy->stem(), c->stem());
+    EXPECT_EQ(copy->stemDirection(), DirectionV::UP);
+}
+
+TEST_F(Chords, a_single_chord_tremolo_still_parented_is_deleted_once_with_its_chord)
+{
+    Chord* c = makeChord();
+    TremoloSingleChord* t = Factory::createTremoloSingleChord(c);
+    c->add(t);
+    EXPECT_EQ(c->tremoloSingleChord(), t);
+    delete c;   // the sanitizers catch a second delete or a leak
+}
+
+TEST_F(Chords, a_single_chord_tremolo_replaces_a_two_chord_one_and_restores_the_value)
+{
+    Chord* c = ownedChord();
+    c->setTicks(Fraction(1, 4));
+    TremoloTwoChord two(c);
+    c->setTremoloTwoChord(&two, true);
+    EXPECT_EQ(c->durationType().type(), DurationType::V_HALF);   // drawn one value longer
+    EXPECT_FALSE(c->shouldHaveHook());
+
+    TremoloSingleChord* one = Factory::createTremoloSingleChord(c);
+    c->setTremoloSingleChord(one);
+    EXPECT_EQ(c->tremoloTwoChord(), nullptr);
+    EXPECT_EQ(c->tremoloSingleChord(), one);
+    EXPECT_EQ(c->durationType().type(), DurationType::V_QUARTER);
+    c->setTremoloSingleChord(nullptr);
+    delete one;
+}
+
+TEST_F(Chords, stems_follow_the_value_the_stem_flag_and_stemless_tablature)
+{
+    Chord* c = ownedChord();
+    c->setDurationType(DurationType::V_EIGHTH);
+    EXPECT_TRUE(c->shouldHaveStem());
+    EXPECT_TRUE(c->shouldHaveHook());
+    c->setNoStem(true);
+    EXPECT_FALSE(c->shouldHaveStem());
+    c->setNoStem(false);
+    c->setDurationType(DurationType::V_WHOLE);
+    EXPECT_FALSE(c->shouldHaveStem());
+
+    StaffType* tab = score->staff(0)->staffType();
+    tab->setGroup(StaffGroup::TAB);
+    tab->setMinimStyle(TablatureMinimStyle::NONE);
+    c->setDurationType(DurationType::V_HALF);
+    EXPECT_FALSE(c->shouldHaveStem());
+    tab->setMinimStyle(TablatureMinimStyle::SHORTER);
+    EXPECT_TRUE(c->shouldHaveStem());
+    tab->setStemless(true);
+    EXPECT_FALSE(c->shouldHaveStem());
+}
+
+TEST_F(Chords, removing_a_note_not_in_the_chord_is_logged_and_changes_nothing)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60);
+    Note stranger(nullptr);
+    c->remove(&stranger);
+    EXPECT_EQ(c->notes().size(), 1u);
+}
+
+TEST_F(Chords, slash_notation_fixes_every_note_on_the_middle_line_and_only_the_lowest_shows)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60, 10);
+    addNote(c, 64, 8);
+    addNote(c, 67, 6);
+    EXPECT_FALSE(c->slash());
+    c->setSlash(true, false);
+    EXPECT_TRUE(c->slash());
+    EXPECT_EQ(c->stemDirection(), DirectionV::DOWN);
+    for (size_t i = 0; i < 3; ++i) {
+        const Note* n = c->notes()[i];
+        EXPECT_EQ(n->headGroup(), NoteHeadGroup::HEAD_SLASH);
+        EXPECT_EQ(n->line(), 4);
+        EXPECT_FALSE(n->play());
+        EXPECT_EQ(n->visible(), i == 0) << i;
+    }
+    EXPECT_FALSE(c->isChordPlayable());
+
+    c->setSlash(false, false);
+    EXPECT_FALSE(c->slash());
+    EXPECT_TRUE(c->isChordPlayable());
+    EXPECT_EQ(c->stemDirection(), DirectionV::DOWN);   // left as it was
+    EXPECT_TRUE(c->notes()[2]->visible());
+}
+
+TEST_F(Chords, a_voice_four_slash_on_percussion_sits_below_the_staff_with_normal_heads)
+{
+    score->staff(0)->staffType()->setGroup(StaffGroup::PERCUSSION);
+    Chord* c = Factory::createChord(segment);
+    owned.push_back(c);
+    c->setTrack(3);
+    c->setDurationType(DurationType::V_EIGHTH);   // a quarter has no beam mode to change
+    addNote(c, 38, 3);
+    c->setSlash(true, true);
+    EXPECT_EQ(c->notes()[0]->headGroup(), NoteHeadGroup::HEAD_NORMAL);
+    EXPECT_EQ(c->notes()[0]->line(), 9);
+    EXPECT_EQ(c->ldata()->pos().y(), 0.0);
+    EXPECT_TRUE(c->noStem());
+    EXPECT_TRUE(c->isSmall());
+    EXPECT_EQ(c->beamMode(), BeamMode::NONE);
+}
+
+TEST_F(Chords, play_events_are_replaced_only_by_one_list_per_note)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60);
+    addNote(c, 64);
+    std::vector<NoteEventList> lists = c->getNoteEventLists();
+    ASSERT_EQ(lists.size(), 2u);
+    lists[1][0].len = 500;
+    c->setNoteEventLists({ lists[0] });   // one list for two notes: refused
+    EXPECT_EQ(c->notes()[1]->playEvents()[0].len, 1000);
+    c->setNoteEventLists(lists);
+    EXPECT_EQ(c->notes()[1]->playEvents()[0].len, 500);
+}
+
+TEST_F(Chords, an_unlinked_copy_gets_its_own_unlinked_chord_bracket)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60);
+    EngravingItem* bracket = Factory::createChordBracket(c);
+    c->add(bracket);
+    std::unique_ptr<Chord> copy(c->clone());
+    ASSERT_EQ(copy->el().size(), 1u);
+    EXPECT_NE(copy->el()[0], bracket);
+    EXPECT_EQ(copy->el()[0]->type(), ElementType::CHORD_BRACKET);
+    EXPECT_FALSE(copy->el()[0]->isLinked());
+    EXPECT_FALSE(bracket->isLinked());
+}
+
+TEST_F(Chords, a_linked_copy_links_chord_and_notes_and_both_delete_cleanly)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60);
+    addNote(c, 64);
+    Chord* copy = static_cast<Chord*>(c->linkedClone());
+    ASSERT_NE(copy->links(), nullptr);
+    EXPECT_TRUE(c->isLinked(copy));
+    ASSERT_EQ(copy->notes().size(), 2u);
+    EXPECT_TRUE(c->notes()[0]->isLinked(copy->notes()[0]));
+    EXPECT_TRUE(c->notes()[1]->isLinked(copy->notes()[1]));
+    delete copy;   // the source stays whole; the sanitizers watch the link lists
+    EXPECT_EQ(c->notes().size(), 2u);
+}
+
+TEST_F(Chords, a_beam_is_painted_from_its_first_chord_only)
+{
+    Beam* beam = new Beam(nullptr);
+    Chord* first = ownedChord();
+    Chord* second = ownedChord();
+    beam->add(first);
+    beam->add(second);
+    auto visits = [beam](Chord* c) {
+        int n = 0;
+        c->scanElements([beam, &n](EngravingItem* e) { n += e == beam; });
+        return n;
+    };
+    EXPECT_EQ(visits(first), 1);
+    EXPECT_EQ(visits(second), 0);
+    beam->remove(first);
+    beam->remove(second);
+    delete beam;
+}
