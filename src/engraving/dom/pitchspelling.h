@@ -36,9 +36,9 @@ enum Tpc : int8_t {
 
 //! Spelling preference of pitch2tpc: the lowest tpc the answer may take in C major.
 enum class Prefer : int8_t {
-    FLATS = 8,
-    NEAREST = 11,
-    SHARPS = 13,
+    Flats = 8,
+    Nearest = 11,
+    Sharps = 13,
 };
 
 enum class NoteCaseType : int8_t {

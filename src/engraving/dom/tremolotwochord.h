@@ -5,6 +5,7 @@
 
 #include "beambase.h"
 #include "durationtype.h"
+#include "engraving/types/types.h"
 
 namespace tes::engraving {
 class Chord;
@@ -15,14 +16,6 @@ enum class TremoloStyle : uint8_t {
     TRADITIONAL = 1,
     //! Inner strokes shortened so that they do not touch the stems.
     TRADITIONAL_ALTERNATE = 2,
-};
-
-//! What a chord reports about its tremolo.
-enum class TremoloChordType : uint8_t {
-    TremoloNone = 0,
-    TremoloSingle = 1,
-    TremoloFirstChord = 2,
-    TremoloSecondChord = 3,
 };
 
 //! A two-chord tremolo: strokes between two chords telling them to alternate rapidly. Its

@@ -96,7 +96,7 @@ int absStep(int tpc, int pitch)
 
 int absStep(int pitch)
 {
-    return absStep(pitch2tpc(pitch, Key::C, Prefer::NEAREST), pitch);
+    return absStep(pitch2tpc(pitch, Key::C, Prefer::Nearest), pitch);
 }
 
 int absStep(int line, ClefType clef)
@@ -274,7 +274,7 @@ void noteValToEffectivePitchAndTpc(const NoteVal& nval, const Staff* staff, cons
     }
     if (tpc == TPC_INVALID) {
         const Key key = staff ? staff->keySigEvent(tick).key() : Key::C;
-        tpc = pitch2tpc(epitch, key, Prefer::NEAREST);
+        tpc = pitch2tpc(epitch, key, Prefer::Nearest);
     }
 }
 

@@ -310,7 +310,7 @@ TEST_F(PianoScore, beat_types_follow_the_time_signature_map)
     EXPECT_EQ(score->tick2beatType(Fraction(1, 1) + Fraction(1, 8)), BeatType::Subbeat);
     // Past the end of the score there is no beat.
     EXPECT_EQ(score->tick2beatType(Fraction(MEASURES + 1, 1)), BeatType::Subbeat);
-
+}
 
 TEST_F(PianoScore, chords_read_in_any_order_keep_their_notes_sorted_and_tied_through_the_measure)
 {

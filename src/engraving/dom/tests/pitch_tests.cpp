@@ -27,11 +27,11 @@ TEST(PitchTests, tpc_and_step_conversions_match_their_tables)
         const char* label;
     };
     const Case cases[] = {
-        { pitch2tpc(60, Key::C, Prefer::NEAREST), 14, "middle C" },
-        { pitch2tpc(63, Key::C, Prefer::NEAREST), 11, "E flat nearest" },
-        { pitch2tpc(68, Key::C, Prefer::NEAREST), 22, "G sharp nearest" },
-        { pitch2tpc(66, Key::C, Prefer::FLATS), 8, "G flat with flats" },
-        { pitch2tpc(66, Key::C, Prefer::SHARPS), 20, "F sharp with sharps" },
+        { pitch2tpc(60, Key::C, Prefer::Nearest), 14, "middle C" },
+        { pitch2tpc(63, Key::C, Prefer::Nearest), 11, "E flat nearest" },
+        { pitch2tpc(68, Key::C, Prefer::Nearest), 22, "G sharp nearest" },
+        { pitch2tpc(66, Key::C, Prefer::Flats), 8, "G flat with flats" },
+        { pitch2tpc(66, Key::C, Prefer::Sharps), 20, "F sharp with sharps" },
         { tpc2alterByKey(20, Key::D), 0, "F sharp in D major" },
         { tpc2alterByKey(13, Key::D), -1, "F natural in D major" },
         { absStep(26, 60), 34, "B sharp counts in the octave below" },
