@@ -3,6 +3,7 @@
 // The score that a score file holds, with everything its part scores share.
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "score.h"
@@ -83,6 +84,23 @@ public:
     //! Sets the port and MIDI channel (each unless -1) of the channel's entry.
     void updateMidiMapping(InstrChannel* channel, Part* part, int midiPort, int midiChannel);
 
+    // MIDI mapping rebuild: every channel of every part gets an entry with a port and a MIDI
+    // channel (defined in midimapping.cpp)
+    void rebuildMidiMapping();
+    //! Rebuilds, then records whether the mapping is the one a writer can leave implicit.
+    void checkMidiMapping();
+    bool isSimpleMidiMapping() const { return m_isSimpleMidiMapping; }
+    void updateMidiMapping();
+    void removeDeletedMidiMapping();
+    void reorderMidiMapping();
+    void rebuildExcerptsMidiMapping();
+    int getNextFreeMidiMapping(std::set<int>& occupied, unsigned int& searchFrom, int port = -1, int channel = -1);
+    int getNextFreeDrumMidiMapping(std::set<int>& occupied);
+    void doUpdateMidiMapping(std::set<int>& occupied, unsigned int& searchFrom, Part* part, InstrChannel* channel,
+                             bool useDrumKit);
+    Score* playbackScore() const { return m_playbackScore; }
+    void setPlaybackScore(Score* s) { m_playbackScore = s; }
+
 private:
     std::unique_ptr<UndoStack> m_undoStack;
     EIDRegister m_eidRegister;
@@ -98,5 +116,8 @@ private:
     // channels go first, the instruments after the part scores are gone.
     InstrumentStore m_instrumentStore;
     std::vector<MidiMapping> m_midiMapping;
+    // MIDI mapping rebuild state
+    bool m_isSimpleMidiMapping = false;
+    Score* m_playbackScore = nullptr;
 };
 }

@@ -8,6 +8,9 @@
 #include "engravingobject.h"
 #include "segmenttype.h"
 #include "engraving/iengravingfont.h"
+// Score order and synthesizer state
+#include "scoreorder.h"
+#include "synthesizerstate.h"
 
 namespace tes::engraving {
 class EditData;
@@ -192,6 +195,12 @@ public:
     void undoUpdatePlayCountText(Measure* m);
     bool undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& st, PropertyFlags ps = PropertyFlags::NOSTYLE);
 
+    // Score order and synthesizer state, as the score file gives them
+    const ScoreOrder& scoreOrder() const { return m_scoreOrder; }
+    void setScoreOrder(const ScoreOrder& order) { m_scoreOrder = order; }
+    const SynthesizerState& synthesizerState() const { return m_synthesizerState; }
+    void setSynthesizerState(const SynthesizerState& s) { m_synthesizerState = s; }
+
 private:
     MasterScore* m_masterScore = nullptr;
     std::unique_ptr<MeasureBaseList> m_measures;
@@ -219,6 +228,9 @@ private:
     Fraction m_endTick = Fraction(0, 1);
     orva::RectF m_refresh;
     ShowAnchors m_showAnchors;
+    // Score order and synthesizer state
+    ScoreOrder m_scoreOrder;
+    SynthesizerState m_synthesizerState;
 };
 
 //! The rectangle of an 8 x 8 handle centred on a point.

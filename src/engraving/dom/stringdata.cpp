@@ -1,5 +1,10 @@
 #include "stringdata.h"
 
+#include "global/log.h"
+
+#include "part.h"
+#include "staff.h"
+
 #include <algorithm>
 
 #include "engraving/rw/xmlreader.h"
@@ -94,6 +99,11 @@ int StringData::fret(int pitch, int string, int pitchOffset) const
 
 bool StringData::convertPitch(int pitch, int pitchOffset, int* string, int* fret) const
 {
+    return convertPitch(pitch, pitchOffset, string, fret, CapoParams());
+}
+
+bool StringData::convertPitch(int pitch, int pitchOffset, int* string, int* fret, const CapoParams& capo) const
+{
     const int count = strings();
     if (count == 0) {
         return false;
@@ -130,6 +140,9 @@ bool StringData::convertPitch(int pitch, int pitchOffset, int* string, int* fret
         if (open <= p) {
             *string = i;
             *fret = p - open;
+            if (capo.active && capo.ignoredStrings.count(i)) {
+                *fret += capo.fretPosition;
+            }
             return true;
         }
     }
@@ -176,4 +189,82 @@ void StringData::write(XmlWriter& xml) const
         xml.element("string", attrs, strg.pitch);
     }
     xml.endElement();
+}
+
+// ---------------------------------------------------------------------------
+// Conversions for a staff
+// ---------------------------------------------------------------------------
+
+int StringData::pitchOffsetAt(const Staff* staff)
+{
+    if (!staff || !staff->part()) {
+        return 0;
+    }
+    return -staff->part()->instrument(Fraction(-1, 1))->transpose().chromatic;
+}
+
+int StringData::pitchOffsetAt(const Staff* staff, const Fraction& tick)
+{
+    if (!staff) {
+        return 0;
+    }
+    int offset = staff->pitchOffset(tick);
+    if (staff->part()) {
+        offset -= staff->part()->instrument(tick)->transpose().chromatic;
+    }
+    const CapoParams& capo = staff->capo(tick);
+    if (capo.active && capo.transposeMode != CapoParams::TransposeMode::PLAYBACK) {
+        offset -= capo.fretPosition;
+    }
+    return offset;
+}
+
+int StringData::pitchOffsetAt(const Staff* staff, const Fraction& tick, int string)
+{
+    if (!staff) {
+        return 0;
+    }
+    const CapoParams& capo = staff->capo(tick);
+    int offset = pitchOffsetAt(staff, tick);
+    if (capo.active && capo.transposeMode != CapoParams::TransposeMode::PLAYBACK && capo.ignoredStrings.count(string)) {
+        offset += capo.fretPosition;
+    }
+    return offset;
+}
+
+int StringData::getPitch(int string, int fret, const Staff* staff) const
+{
+    return getPitch(string, fret, pitchOffsetAt(staff));
+}
+
+int StringData::getPitch(int string, int fret, const Staff* staff, const Fraction& tick) const
+{
+    ON_ASSERT_FAILED(staff) {
+        return -1;
+    }
+    const CapoParams& capo = staff->capo(tick);
+    if (capo.active && capo.ignoredStrings.count(string)) {
+        return getPitch(string, fret, staff);
+    }
+    return getPitch(string, fret, pitchOffsetAt(staff, tick));
+}
+
+int StringData::fret(int pitch, int string, const Staff* staff) const
+{
+    return fret(pitch, string, pitchOffsetAt(staff));
+}
+
+int StringData::fret(int pitch, int string, const Staff* staff, const Fraction& tick) const
+{
+    return fret(pitch, string, pitchOffsetAt(staff, tick));
+}
+
+bool StringData::convertPitch(int pitch, const Staff* staff, int* string, int* fret) const
+{
+    return convertPitch(pitch, pitchOffsetAt(staff), string, fret);
+}
+
+bool StringData::convertPitch(int pitch, const Staff* staff, const Fraction& tick, int* string, int* fret) const
+{
+    return convertPitch(pitch, pitchOffsetAt(staff, tick), string, fret);
 }

@@ -5,7 +5,12 @@
 
 #include <vector>
 
+#include "engraving/types/fraction.h"
+#include "engraving/types/types.h"
+
 namespace tes::engraving {
+class Chord;
+class Staff;
 class XmlReader;
 class XmlWriter;
 
@@ -53,6 +58,20 @@ public:
     //! The highest string that can play the pitch; false (with a fallback position) when
     //! none can.
     bool convertPitch(int pitch, int pitchOffset, int* string, int* fret) const;
+    //! As above; an active capo adds its fret position on the strings it leaves out.
+    bool convertPitch(int pitch, int pitchOffset, int* string, int* fret, const CapoParams& capo) const;
+
+    // The same conversions for the notes of a staff: the pitch offset comes from the staff's
+    // instrument (and, with a tick, its ottavas and capo).
+    int getPitch(int string, int fret, const Staff* staff) const;
+    int getPitch(int string, int fret, const Staff* staff, const Fraction& tick) const;
+    int fret(int pitch, int string, const Staff* staff) const;
+    int fret(int pitch, int string, const Staff* staff, const Fraction& tick) const;
+    bool convertPitch(int pitch, const Staff* staff, int* string, int* fret) const;
+    bool convertPitch(int pitch, const Staff* staff, const Fraction& tick, int* string, int* fret) const;
+    static int pitchOffsetAt(const Staff* staff);
+    static int pitchOffsetAt(const Staff* staff, const Fraction& tick);
+    static int pitchOffsetAt(const Staff* staff, const Fraction& tick, int string);
 
     //! Reads the "StringData" element at which the reader stands.
     void read(XmlReader& e);

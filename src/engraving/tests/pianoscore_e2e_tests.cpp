@@ -6,7 +6,10 @@
 
 #include <vector>
 
+#include "engraving/dom/bracketitem.h"
+#include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/part.h"
@@ -14,6 +17,8 @@
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/timesig.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/rw/compat/dummyelement.h"
 
@@ -28,16 +33,26 @@ constexpr int BEATS = 4;
 class PianoScore : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+
     void SetUp() override
     {
         score = std::make_unique<MasterScore>();
         Part* piano = new Part(score.get());
         score->appendPart(piano);
+        // The piano of the instrument list: two staves joined by a brace, treble and bass.
+        pianoTemplate.id = u"piano";
+        pianoTemplate.staffCount = 2;
+        pianoTemplate.bracket[0] = BracketType::BRACE;
+        pianoTemplate.bracketSpan[0] = 2;
+        pianoTemplate.barlineSpan[0] = true;
+        pianoTemplate.clefTypes[1] = ClefTypeList(ClefType::F);
         for (int i = 0; i < 2; ++i) {
             Staff* staff = Factory::createStaff(piano);
             staff->setPart(piano);
             piano->appendStaff(staff);
             score->appendStaff(staff);
+            staff->init(&pianoTemplate, nullptr, i);
         }
 
         System* dummySystem = score->rootItem()->dummy()->system();
@@ -73,6 +88,7 @@ protected:
         return types;
     }
 
+    InstrumentTemplate pianoTemplate;
     std::unique_ptr<MasterScore> score;
     VBox* title = nullptr;
     std::vector<Measure*> measures;
@@ -214,4 +230,83 @@ TEST_F(PianoScore, tick_index_is_rebuilt_after_inserting_a_measure)
     EXPECT_EQ(score->tick2measure(Fraction(2, 1)), measures[1]);
     EXPECT_EQ(added->index(), 2);
     EXPECT_EQ(measures[1]->first(SegmentType::ChordRest)->tick(), Fraction(2, 1));
+}
+
+TEST_F(PianoScore, staves_answer_clef_key_and_time_signature_at_ticks)
+{
+    Staff* upper = score->staff(0);
+    Staff* lower = score->staff(1);
+    score->setEndTick(Fraction(MEASURES, 1));
+
+    // A key change and a clef change in the third measure, a time signature in the first.
+    KeySigEvent d;
+    d.setConcertKey(Key::D);
+    upper->setKey(Fraction(2, 1), d);
+    lower->setKey(Fraction(2, 1), d);
+    Segment* clefSeg = measures[2]->getSegmentR(SegmentType::Clef, Fraction(0, 1));
+    Clef* clef = Factory::createClef(clefSeg);
+    clef->setTrack(4);
+    clef->setClefType(ClefType::G);
+    clefSeg->add(clef);
+    lower->setClef(clef);
+    Segment* tsSeg = measures[0]->getSegmentR(SegmentType::TimeSig, Fraction(0, 1));
+    TimeSig* ts = Factory::createTimeSig(tsSeg);
+    ts->setTrack(0);
+    ts->setSig(Fraction(4, 4));
+    tsSeg->add(ts);
+    upper->addTimeSig(ts);
+
+    for (int m = 0; m < MEASURES; ++m) {
+        SCOPED_TRACE(m);
+        const Fraction tick(m, 1);
+        EXPECT_EQ(upper->clef(tick), ClefType::G);
+        EXPECT_EQ(lower->clef(tick), m < 2 ? ClefType::F : ClefType::G);
+        EXPECT_EQ(upper->key(tick), m < 2 ? Key::C : Key::D);
+        EXPECT_EQ(upper->timeSig(tick), ts);
+        EXPECT_EQ(lower->timeSig(tick), nullptr);
+        EXPECT_EQ(lower->group(tick), Groups::endings(Fraction(4, 4)));
+    }
+    EXPECT_EQ(lower->nextClefTick(Fraction(0, 1)), Fraction(2, 1));
+
+    // Two measures more in front: the key and clef changes follow.
+    score->setEndTick(Fraction(MEASURES + 2, 1));
+    lower->insertTime(Fraction(0, 1), Fraction(2, 1));
+    EXPECT_EQ(lower->key(Fraction(3, 1)), Key::C);
+    EXPECT_EQ(lower->key(Fraction(4, 1)), Key::D);
+    EXPECT_EQ(lower->clef(Fraction(3, 1)), ClefType::F);
+    EXPECT_EQ(lower->clef(Fraction(4, 1)), ClefType::G);
+}
+
+TEST_F(PianoScore, both_staves_share_the_piano_brace)
+{
+    Staff* upper = score->staff(0);
+    Staff* lower = score->staff(1);
+    EXPECT_EQ(upper->bracketType(0), BracketType::BRACE);
+    EXPECT_EQ(upper->bracketSpan(0), 2u);
+    EXPECT_TRUE(upper->barLineSpan());
+    EXPECT_TRUE(lower->brackets().empty());
+    EXPECT_EQ(lower->innerBracket(), BracketType::BRACE);
+    EXPECT_EQ(upper->innerBracket(), BracketType::NO_BRACKET);
+    EXPECT_EQ(upper->idx(), 0u);
+    EXPECT_EQ(lower->idx(), 1u);
+}
+
+TEST_F(PianoScore, midi_mapping_gives_the_piano_its_channel)
+{
+    Part* piano = score->parts().front();
+    score->checkMidiMapping();
+    ASSERT_EQ(score->midiMapping().size(), piano->instrument()->channels().size());
+    EXPECT_EQ(score->midiMapping()[0].port(), 0);
+    EXPECT_EQ(score->midiMapping()[0].channel(), 0);
+    EXPECT_EQ(piano->instrument()->channel(0)->channel(), 0);
+    EXPECT_TRUE(score->isSimpleMidiMapping());
+
+    // A drum kit added later takes the drum channel.
+    Part* drums = new Part(score.get());
+    score->appendPart(drums);
+    Instrument* kit = new Instrument(u"drumset");
+    kit->setUseDrumset(true);
+    drums->setInstrument(kit);
+    score->rebuildMidiMapping();
+    EXPECT_EQ(score->midiMapping().back().channel(), 9);
 }

@@ -4,6 +4,11 @@
 
 #include "global/io/buffer.h"
 
+#include "engraving/dom/factory.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/stringdata.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/rw/xmlwriter.h"
@@ -193,4 +198,75 @@ TEST(StringDataTests, reading_replaces_the_table_skips_unknown_children_and_sets
     EXPECT_EQ(sd.frets(), 24);
     EXPECT_EQ(sd.stringList()[0].startFret, 5);
     EXPECT_TRUE(readText("<StringData/>").isNull());
+}
+
+// The staff forms take the pitch offset from the part's instrument, the staff's ottavas and
+// its capo.
+TEST(StringDataTests, staff_pitch_offset_follows_transposition_ottava_and_capo)
+{
+    MasterScore score;
+    Part* part = new Part(&score);
+    score.appendPart(part);
+    Staff* st = Factory::createStaff(part);
+    part->appendStaff(st);
+    score.appendStaff(st);
+    // A guitar sounds an octave below its written notes.
+    part->instrument()->setTranspose(Interval(-7, -12));
+    const StringData sd = guitar();
+    const Fraction t0(0, 1);
+
+    int string = -1;
+    int fret = -1;
+    EXPECT_EQ(StringData::pitchOffsetAt(st), 12);
+    EXPECT_TRUE(sd.convertPitch(51, st, &string, &fret));
+    EXPECT_EQ(string, 1);
+    EXPECT_EQ(fret, 4);
+    EXPECT_EQ(sd.getPitch(1, 4, st), 51);
+    EXPECT_EQ(sd.fret(51, 1, st, t0), 4);
+
+    // An octave-up ottava from beat 2 on.
+    st->setPitchOffset(Fraction(1, 4), 12);
+    EXPECT_EQ(StringData::pitchOffsetAt(st, Fraction(1, 4)), 24);
+    EXPECT_EQ(sd.fret(39, 1, st, Fraction(1, 4)), 4);
+
+    struct Case {
+        const char* name;
+        CapoParams::TransposeMode mode;
+        int stringIdx;
+        int expectedOffset;
+    };
+    const Case cases[] = {
+        { "playback capo leaves the offset", CapoParams::TransposeMode::PLAYBACK, 0, 12 },
+        { "standard capo lowers it by its fret", CapoParams::TransposeMode::STANDARD, 0, 10 },
+        { "tab capo lowers it by its fret", CapoParams::TransposeMode::TAB, 0, 10 },
+        { "a string the capo leaves out keeps it", CapoParams::TransposeMode::TAB, 5, 12 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapoParams capo;
+        capo.active = true;
+        capo.fretPosition = 2;
+        capo.transposeMode = c.mode;
+        capo.ignoredStrings = { 5 };
+        st->insertCapoParams(t0, capo, true);
+        EXPECT_EQ(StringData::pitchOffsetAt(st, t0, c.stringIdx), c.expectedOffset);
+    }
+    // On a string the capo leaves out the pitch is that of the uncapoed string.
+    EXPECT_EQ(sd.getPitch(5, 3, st, t0), sd.getPitch(5, 3, st));
+}
+
+TEST(StringDataTests, capo_adds_its_fret_on_strings_it_leaves_out)
+{
+    const StringData sd = guitar();
+    CapoParams capo;
+    capo.active = true;
+    capo.fretPosition = 3;
+    capo.ignoredStrings = { 1 };
+    int string = -1;
+    int fret = -1;
+    ASSERT_TRUE(sd.convertPitch(63, 0, &string, &fret, capo));
+    EXPECT_EQ(string, 1);
+    EXPECT_EQ(fret, 7);
+    ASSERT_TRUE(sd.convertPitch(64, 0, &string, &fret, capo));
+    EXPECT_EQ(fret, 0);
 }
