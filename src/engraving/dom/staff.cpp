@@ -18,8 +18,6 @@
 #include "masterscore.h"
 #include "measure.h"
 #include "part.h"
-#include "rootitem.h"
-#include "engraving/rw/compat/dummyelement.h"
 #include "score.h"
 #include "segment.h"
 #include "timesig.h"
@@ -684,9 +682,8 @@ BracketItem* Staff::bracketItem(size_t column) const
 namespace {
 BracketItem* staffNewEmptyBracket(Staff* st, size_t column)
 {
-    EngravingItem* parent = st->score() && st->score()->rootItem()
-                            ? static_cast<EngravingItem*>(st->score()->rootItem()->dummy()) : nullptr;
-    BracketItem* b = Factory::createBracketItem(parent);
+    // The staff owns its columns: as their parent in the item tree nobody else deletes them.
+    BracketItem* b = Factory::createBracketItem(st);
     b->setBracketType(BracketType::NO_BRACKET);
     b->setBracketSpan(0);
     b->setStaff(st);
@@ -781,6 +778,9 @@ void Staff::changeBracketColumn(size_t oldColumn, size_t newColumn)
 
 void Staff::addBracket(BracketItem* b)
 {
+    if (b->explicitParent() != this) {
+        b->setParent(this);
+    }
     b->setStaff(this);
     if (!m_brackets.empty() && m_brackets.front()->bracketType() == BracketType::NO_BRACKET) {
         delete m_brackets.front();

@@ -284,7 +284,7 @@ TEST_F(PianoScore, both_staves_share_the_piano_brace)
     EXPECT_EQ(upper->bracketType(0), BracketType::BRACE);
     EXPECT_EQ(upper->bracketSpan(0), 2u);
     EXPECT_TRUE(upper->barLineSpan());
-    EXPECT_TRUE(lower->brackets().empty());
+    EXPECT_EQ(lower->bracketType(0), BracketType::NO_BRACKET);
     EXPECT_EQ(lower->innerBracket(), BracketType::BRACE);
     EXPECT_EQ(upper->innerBracket(), BracketType::NO_BRACKET);
     EXPECT_EQ(upper->idx(), 0u);

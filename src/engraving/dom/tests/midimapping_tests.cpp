@@ -37,7 +37,7 @@ protected:
 
     InstrChannel* channelOf(Part* part, int idx = 0) { return part->instrument()->channel(idx); }
 
-    std::vector<Slot> slots() const
+    std::vector<Slot> mappedSlots() const
     {
         std::vector<Slot> out;
         for (const MidiMapping& m : score->midiMapping()) {
@@ -72,7 +72,7 @@ TEST_F(MidiMappingTests, fresh_channels_fill_slots_skipping_the_drum_channel)
     addPart(1, true);
     addPart(2);
     score->rebuildMidiMapping();
-    EXPECT_EQ(slots(), (std::vector<Slot> { { 0, 0 }, { 0, 9 }, { 0, 1 }, { 0, 2 } }));
+    EXPECT_EQ(mappedSlots(), (std::vector<Slot> { { 0, 0 }, { 0, 9 }, { 0, 1 }, { 0, 2 } }));
     expectConsistent();
     EXPECT_EQ(score->playbackScore(), score.get());
 }
@@ -83,7 +83,7 @@ TEST_F(MidiMappingTests, sixteen_channels_go_on_to_the_next_port_and_the_mapping
     addPart(1, true);
     addPart(1, true);
     score->checkMidiMapping();
-    const std::vector<Slot> s = slots();
+    const std::vector<Slot> s = mappedSlots();
     ASSERT_EQ(s.size(), 18u);
     EXPECT_EQ(s[8], Slot(0, 8));
     EXPECT_EQ(s[9], Slot(0, 10));
@@ -117,7 +117,7 @@ TEST_F(MidiMappingTests, stored_half_settings_are_completed)
         score->addMidiMapping(channelOf(blocker), blocker, 0, c.drums ? 9 : 5);
         score->addMidiMapping(channelOf(p), p, c.port, c.channel);
         score->rebuildMidiMapping();
-        EXPECT_EQ(slots()[1], c.expected);
+        EXPECT_EQ(mappedSlots()[1], c.expected);
         expectConsistent();
     }
 }
@@ -131,7 +131,7 @@ TEST_F(MidiMappingTests, full_port_falls_back_to_the_shared_search)
     Part* p = addPart(1);
     score->addMidiMapping(channelOf(p), p, 2, -1);
     score->rebuildMidiMapping();
-    EXPECT_EQ(slots().back(), Slot(0, 0));
+    EXPECT_EQ(mappedSlots().back(), Slot(0, 0));
 }
 
 TEST_F(MidiMappingTests, equal_stored_slots_are_both_kept)
@@ -141,7 +141,7 @@ TEST_F(MidiMappingTests, equal_stored_slots_are_both_kept)
     score->addMidiMapping(channelOf(a), a, 3, 4);
     score->addMidiMapping(channelOf(b), b, 3, 4);
     score->checkMidiMapping();
-    EXPECT_EQ(slots(), (std::vector<Slot> { { 3, 4 }, { 3, 4 } }));
+    EXPECT_EQ(mappedSlots(), (std::vector<Slot> { { 3, 4 }, { 3, 4 } }));
     EXPECT_FALSE(score->isSimpleMidiMapping());
 }
 
@@ -154,7 +154,7 @@ TEST_F(MidiMappingTests, unset_or_out_of_range_entry_is_replaced_and_moved_into_
     score->addMidiMapping(channelOf(b), b, 200, 16);
     EXPECT_EQ(score->midiMapping()[1].port(), -1);
     score->rebuildMidiMapping();
-    EXPECT_EQ(slots(), (std::vector<Slot> { { 0, 0 }, { 0, 1 } }));
+    EXPECT_EQ(mappedSlots(), (std::vector<Slot> { { 0, 0 }, { 0, 1 } }));
     expectConsistent();
 }
 
@@ -164,13 +164,13 @@ TEST_F(MidiMappingTests, entries_of_removed_channels_go_and_later_indices_drop)
     Part* b = addPart(1);
     score->rebuildMidiMapping();
     ASSERT_EQ(channelOf(b)->channel(), 2);
-    const Slot bSlot = slots()[2];
+    const Slot bSlot = mappedSlots()[2];
 
     a->instrument()->removeChannel(channelOf(a, 0));
     score->rebuildMidiMapping();
     ASSERT_EQ(score->midiMapping().size(), 2u);
     EXPECT_EQ(channelOf(b)->channel(), 1);
-    EXPECT_EQ(slots()[1], bSlot);
+    EXPECT_EQ(mappedSlots()[1], bSlot);
     expectConsistent();
 }
 

@@ -139,7 +139,7 @@ TEST_F(StaffTests, line_count_is_clamped_at_use_and_kept_as_stored)
     Staff* st = addPart(1)->staff(0);
     st->setLines(at(0), 500);
     EXPECT_EQ(st->lines(at(0)), 64);
-    EXPECT_EQ(st->staffType(at(0))->lines(), 500);
+    EXPECT_EQ(st->staffType(at(0))->storedLines(), 500);
     st->setLines(at(0), -3);
     EXPECT_EQ(st->lines(at(0)), 0);
 }
@@ -323,7 +323,8 @@ TEST_F(StaffTests, template_init_sets_type_bracket_span_and_clef)
     EXPECT_EQ(part->staff(0)->bracketType(0), BracketType::BRACE);
     EXPECT_EQ(part->staff(0)->bracketSpan(0), 2u);
     EXPECT_TRUE(part->staff(0)->barLineSpan());
-    EXPECT_TRUE(part->staff(1)->brackets().empty());
+    // The span written to column 0 leaves an empty column on the second staff.
+    EXPECT_EQ(part->staff(1)->bracketType(0), BracketType::NO_BRACKET);
     EXPECT_EQ(part->staff(1)->clefType(at(0)).concertClef, ClefType::F);
 
     // Past the template's four staves the first staff's clef is taken.
