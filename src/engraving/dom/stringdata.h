@@ -3,6 +3,8 @@
 // The strings of a fretted instrument: the open pitch of every string and the number of
 // frets, with the conversions between a pitch and a (string, fret) position.
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "engraving/types/fraction.h"
@@ -10,6 +12,7 @@
 
 namespace tes::engraving {
 class Chord;
+class Note;
 class Staff;
 class XmlReader;
 class XmlWriter;
@@ -73,6 +76,11 @@ public:
     static int pitchOffsetAt(const Staff* staff, const Fraction& tick);
     static int pitchOffsetAt(const Staff* staff, const Fraction& tick, int string);
 
+    //! Gives the notes of the chord (and of the chords beside it on the staff) strings and
+    //! frets, one note per string where the strings allow; notes that cannot be placed are
+    //! marked. A call made while fretting is under way does nothing.
+    void fretChords(Chord* chord) const;
+
     //! Reads the "StringData" element at which the reader stands.
     void read(XmlReader& e);
     void write(XmlWriter& xml) const;
@@ -81,6 +89,8 @@ public:
     bool operator!=(const StringData& d) const { return !(*this == d); }
 
 private:
+    void sortChordNotes(std::map<std::tuple<int, int, int>, Note*>& sortedNotes, const Chord* chord, int* count) const;
+
     std::vector<instrString> m_stringTable;
     int m_frets = 0;
 };

@@ -4,7 +4,10 @@
 
 #include "global/io/buffer.h"
 
+#include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/segment.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/part.h"
@@ -269,4 +272,97 @@ TEST(StringDataTests, capo_adds_its_fret_on_strings_it_leaves_out)
     EXPECT_EQ(fret, 7);
     ASSERT_TRUE(sd.convertPitch(64, 0, &string, &fret, capo));
     EXPECT_EQ(fret, 0);
+}
+
+namespace {
+// One guitar staff with one chord-rest segment; notes are given as (pitch, string, fret).
+class FretChordsTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        part = new Part(&score);
+        score.appendPart(part);
+        staff = Factory::createStaff(part);
+        part->appendStaff(staff);
+        score.appendStaff(staff);
+        segment = std::make_unique<Segment>(nullptr, SegmentType::ChordRest, Fraction(0, 1));
+        segment->setScore(&score);
+        segment->insertStaff(0);
+        chord = Factory::createChord(segment.get());
+        chord->setTrack(0);
+        chord->setParent(segment.get());
+        segment->add(chord);
+    }
+
+    Note* addNote(int pitch, int string = -1, int fret = -1)
+    {
+        Note* n = Factory::createNote(chord);
+        n->setPitch(pitch);
+        n->setString(string);
+        n->setFret(fret);
+        chord->add(n);
+        return n;
+    }
+
+    MasterScore score;
+    Part* part = nullptr;
+    Staff* staff = nullptr;
+    std::unique_ptr<Segment> segment;
+    Chord* chord = nullptr;
+};
+}
+
+TEST_F(FretChordsTests, unplaced_and_misplaced_notes_get_their_string_and_fret)
+{
+    Note* fresh = addNote(63);
+    Note* beyond = addNote(45, 8, 0);
+    guitar().fretChords(chord);
+    EXPECT_EQ(fresh->string(), 1);
+    EXPECT_EQ(fresh->fret(), 4);
+    EXPECT_FALSE(fresh->fretConflict());
+    EXPECT_EQ(beyond->string(), 4);
+    EXPECT_EQ(beyond->fret(), 0);
+}
+
+TEST_F(FretChordsTests, two_notes_on_one_string_move_the_higher_to_a_free_string)
+{
+    Note* low = addNote(60, 1, 1);
+    Note* high = addNote(62, 1, 3);
+    guitar().fretChords(chord);
+    EXPECT_EQ(low->string(), 1);
+    EXPECT_EQ(low->fret(), 1);
+    EXPECT_EQ(high->string(), 2);
+    EXPECT_EQ(high->fret(), 7);
+    EXPECT_FALSE(low->fretConflict());
+    EXPECT_FALSE(high->fretConflict());
+}
+
+TEST_F(FretChordsTests, notes_that_find_no_free_string_are_marked)
+{
+    const int pitches[] = { 64 };
+    const StringData oneString(19, 1, pitches);
+    Note* a = addNote(66, 0, 2);
+    Note* b = addNote(68, 0, 4);
+    oneString.fretChords(chord);
+    EXPECT_EQ(a->string(), 0);
+    EXPECT_EQ(b->string(), 0);
+    EXPECT_TRUE(a->fretConflict());
+    EXPECT_TRUE(b->fretConflict());
+}
+
+TEST_F(FretChordsTests, chord_of_more_than_a_hundred_notes_frets_every_note)
+{
+    // A key packed as string × 100000 − pitch × 100 + counter would give the hundred-and-first
+    // note the key of the first, one semitone higher, and lose it.
+    std::vector<Note*> notes { addNote(63) };
+    for (int i = 0; i < 100; ++i) {
+        notes.push_back(addNote(64));
+    }
+    guitar().fretChords(chord);
+    for (const Note* n : notes) {
+        EXPECT_NE(n->string(), -1);
+    }
+    EXPECT_EQ(notes.front()->string(), 1);
+    EXPECT_EQ(notes.front()->fret(), 4);
 }
