@@ -991,17 +991,11 @@ Key Staff::concertKey(const Fraction& tick) const
 
 Fraction Staff::nextKeyTick(const Fraction& tick) const
 {
-    auto it = m_keys.end();
-    for (auto i = m_keys.begin(); i != m_keys.end(); ++i) {
-        if (i->first > tick.ticks()) {
-            it = i;
-            break;
-        }
-    }
-    if (it == m_keys.end()) {
+    const int t = m_keys.nextKeyTick(tick.ticks());
+    if (t == -1) {
         return score() ? score()->endTick() : Fraction(0, 1);
     }
-    return Fraction::fromTicks(it->first).reduced();
+    return Fraction::fromTicks(t).reduced();
 }
 
 Fraction Staff::currentKeyTick(const Fraction& tick) const

@@ -1,5 +1,7 @@
 #include "stringtunings.h"
 
+#include "part.h"
+#include "score.h"
 #include "staff.h"
 
 #include <algorithm>
@@ -189,4 +191,18 @@ PropertyValue StringTunings::propertyDefault(Pid id) const
     default:
         return StaffTextBase::propertyDefault(id);
     }
+}
+
+void StringTunings::triggerLayout() const
+{
+    const Part* p = part();
+    Score* s = score();
+    if (!p || !s) {
+        StaffTextBase::triggerLayout();
+        return;
+    }
+    const Fraction start = tick();
+    auto next = p->stringTunings().upper_bound(start.ticks());
+    const Fraction end = next != p->stringTunings().end() ? Fraction::fromTicks(next->first) : s->endTick();
+    s->setLayout(start, end, staffIdx(), staffIdx(), this);
 }
