@@ -1,9 +1,13 @@
 #include "instrtemplate.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <regex>
 
 #include "global/io/file.h"
 #include "global/log.h"
+#include "global/translation.h"
 
 #include "engraving/rw/read400/tread.h"
 #include "engraving/rw/write/twrite.h"
@@ -285,7 +289,6 @@ void tes::engraving::addTemplateToGroup(InstrumentTemplate* templ, const String&
     for (InstrumentGroup* g : instrumentGroups) {
         if (g->id == groupId) {
             g->instrumentTemplates.push_back(templ);
-            templ->groupId = groupId;
             return;
         }
     }
@@ -329,9 +332,121 @@ ClefType tes::engraving::defaultClef(int program)
     return ClefType::G;
 }
 
-String tes::engraving::translateInstrumentName(const String&, const String&, const String& text)
+String tes::engraving::translateInstrumentName(const String& instrumentId, const String& nameType, const String& text)
 {
-    return text;
+    const std::string disambiguation = (instrumentId + u" " + nameType).toStdString();
+    return orva::mtrc("engraving/instruments", text, disambiguation.c_str());
+}
+
+namespace {
+// Edit distance over the UTF-8 bytes of the two texts.
+size_t instrtemplLevenshtein(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> prev(b.size() + 1);
+    std::vector<size_t> cur(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) {
+        prev[j] = j;
+    }
+    for (size_t i = 1; i <= a.size(); ++i) {
+        cur[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            cur[j] = std::min({ prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost });
+        }
+        std::swap(prev, cur);
+    }
+    return prev[b.size()];
+}
+}
+
+InstrumentTemplate* tes::engraving::combinedTemplateSearch(const Instrument& instrument)
+{
+    const InstrChannel* ch = instrument.channel(0);
+    const int bank = ch ? ch->bank() : 0;
+    const int program = ch ? ch->program() : -1;
+    const int transposition = instrument.transpose().chromatic;
+    const String& trackName = instrument.trackName();
+    const String traitName = instrument.trait().name;
+    String mxmlId = instrument.musicXmlId();
+    if (mxmlId.empty() && trackName.empty() && bank == 0 && program == -1) {
+        return nullptr;
+    }
+    if (mxmlId.empty()) {
+        if (trackName.contains(String(u"drum"), orva::CaseSensitivity::CaseInsensitive)) {
+            mxmlId = u"drum.group.set";
+        } else if (trackName == u"MusicXML Part" || trackName.contains(String(u"piano"), orva::CaseSensitivity::CaseInsensitive)) {
+            mxmlId = u"keyboard.piano";
+        }
+    }
+    if ((mxmlId == u"wind.reed.clarinet" || mxmlId == u"brass.trumpet")
+        && (traitName == u"B♭" || ((transposition % 12) + 12) % 12 == 10)) {
+        mxmlId += u".bflat";
+    }
+
+    constexpr size_t FAR = std::numeric_limits<size_t>::max();
+    int bestScore = 8;
+    size_t bestDistance = FAR;
+    InstrumentTemplate* best = nullptr;
+    for (const InstrumentGroup* g : instrumentGroups) {
+        for (InstrumentTemplate* t : g->instrumentTemplates) {
+            if (t->trait.name == u"[hide]") {
+                continue;
+            }
+            int score = 0;
+            if (!trackName.empty() && trackName == t->trackName) {
+                score += 128;
+            }
+            for (const StaffName& n : instrument.longNames()) {
+                if (!n.name().empty() && std::find(t->longNames.begin(), t->longNames.end(), n) != t->longNames.end()) {
+                    score += 64;
+                    break;
+                }
+            }
+            for (const StaffName& n : instrument.shortNames()) {
+                if (!n.name().empty() && std::find(t->shortNames.begin(), t->shortNames.end(), n) != t->shortNames.end()) {
+                    score += 16;
+                    break;
+                }
+            }
+            if (!traitName.empty() && traitName == t->trait.name) {
+                score += 4;
+            }
+            if (!mxmlId.empty() && mxmlId == t->musicXmlId) {
+                score += 32;
+            }
+            for (const InstrChannel& c : t->channel) {
+                if (c.bank() == bank && c.program() == program) {
+                    score += 8;
+                    break;
+                }
+            }
+            const int d = std::abs(transposition - int(t->transpose.chromatic));
+            if (d % 12 == 0) {
+                score += 2;
+            }
+            if (d < 12) {
+                score += 1;
+            }
+            if (score < bestScore) {
+                continue;
+            }
+            size_t distance = trackName.empty() ? FAR : instrtemplLevenshtein(trackName.toStdString(), t->trackName.toStdString());
+            for (const StaffName& a : instrument.longNames()) {
+                for (const StaffName& b : t->longNames) {
+                    if (!a.name().empty() && !b.name().empty()) {
+                        distance = std::min(distance, instrtemplLevenshtein(a.name().toStdString(), b.name().toStdString()));
+                    }
+                }
+            }
+            const size_t toBeat = score > bestScore ? FAR : bestDistance;
+            if (distance < toBeat || score > bestScore) {
+                best = t;
+                bestDistance = std::min(distance, toBeat);
+                bestScore = score;
+            }
+        }
+    }
+    return best;
 }
 
 TraitType tes::engraving::traitTypeFromString(const String& str)

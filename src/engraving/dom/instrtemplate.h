@@ -145,6 +145,9 @@ bool loadInstrumentTemplates(const orva::String& instrTemplates);
 //! Empties the catalogue.
 void clearInstrumentTemplates();
 InstrumentTemplate* searchTemplateForMusicXmlId(const orva::String& mxmlId);
+//! The template that best matches the instrument's names, MusicXML id, sound and
+//! transposition; null when none scores 8 or more.
+InstrumentTemplate* combinedTemplateSearch(const Instrument& instrument);
 InstrumentIndex searchTemplateIndexForTrackName(const orva::String& trackName);
 void addTemplateToGroup(InstrumentTemplate* templ, const orva::String& groupId);
 InstrumentGenre* searchInstrumentGenre(const orva::String& genre);

@@ -258,3 +258,35 @@ TEST_F(InstrumentFileTests, written_template_reads_back_the_same)
     EXPECT_EQ(back.channel[1].name(), u"mute");
     EXPECT_EQ(back.channel[1].program(), 61);
 }
+
+TEST_F(InstrumentFileTests, combined_search_scores_ids_names_sound_and_transposition)
+{
+    ASSERT_TRUE(load(R"(
+  <InstrumentGroup id="g">
+    <instrument id="hidden-clarinet"><trackName>Clarinet</trackName><musicXMLid>wind.reed.clarinet.bflat</musicXMLid>
+      <traitName>[hide]</traitName><transposeChromatic>-2</transposeChromatic></instrument>
+    <instrument id="bb-clarinet"><trackName>B♭ Clarinet</trackName><musicXMLid>wind.reed.clarinet.bflat</musicXMLid>
+      <transposeChromatic>-2</transposeChromatic></instrument>
+    <instrument id="violin-a"><trackName>Violin</trackName><Channel><program value="40"/></Channel></instrument>
+    <instrument id="violin-b"><trackName>Violin</trackName><Channel><program value="40"/></Channel></instrument>
+  </InstrumentGroup>)"));
+
+    Instrument clarinet(u"x");
+    clarinet.setMusicXmlId(u"wind.reed.clarinet");
+    clarinet.setTranspose(Interval(-1, -2));
+    const InstrumentTemplate* found = combinedTemplateSearch(clarinet);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->id, u"bb-clarinet");
+
+    // Equal score and distance: the first in catalogue order.
+    Instrument violin(u"y");
+    violin.setTrackName(u"Violin");
+    violin.channel(0)->setProgram(40);
+    ASSERT_NE(combinedTemplateSearch(violin), nullptr);
+    EXPECT_EQ(combinedTemplateSearch(violin)->id, u"violin-a");
+
+    // Nothing known about the instrument: no match.
+    Instrument blank(u"z");
+    blank.channel(0)->setProgram(-1);
+    EXPECT_EQ(combinedTemplateSearch(blank), nullptr);
+}
