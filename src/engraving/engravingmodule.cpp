@@ -4,6 +4,7 @@
 
 #include "iengravingconfiguration.h"
 
+#include "dom/drumset.h"
 #include "dom/instrtemplate.h"
 #include "dom/stafftype.h"
 #include "style/defaultstyle.h"
@@ -21,6 +22,7 @@ void EngravingModule::onInit(const orva::IApplication::RunMode&)
 
     // Without a configuration service items are drawn in black.
     StaffType::initStaffTypes(m_configuration ? m_configuration->defaultColor() : orva::Color(0, 0, 0));
+    defaultDrumset();
 
     clearInstrumentTemplates();
     loadInstrumentTemplates(orva::String::fromAscii(INSTRUMENTS_FILE));

@@ -338,6 +338,13 @@ bool Staff::shouldShowMeasureNumbers() const
     return false;
 }
 
+void Staff::undoSetShowMeasureNumbers(bool show)
+{
+    const bool first = score() && !score()->staves().empty() && score()->staves().front() == this;
+    const AutoOnOff v = show ? (first ? AutoOnOff::AUTO : AutoOnOff::ON) : (first ? AutoOnOff::OFF : AutoOnOff::AUTO);
+    undoChangeProperty(Pid::SHOW_MEASURE_NUMBERS, v);
+}
+
 // ---------------------------------------------------------------------------
 // Staff types
 // ---------------------------------------------------------------------------

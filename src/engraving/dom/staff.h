@@ -183,6 +183,8 @@ public:
     void setShowMeasureNumbers(AutoOnOff v) { m_showMeasureNumbers = v; }
     //! Whether measure numbers go on this staff, by the style's placement mode.
     bool shouldShowMeasureNumbers() const;
+    //! Shows or hides measure numbers on this staff through an undoable property change.
+    void undoSetShowMeasureNumbers(bool show);
 
     // Clefs in force, by tick (generated clefs are not recorded)
     void setClef(Clef* clef);

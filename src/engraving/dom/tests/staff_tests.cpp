@@ -425,3 +425,22 @@ TEST_F(StaffTests, removing_a_missing_capo_logs_and_keeps_the_map)
     EXPECT_TRUE(log.contains("Key must exist in capo map!"));
     EXPECT_TRUE(st->capo(at(480)).active);
 }
+
+TEST_F(StaffTests, measure_numbers_on_system_object_staves)
+{
+    Part* part = addPart(3);
+    Staff* first = part->staff(0);
+    Staff* other = part->staff(2);
+    score->addSystemObjectStaff(other);
+    score->style().set(Sid::measureNumberPlacementMode, MeasureNumberPlacement::ON_SYSTEM_OBJECT_STAVES);
+    EXPECT_TRUE(first->shouldShowMeasureNumbers());
+    EXPECT_FALSE(other->shouldShowMeasureNumbers());
+
+    other->undoSetShowMeasureNumbers(true);
+    EXPECT_EQ(other->showMeasureNumbers(), AutoOnOff::ON);
+    EXPECT_TRUE(other->shouldShowMeasureNumbers());
+    first->undoSetShowMeasureNumbers(false);
+    EXPECT_EQ(first->showMeasureNumbers(), AutoOnOff::OFF);
+    EXPECT_FALSE(first->shouldShowMeasureNumbers());
+    EXPECT_FALSE(part->staff(1)->shouldShowMeasureNumbers());
+}
