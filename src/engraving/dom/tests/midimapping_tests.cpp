@@ -11,7 +11,7 @@
 using namespace tes::engraving;
 
 namespace {
-using Slot = std::pair<int, int>; // port, MIDI channel
+using MidiSlot = std::pair<int, int>; // port, MIDI channel
 
 class MidiMappingTests : public ::testing::Test
 {
@@ -37,9 +37,9 @@ protected:
 
     InstrChannel* channelOf(Part* part, int idx = 0) { return part->instrument()->channel(idx); }
 
-    std::vector<Slot> mappedSlots() const
+    std::vector<MidiSlot> mappedSlots() const
     {
-        std::vector<Slot> out;
+        std::vector<MidiSlot> out;
         for (const MidiMapping& m : score->midiMapping()) {
             out.emplace_back(m.port(), m.channel());
         }
@@ -72,7 +72,7 @@ TEST_F(MidiMappingTests, fresh_channels_fill_slots_skipping_the_drum_channel)
     addPart(1, true);
     addPart(2);
     score->rebuildMidiMapping();
-    EXPECT_EQ(mappedSlots(), (std::vector<Slot> { { 0, 0 }, { 0, 9 }, { 0, 1 }, { 0, 2 } }));
+    EXPECT_EQ(mappedSlots(), (std::vector<MidiSlot> { { 0, 0 }, { 0, 9 }, { 0, 1 }, { 0, 2 } }));
     expectConsistent();
     EXPECT_EQ(score->playbackScore(), score.get());
 }
@@ -83,14 +83,14 @@ TEST_F(MidiMappingTests, sixteen_channels_go_on_to_the_next_port_and_the_mapping
     addPart(1, true);
     addPart(1, true);
     score->checkMidiMapping();
-    const std::vector<Slot> s = mappedSlots();
+    const std::vector<MidiSlot> s = mappedSlots();
     ASSERT_EQ(s.size(), 18u);
-    EXPECT_EQ(s[8], Slot(0, 8));
-    EXPECT_EQ(s[9], Slot(0, 10));
-    EXPECT_EQ(s[14], Slot(0, 15));
-    EXPECT_EQ(s[15], Slot(1, 0));
-    EXPECT_EQ(s[16], Slot(0, 9));
-    EXPECT_EQ(s[17], Slot(1, 9));
+    EXPECT_EQ(s[8], MidiSlot(0, 8));
+    EXPECT_EQ(s[9], MidiSlot(0, 10));
+    EXPECT_EQ(s[14], MidiSlot(0, 15));
+    EXPECT_EQ(s[15], MidiSlot(1, 0));
+    EXPECT_EQ(s[16], MidiSlot(0, 9));
+    EXPECT_EQ(s[17], MidiSlot(1, 9));
     EXPECT_TRUE(score->isSimpleMidiMapping());
     expectConsistent();
 }
@@ -102,7 +102,7 @@ TEST_F(MidiMappingTests, stored_half_settings_are_completed)
         int port;
         int channel;
         bool drums;
-        Slot expected;
+        MidiSlot expected;
     };
     const Case cases[] = {
         { "port missing: the lowest port with that channel free", -1, 5, false, { 1, 5 } },
@@ -131,7 +131,7 @@ TEST_F(MidiMappingTests, full_port_falls_back_to_the_shared_search)
     Part* p = addPart(1);
     score->addMidiMapping(channelOf(p), p, 2, -1);
     score->rebuildMidiMapping();
-    EXPECT_EQ(mappedSlots().back(), Slot(0, 0));
+    EXPECT_EQ(mappedSlots().back(), MidiSlot(0, 0));
 }
 
 TEST_F(MidiMappingTests, equal_stored_slots_are_both_kept)
@@ -141,7 +141,7 @@ TEST_F(MidiMappingTests, equal_stored_slots_are_both_kept)
     score->addMidiMapping(channelOf(a), a, 3, 4);
     score->addMidiMapping(channelOf(b), b, 3, 4);
     score->checkMidiMapping();
-    EXPECT_EQ(mappedSlots(), (std::vector<Slot> { { 3, 4 }, { 3, 4 } }));
+    EXPECT_EQ(mappedSlots(), (std::vector<MidiSlot> { { 3, 4 }, { 3, 4 } }));
     EXPECT_FALSE(score->isSimpleMidiMapping());
 }
 
@@ -154,7 +154,7 @@ TEST_F(MidiMappingTests, unset_or_out_of_range_entry_is_replaced_and_moved_into_
     score->addMidiMapping(channelOf(b), b, 200, 16);
     EXPECT_EQ(score->midiMapping()[1].port(), -1);
     score->rebuildMidiMapping();
-    EXPECT_EQ(mappedSlots(), (std::vector<Slot> { { 0, 0 }, { 0, 1 } }));
+    EXPECT_EQ(mappedSlots(), (std::vector<MidiSlot> { { 0, 0 }, { 0, 1 } }));
     expectConsistent();
 }
 
@@ -164,7 +164,7 @@ TEST_F(MidiMappingTests, entries_of_removed_channels_go_and_later_indices_drop)
     Part* b = addPart(1);
     score->rebuildMidiMapping();
     ASSERT_EQ(channelOf(b)->channel(), 2);
-    const Slot bSlot = mappedSlots()[2];
+    const MidiSlot bSlot = mappedSlots()[2];
 
     a->instrument()->removeChannel(channelOf(a, 0));
     score->rebuildMidiMapping();

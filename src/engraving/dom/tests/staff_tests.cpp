@@ -18,7 +18,7 @@ using namespace tes::engraving;
 using orva::Color;
 
 namespace {
-Fraction at(int ticks)
+Fraction staffTick(int ticks)
 {
     return Fraction::fromTicks(ticks);
 }
@@ -50,35 +50,35 @@ protected:
 TEST_F(StaffTests, lookups_before_the_first_entry_give_each_fallback)
 {
     Staff* st = addPart(1)->staff(0);
-    st->setKey(at(960), KeySigEvent());
-    st->insertIntoChannelList(0, at(960), 3);
-    st->setPitchOffset(at(960), 12);
+    st->setKey(staffTick(960), KeySigEvent());
+    st->insertIntoChannelList(0, staffTick(960), 3);
+    st->setPitchOffset(staffTick(960), 12);
     CapoParams capo;
     capo.active = true;
     capo.fretPosition = 2;
-    st->insertCapoParams(at(960), capo, true);
+    st->insertCapoParams(staffTick(960), capo, true);
 
-    EXPECT_EQ(st->clefType(at(0)), ClefTypeList(ClefType::G, ClefType::G));
-    EXPECT_EQ(st->key(at(0)), Key::C);
-    EXPECT_EQ(st->timeSig(at(0)), nullptr);
-    EXPECT_EQ(st->channel(at(0), 0), 0);
-    EXPECT_EQ(st->pitchOffset(at(0)), 0);
-    EXPECT_FALSE(st->capo(at(0)).active);
+    EXPECT_EQ(st->clefType(staffTick(0)), ClefTypeList(ClefType::G, ClefType::G));
+    EXPECT_EQ(st->key(staffTick(0)), Key::C);
+    EXPECT_EQ(st->timeSig(staffTick(0)), nullptr);
+    EXPECT_EQ(st->channel(staffTick(0), 0), 0);
+    EXPECT_EQ(st->pitchOffset(staffTick(0)), 0);
+    EXPECT_FALSE(st->capo(staffTick(0)).active);
 
     // An entry at exactly the asked tick is in force there.
-    EXPECT_EQ(st->channel(at(960), 0), 3);
-    EXPECT_EQ(st->pitchOffset(at(960)), 12);
-    EXPECT_EQ(st->capo(at(960)).fretPosition, 2);
-    EXPECT_EQ(st->currentKeyTick(at(959)), Fraction(0, 1));
-    EXPECT_EQ(st->currentKeyTick(at(1000)), Fraction(1, 2));
+    EXPECT_EQ(st->channel(staffTick(960), 0), 3);
+    EXPECT_EQ(st->pitchOffset(staffTick(960)), 12);
+    EXPECT_EQ(st->capo(staffTick(960)).fretPosition, 2);
+    EXPECT_EQ(st->currentKeyTick(staffTick(959)), Fraction(0, 1));
+    EXPECT_EQ(st->currentKeyTick(staffTick(1000)), Fraction(1, 2));
 }
 
 TEST_F(StaffTests, voice_outside_the_four_voices_reads_neutral_and_writes_nothing)
 {
     Staff* st = addPart(1)->staff(0);
-    st->insertIntoChannelList(4, at(0), 7);
-    EXPECT_EQ(st->channel(at(0), 4), 0);
-    EXPECT_EQ(st->channel(at(0), size_t(-1)), 0);
+    st->insertIntoChannelList(4, staffTick(0), 7);
+    EXPECT_EQ(st->channel(staffTick(0), 4), 0);
+    EXPECT_EQ(st->channel(staffTick(0), size_t(-1)), 0);
     EXPECT_TRUE(st->playbackVoice(-1));
     EXPECT_TRUE(st->playbackVoice(4));
     st->setPlaybackVoice(4, false);
@@ -116,9 +116,9 @@ TEST_F(StaffTests, clef_fallbacks_follow_staff_type_and_instrument)
             part->instrument()->setUseDrumset(true);
         }
         Staff* st = part->staff(0);
-        st->setStaffType(at(0), *StaffType::preset(c.preset));
+        st->setStaffType(staffTick(0), *StaffType::preset(c.preset));
         score->style().set(Sid::tabClef, c.tabClef);
-        EXPECT_EQ(st->clefType(at(0)).concertClef, c.expected);
+        EXPECT_EQ(st->clefType(staffTick(0)).concertClef, c.expected);
     }
 }
 
@@ -126,31 +126,31 @@ TEST_F(StaffTests, staff_type_change_takes_effect_at_its_own_tick)
 {
     Staff* st = addPart(1)->staff(0);
     StaffType tab = *StaffType::preset(StaffTypes::TAB_6COMMON);
-    st->setStaffType(at(1920), tab);
-    EXPECT_FALSE(st->isTabStaff(at(1919)));
-    EXPECT_TRUE(st->isTabStaff(at(1920)));
-    EXPECT_EQ(st->lines(at(1920)), 6);
-    EXPECT_EQ(st->staffType(at(1920))->score(), score.get());
-    EXPECT_EQ(st->staffTypeList().staffType(at(1919)).type(), StaffTypes::STANDARD);
+    st->setStaffType(staffTick(1920), tab);
+    EXPECT_FALSE(st->isTabStaff(staffTick(1919)));
+    EXPECT_TRUE(st->isTabStaff(staffTick(1920)));
+    EXPECT_EQ(st->lines(staffTick(1920)), 6);
+    EXPECT_EQ(st->staffType(staffTick(1920))->score(), score.get());
+    EXPECT_EQ(st->staffTypeList().staffType(staffTick(1919)).type(), StaffTypes::STANDARD);
 }
 
 TEST_F(StaffTests, line_count_is_clamped_at_use_and_kept_as_stored)
 {
     Staff* st = addPart(1)->staff(0);
-    st->setLines(at(0), 500);
-    EXPECT_EQ(st->lines(at(0)), 64);
-    EXPECT_EQ(st->staffType(at(0))->storedLines(), 500);
-    st->setLines(at(0), -3);
-    EXPECT_EQ(st->lines(at(0)), 0);
+    st->setLines(staffTick(0), 500);
+    EXPECT_EQ(st->lines(staffTick(0)), 64);
+    EXPECT_EQ(st->staffType(staffTick(0))->storedLines(), 500);
+    st->setLines(staffTick(0), -3);
+    EXPECT_EQ(st->lines(staffTick(0)), 0);
 }
 
 TEST_F(StaffTests, small_staff_scales_spatium_by_the_style_factor)
 {
     Staff* st = addPart(1)->staff(0);
-    const double sp = st->spatium(at(0));
+    const double sp = st->spatium(staffTick(0));
     EXPECT_TRUE(st->setProperty(Pid::SMALL, true));
     const double small = score->style().value(Sid::smallStaffMag).value<double>();
-    EXPECT_DOUBLE_EQ(st->spatium(at(0)), sp * small);
+    EXPECT_DOUBLE_EQ(st->spatium(staffTick(0)), sp * small);
     EXPECT_DOUBLE_EQ(st->staffHeight(), sp * small * 4);
 }
 
@@ -179,25 +179,25 @@ TEST_F(StaffTests, index_follows_changes_of_the_staff_list)
 TEST_F(StaffTests, insert_time_moves_keys_and_clefs_and_removal_drops_the_range)
 {
     Staff* st = addPart(1)->staff(0);
-    score->setEndTick(at(4 * 1920));
+    score->setEndTick(staffTick(4 * 1920));
     KeySigEvent d;
     d.setConcertKey(Key::D);
     KeySigEvent f;
     f.setConcertKey(Key::F);
-    st->setKey(at(1920), d);
-    st->setKey(at(3840), f);
+    st->setKey(staffTick(1920), d);
+    st->setKey(staffTick(3840), f);
 
-    st->insertTime(at(1920), at(-1920));
-    EXPECT_EQ(st->key(at(1920)), Key::F);
-    EXPECT_EQ(st->key(at(1919)), Key::C);
+    st->insertTime(staffTick(1920), staffTick(-1920));
+    EXPECT_EQ(st->key(staffTick(1920)), Key::F);
+    EXPECT_EQ(st->key(staffTick(1919)), Key::C);
 
-    st->insertTime(at(0), at(1920));
-    EXPECT_EQ(st->key(at(1919)), Key::C);
-    EXPECT_EQ(st->key(at(3840)), Key::F);
+    st->insertTime(staffTick(0), staffTick(1920));
+    EXPECT_EQ(st->key(staffTick(1919)), Key::C);
+    EXPECT_EQ(st->key(staffTick(3840)), Key::F);
 
     // A key whose shifted tick would reach the end of the score stays where it is.
-    st->insertTime(at(0), at(4 * 1920));
-    EXPECT_EQ(st->currentKeyTick(at(7000)), Fraction(2, 1));
+    st->insertTime(staffTick(0), staffTick(4 * 1920));
+    EXPECT_EQ(st->currentKeyTick(staffTick(7000)), Fraction(2, 1));
 }
 
 TEST_F(StaffTests, transposition_shows_the_key_of_the_transposed_signature)
@@ -205,12 +205,12 @@ TEST_F(StaffTests, transposition_shows_the_key_of_the_transposed_signature)
     Part* part = addPart(1);
     Staff* st = part->staff(0);
     part->instrument()->setTranspose(Interval(-1, -2));
-    const Interval t = st->transpose(at(0));
+    const Interval t = st->transpose(staffTick(0));
     EXPECT_EQ(t.diatonic, -1);
     EXPECT_EQ(t.chromatic, -2);
 
     part->instrument()->setTranspose(Interval(-8, -14));
-    const Interval t2 = st->transpose(at(0));
+    const Interval t2 = st->transpose(staffTick(0));
     EXPECT_EQ(t2.diatonic, -8);
     EXPECT_EQ(t2.chromatic, -14);
 }
@@ -325,13 +325,13 @@ TEST_F(StaffTests, template_init_sets_type_bracket_span_and_clef)
     EXPECT_TRUE(part->staff(0)->barLineSpan());
     // The span written to column 0 leaves an empty column on the second staff.
     EXPECT_EQ(part->staff(1)->bracketType(0), BracketType::NO_BRACKET);
-    EXPECT_EQ(part->staff(1)->clefType(at(0)).concertClef, ClefType::F);
+    EXPECT_EQ(part->staff(1)->clefType(staffTick(0)).concertClef, ClefType::F);
 
     // Past the template's four staves the first staff's clef is taken.
     Staff* extra = part->staff(1);
     extra->init(&t, nullptr, 7);
     EXPECT_EQ(extra->defaultClefType().concertClef, ClefType::G);
-    EXPECT_FALSE(extra->staffType(at(0))->isSmall());
+    EXPECT_FALSE(extra->staffType(staffTick(0))->isSmall());
 }
 
 TEST_F(StaffTests, properties_round_trip_and_unhandled_ids_still_answer_true)
@@ -408,10 +408,10 @@ TEST_F(StaffTests, swing_defaults_to_the_style)
     Staff* st = addPart(1)->staff(0);
     score->style().set(Sid::swingUnit, orva::String(u"eighth"));
     score->style().set(Sid::swingRatio, 66);
-    EXPECT_EQ(st->swing(at(0)).swingUnit, 240);
-    EXPECT_EQ(st->swing(at(0)).swingRatio, 66);
-    st->insertIntoSwingList(at(960), SwingParameters { 120, 50 });
-    EXPECT_EQ(st->swing(at(960)).swingUnit, 120);
+    EXPECT_EQ(st->swing(staffTick(0)).swingUnit, 240);
+    EXPECT_EQ(st->swing(staffTick(0)).swingRatio, 66);
+    st->insertIntoSwingList(staffTick(960), SwingParameters { 120, 50 });
+    EXPECT_EQ(st->swing(staffTick(960)).swingUnit, 120);
 }
 
 TEST_F(StaffTests, removing_a_missing_capo_logs_and_keeps_the_map)
@@ -419,11 +419,11 @@ TEST_F(StaffTests, removing_a_missing_capo_logs_and_keeps_the_map)
     Staff* st = addPart(1)->staff(0);
     CapoParams p;
     p.active = true;
-    st->insertCapoParams(at(0), p, true);
+    st->insertCapoParams(staffTick(0), p, true);
     ivra::logger::testing::LineRecorder log;
-    st->removeCapoParams(at(480));
+    st->removeCapoParams(staffTick(480));
     EXPECT_TRUE(log.contains("Key must exist in capo map!"));
-    EXPECT_TRUE(st->capo(at(480)).active);
+    EXPECT_TRUE(st->capo(staffTick(480)).active);
 }
 
 TEST_F(StaffTests, measure_numbers_on_system_object_staves)

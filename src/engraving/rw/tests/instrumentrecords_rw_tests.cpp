@@ -16,7 +16,7 @@ using orva::String;
 
 namespace {
 template<typename F>
-std::string writeWith(F&& f)
+std::string instrRecordsWrite(F&& f)
 {
     orva::io::Buffer buf;
     buf.open(orva::io::IODevice::WriteOnly);
@@ -39,7 +39,7 @@ TEST(InstrumentRecordsRwTests, channel_round_trips_without_port_or_midi_channel)
     c.midiActions().push_back(NamedEventList { u"keyswitch", u"", { MidiCoreEvent(ME_CONTROLLER, 0, 64, 127) } });
     c.articulations().push_back(MidiArticulation(u"staccato", u"", 100, 50));
 
-    const std::string text = writeWith([&](XmlWriter& xml) { write::TWrite::write(&c, xml); });
+    const std::string text = instrRecordsWrite([&](XmlWriter& xml) { write::TWrite::write(&c, xml); });
     EXPECT_EQ(text.find("midiPort"), std::string::npos);
 
     XmlReader e(orva::ByteArray(text.data(), text.size()));
@@ -67,14 +67,14 @@ TEST(InstrumentRecordsRwTests, articulation_percent_values_and_unnamed_default)
     EXPECT_EQ(a.velocity, 120);
     EXPECT_EQ(a.gateTime, 67);
 
-    const std::string out = writeWith([&](XmlWriter& xml) { write::TWrite::write(&a, xml); });
+    const std::string out = instrRecordsWrite([&](XmlWriter& xml) { write::TWrite::write(&a, xml); });
     EXPECT_NE(out.find("<Articulation>"), std::string::npos);
 }
 
 TEST(InstrumentRecordsRwTests, staff_names_keep_position_and_line_breaks)
 {
     const StaffNameList names { StaffName(u"Violin", 0), StaffName(u"Vln.\nI", 2), StaffName(u"", 4) };
-    const std::string out = writeWith([&](XmlWriter& xml) { write::TWrite::write(names, xml, "longName"); });
+    const std::string out = instrRecordsWrite([&](XmlWriter& xml) { write::TWrite::write(names, xml, "longName"); });
     EXPECT_NE(out.find("<longName>Violin</longName>"), std::string::npos);
     EXPECT_NE(out.find("<longName pos=\"2\">Vln.<br/>I</longName>"), std::string::npos);
     EXPECT_EQ(out.find("pos=\"4\""), std::string::npos);
