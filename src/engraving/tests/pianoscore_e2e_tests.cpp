@@ -310,3 +310,26 @@ TEST_F(PianoScore, midi_mapping_gives_the_piano_its_channel)
     score->rebuildMidiMapping();
     EXPECT_EQ(score->midiMapping().back().channel(), 9);
 }
+
+TEST_F(PianoScore, clef_at_the_end_of_a_measure_stays_when_time_is_inserted_after_it)
+{
+    Staff* lower = score->staff(1);
+    score->setEndTick(Fraction(MEASURES, 1));
+    auto clefAt = [&](Measure* m, const Fraction& rtick, ClefType type) {
+        Segment* seg = m->getSegmentR(SegmentType::Clef, rtick);
+        Clef* clef = Factory::createClef(seg);
+        clef->setTrack(4);
+        clef->setClefType(type);
+        seg->add(clef);
+        lower->setClef(clef);
+    };
+    // A treble clef closing the first measure, a tenor clef inside the third.
+    clefAt(measures[0], Fraction(1, 1), ClefType::G);
+    clefAt(measures[2], Fraction(1, 2), ClefType::C4);
+
+    lower->insertTime(Fraction(1, 1), Fraction(1, 1));
+    EXPECT_EQ(lower->clef(Fraction(1, 1)), ClefType::G);
+    EXPECT_EQ(lower->clef(Fraction(5, 2)), ClefType::G);
+    EXPECT_EQ(lower->clef(Fraction(7, 2)), ClefType::C4);
+    EXPECT_EQ(lower->currentClefTick(Fraction(3, 1)), Fraction(1, 1));
+}
