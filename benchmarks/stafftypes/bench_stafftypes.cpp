@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include <QGuiApplication>
 
 #include "global/io/internal/filesystem.h"
@@ -14,6 +16,9 @@
 #include "draw/internal/fontsdatabase.h"
 #include "draw/internal/fontsengine.h"
 
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/internal/fontsresources.h"
 
@@ -58,6 +63,54 @@ void BM_ReadTabConfigFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadTabConfigFile)->Unit(benchmark::kMicrosecond);
+
+// A master score with the given number of one-channel parts, every tenth a drum kit.
+std::unique_ptr<MasterScore> makeChannelScore(int channels)
+{
+    auto score = std::make_unique<MasterScore>();
+    for (int i = 0; i < channels; ++i) {
+        Part* part = new Part(score.get());
+        score->appendPart(part);
+        Instrument* instr = new Instrument(String(u"bench"));
+        instr->clearChannels();
+        instr->appendChannel(new InstrChannel());
+        if (i % 10 == 9) {
+            instr->setUseDrumset(true);
+        }
+        part->setInstrument(instr);
+    }
+    return score;
+}
+
+// The MIDI mapping rebuild on load: every channel new, assigned in one forward sweep.
+void BM_RebuildMidiMappingFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<MasterScore> score = makeChannelScore(int(state.range(0)));
+        state.ResumeTiming();
+        score->rebuildMidiMapping();
+        benchmark::DoNotOptimize(score->midiMapping().data());
+        state.PauseTiming();
+        score.reset();
+        state.ResumeTiming();
+    }
+    state.counters["channels"] = double(state.range(0));
+}
+BENCHMARK(BM_RebuildMidiMappingFresh)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A rebuild over a mapping that is already complete (after an edit of the parts).
+void BM_RebuildMidiMappingSettled(benchmark::State& state)
+{
+    std::unique_ptr<MasterScore> score = makeChannelScore(int(state.range(0)));
+    score->rebuildMidiMapping();
+    for (auto _ : state) {
+        score->rebuildMidiMapping();
+        benchmark::DoNotOptimize(score->midiMapping().data());
+    }
+    state.counters["channels"] = double(state.range(0));
+}
+BENCHMARK(BM_RebuildMidiMappingSettled)->Arg(1000)->Unit(benchmark::kMicrosecond);
 }
 
 int main(int argc, char** argv)

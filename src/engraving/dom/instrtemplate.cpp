@@ -1,5 +1,20 @@
 #include "instrtemplate.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <regex>
+
+#include "global/io/file.h"
+#include "global/log.h"
+#include "global/translation.h"
+
+#include "engraving/rw/read400/tread.h"
+#include "engraving/rw/write/twrite.h"
+#include "engraving/rw/xmlreader.h"
+#include "engraving/rw/xmlwriter.h"
+#include "engraving/types/typesconv.h"
+
 #include "drumset.h"
 
 using namespace tes::engraving;
@@ -8,6 +23,9 @@ using orva::String;
 namespace tes::engraving {
 std::vector<InstrumentGroup*> instrumentGroups;
 std::vector<InstrumentFamily*> instrumentFamilies;
+std::vector<InstrumentGenre*> instrumentGenres;
+std::vector<MidiArticulation> articulation;
+std::vector<ScoreOrder> instrumentOrders;
 }
 
 InstrumentTemplate::InstrumentTemplate() = default;
@@ -52,6 +70,18 @@ void InstrumentTemplate::init(const InstrumentTemplate& t)
     clefTypes = t.clefTypes;
     singleNoteDynamics = t.singleNoteDynamics;
     glissandoStyle = t.glissandoStyle;
+    description = t.description;
+    sequenceOrder = t.sequenceOrder;
+    staffGroup = t.staffGroup;
+    staffTypePreset = t.staffTypePreset;
+    genres = t.genres;
+    staffLines = t.staffLines;
+    bracket = t.bracket;
+    bracketSpan = t.bracketSpan;
+    barlineSpan = t.barlineSpan;
+    smallStaff = t.smallStaff;
+    extended = t.extended;
+    groupId = t.groupId;
 }
 
 ClefTypeList InstrumentTemplate::clefType(size_t staffIdx) const
@@ -88,6 +118,12 @@ void tes::engraving::clearInstrumentTemplates()
         delete f;
     }
     instrumentFamilies.clear();
+    for (InstrumentGenre* g : instrumentGenres) {
+        delete g;
+    }
+    instrumentGenres.clear();
+    articulation.clear();
+    instrumentOrders.clear();
 }
 
 InstrumentTemplate* tes::engraving::searchTemplate(const String& name)
@@ -211,4 +247,720 @@ InstrumentTemplate* tes::engraving::searchTemplateForInstrNameList(const std::ve
         }
     }
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Further searches
+// ---------------------------------------------------------------------------
+
+InstrumentTemplate* tes::engraving::searchTemplateForMusicXmlId(const String& mxmlId)
+{
+    for (const InstrumentGroup* g : instrumentGroups) {
+        for (InstrumentTemplate* it : g->instrumentTemplates) {
+            if (it->musicXmlId == mxmlId) {
+                return it;
+            }
+        }
+    }
+    return nullptr;
+}
+
+InstrumentIndex tes::engraving::searchTemplateIndexForTrackName(const String& trackName)
+{
+    int instIndex = 0;
+    int grpIndex = 0;
+    for (const InstrumentGroup* g : instrumentGroups) {
+        for (InstrumentTemplate* it : g->instrumentTemplates) {
+            if (it->trackName == trackName) {
+                return InstrumentIndex(grpIndex, instIndex, it);
+            }
+            ++instIndex;
+        }
+        ++grpIndex;
+    }
+    return InstrumentIndex(-1, -1, nullptr);
+}
+
+void tes::engraving::addTemplateToGroup(InstrumentTemplate* templ, const String& groupId)
+{
+    ON_ASSERT_FAILED(templ) {
+        return;
+    }
+    for (InstrumentGroup* g : instrumentGroups) {
+        if (g->id == groupId) {
+            g->instrumentTemplates.push_back(templ);
+            return;
+        }
+    }
+}
+
+InstrumentGenre* tes::engraving::searchInstrumentGenre(const String& genre)
+{
+    for (InstrumentGenre* g : instrumentGenres) {
+        if (g->id == genre) {
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+InstrumentFamily* tes::engraving::searchInstrumentFamily(const String& name)
+{
+    for (InstrumentFamily* f : instrumentFamilies) {
+        if (f->id == name) {
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+ClefType tes::engraving::defaultClef(int program)
+{
+    if (program >= 24 && program < 32) {
+        return ClefType::G8_VB;
+    }
+    if (program >= 32 && program < 40) {
+        return ClefType::F8_VB;
+    }
+    for (const InstrumentGroup* g : instrumentGroups) {
+        for (const InstrumentTemplate* it : g->instrumentTemplates) {
+            if (!it->channel.empty() && it->channel[0].bank() == 0 && it->channel[0].program() == program) {
+                return it->clefTypes[0].concertClef;
+            }
+        }
+    }
+    return ClefType::G;
+}
+
+String tes::engraving::translateInstrumentName(const String& instrumentId, const String& nameType, const String& text)
+{
+    const std::string disambiguation = (instrumentId + u" " + nameType).toStdString();
+    return orva::mtrc("engraving/instruments", text, disambiguation.c_str());
+}
+
+namespace {
+// Edit distance over the UTF-8 bytes of the two texts.
+size_t instrtemplLevenshtein(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> prev(b.size() + 1);
+    std::vector<size_t> cur(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) {
+        prev[j] = j;
+    }
+    for (size_t i = 1; i <= a.size(); ++i) {
+        cur[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            cur[j] = std::min({ prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost });
+        }
+        std::swap(prev, cur);
+    }
+    return prev[b.size()];
+}
+}
+
+InstrumentTemplate* tes::engraving::combinedTemplateSearch(const Instrument& instrument)
+{
+    const InstrChannel* ch = instrument.channel(0);
+    const int bank = ch ? ch->bank() : 0;
+    const int program = ch ? ch->program() : -1;
+    const int transposition = instrument.transpose().chromatic;
+    const String& trackName = instrument.trackName();
+    const String traitName = instrument.trait().name;
+    String mxmlId = instrument.musicXmlId();
+    if (mxmlId.empty() && trackName.empty() && bank == 0 && program == -1) {
+        return nullptr;
+    }
+    if (mxmlId.empty()) {
+        if (trackName.contains(String(u"drum"), orva::CaseSensitivity::CaseInsensitive)) {
+            mxmlId = u"drum.group.set";
+        } else if (trackName == u"MusicXML Part" || trackName.contains(String(u"piano"), orva::CaseSensitivity::CaseInsensitive)) {
+            mxmlId = u"keyboard.piano";
+        }
+    }
+    if ((mxmlId == u"wind.reed.clarinet" || mxmlId == u"brass.trumpet")
+        && (traitName == u"B♭" || ((transposition % 12) + 12) % 12 == 10)) {
+        mxmlId += u".bflat";
+    }
+
+    constexpr size_t FAR = std::numeric_limits<size_t>::max();
+    int bestScore = 8;
+    size_t bestDistance = FAR;
+    InstrumentTemplate* best = nullptr;
+    for (const InstrumentGroup* g : instrumentGroups) {
+        for (InstrumentTemplate* t : g->instrumentTemplates) {
+            if (t->trait.name == u"[hide]") {
+                continue;
+            }
+            int score = 0;
+            if (!trackName.empty() && trackName == t->trackName) {
+                score += 128;
+            }
+            for (const StaffName& n : instrument.longNames()) {
+                if (!n.name().empty() && std::find(t->longNames.begin(), t->longNames.end(), n) != t->longNames.end()) {
+                    score += 64;
+                    break;
+                }
+            }
+            for (const StaffName& n : instrument.shortNames()) {
+                if (!n.name().empty() && std::find(t->shortNames.begin(), t->shortNames.end(), n) != t->shortNames.end()) {
+                    score += 16;
+                    break;
+                }
+            }
+            if (!traitName.empty() && traitName == t->trait.name) {
+                score += 4;
+            }
+            if (!mxmlId.empty() && mxmlId == t->musicXmlId) {
+                score += 32;
+            }
+            for (const InstrChannel& c : t->channel) {
+                if (c.bank() == bank && c.program() == program) {
+                    score += 8;
+                    break;
+                }
+            }
+            const int d = std::abs(transposition - int(t->transpose.chromatic));
+            if (d % 12 == 0) {
+                score += 2;
+            }
+            if (d < 12) {
+                score += 1;
+            }
+            if (score < bestScore) {
+                continue;
+            }
+            size_t distance = trackName.empty() ? FAR : instrtemplLevenshtein(trackName.toStdString(), t->trackName.toStdString());
+            for (const StaffName& a : instrument.longNames()) {
+                for (const StaffName& b : t->longNames) {
+                    if (!a.name().empty() && !b.name().empty()) {
+                        distance = std::min(distance, instrtemplLevenshtein(a.name().toStdString(), b.name().toStdString()));
+                    }
+                }
+            }
+            const size_t toBeat = score > bestScore ? FAR : bestDistance;
+            if (distance < toBeat || score > bestScore) {
+                best = t;
+                bestDistance = std::min(distance, toBeat);
+                bestScore = score;
+            }
+        }
+    }
+    return best;
+}
+
+TraitType tes::engraving::traitTypeFromString(const String& str)
+{
+    const String s = str.toLower();
+    if (s == u"tuning") {
+        return TraitType::Tuning;
+    }
+    if (s == u"transposition") {
+        return TraitType::Transposition;
+    }
+    if (s == u"course") {
+        return TraitType::Course;
+    }
+    return TraitType::Unknown;
+}
+
+// ---------------------------------------------------------------------------
+// Instrument files
+// ---------------------------------------------------------------------------
+
+namespace {
+String instrtemplXml(const orva::AsciiStringView& v)
+{
+    return String::fromAscii(v.ascii(), v.size());
+}
+
+String instrtemplIdFromName(const String& name)
+{
+    String id = name.toLower();
+    id.replace(u' ', u'-');
+    return id;
+}
+
+// A "staff" attribute is 1-based; everything past the fourth staff lands on the fourth.
+size_t instrtemplStaffIndex(XmlReader& e)
+{
+    const int staff = e.intAttribute("staff", 1);
+    return size_t(std::clamp(staff, 1, int(InstrumentTemplate::MAX_STAVES)) - 1);
+}
+
+void instrtemplReadName(StaffNameList& names, XmlReader& e)
+{
+    StaffName n;
+    read400::TRead::read(&n, e);
+    std::erase_if(names, [&n](const StaffName& o) { return o.pos() == n.pos(); });
+    names.push_back(n);
+}
+}
+
+void InstrumentFamily::read(XmlReader& e)
+{
+    id = e.attribute("id");
+    while (e.readNextStartElement()) {
+        if (e.name() == "name") {
+            name = orva::mtrc("engraving/instruments/family", e.readText());
+        } else {
+            e.unknown();
+        }
+    }
+}
+
+void InstrumentFamily::write(XmlWriter& xml) const
+{
+    xml.startElement("Family", { { "id", id } });
+    xml.tag("name", name);
+    xml.endElement();
+}
+
+void InstrumentGenre::read(XmlReader& e)
+{
+    id = e.attribute("id");
+    while (e.readNextStartElement()) {
+        if (e.name() == "name") {
+            name = orva::mtrc("engraving/instruments/genre", e.readText());
+        } else {
+            e.unknown();
+        }
+    }
+}
+
+void InstrumentGenre::write(XmlWriter& xml) const
+{
+    xml.startElement("Genre", { { "id", id } });
+    xml.tag("name", name);
+    xml.endElement();
+}
+
+void InstrumentTemplate::setPitchRange(const String& s, int* a, int* b)
+{
+    const std::vector<String> parts = [&s] {
+        std::vector<String> out;
+        size_t start = 0;
+        for (size_t i = 0; i <= s.size(); ++i) {
+            if (i == s.size() || s.at(i) == u'-') {
+                out.push_back(s.mid(start, i - start));
+                start = i + 1;
+            }
+        }
+        return out;
+    }();
+    if (parts.size() != 2) {
+        *a = 0;
+        *b = 127;
+        return;
+    }
+    *a = parts[0].toInt();
+    *b = parts[1].toInt();
+}
+
+void InstrumentTemplate::linkGenre(const String& genre)
+{
+    if (InstrumentGenre* ig = searchInstrumentGenre(genre)) {
+        genres.push_back(ig);
+    }
+}
+
+bool InstrumentTemplate::containsGenre(const String& genreId) const
+{
+    for (const InstrumentGenre* g : genres) {
+        if (g->id == genreId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void InstrumentTemplate::read(XmlReader& e)
+{
+    id = e.attribute("id");
+    while (e.readNextStartElement()) {
+        const orva::AsciiStringView tag(e.name());
+        if (tag == "longName" || tag == "name") {
+            instrtemplReadName(longNames, e);
+        } else if (tag == "shortName" || tag == "short-name") {
+            instrtemplReadName(shortNames, e);
+        } else if (tag == "trackName") {
+            trackName = translateInstrumentName(id, u"trackName", e.readText());
+        } else if (tag == "description") {
+            description = translateInstrumentName(id, u"description", e.readText());
+        } else if (tag == "extended") {
+            extended = e.readInt() != 0;
+        } else if (tag == "staves") {
+            staffCount = size_t(std::max(0, e.readInt()));
+            bracketSpan[0] = int(staffCount);
+        } else if (tag == "soundId") {
+            soundId = e.readText();
+        } else if (tag == "clef") {
+            const size_t idx = instrtemplStaffIndex(e);
+            const ClefType ct = TConv::fromXml(e.readAsciiText(), ClefType::G);
+            clefTypes[idx] = ClefTypeList(ct, ct);
+        } else if (tag == "concertClef") {
+            const size_t idx = instrtemplStaffIndex(e);
+            clefTypes[idx].concertClef = TConv::fromXml(e.readAsciiText(), ClefType::G);
+        } else if (tag == "transposingClef") {
+            const size_t idx = instrtemplStaffIndex(e);
+            clefTypes[idx].transposingClef = TConv::fromXml(e.readAsciiText(), ClefType::G);
+        } else if (tag == "stafflines") {
+            const size_t idx = instrtemplStaffIndex(e);
+            staffLines[idx] = e.readInt();
+        } else if (tag == "smallStaff") {
+            const size_t idx = instrtemplStaffIndex(e);
+            smallStaff[idx] = e.readInt() != 0;
+        } else if (tag == "bracket") {
+            const size_t idx = instrtemplStaffIndex(e);
+            bracket[idx] = BracketType(std::clamp(e.readInt(), -1, 3));
+        } else if (tag == "bracketSpan") {
+            const size_t idx = instrtemplStaffIndex(e);
+            bracketSpan[idx] = e.readInt();
+        } else if (tag == "barlineSpan") {
+            const size_t idx = instrtemplStaffIndex(e);
+            const int span = e.readInt();
+            // Only four flags exist: a span reaching past the fourth staff stops there.
+            for (int i = 0; i < span - 1 && idx + size_t(i) < MAX_STAVES; ++i) {
+                barlineSpan[idx + size_t(i)] = true;
+            }
+        } else if (tag == "aPitchRange") {
+            setPitchRange(e.readText(), &minPitchA, &maxPitchA);
+        } else if (tag == "pPitchRange") {
+            setPitchRange(e.readText(), &minPitchP, &maxPitchP);
+        } else if (tag == "transposition") {
+            const int c = e.readInt();
+            transpose = Interval(Interval::chromatic2diatonic(c), c);
+        } else if (tag == "transposeChromatic") {
+            transpose.chromatic = static_cast<int8_t>(e.readInt());
+        } else if (tag == "transposeDiatonic") {
+            transpose.diatonic = static_cast<int8_t>(e.readInt());
+        } else if (tag == "traitName") {
+            trait.type = traitTypeFromString(e.attribute("type"));
+            String name = translateInstrumentName(id, u"traitName", e.readText());
+            trait.isDefault = name.contains(u'*');
+            trait.isHiddenOnScore = name.contains(u'(') && name.contains(u')');
+            name.remove(u'*');
+            name.remove(u'(');
+            name.remove(u')');
+            trait.name = name;
+        } else if (tag == "StringData") {
+            read400::TRead::read(&stringData, e);
+        } else if (tag == "drumset") {
+            useDrumset = e.readInt() != 0;
+        } else if (tag == "Drum" || tag == "percussionPanelColumns") {
+            if (!drumset) {
+                drumset = std::make_unique<Drumset>(defaultDrumset());
+                for (int p = 0; p < Drumset::PITCHES; ++p) {
+                    *drumset->drumForEdit(p) = DrumInstrument();
+                }
+            }
+            if (tag == "percussionPanelColumns") {
+                drumset->setPercussionPanelColumns(e.readInt());
+            } else {
+                const int pitch = e.intAttribute("pitch", -1);
+                DrumInstrument* di = pitch >= 0 && pitch < Drumset::PITCHES ? drumset->drumForEdit(pitch) : nullptr;
+                while (e.readNextStartElement()) {
+                    const orva::AsciiStringView dtag(e.name());
+                    if (di && dtag == "name") {
+                        di->name = e.readText();
+                    } else if (di && dtag == "line") {
+                        di->line = e.readInt();
+                    } else if (di && dtag == "voice") {
+                        di->voice = e.readInt();
+                    } else if (di && dtag == "shortcut") {
+                        di->shortcut = e.readText();
+                    } else {
+                        e.skipCurrentElement();
+                    }
+                }
+            }
+        } else if (tag == "MidiAction") {
+            NamedEventList a;
+            read400::TRead::read(&a, e);
+            midiActions.push_back(a);
+        } else if (tag == "Channel" || tag == "channel") {
+            InstrChannel a;
+            read400::TRead::read(&a, e);
+            channel.push_back(a);
+        } else if (tag == "Articulation") {
+            MidiArticulation a;
+            read400::TRead::read(&a, e);
+            auto it = std::find_if(articulation.begin(), articulation.end(),
+                                   [&a](const MidiArticulation& o) { return o.name == a.name; });
+            if (it != articulation.end()) {
+                *it = a;
+            } else {
+                articulation.push_back(a);
+            }
+        } else if (tag == "stafftype") {
+            const size_t idx = instrtemplStaffIndex(e);
+            const String presetName = e.attribute("staffTypePreset");
+            const String group = e.readText();
+            staffGroup = group == u"percussion" ? StaffGroup::PERCUSSION
+                         : group == u"tablature" ? StaffGroup::TAB : StaffGroup::STANDARD;
+            staffTypePreset = presetName.empty() ? nullptr : StaffType::presetFromXmlName(presetName);
+            if (!staffTypePreset || staffTypePreset->group() != staffGroup) {
+                staffTypePreset = StaffType::getDefaultPreset(staffGroup);
+            }
+            if (staffTypePreset) {
+                staffLines[idx] = staffTypePreset->lines();
+            }
+        } else if (tag == "init") {
+            const String val = e.readText();
+            if (const InstrumentTemplate* ttt = searchTemplate(val)) {
+                const String ownId = id;
+                init(*ttt);
+                id = ownId;
+            } else {
+                LOGD() << "InstrumentTemplate:: init instrument <" << val << "> not found";
+            }
+        } else if (tag == "musicXMLid") {
+            musicXmlId = e.readText();
+        } else if (tag == "family") {
+            family = searchInstrumentFamily(e.readText());
+        } else if (tag == "genre") {
+            linkGenre(e.readText());
+        } else if (tag == "singleNoteDynamics") {
+            singleNoteDynamics = e.readInt() != 0;
+        } else if (tag == "glissandoStyle") {
+            glissandoStyle = TConv::fromXml(e.readAsciiText(), GlissandoStyle::CHROMATIC);
+        } else {
+            e.unknown();
+        }
+    }
+    if (channel.empty()) {
+        InstrChannel a;
+        a.setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
+        a.setProgram(0);
+        a.setBank(0);
+        a.setVolume(90);
+        a.setPan(0);
+        a.setChorus(0);
+        a.setReverb(0);
+        channel.push_back(a);
+    }
+    if (trackName.empty() && !longNames.empty()) {
+        trackName = longNames.front().name();
+    }
+    if (description.empty() && !longNames.empty()) {
+        description = longNames.front().name();
+    }
+    if (id.empty()) {
+        id = instrtemplIdFromName(trackName);
+    }
+    if (staffCount == 0) {
+        LOGD() << " 2Instrument: staves == 0 <" << id << ">";
+    }
+}
+
+void InstrumentTemplate::write(XmlWriter& xml) const
+{
+    xml.startElement("Instrument", { { "id", id } });
+    if (!soundId.empty()) {
+        xml.tag("soundId", soundId);
+    }
+    write::TWrite::write(longNames, xml, "longName");
+    write::TWrite::write(shortNames, xml, "shortName");
+    if (longNames.size() > 1) {
+        xml.tag("trackName", trackName);
+    }
+    xml.tag("description", description);
+    xml.tag("musicXMLid", musicXmlId);
+    if (extended) {
+        xml.tag("extended", 1);
+    }
+    write::TWrite::write(&stringData, xml);
+    if (staffCount > 1) {
+        xml.tag("staves", int(staffCount));
+    }
+    // Only four staves have settings of their own.
+    for (size_t i = 0; i < std::min(staffCount, MAX_STAVES); ++i) {
+        orva::XmlStreamWriter::Attributes attrs;
+        if (i > 0) {
+            attrs.push_back({ "staff", int(i + 1) });
+        }
+        auto tagFor = [&](const char* name, const orva::XmlStreamWriter::Value& v) { xml.element(name, attrs, v); };
+        if (clefTypes[i].concertClef == clefTypes[i].transposingClef) {
+            tagFor("clef", instrtemplXml(TConv::toXml(clefTypes[i].concertClef)));
+        } else {
+            tagFor("concertClef", instrtemplXml(TConv::toXml(clefTypes[i].concertClef)));
+            tagFor("transposingClef", instrtemplXml(TConv::toXml(clefTypes[i].transposingClef)));
+        }
+        if (staffLines[i] != 5) {
+            tagFor("stafflines", staffLines[i]);
+        }
+        if (smallStaff[i]) {
+            tagFor("smallStaff", 1);
+        }
+        if (bracket[i] != BracketType::NO_BRACKET) {
+            tagFor("bracket", int(bracket[i]));
+        }
+        if (bracketSpan[i] != 0) {
+            tagFor("bracketSpan", bracketSpan[i]);
+        }
+        if (barlineSpan[i]) {
+            // Read back as "this staff and the next": a flag of its own.
+            tagFor("barlineSpan", 2);
+        }
+    }
+    if (minPitchA != 0 || maxPitchA != 127) {
+        xml.tag("aPitchRange", String::number(minPitchA) + u"-" + String::number(maxPitchA));
+    }
+    if (minPitchP != 0 || maxPitchP != 127) {
+        xml.tag("pPitchRange", String::number(minPitchP) + u"-" + String::number(maxPitchP));
+    }
+    if (transpose.diatonic) {
+        xml.tag("transposeDiatonic", int(transpose.diatonic));
+    }
+    if (transpose.chromatic) {
+        xml.tag("transposeChromatic", int(transpose.chromatic));
+    }
+    if (useDrumset) {
+        xml.tag("drumset", 1);
+    }
+    if (!singleNoteDynamics) {
+        xml.tag("singleNoteDynamics", 0);
+    }
+    xml.tag("glissandoStyle", instrtemplXml(TConv::toXml(glissandoStyle)));
+    for (const NamedEventList& a : midiActions) {
+        write::TWrite::write(&a, xml, "MidiAction");
+    }
+    for (const InstrChannel& a : channel) {
+        write::TWrite::write(&a, xml);
+    }
+    for (const MidiArticulation& ma : articulation) {
+        if (std::find(tes::engraving::articulation.begin(), tes::engraving::articulation.end(), ma)
+            != tes::engraving::articulation.end()) {
+            continue;
+        }
+        write::TWrite::write(&ma, xml);
+    }
+    if (family) {
+        xml.tag("family", family->id);
+    }
+    xml.endElement();
+}
+
+void InstrumentGroup::read(XmlReader& e)
+{
+    id = e.attribute("id");
+    name = orva::mtrc("engraving/instruments/group", e.attribute("name"));
+    extended = e.intAttribute("extended", 0) != 0;
+    while (e.readNextStartElement()) {
+        const orva::AsciiStringView tag(e.name());
+        if (tag == "instrument" || tag == "Instrument") {
+            const String sid = e.attribute("id");
+            InstrumentTemplate* t = searchTemplate(sid);
+            if (!t) {
+                t = new InstrumentTemplate;
+                t->articulation = tes::engraving::articulation;
+                t->sequenceOrder = int(instrumentTemplates.size());
+                instrumentTemplates.push_back(t);
+            }
+            t->read(e);
+        } else if (tag == "ref") {
+            const String sid = e.readText();
+            if (const InstrumentTemplate* ttt = searchTemplate(sid)) {
+                InstrumentTemplate* t = new InstrumentTemplate;
+                t->init(*ttt);
+                instrumentTemplates.push_back(t);
+            } else {
+                LOGD() << "instrument reference not found <" << sid << ">";
+            }
+        } else if (tag == "name") {
+            name = orva::mtrc("engraving/instruments/group", e.readText());
+        } else if (tag == "extended") {
+            extended = e.readInt() != 0;
+        } else {
+            e.unknown();
+        }
+    }
+    if (id.empty()) {
+        id = instrtemplIdFromName(name);
+    }
+    for (InstrumentTemplate* t : instrumentTemplates) {
+        t->groupId = id;
+    }
+}
+
+namespace {
+template<typename T>
+T* instrtemplFindOrAppend(std::vector<T*>& list, const String& id)
+{
+    for (T* x : list) {
+        if (x->id == id) {
+            return x;
+        }
+    }
+    T* x = new T;
+    x->id = id;
+    list.push_back(x);
+    return x;
+}
+
+void instrtemplReadRoot(XmlReader& e)
+{
+    while (e.readNextStartElement()) {
+        const orva::AsciiStringView tag(e.name());
+        if (tag == "Genre") {
+            instrtemplFindOrAppend(instrumentGenres, e.attribute("id"))->read(e);
+        } else if (tag == "Family") {
+            instrtemplFindOrAppend(instrumentFamilies, e.attribute("id"))->read(e);
+        } else if (tag == "Articulation") {
+            MidiArticulation a;
+            const String name = e.attribute("name");
+            for (const MidiArticulation& o : articulation) {
+                if (o.name == name) {
+                    a = o;
+                    break;
+                }
+            }
+            read400::TRead::read(&a, e);
+            articulation.push_back(a);
+        } else if (tag == "InstrumentGroup" || tag == "instrument-group") {
+            const String gid = e.attribute("id");
+            InstrumentGroup* group = nullptr;
+            for (InstrumentGroup* g : instrumentGroups) {
+                if (g->id == gid) {
+                    group = g;
+                    break;
+                }
+            }
+            if (!group) {
+                group = new InstrumentGroup;
+                instrumentGroups.push_back(group);
+            }
+            group->read(e);
+        } else if (tag == "Order") {
+            ScoreOrder order;
+            order.read(e);
+            instrumentOrders.push_back(order);
+        } else {
+            e.unknown();
+        }
+    }
+}
+}
+
+bool tes::engraving::loadInstrumentTemplates(const String& instrTemplates)
+{
+    orva::ByteArray data;
+    const orva::io::path_t path(instrTemplates);
+    if (!orva::io::File::exists(path) || !orva::io::File::readFile(path, data).success()) {
+        LOGE() << "Could not load instrument templates from " << instrTemplates;
+        return false;
+    }
+    XmlReader e(data);
+    while (e.readNextStartElement()) {
+        if (e.name() == "tessiva") {
+            instrtemplReadRoot(e);
+        } else {
+            e.unknown();
+        }
+    }
+    if (e.isError()) {
+        // A damaged file still gives what could be read before the damage.
+        LOGE() << "error in instrument templates file " << instrTemplates << ": " << e.errorString();
+    }
+    return true;
 }

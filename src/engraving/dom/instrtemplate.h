@@ -8,14 +8,30 @@
 #include "global/types/stringlist.h"
 
 #include "instrument.h"
+#include "scoreorder.h"
+#include "stafftype.h"
 
 namespace tes::engraving {
 class Drumset;
+class XmlReader;
+class XmlWriter;
 
 //! A family of instruments in the catalogue, such as "keyboards" or "voices".
 struct InstrumentFamily {
     orva::String id;
     orva::String name;
+
+    void read(XmlReader& e);
+    void write(XmlWriter& xml) const;
+};
+
+//! A genre of the catalogue, such as "jazz"; templates link to genres.
+struct InstrumentGenre {
+    orva::String id;
+    orva::String name;
+
+    void read(XmlReader& e);
+    void write(XmlWriter& xml) const;
 };
 
 //! A catalogue entry that instruments are made from: names, ranges, transposition, clefs,
@@ -35,6 +51,16 @@ public:
     orva::String familyId() const { return family ? family->id : orva::String(); }
     //! The clefs of a staff; those of the first staff for an index past the staff count.
     ClefTypeList clefType(size_t staffIdx) const;
+
+    // Instrument files
+    void read(XmlReader& e);
+    void write(XmlWriter& xml) const;
+    //! "lowest-highest"; anything else gives 0 to 127.
+    static void setPitchRange(const orva::String& s, int* a, int* b);
+    void linkGenre(const orva::String& genreId);
+    bool containsGenre(const orva::String& genreId) const;
+    //! Copies every field but the articulations.
+    void init(const InstrumentTemplate& other);
 
     orva::String id;
     orva::String soundId;
@@ -60,8 +86,20 @@ public:
     bool singleNoteDynamics = true;
     GlissandoStyle glissandoStyle = GlissandoStyle::CHROMATIC;
 
-private:
-    void init(const InstrumentTemplate& other);
+    // Catalogue data read from instrument files
+    orva::String description;
+    int sequenceOrder = 0;
+    StaffGroup staffGroup = StaffGroup::STANDARD;
+    const StaffType* staffTypePreset = nullptr;
+    std::vector<InstrumentGenre*> genres;
+    std::array<int, MAX_STAVES> staffLines = { 5, 5, 5, 5 };
+    std::array<BracketType, MAX_STAVES> bracket = { BracketType::NO_BRACKET, BracketType::NO_BRACKET,
+                                                    BracketType::NO_BRACKET, BracketType::NO_BRACKET };
+    std::array<int, MAX_STAVES> bracketSpan = { 0, 0, 0, 0 };
+    std::array<bool, MAX_STAVES> barlineSpan = { false, false, false, false };
+    std::array<bool, MAX_STAVES> smallStaff = { false, false, false, false };
+    bool extended = false;
+    orva::String groupId;
 };
 
 //! An ordered group of templates in the catalogue.
@@ -76,6 +114,7 @@ struct InstrumentGroup {
     InstrumentGroup& operator=(const InstrumentGroup&) = delete;
     ~InstrumentGroup() { clear(); }
     void clear();
+    void read(XmlReader& e);
 };
 
 //! Where a template stands in the catalogue: its group, its place counted over all groups,
@@ -94,8 +133,31 @@ extern std::vector<InstrumentGroup*> instrumentGroups;
 //! The catalogue's families; templates point at them.
 extern std::vector<InstrumentFamily*> instrumentFamilies;
 
+//! The catalogue's genres.
+extern std::vector<InstrumentGenre*> instrumentGenres;
+//! The default MIDI articulations; new templates start with a copy.
+extern std::vector<MidiArticulation> articulation;
+//! The score orders read from the orders file.
+extern std::vector<ScoreOrder> instrumentOrders;
+
+//! Reads one instrument file into the catalogue; false when it cannot be opened.
+bool loadInstrumentTemplates(const orva::String& instrTemplates);
 //! Empties the catalogue.
 void clearInstrumentTemplates();
+InstrumentTemplate* searchTemplateForMusicXmlId(const orva::String& mxmlId);
+//! The template that best matches the instrument's names, MusicXML id, sound and
+//! transposition; null when none scores 8 or more.
+InstrumentTemplate* combinedTemplateSearch(const Instrument& instrument);
+InstrumentIndex searchTemplateIndexForTrackName(const orva::String& trackName);
+void addTemplateToGroup(InstrumentTemplate* templ, const orva::String& groupId);
+InstrumentGenre* searchInstrumentGenre(const orva::String& genre);
+InstrumentFamily* searchInstrumentFamily(const orva::String& name);
+//! The treble clef an instrument of that MIDI program starts with, by the catalogue.
+ClefType defaultClef(int program);
+//! The text itself: templates keep their names as written in the files.
+orva::String translateInstrumentName(const orva::String& instrumentId, const orva::String& nameType,
+                                     const orva::String& text);
+TraitType traitTypeFromString(const orva::String& str);
 //! The first template with that id; null when none.
 InstrumentTemplate* searchTemplate(const orva::String& name);
 InstrumentIndex searchTemplateIndexForId(const orva::String& id);

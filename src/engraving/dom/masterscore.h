@@ -3,6 +3,7 @@
 // The score that a score file holds, with everything its part scores share.
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "score.h"
@@ -113,6 +114,22 @@ public:
     void setPlaybackScore(Score* score);
     const std::vector<PartChannelSettingsLink>& playbackSettingsLinks() const { return m_playbackSettingsLinks; }
 
+
+    // MIDI mapping rebuild: every channel of every part gets an entry with a port and a MIDI
+    // channel (defined in midimapping.cpp)
+    void rebuildMidiMapping();
+    //! Rebuilds, then records whether the mapping is the one a writer can leave implicit.
+    void checkMidiMapping();
+    bool isSimpleMidiMapping() const { return m_isSimpleMidiMapping; }
+    void updateMidiMapping();
+    void removeDeletedMidiMapping();
+    void reorderMidiMapping();
+    void rebuildExcerptsMidiMapping();
+    int getNextFreeMidiMapping(std::set<int>& occupied, unsigned int& searchFrom, int port = -1, int channel = -1);
+    int getNextFreeDrumMidiMapping(std::set<int>& occupied);
+    void doUpdateMidiMapping(std::set<int>& occupied, unsigned int& searchFrom, Part* part, InstrChannel* channel,
+                             bool useDrumKit);
+
 private:
     std::unique_ptr<UndoStack> m_undoStack;
     // Tick maps, repeat lists and command state
@@ -135,6 +152,10 @@ private:
     std::vector<MidiMapping> m_midiMapping;
     // Declared after the mapping: the links go first and unregister from live channels.
     std::vector<PartChannelSettingsLink> m_playbackSettingsLinks;
+
+
+    // MIDI mapping rebuild state
+    bool m_isSimpleMidiMapping = false;
     Score* m_playbackScore = nullptr;
 };
 }

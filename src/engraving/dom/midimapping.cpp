@@ -1,10 +1,287 @@
 #include "midimapping.h"
 
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+
+#include "global/log.h"
+
+#include "excerpt.h"
+#include "masterscore.h"
+#include "part.h"
+
 using namespace tes::engraving;
 
+namespace {
+constexpr int MIDI_CHANNELS = 16;
+constexpr int DRUM_CHANNEL = 9;
+// Ports are stored in 8 signed bits: 128 ports of 16 channels.
+constexpr int MIDI_LAST_SLOT = 128 * MIDI_CHANNELS - 1;
+
+bool midiPortSet(int port)
+{
+    return port >= 0 && port < 128;
+}
+
+bool midiChannelSet(int channel)
+{
+    return channel >= 0 && channel < MIDI_CHANNELS;
+}
+
+// Walks every channel of the score's parts, their instruments in tick order, in order.
+template<typename F>
+void forEachMidiChannel(const Score* score, F&& f)
+{
+    for (Part* part : score->parts()) {
+        for (const auto& [tick, instr] : part->instruments()) {
+            (void)tick;
+            for (InstrChannel* c : instr->channels()) {
+                f(part, instr, c);
+            }
+        }
+    }
+}
+}
+
 MidiMapping::MidiMapping(Part* part, std::unique_ptr<InstrChannel> playback, int port, int channel, InstrChannel* master)
-    : m_part(part), m_playbackChannel(std::move(playback)), m_port(static_cast<signed char>(port)),
-    m_channel(static_cast<signed char>(channel)), m_masterChannel(master),
+    : m_part(part), m_playbackChannel(std::move(playback)),
+    m_port(static_cast<signed char>(midiPortSet(port) ? port : -1)),
+    m_channel(static_cast<signed char>(midiChannelSet(channel) ? channel : -1)), m_masterChannel(master),
     m_link(m_playbackChannel.get(), master, false)
 {
+}
+
+int MasterScore::getNextFreeMidiMapping(std::set<int>& occupied, unsigned int& searchFrom, int port, int channel)
+{
+    const bool hasPort = midiPortSet(port);
+    const bool hasChannel = midiChannelSet(channel);
+    if (hasPort && hasChannel) {
+        return port * MIDI_CHANNELS + channel;
+    }
+    if (hasChannel) {
+        for (int p = 0; p < 128; ++p) {
+            const int slot = p * MIDI_CHANNELS + channel;
+            if (!occupied.count(slot)) {
+                occupied.insert(slot);
+                return slot;
+            }
+        }
+        LOGE() << "no free port for MIDI channel " << channel;
+        return MIDI_LAST_SLOT;
+    }
+    if (hasPort) {
+        for (int ch = 0; ch < MIDI_CHANNELS; ++ch) {
+            if (ch == DRUM_CHANNEL) {
+                continue;
+            }
+            const int slot = port * MIDI_CHANNELS + ch;
+            if (!occupied.count(slot)) {
+                occupied.insert(slot);
+                return slot;
+            }
+        }
+    }
+    while (int(searchFrom) < MIDI_LAST_SLOT
+           && (searchFrom % MIDI_CHANNELS == unsigned(DRUM_CHANNEL) || occupied.count(int(searchFrom)))) {
+        ++searchFrom;
+    }
+    if (int(searchFrom) >= MIDI_LAST_SLOT) {
+        // Every slot of the 128 ports is taken: the rest share the last one.
+        LOGE() << "no free MIDI slot left; channels share slot " << MIDI_LAST_SLOT;
+        searchFrom = unsigned(MIDI_LAST_SLOT);
+        return MIDI_LAST_SLOT;
+    }
+    occupied.insert(int(searchFrom));
+    return int(searchFrom);
+}
+
+int MasterScore::getNextFreeDrumMidiMapping(std::set<int>& occupied)
+{
+    for (int slot = DRUM_CHANNEL; slot <= MIDI_LAST_SLOT; slot += MIDI_CHANNELS) {
+        if (!occupied.count(slot)) {
+            occupied.insert(slot);
+            return slot;
+        }
+    }
+    LOGE() << "no free drum channel left";
+    return MIDI_LAST_SLOT - (MIDI_CHANNELS - 1 - DRUM_CHANNEL);
+}
+
+void MasterScore::doUpdateMidiMapping(std::set<int>& occupied, unsigned int& searchFrom, Part* part,
+                                      InstrChannel* channel, bool useDrumKit)
+{
+    const int i = channel->channel();
+    // Entry i normally is the channel's own: look there before scanning the list.
+    const bool hasEntry = !m_midiMapping.empty() && i >= 0 && size_t(i) < m_midiMapping.size()
+                          && (m_midiMapping[size_t(i)].masterChannel() == channel
+                              || std::any_of(m_midiMapping.begin(), m_midiMapping.end(),
+                                             [channel](const MidiMapping& m) { return m.masterChannel() == channel; }));
+    if (hasEntry) {
+        MidiMapping& m = m_midiMapping[size_t(i)];
+        if (!midiPortSet(m.port())) {
+            const int slot = getNextFreeMidiMapping(occupied, searchFrom, -1, m.channel());
+            m.setPort(static_cast<signed char>(slot / MIDI_CHANNELS));
+        } else if (!midiChannelSet(m.channel()) && useDrumKit) {
+            const int slot = getNextFreeDrumMidiMapping(occupied);
+            m.setPort(static_cast<signed char>(slot / MIDI_CHANNELS));
+            m.setChannel(static_cast<signed char>(DRUM_CHANNEL));
+        } else if (!midiChannelSet(m.channel())) {
+            const int slot = getNextFreeMidiMapping(occupied, searchFrom, m.port(), -1);
+            m.setPort(static_cast<signed char>(slot / MIDI_CHANNELS));
+            m.setChannel(static_cast<signed char>(slot % MIDI_CHANNELS));
+        }
+        return;
+    }
+    if (useDrumKit) {
+        const int slot = getNextFreeDrumMidiMapping(occupied);
+        addMidiMapping(channel, part, slot / MIDI_CHANNELS, DRUM_CHANNEL);
+    } else {
+        const int slot = getNextFreeMidiMapping(occupied, searchFrom, -1, -1);
+        addMidiMapping(channel, part, slot / MIDI_CHANNELS, slot % MIDI_CHANNELS);
+    }
+}
+
+void MasterScore::updateMidiMapping()
+{
+    std::set<int> occupied;
+    unsigned int searchFrom = 0;
+    for (const MidiMapping& m : m_midiMapping) {
+        if (midiPortSet(m.port()) && midiChannelSet(m.channel())) {
+            occupied.insert(m.port() * MIDI_CHANNELS + m.channel());
+        }
+    }
+    forEachMidiChannel(this, [&](Part* part, Instrument* instr, InstrChannel* c) {
+        doUpdateMidiMapping(occupied, searchFrom, part, c, instr->useDrumset());
+    });
+}
+
+void MasterScore::removeDeletedMidiMapping()
+{
+    size_t removeOffset = 0;
+    const size_t n = m_midiMapping.size();
+    const std::unordered_set<const Part*> liveParts(parts().begin(), parts().end());
+    for (size_t index = 0; index < n; ++index) {
+        MidiMapping& m = m_midiMapping[index];
+        Part* p = m.part();
+        const bool partKept = liveParts.count(p) > 0;
+        bool channelFound = false;
+        if (partKept) {
+            for (const auto& [tick, instr] : p->instruments()) {
+                (void)tick;
+                const auto& chs = instr->channels();
+                if (m.playbackChannel()->channel() != -1
+                    && std::find(chs.begin(), chs.end(), m.masterChannel()) != chs.end()
+                    && (midiPortSet(m.port()) || midiChannelSet(m.channel()))) {
+                    channelFound = true;
+                    break;
+                }
+            }
+        }
+        if (!partKept || !channelFound) {
+            ++removeOffset;
+            continue;
+        }
+        if (removeOffset != 0) {
+            const int oldIndex = m.playbackChannel()->channel();
+            m_midiMapping[index - removeOffset] = std::move(m);
+            // Through the settings link the master channel follows.
+            m_midiMapping[index - removeOffset].playbackChannel()->setChannel(oldIndex - int(removeOffset));
+        }
+    }
+    m_midiMapping.resize(n - removeOffset);
+}
+
+void MasterScore::reorderMidiMapping()
+{
+    size_t sequenceNumber = 0;
+    forEachMidiChannel(this, [&](Part* part, Instrument*, InstrChannel* channel) {
+        if (sequenceNumber >= m_midiMapping.size()) {
+            return;
+        }
+        MidiMapping& cur = m_midiMapping[sequenceNumber];
+        if (cur.part() != part || cur.masterChannel() != channel) {
+            const int k = channel->channel();
+            if (k >= 0 && size_t(k) < m_midiMapping.size() && size_t(k) != sequenceNumber) {
+                std::swap(m_midiMapping[sequenceNumber], m_midiMapping[size_t(k)]);
+                m_midiMapping[sequenceNumber].playbackChannel()->setChannel(int(sequenceNumber));
+                channel->setChannel(int(sequenceNumber));
+                m_midiMapping[size_t(k)].playbackChannel()->setChannel(k);
+            }
+        }
+        ++sequenceNumber;
+    });
+}
+
+void MasterScore::rebuildExcerptsMidiMapping()
+{
+    for (Excerpt* ex : excerpts()) {
+        Score* es = ex ? ex->excerptScore() : nullptr;
+        if (!es) {
+            continue;
+        }
+        for (Part* p : es->parts()) {
+            const Part* mp = p->masterPart();
+            if (!mp || mp->score() != this) {
+                LOGW() << "rebuildExcerptsMidiMapping: no part in master score is linked with " << p->partName();
+                continue;
+            }
+            for (const auto& [tick, minstr] : mp->instruments()) {
+                Instrument* iexcerpt = p->instrument(Fraction::fromTicks(tick));
+                if (!iexcerpt || iexcerpt == minstr) {
+                    continue;
+                }
+                if (iexcerpt->channels().size() != minstr->channels().size()) {
+                    *iexcerpt = *minstr;
+                    continue;
+                }
+                for (size_t c = 0; c < iexcerpt->channels().size(); ++c) {
+                    iexcerpt->channels()[c]->setChannel(minstr->channels()[c]->channel());
+                }
+            }
+        }
+    }
+}
+
+void MasterScore::rebuildMidiMapping()
+{
+    Score* playback = m_playbackScore ? m_playbackScore : this;
+    setPlaybackScore(nullptr);
+    removeDeletedMidiMapping();
+    updateMidiMapping();
+    reorderMidiMapping();
+    rebuildExcerptsMidiMapping();
+    setPlaybackScore(playback);
+}
+
+void MasterScore::checkMidiMapping()
+{
+    m_isSimpleMidiMapping = true;
+    rebuildMidiMapping();
+
+    std::vector<bool> drum;
+    forEachMidiChannel(this, [&](Part*, Instrument* instr, InstrChannel*) {
+        drum.push_back(instr->useDrumset());
+    });
+    int lastChannel = -1;
+    int lastDrumPort = -1;
+    const size_t n = std::min(drum.size(), m_midiMapping.size());
+    for (size_t i = 0; i < n; ++i) {
+        const MidiMapping& m = m_midiMapping[i];
+        if (drum[i]) {
+            ++lastDrumPort;
+            if (m.port() != lastDrumPort) {
+                m_isSimpleMidiMapping = false;
+                return;
+            }
+        } else {
+            ++lastChannel;
+            if (lastChannel % MIDI_CHANNELS == DRUM_CHANNEL) {
+                ++lastChannel;
+            }
+            if (m.port() != lastChannel / MIDI_CHANNELS || m.channel() != lastChannel % MIDI_CHANNELS) {
+                m_isSimpleMidiMapping = false;
+                return;
+            }
+        }
+    }
 }

@@ -93,6 +93,8 @@ Note::Note(const Note& other, bool link)
     m_line = other.m_line;
     m_fret = other.m_fret;
     m_string = other.m_string;
+    m_fretConflict = other.m_fretConflict;
+    m_displayFret = other.m_displayFret;
     m_pitch = other.m_pitch;
     m_centOffset = other.m_centOffset;
     m_tpc[0] = other.m_tpc[0];

@@ -119,6 +119,12 @@ public:
     void setFret(int v) { m_fret = v; }
     int string() const { return m_string; }
     void setString(int v) { m_string = v; }
+    //! Set on a note that cannot be placed on any string.
+    bool fretConflict() const { return m_fretConflict; }
+    void setFretConflict(bool v) { m_fretConflict = v; }
+    //! 0 shows the fret as placed; other values mark natural or artificial harmonics.
+    int displayFret() const { return m_displayFret; }
+    void setDisplayFret(int v) { m_displayFret = v; }
     int stringOrLine() const;
     void updateLine();
     void updateRelLine(int absStep, bool undoable);
@@ -239,6 +245,9 @@ public:
     PropertyValue propertyDefault(Pid propertyId) const override;
 
 private:
+    // Tablature placement marks (see fretConflict(), displayFret())
+    bool m_fretConflict = false;
+    int m_displayFret = 0;
     bool onDrumStaff() const;
 
     bool m_mark = false;

@@ -12,6 +12,9 @@
 #include "cmdstate.h"
 #include "spannermap.h"
 #include "engraving/iengravingfont.h"
+// Score order and synthesizer state
+#include "scoreorder.h"
+#include "synthesizerstate.h"
 
 namespace tes::engraving {
 class EditData;
@@ -245,6 +248,13 @@ public:
     const SpannerMap& spannerMap() const { return m_spanner; }
     SpannerMap& spannerMap() { return m_spanner; }
 
+
+    // Score order and synthesizer state, as the score file gives them
+    const ScoreOrder& scoreOrder() const { return m_scoreOrder; }
+    void setScoreOrder(const ScoreOrder& order) { m_scoreOrder = order; }
+    const SynthesizerState& synthesizerState() const { return m_synthesizerState; }
+    void setSynthesizerState(const SynthesizerState& s) { m_synthesizerState = s; }
+
 private:
     MasterScore* m_masterScore = nullptr;
     std::unique_ptr<MeasureBaseList> m_measures;
@@ -281,6 +291,11 @@ private:
     // Spanner map and the command state of a score without a master
     SpannerMap m_spanner;
     CmdState m_orphanCmdState;
+
+
+    // Score order and synthesizer state
+    ScoreOrder m_scoreOrder;
+    SynthesizerState m_synthesizerState;
 };
 
 //! The rectangle of an 8 x 8 handle centred on a point.

@@ -1,18 +1,54 @@
 #include "staffstate.h"
 
+#include "instrument.h"
+
 using namespace tes::engraving;
 
+namespace {
+constexpr const char16_t* STAFF_STATE_NAMES[] = { u"instrument", u"type", u"visible", u"invisible" };
+}
+
 StaffState::StaffState(EngravingItem* parent)
-    : EngravingItem(ElementType::STAFF_STATE, parent)
+    : EngravingItem(ElementType::STAFF_STATE, parent), m_instrument(std::make_unique<Instrument>(orva::String()))
 {
 }
 
 StaffState::StaffState(const StaffState& other)
-    : EngravingItem(other)
+    : EngravingItem(other), m_staffStateType(other.m_staffStateType),
+    m_instrument(std::make_unique<Instrument>(*other.m_instrument))
 {
 }
+
+StaffState::~StaffState() = default;
 
 StaffState* StaffState::clone() const
 {
     return new StaffState(*this);
+}
+
+void StaffState::setStaffStateType(const orva::String& name)
+{
+    for (size_t i = 0; i < std::size(STAFF_STATE_NAMES); ++i) {
+        if (name == STAFF_STATE_NAMES[i]) {
+            m_staffStateType = StaffStateType(i);
+            return;
+        }
+    }
+}
+
+orva::String StaffState::staffStateTypeName() const
+{
+    const size_t i = size_t(m_staffStateType);
+    return i < std::size(STAFF_STATE_NAMES) ? orva::String(STAFF_STATE_NAMES[i]) : orva::String(u"??");
+}
+
+void StaffState::setInstrument(const Instrument* i)
+{
+    *m_instrument = i ? *i : Instrument(orva::String());
+}
+
+EngravingItem* StaffState::drop(EditData&)
+{
+    // A marker accepts no drop.
+    return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "stafftypechange.h"
 
+#include "staff.h"
+
 #include "measurebase.h"
 #include "stafftype.h"
 
@@ -122,6 +124,7 @@ bool StaffTypeChange::setProperty(Pid propertyId, const PropertyValue& v)
         // Nothing to change: the change carries no type yet.
         return true;
     } else {
+        const double oldSpatium = spatium();
         StaffType& st = *m_staffType;
         switch (propertyId) {
         case Pid::SMALL: st.setSmall(v.value<bool>());
@@ -157,11 +160,38 @@ bool StaffTypeChange::setProperty(Pid propertyId, const PropertyValue& v)
         default:
             break;
         }
+        if ((propertyId == Pid::SMALL || propertyId == Pid::MAG) && staff()) {
+            staff()->setLocalSpatium(oldSpatium, spatium(), tick());
+        }
     }
     if (explicitParent()) {
+        if (Staff* st = staff()) {
+            st->staffTypeListChanged(static_cast<EngravingItem*>(explicitParent())->tick());
+        }
         triggerLayout();
     }
     return true;
+}
+
+void StaffTypeChange::addToStaff(Staff* st, const Fraction& measureTick)
+{
+    if (!st) {
+        return;
+    }
+    const StaffType source = m_staffType ? *m_staffType : *st->staffType(measureTick);
+    StaffType* stored = st->setStaffType(measureTick, source);
+    st->staffTypeListChanged(measureTick);
+    setStaffType(stored, Ownership::Borrowed);
+}
+
+void StaffTypeChange::removeFromStaff(Staff* st, const Fraction& measureTick)
+{
+    if (m_staffType) {
+        setStaffType(new StaffType(*m_staffType), Ownership::Owned);
+    }
+    if (st && measureTick.ticks() != 0) {
+        st->removeStaffType(measureTick);
+    }
 }
 
 PropertyValue StaffTypeChange::propertyDefault(Pid id) const

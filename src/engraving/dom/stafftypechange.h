@@ -7,6 +7,7 @@
 
 namespace tes::engraving {
 class MeasureBase;
+class Staff;
 class StaffType;
 
 //! A change of staff type (such as standard to tablature, or the number of lines) from a measure
@@ -36,6 +37,13 @@ public:
     bool ownsStaffType() const { return m_ownsStaffType; }
 
     double lineWidth() const { return m_lineWidth; }
+
+    //! Joining a measure: the staff keeps the type (the change's own, else the one in force)
+    //! from the measure's tick on, and the change points at the staff's entry.
+    void addToStaff(Staff* st, const Fraction& measureTick);
+    //! Leaving a measure: the change takes its own copy back; the staff drops its entry
+    //! (at tick 0 the initial type stays).
+    void removeFromStaff(Staff* st, const Fraction& measureTick);
 
     void spatiumChanged(double oldValue, double newValue) override;
 

@@ -1,5 +1,15 @@
 #include "stringdata.h"
 
+#include "global/log.h"
+
+#include "chord.h"
+#include "note.h"
+#include "part.h"
+#include "segment.h"
+#include "score.h"
+#include "engraving/editing/changeproperty.h"
+#include "staff.h"
+
 #include <algorithm>
 
 #include "engraving/rw/xmlreader.h"
@@ -94,6 +104,11 @@ int StringData::fret(int pitch, int string, int pitchOffset) const
 
 bool StringData::convertPitch(int pitch, int pitchOffset, int* string, int* fret) const
 {
+    return convertPitch(pitch, pitchOffset, string, fret, CapoParams());
+}
+
+bool StringData::convertPitch(int pitch, int pitchOffset, int* string, int* fret, const CapoParams& capo) const
+{
     const int count = strings();
     if (count == 0) {
         return false;
@@ -130,6 +145,9 @@ bool StringData::convertPitch(int pitch, int pitchOffset, int* string, int* fret
         if (open <= p) {
             *string = i;
             *fret = p - open;
+            if (capo.active && capo.ignoredStrings.count(i)) {
+                *fret += capo.fretPosition;
+            }
             return true;
         }
     }
@@ -176,4 +194,237 @@ void StringData::write(XmlWriter& xml) const
         xml.element("string", attrs, strg.pitch);
     }
     xml.endElement();
+}
+
+// ---------------------------------------------------------------------------
+// Conversions for a staff
+// ---------------------------------------------------------------------------
+
+int StringData::pitchOffsetAt(const Staff* staff)
+{
+    if (!staff || !staff->part()) {
+        return 0;
+    }
+    return -staff->part()->instrument(Fraction(-1, 1))->transpose().chromatic;
+}
+
+int StringData::pitchOffsetAt(const Staff* staff, const Fraction& tick)
+{
+    if (!staff) {
+        return 0;
+    }
+    int offset = staff->pitchOffset(tick);
+    if (staff->part()) {
+        offset -= staff->part()->instrument(tick)->transpose().chromatic;
+    }
+    const CapoParams& capo = staff->capo(tick);
+    if (capo.active && capo.transposeMode != CapoParams::TransposeMode::PLAYBACK) {
+        offset -= capo.fretPosition;
+    }
+    return offset;
+}
+
+int StringData::pitchOffsetAt(const Staff* staff, const Fraction& tick, int string)
+{
+    if (!staff) {
+        return 0;
+    }
+    const CapoParams& capo = staff->capo(tick);
+    int offset = pitchOffsetAt(staff, tick);
+    if (capo.active && capo.transposeMode != CapoParams::TransposeMode::PLAYBACK && capo.ignoredStrings.count(string)) {
+        offset += capo.fretPosition;
+    }
+    return offset;
+}
+
+int StringData::getPitch(int string, int fret, const Staff* staff) const
+{
+    return getPitch(string, fret, pitchOffsetAt(staff));
+}
+
+int StringData::getPitch(int string, int fret, const Staff* staff, const Fraction& tick) const
+{
+    ON_ASSERT_FAILED(staff) {
+        return -1;
+    }
+    const CapoParams& capo = staff->capo(tick);
+    if (capo.active && capo.ignoredStrings.count(string)) {
+        return getPitch(string, fret, staff);
+    }
+    return getPitch(string, fret, pitchOffsetAt(staff, tick));
+}
+
+int StringData::fret(int pitch, int string, const Staff* staff) const
+{
+    return fret(pitch, string, pitchOffsetAt(staff));
+}
+
+int StringData::fret(int pitch, int string, const Staff* staff, const Fraction& tick) const
+{
+    return fret(pitch, string, pitchOffsetAt(staff, tick));
+}
+
+bool StringData::convertPitch(int pitch, const Staff* staff, int* string, int* fret) const
+{
+    return convertPitch(pitch, pitchOffsetAt(staff), string, fret);
+}
+
+bool StringData::convertPitch(int pitch, const Staff* staff, const Fraction& tick, int* string, int* fret) const
+{
+    return convertPitch(pitch, pitchOffsetAt(staff, tick), string, fret);
+}
+
+// ---------------------------------------------------------------------------
+// Fretting the notes of chords
+// ---------------------------------------------------------------------------
+
+namespace {
+// One class-wide guard: changing a note's string or fret may lead back into fretting.
+bool s_stringDataFretting = false;
+
+void stringDataUndoSet(Note* note, Pid pid, int value)
+{
+    // Layout frets chords outside any command: the score records the change on its own.
+    if (note->score()) {
+        note->score()->undo(new ChangeProperty(note, pid, value));
+    } else {
+        note->setProperty(pid, value);
+    }
+}
+}
+
+void StringData::sortChordNotes(std::map<std::tuple<int, int, int>, Note*>& sortedNotes, const Chord* chord,
+                                int* count) const
+{
+    const Staff* staff = chord->staff();
+    const Fraction tick = chord->tick();
+    int keyOffset = 0;
+    if (staff) {
+        keyOffset = staff->pitchOffset(tick);
+        if (staff->part()) {
+            keyOffset -= staff->part()->instrument(tick)->transpose().chromatic;
+        }
+    }
+    for (Note* note : chord->notes()) {
+        if (note->displayFret() != 0) {
+            continue;
+        }
+        const int s = note->string();
+        const int f = note->fret();
+        const int q = staff ? getPitch(s, f, pitchOffsetAt(staff, tick, s)) : getPitch(s, f, 0);
+        if (s < 0 || f < 0 || (q >= 0 && q <= 127 && q != note->pitch())) {
+            note->setString(-1);
+            note->setFret(-1);
+        }
+        // A tuple, not one packed number: chords of a hundred notes and more stay in order.
+        sortedNotes.emplace(std::make_tuple(s, -(note->pitch() + keyOffset), *count), note);
+        ++*count;
+    }
+}
+
+void StringData::fretChords(Chord* chord) const
+{
+    if (s_stringDataFretting || !chord) {
+        return;
+    }
+    s_stringDataFretting = true;
+    struct Reset {
+        ~Reset() { s_stringDataFretting = false; }
+    } reset;
+
+    const Staff* staff = chord->staff();
+    const Fraction tick = chord->tick();
+    std::map<std::tuple<int, int, int>, Note*> sortedNotes;
+    int count = 0;
+    const EngravingObject* p = chord->explicitParent();
+    if (p && p->isSegment()) {
+        if (chord->track() == orva::nidx) {
+            return;
+        }
+        const Segment* seg = static_cast<const Segment*>(p);
+        const track_idx_t first = (chord->track() / 4) * 4;
+        for (track_idx_t t = first; t < first + 4; ++t) {
+            EngravingItem* e = seg->element(t);
+            if (e && e->isChord()) {
+                sortChordNotes(sortedNotes, static_cast<Chord*>(e), &count);
+            }
+        }
+    } else {
+        sortChordNotes(sortedNotes, chord, &count);
+    }
+
+    const int n = strings();
+    for (auto& [key, note] : sortedNotes) {
+        (void)key;
+        if (note->string() >= n) {
+            stringDataUndoSet(note, Pid::STRING, -1);
+            stringDataUndoSet(note, Pid::FRET, -1);
+        }
+    }
+    if (n == 0) {
+        return;
+    }
+
+    std::vector<int> used(size_t(n), 0);
+    for (auto& [key, note] : sortedNotes) {
+        (void)key;
+        if (note->string() != -1 && note->displayFret() == 0) {
+            ++used[size_t(note->string())];
+        }
+    }
+
+    for (auto& [key, note] : sortedNotes) {
+        (void)key;
+        const int s = note->string();
+        const int f = note->fret();
+        int nString = s;
+        int nFret = f;
+        note->setFretConflict(false);
+        if (s == -1) {
+            const CapoParams capo = note->staff() ? note->staff()->capo(note->chord() ? note->chord()->tick() : tick)
+                                    : CapoParams();
+            const int offset = staff ? pitchOffsetAt(staff, tick) : 0;
+            if (!convertPitch(note->pitch(), offset, &nString, &nFret, capo) || note->displayFret() != 0) {
+                note->setFretConflict(true);
+                if (nFret != f) {
+                    stringDataUndoSet(note, Pid::FRET, nFret);
+                }
+                if (nString != -1) {
+                    stringDataUndoSet(note, Pid::STRING, nString);
+                }
+                continue;
+            }
+            nFret = fret(note->pitch(), nString, staff ? pitchOffsetAt(staff, tick, nString) : 0);
+            ++used[size_t(nString)];
+        }
+        if (note->displayFret() == 0 && nString >= 0 && used[size_t(nString)] > 1) {
+            for (int ns = 0; ns < n; ++ns) {
+                if (used[size_t(ns)] != 0) {
+                    continue;
+                }
+                const int nf = fret(note->pitch(), ns, staff ? pitchOffsetAt(staff, tick, ns) : 0);
+                if (nf != -1) {
+                    --used[size_t(nString)];
+                    ++used[size_t(ns)];
+                    nString = ns;
+                    nFret = nf;
+                    break;
+                }
+            }
+        }
+        if (nFret != f) {
+            stringDataUndoSet(note, Pid::FRET, nFret);
+        }
+        if (nString != s) {
+            stringDataUndoSet(note, Pid::STRING, nString);
+        }
+    }
+
+    for (auto& [key, note] : sortedNotes) {
+        (void)key;
+        const int s = note->string();
+        if (s == -1 || (s < n && used[size_t(s)] > 1)) {
+            note->setFretConflict(true);
+        }
+    }
 }

@@ -3,9 +3,17 @@
 // The strings of a fretted instrument: the open pitch of every string and the number of
 // frets, with the conversions between a pitch and a (string, fret) position.
 
+#include <map>
+#include <tuple>
 #include <vector>
 
+#include "engraving/types/fraction.h"
+#include "engraving/types/types.h"
+
 namespace tes::engraving {
+class Chord;
+class Note;
+class Staff;
 class XmlReader;
 class XmlWriter;
 
@@ -53,6 +61,25 @@ public:
     //! The highest string that can play the pitch; false (with a fallback position) when
     //! none can.
     bool convertPitch(int pitch, int pitchOffset, int* string, int* fret) const;
+    //! As above; an active capo adds its fret position on the strings it leaves out.
+    bool convertPitch(int pitch, int pitchOffset, int* string, int* fret, const CapoParams& capo) const;
+
+    // The same conversions for the notes of a staff: the pitch offset comes from the staff's
+    // instrument (and, with a tick, its ottavas and capo).
+    int getPitch(int string, int fret, const Staff* staff) const;
+    int getPitch(int string, int fret, const Staff* staff, const Fraction& tick) const;
+    int fret(int pitch, int string, const Staff* staff) const;
+    int fret(int pitch, int string, const Staff* staff, const Fraction& tick) const;
+    bool convertPitch(int pitch, const Staff* staff, int* string, int* fret) const;
+    bool convertPitch(int pitch, const Staff* staff, const Fraction& tick, int* string, int* fret) const;
+    static int pitchOffsetAt(const Staff* staff);
+    static int pitchOffsetAt(const Staff* staff, const Fraction& tick);
+    static int pitchOffsetAt(const Staff* staff, const Fraction& tick, int string);
+
+    //! Gives the notes of the chord (and of the chords beside it on the staff) strings and
+    //! frets, one note per string where the strings allow; notes that cannot be placed are
+    //! marked. A call made while fretting is under way does nothing.
+    void fretChords(Chord* chord) const;
 
     //! Reads the "StringData" element at which the reader stands.
     void read(XmlReader& e);
@@ -62,6 +89,8 @@ public:
     bool operator!=(const StringData& d) const { return !(*this == d); }
 
 private:
+    void sortChordNotes(std::map<std::tuple<int, int, int>, Note*>& sortedNotes, const Chord* chord, int* count) const;
+
     std::vector<instrString> m_stringTable;
     int m_frets = 0;
 };

@@ -1,5 +1,9 @@
 #include "stringtunings.h"
 
+#include "part.h"
+#include "score.h"
+#include "staff.h"
+
 #include <algorithm>
 
 #include "segment.h"
@@ -90,11 +94,37 @@ String StringTunings::updateText()
     return text;
 }
 
+namespace {
+// The staff whose lines are the strings: the item's own when it is tablature, else the first
+// linked tablature staff of the same score.
+Staff* stringTuningsTabStaff(const StringTunings* item)
+{
+    Staff* own = item->staff();
+    if (!own) {
+        return nullptr;
+    }
+    const Fraction tick = item->tick();
+    if (own->isTabStaff(tick)) {
+        return own;
+    }
+    for (Staff* st : own->staffList()) {
+        if (st != own && st->score() == own->score() && st->isTabStaff(tick)) {
+            return st;
+        }
+    }
+    return nullptr;
+}
+}
+
 PropertyValue StringTunings::getProperty(Pid id) const
 {
     switch (id) {
-    case Pid::STRINGS_COUNT:
+    case Pid::STRINGS_COUNT: {
+        if (const Staff* st = stringTuningsTabStaff(this)) {
+            return st->lines(tick());
+        }
         return m_stringsCount.value_or(m_stringData.strings());
+    }
     case Pid::PRESET:
         return PropertyValue::fromValue(m_preset);
     case Pid::VISIBLE_STRINGS: {
@@ -113,9 +143,22 @@ PropertyValue StringTunings::getProperty(Pid id) const
 bool StringTunings::setProperty(Pid id, const PropertyValue& val)
 {
     switch (id) {
-    case Pid::STRINGS_COUNT:
-        m_stringsCount = val.toInt();
+    case Pid::STRINGS_COUNT: {
+        // The tablature staff shows one line per string.
+        const int count = val.toInt();
+        Staff* own = staff();
+        if (own && own->isTabStaff(tick())) {
+            own->staffType(tick())->setLines(count);
+        } else if (own) {
+            for (Staff* st : own->staffList()) {
+                if (st != own && st->score() == own->score() && st->isTabStaff(tick())) {
+                    st->staffType(tick())->setLines(count);
+                }
+            }
+        }
+        m_stringsCount = count;
         break;
+    }
     case Pid::PRESET:
         m_preset = val.value<String>();
         break;
@@ -148,4 +191,18 @@ PropertyValue StringTunings::propertyDefault(Pid id) const
     default:
         return StaffTextBase::propertyDefault(id);
     }
+}
+
+void StringTunings::triggerLayout() const
+{
+    const Part* p = part();
+    Score* s = score();
+    if (!p || !s) {
+        StaffTextBase::triggerLayout();
+        return;
+    }
+    const Fraction start = tick();
+    auto next = p->stringTunings().upper_bound(start.ticks());
+    const Fraction end = next != p->stringTunings().end() ? Fraction::fromTicks(next->first) : s->endTick();
+    s->setLayout(start, end, staffIdx(), staffIdx(), this);
 }

@@ -41,6 +41,9 @@ public:
     //! Regenerates the text and notes whether it is empty; returns the text.
     orva::String updateText();
 
+    //! Lays out from this item to the part's next string tunings item (or the end), on its staff.
+    void triggerLayout() const override;
+
     PropertyValue getProperty(Pid id) const override;
     bool setProperty(Pid id, const PropertyValue& val) override;
     PropertyValue propertyDefault(Pid id) const override;

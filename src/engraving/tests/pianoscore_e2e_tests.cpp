@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "engraving/dom/chord.h"
+
+
+#include "engraving/dom/bracketitem.h"
+#include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -23,6 +28,10 @@
 
 
 #include "engraving/dom/tie.h"
+
+
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/timesig.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/types/symid.h"
 #include "engraving/rw/compat/dummyelement.h"
@@ -38,16 +47,26 @@ constexpr int BEATS = 4;
 class PianoScore : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+
     void SetUp() override
     {
         score = std::make_unique<MasterScore>();
         Part* piano = new Part(score.get());
         score->appendPart(piano);
+        // The piano of the instrument list: two staves joined by a brace, treble and bass.
+        pianoTemplate.id = u"piano";
+        pianoTemplate.staffCount = 2;
+        pianoTemplate.bracket[0] = BracketType::BRACE;
+        pianoTemplate.bracketSpan[0] = 2;
+        pianoTemplate.barlineSpan[0] = true;
+        pianoTemplate.clefTypes[1] = ClefTypeList(ClefType::F);
         for (int i = 0; i < 2; ++i) {
             Staff* staff = Factory::createStaff(piano);
             staff->setPart(piano);
             piano->appendStaff(staff);
             score->appendStaff(staff);
+            staff->init(&pianoTemplate, nullptr, i);
         }
 
         System* dummySystem = score->rootItem()->dummy()->system();
@@ -106,6 +125,9 @@ protected:
         return chord;
     }
 
+
+
+    InstrumentTemplate pianoTemplate;
     std::unique_ptr<MasterScore> score;
     VBox* title = nullptr;
     std::vector<Measure*> measures;
@@ -396,4 +418,106 @@ TEST_F(PianoScore, the_segment_after_a_chord_rest_is_found_across_measures_and_e
     Segment* bar = last->nextSegmentAfterCR(SegmentType::EndBarLine);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->tick(), Fraction(MEASURES, 1));
+}
+
+TEST_F(PianoScore, staves_answer_clef_key_and_time_signature_at_ticks)
+{
+    Staff* upper = score->staff(0);
+    Staff* lower = score->staff(1);
+    score->setEndTick(Fraction(MEASURES, 1));
+
+    // A key change and a clef change in the third measure, a time signature in the first.
+    KeySigEvent d;
+    d.setConcertKey(Key::D);
+    upper->setKey(Fraction(2, 1), d);
+    lower->setKey(Fraction(2, 1), d);
+    Segment* clefSeg = measures[2]->getSegmentR(SegmentType::Clef, Fraction(0, 1));
+    Clef* clef = Factory::createClef(clefSeg);
+    clef->setTrack(4);
+    clef->setClefType(ClefType::G);
+    clefSeg->add(clef);
+    lower->setClef(clef);
+    Segment* tsSeg = measures[0]->getSegmentR(SegmentType::TimeSig, Fraction(0, 1));
+    TimeSig* ts = Factory::createTimeSig(tsSeg);
+    ts->setTrack(0);
+    ts->setSig(Fraction(4, 4));
+    tsSeg->add(ts);
+    upper->addTimeSig(ts);
+
+    for (int m = 0; m < MEASURES; ++m) {
+        SCOPED_TRACE(m);
+        const Fraction tick(m, 1);
+        EXPECT_EQ(upper->clef(tick), ClefType::G);
+        EXPECT_EQ(lower->clef(tick), m < 2 ? ClefType::F : ClefType::G);
+        EXPECT_EQ(upper->key(tick), m < 2 ? Key::C : Key::D);
+        EXPECT_EQ(upper->timeSig(tick), ts);
+        EXPECT_EQ(lower->timeSig(tick), nullptr);
+        EXPECT_EQ(lower->group(tick), Groups::endings(Fraction(4, 4)));
+    }
+    EXPECT_EQ(lower->nextClefTick(Fraction(0, 1)), Fraction(2, 1));
+
+    // Two measures more in front: the key and clef changes follow.
+    score->setEndTick(Fraction(MEASURES + 2, 1));
+    lower->insertTime(Fraction(0, 1), Fraction(2, 1));
+    EXPECT_EQ(lower->key(Fraction(3, 1)), Key::C);
+    EXPECT_EQ(lower->key(Fraction(4, 1)), Key::D);
+    EXPECT_EQ(lower->clef(Fraction(3, 1)), ClefType::F);
+    EXPECT_EQ(lower->clef(Fraction(4, 1)), ClefType::G);
+}
+
+TEST_F(PianoScore, both_staves_share_the_piano_brace)
+{
+    Staff* upper = score->staff(0);
+    Staff* lower = score->staff(1);
+    EXPECT_EQ(upper->bracketType(0), BracketType::BRACE);
+    EXPECT_EQ(upper->bracketSpan(0), 2u);
+    EXPECT_TRUE(upper->barLineSpan());
+    EXPECT_EQ(lower->bracketType(0), BracketType::NO_BRACKET);
+    EXPECT_EQ(lower->innerBracket(), BracketType::BRACE);
+    EXPECT_EQ(upper->innerBracket(), BracketType::NO_BRACKET);
+    EXPECT_EQ(upper->idx(), 0u);
+    EXPECT_EQ(lower->idx(), 1u);
+}
+
+TEST_F(PianoScore, midi_mapping_gives_the_piano_its_channel)
+{
+    Part* piano = score->parts().front();
+    score->checkMidiMapping();
+    ASSERT_EQ(score->midiMapping().size(), piano->instrument()->channels().size());
+    EXPECT_EQ(score->midiMapping()[0].port(), 0);
+    EXPECT_EQ(score->midiMapping()[0].channel(), 0);
+    EXPECT_EQ(piano->instrument()->channel(0)->channel(), 0);
+    EXPECT_TRUE(score->isSimpleMidiMapping());
+
+    // A drum kit added later takes the drum channel.
+    Part* drums = new Part(score.get());
+    score->appendPart(drums);
+    Instrument* kit = new Instrument(u"drumset");
+    kit->setUseDrumset(true);
+    drums->setInstrument(kit);
+    score->rebuildMidiMapping();
+    EXPECT_EQ(score->midiMapping().back().channel(), 9);
+}
+
+TEST_F(PianoScore, clef_at_the_end_of_a_measure_stays_when_time_is_inserted_after_it)
+{
+    Staff* lower = score->staff(1);
+    score->setEndTick(Fraction(MEASURES, 1));
+    auto clefAt = [&](Measure* m, const Fraction& rtick, ClefType type) {
+        Segment* seg = m->getSegmentR(SegmentType::Clef, rtick);
+        Clef* clef = Factory::createClef(seg);
+        clef->setTrack(4);
+        clef->setClefType(type);
+        seg->add(clef);
+        lower->setClef(clef);
+    };
+    // A treble clef closing the first measure, a tenor clef inside the third.
+    clefAt(measures[0], Fraction(1, 1), ClefType::G);
+    clefAt(measures[2], Fraction(1, 2), ClefType::C4);
+
+    lower->insertTime(Fraction(1, 1), Fraction(1, 1));
+    EXPECT_EQ(lower->clef(Fraction(1, 1)), ClefType::G);
+    EXPECT_EQ(lower->clef(Fraction(5, 2)), ClefType::G);
+    EXPECT_EQ(lower->clef(Fraction(7, 2)), ClefType::C4);
+    EXPECT_EQ(lower->currentClefTick(Fraction(3, 1)), Fraction(1, 1));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 // The value vocabulary of the engraving library: the enumerations that score and
 // style files name by token, and the small value records built from them. Their
@@ -983,6 +984,22 @@ struct CapoParams {
         STANDARD = 1,
         TAB = 2,
     };
+
+    // The settings of one capo placement
+    bool active = false;
+    int fretPosition = 0;
+    TransposeMode transposeMode = TransposeMode::PLAYBACK;
+    std::set<int> ignoredStrings;
+
+    friend bool operator==(const CapoParams&, const CapoParams&) = default;
+};
+
+// Swing in force from a tick: the swung unit in ticks (0 for none) and the ratio in percent.
+struct SwingParameters {
+    int swingUnit = 0;
+    int swingRatio = 0;
+
+    friend bool operator==(const SwingParameters&, const SwingParameters&) = default;
 };
 
 // The written text of an alignment is "<horizontal>,<vertical>".

@@ -4,7 +4,10 @@
 
 #include "engraving/dom/chord.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stafftypechange.h"
@@ -130,4 +133,36 @@ TEST_F(StaffTypeChangeTests, duration_symbol_layout_data_keeps_beam_level_non_ne
     EXPECT_EQ(ld->beamLevel(), 0);
     ld->setBeamLevel(3);
     EXPECT_EQ(sym.ldata()->beamLevel(), 3);
+}
+
+// Joining a measure hands the type to the staff; leaving it takes a copy back.
+TEST_F(StaffTypeChangeTests, joining_and_leaving_a_measure_moves_the_type_between_change_and_staff)
+{
+    Part* part = new Part(score.get());
+    score->appendPart(part);
+    Staff* staff = Factory::createStaff(part);
+    part->appendStaff(staff);
+    score->appendStaff(staff);
+
+    StaffTypeChange change(measure);
+    change.setStaffType(new StaffType(*StaffType::preset(StaffTypes::TAB_6COMMON)), StaffTypeChange::Ownership::Owned);
+    change.addToStaff(staff, Fraction(1, 1));
+    EXPECT_FALSE(change.ownsStaffType());
+    EXPECT_EQ(change.staffType(), staff->staffType(Fraction(1, 1)));
+    EXPECT_TRUE(staff->isTabStaff(Fraction(1, 1)));
+    EXPECT_FALSE(staff->isTabStaff(Fraction(0, 1)));
+
+    change.removeFromStaff(staff, Fraction(1, 1));
+    EXPECT_TRUE(change.ownsStaffType());
+    EXPECT_TRUE(change.staffType()->isTabStaff());
+    EXPECT_FALSE(staff->isTabStaff(Fraction(1, 1)));
+
+    // A change without a type copies the staff's type in force; at tick 0 the initial
+    // type stays when the change leaves.
+    StaffTypeChange empty(measure);
+    empty.addToStaff(staff, Fraction(0, 1));
+    ASSERT_NE(empty.staffType(), nullptr);
+    EXPECT_EQ(empty.staffType()->group(), StaffGroup::STANDARD);
+    empty.removeFromStaff(staff, Fraction(0, 1));
+    EXPECT_EQ(staff->staffType(Fraction(0, 1))->group(), StaffGroup::STANDARD);
 }

@@ -4,6 +4,14 @@
 
 #include "global/io/buffer.h"
 
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/stringdata.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/rw/xmlwriter.h"
@@ -193,4 +201,168 @@ TEST(StringDataTests, reading_replaces_the_table_skips_unknown_children_and_sets
     EXPECT_EQ(sd.frets(), 24);
     EXPECT_EQ(sd.stringList()[0].startFret, 5);
     EXPECT_TRUE(readText("<StringData/>").isNull());
+}
+
+// The staff forms take the pitch offset from the part's instrument, the staff's ottavas and
+// its capo.
+TEST(StringDataTests, staff_pitch_offset_follows_transposition_ottava_and_capo)
+{
+    MasterScore score;
+    Part* part = new Part(&score);
+    score.appendPart(part);
+    Staff* st = Factory::createStaff(part);
+    part->appendStaff(st);
+    score.appendStaff(st);
+    // A guitar sounds an octave below its written notes.
+    part->instrument()->setTranspose(Interval(-7, -12));
+    const StringData sd = guitar();
+    const Fraction t0(0, 1);
+
+    int string = -1;
+    int fret = -1;
+    EXPECT_EQ(StringData::pitchOffsetAt(st), 12);
+    EXPECT_TRUE(sd.convertPitch(51, st, &string, &fret));
+    EXPECT_EQ(string, 1);
+    EXPECT_EQ(fret, 4);
+    EXPECT_EQ(sd.getPitch(1, 4, st), 51);
+    EXPECT_EQ(sd.fret(51, 1, st, t0), 4);
+
+    // An octave-up ottava from beat 2 on.
+    st->setPitchOffset(Fraction(1, 4), 12);
+    EXPECT_EQ(StringData::pitchOffsetAt(st, Fraction(1, 4)), 24);
+    EXPECT_EQ(sd.fret(39, 1, st, Fraction(1, 4)), 4);
+
+    struct Case {
+        const char* name;
+        CapoParams::TransposeMode mode;
+        int stringIdx;
+        int expectedOffset;
+    };
+    const Case cases[] = {
+        { "playback capo leaves the offset", CapoParams::TransposeMode::PLAYBACK, 0, 12 },
+        { "standard capo lowers it by its fret", CapoParams::TransposeMode::STANDARD, 0, 10 },
+        { "tab capo lowers it by its fret", CapoParams::TransposeMode::TAB, 0, 10 },
+        { "a string the capo leaves out keeps it", CapoParams::TransposeMode::TAB, 5, 12 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapoParams capo;
+        capo.active = true;
+        capo.fretPosition = 2;
+        capo.transposeMode = c.mode;
+        capo.ignoredStrings = { 5 };
+        st->insertCapoParams(t0, capo, true);
+        EXPECT_EQ(StringData::pitchOffsetAt(st, t0, c.stringIdx), c.expectedOffset);
+    }
+    // On a string the capo leaves out the pitch is that of the uncapoed string.
+    EXPECT_EQ(sd.getPitch(5, 3, st, t0), sd.getPitch(5, 3, st));
+}
+
+TEST(StringDataTests, capo_adds_its_fret_on_strings_it_leaves_out)
+{
+    const StringData sd = guitar();
+    CapoParams capo;
+    capo.active = true;
+    capo.fretPosition = 3;
+    capo.ignoredStrings = { 1 };
+    int string = -1;
+    int fret = -1;
+    ASSERT_TRUE(sd.convertPitch(63, 0, &string, &fret, capo));
+    EXPECT_EQ(string, 1);
+    EXPECT_EQ(fret, 7);
+    ASSERT_TRUE(sd.convertPitch(64, 0, &string, &fret, capo));
+    EXPECT_EQ(fret, 0);
+}
+
+namespace {
+// One guitar staff with one chord-rest segment; notes are given as (pitch, string, fret).
+class FretChordsTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        part = new Part(&score);
+        score.appendPart(part);
+        staff = Factory::createStaff(part);
+        part->appendStaff(staff);
+        score.appendStaff(staff);
+        segment = std::make_unique<Segment>(nullptr, SegmentType::ChordRest, Fraction(0, 1));
+        segment->setScore(&score);
+        segment->insertStaff(0);
+        chord = Factory::createChord(segment.get());
+        chord->setTrack(0);
+        chord->setParent(segment.get());
+        segment->add(chord);
+    }
+
+    Note* addNote(int pitch, int string = -1, int fret = -1)
+    {
+        Note* n = Factory::createNote(chord);
+        n->setPitch(pitch);
+        n->setString(string);
+        n->setFret(fret);
+        chord->add(n);
+        return n;
+    }
+
+    MasterScore score;
+    Part* part = nullptr;
+    Staff* staff = nullptr;
+    std::unique_ptr<Segment> segment;
+    Chord* chord = nullptr;
+};
+}
+
+TEST_F(FretChordsTests, unplaced_and_misplaced_notes_get_their_string_and_fret)
+{
+    Note* fresh = addNote(63);
+    Note* beyond = addNote(45, 8, 0);
+    guitar().fretChords(chord);
+    EXPECT_EQ(fresh->string(), 1);
+    EXPECT_EQ(fresh->fret(), 4);
+    EXPECT_FALSE(fresh->fretConflict());
+    EXPECT_EQ(beyond->string(), 4);
+    EXPECT_EQ(beyond->fret(), 0);
+}
+
+TEST_F(FretChordsTests, two_notes_on_one_string_move_the_higher_to_a_free_string)
+{
+    Note* low = addNote(60, 1, 1);
+    Note* high = addNote(62, 1, 3);
+    guitar().fretChords(chord);
+    EXPECT_EQ(low->string(), 1);
+    EXPECT_EQ(low->fret(), 1);
+    EXPECT_EQ(high->string(), 2);
+    EXPECT_EQ(high->fret(), 7);
+    EXPECT_FALSE(low->fretConflict());
+    EXPECT_FALSE(high->fretConflict());
+}
+
+TEST_F(FretChordsTests, notes_that_find_no_free_string_are_marked)
+{
+    const int pitches[] = { 64 };
+    const StringData oneString(19, 1, pitches);
+    Note* a = addNote(66, 0, 2);
+    Note* b = addNote(68, 0, 4);
+    oneString.fretChords(chord);
+    EXPECT_EQ(a->string(), 0);
+    EXPECT_EQ(b->string(), 0);
+    EXPECT_TRUE(a->fretConflict());
+    EXPECT_TRUE(b->fretConflict());
+}
+
+TEST_F(FretChordsTests, chord_of_more_than_a_hundred_notes_frets_every_note)
+{
+    // A key packed as string × 100000 − pitch × 100 + counter would give the hundred-and-first
+    // note the key of the first, one semitone higher, and lose it.
+    std::vector<Note*> notes { addNote(63) };
+    for (int i = 0; i < 100; ++i) {
+        notes.push_back(addNote(64));
+    }
+    guitar().fretChords(chord);
+    for (const Note* n : notes) {
+        EXPECT_NE(n->string(), -1);
+    }
+    EXPECT_EQ(notes.front()->string(), 1);
+    EXPECT_EQ(notes.front()->fret(), 4);
 }

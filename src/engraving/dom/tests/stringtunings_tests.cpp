@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/stringtunings.h"
 #include "engraving/rw/compat/dummyelement.h"
@@ -106,4 +110,28 @@ TEST_F(StringTuningsTests, banjo_tuning_gets_its_short_string_set_up)
     item->setStringData(StringData(22, 5, pitches));
     EXPECT_EQ(item->stringData()->frets(), 24);
     EXPECT_EQ(item->stringData()->stringList()[0].startFret, 5);
+}
+
+// On a standard staff linked to a tablature staff the string count is the tablature's lines.
+TEST_F(StringTuningsTests, string_count_follows_the_linked_tablature_staff)
+{
+    StaffType::initStaffTypes(Color::BLACK);
+    Part* part = new Part(score.get());
+    score->appendPart(part);
+    Staff* standard = Factory::createStaff(part);
+    Staff* tab = Factory::createStaff(part);
+    for (Staff* st : { standard, tab }) {
+        part->appendStaff(st);
+        score->appendStaff(st);
+    }
+    tab->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_4COMMON));
+    tab->linkTo(standard);
+    item->setTrack(0);
+    setGuitar({ 0 });
+
+    EXPECT_EQ(item->getProperty(Pid::STRINGS_COUNT).toInt(), 4);
+    item->setProperty(Pid::STRINGS_COUNT, 7);
+    EXPECT_EQ(tab->lines(Fraction(0, 1)), 7);
+    EXPECT_EQ(standard->lines(Fraction(0, 1)), 5);
+    EXPECT_FALSE(standard->isTabStaff(Fraction(0, 1)));
 }

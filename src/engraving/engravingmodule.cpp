@@ -1,0 +1,30 @@
+#include "engravingmodule.h"
+
+#include "global/log.h"
+
+#include "iengravingconfiguration.h"
+
+#include "dom/drumset.h"
+#include "dom/instrtemplate.h"
+#include "dom/stafftype.h"
+#include "style/defaultstyle.h"
+
+using namespace tes::engraving;
+
+std::string EngravingModule::moduleName() const
+{
+    return "engraving";
+}
+
+void EngravingModule::onInit(const orva::IApplication::RunMode&)
+{
+    DefaultStyle::instance();
+
+    // Without a configuration service items are drawn in black.
+    StaffType::initStaffTypes(m_configuration ? m_configuration->defaultColor() : orva::Color(0, 0, 0));
+    defaultDrumset();
+
+    clearInstrumentTemplates();
+    loadInstrumentTemplates(orva::String::fromAscii(INSTRUMENTS_FILE));
+    loadInstrumentTemplates(orva::String::fromAscii(ORDERS_FILE));
+}

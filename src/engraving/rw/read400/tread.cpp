@@ -1,0 +1,146 @@
+#include "tread.h"
+
+#include "global/log.h"
+
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/stringdata.h"
+#include "engraving/rw/xmlreader.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::read400;
+
+namespace {
+// Percent values may carry a trailing "%".
+int tread400Percent(XmlReader& e)
+{
+    orva::String s = e.readText().trimmed();
+    if (s.endsWith(u'%')) {
+        s = s.left(s.size() - 1);
+    }
+    return s.toInt();
+}
+}
+
+void TRead::read(MidiArticulation* a, XmlReader& e)
+{
+    a->name = e.attribute("name");
+    while (e.readNextStartElement()) {
+        const orva::AsciiStringView tag(e.name());
+        if (tag == "descr") {
+            a->descr = e.readText();
+        } else if (tag == "velocity") {
+            a->velocity = tread400Percent(e);
+        } else if (tag == "gateTime") {
+            a->gateTime = tread400Percent(e);
+        } else {
+            e.unknown();
+        }
+    }
+}
+
+void TRead::read(NamedEventList* l, XmlReader& e)
+{
+    l->name = e.attribute("name");
+    while (e.readNextStartElement()) {
+        const orva::AsciiStringView tag(e.name());
+        if (tag == "descr") {
+            l->descr = e.readText();
+        } else if (tag == "controller") {
+            l->events.emplace_back(ME_CONTROLLER, 0, uint8_t(e.intAttribute("ctrl", 0)), uint8_t(e.intAttribute("value", 0)));
+            e.skipCurrentElement();
+        } else if (tag == "program") {
+            l->events.emplace_back(ME_CONTROLLER, 0, CTRL_PROGRAM, uint8_t(e.intAttribute("value", 0)));
+            e.skipCurrentElement();
+        } else {
+            e.unknown();
+        }
+    }
+}
+
+void TRead::read(StringData* d, XmlReader& e)
+{
+    d->read(e);
+}
+
+void TRead::read(InstrChannel* c, XmlReader& e, Part* part)
+{
+    c->setNotifyChanges(false);
+    orva::String name = e.attribute("name");
+    c->setName(name.empty() ? orva::String::fromAscii(InstrChannel::DEFAULT_NAME) : name);
+    int midiPort = -1;
+    int midiChannel = -1;
+    while (e.readNextStartElement()) {
+        const orva::AsciiStringView tag(e.name());
+        if (tag == "program") {
+            int program = e.intAttribute("value", -1);
+            if (program == -1) {
+                program = e.readInt();
+            } else {
+                e.skipCurrentElement();
+            }
+            c->setProgram(program);
+        } else if (tag == "controller") {
+            const int ctrl = e.intAttribute("ctrl", 0);
+            const int value = e.intAttribute("value", 0);
+            switch (ctrl) {
+            case CTRL_HBANK:
+                c->setBank(value * 128 + (c->bank() & 0x7f));
+                c->setUserBankController(true);
+                break;
+            case CTRL_LBANK:
+                c->setBank((c->bank() & ~0x7f) | (value & 0x7f));
+                c->setUserBankController(true);
+                break;
+            case CTRL_VOLUME:
+                c->setVolume(char(value & 0xff));
+                break;
+            case CTRL_PANPOT:
+                c->setPan(char(value & 0xff));
+                break;
+            case CTRL_REVERB_SEND:
+                c->setReverb(char(value & 0xff));
+                break;
+            case CTRL_CHORUS_SEND:
+                c->setChorus(char(value & 0xff));
+                break;
+            default:
+                // Other controllers only set the channel up; its list is rebuilt from the settings.
+                break;
+            }
+            e.skipCurrentElement();
+        } else if (tag == "synti") {
+            c->setSynti(e.readText());
+        } else if (tag == "color") {
+            c->setColor(e.readInt());
+        } else if (tag == "midiPort") {
+            midiPort = e.readInt();
+        } else if (tag == "midiChannel") {
+            midiChannel = e.readInt();
+        } else if (tag == "MidiAction") {
+            NamedEventList a;
+            read(&a, e);
+            c->midiActions().push_back(a);
+        } else if (tag == "Articulation") {
+            MidiArticulation a;
+            read(&a, e);
+            c->articulations().push_back(a);
+        } else if (tag == "mute" || tag == "solo") {
+            e.skipCurrentElement();
+        } else {
+            e.unknown();
+        }
+    }
+    c->setNotifyChanges(true);
+    if (part && (midiPort != -1 || midiChannel != -1) && part->score() && part->score()->isMaster()) {
+        static_cast<MasterScore*>(part->score())->addMidiMapping(c, part, midiPort, midiChannel);
+    }
+}
+
+void TRead::read(StaffName* n, XmlReader& e)
+{
+    n->setPos(e.intAttribute("pos", 0));
+    orva::String text = e.readText();
+    text.replace(u"<br/>", u"\n");
+    n->setName(text);
+}
