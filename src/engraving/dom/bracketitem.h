@@ -29,9 +29,6 @@ public:
     void setColumn(size_t c) { m_column = c; }
     Staff* staff() const { return m_staff; }
     void setStaff(Staff* s) { m_staff = s; }
-    // Bracket columns of a staff edit their items in place
-    void setBracketType(BracketType t) { m_bracketType = t; }
-    void setBracketSpan(int s) { m_bracketSpan = s; }
 
     PropertyValue getProperty(Pid id) const override;
     //! "type" and "level" go through the staff, which may delete this item.

@@ -521,7 +521,7 @@ void Note::updateRelLine(int step, bool undoable)
         return;
     }
     const Fraction ctick = noteChordTick(this);
-    const int relLine = relStep(step, st->clefType(ctick < Fraction(0, 1) ? Fraction(0, 1) : ctick));
+    const int relLine = relStep(step, st->clef(ctick < Fraction(0, 1) ? Fraction(0, 1) : ctick));
     if (undoable && m_line != INVALID_LINE && m_line != relLine) {
         undoChangeProperty(Pid::LINE, relLine);
     } else {

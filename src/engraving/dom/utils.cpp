@@ -291,12 +291,13 @@ int noteValToLine(const NoteVal& nval, const Staff* staff, const Fraction& tick)
         }
     }
     if (nval.pitch == -1) {
-        return const_cast<Staff*>(staff)->staffType()->middleLine();
+        const StaffType* st = staff->staffType(tick);
+        return st ? st->middleLine() : 4;
     }
     int epitch = 0;
     int tpc = TPC_INVALID;
     noteValToEffectivePitchAndTpc(nval, staff, tick, epitch, tpc);
-    return relStep(epitch, tpc, staff->clefType(tick));
+    return relStep(epitch, tpc, staff->clef(tick));
 }
 
 AccidentalVal noteValToAccidentalVal(const NoteVal& nval, const Staff* staff, const Fraction& tick)

@@ -994,14 +994,6 @@ struct CapoParams {
     friend bool operator==(const CapoParams&, const CapoParams&) = default;
 };
 
-// Swing in force from a tick: the swung unit in ticks (0 for none) and the ratio in percent.
-struct SwingParameters {
-    int swingUnit = 0;
-    int swingRatio = 0;
-
-    friend bool operator==(const SwingParameters&, const SwingParameters&) = default;
-};
-
 // The written text of an alignment is "<horizontal>,<vertical>".
 struct Align {
     AlignH horizontal = AlignH::LEFT;
@@ -1042,15 +1034,17 @@ struct DurationTypeWithDots {
     friend bool operator==(const DurationTypeWithDots&, const DurationTypeWithDots&) = default;
 };
 
-// A beam-group node of a time signature: a position and the beam actions there.
 // Swing settings in force on a staff
 struct SwingParameters {
     //! The swing unit in ticks (240: eighths).
     int swingUnit = 240;
     //! Percent of a swing pair given to its first unit; 50 is straight.
     int swingRatio = 60;
+
+    friend bool operator==(const SwingParameters&, const SwingParameters&) = default;
 };
 
+// A beam-group node of a time signature: a position and the beam actions there.
 struct GroupNode {
     int pos = 0;
     int action = 0;

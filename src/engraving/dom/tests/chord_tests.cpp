@@ -96,8 +96,8 @@ TEST_F(Chords, notes_are_kept_from_lowest_to_highest_and_equal_pitches_follow_th
 
 TEST_F(Chords, tablature_chords_order_notes_by_falling_string_and_answer_string_extremes)
 {
-    score->staff(0)->staffType()->setGroup(StaffGroup::TAB);
-    score->staff(0)->staffType()->setLines(6);
+    score->staff(0)->staffType(Fraction(0, 1))->setGroup(StaffGroup::TAB);
+    score->staff(0)->staffType(Fraction(0, 1))->setLines(6);
     Chord* c = ownedChord();
     EXPECT_EQ(c->upString(), 5);   // an empty tablature chord: the bottom string
     EXPECT_EQ(c->downString(), 0);
@@ -116,7 +116,7 @@ TEST_F(Chords, tablature_chords_order_notes_by_falling_string_and_answer_string_
 
 TEST_F(Chords, percussion_up_note_is_the_highest_line_not_the_highest_pitch)
 {
-    score->staff(0)->staffType()->setGroup(StaffGroup::PERCUSSION);
+    score->staff(0)->staffType(Fraction(0, 1))->setGroup(StaffGroup::PERCUSSION);
     Chord* c = ownedChord();
     Note* kick = addNote(c, 36, 7);
     Note* hat = addNote(c, 42, -1);
@@ -353,7 +353,7 @@ TEST_F(Chords, stems_follow_the_value_the_stem_flag_and_stemless_tablature)
     c->setDurationType(DurationType::V_WHOLE);
     EXPECT_FALSE(c->shouldHaveStem());
 
-    StaffType* tab = score->staff(0)->staffType();
+    StaffType* tab = score->staff(0)->staffType(Fraction(0, 1));
     tab->setGroup(StaffGroup::TAB);
     tab->setMinimStyle(TablatureMinimStyle::NONE);
     c->setDurationType(DurationType::V_HALF);
@@ -401,7 +401,7 @@ TEST_F(Chords, slash_notation_fixes_every_note_on_the_middle_line_and_only_the_l
 
 TEST_F(Chords, a_voice_four_slash_on_percussion_sits_below_the_staff_with_normal_heads)
 {
-    score->staff(0)->staffType()->setGroup(StaffGroup::PERCUSSION);
+    score->staff(0)->staffType(Fraction(0, 1))->setGroup(StaffGroup::PERCUSSION);
     Chord* c = Factory::createChord(segment);
     owned.push_back(c);
     c->setTrack(3);

@@ -195,11 +195,13 @@ TEST_F(MidiMappingTests, copied_channel_has_no_listeners_and_assignment_keeps_th
     addPart(1);
     score->rebuildMidiMapping();
     InstrChannel* playback = score->midiMapping()[0].playbackChannel();
-    ASSERT_EQ(playback->notifier().listeners().size(), 1u);
+    // The entry's settings link and the playback link of the master score (its own
+    // playback score) both listen.
+    ASSERT_EQ(playback->notifier().listeners().size(), 2u);
     InstrChannel copy(*playback);
     EXPECT_TRUE(copy.notifier().listeners().empty());
     InstrChannel other;
     other.setVolume(11);
     *playback = other;
-    EXPECT_EQ(playback->notifier().listeners().size(), 1u);
+    EXPECT_EQ(playback->notifier().listeners().size(), 2u);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engraving/style/style.h"
 #include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/deadslapped.h"
@@ -154,7 +155,7 @@ TEST_F(Rests, tablature_without_rests_hides_them)
 {
     Rest* r = makeRest();
     EXPECT_FALSE(r->shouldNotBeDrawn());
-    StaffType* st = score->staff(0)->staffType();
+    StaffType* st = score->staff(0)->staffType(Fraction(0, 1));
     st->setGroup(StaffGroup::TAB);
     st->setShowRests(false);
     EXPECT_TRUE(r->shouldNotBeDrawn());

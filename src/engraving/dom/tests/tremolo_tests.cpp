@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engraving/style/style.h"
 #include "engraving/dom/tremolobar.h"
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
