@@ -10,6 +10,7 @@
 
 #include "instrument.h"
 #include "midimapping.h"
+#include "tempo.h"
 
 namespace tes::engraving {
 class Excerpt;
@@ -83,6 +84,14 @@ public:
     //! Sets the port and MIDI channel (each unless -1) of the channel's entry.
     void updateMidiMapping(InstrChannel* channel, Part* part, int midiPort, int midiChannel);
 
+    // Shared state the part scores reach through their master: command state and tempo map
+    CmdState& cmdState() override { return m_cmdState; }
+    const CmdState& cmdState() const override { return m_cmdState; }
+    void setUpdateAll() override;
+    void addLayoutFlags(LayoutFlags flags) override;
+    void setInstrumentsChanged(bool val) override;
+    TempoMap* tempomap() const override { return m_tempomap.get(); }
+
 private:
     std::unique_ptr<UndoStack> m_undoStack;
     EIDRegister m_eidRegister;
@@ -98,5 +107,8 @@ private:
     // channels go first, the instruments after the part scores are gone.
     InstrumentStore m_instrumentStore;
     std::vector<MidiMapping> m_midiMapping;
+    // Shared state of the part scores (command state, tempo map)
+    CmdState m_cmdState;
+    std::unique_ptr<TempoMap> m_tempomap = std::make_unique<TempoMap>();
 };
 }

@@ -79,7 +79,9 @@ UndoStack* Score::undoStack() const
 
 void Score::onElementDestruction(EngravingItem* e)
 {
-    std::erase(m_selection, e);
+    if (m_selection.contains(e)) {
+        m_selection.remove(e);
+    }
 }
 
 void Score::undo(UndoCommand* cmd, EditData* ed) const
@@ -92,20 +94,6 @@ void Score::undo(UndoCommand* cmd, EditData* ed) const
         return;
     }
     stack->pushAndPerform(cmd, ed);
-}
-
-void Score::select(EngravingItem* e)
-{
-    if (std::find(m_selection.begin(), m_selection.end(), e) == m_selection.end()) {
-        m_selection.push_back(e);
-    }
-    e->setSelected(true);
-}
-
-void Score::deselect(EngravingItem* e)
-{
-    std::erase(m_selection, e);
-    e->setSelected(false);
 }
 
 void Score::setLayout(const Fraction& tick, staff_idx_t staffIdx, const EngravingItem* e)
@@ -197,14 +185,6 @@ void Score::setPlaylistDirty()
     if (m_masterScore && m_masterScore != this) {
         m_masterScore->setPlaylistDirty();
     }
-}
-
-void Score::setPause(const Fraction& tick, double seconds)
-{
-    // The tempo map keeps pauses; until a score has one only playback hears of it.
-    (void)tick;
-    (void)seconds;
-    setPlaylistDirty();
 }
 
 // ---------------------------------------------------------------------------
