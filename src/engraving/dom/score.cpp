@@ -36,6 +36,8 @@ Score::Score(MasterScore* master)
 
 Score::~Score()
 {
+    // The selection lets go first: the items it lists are about to go.
+    m_selection.forgetAll();
     // Items are told of the score's end while its members are still there. The
     // score's own parts and staves go with it, palette or not.
     m_paletteMode = false;
@@ -79,8 +81,10 @@ UndoStack* Score::undoStack() const
 
 void Score::onElementDestruction(EngravingItem* e)
 {
-    if (m_selection.contains(e)) {
-        m_selection.remove(e);
+    // Only selected items are listed, and a segment may bound the range: anything else
+    // costs nothing, so tearing a score down stays linear.
+    if (e->selected() || e->isSegment()) {
+        m_selection.forgetDestroyed(e);
     }
 }
 

@@ -402,6 +402,29 @@ void Selection::clear()
     setState(SelState::NONE);
 }
 
+void Selection::forgetDestroyed(const EngravingItem* e)
+{
+    std::erase(m_el, e);
+    if (m_startSegment == e) {
+        m_startSegment = nullptr;
+    }
+    if (m_endSegment == e) {
+        m_endSegment = nullptr;
+    }
+    if (m_activeSegment == e) {
+        m_activeSegment = nullptr;
+    }
+}
+
+void Selection::forgetAll()
+{
+    m_el.clear();
+    m_startSegment = nullptr;
+    m_endSegment = nullptr;
+    m_activeSegment = nullptr;
+    m_state = SelState::NONE;
+}
+
 void Selection::deselectAll()
 {
     if (m_state == SelState::RANGE && m_score) {

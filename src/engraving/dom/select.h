@@ -176,6 +176,11 @@ public:
     //! no longer selected whether or not it was listed.
     void remove(EngravingItem* e);
     void clear();
+    //! Forgets an item that is being destroyed: out of the list, and no segment of the
+    //! range points to it. The item itself is not touched.
+    void forgetDestroyed(const EngravingItem* e);
+    //! Forgets everything without touching any item (the score is going away).
+    void forgetAll();
     void deselectAll();
     void update();
     void updateState();

@@ -209,11 +209,11 @@ TEST_F(ScoreSelect, range_between_two_dynamics_keeps_only_dynamics_of_their_stav
     score->select(d1);
     score->select(d2, SelectType::RANGE, 0);
 
-    EXPECT_EQ(sel().staffStart(), 1u);
-    EXPECT_EQ(sel().staffEnd(), 3u);
+    // The similar items of staves 1 and 2 between the two ticks end up as a list.
+    EXPECT_EQ(sel().state(), SelState::LIST);
     ASSERT_EQ(sel().elements().size(), 2u);
     for (EngravingItem* e : sel().elements()) {
-        EXPECT_TRUE(e->isDynamic());
+        EXPECT_EQ(e->type(), ElementType::DYNAMIC);
         EXPECT_NE(e, outside);
     }
 }

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "engraving/dom/hbox.h"
+#include "engraving/dom/tempo.h"
+#include "engraving/dom/vbox.h"
+
+#include "scoreops_testscore.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::tests;
+
+// ---------------------------------------------------------------------------
+// Tempo and pauses
+// ---------------------------------------------------------------------------
+
+class ScoreTempo : public ScoreOpsFixture
+{
+protected:
+    void SetUp() override { build({ 1 }, 2); }
+};
+
+TEST_F(ScoreTempo, tempos_are_stored_rounded_to_six_decimals)
+{
+    struct Case {
+        double given;
+        double stored;
+    };
+    const Case cases[] = {
+        { 2.0000004, 2.0 },
+        { 2.0 - 0.0000005, 2.0 },   // a half goes up
+        { 1.2345678, 1.234568 },
+        { 3.5, 3.5 },
+    };
+    for (const Case& c : cases) {
+        score->setTempo(Fraction(1, 1), c.given);
+        EXPECT_DOUBLE_EQ(score->tempo(Fraction(1, 1)).val(), c.stored) << c.given;
+    }
+}
+
+TEST_F(ScoreTempo, an_empty_map_answers_two_beats_per_second_and_reset_leaves_one_event)
+{
+    EXPECT_DOUBLE_EQ(score->tempo(Fraction(3, 4)).val(), 2.0);
+
+    score->setTempo(Fraction(0, 1), 1.5);
+    score->setTempo(Fraction(1, 1), 3.0);
+    score->clearPlaylistDirty();
+    score->resetTempo();
+
+    EXPECT_EQ(score->tempomap()->size(), 1u);
+    EXPECT_DOUBLE_EQ(score->tempo(Fraction(1, 1)).val(), 2.0);
+    EXPECT_TRUE(score->playlistDirty());
+}
+
+TEST_F(ScoreTempo, a_part_score_writes_to_its_masters_map)
+{
+    Score* part = score->createPartScore();
+    part->setTempo(Fraction(1, 2), 2.5);
+    EXPECT_EQ(part->tempomap(), score->tempomap());
+    EXPECT_DOUBLE_EQ(score->tempo(Fraction(3, 4)).val(), 2.5);
+
+    part->removeTempo(Fraction(1, 2));
+    EXPECT_DOUBLE_EQ(score->tempo(Fraction(3, 4)).val(), 2.0);
+}
+
+TEST_F(ScoreTempo, the_no_tick_value_addresses_tick_minus_one)
+{
+    score->setTempo(Fraction(-1, 1), 4.0);
+    ASSERT_EQ(score->tempomap()->size(), 1u);
+    EXPECT_EQ(score->tempomap()->begin()->first, -1);
+}
+
+TEST_F(ScoreTempo, a_pause_lands_in_the_map_and_marks_playback_dirty)
+{
+    score->clearPlaylistDirty();
+    score->setPause(Fraction(1, 1), 1.5);
+    EXPECT_DOUBLE_EQ(score->tempomap()->pauseSecs(1920), 1.5);
+    EXPECT_TRUE(score->playlistDirty());
+}
+
+// ---------------------------------------------------------------------------
+// Chord/rest lookup
+// ---------------------------------------------------------------------------
+
+//! One staff, two 4/4 measures: measure 0 holds a half chord and two quarter chords in
+//! voice 0 and a whole rest in voice 1; measure 1 holds four quarter chords.
+class ScoreLookup : public ScoreOpsFixture
+{
+protected:
+    void SetUp() override
+    {
+        build({ 1 }, 0);
+        Measure* m0 = appendMeasure(false);
+        half = addChord(m0->findSegmentR(SegmentType::ChordRest, Fraction(0, 4)), 0, Fraction(1, 2));
+        addChord(m0->findSegmentR(SegmentType::ChordRest, Fraction(2, 4)), 0, Fraction(1, 4));
+        last = addChord(m0->findSegmentR(SegmentType::ChordRest, Fraction(3, 4)), 0, Fraction(1, 4));
+        wholeRest = addRest(m0->findSegmentR(SegmentType::ChordRest, Fraction(0, 4)), 1, Fraction(1, 1));
+        appendMeasure(true);
+    }
+
+    Chord* half = nullptr;
+    Chord* last = nullptr;
+    Rest* wholeRest = nullptr;
+};
+
+TEST_F(ScoreLookup, find_cr_returns_the_chord_rest_sounding_at_the_tick)
+{
+    EXPECT_EQ(score->findCR(Fraction(1, 4), 0), half);
+    EXPECT_EQ(score->findCR(Fraction(0, 1), 0), half);
+    EXPECT_EQ(score->findCR(Fraction(7, 8), 0), last);
+    EXPECT_EQ(score->findCR(Fraction(3, 4), 1), wholeRest);
+}
+
+TEST_F(ScoreLookup, find_cr_never_returns_a_gap_rest)
+{
+    Rest* gap = addRest(crSegment(1, 0), 2, Fraction(1, 1));
+    gap->setGap(true);
+    EXPECT_EQ(score->findCR(Fraction(5, 4), 2), nullptr);
+}
+
+TEST_F(ScoreLookup, the_chord_rest_ending_before_a_bar_line_is_the_last_of_the_bar)
+{
+    // The last chord and the whole rest of voice 1 both end at the bar line: the one in
+    // the later segment wins, even though the rest is in the higher track.
+    EXPECT_EQ(score->findChordRestEndingBeforeTickInStaff(Fraction(1, 1), 0), last);
+    EXPECT_EQ(score->findChordRestEndingBeforeTickInStaffAndVoice(Fraction(1, 1), 0, voice_idx_t(1)), wholeRest);
+    EXPECT_EQ(score->findChordRestEndingBeforeTickInTrack(Fraction(1, 1), 0), last);
+    // Ending exactly at the tick counts; ending after it does not.
+    EXPECT_EQ(score->findChordRestEndingBeforeTickInStaffAndVoice(Fraction(3, 4), 0, voice_idx_t(0)),
+              crSegment(0, 2)->cr(0));
+    EXPECT_EQ(score->findChordRestEndingBeforeTickInStaffAndVoice(Fraction(5, 8), 0, voice_idx_t(0)), half);
+}
+
+TEST_F(ScoreLookup, an_empty_voice_gives_the_first_segments_empty_element)
+{
+    EXPECT_EQ(score->findChordRestEndingBeforeTickInStaffAndVoice(Fraction(1, 1), 0, voice_idx_t(2)), nullptr);
+}
+
+TEST_F(ScoreLookup, a_tick_before_the_score_has_no_measure)
+{
+    EXPECT_EQ(score->findChordRestEndingBeforeTickInTrack(Fraction(10, 1), 0), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Measures, frames and sections
+// ---------------------------------------------------------------------------
+
+class ScoreSections : public ScoreOpsFixture
+{
+protected:
+    void SetUp() override
+    {
+        build({ 1 }, 0);
+        System* dummySystem = score->rootItem()->dummy()->system();
+        title = Factory::createTitleVBox(dummySystem);
+        score->measures()->append(title);
+        for (int i = 0; i < 3; ++i) {
+            appendMeasure(true);
+        }
+        frame = Factory::createHBox(dummySystem);
+        frame->setTick(score->lastMeasure()->endTick());
+        score->measures()->append(frame);
+        for (int i = 0; i < 3; ++i) {
+            appendMeasure(i == 0);
+        }
+    }
+
+    VBox* title = nullptr;
+    HBox* frame = nullptr;
+};
+
+TEST_F(ScoreSections, measure_count_leaves_frames_out)
+{
+    EXPECT_EQ(score->nmeasures(), 6);
+}
+
+TEST_F(ScoreSections, frames_are_found_forwards_and_backwards_from_a_measure)
+{
+    EXPECT_EQ(score->cmdNextPrevFrame(measure(1), true), frame);
+    EXPECT_EQ(score->cmdNextPrevFrame(measure(1), false), title);
+    EXPECT_EQ(score->cmdNextPrevFrame(frame, true), nullptr);
+}
+
+TEST_F(ScoreSections, the_trailing_empty_measures_start_at_the_first_of_the_run)
+{
+    EXPECT_EQ(score->firstTrailingMeasure(), measure(4));
+}
+
+TEST_F(ScoreSections, next_section_starts_after_the_following_break)
+{
+    measure(1)->setFlag(ElementFlag::SECTION_BREAK, true);
+    EXPECT_EQ(score->cmdNextPrevSection(cr(0, 1, 0), true), cr(2, 0, 0));
+    EXPECT_EQ(score->getNextPrevSectionBreak(measure(0), true), measure(1));
+    EXPECT_EQ(score->getNextPrevSectionBreak(measure(2), false), measure(1));
+    // Without a later break there is nowhere to go.
+    EXPECT_EQ(score->cmdNextPrevSection(cr(2, 1, 0), true), cr(2, 1, 0));
+}
+
+TEST_F(ScoreSections, a_frame_stands_for_itself_and_a_measure_for_its_first_chord_rest)
+{
+    EXPECT_EQ(score->getScoreElementOfMeasureBase(frame), frame);
+    EXPECT_EQ(score->getScoreElementOfMeasureBase(measure(2)), cr(2, 0, 0));
+    EXPECT_EQ(score->getScoreElementOfMeasureBase(nullptr), nullptr);
+    EXPECT_EQ(score->cmdTopStaff(nullptr), cr(0, 0, 0));
+}
+
+TEST_F(ScoreSections, next_system_without_a_chord_rest_logs_and_gives_null)
+{
+    EXPECT_EQ(score->cmdNextPrevSystem(nullptr, true), nullptr);
+}
