@@ -40,6 +40,7 @@ class UndoCommand;
 class UndoStack;
 class ChordRest;
 class Excerpt;
+class RehearsalMark;
 class Spanner;
 class SystemDivider;
 class TempoMap;
@@ -227,6 +228,12 @@ public:
     void cmdSelectAll();
     void cmdSelectSection();
     bool trySelectSimilarInRange(EngravingItem* item);
+    //! Appends the item to the pattern's matches when it matches (a visitor).
+    static void collectMatch(ElementPattern* pattern, EngravingItem* item);
+    void selectSimilar(EngravingItem* item, bool sameStaff);
+    void selectSimilarInRange(EngravingItem* item);
+    //! Visits the items of the current range selection.
+    void scanElementsInRange(std::function<void(EngravingItem*)> func);
 
     // Tempo and pauses (the master score's tempo map)
     void setTempo(Segment* segment, BeatsPerSecond tempo);
@@ -252,6 +259,12 @@ public:
     int nmeasures() const;
     Measure* firstTrailingMeasure(ChordRest** cr = nullptr) const;
     ChordRest* cmdTopStaff(ChordRest* cr = nullptr) const;
+
+    // Chord symbols and rehearsal marks
+    bool hasHarmonies() const;
+    size_t harmonyCount() const;
+    orva::String createRehearsalMarkText(const RehearsalMark* mark) const;
+    orva::String nextRehearsalMarkText(const RehearsalMark* current, const RehearsalMark* following) const;
 
     // Score-wide queries
     std::vector<Score*> scoreList() const;

@@ -12,10 +12,12 @@
 #include "measurebase.h"
 #include "note.h"
 #include "quenor.h"
+#include "rest.h"
 #include "score.h"
 #include "segment.h"
 #include "spanner.h"
 #include "spannersegment.h"
+#include "system.h"
 
 using namespace tes::engraving;
 
@@ -429,31 +431,7 @@ bool Score::trySelectSimilarInRange(EngravingItem* e)
     const staff_idx_t staffStart = std::min(el->staffIdx(), e->staffIdx());
     const staff_idx_t staffEnd = std::max(el->staffIdx(), e->staffIdx()) + 1;
     m_selection.setRange(s1, endSeg, staffStart, staffEnd);
-
-    // Every item of the same type (and, for a few types, subtype) in the range.
-    const ElementType type = e->type();
-    const bool useSubtype = type == ElementType::HARMONY || type == ElementType::HAIRPIN_SEGMENT;
-    const int subtype = e->subtype();
-    std::vector<EngravingItem*> found;
-    for (Segment* s = s1; s && s != endSeg; s = s->next1MM()) {
-        auto consider = [&](EngravingItem* item) {
-            if (!item || item->type() != type || (useSubtype && item->subtype() != subtype)) {
-                return;
-            }
-            const staff_idx_t st = item->staffIdx();
-            if (st >= staffStart && st < staffEnd) {
-                found.push_back(item);
-            }
-        };
-        for (EngravingItem* a : s->annotations()) {
-            consider(a);
-        }
-        for (EngravingItem* item : s->elist()) {
-            consider(item);
-        }
-    }
-    select(nullptr, SelectType::SINGLE, 0);
-    select(found, SelectType::ADD, 0);
+    selectSimilarInRange(e);
 
     if (el->track() == e->track()) {
         const std::vector<EngravingItem*> selected = m_selection.elements();
@@ -464,4 +442,129 @@ bool Score::trySelectSimilarInRange(EngravingItem* e)
         }
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Select similar
+// ---------------------------------------------------------------------------
+
+void Score::collectMatch(ElementPattern* p, EngravingItem* e)
+{
+    if (!p || !e) {
+        return;
+    }
+    if (p->type != 0 && static_cast<int>(e->type()) != p->type) {
+        return;
+    }
+    if (p->type == static_cast<int>(ElementType::NOTE)) {
+        // A negative subtype asks for grace notes; otherwise ordinary notes of one head group.
+        const Chord* chord = static_cast<Note*>(e)->chord();
+        const bool grace = chord && chord->isGrace();
+        if (p->subtype < 0) {
+            if (!grace) {
+                return;
+            }
+        } else if (grace || e->subtype() != p->subtype) {
+            return;
+        }
+    } else if (p->subtypeValid && e->subtype() != p->subtype) {
+        return;
+    }
+    if (p->staffStart != orva::nidx && (e->staffIdx() < p->staffStart || e->staffIdx() >= p->staffEnd)) {
+        return;
+    }
+    if (p->voice != orva::nidx && e->voice() != p->voice) {
+        return;
+    }
+    if (p->system) {
+        for (const EngravingObject* o = e->parent(); o; o = o->parent()) {
+            if (o->isSystem()) {
+                if (static_cast<const System*>(o) != p->system) {
+                    return;
+                }
+                break;
+            }
+        }
+    }
+    const bool anyDuration = p->durationTicks.numerator() + p->durationTicks.denominator() == 0;
+    if (e->isRest() && !anyDuration && static_cast<Rest*>(e)->actualTicks() != p->durationTicks) {
+        return;
+    }
+    if (p->measure) {
+        const Measure* m = e->findMeasure();
+        if (!m && e->isSpannerSegment()) {
+            // The measure where the spanner starts.
+            const Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+            m = (sp && sp->score()) ? sp->score()->tick2measure(sp->tick()) : nullptr;
+        }
+        if (m != p->measure) {
+            return;
+        }
+    }
+    if (p->beat.denominator() != 0 && e->beat() != p->beat) {
+        return;
+    }
+    p->el.push_back(e);
+}
+
+void Score::selectSimilar(EngravingItem* e, bool sameStaff)
+{
+    ElementPattern pattern;
+    pattern.type = static_cast<int>(e->type());
+    if (e->isNote()) {
+        const Chord* chord = static_cast<Note*>(e)->chord();
+        pattern.subtype = (chord && chord->isGrace()) ? -1 : e->subtype();
+    } else if (e->isHarmony() || e->type() == ElementType::HAIRPIN_SEGMENT) {
+        pattern.subtype = e->subtype();
+        pattern.subtypeValid = true;
+    }
+    if (sameStaff) {
+        pattern.staffStart = e->staffIdx();
+        pattern.staffEnd = e->staffIdx() + 1;
+    }
+    Score* score = e->score() ? e->score() : this;
+    score->scanElements([&pattern](EngravingItem* item) { collectMatch(&pattern, item); });
+
+    select(nullptr, SelectType::SINGLE, 0);
+    select(pattern.el, SelectType::ADD, 0);
+}
+
+void Score::selectSimilarInRange(EngravingItem* e)
+{
+    ElementPattern pattern;
+    pattern.type = static_cast<int>(e->type());
+    pattern.staffStart = m_selection.staffStart();
+    pattern.staffEnd = m_selection.staffEnd();
+    if (e->isNote()) {
+        const Chord* chord = static_cast<Note*>(e)->chord();
+        pattern.subtype = (chord && chord->isGrace()) ? -1 : e->subtype();
+        pattern.subtypeValid = true;
+    } else if (e->isHarmony() || e->type() == ElementType::HAIRPIN_SEGMENT) {
+        pattern.subtype = e->subtype();
+        pattern.subtypeValid = true;
+    }
+    scanElementsInRange([&pattern](EngravingItem* item) { collectMatch(&pattern, item); });
+
+    select(nullptr, SelectType::SINGLE, 0);
+    select(pattern.el, SelectType::ADD, 0);
+}
+
+void Score::scanElementsInRange(std::function<void(EngravingItem*)> func)
+{
+    Segment* start = m_selection.startSegment();
+    Segment* end = m_selection.endSegment();
+    const track_idx_t firstTrack = m_selection.staffStart() * 4;
+    const track_idx_t endTrack = m_selection.staffEnd() * 4;
+    for (Segment* s = start; s && s != end; s = s->next1MM()) {
+        for (track_idx_t track = firstTrack; track < endTrack; ++track) {
+            if (EngravingItem* e = s->element(track)) {
+                e->scanElements(func);
+            }
+        }
+        for (EngravingItem* a : s->annotations()) {
+            if (a->track() >= firstTrack && a->track() < endTrack) {
+                a->scanElements(func);
+            }
+        }
+    }
 }

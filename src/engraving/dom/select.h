@@ -14,8 +14,10 @@
 namespace tes::engraving {
 class ChordRest;
 class EngravingItem;
+class Measure;
 class Score;
 class Segment;
+class System;
 
 using staff_idx_t = size_t;
 using track_idx_t = size_t;
@@ -98,6 +100,22 @@ struct SelectionFilterTypesVariant {
         : value(static_cast<uint32_t>(v)), kind(Kind::NOTES_IN_CHORD) {}
     SelectionFilterTypesVariant(ElementsSelectionFilterTypes v)
         : value(static_cast<uint32_t>(v)), kind(Kind::ELEMENTS) {}
+};
+
+//! What "select similar" and the element filters look for; every criterion has a value
+//! that means any.
+struct ElementPattern {
+    std::vector<EngravingItem*> el;
+    int type = 0;                       // an ElementType; 0 (INVALID) matches any type
+    int subtype = 0;
+    staff_idx_t staffStart = orva::nidx;
+    staff_idx_t staffEnd = orva::nidx;
+    size_t voice = orva::nidx;
+    bool subtypeValid = false;
+    Fraction durationTicks = Fraction(-1, 1);   // rests only
+    Fraction beat = Fraction(0, 0);             // a zero denominator means any
+    const Measure* measure = nullptr;
+    const System* system = nullptr;
 };
 
 //! Which voices, note positions and kinds of items a range selection may take.

@@ -7,13 +7,12 @@
 #include "scoreops_testscore.h"
 
 using namespace tes::engraving;
-using namespace tes::engraving::tests;
 
 // ---------------------------------------------------------------------------
 // Tempo and pauses
 // ---------------------------------------------------------------------------
 
-class ScoreTempo : public ScoreOpsFixture
+class ScoreTempo : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 1 }, 2); }
@@ -83,7 +82,7 @@ TEST_F(ScoreTempo, a_pause_lands_in_the_map_and_marks_playback_dirty)
 
 //! One staff, two 4/4 measures: measure 0 holds a half chord and two quarter chords in
 //! voice 0 and a whole rest in voice 1; measure 1 holds four quarter chords.
-class ScoreLookup : public ScoreOpsFixture
+class ScoreLookup : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override
@@ -144,7 +143,7 @@ TEST_F(ScoreLookup, a_tick_before_the_score_has_no_measure)
 // Measures, frames and sections
 // ---------------------------------------------------------------------------
 
-class ScoreSections : public ScoreOpsFixture
+class ScoreSections : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override

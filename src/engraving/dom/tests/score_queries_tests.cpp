@@ -17,13 +17,12 @@
 #include "scoreops_testscore.h"
 
 using namespace tes::engraving;
-using namespace tes::engraving::tests;
 
 // ---------------------------------------------------------------------------
 // Scores, staves and spanners
 // ---------------------------------------------------------------------------
 
-class ScoreQueries : public ScoreOpsFixture
+class ScoreQueries : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 2, 1 }, 2); }

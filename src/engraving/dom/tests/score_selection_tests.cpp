@@ -6,7 +6,6 @@
 #include "scoreops_testscore.h"
 
 using namespace tes::engraving;
-using namespace tes::engraving::tests;
 
 // ---------------------------------------------------------------------------
 // The filter
@@ -54,7 +53,7 @@ TEST(SelectionFilterTests, none_and_all_compare_the_whole_field)
     EXPECT_FALSE(filter.canSelectVoice(0));
 }
 
-class SelectionFilterItems : public ScoreOpsFixture
+class SelectionFilterItems : public scoreopstest::ScoreOpsFixture
 {
 };
 
@@ -78,7 +77,7 @@ TEST_F(SelectionFilterItems, a_dynamic_is_its_own_kind_and_a_chord_has_none)
 // Selecting through the score
 // ---------------------------------------------------------------------------
 
-class ScoreSelect : public ScoreOpsFixture
+class ScoreSelect : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 2, 1 }, 4); }

@@ -21,7 +21,7 @@
 #include "engraving/dom/staff.h"
 #include "engraving/rw/compat/dummyelement.h"
 
-namespace tes::engraving::tests {
+namespace tes::engraving::scoreopstest {
 class ScoreOpsFixture : public ::testing::Test
 {
 protected:

@@ -26,7 +26,7 @@ namespace {
 const std::string QUERIES_BRAVURA_FILE = FONTS_DIR + "/bravura/Bravura.otf";
 
 // Remembers where each glyph was drawn and with which transform and font.
-class SymbolSpy : public tests::SpyPaintProvider
+class SymbolSpy : public orva::draw::tests::SpyPaintProvider
 {
 public:
     struct Drawn {
@@ -38,7 +38,7 @@ public:
 
     void drawSymbol(const PointF& pos, char32_t code) override
     {
-        tests::SpyPaintProvider::drawSymbol(pos, code);
+        orva::draw::tests::SpyPaintProvider::drawSymbol(pos, code);
         drawn.push_back({ pos, code, currentTransform, currentFont });
     }
 
