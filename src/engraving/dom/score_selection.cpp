@@ -409,6 +409,8 @@ void Score::cmdSelectSection()
     }
     m_selection.setRange(startM->first(), endM->last(), 0, nstaves());
     setUpdateAll();
+    // The command's update gathers a range again; until it runs, gather here.
+    m_selection.updateSelectedElements();
 }
 
 bool Score::trySelectSimilarInRange(EngravingItem* e)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engraving/dom/hbox.h"
+#include "engraving/dom/page.h"
+#include "engraving/dom/system.h"
 #include "engraving/dom/tempo.h"
 #include "engraving/dom/vbox.h"
 
@@ -205,4 +209,51 @@ TEST_F(ScoreSections, a_frame_stands_for_itself_and_a_measure_for_its_first_chor
 TEST_F(ScoreSections, next_system_without_a_chord_rest_logs_and_gives_null)
 {
     EXPECT_EQ(score->cmdNextPrevSystem(nullptr, true), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Systems
+// ---------------------------------------------------------------------------
+
+//! Four measures on one page: measures 0 and 1 in the first system, 2 and 3 in the second.
+class ScoreSystems : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override
+    {
+        build({ 1 }, 4);
+        Page* page = Factory::createPage(score->rootItem());
+        score->pages().push_back(page);
+        for (int sys = 0; sys < 2; ++sys) {
+            System* system = Factory::createSystem(page);
+            score->systems().push_back(system);
+            page->appendSystem(system);
+            system->adjustStavesNumber(score->nstaves());
+            system->appendMeasure(measure(sys * 2));
+            system->appendMeasure(measure(sys * 2 + 1));
+        }
+    }
+};
+
+TEST_F(ScoreSystems, previous_system_goes_to_the_start_of_this_system_or_the_one_before)
+{
+    EXPECT_EQ(score->cmdNextPrevSystem(cr(2, 1, 0), false), cr(2, 0, 0));
+    EXPECT_EQ(score->cmdNextPrevSystem(cr(2, 0, 0), false), cr(0, 0, 0));
+    EXPECT_EQ(score->cmdNextPrevSystem(cr(1, 2, 0), false), cr(0, 0, 0));
+}
+
+TEST_F(ScoreSystems, next_system_goes_to_the_next_start_or_into_the_last_measure)
+{
+    EXPECT_EQ(score->cmdNextPrevSystem(cr(0, 1, 0), true), cr(2, 0, 0));
+    EXPECT_EQ(score->cmdNextPrevSystem(cr(2, 1, 0), true), cr(3, 0, 0));
+    EXPECT_EQ(score->cmdNextPrevSystem(cr(3, 2, 0), true), cr(3, 2, 0));
+}
+
+TEST_F(ScoreSystems, the_score_walk_reaches_measure_items_and_visits_each_page_after_its_systems)
+{
+    std::vector<EngravingItem*> seen;
+    score->scanElements([&seen](EngravingItem* e) { seen.push_back(e); });
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), score->pages().front());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), cr(3, 3, 0)), seen.end());
 }

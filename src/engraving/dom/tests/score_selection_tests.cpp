@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/dynamic.h"
+#include "engraving/dom/hbox.h"
 #include "engraving/dom/select.h"
 
 #include "scoreops_testscore.h"
@@ -265,4 +266,33 @@ TEST_F(ScoreSelect, a_destroyed_item_leaves_the_selection)
 
     ASSERT_EQ(sel().elements().size(), 1u);
     EXPECT_EQ(sel().elements().front(), note(0, 1, 0));
+}
+
+TEST(ScoreSelectSection, a_section_closed_by_a_frame_runs_through_the_measure_after_it)
+{
+    class Fixture : public scoreopstest::ScoreOpsFixture
+    {
+    public:
+        void TestBody() override {}
+        using ScoreOpsFixture::appendMeasure;
+        using ScoreOpsFixture::build;
+        using ScoreOpsFixture::measure;
+        using ScoreOpsFixture::score;
+    } f;
+    f.build({ 1 }, 2);
+    HBox* frame = Factory::createHBox(f.score->rootItem()->dummy()->system());
+    frame->setTick(f.score->lastMeasure()->endTick());
+    frame->setFlag(ElementFlag::SECTION_BREAK, true);
+    f.score->measures()->append(frame);
+    f.appendMeasure(true);
+    f.appendMeasure(true);
+
+    f.score->select(f.measure(0), SelectType::SINGLE, 0);
+    f.score->cmdSelectSection();
+
+    const Selection& sel = f.score->selection();
+    EXPECT_EQ(sel.state(), SelState::RANGE);
+    EXPECT_EQ(sel.startSegment(), f.measure(0)->first());
+    EXPECT_EQ(sel.endSegment(), f.measure(2)->last());
+    EXPECT_EQ(sel.elements().size(), 12u);
 }

@@ -53,6 +53,9 @@ protected:
         measure->setTick(last ? last->endTick() : Fraction(0, 1));
         measure->setTicks(Fraction(4, 4));
         measure->setTimesig(Fraction(4, 4));
+        if (score->nstaves() > 0) {
+            measure->createStaves(score->nstaves() - 1);
+        }
         for (int beat = 0; beat < 4; ++beat) {
             Segment* s = measure->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
             if (!withChords) {
