@@ -227,6 +227,8 @@ public:
     void switchToPageMode();
     void cmdSelectAll();
     void cmdSelectSection();
+    //! Ends a rubber-band selection: caught notes and rests become a range over them.
+    void lassoSelectEnd();
     bool trySelectSimilarInRange(EngravingItem* item);
     //! Appends the item to the pattern's matches when it matches (a visitor).
     static void collectMatch(ElementPattern* pattern, EngravingItem* item);

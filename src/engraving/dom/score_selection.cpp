@@ -413,6 +413,50 @@ void Score::cmdSelectSection()
     m_selection.updateSelectedElements();
 }
 
+void Score::lassoSelectEnd()
+{
+    if (m_selection.elements().empty()) {
+        m_selection.setState(SelState::NONE);
+        setUpdateAll();
+        return;
+    }
+    m_selection.setState(SelState::LIST);
+
+    Segment* startSegment = nullptr;
+    ChordRest* lastCR = nullptr;
+    Segment* lastSegment = nullptr;
+    staff_idx_t minStaff = orva::nidx;
+    staff_idx_t maxStaff = 0;
+    size_t count = 0;
+    for (EngravingItem* e : m_selection.elements()) {
+        ChordRest* cr = nullptr;
+        if (e->isNote()) {
+            cr = static_cast<Note*>(e)->chord();
+        } else if (e->isRest()) {
+            cr = static_cast<ChordRest*>(e);
+        }
+        Segment* seg = cr ? selectSegmentOf(cr) : nullptr;
+        if (!seg) {
+            continue;
+        }
+        if (!startSegment || *seg < *startSegment) {
+            startSegment = seg;
+        }
+        if (!lastSegment || *seg > *lastSegment) {
+            lastSegment = seg;
+            lastCR = cr;
+        }
+        minStaff = std::min(minStaff, cr->staffIdx());
+        maxStaff = std::max(maxStaff, cr->staffIdx());
+        ++count;
+    }
+    if (count > 0) {
+        m_selection.setRange(startSegment, selectNextSegmentAfterCR(lastCR, SELECT_RANGE_END_MASK), minStaff, maxStaff + 1);
+        m_selection.updateSelectedElements();
+    }
+    setUpdateAll();
+}
+
 bool Score::trySelectSimilarInRange(EngravingItem* e)
 {
     EngravingItem* el = m_selection.element();

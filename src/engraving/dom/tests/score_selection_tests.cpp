@@ -296,3 +296,35 @@ TEST(ScoreSelectSection, a_section_closed_by_a_frame_runs_through_the_measure_af
     EXPECT_EQ(sel.endSegment(), f.measure(2)->last());
     EXPECT_EQ(sel.elements().size(), 12u);
 }
+
+TEST_F(ScoreSelect, ending_a_lasso_over_notes_makes_a_range_over_their_staves)
+{
+    score->select(note(0, 2, 8), SelectType::ADD);
+    score->select(note(0, 1, 4), SelectType::ADD);
+    score->select(note(1, 0, 8), SelectType::ADD);
+    score->cmdState().reset();
+
+    score->lassoSelectEnd();
+
+    EXPECT_EQ(sel().state(), SelState::RANGE);
+    EXPECT_EQ(sel().staffStart(), 1u);
+    EXPECT_EQ(sel().staffEnd(), 3u);
+    EXPECT_EQ(sel().startSegment(), crSegment(0, 1));
+    EXPECT_EQ(sel().endSegment(), crSegment(1, 1));
+    EXPECT_EQ(score->cmdState().updateMode(), UpdateMode::UpdateAll);
+}
+
+TEST_F(ScoreSelect, ending_a_lasso_that_caught_no_note_keeps_a_list_or_nothing)
+{
+    score->lassoSelectEnd();
+    EXPECT_EQ(sel().state(), SelState::NONE);
+    EXPECT_EQ(score->cmdState().updateMode(), UpdateMode::UpdateAll);
+
+    Dynamic* dyn = Factory::createDynamic(crSegment(0, 0));
+    dyn->setTrack(0);
+    crSegment(0, 0)->add(dyn);
+    score->select(dyn, SelectType::ADD);
+    score->lassoSelectEnd();
+    EXPECT_EQ(sel().state(), SelState::LIST);
+    EXPECT_EQ(sel().elements().size(), 1u);
+}
