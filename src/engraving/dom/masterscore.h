@@ -49,7 +49,7 @@ public:
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool v) { m_readOnly = v; }
     //! The display name of the score file; empty while no file is known.
-    orva::String name() const { return orva::String(); }
+    orva::String name() const override { return orva::String(); }
 
     // Playback
     bool playlistDirty() const override { return m_playlistDirty; }

@@ -309,6 +309,8 @@ public:
     orva::TranslatableString getTextStyleUserName(TextStyleType tid) const;
     Excerpt* excerpt() const { return m_excerpt; }
     void setExcerpt(Excerpt* e) { m_excerpt = e; }
+    //! A part score is named by its excerpt; other scores have no name of their own here.
+    virtual orva::String name() const;
     //! The staff's index; the staff count for a staff of another score.
     staff_idx_t staffIdx(const Staff* staff) const;
     Part* partById(const orva::ID& id) const;

@@ -8,6 +8,7 @@
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
 
+#include "excerpt.h"
 #include "masterscore.h"
 #include "measure.h"
 #include "page.h"
@@ -72,6 +73,11 @@ orva::TranslatableString Score::getTextStyleUserName(TextStyleType tid) const
         }
     }
     return TConv::userName(tid);
+}
+
+orva::String Score::name() const
+{
+    return m_excerpt ? m_excerpt->name() : orva::String();
 }
 
 staff_idx_t Score::staffIdx(const Staff* staff) const

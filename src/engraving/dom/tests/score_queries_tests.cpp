@@ -298,3 +298,16 @@ TEST_F(ScoreQueries, the_staff_size_is_fitted_to_the_page_within_its_limits)
     empty.autoUpdateSpatium();
     EXPECT_DOUBLE_EQ(empty.style().value(Sid::spatium).value<double>(), before);
 }
+
+TEST_F(ScoreQueries, a_part_score_is_named_by_its_excerpt)
+{
+    Excerpt* ex = new Excerpt(score.get());
+    ex->setName(u"Violin");
+    score->addExcerpt(ex);
+    Score* part = score->createPartScore();
+    ex->setExcerptScore(part);
+    part->setExcerpt(ex);
+
+    EXPECT_EQ(part->name(), orva::String(u"Violin"));
+    EXPECT_TRUE(static_cast<Score*>(score.get())->name().empty());
+}
