@@ -45,23 +45,75 @@ endif()
 # Qt and standard headers are parsed once per batch instead of once per file. Each
 # target's sources are globbed in path order, so a batch holds neighbours of one
 # folder. A source that cannot share a batch is marked in its folder's CMakeLists.txt:
-#   set_source_files_properties(x.cpp TARGET_DIRECTORY <target's dir>
-#       PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+#   set_source_files_properties(x.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# Sources with their own compile definitions, options or include folders are compiled
+# alone as well.
+#
+# The batch files are written here rather than by CMake's own unity mode: they include
+# their sources by paths relative to the batch file, so two checkouts (worktrees, a CI
+# clone) produce identical batches and share compiler-cache entries.
 option(TESSIVA_UNITY "Compile the sources of each library and test executable in batches" ON)
 set(TESSIVA_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 
 function(tes_use_unity target)
     if(TESSIVA_UNITY)
-        set_target_properties(${target} PROPERTIES
-            UNITY_BUILD ON
-            UNITY_BUILD_MODE BATCH
-            UNITY_BUILD_BATCH_SIZE ${TESSIVA_UNITY_BATCH})
+        # Batches are made once the folder's CMakeLists.txt has marked its exceptions.
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _tes_write_unity_batches [[${target}]])")
         # GCC takes every source after the first in a batch for a header and warns
         # about classes built on anonymous-namespace types, as test fixtures are.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
         endif()
     endif()
+endfunction()
+
+function(_tes_flush_unity_batch)
+    if(batch_content)
+        set(file "${batch_dir}/batch_${batch_index}.cpp")
+        file(CONFIGURE OUTPUT "${file}" CONTENT "/* generated: one unity batch */\n${batch_content}" @ONLY)
+        list(APPEND batch_files "${file}")
+        math(EXPR batch_index "${batch_index} + 1")
+        set(batch_files "${batch_files}" PARENT_SCOPE)
+        set(batch_index "${batch_index}" PARENT_SCOPE)
+    endif()
+    set(batch_content "" PARENT_SCOPE)
+    set(batch_count 0 PARENT_SCOPE)
+endfunction()
+
+function(_tes_write_unity_batches target)
+    get_target_property(srcs ${target} SOURCES)
+    set(batch_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity")
+    set(kept "")
+    set(batch_files "")
+    set(batch_content "")
+    set(batch_count 0)
+    set(batch_index 0)
+    foreach(src IN LISTS srcs)
+        set(alone FALSE)
+        if(NOT src MATCHES "\\.cpp$")
+            set(alone TRUE)
+        else()
+            foreach(prop SKIP_UNITY_BUILD_INCLUSION COMPILE_DEFINITIONS COMPILE_OPTIONS
+                         COMPILE_FLAGS INCLUDE_DIRECTORIES)
+                get_source_file_property(value "${src}" ${prop})
+                if(value)
+                    set(alone TRUE)
+                endif()
+            endforeach()
+        endif()
+        if(alone)
+            list(APPEND kept "${src}")
+            continue()
+        endif()
+        file(RELATIVE_PATH rel "${batch_dir}" "${src}")
+        string(APPEND batch_content "#include \"${rel}\"\n")
+        math(EXPR batch_count "${batch_count} + 1")
+        if(batch_count GREATER_EQUAL TESSIVA_UNITY_BATCH)
+            _tes_flush_unity_batch()
+        endif()
+    endforeach()
+    _tes_flush_unity_batch()
+    set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batch_files})
 endfunction()
 
 # Off by default: with unity batches the headers are parsed once per batch anyway, and

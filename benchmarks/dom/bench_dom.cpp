@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/property.h"
@@ -57,12 +55,4 @@ static void BM_NewScore(benchmark::State& state)
 }
 BENCHMARK(BM_NewScore);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// main: common/guibenchmain.cpp

@@ -9,9 +9,11 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/part.h"
+#include "engraving/dom/repeatlist.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/tempo.h"
 #include "engraving/rw/compat/dummyelement.h"
 
 using namespace tes::engraving;
@@ -36,6 +38,8 @@ std::unique_ptr<MasterScore> makeLongScore()
     for (int m = 0; m < MEASURES; ++m) {
         Measure* measure = Factory::createMeasure(sys);
         measure->setTick(Fraction(m, 1));
+        measure->setTicks(Fraction(1, 1));
+        measure->setTimesig(Fraction(4, 4));
         for (int beat = 0; beat < 4; ++beat) {
             measure->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
         }
@@ -95,6 +99,52 @@ static void BM_UpdateTickIndex(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * MEASURES);
 }
 BENCHMARK(BM_UpdateTickIndex);
+
+// 100 end repeats spread over the long score: every 100th measure closes a repeat.
+static void markRepeats(MasterScore* score)
+{
+    int n = 0;
+    for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        if (++n % (MEASURES / 100) == 0) {
+            m->setRepeatEnd(true);
+            m->setRepeatCount(2);
+        }
+        if (n % (MEASURES / 100) == 1) {
+            m->setRepeatStart(true);
+        }
+    }
+    score->tempomap()->setTempo(0, 2.0);
+}
+
+// Unwinding the repeats of a 10,000-measure score after a change.
+static void BM_RepeatListUpdate(benchmark::State& state)
+{
+    auto score = makeLongScore();
+    markRepeats(score.get());
+    for (auto _ : state) {
+        score->setPlaylistDirty();
+        benchmark::DoNotOptimize(score->repeatList(true, false));
+    }
+    state.SetItemsProcessed(state.iterations() * MEASURES);
+}
+BENCHMARK(BM_RepeatListUpdate)->Unit(benchmark::kMillisecond);
+
+// Playback's rising sweep: every beat of the unrolled timeline to its score tick and time.
+static void BM_UtickSweep(benchmark::State& state)
+{
+    auto score = makeLongScore();
+    markRepeats(score.get());
+    const RepeatList* rl = score->repeatList(true, false);
+    const int end = rl->ticks();
+    for (auto _ : state) {
+        for (int utick = 0; utick < end; utick += 480) {
+            benchmark::DoNotOptimize(rl->utick2tick(utick));
+            benchmark::DoNotOptimize(rl->utick2utime(utick));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (end / 480));
+}
+BENCHMARK(BM_UtickSweep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -16,5 +16,7 @@ public:
     virtual orva::Color selectionColor(int voiceIndex = 0, bool itemVisible = true, bool itemIsUnlinkedFromScore = false) const = 0;
     virtual bool dynamicsApplyToAllVoices() const = 0;
     virtual bool isAccessibleEnabled() const = 0;
+    // Whether continuous views measure distances between partial outlines
+    virtual bool minDistanceForPartialSkylineCalculated() const { return false; }
 };
 }

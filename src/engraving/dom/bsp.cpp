@@ -13,10 +13,12 @@ using orva::RectF;
 
 namespace tes::engraving {
 namespace {
-// The item's bounding box in page coordinates.
-RectF pageRect(const EngravingItem* item)
+// The item's bounding box in page coordinates; a coordinate that is not finite reads as 0.
+RectF bspPageRect(const EngravingItem* item)
 {
-    return item->ldata()->bbox().translated(item->pagePos());
+    const RectF r = item->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).translated(item->pagePos());
+    return RectF(orva::finiteOrZero(r.x()), orva::finiteOrZero(r.y()), orva::finiteOrZero(r.width()),
+                 orva::finiteOrZero(r.height()));
 }
 }
 
@@ -43,7 +45,7 @@ void BspTree::initialize(const RectF& rect, int n)
     m_nodes.assign((size_t(1) << (m_depth + 1)) - 1, Node());
     m_leaves.assign(size_t(1) << m_depth, std::vector<EngravingItem*>());
     m_nodes[0].type = NodeType::SplitY;
-    m_nodes[0].offset = rect.top() + rect.height() / 2;
+    m_nodes[0].offset = orva::finiteOrZero(rect.top() + rect.height() / 2);
     initialize(rect, m_depth, 0);
 }
 
@@ -94,14 +96,14 @@ void BspTree::insert(EngravingItem* item)
 {
     InsertItemBspTreeVisitor visitor;
     visitor.item = item;
-    climbTree(&visitor, pageRect(item));
+    climbTree(&visitor, bspPageRect(item));
 }
 
 void BspTree::remove(EngravingItem* item)
 {
     RemoveItemBspTreeVisitor visitor;
     visitor.item = item;
-    climbTree(&visitor, pageRect(item));
+    climbTree(&visitor, bspPageRect(item));
 }
 
 std::vector<EngravingItem*> BspTree::items(const RectF& rect)
@@ -112,7 +114,7 @@ std::vector<EngravingItem*> BspTree::items(const RectF& rect)
     result.reserve(visitor.foundItems.size());
     for (EngravingItem* e : visitor.foundItems) {
         e->setVisitMark(false);
-        if (pageRect(e).intersects(rect)) {
+        if (bspPageRect(e).intersects(rect)) {
             result.push_back(e);
         }
     }
@@ -148,7 +150,7 @@ void BspTree::nearestNeighbor(const PointF& pos, int index, EngravingItem*& best
     const Node& node = m_nodes[static_cast<size_t>(index)];
     if (node.type == NodeType::Leaf) {
         for (EngravingItem* e : m_leaves[static_cast<size_t>(node.leafIndex)]) {
-            const PointF c = pageRect(e).center();
+            const PointF c = bspPageRect(e).center();
             const double d = std::hypot(c.x() - pos.x(), c.y() - pos.y());
             if (d < bestDistance) {
                 bestDistance = d;

@@ -5,8 +5,8 @@
 namespace tes::engraving {
 class Chord;
 
-//! A square bracket before a chord, a variant of the arpeggio sign that groups notes to be played
-//! together.
+//! A square bracket beside a chord's notes, with short hooks at its ends: the arpeggio sign of
+//! type bracket, plus its hook settings.
 class ChordBracket : public Arpeggio
 {
     OBJECT_ALLOCATOR(engraving, ChordBracket)
@@ -17,5 +17,19 @@ public:
     ChordBracket& operator=(const ChordBracket&) = delete;
 
     ChordBracket* clone() const override;
+
+    Spatium hookLength() const { return m_hookLength; }
+    DirectionV hookPos() const { return m_hookPos; }
+    bool rightSide() const { return m_rightSide; }
+
+    PropertyValue getProperty(Pid id) const override;
+    bool setProperty(Pid id, const PropertyValue& v) override;
+    PropertyValue propertyDefault(Pid id) const override;
+    void reset() override;
+
+private:
+    Spatium m_hookLength = Spatium(1.0);
+    DirectionV m_hookPos = DirectionV::AUTO;
+    bool m_rightSide = false;
 };
 }

@@ -9,6 +9,6 @@ ChordRest::ChordRest(const ElementType& type, Segment* parent)
 }
 
 ChordRest::ChordRest(const ChordRest& other)
-    : DurationElement(other)
+    : DurationElement(other), m_durationType(other.m_durationType)
 {
 }

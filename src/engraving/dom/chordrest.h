@@ -1,6 +1,7 @@
 #pragma once
 
 #include "durationelement.h"
+#include "durationtype.h"
 
 namespace tes::engraving {
 class Beam;
@@ -18,7 +19,13 @@ public:
     Beam* beam() const { return m_beam; }
     void setBeam(Beam* b) { m_beam = b; }
 
+    // Duration type: the written value a chord-rest is drawn with (score checks, tuplet repair).
+    const TDuration& durationType() const { return m_durationType; }
+    void setDurationType(const TDuration& d) { m_durationType = d; }
+
 private:
     Beam* m_beam = nullptr;
+    // Duration type (see above).
+    TDuration m_durationType;
 };
 }

@@ -46,3 +46,12 @@ private:
     ClefToBarlinePosition m_clefToBarlinePos = ClefToBarlinePosition::AUTO;
 };
 }
+
+// Clef table: what the pitch helpers read of each clef type.
+namespace tes::engraving {
+struct ClefInfo {
+    //! The diatonic step of the top line of a five-line staff (step 0 is C of MIDI octave -1):
+    //! 45 (the F of pitch 77) for the treble clef; the treble clef's for an invalid type.
+    static int pitchOffset(ClefType t);
+};
+}

@@ -14,6 +14,27 @@ DurationElement::DurationElement(const DurationElement& other)
 {
 }
 
+DurationElement::~DurationElement()
+{
+    if (m_tuplet) {
+        m_tuplet->removeDurationElement(this);
+    }
+}
+
+void DurationElement::setTuplet(Tuplet* t)
+{
+    if (m_tuplet == t) {
+        return;
+    }
+    if (m_tuplet) {
+        m_tuplet->removeDurationElement(this);
+    }
+    m_tuplet = t;
+    if (m_tuplet) {
+        m_tuplet->addDurationElement(this);
+    }
+}
+
 Tuplet* DurationElement::topTuplet() const
 {
     Tuplet* t = m_tuplet;

@@ -15,13 +15,16 @@ public:
     DurationElement(const ElementType& type, EngravingObject* parent = nullptr, ElementFlags f = 0);
     DurationElement(const DurationElement& other);
     DurationElement& operator=(const DurationElement&) = delete;
+    //! Leaves the tuplet it is linked to, so the tuplet never reaches a deleted item.
+    ~DurationElement() override;
 
     const Fraction& ticks() const { return m_duration; }
     void setTicks(const Fraction& f) { m_duration = f; }
 
     //! The tuplet the element belongs to; null outside tuplets.
     Tuplet* tuplet() const { return m_tuplet; }
-    void setTuplet(Tuplet* t) { m_tuplet = t; }
+    //! Links the item to the tuplet (or to none) and keeps the tuplets' link sets.
+    void setTuplet(Tuplet* t);
     //! The outermost tuplet; null outside tuplets.
     Tuplet* topTuplet() const;
     //! The sounding length: the written length scaled by every enclosing tuplet.

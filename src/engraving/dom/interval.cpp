@@ -26,4 +26,25 @@ int Interval::chromatic2diatonic(int semitones)
     const long steps = ALL_INTERVALS[INTERVAL_OF_SEMITONES[s % 12]].diatonic + 7 * (s / 12);
     return static_cast<int>(semitones < 0 ? -steps : steps);
 }
+
+Interval Interval::fromOrnamentInterval(OrnamentInterval oi)
+{
+    static constexpr int BASE[7] = { 2, 4, 5, 7, 9, 11, 12 };
+    const int step = static_cast<int>(oi.step);
+    const int base = step >= 1 && step <= 7 ? BASE[step - 1] : 0;
+    const bool perfect = oi.step == IntervalStep::UNISON || oi.step == IntervalStep::FOURTH
+                         || oi.step == IntervalStep::FIFTH || oi.step == IntervalStep::OCTAVE;
+    int adjust = 0;
+    switch (oi.type) {
+    case IntervalType::AUGMENTED: adjust = 1;
+        break;
+    case IntervalType::DIMINISHED: adjust = perfect ? -1 : -2;
+        break;
+    case IntervalType::MINOR: adjust = perfect ? 0 : -1;
+        break;
+    default:
+        break;
+    }
+    return Interval(step, base + adjust);
+}
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engraving/types/types.h"
+
 namespace tes::engraving {
 struct Interval {
     int8_t diatonic = 0;
@@ -26,6 +28,8 @@ struct Interval {
 
     //! Diatonic steps of a chromatic interval: 7 per octave, the sign kept.
     static int chromatic2diatonic(int semitones);
+    //! The interval an ornament's auxiliary note stands at: its step and quality.
+    static Interval fromOrnamentInterval(OrnamentInterval oi);
 
     friend bool operator==(const Interval&, const Interval&) = default;
 };

@@ -9,7 +9,8 @@ Jump::Jump(Measure* parent)
 }
 
 Jump::Jump(const Jump& other)
-    : TextBase(other)
+    : TextBase(other), m_jumpTo(other.m_jumpTo), m_playUntil(other.m_playUntil), m_continueAt(other.m_continueAt),
+    m_playRepeats(other.m_playRepeats)
 {
 }
 

@@ -9,7 +9,7 @@ KeySig::KeySig(Segment* parent)
 }
 
 KeySig::KeySig(const KeySig& other)
-    : EngravingItem(other), m_isCourtesy(other.m_isCourtesy)
+    : EngravingItem(other), m_isCourtesy(other.m_isCourtesy), m_sig(other.m_sig)
 {
 }
 

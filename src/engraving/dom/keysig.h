@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engravingitem.h"
+#include "key.h"
 
 namespace tes::engraving {
 class Segment;
@@ -21,8 +22,12 @@ public:
     //! A courtesy signature at the end of a system or before a repeat.
     bool isCourtesy() const { return m_isCourtesy; }
     void setIsCourtesy(bool v) { m_isCourtesy = v; }
+    // The key the signature sets on its staff
+    const KeySigEvent& keySigEvent() const { return m_sig; }
+    void setKeySigEvent(const KeySigEvent& e) { m_sig = e; }
 
 private:
     bool m_isCourtesy = false;
+    KeySigEvent m_sig;
 };
 }

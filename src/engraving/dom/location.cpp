@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "global/log.h"
+
 #include "chord.h"
 #include "engravingitem.h"
+#include "measure.h"
 #include "measurebase.h"
+#include "score.h"
 #include "note.h"
 
 namespace tes::engraving {
@@ -106,5 +110,80 @@ int Location::note(const EngravingItem* e)
     }
     const std::vector<Note*>& notes = ch->notes();
     return static_cast<int>(std::find(notes.begin(), notes.end(), n) - notes.begin());
+}
+
+int Location::measure(const EngravingItem* e)
+{
+    const Measure* m = e ? e->findMeasure() : nullptr;
+    if (!m) {
+        LOGD("Location::measure: cannot find element's measure (%s)", e ? e->typeName() : "null");
+        return 0;
+    }
+    return m->measureIndex();
+}
+
+void Location::fillPositionForElement(const EngravingItem* e, bool absoluteFrac)
+{
+    ON_ASSERT_FAILED(e) {
+        LOGE() << "Location::fillPositionForElement: element is nullptr";
+        return;
+    }
+    if (m_staff == ABSENT || m_voice == ABSENT || track() == ABSENT) {
+        setTrack(track(e));
+    }
+    if (m_frac == Fraction(ABSENT, 1)) {
+        m_frac = absoluteFrac ? e->tick() : e->rtick();
+    }
+    if (m_measure == ABSENT) {
+        m_measure = absoluteFrac ? 0 : measure(e);
+    }
+}
+
+void Location::fillForElement(const EngravingItem* e, bool absoluteFrac)
+{
+    ON_ASSERT_FAILED(e) {
+        LOGE() << "Location::fillForElement: element is nullptr";
+        return;
+    }
+    fillPositionForElement(e, absoluteFrac);
+    m_graceIndex = graceIndex(e);
+    m_note = note(e);
+}
+
+Location Location::positionForElement(const EngravingItem* e, bool absoluteFrac)
+{
+    Location l;
+    l.fillPositionForElement(e, absoluteFrac);
+    return l;
+}
+
+Location Location::forElement(const EngravingItem* e, bool absoluteFrac)
+{
+    Location l;
+    l.fillForElement(e, absoluteFrac);
+    return l;
+}
+
+PropertyValue Location::getLocationProperty(Pid pid, const EngravingItem* start, const EngravingItem* end)
+{
+    if (!start || !end) {
+        return PropertyValue(0);
+    }
+    switch (pid) {
+    case Pid::STAVES:
+        return PropertyValue(static_cast<size_t>(static_cast<int64_t>(track(start) / 4) - track(end) / 4));
+    case Pid::VOICES:
+        return PropertyValue(static_cast<size_t>(static_cast<int64_t>(track(start) % 4) - track(end) % 4));
+    case Pid::MEASURES:
+        return PropertyValue(measure(end) - measure(start));
+    case Pid::FRACTIONS:
+        return PropertyValue(end->rtick() - start->rtick());
+    case Pid::GRACE:
+        return PropertyValue(wrapSub(graceIndex(start), graceIndex(end)));
+    case Pid::NOTE:
+        return PropertyValue(wrapSub(note(start), note(end)));
+    default:
+        return PropertyValue();
+    }
 }
 }

@@ -7,6 +7,9 @@
 #include <climits>
 
 #include "engraving/types/fraction.h"
+#include "engraving/types/propertyvalue.h"
+
+#include "property.h"
 
 namespace tes::engraving {
 class EngravingItem;
@@ -59,6 +62,19 @@ public:
     static int graceIndex(const EngravingItem* e);
     //! A note's index in its chord, else absent.
     static int note(const EngravingItem* e);
+    //! The index of the item's measure among the score's measures (frames not counted);
+    //! 0 when the item has no measure, -1 when the score has none or it is not found.
+    static int measure(const EngravingItem* e);
+
+    //! Fills the absent staff, voice, position and measure from the item; with
+    //! absoluteFrac the position is the absolute tick and the measure 0.
+    void fillPositionForElement(const EngravingItem* e, bool absoluteFrac = true);
+    //! As fillPositionForElement, then the grace and note indices are always set.
+    void fillForElement(const EngravingItem* e, bool absoluteFrac = true);
+    static Location positionForElement(const EngravingItem* e, bool absoluteFrac = true);
+    static Location forElement(const EngravingItem* e, bool absoluteFrac = true);
+    //! The distance from start to end as the location properties give it.
+    static PropertyValue getLocationProperty(Pid pid, const EngravingItem* start, const EngravingItem* end);
 
 private:
     int m_staff = ABSENT;

@@ -8,7 +8,7 @@ Marker::Marker(EngravingItem* parent, TextStyleType tid)
 }
 
 Marker::Marker(const Marker& other)
-    : TextBase(other), m_markerType(other.m_markerType)
+    : TextBase(other), m_markerType(other.m_markerType), m_label(other.m_label)
 {
 }
 

@@ -18,8 +18,12 @@ public:
 
     MarkerType markerType() const { return m_markerType; }
     void setMarkerType(MarkerType t) { m_markerType = t; }
+    //! The name that jumps refer to.
+    const orva::String& label() const { return m_label; }
+    void setLabel(const orva::String& s) { m_label = s; }
 
 private:
     MarkerType m_markerType = MarkerType::SEGNO;
+    orva::String m_label;
 };
 }

@@ -10,17 +10,27 @@
 #include "measure.h"
 #include "part.h"
 #include "quenor.h"
+#include "repeatlist.h"
+#include "sig.h"
+#include "tempo.h"
 
 using namespace tes::engraving;
 
 MasterScore::MasterScore()
-    : Score(nullptr), m_undoStack(std::make_unique<UndoStack>())
+    : Score(nullptr), m_undoStack(std::make_unique<UndoStack>()), m_sigmap(std::make_unique<TimeSigMap>()),
+    m_tempomap(std::make_unique<TempoMap>()), m_expandedRepeatList(std::make_unique<RepeatList>(this)),
+    m_nonExpandedRepeatList(std::make_unique<RepeatList>(this))
 {
     setMasterScore(this);
 }
 
 MasterScore::~MasterScore()
 {
+    m_playbackSettingsLinks.clear();
+    // The repeat lists hold copies of voltas and pointers into the measure list:
+    // they go before anything they point at.
+    m_expandedRepeatList.reset();
+    m_nonExpandedRepeatList.reset();
     for (Excerpt* ex : m_excerpts) {
         delete ex;
     }
@@ -62,6 +72,44 @@ void MasterScore::deleteLater(EngravingObject* e)
 void MasterScore::setPlaylistDirty()
 {
     m_playlistDirty = true;
+    // Null only while the score is being destroyed.
+    if (m_expandedRepeatList) {
+        m_expandedRepeatList->setScoreChanged();
+    }
+    if (m_nonExpandedRepeatList) {
+        m_nonExpandedRepeatList->setScoreChanged();
+    }
+}
+
+void MasterScore::setTempomap(TempoMap* tm)
+{
+    m_tempomap.reset(tm);
+}
+
+RepeatList* MasterScore::repeatList() const
+{
+    return repeatList(m_expandRepeats, true);
+}
+
+RepeatList* MasterScore::repeatList(bool expand, bool updateTies) const
+{
+    RepeatList* rl = expand ? m_expandedRepeatList.get() : m_nonExpandedRepeatList.get();
+    if (rl) {
+        rl->update(expand, updateTies);
+    }
+    return rl;
+}
+
+void MasterScore::updateRepeatList()
+{
+    m_expandedRepeatList->update(true, true);
+    m_nonExpandedRepeatList->update(false, true);
+}
+
+void MasterScore::updateRepeatListTempo()
+{
+    m_expandedRepeatList->updateTempo();
+    m_nonExpandedRepeatList->updateTempo();
 }
 
 void MasterScore::setExpandRepeats(bool expand)
@@ -104,7 +152,7 @@ void MasterScore::addExcerpt(Excerpt* ex, size_t index)
 {
     const size_t pos = std::min(index, m_excerpts.size());
     m_excerpts.insert(m_excerpts.begin() + static_cast<std::ptrdiff_t>(pos), ex);
-    m_excerptsChanged = true;
+    m_cmdState.excerptsChanged = true;
 }
 
 void MasterScore::removeExcerpt(Excerpt* ex)
@@ -115,7 +163,7 @@ void MasterScore::removeExcerpt(Excerpt* ex)
         LOGD("removeExcerpt:: ex not found");
         return;
     }
-    m_excerptsChanged = true;
+    m_cmdState.excerptsChanged = true;
 }
 
 void MasterScore::addMidiMapping(InstrChannel* channel, Part* part, int midiPort, int midiChannel)
@@ -153,5 +201,35 @@ void MasterScore::updateMidiMapping(InstrChannel* channel, Part* part, int midiP
     }
     if (part) {
         m.setPart(part->masterPart());
+    }
+}
+
+void MasterScore::setPlaybackScore(Score* score)
+{
+    if (m_playbackScore == score) {
+        return;
+    }
+    m_playbackScore = score;
+    m_playbackSettingsLinks.clear();
+    if (!score) {
+        return;
+    }
+    for (const Part* part : score->parts()) {
+        for (const auto& entry : part->instruments()) {
+            const Instrument* instr = entry.second;
+            if (!instr) {
+                continue;
+            }
+            for (InstrChannel* ch : instr->channels()) {
+                // The mapping number comes from a file: one outside the mapping is no entry.
+                const int idx = ch->channel();
+                InstrChannel* pChannel = idx >= 0 && size_t(idx) < m_midiMapping.size()
+                                         ? m_midiMapping[size_t(idx)].playbackChannel() : nullptr;
+                ON_ASSERT_FAILED(pChannel) {
+                    continue;
+                }
+                m_playbackSettingsLinks.emplace_back(pChannel, ch, true);
+            }
+        }
     }
 }

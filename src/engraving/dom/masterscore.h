@@ -14,6 +14,9 @@
 
 namespace tes::engraving {
 class Excerpt;
+class RepeatList;
+class TempoMap;
+class TimeSigMap;
 
 //! Playback loop boundaries.
 enum class LoopBoundaryType : int32_t {
@@ -51,6 +54,21 @@ public:
     //! The display name of the score file; empty while no file is known.
     orva::String name() const override { return orva::String(); }
 
+    // Tick maps, repeat lists and command state shared with the part scores
+    TempoMap* tempomap() const override { return m_tempomap.get(); }
+    TimeSigMap* sigmap() const override { return m_sigmap.get(); }
+    //! Replaces the tempo map and takes ownership (null allowed).
+    void setTempomap(TempoMap* tm);
+    RepeatList* repeatList() const override;
+    RepeatList* repeatList(bool expand, bool updateTies = true) const override;
+    void updateRepeatList();
+    void updateRepeatListTempo();
+    CmdState& cmdState() override { return m_cmdState; }
+    const CmdState& cmdState() const override { return m_cmdState; }
+    void setUpdateAll() override { m_cmdState.setUpdateMode(UpdateMode::UpdateAll); }
+    void addLayoutFlags(LayoutFlags f) override { m_cmdState.layoutFlags |= f; }
+    void setInstrumentsChanged(bool v) override { m_cmdState.instrumentsChanged = v; }
+
     // Playback
     bool playlistDirty() const override { return m_playlistDirty; }
     //! Marks playback as changed; the repeat lists rebuild on their next use.
@@ -70,8 +88,8 @@ public:
     void addExcerpt(Excerpt* ex, size_t index = orva::nidx);
     //! Takes every occurrence out of the list; nothing is deleted.
     void removeExcerpt(Excerpt* ex);
-    bool excerptsChanged() const { return m_excerptsChanged; }
-    void setExcerptsChanged(bool v) { m_excerptsChanged = v; }
+    bool excerptsChanged() const { return m_cmdState.excerptsChanged; }
+    void setExcerptsChanged(bool v) { m_cmdState.excerptsChanged = v; }
     // Instruments: the master score owns every instrument that its parts and the parts
     // of its part scores have held, and deletes them with itself.
     InstrumentStore& instrumentStore() { return m_instrumentStore; }
@@ -84,16 +102,26 @@ public:
     //! Sets the port and MIDI channel (each unless -1) of the channel's entry.
     void updateMidiMapping(InstrChannel* channel, Part* part, int midiPort, int midiChannel);
 
-    // Shared state the part scores reach through their master: command state and tempo map
-    CmdState& cmdState() override { return m_cmdState; }
-    const CmdState& cmdState() const override { return m_cmdState; }
-    void setUpdateAll() override;
-    void addLayoutFlags(LayoutFlags flags) override;
-    void setInstrumentsChanged(bool val) override;
-    TempoMap* tempomap() const override { return m_tempomap.get(); }
+    // Score checks (scorecheck.cpp): the corruption check of the load road, over the
+    // master score and every part score; code 2009 with one line per problem.
+    orva::Ret sanityCheck();
+
+
+    // The score whose parts are played: its channels follow the master's mapping channels
+    Score* playbackScore() const { return m_playbackScore; }
+    //! Links every channel of the score's instruments to its mapping entry; a channel
+    //! whose mapping number has no entry is logged and skipped.
+    void setPlaybackScore(Score* score);
+    const std::vector<PartChannelSettingsLink>& playbackSettingsLinks() const { return m_playbackSettingsLinks; }
 
 private:
     std::unique_ptr<UndoStack> m_undoStack;
+    // Tick maps, repeat lists and command state
+    std::unique_ptr<TimeSigMap> m_sigmap;
+    std::unique_ptr<TempoMap> m_tempomap;
+    std::unique_ptr<RepeatList> m_expandedRepeatList;
+    std::unique_ptr<RepeatList> m_nonExpandedRepeatList;
+    CmdState m_cmdState;
     EIDRegister m_eidRegister;
     std::vector<EngravingObject*> m_deleteList;
     std::vector<Score*> m_partScores;
@@ -102,13 +130,12 @@ private:
     bool m_expandRepeats = true;
     bool m_playlistDirty = true;
     bool m_readOnly = false;
-    bool m_excerptsChanged = false;
     // Declared after the part scores' list and before the mapping: the mapping's playback
     // channels go first, the instruments after the part scores are gone.
     InstrumentStore m_instrumentStore;
     std::vector<MidiMapping> m_midiMapping;
-    // Shared state of the part scores (command state, tempo map)
-    CmdState m_cmdState;
-    std::unique_ptr<TempoMap> m_tempomap = std::make_unique<TempoMap>();
+    // Declared after the mapping: the links go first and unregister from live channels.
+    std::vector<PartChannelSettingsLink> m_playbackSettingsLinks;
+    Score* m_playbackScore = nullptr;
 };
 }

@@ -1729,3 +1729,156 @@ void Measure::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags p
     }
     EngravingObject::undoChangeProperty(id, v, ps);
 }
+
+void Measure::setEndBarLineType(BarLineType val, track_idx_t track, bool visible, orva::Color color)
+{
+    Segment* seg = undoGetSegmentR(SegmentType::EndBarLine, ticks());
+    if (!seg) {
+        return;
+    }
+    EngravingItem* e = seg->element(track);
+    BarLine* bl = e && e->type() == ElementType::BAR_LINE ? static_cast<BarLine*>(e) : nullptr;
+    if (!bl) {
+        bl = Factory::createBarLine(seg);
+        bl->setParent(seg);
+        bl->setTrack(track);
+        const Staff* st = score() ? score()->staff(track / VOICES) : nullptr;
+        bl->setSpanStaff(st && st->part() && st->part()->nstaves() > 1);
+        seg->add(bl);
+    }
+    bl->setGenerated(false);
+    bl->setBarLineType(val);
+    bl->setVisible(visible);
+    if (color.isValid()) {
+        bl->setColor(color);
+    }
+}
+
+void Measure::respaceSegments()
+{
+    auto counts = [](const Segment* s) {
+        return s->enabled() && s->visible() && !s->allElementsInvisible();
+    };
+    double x = 0.0;
+    for (Segment* s = first(); s; s = s->next()) {
+        if (counts(s)) {
+            x = s->ldata()->pos().x();
+            break;
+        }
+    }
+    for (Segment* s = first(); s; s = s->next()) {
+        if (s->segmentType() == SegmentType::TimeTick) {
+            continue;
+        }
+        s->mutldata()->setPosX(x);
+        if (counts(s)) {
+            x += s->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
+        }
+    }
+    orva::RectF box = ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+    box.setWidth(std::isfinite(x) ? x : 0.0);
+    mutldata()->setBbox(box);
+}
+
+void Measure::styleChanged()
+{
+    if (endBarLineType() == BarLineType::END_REPEAT && score()) {
+        score()->undoUpdatePlayCountText(this);
+    }
+    MeasureBase::styleChanged();
+}
+
+Fraction Measure::stretchedLen(const Staff* staff) const
+{
+    return staff ? ticks() * staff->timeStretch(tick()) : ticks();
+}
+
+namespace {
+double measureFinite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+}
+
+double Measure::endingXForOpenEndedLines() const
+{
+    const double d = score() ? score()->style().valueMM(Sid::lineEndToBarlineDistance) : 0.0;
+    for (const Segment* s = last(); s; s = s->prev()) {
+        if (s->enabled() && s->isType(SegmentType::BarLineType)) {
+            return measureFinite(s->x()) + measureFinite(x()) - d;
+        }
+    }
+    const System* sys = system();
+    return (sys ? measureFinite(sys->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width()) : 0.0) - d;
+}
+
+double Measure::firstNoteRestSegmentX(bool leading) const
+{
+    if (!score()) {
+        return 0.0;
+    }
+    const MStyle& st = score()->style();
+    const double def = st.valueMM(Sid::headerToLineStartDistance);
+    const Segment* firstCR = first(SegmentType::ChordRest);
+    if (!firstCR) {
+        return def;
+    }
+    const double x0 = measureFinite(x()) + measureFinite(firstCR->x());
+    if (!leading) {
+        return x0;
+    }
+
+    const Segment* p = firstCR->prevActive();
+    while (p && (p->allElementsInvisible() || p->hasTimeSigAboveStaves())) {
+        p = p->prevActive();
+    }
+    if (p) {
+        // The right edge of what stands in front on the shown staves.
+        double w = 0.0;
+        const System* sys = system();
+        for (staff_idx_t i = 0; i < score()->nstaves(); ++i) {
+            const SysStaff* ss = sys ? sys->staff(i) : nullptr;
+            if (!ss || !ss->show()) {
+                continue;
+            }
+            const EngravingItem* e = p->element(i * VOICES);
+            if (!e || !e->visible() || !e->autoplace() || e->ldata()->isSkipDraw()) {
+                continue;
+            }
+            w = std::max(w, measureFinite(e->x() + e->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).right()));
+        }
+        const double gap = p->segmentType() == SegmentType::StartRepeatBarLine
+                           ? st.valueMM(Sid::lineEndToBarlineDistance) : def;
+        return std::min(x0, gap + w + measureFinite(x()) + measureFinite(p->x()));
+    }
+    if (isFirstInSystem()) {
+        return x0;
+    }
+    const Measure* prevM = nullptr;
+    for (const MeasureBase* mb = prev(); mb; mb = mb->prev()) {
+        if (mb->sectionBreak()) {
+            return x0;
+        }
+        if (mb->isMeasure()) {
+            prevM = static_cast<const Measure*>(mb);
+            break;
+        }
+    }
+    const Segment* eb = prevM ? prevM->last(SegmentType::EndBarLine) : nullptr;
+    if (!eb) {
+        return x0;
+    }
+    const EngravingItem* bl = nullptr;
+    for (const EngravingItem* e : eb->elist()) {
+        if (e) {
+            bl = e;
+            break;
+        }
+    }
+    if (!bl || !bl->explicitParent()) {
+        return x0;
+    }
+    const double r = (!bl->visible() || !bl->autoplace() || bl->ldata()->isSkipDraw())
+                     ? 0.0 : std::max(0.0, measureFinite(bl->x() + bl->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).right()));
+    return std::min(x0, st.valueMM(Sid::barlineToLineStartDistance) + r + measureFinite(prevM->x()) + measureFinite(eb->x()));
+}

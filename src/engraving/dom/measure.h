@@ -18,6 +18,7 @@ class BarLine;
 class Segment;
 class Spacer;
 class StaffLines;
+class Staff;
 class System;
 
 //! How a measure's number shows.
@@ -60,6 +61,9 @@ public:
     void setHideIfEmpty(AutoOnOff v) { m_hideIfEmpty = v; }
     int measureRepeatCount() const { return m_measureRepeatCount; }
     void setMeasureRepeatCount(int n) { m_measureRepeatCount = n; }
+    // Score checks: set when the load check found this measure staff inconsistent.
+    bool corrupted() const { return m_corrupted; }
+    void setCorrupted(bool v) { m_corrupted = v; }
 
 private:
     MeasureNumber* m_noText = nullptr;
@@ -72,6 +76,8 @@ private:
     bool m_stemless = false;
     AutoOnOff m_hideIfEmpty = AutoOnOff::AUTO;
     int m_measureRepeatCount = 0;
+    // Score checks (see corrupted()).
+    bool m_corrupted = false;
 };
 
 //! A measure (bar): the music between two bar lines on every staff of the score.
@@ -209,6 +215,21 @@ public:
     BarLine* endBarLine(staff_idx_t staffIdx, bool anyStaff) const;
     //! Normal when the measure has no end bar line.
     BarLineType endBarLineType() const;
+    //! Sets the end bar line of the track, creating it (spanning in a part of several
+    //! staves) when missing; an invalid colour keeps the bar line's own.
+    void setEndBarLineType(BarLineType val, track_idx_t track, bool visible = true, orva::Color color = orva::Color());
+    //! The length on the staff: a local time signature stretches it.
+    Fraction stretchedLen(const Staff* staff) const;
+    //! Where lines open to the end of the system stop (system coordinates): before the
+    //! last bar line, else before the system's end.
+    double endingXForOpenEndedLines() const;
+    //! Where lines from the head of the system begin (system coordinates); with
+    //! leading, after the header items in front of the first chord-rest segment.
+    double firstNoteRestSegmentX(bool leading) const;
+    //! Packs the segments horizontally again and sets the measure's width.
+    void respaceSegments();
+    //! An end repeat's play-count text follows the style.
+    void styleChanged() override;
     bool endBarLineVisible() const;
     BarLine* startBarLine() const;
     BarLine* startBarLine(staff_idx_t staffIdx, bool anyStaff) const;
@@ -275,6 +296,13 @@ public:
     PropertyValue propertyDefault(Pid) const override;
     void undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps) override;
     using EngravingObject::undoChangeProperty;
+
+    // Score checks (scorecheck.cpp): fill the holes a reader leaves in a staff with rests.
+    void checkMeasure(staff_idx_t staffIdx, bool useGapRests = true);
+    void fillGap(const Fraction& pos, const Fraction& len, track_idx_t track, const Fraction& stretch,
+                 bool useGapRests = true);
+    bool corrupted(staff_idx_t staffIdx) const;
+    void setCorrupted(staff_idx_t staffIdx, bool v);
 
 private:
     void insertSegment(Segment* s);

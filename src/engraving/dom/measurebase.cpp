@@ -769,3 +769,24 @@ void MeasureBaseList::updateTickIndex()
         });
     }
 }
+
+int MeasureBase::measureIndex() const
+{
+    const Score* sc = score();
+    const Measure* first = sc ? sc->firstMeasure() : nullptr;
+    if (!first) {
+        return -1;
+    }
+    // A multimeasure rest stands for the measures it covers: it matches through the first.
+    const MeasureBase* covered = nullptr;
+    if (isMeasure() && static_cast<const Measure*>(this)->mmRestCount() > 0) {
+        covered = prev() ? prev()->next() : sc->first();
+    }
+    int idx = 0;
+    for (const Measure* m = first; m; m = m->nextMeasure(), ++idx) {
+        if (m == this || (covered && m == covered)) {
+            return idx;
+        }
+    }
+    return -1;
+}

@@ -51,6 +51,8 @@ public:
     void setNext(MeasureBase* m) { m_next = m; }
     void setPrev(MeasureBase* m) { m_prev = m; }
     //! The next or previous measure, frames skipped; null at the ends.
+    //! The index among the score's measures, frames not counted; -1 when not found.
+    int measureIndex() const;
     Measure* nextMeasure() const;
     Measure* prevMeasure() const;
     //! As nextMeasure/prevMeasure, with a multimeasure rest in place of the

@@ -23,7 +23,8 @@ Page::Page(RootItem* parent)
 }
 
 Page::Page(const Page& other)
-    : EngravingItem(other), m_systems(other.m_systems), m_no(other.m_no), m_bspTreeValid(other.m_bspTreeValid)
+    : EngravingItem(other), m_systems(other.m_systems), m_no(other.m_no), m_bspTree(other.m_bspTree),
+    m_bspTreeValid(other.m_bspTreeValid)
 {
     std::copy(std::begin(other.m_texts), std::end(other.m_texts), std::begin(m_texts));
 }
@@ -154,4 +155,64 @@ void Page::scanElements(std::function<void(EngravingItem*)> func)
             func(t);
         }
     }
+}
+
+std::vector<EngravingItem*> Page::items(const orva::RectF& r)
+{
+    if (!m_bspTreeValid) {
+        doRebuildBspTree();
+    }
+    return m_bspTree.items(r);
+}
+
+std::vector<EngravingItem*> Page::items(const orva::PointF& p)
+{
+    if (!m_bspTreeValid) {
+        doRebuildBspTree();
+    }
+    return m_bspTree.items(p);
+}
+
+namespace {
+double pageFinite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+}
+
+void Page::doRebuildBspTree()
+{
+    int n = 0;
+    scanElements([&n](EngravingItem* e) {
+        if (e->collectForDrawing()) {
+            ++n;
+        }
+    });
+
+    orva::RectF r;
+    const LayoutMode mode = score() ? score()->layoutMode() : LayoutMode::PAGE;
+    if (mode == LayoutMode::LINE || mode == LayoutMode::HORIZONTAL_FIXED) {
+        // A continuous view is one long system: the index covers its extent.
+        if (!m_systems.empty()) {
+            const System* s = m_systems.front();
+            const MeasureBase* last = s->measures().empty() ? nullptr : s->measures().back();
+            const double w = last ? last->x() + last->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width() : 0.0;
+            r = orva::RectF(0.0, 0.0, pageFinite(w), pageFinite(s->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height()));
+        }
+    } else {
+        const orva::RectF b = ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).translated(pagePos());
+        r = orva::RectF(pageFinite(b.x()), pageFinite(b.y()), pageFinite(b.width()), pageFinite(b.height()));
+    }
+    m_bspTree.initialize(r, n);
+    scanElements([this](EngravingItem* e) {
+        if (e->collectForDrawing()) {
+            m_bspTree.insert(e);
+        }
+    });
+    m_bspTreeValid = true;
+}
+
+std::vector<EngravingItem*> Page::elements() const
+{
+    return childrenItems(ChildrenDepth::DIRECT);
 }

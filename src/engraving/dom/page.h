@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bsp.h"
 #include "engravingitem.h"
 
 namespace tes::engraving {
@@ -60,12 +61,21 @@ public:
 
     void scanElements(std::function<void(EngravingItem*)> func) override;
 
+    //! The drawn items in the rectangle or under the point; the index is rebuilt
+    //! first when stale.
+    std::vector<EngravingItem*> items(const orva::RectF& r);
+    std::vector<EngravingItem*> items(const orva::PointF& p);
+    void doRebuildBspTree();
+    //! The page's child items.
+    std::vector<EngravingItem*> elements() const;
+
 private:
     double styleInches(Sid odd, Sid even) const;
 
     std::vector<System*> m_systems;
     int m_no = 0;
     Text* m_texts[6] = { nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
+    BspTree m_bspTree;
     bool m_bspTreeValid = false;
 };
 }

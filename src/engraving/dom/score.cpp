@@ -1,6 +1,7 @@
 #include "score.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "global/log.h"
 
@@ -15,6 +16,9 @@
 #include "measure.h"
 #include "note.h"
 #include "page.h"
+#include "repeatlist.h"
+#include "sig.h"
+#include "tempo.h"
 #include "rootitem.h"
 #include "segment.h"
 #include "staff.h"
@@ -105,7 +109,8 @@ void Score::setLayout(const Fraction& tick, staff_idx_t staffIdx, const Engravin
     setLayout(tick, tick, staffIdx, staffIdx, e);
 }
 
-void Score::setLayout(const Fraction& tick1, const Fraction& tick2, staff_idx_t, staff_idx_t, const EngravingItem*)
+void Score::setLayout(const Fraction& tick1, const Fraction& tick2, staff_idx_t staff1, staff_idx_t staff2,
+                      const EngravingItem* e)
 {
     if (m_layoutStart == Fraction(-1, 1) || tick1 < m_layoutStart) {
         m_layoutStart = tick1;
@@ -113,11 +118,38 @@ void Score::setLayout(const Fraction& tick1, const Fraction& tick2, staff_idx_t,
     if (m_layoutEnd == Fraction(-1, 1) || tick2 > m_layoutEnd) {
         m_layoutEnd = tick2;
     }
+    // Recorded in the master's command state; an invalid tick records nothing, and
+    // staves and item only count for items of the master score itself.
+    CmdState& cs = cmdState();
+    if (tick1.numerator() >= 0) {
+        cs.setTick(tick1);
+    }
+    if (tick2.numerator() >= 0) {
+        cs.setTick(tick2);
+    }
+    if (e && m_masterScore && e->score() == m_masterScore) {
+        cs.setStaff(staff1);
+        cs.setStaff(staff2);
+        cs.setElement(e);
+    }
 }
 
-void Score::setLayoutAll(staff_idx_t, const EngravingItem*)
+void Score::setLayoutAll(staff_idx_t staff, const EngravingItem* e)
 {
     m_layoutAll = true;
+    CmdState& cs = cmdState();
+    cs.setTick(Fraction(0, 1));
+    cs.setTick(Fraction(std::numeric_limits<int>::max(), 1));
+    if (e && m_masterScore && e->score() == m_masterScore) {
+        if (staff == orva::nidx) {
+            cs.setStaff(0);
+            cs.setStaff(m_masterScore->nstaves() ? m_masterScore->nstaves() - 1 : 0);
+        } else {
+            cs.setStaff(staff);
+            cs.setStaff(staff);
+        }
+        cs.setElement(e);
+    }
 }
 
 EngravingItem* Score::firstElement(bool)
@@ -463,4 +495,113 @@ void Score::removeSystemLock(const SystemLock* lock)
 bool Score::allStavesInvisible() const
 {
     return std::none_of(m_staves.begin(), m_staves.end(), [](const Staff* st) { return st->show(); });
+}
+
+// ---------------------------------------------------------------------------
+// Shared state of the master score
+// ---------------------------------------------------------------------------
+
+TempoMap* Score::tempomap() const
+{
+    return m_masterScore && m_masterScore != this ? m_masterScore->tempomap() : nullptr;
+}
+
+TimeSigMap* Score::sigmap() const
+{
+    return m_masterScore && m_masterScore != this ? m_masterScore->sigmap() : nullptr;
+}
+
+RepeatList* Score::repeatList() const
+{
+    return m_masterScore && m_masterScore != this ? m_masterScore->repeatList() : nullptr;
+}
+
+RepeatList* Score::repeatList(bool expand, bool updateTies) const
+{
+    return m_masterScore && m_masterScore != this ? m_masterScore->repeatList(expand, updateTies) : nullptr;
+}
+
+CmdState& Score::cmdState()
+{
+    return m_masterScore && m_masterScore != this ? m_masterScore->cmdState() : m_orphanCmdState;
+}
+
+const CmdState& Score::cmdState() const
+{
+    return m_masterScore && m_masterScore != this ? m_masterScore->cmdState() : m_orphanCmdState;
+}
+
+void Score::setUpdateAll()
+{
+    if (m_masterScore && m_masterScore != this) {
+        m_masterScore->setUpdateAll();
+    } else {
+        m_orphanCmdState.setUpdateMode(UpdateMode::UpdateAll);
+    }
+}
+
+void Score::addLayoutFlags(LayoutFlags f)
+{
+    cmdState().layoutFlags |= f;
+}
+
+void Score::setInstrumentsChanged(bool v)
+{
+    cmdState().instrumentsChanged = v;
+}
+
+double Score::utick2utime(int utick) const
+{
+    const RepeatList* rl = repeatList();
+    return rl ? rl->utick2utime(utick) : 0.0;
+}
+
+int Score::utime2utick(double utime) const
+{
+    const RepeatList* rl = repeatList();
+    return rl ? rl->utime2utick(utime) : 0;
+}
+
+BeatType Score::tick2beatType(const Fraction& tick) const
+{
+    const Measure* m = tick2measure(tick);
+    if (!m) {
+        return BeatType::Subbeat;
+    }
+    const TimeSigMap* sm = sigmap();
+    const TimeSigFrac ts = sm ? sm->timesig(m->tick().ticks()).nominal() : TimeSigFrac(m->timesig());
+    const int rtick = (tick - m->tick()).ticks();
+    if (!m->isAnacrusis()) {
+        return ts.rtick2beatType(rtick);
+    }
+    // A pickup counts its beats from its end, as if the measure were complete.
+    return ts.rtick2beatType(rtick + ts.num() * ts.dUnitTicks() - m->ticks().ticks());
+}
+
+void Score::undoRemoveStaleTieJumpPoints(bool undoable)
+{
+    // Partial ties record no jump points in this model yet, so none can go stale.
+    (void)undoable;
+}
+
+void Score::linkMeasures(Score* other)
+{
+    if (!other) {
+        return;
+    }
+    MeasureBase* mbMaster = other->first();
+    for (MeasureBase* mb = first(); mb; mb = mb->next()) {
+        if (!mb->isMeasure()) {
+            continue;
+        }
+        while (mbMaster && !mbMaster->isMeasure()) {
+            mbMaster = mbMaster->next();
+        }
+        if (!mbMaster) {
+            LOGD("Measures in MasterScore and Score are not in sync.");
+            break;
+        }
+        mb->linkTo(mbMaster);
+        mbMaster = mbMaster->next();
+    }
 }

@@ -10,9 +10,11 @@
 
 #include "global/modularity/context.h"
 #include "global/types/id.h"
+#include "global/types/ret.h"
 
 #include "engravingobject.h"
 #include "segmenttype.h"
+// Command state and spanner map held by value
 #include "cmdstate.h"
 #include "select.h"
 #include "spannermap.h"
@@ -20,6 +22,11 @@
 
 namespace tes::engraving {
 class EditData;
+// Shared maps of the master score
+class RepeatList;
+class TempoMap;
+class TimeSigMap;
+enum class BeatType : uint8_t;
 class EngravingItem;
 class Measure;
 class MeasureBase;
@@ -271,8 +278,6 @@ public:
     // Score-wide queries
     std::vector<Score*> scoreList() const;
     std::vector<staff_idx_t> uniqueStaves() const;
-    SpannerMap& spannerMap() { return m_spannerMap; }
-    const SpannerMap& spannerMap() const { return m_spannerMap; }
     std::vector<Spanner*> spannerList() const;
     bool isSpannerStartEnd(const Fraction& tick, track_idx_t track) const;
     const std::set<Spanner*>& unmanagedSpanners() const { return m_unmanagedSpanners; }
@@ -281,7 +286,8 @@ public:
     void insertTime(const Fraction& tick, const Fraction& len);
     Key keysig() const;
 
-    // Layout range and the state a part score reaches through its master
+    // Layout range (the shared state a part score reaches through its master is declared
+    // with the score's other shared state below)
     void doLayoutRange(const Fraction& startTick, const Fraction& endTick);
     bool isOpen() const { return m_isOpen; }
     void setIsOpen(bool v) { m_isOpen = v; }
@@ -293,12 +299,6 @@ public:
     void setResetAutoplace(bool v) { m_resetAutoplace = v; }
     bool resetCrossBeamsRequested() const { return m_resetCrossBeams; }
     void setResetCrossBeams(bool v) { m_resetCrossBeams = v; }
-    virtual CmdState& cmdState();
-    virtual const CmdState& cmdState() const;
-    virtual void setUpdateAll();
-    virtual void addLayoutFlags(LayoutFlags flags);
-    virtual void setInstrumentsChanged(bool val);
-    virtual TempoMap* tempomap() const;
 
     // Properties, style and lookups
     PropertyValue propertyDefault(Pid id) const override;
@@ -325,6 +325,49 @@ public:
     SystemDivider* systemDivider(staff_idx_t staffIdx, int dividerType) const;
     void addSystemDivider(staff_idx_t staffIdx, SystemDivider* divider);
     // --- end of the second-half block ---
+    // Score checks (scorecheck.cpp)
+    //! Code 2009 with one line per problem of this score; marks corrupted measure staves.
+    orva::Ret sanityCheckLocal();
+    //! Logs gaps in voice 1 and drops empty chord-rest segments.
+    void checkScore();
+    //! Whether the key signatures agree with the staves' key maps.
+    bool checkKeys();
+    //! Set once the corrupted flags of the measure staves are computed.
+    bool corruptionChecked() const { return m_corruptionChecked; }
+
+    // Tempo map: breath marks ask for a rebuild when they come, go or change their pause.
+    void setUpTempoMapLater() { m_needSetUpTempoMap = true; }
+    bool needSetUpTempoMap() const { return m_needSetUpTempoMap; }
+
+
+    // Shared state of the master score: a part score answers with its master's objects,
+    // a score without a master with null (and a private command state).
+    virtual TempoMap* tempomap() const;
+    virtual TimeSigMap* sigmap() const;
+    //! The repeat list that playback follows, brought up to date first.
+    virtual RepeatList* repeatList() const;
+    virtual RepeatList* repeatList(bool expand, bool updateTies = true) const;
+    virtual CmdState& cmdState();
+    virtual const CmdState& cmdState() const;
+    virtual void setUpdateAll();
+    virtual void addLayoutFlags(LayoutFlags f);
+    virtual void setInstrumentsChanged(bool v);
+    //! Seconds from the start of the unrolled playback; 0 without a master.
+    double utick2utime(int utick) const;
+    int utime2utick(double utime) const;
+    //! The metric weight of the tick in its measure; Subbeat where no measure is.
+    BeatType tick2beatType(const Fraction& tick) const;
+    //! Drops partial-tie jump points that the repeat structure no longer reaches; recorded
+    //! for undo when undoable is set.
+    void undoRemoveStaleTieJumpPoints(bool undoable);
+
+    //! Links each measure of this part score to the measure at the same place in the
+    //! other score; frames are passed over in both.
+    void linkMeasures(Score* other);
+
+    // The managed spanners of the score, by start tick (not owned)
+    const SpannerMap& spannerMap() const { return m_spanner; }
+    SpannerMap& spannerMap() { return m_spanner; }
 
 private:
     MasterScore* m_masterScore = nullptr;
@@ -350,7 +393,6 @@ private:
     Selection m_selection { this };
     SelectionFilter m_selectionFilter;
     bool m_selectionChanged = false;
-    SpannerMap m_spannerMap;
     std::set<Spanner*> m_unmanagedSpanners;
     bool m_isOpen = false;
     double m_noteHeadWidth = 0.0;
@@ -364,6 +406,15 @@ private:
     Fraction m_endTick = Fraction(0, 1);
     orva::RectF m_refresh;
     ShowAnchors m_showAnchors;
+    // Score checks (see corruptionChecked()).
+    bool m_corruptionChecked = false;
+    // Tempo map (see setUpTempoMapLater()).
+    bool m_needSetUpTempoMap = false;
+
+
+    // Spanner map and the command state of a score without a master
+    SpannerMap m_spanner;
+    CmdState m_orphanCmdState;
 };
 
 //! The rectangle of an 8 x 8 handle centred on a point.

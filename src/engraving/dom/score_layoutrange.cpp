@@ -34,7 +34,7 @@ void Score::doLayoutRange(const Fraction& st, const Fraction& et)
 
     // Only the requested bounds go to the map; a bound of -1/1 ("to the end") stays
     // as it is, so a spanner never turns an open end into a closed one.
-    for (const interval_tree::Interval& iv : m_spannerMap.findOverlapping(layoutRangeIntTicks(st), layoutRangeIntTicks(et))) {
+    for (const interval_tree::Interval& iv : m_spanner.findOverlapping(layoutRangeIntTicks(st), layoutRangeIntTicks(et))) {
         const Spanner* sp = iv.value;
         if (!sp) {
             continue;
@@ -91,71 +91,4 @@ void Score::autoUpdateSpatium()
         s = 2.0;
     }
     style().set(Sid::spatium, PropertyValue(s * 0.25 * 1200.0 / 25.4));
-}
-
-// ---------------------------------------------------------------------------
-// Shared state: a part score answers with its master's
-// ---------------------------------------------------------------------------
-
-namespace {
-MasterScore* layoutRangeMasterOf(const Score* score)
-{
-    MasterScore* ms = score->masterScore();
-    return (ms && static_cast<const Score*>(ms) != score) ? ms : nullptr;
-}
-
-CmdState& layoutRangeOrphanCmdState()
-{
-    // A score without a master records into a state nobody reads.
-    static thread_local CmdState s_state;
-    return s_state;
-}
-}
-
-CmdState& Score::cmdState()
-{
-    MasterScore* ms = layoutRangeMasterOf(this);
-    return ms ? ms->cmdState() : layoutRangeOrphanCmdState();
-}
-
-const CmdState& Score::cmdState() const
-{
-    MasterScore* ms = layoutRangeMasterOf(this);
-    return ms ? ms->cmdState() : layoutRangeOrphanCmdState();
-}
-
-void Score::setUpdateAll()
-{
-    cmdState().setUpdateMode(UpdateMode::UpdateAll);
-}
-
-void Score::addLayoutFlags(LayoutFlags flags)
-{
-    cmdState().layoutFlags |= flags;
-}
-
-void Score::setInstrumentsChanged(bool val)
-{
-    cmdState().instrumentsChanged = val;
-}
-
-TempoMap* Score::tempomap() const
-{
-    MasterScore* ms = layoutRangeMasterOf(this);
-    return ms ? ms->tempomap() : nullptr;
-}
-
-void MasterScore::setUpdateAll()
-{
-    m_cmdState.setUpdateMode(UpdateMode::UpdateAll);
-}
-
-void MasterScore::addLayoutFlags(LayoutFlags flags)
-{
-    m_cmdState.layoutFlags |= flags;
-}
-
-void MasterScore::setInstrumentsChanged(bool val)
-{
-    m_cmdState.instrumentsChanged = val;
 }

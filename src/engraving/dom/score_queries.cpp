@@ -51,8 +51,8 @@ std::vector<staff_idx_t> Score::uniqueStaves() const
 std::vector<Spanner*> Score::spannerList() const
 {
     std::vector<Spanner*> list;
-    list.reserve(m_spannerMap.size());
-    for (const auto& entry : m_spannerMap.map()) {
+    list.reserve(m_spanner.size());
+    for (const auto& entry : m_spanner.map()) {
         list.push_back(entry.second);
     }
     return list;
@@ -60,7 +60,7 @@ std::vector<Spanner*> Score::spannerList() const
 
 bool Score::isSpannerStartEnd(const Fraction& tick, track_idx_t track) const
 {
-    for (const auto& entry : m_spannerMap.map()) {
+    for (const auto& entry : m_spanner.map()) {
         const Spanner* sp = entry.second;
         if (sp->track() != track) {
             continue;

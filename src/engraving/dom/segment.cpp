@@ -371,6 +371,9 @@ void Segment::add(EngravingItem* e)
             return;
         }
         m_elist[track] = e;
+        if (!e->generated() && e->staff()) {
+            e->staff()->setKey(tick(), static_cast<KeySig*>(e)->keySigEvent());
+        }
         setFlag(ElementFlag::EMPTY, false);
         if (isType(SegmentType::CourtesyKeySigType)) {
             static_cast<KeySig*>(e)->setIsCourtesy(true);
@@ -470,6 +473,9 @@ void Segment::remove(EngravingItem* e)
         break;
     case ElementType::KEYSIG:
         clearSlot();
+        if (!e->generated() && e->staff()) {
+            e->staff()->removeKey(tick());
+        }
         break;
     case ElementType::TIMESIG:
         clearSlot();
@@ -1707,5 +1713,92 @@ EngravingItem* Segment::nextElement(size_t)
 
 EngravingItem* Segment::prevElement(size_t)
 {
+    return nullptr;
+}
+
+double Segment::elementsTopOffsetFromSkyline(staff_idx_t staffIdx) const
+{
+    const System* sys = system();
+    const SysStaff* ss = sys ? sys->staff(staffIdx) : nullptr;
+    if (!ss) {
+        return 0.0;
+    }
+    const SkylineLine& north = ss->skyline().north();
+    const Segment* prev = prev1enabled();
+    if (!north.valid() || !prev) {
+        return 0.0;
+    }
+    const double x1 = prev->pageX();
+    const double x2 = pageX();
+    int minY = std::numeric_limits<int>::max();
+    for (const ShapeElement& e : north.shape().elements()) {
+        if (e.x() >= x1 && e.x() <= x2) {
+            minY = std::min(minY, static_cast<int>(std::isfinite(e.y()) ? e.y() : 0.0));
+        }
+    }
+    return minY == std::numeric_limits<int>::max() ? 0.0 : double(minY);
+}
+
+double Segment::elementsBottomOffsetFromSkyline(staff_idx_t staffIdx) const
+{
+    const System* sys = system();
+    const SysStaff* ss = sys ? sys->staff(staffIdx) : nullptr;
+    if (!ss) {
+        return 0.0;
+    }
+    const double fallback = double(static_cast<int>(ss->bbox().height()));
+    const SkylineLine& south = ss->skyline().south();
+    const Segment* prev = prev1enabled();
+    if (!south.valid() || !prev) {
+        return fallback;
+    }
+    const double x1 = prev->pageX();
+    const double x2 = pageX();
+    int maxY = std::numeric_limits<int>::min();
+    for (const ShapeElement& e : south.shape().elements()) {
+        if (e.x() >= x1 && e.x() <= x2) {
+            const double bottom = e.y() + e.height();
+            maxY = std::max(maxY, static_cast<int>(std::isfinite(bottom) ? bottom : 0.0));
+        }
+    }
+    return maxY == std::numeric_limits<int>::min() ? fallback : double(maxY);
+}
+
+EngravingItem* Segment::firstInNextSegments(staff_idx_t staffIdx) const
+{
+    for (const Segment* s = next1MMenabled(); s; s = s->next1MMenabled()) {
+        if (EngravingItem* e = s->firstElementForNavigation(staffIdx)) {
+            return e;
+        }
+    }
+    const Score* sc = score();
+    if (!sc || staffIdx + 1 >= sc->nstaves()) {
+        return nullptr;
+    }
+    const Measure* m = sc->firstMeasureMM();
+    const Segment* first = m ? m->first() : nullptr;
+    return first ? first->element((staffIdx + 1) * VOICES) : nullptr;
+}
+
+EngravingItem* Segment::lastInPrevSegments(staff_idx_t staffIdx) const
+{
+    for (const Segment* s = prev1MMenabled(); s; s = s->prev1MMenabled()) {
+        if (EngravingItem* e = s->lastElementOfSegment(staffIdx)) {
+            return e;
+        }
+    }
+    const Score* sc = score();
+    if (staffIdx == 0 || !sc) {
+        return nullptr;
+    }
+    const Measure* m = sc->lastMeasureMM();
+    for (const Segment* s = m ? m->last() : nullptr; s; s = s->prev1MMenabled()) {
+        if (!s->enabled()) {
+            continue;
+        }
+        if (EngravingItem* e = s->lastElementForNavigation(staffIdx - 1)) {
+            return e;
+        }
+    }
     return nullptr;
 }

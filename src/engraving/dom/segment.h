@@ -175,6 +175,9 @@ public:
     Segment* prev1(SegmentType types) const;
     Segment* prev1MM(SegmentType types) const;
     Segment* prev1enabled() const;
+    // How far the staff's outline reaches between the previous enabled segment and this one
+    double elementsTopOffsetFromSkyline(staff_idx_t staffIdx) const;
+    double elementsBottomOffsetFromSkyline(staff_idx_t staffIdx) const;
     Segment* prev1MMenabled() const;
     Segment* prev1WithElemsOnStaff(staff_idx_t staffIdx, SegmentType types = SegmentType::ChordRest) const;
     Segment* prev1WithElemsOnTrack(track_idx_t track, SegmentType types = SegmentType::ChordRest) const;
@@ -199,6 +202,14 @@ public:
     EngravingItem* firstElement(staff_idx_t staffIdx) const;
     EngravingItem* firstElementOfSegment(staff_idx_t staffIdx) const;
     EngravingItem* lastElementOfSegment(staff_idx_t staffIdx) const;
+    //! The item that keyboard navigation lands on in this segment for the staff.
+    EngravingItem* getElement(staff_idx_t staffIdx) const { return firstElementForNavigation(staffIdx); }
+    //! The first item of the staff in the enabled segments after this one; at the end
+    //! of the score, the first item of the next staff.
+    EngravingItem* firstInNextSegments(staff_idx_t staffIdx) const;
+    //! The last item of the staff in the enabled segments before this one; at the start
+    //! of the score, the last item of the staff above.
+    EngravingItem* lastInPrevSegments(staff_idx_t staffIdx) const;
     //! The item after or before e inside this segment on the staff.
     EngravingItem* nextElementOfSegment(EngravingItem* e, staff_idx_t staffIdx) const;
     EngravingItem* prevElementOfSegment(EngravingItem* e, staff_idx_t staffIdx) const;

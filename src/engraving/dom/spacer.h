@@ -37,6 +37,11 @@ public:
     int gripsCount() const override { return 1; }
     Grip initialEditModeGrip() const override { return Grip::START; }
     Grip defaultGrip() const override { return Grip::START; }
+    //! Records the gap so that the drag can be undone.
+    void startDragGrip(EditData& ed) override;
+    //! Changes the gap by the vertical drag, never below 2 spaces.
+    void dragGrip(EditData& ed) override;
+    std::vector<orva::PointF> gripsPositions(const EditData& ed) const override;
 
     PropertyValue getProperty(Pid) const override;
     bool setProperty(Pid, const PropertyValue&) override;

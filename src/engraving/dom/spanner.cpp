@@ -1,5 +1,7 @@
 #include "spanner.h"
 
+#include "measure.h"
+
 using namespace tes::engraving;
 
 Spanner::Spanner(const ElementType& type, EngravingItem* parent, ElementFlags f)
@@ -8,6 +10,17 @@ Spanner::Spanner(const ElementType& type, EngravingItem* parent, ElementFlags f)
 }
 
 Spanner::Spanner(const Spanner& other)
-    : EngravingItem(other), m_tick(other.m_tick), m_ticks(other.m_ticks)
+    : EngravingItem(other), m_tick(other.m_tick), m_ticks(other.m_ticks), m_startElement(other.m_startElement),
+    m_endElement(other.m_endElement)
 {
+}
+
+Measure* Spanner::startMeasure() const
+{
+    return m_startElement && m_startElement->isMeasure() ? static_cast<Measure*>(m_startElement) : nullptr;
+}
+
+Measure* Spanner::endMeasure() const
+{
+    return m_endElement && m_endElement->isMeasure() ? static_cast<Measure*>(m_endElement) : nullptr;
 }

@@ -3,6 +3,7 @@
 #include "engravingitem.h"
 
 namespace tes::engraving {
+class Measure;
 
 //! The base of items that run from one point of the music to another, such as slurs, hairpins and
 //! lines.
@@ -27,8 +28,19 @@ public:
     void setTicks(const Fraction& t) { m_ticks = t; }
     Fraction tick2() const { return m_tick + m_ticks; }
 
+    // The items the spanner runs between: measures for lines anchored to measures
+    EngravingItem* startElement() const { return m_startElement; }
+    EngravingItem* endElement() const { return m_endElement; }
+    void setStartElement(EngravingItem* e) { m_startElement = e; }
+    void setEndElement(EngravingItem* e) { m_endElement = e; }
+    //! The start or end item when it is a measure, else null.
+    Measure* startMeasure() const;
+    Measure* endMeasure() const;
+
 private:
     Fraction m_tick = Fraction(-1, 1);
     Fraction m_ticks = Fraction(0, 1);
+    EngravingItem* m_startElement = nullptr;
+    EngravingItem* m_endElement = nullptr;
 };
 }

@@ -336,3 +336,43 @@ void Staff::removeTimeSig(TimeSig* ts)
         m_timesigs.erase(it);
     }
 }
+
+// Bracket columns (see staff.h).
+namespace {
+void staffFillBrackets(Staff* staff, std::vector<BracketItem*>& brackets, size_t column)
+{
+    while (brackets.size() <= column) {
+        BracketItem* b = new BracketItem(staff);
+        b->setStaff(staff);
+        b->setColumn(brackets.size());
+        brackets.push_back(b);
+    }
+}
+
+void staffCleanBrackets(std::vector<BracketItem*>& brackets)
+{
+    while (!brackets.empty() && brackets.back()->bracketType() == BracketType::NO_BRACKET) {
+        delete brackets.back();
+        brackets.pop_back();
+    }
+}
+}
+
+void Staff::setBracketType(size_t column, BracketType type)
+{
+    staffFillBrackets(this, m_brackets, column);
+    m_brackets[column]->setBracketType(type);
+    staffCleanBrackets(m_brackets);
+}
+
+void Staff::changeBracketColumn(size_t from, size_t to)
+{
+    staffFillBrackets(this, m_brackets, std::max(from, to));
+    const int step = from < to ? 1 : -1;
+    for (size_t i = from; i != to; i += step) {
+        std::swap(m_brackets[i], m_brackets[i + step]);
+        m_brackets[i]->setColumn(i);
+        m_brackets[i + step]->setColumn(i + step);
+    }
+    staffCleanBrackets(m_brackets);
+}

@@ -60,6 +60,11 @@ public:
     BracketItem* bracketItem(size_t column) const;
     void addBracket(BracketItem* b);
     const std::vector<BracketItem*>& brackets() const { return m_brackets; }
+    // Bracket columns as the bracket items' properties change them: missing columns are made
+    // as NO_BRACKET items, trailing NO_BRACKET items are deleted afterwards (which may delete
+    // the item that asked).
+    void setBracketType(size_t column, BracketType type);
+    void changeBracketColumn(size_t from, size_t to);
 
     AutoOnOff showMeasureNumbers() const { return m_showMeasureNumbers; }
     void setShowMeasureNumbers(AutoOnOff v) { m_showMeasureNumbers = v; }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cmath>
+
+#include "global/types/geometry.h"
+
 #include "engravingitem.h"
 
 namespace tes::engraving {
@@ -16,5 +20,52 @@ public:
     Stem& operator=(const Stem&) = delete;
 
     Stem* clone() const override;
+
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        orva::LineF line;
+        double beamCorrection = 0.0;
+    };
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
+
+    EngravingItem* elementBase() const override { return parentItem(false); }
+
+    //! Computed by chord layout; kept non-negative.
+    Spatium baseLength() const { return m_baseLength; }
+    void setBaseLength(Spatium v) { m_baseLength = Spatium(std::abs(v.val())); }
+    //! Added by the user by dragging the stem's end.
+    Spatium userLength() const { return m_userLength; }
+    void setUserLength(Spatium v) { m_userLength = v; }
+    Spatium lineWidth() const { return m_lineWidth; }
+    void setLineWidth(Spatium v) { m_lineWidth = v; }
+    double lineWidthMag() const;
+    //! Whether the stem goes up; a stem without a chord counts as up.
+    bool up() const;
+    void setUp(bool v) { m_up = v; }
+    //! Where the flag is attached.
+    orva::PointF flagPosition() const;
+
+    std::vector<orva::PointF> gripsPositions(const EditData&) const override;
+    int gripsCount() const override { return 1; }
+    Grip initialEditModeGrip() const override { return Grip::START; }
+    Grip defaultGrip() const override { return Grip::START; }
+    void startEdit(EditData& ed) override;
+    void startDragGrip(EditData& ed) override;
+    void dragGrip(EditData& ed) override;
+    void reset() override;
+
+    PropertyValue getProperty(Pid id) const override;
+    bool setProperty(Pid id, const PropertyValue& v) override;
+    PropertyValue propertyDefault(Pid id) const override;
+
+private:
+    Spatium m_baseLength = Spatium(0.0);
+    Spatium m_userLength = Spatium(0.0);
+    Spatium m_lineWidth = Spatium(0.0);
+    // Set by chord layout until chords report their stem direction themselves.
+    bool m_up = true;
 };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "global/types/geometry.h"
+
 #include "engravingitem.h"
 
 namespace tes::engraving {
@@ -16,5 +18,15 @@ public:
     StemSlash& operator=(const StemSlash&) = delete;
 
     StemSlash* clone() const override;
+
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        orva::LineF line;
+        double stemWidth = 0.0;
+    };
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
 };
 }

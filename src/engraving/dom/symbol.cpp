@@ -13,7 +13,7 @@ Symbol::Symbol(const ElementType& type, EngravingItem* parent, ElementFlags f)
 }
 
 Symbol::Symbol(const Symbol& other)
-    : BSymbol(other)
+    : BSymbol(other), m_sym(other.m_sym)
 {
 }
 

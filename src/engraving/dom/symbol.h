@@ -1,9 +1,9 @@
 #pragma once
 
 #include "bsymbol.h"
+#include "engraving/types/symid.h"
 
 namespace tes::engraving {
-
 //! A music-font symbol placed on the score by the user.
 class Symbol : public BSymbol
 {
@@ -16,5 +16,12 @@ public:
     Symbol& operator=(const Symbol&) = delete;
 
     Symbol* clone() const override;
+
+    SymId sym() const { return m_sym; }
+    void setSym(SymId s) { m_sym = s; }
+    int subtype() const override { return static_cast<int>(m_sym); }
+
+private:
+    SymId m_sym = SymId::noSym;
 };
 }

@@ -20,6 +20,7 @@
 #include "spacer.h"
 #include "spannersegment.h"
 #include "staff.h"
+#include "engraving/iengravingconfiguration.h"
 #include "staffvisibilityindicator.h"
 #include "systemdivider.h"
 #include "systemlockindicator.h"
@@ -721,4 +722,126 @@ EngravingItem* System::nextSegmentElement()
 EngravingItem* System::prevSegmentElement()
 {
     return nullptr;
+}
+
+double SysStaff::yBottom() const
+{
+    return m_skyline.south().valid() ? m_skyline.south().max() : m_savedHeight;
+}
+
+ChordRest* System::firstChordRest(track_idx_t track) const
+{
+    const Measure* m = firstMeasure();
+    return m ? m->firstChordRest(track) : nullptr;
+}
+
+namespace {
+double systemFinite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+bool systemSkipsPartialSkylines(const System* sys)
+{
+    const Score* sc = sys->score();
+    if (!sc || sc->layoutMode() != LayoutMode::LINE) {
+        return false;
+    }
+    const IEngravingConfiguration* conf = sc->configuration();
+    return !(conf && conf->minDistanceForPartialSkylineCalculated());
+}
+}
+
+double System::topDistance(size_t staffIdx, const SkylineLine& s) const
+{
+    const SysStaff* ss = staff(staffIdx);
+    ON_ASSERT_FAILED(ss) {
+        return 0.0;
+    }
+    if (systemSkipsPartialSkylines(this)) {
+        return 0.0;
+    }
+    return s.minDistance(ss->skyline().north());
+}
+
+double System::bottomDistance(size_t staffIdx, const SkylineLine& s) const
+{
+    const SysStaff* ss = staff(staffIdx);
+    ON_ASSERT_FAILED(ss) {
+        return 0.0;
+    }
+    if (systemSkipsPartialSkylines(this)) {
+        return 0.0;
+    }
+    return ss->skyline().south().minDistance(s);
+}
+
+double System::minTop() const
+{
+    const size_t idx = firstVisibleSysStaff();
+    const SysStaff* ss = staff(idx);
+    // An empty outline reaches nowhere: it must not answer the largest double.
+    return ss && ss->skyline().north().valid() ? -ss->skyline().north().max() : 0.0;
+}
+
+double System::minBottom() const
+{
+    if (vbox()) {
+        // Frames keep no bottom gap of their own yet: a frame system adds nothing below.
+        return 0.0;
+    }
+    const size_t idx = lastVisibleSysStaff();
+    const SysStaff* ss = staff(idx);
+    return ss && ss->skyline().south().valid() ? ss->skyline().south().max() - ss->bbox().height() : 0.0;
+}
+
+Fraction System::snap(const Fraction& tick, const orva::PointF& p) const
+{
+    for (const MeasureBase* mb : m_measures) {
+        const double right = mb->x() + mb->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
+        if (p.x() < right && mb->isMeasure()) {
+            const orva::PointF local(systemFinite(p.x() - mb->x()), systemFinite(p.y() - mb->y()));
+            return static_cast<const Measure*>(mb)->snap(tick, local);
+        }
+    }
+    const MeasureBase* lastMb = last();
+    if (lastMb && lastMb->isMeasure()) {
+        const orva::PointF local(systemFinite(p.x() - x()), systemFinite(p.y() - y()));
+        return static_cast<const Measure*>(lastMb)->snap(tick, local);
+    }
+    return tick;
+}
+
+Fraction System::snapNote(const Fraction& tick, const orva::PointF& p, int staffIdx) const
+{
+    for (const MeasureBase* mb : m_measures) {
+        const double right = mb->x() + mb->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
+        if (p.x() < right && mb->isMeasure()) {
+            const orva::PointF local(systemFinite(p.x() - mb->x()), systemFinite(p.y() - mb->y()));
+            return static_cast<const Measure*>(mb)->snapNote(tick, local, staffIdx);
+        }
+    }
+    const MeasureBase* lastMb = last();
+    if (lastMb && lastMb->isMeasure()) {
+        const orva::PointF local(systemFinite(p.x() - x()), systemFinite(p.y() - y()));
+        return static_cast<const Measure*>(lastMb)->snap(tick, local);
+    }
+    return tick;
+}
+
+double System::endingXForOpenEndedLines() const
+{
+    if (const Measure* m = lastMeasure()) {
+        return m->endingXForOpenEndedLines();
+    }
+    const double d = score() ? score()->style().valueMM(Sid::lineEndToBarlineDistance) : 0.0;
+    return systemFinite(ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width()) - d;
+}
+
+double System::firstNoteRestSegmentX(bool leading) const
+{
+    if (const Measure* m = firstMeasure()) {
+        return m->firstNoteRestSegmentX(leading);
+    }
+    return score() ? score()->style().valueMM(Sid::headerToLineStartDistance) : 0.0;
 }

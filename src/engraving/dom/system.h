@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engravingitem.h"
+#include "engraving/infrastructure/skyline.h"
 
 namespace tes::engraving {
 class Box;
@@ -49,8 +50,15 @@ public:
     void saveLayout();
     void restoreLayout();
 
+    //! The outlines of what sticks out above and below the staff.
+    Skyline& skyline() { return m_skyline; }
+    const Skyline& skyline() const { return m_skyline; }
+    //! The lowest point of the south outline, else the saved height.
+    double yBottom() const;
+
 private:
     std::vector<InstrumentName*> m_instrumentNames;
+    Skyline m_skyline;
     orva::RectF m_bbox;
     double m_yOff = 0.0;
     double m_savedTop = 0.0;
@@ -95,6 +103,23 @@ public:
     //! The end of the last member; 0/1 for an empty system.
     Fraction endTick() const;
     ChordRest* lastChordRest(track_idx_t track) const;
+    ChordRest* firstChordRest(track_idx_t track) const;
+    //! Where lines open to the end of the system stop, and where lines from its head begin.
+    double endingXForOpenEndedLines() const;
+    double firstNoteRestSegmentX(bool leading = false) const;
+
+    // Vertical distances from the staves' outlines
+    //! From the line down to the staff's north outline; 0 in a continuous view unless
+    //! partial outlines are measured.
+    double topDistance(size_t staffIdx, const SkylineLine& s) const;
+    //! From the staff's south outline down to the line; 0 in a continuous view as above.
+    double bottomDistance(size_t staffIdx, const SkylineLine& s) const;
+    double minTop() const;
+    double minBottom() const;
+
+    //! The tick a point (in system coordinates) snaps to, answered by the member under it.
+    Fraction snap(const Fraction& tick, const orva::PointF& p) const;
+    Fraction snapNote(const Fraction& tick, const orva::PointF& p, int staff) const;
 
     // Staves (owned)
     std::vector<SysStaff*>& staves() { return m_staves; }

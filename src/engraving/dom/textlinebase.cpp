@@ -8,6 +8,6 @@ TextLineBase::TextLineBase(const ElementType& type, EngravingItem* parent, Eleme
 }
 
 TextLineBase::TextLineBase(const TextLineBase& other)
-    : SLine(other)
+    : SLine(other), m_endHookType(other.m_endHookType)
 {
 }

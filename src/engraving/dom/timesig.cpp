@@ -1,11 +1,20 @@
 #include "timesig.h"
+
+#include "engraving/style/styledef.h"
 #include "segment.h"
 
 using namespace tes::engraving;
 
+namespace {
+const ElementStyle timesigStyle {
+    { Sid::timeSigNormalScale, Pid::SCALE },
+};
+}
+
 TimeSig::TimeSig(Segment* parent)
     : EngravingItem(ElementType::TIMESIG, parent, ElementFlag::ON_STAFF)
 {
+    initElementStyle(&timesigStyle);
 }
 
 TimeSig::TimeSig(const TimeSig& other)

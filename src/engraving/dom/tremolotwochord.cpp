@@ -1,19 +1,216 @@
 #include "tremolotwochord.h"
-#include "chord.h"
 
-using namespace tes::engraving;
+#include <cmath>
+
+#include "global/log.h"
+#include "global/translation.h"
+
+#include "draw/types/transform.h"
+
+#include "engraving/style/style.h"
+#include "engraving/types/typesconv.h"
+
+#include "chord.h"
+#include "score.h"
+#include "staff.h"
+
+using orva::draw::PainterPath;
+using orva::draw::Transform;
+
+namespace tes::engraving {
+namespace {
+const ElementStyle tremoloTwoChordStyle {
+    { Sid::tremoloStyle, Pid::STROKE_STYLE },
+};
+
+double tremoloFinite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+}
 
 TremoloTwoChord::TremoloTwoChord(Chord* parent)
     : BeamBase(ElementType::TREMOLO_TWOCHORD, parent, ElementFlag::MOVABLE)
 {
+    initElementStyle(&tremoloTwoChordStyle);
 }
 
 TremoloTwoChord::TremoloTwoChord(const TremoloTwoChord& other)
     : BeamBase(other)
 {
+    setTremoloType(other.m_tremoloType);
+    m_chord1 = other.m_chord1;
+    m_chord2 = other.m_chord2;
+    m_durationType = other.m_durationType;
 }
 
 TremoloTwoChord* TremoloTwoChord::clone() const
 {
     return new TremoloTwoChord(*this);
+}
+
+void TremoloTwoChord::setTremoloType(TremoloType t)
+{
+    ON_ASSERT_FAILED(t >= TremoloType::C8) {
+        return;
+    }
+    m_tremoloType = t;
+    switch (t) {
+    case TremoloType::C16: m_lines = 2;
+        break;
+    case TremoloType::C32: m_lines = 3;
+        break;
+    case TremoloType::C64: m_lines = 4;
+        break;
+    default: m_lines = 1;
+        break;
+    }
+    styleChanged();
+}
+
+Fraction TremoloTwoChord::tremoloLen() const
+{
+    switch (m_lines) {
+    case 1: return Fraction(1, 8);
+    case 2: return Fraction(1, 16);
+    case 3: return Fraction(1, 32);
+    case 4: return Fraction(1, 64);
+    default: return Fraction(0, 1);
+    }
+}
+
+void TremoloTwoChord::setDurationType(const TDuration& d)
+{
+    if (d == m_durationType) {
+        return;
+    }
+    m_durationType = d;
+    styleChanged();
+}
+
+bool TremoloTwoChord::customStyleApplicable() const
+{
+    const Staff* st = staff();
+    return m_durationType.type() == DurationType::V_HALF && !(st && st->isTabStaff(tick()));
+}
+
+double TremoloTwoChord::chordMag() const
+{
+    // The chord's own magnification joins here once chords carry it; plain size until then.
+    return 1.0;
+}
+
+double TremoloTwoChord::minHeight() const
+{
+    const double lw = style().value(Sid::tremoloLineWidth).value<Spatium>().val();
+    const double dist = style().value(Sid::tremoloDistance).value<Spatium>().val();
+    return lw * chordMag() + (m_lines - 1) * dist * chordMag();
+}
+
+PainterPath TremoloTwoChord::basePath(double stretch) const
+{
+    PainterPath ppath;
+    if (m_tremoloStyle == TremoloStyle::TRADITIONAL_ALTERNATE && stretch == 0) {
+        return ppath;
+    }
+    const double mag = chordMag();
+    const double sp = spatium() * mag;
+    const double halfWidth = tremoloFinite(sp * style().value(Sid::tremoloWidth).value<Spatium>().val() / 2 / mag);
+    const double lineWidth = tremoloFinite(sp * style().value(Sid::tremoloLineWidth).value<Spatium>().val());
+    const double step = tremoloFinite(sp * style().value(Sid::tremoloDistance).value<Spatium>().val());
+
+    ppath.addRect(-halfWidth, 0.0, 2.0 * halfWidth, lineWidth);
+    for (int i = 1; i < m_lines; ++i) {
+        if (m_tremoloStyle == TremoloStyle::TRADITIONAL_ALTERNATE) {
+            // Stem widths join here once chords carry stems; the inset alone keeps clear of them.
+            const double inset = tremoloFinite(spatium() * 0.65 / stretch);
+            const double x1 = -halfWidth + inset;
+            const double x2 = halfWidth - inset;
+            ppath.addRect(x1, i * step, x2 - x1, lineWidth);
+        } else {
+            ppath.addRect(-halfWidth, i * step, 2.0 * halfWidth, lineWidth);
+        }
+    }
+    if (!parentItem() && halfWidth != 0.0) {
+        Transform shear;
+        shear.shear(0.0, -(lineWidth / 2.0) / halfWidth);
+        ppath = shear.map(ppath);
+    }
+    return ppath;
+}
+
+void TremoloTwoChord::computeShape()
+{
+    m_path = basePath(0);
+    mutldata()->setBbox(m_path.boundingRect());
+}
+
+void TremoloTwoChord::triggerChordsLayout() const
+{
+    if (m_chord1 && m_chord2) {
+        m_chord1->triggerLayout();
+        m_chord2->triggerLayout();
+    } else {
+        BeamBase::triggerLayout();
+    }
+}
+
+PropertyValue TremoloTwoChord::getProperty(Pid id) const
+{
+    switch (id) {
+    case Pid::PLAY:
+        return m_playTremolo;
+    case Pid::TREMOLO_TYPE:
+        return static_cast<int>(m_tremoloType);
+    case Pid::STROKE_STYLE:
+        return static_cast<int>(m_tremoloStyle);
+    default:
+        return BeamBase::getProperty(id);
+    }
+}
+
+bool TremoloTwoChord::setProperty(Pid id, const PropertyValue& v)
+{
+    switch (id) {
+    case Pid::PLAY:
+        m_playTremolo = v.value<bool>();
+        break;
+    case Pid::TREMOLO_TYPE:
+        setTremoloType(static_cast<TremoloType>(v.toInt()));
+        break;
+    case Pid::STROKE_STYLE: {
+        const int s = v.toInt();
+        if (customStyleApplicable() && s >= 0 && s <= 2) {
+            m_tremoloStyle = static_cast<TremoloStyle>(s);
+        }
+        break;
+    }
+    default:
+        return BeamBase::setProperty(id, v);
+    }
+    triggerChordsLayout();
+    return true;
+}
+
+PropertyValue TremoloTwoChord::propertyDefault(Pid id) const
+{
+    switch (id) {
+    case Pid::PLAY:
+        return true;
+    case Pid::STROKE_STYLE:
+        return style().value(Sid::tremoloStyle);
+    default:
+        return BeamBase::propertyDefault(id);
+    }
+}
+
+orva::TranslatableString TremoloTwoChord::subtypeUserName() const
+{
+    return TConv::userName(m_tremoloType);
+}
+
+orva::String TremoloTwoChord::accessibleInfo() const
+{
+    return orva::String(u"%1: %2").arg(BeamBase::accessibleInfo(), subtypeUserName().translated());
+}
 }

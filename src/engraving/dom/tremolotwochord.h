@@ -1,20 +1,91 @@
 #pragma once
 
+#include "global/types/geometry.h"
+#include "draw/types/painterpath.h"
+
 #include "beambase.h"
+#include "durationtype.h"
 
 namespace tes::engraving {
 class Chord;
 
-//! A two-chord tremolo: strokes between two chords telling them to alternate rapidly.
+//! How the inner strokes of a two-chord tremolo are drawn.
+enum class TremoloStyle : uint8_t {
+    DEFAULT = 0,
+    TRADITIONAL = 1,
+    //! Inner strokes shortened so that they do not touch the stems.
+    TRADITIONAL_ALTERNATE = 2,
+};
+
+//! What a chord reports about its tremolo.
+enum class TremoloChordType : uint8_t {
+    TremoloNone = 0,
+    TremoloSingle = 1,
+    TremoloFirstChord = 2,
+    TremoloSecondChord = 3,
+};
+
+//! A two-chord tremolo: strokes between two chords telling them to alternate rapidly. Its
+//! parent is the first chord; only the "between notes" types C8 to C64 are accepted.
 class TremoloTwoChord : public BeamBase
 {
     OBJECT_ALLOCATOR(engraving, TremoloTwoChord)
 
 public:
     explicit TremoloTwoChord(Chord* parent);
+    //! Type, chords and duration type are copied; play, stroke style and path start afresh.
     TremoloTwoChord(const TremoloTwoChord& other);
     TremoloTwoChord& operator=(const TremoloTwoChord&) = delete;
 
     TremoloTwoChord* clone() const override;
+
+    TremoloType tremoloType() const { return m_tremoloType; }
+    //! C8 to C64 only; anything else is refused with an assertion.
+    void setTremoloType(TremoloType t);
+    int subtype() const override { return static_cast<int>(m_tremoloType); }
+    //! Strokes: 1 to 4.
+    int lines() const { return m_lines; }
+    //! 1/8 to 1/64 for 1 to 4 strokes; 0 for anything else.
+    Fraction tremoloLen() const;
+
+    Chord* chord1() const { return m_chord1; }
+    void setChord1(Chord* c) { m_chord1 = c; }
+    Chord* chord2() const { return m_chord2; }
+    void setChord2(Chord* c) { m_chord2 = c; }
+    const TDuration& durationType() const { return m_durationType; }
+    void setDurationType(const TDuration& d);
+    bool playTremolo() const { return m_playTremolo; }
+    TremoloStyle tremoloStyle() const { return m_tremoloStyle; }
+    //! The stroke style takes effect only on a half-note tremolo outside tablature.
+    bool customStyleApplicable() const;
+
+    //! Spatium units.
+    double minHeight() const;
+    //! The strokes of a lone tremolo (palette cell) for a horizontal stretch.
+    orva::draw::PainterPath basePath(double stretch = 0) const;
+    const orva::draw::PainterPath& path() const { return m_path; }
+    void computeShape();
+
+    PropertyValue getProperty(Pid id) const override;
+    bool setProperty(Pid id, const PropertyValue& v) override;
+    PropertyValue propertyDefault(Pid id) const override;
+    orva::TranslatableString subtypeUserName() const override;
+    orva::String accessibleInfo() const override;
+    bool isEditable() const override { return true; }
+    bool isMovable() const override { return true; }
+    bool needStartEditingAfterSelecting() const override { return true; }
+
+private:
+    double chordMag() const;
+    void triggerChordsLayout() const;
+
+    TremoloType m_tremoloType = TremoloType::INVALID_TREMOLO;
+    Chord* m_chord1 = nullptr;
+    Chord* m_chord2 = nullptr;
+    TDuration m_durationType;
+    bool m_playTremolo = true;
+    int m_lines = 0;
+    TremoloStyle m_tremoloStyle = TremoloStyle::DEFAULT;
+    orva::draw::PainterPath m_path;
 };
 }

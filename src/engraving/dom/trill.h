@@ -15,5 +15,8 @@ public:
     Trill& operator=(const Trill&) = delete;
 
     Trill* clone() const override;
+
+    //! The styled properties of the line segments of a trill.
+    static const ElementStyle& segmentStyle();
 };
 }

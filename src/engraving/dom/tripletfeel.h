@@ -21,6 +21,12 @@ public:
 
     TripletFeelType tripletFeelType() const { return m_tripletFeelType; }
 
+    //! The text of the feel's symbols: each symbol name stands between "%1" and "%2", which
+    //! the caller fills with the markup that opens and closes a lowered symbol.
+    static const orva::String& symbolText(TripletFeelType type);
+    //! The user name of the feel, in the context "engraving/tripletfeel".
+    static const orva::TranslatableString& typeName(TripletFeelType type);
+
 private:
     TripletFeelType m_tripletFeelType = TripletFeelType::NONE;
 };

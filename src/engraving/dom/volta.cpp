@@ -1,5 +1,7 @@
 #include "volta.h"
 
+#include <algorithm>
+
 using namespace tes::engraving;
 
 Volta::Volta(EngravingItem* parent)
@@ -8,11 +10,22 @@ Volta::Volta(EngravingItem* parent)
 }
 
 Volta::Volta(const Volta& other)
-    : TextLineBase(other)
+    : TextLineBase(other), m_endings(other.m_endings), m_play(other.m_play)
 {
 }
 
 Volta* Volta::clone() const
 {
     return new Volta(*this);
+}
+
+void Volta::setEndings(const std::vector<int>& l)
+{
+    m_endings = l;
+    std::sort(m_endings.begin(), m_endings.end());
+}
+
+bool Volta::hasEnding(int repeat) const
+{
+    return std::binary_search(m_endings.begin(), m_endings.end(), repeat);
 }

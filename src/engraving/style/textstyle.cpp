@@ -2,6 +2,8 @@
 
 #include "global/log.h"
 
+#include "styledef.h"
+
 // Which style id feeds each text property of every text style. Most styles bind
 // the seventeen settings named after their key prefix; the others are spelled out
 // entry by entry below.

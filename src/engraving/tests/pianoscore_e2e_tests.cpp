@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/part.h"
+#include "engraving/dom/repeatlist.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/sig.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/tempo.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/rw/compat/dummyelement.h"
 
@@ -214,4 +218,67 @@ TEST_F(PianoScore, tick_index_is_rebuilt_after_inserting_a_measure)
     EXPECT_EQ(score->tick2measure(Fraction(2, 1)), measures[1]);
     EXPECT_EQ(added->index(), 2);
     EXPECT_EQ(measures[1]->first(SegmentType::ChordRest)->tick(), Fraction(2, 1));
+}
+
+TEST_F(PianoScore, repeat_on_the_second_measure_unrolls_playback_and_converts_ticks_both_ways)
+{
+    constexpr int BAR = 1920;
+    measures[1]->setRepeatEnd(true);
+    measures[1]->setRepeatCount(2);
+    score->tempomap()->setTempo(0, 2.0);
+    score->setPlaylistDirty();
+
+    RepeatList* rl = score->repeatList();
+    ASSERT_EQ(rl->size(), 2u);
+    // Measures 1-2, then 1-4: six bars played.
+    EXPECT_EQ(rl->ticks(), 6 * BAR);
+    for (int utick = 0; utick < rl->ticks(); utick += BAR / 4) {
+        SCOPED_TRACE(utick);
+        const int tick = rl->utick2tick(utick);
+        const int expected = utick < 2 * BAR ? utick : utick - 2 * BAR;
+        EXPECT_EQ(tick, expected);
+        // The first occurrence of a tick is the one tick2utick answers: measures 1-2
+        // on the first pass, 3-4 only on the second.
+        EXPECT_EQ(rl->tick2utick(tick), tick < 2 * BAR ? tick : tick + 2 * BAR);
+        EXPECT_DOUBLE_EQ(score->utick2utime(utick), utick / 960.0);
+        EXPECT_EQ(score->utime2utick(utick / 960.0), utick);
+    }
+
+    // Without expansion the written order plays once.
+    score->setExpandRepeats(false);
+    EXPECT_EQ(score->repeatList()->ticks(), MEASURES * BAR);
+    EXPECT_EQ(score->repeatList()->size(), 1u);
+}
+
+TEST_F(PianoScore, layout_requests_land_in_the_command_state)
+{
+    CmdState& cs = score->cmdState();
+    cs.reset();
+    Segment* s = measures[2]->first(SegmentType::ChordRest);
+    score->setLayout(s->tick(), 1, s->element(4));
+    EXPECT_EQ(cs.startTick(), Fraction(2, 1));
+    EXPECT_EQ(cs.endTick(), Fraction(2, 1));
+    EXPECT_EQ(cs.startStaff(), 1u);
+    EXPECT_EQ(cs.updateMode(), UpdateMode::Layout);
+
+    // An invalid tick records nothing; a whole-score request covers every staff.
+    cs.reset();
+    score->setLayout(Fraction(-1, 1), 0, nullptr);
+    EXPECT_EQ(cs.updateMode(), UpdateMode::NoUpdate);
+    score->setLayoutAll(orva::nidx, measures[0]);
+    EXPECT_EQ(cs.startTick(), Fraction(0, 1));
+    EXPECT_EQ(cs.endTick(), Fraction(std::numeric_limits<int>::max(), 1));
+    EXPECT_EQ(cs.startStaff(), 0u);
+    EXPECT_EQ(cs.endStaff(), 1u);
+}
+
+TEST_F(PianoScore, beat_types_follow_the_time_signature_map)
+{
+    score->sigmap()->add(0, Fraction(4, 4));
+    EXPECT_EQ(score->tick2beatType(Fraction(1, 1)), BeatType::Downbeat);
+    EXPECT_EQ(score->tick2beatType(Fraction(1, 1) + Fraction(2, 4)), BeatType::SimpleStressed);
+    EXPECT_EQ(score->tick2beatType(Fraction(1, 1) + Fraction(1, 4)), BeatType::SimpleUnstressed);
+    EXPECT_EQ(score->tick2beatType(Fraction(1, 1) + Fraction(1, 8)), BeatType::Subbeat);
+    // Past the end of the score there is no beat.
+    EXPECT_EQ(score->tick2beatType(Fraction(MEASURES + 1, 1)), BeatType::Subbeat);
 }

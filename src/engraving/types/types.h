@@ -1026,6 +1026,14 @@ struct DurationTypeWithDots {
 };
 
 // A beam-group node of a time signature: a position and the beam actions there.
+// Swing settings in force on a staff
+struct SwingParameters {
+    //! The swing unit in ticks (240: eighths).
+    int swingUnit = 240;
+    //! Percent of a swing pair given to its first unit; 50 is straight.
+    int swingRatio = 60;
+};
+
 struct GroupNode {
     int pos = 0;
     int action = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engraving/dom/bsp.h"
@@ -110,4 +112,36 @@ TEST(BspTreeTests, a_bad_node_index_gives_an_empty_region)
     BspTree t;
     t.initialize(RectF(0, 0, 100, 200), 1);
     EXPECT_EQ(t.rectForIndex(1000), RectF());
+}
+
+TEST(BspTreeTests, a_whole_page_query_over_33_items_returns_each_once)
+{
+    PageItems f;
+    BspTree t;
+    t.initialize(RectF(0, 0, 210, 297), 33);
+    EXPECT_EQ(t.nodes().size(), 127u);
+    EXPECT_EQ(t.leaves().size(), 64u);
+    std::vector<EngravingItem*> all;
+    for (int i = 0; i < 33; ++i) {
+        // Wide items straddle many leaves; each must still come back once.
+        all.push_back(f.make(RectF((i * 13) % 180, (i * 29) % 260, 30 + i, 12)));
+        t.insert(all.back());
+    }
+    const std::vector<EngravingItem*> found = t.items(RectF(0, 0, 210, 297));
+    EXPECT_EQ(found.size(), 33u);
+    EXPECT_EQ(std::set<EngravingItem*>(found.begin(), found.end()), std::set<EngravingItem*>(all.begin(), all.end()));
+    for (const EngravingItem* e : all) {
+        EXPECT_FALSE(e->visitMark());
+    }
+}
+
+TEST(BspTreeTests, an_item_with_an_unfinished_layout_is_indexed_at_the_origin)
+{
+    PageItems f;
+    EngravingItem* broken = f.make(RectF(0, 0, 5, 5));
+    broken->mutldata()->setPos(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity());
+    BspTree t;
+    t.initialize(RectF(0, 0, 100, 200), 1);
+    t.insert(broken);
+    EXPECT_EQ(t.items(RectF(0, 0, 6, 6)), std::vector<EngravingItem*> { broken });
 }

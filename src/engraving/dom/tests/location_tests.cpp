@@ -6,9 +6,15 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/location.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/vbox.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/rw/compat/dummyelement.h"
+
+#include "item_testscore.h"
 
 using namespace tes::engraving;
 
@@ -106,4 +112,79 @@ TEST(LocationTests, note_and_grace_indices_come_from_the_chord)
     EXPECT_EQ(Location::graceIndex(chord.get()), 2);
     EXPECT_EQ(Location::graceIndex(n3.get()), 2);
     chord->notes().clear();
+}
+
+namespace {
+//! Measures 1, a frame, then measures 2 and 3, each 4/4, with a rest at beat 2 of every
+//! measure on track 5 (staff 1, voice 1).
+class LocatedScore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        score = tests::makeTestScore(2);
+        System* sys = score->rootItem()->dummy()->system();
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1) {
+                score->measures()->append(Factory::createVBox(sys));
+            }
+            Measure* m = Factory::createMeasure(sys);
+            m->setTick(Fraction(i, 1));
+            m->setTicks(Fraction(1, 1));
+            score->measures()->append(m);
+            Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(1, 4));
+            Rest* r = Factory::createRest(s);
+            r->setTrack(5);
+            s->add(r);
+            measures.push_back(m);
+            rests.push_back(r);
+        }
+    }
+
+    std::unique_ptr<MasterScore> score;
+    std::vector<Measure*> measures;
+    std::vector<Rest*> rests;
+};
+}
+
+TEST_F(LocatedScore, measure_index_counts_measures_only)
+{
+    EXPECT_EQ(measures[2]->measureIndex(), 2);
+    EXPECT_EQ(Location::measure(rests[2]), 2);
+    EXPECT_EQ(Location::measure(rests[0]), 0);
+    // An item without a measure is logged and counts as the first.
+    EXPECT_EQ(Location::measure(score->rootItem()->dummy()), 0);
+}
+
+TEST_F(LocatedScore, filling_takes_only_the_absent_parts_from_the_item)
+{
+    const Location abs = Location::forElement(rests[2], true);
+    EXPECT_EQ(abs.track(), 5);
+    EXPECT_EQ(abs.frac(), Fraction(9, 4));
+    EXPECT_EQ(abs.measure(), 0);
+    EXPECT_EQ(abs.note(), Location::ABSENT);
+
+    Location rel = Location::relative();
+    rel.setStaff(0);
+    rel.fillPositionForElement(rests[2], false);
+    EXPECT_EQ(rel.staff(), 1);
+    EXPECT_EQ(rel.voice(), 1);
+    EXPECT_EQ(rel.frac(), Fraction(1, 4));
+    EXPECT_EQ(rel.measure(), 2);
+
+    // A null item changes nothing.
+    Location kept = loc(3, 0, 5, Fraction(1, 2));
+    kept.fillForElement(nullptr);
+    EXPECT_EQ(kept, loc(3, 0, 5, Fraction(1, 2)));
+}
+
+TEST_F(LocatedScore, location_properties_measure_from_start_to_end)
+{
+    rests[0]->setTrack(0);
+    EXPECT_EQ(Location::getLocationProperty(Pid::MEASURES, rests[0], rests[2]).toInt(), 2);
+    EXPECT_EQ(Location::getLocationProperty(Pid::FRACTIONS, rests[0], rests[2]).value<Fraction>(), Fraction(0, 1));
+    // Staves and voices count start minus end.
+    EXPECT_EQ(Location::getLocationProperty(Pid::STAVES, rests[2], rests[0]).value<size_t>(), 1u);
+    EXPECT_EQ(Location::getLocationProperty(Pid::MEASURES, nullptr, rests[0]).toInt(), 0);
+    EXPECT_FALSE(Location::getLocationProperty(Pid::VISIBLE, rests[0], rests[2]).isValid());
 }

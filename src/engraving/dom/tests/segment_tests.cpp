@@ -7,6 +7,7 @@
 #include "engraving/dom/barline.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
+#include "engraving/dom/keysig.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -293,4 +294,50 @@ TEST_F(Segments, navigation_inside_a_column_goes_down_the_chord_then_to_the_next
     EXPECT_EQ(s->nextElementOfSegment(rest, 0), nullptr);
     EXPECT_EQ(s->prevElementOfSegment(rest, 0), notes[0]);
     EXPECT_EQ(s->firstElementOfSegment(1), nullptr);
+}
+
+TEST_F(Segments, key_signatures_set_and_clear_their_staff_key)
+{
+    Segment* s = measures[1]->getSegmentR(SegmentType::KeySig, Fraction(0, 1));
+    KeySig* ks = Factory::createKeySig(s);
+    KeySigEvent ev;
+    ev.setConcertKey(Key::D);
+    ev.setKey(Key::D);
+    ks->setKeySigEvent(ev);
+    ks->setTrack(4);
+    s->add(ks);
+    Staff* st = score->staff(1);
+    EXPECT_EQ(st->keySigEvent(Fraction(3, 2)).key(), Key::D);
+    EXPECT_NE(score->staff(0)->keySigEvent(Fraction(3, 2)).key(), Key::D);
+
+    s->remove(ks);
+    EXPECT_NE(st->keySigEvent(Fraction(3, 2)).key(), Key::D);
+
+    // A generated signature (a courtesy or a system-start copy) leaves the staff alone.
+    ks->setGenerated(true);
+    s->add(ks);
+    EXPECT_NE(st->keySigEvent(Fraction(3, 2)).key(), Key::D);
+}
+
+TEST_F(Segments, navigation_wraps_to_the_neighbouring_staff_at_the_ends_of_the_score)
+{
+    Segment* s0 = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* s2 = measures[2]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    // The middle measure holds an empty column, as every laid-out measure does.
+    measures[1]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    addRest(s0, 0);
+    Rest* low0 = addRest(s0, 4);
+    Rest* top2 = addRest(s2, 0);
+    Rest* low2 = addRest(s2, 4);
+
+    EXPECT_EQ(s0->firstInNextSegments(0), top2);
+    EXPECT_EQ(s2->lastInPrevSegments(1), low0);
+    EXPECT_EQ(s0->getElement(1), low0);
+    // Past the last segment: the next staff from the start; none after the last staff.
+    EXPECT_EQ(s2->firstInNextSegments(0), low0);
+    EXPECT_EQ(s2->firstInNextSegments(1), nullptr);
+    // Before the first segment: the staff above from the end; none above staff 0.
+    EXPECT_EQ(s0->lastInPrevSegments(1), top2);
+    EXPECT_EQ(s0->lastInPrevSegments(0), nullptr);
+    EXPECT_EQ(s0->firstInNextSegments(1), low2);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engraving/dom/editdata.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -234,4 +237,112 @@ TEST_F(Systems, segment_shapes_are_refilled_only_for_shown_staves)
     // Refilling keeps one element per item, not one per pass.
     s->createShapes();
     EXPECT_EQ(s->staffShape(1).size(), 1u);
+}
+
+TEST_F(Systems, page_index_is_built_on_first_query_and_answers_the_walk)
+{
+    for (staff_idx_t i = 0; i < 3; ++i) {
+        measures[0]->setStaffVisible(i, true);
+    }
+    // Every drawn item gets an area so that the index can hold it.
+    page->scanElements([](EngravingItem* e) { e->mutldata()->setBbox(0, 0, 10, 10); });
+    EXPECT_FALSE(page->bspTreeValid());
+    const orva::RectF all(-1e6, -1e6, 2e6, 2e6);
+    std::vector<EngravingItem*> found = page->items(all);
+    EXPECT_TRUE(page->bspTreeValid());
+
+    // Exactly the drawn items of the page walk, each once.
+    std::vector<EngravingItem*> drawn;
+    page->scanElements([&](EngravingItem* e) {
+        if (e->collectForDrawing()) {
+            drawn.push_back(e);
+        }
+    });
+    std::sort(found.begin(), found.end());
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    EXPECT_EQ(found, drawn);
+
+    page->invalidateBspTree();
+    score->setLayoutMode(LayoutMode::LINE);
+    page->items(orva::PointF(0, 0));
+    EXPECT_TRUE(page->bspTreeValid());
+}
+
+TEST_F(Systems, outline_distances_come_from_the_shown_staves)
+{
+    system->staff(0)->skyline().north().add(ShapeElement(orva::RectF(0, -10, 100, 10)));
+    system->staff(1)->skyline().north().add(ShapeElement(orva::RectF(0, 50, 100, 10)));
+    system->staff(2)->skyline().south().add(ShapeElement(orva::RectF(0, 0, 100, 60)));
+    EXPECT_DOUBLE_EQ(system->minTop(), 10.0);
+    // The south outline reaches 60, the staff box is 40 high.
+    EXPECT_DOUBLE_EQ(system->minBottom(), 20.0);
+    EXPECT_DOUBLE_EQ(system->staff(2)->yBottom(), 60.0);
+
+    SkylineLine above(false);
+    above.add(ShapeElement(orva::RectF(0, 0, 100, 30)));
+    EXPECT_DOUBLE_EQ(system->topDistance(1, above), -20.0);
+    score->setLayoutMode(LayoutMode::LINE);
+    EXPECT_DOUBLE_EQ(system->topDistance(1, above), 0.0);
+    score->setLayoutMode(LayoutMode::PAGE);
+
+    // A hidden first staff hands over to the next shown one.
+    system->staff(0)->setShow(false);
+    EXPECT_DOUBLE_EQ(system->minTop(), -50.0);
+    // Shown staves without outlines: nothing sticks out.
+    system->staff(1)->setShow(false);
+    EXPECT_DOUBLE_EQ(system->minTop(), 0.0);
+    system->staff(1)->setShow(true);
+    system->staff(2)->setShow(false);
+    EXPECT_DOUBLE_EQ(system->minBottom(), 0.0);
+}
+
+TEST_F(Systems, segment_offsets_read_the_outline_between_it_and_the_previous_segment)
+{
+    Segment* a = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* b = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(1, 4));
+    a->setEnabled(true);
+    b->setEnabled(true);
+    b->mutldata()->setPosX(100.0);
+    SysStaff* ss = system->staff(0);
+    ss->skyline().north().add(ShapeElement(orva::RectF(50, -12.7, 10, 5)));
+    ss->skyline().north().add(ShapeElement(orva::RectF(150, -30, 10, 5)));
+    ss->skyline().south().add(ShapeElement(orva::RectF(60, 0, 10, 55.5)));
+
+    // Whole numbers, truncated: only the element between the two segments counts.
+    EXPECT_DOUBLE_EQ(b->elementsTopOffsetFromSkyline(0), -12.0);
+    EXPECT_DOUBLE_EQ(b->elementsBottomOffsetFromSkyline(0), 55.0);
+    // Nothing before the first segment: no top offset, the staff's height below.
+    EXPECT_DOUBLE_EQ(a->elementsTopOffsetFromSkyline(0), 0.0);
+    EXPECT_DOUBLE_EQ(a->elementsBottomOffsetFromSkyline(0), 40.0);
+    // A staff the system does not have answers 0.
+    EXPECT_DOUBLE_EQ(b->elementsBottomOffsetFromSkyline(7), 0.0);
+}
+
+TEST_F(Systems, dragging_a_spacer_changes_its_gap_but_never_below_two_spaces)
+{
+    Spacer* up = addSpacer(measures[0], 0, SpacerType::UP, 4.0);
+    Spacer* down = addSpacer(measures[0], 1, SpacerType::DOWN, 4.0);
+    const double sp = up->spatium();
+    ASSERT_GT(sp, 0.0);
+
+    EditData ed;
+    auto eed = std::make_shared<ElementEditData>();
+    eed->e = up;
+    ed.addData(eed);
+    up->startDragGrip(ed);
+    ASSERT_EQ(eed->propertyData.size(), 1u);
+    EXPECT_EQ(eed->propertyData[0].id, Pid::SPACE);
+
+    // Up by three spaces: an up spacer grows, a down spacer shrinks to the floor.
+    ed.delta = orva::PointF(0.0, -3.0 * sp);
+    up->dragGrip(ed);
+    down->dragGrip(ed);
+    EXPECT_DOUBLE_EQ(up->gap().val(), 7.0);
+    EXPECT_DOUBLE_EQ(down->gap().val(), 2.0);
+
+    const std::vector<orva::PointF> grips = down->gripsPositions(ed);
+    ASSERT_EQ(grips.size(), 1u);
+    EXPECT_DOUBLE_EQ(grips[0].x() - down->pagePos().x(), 0.5 * sp);
+    EXPECT_DOUBLE_EQ(grips[0].y() - down->pagePos().y(), 2.0 * sp);
 }

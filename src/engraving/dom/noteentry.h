@@ -1,0 +1,27 @@
+#pragma once
+
+// The value of one note to enter, and the helpers of note entry.
+
+#include "engraving/types/types.h"
+
+#include "pitchspelling.h"
+
+namespace tes::engraving {
+//! One note to enter: a fresh value has no pitch, no spelling, no fret and no string.
+struct NoteVal {
+    int pitch = -1;
+    int velocity = 0;
+    //! Concert and written spellings.
+    int tpc1 = TPC_INVALID;
+    int tpc2 = TPC_INVALID;
+    int fret = -1;
+    int string = -1;
+    NoteHeadGroup headGroup = NoteHeadGroup::HEAD_NORMAL;
+
+    NoteVal() = default;
+    explicit NoteVal(int p)
+        : pitch(p) {}
+
+    bool isRest() const { return pitch == -1; }
+};
+}

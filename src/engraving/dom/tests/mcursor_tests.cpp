@@ -1,0 +1,85 @@
+// Building a score by program with the cursor.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/mcursor.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/sig.h"
+#include "engraving/dom/timesig.h"
+
+#include "debuglog_testsupport.h"
+#include "item_testscore.h"
+
+using namespace tes::engraving;
+
+TEST(MCursorTests, chords_create_measures_and_advance_the_position)
+{
+    std::unique_ptr<MasterScore> score = tests::makeTestScore(1);
+    MCursor c(score.get());
+    c.setTimeSignature(Fraction(4, 4));
+
+    Chord* first = c.addChord(60, TDuration(DurationType::V_QUARTER));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(score->firstMeasure(), nullptr);
+    EXPECT_EQ(score->firstMeasure()->ticks(), Fraction(4, 4));
+    EXPECT_EQ(c.tick(), Fraction(1, 4));
+    c.addChord(62, TDuration(DurationType::V_EIGHTH));
+    EXPECT_EQ(c.tick(), Fraction(3, 8));
+    c.addChord(64, TDuration(DurationType::V_EIGHTH));
+    EXPECT_EQ(c.tick(), Fraction(1, 2));
+
+    // Back to the start: the note joins the existing chord.
+    c.move(0, Fraction(0, 1));
+    Chord* again = c.addChord(67, TDuration(DurationType::V_QUARTER));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(first->notes().size(), 2u);
+
+    // A chord at the end of the score makes the second measure.
+    c.move(0, Fraction(1, 1));
+    c.addChord(60, TDuration(DurationType::V_QUARTER));
+    ASSERT_NE(score->lastMeasure(), score->firstMeasure());
+    EXPECT_EQ(score->lastMeasure()->tick(), Fraction(1, 1));
+}
+
+TEST(MCursorTests, time_signatures_go_on_every_staff_and_into_the_map)
+{
+    std::unique_ptr<MasterScore> score = tests::makeTestScore(3);
+    MCursor c(score.get());
+    c.setTimeSignature(Fraction(3, 4));
+    TimeSig* ts = c.addTimeSig(Fraction(3, 4));
+    ASSERT_NE(ts, nullptr);
+    EXPECT_EQ(ts->track(), 8u);
+    const Segment* s = score->firstMeasure()->first(SegmentType::TimeSig);
+    ASSERT_NE(s, nullptr);
+    for (track_idx_t t : { 0u, 4u, 8u }) {
+        EXPECT_NE(s->element(t), nullptr);
+    }
+    EXPECT_EQ(score->sigmap()->timesig(0).timesig(), TimeSigFrac(3, 4));
+}
+
+TEST(MCursorTests, a_time_signature_without_length_makes_one_measure_only)
+{
+    std::unique_ptr<MasterScore> score = tests::makeTestScore(1);
+    MCursor c(score.get());
+    c.move(0, Fraction(2, 1));
+    c.createMeasures();
+    c.createMeasures();
+    ASSERT_NE(score->firstMeasure(), nullptr);
+    EXPECT_EQ(score->firstMeasure(), score->lastMeasure());
+}
+
+TEST(MCursorTests, unknown_instrument_leaves_the_score_as_it_was)
+{
+    std::unique_ptr<MasterScore> score = tests::makeTestScore(1);
+    MCursor c(score.get());
+    tes::engraving::testing::DebugLogRecorder log;
+    c.addPart(u"no-such-instrument");
+    EXPECT_EQ(score->parts().size(), 1u);
+    EXPECT_EQ(score->nstaves(), 1u);
+    EXPECT_TRUE(log.contains("ASSERT FAILED"));
+}

@@ -1,0 +1,317 @@
+// The playback order of a score: repeats, voltas, jumps and markers unwound into runs
+// of measures, and the conversions between score ticks, unrolled ticks and time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engraving/dom/factory.h"
+#include "engraving/dom/jump.h"
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/marker.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/repeatlist.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/tempo.h"
+#include "engraving/dom/volta.h"
+#include "engraving/rw/compat/dummyelement.h"
+
+#include "debuglog_testsupport.h"
+
+using namespace tes::engraving;
+
+namespace {
+constexpr int BAR = 1920;
+
+//! A master score of 4/4 measures (numbered from 1 in the helpers) with the
+//! repeat structure a test gives it.
+class RepeatScore
+{
+public:
+    explicit RepeatScore(int measureCount)
+        : score(std::make_unique<MasterScore>())
+    {
+        for (int i = 0; i < measureCount; ++i) {
+            Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
+            m->setTick(Fraction(i, 1));
+            m->setTicks(Fraction(1, 1));
+            m->setTimesig(Fraction(4, 4));
+            score->measures()->append(m);
+            measures.push_back(m);
+        }
+    }
+
+    ~RepeatScore()
+    {
+        // The spanner map does not own its voltas; the score must not see them after.
+        for (auto& v : voltas) {
+            score->spannerMap().removeSpanner(v.get());
+        }
+    }
+
+    Measure* m(int n) const { return measures.at(size_t(n - 1)); }
+
+    void endRepeat(int n, int count = 2)
+    {
+        m(n)->setRepeatEnd(true);
+        m(n)->setRepeatCount(count);
+    }
+
+    void startRepeat(int n) { m(n)->setRepeatStart(true); }
+
+    void volta(int first, int last, std::vector<int> endings, bool closed)
+    {
+        auto v = std::make_unique<Volta>(score->rootItem()->dummy());
+        v->setTick(m(first)->tick());
+        v->setTicks(m(last)->endTick() - m(first)->tick());
+        v->setStartElement(m(first));
+        v->setEndElement(m(last));
+        v->setEndings(endings);
+        v->setEndHookType(closed ? HookType::HOOK_90 : HookType::NONE);
+        score->spannerMap().addSpanner(v.get());
+        voltas.push_back(std::move(v));
+    }
+
+    void marker(int n, MarkerType type, const char* label)
+    {
+        Marker* mk = Factory::createMarker(m(n));
+        mk->setMarkerType(type);
+        mk->setLabel(orva::String::fromUtf8(label));
+        mk->setTrack(0);
+        m(n)->add(mk);
+    }
+
+    void jump(int n, const char* to, const char* until, const char* cont, bool playRepeats = false)
+    {
+        Jump* j = Factory::createJump(m(n));
+        j->setJumpTo(orva::String::fromUtf8(to));
+        j->setPlayUntil(orva::String::fromUtf8(until));
+        j->setContinueAt(orva::String::fromUtf8(cont));
+        j->setPlayRepeats(playRepeats);
+        j->setTrack(0);
+        m(n)->add(j);
+    }
+
+    void sectionBreak(int n, double pause)
+    {
+        LayoutBreak* lb = Factory::createLayoutBreak(m(n));
+        lb->setLayoutBreakType(LayoutBreakType::SECTION);
+        lb->setPause(pause);
+        m(n)->add(lb);
+    }
+
+    //! Each run as its measure numbers and its pass, e.g. "1 2 3 (1)".
+    std::vector<std::string> runs(RepeatList* rl) const
+    {
+        std::vector<std::string> out;
+        for (const RepeatSegment* s : *rl) {
+            std::string text;
+            for (const Measure* mm : s->measureList()) {
+                for (size_t i = 0; i < measures.size(); ++i) {
+                    if (measures[i] == mm) {
+                        text += std::to_string(i + 1) + " ";
+                    }
+                }
+            }
+            out.push_back(text + "(" + std::to_string(s->playbackCount) + ")");
+        }
+        return out;
+    }
+
+    std::unique_ptr<MasterScore> score;
+    std::vector<Measure*> measures;
+    std::vector<std::unique_ptr<Volta> > voltas;
+};
+}
+
+TEST(RepeatListTests, repeat_structures_unwind_into_runs_in_playing_order)
+{
+    struct Case {
+        const char* label;
+        int measures;
+        std::function<void(RepeatScore&)> build;
+        std::vector<std::string> runs;
+    };
+    const Case cases[] = {
+        { "no repeats", 3, [](RepeatScore&) {}, { "1 2 3 (1)" } },
+        { "end repeat played twice", 3, [](RepeatScore& r) { r.endRepeat(2); }, { "1 2 (1)", "1 2 3 (2)" } },
+        { "end repeat played three times", 3, [](RepeatScore& r) { r.endRepeat(2, 3); },
+          { "1 2 (1)", "1 2 (2)", "1 2 3 (3)" } },
+        { "start repeat in the middle", 4, [](RepeatScore& r) { r.startRepeat(2); r.endRepeat(3); },
+          { "1 2 3 (1)", "2 3 4 (2)" } },
+        { "first and second ending", 5, [](RepeatScore& r) {
+              r.volta(3, 3, { 1 }, true);
+              r.endRepeat(3);
+              r.volta(4, 4, { 2 }, false);
+          }, { "1 2 3 (1)", "1 2 (2)", "4 5 (2)" } },
+        { "da capo al fine", 3, [](RepeatScore& r) {
+              r.marker(2, MarkerType::FINE, "fine");
+              r.jump(3, "start", "fine", "");
+          }, { "1 2 3 (1)", "1 2 (1)" } },
+        { "dal segno al coda", 5, [](RepeatScore& r) {
+              r.marker(2, MarkerType::SEGNO, "segno");
+              r.marker(3, MarkerType::TOCODA, "coda");
+              r.marker(5, MarkerType::CODA, "codab");
+              r.jump(4, "segno", "coda", "codab");
+          }, { "1 2 3 4 (1)", "2 3 (1)", "5 (1)" } },
+        { "jump inside a repeat waits for the last pass", 3, [](RepeatScore& r) {
+              r.endRepeat(2);
+              r.marker(1, MarkerType::FINE, "fine");
+              r.jump(2, "start", "fine", "");
+          }, { "1 2 (1)", "1 2 (2)", "1 (2)" } },
+        { "da capo without repeats plays the repeat once", 3, [](RepeatScore& r) {
+              r.endRepeat(2);
+              r.jump(3, "start", "end", "", false);
+          }, { "1 2 (1)", "1 2 3 (2)", "1 2 3 (2)" } },
+        { "da capo with repeats plays the repeat again", 3, [](RepeatScore& r) {
+              r.endRepeat(2);
+              r.jump(3, "start", "end", "", true);
+          }, { "1 2 (1)", "1 2 3 (2)", "1 2 (1)", "1 2 3 (2)" } },
+        { "jump to a missing marker is not followed", 2, [](RepeatScore& r) { r.jump(1, "nowhere", "", ""); },
+          { "1 2 (1)" } },
+        { "two sections", 4, [](RepeatScore& r) {
+              r.endRepeat(1);
+              r.sectionBreak(2, 0.0);
+              r.endRepeat(4);
+          }, { "1 (1)", "1 2 (2)", "3 4 (1)", "3 4 (2)" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RepeatScore r(c.measures);
+        c.build(r);
+        EXPECT_EQ(r.runs(r.score->repeatList()), c.runs);
+    }
+}
+
+TEST(RepeatListTests, unrolled_ticks_and_times_follow_the_runs)
+{
+    RepeatScore r(3);
+    r.endRepeat(2);
+    r.score->tempomap()->setTempo(0, 2.0);
+    RepeatList* rl = r.score->repeatList();
+    ASSERT_EQ(rl->size(), 2u);
+    EXPECT_EQ(rl->at(1)->utick, 2 * BAR);
+    EXPECT_EQ(rl->ticks(), 5 * BAR);
+
+    // The second pass of measure 1 is utick 2 bars; score tick 0 answers its first pass.
+    EXPECT_EQ(rl->utick2tick(2 * BAR), 0);
+    EXPECT_EQ(rl->utick2tick(2 * BAR + 100), 100);
+    EXPECT_EQ(rl->utick2tick(4 * BAR + 5), 2 * BAR + 5);
+    EXPECT_EQ(rl->tick2utick(100), 100);
+    EXPECT_EQ(rl->tick2utick(2 * BAR + 5), 4 * BAR + 5);
+    EXPECT_EQ(rl->utick2tick(-5), 0);
+
+    // 120 quarters a minute: a 4/4 bar lasts two seconds.
+    EXPECT_DOUBLE_EQ(rl->utick2utime(2 * BAR), 4.0);
+    EXPECT_DOUBLE_EQ(r.score->utick2utime(5 * BAR), 10.0);
+    EXPECT_EQ(rl->utime2utick(4.0), 2 * BAR);
+    EXPECT_EQ(r.score->utime2utick(9.0), 4 * BAR + BAR / 2);
+    // A falling lookup after a rising one still finds its run.
+    EXPECT_EQ(rl->utime2utick(1.0), BAR / 2);
+    EXPECT_EQ(rl->utick2tick(BAR), BAR);
+}
+
+TEST(RepeatListTests, section_break_pause_is_counted_once_at_the_end_of_the_section)
+{
+    RepeatScore r(3);
+    r.endRepeat(2);
+    r.sectionBreak(2, 1.5);
+    r.score->tempomap()->setTempo(0, 2.0);
+    r.score->setPause(r.m(2)->endTick(), 1.5);
+    RepeatList* rl = r.score->repeatList();
+    ASSERT_EQ(r.runs(rl), (std::vector<std::string> { "1 2 (1)", "1 2 (2)", "3 (1)" }));
+    EXPECT_DOUBLE_EQ(rl->at(0)->pause, 0.0);
+    EXPECT_DOUBLE_EQ(rl->at(1)->pause, 1.5);
+    // The first pass ends where the pause stands but does not wait.
+    EXPECT_DOUBLE_EQ(rl->at(1)->utime, 4.0);
+    EXPECT_DOUBLE_EQ(rl->at(2)->utime, 4.0 + 4.0 + 1.5);
+}
+
+TEST(RepeatListTests, overlapping_voltas_share_the_common_endings)
+{
+    RepeatScore r(6);
+    r.volta(1, 4, { 1, 2 }, true);
+    r.volta(3, 6, { 2 }, true);
+    RepeatList* rl = r.score->repeatList();
+    auto number = [&r](const Measure* m) {
+        return std::to_string(std::find(r.measures.begin(), r.measures.end(), m) - r.measures.begin() + 1);
+    };
+    std::vector<std::string> found;
+    for (const auto& section : rl->sections()) {
+        for (const RepeatListElement* e : section) {
+            if (e->kind != RepeatElementKind::VoltaStart) {
+                continue;
+            }
+            const Volta* v = static_cast<const Volta*>(e->element);
+            std::string text = number(v->startMeasure()) + "-" + number(v->endMeasure()) + ":";
+            for (int ending : v->endings()) {
+                text += " " + std::to_string(ending);
+            }
+            found.push_back(text);
+        }
+    }
+    EXPECT_EQ(found, (std::vector<std::string> { "1-2: 1 2", "3-4: 2", "5-6: 2" }));
+}
+
+TEST(RepeatListTests, lists_rebuild_only_when_marked_or_switched)
+{
+    RepeatScore r(3);
+    r.endRepeat(2);
+    MasterScore* s = r.score.get();
+    RepeatList* expanded = s->repeatList(true, false);
+    EXPECT_FALSE(expanded->scoreChanged());
+    EXPECT_EQ(expanded->size(), 2u);
+    const RepeatSegment* first = expanded->front();
+    // A second request with nothing changed keeps the very same runs.
+    EXPECT_EQ(s->repeatList(true, false)->front(), first);
+
+    s->setExpandRepeats(false);
+    RepeatList* plain = s->repeatList();
+    EXPECT_NE(plain, expanded);
+    EXPECT_EQ(r.runs(plain), (std::vector<std::string> { "1 2 3 (1)" }));
+    EXPECT_TRUE(expanded->scoreChanged());
+
+    // Setting the same value again marks nothing.
+    s->setExpandRepeats(false);
+    EXPECT_FALSE(plain->scoreChanged());
+}
+
+TEST(RepeatListTests, empty_score_gives_an_empty_list_whose_conversions_pass_through)
+{
+    MasterScore score;
+    RepeatList* rl = score.repeatList();
+    EXPECT_TRUE(rl->empty());
+    EXPECT_EQ(rl->ticks(), 0);
+    EXPECT_EQ(rl->utick2tick(100), 100);
+    EXPECT_EQ(rl->tick2utick(100), 0);
+    EXPECT_EQ(rl->utime2utick(3.0), 0);
+    EXPECT_DOUBLE_EQ(rl->utick2utime(100), 0.0);
+}
+
+TEST(RepeatListTests, huge_repeat_count_from_a_file_is_bounded_and_logged)
+{
+    RepeatScore r(2);
+    r.endRepeat(1, 2000000000);
+    tes::engraving::testing::DebugLogRecorder log;
+    RepeatList* rl = r.score->repeatList(true, false);
+    EXPECT_TRUE(rl->truncated());
+    EXPECT_LE(rl->ticks(), RepeatList::DEFAULT_MAX_UNROLLED_TICKS + BAR);
+    EXPECT_TRUE(log.contains("repeat list stops"));
+}
+
+TEST(RepeatListTests, utick_outside_every_run_logs_and_answers_zero)
+{
+    RepeatScore r(2);
+    RepeatList* rl = r.score->repeatList();
+    // The last run stretches to the end of time; only a list with a gap misses.
+    EXPECT_EQ(rl->utick2tick(100 * BAR), 100 * BAR);
+    rl->front()->utick = BAR;
+    tes::engraving::testing::DebugLogRecorder log;
+    EXPECT_EQ(rl->utick2tick(10), 0);
+    EXPECT_TRUE(log.contains("tick 10 not found in RepeatList"));
+}

@@ -1,0 +1,125 @@
+// Tremolos between two chords and tremolo bars.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engraving/dom/tremolobar.h"
+#include "engraving/dom/tremolosinglechord.h"
+#include "engraving/dom/tremolotwochord.h"
+
+#include "item_testscore.h"
+
+using namespace tes::engraving;
+
+namespace {
+class Tremolos : public tests::ItemTestScoreFixture
+{
+};
+}
+
+TEST_F(Tremolos, two_chord_types_set_strokes_and_single_chord_types_are_refused)
+{
+    TremoloTwoChord t(nullptr);
+    struct Case {
+        TremoloType type;
+        int lines;
+        Fraction len;
+    };
+    const Case cases[] = {
+        { TremoloType::C8, 1, Fraction(1, 8) }, { TremoloType::C16, 2, Fraction(1, 16) },
+        { TremoloType::C32, 3, Fraction(1, 32) }, { TremoloType::C64, 4, Fraction(1, 64) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        t.setTremoloType(c.type);
+        EXPECT_EQ(t.lines(), c.lines);
+        EXPECT_EQ(t.tremoloLen(), c.len);
+    }
+    t.setTremoloType(TremoloType::R16);
+    EXPECT_EQ(t.tremoloType(), TremoloType::C64);
+
+    std::unique_ptr<TremoloTwoChord> copy(t.clone());
+    EXPECT_EQ(copy->lines(), 4);
+    EXPECT_TRUE(copy->playTremolo());
+}
+
+TEST_F(Tremolos, stroke_style_applies_only_to_half_note_tremolos)
+{
+    TremoloTwoChord t(nullptr);
+    t.setParent(dummy);
+    t.setTremoloType(TremoloType::C16);
+    t.setDurationType(TDuration(DurationType::V_QUARTER));
+    EXPECT_TRUE(t.setProperty(Pid::STROKE_STYLE, 2));
+    EXPECT_EQ(t.tremoloStyle(), TremoloStyle::DEFAULT);
+    t.setDurationType(TDuration(DurationType::V_HALF));
+    EXPECT_TRUE(t.setProperty(Pid::STROKE_STYLE, 2));
+    EXPECT_EQ(t.tremoloStyle(), TremoloStyle::TRADITIONAL_ALTERNATE);
+    // Alternate strokes without a stretch draw nothing on their own.
+    EXPECT_TRUE(t.basePath(0).isEmpty());
+    t.computeShape();
+    EXPECT_TRUE(t.ldata()->bbox().isEmpty());
+}
+
+TEST_F(Tremolos, default_strokes_are_full_width_and_spaced_by_the_style)
+{
+    TremoloTwoChord t(nullptr);
+    t.setParent(segment); // on a chord's place: strokes drawn level
+    t.setTremoloType(TremoloType::C32);
+    const orva::RectF r = t.basePath(0).boundingRect();
+    const double sp = t.spatium();
+    const double width = score->style().value(Sid::tremoloWidth).value<Spatium>().val() * sp;
+    const double dist = score->style().value(Sid::tremoloDistance).value<Spatium>().val() * sp;
+    const double lw = score->style().value(Sid::tremoloLineWidth).value<Spatium>().val() * sp;
+    EXPECT_NEAR(r.width(), width, 1e-9);
+    EXPECT_NEAR(r.height(), 2 * dist + lw, 1e-9);
+}
+
+TEST_F(Tremolos, a_tremolo_bar_curve_names_its_preset)
+{
+    TremoloBar bar(dummy);
+    bar.setPoints({ PitchValue(0, 0), PitchValue(60, -150) });
+    EXPECT_EQ(bar.getProperty(Pid::TREMOLO_BAR_TYPE).toInt(), static_cast<int>(TremoloBarType::DIVE));
+    bar.setPoints({ PitchValue(0, 0), PitchValue(60, -150, true) });
+    EXPECT_EQ(bar.getProperty(Pid::TREMOLO_BAR_TYPE).toInt(), static_cast<int>(TremoloBarType::CUSTOM));
+
+    bar.setPoints({});
+    EXPECT_TRUE(bar.setProperty(Pid::TREMOLO_BAR_TYPE, static_cast<int>(TremoloBarType::RETURN)));
+    EXPECT_EQ(bar.points(), (PitchValues { PitchValue(0, 0), PitchValue(60, 150) }));
+    for (int outside : { 6, 7, -1 }) {
+        EXPECT_TRUE(bar.setProperty(Pid::TREMOLO_BAR_TYPE, outside));
+        EXPECT_EQ(bar.points().size(), 2u);
+    }
+    EXPECT_EQ(bar.propertyDefault(Pid::TREMOLO_BAR_CURVE).value<PitchValues>(),
+              TremoloBar::presetCurve(TremoloBarType::DIP));
+
+    score->clearPlaylistDirty();
+    EXPECT_TRUE(bar.setProperty(Pid::PLAY, true));
+    EXPECT_TRUE(score->playlistDirty());
+    EXPECT_TRUE(bar.setProperty(Pid::MAG, orva::Millimetre(2.0)));
+    EXPECT_DOUBLE_EQ(bar.userMag(), 2.0);
+    EXPECT_TRUE(bar.setProperty(Pid::MAG, orva::String(u"x")));
+    EXPECT_DOUBLE_EQ(bar.userMag(), 0.0);
+}
+
+TEST_F(Tremolos, single_chord_strokes_follow_the_type_and_a_buzz_roll_draws_a_symbol)
+{
+    TremoloSingleChord t(nullptr);
+    t.setParent(segment);
+    t.setTremoloType(TremoloType::R32);
+    EXPECT_EQ(t.lines(), 3);
+    EXPECT_EQ(t.tremoloLen(), Fraction(1, 32));
+    EXPECT_EQ(t.path().elementCount(), t.basePath().elementCount());
+    EXPECT_FALSE(t.path().isEmpty());
+
+    t.setTremoloType(TremoloType::BUZZ_ROLL);
+    EXPECT_EQ(t.lines(), 1);
+    EXPECT_TRUE(t.basePath().isEmpty());
+    EXPECT_TRUE(t.ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).isEmpty()); // no music font in this score
+
+    EXPECT_EQ(t.getProperty(Pid::STROKE_STYLE).toInt(), -1);
+    EXPECT_TRUE(t.setProperty(Pid::PLAY, false));
+    std::unique_ptr<TremoloSingleChord> copy(t.clone());
+    EXPECT_TRUE(copy->playTremolo());
+    EXPECT_EQ(copy->tremoloType(), TremoloType::BUZZ_ROLL);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Conversions between MIDI pitches, diatonic steps, staff lines, keys and pitch texts.
+// Staff lines are half-spaces counted downwards from the top line (0 = top line).
+
+#include "global/types/string.h"
+
+#include "engraving/types/fraction.h"
+#include "engraving/types/types.h"
+
+namespace tes::engraving {
+class Note;
+class Staff;
+struct NoteVal;
+enum class PreferSharpFlat : uint8_t;
+
+//! A staff line never computed.
+inline constexpr int INVALID_LINE = -10000;
+
+//! The step 0..6 of a pitch (pitch >= 0; others are reduced into 0..11 first).
+int pitch2step(int pitch);
+//! The pitch class of a step (reduced into 0..6 first).
+int step2pitch(int step);
+//! The absolute step (7 per octave, middle C 35) of a spelled pitch: B sharp counts in the
+//! octave below its pitch, C flat in the octave above.
+int absStep(int tpc, int pitch);
+int absStep(int pitch);
+int absStep(int line, ClefType clef);
+int relStep(int line, ClefType clef);
+//! The staff line of a spelled pitch.
+int relStep(int pitch, int tpc, ClefType clef);
+int pitch2absStepByKey(int pitch, int tpc, Key key, int& alter);
+int absStep2pitchByKey(int step, Key key);
+int pitchKeyAdjust(int step, Key key);
+int step2deltaPitchByKey(int step, Key key);
+//! The natural pitch of a staff line in the key, clamped into 0..127.
+int line2pitch(int line, ClefType clef, Key key);
+int y2pitch(double y, ClefType clef, double spatium);
+int quantizeLen(int len, int raster);
+//! Not octaved: clamped into 0..127; octaved: brought into 0..127 by octaves.
+int clampPitch(int pitch, bool octaved = false);
+Key clampKey(Key key, PreferSharpFlat pref);
+
+//! "c4" for 60; "----" outside 0..127.
+orva::String pitch2string(int pitch, bool useFlats = false);
+//! -1 for anything that is not a pitch text.
+int string2pitch(const orva::String& s);
+orva::String convertPitchStringFlatsAndSharpsToUnicode(const orva::String& s);
+
+//! The pitch and tpc shown on the staff at tick (written pitch unless the score shows concert pitch).
+void noteValToEffectivePitchAndTpc(const NoteVal& nval, const Staff* staff, const Fraction& tick, int& epitch, int& tpc);
+int noteValToLine(const NoteVal& nval, const Staff* staff, const Fraction& tick);
+AccidentalVal noteValToAccidentalVal(const NoteVal& nval, const Staff* staff, const Fraction& tick);
+
+//! The line of the target clef that carries the natural pitch of the line in the source clef.
+int convertLine(int line, ClefType from, ClefType to);
+}
