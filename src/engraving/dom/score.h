@@ -234,6 +234,8 @@ public:
     void switchToPageMode();
     void cmdSelectAll();
     void cmdSelectSection();
+    //! Selects every selectable item lying wholly inside the rectangle (canvas coordinates).
+    void lassoSelect(const orva::RectF& bbox);
     //! Ends a rubber-band selection: caught notes and rests become a range over them.
     void lassoSelectEnd();
     bool trySelectSimilarInRange(EngravingItem* item);
@@ -285,6 +287,9 @@ public:
     void removeUnmanagedSpanner(Spanner* s) { m_unmanagedSpanners.erase(s); }
     void insertTime(const Fraction& tick, const Fraction& len);
     Key keysig() const;
+    //! Playing time in whole seconds, with repeats and without.
+    int duration();
+    int durationWithoutRepeats();
 
     // Layout range (the shared state a part score reaches through its master is declared
     // with the score's other shared state below)

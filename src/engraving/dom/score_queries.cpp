@@ -2,12 +2,14 @@
 // and the score's key.
 
 #include <algorithm>
+#include <cmath>
 
 #include "key.h"
 #include "linkedobjects.h"
 #include "masterscore.h"
 #include "excerpt.h"
 #include "part.h"
+#include "repeatlist.h"
 #include "score.h"
 #include "spanner.h"
 #include "staff.h"
@@ -90,4 +92,31 @@ Key Score::keysig() const
         }
     }
     return Key::C;
+}
+
+namespace {
+int queriesPlayingSeconds(const Score* score, const RepeatList* list)
+{
+    if (!list || list->empty()) {
+        return 0;
+    }
+    const RepeatSegment* last = list->back();
+    const int end = last->utick + last->len();
+    const RepeatList* current = score->repeatList();
+    const double seconds = current ? current->utick2utime(end) : 0.0;
+    // Whole seconds, halves to even.
+    return static_cast<int>(std::nearbyint(seconds));
+}
+}
+
+int Score::duration()
+{
+    MasterScore* ms = masterScore();
+    return ms ? queriesPlayingSeconds(this, ms->repeatList(true, true)) : 0;
+}
+
+int Score::durationWithoutRepeats()
+{
+    MasterScore* ms = masterScore();
+    return ms ? queriesPlayingSeconds(this, ms->repeatList(false, true)) : 0;
 }

@@ -11,6 +11,7 @@
 #include "measure.h"
 #include "measurebase.h"
 #include "note.h"
+#include "page.h"
 #include "quenor.h"
 #include "rest.h"
 #include "score.h"
@@ -411,6 +412,50 @@ void Score::cmdSelectSection()
     setUpdateAll();
     // The command's update gathers a range again; until it runs, gather here.
     m_selection.updateSelectedElements();
+}
+
+void Score::lassoSelect(const orva::RectF& bbox)
+{
+    select(nullptr, SelectType::SINGLE, 0);
+
+    auto fin = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    double x = fin(bbox.x());
+    double y = fin(bbox.y());
+    double w = fin(bbox.width());
+    double h = fin(bbox.height());
+    if (w < 0.0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0.0) {
+        y += h;
+        h = -h;
+    }
+    const orva::RectF lasso(x, y, w, h);
+
+    for (Page* page : pages()) {
+        const orva::RectF r = lasso.translated(-page->pos());
+        const orva::RectF pageBox = page->ldata()->bbox();
+        if (pageBox.right() < r.left()) {
+            continue;
+        }
+        if (r.right() < pageBox.left()) {
+            // Pages lie left to right: none after this one can meet the lasso.
+            break;
+        }
+        std::vector<EngravingItem*> caught;
+        for (EngravingItem* e : page->items(r)) {
+            if (e->isMeasure() || e->flag(ElementFlag::NOT_SELECTABLE)) {
+                continue;
+            }
+            if (r.contains(selectPageRect(e))) {
+                caught.push_back(e);
+            }
+        }
+        if (!caught.empty()) {
+            select(caught, SelectType::ADD, 0);
+        }
+    }
 }
 
 void Score::lassoSelectEnd()

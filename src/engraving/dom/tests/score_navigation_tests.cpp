@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engraving/dom/dynamic.h"
 #include "engraving/dom/hbox.h"
 #include "engraving/dom/page.h"
 #include "engraving/dom/system.h"
@@ -256,4 +257,29 @@ TEST_F(ScoreSystems, the_score_walk_reaches_measure_items_and_visits_each_page_a
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), score->pages().front());
     EXPECT_NE(std::find(seen.begin(), seen.end(), cr(3, 3, 0)), seen.end());
+}
+
+TEST_F(ScoreSystems, a_lasso_drawn_either_way_selects_the_same_items_and_none_beyond_the_pages)
+{
+    Page* page = score->pages().front();
+    page->mutldata()->setBbox(orva::RectF(0.0, 0.0, 1000.0, 1400.0));
+    Dynamic* dyn = Factory::createDynamic(crSegment(0, 1));
+    dyn->setTrack(0);
+    crSegment(0, 1)->add(dyn);
+    dyn->mutldata()->setBbox(orva::RectF(10.0, 10.0, 20.0, 8.0));
+
+    score->lassoSelect(orva::RectF(0.0, 0.0, 200.0, 200.0));
+    const std::vector<EngravingItem*> forwards = score->selection().elements();
+    score->lassoSelect(orva::RectF(200.0, 200.0, -200.0, -200.0));
+    EXPECT_EQ(score->selection().elements(), forwards);
+    EXPECT_NE(std::find(forwards.begin(), forwards.end(), dyn), forwards.end());
+
+    // Sticking out of the lasso by any amount leaves the item out.
+    score->lassoSelect(orva::RectF(0.0, 0.0, 29.0, 200.0));
+    const std::vector<EngravingItem*>& cut = score->selection().elements();
+    EXPECT_EQ(std::find(cut.begin(), cut.end(), dyn), cut.end());
+
+    score->lassoSelect(orva::RectF(5000.0, 0.0, 100.0, 100.0));
+    EXPECT_TRUE(score->selection().elements().empty());
+    EXPECT_EQ(score->selection().state(), SelState::NONE);
 }
