@@ -311,3 +311,16 @@ TEST_F(ScoreQueries, a_part_score_is_named_by_its_excerpt)
     EXPECT_EQ(part->name(), orva::String(u"Violin"));
     EXPECT_TRUE(static_cast<Score*>(score.get())->name().empty());
 }
+
+TEST_F(ScoreQueries, a_repeat_played_twice_doubles_the_playing_time)
+{
+    // Two 4/4 measures at the default two beats per second: four seconds.
+    EXPECT_EQ(score->durationWithoutRepeats(), 4);
+    EXPECT_EQ(score->duration(), 4);
+
+    measure(1)->setRepeatEnd(true);
+    measure(1)->setRepeatCount(2);
+    score->setPlaylistDirty();
+    EXPECT_EQ(score->durationWithoutRepeats(), 4);
+    EXPECT_EQ(score->duration(), 8);
+}
