@@ -2074,7 +2074,7 @@ bool EngravingItem::isBefore(const EngravingItem* other) const
 namespace {
 EngravingItem* selectedForNavigation(const Score* score, bool first)
 {
-    const std::vector<EngravingItem*>& sel = score->selection();
+    const std::vector<EngravingItem*>& sel = score->selection().elements();
     if (sel.empty()) {
         return nullptr;
     }

@@ -11,6 +11,7 @@
 
 #include "instrument.h"
 #include "midimapping.h"
+#include "tempo.h"
 
 namespace tes::engraving {
 class Excerpt;
@@ -52,7 +53,7 @@ public:
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool v) { m_readOnly = v; }
     //! The display name of the score file; empty while no file is known.
-    orva::String name() const { return orva::String(); }
+    orva::String name() const override { return orva::String(); }
 
     // Tick maps, repeat lists and command state shared with the part scores
     TempoMap* tempomap() const override { return m_tempomap.get(); }

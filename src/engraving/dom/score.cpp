@@ -40,6 +40,8 @@ Score::Score(MasterScore* master)
 
 Score::~Score()
 {
+    // The selection lets go first: the items it lists are about to go.
+    m_selection.forgetAll();
     // Items are told of the score's end while its members are still there. The
     // score's own parts and staves go with it, palette or not.
     m_paletteMode = false;
@@ -83,7 +85,11 @@ UndoStack* Score::undoStack() const
 
 void Score::onElementDestruction(EngravingItem* e)
 {
-    std::erase(m_selection, e);
+    // Only selected items are listed, and a segment may bound the range: anything else
+    // costs nothing, so tearing a score down stays linear.
+    if (e->selected() || e->isSegment()) {
+        m_selection.forgetDestroyed(e);
+    }
 }
 
 void Score::undo(UndoCommand* cmd, EditData* ed) const
@@ -96,20 +102,6 @@ void Score::undo(UndoCommand* cmd, EditData* ed) const
         return;
     }
     stack->pushAndPerform(cmd, ed);
-}
-
-void Score::select(EngravingItem* e)
-{
-    if (std::find(m_selection.begin(), m_selection.end(), e) == m_selection.end()) {
-        m_selection.push_back(e);
-    }
-    e->setSelected(true);
-}
-
-void Score::deselect(EngravingItem* e)
-{
-    std::erase(m_selection, e);
-    e->setSelected(false);
 }
 
 void Score::setLayout(const Fraction& tick, staff_idx_t staffIdx, const EngravingItem* e)
@@ -229,14 +221,6 @@ void Score::setPlaylistDirty()
     if (m_masterScore && m_masterScore != this) {
         m_masterScore->setPlaylistDirty();
     }
-}
-
-void Score::setPause(const Fraction& tick, double seconds)
-{
-    if (TempoMap* tm = tempomap()) {
-        tm->setPause(tick.ticks(), seconds);
-    }
-    setPlaylistDirty();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,15 +1,22 @@
 #pragma once
 
+#include <array>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "global/modularity/context.h"
+#include "global/types/id.h"
 #include "global/types/ret.h"
 
 #include "engravingobject.h"
 #include "segmenttype.h"
 // Command state and spanner map held by value
 #include "cmdstate.h"
+#include "select.h"
 #include "spannermap.h"
 #include "engraving/iengravingfont.h"
 // Score order and synthesizer state
@@ -41,6 +48,13 @@ class RootItem;
 class Staff;
 class UndoCommand;
 class UndoStack;
+class ChordRest;
+class Excerpt;
+class RehearsalMark;
+class Spanner;
+class SystemDivider;
+class TempoMap;
+enum class TextStyleType : uint8_t;
 
 //! The time-tick anchors to show while editing.
 struct ShowAnchors {
@@ -70,8 +84,8 @@ public:
     explicit Score(MasterScore* master = nullptr);
     ~Score() override;
 
-    PropertyValue getProperty(Pid) const override { return PropertyValue(); }
-    bool setProperty(Pid, const PropertyValue&) override { return false; }
+    PropertyValue getProperty(Pid) const override;
+    bool setProperty(Pid, const PropertyValue&) override;
 
     virtual bool isMaster() const { return false; }
     virtual MasterScore* masterScore() const { return m_masterScore; }
@@ -119,9 +133,6 @@ public:
     // The command state
     void onElementDestruction(EngravingItem* e);
     void undo(UndoCommand* cmd, EditData* ed = nullptr) const;
-    void deselect(EngravingItem* e);
-    const std::vector<EngravingItem*>& selection() const { return m_selection; }
-    void select(EngravingItem* e);
     void setLayout(const Fraction& tick, staff_idx_t staffIdx, const EngravingItem* e = nullptr);
     void setLayout(const Fraction& tick1, const Fraction& tick2, staff_idx_t staffIdx1, staff_idx_t staffIdx2,
                    const EngravingItem* e = nullptr);
@@ -131,7 +142,7 @@ public:
     const Fraction& layoutEndTick() const { return m_layoutEnd; }
     Fraction endTick() const { return m_endTick; }
     void setEndTick(const Fraction& t) { m_endTick = t; }
-    void addRefresh(const orva::RectF& r) { m_refresh = m_refresh.united(r); }
+    void addRefresh(const orva::RectF& r);
     const orva::RectF& refresh() const { return m_refresh; }
     ShowAnchors& showAnchors() { return m_showAnchors; }
     void resetShowAnchors() { m_showAnchors.reset(); }
@@ -204,6 +215,124 @@ public:
     void undoUpdatePlayCountText(Measure* m);
     bool undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& st, PropertyFlags ps = PropertyFlags::NOSTYLE);
 
+    // --- Score operations of the second half: selection, select similar, tempo and
+    // pauses, navigation and chord/rest lookup, score-wide queries, layout range,
+    // properties, style and lookups (sources score_*.cpp) ---
+
+    // Selection
+    Selection& selection() { return m_selection; }
+    const Selection& selection() const { return m_selection; }
+    SelectionFilter& selectionFilter() { return m_selectionFilter; }
+    const SelectionFilter& selectionFilter() const { return m_selectionFilter; }
+    bool selectionChanged() const { return m_selectionChanged; }
+    void setSelectionChanged(bool v) { m_selectionChanged = v; }
+    void select(EngravingItem* item, SelectType type = SelectType::SINGLE, staff_idx_t staffIdx = 0);
+    void select(const std::vector<EngravingItem*>& items, SelectType type = SelectType::SINGLE, staff_idx_t staffIdx = 0);
+    void doSelect(EngravingItem* item, SelectType type, staff_idx_t staffIdx);
+    void selectSingle(EngravingItem* item, staff_idx_t staffIdx);
+    void selectAdd(EngravingItem* item);
+    void selectRange(EngravingItem* item, staff_idx_t staffIdx);
+    void deselect(EngravingItem* item);
+    bool tryExtendSingleSelectionToRange(EngravingItem* item, staff_idx_t staffIdx);
+    void switchToPageMode();
+    void cmdSelectAll();
+    void cmdSelectSection();
+    //! Selects every selectable item lying wholly inside the rectangle (canvas coordinates).
+    void lassoSelect(const orva::RectF& bbox);
+    //! Ends a rubber-band selection: caught notes and rests become a range over them.
+    void lassoSelectEnd();
+    bool trySelectSimilarInRange(EngravingItem* item);
+    //! Appends the item to the pattern's matches when it matches (a visitor).
+    static void collectMatch(ElementPattern* pattern, EngravingItem* item);
+    void selectSimilar(EngravingItem* item, bool sameStaff);
+    void selectSimilarInRange(EngravingItem* item);
+    //! Visits the items of the current range selection.
+    void scanElementsInRange(std::function<void(EngravingItem*)> func);
+
+    // Tempo and pauses (the master score's tempo map)
+    void setTempo(Segment* segment, BeatsPerSecond tempo);
+    void setTempo(const Fraction& tick, BeatsPerSecond tempo);
+    void removeTempo(const Fraction& tick);
+    void resetTempo();
+    BeatsPerSecond tempo(const Fraction& tick) const;
+    BeatsPerSecond multipliedTempo(const Fraction& tick) const;
+
+    // Navigation and chord/rest lookup
+    ChordRest* findCR(Fraction tick, track_idx_t track) const;
+    ChordRest* findChordRestEndingBeforeTickInStaff(const Fraction& tick, staff_idx_t staffIdx) const;
+    ChordRest* findChordRestEndingBeforeTickInStaffAndVoice(const Fraction& tick, staff_idx_t staffIdx, bool useVoice,
+                                                            voice_idx_t voice) const;
+    ChordRest* findChordRestEndingBeforeTickInStaffAndVoice(const Fraction& tick, staff_idx_t staffIdx,
+                                                            voice_idx_t voice) const;
+    ChordRest* findChordRestEndingBeforeTickInTrack(const Fraction& tick, track_idx_t track) const;
+    ChordRest* cmdNextPrevSystem(ChordRest* cr, bool next = false);
+    MeasureBase* cmdNextPrevFrame(MeasureBase* mb, bool next = false) const;
+    EngravingItem* cmdNextPrevSection(EngravingItem* el, bool next = false) const;
+    MeasureBase* getNextPrevSectionBreak(MeasureBase* mb, bool next) const;
+    EngravingItem* getScoreElementOfMeasureBase(MeasureBase* mb) const;
+    int nmeasures() const;
+    Measure* firstTrailingMeasure(ChordRest** cr = nullptr) const;
+    ChordRest* cmdTopStaff(ChordRest* cr = nullptr) const;
+
+    // Chord symbols and rehearsal marks
+    bool hasHarmonies() const;
+    size_t harmonyCount() const;
+    orva::String createRehearsalMarkText(const RehearsalMark* mark) const;
+    orva::String nextRehearsalMarkText(const RehearsalMark* current, const RehearsalMark* following) const;
+
+    // Score-wide queries
+    std::vector<Score*> scoreList() const;
+    std::vector<staff_idx_t> uniqueStaves() const;
+    std::vector<Spanner*> spannerList() const;
+    bool isSpannerStartEnd(const Fraction& tick, track_idx_t track) const;
+    const std::set<Spanner*>& unmanagedSpanners() const { return m_unmanagedSpanners; }
+    void addUnmanagedSpanner(Spanner* s) { m_unmanagedSpanners.insert(s); }
+    void removeUnmanagedSpanner(Spanner* s) { m_unmanagedSpanners.erase(s); }
+    void insertTime(const Fraction& tick, const Fraction& len);
+    Key keysig() const;
+    //! Playing time in whole seconds, with repeats and without.
+    int duration();
+    int durationWithoutRepeats();
+
+    // Layout range (the shared state a part score reaches through its master is declared
+    // with the score's other shared state below)
+    void doLayoutRange(const Fraction& startTick, const Fraction& endTick);
+    bool isOpen() const { return m_isOpen; }
+    void setIsOpen(bool v) { m_isOpen = v; }
+    bool autoLayoutEnabled() const { return m_isOpen; }
+    void autoUpdateSpatium();
+    double noteHeadWidth() const { return m_noteHeadWidth; }
+    void setNoteHeadWidth(double v) { m_noteHeadWidth = v; }
+    bool resetAutoplaceRequested() const { return m_resetAutoplace; }
+    void setResetAutoplace(bool v) { m_resetAutoplace = v; }
+    bool resetCrossBeamsRequested() const { return m_resetCrossBeams; }
+    void setResetCrossBeams(bool v) { m_resetCrossBeams = v; }
+
+    // Properties, style and lookups
+    PropertyValue propertyDefault(Pid id) const override;
+    void resetStyleValue(Sid styleToReset);
+    void resetStyleValues(const std::unordered_set<Sid>& stylesToReset);
+    //! With overlap, only the values of the given style that differ from the default are taken.
+    void setStyle(const MStyle& s, bool overlap);
+    orva::TranslatableString getTextStyleUserName(TextStyleType tid) const;
+    Excerpt* excerpt() const { return m_excerpt; }
+    void setExcerpt(Excerpt* e) { m_excerpt = e; }
+    //! A part score is named by its excerpt; other scores have no name of their own here.
+    virtual orva::String name() const;
+    //! The staff's index; the staff count for a staff of another score.
+    staff_idx_t staffIdx(const Staff* staff) const;
+    Part* partById(const orva::ID& id) const;
+    void clearSystemObjectStaves() { m_systemObjectStaves.clear(); }
+    void removeSystemObjectStaff(Staff* staff);
+    std::vector<Staff*> systemObjectStavesWithTopStaff() const;
+    size_t visiblePartCount() const;
+    size_t visibleStavesCount() const;
+    void scanElements(std::function<void(EngravingItem*)> func) override;
+    std::set<staff_idx_t> staffIdxSetFromRange(track_idx_t trackFrom, track_idx_t trackTo,
+                                               std::function<bool(const Staff&)> staffAccepted = nullptr) const;
+    SystemDivider* systemDivider(staff_idx_t staffIdx, int dividerType) const;
+    void addSystemDivider(staff_idx_t staffIdx, SystemDivider* divider);
+    // --- end of the second-half block ---
     // Score checks (scorecheck.cpp)
     //! Code 2009 with one line per problem of this score; marks corrupted measure staves.
     orva::Ret sanityCheckLocal();
@@ -275,7 +404,17 @@ private:
     const IEngravingConfiguration* m_configuration = nullptr;
     IEngravingFontPtr m_engravingFont;
     ivra::modularity::ContextPtr m_iocContext;
-    std::vector<EngravingItem*> m_selection;
+    // Second-half block: selection, spanners, layout requests, dividers
+    Selection m_selection { this };
+    SelectionFilter m_selectionFilter;
+    bool m_selectionChanged = false;
+    std::set<Spanner*> m_unmanagedSpanners;
+    bool m_isOpen = false;
+    double m_noteHeadWidth = 0.0;
+    bool m_resetAutoplace = false;
+    bool m_resetCrossBeams = false;
+    Excerpt* m_excerpt = nullptr;
+    std::map<staff_idx_t, std::array<SystemDivider*, 2> > m_systemDividers;
     bool m_layoutAll = false;
     Fraction m_layoutStart = Fraction(-1, 1);
     Fraction m_layoutEnd = Fraction(-1, 1);

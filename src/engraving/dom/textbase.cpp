@@ -11,7 +11,7 @@ TextBase::TextBase(const ElementType& type, EngravingItem* parent, TextStyleType
 }
 
 TextBase::TextBase(const TextBase& other)
-    : EngravingItem(other)
+    : EngravingItem(other), m_xmlText(other.m_xmlText)
 {
 }
 

@@ -24,7 +24,12 @@ public:
     static bool validateText(orva::String& s);
     void setTextStyleType(TextStyleType t) { m_textStyleType = t; }
 
+    // The markup text as read and written
+    const orva::String& xmlText() const { return m_xmlText; }
+    void setXmlText(const orva::String& s) { m_xmlText = s; }
+
 private:
     TextStyleType m_textStyleType = TextStyleType::DEFAULT;
+    orva::String m_xmlText;
 };
 }

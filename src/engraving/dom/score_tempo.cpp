@@ -1,0 +1,71 @@
+// Tempo events and pauses in the master score's tempo map.
+
+#include <cmath>
+
+#include "masterscore.h"
+#include "score.h"
+#include "segment.h"
+#include "tempo.h"
+
+using namespace tes::engraving;
+
+namespace {
+int tempoIntTicks(const Fraction& f)
+{
+    return f == Fraction(-1, 1) ? -1 : f.ticks();
+}
+}
+
+void Score::setTempo(Segment* segment, BeatsPerSecond tempo)
+{
+    setTempo(segment->tick(), tempo);
+}
+
+void Score::setTempo(const Fraction& tick, BeatsPerSecond tempo)
+{
+    TempoMap* map = tempomap();
+    if (!map) {
+        return;
+    }
+    // Six decimals: a tempo read back from a file compares equal to the one written.
+    const double rounded = std::floor(tempo.val() * 1000000.0 + 0.5) / 1000000.0;
+    map->setTempo(tempoIntTicks(tick), rounded);
+    setPlaylistDirty();
+}
+
+void Score::removeTempo(const Fraction& tick)
+{
+    if (TempoMap* map = tempomap()) {
+        map->delTempo(tempoIntTicks(tick));
+    }
+    setPlaylistDirty();
+}
+
+void Score::resetTempo()
+{
+    if (TempoMap* map = tempomap()) {
+        map->clear();
+        map->setTempo(0, 2.0);
+    }
+    setPlaylistDirty();
+}
+
+void Score::setPause(const Fraction& tick, double seconds)
+{
+    if (TempoMap* map = tempomap()) {
+        map->setPause(tempoIntTicks(tick), seconds);
+    }
+    setPlaylistDirty();
+}
+
+BeatsPerSecond Score::tempo(const Fraction& tick) const
+{
+    const TempoMap* map = tempomap();
+    return map ? map->tempo(tempoIntTicks(tick)) : 2.0;
+}
+
+BeatsPerSecond Score::multipliedTempo(const Fraction& tick) const
+{
+    const TempoMap* map = tempomap();
+    return map ? map->multipliedTempo(tempoIntTicks(tick)) : 2.0;
+}
