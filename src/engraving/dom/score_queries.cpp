@@ -13,6 +13,7 @@
 #include "score.h"
 #include "spanner.h"
 #include "staff.h"
+#include "stafftype.h"
 
 using namespace tes::engraving;
 
@@ -87,7 +88,8 @@ Key Score::keysig() const
 {
     for (const Staff* st : staves()) {
         const KeySigEvent ev = st->keySigEvent(Fraction(0, 1));
-        if (!st->isDrumStaff(Fraction(0, 1)) && !ev.isAtonal()) {
+        const StaffType* type = st->staffType(Fraction(0, 1));
+        if (type && type->group() != StaffGroup::PERCUSSION && !ev.isAtonal()) {
             return ev.concertKey();
         }
     }

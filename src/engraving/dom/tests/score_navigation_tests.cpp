@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engraving/dom/chord.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/hbox.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/page.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tempo.h"
@@ -256,7 +258,10 @@ TEST_F(ScoreSystems, the_score_walk_reaches_measure_items_and_visits_each_page_a
     score->scanElements([&seen](EngravingItem* e) { seen.push_back(e); });
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), score->pages().front());
-    EXPECT_NE(std::find(seen.begin(), seen.end(), cr(3, 3, 0)), seen.end());
+    // A chord is drawn through its notes: the walk reaches the notes, not the chord.
+    ASSERT_TRUE(cr(3, 3, 0)->isChord());
+    const Note* note = static_cast<Chord*>(cr(3, 3, 0))->notes().front();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), note), seen.end());
 }
 
 TEST_F(ScoreSystems, a_lasso_drawn_either_way_selects_the_same_items_and_none_beyond_the_pages)

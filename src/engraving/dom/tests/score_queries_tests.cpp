@@ -110,7 +110,7 @@ TEST_F(ScoreQueries, the_key_is_the_first_pitched_staffs_concert_key)
     EXPECT_EQ(score->keysig(), Key::E_B) << "an atonal staff is passed over";
 
     for (Staff* st : score->staves()) {
-        st->staffType()->setGroup(StaffGroup::PERCUSSION);
+        st->staffType(Fraction(0, 1))->setGroup(StaffGroup::PERCUSSION);
     }
     EXPECT_EQ(score->keysig(), Key::C) << "percussion staves have no key";
 }

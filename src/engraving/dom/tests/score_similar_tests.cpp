@@ -103,7 +103,7 @@ protected:
     {
         Chord* grace = Factory::createChord(crSegment(0, 0));
         grace->setTrack(parentChord->track());
-        grace->setNoteType(1);
+        grace->setNoteType(NoteType::ACCIACCATURA);
         grace->setParent(parentChord);
         Note* n = Factory::createNote(grace);
         n->setTrack(parentChord->track());
