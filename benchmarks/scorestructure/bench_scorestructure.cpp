@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <memory>
 #include <random>
 
@@ -95,13 +93,3 @@ static void BM_UpdateTickIndex(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * MEASURES);
 }
 BENCHMARK(BM_UpdateTickIndex);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

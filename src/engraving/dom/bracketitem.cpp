@@ -21,3 +21,24 @@ BracketItem* BracketItem::clone() const
 {
     return new BracketItem(*this);
 }
+
+PropertyValue BracketItem::getProperty(Pid id) const
+{
+    switch (id) {
+    case Pid::BRACKET_SPAN:
+        return m_bracketSpan;
+    default:
+        return EngravingItem::getProperty(id);
+    }
+}
+
+bool BracketItem::setProperty(Pid id, const PropertyValue& v)
+{
+    switch (id) {
+    case Pid::BRACKET_SPAN:
+        m_bracketSpan = v.toInt();
+        return true;
+    default:
+        return EngravingItem::setProperty(id, v);
+    }
+}

@@ -26,6 +26,12 @@ public:
     Staff* staff() const { return m_staff; }
     void setStaff(Staff* s) { m_staff = s; }
 
+    // The span and type as properties, so that bracket changes can be undone
+    void setBracketSpan(int v) { m_bracketSpan = v; }
+    void setBracketType(BracketType t) { m_bracketType = t; }
+    PropertyValue getProperty(Pid id) const override;
+    bool setProperty(Pid id, const PropertyValue& v) override;
+
 private:
     BracketType m_bracketType = BracketType::NORMAL;
     int m_bracketSpan = 0;

@@ -9,7 +9,7 @@ Breath::Breath(Segment* parent)
 }
 
 Breath::Breath(const Breath& other)
-    : EngravingItem(other)
+    : EngravingItem(other), m_pause(other.m_pause)
 {
 }
 

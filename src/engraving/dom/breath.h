@@ -16,5 +16,12 @@ public:
     Breath& operator=(const Breath&) = delete;
 
     Breath* clone() const override;
+
+    //! Seconds of silence the breath inserts in playback.
+    double pause() const { return m_pause; }
+    void setPause(double v) { m_pause = v; }
+
+private:
+    double m_pause = 0.0;
 };
 }

@@ -10,6 +10,8 @@
 
 #include "instrument.h"
 #include "midimapping.h"
+#include "sig.h"
+#include "tempo.h"
 
 namespace tes::engraving {
 class Excerpt;
@@ -83,6 +85,10 @@ public:
     //! Sets the port and MIDI channel (each unless -1) of the channel's entry.
     void updateMidiMapping(InstrChannel* channel, Part* part, int midiPort, int midiChannel);
 
+    // Tick maps shared with the part scores
+    TempoMap* tempomap() const override { return m_tempomap.get(); }
+    TimeSigMap* sigmap() const override { return m_sigmap.get(); }
+
 private:
     std::unique_ptr<UndoStack> m_undoStack;
     EIDRegister m_eidRegister;
@@ -98,5 +104,8 @@ private:
     // channels go first, the instruments after the part scores are gone.
     InstrumentStore m_instrumentStore;
     std::vector<MidiMapping> m_midiMapping;
+    // Tick maps shared with the part scores
+    std::unique_ptr<TempoMap> m_tempomap = std::make_unique<TempoMap>();
+    std::unique_ptr<TimeSigMap> m_sigmap = std::make_unique<TimeSigMap>();
 };
 }

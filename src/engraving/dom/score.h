@@ -1,17 +1,30 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <memory>
+#include <set>
 #include <vector>
 
+#include "global/async/channel.h"
+
 #include "global/modularity/context.h"
+#include "global/types/id.h"
 
 #include "engravingobject.h"
 #include "segmenttype.h"
 #include "engraving/iengravingfont.h"
 
+#include "key.h"
+#include "spannermap.h"
+#include "synthesizerstate.h"
+#include "input.h"
+
 namespace tes::engraving {
 class EditData;
 class EngravingItem;
+class Excerpt;
 class Measure;
 class MeasureBase;
 class MeasureBaseList;
@@ -26,7 +39,10 @@ class IEngravingElementsProvider;
 class MStyle;
 class Part;
 class RootItem;
+class Spanner;
 class Staff;
+class TempoMap;
+class TimeSigMap;
 class UndoCommand;
 class UndoStack;
 
@@ -56,9 +72,15 @@ class Score : public EngravingObject
 
 public:
     explicit Score(MasterScore* master = nullptr);
+    //! A part score of the master: the master's style with the page settings of the default
+    //! style, or the default part style when there is one.
+    Score(MasterScore* parent, bool forcePartStyle);
+    //! A part score of the master with the given style.
+    Score(MasterScore* parent, const MStyle& style);
     ~Score() override;
 
     PropertyValue getProperty(Pid) const override { return PropertyValue(); }
+    // Reports success for ids it ignores, as callers rely on (kept as is).
     bool setProperty(Pid, const PropertyValue&) override { return false; }
 
     virtual bool isMaster() const { return false; }
@@ -76,11 +98,11 @@ public:
     size_t nstaves() const { return m_staves.size(); }
     size_t ntracks() const { return m_staves.size() * 4; }
     Staff* staff(size_t idx) const { return idx < m_staves.size() ? m_staves[idx] : nullptr; }
-    void appendStaff(Staff* st) { m_staves.push_back(st); }
+    //! Appends the staff to the score and, unless it holds it already, to its part.
+    void appendStaff(Staff* st);
     const std::vector<Staff*>& systemObjectStaves() const { return m_systemObjectStaves; }
     void addSystemObjectStaff(Staff* st) { m_systemObjectStaves.push_back(st); }
     const std::vector<Part*>& parts() const { return m_parts; }
-    void appendPart(Part* p) { m_parts.push_back(p); }
 
     //! Whether no staff of the score is shown.
     bool allStavesInvisible() const;
@@ -105,7 +127,8 @@ public:
     void setEngravingFont(IEngravingFontPtr f) { m_engravingFont = std::move(f); }
 
     // The command state
-    void onElementDestruction(EngravingItem* e);
+    //! Called by every item's destructor; does nothing once the item's score is gone.
+    static void onElementDestruction(EngravingItem* e);
     void undo(UndoCommand* cmd, EditData* ed = nullptr) const;
     void deselect(EngravingItem* e);
     const std::vector<EngravingItem*>& selection() const { return m_selection; }
@@ -117,8 +140,8 @@ public:
     bool layoutAllRequested() const { return m_layoutAll; }
     const Fraction& layoutStartTick() const { return m_layoutStart; }
     const Fraction& layoutEndTick() const { return m_layoutEnd; }
-    Fraction endTick() const { return m_endTick; }
-    void setEndTick(const Fraction& t) { m_endTick = t; }
+    //! The end of the last measure; 0/1 without measures.
+    Fraction endTick() const;
     void addRefresh(const orva::RectF& r) { m_refresh = m_refresh.united(r); }
     const orva::RectF& refresh() const { return m_refresh; }
     ShowAnchors& showAnchors() { return m_showAnchors; }
@@ -136,6 +159,18 @@ public:
     //! measures it covers.
     Measure* firstMeasureMM() const;
     Measure* lastMeasureMM() const;
+    //! The first measure base, or the multimeasure rest that its measure starts.
+    MeasureBase* firstMM() const;
+    //! The measure base idx steps after the first (frames counted); the first for idx <= 0.
+    MeasureBase* measure(int idx) const;
+    //! The idx-th measure counting from 0, frames not counted.
+    Measure* crMeasure(int idx) const;
+    Segment* firstSegment(SegmentType segType) const;
+    Segment* firstSegmentMM(SegmentType segType) const;
+    Segment* lastSegment() const;
+    Segment* lastSegmentMM() const;
+    //! The measure at the tick, appending measures by the time-signature map up to it.
+    Measure* getCreateMeasure(const Fraction& tick);
 
     // Tick lookups over the measure list's tick index
     //! The measure in force at a tick: -1/1 gives the last measure, a tick
@@ -192,6 +227,139 @@ public:
     void undoUpdatePlayCountText(Measure* m);
     bool undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& st, PropertyFlags ps = PropertyFlags::NOSTYLE);
 
+    // ---- Score data, bookkeeping and display state ----
+    //! Whether the score is alive (created and not yet destroyed).
+    static bool isValidScore(const Score* s);
+    //! Whether the score object may still be asked anything: valid or in its destructor.
+    static bool isScoreObjectAlive(const Score* s);
+    ivra::async::Channel<EngravingItem*> elementDestroyed() const { return m_elementDestroyed; }
+
+    int fileDivision() const { return m_fileDivision; }
+    void setFileDivision(int t) { m_fileDivision = t; }
+    int mscVersion() const { return m_mscVersion; }
+    void setMscVersion(int v) { m_mscVersion = v; }
+    const SynthesizerState& synthesizerState() const { return m_synthesizerState; }
+    void setSynthesizerState(const SynthesizerState& s);
+    const std::map<orva::String, orva::String>& metaTags() const { return m_metaTags; }
+    //! The score's own value, else the master's, else empty.
+    orva::String metaTag(const orva::String& tag) const;
+    void setMetaTag(const orva::String& tag, const orva::String& val) { m_metaTags[tag] = val; }
+
+    bool showUnprintable() const { return m_showUnprintable; }
+    void setShowUnprintable(bool v) { m_showUnprintable = v; }
+    bool showFrames() const { return m_showFrames; }
+    void setShowFrames(bool v) { m_showFrames = v; }
+    bool showPageborders() const { return m_showPageborders; }
+    void setShowPageborders(bool v) { m_showPageborders = v; }
+    bool showSoundFlags() const { return m_showSoundFlags; }
+    //! Lays the score out again when the value changes.
+    void setShowSoundFlags(bool v);
+    bool markIrregularMeasures() const { return m_markIrregularMeasures; }
+    void setMarkIrregularMeasures(bool v) { m_markIrregularMeasures = v; }
+    bool showInstrumentNames() const { return m_showInstrumentNames; }
+    void setShowInstrumentNames(bool v) { m_showInstrumentNames = v; }
+    bool showVBox() const { return m_showVBox; }
+    void setShowVBox(bool v) { m_showVBox = v; }
+    void setShowAnchors(const ShowAnchors& a) { m_showAnchors = a; }
+    //! Marks the spatial index of every page for rebuilding.
+    void rebuildBspTree();
+    bool isOpen() const { return m_isOpen; }
+    void setIsOpen(bool v) { m_isOpen = v; }
+    bool autoLayoutEnabled() const { return m_isOpen; }
+    bool readOnly() const;
+    int playMode() const { return m_playMode; }
+    void setPlayMode(int v) { m_playMode = v; }
+    bool resetAutoplace() const { return m_resetAutoplace; }
+    void setResetAutoplace(bool v) { m_resetAutoplace = v; }
+    bool resetCrossBeams() const { return m_resetCrossBeams; }
+    void setResetCrossBeams(bool v) { m_resetCrossBeams = v; }
+    bool corrupted() const { return m_corrupted; }
+    void setCorrupted(bool v) { m_corrupted = v; }
+
+    //! The excerpt whose part score this is; null for a master score.
+    Excerpt* excerpt() const { return m_excerpt; }
+    void setExcerpt(Excerpt* e) { m_excerpt = e; }
+
+    InputState& inputState() { return m_inputState; }
+    const InputState& inputState() const { return m_inputState; }
+
+    // ---- Items in and out of the score ----
+    void addElement(EngravingItem* el);
+    void removeElement(EngravingItem* el);
+    SpannerMap& spannerMap() { return m_spannerMap; }
+    const SpannerMap& spannerMap() const { return m_spannerMap; }
+    void addSpanner(Spanner* sp, bool computeStartEnd = true);
+    void removeSpanner(Spanner* sp);
+    //! Inserts m before pos (appends for a null pos).
+    void addMeasure(MeasureBase* m, MeasureBase* pos);
+    void doUndoAddElement(EngravingItem* el);
+    void doUndoRemoveElement(EngravingItem* el);
+    //! Objects kept until the command ends so that undo can reach them.
+    const std::vector<EngravingObject*>& postponedDeletions() const { return m_postponedDeletions; }
+    void deletePostponed();
+
+    // ---- Parts and staves ----
+    void insertPart(Part* p, size_t idx);
+    void appendPart(Part* p);
+    void removePart(Part* p);
+    //! The index of the part's first staff; the staff count for a part not in the score.
+    staff_idx_t staffIdx(const Part* p) const;
+    void assignIdIfNeed(Part& p) const;
+    void assignIdIfNeed(Staff& s) const;
+    orva::ID newPartId() const;
+    orva::ID newStaffId() const;
+    Staff* staffById(const orva::ID& id) const;
+    //! Inserts at index ridx of the staff's part.
+    void insertStaff(Staff* st, staff_idx_t ridx);
+    void removeStaff(Staff* st);
+    void updateStavesNumberForSystems();
+    //! Prepares the brackets for deleting staves sidx .. eidx - 1.
+    void adjustBracketsDel(size_t sidx, size_t eidx);
+    //! Widens the brackets over staves inserted at sidx .. eidx - 1.
+    void adjustBracketsIns(size_t sidx, size_t eidx);
+    //! The key changes common to all pitched staves of the master score.
+    KeyList keyList() const;
+
+    // ---- Tick maps ----
+    virtual TempoMap* tempomap() const;
+    virtual TimeSigMap* sigmap() const;
+    //! Gives every measure its tick and rebuilds the master's tempo and time-signature maps.
+    void setUpTempoMap();
+    void setUpTempoMapLater() { m_needSetUpTempoMap = true; }
+    bool needSetUpTempoMap() const { return m_needSetUpTempoMap; }
+    void rebuildTempoAndTimeSigMaps(Measure* m, std::optional<BeatsPerSecond>& tempoPrimo);
+    void fixAnacrusisTempo(const std::vector<Measure*>& measures) const;
+    void resetTempoRange(const Fraction& tick1, const Fraction& tick2);
+
+private:
+    void initPartScore(MasterScore* parent);
+    void removeEmptySystem(System* system);
+
+    static std::set<const Score*> s_validScores;
+    static std::set<const Score*> s_scoresInTeardown;
+    int m_fileDivision = 480;
+    Excerpt* m_excerpt = nullptr;
+    SynthesizerState m_synthesizerState;
+    std::vector<EngravingObject*> m_postponedDeletions;
+    SpannerMap m_spannerMap;
+    InputState m_inputState;
+    bool m_showUnprintable = true;
+    bool m_showFrames = true;
+    bool m_showPageborders = false;
+    bool m_showSoundFlags = true;
+    bool m_markIrregularMeasures = true;
+    bool m_showInstrumentNames = true;
+    bool m_showVBox = true;
+    bool m_corrupted = false;
+    bool m_resetAutoplace = false;
+    bool m_resetCrossBeams = false;
+    int m_mscVersion = 470;
+    bool m_isOpen = false;
+    bool m_needSetUpTempoMap = true;
+    std::map<orva::String, orva::String> m_metaTags;
+    int m_playMode = 0;
+    ivra::async::Channel<EngravingItem*> m_elementDestroyed;
+
 private:
     MasterScore* m_masterScore = nullptr;
     std::unique_ptr<MeasureBaseList> m_measures;
@@ -216,10 +384,12 @@ private:
     bool m_layoutAll = false;
     Fraction m_layoutStart = Fraction(-1, 1);
     Fraction m_layoutEnd = Fraction(-1, 1);
-    Fraction m_endTick = Fraction(0, 1);
     orva::RectF m_refresh;
     ShowAnchors m_showAnchors;
 };
+
+//! The first, third, fifth ... part with a given instrument id holds a primary instrument.
+void markInstrumentsAsPrimary(const std::vector<Part*>& parts);
 
 //! The rectangle of an 8 x 8 handle centred on a point.
 orva::RectF handleRect(const orva::PointF& p);

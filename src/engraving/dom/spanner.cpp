@@ -8,6 +8,6 @@ Spanner::Spanner(const ElementType& type, EngravingItem* parent, ElementFlags f)
 }
 
 Spanner::Spanner(const Spanner& other)
-    : EngravingItem(other), m_tick(other.m_tick), m_ticks(other.m_ticks)
+    : EngravingItem(other), m_tick(other.m_tick), m_ticks(other.m_ticks), m_track2(other.m_track2)
 {
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "global/types/id.h"
+
 #include "engravingitem.h"
 #include "groups.h"
 #include "key.h"
@@ -100,6 +102,10 @@ public:
     void removeTimeSig(TimeSig* ts);
     void clearTimeSig() { m_timesigs.clear(); }
 
+    // The staff's id in its score (0: none yet)
+    const orva::ID& id() const { return m_id; }
+    void setId(const orva::ID& id) { m_id = id; }
+
 private:
     Part* m_part = nullptr;
     StaffType m_staffType;
@@ -111,5 +117,6 @@ private:
     bool m_reflectTranspositionInLinkedTab = true;
     KeyList m_keys;
     std::map<int, TimeSig*> m_timesigs;
+    orva::ID m_id;
 };
 }
