@@ -13,7 +13,10 @@
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/sig.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/tempo.h"
+#include "engraving/dom/tempotext.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/rw/compat/dummyelement.h"
 
@@ -214,4 +217,38 @@ TEST_F(PianoScore, tick_index_is_rebuilt_after_inserting_a_measure)
     EXPECT_EQ(score->tick2measure(Fraction(2, 1)), measures[1]);
     EXPECT_EQ(added->index(), 2);
     EXPECT_EQ(measures[1]->first(SegmentType::ChordRest)->tick(), Fraction(2, 1));
+}
+
+TEST_F(PianoScore, tempo_map_build_ticks_the_measures_and_fills_both_maps)
+{
+    // As a reader leaves it: a measure inserted without ticks, a 3/4 bar at the end and a
+    // tempo text on the third measure.
+    Measure* added = Factory::createMeasure(score->rootItem()->dummy()->system());
+    added->setTicks(Fraction(4, 4));
+    added->setTimesig(Fraction(4, 4));
+    added->setNext(measures[1]);
+    score->measures()->add(added);
+    measures.back()->setTicks(Fraction(3, 4));
+    measures.back()->setTimesig(Fraction(3, 4));
+    Segment* s = measures[2]->first(SegmentType::ChordRest);
+    TempoText* tempo = Factory::createTempoText(s);
+    tempo->setParent(s);
+    tempo->setTempo(BeatsPerSecond(1.5));
+    s->add(tempo);
+
+    score->setUpTempoMap();
+
+    Fraction tick(0, 1);
+    for (MeasureBase* mb = score->first(); mb; mb = mb->next()) {
+        EXPECT_EQ(mb->tick(), tick);
+        tick += mb->ticks();
+    }
+    EXPECT_EQ(score->endTick(), Fraction(19, 4));
+    EXPECT_EQ(score->tick2measure(Fraction(1, 1)), added);
+    EXPECT_EQ(measures[1]->first(SegmentType::ChordRest)->tick(), Fraction(2, 1));
+    EXPECT_DOUBLE_EQ(score->tempomap()->tempo(0).val(), 2.0);
+    EXPECT_DOUBLE_EQ(score->tempomap()->tempo(3 * 1920).val(), 1.5);
+    EXPECT_EQ(score->tempomap()->size(), 2u);
+    EXPECT_EQ(score->sigmap()->timesig(4 * 1920).timesig(), Fraction(3, 4));
+    EXPECT_EQ(score->sigmap()->timesig(0).timesig(), Fraction(4, 4));
 }
