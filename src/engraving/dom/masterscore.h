@@ -71,6 +71,12 @@ public:
     void addExcerpt(Excerpt* ex, size_t index = orva::nidx);
     //! Takes every occurrence out of the list; nothing is deleted.
     void removeExcerpt(Excerpt* ex);
+    // Building the part scores of excerpts
+    //! Builds the part score of an excerpt not yet built; lays out one already built.
+    void initExcerpt(Excerpt* ex);
+    void initAndAddExcerpt(Excerpt* ex, bool direct);
+    //! Gives a new excerpt the master's measures without content.
+    void initEmptyExcerpt(Excerpt* ex);
     bool excerptsChanged() const { return m_excerptsChanged; }
     void setExcerptsChanged(bool v) { m_excerptsChanged = v; }
     // Instruments: the master score owns every instrument that its parts and the parts

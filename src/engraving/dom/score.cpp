@@ -39,6 +39,7 @@
 #include "systemlock.h"
 #include "tempo.h"
 #include "tempotext.h"
+#include "text.h"
 #include "timesig.h"
 #include "engraving/rw/compat/dummyelement.h"
 
@@ -1519,4 +1520,55 @@ void Score::resetTempoRange(const Fraction& tick1, const Fraction& tick2)
     }
     tmap->clearRange(t1, t2);
     smap->clearRange(t1, t2);
+}
+
+// ---------------------------------------------------------------------------
+// Texts, layout and cloning
+// ---------------------------------------------------------------------------
+
+Text* Score::getText(TextStyleType tid) const
+{
+    MeasureBase* mb = m_measures->first();
+    if (!mb || mb->type() != ElementType::VBOX) {
+        return nullptr;
+    }
+    for (EngravingItem* e : mb->el()) {
+        if (e->type() == ElementType::TEXT && static_cast<TextBase*>(e)->textStyleType() == tid) {
+            return static_cast<Text*>(e);
+        }
+    }
+    return nullptr;
+}
+
+void Score::doLayout()
+{
+    // The whole score: the renderer lays out 0/1 to the end once it is there.
+    setLayoutAll();
+}
+
+Score* Score::clone()
+{
+    MasterScore* ms = masterScore();
+    if (!ms) {
+        return nullptr;
+    }
+    Excerpt* ex = new Excerpt(ms);
+    ex->setName(ms->name(), true);
+    TracksMap tracks;
+    for (Part* part : m_parts) {
+        ex->parts().push_back(part);
+        if (part->staves().empty()) {
+            continue;
+        }
+        for (track_idx_t t = part->startTrack(); t < part->endTrack(); ++t) {
+            tracks.emplace(t, t);
+        }
+    }
+    ex->setTracksMapping(tracks);
+    ms->initAndAddExcerpt(ex, true);
+    ms->removeExcerpt(ex);
+    // The temporary excerpt goes; the score it built is the caller's.
+    Score* s = ex->takeExcerptScore();
+    delete ex;
+    return s;
 }

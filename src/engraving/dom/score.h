@@ -25,6 +25,7 @@ namespace tes::engraving {
 class EditData;
 class EngravingItem;
 class Excerpt;
+class Text;
 class Measure;
 class MeasureBase;
 class MeasureBaseList;
@@ -275,6 +276,13 @@ public:
     void setResetCrossBeams(bool v) { m_resetCrossBeams = v; }
     bool corrupted() const { return m_corrupted; }
     void setCorrupted(bool v) { m_corrupted = v; }
+
+    //! The part score of a temporary excerpt holding the same parts, detached from it.
+    Score* clone();
+    //! The first text of that style in the leading vertical frame; null without one.
+    Text* getText(TextStyleType tid) const;
+    //! Lays the whole score out (through the renderer, once there is one).
+    void doLayout();
 
     //! The excerpt whose part score this is; null for a master score.
     Excerpt* excerpt() const { return m_excerpt; }

@@ -1,5 +1,7 @@
 #include "textstyle.h"
 
+#include "styledef.h"
+
 #include "global/log.h"
 
 // Which style id feeds each text property of every text style. Most styles bind

@@ -28,7 +28,7 @@
 #include "item_testscore.h"
 
 using namespace tes::engraving;
-using namespace tes::engraving::tests;
+using tes::engraving::tests::makeTestScore;
 using LogRecorder = ivra::logger::testing::LineRecorder;
 
 namespace {

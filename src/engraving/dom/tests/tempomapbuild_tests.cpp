@@ -10,6 +10,8 @@
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
@@ -20,12 +22,20 @@
 #include "engraving/dom/vbox.h"
 #include "engraving/rw/compat/dummyelement.h"
 
-#include "item_testscore.h"
-
 using namespace tes::engraving;
-using namespace tes::engraving::tests;
 
 namespace {
+std::unique_ptr<MasterScore> tempoMapTestScore()
+{
+    auto score = std::make_unique<MasterScore>();
+    Part* part = new Part(score.get());
+    score->appendPart(part);
+    Staff* staff = Factory::createStaff(part);
+    staff->setPart(part);
+    score->appendStaff(staff);
+    return score;
+}
+
 //! One staff and a run of measures appended with stale ticks, as a reader leaves them
 //! before the maps are built.
 class TempoMapBuild : public ::testing::Test
@@ -33,7 +43,7 @@ class TempoMapBuild : public ::testing::Test
 protected:
     void SetUp() override
     {
-        score = makeTestScore(1);
+        score = tempoMapTestScore();
         sys = score->rootItem()->dummy()->system();
     }
 
