@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -82,3 +83,26 @@ static void BM_SetUpTempoMap(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * MEASURES);
 }
 BENCHMARK(BM_SetUpTempoMap)->Unit(benchmark::kMillisecond);
+
+// One excerpt per part with its part score built: linked staves, measures and items.
+static void BM_CreateExcerptsFromParts(benchmark::State& state)
+{
+    auto score = makeScore();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (Excerpt* ex : std::vector<Excerpt*>(score->excerpts())) {
+            score->removeExcerpt(ex);
+            delete ex;
+        }
+        state.ResumeTiming();
+        score->startCmd();
+        const std::vector<Excerpt*> excerpts = Excerpt::createExcerptsFromParts(score->parts(), score.get());
+        for (Excerpt* ex : excerpts) {
+            score->initAndAddExcerpt(ex, false);
+        }
+        score->endCmd();
+        benchmark::DoNotOptimize(excerpts.data());
+    }
+    state.SetItemsProcessed(state.iterations() * STAVES);
+}
+BENCHMARK(BM_CreateExcerptsFromParts)->Unit(benchmark::kMillisecond);

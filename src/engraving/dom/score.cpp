@@ -1572,3 +1572,156 @@ Score* Score::clone()
     delete ex;
     return s;
 }
+
+// ---------------------------------------------------------------------------
+// Sorting staves
+// ---------------------------------------------------------------------------
+
+namespace {
+// Linked copies of top-staff items that a system-object staff repeats.
+bool scoreIsRepeatedSystemObject(const EngravingItem* e)
+{
+    if (!e->isLinked()) {
+        return false;
+    }
+    switch (e->type()) {
+    case ElementType::MARKER:
+    case ElementType::JUMP:
+    case ElementType::TEMPO_TEXT:
+    case ElementType::SYSTEM_TEXT:
+    case ElementType::TRIPLET_FEEL:
+    case ElementType::REHEARSAL_MARK:
+        return true;
+    case ElementType::VOLTA:
+    case ElementType::HAIRPIN:
+    case ElementType::OTTAVA:
+    case ElementType::LET_RING:
+    case ElementType::GRADUAL_TEMPO_CHANGE:
+    case ElementType::PALM_MUTE:
+    case ElementType::WHAMMY_BAR:
+    case ElementType::RASGUEADO:
+    case ElementType::HARMONIC_MARK:
+    case ElementType::PICK_SCRAPE:
+    case ElementType::TEXTLINE:
+    case ElementType::PEDAL:
+    case ElementType::NOTELINE:
+        return e->systemFlag();
+    default:
+        return false;
+    }
+}
+}
+
+void Score::sortSystemObjects(const std::vector<staff_idx_t>& dst)
+{
+    if (m_systemObjectStaves.empty()) {
+        return;
+    }
+    // The new index of a staff is where its old index stands in dst: right for every
+    // permutation, not only for swaps.
+    std::vector<staff_idx_t> newIndexes;
+    newIndexes.reserve(m_systemObjectStaves.size());
+    for (const Staff* st : m_systemObjectStaves) {
+        const staff_idx_t old = st->idx();
+        auto it = std::find(dst.begin(), dst.end(), old);
+        staff_idx_t ni = it == dst.end() ? orva::nidx : staff_idx_t(it - dst.begin());
+        if (ni != orva::nidx && std::find(newIndexes.begin(), newIndexes.end(), ni) != newIndexes.end()) {
+            ni = orva::nidx;
+        }
+        newIndexes.push_back(ni);
+    }
+    std::vector<Staff*> kept;
+    for (size_t i = 0; i < m_systemObjectStaves.size(); ++i) {
+        Staff* st = m_systemObjectStaves[i];
+        const staff_idx_t oldIdx = st->idx();
+        const staff_idx_t ni = newIndexes[i];
+        if (ni == oldIdx) {
+            kept.push_back(st);
+            continue;
+        }
+        const track_idx_t track = oldIdx * VOICES;
+        auto treat = [&](EngravingItem* e, auto remove) {
+            if (e->track() != track || !scoreIsRepeatedSystemObject(e)) {
+                return;
+            }
+            if (ni == orva::nidx) {
+                remove(e);
+                e->unlink();
+                delete e;
+            } else {
+                e->setTrack(ni * VOICES);
+            }
+        };
+        for (Measure* m = firstMeasure(); m; m = m->nextMeasure()) {
+            const ElementList els = m->el();
+            for (EngravingItem* e : els) {
+                treat(e, [m](EngravingItem* x) { m->remove(x); });
+            }
+            for (Segment* s = m->first(); s; s = s->next()) {
+                const std::vector<EngravingItem*> annotations = s->annotations();
+                for (EngravingItem* e : annotations) {
+                    treat(e, [s](EngravingItem* x) { s->removeAnnotation(x); });
+                }
+            }
+        }
+        // The staff keeps its place in the list: its new position is where it will stand.
+        if (ni != orva::nidx) {
+            kept.push_back(st);
+        }
+    }
+    m_systemObjectStaves = kept;
+}
+
+void Score::sortStaves(std::vector<staff_idx_t>& dst)
+{
+    sortSystemObjects(dst);
+    for (System* s : m_systems) {
+        s->clear();
+        delete s;
+    }
+    m_systems.clear();
+
+    m_parts.clear();
+    std::vector<Staff*> staves;
+    staves.reserve(dst.size());
+    Part* prev = nullptr;
+    for (staff_idx_t idx : dst) {
+        ON_ASSERT_FAILED(idx < m_staves.size()) {
+            continue;
+        }
+        Staff* st = m_staves[idx];
+        Part* part = st->part();
+        if (part != prev) {
+            part->clearStaves();
+            m_parts.push_back(part);
+            prev = part;
+        }
+        part->appendStaff(st);
+        staves.push_back(st);
+    }
+    m_staves = staves;
+
+    for (Measure* m = firstMeasure(); m; m = m->nextMeasure()) {
+        m->sortStaves(dst);
+        if (Measure* mm = m->mmRest()) {
+            mm->sortStaves(dst);
+        }
+    }
+    for (const auto& [tick, sp] : m_spannerMap.map()) {
+        (void)tick;
+        const staff_idx_t staff = sp->track() == orva::nidx ? orva::nidx : sp->track() / VOICES;
+        auto it = std::find(dst.begin(), dst.end(), staff);
+        if (it == dst.end() || sp->isTopSystemObject()) {
+            continue;
+        }
+        const track_idx_t k = track_idx_t(it - dst.begin());
+        sp->setTrack(sp->track() % VOICES + k * VOICES);
+        if (sp->track2() != orva::nidx) {
+            sp->setTrack2(k * VOICES + (sp->track2() & 3));
+        }
+    }
+    if (MasterScore* ms = masterScore()) {
+        ms->setLayoutAll();
+    }
+    markInstrumentsAsPrimary(m_parts);
+}

@@ -327,6 +327,10 @@ public:
     void adjustBracketsIns(size_t sidx, size_t eidx);
     //! The key changes common to all pitched staves of the master score.
     KeyList keyList() const;
+    //! Reorders the staves: entry k of dst is the old index of the staff that goes to k.
+    void sortStaves(std::vector<staff_idx_t>& dst);
+    //! Moves the repeated system objects with their staves, or drops them with an unlisted staff.
+    void sortSystemObjects(const std::vector<staff_idx_t>& dst);
 
     // ---- Tick maps ----
     virtual TempoMap* tempomap() const;

@@ -444,3 +444,26 @@ TEST(ScoreElementTests, line_spanners_enter_and_leave_the_spanner_map)
     EXPECT_TRUE(score->spannerMap().empty());
     delete hp;
 }
+
+TEST(ScoreSortTests, swapping_staves_swaps_parts_and_moves_spanners)
+{
+    auto score = makeScoreOfParts(3);
+    std::vector<Part*> parts = score->parts();
+    std::vector<Staff*> staves = score->staves();
+    Hairpin* hp = Factory::createHairpin(score->rootItem()->dummy());
+    hp->setTick(Fraction(0, 1));
+    hp->setTrack(6);
+    hp->setTrack2(7);
+    score->addSpanner(hp);
+
+    // A rotation, not a swap: the old staff 1 goes first.
+    std::vector<staff_idx_t> dst { 1, 2, 0 };
+    score->sortStaves(dst);
+    EXPECT_EQ(score->parts(), std::vector<Part*>({ parts[1], parts[2], parts[0] }));
+    EXPECT_EQ(score->staves(), std::vector<Staff*>({ staves[1], staves[2], staves[0] }));
+    EXPECT_EQ(hp->track(), 2u);
+    EXPECT_EQ(hp->track2(), 3u);
+    EXPECT_TRUE(score->systems().empty());
+    score->removeSpanner(hp);
+    delete hp;
+}
