@@ -1725,3 +1725,147 @@ void Score::sortStaves(std::vector<staff_idx_t>& dst)
     }
     markInstrumentsAsPrimary(m_parts);
 }
+
+// ---------------------------------------------------------------------------
+// Position search
+// ---------------------------------------------------------------------------
+
+namespace {
+double scoreFinite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// Edges included; a rectangle without extent never matches.
+bool scoreRectContains(double l, double t, double w, double h, const orva::PointF& p)
+{
+    double r = l + w;
+    double b = t + h;
+    if (r < l) {
+        std::swap(l, r);
+    }
+    if (b < t) {
+        std::swap(t, b);
+    }
+    auto empty = [](double a, double c) { return std::abs(c - a) <= 1.0000000000000002e-7 * std::max(std::abs(a), std::abs(c)); };
+    if (empty(l, r) || empty(t, b)) {
+        return false;
+    }
+    return p.x() >= l && p.x() <= r && p.y() >= t && p.y() <= b;
+}
+
+bool scoreSystemHasMeasure(const System* s)
+{
+    return std::any_of(s->measures().begin(), s->measures().end(), [](const MeasureBase* mb) { return mb->isMeasure(); });
+}
+}
+
+Page* Score::searchPage(const orva::PointF& p) const
+{
+    if (m_layoutMode == LayoutMode::LINE) {
+        return m_pages.empty() ? nullptr : m_pages.front();
+    }
+    for (Page* page : m_pages) {
+        const orva::RectF& box = page->ldata()->bbox();
+        const orva::PointF pos = page->pos();
+        if (scoreRectContains(scoreFinite(box.x() + pos.x()), scoreFinite(box.y() + pos.y()), scoreFinite(box.width()),
+                              scoreFinite(box.height()), p)) {
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<System*> Score::searchSystem(const orva::PointF& p, const System* preferredSystem, double spacingFactor,
+                                         double preferredSpacingFactor) const
+{
+    std::vector<System*> result;
+    const Page* page = searchPage(p);
+    if (!page) {
+        return result;
+    }
+    const double y = p.y() - scoreFinite(page->pos().y());
+    const std::vector<System*>& systems = page->systems();
+    for (size_t i = 0; i < systems.size(); ++i) {
+        System* s = systems[i];
+        if (!scoreSystemHasMeasure(s)) {
+            continue;
+        }
+        const double sy = scoreFinite(s->pos().y());
+        const System* next = nullptr;
+        for (size_t j = i + 1; j < systems.size(); ++j) {
+            if (scoreFinite(systems[j]->pos().y()) != sy) {
+                next = systems[j];
+                break;
+            }
+        }
+        bool found = false;
+        if (next) {
+            const double bottom = sy + scoreFinite(s->ldata()->bbox().height());
+            double k = spacingFactor;
+            if (s == preferredSystem) {
+                k = preferredSpacingFactor;
+            } else if (next == preferredSystem) {
+                k = 1.0 - preferredSpacingFactor;
+            }
+            found = y < bottom + (scoreFinite(next->pos().y()) - bottom) * k;
+        } else {
+            found = y < scoreFinite(page->ldata()->bbox().height());
+        }
+        if (found) {
+            result.push_back(s);
+            for (size_t j = i + 1; j < systems.size() && scoreFinite(systems[j]->pos().y()) == sy; ++j) {
+                result.push_back(systems[j]);
+            }
+            return result;
+        }
+    }
+    return result;
+}
+
+Measure* Score::searchMeasure(const orva::PointF& p, const System* preferredSystem, double spacingFactor,
+                              double preferredSpacingFactor) const
+{
+    for (const System* s : searchSystem(p, preferredSystem, spacingFactor, preferredSpacingFactor)) {
+        const double x = p.x() - scoreFinite(s->canvasPos().x());
+        for (MeasureBase* mb : s->measures()) {
+            if (!mb->isMeasure()) {
+                continue;
+            }
+            if (scoreFinite(mb->pos().x()) + scoreFinite(mb->ldata()->bbox().width()) > x) {
+                return static_cast<Measure*>(mb);
+            }
+        }
+    }
+    return nullptr;
+}
+
+Segment* Score::getNextValidInputSegment(Segment* s, track_idx_t track, voice_idx_t voice) const
+{
+    if (!s) {
+        return nullptr;
+    }
+    Fraction freeTick = s->measure() ? s->measure()->tick() : s->tick();
+    for (Segment* ps = s; ps; ps = ps->prev1(SegmentType::ChordRest)) {
+        if (ps->segmentType() != SegmentType::ChordRest) {
+            continue;
+        }
+        if (EngravingItem* e = ps->element(track + voice); e && e->isChordRest()) {
+            freeTick = e->tick() + static_cast<ChordRest*>(e)->actualTicks();
+            break;
+        }
+    }
+    for (Segment* ns = s; ns; ns = ns->next1(SegmentType::ChordRest)) {
+        if (ns->segmentType() != SegmentType::ChordRest) {
+            continue;
+        }
+        if (voice == 0) {
+            if (ns->element(track)) {
+                return ns;
+            }
+        } else if (ns->element(track + voice) || ns->tick() == freeTick) {
+            return ns;
+        }
+    }
+    return nullptr;
+}

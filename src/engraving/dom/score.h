@@ -327,6 +327,17 @@ public:
     void adjustBracketsIns(size_t sidx, size_t eidx);
     //! The key changes common to all pitched staves of the master score.
     KeyList keyList() const;
+    // ---- Position search ----
+    //! The page under a canvas point; the first page in line mode.
+    Page* searchPage(const orva::PointF& p) const;
+    //! The system under the point and the systems beside it at the same height.
+    std::vector<System*> searchSystem(const orva::PointF& p, const System* preferredSystem = nullptr, double spacingFactor = 0.5,
+                                      double preferredSpacingFactor = 1.0) const;
+    Measure* searchMeasure(const orva::PointF& p, const System* preferredSystem = nullptr, double spacingFactor = 0.5,
+                           double preferredSpacingFactor = 1.0) const;
+    //! The chord-rest segment from s on where input in the voice may go.
+    Segment* getNextValidInputSegment(Segment* s, track_idx_t track, voice_idx_t voice) const;
+
     //! Reorders the staves: entry k of dst is the old index of the staff that goes to k.
     void sortStaves(std::vector<staff_idx_t>& dst);
     //! Moves the repeated system objects with their staves, or drops them with an unlisted staff.

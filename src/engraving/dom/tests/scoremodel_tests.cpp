@@ -467,3 +467,124 @@ TEST(ScoreSortTests, swapping_staves_swaps_parts_and_moves_spanners)
     score->removeSpanner(hp);
     delete hp;
 }
+
+namespace {
+//! Two pages of 1000 x 1400 side by side with a gap of 100; the first holds a title-frame
+//! system at y 0, two systems beside each other at y 200 and one at y 600, each 200 high.
+class PositionSearch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 2; ++i) {
+            Page* page = Factory::createPage(score.rootItem());
+            page->setPos(i * 1100.0, 0.0);
+            page->mutldata()->setBbox(0.0, 0.0, 1000.0, 1400.0);
+            score.pages().push_back(page);
+            pages.push_back(page);
+        }
+        addSystem(0.0, 0.0, false);
+        addSystem(0.0, 200.0, true);
+        addSystem(500.0, 200.0, true);
+        addSystem(0.0, 600.0, true);
+    }
+
+    System* addSystem(double x, double y, bool withMeasure)
+    {
+        System* sys = Factory::createSystem(pages[0]);
+        sys->setPos(x, y);
+        sys->mutldata()->setBbox(0.0, 0.0, 500.0, 200.0);
+        score.systems().push_back(sys);
+        pages[0]->appendSystem(sys);
+        if (withMeasure) {
+            Measure* m = Factory::createMeasure(sys);
+            m->setPos(0.0, 0.0);
+            m->mutldata()->setBbox(0.0, 0.0, 250.0, 200.0);
+            sys->appendMeasure(m);
+            score.measures()->append(m);
+        } else {
+            VBox* v = Factory::createVBox(sys);
+            sys->appendMeasure(v);
+            score.measures()->append(v);
+        }
+        systems.push_back(sys);
+        return sys;
+    }
+
+    MasterScore score;
+    std::vector<Page*> pages;
+    std::vector<System*> systems;
+};
+}
+
+TEST_F(PositionSearch, pages_are_found_edges_included_and_gaps_are_empty)
+{
+    EXPECT_EQ(score.searchPage(orva::PointF(1000.0, 1400.0)), pages[0]);
+    EXPECT_EQ(score.searchPage(orva::PointF(1050.0, 10.0)), nullptr);
+    EXPECT_EQ(score.searchPage(orva::PointF(1100.0, 0.0)), pages[1]);
+    score.setLayoutMode(LayoutMode::LINE);
+    EXPECT_EQ(score.searchPage(orva::PointF(5000.0, 5000.0)), pages[0]);
+}
+
+TEST_F(PositionSearch, systems_are_split_by_the_gap_factor_and_the_preference)
+{
+    struct Case {
+        const char* name;
+        double y;
+        const System* preferred;
+        double factor;
+        double preferredFactor;
+        size_t expectedFirst; // index into systems; 99: none
+    };
+    // The gap between the systems at 200 and 600 runs from 400 to 600.
+    const Case cases[] = {
+        { "a title frame is never the answer", 50, nullptr, 0.5, 1.0, 1 },
+        { "upper half of the gap", 490, nullptr, 0.5, 1.0, 1 },
+        { "lower half of the gap", 510, nullptr, 0.5, 1.0, 3 },
+        { "upper one preferred: three quarters", 540, systems[1], 0.5, 0.75, 1 },
+        { "lower one preferred: one quarter", 460, systems[3], 0.5, 0.75, 3 },
+        { "below the last system down to the foot", 1390, nullptr, 0.5, 1.0, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<System*> found = score.searchSystem(orva::PointF(100.0, c.y), c.preferred, c.factor, c.preferredFactor);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found.front(), systems[c.expectedFirst]);
+    }
+    // Systems beside each other come together, in page order.
+    const std::vector<System*> pair = score.searchSystem(orva::PointF(100.0, 300.0));
+    EXPECT_EQ(pair, std::vector<System*>({ systems[1], systems[2] }));
+    EXPECT_TRUE(score.searchSystem(orva::PointF(1050.0, 300.0)).empty());
+}
+
+TEST_F(PositionSearch, the_measure_is_the_first_whose_right_edge_lies_right_of_the_point)
+{
+    EXPECT_EQ(score.searchMeasure(orva::PointF(100.0, 300.0)), systems[1]->measures().front());
+    // Right of the first system's measure: the system beside it has the next one.
+    EXPECT_EQ(score.searchMeasure(orva::PointF(600.0, 300.0)), systems[2]->measures().front());
+    EXPECT_EQ(score.searchMeasure(orva::PointF(900.0, 300.0)), nullptr);
+}
+
+TEST(ScoreInputTests, the_next_input_segment_of_an_upper_voice_is_where_that_voice_is_free)
+{
+    auto score = makeTestScore(1);
+    Measure* m = appendMeasure(score.get(), Fraction(0, 1));
+    Segment* segs[4];
+    for (int beat = 0; beat < 4; ++beat) {
+        segs[beat] = m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
+        Rest* r = Factory::createRest(segs[beat]);
+        r->setTrack(0);
+        r->setTicks(Fraction(1, 4));
+        segs[beat]->add(r);
+    }
+    // A half rest in voice 2 on beat 1 leaves voice 2 free from beat 3 on.
+    Rest* half = Factory::createRest(segs[0]);
+    half->setTrack(2);
+    half->setTicks(Fraction(1, 2));
+    segs[0]->add(half);
+
+    EXPECT_EQ(score->getNextValidInputSegment(segs[1], 0, 0), segs[1]);
+    EXPECT_EQ(score->getNextValidInputSegment(segs[1], 0, 2), segs[2]);
+    EXPECT_EQ(score->getNextValidInputSegment(nullptr, 0, 2), nullptr);
+    EXPECT_EQ(score->getNextValidInputSegment(segs[3], 0, 1), nullptr);
+}
