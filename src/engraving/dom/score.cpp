@@ -824,6 +824,10 @@ void Score::addElement(EngravingItem* el)
         for (ChordRest* cr : beam->elements()) {
             cr->setBeam(beam);
         }
+    } else if (t == ElementType::HARMONY || t == ElementType::FRET_DIAGRAM) {
+        if (Part* part = el->part()) {
+            part->updateHarmonyChannels(true, false);
+        }
     }
     el->triggerLayout();
 }
@@ -872,6 +876,10 @@ void Score::removeElement(EngravingItem* el)
         }
     } else if (t == ElementType::DYNAMIC) {
         setPlaylistDirty();
+    } else if (t == ElementType::HARMONY || t == ElementType::FRET_DIAGRAM) {
+        if (Part* part = el->part()) {
+            part->updateHarmonyChannels(true, true);
+        }
     }
 }
 
