@@ -1877,3 +1877,71 @@ Segment* Score::getNextValidInputSegment(Segment* s, track_idx_t track, voice_id
     }
     return nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// Note-input pads
+// ---------------------------------------------------------------------------
+
+namespace {
+// The shortest note values that still take n dots.
+bool scoreTooShortForDots(DurationType t, int dots)
+{
+    const int v = int(t);
+    switch (dots) {
+    case 1:
+        return v == int(DurationType::V_1024TH);
+    case 2:
+        return v >= int(DurationType::V_512TH) && v <= int(DurationType::V_1024TH);
+    case 3:
+        return v >= int(DurationType::V_256TH) && v <= int(DurationType::V_1024TH);
+    case 4:
+        return v >= int(DurationType::V_128TH) && v <= int(DurationType::V_1024TH);
+    default:
+        return false;
+    }
+}
+}
+
+void Score::padToggle(Pad p, bool toggle)
+{
+    InputState& is = m_inputState;
+    const TDuration savedDuration = is.duration();
+    const bool savedRest = is.rest();
+    const AccidentalType savedAccidental = is.accidentalType();
+    const int pad = int(p);
+
+    if (pad <= int(Pad::NOTE1024)) {
+        is.setDuration(TDuration(DurationType(pad)));
+        is.setDots(0);
+        if (is.noteEntryMode() && !toggle) {
+            if (is.usingNoteEntryMethod(NoteEntryMethod::RHYTHM) || is.usingNoteEntryMethod(NoteEntryMethod::BY_DURATION)) {
+                // The previous dots carry over when the new value can take them.
+                const int dots = savedDuration.dots();
+                if (dots >= 1 && dots <= 4) {
+                    padToggle(Pad(int(Pad::DOT) + dots - 1), false);
+                }
+            } else {
+                is.setRest(false);
+            }
+        }
+    } else if (p == Pad::REST) {
+        if (is.noteEntryMode()) {
+            is.setRest(!savedRest);
+            is.setAccidentalType(AccidentalType::NONE);
+        } else if (m_selection.empty()) {
+            is.setDuration(TDuration(DurationType::V_QUARTER));
+            is.setRest(true);
+        }
+    } else if (pad <= int(Pad::DOT4)) {
+        const int n = pad - int(Pad::DOT) + 1;
+        const TDuration& d = is.duration();
+        const bool off = d.dots() == n || (d.isValid() && !d.isZero() && !d.isMeasure() && scoreTooShortForDots(d.type(), n));
+        is.setDots(off ? 0 : n);
+    }
+
+    if (toggle) {
+        is.setDuration(savedDuration);
+        is.setRest(savedRest);
+        is.setAccidentalType(savedAccidental);
+    }
+}

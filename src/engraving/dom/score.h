@@ -288,6 +288,10 @@ public:
     Excerpt* excerpt() const { return m_excerpt; }
     void setExcerpt(Excerpt* e) { m_excerpt = e; }
 
+    //! The note-input pads: note values, rest and dots change the input duration; with toggle
+    //! the input settings are put back afterwards.
+    void padToggle(Pad p, bool toggle = false);
+
     InputState& inputState() { return m_inputState; }
     const InputState& inputState() const { return m_inputState; }
 

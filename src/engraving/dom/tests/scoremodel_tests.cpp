@@ -588,3 +588,75 @@ TEST(ScoreInputTests, the_next_input_segment_of_an_upper_voice_is_where_that_voi
     EXPECT_EQ(score->getNextValidInputSegment(nullptr, 0, 2), nullptr);
     EXPECT_EQ(score->getNextValidInputSegment(segs[3], 0, 1), nullptr);
 }
+
+TEST(ScoreInputTests, pads_set_note_values_dots_and_rests)
+{
+    struct Case {
+        const char* name;
+        bool noteEntry;
+        NoteEntryMethod method;
+        DurationType startType;
+        int startDots;
+        bool startRest;
+        std::vector<Pad> pads;
+        DurationType type;
+        int dots;
+        bool rest;
+    };
+    const Case cases[] = {
+        { "a 1024th takes no dot", false, NoteEntryMethod::BY_NOTE_NAME, DurationType::V_1024TH, 0, false, { Pad::DOT },
+          DurationType::V_1024TH, 0, false },
+        { "a second dot press takes the dot off", false, NoteEntryMethod::BY_NOTE_NAME, DurationType::V_QUARTER, 0, false,
+          { Pad::DOT, Pad::DOT }, DurationType::V_QUARTER, 0, false },
+        { "a 128th takes no four dots", false, NoteEntryMethod::BY_NOTE_NAME, DurationType::V_128TH, 0, false, { Pad::DOT4 },
+          DurationType::V_128TH, 0, false },
+        { "a dot on a measure duration makes a dotted quarter", false, NoteEntryMethod::BY_NOTE_NAME, DurationType::V_MEASURE, 0,
+          false, { Pad::DOTDOT }, DurationType::V_QUARTER, 2, false },
+        { "a dot on no duration makes a dotted quarter", false, NoteEntryMethod::BY_NOTE_NAME, DurationType::V_INVALID, 0, false,
+          { Pad::DOT }, DurationType::V_QUARTER, 1, false },
+        { "rhythm input keeps the dots for a new value", true, NoteEntryMethod::RHYTHM, DurationType::V_QUARTER, 1, false,
+          { Pad::NOTE8 }, DurationType::V_EIGHTH, 1, false },
+        { "a value too short for the dots drops them", true, NoteEntryMethod::BY_DURATION, DurationType::V_QUARTER, 1, false,
+          { Pad::NOTE1024 }, DurationType::V_1024TH, 0, false },
+        { "note-name input turns rest mode off", true, NoteEntryMethod::BY_NOTE_NAME, DurationType::V_QUARTER, 1, true,
+          { Pad::NOTE2 }, DurationType::V_HALF, 0, false },
+        { "rest pad in note entry flips rest mode", true, NoteEntryMethod::BY_NOTE_NAME, DurationType::V_QUARTER, 0, false,
+          { Pad::REST }, DurationType::V_QUARTER, 0, true },
+        { "rest pad without selection sets a quarter rest", false, NoteEntryMethod::BY_NOTE_NAME, DurationType::V_HALF, 1, false,
+          { Pad::REST }, DurationType::V_QUARTER, 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MasterScore score;
+        InputState& is = score.inputState();
+        is.setNoteEntryMode(c.noteEntry);
+        is.setNoteEntryMethod(c.method);
+        TDuration d(c.startType);
+        d.setDots(c.startDots);
+        is.setDuration(d);
+        is.setRest(c.startRest);
+        for (Pad p : c.pads) {
+            score.padToggle(p);
+        }
+        EXPECT_EQ(is.duration().type(), c.type);
+        EXPECT_EQ(is.duration().dots(), c.dots);
+        EXPECT_EQ(is.rest(), c.rest);
+    }
+}
+
+TEST(ScoreInputTests, a_toggling_pad_puts_the_input_settings_back)
+{
+    MasterScore score;
+    InputState& is = score.inputState();
+    is.setDuration(TDuration(DurationType::V_EIGHTH));
+    // Any accidental but none.
+    const AccidentalType chosen = AccidentalType(3);
+    is.setAccidentalType(chosen);
+    for (Pad p : { Pad::NOTE2, Pad::DOT, Pad::REST }) {
+        score.padToggle(p, true);
+        EXPECT_EQ(is.duration().type(), DurationType::V_EIGHTH);
+        EXPECT_EQ(is.duration().dots(), 0);
+        EXPECT_FALSE(is.rest());
+        EXPECT_EQ(is.accidentalType(), chosen);
+    }
+}
