@@ -1126,8 +1126,9 @@ void Score::insertStaff(Staff* st, staff_idx_t ridx)
             continue;
         }
         const track_idx_t track = std::min(sp->track() + VOICES, lastTrack);
-        const track_idx_t track2 = sp->track2() == orva::nidx ? orva::nidx : std::min(sp->track2() + VOICES, lastTrack);
-        scoreMoveSpannerTracks(sp, track, track2 == lastTrack && sp->track2() + VOICES > lastTrack ? track : track2);
+        // An end track pushed past the last track falls back to the start track.
+        const track_idx_t track2 = sp->track2() == orva::nidx || sp->track2() + VOICES > lastTrack ? track : sp->track2() + VOICES;
+        scoreMoveSpannerTracks(sp, track, track2);
     }
     updateStavesNumberForSystems();
 }
