@@ -81,7 +81,6 @@ public:
     ~Score() override;
 
     PropertyValue getProperty(Pid) const override { return PropertyValue(); }
-    // Reports success for ids it ignores, as callers rely on (kept as is).
     bool setProperty(Pid, const PropertyValue&) override { return false; }
 
     virtual bool isMaster() const { return false; }
