@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <memory>
 #include <random>
@@ -145,13 +144,3 @@ static void BM_UtickSweep(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (end / 480));
 }
 BENCHMARK(BM_UtickSweep)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -80,6 +80,10 @@ EngravingObject::~EngravingObject()
 
     // A score object is past its Score part here: it is not asked anything.
     Score* score = m_type == ElementType::SCORE ? nullptr : m_score;
+    // An item may outlive its score; the pointer is not followed then.
+    if (score && !Score::isScoreObjectAlive(score)) {
+        score = nullptr;
+    }
     const EngravingObjectList children = m_children;
     compat::DummyElement* dummy = (m_type != ElementType::ROOT_ITEM && m_type != ElementType::DUMMY) ? dummyOf(score) : nullptr;
     if (dummy) {

@@ -8,7 +8,7 @@ Fermata::Fermata(EngravingItem* parent)
 }
 
 Fermata::Fermata(const Fermata& other)
-    : EngravingItem(other)
+    : EngravingItem(other), m_play(other.m_play), m_timeStretch(other.m_timeStretch)
 {
 }
 

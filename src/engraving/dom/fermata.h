@@ -15,5 +15,15 @@ public:
     Fermata& operator=(const Fermata&) = delete;
 
     Fermata* clone() const override;
+
+    // Playback: a playing fermata holds its chord-rest longer by the stretch factor
+    bool play() const { return m_play; }
+    void setPlay(bool v) { m_play = v; }
+    double timeStretch() const { return m_timeStretch; }
+    void setTimeStretch(double v) { m_timeStretch = v; }
+
+private:
+    bool m_play = true;
+    double m_timeStretch = 1.0;
 };
 }

@@ -8,7 +8,8 @@ GradualTempoChange::GradualTempoChange(EngravingItem* parent)
 }
 
 GradualTempoChange::GradualTempoChange(const GradualTempoChange& other)
-    : TextLineBase(other)
+    : TextLineBase(other), m_play(other.m_play), m_easingMethod(other.m_easingMethod),
+    m_tempoChangeFactor(other.m_tempoChangeFactor)
 {
 }
 

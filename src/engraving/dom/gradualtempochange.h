@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "textlinebase.h"
 
 namespace tes::engraving {
@@ -15,5 +17,19 @@ public:
     GradualTempoChange& operator=(const GradualTempoChange&) = delete;
 
     GradualTempoChange* clone() const override;
+
+    // Playback of the change
+    bool playSpanner() const { return m_play; }
+    void setPlaySpanner(bool v) { m_play = v; }
+    ChangeMethod easingMethod() const { return m_easingMethod; }
+    void setEasingMethod(ChangeMethod m) { m_easingMethod = m; }
+    //! The factor the user set; 1.0 while none is set.
+    double tempoChangeFactor() const { return m_tempoChangeFactor.value_or(1.0); }
+    void setTempoChangeFactor(double f) { m_tempoChangeFactor = f; }
+
+private:
+    bool m_play = true;
+    ChangeMethod m_easingMethod = ChangeMethod::NORMAL;
+    std::optional<double> m_tempoChangeFactor;
 };
 }

@@ -31,7 +31,12 @@ MasterScore::~MasterScore()
     // they go before anything they point at.
     m_expandedRepeatList.reset();
     m_nonExpandedRepeatList.reset();
+    // An excerpt owns its part score: such a score leaves the master's list first, so
+    // that it is deleted once.
     for (Excerpt* ex : m_excerpts) {
+        if (ex) {
+            std::erase(m_partScores, ex->excerptScore());
+        }
         delete ex;
     }
     m_excerpts.clear();

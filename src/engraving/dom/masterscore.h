@@ -11,6 +11,7 @@
 
 #include "instrument.h"
 #include "midimapping.h"
+#include "sig.h"
 #include "tempo.h"
 
 namespace tes::engraving {
@@ -91,6 +92,12 @@ public:
     void removeExcerpt(Excerpt* ex);
     bool excerptsChanged() const { return m_cmdState.excerptsChanged; }
     void setExcerptsChanged(bool v) { m_cmdState.excerptsChanged = v; }
+    // Building the part scores of excerpts
+    //! Builds the part score of an excerpt not yet built; lays out one already built.
+    void initExcerpt(Excerpt* ex);
+    void initAndAddExcerpt(Excerpt* ex, bool direct);
+    //! Gives a new excerpt the master's measures without content.
+    void initEmptyExcerpt(Excerpt* ex);
     // Instruments: the master score owns every instrument that its parts and the parts
     // of its part scores have held, and deletes them with itself.
     InstrumentStore& instrumentStore() { return m_instrumentStore; }

@@ -6,11 +6,14 @@
 
 #include "engraving/rw/xmlwriter.h"
 
+#include "factory.h"
 #include "harppedaldiagram.h"
 #include "instrtemplate.h"
 #include "linkedobjects.h"
 #include "masterscore.h"
+#include "measure.h"
 #include "score.h"
+#include "segment.h"
 #include "staff.h"
 #include "stringdata.h"
 #include "stringtunings.h"
@@ -170,8 +173,78 @@ void Part::setStaves(int n)
         LOGD() << "Part::setStaves(): remove staves not implemented!";
         return;
     }
-    // Adding staves needs the score's staff insertion into every measure.
-    LOGD() << "Part::setStaves(): adding staves is not available yet";
+    Score* s = score();
+    if (!s) {
+        return;
+    }
+    const staff_idx_t first = s->staffIdx(this);
+    for (int i = int(m_staves.size()); i < n; ++i) {
+        Staff* staff = Factory::createStaff(this);
+        staff->setPart(this);
+        s->insertStaff(staff, staff_idx_t(i));
+        for (Measure* m = s->firstMeasure(); m; m = m->nextMeasure()) {
+            m->insertStaff(staff, first + staff_idx_t(i));
+            if (Measure* mm = m->mmRest()) {
+                mm->insertStaff(staff, first + staff_idx_t(i));
+            }
+        }
+    }
+}
+
+int Part::harmonyCount() const
+{
+    const Score* s = score();
+    const Measure* m = s ? s->firstMeasure() : nullptr;
+    Segment* seg = m ? m->first(SegmentType::ChordRest) : nullptr;
+    if (!seg || m_staves.empty()) {
+        return 0;
+    }
+    const track_idx_t st = startTrack();
+    const track_idx_t et = endTrack();
+    int count = 0;
+    for (; seg; seg = seg->next1(SegmentType::ChordRest)) {
+        for (const EngravingItem* a : seg->annotations()) {
+            // Fret diagrams count once they carry their chord symbols.
+            if (a->type() == ElementType::HARMONY && a->track() >= st && a->track() < et) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+void Part::updateHarmonyChannels(bool refresh, bool checkRemoval)
+{
+    Instrument* instr = instrument();
+    if (!instr) {
+        return;
+    }
+    auto doRefresh = [this]() {
+        if (Score* s = score()) {
+            s->setLayoutAll();
+        }
+    };
+    if (checkRemoval && harmonyCount() == 0) {
+        const int idx = instr->channelIdx(String::fromAscii(InstrChannel::HARMONY_NAME));
+        if (InstrChannel* c = instr->channel(idx)) {
+            instr->removeChannel(c);
+            if (refresh) {
+                doRefresh();
+            }
+            return;
+        }
+    }
+    if (harmonyChannel() || harmonyCount() == 0 || instr->channels().empty()) {
+        return;
+    }
+    InstrChannel* c = new InstrChannel(*instr->channels().front());
+    c->setProgram(0);
+    if (c->bank() == 128) {
+        c->setBank(0);
+    }
+    c->setName(String::fromAscii(InstrChannel::HARMONY_NAME));
+    instr->appendChannel(c);
+    doRefresh();
 }
 
 track_idx_t Part::startTrack() const

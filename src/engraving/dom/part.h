@@ -95,7 +95,12 @@ public:
     void insertStaff(Staff* s, staff_idx_t idx);
     void removeStaff(Staff* s);
     void clearStaves() { m_staves.clear(); }
+    //! Adds staves up to n, into the score and every measure; fewer than now changes nothing.
     void setStaves(int n);
+    //! The chord symbols on the part's tracks.
+    int harmonyCount() const;
+    //! Adds the chord-symbol channel when the part has chord symbols, or drops it when they are gone.
+    void updateHarmonyChannels(bool refresh, bool checkRemoval = false);
     //! The first track of the part; the invalid track (after a logged check) without staves.
     track_idx_t startTrack() const;
     //! One past the last track of the part; the invalid track (after a logged check) without staves.

@@ -1,31 +1,70 @@
 #include "score.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <mutex>
+#include <optional>
 
 #include "global/log.h"
+
+#include "engraving/types/typesconv.h"
 
 #include "engraving/editing/changeproperty.h"
 #include "engraving/editing/undo.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 
+#include "beam.h"
+#include "bracketitem.h"
+#include "breath.h"
 #include "chord.h"
+#include "chordrest.h"
 #include "engravingitem.h"
+#include "excerpt.h"
+#include "factory.h"
+#include "fermata.h"
+#include "gradualtempochange.h"
+#include "instrument.h"
 #include "masterscore.h"
 #include "measure.h"
 #include "note.h"
 #include "page.h"
+#include "part.h"
 #include "repeatlist.h"
-#include "sig.h"
-#include "tempo.h"
 #include "rootitem.h"
 #include "segment.h"
+#include "sig.h"
+#include "spanner.h"
 #include "staff.h"
 #include "system.h"
 #include "systemlock.h"
+#include "tempo.h"
+#include "tempotext.h"
+#include "text.h"
+#include "timesig.h"
+#include "engraving/rw/compat/dummyelement.h"
 
 using namespace tes::engraving;
+
+std::set<const Score*> Score::s_validScores;
+std::set<const Score*> Score::s_scoresInTeardown;
+
+namespace {
+// Two previews may build and drop scores on two threads at once.
+std::mutex& scoreValidScoresMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+// The style settings a part score takes from the default style rather than from its master.
+constexpr Sid SCORE_PART_PAGE_STYLES[] = {
+    Sid::pageWidth, Sid::pageHeight, Sid::pagePrintableWidth, Sid::pageEvenLeftMargin, Sid::pageOddLeftMargin,
+    Sid::pageEvenTopMargin, Sid::pageEvenBottomMargin, Sid::pageOddTopMargin, Sid::pageOddBottomMargin,
+    Sid::pageTwosided, Sid::spatium,
+};
+}
 
 Score::Score(MasterScore* master)
     : EngravingObject(ElementType::SCORE, nullptr), m_masterScore(master), m_measures(std::make_unique<MeasureBaseList>()),
@@ -36,12 +75,54 @@ Score::Score(MasterScore* master)
     m_style->precomputeValues();
     m_rootItem = new RootItem(this);
     m_rootItem->init();
+    std::lock_guard lock(scoreValidScoresMutex());
+    s_validScores.insert(this);
+}
+
+Score::Score(MasterScore* parent, bool forcePartStyle)
+    : Score(parent)
+{
+    if (!parent) {
+        return;
+    }
+    if (const MStyle* partStyle = DefaultStyle::defaultStyleForParts()) {
+        *m_style = *partStyle;
+    } else {
+        *m_style = parent->style();
+        const MStyle& def = DefaultStyle::defaultStyle();
+        for (Sid sid : SCORE_PART_PAGE_STYLES) {
+            m_style->set(sid, def.value(sid));
+        }
+        if (forcePartStyle) {
+            m_style->set(Sid::concertPitch, false);
+            m_style->set(Sid::createMultiMeasureRests, true);
+            m_style->set(Sid::dividerLeft, false);
+            m_style->set(Sid::dividerRight, false);
+        }
+    }
+    m_style->precomputeValues();
+    if (parent != this) {
+        m_synthesizerState = parent->synthesizerState();
+    }
+    m_mscVersion = parent->mscVersion();
+}
+
+Score::Score(MasterScore* parent, const MStyle& style)
+    : Score(parent, true)
+{
+    *m_style = style;
 }
 
 Score::~Score()
 {
     // The selection lets go first: the items it lists are about to go.
     m_selection.forgetAll();
+    {
+        // From here on, items that die tell nobody: the score is gone for them.
+        std::lock_guard lock(scoreValidScoresMutex());
+        s_validScores.erase(this);
+        s_scoresInTeardown.insert(this);
+    }
     // Items are told of the score's end while its members are still there. The
     // score's own parts and staves go with it, palette or not.
     m_paletteMode = false;
@@ -52,6 +133,9 @@ Score::~Score()
     }
     for (MeasureBase* mb = m_measures->first(); mb;) {
         MeasureBase* next = mb->next();
+        if (mb->isMeasure()) {
+            delete static_cast<Measure*>(mb)->mmRest();
+        }
         delete mb;
         mb = next;
     }
@@ -71,6 +155,8 @@ Score::~Score()
         delete child;
     }
     m_elementsProvider = nullptr;
+    std::lock_guard lock(scoreValidScoresMutex());
+    s_scoresInTeardown.erase(this);
 }
 
 void Score::setStyle(const MStyle& s)
@@ -83,13 +169,31 @@ UndoStack* Score::undoStack() const
     return m_masterScore ? m_masterScore->undoStack() : nullptr;
 }
 
+bool Score::isValidScore(const Score* s)
+{
+    std::lock_guard lock(scoreValidScoresMutex());
+    return s_validScores.count(s) > 0;
+}
+
+bool Score::isScoreObjectAlive(const Score* s)
+{
+    std::lock_guard lock(scoreValidScoresMutex());
+    return s_validScores.count(s) > 0 || s_scoresInTeardown.count(s) > 0;
+}
+
 void Score::onElementDestruction(EngravingItem* e)
 {
+    // The item's score pointer is only a key here until the set vouches for it.
+    Score* s = e ? e->score() : nullptr;
+    if (!s || !isValidScore(s)) {
+        return;
+    }
     // Only selected items are listed, and a segment may bound the range: anything else
     // costs nothing, so tearing a score down stays linear.
     if (e->selected() || e->isSegment()) {
-        m_selection.forgetDestroyed(e);
+        s->m_selection.forgetDestroyed(e);
     }
+    s->m_elementDestroyed.send(e);
 }
 
 void Score::undo(UndoCommand* cmd, EditData* ed) const
@@ -495,6 +599,1354 @@ void Score::removeSystemLock(const SystemLock* lock)
 bool Score::allStavesInvisible() const
 {
     return std::none_of(m_staves.begin(), m_staves.end(), [](const Staff* st) { return st->show(); });
+}
+
+// ---------------------------------------------------------------------------
+// Data and display state
+// ---------------------------------------------------------------------------
+
+void Score::setSynthesizerState(const SynthesizerState& s)
+{
+    if (&s != &m_synthesizerState) {
+        m_synthesizerState = s;
+    }
+    m_synthesizerState.setIsDefault(s.isDefault());
+}
+
+orva::String Score::metaTag(const orva::String& tag) const
+{
+    auto it = m_metaTags.find(tag);
+    if (it != m_metaTags.end()) {
+        return it->second;
+    }
+    const MasterScore* ms = masterScore();
+    if (ms && ms != this) {
+        auto mit = ms->metaTags().find(tag);
+        if (mit != ms->metaTags().end()) {
+            return mit->second;
+        }
+    }
+    return orva::String();
+}
+
+void Score::setShowSoundFlags(bool v)
+{
+    if (m_showSoundFlags == v) {
+        return;
+    }
+    m_showSoundFlags = v;
+    if (MasterScore* ms = masterScore()) {
+        ms->setLayoutAll();
+    }
+}
+
+void Score::rebuildBspTree()
+{
+    for (Page* page : m_pages) {
+        page->invalidateBspTree();
+    }
+}
+
+bool Score::readOnly() const
+{
+    const MasterScore* ms = masterScore();
+    return ms ? ms->readOnly() : false;
+}
+
+Fraction Score::endTick() const
+{
+    const Measure* m = lastMeasure();
+    return m ? m->tick() + m->ticks() : Fraction(0, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Measures and segments
+// ---------------------------------------------------------------------------
+
+MeasureBase* Score::firstMM() const
+{
+    MeasureBase* mb = m_measures->first();
+    if (mb && mb->isMeasure() && style().value(Sid::createMultiMeasureRests).value<bool>()) {
+        Measure* mm = static_cast<Measure*>(mb)->mmRest();
+        if (mm) {
+            return mm;
+        }
+    }
+    return mb;
+}
+
+MeasureBase* Score::measure(int idx) const
+{
+    MeasureBase* mb = m_measures->first();
+    for (int i = 0; i < idx && mb; ++i) {
+        mb = mb->next();
+    }
+    return mb;
+}
+
+Measure* Score::crMeasure(int idx) const
+{
+    int i = 0;
+    for (MeasureBase* mb = m_measures->first(); mb; mb = mb->next()) {
+        if (!mb->isMeasure()) {
+            continue;
+        }
+        if (i == idx) {
+            return static_cast<Measure*>(mb);
+        }
+        ++i;
+    }
+    return nullptr;
+}
+
+Segment* Score::firstSegment(SegmentType segType) const
+{
+    const Measure* m = firstMeasure();
+    if (!m) {
+        return nullptr;
+    }
+    Segment* s = m->first();
+    if (s && hasAny(s->segmentType(), segType)) {
+        return s;
+    }
+    return s ? s->next1(segType) : nullptr;
+}
+
+Segment* Score::firstSegmentMM(SegmentType segType) const
+{
+    const Measure* m = firstMeasureMM();
+    return m ? m->first(segType) : nullptr;
+}
+
+Segment* Score::lastSegment() const
+{
+    const Measure* m = lastMeasure();
+    return m ? m->last() : nullptr;
+}
+
+Segment* Score::lastSegmentMM() const
+{
+    const Measure* m = lastMeasureMM();
+    return m ? m->last() : nullptr;
+}
+
+Measure* Score::getCreateMeasure(const Fraction& tick)
+{
+    Measure* last = lastMeasure();
+    if (last && tick < last->tick() + last->ticks()) {
+        return tick2measure(tick);
+    }
+    Fraction t = last ? last->tick() + last->ticks() : Fraction(0, 1);
+    if (tick.numerator() < 0 && !last) {
+        return tick2measure(tick);
+    }
+    const TimeSigMap* sig = sigmap();
+    if (!sig) {
+        LOGD("getCreateMeasure: no time-signature map");
+        return tick2measure(tick);
+    }
+    System* dummySystem = m_rootItem->dummy()->system();
+    while (!(tick < t)) {
+        const Fraction len = sig->timesig(t.ticks()).timesig();
+        // A map event without length would append measures for ever.
+        ON_ASSERT_FAILED(len.numerator() > 0) {
+            break;
+        }
+        Measure* m = Factory::createMeasure(dummySystem);
+        m->setTick(t);
+        m->setTimesig(len);
+        m->setTicks(len);
+        m_measures->append(m);
+        t += len;
+    }
+    return tick2measure(tick);
+}
+
+// ---------------------------------------------------------------------------
+// Adding and removing items
+// ---------------------------------------------------------------------------
+
+namespace {
+bool scoreIsFrameType(ElementType t)
+{
+    return t == ElementType::HBOX || t == ElementType::VBOX || t == ElementType::TBOX || t == ElementType::FBOX;
+}
+
+// Measures and frames live in the measure list, except an HBox inside a VBox.
+bool scoreIsListMeasureBase(const EngravingItem* el)
+{
+    const ElementType t = el->type();
+    if (t == ElementType::HBOX) {
+        const EngravingObject* p = el->parent();
+        return !(p && p->type() == ElementType::VBOX);
+    }
+    return t == ElementType::MEASURE || t == ElementType::VBOX || t == ElementType::TBOX || t == ElementType::FBOX;
+}
+
+bool scoreIsLineSpanner(ElementType t)
+{
+    switch (t) {
+    case ElementType::VOLTA:
+    case ElementType::HAIRPIN:
+    case ElementType::TRILL:
+    case ElementType::LET_RING:
+    case ElementType::GRADUAL_TEMPO_CHANGE:
+    case ElementType::VIBRATO:
+    case ElementType::PALM_MUTE:
+    case ElementType::WHAMMY_BAR:
+    case ElementType::RASGUEADO:
+    case ElementType::HARMONIC_MARK:
+    case ElementType::PICK_SCRAPE:
+    case ElementType::PEDAL:
+    case ElementType::PARTIAL_LYRICSLINE:
+    case ElementType::TEXTLINE:
+    case ElementType::SLUR:
+    case ElementType::HAMMER_ON_PULL_OFF:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+void Score::addElement(EngravingItem* el)
+{
+    if (!el) {
+        return;
+    }
+    EngravingItem* parent = el->parentItem(true);
+    el->triggerLayout();
+    if (scoreIsListMeasureBase(el)) {
+        m_measures->add(static_cast<MeasureBase*>(el));
+        el->triggerLayout();
+        return;
+    }
+    if (parent) {
+        parent->add(el);
+    }
+    const ElementType t = el->type();
+    if (t == ElementType::OTTAVA) {
+        addSpanner(static_cast<Spanner*>(el), true);
+        setPlaylistDirty();
+    } else if (scoreIsLineSpanner(t)) {
+        m_spanner.addSpanner(static_cast<Spanner*>(el));
+        el->added();
+    } else if (t == ElementType::DYNAMIC || t == ElementType::CHORD) {
+        setPlaylistDirty();
+    } else if (t == ElementType::BEAM) {
+        Beam* beam = static_cast<Beam*>(el);
+        for (ChordRest* cr : beam->elements()) {
+            cr->setBeam(beam);
+        }
+    } else if (t == ElementType::HARMONY || t == ElementType::FRET_DIAGRAM) {
+        if (Part* part = el->part()) {
+            part->updateHarmonyChannels(true, false);
+        }
+    }
+    el->triggerLayout();
+}
+
+void Score::removeElement(EngravingItem* el)
+{
+    if (!el) {
+        return;
+    }
+    EngravingItem* parent = el->parentItem(true);
+    el->triggerLayout();
+    if (scoreIsListMeasureBase(el)) {
+        MeasureBase* mb = static_cast<MeasureBase*>(el);
+        m_measures->remove(mb);
+        if (el->explicitParent() && el->explicitParent()->type() == ElementType::SYSTEM) {
+            System* system = static_cast<System*>(el->explicitParent());
+            system->removeMeasure(mb);
+            if (scoreIsFrameType(el->type()) && system->measures().empty()) {
+                removeEmptySystem(system);
+            }
+        }
+        return;
+    }
+    const ElementType t = el->type();
+    if (t == ElementType::BEAM) {
+        Beam* beam = static_cast<Beam*>(el);
+        beam->resetExplicitParent();
+        for (ChordRest* cr : beam->elements()) {
+            cr->setBeam(nullptr);
+        }
+        return;
+    }
+    if (parent) {
+        parent->remove(el);
+    }
+    if (t == ElementType::OTTAVA) {
+        removeSpanner(static_cast<Spanner*>(el));
+        setPlaylistDirty();
+    } else if (scoreIsLineSpanner(t)) {
+        el->triggerLayout();
+        removeSpanner(static_cast<Spanner*>(el));
+    } else if (t == ElementType::REST || t == ElementType::MMREST || t == ElementType::CHORD) {
+        ChordRest* cr = static_cast<ChordRest*>(el);
+        if (Beam* beam = cr->beam()) {
+            beam->remove(cr);
+        }
+    } else if (t == ElementType::DYNAMIC) {
+        setPlaylistDirty();
+    } else if (t == ElementType::HARMONY || t == ElementType::FRET_DIAGRAM) {
+        if (Part* part = el->part()) {
+            part->updateHarmonyChannels(true, true);
+        }
+    }
+}
+
+void Score::removeEmptySystem(System* system)
+{
+    // The system lost its last frame: it goes, and its page when that empties too. Both are
+    // kept until the command ends so that undo can still reach them.
+    Page* page = system->page();
+    std::erase(m_systems, system);
+    m_postponedDeletions.push_back(system);
+    if (!page) {
+        return;
+    }
+    std::erase(page->systems(), system);
+    if (!page->systems().empty()) {
+        return;
+    }
+    auto it = std::find(m_pages.begin(), m_pages.end(), page);
+    if (it == m_pages.end()) {
+        return;
+    }
+    const size_t idx = size_t(it - m_pages.begin());
+    orva::PointF prevPos = page->pos();
+    m_pages.erase(it);
+    m_postponedDeletions.push_back(page);
+    for (size_t i = idx; i < m_pages.size(); ++i) {
+        Page* p = m_pages[i];
+        const orva::PointF pos = p->pos();
+        p->setPos(std::isfinite(prevPos.x()) ? prevPos.x() : 0.0, std::isfinite(prevPos.y()) ? prevPos.y() : 0.0);
+        p->setNo(p->no() - 1);
+        prevPos = pos;
+    }
+}
+
+void Score::addSpanner(Spanner* sp, bool)
+{
+    m_spanner.addSpanner(sp);
+    sp->added();
+}
+
+void Score::removeSpanner(Spanner* sp)
+{
+    m_spanner.removeSpanner(sp);
+    sp->removed();
+}
+
+void Score::addMeasure(MeasureBase* m, MeasureBase* pos)
+{
+    m->setNext(pos);
+    m_measures->add(m);
+}
+
+void Score::doUndoAddElement(EngravingItem* el)
+{
+    if (el->generated()) {
+        addElement(el);
+    } else {
+        undoAddElement(el, false);
+    }
+}
+
+void Score::doUndoRemoveElement(EngravingItem* el)
+{
+    if (el->generated()) {
+        removeElement(el);
+    } else {
+        undoRemoveElement(el, false);
+    }
+}
+
+void Score::deletePostponed()
+{
+    for (EngravingObject* o : m_postponedDeletions) {
+        delete o;
+    }
+    m_postponedDeletions.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Parts and staves
+// ---------------------------------------------------------------------------
+
+namespace tes::engraving {
+void markInstrumentsAsPrimary(const std::vector<Part*>& parts)
+{
+    std::map<orva::String, size_t> seen;
+    for (Part* part : parts) {
+        Instrument* instr = part ? part->instrument() : nullptr;
+        if (!instr) {
+            continue;
+        }
+        size_t& count = seen[instr->id()];
+        instr->setIsPrimary(count % 2 == 0);
+        ++count;
+    }
+}
+}
+
+void Score::insertPart(Part* p, size_t idx)
+{
+    if (!p) {
+        return;
+    }
+    p->setScore(this);
+    assignIdIfNeed(*p);
+    const size_t pos = std::min(idx, m_parts.size());
+    m_parts.insert(m_parts.begin() + std::ptrdiff_t(pos), p);
+    markInstrumentsAsPrimary(m_parts);
+}
+
+void Score::appendPart(Part* p)
+{
+    if (!p) {
+        return;
+    }
+    p->setScore(this);
+    assignIdIfNeed(*p);
+    m_parts.push_back(p);
+    markInstrumentsAsPrimary(m_parts);
+}
+
+void Score::removePart(Part* p)
+{
+    if (!p) {
+        return;
+    }
+    const orva::ID id = p->id();
+    auto it = std::find(m_parts.begin(), m_parts.end(), p);
+    if (it == m_parts.end()) {
+        it = std::find_if(m_parts.begin(), m_parts.end(), [&id](const Part* q) { return q->id() == id; });
+    }
+    if (it != m_parts.end()) {
+        m_parts.erase(it);
+    } else {
+        LOGD("removePart: the part is not in the score");
+    }
+    markInstrumentsAsPrimary(m_parts);
+    if (Excerpt* ex = excerpt()) {
+        std::vector<Part*> exParts = ex->parts();
+        auto eit = std::find_if(exParts.begin(), exParts.end(), [&id](const Part* q) { return q->id() == id; });
+        if (eit != exParts.end()) {
+            const Part* found = *eit;
+            std::erase(exParts, found);
+            ex->setParts(exParts);
+            markInstrumentsAsPrimary(exParts);
+        }
+    }
+}
+
+staff_idx_t Score::staffIdx(const Part* p) const
+{
+    staff_idx_t idx = 0;
+    for (const Part* q : m_parts) {
+        if (q == p) {
+            return idx;
+        }
+        idx += q->nstaves();
+    }
+    return idx;
+}
+
+orva::ID Score::newPartId() const
+{
+    uint64_t maxId = 0;
+    for (const Part* p : m_parts) {
+        maxId = std::max(maxId, p->id().toUint64());
+    }
+    return orva::ID(maxId + 1);
+}
+
+orva::ID Score::newStaffId() const
+{
+    uint64_t maxId = 0;
+    for (const Staff* s : m_staves) {
+        maxId = std::max(maxId, s->id().toUint64());
+    }
+    return orva::ID(maxId + 1);
+}
+
+void Score::assignIdIfNeed(Part& p) const
+{
+    if (!p.id().isValid()) {
+        p.setId(newPartId());
+    }
+}
+
+void Score::assignIdIfNeed(Staff& s) const
+{
+    if (!s.id().isValid()) {
+        s.setId(newStaffId());
+    }
+}
+
+Staff* Score::staffById(const orva::ID& id) const
+{
+    for (Staff* s : m_staves) {
+        if (s->id() == id) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+void Score::appendStaff(Staff* st)
+{
+    if (!st || !st->part()) {
+        return;
+    }
+    assignIdIfNeed(*st);
+    Part* part = st->part();
+    const std::vector<Staff*>& own = part->staves();
+    if (std::find(own.begin(), own.end(), st) == own.end()) {
+        part->appendStaff(st);
+    }
+    m_staves.push_back(st);
+    updateStavesNumberForSystems();
+}
+
+namespace {
+void scoreMoveSpannerTracks(Spanner* sp, track_idx_t track, track_idx_t track2)
+{
+    sp->setTrack(track);
+    if (sp->track2() != orva::nidx) {
+        sp->setTrack2(track2);
+    }
+}
+}
+
+void Score::insertStaff(Staff* st, staff_idx_t ridx)
+{
+    if (!st || !st->part()) {
+        return;
+    }
+    assignIdIfNeed(*st);
+    Part* part = st->part();
+    part->insertStaff(st, ridx);
+    const staff_idx_t idx = std::min(staffIdx(part) + ridx, m_staves.size());
+    m_staves.insert(m_staves.begin() + std::ptrdiff_t(idx), st);
+
+    const track_idx_t lastTrack = m_staves.size() * VOICES - 1;
+    for (const auto& [tick, sp] : m_spanner.map()) {
+        (void)tick;
+        if (sp->track() == orva::nidx || sp->track() / VOICES < idx) {
+            continue;
+        }
+        const track_idx_t track = std::min(sp->track() + VOICES, lastTrack);
+        // An end track pushed past the last track falls back to the start track.
+        const track_idx_t track2 = sp->track2() == orva::nidx || sp->track2() + VOICES > lastTrack ? track : sp->track2() + VOICES;
+        scoreMoveSpannerTracks(sp, track, track2);
+    }
+    updateStavesNumberForSystems();
+}
+
+void Score::removeStaff(Staff* st)
+{
+    if (!st) {
+        return;
+    }
+    const staff_idx_t idx = st->idx();
+    for (const auto& [tick, sp] : m_spanner.map()) {
+        (void)tick;
+        if (sp->track() == orva::nidx || sp->track() / VOICES <= idx) {
+            continue;
+        }
+        const track_idx_t track = sp->track() < VOICES ? 0 : sp->track() - VOICES;
+        const track_idx_t track2 = sp->track2() < VOICES ? track : sp->track2() - VOICES;
+        scoreMoveSpannerTracks(sp, track, track2);
+    }
+    std::erase(m_staves, st);
+    if (Part* part = st->part()) {
+        part->removeStaff(st);
+    }
+    if (st->isSystemObjectStaff()) {
+        std::erase(m_systemObjectStaves, st);
+    }
+    updateStavesNumberForSystems();
+}
+
+void Score::updateStavesNumberForSystems()
+{
+    for (System* sys : m_systems) {
+        if (sys->firstMeasure()) {
+            sys->adjustStavesNumber(m_staves.size());
+        }
+    }
+}
+
+void Score::adjustBracketsDel(size_t sidx, size_t eidx)
+{
+    ON_ASSERT_FAILED(sidx < eidx && eidx <= m_staves.size()) {
+        return;
+    }
+    for (size_t i = 0; i < eidx; ++i) {
+        Staff* staff = m_staves[i];
+        const std::vector<BracketItem*> brackets = staff->brackets();
+        for (BracketItem* bi : brackets) {
+            const size_t n = size_t(std::max(0, bi->bracketSpan()));
+            if (n == 0) {
+                continue;
+            }
+            if (i < sidx && i + n > sidx) {
+                const size_t span = i + n < eidx ? sidx - i : n - (eidx - sidx);
+                bi->undoChangeProperty(Pid::BRACKET_SPAN, int(span));
+            } else if (i >= sidx && i + n >= eidx && eidx < m_staves.size() && i + n > eidx) {
+                // The remainder of a bracket that starts on a deleted staff moves to the first
+                // staff after them.
+                Staff* next = m_staves[eidx];
+                BracketItem* b = Factory::createBracketItem(next);
+                b->setBracketType(bi->bracketType());
+                b->setBracketSpan(int(i + n - eidx));
+                b->setColumn(bi->column());
+                next->addBracket(b);
+            }
+        }
+    }
+}
+
+void Score::adjustBracketsIns(size_t sidx, size_t eidx)
+{
+    for (size_t i = 0; i < m_staves.size() && i <= sidx && i <= eidx; ++i) {
+        Staff* staff = m_staves[i];
+        for (BracketItem* bi : staff->brackets()) {
+            const int n = bi->bracketSpan();
+            if (n > 0 && i + size_t(n) >= std::max(sidx, eidx)) {
+                bi->undoChangeProperty(Pid::BRACKET_SPAN, n + int(eidx) - int(sidx));
+            }
+        }
+    }
+}
+
+KeyList Score::keyList() const
+{
+    const MasterScore* ms = masterScore();
+    const Score* src = ms ? static_cast<const Score*>(ms) : this;
+    KeyList result;
+    const Staff* first = nullptr;
+    for (const Staff* st : src->staves()) {
+        if (st->isDrumStaff(Fraction(0, 1))) {
+            continue;
+        }
+        if (!first) {
+            first = st;
+            for (const auto& [tick, ev] : *st->keyList()) {
+                result.setKey(tick, ev);
+            }
+            continue;
+        }
+        KeyList kept;
+        for (const auto& [tick, ev] : result) {
+            const KeyList* other = st->keyList();
+            if (std::any_of(other->begin(), other->end(), [t = tick](const auto& e) { return e.first == t; })) {
+                kept.setKey(tick, ev);
+            }
+        }
+        result = kept;
+    }
+    KeyList out;
+    for (const auto& [tick, ev] : result) {
+        if (!ev.forInstrumentChange()) {
+            out.setKey(tick, ev);
+        }
+    }
+    if (out.find(0) == out.end()) {
+        KeySigEvent ev;
+        ev.setConcertKey(Key::C);
+        out.setKey(0, ev);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Tempo and time-signature maps
+// ---------------------------------------------------------------------------
+
+namespace {
+int scoreTicks(const Fraction& f)
+{
+    return f == Fraction(-1, 1) ? -1 : f.ticks();
+}
+
+double scoreRoundTempo(double v)
+{
+    return std::floor(v * 1000000.0 + 0.5) / 1000000.0;
+}
+
+// The largest pause of the breath marks of a segment, over all tracks.
+double scoreBreathPause(const Segment* s, size_t ntracks)
+{
+    double pause = 0.0;
+    for (track_idx_t t = 0; t < std::max<size_t>(ntracks, 1); ++t) {
+        const EngravingItem* e = s->element(t);
+        if (e && e->type() == ElementType::BREATH) {
+            pause = std::max(pause, static_cast<const Breath*>(e)->pause());
+        }
+    }
+    return pause;
+}
+
+bool scoreFractionFieldsDiffer(const Fraction& a, const Fraction& b)
+{
+    return a.numerator() != b.numerator() || a.denominator() != b.denominator();
+}
+}
+
+void Score::setUpTempoMap()
+{
+    Measure* fm = firstMeasure();
+    if (!fm) {
+        return;
+    }
+    for (Staff* staff : m_staves) {
+        staff->clearTimeSig();
+    }
+    const bool master = isMaster();
+    TempoMap* tmap = tempomap();
+    TimeSigMap* smap = sigmap();
+    if (master && tmap && smap) {
+        tmap->clear();
+        smap->clear();
+        smap->add(0, SigEvent(fm->ticks(), fm->timesig(), 0));
+    }
+
+    std::vector<Measure*> anacrusisMeasures;
+    std::optional<BeatsPerSecond> tempoPrimo;
+    Fraction tick(0, 1);
+    for (MeasureBase* mb = m_measures->first(); mb; mb = mb->next()) {
+        if (!mb->isMeasure()) {
+            mb->setTick(tick);
+            continue;
+        }
+        Measure* m = static_cast<Measure*>(mb);
+        const Fraction diff = tick - m->tick();
+        m->moveTicks(diff);
+        if (Measure* mm = m->mmRest()) {
+            mm->moveTicks(diff);
+        }
+        if (m->isAnacrusis()) {
+            anacrusisMeasures.push_back(m);
+        }
+        rebuildTempoAndTimeSigMaps(m, tempoPrimo);
+        tick += m->ticks();
+    }
+    m_measures->updateTickIndex();
+
+    if (master && tmap) {
+        for (const auto& [startTick, sp] : m_spanner.map()) {
+            (void)startTick;
+            if (sp->type() != ElementType::GRADUAL_TEMPO_CHANGE) {
+                continue;
+            }
+            const GradualTempoChange* gtc = static_cast<const GradualTempoChange*>(sp);
+            if (!gtc->playSpanner()) {
+                continue;
+            }
+            const int start = gtc->tick().ticks();
+            const double base = tmap->tempo(start).val();
+            const int length = gtc->ticks().ticks();
+            const int steps = std::max(length / 480, 8);
+            const std::map<int, double> curve = TConv::easingValueCurve(length, steps, base * gtc->tempoChangeFactor() - base,
+                                                                        gtc->easingMethod());
+            for (const auto& [offset, delta] : curve) {
+                // A tempo already at the tick (a tempo text ending the change) wins.
+                if (!tmap->event(start + offset)) {
+                    tmap->setTempo(start + offset, BeatsPerSecond(scoreRoundTempo(base + delta)));
+                }
+            }
+        }
+        if (tmap->empty()) {
+            tmap->setTempo(0, BeatsPerSecond(TempoMap::DEFAULT_TEMPO));
+        }
+    }
+    if (!anacrusisMeasures.empty()) {
+        fixAnacrusisTempo(anacrusisMeasures);
+    }
+    m_needSetUpTempoMap = false;
+}
+
+void Score::rebuildTempoAndTimeSigMaps(Measure* m, std::optional<BeatsPerSecond>& tempoPrimo)
+{
+    if (!m) {
+        return;
+    }
+    const bool master = isMaster();
+    TempoMap* tmap = master ? tempomap() : nullptr;
+    TimeSigMap* smap = master ? sigmap() : nullptr;
+    const Fraction t = m->tick();
+    const int tt = t.ticks();
+    const size_t ntr = ntracks();
+
+    if (tmap) {
+        resetTempoRange(t, t + m->ticks());
+        // Section-break pauses of the frames and the measure just before.
+        for (MeasureBase* pm = m->prev(); pm && pm->tick() + pm->ticks() == t; pm = pm->prev()) {
+            if (pm->pause() != 0.0) {
+                tmap->setPause(tt, pm->pause());
+            }
+        }
+        // Breaths at the bar line, whichever measure holds their segment.
+        for (Segment* s = m->first(); s && s->tick() == t; s = s->prev1()) {
+            if (s->segmentType() == SegmentType::Breath) {
+                const double pause = scoreBreathPause(s, ntr);
+                if (std::abs(pause) > 1e-9) {
+                    tmap->setPause(tt, pause);
+                }
+            }
+        }
+    }
+
+    for (Segment* s = m->first(); s; s = s->next()) {
+        const SegmentType st = s->segmentType();
+        if (st == SegmentType::Breath) {
+            if (tmap) {
+                const double pause = scoreBreathPause(s, ntr);
+                if (std::abs(pause) > 1e-9) {
+                    tmap->setPause(s->tick().ticks(), pause);
+                }
+            }
+        } else if (st == SegmentType::TimeSig) {
+            for (staff_idx_t i = 0; i < m_staves.size(); ++i) {
+                EngravingItem* e = s->element(i * VOICES);
+                if (e && e->type() == ElementType::TIMESIG) {
+                    m_staves[i]->addTimeSig(static_cast<TimeSig*>(e));
+                }
+            }
+        } else if ((st == SegmentType::TimeTick || st == SegmentType::ChordRest) && tmap) {
+            const int stick = s->tick().ticks();
+            double stretch = 0.0;
+            for (EngravingItem* a : s->annotations()) {
+                if (a->type() == ElementType::TEMPO_TEXT) {
+                    TempoText* tt2 = static_cast<TempoText*>(a);
+                    if (!tt2->playTempoText()) {
+                        continue;
+                    }
+                    if (tt2->isRelative()) {
+                        tt2->updateRelative();
+                    }
+                    if (tt2->isNormal() && !tt2->isRelative() && !tempoPrimo) {
+                        tempoPrimo = BeatsPerSecond(scoreRoundTempo(tt2->tempo().val()));
+                    }
+                    if (tt2->isTempoPrimo() && tt2->followText()) {
+                        tmap->setTempo(stick, tempoPrimo ? *tempoPrimo : BeatsPerSecond(TempoMap::DEFAULT_TEMPO));
+                    } else if (tt2->isATempo() && tt2->followText()) {
+                        tmap->setTempo(stick, tmap->tempo(stick));
+                    } else {
+                        tmap->setTempo(stick, BeatsPerSecond(scoreRoundTempo(tt2->tempo().val())));
+                    }
+                } else if (a->type() == ElementType::FERMATA) {
+                    const Fermata* f = static_cast<const Fermata*>(a);
+                    if (f->play()) {
+                        stretch = std::max(stretch, f->timeStretch());
+                    }
+                }
+            }
+            const bool noStretch = std::abs(stretch) <= 1e-9;
+            const bool unitStretch = std::abs(stretch - 1.0) * 1e9 <= std::min(std::abs(stretch), 1.0);
+            if (!noStretch && !unitStretch) {
+                const BeatsPerSecond held = tmap->tempo(stick);
+                tmap->setTempo(stick, BeatsPerSecond(scoreRoundTempo(held.val() / stretch)));
+                int end = stick + s->ticks().ticks();
+                for (Segment* ns = s->next1(); ns; ns = ns->next1()) {
+                    if (ns->isActive()) {
+                        end = ns->tick().ticks();
+                        break;
+                    }
+                }
+                if (!tmap->event(end - 1)) {
+                    tmap->setTempo(end - 1, held);
+                }
+            }
+        }
+    }
+
+    if (smap) {
+        Fraction len = m->ticks();
+        if (m->mmRestCount() >= 1) {
+            if (const Measure* f = m->mmRestFirst()) {
+                len = f->ticks();
+            }
+        }
+        if (const Measure* pm = m->prevMeasure()) {
+            if (scoreFractionFieldsDiffer(len, pm->ticks()) || scoreFractionFieldsDiffer(m->timesig(), pm->timesig())) {
+                smap->add(tt, SigEvent(len, m->timesig(), 0));
+            }
+        }
+    }
+}
+
+void Score::fixAnacrusisTempo(const std::vector<Measure*>& measures) const
+{
+    TempoMap* tmap = isMaster() ? tempomap() : nullptr;
+    if (!tmap) {
+        return;
+    }
+    auto firstPlayingTempo = [](const Measure* m) -> const TempoText* {
+        for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            for (const EngravingItem* a : s->annotations()) {
+                if (a->type() == ElementType::TEMPO_TEXT && static_cast<const TempoText*>(a)->playTempoText()) {
+                    return static_cast<const TempoText*>(a);
+                }
+            }
+        }
+        return nullptr;
+    };
+    for (const Measure* a : measures) {
+        if (firstPlayingTempo(a)) {
+            continue;
+        }
+        const Measure* next = a->nextMeasure();
+        if (!next) {
+            continue;
+        }
+        if (const TempoText* tt = firstPlayingTempo(next)) {
+            tmap->setTempo(a->tick().ticks(), BeatsPerSecond(scoreRoundTempo(tt->tempo().val())));
+        }
+    }
+}
+
+void Score::resetTempoRange(const Fraction& tick1, const Fraction& tick2)
+{
+    TempoMap* tmap = tempomap();
+    TimeSigMap* smap = sigmap();
+    if (!isMaster() || !tmap || !smap) {
+        return;
+    }
+    const int t1 = scoreTicks(tick1);
+    const int t2 = scoreTicks(tick2);
+    if (tick1.numerator() < 1 && tick2.numerator() > 0) {
+        tmap->clearRange(t1, t2);
+        tmap->setTempo(0, BeatsPerSecond(TempoMap::DEFAULT_TEMPO));
+        smap->clearRange(t1, t2);
+        if (const Measure* fm = firstMeasure()) {
+            smap->add(0, SigEvent(fm->ticks(), fm->timesig(), 0));
+        }
+        return;
+    }
+    tmap->clearRange(t1, t2);
+    smap->clearRange(t1, t2);
+}
+
+// ---------------------------------------------------------------------------
+// Texts, layout and cloning
+// ---------------------------------------------------------------------------
+
+Text* Score::getText(TextStyleType tid) const
+{
+    MeasureBase* mb = m_measures->first();
+    if (!mb || mb->type() != ElementType::VBOX) {
+        return nullptr;
+    }
+    for (EngravingItem* e : mb->el()) {
+        if (e->type() == ElementType::TEXT && static_cast<TextBase*>(e)->textStyleType() == tid) {
+            return static_cast<Text*>(e);
+        }
+    }
+    return nullptr;
+}
+
+void Score::doLayout()
+{
+    // The whole score: the renderer lays out 0/1 to the end once it is there.
+    setLayoutAll();
+}
+
+Score* Score::clone()
+{
+    MasterScore* ms = masterScore();
+    if (!ms) {
+        return nullptr;
+    }
+    Excerpt* ex = new Excerpt(ms);
+    ex->setName(ms->name(), true);
+    TracksMap tracks;
+    for (Part* part : m_parts) {
+        ex->parts().push_back(part);
+        if (part->staves().empty()) {
+            continue;
+        }
+        for (track_idx_t t = part->startTrack(); t < part->endTrack(); ++t) {
+            tracks.emplace(t, t);
+        }
+    }
+    ex->setTracksMapping(tracks);
+    ms->initAndAddExcerpt(ex, true);
+    ms->removeExcerpt(ex);
+    // The temporary excerpt goes; the score it built is the caller's.
+    Score* s = ex->takeExcerptScore();
+    delete ex;
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Sorting staves
+// ---------------------------------------------------------------------------
+
+namespace {
+// Linked copies of top-staff items that a system-object staff repeats.
+bool scoreIsRepeatedSystemObject(const EngravingItem* e)
+{
+    if (!e->isLinked()) {
+        return false;
+    }
+    switch (e->type()) {
+    case ElementType::MARKER:
+    case ElementType::JUMP:
+    case ElementType::TEMPO_TEXT:
+    case ElementType::SYSTEM_TEXT:
+    case ElementType::TRIPLET_FEEL:
+    case ElementType::REHEARSAL_MARK:
+        return true;
+    case ElementType::VOLTA:
+    case ElementType::HAIRPIN:
+    case ElementType::OTTAVA:
+    case ElementType::LET_RING:
+    case ElementType::GRADUAL_TEMPO_CHANGE:
+    case ElementType::PALM_MUTE:
+    case ElementType::WHAMMY_BAR:
+    case ElementType::RASGUEADO:
+    case ElementType::HARMONIC_MARK:
+    case ElementType::PICK_SCRAPE:
+    case ElementType::TEXTLINE:
+    case ElementType::PEDAL:
+    case ElementType::NOTELINE:
+        return e->systemFlag();
+    default:
+        return false;
+    }
+}
+}
+
+void Score::sortSystemObjects(const std::vector<staff_idx_t>& dst)
+{
+    if (m_systemObjectStaves.empty()) {
+        return;
+    }
+    // The new index of a staff is where its old index stands in dst: right for every
+    // permutation, not only for swaps.
+    std::vector<staff_idx_t> newIndexes;
+    newIndexes.reserve(m_systemObjectStaves.size());
+    for (const Staff* st : m_systemObjectStaves) {
+        const staff_idx_t old = st->idx();
+        auto it = std::find(dst.begin(), dst.end(), old);
+        staff_idx_t ni = it == dst.end() ? orva::nidx : staff_idx_t(it - dst.begin());
+        if (ni != orva::nidx && std::find(newIndexes.begin(), newIndexes.end(), ni) != newIndexes.end()) {
+            ni = orva::nidx;
+        }
+        newIndexes.push_back(ni);
+    }
+    std::vector<Staff*> kept;
+    for (size_t i = 0; i < m_systemObjectStaves.size(); ++i) {
+        Staff* st = m_systemObjectStaves[i];
+        const staff_idx_t oldIdx = st->idx();
+        const staff_idx_t ni = newIndexes[i];
+        if (ni == oldIdx) {
+            kept.push_back(st);
+            continue;
+        }
+        const track_idx_t track = oldIdx * VOICES;
+        auto treat = [&](EngravingItem* e, auto remove) {
+            if (e->track() != track || !scoreIsRepeatedSystemObject(e)) {
+                return;
+            }
+            if (ni == orva::nidx) {
+                remove(e);
+                e->unlink();
+                delete e;
+            } else {
+                e->setTrack(ni * VOICES);
+            }
+        };
+        for (Measure* m = firstMeasure(); m; m = m->nextMeasure()) {
+            const ElementList els = m->el();
+            for (EngravingItem* e : els) {
+                treat(e, [m](EngravingItem* x) { m->remove(x); });
+            }
+            for (Segment* s = m->first(); s; s = s->next()) {
+                const std::vector<EngravingItem*> annotations = s->annotations();
+                for (EngravingItem* e : annotations) {
+                    treat(e, [s](EngravingItem* x) { s->removeAnnotation(x); });
+                }
+            }
+        }
+        // The staff keeps its place in the list: its new position is where it will stand.
+        if (ni != orva::nidx) {
+            kept.push_back(st);
+        }
+    }
+    m_systemObjectStaves = kept;
+}
+
+void Score::sortStaves(std::vector<staff_idx_t>& dst)
+{
+    sortSystemObjects(dst);
+    for (System* s : m_systems) {
+        s->clear();
+        delete s;
+    }
+    m_systems.clear();
+
+    m_parts.clear();
+    std::vector<Staff*> staves;
+    staves.reserve(dst.size());
+    Part* prev = nullptr;
+    for (staff_idx_t idx : dst) {
+        ON_ASSERT_FAILED(idx < m_staves.size()) {
+            continue;
+        }
+        Staff* st = m_staves[idx];
+        Part* part = st->part();
+        if (part != prev) {
+            part->clearStaves();
+            m_parts.push_back(part);
+            prev = part;
+        }
+        part->appendStaff(st);
+        staves.push_back(st);
+    }
+    m_staves = staves;
+
+    for (Measure* m = firstMeasure(); m; m = m->nextMeasure()) {
+        m->sortStaves(dst);
+        if (Measure* mm = m->mmRest()) {
+            mm->sortStaves(dst);
+        }
+    }
+    for (const auto& [tick, sp] : m_spanner.map()) {
+        (void)tick;
+        const staff_idx_t staff = sp->track() == orva::nidx ? orva::nidx : sp->track() / VOICES;
+        auto it = std::find(dst.begin(), dst.end(), staff);
+        if (it == dst.end() || sp->isTopSystemObject()) {
+            continue;
+        }
+        const track_idx_t k = track_idx_t(it - dst.begin());
+        sp->setTrack(sp->track() % VOICES + k * VOICES);
+        if (sp->track2() != orva::nidx) {
+            sp->setTrack2(k * VOICES + (sp->track2() & 3));
+        }
+    }
+    if (MasterScore* ms = masterScore()) {
+        ms->setLayoutAll();
+    }
+    markInstrumentsAsPrimary(m_parts);
+}
+
+// ---------------------------------------------------------------------------
+// Position search
+// ---------------------------------------------------------------------------
+
+namespace {
+double scoreFinite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// Edges included; a rectangle without extent never matches.
+bool scoreRectContains(double l, double t, double w, double h, const orva::PointF& p)
+{
+    double r = l + w;
+    double b = t + h;
+    if (r < l) {
+        std::swap(l, r);
+    }
+    if (b < t) {
+        std::swap(t, b);
+    }
+    auto empty = [](double a, double c) { return std::abs(c - a) <= 1.0000000000000002e-7 * std::max(std::abs(a), std::abs(c)); };
+    if (empty(l, r) || empty(t, b)) {
+        return false;
+    }
+    return p.x() >= l && p.x() <= r && p.y() >= t && p.y() <= b;
+}
+
+bool scoreSystemHasMeasure(const System* s)
+{
+    return std::any_of(s->measures().begin(), s->measures().end(), [](const MeasureBase* mb) { return mb->isMeasure(); });
+}
+}
+
+Page* Score::searchPage(const orva::PointF& p) const
+{
+    if (m_layoutMode == LayoutMode::LINE) {
+        return m_pages.empty() ? nullptr : m_pages.front();
+    }
+    for (Page* page : m_pages) {
+        const orva::RectF& box = page->ldata()->bbox();
+        const orva::PointF pos = page->pos();
+        if (scoreRectContains(scoreFinite(box.x() + pos.x()), scoreFinite(box.y() + pos.y()), scoreFinite(box.width()),
+                              scoreFinite(box.height()), p)) {
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<System*> Score::searchSystem(const orva::PointF& p, const System* preferredSystem, double spacingFactor,
+                                         double preferredSpacingFactor) const
+{
+    std::vector<System*> result;
+    const Page* page = searchPage(p);
+    if (!page) {
+        return result;
+    }
+    const double y = p.y() - scoreFinite(page->pos().y());
+    const std::vector<System*>& systems = page->systems();
+    for (size_t i = 0; i < systems.size(); ++i) {
+        System* s = systems[i];
+        if (!scoreSystemHasMeasure(s)) {
+            continue;
+        }
+        const double sy = scoreFinite(s->pos().y());
+        const System* next = nullptr;
+        for (size_t j = i + 1; j < systems.size(); ++j) {
+            if (scoreFinite(systems[j]->pos().y()) != sy) {
+                next = systems[j];
+                break;
+            }
+        }
+        bool found = false;
+        if (next) {
+            const double bottom = sy + scoreFinite(s->ldata()->bbox().height());
+            double k = spacingFactor;
+            if (s == preferredSystem) {
+                k = preferredSpacingFactor;
+            } else if (next == preferredSystem) {
+                k = 1.0 - preferredSpacingFactor;
+            }
+            found = y < bottom + (scoreFinite(next->pos().y()) - bottom) * k;
+        } else {
+            found = y < scoreFinite(page->ldata()->bbox().height());
+        }
+        if (found) {
+            result.push_back(s);
+            for (size_t j = i + 1; j < systems.size() && scoreFinite(systems[j]->pos().y()) == sy; ++j) {
+                result.push_back(systems[j]);
+            }
+            return result;
+        }
+    }
+    return result;
+}
+
+Measure* Score::searchMeasure(const orva::PointF& p, const System* preferredSystem, double spacingFactor,
+                              double preferredSpacingFactor) const
+{
+    for (const System* s : searchSystem(p, preferredSystem, spacingFactor, preferredSpacingFactor)) {
+        const double x = p.x() - scoreFinite(s->canvasPos().x());
+        for (MeasureBase* mb : s->measures()) {
+            if (!mb->isMeasure()) {
+                continue;
+            }
+            if (scoreFinite(mb->pos().x()) + scoreFinite(mb->ldata()->bbox().width()) > x) {
+                return static_cast<Measure*>(mb);
+            }
+        }
+    }
+    return nullptr;
+}
+
+Segment* Score::getNextValidInputSegment(Segment* s, track_idx_t track, voice_idx_t voice) const
+{
+    if (!s) {
+        return nullptr;
+    }
+    Fraction freeTick = s->measure() ? s->measure()->tick() : s->tick();
+    for (Segment* ps = s; ps; ps = ps->prev1(SegmentType::ChordRest)) {
+        if (ps->segmentType() != SegmentType::ChordRest) {
+            continue;
+        }
+        if (EngravingItem* e = ps->element(track + voice); e && e->isChordRest()) {
+            freeTick = e->tick() + static_cast<ChordRest*>(e)->actualTicks();
+            break;
+        }
+    }
+    for (Segment* ns = s; ns; ns = ns->next1(SegmentType::ChordRest)) {
+        if (ns->segmentType() != SegmentType::ChordRest) {
+            continue;
+        }
+        if (voice == 0) {
+            if (ns->element(track)) {
+                return ns;
+            }
+        } else if (ns->element(track + voice) || ns->tick() == freeTick) {
+            return ns;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Note-input pads
+// ---------------------------------------------------------------------------
+
+namespace {
+// The shortest note values that still take n dots.
+bool scoreTooShortForDots(DurationType t, int dots)
+{
+    const int v = int(t);
+    switch (dots) {
+    case 1:
+        return v == int(DurationType::V_1024TH);
+    case 2:
+        return v >= int(DurationType::V_512TH) && v <= int(DurationType::V_1024TH);
+    case 3:
+        return v >= int(DurationType::V_256TH) && v <= int(DurationType::V_1024TH);
+    case 4:
+        return v >= int(DurationType::V_128TH) && v <= int(DurationType::V_1024TH);
+    default:
+        return false;
+    }
+}
+}
+
+void Score::padToggle(Pad p, bool toggle)
+{
+    InputState& is = m_inputState;
+    const TDuration savedDuration = is.duration();
+    const bool savedRest = is.rest();
+    const AccidentalType savedAccidental = is.accidentalType();
+    const int pad = int(p);
+
+    if (pad <= int(Pad::NOTE1024)) {
+        is.setDuration(TDuration(DurationType(pad)));
+        is.setDots(0);
+        if (is.noteEntryMode() && !toggle) {
+            if (is.usingNoteEntryMethod(NoteEntryMethod::RHYTHM) || is.usingNoteEntryMethod(NoteEntryMethod::BY_DURATION)) {
+                // The previous dots carry over when the new value can take them.
+                const int dots = savedDuration.dots();
+                if (dots >= 1 && dots <= 4) {
+                    padToggle(Pad(int(Pad::DOT) + dots - 1), false);
+                }
+            } else {
+                is.setRest(false);
+            }
+        }
+    } else if (p == Pad::REST) {
+        if (is.noteEntryMode()) {
+            is.setRest(!savedRest);
+            is.setAccidentalType(AccidentalType::NONE);
+        } else if (m_selection.isNone()) {
+            is.setDuration(TDuration(DurationType::V_QUARTER));
+            is.setRest(true);
+        }
+    } else if (pad <= int(Pad::DOT4)) {
+        const int n = pad - int(Pad::DOT) + 1;
+        const TDuration& d = is.duration();
+        const bool off = d.dots() == n || (d.isValid() && !d.isZero() && !d.isMeasure() && scoreTooShortForDots(d.type(), n));
+        is.setDots(off ? 0 : n);
+    }
+
+    if (toggle) {
+        is.setDuration(savedDuration);
+        is.setRest(savedRest);
+        is.setAccidentalType(savedAccidental);
+    }
 }
 
 // ---------------------------------------------------------------------------

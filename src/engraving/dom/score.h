@@ -6,11 +6,22 @@
 #include <memory>
 #include <set>
 #include <unordered_set>
+
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <memory>
+#include <set>
 #include <vector>
+
+#include "global/async/channel.h"
 
 #include "global/modularity/context.h"
 #include "global/types/id.h"
 #include "global/types/ret.h"
+
+
 
 #include "engravingobject.h"
 #include "segmenttype.h"
@@ -23,6 +34,11 @@
 #include "scoreorder.h"
 #include "synthesizerstate.h"
 
+#include "key.h"
+#include "spannermap.h"
+#include "synthesizerstate.h"
+#include "input.h"
+
 namespace tes::engraving {
 class EditData;
 // Shared maps of the master score
@@ -31,6 +47,8 @@ class TempoMap;
 class TimeSigMap;
 enum class BeatType : uint8_t;
 class EngravingItem;
+class Excerpt;
+class Text;
 class Measure;
 class MeasureBase;
 class MeasureBaseList;
@@ -45,7 +63,10 @@ class IEngravingElementsProvider;
 class MStyle;
 class Part;
 class RootItem;
+class Spanner;
 class Staff;
+class TempoMap;
+class TimeSigMap;
 class UndoCommand;
 class UndoStack;
 class ChordRest;
@@ -82,6 +103,11 @@ class Score : public EngravingObject
 
 public:
     explicit Score(MasterScore* master = nullptr);
+    //! A part score of the master: the master's style with the page settings of the default
+    //! style, or the default part style when there is one.
+    Score(MasterScore* parent, bool forcePartStyle);
+    //! A part score of the master with the given style.
+    Score(MasterScore* parent, const MStyle& style);
     ~Score() override;
 
     PropertyValue getProperty(Pid) const override;
@@ -102,11 +128,11 @@ public:
     size_t nstaves() const { return m_staves.size(); }
     size_t ntracks() const { return m_staves.size() * 4; }
     Staff* staff(size_t idx) const { return idx < m_staves.size() ? m_staves[idx] : nullptr; }
-    void appendStaff(Staff* st) { m_staves.push_back(st); }
+    //! Appends the staff to the score and, unless it holds it already, to its part.
+    void appendStaff(Staff* st);
     const std::vector<Staff*>& systemObjectStaves() const { return m_systemObjectStaves; }
     void addSystemObjectStaff(Staff* st) { m_systemObjectStaves.push_back(st); }
     const std::vector<Part*>& parts() const { return m_parts; }
-    void appendPart(Part* p) { m_parts.push_back(p); }
 
     //! Whether no staff of the score is shown.
     bool allStavesInvisible() const;
@@ -131,7 +157,8 @@ public:
     void setEngravingFont(IEngravingFontPtr f) { m_engravingFont = std::move(f); }
 
     // The command state
-    void onElementDestruction(EngravingItem* e);
+    //! Called by every item's destructor; does nothing once the item's score is gone.
+    static void onElementDestruction(EngravingItem* e);
     void undo(UndoCommand* cmd, EditData* ed = nullptr) const;
     void setLayout(const Fraction& tick, staff_idx_t staffIdx, const EngravingItem* e = nullptr);
     void setLayout(const Fraction& tick1, const Fraction& tick2, staff_idx_t staffIdx1, staff_idx_t staffIdx2,
@@ -140,9 +167,9 @@ public:
     bool layoutAllRequested() const { return m_layoutAll; }
     const Fraction& layoutStartTick() const { return m_layoutStart; }
     const Fraction& layoutEndTick() const { return m_layoutEnd; }
-    Fraction endTick() const { return m_endTick; }
-    void setEndTick(const Fraction& t) { m_endTick = t; }
     void addRefresh(const orva::RectF& r);
+    //! The end of the last measure; 0/1 without measures.
+    Fraction endTick() const;
     const orva::RectF& refresh() const { return m_refresh; }
     ShowAnchors& showAnchors() { return m_showAnchors; }
     void resetShowAnchors() { m_showAnchors.reset(); }
@@ -159,6 +186,18 @@ public:
     //! measures it covers.
     Measure* firstMeasureMM() const;
     Measure* lastMeasureMM() const;
+    //! The first measure base, or the multimeasure rest that its measure starts.
+    MeasureBase* firstMM() const;
+    //! The measure base idx steps after the first (frames counted); the first for idx <= 0.
+    MeasureBase* measure(int idx) const;
+    //! The idx-th measure counting from 0, frames not counted.
+    Measure* crMeasure(int idx) const;
+    Segment* firstSegment(SegmentType segType) const;
+    Segment* firstSegmentMM(SegmentType segType) const;
+    Segment* lastSegment() const;
+    Segment* lastSegmentMM() const;
+    //! The measure at the tick, appending measures by the time-signature map up to it.
+    Measure* getCreateMeasure(const Fraction& tick);
 
     // Tick lookups over the measure list's tick index
     //! The measure in force at a tick: -1/1 gives the last measure, a tick
@@ -382,7 +421,142 @@ public:
     const ScoreOrder& scoreOrder() const { return m_scoreOrder; }
     void setScoreOrder(const ScoreOrder& order) { m_scoreOrder = order; }
     const SynthesizerState& synthesizerState() const { return m_synthesizerState; }
-    void setSynthesizerState(const SynthesizerState& s) { m_synthesizerState = s; }
+    void setSynthesizerState(const SynthesizerState& s);
+
+
+    // ---- Score data, bookkeeping and display state ----
+    //! Whether the score is alive (created and not yet destroyed).
+    static bool isValidScore(const Score* s);
+    //! Whether the score object may still be asked anything: valid or in its destructor.
+    static bool isScoreObjectAlive(const Score* s);
+    ivra::async::Channel<EngravingItem*> elementDestroyed() const { return m_elementDestroyed; }
+
+    int fileDivision() const { return m_fileDivision; }
+    void setFileDivision(int t) { m_fileDivision = t; }
+    int mscVersion() const { return m_mscVersion; }
+    void setMscVersion(int v) { m_mscVersion = v; }
+    const std::map<orva::String, orva::String>& metaTags() const { return m_metaTags; }
+    //! The score's own value, else the master's, else empty.
+    orva::String metaTag(const orva::String& tag) const;
+    void setMetaTag(const orva::String& tag, const orva::String& val) { m_metaTags[tag] = val; }
+
+    bool showUnprintable() const { return m_showUnprintable; }
+    void setShowUnprintable(bool v) { m_showUnprintable = v; }
+    bool showFrames() const { return m_showFrames; }
+    void setShowFrames(bool v) { m_showFrames = v; }
+    bool showPageborders() const { return m_showPageborders; }
+    void setShowPageborders(bool v) { m_showPageborders = v; }
+    bool showSoundFlags() const { return m_showSoundFlags; }
+    //! Lays the score out again when the value changes.
+    void setShowSoundFlags(bool v);
+    bool markIrregularMeasures() const { return m_markIrregularMeasures; }
+    void setMarkIrregularMeasures(bool v) { m_markIrregularMeasures = v; }
+    bool showInstrumentNames() const { return m_showInstrumentNames; }
+    void setShowInstrumentNames(bool v) { m_showInstrumentNames = v; }
+    bool showVBox() const { return m_showVBox; }
+    void setShowVBox(bool v) { m_showVBox = v; }
+    void setShowAnchors(const ShowAnchors& a) { m_showAnchors = a; }
+    //! Marks the spatial index of every page for rebuilding.
+    void rebuildBspTree();
+    bool readOnly() const;
+    int playMode() const { return m_playMode; }
+    void setPlayMode(int v) { m_playMode = v; }
+    bool corrupted() const { return m_corrupted; }
+    void setCorrupted(bool v) { m_corrupted = v; }
+
+    //! The part score of a temporary excerpt holding the same parts, detached from it.
+    Score* clone();
+    //! The first text of that style in the leading vertical frame; null without one.
+    Text* getText(TextStyleType tid) const;
+    //! Lays the whole score out (through the renderer, once there is one).
+    void doLayout();
+
+
+    //! The note-input pads: note values, rest and dots change the input duration; with toggle
+    //! the input settings are put back afterwards.
+    void padToggle(Pad p, bool toggle = false);
+
+    InputState& inputState() { return m_inputState; }
+    const InputState& inputState() const { return m_inputState; }
+
+    // ---- Items in and out of the score ----
+    void addElement(EngravingItem* el);
+    void removeElement(EngravingItem* el);
+    void addSpanner(Spanner* sp, bool computeStartEnd = true);
+    void removeSpanner(Spanner* sp);
+    //! Inserts m before pos (appends for a null pos).
+    void addMeasure(MeasureBase* m, MeasureBase* pos);
+    void doUndoAddElement(EngravingItem* el);
+    void doUndoRemoveElement(EngravingItem* el);
+    //! Objects kept until the command ends so that undo can reach them.
+    const std::vector<EngravingObject*>& postponedDeletions() const { return m_postponedDeletions; }
+    void deletePostponed();
+
+    // ---- Parts and staves ----
+    void insertPart(Part* p, size_t idx);
+    void appendPart(Part* p);
+    void removePart(Part* p);
+    //! The index of the part's first staff; the staff count for a part not in the score.
+    staff_idx_t staffIdx(const Part* p) const;
+    void assignIdIfNeed(Part& p) const;
+    void assignIdIfNeed(Staff& s) const;
+    orva::ID newPartId() const;
+    orva::ID newStaffId() const;
+    Staff* staffById(const orva::ID& id) const;
+    //! Inserts at index ridx of the staff's part.
+    void insertStaff(Staff* st, staff_idx_t ridx);
+    void removeStaff(Staff* st);
+    void updateStavesNumberForSystems();
+    //! Prepares the brackets for deleting staves sidx .. eidx - 1.
+    void adjustBracketsDel(size_t sidx, size_t eidx);
+    //! Widens the brackets over staves inserted at sidx .. eidx - 1.
+    void adjustBracketsIns(size_t sidx, size_t eidx);
+    //! The key changes common to all pitched staves of the master score.
+    KeyList keyList() const;
+    // ---- Position search ----
+    //! The page under a canvas point; the first page in line mode.
+    Page* searchPage(const orva::PointF& p) const;
+    //! The system under the point and the systems beside it at the same height.
+    std::vector<System*> searchSystem(const orva::PointF& p, const System* preferredSystem = nullptr, double spacingFactor = 0.5,
+                                      double preferredSpacingFactor = 1.0) const;
+    Measure* searchMeasure(const orva::PointF& p, const System* preferredSystem = nullptr, double spacingFactor = 0.5,
+                           double preferredSpacingFactor = 1.0) const;
+    //! The chord-rest segment from s on where input in the voice may go.
+    Segment* getNextValidInputSegment(Segment* s, track_idx_t track, voice_idx_t voice) const;
+
+    //! Reorders the staves: entry k of dst is the old index of the staff that goes to k.
+    void sortStaves(std::vector<staff_idx_t>& dst);
+    //! Moves the repeated system objects with their staves, or drops them with an unlisted staff.
+    void sortSystemObjects(const std::vector<staff_idx_t>& dst);
+
+    // ---- Tick maps ----
+    //! Gives every measure its tick and rebuilds the master's tempo and time-signature maps.
+    void setUpTempoMap();
+    void rebuildTempoAndTimeSigMaps(Measure* m, std::optional<BeatsPerSecond>& tempoPrimo);
+    void fixAnacrusisTempo(const std::vector<Measure*>& measures) const;
+    void resetTempoRange(const Fraction& tick1, const Fraction& tick2);
+
+private:
+    void initPartScore(MasterScore* parent);
+    void removeEmptySystem(System* system);
+
+    static std::set<const Score*> s_validScores;
+    static std::set<const Score*> s_scoresInTeardown;
+    int m_fileDivision = 480;
+    std::vector<EngravingObject*> m_postponedDeletions;
+    InputState m_inputState;
+    bool m_showUnprintable = true;
+    bool m_showFrames = true;
+    bool m_showPageborders = false;
+    bool m_showSoundFlags = true;
+    bool m_markIrregularMeasures = true;
+    bool m_showInstrumentNames = true;
+    bool m_showVBox = true;
+    bool m_corrupted = false;
+    int m_mscVersion = 470;
+    std::map<orva::String, orva::String> m_metaTags;
+    int m_playMode = 0;
+    ivra::async::Channel<EngravingItem*> m_elementDestroyed;
 
 private:
     MasterScore* m_masterScore = nullptr;
@@ -418,7 +592,6 @@ private:
     bool m_layoutAll = false;
     Fraction m_layoutStart = Fraction(-1, 1);
     Fraction m_layoutEnd = Fraction(-1, 1);
-    Fraction m_endTick = Fraction(0, 1);
     orva::RectF m_refresh;
     ShowAnchors m_showAnchors;
     // Score checks (see corruptionChecked()).
@@ -436,6 +609,9 @@ private:
     ScoreOrder m_scoreOrder;
     SynthesizerState m_synthesizerState;
 };
+
+//! The first, third, fifth ... part with a given instrument id holds a primary instrument.
+void markInstrumentsAsPrimary(const std::vector<Part*>& parts);
 
 //! The rectangle of an 8 x 8 handle centred on a point.
 orva::RectF handleRect(const orva::PointF& p);

@@ -11,7 +11,7 @@ Spanner::Spanner(const ElementType& type, EngravingItem* parent, ElementFlags f)
 
 Spanner::Spanner(const Spanner& other)
     : EngravingItem(other), m_tick(other.m_tick), m_ticks(other.m_ticks), m_startElement(other.m_startElement),
-    m_endElement(other.m_endElement)
+    m_endElement(other.m_endElement), m_track2(other.m_track2)
 {
 }
 

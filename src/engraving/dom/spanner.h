@@ -37,10 +37,17 @@ public:
     Measure* startMeasure() const;
     Measure* endMeasure() const;
 
+
+    // The end track (nidx: the same as the start track)
+    track_idx_t track2() const { return m_track2; }
+    void setTrack2(track_idx_t v) { m_track2 = v; }
+    track_idx_t effectiveTrack2() const { return m_track2 == orva::nidx ? track() : m_track2; }
+
 private:
     Fraction m_tick = Fraction(-1, 1);
     Fraction m_ticks = Fraction(0, 1);
     EngravingItem* m_startElement = nullptr;
     EngravingItem* m_endElement = nullptr;
+    track_idx_t m_track2 = orva::nidx;
 };
 }

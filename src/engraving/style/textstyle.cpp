@@ -1,5 +1,7 @@
 #include "textstyle.h"
 
+#include "styledef.h"
+
 #include "global/log.h"
 
 #include "styledef.h"

@@ -32,6 +32,9 @@
 
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/timesig.h"
+
+
+#include "engraving/dom/tempotext.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/types/symid.h"
 #include "engraving/rw/compat/dummyelement.h"
@@ -424,7 +427,6 @@ TEST_F(PianoScore, staves_answer_clef_key_and_time_signature_at_ticks)
 {
     Staff* upper = score->staff(0);
     Staff* lower = score->staff(1);
-    score->setEndTick(Fraction(MEASURES, 1));
 
     // A key change and a clef change in the third measure, a time signature in the first.
     KeySigEvent d;
@@ -457,7 +459,12 @@ TEST_F(PianoScore, staves_answer_clef_key_and_time_signature_at_ticks)
     EXPECT_EQ(lower->nextClefTick(Fraction(0, 1)), Fraction(2, 1));
 
     // Two measures more in front: the key and clef changes follow.
-    score->setEndTick(Fraction(MEASURES + 2, 1));
+    for (int i = 0; i < 2; ++i) {
+        Measure* more = Factory::createMeasure(score->rootItem()->dummy()->system());
+        more->setTick(Fraction(MEASURES + i, 1));
+        more->setTicks(Fraction(4, 4));
+        score->measures()->append(more);
+    }
     lower->insertTime(Fraction(0, 1), Fraction(2, 1));
     EXPECT_EQ(lower->key(Fraction(3, 1)), Key::C);
     EXPECT_EQ(lower->key(Fraction(4, 1)), Key::D);
@@ -502,7 +509,6 @@ TEST_F(PianoScore, midi_mapping_gives_the_piano_its_channel)
 TEST_F(PianoScore, clef_at_the_end_of_a_measure_stays_when_time_is_inserted_after_it)
 {
     Staff* lower = score->staff(1);
-    score->setEndTick(Fraction(MEASURES, 1));
     auto clefAt = [&](Measure* m, const Fraction& rtick, ClefType type) {
         Segment* seg = m->getSegmentR(SegmentType::Clef, rtick);
         Clef* clef = Factory::createClef(seg);
@@ -520,4 +526,38 @@ TEST_F(PianoScore, clef_at_the_end_of_a_measure_stays_when_time_is_inserted_afte
     EXPECT_EQ(lower->clef(Fraction(5, 2)), ClefType::G);
     EXPECT_EQ(lower->clef(Fraction(7, 2)), ClefType::C4);
     EXPECT_EQ(lower->currentClefTick(Fraction(3, 1)), Fraction(1, 1));
+}
+
+TEST_F(PianoScore, tempo_map_build_ticks_the_measures_and_fills_both_maps)
+{
+    // As a reader leaves it: a measure inserted without ticks, a 3/4 bar at the end and a
+    // tempo text on the third measure.
+    Measure* added = Factory::createMeasure(score->rootItem()->dummy()->system());
+    added->setTicks(Fraction(4, 4));
+    added->setTimesig(Fraction(4, 4));
+    added->setNext(measures[1]);
+    score->measures()->add(added);
+    measures.back()->setTicks(Fraction(3, 4));
+    measures.back()->setTimesig(Fraction(3, 4));
+    Segment* s = measures[2]->first(SegmentType::ChordRest);
+    TempoText* tempo = Factory::createTempoText(s);
+    tempo->setParent(s);
+    tempo->setTempo(BeatsPerSecond(1.5));
+    s->add(tempo);
+
+    score->setUpTempoMap();
+
+    Fraction tick(0, 1);
+    for (MeasureBase* mb = score->first(); mb; mb = mb->next()) {
+        EXPECT_EQ(mb->tick(), tick);
+        tick += mb->ticks();
+    }
+    EXPECT_EQ(score->endTick(), Fraction(19, 4));
+    EXPECT_EQ(score->tick2measure(Fraction(1, 1)), added);
+    EXPECT_EQ(measures[1]->first(SegmentType::ChordRest)->tick(), Fraction(2, 1));
+    EXPECT_DOUBLE_EQ(score->tempomap()->tempo(0).val(), 2.0);
+    EXPECT_DOUBLE_EQ(score->tempomap()->tempo(3 * 1920).val(), 1.5);
+    EXPECT_EQ(score->tempomap()->size(), 2u);
+    EXPECT_EQ(score->sigmap()->timesig(4 * 1920).timesig(), Fraction(3, 4));
+    EXPECT_EQ(score->sigmap()->timesig(0).timesig(), Fraction(4, 4));
 }

@@ -5,9 +5,14 @@
 #include "global/tests/log_testsupport.h"
 
 #include "engraving/dom/drumset.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/harppedaldiagram.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
@@ -444,4 +449,51 @@ TEST(PartInstrumentOwnershipTests, the_same_instrument_set_twice_is_kept_once)
     part->setInstrument(static_cast<Instrument*>(nullptr), 960);
     EXPECT_TRUE(log.contains("ASSERT FAILED:"));
     EXPECT_EQ(part->instruments().count(960), 0u);
+}
+
+TEST(PartTests, set_staves_adds_staves_to_the_score_and_every_measure)
+{
+    auto score = makeTestScore(1);
+    Part* part = score->parts().front();
+    System* sys = score->rootItem()->dummy()->system();
+    Measure* m = Factory::createMeasure(sys);
+    score->measures()->append(m);
+    ASSERT_EQ(m->staffCount(), 1u);
+
+    part->setStaves(3);
+    EXPECT_EQ(part->nstaves(), 3u);
+    EXPECT_EQ(score->nstaves(), 3u);
+    EXPECT_EQ(m->staffCount(), 3u);
+    EXPECT_EQ(score->staff(2)->part(), part);
+
+    part->setStaves(1);
+    EXPECT_EQ(part->nstaves(), 3u);
+    EXPECT_EQ(score->nstaves(), 3u);
+}
+
+TEST(PartTests, the_chord_symbol_channel_follows_the_chord_symbols)
+{
+    auto score = makeTestScore(1);
+    Part* part = score->parts().front();
+    System* sys = score->rootItem()->dummy()->system();
+    Measure* m = Factory::createMeasure(sys);
+    score->measures()->append(m);
+    Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    const size_t channels = part->instrument()->channels().size();
+
+    Harmony* h = Factory::createHarmony(s);
+    h->setParent(s);
+    h->setTrack(0);
+    score->addElement(h);
+    EXPECT_EQ(part->harmonyCount(), 1);
+    ASSERT_NE(part->harmonyChannel(), nullptr);
+    EXPECT_EQ(part->instrument()->channels().size(), channels + 1);
+    // A second update adds no second channel.
+    part->updateHarmonyChannels(false, false);
+    EXPECT_EQ(part->instrument()->channels().size(), channels + 1);
+
+    score->removeElement(h);
+    EXPECT_EQ(part->harmonyCount(), 0);
+    EXPECT_EQ(part->harmonyChannel(), nullptr);
+    delete h;
 }

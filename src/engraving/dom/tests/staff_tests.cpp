@@ -10,6 +10,9 @@
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/part.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/style/style.h"
@@ -179,7 +182,13 @@ TEST_F(StaffTests, index_follows_changes_of_the_staff_list)
 TEST_F(StaffTests, insert_time_moves_keys_and_clefs_and_removal_drops_the_range)
 {
     Staff* st = addPart(1)->staff(0);
-    score->setEndTick(staffTick(4 * 1920));
+    // Four 4/4 measures: keys past the end of the score stay where they are.
+    for (int i = 0; i < 4; ++i) {
+        Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
+        m->setTick(Fraction(i, 1));
+        m->setTicks(Fraction(4, 4));
+        score->measures()->append(m);
+    }
     KeySigEvent d;
     d.setConcertKey(Key::D);
     KeySigEvent f;
