@@ -30,12 +30,7 @@ protected:
     void SetUp() override
     {
         score = tests::makeTestScore(2);
-        for (int i = 0; i < 3; ++i) {
-            Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
-            m->setTick(Fraction(i, 1));
-            score->measures()->append(m);
-            measures.push_back(m);
-        }
+        measures = tests::appendTestMeasures(score.get(), 3);
     }
 
     Rest* addRest(Segment* s, track_idx_t track)

@@ -17,6 +17,8 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/style/style.h"
 
+#include "item_testscore.h"
+
 using namespace tes::engraving;
 using orva::Color;
 
@@ -183,12 +185,7 @@ TEST_F(StaffTests, insert_time_moves_keys_and_clefs_and_removal_drops_the_range)
 {
     Staff* st = addPart(1)->staff(0);
     // Four 4/4 measures: keys past the end of the score stay where they are.
-    for (int i = 0; i < 4; ++i) {
-        Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
-        m->setTick(Fraction(i, 1));
-        m->setTicks(Fraction(4, 4));
-        score->measures()->append(m);
-    }
+    tests::appendTestMeasures(score.get(), 4);
     KeySigEvent d;
     d.setConcertKey(Key::D);
     KeySigEvent f;
