@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/instrument.h"
+#include "engraving/dom/key.h"
 #include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/tie.h"
@@ -62,6 +63,22 @@ TEST_F(ScoreSpelling, respelling_a_c_major_scale_gives_naturals_in_both_spelling
     for (size_t i = 0; i < notes.size(); ++i) {
         EXPECT_EQ(notes[i]->tpc1(), C_MAJOR_TPCS[i]) << "note " << i;
         EXPECT_EQ(notes[i]->tpc2(), C_MAJOR_TPCS[i]) << "note " << i;
+    }
+}
+
+TEST_F(ScoreSpelling, respelling_reads_the_key_of_the_staff)
+{
+    // F sharp major: the seventh degree is E sharp, not F.
+    const std::vector<Note*> notes = buildLine({ 66, 68, 70, 71, 73, 75, 77 });
+    KeySigEvent ev;
+    ev.setConcertKey(Key(6));
+    score->staff(0)->setKey(Fraction(0, 1), ev);
+    score->startCmd();
+    score->spell();
+    score->endCmd();
+    const std::vector<int> expected = { 20, 22, 24, 19, 21, 23, 25 };
+    for (size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(notes[i]->tpc1(), expected[i]) << "note " << i;
     }
 }
 
