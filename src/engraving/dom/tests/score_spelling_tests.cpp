@@ -7,6 +7,8 @@
 #include "engraving/dom/key.h"
 #include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/select.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/stringdata.h"
 #include "engraving/dom/tie.h"
 #include "engraving/editing/undo.h"
 
@@ -239,5 +241,41 @@ TEST_F(ScoreSpelling, enharmonic_stepping_of_a_transposing_note_keeps_the_other_
         score->endCmd();
         EXPECT_EQ(n->tpc2(), 11);                // E flat written
         EXPECT_EQ(n->tpc1(), both ? 9 : 21);     // D flat sounding only when asked
+    }
+}
+
+TEST_F(ScoreSpelling, enharmonic_stepping_on_tablature_moves_to_the_neighbouring_string_when_it_can)
+{
+    struct Case {
+        const char* what;
+        int string;
+        bool up;
+        int expectedString;
+        int expectedFret;
+    };
+    // G3 on a three-string instrument tuned D3 A2 E2 (string 0 is the highest).
+    const Case cases[] = {
+        { "down to the A string", 0, true, 1, 10 },
+        { "up to the D string", 1, false, 0, 5 },
+        { "no string below the E string", 2, true, 2, 15 },
+        { "no string above the D string", 0, false, 0, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        buildLine({ 55 });
+        instrument()->setStringData(StringData(19, { instrString(40), instrString(45), instrString(50) }));
+        score->staff(0)->staffType(Fraction(0, 1))->setGroup(StaffGroup::TAB);
+        Note* n = note(0, 0, 0);
+        n->setPitch(55, 15, 15);
+        n->setLine(c.string);
+        n->setString(c.string);
+        n->setFret(5 + 5 * c.string);
+        score->select(n);
+        score->startCmd();
+        score->changeEnharmonicSpelling(c.up);
+        score->endCmd();
+        EXPECT_EQ(n->string(), c.expectedString);
+        EXPECT_EQ(n->fret(), c.expectedFret);
+        EXPECT_EQ(n->tpc1(), 15);   // the spelling stays
     }
 }
