@@ -374,7 +374,7 @@ public:
     SystemDivider* systemDivider(staff_idx_t staffIdx, int dividerType) const;
     void addSystemDivider(staff_idx_t staffIdx, SystemDivider* divider);
     // --- end of the second-half block ---
-    // Spelling of pitches and concert pitch (end of score.cpp)
+    // Spelling of pitches (end of score.cpp)
     //! Chooses readable spellings for the notes in order, with undo.
     void spellNotelist(const std::vector<Note*>& notes);
     //! Sets both spellings of the note and of its tie chain from a concert spelling, with undo.
