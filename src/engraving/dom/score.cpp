@@ -43,6 +43,10 @@
 #include "tempotext.h"
 #include "text.h"
 #include "timesig.h"
+#include "interval.h"
+#include "pitchspelling.h"
+#include "select.h"
+#include "stringdata.h"
 #include "engraving/rw/compat/dummyelement.h"
 
 using namespace tes::engraving;
@@ -2055,5 +2059,203 @@ void Score::linkMeasures(Score* other)
         }
         mb->linkTo(mbMaster);
         mbMaster = mbMaster->next();
+    }
+}
+
+// ---- Spelling of pitches ----
+
+namespace {
+//! A spelling moved by an interval on the line of fifths (a semitone is seven fifths, a step
+//! twelve fifths back), brought back into the range allowed.
+int scoreSpellTransposeTpc(int tpc, const Interval& iv, bool useDoubleSharpsFlats)
+{
+    if (!tpcIsValid(tpc) || 7 * iv.chromatic - 12 * iv.diatonic == 0) {
+        return tpc;
+    }
+    return clampEnharmonic(tpc + 7 * iv.chromatic - 12 * iv.diatonic, useDoubleSharpsFlats);
+}
+
+Fraction scoreSpellChordTick(const Note* n)
+{
+    const Chord* c = n->chord();
+    return c ? c->tick() : Fraction(-1, 1);
+}
+
+const Instrument* scoreSpellInstrument(const Note* n, const Fraction& tick)
+{
+    const Part* p = n->part();
+    return p ? p->instrument(tick) : nullptr;
+}
+
+//! The next spelling of the same pitch: natural -> double flat -> sharp side -> natural,
+//! sharp <-> flat. Triple accidentals and the four spellings without a partner stay.
+int scoreSpellNextEnharmonic(int tpc)
+{
+    if (tpc >= 1 && tpc <= 7) {
+        return tpc + 24;
+    }
+    if (tpc >= 8 && tpc <= 12) {
+        return tpc + 12;
+    }
+    if (tpc >= 13 && tpc <= 31) {
+        return tpc - 12;
+    }
+    return tpc;
+}
+
+//! The selected notes (no linked copies when unique), in selection order.
+std::vector<Note*> scoreSpellSelectedNotes(const Selection& sel, bool unique)
+{
+    std::vector<Note*> notes;
+    if (sel.isNone()) {
+        return notes;
+    }
+    const std::vector<EngravingItem*> items = unique ? sel.uniqueElements() : sel.elements();
+    notes.reserve(items.size());
+    for (EngravingItem* e : items) {
+        if (e && e->isNote()) {
+            notes.push_back(static_cast<Note*>(e));
+        }
+    }
+    return notes;
+}
+
+void scoreSpellSetBoth(Note* n, int tpc, int tpc2)
+{
+    n->undoChangeProperty(Pid::TPC, tpc);
+    n->undoChangeProperty(Pid::TPC2, tpc2);
+}
+
+//! Sets both spellings on the note, then on the rest of its tie chain.
+void scoreSpellSetChain(Note* note, int tpc, int tpc2)
+{
+    scoreSpellSetBoth(note, tpc, tpc2);
+    for (Note* t : note->tiedNotes()) {
+        if (t && t != note) {
+            scoreSpellSetBoth(t, tpc, tpc2);
+        }
+    }
+}
+}
+
+void Score::changeAllTpcs(Note* note, int tpc)
+{
+    if (!note) {
+        return;
+    }
+    Interval v;
+    const Fraction tick = scoreSpellChordTick(note);
+    const Staff* st = note->staff();
+    if (st && scoreSpellInstrument(note, tick)) {
+        v = st->transpose(tick);
+        v.flip();
+    }
+    scoreSpellSetChain(note, tpc, scoreSpellTransposeTpc(tpc, v, true));
+}
+
+void Score::spellNotelist(const std::vector<Note*>& notes)
+{
+    if (notes.empty()) {
+        return;
+    }
+    std::vector<SpellingInput> input;
+    input.reserve(notes.size());
+    for (const Note* n : notes) {
+        SpellingInput in;
+        in.pitch = n ? n->pitch() : 0;
+        if (n) {
+            const Fraction tick = scoreSpellChordTick(n);
+            in.tick = tick.ticks();
+            const Staff* st = n->staff();
+            in.key = st && n->chord() ? int(st->keySigEvent(tick).key()) : 0;
+        }
+        input.push_back(in);
+    }
+    const std::vector<int> tpcs = spellPitchList(input);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        changeAllTpcs(notes[i], tpcs[i]);
+    }
+}
+
+void Score::spell()
+{
+    const bool selectedOnly = !selection().isNone();
+    std::vector<Note*> notes;
+    for (staff_idx_t i = 0; i < nstaves(); ++i) {
+        notes.clear();
+        for (Segment* s = firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+            for (track_idx_t track = i * VOICES; track < i * VOICES + VOICES; ++track) {
+                EngravingItem* e = s->element(track);
+                if (!e || !e->isChord()) {
+                    continue;
+                }
+                const Chord* c = static_cast<const Chord*>(e);
+                auto take = [&](const Chord* ch) {
+                    for (Note* n : ch->notes()) {
+                        if (!selectedOnly || n->selected()) {
+                            notes.push_back(n);
+                        }
+                    }
+                };
+                take(c);
+                for (const Chord* g : c->graceNotes()) {
+                    take(g);
+                }
+            }
+        }
+        spellNotelist(notes);
+    }
+}
+
+void Score::spellWithSharpsOrFlats(Prefer prefer)
+{
+    for (Note* n : scoreSpellSelectedNotes(selection(), false)) {
+        const Instrument* instr = scoreSpellInstrument(n, scoreSpellChordTick(n));
+        const Interval iv = instr ? instr->transpose() : Interval();
+        int tpc = TPC_INVALID;
+        int tpc2 = TPC_INVALID;
+        if (n->concertPitch() || iv.isZero()) {
+            tpc = pitch2tpc(n->pitch(), Key::C, prefer);
+            Interval back = iv;
+            back.flip();
+            tpc2 = scoreSpellTransposeTpc(tpc, back, true);
+        } else {
+            tpc2 = pitch2tpc(n->pitch() - iv.chromatic, Key::C, prefer);
+            tpc = scoreSpellTransposeTpc(tpc2, iv, true);
+        }
+        scoreSpellSetChain(n, tpc, tpc2);
+    }
+}
+
+void Score::changeEnharmonicSpelling(bool both)
+{
+    for (Note* n : scoreSpellSelectedNotes(selection(), true)) {
+        const Fraction tick = scoreSpellChordTick(n);
+        const Instrument* instr = scoreSpellInstrument(n, tick);
+        if (instr && instr->useDrumset()) {
+            continue;
+        }
+        const Staff* st = n->staff();
+        if (st && st->isTabStaff(tick)) {
+            const StringData* sd = n->part() ? n->part()->stringData(tick, st->idx()) : nullptr;
+            if (!sd) {
+                continue;
+            }
+            const int string = n->line() + (both ? 1 : -1);
+            const int fret = sd->fret(n->pitch(), string, st, tick);
+            if (fret == -1) {
+                continue;
+            }
+            n->undoChangeProperty(Pid::FRET, fret);
+            n->undoChangeProperty(Pid::STRING, string);
+            continue;
+        }
+        const int tpc = scoreSpellNextEnharmonic(n->tpc());
+        n->undoSetTpc(tpc);
+        if (!both && instr && !instr->transpose().isZero()) {
+            continue;
+        }
+        const int t = n->transposeTpc(tpc);
+        n->undoChangeProperty(n->concertPitch() ? Pid::TPC2 : Pid::TPC, t);
     }
 }

@@ -76,6 +76,8 @@ class Spanner;
 class SystemDivider;
 class TempoMap;
 enum class TextStyleType : uint8_t;
+// Spelling of pitches
+enum class Prefer : int8_t;
 
 //! The time-tick anchors to show while editing.
 struct ShowAnchors {
@@ -372,6 +374,17 @@ public:
     SystemDivider* systemDivider(staff_idx_t staffIdx, int dividerType) const;
     void addSystemDivider(staff_idx_t staffIdx, SystemDivider* divider);
     // --- end of the second-half block ---
+    // Spelling of pitches (end of score.cpp)
+    //! Chooses readable spellings for the notes in order, with undo.
+    void spellNotelist(const std::vector<Note*>& notes);
+    //! Sets both spellings of the note and of its tie chain from a concert spelling, with undo.
+    void changeAllTpcs(Note* note, int tpc);
+    //! Respells every note (only the selected ones when something is selected), staff by staff.
+    void spell();
+    //! Spells the selected notes with sharps or with flats.
+    void spellWithSharpsOrFlats(Prefer prefer);
+    //! Steps each selected note to its next enharmonic spelling (or string, on tablature).
+    void changeEnharmonicSpelling(bool both);
     // Score checks (scorecheck.cpp)
     //! Code 2009 with one line per problem of this score; marks corrupted measure staves.
     orva::Ret sanityCheckLocal();
