@@ -8,7 +8,7 @@ Capo::Capo(Segment* parent, TextStyleType tid)
 }
 
 Capo::Capo(const Capo& other)
-    : StaffTextBase(other)
+    : StaffTextBase(other), m_params(other.m_params)
 {
 }
 

@@ -17,5 +17,12 @@ public:
     Capo& operator=(const Capo&) = delete;
 
     Capo* clone() const override;
+
+    // The capo's fret and playback settings, which the staff's capo map takes over
+    const CapoParams& params() const { return m_params; }
+    void setParams(const CapoParams& params) { m_params = params; }
+
+private:
+    CapoParams m_params;
 };
 }

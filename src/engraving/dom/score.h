@@ -373,6 +373,14 @@ public:
                                                std::function<bool(const Staff&)> staffAccepted = nullptr) const;
     SystemDivider* systemDivider(staff_idx_t staffIdx, int dividerType) const;
     void addSystemDivider(staff_idx_t staffIdx, SystemDivider* divider);
+    // Swing, capo and MIDI channels: per-staff maps rebuilt from the score's texts
+    // (score_playback.cpp); voice changes of the selection (score_voices.cpp)
+    void updateSwing();
+    //! onlyStoreParams: record the capo settings without adjusting the notation (after loading).
+    void updateCapo(bool onlyStoreParams);
+    void updateChannel();
+    void changeSelectedElementsVoice(voice_idx_t voice);
+    void changeSelectedElementsVoiceAssignment(VoiceAssignment voiceAssignment);
     // --- end of the second-half block ---
     // Spelling of pitches (end of score.cpp)
     //! Chooses readable spellings for the notes in order, with undo.

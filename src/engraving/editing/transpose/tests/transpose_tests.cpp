@@ -1,0 +1,96 @@
+// Key, interval and tpc arithmetic of transposition, and the written spelling of pasted chords.
+
+#include <gtest/gtest.h>
+
+#include "engraving/dom/part.h"
+#include "engraving/dom/pitchspelling.h"
+#include "engraving/dom/tests/scoreops_testscore.h"
+#include "engraving/editing/transpose/transpose.h"
+
+using namespace tes::engraving;
+
+namespace {
+TEST(TransposeTests, key_differences_give_the_interval_of_the_direction)
+{
+    struct Case { Key from; Key to; TransposeDirection dir; Interval expected; };
+    const Case cases[] = {
+        { Key::C, Key::G, TransposeDirection::UP, { 4, 7 } },
+        { Key::C, Key::G, TransposeDirection::DOWN, { -3, -5 } },
+        { Key::C, Key::G, TransposeDirection::CLOSEST, { -3, -5 } },
+        { Key::C, Key::F, TransposeDirection::CLOSEST, { 3, 5 } },
+        { Key::C, Key::F_S, TransposeDirection::UP, { 3, 6 } },
+        { Key::C, Key::D, TransposeDirection::DOWN, { -6, -10 } },
+        { Key::G, Key::C, TransposeDirection::UP, { 3, 5 } },
+    };
+    for (const Case& c : cases) {
+        const Interval i = Transpose::keydiff2Interval(c.from, c.to, c.dir);
+        EXPECT_EQ(i.diatonic, c.expected.diatonic) << int(c.from) << "->" << int(c.to) << " dir " << int(c.dir);
+        EXPECT_EQ(i.chromatic, c.expected.chromatic) << int(c.from) << "->" << int(c.to) << " dir " << int(c.dir);
+    }
+}
+
+TEST(TransposeTests, keys_move_by_fifths_and_octaves_keep_the_plain_window)
+{
+    struct Case { Key key; Interval interval; PreferSharpFlat prefer; Key expected; };
+    const Case cases[] = {
+        { Key::C, { 4, 7 }, PreferSharpFlat::NONE, Key::G },
+        { Key::C, { 1, 1 }, PreferSharpFlat::NONE, Key::D_B },
+        { Key::C, { 1, 1 }, PreferSharpFlat::SHARPS, Key::C_S },
+        // An octave keeps the key as it is even with a preference for flats.
+        { Key::C_S, { 7, 12 }, PreferSharpFlat::FLATS, Key::C_S },
+        { Key::F_S, { 0, 0 }, PreferSharpFlat::FLATS, Key::F_S },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Transpose::transposeKey(c.key, c.interval, c.prefer), c.expected)
+            << int(c.key) << " by " << int(c.interval.diatonic) << "/" << int(c.interval.chromatic);
+    }
+}
+
+TEST(TransposeTests, tpcs_move_along_the_line_of_fifths_within_their_accidental_window)
+{
+    struct Case { int tpc; Interval interval; bool doubles; int expected; };
+    const Case cases[] = {
+        { TPC_C, { 1, 2 }, false, TPC_C + 2 },       // C up a major second: D
+        { TPC_INVALID, { 1, 2 }, false, TPC_INVALID },
+        { TPC_C, { 7, 12 }, false, TPC_C },          // octaves move no fifths
+        { TPC_C + 5, { 1, 2 }, true, TPC_C + 7 },    // B up a major second: C sharp
+        { TPC_C + 11, { 1, 2 }, true, TPC_C + 13 },  // E sharp to F double sharp with doubles
+        { TPC_C + 11, { 1, 2 }, false, TPC_C + 1 },  // and G without
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Transpose::transposeTpc(c.tpc, c.interval, c.doubles), c.expected) << c.tpc;
+    }
+}
+
+TEST(TransposeTests, diatonic_steps_keep_or_drop_the_alteration_against_the_key)
+{
+    // In D major: D up a step is E; F natural (flat against the key's F sharp) goes to
+    // G flat keeping the alteration and to G without.
+    const int tpcD = TPC_C + 2;
+    const int tpcF = TPC_C - 1;
+    EXPECT_EQ(Transpose::transposeTpcDiatonicByKey(tpcD, 1, Key::D, true, false), TPC_C + 4);
+    EXPECT_EQ(Transpose::transposeTpcDiatonicByKey(tpcF, 1, Key::D, true, false), TPC_C - 6);
+    EXPECT_EQ(Transpose::transposeTpcDiatonicByKey(tpcF, 1, Key::D, false, false), TPC_C + 1);
+    EXPECT_EQ(Transpose::transposeTpcDiatonicByKey(TPC_INVALID, 1, Key::D, false, false), TPC_INVALID);
+}
+
+class TransposeChordTests : public scoreopstest::ScoreOpsFixture
+{
+};
+
+TEST_F(TransposeChordTests, pasted_chord_takes_the_written_spelling_of_its_staff)
+{
+    build({ 1 }, 1);
+    Note* n = note(0, 0, 0);
+    n->setTpc1(TPC_C);
+    n->setTpc2(TPC_INVALID);
+
+    Transpose::transposeChord(n->chord(), Fraction(0, 1));
+    EXPECT_EQ(n->tpc2(), TPC_C);
+
+    // A B-flat instrument writes a major second above concert pitch.
+    score->parts().front()->instrument()->setTranspose(Interval(-1, -2));
+    Transpose::transposeChord(n->chord(), Fraction(0, 1));
+    EXPECT_EQ(n->tpc2(), TPC_C + 2);
+}
+}
