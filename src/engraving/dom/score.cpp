@@ -11,6 +11,7 @@
 #include "engraving/types/typesconv.h"
 
 #include "engraving/editing/changeproperty.h"
+#include "engraving/editing/transpose/transpose.h"
 #include "engraving/editing/undo.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
@@ -2065,16 +2066,6 @@ void Score::linkMeasures(Score* other)
 // ---- Spelling of pitches ----
 
 namespace {
-//! A spelling moved by an interval on the line of fifths (a semitone is seven fifths, a step
-//! twelve fifths back), brought back into the range allowed.
-int scoreSpellTransposeTpc(int tpc, const Interval& iv, bool useDoubleSharpsFlats)
-{
-    if (!tpcIsValid(tpc) || 7 * iv.chromatic - 12 * iv.diatonic == 0) {
-        return tpc;
-    }
-    return clampEnharmonic(tpc + 7 * iv.chromatic - 12 * iv.diatonic, useDoubleSharpsFlats);
-}
-
 Fraction scoreSpellChordTick(const Note* n)
 {
     const Chord* c = n->chord();
@@ -2150,7 +2141,7 @@ void Score::changeAllTpcs(Note* note, int tpc)
         v = st->transpose(tick);
         v.flip();
     }
-    scoreSpellSetChain(note, tpc, scoreSpellTransposeTpc(tpc, v, true));
+    scoreSpellSetChain(note, tpc, Transpose::transposeTpc(tpc, v, true));
 }
 
 void Score::spellNotelist(const std::vector<Note*>& notes)
@@ -2218,10 +2209,10 @@ void Score::spellWithSharpsOrFlats(Prefer prefer)
             tpc = pitch2tpc(n->pitch(), Key::C, prefer);
             Interval back = iv;
             back.flip();
-            tpc2 = scoreSpellTransposeTpc(tpc, back, true);
+            tpc2 = Transpose::transposeTpc(tpc, back, true);
         } else {
             tpc2 = pitch2tpc(n->pitch() - iv.chromatic, Key::C, prefer);
-            tpc = scoreSpellTransposeTpc(tpc2, iv, true);
+            tpc = Transpose::transposeTpc(tpc2, iv, true);
         }
         scoreSpellSetChain(n, tpc, tpc2);
     }
