@@ -35,6 +35,19 @@ void Hook::setHookType(int i)
     setSym(symIdForHookIndex(i, straight));
 }
 
+orva::PointF Hook::smuflAnchor() const
+{
+    const EngravingObject* p = explicitParent();
+    const bool up = !(p && p->isChord()) || static_cast<const Chord*>(p)->ldata()->up;
+    return symSmuflAnchor(sym(), up ? SmuflAnchorId::stemUpNW : SmuflAnchorId::stemDownSW);
+}
+
+double Hook::mag() const
+{
+    const EngravingItem* p = parentItem(false);
+    return p ? p->mag() : Symbol::mag();
+}
+
 SymId Hook::symIdForHookIndex(int index, bool straight)
 {
     if (index == 0) {

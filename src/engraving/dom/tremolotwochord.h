@@ -29,6 +29,8 @@ public:
     //! Type, chords and duration type are copied; play, stroke style and path start afresh.
     TremoloTwoChord(const TremoloTwoChord& other);
     TremoloTwoChord& operator=(const TremoloTwoChord&) = delete;
+    //! Both chords still pointing here are released (and given back their own values).
+    ~TremoloTwoChord() override;
 
     TremoloTwoChord* clone() const override;
 
@@ -67,6 +69,8 @@ public:
     bool isEditable() const override { return true; }
     bool isMovable() const override { return true; }
     bool needStartEditingAfterSelecting() const override { return true; }
+    //! Visited once, from the first chord of the pair.
+    void scanElements(std::function<void(EngravingItem*)> func) override;
 
 private:
     double chordMag() const;
