@@ -37,7 +37,7 @@ void Hook::setHookType(int i)
 
 orva::PointF Hook::smuflAnchor() const
 {
-    const EngravingObject* p = explicitParent();
+    const EngravingObject* p = parent();
     const bool up = !(p && p->isChord()) || static_cast<const Chord*>(p)->ldata()->up;
     return symSmuflAnchor(sym(), up ? SmuflAnchorId::stemUpNW : SmuflAnchorId::stemDownSW);
 }

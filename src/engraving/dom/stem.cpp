@@ -44,7 +44,7 @@ Stem* Stem::clone() const
 
 Chord* Stem::chord() const
 {
-    EngravingObject* p = explicitParent();
+    EngravingObject* p = parent();
     return p && p->isChord() ? static_cast<Chord*>(p) : nullptr;
 }
 

@@ -55,7 +55,7 @@ TremoloSingleChord::TremoloSingleChord(const TremoloSingleChord& other)
 
 TremoloSingleChord::~TremoloSingleChord()
 {
-    EngravingObject* p = explicitParent();
+    EngravingObject* p = parent();
     if (p && p->isChord() && static_cast<Chord*>(p)->tremoloSingleChord() == this) {
         static_cast<Chord*>(p)->setTremoloSingleChord(nullptr);
     }
@@ -95,19 +95,19 @@ Fraction TremoloSingleChord::tremoloLen() const
 
 double TremoloSingleChord::chordMag() const
 {
-    const EngravingObject* p = explicitParent();
+    const EngravingObject* p = parent();
     return p && p->isChord() ? static_cast<const Chord*>(p)->intrinsicMag() : 1.0;
 }
 
 staff_idx_t TremoloSingleChord::vStaffIdx() const
 {
-    const EngravingObject* p = explicitParent();
+    const EngravingObject* p = parent();
     return p && p->isChord() ? static_cast<const Chord*>(p)->vStaffIdx() : EngravingItem::vStaffIdx();
 }
 
 void TremoloSingleChord::scanElements(std::function<void(EngravingItem*)> func)
 {
-    const EngravingObject* p = explicitParent();
+    const EngravingObject* p = parent();
     if (p && p->isChord() && static_cast<const Chord*>(p)->tremoloChordType() == TremoloChordType::TremoloSecondChord) {
         return;
     }

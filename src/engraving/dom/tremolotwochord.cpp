@@ -107,13 +107,13 @@ bool TremoloTwoChord::customStyleApplicable() const
 
 double TremoloTwoChord::chordMag() const
 {
-    const EngravingObject* p = explicitParent();
+    const EngravingObject* p = parent();
     return p && p->isChord() ? static_cast<const Chord*>(p)->intrinsicMag() : 1.0;
 }
 
 void TremoloTwoChord::scanElements(std::function<void(EngravingItem*)> func)
 {
-    const EngravingObject* p = explicitParent();
+    const EngravingObject* p = parent();
     if (p && p->isChord() && static_cast<const Chord*>(p)->tremoloChordType() == TremoloChordType::TremoloSecondChord) {
         return;
     }
