@@ -795,3 +795,8 @@ TEST_F(Chords, a_copied_chord_line_belongs_to_the_copy_s_note_of_the_same_pitch)
     EXPECT_EQ(copied->note()->pitch(), 67);
     EXPECT_EQ(copied->note()->slideFromType(), 4);
 }
+
+TEST_F(Chords, ledger_lines_of_the_dummy_chord_go_once_with_the_score)
+{
+    dummy->chord()->resizeLedgerLinesTo(2);   // the sanitizers catch a second delete
+}
