@@ -37,6 +37,9 @@ void Hook::setHookType(int i)
 
 orva::PointF Hook::smuflAnchor() const
 {
+    if (!score() || !score()->engravingFont()) {
+        return orva::PointF();
+    }
     const EngravingObject* p = parent();
     const bool up = !(p && p->isChord()) || static_cast<const Chord*>(p)->ldata()->up;
     return symSmuflAnchor(sym(), up ? SmuflAnchorId::stemUpNW : SmuflAnchorId::stemDownSW);

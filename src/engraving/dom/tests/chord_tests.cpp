@@ -800,3 +800,16 @@ TEST_F(Chords, ledger_lines_of_the_dummy_chord_go_once_with_the_score)
 {
     dummy->chord()->resizeLedgerLinesTo(2);   // the sanitizers catch a second delete
 }
+
+TEST_F(Chords, a_flag_without_a_music_font_has_no_anchor_and_does_not_crash)
+{
+    Chord* c = ownedChord();
+    Hook* h = new Hook(c);
+    c->add(h);
+    h->setHookType(2);
+    if (!score->engravingFont()) {
+        EXPECT_EQ(h->smuflAnchor(), orva::PointF());
+    }
+    Hook lone(nullptr);   // no score at all
+    EXPECT_EQ(lone.smuflAnchor(), orva::PointF());
+}
