@@ -1,5 +1,6 @@
 #include "tremolotwochord.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "global/log.h"
@@ -109,6 +110,33 @@ double TremoloTwoChord::chordMag() const
 {
     const EngravingObject* p = parent();
     return p && p->isChord() ? static_cast<const Chord*>(p)->intrinsicMag() : 1.0;
+}
+
+bool TremoloTwoChord::crossStaffBeamBetween() const
+{
+    if (!m_chord1 || !m_chord2 || m_chord1->staffMove() == m_chord2->staffMove()) {
+        return false;
+    }
+    const bool firstAbove = m_chord1->staffMove() < m_chord2->staffMove();
+    const Chord* upper = firstAbove ? m_chord1 : m_chord2;
+    const Chord* lower = firstAbove ? m_chord2 : m_chord1;
+    return !upper->ldata()->up && lower->ldata()->up;
+}
+
+int TremoloTwoChord::maxCRMove() const
+{
+    if (!m_chord1 || !m_chord2) {
+        return m_chord1 ? m_chord1->staffMove() : (m_chord2 ? m_chord2->staffMove() : 0);
+    }
+    return std::max(m_chord1->staffMove(), m_chord2->staffMove());
+}
+
+int TremoloTwoChord::minCRMove() const
+{
+    if (!m_chord1 || !m_chord2) {
+        return m_chord1 ? m_chord1->staffMove() : (m_chord2 ? m_chord2->staffMove() : 0);
+    }
+    return std::min(m_chord1->staffMove(), m_chord2->staffMove());
 }
 
 void TremoloTwoChord::scanElements(std::function<void(EngravingItem*)> func)

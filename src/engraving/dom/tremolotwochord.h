@@ -56,6 +56,11 @@ public:
 
     //! Spatium units.
     double minHeight() const;
+    //! The chords sit on two staves with their stems turned towards each other.
+    bool crossStaffBeamBetween() const;
+    //! The larger and the smaller staff move of the chords present (0 without any).
+    int maxCRMove() const;
+    int minCRMove() const;
     //! The strokes of a lone tremolo (palette cell) for a horizontal stretch.
     orva::draw::PainterPath basePath(double stretch = 0) const;
     const orva::draw::PainterPath& path() const { return m_path; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -812,4 +813,30 @@ TEST_F(Chords, a_flag_without_a_music_font_has_no_anchor_and_does_not_crash)
     }
     Hook lone(nullptr);   // no score at all
     EXPECT_EQ(lone.smuflAnchor(), orva::PointF());
+}
+
+TEST_F(TremoloPairs, a_cross_staff_pair_needs_different_staves_and_stems_turned_towards_each_other)
+{
+    a->add(t);
+    const struct {
+        int moveA, moveB;
+        bool upA, upB;
+        bool cross;
+    } cases[] = {
+        { 0, 0, false, true, false },    // one staff, whatever the stems
+        { 0, 1, false, true, true },     // upper stem down, lower stem up
+        { 0, 1, true, true, false },
+        { 1, 0, true, false, true },     // the second chord is the upper one
+        { 1, 0, false, true, false },
+    };
+    for (const auto& tc : cases) {
+        a->setStaffMove(tc.moveA);
+        b->setStaffMove(tc.moveB);
+        a->mutldata()->up = tc.upA;
+        b->mutldata()->up = tc.upB;
+        EXPECT_EQ(t->crossStaffBeamBetween(), tc.cross) << tc.moveA << tc.moveB << tc.upA << tc.upB;
+        EXPECT_EQ(t->maxCRMove(), std::max(tc.moveA, tc.moveB));
+        EXPECT_EQ(t->minCRMove(), std::min(tc.moveA, tc.moveB));
+    }
+    delete t;
 }
