@@ -13,12 +13,16 @@
 #include "beam.h"
 #include "chordline.h"
 #include "factory.h"
+#include "hook.h"
+#include "ledgerline.h"
 #include "measure.h"
 #include "notedot.h"
 #include "spanner.h"
 #include "system.h"
 #include "note.h"
 #include "parenthesis.h"
+#include "rootitem.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "score.h"
 #include "segment.h"
 #include "staff.h"
@@ -123,6 +127,9 @@ Chord::Chord(const Chord& other, bool link)
     if (other.m_stem) {
         add(Factory::copyStem(*other.m_stem));
     }
+    if (other.m_hook) {
+        add(other.m_hook->clone());
+    }
     if (other.m_stemSlash) {
         add(Factory::copyStemSlash(*other.m_stemSlash));
     }
@@ -139,14 +146,28 @@ Chord::Chord(const Chord& other, bool link)
             score()->undo(new Link(t, other.m_tremoloSingleChord));
         }
         add(t);
+    } else if (other.m_tremoloTwoChord && other.m_tremoloTwoChord->chord1() == &other) {
+        // The pair is copied from its first chord; whoever copies the second chord joins it.
+        TremoloTwoChord* t = Factory::copyTremoloTwoChord(*other.m_tremoloTwoChord);
+        if (link && score()) {
+            score()->undo(new Link(t, other.m_tremoloTwoChord));
+        }
+        t->setChord1(this);
+        t->setChord2(nullptr);
+        add(t);
     }
     for (EngravingItem* e : other.el()) {
         if (e->type() == ElementType::CHORDLINE) {
-            ChordLine* cl = Factory::copyChordLine(*static_cast<ChordLine*>(e));
+            const ChordLine* src = static_cast<ChordLine*>(e);
+            ChordLine* cl = Factory::copyChordLine(*src);
+            add(cl);
+            // The copy belongs to this chord's note of the same pitch, never to the source's.
+            if (src->note()) {
+                cl->setNote(findNote(src->note()->pitch()));
+            }
             if (link && score()) {
                 score()->undo(new Link(cl, e));
             }
-            add(cl);
         }
     }
     for (EngravingItem* e : other.el()) {
@@ -195,18 +216,36 @@ Chord::~Chord()
         delete a;
     }
     m_articulations.clear();
+    if (m_tremoloTwoChord) {
+        // The tremolo may outlive this chord (its partner still holds it): it must not point here.
+        if (m_tremoloTwoChord->chord1() == this) {
+            m_tremoloTwoChord->setChord1(nullptr);
+        }
+        if (m_tremoloTwoChord->chord2() == this) {
+            m_tremoloTwoChord->setChord2(nullptr);
+        }
+        m_tremoloTwoChord = nullptr;
+    }
     if (m_tremoloSingleChord && m_tremoloSingleChord->explicitParent() == this) {
-        // A tremolo still parented here has no other owner left.
-        delete m_tremoloSingleChord;
+        // A tremolo still parented here has no other owner left; cleared first so that its
+        // destructor does not call back into this chord.
+        TremoloSingleChord* t = m_tremoloSingleChord;
+        m_tremoloSingleChord = nullptr;
+        delete t;
     }
     m_tremoloSingleChord = nullptr;
-    m_tremoloTwoChord = nullptr;
     delete m_arpeggio;
     m_arpeggio = nullptr;
     delete m_stemSlash;
     m_stemSlash = nullptr;
     delete m_stem;
     m_stem = nullptr;
+    delete m_hook;
+    m_hook = nullptr;
+    for (LedgerLine* l : m_ledgerLines) {
+        delete l;
+    }
+    m_ledgerLines.clear();
     m_graceNotesBefore.clear();
     m_graceNotesAfter.clear();
     // Taken out first: a deleted child takes itself out of the list it is still in.
@@ -280,6 +319,9 @@ void Chord::add(EngravingItem* e)
         break;
     case ElementType::STEM:
         m_stem = static_cast<Stem*>(e);
+        break;
+    case ElementType::HOOK:
+        m_hook = static_cast<Hook*>(e);
         break;
     case ElementType::CHORD_BRACKET:
     case ElementType::CHORDLINE:
@@ -359,6 +401,9 @@ void Chord::remove(EngravingItem* e)
         break;
     case ElementType::STEM:
         m_stem = nullptr;
+        break;
+    case ElementType::HOOK:
+        m_hook = nullptr;
         break;
     case ElementType::NOTE: {
         Note* note = static_cast<Note*>(e);
@@ -490,8 +535,11 @@ Segment* Chord::segment() const
     return nullptr;
 }
 
-void Chord::processSiblings(const std::function<void(EngravingItem*)>& func)
+void Chord::processSiblings(const std::function<void(EngravingItem*)>& func, bool includeTemporarySiblings)
 {
+    if (m_hook) {
+        func(m_hook);
+    }
     if (m_stem) {
         func(m_stem);
     }
@@ -506,6 +554,11 @@ void Chord::processSiblings(const std::function<void(EngravingItem*)>& func)
     }
     if (m_tremoloSingleChord) {
         func(m_tremoloSingleChord);
+    }
+    if (includeTemporarySiblings) {
+        for (LedgerLine* l : m_ledgerLines) {
+            func(l);
+        }
     }
     for (Articulation* a : m_articulations) {
         func(a);
@@ -522,20 +575,23 @@ void Chord::setTrack(track_idx_t val)
 {
     EngravingItem::setTrack(val);
     ChordRest::processSiblings([val](EngravingItem* e) { e->setTrack(val); });
-    processSiblings([val](EngravingItem* e) { e->setTrack(val); });
+    processSiblings([val](EngravingItem* e) { e->setTrack(val); }, true);
 }
 
 void Chord::setScore(Score* s)
 {
     EngravingItem::setScore(s);
     ChordRest::processSiblings([s](EngravingItem* e) { e->setScore(s); });
-    processSiblings([s](EngravingItem* e) { e->setScore(s); });
+    processSiblings([s](EngravingItem* e) { e->setScore(s); }, true);
 }
 
 void Chord::scanElements(std::function<void(EngravingItem*)> func)
 {
     for (Articulation* a : m_articulations) {
         a->scanElements(func);
+    }
+    if (m_hook) {
+        func(m_hook);
     }
     if (m_stem) {
         func(m_stem);
@@ -546,12 +602,20 @@ void Chord::scanElements(std::function<void(EngravingItem*)> func)
     if (m_arpeggio) {
         func(m_arpeggio);
     }
-    // A two-chord tremolo hangs under its first chord and is visited from there only.
-    if (m_tremoloTwoChord && m_tremoloTwoChord->explicitParent() == this) {
+    // A pair's tremolo is visited once, not again from its second chord.
+    if (m_tremoloTwoChord && tremoloChordType() != TremoloChordType::TremoloSecondChord) {
         func(m_tremoloTwoChord);
     }
     if (m_tremoloSingleChord) {
         func(m_tremoloSingleChord);
+    }
+    if (!m_ledgerLines.empty()) {
+        const Staff* st = staff();
+        if (!st || st->showLedgerLines(tick())) {
+            for (LedgerLine* l : m_ledgerLines) {
+                func(l);
+            }
+        }
     }
     for (Note* n : m_notes) {
         n->scanElements(func);
@@ -579,7 +643,7 @@ void Chord::localSpatiumChanged(double oldValue, double newValue)
     for (Chord* g : m_graceNotes) {
         g->localSpatiumChanged(oldValue, newValue);
     }
-    for (EngravingItem* e : { static_cast<EngravingItem*>(m_stem), static_cast<EngravingItem*>(m_stemSlash),
+    for (EngravingItem* e : { static_cast<EngravingItem*>(m_hook), static_cast<EngravingItem*>(m_stem), static_cast<EngravingItem*>(m_stemSlash),
                               static_cast<EngravingItem*>(m_arpeggio) }) {
         if (e) {
             e->localSpatiumChanged(oldValue, newValue);
@@ -587,7 +651,7 @@ void Chord::localSpatiumChanged(double oldValue, double newValue)
     }
     if (m_tremoloSingleChord) {
         m_tremoloSingleChord->localSpatiumChanged(oldValue, newValue);
-    } else if (m_tremoloTwoChord && m_tremoloTwoChord->explicitParent() == this) {
+    } else if (m_tremoloTwoChord && tremoloChordType() != TremoloChordType::TremoloSecondChord) {
         m_tremoloTwoChord->localSpatiumChanged(oldValue, newValue);
     }
     for (Articulation* a : m_articulations) {
@@ -1270,16 +1334,35 @@ orva::PointF Chord::pagePos() const
 // ---------------------------------------------------------------------------------------------
 // Tremolos
 
+namespace {
+//! The other chord of a two-chord tremolo as seen from c; null when there is none.
+Chord* chordTremoloPartner(const TremoloTwoChord* t, const Chord* c)
+{
+    Chord* p = t->chord1() == c ? t->chord2() : t->chord1();
+    return p == c ? nullptr : p;
+}
+}
+
 void Chord::releaseTremoloTwoChord()
 {
-    if (!m_tremoloTwoChord) {
+    TremoloTwoChord* old = m_tremoloTwoChord;
+    if (!old) {
         return;
     }
     // The tremolo doubled the written value; the chord's own length gives it back.
     if (ticks() > Fraction(0, 1)) {
         setDurationType(TDuration(ticks(), false, 4));
+    } else {
+        TDuration d = old->durationType();
+        d.shiftType(1);
+        setDurationType(d);
     }
+    Chord* partner = chordTremoloPartner(old, this);
     m_tremoloTwoChord = nullptr;
+    // Cleared first, so the partner's call back here stops at once.
+    if (partner) {
+        partner->setTremoloTwoChord(nullptr, true);
+    }
 }
 
 void Chord::setTremoloTwoChord(TremoloTwoChord* t, bool applyLogic)
@@ -1290,11 +1373,50 @@ void Chord::setTremoloTwoChord(TremoloTwoChord* t, bool applyLogic)
     releaseTremoloTwoChord();
     m_tremoloSingleChord = nullptr;
     if (t && applyLogic) {
-        TDuration d = actualDurationType();
-        d.shiftType(-1);
+        TDuration d = t->durationType();
+        if (!d.isValid()) {
+            // Both chords of the pair are written one value longer than they sound.
+            d = actualDurationType();
+            d.shiftType(-1);
+            t->setDurationType(d);
+        }
         setDurationType(d);
+        // Set before the partner is asked, so that its call back here stops at once.
+        m_tremoloTwoChord = t;
+        if (Chord* partner = chordTremoloPartner(t, this)) {
+            partner->setTremoloTwoChord(t, true);
+        }
     }
     m_tremoloTwoChord = t;
+}
+
+TremoloType Chord::tremoloType() const
+{
+    if (m_tremoloSingleChord) {
+        return m_tremoloSingleChord->tremoloType();
+    }
+    if (m_tremoloTwoChord) {
+        return m_tremoloTwoChord->tremoloType();
+    }
+    return TremoloType::INVALID_TREMOLO;
+}
+
+TremoloChordType Chord::tremoloChordType() const
+{
+    if (m_tremoloTwoChord) {
+        if (m_tremoloTwoChord->chord1() == this) {
+            return TremoloChordType::TremoloFirstChord;
+        }
+        if (m_tremoloTwoChord->chord2() == this) {
+            return TremoloChordType::TremoloSecondChord;
+        }
+        ON_ASSERT_FAILED(!"Chord::tremoloChordType(): inconsistency") {}
+        return TremoloChordType::TremoloNone;
+    }
+    if (m_tremoloSingleChord) {
+        return TremoloChordType::TremoloSingle;
+    }
+    return TremoloChordType::TremoloNone;
 }
 
 void Chord::setTremoloSingleChord(TremoloSingleChord* t)
@@ -1346,6 +1468,50 @@ void Chord::createStem()
     }
 }
 
+void Chord::createHook()
+{
+    Hook* h = new Hook(this);
+    h->setParent(this);
+    h->setGenerated(true);
+    if (score()) {
+        score()->undoAddElement(h);
+    } else {
+        add(h);
+    }
+}
+
+void Chord::resizeLedgerLinesTo(size_t n)
+{
+    const size_t count = m_ledgerLines.size();
+    if (n > count) {
+        // Layout owns their place; they hang under the dummy until it positions them.
+        EngravingItem* parent = score() ? static_cast<EngravingItem*>(score()->rootItem()->dummy()) : nullptr;
+        m_ledgerLines.reserve(n);
+        for (size_t i = count; i < n; ++i) {
+            m_ledgerLines.push_back(new LedgerLine(parent));
+        }
+    } else {
+        for (size_t i = n; i < count; ++i) {
+            delete m_ledgerLines[i];
+        }
+        m_ledgerLines.resize(n);
+    }
+}
+
+void Chord::setBeamExtension(double mm)
+{
+    if (!m_stem) {
+        return;
+    }
+    const double stemSp = m_stem->spatium();
+    const double sp = spatium();
+    if (sp != 0.0) {
+        const double base = std::max(0.0, (m_stem->baseLength().val() * stemSp + mm) / sp);
+        m_stem->setBaseLength(Spatium(chordFiniteOr0(base)));
+    }
+    m_defaultStemLength = std::max(m_defaultStemLength + mm, m_stem->baseLength().val() * stemSp);
+}
+
 void Chord::removeStem()
 {
     if (!score()) {
@@ -1353,6 +1519,9 @@ void Chord::removeStem()
     }
     if (m_stem) {
         score()->undoRemoveElement(m_stem);
+    }
+    if (m_hook) {
+        score()->undoRemoveElement(m_hook);
     }
     if (m_stemSlash) {
         score()->undoRemoveElement(m_stemSlash);

@@ -13,6 +13,8 @@ class Arpeggio;
 class Articulation;
 class Chord;
 class ChordLine;
+class Hook;
+class LedgerLine;
 class Note;
 class Parenthesis;
 class Segment;
@@ -156,6 +158,10 @@ public:
     TremoloSingleChord* tremoloSingleChord() const { return m_tremoloSingleChord; }
     void setTremoloTwoChord(TremoloTwoChord* t, bool applyLogic = true);
     void setTremoloSingleChord(TremoloSingleChord* t);
+    //! The single-chord tremolo's type, else the two-chord one's, else INVALID_TREMOLO.
+    TremoloType tremoloType() const;
+    //! Which end of a two-chord tremolo this chord is, or whether it has a single-chord one.
+    TremoloChordType tremoloChordType() const;
 
     // Stems
     //! Adds a generated stem through the score.
@@ -172,6 +178,16 @@ public:
     void setShowStemSlash(bool v) { m_showStemSlash = v; }
     double defaultStemLength() const { return m_defaultStemLength; }
     void setDefaultStemLength(double v) { m_defaultStemLength = v; }
+
+    // Hook, ledger lines and beam extension
+    Hook* hook() const { return m_hook; }
+    //! Adds a generated hook through the score.
+    void createHook();
+    const std::vector<LedgerLine*>& ledgerLines() const { return m_ledgerLines; }
+    //! Ledger lines are made only here, never through add(); extra ones are deleted.
+    void resizeLedgerLinesTo(size_t n);
+    //! Lengthens the stem by mm (page units), as a beam end needs.
+    void setBeamExtension(double mm);
 
     // Voices and layout state
     AutoOnOff combineVoice() const { return m_combineVoice; }
@@ -194,7 +210,8 @@ public:
     void setTrack(track_idx_t val) override;
     void setScore(Score* s) override;
     //! Visits hook, stem, stem slash, arpeggio, tremolos, articulations, notes and grace chords.
-    void processSiblings(const std::function<void(EngravingItem*)>& func);
+    //! Ledger lines (remade by every layout) only when includeTemporarySiblings is set.
+    void processSiblings(const std::function<void(EngravingItem*)>& func, bool includeTemporarySiblings);
     void scanElements(std::function<void(EngravingItem*)> func) override;
     void localSpatiumChanged(double oldValue, double newValue) override;
     void undoUnlink() override;
@@ -234,5 +251,9 @@ private:
     std::set<Spanner*> m_endingSpanners;
     AutoOnOff m_combineVoice = AutoOnOff::AUTO;
     std::vector<Articulation*> m_articulations;
+
+    // Hook and ledger lines
+    Hook* m_hook = nullptr;
+    std::vector<LedgerLine*> m_ledgerLines;
 };
 }

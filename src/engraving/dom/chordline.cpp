@@ -41,8 +41,11 @@ int ChordLine::slideTypeFor(ChordLineType t)
 
 void ChordLine::setNote(Note* n)
 {
-    // The note's slide follows once notes carry slides (slideTypeFor gives the kind).
     m_note = n;
+    if (n) {
+        // The note plays the slide the line draws; 0 (no type) attaches nothing.
+        n->attachSlide(slideTypeFor(m_chordLineType));
+    }
 }
 
 orva::TranslatableString ChordLine::chordLineTypeName() const

@@ -35,6 +35,22 @@ void Hook::setHookType(int i)
     setSym(symIdForHookIndex(i, straight));
 }
 
+orva::PointF Hook::smuflAnchor() const
+{
+    if (!score() || !score()->engravingFont()) {
+        return orva::PointF();
+    }
+    const EngravingObject* p = parent();
+    const bool up = !(p && p->isChord()) || static_cast<const Chord*>(p)->ldata()->up;
+    return symSmuflAnchor(sym(), up ? SmuflAnchorId::stemUpNW : SmuflAnchorId::stemDownSW);
+}
+
+double Hook::mag() const
+{
+    const EngravingItem* p = parentItem(false);
+    return p ? p->mag() : Symbol::mag();
+}
+
 SymId Hook::symIdForHookIndex(int index, bool straight)
 {
     if (index == 0) {

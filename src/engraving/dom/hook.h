@@ -25,6 +25,11 @@ public:
     //! No symbol for 0; any index beyond 8 flags logs an error and gives no symbol.
     static SymId symIdForHookIndex(int index, bool straight);
 
+    //! Where the flag meets the stem: the font's anchor for the stem direction chord layout chose.
+    orva::PointF smuflAnchor() const;
+    //! A flag is as large as its chord.
+    double mag() const override;
+
 private:
     int m_hookType = 0;
 };

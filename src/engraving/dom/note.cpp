@@ -43,22 +43,13 @@ double noteFiniteOr0(double v)
 
 //! The tpc moved by an interval: a fifth is one step on the line of fifths, so a
 //! chromatic semitone is +7 and a diatonic step -12 (+7c - 12d); enharmonically
-//! respelled by twelve fifths when it leaves the range allowed.
+//! respelled when it leaves the range allowed.
 int noteTransposeTpc(int tpc, const Interval& iv, bool useDoubleSharpsFlats)
 {
     if (!tpcIsValid(tpc) || iv.isZero()) {
         return tpc;
     }
-    int t = tpc + 7 * iv.chromatic - 12 * iv.diatonic;
-    const int lo = useDoubleSharpsFlats ? -1 : 6;
-    const int hi = useDoubleSharpsFlats ? 33 : 26;
-    while (t > hi) {
-        t -= 12;
-    }
-    while (t < lo) {
-        t += 12;
-    }
-    return t;
+    return clampEnharmonic(tpc + 7 * iv.chromatic - 12 * iv.diatonic, useDoubleSharpsFlats);
 }
 
 //! The remainder of a division, never negative.

@@ -6,6 +6,9 @@
 
 #include "chord.h"
 #include "editdata.h"
+#include "hook.h"
+#include "score.h"
+#include "tremolosinglechord.h"
 
 using orva::PointF;
 
@@ -30,7 +33,7 @@ Stem::Stem(Chord* parent)
 
 Stem::Stem(const Stem& other)
     : EngravingItem(other), m_baseLength(other.m_baseLength), m_userLength(other.m_userLength),
-    m_lineWidth(other.m_lineWidth), m_up(other.m_up)
+    m_lineWidth(other.m_lineWidth)
 {
 }
 
@@ -39,14 +42,28 @@ Stem* Stem::clone() const
     return new Stem(*this);
 }
 
+Chord* Stem::chord() const
+{
+    EngravingObject* p = parent();
+    return p && p->isChord() ? static_cast<Chord*>(p) : nullptr;
+}
+
 bool Stem::up() const
 {
-    return !parentItem(false) || m_up;
+    const Chord* c = chord();
+    return !c || c->ldata()->up;
+}
+
+staff_idx_t Stem::vStaffIdx() const
+{
+    const Chord* c = chord();
+    return c ? staffIdx() + c->staffMove() : EngravingItem::vStaffIdx();
 }
 
 double Stem::lineWidthMag() const
 {
-    return m_lineWidth.val() * spatium();
+    const Chord* c = chord();
+    return m_lineWidth.val() * spatium() * (c ? c->intrinsicMag() : 1.0);
 }
 
 PointF Stem::flagPosition() const
@@ -86,6 +103,12 @@ void Stem::dragGrip(EditData& ed)
     if (sp != 0.0) {
         m_userLength = Spatium(m_userLength.val() + (up() ? -dy : dy) / sp);
     }
+    // The flag follows the stem end at once, before the next layout.
+    if (Chord* c = chord(); c && c->hook()) {
+        Hook* h = c->hook();
+        const PointF p = h->ldata()->pos();
+        h->mutldata()->setPos(stemFinite(p.x()), stemFinite(p.y() + dy));
+    }
     triggerLayout();
 }
 
@@ -95,9 +118,41 @@ void Stem::reset()
     EngravingItem::reset();
 }
 
+bool Stem::acceptDrop(EditData& ed) const
+{
+    const EngravingItem* e = ed.dropElement;
+    if (!e || e->type() != ElementType::TREMOLO_SINGLECHORD) {
+        return false;
+    }
+    const TremoloType t = static_cast<const TremoloSingleChord*>(e)->tremoloType();
+    return t >= TremoloType::R8 && t <= TremoloType::R64;
+}
+
+EngravingItem* Stem::drop(EditData& ed)
+{
+    EngravingItem* e = ed.dropElement;
+    ed.dropElement = nullptr;
+    Chord* c = chord();
+    if (e && e->type() == ElementType::TREMOLO_SINGLECHORD && c && score()) {
+        e->setParent(c);
+        score()->undoAddElement(e);
+        return e;
+    }
+    delete e;
+    return nullptr;
+}
+
 PropertyValue Stem::getProperty(Pid id) const
 {
     switch (id) {
+    case Pid::STEM_DIRECTION: {
+        const Chord* c = chord();
+        return c ? c->getProperty(Pid::STEM_DIRECTION) : PropertyValue(DirectionV::AUTO);
+    }
+    case Pid::APPEARANCE_LINKED_TO_MASTER: {
+        const Chord* c = chord();
+        return c ? c->isPropertyLinkedToMaster(Pid::STEM_DIRECTION) : true;
+    }
     case Pid::USER_LEN:
         return m_userLength;
     case Pid::LINE_WIDTH:
@@ -110,6 +165,19 @@ PropertyValue Stem::getProperty(Pid id) const
 bool Stem::setProperty(Pid id, const PropertyValue& v)
 {
     switch (id) {
+    case Pid::STEM_DIRECTION:
+        if (Chord* c = chord()) {
+            c->setProperty(Pid::STEM_DIRECTION, v);
+        }
+        break;
+    case Pid::APPEARANCE_LINKED_TO_MASTER:
+        if (v.value<bool>()) {
+            if (Chord* c = chord()) {
+                c->relinkPropertyToMaster(Pid::STEM_DIRECTION);
+            }
+            break;
+        }
+        return EngravingItem::setProperty(id, v);
     case Pid::USER_LEN:
         m_userLength = v.type() == P_TYPE::REAL ? Spatium(v.toReal()) : v.value<Spatium>();
         break;
@@ -127,6 +195,9 @@ PropertyValue Stem::propertyDefault(Pid id) const
 {
     if (id == Pid::USER_LEN) {
         return Spatium(0.0);
+    }
+    if (id == Pid::STEM_DIRECTION) {
+        return PropertyValue(DirectionV::AUTO);
     }
     return EngravingItem::propertyDefault(id);
 }

@@ -42,9 +42,9 @@ public:
     Spatium lineWidth() const { return m_lineWidth; }
     void setLineWidth(Spatium v) { m_lineWidth = v; }
     double lineWidthMag() const;
-    //! Whether the stem goes up; a stem without a chord counts as up.
+    //! Whether the stem goes up, as chord layout decided; a stem without a chord counts as up.
     bool up() const;
-    void setUp(bool v) { m_up = v; }
+    staff_idx_t vStaffIdx() const override;
     //! Where the flag is attached.
     orva::PointF flagPosition() const;
 
@@ -56,16 +56,19 @@ public:
     void startDragGrip(EditData& ed) override;
     void dragGrip(EditData& ed) override;
     void reset() override;
+    //! Only a through-stem tremolo (not a buzz roll) may be dropped on a stem.
+    bool acceptDrop(EditData& ed) const override;
+    EngravingItem* drop(EditData& ed) override;
 
     PropertyValue getProperty(Pid id) const override;
     bool setProperty(Pid id, const PropertyValue& v) override;
     PropertyValue propertyDefault(Pid id) const override;
 
 private:
+    Chord* chord() const;
+
     Spatium m_baseLength = Spatium(0.0);
     Spatium m_userLength = Spatium(0.0);
     Spatium m_lineWidth = Spatium(0.0);
-    // Set by chord layout until chords report their stem direction themselves.
-    bool m_up = true;
 };
 }

@@ -53,6 +53,14 @@ TremoloSingleChord::TremoloSingleChord(const TremoloSingleChord& other)
     m_durationType = other.m_durationType;
 }
 
+TremoloSingleChord::~TremoloSingleChord()
+{
+    EngravingObject* p = parent();
+    if (p && p->isChord() && static_cast<Chord*>(p)->tremoloSingleChord() == this) {
+        static_cast<Chord*>(p)->setTremoloSingleChord(nullptr);
+    }
+}
+
 TremoloSingleChord* TremoloSingleChord::clone() const
 {
     return new TremoloSingleChord(*this);
@@ -87,8 +95,23 @@ Fraction TremoloSingleChord::tremoloLen() const
 
 double TremoloSingleChord::chordMag() const
 {
-    // The chord's own magnification joins here once chords carry it; plain size until then.
-    return 1.0;
+    const EngravingObject* p = parent();
+    return p && p->isChord() ? static_cast<const Chord*>(p)->intrinsicMag() : 1.0;
+}
+
+staff_idx_t TremoloSingleChord::vStaffIdx() const
+{
+    const EngravingObject* p = parent();
+    return p && p->isChord() ? static_cast<const Chord*>(p)->vStaffIdx() : EngravingItem::vStaffIdx();
+}
+
+void TremoloSingleChord::scanElements(std::function<void(EngravingItem*)> func)
+{
+    const EngravingObject* p = parent();
+    if (p && p->isChord() && static_cast<const Chord*>(p)->tremoloChordType() == TremoloChordType::TremoloSecondChord) {
+        return;
+    }
+    func(this);
 }
 
 double TremoloSingleChord::minHeight() const

@@ -19,6 +19,8 @@ public:
     //! Type, strokes and duration type; a copy plays.
     TremoloSingleChord(const TremoloSingleChord& other);
     TremoloSingleChord& operator=(const TremoloSingleChord&) = delete;
+    //! The parent chord no longer points here.
+    ~TremoloSingleChord() override;
 
     TremoloSingleChord* clone() const override;
 
@@ -51,6 +53,9 @@ public:
     bool isEditable() const override { return true; }
     bool isMovable() const override { return true; }
     void endEdit(EditData&) override;
+    void scanElements(std::function<void(EngravingItem*)> func) override;
+    //! Drawn on the staff its chord is moved to.
+    staff_idx_t vStaffIdx() const override;
 
 private:
     double chordMag() const;

@@ -1,5 +1,6 @@
 #include "tremolotwochord.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "global/log.h"
@@ -13,6 +14,7 @@
 #include "chord.h"
 #include "score.h"
 #include "staff.h"
+#include "stem.h"
 
 using orva::draw::PainterPath;
 using orva::draw::Transform;
@@ -42,6 +44,16 @@ TremoloTwoChord::TremoloTwoChord(const TremoloTwoChord& other)
     m_chord1 = other.m_chord1;
     m_chord2 = other.m_chord2;
     m_durationType = other.m_durationType;
+}
+
+TremoloTwoChord::~TremoloTwoChord()
+{
+    for (Chord* c : { m_chord1, m_chord2 }) {
+        // A chord that moved on to another tremolo keeps it.
+        if (c && c->tremoloTwoChord() == this) {
+            c->setTremoloTwoChord(nullptr, true);
+        }
+    }
 }
 
 TremoloTwoChord* TremoloTwoChord::clone() const
@@ -96,8 +108,44 @@ bool TremoloTwoChord::customStyleApplicable() const
 
 double TremoloTwoChord::chordMag() const
 {
-    // The chord's own magnification joins here once chords carry it; plain size until then.
-    return 1.0;
+    const EngravingObject* p = parent();
+    return p && p->isChord() ? static_cast<const Chord*>(p)->intrinsicMag() : 1.0;
+}
+
+bool TremoloTwoChord::crossStaffBeamBetween() const
+{
+    if (!m_chord1 || !m_chord2 || m_chord1->staffMove() == m_chord2->staffMove()) {
+        return false;
+    }
+    const bool firstAbove = m_chord1->staffMove() < m_chord2->staffMove();
+    const Chord* upper = firstAbove ? m_chord1 : m_chord2;
+    const Chord* lower = firstAbove ? m_chord2 : m_chord1;
+    return !upper->ldata()->up && lower->ldata()->up;
+}
+
+int TremoloTwoChord::maxCRMove() const
+{
+    if (!m_chord1 || !m_chord2) {
+        return m_chord1 ? m_chord1->staffMove() : (m_chord2 ? m_chord2->staffMove() : 0);
+    }
+    return std::max(m_chord1->staffMove(), m_chord2->staffMove());
+}
+
+int TremoloTwoChord::minCRMove() const
+{
+    if (!m_chord1 || !m_chord2) {
+        return m_chord1 ? m_chord1->staffMove() : (m_chord2 ? m_chord2->staffMove() : 0);
+    }
+    return std::min(m_chord1->staffMove(), m_chord2->staffMove());
+}
+
+void TremoloTwoChord::scanElements(std::function<void(EngravingItem*)> func)
+{
+    const EngravingObject* p = parent();
+    if (p && p->isChord() && static_cast<const Chord*>(p)->tremoloChordType() == TremoloChordType::TremoloSecondChord) {
+        return;
+    }
+    func(this);
 }
 
 double TremoloTwoChord::minHeight() const
@@ -122,10 +170,14 @@ PainterPath TremoloTwoChord::basePath(double stretch) const
     ppath.addRect(-halfWidth, 0.0, 2.0 * halfWidth, lineWidth);
     for (int i = 1; i < m_lines; ++i) {
         if (m_tremoloStyle == TremoloStyle::TRADITIONAL_ALTERNATE) {
-            // Stem widths join here once chords carry stems; the inset alone keeps clear of them.
+            // Inner strokes stop short of both stems.
             const double inset = tremoloFinite(spatium() * 0.65 / stretch);
-            const double x1 = -halfWidth + inset;
-            const double x2 = halfWidth - inset;
+            const Stem* s1 = m_chord1 ? m_chord1->stem() : nullptr;
+            const Stem* s2 = m_chord2 ? m_chord2->stem() : nullptr;
+            const double w1 = s1 ? tremoloFinite(s1->lineWidthMag() / stretch) : 0.0;
+            const double w2 = s2 ? tremoloFinite(s2->lineWidthMag() / stretch) : 0.0;
+            const double x1 = -halfWidth + inset + w1;
+            const double x2 = halfWidth - inset - w2;
             ppath.addRect(x1, i * step, x2 - x1, lineWidth);
         } else {
             ppath.addRect(-halfWidth, i * step, 2.0 * halfWidth, lineWidth);

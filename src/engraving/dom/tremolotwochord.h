@@ -29,6 +29,8 @@ public:
     //! Type, chords and duration type are copied; play, stroke style and path start afresh.
     TremoloTwoChord(const TremoloTwoChord& other);
     TremoloTwoChord& operator=(const TremoloTwoChord&) = delete;
+    //! Both chords still pointing here are released (and given back their own values).
+    ~TremoloTwoChord() override;
 
     TremoloTwoChord* clone() const override;
 
@@ -54,6 +56,11 @@ public:
 
     //! Spatium units.
     double minHeight() const;
+    //! The chords sit on two staves with their stems turned towards each other.
+    bool crossStaffBeamBetween() const;
+    //! The larger and the smaller staff move of the chords present (0 without any).
+    int maxCRMove() const;
+    int minCRMove() const;
     //! The strokes of a lone tremolo (palette cell) for a horizontal stretch.
     orva::draw::PainterPath basePath(double stretch = 0) const;
     const orva::draw::PainterPath& path() const { return m_path; }
@@ -67,6 +74,8 @@ public:
     bool isEditable() const override { return true; }
     bool isMovable() const override { return true; }
     bool needStartEditingAfterSelecting() const override { return true; }
+    //! Visited once, from the first chord of the pair.
+    void scanElements(std::function<void(EngravingItem*)> func) override;
 
 private:
     double chordMag() const;

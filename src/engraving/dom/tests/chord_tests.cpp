@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordbracket.h"
+#include "engraving/dom/chordline.h"
+#include "engraving/dom/editdata.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/hook.h"
+#include "engraving/dom/ledgerline.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/staff.h"
@@ -476,4 +481,362 @@ TEST_F(Chords, a_beam_is_painted_from_its_first_chord_only)
     beam->remove(first);
     beam->remove(second);
     delete beam;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two-chord tremolo pairs
+
+namespace {
+class TremoloPairs : public Chords
+{
+protected:
+    void SetUp() override
+    {
+        Chords::SetUp();
+        a = ownedChord();
+        b = ownedChord();
+        addNote(a, 60);
+        addNote(b, 64);
+        t = Factory::createTremoloTwoChord(a);
+        t->setTremoloType(TremoloType::C16);
+        t->setChord1(a);
+        t->setChord2(b);
+    }
+
+    Chord* a = nullptr;
+    Chord* b = nullptr;
+    TremoloTwoChord* t = nullptr;
+};
+}
+
+TEST_F(TremoloPairs, adding_to_one_chord_links_both_and_writes_them_one_value_longer)
+{
+    a->add(t);
+    EXPECT_EQ(a->tremoloTwoChord(), t);
+    EXPECT_EQ(b->tremoloTwoChord(), t);
+    EXPECT_EQ(t->durationType().type(), DurationType::V_HALF);
+    EXPECT_EQ(a->durationType().type(), DurationType::V_HALF);
+    EXPECT_EQ(b->durationType().type(), DurationType::V_HALF);
+    EXPECT_EQ(a->tremoloChordType(), TremoloChordType::TremoloFirstChord);
+    EXPECT_EQ(b->tremoloChordType(), TremoloChordType::TremoloSecondChord);
+    EXPECT_EQ(b->tremoloType(), TremoloType::C16);
+    EXPECT_FALSE(b->shouldHaveHook());
+
+    // Removing it from either chord releases both and gives back their own values.
+    b->remove(t);
+    EXPECT_EQ(a->tremoloTwoChord(), nullptr);
+    EXPECT_EQ(b->tremoloTwoChord(), nullptr);
+    EXPECT_EQ(a->durationType().type(), DurationType::V_QUARTER);
+    EXPECT_EQ(b->durationType().type(), DurationType::V_QUARTER);
+    EXPECT_EQ(a->tremoloChordType(), TremoloChordType::TremoloNone);
+    EXPECT_EQ(a->tremoloType(), TremoloType::INVALID_TREMOLO);
+    delete t;
+}
+
+TEST_F(TremoloPairs, a_single_chord_tremolo_on_one_chord_releases_the_pair_from_both)
+{
+    a->add(t);
+    TremoloSingleChord* one = Factory::createTremoloSingleChord(b);
+    one->setTremoloType(TremoloType::R8);
+    b->add(one);
+    EXPECT_EQ(a->tremoloTwoChord(), nullptr);
+    EXPECT_EQ(b->tremoloTwoChord(), nullptr);
+    EXPECT_EQ(b->tremoloChordType(), TremoloChordType::TremoloSingle);
+    EXPECT_EQ(b->tremoloType(), TremoloType::R8);
+    EXPECT_EQ(a->durationType().type(), DurationType::V_QUARTER);
+    delete t;
+    delete one;   // its chord no longer points to it afterwards
+    EXPECT_EQ(b->tremoloSingleChord(), nullptr);
+}
+
+TEST_F(TremoloPairs, deleting_the_tremolo_releases_both_chords)
+{
+    a->add(t);
+    delete t;
+    EXPECT_EQ(a->tremoloTwoChord(), nullptr);
+    EXPECT_EQ(b->tremoloTwoChord(), nullptr);
+    EXPECT_EQ(b->durationType().type(), DurationType::V_QUARTER);
+}
+
+TEST_F(TremoloPairs, deleting_a_tremolo_leaves_a_chord_that_moved_on_to_another)
+{
+    a->add(t);
+    TremoloTwoChord* other = Factory::createTremoloTwoChord(b);
+    other->setTremoloType(TremoloType::C8);
+    other->setChord1(b);
+    b->add(other);   // releases the first pair
+    delete t;
+    EXPECT_EQ(b->tremoloTwoChord(), other);
+    delete other;
+    EXPECT_EQ(b->tremoloTwoChord(), nullptr);
+}
+
+TEST_F(TremoloPairs, a_deleted_chord_is_forgotten_by_its_tremolo)
+{
+    a->add(t);
+    std::erase(owned, b);
+    delete b;
+    EXPECT_EQ(t->chord2(), nullptr);
+    EXPECT_EQ(a->tremoloTwoChord(), t);
+    delete t;   // must not touch the deleted chord (the sanitizers watch)
+    EXPECT_EQ(a->tremoloTwoChord(), nullptr);
+}
+
+TEST_F(TremoloPairs, the_pair_is_scanned_once_and_copied_only_from_its_first_chord)
+{
+    a->add(t);
+    int visits = 0;
+    auto count = [this, &visits](EngravingItem* e) { visits += e == t; };
+    a->scanElements(count);
+    b->scanElements(count);
+    EXPECT_EQ(visits, 1);
+
+    std::unique_ptr<Chord> copyA(a->clone());
+    ASSERT_NE(copyA->tremoloTwoChord(), nullptr);
+    EXPECT_NE(copyA->tremoloTwoChord(), t);
+    EXPECT_EQ(copyA->tremoloTwoChord()->chord1(), copyA.get());
+    EXPECT_EQ(copyA->tremoloTwoChord()->chord2(), nullptr);
+    EXPECT_EQ(copyA->tremoloChordType(), TremoloChordType::TremoloFirstChord);
+    EXPECT_EQ(copyA->durationType().type(), DurationType::V_HALF);
+
+    std::unique_ptr<Chord> copyB(b->clone());
+    EXPECT_EQ(copyB->tremoloTwoChord(), nullptr);
+    // The source pair is untouched by its copies.
+    EXPECT_EQ(t->chord1(), a);
+    EXPECT_EQ(t->chord2(), b);
+    delete t;
+}
+
+TEST_F(TremoloPairs, strokes_shrink_with_a_small_chord)
+{
+    a->add(t);
+    const double full = t->minHeight();
+    a->setSmall(true);
+    const double mag = score->style().value(Sid::smallNoteMag).toReal();
+    EXPECT_NEAR(t->minHeight(), full * mag, 1e-9);
+    delete t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hooks, ledger lines and stems
+
+TEST_F(Chords, hooks_are_owned_scanned_copied_and_removed_like_stems)
+{
+    Chord* c = ownedChord();
+    addNote(c, 72);
+    c->setDurationType(DurationType::V_EIGHTH);
+    Hook* h = new Hook(c);
+    h->setHookType(1);
+    c->add(h);
+    EXPECT_EQ(c->hook(), h);
+    EXPECT_EQ(h->explicitParent(), c);
+    EXPECT_EQ(h->sym(), SymId::flag8thUp);
+    bool scanned = false;
+    c->scanElements([h, &scanned](EngravingItem* e) { scanned |= e == h; });
+    EXPECT_TRUE(scanned);
+
+    c->setSmall(true);
+    EXPECT_DOUBLE_EQ(h->mag(), c->mag());
+
+    std::unique_ptr<Chord> copy(c->clone());
+    ASSERT_NE(copy->hook(), nullptr);
+    EXPECT_NE(copy->hook(), h);
+    EXPECT_EQ(copy->hook()->hookType(), 1);
+
+    c->remove(h);
+    EXPECT_EQ(c->hook(), nullptr);
+    delete h;
+}
+
+TEST_F(Chords, ledger_lines_are_resized_in_place_and_scanned_but_never_added)
+{
+    Chord* c = ownedChord();
+    addNote(c, 84);
+    c->resizeLedgerLinesTo(3);
+    ASSERT_EQ(c->ledgerLines().size(), 3u);
+    const LedgerLine* first = c->ledgerLines()[0];
+    c->resizeLedgerLinesTo(2);
+    ASSERT_EQ(c->ledgerLines().size(), 2u);
+    EXPECT_EQ(c->ledgerLines()[0], first);   // kept lines are reused
+    int scanned = 0;
+    c->scanElements([&scanned](EngravingItem* e) { scanned += e->type() == ElementType::LEDGER_LINE; });
+    EXPECT_EQ(scanned, 2);
+    c->resizeLedgerLinesTo(0);
+    EXPECT_TRUE(c->ledgerLines().empty());
+
+    c->resizeLedgerLinesTo(2);   // left for the chord's destructor
+    LedgerLine stray(dummy);
+    c->add(&stray);   // refused with an assertion line
+    EXPECT_EQ(c->ledgerLines().size(), 2u);
+}
+
+TEST_F(Chords, a_beam_extension_lengthens_the_stem_and_never_makes_it_negative)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60);
+    c->setBeamExtension(5.0);   // no stem: nothing to lengthen
+    EXPECT_DOUBLE_EQ(c->defaultStemLength(), 0.0);
+
+    c->add(Factory::createStem(c));
+    const double sp = c->spatium();
+    c->stem()->setBaseLength(Spatium(3.5));
+    c->setDefaultStemLength(3.5 * sp);
+    c->setBeamExtension(sp);
+    EXPECT_DOUBLE_EQ(c->stem()->baseLength().val(), 4.5);
+    EXPECT_DOUBLE_EQ(c->defaultStemLength(), 4.5 * sp);
+    c->setBeamExtension(-10 * sp);
+    EXPECT_DOUBLE_EQ(c->stem()->baseLength().val(), 0.0);
+    EXPECT_DOUBLE_EQ(c->defaultStemLength(), 0.0);   // the larger of -5.5 spaces and the stem's 0
+}
+
+TEST_F(Chords, a_stem_takes_its_direction_from_its_chord)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60);
+    Stem* stem = Factory::createStem(c);
+    c->add(stem);
+    c->mutldata()->up = false;
+    EXPECT_FALSE(stem->up());
+    c->mutldata()->up = true;
+    EXPECT_TRUE(stem->up());
+
+    EXPECT_TRUE(stem->setProperty(Pid::STEM_DIRECTION, PropertyValue(DirectionV::DOWN)));
+    EXPECT_EQ(c->stemDirection(), DirectionV::DOWN);
+    EXPECT_EQ(stem->getProperty(Pid::STEM_DIRECTION).value<DirectionV>(), DirectionV::DOWN);
+}
+
+TEST_F(Chords, dragging_the_stem_end_moves_the_flag_at_once)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60);
+    Stem* stem = Factory::createStem(c);
+    c->add(stem);
+    Hook* h = new Hook(c);
+    c->add(h);
+    h->mutldata()->setPos(1.0, 2.0);
+    EditData ed;
+    ed.curGrip = Grip::START;
+    ed.delta = orva::PointF(0, -3.0);
+    stem->dragGrip(ed);
+    EXPECT_DOUBLE_EQ(h->ldata()->pos().x(), 1.0);
+    EXPECT_DOUBLE_EQ(h->ldata()->pos().y(), -1.0);
+}
+
+TEST_F(Chords, only_through_stem_tremolos_may_be_dropped_on_a_stem)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60);
+    Stem* stem = Factory::createStem(c);
+    c->add(stem);
+    const struct {
+        TremoloType type;
+        bool accepted;
+    } cases[] = {
+        { TremoloType::R8, true }, { TremoloType::R64, true },
+        { TremoloType::BUZZ_ROLL, false }, { TremoloType::INVALID_TREMOLO, false },
+    };
+    for (const auto& tc : cases) {
+        std::unique_ptr<TremoloSingleChord> t(Factory::createTremoloSingleChord(dummy->chord()));
+        t->setTremoloType(tc.type);
+        EditData ed;
+        ed.dropElement = t.get();
+        EXPECT_EQ(stem->acceptDrop(ed), tc.accepted) << int(tc.type);
+    }
+    std::unique_ptr<TremoloTwoChord> two(Factory::createTremoloTwoChord(dummy->chord()));
+    EditData ed;
+    ed.dropElement = two.get();
+    EXPECT_FALSE(stem->acceptDrop(ed));
+    ed.dropElement = two.release();
+    EXPECT_EQ(stem->drop(ed), nullptr);   // deleted, nothing added
+    EXPECT_EQ(c->tremoloTwoChord(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chord lines on notes
+
+TEST_F(Chords, a_chord_line_on_a_note_gives_it_the_matching_slide)
+{
+    const struct {
+        ChordLineType type;
+        int slideTo;
+        int slideFrom;
+    } cases[] = {
+        { ChordLineType::SCOOP, 1, 0 }, { ChordLineType::PLOP, 2, 0 },
+        { ChordLineType::DOIT, 0, 3 }, { ChordLineType::FALL, 0, 4 },
+        { ChordLineType::NOTYPE, 0, 0 },
+    };
+    for (const auto& tc : cases) {
+        Chord* c = ownedChord();
+        Note* n = addNote(c, 60);
+        ChordLine* cl = Factory::createChordLine(c);
+        cl->setChordLineType(tc.type);
+        c->add(cl);
+        cl->setNote(n);
+        EXPECT_EQ(cl->note(), n);
+        EXPECT_EQ(n->slideToType(), tc.slideTo) << int(tc.type);
+        EXPECT_EQ(n->slideFromType(), tc.slideFrom) << int(tc.type);
+    }
+}
+
+TEST_F(Chords, a_copied_chord_line_belongs_to_the_copy_s_note_of_the_same_pitch)
+{
+    Chord* c = ownedChord();
+    addNote(c, 60);
+    Note* top = addNote(c, 67);
+    ChordLine* cl = Factory::createChordLine(c);
+    cl->setChordLineType(ChordLineType::FALL);
+    c->add(cl);
+    cl->setNote(top);
+
+    std::unique_ptr<Chord> copy(c->clone());
+    ChordLine* copied = copy->chordLine();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied->note(), nullptr);
+    EXPECT_EQ(copied->note()->chord(), copy.get());
+    EXPECT_EQ(copied->note()->pitch(), 67);
+    EXPECT_EQ(copied->note()->slideFromType(), 4);
+}
+
+TEST_F(Chords, ledger_lines_of_the_dummy_chord_go_once_with_the_score)
+{
+    dummy->chord()->resizeLedgerLinesTo(2);   // the sanitizers catch a second delete
+}
+
+TEST_F(Chords, a_flag_without_a_music_font_has_no_anchor_and_does_not_crash)
+{
+    Chord* c = ownedChord();
+    Hook* h = new Hook(c);
+    c->add(h);
+    h->setHookType(2);
+    if (!score->engravingFont()) {
+        EXPECT_EQ(h->smuflAnchor(), orva::PointF());
+    }
+    Hook lone(nullptr);   // no score at all
+    EXPECT_EQ(lone.smuflAnchor(), orva::PointF());
+}
+
+TEST_F(TremoloPairs, a_cross_staff_pair_needs_different_staves_and_stems_turned_towards_each_other)
+{
+    a->add(t);
+    const struct {
+        int moveA, moveB;
+        bool upA, upB;
+        bool cross;
+    } cases[] = {
+        { 0, 0, false, true, false },    // one staff, whatever the stems
+        { 0, 1, false, true, true },     // upper stem down, lower stem up
+        { 0, 1, true, true, false },
+        { 1, 0, true, false, true },     // the second chord is the upper one
+        { 1, 0, false, true, false },
+    };
+    for (const auto& tc : cases) {
+        a->setStaffMove(tc.moveA);
+        b->setStaffMove(tc.moveB);
+        a->mutldata()->up = tc.upA;
+        b->mutldata()->up = tc.upB;
+        EXPECT_EQ(t->crossStaffBeamBetween(), tc.cross) << tc.moveA << tc.moveB << tc.upA << tc.upB;
+        EXPECT_EQ(t->maxCRMove(), std::max(tc.moveA, tc.moveB));
+        EXPECT_EQ(t->minCRMove(), std::min(tc.moveA, tc.moveB));
+    }
+    delete t;
 }

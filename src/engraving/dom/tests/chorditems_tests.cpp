@@ -128,7 +128,7 @@ TEST_F(ChordItems, stem_lengths_and_dragging_the_stem_end)
     ed.delta = PointF(0, -sp); // up stem dragged up one space
     stem.dragGrip(ed);
     EXPECT_DOUBLE_EQ(stem.userLength().val(), 1.0);
-    stem.setUp(false);
+    dummy->chord()->mutldata()->up = false;   // layout put the stem down
     ed.delta = PointF(0, sp); // down stem dragged down one space
     stem.dragGrip(ed);
     EXPECT_DOUBLE_EQ(stem.userLength().val(), 2.0);
