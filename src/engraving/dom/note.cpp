@@ -1,5 +1,6 @@
 #include "note.h"
 
+#include "engraving/editing/transpose/transpose.h"
 #include "engraving/style/styledef.h"
 #include "engraving/types/symid.h"
 
@@ -39,17 +40,6 @@ namespace {
 double noteFiniteOr0(double v)
 {
     return std::isfinite(v) ? v : 0.0;
-}
-
-//! The tpc moved by an interval: a fifth is one step on the line of fifths, so a
-//! chromatic semitone is +7 and a diatonic step -12 (+7c - 12d); enharmonically
-//! respelled when it leaves the range allowed.
-int noteTransposeTpc(int tpc, const Interval& iv, bool useDoubleSharpsFlats)
-{
-    if (!tpcIsValid(tpc) || iv.isZero()) {
-        return tpc;
-    }
-    return clampEnharmonic(tpc + 7 * iv.chromatic - 12 * iv.diatonic, useDoubleSharpsFlats);
 }
 
 //! The remainder of a division, never negative.
@@ -307,7 +297,7 @@ void Note::setTpcFromPitch()
         m_tpc[1] = m_tpc[0];
     } else {
         iv.flip();
-        m_tpc[1] = noteTransposeTpc(m_tpc[0], iv, true);
+        m_tpc[1] = Transpose::transposeTpc(m_tpc[0], iv, true);
     }
 }
 
@@ -363,9 +353,9 @@ void Note::setupAfterRead(const Fraction& tick, bool pasteMode)
         if (tpcIsValid(m_tpc[0])) {
             Interval back = iv;
             back.flip();
-            m_tpc[1] = iv.isZero() ? m_tpc[0] : noteTransposeTpc(m_tpc[0], back, true);
+            m_tpc[1] = iv.isZero() ? m_tpc[0] : Transpose::transposeTpc(m_tpc[0], back, true);
         } else {
-            m_tpc[0] = iv.isZero() ? m_tpc[1] : noteTransposeTpc(m_tpc[1], iv, true);
+            m_tpc[0] = iv.isZero() ? m_tpc[1] : Transpose::transposeTpc(m_tpc[1], iv, true);
         }
     }
     const Staff* st = staff();
@@ -387,9 +377,9 @@ void Note::setupAfterRead(const Fraction& tick, bool pasteMode)
         if (concertPitch()) {
             Interval back = iv;
             back.flip();
-            m_tpc[1] = noteTransposeTpc(m_tpc[0], back, true);
+            m_tpc[1] = Transpose::transposeTpc(m_tpc[0], back, true);
         } else {
-            m_tpc[0] = noteTransposeTpc(m_tpc[1], iv, true);
+            m_tpc[0] = Transpose::transposeTpc(m_tpc[1], iv, true);
             m_pitch += b - w;
         }
     }
@@ -409,7 +399,7 @@ int Note::tpc2default(int pitch) const
         // The written key of the concert key: the key moved against the transposition.
         Interval back = iv;
         back.flip();
-        const int keyTpc = noteTransposeTpc(int(key) + 14, back, false);
+        const int keyTpc = Transpose::transposeTpc(int(key) + 14, back, false);
         int k = keyTpc - 14;
         while (k > 7) {
             k -= 12;
@@ -436,7 +426,7 @@ int Note::transposeTpc(int t) const
     if (concertPitch()) {
         iv.flip();
     }
-    return noteTransposeTpc(t, iv, true);
+    return Transpose::transposeTpc(t, iv, true);
 }
 
 int Note::playingTpc() const
