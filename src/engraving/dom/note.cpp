@@ -1081,42 +1081,34 @@ Tie* Note::tieBackNonPartial() const
     return (m_tieBack && m_tieBack->type() == ElementType::TIE) ? m_tieBack : nullptr;
 }
 
-Note* Note::firstTiedNote(bool ignorePlayState) const
+// Walks the tie chain backwards or forwards; a tie that does not play stops the walk unless
+// asked to ignore it, and a chain from a bad file that comes back to a visited note ends there.
+const Note* Note::tiedChainEnd(bool forward, bool ignorePlayState) const
 {
     std::vector<const Note*> visited { this };
     const Note* n = this;
-    while (n->m_tieBack) {
-        const Tie* t = n->m_tieBack;
+    while (const Tie* t = forward ? n->m_tieFor : n->m_tieBack) {
         if (!ignorePlayState && !t->getProperty(Pid::PLAY).value<bool>() && t->getProperty(Pid::PLAY).isValid()) {
             break;
         }
-        const Note* s = t->startNote();
-        if (!s || std::find(visited.begin(), visited.end(), s) != visited.end()) {
+        const Note* next = forward ? t->endNote() : t->startNote();
+        if (!next || std::find(visited.begin(), visited.end(), next) != visited.end()) {
             break;
         }
-        n = s;
+        n = next;
         visited.push_back(n);
     }
-    return const_cast<Note*>(n);
+    return n;
+}
+
+Note* Note::firstTiedNote(bool ignorePlayState) const
+{
+    return const_cast<Note*>(tiedChainEnd(false, ignorePlayState));
 }
 
 Note* Note::lastTiedNote(bool ignorePlayState) const
 {
-    std::vector<const Note*> visited { this };
-    const Note* n = this;
-    while (n->m_tieFor) {
-        const Tie* t = n->m_tieFor;
-        if (!ignorePlayState && !t->getProperty(Pid::PLAY).value<bool>() && t->getProperty(Pid::PLAY).isValid()) {
-            break;
-        }
-        const Note* e = t->endNote();
-        if (!e || std::find(visited.begin(), visited.end(), e) != visited.end()) {
-            break;
-        }
-        n = e;
-        visited.push_back(n);
-    }
-    return const_cast<Note*>(n);
+    return const_cast<Note*>(tiedChainEnd(true, ignorePlayState));
 }
 
 std::vector<Note*> Note::findTiedNotes(Note* startNote)

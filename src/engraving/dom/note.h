@@ -245,6 +245,7 @@ public:
     PropertyValue propertyDefault(Pid propertyId) const override;
 
 private:
+    const Note* tiedChainEnd(bool forward, bool ignorePlayState) const;
     // Tablature placement marks (see fretConflict(), displayFret())
     bool m_fretConflict = false;
     int m_displayFret = 0;

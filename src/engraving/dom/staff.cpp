@@ -5,6 +5,7 @@
 
 #include "global/log.h"
 
+#include "engraving/editing/transpose/transpose.h"
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
 
@@ -50,25 +51,6 @@ int staffSegmentTickOf(const EngravingItem* e)
 bool staffValidVoice(voice_idx_t voice)
 {
     return voice < size_t(Staff::VOICES);
-}
-
-// Key transposition along the circle of fifths; a result beyond seven accidentals is
-// spelled enharmonically, towards the part's preference where it has one.
-Key staffTransposeKey(Key key, const Interval& iv, PreferSharpFlat prefer)
-{
-    int k = int(key) + 7 * iv.chromatic - 12 * iv.diatonic;
-    while (k > 7) {
-        k -= 12;
-    }
-    while (k < -7) {
-        k += 12;
-    }
-    if (prefer == PreferSharpFlat::FLATS && k > 5) {
-        k -= 12;
-    } else if (prefer == PreferSharpFlat::SHARPS && k < -5) {
-        k += 12;
-    }
-    return Key(k);
 }
 }
 
@@ -1103,7 +1085,7 @@ Interval Staff::transpose(const Fraction& tick) const
     }
     const Key k = concertKey(tick);
     v.flip();
-    const Key c = staffTransposeKey(k, v, m_part->preferSharpFlat());
+    const Key c = Transpose::transposeKey(k, v, m_part->preferSharpFlat());
     v.flip();
     const int d = int(k) - int(c);
     int r = ((7 * d) % 12 + 12) % 12;
