@@ -535,7 +535,8 @@ void TextBase::editCut(EditData& ed)
     if (!ted || !ted->cursor()) {
         return;
     }
-    const String s = ted->cursor()->selectedText(true);
+    // The tags of a run are written even for an empty range: the selection decides.
+    const String s = ted->cursor()->hasSelection() ? ted->cursor()->selectedText(true) : String();
     if (s.empty()) {
         return;
     }
