@@ -9,6 +9,9 @@
 
 namespace tes::engraving {
 class Score;
+// Items laid out one at a time (spanner editing)
+class EngravingItem;
+class TextLineBaseSegment;
 }
 
 namespace tes::engraving::rendering {
@@ -21,5 +24,11 @@ public:
 
     //! Lays out the ticks from st to et (-1/1: to the end) of the score.
     virtual void layoutScore(Score* score, const Fraction& st, const Fraction& et) const = 0;
+
+    // Single items laid out at once, during edits and copies; nothing until layout lands.
+    //! Lays one item out again at once.
+    virtual void doLayoutItem(EngravingItem* item) const { (void)item; }
+    //! Lays one text line segment out (its texts, line points, hooks and arrows).
+    virtual void layoutTextLineBaseSegment(TextLineBaseSegment* item) const { (void)item; }
 };
 }
