@@ -1381,7 +1381,10 @@ void Score::setUpTempoMap()
             const int start = gtc->tick().ticks();
             const double base = tmap->tempo(start).val();
             const int length = gtc->ticks().ticks();
-            const int steps = std::max(length / 480, 8);
+            // One point per eighth note, at least 8; a file's absurd length cannot make the
+            // curve (and the tempo map) grow without bound.
+            constexpr int MAX_TEMPO_CHANGE_POINTS = 4096;
+            const int steps = std::clamp(length / 480, 8, MAX_TEMPO_CHANGE_POINTS);
             const std::map<int, double> curve = TConv::easingValueCurve(length, steps, base * gtc->tempoChangeFactor() - base,
                                                                         gtc->easingMethod());
             for (const auto& [offset, delta] : curve) {

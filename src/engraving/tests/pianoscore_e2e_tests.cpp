@@ -13,6 +13,9 @@
 #include "engraving/dom/bracketitem.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
+// Lines over the piano score
+#include "engraving/dom/hairpin.h"
+#include "engraving/dom/volta.h"
 #include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -561,3 +564,64 @@ TEST_F(PianoScore, tempo_map_build_ticks_the_measures_and_fills_both_maps)
     EXPECT_EQ(score->sigmap()->timesig(4 * 1920).timesig(), Fraction(3, 4));
     EXPECT_EQ(score->sigmap()->timesig(0).timesig(), Fraction(4, 4));
 }
+
+TEST_F(PianoScore, hairpin_and_volta_answer_their_ticks_ends_and_map_queries)
+{
+    constexpr int BAR = 1920;
+    Segment* dummySeg = score->rootItem()->dummy()->segment();
+
+    // A crescendo over the second half of measure 1 into measure 2, in the bass staff.
+    auto* hairpin = new Hairpin(dummySeg);
+    hairpin->setTrack(4);
+    hairpin->setTick(Fraction(2, 4));
+    hairpin->setTicks(Fraction(3, 4));
+    score->addElement(hairpin);
+
+    // Second ending over measure 4 after a repeat at the end of measure 3.
+    measures[2]->setRepeatEnd(true);
+    auto* volta = new Volta(dummySeg);
+    volta->setTrack(0);
+    volta->setTick(measures[3]->tick());
+    volta->setTicks(measures[3]->ticks());
+    volta->setEndings({ 2, 1 });
+    score->addElement(volta);
+
+    EXPECT_EQ(hairpin->tick2(), Fraction(5, 4));
+    EXPECT_EQ(hairpin->track2(), 4u);
+    // Segment anchors: the rests under the two ends, on the hairpin's own track.
+    ASSERT_NE(hairpin->startElement(), nullptr);
+    EXPECT_EQ(hairpin->startElement()->tick(), Fraction(2, 4));
+    EXPECT_EQ(hairpin->startElement()->track(), 4u);
+    ASSERT_NE(hairpin->endElement(), nullptr);
+    EXPECT_EQ(hairpin->endElement()->tick(), Fraction(5, 4));
+
+    // Measure anchors: the volta covers exactly the last measure.
+    EXPECT_EQ(volta->startElement(), measures[3]);
+    EXPECT_EQ(volta->endElement(), measures[3]);
+    EXPECT_EQ(volta->endings(), (std::vector<int> { 1, 2 }));
+
+    // Queries by tick: one measure at a time.
+    std::vector<Spanner*> found;
+    auto query = [&](int bar) {
+        found.clear();
+        for (const auto& iv : score->spannerMap().findOverlapping(bar * BAR, bar * BAR + BAR - 1)) {
+            found.push_back(iv.value);
+        }
+        return found;
+    };
+    EXPECT_EQ(query(0), (std::vector<Spanner*> { hairpin }));
+    EXPECT_EQ(query(1), (std::vector<Spanner*> { hairpin }));
+    EXPECT_TRUE(query(2).empty());
+    EXPECT_EQ(query(3), (std::vector<Spanner*> { volta }));
+
+    // The volta's measures play only on the second pass.
+    RepeatList* rl = score->repeatList();
+    EXPECT_EQ(rl->ticks(), 7 * BAR);
+
+    score->removeElement(volta);
+    score->removeElement(hairpin);
+    EXPECT_TRUE(score->spannerMap().empty());
+    delete volta;
+    delete hairpin;
+}
+
