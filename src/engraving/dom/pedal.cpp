@@ -6,7 +6,14 @@
 #include "engraving/style/style.h"
 #include "engraving/style/styledef.h"
 
+#include <cmath>
+
+#include "chord.h"
+#include "measure.h"
+#include "note.h"
+#include "rest.h"
 #include "score.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 
@@ -214,3 +221,71 @@ Sid Pedal::getPropertyStyle(Pid id) const
         return TextLineBase::getPropertyStyle(id);
     }
 }
+
+namespace {
+// Where a 45° hook meets the notes: the rest's centre or half the bottom note's head.
+double pedalHookNoteOffset(const EngravingItem* e)
+{
+    if (!e) {
+        return 0.0;
+    }
+    if (e->isRest()) {
+        return static_cast<const Rest*>(e)->centerX();
+    }
+    if (e->isChord()) {
+        const Note* n = static_cast<const Chord*>(e)->downNote();
+        return n ? n->headWidth() / 2 : 0.0;
+    }
+    return 0.0;
+}
+}
+
+orva::PointF Pedal::linePos(Grip grip, System** sys) const
+{
+    double x = 0.0;
+    if (grip == Grip::START) {
+        Segment* seg = startSegment();
+        Measure* m = seg ? seg->measure() : nullptr;
+        if (!m) {
+            return orva::PointF();
+        }
+        *sys = m->system();
+        x = seg->x() + m->x();
+        if (beginText() == orva::String(PEDAL_SYMBOL)) {
+            x -= 0.5 * spatium();
+        } else if (beginHookType() == HookType::HOOK_90 || beginHookType() == HookType::HOOK_90T) {
+            x += lineWidth().val() * spatium() / 2;
+        } else if (beginHookType() == HookType::HOOK_45) {
+            x += pedalHookNoteOffset(startElement());
+        }
+    } else {
+        Segment* seg = endSegment();
+        if (!seg) {
+            return orva::PointF();
+        }
+        const Pedal* next = findNextInStaff();
+        if (!next || endHookType() != HookType::HOOK_45) {
+            if (seg->rtick().numerator() == 0) {
+                // A pedal ending at a measure start ends before that measure's bar line.
+                if (Segment* bl = seg->prev1(SegmentType::EndBarLine)) {
+                    seg = bl;
+                }
+            }
+            Measure* m = seg->measure();
+            if (!m) {
+                return orva::PointF();
+            }
+            *sys = m->system();
+            x = seg->x() + m->x() - ((seg->isChordRestType() && next) ? 1.25 : 0.75) * spatium();
+        } else {
+            Measure* m = seg->measure();
+            if (!m) {
+                return orva::PointF();
+            }
+            *sys = m->system();
+            x = seg->x() + m->x() + pedalHookNoteOffset(endElement());
+        }
+    }
+    return orva::PointF(std::isfinite(x) ? x : 0.0, 0.0);
+}
+

@@ -39,6 +39,7 @@ public:
 
     Pedal* clone() const override;
     LineSegment* createLineSegment(System* parent) override;
+    orva::PointF linePos(Grip grip, System** system) const override;
 
     //! The pedal line on the same staff starting where this one ends, or null.
     Pedal* findNextInStaff() const;

@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/editing/undo.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/masterscore.h"
@@ -313,4 +315,40 @@ TEST_F(SpannerFixture, palette_spanners_have_no_end_element)
     h->computeEndElement();
     EXPECT_EQ(h->endElement(), nullptr);
     score->setPaletteMode(false);
+}
+
+TEST_F(SpannerFixture, time_inserted_under_unmanaged_spanners_is_undone_with_the_command)
+{
+    Hairpin* h = makeHairpin(960, 960);
+    h->resetExplicitParent();
+    score->addUnmanagedSpanner(h);
+    UndoStack* stack = score->undoStack();
+    ASSERT_NE(stack, nullptr);
+    stack->beginMacro();
+    score->undo(new InsertTimeUnmanagedSpanner(score.get(), Fraction(0, 1), Fraction(1, 4)));
+    stack->endMacro();
+    EXPECT_EQ(h->tick(), Fraction::fromTicks(1440));
+
+    stack->undo(nullptr);
+    EXPECT_EQ(h->tick(), Fraction::fromTicks(960));
+    stack->redo(nullptr);
+    EXPECT_EQ(h->tick(), Fraction::fromTicks(1440));
+    score->removeUnmanagedSpanner(h);
+}
+
+TEST_F(SpannerFixture, changing_start_and_end_elements_is_undoable)
+{
+    Hairpin* h = makeHairpin(0, 1920);
+    EngravingItem* oldStart = dummy->chord();
+    h->setStartElement(oldStart);
+    h->setEndElement(nullptr);
+    UndoStack* stack = score->undoStack();
+    stack->beginMacro();
+    score->undoChangeSpannerElements(h, segment, segment);
+    stack->endMacro();
+    EXPECT_EQ(h->startElement(), segment);
+    EXPECT_EQ(h->endElement(), segment);
+    stack->undo(nullptr);
+    EXPECT_EQ(h->startElement(), oldStart);
+    EXPECT_EQ(h->endElement(), nullptr);
 }
