@@ -30,7 +30,7 @@ IntervalTree::IntervalTree(std::vector<Interval> intervals, int depth, int minBu
     }
     const int count = static_cast<int>(intervals.size());
     if (depth == 1 || (count < minBucket && count < maxBucket)) {
-        std::stable_sort(intervals.begin(), intervals.end(), byStart);
+        // Already in start order: the top node sorted once and partitioning keeps the order.
         m_intervals = std::move(intervals);
         return;
     }

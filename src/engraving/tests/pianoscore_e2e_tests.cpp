@@ -14,7 +14,11 @@
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
 // Lines over the piano score
+#include "engraving/dom/gradualtempochange.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/ottava.h"
+#include "engraving/dom/pedal.h"
+#include "engraving/dom/textline.h"
 #include "engraving/dom/volta.h"
 #include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/masterscore.h"
@@ -623,5 +627,55 @@ TEST_F(PianoScore, hairpin_and_volta_answer_their_ticks_ends_and_map_queries)
     EXPECT_TRUE(score->spannerMap().empty());
     delete volta;
     delete hairpin;
+}
+
+TEST_F(PianoScore, each_line_kind_finds_its_end_items_and_shifts_with_inserted_time)
+{
+    Segment* dummySeg = score->rootItem()->dummy()->segment();
+    struct Case {
+        const char* name;
+        Spanner* line;
+        Fraction endItemTick; // the tick of the item the line ends at
+    };
+    // All on the bass staff from beat 2 of measure 1 to beat 2 of measure 2.
+    const Case cases[] = {
+        { "hairpin", new Hairpin(dummySeg), Fraction(5, 4) },
+        { "pedal", new Pedal(dummySeg), Fraction(5, 4) },
+        { "text line", new TextLine(dummySeg), Fraction(5, 4) },
+        { "tempo change", new GradualTempoChange(dummySeg), Fraction(5, 4) },
+        // An ottava ends at the last rest that ends by its end tick.
+        { "ottava", new Ottava(dummySeg), Fraction(4, 4) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spanner* sp = c.line;
+        sp->setTrack(4);
+        sp->setTick(Fraction(1, 4));
+        sp->setTicks(Fraction(4, 4));
+        score->addElement(sp);
+
+        EXPECT_EQ(sp->tick2(), Fraction(5, 4));
+        EXPECT_EQ(sp->track2(), 4u);
+        ASSERT_NE(sp->startElement(), nullptr);
+        EXPECT_EQ(sp->startElement()->tick(), Fraction(1, 4));
+        ASSERT_NE(sp->endElement(), nullptr);
+        EXPECT_EQ(sp->endElement()->tick(), c.endItemTick);
+
+        // Time inserted before it moves it whole; inserted inside lengthens it; removing
+        // the inserted time puts it back.
+        sp->insertTimeUnmanaged(Fraction(0, 1), Fraction(1, 4));
+        EXPECT_EQ(sp->tick(), Fraction(2, 4));
+        EXPECT_EQ(sp->ticks(), Fraction(4, 4));
+        sp->insertTimeUnmanaged(Fraction(3, 4), Fraction(1, 4));
+        EXPECT_EQ(sp->ticks(), Fraction(5, 4));
+        sp->insertTimeUnmanaged(Fraction(3, 4), Fraction(-1, 4));
+        sp->insertTimeUnmanaged(Fraction(0, 1), Fraction(-1, 4));
+        EXPECT_EQ(sp->tick(), Fraction(1, 4));
+        EXPECT_EQ(sp->ticks(), Fraction(4, 4));
+
+        score->removeElement(sp);
+        delete sp;
+    }
+    EXPECT_TRUE(score->spannerMap().empty());
 }
 
