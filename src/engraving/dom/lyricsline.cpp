@@ -52,6 +52,57 @@ Lyrics* LyricsLineSegment::lyrics() const
     return lyricsLine() ? lyricsLine()->lyrics() : nullptr;
 }
 
+EngravingObject* LyricsLineSegment::propertyDelegate(Pid id)
+{
+    switch (id) {
+    case Pid::DIAGONAL:
+    case Pid::LINE_STYLE:
+    case Pid::LINE_WIDTH:
+    case Pid::DASH_LINE_LENGTH:
+    case Pid::DASH_GAP_LENGTH:
+    case Pid::COLOR:
+    case Pid::GENERATED:
+        return spanner();
+    case Pid::NO:
+        return type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT ? spanner() : nullptr;
+    default:
+        return SpannerSegment::propertyDelegate(id);
+    }
+}
+
+int LyricsLineSegment::verse() const
+{
+    if (type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT) {
+        return spanner() ? spanner()->getProperty(Pid::NO).toInt() : 0;
+    }
+    const Lyrics* l = lyrics();
+    return l ? l->getProperty(Pid::NO).toInt() : 0;
+}
+
+bool LyricsLineSegment::lyricsPlaceAbove() const
+{
+    const EngravingItem* owner = type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT
+                                 ? static_cast<const EngravingItem*>(spanner()) : lyrics();
+    return owner && owner->placeAbove();
+}
+
+bool LyricsLineSegment::lyricsAddToSkyline() const
+{
+    const EngravingItem* owner = type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT
+                                 ? static_cast<const EngravingItem*>(spanner()) : lyrics();
+    return owner && owner->visible() && owner->autoplace() && !owner->ldata()->isSkipDraw();
+}
+
+double LyricsLineSegment::baseLineShift() const
+{
+    const LyricsLine* l = lyricsLine();
+    if (l && l->isEndMelisma()) {
+        return -0.5 * l->absoluteFromSpatium(l->lineWidth());
+    }
+    // The dash height comes from the lyric's font, which layout measures.
+    return 0.0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // LyricsLine
 // ---------------------------------------------------------------------------------------------
@@ -103,6 +154,22 @@ Sid LyricsLine::getPropertyStyle(Pid id) const
         return isEndMelisma() ? Sid::lyricsLineThickness : Sid::lyricsDashLineThickness;
     }
     return SLine::getPropertyStyle(id);
+}
+
+bool LyricsLine::setProperty(Pid id, const PropertyValue& v)
+{
+    if (id != Pid::TICKS) {
+        return SLine::setProperty(id, v);
+    }
+    const Fraction newTicks = v.type() == P_TYPE::FRACTION ? v.value<Fraction>() : Fraction(0, 1);
+    // A melisma's length belongs to its lyric: the lyric's melisma length follows with undo.
+    if (Lyrics* l = lyrics(); l && isEndMelisma()) {
+        const Fraction melisma = l->getProperty(Pid::TICKS_F).value<Fraction>();
+        l->undoChangeProperty(Pid::TICKS_F, melisma + newTicks - ticks());
+    }
+    setTicks(newTicks);
+    triggerLayout();
+    return true;
 }
 
 PropertyValue LyricsLine::propertyDefault(Pid id) const

@@ -25,6 +25,14 @@ public:
     LyricsLine* lyricsLine() const;
     virtual Lyrics* lyrics() const;
 
+    EngravingObject* propertyDelegate(Pid) override;
+    //! The lyric's verse and placement, and whether the lyric takes part in the skyline.
+    virtual int verse() const;
+    virtual bool lyricsPlaceAbove() const;
+    virtual bool lyricsAddToSkyline() const;
+    //! A melisma line sits half its width above the lyric's base line.
+    double baseLineShift() const;
+
     bool isEditAllowed(EditData&) const override { return false; }
     bool allowTimeAnchor() const override { return false; }
     void rebaseAnchors(EditData&, Grip) override {}
@@ -52,6 +60,7 @@ public:
     Lyrics* nextLyrics() const { return m_nextLyrics; }
     void setNextLyrics(Lyrics* l) { m_nextLyrics = l; }
 
+    bool setProperty(Pid propertyId, const PropertyValue&) override;
     PropertyValue propertyDefault(Pid id) const override;
     Sid getPropertyStyle(Pid) const override;
     void removeUnmanaged() override;

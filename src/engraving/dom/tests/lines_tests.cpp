@@ -16,6 +16,7 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/noteline.h"
 #include "engraving/dom/ottava.h"
+#include "engraving/dom/partiallyricsline.h"
 #include "engraving/dom/pedal.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/staff.h"
@@ -458,4 +459,26 @@ TEST(BendAmountTests, amounts_read_as_wholes_and_quarters)
         EXPECT_EQ(bendAmountToString(c.fulls, c.quarts, c.fractions), orva::String(c.expected.c_str()))
             << c.fulls << " " << c.quarts;
     }
+}
+
+TEST_F(LinesFixture, lyrics_line_thickness_follows_melisma_or_dash)
+{
+    PartialLyricsLine* p = own(new PartialLyricsLine(segment));
+    EXPECT_EQ(p->getPropertyStyle(Pid::LINE_WIDTH), Sid::lyricsDashLineThickness);
+    p->setIsEndMelisma(true);
+    EXPECT_EQ(p->getPropertyStyle(Pid::LINE_WIDTH), Sid::lyricsLineThickness);
+    EXPECT_EQ(p->propertyDefault(Pid::LINE_WIDTH), score->style().value(Sid::lyricsLineThickness));
+
+    // A clone keeps the melisma flag; a line without a lyric changes only its own length.
+    std::unique_ptr<PartialLyricsLine> copy(p->clone());
+    EXPECT_TRUE(copy->isEndMelisma());
+    p->setProperty(Pid::TICKS, Fraction(3, 4));
+    EXPECT_EQ(p->ticks(), Fraction(3, 4));
+
+    // The verse belongs to the line and its segments hand it over.
+    auto* seg = static_cast<LyricsLineSegment*>(lineSegmentOf(p, nullptr));
+    seg->setProperty(Pid::NO, 2);
+    EXPECT_EQ(p->verse(), 2);
+    EXPECT_EQ(seg->verse(), 2);
+    EXPECT_LT(seg->baseLineShift(), 0.0);
 }
