@@ -14,6 +14,7 @@
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
 #include "engraving/dom/noteline.h"
 #include "engraving/dom/ottava.h"
 #include "engraving/dom/partiallyricsline.h"
@@ -481,4 +482,35 @@ TEST_F(LinesFixture, lyrics_line_thickness_follows_melisma_or_dash)
     EXPECT_EQ(p->verse(), 2);
     EXPECT_EQ(seg->verse(), 2);
     EXPECT_LT(seg->baseLineShift(), 0.0);
+}
+
+TEST_F(LinesFixture, volta_closing_a_repeat_restores_channels_and_tempo_from_before_it)
+{
+    const std::vector<Measure*> ms = tests::appendTestMeasures(score.get(), 3);
+    Staff* st = score->staff(0);
+    st->insertIntoChannelList(0, Fraction(0, 1), 5);
+    st->insertIntoChannelList(0, Fraction(1, 1), 7);
+    score->setTempo(Fraction(0, 1), BeatsPerSecond(2.0));
+    score->setTempo(Fraction(1, 1), BeatsPerSecond(3.0));
+
+    Volta* v = own(new Volta(segment));
+    v->setTrack(0);
+    v->setTick(ms[1]->tick());
+    v->setTicks(ms[1]->ticks());
+    v->computeStartElement();
+    v->computeEndElement();
+    ASSERT_EQ(v->startMeasure(), ms[1]);
+
+    // Without a repeat at its end the volta changes nothing.
+    v->setChannel();
+    v->setTempo();
+    EXPECT_EQ(st->channel(Fraction::fromTicks(3839), 0), 7);
+    EXPECT_DOUBLE_EQ(score->tempo(Fraction::fromTicks(3839)).val(), 3.0);
+
+    ms[1]->setRepeatEnd(true);
+    v->setChannel();
+    v->setTempo();
+    EXPECT_EQ(st->channel(Fraction::fromTicks(3839), 0), 5);
+    EXPECT_EQ(st->channel(Fraction::fromTicks(3838), 0), 7);
+    EXPECT_DOUBLE_EQ(score->tempo(Fraction::fromTicks(3839)).val(), 2.0);
 }
