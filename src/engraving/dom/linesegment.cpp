@@ -6,10 +6,16 @@
 #include <cmath>
 
 #include "global/log.h"
+#include "global/modularity/inject.h"
 
+#include "engraving/rendering/iscorerenderer.h"
+
+#include "chord.h"
 #include "editdata.h"
 #include "measure.h"
+#include "note.h"
 #include "page.h"
+#include "part.h"
 #include "score.h"
 #include "segment.h"
 #include "sline.h"
@@ -57,6 +63,35 @@ bool lsIsLineProperty(Pid id)
     default:
         return false;
     }
+}
+
+// The top note of the previous (next) chord in the note's voice, else in another voice of its
+// staff at that place.
+EngravingItem* lsNeighbourChordNote(EngravingItem* e, bool forward)
+{
+    if (!e || !e->isNote()) {
+        return nullptr;
+    }
+    const Chord* c = static_cast<const Note*>(e)->chord();
+    Segment* seg = c ? c->segment() : nullptr;
+    if (!seg) {
+        return nullptr;
+    }
+    const staff_idx_t staff = c->staffIdx();
+    for (Segment* s = forward ? seg->next1(SegmentType::ChordRest) : seg->prev1(SegmentType::ChordRest); s;
+         s = forward ? s->next1(SegmentType::ChordRest) : s->prev1(SegmentType::ChordRest)) {
+        EngravingItem* own = s->element(c->track());
+        if (own && own->isChord()) {
+            return static_cast<Chord*>(own)->upNote();
+        }
+        for (track_idx_t t = staff * VOICES; t < staff * VOICES + VOICES; ++t) {
+            EngravingItem* other = s->element(t);
+            if (other && other->isChord()) {
+                return static_cast<Chord*>(other)->upNote();
+            }
+        }
+    }
+    return nullptr;
 }
 
 void lsMakeOffsetUnstyled(LineSegment* s)
@@ -450,11 +485,63 @@ bool LineSegment::edit(EditData& ed)
         }
         break;
     }
+    case Spanner::Anchor::NOTE: {
+        EngravingItem* se = l->startElement();
+        EngravingItem* ee = l->endElement();
+        if (!se || !ee) {
+            LOGD() << "LineSegment::edit: no start/end note";
+            return true;
+        }
+        EngravingItem*& moving = moveStart ? se : ee;
+        if (!moveStart && !moveEnd) {
+            return true;
+        }
+        switch (ed.key) {
+        case LS_KEY_LEFT:
+            moving = lsNeighbourChordNote(moving, false);
+            break;
+        case LS_KEY_RIGHT:
+            moving = lsNeighbourChordNote(moving, true);
+            break;
+        case LS_KEY_UP:
+            moving = score() ? score()->upAlt(moving) : nullptr;
+            break;
+        case LS_KEY_DOWN:
+            moving = score() ? score()->downAlt(moving) : nullptr;
+            break;
+        default:
+            return true;
+        }
+        if (!se || !ee || !se->isNote() || !ee->isNote()) {
+            return true;
+        }
+        const Note* n1 = static_cast<const Note*>(se);
+        const Note* n2 = static_cast<const Note*>(ee);
+        if (!n1->chord() || !n2->chord() || !(n1->chord()->tick() < n2->chord()->tick())) {
+            return true;
+        }
+        const Part* p1 = n1->part();
+        const Part* p2 = n2->part();
+        if (!p1 || !p2 || p1->instrument(n1->tick()) != p2->instrument(n2->tick())) {
+            return true;
+        }
+        if ((se != l->startElement() || ee != l->endElement()) && score()) {
+            score()->undoChangeSpannerElements(l, se, ee);
+        }
+        break;
+    }
     default:
-        // Note and segment anchors move through the score's anchor search, which lands later.
+        // Segment anchors move through the score's anchor search, which lands later.
         return true;
     }
     triggerLayout();
+    // The line is laid out at once so that edit mode can go on with its new segments.
+    if (const Score* s = score()) {
+        const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(s->iocContext());
+        if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
+            r->doLayoutItem(l);
+        }
+    }
     return true;
 }
 

@@ -15,7 +15,9 @@
 #include "engraving/dom/factory.h"
 // Lines over the piano score
 #include "engraving/dom/gradualtempochange.h"
+#include "engraving/dom/editdata.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/noteline.h"
 #include "engraving/dom/ottava.h"
 #include "engraving/dom/pedal.h"
 #include "engraving/dom/textline.h"
@@ -677,5 +679,52 @@ TEST_F(PianoScore, each_line_kind_finds_its_end_items_and_shifts_with_inserted_t
         delete sp;
     }
     EXPECT_TRUE(score->spannerMap().empty());
+}
+
+TEST_F(PianoScore, shift_arrows_move_a_note_line_end_to_neighbour_notes_but_never_backwards)
+{
+    Segment* beat1 = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* beat2 = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(1, 4));
+    Segment* beat3 = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(2, 4));
+    Chord* c1 = replaceRestByChord(beat1, 0, { 60 });
+    Chord* c2 = replaceRestByChord(beat2, 0, { 64, 67 });
+    Chord* c3 = replaceRestByChord(beat3, 0, { 62 });
+
+    auto* line = new NoteLine(c1->notes().front());
+    line->setTrack(0);
+    line->setNoteSpan(c1->notes().front(), c2->upNote());
+    line->fixupSegments(1, [line](System* sys) { return static_cast<SpannerSegment*>(line->createLineSegment(sys)); });
+    LineSegment* seg = static_cast<LineSegment*>(line->frontSegment());
+
+    EditData ed;
+    ed.modifiers = 0x02000000; // Shift
+    ed.curGrip = Grip::END;
+    ed.key = 0x01000014; // Right
+    EXPECT_TRUE(seg->edit(ed));
+    EXPECT_EQ(line->endElement(), c3->upNote());
+
+    // Down on the start note finds nothing below in a one-note chord: refused.
+    ed.curGrip = Grip::START;
+    ed.key = 0x01000015;
+    EXPECT_TRUE(seg->edit(ed));
+    EXPECT_EQ(line->startElement(), c1->notes().front());
+
+    // Moving the start to or past the end is refused.
+    ed.key = 0x01000014;
+    seg->edit(ed);
+    EXPECT_EQ(line->startElement(), c2->upNote());
+    seg->edit(ed);
+    EXPECT_EQ(line->startElement(), c2->upNote());
+
+    // Without Shift the key is not taken.
+    ed.modifiers = 0;
+    EXPECT_FALSE(seg->edit(ed));
+    for (Chord* c : { c1, c2, c3 }) {
+        for (Note* n : c->notes()) {
+            std::erase(n->spannerFor(), line);
+            std::erase(n->spannerBack(), line);
+        }
+    }
+    delete line;
 }
 
