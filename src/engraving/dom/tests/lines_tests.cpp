@@ -514,3 +514,28 @@ TEST_F(LinesFixture, volta_closing_a_repeat_restores_channels_and_tempo_from_bef
     EXPECT_EQ(st->channel(Fraction::fromTicks(3838), 0), 7);
     EXPECT_DOUBLE_EQ(score->tempo(Fraction::fromTicks(3839)).val(), 2.0);
 }
+
+TEST_F(LinesFixture, hairpin_starts_at_the_hairpin_ending_where_it_begins_unless_that_one_declines)
+{
+    auto make = [&](int tick, int len) {
+        Hairpin* h = own(new Hairpin(segment));
+        h->setTrack(0);
+        h->setTick(Fraction::fromTicks(tick));
+        h->setTicks(Fraction::fromTicks(len));
+        score->spannerMap().addSpanner(h);
+        lineSegmentOf(h, nullptr);
+        return h;
+    };
+    Hairpin* first = make(0, 1920);
+    Hairpin* second = make(1920, 1920);
+    Hairpin* otherVoice = make(0, 1920);
+    otherVoice->setTrack(1);
+    auto* seg = static_cast<HairpinSegment*>(second->frontSegment());
+    EXPECT_EQ(seg->findElementToSnapBefore(), first->backSegment());
+
+    first->setSnapToItemAfter(false);
+    EXPECT_EQ(seg->findElementToSnapBefore(), nullptr);
+    for (Hairpin* h : { first, second, otherVoice }) {
+        score->spannerMap().removeSpanner(h);
+    }
+}
