@@ -1,15 +1,122 @@
+/*
+ * Tessiva engraving library.
+ */
 #include "lyricsline.h"
+
+#include "engraving/style/style.h"
+#include "engraving/style/styledef.h"
+
+#include "chordrest.h"
+#include "lyrics.h"
+#include "score.h"
 
 using namespace tes::engraving;
 
+namespace {
+const ElementStyle LYRICS_LINE_STYLE {
+    { Sid::lyricsDashLineThickness, Pid::LINE_WIDTH },
+};
+}
+
+// ---------------------------------------------------------------------------------------------
+// LyricsLineSegment
+// ---------------------------------------------------------------------------------------------
+
+LyricsLineSegment::LyricsLineSegment(LyricsLine* sp, System* parent, ElementFlags f)
+    : LineSegment(ElementType::LYRICSLINE_SEGMENT, sp, parent, f)
+{
+}
+
+LyricsLineSegment::LyricsLineSegment(const ElementType& type, LyricsLine* sp, System* parent, ElementFlags f)
+    : LineSegment(type, sp, parent, f)
+{
+}
+
+LyricsLineSegment::LyricsLineSegment(const LyricsLineSegment& other)
+    : LineSegment(other)
+{
+}
+
+LyricsLineSegment* LyricsLineSegment::clone() const
+{
+    return new LyricsLineSegment(*this);
+}
+
+LyricsLine* LyricsLineSegment::lyricsLine() const
+{
+    return static_cast<LyricsLine*>(spanner());
+}
+
+Lyrics* LyricsLineSegment::lyrics() const
+{
+    return lyricsLine() ? lyricsLine()->lyrics() : nullptr;
+}
+
+EngravingObject* LyricsLineSegment::propertyDelegate(Pid id)
+{
+    switch (id) {
+    case Pid::DIAGONAL:
+    case Pid::LINE_STYLE:
+    case Pid::LINE_WIDTH:
+    case Pid::DASH_LINE_LENGTH:
+    case Pid::DASH_GAP_LENGTH:
+    case Pid::COLOR:
+    case Pid::GENERATED:
+        return spanner();
+    case Pid::NO:
+        return type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT ? spanner() : nullptr;
+    default:
+        return SpannerSegment::propertyDelegate(id);
+    }
+}
+
+int LyricsLineSegment::verse() const
+{
+    if (type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT) {
+        return spanner() ? spanner()->getProperty(Pid::NO).toInt() : 0;
+    }
+    const Lyrics* l = lyrics();
+    return l ? l->getProperty(Pid::NO).toInt() : 0;
+}
+
+bool LyricsLineSegment::lyricsPlaceAbove() const
+{
+    const EngravingItem* owner = type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT
+                                 ? static_cast<const EngravingItem*>(spanner()) : lyrics();
+    return owner && owner->placeAbove();
+}
+
+bool LyricsLineSegment::lyricsAddToSkyline() const
+{
+    const EngravingItem* owner = type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT
+                                 ? static_cast<const EngravingItem*>(spanner()) : lyrics();
+    return owner && owner->visible() && owner->autoplace() && !owner->ldata()->isSkipDraw();
+}
+
+double LyricsLineSegment::baseLineShift() const
+{
+    const LyricsLine* l = lyricsLine();
+    if (l && l->isEndMelisma()) {
+        return -0.5 * l->absoluteFromSpatium(l->lineWidth());
+    }
+    // The dash height comes from the lyric's font, which layout measures.
+    return 0.0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// LyricsLine
+// ---------------------------------------------------------------------------------------------
+
 LyricsLine::LyricsLine(EngravingItem* parent)
-    : SLine(ElementType::LYRICSLINE, parent, ElementFlag::NOT_SELECTABLE)
+    : LyricsLine(ElementType::LYRICSLINE, parent, ElementFlag::NOT_SELECTABLE | ElementFlag::GENERATED)
 {
 }
 
 LyricsLine::LyricsLine(const ElementType& type, EngravingItem* parent, ElementFlags f)
     : SLine(type, parent, f)
 {
+    setAnchor(Anchor::SEGMENT);
+    initElementStyle(&LYRICS_LINE_STYLE);
 }
 
 LyricsLine::LyricsLine(const LyricsLine& other)
@@ -20,4 +127,77 @@ LyricsLine::LyricsLine(const LyricsLine& other)
 LyricsLine* LyricsLine::clone() const
 {
     return new LyricsLine(*this);
+}
+
+LineSegment* LyricsLine::createLineSegment(System* parent)
+{
+    LyricsLineSegment* seg = new LyricsLineSegment(this, parent);
+    seg->setTrack(track());
+    return seg;
+}
+
+Lyrics* LyricsLine::lyrics() const
+{
+    EngravingObject* p = explicitParent();
+    return p && p->type() == ElementType::LYRICS ? static_cast<Lyrics*>(p) : nullptr;
+}
+
+bool LyricsLine::isEndMelisma() const
+{
+    const Lyrics* l = lyrics();
+    return l && l->getProperty(Pid::TICKS_F).value<Fraction>().numerator() != 0;
+}
+
+Sid LyricsLine::getPropertyStyle(Pid id) const
+{
+    if (id == Pid::LINE_WIDTH) {
+        return isEndMelisma() ? Sid::lyricsLineThickness : Sid::lyricsDashLineThickness;
+    }
+    return SLine::getPropertyStyle(id);
+}
+
+bool LyricsLine::setProperty(Pid id, const PropertyValue& v)
+{
+    if (id != Pid::TICKS) {
+        return SLine::setProperty(id, v);
+    }
+    const Fraction newTicks = v.type() == P_TYPE::FRACTION ? v.value<Fraction>() : Fraction(0, 1);
+    // A melisma's length belongs to its lyric: the lyric's melisma length follows with undo.
+    if (Lyrics* l = lyrics(); l && isEndMelisma()) {
+        const Fraction melisma = l->getProperty(Pid::TICKS_F).value<Fraction>();
+        l->undoChangeProperty(Pid::TICKS_F, melisma + newTicks - ticks());
+    }
+    setTicks(newTicks);
+    triggerLayout();
+    return true;
+}
+
+PropertyValue LyricsLine::propertyDefault(Pid id) const
+{
+    if (id == Pid::LINE_WIDTH) {
+        return styleValue(id, getPropertyStyle(id));
+    }
+    return SLine::propertyDefault(id);
+}
+
+void LyricsLine::removeUnmanaged()
+{
+    SLine::removeUnmanaged();
+}
+
+void LyricsLine::doComputeEndElement()
+{
+    if (!isEndMelisma()) {
+        SLine::doComputeEndElement();
+        return;
+    }
+    Score* s = score();
+    if (!s) {
+        return;
+    }
+    EngravingItem* e = s->findChordRestEndingBeforeTickInTrack(tick2(), track());
+    if (!e && track() != orva::nidx) {
+        e = s->findChordRestEndingBeforeTickInStaff(tick2(), track() / VOICES);
+    }
+    setEndElement(e);
 }

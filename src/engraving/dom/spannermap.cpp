@@ -30,7 +30,7 @@ IntervalTree::IntervalTree(std::vector<Interval> intervals, int depth, int minBu
     }
     const int count = static_cast<int>(intervals.size());
     if (depth == 1 || (count < minBucket && count < maxBucket)) {
-        std::stable_sort(intervals.begin(), intervals.end(), byStart);
+        // Already in start order: the top node sorted once and partitioning keeps the order.
         m_intervals = std::move(intervals);
         return;
     }
@@ -105,6 +105,11 @@ bool SpannerMap::removeSpanner(Spanner* s)
     }
     LOGD("%s (%p) not found", s ? s->typeName() : "null", static_cast<void*>(s));
     return false;
+}
+
+bool SpannerMap::contains(const Spanner* s) const
+{
+    return std::any_of(m_map.begin(), m_map.end(), [s](const Map::value_type& e) { return e.second == s; });
 }
 
 void SpannerMap::update()

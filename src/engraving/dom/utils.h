@@ -54,4 +54,12 @@ AccidentalVal noteValToAccidentalVal(const NoteVal& nval, const Staff* staff, co
 
 //! The line of the target clef that carries the natural pitch of the line in the source clef.
 int convertLine(int line, ClefType from, ClefType to);
+
+// Guitar bends and note lines
+//! The amount text of a bend: the whole part (empty when 0) and "¼", "½" or "¾" (or " 1/4" and
+//! the like without fraction characters) for a quarter part of ±1, ±2, ±3.
+orva::String bendAmountToString(int fulls, int quarts, bool useFractionCharacters);
+//! The semitones covered by moving n diatonic steps from the note towards the target note, in
+//! the key at the note's tick.
+int chromaticPitchSteps(const Note* note, const Note* target, int nominalDiatonicSteps);
 }

@@ -10,6 +10,9 @@
 namespace tes::engraving {
 class Score;
 class TextBase;
+// Items laid out one at a time (spanner editing)
+class EngravingItem;
+class TextLineBaseSegment;
 }
 
 namespace tes::engraving::rendering {
@@ -30,5 +33,11 @@ public:
         (void)item;
         (void)base;
     }
+
+    // Single items laid out at once, during edits and copies; nothing until layout lands.
+    //! Lays one item out again at once.
+    virtual void doLayoutItem(EngravingItem* item) const { (void)item; }
+    //! Lays one text line segment out (its texts, line points, hooks and arrows).
+    virtual void layoutTextLineBaseSegment(TextLineBaseSegment* item) const { (void)item; }
 };
 }

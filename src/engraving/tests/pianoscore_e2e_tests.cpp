@@ -13,6 +13,15 @@
 #include "engraving/dom/bracketitem.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
+// Lines over the piano score
+#include "engraving/dom/gradualtempochange.h"
+#include "engraving/dom/editdata.h"
+#include "engraving/dom/hairpin.h"
+#include "engraving/dom/noteline.h"
+#include "engraving/dom/ottava.h"
+#include "engraving/dom/pedal.h"
+#include "engraving/dom/textline.h"
+#include "engraving/dom/volta.h"
 #include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -561,3 +570,161 @@ TEST_F(PianoScore, tempo_map_build_ticks_the_measures_and_fills_both_maps)
     EXPECT_EQ(score->sigmap()->timesig(4 * 1920).timesig(), Fraction(3, 4));
     EXPECT_EQ(score->sigmap()->timesig(0).timesig(), Fraction(4, 4));
 }
+
+TEST_F(PianoScore, hairpin_and_volta_answer_their_ticks_ends_and_map_queries)
+{
+    constexpr int BAR = 1920;
+    Segment* dummySeg = score->rootItem()->dummy()->segment();
+
+    // A crescendo over the second half of measure 1 into measure 2, in the bass staff.
+    auto* hairpin = new Hairpin(dummySeg);
+    hairpin->setTrack(4);
+    hairpin->setTick(Fraction(2, 4));
+    hairpin->setTicks(Fraction(3, 4));
+    score->addElement(hairpin);
+
+    // Second ending over measure 4 after a repeat at the end of measure 3.
+    measures[2]->setRepeatEnd(true);
+    auto* volta = new Volta(dummySeg);
+    volta->setTrack(0);
+    volta->setTick(measures[3]->tick());
+    volta->setTicks(measures[3]->ticks());
+    volta->setEndings({ 2, 1 });
+    score->addElement(volta);
+
+    EXPECT_EQ(hairpin->tick2(), Fraction(5, 4));
+    EXPECT_EQ(hairpin->track2(), 4u);
+    // Segment anchors: the rests under the two ends, on the hairpin's own track.
+    ASSERT_NE(hairpin->startElement(), nullptr);
+    EXPECT_EQ(hairpin->startElement()->tick(), Fraction(2, 4));
+    EXPECT_EQ(hairpin->startElement()->track(), 4u);
+    ASSERT_NE(hairpin->endElement(), nullptr);
+    EXPECT_EQ(hairpin->endElement()->tick(), Fraction(5, 4));
+
+    // Measure anchors: the volta covers exactly the last measure.
+    EXPECT_EQ(volta->startElement(), measures[3]);
+    EXPECT_EQ(volta->endElement(), measures[3]);
+    EXPECT_EQ(volta->endings(), (std::vector<int> { 1, 2 }));
+
+    // Queries by tick: one measure at a time.
+    std::vector<Spanner*> found;
+    auto query = [&](int bar) {
+        found.clear();
+        for (const auto& iv : score->spannerMap().findOverlapping(bar * BAR, bar * BAR + BAR - 1)) {
+            found.push_back(iv.value);
+        }
+        return found;
+    };
+    EXPECT_EQ(query(0), (std::vector<Spanner*> { hairpin }));
+    EXPECT_EQ(query(1), (std::vector<Spanner*> { hairpin }));
+    EXPECT_TRUE(query(2).empty());
+    EXPECT_EQ(query(3), (std::vector<Spanner*> { volta }));
+
+    // The volta's measures play only on the second pass.
+    RepeatList* rl = score->repeatList();
+    EXPECT_EQ(rl->ticks(), 7 * BAR);
+
+    score->removeElement(volta);
+    score->removeElement(hairpin);
+    EXPECT_TRUE(score->spannerMap().empty());
+    delete volta;
+    delete hairpin;
+}
+
+TEST_F(PianoScore, each_line_kind_finds_its_end_items_and_shifts_with_inserted_time)
+{
+    Segment* dummySeg = score->rootItem()->dummy()->segment();
+    struct Case {
+        const char* name;
+        Spanner* line;
+        Fraction endItemTick; // the tick of the item the line ends at
+    };
+    // All on the bass staff from beat 2 of measure 1 to beat 2 of measure 2.
+    const Case cases[] = {
+        { "hairpin", new Hairpin(dummySeg), Fraction(5, 4) },
+        { "pedal", new Pedal(dummySeg), Fraction(5, 4) },
+        { "text line", new TextLine(dummySeg), Fraction(5, 4) },
+        { "tempo change", new GradualTempoChange(dummySeg), Fraction(5, 4) },
+        // An ottava ends at the last rest that ends by its end tick.
+        { "ottava", new Ottava(dummySeg), Fraction(4, 4) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spanner* sp = c.line;
+        sp->setTrack(4);
+        sp->setTick(Fraction(1, 4));
+        sp->setTicks(Fraction(4, 4));
+        score->addElement(sp);
+
+        EXPECT_EQ(sp->tick2(), Fraction(5, 4));
+        EXPECT_EQ(sp->track2(), 4u);
+        ASSERT_NE(sp->startElement(), nullptr);
+        EXPECT_EQ(sp->startElement()->tick(), Fraction(1, 4));
+        ASSERT_NE(sp->endElement(), nullptr);
+        EXPECT_EQ(sp->endElement()->tick(), c.endItemTick);
+
+        // Time inserted before it moves it whole; inserted inside lengthens it; removing
+        // the inserted time puts it back.
+        sp->insertTimeUnmanaged(Fraction(0, 1), Fraction(1, 4));
+        EXPECT_EQ(sp->tick(), Fraction(2, 4));
+        EXPECT_EQ(sp->ticks(), Fraction(4, 4));
+        sp->insertTimeUnmanaged(Fraction(3, 4), Fraction(1, 4));
+        EXPECT_EQ(sp->ticks(), Fraction(5, 4));
+        sp->insertTimeUnmanaged(Fraction(3, 4), Fraction(-1, 4));
+        sp->insertTimeUnmanaged(Fraction(0, 1), Fraction(-1, 4));
+        EXPECT_EQ(sp->tick(), Fraction(1, 4));
+        EXPECT_EQ(sp->ticks(), Fraction(4, 4));
+
+        score->removeElement(sp);
+        delete sp;
+    }
+    EXPECT_TRUE(score->spannerMap().empty());
+}
+
+TEST_F(PianoScore, shift_arrows_move_a_note_line_end_to_neighbour_notes_but_never_backwards)
+{
+    Segment* beat1 = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* beat2 = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(1, 4));
+    Segment* beat3 = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(2, 4));
+    Chord* c1 = replaceRestByChord(beat1, 0, { 60 });
+    Chord* c2 = replaceRestByChord(beat2, 0, { 64, 67 });
+    Chord* c3 = replaceRestByChord(beat3, 0, { 62 });
+
+    auto* line = new NoteLine(c1->notes().front());
+    line->setTrack(0);
+    line->setNoteSpan(c1->notes().front(), c2->upNote());
+    line->fixupSegments(1, [line](System* sys) { return static_cast<SpannerSegment*>(line->createLineSegment(sys)); });
+    LineSegment* seg = static_cast<LineSegment*>(line->frontSegment());
+
+    EditData ed;
+    ed.modifiers = 0x02000000; // Shift
+    ed.curGrip = Grip::END;
+    ed.key = 0x01000014; // Right
+    EXPECT_TRUE(seg->edit(ed));
+    EXPECT_EQ(line->endElement(), c3->upNote());
+
+    // Down on the start note finds nothing below in a one-note chord: refused.
+    ed.curGrip = Grip::START;
+    ed.key = 0x01000015;
+    EXPECT_TRUE(seg->edit(ed));
+    EXPECT_EQ(line->startElement(), c1->notes().front());
+
+    // Moving the start to or past the end is refused.
+    ed.key = 0x01000014;
+    seg->edit(ed);
+    EXPECT_EQ(line->startElement(), c2->upNote());
+    seg->edit(ed);
+    EXPECT_EQ(line->startElement(), c2->upNote());
+
+    // Without Shift the key is not taken.
+    ed.modifiers = 0;
+    EXPECT_FALSE(seg->edit(ed));
+    for (Chord* c : { c1, c2, c3 }) {
+        for (Note* n : c->notes()) {
+            std::erase(n->spannerFor(), line);
+            std::erase(n->spannerBack(), line);
+        }
+    }
+    delete line;
+}
+

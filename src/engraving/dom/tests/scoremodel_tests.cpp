@@ -9,6 +9,7 @@
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/slur.h"
 #include "engraving/dom/hbox.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/masterscore.h"
@@ -317,7 +318,8 @@ TEST(ScorePartTests, bracket_deletion_with_an_invalid_range_is_refused)
 TEST(ScorePartTests, removing_a_staff_moves_spanners_below_it_up)
 {
     auto score = makeTestScore(3);
-    Hairpin* below = Factory::createHairpin(score->rootItem()->dummy());
+    // A slur can end on another staff: its end track moves too.
+    Slur* below = Factory::createSlur(score->rootItem()->dummy());
     below->setTick(Fraction(0, 1));
     below->setTrack(9);
     below->setTrack2(10);
@@ -450,7 +452,7 @@ TEST(ScoreSortTests, swapping_staves_swaps_parts_and_moves_spanners)
     auto score = makeScoreOfParts(3);
     std::vector<Part*> parts = score->parts();
     std::vector<Staff*> staves = score->staves();
-    Hairpin* hp = Factory::createHairpin(score->rootItem()->dummy());
+    Slur* hp = Factory::createSlur(score->rootItem()->dummy());
     hp->setTick(Fraction(0, 1));
     hp->setTrack(6);
     hp->setTrack2(7);

@@ -285,3 +285,18 @@ TEST_F(TempoMapBuild, a_part_score_re_ticks_and_collects_time_signatures_but_lea
     EXPECT_EQ(st->timeSig(Fraction(0, 1)), sig);
     EXPECT_EQ(score->tempomap()->size(), masterEvents);
 }
+
+TEST_F(TempoMapBuild, a_tempo_change_of_absurd_length_adds_a_bounded_number_of_tempi)
+{
+    addMeasure();
+    GradualTempoChange* rit = Factory::createGradualTempoChange(score->rootItem()->dummy());
+    rit->setTick(Fraction(0, 1));
+    rit->setTicks(Fraction::fromTicks(1 << 30));
+    rit->setTempoChangeFactor(0.5);
+    score->addSpanner(rit, false);
+    score->setUpTempoMap();
+    EXPECT_LE(score->tempomap()->size(), 4097u);
+    score->removeSpanner(rit);
+    delete rit;
+}
+
