@@ -1,19 +1,107 @@
 #include "expression.h"
+
+#include "global/log.h"
+
+#include "engraving/style/style.h"
+
+#include "dynamic.h"
+#include "editdata.h"
 #include "segment.h"
 
 using namespace tes::engraving;
 
+namespace {
+const ElementStyle expressionStyle {
+    { Sid::expressionPlacement, Pid::PLACEMENT },
+    { Sid::expressionMinDistance, Pid::MIN_DISTANCE },
+    { Sid::snapToDynamics, Pid::SNAP_TO_DYNAMICS },
+};
+
+constexpr int EXPRESSION_KEY_LEFT = 0x01000012;
+constexpr int EXPRESSION_KEY_RIGHT = 0x01000014;
+constexpr int EXPRESSION_SHIFT = 0x02000000;
+}
+
 Expression::Expression(Segment* parent)
-    : TextBase(ElementType::EXPRESSION, parent, TextStyleType::EXPRESSION, ElementFlag::ON_STAFF)
+    : TextBase(ElementType::EXPRESSION, parent, TextStyleType::EXPRESSION, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
 {
+    initElementStyle(&expressionStyle);
 }
 
 Expression::Expression(const Expression& other)
-    : TextBase(other)
+    : TextBase(other), m_snapToDynamics(other.m_snapToDynamics)
 {
 }
 
 Expression* Expression::clone() const
 {
     return new Expression(*this);
+}
+
+Dynamic* Expression::snappedDynamic() const
+{
+    EngravingItem* e = ldata()->itemSnappedBefore();
+    return e && e->type() == ElementType::DYNAMIC ? static_cast<Dynamic*>(e) : nullptr;
+}
+
+double Expression::computeDynamicExpressionDistance(const Dynamic* snappedDyn) const
+{
+    ON_ASSERT_FAILED(snappedDyn) {
+        return 0.0;
+    }
+    const double factor = snappedDyn->xmlText().endsWith(u"<sym>dynamicForte</sym>") ? 0.2 : 0.5;
+    // The text engine's symbol scale and cursor size come with the rich-text item base; until
+    // then the defaults (scale 1, size 10) apply.
+    const double musicalSymbolsScale = 1.0;
+    const double fontSize = 10.0;
+    return factor * spatium() * ((musicalSymbolsScale + fontSize / 10.0) * 0.5);
+}
+
+PropertyValue Expression::getProperty(Pid propertyId) const
+{
+    if (propertyId == Pid::SNAP_TO_DYNAMICS) {
+        return m_snapToDynamics;
+    }
+    return TextBase::getProperty(propertyId);
+}
+
+bool Expression::setProperty(Pid propertyId, const PropertyValue& v)
+{
+    if (propertyId == Pid::SNAP_TO_DYNAMICS) {
+        const bool snap = v.isValid() ? v.value<bool>() : false;
+        if (!m_snapToDynamics && snap) {
+            resetProperty(Pid::OFFSET);
+        }
+        m_snapToDynamics = snap;
+        triggerLayout();
+        return true;
+    }
+    if (!TextBase::setProperty(propertyId, v)) {
+        return false;
+    }
+    triggerLayout();
+    return true;
+}
+
+PropertyValue Expression::propertyDefault(Pid id) const
+{
+    switch (id) {
+    case Pid::STYLE:
+        return TextStyleType::EXPRESSION;
+    case Pid::SNAP_TO_DYNAMICS:
+        return style().value(Sid::snapToDynamics);
+    default:
+        return TextBase::propertyDefault(id);
+    }
+}
+
+bool Expression::isEditAllowed(EditData& ed) const
+{
+    // Alt+Left and Alt+Right move the expression between anchors instead of editing the text.
+    const bool altOnly = (ed.modifiers & EditData::AltModifier)
+                         && !(ed.modifiers & (EXPRESSION_SHIFT | EditData::ControlModifier));
+    if (altOnly && (ed.key == EXPRESSION_KEY_LEFT || ed.key == EXPRESSION_KEY_RIGHT)) {
+        return false;
+    }
+    return TextBase::isEditAllowed(ed);
 }

@@ -8,6 +8,7 @@
 #include "engraving/types/fraction.h"
 
 namespace tes::engraving {
+class EngravingItem;
 class Score;
 }
 
@@ -21,5 +22,8 @@ public:
 
     //! Lays out the ticks from st to et (-1/1: to the end) of the score.
     virtual void layoutScore(Score* score, const Fraction& st, const Fraction& et) const = 0;
+
+    // One item laid out again at once (an indicator whose selection changed its size)
+    virtual void doLayoutItem(EngravingItem*) const {}
 };
 }
