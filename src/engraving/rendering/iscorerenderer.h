@@ -10,6 +10,7 @@
 namespace tes::engraving {
 class EngravingItem;
 class Score;
+class TextBase;
 }
 
 namespace tes::engraving::rendering {
@@ -25,5 +26,13 @@ public:
 
     // One item laid out again at once (an indicator whose selection changed its size)
     virtual void doLayoutItem(EngravingItem*) const {}
+
+    //! Lays one text item out at once; the item may have no layout data yet and no
+    //! score. A renderer that has no text layout of its own leaves the item as it is.
+    virtual void layoutText1(TextBase* item, bool base = false) const
+    {
+        (void)item;
+        (void)base;
+    }
 };
 }
