@@ -39,7 +39,7 @@ double boxRasterSnap(double v, int raster)
 // A text in a frame runs across the frame's width.
 void markTextForParentWidth(EngravingItem* e)
 {
-    static_cast<void>(e);
+    static_cast<TextBase*>(e)->setLayoutToParentWidth(true);
 }
 
 bool boxAcceptsActionIcon(ActionIconType t)

@@ -11,6 +11,7 @@
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
 
+#include "dynamichairpingroup.h"
 #include "editdata.h"
 #include "expression.h"
 #include "hairpin.h"
@@ -143,8 +144,7 @@ Dynamic::Dynamic(Segment* parent)
 Dynamic::Dynamic(const Dynamic& other)
     : TextBase(other), m_avoidBarLines(other.m_avoidBarLines), m_centerOnNotehead(other.m_centerOnNotehead),
     m_dynamicType(other.m_dynamicType), m_playDynamic(other.m_playDynamic), m_velocity(other.m_velocity),
-    m_changeInVelocity(other.m_changeInVelocity), m_velChangeSpeed(other.m_velChangeSpeed),
-    m_anchorToEndOfPrevious(other.m_anchorToEndOfPrevious)
+    m_changeInVelocity(other.m_changeInVelocity), m_velChangeSpeed(other.m_velChangeSpeed)
 {
 }
 
@@ -290,6 +290,20 @@ Expression* Dynamic::snappedExpression() const
     return e && e->type() == ElementType::EXPRESSION ? static_cast<Expression*>(e) : nullptr;
 }
 
+std::unique_ptr<ElementGroup> Dynamic::getDragGroup(std::function<bool(const EngravingItem*)> isDragged)
+{
+    if (auto g = HairpinWithDynamicsDragGroup::detectFor(this, isDragged)) {
+        return g;
+    }
+    if (auto g = DynamicNearHairpinsDragGroup::detectFor(this, isDragged)) {
+        return g;
+    }
+    if (auto g = DynamicExpressionDragGroup::detectFor(this, isDragged)) {
+        return g;
+    }
+    return std::make_unique<SingleElementGroup>(this);
+}
+
 int Dynamic::gripsCount() const
 {
     if (xmlText().empty()) {
@@ -342,7 +356,7 @@ PropertyValue Dynamic::getProperty(Pid propertyId) const
     case Pid::CENTER_ON_NOTEHEAD:
         return m_centerOnNotehead;
     case Pid::ANCHOR_TO_END_OF_PREVIOUS:
-        return m_anchorToEndOfPrevious;
+        return anchorToEndOfPrevious();
     default:
         return TextBase::getProperty(propertyId);
     }
@@ -379,7 +393,7 @@ bool Dynamic::setProperty(Pid propertyId, const PropertyValue& v)
         m_centerOnNotehead = v.value<bool>();
         break;
     case Pid::ANCHOR_TO_END_OF_PREVIOUS:
-        m_anchorToEndOfPrevious = v.value<bool>();
+        setAnchorToEndOfPrevious(v.value<bool>());
         break;
     default:
         if (!TextBase::setProperty(propertyId, v)) {
@@ -425,20 +439,7 @@ Sid Dynamic::getPropertyStyle(Pid id) const
 
 String Dynamic::simplifiedPlainText() const
 {
-    // The markup without its tags and entities, white space collapsed.
-    String plain;
-    bool inTag = false;
-    for (size_t i = 0; i < xmlText().size(); ++i) {
-        const char16_t c = xmlText().at(i).unicode();
-        if (c == u'<') {
-            inTag = true;
-        } else if (c == u'>') {
-            inTag = false;
-        } else if (!inTag) {
-            plain.append(Char(c));
-        }
-    }
-    return TextBase::unEscape(plain).simplified();
+    return plainText().simplified();
 }
 
 TranslatableString Dynamic::subtypeUserName() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -66,8 +68,6 @@ public:
     void setAvoidBarLines(bool v) { m_avoidBarLines = v; }
     bool centerOnNotehead() const { return m_centerOnNotehead; }
     void setCenterOnNotehead(bool v) { m_centerOnNotehead = v; }
-    bool anchorToEndOfPrevious() const { return m_anchorToEndOfPrevious; }
-    void setAnchorToEndOfPrevious(bool v) { m_anchorToEndOfPrevious = v; }
 
     double leftDragOffset() const { return m_leftDragOffset; }
     double rightDragOffset() const { return m_rightDragOffset; }
@@ -87,6 +87,7 @@ public:
     bool sizeIsSpatiumDependent() const override { return true; }
     int subtype() const override { return static_cast<int>(m_dynamicType); }
 
+    std::unique_ptr<ElementGroup> getDragGroup(std::function<bool(const EngravingItem*)> isDragged) override;
     int gripsCount() const override;
     void dragGrip(EditData& ed) override;
     void endDragGrip(EditData& ed) override;
@@ -111,6 +112,5 @@ private:
     double m_rightDragOffset = 0.0;
     Hairpin* m_leftHairpin = nullptr;
     Hairpin* m_rightHairpin = nullptr;
-    bool m_anchorToEndOfPrevious = false;
 };
 }

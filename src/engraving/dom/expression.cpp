@@ -5,6 +5,7 @@
 #include "engraving/style/style.h"
 
 #include "dynamic.h"
+#include "dynamichairpingroup.h"
 #include "editdata.h"
 #include "segment.h"
 
@@ -50,11 +51,7 @@ double Expression::computeDynamicExpressionDistance(const Dynamic* snappedDyn) c
         return 0.0;
     }
     const double factor = snappedDyn->xmlText().endsWith(u"<sym>dynamicForte</sym>") ? 0.2 : 0.5;
-    // The text engine's symbol scale and cursor size come with the rich-text item base; until
-    // then the defaults (scale 1, size 10) apply.
-    const double musicalSymbolsScale = 1.0;
-    const double fontSize = 10.0;
-    return factor * spatium() * ((musicalSymbolsScale + fontSize / 10.0) * 0.5);
+    return factor * spatium() * ((snappedDyn->musicalSymbolsScale() + size() / 10.0) * 0.5);
 }
 
 PropertyValue Expression::getProperty(Pid propertyId) const
@@ -104,4 +101,12 @@ bool Expression::isEditAllowed(EditData& ed) const
         return false;
     }
     return TextBase::isEditAllowed(ed);
+}
+
+std::unique_ptr<ElementGroup> Expression::getDragGroup(std::function<bool(const EngravingItem*)> isDragged)
+{
+    if (auto g = DynamicExpressionDragGroup::detectFor(this, isDragged)) {
+        return g;
+    }
+    return std::make_unique<SingleElementGroup>(this);
 }

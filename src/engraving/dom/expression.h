@@ -32,6 +32,7 @@ public:
     bool setProperty(Pid propertyId, const PropertyValue& v) override;
     PropertyValue propertyDefault(Pid id) const override;
     bool isEditAllowed(EditData& ed) const override;
+    std::unique_ptr<ElementGroup> getDragGroup(std::function<bool(const EngravingItem*)> isDragged) override;
     bool hasVoiceAssignmentProperties() const override { return true; }
 
 private:

@@ -39,6 +39,7 @@ TBox* TBox::clone() const
 Text* TBox::makeEmptyText()
 {
     Text* t = Factory::createText(this, TextStyleType::FRAME, true);
+    t->setLayoutToParentWidth(true);
     t->setParent(this);
     return t;
 }
@@ -67,6 +68,7 @@ void TBox::add(EngravingItem* e)
             delete m_text;
             m_text = t;
         }
+        m_text->setLayoutToParentWidth(true);
         m_text->setParent(this);
         m_text->added();
         return;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engraving/style/style.h"
 #include "engraving/dom/actionicon.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/factory.h"
