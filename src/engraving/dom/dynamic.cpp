@@ -19,6 +19,7 @@
 #include "segment.h"
 #include "spannermap.h"
 #include "tempo.h"
+#include "textcursor.h"
 
 using namespace tes::engraving;
 using namespace orva;
@@ -314,6 +315,114 @@ int Dynamic::gripsCount() const
         return m_rightHairpin ? 0 : 1;
     }
     return (m_leftHairpin ? 0 : 1) + (m_rightHairpin ? 0 : 1);
+}
+
+std::vector<PointF> Dynamic::gripsPositions(const EditData&) const
+{
+    const RectF bbox = ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+    const PointF pos = pagePos();
+    const PropertyValue padStyle = style().value(Sid::hairpinMinDistance);
+    const double pad = padStyle.type() == P_TYPE::SPATIUM ? padStyle.value<Spatium>().val() * spatium() : 0.0;
+    double dy = 0.0;
+    switch (align().vertical) {
+    case AlignV::TOP:
+        dy = bbox.height() * 0.5;
+        break;
+    case AlignV::VCENTER:
+        dy = 0.0;
+        break;
+    case AlignV::BOTTOM:
+        dy = -bbox.height() * 0.5;
+        break;
+    case AlignV::BASELINE:
+        dy = -0.46 * spatium() * musicalSymbolsScale();
+        break;
+    }
+    const double y = dynamicFinite(pos.y() + dy);
+    const PointF left(dynamicFinite(pos.x() + bbox.x() - pad + m_leftDragOffset), y);
+    const PointF right(dynamicFinite(pos.x() + bbox.x() + bbox.width() + pad + m_rightDragOffset), y);
+    std::vector<PointF> grips;
+    if (hasLeftGrip()) {
+        grips.push_back(left);
+    }
+    if (hasRightGrip()) {
+        grips.push_back(right);
+    }
+    return grips;
+}
+
+void Dynamic::startEdit(EditData& ed)
+{
+    if (ed.curGrip == Grip::NO_GRIP) {
+        TextBase::startEdit(ed);
+    } else {
+        EngravingItem::startEdit(ed);
+    }
+}
+
+void Dynamic::endEdit(EditData& ed)
+{
+    if (cursor() && cursor()->editing()) {
+        TextBase::endEdit(ed);
+    } else {
+        EngravingItem::endEdit(ed);
+    }
+}
+
+bool Dynamic::isEditAllowed(EditData& ed) const
+{
+    const std::shared_ptr<ElementEditData> eed = ed.getData(this);
+    if (eed && eed->type() == EditDataType::TextEditData) {
+        return TextBase::isEditAllowed(ed);
+    }
+    return EngravingItem::isEditAllowed(ed);
+}
+
+bool Dynamic::acceptDrop(EditData& ed) const
+{
+    const EngravingItem* e = ed.dropElement;
+    return e && (e->type() == ElementType::DYNAMIC || e->type() == ElementType::EXPRESSION
+                 || e->type() == ElementType::HAIRPIN);
+}
+
+EngravingItem* Dynamic::drop(EditData& ed)
+{
+    EngravingItem* e = ed.dropElement;
+    if (!e) {
+        return nullptr;
+    }
+    switch (e->type()) {
+    case ElementType::DYNAMIC: {
+        Dynamic* dropped = static_cast<Dynamic*>(e);
+        undoChangeProperty(Pid::DYNAMIC_TYPE, dropped->dynamicType());
+        undoChangeProperty(Pid::TEXT, dropped->xmlText());
+        delete dropped;
+        ed.dropElement = this;
+        return this;
+    }
+    case ElementType::EXPRESSION:
+        e->setTrack(track());
+        e->setParent(segment());
+        e->setProperty(Pid::VOICE_ASSIGNMENT, getProperty(Pid::VOICE_ASSIGNMENT));
+        if (score()) {
+            score()->undoAddElement(e);
+        }
+        return e;
+    default:
+        // Joining a dropped hairpin to the dynamic belongs to the score's editing commands.
+        return nullptr;
+    }
+}
+
+void Dynamic::reset()
+{
+    undoResetProperty(Pid::DIRECTION);
+    undoResetProperty(Pid::CENTER_BETWEEN_STAVES);
+    EngravingItem::reset();
+    Expression* e = snappedExpression();
+    if (e && e->getProperty(Pid::OFFSET) != e->propertyDefault(Pid::OFFSET)) {
+        e->reset();
+    }
 }
 
 void Dynamic::dragGrip(EditData& ed)

@@ -89,6 +89,14 @@ public:
 
     std::unique_ptr<ElementGroup> getDragGroup(std::function<bool(const EngravingItem*)> isDragged) override;
     int gripsCount() const override;
+    std::vector<orva::PointF> gripsPositions(const EditData& ed) const override;
+    void startEdit(EditData& ed) override;
+    void endEdit(EditData& ed) override;
+    bool isEditAllowed(EditData& ed) const override;
+    bool acceptDrop(EditData& ed) const override;
+    //! Takes a dropped dynamic's kind and text, places a dropped expression beside itself.
+    EngravingItem* drop(EditData& ed) override;
+    void reset() override;
     void dragGrip(EditData& ed) override;
     void endDragGrip(EditData& ed) override;
 

@@ -1,5 +1,8 @@
 #include "expression.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "global/log.h"
 
 #include "engraving/style/style.h"
@@ -7,7 +10,9 @@
 #include "dynamic.h"
 #include "dynamichairpingroup.h"
 #include "editdata.h"
+#include "score.h"
 #include "segment.h"
+#include "stafftext.h"
 
 using namespace tes::engraving;
 
@@ -109,4 +114,74 @@ std::unique_ptr<ElementGroup> Expression::getDragGroup(std::function<bool(const 
         return g;
     }
     return std::make_unique<SingleElementGroup>(this);
+}
+
+bool Expression::acceptDrop(EditData& ed) const
+{
+    const EngravingItem* e = ed.dropElement;
+    return (e && e->type() == ElementType::DYNAMIC) || TextBase::acceptDrop(ed);
+}
+
+EngravingItem* Expression::drop(EditData& ed)
+{
+    EngravingItem* e = ed.dropElement;
+    if (!e || e->type() != ElementType::DYNAMIC) {
+        return TextBase::drop(ed);
+    }
+    if (Dynamic* snapped = snappedDynamic()) {
+        return snapped->drop(ed);
+    }
+    Dynamic* d = static_cast<Dynamic*>(e);
+    d->setTrack(track());
+    d->setParent(explicitParent());
+    if (score()) {
+        score()->undoAddElement(d);
+    }
+    d->undoChangeProperty(Pid::PLACEMENT, getProperty(Pid::PLACEMENT), PropertyFlags::UNSTYLED);
+    return d;
+}
+
+void Expression::reset()
+{
+    undoResetProperty(Pid::DIRECTION);
+    undoResetProperty(Pid::CENTER_BETWEEN_STAVES);
+    EngravingItem::reset();
+    Dynamic* d = snappedDynamic();
+    if (d && d->getProperty(Pid::OFFSET) != d->propertyDefault(Pid::OFFSET)) {
+        d->reset();
+    }
+}
+
+void Expression::mapPropertiesFromOldExpressions(StaffText* staffText)
+{
+    if (!staffText) {
+        return;
+    }
+    const PropertyValue minDistance = staffText->getProperty(Pid::MIN_DISTANCE);
+    if (minDistance != propertyDefault(Pid::MIN_DISTANCE)) {
+        setProperty(Pid::MIN_DISTANCE, minDistance);
+        setPropertyFlags(Pid::MIN_DISTANCE, PropertyFlags::UNSTYLED);
+    }
+    if (staffText->placement() != propertyDefault(Pid::PLACEMENT).value<PlacementV>()) {
+        setPlacement(staffText->placement());
+        setPropertyFlags(Pid::PLACEMENT, PropertyFlags::UNSTYLED);
+    }
+    const orva::PointF offset = staffText->offset();
+    const orva::PointF defaultOffset = propertyDefault(Pid::OFFSET).value<orva::PointF>();
+    auto near = [](double a, double b) {
+        return std::abs(a - b) <= 1.0000000000000002e-7 * std::max(std::abs(a), std::abs(b));
+    };
+    if (!near(offset.x(), defaultOffset.x()) || !near(offset.y(), defaultOffset.y())) {
+        setOffset(offset);
+        m_snapToDynamics = false;
+        setPropertyFlags(Pid::OFFSET, PropertyFlags::UNSTYLED);
+        setPropertyFlags(Pid::SNAP_TO_DYNAMICS, PropertyFlags::UNSTYLED);
+    }
+    if (staffText->hasFrame()) {
+        setFrameType(staffText->frameType());
+        setFrameWidth(staffText->frameWidth());
+        setFrameColor(staffText->frameColor());
+        setBgColor(staffText->bgColor());
+        setFrameRound(staffText->frameRound());
+    }
 }

@@ -34,6 +34,12 @@ public:
     bool isEditAllowed(EditData& ed) const override;
     std::unique_ptr<ElementGroup> getDragGroup(std::function<bool(const EngravingItem*)> isDragged) override;
     bool hasVoiceAssignmentProperties() const override { return true; }
+    bool acceptDrop(EditData& ed) const override;
+    //! A dropped dynamic goes to the snapped dynamic, or beside the expression.
+    EngravingItem* drop(EditData& ed) override;
+    void reset() override;
+    //! Takes the look of an expression that an older file wrote as staff text.
+    void mapPropertiesFromOldExpressions(StaffText* staffText);
 
 private:
     bool m_snapToDynamics = false;

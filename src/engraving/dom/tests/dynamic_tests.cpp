@@ -7,6 +7,8 @@
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/expression.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/stafftext.h"
 
 #include "debuglog_testsupport.h"
 #include "item_testscore.h"
@@ -252,4 +254,47 @@ TEST_F(Dynamics, alt_arrows_on_an_expression_are_left_to_anchor_moves)
     EXPECT_FALSE(e.isEditAllowed(ed));
     ed.modifiers = EditData::AltModifier | 0x02000000;
     EXPECT_EQ(e.isEditAllowed(ed), e.TextBase::isEditAllowed(ed));
+}
+
+TEST_F(Dynamics, a_dynamic_dropped_on_a_dynamic_gives_it_its_kind_and_text)
+{
+    Dynamic* target = new Dynamic(seg1);
+    target->setParent(seg1);
+    target->setTrack(0);
+    target->setDynamicType(u"p");
+    std::unique_ptr<Dynamic> owner(target);
+
+    Dynamic* dropped = new Dynamic(seg1);
+    dropped->setDynamicType(u"sfz");
+    EditData ed;
+    ed.dropElement = dropped;
+    EXPECT_TRUE(target->acceptDrop(ed));
+    score->startCmd();
+    EXPECT_EQ(target->drop(ed), target);
+    score->endCmd();
+    EXPECT_EQ(ed.dropElement, target);
+    EXPECT_EQ(target->dynamicType(), DynamicType::SFZ);
+    EXPECT_EQ(target->xmlText(), Dynamic::dynamicText(DynamicType::SFZ));
+}
+
+TEST_F(Dynamics, an_old_staff_text_expression_hands_over_its_frame_but_not_its_padding)
+{
+    StaffText* old = Factory::createStaffText(seg1);
+    std::unique_ptr<StaffText> owner(old);
+    old->setFrameType(1);
+    old->setFrameWidth(Spatium(0.3));
+    old->setFrameRound(Spatium(2.0));
+    old->setOffset(PointF(0.0, 40.0));
+
+    Expression e(seg1);
+    e.setParent(seg1);
+    const PropertyValue padding = e.getProperty(Pid::FRAME_PADDING);
+    e.mapPropertiesFromOldExpressions(old);
+    EXPECT_EQ(e.frameType(), 1);
+    EXPECT_EQ(e.frameWidth(), Spatium(0.3));
+    EXPECT_EQ(e.frameRound(), Spatium(2.0));
+    EXPECT_EQ(e.getProperty(Pid::FRAME_PADDING), padding);
+    EXPECT_EQ(e.offset(), PointF(0.0, 40.0));
+    EXPECT_FALSE(e.snapToDynamics()) << "a user offset means the expression was placed by hand";
+    EXPECT_EQ(e.propertyFlags(Pid::OFFSET), PropertyFlags::UNSTYLED);
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engraving/dom/symbol.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
@@ -54,7 +55,8 @@ class PropertyAccessTests : public ItemTestScoreFixture
 
 TEST_F(PropertyAccessTests, empty_style_has_no_styled_properties)
 {
-    Text* text = Factory::createText(segment);
+    // A symbol has no element style (a text follows its text style).
+    Symbol* text = Factory::createSymbol(segment);
     EXPECT_EQ(text->propertyFlags(Pid::OFFSET), PropertyFlags::NOSTYLE);
     EXPECT_EQ(text->getPropertyStyle(Pid::OFFSET), Sid::NOSTYLE);
     EXPECT_FALSE(text->EngravingObject::propertyDefault(Pid::OFFSET).isValid());
@@ -98,7 +100,8 @@ TEST_F(PropertyAccessTests, point_style_in_millimetres_when_offset_ignores_spati
 
 TEST_F(PropertyAccessTests, reset_property_keeps_no_style_and_undefined)
 {
-    Text* text = Factory::createText(segment);
+    // A symbol has no element style (a text follows its text style).
+    Symbol* text = Factory::createSymbol(segment);
     text->setOffset(PointF(1.0, 1.0));
     text->resetProperty(Pid::OFFSET);
     EXPECT_EQ(text->offset(), PointF());
