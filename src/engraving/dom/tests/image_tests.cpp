@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +70,26 @@ TEST(ImageStoreTests, a_digest_collision_with_other_bytes_is_refused)
     EXPECT_EQ(store.add(u"second.png", ByteArray("picture two")), nullptr);
     EXPECT_EQ(store.add(u"again.png", ByteArray("picture one")), first);
     EXPECT_EQ(first->buffer(), ByteArray("picture one"));
+}
+
+TEST(ImageStoreTests, pictures_added_from_several_threads_are_each_stored_once)
+{
+    ImageStore store;
+    std::vector<std::thread> threads;
+    std::vector<ImageStoreItem*> found(16, nullptr);
+    for (size_t i = 0; i < found.size(); ++i) {
+        threads.emplace_back([&store, &found, i]() {
+            // Two distinct pictures, each added by half of the threads.
+            found[i] = store.add(u"p.png", ByteArray(i % 2 ? "picture odd" : "picture even"));
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(store.size(), 2u);
+    for (size_t i = 2; i < found.size(); ++i) {
+        EXPECT_EQ(found[i], found[i % 2]);
+    }
 }
 
 TEST(ImageStoreTests, store_names_that_are_not_digests_find_nothing)
