@@ -1,6 +1,7 @@
 #pragma once
 
 #include "global/types/color.h"
+#include "global/types/string.h"
 
 namespace tes::engraving {
 //! The engraving settings that items read: colours and a few switches.
@@ -18,5 +19,7 @@ public:
     virtual bool isAccessibleEnabled() const = 0;
     // Whether continuous views measure distances between partial outlines
     virtual bool minDistanceForPartialSkylineCalculated() const { return false; }
+    // The font family of the editing icons (sound flags, indicators, palette actions); none by default
+    virtual orva::String iconsFontFamily() const { return orva::String(); }
 };
 }

@@ -1,4 +1,5 @@
 #include "fretdiagram.h"
+#include "harmony.h"
 #include "segment.h"
 
 using namespace tes::engraving;
@@ -16,4 +17,17 @@ FretDiagram::FretDiagram(const FretDiagram& other)
 FretDiagram* FretDiagram::clone() const
 {
     return new FretDiagram(*this);
+}
+
+orva::String FretDiagram::harmonyDisplayText() const
+{
+    return m_harmony ? m_harmony->xmlText() : orva::String();
+}
+
+void FretDiagram::setTrack(track_idx_t val)
+{
+    EngravingItem::setTrack(val);
+    if (m_harmony) {
+        m_harmony->setTrack(val);
+    }
 }

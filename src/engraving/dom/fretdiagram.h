@@ -3,6 +3,7 @@
 #include "engravingitem.h"
 
 namespace tes::engraving {
+class Harmony;
 class Segment;
 
 //! A chord diagram for fretted instruments: the strings and frets to press for a chord.
@@ -16,5 +17,15 @@ public:
     FretDiagram& operator=(const FretDiagram&) = delete;
 
     FretDiagram* clone() const override;
+
+    // The chord symbol the diagram shows (not owned here); fretboard-diagram frames name and order
+    // their diagrams by its display text
+    Harmony* harmony() const { return m_harmony; }
+    void setHarmony(Harmony* h) { m_harmony = h; }
+    orva::String harmonyDisplayText() const;
+    void setTrack(track_idx_t val) override;
+
+private:
+    Harmony* m_harmony = nullptr;
 };
 }

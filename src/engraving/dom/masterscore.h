@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "global/io/path.h"
+
 #include "score.h"
 #include "engraving/infrastructure/eidregister.h"
 
@@ -138,6 +140,10 @@ public:
     void doUpdateMidiMapping(std::set<int>& occupied, unsigned int& searchFrom, Part* part, InstrChannel* channel,
                              bool useDrumKit);
 
+    // The file the score was read from: pictures named relative to it resolve in its folder
+    const orva::io::path_t& filePath() const { return m_filePath; }
+    void setFilePath(const orva::io::path_t& p) { m_filePath = p; }
+
 private:
     std::unique_ptr<UndoStack> m_undoStack;
     // Tick maps, repeat lists and command state
@@ -165,5 +171,7 @@ private:
     // MIDI mapping rebuild state
     bool m_isSimpleMidiMapping = false;
     Score* m_playbackScore = nullptr;
+    // The file the score was read from
+    orva::io::path_t m_filePath;
 };
 }

@@ -16,5 +16,7 @@ public:
     StaffVisibilityIndicator& operator=(const StaffVisibilityIndicator&) = delete;
 
     StaffVisibilityIndicator* clone() const override;
+
+    char16_t iconCode() const override { return 0xF4AE; }
 };
 }

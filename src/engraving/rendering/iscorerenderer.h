@@ -8,6 +8,7 @@
 #include "engraving/types/fraction.h"
 
 namespace tes::engraving {
+class EngravingItem;
 class Score;
 class TextBase;
 // Items laid out one at a time (spanner editing)
@@ -25,6 +26,9 @@ public:
 
     //! Lays out the ticks from st to et (-1/1: to the end) of the score.
     virtual void layoutScore(Score* score, const Fraction& st, const Fraction& et) const = 0;
+
+    // One item laid out again at once (an indicator whose selection changed its size)
+    virtual void doLayoutItem(EngravingItem*) const {}
 
     //! Lays one text item out at once; the item may have no layout data yet and no
     //! score. A renderer that has no text layout of its own leaves the item as it is.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engraving/style/style.h"
 #include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordbracket.h"

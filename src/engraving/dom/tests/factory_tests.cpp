@@ -85,9 +85,21 @@ TEST_F(FactoryTests, every_handled_type_by_type_and_by_name)
         EXPECT_TRUE(byName->accessibleEnabled());
         EXPECT_EQ(byType->score(), score.get());
         EXPECT_TRUE(byType->parent());
-        EXPECT_EQ(byType->getProperty(Pid::VISIBLE).value<bool>(), true);
-        // A spacer is drawn under everything else of its measure.
-        EXPECT_EQ(byType->z(), t == ElementType::SPACER ? -10 : i * 100);
+        // A sound flag has no visibility of its own: it shows by the score's settings.
+        if (t != ElementType::SOUND_FLAG) {
+            EXPECT_EQ(byType->getProperty(Pid::VISIBLE).value<bool>(), true);
+        }
+        // A spacer is drawn under everything else of its measure, a time-tick anchor under
+        // everything, a sound flag above everything.
+        int expectedZ = i * 100;
+        if (t == ElementType::SPACER) {
+            expectedZ = -10;
+        } else if (t == ElementType::TIME_TICK_ANCHOR) {
+            expectedZ = -2147483647;
+        } else if (t == ElementType::SOUND_FLAG) {
+            expectedZ = 2147483647;
+        }
+        EXPECT_EQ(byType->z(), expectedZ);
     }
     EXPECT_EQ(made, 98);
 }

@@ -630,7 +630,7 @@ TEST(InstrumentIdentificationTests, equality_ignores_channel_settings_but_not_ch
     EXPECT_TRUE(a != c) << "one with a drum set, one without";
     Instrument d(c);
     EXPECT_TRUE(c == d);
-    d.drumset()->drumForEdit(38)->panelColumn = 3;
+    d.drumset()->drumForEdit(38)->panelColumn = 6;
     EXPECT_TRUE(c != d);
 
     Instrument e(a);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engraving/dom/symbol.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "engraving/types/symid.h"
 #include "engraving/types/mmrestelementtypes.h"
 #include "engraving/types/pitchvalue.h"
 #include "engraving/types/typesconv.h"

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "global/types/bytearray.h"
+#include "global/types/string.h"
+
+namespace tes::engraving {
+class Image;
+class Score;
+
+//! One distinct picture of the store: its bytes, its file suffix, the MD4 digest that names
+//! it, and the images that show it (not owned).
+class ImageStoreItem
+{
+public:
+    ImageStoreItem(const orva::String& type, const orva::ByteArray& data, const orva::ByteArray& hash)
+        : m_type(type), m_data(data), m_hash(hash) {}
+
+    void reference(Image* image);
+    void dereference(Image* image);
+    //! True when an image of that score that is placed in it shows this picture.
+    bool isUsed(const Score* score) const;
+    bool isUsed() const;
+
+    const std::vector<Image*>& references() const { return m_references; }
+    const orva::String& type() const { return m_type; }
+    const orva::ByteArray& buffer() const { return m_data; }
+    const orva::ByteArray& hash() const { return m_hash; }
+    //! The store name: the digest in lower-case hexadecimal, ".", the suffix.
+    orva::String hashName() const;
+
+private:
+    std::vector<Image*> m_references;
+    orva::String m_type;
+    orva::ByteArray m_data;
+    orva::ByteArray m_hash;
+};
+
+//! The process-wide store of pictures, each held once and named by the MD4 digest of its
+//! bytes. Scores on several threads (import, preview) load pictures at once: every access
+//! is serialised by the store's lock.
+class ImageStore
+{
+public:
+    using DigestFunction = std::function<orva::ByteArray(const orva::ByteArray&)>;
+
+    //! A store naming pictures by their MD4 digest; another digest is for tests of the store.
+    explicit ImageStore(DigestFunction digest = &ImageStore::digest)
+        : m_digest(std::move(digest)) {}
+    ImageStore(const ImageStore&) = delete;
+    ImageStore& operator=(const ImageStore&) = delete;
+    ~ImageStore();
+
+    //! The item of an equal picture, or a new one named with the path's suffix. Null when
+    //! another picture already has the same digest: a score never shows another's picture.
+    ImageStoreItem* add(const orva::String& path, const orva::ByteArray& data);
+    //! The item whose store name has the path's base name; null when none.
+    ImageStoreItem* getImage(const orva::String& path) const;
+    //! Deletes the items that no image shows.
+    void clearUnused();
+
+    void reference(ImageStoreItem* item, Image* image);
+    void dereference(ImageStoreItem* item, Image* image);
+
+    size_t size() const;
+    //! The items in order of addition; for single-threaded readers such as the writer.
+    std::vector<ImageStoreItem*> items() const;
+
+    //! The MD4 digest of the bytes.
+    static orva::ByteArray digest(const orva::ByteArray& data);
+
+private:
+    DigestFunction m_digest;
+    mutable std::mutex m_mutex;
+    std::vector<ImageStoreItem*> m_items;
+};
+
+extern ImageStore imageStore;
+}

@@ -1,0 +1,291 @@
+// Frames: horizontal, vertical, text and fretboard-diagram frames.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engraving/style/style.h"
+#include "engraving/dom/actionicon.h"
+#include "engraving/dom/editdata.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/fbox.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/hbox.h"
+#include "engraving/dom/image.h"
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/symbol.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/tbox.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/vbox.h"
+
+#include "item_testscore.h"
+
+using namespace tes::engraving;
+using namespace orva;
+
+namespace {
+class Frames : public tests::ItemTestScoreFixture
+{
+protected:
+    template<typename Box>
+    Box* appendFrame()
+    {
+        Box* b = new Box(dummy->system());
+        b->setScore(score.get());
+        b->setTick(score->lastMeasure() ? score->lastMeasure()->endTick() : Fraction(0, 1));
+        score->measures()->append(b);
+        return b;
+    }
+
+    LayoutBreak* makeBreak(MeasureBase* mb, LayoutBreakType t)
+    {
+        LayoutBreak* lb = Factory::createLayoutBreak(mb);
+        lb->setLayoutBreakType(t);
+        return lb;
+    }
+};
+}
+
+TEST_F(Frames, new_frames_take_their_kinds_sizes_and_a_vertical_frame_ends_its_system)
+{
+    tests::appendTestMeasures(score.get(), 1);
+    HBox* h = appendFrame<HBox>();
+    VBox* v = appendFrame<VBox>();
+    TBox* t = appendFrame<TBox>();
+    FBox* f = appendFrame<FBox>();
+    EXPECT_EQ(h->boxWidth(), Spatium(5.0));
+    EXPECT_EQ(v->boxHeight(), Spatium(10.0));
+    EXPECT_EQ(t->boxHeight(), Spatium(1.0));
+    EXPECT_EQ(f->boxHeight(), Spatium(10.0));
+    EXPECT_FALSE(h->lineBreak());
+    EXPECT_TRUE(v->lineBreak());
+    EXPECT_TRUE(t->lineBreak());
+    EXPECT_EQ(h->getProperty(Pid::TOP_GAP).value<Spatium>(), Spatium(0.0));
+    EXPECT_EQ(v->getProperty(Pid::TOP_GAP), score->style().value(Sid::systemFrameDistance));
+    EXPECT_TRUE(f->getProperty(Pid::EXCLUDE_FROM_PARTS).value<bool>());
+    EXPECT_FALSE(f->getProperty(Pid::POSITION_LINKED_TO_MASTER).value<bool>());
+}
+
+TEST_F(Frames, the_title_frame_ignores_the_spatium_and_old_horizontal_frames_do_not_autosize)
+{
+    VBox* title = appendFrame<VBox>();
+    tests::appendTestMeasures(score.get(), 1);
+    VBox* later = appendFrame<VBox>();
+    HBox* h = appendFrame<HBox>();
+    EXPECT_TRUE(title->isTitleFrame());
+    EXPECT_FALSE(later->isTitleFrame());
+    EXPECT_FALSE(title->propertyDefault(Pid::SIZE_IS_SPATIUM_DEPENDENT).value<bool>());
+    EXPECT_TRUE(later->propertyDefault(Pid::SIZE_IS_SPATIUM_DEPENDENT).value<bool>());
+
+    score->setMscVersion(301);
+    EXPECT_FALSE(h->getProperty(Pid::BOX_AUTO_SIZE).value<bool>());
+    EXPECT_TRUE(later->getProperty(Pid::BOX_AUTO_SIZE).value<bool>());
+    score->setMscVersion(302);
+    EXPECT_TRUE(h->getProperty(Pid::BOX_AUTO_SIZE).value<bool>());
+}
+
+TEST_F(Frames, a_vertical_frame_grip_leaves_autosize_and_snaps_to_the_raster)
+{
+    VBox* v = appendFrame<VBox>();
+    v->mutldata()->setBbox(0.0, 0.0, 100.0, 4.0 * v->spatium());
+    EditData ed;
+    ed.curGrip = Grip::START;
+    v->startDragGrip(ed);
+    EXPECT_FALSE(v->isAutoSizeEnabled());
+    EXPECT_DOUBLE_EQ(v->boxHeight().val(), 4.0);
+
+    const int oldRaster = Quenor::_vRaster;
+    Quenor::_vRaster = 2;
+    ed.vRasterSnap = true;
+    ed.delta = PointF(0.0, 0.3 * v->spatium());
+    v->dragGrip(ed);
+    EXPECT_DOUBLE_EQ(v->boxHeight().val(), 4.5);
+    Quenor::_vRaster = oldRaster;
+}
+
+TEST_F(Frames, nested_horizontal_frames_move_sideways_within_their_parent)
+{
+    VBox* v = appendFrame<VBox>();
+    v->mutldata()->setBbox(0.0, 0.0, 1000.0, 100.0);
+    v->setRightMargin(1.0);
+    HBox* nested = new HBox(dummy->system());
+    nested->setParent(v);
+    v->add(nested);
+    nested->mutldata()->setBbox(0.0, 0.0, 200.0, 100.0);
+    EXPECT_TRUE(nested->isMovable());
+
+    EditData ed;
+    ed.delta = PointF(-50.0, 30.0);
+    nested->drag(ed);
+    EXPECT_EQ(nested->offset(), PointF(0.0, 0.0));
+    ed.delta = PointF(5000.0, 0.0);
+    nested->drag(ed);
+    EXPECT_DOUBLE_EQ(nested->offset().x(), 800.0 - Box::DPMM);
+
+    HBox* top = appendFrame<HBox>();
+    EXPECT_FALSE(top->isMovable());
+    EXPECT_TRUE(top->drag(ed).isNull());
+}
+
+TEST_F(Frames, frames_accept_texts_breaks_symbols_images_and_frame_actions_only)
+{
+    HBox* h = appendFrame<HBox>();
+    VBox* v = appendFrame<VBox>();
+    struct Case {
+        EngravingItem* item;
+        bool onHBox;
+        bool onVBox;
+    };
+    auto text = std::unique_ptr<Text>(Factory::createText(dummy));
+    auto sym = std::make_unique<Symbol>(dummy, ElementFlags());
+    auto staffSym = std::make_unique<Symbol>(dummy, ElementFlag::ON_STAFF);
+    auto brk = std::unique_ptr<LayoutBreak>(makeBreak(v, LayoutBreakType::PAGE));
+    auto vframe = std::make_unique<ActionIcon>(dummy);
+    vframe->setActionType(ActionIconType::VFRAME);
+    auto beam = std::make_unique<ActionIcon>(dummy);
+    beam->setActionType(ActionIconType::BEAM_AUTO);
+    auto undefinedIcon = std::make_unique<ActionIcon>(dummy);
+    const std::vector<Case> cases = {
+        { text.get(), true, true },
+        { sym.get(), true, true },
+        { staffSym.get(), false, false },
+        { brk.get(), true, true },
+        { vframe.get(), true, true },
+        { beam.get(), false, false },
+        { undefinedIcon.get(), false, false },
+    };
+    for (const Case& c : cases) {
+        EditData ed;
+        ed.dropElement = c.item;
+        EXPECT_EQ(h->acceptDrop(ed), c.onHBox) << c.item->typeName();
+        EXPECT_EQ(v->acceptDrop(ed), c.onVBox) << c.item->typeName();
+    }
+}
+
+TEST_F(Frames, breaks_dropped_on_a_frame_that_already_breaks_are_merged_not_lost)
+{
+    tests::appendTestMeasures(score.get(), 1);
+    VBox* v = appendFrame<VBox>();
+    EditData ed;
+
+    // A line break on a vertical frame: it ends its system already.
+    score->startCmd();
+    ed.dropElement = makeBreak(v, LayoutBreakType::LINE);
+    EXPECT_EQ(v->drop(ed), nullptr);
+    score->endCmd();
+    EXPECT_TRUE(v->el().empty());
+
+    // A page break on a frame without break item goes in.
+    HBox* h = appendFrame<HBox>();
+    score->startCmd();
+    ed.dropElement = makeBreak(h, LayoutBreakType::PAGE);
+    EXPECT_NE(h->drop(ed), nullptr);
+    score->endCmd();
+    ASSERT_EQ(h->el().size(), 1u);
+    EXPECT_TRUE(h->pageBreak());
+
+    // A section break replaces the page break.
+    score->startCmd();
+    ed.dropElement = makeBreak(h, LayoutBreakType::SECTION);
+    h->drop(ed);
+    score->endCmd();
+    ASSERT_EQ(h->el().size(), 1u);
+    EXPECT_TRUE(static_cast<LayoutBreak*>(h->el().front())->isSectionBreak());
+    EXPECT_FALSE(h->pageBreak());
+    EXPECT_TRUE(h->sectionBreak());
+}
+
+TEST_F(Frames, a_text_frame_always_has_its_own_text)
+{
+    TBox* t = appendFrame<TBox>();
+    Text* original = t->text();
+    ASSERT_TRUE(original);
+    EXPECT_EQ(original->textStyleType(), TextStyleType::FRAME);
+    EXPECT_EQ(original->explicitParent(), t);
+    EXPECT_EQ(t->gripsCount(), 0);
+
+    t->remove(original);
+    Text* standby = t->text();
+    ASSERT_TRUE(standby);
+    EXPECT_NE(standby, original);
+    // Undoing the removal puts the old text back and the stand-by text goes.
+    t->add(original);
+    EXPECT_EQ(t->text(), original);
+
+    original->setXmlText(u"Words");
+    std::unique_ptr<TBox> copy(t->clone());
+    ASSERT_TRUE(copy->text());
+    EXPECT_NE(copy->text(), original);
+    EXPECT_EQ(copy->text()->xmlText(), String(u"Words"));
+    copy->text()->setXmlText(u"Other");
+    EXPECT_EQ(original->xmlText(), String(u"Words"));
+}
+
+namespace {
+FretDiagram* makeDiagram(EngravingItem* parent, const char16_t* name, std::vector<std::unique_ptr<Harmony> >& harmonies)
+{
+    FretDiagram* d = new FretDiagram(nullptr);
+    auto h = std::make_unique<Harmony>(nullptr);
+    h->setXmlText(name);
+    d->setHarmony(h.get());
+    harmonies.push_back(std::move(h));
+    static_cast<void>(parent);
+    return d;
+}
+}
+
+TEST_F(Frames, diagram_order_is_written_by_name_keeping_unlisted_diagrams_in_order)
+{
+    FBox* f = appendFrame<FBox>();
+    std::vector<std::unique_ptr<Harmony> > harmonies;
+    for (const char16_t* n : { u"Am", u"Dm", u"G7", u"C", u"E" }) {
+        f->add(makeDiagram(f, n, harmonies));
+    }
+    ASSERT_EQ(f->el().size(), 5u);
+    EXPECT_EQ(f->el().front()->track(), orva::nidx);
+    EXPECT_FALSE(f->el().front()->flag(ElementFlag::ON_STAFF));
+
+    EXPECT_TRUE(f->setProperty(Pid::FRET_FRAME_DIAGRAMS_ORDER, String(u"Dm,G7")));
+    EXPECT_EQ(f->getProperty(Pid::FRET_FRAME_DIAGRAMS_ORDER).value<String>(), String(u"Dm,G7,Am,C,E"));
+    EXPECT_EQ(f->computeInsertionIdx(u"G7"), 2);
+    EXPECT_EQ(f->computeInsertionIdx(String()), 0);
+    EXPECT_EQ(f->computeInsertionIdx(u"F#"), -1);
+}
+
+TEST_F(Frames, fret_frame_margins_read_only_on_their_aligned_side)
+{
+    FBox* f = appendFrame<FBox>();
+    EXPECT_FALSE(f->getProperty(Pid::LEFT_MARGIN).isValid());
+    EXPECT_FALSE(f->getProperty(Pid::RIGHT_MARGIN).isValid());
+    f->setLeftMargin(3.0);
+    f->setProperty(Pid::FRET_FRAME_HORIZONTAL_ALIGN, static_cast<int>(AlignH::LEFT));
+    EXPECT_EQ(f->getProperty(Pid::LEFT_MARGIN).value<double>(), 0.0);
+    EXPECT_FALSE(f->getProperty(Pid::RIGHT_MARGIN).isValid());
+}
+
+TEST_F(Frames, adding_a_diagram_to_a_fret_frame_undoes_and_redoes_at_its_index)
+{
+    FBox* f = appendFrame<FBox>();
+    std::vector<std::unique_ptr<Harmony> > harmonies;
+    f->add(makeDiagram(f, u"Am", harmonies));
+    f->add(makeDiagram(f, u"C", harmonies));
+    FretDiagram* g = makeDiagram(f, u"G", harmonies);
+    g->setParent(f);
+
+    AddFretDiagramToFretBox add(g, 1);
+    add.redo(nullptr);
+    EXPECT_EQ(f->diagramsOrder(), StringList({ u"Am", u"G", u"C" }));
+    add.undo(nullptr);
+    EXPECT_EQ(f->diagramsOrder(), StringList({ u"Am", u"C" }));
+    add.redo(nullptr);
+    EXPECT_EQ(f->diagramsOrder(), StringList({ u"Am", u"G", u"C" }));
+
+    RemoveFretDiagramFromFretBox remove(g);
+    remove.redo(nullptr);
+    EXPECT_EQ(f->diagramsOrder(), StringList({ u"Am", u"C" }));
+    remove.undo(nullptr);
+    EXPECT_EQ(f->diagramsOrder(), StringList({ u"Am", u"G", u"C" }));
+}
