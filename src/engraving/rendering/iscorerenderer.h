@@ -9,6 +9,7 @@
 
 namespace tes::engraving {
 class Score;
+class EngravingItem;
 }
 
 namespace tes::engraving::rendering {
@@ -21,5 +22,9 @@ public:
 
     //! Lays out the ticks from st to et (-1/1: to the end) of the score.
     virtual void layoutScore(Score* score, const Fraction& st, const Fraction& et) const = 0;
+
+    // Single items: chord-symbol, fret-diagram and figured-bass lines lay themselves out through it
+    //! Lays out one item now; a renderer that does not lay out single items ignores it.
+    virtual void layoutItem(EngravingItem* item) const { (void)item; }
 };
 }
