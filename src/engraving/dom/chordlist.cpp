@@ -524,9 +524,8 @@ void ChordList::write(XmlWriter& xml) const
         xml.endElement();
     }
     if (autoAdjust) {
-        xml.startElement("autoAdjust", { { "mag", String::number(nominalMag, 6) }, { "adjust", String::number(nominalAdjust, 6) } });
-        xml.writeValue(String(u"1"));
-        xml.endElement();
+        xml.element("autoAdjust", { { "mag", String::number(nominalMag, 6) }, { "adjust", String::number(nominalAdjust, 6) } },
+                    String(u"1"));
     }
     for (const ChordToken& t : chordTokenList) {
         t.write(xml);
