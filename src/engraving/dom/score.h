@@ -49,6 +49,7 @@ enum class BeatType : uint8_t;
 class EngravingItem;
 class Excerpt;
 class Text;
+class TextBase;
 class Measure;
 class MeasureBase;
 class MeasureBaseList;
@@ -571,6 +572,9 @@ public:
     void cmdAddParenthesesToNotes(const std::vector<Note*>& notes);
     //! Marks the score's fretboard-diagram frame for rebuilding.
     void rebuildFretBox();
+    // Text editing: a new text of a style at an item, and an undoable style change
+    TextBase* addText(TextStyleType type, EngravingItem* destinationElement);
+    void undoChangeStyleVal(Sid idx, const PropertyValue& v);
 
 private:
     void initPartScore(MasterScore* parent);

@@ -10,6 +10,7 @@
 namespace tes::engraving {
 class Score;
 class EngravingItem;
+class TextBase;
 }
 
 namespace tes::engraving::rendering {
@@ -26,5 +27,13 @@ public:
     // Single items: chord-symbol, fret-diagram and figured-bass lines lay themselves out through it
     //! Lays out one item now; a renderer that does not lay out single items ignores it.
     virtual void layoutItem(EngravingItem* item) const { (void)item; }
+
+    //! Lays one text item out at once; the item may have no layout data yet and no
+    //! score. A renderer that has no text layout of its own leaves the item as it is.
+    virtual void layoutText1(TextBase* item, bool base = false) const
+    {
+        (void)item;
+        (void)base;
+    }
 };
 }
