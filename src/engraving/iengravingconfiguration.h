@@ -18,5 +18,10 @@ public:
     virtual bool isAccessibleEnabled() const = 0;
     // Whether continuous views measure distances between partial outlines
     virtual bool minDistanceForPartialSkylineCalculated() const { return false; }
+    // Chord symbols and fret diagrams
+    //! The colour of items that need the user's attention, such as a misspelled chord symbol.
+    virtual orva::Color criticalColor() const { return orva::Color(255, 0, 0); }
+    //! The setting "score/fretboardDiagramsAutoUpdate": diagrams follow their chord symbols.
+    virtual bool autoUpdateFretboardDiagrams() const { return true; }
 };
 }

@@ -3,6 +3,9 @@
 #include "global/io/file.h"
 #include "global/log.h"
 
+#include "global/modularity/ioc.h"
+
+#include "engraving/rendering/iscorerenderer.h"
 #include "engraving/rw/xmlreader.h"
 
 #include "chord.h"
@@ -40,23 +43,6 @@ constexpr int FB_KEY_RIGHT = 0x01000014;
 constexpr int FB_MOD_ALT = 0x08000000;
 constexpr int FB_MOD_CONTROL = 0x04000000;
 
-// The text of the markup without its tags, entities turned back into characters.
-String fbPlainText(const String& markup)
-{
-    String s;
-    bool inTag = false;
-    for (size_t i = 0; i < markup.size(); ++i) {
-        const Char c = markup.at(i);
-        if (c == u'<') {
-            inTag = true;
-        } else if (c == u'>') {
-            inTag = false;
-        } else if (!inTag) {
-            s += c;
-        }
-    }
-    return TextBase::unEscape(s);
-}
 }
 
 FiguredBass::FiguredBass(Segment* parent)
@@ -155,7 +141,7 @@ void FiguredBass::addItemToLinked(FiguredBassItem* item)
 
 void FiguredBass::regenerateText()
 {
-    const String text = fbPlainText(xmlText());
+    const String text = plainText();
     if (text.empty()) {
         return;
     }
@@ -275,6 +261,24 @@ bool FiguredBass::isEditAllowed(EditData& ed) const
         return false;
     }
     return TextBase::isEditAllowed(ed);
+}
+
+void FiguredBass::startEdit(EditData& ed)
+{
+    clearItems();
+    if (Score* s = score()) {
+        const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(s->iocContext());
+        if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
+            r->layoutText1(this, true);
+        }
+    }
+    TextBase::startEdit(ed);
+}
+
+void FiguredBass::endEdit(EditData& ed)
+{
+    TextBase::endEdit(ed);
+    regenerateText();
 }
 
 PropertyValue FiguredBass::getProperty(Pid propertyId) const

@@ -70,6 +70,8 @@ public:
     void setSelected(bool f) override;
     void setVisible(bool f) override;
     bool isEditAllowed(EditData&) const override;
+    void startEdit(EditData&) override;
+    void endEdit(EditData&) override;
 
     PropertyValue getProperty(Pid propertyId) const override;
     bool setProperty(Pid propertyId, const PropertyValue& v) override;
