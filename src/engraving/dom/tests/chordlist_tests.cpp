@@ -4,7 +4,9 @@
 #include "global/tests/log_testsupport.h"
 
 #include "engraving/dom/chordlist.h"
+#include "engraving/dom/masterscore.h"
 #include "engraving/rw/compat/compatutils.h"
+#include "engraving/rw/compat/readchordlisthook.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
 
@@ -263,4 +265,25 @@ TEST(ChordListTests, missing_file_by_absolute_name_reports_and_changes_nothing)
     EXPECT_FALSE(cl.read(String()));
     EXPECT_FALSE(cl.write(String(u"/nonexistent/dir/out")));
     EXPECT_TRUE(rec.contains("Failed open chord description: /nonexistent/dir/out.xml"));
+}
+
+TEST(ChordListTests, style_reading_loads_the_score_list_and_an_embedded_list_replaces_descriptions)
+{
+    MasterScore score;
+    compat::ReadChordListHook hook(&score);
+    hook.validate();
+    EXPECT_TRUE(score.chordList()->loaded());
+    EXPECT_FALSE(score.chordList()->customChordList);
+
+    MasterScore old;
+    old.setMscVersion(302);
+    compat::ReadChordListHook oldHook(&old);
+    const std::string doc = "<ChordList><chord id=\"9\"><name>7</name><xml>dominant</xml></chord></ChordList>";
+    XmlReader e(ByteArray(doc.data(), doc.size()));
+    ASSERT_TRUE(e.readNextStartElement());
+    oldHook.read(e);
+    oldHook.validate();
+    EXPECT_TRUE(old.chordList()->customChordList);
+    EXPECT_TRUE(old.chordList()->description(9));
+    EXPECT_TRUE(old.chordList()->loaded());
 }
