@@ -471,7 +471,7 @@ String Harmony::harmonyName() const
         if (!info->textName().empty()) {
             e = info->textName();
             if (m_harmonyType != HarmonyType::ROMAN) {
-                e.remove(u'=');
+                e.replace(String(u"="), String());
             }
         } else if (!m_degreeList.empty()) {
             hc.add(m_degreeList);
@@ -1005,7 +1005,7 @@ String Harmony::generateScreenReaderInfo() const
         } else {
             String h = info->getParsedChord()->handle();
             h.replace(String(u"#"), String(u"♯"));
-            h.remove(u'<');
+            h.replace(String(u"<"), String());
             String joined;
             for (String piece : h.split(u'>', SplitBehavior::SkipEmptyParts)) {
                 if (!piece.contains(String(u"blues"))) {

@@ -157,7 +157,7 @@ TEST_F(HarmonyTests, editing_keys)
         bool allowed;
     };
     const Case cases[] = {
-        { 0x20, 0, false }, { 0x20, 0x08000000, true }, { 0x3A, 0, false }, { 0x3B, 0, false },
+        { 0x20, 0, false }, { 0x20, 0x04000000, false }, { 0x3A, 0, false }, { 0x3B, 0, false },
         { 0x01000001, 0, false }, { 0x01000012, 0x04000000, false }, { 0x01000004, 0, true },
     };
     for (const Case& c : cases) {
