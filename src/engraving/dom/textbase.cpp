@@ -79,7 +79,8 @@ double tbSizeOf(const PropertyValue& v)
 
 const IEngravingFontsProvider* tbFontsProvider()
 {
-    static const ivra::modularity::GlobalInject<IEngravingFontsProvider> provider;
+    // Shared by every text of every score: two previews may ask at once.
+    static const ivra::modularity::GlobalThreadSafeInject<IEngravingFontsProvider> provider;
     return provider.get().get();
 }
 

@@ -51,7 +51,8 @@ const TfFallbackFonts& tfFallbackFonts()
 
 String tfEngravingFontFamily(const String& name)
 {
-    static const ivra::modularity::GlobalInject<IEngravingFontsProvider> provider;
+    // Shared by every text of every score: two previews may ask at once.
+    static const ivra::modularity::GlobalThreadSafeInject<IEngravingFontsProvider> provider;
     if (const std::shared_ptr<IEngravingFontsProvider>& p = provider.get()) {
         if (IEngravingFontPtr f = p->fontByName(name.toStdString())) {
             return String::fromStdString(f->family());
