@@ -3,6 +3,7 @@
 // The steps of a chord-symbol drawing program. Actions are immutable once made and
 // are shared between the lists that hold them.
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -178,8 +179,9 @@ public:
 class RenderActionScale : public RenderAction
 {
 public:
+    //! A scale that is not a finite number (as 1 / 0 from an unset stacked-modifier scale) scales nothing.
     explicit RenderActionScale(double scale)
-        : m_scale(scale) {}
+        : m_scale(std::isfinite(scale) ? scale : 1.0) {}
     RenderActionType actionType() const override { return RenderActionType::SCALE; }
     void print() const override;
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "global/io/buffer.h"
 #include "global/tests/log_testsupport.h"
 
@@ -163,4 +166,11 @@ TEST(RenderActionTests, moves_store_finite_coordinates_and_print_only_at_debug_l
     ivra::logger::Logger::instance()->setLevel(level);
     EXPECT_TRUE(rec.contains("       SET <x>"));
     EXPECT_TRUE(rec.contains("      MOVE SCALED 0.5 -1"));
+}
+
+TEST(RenderActionTests, scale_that_is_not_finite_scales_nothing)
+{
+    EXPECT_DOUBLE_EQ(RenderActionScale(std::numeric_limits<double>::infinity()).scale(), 1.0);
+    EXPECT_DOUBLE_EQ(RenderActionScale(std::nan("")).scale(), 1.0);
+    EXPECT_DOUBLE_EQ(RenderActionScale(0.5).scale(), 0.5);
 }
