@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include "global/io/internal/filesystem.h"
+#include "global/modularity/ioc.h"
+
 #include "engraving/dom/chordlist.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/harmony.h"
@@ -38,6 +41,12 @@ struct HarmonyFixture {
 
     HarmonyFixture()
     {
+        // The standard chord list is read through the file-system service.
+        static const bool registered = [] {
+            ivra::modularity::globalIoc()->registerExport<io::IFileSystem>("bench", new io::FileSystem());
+            return true;
+        }();
+        (void)registered;
         score.checkChordList();
         Segment* seg = score.rootItem()->dummy()->segment();
         symbols.reserve(SYMBOLS);
