@@ -5,6 +5,7 @@
 #include "iengravingconfiguration.h"
 
 #include "dom/drumset.h"
+#include "dom/figuredbass.h"
 #include "dom/instrtemplate.h"
 #include "dom/stafftype.h"
 #include "style/defaultstyle.h"
@@ -23,6 +24,7 @@ void EngravingModule::onInit(const orva::IApplication::RunMode&)
     // Without a configuration service items are drawn in black.
     StaffType::initStaffTypes(m_configuration ? m_configuration->defaultColor() : orva::Color(0, 0, 0));
     defaultDrumset();
+    FiguredBass::readConfigFile(orva::String());
 
     clearInstrumentTemplates();
     loadInstrumentTemplates(orva::String::fromAscii(INSTRUMENTS_FILE));

@@ -21,5 +21,10 @@ public:
     virtual bool minDistanceForPartialSkylineCalculated() const { return false; }
     // The font family of the editing icons (sound flags, indicators, palette actions); none by default
     virtual orva::String iconsFontFamily() const { return orva::String(); }
+    // Chord symbols and fret diagrams
+    //! The colour of items that need the user's attention, such as a misspelled chord symbol.
+    virtual orva::Color criticalColor() const { return orva::Color(255, 0, 0); }
+    //! The setting "score/fretboardDiagramsAutoUpdate": diagrams follow their chord symbols.
+    virtual bool autoUpdateFretboardDiagrams() const { return true; }
 };
 }

@@ -59,6 +59,9 @@ class Segment;
 class System;
 class SystemLock;
 class SystemLocks;
+// Chord symbols
+class ChordList;
+class FiguredBass;
 class IEngravingConfiguration;
 class IEngravingElementsProvider;
 class MStyle;
@@ -558,6 +561,17 @@ public:
     void fixAnacrusisTempo(const std::vector<Measure*>& measures) const;
     void resetTempoRange(const Fraction& tick1, const Fraction& tick2);
 
+    // ---- Chord symbols, figured bass and fret diagrams (source score_harmony.cpp) ----
+    //! The score's chord list; made empty on first use.
+    ChordList* chordList() const;
+    //! Loads the chord list named by the style unless one is loaded.
+    void checkChordList();
+    //! Adds a figured bass to the selected note or rest, or selects the one there.
+    FiguredBass* addFiguredBass();
+    //! Toggles parentheses around the notes through undo.
+    void cmdAddParenthesesToNotes(const std::vector<Note*>& notes);
+    //! Marks the score's fretboard-diagram frame for rebuilding.
+    void rebuildFretBox();
     // Text editing: a new text of a style at an item, and an undoable style change
     TextBase* addText(TextStyleType type, EngravingItem* destinationElement);
     void undoChangeStyleVal(Sid idx, const PropertyValue& v);
@@ -647,6 +661,9 @@ private:
     // Score order and synthesizer state
     ScoreOrder m_scoreOrder;
     SynthesizerState m_synthesizerState;
+
+    // Chord symbols: the chord list, made on first use
+    mutable std::shared_ptr<ChordList> m_chordList;
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

@@ -14,6 +14,7 @@
 #include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/dom/textblock.h"
+#include "engraving/style/style.h"
 #include "engraving/types/symnames.h"
 
 using namespace orva;

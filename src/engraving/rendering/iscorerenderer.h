@@ -11,8 +11,6 @@ namespace tes::engraving {
 class EngravingItem;
 class Score;
 class TextBase;
-// Items laid out one at a time (spanner editing)
-class EngravingItem;
 class TextLineBaseSegment;
 }
 
@@ -27,8 +25,9 @@ public:
     //! Lays out the ticks from st to et (-1/1: to the end) of the score.
     virtual void layoutScore(Score* score, const Fraction& st, const Fraction& et) const = 0;
 
-    // One item laid out again at once (an indicator whose selection changed its size)
-    virtual void doLayoutItem(EngravingItem*) const {}
+    // Single items: chord-symbol, fret-diagram and figured-bass lines lay themselves out through it
+    //! Lays out one item now; a renderer that does not lay out single items ignores it.
+    virtual void layoutItem(EngravingItem* item) const { (void)item; }
 
     //! Lays one text item out at once; the item may have no layout data yet and no
     //! score. A renderer that has no text layout of its own leaves the item as it is.

@@ -227,12 +227,11 @@ TEST_F(Frames, a_text_frame_always_has_its_own_text)
 namespace {
 FretDiagram* makeDiagram(EngravingItem* parent, const char16_t* name, std::vector<std::unique_ptr<Harmony> >& harmonies)
 {
+    // The diagram owns the chord symbol it makes from the name.
     FretDiagram* d = new FretDiagram(nullptr);
-    auto h = std::make_unique<Harmony>(nullptr);
-    h->setXmlText(name);
-    d->setHarmony(h.get());
-    harmonies.push_back(std::move(h));
+    d->setHarmony(String(name));
     static_cast<void>(parent);
+    static_cast<void>(harmonies);
     return d;
 }
 }

@@ -24,6 +24,7 @@
 #include "engraving/types/symid.h"
 #include "engraving/types/symnames.h"
 #include "engraving/types/typesconv.h"
+#include "engraving/style/style.h"
 
 #include "debuglog_testsupport.h"
 #include "expectedheadrows.h"

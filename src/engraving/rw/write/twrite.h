@@ -10,6 +10,8 @@ namespace tes::engraving {
 class Part;
 class StringData;
 class XmlWriter;
+// Fret diagrams
+class FretDiagram;
 }
 
 namespace tes::engraving::write {
@@ -24,5 +26,8 @@ public:
     //! Without a part (or with a simple mapping) no "midiPort" or "midiChannel".
     static void write(const InstrChannel* c, XmlWriter& xml, const Part* part = nullptr);
     static void write(const MidiCoreEvent& ev, XmlWriter& xml);
+
+    // Fret diagrams: the properties and the "fretDiagram" content of strings and barres
+    static void write(const FretDiagram* item, XmlWriter& xml);
 };
 }
