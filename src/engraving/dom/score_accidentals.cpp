@@ -1,0 +1,73 @@
+// Score operations on a note's accidental.
+
+#include "accidental.h"
+#include "factory.h"
+#include "note.h"
+#include "pitchspelling.h"
+#include "score.h"
+#include "staff.h"
+#include "utils.h"
+
+using namespace tes::engraving;
+
+void Score::changeAccidental(Note* note, AccidentalType type)
+{
+    if (!note) {
+        return;
+    }
+    const int tpc = note->tpc();
+    if (!tpcIsValid(tpc)) {
+        return;
+    }
+    // The line stays: the step of the written spelling is kept and only the alteration moves.
+    const int step = absStep(tpc, note->epitch());
+    const Staff* st = note->staff();
+    const Key key = st ? st->key(note->tick()) : Key::C;
+    int alter = 0;
+    if (type == AccidentalType::NONE) {
+        alter = tpc2alter(step2tpcByKey(step % 7, key));
+    } else {
+        alter = int(Accidental::subtype2value(type));
+    }
+    const int newTpc = step2tpc(step % 7, AccidentalVal(alter));
+    if (!tpcIsValid(newTpc)) {
+        return;
+    }
+    const int delta = absStep2pitchByKey(step, Key::C) + alter - note->epitch();
+    const int newPitch = note->pitch() + delta;
+    if (newPitch < 0 || newPitch > 127) {
+        return;
+    }
+    const bool concert = note->concertPitch();
+    const int newTpc1 = concert ? newTpc : note->transposeTpc(newTpc);
+    const int newTpc2 = concert ? note->transposeTpc(newTpc) : newTpc;
+    note->undoChangeProperty(Pid::PITCH, newPitch);
+    note->undoChangeProperty(Pid::TPC, newTpc1);
+    note->undoChangeProperty(Pid::TPC2, newTpc2);
+
+    // Structure changes are not recorded for undo yet, so nothing else owns a removed
+    // accidental: it is deleted here.
+    auto dropOld = [this](Accidental* a) {
+        undoRemoveElement(a);
+        delete a;
+    };
+    Accidental* old = note->accidental();
+    if (type == AccidentalType::NONE) {
+        if (old) {
+            dropOld(old);
+        }
+        return;
+    }
+    if (old && old->accidentalType() == type) {
+        old->undoChangeProperty(Pid::ROLE, PropertyValue::fromValue(AccidentalRole::USER));
+        return;
+    }
+    if (old) {
+        dropOld(old);
+    }
+    Accidental* a = Factory::createAccidental(note);
+    a->setAccidentalType(type);
+    a->setRole(AccidentalRole::USER);
+    a->setTrack(note->track());
+    undoAddElement(a);
+}
