@@ -1,4 +1,4 @@
-// Score operations on a note's accidental.
+// Score edits that marks make on their notes and chords: accidentals and re-parenting.
 
 #include "accidental.h"
 #include "factory.h"
@@ -70,4 +70,22 @@ void Score::changeAccidental(Note* note, AccidentalType type)
     a->setRole(AccidentalRole::USER);
     a->setTrack(note->track());
     undoAddElement(a);
+}
+
+void Score::undoChangeParent(EngravingItem* element, EngravingItem* newParent, staff_idx_t staffIdx)
+{
+    if (!element || !newParent) {
+        return;
+    }
+    EngravingObject* old = element->parent();
+    if (old == newParent) {
+        return;
+    }
+    if (old && old->isEngravingItem()) {
+        static_cast<EngravingItem*>(old)->remove(element);
+    }
+    const track_idx_t voice = element->track() == orva::nidx ? 0 : element->track() % VOICES;
+    element->setParent(newParent);
+    element->setTrack(staffIdx * VOICES + voice);
+    newParent->add(element);
 }
