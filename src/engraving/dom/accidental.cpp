@@ -445,6 +445,7 @@ EngravingItem* Accidental::drop(EditData& data)
             break;
         }
     } else if (e->type() == ElementType::ACCIDENTAL && score()) {
+        // The change replaces this accidental: nothing of it is touched afterwards.
         score()->changeAccidental(note(), static_cast<Accidental*>(e)->accidentalType());
     }
     delete e;
