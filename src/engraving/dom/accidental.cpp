@@ -13,6 +13,7 @@
 #include "editdata.h"
 #include "note.h"
 #include "score.h"
+#include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 
 using namespace orva;
@@ -329,7 +330,8 @@ double Accidental::computeMag()
     const EngravingItem* p = parentItem();
     double m = p ? p->mag() : 1.0;
     if (m_isSmall) {
-        m *= style().value(Sid::smallNoteMag).toReal();
+        const MStyle& st = score() ? style() : DefaultStyle::defaultStyle();
+        m *= st.value(Sid::smallNoteMag).toReal();
     }
     mutldata()->setMag(m);
     return m;

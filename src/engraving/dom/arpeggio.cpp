@@ -43,6 +43,11 @@ Arpeggio::~Arpeggio()
 {
     // No chord may keep pointing at an arpeggio that is gone. The parent chord's segment
     // deletes its chords by ascending track, so the spanned (lower) chords are still alive.
+    // Chord brackets never become span arpeggios (and are deleted with their chord's other
+    // items, when the chord is no longer whole).
+    if (type() != ElementType::ARPEGGIO) {
+        return;
+    }
     Chord* c = chord();
     if (Chord* own = c; own && own->spanArpeggio() == this) {
         own->setSpanArpeggio(nullptr);

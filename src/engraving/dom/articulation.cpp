@@ -461,7 +461,8 @@ double Articulation::mag() const
     if (!p) {
         return 1.0;
     }
-    return p->mag() * style().value(Sid::articulationMag).toReal();
+    const MStyle& st = score() ? style() : DefaultStyle::defaultStyle();
+    return p->mag() * st.value(Sid::articulationMag).toReal();
 }
 
 bool Articulation::isHiddenOnTabStaff() const

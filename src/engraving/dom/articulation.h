@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engravingitem.h"
+#include "engraving/style/styledef.h"
 #include "engraving/types/symid.h"
 
 namespace tes::engraving {

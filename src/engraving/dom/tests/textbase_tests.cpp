@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engraving/style/style.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/symbol.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engraving/style/style.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
 
