@@ -1,5 +1,7 @@
 // Score edits that marks make on their notes and chords: accidentals and re-parenting.
 
+#include "global/realfn.h"
+
 #include "accidental.h"
 #include "factory.h"
 #include "note.h"
@@ -19,6 +21,8 @@ void Score::changeAccidental(Note* note, AccidentalType type)
     if (!tpcIsValid(tpc)) {
         return;
     }
+    // A microtonal sign only qualifies the spelled pitch: pitch and spelling stay.
+    const bool microtonal = !orva::RealIsNull(Accidental::subtype2centOffset(type));
     // The line stays: the step of the written spelling is kept and only the alteration moves.
     const int step = absStep(tpc, note->epitch());
     const Staff* st = note->staff();
@@ -28,6 +32,9 @@ void Score::changeAccidental(Note* note, AccidentalType type)
         alter = tpc2alter(step2tpcByKey(step % 7, key));
     } else {
         alter = int(Accidental::subtype2value(type));
+    }
+    if (microtonal) {
+        alter = tpc2alter(tpc);
     }
     const int newTpc = step2tpc(step % 7, AccidentalVal(alter));
     if (!tpcIsValid(newTpc)) {

@@ -314,3 +314,17 @@ TEST_F(OrnamentTests, old_trill_flat_makes_a_minor_second)
     EXPECT_EQ(o->noteAbove()->pitch(), 61);
     EXPECT_EQ(o->intervalAbove().type, IntervalType::MINOR);
 }
+
+TEST_F(MarksNotesTests, microtonal_note_gets_an_arrowed_sign_and_keeps_its_pitch)
+{
+    build({ 1 }, 1);
+    Note* n = replaceChord(0, 0, 0, { 61 })->notes().front(); // C sharp, a quarter tone higher
+    n->setCentOffset(50.0);
+    AccidentalState state;
+    state.init(Key::C);
+    n->updateAccidental(&state);
+    ASSERT_NE(n->accidental(), nullptr);
+    EXPECT_EQ(n->accidental()->accidentalType(), AccidentalType::SHARP_ARROW_UP);
+    EXPECT_EQ(n->pitch(), 61);
+    EXPECT_EQ(n->tpc1(), 21);
+}
