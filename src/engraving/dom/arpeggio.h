@@ -4,8 +4,16 @@
 
 namespace tes::engraving {
 class Chord;
+class Segment;
+
+enum class AnchorRebaseDirection : uint8_t {
+    UP = 0,
+    DOWN = 1,
+};
 
 //! A wavy line (or bracket) before a chord telling the player to roll its notes one after another.
+//! It belongs to the chord on its top track and may span chords of further tracks of the same
+//! part; every spanned chord refers to it as its span arpeggio.
 class Arpeggio : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Arpeggio)
@@ -14,7 +22,76 @@ public:
     Arpeggio(Chord* parent, ElementType type = ElementType::ARPEGGIO);
     Arpeggio(const Arpeggio& other);
     Arpeggio& operator=(const Arpeggio&) = delete;
+    ~Arpeggio() override;
 
     Arpeggio* clone() const override;
+
+    ArpeggioType arpeggioType() const { return m_arpeggioType; }
+    void setArpeggioType(ArpeggioType t) { m_arpeggioType = t; }
+    double userLen1() const { return m_userLen1; }
+    void setUserLen1(double v) { m_userLen1 = v; }
+    double userLen2() const { return m_userLen2; }
+    void setUserLen2(double v) { m_userLen2 = v; }
+    //! The number of tracks covered, counted from the own track downwards.
+    int span() const { return m_span; }
+    void setSpan(int v) { m_span = v; }
+    bool playArpeggio() const { return m_playArpeggio; }
+    void setPlayArpeggio(bool v) { m_playArpeggio = v; }
+    double stretch() const { return m_stretch; }
+    void setStretch(double v) { m_stretch = v; }
+
+    Chord* chord() const;
+    int subtype() const override { return int(m_arpeggioType); }
+    orva::TranslatableString subtypeUserName() const override;
+    orva::String arpeggioTypeName() const;
+    staff_idx_t vStaffIdx() const override;
+    bool crossStaff() const;
+
+    //! Attaches the chords within the span and shortens the span to the last chord found; a span
+    //! past the part's last track is brought back first.
+    void findAndAttachToChords();
+    void rebaseStartAnchor(AnchorRebaseDirection direction);
+    void rebaseEndAnchor(AnchorRebaseDirection direction);
+    void detachFromChords(track_idx_t first, track_idx_t last);
+
+    // Editing
+    bool isEditable() const override { return true; }
+    bool needStartEditingAfterSelecting() const override { return true; }
+    int gripsCount() const override { return 3; }
+    Grip initialEditModeGrip() const override { return Grip::END; }
+    Grip defaultGrip() const override { return Grip::MIDDLE; }
+    std::vector<orva::PointF> gripsPositions(const EditData&) const override;
+    std::vector<orva::LineF> gripAnchorLines(Grip) const override;
+    std::vector<orva::LineF> dragAnchorLines() const override;
+    void startEdit(EditData&) override;
+    void startDragGrip(EditData&) override;
+    bool isEditAllowed(EditData&) const override;
+    bool edit(EditData&) override;
+    void dragGrip(EditData&) override;
+    void spatiumChanged(double oldValue, double newValue) override;
+    void reset() override;
+    bool acceptDrop(EditData&) const override;
+    EngravingItem* drop(EditData&) override;
+
+    PropertyValue getProperty(Pid id) const override;
+    bool setProperty(Pid id, const PropertyValue& v) override;
+    PropertyValue propertyDefault(Pid id) const override;
+
+private:
+    Segment* chordSegment() const;
+    //! The chord on the track of the arpeggio's segment, or null.
+    Chord* chordOnTrack(track_idx_t track) const;
+    track_idx_t partStartTrack() const;
+    track_idx_t partEndTrack() const;
+    track_idx_t lastTrack() const { return track() + track_idx_t(m_span) - 1; }
+    void changeSpan(int span);
+    void moveToChord(Chord* c);
+
+    ArpeggioType m_arpeggioType = ArpeggioType::NORMAL;
+    double m_userLen1 = 0.0;
+    double m_userLen2 = 0.0;
+    int m_span = 1;
+    bool m_playArpeggio = true;
+    double m_stretch = 1.0;
 };
 }

@@ -32,6 +32,11 @@ BagpipeEmbellishment* BagpipeEmbellishment::clone() const
     return new BagpipeEmbellishment(*this);
 }
 
+void BagpipeEmbellishment::setEmbelType(EmbellishmentType t)
+{
+    m_embelType = size_t(t) < TConv::embellishmentsCount() ? t : EmbellishmentType(0);
+}
+
 std::vector<size_t> BagpipeEmbellishment::resolveNoteList() const
 {
     std::vector<size_t> result;

@@ -29,7 +29,8 @@ public:
     BagpipeEmbellishment* clone() const override;
 
     EmbellishmentType embelType() const { return m_embelType; }
-    void setEmbelType(EmbellishmentType t) { m_embelType = t; }
+    //! An index outside the embellishment table (from a damaged file) gives the first row, 0.
+    void setEmbelType(EmbellishmentType t);
 
     //! The embellishment's notes as indexes into the scale, in the order of the
     //! note names; a name that is not in the scale is left out.

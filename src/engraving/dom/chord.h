@@ -147,6 +147,9 @@ public:
     Arpeggio* arpeggio() const { return m_arpeggio; }
     Arpeggio* spanArpeggio() const { return m_spanArpeggio; }
     void setSpanArpeggio(Arpeggio* a) { m_spanArpeggio = a; }
+    // Arpeggios spanning several tracks: the change of a chord's span reference
+    //! The span-arpeggio reference changed as an edit (null clears it).
+    void undoChangeSpanArpeggio(Arpeggio* a) { m_spanArpeggio = a; }
     const std::vector<NoteParenthesisInfo*>& noteParenthesisInfos() const { return m_noteParenthesisInfos; }
     //! The parenthesis group holding the note; null when none does.
     NoteParenthesisInfo* findNoteParenthesisInfo(const Note* n) const;

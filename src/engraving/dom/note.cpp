@@ -8,11 +8,13 @@
 #include <cmath>
 
 #include "global/log.h"
+#include "global/realfn.h"
 
 #include "accidental.h"
 #include "chord.h"
 #include "factory.h"
 #include "instrument.h"
+#include "interval.h"
 #include "key.h"
 #include "laissezvib.h"
 #include "linkedobjects.h"
@@ -459,17 +461,155 @@ void Note::updateAccidental(AccidentalState* as)
         return;
     }
     const int step = absStep(t, epitch());
+    Score* sc = score();
+    // Structure changes are not recorded for undo yet: a replaced accidental has no other owner.
+    auto dropAccidental = [this, sc]() {
+        Accidental* old = m_accidental;
+        if (sc) {
+            sc->undoRemoveElement(old);
+        } else {
+            remove(old);
+        }
+        delete old;
+    };
+
+    // Microtonal part: the cent offset picks an arrowed or other microtonal sign.
+    if (orva::RealIsNull(m_centOffset)) {
+        if (m_accidental && !orva::RealIsNull(Accidental::subtype2centOffset(m_accidental->accidentalType()))) {
+            dropAccidental();
+        }
+    } else if (m_accidental) {
+        if (!orva::RealIsEqual(Accidental::subtype2centOffset(m_accidental->accidentalType()), m_centOffset)) {
+            m_accidental->undoChangeProperty(Pid::ACCIDENTAL_TYPE, int(Accidental::centOffset2Subtype(m_centOffset)));
+        }
+    } else if (sc) {
+        const AccidentalType mt = Accidental::value2MicrotonalSubtype(AccidentalVal(tpc2alter(t)),
+                                                                       int(std::lround(m_centOffset / 50.0)));
+        updateRelLine(step, false);
+        sc->changeAccidental(this, mt);
+    }
+
+    auto finish = [&]() {
+        as->setForceRestateAccidental(step, false);
+        updateRelLine(step, true);
+    };
+
+    // Combined and microtonal signs carry their own value into the measure's state.
+    if (m_accidental && int(m_accidental->accidentalType()) > int(AccidentalType::FLAT3)) {
+        as->setAccidentalVal(step, Accidental::subtype2value(m_accidental->accidentalType()), false);
+        finish();
+        return;
+    }
+
     bool error = false;
     const AccidentalVal stateVal = as->accidentalVal(step, error);
     if (error) {
         LOGD("error accidentalVal()");
         return;
     }
-    const int alter = (t + 8) / 7 - 3;
+    const int alter = tpc2alter(t);
+    AccidentalType type = Accidental::value2subtype(AccidentalVal(alter));
+    if (type == AccidentalType::NONE) {
+        type = AccidentalType::NATURAL;
+    }
+    bool show = false;
     if (alter != int(stateVal) || m_hidden || as->tieContext(step) || as->forceRestateAccidental(step)) {
         as->setAccidentalVal(step, AccidentalVal(alter), m_tieBack != nullptr && m_accidental == nullptr);
+        const Tie* tb = tieBackNonPartial();
+        const bool tiedSameSpelling = tb && tb->startNote() && tb->startNote()->tpc1() == m_tpc[0];
+        show = !tiedSameSpelling;
+    } else if (const Chord* c = chord()) {
+        // Another visible note of the chord on the same step with another alteration restates it.
+        for (const Note* other : c->notes()) {
+            if (other != this && !other->m_hidden && tpcIsValid(other->tpc())
+                && absStep(other->tpc(), other->epitch()) == step && tpc2alter(other->tpc()) != alter) {
+                show = true;
+                break;
+            }
+        }
     }
-    updateRelLine(step, true);
+
+    if (show && !m_hidden) {
+        if (!m_accidental) {
+            Accidental* a = Factory::createAccidental(this);
+            a->setAccidentalType(type);
+            a->setVisible(visible());
+            a->setTrack(track());
+            if (sc) {
+                sc->undoAddElement(a);
+            } else {
+                add(a);
+            }
+        } else if (m_accidental->accidentalType() != type) {
+            m_accidental->undoChangeProperty(Pid::ACCIDENTAL_TYPE, int(type));
+        }
+    } else if (m_accidental) {
+        if (m_accidental->role() == AccidentalRole::USER) {
+            if (m_accidental->accidentalType() != type) {
+                m_accidental->undoChangeProperty(Pid::ACCIDENTAL_TYPE, int(type));
+            }
+        } else {
+            dropAccidental();
+        }
+    }
+    finish();
+}
+
+// Transposition of a note as an edit: by scale steps within the key, or by an interval.
+bool Note::transposeDiatonic(int steps, bool keepAlterations, bool useDoubleAccidentals)
+{
+    const Chord* c = chord();
+    const Segment* seg = c ? c->segment() : nullptr;
+    const Fraction t = seg ? seg->tick() : Fraction(0, 1);
+    const Key key = noteKey(this, t, false);
+    int alter = 0;
+    const int step = steps + pitch2absStepByKey(epitch(), tpc(), key, alter);
+    int newPitch = absStep2pitchByKey(step, key);
+    int newTpc = step2tpcByKey((step % 7 + 7) % 7, key);
+    if (newPitch > 127 || newPitch < 0) {
+        return false;
+    }
+    Interval iv = noteStaffTransposition(this, t);
+    if (keepAlterations) {
+        newTpc += alter * 7;
+        newPitch += alter;
+    }
+    int tpc1 = 0;
+    int tpc2 = 0;
+    if (concertPitch()) {
+        tpc1 = clampEnharmonic(newTpc, useDoubleAccidentals);
+        Interval flipped = iv;
+        flipped.flip();
+        tpc2 = Transpose::transposeTpc(newTpc, flipped, useDoubleAccidentals);
+    } else {
+        newPitch += iv.chromatic;
+        tpc1 = Transpose::transposeTpc(newTpc, iv, useDoubleAccidentals);
+        tpc2 = clampEnharmonic(newTpc, useDoubleAccidentals);
+    }
+    newPitch = std::clamp(newPitch, 0, 127);
+    undoChangeProperty(Pid::PITCH, newPitch);
+    undoChangeProperty(Pid::TPC, tpc1);
+    undoChangeProperty(Pid::TPC2, tpc2);
+    return true;
+}
+
+bool Note::transpose(const Interval& interval, bool useDoubleAccidentals)
+{
+    const int newPitch = m_pitch + interval.chromatic;
+    if (newPitch < 0 || newPitch > 127) {
+        return false;
+    }
+    const int newTpc1 = Transpose::transposeTpc(m_tpc[0], interval, useDoubleAccidentals);
+    int newTpc2 = newTpc1;
+    Interval iv = noteStaffTransposition(this, noteChordTick(this));
+    if (!iv.isZero()) {
+        iv.flip();
+        newTpc2 = Transpose::transposeTpc(newTpc1, iv, useDoubleAccidentals);
+    }
+    undoChangeProperty(Pid::PITCH, newPitch);
+    undoChangeProperty(Pid::TPC, newTpc1);
+    undoChangeProperty(Pid::TPC2, newTpc2);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

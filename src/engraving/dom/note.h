@@ -8,6 +8,7 @@
 namespace tes::engraving {
 class Accidental;
 class AccidentalState;
+struct Interval;
 class Chord;
 class NoteDot;
 class Spanner;
@@ -104,6 +105,11 @@ public:
     void undoSetTpc(int tpc);
     //! Keeps the spelling state of the step and puts the note on its line; layout runs it.
     void updateAccidental(AccidentalState* as);
+    // Transposition as an edit (ornaments move their auxiliary notes with these)
+    //! Moves the note by scale steps in the key at its tick; false when it would leave 0..127.
+    bool transposeDiatonic(int steps, bool keepAlterations, bool useDoubleAccidentals);
+    //! Moves the note by the interval; false when it would leave 0..127.
+    bool transpose(const Interval& interval, bool useDoubleAccidentals);
     //! Repairs pitch and spellings of a note just read.
     void setupAfterRead(const Fraction& tick, bool pasteMode);
 

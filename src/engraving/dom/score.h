@@ -259,6 +259,13 @@ public:
     //! Brings the play-count text of the measure's end repeat up to date.
     void undoUpdatePlayCountText(Measure* m);
     bool undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& st, PropertyFlags ps = PropertyFlags::NOSTYLE);
+    // Accidentals: a note's accidental set by the user (marks, accidentals and ornaments)
+    //! Gives the note the accidental type through undo, moving pitch and spelling so that the note
+    //! keeps its staff line; NONE spells the line as the key does. A null note does nothing.
+    void changeAccidental(Note* note, AccidentalType type);
+    //! Moves the item under another parent on the given staff (its voice kept), as an edit; null
+    //! items or parents do nothing.
+    void undoChangeParent(EngravingItem* element, EngravingItem* newParent, staff_idx_t staffIdx);
 
     // --- Score operations of the second half: selection, select similar, tempo and
     // pauses, navigation and chord/rest lookup, score-wide queries, layout range,

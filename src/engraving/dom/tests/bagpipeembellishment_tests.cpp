@@ -56,3 +56,13 @@ TEST(BagpipeEmbellishment, copy_keeps_the_type)
     std::unique_ptr<BagpipeEmbellishment> copy(embel.clone());
     EXPECT_EQ(copy->embelType(), EmbellishmentType(98));
 }
+
+TEST(BagpipeEmbellishment, index_outside_the_table_reads_as_the_first_row)
+{
+    auto score = tests::makeTestScore(1);
+    BagpipeEmbellishment embel(score->rootItem()->dummy()->note());
+    embel.setEmbelType(EmbellishmentType(98));
+    embel.setEmbelType(EmbellishmentType(250));
+    EXPECT_EQ(embel.embelType(), EmbellishmentType(0));
+    EXPECT_EQ(embel.resolveNoteList(), std::vector<size_t> { 0 });
+}

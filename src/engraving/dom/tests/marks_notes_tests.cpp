@@ -1,0 +1,330 @@
+// Marks that read or change the notes around them: arpeggios across tracks, the ambitus range,
+// ornaments' auxiliary notes and the automatic accidentals of notes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/ambitus.h"
+#include "engraving/dom/arpeggio.h"
+#include "engraving/dom/editdata.h"
+#include "engraving/dom/key.h"
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/utils.h"
+
+#include "marks_testscore.h"
+
+using namespace tes::engraving;
+
+namespace {
+constexpr int MARKS_SHIFT = 0x02000000;
+constexpr int MARKS_KEY_UP = 0x01000013;
+constexpr int MARKS_KEY_DOWN = 0x01000015;
+}
+
+class MarksNotesTests : public markstest::MarksFixture
+{
+protected:
+    Chord* chordAt(int measureIdx, int beat, track_idx_t track) const
+    {
+        return static_cast<Chord*>(cr(measureIdx, beat, track));
+    }
+
+    Arpeggio* addArpeggio(Chord* c)
+    {
+        Arpeggio* a = Factory::createArpeggio(c);
+        a->setTrack(c->track());
+        c->add(a);
+        return a;
+    }
+
+    bool shiftKey(Arpeggio* a, Grip grip, int key)
+    {
+        EditData ed;
+        ed.curGrip = grip;
+        ed.modifiers = MARKS_SHIFT;
+        ed.key = key;
+        return a->edit(ed);
+    }
+};
+
+TEST_F(MarksNotesTests, arpeggio_end_moves_to_the_next_chord_of_the_part_and_back)
+{
+    build({ 2 }, 1); // a piano: tracks 0 to 7, chords in voice 0 of both staves
+    Chord* upper = chordAt(0, 0, 0);
+    Chord* lower = chordAt(0, 0, 4);
+    Arpeggio* a = addArpeggio(upper);
+    EXPECT_EQ(a->span(), 1);
+    EXPECT_EQ(upper->spanArpeggio(), a);
+
+    EXPECT_FALSE(shiftKey(a, Grip::MIDDLE, MARKS_KEY_DOWN));
+    EXPECT_TRUE(shiftKey(a, Grip::END, MARKS_KEY_UP)); // span 1: nothing to shorten
+    EXPECT_EQ(a->span(), 1);
+
+    EXPECT_TRUE(shiftKey(a, Grip::END, MARKS_KEY_DOWN));
+    EXPECT_EQ(a->span(), 5);
+    EXPECT_EQ(lower->spanArpeggio(), a);
+
+    EXPECT_TRUE(shiftKey(a, Grip::END, MARKS_KEY_UP));
+    EXPECT_EQ(a->span(), 1);
+    EXPECT_EQ(lower->spanArpeggio(), nullptr);
+}
+
+TEST_F(MarksNotesTests, arpeggio_span_from_a_file_stays_within_its_part)
+{
+    build({ 2, 1 }, 1); // a piano (tracks 0-7) and a second part (tracks 8-11)
+    Arpeggio* a = addArpeggio(chordAt(0, 0, 4));
+    a->setProperty(Pid::ARPEGGIO_SPAN, 100);
+    EXPECT_EQ(a->span(), 4);
+    a->setProperty(Pid::ARPEGGIO_SPAN, -3);
+    EXPECT_EQ(a->span(), 1);
+}
+
+TEST_F(MarksNotesTests, deleted_arpeggio_leaves_no_chord_pointing_at_it)
+{
+    build({ 2 }, 1);
+    Chord* upper = chordAt(0, 0, 0);
+    Chord* lower = chordAt(0, 0, 4);
+    Arpeggio* a = addArpeggio(upper);
+    shiftKey(a, Grip::END, MARKS_KEY_DOWN);
+    ASSERT_EQ(lower->spanArpeggio(), a);
+    upper->remove(a);
+    delete a;
+    EXPECT_EQ(upper->spanArpeggio(), nullptr);
+    EXPECT_EQ(lower->spanArpeggio(), nullptr);
+}
+
+TEST_F(MarksNotesTests, arpeggio_lengths_follow_the_staff_space)
+{
+    build({ 1 }, 1);
+    Arpeggio* a = addArpeggio(chordAt(0, 0, 0));
+    a->setUserLen1(2.0);
+    a->setUserLen2(-4.0);
+    a->spatiumChanged(20, 25);
+    EXPECT_DOUBLE_EQ(a->userLen1(), 2.5);
+    EXPECT_DOUBLE_EQ(a->userLen2(), -5.0);
+    EXPECT_EQ(a->gripsCount(), 3);
+    EXPECT_EQ(a->defaultGrip(), Grip::MIDDLE);
+}
+
+TEST_F(MarksNotesTests, ambitus_range_stops_before_the_section_break)
+{
+    build({ 1 }, 3);
+    for (int m = 0; m < 3; ++m) {
+        for (int beat = 0; beat < 4; ++beat) {
+            replaceChord(m, beat, 0, { 67 });
+        }
+    }
+    replaceChord(0, 0, 0, { 62 });
+    replaceChord(0, 1, 0, { 81 });
+    Chord* muted = replaceChord(0, 2, 0, { 90 });
+    muted->notes().front()->setPlay(false);
+    replaceChord(1, 0, 0, { 70 });
+    replaceChord(2, 0, 0, { 30 });
+    measure(1)->setSectionBreak(true);
+    // Only measure 0 counts: measure 1 ends the section and is not looked at.
+    Ambitus amb(crSegment(0, 0));
+    amb.setTrack(0);
+    EXPECT_EQ(amb.topPitch(), 81);
+    EXPECT_EQ(amb.bottomPitch(), 62);
+    EXPECT_EQ(amb.topTpc(), 17);    // A
+    EXPECT_EQ(amb.bottomTpc(), 16); // D
+
+    Ambitus inBreak(crSegment(1, 0));
+    const Ambitus::Ranges none = inBreak.estimateRanges();
+    EXPECT_EQ(none.topPitch, -1);
+    EXPECT_EQ(none.bottomPitch, 128);
+}
+
+TEST_F(MarksNotesTests, ambitus_ends_swap_and_keep_their_spelling)
+{
+    build({ 1 }, 1);
+    Ambitus amb(crSegment(0, 0));
+    amb.setTopPitch(64, false);
+    amb.setTopTpc(18, false);
+    amb.setBottomPitch(60, false);
+    amb.setBottomTpc(14, false);
+
+    amb.setProperty(Pid::FBPARENTHESIS3, 5); // top octave
+    EXPECT_EQ(amb.topPitch(), 76);
+
+    amb.setBottomPitch(79);
+    EXPECT_EQ(amb.topPitch(), 79);
+    EXPECT_EQ(amb.bottomPitch(), 76);
+    EXPECT_EQ(amb.bottomTpc(), 18);
+
+    Ambitus fresh(crSegment(0, 0));
+    fresh.setTopPitch(60, false);
+    fresh.setTopTpc(7); // C flat: the pitch class of B in the octave that starts at 60
+    EXPECT_EQ(fresh.topPitch(), 71);
+}
+
+TEST_F(MarksNotesTests, ambitus_accidental_shows_only_outside_the_key)
+{
+    EXPECT_EQ(Ambitus::accidentalType(20, Key::G), AccidentalType::NONE);     // F sharp
+    EXPECT_EQ(Ambitus::accidentalType(13, Key::G), AccidentalType::NATURAL);  // F
+    EXPECT_EQ(Ambitus::accidentalType(10, Key::C), AccidentalType::FLAT);     // E flat
+}
+
+TEST_F(MarksNotesTests, note_gets_and_drops_its_automatic_accidental)
+{
+    build({ 1 }, 1);
+    Note* sharp = replaceChord(0, 0, 0, { 61 })->notes().front(); // C sharp
+    Note* plain = replaceChord(0, 1, 0, { 60 })->notes().front(); // C
+    AccidentalState state;
+    state.init(Key::C);
+    sharp->updateAccidental(&state);
+    ASSERT_NE(sharp->accidental(), nullptr);
+    EXPECT_EQ(sharp->accidental()->accidentalType(), AccidentalType::SHARP);
+    plain->updateAccidental(&state);
+    ASSERT_NE(plain->accidental(), nullptr);
+    EXPECT_EQ(plain->accidental()->accidentalType(), AccidentalType::NATURAL);
+
+    // In a fresh measure state the C needs no sign: the automatic one goes.
+    AccidentalState fresh;
+    fresh.init(Key::C);
+    plain->updateAccidental(&fresh);
+    EXPECT_EQ(plain->accidental(), nullptr);
+}
+
+TEST_F(MarksNotesTests, hidden_note_has_no_automatic_accidental)
+{
+    build({ 1 }, 1);
+    Note* n = replaceChord(0, 0, 0, { 61 })->notes().front();
+    n->setHidden(true);
+    AccidentalState state;
+    state.init(Key::C);
+    n->updateAccidental(&state);
+    EXPECT_EQ(n->accidental(), nullptr);
+}
+
+class OrnamentTests : public MarksNotesTests
+{
+protected:
+    Ornament* addOrnament(Chord* c, SymId sym)
+    {
+        Ornament* o = Factory::createOrnament(c);
+        o->setTrack(c->track());
+        o->setSymId(sym);
+        c->add(o);
+        return o;
+    }
+};
+
+TEST_F(OrnamentTests, symbols_decide_which_auxiliary_notes_exist)
+{
+    build({ 1 }, 1);
+    Chord* c = chordAt(0, 0, 0);
+    Ornament* o = addOrnament(c, SymId::ornamentMordent);
+    EXPECT_FALSE(o->hasIntervalAbove());
+    EXPECT_TRUE(o->hasIntervalBelow());
+    o->setSymId(SymId::ornamentTurn);
+    EXPECT_TRUE(o->hasIntervalAbove());
+    EXPECT_TRUE(o->hasIntervalBelow());
+    o->setSymId(SymId::ornamentTrill);
+    EXPECT_TRUE(o->hasIntervalAbove());
+    EXPECT_FALSE(o->hasIntervalBelow());
+    EXPECT_TRUE(o->hasFullIntervalChoice());
+    EXPECT_EQ(o->anchor(), ArticulationAnchor::AUTO);
+    EXPECT_EQ(Ornament::fromTrillType(TrillType::PRALLPRALL_LINE), SymId::ornamentTrill);
+    EXPECT_EQ(Ornament::fromTrillType(TrillType(9)), SymId::noSym);
+}
+
+TEST_F(OrnamentTests, trill_shows_a_cue_note_only_for_wider_intervals)
+{
+    build({ 1 }, 1);
+    Ornament* o = addOrnament(chordAt(0, 0, 0), SymId::ornamentTrill);
+    EXPECT_FALSE(o->showCueNote());
+    o->setIntervalAbove({ IntervalStep::THIRD, IntervalType::AUTO });
+    EXPECT_TRUE(o->showCueNote());
+    o->setShowCueNoteSetting(AutoOnOff::OFF);
+    EXPECT_FALSE(o->showCueNote());
+}
+
+TEST_F(OrnamentTests, upper_note_follows_the_accidentals_of_the_measure)
+{
+    build({ 1 }, 1);
+    Chord* c = replaceChord(0, 1, 0, { 60 }); // C
+    Ornament* o = addOrnament(c, SymId::ornamentTrill);
+    AccidentalState state;
+    state.init(Key::C);
+    o->computeNotesAboveAndBelow(&state);
+    ASSERT_NE(o->noteAbove(), nullptr);
+    EXPECT_EQ(o->noteAbove()->pitch(), 62); // D
+    EXPECT_EQ(o->noteBelow(), nullptr);
+
+    // An earlier D sharp in the measure makes the upper note D sharp too.
+    AccidentalState withSharp;
+    withSharp.init(Key::C);
+    withSharp.setAccidentalVal(absStep(16, 62), AccidentalVal::SHARP);
+    o->computeNotesAboveAndBelow(&withSharp);
+    EXPECT_EQ(o->noteAbove()->pitch(), 63);
+    EXPECT_EQ(o->noteAbove()->tpc1(), 23);
+}
+
+TEST_F(OrnamentTests, cue_note_and_notes_are_owned_once_through_copies)
+{
+    build({ 1 }, 1);
+    Chord* c = replaceChord(0, 0, 0, { 60 });
+    Ornament* o = addOrnament(c, SymId::ornamentTurn);
+    o->setIntervalAbove({ IntervalStep::THIRD, IntervalType::AUTO });
+    AccidentalState state;
+    state.init(Key::C);
+    o->computeNotesAboveAndBelow(&state);
+    ASSERT_NE(o->cueNoteChord(), nullptr);
+    EXPECT_EQ(o->noteAbove()->pitch(), 64);
+    EXPECT_EQ(o->noteBelow()->pitch(), 59);
+    EXPECT_TRUE(o->noteAbove()->isTrillCueNote());
+    std::unique_ptr<Ornament> copy(o->clone());
+    EXPECT_EQ(copy->noteAbove(), nullptr);
+    EXPECT_NE(copy->cueNoteChord(), o->cueNoteChord());
+    // Recomputing keeps the same notes; switching the cue note off gives its chord up.
+    o->setShowCueNoteSetting(AutoOnOff::OFF);
+    o->computeNotesAboveAndBelow(&state);
+    EXPECT_EQ(o->cueNoteChord(), nullptr);
+    EXPECT_EQ(o->noteAbove()->parent(), c);
+}
+
+TEST_F(OrnamentTests, always_rule_puts_a_natural_on_an_unaltered_upper_note)
+{
+    build({ 1 }, 1);
+    Ornament* o = addOrnament(replaceChord(0, 0, 0, { 60 }), SymId::ornamentTrill);
+    o->setShowAccidental(OrnamentShowAccidental::ALWAYS);
+    AccidentalState state;
+    state.init(Key::C);
+    o->computeNotesAboveAndBelow(&state);
+    ASSERT_NE(o->noteAbove()->accidental(), nullptr);
+    EXPECT_EQ(o->noteAbove()->accidental()->accidentalType(), AccidentalType::NATURAL);
+    ASSERT_NE(o->accidentalAbove(), nullptr);
+    EXPECT_EQ(o->accidentalAbove()->accidentalType(), AccidentalType::NATURAL);
+}
+
+TEST_F(OrnamentTests, old_trill_flat_makes_a_minor_second)
+{
+    build({ 1 }, 1);
+    Ornament* o = addOrnament(replaceChord(0, 0, 0, { 60 }), SymId::ornamentTrill);
+    Accidental* flat = Factory::createAccidental(o);
+    flat->setAccidentalType(AccidentalType::FLAT);
+    o->setTrillOldCompatAccidental(flat);
+    AccidentalState state;
+    state.init(Key::C);
+    o->computeNotesAboveAndBelow(&state);
+    EXPECT_EQ(o->noteAbove()->pitch(), 61);
+    EXPECT_EQ(o->intervalAbove().type, IntervalType::MINOR);
+}
+
+TEST_F(MarksNotesTests, microtonal_note_gets_an_arrowed_sign_and_keeps_its_pitch)
+{
+    build({ 1 }, 1);
+    Note* n = replaceChord(0, 0, 0, { 61 })->notes().front(); // C sharp, a quarter tone higher
+    n->setCentOffset(50.0);
+    AccidentalState state;
+    state.init(Key::C);
+    n->updateAccidental(&state);
+    ASSERT_NE(n->accidental(), nullptr);
+    EXPECT_EQ(n->accidental()->accidentalType(), AccidentalType::SHARP_ARROW_UP);
+    EXPECT_EQ(n->pitch(), 61);
+    EXPECT_EQ(n->tpc1(), 21);
+}
