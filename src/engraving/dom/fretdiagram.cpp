@@ -19,6 +19,7 @@
 
 #include "chord.h"
 #include "chordlist.h"
+#include "editdata.h"
 #include "factory.h"
 #include "harmony.h"
 #include "note.h"
