@@ -229,6 +229,42 @@ void BarLine::setSelected(bool f)
     EngravingItem::setSelected(f);
 }
 
+orva::PointF BarLine::pagePos() const
+{
+    if (!explicitParent()) {
+        return pos() + offset();
+    }
+    double y = ldata()->pos().y() + offset().y();
+    const Measure* m = measure();
+    if (const System* sys = m ? m->system() : nullptr) {
+        y += sys->staffYpage(staffIdx());
+    }
+    return orva::PointF(EngravingItem::pagePos().x(), y);
+}
+
+orva::PointF BarLine::canvasPos() const
+{
+    orva::PointF p = EngravingItem::canvasPos();
+    if (!explicitParent()) {
+        return p;
+    }
+    const Measure* m = measure();
+    if (const System* sys = m ? m->system() : nullptr) {
+        if (const SysStaff* ss = sys->staff(staffIdx())) {
+            p.setY(p.y() + ss->y());
+        }
+    }
+    return p;
+}
+
+void BarLine::styleChanged()
+{
+    if (m_barLineType == BarLineType::END_REPEAT && segment() && measure() && score()) {
+        score()->undoUpdatePlayCountText(measure());
+    }
+    EngravingItem::styleChanged();
+}
+
 // ---------------------------------------------------------------------------
 // Properties
 // ---------------------------------------------------------------------------
@@ -321,7 +357,7 @@ void BarLine::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags p
 // Vertical extent
 // ---------------------------------------------------------------------------
 
-staff_idx_t nextVisibleSpannedStaff(const BarLine* barline)
+staff_idx_t tes::engraving::nextVisibleSpannedStaff(const BarLine* barline)
 {
     const Score* score = barline->score();
     const staff_idx_t own = barline->staffIdx();
@@ -562,6 +598,79 @@ void BarLine::dragGrip(EditData& ed)
     }
     // Keep one line distance at least; when the bounds conflict, the bottom of the system wins.
     bed->yoff2 = std::min(std::max(bed->yoff2, lower), upper);
+}
+
+void BarLine::endDragGrip(EditData& ed)
+{
+    auto d = ed.getData(this);
+    if (!d || d->type() != EditDataType::BarLineEditData || !score()) {
+        return;
+    }
+    BarLineEditData* bed = static_cast<BarLineEditData*>(d.get());
+    calcY();
+    LayoutData* ld = mutldata();
+    ld->y1 += bed->yoff1;
+    ld->y2 += bed->yoff2;
+
+    const staff_idx_t s1 = staffIdx();
+    Segment* seg = segment();
+    const Measure* m = measure();
+    const System* sys = m ? m->system() : nullptr;
+    const size_t n = sys ? sys->staves().size() : score()->nstaves();
+    // The staff on which the dragged bottom end lands: below the midpoint between a staff's
+    // bottom and the next staff's top, it belongs to the next staff.
+    staff_idx_t j = s1;
+    if (sys) {
+        const double bottom = pagePos().y() + ld->y2;
+        while (j + 1 < n) {
+            const Staff* st = score()->staff(j);
+            const double h = sys->staffYpage(j);
+            const double b = h + (st ? st->staffHeight(tick()) : 0.0);
+            if (bottom < (b + sys->staffYpage(j + 1)) / 2) {
+                break;
+            }
+            ++j;
+        }
+    }
+
+    if (spanChangeIsLocal(ed)) {
+        int lastSpanTo = 0;
+        for (staff_idx_t i = s1; i < j && seg; ++i) {
+            BarLine* bl = barlineOfStaff(seg, i);
+            if (!bl) {
+                bl = static_cast<BarLine*>(linkedClone());
+                bl->setSpanStaff(true);
+                bl->setTrack(i * VOICES);
+                bl->setParent(seg);
+                score()->undoAddElement(bl);
+            }
+            lastSpanTo = bl->spanTo();
+            bl->undoChangeProperty(Pid::SPAN, true, PropertyFlags::NOSTYLE);
+        }
+        if (j == s1 || lastSpanTo != 0) {
+            if (BarLine* bl = barlineOfStaff(seg, j)) {
+                bl->undoChangeProperty(Pid::SPAN, false, PropertyFlags::NOSTYLE);
+            }
+        }
+    } else {
+        bool lastSpan = false;
+        for (staff_idx_t i = s1; i < j; ++i) {
+            Staff* st = score()->staff(i);
+            lastSpan = st->barLineSpan();
+            st->undoChangeProperty(Pid::BAR_LINE_SPAN, true, PropertyFlags::NOSTYLE);
+        }
+        if (j == s1 || lastSpan) {
+            if (Staff* st = score()->staff(j)) {
+                st->undoChangeProperty(Pid::BAR_LINE_SPAN, false, PropertyFlags::NOSTYLE);
+            }
+        }
+        if (Staff* st = staff()) {
+            st->undoChangeProperty(Pid::BAR_LINE_SPAN_FROM, 0, PropertyFlags::NOSTYLE);
+            st->undoChangeProperty(Pid::BAR_LINE_SPAN_TO, 0, PropertyFlags::NOSTYLE);
+        }
+    }
+    bed->yoff1 = 0.0;
+    bed->yoff2 = 0.0;
 }
 
 // ---------------------------------------------------------------------------

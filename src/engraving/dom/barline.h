@@ -95,6 +95,9 @@ public:
     void add(EngravingItem* e) override;
     void remove(EngravingItem* e) override;
     void setSelected(bool f) override;
+    orva::PointF pagePos() const override;
+    orva::PointF canvasPos() const override;
+    void styleChanged() override;
 
     EngravingObject* propertyDelegate(Pid id) override;
     PropertyValue getProperty(Pid id) const override;
@@ -108,6 +111,7 @@ public:
     bool isEditAllowed(EditData& ed) const override;
     bool edit(EditData& ed) override;
     void dragGrip(EditData& ed) override;
+    void endDragGrip(EditData& ed) override;
     int gripsCount() const override { return 1; }
     Grip initialEditModeGrip() const override { return Grip::START; }
     Grip defaultGrip() const override { return Grip::START; }

@@ -6,7 +6,9 @@
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
 
+#include "ambitus.h"
 #include "editdata.h"
+#include "factory.h"
 #include "measure.h"
 #include "score.h"
 #include "segment.h"
@@ -261,26 +263,30 @@ double Clef::mag() const
 
 bool Clef::acceptDrop(EditData& data) const
 {
+    // Dropping a clef on a clef is the score's clef change, which the editing layer provides.
     const EngravingItem* e = data.dropElement;
-    return e && (e->isClef() || e->type() == ElementType::AMBITUS);
+    return e && e->type() == ElementType::AMBITUS;
 }
 
 EngravingItem* Clef::drop(EditData& data)
 {
     EngravingItem* e = data.dropElement;
-    EngravingItem* result = nullptr;
-    if (e && e->isClef() && score()) {
-        const ClefType t = static_cast<Clef*>(e)->clefType();
-        if (t != clefType()) {
-            // Changing the clef in force is the score's editing command; until it exists the
-            // clef takes the type itself, undoably.
-            undoChangeProperty(clefConcertPitch(this) ? Pid::CONCERT_CLEF_TYPE : Pid::TRANSPOSING_CLEF_TYPE, t,
-                               PropertyFlags::NOSTYLE);
-            result = this;
+    const Segment* seg = clefSegment(this);
+    Measure* m = seg ? seg->measure() : nullptr;
+    if (e && e->type() == ElementType::AMBITUS && m && score()) {
+        Segment* aseg = m->undoGetSegment(SegmentType::Ambitus, m->tick());
+        if (EngravingItem* old = aseg ? aseg->element(track()) : nullptr) {
+            score()->undoRemoveElement(old);
+        }
+        if (aseg) {
+            Ambitus* a = Factory::createAmbitus(aseg);
+            a->setParent(aseg);
+            a->setTrack(track());
+            score()->undoAddElement(a);
         }
     }
     delete e;
-    return result;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -239,7 +239,7 @@ bool Fermata::setProperty(Pid id, const PropertyValue& v)
     default:
         return EngravingItem::setProperty(id, v);
     }
-    if (explicitParent() && score()) {
+    if (explicitParent() && score() && track() != orva::nidx) {
         score()->setLayout(tick(), staffIdx(), this);
     }
     return true;

@@ -203,11 +203,6 @@ orva::String KeySig::accessibleInfo() const
     return orva::String(u"%1: %2").arg(EngravingItem::accessibleInfo(), subtypeUserName().translated());
 }
 
-bool KeySig::acceptDrop(EditData& data) const
-{
-    return data.dropElement && data.dropElement->isKeySig();
-}
-
 double KeySig::mag() const
 {
     const Staff* st = staff();

@@ -74,7 +74,6 @@ public:
     int subtype() const override { return static_cast<int>(m_sig.key()) + 7; }
     orva::TranslatableString subtypeUserName() const override;
     orva::String accessibleInfo() const override;
-    bool acceptDrop(EditData& data) const override;
     double mag() const override;
     orva::PointF staffOffset() const override;
 

@@ -334,11 +334,6 @@ orva::String TimeSig::accessibleInfo() const
     return orva::String(u"%1: %2").arg(EngravingItem::accessibleInfo(), subtypeUserName().translated());
 }
 
-bool TimeSig::acceptDrop(EditData& data) const
-{
-    return data.dropElement && data.dropElement->isTimeSig();
-}
-
 double TimeSig::mag() const
 {
     if (timesigPlacementOf(this) != 0) {

@@ -105,7 +105,6 @@ public:
     void removed() override;
     orva::TranslatableString subtypeUserName() const override;
     orva::String accessibleInfo() const override;
-    bool acceptDrop(EditData& data) const override;
     double mag() const override;
     orva::PointF staffOffset() const override;
 
