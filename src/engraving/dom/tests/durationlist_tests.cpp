@@ -195,7 +195,6 @@ TEST_F(DurationListScore, duration_element_lengths_under_tuplets_and_local_time)
     sig->setParent(ts);
     sig->setSig(Fraction(4, 4));
     sig->setStretch(Fraction(2, 1));
-    ts->add(sig);
     score->staff(0)->addTimeSig(sig);
     c->setTicks(Fraction(1, 4));
     EXPECT_EQ(c->actualTicks(), Fraction(1, 8));
@@ -212,5 +211,6 @@ TEST_F(DurationListScore, duration_element_lengths_under_tuplets_and_local_time)
     EXPECT_TRUE(c->setProperty(Pid::DURATION, PropertyValue::fromValue(Fraction(3, 8))));
     EXPECT_EQ(c->getProperty(Pid::DURATION).value<Fraction>(), Fraction(3, 8));
     delete c;
+    delete sig;
     delete ts;
 }
