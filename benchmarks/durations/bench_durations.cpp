@@ -19,7 +19,7 @@ void BM_DurationFit(benchmark::State& state)
     std::vector<Fraction> lengths;
     lengths.reserve(FITS);
     for (int i = 0; i < FITS; ++i) {
-        lengths.push_back(Fraction::fromTicks(2 + (i * 7919) % 16000));
+        lengths.push_back(Fraction::fromTicks(2 + static_cast<int>((static_cast<long long>(i) * 7919) % 16000)));
     }
     for (auto _ : state) {
         int hooks = 0;
