@@ -310,3 +310,84 @@ TEST_F(ItemTestScoreFixture, fermata_symbols_decide_type_stretch_and_placement)
     f.setTrack(orva::nidx);
     EXPECT_DOUBLE_EQ(f.mag(), 1.0);
 }
+
+namespace {
+//! Three staves, one measure whose end bar lines are plain single bar lines.
+class BarLineDropScore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        score = tes::engraving::tests::makeTestScore(3);
+        measure = tes::engraving::tests::appendTestMeasures(score.get(), 1).front();
+        for (staff_idx_t i = 0; i < 3; ++i) {
+            measure->setEndBarLineType(BarLineType::NORMAL, i * VOICES);
+        }
+    }
+
+    BarLine* endBarLine(staff_idx_t staff) const { return measure->endBarLine(staff, false); }
+
+    EngravingItem* dropBarLine(BarLineType t, int modifiers, int spanFrom = 0, int spanTo = 0)
+    {
+        auto* dropped = new BarLine(nullptr);
+        dropped->setScore(score.get());
+        dropped->setBarLineType(t);
+        dropped->setSpanFrom(spanFrom);
+        dropped->setSpanTo(spanTo);
+        EditData ed;
+        ed.dropElement = dropped;
+        ed.modifiers = modifiers;
+        EXPECT_TRUE(endBarLine(0)->acceptDrop(ed));
+        score->startCmd();
+        EngravingItem* r = endBarLine(0)->drop(ed);
+        score->endCmd();
+        return r;
+    }
+
+    std::unique_ptr<MasterScore> score;
+    Measure* measure = nullptr;
+};
+}
+
+TEST_F(BarLineDropScore, control_drop_changes_one_staff_unless_the_type_repeats)
+{
+    EXPECT_EQ(dropBarLine(BarLineType::DOUBLE, EditData::ControlModifier), nullptr);
+    EXPECT_EQ(endBarLine(0)->barLineType(), BarLineType::DOUBLE);
+    EXPECT_EQ(endBarLine(1)->barLineType(), BarLineType::NORMAL);
+
+    dropBarLine(BarLineType::END_REPEAT, EditData::ControlModifier);
+    for (staff_idx_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(endBarLine(i)->barLineType(), BarLineType::END_REPEAT) << i;
+    }
+}
+
+TEST_F(BarLineDropScore, tick_bar_line_drop_changes_only_the_span_of_this_bar_line)
+{
+    endBarLine(0)->setSpanStaff(true);
+    dropBarLine(BarLineType::DOUBLE, 0, -1, -7);
+    EXPECT_EQ(endBarLine(0)->barLineType(), BarLineType::NORMAL);
+    EXPECT_FALSE(endBarLine(0)->spanStaff());
+    EXPECT_EQ(endBarLine(0)->spanFrom(), -1);
+    EXPECT_EQ(endBarLine(0)->spanTo(), -7);
+    EXPECT_EQ(endBarLine(1)->spanFrom(), 0);
+}
+
+TEST_F(BarLineDropScore, dropping_the_same_fermata_again_returns_the_existing_one)
+{
+    auto dropFermata = [&](SymId sym) {
+        Fermata* f = Factory::createFermata(endBarLine(0)->segment());
+        f->setSymId(sym);
+        EditData ed;
+        ed.dropElement = f;
+        score->startCmd();
+        EngravingItem* r = endBarLine(0)->drop(ed);
+        score->endCmd();
+        return r;
+    };
+    EngravingItem* first = dropFermata(SymId::fermataAbove);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->explicitParent(), endBarLine(0)->segment());
+    EXPECT_TRUE(first->placeAbove());
+    EXPECT_EQ(dropFermata(SymId::fermataAbove), first);
+    EXPECT_EQ(endBarLine(0)->segment()->annotations().size(), 1u);
+}
