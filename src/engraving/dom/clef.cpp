@@ -145,7 +145,7 @@ void Clef::clear()
 
 void Clef::undoSetShowCourtesy(bool v)
 {
-    EngravingItem::undoChangeProperty(Pid::SHOW_COURTESY_SIG, v, PropertyFlags::NOSTYLE);
+    undoChangeProperty(Pid::SHOW_COURTESY_SIG, v, PropertyFlags::NOSTYLE);
 }
 
 void Clef::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/clef.h"
+#include "engraving/editing/undo.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/style/style.h"
@@ -258,4 +259,64 @@ TEST_F(ItemTestScoreFixture, time_signature_placement_follows_the_style)
     score->style().set(Sid::timeSigPlacement, PropertyValue(TimeSigPlacement::ACROSS_STAVES));
     EXPECT_EQ(first.timeSigStyle(), TimeSigStyle::NARROW);
     EXPECT_EQ(first.getPropertyStyle(Pid::SCALE), Sid::timeSigAcrossScale);
+}
+
+namespace {
+//! Two measures on one staff: a clef change at the system break is an end-of-measure clef
+//! closing the first measure and a header clef opening the second.
+class ClefPairScore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        score = tes::engraving::tests::makeTestScore(1);
+        const std::vector<Measure*> ms = tes::engraving::tests::appendTestMeasures(score.get(), 2);
+        endClef = addClef(ms[0]->getSegmentR(SegmentType::Clef, Fraction(1, 1)));
+        headerClef = addClef(ms[1]->getSegmentR(SegmentType::HeaderClef, Fraction(0, 1)));
+        midClef = addClef(ms[1]->getSegmentR(SegmentType::Clef, Fraction(1, 2)));
+    }
+
+    Clef* addClef(Segment* s)
+    {
+        Clef* c = Factory::createClef(s);
+        c->setTrack(0);
+        c->setClefType(ClefType::F);
+        s->add(c);
+        return c;
+    }
+
+    std::unique_ptr<MasterScore> score;
+    Clef* endClef = nullptr;
+    Clef* headerClef = nullptr;
+    Clef* midClef = nullptr;
+};
+}
+
+TEST_F(ClefPairScore, clef_change_at_a_system_break_pairs_end_and_header_clefs)
+{
+    EXPECT_EQ(endClef->otherClef(), headerClef);
+    EXPECT_EQ(headerClef->otherClef(), endClef);
+    EXPECT_EQ(midClef->otherClef(), nullptr);
+    EXPECT_TRUE(midClef->isMidMeasureClef());
+    EXPECT_FALSE(headerClef->isMidMeasureClef());
+}
+
+TEST_F(ClefPairScore, courtesy_change_goes_to_both_clefs_and_a_repeat_pushes_nothing)
+{
+    UndoStack* us = score->undoStack();
+    score->startCmd();
+    endClef->undoSetShowCourtesy(true);
+    EXPECT_TRUE(us->activeCommand()->empty());
+    endClef->undoSetShowCourtesy(false);
+    EXPECT_EQ(us->activeCommand()->childCount(), 2u);
+    score->endCmd();
+    EXPECT_FALSE(endClef->showCourtesy());
+    EXPECT_FALSE(headerClef->showCourtesy());
+}
+
+TEST_F(ClefPairScore, barline_position_reaches_every_clef_of_the_segment)
+{
+    EXPECT_TRUE(midClef->setProperty(Pid::CLEF_TO_BARLINE_POS, PropertyValue(ClefToBarlinePosition::BEFORE)));
+    EXPECT_EQ(midClef->clefToBarlinePos(), ClefToBarlinePosition::BEFORE);
+    EXPECT_EQ(headerClef->clefToBarlinePos(), ClefToBarlinePosition::AUTO);
 }
