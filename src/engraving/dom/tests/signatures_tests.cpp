@@ -320,3 +320,31 @@ TEST_F(ClefPairScore, barline_position_reaches_every_clef_of_the_segment)
     EXPECT_EQ(midClef->clefToBarlinePos(), ClefToBarlinePosition::BEFORE);
     EXPECT_EQ(headerClef->clefToBarlinePos(), ClefToBarlinePosition::AUTO);
 }
+
+TEST(KeySigCourtesyTests, courtesy_signature_reads_and_writes_the_key_change_it_announces)
+{
+    auto score = tes::engraving::tests::makeTestScore(1);
+    const std::vector<Measure*> ms = tes::engraving::tests::appendTestMeasures(score.get(), 2);
+    Segment* courtesySeg = ms[0]->getSegmentR(SegmentType::KeySigCourtesy, Fraction(1, 1));
+    Segment* changeSeg = ms[1]->getSegmentR(SegmentType::KeySig, Fraction(0, 1));
+    KeySig* courtesy = Factory::createKeySig(courtesySeg);
+    courtesy->setTrack(0);
+    courtesy->setKey(Key(2));
+    courtesy->setIsCourtesy(true);
+    courtesySeg->add(courtesy);
+    KeySig* change = Factory::createKeySig(changeSeg);
+    change->setTrack(0);
+    change->setKey(Key(-3));
+    changeSeg->add(change);
+    score->staff(0)->setKey(Fraction(1, 1), change->keySigEvent());
+
+    EXPECT_EQ(courtesy->getProperty(Pid::CONCERT_KEY).toInt(), -3);
+    EXPECT_TRUE(courtesy->setProperty(Pid::CONCERT_KEY, 1));
+    EXPECT_EQ(change->concertKey(), Key(1));
+    EXPECT_EQ(courtesy->concertKey(), Key(2));
+    // Defaults are the courtesy signature's own.
+    EXPECT_EQ(courtesy->propertyDefault(Pid::CONCERT_KEY).toInt(), -8);
+
+    EXPECT_TRUE(change->isChange());
+    EXPECT_FALSE(courtesy->isChange());
+}
