@@ -6,6 +6,7 @@
 #include "global/log.h"
 #include "global/realfn.h"
 
+#include "engraving/infrastructure/skyline.h"
 #include "engraving/style/style.h"
 
 #include "chord.h"
@@ -288,6 +289,14 @@ int Beam::actionIconTypeForBeamMode(BeamMode mode)
     case BeamMode::MID: return 13;
     default: return -1;
     }
+}
+
+void Beam::addSkyline(Skyline& sk) const
+{
+    if (m_beamSegments.empty() || !visible() || !autoplace() || ldata()->isSkipDraw()) {
+        return;
+    }
+    sk.add(m_beamSegments.front()->shape());
 }
 
 void Beam::setDirection(DirectionV d)

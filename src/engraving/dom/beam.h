@@ -7,6 +7,7 @@
 
 namespace tes::engraving {
 class ChordRest;
+class Skyline;
 class StaffType;
 class System;
 
@@ -103,6 +104,8 @@ public:
     //! The deepest beam segment covering the chord-rest; the first one when none does.
     const BeamSegment* topLevelSegmentForElement(const ChordRest* element) const;
     static int actionIconTypeForBeamMode(BeamMode mode);
+    //! Adds the first beam segment's shape when the beam is drawn and placed automatically.
+    void addSkyline(Skyline& sk) const;
 
     void setDirection(DirectionV d) override;
     void clearBeamSegments() override;
