@@ -374,7 +374,10 @@ bool Beam::setProperty(Pid id, const PropertyValue& v)
         return BeamBase::setProperty(id, v);
     }
     triggerLayout();
-    setGenerated(false);
+    // Any change by the user makes the beam the user's; the flag itself is the exception.
+    if (id != Pid::GENERATED) {
+        setGenerated(false);
+    }
     return true;
 }
 

@@ -145,7 +145,10 @@ bool BeamBase::setProperty(Pid id, const PropertyValue& v)
         break;
     }
     triggerLayout();
-    setGenerated(false);
+    // Any change by the user makes the beam the user's; the flag itself is the exception.
+    if (id != Pid::GENERATED) {
+        setGenerated(false);
+    }
     return true;
 }
 

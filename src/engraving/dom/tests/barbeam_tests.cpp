@@ -391,3 +391,28 @@ TEST_F(BarLineDropScore, dropping_the_same_fermata_again_returns_the_existing_on
     EXPECT_EQ(dropFermata(SymId::fermataAbove), first);
     EXPECT_EQ(endBarLine(0)->segment()->annotations().size(), 1u);
 }
+
+TEST_F(BeamFixture, feathering_then_reset_gives_an_ordinary_beam)
+{
+    score->startCmd();
+    beam->setAsFeathered(true);
+    score->endCmd();
+    EXPECT_DOUBLE_EQ(beam->growLeft(), 1.0);
+    EXPECT_DOUBLE_EQ(beam->growRight(), 0.0);
+    score->startCmd();
+    beam->setAsFeathered(false);
+    score->endCmd();
+    EXPECT_DOUBLE_EQ(beam->growLeft(), 0.0);
+    EXPECT_DOUBLE_EQ(beam->growRight(), 1.0);
+
+    beam->setUserModified(true);
+    beam->setBeamPos({ 1.0, 2.0 });
+    score->startCmd();
+    beam->reset();
+    score->endCmd();
+    EXPECT_DOUBLE_EQ(beam->growLeft(), 1.0);
+    EXPECT_DOUBLE_EQ(beam->growRight(), 1.0);
+    EXPECT_EQ(beam->direction(), DirectionV::AUTO);
+    EXPECT_FALSE(beam->userModified());
+    EXPECT_TRUE(beam->generated());
+}
