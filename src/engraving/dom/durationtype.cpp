@@ -2,6 +2,8 @@
 
 #include "global/log.h"
 
+#include "measure.h"
+
 namespace tes::engraving {
 namespace {
 constexpr int LAST_NOTE_TYPE = static_cast<int>(DurationType::V_1024TH);
@@ -247,5 +249,215 @@ TDuration& TDuration::operator-=(const TDuration& t)
     }
     *this = TDuration(diff, true, 4, DurationType::V_LONG);
     return *this;
+}
+
+// ---------------------------------------------------------------------------
+// Duration lists
+// ---------------------------------------------------------------------------
+
+std::vector<TDuration> toDurationList(Fraction l, bool useDots, int maxDots, bool printRestRemains)
+{
+    std::vector<TDuration> dList;
+    dList.reserve(8);
+    const int dots = useDots ? maxDots : 0;
+    TDuration d(l, true, dots, DurationType::V_LONG);
+    while (d.isValid() && l.numerator() > 0 && l.denominator() > 0) {
+        dList.push_back(d);
+        l -= d.fraction();
+        d = TDuration(l, true, dots, d.type());
+    }
+    if (printRestRemains && l.numerator() > 0) {
+        LOGD("toDurationList:: rest remains %d/%d", static_cast<int>(l.numerator()), static_cast<int>(l.denominator()));
+    }
+    return dList;
+}
+
+std::vector<TDuration> toRhythmicDurationList(const Fraction& l, bool isRest, Fraction rtickStart,
+                                              const TimeSigFrac& nominal, Measure* msr, int maxDots,
+                                              const Fraction& stretch)
+{
+    std::vector<TDuration> dList;
+    ON_ASSERT_FAILED(l > Fraction(0, 1)) {
+        return dList;
+    }
+    dList.reserve(8);
+    if (msr && msr->isAnacrusis()) {
+        rtickStart += msr->anacrusisOffset() * stretch;
+    } else if (isRest && msr && l == msr->ticks() * stretch) {
+        dList.push_back(TDuration(DurationType::V_MEASURE));
+        return dList;
+    }
+    if (nominal.isCompound()) {
+        splitCompoundBeatsForList(&dList, l, isRest, rtickStart, nominal, maxDots);
+    } else {
+        populateRhythmicList(&dList, l, isRest, rtickStart, nominal, maxDots);
+    }
+    return dList;
+}
+
+namespace {
+void durationtypeAppend(std::vector<TDuration>* dList, const std::vector<TDuration>& more)
+{
+    dList->insert(dList->end(), more.begin(), more.end());
+}
+}
+
+void splitCompoundBeatsForList(std::vector<TDuration>* dList, const Fraction& l, bool isRest,
+                               const Fraction& rtickStart, const TimeSigFrac& nominal, int maxDots)
+{
+    const Fraction rtickEnd = rtickStart + l;
+    const int s = rtickStart.ticks();
+    const int e = rtickEnd.ticks();
+    const int lTicks = l.ticks();
+    const int beatTicks = 3 * nominal.dUnitTicks();
+    // No unit (a broken signature): nothing to split along.
+    if (beatTicks <= 0) {
+        populateRhythmicList(dList, l, isRest, rtickStart, nominal, maxDots);
+        return;
+    }
+    const BeatType startBeat = nominal.rtick2beatType(s);
+    const BeatType endBeat = nominal.rtick2beatType(e);
+
+    const int toNextBeat = beatTicks - (s % beatTicks);
+    if (static_cast<int>(startBeat) >= 4 && toNextBeat < lTicks) {
+        const Fraction first = Fraction::fromTicks(toNextBeat);
+        populateRhythmicList(dList, first, isRest, rtickStart, nominal, maxDots);
+        splitCompoundBeatsForList(dList, l - first, isRest, rtickStart + first, nominal, maxDots);
+        return;
+    }
+    const int pastBeat = e % beatTicks;
+    if (static_cast<int>(endBeat) >= 4 && pastBeat < lTicks) {
+        const Fraction last = Fraction::fromTicks(pastBeat);
+        populateRhythmicList(dList, l - last, isRest, rtickStart, nominal, maxDots);
+        populateRhythmicList(dList, last, isRest, rtickEnd - last, nominal, maxDots);
+        return;
+    }
+    populateRhythmicList(dList, l, isRest, rtickStart, nominal, maxDots);
+}
+
+void populateRhythmicList(std::vector<TDuration>* dList, const Fraction& l, bool isRest, const Fraction& rtickStart,
+                          const TimeSigFrac& nominal, int maxDots)
+{
+    const Fraction rtickEnd = rtickStart + l;
+    const int s = rtickStart.ticks();
+    const int e = rtickEnd.ticks();
+    int rtickSplit = 0;
+
+    const int startLevel = nominal.rtick2subbeatLevel(s);
+    const int endLevel = nominal.rtick2subbeatLevel(e);
+    const int strongest = nominal.strongestSubbeatLevelInRange(s, e, &rtickSplit);
+
+    if (startLevel < 0 || endLevel < 0 || strongest < 0) {
+        durationtypeAppend(dList, toDurationList(l, maxDots > 0, maxDots, false));
+        return;
+    }
+
+    bool needToSplit = strongest < startLevel && strongest < endLevel;
+    if (needToSplit && startLevel == endLevel && (startLevel == strongest + 1 || startLevel == strongest + 2)) {
+        // Both ends on one grid, symmetric about the coarser point between them.
+        needToSplit = false;
+    }
+
+    if (!needToSplit && strongest == 0) {
+        const BeatType startBeat = nominal.rtick2beatType(s);
+        const BeatType endBeat = nominal.rtick2beatType(e);
+        int dUnitsCrossed = 0;
+        const bool laterWins = static_cast<int>(startBeat) <= 4;
+        const BeatType strongestBeat = nominal.strongestBeatInRange(s, e, &dUnitsCrossed, &rtickSplit, laterWins);
+        needToSplit = forceRhythmicSplit(isRest, startBeat, endBeat, dUnitsCrossed, strongestBeat, nominal);
+    }
+
+    if (!needToSplit) {
+        const TDuration d(l, true, maxDots, DurationType::V_LONG);
+        if (d.isValid() && d.fraction() == l) {
+            dList->push_back(d);
+            return;
+        }
+    }
+
+    ON_ASSERT_FAILED(rtickStart.ticks() < rtickSplit && rtickSplit < rtickEnd.ticks()) {
+        durationtypeAppend(dList, toDurationList(l, maxDots > 0, maxDots, false));
+        return;
+    }
+    const Fraction first = Fraction::fromTicks(rtickSplit) - rtickStart;
+    const Fraction second = l - first;
+    populateRhythmicList(dList, first, isRest, rtickStart, nominal, maxDots);
+    populateRhythmicList(dList, second, isRest, Fraction::fromTicks(rtickSplit), nominal, maxDots);
+}
+
+namespace {
+// An end lies off every unit boundary: a rest splits at a single crossed boundary, and
+// anything splits when it crosses more than one.
+bool durationtypeSubbeatRule(bool isRest, BeatType startBeat, BeatType endBeat, int dUnitsCrossed)
+{
+    if (startBeat == BeatType::Subbeat || endBeat == BeatType::Subbeat) {
+        return dUnitsCrossed <= 1 ? isRest : true;
+    }
+    return false;
+}
+
+bool durationtypeStressedRule(bool isRest, BeatType startBeat, BeatType endBeat)
+{
+    if (isRest) {
+        return true;
+    }
+    const int sb = static_cast<int>(startBeat);
+    const int eb = static_cast<int>(endBeat);
+    return sb >= 3 && eb >= 3 && (sb > 4 || eb > 4);
+}
+}
+
+bool forceRhythmicSplit(bool isRest, BeatType startBeat, BeatType endBeat, int dUnitsCrossed, BeatType strongestBeat,
+                        const TimeSigFrac& nominal)
+{
+    const int beats = nominal.beatsPerMeasure();
+    const bool triple = beats % 3 == 0;
+    const bool duple = beats % 2 == 0;
+    const int strongest = static_cast<int>(strongestBeat);
+    if (strongest <= 2 && !triple && !duple) {
+        return true;
+    }
+    if (strongest <= 4 && isRest && (nominal.num() == 2 || triple)) {
+        return true;
+    }
+    if (nominal.isCompound()) {
+        return forceRhythmicSplitCompound(isRest, startBeat, endBeat, dUnitsCrossed, strongestBeat);
+    }
+    return forceRhythmicSplitSimple(isRest, startBeat, endBeat, dUnitsCrossed, strongestBeat);
+}
+
+bool forceRhythmicSplitCompound(bool isRest, BeatType startBeat, BeatType endBeat, int dUnitsCrossed,
+                                BeatType strongestBeat)
+{
+    switch (strongestBeat) {
+    case BeatType::CompoundStressed:
+    case BeatType::SimpleStressed:
+        return durationtypeStressedRule(isRest, startBeat, endBeat);
+    case BeatType::SimpleUnstressed:
+        return durationtypeSubbeatRule(isRest, startBeat, endBeat, dUnitsCrossed);
+    case BeatType::CompoundSubbeat:
+        if (static_cast<int>(startBeat) < 4 && static_cast<int>(endBeat) < 4) {
+            return false;
+        }
+        if (static_cast<int>(startBeat) >= 4 && isRest) {
+            return true;
+        }
+        return durationtypeSubbeatRule(isRest, startBeat, endBeat, dUnitsCrossed);
+    default:
+        return false;
+    }
+}
+
+bool forceRhythmicSplitSimple(bool isRest, BeatType startBeat, BeatType endBeat, int dUnitsCrossed,
+                              BeatType strongestBeat)
+{
+    switch (strongestBeat) {
+    case BeatType::SimpleStressed:
+        return durationtypeStressedRule(isRest, startBeat, endBeat);
+    case BeatType::SimpleUnstressed:
+        return durationtypeSubbeatRule(isRest, startBeat, endBeat, dUnitsCrossed);
+    default:
+        return false;
+    }
 }
 }

@@ -3,8 +3,12 @@
 // A notated length: a duration type (longa to 1024th, or one of three special values)
 // and up to four augmentation dots.
 
+#include <vector>
+
 #include "engraving/types/fraction.h"
 #include "engraving/types/types.h"
+
+#include "sig.h"
 
 namespace tes::engraving {
 class TDuration
@@ -73,4 +77,27 @@ private:
     DurationType m_type = DurationType::V_INVALID;
     int m_dots = 0;
 };
+
+// Duration lists: a length written as a row of notatable durations.
+class Measure;
+
+//! Greedy: the longest duration that fits, then the longest that fits the rest; each piece is
+//! no longer than the one before. A remainder no duration can take is dropped (logged on request).
+std::vector<TDuration> toDurationList(Fraction l, bool useDots, int maxDots = 4, bool printRestRemains = true);
+//! Metre-aware: splits the length at the beats and subbeats whose hiding would obscure the metre
+//! of the nominal signature. rtickStart is measure-relative; stretch scales the measure's length.
+std::vector<TDuration> toRhythmicDurationList(const Fraction& l, bool isRest, Fraction rtickStart,
+                                              const TimeSigFrac& nominal, Measure* msr, int maxDots,
+                                              const Fraction& stretch = Fraction(1, 1));
+void populateRhythmicList(std::vector<TDuration>* dList, const Fraction& l, bool isRest, const Fraction& rtickStart,
+                          const TimeSigFrac& nominal, int maxDots);
+void splitCompoundBeatsForList(std::vector<TDuration>* dList, const Fraction& l, bool isRest,
+                               const Fraction& rtickStart, const TimeSigFrac& nominal, int maxDots);
+//! Whether a span that crosses at least one unit boundary must be split.
+bool forceRhythmicSplit(bool isRest, BeatType startBeat, BeatType endBeat, int dUnitsCrossed, BeatType strongestBeat,
+                        const TimeSigFrac& nominal);
+bool forceRhythmicSplitCompound(bool isRest, BeatType startBeat, BeatType endBeat, int dUnitsCrossed,
+                                BeatType strongestBeat);
+bool forceRhythmicSplitSimple(bool isRest, BeatType startBeat, BeatType endBeat, int dUnitsCrossed,
+                              BeatType strongestBeat);
 }

@@ -895,7 +895,7 @@ void Staff::setClef(Clef* clef)
     if (!clef || clef->generated() || staffLaterClefAtSameTick(clef)) {
         return;
     }
-    m_clefs[staffSegmentTickOf(clef)] = ClefTypeList(clef->clefType());
+    m_clefs[staffSegmentTickOf(clef)] = clef->clefTypeList();
 }
 
 void Staff::removeClef(const Clef* clef)
@@ -916,7 +916,7 @@ void Staff::removeClef(const Clef* clef)
         }
         const EngravingItem* e = s->element(clef->track());
         if (e && e->isClef() && !e->generated()) {
-            m_clefs[tick] = ClefTypeList(static_cast<const Clef*>(e)->clefType());
+            m_clefs[tick] = static_cast<const Clef*>(e)->clefTypeList();
             break;
         }
     }

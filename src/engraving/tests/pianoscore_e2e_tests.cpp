@@ -10,7 +10,9 @@
 #include "engraving/dom/chord.h"
 
 
+#include "engraving/dom/barline.h"
 #include "engraving/dom/bracketitem.h"
+#include "engraving/dom/keysig.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
 // Lines over the piano score
@@ -726,5 +728,68 @@ TEST_F(PianoScore, shift_arrows_move_a_note_line_end_to_neighbour_notes_but_neve
         }
     }
     delete line;
+}
+
+TEST_F(PianoScore, first_measure_carries_signatures_that_agree_with_the_staves_and_the_last_ends_the_piece)
+{
+    // The items a reader puts at the start of the piece: clef, key and time signature on both staves.
+    Measure* first = measures[0];
+    Segment* clefSeg = first->getSegmentR(SegmentType::HeaderClef, Fraction(0, 1));
+    Segment* keySeg = first->getSegmentR(SegmentType::KeySig, Fraction(0, 1));
+    Segment* tsSeg = first->getSegmentR(SegmentType::TimeSig, Fraction(0, 1));
+    for (staff_idx_t i = 0; i < 2; ++i) {
+        Staff* staff = score->staff(i);
+        Clef* clef = Factory::createClef(clefSeg);
+        clef->setTrack(i * VOICES);
+        clef->setClefType(i == 0 ? ClefType::G : ClefType::F);
+        clefSeg->add(clef);
+        staff->setClef(clef);
+
+        KeySig* ks = Factory::createKeySig(keySeg);
+        ks->setTrack(i * VOICES);
+        ks->setKey(Key::C);
+        keySeg->add(ks);
+        staff->setKey(Fraction(0, 1), ks->keySigEvent());
+
+        TimeSig* ts = Factory::createTimeSig(tsSeg);
+        ts->setTrack(i * VOICES);
+        ts->setSig(Fraction(4, 4), TimeSigType::FOUR_FOUR);
+        tsSeg->add(ts);
+        staff->addTimeSig(ts);
+    }
+    measures.back()->setEndBarLineType(BarLineType::END, 0);
+    measures.back()->setEndBarLineType(BarLineType::END, VOICES);
+
+    for (staff_idx_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Staff* staff = score->staff(i);
+        const auto* clef = static_cast<const Clef*>(clefSeg->element(i * VOICES));
+        ASSERT_NE(clef, nullptr);
+        EXPECT_TRUE(clef->isHeader());
+        EXPECT_EQ(clef->clefType(), staff->clef(Fraction(0, 1)));
+        EXPECT_EQ(ClefInfo::symId(clef->clefType()), i == 0 ? SymId::gClef : SymId::fClef);
+
+        const auto* ks = static_cast<const KeySig*>(keySeg->element(i * VOICES));
+        ASSERT_NE(ks, nullptr);
+        EXPECT_EQ(ks->key(), staff->key(Fraction(0, 1)));
+        EXPECT_TRUE(ks->isChange());
+
+        const auto* ts = static_cast<const TimeSig*>(tsSeg->element(i * VOICES));
+        ASSERT_NE(ts, nullptr);
+        EXPECT_EQ(staff->timeSig(Fraction(0, 1)), ts);
+        EXPECT_EQ(ts->sig(), first->timesig());
+        EXPECT_EQ(ts->subtypeUserName().str, u"Common time");
+    }
+
+    const BarLine* last = measures.back()->endBarLine(0, false);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->barLineType(), BarLineType::END);
+    EXPECT_TRUE(last->accessibleInfo().contains(orva::String(u"Final barline")));
+    // The piano's bar line spans into the lower staff and starts the joined stroke.
+    EXPECT_TRUE(last->spanStaff());
+    EXPECT_TRUE(last->isTop());
+    const BarLine* lower = measures.back()->endBarLine(1, false);
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(lower->barLineType(), BarLineType::END);
 }
 
