@@ -40,6 +40,8 @@
 #include "input.h"
 
 namespace tes::engraving {
+// Lyrics, walked by Score::forAllLyrics
+class Lyrics;
 class EditData;
 // Shared maps of the master score
 class RepeatList;
@@ -320,6 +322,9 @@ public:
     size_t harmonyCount() const;
     orva::String createRehearsalMarkText(const RehearsalMark* mark) const;
     orva::String nextRehearsalMarkText(const RehearsalMark* current, const RehearsalMark* following) const;
+
+    // Lyrics: every lyric of the score, segment by segment, track by track
+    void forAllLyrics(std::function<void(Lyrics*)> f);
 
     // Score-wide queries
     std::vector<Score*> scoreList() const;
