@@ -18,6 +18,9 @@ bool Quenor::testMode = false;
 bool Quenor::debugMode = false;
 int Quenor::_hRaster = 2;
 int Quenor::_vRaster = 2;
+// Arrow-key nudge steps
+double Quenor::nudgeStep = 0.1;
+double Quenor::nudgeStep10 = 1.0;
 TsError Quenor::_error = TsError::TS_NO_ERROR;
 bool Quenor::_errorIsWarning = false;
 

@@ -58,6 +58,10 @@ public:
     static int _hRaster;
     static int _vRaster;
 
+    // Arrow-key nudges of an item, in staff spaces (plain and with Control)
+    static double nudgeStep;
+    static double nudgeStep10;
+
     static TsError _error;
     static bool _errorIsWarning;
 

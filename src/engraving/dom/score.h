@@ -51,6 +51,7 @@ enum class BeatType : uint8_t;
 class EngravingItem;
 class Excerpt;
 class Text;
+class TextBase;
 class Measure;
 class MeasureBase;
 class MeasureBaseList;
@@ -561,6 +562,10 @@ public:
     void rebuildTempoAndTimeSigMaps(Measure* m, std::optional<BeatsPerSecond>& tempoPrimo);
     void fixAnacrusisTempo(const std::vector<Measure*>& measures) const;
     void resetTempoRange(const Fraction& tick1, const Fraction& tick2);
+
+    // Text editing: a new text of a style at an item, and an undoable style change
+    TextBase* addText(TextStyleType type, EngravingItem* destinationElement);
+    void undoChangeStyleVal(Sid idx, const PropertyValue& v);
 
 private:
     void initPartScore(MasterScore* parent);

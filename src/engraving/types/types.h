@@ -1085,4 +1085,28 @@ enum class PlayEventType : uint8_t {
     Auto = 0,
     User = 1,
 };
+
+// Rich text: the style bits of a run of text and its script alignment
+enum class FontStyle : uint8_t {
+    Normal = 0,
+    Bold = 1 << 0,
+    Italic = 1 << 1,
+    Underline = 1 << 2,
+    Strike = 1 << 3,
+};
+
+constexpr FontStyle operator|(FontStyle a, FontStyle b) { return FontStyle(uint8_t(a) | uint8_t(b)); }
+constexpr FontStyle operator&(FontStyle a, FontStyle b) { return FontStyle(uint8_t(a) & uint8_t(b)); }
+constexpr FontStyle operator~(FontStyle a) { return FontStyle(~uint8_t(a)); }
+constexpr FontStyle& operator|=(FontStyle& a, FontStyle b) { a = a | b; return a; }
+constexpr FontStyle& operator&=(FontStyle& a, FontStyle b) { a = a & b; return a; }
+constexpr bool hasFontStyle(FontStyle set, FontStyle bit) { return (uint8_t(set) & uint8_t(bit)) != 0; }
+
+//! 255 marks a mixed selection in the cursor's report; no run holds it.
+enum class VerticalAlignment : uint8_t {
+    AlignNormal = 0,
+    AlignSuperScript = 1,
+    AlignSubScript = 2,
+    AlignUndefined = 255,
+};
 }
