@@ -53,6 +53,7 @@ public:
     orva::String accessibleInfo() const override;
     EngravingItem* nextSegmentElement() override;
     EngravingItem* prevSegmentElement() override;
+    bool positionRelativeToNoteheadRest() const override { return false; }
 
     PropertyValue getProperty(Pid id) const override;
     //! A change of a label or of playRepeats also makes the score rebuild its play order.

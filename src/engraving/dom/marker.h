@@ -50,6 +50,7 @@ public:
     std::vector<orva::LineF> dragAnchorLines() const override;
     EngravingItem* nextSegmentElement() override;
     EngravingItem* prevSegmentElement() override;
+    bool positionRelativeToNoteheadRest() const override { return false; }
 
     PropertyValue getProperty(Pid id) const override;
     bool setProperty(Pid id, const PropertyValue& v) override;

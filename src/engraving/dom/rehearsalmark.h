@@ -35,6 +35,7 @@ public:
     orva::RectF drag(EditData& ed) override;
     bool isEditAllowed(EditData& ed) const override;
     bool allowTimeAnchor() const override { return false; }
+    bool positionRelativeToNoteheadRest() const override { return false; }
 
 private:
     Type m_type = Type::Main;

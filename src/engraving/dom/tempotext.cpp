@@ -1,3 +1,10 @@
+// GCC 12 reports false "maybe uninitialized" warnings from inside <regex> when it
+// inlines the expression compiler; they are not about this file's code. The file is
+// compiled on its own so that this comes before every header.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "tempotext.h"
 
 #include <algorithm>
@@ -187,6 +194,14 @@ void TempoText::added()
 void TempoText::removed()
 {
     updateScore();
+}
+
+void TempoText::commitText()
+{
+    if (m_followText) {
+        updateTempo();
+    }
+    TextBase::commitText();
 }
 
 void TempoText::updateTempo()

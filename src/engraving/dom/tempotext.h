@@ -79,6 +79,9 @@ public:
 
     void added() override;
     void removed() override;
+    bool positionRelativeToNoteheadRest() const override { return true; }
+    //! With followText set the tempo is read from the text before it is committed.
+    void commitText() override;
 
     static constexpr double MIN_TEMPO = 1.0 / 12.0;
     static constexpr double MAX_TEMPO = 16.65;
