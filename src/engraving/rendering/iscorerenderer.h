@@ -5,10 +5,15 @@
 
 #include "global/modularity/imoduleinterface.h"
 
+#include "global/types/geometry.h"
+
 #include "engraving/types/fraction.h"
 
 namespace tes::engraving {
 class Score;
+// Curve recomputation of slurs and ties
+class SlurSegment;
+class TieSegment;
 }
 
 namespace tes::engraving::rendering {
@@ -21,5 +26,10 @@ public:
 
     //! Lays out the ticks from st to et (-1/1: to the end) of the score.
     virtual void layoutScore(Score* score, const Fraction& st, const Fraction& et) const = 0;
+
+    // Curve recomputation of slurs and ties: the bezier of a segment again from its edit
+    // points, the shoulders moved by shoulderOffset; nothing until layout lands.
+    virtual void computeBezier(SlurSegment* /*segment*/, const orva::PointF& /*shoulderOffset*/ = orva::PointF()) const {}
+    virtual void computeBezier(TieSegment* /*segment*/, const orva::PointF& /*shoulderOffset*/ = orva::PointF()) const {}
 };
 }
