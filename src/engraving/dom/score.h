@@ -444,6 +444,11 @@ public:
     SpannerMap& spannerMap() { return m_spanner; }
 
 
+    // Ties after loading and guitar bends (score_ties.cpp)
+    //! Joins each tie to the note it ends on and starts glissandos read without a start;
+    //! without silent, ties and note spanners that cannot be completed are deleted.
+    void connectTies(bool silent = false);
+
     // Score order and synthesizer state, as the score file gives them
     const ScoreOrder& scoreOrder() const { return m_scoreOrder; }
     void setScoreOrder(const ScoreOrder& order) { m_scoreOrder = order; }

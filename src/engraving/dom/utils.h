@@ -3,6 +3,8 @@
 // Conversions between MIDI pitches, diatonic steps, staff lines, keys and pitch texts.
 // Staff lines are half-spaces counted downwards from the top line (0 = top line).
 
+#include <vector>
+
 #include "global/types/string.h"
 
 #include "engraving/types/fraction.h"
@@ -54,4 +56,26 @@ AccidentalVal noteValToAccidentalVal(const NoteVal& nval, const Staff* staff, co
 
 //! The line of the target clef that carries the natural pitch of the line in the source clef.
 int convertLine(int line, ClefType from, ClefType to);
+
+// Tie and repeat searches (utils_ties.cpp)
+class Measure;
+class Segment;
+//! The note a tie from the note ends on in nextSegment (else the first chord-rest segment
+//! after the note's chord); null when none matches. A tie prefers a note in its own voice.
+Note* searchTieNote(const Note* note, const Segment* nextSegment = nullptr, bool requireAdjacent = true);
+//! Whether b directly follows a in playback order, repeats and jumps counted.
+bool segmentsAreAdjacent(const Segment* a, const Segment* b);
+//! Whether some pass of the unrolled repeats plays one of the two segments without the other.
+bool segmentsAreInDifferentRepeatSegments(const Segment* a, const Segment* b);
+//! The measures of the measure's score where playback may go on after it by a repeat or jump;
+//! may hold a measure twice.
+std::vector<Measure*> findFollowingRepeatMeasures(const Measure* measure);
+
+// Bend amounts as text (utils_ties.cpp)
+//! The whole part (empty when 0), then the quarter part (+-1..3) as a fraction character or,
+//! without them, as " 1/4", "1/2" ... (the blank only after a whole part).
+orva::String bendAmountToString(int fulls, int quarts, bool useFractionCharacters);
+//! The semitones covered by moving n staff-line steps from the note (towards target), in the
+//! key in force at the note.
+int chromaticPitchSteps(const Note* note, const Note* target, int n);
 }

@@ -5,11 +5,16 @@
 
 #include "global/modularity/imoduleinterface.h"
 
+#include "global/types/geometry.h"
+
 #include "engraving/types/fraction.h"
 
 namespace tes::engraving {
 class Score;
 class TextBase;
+// Curve recomputation of slurs and ties
+class SlurSegment;
+class TieSegment;
 }
 
 namespace tes::engraving::rendering {
@@ -30,5 +35,10 @@ public:
         (void)item;
         (void)base;
     }
+
+    // Curve recomputation of slurs and ties: the bezier of a segment again from its edit
+    // points, the shoulders moved by shoulderOffset; nothing until layout lands.
+    virtual void computeBezier(SlurSegment* /*segment*/, const orva::PointF& /*shoulderOffset*/ = orva::PointF()) const {}
+    virtual void computeBezier(TieSegment* /*segment*/, const orva::PointF& /*shoulderOffset*/ = orva::PointF()) const {}
 };
 }
