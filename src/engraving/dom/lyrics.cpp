@@ -186,7 +186,11 @@ void Lyrics::disposeSeparator()
 {
     LyricsLine* line = m_separator;
     m_separator = nullptr;
+    // A score being torn down is not asked anything.
     Score* s = line->score();
+    if (s && !Score::isValidScore(s)) {
+        s = nullptr;
+    }
     if (s) {
         s->removeUnmanagedSpanner(line);
     }

@@ -568,12 +568,13 @@ TEST_F(PianoScore, tempo_map_build_ticks_the_measures_and_fills_both_maps)
 
 TEST_F(PianoScore, a_tempo_text_a_rehearsal_mark_and_a_verse_of_lyrics_shape_the_score)
 {
-    // "Andante, quarter = 90" over the third measure, following its text.
+    // "Andante, quarter = 90" over the third measure, following its text (the note is the
+    // music font's metronome quarter).
     Segment* s2 = measures[2]->first(SegmentType::ChordRest);
     TempoText* tempo = Factory::createTempoText(s2);
     tempo->setParent(s2);
     tempo->setTrack(0);
-    tempo->setXmlText(u"Andante <sym>metNoteQuarterUp</sym> = 90");
+    tempo->setXmlText(u"Andante \uECA5 = 90");
     s2->add(tempo);
     score->startCmd();
     tempo->undoChangeProperty(Pid::FOLLOW_TEXT, PropertyValue(true));

@@ -44,7 +44,7 @@ TEST_F(FingeringTests, default_placement_follows_staff_part_and_voices)
     c->mutldata()->up = true;
     EXPECT_EQ(flute->calculatePlacement(), PlacementV::ABOVE);
 
-    std::unique_ptr<Fingering> orphan(Factory::createFingering(nullptr, TextStyleType::FINGERING));
+    std::unique_ptr<Fingering> orphan(new Fingering(nullptr, TextStyleType::FINGERING));
     EXPECT_EQ(orphan->calculatePlacement(), PlacementV::ABOVE);
 }
 

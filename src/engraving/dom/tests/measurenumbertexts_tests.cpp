@@ -104,9 +104,9 @@ TEST_F(MeasureNumberTexts, switching_a_play_count_to_custom_fills_in_the_preset_
 
 TEST_F(MeasureNumberTexts, a_play_count_without_a_measure_counts_two_and_odd_settings_fall_back_to_auto)
 {
-    std::unique_ptr<PlayCountText> t(Factory::createPlayCountText(nullptr));
-    score->style().set(Sid::repeatPlayCountPreset, PropertyValue(RepeatPlayCountPreset::X_N));
-    EXPECT_EQ(t->defaultCustomText(), String(u"x2"));
+    // Without a score the default style's preset ("%1x") is used.
+    std::unique_ptr<PlayCountText> t(new PlayCountText(nullptr));
+    EXPECT_EQ(t->defaultCustomText(), String(u"2x"));
     EXPECT_EQ(t->barline(), nullptr);
     t->setProperty(Pid::PLAY_COUNT_TEXT_SETTING, PropertyValue(String(u"hide")));
     EXPECT_EQ(t->playCountTextSetting(), AutoCustomHide::AUTO);

@@ -149,6 +149,7 @@ TEST_F(RoadMapTexts, rehearsal_mark_type_takes_the_tempo_style_for_styled_proper
     Segment* s = crSegment(0, 0);
     std::unique_ptr<RehearsalMark> rm(Factory::createRehearsalMark(s));
     rm->setParent(s);
+    rm->setXmlText(u"A");
     score->style().set(Sid::rehearsalMarkFontSize, PropertyValue(14.0));
     score->style().set(Sid::tempoFontSize, PropertyValue(11.0));
     score->style().set(Sid::tempoFrameType, PropertyValue(0));

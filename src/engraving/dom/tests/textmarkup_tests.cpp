@@ -4,6 +4,7 @@
 
 #include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
+#include "engraving/style/style.h"
 
 #include "debuglog_testsupport.h"
 #include "item_testscore.h"
