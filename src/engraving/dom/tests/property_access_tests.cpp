@@ -17,6 +17,16 @@ using namespace tes::engraving::tests;
 using orva::PointF;
 
 namespace {
+// An item without styled properties.
+class UnstyledItem : public EngravingItem
+{
+public:
+    explicit UnstyledItem(EngravingItem* parent)
+        : EngravingItem(ElementType::SYMBOL, parent) {}
+
+    EngravingItem* clone() const override { return nullptr; }
+};
+
 // An item whose offset, placement and minimum distance follow the style.
 class StyledItem : public EngravingItem
 {
@@ -54,7 +64,7 @@ class PropertyAccessTests : public ItemTestScoreFixture
 
 TEST_F(PropertyAccessTests, empty_style_has_no_styled_properties)
 {
-    Text* text = Factory::createText(segment);
+    EngravingItem* text = new UnstyledItem(segment);
     EXPECT_EQ(text->propertyFlags(Pid::OFFSET), PropertyFlags::NOSTYLE);
     EXPECT_EQ(text->getPropertyStyle(Pid::OFFSET), Sid::NOSTYLE);
     EXPECT_FALSE(text->EngravingObject::propertyDefault(Pid::OFFSET).isValid());
@@ -98,7 +108,7 @@ TEST_F(PropertyAccessTests, point_style_in_millimetres_when_offset_ignores_spati
 
 TEST_F(PropertyAccessTests, reset_property_keeps_no_style_and_undefined)
 {
-    Text* text = Factory::createText(segment);
+    EngravingItem* text = new UnstyledItem(segment);
     text->setOffset(PointF(1.0, 1.0));
     text->resetProperty(Pid::OFFSET);
     EXPECT_EQ(text->offset(), PointF());

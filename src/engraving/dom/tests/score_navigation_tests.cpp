@@ -272,6 +272,8 @@ TEST_F(ScoreSystems, a_lasso_drawn_either_way_selects_the_same_items_and_none_be
     dyn->setTrack(0);
     crSegment(0, 1)->add(dyn);
     dyn->mutldata()->setBbox(orva::RectF(10.0, 10.0, 20.0, 8.0));
+    // The dynamic's style places it below the staff; here it stands at its bounding box.
+    dyn->setOffset(orva::PointF());
 
     score->lassoSelect(orva::RectF(0.0, 0.0, 200.0, 200.0));
     const std::vector<EngravingItem*> forwards = score->selection().elements();
