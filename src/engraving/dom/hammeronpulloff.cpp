@@ -1,6 +1,251 @@
 #include "hammeronpulloff.h"
 
+#include <algorithm>
+
+#include "global/log.h"
+
+#include "engraving/style/style.h"
+
+#include "chord.h"
+#include "note.h"
+#include "score.h"
+#include "segment.h"
+#include "tie.h"
+
 using namespace tes::engraving;
+
+namespace {
+//! The next chord or rest of the chord's voice, grace notes visited in playing order.
+ChordRest* hopoNextChordRest(const Chord* chord)
+{
+    if (chord->isGraceBefore() || chord->isGraceAfter()) {
+        EngravingObject* p = chord->explicitParent();
+        if (!p || !p->isChord()) {
+            return nullptr;
+        }
+        Chord* main = static_cast<Chord*>(p);
+        const GraceNotesGroup& group = chord->isGraceBefore() ? main->graceNotesBefore() : main->graceNotesAfter();
+        const auto it = std::find(group.begin(), group.end(), chord);
+        if (it != group.end() && std::next(it) != group.end()) {
+            return *std::next(it);
+        }
+        if (chord->isGraceBefore()) {
+            return main;
+        }
+        chord = main;
+    } else if (!chord->graceNotesAfter().empty()) {
+        return chord->graceNotesAfter().front();
+    }
+    const Segment* seg = chord->segment();
+    const Segment* next = seg ? seg->next1WithElemsOnTrack(chord->track()) : nullptr;
+    EngravingItem* e = next ? next->element(chord->track()) : nullptr;
+    if (!e || !e->isChordRest()) {
+        return nullptr;
+    }
+    if (e->isChord() && !static_cast<Chord*>(e)->graceNotesBefore().empty()) {
+        return static_cast<Chord*>(e)->graceNotesBefore().front();
+    }
+    return static_cast<ChordRest*>(e);
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// HammerOnPullOffText
+
+HammerOnPullOffText::HammerOnPullOffText(EngravingItem* parent)
+    : TextBase(ElementType::HAMMER_ON_PULL_OFF_TEXT, parent, TextStyleType::HAMMER_ON_PULL_OFF)
+{
+}
+
+HammerOnPullOffText::HammerOnPullOffText(const HammerOnPullOffText& other)
+    : TextBase(other), m_startChord(other.m_startChord), m_endChord(other.m_endChord), m_isValid(other.m_isValid),
+    m_isHammerOn(other.m_isHammerOn)
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+// HammerOnPullOffSegment
+
+HammerOnPullOffSegment::HammerOnPullOffSegment(System* parent)
+    : SlurSegment(ElementType::HAMMER_ON_PULL_OFF_SEGMENT, parent)
+{
+}
+
+HammerOnPullOffSegment::HammerOnPullOffSegment(const HammerOnPullOffSegment& other)
+    : SlurSegment(other)
+{
+    // The letters are rebuilt by the copy's own layout.
+}
+
+HammerOnPullOffSegment::~HammerOnPullOffSegment()
+{
+    deleteHopoText(0);
+}
+
+void HammerOnPullOffSegment::deleteHopoText(size_t from)
+{
+    for (size_t i = from; i < m_hopoText.size(); ++i) {
+        delete m_hopoText[i];
+    }
+    m_hopoText.resize(std::min(from, m_hopoText.size()));
+}
+
+void HammerOnPullOffSegment::updateHopoText()
+{
+    const Slur* sl = slur();
+    EngravingItem* start = sl ? sl->startElement() : nullptr;
+    EngravingItem* end = sl ? sl->endElement() : nullptr;
+    if (!start || !end || !start->isChord() || !end->isChord()) {
+        deleteHopoText(0);
+        return;
+    }
+    updateHopoText(static_cast<Chord*>(start), static_cast<Chord*>(end));
+}
+
+void HammerOnPullOffSegment::updateHopoText(Chord* startChord, Chord* endChord)
+{
+    if (!startChord || !endChord) {
+        deleteHopoText(0);
+        return;
+    }
+    const std::vector<HopoTextRegion> regions = computeHopoTextRegions(startChord, endChord);
+    const bool upper = style().value(Sid::hopoUpperCase).value<bool>();
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const HopoTextRegion& r = regions[i];
+        if (i == m_hopoText.size()) {
+            m_hopoText.push_back(new HammerOnPullOffText(this));
+        }
+        HammerOnPullOffText* text = m_hopoText[i];
+        text->setParent(this);
+        text->setTrack(track());
+        text->setIsValid(r.isValid);
+        text->setIsHammerOn(r.isHammerOn);
+        text->setStartChord(r.startChord);
+        text->setEndChord(r.endChord);
+        text->setXmlText(r.isHammerOn ? (upper ? u"H" : u"h") : (upper ? u"P" : u"p"));
+    }
+    deleteHopoText(regions.size());
+}
+
+std::vector<HammerOnPullOffSegment::HopoTextRegion> HammerOnPullOffSegment::computeHopoTextRegions(Chord* startChord,
+                                                                                                   Chord* endChord) const
+{
+    std::vector<HopoTextRegion> regions;
+    const bool tab = onTabStaff();
+    const bool show = style().value(tab ? Sid::hopoShowOnTabStaves : Sid::hopoShowOnStandardStaves).value<bool>();
+    if (!show || !startChord || !endChord || startChord == endChord) {
+        return regions;
+    }
+    const bool showAll = style().value(Sid::hopoShowAll).value<bool>();
+    Chord* chord = startChord;
+    while (chord) {
+        ON_ASSERT_FAILED(chord->tick() <= endChord->tick()) {
+            break;
+        }
+        ChordRest* nextCR = hopoNextChordRest(chord);
+        if (!nextCR || !nextCR->isChord()) {
+            break;
+        }
+        Chord* next = static_cast<Chord*>(nextCR);
+        Note* startNote = nullptr;
+        Note* endNote = nullptr;
+        resolveStartEndNotes(startNote, endNote, chord, next, tab);
+        bool valid = false;
+        bool hammerOn = false;
+        if (startNote && endNote) {
+            if (tab) {
+                valid = startNote->string() == endNote->string();
+                hammerOn = startNote->fret() < endNote->fret();
+            } else {
+                valid = startNote->pitch() != endNote->pitch();
+                hammerOn = startNote->pitch() < endNote->pitch();
+            }
+        }
+        if (!regions.empty() && !showAll && regions.back().isHammerOn == hammerOn) {
+            regions.back().endChord = next;
+            regions.back().isValid = regions.back().isValid && valid;
+        } else {
+            regions.push_back(HopoTextRegion { chord, next, hammerOn, valid });
+        }
+        if (next == endChord) {
+            break;
+        }
+        chord = next;
+    }
+    return regions;
+}
+
+void HammerOnPullOffSegment::resolveStartEndNotes(Note*& startNote, Note*& endNote, const Chord* chord,
+                                                  const Chord* nextChord, bool tablature)
+{
+    const std::vector<Note*>& a = chord->notes();
+    const std::vector<Note*>& b = nextChord->notes();
+    if (a.empty() || b.empty()) {
+        startNote = chord->upNote();
+        endNote = nextChord->upNote();
+        return;
+    }
+    const size_t count = std::max(a.size(), b.size());
+    for (size_t i = count; i-- > 0;) {
+        Note* n1 = a[std::min(i, a.size() - 1)];
+        Note* n2 = b[std::min(i, b.size() - 1)];
+        const bool tied = n1->tieFor() && n1->tieFor() == n2->tieBack();
+        if (tied || n1->pitch() == n2->pitch() || (tablature && n1->string() != n2->string())) {
+            continue;
+        }
+        startNote = n1;
+        endNote = n2;
+        return;
+    }
+    startNote = chord->upNote();
+    endNote = nextChord->upNote();
+}
+
+bool HammerOnPullOffSegment::isValid() const
+{
+    return std::all_of(m_hopoText.begin(), m_hopoText.end(), [](const HammerOnPullOffText* t) { return t->isValid(); });
+}
+
+void HammerOnPullOffSegment::scanElements(std::function<void(EngravingItem*)> func)
+{
+    for (HammerOnPullOffText* t : m_hopoText) {
+        t->scanElements(func);
+    }
+    func(this);
+}
+
+void HammerOnPullOffSegment::setTrack(track_idx_t track)
+{
+    SlurSegment::setTrack(track);
+    for (HammerOnPullOffText* t : m_hopoText) {
+        t->setTrack(track);
+    }
+}
+
+void HammerOnPullOffSegment::setSelected(bool f)
+{
+    for (HammerOnPullOffText* t : m_hopoText) {
+        t->setSelected(f);
+    }
+    SlurSegment::setSelected(f);
+}
+
+bool HammerOnPullOffSegment::isUserModified() const
+{
+    return std::any_of(m_hopoText.begin(), m_hopoText.end(), [](const HammerOnPullOffText* t) { return t->isUserModified(); })
+           || SlurSegment::isUserModified();
+}
+
+void HammerOnPullOffSegment::reset()
+{
+    for (HammerOnPullOffText* t : m_hopoText) {
+        t->EngravingItem::reset();
+    }
+    SlurSegment::reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// HammerOnPullOff
 
 HammerOnPullOff::HammerOnPullOff(EngravingItem* parent)
     : Slur(parent, ElementType::HAMMER_ON_PULL_OFF)
@@ -15,4 +260,27 @@ HammerOnPullOff::HammerOnPullOff(const HammerOnPullOff& other)
 HammerOnPullOff* HammerOnPullOff::clone() const
 {
     return new HammerOnPullOff(*this);
+}
+
+SlurTieSegment* HammerOnPullOff::newSlurTieSegment(System* parent) const
+{
+    return new HammerOnPullOffSegment(parent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tapping half slurs
+
+TappingHalfSlurSegment::TappingHalfSlurSegment(System* parent)
+    : SlurSegment(ElementType::TAPPING_HALF_SLUR_SEGMENT, parent)
+{
+}
+
+TappingHalfSlur::TappingHalfSlur(EngravingItem* parent)
+    : Slur(parent, ElementType::TAPPING_HALF_SLUR)
+{
+}
+
+SlurTieSegment* TappingHalfSlur::newSlurTieSegment(System* parent) const
+{
+    return new TappingHalfSlurSegment(parent);
 }

@@ -16,5 +16,8 @@ public:
     MeasureNumber& operator=(const MeasureNumber&) = delete;
 
     MeasureNumber* clone() const override;
+
+    //! True when the style puts measure numbers below the system.
+    bool isSystemObjectBelowBottomStaff() const override;
 };
 }

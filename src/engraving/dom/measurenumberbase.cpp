@@ -4,11 +4,12 @@
 using namespace tes::engraving;
 
 MeasureNumberBase::MeasureNumberBase(const ElementType& type, Measure* parent, TextStyleType tid)
-    : TextBase(type, parent, tid)
+    : TextBase(type, parent, tid, ElementFlag::ON_STAFF)
 {
 }
 
 MeasureNumberBase::MeasureNumberBase(const MeasureNumberBase& other)
     : TextBase(other)
 {
+    setFlag(ElementFlag::ON_STAFF, true);
 }

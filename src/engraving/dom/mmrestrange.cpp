@@ -2,6 +2,8 @@
 
 #include "engraving/style/styledef.h"
 
+#include "measure.h"
+
 using namespace tes::engraving;
 
 namespace {
@@ -23,11 +25,49 @@ MMRestRange::MMRestRange(Measure* parent)
 MMRestRange::MMRestRange(const MMRestRange& other)
     : MeasureNumberBase(other)
 {
-    // The copy takes the binding and the user's overrides as they are; binding anew
-    // would reset what the user set.
+    // The bracket type is not copied: a copy starts with brackets unless the style (for a
+    // styled bracket type) says otherwise. The other styled rows already hold their style
+    // values, and the user's unstyled ones are kept.
+    if (propertyFlags(Pid::MMREST_RANGE_BRACKET_TYPE) == PropertyFlags::STYLED) {
+        m_bracketType = styleValue(Pid::MMREST_RANGE_BRACKET_TYPE, Sid::mmRestRangeBracketType).value<int>();
+    }
 }
 
 MMRestRange* MMRestRange::clone() const
 {
     return new MMRestRange(*this);
+}
+
+PropertyValue MMRestRange::getProperty(Pid id) const
+{
+    if (id == Pid::MMREST_RANGE_BRACKET_TYPE) {
+        return m_bracketType;
+    }
+    return MeasureNumberBase::getProperty(id);
+}
+
+bool MMRestRange::setProperty(Pid id, const PropertyValue& v)
+{
+    if (id == Pid::MMREST_RANGE_BRACKET_TYPE) {
+        m_bracketType = v.value<int>();
+        mutldata()->layoutInvalid = true;
+        triggerLayout();
+        return true;
+    }
+    return MeasureNumberBase::setProperty(id, v);
+}
+
+void MMRestRange::setXmlText(const orva::String& s)
+{
+    switch (m_bracketType) {
+    case 0:
+        MeasureNumberBase::setXmlText(orva::String(u"[") + s + orva::String(u"]"));
+        break;
+    case 1:
+        MeasureNumberBase::setXmlText(orva::String(u"(") + s + orva::String(u")"));
+        break;
+    default:
+        MeasureNumberBase::setXmlText(s);
+        break;
+    }
 }

@@ -23,6 +23,7 @@
 #include "noteheadtable.h"
 #include "parenthesis.h"
 #include "part.h"
+#include "guitarbend.h"
 #include "partialtie.h"
 #include "pitchspelling.h"
 #include "quenor.h"
@@ -1676,4 +1677,86 @@ PropertyValue Note::propertyDefault(Pid propertyId) const
     case Pid::DOT_POSITION: return DirectionV::AUTO;
     default: return EngravingItem::propertyDefault(propertyId);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tie jump points: a new outgoing tie learns where it may continue after repeats and jumps.
+
+void Note::setTieFor(Tie* t)
+{
+    m_tieFor = t;
+    if (!t) {
+        m_jumpPoints.clear();
+        return;
+    }
+    if (t->type() != ElementType::LAISSEZ_VIB) {
+        t->updatePossibleJumpPoints();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Guitar bends at the note: a bend is preferred to a dive; scoops never start a chain and slight
+// bends and dips never end one.
+
+namespace {
+GuitarBend* noteBendAt(const std::vector<Spanner*>& list, bool dive, GuitarBendType skip1, GuitarBendType skip2,
+                       bool lastDive)
+{
+    GuitarBend* found = nullptr;
+    for (Spanner* sp : list) {
+        if (sp->type() != ElementType::GUITAR_BEND) {
+            continue;
+        }
+        GuitarBend* b = static_cast<GuitarBend*>(sp);
+        if (b->bendType() == skip1 || b->bendType() == skip2 || b->isDive() != dive) {
+            continue;
+        }
+        if (!lastDive) {
+            return b;
+        }
+        found = b;
+    }
+    return found;
+}
+}
+
+GuitarBend* Note::bendFor() const
+{
+    if (GuitarBend* b = noteBendAt(m_spannerFor, false, GuitarBendType::SCOOP, GuitarBendType::SCOOP, false)) {
+        return b;
+    }
+    return noteBendAt(m_spannerFor, true, GuitarBendType::SCOOP, GuitarBendType::SCOOP, true);
+}
+
+GuitarBend* Note::bendBack() const
+{
+    if (GuitarBend* b = noteBendAt(m_spannerBack, false, GuitarBendType::SLIGHT_BEND, GuitarBendType::DIP, false)) {
+        return b;
+    }
+    return noteBendAt(m_spannerBack, true, GuitarBendType::SLIGHT_BEND, GuitarBendType::DIP, true);
+}
+
+GuitarBend* Note::diveFor() const
+{
+    return noteBendAt(m_spannerFor, true, GuitarBendType::SCOOP, GuitarBendType::SCOOP, false);
+}
+
+GuitarBend* Note::diveBack() const
+{
+    return noteBendAt(m_spannerBack, true, GuitarBendType::DIP, GuitarBendType::DIP, false);
+}
+
+bool Note::isPreBendOrDiveStart() const
+{
+    const Chord* c = chord();
+    const GuitarBend* b = bendFor();
+    return c && c->isGrace() && b
+           && (b->bendType() == GuitarBendType::PRE_BEND || b->bendType() == GuitarBendType::PRE_DIVE);
+}
+
+bool Note::isGraceBendStart() const
+{
+    const Chord* c = chord();
+    const GuitarBend* b = bendFor();
+    return c && c->isGrace() && b && b->bendType() == GuitarBendType::GRACE_NOTE_BEND;
 }

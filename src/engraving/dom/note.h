@@ -4,6 +4,8 @@
 
 #include "engravingitem.h"
 #include "elementlist.h"
+// Tie jump points held by value
+#include "tiejumppoint.h"
 
 namespace tes::engraving {
 class Accidental;
@@ -14,6 +16,8 @@ class NoteDot;
 class Spanner;
 class StaffType;
 class Tie;
+// Guitar bends at the note
+class GuitarBend;
 
 //! One played event of a note, in per mille of the chord's duration.
 struct NoteEvent {
@@ -216,7 +220,8 @@ public:
     // Ties and note spanners
     Tie* tieFor() const { return m_tieFor; }
     Tie* tieBack() const { return m_tieBack; }
-    void setTieFor(Tie* t) { m_tieFor = t; }
+    //! Rebuilds the jump points of the new tie (not of a laissez vibrer); null clears them.
+    void setTieFor(Tie* t);
     void setTieBack(Tie* t) { m_tieBack = t; }
     Tie* tieForNonPartial() const;
     Tie* tieBackNonPartial() const;
@@ -249,6 +254,18 @@ public:
     PropertyValue getProperty(Pid propertyId) const override;
     bool setProperty(Pid propertyId, const PropertyValue& v) override;
     PropertyValue propertyDefault(Pid propertyId) const override;
+
+    // Guitar bends starting or ending at the note (from the spanner lists)
+    GuitarBend* bendFor() const;
+    GuitarBend* bendBack() const;
+    GuitarBend* diveFor() const;
+    GuitarBend* diveBack() const;
+    bool isPreBendOrDiveStart() const;
+    bool isGraceBendStart() const;
+
+    // Tie jump points: where the outgoing tie may continue after repeats and jumps
+    TieJumpPointList& tieJumpPoints() { return m_jumpPoints; }
+    const TieJumpPointList& tieJumpPoints() const { return m_jumpPoints; }
 
 private:
     const Note* tiedChainEnd(bool forward, bool ignorePlayState) const;
@@ -294,5 +311,7 @@ private:
     NoteEventList m_playEvents;
     std::vector<Spanner*> m_spannerFor;
     std::vector<Spanner*> m_spannerBack;
+    // Tie jump points (owned; cleared before the ties they name go)
+    TieJumpPointList m_jumpPoints { this };
 };
 }

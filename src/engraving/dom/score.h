@@ -40,6 +40,8 @@
 #include "input.h"
 
 namespace tes::engraving {
+// Lyrics, walked by Score::forAllLyrics
+class Lyrics;
 class EditData;
 // Shared maps of the master score
 class RepeatList;
@@ -332,6 +334,9 @@ public:
     orva::String createRehearsalMarkText(const RehearsalMark* mark) const;
     orva::String nextRehearsalMarkText(const RehearsalMark* current, const RehearsalMark* following) const;
 
+    // Lyrics: every lyric of the score, segment by segment, track by track
+    void forAllLyrics(std::function<void(Lyrics*)> f);
+
     // Score-wide queries
     std::vector<Score*> scoreList() const;
     std::vector<staff_idx_t> uniqueStaves() const;
@@ -448,6 +453,11 @@ public:
     const SpannerMap& spannerMap() const { return m_spanner; }
     SpannerMap& spannerMap() { return m_spanner; }
 
+
+    // Ties after loading and guitar bends (score_ties.cpp)
+    //! Joins each tie to the note it ends on and starts glissandos read without a start;
+    //! without silent, ties and note spanners that cannot be completed are deleted.
+    void connectTies(bool silent = false);
 
     // Score order and synthesizer state, as the score file gives them
     const ScoreOrder& scoreOrder() const { return m_scoreOrder; }

@@ -1,11 +1,23 @@
 #include "sticking.h"
+
+#include "engraving/style/styledef.h"
+
 #include "segment.h"
+#include "textkeys_p.h"
 
 using namespace tes::engraving;
+
+namespace {
+const ElementStyle STICKING_STYLE {
+    { Sid::stickingPlacement, Pid::PLACEMENT },
+    { Sid::stickingMinDistance, Pid::MIN_DISTANCE },
+};
+}
 
 Sticking::Sticking(Segment* parent)
     : TextBase(ElementType::STICKING, parent, TextStyleType::STICKING, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
 {
+    initElementStyle(&STICKING_STYLE);
 }
 
 Sticking::Sticking(const Sticking& other)
@@ -16,4 +28,20 @@ Sticking::Sticking(const Sticking& other)
 Sticking* Sticking::clone() const
 {
     return new Sticking(*this);
+}
+
+PropertyValue Sticking::propertyDefault(Pid id) const
+{
+    if (id == Pid::STYLE) {
+        return TextStyleType::STICKING;
+    }
+    return TextBase::propertyDefault(id);
+}
+
+bool Sticking::isEditAllowed(EditData& ed) const
+{
+    if (textkeys::refusedByNoteText(ed, *cursor())) {
+        return false;
+    }
+    return TextBase::isEditAllowed(ed);
 }

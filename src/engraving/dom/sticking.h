@@ -16,5 +16,9 @@ public:
     Sticking& operator=(const Sticking&) = delete;
 
     Sticking* clone() const override;
+
+    PropertyValue propertyDefault(Pid id) const override;
+    bool isEditAllowed(EditData& ed) const override;
+    bool positionRelativeToNoteheadRest() const override { return true; }
 };
 }

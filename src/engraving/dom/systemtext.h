@@ -16,5 +16,9 @@ public:
     SystemText& operator=(const SystemText&) = delete;
 
     SystemText* clone() const override;
+
+    PropertyValue propertyDefault(Pid id) const override;
+    bool isEditAllowed(EditData& ed) const override;
+    bool canBeExcludedFromOtherParts() const override { return true; }
 };
 }

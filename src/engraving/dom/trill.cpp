@@ -1,6 +1,15 @@
 #include "trill.h"
 
+#include "engraving/editing/link.h"
 #include "engraving/style/styledef.h"
+
+#include "accidental.h"
+#include "chord.h"
+#include "factory.h"
+#include "ornament.h"
+#include "rootitem.h"
+#include "score.h"
+#include "engraving/rw/compat/dummyelement.h"
 
 using namespace tes::engraving;
 
@@ -22,17 +31,172 @@ Trill::Trill(EngravingItem* parent)
     initElementStyle(&trillStyle);
 }
 
-const ElementStyle& Trill::segmentStyle()
+Trill::Trill(const Trill& other)
+    : SLine(other), m_trillType(other.m_trillType), m_ornamentStyle(other.m_ornamentStyle)
 {
-    return trillSegmentStyle;
+    // A copy never shares the ornament: each trill deletes its own.
+    if (other.m_ornament) {
+        m_ornament = other.m_ornament->clone();
+        m_ornament->setParent(this);
+    }
+    initElementStyle(&trillStyle);
 }
 
-Trill::Trill(const Trill& other)
-    : SLine(other)
+Trill::~Trill()
 {
+    // Deleting the ornament also takes it out of this trill's children.
+    delete m_ornament;
+    m_ornament = nullptr;
 }
 
 Trill* Trill::clone() const
 {
     return new Trill(*this);
+}
+
+EngravingItem* Trill::linkedClone()
+{
+    Trill* linked = clone();
+    if (m_ornament) {
+        delete linked->m_ornament;
+        linked->m_ornament = static_cast<Ornament*>(m_ornament->linkedClone());
+        linked->m_ornament->setParent(linked);
+    }
+    linked->setAutoplace(true);
+    if (score()) {
+        score()->undo(new Link(linked, this));
+    }
+    return linked;
+}
+
+const ElementStyle& Trill::segmentStyle()
+{
+    return trillSegmentStyle;
+}
+
+SymId Trill::ornamentSymbol(TrillType type)
+{
+    switch (type) {
+    case TrillType::UPPRALL_LINE:
+        return SymId::ornamentUpPrall;
+    case TrillType::DOWNPRALL_LINE:
+        return SymId::ornamentDownMordent;
+    case TrillType::TRILL_LINE:
+    case TrillType::PRALLPRALL_LINE:
+    default:
+        return SymId::ornamentTrill;
+    }
+}
+
+void Trill::setTrillType(TrillType type)
+{
+    m_trillType = type;
+    if (!m_ornament) {
+        Chord* dummyChord = score() ? score()->rootItem()->dummy()->chord() : nullptr;
+        m_ornament = Factory::createOrnament(dummyChord);
+        // Held under the trill, so that it goes with the trill and with nothing else.
+        m_ornament->setParent(this);
+    }
+    m_ornament->setTrack(track());
+    m_ornament->setProperty(Pid::SYMBOL, PropertyValue::fromValue(ornamentSymbol(type)));
+}
+
+orva::TranslatableString Trill::trillTypeName(TrillType type)
+{
+    switch (type) {
+    case TrillType::UPPRALL_LINE:
+        return orva::TranslatableString("engraving/trilltype", "Upprall line");
+    case TrillType::DOWNPRALL_LINE:
+        return orva::TranslatableString("engraving/trilltype", "Downprall line");
+    case TrillType::PRALLPRALL_LINE:
+        return orva::TranslatableString("engraving/trilltype", "Prallprall line");
+    case TrillType::TRILL_LINE:
+    default:
+        return orva::TranslatableString("engraving/trilltype", "Trill line");
+    }
+}
+
+orva::String Trill::trillTypeUserName() const
+{
+    return trillTypeName(m_trillType).translated();
+}
+
+orva::String Trill::accessibleInfo() const
+{
+    return orva::String(u"%1: %2").arg(EngravingItem::accessibleInfo(), trillTypeUserName());
+}
+
+void Trill::setScore(Score* s)
+{
+    SLine::setScore(s);
+    if (m_ornament) {
+        m_ornament->setScore(s);
+    }
+}
+
+void Trill::setTrack(track_idx_t track)
+{
+    SLine::setTrack(track);
+    if (m_ornament) {
+        m_ornament->setTrack(track);
+    }
+}
+
+void Trill::remove(EngravingItem* e)
+{
+    if (e && e == m_accidental) {
+        m_accidental = nullptr;
+        e->removed();
+    }
+}
+
+PropertyValue Trill::getProperty(Pid propertyId) const
+{
+    switch (propertyId) {
+    case Pid::SUBTYPE:
+        return int(m_trillType);
+    case Pid::ORNAMENT_STYLE:
+        return PropertyValue::fromValue(m_ornamentStyle);
+    default:
+        return SLine::getProperty(propertyId);
+    }
+}
+
+bool Trill::setProperty(Pid propertyId, const PropertyValue& v)
+{
+    switch (propertyId) {
+    case Pid::SUBTYPE:
+        setTrillType(TrillType(uint8_t(v.toInt())));
+        break;
+    case Pid::ORNAMENT_STYLE:
+        m_ornamentStyle = v.value<OrnamentStyle>();
+        break;
+    default:
+        if (!SLine::setProperty(propertyId, v)) {
+            return false;
+        }
+        break;
+    }
+    triggerLayout();
+    return true;
+}
+
+PropertyValue Trill::propertyDefault(Pid id) const
+{
+    switch (id) {
+    case Pid::SUBTYPE:
+        return 0;
+    case Pid::ORNAMENT_STYLE:
+        return PropertyValue::fromValue(OrnamentStyle::DEFAULT);
+    default:
+        return SLine::propertyDefault(id);
+    }
+}
+
+Sid Trill::getPropertyStyle(Pid id) const
+{
+    if (id == Pid::OFFSET) {
+        return placeAbove() ? Sid::trillPosAbove : Sid::trillPosBelow;
+    }
+    return SLine::getPropertyStyle(id);
 }

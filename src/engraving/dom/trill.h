@@ -3,8 +3,12 @@
 #include "sline.h"
 
 namespace tes::engraving {
+class Accidental;
+class Chord;
+class Ornament;
 
-//! A trill line: "tr" with a wavy line over the notes to be trilled.
+//! A trill line: a trill or prall sign followed by a wavy line over the notes to be trilled. It
+//! owns the ornament that carries its musical meaning; every copy makes its own.
 class Trill : public SLine
 {
     OBJECT_ALLOCATOR(engraving, Trill)
@@ -13,10 +17,48 @@ public:
     explicit Trill(EngravingItem* parent);
     Trill(const Trill& other);
     Trill& operator=(const Trill&) = delete;
+    ~Trill() override;
 
     Trill* clone() const override;
+    //! A copy whose ornament is a linked clone of this trill's, linked to this trill.
+    EngravingItem* linkedClone() override;
 
     //! The styled properties of the line segments of a trill.
     static const ElementStyle& segmentStyle();
+    //! The symbol of the ornament standing for a trill line of the type.
+    static SymId ornamentSymbol(TrillType type);
+
+    TrillType trillType() const { return m_trillType; }
+    //! Stores the type; the first call creates the trill's ornament.
+    void setTrillType(TrillType type);
+    orva::String trillTypeUserName() const;
+    static orva::TranslatableString trillTypeName(TrillType type);
+
+    Ornament* ornament() const { return m_ornament; }
+    Accidental* accidental() const { return m_accidental; }
+    void setAccidental(Accidental* a) { m_accidental = a; }
+    Chord* cueNoteChord() const { return m_cueNoteChord; }
+    void setCueNoteChord(Chord* c) { m_cueNoteChord = c; }
+    OrnamentStyle ornamentStyle() const { return m_ornamentStyle; }
+    void setOrnamentStyle(OrnamentStyle s) { m_ornamentStyle = s; }
+
+    void setScore(Score* s) override;
+    void setTrack(track_idx_t track) override;
+    void remove(EngravingItem* e) override;
+    int subtype() const override { return int(m_trillType); }
+    orva::TranslatableString subtypeUserName() const override { return trillTypeName(m_trillType); }
+    orva::String accessibleInfo() const override;
+
+    PropertyValue getProperty(Pid propertyId) const override;
+    bool setProperty(Pid propertyId, const PropertyValue& v) override;
+    PropertyValue propertyDefault(Pid id) const override;
+    Sid getPropertyStyle(Pid id) const override;
+
+private:
+    TrillType m_trillType = TrillType::TRILL_LINE;
+    Accidental* m_accidental = nullptr;
+    Chord* m_cueNoteChord = nullptr;
+    OrnamentStyle m_ornamentStyle = OrnamentStyle::DEFAULT;
+    Ornament* m_ornament = nullptr;
 };
 }

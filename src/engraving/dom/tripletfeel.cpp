@@ -46,6 +46,17 @@ const std::map<TripletFeelType, String> TRIPLET_FEEL_SYMBOLS {
       u"%1textAugmentationDot%2" },
 };
 
+// Swing unit in ticks and ratio in percent.
+const std::map<TripletFeelType, SwingParameters> TRIPLET_FEEL_SWING {
+    { TripletFeelType::NONE, { 0, 0 } },
+    { TripletFeelType::TRIPLET_8TH, { 240, 66 } },
+    { TripletFeelType::TRIPLET_16TH, { 120, 66 } },
+    { TripletFeelType::DOTTED_8TH, { 240, 75 } },
+    { TripletFeelType::DOTTED_16TH, { 120, 75 } },
+    { TripletFeelType::SCOTTISH_8TH, { 240, 25 } },
+    { TripletFeelType::SCOTTISH_16TH, { 120, 25 } },
+};
+
 const std::map<TripletFeelType, TranslatableString> TRIPLET_FEEL_NAMES {
     { TripletFeelType::TRIPLET_8TH, TranslatableString("engraving/tripletfeel", "Triplet 8th") },
     { TripletFeelType::TRIPLET_16TH, TranslatableString("engraving/tripletfeel", "Triplet 16th") },
@@ -58,9 +69,10 @@ const std::map<TripletFeelType, TranslatableString> TRIPLET_FEEL_NAMES {
 }
 
 TripletFeel::TripletFeel(Segment* parent, TripletFeelType tripletFeelType)
-    : SystemText(parent, TextStyleType::TEMPO, ElementType::TRIPLET_FEEL), m_tripletFeelType(tripletFeelType)
+    : SystemText(parent, TextStyleType::SYSTEM, ElementType::TRIPLET_FEEL), m_tripletFeelType(tripletFeelType)
 {
     initElementStyle(&tripletFeelStyle);
+    setTripletProperty();
 }
 
 TripletFeel::TripletFeel(const TripletFeel& other)
@@ -70,14 +82,61 @@ TripletFeel::TripletFeel(const TripletFeel& other)
 
 const String& TripletFeel::symbolText(TripletFeelType type)
 {
+    static const String none;
     auto it = TRIPLET_FEEL_SYMBOLS.find(type);
-    return it != TRIPLET_FEEL_SYMBOLS.end() ? it->second : TRIPLET_FEEL_SYMBOLS.at(TripletFeelType::NONE);
+    return it != TRIPLET_FEEL_SYMBOLS.end() ? it->second : none;
 }
 
 const TranslatableString& TripletFeel::typeName(TripletFeelType type)
 {
+    static const TranslatableString none;
     auto it = TRIPLET_FEEL_NAMES.find(type);
-    return it != TRIPLET_FEEL_NAMES.end() ? it->second : TRIPLET_FEEL_NAMES.at(TripletFeelType::NONE);
+    return it != TRIPLET_FEEL_NAMES.end() ? it->second : none;
+}
+
+void TripletFeel::setTripletProperty()
+{
+    setSwing(true);
+    auto it = TRIPLET_FEEL_SWING.find(m_tripletFeelType);
+    if (it != TRIPLET_FEEL_SWING.end()) {
+        setSwingParameters(it->second);
+    }
+    // Every symbol is lowered into the text line by a positioning symbol before it.
+    setXmlText(symbolText(m_tripletFeelType).arg(String(u"<sym>staffPosLower3</sym><sym>"), String(u"</sym>")));
+}
+
+PropertyValue TripletFeel::propertyDefault(Pid id) const
+{
+    switch (id) {
+    case Pid::FONT_SIZE:
+        return styleValue(Pid::FONT_SIZE, Sid::subTitleFontSize);
+    case Pid::FONT_STYLE:
+        return styleValue(Pid::FONT_STYLE, Sid::tempoFontStyle);
+    default:
+        return SystemText::propertyDefault(id);
+    }
+}
+
+Sid TripletFeel::getPropertyStyle(Pid id) const
+{
+    switch (id) {
+    case Pid::FONT_SIZE:
+        return Sid::subTitleFontSize;
+    case Pid::FONT_STYLE:
+        return Sid::tempoFontStyle;
+    default:
+        return SystemText::getPropertyStyle(id);
+    }
+}
+
+TranslatableString TripletFeel::subtypeUserName() const
+{
+    return typeName(m_tripletFeelType);
+}
+
+String TripletFeel::accessibleInfo() const
+{
+    return String(u"%1: %2").arg(EngravingItem::accessibleInfo(), typeName(m_tripletFeelType).translated());
 }
 
 TripletFeel* TripletFeel::clone() const

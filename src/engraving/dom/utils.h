@@ -3,6 +3,8 @@
 // Conversions between MIDI pitches, diatonic steps, staff lines, keys and pitch texts.
 // Staff lines are half-spaces counted downwards from the top line (0 = top line).
 
+#include <vector>
+
 #include "global/types/string.h"
 
 #include "engraving/types/fraction.h"
@@ -62,4 +64,18 @@ orva::String bendAmountToString(int fulls, int quarts, bool useFractionCharacter
 //! The semitones covered by moving n diatonic steps from the note towards the target note, in
 //! the key at the note's tick.
 int chromaticPitchSteps(const Note* note, const Note* target, int nominalDiatonicSteps);
+
+// Tie and repeat searches (utils_ties.cpp)
+class Measure;
+class Segment;
+//! The note a tie from the note ends on in nextSegment (else the first chord-rest segment
+//! after the note's chord); null when none matches. A tie prefers a note in its own voice.
+Note* searchTieNote(const Note* note, const Segment* nextSegment = nullptr, bool requireAdjacent = true);
+//! Whether b directly follows a in playback order, repeats and jumps counted.
+bool segmentsAreAdjacent(const Segment* a, const Segment* b);
+//! Whether some pass of the unrolled repeats plays one of the two segments without the other.
+bool segmentsAreInDifferentRepeatSegments(const Segment* a, const Segment* b);
+//! The measures of the measure's score where playback may go on after it by a repeat or jump;
+//! may hold a measure twice.
+std::vector<Measure*> findFollowingRepeatMeasures(const Measure* measure);
 }

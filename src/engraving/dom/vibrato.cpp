@@ -1,18 +1,108 @@
 #include "vibrato.h"
 
+#include "engraving/style/styledef.h"
+
 using namespace tes::engraving;
+
+namespace {
+const ElementStyle vibratoStyle {
+    { Sid::vibratoPlacement, Pid::PLACEMENT },
+    { Sid::vibratoPosAbove, Pid::OFFSET },
+};
+
+const ElementStyle vibratoSegmentStyle {
+    { Sid::vibratoPosAbove, Pid::OFFSET },
+    { Sid::vibratoMinDistance, Pid::MIN_DISTANCE },
+};
+}
 
 Vibrato::Vibrato(EngravingItem* parent)
     : SLine(ElementType::VIBRATO, parent)
 {
+    initElementStyle(&vibratoStyle);
 }
 
 Vibrato::Vibrato(const Vibrato& other)
-    : SLine(other)
+    : SLine(other), m_vibratoType(other.m_vibratoType)
 {
 }
 
 Vibrato* Vibrato::clone() const
 {
     return new Vibrato(*this);
+}
+
+const ElementStyle& Vibrato::segmentStyle()
+{
+    return vibratoSegmentStyle;
+}
+
+SymId Vibrato::typeSymbol(VibratoType type)
+{
+    switch (type) {
+    case VibratoType::GUITAR_VIBRATO_WIDE:
+        return SymId::guitarWideVibratoStroke;
+    case VibratoType::VIBRATO_SAWTOOTH:
+        return SymId::wiggleSawtooth;
+    case VibratoType::VIBRATO_SAWTOOTH_WIDE:
+        return SymId::wiggleSawtoothWide;
+    case VibratoType::GUITAR_VIBRATO:
+    default:
+        return SymId::guitarVibratoStroke;
+    }
+}
+
+orva::TranslatableString Vibrato::typeName(VibratoType type)
+{
+    switch (type) {
+    case VibratoType::GUITAR_VIBRATO_WIDE:
+        return orva::TranslatableString("engraving/vibratotype", "Guitar vibrato wide");
+    case VibratoType::VIBRATO_SAWTOOTH:
+        return orva::TranslatableString("engraving/vibratotype", "Vibrato sawtooth");
+    case VibratoType::VIBRATO_SAWTOOTH_WIDE:
+        return orva::TranslatableString("engraving/vibratotype", "Tremolo sawtooth wide");
+    case VibratoType::GUITAR_VIBRATO:
+    default:
+        return orva::TranslatableString("engraving/vibratotype", "Guitar vibrato");
+    }
+}
+
+orva::String Vibrato::accessibleInfo() const
+{
+    return orva::String(u"%1: %2").arg(EngravingItem::accessibleInfo(), vibratoTypeUserName());
+}
+
+PropertyValue Vibrato::getProperty(Pid propertyId) const
+{
+    if (propertyId == Pid::SUBTYPE) {
+        return int(m_vibratoType);
+    }
+    return SLine::getProperty(propertyId);
+}
+
+bool Vibrato::setProperty(Pid propertyId, const PropertyValue& v)
+{
+    if (propertyId == Pid::SUBTYPE) {
+        m_vibratoType = VibratoType(v.toInt());
+    } else if (!SLine::setProperty(propertyId, v)) {
+        return false;
+    }
+    triggerLayout();
+    return true;
+}
+
+PropertyValue Vibrato::propertyDefault(Pid id) const
+{
+    if (id == Pid::SUBTYPE) {
+        return 0;
+    }
+    return SLine::propertyDefault(id);
+}
+
+Sid Vibrato::getPropertyStyle(Pid id) const
+{
+    if (id == Pid::OFFSET) {
+        return placeAbove() ? Sid::vibratoPosAbove : Sid::vibratoPosBelow;
+    }
+    return SLine::getPropertyStyle(id);
 }

@@ -4,7 +4,7 @@
 
 namespace tes::engraving {
 
-//! A vibrato line: a wavy line over notes to play with vibrato.
+//! A vibrato line: a row of vibrato strokes or sawtooth waves over notes played with vibrato.
 class Vibrato : public SLine
 {
     OBJECT_ALLOCATOR(engraving, Vibrato)
@@ -15,5 +15,27 @@ public:
     Vibrato& operator=(const Vibrato&) = delete;
 
     Vibrato* clone() const override;
+
+    //! The styled properties of the line segments of a vibrato.
+    static const ElementStyle& segmentStyle();
+    //! The symbol drawn at the start and along the line for the type.
+    static SymId typeSymbol(VibratoType type);
+    static orva::TranslatableString typeName(VibratoType type);
+
+    VibratoType vibratoType() const { return m_vibratoType; }
+    void setVibratoType(VibratoType t) { m_vibratoType = t; }
+    orva::String vibratoTypeUserName() const { return typeName(m_vibratoType).translated(); }
+
+    int subtype() const override { return int(m_vibratoType); }
+    orva::TranslatableString subtypeUserName() const override { return typeName(m_vibratoType); }
+    orva::String accessibleInfo() const override;
+
+    PropertyValue getProperty(Pid propertyId) const override;
+    bool setProperty(Pid propertyId, const PropertyValue& v) override;
+    PropertyValue propertyDefault(Pid id) const override;
+    Sid getPropertyStyle(Pid id) const override;
+
+private:
+    VibratoType m_vibratoType = VibratoType::GUITAR_VIBRATO;
 };
 }

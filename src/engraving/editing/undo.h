@@ -159,3 +159,31 @@ private:
     Fraction m_len;
 };
 }
+
+// Tie jump points: switching one continuation of a tie on or off
+#include "global/types/string.h"
+namespace tes::engraving {
+class TieJumpPointList;
+
+//! Sets a tie jump point active or not; the point is found again by id in its list.
+class ChangeTieJumpPointActive : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeTieJumpPointActive)
+
+public:
+    static constexpr int COMMAND_TYPE = 57;
+
+    ChangeTieJumpPointActive(TieJumpPointList* jumpPointList, const orva::String& id, bool active)
+        : m_jumpPointList(jumpPointList), m_id(id), m_active(active) {}
+
+    const char* name() const override { return "ChangeTieEndPointActive"; }
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    TieJumpPointList* m_jumpPointList = nullptr;
+    orva::String m_id;
+    bool m_active = false;
+};
+}

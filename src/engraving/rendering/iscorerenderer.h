@@ -5,6 +5,8 @@
 
 #include "global/modularity/imoduleinterface.h"
 
+#include "global/types/geometry.h"
+
 #include "engraving/types/fraction.h"
 
 namespace tes::engraving {
@@ -12,6 +14,9 @@ class EngravingItem;
 class Score;
 class TextBase;
 class TextLineBaseSegment;
+// Curve recomputation of slurs and ties
+class SlurSegment;
+class TieSegment;
 }
 
 namespace tes::engraving::rendering {
@@ -42,5 +47,10 @@ public:
     virtual void doLayoutItem(EngravingItem* item) const { (void)item; }
     //! Lays one text line segment out (its texts, line points, hooks and arrows).
     virtual void layoutTextLineBaseSegment(TextLineBaseSegment* item) const { (void)item; }
+
+    // Curve recomputation of slurs and ties: the bezier of a segment again from its edit
+    // points, the shoulders moved by shoulderOffset; nothing until layout lands.
+    virtual void computeBezier(SlurSegment* /*segment*/, const orva::PointF& /*shoulderOffset*/ = orva::PointF()) const {}
+    virtual void computeBezier(TieSegment* /*segment*/, const orva::PointF& /*shoulderOffset*/ = orva::PointF()) const {}
 };
 }

@@ -46,6 +46,10 @@
 
 
 #include "engraving/dom/tempotext.h"
+// Text items of the piano score: a tempo text, a rehearsal mark and a verse of lyrics
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/rehearsalmark.h"
+#include "engraving/editing/undo.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/types/symid.h"
 #include "engraving/rw/compat/dummyelement.h"
@@ -793,3 +797,60 @@ TEST_F(PianoScore, first_measure_carries_signatures_that_agree_with_the_staves_a
     EXPECT_EQ(lower->barLineType(), BarLineType::END);
 }
 
+TEST_F(PianoScore, a_tempo_text_a_rehearsal_mark_and_a_verse_of_lyrics_shape_the_score)
+{
+    // "Andante, quarter = 90" over the third measure, following its text (the note is the
+    // music font's metronome quarter).
+    Segment* s2 = measures[2]->first(SegmentType::ChordRest);
+    TempoText* tempo = Factory::createTempoText(s2);
+    tempo->setParent(s2);
+    tempo->setTrack(0);
+    tempo->setXmlText(u"Andante \uECA5 = 90");
+    s2->add(tempo);
+    score->startCmd();
+    tempo->undoChangeProperty(Pid::FOLLOW_TEXT, PropertyValue(true));
+    score->endCmd();
+    score->setUpTempoMap();
+    EXPECT_DOUBLE_EQ(tempo->tempo().val(), 1.5);
+    EXPECT_DOUBLE_EQ(score->tempo(measures[1]->tick()).val(), 2.0);
+    EXPECT_DOUBLE_EQ(score->tempo(measures[2]->tick()).val(), 1.5);
+    EXPECT_EQ(tempo->tempoInfo(), orva::String(u"Quarter note = 90"));
+
+    // A rehearsal mark "A" on the second measure; the next one offered is "B".
+    Segment* s1 = measures[1]->first(SegmentType::ChordRest);
+    RehearsalMark* mark = Factory::createRehearsalMark(s1);
+    mark->setParent(s1);
+    mark->setTrack(0);
+    mark->setXmlText(u"A");
+    s1->add(mark);
+    EXPECT_TRUE(mark->systemFlag());
+    EXPECT_EQ(mark->textStyleType(), TextStyleType::REHEARSAL_MARK);
+    Segment* s3 = measures[3]->first(SegmentType::ChordRest);
+    std::unique_ptr<RehearsalMark> fresh(Factory::createRehearsalMark(s3));
+    fresh->setParent(s3);
+    EXPECT_EQ(score->createRehearsalMarkText(fresh.get()), orva::String(u"B"));
+
+    // "Twin-kle twin-kle" under the treble chords of the first measure.
+    const char16_t* syllables[] = { u"Twin", u"kle", u"twin", u"kle" };
+    const LyricsSyllabic syllabic[] = { LyricsSyllabic::BEGIN, LyricsSyllabic::END, LyricsSyllabic::BEGIN,
+                                        LyricsSyllabic::END };
+    std::vector<Lyrics*> verse;
+    for (int beat = 0; beat < BEATS; ++beat) {
+        Segment* s = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
+        Chord* chord = replaceRestByChord(s, 0, { 72 });
+        Lyrics* l = Factory::createLyrics(chord);
+        l->setXmlText(orva::String(syllables[beat]));
+        l->setSyllabic(syllabic[beat]);
+        chord->add(l);
+        verse.push_back(l);
+    }
+    std::vector<Lyrics*> walked;
+    score->forAllLyrics([&walked](Lyrics* l) { walked.push_back(l); });
+    EXPECT_EQ(walked, verse);
+    EXPECT_EQ(nextLyrics(verse[0]), verse[1]);
+    EXPECT_EQ(prevLyrics(verse[2]), verse[1]);
+    EXPECT_EQ(prevLyrics(verse[0]), nullptr);
+    EXPECT_FALSE(verse[0]->isMelisma());
+    EXPECT_EQ(verse[3]->plainText(), orva::String(u"kle"));
+    EXPECT_EQ(verse[0]->textStyleType(), TextStyleType::LYRICS_ODD);
+}

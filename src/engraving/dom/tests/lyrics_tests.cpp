@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "engraving/dom/editdata.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/lyricsline.h"
+#include "engraving/editing/undo.h"
+
+#include "debuglog_testsupport.h"
+#include "scoreops_testscore.h"
+
+using namespace tes::engraving;
+using orva::String;
+
+namespace {
+constexpr int LYRICS_KEY_LEFT = 0x01000012;
+constexpr int LYRICS_KEY_RIGHT = 0x01000014;
+
+// One staff, two 4/4 measures of quarter chords in voice 1.
+class LyricsTests : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override { build({ 1 }, 2); }
+
+    Lyrics* addLyric(int measureIdx, int beat, track_idx_t track, int verse, const char16_t* text,
+                     LyricsSyllabic syl = LyricsSyllabic::SINGLE)
+    {
+        ChordRest* c = cr(measureIdx, beat, track);
+        Lyrics* l = Factory::createLyrics(c);
+        l->setVerse(verse);
+        l->setSyllabic(syl);
+        l->setXmlText(String(text));
+        c->add(l);
+        return l;
+    }
+
+    LyricsLine* giveLine(Lyrics* l)
+    {
+        LyricsLine* line = Factory::createLyricsLine(l);
+        line->setParent(l);
+        line->setTrack(l->track());
+        line->setTick(l->tick());
+        l->add(line);
+        return line;
+    }
+};
+}
+
+TEST_F(LyricsTests, a_hyphenated_syllable_is_a_melisma_until_the_next_syllable_of_its_verse)
+{
+    Lyrics* first = addLyric(0, 0, 0, 0, u"Hal", LyricsSyllabic::BEGIN);
+    EXPECT_FALSE(first->isMelisma()); // no line yet
+    giveLine(first);
+    EXPECT_TRUE(first->isMelisma()); // nothing follows in the verse
+
+    Lyrics* next = addLyric(0, 1, 0, 0, u"le", LyricsSyllabic::END);
+    EXPECT_FALSE(first->isMelisma());
+
+    // A lyric of another verse does not end it.
+    next->setVerse(1);
+    EXPECT_TRUE(first->isMelisma());
+
+    // A syllable in another voice that starts after the voice's own next chord does not
+    // end it either: the melisma runs over that chord.
+    next->setVerse(0);
+    cr(0, 1, 0)->remove(next);
+    delete next;
+    Chord* other = addChord(crSegment(0, 2), 1, Fraction(1, 4));
+    Lyrics* otherVoice = Factory::createLyrics(other);
+    otherVoice->setXmlText(u"lu");
+    other->add(otherVoice);
+    EXPECT_TRUE(first->isMelisma());
+
+    first->setSyllabic(LyricsSyllabic::SINGLE);
+    EXPECT_FALSE(first->isMelisma());
+    first->setTicks(Fraction(1, 4));
+    EXPECT_TRUE(first->isMelisma());
+}
+
+TEST_F(LyricsTests, a_hyphenated_syllable_on_the_last_chord_of_the_score_is_a_melisma)
+{
+    Lyrics* last = addLyric(1, 3, 0, 0, u"ja", LyricsSyllabic::MIDDLE);
+    giveLine(last);
+    EXPECT_TRUE(last->isMelisma());
+}
+
+TEST_F(LyricsTests, taking_a_siblings_verse_swaps_verses_and_placements_in_one_step)
+{
+    Lyrics* a = addLyric(0, 0, 0, 0, u"one");
+    Lyrics* b = addLyric(0, 0, 0, 1, u"two");
+    a->setPlacement(PlacementV::BELOW);
+    b->setPlacement(PlacementV::ABOVE);
+
+    score->startCmd();
+    a->undoChangeProperty(Pid::NO, PropertyValue(1));
+    score->endCmd();
+    EXPECT_EQ(a->verse(), 1);
+    EXPECT_EQ(b->verse(), 0);
+    EXPECT_EQ(a->placement(), PlacementV::ABOVE);
+    EXPECT_EQ(b->placement(), PlacementV::BELOW);
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(a->verse(), 0);
+    EXPECT_EQ(b->verse(), 1);
+    EXPECT_EQ(a->placement(), PlacementV::BELOW);
+    EXPECT_EQ(b->placement(), PlacementV::ABOVE);
+}
+
+TEST_F(LyricsTests, the_verse_style_follows_the_verse_unless_chosen_by_hand)
+{
+    Lyrics* l = addLyric(0, 0, 0, 0, u"la");
+    EXPECT_EQ(l->textStyleType(), TextStyleType::LYRICS_ODD);
+    l->setProperty(Pid::NO, PropertyValue(1));
+    EXPECT_EQ(l->textStyleType(), TextStyleType::LYRICS_EVEN);
+    EXPECT_EQ(l->propertyDefault(Pid::STYLE).value<TextStyleType>(), TextStyleType::LYRICS_EVEN);
+
+    l->setProperty(Pid::STYLE, PropertyValue(TextStyleType::STAFF));
+    l->setProperty(Pid::NO, PropertyValue(2));
+    EXPECT_EQ(l->textStyleType(), TextStyleType::STAFF);
+    EXPECT_EQ(l->subtypeUserName().translated(), String(u"Verse 3"));
+}
+
+TEST_F(LyricsTests, entering_a_lyric_inside_a_melisma_cuts_the_melisma_back)
+{
+    struct Case {
+        int newBeat;
+        Fraction expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 2, Fraction(1, 4), "ends at the chord before the new lyric" },
+        { 1, Lyrics::TEMP_MELISMA_TICKS, "own chord directly before: one tick" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Lyrics* prev = addLyric(0, 0, 0, 0, u"Ah");
+        prev->setTicks(Fraction(3, 4));
+        Lyrics* entered = addLyric(0, c.newBeat, 0, 0, u"men");
+        score->startCmd();
+        entered->adjustPrevious();
+        score->endCmd();
+        EXPECT_EQ(prev->ticks(), c.expected);
+        EXPECT_TRUE(prev->needRemoveInvalidSegments());
+        cr(0, 0, 0)->remove(prev);
+        cr(0, c.newBeat, 0)->remove(entered);
+        delete prev;
+        delete entered;
+    }
+}
+
+TEST_F(LyricsTests, lyrics_lines_are_the_only_children_a_lyric_takes)
+{
+    Lyrics* l = addLyric(0, 0, 0, 0, u"la");
+    LyricsLine* line = giveLine(l);
+    EXPECT_EQ(l->separator(), line);
+    EXPECT_EQ(score->unmanagedSpanners().count(line), 1u);
+
+    tes::engraving::testing::DebugLogRecorder log;
+    std::unique_ptr<Lyrics> stranger(Factory::createLyrics(cr(0, 1, 0)));
+    l->add(stranger.get());
+    EXPECT_TRUE(log.contains("Lyrics::add: unknown element Lyrics"));
+
+    LyricsLine* notOwn = Factory::createLyricsLine(l);
+    l->remove(notOwn);
+    EXPECT_EQ(l->separator(), line);
+    delete notOwn;
+
+    l->remove(line);
+    EXPECT_EQ(l->separator(), nullptr);
+    EXPECT_EQ(score->unmanagedSpanners().count(line), 0u);
+    delete line;
+}
+
+TEST_F(LyricsTests, a_lyric_leaving_the_score_clears_its_melisma_end_and_line)
+{
+    Lyrics* l = addLyric(0, 0, 0, 0, u"Glo");
+    l->setTicks(Fraction(2, 4));
+    cr(0, 2, 0)->setMelismaEnd(true);
+    LyricsLine* line = giveLine(l);
+
+    l->removeScoreLinks();
+
+    EXPECT_FALSE(cr(0, 2, 0)->isMelismaEnd());
+    EXPECT_EQ(l->separator(), nullptr);
+    EXPECT_EQ(score->unmanagedSpanners().count(line), 0u);
+}
+
+TEST_F(LyricsTests, pasting_plain_text_inserts_the_first_syllable_only)
+{
+    struct Case {
+        const char16_t* pasted;
+        const char16_t* result;
+        bool opensCommand;
+        const char* label;
+    };
+    const Case cases[] = {
+        { u"Hal-le-lu-jah praise", u"Hal", true, "part before the first hyphen" },
+        { u"word - next", u"word", true, "a lone hyphen after the word" },
+        { u"_ tail", u"", true, "an underscore word inserts nothing" },
+        { u"a_b _", u"a_b", true, "underscores inside a word stay" },
+        { u"a\u00A0cap\u202Fpella rest", u"a\u00A0cap\u202Fpella", true, "no-break spaces join" },
+        { u"€uro more", u"€uro", true, "characters are never cut" },
+        { u" \t\n ", u"", false, "white space only" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Lyrics* l = addLyric(0, 0, 0, 0, u"");
+        EditData ed;
+        l->startEdit(ed);
+        const bool couldUndo = score->undoStack()->canUndo();
+        l->paste(ed, String(c.pasted));
+        EXPECT_EQ(l->plainText(), String(c.result));
+        if (!c.opensCommand) {
+            EXPECT_EQ(score->undoStack()->canUndo(), couldUndo);
+        }
+        l->endEdit(ed);
+        cr(0, 0, 0)->remove(l);
+        delete l;
+    }
+}
+
+TEST_F(LyricsTests, pasting_markup_pastes_it_as_markup)
+{
+    Lyrics* l = addLyric(0, 0, 0, 0, u"");
+    EditData ed;
+    l->startEdit(ed);
+    l->paste(ed, String(u"<b>loud</b> words"));
+    l->endEdit(ed);
+    EXPECT_EQ(l->plainText(), String(u"loud words"));
+}
+
+TEST_F(LyricsTests, keys_that_move_to_the_next_syllable_are_left_to_the_caller)
+{
+    Lyrics* l = addLyric(0, 0, 0, 0, u"ab");
+    EditData ed;
+    l->startEdit(ed);
+    struct Case {
+        int key;
+        int modifiers;
+        int column;
+        bool refused;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 0x01000001, 0, 1, true, "tab" },
+        { 0x20, 0, 1, true, "space" },
+        { 0x20, 0x02000000, 1, true, "shift space" },
+        { 0x20, EditData::AltModifier, 1, false, "alt space types a space" },
+        { 0x2d, 0, 1, true, "hyphen" },
+        { 0x5f, 0x02000000, 1, true, "underscore" },
+        { 0x2d, EditData::ControlModifier, 1, false, "control hyphen" },
+        { 0x01000004, 0, 1, true, "return" },
+        { 0x01000013, 0, 1, true, "up" },
+        { 0x01000003, 0, 0, true, "backspace at the start" },
+        { 0x01000003, 0, 1, false, "backspace inside" },
+        { LYRICS_KEY_LEFT, 0, 0, true, "left at the start" },
+        { LYRICS_KEY_LEFT, 0, 1, false, "left inside" },
+        { LYRICS_KEY_RIGHT, 0, 2, true, "right at the end" },
+        { LYRICS_KEY_RIGHT, 0, 1, false, "right inside" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TextCursor* cursor = l->cursor();
+        cursor->setRow(0);
+        cursor->setColumn(c.column);
+        cursor->clearSelection();
+        ed.key = c.key;
+        ed.modifiers = c.modifiers;
+        if (c.refused) {
+            EXPECT_FALSE(l->isEditAllowed(ed));
+        } else {
+            EXPECT_EQ(l->isEditAllowed(ed), l->TextBase::isEditAllowed(ed));
+        }
+    }
+    l->endEdit(ed);
+}

@@ -1,0 +1,369 @@
+// Ties between notes: which note a tie ends on, connecting ties after reading, the places a
+// tie may continue to after repeats (jump points), partial and laissez-vibrer ties.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/laissezvib.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/partialtie.h"
+#include "engraving/dom/repeatlist.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/tiejumppoint.h"
+#include "engraving/dom/utils.h"
+#include "engraving/dom/volta.h"
+#include "engraving/editing/undo.h"
+#include "engraving/rw/compat/dummyelement.h"
+
+#include "item_testscore.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::tests;
+
+namespace {
+//! Whole-note measures on one staff; chords are put in by the tests.
+class TieScore : public ::testing::Test
+{
+protected:
+    void build(int measureCount)
+    {
+        score = makeTestScore(1);
+        measures = appendTestMeasures(score.get(), measureCount);
+        for (Measure* m : measures) {
+            m->setTimesig(Fraction(4, 4));
+        }
+    }
+
+    Segment* segmentAt(int measure, int quarter = 0)
+    {
+        return measures.at(size_t(measure))->getSegmentR(SegmentType::ChordRest, Fraction(quarter, 4));
+    }
+
+    Chord* chord(int measure, const std::vector<int>& pitches, track_idx_t track = 0, int quarter = 0,
+                 const Fraction& len = Fraction(1, 1))
+    {
+        Segment* s = segmentAt(measure, quarter);
+        Chord* c = Factory::createChord(s);
+        c->setTrack(track);
+        c->setTicks(len);
+        c->setDurationType(TDuration(len));
+        for (int p : pitches) {
+            Note* n = Factory::createNote(c);
+            n->setPitch(p);
+            c->add(n);
+            n->setupAfterRead(s->tick(), false);
+            n->updateLine();
+        }
+        s->add(c);
+        return c;
+    }
+
+    Chord* graceChord(Chord* main, NoteType type, int pitch)
+    {
+        Chord* g = Factory::createChord(main->segment());
+        g->setNoteType(type);
+        g->setDurationType(DurationType::V_EIGHTH);
+        Note* n = Factory::createNote(g);
+        n->setPitch(pitch);
+        g->add(n);
+        main->add(g);
+        return g;
+    }
+
+    //! A tie read from a file: on its start note, end not yet known.
+    Tie* openTie(Note* from)
+    {
+        Tie* t = Factory::createTie(from);
+        from->add(t);
+        return t;
+    }
+
+    //! A first ending over the measure (index), closing a repeat back to the start.
+    void firstEnding(int measure)
+    {
+        measures.at(size_t(measure))->setRepeatEnd(true);
+        measures.at(size_t(measure))->setRepeatCount(2);
+        volta = std::make_unique<Volta>(score->rootItem()->dummy());
+        volta->setTick(measures.at(size_t(measure))->tick());
+        volta->setTicks(measures.at(size_t(measure))->ticks());
+        volta->setStartElement(measures.at(size_t(measure)));
+        volta->setEndElement(measures.at(size_t(measure)));
+        volta->setEndings({ 1 });
+        volta->setEndHookType(HookType::HOOK_90);
+        score->spannerMap().addSpanner(volta.get());
+    }
+
+    void TearDown() override
+    {
+        if (volta) {
+            score->spannerMap().removeSpanner(volta.get());
+        }
+    }
+
+    void refreshRepeats()
+    {
+        RepeatList* rl = score->repeatList(true, false);
+        rl->setScoreChanged();
+        rl->update(true, false);
+    }
+
+    std::unique_ptr<MasterScore> score;
+    std::vector<Measure*> measures;
+    std::unique_ptr<Volta> volta;
+};
+}
+
+TEST_F(TieScore, search_pairs_unisons_in_order_and_gives_up_when_the_next_chord_has_fewer)
+{
+    build(3);
+    Chord* a = chord(0, { 60, 60 });
+    Chord* b = chord(1, { 60, 60 });
+    Chord* c = chord(2, { 60 });
+    EXPECT_EQ(searchTieNote(a->notes()[0]), b->notes()[0]);
+    EXPECT_EQ(searchTieNote(a->notes()[1]), b->notes()[1]);
+    EXPECT_EQ(searchTieNote(b->notes()[0]), c->notes()[0]);
+    EXPECT_EQ(searchTieNote(b->notes()[1]), nullptr);
+}
+
+TEST_F(TieScore, search_prefers_the_own_voice_and_else_takes_the_first_voice_with_the_note)
+{
+    build(2);
+    Chord* from = chord(0, { 64 }, 1);
+    Chord* voice1 = chord(1, { 64 }, 0);
+    EXPECT_EQ(searchTieNote(from->notes()[0]), voice1->notes()[0]);
+
+    Chord* voice2 = chord(1, { 64 }, 1);
+    EXPECT_EQ(searchTieNote(from->notes()[0]), voice2->notes()[0]);
+}
+
+TEST_F(TieScore, search_from_grace_notes_goes_to_the_next_grace_chord_or_the_main_chord)
+{
+    build(2);
+    Chord* main = chord(0, { 62 });
+    Chord* next = chord(1, { 62 });
+    Chord* before = graceChord(main, NoteType::APPOGGIATURA, 62);
+    EXPECT_EQ(searchTieNote(before->notes()[0]), main->notes()[0]);
+
+    // A grace chord after the main chord takes the tie from it, and ties on into the next chord.
+    Chord* after = graceChord(main, NoteType::GRACE8_AFTER, 62);
+    EXPECT_EQ(searchTieNote(main->notes()[0]), after->notes()[0]);
+    EXPECT_EQ(searchTieNote(after->notes()[0]), next->notes()[0]);
+}
+
+TEST_F(TieScore, connect_ties_joins_ties_across_the_bar_line_and_drops_ties_to_nothing)
+{
+    build(2);
+    Chord* a = chord(0, { 60, 67 });
+    Chord* b = chord(1, { 60, 65 });
+    Tie* toC = openTie(a->notes()[0]);
+    openTie(a->notes()[1]);   // G tied to a chord without G
+
+    score->connectTies();
+    EXPECT_EQ(toC->endNote(), b->notes()[0]);
+    EXPECT_EQ(b->notes()[0]->tieBack(), toC);
+    EXPECT_EQ(a->notes()[1]->tieFor(), nullptr);
+    EXPECT_TRUE(a->notes()[0]->tieJumpPoints().empty());   // no repeats: nothing to choose
+}
+
+TEST_F(TieScore, connect_ties_silently_keeps_unmatched_ties_and_leaves_laissez_vibrer_alone)
+{
+    build(2);
+    Chord* a = chord(0, { 67, 72 });
+    chord(1, { 65 });
+    Tie* open = openTie(a->notes()[0]);
+    LaissezVib* lv = Factory::createLaissezVib(a->notes()[1]);
+    a->notes()[1]->add(lv);
+
+    score->connectTies(true);
+    EXPECT_EQ(a->notes()[0]->tieFor(), open);
+    EXPECT_EQ(open->endNote(), nullptr);
+    EXPECT_EQ(a->notes()[1]->tieFor(), lv);
+}
+
+TEST_F(TieScore, tie_into_a_first_ending_offers_the_second_ending_as_jump_point)
+{
+    // | m1 | m2 (1. ending, repeat) | m3 (2. ending) | plays m1 m2 m1 m3.
+    build(3);
+    firstEnding(1);
+    Chord* c1 = chord(0, { 60 });
+    Chord* c2 = chord(1, { 60 });
+    Chord* c3 = chord(2, { 60 });
+    refreshRepeats();
+    ASSERT_EQ(findFollowingRepeatMeasures(measures[0]), std::vector<Measure*> { measures[2] });
+    EXPECT_FALSE(segmentsAreAdjacent(c2->segment(), c3->segment()));
+    EXPECT_TRUE(segmentsAreAdjacent(c1->segment(), c3->segment()));
+
+    Tie* tie = openTie(c1->notes()[0]);
+    score->connectTies();
+    ASSERT_EQ(tie->endNote(), c2->notes()[0]);
+    const TieJumpPointList& list = c1->notes()[0]->tieJumpPoints();
+    ASSERT_EQ(list.size(), 2u);
+    TieJumpPoint* following = list.jumpPoints()[0];
+    TieJumpPoint* jump = list.jumpPoints()[1];
+    EXPECT_TRUE(following->followingNote());
+    EXPECT_TRUE(following->active());
+    EXPECT_EQ(following->note(), c2->notes()[0]);
+    EXPECT_EQ(following->id(), u"jumpPoint0");
+    EXPECT_EQ(jump->note(), c3->notes()[0]);
+    EXPECT_FALSE(jump->active());
+    EXPECT_EQ(jump->id(), u"jumpPoint1");
+    EXPECT_EQ(tie->jumpPoint(), following);
+    EXPECT_FALSE(tie->allJumpPointsInactive());
+
+    // Toggling the second ending ties into it with an incoming partial tie, and back.
+    TieJumpPointList& mutableList = c1->notes()[0]->tieJumpPoints();
+    mutableList.toggleJumpPoint(u"jumpPoint1");
+    EXPECT_TRUE(jump->active());
+    Tie* incoming = c3->notes()[0]->tieBack();
+    ASSERT_NE(incoming, nullptr);
+    ASSERT_EQ(incoming->type(), ElementType::PARTIAL_TIE);
+    EXPECT_TRUE(static_cast<PartialTie*>(incoming)->isIncoming());
+    EXPECT_EQ(incoming->jumpPoint(), jump);
+    EXPECT_EQ(incoming->startNote(), c1->notes()[0]);
+    EXPECT_EQ(incoming->startTie(), tie);
+
+    mutableList.toggleJumpPoint(u"jumpPoint1");
+    EXPECT_FALSE(jump->active());
+    EXPECT_EQ(c3->notes()[0]->tieBack(), nullptr);
+    delete incoming;   // taken out of the score; the history does not keep removed items here
+
+    mutableList.toggleJumpPoint(u"jumpPoint7");   // unknown ids change nothing
+    EXPECT_EQ(list.size(), 2u);
+}
+
+TEST_F(TieScore, switching_a_jump_point_is_one_undoable_step)
+{
+    build(3);
+    firstEnding(1);
+    Chord* c1 = chord(0, { 60 });
+    chord(1, { 60 });
+    chord(2, { 60 });
+    refreshRepeats();
+    openTie(c1->notes()[0]);
+    score->connectTies();
+    TieJumpPoint* jump = c1->notes()[0]->tieJumpPoints().findJumpPoint(u"jumpPoint1");
+    ASSERT_NE(jump, nullptr);
+
+    score->startCmd();
+    jump->undoSetActive(true);
+    score->endCmd();
+    EXPECT_TRUE(jump->active());
+    score->undoStack()->undo(nullptr);
+    EXPECT_FALSE(jump->active());
+    score->undoStack()->redo(nullptr);
+    EXPECT_TRUE(jump->active());
+}
+
+TEST_F(TieScore, clearing_a_jump_point_list_leaves_no_tie_pointing_at_a_deleted_point)
+{
+    build(2);
+    Chord* a = chord(0, { 60 });
+    Chord* b = chord(1, { 60 });
+    Tie* incoming = Factory::createTie(b->notes()[0]);
+    b->notes()[0]->setTieBack(incoming);
+    TieJumpPointList& list = a->notes()[0]->tieJumpPoints();
+    list.add(new TieJumpPoint(b->notes()[0], true, 0, true));
+    ASSERT_NE(incoming->jumpPoint(), nullptr);
+
+    list.clear();
+    EXPECT_EQ(incoming->jumpPoint(), nullptr);
+    b->notes()[0]->setTieBack(nullptr);
+    delete incoming;
+}
+
+TEST_F(TieScore, partial_ties_change_direction_with_their_note_and_clones_drop_the_jump_point)
+{
+    build(1);
+    Chord* a = chord(0, { 60 });
+    Note* n = a->notes()[0];
+    PartialTie pt(n);
+    EXPECT_TRUE(pt.isOutgoing());
+    pt.setStartNote(n);
+    EXPECT_EQ(pt.startNote(), n);
+    EXPECT_NE(pt.tieJumpPoints(), nullptr);
+    EXPECT_TRUE(pt.allJumpPointsInactive());
+
+    pt.setEndNote(n);
+    EXPECT_TRUE(pt.isIncoming());
+    EXPECT_EQ(pt.startElement(), nullptr);
+    EXPECT_EQ(pt.startNote(), nullptr);   // no jump point leads here
+    EXPECT_EQ(pt.tieJumpPoints(), nullptr);
+    EXPECT_FALSE(pt.allJumpPointsInactive());
+
+    TieJumpPoint point(n, false, 3, false);
+    pt.setJumpPoint(&point);
+    std::unique_ptr<PartialTie> copy(pt.clone());
+    EXPECT_TRUE(copy->isIncoming());
+    EXPECT_EQ(copy->jumpPoint(), nullptr);
+    pt.setJumpPoint(nullptr);
+
+    struct Case {
+        PropertyValue value;
+        PartialSpannerDirection expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { PropertyValue::fromValue(PartialSpannerDirection::BOTH), PartialSpannerDirection::BOTH, "a direction" },
+        { PropertyValue(1), PartialSpannerDirection::OUTGOING, "its number" },
+        { PropertyValue(orva::String(u"outgoing")), PartialSpannerDirection::INCOMING, "anything else" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        pt.setProperty(Pid::PARTIAL_SPANNER_DIRECTION, c.value);
+        EXPECT_EQ(pt.partialSpannerDirection(), c.expected);
+    }
+}
+
+TEST_F(TieScore, laissez_vibrer_follows_its_style_length_refuses_an_end_and_clones_its_length)
+{
+    build(1);
+    Chord* a = chord(0, { 60 });
+    LaissezVib* lv = Factory::createLaissezVib(a->notes()[0]);
+    a->notes()[0]->add(lv);
+    EXPECT_DOUBLE_EQ(lv->propertyDefault(Pid::MIN_LENGTH).value<Spatium>().val(), 2.0);
+
+    Chord* other = chord(0, { 62 }, 1);
+    lv->setEndNote(other->notes()[0]);
+    EXPECT_EQ(lv->endNote(), nullptr);
+
+    lv->setProperty(Pid::MIN_LENGTH, Spatium(3.5));
+    std::unique_ptr<LaissezVib> copy(lv->clone());
+    EXPECT_DOUBLE_EQ(copy->minLength().val(), 3.5);
+    lv->setUp(false);
+    EXPECT_EQ(lv->symId(), SymId::articLaissezVibrerBelow);
+}
+
+TEST_F(TieScore, outer_ties_and_tied_seconds_follow_the_curve_direction)
+{
+    build(2);
+    Chord* a = chord(0, { 60, 62, 67 });
+    chord(1, { 60, 62, 67 });
+    for (Note* n : a->notes()) {
+        openTie(n);
+    }
+    score->connectTies();
+    Tie* top = a->upNote()->tieFor();
+    Tie* bottom = a->downNote()->tieFor();
+    Tie* middle = a->notes()[1]->tieFor();
+    top->setUp(true);
+    bottom->setUp(false);
+    middle->setUp(false);
+    EXPECT_TRUE(top->isOuterTieOfChord(Grip::START));
+    EXPECT_TRUE(bottom->isOuterTieOfChord(Grip::END));
+    EXPECT_FALSE(middle->isOuterTieOfChord(Grip::START));
+    top->setIsInside(true);
+    EXPECT_FALSE(top->isOuterTieOfChord(Grip::START));
+
+    // C and D are a second apart: the down tie of C sees D's down tie on its inner side.
+    EXPECT_TRUE(bottom->hasTiedSecondInside());
+    middle->setUp(true);
+    EXPECT_FALSE(bottom->hasTiedSecondInside());
+}
