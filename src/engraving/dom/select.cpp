@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_set>
 
 #include "global/log.h"
 
@@ -13,7 +14,13 @@
 #include "engraving/rw/xmlwriter.h"
 #include "engraving/style/style.h"
 
+#include "accidental.h"
+#include "beam.h"
 #include "chord.h"
+#include "hook.h"
+#include "notedot.h"
+#include "stem.h"
+#include "stemslash.h"
 #include "measurebase.h"
 #include "chordrest.h"
 #include "engravingitem.h"
@@ -770,7 +777,7 @@ void Selection::appendChordRest(ChordRest* cr)
         appendFiltered(cr);
         if (cr->isRest()) {
             for (NoteDot* d : static_cast<Rest*>(cr)->dotList()) {
-                appendFiltered(reinterpret_cast<EngravingItem*>(d));
+                appendFiltered(static_cast<EngravingItem*>(d));
             }
         }
         return;
@@ -792,7 +799,7 @@ void Selection::appendChordRest(ChordRest* cr)
         }
         m_el.push_back(note);
         if (note->accidental()) {
-            m_el.push_back(reinterpret_cast<EngravingItem*>(note->accidental()));
+            m_el.push_back(static_cast<EngravingItem*>(note->accidental()));
         }
         for (EngravingItem* e : note->el()) {
             if (e->type() != ElementType::FINGERING) {
@@ -800,17 +807,17 @@ void Selection::appendChordRest(ChordRest* cr)
             }
         }
         for (NoteDot* d : note->dots()) {
-            m_el.push_back(reinterpret_cast<EngravingItem*>(d));
+            m_el.push_back(static_cast<EngravingItem*>(d));
         }
         ++counted;
     }
     if (counted == n) {
-        EngravingItem* beam = reinterpret_cast<EngravingItem*>(chord->beam());
+        EngravingItem* beam = static_cast<EngravingItem*>(chord->beam());
         if (beam && !contains(beam)) {
             m_el.push_back(beam);
         }
-        for (EngravingItem* e : { reinterpret_cast<EngravingItem*>(chord->stem()), reinterpret_cast<EngravingItem*>(chord->hook()),
-                                  reinterpret_cast<EngravingItem*>(chord->stemSlash()) }) {
+        for (EngravingItem* e : { static_cast<EngravingItem*>(chord->stem()), static_cast<EngravingItem*>(chord->hook()),
+                                  static_cast<EngravingItem*>(chord->stemSlash()) }) {
             if (e) {
                 m_el.push_back(e);
             }
@@ -887,7 +894,7 @@ void Selection::updateSelectedElements()
     }
 
     std::vector<Chord*> singleNoteChords;
-    std::vector<Tuplet*> tuplets;
+    std::unordered_set<Tuplet*> tuplets;
     size_t chords = 0;
     for (track_idx_t track = m_staffStart * VOICES; track < m_staffEnd * VOICES; ++track) {
         for (Segment* s = m_startSegment; s && s != m_endSegment; s = s->next1MM()) {
@@ -908,8 +915,8 @@ void Selection::updateSelectedElements()
                 continue;
             }
             ChordRest* cr = static_cast<ChordRest*>(e);
-            if (Tuplet* t = cr->tuplet(); t && std::find(tuplets.begin(), tuplets.end(), t) == tuplets.end()) {
-                tuplets.push_back(t);
+            if (Tuplet* t = cr->tuplet()) {
+                tuplets.insert(t);
             }
             if (cr->isChord()) {
                 ++chords;
@@ -1074,7 +1081,7 @@ orva::ByteArray Selection::mimeData() const
 namespace {
 orva::String selectFractionText(const Fraction& f)
 {
-    return orva::String(u"%1/%2").arg(f.numerator()).arg(f.denominator());
+    return orva::String(u"%1/%2").arg(static_cast<long long>(f.numerator()), static_cast<long long>(f.denominator()));
 }
 
 Segment* selectParentSegment(const EngravingItem* e)

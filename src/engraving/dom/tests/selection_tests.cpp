@@ -257,6 +257,19 @@ TEST_F(SelectionRange, first_and_last_in_range_outside_a_range_are_null)
     EXPECT_FALSE(sel().rangeContainsMultiNoteChords());
 }
 
+TEST_F(SelectionRange, the_end_of_a_command_regathers_an_unlocked_range_only)
+{
+    sel().setRange(crSegment(0, 0), crSegment(1, 0), 0, 1);
+    sel().lock(u"test");
+    score->startCmd();
+    score->endCmd();
+    EXPECT_TRUE(sel().elements().empty());
+    sel().unlock();
+    score->startCmd();
+    score->endCmd();
+    EXPECT_EQ(sel().elements().size(), 4u);
+}
+
 // ---------------------------------------------------------------------------
 // Clipboard data
 // ---------------------------------------------------------------------------
