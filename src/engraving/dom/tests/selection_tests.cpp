@@ -124,6 +124,30 @@ TEST(ActualTicks, stretch_and_tuplets_scale_the_duration)
     EXPECT_EQ(actualTicks(Fraction(1, 8), &t, Fraction(1, 1)), Fraction(1, 12));
 }
 
+class CollectorTests : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override { build({ 1 }, 1); }
+};
+
+TEST_F(CollectorTests, chords_and_rests_leave_out_full_measure_rests_and_moved_chords)
+{
+    Segment* s = crSegment(0, 0);
+    addChord(s, 1, Fraction(1, 4))->setStaffMove(1);
+    addRest(s, 2, Fraction(1, 1))->setDurationType(DurationType::V_MEASURE);
+    Rest* rest = addRest(s, 3, Fraction(1, 4));
+    rest->setDurationType(DurationType::V_QUARTER);
+    std::vector<Chord*> chords;
+    std::vector<Rest*> rests;
+    collectChordsAndRest(s, 0, chords, rests);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_EQ(chords.front(), s->cr(0));
+    ASSERT_EQ(rests.size(), 1u);
+    EXPECT_EQ(rests.front(), rest);
+    collectChordsAndRest(nullptr, 0, chords, rests);
+    EXPECT_EQ(chords.size(), 1u);
+}
+
 // ---------------------------------------------------------------------------
 // Selection
 // ---------------------------------------------------------------------------
