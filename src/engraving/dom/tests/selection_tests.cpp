@@ -90,6 +90,21 @@ TEST_F(SelectionTuplets, a_tuplet_reaching_past_the_range_end_is_refused)
     EXPECT_FALSE(filter.canSelectTuplet(t, Fraction(0, 1), Fraction(1, 4), true));
 }
 
+TEST_F(SelectionTuplets, a_range_starting_inside_a_triplet_cannot_be_copied)
+{
+    Tuplet* t = triplet(0);
+    Selection& sel = score->selection();
+    Quenor::_error = TsError::TS_NO_ERROR;
+    sel.setRange(static_cast<ChordRest*>(t->elements().front())->segment(), nullptr, 0, 1);
+    EXPECT_TRUE(sel.canCopy());
+    EXPECT_EQ(Quenor::_error, TsError::TS_NO_ERROR);
+
+    sel.setRange(static_cast<ChordRest*>(t->elements()[1])->segment(), nullptr, 0, 1);
+    EXPECT_FALSE(sel.canCopy());
+    EXPECT_EQ(Quenor::_error, TsError::SOURCE_PARTIAL_TUPLET);
+    Quenor::_error = TsError::TS_NO_ERROR;
+}
+
 // ---------------------------------------------------------------------------
 // Helpers
 // ---------------------------------------------------------------------------
