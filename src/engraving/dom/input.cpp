@@ -1,5 +1,18 @@
 #include "input.h"
 
+#include "chord.h"
+#include "chordrest.h"
+#include "instrument.h"
+#include "measure.h"
+#include "note.h"
+#include "part.h"
+#include "score.h"
+#include "segment.h"
+#include "select.h"
+#include "staff.h"
+#include "stafftype.h"
+#include "tuplet.h"
+
 using namespace tes::engraving;
 
 void InputState::setDots(int n)
@@ -8,4 +21,237 @@ void InputState::setDots(int n)
         m_duration = TDuration(DurationType::V_QUARTER);
     }
     m_duration.setDots(n);
+}
+
+namespace {
+//! A segment of a multi-measure rest stands for the chord-rest segment of its first measure.
+Segment* inputOutOfMMRest(Segment* s)
+{
+    Measure* m = s ? s->measure() : nullptr;
+    if (!m || m->mmRestCount() <= 0) {
+        return s;
+    }
+    const Measure* first = m->mmRestFirst();
+    return first ? first->findSegment(SegmentType::ChordRest, first->tick()) : s;
+}
+
+Segment* inputNextPos(const Segment* from, track_idx_t track)
+{
+    const Measure* m = from->measure();
+    for (Segment* s = from->next1(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        if (s->element(track) || s->measure() != m) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+}
+
+void InputState::setSegment(Segment* s)
+{
+    m_segment = inputOutOfMMRest(s);
+    m_lastSegment = m_segment;
+}
+
+Staff* InputState::staff() const
+{
+    if (!m_segment || m_track == orva::nidx) {
+        return nullptr;
+    }
+    const Score* score = m_segment->score();
+    const staff_idx_t idx = m_track / VOICES;
+    return (score && idx < score->nstaves()) ? score->staff(idx) : nullptr;
+}
+
+Fraction InputState::tick() const
+{
+    return m_segment ? m_segment->tick() : Fraction(0, 1);
+}
+
+ChordRest* InputState::cr() const
+{
+    if (!m_segment || m_track == orva::nidx) {
+        return nullptr;
+    }
+    return static_cast<ChordRest*>(m_segment->element(m_track));
+}
+
+Drumset* InputState::drumset() const
+{
+    Staff* st = staff();
+    Part* part = st ? st->part() : nullptr;
+    Instrument* instr = part ? part->instrument(m_segment->tick()) : nullptr;
+    return instr ? instr->drumset() : nullptr;
+}
+
+StaffGroup InputState::staffGroup() const
+{
+    const Staff* st = staff();
+    if (!st) {
+        return StaffGroup::STANDARD;
+    }
+    if (st->isTabStaff(m_segment->tick())) {
+        return StaffGroup::TAB;
+    }
+    const Part* part = st->part();
+    const Instrument* instr = part ? part->instrument(m_segment->tick()) : nullptr;
+    return (instr && instr->useDrumset()) ? StaffGroup::PERCUSSION : StaffGroup::STANDARD;
+}
+
+Segment* InputState::nextInputPos() const
+{
+    return (m_segment && m_track != orva::nidx) ? inputNextPos(m_segment, m_track) : nullptr;
+}
+
+Segment* InputState::moveToNextInputPos()
+{
+    Segment* next = nextInputPos();
+    m_lastSegment = m_segment;
+    if (next) {
+        m_segment = next;
+    }
+    return next;
+}
+
+bool InputState::endOfScore() const
+{
+    if (m_lastSegment != m_segment) {
+        return false;
+    }
+    return !nextInputPos();
+}
+
+Note* InputState::note(EngravingItem* e)
+{
+    return (e && e->isNote()) ? static_cast<Note*>(e) : nullptr;
+}
+
+ChordRest* InputState::chordRest(EngravingItem* e)
+{
+    if (!e) {
+        return nullptr;
+    }
+    if (e->isNote() || e->type() == ElementType::STEM || e->type() == ElementType::HOOK) {
+        EngravingObject* p = e->parent();
+        return (p && p->isChord()) ? static_cast<ChordRest*>(p) : nullptr;
+    }
+    return e->isChordRest() ? static_cast<ChordRest*>(e) : nullptr;
+}
+
+void InputState::setVoice(voice_idx_t voice)
+{
+    if (!m_segment || !m_segment->score() || voice >= VOICES || m_track == orva::nidx || m_track % VOICES == voice) {
+        return;
+    }
+    Score* score = m_segment->score();
+    const track_idx_t newTrack = (m_track / VOICES) * VOICES + voice;
+    if (!m_segment->element(newTrack)) {
+        Segment* candidate = m_segment;
+        bool fellBack = false;
+        auto toTupletStart = [&](const ChordRest* cr) {
+            const Tuplet* top = cr ? cr->topTuplet() : nullptr;
+            if (!top) {
+                return;
+            }
+            Segment* s = score->tick2segment(top->tick());
+            ON_ASSERT_FAILED(s) {
+                m_segment = m_segment->measure()->first();
+                fellBack = true;
+                return;
+            }
+            candidate = s;
+        };
+        toTupletStart(static_cast<ChordRest*>(m_segment->element(m_track)));
+        if (!fellBack) {
+            const ChordRest* prev = candidate->nextChordRest(newTrack, true, true);
+            if (prev && !candidate->element(newTrack)) {
+                toTupletStart(prev);
+            }
+        }
+        if (!fellBack && candidate != m_segment) {
+            setSegment(candidate);
+        }
+    }
+    m_prevTrack = m_track;
+    m_track = newTrack;
+}
+
+void InputState::moveInputPos(EngravingItem* e)
+{
+    if (!e) {
+        return;
+    }
+    EngravingItem* target = e->isChordRest() ? static_cast<ChordRest*>(e)->segment() : e;
+    if (!target || !target->isSegment()) {
+        return;
+    }
+    Segment* s = inputOutOfMMRest(static_cast<Segment*>(target));
+    m_lastSegment = m_segment;
+    m_segment = s;
+}
+
+void InputState::update(Selection& selection)
+{
+    m_duration = TDuration(DurationType::V_INVALID);
+    m_rest = false;
+    m_accidentalType = AccidentalType::NONE;
+    m_notes.clear();
+
+    bool differentDurations = false;
+    bool differentRests = false;
+    const ChordRest* firstCR = nullptr;
+    for (EngravingItem* e : selection.elements()) {
+        if (differentDurations && differentRests) {
+            break;
+        }
+        const ChordRest* cr = chordRest(e);
+        if (!cr) {
+            continue;
+        }
+        if (!firstCR) {
+            firstCR = cr;
+            m_duration = cr->durationType();
+            m_rest = cr->isRest();
+            continue;
+        }
+        if (!differentDurations && (cr->durationType().type() != firstCR->durationType().type()
+                                    || cr->durationType().dots() != firstCR->durationType().dots())) {
+            m_duration = TDuration(DurationType::V_INVALID);
+            differentDurations = true;
+        }
+        if (!differentRests && cr->isRest() != firstCR->isRest()) {
+            m_rest = false;
+            differentRests = true;
+        }
+    }
+
+    if (EngravingItem* single = selection.element()) {
+        ChordRest* cr = chordRest(single);
+        if (!cr) {
+            m_drumNote = -1;
+            return;
+        }
+        const Note* n = note(single);
+        if (!n && cr->isChord()) {
+            n = static_cast<Chord*>(cr)->upNote();
+        }
+        m_prevTrack = m_track;
+        m_track = cr->track();
+        m_noteType = n ? n->noteType() : NoteType::NORMAL;
+        m_beamMode = cr->beamMode();
+        m_drumNote = -1;
+        if (n) {
+            const Part* part = n->part();
+            const Instrument* instr = part ? part->instrument(n->tick()) : nullptr;
+            if (instr && instr->useDrumset()) {
+                m_drumNote = n->pitch();
+            }
+        }
+        return;
+    }
+    if (selection.state() != SelState::NONE) {
+        m_prevTrack = m_track;
+        m_track = selection.activeTrack();
+        setSegment(selection.startSegment());
+    }
 }

@@ -4,13 +4,26 @@
 // dots and accidental, and where the next one goes.
 
 #include <cstdint>
+#include <set>
+#include <vector>
+
+#include "engraving/types/symid.h"
+#include "engraving/types/types.h"
 
 #include "accidental.h"
 #include "engravingobject.h"
 #include "durationtype.h"
+#include "noteentry.h"
 
 namespace tes::engraving {
+class ChordRest;
+class Drumset;
+class EngravingItem;
+class Note;
 class Segment;
+class Selection;
+class Slur;
+class Staff;
 
 //! How notes are entered.
 enum class NoteEntryMethod : uint8_t {
@@ -46,9 +59,52 @@ enum class Pad : uint8_t {
     DOT4 = 17,
 };
 
+//! The note-input cursor of a score: a value type, copied whole by undo macros.
 class InputState
 {
 public:
+    //! A segment and a track to put notes at.
+    bool isValid() const { return m_segment && m_track != orva::nidx; }
+    staff_idx_t staffIdx() const { return m_track == orva::nidx ? orva::nidx : m_track / VOICES; }
+    Staff* staff() const;
+    Fraction tick() const;
+    ChordRest* cr() const;
+    Drumset* drumset() const;
+    StaffGroup staffGroup() const;
+
+    //! The next chord-rest segment with an item on the track, or the first one in another measure.
+    Segment* nextInputPos() const;
+    //! Steps to nextInputPos; at the end of the score the segment stays and null is answered.
+    Segment* moveToNextInputPos();
+    bool endOfScore() const;
+
+    //! The item itself for a note, else null.
+    static Note* note(EngravingItem* e);
+    //! The chord-rest an item stands for: a stem, hook or note gives its chord.
+    static ChordRest* chordRest(EngravingItem* e);
+
+    //! Moves to the same staff's track of the voice, at the nearest place that voice has music.
+    void setVoice(voice_idx_t voice);
+    //! A chord-rest stands for its segment; items that are neither change nothing.
+    void moveInputPos(EngravingItem* e);
+    //! Takes duration, rest, note type, beam mode and position from a selection.
+    void update(Selection& selection);
+
+    int drumNote() const { return m_drumNote; }
+    void setDrumNote(int v) { m_drumNote = v; }
+    int string() const { return m_string; }
+    void setString(int v) { m_string = v; }
+    const std::vector<NoteVal>& notes() const { return m_notes; }
+    void setNotes(const std::vector<NoteVal>& v) { m_notes = v; }
+    NoteType noteType() const { return m_noteType; }
+    void setNoteType(NoteType t) { m_noteType = t; }
+    BeamMode beamMode() const { return m_beamMode; }
+    void setBeamMode(BeamMode m) { m_beamMode = m; }
+    Slur* slur() const { return m_slur; }
+    void setSlur(Slur* s) { m_slur = s; }
+    const std::set<SymId>& articulationIds() const { return m_articulationIds; }
+    void setArticulationIds(const std::set<SymId>& ids) { m_articulationIds = ids; }
+
     bool noteEntryMode() const { return m_noteEntryMode; }
     void setNoteEntryMode(bool v) { m_noteEntryMode = v; }
     NoteEntryMethod noteEntryMethod() const { return m_noteEntryMethod; }
@@ -72,8 +128,9 @@ public:
 
     Segment* segment() const { return m_segment; }
     Segment* lastSegment() const { return m_lastSegment; }
-    //! Sets the current and the previous input segment.
-    void setSegment(Segment* s) { m_segment = s; m_lastSegment = s; }
+    //! Sets the current and the previous input segment; a segment inside a multi-measure rest
+    //! stands for the first chord-rest segment of the first measure that rest covers.
+    void setSegment(Segment* s);
 
 private:
     bool m_noteEntryMode = false;
@@ -81,9 +138,16 @@ private:
     TDuration m_duration = TDuration(DurationType::V_INVALID);
     bool m_rest = false;
     AccidentalType m_accidentalType = AccidentalType::NONE;
-    track_idx_t m_track = orva::nidx;
-    track_idx_t m_prevTrack = orva::nidx;
+    track_idx_t m_track = 0;
+    track_idx_t m_prevTrack = 0;
     Segment* m_segment = nullptr;
     Segment* m_lastSegment = nullptr;
+    int m_drumNote = -1;
+    int m_string = -100;
+    std::vector<NoteVal> m_notes;
+    NoteType m_noteType = NoteType::NORMAL;
+    BeamMode m_beamMode = BeamMode(0);
+    Slur* m_slur = nullptr;
+    std::set<SymId> m_articulationIds;
 };
 }

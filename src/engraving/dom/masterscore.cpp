@@ -63,6 +63,8 @@ void MasterScore::startCmd()
 void MasterScore::endCmd(bool rollback)
 {
     m_undoStack->endMacro(rollback);
+    // Range selections follow the edit before the removed items are freed.
+    update();
     for (EngravingObject* e : m_deleteList) {
         delete e;
     }

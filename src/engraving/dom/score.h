@@ -521,6 +521,10 @@ public:
     InputState& inputState() { return m_inputState; }
     const InputState& inputState() const { return m_inputState; }
 
+    // --- selection: the update step after a command ---
+    //! Regathers the range selection of every score of the master that is an unlocked range.
+    void update();
+
     // ---- Items in and out of the score ----
     void addElement(EngravingItem* el);
     void removeElement(EngravingItem* el);

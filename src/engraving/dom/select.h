@@ -4,20 +4,29 @@
 // and the filter that decides which items a range takes.
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "global/globaltypes.h"
+#include "global/types/bytearray.h"
 #include "global/types/string.h"
 
 #include "engraving/types/fraction.h"
 
+#include "selectionfilter.h"
+
 namespace tes::engraving {
 class ChordRest;
 class EngravingItem;
+class GuitarBend;
 class Measure;
+class MeasureBase;
+class Note;
 class Score;
 class Segment;
 class System;
+class Tuplet;
+enum class ElementType : uint8_t;
 
 using staff_idx_t = size_t;
 using track_idx_t = size_t;
@@ -33,73 +42,6 @@ enum class SelectType : uint8_t {
     SINGLE = 0,
     RANGE = 1,
     ADD = 2,
-};
-
-enum class VoicesSelectionFilterTypes : uint32_t {
-    NONE = 0,
-    FIRST_VOICE = 1,
-    SECOND_VOICE = 2,
-    THIRD_VOICE = 4,
-    FOURTH_VOICE = 8,
-    ALL = 15,
-};
-
-//! Note positions counted from the lowest note of a chord.
-enum class NotesInChordSelectionFilterTypes : uint32_t {
-    NONE = 0,
-    TOP_NOTE = 1,
-    SEVENTH_NOTE = 2,
-    SIXTH_NOTE = 4,
-    FIFTH_NOTE = 8,
-    FOURTH_NOTE = 16,
-    THIRD_NOTE = 32,
-    SECOND_NOTE = 64,
-    BOTTOM_NOTE = 128,
-    ALL = 255,
-};
-
-enum class ElementsSelectionFilterTypes : uint32_t {
-    NONE = 0,
-    DYNAMIC = 1,
-    HAIRPIN = 2,
-    FINGERING = 4,
-    LYRICS = 8,
-    CHORD_SYMBOL = 16,
-    OTHER_TEXT = 32,
-    ARTICULATION = 64,
-    ORNAMENT = 128,
-    SLUR = 256,
-    TIE = 512,
-    FIGURED_BASS = 1024,
-    OTTAVA = 2048,
-    PEDAL_LINE = 4096,
-    OTHER_LINE = 8192,
-    ARPEGGIO = 16384,
-    GLISSANDO = 32768,
-    FRET_DIAGRAM = 65536,
-    BREATH = 131072,
-    TREMOLO = 262144,
-    GRACE_NOTE = 524288,
-    ALL = 1048575,
-};
-
-//! One value of any of the three filter enumerations, tagged with its kind.
-struct SelectionFilterTypesVariant {
-    enum class Kind : uint8_t {
-        VOICES = 0,
-        NOTES_IN_CHORD = 1,
-        ELEMENTS = 2,
-    };
-
-    uint32_t value = 0;
-    Kind kind = Kind::ELEMENTS;
-
-    SelectionFilterTypesVariant(VoicesSelectionFilterTypes v)
-        : value(static_cast<uint32_t>(v)), kind(Kind::VOICES) {}
-    SelectionFilterTypesVariant(NotesInChordSelectionFilterTypes v)
-        : value(static_cast<uint32_t>(v)), kind(Kind::NOTES_IN_CHORD) {}
-    SelectionFilterTypesVariant(ElementsSelectionFilterTypes v)
-        : value(static_cast<uint32_t>(v)), kind(Kind::ELEMENTS) {}
 };
 
 //! What "select similar" and the element filters look for; every criterion has a value
@@ -118,31 +60,10 @@ struct ElementPattern {
     const System* system = nullptr;
 };
 
-//! Which voices, note positions and kinds of items a range selection may take.
-class SelectionFilter
-{
-public:
-    bool isFiltered(const SelectionFilterTypesVariant& type) const;
-    void setFiltered(const SelectionFilterTypesVariant& type, bool filtered);
-
-    //! True for track nidx; otherwise whether the track's voice is admitted.
-    bool canSelectVoice(track_idx_t track) const;
-    bool canSelectNoteIdx(size_t index, size_t noteCount, bool rangeContainsMultiNoteChords) const;
-    //! Whether the filter admits the kind of the item; items of no filtered kind pass.
-    bool canSelect(const EngravingItem* e) const;
-
-    bool includeSingleNotes() const { return m_includeSingleNotes; }
-    void setIncludeSingleNotes(bool v) { m_includeSingleNotes = v; }
-
-private:
-    uint32_t& field(SelectionFilterTypesVariant::Kind kind);
-    uint32_t field(SelectionFilterTypesVariant::Kind kind) const;
-
-    uint32_t m_voices = static_cast<uint32_t>(VoicesSelectionFilterTypes::ALL);
-    uint32_t m_notesInChord = static_cast<uint32_t>(NotesInChordSelectionFilterTypes::ALL);
-    uint32_t m_elements = static_cast<uint32_t>(ElementsSelectionFilterTypes::ALL);
-    bool m_includeSingleNotes = true;
-};
+//! Clipboard types of a selection.
+inline constexpr const char* mimeSymbolFormat = "application/tessiva/symbol";
+inline constexpr const char* mimeSymbolListFormat = "application/tessiva/symbollist";
+inline constexpr const char* mimeStaffListFormat = "application/tessiva/stafflist";
 
 //! The selection of one score (not owning its items).
 class Selection
@@ -166,6 +87,9 @@ public:
     const orva::String& lockReason() const { return m_lockReason; }
 
     const std::vector<EngravingItem*>& elements() const { return m_el; }
+    //! The items of one type, in list order.
+    std::vector<EngravingItem*> elements(ElementType type) const;
+    bool elementsSelected(const std::unordered_set<ElementType>& types) const;
     bool contains(const EngravingItem* e) const;
     //! The only item of a list of one; null otherwise.
     EngravingItem* element() const;
@@ -186,7 +110,51 @@ public:
     Fraction tickEnd() const;
     ChordRest* firstChordRest(track_idx_t track = orva::nidx) const;
     ChordRest* lastChordRest(track_idx_t track = orva::nidx) const;
+    //! With a track: the first chord-rest on it; without: the lowest track's chord-rest of the
+    //! first chord-rest segment only.
+    ChordRest* firstChordRestInRange(track_idx_t track = orva::nidx) const;
+    ChordRest* lastChordRestInRange(track_idx_t track = orva::nidx) const;
     bool rangeContainsMultiNoteChords() const;
+
+    //! The single selected chord-rest (a note stands for its chord); null otherwise.
+    ChordRest* cr() const;
+    //! The chord-rest at the tick and track of the last single selected item.
+    ChordRest* currentCR() const;
+    //! The chord-rest at the moving end of a range.
+    ChordRest* activeCR() const;
+    bool isStartActive() const;
+    bool isEndActive() const;
+    const Fraction& currentTick() const { return m_currentTick; }
+    track_idx_t currentTrack() const { return m_currentTrack; }
+    const Fraction& plannedStartTick() const { return m_plannedStartTick; }
+    const Fraction& plannedEndTick() const { return m_plannedEndTick; }
+
+    Measure* findMeasure() const;
+    MeasureBase* startMeasureBase() const;
+    MeasureBase* endMeasureBase() const;
+    //! The first and last measure of a range; false (both untouched) for anything else.
+    bool measureRange(Measure*& first, Measure*& last) const;
+    std::vector<System*> selectedSystems() const;
+
+    //! Notes of a range through the filter (grace notes unfiltered), or the listed notes.
+    std::vector<Note*> noteList(track_idx_t track = orva::nidx) const;
+    //! noteList without linked copies; with tiedNotes each note brings its whole tie chain.
+    std::vector<Note*> uniqueNotes(track_idx_t track = orva::nidx, bool tiedNotes = false) const;
+
+    //! A copy of the score's filter.
+    SelectionFilter selectionFilter() const;
+    bool canSelectNoteIdx(size_t index, size_t noteCount, bool rangeContainsMultiNoteChords) const;
+    //! Whether a range can be copied whole: no partial tuplet or tremolo, one time stretch,
+    //! no cut measure-repeat group. Refusals of partial tuplets and tremolos set the last error.
+    bool canCopy() const;
+    void dump() const;
+
+    //! The clipboard type of the selection; empty for nothing selected.
+    orva::String mimeType() const;
+    //! The clipboard bytes: a staff list for a range, the item for one, a symbol list for several.
+    orva::ByteArray mimeData() const;
+    orva::ByteArray symbolListMimeData() const;
+    orva::ByteArray staffMimeData() const;
 
     //! Appends the item (no duplicate check) and tells the items they are selected.
     void add(EngravingItem* e);
@@ -205,15 +173,27 @@ public:
     //! Gathers the items of a range through the score's filter.
     void updateSelectedElements();
     void setRange(Segment* startSegment, Segment* endSegment, staff_idx_t staffStart, staff_idx_t staffEnd);
+    //! A range by ticks; its segments are found by the next updateSelectedElements.
+    void setRangeTicks(const Fraction& tick1, const Fraction& tick2, staff_idx_t staffStart, staff_idx_t staffEnd);
+    void extendRangeSelection(ChordRest* cr);
     //! Widens a range (or list) to a segment pair and a staff; the active end follows.
     void extendRangeSelection(Segment* seg, Segment* segAfter, staff_idx_t staffIdx, const Fraction& tick,
                               const Fraction& etick);
 
+    //! The steps of range gathering: they append without telling the items they are selected.
+    void appendFiltered(EngravingItem* e);
+    void appendFiltered(const std::unordered_set<EngravingItem*>& elements);
+    void appendChordRest(ChordRest* cr);
+    void appendGuitarBend(GuitarBend* bend);
+    void appendTupletHierarchy(Tuplet* tuplet);
+
 private:
     void markChanged() const;
     bool isRangeValid() const;
-    void appendFiltered(EngravingItem* e);
-    void appendChordRest(ChordRest* cr);
+    //! Logs and answers true when the selection is locked.
+    bool refusedByLock() const;
+    bool resolvePlannedTicks();
+    ChordRest* crOfTrack(Segment* s, track_idx_t track) const;
 
     Score* m_score = nullptr;
     SelState m_state = SelState::NONE;
@@ -222,6 +202,8 @@ private:
     staff_idx_t m_staffEnd = 0;
     Segment* m_startSegment = nullptr;
     Segment* m_endSegment = nullptr;
+    Fraction m_plannedStartTick = Fraction(-1, 1);
+    Fraction m_plannedEndTick = Fraction(-1, 1);
     Segment* m_activeSegment = nullptr;
     track_idx_t m_activeTrack = 0;
     Fraction m_currentTick = Fraction(-1, 1);

@@ -370,3 +370,242 @@ int tes::engraving::chromaticPitchSteps(const Note* note, const Note* target, in
     return absStep2pitchByKey(targetStep, key) - (note->pitch() - alter);
 }
 
+// --- selection helpers: item collectors, time-signature symbols, instrument track ids ---
+
+#include <array>
+#include <mutex>
+#include <unordered_map>
+
+#include "engraving/types/symnames.h"
+
+#include "arpeggio.h"
+#include "articulation.h"
+#include "chord.h"
+#include "chordrest.h"
+#include "lyrics.h"
+#include "note.h"
+#include "rest.h"
+#include "segment.h"
+#include "spanner.h"
+#include "tie.h"
+#include "tremolosinglechord.h"
+#include "tremolotwochord.h"
+#include "tuplet.h"
+
+namespace tes::engraving {
+namespace {
+using UtilsTimeSigMap = std::unordered_map<char16_t, SymId>;
+
+//! The characters shared by every style, with their normal-style symbols.
+const std::array<std::pair<char16_t, SymId>, 23> UTILS_TIMESIG_BASE = { {
+    { u'+', SymId::timeSigPlusSmall },
+    { u'0', SymId::timeSig0 }, { u'1', SymId::timeSig1 }, { u'2', SymId::timeSig2 },
+    { u'3', SymId::timeSig3 }, { u'4', SymId::timeSig4 }, { u'5', SymId::timeSig5 },
+    { u'6', SymId::timeSig6 }, { u'7', SymId::timeSig7 }, { u'8', SymId::timeSig8 },
+    { u'9', SymId::timeSig9 },
+    { u'C', SymId::timeSigCommon },
+    { u'(', SymId::timeSigParensLeftSmall }, { u')', SymId::timeSigParensRightSmall },
+    { u'[', SymId::timeSigBracketLeftSmall }, { u']', SymId::timeSigBracketRightSmall },
+    { u'\u00A2', SymId::timeSigCutCommon },
+    { u'\u00BD', SymId::timeSigFractionHalf },
+    { u'\u00BC', SymId::timeSigFractionQuarter },
+    { u'*', SymId::timeSigMultiply }, { u'X', SymId::timeSigMultiply }, { u'x', SymId::timeSigMultiply },
+    { u'\u00D7', SymId::timeSigMultiply },
+} };
+
+//! The normal symbol's counterpart in another style, by name: the fonts name them alike.
+SymId utilsStyledTimeSigSym(SymId normal, const char* suffix)
+{
+    const std::string name = std::string(SymNames::nameForSymId(normal).ascii(), SymNames::nameForSymId(normal).size()) + suffix;
+    return SymNames::symIdByName(orva::AsciiStringView(name.c_str(), name.size()));
+}
+
+UtilsTimeSigMap utilsBuildTimeSigMap(TimeSigStyle style)
+{
+    UtilsTimeSigMap map;
+    for (const auto& [ch, sym] : UTILS_TIMESIG_BASE) {
+        switch (style) {
+        case TimeSigStyle::NARROW: map[ch] = utilsStyledTimeSigSym(sym, "Narrow");
+            break;
+        case TimeSigStyle::LARGE: map[ch] = utilsStyledTimeSigSym(sym, "Large");
+            break;
+        case TimeSigStyle::NORMAL: map[ch] = sym;
+            break;
+        }
+    }
+    if (style == TimeSigStyle::NORMAL) {
+        map[u'\uE910'] = SymId::mensuralProlation1;
+        map[u'O'] = SymId::mensuralProlation2;
+        map[u'\uE911'] = SymId::mensuralProlation2;
+        map[u'\u00D8'] = SymId::mensuralProlation3;
+        map[u'\uE912'] = SymId::mensuralProlation3;
+        const SymId prolations[] = { SymId::mensuralProlation4, SymId::mensuralProlation5, SymId::mensuralProlation6,
+                                     SymId::mensuralProlation7, SymId::mensuralProlation8, SymId::mensuralProlation9 };
+        for (size_t i = 0; i < std::size(prolations); ++i) {
+            map[static_cast<char16_t>(0xE913 + i)] = prolations[i];
+        }
+        map[u'\uE919'] = SymId::mensuralProlation10;
+        map[u'\uE91A'] = SymId::mensuralProlation11;
+    }
+    return map;
+}
+}
+
+std::vector<SymId> timeSigSymIdsFromString(const orva::String& text, TimeSigStyle style)
+{
+    static const UtilsTimeSigMap normal = utilsBuildTimeSigMap(TimeSigStyle::NORMAL);
+    static const UtilsTimeSigMap narrow = utilsBuildTimeSigMap(TimeSigStyle::NARROW);
+    static const UtilsTimeSigMap large = utilsBuildTimeSigMap(TimeSigStyle::LARGE);
+    const UtilsTimeSigMap& map = style == TimeSigStyle::NARROW ? narrow : style == TimeSigStyle::LARGE ? large : normal;
+
+    std::vector<SymId> result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto it = map.find(text.at(i).unicode());
+        if (it != map.end() && it->second != SymId::noSym) {
+            result.push_back(it->second);
+        }
+    }
+    return result;
+}
+
+InstrumentTrackId makeInstrumentTrackId(const EngravingItem* item)
+{
+    const Part* part = item ? item->part() : nullptr;
+    if (!part) {
+        return InstrumentTrackId();
+    }
+    return InstrumentTrackId { part->id(), part->instrumentId(item->tick()) };
+}
+
+Segment* skipTuplet(Tuplet* t)
+{
+    DurationElement* de = t;
+    while (de && de->isTuplet()) {
+        const std::vector<DurationElement*>& els = static_cast<Tuplet*>(de)->elements();
+        de = els.empty() ? nullptr : els.back();
+    }
+    return (de && de->isChordRest()) ? static_cast<ChordRest*>(de)->segment() : nullptr;
+}
+
+Fraction actualTicks(const Fraction& duration, const Tuplet* tuplet, const Fraction& timeStretch)
+{
+    Fraction f = duration / timeStretch;
+    for (const Tuplet* t = tuplet; t; t = t->tuplet()) {
+        f *= Fraction(t->ratio().denominator(), t->ratio().numerator());
+    }
+    return f;
+}
+
+void collectChordsAndRest(Segment* s, staff_idx_t staffIdx, std::vector<Chord*>& chords, std::vector<Rest*>& rests)
+{
+    if (!s || staffIdx == orva::nidx) {
+        return;
+    }
+    for (track_idx_t track = staffIdx * VOICES; track < staffIdx * VOICES + VOICES; ++track) {
+        EngravingItem* e = s->element(track);
+        if (!e || !e->isChordRest() || static_cast<ChordRest*>(e)->staffMove() != 0) {
+            continue;
+        }
+        if (e->isChord()) {
+            chords.push_back(static_cast<Chord*>(e));
+        } else if (e->isRest() && static_cast<Rest*>(e)->durationType().type() != DurationType::V_MEASURE) {
+            rests.push_back(static_cast<Rest*>(e));
+        }
+    }
+}
+
+ElementSet collectElementsAnchoredToChordRest(const ChordRest* cr)
+{
+    ElementSet result;
+    if (!cr) {
+        return result;
+    }
+    for (Lyrics* l : cr->lyrics()) {
+        result.insert(static_cast<EngravingItem*>(l));
+    }
+    if (!cr->isChord()) {
+        return result;
+    }
+    const Chord* chord = static_cast<const Chord*>(cr);
+    auto addIf = [&result](EngravingItem* e) {
+        if (e) {
+            result.insert(e);
+        }
+    };
+    addIf(static_cast<EngravingItem*>(chord->arpeggio()));
+    addIf(static_cast<EngravingItem*>(chord->tremoloTwoChord()));
+    addIf(static_cast<EngravingItem*>(chord->tremoloSingleChord()));
+    for (Articulation* a : chord->articulations()) {
+        addIf(a);
+    }
+    for (EngravingItem* e : chord->el()) {
+        addIf(e);
+    }
+    for (Chord* grace : chord->graceNotes()) {
+        addIf(grace);
+        for (Articulation* a : grace->articulations()) {
+            addIf(a);
+        }
+        addIf(static_cast<EngravingItem*>(grace->tremoloSingleChord()));
+    }
+    return result;
+}
+
+ElementSet collectElementsAnchoredToNote(const Note* note, bool withForward, bool withBackward)
+{
+    ElementSet result;
+    if (!note) {
+        return result;
+    }
+    Tie* tieFor = note->tieFor();
+    if (tieFor && tieFor->isLaissezVib()) {
+        result.insert(tieFor);
+    }
+    for (EngravingItem* e : note->el()) {
+        if (e->type() == ElementType::FINGERING) {
+            result.insert(e);
+        }
+    }
+    if (withForward) {
+        if (tieFor) {
+            result.insert(tieFor);
+        }
+        for (Spanner* sp : note->spannerFor()) {
+            result.insert(sp);
+        }
+    }
+    if (withBackward) {
+        if (note->tieBack()) {
+            result.insert(note->tieBack());
+        }
+        for (Spanner* sp : note->spannerBack()) {
+            result.insert(sp);
+        }
+    }
+    return result;
+}
+
+bool noteAnchoredSpannerIsInRange(const Spanner* sp, const Fraction& rangeStart, const Fraction& rangeEnd)
+{
+    ON_ASSERT_FAILED(rangeStart < rangeEnd) {
+        return false;
+    }
+    const EngravingItem* startElement = sp ? sp->startElement() : nullptr;
+    const EngravingItem* endElement = sp ? sp->endElement() : nullptr;
+    ON_ASSERT_FAILED(startElement && startElement->isNote() && endElement && endElement->isNote()) {
+        LOGD() << "Cannot calculate isInRange - might be a partial tie or laissez vibrer";
+        return false;
+    }
+    const Segment* startSeg = static_cast<const Note*>(startElement)->chord()->segment();
+    if (startSeg && startSeg->tick() < rangeStart) {
+        return false;
+    }
+    const Segment* endSeg = static_cast<const Note*>(endElement)->chord()->segment();
+    if (!endSeg) {
+        return true;
+    }
+    return endSeg->tick() <= rangeEnd;
+}
+}
+// --- end of selection helpers ---

@@ -78,4 +78,45 @@ bool segmentsAreInDifferentRepeatSegments(const Segment* a, const Segment* b);
 //! The measures of the measure's score where playback may go on after it by a repeat or jump;
 //! may hold a measure twice.
 std::vector<Measure*> findFollowingRepeatMeasures(const Measure* measure);
+// --- selection helpers: item collectors, time-signature symbols, instrument track ids ---
+}
+
+#include <unordered_set>
+#include <vector>
+
+#include "engraving/types/symid.h"
+
+namespace tes::engraving {
+class Chord;
+class ChordRest;
+class EngravingItem;
+class Rest;
+class Segment;
+class Spanner;
+class Tuplet;
+struct InstrumentTrackId;
+
+using ElementSet = std::unordered_set<EngravingItem*>;
+
+//! The music symbols that draw a time-signature text in the given style; characters without a
+//! symbol (the slash of "4/4", for one) are skipped.
+std::vector<SymId> timeSigSymIdsFromString(const orva::String& text, TimeSigStyle style);
+//! The part and the id of its instrument in force at the item's tick; empty without a part.
+InstrumentTrackId makeInstrumentTrackId(const EngravingItem* item);
+
+//! The segment of the last chord-rest of the tuplet, descending through nested tuplets.
+Segment* skipTuplet(Tuplet* t);
+//! A duration played under a time stretch and inside a chain of tuplets.
+Fraction actualTicks(const Fraction& duration, const Tuplet* tuplet, const Fraction& timeStretch);
+
+//! Chords and rests of the staff's four tracks at the segment, leaving out items moved to
+//! another staff and full-measure rests.
+void collectChordsAndRest(Segment* s, staff_idx_t staffIdx, std::vector<Chord*>& chords, std::vector<Rest*>& rests);
+//! Lyrics, arpeggio, tremolos, articulations, chord lines and grace chords that hang on a chord-rest.
+ElementSet collectElementsAnchoredToChordRest(const ChordRest* cr);
+//! Ties, fingerings and note-anchored spanners of a note.
+ElementSet collectElementsAnchoredToNote(const Note* note, bool withForward, bool withBackward);
+//! Whether a spanner between two notes starts at or after rangeStart and ends at or before rangeEnd.
+bool noteAnchoredSpannerIsInRange(const Spanner* sp, const Fraction& rangeStart, const Fraction& rangeEnd);
+// --- end of selection helpers ---
 }

@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+
+#include "engraving/dom/editdata.h"
+#include "engraving/dom/input.h"
+#include "engraving/dom/lasso.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/select.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/dom/utils.h"
+
+#include "scoreops_testscore.h"
+
+using namespace tes::engraving;
+
+// ---------------------------------------------------------------------------
+// The filter
+// ---------------------------------------------------------------------------
+
+TEST(SelectionFilterNotes, top_note_bit_alone_takes_only_the_notes_above_the_seventh_and_the_top)
+{
+    SelectionFilter filter;
+    filter.setFiltered(NotesInChordSelectionFilterTypes::NONE, true);
+    filter.setFiltered(NotesInChordSelectionFilterTypes::TOP_NOTE, true);
+    for (size_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(filter.canSelectNoteIdx(i, 9, true), i >= 7);
+    }
+    // A three-note chord: only its top note.
+    EXPECT_FALSE(filter.canSelectNoteIdx(0, 3, true));
+    EXPECT_FALSE(filter.canSelectNoteIdx(1, 3, true));
+    EXPECT_TRUE(filter.canSelectNoteIdx(2, 3, true));
+}
+
+TEST(SelectionFilterNotes, a_single_note_chord_fails_among_multi_note_chords_unless_single_notes_are_included)
+{
+    SelectionFilter filter;
+    filter.setIncludeSingleNotes(false);
+    EXPECT_FALSE(filter.canSelectNoteIdx(0, 1, true));
+    EXPECT_TRUE(filter.canSelectNoteIdx(0, 1, false));
+    filter.setIncludeSingleNotes(true);
+    EXPECT_TRUE(filter.canSelectNoteIdx(0, 1, true));
+}
+
+TEST(SelectionFilterVoices, voice_bits_follow_the_track_and_no_track_always_passes)
+{
+    SelectionFilter filter;
+    filter.setFiltered(VoicesSelectionFilterTypes::NONE, true);
+    filter.setFiltered(VoicesSelectionFilterTypes::FIRST_VOICE, true);
+    for (track_idx_t t : { track_idx_t(0), track_idx_t(4), track_idx_t(8), orva::nidx }) {
+        EXPECT_TRUE(filter.canSelectVoice(t)) << t;
+    }
+    EXPECT_FALSE(filter.canSelectVoice(5));
+}
+
+class SelectionTuplets : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override
+    {
+        build({ 1 }, 0);
+        appendMeasure(false);
+    }
+
+    //! A triplet of eighths starting at the given beat of the first measure.
+    Tuplet* triplet(int beat)
+    {
+        Measure* m = measure(0);
+        Tuplet* t = new Tuplet(m);
+        t->setTrack(0);
+        t->setRatio(Fraction(3, 2));
+        t->setTick(Fraction(beat, 4));
+        for (int i = 0; i < 3; ++i) {
+            Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4) + Fraction(i, 12));
+            Chord* c = addChord(s, 0, Fraction(1, 8), 2);
+            t->add(c);
+            c->setTuplet(t);
+        }
+        return t;
+    }
+};
+
+TEST_F(SelectionTuplets, a_tuplet_reaching_past_the_range_end_is_refused)
+{
+    Tuplet* t = triplet(0);
+    SelectionFilter filter;
+    EXPECT_TRUE(filter.canSelectTuplet(t, Fraction(0, 1), Fraction(1, 4), true));
+    EXPECT_FALSE(filter.canSelectTuplet(t, Fraction(0, 1), Fraction(1, 6), true));
+    EXPECT_FALSE(filter.canSelectTuplet(t, Fraction(1, 12), Fraction(1, 1), true));
+    filter.setFiltered(NotesInChordSelectionFilterTypes::BOTTOM_NOTE, false);
+    EXPECT_FALSE(filter.canSelectTuplet(t, Fraction(0, 1), Fraction(1, 4), true));
+}
+
+TEST_F(SelectionTuplets, a_range_starting_inside_a_triplet_cannot_be_copied)
+{
+    Tuplet* t = triplet(0);
+    Selection& sel = score->selection();
+    Quenor::_error = TsError::TS_NO_ERROR;
+    sel.setRange(static_cast<ChordRest*>(t->elements().front())->segment(), nullptr, 0, 1);
+    EXPECT_TRUE(sel.canCopy());
+    EXPECT_EQ(Quenor::_error, TsError::TS_NO_ERROR);
+
+    sel.setRange(static_cast<ChordRest*>(t->elements()[1])->segment(), nullptr, 0, 1);
+    EXPECT_FALSE(sel.canCopy());
+    EXPECT_EQ(Quenor::_error, TsError::SOURCE_PARTIAL_TUPLET);
+    Quenor::_error = TsError::TS_NO_ERROR;
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+// ---------------------------------------------------------------------------
+
+TEST(TimeSigSymbols, each_style_maps_its_characters_and_skips_the_rest)
+{
+    struct Case {
+        const char16_t* text;
+        TimeSigStyle style;
+        std::vector<SymId> expected;
+    };
+    const Case cases[] = {
+        { u"4/4", TimeSigStyle::NORMAL, { SymId::timeSig4, SymId::timeSig4 } },
+        { u"3+2", TimeSigStyle::LARGE, { SymId::timeSig3Large, SymId::timeSigPlusSmallLarge, SymId::timeSig2Large } },
+        { u"2x", TimeSigStyle::NARROW, { SymId::timeSig2Narrow, SymId::timeSigMultiplyNarrow } },
+        { u"O", TimeSigStyle::NORMAL, { SymId::mensuralProlation2 } },
+        { u"O", TimeSigStyle::LARGE, {} },
+        { u"\u00A2(", TimeSigStyle::NORMAL, { SymId::timeSigCutCommon, SymId::timeSigParensLeftSmall } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(orva::String(c.text).toStdString());
+        EXPECT_EQ(timeSigSymIdsFromString(orva::String(c.text), c.style), c.expected);
+    }
+}
+
+TEST(ActualTicks, stretch_and_tuplets_scale_the_duration)
+{
+    EXPECT_EQ(actualTicks(Fraction(1, 4), nullptr, Fraction(1, 1)), Fraction(1, 4));
+    EXPECT_EQ(actualTicks(Fraction(1, 4), nullptr, Fraction(2, 1)), Fraction(1, 8));
+    Tuplet t(nullptr);
+    t.setRatio(Fraction(3, 2));
+    EXPECT_EQ(actualTicks(Fraction(1, 8), &t, Fraction(1, 1)), Fraction(1, 12));
+}
+
+class CollectorTests : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override { build({ 1 }, 1); }
+};
+
+TEST_F(CollectorTests, chords_and_rests_leave_out_full_measure_rests_and_moved_chords)
+{
+    Segment* s = crSegment(0, 0);
+    addChord(s, 1, Fraction(1, 4))->setStaffMove(1);
+    addRest(s, 2, Fraction(1, 1))->setDurationType(DurationType::V_MEASURE);
+    Rest* rest = addRest(s, 3, Fraction(1, 4));
+    rest->setDurationType(DurationType::V_QUARTER);
+    std::vector<Chord*> chords;
+    std::vector<Rest*> rests;
+    collectChordsAndRest(s, 0, chords, rests);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_EQ(chords.front(), s->cr(0));
+    ASSERT_EQ(rests.size(), 1u);
+    EXPECT_EQ(rests.front(), rest);
+    collectChordsAndRest(nullptr, 0, chords, rests);
+    EXPECT_EQ(chords.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+// ---------------------------------------------------------------------------
+
+class SelectionRange : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override { build({ 2 }, 3); }
+    Selection& sel() { return score->selection(); }
+
+    void selectRange(int fromMeasure, int toMeasure, staff_idx_t s1, staff_idx_t s2)
+    {
+        sel().setRange(crSegment(fromMeasure, 0), toMeasure < 3 ? crSegment(toMeasure, 0) : nullptr, s1, s2);
+        sel().updateSelectedElements();
+    }
+};
+
+TEST_F(SelectionRange, add_lists_an_item_twice_and_remove_takes_both_entries)
+{
+    Note* n = note(0, 0, 0);
+    sel().add(n);
+    sel().add(n);
+    EXPECT_EQ(sel().elements().size(), 2u);
+    EXPECT_EQ(sel().state(), SelState::LIST);
+    sel().remove(n);
+    EXPECT_TRUE(sel().elements().empty());
+    EXPECT_EQ(sel().state(), SelState::NONE);
+    EXPECT_FALSE(n->selected());
+}
+
+TEST_F(SelectionRange, a_locked_selection_refuses_changes)
+{
+    sel().add(note(0, 0, 0));
+    sel().lock(u"playback");
+    sel().add(note(0, 1, 0));
+    sel().clear();
+    EXPECT_EQ(sel().elements().size(), 1u);
+    EXPECT_EQ(sel().state(), SelState::LIST);
+    sel().unlock();
+    sel().clear();
+    EXPECT_EQ(sel().state(), SelState::NONE);
+}
+
+TEST_F(SelectionRange, staves_beyond_the_score_gather_nothing_and_end_as_none)
+{
+    selectRange(0, 1, 0, 3);
+    EXPECT_TRUE(sel().elements().empty());
+    EXPECT_EQ(sel().staffStart(), 0u);
+    EXPECT_EQ(sel().staffEnd(), 0u);
+    EXPECT_EQ(sel().state(), SelState::NONE);
+}
+
+TEST_F(SelectionRange, single_note_chords_drop_out_beside_a_multi_note_chord_unless_included)
+{
+    // Beat 0 of measure 0 on staff 0 becomes a two-note chord.
+    Segment* s = crSegment(0, 0);
+    ChordRest* old = s->cr(0);
+    s->remove(old);
+    delete old;
+    Chord* two = addChord(s, 0, Fraction(1, 4), 2);
+
+    score->selectionFilter().setIncludeSingleNotes(false);
+    selectRange(0, 1, 0, 1);
+    EXPECT_TRUE(sel().rangeContainsMultiNoteChords());
+    ASSERT_EQ(sel().elements().size(), 2u);
+    EXPECT_EQ(sel().elements()[0], two->notes()[0]);
+    EXPECT_EQ(sel().elements()[1], two->notes()[1]);
+
+    score->selectionFilter().setIncludeSingleNotes(true);
+    selectRange(0, 1, 0, 1);
+    EXPECT_EQ(sel().elements().size(), 5u);
+}
+
+TEST_F(SelectionRange, planned_ticks_become_segments_or_are_dropped)
+{
+    // An end at a measure start resolves to the last segment of the measure before.
+    sel().setRangeTicks(Fraction(0, 1), Fraction(1, 1), 0, 2);
+    sel().updateSelectedElements();
+    EXPECT_EQ(sel().state(), SelState::RANGE);
+    EXPECT_EQ(sel().startSegment(), crSegment(0, 0));
+    EXPECT_EQ(sel().endSegment(), measure(0)->last());
+    EXPECT_EQ(sel().plannedStartTick(), Fraction(-1, 1));
+
+    // An end inside the start segment's duration drops the range.
+    addChord(measure(0)->getSegmentR(SegmentType::ChordRest, Fraction(1, 8)), 1, Fraction(1, 8));
+    crSegment(0, 0)->setTicks(Fraction(1, 4));
+    sel().setRangeTicks(Fraction(0, 1), Fraction(1, 8), 0, 1);
+    sel().updateSelectedElements();
+    EXPECT_EQ(sel().state(), SelState::NONE);
+    EXPECT_EQ(sel().plannedStartTick(), Fraction(-1, 1));
+    EXPECT_EQ(sel().plannedEndTick(), Fraction(-1, 1));
+}
+
+TEST_F(SelectionRange, range_queries_answer_ends_measures_and_notes)
+{
+    selectRange(1, 3, 1, 2);
+    EXPECT_EQ(sel().tickEnd(), Fraction(3, 1));
+    EXPECT_EQ(sel().firstChordRest(), cr(1, 0, 4));
+    EXPECT_EQ(sel().lastChordRest(), cr(2, 3, 4));
+    // Without an end segment there is no active end.
+    EXPECT_EQ(sel().activeCR(), nullptr);
+    Measure* first = nullptr;
+    Measure* last = nullptr;
+    ASSERT_TRUE(sel().measureRange(first, last));
+    EXPECT_EQ(first, measure(1));
+    EXPECT_EQ(last, measure(2));
+    EXPECT_EQ(sel().noteList().size(), 8u);
+    EXPECT_TRUE(sel().noteList(0).empty());
+
+    selectRange(1, 2, 1, 2);
+    EXPECT_EQ(sel().activeCR(), cr(1, 3, 4));
+    EXPECT_TRUE(sel().isEndActive());
+    ASSERT_TRUE(sel().measureRange(first, last));
+    EXPECT_EQ(last, measure(1));
+}
+
+TEST_F(SelectionRange, first_chord_rest_of_a_note_and_its_chord_is_the_earlier_entry)
+{
+    Note* n = note(0, 1, 0);
+    sel().add(n);
+    sel().add(n->chord());
+    EXPECT_EQ(sel().firstChordRest(), n->chord());
+    EXPECT_EQ(sel().tickStart(), Fraction(1, 4));
+}
+
+TEST_F(SelectionRange, first_and_last_in_range_outside_a_range_are_null)
+{
+    sel().add(note(0, 0, 0));
+    EXPECT_EQ(sel().firstChordRestInRange(), nullptr);
+    EXPECT_EQ(sel().lastChordRestInRange(), nullptr);
+    EXPECT_FALSE(sel().rangeContainsMultiNoteChords());
+}
+
+TEST_F(SelectionRange, the_end_of_a_command_regathers_an_unlocked_range_only)
+{
+    sel().setRange(crSegment(0, 0), crSegment(1, 0), 0, 1);
+    sel().lock(u"test");
+    score->startCmd();
+    score->endCmd();
+    EXPECT_TRUE(sel().elements().empty());
+    sel().unlock();
+    score->startCmd();
+    score->endCmd();
+    EXPECT_EQ(sel().elements().size(), 4u);
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard data
+// ---------------------------------------------------------------------------
+
+TEST_F(SelectionRange, a_range_copies_as_a_staff_list_with_fraction_ticks_and_one_staff_element_each)
+{
+    const bool testMode = Quenor::testMode;
+    Quenor::testMode = false;
+    sel().setRange(crSegment(0, 1), crSegment(1, 2), 0, 2);
+    sel().updateSelectedElements();
+    EXPECT_EQ(sel().mimeType(), orva::String(u"application/tessiva/stafflist"));
+    const std::string xml = sel().mimeData().constChar();
+    Quenor::testMode = testMode;
+
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << xml;
+    EXPECT_NE(xml.find("<StaffList version=\"4.70\" tick=\"1/4\" len=\"5/4\" staff=\"0\" staves=\"2\">"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<Staff id=\"1\">"), std::string::npos) << xml;
+    // No transposing instrument, no transposition elements; voice 0 starts at the range start.
+    EXPECT_EQ(xml.find("transposeChromatic"), std::string::npos);
+    EXPECT_NE(xml.find("<voice id=\"0\">0</voice>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<voice id=\"1\">"), std::string::npos) << xml;
+}
+
+TEST_F(SelectionRange, items_without_an_anchor_make_an_empty_symbol_list)
+{
+    sel().add(cr(0, 0, 0)->segment()->measure());
+    sel().add(cr(0, 1, 0)->segment()->measure()->nextMeasure());
+    EXPECT_EQ(sel().mimeType(), orva::String(u"application/tessiva/symbollist"));
+    const std::string xml = sel().mimeData().constChar();
+    EXPECT_NE(xml.find("<SymbolList version=\"4.70\" fromtrack=\"1000000\" totrack=\"0\""), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("trackOffset"), std::string::npos) << xml;
+}
+
+// ---------------------------------------------------------------------------
+// Input state
+// ---------------------------------------------------------------------------
+
+class InputStateTests : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override { build({ 2 }, 2); }
+};
+
+TEST_F(InputStateTests, a_new_state_is_not_valid_and_no_track_has_no_staff)
+{
+    InputState is;
+    EXPECT_FALSE(is.isValid());
+    is.setTrack(orva::nidx);
+    EXPECT_EQ(is.staffIdx(), orva::nidx);
+    EXPECT_EQ(is.staff(), nullptr);
+    EXPECT_EQ(is.cr(), nullptr);
+    EXPECT_EQ(is.staffGroup(), StaffGroup::STANDARD);
+}
+
+TEST_F(InputStateTests, set_voice_keeps_the_staff_and_refuses_a_fifth_voice)
+{
+    InputState is;
+    is.setSegment(crSegment(0, 1));
+    is.setTrack(5);
+    is.setVoice(2);
+    EXPECT_EQ(is.track(), 6u);
+    EXPECT_EQ(is.prevTrack(), 5u);
+    is.setVoice(4);
+    EXPECT_EQ(is.track(), 6u);
+}
+
+TEST_F(InputStateTests, moving_to_the_next_position_stops_at_the_end_of_the_score)
+{
+    InputState is;
+    is.setTrack(0);
+    is.setSegment(crSegment(0, 3));
+    EXPECT_EQ(is.moveToNextInputPos(), crSegment(1, 0));
+    EXPECT_EQ(is.lastSegment(), crSegment(0, 3));
+    EXPECT_FALSE(is.endOfScore());
+
+    is.setSegment(crSegment(1, 3));
+    EXPECT_EQ(is.moveToNextInputPos(), nullptr);
+    EXPECT_EQ(is.segment(), crSegment(1, 3));
+    EXPECT_EQ(is.lastSegment(), is.segment());
+    EXPECT_TRUE(is.endOfScore());
+}
+
+TEST_F(InputStateTests, move_input_pos_takes_a_chord_rest_segment_and_ignores_a_note)
+{
+    InputState is;
+    is.setSegment(crSegment(0, 0));
+    is.moveInputPos(note(0, 2, 0));
+    EXPECT_EQ(is.segment(), crSegment(0, 0));
+    is.moveInputPos(cr(0, 2, 0));
+    EXPECT_EQ(is.segment(), crSegment(0, 2));
+    EXPECT_EQ(is.lastSegment(), crSegment(0, 0));
+}
+
+TEST_F(InputStateTests, update_follows_a_single_chord_a_mixed_list_and_a_range)
+{
+    Selection& sel = score->selection();
+    InputState is;
+    cr(0, 1, 4)->setDurationType(DurationType::V_QUARTER);
+    sel.add(note(0, 1, 4));
+    is.update(sel);
+    EXPECT_EQ(is.track(), 4u);
+    EXPECT_EQ(is.duration().type(), DurationType::V_QUARTER);
+    EXPECT_FALSE(is.rest());
+
+    Segment* s = crSegment(1, 0);
+    ChordRest* old = s->cr(0);
+    s->remove(old);
+    delete old;
+    addRest(s, 0, Fraction(1, 4))->setDurationType(DurationType::V_QUARTER);
+    sel.add(s->cr(0));
+    is.update(sel);
+    EXPECT_FALSE(is.rest());
+    EXPECT_EQ(is.duration().type(), DurationType::V_QUARTER);
+
+    sel.clear();
+    sel.setRange(crSegment(1, 0), nullptr, 1, 2);
+    sel.updateSelectedElements();
+    is.update(sel);
+    EXPECT_EQ(is.track(), 4u);
+    EXPECT_EQ(is.segment(), crSegment(1, 0));
+}
+
+TEST(InputStateDots, dots_on_an_invalid_duration_give_a_dotted_quarter)
+{
+    InputState is;
+    is.setDots(1);
+    EXPECT_EQ(is.duration().type(), DurationType::V_QUARTER);
+    EXPECT_EQ(is.duration().dots(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Lasso
+// ---------------------------------------------------------------------------
+
+TEST(LassoTests, grips_move_their_edges_and_keep_the_opposite_ones)
+{
+    struct Case {
+        int grip;
+        orva::PointF delta;
+        orva::RectF from;
+        orva::RectF expected;
+    };
+    const Case cases[] = {
+        { 2, { 10, 5 }, { 0, 0, 20, 20 }, { 0, 0, 30, 25 } },
+        { 0, { 5, 5 }, { 0, 0, 20, 20 }, { 5, 5, 15, 15 } },
+        { 7, { -4, 9 }, { 10, 10, 20, 20 }, { 6, 10, 24, 20 } },
+        { 1, { 3, 4 }, { 0, 0, 20, 20 }, { 0, 4, 23, 16 } },
+        { 3, { 3, 4 }, { 0, 0, 20, 20 }, { 3, 0, 17, 24 } },
+        { 9, { 3, 4 }, { 0, 0, 20, 20 }, { 0, 0, 20, 20 } },
+    };
+    MasterScore score;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grip);
+        Lasso lasso(&score);
+        lasso.mutldata()->setBbox(c.from);
+        EditData ed;
+        ed.curGrip = static_cast<Grip>(c.grip);
+        ed.delta = c.delta;
+        lasso.dragGrip(ed);
+        EXPECT_EQ(lasso.ldata()->bbox(), c.expected);
+    }
+}
+
+TEST(LassoTests, a_new_lasso_is_invisible_editable_and_starts_on_the_left_grip)
+{
+    MasterScore score;
+    Lasso lasso(&score);
+    EXPECT_FALSE(lasso.visible());
+    EXPECT_TRUE(lasso.isEditable());
+    EXPECT_EQ(static_cast<int>(lasso.initialEditModeGrip()), 7);
+    EXPECT_EQ(lasso.gripsCount(), 8);
+    const std::vector<orva::PointF> grips = lasso.gripsPositions(EditData());
+    EXPECT_EQ(grips.size(), 8u);
+}
