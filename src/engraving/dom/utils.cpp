@@ -1,22 +1,38 @@
 #include "utils.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "global/log.h"
 
 #include "engraving/style/style.h"
+#include "engraving/types/symnames.h"
 
+#include "arpeggio.h"
+#include "articulation.h"
+#include "chord.h"
+#include "chordrest.h"
 #include "clef.h"
 #include "drumset.h"
 #include "instrument.h"
 #include "key.h"
+#include "lyrics.h"
+#include "note.h"
 #include "noteentry.h"
 #include "part.h"
 #include "pitchspelling.h"
+#include "rest.h"
 #include "score.h"
-#include "note.h"
+#include "segment.h"
+#include "spanner.h"
 #include "staff.h"
+#include "tie.h"
+#include "tremolosinglechord.h"
+#include "tremolotwochord.h"
+#include "tuplet.h"
 
 using orva::Char;
 using orva::String;
@@ -371,26 +387,6 @@ int tes::engraving::chromaticPitchSteps(const Note* note, const Note* target, in
 }
 
 // --- selection helpers: item collectors, time-signature symbols, instrument track ids ---
-
-#include <array>
-#include <mutex>
-#include <unordered_map>
-
-#include "engraving/types/symnames.h"
-
-#include "arpeggio.h"
-#include "articulation.h"
-#include "chord.h"
-#include "chordrest.h"
-#include "lyrics.h"
-#include "note.h"
-#include "rest.h"
-#include "segment.h"
-#include "spanner.h"
-#include "tie.h"
-#include "tremolosinglechord.h"
-#include "tremolotwochord.h"
-#include "tuplet.h"
 
 namespace tes::engraving {
 namespace {
