@@ -15,6 +15,7 @@
 #include "engraving/dom/image.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/quenor.h"
+#include "engraving/dom/segment.h"
 #include "engraving/dom/symbol.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tbox.h"
@@ -225,12 +226,13 @@ TEST_F(Frames, a_text_frame_always_has_its_own_text)
 }
 
 namespace {
-FretDiagram* makeDiagram(EngravingItem* parent, const char16_t* name, std::vector<std::unique_ptr<Harmony> >& harmonies)
+FretDiagram* makeDiagram(Segment* parent, const char16_t* name, std::vector<std::unique_ptr<Harmony> >& harmonies)
 {
     // The diagram owns the chord symbol it makes from the name.
-    FretDiagram* d = new FretDiagram(nullptr);
+    FretDiagram* d = new FretDiagram(parent);
     d->setHarmony(String(name));
-    static_cast<void>(parent);
+    // Frames order diagrams by the rendered chord name; without a renderer, render it here.
+    d->harmony()->mutldata()->renderItemList.push_back(new TextSegment(String(name), draw::Font(), 0.0, 0.0));
     static_cast<void>(harmonies);
     return d;
 }
@@ -241,7 +243,7 @@ TEST_F(Frames, diagram_order_is_written_by_name_keeping_unlisted_diagrams_in_ord
     FBox* f = appendFrame<FBox>();
     std::vector<std::unique_ptr<Harmony> > harmonies;
     for (const char16_t* n : { u"Am", u"Dm", u"G7", u"C", u"E" }) {
-        f->add(makeDiagram(f, n, harmonies));
+        f->add(makeDiagram(dummy->segment(), n, harmonies));
     }
     ASSERT_EQ(f->el().size(), 5u);
     EXPECT_EQ(f->el().front()->track(), orva::nidx);
@@ -269,9 +271,9 @@ TEST_F(Frames, adding_a_diagram_to_a_fret_frame_undoes_and_redoes_at_its_index)
 {
     FBox* f = appendFrame<FBox>();
     std::vector<std::unique_ptr<Harmony> > harmonies;
-    f->add(makeDiagram(f, u"Am", harmonies));
-    f->add(makeDiagram(f, u"C", harmonies));
-    FretDiagram* g = makeDiagram(f, u"G", harmonies);
+    f->add(makeDiagram(dummy->segment(), u"Am", harmonies));
+    f->add(makeDiagram(dummy->segment(), u"C", harmonies));
+    FretDiagram* g = makeDiagram(dummy->segment(), u"G", harmonies);
     g->setParent(f);
 
     AddFretDiagramToFretBox add(g, 1);
