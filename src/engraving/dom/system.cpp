@@ -561,43 +561,6 @@ void System::setHasStaffVisibilityIndicator(bool has)
 // Items
 // ---------------------------------------------------------------------------
 
-namespace {
-bool isSystemSpannerSegment(ElementType t)
-{
-    switch (t) {
-    case ElementType::SLUR_SEGMENT:
-    case ElementType::TIE_SEGMENT:
-    case ElementType::LAISSEZ_VIB_SEGMENT:
-    case ElementType::PARTIAL_TIE_SEGMENT:
-    case ElementType::VOLTA_SEGMENT:
-    case ElementType::HAIRPIN_SEGMENT:
-    case ElementType::OTTAVA_SEGMENT:
-    case ElementType::TRILL_SEGMENT:
-    case ElementType::LET_RING_SEGMENT:
-    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
-    case ElementType::VIBRATO_SEGMENT:
-    case ElementType::PALM_MUTE_SEGMENT:
-    case ElementType::WHAMMY_BAR_SEGMENT:
-    case ElementType::RASGUEADO_SEGMENT:
-    case ElementType::HARMONIC_MARK_SEGMENT:
-    case ElementType::PICK_SCRAPE_SEGMENT:
-    case ElementType::TEXTLINE_SEGMENT:
-    case ElementType::PEDAL_SEGMENT:
-    case ElementType::LYRICSLINE_SEGMENT:
-    case ElementType::PARTIAL_LYRICSLINE_SEGMENT:
-    case ElementType::GLISSANDO_SEGMENT:
-    case ElementType::NOTELINE_SEGMENT:
-    case ElementType::GUITAR_BEND_SEGMENT:
-    case ElementType::GUITAR_BEND_HOLD_SEGMENT:
-    case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
-    case ElementType::TAPPING_HALF_SLUR_SEGMENT:
-        return true;
-    default:
-        return false;
-    }
-}
-}
-
 void System::add(EngravingItem* e)
 {
     if (!e) {
@@ -616,7 +579,7 @@ void System::add(EngravingItem* e)
         } else {
             m_systemDividerRight = sd;
         }
-    } else if (isSystemSpannerSegment(t)) {
+    } else if (e->isSpannerSegment()) {
         m_spannerSegments.push_back(static_cast<SpannerSegment*>(e));
     } else if (t == ElementType::BRACKET) {
         m_brackets.push_back(static_cast<Bracket*>(e));
@@ -640,7 +603,7 @@ void System::remove(EngravingItem* e)
         } else {
             m_systemDividerRight = nullptr;
         }
-    } else if (isSystemSpannerSegment(t)) {
+    } else if (e->isSpannerSegment()) {
         auto it = std::find(m_spannerSegments.begin(), m_spannerSegments.end(), e);
         if (it == m_spannerSegments.end()) {
             LOGD("System::remove: %p(%s) not found, score %p", static_cast<void*>(e), e->typeName(),

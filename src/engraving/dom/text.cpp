@@ -28,31 +28,6 @@ ElementFlags textFlagsFor(TextStyleType tid)
         return ElementFlag::NOTHING;
     }
 }
-
-bool textIsLineSegmentWithText(const EngravingObject* p)
-{
-    if (!p) {
-        return false;
-    }
-    switch (p->type()) {
-    case ElementType::VOLTA_SEGMENT:
-    case ElementType::HAIRPIN_SEGMENT:
-    case ElementType::OTTAVA_SEGMENT:
-    case ElementType::LET_RING_SEGMENT:
-    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
-    case ElementType::PALM_MUTE_SEGMENT:
-    case ElementType::WHAMMY_BAR_SEGMENT:
-    case ElementType::RASGUEADO_SEGMENT:
-    case ElementType::HARMONIC_MARK_SEGMENT:
-    case ElementType::PICK_SCRAPE_SEGMENT:
-    case ElementType::TEXTLINE_SEGMENT:
-    case ElementType::PEDAL_SEGMENT:
-    case ElementType::NOTELINE_SEGMENT:
-        return true;
-    default:
-        return false;
-    }
-}
 }
 
 Text::Text(EngravingItem* parent, TextStyleType tid)
@@ -73,7 +48,7 @@ Text* Text::clone() const
 
 EngravingObject* Text::propertyDelegate(Pid id)
 {
-    if (id == Pid::STYLE && textIsLineSegmentWithText(parent())) {
+    if (id == Pid::STYLE && isLineSegmentWithText(parent())) {
         return parent();
     }
     return nullptr;
@@ -82,7 +57,7 @@ EngravingObject* Text::propertyDelegate(Pid id)
 PropertyValue Text::propertyDefault(Pid id) const
 {
     if (id == Pid::STYLE) {
-        if (textIsLineSegmentWithText(parent())) {
+        if (isLineSegmentWithText(parent())) {
             return parent()->propertyDefault(id);
         }
         return PropertyValue::fromValue(TextStyleType::DEFAULT);
@@ -94,7 +69,7 @@ PropertyValue Text::getProperty(Pid id) const
 {
     if (id == Pid::VOICE_ASSIGNMENT) {
         const EngravingObject* p = explicitParent();
-        if (textIsLineSegmentWithText(p) && static_cast<const EngravingItem*>(p)->hasVoiceAssignmentProperties()) {
+        if (isLineSegmentWithText(p) && static_cast<const EngravingItem*>(p)->hasVoiceAssignmentProperties()) {
             return p->getProperty(id);
         }
     }
@@ -104,7 +79,7 @@ PropertyValue Text::getProperty(Pid id) const
 bool Text::hasVoiceAssignmentProperties() const
 {
     const EngravingObject* p = explicitParent();
-    if (textIsLineSegmentWithText(p)) {
+    if (isLineSegmentWithText(p)) {
         return static_cast<const EngravingItem*>(p)->hasVoiceAssignmentProperties();
     }
     return false;
@@ -121,38 +96,16 @@ bool Text::positionRelativeToNoteheadRest() const
     ON_ASSERT_FAILED(p) {
         return true;
     }
+    // Texts of frames, tuplets and lines keep to their owner, not to a note head or rest.
+    if (p->isSpannerSegment()) {
+        return false;
+    }
     switch (p->type()) {
     case ElementType::HBOX:
     case ElementType::VBOX:
     case ElementType::TBOX:
     case ElementType::FBOX:
     case ElementType::TUPLET:
-    case ElementType::SLUR_SEGMENT:
-    case ElementType::TIE_SEGMENT:
-    case ElementType::LAISSEZ_VIB_SEGMENT:
-    case ElementType::PARTIAL_TIE_SEGMENT:
-    case ElementType::VOLTA_SEGMENT:
-    case ElementType::HAIRPIN_SEGMENT:
-    case ElementType::OTTAVA_SEGMENT:
-    case ElementType::TRILL_SEGMENT:
-    case ElementType::LET_RING_SEGMENT:
-    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
-    case ElementType::VIBRATO_SEGMENT:
-    case ElementType::PALM_MUTE_SEGMENT:
-    case ElementType::WHAMMY_BAR_SEGMENT:
-    case ElementType::RASGUEADO_SEGMENT:
-    case ElementType::HARMONIC_MARK_SEGMENT:
-    case ElementType::PICK_SCRAPE_SEGMENT:
-    case ElementType::TEXTLINE_SEGMENT:
-    case ElementType::PEDAL_SEGMENT:
-    case ElementType::LYRICSLINE_SEGMENT:
-    case ElementType::PARTIAL_LYRICSLINE_SEGMENT:
-    case ElementType::GLISSANDO_SEGMENT:
-    case ElementType::NOTELINE_SEGMENT:
-    case ElementType::GUITAR_BEND_SEGMENT:
-    case ElementType::GUITAR_BEND_HOLD_SEGMENT:
-    case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
-    case ElementType::TAPPING_HALF_SLUR_SEGMENT:
         return false;
     default:
         return true;

@@ -43,31 +43,6 @@ RectF tbFiniteRect(const RectF& r)
     return RectF(tbFinite(r.x()), tbFinite(r.y()), tbFinite(r.width()), tbFinite(r.height()));
 }
 
-bool tbIsLineSegmentWithText(const EngravingObject* p)
-{
-    if (!p) {
-        return false;
-    }
-    switch (p->type()) {
-    case ElementType::VOLTA_SEGMENT:
-    case ElementType::HAIRPIN_SEGMENT:
-    case ElementType::OTTAVA_SEGMENT:
-    case ElementType::LET_RING_SEGMENT:
-    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
-    case ElementType::PALM_MUTE_SEGMENT:
-    case ElementType::WHAMMY_BAR_SEGMENT:
-    case ElementType::RASGUEADO_SEGMENT:
-    case ElementType::HARMONIC_MARK_SEGMENT:
-    case ElementType::PICK_SCRAPE_SEGMENT:
-    case ElementType::TEXTLINE_SEGMENT:
-    case ElementType::PEDAL_SEGMENT:
-    case ElementType::NOTELINE_SEGMENT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 double tbSizeOf(const PropertyValue& v)
 {
     switch (v.type()) {
@@ -922,6 +897,31 @@ void XmlNesting::popToken(const String& t)
     }
 }
 
+bool tes::engraving::isLineSegmentWithText(const EngravingObject* p)
+{
+    if (!p) {
+        return false;
+    }
+    switch (p->type()) {
+    case ElementType::VOLTA_SEGMENT:
+    case ElementType::HAIRPIN_SEGMENT:
+    case ElementType::OTTAVA_SEGMENT:
+    case ElementType::LET_RING_SEGMENT:
+    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
+    case ElementType::PALM_MUTE_SEGMENT:
+    case ElementType::WHAMMY_BAR_SEGMENT:
+    case ElementType::RASGUEADO_SEGMENT:
+    case ElementType::HARMONIC_MARK_SEGMENT:
+    case ElementType::PICK_SCRAPE_SEGMENT:
+    case ElementType::TEXTLINE_SEGMENT:
+    case ElementType::PEDAL_SEGMENT:
+    case ElementType::NOTELINE_SEGMENT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 String tes::engraving::toSymbolXml(Char c)
 {
     SymId id = SymId::noSym;
@@ -1179,7 +1179,7 @@ void TextBase::initElementStyle(const ElementStyle* ss)
 
 bool TextBase::isLineSegmentParent() const
 {
-    return tbIsLineSegmentWithText(parent());
+    return isLineSegmentWithText(parent());
 }
 
 void TextBase::initTextStyleType(TextStyleType tid)

@@ -290,6 +290,9 @@ const MStyle& textStyleOf(const EngravingObject* o);
 //! The item's staff space; the default one for an item without a score.
 double textSpatium(const EngravingItem* item);
 
+//! Whether the item is a line segment that carries texts (begin, continue and end texts).
+bool isLineSegmentWithText(const EngravingObject* p);
+
 //! "<sym>name</sym>" for a character of the fallback music font.
 orva::String toSymbolXml(orva::Char c);
 //! The characters before the first double quote.
