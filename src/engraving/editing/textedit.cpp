@@ -123,22 +123,22 @@ void ChangeTextProperties::undo(EditData*)
 // InsertText and RemoveText
 // ---------------------------------------------------------------------------
 
-InsertText::InsertText(const TextCursor* tc, const String& s)
+TextEditUndoCommand::TextEditUndoCommand(const TextCursor* tc, const String& s)
     : m_cursor(*tc), m_string(s)
 {
 }
 
-std::vector<EngravingObject*> InsertText::objectItems() const
+std::vector<EngravingObject*> TextEditUndoCommand::objectItems() const
 {
     return { m_cursor.text() };
 }
 
-bool InsertText::isFiltered(Filter f, const EngravingItem* target) const
+bool TextEditUndoCommand::isFiltered(Filter f, const EngravingItem* target) const
 {
     return f == Filter::TextEdit && m_cursor.text() == target;
 }
 
-void InsertText::redo(EditData*)
+void TextEditUndoCommand::insertText()
 {
     TextBase* t = m_cursor.text();
     TextCursor* tc = t->cursor();
@@ -150,70 +150,23 @@ void InsertText::redo(EditData*)
     if (ld->layoutInvalid) {
         t->createBlocks(ld);
     }
-    const std::u32string codes = m_string.toStdU32String();
-    for (char32_t c : codes) {
-        t->insert(tc, c, ld);
-    }
-    t->setTextInvalid();
-    t->triggerLayout();
-}
-
-void InsertText::undo(EditData*)
-{
-    TextBase* t = m_cursor.text();
-    TextCursor* tc = t->cursor();
-    tc->setRow(m_cursor.row());
-    tc->setColumn(m_cursor.column());
-    tc->clearSelection();
-    if (TextBlock* line = tc->mutCurLine()) {
-        line->remove(static_cast<int>(m_cursor.column()), textColumns(m_string), tc);
-        line->simplify();
-    }
-    t->setTextInvalid();
-    t->triggerLayout();
-}
-
-RemoveText::RemoveText(const TextCursor* tc, const String& s)
-    : m_cursor(*tc), m_string(s)
-{
-}
-
-std::vector<EngravingObject*> RemoveText::objectItems() const
-{
-    return { m_cursor.text() };
-}
-
-bool RemoveText::isFiltered(Filter f, const EngravingItem* target) const
-{
-    return f == Filter::TextEdit && m_cursor.text() == target;
-}
-
-void RemoveText::redo(EditData*)
-{
-    TextBase* t = m_cursor.text();
-    TextCursor* tc = t->cursor();
-    tc->setRow(m_cursor.row());
-    tc->setColumn(m_cursor.column());
-    tc->clearSelection();
-    if (TextBlock* line = tc->mutCurLine()) {
-        line->remove(static_cast<int>(m_cursor.column()), textColumns(m_string), tc);
-        line->simplify();
-    }
-    t->setTextInvalid();
-    t->triggerLayout();
-}
-
-void RemoveText::undo(EditData*)
-{
-    TextBase* t = m_cursor.text();
-    TextCursor* tc = t->cursor();
-    tc->setRow(m_cursor.row());
-    tc->setColumn(m_cursor.column());
-    tc->clearSelection();
-    tc->setFormat(*m_cursor.format());
-    TextBase::LayoutData* ld = t->mutldata();
     for (char32_t c : m_string.toStdU32String()) {
         t->insert(tc, c, ld);
+    }
+    t->setTextInvalid();
+    t->triggerLayout();
+}
+
+void TextEditUndoCommand::removeText()
+{
+    TextBase* t = m_cursor.text();
+    TextCursor* tc = t->cursor();
+    tc->setRow(m_cursor.row());
+    tc->setColumn(m_cursor.column());
+    tc->clearSelection();
+    if (TextBlock* line = tc->mutCurLine()) {
+        line->remove(static_cast<int>(m_cursor.column()), textColumns(m_string), tc);
+        line->simplify();
     }
     t->setTextInvalid();
     t->triggerLayout();

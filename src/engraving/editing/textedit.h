@@ -62,43 +62,49 @@ private:
     PropertyFlags m_flags = PropertyFlags::NOSTYLE;
 };
 
-//! Inserts a string at the cursor of a text item being edited.
-class InsertText : public UndoCommand
+//! The common part of inserting and removing text: the cursor position and the string.
+class TextEditUndoCommand : public UndoCommand
 {
-    OBJECT_ALLOCATOR(engraving, InsertText)
-
 public:
-    InsertText(const TextCursor* tc, const orva::String& s);
+    TextEditUndoCommand(const TextCursor* tc, const orva::String& s);
 
-    const char* name() const override { return "InsertText"; }
     std::vector<EngravingObject*> objectItems() const override;
     bool isFiltered(Filter f, const EngravingItem* target) const override;
 
-    void undo(EditData*) override;
-    void redo(EditData*) override;
+protected:
+    // Insertion and removal undo each other.
+    void insertText();
+    void removeText();
 
-private:
     TextCursor m_cursor;
     orva::String m_string;
 };
 
+//! Inserts a string at the cursor of a text item being edited.
+class InsertText : public TextEditUndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, InsertText)
+
+public:
+    using TextEditUndoCommand::TextEditUndoCommand;
+
+    const char* name() const override { return "InsertText"; }
+
+    void undo(EditData*) override { removeText(); }
+    void redo(EditData*) override { insertText(); }
+};
+
 //! Removes characters at the cursor of a text item being edited.
-class RemoveText : public UndoCommand
+class RemoveText : public TextEditUndoCommand
 {
     OBJECT_ALLOCATOR(engraving, RemoveText)
 
 public:
-    RemoveText(const TextCursor* tc, const orva::String& s);
+    using TextEditUndoCommand::TextEditUndoCommand;
 
     const char* name() const override { return "RemoveText"; }
-    std::vector<EngravingObject*> objectItems() const override;
-    bool isFiltered(Filter f, const EngravingItem* target) const override;
 
-    void undo(EditData*) override;
-    void redo(EditData*) override;
-
-private:
-    TextCursor m_cursor;
-    orva::String m_string;
+    void undo(EditData*) override { insertText(); }
+    void redo(EditData*) override { removeText(); }
 };
 }
