@@ -1,18 +1,157 @@
+/*
+ * Tessiva engraving library.
+ */
 #include "harmonicmark.h"
 
+#include "engraving/style/style.h"
+#include "engraving/style/styledef.h"
+
 using namespace tes::engraving;
+
+namespace {
+const ElementStyle HARMONIC_MARK_STYLE {
+    { Sid::letRingFontFace, Pid::BEGIN_FONT_FACE },
+    { Sid::letRingFontFace, Pid::CONTINUE_FONT_FACE },
+    { Sid::letRingFontFace, Pid::END_FONT_FACE },
+    { Sid::letRingFontSize, Pid::BEGIN_FONT_SIZE },
+    { Sid::letRingFontSize, Pid::CONTINUE_FONT_SIZE },
+    { Sid::letRingFontSize, Pid::END_FONT_SIZE },
+    { Sid::letRingFontStyle, Pid::BEGIN_FONT_STYLE },
+    { Sid::letRingFontStyle, Pid::CONTINUE_FONT_STYLE },
+    { Sid::letRingFontStyle, Pid::END_FONT_STYLE },
+    { Sid::letRingTextAlign, Pid::BEGIN_TEXT_ALIGN },
+    { Sid::letRingTextAlign, Pid::CONTINUE_TEXT_ALIGN },
+    { Sid::letRingTextAlign, Pid::END_TEXT_ALIGN },
+    { Sid::letRingPosition, Pid::BEGIN_TEXT_POSITION },
+    { Sid::letRingPosition, Pid::CONTINUE_TEXT_POSITION },
+    { Sid::letRingPosition, Pid::END_TEXT_POSITION },
+    { Sid::letRingHookHeight, Pid::BEGIN_HOOK_HEIGHT },
+    { Sid::letRingHookHeight, Pid::END_HOOK_HEIGHT },
+    { Sid::letRingLineStyle, Pid::LINE_STYLE },
+    { Sid::letRingDashLineLen, Pid::DASH_LINE_LENGTH },
+    { Sid::letRingDashGapLen, Pid::DASH_GAP_LENGTH },
+    { Sid::letRingFontSpatiumDependent, Pid::TEXT_SIZE_IS_SPATIUM_DEPENDENT },
+    { Sid::letRingEndHookType, Pid::END_HOOK_TYPE },
+    { Sid::letRingLineWidth, Pid::LINE_WIDTH },
+    { Sid::ottava8VAPlacement, Pid::PLACEMENT },
+    { Sid::letRingMusicalSymbolSize, Pid::BEGIN_TEXT_MUSIC_SYMBOLS_SIZE },
+    { Sid::letRingMusicalSymbolSize, Pid::CONTINUE_TEXT_MUSIC_SYMBOLS_SIZE },
+    { Sid::letRingMusicalSymbolSize, Pid::END_TEXT_MUSIC_SYMBOLS_SIZE },
+    { Sid::dummyMusicalSymbolsScale, Pid::BEGIN_TEXT_MUSICAL_SYMBOLS_SCALE },
+    { Sid::dummyMusicalSymbolsScale, Pid::CONTINUE_TEXT_MUSICAL_SYMBOLS_SCALE },
+    { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
+};
+
+const ElementStyle HARMONIC_MARK_SEGMENT_STYLE {
+    { Sid::letRingMinDistance, Pid::MIN_DISTANCE },
+};
+}
+
+HarmonicMarkSegment::HarmonicMarkSegment(HarmonicMark* sp, System* parent)
+    : TextLineBaseSegment(ElementType::HARMONIC_MARK_SEGMENT, sp, parent, ElementFlag::ON_STAFF | ElementFlag::MOVABLE)
+{
+    setTextStyleOfTexts(TextStyleType::LET_RING);
+}
+
+HarmonicMarkSegment::HarmonicMarkSegment(const HarmonicMarkSegment& other)
+    : TextLineBaseSegment(other)
+{
+}
+
+HarmonicMarkSegment* HarmonicMarkSegment::clone() const
+{
+    return new HarmonicMarkSegment(*this);
+}
 
 HarmonicMark::HarmonicMark(EngravingItem* parent)
     : ChordTextLineBase(ElementType::HARMONIC_MARK, parent)
 {
+    initElementStyle(&HARMONIC_MARK_STYLE);
+    for (Pid id : { Pid::LINE_VISIBLE, Pid::BEGIN_TEXT_PLACE, Pid::BEGIN_TEXT, Pid::CONTINUE_TEXT_PLACE,
+                    Pid::CONTINUE_TEXT, Pid::END_TEXT_PLACE, Pid::END_TEXT }) {
+        resetProperty(id);
+    }
 }
 
 HarmonicMark::HarmonicMark(const HarmonicMark& other)
-    : ChordTextLineBase(other)
+    : ChordTextLineBase(other), m_text(other.m_text)
 {
 }
 
 HarmonicMark* HarmonicMark::clone() const
 {
     return new HarmonicMark(*this);
+}
+
+LineSegment* HarmonicMark::createLineSegment(System* parent)
+{
+    HarmonicMarkSegment* seg = new HarmonicMarkSegment(this, parent);
+    seg->setTrack(track());
+    seg->initElementStyle(&HARMONIC_MARK_SEGMENT_STYLE);
+    return seg;
+}
+
+bool HarmonicMark::setProperty(Pid id, const PropertyValue& v)
+{
+    if (id == Pid::BEGIN_TEXT || id == Pid::CONTINUE_TEXT) {
+        m_text = v.value<orva::String>();
+    }
+    return ChordTextLineBase::setProperty(id, v);
+}
+
+PropertyValue HarmonicMark::propertyDefault(Pid id) const
+{
+    switch (id) {
+    case Pid::LINE_WIDTH: return style().value(Sid::letRingLineWidth);
+    case Pid::LINE_STYLE: return style().value(Sid::letRingLineStyle);
+    case Pid::LINE_VISIBLE: return true;
+    case Pid::STYLE: return TextStyleType::LET_RING;
+    case Pid::BEGIN_TEXT:
+    case Pid::CONTINUE_TEXT:
+        return m_text;
+    case Pid::END_TEXT: return orva::String();
+    case Pid::BEGIN_TEXT_PLACE:
+    case Pid::CONTINUE_TEXT_PLACE:
+    case Pid::END_TEXT_PLACE:
+        return TextPlace::AUTO;
+    case Pid::BEGIN_HOOK_TYPE: return HookType::NONE;
+    case Pid::BEGIN_HOOK_HEIGHT:
+    case Pid::END_HOOK_HEIGHT:
+    case Pid::BEGIN_LINE_ARROW_HEIGHT:
+    case Pid::BEGIN_LINE_ARROW_WIDTH:
+    case Pid::BEGIN_FILLED_ARROW_HEIGHT:
+    case Pid::BEGIN_FILLED_ARROW_WIDTH:
+    case Pid::END_LINE_ARROW_HEIGHT:
+    case Pid::END_LINE_ARROW_WIDTH:
+    case Pid::END_FILLED_ARROW_HEIGHT:
+    case Pid::END_FILLED_ARROW_WIDTH:
+        return Spatium(0.0);
+    default:
+        return ChordTextLineBase::propertyDefault(id);
+    }
+}
+
+Sid HarmonicMark::getPropertyStyle(Pid id) const
+{
+    switch (id) {
+    case Pid::PLACEMENT: return Sid::ottava8VAPlacement;
+    case Pid::BEGIN_TEXT_ALIGN:
+    case Pid::CONTINUE_TEXT_ALIGN:
+    case Pid::END_TEXT_ALIGN:
+        return Sid::letRingTextAlign;
+    case Pid::BEGIN_HOOK_HEIGHT:
+    case Pid::END_HOOK_HEIGHT:
+        return Sid::letRingHookHeight;
+    case Pid::BEGIN_FONT_FACE: return Sid::letRingFontFace;
+    case Pid::BEGIN_FONT_SIZE:
+    case Pid::CONTINUE_FONT_SIZE:
+    case Pid::END_FONT_SIZE:
+        return Sid::letRingFontSize;
+    case Pid::BEGIN_FONT_STYLE:
+    case Pid::CONTINUE_FONT_STYLE:
+    case Pid::END_FONT_STYLE:
+        return Sid::letRingFontStyle;
+    default:
+        return ChordTextLineBase::getPropertyStyle(id);
+    }
 }

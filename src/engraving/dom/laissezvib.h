@@ -46,6 +46,7 @@ public:
 
     //! A laissez vibrer tie has no end: refused with an assertion.
     void setEndNote(Note* note) override;
+    void setEndElement(EngravingItem* e) override;
     SlurTieSegment* newSlurTieSegment(System* parent) const override;
 
     PropertyValue getProperty(Pid propertyId) const override;

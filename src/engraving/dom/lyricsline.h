@@ -1,10 +1,37 @@
+/*
+ * Tessiva engraving library.
+ */
 #pragma once
 
+#include "linesegment.h"
 #include "sline.h"
 
 namespace tes::engraving {
+class Lyrics;
+class LyricsLine;
 
-//! The line after a lyric syllable: a melisma extender or the dashes of a hyphenated word.
+//! The part of a lyrics line on one system; layout fills the line pieces it draws.
+class LyricsLineSegment : public LineSegment
+{
+    OBJECT_ALLOCATOR(engraving, LyricsLineSegment)
+
+public:
+    LyricsLineSegment(LyricsLine* sp, System* parent, ElementFlags f = ElementFlag::ON_STAFF | ElementFlag::GENERATED);
+    LyricsLineSegment(const ElementType& type, LyricsLine* sp, System* parent, ElementFlags f);
+    LyricsLineSegment(const LyricsLineSegment& other);
+    LyricsLineSegment& operator=(const LyricsLineSegment&) = delete;
+
+    LyricsLineSegment* clone() const override;
+    LyricsLine* lyricsLine() const;
+    virtual Lyrics* lyrics() const;
+
+    bool isEditAllowed(EditData&) const override { return false; }
+    bool allowTimeAnchor() const override { return false; }
+    void rebaseAnchors(EditData&, Grip) override {}
+};
+
+//! The line after a lyric syllable: a melisma extender or the dashes of a hyphenated word. Owned
+//! by its lyric and kept by the score as an unmanaged spanner.
 class LyricsLine : public SLine
 {
     OBJECT_ALLOCATOR(engraving, LyricsLine)
@@ -16,5 +43,23 @@ public:
     LyricsLine& operator=(const LyricsLine&) = delete;
 
     LyricsLine* clone() const override;
+    LineSegment* createLineSegment(System* parent) override;
+
+    //! The line's lyric (its explicit parent), or null.
+    virtual Lyrics* lyrics() const;
+    //! A melisma line (the lyric holds its syllable), else a dash line.
+    virtual bool isEndMelisma() const;
+    Lyrics* nextLyrics() const { return m_nextLyrics; }
+    void setNextLyrics(Lyrics* l) { m_nextLyrics = l; }
+
+    PropertyValue propertyDefault(Pid id) const override;
+    Sid getPropertyStyle(Pid) const override;
+    void removeUnmanaged() override;
+
+protected:
+    void doComputeEndElement() override;
+
+private:
+    Lyrics* m_nextLyrics = nullptr;
 };
 }

@@ -1,10 +1,28 @@
+/*
+ * Tessiva engraving library.
+ */
 #pragma once
 
 #include "lyricsline.h"
 
 namespace tes::engraving {
+class PartialLyricsLine;
+
+//! The part of a partial lyrics line on one system.
+class PartialLyricsLineSegment : public LyricsLineSegment
+{
+    OBJECT_ALLOCATOR(engraving, PartialLyricsLineSegment)
+
+public:
+    PartialLyricsLineSegment(PartialLyricsLine* sp, System* parent);
+    PartialLyricsLineSegment(const PartialLyricsLineSegment& other);
+    PartialLyricsLineSegment& operator=(const PartialLyricsLineSegment&) = delete;
+
+    PartialLyricsLineSegment* clone() const override;
+};
 
 //! A lyrics line that starts after a repeat or jump, continuing a melisma or word from elsewhere.
+//! It has no lyric of its own: it carries its verse and its melisma flag.
 class PartialLyricsLine : public LyricsLine
 {
     OBJECT_ALLOCATOR(engraving, PartialLyricsLine)
@@ -15,5 +33,24 @@ public:
     PartialLyricsLine& operator=(const PartialLyricsLine&) = delete;
 
     PartialLyricsLine* clone() const override;
+    LineSegment* createLineSegment(System* parent) override;
+
+    Lyrics* lyrics() const override { return nullptr; }
+    bool isEndMelisma() const override { return m_isEndMelisma; }
+    void setIsEndMelisma(bool v) { m_isEndMelisma = v; }
+    int verse() const { return m_no; }
+    void setVerse(int v) { m_no = v; }
+
+    PropertyValue getProperty(Pid id) const override;
+    bool setProperty(Pid propertyId, const PropertyValue&) override;
+    PropertyValue propertyDefault(Pid id) const override;
+    Sid getPropertyStyle(Pid) const override;
+
+protected:
+    void doComputeEndElement() override;
+
+private:
+    bool m_isEndMelisma = false;
+    int m_no = 0;
 };
 }

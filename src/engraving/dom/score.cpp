@@ -37,6 +37,7 @@
 #include "segment.h"
 #include "sig.h"
 #include "spanner.h"
+#include "spannersegment.h"
 #include "staff.h"
 #include "system.h"
 #include "systemlock.h"
@@ -832,10 +833,14 @@ void Score::addElement(EngravingItem* el)
     const ElementType t = el->type();
     if (t == ElementType::OTTAVA) {
         addSpanner(static_cast<Spanner*>(el), true);
+        // The staff's pitch offsets follow its ottavas.
+        if (Staff* st = el->staff()) {
+            st->updateOttava();
+        }
         setPlaylistDirty();
     } else if (scoreIsLineSpanner(t)) {
-        m_spanner.addSpanner(static_cast<Spanner*>(el));
-        el->added();
+        // Into the map, then its end items are found.
+        addSpanner(static_cast<Spanner*>(el), true);
     } else if (t == ElementType::DYNAMIC || t == ElementType::CHORD) {
         setPlaylistDirty();
     } else if (t == ElementType::BEAM) {
@@ -884,6 +889,9 @@ void Score::removeElement(EngravingItem* el)
     }
     if (t == ElementType::OTTAVA) {
         removeSpanner(static_cast<Spanner*>(el));
+        if (Staff* st = el->staff()) {
+            st->updateOttava();
+        }
         setPlaylistDirty();
     } else if (scoreIsLineSpanner(t)) {
         el->triggerLayout();
@@ -933,16 +941,33 @@ void Score::removeEmptySystem(System* system)
     }
 }
 
-void Score::addSpanner(Spanner* sp, bool)
+void Score::addSpanner(Spanner* sp, bool computeStartEnd)
 {
     m_spanner.addSpanner(sp);
     sp->added();
+    if (computeStartEnd) {
+        sp->computeStartElement();
+        sp->computeEndElement();
+    }
 }
 
 void Score::removeSpanner(Spanner* sp)
 {
+    // Its segments leave their systems first: no system keeps drawing a removed spanner.
+    for (SpannerSegment* seg : sp->spannerSegments()) {
+        if (seg->system()) {
+            seg->setSystem(nullptr);
+        }
+    }
     m_spanner.removeSpanner(sp);
     sp->removed();
+    // The chords at its ends no longer list it.
+    if (EngravingItem* s = sp->startElement(); s && s->isChord()) {
+        static_cast<Chord*>(s)->startingSpanners().erase(sp);
+    }
+    if (EngravingItem* e = sp->endElement(); e && e->isChord()) {
+        static_cast<Chord*>(e)->endingSpanners().erase(sp);
+    }
 }
 
 void Score::addMeasure(MeasureBase* m, MeasureBase* pos)

@@ -562,6 +562,19 @@ public:
     void fixAnacrusisTempo(const std::vector<Measure*>& measures) const;
     void resetTempoRange(const Fraction& tick1, const Fraction& tick2);
 
+    // ---- Spanner editing and navigation (score_spanners.cpp) ----
+    //! The last navigable item of the score, or null.
+    EngravingItem* lastElement(bool frame = true);
+    //! Changes a spanner's start and end elements with undo, also on its linked copies.
+    void undoChangeSpannerElements(Spanner* spanner, EngravingItem* startElement, EngravingItem* endElement);
+    //! The note above (below) in the chord, else the top (bottom) note of the next track's chord.
+    Note* upAlt(EngravingItem* element);
+    Note* downAlt(EngravingItem* element);
+    //! The first chord or rest of the next (previous) measure on the chord-rest's track; null
+    //! for a null chord-rest.
+    ChordRest* nextMeasure(ChordRest* element, bool selectBehavior = false, bool mmRest = false);
+    ChordRest* prevMeasure(ChordRest* element, bool mmRest = false);
+
 private:
     void initPartScore(MasterScore* parent);
     void removeEmptySystem(System* system);

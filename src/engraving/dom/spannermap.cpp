@@ -107,6 +107,11 @@ bool SpannerMap::removeSpanner(Spanner* s)
     return false;
 }
 
+bool SpannerMap::contains(const Spanner* s) const
+{
+    return std::any_of(m_map.begin(), m_map.end(), [s](const Map::value_type& e) { return e.second == s; });
+}
+
 void SpannerMap::update()
 {
     std::vector<interval_tree::Interval> all;

@@ -54,6 +54,8 @@ public:
     void addSpanner(Spanner* s);
     //! False (and logged) when the spanner is not in the map.
     bool removeSpanner(Spanner* s);
+    //! Whether the spanner is in the map (searched by value, whatever its key).
+    bool contains(const Spanner* s) const;
 
     //! The spanners overlapping the closed range [start, stop]; with excludeCollisions,
     //! of two overlapping spanners of one kind in one part the earlier is cut short. The

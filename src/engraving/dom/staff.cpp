@@ -18,6 +18,8 @@
 #include "linkedobjects.h"
 #include "masterscore.h"
 #include "measure.h"
+// Ottava pitch offsets
+#include "ottava.h"
 #include "part.h"
 #include "score.h"
 #include "segment.h"
@@ -1247,6 +1249,8 @@ void Staff::insertTime(const Fraction& tick, const Fraction& len)
     if (endClef) {
         setClef(endClef);
     }
+    // Ottavas moved with the time: their pitch offsets follow.
+    updateOttava();
 }
 
 // ---------------------------------------------------------------------------
@@ -1443,3 +1447,28 @@ void Staff::triggerLayout(const Fraction& tick)
         score()->setLayout(tick, idx(), this);
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Ottava pitch offsets
+// ---------------------------------------------------------------------------------------------
+
+void Staff::updateOttava()
+{
+    m_pitchOffsets.clear();
+    const Score* s = score();
+    const staff_idx_t self = idx();
+    if (!s || self == orva::nidx) {
+        return;
+    }
+    // In start-tick order: an ottava starting where another ends keeps its own shift there.
+    for (const auto& [key, sp] : s->spannerMap().map()) {
+        (void)key;
+        if (sp->type() != ElementType::OTTAVA || sp->staffIdx() != self || !sp->playSpanner()) {
+            continue;
+        }
+        const Ottava* o = static_cast<const Ottava*>(sp);
+        m_pitchOffsets[o->tick().ticks()] = o->pitchShift();
+        m_pitchOffsets[o->tick2().ticks()] = 0;
+    }
+}
+

@@ -237,6 +237,8 @@ public:
     // Playback
     //! 0 before the first entry and for a voice outside 0..3.
     int channel(const Fraction& tick, voice_idx_t voice) const;
+    // Voltas restore the channels of a voice after their last measure
+    std::map<int, int>& channelList(voice_idx_t voice) { return m_channelList[voice % VOICES]; }
     void insertIntoChannelList(voice_idx_t voice, const Fraction& tick, int channelId);
     void clearChannelList(voice_idx_t voice);
     SwingParameters swing(const Fraction& tick) const;
@@ -247,6 +249,8 @@ public:
     void removeCapoParams(const Fraction& tick);
     void clearCapoParams() { m_capoMap.clear(); }
     int pitchOffset(const Fraction& tick) const;
+    // Ottava pitch offsets rebuilt from the score's ottavas
+    void updateOttava();
     void setPitchOffset(const Fraction& tick, int semitones) { m_pitchOffsets[tick.ticks()] = semitones; }
     void clearPitchOffsets() { m_pitchOffsets.clear(); }
 

@@ -15,6 +15,7 @@
 #include "part.h"
 #include "pitchspelling.h"
 #include "score.h"
+#include "note.h"
 #include "staff.h"
 
 using orva::Char;
@@ -330,3 +331,42 @@ int convertLine(int line, ClefType from, ClefType to)
     return l;
 }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Guitar bends and note lines
+// ---------------------------------------------------------------------------------------------
+
+orva::String tes::engraving::bendAmountToString(int fulls, int quarts, bool useFractionCharacters)
+{
+    orva::String s = fulls != 0 ? orva::String::number(fulls) : orva::String();
+    const int q = quarts < 0 ? -quarts : quarts;
+    if (q < 1 || q > 3) {
+        return s;
+    }
+    if (useFractionCharacters) {
+        static const char16_t* const fractions[] = { u"\u00BC", u"\u00BD", u"\u00BE" };
+        s += orva::String(fractions[q - 1]);
+    } else {
+        static const char16_t* const plain[] = { u"1/4", u"1/2", u"3/4" };
+        if (!s.empty()) {
+            s += u" ";
+        }
+        s += orva::String(plain[q - 1]);
+    }
+    return s;
+}
+
+int tes::engraving::chromaticPitchSteps(const Note* note, const Note* target, int nominalDiatonicSteps)
+{
+    if (!note || !target || nominalDiatonicSteps == 0) {
+        return 0;
+    }
+    const Staff* st = note->staff();
+    const Key key = st ? st->key(note->tick()) : Key::C;
+    int alter = 0;
+    const int step = pitch2absStepByKey(note->pitch(), note->tpc(), key, alter);
+    const int dir = target->pitch() >= note->pitch() ? 1 : -1;
+    const int targetStep = step + dir * nominalDiatonicSteps;
+    return absStep2pitchByKey(targetStep, key) - (note->pitch() - alter);
+}
+

@@ -70,12 +70,15 @@ bool segmentsAreInDifferentRepeatSegments(const Segment* a, const Segment* b);
 //! The measures of the measure's score where playback may go on after it by a repeat or jump;
 //! may hold a measure twice.
 std::vector<Measure*> findFollowingRepeatMeasures(const Measure* measure);
+//! The measures of the measure's score from which playback may come to it by a repeat or jump.
+std::vector<Measure*> findPreviousRepeatMeasures(const Measure* measure);
 
-// Bend amounts as text (utils_ties.cpp)
-//! The whole part (empty when 0), then the quarter part (+-1..3) as a fraction character or,
-//! without them, as " 1/4", "1/2" ... (the blank only after a whole part).
+
+// Guitar bends and note lines
+//! The amount text of a bend: the whole part (empty when 0) and "¼", "½" or "¾" (or " 1/4" and
+//! the like without fraction characters) for a quarter part of ±1, ±2, ±3.
 orva::String bendAmountToString(int fulls, int quarts, bool useFractionCharacters);
-//! The semitones covered by moving n staff-line steps from the note (towards target), in the
-//! key in force at the note.
-int chromaticPitchSteps(const Note* note, const Note* target, int n);
+//! The semitones covered by moving n diatonic steps from the note towards the target note, in
+//! the key at the note's tick.
+int chromaticPitchSteps(const Note* note, const Note* target, int nominalDiatonicSteps);
 }

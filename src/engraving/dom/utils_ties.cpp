@@ -216,6 +216,38 @@ std::vector<Measure*> tes::engraving::findFollowingRepeatMeasures(const Measure*
     return result;
 }
 
+std::vector<Measure*> tes::engraving::findPreviousRepeatMeasures(const Measure* measure)
+{
+    std::vector<Measure*> result;
+    const Measure* master = utilsTiesMasterMeasure(measure);
+    const RepeatList* rl = master ? utilsTiesRepeatList(master) : nullptr;
+    if (!rl) {
+        return result;
+    }
+    const Score* score = measure->score();
+    for (auto it = rl->begin(); it != rl->end(); ++it) {
+        if (it == rl->begin() || !(*it)->startsWithMeasure(master) || (*std::prev(it))->isEmpty()) {
+            continue;
+        }
+        const Measure* end = (*std::prev(it))->measureList().back();
+        if (Measure* m = score->tick2measure(end->tick())) {
+            result.push_back(m);
+        }
+    }
+    return result;
+}
+
+// A chord-rest that starts its measure and before which playback may have jumped.
+bool ChordRest::hasPrecedingJumpItem() const
+{
+    const Segment* seg = segment();
+    const Measure* m = seg ? seg->measure() : nullptr;
+    if (!m || tick() != m->tick()) {
+        return false;
+    }
+    return !findPreviousRepeatMeasures(m).empty();
+}
+
 // A chord-rest that ends its measure and after which playback may jump.
 bool ChordRest::hasFollowingJumpItem() const
 {
@@ -228,34 +260,4 @@ bool ChordRest::hasFollowingJumpItem() const
         return false;
     }
     return !findFollowingRepeatMeasures(m).empty();
-}
-
-orva::String tes::engraving::bendAmountToString(int fulls, int quarts, bool useFractionCharacters)
-{
-    orva::String text = fulls != 0 ? orva::String::number(fulls) : orva::String();
-    const int q = std::abs(quarts);
-    if (q < 1 || q > 3) {
-        return text;
-    }
-    if (useFractionCharacters) {
-        static const char16_t* const fractions[] = { u"¼", u"½", u"¾" };
-        return text + orva::String(fractions[q - 1]);
-    }
-    static const char16_t* const plain[] = { u"1/4", u"1/2", u"3/4" };
-    if (!text.empty()) {
-        text += u" ";
-    }
-    return text + orva::String(plain[q - 1]);
-}
-
-int tes::engraving::chromaticPitchSteps(const Note* note, const Note* target, int n)
-{
-    (void)target;
-    if (!note || n == 0) {
-        return 0;
-    }
-    const Staff* staff = note->staff();
-    const Key key = staff ? staff->key(note->tick()) : Key::C;
-    const int step = absStep(note->tpc(), note->epitch());
-    return absStep2pitchByKey(step + n, key) - note->epitch();
 }

@@ -3,6 +3,8 @@
 #include "engraving/dom/bracketitem.h"
 #include "engraving/dom/engravingitem.h"
 #include "engraving/dom/staff.h"
+// Text lines
+#include "engraving/dom/textline.h"
 
 using namespace tes::engraving;
 
@@ -43,3 +45,12 @@ void ChangeBracketProperty::flip(EditData* ed)
     ChangeProperty::flip(ed);
     m_level = bi->column();
 }
+
+void ChangeTextLineProperty::flip(EditData* ed)
+{
+    ChangeProperty::flip(ed);
+    if (m_element->isEngravingItem() && static_cast<EngravingItem*>(m_element)->type() == ElementType::TEXTLINE) {
+        static_cast<TextLine*>(m_element)->initStyle();
+    }
+}
+

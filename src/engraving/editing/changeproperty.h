@@ -52,4 +52,20 @@ private:
     Staff* m_staff = nullptr;
     size_t m_level = 0;
 };
+
+// Text lines: the system flag switches between the staff and the system style tables
+//! A change of a text line's system flag; the line's style table follows the flag.
+class ChangeTextLineProperty : public ChangeProperty
+{
+    OBJECT_ALLOCATOR(engraving, ChangeTextLineProperty)
+
+public:
+    ChangeTextLineProperty(EngravingObject* e, Pid i, const PropertyValue& v, PropertyFlags ps = PropertyFlags::NOSTYLE)
+        : ChangeProperty(e, i, v, ps) {}
+
+    const char* name() const override { return "ChangeTextLineProperty"; }
+
+protected:
+    void flip(EditData*) override;
+};
 }

@@ -2,6 +2,13 @@
 
 #include "global/log.h"
 
+// Spanner commands
+#include <algorithm>
+#include <set>
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/spanner.h"
+
 using namespace tes::engraving;
 
 UndoCommand::~UndoCommand()
@@ -130,4 +137,79 @@ void UndoStack::redo(EditData* ed)
     }
     m_macros[m_currentIndex]->redo(ed);
     ++m_currentIndex;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spanner commands
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+void undoMoveNoteSpanner(Spanner* sp, EngravingItem* oldEl, EngravingItem* newEl, bool start)
+{
+    if (oldEl && oldEl->isNote()) {
+        Note* n = static_cast<Note*>(oldEl);
+        std::vector<Spanner*>& list = start ? n->spannerFor() : n->spannerBack();
+        std::erase(list, sp);
+    }
+    if (newEl && newEl->isNote()) {
+        Note* n = static_cast<Note*>(newEl);
+        std::vector<Spanner*>& list = start ? n->spannerFor() : n->spannerBack();
+        if (std::find(list.begin(), list.end(), sp) == list.end()) {
+            list.push_back(sp);
+        }
+    }
+}
+}
+
+std::vector<EngravingObject*> ChangeSpannerElements::objectItems() const
+{
+    return { m_spanner, m_startElement, m_endElement };
+}
+
+void ChangeSpannerElements::flip(EditData*)
+{
+    EngravingItem* oldStart = m_spanner->startElement();
+    EngravingItem* oldEnd = m_spanner->endElement();
+    if (m_spanner->anchor() == Spanner::Anchor::NOTE) {
+        undoMoveNoteSpanner(m_spanner, oldStart, m_startElement, true);
+        undoMoveNoteSpanner(m_spanner, oldEnd, m_endElement, false);
+    }
+    m_spanner->setStartElement(m_startElement);
+    m_spanner->setEndElement(m_endElement);
+    if (m_startElement && m_endElement && m_spanner->anchor() == Spanner::Anchor::NOTE) {
+        m_spanner->setTick(m_startElement->tick());
+        m_spanner->setTick2(m_endElement->tick());
+        m_spanner->setTrack(m_startElement->track());
+        m_spanner->setTrack2(m_endElement->track());
+    }
+    m_startElement = oldStart;
+    m_endElement = oldEnd;
+    m_spanner->triggerLayout();
+}
+
+std::vector<EngravingObject*> ChangeStartEndSpanner::objectItems() const
+{
+    return { m_spanner, m_start, m_end };
+}
+
+void ChangeStartEndSpanner::flip(EditData*)
+{
+    EngravingItem* s = m_spanner->startElement();
+    EngravingItem* e = m_spanner->endElement();
+    m_spanner->setStartElement(m_start);
+    m_spanner->setEndElement(m_end);
+    m_start = s;
+    m_end = e;
+}
+
+void InsertTimeUnmanagedSpanner::flip(EditData*)
+{
+    for (Score* s : m_score->scoreList()) {
+        // A copy: an emptied spanner may leave the set while we walk it.
+        const std::set<Spanner*> unmanaged = s->unmanagedSpanners();
+        for (Spanner* sp : unmanaged) {
+            sp->insertTimeUnmanaged(m_tick, m_len);
+        }
+    }
+    m_len = -m_len;
 }

@@ -5,10 +5,16 @@
 
 #include "global/allocator.h"
 
+// Spanner commands carry tick positions
+#include "engraving/types/fraction.h"
+
 namespace tes::engraving {
 class EditData;
 class EngravingItem;
 class EngravingObject;
+// Spanner commands
+class MasterScore;
+class Spanner;
 
 //! The base of every undoable change: a composite of child commands.
 class UndoCommand
@@ -89,6 +95,68 @@ private:
     UndoMacro* m_activeCommand = nullptr;
     std::vector<UndoMacro*> m_macros;
     size_t m_currentIndex = 0;
+};
+
+// Spanner commands: start and end elements, time inserted under unmanaged spanners
+//! Exchanges a spanner's start and end elements; a note-anchored spanner also moves between the
+//! notes' outgoing and incoming spanner lists.
+class ChangeSpannerElements : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeSpannerElements)
+
+public:
+    ChangeSpannerElements(Spanner* s, EngravingItem* se, EngravingItem* ee)
+        : m_spanner(s), m_startElement(se), m_endElement(ee) {}
+    const char* name() const override { return "ChangeSpannerElements"; }
+    std::vector<EngravingObject*> objectItems() const override;
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    Spanner* m_spanner = nullptr;
+    EngravingItem* m_startElement = nullptr;
+    EngravingItem* m_endElement = nullptr;
+};
+
+//! Exchanges a spanner's start and end element pointers (nothing else changes).
+class ChangeStartEndSpanner : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeStartEndSpanner)
+
+public:
+    ChangeStartEndSpanner(Spanner* s, EngravingItem* se, EngravingItem* ee)
+        : m_spanner(s), m_start(se), m_end(ee) {}
+    const char* name() const override { return "ChangeStartEndSpanner"; }
+    std::vector<EngravingObject*> objectItems() const override;
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    Spanner* m_spanner = nullptr;
+    EngravingItem* m_start = nullptr;
+    EngravingItem* m_end = nullptr;
+};
+
+//! Time inserted (positive length) or removed (negative) at a tick, applied to every unmanaged
+//! spanner of every score of the master score; undo applies the opposite.
+class InsertTimeUnmanagedSpanner : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, InsertTimeUnmanagedSpanner)
+
+public:
+    InsertTimeUnmanagedSpanner(MasterScore* s, const Fraction& tick, const Fraction& len)
+        : m_score(s), m_tick(tick), m_len(len) {}
+    const char* name() const override { return "InsertTimeUnmanagedSpanner"; }
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    MasterScore* m_score = nullptr;
+    Fraction m_tick;
+    Fraction m_len;
 };
 }
 

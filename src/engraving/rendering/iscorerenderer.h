@@ -14,6 +14,9 @@ class Score;
 // Curve recomputation of slurs and ties
 class SlurSegment;
 class TieSegment;
+// Items laid out one at a time (spanner editing)
+class EngravingItem;
+class TextLineBaseSegment;
 }
 
 namespace tes::engraving::rendering {
@@ -31,5 +34,10 @@ public:
     // points, the shoulders moved by shoulderOffset; nothing until layout lands.
     virtual void computeBezier(SlurSegment* /*segment*/, const orva::PointF& /*shoulderOffset*/ = orva::PointF()) const {}
     virtual void computeBezier(TieSegment* /*segment*/, const orva::PointF& /*shoulderOffset*/ = orva::PointF()) const {}
+    // Single items laid out at once, during edits and copies; nothing until layout lands.
+    //! Lays one item out again at once.
+    virtual void doLayoutItem(EngravingItem* item) const { (void)item; }
+    //! Lays one text line segment out (its texts, line points, hooks and arrows).
+    virtual void layoutTextLineBaseSegment(TextLineBaseSegment* item) const { (void)item; }
 };
 }
