@@ -268,3 +268,25 @@ TEST_F(HopoScore, an_equal_top_pair_gives_way_to_the_next_lower_pair)
     EXPECT_EQ(s, low1);
     EXPECT_EQ(e, low2);
 }
+
+TEST_F(HopoScore, a_single_segment_takes_its_letters_from_the_chords_of_its_slur)
+{
+    std::vector<Chord*> c = build({ 64, 62 });
+    HammerOnPullOff hopo(score->rootItem()->dummy());
+    hopo.setTrack(0);
+    hopo.setStartElement(c[0]);
+    hopo.setEndElement(c[1]);
+    std::unique_ptr<HammerOnPullOffSegment> own(
+        static_cast<HammerOnPullOffSegment*>(hopo.newSlurTieSegment(score->rootItem()->dummy()->system())));
+    own->setTrack(0);
+    ASSERT_EQ(own->slur(), &hopo);
+    ASSERT_TRUE(own->isSingleType());
+    own->updateHopoText();
+    ASSERT_EQ(own->computeHopoTextRegions(c[0], c[1]).size(), 1u);
+    ASSERT_EQ(own->hopoText().size(), 1u);
+    EXPECT_EQ(own->hopoText()[0]->xmlText(), u"P");
+
+    hopo.setEndElement(nullptr);   // no end chord: no letters
+    own->updateHopoText();
+    EXPECT_TRUE(own->hopoText().empty());
+}
