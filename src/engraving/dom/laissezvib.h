@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engraving/types/symid.h"
+
 #include "tie.h"
 
 namespace tes::engraving {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engraving/types/symid.h"
+
 #include "linesegment.h"
 #include "sline.h"
 
