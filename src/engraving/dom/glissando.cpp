@@ -50,13 +50,51 @@ std::vector<int> glissandoHarpStringClasses(const std::vector<int>& tpcs)
 }
 }
 
+GlissandoSegment::GlissandoSegment(Glissando* sp, System* parent)
+    : LineSegment(ElementType::GLISSANDO_SEGMENT, sp, parent, ElementFlag::MOVABLE)
+{
+}
+
+GlissandoSegment::GlissandoSegment(const GlissandoSegment& other)
+    : LineSegment(other)
+{
+}
+
+EngravingObject* GlissandoSegment::propertyDelegate(Pid id)
+{
+    switch (id) {
+    case Pid::GLISS_TYPE:
+    case Pid::GLISS_TEXT:
+    case Pid::GLISSANDO_SHOW_TEXT:
+    case Pid::GLISSANDO_STYLE:
+    case Pid::GLISSANDO_SHIFT:
+    case Pid::EASE_IN_SPIN:
+    case Pid::EASE_OUT_SPIN:
+    case Pid::LINE_WIDTH:
+    case Pid::FAMILY:
+    case Pid::FONT_SIZE:
+    case Pid::FONT_STYLE:
+        return spanner();
+    default:
+        return LineSegment::propertyDelegate(id);
+    }
+}
+
 Glissando::Glissando(EngravingItem* parent)
     : SLine(ElementType::GLISSANDO, parent, ElementFlag::MOVABLE)
 {
     initElementStyle(&glissandoElementStyle);
-    resetProperty(Pid::GLISSANDO_SHIFT);
-    resetProperty(Pid::EASE_IN_SPIN);
-    resetProperty(Pid::EASE_OUT_SPIN);
+    for (Pid pid : { Pid::GLISSANDO_SHIFT, Pid::EASE_IN_SPIN, Pid::EASE_OUT_SPIN, Pid::DIAGONAL, Pid::ANCHOR }) {
+        resetProperty(pid);
+    }
+}
+
+LineSegment* Glissando::createLineSegment(System* parent)
+{
+    GlissandoSegment* seg = new GlissandoSegment(this, parent);
+    seg->setTrack(track());
+    seg->setColor(color());
+    return seg;
 }
 
 Glissando::Glissando(const Glissando& other)

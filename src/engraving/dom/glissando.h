@@ -3,11 +3,27 @@
 #include <optional>
 #include <vector>
 
+#include "linesegment.h"
 #include "sline.h"
 
 namespace tes::engraving {
 class Chord;
+class Glissando;
 class Note;
+
+//! The part of a glissando on one system.
+class GlissandoSegment : public LineSegment
+{
+    OBJECT_ALLOCATOR(engraving, GlissandoSegment)
+
+public:
+    GlissandoSegment(Glissando* sp, System* parent);
+    GlissandoSegment(const GlissandoSegment& other);
+    GlissandoSegment& operator=(const GlissandoSegment&) = delete;
+
+    GlissandoSegment* clone() const override { return new GlissandoSegment(*this); }
+    EngravingObject* propertyDelegate(Pid id) override;
+};
 
 //! A glissando or slide: a straight or wavy line from one note to another, sliding through the
 //! pitches between; its style decides which pitches sound.
@@ -22,6 +38,7 @@ public:
 
     Glissando* clone() const override;
     bool allowTimeAnchor() const override { return false; }
+    LineSegment* createLineSegment(System* parent) override;
 
     GlissandoType glissandoType() const { return m_glissandoType; }
     void setGlissandoType(GlissandoType t) { m_glissandoType = t; }

@@ -10,6 +10,7 @@
 #include "note.h"
 #include "score.h"
 #include "segment.h"
+#include "system.h"
 #include "tie.h"
 
 using namespace tes::engraving;
@@ -93,8 +94,23 @@ void HammerOnPullOffSegment::deleteHopoText(size_t from)
 void HammerOnPullOffSegment::updateHopoText()
 {
     const Slur* sl = slur();
-    EngravingItem* start = sl ? sl->startElement() : nullptr;
-    EngravingItem* end = sl ? sl->endElement() : nullptr;
+    const System* sys = system();
+    const track_idx_t tr = track();
+    EngravingItem* start = nullptr;
+    EngravingItem* end = nullptr;
+    if (isSingleBeginType()) {
+        start = sl ? sl->startElement() : nullptr;
+    } else if (sys) {
+        start = sys->firstChordRest(tr);
+    }
+    if (isSingleEndType()) {
+        end = sl ? sl->endElement() : nullptr;
+    } else if (sys) {
+        // A segment broken by the system: its last letter reaches the next system's first chord.
+        const ChordRest* last = sys->lastChordRest(tr);
+        const Segment* next = last && last->segment() ? last->segment()->next1WithElemsOnTrack(tr) : nullptr;
+        end = next ? next->element(tr) : nullptr;
+    }
     if (!start || !end || !start->isChord() || !end->isChord()) {
         deleteHopoText(0);
         return;
@@ -264,7 +280,9 @@ HammerOnPullOff* HammerOnPullOff::clone() const
 
 SlurTieSegment* HammerOnPullOff::newSlurTieSegment(System* parent) const
 {
-    return new HammerOnPullOffSegment(parent);
+    HammerOnPullOffSegment* seg = new HammerOnPullOffSegment(parent);
+    seg->setSpanner(const_cast<HammerOnPullOff*>(this));
+    return seg;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,5 +300,7 @@ TappingHalfSlur::TappingHalfSlur(EngravingItem* parent)
 
 SlurTieSegment* TappingHalfSlur::newSlurTieSegment(System* parent) const
 {
-    return new TappingHalfSlurSegment(parent);
+    TappingHalfSlurSegment* seg = new TappingHalfSlurSegment(parent);
+    seg->setSpanner(const_cast<TappingHalfSlur*>(this));
+    return seg;
 }

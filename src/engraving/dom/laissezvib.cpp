@@ -59,6 +59,12 @@ SymId LaissezVib::symId() const
     return up() ? SymId::articLaissezVibrerAbove : SymId::articLaissezVibrerBelow;
 }
 
+void LaissezVib::setEndElement(EngravingItem*)
+{
+    ON_ASSERT_FAILED(!"Laissez vibrer ties do not have an end note") {
+    }
+}
+
 void LaissezVib::setEndNote(Note*)
 {
     ON_ASSERT_FAILED(!"Laissez vibrer ties do not have an end note") {
@@ -68,6 +74,7 @@ void LaissezVib::setEndNote(Note*)
 SlurTieSegment* LaissezVib::newSlurTieSegment(System* parent) const
 {
     LaissezVibSegment* seg = new LaissezVibSegment(parent);
+    seg->setSpanner(const_cast<LaissezVib*>(this));
     seg->setTrack(track());
     return seg;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engraving/types/symid.h"
+
 #include "tie.h"
 
 namespace tes::engraving {
@@ -46,6 +48,7 @@ public:
 
     //! A laissez vibrer tie has no end: refused with an assertion.
     void setEndNote(Note* note) override;
+    void setEndElement(EngravingItem* e) override;
     SlurTieSegment* newSlurTieSegment(System* parent) const override;
 
     PropertyValue getProperty(Pid propertyId) const override;

@@ -1,10 +1,85 @@
 #include "letring.h"
 
+#include "engraving/style/style.h"
+#include "engraving/style/styledef.h"
+
+#include "score.h"
+
 using namespace tes::engraving;
+
+namespace {
+const ElementStyle LETRING_STYLE {
+    { Sid::letRingFontFace, Pid::BEGIN_FONT_FACE },
+    { Sid::letRingFontFace, Pid::CONTINUE_FONT_FACE },
+    { Sid::letRingFontFace, Pid::END_FONT_FACE },
+    { Sid::letRingFontSize, Pid::BEGIN_FONT_SIZE },
+    { Sid::letRingFontSize, Pid::CONTINUE_FONT_SIZE },
+    { Sid::letRingFontSize, Pid::END_FONT_SIZE },
+    { Sid::letRingFontStyle, Pid::BEGIN_FONT_STYLE },
+    { Sid::letRingFontStyle, Pid::CONTINUE_FONT_STYLE },
+    { Sid::letRingFontStyle, Pid::END_FONT_STYLE },
+    { Sid::letRingTextAlign, Pid::BEGIN_TEXT_ALIGN },
+    { Sid::letRingTextAlign, Pid::CONTINUE_TEXT_ALIGN },
+    { Sid::letRingTextAlign, Pid::END_TEXT_ALIGN },
+    { Sid::letRingPosition, Pid::BEGIN_TEXT_POSITION },
+    { Sid::letRingPosition, Pid::CONTINUE_TEXT_POSITION },
+    { Sid::letRingPosition, Pid::END_TEXT_POSITION },
+    { Sid::letRingHookHeight, Pid::BEGIN_HOOK_HEIGHT },
+    { Sid::letRingHookHeight, Pid::END_HOOK_HEIGHT },
+    { Sid::letRingLineStyle, Pid::LINE_STYLE },
+    { Sid::letRingDashLineLen, Pid::DASH_LINE_LENGTH },
+    { Sid::letRingDashGapLen, Pid::DASH_GAP_LENGTH },
+    { Sid::letRingFontSpatiumDependent, Pid::TEXT_SIZE_IS_SPATIUM_DEPENDENT },
+    { Sid::letRingEndHookType, Pid::END_HOOK_TYPE },
+    { Sid::letRingLineWidth, Pid::LINE_WIDTH },
+    { Sid::letRingPlacement, Pid::PLACEMENT },
+    { Sid::letRingMusicalSymbolSize, Pid::BEGIN_TEXT_MUSIC_SYMBOLS_SIZE },
+    { Sid::letRingMusicalSymbolSize, Pid::CONTINUE_TEXT_MUSIC_SYMBOLS_SIZE },
+    { Sid::letRingMusicalSymbolSize, Pid::END_TEXT_MUSIC_SYMBOLS_SIZE },
+    { Sid::dummyMusicalSymbolsScale, Pid::BEGIN_TEXT_MUSICAL_SYMBOLS_SCALE },
+    { Sid::dummyMusicalSymbolsScale, Pid::CONTINUE_TEXT_MUSICAL_SYMBOLS_SCALE },
+    { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
+};
+
+const ElementStyle LETRING_SEGMENT_STYLE {
+    { Sid::letRingMinDistance, Pid::MIN_DISTANCE },
+};
+}
+
+LetRingSegment::LetRingSegment(LetRing* sp, System* parent)
+    : TextLineBaseSegment(ElementType::LET_RING_SEGMENT, sp, parent, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
+{
+    setTextStyleOfTexts(TextStyleType::LET_RING);
+}
+
+LetRingSegment::LetRingSegment(const LetRingSegment& other)
+    : TextLineBaseSegment(other)
+{
+}
+
+LetRingSegment* LetRingSegment::clone() const
+{
+    return new LetRingSegment(*this);
+}
+
+LetRing* LetRingSegment::letring() const
+{
+    return static_cast<LetRing*>(spanner());
+}
+
+const ElementStyle& LetRing::segmentStyle()
+{
+    return LETRING_SEGMENT_STYLE;
+}
 
 LetRing::LetRing(EngravingItem* parent)
     : ChordTextLineBase(ElementType::LET_RING, parent)
 {
+    initElementStyle(&LETRING_STYLE);
+    for (Pid pid : { Pid::LINE_VISIBLE, Pid::BEGIN_TEXT_PLACE, Pid::BEGIN_TEXT, Pid::CONTINUE_TEXT_PLACE, Pid::CONTINUE_TEXT,
+                     Pid::END_TEXT_PLACE, Pid::END_TEXT }) {
+        resetProperty(pid);
+    }
 }
 
 LetRing::LetRing(const LetRing& other)
@@ -15,4 +90,60 @@ LetRing::LetRing(const LetRing& other)
 LetRing* LetRing::clone() const
 {
     return new LetRing(*this);
+}
+
+LineSegment* LetRing::createLineSegment(System* parent)
+{
+    LetRingSegment* seg = new LetRingSegment(this, parent);
+    seg->setTrack(track());
+    seg->initElementStyle(&LETRING_SEGMENT_STYLE);
+    return seg;
+}
+
+PropertyValue LetRing::propertyDefault(Pid id) const
+{
+    switch (id) {
+    case Pid::LINE_VISIBLE:
+        return true;
+    case Pid::STYLE:
+        return PropertyValue::fromValue(TextStyleType::LET_RING);
+    case Pid::ALIGN:
+        return Align { AlignH::LEFT, AlignV::BASELINE };
+    case Pid::BEGIN_TEXT:
+    case Pid::CONTINUE_TEXT:
+        return style().value(Sid::letRingText);
+    case Pid::END_TEXT:
+        return orva::String();
+    case Pid::BEGIN_TEXT_PLACE:
+    case Pid::CONTINUE_TEXT_PLACE:
+    case Pid::END_TEXT_PLACE:
+        return PropertyValue::fromValue(TextPlace::AUTO);
+    case Pid::BEGIN_HOOK_TYPE:
+        return PropertyValue::fromValue(HookType::NONE);
+    case Pid::BEGIN_LINE_ARROW_HEIGHT:
+    case Pid::BEGIN_LINE_ARROW_WIDTH:
+    case Pid::BEGIN_FILLED_ARROW_HEIGHT:
+    case Pid::BEGIN_FILLED_ARROW_WIDTH:
+    case Pid::END_LINE_ARROW_HEIGHT:
+    case Pid::END_LINE_ARROW_WIDTH:
+    case Pid::END_FILLED_ARROW_HEIGHT:
+    case Pid::END_FILLED_ARROW_WIDTH:
+        return Spatium(0.0);
+    case Pid::BEGIN_FONT_STYLE:
+        return style().value(Sid::letRingFontStyle);
+    case Pid::BEGIN_TEXT_OFFSET:
+    case Pid::CONTINUE_TEXT_OFFSET:
+    case Pid::END_TEXT_OFFSET:
+        return orva::PointF();
+    default:
+        return ChordTextLineBase::propertyDefault(id);
+    }
+}
+
+Sid LetRing::getPropertyStyle(Pid id) const
+{
+    if (id == Pid::BEGIN_TEXT) {
+        return Sid::letRingText;
+    }
+    return ChordTextLineBase::getPropertyStyle(id);
 }

@@ -1,10 +1,27 @@
 #pragma once
 
 #include "chordtextlinebase.h"
+#include "textlinebase.h"
 
 namespace tes::engraving {
+class PalmMute;
 
-//! A palm mute line ("P.M."): the notes under it are muted with the picking hand.
+//! The part of a palm mute line on one system.
+class PalmMuteSegment : public TextLineBaseSegment
+{
+    OBJECT_ALLOCATOR(engraving, PalmMuteSegment)
+
+public:
+    PalmMuteSegment(PalmMute* sp, System* parent);
+    PalmMuteSegment(const PalmMuteSegment& other);
+    PalmMuteSegment& operator=(const PalmMuteSegment&) = delete;
+
+    PalmMuteSegment* clone() const override;
+    PalmMute* palmmute() const;
+    Sid getPropertyStyle(Pid id) const override;
+};
+
+//! A palm mute line ("P.M."): the strings are damped with the side of the picking hand.
 class PalmMute : public ChordTextLineBase
 {
     OBJECT_ALLOCATOR(engraving, PalmMute)
@@ -15,5 +32,11 @@ public:
     PalmMute& operator=(const PalmMute&) = delete;
 
     PalmMute* clone() const override;
+    LineSegment* createLineSegment(System* parent) override;
+    //! The styled properties of its segments.
+    static const ElementStyle& segmentStyle();
+
+    PropertyValue propertyDefault(Pid id) const override;
+    Sid getPropertyStyle(Pid id) const override;
 };
 }

@@ -91,6 +91,7 @@ const TieJumpPointList* PartialTie::tieJumpPoints() const
 SlurTieSegment* PartialTie::newSlurTieSegment(System* parent) const
 {
     PartialTieSegment* seg = new PartialTieSegment(parent);
+    seg->setSpanner(const_cast<PartialTie*>(this));
     seg->setTrack(track());
     return seg;
 }

@@ -1,10 +1,85 @@
 #include "pickscrape.h"
 
+#include "engraving/style/style.h"
+#include "engraving/style/styledef.h"
+
+#include "score.h"
+
 using namespace tes::engraving;
+
+namespace {
+const ElementStyle PICKSCRAPE_STYLE {
+    { Sid::palmMuteFontFace, Pid::BEGIN_FONT_FACE },
+    { Sid::palmMuteFontFace, Pid::CONTINUE_FONT_FACE },
+    { Sid::palmMuteFontFace, Pid::END_FONT_FACE },
+    { Sid::palmMuteFontSize, Pid::BEGIN_FONT_SIZE },
+    { Sid::palmMuteFontSize, Pid::CONTINUE_FONT_SIZE },
+    { Sid::palmMuteFontSize, Pid::END_FONT_SIZE },
+    { Sid::palmMuteFontStyle, Pid::BEGIN_FONT_STYLE },
+    { Sid::palmMuteFontStyle, Pid::CONTINUE_FONT_STYLE },
+    { Sid::palmMuteFontStyle, Pid::END_FONT_STYLE },
+    { Sid::palmMuteTextAlign, Pid::BEGIN_TEXT_ALIGN },
+    { Sid::palmMuteTextAlign, Pid::CONTINUE_TEXT_ALIGN },
+    { Sid::palmMuteTextAlign, Pid::END_TEXT_ALIGN },
+    { Sid::palmMutePosition, Pid::BEGIN_TEXT_POSITION },
+    { Sid::palmMutePosition, Pid::CONTINUE_TEXT_POSITION },
+    { Sid::palmMutePosition, Pid::END_TEXT_POSITION },
+    { Sid::palmMuteHookHeight, Pid::BEGIN_HOOK_HEIGHT },
+    { Sid::palmMuteHookHeight, Pid::END_HOOK_HEIGHT },
+    { Sid::palmMuteLineStyle, Pid::LINE_STYLE },
+    { Sid::palmMuteDashLineLen, Pid::DASH_LINE_LENGTH },
+    { Sid::palmMuteDashGapLen, Pid::DASH_GAP_LENGTH },
+    { Sid::palmMuteFontSpatiumDependent, Pid::TEXT_SIZE_IS_SPATIUM_DEPENDENT },
+    { Sid::palmMuteEndHookType, Pid::END_HOOK_TYPE },
+    { Sid::palmMuteLineWidth, Pid::LINE_WIDTH },
+    { Sid::palmMutePlacement, Pid::PLACEMENT },
+    { Sid::palmMuteMusicalSymbolSize, Pid::BEGIN_TEXT_MUSIC_SYMBOLS_SIZE },
+    { Sid::palmMuteMusicalSymbolSize, Pid::CONTINUE_TEXT_MUSIC_SYMBOLS_SIZE },
+    { Sid::palmMuteMusicalSymbolSize, Pid::END_TEXT_MUSIC_SYMBOLS_SIZE },
+    { Sid::dummyMusicalSymbolsScale, Pid::BEGIN_TEXT_MUSICAL_SYMBOLS_SCALE },
+    { Sid::dummyMusicalSymbolsScale, Pid::CONTINUE_TEXT_MUSICAL_SYMBOLS_SCALE },
+    { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
+};
+
+const ElementStyle PICKSCRAPE_SEGMENT_STYLE {
+    { Sid::palmMuteMinDistance, Pid::MIN_DISTANCE },
+};
+}
+
+PickScrapeSegment::PickScrapeSegment(PickScrape* sp, System* parent)
+    : TextLineBaseSegment(ElementType::PICK_SCRAPE_SEGMENT, sp, parent, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
+{
+    setTextStyleOfTexts(TextStyleType::PALM_MUTE);
+}
+
+PickScrapeSegment::PickScrapeSegment(const PickScrapeSegment& other)
+    : TextLineBaseSegment(other)
+{
+}
+
+PickScrapeSegment* PickScrapeSegment::clone() const
+{
+    return new PickScrapeSegment(*this);
+}
+
+PickScrape* PickScrapeSegment::pickscrape() const
+{
+    return static_cast<PickScrape*>(spanner());
+}
+
+const ElementStyle& PickScrape::segmentStyle()
+{
+    return PICKSCRAPE_SEGMENT_STYLE;
+}
 
 PickScrape::PickScrape(EngravingItem* parent)
     : ChordTextLineBase(ElementType::PICK_SCRAPE, parent)
 {
+    initElementStyle(&PICKSCRAPE_STYLE);
+    for (Pid pid : { Pid::LINE_VISIBLE, Pid::BEGIN_TEXT_PLACE, Pid::BEGIN_TEXT, Pid::CONTINUE_TEXT_PLACE, Pid::CONTINUE_TEXT,
+                     Pid::END_TEXT_PLACE, Pid::END_TEXT }) {
+        resetProperty(pid);
+    }
 }
 
 PickScrape::PickScrape(const PickScrape& other)
@@ -15,4 +90,56 @@ PickScrape::PickScrape(const PickScrape& other)
 PickScrape* PickScrape::clone() const
 {
     return new PickScrape(*this);
+}
+
+LineSegment* PickScrape::createLineSegment(System* parent)
+{
+    PickScrapeSegment* seg = new PickScrapeSegment(this, parent);
+    seg->setTrack(track());
+    seg->initElementStyle(&PICKSCRAPE_SEGMENT_STYLE);
+    return seg;
+}
+
+PropertyValue PickScrape::propertyDefault(Pid id) const
+{
+    switch (id) {
+    case Pid::LINE_VISIBLE:
+        return true;
+    case Pid::STYLE:
+        return PropertyValue::fromValue(TextStyleType::PALM_MUTE);
+    case Pid::ALIGN:
+        return Align { AlignH::LEFT, AlignV::BASELINE };
+    case Pid::BEGIN_TEXT:
+    case Pid::CONTINUE_TEXT:
+        return PropertyValue(orva::String(u"P.S."));
+    case Pid::END_TEXT:
+        return orva::String();
+    case Pid::BEGIN_TEXT_PLACE:
+    case Pid::CONTINUE_TEXT_PLACE:
+    case Pid::END_TEXT_PLACE:
+        return PropertyValue::fromValue(TextPlace::AUTO);
+    case Pid::BEGIN_HOOK_TYPE:
+        return PropertyValue::fromValue(HookType::NONE);
+    case Pid::BEGIN_LINE_ARROW_HEIGHT:
+    case Pid::BEGIN_LINE_ARROW_WIDTH:
+    case Pid::BEGIN_FILLED_ARROW_HEIGHT:
+    case Pid::BEGIN_FILLED_ARROW_WIDTH:
+    case Pid::END_LINE_ARROW_HEIGHT:
+    case Pid::END_LINE_ARROW_WIDTH:
+    case Pid::END_FILLED_ARROW_HEIGHT:
+    case Pid::END_FILLED_ARROW_WIDTH:
+        return Spatium(0.0);
+    case Pid::BEGIN_FONT_STYLE:
+        return style().value(Sid::palmMuteFontStyle);
+    case Pid::CONTINUE_TEXT_OFFSET:
+    case Pid::END_TEXT_OFFSET:
+        return orva::PointF();
+    default:
+        return ChordTextLineBase::propertyDefault(id);
+    }
+}
+
+Sid PickScrape::getPropertyStyle(Pid id) const
+{
+    return ChordTextLineBase::getPropertyStyle(id);
 }

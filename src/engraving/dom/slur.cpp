@@ -5,6 +5,7 @@
 #include "global/log.h"
 #include "global/modularity/inject.h"
 
+#include "engraving/editing/undo.h"
 #include "engraving/rendering/iscorerenderer.h"
 #include "engraving/style/style.h"
 
@@ -13,6 +14,7 @@
 #include "chordrest.h"
 #include "editdata.h"
 #include "measure.h"
+#include "navigate.h"
 #include "part.h"
 #include "score.h"
 #include "segment.h"
@@ -118,9 +120,8 @@ orva::Color SlurSegment::curColor(const PaintOptions& opt) const
 
 bool SlurSegment::isEditAllowedForGrip(Grip grip) const
 {
-    // Without the segment type of the system cut, every segment counts as a single one.
-    (void)grip;
-    return true;
+    return isSingleType() || (isBeginType() && grip == Grip(SlurTieGrip::START))
+           || (isEndType() && (grip == Grip(SlurTieGrip::END) || grip == Grip(SlurTieGrip::DRAG)));
 }
 
 bool SlurSegment::isEditAllowed(EditData& ed) const
@@ -154,15 +155,74 @@ bool SlurSegment::edit(EditData& ed)
     if (!moving) {
         return true;
     }
+    const bool repeatVariant = (ed.modifiers & SLUR_SHIFT_MODIFIER) && (ed.modifiers & EditData::AltModifier);
+    const bool control = (ed.modifiers & EditData::ControlModifier) != 0;
+    ChordRestNavigateOptions options;
+    options.skipGrace = false;
+    options.skipMeasureRepeatRests = true;
+    options.disableOverRepeats = true;
+
     ChordRest* target = nullptr;
     const Part* part = moving->part();
-    if (ed.key == SLUR_KEY_UP && part) {
-        target = searchCR(moving->segment(), moving->track(), part->startTrack());
-    } else if (ed.key == SLUR_KEY_DOWN && part) {
-        target = searchCR(moving->segment(), moving->track() + 1, part->endTrack());
-    } else {
-        // Moving an end chord by chord needs the voice navigation; the key is taken.
-        return true;
+    const Measure* measure = moving->measure();
+    switch (ed.key) {
+    case SLUR_KEY_LEFT:
+        if (repeatVariant) {
+            if (isStart) {
+                target = measure ? measure->firstChordRest(moving->track()) : nullptr;
+                if (!target || !target->hasPrecedingJumpItem()) {
+                    return false;
+                }
+                sl->undoSetIncoming(true);
+            } else {
+                if (moving->hasFollowingJumpItem()) {
+                    sl->undoSetOutgoing(false);
+                }
+                return true;
+            }
+        } else if (isStart) {
+            sl->undoSetIncoming(false);
+            target = control ? nullptr : prevChordRest(moving, options);
+        } else {
+            if (sl->isOutgoing()) {
+                sl->undoSetOutgoing(false);
+                return true;
+            }
+            target = control ? nullptr : prevChordRest(moving, options);
+        }
+        break;
+    case SLUR_KEY_RIGHT:
+        if (repeatVariant) {
+            if (isStart) {
+                if (moving->hasPrecedingJumpItem()) {
+                    sl->undoSetIncoming(false);
+                }
+                return true;
+            }
+            target = measure ? measure->lastChordRest(moving->track()) : nullptr;
+            if (!target || !target->hasFollowingJumpItem()) {
+                return false;
+            }
+            sl->undoSetOutgoing(true);
+        } else if (isStart) {
+            if (sl->isIncoming()) {
+                sl->undoSetIncoming(false);
+                return true;
+            }
+            target = control ? nullptr : nextChordRest(moving, options);
+        } else {
+            sl->undoSetOutgoing(false);
+            target = control ? nullptr : nextChordRest(moving, options);
+        }
+        break;
+    case SLUR_KEY_UP:
+        target = part ? searchCR(moving->segment(), moving->track(), part->startTrack()) : nullptr;
+        break;
+    case SLUR_KEY_DOWN:
+        target = part ? searchCR(moving->segment(), moving->track() + 1, part->endTrack()) : nullptr;
+        break;
+    default:
+        return false;
     }
     if (!target || (target == other && sl->partialSpannerDirection() == PartialSpannerDirection::NONE)) {
         return true;
@@ -217,24 +277,42 @@ void SlurSegment::dragGrip(EditData& ed)
 void SlurSegment::changeAnchor(EditData& ed, EngravingItem* element)
 {
     Slur* sl = slur();
-    if (!sl || !element || !element->isChordRest() || !sl->startCR() || !sl->endCR()) {
+    if (!sl || !element || !element->isChordRest() || !sl->startCR() || !sl->endCR() || !score()) {
         return;
     }
     ChordRest* cr = static_cast<ChordRest*>(element);
     const bool isStart = ed.curGrip == Grip(SlurTieGrip::START);
+    ChordRest* oldStart = sl->startCR();
+    ChordRest* oldEnd = sl->endCR();
+
+    // Each copy can go back to its current ends.
+    if (UndoStack* stack = score()->undoStack()) {
+        for (EngravingObject* obj : sl->linkList()) {
+            Spanner* copy = static_cast<Spanner*>(obj);
+            stack->pushWithoutPerforming(new ChangeStartEndSpanner(copy, copy->startElement(), copy->endElement()));
+        }
+    }
+    const int trackDelta = int(cr->track()) - int(sl->track());
     if (isStart) {
-        sl->setTick(cr->tick());
-        sl->setTicks(sl->endCR()->tick() - cr->tick());
-        sl->setTrack(cr->track());
-        sl->setStartElement(cr);
+        sl->undoChangeProperty(Pid::TICK, cr->tick());
+        sl->undoChangeProperty(Pid::TICKS, oldEnd->tick() - cr->tick());
+        for (EngravingObject* obj : sl->linkList()) {
+            Spanner* copy = static_cast<Spanner*>(obj);
+            copy->undoChangeProperty(Pid::TRACK, int(copy->track()) + trackDelta);
+        }
+        sl->undoChangeStartEndElements(cr, oldEnd);
     } else {
-        sl->setTicks(cr->tick() - sl->startCR()->tick());
-        sl->setTrack2(cr->track());
-        sl->setEndElement(cr);
+        sl->undoChangeProperty(Pid::TICKS, cr->tick() - oldStart->tick());
+        for (EngravingObject* obj : sl->linkList()) {
+            Spanner* copy = static_cast<Spanner*>(obj);
+            copy->undoChangeProperty(Pid::TRACK2, int(copy->track()) + trackDelta);
+        }
+        sl->undoChangeStartEndElements(oldStart, cr);
     }
     if (int(ed.curGrip) >= 0 && int(ed.curGrip) < SLUR_TIE_GRIP_COUNT) {
         m_ups[size_t(ed.curGrip)].off = PointF();
     }
+    relayoutSlurTie(sl);
     sl->triggerLayout();
 }
 
@@ -244,6 +322,7 @@ void SlurSegment::changeAnchor(EditData& ed, EngravingItem* element)
 Slur::Slur(EngravingItem* parent, ElementType type)
     : SlurTie(type, parent)
 {
+    setAnchor(Anchor::CHORD);
 }
 
 Slur::Slur(const Slur& other)
@@ -259,20 +338,62 @@ Slur* Slur::clone() const
 void Slur::setTrack(track_idx_t track)
 {
     SlurTie::setTrack(track);
+    for (SpannerSegment* seg : spannerSegments()) {
+        seg->setTrack(track);
+    }
 }
 
 SlurTieSegment* Slur::newSlurTieSegment(System* parent) const
 {
-    return new SlurSegment(parent);
+    SlurSegment* seg = new SlurSegment(parent);
+    seg->setSpanner(const_cast<Slur*>(this));
+    return seg;
 }
 
-ChordRest* Slur::startCR() const
+void Slur::undoChangeStartEndElements(ChordRest* start, ChordRest* end)
+{
+    Score* sc = score();
+    if (!sc) {
+        return;
+    }
+    for (EngravingObject* obj : linkList()) {
+        Slur* copy = static_cast<Slur*>(obj);
+        if (copy == this) {
+            sc->undo(new ChangeSpannerElements(this, start, end));
+            continue;
+        }
+        Score* copyScore = copy->score();
+        EngravingItem* newStart = nullptr;
+        EngravingItem* newEnd = nullptr;
+        for (EngravingObject* l : start ? start->linkList() : EngravingObjectList()) {
+            EngravingItem* e = static_cast<EngravingItem*>(l);
+            if (e->score() == copyScore && e->track() == copy->track()) {
+                newStart = e;
+            }
+        }
+        for (EngravingObject* l : end ? end->linkList() : EngravingObjectList()) {
+            EngravingItem* e = static_cast<EngravingItem*>(l);
+            if (e->score() == copyScore && e->track() == copy->track2()) {
+                newEnd = e;
+            }
+        }
+        if (newStart && newEnd) {
+            sc->undo(new ChangeStartEndSpanner(copy, newStart, newEnd));
+            const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(sc->iocContext());
+            if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
+                r->doLayoutItem(copy);
+            }
+        }
+    }
+}
+
+ChordRest* Slur::startChordRest() const
 {
     EngravingItem* e = startElement();
     return e && e->isChordRest() ? static_cast<ChordRest*>(e) : nullptr;
 }
 
-ChordRest* Slur::endCR() const
+ChordRest* Slur::endChordRest() const
 {
     EngravingItem* e = endElement();
     return e && e->isChordRest() ? static_cast<ChordRest*>(e) : nullptr;
@@ -280,12 +401,12 @@ ChordRest* Slur::endCR() const
 
 SlurSegment* Slur::firstSlurSegment() const
 {
-    return nullptr;
+    return static_cast<SlurSegment*>(frontSegment());
 }
 
 SlurSegment* Slur::lastSlurSegment() const
 {
-    return nullptr;
+    return static_cast<SlurSegment*>(backSegment());
 }
 
 bool Slur::isIncoming() const
@@ -358,8 +479,8 @@ void Slur::undoSetOutgoing(bool v)
 
 bool Slur::isCrossStaff() const
 {
-    const ChordRest* start = startCR();
-    const ChordRest* end = endCR();
+    const ChordRest* start = startChordRest();
+    const ChordRest* end = endChordRest();
     if (!start || !end) {
         return false;
     }
@@ -368,8 +489,8 @@ bool Slur::isCrossStaff() const
 
 bool Slur::hasCrossBeams() const
 {
-    const ChordRest* start = startCR();
-    const ChordRest* end = endCR();
+    const ChordRest* start = startChordRest();
+    const ChordRest* end = endChordRest();
     return (start && slurBeamIsCrossStaff(start->beam())) || (end && slurBeamIsCrossStaff(end->beam()));
 }
 

@@ -88,8 +88,9 @@ public:
 
     bool isCrossStaff() const;
     bool hasCrossBeams() const;
-    ChordRest* startCR() const;
-    ChordRest* endCR() const;
+    //! Moves the ends of the slur and of each linked copy to the linked copies of the two
+    //! chord-rests, as one undoable change.
+    void undoChangeStartEndElements(ChordRest* start, ChordRest* end);
 
     PropertyValue getProperty(Pid propertyId) const override;
     bool setProperty(Pid propertyId, const PropertyValue& v) override;
@@ -98,6 +99,8 @@ public:
 private:
     SlurSegment* firstSlurSegment() const;
     SlurSegment* lastSlurSegment() const;
+    ChordRest* startChordRest() const;
+    ChordRest* endChordRest() const;
 
     PartialSpannerDirection m_partialSpannerDirection = PartialSpannerDirection::NONE;
     bool m_startOnStemSide = false;

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "global/log.h"
+#include "global/modularity/inject.h"
 
 #include "engraving/editing/changeproperty.h"
 #include "engraving/editing/undo.h"
 #include "engraving/iengravingconfiguration.h"
+#include "engraving/rendering/iscorerenderer.h"
 
 #include "editdata.h"
 #include "page.h"
@@ -127,9 +129,8 @@ orva::TranslatableString SlurTie::subtypeUserName() const
 // SlurTieSegment
 
 SlurTieSegment::SlurTieSegment(const ElementType& type, System* parent)
-    : SpannerSegment(type, nullptr, parent)
+    : SpannerSegment(type, parent)
 {
-    setFlag(ElementFlag::ON_STAFF, true);
 }
 
 SlurTieSegment::SlurTieSegment(const SlurTieSegment& other)
@@ -255,9 +256,7 @@ bool SlurTieSegment::resetCurrentGrip(EditData& ed)
     } else if (int(ed.curGrip) >= 0 && int(ed.curGrip) < SLUR_TIE_GRIP_COUNT) {
         m_ups[size_t(ed.curGrip)].off = PointF();
     }
-    if (slurTie()) {
-        slurTie()->triggerLayout();
-    }
+    relayoutSlurTie(slurTie());
     endDragGrip(ed);
     return true;
 }
@@ -330,7 +329,41 @@ bool SlurTieSegment::isUserModified() const
            || slurTieNonZero(ups(SlurTieGrip::BEZIER2).off);
 }
 
-std::vector<orva::LineF> SlurTieSegment::gripAnchorLines(Grip) const
+std::vector<orva::LineF> SlurTieSegment::gripAnchorLines(Grip grip) const
 {
-    return {};
+    const System* sys = system();
+    if (!sys || (grip != Grip(SlurTieGrip::START) && grip != Grip(SlurTieGrip::END))) {
+        return {};
+    }
+    const PointF sp = slurTieFinite(pagePos());
+    const PointF pp = slurTieFinite(sys->pagePos());
+    PointF anchor;
+    if (grip == Grip(SlurTieGrip::START)) {
+        anchor = isSingleBeginType() ? sp + slurTieFinite(ups(SlurTieGrip::START).p) : pp;
+    } else {
+        anchor = isSingleEndType() ? sp + slurTieFinite(ups(SlurTieGrip::END).p)
+                 : pp + PointF(sys->ldata()->bbox().right(), sys->ldata()->bbox().top());
+    }
+    const PointF gripPos = sp + slurTieFinite(m_ups[size_t(grip)].p) + slurTieFinite(m_ups[size_t(grip)].off);
+    PointF pageOffset;
+    if (const EngravingItem* page = sys->parentItem()) {
+        pageOffset = slurTieFinite(page->pos() + page->offset());
+    }
+    return { orva::LineF(anchor + pageOffset, gripPos + pageOffset) };
+}
+
+void SlurTie::fixupSegments(size_t count)
+{
+    Spanner::fixupSegments(count, [this](System* parent) { return newSlurTieSegment(parent); });
+}
+
+void SlurTieSegment::relayoutSlurTie(EngravingItem* item) const
+{
+    if (!item || !score()) {
+        return;
+    }
+    const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(score()->iocContext());
+    if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
+        r->doLayoutItem(item);
+    }
 }

@@ -39,7 +39,9 @@ public:
 
     //! A curve is picked through its segments, never as a whole.
     bool contains(const orva::PointF&) const { return false; }
-    //! An empty segment of the concrete class's segment type under the system.
+    //! Sizes the segment list, making the missing segments with newSlurTieSegment.
+    void fixupSegments(size_t count);
+    //! An empty segment of the concrete class's segment type under the system, for this curve.
     virtual SlurTieSegment* newSlurTieSegment(System* parent) const = 0;
     //! The magnification layout applies to the size of the curve.
     virtual double scalingFactor() const = 0;
@@ -125,6 +127,8 @@ public:
     EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
 
 protected:
+    //! The curve laid out again at once (through the score renderer).
+    void relayoutSlurTie(EngravingItem* item) const;
     //! The Home key: the current grip's offset (both shoulders for the middle grip) back to
     //! zero, as one undoable step.
     bool resetCurrentGrip(EditData& ed);

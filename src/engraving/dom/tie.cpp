@@ -194,6 +194,7 @@ void TieSegment::changeAnchor(EditData& ed, EngravingItem* element)
     if (int(ed.curGrip) >= 0 && int(ed.curGrip) < SLUR_TIE_GRIP_COUNT) {
         m_ups[size_t(ed.curGrip)].off = PointF();
     }
+    relayoutSlurTie(t);
     t->triggerLayout();
 }
 
@@ -203,13 +204,13 @@ void TieSegment::changeAnchor(EditData& ed, EngravingItem* element)
 Tie::Tie(EngravingItem* parent)
     : SlurTie(ElementType::TIE, parent)
 {
-    //ANCHOR_NOTE
+    setAnchor(Anchor::NOTE);
 }
 
 Tie::Tie(const ElementType& type, EngravingItem* parent)
     : SlurTie(type, parent)
 {
-    //ANCHOR_NOTE
+    setAnchor(Anchor::NOTE);
 }
 
 Tie::Tie(const Tie& other)
@@ -308,6 +309,7 @@ bool Tie::isCrossStaff() const
 SlurTieSegment* Tie::newSlurTieSegment(System* parent) const
 {
     TieSegment* seg = new TieSegment(parent);
+    seg->setSpanner(const_cast<Tie*>(this));
     seg->setTrack(track());
     return seg;
 }

@@ -1,6 +1,9 @@
 #include "trill.h"
 
+#include <cmath>
+
 #include "engraving/editing/link.h"
+#include "engraving/iengravingfont.h"
 #include "engraving/style/styledef.h"
 
 #include "accidental.h"
@@ -24,6 +27,108 @@ const ElementStyle trillSegmentStyle {
     { Sid::trillMinDistance, Pid::MIN_DISTANCE },
 };
 }
+
+orva::RectF tes::engraving::lineSymbolRow(SymIdList& symbols, const IEngravingFont* font, double mag, double width,
+                                         SymId start, SymId body, SymId end)
+{
+    symbols.clear();
+    symbols.push_back(start);
+    if (!font) {
+        return orva::RectF();
+    }
+    const double bodyAdvance = font->advance(body, mag);
+    double rest = width - font->advance(start, mag);
+    if (end != SymId::noSym) {
+        rest -= font->advance(end, mag);
+    }
+    if (bodyAdvance > 0.0 && std::isfinite(rest)) {
+        const long n = std::lrint(rest / bodyAdvance);
+        for (long i = 0; i < n; ++i) {
+            symbols.push_back(body);
+        }
+    }
+    if (end != SymId::noSym) {
+        symbols.push_back(end);
+    }
+    return font->bbox(symbols, mag);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TrillSegment
+
+TrillSegment::TrillSegment(Trill* sp, System* parent)
+    : LineSegment(ElementType::TRILL_SEGMENT, sp, parent, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
+{
+}
+
+TrillSegment::TrillSegment(System* parent)
+    : LineSegment(ElementType::TRILL_SEGMENT, parent, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
+{
+}
+
+TrillSegment::TrillSegment(const TrillSegment& other)
+    : LineSegment(other), m_symbols(other.m_symbols)
+{
+}
+
+Trill* TrillSegment::trill() const
+{
+    return static_cast<Trill*>(spanner());
+}
+
+void TrillSegment::symbolLine(SymId start, SymId fill)
+{
+    const orva::RectF box = lineSymbolRow(m_symbols, score() ? score()->engravingFont().get() : nullptr, magS(),
+                                          pos2().x(), start, fill);
+    mutldata()->setBbox(box);
+}
+
+void TrillSegment::symbolLine(SymId start, SymId fill, SymId end)
+{
+    const orva::RectF box = lineSymbolRow(m_symbols, score() ? score()->engravingFont().get() : nullptr, magS(),
+                                          pos2().x(), start, fill, end);
+    mutldata()->setBbox(box);
+}
+
+EngravingObject* TrillSegment::propertyDelegate(Pid id)
+{
+    if (id == Pid::SUBTYPE || id == Pid::PLACEMENT || id == Pid::ORNAMENT_STYLE) {
+        return spanner();
+    }
+    return LineSegment::propertyDelegate(id);
+}
+
+Sid TrillSegment::getPropertyStyle(Pid id) const
+{
+    if (id == Pid::OFFSET && spanner()) {
+        return spanner()->placeAbove() ? Sid::trillPosAbove : Sid::trillPosBelow;
+    }
+    return LineSegment::getPropertyStyle(id);
+}
+
+void TrillSegment::scanElements(std::function<void(EngravingItem*)> func)
+{
+    func(this);
+    Trill* t = trill();
+    if (t && isSingleBeginType()) {
+        if (t->accidental()) {
+            func(t->accidental());
+        }
+        if (t->cueNoteChord()) {
+            t->cueNoteChord()->scanElements(func);
+        }
+    }
+}
+
+void TrillSegment::remove(EngravingItem* e)
+{
+    if (Trill* t = trill()) {
+        t->remove(e);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trill
 
 Trill::Trill(EngravingItem* parent)
     : SLine(ElementType::TRILL, parent)
@@ -126,6 +231,15 @@ orva::String Trill::accessibleInfo() const
     return orva::String(u"%1: %2").arg(EngravingItem::accessibleInfo(), trillTypeUserName());
 }
 
+LineSegment* Trill::createLineSegment(System* parent)
+{
+    TrillSegment* seg = new TrillSegment(this, parent);
+    seg->setTrack(track());
+    seg->setColor(color());
+    seg->initElementStyle(&trillSegmentStyle);
+    return seg;
+}
+
 void Trill::setScore(Score* s)
 {
     SLine::setScore(s);
@@ -137,6 +251,9 @@ void Trill::setScore(Score* s)
 void Trill::setTrack(track_idx_t track)
 {
     SLine::setTrack(track);
+    for (SpannerSegment* seg : spannerSegments()) {
+        seg->setTrack(track);
+    }
     if (m_ornament) {
         m_ornament->setTrack(track);
     }

@@ -1,11 +1,48 @@
 #pragma once
 
+#include "engraving/types/symid.h"
+
+#include "linesegment.h"
 #include "sline.h"
 
 namespace tes::engraving {
 class Accidental;
 class Chord;
 class Ornament;
+class Trill;
+
+//! Fills a row of symbols for a line segment of the given width: the start symbol, as many body
+//! symbols as fit (rounded to the nearest whole number, ties to even), then the end symbol.
+//! Returns the row's bounding box.
+orva::RectF lineSymbolRow(SymIdList& symbols, const IEngravingFont* font, double mag, double width, SymId start,
+                          SymId body, SymId end = SymId::noSym);
+
+//! The part of a trill line on one system, drawn as a row of symbols.
+class TrillSegment : public LineSegment
+{
+    OBJECT_ALLOCATOR(engraving, TrillSegment)
+
+public:
+    TrillSegment(Trill* sp, System* parent);
+    explicit TrillSegment(System* parent);
+    TrillSegment(const TrillSegment& other);
+    TrillSegment& operator=(const TrillSegment&) = delete;
+
+    TrillSegment* clone() const override { return new TrillSegment(*this); }
+    Trill* trill() const;
+    const SymIdList& symbols() const { return m_symbols; }
+
+    void symbolLine(SymId start, SymId fill);
+    void symbolLine(SymId start, SymId fill, SymId end);
+
+    EngravingObject* propertyDelegate(Pid id) override;
+    Sid getPropertyStyle(Pid id) const override;
+    void scanElements(std::function<void(EngravingItem*)> func) override;
+    void remove(EngravingItem* e) override;
+
+private:
+    SymIdList m_symbols;
+};
 
 //! A trill line: a trill or prall sign followed by a wavy line over the notes to be trilled. It
 //! owns the ornament that carries its musical meaning; every copy makes its own.
@@ -42,6 +79,7 @@ public:
     OrnamentStyle ornamentStyle() const { return m_ornamentStyle; }
     void setOrnamentStyle(OrnamentStyle s) { m_ornamentStyle = s; }
 
+    LineSegment* createLineSegment(System* parent) override;
     void setScore(Score* s) override;
     void setTrack(track_idx_t track) override;
     void remove(EngravingItem* e) override;

@@ -78,6 +78,8 @@ bool segmentsAreInDifferentRepeatSegments(const Segment* a, const Segment* b);
 //! The measures of the measure's score where playback may go on after it by a repeat or jump;
 //! may hold a measure twice.
 std::vector<Measure*> findFollowingRepeatMeasures(const Measure* measure);
+//! The measures of the measure's score from which playback may come to it by a repeat or jump.
+std::vector<Measure*> findPreviousRepeatMeasures(const Measure* measure);
 // --- selection helpers: item collectors, time-signature symbols, instrument track ids ---
 }
 

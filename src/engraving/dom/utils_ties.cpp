@@ -216,6 +216,38 @@ std::vector<Measure*> tes::engraving::findFollowingRepeatMeasures(const Measure*
     return result;
 }
 
+std::vector<Measure*> tes::engraving::findPreviousRepeatMeasures(const Measure* measure)
+{
+    std::vector<Measure*> result;
+    const Measure* master = utilsTiesMasterMeasure(measure);
+    const RepeatList* rl = master ? utilsTiesRepeatList(master) : nullptr;
+    if (!rl) {
+        return result;
+    }
+    const Score* score = measure->score();
+    for (auto it = rl->begin(); it != rl->end(); ++it) {
+        if (it == rl->begin() || !(*it)->startsWithMeasure(master) || (*std::prev(it))->isEmpty()) {
+            continue;
+        }
+        const Measure* end = (*std::prev(it))->measureList().back();
+        if (Measure* m = score->tick2measure(end->tick())) {
+            result.push_back(m);
+        }
+    }
+    return result;
+}
+
+// A chord-rest that starts its measure and before which playback may have jumped.
+bool ChordRest::hasPrecedingJumpItem() const
+{
+    const Segment* seg = segment();
+    const Measure* m = seg ? seg->measure() : nullptr;
+    if (!m || tick() != m->tick()) {
+        return false;
+    }
+    return !findPreviousRepeatMeasures(m).empty();
+}
+
 // A chord-rest that ends its measure and after which playback may jump.
 bool ChordRest::hasFollowingJumpItem() const
 {

@@ -2,6 +2,9 @@
 
 #include "engraving/style/styledef.h"
 
+#include "score.h"
+#include "trill.h"
+
 using namespace tes::engraving;
 
 namespace {
@@ -14,6 +17,44 @@ const ElementStyle vibratoSegmentStyle {
     { Sid::vibratoPosAbove, Pid::OFFSET },
     { Sid::vibratoMinDistance, Pid::MIN_DISTANCE },
 };
+}
+
+VibratoSegment::VibratoSegment(Vibrato* sp, System* parent)
+    : LineSegment(ElementType::VIBRATO_SEGMENT, sp, parent, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
+{
+}
+
+VibratoSegment::VibratoSegment(const VibratoSegment& other)
+    : LineSegment(other), m_symbols(other.m_symbols)
+{
+}
+
+void VibratoSegment::symbolLine(SymId start, SymId fill)
+{
+    mutldata()->setBbox(lineSymbolRow(m_symbols, score() ? score()->engravingFont().get() : nullptr, magS(), pos2().x(),
+                                      start, fill));
+}
+
+void VibratoSegment::symbolLine(SymId start, SymId fill, SymId end)
+{
+    mutldata()->setBbox(lineSymbolRow(m_symbols, score() ? score()->engravingFont().get() : nullptr, magS(), pos2().x(),
+                                      start, fill, end));
+}
+
+EngravingObject* VibratoSegment::propertyDelegate(Pid id)
+{
+    if (id == Pid::SUBTYPE || id == Pid::PLACEMENT) {
+        return spanner();
+    }
+    return LineSegment::propertyDelegate(id);
+}
+
+Sid VibratoSegment::getPropertyStyle(Pid id) const
+{
+    if (id == Pid::OFFSET && spanner()) {
+        return spanner()->placeAbove() ? Sid::vibratoPosAbove : Sid::vibratoPosBelow;
+    }
+    return LineSegment::getPropertyStyle(id);
 }
 
 Vibrato::Vibrato(EngravingItem* parent)
@@ -35,6 +76,15 @@ Vibrato* Vibrato::clone() const
 const ElementStyle& Vibrato::segmentStyle()
 {
     return vibratoSegmentStyle;
+}
+
+LineSegment* Vibrato::createLineSegment(System* parent)
+{
+    VibratoSegment* seg = new VibratoSegment(this, parent);
+    seg->setTrack(track());
+    seg->setColor(color());
+    seg->initElementStyle(&vibratoSegmentStyle);
+    return seg;
 }
 
 SymId Vibrato::typeSymbol(VibratoType type)

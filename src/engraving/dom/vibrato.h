@@ -1,8 +1,35 @@
 #pragma once
 
+#include "engraving/types/symid.h"
+
+#include "linesegment.h"
 #include "sline.h"
 
 namespace tes::engraving {
+class Vibrato;
+
+//! The part of a vibrato line on one system, drawn as a row of symbols.
+class VibratoSegment : public LineSegment
+{
+    OBJECT_ALLOCATOR(engraving, VibratoSegment)
+
+public:
+    VibratoSegment(Vibrato* sp, System* parent);
+    VibratoSegment(const VibratoSegment& other);
+    VibratoSegment& operator=(const VibratoSegment&) = delete;
+
+    VibratoSegment* clone() const override { return new VibratoSegment(*this); }
+    const SymIdList& symbols() const { return m_symbols; }
+
+    void symbolLine(SymId start, SymId fill);
+    void symbolLine(SymId start, SymId fill, SymId end);
+
+    EngravingObject* propertyDelegate(Pid id) override;
+    Sid getPropertyStyle(Pid id) const override;
+
+private:
+    SymIdList m_symbols;
+};
 
 //! A vibrato line: a row of vibrato strokes or sawtooth waves over notes played with vibrato.
 class Vibrato : public SLine
@@ -26,6 +53,7 @@ public:
     void setVibratoType(VibratoType t) { m_vibratoType = t; }
     orva::String vibratoTypeUserName() const { return typeName(m_vibratoType).translated(); }
 
+    LineSegment* createLineSegment(System* parent) override;
     int subtype() const override { return int(m_vibratoType); }
     orva::TranslatableString subtypeUserName() const override { return typeName(m_vibratoType); }
     orva::String accessibleInfo() const override;

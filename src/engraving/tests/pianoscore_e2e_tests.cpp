@@ -39,6 +39,8 @@
 
 
 #include "engraving/dom/tie.h"
+// Slurs over the score
+#include "engraving/dom/slur.h"
 
 
 #include "engraving/dom/stafftype.h"
@@ -853,4 +855,39 @@ TEST_F(PianoScore, a_tempo_text_a_rehearsal_mark_and_a_verse_of_lyrics_shape_the
     EXPECT_FALSE(verse[0]->isMelisma());
     EXPECT_EQ(verse[3]->plainText(), orva::String(u"kle"));
     EXPECT_EQ(verse[0]->textStyleType(), TextStyleType::LYRICS_ODD);
+}
+
+TEST_F(PianoScore, a_tie_across_the_bar_line_connects_after_reading_and_a_slur_spans_the_phrase)
+{
+    // Last beat of measure 2 tied into the first beat of measure 3, as a file gives it: the tie
+    // knows only its start note until the ties are connected.
+    Segment* last = measures[1]->last(SegmentType::ChordRest);
+    Segment* first = measures[2]->first(SegmentType::ChordRest);
+    Chord* from = replaceRestByChord(last, 0, { 67 });
+    Chord* to = replaceRestByChord(first, 0, { 67 });
+    Tie* tie = Factory::createTie(from->notes()[0]);
+    from->notes()[0]->add(tie);
+    ASSERT_EQ(tie->endNote(), nullptr);
+
+    score->connectTies();
+    EXPECT_EQ(tie->endNote(), to->notes()[0]);
+    EXPECT_EQ(to->notes()[0]->tieBack(), tie);
+    EXPECT_EQ(to->notes()[0]->firstTiedNote(), from->notes()[0]);
+    EXPECT_TRUE(tie->allJumpPointsInactive() == false);
+
+    // A slur from the first beat of measure 2 to the tied note.
+    Chord* start = replaceRestByChord(measures[1]->first(SegmentType::ChordRest), 0, { 64 });
+    auto slur = std::make_unique<Slur>(score->rootItem()->dummy());
+    slur->setTrack(0);
+    slur->setTick(start->tick());
+    slur->setTick2(to->tick());
+    slur->setStartElement(start);
+    slur->setEndElement(to);
+    EXPECT_EQ(slur->ticks(), Fraction(1, 1));
+    EXPECT_EQ(slur->anchor(), Spanner::Anchor::CHORD);
+    EXPECT_FALSE(slur->isCrossStaff());
+    EXPECT_DOUBLE_EQ(slur->scalingFactor(), 1.0);
+    slur->fixupSegments(2);
+    ASSERT_EQ(slur->nsegments(), 2u);
+    EXPECT_EQ(slur->frontSegment()->spanner(), slur.get());
 }

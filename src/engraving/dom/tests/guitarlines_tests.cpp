@@ -1,0 +1,326 @@
+// Guitar bends and dives, glissandos, trills, vibratos and the guitar technique lines: the
+// values each computes from its notes and type, and the defaults they take from the style.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/letring.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/palmmute.h"
+#include "engraving/dom/pickscrape.h"
+#include "engraving/dom/rasgueado.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/trill.h"
+#include "engraving/dom/vibrato.h"
+#include "engraving/dom/whammybar.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "engraving/style/style.h"
+
+#include "item_testscore.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::tests;
+
+namespace {
+//! Quarter-note chords of one note each on one staff, pitches given; items made by a test are
+//! owned by it.
+class GuitarScore : public ::testing::Test
+{
+protected:
+    std::vector<Note*> notes(const std::vector<int>& pitches)
+    {
+        score = makeTestScore(1);
+        Measure* m = appendTestMeasures(score.get(), 1)[0];
+        std::vector<Note*> out;
+        for (size_t i = 0; i < pitches.size(); ++i) {
+            Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(int(i), 4));
+            Chord* c = Factory::createChord(s);
+            c->setTrack(0);
+            c->setTicks(Fraction(1, 4));
+            c->setDurationType(TDuration(Fraction(1, 4)));
+            Note* n = Factory::createNote(c);
+            n->setPitch(pitches[i]);
+            c->add(n);
+            n->setupAfterRead(s->tick(), false);
+            s->add(c);
+            out.push_back(n);
+        }
+        return out;
+    }
+
+    GuitarBend* bend(Note* from, Note* to, GuitarBendType type = GuitarBendType::BEND)
+    {
+        auto b = std::make_unique<GuitarBend>(from);
+        b->setBendType(type);
+        b->setStartElement(from);
+        b->setEndElement(to);
+        from->spannerFor().push_back(b.get());
+        to->spannerBack().push_back(b.get());
+        bends.push_back(std::move(b));
+        return bends.back().get();
+    }
+
+    void TearDown() override
+    {
+        for (auto& b : bends) {
+            std::erase(static_cast<Note*>(b->startElement())->spannerFor(), b.get());
+            std::erase(static_cast<Note*>(b->endElement())->spannerBack(), b.get());
+        }
+        bends.clear();
+    }
+
+    std::unique_ptr<MasterScore> score;
+    std::vector<std::unique_ptr<GuitarBend> > bends;
+};
+
+orva::String bendText(GuitarBend* b)
+{
+    b->computeBendText();
+    return b->ldata()->bendText;
+}
+}
+
+TEST_F(GuitarScore, a_whole_tone_bend_reads_full_and_its_release_brings_the_chain_back_to_zero)
+{
+    std::vector<Note*> n = notes({ 60, 62, 60 });
+    GuitarBend* up = bend(n[0], n[1]);
+    GuitarBend* release = bend(n[1], n[2]);
+    up->computeBendAmount();
+    release->computeBendAmount();
+    EXPECT_EQ(up->bendAmountInQuarterTones(), 4);
+    EXPECT_EQ(bendText(up), u"1");
+    score->style().set(Sid::guitarBendUseFull, true);
+    EXPECT_EQ(bendText(up), u"full");
+
+    EXPECT_EQ(release->findPrecedingBend(), up);
+    EXPECT_EQ(release->bendAmountInQuarterTones(), -4);
+    EXPECT_TRUE(release->isFullRelease());
+    EXPECT_EQ(release->totBendAmountIncludingPrecedingBends(), 0);
+    EXPECT_EQ(bendText(release), u"");
+    EXPECT_EQ(release->startNoteOfChain(), n[0]);
+}
+
+TEST_F(GuitarScore, bend_texts_use_fraction_characters_and_dives_carry_their_sign)
+{
+    std::vector<Note*> n = notes({ 60, 63 });
+    GuitarBend* b = bend(n[0], n[1]);
+    b->computeBendAmount();
+    EXPECT_EQ(b->bendAmountInQuarterTones(), 6);
+    EXPECT_EQ(bendText(b), u"1½");
+    score->style().set(Sid::useFractionCharacters, false);
+    EXPECT_EQ(bendText(b), u"1 1/2");
+    score->style().set(Sid::useFractionCharacters, true);
+
+    struct Case {
+        int amount;
+        const char16_t* text;
+    };
+    const Case cases[] = { { -3, u"-¾" }, { 2, u"+½" }, { -6, u"-1½" }, { 4, u"+1" } };
+    GuitarBend* dip = bend(n[0], n[0], GuitarBendType::DIP);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        dip->setBendAmountInQuarterTones(c.amount);
+        EXPECT_EQ(bendText(dip), orva::String(c.text));
+    }
+}
+
+TEST_F(GuitarScore, chain_totals_decide_warnings_and_invalid_bends)
+{
+    std::vector<Note*> n = notes({ 60, 64, 65, 65 });
+    GuitarBend* first = bend(n[0], n[1]);   // 8 quarter tones
+    GuitarBend* second = bend(n[1], n[2]);  // +2: total 10
+    first->computeBendAmount();
+    second->computeBendAmount();
+    EXPECT_FALSE(first->needsWarning());
+    EXPECT_TRUE(second->needsWarning());
+    EXPECT_FALSE(second->isInvalid());
+
+    GuitarBend* flat = bend(n[2], n[3]);   // no pitch change at all
+    flat->computeBendAmount();
+    EXPECT_TRUE(flat->isInvalid());
+}
+
+TEST_F(GuitarScore, bend_type_sets_its_amount_and_time_factors_and_copies_keep_only_type_and_amount)
+{
+    std::vector<Note*> n = notes({ 60 });
+    GuitarBend b(n[0]);
+    EXPECT_EQ(b.bendAmountInQuarterTones(), 4);
+    EXPECT_EQ(b.bendType(), GuitarBendType::BEND);
+
+    b.setBendType(GuitarBendType::DIP);
+    EXPECT_EQ(b.bendAmountInQuarterTones(), -2);
+    EXPECT_FLOAT_EQ(b.endTimeFactor(), 0.5f);
+    ASSERT_TRUE(b.targetTimeFactor().has_value());
+    EXPECT_FLOAT_EQ(*b.targetTimeFactor(), 0.25f);
+    EXPECT_TRUE(b.setProperty(Pid::GUITAR_DIP_TREMOLO_LINE, PropertyValue::fromValue(VibratoType::VIBRATO_SAWTOOTH)));
+    b.setTargetTimeFactor(0.9f);   // beyond the end factor: refused
+    EXPECT_FLOAT_EQ(*b.targetTimeFactor(), 0.25f);
+
+    b.setBendType(GuitarBendType::SCOOP);
+    EXPECT_FLOAT_EQ(b.endTimeFactor(), 0.25f);
+    EXPECT_FALSE(b.targetTimeFactor().has_value());
+
+    b.setBendType(GuitarBendType::BEND);
+    EXPECT_EQ(b.bendAmountInQuarterTones(), 0);
+    EXPECT_FALSE(b.setProperty(Pid::GUITAR_DIVE_TAB_POS, PropertyValue::fromValue(DirectionV::UP)));
+    EXPECT_FALSE(b.setProperty(Pid::GUITAR_DIP_TREMOLO_LINE, PropertyValue::fromValue(VibratoType::GUITAR_VIBRATO)));
+
+    b.setBendAmountInQuarterTones(6);
+    b.setDirection(DirectionV::DOWN);
+    b.setStartTimeFactor(0.3f);
+    std::unique_ptr<GuitarBend> copy(b.clone());
+    EXPECT_EQ(copy->bendAmountInQuarterTones(), 6);
+    EXPECT_EQ(copy->bendType(), GuitarBendType::BEND);
+    EXPECT_EQ(copy->direction(), DirectionV::AUTO);
+    EXPECT_FLOAT_EQ(copy->startTimeFactor(), 0.0f);
+}
+
+TEST_F(GuitarScore, note_prefers_a_bend_to_a_dive_and_palette_icons_map_to_types)
+{
+    std::vector<Note*> n = notes({ 60, 62 });
+    GuitarBend* dive = bend(n[0], n[1], GuitarBendType::DIVE);
+    EXPECT_EQ(n[0]->bendFor(), dive);
+    GuitarBend* up = bend(n[0], n[1]);
+    EXPECT_EQ(n[0]->bendFor(), up);
+    EXPECT_EQ(n[0]->diveFor(), dive);
+    EXPECT_EQ(up->overlappingBendOrDive(), dive);
+
+    EXPECT_EQ(GuitarBend::bendTypeFromActionIcon(25), GuitarBendType::PRE_BEND);
+    EXPECT_EQ(GuitarBend::bendTypeFromActionIcon(31), GuitarBendType::SCOOP);
+    EXPECT_EQ(GuitarBend::bendTypeFromActionIcon(24), GuitarBendType::BEND);
+}
+
+TEST_F(GuitarScore, glissando_steps_follow_its_style)
+{
+    using GS = GlissandoStyle;
+    struct Case {
+        int from;
+        int to;
+        GS style;
+        bool harp;
+        std::vector<int> steps;
+        bool result;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 60, 64, GS::CHROMATIC, false, { 0, 1, 2, 3 }, true, "chromatic up" },
+        { 64, 60, GS::CHROMATIC, false, { 0, -1, -2, -3 }, true, "chromatic down" },
+        { 60, 64, GS::WHITE_KEYS, false, { 0, 2 }, true, "white keys" },
+        { 60, 64, GS::BLACK_KEYS, false, { 1, 3 }, true, "black keys" },
+        { 64, 65, GS::BLACK_KEYS, false, {}, true, "no black key between E and F" },
+        { 60, 64, GS::PORTAMENTO, false, {}, false, "portamento plays no steps" },
+        { 60, 60, GS::CHROMATIC, false, {}, false, "one pitch" },
+        { 60, 62, GS::DIATONIC, true, { 0 }, true, "harp C to D" },
+        { 64, 67, GS::DIATONIC, true, { 0, 1 }, true, "harp E to G" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<Note*> n = notes({ c.from, c.to });
+        Glissando g(n[0]);
+        g.setStartElement(n[0]);
+        g.setEndElement(n[1]);
+        g.setIsHarpGliss(c.harp);
+        g.setGlissandoStyle(c.style);
+        std::vector<int> steps;
+        EXPECT_EQ(Glissando::pitchSteps(&g, steps), c.result);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+TEST_F(GuitarScore, a_harp_glissando_stores_only_chromatic_or_diatonic_and_new_ones_read_gliss)
+{
+    std::vector<Note*> n = notes({ 60 });
+    Glissando g(n[0]);
+    EXPECT_EQ(g.text(), u"gliss.");
+    EXPECT_DOUBLE_EQ(g.fontSize(), 8.0);
+    EXPECT_EQ(g.fontStyle(), 2);
+    EXPECT_EQ(g.anchor(), Spanner::Anchor::NOTE);
+
+    g.setIsHarpGliss(true);
+    g.setProperty(Pid::GLISSANDO_STYLE, PropertyValue::fromValue(GlissandoStyle::WHITE_KEYS));
+    EXPECT_EQ(g.glissandoStyle(), GlissandoStyle::DIATONIC);
+    g.setProperty(Pid::GLISSANDO_STYLE, PropertyValue::fromValue(GlissandoStyle::CHROMATIC));
+    EXPECT_EQ(g.glissandoStyle(), GlissandoStyle::CHROMATIC);
+    EXPECT_EQ(g.getPropertyStyle(Pid::GLISSANDO_STYLE), Sid::glissandoStyleHarp);
+}
+
+TEST_F(GuitarScore, a_trill_owns_its_ornament_and_every_copy_gets_its_own)
+{
+    notes({ 60 });
+    auto trill = std::make_unique<Trill>(score->rootItem()->dummy());
+    EXPECT_EQ(trill->ornament(), nullptr);
+    trill->setProperty(Pid::SUBTYPE, 1);
+    EXPECT_EQ(trill->trillType(), TrillType::UPPRALL_LINE);
+    ASSERT_NE(trill->ornament(), nullptr);
+    EXPECT_EQ(trill->ornament()->explicitParent(), trill.get());
+
+    std::unique_ptr<Trill> copy(trill->clone());
+    ASSERT_NE(copy->ornament(), nullptr);
+    EXPECT_NE(copy->ornament(), trill->ornament());
+    EXPECT_EQ(copy->ornament()->explicitParent(), copy.get());
+    copy.reset();   // deleting the copy leaves the original's ornament alone
+    EXPECT_EQ(trill->ornament()->explicitParent(), trill.get());
+
+    EXPECT_EQ(Trill::ornamentSymbol(TrillType::UPPRALL_LINE), SymId::ornamentUpPrall);
+    EXPECT_EQ(Trill::ornamentSymbol(TrillType::PRALLPRALL_LINE), Trill::ornamentSymbol(TrillType::TRILL_LINE));
+    trill->setPlacement(PlacementV::BELOW);
+    EXPECT_EQ(trill->getPropertyStyle(Pid::OFFSET), Sid::trillPosBelow);
+}
+
+TEST_F(GuitarScore, vibrato_names_and_offsets_follow_type_and_placement)
+{
+    notes({ 60 });
+    Vibrato v(score->rootItem()->dummy());
+    EXPECT_EQ(v.vibratoType(), VibratoType::GUITAR_VIBRATO);
+    EXPECT_EQ(v.placement(), PlacementV::ABOVE);
+    EXPECT_EQ(v.getPropertyStyle(Pid::OFFSET), Sid::vibratoPosAbove);
+    v.setPlacement(PlacementV::BELOW);
+    EXPECT_EQ(v.getPropertyStyle(Pid::OFFSET), Sid::vibratoPosBelow);
+    v.setProperty(Pid::SUBTYPE, int(VibratoType::VIBRATO_SAWTOOTH_WIDE));
+    EXPECT_EQ(v.subtypeUserName().str, u"Tremolo sawtooth wide");
+}
+
+TEST_F(GuitarScore, guitar_technique_lines_begin_with_their_texts_and_end_in_a_t_hook)
+{
+    notes({ 60 });
+    EngravingItem* parent = score->rootItem()->dummy();
+    score->style().set(Sid::palmMuteText, orva::String(u"mute"));
+    LetRing letRing(parent);
+    PalmMute palmMute(parent);
+    PickScrape pickScrape(parent);
+    Rasgueado rasgueado(parent);
+    WhammyBar whammy(parent);
+    struct Case {
+        TextLineBase* line;
+        const char16_t* text;
+        PlacementV placement;
+        const char* label;
+    };
+    const Case cases[] = {
+        { &letRing, u"let ring", PlacementV::BELOW, "let ring" },
+        { &palmMute, u"mute", PlacementV::BELOW, "palm mute" },
+        { &pickScrape, u"P.S.", PlacementV::BELOW, "pick scrape" },
+        { &rasgueado, u"rasg", PlacementV::ABOVE, "rasgueado" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.line->beginText(), orva::String(c.text));
+        EXPECT_EQ(c.line->endText(), u"");
+        EXPECT_EQ(c.line->endHookType(), HookType::HOOK_90T);
+        EXPECT_EQ(c.line->placement(), c.placement);
+        EXPECT_DOUBLE_EQ(c.line->getProperty(Pid::LINE_WIDTH).value<Spatium>().val(), 0.11);
+    }
+    EXPECT_EQ(whammy.beginText(), u"w/bar");
+    EXPECT_EQ(whammy.endHookType(), HookType::HOOK_90T);
+    EXPECT_EQ(whammy.getPropertyStyle(Pid::PLACEMENT), Sid::ottava8VAPlacement);
+}
