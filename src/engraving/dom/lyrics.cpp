@@ -128,6 +128,10 @@ PartialLyricsLine* tes::engraving::findPrevPartialLyricsLineDash(const Lyrics* l
             continue;
         }
         PartialLyricsLine* line = static_cast<PartialLyricsLine*>(sp);
+        // A melisma's end line leads to no syllable: only a dash line does.
+        if (line->isEndMelisma()) {
+            continue;
+        }
         if (line->getProperty(Pid::NO).value<int>() == lyrics->verse() && line->placement() == lyrics->placement()) {
             return line;
         }

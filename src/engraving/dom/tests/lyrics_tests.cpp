@@ -3,6 +3,9 @@
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
+#include "engraving/dom/partiallyricsline.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
 #include "engraving/editing/undo.h"
 
 #include "debuglog_testsupport.h"
@@ -272,4 +275,34 @@ TEST_F(LyricsTests, keys_that_move_to_the_next_syllable_are_left_to_the_caller)
         }
     }
     l->endEdit(ed);
+}
+
+TEST_F(LyricsTests, the_dash_line_leading_to_a_lyric_is_found_past_a_melisma_end_line)
+{
+    Lyrics* l = addLyric(0, 1, 0, 0, u"ia");
+    Segment* dummySeg = score->rootItem()->dummy()->segment();
+    // Two partial lines end at the lyric's tick in its verse: a melisma's end first, then a dash.
+    std::vector<PartialLyricsLine*> lines;
+    for (bool endMelisma : { true, false }) {
+        auto* line = new PartialLyricsLine(dummySeg);
+        line->setTrack(0);
+        line->setTick(Fraction(0, 1));
+        line->setTicks(Fraction(1, 4));
+        line->setPlacement(l->placement());
+        line->setProperty(Pid::NO, 0);
+        line->setIsEndMelisma(endMelisma);
+        score->addSpanner(line, false);
+        lines.push_back(line);
+    }
+
+    EXPECT_EQ(findPrevPartialLyricsLineDash(l), lines[1]);
+
+    // Another verse has no dash line here.
+    lines[1]->setProperty(Pid::NO, 1);
+    EXPECT_EQ(findPrevPartialLyricsLineDash(l), nullptr);
+
+    for (PartialLyricsLine* line : lines) {
+        score->removeSpanner(line);
+        delete line;
+    }
 }
