@@ -9,6 +9,7 @@
 #include "global/log.h"
 
 #include "arpeggio.h"
+#include "accidental.h"
 #include "articulation.h"
 #include "beam.h"
 #include "chordline.h"
@@ -17,10 +18,12 @@
 #include "ledgerline.h"
 #include "measure.h"
 #include "notedot.h"
+#include "ornament.h"
 #include "spanner.h"
 #include "system.h"
 #include "note.h"
 #include "parenthesis.h"
+#include "part.h"
 #include "rootitem.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "score.h"
@@ -29,9 +32,11 @@
 #include "stafftype.h"
 #include "stem.h"
 #include "stemslash.h"
+#include "stringdata.h"
 #include "tie.h"
 #include "tremolosinglechord.h"
 #include "tremolotwochord.h"
+#include "trill.h"
 #include "engraving/editing/link.h"
 #include "engraving/style/style.h"
 
@@ -1532,16 +1537,30 @@ void Chord::cmdUpdateNotes(AccidentalState* as, staff_idx_t staffIdx)
 {
     const Staff* st = staff();
     const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
-    if (type && (type->isTabStaff() || type->isDrumStaff())) {
-        // Frets and drum lines come from the instrument; only the order is refreshed here.
+    if (type && type->isTabStaff()) {
+        // Frets follow the part's strings at this tick: grace chords first, then the chord.
+        const Part* p = part();
+        if (const StringData* sd = p ? p->stringData(tick(), st->idx()) : nullptr) {
+            for (Chord* g : m_graceNotes) {
+                sd->fretChords(g);
+            }
+            sd->fretChords(this);
+        }
+        return;
+    }
+    if (type && type->isDrumStaff()) {
+        // Drum lines come from the instrument; only the order is refreshed here.
         for (Chord* g : m_graceNotes) {
             g->sortNotes();
         }
         sortNotes();
         return;
     }
-    auto refresh = [as, staffIdx](Chord* c) {
-        if (long(c->staffIdx()) + c->staffMove() != long(staffIdx)) {
+    auto onStaff = [staffIdx](const Chord* c) {
+        return long(c->staffIdx()) + c->staffMove() == long(staffIdx);
+    };
+    auto refreshGrace = [as, &onStaff](Chord* c) {
+        if (!onStaff(c)) {
             return;
         }
         const std::vector<Note*> notes = c->notes();   // a copy: refreshing may re-sort
@@ -1552,12 +1571,38 @@ void Chord::cmdUpdateNotes(AccidentalState* as, staff_idx_t staffIdx)
     };
     const GraceNotesGroup before = graceNotesBefore(false);
     for (Chord* g : before) {
-        refresh(g);
+        refreshGrace(g);
     }
-    refresh(this);
+    if (onStaff(this)) {
+        const std::vector<Note*> notes = m_notes;
+        for (Note* n : notes) {
+            // A note tied from the same spelling repeats nothing: its automatic sign goes.
+            const Tie* tie = n->tieBackNonPartial();
+            Accidental* acc = n->accidental();
+            if (tie && acc && acc->role() == AccidentalRole::AUTO && tie->startNote()
+                && tie->startNote()->tpc() == n->tpc() && score()) {
+                score()->undoRemoveElement(acc);
+            }
+            n->updateAccidental(as);
+        }
+        // Ornaments spell their upper and lower notes against the same accidental state.
+        for (Articulation* a : m_articulations) {
+            if (a->type() == ElementType::ORNAMENT) {
+                static_cast<Ornament*>(a)->computeNotesAboveAndBelow(as);
+            }
+        }
+        for (Spanner* sp : m_startingSpanners) {
+            if (sp->type() == ElementType::TRILL) {
+                if (Ornament* o = static_cast<Trill*>(sp)->ornament()) {
+                    o->computeNotesAboveAndBelow(as);
+                }
+            }
+        }
+        sortNotes();
+    }
     const GraceNotesGroup after = graceNotesAfter(false);
     for (Chord* g : after) {
-        refresh(g);
+        refreshGrace(g);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engraving/style/style.h"
+#include "engraving/dom/accidental.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/instrument.h"
@@ -526,4 +527,23 @@ TEST_F(Notes, parentheses_on_one_side_only_are_refused_for_a_note)
     EXPECT_TRUE(log.contains("Notes cannot set left & right parens individually"));
     EXPECT_FALSE(n->hasHeadParentheses());
     EXPECT_EQ(n->getProperty(Pid::PARENTHESES).value<ParenthesesMode>(), ParenthesesMode::NONE);
+}
+
+TEST_F(Notes, layout_refresh_drops_the_automatic_sign_of_a_note_tied_from_the_same_spelling)
+{
+    score->style().set(Sid::concertPitch, true);
+    Chord* c1 = makeChord();
+    Chord* c2 = makeChord();
+    Note* a = addNote(c1, 61, 21);   // C sharp
+    Note* b = addNote(c2, 61, 21);
+    tie(a, b);
+    Accidental* sign = Factory::createAccidental(b);
+    sign->setAccidentalType(AccidentalType::SHARP);
+    b->add(sign);
+    ASSERT_EQ(b->accidental(), sign);
+
+    // A fresh state, as after a bar line: the tie carries the sharp over.
+    AccidentalState as;
+    c2->cmdUpdateNotes(&as, 0);
+    EXPECT_EQ(b->accidental(), nullptr);
 }
