@@ -9,6 +9,7 @@
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/sig.h"
 #include "engraving/dom/symbol.h"
 #include "engraving/dom/tempotext.h"
 #include "engraving/dom/text.h"
@@ -624,9 +625,21 @@ TextBase* Score::addText(TextStyleType type, EngravingItem* destinationElement)
     }
     TextBase* textBox = nullptr;
     if (type == TextStyleType::TEMPO && destinationElement->isSegment()) {
-        TempoText* tt = new TempoText(static_cast<Segment*>(destinationElement));
-        tt->setXmlText(u"<sym>metNoteQuarterUp</sym> = 80");
-        tt->setTempo(80.0 / 60.0);
+        Segment* seg = static_cast<Segment*>(destinationElement);
+        TempoText* tt = new TempoText(seg);
+        // The metronome mark counts the beat of the metre in force: a dotted note in
+        // compound time (6/8, 9/8, 12/16), else the note of the denominator.
+        const Fraction sig = sigmap()->timesig(seg->tick()).timesig();
+        const bool compound = sig.numerator() > 3 && sig.numerator() % 3 == 0 && sig.denominator() >= 8;
+        const TDuration beat(compound ? Fraction(3, sig.denominator()) : Fraction(1, sig.denominator()));
+        String mark = TempoText::duration2tempoTextString(beat);
+        if (mark.empty()) {
+            mark = String(u"<sym>metNoteQuarterUp</sym>");
+        }
+        tt->setXmlText(mark + u" = 80");
+        // 80 beats a minute in quarter notes a second; reading the mark back agrees with it.
+        tt->setTempo(BeatsPerSecond(80.0 / 60.0 * 4.0 * double(beat.fraction().numerator()) / double(beat.fraction().denominator())));
+        tt->updateTempo();
         textBox = tt;
     } else {
         textBox = new Text(destinationElement, type);
