@@ -12,5 +12,11 @@ public:
     ChordTextLineBase(const ElementType& type, EngravingItem* parent, ElementFlags f = 0);
     ChordTextLineBase(const ChordTextLineBase& other);
     ChordTextLineBase& operator=(const ChordTextLineBase&) = delete;
+
+protected:
+    //! The defaults the chord-anchored technique lines share: a visible line whose text
+    //! (textDefault) starts it and repeats on each system, no arrows, texts placed automatically.
+    PropertyValue techniqueLineDefault(Pid id, TextStyleType textStyle, const PropertyValue& textDefault,
+                                       Sid fontStyle) const;
 };
 }

@@ -102,42 +102,11 @@ LineSegment* LetRing::createLineSegment(System* parent)
 
 PropertyValue LetRing::propertyDefault(Pid id) const
 {
-    switch (id) {
-    case Pid::LINE_VISIBLE:
-        return true;
-    case Pid::STYLE:
-        return PropertyValue::fromValue(TextStyleType::LET_RING);
-    case Pid::ALIGN:
-        return Align { AlignH::LEFT, AlignV::BASELINE };
-    case Pid::BEGIN_TEXT:
-    case Pid::CONTINUE_TEXT:
-        return style().value(Sid::letRingText);
-    case Pid::END_TEXT:
-        return orva::String();
-    case Pid::BEGIN_TEXT_PLACE:
-    case Pid::CONTINUE_TEXT_PLACE:
-    case Pid::END_TEXT_PLACE:
-        return PropertyValue::fromValue(TextPlace::AUTO);
-    case Pid::BEGIN_HOOK_TYPE:
-        return PropertyValue::fromValue(HookType::NONE);
-    case Pid::BEGIN_LINE_ARROW_HEIGHT:
-    case Pid::BEGIN_LINE_ARROW_WIDTH:
-    case Pid::BEGIN_FILLED_ARROW_HEIGHT:
-    case Pid::BEGIN_FILLED_ARROW_WIDTH:
-    case Pid::END_LINE_ARROW_HEIGHT:
-    case Pid::END_LINE_ARROW_WIDTH:
-    case Pid::END_FILLED_ARROW_HEIGHT:
-    case Pid::END_FILLED_ARROW_WIDTH:
-        return Spatium(0.0);
-    case Pid::BEGIN_FONT_STYLE:
-        return style().value(Sid::letRingFontStyle);
-    case Pid::BEGIN_TEXT_OFFSET:
-    case Pid::CONTINUE_TEXT_OFFSET:
-    case Pid::END_TEXT_OFFSET:
+    // Unlike the other technique lines, the begin text also sits at no offset.
+    if (id == Pid::BEGIN_TEXT_OFFSET) {
         return orva::PointF();
-    default:
-        return ChordTextLineBase::propertyDefault(id);
     }
+    return techniqueLineDefault(id, TextStyleType::LET_RING, style().value(Sid::letRingText), Sid::letRingFontStyle);
 }
 
 Sid LetRing::getPropertyStyle(Pid id) const

@@ -102,44 +102,5 @@ LineSegment* PickScrape::createLineSegment(System* parent)
 
 PropertyValue PickScrape::propertyDefault(Pid id) const
 {
-    switch (id) {
-    case Pid::LINE_VISIBLE:
-        return true;
-    case Pid::STYLE:
-        return PropertyValue::fromValue(TextStyleType::PALM_MUTE);
-    case Pid::ALIGN:
-        return Align { AlignH::LEFT, AlignV::BASELINE };
-    case Pid::BEGIN_TEXT:
-    case Pid::CONTINUE_TEXT:
-        return PropertyValue(orva::String(u"P.S."));
-    case Pid::END_TEXT:
-        return orva::String();
-    case Pid::BEGIN_TEXT_PLACE:
-    case Pid::CONTINUE_TEXT_PLACE:
-    case Pid::END_TEXT_PLACE:
-        return PropertyValue::fromValue(TextPlace::AUTO);
-    case Pid::BEGIN_HOOK_TYPE:
-        return PropertyValue::fromValue(HookType::NONE);
-    case Pid::BEGIN_LINE_ARROW_HEIGHT:
-    case Pid::BEGIN_LINE_ARROW_WIDTH:
-    case Pid::BEGIN_FILLED_ARROW_HEIGHT:
-    case Pid::BEGIN_FILLED_ARROW_WIDTH:
-    case Pid::END_LINE_ARROW_HEIGHT:
-    case Pid::END_LINE_ARROW_WIDTH:
-    case Pid::END_FILLED_ARROW_HEIGHT:
-    case Pid::END_FILLED_ARROW_WIDTH:
-        return Spatium(0.0);
-    case Pid::BEGIN_FONT_STYLE:
-        return style().value(Sid::palmMuteFontStyle);
-    case Pid::CONTINUE_TEXT_OFFSET:
-    case Pid::END_TEXT_OFFSET:
-        return orva::PointF();
-    default:
-        return ChordTextLineBase::propertyDefault(id);
-    }
-}
-
-Sid PickScrape::getPropertyStyle(Pid id) const
-{
-    return ChordTextLineBase::getPropertyStyle(id);
+    return techniqueLineDefault(id, TextStyleType::PALM_MUTE, PropertyValue(orva::String(u"P.S.")), Sid::palmMuteFontStyle);
 }

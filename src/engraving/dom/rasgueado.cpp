@@ -102,44 +102,5 @@ LineSegment* Rasgueado::createLineSegment(System* parent)
 
 PropertyValue Rasgueado::propertyDefault(Pid id) const
 {
-    switch (id) {
-    case Pid::LINE_VISIBLE:
-        return true;
-    case Pid::STYLE:
-        return PropertyValue::fromValue(TextStyleType::LET_RING);
-    case Pid::ALIGN:
-        return Align { AlignH::LEFT, AlignV::BASELINE };
-    case Pid::BEGIN_TEXT:
-    case Pid::CONTINUE_TEXT:
-        return PropertyValue(orva::String(u"rasg"));
-    case Pid::END_TEXT:
-        return orva::String();
-    case Pid::BEGIN_TEXT_PLACE:
-    case Pid::CONTINUE_TEXT_PLACE:
-    case Pid::END_TEXT_PLACE:
-        return PropertyValue::fromValue(TextPlace::AUTO);
-    case Pid::BEGIN_HOOK_TYPE:
-        return PropertyValue::fromValue(HookType::NONE);
-    case Pid::BEGIN_LINE_ARROW_HEIGHT:
-    case Pid::BEGIN_LINE_ARROW_WIDTH:
-    case Pid::BEGIN_FILLED_ARROW_HEIGHT:
-    case Pid::BEGIN_FILLED_ARROW_WIDTH:
-    case Pid::END_LINE_ARROW_HEIGHT:
-    case Pid::END_LINE_ARROW_WIDTH:
-    case Pid::END_FILLED_ARROW_HEIGHT:
-    case Pid::END_FILLED_ARROW_WIDTH:
-        return Spatium(0.0);
-    case Pid::BEGIN_FONT_STYLE:
-        return style().value(Sid::letRingFontStyle);
-    case Pid::CONTINUE_TEXT_OFFSET:
-    case Pid::END_TEXT_OFFSET:
-        return orva::PointF();
-    default:
-        return ChordTextLineBase::propertyDefault(id);
-    }
-}
-
-Sid Rasgueado::getPropertyStyle(Pid id) const
-{
-    return ChordTextLineBase::getPropertyStyle(id);
+    return techniqueLineDefault(id, TextStyleType::LET_RING, PropertyValue(orva::String(u"rasg")), Sid::letRingFontStyle);
 }

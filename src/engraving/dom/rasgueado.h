@@ -36,6 +36,5 @@ public:
     static const ElementStyle& segmentStyle();
 
     PropertyValue propertyDefault(Pid id) const override;
-    Sid getPropertyStyle(Pid id) const override;
 };
 }
