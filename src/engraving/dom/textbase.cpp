@@ -52,20 +52,13 @@ double tbSizeOf(const PropertyValue& v)
     }
 }
 
-const IEngravingFontsProvider* tbFontsProvider()
-{
-    // Shared by every text of every score: two previews may ask at once.
-    static const ivra::modularity::GlobalThreadSafeInject<IEngravingFontsProvider> provider;
-    return provider.get().get();
-}
-
 // The character (code point) of a symbol in the fallback music font; 0 when unknown.
 char32_t tbSymCode(SymId id)
 {
     if (id == SymId::space) {
         return 32;
     }
-    if (const IEngravingFontsProvider* p = tbFontsProvider()) {
+    if (const IEngravingFontsProvider* p = textFontsProvider()) {
         if (IEngravingFontPtr f = p->fallbackFont()) {
             return f->symCode(id);
         }
@@ -925,7 +918,7 @@ bool tes::engraving::isLineSegmentWithText(const EngravingObject* p)
 String tes::engraving::toSymbolXml(Char c)
 {
     SymId id = SymId::noSym;
-    if (const IEngravingFontsProvider* p = tbFontsProvider()) {
+    if (const IEngravingFontsProvider* p = textFontsProvider()) {
         if (IEngravingFontPtr f = p->fallbackFont()) {
             id = f->fromCode(c.unicode());
         }

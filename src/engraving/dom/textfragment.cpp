@@ -51,15 +51,20 @@ const TfFallbackFonts& tfFallbackFonts()
 
 String tfEngravingFontFamily(const String& name)
 {
-    // Shared by every text of every score: two previews may ask at once.
-    static const ivra::modularity::GlobalThreadSafeInject<IEngravingFontsProvider> provider;
-    if (const std::shared_ptr<IEngravingFontsProvider>& p = provider.get()) {
+    if (const IEngravingFontsProvider* p = textFontsProvider()) {
         if (IEngravingFontPtr f = p->fontByName(name.toStdString())) {
             return String::fromStdString(f->family());
         }
     }
     return name;
 }
+}
+
+const IEngravingFontsProvider* tes::engraving::textFontsProvider()
+{
+    // Shared by every text of every score: two previews may ask at once.
+    static const ivra::modularity::GlobalThreadSafeInject<IEngravingFontsProvider> provider;
+    return provider.get().get();
 }
 
 int tes::engraving::textColumns(const String& s)

@@ -11,6 +11,7 @@
 #include "engraving/types/types.h"
 
 namespace tes::engraving {
+class IEngravingFontsProvider;
 class TextBase;
 class TextCursor;
 
@@ -106,4 +107,7 @@ public:
 
 //! The characters of a text, a surrogate pair counting as one.
 int textColumns(const orva::String& s);
+
+//! The music-font service texts measure and spell symbols with; null when none is registered.
+const IEngravingFontsProvider* textFontsProvider();
 }
