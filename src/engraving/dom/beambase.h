@@ -10,18 +10,9 @@
 #include "engravingitem.h"
 
 namespace tes::engraving {
-// Layout records shared by beams and two-chord tremolos
-class Beam;
+// Beam layout data lists chord-rests
 class ChordRest;
 class StaffType;
-class TremoloTwoChord;
-
-//! Where a stroke meets a chord-rest's stem: its left edge, its right edge or its middle.
-enum class ChordBeamAnchorType : int8_t {
-    Start = 0,
-    End = 1,
-    Middle = 2,
-};
 
 //! One drawn beam stripe of a beam or a two-chord tremolo.
 class BeamSegment
@@ -49,72 +40,6 @@ public:
 class BeamBase : public EngravingItem
 {
 public:
-    // Layout records shared by beams and two-chord tremolos
-    //! A note's staff line and vertical staff; higher on the page compares smaller.
-    struct NotePosition {
-        int line = 0;
-        staff_idx_t staff = 0;
-
-        NotePosition() = default;
-        NotePosition(int l, staff_idx_t s)
-            : line(l), staff(s) {}
-
-        bool operator<(const NotePosition& o) const { return staff < o.staff || (staff == o.staff && line < o.line); }
-        bool operator>(const NotePosition& o) const { return o < *this; }
-        bool operator==(const NotePosition& o) const { return line == o.line && staff == o.staff; }
-        bool operator!=(const NotePosition& o) const { return !(*this == o); }
-    };
-
-    enum class LayoutKind : int8_t {
-        None = 0,
-        Beam = 1,
-        TremoloTwoChord = 2,
-    };
-
-    //! Where the chords of a beam lie against it when they sit on several staves.
-    enum class CrossStaffBeamPosition : int8_t {
-        Invalid = 0,
-        Between = 1,
-        Above = 2,
-        Below = 3,
-    };
-
-    //! What layout computes for a beam or a two-chord tremolo: the anchors of the main stroke
-    //! (x relative to the item's page x, y in page coordinates) and what the slant rules need.
-    class LayoutData : public EngravingItem::LayoutData
-    {
-    public:
-        LayoutKind kind = LayoutKind::None;
-        Beam* beam = nullptr;
-        TremoloTwoChord* trem = nullptr;
-        bool up = true;
-        Fraction tick = Fraction(0, 1);
-        double spatium = 0.0;
-        orva::PointF startAnchor;
-        orva::PointF endAnchor;
-        double slope = 0.0;
-        bool isGrace = false;
-        //! Quarter spaces between stroke levels: 3, or 4 with wide beams.
-        int beamSpacing = 3;
-        double beamDist = 0.0;
-        double beamWidth = 0.0;
-        std::vector<ChordRest*> elements;
-        std::vector<NotePosition> notes;
-        const StaffType* tab = nullptr;
-        bool isBesideTabStaff = false;
-        //! Values of CrossStaffBeamPosition: 1 both sides, 2 all below, 3 all above.
-        int crossStaffBeamPos = 0;
-        //! The chord-rests that limit a beam between two staves from above and below, when known.
-        const ChordRest* limitingChordAbove = nullptr;
-        const ChordRest* limitingChordBelow = nullptr;
-
-        bool isValid() const override { return EngravingItem::LayoutData::isValid() && kind != LayoutKind::None; }
-    };
-
-    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
-    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
-    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
-
     BeamBase(const ElementType& type, EngravingItem* parent, ElementFlags f = 0);
     //! Copies each beam segment, the cross-staff move, the direction and the user flags.
     BeamBase(const BeamBase& other);
@@ -146,6 +71,53 @@ public:
     //! The staff move, relative to the beam's staff, of the staff the beam lies on.
     int crossStaffIdx() const { return defaultCrossStaffIdx() + m_crossStaffMove; }
     bool acceptCrossStaffMove(int move) const;
+
+    // Layout data shared by beams and two-chord tremolos
+    //! Which end of a chord-rest's stem a beam anchor is taken at.
+    enum class ChordBeamAnchorType : uint8_t {
+        Start = 0,
+        End = 1,
+        Middle = 2,
+    };
+    //! A note's staff line and vertical staff index; ordered by staff, then line.
+    struct NotePosition {
+        int line = 0;
+        int staff = 0;
+        bool operator<(const NotePosition& o) const { return staff != o.staff ? staff < o.staff : line < o.line; }
+        // Comparisons the slant rules use: higher on the page compares smaller
+        bool operator>(const NotePosition& o) const { return o < *this; }
+        bool operator==(const NotePosition& o) const { return line == o.line && staff == o.staff; }
+        bool operator!=(const NotePosition& o) const { return !(*this == o); }
+    };
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        //! 1 beam, 2 two-chord tremolo.
+        int beamType = 1;
+        const BeamBase* beam = nullptr;
+        const BeamBase* trem = nullptr;
+        bool up = true;
+        Fraction tick = Fraction(0, 1);
+        double spatium = 0.0;
+        bool isGrace = false;
+        int beamSpacing = 3;
+        double beamDist = 0.0;
+        double beamWidth = 0.0;
+        const StaffType* tab = nullptr;
+        bool isBesideTabStaff = false;
+        orva::PointF startAnchor;
+        orva::PointF endAnchor;
+        double slope = 0.0;
+        int crossStaffBeamPos = 0;
+        std::vector<ChordRest*> elements;
+        std::vector<NotePosition> notes;
+        // The chord-rests that limit a beam between two staves from above and below, when known
+        const ChordRest* limitingChordAbove = nullptr;
+        const ChordRest* limitingChordBelow = nullptr;
+    };
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
 
     const std::vector<BeamSegment*>& beamSegments() const { return m_beamSegments; }
     std::vector<BeamSegment*>& beamSegments() { return m_beamSegments; }
