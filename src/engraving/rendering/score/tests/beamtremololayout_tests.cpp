@@ -140,7 +140,7 @@ TEST(BeamPositionTests, set_valid_positions_for_flat_and_sloped_beams)
     const Case cases[] = {
         { false, 10, 10, true, 11, 11, "flat down beam leaves mid-space downwards" },
         { true, 10, 10, true, 9, 9, "flat up beam leaves mid-space upwards" },
-        { false, 10, 13, false, 11, 16, "each end of a sloped beam takes its own residue" },
+        { false, 13, 10, false, 15, 12, "each end of a sloped beam takes its own residue" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
