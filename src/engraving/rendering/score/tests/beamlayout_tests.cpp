@@ -9,6 +9,7 @@
 #include "engraving/dom/measure.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/tremolotwochord.h"
 #include "engraving/rendering/score/beamlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
@@ -170,4 +171,34 @@ TEST(BeamSegmentTests, beamlet_of_a_zero_length_chord_points_forward)
     // A chord whose length reads as nothing cannot be measured against the beat.
     crs[1]->setTicks(Fraction(0, 1));
     EXPECT_FALSE(BeamLayout::calcIsBeamletBefore(beam, static_cast<Chord*>(crs[1]), 1, 1, false, false));
+}
+
+TEST(BeamTremoloAnchorTests, anchors_one_above_the_other_give_the_start_height)
+{
+    std::unique_ptr<MasterScore> score = oneMeasure();
+    const std::vector<ChordRest*> crs = fillUpperStaff(score.get(), { { E }, { E } });
+    LayoutContext ctx(score.get());
+    BeamLayout::createBeams(ctx, score->firstMeasure());
+    Beam* beam = crs[0]->beam();
+    ASSERT_TRUE(beam);
+    Chord* c1 = static_cast<Chord*>(crs[0]);
+    Chord* c2 = static_cast<Chord*>(crs[1]);
+    TremoloTwoChord* trem = Factory::createTremoloTwoChord(c1, false);
+    trem->setTremoloType(TremoloType::C8);
+    trem->setChord1(c1);
+    trem->setChord2(c2);
+    c1->setTremoloTwoChord(trem, false);
+    c2->setTremoloTwoChord(trem, false);
+    trem->setUp(true);
+
+    // No horizontal extent to interpolate over: no division by zero, the start's height.
+    BeamBase::LayoutData* ld = beam->mutldata();
+    ld->startAnchor = orva::PointF(5.0, 100.0);
+    ld->endAnchor = orva::PointF(5.0, 200.0);
+    BeamLayout::setTremAnchors(beam, ctx);
+    ASSERT_EQ(beam->tremAnchors().size(), 1u);
+    const double offset = trem->spatium() * trem->mag() * 0.75;
+    EXPECT_DOUBLE_EQ(beam->tremAnchors()[0].y1, 100.0 + offset);
+    EXPECT_DOUBLE_EQ(beam->tremAnchors()[0].y2, 100.0 + offset);
+    delete trem;
 }
