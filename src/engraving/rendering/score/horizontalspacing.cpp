@@ -51,8 +51,9 @@
 #include "engraving/style/paddingtable.h"
 #include "engraving/style/style.h"
 
+#include "parenthesislayout.h"
+
 #include "engraving/dom/clef.h"
-#include "engraving/style/parenpaddingtable.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
@@ -102,14 +103,7 @@ double hsPadding(const EngravingObject* o, ElementType l, ElementType r)
     if (!o || !o->score()) {
         return 0.0;
     }
-    // TEMP until the score holds its table
-    static PaddingTable table;
-    static const Score* built = nullptr;
-    if (built != o->score()) {
-        table.createTable(o->score()->style());
-        built = o->score();
-    }
-    return table.padding(l, r);
+    return o->score()->paddingTable().padding(l, r);
 }
 
 double hsSegWidth(const Segment* s)
@@ -1457,7 +1451,7 @@ void HorizontalSpacing::applyCrossBeamSpacingCorrection(Segment* thisSeg, const 
 double HorizontalSpacing::computePadding(const EngravingItem* item1, const EngravingItem* item2)
 {
     if (item1->isParenthesis() || item2->isParenthesis()) {
-        return 0.0; // TEMP
+        return ParenthesisLayout::computeParenthesisPadding(item1, item2);
     }
     const ElementType t1 = item1->type();
     const ElementType t2 = item2->type();

@@ -8,17 +8,20 @@
 #include <cstddef>
 #include <vector>
 
+#include "engraving/infrastructure/shape.h"
 #include "engraving/types/fraction.h"
 #include "engraving/types/types.h"
+
+#include "layoutcontext.h"
 
 namespace tes::engraving {
 class EngravingItem;
 class Lyrics;
 class Measure;
+class MeasureBase;
 class Note;
 class Rest;
 class Segment;
-class Shape;
 class StemSlash;
 class System;
 }
@@ -34,7 +37,7 @@ struct HorizontalSpacingContext {
     //! The pass spaces the finished system (margins of lyrics and time signatures).
     bool wholeSystem = false;
     //! Segments of measures before this one keep their x.
-    Measure* respaceFrom = nullptr;
+    MeasureBase* respaceFrom = nullptr;
     double durationFactor = 1.0;
     double squeezeFactor = 1.0;
     double spacingDensity = 1.0;
