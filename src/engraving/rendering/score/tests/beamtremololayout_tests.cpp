@@ -323,3 +323,38 @@ TEST(BeamSlantTests, eighth_space_slant_of_flat_three_beam_groups)
         EXPECT_DOUBLE_EQ(ld.beamDist, c.expectedDy == 0.0 ? 10.0 : 10.0 + ld.spatium / 16);
     }
 }
+
+TEST_F(BeamStrokeTests, slant_by_interval_and_beam_length)
+{
+    struct Case {
+        bool up;
+        int interval;
+        double widthSp;
+        int expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { true, 2, 10.0, 2, "a third over a long beam slants by the interval" },
+        { true, 5, 2.0, 1, "a short beam slants one quarter space at most" },
+        { true, 5, 4.0, 2, "under five spaces: two" },
+        { true, 3, 6.0, 3, "under seven and a half spaces: three" },
+        { true, 12, 25.0, 7, "never more than seven" },
+        { false, 2, 10.0, -2, "a down beam slants the other way" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Rest* r1 = Factory::createRest(segment);
+        Rest* r2 = Factory::createRest(segment);
+        m_items.emplace_back(r1);
+        m_items.emplace_back(r2);
+        r1->mutldata()->up = c.up;
+        r2->mutldata()->up = c.up;
+        BeamBase::LayoutData ld = beamData(c.up);
+        r2->mutldata()->setPos(c.widthSp * ld.spatium, 0.0);
+        ld.elements = { r1, r2 };
+        const BeamBase::NotePosition start { 4, 0 };
+        const BeamBase::NotePosition end { 4 + c.interval, 0 };
+        const int target = c.up ? 100 : -100;
+        EXPECT_EQ(BeamTremoloLayout::computeDesiredSlant(nullptr, &ld, start, end, {}, target, 0, 0), c.expected);
+    }
+}
