@@ -561,8 +561,13 @@ void BeamLayout::layout1(Beam* item, LayoutContext& ctx)
         const Chord* c = static_cast<const Chord*>(cr);
         minMove = std::min(minMove, c->staffMove());
         maxMove = std::max(maxMove, c->staffMove());
-        for (int d : c->noteDistances()) {
-            notes.push_back(BeamBase::NotePosition { d, int(c->vStaffIdx()) });
+        // The chord's note distances from its middle line, without a list per chord.
+        const Staff* cst = c->staff();
+        const StaffType* ctype = cst ? cst->staffTypeForElement(c) : nullptr;
+        const int middle = ctype ? ctype->middleLine() : 4;
+        const bool tab = ctype && ctype->isTabStaff();
+        for (const Note* n : c->notes()) {
+            notes.push_back(BeamBase::NotePosition { (tab ? n->string() : n->line()) - middle, int(c->vStaffIdx()) });
         }
         lastStaff = c->staffIdx();
         lastMove = c->staffMove();
@@ -617,8 +622,9 @@ void BeamLayout::layout1(Beam* item, LayoutContext& ctx)
         } else if (const ChordRest* custom = item->findChordWithCustomStemDirection()) {
             up = static_cast<const Chord*>(custom)->stemDirection() == DirectionV::UP;
         } else {
-            std::vector<int> lines;
-            lines.reserve(notes.size());
+            // Reused across beams of the thread: no list per beam.
+            thread_local std::vector<int> lines;
+            lines.clear();
             for (const BeamBase::NotePosition& n : notes) {
                 lines.push_back(n.line);
             }
