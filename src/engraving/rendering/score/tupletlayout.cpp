@@ -142,8 +142,8 @@ void TupletLayout::createNumber(Tuplet* item, LayoutContext& ctx)
             if (number->selected()) {
                 ctx.deselect(number);
             }
+            // The tuplet owns its number: clearing it deletes it.
             item->setNumber(nullptr);
-            delete number;
         }
         return;
     }

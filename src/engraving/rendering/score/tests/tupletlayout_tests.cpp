@@ -6,7 +6,10 @@
 
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/text.h"
 #include "engraving/dom/tuplet.h"
+#include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/style/style.h"
 #include "engraving/dom/tests/item_testscore.h"
 #include "engraving/rendering/score/tupletlayout.h"
 
@@ -50,4 +53,21 @@ TEST_F(TupletCentreTests, centre_tick_of_a_triplet_and_of_a_broken_ratio)
     // A ratio with a zero part has no centre to find: the tuplet's own start, nothing divided.
     t->setRatio(Fraction(0, 2));
     EXPECT_EQ(TupletLayout::centerTick(t.get()), Fraction(1, 4));
+}
+
+TEST_F(TupletCentreTests, ratio_numbered_with_symbols_and_removed_without_text)
+{
+    std::unique_ptr<Tuplet> t(Factory::createTuplet(dummy->measure(), false));
+    t->setRatio(Fraction(3, 2));
+    t->setNumberType(TupletNumberType::SHOW_RELATION);
+    score->style().set(Sid::tupletUseSymbols, true);
+    rendering::score::LayoutContext ctx(score.get());
+
+    TupletLayout::createNumber(t.get(), ctx);
+    ASSERT_TRUE(t->number());
+    EXPECT_EQ(t->number()->xmlText(), orva::String(u"<sym>tuplet3</sym><sym>tupletColon</sym><sym>tuplet2</sym>"));
+
+    t->setNumberType(TupletNumberType::NO_TEXT);
+    TupletLayout::createNumber(t.get(), ctx);
+    EXPECT_FALSE(t->number());
 }
