@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engraving/dom/beam.h"
@@ -201,4 +202,24 @@ TEST(BeamTremoloAnchorTests, anchors_one_above_the_other_give_the_start_height)
     EXPECT_DOUBLE_EQ(beam->tremAnchors()[0].y1, 100.0 + offset);
     EXPECT_DOUBLE_EQ(beam->tremAnchors()[0].y2, 100.0 + offset);
     delete trem;
+}
+
+TEST(BeamGeometryTests, laying_out_a_beam_gives_finite_anchors_and_its_strokes)
+{
+    std::unique_ptr<MasterScore> score = oneMeasure();
+    const std::vector<ChordRest*> crs = fillUpperStaff(score.get(), { { E }, { E }, { S }, { S }, { E } });
+    LayoutContext ctx(score.get());
+    BeamLayout::createBeams(ctx, score->firstMeasure());
+    for (ChordRest* cr : crs) {
+        Beam* beam = cr->beam();
+        if (!beam || beam->elements().front() != cr) {
+            continue;
+        }
+        BeamLayout::layout(beam, ctx);
+        const BeamBase::LayoutData* ld = beam->ldata();
+        EXPECT_TRUE(std::isfinite(ld->startAnchor.y()) && std::isfinite(ld->endAnchor.y()));
+        EXPECT_TRUE(std::isfinite(beam->slope()));
+        EXPECT_FALSE(beam->beamSegments().empty());
+        EXPECT_EQ(beam->beamFragments().size(), 1u);
+    }
 }
