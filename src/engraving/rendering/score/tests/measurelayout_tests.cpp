@@ -10,6 +10,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/instrument.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/masterscore.h"
@@ -314,6 +315,77 @@ TEST_F(MeasureLayoutTests, key_change_gets_a_double_bar_line_only_where_its_cour
         EXPECT_EQ(measures[0]->hasCourtesyKeySig(), lastInSystem);
         ASSERT_NE(endBarLine(measures[0]), nullptr);
         EXPECT_EQ(endBarLine(measures[0])->barLineType(), lastInSystem ? BarLineType::DOUBLE : BarLineType::NORMAL);
+    }
+}
+
+TEST_F(MeasureLayoutTests, clef_change_at_a_bar_line_is_drawn_inside_a_system_and_as_a_courtesy_at_its_end)
+{
+    struct Case {
+        const char* label;
+        int measure;
+        bool lastInSystem;
+        bool genCourtesyClef;
+        bool sectionBreakWithoutCourtesy;
+        bool visible;
+    };
+    const Case cases[] = {
+        { "inside a system", 0, false, false, false, true },
+        { "end of a system", 0, true, true, false, true },
+        { "end of a system without courtesy clefs", 0, true, false, false, false },
+        { "before a section break without courtesies", 0, true, true, true, false },
+        { "end of the score", 1, true, true, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        build(1, 2);
+        score->style().set(Sid::genCourtesyClef, c.genCourtesyClef);
+        Measure* m = measures[size_t(c.measure)];
+        if (c.sectionBreakWithoutCourtesy) {
+            addSectionBreak(m, false);
+        }
+        Segment* s = m->getSegmentR(SegmentType::Clef, m->ticks());
+        Clef* clef = Factory::createClef(s);
+        clef->setTrack(0);
+        clef->setClefType(ClefType::F);
+        s->add(clef);
+        LayoutContext ctx(score.get());
+        MeasureLayout::setClefSegVisibility(m, c.lastInSystem, ctx);
+        EXPECT_EQ(s->visible(), c.visible);
+    }
+}
+
+TEST_F(MeasureLayoutTests, courtesy_key_signature_needs_a_pitched_staff_and_no_section_break_without_courtesies)
+{
+    struct Case {
+        const char* label;
+        bool percussion;
+        bool sectionBreakWithoutCourtesy;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "pitched staff", false, false, true },
+        { "percussion staff", true, false, false },
+        { "before a section break without courtesies", false, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        build(1, 2);
+        if (c.percussion) {
+            score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::getDefaultPreset(StaffGroup::PERCUSSION));
+            score->staff(0)->part()->instrument()->setUseDrumset(true);
+        }
+        if (c.sectionBreakWithoutCourtesy) {
+            addSectionBreak(measures[0], false);
+        }
+        KeySigEvent e;
+        e.setConcertKey(Key::B_B);
+        e.setKey(Key::B_B);
+        score->staff(0)->setKey(measures[1]->tick(), e);
+        LayoutContext ctx(score.get());
+        MeasureLayout::addSystemTrailer(measures[0], measures[1], ctx);
+        const Segment* s = measures[0]->findSegmentR(SegmentType::KeySigCourtesy, measures[0]->ticks());
+        EXPECT_EQ(s && s->enabled() && s->element(0), c.shown);
+        EXPECT_EQ(measures[0]->trailer(), c.shown);
     }
 }
 
