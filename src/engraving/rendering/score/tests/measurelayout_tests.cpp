@@ -29,6 +29,7 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/style/style.h"
 
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
@@ -850,4 +851,29 @@ TEST_F(MeasureLayoutPianoTests, systems_start_with_clef_and_key_and_measures_end
               BarLineType::END);
     EXPECT_EQ(static_cast<const BarLine*>(measures[1]->findSegmentR(ST::EndBarLine, Fraction(1, 1))->element(0))->barLineType(),
               BarLineType::NORMAL);
+}
+
+TEST_F(MeasureLayoutPianoTests, full_layout_gives_each_system_a_header_and_again_on_a_second_run)
+{
+    auto check = [this]() {
+        ASSERT_FALSE(score->systems().empty());
+        for (size_t i = 0; i < measures.size(); ++i) {
+            const Measure* m = measures[i];
+            SCOPED_TRACE(i);
+            ASSERT_NE(m->system(), nullptr);
+            const bool first = m->system()->firstMeasure() == m;
+            const Segment* clefs = m->findSegmentR(SegmentType::HeaderClef, Fraction(0, 1));
+            EXPECT_EQ(clefs && clefs->enabled(), first);
+            EXPECT_EQ(m->header(), first);
+            // Numbers run on through the systems.
+            EXPECT_EQ(m->no(), int(i));
+        }
+        const Segment* end = measures.back()->findSegmentR(SegmentType::EndBarLine, Fraction(1, 1));
+        ASSERT_TRUE(end && end->element(0));
+        EXPECT_EQ(static_cast<const BarLine*>(end->element(0))->barLineType(), BarLineType::END);
+    };
+    layoutScore(score.get());
+    check();
+    layoutScore(score.get());
+    check();
 }
