@@ -1,4 +1,6 @@
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "engraving/infrastructure/shape.h"
 #include "engraving/rendering/score/horizontalspacing.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/style/paddingtable.h"
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
@@ -446,4 +449,114 @@ TEST(HorizontalSpacingTests, accidentals_and_parentheses_have_the_smaller_vertic
     EXPECT_DOUBLE_EQ(HorizontalSpacing::computeVerticalClearance(rest, rest, 10.0), 2.0);
     delete rest;
     delete acc;
+}
+
+// ---------------------------------------------------------------------------
+// Kerning and padding
+// ---------------------------------------------------------------------------
+
+TEST(HorizontalSpacingTests, kerning_follows_the_item_types_of_the_pair)
+{
+    SpacingScore t;
+    Measure* m = t.addMeasure({ Fraction(1, 1) });
+    Segment* crSeg = m->first(SegmentType::ChordRest);
+    Segment* midSeg = m->getSegmentR(SegmentType::Clef, Fraction(1, 2));
+    Segment* barSeg = m->findSegmentR(SegmentType::EndBarLine, Fraction(1, 1));
+
+    Chord* chord = Factory::createChord(crSeg);
+    chord->setTrack(1);
+    Note* note = Factory::createNote(chord);
+    note->setTrack(1);
+    chord->add(note);
+    Note* other = Factory::createNote(chord);
+    other->setTrack(1);
+    BarLine* bar = Factory::createBarLine(barSeg);
+    Clef* midClef = Factory::createClef(midSeg);
+    midClef->setParent(midSeg);
+    Lyrics* verse1 = Factory::createLyrics(chord);
+    Lyrics* verse1b = Factory::createLyrics(chord);
+    Lyrics* verse2 = Factory::createLyrics(chord);
+    verse2->setVerse(1);
+    Articulation* above = Factory::createArticulation(chord);
+    Articulation* above2 = Factory::createArticulation(chord);
+    Articulation* below = Factory::createArticulation(chord);
+    above->mutldata()->up = true;
+    above2->mutldata()->up = true;
+    below->mutldata()->up = false;
+    Rest* measureRest = static_cast<Rest*>(crSeg->element(0));
+    measureRest->setDurationType(TDuration(DurationType::V_MEASURE));
+    SpacingScore t2(2);
+    Rest* otherStaffItem = Factory::createRest(t2.score->rootItem()->dummy()->segment());
+    otherStaffItem->setTrack(4);
+
+    struct Case {
+        const EngravingItem* left;
+        const EngravingItem* right;
+        KerningType expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { bar, verse1, KerningType::AllowCollision, "lyrics may overlap a bar line" },
+        { bar, note, KerningType::NoKerning, "a note never kerns under a bar line" },
+        { midClef, note, KerningType::KernToRightEdge, "a mid-measure clef lets a note reach its right edge" },
+        { note, other, KerningType::NoKerning, "notes of one voice" },
+        { verse1, verse1b, KerningType::NoKerning, "lyrics of one verse" },
+        { verse1, verse2, KerningType::AllowCollision, "lyrics of different verses" },
+        { above, above2, KerningType::NoKerning, "articulations on one side" },
+        { above, below, KerningType::FreeKerning, "articulations on opposite sides" },
+        { measureRest, otherStaffItem, KerningType::AllowCollision, "a measure rest ignores other staves" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(HorizontalSpacing::computeKerning(c.left, c.right), c.expected);
+    }
+    for (EngravingItem* e : std::initializer_list<EngravingItem*> { other, bar, verse1, verse1b, verse2, above, above2, below,
+                                                                    otherStaffItem, midClef, chord }) {
+        delete e;
+    }
+}
+
+TEST(HorizontalSpacingTests, padding_rows_of_notes_graces_and_lyrics)
+{
+    SpacingScore t;
+    Segment* seg = t.score->rootItem()->dummy()->segment();
+    Chord* mainChord = Factory::createChord(seg);
+    Note* mainNote = Factory::createNote(mainChord);
+    mainChord->add(mainNote);
+    Chord* graceChord = Factory::createChord(seg);
+    graceChord->setNoteType(NoteType::APPOGGIATURA);
+    Note* grace1 = Factory::createNote(graceChord);
+    Note* grace2 = Factory::createNote(graceChord);
+    graceChord->add(grace1);
+    graceChord->add(grace2);
+    grace1->setTrack(1);
+    Rest* rest = Factory::createRest(seg);
+    Lyrics* dash = Factory::createLyrics(mainChord);
+    dash->setSyllabic(LyricsSyllabic::BEGIN);
+    Lyrics* next = Factory::createLyrics(mainChord);
+
+    const MStyle& st = t.score->style();
+    const PaddingTable& table = t.score->paddingTable();
+    struct Case {
+        const EngravingItem* left;
+        const EngravingItem* right;
+        double atLeast;
+        const char* label;
+    };
+    const Case cases[] = {
+        { grace1, grace2, st.valueMM(Sid::graceToGraceNoteDist), "grace to grace" },
+        { grace1, mainNote, st.valueMM(Sid::graceToMainNoteDist), "grace to main note" },
+        { grace1, rest, st.valueMM(Sid::graceToMainNoteDist), "grace to rest" },
+        { dash, next, st.valueMM(Sid::lyricsDashMinLength) + 2 * st.valueMM(Sid::lyricsDashPad), "room for a forced dash" },
+        { mainNote, rest, table.padding(ElementType::NOTE, ElementType::REST), "the table's note to rest" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_GE(HorizontalSpacing::computePadding(c.left, c.right), c.atLeast - 1e-9);
+    }
+    delete rest;
+    delete dash;
+    delete next;
+    delete graceChord;
+    delete mainChord;
 }

@@ -1,0 +1,297 @@
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engraving/dom/bracket.h"
+#include "engraving/dom/bracketitem.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/instrumentname.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/spacer.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/vbox.h"
+#include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/systemlayout.h"
+#include "engraving/style/style.h"
+
+#include "layout_testscore.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+using namespace tes::engraving::layouttests;
+
+namespace {
+double rightEdge(const MeasureBase* mb)
+{
+    return mb->ldata()->pos().x() + mb->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
+}
+
+double targetWidth(const Score* score)
+{
+    return score->style().value(Sid::pagePrintableWidth).toReal() * 1200.0;
+}
+
+std::vector<System*> musicSystems(const Score* score)
+{
+    std::vector<System*> out;
+    for (System* s : score->systems()) {
+        if (!s->vbox() && !s->measures().empty()) {
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+}
+
+class SystemLayoutTests : public LayoutTestScore
+{
+protected:
+    //! A piano score whose segments know their durations, as a read score does.
+    std::unique_ptr<MasterScore> makeSpacedScore(const PianoScoreSpec& spec = {}) const
+    {
+        std::unique_ptr<MasterScore> score = makeScore(spec);
+        for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+            m->computeTicks();
+        }
+        return score;
+    }
+};
+
+TEST_F(SystemLayoutTests, measures_break_into_systems_that_fit_the_printable_width)
+{
+    PianoScoreSpec spec;
+    spec.measures = 40;
+    std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
+    layoutScore(score.get());
+
+    const std::vector<System*> systems = musicSystems(score.get());
+    ASSERT_GT(systems.size(), 1u);
+    size_t measureCount = 0;
+    for (const System* s : systems) {
+        measureCount += s->measures().size();
+        EXPECT_LE(rightEdge(s->measures().back()), targetWidth(score.get()) + 1e-6);
+    }
+    EXPECT_EQ(measureCount, 40u);
+}
+
+TEST_F(SystemLayoutTests, full_systems_are_justified_and_a_short_last_system_is_not)
+{
+    PianoScoreSpec spec;
+    spec.measures = 40;
+    std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
+    layoutScore(score.get());
+    std::vector<System*> systems = musicSystems(score.get());
+    ASSERT_GT(systems.size(), 1u);
+    const double w = targetWidth(score.get());
+    for (size_t i = 0; i + 1 < systems.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(rightEdge(systems[i]->measures().back()), w, 1e-6);
+    }
+
+    // One measure after a line break fills far less than the limit.
+    PianoScoreSpec shortSpec;
+    shortSpec.measures = 3;
+    std::unique_ptr<MasterScore> shortScore = makeSpacedScore(shortSpec);
+    shortScore->firstMeasure()->nextMeasure()->setLineBreak(true);
+    layoutScore(shortScore.get());
+    systems = musicSystems(shortScore.get());
+    ASSERT_EQ(systems.size(), 2u);
+    EXPECT_EQ(systems[0]->measures().size(), 2u);
+    EXPECT_NEAR(rightEdge(systems[0]->measures().back()), w, 1e-6);
+    EXPECT_LT(rightEdge(systems[1]->measures().back()), 0.3 * w);
+}
+
+TEST_F(SystemLayoutTests, fill_rule_decides_justification_of_a_system)
+{
+    PianoScoreSpec spec;
+    spec.measures = 3;
+    std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
+    layoutScore(score.get());
+    System* system = musicSystems(score.get()).front();
+    Measure* last = system->lastMeasure();
+
+    struct Case {
+        double fill;
+        bool followingMeasure;
+        bool sectionBreak;
+        bool noStretch;
+        bool expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 0.30, false, false, false, true, "at the fill limit" },
+        { 0.29, false, false, false, false, "last system below the limit" },
+        { 0.29, true, false, false, true, "a measure follows" },
+        { 0.29, true, true, false, false, "the system ends a section" },
+        { 0.90, true, false, true, false, "stretching switched off" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LayoutContext ctx(score.get());
+        ctx.mutState().curMeasure = c.followingMeasure ? last : nullptr;
+        last->setSectionBreak(c.sectionBreak);
+        Quenor::noHorizontalStretch = c.noStretch;
+        EXPECT_EQ(SystemLayout::shouldBeJustified(system, c.fill * 1000.0, 1000.0, ctx), c.expected);
+    }
+    Quenor::noHorizontalStretch = false;
+    last->setSectionBreak(false);
+}
+
+TEST_F(SystemLayoutTests, empty_staff_is_hidden_after_the_first_system_when_the_style_asks)
+{
+    PianoScoreSpec spec;
+    spec.measures = 40;
+    spec.extraStaves = 1;
+    std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
+    score->style().set(Sid::hideEmptyStaves, true);
+    layoutScore(score.get());
+    const std::vector<System*> systems = musicSystems(score.get());
+    ASSERT_GT(systems.size(), 1u);
+    EXPECT_TRUE(systems[0]->staff(2)->show());
+    EXPECT_FALSE(systems[1]->staff(2)->show());
+    EXPECT_TRUE(systems[1]->staff(0)->show());
+    EXPECT_TRUE(systems[1]->staffVisibilityIndicator() != nullptr);
+
+    // One measure saying "never hide" keeps the staff in its whole system.
+    systems[1]->firstMeasure()->setHideStaffIfEmpty(2, AutoOnOff::OFF);
+    LayoutContext ctx(score.get());
+    SystemLayout::hideEmptyStaves(systems[1], ctx, false);
+    EXPECT_TRUE(systems[1]->staff(2)->show());
+}
+
+TEST_F(SystemLayoutTests, default_style_hides_nothing)
+{
+    PianoScoreSpec spec;
+    spec.extraStaves = 1;
+    std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
+    layoutScore(score.get());
+    System* system = musicSystems(score.get()).front();
+    LayoutContext ctx(score.get());
+    SystemLayout::hideEmptyStaves(system, ctx, false);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(system->staff(i)->show());
+    }
+    EXPECT_FALSE(SystemLayout::canChangeSysStaffVisibility(system, 0));
+    EXPECT_TRUE(SystemLayout::canChangeSysStaffVisibility(system, 2));
+}
+
+TEST_F(SystemLayoutTests, brace_reserves_room_once_per_run_and_clamps_wild_spans)
+{
+    std::unique_ptr<MasterScore> score = makeSpacedScore();
+    LayoutContext ctx(score.get());
+    const double offset = SystemLayout::totalBracketOffset(ctx);
+    EXPECT_GE(offset, 0.0);
+    EXPECT_DOUBLE_EQ(ctx.state().totalBracketsWidth, offset);
+    // Later systems of the run read the cached value.
+    ctx.mutState().totalBracketsWidth = 5.0;
+    EXPECT_DOUBLE_EQ(SystemLayout::totalBracketOffset(ctx), 5.0);
+
+    // A span and column from a damaged file stay within the score's staves.
+    BracketItem* bi = score->staff(0)->brackets().front();
+    bi->setBracketSpan(1000);
+    bi->setColumn(1000);
+    layoutScore(score.get());
+    System* system = musicSystems(score.get()).front();
+    for (const Bracket* b : system->brackets()) {
+        EXPECT_LT(b->lastStaff(), score->nstaves());
+    }
+}
+
+TEST_F(SystemLayoutTests, staves_of_one_system_are_stacked_downwards_with_the_left_margin)
+{
+    std::unique_ptr<MasterScore> score = makeSpacedScore();
+    layoutScore(score.get());
+    System* system = musicSystems(score.get()).front();
+    const SysStaff* upper = system->staff(0);
+    const SysStaff* lower = system->staff(1);
+    EXPECT_DOUBLE_EQ(upper->bbox().y(), 0.0);
+    EXPECT_GE(lower->bbox().y(), upper->bbox().height() + score->style().valueMM(Sid::minStaffSpread) - 1e-6);
+    EXPECT_DOUBLE_EQ(upper->bbox().x(), system->leftMargin());
+    EXPECT_NEAR(system->systemHeight(), lower->bbox().bottom(), 1e-9);
+}
+
+TEST_F(SystemLayoutTests, fixed_spacer_sets_the_staff_distance_exactly)
+{
+    std::unique_ptr<MasterScore> score = makeSpacedScore();
+    Measure* m = score->firstMeasure();
+    Spacer* spacer = Factory::createSpacer(m);
+    spacer->setSpacerType(SpacerType::FIXED);
+    spacer->setTrack(0);
+    spacer->setGap(Spatium(3.0));
+    m->add(spacer);
+    layoutScore(score.get());
+    System* system = m->system();
+    ASSERT_TRUE(system);
+    const double expected = score->staff(0)->staffHeight() + 3.0 * spacer->spatium();
+    EXPECT_NEAR(system->staff(1)->bbox().y() - system->staff(0)->bbox().y(), expected, 1e-6);
+}
+
+TEST_F(SystemLayoutTests, distance_between_two_frames_uses_their_gaps)
+{
+    std::unique_ptr<MasterScore> score = makeSpacedScore();
+    LayoutContext ctx(score.get());
+    System* a = Factory::createSystem(score->rootItem()->dummy()->page());
+    System* b = Factory::createSystem(score->rootItem()->dummy()->page());
+    VBox* va = Factory::createVBox(a);
+    VBox* vb = Factory::createVBox(b);
+    a->appendMeasure(va);
+    b->appendMeasure(vb);
+    struct Case {
+        double bottomGap;
+        double topGap;
+        double expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 2.0, 3.0, 3.0, "the larger gap" },
+        { -1.0, 3.0, 2.0, "a negative gap is added" },
+    };
+    const double sp = va->spatium();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        va->setBottomGap(Spatium(c.bottomGap));
+        vb->setTopGap(Spatium(c.topGap));
+        EXPECT_NEAR(SystemLayout::minDistance(a, b, ctx), c.expected * sp, 1e-9);
+    }
+    a->clear();
+    b->clear();
+    delete va;
+    delete vb;
+    delete a;
+    delete b;
+}
+
+TEST_F(SystemLayoutTests, single_part_score_shows_no_instrument_names)
+{
+    std::unique_ptr<MasterScore> score = makeSpacedScore();
+    layoutScore(score.get());
+    for (const System* s : musicSystems(score.get())) {
+        for (const SysStaff* ss : s->staves()) {
+            EXPECT_TRUE(ss->instrumentNames().empty());
+        }
+    }
+}
+
+TEST_F(SystemLayoutTests, name_placed_on_a_staff_its_part_lacks_is_centred_on_its_own_staff)
+{
+    PianoScoreSpec spec;
+    spec.extraStaves = 1;
+    std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
+    Part* violin = score->parts().back();
+    // Position 4 names the part's second and third staves; a one-staff part has neither.
+    violin->setLongNames({ StaffName(u"Violin", 4) });
+    layoutScore(score.get());
+    System* system = musicSystems(score.get()).front();
+    const SysStaff* ss = system->staff(2);
+    ASSERT_EQ(ss->instrumentNames().size(), 1u);
+    const InstrumentName* name = ss->instrumentNames().front();
+    EXPECT_NEAR(name->ldata()->pos().y(), ss->bbox().top() + ss->bbox().height() / 2 + name->offset().y(), 1e-9);
+    EXPECT_GT(system->leftMargin(), 0.0);
+}
