@@ -207,3 +207,137 @@ TEST(VerticalGapDataTests, smallest_levels_compare_by_whole_units)
     EXPECT_NEAR(list.smallest(u), 150.0, 1e-9);
     EXPECT_DOUBLE_EQ(list.sumStretchFactor(), 3.0);
 }
+
+namespace {
+// Pages collected from hand-made systems handed over as systems kept from an earlier
+// layout, so that page filling runs without system collection.
+class PageCollectionTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PianoScoreSpec spec;
+        spec.measures = 1;
+        spec.titleFrame = false;
+        m_score = PianoScoreBuilder::build(spec);
+        m_sp = m_score->style().spatium();
+    }
+
+    void TearDown() override
+    {
+        for (System* s : m_score->systems()) {
+            for (Measure* m : m_breaks) {
+                s->removeMeasure(m);
+            }
+        }
+        for (Measure* m : m_breaks) {
+            delete m;
+        }
+        m_breaks.clear();
+        m_score.reset();
+    }
+
+    System* makeSystem(double height)
+    {
+        System* s = Factory::createSystem(nullptr, false);
+        s->adjustStavesNumber(2);
+        s->staff(0)->setbbox(RectF(0.0, 0.0, 1000.0, 4.0 * m_sp));
+        s->staff(1)->setbbox(RectF(0.0, height - 4.0 * m_sp, 1000.0, 4.0 * m_sp));
+        s->mutldata()->setBbox(RectF(0.0, 0.0, 1000.0, height));
+        return s;
+    }
+
+    void endWithPageBreak(System* s)
+    {
+        Measure* m = Factory::createMeasure(m_score->rootItem()->dummy()->system(), false);
+        m->setPageBreak(true);
+        s->appendMeasure(m);
+        m_breaks.push_back(m);
+    }
+
+    //! Runs the page loop of the page view over the systems, as the driver does.
+    void collect(const std::vector<System*>& systems)
+    {
+        LayoutContext ctx(m_score.get());
+        LayoutState& st = ctx.mutState();
+        m_score->systems().push_back(systems.front());
+        st.curSystem = systems.front();
+        st.rangeDone = true;
+        st.endTick = Fraction(1, 1);
+        st.systemList.assign(systems.begin() + 1, systems.end());
+        while (st.curSystem) {
+            PageLayout::getNextPage(ctx);
+            PageLayout::collectPage(ctx);
+        }
+    }
+
+    std::unique_ptr<MasterScore> m_score;
+    std::vector<Measure*> m_breaks;
+    double m_sp = 0.0;
+};
+}
+
+TEST_F(PageCollectionTests, systems_fill_pages_inside_the_margins)
+{
+    std::vector<System*> systems;
+    for (int i = 0; i < 12; ++i) {
+        systems.push_back(makeSystem(20.0 * m_sp));
+    }
+    collect(systems);
+
+    const std::vector<Page*>& pages = m_score->pages();
+    ASSERT_GT(pages.size(), 1u);
+    size_t placed = 0;
+    const double upper = m_score->style().valueMM(Sid::staffUpperBorder);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const Page* p = pages[i];
+        EXPECT_EQ(p->no(), int(i));
+        if (i > 0) {
+            EXPECT_GT(p->x(), pages[i - 1]->x());
+        }
+        ASSERT_FALSE(p->systems().empty());
+        EXPECT_GE(p->systems().front()->y(), p->tm() + upper - 1e-6);
+        for (const System* s : p->systems()) {
+            EXPECT_EQ(s->page(), p);
+            EXPECT_GE(s->x(), p->lm() - 1e-6);
+            EXPECT_LE(s->y() + s->height(), p->height() - p->bm() + 1e-6);
+        }
+        placed += p->systems().size();
+    }
+    EXPECT_EQ(placed, systems.size());
+    EXPECT_EQ(m_score->systems().size(), systems.size());
+}
+
+TEST_F(PageCollectionTests, page_break_ends_the_page_except_in_the_vertical_view)
+{
+    struct Case {
+        LayoutMode mode;
+        size_t pages;
+    };
+    for (const Case& c : { Case { LayoutMode::PAGE, 2 }, Case { LayoutMode::SYSTEM, 1 } }) {
+        SCOPED_TRACE(int(c.mode));
+        m_score->setLayoutMode(c.mode);
+        std::vector<System*> systems = { makeSystem(10.0 * m_sp), makeSystem(10.0 * m_sp), makeSystem(10.0 * m_sp) };
+        endWithPageBreak(systems[0]);
+        collect(systems);
+        ASSERT_EQ(m_score->pages().size(), c.pages);
+        EXPECT_EQ(m_score->pages().front()->systems().size(), c.pages == 2 ? 1u : 3u);
+        if (c.mode == LayoutMode::SYSTEM) {
+            // One endless page, as high as its content.
+            const Page* p = m_score->pages().front();
+            const System* last = p->systems().back();
+            EXPECT_NEAR(p->height(), last->y() + last->height() + p->bm(), 1e-6);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PageCollectionTests, one_measure_score_reports_full_progress)
+{
+    std::vector<float> progress;
+    m_score->layoutProgressChannel().onReceive(nullptr, [&progress](float v) { progress.push_back(v); });
+    collect({ makeSystem(10.0 * m_sp), makeSystem(10.0 * m_sp) });
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+}
