@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "global/log.h"
+#include "global/profiler/profiler.h"
 
 #include "engraving/dom/barline.h"
 #include "engraving/dom/beam.h"
@@ -170,6 +171,7 @@ void PageLayout::getNextPage(LayoutContext& ctx)
 
 void PageLayout::collectPage(LayoutContext& ctx)
 {
+    PROFILE_FUNCTION();
     LayoutState& state = ctx.mutState();
     Page* page = state.page;
     if (!page) {
@@ -480,6 +482,7 @@ void PageLayout::layoutPage(LayoutContext& ctx, Page* page, double restHeight, d
 
 void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerPadding)
 {
+    PROFILE_FUNCTION();
     if (!page) {
         return;
     }
