@@ -63,3 +63,13 @@ std::pair<double, double> MeasureLayout::getMeasureStartEndPos(const Measure*, c
 {
     return { 0.0, 0.0 };
 }
+
+// System header, trailer and bar lines that system collection drives (least bodies)
+void MeasureLayout::addSystemHeader(Measure*, bool, LayoutContext&) {}
+void MeasureLayout::removeSystemHeader(Measure*) {}
+void MeasureLayout::createSystemBeginBarLine(Measure*, LayoutContext&) {}
+void MeasureLayout::addSystemTrailer(Measure*, Measure*, LayoutContext&) {}
+void MeasureLayout::removeSystemTrailer(Measure*, LayoutContext&) {}
+void MeasureLayout::createEndBarLines(Measure*, bool, LayoutContext&) {}
+void MeasureLayout::updateKeySignatures(const Measure*, LayoutContext&) {}
+void MeasureLayout::setRepeatCourtesiesAndParens(Measure*, LayoutContext&) {}

@@ -29,5 +29,15 @@ public:
     static std::pair<double, double> getMeasureStartEndPos(const Measure* measure, const Segment* firstCrSeg,
                                                            staff_idx_t staffIdx, bool isMMRest, bool endAtAnyItem,
                                                            const LayoutContext& ctx);
+
+    // System header, trailer and bar lines that system collection drives
+    static void addSystemHeader(Measure* m, bool isFirstSystem, LayoutContext& ctx);
+    static void removeSystemHeader(Measure* m);
+    static void createSystemBeginBarLine(Measure* m, LayoutContext& ctx);
+    static void addSystemTrailer(Measure* m, Measure* nm, LayoutContext& ctx);
+    static void removeSystemTrailer(Measure* m, LayoutContext& ctx);
+    static void createEndBarLines(Measure* m, bool isLastMeasureInSystem, LayoutContext& ctx);
+    static void updateKeySignatures(const Measure* m, LayoutContext& ctx);
+    static void setRepeatCourtesiesAndParens(Measure* m, LayoutContext& ctx);
 };
 }
