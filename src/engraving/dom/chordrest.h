@@ -10,6 +10,7 @@
 
 namespace tes::engraving {
 class Beam;
+class BeamBase;
 class BeamSegment;
 class Lyrics;
 class Segment;
@@ -136,6 +137,10 @@ public:
     PropertyValue propertyDefault(Pid propertyId) const override;
     void undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps) override;
     using EngravingObject::undoChangeProperty;
+
+    // Cross-staff beams
+    //! Whether the staff move puts the chord-rest at or below the staff the beam lies on.
+    bool isBelowCrossBeam(const BeamBase* beam) const;
 
 private:
     std::vector<Lyrics*> m_lyrics;
