@@ -11,6 +11,7 @@
 #include "engraving/dom/system.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/pagelayout.h"
+#include "engraving/rendering/score/systemlayout.h"
 #include "engraving/rendering/score/verticalgapdata.h"
 #include "engraving/style/style.h"
 
@@ -211,7 +212,7 @@ TEST(VerticalGapDataTests, smallest_levels_compare_by_whole_units)
 namespace {
 // Pages collected from hand-made systems handed over as systems kept from an earlier
 // layout, so that page filling runs without system collection.
-class PageCollectionTests : public ::testing::Test
+class PageCollectionTests : public LayoutTestScore
 {
 protected:
     void SetUp() override
@@ -219,7 +220,7 @@ protected:
         PianoScoreSpec spec;
         spec.measures = 1;
         spec.titleFrame = false;
-        m_score = PianoScoreBuilder::build(spec);
+        m_score = makeScore(spec);
         m_sp = m_score->style().spatium();
     }
 
@@ -244,6 +245,10 @@ protected:
         s->staff(0)->setbbox(RectF(0.0, 0.0, 1000.0, 4.0 * m_sp));
         s->staff(1)->setbbox(RectF(0.0, height - 4.0 * m_sp, 1000.0, 4.0 * m_sp));
         s->mutldata()->setBbox(RectF(0.0, 0.0, 1000.0, height));
+        s->setSystemHeight(height);
+        for (SysStaff* ss : s->staves()) {
+            ss->saveLayout();
+        }
         return s;
     }
 
@@ -340,4 +345,69 @@ TEST_F(PageCollectionTests, one_measure_score_reports_full_progress)
     collect({ makeSystem(10.0 * m_sp), makeSystem(10.0 * m_sp) });
     ASSERT_EQ(progress.size(), 2u);
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+}
+
+namespace {
+class PianoPagesTests : public LayoutTestScore
+{
+protected:
+    //! The lowest staff bottom of the first page.
+    static double firstPageBottom(const Score* score)
+    {
+        const Page* p = score->pages().front();
+        const System* s = p->systems().back();
+        const size_t last = s->lastVisibleSysStaff();
+        return s->y() + s->staff(last)->bbox().bottom();
+    }
+};
+}
+
+TEST_F(PianoPagesTests, piano_score_lays_out_into_pages_inside_the_margins)
+{
+    PianoScoreSpec spec;
+    spec.measures = 80;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    layoutScore(score.get());
+
+    ASSERT_GT(score->pages().size(), 1u);
+    size_t systems = 0;
+    for (const Page* p : score->pages()) {
+        ASSERT_FALSE(p->systems().empty());
+        for (const System* s : p->systems()) {
+            EXPECT_EQ(s->page(), p);
+            EXPECT_GE(s->x(), p->lm() - 1e-6);
+            EXPECT_GE(s->y(), p->tm() - 1e-6);
+            EXPECT_LE(s->y() + s->height(), p->height() - p->bm() + 1e-6);
+        }
+        systems += p->systems().size();
+    }
+    EXPECT_EQ(systems, score->systems().size());
+    // The second page carries its number in the header.
+    const Text* number = score->pages()[1]->headerFooterText(0);
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->ldata()->blocks.front().fragments().front().text, orva::String(u"2"));
+}
+
+TEST_F(PianoPagesTests, vertical_spread_opens_the_gaps_of_a_full_page)
+{
+    PianoScoreSpec spec;
+    spec.measures = 80;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    layoutScore(score.get());
+    ASSERT_GT(score->pages().size(), 1u);
+
+    const Page* p = score->pages().front();
+    const std::vector<System*>& systems = p->systems();
+    ASSERT_GE(systems.size(), 2u);
+    LayoutContext ctx(score.get());
+    double widened = 0.0;
+    for (size_t i = 0; i + 1 < systems.size(); ++i) {
+        const double gap = systems[i + 1]->y() - (systems[i]->y() + systems[i]->height());
+        const double least = SystemLayout::minDistance(systems[i], systems[i + 1], ctx);
+        EXPECT_GE(gap, least - 1e-6);
+        widened = std::max(widened, gap - least);
+    }
+    // A full page hands its free height to the gaps, and no staff passes the bottom margin.
+    EXPECT_GT(widened, 1.0);
+    EXPECT_LE(firstPageBottom(score.get()), p->height() - p->bm() + 1e-6);
 }
