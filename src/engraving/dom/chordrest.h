@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -33,6 +34,15 @@ public:
     {
     public:
         bool up = true;
+        // Chord layout: how far the chord-rest reaches left and right of its reference point
+        double leftSpace() const { return m_leftSpace; }
+        void setLeftSpace(double v) { m_leftSpace = std::isfinite(v) ? v : 0.0; }
+        double rightSpace() const { return m_rightSpace; }
+        void setRightSpace(double v) { m_rightSpace = std::isfinite(v) ? v : 0.0; }
+
+    private:
+        double m_leftSpace = 0.0;
+        double m_rightSpace = 0.0;
     };
 
     ChordRest(const ElementType& type, Segment* parent);

@@ -2250,14 +2250,22 @@ void EngravingItem::drawSymbol(SymId id, orva::draw::Painter* p, const PointF& o
 
 void EngravingItem::drawSymbols(const SymIdList& symbols, orva::draw::Painter* p, const PointF& o, double scale) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return;
+    }
     f->draw(symbols, p, magS() * scale, o, 0);
 }
 
 void EngravingItem::drawSymbols(const SymIdList& symbols, orva::draw::Painter* p, const PointF& o,
                                 const orva::SizeF& scale) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return;
+    }
     const double m = magS();
     // A scale that is not finite draws at zero size, like any other non-finite size.
     const double w = orva::finiteOrZero(scale.width());
@@ -2267,55 +2275,91 @@ void EngravingItem::drawSymbols(const SymIdList& symbols, orva::draw::Painter* p
 
 double EngravingItem::symHeight(SymId id) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return 0.0;
+    }
     return f->height(id, magS());
 }
 
 double EngravingItem::symWidth(SymId id) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return 0.0;
+    }
     return f->width(id, magS());
 }
 
 double EngravingItem::symWidth(const SymIdList& symbols) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return 0.0;
+    }
     return f->width(symbols, magS());
 }
 
 double EngravingItem::symAdvance(SymId id) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return 0.0;
+    }
     return f->advance(id, magS());
 }
 
 RectF EngravingItem::symBbox(SymId id) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return RectF();
+    }
     return f->bbox(id, magS());
 }
 
 RectF EngravingItem::symBbox(const SymIdList& symbols) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return RectF();
+    }
     return f->bbox(symbols, magS());
 }
 
 PointF EngravingItem::symSmuflAnchor(SymId symId, SmuflAnchorId anchorId) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return PointF();
+    }
     return f->smuflAnchor(symId, anchorId, magS());
 }
 
 bool EngravingItem::symIsValid(SymId id) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return false;
+    }
     return f->isValid(id);
 }
 
 Shape EngravingItem::symShapeWithCutouts(SymId id) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return Shape();
+    }
     Shape shape = f->shapeWithCutouts(id, magS());
     for (ShapeElement& e : shape.elements()) {
         e.setItem(this);

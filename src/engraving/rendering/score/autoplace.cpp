@@ -5,6 +5,7 @@
 #include "global/log.h"
 
 #include "engraving/dom/measure.h"
+#include "engraving/dom/textbase.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/spannersegment.h"
@@ -119,7 +120,7 @@ void Autoplace::autoplaceSegmentElement(const EngravingItem* item, EngravingItem
     }
     const double rebase = ldata->offsetChanged() != 0 ? rebaseOffset(item, ldata, true) : 0.0;
     const double hc = apIsArticulationLike(item->type())
-                      ? 0.0 : item->style().valueMM(Sid::skylineMinHorizontalClearance) * item->mag();
+                      ? 0.0 : textStyleOf(item).valueMM(Sid::skylineMinHorizontalClearance) * item->mag();
 
     if (item->autoplace() && item->explicitParent()) {
         const Segment* s = static_cast<const Segment*>(item->findAncestor(ElementType::SEGMENT));
@@ -143,7 +144,7 @@ void Autoplace::autoplaceSegmentElement(const EngravingItem* item, EngravingItem
             return;
         }
 
-        const double sp = item->style().spatium() * apStaffMag(item, item->tick());
+        const double sp = textStyleOf(item).spatium() * apStaffMag(item, item->tick());
         double md = sp * apMinDistance(item);
 
         Shape shape = ldata->shape().translated(item->systemPos());
@@ -208,7 +209,7 @@ void Autoplace::autoplaceMeasureElement(const EngravingItem* item, EngravingItem
         const System* system = m ? m->system() : nullptr;
         SysStaff* ss = system ? system->staff(si) : nullptr;
         if (ss) {
-            const double sp = item->style().spatium();
+            const double sp = textStyleOf(item).spatium();
             double md = sp * apMinDistance(item) * apStaffMag(item, item->tick());
 
             Shape shape = ldata->shape().translated(m->pos() + m->offset() + item->pos() + item->staffOffset());
@@ -458,7 +459,7 @@ bool Autoplace::itemsShouldIgnoreEachOther(const EngravingItem* itemToAutoplace,
         return a->findAncestor(ElementType::SEGMENT) == b->findAncestor(ElementType::SEGMENT);
     }
     if (apIsTupletOrStaffLines(ta) && apIsTupletOrStaffLines(tb)) {
-        return !a->style().value(Sid::tupletOutOfStaff).value<bool>();
+        return !textStyleOf(a).value(Sid::tupletOutOfStaff).value<bool>();
     }
     if (apIsFiguredBass(ta) && apIsFiguredBass(tb)) {
         return true;

@@ -236,7 +236,7 @@ void MaskLayout::computeBarlineMasks(const Segment* barlineSegment, const System
             continue;
         }
         BarLine* bl = static_cast<BarLine*>(e);
-        if (bl->getProperty(Pid::BAR_LINE_SPAN).value<bool>()) {
+        if (bl->spanStaff()) {
             maskBarlineForText(bl, allSystemText);
         }
     }

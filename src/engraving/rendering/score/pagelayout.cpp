@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "global/log.h"
+#include "global/profiler/profiler.h"
 
 #include "engraving/dom/barline.h"
 #include "engraving/dom/beam.h"
@@ -27,10 +28,12 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/systemdivider.h"
+#include "engraving/dom/systemlockindicator.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/style/style.h"
 
+#include "beamlayout.h"
 #include "chordlayout.h"
 #include "headerfooterlayout.h"
 #include "layoutcontext.h"
@@ -170,6 +173,7 @@ void PageLayout::getNextPage(LayoutContext& ctx)
 
 void PageLayout::collectPage(LayoutContext& ctx)
 {
+    PROFILE_FUNCTION();
     LayoutState& state = ctx.mutState();
     Page* page = state.page;
     if (!page) {
@@ -280,6 +284,12 @@ void PageLayout::collectPage(LayoutContext& ctx)
         state.pageOldMeasure = nullptr;
     }
 
+    if (!page->systems().empty()) {
+        if (Measure* fm = page->systems().back()->firstMeasure()) {
+            MeasureLayout::addSystemHeader(fm, false, ctx);
+        }
+    }
+
     // Items whose shape depends on the final distances between staves.
     const size_t ntracks = ctx.dom().ntracks();
     for (System* system : page->systems()) {
@@ -306,16 +316,18 @@ void PageLayout::collectPage(LayoutContext& ctx)
                         continue;
                     }
                     ChordRest* cr = static_cast<ChordRest*>(e);
-                    // A cross-staff beam is laid out again from its first chord, now that
-                    // the distance between its staves is final.
-                    if (Beam* beam = cr->beam(); beam && beam->cross() && !beam->elements().empty()
-                        && beam->elements().front() == cr) {
+                    if (BeamLayout::isStartOfCrossBeam(cr)) {
+                        Beam* beam = cr->beam();
                         TLayout::layoutBeam(beam, ctx);
+                        BeamLayout::checkCrossPosAndStemConsistency(beam, ctx);
                     }
-                    DurationElement* de = cr;
-                    while (de->tuplet() && !de->tuplet()->elements().empty() && de->tuplet()->elements().front() == de) {
-                        TLayout::layoutTuplet(de->tuplet(), ctx);
-                        de = de->tuplet();
+                    if (TupletLayout::notTopTuplet(cr)) {
+                        DurationElement* de = cr;
+                        while (de->tuplet() && !de->tuplet()->elements().empty()
+                               && de->tuplet()->elements().front() == de) {
+                            TLayout::layoutTuplet(de->tuplet(), ctx);
+                            de = de->tuplet();
+                        }
                     }
                     if (!cr->isChord()) {
                         continue;
@@ -324,7 +336,9 @@ void PageLayout::collectPage(LayoutContext& ctx)
                     for (Chord* grace : c->graceNotes()) {
                         if (Beam* gb = grace->beam(); gb && !gb->elements().empty() && gb->elements().front() == grace) {
                             TLayout::layoutBeam(gb, ctx);
+                            BeamLayout::checkCrossPosAndStemConsistency(gb, ctx);
                         }
+                        ChordLayout::layoutSpanners(grace, ctx);
                         for (EngravingItem* el : grace->el()) {
                             if (el->type() == ElementType::SLUR || el->type() == ElementType::HAMMER_ON_PULL_OFF
                                 || el->type() == ElementType::TAPPING_HALF_SLUR) {
@@ -340,6 +354,7 @@ void PageLayout::collectPage(LayoutContext& ctx)
                             TLayout::layoutItem(el, ctx);
                         }
                     }
+                    ChordLayout::layoutSpanners(c, ctx);
                     if (TremoloTwoChord* tr = c->tremoloTwoChord()) {
                         Chord* c1 = tr->chord1();
                         Chord* c2 = tr->chord2();
@@ -351,6 +366,10 @@ void PageLayout::collectPage(LayoutContext& ctx)
                 }
             }
             MeasureLayout::layout2(m, ctx);
+        }
+        SystemLayout::layoutSystemLockIndicators(system, ctx);
+        for (SystemLockIndicator* indicator : system->lockIndicators()) {
+            TLayout::layoutIndicatorIcon(indicator, indicator->mutldata());
         }
     }
 
@@ -480,6 +499,7 @@ void PageLayout::layoutPage(LayoutContext& ctx, Page* page, double restHeight, d
 
 void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerPadding)
 {
+    PROFILE_FUNCTION();
     if (!page) {
         return;
     }
@@ -695,6 +715,8 @@ void PageLayout::distributeStaves(LayoutContext& ctx, Page* page, double footerP
     }
     for (System* system : touched) {
         SystemLayout::setMeasureHeight(system, plSystemHeight(system), ctx);
+        SystemLayout::layoutBracketsVertical(system, ctx);
+        SystemLayout::layoutInstrumentNames(system, ctx);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engraving/dom/box.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/page.h"
+#include "engraving/dom/score.h"
 #include "engraving/dom/staff.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symid.h"
@@ -307,7 +308,7 @@ void TextLayout::textHorizontalLayout(const TextBase* item, Shape& textShape, do
             ON_ASSERT_FAILED(!"Lay out to parent width only valid for items with page or frame as parent") {
             }
         }
-    } else if (item->positionRelativeToNoteheadRest()) {
+    } else if (item->positionRelativeToNoteheadRest() && item->score() && item->score()->engravingFont()) {
         const Staff* st = item->staff();
         b = item->symWidth(SymId::noteheadBlack) * (st ? st->staffMag(item->tick()) : 1.0);
     }
