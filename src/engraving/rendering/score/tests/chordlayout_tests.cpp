@@ -442,3 +442,44 @@ TEST_F(ChordLayoutTests, tied_values_across_the_bar_line_show_as_one_value_only_
         delete tie;
     }
 }
+
+TEST_F(ChordLayoutTests, chord_shape_keeps_invisible_notes_but_drops_invisible_stems)
+{
+    struct Case {
+        const char* name;
+        bool noteVisible;
+        bool stemVisible;
+        bool stemInShape;
+    };
+    const Case cases[] = {
+        { "all visible", true, true, true },
+        { "invisible note still counts", false, true, true },
+        { "invisible stem does not", true, false, false },
+    };
+    for (const Case& c : cases) {
+        Chord* chord = chordAt(0, { { 4 } });
+        Note* note = chord->notes().front();
+        note->mutldata()->setBbox(0.0, -0.5 * sp, sp, sp);
+        note->setVisible(c.noteVisible);
+        Stem* stem = chord->stem();
+        stem->mutldata()->setPos(sp, 0.0);
+        stem->mutldata()->setBbox(0.0, -3.0 * sp, 0.1 * sp, 3.0 * sp);
+        stem->setVisible(c.stemVisible);
+
+        ChordLayout::fillShape(chord, chord->mutldata());
+        const Shape& shape = chord->ldata()->storedShape();
+        bool hasNote = false;
+        bool hasStem = false;
+        for (const ShapeElement& e : shape.elements()) {
+            hasNote = hasNote || e.item() == note;
+            hasStem = hasStem || e.item() == stem;
+        }
+        EXPECT_TRUE(hasNote) << c.name;
+        EXPECT_EQ(hasStem, c.stemInShape) << c.name;
+        if (c.stemInShape) {
+            EXPECT_NEAR(shape.bbox().top(), -3.0 * sp, 1e-9) << c.name;
+        } else {
+            EXPECT_GT(shape.bbox().top(), -3.0 * sp + 1e-6) << c.name;
+        }
+    }
+}
