@@ -45,14 +45,14 @@ public:
     public:
         LayoutData();
 
+        // Chord layout: the dot side in force and the wish for generated parentheses
+        DirectionV dotPosition = DirectionV::AUTO;
+        bool needsGeneratedParentheses = false;
         bool isTab = false;
         SymId cachedNoteheadSym;
         SymId cachedSymNull;
         bool mirror = false;
         bool useTablature = false;
-        // Chord layout: the dot side in force and the wish for generated parentheses
-        DirectionV dotPosition = DirectionV::AUTO;
-        bool needsGeneratedParentheses = false;
     };
 
     //! The line of a note whose line was never computed.
