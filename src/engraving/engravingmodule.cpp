@@ -1,6 +1,7 @@
 #include "engravingmodule.h"
 
 #include "global/log.h"
+#include "global/modularity/modulesioc.h"
 
 #include "iengravingconfiguration.h"
 
@@ -9,12 +10,18 @@
 #include "dom/instrtemplate.h"
 #include "dom/stafftype.h"
 #include "style/defaultstyle.h"
+#include "rendering/score/scorerenderer.h"
 
 using namespace tes::engraving;
 
 std::string EngravingModule::moduleName() const
 {
     return "engraving";
+}
+
+void EngravingModule::registerExports()
+{
+    ioc()->registerExport<rendering::IScoreRenderer>(moduleName(), new rendering::score::ScoreRenderer());
 }
 
 void EngravingModule::onInit(const orva::IApplication::RunMode&)

@@ -13,6 +13,8 @@ class EngravingModule : public orva::modularity::IModuleSetup
 {
 public:
     std::string moduleName() const override;
+    //! Publishes the score renderer.
+    void registerExports() override;
     void onInit(const orva::IApplication::RunMode& mode) override;
 
     //! The configuration whose default colour the staff types take; black without one.

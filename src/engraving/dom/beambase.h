@@ -10,6 +10,10 @@
 #include "engravingitem.h"
 
 namespace tes::engraving {
+// Beam layout data lists chord-rests
+class ChordRest;
+class StaffType;
+
 //! One drawn beam stripe of a beam or a two-chord tremolo.
 class BeamSegment
 {
@@ -67,6 +71,46 @@ public:
     //! The staff move, relative to the beam's staff, of the staff the beam lies on.
     int crossStaffIdx() const { return defaultCrossStaffIdx() + m_crossStaffMove; }
     bool acceptCrossStaffMove(int move) const;
+
+    // Layout data shared by beams and two-chord tremolos
+    //! Which end of a chord-rest's stem a beam anchor is taken at.
+    enum class ChordBeamAnchorType : uint8_t {
+        Start = 0,
+        End = 1,
+        Middle = 2,
+    };
+    //! A note's staff line and vertical staff index; ordered by staff, then line.
+    struct NotePosition {
+        int line = 0;
+        int staff = 0;
+        bool operator<(const NotePosition& o) const { return staff != o.staff ? staff < o.staff : line < o.line; }
+    };
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        //! 1 beam, 2 two-chord tremolo.
+        int beamType = 1;
+        const BeamBase* beam = nullptr;
+        const BeamBase* trem = nullptr;
+        bool up = true;
+        Fraction tick = Fraction(0, 1);
+        double spatium = 0.0;
+        bool isGrace = false;
+        int beamSpacing = 3;
+        double beamDist = 0.0;
+        double beamWidth = 0.0;
+        const StaffType* tab = nullptr;
+        bool isBesideTabStaff = false;
+        orva::PointF startAnchor;
+        orva::PointF endAnchor;
+        double slope = 0.0;
+        int crossStaffBeamPos = 0;
+        std::vector<ChordRest*> elements;
+        std::vector<NotePosition> notes;
+    };
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
 
     const std::vector<BeamSegment*>& beamSegments() const { return m_beamSegments; }
     std::vector<BeamSegment*>& beamSegments() { return m_beamSegments; }

@@ -15,6 +15,9 @@
 #include "engraving/editing/undo.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
+// Layout: padding table and views
+#include "engraving/style/paddingtable.h"
+#include "tessivaview.h"
 
 #include "beam.h"
 #include "bracketitem.h"
@@ -1806,7 +1809,7 @@ bool scoreSystemHasMeasure(const System* s)
 
 Page* Score::searchPage(const orva::PointF& p) const
 {
-    if (m_layoutMode == LayoutMode::LINE) {
+    if (m_layoutOptions.mode == LayoutMode::LINE) {
         return m_pages.empty() ? nullptr : m_pages.front();
     }
     for (Page* page : m_pages) {
@@ -2277,4 +2280,31 @@ void Score::changeEnharmonicSpelling(bool both)
         const int t = n->transposeTpc(tpc);
         n->undoChangeProperty(n->concertPitch() ? Pid::TPC2 : Pid::TPC, t);
     }
+}
+
+// Layout: padding table and registered views
+const PaddingTable& Score::paddingTable() const
+{
+    static const PaddingTable empty {};
+    return m_paddingTable ? *m_paddingTable : empty;
+}
+
+void Score::createPaddingTable()
+{
+    if (!m_paddingTable) {
+        m_paddingTable = std::make_unique<PaddingTable>();
+    }
+    m_paddingTable->createTable(style());
+}
+
+void Score::addViewer(TessivaView* v)
+{
+    if (v && std::find(m_viewers.begin(), m_viewers.end(), v) == m_viewers.end()) {
+        m_viewers.push_back(v);
+    }
+}
+
+void Score::removeViewer(TessivaView* v)
+{
+    m_viewers.erase(std::remove(m_viewers.begin(), m_viewers.end(), v), m_viewers.end());
 }

@@ -38,6 +38,8 @@
 #include "spannermap.h"
 #include "synthesizerstate.h"
 #include "input.h"
+// Layout options and padding table
+#include "layoutoptions.h"
 
 namespace tes::engraving {
 // Lyrics, walked by Score::forAllLyrics
@@ -76,6 +78,9 @@ class TimeSigMap;
 class UndoCommand;
 class UndoStack;
 class ChordRest;
+// Views told when a layout run ends, padding table
+class TessivaView;
+class PaddingTable;
 class Excerpt;
 class RehearsalMark;
 class Spanner;
@@ -149,8 +154,8 @@ public:
     bool printing() const { return m_printing; }
     void setPrinting(bool v) { m_printing = v; }
     bool showInvisible() const { return m_showInvisible; }
-    LayoutMode layoutMode() const { return m_layoutMode; }
-    void setLayoutMode(LayoutMode m) { m_layoutMode = m; }
+    LayoutMode layoutMode() const { return m_layoutOptions.mode; }
+    void setLayoutMode(LayoutMode m) { m_layoutOptions.mode = m; }
     void setShowInvisible(bool v) { m_showInvisible = v; }
 
     IEngravingElementsProvider* elementsProvider() const { return m_elementsProvider; }
@@ -610,6 +615,17 @@ public:
     ChordRest* nextMeasure(ChordRest* element, bool selectBehavior = false, bool mmRest = false);
     ChordRest* prevMeasure(ChordRest* element, bool mmRest = false);
 
+    // Layout: options, padding table and the views told when a layout run ends
+    const LayoutOptions& layoutOptions() const { return m_layoutOptions; }
+    LayoutOptions& mutLayoutOptions() { return m_layoutOptions; }
+    //! The padding table of the last createPaddingTable(); all zeros before the first.
+    const PaddingTable& paddingTable() const;
+    //! Rebuilds the padding table from the score's style.
+    void createPaddingTable();
+    const std::vector<TessivaView*>& getViewers() const { return m_viewers; }
+    void addViewer(TessivaView* v);
+    void removeViewer(TessivaView* v);
+
 private:
     void initPartScore(MasterScore* parent);
     void removeEmptySystem(System* system);
@@ -647,7 +663,7 @@ private:
     bool m_paletteMode = false;
     bool m_printing = false;
     bool m_showInvisible = true;
-    LayoutMode m_layoutMode = LayoutMode::PAGE;
+    LayoutOptions m_layoutOptions;
     IEngravingElementsProvider* m_elementsProvider = nullptr;
     const IEngravingConfiguration* m_configuration = nullptr;
     IEngravingFontPtr m_engravingFont;
@@ -685,6 +701,10 @@ private:
 
     // Chord symbols: the chord list, made on first use
     mutable std::shared_ptr<ChordList> m_chordList;
+
+    // Layout: padding table and registered views
+    std::unique_ptr<PaddingTable> m_paddingTable;
+    std::vector<TessivaView*> m_viewers;
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

@@ -30,6 +30,9 @@ public:
     //! Lays out the ticks from st to et (-1/1: to the end) of the score.
     virtual void layoutScore(Score* score, const Fraction& st, const Fraction& et) const = 0;
 
+    // Headers and footers of every page, laid out again (page modes only)
+    virtual void layoutHeadersFooters(Score* score) const { (void)score; }
+
     // Single items: chord-symbol, fret-diagram and figured-bass lines lay themselves out through it
     //! Lays out one item now; a renderer that does not lay out single items ignores it.
     virtual void layoutItem(EngravingItem* item) const { (void)item; }

@@ -1,0 +1,14 @@
+#include "scorehorizontalviewlayout.h"
+
+#include "engraving/dom/score.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+
+void ScoreHorizontalViewLayout::layoutHorizontalView(Score*, LayoutContext&, const Fraction&, const Fraction&)
+{
+}
+
+void ScoreVerticalViewLayout::layoutVerticalView(Score*, LayoutContext&, const Fraction&, const Fraction&)
+{
+}

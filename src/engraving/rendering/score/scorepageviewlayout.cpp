@@ -1,0 +1,324 @@
+#include "scorepageviewlayout.h"
+
+#include <algorithm>
+
+#include "global/log.h"
+#include "global/profiler/profiler.h"
+
+#include "engraving/dom/bracket.h"
+#include "engraving/dom/bracketitem.h"
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/measurebase.h"
+#include "engraving/dom/page.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/select.h"
+#include "engraving/dom/system.h"
+
+#include "headerfooterlayout.h"
+#include "measurelayout.h"
+#include "pagelayout.h"
+#include "systemlayout.h"
+#include "tlayout.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+
+namespace {
+MeasureBase* spvFirstToLayOut(const Score* score, const LayoutContext& ctx)
+{
+    return ctx.conf().options().showVerticalFrames ? score->first() : static_cast<MeasureBase*>(score->firstMeasure());
+}
+
+// The last measure-base of the last system on the page; null for no page or no system.
+const MeasureBase* spvPageLastMeasureBase(const Page* page)
+{
+    if (!page || page->systems().empty()) {
+        return nullptr;
+    }
+    const System* last = page->systems().back();
+    return last->measures().empty() ? nullptr : last->measures().back();
+}
+
+void spvResetItem(EngravingItem* item)
+{
+    if (EngravingItem::LayoutData* ld = item->mutldata()) {
+        ld->reset();
+    }
+    for (EngravingItem* ch : item->childrenItems()) {
+        spvResetItem(ch);
+    }
+}
+
+bool spvIsIndependentType(ElementType t)
+{
+    switch (t) {
+    case ElementType::LAYOUT_BREAK:
+    case ElementType::INSTRUMENT_NAME:
+    case ElementType::SYSTEM_DIVIDER:
+    case ElementType::ACCIDENTAL:
+    case ElementType::STEM:
+    case ElementType::HOOK:
+    case ElementType::NOTE:
+    case ElementType::CLEF:
+    case ElementType::KEYSIG:
+    case ElementType::AMBITUS:
+    case ElementType::TIMESIG:
+    case ElementType::DEAD_SLAPPED:
+    case ElementType::SYMBOL:
+    case ElementType::BREATH:
+    case ElementType::STAFFTYPE_CHANGE:
+    case ElementType::HARMONY:
+    case ElementType::TREMOLOBAR:
+    case ElementType::STAFF_STATE:
+    case ElementType::NOTEDOT:
+    case ElementType::FSYMBOL:
+    case ElementType::ACTION_ICON:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void spvLayoutIndependent(EngravingItem* item, LayoutContext& ctx)
+{
+    if (item->type() == ElementType::DUMMY) {
+        return;
+    }
+    if (spvIsIndependentType(item->type())) {
+        TLayout::layoutItem(item, ctx);
+    }
+    for (EngravingItem* ch : item->childrenItems()) {
+        spvLayoutIndependent(ch, ctx);
+    }
+}
+
+void spvLayoutAllHeadersFooters(LayoutContext& ctx)
+{
+    // A copy: header and footer layout does not change the page list, but must not
+    // be able to invalidate the loop either.
+    const std::vector<Page*> pages = ctx.dom().pages();
+    for (Page* page : pages) {
+        HeaderFooterLayout::layoutHeaderFooter(ctx, page);
+    }
+}
+}
+
+void ScorePageViewLayout::layoutPageView(Score* score, LayoutContext& ctx, const Fraction& st, const Fraction& et)
+{
+    PROFILE_FUNCTION();
+
+    // 1. Seed the cursor from the range and the previous layout.
+    initLayoutContext(score, ctx, st, et);
+    // 2. Take out the systems (and, for a full layout, pages) that will be rebuilt.
+    prepareScore(score, ctx);
+    // 3. Forget the old layout of what is laid out again.
+    PassResetLayoutData().run(score, ctx);
+    // 4-6. Measures into systems, systems into pages.
+    doLayout(ctx);
+    // 7. Put systems and pages in order.
+    layoutFinished(score, ctx);
+}
+
+void ScorePageViewLayout::doLayout(LayoutContext& ctx)
+{
+    // 4. Lay out the first measure-base and advance the cursor.
+    MeasureLayout::getNextMeasure(ctx);
+    // 5. Collect the first system.
+    ctx.mutState().curSystem = SystemLayout::collectSystem(ctx);
+    // 6. Fill pages until the score is exhausted or a page ends where it ended before.
+    for (;;) {
+        PageLayout::getNextPage(ctx);
+        PageLayout::collectPage(ctx);
+        const LayoutState& st = ctx.state();
+        const MeasureBase* last = spvPageLastMeasureBase(st.page);
+        if (!st.curSystem) {
+            break;
+        }
+        if (st.rangeDone && last == st.pageOldMeasure) {
+            break;
+        }
+    }
+}
+
+void ScorePageViewLayout::initLayoutContext(const Score* score, LayoutContext& ctx, const Fraction& st, const Fraction& et)
+{
+    LayoutState& state = ctx.mutState();
+    state.endTick = et;
+
+    MeasureBase* m = score->tick2measure(st);
+    if (!m) {
+        m = score->first();
+    }
+    if (m) {
+        if (MeasureBase* pm = m->prevMeasureMM()) {
+            m = pm;
+        } else if (m->prev()) {
+            m = m->prev();
+        }
+        while (m && !m->isMeasure() && m->prev()) {
+            m = m->prev();
+        }
+    }
+
+    if (m && !m->system() && m->isMeasure()) {
+        if (Measure* mmr = static_cast<Measure*>(m)->mmRest()) {
+            LOGD() << "  don\u2019t start with mmrest";
+            m = mmr;
+        }
+    }
+
+    // The system that holds the start; a system missing from the list (a measure
+    // still under the dummy, say) means there is nothing to reuse: full layout.
+    System* sys = m ? m->system() : nullptr;
+    const std::vector<System*>& systems = score->systems();
+    auto sit = sys ? std::find(systems.begin(), systems.end(), sys) : systems.end();
+
+    if (state.layoutAll || sit == systems.end()) {
+        state.nextMeasure = spvFirstToLayOut(score, ctx);
+        state.prevMeasure = nullptr;
+        return;
+    }
+
+    const size_t i = static_cast<size_t>(sit - systems.begin());
+    state.startTick = sys->measures().empty() ? Fraction(0, 1) : sys->measures().front()->tick();
+    state.curSystem = sys;
+    state.systemList.assign(sit, systems.end());
+    state.page = sys->page();
+    const size_t pidx = state.page ? score->pageIdx(state.page) : orva::nidx;
+    state.pageIdx = pidx == orva::nidx ? 0 : pidx;
+
+    if (i > 0 && !systems[i - 1]->measures().empty()) {
+        state.nextMeasure = systems[i - 1]->measures().back()->next();
+    } else {
+        state.nextMeasure = spvFirstToLayOut(score, ctx);
+    }
+
+    const MeasureBase* next = state.nextMeasure;
+    if (next && next->prevMeasure()) {
+        const Measure* pm = next->prevMeasure();
+        const MeasureBase* before = next->prev();
+        const MeasureBase* withBreak = before ? before->mbWithPrecedingSectionBreak() : nullptr;
+        const LayoutBreak* sectionBreak = withBreak ? withBreak->sectionBreakElement() : nullptr;
+        if (sectionBreak && sectionBreak->startWithMeasureOne()) {
+            state.measureNo = 0;
+        } else {
+            state.measureNo = pm->no() + (pm->irregular() ? 0 : 1);
+        }
+        state.tick = next->tick();
+    } else {
+        state.measureNo = 0;
+        state.tick = Fraction(0, 1);
+    }
+    state.prevMeasure = nullptr;
+}
+
+void ScorePageViewLayout::prepareScore(Score* score, const LayoutContext& ctx)
+{
+    const LayoutState& state = ctx.state();
+    std::vector<System*>& systems = score->systems();
+
+    if (!state.layoutAll && state.curSystem) {
+        auto it = std::find(systems.begin(), systems.end(), state.curSystem);
+        systems.erase(it, systems.end());
+        return;
+    }
+
+    for (System* s : systems) {
+        for (Bracket* b : s->brackets()) {
+            if (b->selected()) {
+                score->selection().remove(b);
+                if (BracketItem* bi = b->bracketItem()) {
+                    bi->setSelected(true);
+                }
+                score->setSelectionChanged(true);
+            }
+        }
+        s->setParent(nullptr);
+    }
+
+    for (MeasureBase* mb = score->first(); mb; mb = mb->next()) {
+        mb->setParent(nullptr);
+        if (mb->isMeasure()) {
+            if (Measure* mmr = static_cast<Measure*>(mb)->mmRest()) {
+                mmr->moveToDummy();
+            }
+        }
+    }
+
+    for (System* s : systems) {
+        delete s;
+    }
+    systems.clear();
+    for (Page* p : score->pages()) {
+        delete p;
+    }
+    score->pages().clear();
+}
+
+void ScorePageViewLayout::layoutFinished(Score* score, LayoutContext& ctx)
+{
+    LayoutState& state = ctx.mutState();
+    if (state.curSystem) {
+        Page* p = state.curSystem->page();
+        if (p && p != state.page) {
+            p->invalidateBspTree();
+        }
+    } else {
+        for (System* s : state.systemList) {
+            delete s;
+        }
+        state.systemList.clear();
+        std::vector<Page*>& pages = score->pages();
+        while (pages.size() > state.pageIdx) {
+            Page* p = pages.back();
+            pages.pop_back();
+            delete p;
+        }
+    }
+
+    std::vector<System*>& systems = score->systems();
+    systems.insert(systems.end(), state.systemList.begin(), state.systemList.end());
+    state.systemList.clear();
+
+    if (state.redoHeadersFooters) {
+        spvLayoutAllHeadersFooters(ctx);
+        state.redoHeadersFooters = false;
+    }
+}
+
+void ScorePageViewLayout::layoutHeadersFooters(LayoutContext& ctx)
+{
+    PROFILE_FUNCTION();
+    doLayoutHeadersFooters(ctx);
+}
+
+void ScorePageViewLayout::doLayoutHeadersFooters(LayoutContext& ctx)
+{
+    spvLayoutAllHeadersFooters(ctx);
+}
+
+void PassResetLayoutData::doRun(Score* score, LayoutContext& ctx)
+{
+    const LayoutState& state = ctx.state();
+    if (state.layoutAll) {
+        if (RootItem* root = score->rootItem()) {
+            spvResetItem(root);
+        }
+        return;
+    }
+    for (MeasureBase* mb = state.nextMeasure; mb; mb = mb->next()) {
+        if (mb->tick() > state.endTick) {
+            break;
+        }
+        spvResetItem(mb);
+    }
+}
+
+void PassLayoutIndependentItems::doRun(Score* score, LayoutContext& ctx)
+{
+    if (RootItem* root = score->rootItem()) {
+        spvLayoutIndependent(root, ctx);
+    }
+}

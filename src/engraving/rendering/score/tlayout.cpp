@@ -1,0 +1,1116 @@
+#include "tlayout.h"
+
+#include "global/log.h"
+
+#include "engraving/dom/linesegment.h"
+#include "engraving/dom/sline.h"
+#include "engraving/dom/spannersegment.h"
+#include "engraving/dom/system.h"
+
+#include "beamlayout.h"
+#include "boxlayout.h"
+#include "chordlayout.h"
+#include "dynamicslayout.h"
+#include "guitarbendlayout.h"
+#include "harmonylayout.h"
+#include "lyricslayout.h"
+#include "markerlayout.h"
+#include "measurenumberlayout.h"
+#include "parenthesislayout.h"
+#include "restlayout.h"
+#include "slurtielayout.h"
+#include "tappinglayout.h"
+#include "textlayout.h"
+#include "tremololayout.h"
+#include "tupletlayout.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+
+// ---- Dispatch ----
+
+void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
+{
+    if (!item) {
+        return;
+    }
+    EngravingItem::LayoutData* ld = item->mutldata();
+
+    switch (item->type()) {
+    case ElementType::TEXT:
+        if (Text* t = item_cast<Text*>(item)) {
+            TLayout::layoutText(t, static_cast<Text::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::LAYOUT_BREAK:
+        if (LayoutBreak* t = item_cast<LayoutBreak*>(item)) {
+            TLayout::layoutLayoutBreak(t, static_cast<LayoutBreak::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::MEASURE_NUMBER:
+        if (MeasureNumber* t = item_cast<MeasureNumber*>(item)) {
+            MeasureNumberLayout::layoutMeasureNumber(t, static_cast<MeasureNumber::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::MMREST_RANGE:
+        if (MMRestRange* t = item_cast<MMRestRange*>(item)) {
+            MeasureNumberLayout::layoutMMRestRange(t, static_cast<MMRestRange::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::INSTRUMENT_NAME:
+        if (InstrumentName* t = item_cast<InstrumentName*>(item)) {
+            TextLayout::layoutBaseTextBase(t, static_cast<InstrumentName::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::BAR_LINE:
+        if (BarLine* t = item_cast<BarLine*>(item)) {
+            TLayout::layoutBarLine(t, static_cast<BarLine::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::SYSTEM_DIVIDER:
+        if (SystemDivider* t = item_cast<SystemDivider*>(item)) {
+            TLayout::layoutSystemDivider(t, static_cast<SystemDivider::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::SLUR:
+        if (Slur* t = item_cast<Slur*>(item)) {
+            SlurTieLayout::createSlurSegments(t, ctx);
+        }
+        break;
+    case ElementType::STEM_SLASH:
+        if (StemSlash* t = item_cast<StemSlash*>(item)) {
+            TLayout::layoutStemSlash(t, static_cast<StemSlash::LayoutData*>(ld), ctx.conf());
+        }
+        break;
+    case ElementType::STEM:
+        if (Stem* t = item_cast<Stem*>(item)) {
+            TLayout::layoutStem(t, static_cast<Stem::LayoutData*>(ld), ctx.conf());
+        }
+        break;
+    case ElementType::ARPEGGIO:
+        if (Arpeggio* t = item_cast<Arpeggio*>(item)) {
+            TLayout::layoutArpeggio(t, static_cast<Arpeggio::LayoutData*>(ld), ctx.conf());
+        }
+        break;
+    case ElementType::CHORD_BRACKET:
+        if (ChordBracket* t = item_cast<ChordBracket*>(item)) {
+            TLayout::layoutChordBracket(t, static_cast<ChordBracket::LayoutData*>(ld), ctx.conf());
+        }
+        break;
+    case ElementType::ACCIDENTAL:
+        if (Accidental* t = item_cast<Accidental*>(item)) {
+            TLayout::layoutAccidental(t, static_cast<Accidental::LayoutData*>(ld), ctx.conf());
+        }
+        break;
+    case ElementType::AMBITUS:
+        if (Ambitus* t = item_cast<Ambitus*>(item)) {
+            TLayout::layoutAmbitus(t, static_cast<Ambitus::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::LEDGER_LINE:
+        if (LedgerLine* t = item_cast<LedgerLine*>(item)) {
+            TLayout::layoutLedgerLine(t, static_cast<LedgerLine::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::HOOK:
+        if (Hook* t = item_cast<Hook*>(item)) {
+            TLayout::layoutHook(t, static_cast<Hook::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::NOTE:
+        if (Note* t = item_cast<Note*>(item)) {
+            TLayout::layoutNote(t, static_cast<Note::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::NOTEDOT:
+        if (NoteDot* t = item_cast<NoteDot*>(item)) {
+            TLayout::layoutNoteDot(t, static_cast<NoteDot::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::CLEF:
+        if (Clef* t = item_cast<Clef*>(item)) {
+            TLayout::layoutClef(t, static_cast<Clef::LayoutData*>(ld), ctx.conf());
+        }
+        break;
+    case ElementType::KEYSIG:
+        if (KeySig* t = item_cast<KeySig*>(item)) {
+            TLayout::layoutKeySig(t, static_cast<KeySig::LayoutData*>(ld), ctx.conf());
+        }
+        break;
+    case ElementType::TIMESIG:
+        if (TimeSig* t = item_cast<TimeSig*>(item)) {
+            TLayout::layoutTimeSig(t, static_cast<TimeSig::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::REST:
+        if (Rest* t = item_cast<Rest*>(item)) {
+            RestLayout::layoutRest(t, static_cast<Rest::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::MMREST:
+        if (MMRest* t = item_cast<MMRest*>(item)) {
+            TLayout::layoutMMRest(t, static_cast<MMRest::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::MEASURE_REPEAT:
+        if (MeasureRepeat* t = item_cast<MeasureRepeat*>(item)) {
+            TLayout::layoutMeasureRepeat(t, static_cast<MeasureRepeat::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::DEAD_SLAPPED:
+        if (DeadSlapped* t = item_cast<DeadSlapped*>(item)) {
+            TLayout::layoutDeadSlapped(t, static_cast<DeadSlapped::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::CHORDLINE:
+        if (ChordLine* t = item_cast<ChordLine*>(item)) {
+            TLayout::layoutChordLine(t, static_cast<ChordLine::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::BEND:
+        if (Bend* t = item_cast<Bend*>(item)) {
+            TLayout::layoutBend(t, static_cast<Bend::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::TREMOLOBAR:
+        if (TremoloBar* t = item_cast<TremoloBar*>(item)) {
+            TLayout::layoutTremoloBar(t, static_cast<TremoloBar::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::SYMBOL:
+        if (Symbol* t = item_cast<Symbol*>(item)) {
+            TLayout::layoutSymbol(t, static_cast<Symbol::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::NOTEHEAD:
+        if (NoteHead* t = item_cast<NoteHead*>(item)) {
+            TLayout::layoutSymbol(t, static_cast<NoteHead::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::FSYMBOL:
+        if (FSymbol* t = item_cast<FSymbol*>(item)) {
+            TLayout::layoutFSymbol(t, static_cast<FSymbol::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::IMAGE:
+        if (Image* t = item_cast<Image*>(item)) {
+            TLayout::layoutImage(t, static_cast<Image::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::BREATH:
+        if (Breath* t = item_cast<Breath*>(item)) {
+            TLayout::layoutBreath(t, static_cast<Breath::LayoutData*>(ld), ctx.conf());
+        }
+        break;
+    case ElementType::FERMATA:
+        if (Fermata* t = item_cast<Fermata*>(item)) {
+            TLayout::layoutFermata(t, static_cast<Fermata::LayoutData*>(ld), ctx.conf());
+        }
+        break;
+    case ElementType::FINGERING:
+        if (Fingering* t = item_cast<Fingering*>(item)) {
+            TLayout::layoutFingering(t, static_cast<Fingering::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::ARTICULATION:
+        if (Articulation* t = item_cast<Articulation*>(item)) {
+            TLayout::layoutArticulation(t, static_cast<Articulation::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::ORNAMENT:
+        if (Ornament* t = item_cast<Ornament*>(item)) {
+            TLayout::layoutOrnament(t, static_cast<Ornament::LayoutData*>(ld), ctx.conf());
+        }
+        break;
+    case ElementType::DYNAMIC:
+        if (Dynamic* t = item_cast<Dynamic*>(item)) {
+            DynamicsLayout::layoutDynamic(t, static_cast<Dynamic::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::EXPRESSION:
+        if (Expression* t = item_cast<Expression*>(item)) {
+            TLayout::layoutExpression(t, static_cast<Expression::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::BEAM:
+        if (Beam* t = item_cast<Beam*>(item)) {
+            BeamLayout::layout(t, ctx);
+        }
+        break;
+    case ElementType::LYRICS:
+        if (Lyrics* t = item_cast<Lyrics*>(item)) {
+            LyricsLayout::layout(t, ctx);
+        }
+        break;
+    case ElementType::LYRICSLINE_SEGMENT:
+        if (LyricsLineSegment* t = item_cast<LyricsLineSegment*>(item)) {
+            LyricsLayout::layout(t, ctx);
+        }
+        break;
+    case ElementType::PARTIAL_LYRICSLINE_SEGMENT:
+        if (LyricsLineSegment* t = item_cast<LyricsLineSegment*>(item)) {
+            LyricsLayout::layout(t, ctx);
+        }
+        break;
+    case ElementType::FIGURED_BASS:
+        if (FiguredBass* t = item_cast<FiguredBass*>(item)) {
+            TLayout::layoutFiguredBass(t, static_cast<FiguredBass::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::HARP_DIAGRAM:
+        if (HarpPedalDiagram* t = item_cast<HarpPedalDiagram*>(item)) {
+            TLayout::layoutHarpPedalDiagram(t, static_cast<HarpPedalDiagram::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::MARKER:
+        if (Marker* t = item_cast<Marker*>(item)) {
+            MarkerLayout::layoutMarker(t, static_cast<Marker::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::JUMP:
+        if (Jump* t = item_cast<Jump*>(item)) {
+            TLayout::layoutJump(t, static_cast<Jump::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::TUPLET:
+        if (Tuplet* t = item_cast<Tuplet*>(item)) {
+            TupletLayout::layout(t, ctx);
+        }
+        break;
+    case ElementType::TEMPO_TEXT:
+        if (TempoText* t = item_cast<TempoText*>(item)) {
+            TLayout::layoutTempoText(t, static_cast<TempoText::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::STAFF_TEXT:
+        if (StaffText* t = item_cast<StaffText*>(item)) {
+            TLayout::layoutStaffText(t, static_cast<StaffText::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::SYSTEM_TEXT:
+        if (SystemText* t = item_cast<SystemText*>(item)) {
+            TLayout::layoutSystemText(t, static_cast<SystemText::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::TRIPLET_FEEL:
+        if (TripletFeel* t = item_cast<TripletFeel*>(item)) {
+            TLayout::layoutSystemText(t, static_cast<TripletFeel::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::SOUND_FLAG:
+        if (SoundFlag* t = item_cast<SoundFlag*>(item)) {
+            TLayout::layoutSoundFlag(t, static_cast<SoundFlag::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::PLAY_COUNT_TEXT:
+        if (PlayCountText* t = item_cast<PlayCountText*>(item)) {
+            TLayout::layoutPlayCountText(t, static_cast<PlayCountText::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::PLAYTECH_ANNOTATION:
+        if (PlayTechAnnotation* t = item_cast<PlayTechAnnotation*>(item)) {
+            TLayout::layoutPlayTechAnnotation(t, static_cast<PlayTechAnnotation::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::CAPO:
+        if (Capo* t = item_cast<Capo*>(item)) {
+            TLayout::layoutCapo(t, static_cast<Capo::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::STRING_TUNINGS:
+        if (StringTunings* t = item_cast<StringTunings*>(item)) {
+            TLayout::layoutStringTunings(t, static_cast<StringTunings::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::REHEARSAL_MARK:
+        if (RehearsalMark* t = item_cast<RehearsalMark*>(item)) {
+            TLayout::layoutRehearsalMark(t, static_cast<RehearsalMark::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::INSTRUMENT_CHANGE:
+        if (InstrumentChange* t = item_cast<InstrumentChange*>(item)) {
+            TLayout::layoutInstrumentChange(t, static_cast<InstrumentChange::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::STICKING:
+        if (Sticking* t = item_cast<Sticking*>(item)) {
+            TLayout::layoutSticking(t, static_cast<Sticking::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::STAFFTYPE_CHANGE:
+        if (StaffTypeChange* t = item_cast<StaffTypeChange*>(item)) {
+            TLayout::layoutStaffTypeChange(t, static_cast<StaffTypeChange::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::SPACER:
+        if (Spacer* t = item_cast<Spacer*>(item)) {
+            TLayout::layoutSpacer(t, ctx);
+        }
+        break;
+    case ElementType::STAFF_STATE:
+        if (StaffState* t = item_cast<StaffState*>(item)) {
+            TLayout::layoutStaffState(t, static_cast<StaffState::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::SYSTEM_LOCK_INDICATOR:
+        if (IndicatorIcon* t = item_cast<IndicatorIcon*>(item)) {
+            TLayout::layoutIndicatorIcon(t, static_cast<IndicatorIcon::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::ACTION_ICON:
+        if (ActionIcon* t = item_cast<ActionIcon*>(item)) {
+            TLayout::layoutActionIcon(t, static_cast<ActionIcon::LayoutData*>(ld));
+        }
+        break;
+    case ElementType::FRET_DIAGRAM:
+        if (FretDiagram* t = item_cast<FretDiagram*>(item)) {
+            TLayout::layoutFretDiagram(t, static_cast<FretDiagram::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::HARMONY:
+        if (Harmony* t = item_cast<Harmony*>(item)) {
+            HarmonyLayout::layoutHarmony(t, static_cast<Harmony::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::BRACKET:
+        if (Bracket* t = item_cast<Bracket*>(item)) {
+            TLayout::layoutBracket(t, static_cast<Bracket::LayoutData*>(ld), ctx.conf());
+        }
+        break;
+    case ElementType::CHORD:
+        if (Chord* t = item_cast<Chord*>(item)) {
+            ChordLayout::layout(t, ctx);
+        }
+        break;
+    case ElementType::HBOX:
+        if (HBox* t = item_cast<HBox*>(item)) {
+            BoxLayout::layoutHBox(t, static_cast<HBox::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::VBOX:
+        if (VBox* t = item_cast<VBox*>(item)) {
+            BoxLayout::layoutVBox(t, static_cast<VBox::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::TBOX:
+        if (TBox* t = item_cast<TBox*>(item)) {
+            BoxLayout::layoutTBox(t, static_cast<TBox::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::FBOX:
+        if (FBox* t = item_cast<FBox*>(item)) {
+            BoxLayout::layoutFBox(t, static_cast<FBox::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::GUITAR_BEND:
+        if (GuitarBend* t = item_cast<GuitarBend*>(item)) {
+            TLayout::layoutGuitarBend(t, ctx, nullptr);
+        }
+        break;
+    case ElementType::TREMOLO_TWOCHORD:
+        if (TremoloTwoChord* t = item_cast<TremoloTwoChord*>(item)) {
+            TremoloLayout::layout(t, ctx);
+        }
+        break;
+    case ElementType::TREMOLO_SINGLECHORD:
+        if (TremoloSingleChord* t = item_cast<TremoloSingleChord*>(item)) {
+            TremoloLayout::layout(t, ctx);
+        }
+        break;
+    case ElementType::PARENTHESIS:
+        if (Parenthesis* t = item_cast<Parenthesis*>(item)) {
+            ParenthesisLayout::layoutParenthesis(t, static_cast<Parenthesis::LayoutData*>(ld), ctx);
+        }
+        break;
+    case ElementType::HAMMER_ON_PULL_OFF:
+        if (HammerOnPullOff* t = item_cast<HammerOnPullOff*>(item)) {
+            SlurTieLayout::createSlurSegments(t, ctx);
+        }
+        break;
+    case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
+        if (HammerOnPullOffSegment* t = item_cast<HammerOnPullOffSegment*>(item)) {
+            TLayout::layoutHammerOnPullOffSegment(t, ctx);
+        }
+        break;
+    case ElementType::HAMMER_ON_PULL_OFF_TEXT:
+        if (HammerOnPullOffText* t = item_cast<HammerOnPullOffText*>(item)) {
+            TextLayout::layoutBaseTextBase(t, ctx);
+        }
+        break;
+    case ElementType::VOLTA:
+        if (Volta* t = item_cast<Volta*>(item)) {
+            TLayout::layoutLine(t, ctx);
+        }
+        break;
+    case ElementType::OTTAVA:
+        if (Ottava* t = item_cast<Ottava*>(item)) {
+            TLayout::layoutLine(t, ctx);
+        }
+        break;
+    case ElementType::TRILL:
+        if (Trill* t = item_cast<Trill*>(item)) {
+            TLayout::layoutLine(t, ctx);
+        }
+        break;
+    case ElementType::LET_RING:
+        if (LetRing* t = item_cast<LetRing*>(item)) {
+            TLayout::layoutLine(t, ctx);
+        }
+        break;
+    case ElementType::GRADUAL_TEMPO_CHANGE:
+        if (GradualTempoChange* t = item_cast<GradualTempoChange*>(item)) {
+            TLayout::layoutLine(t, ctx);
+        }
+        break;
+    case ElementType::PALM_MUTE:
+        if (PalmMute* t = item_cast<PalmMute*>(item)) {
+            TLayout::layoutLine(t, ctx);
+        }
+        break;
+    case ElementType::WHAMMY_BAR:
+        if (WhammyBar* t = item_cast<WhammyBar*>(item)) {
+            TLayout::layoutLine(t, ctx);
+        }
+        break;
+    case ElementType::TEXTLINE:
+        if (TextLine* t = item_cast<TextLine*>(item)) {
+            TLayout::layoutLine(t, ctx);
+        }
+        break;
+    case ElementType::PEDAL:
+        if (Pedal* t = item_cast<Pedal*>(item)) {
+            TLayout::layoutLine(t, ctx);
+        }
+        break;
+    case ElementType::TEXTLINE_SEGMENT:
+        if (TextLineSegment* t = item_cast<TextLineSegment*>(item)) {
+            TLayout::layoutTextLineSegment(t, ctx);
+        }
+        break;
+    case ElementType::GLISSANDO:
+        if (Glissando* t = item_cast<Glissando*>(item)) {
+            TLayout::layoutGlissando(t, ctx);
+        }
+        break;
+    case ElementType::GLISSANDO_SEGMENT:
+        if (GlissandoSegment* t = item_cast<GlissandoSegment*>(item)) {
+            TLayout::layoutGlissandoSegment(t, ctx);
+        }
+        break;
+    case ElementType::NOTELINE:
+        if (NoteLine* t = item_cast<NoteLine*>(item)) {
+            TLayout::layoutNoteLine(t, ctx);
+        }
+        break;
+    case ElementType::NOTELINE_SEGMENT:
+        if (NoteLineSegment* t = item_cast<NoteLineSegment*>(item)) {
+            TLayout::layoutNoteLineSegment(t, ctx);
+        }
+        break;
+    case ElementType::HAIRPIN_SEGMENT:
+        if (HairpinSegment* t = item_cast<HairpinSegment*>(item)) {
+            TLayout::layoutHairpinSegment(t, ctx);
+        }
+        break;
+    case ElementType::VIBRATO:
+        if (Vibrato* t = item_cast<Vibrato*>(item)) {
+            TLayout::layoutVibrato(t, ctx);
+        }
+        break;
+    case ElementType::VOLTA_SEGMENT:
+        if (VoltaSegment* t = item_cast<VoltaSegment*>(item)) {
+            TLayout::layoutVoltaSegment(t, ctx);
+        }
+        break;
+    case ElementType::OTTAVA_SEGMENT:
+        if (OttavaSegment* t = item_cast<OttavaSegment*>(item)) {
+            TLayout::layoutOttavaSegment(t, ctx);
+        }
+        break;
+    case ElementType::TRILL_SEGMENT:
+        if (TrillSegment* t = item_cast<TrillSegment*>(item)) {
+            TLayout::layoutTrillSegment(t, ctx);
+        }
+        break;
+    case ElementType::LET_RING_SEGMENT:
+        if (LetRingSegment* t = item_cast<LetRingSegment*>(item)) {
+            TLayout::layoutLetRingSegment(t, ctx);
+        }
+        break;
+    case ElementType::VIBRATO_SEGMENT:
+        if (VibratoSegment* t = item_cast<VibratoSegment*>(item)) {
+            TLayout::layoutVibratoSegment(t, ctx);
+        }
+        break;
+    case ElementType::PALM_MUTE_SEGMENT:
+        if (PalmMuteSegment* t = item_cast<PalmMuteSegment*>(item)) {
+            TLayout::layoutPalmMuteSegment(t, ctx);
+        }
+        break;
+    case ElementType::WHAMMY_BAR_SEGMENT:
+        if (WhammyBarSegment* t = item_cast<WhammyBarSegment*>(item)) {
+            TLayout::layoutWhammyBarSegment(t, ctx);
+        }
+        break;
+    case ElementType::RASGUEADO_SEGMENT:
+        if (RasgueadoSegment* t = item_cast<RasgueadoSegment*>(item)) {
+            TLayout::layoutRasgueadoSegment(t, ctx);
+        }
+        break;
+    case ElementType::HARMONIC_MARK_SEGMENT:
+        if (HarmonicMarkSegment* t = item_cast<HarmonicMarkSegment*>(item)) {
+            TLayout::layoutHarmonicMarkSegment(t, ctx);
+        }
+        break;
+    case ElementType::PICK_SCRAPE_SEGMENT:
+        if (PickScrapeSegment* t = item_cast<PickScrapeSegment*>(item)) {
+            TLayout::layoutPickScrapeSegment(t, ctx);
+        }
+        break;
+    case ElementType::PEDAL_SEGMENT:
+        if (PedalSegment* t = item_cast<PedalSegment*>(item)) {
+            TLayout::layoutPedalSegment(t, ctx);
+        }
+        break;
+    case ElementType::HAIRPIN:
+        if (Hairpin* t = item_cast<Hairpin*>(item)) {
+            // A whole hairpin always starts from its own origin.
+            ld->setPos(0.0, 0.0);
+            TLayout::layoutLine(t, ctx);
+        }
+        break;
+    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
+        if (GradualTempoChangeSegment* t = item_cast<GradualTempoChangeSegment*>(item)) {
+            TLayout::manageTempoChangeSnapping(t, ctx);
+            TLayout::doLayoutGradualTempoChangeSegment(t, ctx);
+        }
+        break;
+    case ElementType::TIE:
+        // Ties are laid out note by note by the tie layout.
+        (void)item_cast<Tie*>(item);
+        break;
+    case ElementType::LAISSEZ_VIB:
+        (void)item_cast<LaissezVib*>(item);
+        break;
+    case ElementType::TAPPING_HALF_SLUR:
+        break;
+    case ElementType::TIME_TICK_ANCHOR:
+        TLayout::layoutTimeTickAnchor(static_cast<TimeTickAnchor*>(item), ctx);
+        break;
+    case ElementType::TAPPING:
+        TappingLayout::layoutTapping(static_cast<Tapping*>(item), static_cast<Tapping::LayoutData*>(ld), ctx);
+        break;
+    // No item class of these types exists yet: nothing to lay out, nothing to report.
+    case ElementType::GUITAR_BEND_SEGMENT:
+    case ElementType::GUITAR_BEND_HOLD_SEGMENT:
+    case ElementType::SHADOW_NOTE:
+        break;
+    default:
+        LOGE() << "not found in layout types item: " << item->typeName();
+        ON_ASSERT_FAILED(false) {
+        }
+        break;
+    }
+}
+
+void TLayout::layoutSpanner(Spanner* item, LayoutContext& ctx)
+{
+    layoutItem(item, ctx);
+}
+
+void TLayout::layoutLineSegment(LineSegment* item, LayoutContext& ctx)
+{
+    layoutItem(item, ctx);
+}
+
+void TLayout::layoutSystemsDone(Spanner* item)
+{
+    if (!item) {
+        return;
+    }
+    std::vector<SpannerSegment*> kept;
+    std::vector<SpannerSegment*>& segments = item->spannerSegments();
+    kept.reserve(segments.size());
+    std::vector<SpannerSegment*> unused;
+    for (SpannerSegment* s : segments) {
+        if (s->system()) {
+            kept.push_back(s);
+        } else {
+            unused.push_back(s);
+        }
+    }
+    segments = std::move(kept);
+    for (SpannerSegment* s : unused) {
+        item->pushUnusedSegment(s);
+    }
+}
+
+// ---- Item layouts (least forms: each item gets its symbol or text box and shape) ----
+
+namespace {
+void tlSymbolBox(const EngravingItem* item, EngravingItem::LayoutData* ldata, SymId sym)
+{
+    if (sym == SymId::noSym) {
+        ldata->clearBbox();
+        return;
+    }
+    ldata->setBbox(item->symBbox(sym));
+}
+}
+
+void TLayout::layoutMeasureBase(MeasureBase* item, LayoutContext& ctx)
+{
+    layoutBaseMeasureBase(item, item->mutldata(), ctx);
+}
+
+void TLayout::layoutBaseMeasureBase(const MeasureBase*, MeasureBase::LayoutData*, LayoutContext&)
+{
+}
+
+void TLayout::layoutHBox(const HBox* item, HBox::LayoutData* ldata, LayoutContext& ctx)
+{
+    BoxLayout::layoutHBox(item, ldata, ctx);
+}
+
+void TLayout::layoutVBox(const VBox* item, VBox::LayoutData* ldata, LayoutContext& ctx)
+{
+    BoxLayout::layoutVBox(item, ldata, ctx);
+}
+
+void TLayout::layoutTBox(const TBox* item, TBox::LayoutData* ldata, LayoutContext& ctx)
+{
+    BoxLayout::layoutTBox(item, ldata, ctx);
+}
+
+void TLayout::layoutFBox(const FBox* item, FBox::LayoutData* ldata, LayoutContext& ctx)
+{
+    BoxLayout::layoutFBox(item, ldata, ctx);
+}
+
+void TLayout::layoutLayoutBreak(const LayoutBreak*, LayoutBreak::LayoutData*)
+{
+}
+
+void TLayout::layoutSpacer(Spacer*, LayoutContext&)
+{
+}
+
+void TLayout::layoutStaffState(const StaffState*, StaffState::LayoutData*)
+{
+}
+
+void TLayout::layoutStaffTypeChange(const StaffTypeChange*, StaffTypeChange::LayoutData*, LayoutContext&)
+{
+}
+
+void TLayout::layoutIndicatorIcon(const IndicatorIcon*, IndicatorIcon::LayoutData*)
+{
+}
+
+void TLayout::layoutActionIcon(const ActionIcon*, ActionIcon::LayoutData*)
+{
+}
+
+void TLayout::layoutTimeTickAnchor(TimeTickAnchor*, LayoutContext&)
+{
+}
+
+void TLayout::layoutStaffLines(StaffLines*, LayoutContext&)
+{
+}
+
+void TLayout::layoutBarLine(const BarLine*, BarLine::LayoutData*, LayoutContext&)
+{
+}
+
+void TLayout::layoutBarLine2(BarLine*, LayoutContext&)
+{
+}
+
+void TLayout::updateBarlineShape(const BarLine*, BarLine::LayoutData*, LayoutContext&)
+{
+}
+
+void TLayout::layoutBracket(const Bracket*, Bracket::LayoutData*, const LayoutConfiguration&)
+{
+}
+
+void TLayout::layoutClef(const Clef* item, Clef::LayoutData* ldata, const LayoutConfiguration&)
+{
+    ldata->symId = ClefInfo::symId(item->clefType());
+    tlSymbolBox(item, ldata, ldata->symId);
+}
+
+void TLayout::layoutKeySig(const KeySig*, KeySig::LayoutData*, const LayoutConfiguration&)
+{
+}
+
+void TLayout::layoutTimeSig(const TimeSig*, TimeSig::LayoutData*, LayoutContext&)
+{
+}
+
+void TLayout::layoutSystemDivider(const SystemDivider* item, SystemDivider::LayoutData* ldata, LayoutContext& ctx)
+{
+    if (ldata->isValid()) {
+        return;
+    }
+    layoutSymbol(item, ldata, ctx);
+}
+
+void TLayout::layoutNote(const Note* item, Note::LayoutData* ldata)
+{
+    tlSymbolBox(item, ldata, item->noteHead());
+}
+
+void TLayout::layoutNoteDot(const NoteDot* item, NoteDot::LayoutData* ldata)
+{
+    tlSymbolBox(item, ldata, SymId::augmentationDot);
+}
+
+void TLayout::layoutHook(const Hook*, Hook::LayoutData*)
+{
+}
+
+void TLayout::layoutLedgerLine(const LedgerLine*, LedgerLine::LayoutData*, LayoutContext&)
+{
+}
+
+void TLayout::layoutStem(const Stem*, Stem::LayoutData*, const LayoutConfiguration&)
+{
+}
+
+void TLayout::layoutStemSlash(const StemSlash*, StemSlash::LayoutData*, const LayoutConfiguration&)
+{
+}
+
+void TLayout::layoutAccidental(const Accidental*, Accidental::LayoutData*, const LayoutConfiguration&)
+{
+}
+
+void TLayout::layoutArpeggio(const Arpeggio*, Arpeggio::LayoutData*, const LayoutConfiguration&)
+{
+}
+
+void TLayout::layoutChordBracket(const ChordBracket*, ChordBracket::LayoutData*, const LayoutConfiguration&)
+{
+}
+
+void TLayout::layoutAmbitus(const Ambitus*, Ambitus::LayoutData*, LayoutContext&)
+{
+}
+
+void TLayout::layoutGraceNotesGroup(GraceNotesGroup*, LayoutContext&)
+{
+}
+
+void TLayout::layoutGraceNotesGroup2(const GraceNotesGroup*, GraceNotesGroup::LayoutData*)
+{
+}
+
+void TLayout::layoutArticulation(Articulation*, Articulation::LayoutData*)
+{
+}
+
+void TLayout::layoutOrnament(const Ornament*, Ornament::LayoutData*, const LayoutConfiguration&)
+{
+}
+
+void TLayout::layoutOrnamentCueNote(Ornament*, LayoutContext&)
+{
+}
+
+void TLayout::layoutChordLine(const ChordLine*, ChordLine::LayoutData*, LayoutContext&)
+{
+}
+
+void TLayout::layoutDeadSlapped(const DeadSlapped*, DeadSlapped::LayoutData*)
+{
+}
+
+void TLayout::layoutBend(const Bend*, Bend::LayoutData*)
+{
+}
+
+void TLayout::layoutTremoloBar(const TremoloBar*, TremoloBar::LayoutData*)
+{
+}
+
+void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutParenthesis(Parenthesis* item, Parenthesis::LayoutData* ldata, LayoutContext& ctx)
+{
+    ParenthesisLayout::layoutParenthesis(item, ldata, ctx);
+}
+
+void TLayout::layoutTabDurationSymbol(const TabDurationSymbol*, TabDurationSymbol::LayoutData*)
+{
+}
+
+void TLayout::layoutRest(const Rest* item, Rest::LayoutData* ldata, LayoutContext& ctx)
+{
+    RestLayout::layoutRest(item, ldata, ctx);
+}
+
+void TLayout::layoutMMRest(const MMRest*, MMRest::LayoutData*, LayoutContext&)
+{
+}
+
+void TLayout::layoutMeasureRepeat(const MeasureRepeat*, MeasureRepeat::LayoutData*, LayoutContext&)
+{
+}
+
+void TLayout::layoutMeasureRepeatExtender(const MeasureRepeat*, MeasureRepeat::LayoutData*, LayoutContext&)
+{
+}
+
+void TLayout::layoutMeasureNumber(const MeasureNumber* item, MeasureNumber::LayoutData* ldata, LayoutContext& ctx)
+{
+    MeasureNumberLayout::layoutMeasureNumber(item, ldata, ctx);
+}
+
+void TLayout::layoutMMRestRange(const MMRestRange* item, MMRestRange::LayoutData* ldata, LayoutContext& ctx)
+{
+    MeasureNumberLayout::layoutMMRestRange(item, ldata, ctx);
+}
+
+void TLayout::layoutBeam(Beam* item, LayoutContext& ctx)
+{
+    BeamLayout::layout(item, ctx);
+}
+
+void TLayout::layoutTuplet(Tuplet* item, LayoutContext& ctx)
+{
+    TupletLayout::layout(item, ctx);
+}
+
+void TLayout::fillTupletShape(const Tuplet*, Tuplet::LayoutData*)
+{
+}
+
+void TLayout::layoutSymbol(const Symbol* item, Symbol::LayoutData* ldata, LayoutContext&)
+{
+    tlSymbolBox(item, ldata, item->sym());
+}
+
+void TLayout::layoutFSymbol(const FSymbol*, FSymbol::LayoutData*)
+{
+}
+
+void TLayout::layoutImage(const Image*, Image::LayoutData*)
+{
+}
+
+void TLayout::layoutBreath(const Breath*, Breath::LayoutData*, const LayoutConfiguration&)
+{
+}
+
+void TLayout::layoutFermata(const Fermata* item, Fermata::LayoutData* ldata, const LayoutConfiguration&)
+{
+    tlSymbolBox(item, ldata, item->symId());
+}
+
+void TLayout::layoutText(const Text* item, Text::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutInstrumentName(const InstrumentName* item, InstrumentName::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutExpression(const Expression* item, Expression::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutJump(const Jump* item, Jump::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutTempoText(const TempoText* item, TempoText::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutStaffText(const StaffText* item, StaffText::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutSystemText(const SystemText* item, SystemText::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutSoundFlag(const SoundFlag*, SoundFlag::LayoutData*)
+{
+}
+
+void TLayout::layoutPlayCountText(const PlayCountText* item, PlayCountText::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutPlayTechAnnotation(const PlayTechAnnotation* item, PlayTechAnnotation::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutCapo(const Capo* item, Capo::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutStringTunings(StringTunings* item, StringTunings::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutRehearsalMark(const RehearsalMark* item, RehearsalMark::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutInstrumentChange(const InstrumentChange* item, InstrumentChange::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutSticking(const Sticking* item, Sticking::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutHarmony(const Harmony* item, Harmony::LayoutData* ldata, LayoutContext& ctx)
+{
+    HarmonyLayout::layoutHarmony(item, ldata, ctx);
+}
+
+void TLayout::layoutFiguredBass(const FiguredBass* item, FiguredBass::LayoutData* ldata, LayoutContext&)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutHarpPedalDiagram(const HarpPedalDiagram* item, HarpPedalDiagram::LayoutData* ldata)
+{
+    TextLayout::layoutBaseTextBase(item, ldata);
+}
+
+void TLayout::layoutFretDiagram(const FretDiagram*, FretDiagram::LayoutData*, LayoutContext&)
+{
+}
+
+void TLayout::layoutLyrics(Lyrics* item, LayoutContext& ctx)
+{
+    LyricsLayout::layout(item, ctx);
+}
+
+SpannerSegment* TLayout::layoutSystem(SLine*, System*, LayoutContext&)
+{
+    return nullptr;
+}
+
+void TLayout::layoutLine(SLine*, LayoutContext&)
+{
+}
+
+void TLayout::layoutTie(Tie*, LayoutContext&)
+{
+}
+
+void TLayout::layoutGuitarBend(GuitarBend*, LayoutContext&, System*)
+{
+}
+
+void TLayout::layoutGlissando(Glissando*, LayoutContext&)
+{
+}
+
+void TLayout::layoutGlissandoSegment(GlissandoSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutNoteLine(NoteLine*, LayoutContext&)
+{
+}
+
+void TLayout::layoutNoteLineSegment(NoteLineSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutHammerOnPullOffSegment(HammerOnPullOffSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutTextLineSegment(TextLineSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutHairpinSegment(HairpinSegment*, LayoutContext&)
+{
+}
+
+void TLayout::manageTempoChangeSnapping(GradualTempoChangeSegment*, LayoutContext&)
+{
+}
+
+void TLayout::doLayoutGradualTempoChangeSegment(GradualTempoChangeSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutVibrato(Vibrato*, LayoutContext&)
+{
+}
+
+void TLayout::layoutVoltaSegment(VoltaSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutOttavaSegment(OttavaSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutTrillSegment(TrillSegment*, LayoutContext&)
+{
+}
+
+void TLayout::fillTrillSegmentShape(const TrillSegment*, TrillSegment::LayoutData*)
+{
+}
+
+void TLayout::layoutLetRingSegment(LetRingSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutVibratoSegment(VibratoSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutPalmMuteSegment(PalmMuteSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutWhammyBarSegment(WhammyBarSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutRasgueadoSegment(RasgueadoSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutHarmonicMarkSegment(HarmonicMarkSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutPickScrapeSegment(PickScrapeSegment*, LayoutContext&)
+{
+}
+
+void TLayout::layoutPedalSegment(PedalSegment*, LayoutContext&)
+{
+}
