@@ -81,6 +81,12 @@ public:
         std::vector<Accidental*> octaves;
         //! Accidentals of the same run on an adjacent line that are not octaves.
         std::vector<Accidental*> seconds;
+        //! The symbols drawn, left to right, each at its point.
+        struct Sym {
+            SymId sym = SymId::noSym;
+            orva::PointF pos;
+        };
+        std::vector<Sym> syms;
     };
     const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
     LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
