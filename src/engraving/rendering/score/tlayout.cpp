@@ -680,10 +680,6 @@ void TLayout::layoutSystemDivider(const SystemDivider* item, SystemDivider::Layo
     layoutSymbol(item, ldata, ctx);
 }
 
-void TLayout::layoutAccidental(const Accidental*, Accidental::LayoutData*, const LayoutConfiguration&)
-{
-}
-
 void TLayout::layoutArpeggio(const Arpeggio*, Arpeggio::LayoutData*, const LayoutConfiguration&)
 {
 }
