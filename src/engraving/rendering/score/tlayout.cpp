@@ -680,33 +680,8 @@ void TLayout::layoutSystemDivider(const SystemDivider* item, SystemDivider::Layo
     layoutSymbol(item, ldata, ctx);
 }
 
-void TLayout::layoutArpeggio(const Arpeggio*, Arpeggio::LayoutData*, const LayoutConfiguration&)
-{
-}
-
-void TLayout::layoutChordBracket(const ChordBracket*, ChordBracket::LayoutData*, const LayoutConfiguration&)
-{
-}
-
-void TLayout::layoutAmbitus(const Ambitus*, Ambitus::LayoutData*, LayoutContext&)
-{
-}
-
-void TLayout::layoutGraceNotesGroup(GraceNotesGroup*, LayoutContext&)
-{
-}
-
-void TLayout::layoutGraceNotesGroup2(const GraceNotesGroup*, GraceNotesGroup::LayoutData*)
-{
-}
-
 void TLayout::layoutOrnamentCueNote(Ornament*, LayoutContext&)
 {
-}
-
-void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
 }
 
 void TLayout::layoutParenthesis(Parenthesis* item, Parenthesis::LayoutData* ldata, LayoutContext& ctx)
@@ -714,17 +689,9 @@ void TLayout::layoutParenthesis(Parenthesis* item, Parenthesis::LayoutData* ldat
     ParenthesisLayout::layoutParenthesis(item, ldata, ctx);
 }
 
-void TLayout::layoutTabDurationSymbol(const TabDurationSymbol*, TabDurationSymbol::LayoutData*)
-{
-}
-
 void TLayout::layoutRest(const Rest* item, Rest::LayoutData* ldata, LayoutContext& ctx)
 {
     RestLayout::layoutRest(item, ldata, ctx);
-}
-
-void TLayout::layoutMeasureRepeatExtender(const MeasureRepeat*, MeasureRepeat::LayoutData*, LayoutContext&)
-{
 }
 
 void TLayout::layoutMeasureNumber(const MeasureNumber* item, MeasureNumber::LayoutData* ldata, LayoutContext& ctx)

@@ -257,5 +257,6 @@ public:
     static void fillArticulationShape(const Articulation* item, Articulation::LayoutData* ldata);
     static void layoutForWidth(StaffLines* item, double width, LayoutContext& ctx);
     static void checkRehearsalMarkVSBigTimeSig(const RehearsalMark* item, RehearsalMark::LayoutData* ldata);
+    static void alignTabGraceNotesToMainStave(GraceNotesGroup* item, const Staff* staff);
 };
 }

@@ -300,13 +300,15 @@ void TLayout::layoutChordLine(const ChordLine* item, ChordLine::LayoutData* ldat
     const double h = box.height();
     y += below ? sp / 4.0 : -sp / 4.0;
 
+    // Nothing beside the line in that band: it starts at the chord's origin.
+    auto edgeOrZero = [](double v) { return std::abs(v) < 1e15 ? v : 0.0; };
     double x = 0.0;
     if (toLeft) {
-        x = obstacles.leftMostEdgeAtHeight(y, y + h);
+        x = edgeOrZero(obstacles.leftMostEdgeAtHeight(y, y + h));
         x -= 0.33 * sp;
     } else {
-        x = obstacles.rightMostEdgeAtHeight(y, y + h);
-        x = std::max(x, obstacles.left());
+        x = edgeOrZero(obstacles.rightMostEdgeAtHeight(y, y + h));
+        x = std::max(x, edgeOrZero(obstacles.left()));
         for (const Note* n : chord->notes()) {
             for (const NoteDot* dot : n->dots()) {
                 x = std::max(x, dot->x() + n->x() + dot->ldata()->bbox().right());

@@ -163,3 +163,28 @@ void TLayout::layoutMeasureRepeat(const MeasureRepeat* item, MeasureRepeat::Layo
     }
     ChordLayout::fillShape(item, ldata, ctx.conf());
 }
+
+void TLayout::layoutMeasureRepeatExtender(const MeasureRepeat* item, MeasureRepeat::LayoutData* ldata, LayoutContext& ctx)
+{
+    ldata->extenderLine1 = orva::LineF();
+    ldata->extenderLine2 = orva::LineF();
+    const EngravingObject* p = item->explicitParent();
+    const Segment* seg = (p && p->isSegment()) ? static_cast<const Segment*>(p) : nullptr;
+    const Measure* m2 = seg ? seg->measure() : nullptr;
+    const Measure* m1 = m2 ? m2->prevMeasure() : nullptr;
+    const Measure* m3 = m2 ? m2->nextMeasure() : nullptr;
+    const Measure* m4 = m3 ? m3->nextMeasure() : nullptr;
+    if (!m1 || !m4 || m1->system() != m2->system() || m4->system() != m2->system()) {
+        return;
+    }
+    const staff_idx_t staffIdx = item->staffIdx();
+    const double sp = item->spatium();
+    const double margin = item->style().valueMM(Sid::multiMeasureRestMargin);
+    const double r = item->x() + seg->x() + m2->x();
+    const double s = MeasureLayout::getMeasureStartEndPos(m1, m1->first(SegmentType::ChordRest), staffIdx, m1->header(), true,
+                                                          ctx).first;
+    const double e = MeasureLayout::getMeasureStartEndPos(m4, m4->first(SegmentType::ChordRest), staffIdx, false, true,
+                                                          ctx).second;
+    ldata->extenderLine1 = orva::LineF(s + margin + m1->x() - r, 0.0, -sp / 2.0, 0.0);
+    ldata->extenderLine2 = orva::LineF(item->symWidth(ldata->symId) + sp / 2.0, 0.0, e - margin + m4->x() - r, 0.0);
+}

@@ -253,3 +253,45 @@ TEST_F(TLayoutRestItemsTests, multi_measure_repeats_show_their_count)
         delete mr;
     }
 }
+
+TEST_F(TLayoutItemsTests, tablature_fret_texts_show_harmonics_and_dead_notes)
+{
+    staff0()->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
+    Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Chord* chord = Factory::createChord(s);
+    chord->setTrack(0);
+    s->add(chord);
+    Note* note = Factory::createNote(chord);
+    chord->add(note);
+    struct Case {
+        int fret;
+        int displayFret;
+        double harmonicFret;
+        bool dead;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        { 5, 0, -1.0, false, u"5" },
+        { 5, Note::DISPLAY_FRET_ARTIFICIAL_HARMONIC, 17.0, false, u"5 <17>" },
+        { 12, Note::DISPLAY_FRET_NATURAL_HARMONIC, 12.0, false, u"<12>" },
+        { 7, Note::DISPLAY_FRET_NATURAL_HARMONIC, 3.2, false, u"<3.2>" },
+    };
+    for (const Case& c : cases) {
+        note->setFret(c.fret);
+        note->setString(0);
+        note->setDisplayFret(c.displayFret);
+        note->setHarmonicFret(c.harmonicFret);
+        TLayout::layoutNote(note, note->mutldata());
+        EXPECT_TRUE(note->ldata()->useTablature);
+        EXPECT_EQ(note->ldata()->fretString, orva::String(c.text));
+    }
+
+    // A hidden fret keeps the box it had.
+    const RectF before(1.0, 2.0, 3.0, 4.0);
+    note->mutldata()->setBbox(before);
+    note->setDisplayFret(Note::DISPLAY_FRET_HIDE);
+    note->setFret(9);
+    TLayout::layoutNote(note, note->mutldata());
+    EXPECT_EQ(note->ldata()->bbox(), before);
+    EXPECT_EQ(note->ldata()->fretString, orva::String(u"<3.2>"));
+}

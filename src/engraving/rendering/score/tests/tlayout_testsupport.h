@@ -12,6 +12,7 @@
 #include "engraving/dom/measure.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
 #include "engraving/dom/tests/item_testscore.h"
 #include "engraving/internal/tests/engravingfont_testsupport.h"
 #include "engraving/style/style.h"
@@ -28,6 +29,7 @@ protected:
         s_fonts = new fonttests::FontsContext();
         s_fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
         s_fonts->provider->setFallbackFont("Bravura");
+        StaffType::initStaffTypes(orva::Color::BLACK);
     }
 
     static void TearDownTestSuite()
