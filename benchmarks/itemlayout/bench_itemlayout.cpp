@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 
+#include "global/io/internal/filesystem.h"
 #include "global/modularity/ioc.h"
 
 #include "draw/internal/qfontprovider.h"
@@ -47,6 +48,7 @@ class Fonts
 public:
     Fonts()
     {
+        ivra::modularity::globalIoc()->registerExport<orva::io::IFileSystem>("bench", new orva::io::FileSystem());
         static const bool codes = Smufl::init();
         (void)codes;
         ctx = std::make_shared<ivra::modularity::Context>();
