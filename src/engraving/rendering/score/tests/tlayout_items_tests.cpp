@@ -3,6 +3,7 @@
 #include "engraving/dom/bend.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/deadslapped.h"
+#include "engraving/dom/image.h"
 #include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/note.h"
@@ -11,6 +12,7 @@
 #include "engraving/dom/stafflines.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/tremolobar.h"
+#include "engraving/dom/vbox.h"
 
 #include "tlayout_testsupport.h"
 
@@ -294,4 +296,31 @@ TEST_F(TLayoutItemsTests, tablature_fret_texts_show_harmonics_and_dead_notes)
     TLayout::layoutNote(note, note->mutldata());
     EXPECT_EQ(note->ldata()->bbox(), before);
     EXPECT_EQ(note->ldata()->fretString, orva::String(u"<3.2>"));
+}
+
+TEST_F(TLayoutItemsTests, auto_scaled_image_fits_its_frame_or_keeps_its_size_without_a_picture)
+{
+    VBox* frame = Factory::createVBox(score->rootItem()->dummy()->system());
+    frame->mutldata()->setBbox(RectF(0.0, 0.0, 4000.0, 1000.0));
+    Image* image = Factory::createImage(frame);
+    image->setParent(frame);
+    image->setAutoScale(true);
+    image->setSizeIsSpatium(true);
+    image->setSize(orva::SizeF(10.0, 5.0));
+
+    // Locked proportions but no picture to take them from: the stored size stays.
+    image->setLockAspectRatio(true);
+    TLayout::layoutImage(image, image->mutldata());
+    EXPECT_EQ(image->size(), orva::SizeF(10.0, 5.0));
+    EXPECT_NEAR(image->ldata()->bbox().width(), 10.0 * sp(), 1e-9);
+    EXPECT_NEAR(image->ldata()->bbox().height(), 5.0 * sp(), 1e-9);
+
+    // Free proportions: the picture takes the whole frame.
+    image->setLockAspectRatio(false);
+    TLayout::layoutImage(image, image->mutldata());
+    EXPECT_NEAR(image->ldata()->bbox().width(), 4000.0, 1e-6);
+    EXPECT_NEAR(image->ldata()->bbox().height(), 1000.0, 1e-6);
+    EXPECT_NEAR(image->size().width(), 4000.0 / sp(), 1e-9);
+    delete image;
+    delete frame;
 }
