@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engraving/types/symid.h"
 #include "engravingitem.h"
 
 namespace tes::engraving {
@@ -25,6 +26,21 @@ public:
     ~Arpeggio() override;
 
     Arpeggio* clone() const override;
+
+    // Item layout: extent and glyph run of the arpeggio (and of a chord bracket)
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        double top = 0.0;
+        double bottom = 0.0;
+        double magS = 1.0;
+        double arpeggioHeight = 0.0;
+        SymIdList symbols;
+        orva::RectF symsBBox;
+    };
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
 
     ArpeggioType arpeggioType() const { return m_arpeggioType; }
     void setArpeggioType(ArpeggioType t) { m_arpeggioType = t; }

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "engraving/dom/dynamic.h"
+#include "engraving/dom/marker.h"
+#include "engraving/dom/stafftype.h"
+
+#include "engraving/rendering/score/dynamicslayout.h"
+#include "engraving/rendering/score/markerlayout.h"
+#include "engraving/rendering/score/textlayout.h"
+
+#include "tlayout_testsupport.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::tests;
+using tes::engraving::rendering::score::DynamicsLayout;
+using tes::engraving::rendering::score::MarkerLayout;
+
+class DynamicsLayoutTests : public ItemLayoutTestBase
+{
+};
+
+TEST_F(DynamicsLayoutTests, dynamic_hidden_on_tablature_or_measured_with_a_private_copy)
+{
+    Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    struct Case {
+        bool tab;
+        const char16_t* text;
+        bool skipped;
+    };
+    const Case cases[] = {
+        { false, u"<sym>dynamicPiano</sym>", false },
+        // A custom text around the glyph is measured against a copy that is never kept.
+        { false, u"molto <sym>dynamicPiano</sym>", false },
+        { true, u"<sym>dynamicPiano</sym>", true },
+    };
+    for (const Case& c : cases) {
+        if (c.tab) {
+            staff0()->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
+            score->style().set(Sid::dynamicsShowTabCommon, false);
+        }
+        Dynamic* dyn = new Dynamic(s);
+        dyn->setParent(s);
+        dyn->setTrack(0);
+        dyn->setDynamicType(DynamicType::P);
+        dyn->setCenterOnNotehead(true);
+        dyn->setXmlText(orva::String(c.text));
+        DynamicsLayout::layoutDynamic(dyn, dyn->mutldata(), *ctx);
+        EXPECT_EQ(dyn->ldata()->isSkipDraw(), c.skipped);
+        EXPECT_TRUE(std::isfinite(dyn->ldata()->pos().x()));
+        delete dyn;
+    }
+}
+
+TEST_F(DynamicsLayoutTests, marker_without_a_measure_is_left_in_place)
+{
+    Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Marker* marker = new Marker(s);
+    marker->setParent(s);
+    marker->setMarkerType(MarkerType::CODA);
+    // Only the text layout moves it: no bar-line offsets, no autoplacement.
+    tes::engraving::rendering::score::TextLayout::layoutBaseTextBase(marker, marker->mutldata());
+    const double x = marker->ldata()->pos().x();
+    MarkerLayout::layoutMarker(marker, marker->mutldata(), *ctx);
+    EXPECT_DOUBLE_EQ(marker->ldata()->pos().x(), x);
+    delete marker;
+}
