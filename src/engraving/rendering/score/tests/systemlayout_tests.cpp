@@ -207,6 +207,8 @@ TEST_F(SystemLayoutTests, brace_reserves_room_once_per_run_and_clamps_wild_spans
 TEST_F(SystemLayoutTests, staves_of_one_system_are_stacked_downwards_with_the_left_margin)
 {
     std::unique_ptr<MasterScore> score = makeSpacedScore();
+    // The page's vertical spread would move the lower staff after the second pass.
+    score->style().set(Sid::enableVerticalSpread, PropertyValue(false));
     layoutScore(score.get());
     System* system = musicSystems(score.get()).front();
     const SysStaff* upper = system->staff(0);
