@@ -105,6 +105,12 @@ protected:
         return bb.translated(AccidentalsLayout::xPosRelativeToSegment(a), a->note()->y());
     }
 
+    //! The accidental's outline (glyph cut-outs included) in segment coordinates.
+    static Shape shapeInSegment(const Accidental* a)
+    {
+        return a->ldata()->shape().translated(orva::PointF(AccidentalsLayout::xPosRelativeToSegment(a), a->note()->y()));
+    }
+
     std::unique_ptr<MasterScore> score;
     Segment* segment = nullptr;
     double sp = 0.0;
@@ -141,8 +147,13 @@ TEST_F(AccidentalsLayoutTests, stacked_accidentals_never_overlap_and_stand_left_
             EXPECT_LE(bi.right(), 1e-6) << "accidental reaches into the heads";
             maxColumn = std::max(maxColumn, accs[i]->ldata()->column);
             for (size_t j = i + 1; j < accs.size(); ++j) {
-                const orva::RectF bj = boxInSegment(accs[j]);
-                EXPECT_FALSE(bi.intersects(bj)) << "accidentals " << i << " and " << j << " overlap";
+                // A flat a fourth below another flat tucks in under it by design.
+                if (AccidentalsLayout::isExceptionOfFourth(accs[i], accs[j])
+                    || AccidentalsLayout::isExceptionOfFourth(accs[j], accs[i])) {
+                    continue;
+                }
+                EXPECT_FALSE(shapeInSegment(accs[i]).intersects(shapeInSegment(accs[j])))
+                    << "accidentals on lines " << accs[i]->line() << " and " << accs[j]->line() << " overlap";
             }
         }
         if (c.expectedMaxColumn >= 0) {
