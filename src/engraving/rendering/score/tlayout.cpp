@@ -783,10 +783,6 @@ void TLayout::layoutStemSlash(const StemSlash*, StemSlash::LayoutData*, const La
 {
 }
 
-void TLayout::layoutArpeggio(const Arpeggio*, Arpeggio::LayoutData*, const LayoutConfiguration&)
-{
-}
-
 void TLayout::layoutChordBracket(const ChordBracket*, ChordBracket::LayoutData*, const LayoutConfiguration&)
 {
 }

@@ -14,6 +14,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/rendering/score/arpeggiolayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/tlayout.h"
 
 #include "layout_testscore.h"
 
@@ -89,4 +90,44 @@ TEST_F(ArpeggioTopTests, wavy_line_rises_above_a_top_note_in_a_space)
     // A bracket reaches half its line width beyond the top, whatever the notes.
     arp->setArpeggioType(ArpeggioType::BRACKET);
     EXPECT_NEAR(ArpeggioLayout::calcTop(arp, ctx.conf()), -0.5 * score->style().valueMM(Sid::arpeggioLineWidth), 1e-9);
+}
+
+TEST_F(ArpeggioTopTests, item_layout_fills_the_wavy_line_and_ends_with_its_arrow)
+{
+    PianoScoreSpec spec;
+    spec.measures = 1;
+    spec.titleFrame = false;
+    spec.chords = false;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    if (EngravingItem* old = seg->element(0)) {
+        seg->remove(old);
+        delete old;
+    }
+    Chord* chord = PianoScoreBuilder::addChord(seg, 0, { 60, 79 }, Fraction(1, 4));
+    const double sp = score->style().spatium();
+    // Heads a tenth apart, as the chord pass places them.
+    chord->upNote()->mutldata()->setPos(0.0, -1.0 * sp);
+    chord->downNote()->mutldata()->setPos(0.0, 4.0 * sp);
+    Arpeggio* arp = new Arpeggio(chord);
+    arp->setTrack(0);
+    chord->add(arp);
+    LayoutContext ctx(score.get());
+
+    for (ArpeggioType type : { ArpeggioType::NORMAL, ArpeggioType::UP, ArpeggioType::DOWN }) {
+        SCOPED_TRACE(int(type));
+        arp->setArpeggioType(type);
+        TLayout::layoutArpeggio(arp, arp->mutldata(), ctx.conf());
+        const Arpeggio::LayoutData* ld = arp->ldata();
+        ASSERT_FALSE(ld->symbols.empty());
+        const SymId end = type == ArpeggioType::NORMAL ? SymId::wiggleArpeggiatoUp : SymId::wiggleArpeggiatoUpArrow;
+        EXPECT_EQ(ld->symbols.back(), end);
+        const IEngravingFont* font = score->engravingFont().get();
+        const int wiggles = ArpeggioLayout::wiggleCount(ld->bottom - ld->top, font->advance(end, ld->magS),
+                                                        font->advance(SymId::wiggleArpeggiatoUp, ld->magS));
+        EXPECT_EQ(int(ld->symbols.size()), wiggles + 1);
+        EXPECT_GT(wiggles, 0);
+        // The glyphs run upwards: the box is as tall as the glyph row is long.
+        EXPECT_NEAR(ld->bbox().height(), ld->symsBBox.width(), 1e-9);
+    }
 }
