@@ -46,7 +46,7 @@ protected:
         sp = score->style().spatium();
     }
 
-    //! A chord in the voice with one note per spec, heads placed as the chord pass leaves them.
+    //! A chord in the voice with one note per NoteSpec, heads placed as the chord pass leaves them.
     Chord* addChord(const std::vector<NoteSpec>& notes, voice_idx_t voice = 0)
     {
         const track_idx_t track = voice;
