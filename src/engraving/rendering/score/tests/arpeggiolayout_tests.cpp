@@ -5,9 +5,12 @@
 
 #include <memory>
 
+#include "engraving/dom/accidental.h"
 #include "engraving/dom/arpeggio.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/style/paddingtable.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -130,4 +133,45 @@ TEST_F(ArpeggioTopTests, item_layout_fills_the_wavy_line_and_ends_with_its_arrow
         // The glyphs run upwards: the box is as tall as the glyph row is long.
         EXPECT_NEAR(ld->bbox().height(), ld->symsBBox.width(), 1e-9);
     }
+}
+
+TEST_F(ArpeggioTopTests, arpeggio_moves_left_of_another_voices_accidental_by_the_padding_only)
+{
+    PianoScoreSpec spec;
+    spec.measures = 1;
+    spec.titleFrame = false;
+    spec.chords = false;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    for (track_idx_t t : { track_idx_t(0), track_idx_t(1) }) {
+        if (EngravingItem* old = seg->element(t)) {
+            seg->remove(old);
+            delete old;
+        }
+    }
+    Chord* chord = PianoScoreBuilder::addChord(seg, 0, { 72 }, Fraction(1, 4));
+    Chord* other = PianoScoreBuilder::addChord(seg, 1, { 62 }, Fraction(1, 4));
+    Accidental* acc = Factory::createAccidental(other->upNote());
+    acc->setAccidentalType(AccidentalType::SHARP);
+    other->upNote()->add(acc);
+    Arpeggio* arp = new Arpeggio(chord);
+    arp->setTrack(0);
+    chord->add(arp);
+
+    // The arpeggio's line at x -10..-2, the other voice's sharp at -14..-4 beside it.
+    arp->mutldata()->setPos(0.0, 0.0);
+    arp->mutldata()->setShape(Shape(orva::RectF(-10.0, 0.0, 8.0, 100.0), arp));
+    other->mutldata()->setShape(Shape(orva::RectF(-14.0, 20.0, 10.0, 30.0), acc));
+
+    LayoutContext ctx(score.get());
+    ArpeggioLayout::clearAccidentals(arp, ctx);
+    const double padding = score->paddingTable().padding(ElementType::ARPEGGIO, ElementType::ACCIDENTAL) * arp->mag();
+    // A plain wavy line lets nothing in: its right edge ends the padding left of the sharp.
+    EXPECT_NEAR(arp->ldata()->pos().x() - 2.0, -14.0 - padding, 1e-9);
+
+    // Far above the line the sharp is no obstacle, and the arpeggio never moves right.
+    arp->mutldata()->setPos(0.0, 0.0);
+    other->mutldata()->setShape(Shape(orva::RectF(-14.0, -500.0, 10.0, 30.0), acc));
+    ArpeggioLayout::clearAccidentals(arp, ctx);
+    EXPECT_DOUBLE_EQ(arp->ldata()->pos().x(), 0.0);
 }
