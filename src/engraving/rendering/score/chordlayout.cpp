@@ -7,13 +7,30 @@
 #include "engraving/dom/slur.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/stem.h"
 #include "engraving/dom/tremolotwochord.h"
+
+#include "tlayout.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-void ChordLayout::layout(Chord*, LayoutContext&)
+void ChordLayout::layout(Chord* item, LayoutContext& ctx)
 {
+    // Least form: heads on their lines, the stem as it is, the chord's box around them.
+    const Staff* staff = item->staff();
+    const double lineDist = staff ? staff->lineDistance(item->tick()) : 1.0;
+    const double halfLine = item->spatium() * lineDist * 0.5;
+    Shape shape;
+    for (Note* note : item->notes()) {
+        TLayout::layoutItem(note, ctx);
+        note->mutldata()->setPos(0.0, note->line() * halfLine);
+        shape.add(note->ldata()->shape().translated(note->ldata()->pos()));
+    }
+    if (Stem* stem = item->stem()) {
+        TLayout::layoutItem(stem, ctx);
+    }
+    item->mutldata()->setShape(shape);
 }
 
 void ChordLayout::layoutChords1(LayoutContext&, Segment*, staff_idx_t)
