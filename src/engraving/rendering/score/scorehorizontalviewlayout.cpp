@@ -8,7 +8,3 @@ using namespace tes::engraving::rendering::score;
 void ScoreHorizontalViewLayout::layoutHorizontalView(Score*, LayoutContext&, const Fraction&, const Fraction&)
 {
 }
-
-void ScoreVerticalViewLayout::layoutVerticalView(Score*, LayoutContext&, const Fraction&, const Fraction&)
-{
-}

@@ -15,11 +15,4 @@ class ScoreHorizontalViewLayout
 public:
     static void layoutHorizontalView(Score* score, LayoutContext& ctx, const Fraction& st, const Fraction& et);
 };
-
-//! The vertical view: systems broken to the page width on one endless page.
-class ScoreVerticalViewLayout
-{
-public:
-    static void layoutVerticalView(Score* score, LayoutContext& ctx, const Fraction& st, const Fraction& et);
-};
 }

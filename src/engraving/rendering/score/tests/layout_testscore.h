@@ -31,12 +31,22 @@ protected:
         s_fonts = new fonttests::FontsContext();
         s_fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
         s_fonts->provider->setFallbackFont("Bravura");
-        ivra::modularity::ioc(s_fonts->ctx)->registerExport<rendering::IScoreRenderer>(
-            "engraving_tests", new rendering::score::ScoreRenderer());
+        // A context of the layout tests' own (ids of their own, never reused): the fonts
+        // services and the renderer, found only by the scores made here.
+        static int s_nextId = 27000;
+        s_ctx = std::make_shared<ivra::modularity::Context>();
+        s_ctx->id = s_nextId++;
+        auto* ioc = ivra::modularity::ioc(s_ctx);
+        ioc->registerService("layout_tests", orva::draw::IFontProvider::modularity_interfaceInfo(),
+                             std::make_shared<orva::draw::QFontProvider>());
+        ioc->registerService("layout_tests", IEngravingFontsProvider::modularity_interfaceInfo(), s_fonts->provider);
+        ioc->registerExport<rendering::IScoreRenderer>("layout_tests", new rendering::score::ScoreRenderer());
     }
 
     static void TearDownTestSuite()
     {
+        ivra::modularity::removeIoC(s_ctx);
+        s_ctx.reset();
         delete s_fonts;
         s_fonts = nullptr;
     }
@@ -51,18 +61,19 @@ protected:
 
     static void prepare(Score* score)
     {
-        score->setIocContext(s_fonts->ctx);
+        score->setIocContext(s_ctx);
         score->setEngravingFont(s_fonts->provider->fontByName("Bravura"));
     }
 
     //! Lays the score out through the renderer, as Score::doLayoutRange does.
     static void layoutScore(Score* score, const Fraction& st = Fraction(-1, 1), const Fraction& et = Fraction(-1, 1))
     {
-        const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(s_fonts->ctx);
+        const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(s_ctx);
         ASSERT_TRUE(renderer.get());
         renderer.get()->layoutScore(score, st, et);
     }
 
     static inline fonttests::FontsContext* s_fonts = nullptr;
+    static inline ivra::modularity::ContextPtr s_ctx;
 };
 }
