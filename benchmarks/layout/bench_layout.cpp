@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "global/io/internal/filesystem.h"
 #include "global/modularity/ioc.h"
 
 #include "draw/internal/qfontprovider.h"
@@ -26,6 +27,8 @@ class MusicFont
 public:
     MusicFont()
     {
+        // Font files and their metadata are read through the file-system service.
+        ivra::modularity::globalIoc()->registerExport<orva::io::IFileSystem>("bench", new orva::io::FileSystem());
         static const bool codes = Smufl::init();
         (void)codes;
         ctx = std::make_shared<ivra::modularity::Context>();
@@ -53,6 +56,8 @@ void layoutScore(benchmark::State& state, const PianoScoreSpec& spec)
     std::unique_ptr<MasterScore> score = PianoScoreBuilder::build(spec);
     score->setIocContext(musicFont().ctx);
     score->setEngravingFont(musicFont().provider->fontByName("Bravura"));
+    // The first layout moves every measure out of the dummy's system; time the relayouts.
+    rendering::score::ScoreLayout::layoutRange(score.get(), Fraction(-1, 1), Fraction(-1, 1));
     for (auto _ : state) {
         rendering::score::ScoreLayout::layoutRange(score.get(), Fraction(-1, 1), Fraction(-1, 1));
         benchmark::ClobberMemory();

@@ -7,6 +7,8 @@
 
 #include "global/tests/log_testsupport.h"
 
+#include "engraving/dom/bracket.h"
+#include "engraving/dom/bracketitem.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -232,4 +234,25 @@ TEST_F(ScoreLayoutTests, a_full_page_layout_rebuilds_pages_and_tells_the_views_o
     }
     EXPECT_FALSE(score->pages().empty());
     score->removeViewer(&view);
+}
+
+TEST_F(ScoreLayoutTests, a_selected_bracket_survives_a_full_relayout_as_its_selected_bracket_item)
+{
+    auto score = makeScore({ .measures = 2 });
+    fakePreviousLayout(score.get(), 10);
+    System* system = score->systems()[1];
+    auto item = std::make_unique<BracketItem>(score->staff(0), BracketType::BRACE, 2);
+    Bracket* bracket = Factory::createBracket(system);
+    bracket->setBracketItem(item.get());
+    system->add(bracket);
+    score->select(bracket, SelectType::SINGLE, 0);
+    ASSERT_TRUE(bracket->selected());
+    score->setSelectionChanged(false);
+
+    ScoreLayout::layoutRange(score.get(), Fraction(-1, 1), Fraction(-1, 1));
+    // The old system and its bracket are gone; the selection moved to the bracket item.
+    EXPECT_TRUE(item->selected());
+    EXPECT_TRUE(score->selectionChanged());
+    EXPECT_TRUE(std::find(score->selection().elements().begin(), score->selection().elements().end(),
+                          static_cast<EngravingItem*>(bracket)) == score->selection().elements().end());
 }
