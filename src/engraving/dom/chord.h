@@ -258,5 +258,15 @@ private:
     // Hook and ledger lines
     Hook* m_hook = nullptr;
     std::vector<LedgerLine*> m_ledgerLines;
+
+    // Kerning exceptions read by horizontal spacing: whether items may kern into the chord's room above and below
+public:
+    bool allowKerningAbove() const { return m_allowKerningAbove; }
+    void setAllowKerningAbove(bool v) { m_allowKerningAbove = v; }
+    bool allowKerningBelow() const { return m_allowKerningBelow; }
+    void setAllowKerningBelow(bool v) { m_allowKerningBelow = v; }
+private:
+    bool m_allowKerningAbove = true;
+    bool m_allowKerningBelow = true;
 };
 }

@@ -16,6 +16,8 @@ using namespace tes::engraving;
 bool Quenor::useFallbackFont = true;
 bool Quenor::testMode = false;
 bool Quenor::debugMode = false;
+// Layout: systems keep their natural width while set
+bool Quenor::noHorizontalStretch = false;
 int Quenor::_hRaster = 2;
 int Quenor::_vRaster = 2;
 // Arrow-key nudge steps

@@ -67,5 +67,8 @@ public:
 
     static orva::ByteArray errorToString(TsError err);
     static void registerUiTypes();
+
+    // Layout: systems keep their natural width (no justification) while set
+    static bool noHorizontalStretch;
 };
 }

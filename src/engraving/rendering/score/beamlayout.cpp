@@ -31,3 +31,11 @@ bool BeamLayout::calcIsBeamletBefore(const Beam*, Chord*, int, int, bool, bool)
 {
     return false;
 }
+
+// Beams across measure boundaries, as system collection needs them (least bodies)
+void BeamLayout::restoreBeams(Measure*, LayoutContext&) {}
+void BeamLayout::breakCrossMeasureBeams(Measure*, LayoutContext&) {}
+bool BeamLayout::measureMayHaveBeamsJoinedIntoNext(const Measure*)
+{
+    return false;
+}

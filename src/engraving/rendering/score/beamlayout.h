@@ -27,5 +27,10 @@ public:
     static void createBeamletSegment(Beam* item, LayoutContext& ctx, ChordRest* cr, bool isBefore, int level);
     static bool calcIsBeamletBefore(const Beam* item, Chord* chord, int i, int level, bool isAfter32Break,
                                     bool isAfter64Break);
+
+    // Beams across measure boundaries, as system collection needs them
+    static void restoreBeams(Measure* m, LayoutContext& ctx);
+    static void breakCrossMeasureBeams(Measure* m, LayoutContext& ctx);
+    static bool measureMayHaveBeamsJoinedIntoNext(const Measure* m);
 };
 }
