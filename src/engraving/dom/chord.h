@@ -155,6 +155,9 @@ public:
     NoteParenthesisInfo* findNoteParenthesisInfo(const Note* n) const;
     //! Takes the group over (owned from now on).
     void addNoteParenthesisInfo(NoteParenthesisInfo* info);
+    // Chord parentheses edits: giving a group up again
+    //! The group is no longer the chord's (the caller owns it); false when the chord has no such group.
+    bool removeNoteParenthesisInfo(NoteParenthesisInfo* info);
 
     // Tremolos
     TremoloTwoChord* tremoloTwoChord() const { return m_tremoloTwoChord; }

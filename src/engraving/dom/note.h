@@ -50,6 +50,9 @@ public:
         SymId cachedSymNull;
         bool mirror = false;
         bool useTablature = false;
+        // Chord layout: the dot side in force and the wish for generated parentheses
+        DirectionV dotPosition = DirectionV::AUTO;
+        bool needsGeneratedParentheses = false;
     };
 
     //! The line of a note whose line was never computed.

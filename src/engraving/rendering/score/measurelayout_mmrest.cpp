@@ -579,6 +579,7 @@ void MeasureLayout::layoutMMRestRange(Measure* m, LayoutContext& ctx)
             if (MMRestRange* r = m->mmRangeText(staffIdx)) {
                 if (r->generated()) {
                     ctx.mutDom().removeElement(r);
+                    r->deleteLater();
                 } else {
                     ctx.dom().undo(new RemoveElement(r));
                 }

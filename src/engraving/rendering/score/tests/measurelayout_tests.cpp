@@ -11,11 +11,13 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/instrument.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/measurenumber.h"
+#include "engraving/dom/mmrestrange.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/page.h"
 #include "engraving/dom/part.h"
@@ -317,6 +319,77 @@ TEST_F(MeasureLayoutTests, key_change_gets_a_double_bar_line_only_where_its_cour
     }
 }
 
+TEST_F(MeasureLayoutTests, clef_change_at_a_bar_line_is_drawn_inside_a_system_and_as_a_courtesy_at_its_end)
+{
+    struct Case {
+        const char* label;
+        int measure;
+        bool lastInSystem;
+        bool genCourtesyClef;
+        bool sectionBreakWithoutCourtesy;
+        bool visible;
+    };
+    const Case cases[] = {
+        { "inside a system", 0, false, false, false, true },
+        { "end of a system", 0, true, true, false, true },
+        { "end of a system without courtesy clefs", 0, true, false, false, false },
+        { "before a section break without courtesies", 0, true, true, true, false },
+        { "end of the score", 1, true, true, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        build(1, 2);
+        score->style().set(Sid::genCourtesyClef, c.genCourtesyClef);
+        Measure* m = measures[size_t(c.measure)];
+        if (c.sectionBreakWithoutCourtesy) {
+            addSectionBreak(m, false);
+        }
+        Segment* s = m->getSegmentR(SegmentType::Clef, m->ticks());
+        Clef* clef = Factory::createClef(s);
+        clef->setTrack(0);
+        clef->setClefType(ClefType::F);
+        s->add(clef);
+        LayoutContext ctx(score.get());
+        MeasureLayout::setClefSegVisibility(m, c.lastInSystem, ctx);
+        EXPECT_EQ(s->visible(), c.visible);
+    }
+}
+
+TEST_F(MeasureLayoutTests, courtesy_key_signature_needs_a_pitched_staff_and_no_section_break_without_courtesies)
+{
+    struct Case {
+        const char* label;
+        bool percussion;
+        bool sectionBreakWithoutCourtesy;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "pitched staff", false, false, true },
+        { "percussion staff", true, false, false },
+        { "before a section break without courtesies", false, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        build(1, 2);
+        if (c.percussion) {
+            score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::getDefaultPreset(StaffGroup::PERCUSSION));
+            score->staff(0)->part()->instrument()->setUseDrumset(true);
+        }
+        if (c.sectionBreakWithoutCourtesy) {
+            addSectionBreak(measures[0], false);
+        }
+        KeySigEvent e;
+        e.setConcertKey(Key::B_B);
+        e.setKey(Key::B_B);
+        score->staff(0)->setKey(measures[1]->tick(), e);
+        LayoutContext ctx(score.get());
+        MeasureLayout::addSystemTrailer(measures[0], measures[1], ctx);
+        const Segment* s = measures[0]->findSegmentR(SegmentType::KeySigCourtesy, measures[0]->ticks());
+        EXPECT_EQ(s && s->enabled() && s->element(0), c.shown);
+        EXPECT_EQ(measures[0]->trailer(), c.shown);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // System header
 // ---------------------------------------------------------------------------
@@ -525,6 +598,72 @@ TEST_F(MeasureLayoutTests, rehearsal_mark_at_the_start_of_a_later_measure_starts
     EXPECT_EQ(measures[2]->mmRest()->no(), 2);
 }
 
+TEST_F(MeasureLayoutTests, multimeasure_rest_range_shows_the_covered_numbers)
+{
+    struct Case {
+        int first;
+        int count;
+        bool show;
+        const char16_t* text;  // null: no range item
+    };
+    const Case cases[] = {
+        { 0, 1, true, u"[1]" },
+        { 4, 3, true, u"[5\u20137]" },  // square brackets by default
+        { 4, 3, false, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        build(2, 1);
+        score->style().set(Sid::mmRestShowMeasureNumberRange, c.show);
+        LayoutContext ctx(score.get());
+        Measure* m = measures[0];
+        m->setNo(c.first);
+        m->setMMRestCount(c.count);
+        // A range left from an earlier layout goes when the style turns it off.
+        MeasureLayout::layoutMMRestRange(m, ctx);
+        if (!c.text) {
+            EXPECT_EQ(m->mmRangeText(0), nullptr);
+            continue;
+        }
+        for (staff_idx_t i = 0; i < 2; ++i) {
+            ASSERT_NE(m->mmRangeText(i), nullptr);
+            EXPECT_EQ(m->mmRangeText(i)->xmlText(), orva::String(c.text));
+        }
+        score->style().set(Sid::mmRestShowMeasureNumberRange, false);
+        MeasureLayout::layoutMMRestRange(m, ctx);
+        EXPECT_EQ(m->mmRangeText(0), nullptr);
+    }
+}
+
+TEST_F(MeasureLayoutTests, time_tick_anchor_lies_by_its_share_of_the_chord_duration)
+{
+    build(1, 1);
+    Measure* m = measures[0];
+    Segment* whole = m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    // Two half rests: chord-rest columns at 0 and 1/2, the bar line at 1.
+    Rest* r0 = static_cast<Rest*>(whole->element(0));
+    r0->setDurationType(DurationType::V_HALF);
+    r0->setTicks(Fraction(1, 2));
+    Segment* half = m->getSegmentR(SegmentType::ChordRest, Fraction(1, 2));
+    Rest* r1 = Factory::createRest(half);
+    r1->setTrack(0);
+    r1->setDurationType(DurationType::V_HALF);
+    r1->setTicks(Fraction(1, 2));
+    half->add(r1);
+    Segment* bar = m->getSegmentR(SegmentType::EndBarLine, Fraction(1, 1));
+    Segment* t1 = m->getSegmentR(SegmentType::TimeTick, Fraction(1, 4));
+    Segment* t2 = m->getSegmentR(SegmentType::TimeTick, Fraction(3, 4));
+    m->computeTicks();
+    whole->mutldata()->setPosX(100.0);
+    half->mutldata()->setPosX(300.0);
+    bar->mutldata()->setPosX(500.0);
+
+    LayoutContext ctx(score.get());
+    MeasureLayout::layoutTimeTickAnchors(m, ctx);
+    EXPECT_DOUBLE_EQ(t1->x(), 200.0);  // halfway to the next chord-rest column
+    EXPECT_DOUBLE_EQ(t2->x(), 400.0);  // halfway to the bar line
+}
+
 // ---------------------------------------------------------------------------
 // Staff lines, measure numbers, segments
 // ---------------------------------------------------------------------------
@@ -612,4 +751,104 @@ TEST_F(MeasureLayoutTests, free_range_of_a_missing_measure_or_segment_is_empty)
     const auto none = std::make_pair(0.0, 0.0);
     EXPECT_EQ(MeasureLayout::getMeasureStartEndPos(nullptr, measures[0]->first(), 0, false, false, ctx), none);
     EXPECT_EQ(MeasureLayout::getMeasureStartEndPos(measures[0], nullptr, 0, false, false, ctx), none);
+}
+
+// ---------------------------------------------------------------------------
+// The piano score of the layout fixture
+// ---------------------------------------------------------------------------
+
+namespace {
+class MeasureLayoutPianoTests : public layouttests::LayoutTestScore
+{
+protected:
+    void SetUp() override
+    {
+        layouttests::PianoScoreSpec spec;
+        spec.measures = 4;
+        score = makeScore(spec);
+        for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+            measures.push_back(m);
+        }
+    }
+
+    //! Two systems of two measures each on one page, every staff shown.
+    void makeSystems()
+    {
+        Page* page = Factory::createPage(score->rootItem());
+        score->pages().push_back(page);
+        for (int i = 0; i < 2; ++i) {
+            System* system = Factory::createSystem(page);
+            score->systems().push_back(system);
+            page->appendSystem(system);
+            system->adjustStavesNumber(score->nstaves());
+            system->appendMeasure(measures[size_t(i) * 2]);
+            system->appendMeasure(measures[size_t(i) * 2 + 1]);
+        }
+    }
+
+    std::vector<SegmentType> enabledTypes(const Measure* m) const
+    {
+        std::vector<SegmentType> types;
+        for (const Segment* s = m->first(); s; s = s->next()) {
+            if (s->enabled() && (types.empty() || types.back() != s->segmentType())) {
+                types.push_back(s->segmentType());
+            }
+        }
+        return types;
+    }
+
+    std::unique_ptr<MasterScore> score;
+    std::vector<Measure*> measures;
+};
+}
+
+TEST_F(MeasureLayoutPianoTests, systems_start_with_clef_and_key_and_measures_end_with_bar_lines_in_segment_order)
+{
+    LayoutContext ctx(score.get());
+    ctx.mutState().nextMeasure = score->first();
+    MeasureLayout::getNextMeasure(ctx);
+    while (ctx.state().curMeasure) {
+        MeasureLayout::getNextMeasure(ctx);
+    }
+    makeSystems();
+    for (size_t i = 0; i < measures.size(); ++i) {
+        const bool firstInSystem = i % 2 == 0;
+        if (firstInSystem) {
+            MeasureLayout::addSystemHeader(measures[i], i == 0, ctx);
+        } else {
+            MeasureLayout::removeSystemHeader(measures[i]);
+        }
+        MeasureLayout::createEndBarLines(measures[i], !firstInSystem, ctx);
+    }
+
+    using ST = SegmentType;
+    EXPECT_EQ(enabledTypes(measures[0]),
+              (std::vector<ST> { ST::BeginBarLine, ST::HeaderClef, ST::KeySig, ST::TimeSig, ST::ChordRest, ST::EndBarLine }));
+    // The time signature stays in its measure; later systems repeat clef and key.
+    EXPECT_EQ(enabledTypes(measures[2]),
+              (std::vector<ST> { ST::BeginBarLine, ST::HeaderClef, ST::KeySig, ST::ChordRest, ST::EndBarLine }));
+    EXPECT_EQ(enabledTypes(measures[1]), (std::vector<ST> { ST::ChordRest, ST::EndBarLine }));
+
+    // The second system's header: generated clefs of both staves and the key in force.
+    const Segment* clefs = measures[2]->findSegmentR(ST::HeaderClef, Fraction(0, 1));
+    ASSERT_NE(clefs, nullptr);
+    const Clef* treble = static_cast<const Clef*>(clefs->element(0));
+    const Clef* bass = static_cast<const Clef*>(clefs->element(4));
+    ASSERT_TRUE(treble && bass);
+    EXPECT_TRUE(treble->generated());
+    EXPECT_EQ(treble->clefType(), ClefType::G);
+    EXPECT_EQ(bass->clefType(), ClefType::F);
+    const Segment* keys = measures[2]->findSegmentR(ST::KeySig, Fraction(0, 1));
+    ASSERT_TRUE(keys && keys->element(4));
+    EXPECT_EQ(static_cast<const KeySig*>(keys->element(4))->key(), Key::D);
+    // The user's key signature of the first measure keeps its key.
+    const Segment* firstKeys = measures[0]->findSegmentR(ST::KeySig, Fraction(0, 1));
+    ASSERT_TRUE(firstKeys && firstKeys->element(0));
+    EXPECT_FALSE(firstKeys->element(0)->generated());
+    EXPECT_EQ(static_cast<const KeySig*>(firstKeys->element(0))->key(), Key::D);
+
+    EXPECT_EQ(static_cast<const BarLine*>(measures[3]->findSegmentR(ST::EndBarLine, Fraction(1, 1))->element(0))->barLineType(),
+              BarLineType::END);
+    EXPECT_EQ(static_cast<const BarLine*>(measures[1]->findSegmentR(ST::EndBarLine, Fraction(1, 1))->element(0))->barLineType(),
+              BarLineType::NORMAL);
 }
