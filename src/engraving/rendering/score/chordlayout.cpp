@@ -31,6 +31,7 @@
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/slur.h"
+#include "engraving/dom/spannersegment.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
@@ -51,6 +52,7 @@
 #include "parenthesislayout.h"
 #include "restlayout.h"
 #include "stemlayout.h"
+#include "systemlayout.h"
 #include "tlayout.h"
 #include "tremololayout.h"
 
@@ -2497,9 +2499,69 @@ void ChordLayout::layoutChordBaseFingering(Chord* chord, System* system, LayoutC
     }
 }
 
-void ChordLayout::layoutArticulations3(Chord*, Slur*, LayoutContext&)
+void ChordLayout::layoutArticulations3(Chord* item, Slur* slur, LayoutContext& ctx)
 {
-    // Articulations keep their autoplaced positions until slurs are laid out per system.
+    SpannerSegment* ss = nullptr;
+    if (slur->startCR() == item) {
+        ss = slur->frontSegment();
+    } else if (slur->endCR() == item) {
+        ss = slur->backSegment();
+    }
+    if (!ss) {
+        return;
+    }
+    Segment* seg = item->segment();
+    Measure* measure = item->measure();
+    if (!seg || !measure) {
+        return;
+    }
+    System* system = measure->system();
+    double chordStaffY = 0.0;
+    double slurStaffY = 0.0;
+    if (system) {
+        const SysStaff* cs = system->staff(item->vStaffIdx());
+        const SysStaff* sls = system->staff(ss->vStaffIdx());
+        chordStaffY = cs ? cs->y() : 0.0;
+        slurStaffY = sls ? sls->y() : 0.0;
+    }
+    const double minDist = chordStyleMM(ctx, Sid::articulationMinDistance);
+    const std::vector<Articulation*>& arts = item->articulations();
+    for (size_t i = 0; i < arts.size(); ++i) {
+        Articulation* a = arts[i];
+        if (a->layoutCloseToNote() || !a->autoplace() || !chordEligible(ss)) {
+            continue;
+        }
+        const PointF at = a->pos() + item->pos() + seg->pos() + measure->pos() + item->staffOffset();
+        Shape aShape = a->ldata()->shape().translated(at);
+        aShape.translateY(chordStaffY);
+        Shape sShape = ss->ldata()->shape().translated(ss->pos());
+        sShape.translateY(slurStaffY);
+        sShape.removeTypes({ ElementType::HAMMER_ON_PULL_OFF_TEXT });
+
+        const bool slurBelowOrHere = ss->vStaffIdx() >= item->vStaffIdx();
+        const double clearance = a->ldata()->up && slurBelowOrHere ? aShape.verticalClearance(sShape)
+                                 : sShape.verticalClearance(aShape);
+        if (clearance >= minDist) {
+            continue;
+        }
+        const bool slurUp = slur->up();
+        const double overlap = slurUp ? aShape.minVerticalDistance(sShape) : sShape.minVerticalDistance(aShape);
+        const double d = minDist + std::max(0.0, overlap);
+        const double shift = slurUp ? -d : d;
+        for (size_t j = i; j < arts.size(); ++j) {
+            Articulation* moved = arts[j];
+            moved->mutldata()->move(PointF(0.0, shift));
+            if (system && chordEligible(moved)) {
+                SystemLayout::updateSkylineForElement(moved, system, shift);
+                for (ShapeElement& e : seg->staffShape(item->vStaffIdx()).elements()) {
+                    if (e.item() == moved) {
+                        e.translate(0.0, shift);
+                    }
+                }
+                seg->staffShape(item->vStaffIdx()).invalidateBBox();
+            }
+        }
+    }
 }
 
 void tes::engraving::rendering::score::calcParenTopBottom(const Parenthesis* item, double& top, double& bottom, LayoutContext& ctx)

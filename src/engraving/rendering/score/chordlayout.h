@@ -64,46 +64,22 @@ struct OffsetInfo {
     std::set<track_idx_t> tracksToAdjust;
 };
 
+//! Widens top and bottom to the vertical range parentheses around the parenthesis's item must cover.
+void calcParenTopBottom(const Parenthesis* item, double& top, double& bottom, LayoutContext& ctx);
+
 class ChordLayout
 {
+private:
+    //! Dot side of each note of a segment staff (notes lowest first).
+    static void setDotPositions(const std::vector<Note*>& notes);
+    static void layoutChordElements(Chord* item, LayoutContext& ctx, double chordX);
+    static void layoutArpeggios(Chord* item, LayoutContext& ctx, double mag, double chordX, double lll, const Note* leftmost,
+                                const std::vector<Accidental*>& visibleAccidentals);
+    static void alignRightHandFingerings(Chord* item);
+
 public:
     //! Lays out one chord: heads on their lines, stem, hook, dots, shape.
     static void layout(Chord* item, LayoutContext& ctx);
-
-    // The chords of one segment and staff
-    static void layoutChords1(LayoutContext& ctx, Segment* segment, staff_idx_t staffIdx);
-    static ChordPosInfo calculateChordPosInfo(Segment* segment, staff_idx_t staffIdx, track_idx_t partStartTrack,
-                                              track_idx_t partEndTrack, LayoutContext& ctx);
-    static void calculateMaxNoteWidths(ChordPosInfo& posInfo, const Fraction& tick, const Staff* staff,
-                                       LayoutContext& ctx);
-    static OffsetInfo centreChords(const Segment* segment, ChordPosInfo& posInfo, staff_idx_t staffIdx,
-                                   const Fraction& tick, LayoutContext& ctx);
-    static void calculateChordOffsets(Segment* segment, staff_idx_t staffIdx, const Fraction& tick,
-                                      OffsetInfo& offsets, ChordPosInfo& posInfo, LayoutContext& ctx);
-    static void applyChordOffsets(Segment* segment, staff_idx_t staffIdx, track_idx_t partStartTrack,
-                                  track_idx_t partEndTrack, const OffsetInfo& offsets, ChordPosInfo& posInfo,
-                                  LayoutContext& ctx);
-    static double centerX(const Chord* chord);
-
-    // Stem direction
-    static void computeUp(ChordRest* item, LayoutContext& ctx);
-    static void computeUp(const Chord* item, ChordRest::LayoutData* ldata, const LayoutContext& ctx);
-    static int computeAutoStemDirection(const std::vector<int>& noteDistances);
-    static bool isChordPosBelowBeam(Chord* item, Beam* beam);
-    static bool isChordPosBelowTrem(const Chord* item, TremoloTwoChord* trem);
-
-    // Stems, ledger lines, articulations, fingering
-    static void layoutStem(Chord* item, LayoutContext& ctx);
-    static void updateLedgerLines(Chord* item, LayoutContext& ctx);
-    static void layoutArticulations3(Chord* item, Slur* slur, LayoutContext& ctx);
-    static void layoutChordBaseFingering(Chord* chord, System* system, LayoutContext& ctx);
-    static bool leaveSpaceForTie(const Articulation* item);
-    static void crossMeasureSetup(Chord* chord, bool on, LayoutContext& ctx);
-
-    // Shapes
-    static void fillShape(const ChordRest* item, ChordRest::LayoutData* ldata, const LayoutConfiguration& conf);
-    static void checkAndFillShape(const ChordRest* item, ChordRest::LayoutData* ldata, const LayoutConfiguration& conf);
-    static Shape chordRestShape(const ChordRest* item);
 
     // Pitched and tablature chords
     static void layoutPitched(Chord* item, LayoutContext& ctx);
@@ -144,15 +120,39 @@ public:
     static void repositionGraceNotesAfter(Segment* segment, size_t tracks);
     static void layoutSpanners(Chord* chord, LayoutContext& ctx);
 
-private:
-    //! Dot side of each note of a segment staff (notes lowest first).
-    static void setDotPositions(const std::vector<Note*>& notes);
-    static void layoutChordElements(Chord* item, LayoutContext& ctx, double chordX);
-    static void layoutArpeggios(Chord* item, LayoutContext& ctx, double mag, double chordX, double lll, const Note* leftmost,
-                                const std::vector<Accidental*>& visibleAccidentals);
-    static void alignRightHandFingerings(Chord* item);
-};
+    // The chords of one segment and staff
+    static void layoutChords1(LayoutContext& ctx, Segment* segment, staff_idx_t staffIdx);
+    static ChordPosInfo calculateChordPosInfo(Segment* segment, staff_idx_t staffIdx, track_idx_t partStartTrack,
+                                              track_idx_t partEndTrack, LayoutContext& ctx);
+    static void calculateMaxNoteWidths(ChordPosInfo& posInfo, const Fraction& tick, const Staff* staff,
+                                       LayoutContext& ctx);
+    static OffsetInfo centreChords(const Segment* segment, ChordPosInfo& posInfo, staff_idx_t staffIdx,
+                                   const Fraction& tick, LayoutContext& ctx);
+    static void calculateChordOffsets(Segment* segment, staff_idx_t staffIdx, const Fraction& tick,
+                                      OffsetInfo& offsets, ChordPosInfo& posInfo, LayoutContext& ctx);
+    static void applyChordOffsets(Segment* segment, staff_idx_t staffIdx, track_idx_t partStartTrack,
+                                  track_idx_t partEndTrack, const OffsetInfo& offsets, ChordPosInfo& posInfo,
+                                  LayoutContext& ctx);
+    static double centerX(const Chord* chord);
 
-//! Widens top and bottom to the vertical range parentheses around the parenthesis's item must cover.
-void calcParenTopBottom(const Parenthesis* item, double& top, double& bottom, LayoutContext& ctx);
+    // Stem direction
+    static void computeUp(ChordRest* item, LayoutContext& ctx);
+    static void computeUp(const Chord* item, ChordRest::LayoutData* ldata, const LayoutContext& ctx);
+    static int computeAutoStemDirection(const std::vector<int>& noteDistances);
+    static bool isChordPosBelowBeam(Chord* item, Beam* beam);
+    static bool isChordPosBelowTrem(const Chord* item, TremoloTwoChord* trem);
+
+    // Stems, ledger lines, articulations, fingering
+    static void layoutStem(Chord* item, LayoutContext& ctx);
+    static void updateLedgerLines(Chord* item, LayoutContext& ctx);
+    static void layoutArticulations3(Chord* item, Slur* slur, LayoutContext& ctx);
+    static void layoutChordBaseFingering(Chord* chord, System* system, LayoutContext& ctx);
+    static bool leaveSpaceForTie(const Articulation* item);
+    static void crossMeasureSetup(Chord* chord, bool on, LayoutContext& ctx);
+
+    // Shapes
+    static void fillShape(const ChordRest* item, ChordRest::LayoutData* ldata, const LayoutConfiguration& conf);
+    static void checkAndFillShape(const ChordRest* item, ChordRest::LayoutData* ldata, const LayoutConfiguration& conf);
+    static Shape chordRestShape(const ChordRest* item);
+};
 }

@@ -374,3 +374,112 @@ TEST_F(ChordLayoutTests, generated_parentheses_follow_ghost_notes_and_spare_the_
     EXPECT_NE(chord->findNoteParenthesisInfo(own), nullptr);
     EXPECT_EQ(chord->noteParenthesisInfos().size(), 1u);
 }
+
+TEST_F(ChordLayoutTests, tied_values_across_the_bar_line_show_as_one_value_only_when_one_value_fits)
+{
+    struct Case {
+        const char* name;
+        Fraction first;    // at the end of the first measure
+        Fraction second;   // at the start of the next
+        int extraNotes;    // more notes in the first chord
+        CrossMeasure expectFirst;
+        CrossMeasure expectSecond;
+        DurationType shown;
+        int shownDots;
+    };
+    const Case cases[] = {
+        { "quarter and eighth make a dotted quarter", Fraction(1, 4), Fraction(1, 8), 0, CrossMeasure::FIRST, CrossMeasure::SECOND,
+          DurationType::V_QUARTER, 1 },
+        { "quarter and quarter make a half", Fraction(1, 4), Fraction(1, 4), 0, CrossMeasure::FIRST, CrossMeasure::SECOND,
+          DurationType::V_HALF, 0 },
+        { "quarter and sixteenth need two values", Fraction(1, 4), Fraction(1, 16), 0, CrossMeasure::NONE, CrossMeasure::NONE,
+          DurationType::V_QUARTER, 0 },
+        { "a chord of two notes never crosses", Fraction(1, 4), Fraction(1, 8), 1, CrossMeasure::UNKNOWN, CrossMeasure::UNKNOWN,
+          DurationType::V_QUARTER, 0 },
+    };
+    for (const Case& c : cases) {
+        PianoScoreSpec spec;
+        spec.measures = 2;
+        spec.titleFrame = false;
+        spec.chords = false;
+        std::unique_ptr<MasterScore> two = makeScore(spec);
+        LayoutContext ctx(two.get());
+        Measure* m1 = two->firstMeasure();
+        Measure* m2 = m1->nextMeasure();
+        Segment* s1 = m1->getSegmentR(SegmentType::ChordRest, Fraction(1, 1) - c.first);
+        Segment* s2 = m2->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+        for (Segment* s : { s1, s2 }) {
+            if (EngravingItem* old = s->element(0)) {
+                s->remove(old);
+                delete old;
+            }
+        }
+        std::vector<int> pitches { 71 };
+        if (c.extraNotes) {
+            pitches.push_back(74);
+        }
+        Chord* a = PianoScoreBuilder::addChord(s1, 0, pitches, c.first);
+        Chord* b = PianoScoreBuilder::addChord(s2, 0, { 71 }, c.second);
+        Tie* tie = Factory::createTie(a->notes().front());
+        tie->setTrack(0);
+        tie->setStartNote(a->notes().front());
+        tie->setEndNote(b->notes().front());
+        a->notes().front()->setTieFor(tie);
+        b->notes().front()->setTieBack(tie);
+
+        ChordLayout::crossMeasureSetup(a, true, ctx);
+        EXPECT_EQ(a->crossMeasure(), c.expectFirst) << c.name;
+        EXPECT_EQ(b->crossMeasure(), c.expectSecond) << c.name;
+        EXPECT_EQ(a->actualDurationType().type(), c.shown) << c.name;
+        EXPECT_EQ(a->dots(), c.shownDots) << c.name;
+        EXPECT_EQ(b->dots(), 0) << c.name;
+
+        // Switched off, the first chord shows its own value again.
+        ChordLayout::crossMeasureSetup(a, false, ctx);
+        EXPECT_EQ(a->crossMeasure(), CrossMeasure::UNKNOWN) << c.name;
+        a->notes().front()->setTieFor(nullptr);
+        b->notes().front()->setTieBack(nullptr);
+        delete tie;
+    }
+}
+
+TEST_F(ChordLayoutTests, chord_shape_keeps_invisible_notes_but_drops_invisible_stems)
+{
+    struct Case {
+        const char* name;
+        bool noteVisible;
+        bool stemVisible;
+        bool stemInShape;
+    };
+    const Case cases[] = {
+        { "all visible", true, true, true },
+        { "invisible note still counts", false, true, true },
+        { "invisible stem does not", true, false, false },
+    };
+    for (const Case& c : cases) {
+        Chord* chord = chordAt(0, { { 4 } });
+        Note* note = chord->notes().front();
+        note->mutldata()->setBbox(0.0, -0.5 * sp, sp, sp);
+        note->setVisible(c.noteVisible);
+        Stem* stem = chord->stem();
+        stem->mutldata()->setPos(sp, 0.0);
+        stem->mutldata()->setBbox(0.0, -3.0 * sp, 0.1 * sp, 3.0 * sp);
+        stem->setVisible(c.stemVisible);
+
+        ChordLayout::fillShape(chord, chord->mutldata());
+        const Shape& shape = chord->ldata()->storedShape();
+        bool hasNote = false;
+        bool hasStem = false;
+        for (const ShapeElement& e : shape.elements()) {
+            hasNote = hasNote || e.item() == note;
+            hasStem = hasStem || e.item() == stem;
+        }
+        EXPECT_TRUE(hasNote) << c.name;
+        EXPECT_EQ(hasStem, c.stemInShape) << c.name;
+        if (c.stemInShape) {
+            EXPECT_NEAR(shape.bbox().top(), -3.0 * sp, 1e-9) << c.name;
+        } else {
+            EXPECT_GT(shape.bbox().top(), -3.0 * sp + 1e-6) << c.name;
+        }
+    }
+}
