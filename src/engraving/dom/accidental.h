@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engravingitem.h"
 #include "engraving/types/symid.h"
@@ -65,6 +66,31 @@ public:
     Accidental& operator=(const Accidental&) = delete;
 
     Accidental* clone() const override;
+
+    // Stacking results of the accidental layout
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        //! Index in the final stacking order of its sub-chord.
+        int stackingOrder = 0;
+        //! 0 when it can stand close to the chord, 1 when the chord pushes it further left.
+        int displacementGroup = 0;
+        //! The stack column it ended in: 0 next to the chord, higher further left.
+        int column = 0;
+        //! Accidentals of the same run and type an octave (or several) away.
+        std::vector<Accidental*> octaves;
+        //! Accidentals of the same run on an adjacent line that are not octaves.
+        std::vector<Accidental*> seconds;
+        //! The symbols drawn, left to right, each at its point.
+        struct Sym {
+            SymId sym = SymId::noSym;
+            orva::PointF pos;
+        };
+        std::vector<Sym> syms;
+    };
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
 
     AccidentalType accidentalType() const { return m_accidentalType; }
     //! Stores the type; under a note also sets the note's cent offset from the row.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engravingitem.h"
+#include "engraving/types/symid.h"
 
 namespace tes::engraving {
 class Chord;
@@ -25,6 +26,24 @@ public:
     ~Arpeggio() override;
 
     Arpeggio* clone() const override;
+
+    // Layout results: the reach of the line and, for wavy types, its glyphs (drawn rotated)
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        //! Top and bottom relative to the arpeggio's position (the bottom in the top's frame).
+        double top = 0.0;
+        double bottom = 0.0;
+        //! From the top of the highest head to the bottom of the lowest head spanned.
+        double arpeggioHeight = 0.0;
+        //! The glyphs' magnification: staff magnification times spatium over default spatium.
+        double magS = 1.0;
+        SymIdList symbols;
+        orva::RectF symsBBox;
+    };
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
 
     ArpeggioType arpeggioType() const { return m_arpeggioType; }
     void setArpeggioType(ArpeggioType t) { m_arpeggioType = t; }

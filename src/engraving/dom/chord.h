@@ -210,6 +210,15 @@ public:
     void setDotPosX(double x) { m_dotPosX = x; }
     std::set<Spanner*>& startingSpanners() { return m_startingSpanners; }
     std::set<Spanner*>& endingSpanners() { return m_endingSpanners; }
+    // Slurs starting and ending on the chord, above or below (set by the articulation layout)
+    bool startsSlurAbove() const { return m_slurFlags[0]; }
+    bool startsSlurBelow() const { return m_slurFlags[1]; }
+    bool endsSlurAbove() const { return m_slurFlags[2]; }
+    bool endsSlurBelow() const { return m_slurFlags[3]; }
+    void setStartsSlurAbove(bool v) { m_slurFlags[0] = v; }
+    void setStartsSlurBelow(bool v) { m_slurFlags[1] = v; }
+    void setEndsSlurAbove(bool v) { m_slurFlags[2] = v; }
+    void setEndsSlurBelow(bool v) { m_slurFlags[3] = v; }
 
     Measure* measure() const override;
     Segment* segment() const override;
@@ -257,6 +266,8 @@ private:
     std::set<Spanner*> m_endingSpanners;
     AutoOnOff m_combineVoice = AutoOnOff::AUTO;
     std::vector<Articulation*> m_articulations;
+    // Slur flags of the articulation layout: starts above, starts below, ends above, ends below
+    bool m_slurFlags[4] = { false, false, false, false };
 
     // Hook and ledger lines
     Hook* m_hook = nullptr;

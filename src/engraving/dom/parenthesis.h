@@ -32,6 +32,8 @@ public:
         double penWidthFactor = 1.0;
         SymId symbol = SymId::noSym;
         double symbolScale = 1.0;
+        // Note parentheses: the chord's intrinsic magnification (0 for all others)
+        double intrinsicMag = 0.0;
     };
     const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
     LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }

@@ -154,5 +154,11 @@ public:
     static void fillShape(const ChordRest* item, ChordRest::LayoutData* ldata, const LayoutConfiguration& conf);
     static void checkAndFillShape(const ChordRest* item, ChordRest::LayoutData* ldata, const LayoutConfiguration& conf);
     static Shape chordRestShape(const ChordRest* item);
+
+    // Articulations of a chord (chordlayout_articulations.cpp)
+    static void layoutArticulations(Chord* item, LayoutContext& ctx);
+    static void layoutArticulations2(Chord* item, LayoutContext& ctx, bool layoutOnCrossBeamSide = false);
+    static void checkStartEndSlurs(Chord* chord, LayoutContext& ctx);
+    static void updateLineAttachPoints(Chord* chord, bool isFirstInMeasure, LayoutContext& ctx);
 };
 }

@@ -783,14 +783,6 @@ void TLayout::layoutStemSlash(const StemSlash*, StemSlash::LayoutData*, const La
 {
 }
 
-void TLayout::layoutAccidental(const Accidental*, Accidental::LayoutData*, const LayoutConfiguration&)
-{
-}
-
-void TLayout::layoutArpeggio(const Arpeggio*, Arpeggio::LayoutData*, const LayoutConfiguration&)
-{
-}
-
 void TLayout::layoutChordBracket(const ChordBracket*, ChordBracket::LayoutData*, const LayoutConfiguration&)
 {
 }
