@@ -26,5 +26,8 @@ public:
     virtual orva::Color criticalColor() const { return orva::Color(255, 0, 0); }
     //! The setting "score/fretboardDiagramsAutoUpdate": diagrams follow their chord symbols.
     virtual bool autoUpdateFretboardDiagrams() const { return true; }
+    // Item layout: editing icons (layout breaks, indicators) need a UI font
+    //! Whether editing icons are laid out at all; false without a user interface.
+    virtual bool canLayoutIcons() const { return false; }
 };
 }

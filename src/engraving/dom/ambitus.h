@@ -31,6 +31,18 @@ public:
     ~Ambitus() override;
 
     Ambitus* clone() const override;
+
+    // Item layout: where the two heads and the line between them stand
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        orva::PointF topPos;
+        orva::PointF bottomPos;
+        orva::LineF line;
+    };
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
     //! Copies the heads, line and range and leaves the accidentals.
     void initFrom(Ambitus* other);
 

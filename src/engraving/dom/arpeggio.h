@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engraving/types/symid.h"
 #include "engravingitem.h"
 #include "engraving/types/symid.h"
 

@@ -6,6 +6,7 @@
 #include "beambase.h"
 
 namespace tes::engraving {
+class Chord;
 class ChordRest;
 class Skyline;
 class StaffType;
@@ -85,6 +86,8 @@ public:
     void setMaxCRMove(int v) { m_maxMove = v; }
     void setMinCRMove(int v) { m_minMove = v; }
     double slope() const { return m_slope; }
+    // Layout sets the slope of a beam it lays out flat
+    void setSlope(double v) { m_slope = v; }
     //! From the anchors; 0 when they are less than half a spatium apart or the quotient is not finite.
     void computeAndSetSlope();
 
@@ -109,6 +112,18 @@ public:
 
     void setDirection(DirectionV d) override;
     void clearBeamSegments() override;
+
+    // Stroke heights of the two-chord tremolos inside the beam, kept by beam layout
+    struct TremAnchor {
+        Chord* chord1 = nullptr;
+        double y1 = 0.0;
+        double y2 = 0.0;
+    };
+    const std::vector<TremAnchor>& tremAnchors() const { return m_tremAnchors; }
+    std::vector<TremAnchor>& tremAnchors() { return m_tremAnchors; }
+    //! Every note of every chord as {staff line, vertical staff}, sorted; kept by beam layout.
+    const std::vector<NotePosition>& notes() const { return m_notes; }
+    std::vector<NotePosition>& notes() { return m_notes; }
 
     PropertyValue getProperty(Pid id) const override;
     bool setProperty(Pid id, const PropertyValue& v) override;
@@ -154,5 +169,8 @@ private:
     int m_maxMove = 0;
     bool m_noSlope = false;
     double m_slope = 0.0;
+    // Stroke heights of the two-chord tremolos inside the beam
+    std::vector<TremAnchor> m_tremAnchors;
+    std::vector<NotePosition> m_notes;
 };
 }

@@ -84,6 +84,10 @@ public:
         int line = 0;
         int staff = 0;
         bool operator<(const NotePosition& o) const { return staff != o.staff ? staff < o.staff : line < o.line; }
+        // Comparisons the slant rules use: higher on the page compares smaller
+        bool operator>(const NotePosition& o) const { return o < *this; }
+        bool operator==(const NotePosition& o) const { return line == o.line && staff == o.staff; }
+        bool operator!=(const NotePosition& o) const { return !(*this == o); }
     };
     class LayoutData : public EngravingItem::LayoutData
     {
@@ -107,6 +111,9 @@ public:
         int crossStaffBeamPos = 0;
         std::vector<ChordRest*> elements;
         std::vector<NotePosition> notes;
+        // The chord-rests that limit a beam between two staves from above and below, when known
+        const ChordRest* limitingChordAbove = nullptr;
+        const ChordRest* limitingChordBelow = nullptr;
     };
     const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
     LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }

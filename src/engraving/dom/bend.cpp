@@ -140,3 +140,19 @@ PropertyValue Bend::propertyDefault(Pid id) const
         return EngravingItem::propertyDefault(id);
     }
 }
+
+// Item layout: the label of a bend amount
+namespace tes::engraving {
+orva::String Bend::label(int pitch)
+{
+    static const char16_t* const LABELS[] = {
+        u"", u"1/4", u"1/2", u"3/4", u"full", u"1 1/4", u"1 1/2", u"1 3/4", u"2", u"2 1/4", u"2 1/2", u"2 3/4", u"3",
+    };
+    // Steps of a quarter tone, rounded; pitches outside the table have no label.
+    const int idx = (pitch + 12) / 25;
+    if (pitch + 12 < 0 || idx < 0 || idx > 12) {
+        return orva::String();
+    }
+    return orva::String(LABELS[idx]);
+}
+}

@@ -33,6 +33,19 @@ public:
 
     Bend* clone() const override;
 
+    // Item layout: the note the bend starts from and the labels of the pitch steps
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        orva::PointF notePos;
+        double noteWidth = 0.0;
+    };
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
+    //! The label of a bend to that pitch (100 is a whole tone, "full"); empty outside 0..12 steps.
+    static orva::String label(int pitch);
+
     //! The font of the bend texts at the given staff space.
     orva::draw::Font font(double spatium) const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/types/painterpath.h"
 #include "engravingitem.h"
 #include "engraving/types/symid.h"
 
@@ -25,6 +26,11 @@ public:
     public:
         //! From the top of the first staff to the bottom of the last.
         double bracketHeight = 0.0;
+        // Item layout: what the bracket layout computes for drawing and system spacing
+        SymId braceSymbol = SymId::noSym;
+        orva::draw::PainterPath path;
+        Shape bracketShape;
+        double bracketWidth = 0.0;
     };
     const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
     LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }

@@ -502,6 +502,17 @@ void Chord::addNoteParenthesisInfo(NoteParenthesisInfo* info)
     m_noteParenthesisInfos.push_back(info);
 }
 
+// Chord parentheses edits: giving a group up again
+bool Chord::removeNoteParenthesisInfo(NoteParenthesisInfo* info)
+{
+    auto it = std::find(m_noteParenthesisInfos.begin(), m_noteParenthesisInfos.end(), info);
+    if (it == m_noteParenthesisInfos.end()) {
+        return false;
+    }
+    m_noteParenthesisInfos.erase(it);
+    return true;
+}
+
 void Chord::removeMarkings(bool keepTremolo)
 {
     if (m_tremoloSingleChord && !keepTremolo) {

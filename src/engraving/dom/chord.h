@@ -155,6 +155,9 @@ public:
     NoteParenthesisInfo* findNoteParenthesisInfo(const Note* n) const;
     //! Takes the group over (owned from now on).
     void addNoteParenthesisInfo(NoteParenthesisInfo* info);
+    // Chord parentheses edits: giving a group up again
+    //! The group is no longer the chord's (the caller owns it); false when the chord has no such group.
+    bool removeNoteParenthesisInfo(NoteParenthesisInfo* info);
 
     // Tremolos
     TremoloTwoChord* tremoloTwoChord() const { return m_tremoloTwoChord; }
@@ -269,5 +272,15 @@ private:
     // Hook and ledger lines
     Hook* m_hook = nullptr;
     std::vector<LedgerLine*> m_ledgerLines;
+
+    // Kerning exceptions read by horizontal spacing: whether items may kern into the chord's room above and below
+public:
+    bool allowKerningAbove() const { return m_allowKerningAbove; }
+    void setAllowKerningAbove(bool v) { m_allowKerningAbove = v; }
+    bool allowKerningBelow() const { return m_allowKerningBelow; }
+    void setAllowKerningBelow(bool v) { m_allowKerningBelow = v; }
+private:
+    bool m_allowKerningAbove = true;
+    bool m_allowKerningBelow = true;
 };
 }

@@ -558,3 +558,9 @@ void ChordRest::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags
     }
     DurationElement::undoChangeProperty(id, v, ps);
 }
+
+// Cross-staff beams
+bool ChordRest::isBelowCrossBeam(const BeamBase* beam) const
+{
+    return beam && m_staffMove >= beam->crossStaffIdx();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 namespace tes::engraving {
 class Beam;
+class BeamBase;
 class BeamSegment;
 class Lyrics;
 class Segment;
@@ -32,6 +34,15 @@ public:
     {
     public:
         bool up = true;
+        // Chord layout: how far the chord-rest reaches left and right of its reference point
+        double leftSpace() const { return m_leftSpace; }
+        void setLeftSpace(double v) { m_leftSpace = std::isfinite(v) ? v : 0.0; }
+        double rightSpace() const { return m_rightSpace; }
+        void setRightSpace(double v) { m_rightSpace = std::isfinite(v) ? v : 0.0; }
+
+    private:
+        double m_leftSpace = 0.0;
+        double m_rightSpace = 0.0;
     };
 
     ChordRest(const ElementType& type, Segment* parent);
@@ -136,6 +147,10 @@ public:
     PropertyValue propertyDefault(Pid propertyId) const override;
     void undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps) override;
     using EngravingObject::undoChangeProperty;
+
+    // Cross-staff beams
+    //! Whether the staff move puts the chord-rest at or below the staff the beam lies on.
+    bool isBelowCrossBeam(const BeamBase* beam) const;
 
 private:
     std::vector<Lyrics*> m_lyrics;

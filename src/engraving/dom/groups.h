@@ -9,7 +9,11 @@
 #include "engraving/types/fraction.h"
 #include "engraving/types/types.h"
 
+#include "durationtype.h"
+
 namespace tes::engraving {
+class ChordRest;
+
 //! Nodes ascending by position (in units of 60 ticks), one node per position. An
 //! action holds three 4-bit fields (eighths, sixteenths, thirty-seconds and shorter):
 //! 0 auto, 1 begin a beam, 2 begin a secondary beam, 3 begin a third-level beam.
@@ -39,6 +43,17 @@ public:
     static const Groups& endings(const Fraction& timeSig);
 
     void dump(const char* text) const;
+
+    // Beam modes of one chord-rest, as beam creation asks them
+    //! Shortest duration starting in each beat (index: beat number), invalid where none does.
+    using BeatDurations = std::vector<TDuration>;
+    //! The chord-rest's own mode for a grace chord or a mode set by hand; else what the time
+    //! signature's groups give for its position and duration.
+    static BeamMode baseBeamMode(const ChordRest* cr, const ChordRest* prev);
+    //! The mode in force: "no" for an auto rest, a chord without hooks or the second part of a
+    //! crossing value; "begin" at the measure start; "mid" off the groups' rules.
+    static BeamMode actualBeamMode(const ChordRest* cr, const ChordRest* prev, const BeatDurations& beats);
+    static BeamMode actualBeamMode(const ChordRest* cr, const ChordRest* prev);
 
 private:
     std::vector<GroupNode> m_nodes;

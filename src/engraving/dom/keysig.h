@@ -22,6 +22,9 @@ public:
         SymId sym = SymId::noSym;
         orva::PointF spos;
         orva::PointF pos;
+        // Item layout: staff position in half line distances from the top line, x in spaces
+        int line = 0;
+        double x = 0.0;
     };
     struct LayoutData : public EngravingItem::LayoutData {
         std::vector<KeySym> keySymbols;

@@ -29,6 +29,8 @@
 #include "stafflines.h"
 #include "system.h"
 #include "tuplet.h"
+// Layout: tremolo links
+#include "tremolotwochord.h"
 
 using namespace tes::engraving;
 
@@ -1481,7 +1483,8 @@ bool Measure::showMeasureNumberInAutoMode() const
     if (!st.value(Sid::showMeasureNumber).value<bool>() || irregular()) {
         return false;
     }
-    const int interval = st.value(Sid::measureNumberInterval).toInt();
+    // An interval below one from a file counts as one: every number shows.
+    const int interval = std::max(1, st.value(Sid::measureNumberInterval).toInt());
     const bool showOne = st.value(Sid::showMeasureNumberOne).value<bool>();
     const Measure* prev = prevMeasure();
     if (isFirstInSection()) {
@@ -1498,11 +1501,7 @@ bool Measure::showMeasureNumberInAutoMode() const
     if (interval == 1) {
         return true;
     }
-    // A zero or negative interval from a file compares the number itself
-    // instead of dividing by it.
-    const int n = no() + 1;
-    const int r = interval > 0 ? n % interval : n;
-    return r == (showOne ? 1 : 0);
+    return (no() + 1) % interval == (showOne ? 1 : 0);
 }
 
 bool Measure::isFirstInSection() const
@@ -1881,4 +1880,51 @@ double Measure::firstNoteRestSegmentX(bool leading) const
     const double r = (!bl->visible() || !bl->autoplace() || bl->ldata()->isSkipDraw())
                      ? 0.0 : std::max(0.0, measureFinite(bl->x() + bl->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).right()));
     return std::min(x0, st.valueMM(Sid::barlineToLineStartDistance) + r + measureFinite(prevM->x()) + measureFinite(eb->x()));
+}
+
+// Layout: two-chord tremolos are linked to the next chord on their track.
+void Measure::connectTremolo()
+{
+    const track_idx_t ntracks = score() ? score()->ntracks() : 0;
+    for (Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        for (track_idx_t track = 0; track < ntracks; ++track) {
+            EngravingItem* e = s->element(track);
+            if (!e || !e->isChord()) {
+                continue;
+            }
+            Chord* chord = static_cast<Chord*>(e);
+            TremoloTwoChord* tremolo = chord->tremoloTwoChord();
+            if (!tremolo) {
+                continue;
+            }
+            chord->setDurationType(tremolo->durationType());
+            if (!tremolo->chord1()) {
+                tremolo->setChord1(chord);
+            } else if (tremolo->chord1() != chord || tremolo->chord2()) {
+                continue;
+            }
+            Chord* second = nullptr;
+            for (Segment* ls = s->next(SegmentType::ChordRest); ls && !second; ls = ls->next(SegmentType::ChordRest)) {
+                EngravingItem* el = ls->element(track);
+                if (!el) {
+                    continue;
+                }
+                if (!el->isChord()) {
+                    LOGD("cannot connect tremolo");
+                    continue;
+                }
+                second = static_cast<Chord*>(el);
+            }
+            if (second) {
+                tremolo->setChord1(chord);
+                tremolo->setChord2(second);
+                second->setTremoloTwoChord(tremolo);
+            } else {
+                chord->setTremoloTwoChord(nullptr);
+                if (score()) {
+                    score()->removeElement(tremolo);
+                }
+            }
+        }
+    }
 }

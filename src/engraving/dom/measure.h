@@ -304,6 +304,16 @@ public:
     bool corrupted(staff_idx_t staffIdx) const;
     void setCorrupted(staff_idx_t staffIdx, bool v);
 
+    // Layout: the courtesy signatures shown after the measure's end bar line, and the
+    // two-chord tremolos linked to their second chords
+    bool hasCourtesyKeySig() const { return m_hasCourtesyKeySig; }
+    void setHasCourtesyKeySig(bool v) { m_hasCourtesyKeySig = v; }
+    bool hasCourtesyTimeSig() const { return m_hasCourtesyTimeSig; }
+    void setHasCourtesyTimeSig(bool v) { m_hasCourtesyTimeSig = v; }
+    bool hasCourtesyClef() const { return m_hasCourtesyClef; }
+    void setHasCourtesyClef(bool v) { m_hasCourtesyClef = v; }
+    void connectTremolo();
+
 private:
     void insertSegment(Segment* s);
     void removeSegment(Segment* s);
@@ -317,5 +327,9 @@ private:
     int m_repeatCount = 2;
     MeasureNumberMode m_noMode = MeasureNumberMode::AUTO;
     bool m_breakMultiMeasureRest = false;
+    // Layout: courtesy flags (see hasCourtesyKeySig)
+    bool m_hasCourtesyKeySig = false;
+    bool m_hasCourtesyTimeSig = false;
+    bool m_hasCourtesyClef = false;
 };
 }

@@ -21,6 +21,9 @@ public:
 
         SymId symId;
         std::vector<SymId> numberSym;
+        // Item layout: the extender lines of a four-measure repeat
+        orva::LineF extenderLine1;
+        orva::LineF extenderLine2;
     };
 
     //! A sign repeats at most this many measures.

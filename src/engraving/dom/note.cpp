@@ -79,6 +79,9 @@ Note::Note(const Note& other, bool link)
     m_string = other.m_string;
     m_fretConflict = other.m_fretConflict;
     m_displayFret = other.m_displayFret;
+    // Item layout: harmonics
+    m_harmonic = other.m_harmonic;
+    m_harmonicFret = other.m_harmonicFret;
     m_pitch = other.m_pitch;
     m_centOffset = other.m_centOffset;
     m_tpc[0] = other.m_tpc[0];

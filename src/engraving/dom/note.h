@@ -50,6 +50,11 @@ public:
         SymId cachedSymNull;
         bool mirror = false;
         bool useTablature = false;
+        // Chord layout: the dot side in force and the wish for generated parentheses
+        DirectionV dotPosition = DirectionV::AUTO;
+        bool needsGeneratedParentheses = false;
+        // Item layout: the fret text a tablature staff draws for the note
+        orva::String fretString;
     };
 
     //! The line of a note whose line was never computed.
@@ -135,6 +140,14 @@ public:
     //! 0 shows the fret as placed; other values mark natural or artificial harmonics.
     int displayFret() const { return m_displayFret; }
     void setDisplayFret(int v) { m_displayFret = v; }
+    // Item layout: harmonics on tablature (displayFret -1 hides the fret, 1 natural, 2 artificial)
+    static constexpr int DISPLAY_FRET_HIDE = -1;
+    static constexpr int DISPLAY_FRET_NATURAL_HARMONIC = 1;
+    static constexpr int DISPLAY_FRET_ARTIFICIAL_HARMONIC = 2;
+    bool harmonic() const { return m_harmonic; }
+    void setHarmonic(bool v) { m_harmonic = v; }
+    double harmonicFret() const { return m_harmonicFret; }
+    void setHarmonicFret(double v) { m_harmonicFret = v; }
     int stringOrLine() const;
     void updateLine();
     void updateRelLine(int absStep, bool undoable);
@@ -272,6 +285,9 @@ private:
     // Tablature placement marks (see fretConflict(), displayFret())
     bool m_fretConflict = false;
     int m_displayFret = 0;
+    // Item layout: harmonic flag and fret
+    bool m_harmonic = false;
+    double m_harmonicFret = -1.0;
     bool onDrumStaff() const;
 
     bool m_mark = false;

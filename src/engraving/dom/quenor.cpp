@@ -16,6 +16,8 @@ using namespace tes::engraving;
 bool Quenor::useFallbackFont = true;
 bool Quenor::testMode = false;
 bool Quenor::debugMode = false;
+// Layout: systems keep their natural width while set
+bool Quenor::noHorizontalStretch = false;
 int Quenor::_hRaster = 2;
 int Quenor::_vRaster = 2;
 // Arrow-key nudge steps
@@ -23,6 +25,12 @@ double Quenor::nudgeStep = 0.1;
 double Quenor::nudgeStep10 = 1.0;
 TsError Quenor::_error = TsError::TS_NO_ERROR;
 bool Quenor::_errorIsWarning = false;
+// Page layout: gaps between pages shown side by side or stacked, and the vertical stretch switch
+const double Quenor::verticalPageGap = 16.53543307086614;
+const double Quenor::horizontalPageGapEven = 3.3070866141732287;
+const double Quenor::horizontalPageGapOdd = 165.35433070866142;
+bool Quenor::_verticalOrientation = false;
+bool Quenor::noVerticalStretch = false;
 
 namespace {
 constexpr std::array<const char*, 36> ERROR_NAMES = {

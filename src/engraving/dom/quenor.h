@@ -65,7 +65,17 @@ public:
     static TsError _error;
     static bool _errorIsWarning;
 
+    // Page layout: gaps between pages shown side by side or stacked, and the vertical stretch switch
+    static const double verticalPageGap;
+    static const double horizontalPageGapEven;
+    static const double horizontalPageGapOdd;
+    static bool _verticalOrientation;
+    static bool noVerticalStretch;
+
     static orva::ByteArray errorToString(TsError err);
     static void registerUiTypes();
+
+    // Layout: systems keep their natural width (no justification) while set
+    static bool noHorizontalStretch;
 };
 }

@@ -477,6 +477,8 @@ public:
     //! Whether the score object may still be asked anything: valid or in its destructor.
     static bool isScoreObjectAlive(const Score* s);
     ivra::async::Channel<EngravingItem*> elementDestroyed() const { return m_elementDestroyed; }
+    // Page layout: how far a layout run has come (measure reached / last measure index)
+    ivra::async::Channel<float> layoutProgressChannel() const { return m_layoutProgressChannel; }
 
     int fileDivision() const { return m_fileDivision; }
     void setFileDivision(int t) { m_fileDivision = t; }
@@ -647,6 +649,8 @@ private:
     std::map<orva::String, orva::String> m_metaTags;
     int m_playMode = 0;
     ivra::async::Channel<EngravingItem*> m_elementDestroyed;
+    // Page layout: progress of a layout run
+    ivra::async::Channel<float> m_layoutProgressChannel;
 
 private:
     MasterScore* m_masterScore = nullptr;

@@ -42,6 +42,8 @@ public:
     using EngravingObject::isType;
     bool isType(SegmentType t) const { return hasAny(m_segmentType, t); }
     bool isChordRestType() const { return m_segmentType == SegmentType::ChordRest; }
+    // Layout: exactly this one kind of segment
+    bool isJustType(SegmentType t) const { return m_segmentType == t; }
     bool isEndBarLineType() const { return m_segmentType == SegmentType::EndBarLine; }
     bool isTimeTickType() const { return m_segmentType == SegmentType::TimeTick; }
     bool notChordRestType() const { return m_segmentType != SegmentType::ChordRest; }

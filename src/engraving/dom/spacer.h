@@ -3,6 +3,7 @@
 // A staff spacer: extra vertical space above or below one staff of a measure, or
 // a fixed distance below it.
 
+#include "draw/types/painterpath.h"
 #include "engravingitem.h"
 
 namespace tes::engraving {
@@ -25,6 +26,14 @@ public:
     Spacer& operator=(const Spacer&) = delete;
 
     Spacer* clone() const override;
+
+    // Item layout: the drawn figure of the spacer
+    struct LayoutData : public EngravingItem::LayoutData {
+        orva::draw::PainterPath path;
+    };
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
 
     SpacerType spacerType() const { return m_spacerType; }
     void setSpacerType(SpacerType t) { m_spacerType = t; }

@@ -526,6 +526,31 @@ size_t System::getBracketsColumnsCount() const
     return columns;
 }
 
+// Bracket columns placed leftwards from an x, by layout
+void System::setBracketsXPosition(double x)
+{
+    const double halfBracketWidth = score() ? score()->style().valueMM(Sid::bracketWidth) * 0.5 : 0.0;
+    for (Bracket* b : m_brackets) {
+        const BracketItem* bi = b->bracketItem();
+        const BracketType type = b->bracketType();
+        const double shift = (type == BracketType::NORMAL || type == BracketType::LINE) ? halfBracketWidth : 0.0;
+        double others = 0.0;
+        for (const Bracket* o : m_brackets) {
+            const BracketItem* oi = o->bracketItem();
+            if (o == b || !oi || !bi || !oi->visible() || oi->column() >= bi->column()) {
+                continue;
+            }
+            const bool containsFirst = o->firstStaff() <= b->firstStaff() && b->firstStaff() <= o->lastStaff();
+            const bool containsLast = o->firstStaff() <= b->lastStaff() && b->lastStaff() <= o->lastStaff();
+            if (containsFirst || containsLast) {
+                others += o->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
+            }
+        }
+        double bx = x - others - b->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width() + shift;
+        b->mutldata()->setPosX(std::isfinite(bx) ? bx : 0.0);
+    }
+}
+
 bool System::isLocked() const
 {
     const MeasureBase* mb = first();

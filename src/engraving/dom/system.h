@@ -159,6 +159,8 @@ public:
     // Brackets (owned)
     const std::vector<Bracket*>& brackets() const { return m_brackets; }
     size_t getBracketsColumnsCount() const;
+    // Bracket columns placed leftwards from an x, by layout
+    void setBracketsXPosition(double x);
 
     // Dividers (not owned)
     SystemDivider* systemDividerLeft() const { return m_systemDividerLeft; }

@@ -65,6 +65,8 @@ public:
         //! The lines must be rebuilt from the markup before use.
         bool layoutInvalid = true;
         orva::RectF frame;
+        // Text layout: one rectangle per character, where bar lines are masked behind the text
+        Shape highResShape;
 
         size_t rows() const { return blocks.size(); }
         const TextBlock& textBlock(size_t i) const { return blocks.at(i); }

@@ -77,6 +77,16 @@ public:
     //! Visited once, from the first chord of the pair.
     void scanElements(std::function<void(EngravingItem*)> func) override;
 
+    // User stroke heights per direction (index 1 for a user direction up), relative to the page y
+    double userPy1(int directionIdx) const { return m_userPy1[directionIdx & 1]; }
+    double userPy2(int directionIdx) const { return m_userPy2[directionIdx & 1]; }
+    void setUserPy(int directionIdx, double py1, double py2)
+    {
+        m_userPy1[directionIdx & 1] = py1;
+        m_userPy2[directionIdx & 1] = py2;
+    }
+    int userDirectionIdx() const { return directionIdx(); }
+
 private:
     double chordMag() const;
     void triggerChordsLayout() const;
@@ -89,5 +99,8 @@ private:
     int m_lines = 0;
     TremoloStyle m_tremoloStyle = TremoloStyle::DEFAULT;
     orva::draw::PainterPath m_path;
+    // User stroke heights per direction
+    double m_userPy1[2] = { 0.0, 0.0 };
+    double m_userPy2[2] = { 0.0, 0.0 };
 };
 }

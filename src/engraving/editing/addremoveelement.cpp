@@ -4,6 +4,9 @@
 
 #include "engraving/dom/engravingitem.h"
 #include "engraving/dom/score.h"
+// Layout: segment moves
+#include "engraving/dom/measure.h"
+#include "engraving/dom/segment.h"
 
 using namespace tes::engraving;
 
@@ -87,4 +90,28 @@ std::vector<EngravingObject*> RemoveElement::objectItems() const
 bool RemoveElement::isFiltered(Filter f, const EngravingItem* target) const
 {
     return f == Filter::RemoveElement && target == m_element;
+}
+
+// Layout: moving a segment across a bar line
+std::vector<EngravingObject*> ChangeSegmentParent::objectItems() const
+{
+    return { m_segment };
+}
+
+void ChangeSegmentParent::flip(EditData*)
+{
+    if (!m_segment || !m_parent) {
+        return;
+    }
+    Measure* oldParent = m_segment->measure();
+    const Fraction oldRtick = m_segment->rtick();
+    if (oldParent) {
+        oldParent->remove(m_segment);
+    }
+    m_segment->setParent(m_parent);
+    m_segment->setRtick(m_rtick);
+    m_parent->add(m_segment);
+    m_parent = oldParent;
+    m_rtick = oldRtick;
+    m_segment->triggerLayout();
 }

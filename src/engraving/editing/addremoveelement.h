@@ -46,4 +46,31 @@ public:
 private:
     EngravingItem* m_element = nullptr;
 };
+
+// Layout: moving a segment across a bar line when changes are sorted
+class Measure;
+class Segment;
+
+//! Moves a segment to another measure at a relative tick; undo moves it back.
+class ChangeSegmentParent : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeSegmentParent)
+
+public:
+    ChangeSegmentParent(Segment* segment, Measure* parent, const Fraction& rtick)
+        : m_segment(segment), m_parent(parent), m_rtick(rtick) {}
+
+    void undo(EditData* ed) override { flip(ed); }
+    void redo(EditData* ed) override { flip(ed); }
+    const char* name() const override { return "ChangeSegmentParent"; }
+    std::vector<EngravingObject*> objectItems() const override;
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    Segment* m_segment = nullptr;
+    Measure* m_parent = nullptr;
+    Fraction m_rtick;
+};
 }

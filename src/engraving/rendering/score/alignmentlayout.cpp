@@ -40,3 +40,16 @@ void AlignmentLayout::alignItemsWithTheirSnappingChain(const std::vector<Engravi
 void AlignmentLayout::alignStaffCenteredItems(const std::vector<EngravingItem*>&, const System*)
 {
 }
+
+// Alignment: the mean of the values; an empty list has no items to move, so 0
+double AlignmentLayout::computeAverageY(const std::vector<double>& values)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    double sum = 0.0;
+    for (double v : values) {
+        sum += v;
+    }
+    return sum / static_cast<double>(values.size());
+}

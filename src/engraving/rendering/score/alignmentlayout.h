@@ -23,5 +23,7 @@ public:
     static void alignHopoLetters(HammerOnPullOffSegment* hopoSeg, const System* system);
     static void alignItemsWithTheirSnappingChain(const std::vector<EngravingItem*>& items, const System* system);
     static void alignStaffCenteredItems(const std::vector<EngravingItem*>& items, const System* system);
+    // Alignment: the mean of the values; 0 for none
+    static double computeAverageY(const std::vector<double>& values);
 };
 }

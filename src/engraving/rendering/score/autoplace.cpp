@@ -1,14 +1,472 @@
 #include "autoplace.h"
 
+#include <cmath>
+
+#include "global/log.h"
+
+#include "engraving/dom/measure.h"
+#include "engraving/dom/textbase.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/spanner.h"
+#include "engraving/dom/spannersegment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/system.h"
+#include "engraving/infrastructure/skyline.h"
+#include "engraving/style/style.h"
+
+using namespace orva;
 using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+
+namespace {
+constexpr double AP_EPS = 1e-9;
+
+double apFinite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+PointF apFinite(const PointF& p)
+{
+    return PointF(apFinite(p.x()), apFinite(p.y()));
+}
+
+bool apIsArticulationLike(ElementType t)
+{
+    return t == ElementType::ARTICULATION || t == ElementType::ORNAMENT || t == ElementType::FERMATA
+           || t == ElementType::TAPPING;
+}
+
+bool apIsDynamicOrExpression(ElementType t)
+{
+    return t == ElementType::DYNAMIC || t == ElementType::EXPRESSION;
+}
+
+bool apIsTupletOrStaffLines(ElementType t)
+{
+    return t == ElementType::TUPLET || t == ElementType::STAFF_LINES;
+}
+
+bool apIsFiguredBass(ElementType t)
+{
+    return t == ElementType::FIGURED_BASS || t == ElementType::FIGURED_BASS_ITEM;
+}
+
+double apStaffHeight(const EngravingItem* item, const Fraction& tick)
+{
+    const Staff* st = item->staff();
+    return st ? apFinite(st->staffHeight(tick)) : 0.0;
+}
+
+double apStaffMag(const EngravingItem* item, const Fraction& tick)
+{
+    const Staff* st = item->staff();
+    return st ? apFinite(st->staffMag(tick)) : 1.0;
+}
+
+bool apEntersSkyline(const EngravingItem* item, const EngravingItem::LayoutData* ldata)
+{
+    return item->visible() && item->autoplace() && !ldata->isSkipDraw();
+}
+
+SkylineLine apFiltered(const SkylineLine& line, const EngravingItem* item)
+{
+    return line.getFilteredCopy([item](const ShapeElement& e) {
+        return e.item() && Autoplace::itemsShouldIgnoreEachOther(item, e.item());
+    });
+}
+
+// Changes a property through undo and unlinks it from the style.
+void apChangeUnstyled(const EngravingItem* item, Pid pid, const PropertyValue& v)
+{
+    EngravingItem* mut = const_cast<EngravingItem*>(item);
+    const PropertyFlags f = mut->propertyFlags(pid) == PropertyFlags::STYLED ? PropertyFlags::UNSTYLED
+                            : mut->propertyFlags(pid);
+    mut->undoChangeProperty(pid, v, f);
+}
+
+void apSetMinDistance(const EngravingItem* item, double spatiums)
+{
+    apChangeUnstyled(item, Pid::MIN_DISTANCE, PropertyValue(Spatium(apFinite(spatiums))));
+}
+
+double apMinDistance(const EngravingItem* item)
+{
+    const PropertyValue v = item->getProperty(Pid::MIN_DISTANCE);
+    if (v.type() == P_TYPE::SPATIUM) {
+        return v.value<Spatium>().val();
+    }
+    if (v.type() == P_TYPE::REAL) {
+        return v.value<double>();
+    }
+    return 0.0;
+}
+
+void apResetChangeRecord(const EngravingItem* item, EngravingItem::LayoutData* ldata)
+{
+    ldata->setOffsetChanged(0);
+    ldata->setChangePositionOfDragElement(apFinite(item->pos()));
+}
+}
+
+// ---------------------------------------------------------------------------
+// Items anchored to a segment
+// ---------------------------------------------------------------------------
+
+void Autoplace::autoplaceSegmentElement(const EngravingItem* item, EngravingItem::LayoutData* ldata, bool above, bool add)
+{
+    if (!item || !ldata) {
+        return;
+    }
+    const double rebase = ldata->offsetChanged() != 0 ? rebaseOffset(item, ldata, true) : 0.0;
+    const double hc = apIsArticulationLike(item->type())
+                      ? 0.0 : textStyleOf(item).valueMM(Sid::skylineMinHorizontalClearance) * item->mag();
+
+    if (item->autoplace() && item->explicitParent()) {
+        const Segment* s = static_cast<const Segment*>(item->findAncestor(ElementType::SEGMENT));
+        ON_ASSERT_FAILED(s) {
+            return;
+        }
+        const staff_idx_t si = item->effectiveStaffIdx();
+        EngravingItem* mut = const_cast<EngravingItem*>(item);
+        if (si == orva::nidx) {
+            ldata->setIsSkipDraw(true);
+            mut->setFlag(ElementFlag::NOT_SELECTABLE, true);
+            return;
+        }
+        ldata->setIsSkipDraw(false);
+        mut->setFlag(ElementFlag::NOT_SELECTABLE, false);
+
+        const System* system = s->system();
+        SysStaff* ss = system ? system->staff(si) : nullptr;
+        if (!ss) {
+            apResetChangeRecord(item, ldata);
+            return;
+        }
+
+        const double sp = textStyleOf(item).spatium() * apStaffMag(item, item->tick());
+        double md = sp * apMinDistance(item);
+
+        Shape shape = ldata->shape().translated(item->systemPos());
+        const RectF box = shape.bbox();
+        const double top = box.top();
+        const double height = box.height();
+        shape.translate(item->staffOffset());
+
+        SkylineLine& line = above ? ss->skyline().north() : ss->skyline().south();
+        const SkylineLine filtered = apFiltered(line, item);
+        if (!filtered.valid()) {
+            if (add && apEntersSkyline(item, ldata)) {
+                line.add(shape);
+            }
+            return;
+        }
+
+        const double d = above ? filtered.minDistanceToShapeAbove(shape, hc) : filtered.minDistanceToShapeBelow(shape, hc);
+        if (d > -md) {
+            double yd = above ? -(md + d) : md + d;
+            if (ldata->offsetChanged() != 0) {
+                const bool inside = above ? (rebase + top + height > 0.0)
+                                    : (rebase + top < apStaffHeight(item, item->tick()));
+                if (rebaseMinDistance(item, ldata, md, yd, sp, rebase, above, inside)) {
+                    shape.translateY(rebase);
+                }
+            }
+            yd = apFinite(yd);
+            ldata->setPosY(apFinite(ldata->pos().y() + yd));
+            shape.translateY(yd);
+        }
+        if (add && apEntersSkyline(item, ldata)) {
+            line.add(shape);
+        }
+    }
+    apResetChangeRecord(item, ldata);
+}
+
+// ---------------------------------------------------------------------------
+// Items anchored to a measure
+// ---------------------------------------------------------------------------
+
+void Autoplace::autoplaceMeasureElement(const EngravingItem* item, EngravingItem::LayoutData* ldata, bool above, bool add)
+{
+    if (!item || !ldata) {
+        return;
+    }
+    const double rebase = ldata->offsetChanged() != 0 ? rebaseOffset(item, ldata, true) : 0.0;
+
+    if (item->autoplace() && item->explicitParent()) {
+        const staff_idx_t si = item->effectiveStaffIdx();
+        EngravingItem* mut = const_cast<EngravingItem*>(item);
+        if (si == orva::nidx) {
+            ldata->setIsSkipDraw(true);
+            mut->setFlag(ElementFlag::NOT_SELECTABLE, true);
+            return;
+        }
+        ldata->setIsSkipDraw(false);
+        mut->setFlag(ElementFlag::NOT_SELECTABLE, false);
+
+        const Measure* m = item->findMeasure();
+        const System* system = m ? m->system() : nullptr;
+        SysStaff* ss = system ? system->staff(si) : nullptr;
+        if (ss) {
+            const double sp = textStyleOf(item).spatium();
+            double md = sp * apMinDistance(item) * apStaffMag(item, item->tick());
+
+            Shape shape = ldata->shape().translated(m->pos() + m->offset() + item->pos() + item->staffOffset());
+            SkylineLine own(!above);
+            own.add(shape);
+
+            SkylineLine& line = above ? ss->skyline().north() : ss->skyline().south();
+            const SkylineLine filtered = apFiltered(line, item);
+            const double d = above ? own.minDistance(filtered) : filtered.minDistance(own);
+            if (d > -md) {
+                double yd = above ? -(md + d) : md + d;
+                if (ldata->offsetChanged() != 0) {
+                    const RectF b = shape.bbox();
+                    const bool inside = above ? (rebase + b.bottom() > 0.0)
+                                        : (rebase + b.top() < apStaffHeight(item, item->tick()));
+                    if (rebaseMinDistance(item, ldata, md, yd, sp, rebase, above, inside)) {
+                        shape.translateY(rebase);
+                    }
+                }
+                yd = apFinite(yd);
+                ldata->setPosY(apFinite(ldata->pos().y() + yd));
+                shape.translateY(yd);
+            }
+            if (add && apEntersSkyline(item, ldata)) {
+                line.add(shape);
+            }
+        }
+    }
+    apResetChangeRecord(item, ldata);
+}
+
+// ---------------------------------------------------------------------------
+// Spanner segments
+// ---------------------------------------------------------------------------
+
+void Autoplace::autoplaceSpannerSegment(const SpannerSegment* item, EngravingItem::LayoutData* ldata, double spatium)
+{
+    if (!item || !ldata) {
+        return;
+    }
+    const Spanner* sp = item->spanner();
+    if (sp && item->isStyled(Pid::OFFSET)) {
+        const_cast<SpannerSegment*>(item)->setOffset(sp->propertyDefault(Pid::OFFSET).value<PointF>());
+    }
+    if (sp && sp->anchor() == Spanner::Anchor::NOTE) {
+        return;
+    }
+    const double rebase = ldata->offsetChanged() != 0 ? rebaseOffset(item, ldata, true) : 0.0;
+
+    if (item->autoplace()) {
+        const Fraction tick = sp ? sp->tick() : item->tick();
+        const bool systemItem = item->systemFlag() || (sp && sp->systemFlag());
+        const double s = systemItem ? spatium : spatium * apStaffMag(item, tick);
+        double md = s * apMinDistance(item);
+        const bool above = sp ? sp->placeAbove() : item->placeAbove();
+
+        Shape shape = ldata->shape().translated(item->pos());
+        SkylineLine own(!above);
+        own.add(shape);
+
+        const staff_idx_t si = item->effectiveStaffIdx();
+        if (si == orva::nidx) {
+            ldata->setIsSkipDraw(true);
+            return;
+        }
+        ldata->setIsSkipDraw(false);
+        const EngravingObject* parent = item->explicitParent();
+        ON_ASSERT_FAILED(parent && parent->type() == ElementType::SYSTEM) {
+            return;
+        }
+        const System* system = static_cast<const System*>(parent);
+        SysStaff* ss = system->staff(si);
+        if (ss) {
+            const SkylineLine filtered = apFiltered(above ? ss->skyline().north() : ss->skyline().south(), item);
+            double yd = 0.0;
+            if (above) {
+                const double d = own.minDistance(filtered);
+                yd = d > -md ? -(d + md) : 0.0;
+            } else {
+                const double d = filtered.minDistance(own);
+                yd = d > -md ? d + md : 0.0;
+            }
+            if (std::abs(yd) > AP_EPS) {
+                if (ldata->offsetChanged() != 0) {
+                    const RectF b = shape.bbox();
+                    const bool inside = above ? (rebase + b.bottom() > 0.0)
+                                        : (rebase + b.top() < apStaffHeight(item, tick));
+                    rebaseMinDistance(item, ldata, md, yd, s, rebase, above, inside);
+                }
+                ldata->setPosY(apFinite(ldata->pos().y() + apFinite(yd)));
+            }
+        }
+    }
+    apResetChangeRecord(item, ldata);
+}
+
+// ---------------------------------------------------------------------------
+// Manual moves
+// ---------------------------------------------------------------------------
+
+double Autoplace::rebaseOffset(const EngravingItem* item, EngravingItem::LayoutData* ldata, bool keepX)
+{
+    if (!item || !ldata) {
+        return 0.0;
+    }
+    const PointF changed = apFinite(ldata->changePositionOfDragElement());
+    const PointF p = changed - item->pos();
+    const double dy = apFinite(p.y());
+    const double dx = keepX ? 0.0 : apFinite(p.x());
+    const PointF off = item->offset();
+    const double newX = off.x() + dx;
+
+    const EngravingObject* parent = item->explicitParent();
+    const bool styledPlacement = item->propertyFlags(Pid::PLACEMENT) == PropertyFlags::STYLED;
+    if (item->staff() && parent && parent->type() != ElementType::NOTE && parent->type() != ElementType::REST
+        && styledPlacement) {
+        const EngravingItem* target = item;
+        const Spanner* spanner = nullptr;
+        if (item->isSpannerSegment()) {
+            spanner = static_cast<const SpannerSegment*>(item)->spanner();
+            if (spanner) {
+                target = spanner;
+            }
+        }
+        const bool above = target->placeAbove();
+        const RectF box = ldata->bbox(LD_ACCESS::MAYBE_NOTINITED);
+        const double top = changed.y() + box.top();
+        const double bottom = top + box.height();
+        const double staffHeight = apStaffHeight(item, item->tick());
+        const bool flip = (above && top > staffHeight) || (!above && bottom < 0.0);
+        const bool multiSegment = spanner && spanner->nsegments() > 1;
+        if (flip && !multiSegment) {
+            const double shift = above ? -staffHeight : staffHeight;
+            apChangeUnstyled(item, Pid::OFFSET, PropertyValue(PointF(newX, off.y() + dy + shift)));
+            ldata->setOffsetChanged(1);
+            ldata->setPosY(apFinite(ldata->pos().y() - shift));
+            apChangeUnstyled(target, Pid::PLACEMENT,
+                             PropertyValue(above ? PlacementV::BELOW : PlacementV::ABOVE));
+            const_cast<EngravingItem*>(item)->undoResetProperty(Pid::MIN_DISTANCE);
+            return 0.0;
+        }
+    }
+
+    if (ldata->offsetChanged() == 1) {
+        apChangeUnstyled(item, Pid::OFFSET, PropertyValue(PointF(newX, off.y() + dy)));
+        return 0.0;
+    }
+    const_cast<EngravingItem*>(item)->undoResetProperty(Pid::MIN_DISTANCE);
+    return dy;
+}
+
+bool Autoplace::rebaseMinDistance(const EngravingItem* item, EngravingItem::LayoutData* ldata, double& md, double& yd,
+                                  double sp, double rebase, bool above, bool fix)
+{
+    if (!item || !ldata) {
+        return false;
+    }
+    if (fix) {
+        // Moved into the staff: it avoids nothing any more.
+        apSetMinDistance(item, -999.0);
+        yd = 0.0;
+        return false;
+    }
+    if (std::abs(sp) <= AP_EPS) {
+        return false;
+    }
+    const double f = ldata->changePositionOfDragElement().y() - (yd + item->pos().y());
+    if (item->propertyFlags(Pid::MIN_DISTANCE) != PropertyFlags::STYLED) {
+        md = (md + (above ? yd : -yd)) / sp;
+        apSetMinDistance(item, md);
+        yd += f;
+        return false;
+    }
+    if (ldata->offsetChanged() == -1) {
+        if (!(above ? f > 0.0 : f < 0.0)) {
+            return false;
+        }
+        const PointF off = item->offset();
+        apChangeUnstyled(item, Pid::OFFSET, PropertyValue(PointF(off.x(), off.y() + rebase)));
+        md = ((above ? -f : f) + md) / sp;
+        apSetMinDistance(item, md);
+        yd = 0.0;
+        return true;
+    }
+    md = (md + (above ? yd : -yd)) / sp;
+    apSetMinDistance(item, md);
+    yd = 0.0;
+    return false;
+}
 
 void Autoplace::setOffsetChanged(const EngravingItem* item, EngravingItem::LayoutData* ldata, bool v, bool absolute,
-                                 const orva::PointF& diff)
+                                 const PointF& diff)
 {
+    if (!item || !ldata) {
+        return;
+    }
     if (v) {
         ldata->setOffsetChanged(absolute ? 1 : -1);
     } else {
         ldata->setOffsetChanged(0);
     }
-    ldata->setChangePositionOfDragElement(item->pos() + diff);
+    ldata->setChangePositionOfDragElement(apFinite(item->pos() + diff));
+}
+
+// ---------------------------------------------------------------------------
+// Obstacles
+// ---------------------------------------------------------------------------
+
+bool Autoplace::itemsShouldIgnoreEachOther(const EngravingItem* itemToAutoplace, const EngravingItem* itemInSkyline)
+{
+    const EngravingItem* a = itemToAutoplace;
+    const EngravingItem* b = itemInSkyline;
+    if (!a || !b) {
+        return false;
+    }
+    // A text of a line stands for its line segment.
+    if (b->isTextBase()) {
+        const EngravingObject* p = b->explicitParent();
+        if (p && p->isSLineSegment()) {
+            b = static_cast<const EngravingItem*>(p);
+        }
+    }
+    if (a == b) {
+        return true;
+    }
+    const ElementType ta = a->type();
+    const ElementType tb = b->type();
+    if (ta == ElementType::TIMESIG) {
+        return tb != ElementType::KEYSIG;
+    }
+    if ((ta == ElementType::DYNAMIC || ta == ElementType::HAIRPIN_SEGMENT)
+        && (tb == ElementType::DYNAMIC || tb == ElementType::HAIRPIN_SEGMENT)) {
+        return true;
+    }
+    if (ta == ElementType::FRET_DIAGRAM && (tb == ElementType::HARMONY || tb == ElementType::FRET_DIAGRAM)) {
+        const EngravingItem* aSeg = a->findAncestor(ElementType::SEGMENT);
+        const EngravingItem* bSeg = b->findAncestor(ElementType::SEGMENT);
+        return b->explicitParent() == a || aSeg != bSeg;
+    }
+    if (ta == tb) {
+        if (!a->isTextBase()) {
+            return true;
+        }
+        return ta == ElementType::DYNAMIC || ta == ElementType::EXPRESSION || ta == ElementType::STICKING;
+    }
+    if (apIsDynamicOrExpression(ta) && apIsDynamicOrExpression(tb)) {
+        return a->findAncestor(ElementType::SEGMENT) == b->findAncestor(ElementType::SEGMENT);
+    }
+    if (apIsTupletOrStaffLines(ta) && apIsTupletOrStaffLines(tb)) {
+        return !textStyleOf(a).value(Sid::tupletOutOfStaff).value<bool>();
+    }
+    if (apIsFiguredBass(ta) && apIsFiguredBass(tb)) {
+        return true;
+    }
+    if (apIsArticulationLike(ta) && apIsArticulationLike(tb)) {
+        return a->findAncestor(ElementType::SEGMENT) != b->findAncestor(ElementType::SEGMENT);
+    }
+    const EngravingItem::LayoutData* ld = a->ldata();
+    return ld && (ld->itemSnappedBefore() == b || ld->itemSnappedAfter() == b);
 }

@@ -1,92 +1,1348 @@
 #include "beamtremololayout.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "global/log.h"
+#include "global/realfn.h"
+
+#include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordrest.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/stemslash.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/tremolotwochord.h"
+#include "engraving/style/style.h"
+#include "engraving/types/symid.h"
+
+#include "chordlayout.h"
+#include "layoutcontext.h"
+#include "stemlayout.h"
+#include "tlayout.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
+using orva::RealIsEqual;
+using orva::RealIsEqualOrLess;
+using orva::RealIsNull;
 
-void BeamTremoloLayout::setupLData(const BeamBase*, LayoutData*, const LayoutContext&)
+namespace {
+// Shortest stem, in quarter spaces, that still shows its beams, by beam count 1 to 8.
+constexpr int BTL_MIN_STEM_LENGTHS[] = { 11, 13, 15, 18, 21, 24, 27, 30 };
+constexpr int BTL_MAX_STEM_TABLE_IDX = 7;
+// No staff asks for more than a few dozen quarter-space steps; the cap only guards odd data.
+constexpr int BTL_MAX_SEARCH_STEPS = 400;
+
+double btlFinite(double v)
 {
+    return std::isfinite(v) ? v : 0.0;
 }
 
-bool BeamTremoloLayout::calculateAnchors(const BeamBase*, LayoutData*, const LayoutContext&,
-                                         const std::vector<ChordRest*>&, const std::vector<NotePosition>&)
+orva::PointF btlFinitePoint(const orva::PointF& p)
 {
-    return false;
+    return orva::PointF(btlFinite(p.x()), btlFinite(p.y()));
 }
 
-bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase*, LayoutData*, const LayoutConfiguration&)
+bool btlStyleB(const EngravingItem* item, Sid sid)
 {
-    return false;
+    return item->style().value(sid).value<bool>();
 }
 
-double BeamTremoloLayout::chordBeamAnchorX(const LayoutData*, const ChordRest*, ChordBeamAnchorType)
+double btlStyleD(const EngravingItem* item, Sid sid)
 {
-    return 0.0;
+    return item->style().value(sid).value<double>();
 }
 
-double BeamTremoloLayout::chordBeamAnchorY(const LayoutData*, const ChordRest*)
+double btlStyleSp(const EngravingItem* item, Sid sid)
 {
-    return 0.0;
+    return item->style().value(sid).value<Spatium>().val();
 }
 
-orva::PointF BeamTremoloLayout::chordBeamAnchor(const LayoutData* ldata, const ChordRest* chord,
-                                                ChordBeamAnchorType anchorType)
+int btlRound(double v)
 {
-    return orva::PointF(chordBeamAnchorX(ldata, chord, anchorType), chordBeamAnchorY(ldata, chord));
+    return std::isfinite(v) ? int(std::lround(v)) : 0;
 }
 
-void BeamTremoloLayout::extendStem(const LayoutData*, Chord*, double)
+int btlResidue(int pos)
 {
+    return ((pos % 4) + 4) % 4;
 }
 
-int BeamTremoloLayout::minStemLength(const ChordRest*, const LayoutData*)
+int btlMinStemLengthForCount(int count)
 {
-    return 0;
+    const int idx = std::clamp(std::max(count, 1) - 1, 0, BTL_MAX_STEM_TABLE_IDX);
+    return BTL_MIN_STEM_LENGTHS[idx];
 }
 
-int BeamTremoloLayout::strokeCount(const LayoutData*, const ChordRest*)
+const Beam* btlBeam(const BeamBase::LayoutData* ldata)
 {
-    return 0;
+    return (ldata->beam && ldata->beam->isType(ElementType::BEAM)) ? static_cast<const Beam*>(ldata->beam) : nullptr;
 }
 
-int BeamTremoloLayout::getMaxSlope(const LayoutData*)
+const TremoloTwoChord* btlTrem(const BeamBase::LayoutData* ldata)
 {
-    return 0;
+    return (ldata->trem && ldata->trem->isType(ElementType::TREMOLO_TWOCHORD))
+           ? static_cast<const TremoloTwoChord*>(ldata->trem) : nullptr;
 }
 
-int BeamTremoloLayout::getSlopeConstraint(const LayoutData*, int, int)
+const BeamBase* btlOwner(const BeamBase::LayoutData* ldata)
 {
-    return 0;
+    if (ldata->trem) {
+        return ldata->trem;
+    }
+    return ldata->beam;
 }
 
-int BeamTremoloLayout::computeDesiredSlant(const BeamBase*, const LayoutData*, int, int, const std::vector<ChordRest*>&,
-                                           int, int, int)
+//! Line of the note on the side the chord's own stem points to, and its vertical staff.
+BeamBase::NotePosition btlChordPosition(const Chord* c)
 {
-    return 0;
+    const bool up = c->ldata() ? c->ldata()->up : true;
+    const staff_idx_t st = staff_idx_t(int(c->staffIdx()) + c->staffMove());
+    return BeamBase::NotePosition { up ? c->upLine() : c->downLine(), int(st) };
 }
 
-int BeamTremoloLayout::getTargetStaffLine(const LayoutData*, const LayoutContext&, const Chord*, const Chord*, int, int,
-                                          int)
+bool btlFourBeamException(int count, int pos)
 {
-    return 0;
+    return count >= 4 && btlResidue(pos + 400) == 2;
 }
 
-void BeamTremoloLayout::offsetBeamToRemoveCollisions(const BeamBase*, const LayoutData*, const std::vector<ChordRest*>&,
-                                                     int&, int&, double, double, bool, bool)
+//! Stem x relative to the chord-rest: a chord's own stem, or an edge of a rest's box.
+double btlStemPosX(const ChordRest* cr)
 {
+    if (cr->isChord()) {
+        return StemLayout::stemPosX(static_cast<const Chord*>(cr));
+    }
+    const orva::RectF box = cr->ldata()->bbox();
+    return cr->ldata()->up ? btlFinite(box.x() + box.width()) : box.x();
 }
 
-void BeamTremoloLayout::offsetBeamWithAnchorShortening(const LayoutData*, const std::vector<ChordRest*>&, int&, int&, int,
-                                                       bool, int, int)
+//! Length in spaces of a stem drawn beside a tablature staff.
+double btlTabStemLength(const Chord* chord, const StaffType* tab)
 {
+    if (tab->stemThrough()) {
+        return 3.5 * tab->lineDistance().val();
+    }
+    const bool half = chord->actualDurationType().type() == DurationType::V_HALF;
+    double len = (half && tab->minimStyle() == TablatureMinimStyle::SHORTER) ? 1.5 : 3.0;
+    if (chord->style().value(Sid::useWideBeams).value<bool>()) {
+        len *= 1.25;
+    }
+    len *= chord->mag();
+    const Staff* staff = chord->staff();
+    const double staffMag = staff ? staff->staffMag(staff->staffType(chord->tick())) : 1.0;
+    return staffMag > 0.0 ? len / staffMag : len;
 }
 
-void BeamTremoloLayout::setSmallInnerBeamPos(const LayoutData*, int&, int&, int, bool, bool, const LayoutContext&)
+//! Where the stem of a chord-rest starts beside a tablature staff, in spaces.
+double btlTabStemPosY(const ChordRest* cr, const StaffType* tab)
 {
+    if (tab->stemThrough()) {
+        return 0.0;
+    }
+    if (cr->isChord()) {
+        return StemLayout::tabStemPos(static_cast<const Chord*>(cr), tab).y();
+    }
+    return tab->stemsDown() ? (tab->lines() - 1) * tab->lineDistance().val() : 0.0;
 }
 
-void BeamTremoloLayout::setValidBeamPositions(const LayoutData*, int&, int&, int, int, int, bool, bool, bool)
+//! The settings of an item's score, without the bookkeeping of a whole layout run.
+class BtlScoreRef : public IGetScoreInternal
 {
+public:
+    explicit BtlScoreRef(Score* s)
+        : m_score(s) {}
+    Score* score() const override { return m_score; }
+
+private:
+    Score* m_score = nullptr;
+};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record and anchors
+// ---------------------------------------------------------------------------------------------
+
+void BeamTremoloLayout::setupLData(const BeamBase* item, BeamBase::LayoutData* ldata, const LayoutContext& ctx)
+{
+    (void)ctx;
+    ON_ASSERT_FAILED(item && (item->isType(ElementType::BEAM) || item->isType(ElementType::TREMOLO_TWOCHORD))) {
+        return;
+    }
+    ON_ASSERT_FAILED(ldata) {
+        return;
+    }
+    bool grace = false;
+    if (item->isType(ElementType::BEAM)) {
+        const Beam* beam = static_cast<const Beam*>(item);
+        ldata->beamType = 1;
+        ldata->up = beam->up();
+        ldata->beam = beam;
+        ldata->trem = nullptr;
+        grace = !beam->elements().empty() && beam->elements().front()->isGrace();
+    } else {
+        TremoloTwoChord* trem = static_cast<TremoloTwoChord*>(const_cast<BeamBase*>(item));
+        ldata->beamType = 2;
+        ldata->trem = trem;
+        Chord* c1 = trem->chord1();
+        Chord* c2 = trem->chord2();
+        ldata->beam = (c1 && c2 && c1->beam() && c1->beam() == c2->beam()) ? c1->beam() : nullptr;
+        bool up = trem->up();
+        if (btlBeam(ldata) && btlBeam(ldata)->cross()) {
+            int firstMove = 0;
+            for (const ChordRest* cr : btlBeam(ldata)->elements()) {
+                if (cr->staffMove() != 0) {
+                    firstMove = cr->staffMove();
+                    break;
+                }
+            }
+            if (c1->staffMove() == c2->staffMove()) {
+                up = (firstMove < 0) != (firstMove == c1->staffMove());
+            }
+        }
+        trem->setUp(up);
+        ldata->up = up;
+        grace = c1 && c1->isGrace();
+    }
+    ldata->isGrace = grace;
+    ldata->spatium = item->spatium();
+    ldata->tick = item->tick();
+    const double mag = item->ldata() ? item->ldata()->mag() : 1.0;
+    ldata->beamSpacing = btlStyleB(item, Sid::useWideBeams) ? 4 : 3;
+    ldata->beamDist = ldata->beamSpacing * 0.25 * ldata->spatium * mag * (grace ? btlStyleD(item, Sid::graceNoteMag) : 1.0);
+    ldata->beamWidth = btlStyleSp(item, Sid::beamWidth) * ldata->spatium * mag;
+
+    const StaffType* st = item->staffType();
+    if (st && st->isTabStaff()) {
+        ldata->tab = st;
+        ldata->isBesideTabStaff = !st->stemless() && !st->stemThrough();
+    } else {
+        ldata->tab = nullptr;
+        ldata->isBesideTabStaff = false;
+    }
+}
+
+double BeamTremoloLayout::chordBeamAnchorX(const BeamBase::LayoutData* ldata, const ChordRest* cr, BeamBase::ChordBeamAnchorType type)
+{
+    double origin = 0.0;
+    if (ldata->trem) {
+        origin = ldata->trem->pagePos().x();
+    } else if (ldata->beam) {
+        origin = ldata->beam->pagePos().x();
+    }
+    const double stemPosX = btlStemPosX(cr);
+    const double x = stemPosX + cr->pagePos().x() - origin;
+
+    if (cr->isChord()) {
+        const Chord* chord = static_cast<const Chord*>(cr);
+        if (const Stem* stem = chord->stem()) {
+            const double w = stem->lineWidthMag();
+            if (ldata->tab) {
+                switch (type) {
+                case BeamBase::ChordBeamAnchorType::Start: return x - w / 2;
+                case BeamBase::ChordBeamAnchorType::End: return x + w / 2;
+                case BeamBase::ChordBeamAnchorType::Middle: return x;
+                }
+                return x;
+            }
+            const bool up = chord->ldata()->up;
+            switch (type) {
+            case BeamBase::ChordBeamAnchorType::Start: return up ? x - w : x;
+            case BeamBase::ChordBeamAnchorType::End: return up ? x : x + w;
+            case BeamBase::ChordBeamAnchorType::Middle: return up ? x - w / 2 : x + w / 2;
+            }
+            return x;
+        }
+    }
+    return ldata->up ? x : x - stemPosX;
+}
+
+double BeamTremoloLayout::chordBeamAnchorY(const BeamBase::LayoutData* ldata, const ChordRest* cr)
+{
+    if (!cr->isChord()) {
+        return cr->pagePos().y();
+    }
+    const Chord* chord = static_cast<const Chord*>(cr);
+    const bool up = chord->ldata()->up;
+    const Note* note = up ? chord->downNote() : chord->upNote();
+    const double s = up ? -1.0 : 1.0;
+    const double half = ldata->beamWidth / 2 * s;
+
+    if (ldata->isBesideTabStaff && ldata->tab) {
+        const double len = btlTabStemLength(chord, ldata->tab);
+        const double y = btlTabStemPosY(chord, ldata->tab) + (ldata->up ? -len : len);
+        return y * ldata->spatium - half + chord->pagePos().y();
+    }
+    if (!note) {
+        return chord->pagePos().y();
+    }
+    return note->pagePos().y() - note->offset().y() + s * chord->defaultStemLength() - half;
+}
+
+orva::PointF BeamTremoloLayout::chordBeamAnchor(const BeamBase::LayoutData* ldata, const ChordRest* cr,
+                                                BeamBase::ChordBeamAnchorType type)
+{
+    return btlFinitePoint(orva::PointF(chordBeamAnchorX(ldata, cr, type), chordBeamAnchorY(ldata, cr)));
+}
+
+void BeamTremoloLayout::extendStem(const BeamBase::LayoutData* ldata, Chord* chord, double addition)
+{
+    if (!chord || !chord->stem()) {
+        return;
+    }
+    BtlScoreRef scoreRef(chord->score());
+    const LayoutConfiguration conf(&scoreRef);
+    const orva::PointF anchor = chordBeamAnchor(ldata, chord, BeamBase::ChordBeamAnchorType::Middle);
+    double desiredY = 0.0;
+    if (ldata->endAnchor.x() > ldata->startAnchor.x()) {
+        const double proportion = (anchor.x() - ldata->startAnchor.x()) / (ldata->endAnchor.x() - ldata->startAnchor.x());
+        desiredY = ldata->startAnchor.y() + (ldata->endAnchor.y() - ldata->startAnchor.y()) * proportion;
+    } else {
+        desiredY = std::max(ldata->endAnchor.y(), ldata->startAnchor.y());
+    }
+    const double ext = chord->ldata()->up ? anchor.y() - desiredY : desiredY - anchor.y();
+    chord->setBeamExtension(btlFinite(ext + addition));
+
+    Stem* stem = chord->stem();
+    TLayout::layoutStem(stem, stem->mutldata(), conf);
+    if (StemSlash* slash = chord->stemSlash()) {
+        TLayout::layoutStemSlash(slash, slash->mutldata(), conf);
+    }
+
+    // The segment's shape holds the stem as it was: put the new one in its place.
+    Segment* seg = chord->segment();
+    if (!seg) {
+        return;
+    }
+    const staff_idx_t staffIdx = staff_idx_t(int(chord->staffIdx()) + chord->staffMove());
+    Shape& shape = seg->staffShape(staffIdx);
+    const orva::RectF box = stem->ldata()->bbox().translated(stem->pos() + chord->pos());
+    for (ShapeElement& el : shape.elements()) {
+        if (el.item() == stem) {
+            el = ShapeElement(box, stem);
+        }
+    }
+    shape.invalidateBBox();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Counting and slant
+// ---------------------------------------------------------------------------------------------
+
+int BeamTremoloLayout::strokeCount(const BeamBase::LayoutData* ldata, const ChordRest* cr)
+{
+    if (cr->isRest()) {
+        return cr->durationType().hooks();
+    }
+    if (!cr->isChord()) {
+        return 0;
+    }
+    const Chord* c = static_cast<const Chord*>(cr);
+    int strokes = 0;
+    if (ldata->beamType == 1) {
+        if (const TremoloTwoChord* t = c->tremoloTwoChord()) {
+            strokes = t->lines();
+        }
+    } else if (ldata->beamType == 2 && btlTrem(ldata)) {
+        strokes = btlTrem(ldata)->lines();
+    }
+    if (ldata->beam) {
+        strokes += c->durationType().hooks();
+    }
+    return strokes;
+}
+
+int BeamTremoloLayout::getBeamCount(const BeamBase::LayoutData* ldata, const std::vector<ChordRest*>& chordRests)
+{
+    int count = 0;
+    for (const ChordRest* cr : chordRests) {
+        if (cr->isChord()) {
+            count = std::max(count, strokeCount(ldata, cr));
+        }
+    }
+    return count;
+}
+
+int BeamTremoloLayout::minStemLength(const ChordRest* cr, const BeamBase::LayoutData* ldata)
+{
+    const int count = strokeCount(ldata, cr);
+    if (count <= 8) {
+        return btlMinStemLengthForCount(count);
+    }
+    LOGE() << "Beam count " << count << " out of range (" << BTL_MAX_STEM_TABLE_IDX << ")";
+    return BTL_MIN_STEM_LENGTHS[BTL_MAX_STEM_TABLE_IDX];
+}
+
+bool BeamTremoloLayout::computeTremoloUp(const BeamBase::LayoutData* ldata)
+{
+    const TremoloTwoChord* trem = btlTrem(ldata);
+    if (!trem) {
+        return ldata->up;
+    }
+    if (ldata->beam && btlBeam(ldata)->cross() && trem->chord1() && trem->chord2()) {
+        int m = 0;
+        for (const ChordRest* cr : btlBeam(ldata)->elements()) {
+            if (cr->staffMove() != 0) {
+                m = cr->staffMove();
+                break;
+            }
+        }
+        const int k = trem->chord1()->staffMove();
+        if (k == trem->chord2()->staffMove()) {
+            return (m < 0) != (k == m);
+        }
+    }
+    return trem->up();
+}
+
+int BeamTremoloLayout::getMaxSlope(const BeamBase::LayoutData* ldata)
+{
+    if (ldata->elements.empty() || ldata->spatium <= 0.0) {
+        return 1;
+    }
+    const double x1 = chordBeamAnchorX(ldata, ldata->elements.front(), BeamBase::ChordBeamAnchorType::End);
+    const double x2 = chordBeamAnchorX(ldata, ldata->elements.back(), BeamBase::ChordBeamAnchorType::Start);
+    const double w = btlFinite((x2 - x1) / ldata->spatium);
+    if (w < 3.0) {
+        return 1;
+    } else if (w < 5.0) {
+        return 2;
+    } else if (w < 7.5) {
+        return 3;
+    } else if (w < 10.0) {
+        return 4;
+    } else if (w < 15.0) {
+        return 5;
+    } else if (w < 20.0) {
+        return 6;
+    }
+    return 7;
+}
+
+int BeamTremoloLayout::getSlopeConstraint(const BeamBase::LayoutData* ldata, const BeamBase::NotePosition& start,
+                                          const BeamBase::NotePosition& end)
+{
+    const std::vector<BeamBase::NotePosition>& notes = ldata->notes;
+    if (notes.empty()) {
+        return 0;
+    }
+    if (start == end) {
+        return 1;
+    }
+    if (ldata->beamType == 2) {
+        return 0;
+    }
+    const std::vector<ChordRest*>& els = ldata->elements;
+    if (els.size() <= 2) {
+        return 0;
+    }
+    const size_t n = notes.size();
+    auto chordAt = [&els](size_t i) -> const Chord* {
+        return (i < els.size() && els[i]->isChord()) ? static_cast<const Chord*>(els[i]) : nullptr;
+    };
+    auto chordEdge = [](const Chord* c, bool high) {
+        return BeamBase::NotePosition { high ? c->upLine() : c->downLine(), int(c->staffIdx()) + c->staffMove() };
+    };
+
+    if (ldata->up) {
+        const BeamBase::NotePosition h = end < start ? end : start;
+        if (notes[0] < h) {
+            return 1;
+        }
+        if (notes[0] > h) {
+            return 0;
+        }
+        if (n < 2 || notes[1] > h) {
+            return 0;
+        }
+        if (notes[1] == h && n > 2 && notes[2] > h) {
+            const Chord* second = chordAt(1);
+            const Chord* penultimate = chordAt(els.size() - 2);
+            if ((start < end && second && chordEdge(second, true) == h)
+                || (end.line < start.line && penultimate && chordEdge(penultimate, true) == h)) {
+                return 2;
+            }
+        }
+        return 1;
+    }
+
+    const BeamBase::NotePosition h = end > start ? end : start;
+    if (notes[n - 1] > h) {
+        return 1;
+    }
+    if (notes[n - 1] < h) {
+        return 0;
+    }
+    if (n < 2 || notes[n - 2] < h) {
+        return 0;
+    }
+    if (notes[n - 2] == h && n > 2 && notes[n - 3] < h) {
+        const Chord* second = chordAt(1);
+        const Chord* penultimate = chordAt(els.size() - 2);
+        if ((second && chordEdge(second, false) == h && end.line < start.line)
+            || (start.line < end.line && penultimate && chordEdge(penultimate, false) == h)) {
+            return 2;
+        }
+    }
+    return 1;
+}
+
+int BeamTremoloLayout::computeDesiredSlant(const BeamBase* item, const BeamBase::LayoutData* ldata,
+                                           const BeamBase::NotePosition& start, const BeamBase::NotePosition& end,
+                                           std::vector<const Chord*> chordsOnStaff, int targetLine, int dictator,
+                                           int pointer)
+{
+    if (item && item->isType(ElementType::BEAM) && noSlope(static_cast<const Beam*>(item))) {
+        return 0;
+    }
+    const bool up = ldata->up;
+    if ((up && targetLine <= dictator && targetLine <= pointer) || (!up && targetLine >= dictator && targetLine >= pointer)) {
+        return 0;
+    }
+    if (start == end) {
+        return 0;
+    }
+    const int constraint = getSlopeConstraint(ldata, start, end);
+    if (constraint == 1) {
+        return 0;
+    }
+    if (constraint == 2) {
+        return pointer < dictator ? -1 : 1;
+    }
+    if (ldata->crossStaffBeamPos == BeamTremoloLayout::CROSS_NOTES_BELOW
+        || ldata->crossStaffBeamPos == BeamTremoloLayout::CROSS_NOTES_ABOVE) {
+        const int noteDir = start == end ? 0 : (end < start ? 1 : -1);
+        bool chordsDiffer = false;
+        if (!chordsOnStaff.empty()) {
+            const BeamBase::NotePosition first = btlChordPosition(chordsOnStaff.front());
+            const BeamBase::NotePosition last = btlChordPosition(chordsOnStaff.back());
+            if (first != last) {
+                chordsDiffer = true;
+                const int chordDir = last < first ? 1 : -1;
+                if (noteDir != 0 && noteDir != chordDir) {
+                    return 0;
+                }
+            }
+        }
+        if (!chordsDiffer && noteDir != 0 && start.staff != end.staff) {
+            return up ? 1 : -1;
+        }
+    }
+    const int slant = std::min({ std::abs(end.line - start.line), 7, getMaxSlope(ldata) });
+    return up ? slant : -slant;
+}
+
+int BeamTremoloLayout::getTargetStaffLine(const BeamBase::LayoutData* ldata, const LayoutContext& ctx,
+                                          const Chord* startCr, const Chord* endCr, int staffLines, int measuredStaff,
+                                          int beamStaff)
+{
+    (void)ctx;
+    const bool wide = ldata->beamSpacing == 4;
+    const bool fullSize = RealIsEqual(ldata->mag(), 1.0) && !ldata->isGrace;
+    const int startOverlap = StemLayout::minStaffOverlap(ldata->up, staffLines, strokeCount(ldata, startCr), false,
+                                                         ldata->beamSpacing, wide, fullSize);
+    const int endOverlap = StemLayout::minStaffOverlap(ldata->up, staffLines, strokeCount(ldata, endCr), false,
+                                                       ldata->beamSpacing, wide, !ldata->isGrace);
+    int t = 0;
+    const bool oneSide = ldata->crossStaffBeamPos == BeamTremoloLayout::CROSS_NOTES_BELOW
+                         || ldata->crossStaffBeamPos == BeamTremoloLayout::CROSS_NOTES_ABOVE;
+    const Measure* m = startCr->measure();
+    const System* system = m ? m->system() : nullptr;
+    if (oneSide && measuredStaff != beamStaff && system && ldata->spatium > 0.0) {
+        const double y1 = system->staffYpage(size_t(measuredStaff));
+        const double y2 = system->staffYpage(size_t(beamStaff));
+        t = btlRound(std::abs(y1 - y2) / ldata->spatium * 4);
+        if (ldata->up) {
+            t = -t;
+        }
+    }
+    if (ldata->up) {
+        return std::min(t + startOverlap, t + endOverlap) + 1;
+    }
+    return std::max(t + startOverlap, t + endOverlap) - 1;
+}
+
+void BeamTremoloLayout::addMiddleLineSlant(const BeamBase::LayoutData* ldata, int& dictator, int& pointer, int beamCount,
+                                           int middleLine, int interval, int desiredSlant)
+{
+    const bool small = ldata->isGrace || ldata->mag() < 1.0;
+    if (interval == 0 || !(beamCount < 3 || small || ldata->beamSpacing == 4) || noSlope(btlBeam(ldata))
+        || pointer != middleLine || std::abs(middleLine - dictator) >= 2) {
+        return;
+    }
+    const int away = ldata->up ? -1 : 1;
+    const bool twoSteps = interval != 1 && std::abs(desiredSlant) != 1
+                          && (beamCount != 2 || ldata->beamSpacing == 4 || small);
+    dictator = middleLine + away * (twoSteps ? 2 : 1);
+}
+
+void BeamTremoloLayout::add8thSpaceSlant(BeamBase::LayoutData* ldata, orva::PointF& dictatorAnchor, int dictator,
+                                         int pointer, int beamCount, int interval, int middleLine, bool isFlat)
+{
+    if (beamCount != 3 || noSlope(btlBeam(ldata)) || (isFlat && dictator != middleLine) || ldata->beamSpacing != 3
+        || dictator != pointer || interval == 0) {
+        return;
+    }
+    const int r = (dictator + 4) % 4;
+    if ((ldata->up && r == 3) || (!ldata->up && r == 1)) {
+        return;
+    }
+    dictatorAnchor.setY(btlFinite(dictatorAnchor.y() + (ldata->up ? -ldata->spatium / 8 : ldata->spatium / 8)));
+    ldata->beamDist += ldata->spatium / 16;
+}
+
+bool BeamTremoloLayout::noSlope(const Beam* beam)
+{
+    return beam && beam->noSlope();
+}
+
+bool BeamTremoloLayout::calculateAnchorsCross(const BeamBase* item, BeamBase::LayoutData* ldata, const LayoutConfiguration& conf)
+{
+    (void)conf;
+    if (ldata->crossStaffBeamPos != BeamTremoloLayout::CROSS_BETWEEN) {
+        return false;
+    }
+    const std::vector<ChordRest*>& els = ldata->elements;
+    if (els.empty()) {
+        return true;
+    }
+
+    // Per side: first and last chord, and whether the inner notes repeat or stand out.
+    struct Side {
+        const Chord* first = nullptr;
+        const Chord* last = nullptr;
+        int prevLine = 0;
+        int extreme = 0;
+        bool repeat = false;
+        bool secondEqualsFirst = false;
+        int count = 0;
+    };
+    Side upper;
+    Side lower;
+    upper.prevLine = INT_MIN;
+    upper.extreme = INT_MIN;
+    lower.prevLine = INT_MAX;
+    lower.extreme = INT_MAX;
+
+    double maxUpperY = -std::numeric_limits<double>::max();
+    double minLowerY = std::numeric_limits<double>::max();
+    int staffChangeDir = 0;
+    bool staffChangeSeen = false;
+    int switchDir = 0;
+    bool switchSeen = false;
+    bool prevLowerSide = els.front()->isBelowCrossBeam(item);
+    int prevStaff = int(els.front()->vStaffIdx());
+    const Chord* prevChord = nullptr;
+    bool firstChordSeen = false;
+
+    for (const ChordRest* cr : els) {
+        if (!cr->isChord()) {
+            continue;
+        }
+        const Chord* c = static_cast<const Chord*>(cr);
+        const bool lowerSide = c->isBelowCrossBeam(item);
+        const int staff = int(c->staffIdx()) + c->staffMove();
+        if (firstChordSeen) {
+            if (lowerSide == prevLowerSide && staff != prevStaff) {
+                if (!staffChangeSeen) {
+                    staffChangeDir = staff < prevStaff ? 1 : -1;
+                    staffChangeSeen = true;
+                } else {
+                    staffChangeDir = 0;
+                }
+            } else if (lowerSide != prevLowerSide) {
+                if (!lowerSide) {
+                    switchDir = switchSeen ? 0 : 1;
+                } else {
+                    switchDir = switchSeen ? 0 : -1;
+                }
+                switchSeen = true;
+            }
+        }
+        Side& side = lowerSide ? lower : upper;
+        const int x = c->ldata()->up ? c->upLine() : c->downLine();
+        auto takeExtreme = [&side, lowerSide](int v) {
+            side.extreme = lowerSide ? std::min(side.extreme, v) : std::max(side.extreme, v);
+        };
+        if (side.repeat) {
+            takeExtreme(side.prevLine);
+        }
+        ++side.count;
+        if (side.count == 1) {
+            side.first = c;
+            side.repeat = false;
+        } else {
+            side.repeat = side.prevLine == x;
+            if (!side.repeat) {
+                takeExtreme(side.prevLine);
+            }
+            side.last = c;
+        }
+        const int firstLine = side.first->ldata()->up ? side.first->upLine() : side.first->downLine();
+        if (side.count >= 2 && prevChord == side.first) {
+            side.secondEqualsFirst = x == firstLine;
+        } else {
+            side.prevLine = x;
+        }
+        const double anchorY = chordBeamAnchorY(ldata, c);
+        if (lowerSide) {
+            minLowerY = std::min(minLowerY, anchorY);
+        } else {
+            maxUpperY = std::max(maxUpperY, anchorY);
+        }
+        prevLowerSide = lowerSide;
+        prevStaff = staff;
+        prevChord = c;
+        firstChordSeen = true;
+    }
+
+    double y = (maxUpperY + minLowerY) / 2;
+    if (item->isType(ElementType::BEAM)) {
+        const Beam* beam = static_cast<const Beam*>(item);
+        if (!beam->beamSegments().empty() && ldata->limitingChordAbove && ldata->limitingChordBelow) {
+            const BeamSegment* s0 = beam->beamSegments().front();
+            const double m0 = (s0->line.y1() + s0->line.y2()) / 2;
+            const BeamSegment* s1 = beam->topLevelSegmentForElement(ldata->limitingChordAbove);
+            const BeamSegment* s2 = beam->topLevelSegmentForElement(ldata->limitingChordBelow);
+            if (s1 && s2) {
+                const double m1 = (s1->line.y1() + s1->line.y2()) / 2;
+                const double m2 = (s2->line.y1() + s2->line.y2()) / 2;
+                y -= ((m1 - m0) + (m2 - m0)) / 4;
+            }
+        }
+    }
+    y = btlFinite(y);
+    ldata->startAnchor = btlFinitePoint(orva::PointF(chordBeamAnchorX(ldata, els.front(), BeamBase::ChordBeamAnchorType::Start), y));
+    ldata->endAnchor = btlFinitePoint(orva::PointF(chordBeamAnchorX(ldata, els.back(), BeamBase::ChordBeamAnchorType::End), y));
+    ldata->slope = 0.0;
+
+    if (item->isType(ElementType::BEAM) && noSlope(static_cast<const Beam*>(item))) {
+        return true;
+    }
+    const int a1 = upper.first ? upper.first->downLine() : 0;
+    const int a2 = upper.last ? upper.last->downLine() : (upper.first ? upper.first->downLine() : 0);
+    const int b1 = lower.first ? lower.first->upLine() : 0;
+    const int b2 = lower.last ? lower.last->upLine() : (lower.first ? lower.first->upLine() : 0);
+    const double styleSp = item->style().spatium();
+    const int maxSlope = getMaxSlope(ldata);
+    double shift = 0.0;
+
+    if (upper.count == 1 && lower.count == 1) {
+        const Chord* c1 = upper.first;
+        const Chord* c2 = lower.first;
+        for (const ChordRest* cr : els) {
+            if (cr == lower.first) {
+                std::swap(c1, c2);
+                break;
+            }
+            if (cr == upper.first) {
+                break;
+            }
+        }
+        const int n = btlRound((StemLayout::stemPos(c1).y() - StemLayout::stemPos(c2).y()) / styleSp);
+        const int sign = n > 0 ? 1 : (n < 0 ? -1 : 0);
+        const int whole = int(sign * styleSp / 4 * std::min(std::abs(n), maxSlope));
+        shift = whole / 2;
+    } else {
+        auto sgn = [](int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
+        int upperSlant = 0;
+        if (upper.last) {
+            upperSlant = a1 - a2;
+            if ((a1 > a2 && upper.secondEqualsFirst) || (a1 < a2 && upper.repeat)) {
+                upperSlant = sgn(upperSlant);
+            }
+        }
+        int lowerSlant = 0;
+        if (lower.last) {
+            lowerSlant = b1 - b2;
+            if ((b1 < b2 && lower.secondEqualsFirst) || (b1 > b2 && lower.repeat)) {
+                lowerSlant = sgn(lowerSlant);
+            }
+        }
+        int dir = sgn(upperSlant);
+        if (dir == 0) {
+            dir = sgn(lowerSlant);
+        }
+        if (dir == 0) {
+            dir = switchDir;
+        }
+        if (dir == 0) {
+            dir = staffChangeDir;
+        }
+        bool slants = dir != 0 && upper.extreme < std::max(a1, a2) && std::min(b1, b2) < lower.extreme;
+        slants = slants && (!upper.last || !lower.last || sgn(upperSlant) == sgn(lowerSlant) || switchDir != 0);
+        if (slants && upperSlant != 0) {
+            slants = sgn(upperSlant) == dir
+                     && (lowerSlant == 0 || sgn(lowerSlant) == dir)
+                     && (switchDir == 0 || switchDir == dir);
+        }
+        slants = slants && (staffChangeDir == 0 || staffChangeDir == dir);
+        if (slants) {
+            int slant = 0;
+            if (upperSlant != 0 && lowerSlant != 0) {
+                slant = std::abs(upperSlant) < std::abs(lowerSlant) ? upperSlant : lowerSlant;
+            } else {
+                slant = upperSlant != 0 ? upperSlant : lowerSlant;
+            }
+            shift = dir * styleSp / 4 * std::min(std::abs(slant), maxSlope) * 0.5;
+        }
+    }
+    ldata->startAnchor.setY(btlFinite(ldata->startAnchor.y() + shift));
+    ldata->endAnchor.setY(btlFinite(ldata->endAnchor.y() - shift));
+    const double dx = ldata->endAnchor.x() - ldata->startAnchor.x();
+    ldata->slope = btlFinite((ldata->endAnchor.y() - ldata->startAnchor.y()) / dx);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Valid positions and collision offsets
+// ---------------------------------------------------------------------------------------------
+
+bool BeamTremoloLayout::isBeamInsideStaff(int pos, int staffLines, bool narrowBand)
+{
+    const int margin = narrowBand ? 2 : 3;
+    return pos > -margin && pos < 4 * (staffLines - 1) + margin;
+}
+
+bool BeamTremoloLayout::isValidBeamPosition(bool up, int pos, bool isStart, bool isAscending, bool isFlat, int staffLines,
+                                            bool isOuter)
+{
+    const bool narrow = isOuter && (isFlat || (isStart != isAscending) != up);
+    if (!isBeamInsideStaff(pos, staffLines, narrow)) {
+        return true;
+    }
+    const int r = btlResidue(pos);
+    if (r == 2) {
+        return false;
+    }
+    if (r == 0 || isFlat) {
+        return true;
+    }
+    return ((isStart != isAscending) != (r == 1));
+}
+
+int BeamTremoloLayout::getOuterBeamPosOffset(const BeamBase::LayoutData* ldata, int innerBeam, int beamCount,
+                                             int staffLines)
+{
+    const int s = ldata->up ? -ldata->beamSpacing : ldata->beamSpacing;
+    int offset = (beamCount - 1) * s;
+    bool narrow = false;
+    while (offset != 0 && !isBeamInsideStaff(innerBeam + offset, staffLines, narrow)) {
+        offset -= s;
+        narrow = true;
+    }
+    return offset;
+}
+
+bool BeamTremoloLayout::is64thBeamPositionException(int beamSpacing, int& pos, int staffLines)
+{
+    if (beamSpacing == 4) {
+        return false;
+    }
+    return pos == -2 || pos == 2 || pos == 4 * staffLines - 6 || pos == 4 * staffLines - 2;
+}
+
+int BeamTremoloLayout::findValidBeamOffset(const BeamBase::LayoutData* ldata, int outer, int beamCount, int staffLines,
+                                           bool isStart, bool isAscending, bool isFlat)
+{
+    const bool up = ldata->up;
+    const int inner = outer + (beamCount - 1) * (up ? ldata->beamSpacing : -ldata->beamSpacing);
+    const int step = up ? -1 : 1;
+    int offset = 0;
+    for (int guard = 0; guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+        while (!isValidBeamPosition(up, inner + offset, isStart, isAscending, isFlat, staffLines, beamCount < 2)
+               && std::abs(offset) < BTL_MAX_SEARCH_STEPS) {
+            offset += step;
+        }
+        int outerPos = inner + offset + getOuterBeamPosOffset(ldata, inner + offset, beamCount, staffLines);
+        if (isValidBeamPosition(up, outerPos, isStart, isAscending, isFlat, staffLines, true)
+            || (beamCount == 4 && is64thBeamPositionException(ldata->beamSpacing, outerPos, staffLines))) {
+            return offset;
+        }
+        offset += step;
+    }
+    return offset;
+}
+
+void BeamTremoloLayout::setValidBeamPositions(const BeamBase::LayoutData* ldata, int& dictator, int& pointer, int beamCountD,
+                                              int beamCountP, int staffLines, bool isStartDictator, bool isFlat,
+                                              bool isAscending)
+{
+    const bool up = ldata->up;
+    const int spacing = ldata->beamSpacing;
+    const int awayStep = up ? -1 : 1;
+
+    bool goFlat = isFlat;
+    if (beamCountD > 2 || beamCountP > 2) {
+        for (int guard = 0; spacing != 4 && guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+            const int innerD = dictator + (beamCountD - 1) * (up ? spacing : -spacing);
+            if (std::abs(getOuterBeamPosOffset(ldata, innerD, beamCountD, staffLines)) <= spacing) {
+                break;
+            }
+            const int offD = findValidBeamOffset(ldata, dictator, beamCountD, staffLines, isStartDictator, false, true);
+            const int offP = findValidBeamOffset(ldata, pointer, beamCountP, staffLines, isStartDictator, false, true);
+            const int off = offD != 0 ? offD : offP;
+            if (dictator == pointer) {
+                dictator += off;
+            }
+            pointer = dictator;
+            if (off == 0) {
+                if (!isFlat) {
+                    return;
+                }
+                goFlat = true;
+                break;
+            }
+        }
+    }
+
+    if (!goFlat) {
+        for (int guard = 0; guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+            const int offD = findValidBeamOffset(ldata, dictator, beamCountD, staffLines, isStartDictator, isAscending, false);
+            dictator += offD;
+            pointer += offD;
+            pointer += findValidBeamOffset(ldata, pointer, beamCountP, staffLines, !isStartDictator, isAscending, false);
+            if ((up && pointer > dictator) || (!up && pointer < dictator)) {
+                return;
+            }
+            dictator = pointer + awayStep;
+        }
+        return;
+    }
+
+    const std::vector<ChordRest*>& els = ldata->elements;
+    if (els.empty()) {
+        dictator += findValidBeamOffset(ldata, dictator, beamCountD, staffLines, isStartDictator, isAscending, true);
+        pointer = dictator;
+        return;
+    }
+    for (int guard = 0; guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+        dictator += findValidBeamOffset(ldata, dictator, beamCountD, staffLines, isStartDictator, isAscending, true);
+        pointer = dictator;
+        bool moved = false;
+        for (size_t i = 0; i < els.size(); ++i) {
+            const ChordRest* cr = els[i];
+            if (!cr->isChord() && i != 0 && i != els.size() - 1) {
+                continue;
+            }
+            const int off = findValidBeamOffset(ldata, dictator, strokeCount(ldata, cr), staffLines, isStartDictator,
+                                                isAscending, true);
+            if (off != 0) {
+                dictator += off;
+                pointer = dictator;
+                moved = true;
+                break;
+            }
+        }
+        if (!moved) {
+            return;
+        }
+    }
+}
+
+void BeamTremoloLayout::setSmallInnerBeamPos(const BeamBase::LayoutData* ldata, int& dictator, int& pointer, int staffLines,
+                                             bool isFlat, bool isSmall, const LayoutContext& ctx)
+{
+    (void)ctx;
+    if (!isFlat || !isSmall || ldata->elements.empty()) {
+        return;
+    }
+    int b = 0;
+    bool farOut = false;
+    for (const ChordRest* cr : ldata->elements) {
+        if (!cr->isChord()) {
+            continue;
+        }
+        const Chord* c = static_cast<const Chord*>(cr);
+        b = std::max(b, strokeCount(ldata, c));
+        if (ldata->up ? c->upLine() > 10 : c->downLine() < -2) {
+            farOut = true;
+        }
+    }
+    if (!farOut) {
+        return;
+    }
+    const EngravingItem* owner = btlOwner(ldata);
+    const double x = ldata->isGrace ? (owner ? btlStyleD(owner, Sid::graceNoteMag) : 1.0) : ldata->mag();
+    const double spacing = ldata->beamSpacing;
+    int d = 0;
+    if (ldata->up) {
+        d = int(std::floor(4.0 * staffLines - 5 - ((b - 1) * spacing * x + dictator)));
+        d = std::min(d, 0);
+    } else {
+        d = int(std::ceil(1 - ((1 - b) * spacing * x + dictator)));
+        d = std::max(d, 0);
+    }
+    dictator += d;
+    pointer = dictator;
+}
+
+void BeamTremoloLayout::offsetBeamWithAnchorShortening(const BeamBase::LayoutData* ldata,
+                                                       const std::vector<ChordRest*>& chordRests, int& dictator,
+                                                       int& pointer, int staffLines, bool isStartDictator,
+                                                       int stemLengthDictator, int targetLine)
+{
+    const Chord* first = nullptr;
+    const Chord* last = nullptr;
+    for (const ChordRest* cr : chordRests) {
+        if (cr->isChord()) {
+            if (!first) {
+                first = static_cast<const Chord*>(cr);
+            }
+            last = static_cast<const Chord*>(cr);
+        }
+    }
+    if (!first) {
+        return;
+    }
+    const Chord* dictChord = isStartDictator ? first : last;
+    const Chord* pointChord = isStartDictator ? last : first;
+    const int countD = strokeCount(ldata, dictChord);
+    const int countP = strokeCount(ldata, pointChord);
+    const int minLen = btlMinStemLengthForCount(countD);
+    const bool isFlat = dictator == pointer;
+    const BeamBase::NotePosition firstPos = btlChordPosition(first);
+    const BeamBase::NotePosition lastPos = btlChordPosition(last);
+    const bool isAscending = lastPos < firstPos;
+    const bool up = ldata->up;
+    const int away = up ? -1 : 1;
+    const int toward = -away;
+
+    auto dictValid = [&](int pos) {
+        return isValidBeamPosition(up, pos, isStartDictator, isAscending, isFlat, staffLines, true);
+    };
+    auto pointValid = [&](int pos) {
+        return isValidBeamPosition(up, pos, !isStartDictator, isAscending, isFlat, staffLines, true);
+    };
+
+    if (!btlFourBeamException(countD, dictator)) {
+        const int allowed = std::max(0, std::min(std::abs(dictator - targetLine), stemLengthDictator - minLen));
+        const int d0 = dictator;
+        const int p0 = pointer;
+        int steps = 0;
+        while (!dictValid(dictator)) {
+            if (steps + 1 > allowed) {
+                dictator = d0;
+                pointer = p0;
+                for (int guard = 0; !dictValid(dictator) && guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+                    dictator += away;
+                    pointer += away;
+                }
+                break;
+            }
+            dictator += toward;
+            pointer += toward;
+            ++steps;
+            if (countD >= 4 && btlFourBeamException(countD, dictator)) {
+                break;
+            }
+        }
+    }
+
+    pointer = up ? std::min(pointer, targetLine) : std::max(pointer, targetLine);
+
+    if (!(countD >= 4 && btlFourBeamException(countD, dictator))) {
+        for (int guard = 0; guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+            if (countP >= 4 && btlFourBeamException(countP, pointer)) {
+                break;
+            }
+            if (dictValid(dictator) && pointValid(pointer)) {
+                break;
+            }
+            if (isFlat) {
+                dictator += away;
+                pointer += away;
+            } else if (std::abs(dictator - pointer) == 1) {
+                dictator += away;
+            } else {
+                pointer += away;
+                if (countP >= 4 && btlFourBeamException(countP, pointer)) {
+                    break;
+                }
+                continue;
+            }
+            if (countD >= 4 && btlFourBeamException(countD, dictator)) {
+                break;
+            }
+        }
+    }
+    if (isFlat) {
+        pointer = dictator;
+    }
+}
+
+void BeamTremoloLayout::offsetBeamToRemoveCollisions(const BeamBase* item, const BeamBase::LayoutData* ldata,
+                                                     const std::vector<ChordRest*>& chordRests, int& dictator, int& pointer,
+                                                     double startX, double endX, bool isFlat, bool isStartDictator)
+{
+    if (RealIsEqual(startX, endX)) {
+        return;
+    }
+    ON_ASSERT_FAILED(!isFlat || (isFlat == (dictator == pointer))) {
+        LOGE() << "Beam is flat, dictator and pointer should be equal";
+        pointer = dictator;
+    }
+    const bool up = ldata->up;
+    const double sp = ldata->spatium;
+    const double tolerance = ldata->beamWidth / 4 * (up ? -1 : 1);
+    const bool small = ldata->isGrace || ldata->mag() < 1.0;
+    const int away = up ? -1 : 1;
+    double startY = 0.0;
+    double endY = 0.0;
+    auto recompute = [&]() {
+        startY = tolerance + sp * (isStartDictator ? dictator : pointer) / 4;
+        endY = tolerance + sp * (isStartDictator ? pointer : dictator) / 4;
+    };
+    recompute();
+
+    const std::vector<ChordRest*>& els = ldata->elements;
+    if (els.empty()) {
+        return;
+    }
+    const orva::PointF itemPos = item->pagePos();
+    const size_t n = els.size();
+    auto beamSideLine = [up](const ChordRest* cr) -> int {
+        const Chord* c = static_cast<const Chord*>(cr);
+        return up ? c->upLine() : c->downLine();
+    };
+
+    for (const ChordRest* cr : chordRests) {
+        if (!cr->isChord() || cr == els.front() || cr == els.back()) {
+            continue;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        const orva::PointF anchor = chordBeamAnchor(ldata, chord, BeamBase::ChordBeamAnchorType::Middle) - itemPos;
+        int required = minStemLength(chord, ldata);
+        const auto it = std::find(els.begin(), els.end(), cr);
+        const size_t idx = size_t(it - els.begin());
+        if (it != els.end()) {
+            bool sameAsEnd = false;
+            if (idx == 1 && els[0]->isChord() && beamSideLine(els[0]) == beamSideLine(chord)) {
+                sameAsEnd = true;
+            }
+            if (!sameAsEnd && idx + 2 == n && els[n - 1]->isChord() && beamSideLine(els[n - 1]) == beamSideLine(chord)) {
+                sameAsEnd = true;
+            }
+            if (sameAsEnd) {
+                --required;
+            }
+        }
+        const double proportion = (anchor.x() - startX) / (endX - startX);
+        const Note* note = up ? chord->downNote() : chord->upNote();
+        if (!note) {
+            continue;
+        }
+        const double attach = note->symSmuflAnchor(note->noteHead(), up ? SmuflAnchorId::stemUpSE : SmuflAnchorId::stemDownNW).y();
+        const double noteY = note->pagePos().y() - itemPos.y();
+        const int requiredScaled = btlRound(chord->mag() * required);
+
+        for (int guard = 0; guard < BTL_MAX_SEARCH_STEPS; ++guard) {
+            double reduction = 0.0;
+            if (!isFlat) {
+                const int slope = std::abs(dictator - pointer);
+                reduction = slope <= 3 ? sp / 4 : (slope <= 6 ? sp / 2 : 0.75 * sp);
+            }
+            const double desiredY = startY + proportion * (endY - startY);
+            const bool clears = up ? RealIsEqualOrLess(desiredY, anchor.y() + reduction)
+                                : RealIsEqualOrLess(anchor.y() - reduction, desiredY);
+            if (clears) {
+                const int len = std::abs(btlRound((desiredY - (attach + noteY)) / sp * 4)) + 1;
+                if (len >= requiredScaled) {
+                    break;
+                }
+            }
+            if (isFlat || (dictator == pointer && small)) {
+                dictator += away;
+                pointer += away;
+            } else if (std::abs(dictator - pointer) == 1) {
+                dictator += away;
+            } else {
+                pointer += away;
+            }
+            recompute();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The anchor computation
+// ---------------------------------------------------------------------------------------------
+
+bool BeamTremoloLayout::calculateAnchors(const BeamBase* item, BeamBase::LayoutData* ldata, const LayoutContext& ctx,
+                                         const std::vector<ChordRest*>& chordRests,
+                                         const std::vector<BeamBase::NotePosition>& notes)
+{
+    ldata->startAnchor = orva::PointF();
+    ldata->endAnchor = orva::PointF();
+
+    // A tremolo inside a beam takes its heights from the beam.
+    if (ldata->beamType == 2 && btlBeam(ldata) && btlTrem(ldata)) {
+        const TremoloTwoChord* trem = btlTrem(ldata);
+        const double x1 = chordBeamAnchorX(ldata, trem->chord1(), BeamBase::ChordBeamAnchorType::Middle);
+        const double x2 = chordBeamAnchorX(ldata, trem->chord2(), BeamBase::ChordBeamAnchorType::Middle);
+        for (const Beam::TremAnchor& a : btlBeam(ldata)->tremAnchors()) {
+            if (a.chord1 == trem->chord1()) {
+                ldata->startAnchor = btlFinitePoint(orva::PointF(x1, a.y1));
+                ldata->endAnchor = btlFinitePoint(orva::PointF(x2, a.y2));
+                ldata->slope = btlFinite((a.y2 - a.y1) / (x2 - x1));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    ldata->elements = chordRests;
+    if (chordRests.empty()) {
+        return false;
+    }
+    const Chord* startChord = nullptr;
+    const Chord* endChord = nullptr;
+    bool anyBelow = false;
+    bool allBelow = true;
+    for (ChordRest* cr : chordRests) {
+        if (cr->isChord()) {
+            Chord* c = static_cast<Chord*>(cr);
+            // Anchors are read from laid-out stems; the run passes its context read-only here.
+            ChordLayout::layoutStem(c, const_cast<LayoutContext&>(ctx));
+            if (!startChord) {
+                startChord = c;
+            }
+            endChord = c;
+        }
+        const bool below = cr->isBelowCrossBeam(item);
+        anyBelow = anyBelow || below;
+        allBelow = allBelow && below;
+    }
+    const ChordRest* firstCr = chordRests.front();
+    const ChordRest* lastCr = chordRests.back();
+    if (!startChord) {
+        return false;
+    }
+    const bool grace = startChord->isGrace();
+    ldata->notes = notes;
+
+    ldata->crossStaffBeamPos = BeamTremoloLayout::CROSS_NONE;
+    if (item->minCRMove() != item->maxCRMove()) {
+        if (!anyBelow) {
+            ldata->crossStaffBeamPos = BeamTremoloLayout::CROSS_NOTES_ABOVE;
+        } else if (allBelow) {
+            ldata->crossStaffBeamPos = BeamTremoloLayout::CROSS_NOTES_BELOW;
+        } else {
+            ldata->crossStaffBeamPos = BeamTremoloLayout::CROSS_BETWEEN;
+        }
+    }
+    if (calculateAnchorsCross(item, ldata, ctx.conf())) {
+        return true;
+    }
+
+    staff_idx_t fragmentStaff = staff_idx_t(int(startChord->staffIdx()) + startChord->staffMove());
+    if (ldata->crossStaffBeamPos == BeamTremoloLayout::CROSS_NOTES_BELOW) {
+        fragmentStaff = staff_idx_t(int(item->staffIdx()) + item->minCRMove());
+    } else if (ldata->crossStaffBeamPos == BeamTremoloLayout::CROSS_NOTES_ABOVE) {
+        fragmentStaff = staff_idx_t(int(item->staffIdx()) + item->maxCRMove());
+    }
+    std::vector<const Chord*> chordsOnStaff;
+    chordsOnStaff.reserve(chordRests.size());
+    for (const ChordRest* cr : chordRests) {
+        if (cr->isChord() && cr->vStaffIdx() == fragmentStaff) {
+            chordsOnStaff.push_back(static_cast<const Chord*>(cr));
+        }
+    }
+
+    ldata->startAnchor = chordBeamAnchor(ldata, startChord, BeamBase::ChordBeamAnchorType::Start);
+    ldata->endAnchor = chordBeamAnchor(ldata, endChord, BeamBase::ChordBeamAnchorType::End);
+
+    const bool up = ldata->up;
+    auto endPosition = [&](const Chord* c) {
+        int line = 0;
+        if (ldata->tab) {
+            line = up ? c->upString() : c->downString();
+        } else {
+            line = up ? c->upLine() : c->downLine();
+        }
+        return BeamBase::NotePosition { line, int(c->staffIdx()) + c->staffMove() };
+    };
+    const BeamBase::NotePosition startPos = endPosition(startChord);
+    const BeamBase::NotePosition endPos = endPosition(endChord);
+    const bool isStartDictator = up ? startPos < endPos : endPos < startPos;
+
+    const orva::PointF pagePos = item->pagePos();
+    const double quarterSpace = ldata->spatium / 4;
+    const double dictAnchorY = isStartDictator ? ldata->startAnchor.y() : ldata->endAnchor.y();
+    const double pointAnchorY = isStartDictator ? ldata->endAnchor.y() : ldata->startAnchor.y();
+    int dictator = btlRound((dictAnchorY - pagePos.y()) / quarterSpace);
+    int pointer = btlRound((pointAnchorY - pagePos.y()) / quarterSpace);
+
+    const Staff* fStaff = item->score() ? item->score()->staff(fragmentStaff) : nullptr;
+    const int staffLines = fStaff ? fStaff->lines(ldata->tick) : 5;
+    const int lineDiff = std::abs(startPos.line - endPos.line);
+    const int targetLine = getTargetStaffLine(ldata, ctx, startChord, endChord, staffLines, int(fragmentStaff), int(item->staffIdx()));
+
+    const int slant = computeDesiredSlant(item, ldata, startPos, endPos, chordsOnStaff, targetLine, dictator, pointer);
+    bool forceFlat = false;
+    bool smallSlope = false;
+    const BeamBase::NotePosition dictPos = isStartDictator ? startPos : endPos;
+    const BeamBase::NotePosition pointPos = isStartDictator ? endPos : startPos;
+    if (slant != 0) {
+        if ((dictator > pointer) == (dictPos > pointPos)) {
+            pointer = dictator + slant;
+        } else {
+            dictator = pointer - slant;
+        }
+    } else {
+        const int constraint = getSlopeConstraint(ldata, startPos, endPos);
+        forceFlat = constraint == 1;
+        smallSlope = constraint == 2;
+        dictator = pointer = up ? std::min(dictator, pointer) : std::max(dictator, pointer);
+    }
+    const bool isAscending = endPos < startPos;
+
+    const ChordRest* dictCr = isStartDictator ? startChord : endChord;
+    const ChordRest* pointCr = isStartDictator ? endChord : startChord;
+    const int countD = strokeCount(ldata, dictCr);
+    const int countP = strokeCount(ldata, pointCr);
+    const int maxBeams = std::max(countD, countP);
+    const bool small = ldata->mag() < 1.0 || grace;
+    const Chord* dictChord = static_cast<const Chord*>(dictCr);
+    const int stemLengthDictator = std::abs(btlRound(dictChord->defaultStemLength() / ldata->spatium * 4));
+
+    const double startX = ldata->startAnchor.x() - pagePos.x();
+    const double endX = ldata->endAnchor.x() - pagePos.x();
+    if (startX < endX) {
+        setSmallInnerBeamPos(ldata, dictator, pointer, staffLines, slant == 0, small, ctx);
+        if (!small) {
+            offsetBeamWithAnchorShortening(ldata, chordRests, dictator, pointer, staffLines, isStartDictator,
+                                           stemLengthDictator, targetLine);
+        }
+        offsetBeamToRemoveCollisions(item, ldata, chordRests, dictator, pointer, startX, endX, slant == 0, isStartDictator);
+    }
+    if (!ldata->tab) {
+        if (!grace) {
+            setValidBeamPositions(ldata, dictator, pointer, countD, countP, staffLines, isStartDictator, slant == 0,
+                                  isAscending);
+        }
+        if (!forceFlat) {
+            addMiddleLineSlant(ldata, dictator, pointer, maxBeams, targetLine, lineDiff, smallSlope ? 1 : slant);
+        }
+    }
+
+    ldata->startAnchor.setY(btlFinite(pagePos.y() + quarterSpace * (isStartDictator ? dictator : pointer)));
+    ldata->endAnchor.setY(btlFinite(pagePos.y() + quarterSpace * (isStartDictator ? pointer : dictator)));
+
+    if (!ldata->tab && !item->userModified()) {
+        orva::PointF& dictAnchor = isStartDictator ? ldata->startAnchor : ldata->endAnchor;
+        add8thSpaceSlant(ldata, dictAnchor, dictator, pointer, maxBeams, lineDiff, targetLine, slant == 0);
+    }
+
+    ldata->startAnchor.setX(btlFinite(chordBeamAnchorX(ldata, firstCr, BeamBase::ChordBeamAnchorType::Start)));
+    ldata->endAnchor.setX(btlFinite(chordBeamAnchorX(ldata, lastCr, BeamBase::ChordBeamAnchorType::End)));
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <set>
 #include <vector>
 
 #include "global/types/geometry.h"
@@ -10,9 +12,12 @@
 #include "layoutcontext.h"
 
 namespace tes::engraving {
+class Accidental;
 class Articulation;
 class Beam;
+class MeasureRepeat;
 class Note;
+class Parenthesis;
 class Segment;
 class Slur;
 class Staff;
@@ -36,6 +41,9 @@ struct ChordPosInfo {
     bool downGrace = false;
     double maxUpWidth = 0.0;
     double maxDownWidth = 0.0;
+    //! The largest number of augmentation dots of each direction.
+    int upDots = 0;
+    int downDots = 0;
 };
 
 //! The horizontal offsets decided for the up-stem and down-stem voices of a segment staff.
@@ -46,13 +54,71 @@ struct OffsetInfo {
     double centerDown = 0.0;
     double oversizeUp = 0.0;
     double oversizeDown = 0.0;
+    //! Extra shift of the voice that must clear the other voice's dots, and the room already there.
+    double dotAdjust = 0.0;
+    double dotAdjustThreshold = 0.0;
+    //! Added together with the up offset (down adjust) and with the down offset (up adjust).
+    double centerAdjustUp = 0.0;
+    double centerAdjustDown = 0.0;
+    //! The tracks whose chords take their direction's offset.
+    std::set<track_idx_t> tracksToAdjust;
 };
+
+//! Widens top and bottom to the vertical range parentheses around the parenthesis's item must cover.
+void calcParenTopBottom(const Parenthesis* item, double& top, double& bottom, LayoutContext& ctx);
 
 class ChordLayout
 {
+private:
+    //! Dot side of each note of a segment staff (notes lowest first).
+    static void setDotPositions(const std::vector<Note*>& notes);
+    static void layoutChordElements(Chord* item, LayoutContext& ctx, double chordX);
+    static void layoutArpeggios(Chord* item, LayoutContext& ctx, double mag, double chordX, double lll, const Note* leftmost,
+                                const std::vector<Accidental*>& visibleAccidentals);
+    static void alignRightHandFingerings(Chord* item);
+
 public:
     //! Lays out one chord: heads on their lines, stem, hook, dots, shape.
     static void layout(Chord* item, LayoutContext& ctx);
+
+    // Pitched and tablature chords
+    static void layoutPitched(Chord* item, LayoutContext& ctx);
+    static void layoutTablature(Chord* item, LayoutContext& ctx);
+    //! Dots, note elements and generated-parentheses wish of one note.
+    static void layoutNote2(Note* item, LayoutContext& ctx);
+
+    // Stem direction under a beam or a two-chord tremolo
+    static bool computeUpBeamCase(const Chord* item, Beam* beam);
+    static bool computeUpTremoloCase(const Chord* item, TremoloTwoChord* trem, const LayoutContext& ctx);
+
+    // Heads of one segment and staff
+    //! Mirrors heads in seconds; returns the largest right edge of the heads that stay.
+    static double layoutChords2(std::vector<Note*>& notes, bool up, LayoutContext& ctx);
+    //! Places the heads (x and y) and the dot columns; notes lowest first.
+    static void layoutChords3(const std::vector<Chord*>& chords, const std::vector<Note*>& notes, const Staff* staff,
+                              LayoutContext& ctx);
+    static void skipAccidentals(Segment* segment, track_idx_t startTrack, track_idx_t endTrack);
+
+    // Augmentation dots
+    static void placeDots(const std::vector<Chord*>& chords, const std::vector<Note*>& notes);
+    static void getNoteListForDots(Chord* c, std::vector<Note*>& topDownNotes, std::vector<Note*>& bottomUpNotes,
+                                   std::vector<int>& anchoredDots);
+    static void setDotX(const std::vector<Chord*>& chords, const std::array<double, 12>& dotPos, const Staff* staff,
+                        double upDotPosX, double downDotPosX);
+    static bool chordHasDotsAllInvisible(const Chord* c);
+
+    static void layoutLedgerLines(const std::vector<Chord*>& chords, LayoutContext& ctx);
+    static void layoutLvArticulation(Chord* item, LayoutContext& ctx);
+    static void createParenGroups(Chord* chord);
+
+    // Shapes by item kind
+    static void fillShape(const Chord* item, ChordRest::LayoutData* ldata);
+    static void fillShape(const MeasureRepeat* item, ChordRest::LayoutData* ldata, const LayoutConfiguration& conf);
+
+    // Grace notes and spanners of a chord
+    static void appendGraceNotes(Chord* chord);
+    static void repositionGraceNotesAfter(Segment* segment, size_t tracks);
+    static void layoutSpanners(Chord* chord, LayoutContext& ctx);
 
     // The chords of one segment and staff
     static void layoutChords1(LayoutContext& ctx, Segment* segment, staff_idx_t staffIdx);

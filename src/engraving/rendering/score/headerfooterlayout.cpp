@@ -1,10 +1,502 @@
 #include "headerfooterlayout.h"
 
-#include "engraving/dom/page.h"
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
+#include "global/io/fileinfo.h"
+#include "global/log.h"
+#include "global/types/char.h"
+#include "global/types/datetime.h"
+
+#include "engraving/dom/factory.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/page.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/text.h"
+#include "engraving/style/style.h"
+
+#include "layoutcontext.h"
+#include "tlayout.h"
+
+using namespace orva;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
-void HeaderFooterLayout::layoutHeaderFooter(LayoutContext&, Page*)
+namespace {
+constexpr double HF_DPMM = 47.24409448818898;
+constexpr size_t HF_FOOTER_BASE = 3;
+
+const MStyle& hfStyle(const LayoutContext& ctx)
 {
+    return ctx.conf().style();
+}
+
+LayoutMode hfMode(const LayoutContext& ctx)
+{
+    return ctx.conf().options().mode;
+}
+
+void hfRequestSecondPass(LayoutContext& ctx)
+{
+    ctx.mutState().redoHeadersFooters = true;
+}
+
+bool hfBool(const MStyle& st, Sid sid)
+{
+    return st.value(sid).value<bool>();
+}
+
+String hfString(const MStyle& st, Sid sid)
+{
+    return st.value(sid).value<String>();
+}
+
+bool hfPageOrFloat(LayoutMode m)
+{
+    return m == LayoutMode::PAGE || m == LayoutMode::FLOAT;
+}
+
+bool hfValidIndex(int index)
+{
+    return index >= 0 && index <= 2;
+}
+
+// The tallest of the three texts of a group.
+double hfGroupHeight(const Page* page, size_t base)
+{
+    double h = 0.0;
+    for (size_t i = 0; i < 3; ++i) {
+        if (const Text* t = page->headerFooterText(base + i)) {
+            h = std::max(h, t->height());
+        }
+    }
+    return std::isfinite(h) ? h : 0.0;
+}
+
+void hfDeleteText(Page* page, size_t slot)
+{
+    Text* t = page->headerFooterText(slot);
+    page->setHeaderFooterText(slot, nullptr);
+    delete t;
+}
+
+Text* hfCreateText(Page* page, bool header, int index)
+{
+    Text* t = Factory::createText(page, header ? TextStyleType::HEADER : TextStyleType::FOOTER);
+    t->setParent(page);
+    t->setFlag(ElementFlag::MOVABLE, false);
+    t->setGenerated(true);
+    t->setLayoutToParentWidth(true);
+    Align align;
+    AlignH h = AlignH::LEFT;
+    if (index == 1) {
+        h = AlignH::HCENTER;
+    } else if (index == 2) {
+        h = AlignH::RIGHT;
+    }
+    align.horizontal = h;
+    align.vertical = header ? AlignV::TOP : AlignV::BOTTOM;
+    t->setAlign(align);
+    t->setPosition(h);
+    return t;
+}
+
+void hfCreateUpdate(LayoutContext& ctx, Page* page, bool header, int index, const String& text)
+{
+    if (!page || !hfValidIndex(index)) {
+        return;
+    }
+    const size_t slot = (header ? 0 : HF_FOOTER_BASE) + size_t(index);
+    if (text.empty()) {
+        hfDeleteText(page, slot);
+        return;
+    }
+    Text* t = page->headerFooterText(slot);
+    if (!t) {
+        t = hfCreateText(page, header, index);
+        page->setHeaderFooterText(slot, t);
+    }
+    if (!HeaderFooterLayout::updateHeaderFooterText(ctx, page, t, text)) {
+        hfDeleteText(page, slot);
+    }
+}
+
+String hfPageNumber(const Page* page, const Score* score)
+{
+    const int n = page->no() + 1 + score->pageNumberOffset();
+    return n >= 1 ? String::number(n) : String();
+}
+
+bool hfIsFirstPage(const Page* page)
+{
+    return page->no() == 0;
+}
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+// ---------------------------------------------------------------------------
+
+void HeaderFooterLayout::layoutHeaderFooter(LayoutContext& ctx, Page* page)
+{
+    if (!page || !page->score() || !hfPageOrFloat(hfMode(ctx))) {
+        return;
+    }
+    const MStyle& st = hfStyle(ctx);
+    const bool first = hfIsFirstPage(page);
+    const bool odd = ((page->no() + 1 + page->score()->pageNumberOffset()) & 1) != 0;
+
+    if (hfBool(st, Sid::showHeader) && (!first || hfBool(st, Sid::headerFirstPage))) {
+        const bool even = !odd && hfBool(st, Sid::headerOddEven);
+        createUpdateHeaderText(ctx, page, 0, hfString(st, even ? Sid::evenHeaderL : Sid::oddHeaderL));
+        createUpdateHeaderText(ctx, page, 1, hfString(st, even ? Sid::evenHeaderC : Sid::oddHeaderC));
+        createUpdateHeaderText(ctx, page, 2, hfString(st, even ? Sid::evenHeaderR : Sid::oddHeaderR));
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            removeHeaderText(page, i);
+        }
+    }
+
+    if (hfBool(st, Sid::showFooter) && (!first || hfBool(st, Sid::footerFirstPage))) {
+        const bool even = !odd && hfBool(st, Sid::footerOddEven);
+        createUpdateFooterText(ctx, page, 0, hfString(st, even ? Sid::evenFooterL : Sid::oddFooterL));
+        createUpdateFooterText(ctx, page, 1, hfString(st, even ? Sid::evenFooterC : Sid::oddFooterC));
+        createUpdateFooterText(ctx, page, 2, hfString(st, even ? Sid::evenFooterR : Sid::oddFooterR));
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            removeFooterText(page, i);
+        }
+    }
+}
+
+double HeaderFooterLayout::headerExtension(const LayoutContext& ctx, const Page* page)
+{
+    if (!page || !hfPageOrFloat(hfMode(ctx))) {
+        return 0.0;
+    }
+    const MStyle& st = hfStyle(ctx);
+    if (!hfBool(st, Sid::showHeader) || (hfIsFirstPage(page) && !hfBool(st, Sid::headerFirstPage))) {
+        return 0.0;
+    }
+    const double h = hfGroupHeight(page, 0);
+    const double offset = st.value(Sid::headerOffset).value<PointF>().y() * HF_DPMM;
+    return std::max(h - offset, 0.0);
+}
+
+double HeaderFooterLayout::footerExtension(const LayoutContext& ctx, const Page* page)
+{
+    if (!page || !hfPageOrFloat(hfMode(ctx))) {
+        return 0.0;
+    }
+    const MStyle& st = hfStyle(ctx);
+    if (!hfBool(st, Sid::showFooter) || (hfIsFirstPage(page) && !hfBool(st, Sid::footerFirstPage))) {
+        return 0.0;
+    }
+    const double h = hfGroupHeight(page, HF_FOOTER_BASE);
+    const double offset = st.value(Sid::footerOffset).value<PointF>().y() * HF_DPMM;
+    return std::max(h - offset, 0.0);
+}
+
+void HeaderFooterLayout::createUpdateHeaderText(LayoutContext& ctx, Page* page, int index, const String& text)
+{
+    hfCreateUpdate(ctx, page, true, index, text);
+}
+
+void HeaderFooterLayout::createUpdateFooterText(LayoutContext& ctx, Page* page, int index, const String& text)
+{
+    hfCreateUpdate(ctx, page, false, index, text);
+}
+
+void HeaderFooterLayout::removeHeaderText(Page* page, int index)
+{
+    if (page && hfValidIndex(index)) {
+        hfDeleteText(page, size_t(index));
+    }
+}
+
+void HeaderFooterLayout::removeFooterText(Page* page, int index)
+{
+    if (page && hfValidIndex(index)) {
+        hfDeleteText(page, HF_FOOTER_BASE + size_t(index));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+// ---------------------------------------------------------------------------
+
+String HeaderFooterLayout::escapeStyleText(const String& s)
+{
+    const std::u16string in = s.toStdU16String();
+    std::u16string out;
+    out.reserve(in.size() + 8);
+    for (size_t i = 0; i < in.size(); ++i) {
+        const char16_t c = in[i];
+        if (c == u'&') {
+            out += u"&amp;";
+        } else if (c == u'<' && i + 1 < in.size()
+                   && (Char::isSpace(Char(in[i + 1])) || Char::isDigit(Char(in[i + 1])))) {
+            out += u"&lt;";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return String(out.c_str());
+}
+
+bool HeaderFooterLayout::updateHeaderFooterText(LayoutContext& ctx, Page* page, Text* text, const String& styleText)
+{
+    if (!page || !text) {
+        return false;
+    }
+    text->setXmlText(escapeStyleText(styleText));
+    text->createBlocks();
+
+    std::vector<TextBlock> result;
+    size_t emptyLines = 0;
+    const std::vector<TextBlock> lines = text->ldata()->blocks;
+    for (const TextBlock& line : lines) {
+        Text* tmp = Factory::createText(page, text->textStyleType());
+        tmp->setParent(page);
+        Text::LayoutData* tld = tmp->mutldata();
+        tld->blocks.clear();
+        tld->blocks.push_back(replaceTextMacros(ctx, page, line));
+        tmp->genText();
+        if (tmp->xmlText().empty()) {
+            ++emptyLines;
+        }
+        tmp->createBlocks();
+        for (const TextBlock& b : tmp->ldata()->blocks) {
+            result.push_back(b);
+        }
+        delete tmp;
+    }
+
+    if (result.empty() || (result.size() == 1 && emptyLines == 1)) {
+        return false;
+    }
+    Text::LayoutData* ld = text->mutldata();
+    ld->blocks = std::move(result);
+    ld->layoutInvalid = false;
+    TLayout::layoutText(text, ld);
+    return true;
+}
+
+TextBlock HeaderFooterLayout::replaceTextMacros(LayoutContext& ctx, const Page* page, const TextBlock& block)
+{
+    TextBlock out;
+    if (!page || !page->score()) {
+        return block;
+    }
+    const Score* score = page->score();
+    const MasterScore* master = score->masterScore();
+    const bool first = hfIsFirstPage(page);
+    const int pageCount = static_cast<int>(score->npages()) + score->pageNumberOffset();
+    std::list<TextFragment>& frags = out.fragments();
+
+    auto appendPlain = [&frags](const String& s) {
+        frags.back().text.append(s);
+    };
+
+    for (const TextFragment& f : block.fragments()) {
+        if (frags.empty() || frags.back().format != f.format) {
+            TextFragment fresh;
+            fresh.format = f.format;
+            frags.push_back(fresh);
+        }
+        const CharFormat current = f.format;
+        const std::u16string s = f.text.toStdU16String();
+        for (size_t i = 0; i < s.size(); ++i) {
+            const char16_t c = s[i];
+            if (c != u'$' || i + 1 >= s.size()) {
+                frags.back().text.append(Char(c));
+                continue;
+            }
+            const char16_t m = s[++i];
+            switch (m) {
+            case u'$':
+                appendPlain(u"$");
+                break;
+            case u'p':
+            case u'N':
+            case u'P': {
+                bool show = true;
+                if (m == u'p' && first) {
+                    show = false;
+                }
+                if (show && m != u'P' && pageCount <= 1) {
+                    hfRequestSecondPass(ctx);
+                    show = false;
+                }
+                if (show) {
+                    const String macro = String(u"$") + Char(m);
+                    appendFormattedString(frags, hfPageNumber(page, score), current, formatForMacro(ctx, macro));
+                }
+                break;
+            }
+            case u'n':
+                hfRequestSecondPass(ctx);
+                appendFormattedString(frags, String::number(pageCount), current, formatForMacro(ctx, u"$n"));
+                break;
+            case u'i':
+                if (!first) {
+                    appendPlain(score->metaTag(u"partName"));
+                }
+                break;
+            case u'I':
+                appendPlain(score->metaTag(u"partName"));
+                break;
+            case u'f':
+                if (master && !master->filePath().empty()) {
+                    appendPlain(io::FileInfo(master->filePath()).completeBaseName());
+                }
+                break;
+            case u'F':
+                if (master) {
+                    appendPlain(String(master->filePath().toString()));
+                }
+                break;
+            case u'd':
+                appendPlain(Date::currentDate().toString(DateFormat::IsoFormat));
+                break;
+            case u'D': {
+                const String created = score->metaTag(u"creationDate");
+                if (!created.empty()) {
+                    appendPlain(Date::fromStringISOFormat(created).toString(DateFormat::IsoFormat));
+                } else if (master && !master->filePath().empty()) {
+                    appendPlain(io::FileInfo(master->filePath()).birthTime().date().toString(DateFormat::IsoFormat));
+                }
+                break;
+            }
+            case u'm':
+                if (!master || master->filePath().empty()) {
+                    appendPlain(u"HH:mm:ss");
+                } else {
+                    appendPlain(io::FileInfo(master->filePath()).lastModified().time().toString(DateFormat::IsoFormat));
+                }
+                break;
+            case u'M':
+                if (!master || master->filePath().empty()) {
+                    appendPlain(u"YYYY-MM-DD");
+                } else {
+                    appendPlain(io::FileInfo(master->filePath()).lastModified().date().toString(DateFormat::IsoFormat));
+                }
+                break;
+            case u'C':
+            case u'c':
+                if (m == u'c' || first) {
+                    appendFormattedString(frags, score->metaTag(u"copyright"), current, formatForMacro(ctx, u"$c"));
+                }
+                break;
+            case u':': {
+                size_t end = i + 1;
+                while (end < s.size() && s[end] != u':') {
+                    ++end;
+                }
+                if (end >= s.size()) {
+                    // No closing ':': the name is shown as typed.
+                    break;
+                }
+                const String tag(s.substr(i + 1, end - i - 1).c_str());
+                if (tag == u"copyright") {
+                    appendFormattedString(frags, score->metaTag(tag), current, formatForMacro(ctx, u"$:copyright:"));
+                } else {
+                    appendPlain(score->metaTag(tag));
+                }
+                i = end;
+                break;
+            }
+            case u'v':
+            case u'r':
+                // No program version or revision is stored with a score here.
+                break;
+            default:
+                frags.back().text.append(Char(u'$'));
+                frags.back().text.append(Char(m));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+CharFormat HeaderFooterLayout::formatForMacro(const LayoutContext& ctx, const String& macro)
+{
+    CharFormat format;
+    const MStyle& st = hfStyle(ctx);
+    Sid styleSid = Sid::NOSTYLE;
+    Sid sizeSid = Sid::NOSTYLE;
+    Sid faceSid = Sid::NOSTYLE;
+    if (macro == u"$c" || macro == u"$C" || macro == u"$:copyright:") {
+        styleSid = Sid::copyrightFontStyle;
+        sizeSid = Sid::copyrightFontSize;
+        faceSid = Sid::copyrightFontFace;
+    } else if (macro == u"$p" || macro == u"$P" || macro == u"$n" || macro == u"$N") {
+        styleSid = Sid::pageNumberFontStyle;
+        sizeSid = Sid::pageNumberFontSize;
+        faceSid = Sid::pageNumberFontFace;
+    } else {
+        return format;
+    }
+    format.setStyle(static_cast<FontStyle>(st.value(styleSid).value<int>()));
+    format.setFontSize(st.value(sizeSid).value<double>());
+    format.setFontFamily(st.value(faceSid).value<String>());
+    return format;
+}
+
+void HeaderFooterLayout::appendFormattedString(std::list<TextFragment>& fragments, const String& text,
+                                               const CharFormat& current, const CharFormat& macroFormat)
+{
+    if (fragments.empty()) {
+        TextFragment fresh;
+        fresh.format = current;
+        fragments.push_back(fresh);
+    }
+    if (current == macroFormat) {
+        fragments.back().text.append(text);
+        return;
+    }
+    TextFragment macro(text);
+    macro.format = macroFormat;
+    fragments.push_back(macro);
+    TextFragment rest;
+    rest.format = current;
+    fragments.push_back(rest);
+}
+
+// ---------------------------------------------------------------------------
+// Time stamps
+// ---------------------------------------------------------------------------
+
+bool HeaderFooterLayout::containsTimestampMacros(const String& s)
+{
+    return s.contains(String(u"$d")) || s.contains(String(u"$D")) || s.contains(String(u"$m"))
+           || s.contains(String(u"$M"));
+}
+
+bool HeaderFooterLayout::scoreHasTimestampHeadersFooters(const Score* score)
+{
+    if (!score) {
+        return false;
+    }
+    const MStyle& st = score->style();
+    if (hfBool(st, Sid::showHeader)) {
+        for (Sid sid : { Sid::oddHeaderL, Sid::oddHeaderC, Sid::oddHeaderR, Sid::evenHeaderL, Sid::evenHeaderC,
+                         Sid::evenHeaderR }) {
+            if (containsTimestampMacros(hfString(st, sid))) {
+                return true;
+            }
+        }
+    }
+    if (hfBool(st, Sid::showFooter)) {
+        for (Sid sid : { Sid::oddFooterL, Sid::oddFooterC, Sid::oddFooterR, Sid::evenFooterL, Sid::evenFooterC,
+                         Sid::evenFooterR }) {
+            if (containsTimestampMacros(hfString(st, sid))) {
+                return true;
+            }
+        }
+    }
+    return false;
 }

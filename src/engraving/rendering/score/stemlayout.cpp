@@ -1,27 +1,552 @@
 #include "stemlayout.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "global/realfn.h"
+
 #include "engraving/dom/chord.h"
+#include "engraving/dom/chordrest.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/hook.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/dom/tremolosinglechord.h"
+#include "engraving/dom/tremolotwochord.h"
+#include "engraving/style/style.h"
+
+#include "layoutcontext.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
+using orva::PointF;
 
-int StemLayout::minStaffOverlap(bool, int, int, bool, int, bool, bool)
+namespace {
+// Beam addition for beam counts 0 to 3, in quarter spaces.
+constexpr int STEM_BEAM_ADDITION[4] = { 0, 0, 0, 2 };
+// Minimum inner length of a beamed stem by min(beam count, 3), in quarter spaces.
+constexpr int STEM_MIN_INNER_LENGTH[4] = { 10, 9, 8, 7 };
+// How far a stem pointing away from the staff may be shortened: rows by beam count,
+// columns by half the quarter spaces it reaches beyond the short-stem start (at most 4).
+constexpr int STEM_MAX_REDUCTION[4][5] = {
+    { 1, 2, 3, 4, 4 },
+    { 0, 1, 2, 3, 3 },
+    { 0, 1, 1, 1, 1 },
+    { 0, 0, 0, 1, 1 },
+};
+
+double stemFiniteOr0(double v)
 {
-    return 0;
+    return std::isfinite(v) ? v : 0.0;
 }
 
-orva::PointF StemLayout::stemPos(const Chord*)
+double stemStyleSp(const Chord* c, Sid id)
 {
-    return {};
+    return c->style().value(id).toReal();
 }
 
-double StemLayout::stemPosX(const Chord*)
+bool stemStyleB(const Chord* c, Sid id)
 {
-    return 0.0;
+    return c->style().value(id).value<bool>();
 }
 
-orva::PointF StemLayout::tabStemPos(const Chord*, const StaffType*)
+const StaffType* stemStaffType(const Chord* c)
 {
-    return {};
+    const Staff* st = c->staff();
+    return st ? st->staffTypeForElement(c) : nullptr;
+}
+
+int stemLineCount(const Chord* c)
+{
+    const Staff* st = c->staff();
+    return st ? st->lines(c->tick()) : 5;
+}
+
+// Steps (quarter spaces) per staff position: 2 on an ordinary staff.
+int stemStepsPerPosition(const Chord* c)
+{
+    const Staff* st = c->staff();
+    const double ld = st ? st->lineDistance(c->tick()) : 1.0;
+    return int(std::floor(2.0 * ld));
+}
+
+bool stemFullSize(const Chord* c)
+{
+    return c->noteType() == NoteType::NORMAL && !c->isSmall();
+}
+
+TDuration stemDurationType(const Chord* c)
+{
+    return c->crossMeasure() == CrossMeasure::FIRST ? c->crossMeasureDurationType() : c->durationType();
+}
+
+// A normal chord whose notes end a bend that starts on a grace chord.
+bool stemIsGraceBendEnd(const Chord* c)
+{
+    if (c->noteType() != NoteType::NORMAL) {
+        return false;
+    }
+    for (const Note* n : c->notes()) {
+        const GuitarBend* b = n->bendBack();
+        const Note* start = b ? b->startNote() : nullptr;
+        if (start && start->chord() && start->chord()->isGrace()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+PointF stemNoteAnchor(const Note* n, bool up)
+{
+    if (!n || !n->score() || !n->score()->engravingFont()) {
+        return PointF();
+    }
+    return n->symSmuflAnchor(n->noteHead(), up ? SmuflAnchorId::stemUpSE : SmuflAnchorId::stemDownNW);
+}
+}
+
+int StemLayout::beamCount(const Chord* chord)
+{
+    int n = 0;
+    if (const TremoloTwoChord* t = chord->tremoloTwoChord()) {
+        n += t->lines();
+    }
+    if (chord->beam()) {
+        n += chord->durationType().hooks();
+    }
+    return n;
+}
+
+double StemLayout::calcDefaultStemLength(Chord* item, const LayoutContext& ctx)
+{
+    (void)ctx;
+    const bool up = item->ldata()->up;
+    const Staff* staff = item->staff();
+    const double sp = item->spatium();
+    const double lineDistance = staff ? staff->lineDistance(item->tick()) : 1.0;
+    const StaffType* type = stemStaffType(item);
+
+    bool isTab = false;
+    if (type && type->isTabStaff()) {
+        if (!type->stemless() && !type->stemThrough()) {
+            return tabStemLength(item, type) * sp;
+        }
+        isTab = true;
+    }
+
+    const bool wide = stemStyleB(item, Sid::useWideBeams);
+    int L = int(stemStyleSp(item, Sid::stemLength) * 4.0) + stemLengthBeamAddition(item, ctx);
+    if (isTab) {
+        L = int(L * 1.5);
+    }
+
+    const double imag = item->intrinsicMag();
+    const Note* startNote = up ? item->upNote() : item->downNote();
+    double extraHeight = 0.0;
+    if (startNote && imag > 0.0 && sp > 0.0) {
+        extraHeight = stemNoteAnchor(startNote, up).y() / imag / sp;
+    }
+    const int S = wide ? 12 : int((std::abs(extraHeight) + stemStyleSp(item, Sid::shortestStem)) * 4.0);
+
+    const int y = stemStepsPerPosition(item);
+    const int H = item->downLine() - item->upLine();
+    const int M = calcMinStemLength(item, ctx);
+    const int n = stemLineCount(item);
+    const int T = item->style().value(Sid::shortStemStartLocation).toInt() * y;
+    const int B = beamCount(item);
+    const int P = minStaffOverlap(up, n, B, item->hook() != nullptr, wide ? 4 : 3, wide, stemFullSize(item));
+
+    if (up) {
+        const double E = item->upLine() * y - imag * L;
+        if (E <= -T - 1) {
+            L = std::max(L - maxReduction(item, ctx, std::abs(int(std::floor(E)) + T + 1)), S);
+        } else {
+            const int E2 = item->upLine() * y - L;
+            if (E2 <= P) {
+                L = std::max(L - stemOpticalAdjustment(item, E2), S);
+            }
+        }
+    } else {
+        const double E = item->downLine() * y + imag * L;
+        const int D = 2 * y * (n - 1) + T + 1;
+        if (E >= D) {
+            L = std::max(L - maxReduction(item, ctx, std::abs(int(std::ceil(E)) - D)), S);
+        } else {
+            const int E2 = item->downLine() * y + L;
+            if (E2 >= P) {
+                L = std::max(L - stemOpticalAdjustment(item, E2), S);
+            }
+        }
+    }
+
+    L = std::max(L, M);
+    if (B == 4 && !item->hook()) {
+        L = calc4BeamsException(item, L);
+    }
+
+    const double F = double(H) * y / 4.0 * sp + imag * sp * L / 4.0;
+
+    const Note* baseNote = up ? item->downNote() : item->upNote();
+    if (!baseNote || baseNote->fixed()) {
+        return stemFiniteOr0(F);
+    }
+    const double N = baseNote->ldata()->pos().y();
+    const double d = sp * lineDistance;
+    const double h = d * (n - 1);
+    double G = 0.0;
+    if (lineDistance > 1.0 || orva::RealIsEqual(lineDistance, 1.0)) {
+        if (h < 2.0 * sp) {
+            G = up ? 0.0 : h;
+        } else if (orva::RealIsEqual(lineDistance, 1.0)) {
+            G = d * P / 4.0;
+        } else {
+            G = up ? h - 2.0 * sp : 2.0 * sp;
+        }
+    } else {
+        if (n <= 2) {
+            G = up ? 0.0 : h;
+        } else {
+            G = up ? h - 2.0 * d : 2.0 * d;
+        }
+    }
+    double growth = 0.0;
+    if (up) {
+        const double tip = N - F;
+        if (tip > G) {
+            growth = tip - G;
+        }
+    } else {
+        const double tip = N + F;
+        if (tip < G) {
+            growth = G - tip;
+        }
+    }
+    return stemFiniteOr0(F + growth);
+}
+
+int StemLayout::stemLengthBeamAddition(const Chord* item, const LayoutContext&)
+{
+    if (item->hook()) {
+        return 0;
+    }
+    const int B = beamCount(item);
+    if (B < 4) {
+        return STEM_BEAM_ADDITION[std::max(B, 0)];
+    }
+    return (B - 3) * (stemStyleB(item, Sid::useWideBeams) ? 4 : 3);
+}
+
+int StemLayout::calcMinStemLength(Chord* item, const LayoutContext&)
+{
+    const bool up = item->ldata()->up;
+    const double imag = item->intrinsicMag() > 0.0 ? item->intrinsicMag() : 1.0;
+    const double sp = item->spatium();
+    int length = 0;
+
+    if (const TremoloSingleChord* trem = item->tremoloSingleChord()) {
+        const double k = trem->tremoloType() == TremoloType::BUZZ_ROLL ? 2.0 : 1.0;
+        const int tremHeight = int(std::ceil(k * trem->minHeight() / imag * 4.0));
+        const double scoreSp = item->style().spatium();
+        const int outsidePadding = sp > 0.0 ? int(stemStyleSp(item, Sid::tremoloOutSidePadding) * scoreSp / sp * 4.0) : 0;
+        const int noteSidePadding = sp > 0.0 ? int(stemStyleSp(item, Sid::tremoloNoteSidePadding) * scoreSp / sp * 4.0) : 0;
+        int outsideStaff = 0;
+        const Staff* staff = item->staff();
+        if (!(staff && staff->isTabStaff(item->tick()))) {
+            Note* n = up ? item->upNote() : item->downNote();
+            if (n) {
+                if (n->line() == Note::INVALID_LINE) {
+                    n->updateLine();
+                }
+                const int q = 2 * n->line();
+                const int lines = stemLineCount(item);
+                if (!up && q < -2) {
+                    outsideStaff = -q;
+                } else if (up && q > 4 * lines) {
+                    outsideStaff = q - 4 * lines + 4;
+                }
+            }
+        }
+        length = tremHeight + outsidePadding + std::max(outsideStaff, noteSidePadding);
+
+        if (const Hook* hook = item->hook()) {
+            const bool straight = stemStyleB(item, Sid::useStraightNoteFlags);
+            const double a = up ? hook->smuflAnchor().y() : -hook->smuflAnchor().y();
+            const double b = hook->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).height();
+            const int c = straight ? 0 : 2;
+            int hookHeight = sp > 0.0 ? int(std::floor((a + b / imag) / sp * 4.0)) - c : 0;
+            hookHeight = std::min(hookHeight, 11);
+            length += hookHeight;
+            if (!straight) {
+                int adj = up ? -5 : -7;
+                if (stemDurationType(item).hooks() >= 2) {
+                    adj += 2;
+                }
+                length += adj;
+            }
+        }
+    }
+
+    if (!item->beam() && !item->tremoloTwoChord()) {
+        return length;
+    }
+
+    const int B = beamCount(item);
+    const bool wide = stemStyleB(item, Sid::useWideBeams);
+    int X = std::max(length, STEM_MIN_INNER_LENGTH[std::clamp(B, 0, 3)]) + B * (wide ? 4 : 3);
+    const int lines = stemLineCount(item);
+    const bool beamSideInside = up ? item->upLine() > 0 : item->downLine() < 2 * lines - 2;
+    if (!(B >= 4 && beamSideInside)) {
+        X -= 1;
+    }
+    return std::max(length, X);
+}
+
+int StemLayout::maxReduction(const Chord* item, const LayoutContext&, int extension)
+{
+    if (!stemStyleB(item, Sid::shortenStem)) {
+        return 0;
+    }
+    const bool hasHook = item->hook() != nullptr;
+    const int B = hasHook ? 0 : beamCount(item);
+    if (B >= 4) {
+        return 0;
+    }
+    const bool straight = stemStyleB(item, Sid::useStraightNoteFlags);
+    const bool traditionalHook = hasHook && !straight;
+    const bool straightHook = hasHook && straight;
+
+    const int half = std::max(extension, 0) / 2;
+    const int column = std::min(half, 4);
+    int reduction = STEM_MAX_REDUCTION[std::max(B, 0)][column];
+
+    if (item->intrinsicMag() < 1.0) {
+        if (traditionalHook) {
+            reduction = std::min(reduction, 1);
+        }
+        return reduction;
+    }
+    if (B == 1 && half < 2) {
+        reduction = 2;
+    } else if (B == 3 && half == 3) {
+        reduction = 0;
+    }
+    if (traditionalHook) {
+        reduction = std::min(reduction, 1);
+    } else if (straightHook && stemDurationType(item).hooks() >= 3) {
+        reduction += 1;
+    }
+    return reduction;
+}
+
+int StemLayout::minStaffOverlap(bool up, int staffLines, int beamCount, bool hasHook, int beamSpacing, bool useWideBeams,
+                                bool isFullSize)
+{
+    int offset = -4;
+    int limit = 8;
+    if (isFullSize) {
+        offset = -1;
+        if (beamCount == 3 && !hasHook) {
+            limit = 12;
+        } else if (beamCount < 4 || hasHook) {
+            limit = 8;
+        } else {
+            limit = (beamCount - 4) * beamSpacing + (useWideBeams ? 16 : 14);
+        }
+    }
+    const int down = std::min((staffLines + offset) * 4, limit);
+    return up ? 4 * staffLines - down - 4 : down;
+}
+
+int StemLayout::stemOpticalAdjustment(const Chord* item, int stemEndPosition)
+{
+    if (item->hook() && !item->beam()) {
+        return 0;
+    }
+    const int B = beamCount(item);
+    if (B == 0 || B > 2) {
+        return 0;
+    }
+    return std::fmod(double(stemEndPosition + 4), 4.0) == 2.0 ? 1 : 0;
+}
+
+int StemLayout::calc4BeamsException(const Chord* item, int stemLength)
+{
+    const int n = stemLineCount(item);
+    const bool up = item->ldata()->up;
+    int distance = 0;
+    if (up && item->upLine() > 2 * n - 2) {
+        distance = item->upLine() - (2 * n - 2);
+    } else if (!up && item->downLine() < 0) {
+        distance = -item->downLine();
+    } else {
+        return stemLength;
+    }
+    if (distance == 3 || distance == 4) {
+        return std::max(stemLength, 23);
+    }
+    if (distance == 2) {
+        return std::max(stemLength, 21);
+    }
+    return stemLength;
+}
+
+double StemLayout::tabStemLength(const Chord* item, const StaffType* type)
+{
+    if (!type) {
+        return 3.5;
+    }
+    if (type->stemThrough()) {
+        return 3.5 * type->lineDistance().val();
+    }
+    double len = 3.0;
+    if (stemDurationType(item).type() == DurationType::V_HALF && type->minimStyle() == TablatureMinimStyle::SHORTER) {
+        len = 1.5;
+    }
+    if (stemStyleB(item, Sid::useWideBeams)) {
+        len *= 1.25;
+    }
+    len *= item->mag();
+    const Staff* staff = item->staff();
+    const double staffMag = staff ? staff->staffMag(item->tick()) : 1.0;
+    return staffMag > 0.0 ? len / staffMag : len;
+}
+
+double StemLayout::stemPosX(const Chord* item)
+{
+    const bool up = item->ldata()->up;
+    const StaffType* type = stemStaffType(item);
+    if (type && type->isTabStaff()) {
+        const Note* n = up ? item->upNote() : item->downNote();
+        if (!n) {
+            return 0.0;
+        }
+        double x = stemFiniteOr0(n->ldata()->pos().x() + n->offset().x())
+                   + n->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width() * 0.5;
+        if (stemIsGraceBendEnd(item)) {
+            const GraceNotesGroup& before = item->graceNotesBefore();
+            if (!before.empty()) {
+                x += before.front()->x();
+            }
+        }
+        return stemFiniteOr0(x);
+    }
+    const Note* n = up ? item->upNote() : item->downNote();
+    if (!n) {
+        return 0.0;
+    }
+    const PointF anchor = stemNoteAnchor(n, up);
+    if (std::abs(anchor.x()) <= 1.0000000000000002e-7 && std::abs(anchor.y()) <= 1.0000000000000002e-7) {
+        return up ? item->noteHeadWidth() : 0.0;
+    }
+    if (!up) {
+        return stemFiniteOr0(anchor.x());
+    }
+    return stemFiniteOr0(anchor.x() - (n->headBodyWidth() - item->noteHeadWidth()));
+}
+
+double StemLayout::stemPosX(const Rest* item)
+{
+    const orva::RectF& b = item->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+    return item->ldata()->up ? stemFiniteOr0(b.x() + b.width()) : stemFiniteOr0(b.x());
+}
+
+double StemLayout::stemPosX(const ChordRest* item)
+{
+    if (item->isChord()) {
+        return stemPosX(static_cast<const Chord*>(item));
+    }
+    const orva::RectF& b = item->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+    return item->ldata()->up ? stemFiniteOr0(b.x() + b.width()) : stemFiniteOr0(b.x());
+}
+
+PointF StemLayout::stemPos(const Chord* item)
+{
+    const PointF page = item->pagePos();
+    const StaffType* type = stemStaffType(item);
+    if (type && type->isTabStaff()) {
+        const PointF p = page + tabStemPos(item, type) * item->spatium();
+        return PointF(stemFiniteOr0(p.x()), stemFiniteOr0(p.y()));
+    }
+    const bool up = item->ldata()->up;
+    double x = page.x();
+    const Note* ref = nullptr;
+    if (up) {
+        ref = item->downNote();
+        if (item->notes().size() == 1 && ref) {
+            x += ref->bboxRightPos();
+        } else {
+            x += item->noteHeadWidth();
+        }
+    } else {
+        ref = item->upNote();
+    }
+    double y = page.y();
+    if (ref) {
+        y += ref->ldata()->pos().y() + ref->offset().y();
+    }
+    return PointF(stemFiniteOr0(x), stemFiniteOr0(y));
+}
+
+PointF StemLayout::stemPos(const Rest* item)
+{
+    const PointF p = item->pagePos();
+    return PointF(stemFiniteOr0(p.x()), stemFiniteOr0(p.y()));
+}
+
+PointF StemLayout::stemPos(const ChordRest* item)
+{
+    if (item->isChord()) {
+        return stemPos(static_cast<const Chord*>(item));
+    }
+    const PointF p = item->pagePos();
+    return PointF(stemFiniteOr0(p.x()), stemFiniteOr0(p.y()));
+}
+
+PointF StemLayout::tabStemPos(const Chord* item, const StaffType* type)
+{
+    if (!type) {
+        return PointF();
+    }
+    const bool up = item->ldata()->up;
+    const double ld = type->lineDistance().val();
+    double y = 0.0;
+    if (type->stemThrough()) {
+        y = ld * (up ? item->downString() : item->upString());
+    } else {
+        y = tabStemPosY(up, stemDurationType(item).type() == DurationType::V_HALF, type);
+    }
+    double x = 0.0;
+    const Score* score = item->score();
+    const double sp = item->spatium();
+    if (score && score->engravingFont() && sp > 0.0) {
+        const double headW = score->engravingFont()->width(SymId::noteheadBlack, item->style().spatium() / MStyle::defaultSpatium());
+        x = headW * 0.5 * item->mag() / sp;
+    }
+    return PointF(stemFiniteOr0(x), stemFiniteOr0(y));
+}
+
+double StemLayout::tabStemPosY(bool up, bool half, const StaffType* type)
+{
+    double y = 0.0;
+    if (half && type->minimStyle() == TablatureMinimStyle::SHORTER) {
+        y = up ? -1.5 : 1.5;
+    }
+    const double ld = type->lineDistance().val();
+    if (!type->onLines() && up) {
+        y -= ld * 0.5;
+    }
+    y += up ? -1.0 : (type->lines() - 1) * ld + 1.0;
+    return y;
+}
+
+double StemLayout::tabRestStemPosY(const ChordRest* item, const StaffType* type)
+{
+    if (!type || type->stemThrough()) {
+        return 0.0;
+    }
+    const TDuration d = item->crossMeasure() == CrossMeasure::FIRST ? item->crossMeasureDurationType() : item->durationType();
+    return tabStemPosY(item->ldata()->up, d.type() == DurationType::V_HALF, type);
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <map>
 #include <vector>
+
+#include "global/types/geometry.h"
 
 #include "layoutcontext.h"
 
 namespace tes::engraving {
 class BarLine;
+class Bracket;
+class BracketItem;
 class Capo;
 class Chord;
 class ChordRest;
@@ -25,6 +30,7 @@ class InstrumentChange;
 class Jump;
 class Marker;
 class Measure;
+class MeasureBase;
 class MeasureNumber;
 class MMRestRange;
 class Ottava;
@@ -42,18 +48,49 @@ class Sticking;
 class StringTunings;
 class System;
 class SystemText;
+class Staff;
 class TempoText;
 class TimeSig;
 class TremoloBar;
 class Trill;
 class TripletFeel;
 class Volta;
+namespace interval_tree {
+struct Interval;
+}
 }
 
 namespace tes::engraving::rendering::score {
+//! How empty staves of a system are hidden.
+enum class StaffHideMode : unsigned char {
+    Individually = 0, // hidden when empty here, unless a chord of its part is moved onto it
+    WithPart = 1,     // hidden only when every staff of its part is empty here
+    Never = 2,
+};
+
+//! Whether the staff is shown in the system, given the spanners overlapping the system's ticks.
+bool computeShowSysStaff(const System* system, const Staff* staff, staff_idx_t staffIdx, const Fraction& startTick,
+                         const std::vector<interval_tree::Interval>& spanners, StaffHideMode mode);
+
 class SystemLayout
 {
 public:
+    //! The horizontal layout of one measure, saved to be put back without spacing it again.
+    struct MeasureState {
+        Measure* measure = nullptr;
+        double width = 0.0;
+        double x = 0.0;
+        std::map<EngravingItem*, orva::PointF> positions;
+        bool header = false;
+        bool trailer = false;
+
+        void clear();
+        //! Saves the measure's x, width and the positions of its segments, chord symbols
+        //! and fret diagrams.
+        void fill(Measure* m);
+        void restoreMeasure() const;
+    };
+
     //! The items of one system to lay out, in score order.
     class ElementsToLayout
     {
@@ -107,9 +144,31 @@ public:
     static void layoutSystem(System* system, LayoutContext& ctx, double xo1, bool isFirstSystem = false,
                              bool firstSystemIndent = false);
     static void restoreOldSystemLayout(System* system, LayoutContext& ctx);
+    //! Whether the system is stretched to the target width: filled enough, or not the
+    //! last of its section.
+    static bool shouldBeJustified(System* system, double curSysWidth, double targetSysWidth, LayoutContext& ctx);
+    static bool measureHasCrossStuffOrModifiedBeams(const Measure* measure);
+    static void updateCrossBeams(System* system, LayoutContext& ctx);
+    static void updateTimeSigAboveStavesXPos(System* system, LayoutContext& ctx);
+    static void clearBigTimeSigNotShown(System* system, LayoutContext& ctx);
+
+    // Staff visibility
+    static void hideEmptyStaves(System* system, LayoutContext& ctx, bool isFirstSystem);
+    static bool canChangeSysStaffVisibility(const System* system, staff_idx_t staffIdx);
+    static void layoutSystemLockIndicators(System* system, LayoutContext& ctx);
 
     // Brackets and names
+    static void setInstrumentNames(System* system, LayoutContext& ctx, bool longNames, Fraction tick = Fraction(0, 1));
+    static double instrumentNamesWidth(System* system, LayoutContext& ctx, bool isFirstSystem);
+    //! The sum of the bracket columns' widths of the system.
+    static double layoutBrackets(System* system, LayoutContext& ctx);
+    //! The room for all bracket columns, computed once per run.
     static double totalBracketOffset(LayoutContext& ctx);
+    static Bracket* createBracket(System* system, LayoutContext& ctx, BracketItem* bi, size_t column,
+                                  staff_idx_t staffIdx, std::vector<Bracket*>& bl, Measure* measure);
+    static void addBrackets(System* system, Measure* measure, LayoutContext& ctx);
+    static void layoutBracketsVertical(System* system, LayoutContext& ctx);
+    static void layoutInstrumentNames(System* system, LayoutContext& ctx);
 
     // System elements
     static void layoutSystemElements(System* system, LayoutContext& ctx);

@@ -647,24 +647,9 @@ void TLayout::layoutSystemsDone(Spanner* item)
 
 // ---- Item layouts (least forms: each item gets its symbol or text box and shape) ----
 
-namespace {
-void tlSymbolBox(const EngravingItem* item, EngravingItem::LayoutData* ldata, SymId sym)
-{
-    if (sym == SymId::noSym) {
-        ldata->clearBbox();
-        return;
-    }
-    ldata->setBbox(item->symBbox(sym));
-}
-}
-
 void TLayout::layoutMeasureBase(MeasureBase* item, LayoutContext& ctx)
 {
     layoutBaseMeasureBase(item, item->mutldata(), ctx);
-}
-
-void TLayout::layoutBaseMeasureBase(const MeasureBase*, MeasureBase::LayoutData*, LayoutContext&)
-{
 }
 
 void TLayout::layoutHBox(const HBox* item, HBox::LayoutData* ldata, LayoutContext& ctx)
@@ -687,68 +672,6 @@ void TLayout::layoutFBox(const FBox* item, FBox::LayoutData* ldata, LayoutContex
     BoxLayout::layoutFBox(item, ldata, ctx);
 }
 
-void TLayout::layoutLayoutBreak(const LayoutBreak*, LayoutBreak::LayoutData*)
-{
-}
-
-void TLayout::layoutSpacer(Spacer*, LayoutContext&)
-{
-}
-
-void TLayout::layoutStaffState(const StaffState*, StaffState::LayoutData*)
-{
-}
-
-void TLayout::layoutStaffTypeChange(const StaffTypeChange*, StaffTypeChange::LayoutData*, LayoutContext&)
-{
-}
-
-void TLayout::layoutIndicatorIcon(const IndicatorIcon*, IndicatorIcon::LayoutData*)
-{
-}
-
-void TLayout::layoutActionIcon(const ActionIcon*, ActionIcon::LayoutData*)
-{
-}
-
-void TLayout::layoutTimeTickAnchor(TimeTickAnchor*, LayoutContext&)
-{
-}
-
-void TLayout::layoutStaffLines(StaffLines*, LayoutContext&)
-{
-}
-
-void TLayout::layoutBarLine(const BarLine*, BarLine::LayoutData*, LayoutContext&)
-{
-}
-
-void TLayout::layoutBarLine2(BarLine*, LayoutContext&)
-{
-}
-
-void TLayout::updateBarlineShape(const BarLine*, BarLine::LayoutData*, LayoutContext&)
-{
-}
-
-void TLayout::layoutBracket(const Bracket*, Bracket::LayoutData*, const LayoutConfiguration&)
-{
-}
-
-void TLayout::layoutClef(const Clef* item, Clef::LayoutData* ldata, const LayoutConfiguration&)
-{
-    ldata->symId = ClefInfo::symId(item->clefType());
-    tlSymbolBox(item, ldata, ldata->symId);
-}
-
-void TLayout::layoutKeySig(const KeySig*, KeySig::LayoutData*, const LayoutConfiguration&)
-{
-}
-
-void TLayout::layoutTimeSig(const TimeSig*, TimeSig::LayoutData*, LayoutContext&)
-{
-}
-
 void TLayout::layoutSystemDivider(const SystemDivider* item, SystemDivider::LayoutData* ldata, LayoutContext& ctx)
 {
     if (ldata->isValid()) {
@@ -757,79 +680,8 @@ void TLayout::layoutSystemDivider(const SystemDivider* item, SystemDivider::Layo
     layoutSymbol(item, ldata, ctx);
 }
 
-void TLayout::layoutNote(const Note* item, Note::LayoutData* ldata)
-{
-    tlSymbolBox(item, ldata, item->noteHead());
-}
-
-void TLayout::layoutNoteDot(const NoteDot* item, NoteDot::LayoutData* ldata)
-{
-    tlSymbolBox(item, ldata, SymId::augmentationDot);
-}
-
-void TLayout::layoutHook(const Hook*, Hook::LayoutData*)
-{
-}
-
-void TLayout::layoutLedgerLine(const LedgerLine*, LedgerLine::LayoutData*, LayoutContext&)
-{
-}
-
-void TLayout::layoutStem(const Stem*, Stem::LayoutData*, const LayoutConfiguration&)
-{
-}
-
-void TLayout::layoutStemSlash(const StemSlash*, StemSlash::LayoutData*, const LayoutConfiguration&)
-{
-}
-
-void TLayout::layoutChordBracket(const ChordBracket*, ChordBracket::LayoutData*, const LayoutConfiguration&)
-{
-}
-
-void TLayout::layoutAmbitus(const Ambitus*, Ambitus::LayoutData*, LayoutContext&)
-{
-}
-
-void TLayout::layoutGraceNotesGroup(GraceNotesGroup*, LayoutContext&)
-{
-}
-
-void TLayout::layoutGraceNotesGroup2(const GraceNotesGroup*, GraceNotesGroup::LayoutData*)
-{
-}
-
-void TLayout::layoutArticulation(Articulation*, Articulation::LayoutData*)
-{
-}
-
-void TLayout::layoutOrnament(const Ornament*, Ornament::LayoutData*, const LayoutConfiguration&)
-{
-}
-
 void TLayout::layoutOrnamentCueNote(Ornament*, LayoutContext&)
 {
-}
-
-void TLayout::layoutChordLine(const ChordLine*, ChordLine::LayoutData*, LayoutContext&)
-{
-}
-
-void TLayout::layoutDeadSlapped(const DeadSlapped*, DeadSlapped::LayoutData*)
-{
-}
-
-void TLayout::layoutBend(const Bend*, Bend::LayoutData*)
-{
-}
-
-void TLayout::layoutTremoloBar(const TremoloBar*, TremoloBar::LayoutData*)
-{
-}
-
-void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
 }
 
 void TLayout::layoutParenthesis(Parenthesis* item, Parenthesis::LayoutData* ldata, LayoutContext& ctx)
@@ -837,25 +689,9 @@ void TLayout::layoutParenthesis(Parenthesis* item, Parenthesis::LayoutData* ldat
     ParenthesisLayout::layoutParenthesis(item, ldata, ctx);
 }
 
-void TLayout::layoutTabDurationSymbol(const TabDurationSymbol*, TabDurationSymbol::LayoutData*)
-{
-}
-
 void TLayout::layoutRest(const Rest* item, Rest::LayoutData* ldata, LayoutContext& ctx)
 {
     RestLayout::layoutRest(item, ldata, ctx);
-}
-
-void TLayout::layoutMMRest(const MMRest*, MMRest::LayoutData*, LayoutContext&)
-{
-}
-
-void TLayout::layoutMeasureRepeat(const MeasureRepeat*, MeasureRepeat::LayoutData*, LayoutContext&)
-{
-}
-
-void TLayout::layoutMeasureRepeatExtender(const MeasureRepeat*, MeasureRepeat::LayoutData*, LayoutContext&)
-{
 }
 
 void TLayout::layoutMeasureNumber(const MeasureNumber* item, MeasureNumber::LayoutData* ldata, LayoutContext& ctx)
@@ -880,102 +716,6 @@ void TLayout::layoutTuplet(Tuplet* item, LayoutContext& ctx)
 
 void TLayout::fillTupletShape(const Tuplet*, Tuplet::LayoutData*)
 {
-}
-
-void TLayout::layoutSymbol(const Symbol* item, Symbol::LayoutData* ldata, LayoutContext&)
-{
-    tlSymbolBox(item, ldata, item->sym());
-}
-
-void TLayout::layoutFSymbol(const FSymbol*, FSymbol::LayoutData*)
-{
-}
-
-void TLayout::layoutImage(const Image*, Image::LayoutData*)
-{
-}
-
-void TLayout::layoutBreath(const Breath*, Breath::LayoutData*, const LayoutConfiguration&)
-{
-}
-
-void TLayout::layoutFermata(const Fermata* item, Fermata::LayoutData* ldata, const LayoutConfiguration&)
-{
-    tlSymbolBox(item, ldata, item->symId());
-}
-
-void TLayout::layoutText(const Text* item, Text::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutInstrumentName(const InstrumentName* item, InstrumentName::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutExpression(const Expression* item, Expression::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutJump(const Jump* item, Jump::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutTempoText(const TempoText* item, TempoText::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutStaffText(const StaffText* item, StaffText::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutSystemText(const SystemText* item, SystemText::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutSoundFlag(const SoundFlag*, SoundFlag::LayoutData*)
-{
-}
-
-void TLayout::layoutPlayCountText(const PlayCountText* item, PlayCountText::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutPlayTechAnnotation(const PlayTechAnnotation* item, PlayTechAnnotation::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutCapo(const Capo* item, Capo::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutStringTunings(StringTunings* item, StringTunings::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutRehearsalMark(const RehearsalMark* item, RehearsalMark::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutInstrumentChange(const InstrumentChange* item, InstrumentChange::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutSticking(const Sticking* item, Sticking::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
 }
 
 void TLayout::layoutHarmony(const Harmony* item, Harmony::LayoutData* ldata, LayoutContext& ctx)

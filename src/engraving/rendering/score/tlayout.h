@@ -251,5 +251,12 @@ public:
     static void layoutHarmonicMarkSegment(HarmonicMarkSegment* item, LayoutContext& ctx);
     static void layoutPickScrapeSegment(PickScrapeSegment* item, LayoutContext& ctx);
     static void layoutPedalSegment(PedalSegment* item, LayoutContext& ctx);
+
+    // Item layouts: the outline and width steps other layouts call on their own
+    static void fillNoteShape(const Note* item, Note::LayoutData* ldata);
+    static void fillArticulationShape(const Articulation* item, Articulation::LayoutData* ldata);
+    static void layoutForWidth(StaffLines* item, double width, LayoutContext& ctx);
+    static void checkRehearsalMarkVSBigTimeSig(const RehearsalMark* item, RehearsalMark::LayoutData* ldata);
+    static void alignTabGraceNotesToMainStave(GraceNotesGroup* item, const Staff* staff);
 };
 }

@@ -1,23 +1,348 @@
 #include "tremololayout.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "global/log.h"
+#include "global/realfn.h"
+
+#include "engraving/dom/beam.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/tremolosinglechord.h"
+#include "engraving/dom/tremolotwochord.h"
+#include "engraving/style/style.h"
+
+#include "beamtremololayout.h"
+#include "chordlayout.h"
+#include "layoutcontext.h"
+#include "stemlayout.h"
+
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
+using orva::RealIsEqual;
+using orva::RealIsEqualOrLess;
+using orva::RealIsNull;
 
-void TremoloLayout::layout(TremoloTwoChord*, LayoutContext&)
+namespace {
+double trlFinite(double v)
 {
+    return std::isfinite(v) ? v : 0.0;
+}
 }
 
-void TremoloLayout::layout(TremoloSingleChord*, LayoutContext&)
+void TremoloLayout::layout(TremoloTwoChord* item, LayoutContext& ctx)
 {
+    ON_ASSERT_FAILED(item->explicitParent()) {
+        return;
+    }
+    if (item->chord1()) {
+        item->setParent(item->chord1());
+    }
+    layoutTwoNotesTremolo(item, ctx, 0.0, 0.0, 0.0, item->spatium());
 }
 
-std::pair<double, double> TremoloLayout::extendedStemLenWithTwoNoteTremolo(TremoloTwoChord*, double stemLen1,
+void TremoloLayout::layoutTwoNotesTremolo(TremoloTwoChord* item, LayoutContext& ctx, double x, double y, double h,
+                                          double spatium)
+{
+    (void)x;
+    (void)y;
+    (void)h;
+    (void)spatium;
+    Chord* c1 = item->chord1();
+    Chord* c2 = item->chord2();
+    if (!c1 || !c2) {
+        return;
+    }
+    if (c1->beam() && c1->beam() == c2->beam()) {
+        item->setUp(c1->beam()->up());
+        item->setDirection(c1->beam()->direction());
+    } else {
+        calcIsUp(item);
+        if (!item->userModified()) {
+            ChordLayout::layoutStem(c1, ctx);
+            ChordLayout::layoutStem(c2, ctx);
+        }
+    }
+
+    BeamBase::LayoutData* ld = item->mutldata();
+    BeamTremoloLayout::setupLData(item, ld, ctx);
+    ld->startAnchor = BeamTremoloLayout::chordBeamAnchor(ld, c1, BeamBase::ChordBeamAnchorType::Start);
+    ld->endAnchor = BeamTremoloLayout::chordBeamAnchor(ld, c2, BeamBase::ChordBeamAnchorType::End);
+    const int idx = item->userDirectionIdx();
+
+    if (item->userModified()) {
+        double py1 = item->userPy1(idx);
+        double py2 = item->userPy2(idx);
+        if (item->style().value(Sid::snapCustomBeamsToGrid).value<bool>()) {
+            const double q = item->spatium() / 4;
+            py1 = std::round(py1 / q) * q;
+            py2 = std::round(py2 / q) * q;
+        }
+        const double pageY = item->pagePos().y();
+        ld->startAnchor.setY(trlFinite(py1 + pageY));
+        ld->endAnchor.setY(trlFinite(py2 + pageY));
+        item->setStartAnchor(ld->startAnchor);
+        item->setEndAnchor(ld->endAnchor);
+        ChordLayout::layoutStem(c1, ctx);
+        ChordLayout::layoutStem(c2, ctx);
+        createBeamSegments(item, ctx);
+        return;
+    }
+
+    ld->setPos(trlFinite(ld->pos().x()), 0.0);
+    const std::vector<ChordRest*> chordRests { c1, c2 };
+    const double smallMag = item->style().value(Sid::smallNoteMag).value<double>();
+    const double mag = std::max({ c1->isSmall() ? smallMag : 1.0, c2->isSmall() ? smallMag : 1.0, 0.0 });
+    std::vector<BeamBase::NotePosition> notes;
+    notes.reserve(c1->notes().size() + c2->notes().size());
+    for (const Chord* c : { c1, c2 }) {
+        const staff_idx_t st = staff_idx_t(int(c->staffIdx()) + c->staffMove());
+        for (int d : c->noteDistances()) {
+            notes.push_back(BeamBase::NotePosition { d, int(st) });
+        }
+    }
+    std::sort(notes.begin(), notes.end());
+    ld->setMag(mag);
+
+    BeamTremoloLayout::calculateAnchors(item, ld, ctx, chordRests, notes);
+    item->setStartAnchor(ld->startAnchor);
+    item->setEndAnchor(ld->endAnchor);
+    const double pageY = item->pagePos().y();
+    item->setUserPy(idx, trlFinite(ld->startAnchor.y() - pageY), trlFinite(ld->endAnchor.y() - pageY));
+
+    createBeamSegments(item, ctx);
+}
+
+void TremoloLayout::calcIsUp(TremoloTwoChord* item)
+{
+    Chord* c1 = item->chord1();
+    Chord* c2 = item->chord2();
+    if (!c1 || !c2) {
+        return;
+    }
+    if (item->userModified()) {
+        const bool below1 = ChordLayout::isChordPosBelowTrem(c1, item);
+        const bool below2 = ChordLayout::isChordPosBelowTrem(c2, item);
+        item->setUp(below1 || below2);
+        c1->mutldata()->up = below1;
+        c2->mutldata()->up = below2;
+        return;
+    }
+
+    const Measure* m = c1->measure();
+    const bool hasVoices = m && m->hasVoices(c1->staffIdx(), c1->tick(), c2->tick() - c1->tick());
+    const int move1 = c1->staffMove();
+    const int move2 = c2->staffMove();
+    bool up = false;
+    if (c1->stemDirection() != DirectionV::AUTO) {
+        up = c1->stemDirection() == DirectionV::UP;
+    } else if (c2->stemDirection() != DirectionV::AUTO) {
+        up = c2->stemDirection() == DirectionV::UP;
+    } else if (move1 == move2 && !hasVoices) {
+        std::vector<int> distances = c1->noteDistances();
+        const std::vector<int> d2 = c2->noteDistances();
+        distances.insert(distances.end(), d2.begin(), d2.end());
+        std::sort(distances.begin(), distances.end());
+        up = ChordLayout::computeAutoStemDirection(distances) > 0;
+    } else if (move1 <= 0 && move2 <= 0) {
+        if (move1 < 0) {
+            up = true;
+        } else {
+            up = item->up() || move2 != 0;
+            if (move2 == 0 && hasVoices) {
+                up = c1->track() % 2 == 0;
+            }
+        }
+    }
+    item->setUp(up);
+    c1->mutldata()->up = (up && move1 == 0) || (!up && move1 != 0);
+    c2->mutldata()->up = (up && move2 == 0) || (!up && move2 != 0);
+}
+
+void TremoloLayout::createBeamSegments(TremoloTwoChord* item, LayoutContext& ctx)
+{
+    (void)ctx;
+    const bool customStyle = item->customStyleApplicable() && item->tremoloStyle() != TremoloStyle::DEFAULT;
+    item->clearBeamSegments();
+    Chord* c1 = item->chord1();
+    Chord* c2 = item->chord2();
+    if (!c1 || !c2) {
+        return;
+    }
+    const bool grace = c1->isGrace();
+    BeamBase::LayoutData* ld = item->mutldata();
+    const double sp = item->spatium();
+    const double pageY = item->pagePos().y();
+    const double x1 = trlFinite(ld->startAnchor.x());
+    const double y1 = trlFinite(ld->startAnchor.y() - pageY);
+    const double x2 = trlFinite(ld->endAnchor.x());
+    const double y2 = trlFinite(ld->endAnchor.y() - pageY);
+    const double slope = std::abs(x2 - x1) <= 1.0000000000000002e-7 ? 0.0 : (y2 - y1) / (x2 - x1);
+
+    // Inset of the strokes from the stems, in spaces: less when the chords stand close together.
+    double f = 1.0;
+    if (customStyle && item->tremoloStyle() != TremoloStyle::TRADITIONAL_ALTERNATE) {
+        f = 0.0;
+    } else {
+        const double b = (x2 - x1) / sp - 2;
+        f = (b > 0.6 || std::abs(b - 0.6) <= 1e-9) ? 1.0 : std::max(1 - 0.5 * (0.6 - b), 0.4);
+    }
+    const double inset = f * sp;
+    const double beamWidth = item->style().value(Sid::beamWidth).value<Spatium>().val() * sp;
+    const bool up = item->up();
+
+    orva::LineF first;
+    if (item->tremoloStyle() == TremoloStyle::TRADITIONAL_ALTERNATE) {
+        first = orva::LineF(x1, y1, x2, y2);
+    } else {
+        first = orva::LineF(x1 + inset, y1 + slope * inset, x2 - inset, y2 - slope * inset);
+    }
+    BeamSegment* s0 = new BeamSegment(item);
+    s0->level = 0;
+    s0->above = !up;
+    s0->line = first;
+    item->beamSegments().push_back(s0);
+    const orva::RectF firstBox(orva::PointF(first.x1(), std::min(first.y1(), first.y2()) - beamWidth / 2),
+                               orva::PointF(first.x2(), std::max(first.y1(), first.y2()) + beamWidth / 2));
+    orva::RectF bbox = firstBox;
+
+    const bool wide = item->style().value(Sid::useWideBeams).value<bool>();
+    const double graceMag = item->style().value(Sid::graceNoteMag).value<double>();
+    const double r = (up ? sp : -sp) * (wide ? 1.0 : 0.75) * item->mag() * (grace ? graceMag : 1.0);
+    for (int i = 1; i < item->lines(); ++i) {
+        BeamSegment* s = new BeamSegment(item);
+        s->level = i;
+        s->above = !up;
+        s->line = orva::LineF(x1 + inset, trlFinite(y1 + slope * inset + i * r), x2 - inset,
+                              trlFinite(y2 - slope * inset + i * r));
+        item->beamSegments().push_back(s);
+        bbox |= firstBox.translated(0.0, i * r);
+    }
+    ld->setBbox(bbox);
+
+    // Stems turned away from the strokes reach through all of them.
+    if (c1->stem() && c2->stem() && !(c1->beam() && c1->beam() == c2->beam())) {
+        const int spacing = wide ? 4 : 3;
+        for (Chord* c : { c1, c2 }) {
+            double extra = 0.0;
+            if (c->ldata()->up != up && item->lines() >= 2) {
+                extra = (item->lines() - 1) * spacing * 0.25 * sp * ld->mag();
+            }
+            BeamTremoloLayout::extendStem(ld, c, extra);
+        }
+    }
+}
+
+void TremoloLayout::layout(TremoloSingleChord* item, LayoutContext& ctx)
+{
+    ON_ASSERT_FAILED(item->explicitParent()) {
+        return;
+    }
+    item->computeShape();
+    EngravingItem* parent = item->parentItem();
+    if (!parent || !parent->isChord()) {
+        return;
+    }
+    Chord* chord = static_cast<Chord*>(parent);
+    const bool up = chord->ldata()->up;
+    const Note* note = up ? chord->upNote() : chord->downNote();
+
+    double x = 0.0;
+    double y = 0.0;
+    double h = 0.0;
+    if (const Stem* stem = chord->stem()) {
+        const double halfWidth = stem->ldata()->bbox().width() / 2;
+        x = trlFinite(stem->pos().x()) + (up ? -halfWidth : halfWidth);
+        y = trlFinite(stem->pos().y());
+        h = (stem->baseLength().val() + stem->userLength().val()) * stem->spatium();
+    } else if (note) {
+        x = note->pos().x() + note->headWidth() / 2;
+        for (const Note* n : chord->notes()) {
+            if (n->ldata()->mirror) {
+                x = StemLayout::stemPosX(chord);
+                break;
+            }
+        }
+        y = note->pos().y();
+        h = (item->style().valueMM(Sid::tremoloNoteSidePadding) + item->ldata()->bbox().height()) * chord->intrinsicMag();
+    }
+    layoutOneNoteTremolo(item, ctx, x, y, h, item->spatium());
+}
+
+void TremoloLayout::layoutOneNoteTremolo(TremoloSingleChord* item, LayoutContext& ctx, double x, double y, double h,
+                                         double spatium)
+{
+    (void)ctx;
+    EngravingItem* parent = item->parentItem();
+    if (!parent || !parent->isChord()) {
+        return;
+    }
+    const Chord* chord = static_cast<const Chord*>(parent);
+    const Staff* staff = chord->staff();
+    const StaffType* stt = staff ? staff->staffType(chord->tick()) : nullptr;
+    if (stt && stt->isTabStaff()) {
+        x = ChordLayout::centerX(chord);
+    }
+    const bool up = chord->ldata()->up;
+    const double m = chord->intrinsicMag();
+    const double s = m * spatium;
+    double offset = h - item->style().valueMM(Sid::tremoloOutSidePadding) * m;
+    const bool straight = item->style().value(Sid::useStraightNoteFlags).value<bool>();
+    const int hooks = chord->durationType().hooks();
+    if (chord->hook()) {
+        offset -= straight ? 0.75 * s : (up ? 1.5 * s : s);
+        if (hooks >= 2) {
+            offset -= straight ? 0.75 * s : 0.5 * s;
+        }
+    } else if (stt && hooks > 0 && !stt->isSimpleTabStaff()) {
+        const bool wide = item->style().value(Sid::useWideBeams).value<bool>();
+        offset -= (hooks * (wide ? 1.0 : 0.75) - 0.25) * s;
+    }
+    const bool buzz = item->tremoloType() == TremoloType::BUZZ_ROLL;
+    if (buzz && up) {
+        offset -= 0.5 * s;
+    }
+    const int lines = staff ? staff->lines(chord->tick()) : 5;
+    double yy = 0.0;
+    if (up) {
+        const double height = buzz ? 0.0 : item->minHeight();
+        yy = std::min(s * (lines - 1 - height) / m, y - offset);
+    } else {
+        yy = std::max(offset - s * item->minHeight() / m + y, 0.0);
+    }
+    item->mutldata()->setPos(trlFinite(x), trlFinite(yy));
+}
+
+std::pair<double, double> TremoloLayout::extendedStemLenWithTwoNoteTremolo(TremoloTwoChord* item, double stemLen1,
                                                                            double stemLen2)
 {
+    const Chord* c1 = item->chord1();
+    const Chord* c2 = item->chord2();
+    if (!c1 || !c2) {
+        return { stemLen1, stemLen2 };
+    }
+    const bool up1 = c1->ldata()->up;
+    const bool up2 = c2->ldata()->up;
+    double e = 0.0;
+    if (c1->stem() && c2->stem()) {
+        e = (c2->stem()->pagePos().y() + stemLen2) - (c1->stem()->pagePos().y() + stemLen1);
+    } else {
+        e = (StemLayout::stemPos(c2).y() + (up2 ? -stemLen2 : stemLen2)) - (StemLayout::stemPos(c1).y() + (up1 ? -stemLen1 : stemLen1));
+    }
+    const double sp = item->spatium();
+    if (c1->staffMove() == c2->staffMove() && up1 == up2 && std::abs(e) > sp) {
+        const double d = std::abs(e) - sp;
+        if ((up1 && e <= 0) || (!up1 && e > 0)) {
+            stemLen1 += d;
+        } else {
+            stemLen2 += d;
+        }
+    }
     return { stemLen1, stemLen2 };
-}
-
-bool TremoloLayout::calcIsUp(const TremoloTwoChord* item)
-{
-    return item ? item->up() : true;
 }

@@ -1,0 +1,606 @@
+// Courtesy signatures at the end of a system, at repeats and jumps, and at the
+// measure where playback continues after them, with their parentheses.
+
+#include <algorithm>
+#include <vector>
+
+#include "global/log.h"
+
+#include "engraving/dom/clef.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/style/style.h"
+#include "engraving/dom/utils.h"
+
+#include "layoutcontext.h"
+#include "measurelayout.h"
+#include "parenthesislayout.h"
+#include "tlayout.h"
+
+namespace tes::engraving::rendering::score {
+namespace {
+enum class MlcKind : uint8_t {
+    TIME,
+    KEY,
+    CLEF,
+};
+
+struct MlcTypes {
+    SegmentType real;
+    SegmentType systemEnd;
+    SegmentType repeat;
+    SegmentType repeatStart;
+    ElementType item;
+};
+
+MlcTypes mlcTypes(MlcKind kind)
+{
+    switch (kind) {
+    case MlcKind::TIME:
+        return { SegmentType::TimeSig, SegmentType::TimeSigCourtesy, SegmentType::TimeSigRepeatCourtesy,
+                 SegmentType::TimeSigRepeatStartCourtesy, ElementType::TIMESIG };
+    case MlcKind::KEY:
+        return { SegmentType::KeySig, SegmentType::KeySigCourtesy, SegmentType::KeySigRepeatCourtesy,
+                 SegmentType::KeySigRepeatStartCourtesy, ElementType::KEYSIG };
+    case MlcKind::CLEF:
+        break;
+    }
+    return { SegmentType::HeaderClef | SegmentType::Clef, SegmentType::Invalid, SegmentType::ClefRepeatCourtesy,
+             SegmentType::ClefRepeatStartCourtesy, ElementType::CLEF };
+}
+
+bool mlcFlag(const Measure* m, MlcKind kind)
+{
+    switch (kind) {
+    case MlcKind::TIME: return m->hasCourtesyTimeSig();
+    case MlcKind::KEY: return m->hasCourtesyKeySig();
+    case MlcKind::CLEF: return m->hasCourtesyClef();
+    }
+    return false;
+}
+
+void mlcSetFlag(Measure* m, MlcKind kind, bool v)
+{
+    switch (kind) {
+    case MlcKind::TIME: m->setHasCourtesyTimeSig(v);
+        break;
+    case MlcKind::KEY: m->setHasCourtesyKeySig(v);
+        break;
+    case MlcKind::CLEF: m->setHasCourtesyClef(v);
+        break;
+    }
+}
+
+bool mlcStyleOn(MlcKind kind, const LayoutContext& ctx)
+{
+    switch (kind) {
+    case MlcKind::TIME: return ctx.conf().styleB(Sid::genCourtesyTimesig);
+    case MlcKind::KEY: return ctx.conf().styleB(Sid::genCourtesyKeysig);
+    case MlcKind::CLEF: return ctx.conf().styleB(Sid::genCourtesyClef);
+    }
+    return false;
+}
+
+EngravingItem* mlcItem(const Segment* s, track_idx_t track, ElementType type)
+{
+    if (!s) {
+        return nullptr;
+    }
+    EngravingItem* e = s->element(track);
+    return (e && e->type() == type) ? e : nullptr;
+}
+
+//! The first segment of any of the types at the relative tick.
+Segment* mlcFind(const Measure* m, SegmentType types, const Fraction& rtick)
+{
+    return m ? m->findFirstR(types, rtick) : nullptr;
+}
+
+//! The item that set the clef or key in force at the tick, or null.
+EngravingItem* mlcAnnouncer(MlcKind kind, const Staff* staff, const Fraction& tick, track_idx_t track, const DomAccessor& dom)
+{
+    if (kind == MlcKind::KEY) {
+        const Fraction keyTick = staff->currentKeyTick(tick);
+        const Measure* m = dom.tick2measureMM(keyTick);
+        return m ? mlcItem(m->findSegment(SegmentType::KeySig, keyTick), track, ElementType::KEYSIG) : nullptr;
+    }
+    if (kind == MlcKind::CLEF) {
+        const Fraction clefTick = staff->currentClefTick(tick);
+        const Measure* m = dom.tick2measureMM(clefTick);
+        if (!m) {
+            return nullptr;
+        }
+        EngravingItem* e = mlcItem(mlcFind(m, SegmentType::HeaderClef | SegmentType::Clef, clefTick - m->tick()), track,
+                                   ElementType::CLEF);
+        if (!e && m->prevMeasureMM()) {
+            const Measure* pm = m->prevMeasureMM();
+            e = mlcItem(mlcFind(pm, SegmentType::Clef, clefTick - pm->tick()), track, ElementType::CLEF);
+        }
+        return e;
+    }
+    return nullptr;
+}
+
+bool mlcShowsCourtesy(const EngravingItem* e)
+{
+    switch (e->type()) {
+    case ElementType::KEYSIG: return static_cast<const KeySig*>(e)->showCourtesy();
+    case ElementType::CLEF: return static_cast<const Clef*>(e)->showCourtesy();
+    case ElementType::TIMESIG: return static_cast<const TimeSig*>(e)->showCourtesySig();
+    default: break;
+    }
+    return true;
+}
+
+void mlcSetCourtesy(MlcKind kind, Measure* m, const Fraction& refTick, const Fraction& place, SegmentType type, LayoutContext& ctx)
+{
+    const MlcTypes types = mlcTypes(kind);
+    const DomAccessor& dom = ctx.dom();
+    const Fraction rel = place - m->tick();
+    const Fraction oneTick = Fraction::fromTicks(1);
+    Measure* prev = m->prevMeasureMM();
+    const bool isStart = type == types.repeatStart;
+    const bool isSystemEnd = type == types.systemEnd;
+    const bool styleOn = mlcStyleOn(kind, ctx);
+    const Segment* prevRepeatSeg = prev ? prev->findSegmentR(types.repeat, prev->ticks()) : nullptr;
+
+    Segment* realSeg = mlcFind(m, types.real, rel);
+    if (isStart && !realSeg && prev) {
+        const bool before = (prev->repeatEnd() && ctx.conf().styleB(Sid::changesBeforeBarlineRepeats))
+                            || (prev->repeatJump() && ctx.conf().styleB(Sid::changesBeforeBarlineOtherJumps));
+        if (before || kind == MlcKind::CLEF) {
+            realSeg = mlcFind(prev, kind == MlcKind::CLEF ? types.real : types.real, place - prev->tick());
+        }
+    } else if (kind == MlcKind::CLEF && !realSeg && prev) {
+        realSeg = mlcFind(prev, types.real, place - prev->tick());
+    }
+
+    Segment* courtSeg = m->findSegmentR(type, rel);
+    const Measure* last = dom.lastMeasureMM();
+    const Measure* next = m->nextMeasureMM();
+
+    for (staff_idx_t staffIdx = 0; staffIdx < dom.nstaves(); ++staffIdx) {
+        const Staff* staff = dom.staff(staffIdx);
+        const track_idx_t track = staffIdx * VOICES;
+
+        bool changed = false;
+        const TimeSig* announcedTs = nullptr;
+        if (isStart) {
+            changed = prev && mlcFlag(prev, kind) && mlcItem(prevRepeatSeg, track, types.item);
+        } else if (kind == MlcKind::KEY) {
+            changed = staff->keySigEvent(m->endTick() - oneTick) != staff->keySigEvent(refTick);
+        } else if (kind == MlcKind::CLEF) {
+            changed = !(staff->clefType(m->endTick() - oneTick) == staff->clefType(refTick));
+        } else {
+            announcedTs = staff->timeSig(refTick);
+            const TimeSig* beforeTs = staff->timeSig(place - oneTick);
+            if (!announcedTs || !beforeTs) {
+                continue;  // a staff without both time signatures is left as it is
+            }
+            if (isSystemEnd) {
+                changed = staff->currentTimeSigTick(refTick) == m->endTick();
+            } else {
+                changed = !(announcedTs->sig() == beforeTs->sig());
+            }
+        }
+        if (isStart && kind == MlcKind::TIME) {
+            announcedTs = staff->timeSig(refTick);
+        }
+
+        bool other = true;
+        EngravingItem* announcer = nullptr;
+        if (kind == MlcKind::KEY) {
+            bool pitched = false;
+            if (m == last) {
+                pitched = true;
+            } else if (next) {
+                pitched = staff->isPitchedStaff(next->tick());
+            }
+            announcer = mlcAnnouncer(kind, staff, refTick, track, dom);
+            other = pitched && (!announcer || mlcShowsCourtesy(announcer));
+        } else if (kind == MlcKind::CLEF) {
+            announcer = mlcAnnouncer(kind, staff, refTick, track, dom);
+            other = announcer && mlcShowsCourtesy(announcer);
+        } else {
+            other = announcedTs && announcedTs->showCourtesySig();
+        }
+        const bool realPresent = realSeg && realSeg->enabled() && realSeg->element(track);
+        const bool show = changed && other && !realPresent && styleOn;
+
+        if (!courtSeg) {
+            if (!show) {
+                continue;
+            }
+            courtSeg = Factory::createSegment(m, type, rel);
+            m->add(courtSeg);
+            if (isSystemEnd) {
+                m->setTrailer(true);
+            }
+        }
+        if (!isStart) {
+            mlcSetFlag(m, kind, true);
+        }
+        courtSeg->setEnabled(true);
+        courtSeg->setTrailer(isSystemEnd);
+
+        EngravingItem* existing = mlcItem(courtSeg, track, types.item);
+        if (!show) {
+            if (existing) {
+                courtSeg->remove(existing);
+                if (existing->generated()) {
+                    delete existing;
+                }
+            }
+            continue;
+        }
+        switch (kind) {
+        case MlcKind::KEY: {
+            KeySig* ks = static_cast<KeySig*>(existing);
+            if (!ks) {
+                ks = Factory::createKeySig(courtSeg);
+                ks->setTrack(track);
+                ks->setGenerated(true);
+                ks->setIsCourtesy(true);
+                ks->setParent(courtSeg);
+                courtSeg->add(ks);
+            }
+            ks->setKeySigEvent(staff->keySigEvent(refTick));
+            TLayout::layoutKeySig(ks, ks->mutldata(), ctx.conf());
+            break;
+        }
+        case MlcKind::TIME: {
+            TimeSig* ts = static_cast<TimeSig*>(existing);
+            if (!ts) {
+                ts = Factory::createTimeSig(courtSeg);
+                ts->setTrack(track);
+                ts->setGenerated(true);
+                ts->setIsCourtesy(true);
+                ts->setParent(courtSeg);
+                courtSeg->add(ts);
+            }
+            ts->setFrom(announcedTs);
+            if (ts->isStyled(Pid::SCALE)) {
+                ts->resetProperty(Pid::SCALE);
+            }
+            TLayout::layoutTimeSig(ts, ts->mutldata(), ctx);
+            break;
+        }
+        case MlcKind::CLEF: {
+            Clef* clef = static_cast<Clef*>(existing);
+            if (!clef) {
+                clef = Factory::createClef(courtSeg);
+                clef->setTrack(track);
+                clef->setGenerated(true);
+                clef->setSmall(true);
+                clef->setIsCourtesy(true);
+                clef->setClefType(static_cast<Clef*>(announcer)->clefTypeList());
+                clef->setParent(courtSeg);
+                courtSeg->add(clef);
+            }
+            TLayout::layoutClef(clef, clef->mutldata(), ctx.conf());
+            break;
+        }
+        }
+    }
+
+    if (!courtSeg) {
+        return;
+    }
+    if (!styleOn || (!isStart && !mlcFlag(m, kind))) {
+        courtSeg->setEnabled(false);
+        if (!isStart) {
+            mlcSetFlag(m, kind, false);
+        }
+    }
+    if (courtSeg->enabled()) {
+        if (courtSeg->hasElements()) {
+            courtSeg->createShapes();
+        } else {
+            courtSeg->setEnabled(false);
+            if (!isStart) {
+                mlcSetFlag(m, kind, false);
+            }
+        }
+    }
+}
+
+//! Whether the courtesy item of a segment shows on the track.
+EngravingItem* mlcShownItem(const Segment* s, track_idx_t track, MlcKind kind, const LayoutContext& ctx)
+{
+    if (!s || !s->enabled() || track >= ctx.dom().ntracks()) {
+        return nullptr;
+    }
+    const Staff* staff = ctx.dom().staff(track / VOICES);
+    if (!staff) {
+        return nullptr;
+    }
+    const StaffType* st = staff->staffType(s->tick());
+    if (st) {
+        const bool gen = kind == MlcKind::TIME ? st->genTimesig() : kind == MlcKind::KEY ? st->genKeysig() : st->genClef();
+        if (!gen) {
+            return nullptr;
+        }
+    }
+    EngravingItem* e = s->element(track);
+    return (e && e->visible()) ? e : nullptr;
+}
+
+void mlcSpanStaff(Parenthesis* p, const Staff* staff, const Fraction& tick)
+{
+    if (!p) {
+        return;
+    }
+    const double sp = p->spatium();
+    const double mag = p->ldata()->mag();
+    Parenthesis::LayoutData* ld = p->mutldata();
+    ld->startY = -sp;
+    ld->height = (staff ? staff->staffHeight(tick) : 4.0 * sp) + 2.0 * sp * mag;
+    ld->midPointThickness = ld->height / 60.0 * mag;
+}
+
+//! Places one pair of parentheses around the items from left to right.
+void mlcPlacePair(EngravingItem* left, EngravingItem* right, const Staff* staff, const Fraction& tick, LayoutContext& ctx)
+{
+    if (left) {
+        left->setParenthesesMode(right == left ? ParenthesesMode::BOTH
+                                 : (left->rightParen() ? ParenthesesMode::BOTH : ParenthesesMode::LEFT),
+                                 LinkedCopies::INCLUDE, ParenthesisOrigin::GENERATED);
+    }
+    if (right && right != left) {
+        right->setParenthesesMode(right->leftParen() ? ParenthesesMode::BOTH : ParenthesesMode::RIGHT,
+                                  LinkedCopies::INCLUDE, ParenthesisOrigin::GENERATED);
+    }
+    Parenthesis* lp = left ? left->leftParen() : nullptr;
+    Parenthesis* rp = right ? right->rightParen() : nullptr;
+    if (lp && rp && ctx.conf().styleB(Sid::smallParens)) {
+        double top = 0.0;
+        double bottom = 0.0;
+        bool first = true;
+        for (const EngravingItem* e : { left, right }) {
+            const orva::RectF b = e->ldata()->bbox().translated(e->ldata()->pos());
+            top = first ? b.top() : std::min(top, b.top());
+            bottom = first ? b.bottom() : std::max(bottom, b.bottom());
+            first = false;
+        }
+        const double mag = std::max(lp->ldata()->mag(), rp->ldata()->mag());
+        for (Parenthesis* p : { lp, rp }) {
+            Parenthesis::LayoutData* ld = p->mutldata();
+            ld->startY = top;
+            ld->height = bottom - top;
+            ld->midPointThickness = ld->height / 60.0 * ld->mag();
+            ld->setMag(mag);
+        }
+    } else {
+        mlcSpanStaff(lp, staff, tick);
+        mlcSpanStaff(rp, staff, tick);
+    }
+    if (left) {
+        ParenthesisLayout::layoutParentheses(left, ctx);
+    }
+    if (right && right != left) {
+        ParenthesisLayout::layoutParentheses(right, ctx);
+    }
+}
+}
+
+void MeasureLayout::setCourtesyTimeSig(Measure* m, const Fraction& refSigTick, const Fraction& courtesySigTick, SegmentType segType,
+                                       LayoutContext& ctx)
+{
+    mlcSetCourtesy(MlcKind::TIME, m, refSigTick, courtesySigTick, segType, ctx);
+}
+
+void MeasureLayout::setCourtesyKeySig(Measure* m, const Fraction& refSigTick, const Fraction& courtesySigTick, SegmentType segType,
+                                      LayoutContext& ctx)
+{
+    mlcSetCourtesy(MlcKind::KEY, m, refSigTick, courtesySigTick, segType, ctx);
+}
+
+void MeasureLayout::setCourtesyClef(Measure* m, const Fraction& refSigTick, const Fraction& courtesySigTick, SegmentType segType,
+                                    LayoutContext& ctx)
+{
+    mlcSetCourtesy(MlcKind::CLEF, m, refSigTick, courtesySigTick, segType, ctx);
+}
+
+void MeasureLayout::addRepeatCourtesies(Measure* m, LayoutContext& ctx)
+{
+    bool processed = false;
+    for (Measure* target : findFollowingRepeatMeasures(m)) {
+        if (!target || target == m->nextMeasure()) {
+            continue;
+        }
+        const MeasureBase* before = target->prev();
+        const LayoutBreak* sb = before ? before->sectionBreakElement() : nullptr;
+        if (!sb && before && before->isMeasure()) {
+            sb = static_cast<const Measure*>(before)->sectionBreakElement(true);
+        }
+        if (sb && !sb->showCourtesy()) {
+            continue;
+        }
+        const Fraction refTick = target->tick();
+        const Fraction place = m->endTick();
+        setCourtesyClef(m, refTick, place, SegmentType::ClefRepeatCourtesy, ctx);
+        setCourtesyKeySig(m, refTick, place, SegmentType::KeySigRepeatCourtesy, ctx);
+        setCourtesyTimeSig(m, refTick, place, SegmentType::TimeSigRepeatCourtesy, ctx);
+        processed = true;
+    }
+    if (!processed) {
+        removeRepeatCourtesies(m);
+    }
+}
+
+void MeasureLayout::removeRepeatCourtesies(Measure* m)
+{
+    const SegmentType repeatTypes = SegmentType::ClefRepeatCourtesy | SegmentType::KeySigRepeatCourtesy
+                                    | SegmentType::TimeSigRepeatCourtesy;
+    for (Segment* s = m->last(); s && s != m->first(); s = s->prev()) {
+        if (s->isChordRestType()) {
+            break;
+        }
+        if (s->isType(repeatTypes)) {
+            s->mutldata()->reset();
+            s->setEnabled(false);
+        }
+    }
+    m->setHasCourtesyTimeSig(false);
+    m->setHasCourtesyKeySig(false);
+    m->setHasCourtesyClef(false);
+}
+
+void MeasureLayout::addRepeatContinuationCourtesies(Measure* m, LayoutContext& ctx)
+{
+    const Fraction tick = m->tick();
+    setCourtesyTimeSig(m, tick, tick, SegmentType::TimeSigRepeatStartCourtesy, ctx);
+    setCourtesyKeySig(m, tick, tick, SegmentType::KeySigRepeatStartCourtesy, ctx);
+    setCourtesyClef(m, tick, tick, SegmentType::ClefRepeatStartCourtesy, ctx);
+}
+
+void MeasureLayout::removeRepeatContinuationCourtesies(Measure* m)
+{
+    const SegmentType startTypes = SegmentType::ClefRepeatStartCourtesy | SegmentType::KeySigRepeatStartCourtesy
+                                   | SegmentType::TimeSigRepeatStartCourtesy;
+    for (Segment* s = m->first(); s && s != m->last(); s = s->next()) {
+        if (s->isChordRestType()) {
+            break;
+        }
+        if (s->isType(startTypes)) {
+            s->mutldata()->reset();
+            s->setEnabled(false);
+        }
+    }
+}
+
+void MeasureLayout::addRepeatCourtesyParentheses(Measure* m, bool continuation, LayoutContext& ctx)
+{
+    const Fraction rtick = continuation ? Fraction(0, 1) : m->ticks();
+    const Segment* clefSeg = m->findSegmentR(continuation ? SegmentType::ClefRepeatStartCourtesy : SegmentType::ClefRepeatCourtesy, rtick);
+    const Segment* keySeg = m->findSegmentR(continuation ? SegmentType::KeySigRepeatStartCourtesy : SegmentType::KeySigRepeatCourtesy, rtick);
+    const Segment* timeSeg = m->findSegmentR(continuation ? SegmentType::TimeSigRepeatStartCourtesy : SegmentType::TimeSigRepeatCourtesy,
+                                             rtick);
+    const bool normalPlacement = ctx.conf().style().value(Sid::timeSigPlacement).value<TimeSigPlacement>() == TimeSigPlacement::NORMAL;
+
+    for (staff_idx_t staffIdx = 0; staffIdx < ctx.dom().nstaves(); ++staffIdx) {
+        const track_idx_t track = staffIdx * VOICES;
+        const Staff* staff = ctx.dom().staff(staffIdx);
+        EngravingItem* clef = mlcShownItem(clefSeg, track, MlcKind::CLEF, ctx);
+        EngravingItem* key = mlcShownItem(keySeg, track, MlcKind::KEY, ctx);
+        EngravingItem* time = mlcShownItem(timeSeg, track, MlcKind::TIME, ctx);
+        const bool separateTime = time && time->isTimeSig() && !normalPlacement;
+
+        std::vector<EngravingItem*> group;
+        for (EngravingItem* e : { clef, key, separateTime ? nullptr : time }) {
+            if (e) {
+                group.push_back(e);
+            }
+        }
+        EngravingItem* left = group.empty() ? nullptr : group.front();
+        EngravingItem* right = group.empty() ? nullptr : group.back();
+        for (EngravingItem* e : group) {
+            if (e != left) {
+                removeRepeatCourtesyParenthesis(e, DirectionH::LEFT);
+            }
+            if (e != right) {
+                removeRepeatCourtesyParenthesis(e, DirectionH::RIGHT);
+            }
+        }
+        if (left) {
+            mlcPlacePair(left, right, staff, m->tick(), ctx);
+        }
+        if (separateTime) {
+            mlcPlacePair(time, time, staff, m->tick(), ctx);
+        }
+    }
+}
+
+void MeasureLayout::removeRepeatCourtesyParenthesesMeasure(Measure* m, bool continuation, LayoutContext& ctx)
+{
+    const Fraction rtick = continuation ? Fraction(0, 1) : m->ticks();
+    const SegmentType types[] = {
+        continuation ? SegmentType::ClefRepeatStartCourtesy : SegmentType::ClefRepeatCourtesy,
+        continuation ? SegmentType::KeySigRepeatStartCourtesy : SegmentType::KeySigRepeatCourtesy,
+        continuation ? SegmentType::TimeSigRepeatStartCourtesy : SegmentType::TimeSigRepeatCourtesy,
+    };
+    for (SegmentType type : types) {
+        const Segment* s = m->findSegmentR(type, rtick);
+        if (!s) {
+            continue;
+        }
+        for (staff_idx_t staffIdx = 0; staffIdx < ctx.dom().nstaves(); ++staffIdx) {
+            removeRepeatCourtesyParenthesis(s->element(staffIdx * VOICES), DirectionH::AUTO);
+        }
+    }
+}
+
+void MeasureLayout::removeRepeatCourtesyParenthesis(EngravingItem* item, DirectionH direction)
+{
+    if (!item) {
+        return;
+    }
+    if ((direction == DirectionH::LEFT || direction == DirectionH::AUTO) && item->leftParen()) {
+        item->remove(item->leftParen());
+    }
+    if ((direction == DirectionH::RIGHT || direction == DirectionH::AUTO) && item->rightParen()) {
+        item->remove(item->rightParen());
+    }
+}
+
+void MeasureLayout::setRepeatCourtesiesAndParens(Measure* m, LayoutContext& ctx)
+{
+    const LayoutConfiguration& conf = ctx.conf();
+    const bool atRepeat = m->repeatEnd() && conf.styleB(Sid::showCourtesiesRepeats);
+    const bool atJump = m->repeatJump() && conf.styleB(Sid::showCourtesiesOtherJumps);
+    if (atRepeat) {
+        addRepeatCourtesies(m, ctx);
+        if (conf.styleB(Sid::useParensRepeatCourtesies)) {
+            addRepeatCourtesyParentheses(m, false, ctx);
+        } else {
+            removeRepeatCourtesyParenthesesMeasure(m, false, ctx);
+        }
+    }
+    if (atJump) {
+        addRepeatCourtesies(m, ctx);
+        if (conf.styleB(Sid::useParensOtherJumpCourtesies)) {
+            addRepeatCourtesyParentheses(m, false, ctx);
+        } else {
+            removeRepeatCourtesyParenthesesMeasure(m, false, ctx);
+        }
+    }
+    if (!atRepeat && !atJump) {
+        removeRepeatCourtesyParenthesesMeasure(m, false, ctx);
+        removeRepeatCourtesies(m);
+    }
+
+    const Measure* prev = m->prevMeasure();
+    const bool afterRepeat = prev && prev->repeatEnd() && conf.styleB(Sid::showCourtesiesAfterCancellingRepeats)
+                             && conf.styleB(Sid::showCourtesiesRepeats);
+    const bool afterJump = prev && prev->repeatJump() && conf.styleB(Sid::showCourtesiesAfterCancellingOtherJumps)
+                           && conf.styleB(Sid::showCourtesiesOtherJumps);
+    if (afterRepeat) {
+        addRepeatContinuationCourtesies(m, ctx);
+        if (conf.styleB(Sid::useParensRepeatCourtesiesAfterCancelling)) {
+            addRepeatCourtesyParentheses(m, true, ctx);
+        } else {
+            removeRepeatCourtesyParenthesesMeasure(m, true, ctx);
+        }
+    }
+    if (afterJump) {
+        addRepeatContinuationCourtesies(m, ctx);
+        if (conf.styleB(Sid::useParensOtherJumpCourtesiesAfterCancelling)) {
+            addRepeatCourtesyParentheses(m, true, ctx);
+        } else {
+            removeRepeatCourtesyParenthesesMeasure(m, true, ctx);
+        }
+    }
+    if (!afterRepeat && !afterJump) {
+        removeRepeatCourtesyParenthesesMeasure(m, true, ctx);
+        removeRepeatContinuationCourtesies(m);
+    }
+}
+}

@@ -1,0 +1,204 @@
+// Beam grouping of a measure and the strokes a beam gets level by level.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engraving/dom/beam.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/tremolotwochord.h"
+#include "engraving/rendering/score/beamlayout.h"
+#include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/tests/layout_testscore.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+using tes::engraving::layouttests::PianoScoreBuilder;
+using tes::engraving::layouttests::PianoScoreSpec;
+
+namespace {
+//! One value of the upper staff: its length, whether it is a rest, and its beam mode.
+struct Value {
+    Fraction len;
+    bool rest = false;
+    BeamMode mode = BeamMode::AUTO;
+};
+
+//! A one-measure piano score in 4/4 whose upper staff holds the values from the start of the
+//! measure (the rest of the measure stays empty); returns the chord-rests in order.
+std::vector<ChordRest*> fillUpperStaff(MasterScore* score, const std::vector<Value>& values)
+{
+    Measure* m = score->firstMeasure();
+    for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        if (EngravingItem* e = s->element(0)) {
+            s->remove(e);
+            delete e;
+        }
+    }
+    std::vector<ChordRest*> crs;
+    Fraction tick(0, 1);
+    for (const Value& v : values) {
+        Segment* s = m->getSegmentR(SegmentType::ChordRest, tick);
+        ChordRest* cr = v.rest ? static_cast<ChordRest*>(PianoScoreBuilder::addRest(s, 0, v.len))
+                        : PianoScoreBuilder::addChord(s, 0, { 72 }, v.len);
+        cr->setBeamMode(v.mode);
+        crs.push_back(cr);
+        tick += v.len;
+    }
+    return crs;
+}
+
+//! The sizes of the beams in order of their first chord-rest; 0 for an unbeamed one.
+std::vector<size_t> beamShape(const std::vector<ChordRest*>& crs)
+{
+    std::vector<size_t> out;
+    for (const ChordRest* cr : crs) {
+        const Beam* b = cr->beam();
+        if (!b) {
+            out.push_back(0);
+        } else if (b->elements().front() == cr) {
+            out.push_back(b->elements().size());
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<MasterScore> oneMeasure()
+{
+    PianoScoreSpec spec;
+    spec.measures = 1;
+    spec.titleFrame = false;
+    spec.chords = false;
+    return PianoScoreBuilder::build(spec);
+}
+
+const Fraction E(1, 8);
+const Fraction S(1, 16);
+const Fraction Q(1, 4);
+}
+
+TEST(BeamCreationTests, groups_follow_the_beat_and_the_beam_modes)
+{
+    struct Case {
+        std::vector<Value> values;
+        std::vector<size_t> expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        { { { E }, { E }, { E }, { E } }, { 2, 2 }, "auto: one beam per beat" },
+        { { { E }, { E }, { E, false, BeamMode::MID }, { E } }, { 4 }, "mid joins the next beat" },
+        { { { E }, { Q }, { E } }, { 0, 0, 0 }, "a quarter between eighths leaves them alone" },
+        { { { E, false, BeamMode::NONE }, { E }, { E }, { E } }, { 0, 0, 2 }, "no beam leaves a single eighth" },
+        { { { S }, { S, false, BeamMode::BEGIN }, { S }, { S } }, { 0, 3 }, "begin starts a new beam" },
+        { { { S }, { S }, { S }, { S } }, { 4 }, "sixteenths of one beat" },
+        { { { E, true, BeamMode::AUTO }, { E } }, { 0, 0 }, "an auto rest is not beamed" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::unique_ptr<MasterScore> score = oneMeasure();
+        const std::vector<ChordRest*> crs = fillUpperStaff(score.get(), c.values);
+        LayoutContext ctx(score.get());
+        BeamLayout::createBeams(ctx, score->firstMeasure());
+        EXPECT_EQ(beamShape(crs), c.expected);
+    }
+}
+
+TEST(BeamCreationTests, second_layout_keeps_the_same_beams)
+{
+    std::unique_ptr<MasterScore> score = oneMeasure();
+    const std::vector<ChordRest*> crs = fillUpperStaff(score.get(), { { E }, { E }, { E }, { E } });
+    LayoutContext ctx(score.get());
+    BeamLayout::createBeams(ctx, score->firstMeasure());
+    const Beam* first = crs[0]->beam();
+    ASSERT_TRUE(first);
+    BeamLayout::createBeams(ctx, score->firstMeasure());
+    EXPECT_EQ(crs[0]->beam(), first);
+    EXPECT_EQ(beamShape(crs), (std::vector<size_t> { 2, 2 }));
+}
+
+TEST(BeamSegmentTests, levels_and_beamlets_follow_the_durations)
+{
+    struct Seg {
+        int level;
+        bool beamlet;
+        bool before;
+    };
+    struct Case {
+        std::vector<Value> values;
+        std::vector<Seg> expected;
+        const char* label;
+    };
+    const Fraction dottedE(3, 16);
+    const Case cases[] = {
+        { { { E }, { E } }, { { 0, false, false } }, "two eighths: one primary stroke" },
+        { { { S }, { S }, { S }, { S } }, { { 0, false, false }, { 1, false, false } }, "sixteenths: two full strokes" },
+        { { { dottedE }, { S } }, { { 0, false, false }, { 1, true, true } }, "dotted rhythm: beamlet points back" },
+        { { { S }, { dottedE } }, { { 0, false, false }, { 1, true, false } }, "first sixteenth: beamlet points forward" },
+        { { { E, false, BeamMode::AUTO }, { E, true, BeamMode::MID }, { E, false, BeamMode::MID } },
+          { { 0, false, false } }, "a rest inside the beam is bridged" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::unique_ptr<MasterScore> score = oneMeasure();
+        const std::vector<ChordRest*> crs = fillUpperStaff(score.get(), c.values);
+        LayoutContext ctx(score.get());
+        BeamLayout::createBeams(ctx, score->firstMeasure());
+        Beam* beam = crs[0]->beam();
+        ASSERT_TRUE(beam);
+        BeamLayout::createBeamSegments(beam, ctx, beam->elements());
+        const std::vector<BeamSegment*>& segs = beam->beamSegments();
+        ASSERT_EQ(segs.size(), c.expected.size());
+        for (size_t i = 0; i < segs.size(); ++i) {
+            EXPECT_EQ(segs[i]->level, c.expected[i].level) << i;
+            EXPECT_EQ(segs[i]->isBeamlet, c.expected[i].beamlet) << i;
+            EXPECT_EQ(segs[i]->isBefore, c.expected[i].before) << i;
+        }
+    }
+}
+
+TEST(BeamSegmentTests, beamlet_of_a_zero_length_chord_points_forward)
+{
+    std::unique_ptr<MasterScore> score = oneMeasure();
+    const std::vector<ChordRest*> crs = fillUpperStaff(score.get(), { { E }, { S }, { E } });
+    LayoutContext ctx(score.get());
+    BeamLayout::createBeams(ctx, score->firstMeasure());
+    Beam* beam = crs[0]->beam();
+    ASSERT_TRUE(beam);
+    ASSERT_EQ(beam->elements().size(), 3u);
+    // A chord whose length reads as nothing cannot be measured against the beat.
+    crs[1]->setTicks(Fraction(0, 1));
+    EXPECT_FALSE(BeamLayout::calcIsBeamletBefore(beam, static_cast<Chord*>(crs[1]), 1, 1, false, false));
+}
+
+TEST(BeamTremoloAnchorTests, anchors_one_above_the_other_give_the_start_height)
+{
+    std::unique_ptr<MasterScore> score = oneMeasure();
+    const std::vector<ChordRest*> crs = fillUpperStaff(score.get(), { { E }, { E } });
+    LayoutContext ctx(score.get());
+    BeamLayout::createBeams(ctx, score->firstMeasure());
+    Beam* beam = crs[0]->beam();
+    ASSERT_TRUE(beam);
+    Chord* c1 = static_cast<Chord*>(crs[0]);
+    Chord* c2 = static_cast<Chord*>(crs[1]);
+    TremoloTwoChord* trem = Factory::createTremoloTwoChord(c1, false);
+    trem->setTremoloType(TremoloType::C8);
+    trem->setChord1(c1);
+    trem->setChord2(c2);
+    c1->setTremoloTwoChord(trem, false);
+    c2->setTremoloTwoChord(trem, false);
+    trem->setUp(true);
+
+    // No horizontal extent to interpolate over: no division by zero, the start's height.
+    BeamBase::LayoutData* ld = beam->mutldata();
+    ld->startAnchor = orva::PointF(5.0, 100.0);
+    ld->endAnchor = orva::PointF(5.0, 200.0);
+    BeamLayout::setTremAnchors(beam, ctx);
+    ASSERT_EQ(beam->tremAnchors().size(), 1u);
+    const double offset = trem->spatium() * trem->mag() * 0.75;
+    EXPECT_DOUBLE_EQ(beam->tremAnchors()[0].y1, 100.0 + offset);
+    EXPECT_DOUBLE_EQ(beam->tremAnchors()[0].y2, 100.0 + offset);
+    delete trem;
+}

@@ -1,0 +1,485 @@
+// Chord layout on a piano score built in code: stem directions, head placement of voices
+// that meet in one segment, augmentation dots and ledger lines.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/ledgerline.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/notedot.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stem.h"
+#include "engraving/editing/editchord.h"
+#include "engraving/rendering/score/chordlayout.h"
+#include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/stemlayout.h"
+#include "engraving/style/style.h"
+
+#include "layout_testscore.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::layouttests;
+using namespace tes::engraving::rendering::score;
+
+namespace {
+// Natural pitches by treble-clef line: line 10 is middle C, each line down a scale step lower.
+int chordTestPitchForTrebleLine(int line)
+{
+    static const int scale[7] = { 0, 2, 4, 5, 7, 9, 11 };
+    const int steps = 10 - line;
+    const int octave = steps >= 0 ? steps / 7 : -((-steps + 6) / 7);
+    return 60 + 12 * octave + scale[steps - octave * 7];
+}
+
+struct VoiceSpec {
+    std::vector<int> lines;
+    DurationType type = DurationType::V_QUARTER;
+    int dots = 0;
+};
+}
+
+class ChordLayoutTests : public LayoutTestScore
+{
+protected:
+    void SetUp() override
+    {
+        PianoScoreSpec spec;
+        spec.measures = 1;
+        spec.titleFrame = false;
+        spec.chords = false;
+        score = makeScore(spec);
+        score->setNoteHeadWidth(score->engravingFont()->width(SymId::noteheadBlack, 1.0));
+        segment = score->firstMeasure()->first(SegmentType::ChordRest);
+        sp = score->staff(0)->spatium(Fraction(0, 1));
+    }
+
+    //! A chord in that track of the first segment (the rest there goes), with a stem, its notes
+    //! on those treble lines.
+    Chord* chordAt(track_idx_t track, const VoiceSpec& v)
+    {
+        if (EngravingItem* old = segment->element(track)) {
+            segment->remove(old);
+            delete old;
+        }
+        TDuration d(v.type);
+        d.setDots(v.dots);
+        Chord* chord = Factory::createChord(segment);
+        chord->setTrack(track);
+        chord->setTicks(d.fraction());
+        chord->setDurationType(d);
+        for (int line : v.lines) {
+            Note* n = Factory::createNote(chord);
+            n->setPitch(chordTestPitchForTrebleLine(line));
+            chord->add(n);
+            n->setupAfterRead(segment->tick(), false);
+            n->updateLine();
+        }
+        segment->add(chord);
+        if (d.hasStem()) {
+            Stem* stem = Factory::createStem(chord);
+            stem->setParent(chord);
+            chord->add(stem);
+        }
+        for (Note* n : chord->notes()) {
+            n->setDotRelativeLine(0);
+        }
+        return chord;
+    }
+
+    std::unique_ptr<MasterScore> score;
+    Segment* segment = nullptr;
+    double sp = 0.0;
+};
+
+TEST(ChordLayoutRules, auto_stem_direction_pairs_distances_from_the_outside_in)
+{
+    struct Case {
+        std::vector<int> distances;
+        int expected;
+    };
+    const Case cases[] = {
+        { { -3, 1, 2 }, -1 },
+        { { 2, 0, -2 }, 0 },
+        { { 1 }, 1 },
+        { { 0 }, 0 },
+        { {}, 0 },
+        { { -4, -3, 5, 4 }, 1 },    // -4 + 4 = 0, then -3 + 5 decides
+        { { -2, 3 }, 1 },
+        { { -1, 0, 0, 1 }, 0 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChordLayout::computeAutoStemDirection(c.distances), c.expected) << ::testing::PrintToString(c.distances);
+    }
+}
+
+TEST_F(ChordLayoutTests, stem_direction_of_a_lone_chord_follows_its_notes_around_the_middle_line)
+{
+    struct Case {
+        std::vector<int> lines;
+        DirectionV user;
+        bool up;
+    };
+    const Case cases[] = {
+        { { 4 }, DirectionV::AUTO, false },      // on the middle line: down
+        { { 5 }, DirectionV::AUTO, true },       // below the middle: up
+        { { 3 }, DirectionV::AUTO, false },
+        { { 6, 2 }, DirectionV::AUTO, false },   // symmetric about the middle: down
+        { { 9, 0 }, DirectionV::AUTO, true },    // the lower note is farther
+        { { 10, 4, 1 }, DirectionV::AUTO, true },
+        { { 0 }, DirectionV::UP, true },         // the user's direction wins
+        { { 9 }, DirectionV::DOWN, false },
+    };
+    LayoutContext ctx(score.get());
+    for (const Case& c : cases) {
+        Chord* chord = chordAt(0, { c.lines });
+        chord->setStemDirection(c.user);
+        ChordLayout::computeUp(chord, chord->mutldata(), ctx);
+        EXPECT_EQ(chord->ldata()->up, c.up) << ::testing::PrintToString(c.lines);
+    }
+}
+
+TEST_F(ChordLayoutTests, grace_chord_stems_up_and_a_second_voice_stems_by_its_track)
+{
+    LayoutContext ctx(score.get());
+    Chord* upper = chordAt(0, { { 0 } });
+    Chord* lower = chordAt(1, { { 9 } });
+    score->firstMeasure()->checkMultiVoices(0);
+    ChordLayout::computeUp(upper, upper->mutldata(), ctx);
+    ChordLayout::computeUp(lower, lower->mutldata(), ctx);
+    EXPECT_TRUE(upper->ldata()->up);
+    EXPECT_FALSE(lower->ldata()->up);
+
+    Chord* grace = Factory::createChord(segment);
+    grace->setNoteType(NoteType::ACCIACCATURA);
+    grace->setTrack(0);
+    grace->setDurationType(DurationType::V_EIGHTH);
+    Note* gn = Factory::createNote(grace);
+    gn->setPitch(chordTestPitchForTrebleLine(0));
+    grace->add(gn);
+    upper->add(grace);
+    gn->updateLine();
+    ChordLayout::computeUp(grace, grace->mutldata(), ctx);
+    EXPECT_TRUE(grace->ldata()->up);
+}
+
+TEST_F(ChordLayoutTests, default_stem_lengths_shorten_away_from_the_staff_and_reach_the_middle_line)
+{
+    struct Case {
+        int line;
+        bool up;
+        bool fixed;
+        double spaces;
+    };
+    const Case cases[] = {
+        { 4, false, false, 3.0 },   // middle-line quarter: 14 quarter spaces less 2
+        { 4, true, false, 3.0 },
+        { 8, true, false, 3.5 },    // on the bottom line, stem up inside the staff
+        { 0, false, false, 3.5 },
+        { -6, true, false, 2.5 },   // pointing away from the staff: shortened to the shortest stem
+        { -8, false, false, 6.0 },  // far above: grows to the middle line
+        { -8, false, true, 3.5 },   // a fixed (drum) note does not grow
+    };
+    LayoutContext ctx(score.get());
+    for (const Case& c : cases) {
+        Chord* chord = chordAt(0, { { c.line } });
+        Note* n = chord->notes().front();
+        if (c.fixed) {
+            n->setFixed(true);
+            n->setFixedLine(c.line);
+        }
+        chord->mutldata()->up = c.up;
+        n->mutldata()->setPosY(c.line * 0.5 * sp);
+        EXPECT_NEAR(StemLayout::calcDefaultStemLength(chord, ctx) / sp, c.spaces, 1e-9)
+            << "line " << c.line << " up " << c.up << " fixed " << c.fixed;
+    }
+}
+
+TEST_F(ChordLayoutTests, ledger_lines_cover_every_line_between_the_staff_and_the_farthest_note)
+{
+    struct Case {
+        std::vector<int> lines;
+        std::vector<double> ys;   // in spaces, below the staff first
+    };
+    const Case cases[] = {
+        { { 4 }, {} },
+        { { 9 }, {} },
+        { { -1 }, {} },
+        { { 10 }, { 5.0 } },
+        { { 11 }, { 5.0 } },          // a space below the first ledger line uses it
+        { { 12 }, { 5.0, 6.0 } },     // line 12 of a five-line staff: two lines at 5 and 6 spaces
+        { { 12, 10 }, { 5.0, 6.0 } },
+        { { -2 }, { -1.0 } },
+        { { -4 }, { -2.0, -1.0 } },
+        { { 12, -4 }, { 5.0, 6.0, -2.0, -1.0 } },
+    };
+    LayoutContext ctx(score.get());
+    for (const Case& c : cases) {
+        Chord* chord = chordAt(0, { c.lines });
+        ChordLayout::updateLedgerLines(chord, ctx);
+        const std::vector<LedgerLine*>& lls = chord->ledgerLines();
+        ASSERT_EQ(lls.size(), c.ys.size()) << ::testing::PrintToString(c.lines);
+        for (size_t i = 0; i < lls.size(); ++i) {
+            EXPECT_NEAR(lls[i]->ldata()->pos().y() / sp, c.ys[i], 1e-9) << ::testing::PrintToString(c.lines) << " line " << i;
+            EXPECT_EQ(lls[i]->parentItem(), chord);
+            EXPECT_GT(lls[i]->len(), chord->notes().front()->headWidth());
+        }
+    }
+}
+
+TEST_F(ChordLayoutTests, ledger_lines_made_by_an_invisible_far_note_stay_invisible)
+{
+    LayoutContext ctx(score.get());
+    Chord* chord = chordAt(0, { { 12, 10 } });
+    chord->notes().front()->setVisible(false);   // line 12, the farthest
+    ChordLayout::updateLedgerLines(chord, ctx);
+    ASSERT_EQ(chord->ledgerLines().size(), 2u);
+    EXPECT_FALSE(chord->ledgerLines()[0]->visible());
+    EXPECT_FALSE(chord->ledgerLines()[1]->visible());
+
+    // Removing the need removes the lines.
+    Chord* inside = chordAt(0, { { 4 } });
+    ChordLayout::updateLedgerLines(inside, ctx);
+    EXPECT_TRUE(inside->ledgerLines().empty());
+}
+
+TEST_F(ChordLayoutTests, voices_in_unisons_and_seconds_move_apart_as_their_heads_need)
+{
+    struct Case {
+        const char* name;
+        VoiceSpec upper;
+        VoiceSpec lower;
+        // Expected x of each voice in note-head widths plus spaces.
+        double upperHeads;
+        double upperSpaces;
+        double lowerHeads;
+        double lowerSpaces;
+    };
+    const Case cases[] = {
+        { "unison of equal quarters shares the head", { { 4 } }, { { 4 } }, 0, 0, 0, 0 },
+        { "unison of a half and a quarter moves the lower voice", { { 4 }, DurationType::V_HALF }, { { 4 } }, 0, 0, 1, 0.15 },
+        { "second moves the lower voice by a head less a stem", { { 4 } }, { { 5 } }, 0, 0, 1, -0.12 },
+        { "second with a dotted upper voice moves the upper voice", { { 4 }, DurationType::V_QUARTER, 1 }, { { 5 } }, 1, 0.1, 0, 0 },
+        { "voices a third apart stay", { { 4 } }, { { 6 } }, 0, 0, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        LayoutContext ctx(score.get());
+        Chord* upper = chordAt(0, c.upper);
+        Chord* lower = chordAt(1, c.lower);
+        upper->mutldata()->up = true;
+        lower->mutldata()->up = false;
+        ChordLayout::layoutChords1(ctx, segment, 0);
+
+        const double head = upper->notes().front()->bboxRightPos();
+        const double stemWidth = upper->stem()->lineWidthMag();
+        auto expected = [&](double heads, double spaces) {
+            // The stem allowance of a second is its real width; the tabled -0.12 only marks it.
+            return spaces == -0.12 ? heads * head - stemWidth : heads * head + spaces * sp;
+        };
+        EXPECT_NEAR(upper->x(), expected(c.upperHeads, c.upperSpaces), 1e-6) << c.name;
+        EXPECT_NEAR(lower->x(), expected(c.lowerHeads, c.lowerSpaces), 1e-6) << c.name;
+    }
+}
+
+TEST_F(ChordLayoutTests, shared_unison_hides_the_dots_of_one_voice)
+{
+    LayoutContext ctx(score.get());
+    Chord* upper = chordAt(0, { { 5 }, DurationType::V_QUARTER, 1 });
+    Chord* lower = chordAt(1, { { 5 }, DurationType::V_QUARTER, 1 });
+    upper->mutldata()->up = true;
+    lower->mutldata()->up = false;
+    ChordLayout::layoutChords1(ctx, segment, 0);
+    EXPECT_NEAR(upper->x(), 0.0, 1e-9);
+    EXPECT_NEAR(lower->x(), 0.0, 1e-9);
+    // In a space, the odd voice keeps its dot: the first note's dots go.
+    EXPECT_NE(upper->notes().front()->dotsHidden(), lower->notes().front()->dotsHidden());
+}
+
+TEST_F(ChordLayoutTests, dots_of_notes_on_lines_go_to_free_spaces)
+{
+    struct Case {
+        const char* name;
+        VoiceSpec upper;
+        VoiceSpec lower;   // empty lines: one voice only
+        std::vector<double> upperDotY;   // per note, lowest first, in spaces
+        std::vector<double> lowerDotY;
+    };
+    const Case cases[] = {
+        { "a note on a line takes the space above", { { 4 }, DurationType::V_QUARTER, 1 }, {}, { -0.5 }, {} },
+        { "a note in a space keeps its space", { { 5 }, DurationType::V_QUARTER, 1 }, {}, { 0.0 }, {} },
+        { "a third on lines gets two spaces", { { 6, 4 }, DurationType::V_QUARTER, 1 }, {}, { -0.5, -0.5 }, {} },
+        { "a second on a line and a space", { { 5, 4 }, DurationType::V_QUARTER, 1 }, {}, { 0.0, -0.5 }, {} },
+        { "two voices a step apart on lines take different spaces", { { 4 }, DurationType::V_QUARTER, 1 },
+          { { 6 }, DurationType::V_QUARTER, 1 }, { -0.5 }, { 0.5 } },
+    };
+    for (const Case& c : cases) {
+        LayoutContext ctx(score.get());
+        if (EngravingItem* e = segment->element(1)) {
+            segment->remove(e);
+            delete e;
+        }
+        Chord* upper = chordAt(0, c.upper);
+        upper->mutldata()->up = true;
+        Chord* lower = nullptr;
+        if (!c.lower.lines.empty()) {
+            lower = chordAt(1, c.lower);
+            lower->mutldata()->up = false;
+            score->firstMeasure()->checkMultiVoices(0);
+        }
+        ChordLayout::layoutChords1(ctx, segment, 0);
+        for (size_t i = 0; i < c.upperDotY.size(); ++i) {
+            const Note* n = upper->notes()[i];
+            ASSERT_FALSE(n->dots().empty()) << c.name;
+            EXPECT_NEAR(n->dots().front()->ldata()->pos().y() / sp, c.upperDotY[i], 1e-9) << c.name << " upper " << i;
+        }
+        for (size_t i = 0; lower && i < c.lowerDotY.size(); ++i) {
+            const Note* n = lower->notes()[i];
+            ASSERT_FALSE(n->dots().empty()) << c.name;
+            EXPECT_NEAR(n->dots().front()->ldata()->pos().y() / sp, c.lowerDotY[i], 1e-9) << c.name << " lower " << i;
+        }
+        // Dots start right of the heads.
+        EXPECT_GT(upper->dotPosX(), upper->x());
+    }
+}
+
+TEST_F(ChordLayoutTests, generated_parentheses_follow_ghost_notes_and_spare_the_users_own)
+{
+    Chord* chord = chordAt(0, { { 6, 4 } });
+    Note* ghost = chord->notes()[0];
+    Note* own = chord->notes()[1];
+    EditChord::addChordParentheses(chord, { own }, true, false);   // the user's
+    ghost->setGhost(true);
+    own->setGhost(true);
+    ghost->mutldata()->needsGeneratedParentheses = true;
+    own->mutldata()->needsGeneratedParentheses = true;
+
+    ChordLayout::createParenGroups(chord);
+    const NoteParenthesisInfo* gi = chord->findNoteParenthesisInfo(ghost);
+    ASSERT_NE(gi, nullptr);
+    EXPECT_TRUE(gi->leftParen->generated());
+    const NoteParenthesisInfo* oi = chord->findNoteParenthesisInfo(own);
+    ASSERT_NE(oi, nullptr);
+    EXPECT_FALSE(oi->leftParen->generated());
+
+    // A ghost that stops being one loses the generated pair; the user's pair stays.
+    ghost->mutldata()->needsGeneratedParentheses = false;
+    own->mutldata()->needsGeneratedParentheses = false;
+    ChordLayout::createParenGroups(chord);
+    EXPECT_EQ(chord->findNoteParenthesisInfo(ghost), nullptr);
+    EXPECT_NE(chord->findNoteParenthesisInfo(own), nullptr);
+    EXPECT_EQ(chord->noteParenthesisInfos().size(), 1u);
+}
+
+TEST_F(ChordLayoutTests, tied_values_across_the_bar_line_show_as_one_value_only_when_one_value_fits)
+{
+    struct Case {
+        const char* name;
+        Fraction first;    // at the end of the first measure
+        Fraction second;   // at the start of the next
+        int extraNotes;    // more notes in the first chord
+        CrossMeasure expectFirst;
+        CrossMeasure expectSecond;
+        DurationType shown;
+        int shownDots;
+    };
+    const Case cases[] = {
+        { "quarter and eighth make a dotted quarter", Fraction(1, 4), Fraction(1, 8), 0, CrossMeasure::FIRST, CrossMeasure::SECOND,
+          DurationType::V_QUARTER, 1 },
+        { "quarter and quarter make a half", Fraction(1, 4), Fraction(1, 4), 0, CrossMeasure::FIRST, CrossMeasure::SECOND,
+          DurationType::V_HALF, 0 },
+        { "quarter and sixteenth need two values", Fraction(1, 4), Fraction(1, 16), 0, CrossMeasure::NONE, CrossMeasure::NONE,
+          DurationType::V_QUARTER, 0 },
+        { "a chord of two notes never crosses", Fraction(1, 4), Fraction(1, 8), 1, CrossMeasure::UNKNOWN, CrossMeasure::UNKNOWN,
+          DurationType::V_QUARTER, 0 },
+    };
+    for (const Case& c : cases) {
+        PianoScoreSpec spec;
+        spec.measures = 2;
+        spec.titleFrame = false;
+        spec.chords = false;
+        std::unique_ptr<MasterScore> two = makeScore(spec);
+        LayoutContext ctx(two.get());
+        Measure* m1 = two->firstMeasure();
+        Measure* m2 = m1->nextMeasure();
+        Segment* s1 = m1->getSegmentR(SegmentType::ChordRest, Fraction(1, 1) - c.first);
+        Segment* s2 = m2->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+        for (Segment* s : { s1, s2 }) {
+            if (EngravingItem* old = s->element(0)) {
+                s->remove(old);
+                delete old;
+            }
+        }
+        std::vector<int> pitches { 71 };
+        if (c.extraNotes) {
+            pitches.push_back(74);
+        }
+        Chord* a = PianoScoreBuilder::addChord(s1, 0, pitches, c.first);
+        Chord* b = PianoScoreBuilder::addChord(s2, 0, { 71 }, c.second);
+        Tie* tie = Factory::createTie(a->notes().front());
+        tie->setTrack(0);
+        tie->setStartNote(a->notes().front());
+        tie->setEndNote(b->notes().front());
+        a->notes().front()->setTieFor(tie);
+        b->notes().front()->setTieBack(tie);
+
+        ChordLayout::crossMeasureSetup(a, true, ctx);
+        EXPECT_EQ(a->crossMeasure(), c.expectFirst) << c.name;
+        EXPECT_EQ(b->crossMeasure(), c.expectSecond) << c.name;
+        EXPECT_EQ(a->actualDurationType().type(), c.shown) << c.name;
+        EXPECT_EQ(a->dots(), c.shownDots) << c.name;
+        EXPECT_EQ(b->dots(), 0) << c.name;
+
+        // Switched off, the first chord shows its own value again.
+        ChordLayout::crossMeasureSetup(a, false, ctx);
+        EXPECT_EQ(a->crossMeasure(), CrossMeasure::UNKNOWN) << c.name;
+        a->notes().front()->setTieFor(nullptr);
+        b->notes().front()->setTieBack(nullptr);
+        delete tie;
+    }
+}
+
+TEST_F(ChordLayoutTests, chord_shape_keeps_invisible_notes_but_drops_invisible_stems)
+{
+    struct Case {
+        const char* name;
+        bool noteVisible;
+        bool stemVisible;
+        bool stemInShape;
+    };
+    const Case cases[] = {
+        { "all visible", true, true, true },
+        { "invisible note still counts", false, true, true },
+        { "invisible stem does not", true, false, false },
+    };
+    for (const Case& c : cases) {
+        Chord* chord = chordAt(0, { { 4 } });
+        Note* note = chord->notes().front();
+        note->mutldata()->setBbox(0.0, -0.5 * sp, sp, sp);
+        note->setVisible(c.noteVisible);
+        Stem* stem = chord->stem();
+        stem->mutldata()->setPos(sp, 0.0);
+        stem->mutldata()->setBbox(0.0, -3.0 * sp, 0.1 * sp, 3.0 * sp);
+        stem->setVisible(c.stemVisible);
+
+        ChordLayout::fillShape(chord, chord->mutldata());
+        const Shape& shape = chord->ldata()->storedShape();
+        bool hasNote = false;
+        bool hasStem = false;
+        for (const ShapeElement& e : shape.elements()) {
+            hasNote = hasNote || e.item() == note;
+            hasStem = hasStem || e.item() == stem;
+        }
+        EXPECT_TRUE(hasNote) << c.name;
+        EXPECT_EQ(hasStem, c.stemInShape) << c.name;
+        if (c.stemInShape) {
+            EXPECT_NEAR(shape.bbox().top(), -3.0 * sp, 1e-9) << c.name;
+        } else {
+            EXPECT_GT(shape.bbox().top(), -3.0 * sp + 1e-6) << c.name;
+        }
+    }
+}

@@ -1,0 +1,104 @@
+// Layout of articulations and ornaments as items: their symbol or text box, the outline
+// collision avoidance sees, and the small accidentals of an ornament. The chord layout
+// places them afterwards.
+
+#include "tlayout.h"
+
+#include "global/log.h"
+
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/articulation.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/text.h"
+#include "engraving/types/typesconv.h"
+
+#include "textlayout.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+using orva::PointF;
+using orva::RectF;
+
+void TLayout::layoutArticulation(Articulation* item, Articulation::LayoutData* ldata)
+{
+    if (item->isHiddenOnTabStaff()) {
+        ldata->setIsSkipDraw(true);
+        return;
+    }
+    ldata->setIsSkipDraw(false);
+    ldata->setPos(PointF());
+
+    if (item->isTextArticulation()) {
+        Text* text = item->text();
+        if (!text) {
+            text = Factory::createText(item, TextStyleType::ARTICULATION);
+            item->setText(text);
+        }
+        text->setXmlText(TConv::text(item->textType()));
+        text->setTrack(item->track());
+        text->setParent(item);
+        text->setSelected(item->selected());
+        TextLayout::layoutBaseTextBase(text, text->mutldata());
+    }
+    fillArticulationShape(item, ldata);
+}
+
+void TLayout::fillArticulationShape(const Articulation* item, Articulation::LayoutData* ldata)
+{
+    const SymId sym = item->symId();
+    if (sym != SymId::articAccentAbove && sym != SymId::articAccentBelow) {
+        const RectF r = (item->isTextArticulation() && item->text()) ? item->text()->ldata()->bbox() : item->symBbox(sym);
+        ldata->setShape(Shape(r, item));
+        return;
+    }
+    // The wedge of an accent: thick at its open end, thin at its point.
+    const RectF box = item->symBbox(sym);
+    const double w = box.width();
+    const double h = box.height();
+    Shape shape;
+    shape.add(RectF(0.0, 0.0, w / 3.0, h), item);
+    shape.add(RectF(w / 3.0, h / 3.0, w / 3.0, h / 3.0), item);
+    shape.add(RectF(2.0 * w / 3.0, 1.25 * h / 3.0, w / 3.0, h / 6.0), item);
+    if (sym == SymId::articAccentAbove) {
+        shape.translateY(-h);
+    }
+    ldata->setShape(shape);
+}
+
+void TLayout::layoutOrnament(const Ornament* item, Ornament::LayoutData* ldata, const LayoutConfiguration& conf)
+{
+    ldata->clearShape();
+    Ornament* ornament = const_cast<Ornament*>(item);
+    layoutArticulation(ornament, ldata);
+    const double gap = 0.35 * item->spatium();
+    const RectF box = ldata->bbox();
+    const Shape boxShape(box, item);
+
+    Accidental* above = item->accidentalAbove();
+    Accidental* below = item->accidentalBelow();
+    for (Accidental* acc : { above, below }) {
+        if (!acc) {
+            continue;
+        }
+        acc->mutldata()->setMag(acc->computeMag() * 0.6);
+        acc->mutldata()->clearShape();
+        layoutAccidental(acc, acc->mutldata(), conf);
+        const Shape accShape = acc->ldata()->shape();
+        const double x = box.width() / 2.0 - acc->ldata()->bbox().width() / 2.0;
+        if (acc == above) {
+            const double d = accShape.minVerticalDistance(boxShape);
+            acc->mutldata()->setPos(x, -d - gap);
+        } else {
+            const double d = boxShape.minVerticalDistance(accShape);
+            acc->mutldata()->setPos(x, d + gap);
+        }
+    }
+    Shape shape(box, item);
+    for (const Accidental* acc : { above, below }) {
+        if (acc && acc->visible()) {
+            shape.add(acc->ldata()->shape().translated(acc->pos()));
+        }
+    }
+    ldata->setShape(shape);
+}

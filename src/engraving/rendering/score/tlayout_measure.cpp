@@ -1,0 +1,314 @@
+// Layout of measure furniture: staff lines, spacers, layout-break and staff-state icons,
+// editing indicators, action icons and time-tick anchors.
+
+#include <algorithm>
+
+#include "tlayout.h"
+
+#include "global/log.h"
+
+#include "draw/types/fontmetrics.h"
+#include "draw/types/painterpath.h"
+
+#include "engraving/dom/actionicon.h"
+#include "engraving/dom/indicatoricon.h"
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/measurebase.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/spacer.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafflines.h"
+#include "engraving/dom/staffstate.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/stafftypechange.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/systemlock.h"
+#include "engraving/dom/systemlockindicator.h"
+#include "engraving/dom/timetickanchor.h"
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/style/style.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+using orva::PointF;
+using orva::RectF;
+
+namespace {
+bool h29msCanLayoutIcons(const EngravingItem* item)
+{
+    const IEngravingConfiguration* conf = item->configuration();
+    return conf && conf->canLayoutIcons();
+}
+}
+
+void TLayout::layoutBaseMeasureBase(const MeasureBase* item, MeasureBase::LayoutData* ldata, LayoutContext& ctx)
+{
+    double x = ldata->bbox().width();
+    const double sp = item->spatium();
+    for (EngravingItem* e : item->el()) {
+        if (e->type() == ElementType::MARKER || e->type() == ElementType::JUMP) {
+            continue;
+        }
+        layoutItem(e, ctx);
+        if (e->type() == ElementType::LAYOUT_BREAK) {
+            const LayoutBreak* lb = static_cast<const LayoutBreak*>(e);
+            const RectF box = lb->ldata()->bbox();
+            const double r = box.x() + box.width();
+            x -= lb->isNoBreak() ? r / 2.0 : sp / 2.0 + r;
+            e->mutldata()->setPos(x, -2.5 * sp);
+            x += box.x() - sp / 2.0;
+        }
+    }
+}
+
+void TLayout::layoutStaffLines(StaffLines* item, LayoutContext& ctx)
+{
+    const EngravingObject* p = item->explicitParent();
+    const double w = (p && p->isMeasure()) ? static_cast<const Measure*>(p)->ldata()->bbox().width() : 0.0;
+    layoutForWidth(item, w, ctx);
+}
+
+void TLayout::layoutForWidth(StaffLines* item, double w, LayoutContext& ctx)
+{
+    (void)ctx;
+    StaffLines::LayoutData* ldata = item->mutldata();
+    ldata->setPos(PointF());
+    const double sp = item->spatium();
+    int n = 5;
+    double d = sp;
+    const Staff* staff = item->staff();
+    if (staff) {
+        const EngravingObject* p = item->explicitParent();
+        const Fraction tick = (p && p->isMeasure()) ? static_cast<const Measure*>(p)->tick() : item->tick();
+        ldata->setMag(staff->staffMag(tick));
+        item->setVisible(!staff->isLinesInvisible(tick));
+        item->setColor(staff->color(tick));
+        if (const StaffType* st = staff->staffType(tick)) {
+            n = st->lines();
+            d = st->lineDistance().val() * sp;
+            ldata->setPosY(st->yoffset().val() * sp);
+        }
+    } else {
+        const IEngravingConfiguration* conf = item->configuration();
+        if (conf) {
+            item->setColor(conf->defaultColor());
+        }
+    }
+    const double lw = item->style().value(Sid::staffLineWidth).toReal() * sp;
+    item->setLw(lw);
+
+    const double x1 = ldata->pos().x() + item->offset().x();
+    const double y0 = ldata->pos().y() + item->offset().y();
+    const double x2 = x1 + w;
+    ldata->setBbox(RectF(x1, y0 - lw / 2.0, w, std::max(n - 1, 0) * d + lw));
+
+    std::vector<orva::LineF> lines;
+    if (n > 0) {
+        lines.reserve(static_cast<size_t>(n));
+    }
+    for (int i = 0; i < n; ++i) {
+        const double y = y0 + i * d;
+        lines.emplace_back(x1, y, x2, y);
+    }
+    item->setLines(lines);
+}
+
+void TLayout::layoutSpacer(Spacer* item, LayoutContext& ctx)
+{
+    (void)ctx;
+    Spacer::LayoutData* ldata = item->mutldata();
+    const double sp = item->spatium();
+    double gap = item->gap().val();
+    if (!item->explicitParent()) {
+        gap = std::min(gap, 4.0);
+    }
+    const double h = gap * sp;
+    const double w = sp;
+    const double b = sp / 2.0;
+    orva::draw::PainterPath path;
+    switch (item->spacerType()) {
+    case SpacerType::UP:
+        path.moveTo(b, 0.0);
+        path.lineTo(0.0, b);
+        path.moveTo(b, 0.0);
+        path.lineTo(w, b);
+        path.moveTo(b, 0.0);
+        path.lineTo(b, h);
+        path.moveTo(0.0, h);
+        path.lineTo(w, h);
+        break;
+    case SpacerType::DOWN:
+        path.moveTo(0.0, 0.0);
+        path.lineTo(w, 0.0);
+        path.moveTo(b, 0.0);
+        path.lineTo(b, h);
+        path.lineTo(0.0, h - b);
+        path.moveTo(b, h);
+        path.lineTo(w, h - b);
+        break;
+    case SpacerType::FIXED:
+        path.moveTo(0.0, 0.0);
+        path.lineTo(w, 0.0);
+        path.moveTo(b, 0.0);
+        path.lineTo(b, h);
+        path.moveTo(0.0, h);
+        path.lineTo(w, h);
+        break;
+    }
+    ldata->path = path;
+    ldata->setBbox(RectF(-0.4 * sp, -0.4 * sp, w + 0.8 * sp, h + 0.8 * sp));
+    item->setZ(0);
+}
+
+void TLayout::layoutLayoutBreak(const LayoutBreak* item, LayoutBreak::LayoutData* ldata)
+{
+    if (ldata->isValid() || !h29msCanLayoutIcons(item)) {
+        return;
+    }
+    const IEngravingConfiguration* conf = item->configuration();
+    orva::draw::Font font(conf ? conf->iconsFontFamily() : orva::String(), orva::draw::Font::Type::Unspecified);
+    font.setPointSizeF(12.0 * item->magS());
+    const RectF r = orva::draw::FontMetrics::boundingRect(font, orva::String(orva::Char(item->iconCode())));
+    Shape shape;
+    shape.add(r, item);
+    ldata->setShape(shape);
+}
+
+void TLayout::layoutActionIcon(const ActionIcon* item, ActionIcon::LayoutData* ldata)
+{
+    if (ldata->isValid()) {
+        return;
+    }
+    ldata->setBbox(orva::draw::FontMetrics::boundingRect(item->iconFont(), orva::String(orva::Char(item->icon()))));
+    ldata->setPos(PointF());
+}
+
+void TLayout::layoutStaffState(const StaffState* item, StaffState::LayoutData* ldata)
+{
+    if (ldata->isValid()) {
+        return;
+    }
+    const double sp = item->spatium();
+    ldata->lw = 0.3 * sp;
+    const double w = 2.5 * sp;
+    const double h = 4.0 * sp;
+    orva::draw::PainterPath path;
+    const StaffStateType type = item->staffStateType();
+    switch (type) {
+    case StaffStateType::INSTRUMENT:
+    case StaffStateType::TYPE:
+    case StaffStateType::VISIBLE:
+    case StaffStateType::INVISIBLE:
+        path.moveTo(0.0, 0.0);
+        path.lineTo(w, 0.0);
+        path.lineTo(w, h);
+        path.lineTo(0.0, h);
+        path.lineTo(0.0, 0.0);
+        if (type == StaffStateType::INSTRUMENT) {
+            path.moveTo(w / 2, h - sp / 2);
+            path.lineTo(w / 2, 2 * sp);
+            path.moveTo(w / 2, 0.8 * sp);
+            path.lineTo(w / 2, sp);
+        }
+        break;
+    default:
+        LOGD("unknown layout break symbol");
+        break;
+    }
+    ldata->path = path;
+    const double lw = ldata->lw;
+    ldata->setBbox(RectF(-lw, -lw, w + 2 * lw, h + 2 * lw));
+    ldata->setPos(0.0, -6.0 * sp);
+}
+
+void TLayout::layoutStaffTypeChange(const StaffTypeChange* item, StaffTypeChange::LayoutData* ldata, LayoutContext& ctx)
+{
+    (void)ctx;
+    const double sp = item->style().spatium();
+    const double lw = item->lineWidth();
+    ldata->setBbox(RectF(-lw / 2, -lw / 2, 2.5 * sp + lw, 2.5 * sp + lw));
+    const EngravingItem* p = item->parentItem();
+    if (!p) {
+        ldata->setPos(PointF());
+        return;
+    }
+    double staffY = 0.0;
+    const MeasureBase* mb = item->findMeasureBase();
+    const System* system = mb ? mb->system() : nullptr;
+    if (system && item->staffIdx() != orva::nidx) {
+        if (const SysStaff* ss = system->staff(item->staffIdx())) {
+            staffY = ss->y();
+        }
+    }
+    ldata->setPos(0.8 * sp, -1.5 * sp - ldata->bbox().height() + staffY);
+}
+
+void TLayout::layoutIndicatorIcon(const IndicatorIcon* item, IndicatorIcon::LayoutData* ldata)
+{
+    if (!h29msCanLayoutIcons(item)) {
+        return;
+    }
+    const double sp = item->spatium();
+    const RectF r = orva::draw::FontMetrics::boundingRect(item->font(), orva::String(orva::Char(item->iconCode())));
+    Shape shape;
+    shape.add(r, item);
+
+    const System* system = nullptr;
+    const EngravingObject* p = item->explicitParent();
+    if (p && p->isSystem()) {
+        system = static_cast<const System*>(p);
+    }
+    const MeasureBase* ref = nullptr;
+    if (item->type() == ElementType::SYSTEM_LOCK_INDICATOR) {
+        const SystemLock* lock = static_cast<const SystemLockIndicator*>(item)->systemLock();
+        ref = lock ? lock->startMB() : nullptr;
+        if (lock && ref && item->selected() && lock->endMB()) {
+            const MeasureBase* end = lock->endMB();
+            const RectF range(ref->x() - item->x(), r.y() - sp / 2,
+                              end->x() + end->ldata()->bbox().width() - ref->x(), r.height() + sp);
+            shape.add(range, item);
+        }
+    } else if (system && !system->measures().empty()) {
+        ref = system->measures().back();
+    }
+    ldata->setShape(shape);
+    if (!ref) {
+        return;
+    }
+    double limit = ref->x() + ref->ldata()->bbox().width();
+    for (const EngravingItem* e : ref->el()) {
+        if (e->type() == ElementType::LAYOUT_BREAK) {
+            limit = std::min(limit, ref->x() + e->x() + e->ldata()->bbox().x() - sp);
+        }
+    }
+    if (system) {
+        for (const SystemLockIndicator* other : system->lockIndicators()) {
+            if (other != item) {
+                limit -= 2.0 * other->ldata()->bbox().width() - sp;
+            }
+        }
+    }
+    const double right = r.x() + r.width();
+    const double x = std::min(limit - right, ref->x() + ref->ldata()->bbox().width() - (sp / 2 + right));
+    ldata->setPos(x, -2.5 * sp);
+    const_cast<IndicatorIcon*>(item)->setZ(-100);
+}
+
+void TLayout::layoutTimeTickAnchor(TimeTickAnchor* item, LayoutContext& ctx)
+{
+    (void)ctx;
+    TimeTickAnchor::LayoutData* ldata = static_cast<TimeTickAnchor::LayoutData*>(item->mutldata());
+    ldata->setPos(PointF());
+    const EngravingItem* p = item->parentItem();
+    const double width = p ? p->ldata()->bbox().width() : 0.0;
+    const Staff* staff = item->staff();
+    double height = staff ? staff->staffHeight(item->tick()) : 0.0;
+    const StaffType* st = item->staffType();
+    if (st && st->lines() == 1) {
+        const double sp = item->spatium();
+        ldata->setPosY(-(st->lineDistance().val() * sp));
+        height = 2.0 * st->lineDistance().val() * sp;
+    }
+    ldata->setBbox(RectF(0.0, 0.0, width, height));
+}
