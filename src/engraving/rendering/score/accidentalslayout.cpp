@@ -29,6 +29,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/ledgerline.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/score.h"
 #include "engraving/dom/stem.h"
 #include "engraving/style/paddingtable.h"
 #include "engraving/style/style.h"
@@ -356,6 +357,8 @@ void AccidentalsLayout::createChordsShape(AccidentalsLayoutContext& ctx)
         }
     }
     ctx.chordsShape.elements().reserve(expected);
+    const bool hasFont = !ctx.accidentals.empty() && ctx.accidentals.front()->score()
+                         && ctx.accidentals.front()->score()->engravingFont();
     for (const Chord* chord : ctx.chords) {
         if (!chord) {
             continue;
@@ -367,6 +370,9 @@ void AccidentalsLayout::createChordsShape(AccidentalsLayoutContext& ctx)
                              chordOffset + orva::PointF(accItemX(ll), accItemY(ll)));
         }
         for (const Note* note : chord->notes()) {
+            if (!hasFont) {
+                break;
+            }
             SymId sym = note->ldata()->cachedNoteheadSym;
             if (sym == SymId::noSym) {
                 sym = note->noteHead();
@@ -734,7 +740,13 @@ AccGroups AccidentalsLayout::groupAccidentalsByXPos(const std::vector<Accidental
                                                     AccidentalsLayoutContext& ctx)
 {
     std::map<long, std::vector<Accidental*> > byKey;
+    const bool hasFont = !accidentals.empty() && accidentals.front()->score()
+                         && accidentals.front()->score()->engravingFont();
     for (Accidental* a : accidentals) {
+        if (!hasFont) {
+            byKey[0].push_back(a);
+            continue;
+        }
         const Note* note = a->note();
         const Shape shape(a->symBbox(a->symId()).translated(0.0, note ? accItemY(note) : 0.0), a);
         const double d = minAccidentalToChordDistance(a, shape, ctx);
