@@ -2,6 +2,7 @@
 
 #include "engraving/types/symid.h"
 #include "engravingitem.h"
+#include "engraving/types/symid.h"
 
 namespace tes::engraving {
 class Chord;
@@ -27,14 +28,17 @@ public:
 
     Arpeggio* clone() const override;
 
-    // Item layout: extent and glyph run of the arpeggio (and of a chord bracket)
+    // Layout results: the reach of the line and, for wavy types, its glyphs (drawn rotated)
     class LayoutData : public EngravingItem::LayoutData
     {
     public:
+        //! Top and bottom relative to the arpeggio's position (the bottom in the top's frame).
         double top = 0.0;
         double bottom = 0.0;
-        double magS = 1.0;
+        //! From the top of the highest head to the bottom of the lowest head spanned.
         double arpeggioHeight = 0.0;
+        //! The glyphs' magnification: staff magnification times spatium over default spatium.
+        double magS = 1.0;
         SymIdList symbols;
         orva::RectF symsBBox;
     };

@@ -47,6 +47,10 @@ public:
         std::vector<double> lineLengths;
         double printedLineLength = 0.0;
     };
+    // Layout data of its own class, so layout may read it as such
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
 
     // The parsed lines
     const std::vector<FiguredBassItem*>& items() const { return m_items; }

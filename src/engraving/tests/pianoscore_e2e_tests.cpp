@@ -55,6 +55,11 @@
 #include "engraving/dom/vbox.h"
 #include "engraving/types/symid.h"
 #include "engraving/rw/compat/dummyelement.h"
+// Layout of the piano score
+#include "engraving/dom/page.h"
+#include "engraving/dom/system.h"
+#include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/tests/layout_testscore.h"
 
 using namespace tes::engraving;
 
@@ -890,4 +895,55 @@ TEST_F(PianoScore, a_tie_across_the_bar_line_connects_after_reading_and_a_slur_s
     slur->fixupSegments(2);
     ASSERT_EQ(slur->nsegments(), 2u);
     EXPECT_EQ(slur->frontSegment()->spanner(), slur.get());
+}
+
+// ---- Layout: the piano score through the score renderer into pages and systems ----
+
+namespace {
+class PianoScoreLayout : public layouttests::LayoutTestScore
+{
+protected:
+    static constexpr double EPS = 1e-6;
+
+    //! Every system lies inside its page's margins, every measure inside its system.
+    static void expectInsideMargins(const Score* score)
+    {
+        for (const Page* page : score->pages()) {
+            const double pageWidth = page->ldata()->bbox().width();
+            const double pageHeight = page->ldata()->bbox().height();
+            ASSERT_GT(pageWidth, 0.0);
+            ASSERT_GT(pageHeight, 0.0);
+            for (const System* system : page->systems()) {
+                const orva::PointF p = system->ldata()->pos();
+                const orva::RectF& bb = system->ldata()->bbox();
+                EXPECT_GE(p.x() + bb.left(), page->lm() - EPS);
+                EXPECT_LE(p.x() + bb.right(), pageWidth - page->rm() + EPS);
+                EXPECT_GE(p.y(), page->tm() - EPS);
+                EXPECT_LE(p.y() + bb.height(), pageHeight - page->bm() + EPS);
+            }
+        }
+    }
+};
+}
+
+TEST_F(PianoScoreLayout, a_second_layout_gives_identical_positions)
+{
+    auto score = makeScore({ .measures = 24 });
+    layoutScore(score.get());
+    const std::string first = rendering::score::DumpLayoutData::dump(score.get());
+    const size_t pages = score->pages().size();
+    const size_t systems = score->systems().size();
+
+    layoutScore(score.get());
+    EXPECT_EQ(score->pages().size(), pages);
+    EXPECT_EQ(score->systems().size(), systems);
+    EXPECT_EQ(rendering::score::DumpLayoutData::dump(score.get()), first);
+}
+
+TEST_F(PianoScoreLayout, a_score_without_measures_lays_out_as_one_empty_page)
+{
+    auto score = makeScore({ .measures = 0, .titleFrame = false });
+    layoutScore(score.get());
+    EXPECT_EQ(score->pages().size(), 1u);
+    EXPECT_TRUE(score->systems().empty());
 }

@@ -29,6 +29,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/ledgerline.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/score.h"
 #include "engraving/dom/stem.h"
 #include "engraving/style/paddingtable.h"
 #include "engraving/style/style.h"
@@ -104,6 +105,16 @@ double accNoteXInSegment(const Accidental* a)
         x += accItemX(c);
     }
     return x;
+}
+
+// Adds every element of the shape, moved by the offset, without an intermediate copy.
+void accAddTranslated(Shape& target, const Shape& source, const orva::PointF& offset)
+{
+    for (const ShapeElement& e : source.elements()) {
+        ShapeElement moved = e;
+        moved.translate(offset);
+        target.add(moved);
+    }
 }
 
 bool accContains(const std::vector<Accidental*>& list, const Accidental* a)
@@ -339,6 +350,15 @@ void AccidentalsLayout::layoutSubChord(std::vector<Accidental*>& subChord, Accid
 void AccidentalsLayout::createChordsShape(AccidentalsLayoutContext& ctx)
 {
     ctx.chordsShape.clear();
+    size_t expected = 0;
+    for (const Chord* chord : ctx.chords) {
+        if (chord) {
+            expected += chord->ledgerLines().size() + 4 * chord->notes().size() + 1;
+        }
+    }
+    ctx.chordsShape.elements().reserve(expected);
+    const bool hasFont = !ctx.accidentals.empty() && ctx.accidentals.front()->score()
+                         && ctx.accidentals.front()->score()->engravingFont();
     for (const Chord* chord : ctx.chords) {
         if (!chord) {
             continue;
@@ -346,21 +366,24 @@ void AccidentalsLayout::createChordsShape(AccidentalsLayoutContext& ctx)
         const orva::PointF chordOffset = keepAccidentalsCloseToChord(chord)
                                          ? orva::PointF() : orva::PointF(accItemX(chord), accItemY(chord));
         for (const LedgerLine* ll : chord->ledgerLines()) {
-            ctx.chordsShape.add(ll->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED)
-                                .translated(chordOffset + orva::PointF(accItemX(ll), accItemY(ll))));
+            accAddTranslated(ctx.chordsShape, ll->ldata()->storedShape(),
+                             chordOffset + orva::PointF(accItemX(ll), accItemY(ll)));
         }
         for (const Note* note : chord->notes()) {
+            if (!hasFont) {
+                break;
+            }
             SymId sym = note->ldata()->cachedNoteheadSym;
             if (sym == SymId::noSym) {
                 sym = note->noteHead();
             }
-            ctx.chordsShape.add(note->symShapeWithCutouts(sym)
-                                .translate(chordOffset + orva::PointF(accItemX(note), accItemY(note))));
+            accAddTranslated(ctx.chordsShape, note->symShapeWithCutouts(sym),
+                             chordOffset + orva::PointF(accItemX(note), accItemY(note)));
         }
         const Stem* stem = chord->stem();
         if (stem && stem->visible() && stem->autoplace() && !stem->ldata()->isSkipDraw()) {
-            ctx.chordsShape.add(stem->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED)
-                                .translated(chordOffset + orva::PointF(accItemX(stem), accItemY(stem))));
+            accAddTranslated(ctx.chordsShape, stem->ldata()->storedShape(),
+                             chordOffset + orva::PointF(accItemX(stem), accItemY(stem)));
         }
     }
 }
@@ -717,7 +740,13 @@ AccGroups AccidentalsLayout::groupAccidentalsByXPos(const std::vector<Accidental
                                                     AccidentalsLayoutContext& ctx)
 {
     std::map<long, std::vector<Accidental*> > byKey;
+    const bool hasFont = !accidentals.empty() && accidentals.front()->score()
+                         && accidentals.front()->score()->engravingFont();
     for (Accidental* a : accidentals) {
+        if (!hasFont) {
+            byKey[0].push_back(a);
+            continue;
+        }
         const Note* note = a->note();
         const Shape shape(a->symBbox(a->symId()).translated(0.0, note ? accItemY(note) : 0.0), a);
         const double d = minAccidentalToChordDistance(a, shape, ctx);
@@ -1002,7 +1031,8 @@ void AccidentalsLayout::applyOrderingOffsets(std::vector<Accidental*>& accidenta
 void AccidentalsLayout::stackAccidental(Accidental* acc, AccidentalsLayoutContext& ctx)
 {
     const Note* note = acc->note();
-    Shape shape = acc->ldata()->shape().translated(orva::PointF(0.0, note ? accItemY(note) : 0.0));
+    Shape shape = acc->ldata()->shape();
+    shape.translateY(note ? accItemY(note) : 0.0);
 
     const double d1 = minAccidentalToChordDistance(acc, shape, ctx);
     shape.translateX(-d1);

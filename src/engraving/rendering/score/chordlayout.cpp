@@ -56,6 +56,8 @@
 #include "tlayout.h"
 #include "tremololayout.h"
 
+#include "tlayout.h"
+
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using orva::PointF;

@@ -87,12 +87,18 @@ std::vector<T*>& lctxFreshList()
 
 const Score* LayoutConfiguration::score() const
 {
-    const Score* s = m_getScore->score();
-    ON_ASSERT_FAILED(s) {
+    const Score* score = m_getScore->score();
+    ON_ASSERT_FAILED(score) {
         return nullptr;
     }
-    return s;
+    return score;
 }
+
+// The score, with the failed assertion "score()" when the context has none.
+#define LCTX_CHECKED_SCORE(s) \
+    const auto score = [this]() { return m_getScore->score(); }; \
+    ON_ASSERT_FAILED(score()) {} \
+    s = score()
 
 const LayoutOptions& LayoutConfiguration::options() const
 {
@@ -101,8 +107,9 @@ const LayoutOptions& LayoutConfiguration::options() const
 
 bool LayoutConfiguration::isPaletteMode() const
 {
-    const Score* s = m_getScore->score();
-    ON_ASSERT_FAILED(s) {
+    const Score* s = nullptr;
+    LCTX_CHECKED_SCORE(s);
+    if (!s) {
         return false;
     }
     return s->isPaletteScore();
@@ -110,8 +117,9 @@ bool LayoutConfiguration::isPaletteMode() const
 
 bool LayoutConfiguration::isPrintingMode() const
 {
-    const Score* s = m_getScore->score();
-    ON_ASSERT_FAILED(s) {
+    const Score* s = nullptr;
+    LCTX_CHECKED_SCORE(s);
+    if (!s) {
         return false;
     }
     return s->printing();
@@ -119,8 +127,9 @@ bool LayoutConfiguration::isPrintingMode() const
 
 IEngravingFontPtr LayoutConfiguration::engravingFont() const
 {
-    const Score* s = m_getScore->score();
-    ON_ASSERT_FAILED(s) {
+    const Score* s = nullptr;
+    LCTX_CHECKED_SCORE(s);
+    if (!s) {
         return nullptr;
     }
     return s->engravingFont();
@@ -128,8 +137,9 @@ IEngravingFontPtr LayoutConfiguration::engravingFont() const
 
 const MStyle& LayoutConfiguration::style() const
 {
-    const Score* s = m_getScore->score();
-    ON_ASSERT_FAILED(s) {
+    const Score* s = nullptr;
+    LCTX_CHECKED_SCORE(s);
+    if (!s) {
         return DefaultStyle::defaultStyle();
     }
     return s->style();
@@ -175,8 +185,9 @@ Spatium LayoutConfiguration::styleS(Sid id) const
 
 bool LayoutConfiguration::isShowInvisible() const
 {
-    const Score* s = m_getScore->score();
-    ON_ASSERT_FAILED(s) {
+    const Score* s = nullptr;
+    LCTX_CHECKED_SCORE(s);
+    if (!s) {
         return false;
     }
     return s->showInvisible();
@@ -184,8 +195,9 @@ bool LayoutConfiguration::isShowInvisible() const
 
 int LayoutConfiguration::pageNumberOffset() const
 {
-    const Score* s = m_getScore->score();
-    ON_ASSERT_FAILED(s) {
+    const Score* s = nullptr;
+    LCTX_CHECKED_SCORE(s);
+    if (!s) {
         return 0;
     }
     return s->pageNumberOffset();
@@ -212,8 +224,9 @@ bool LayoutConfiguration::isShowInstrumentNames() const
 
 const Score* DomAccessor::score() const
 {
-    const Score* s = m_getScore->score();
-    ON_ASSERT_FAILED(s) {
+    const Score* s = nullptr;
+    LCTX_CHECKED_SCORE(s);
+    if (!s) {
         return nullptr;
     }
     return s;
@@ -221,10 +234,8 @@ const Score* DomAccessor::score() const
 
 Score* DomAccessor::score()
 {
-    Score* s = m_getScore->score();
-    ON_ASSERT_FAILED(s) {
-        return nullptr;
-    }
+    Score* s = nullptr;
+    LCTX_CHECKED_SCORE(s);
     return s;
 }
 
@@ -512,6 +523,8 @@ void DomAccessor::addUnmanagedSpanner(Spanner* sp)
         s->addUnmanagedSpanner(sp);
     }
 }
+
+#undef LCTX_CHECKED_SCORE
 
 // ---- LayoutContext ----
 

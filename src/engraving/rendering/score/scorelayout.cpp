@@ -11,6 +11,7 @@
 #include "layoutcontext.h"
 #include "pagelayout.h"
 #include "scorehorizontalviewlayout.h"
+#include "scoreverticalviewlayout.h"
 #include "scorepageviewlayout.h"
 
 using namespace tes::engraving;

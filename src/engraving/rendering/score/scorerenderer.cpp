@@ -1,8 +1,10 @@
 #include "scorerenderer.h"
 
 #include "engraving/dom/score.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/textbase.h"
 
+#include "harmonylayout.h"
 #include "layoutcontext.h"
 #include "scorelayout.h"
 #include "scorepageviewlayout.h"
@@ -43,15 +45,16 @@ void ScoreRenderer::doLayoutItem(EngravingItem* item) const
     TLayout::layoutItem(item, ctx);
 }
 
-void ScoreRenderer::layoutText1(TextBase* item, bool base) const
+void ScoreRenderer::layoutText1(TextBase* item, bool asPlainText) const
 {
     if (!item) {
         return;
     }
     LayoutContext ctx(item->score());
-    if (base) {
-        TextLayout::layoutBaseTextBase1(item, item->mutldata());
+    if (!asPlainText && item->type() == ElementType::HARMONY) {
+        Harmony* harmony = static_cast<Harmony*>(item);
+        HarmonyLayout::layoutHarmony(harmony, harmony->mutldata(), ctx);
     } else {
-        TextLayout::layoutBaseTextBase(item, ctx);
+        TextLayout::layoutBaseTextBase1(item, item->mutldata());
     }
 }

@@ -12,6 +12,6 @@ public:
 
     void layoutItem(EngravingItem* item) const override;
     void doLayoutItem(EngravingItem* item) const override;
-    void layoutText1(TextBase* item, bool base = false) const override;
+    void layoutText1(TextBase* item, bool asPlainText = false) const override;
 };
 }

@@ -15,6 +15,7 @@
 #include "engraving/dom/system.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/rendering/score/autoplace.h"
+#include "engraving/style/style.h"
 
 #include "layout_testscore.h"
 

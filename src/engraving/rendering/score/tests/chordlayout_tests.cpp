@@ -21,6 +21,7 @@
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/stemlayout.h"
 #include "engraving/style/style.h"
+#include "engraving/dom/tie.h"
 
 #include "layout_testscore.h"
 

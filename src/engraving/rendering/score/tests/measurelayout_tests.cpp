@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engraving/style/style.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"

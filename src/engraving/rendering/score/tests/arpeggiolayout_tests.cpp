@@ -1,0 +1,177 @@
+// Arpeggio geometry: the wiggle count of wavy arpeggios and how far the line reaches above the
+// chord's top note.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/arpeggio.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/style/paddingtable.h"
+#include "engraving/style/style.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/segment.h"
+#include "engraving/rendering/score/arpeggiolayout.h"
+#include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/tlayout.h"
+
+#include "layout_testscore.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+using namespace tes::engraving::layouttests;
+
+TEST(ArpeggioLayoutTests, wiggle_fill_rounds_halves_to_even)
+{
+    struct Case {
+        double wiggles;
+        int expected;
+    };
+    // (length - end glyph advance) / wiggle advance, with a wiggle advance of 2.
+    const Case cases[] = {
+        { 0.4, 0 }, { 0.5, 0 }, { 0.6, 1 }, { 1.5, 2 }, { 2.5, 2 }, { 3.5, 4 }, { 3.4, 3 }, { -2.0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wiggles);
+        EXPECT_EQ(ArpeggioLayout::wiggleCount(10.0 + 2.0 * c.wiggles, 10.0, 2.0), c.expected);
+    }
+    // No advance (no font): nothing to fill with, and no division by zero.
+    EXPECT_EQ(ArpeggioLayout::wiggleCount(100.0, 10.0, 0.0), 0);
+}
+
+namespace {
+class ArpeggioTopTests : public LayoutTestScore
+{
+};
+}
+
+TEST_F(ArpeggioTopTests, wavy_line_rises_above_a_top_note_in_a_space)
+{
+    PianoScoreSpec spec;
+    spec.measures = 1;
+    spec.titleFrame = false;
+    spec.chords = false;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    if (EngravingItem* old = seg->element(0)) {
+        seg->remove(old);
+        delete old;
+    }
+    Chord* chord = PianoScoreBuilder::addChord(seg, 0, { 60, 67 }, Fraction(1, 4));
+    Arpeggio* arp = new Arpeggio(chord);
+    arp->setTrack(0);
+    chord->add(arp);
+    const double sp = arp->spatium();
+    LayoutContext ctx(score.get());
+
+    struct Case {
+        const char* label;
+        ArpeggioType type;
+        int topLine;
+        int bottomLine;
+        double rise;
+    };
+    const Case cases[] = {
+        { "top and bottom in spaces", ArpeggioType::NORMAL, 3, 7, 0.4 },
+        { "bottom on a line", ArpeggioType::UP, 3, 8, 0.25 },
+        { "top on a line", ArpeggioType::NORMAL, 4, 7, 0.0 },
+        { "top below the bottom line", ArpeggioType::DOWN, 9, 11, 0.0 },
+        { "top above the staff", ArpeggioType::NORMAL, -1, 7, 0.0 },
+        { "straight lines ignore the lines", ArpeggioType::UP_STRAIGHT, 4, 8, 0.25 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        arp->setArpeggioType(c.type);
+        chord->upNote()->setLine(c.topLine);
+        chord->downNote()->setLine(c.bottomLine);
+        EXPECT_NEAR(ArpeggioLayout::calcTop(arp, ctx.conf()), -c.rise * sp, 1e-9);
+    }
+    // A bracket reaches half its line width beyond the top, whatever the notes.
+    arp->setArpeggioType(ArpeggioType::BRACKET);
+    EXPECT_NEAR(ArpeggioLayout::calcTop(arp, ctx.conf()), -0.5 * score->style().valueMM(Sid::arpeggioLineWidth), 1e-9);
+}
+
+TEST_F(ArpeggioTopTests, item_layout_fills_the_wavy_line_and_ends_with_its_arrow)
+{
+    PianoScoreSpec spec;
+    spec.measures = 1;
+    spec.titleFrame = false;
+    spec.chords = false;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    if (EngravingItem* old = seg->element(0)) {
+        seg->remove(old);
+        delete old;
+    }
+    Chord* chord = PianoScoreBuilder::addChord(seg, 0, { 60, 79 }, Fraction(1, 4));
+    const double sp = score->style().spatium();
+    // Heads a tenth apart, as the chord pass places them.
+    chord->upNote()->mutldata()->setPos(0.0, -1.0 * sp);
+    chord->downNote()->mutldata()->setPos(0.0, 4.0 * sp);
+    Arpeggio* arp = new Arpeggio(chord);
+    arp->setTrack(0);
+    chord->add(arp);
+    LayoutContext ctx(score.get());
+
+    for (ArpeggioType type : { ArpeggioType::NORMAL, ArpeggioType::UP, ArpeggioType::DOWN }) {
+        SCOPED_TRACE(int(type));
+        arp->setArpeggioType(type);
+        TLayout::layoutArpeggio(arp, arp->mutldata(), ctx.conf());
+        const Arpeggio::LayoutData* ld = arp->ldata();
+        ASSERT_FALSE(ld->symbols.empty());
+        const SymId end = type == ArpeggioType::NORMAL ? SymId::wiggleArpeggiatoUp : SymId::wiggleArpeggiatoUpArrow;
+        EXPECT_EQ(ld->symbols.back(), end);
+        const IEngravingFont* font = score->engravingFont().get();
+        const int wiggles = ArpeggioLayout::wiggleCount(ld->bottom - ld->top, font->advance(end, ld->magS),
+                                                        font->advance(SymId::wiggleArpeggiatoUp, ld->magS));
+        EXPECT_EQ(int(ld->symbols.size()), wiggles + 1);
+        EXPECT_GT(wiggles, 0);
+        // The glyphs run upwards: the box is as tall as the glyph row is long.
+        EXPECT_NEAR(ld->bbox().height(), ld->symsBBox.width(), 1e-9);
+    }
+}
+
+TEST_F(ArpeggioTopTests, arpeggio_moves_left_of_another_voices_accidental_by_the_padding_only)
+{
+    PianoScoreSpec spec;
+    spec.measures = 1;
+    spec.titleFrame = false;
+    spec.chords = false;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    for (track_idx_t t : { track_idx_t(0), track_idx_t(1) }) {
+        if (EngravingItem* old = seg->element(t)) {
+            seg->remove(old);
+            delete old;
+        }
+    }
+    Chord* chord = PianoScoreBuilder::addChord(seg, 0, { 72 }, Fraction(1, 4));
+    Chord* other = PianoScoreBuilder::addChord(seg, 1, { 62 }, Fraction(1, 4));
+    Accidental* acc = Factory::createAccidental(other->upNote());
+    acc->setAccidentalType(AccidentalType::SHARP);
+    other->upNote()->add(acc);
+    Arpeggio* arp = new Arpeggio(chord);
+    arp->setTrack(0);
+    chord->add(arp);
+
+    // The arpeggio's line at x -10..-2, the other voice's sharp at -14..-4 beside it.
+    arp->mutldata()->setPos(0.0, 0.0);
+    arp->mutldata()->setShape(Shape(orva::RectF(-10.0, 0.0, 8.0, 100.0), arp));
+    other->mutldata()->setShape(Shape(orva::RectF(-14.0, 20.0, 10.0, 30.0), acc));
+
+    LayoutContext ctx(score.get());
+    ArpeggioLayout::clearAccidentals(arp, ctx);
+    const double padding = score->paddingTable().padding(ElementType::ARPEGGIO, ElementType::ACCIDENTAL) * arp->mag();
+    // A plain wavy line lets nothing in: its right edge ends the padding left of the sharp.
+    EXPECT_NEAR(arp->ldata()->pos().x() - 2.0, -14.0 - padding, 1e-9);
+
+    // Far above the line the sharp is no obstacle, and the arpeggio never moves right.
+    arp->mutldata()->setPos(0.0, 0.0);
+    other->mutldata()->setShape(Shape(orva::RectF(-14.0, -500.0, 10.0, 30.0), acc));
+    ArpeggioLayout::clearAccidentals(arp, ctx);
+    EXPECT_DOUBLE_EQ(arp->ldata()->pos().x(), 0.0);
+}
