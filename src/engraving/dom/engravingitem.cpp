@@ -2267,49 +2267,81 @@ void EngravingItem::drawSymbols(const SymIdList& symbols, orva::draw::Painter* p
 
 double EngravingItem::symHeight(SymId id) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a music font (a score still being set up) there is nothing to measure.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return {};
+    }
     return f->height(id, magS());
 }
 
 double EngravingItem::symWidth(SymId id) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a music font (a score still being set up) there is nothing to measure.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return {};
+    }
     return f->width(id, magS());
 }
 
 double EngravingItem::symWidth(const SymIdList& symbols) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a music font (a score still being set up) there is nothing to measure.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return {};
+    }
     return f->width(symbols, magS());
 }
 
 double EngravingItem::symAdvance(SymId id) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a music font (a score still being set up) there is nothing to measure.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return {};
+    }
     return f->advance(id, magS());
 }
 
 RectF EngravingItem::symBbox(SymId id) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a music font (a score still being set up) there is nothing to measure.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return {};
+    }
     return f->bbox(id, magS());
 }
 
 RectF EngravingItem::symBbox(const SymIdList& symbols) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a music font (a score still being set up) there is nothing to measure.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return {};
+    }
     return f->bbox(symbols, magS());
 }
 
 PointF EngravingItem::symSmuflAnchor(SymId symId, SmuflAnchorId anchorId) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a music font (a score still being set up) there is nothing to measure.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return {};
+    }
     return f->smuflAnchor(symId, anchorId, magS());
 }
 
 bool EngravingItem::symIsValid(SymId id) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a music font (a score still being set up) there is nothing to measure.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return {};
+    }
     return f->isValid(id);
 }
 

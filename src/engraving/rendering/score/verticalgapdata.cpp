@@ -27,7 +27,7 @@ double vgNumber(const MStyle* style, Sid sid)
     case P_TYPE::SPATIUM:
         return v.value<Spatium>().val();
     case P_TYPE::MILLIMETRE:
-        return v.value<Millimetre>().val();
+        return v.value<orva::Millimetre>().val();
     case P_TYPE::INT:
         return double(v.value<int>());
     default:
