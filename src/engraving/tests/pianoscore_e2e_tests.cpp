@@ -926,6 +926,35 @@ protected:
 };
 }
 
+TEST_F(PianoScoreLayout, lays_out_into_pages_and_systems_inside_the_margins)
+{
+    auto score = makeScore({ .measures = 32 });
+    layoutScore(score.get());
+
+    ASSERT_FALSE(score->pages().empty());
+    for (size_t i = 0; i < score->pages().size(); ++i) {
+        EXPECT_EQ(score->pages()[i]->no(), static_cast<int>(i));
+    }
+    expectInsideMargins(score.get());
+
+    // Every measure-base sits in exactly one system of the score, in score order.
+    std::vector<const MeasureBase*> inSystems;
+    for (const System* system : score->systems()) {
+        EXPECT_NE(system->page(), nullptr);
+        for (const MeasureBase* mb : system->measures()) {
+            EXPECT_EQ(mb->system(), system);
+            inSystems.push_back(mb);
+        }
+    }
+    if (!score->systems().empty()) {
+        std::vector<const MeasureBase*> all;
+        for (const MeasureBase* mb = score->first(); mb; mb = mb->next()) {
+            all.push_back(mb);
+        }
+        EXPECT_EQ(inSystems, all);
+    }
+}
+
 TEST_F(PianoScoreLayout, a_second_layout_gives_identical_positions)
 {
     auto score = makeScore({ .measures = 24 });
@@ -946,4 +975,23 @@ TEST_F(PianoScoreLayout, a_score_without_measures_lays_out_as_one_empty_page)
     layoutScore(score.get());
     EXPECT_EQ(score->pages().size(), 1u);
     EXPECT_TRUE(score->systems().empty());
+}
+
+TEST_F(PianoScoreLayout, an_edit_on_the_first_page_stops_relayout_where_a_page_ends_as_before)
+{
+    auto score = makeScore({ .measures = 120 });
+    layoutScore(score.get());
+    ASSERT_GE(score->pages().size(), 3u);
+    const size_t pages = score->pages().size();
+    const std::vector<System*> lastPageSystems = score->pages().back()->systems();
+    ASSERT_FALSE(lastPageSystems.empty());
+    // A mark that any layout of the last page would overwrite.
+    MeasureBase* onLastPage = lastPageSystems.front()->measures().front();
+    onLastPage->mutldata()->setPosY(12345.0);
+
+    const MeasureBase* edited = score->pages().front()->systems().back()->measures().front();
+    layoutScore(score.get(), edited->tick(), edited->endTick());
+    EXPECT_EQ(score->pages().size(), pages);
+    EXPECT_EQ(score->pages().back()->systems(), lastPageSystems);
+    EXPECT_DOUBLE_EQ(onLastPage->ldata()->pos().y(), 12345.0);
 }

@@ -541,7 +541,7 @@ LayoutContext::~LayoutContext()
     for (Spanner* sp : m_state.processedSpanners) {
         TLayout::layoutSystemsDone(sp);
     }
-    if (m_score) {
+    if (m_score && m_isLayoutRun) {
         for (TessivaView* v : m_score->getViewers()) {
             v->layoutChanged();
         }

@@ -225,7 +225,12 @@ public:
     void select(EngravingItem* item, SelectType type = SelectType::SINGLE, staff_idx_t staffIdx = 0) const;
     void deselect(EngravingItem* item) const;
 
+    //! A context of a whole layout run tells the score's views when it ends; contexts made
+    //! for one item do not, so views hear of each run once.
+    void markAsLayoutRun() { m_isLayoutRun = true; }
+
 private:
+    bool m_isLayoutRun = false;
     Score* m_score = nullptr;
     LayoutConfiguration m_configuration;
     DomAccessor m_domAccessor;

@@ -42,6 +42,7 @@ void slayoutClearSystemsAndPages(Score* score)
 void slayoutRun(Score* score, const Fraction& st, const Fraction& et)
 {
     LayoutContext ctx(score);
+    ctx.markAsLayoutRun();
     Fraction stick = st;
     Fraction etick = et;
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engraving/style/style.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/expression.h"
 #include "engraving/dom/factory.h"

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engraving/dom/tie.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/ledgerline.h"

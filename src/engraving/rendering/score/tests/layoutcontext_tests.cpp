@@ -176,7 +176,13 @@ TEST(LayoutContextTests, ending_a_context_tells_every_registered_view)
     score->addViewer(&a);
     score->addViewer(&b);
     {
+        // A context for one item stays silent.
+        LayoutContext single(score.get());
+    }
+    EXPECT_EQ(a.calls, 0);
+    {
         LayoutContext ctx(score.get());
+        ctx.markAsLayoutRun();
         EXPECT_EQ(a.calls, 0);
     }
     EXPECT_EQ(a.calls, 1);

@@ -139,12 +139,15 @@ TEST_F(ScoreLayoutTests, open_ranges_are_full_layouts_and_open_ends_reach_the_la
         fakePreviousLayout(score.get(), 2);
         Rest* first = firstRestOfMeasure(score.get(), 0);
         Rest* third = firstRestOfMeasure(score.get(), 2);
-        first->mutldata()->setBbox(0.0, 0.0, 10.0, 10.0);
-        third->mutldata()->setBbox(0.0, 0.0, 10.0, 10.0);
+        // Resetting clears the mask, which no layout of a rest sets again.
+        Shape mark;
+        mark.add(orva::RectF(0.0, 0.0, 10.0, 10.0));
+        first->mutldata()->setMask(mark);
+        third->mutldata()->setMask(mark);
 
         ScoreLayout::layoutRange(score.get(), c.st, c.et);
-        EXPECT_EQ(first->ldata()->bbox().isEmpty(), c.firstMeasureReset);
-        EXPECT_EQ(third->ldata()->bbox().isEmpty(), c.thirdMeasureReset);
+        EXPECT_EQ(first->ldata()->mask().empty(), c.firstMeasureReset);
+        EXPECT_EQ(third->ldata()->mask().empty(), c.thirdMeasureReset);
     }
 }
 
@@ -255,4 +258,19 @@ TEST_F(ScoreLayoutTests, a_selected_bracket_survives_a_full_relayout_as_its_sele
     EXPECT_TRUE(score->selectionChanged());
     EXPECT_TRUE(std::find(score->selection().elements().begin(), score->selection().elements().end(),
                           static_cast<EngravingItem*>(bracket)) == score->selection().elements().end());
+}
+
+TEST_F(ScoreLayoutTests, the_vertical_view_lays_out_position_independent_items_on_a_full_layout)
+{
+    auto score = makeScore({ .measures = 2 });
+    score->setLayoutMode(LayoutMode::SYSTEM);
+    Segment* clefSeg = score->firstMeasure()->first(SegmentType::HeaderClef);
+    ASSERT_NE(clefSeg, nullptr);
+    EngravingItem* clef = clefSeg->element(0);
+    ASSERT_NE(clef, nullptr);
+    clef->mutldata()->clearBbox();
+
+    layoutScore(score.get());
+    EXPECT_FALSE(clef->ldata()->bbox().isEmpty());
+    EXPECT_FALSE(score->pages().empty());
 }
