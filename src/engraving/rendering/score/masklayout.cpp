@@ -36,28 +36,6 @@ bool mlShownInSystem(const System* system, const EngravingItem* item)
     return ss && ss->show();
 }
 
-bool mlMaskedSpannerSegment(ElementType t)
-{
-    switch (t) {
-    case ElementType::VOLTA_SEGMENT:
-    case ElementType::HAIRPIN_SEGMENT:
-    case ElementType::OTTAVA_SEGMENT:
-    case ElementType::LET_RING_SEGMENT:
-    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
-    case ElementType::PALM_MUTE_SEGMENT:
-    case ElementType::WHAMMY_BAR_SEGMENT:
-    case ElementType::RASGUEADO_SEGMENT:
-    case ElementType::HARMONIC_MARK_SEGMENT:
-    case ElementType::PICK_SCRAPE_SEGMENT:
-    case ElementType::TEXTLINE_SEGMENT:
-    case ElementType::PEDAL_SEGMENT:
-    case ElementType::NOTELINE_SEGMENT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const Segment* mlLastEnabledSegment(const Measure* m)
 {
     for (const Segment* s = m->last(); s; s = s->prev()) {
@@ -200,7 +178,7 @@ std::vector<TextBase*> MaskLayout::collectAllSystemText(const System* system)
         }
     }
     for (SpannerSegment* ss : system->spannerSegments()) {
-        if (!ss || !mlMaskedSpannerSegment(ss->type()) || !mlShownInSystem(system, ss)
+        if (!ss || !isLineSegmentWithText(ss) || !mlShownInSystem(system, ss)
             || !ss->getProperty(Pid::VISIBLE).value<bool>()) {
             continue;
         }
