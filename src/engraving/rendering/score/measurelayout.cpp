@@ -56,78 +56,6 @@ double mlToDouble(const Fraction& f)
 {
     return f.denominator() ? double(f.numerator()) / double(f.denominator()) : 0.0;
 }
-
-// The per-measure passes of the chord, beam, rest and arpeggio layouts are called
-// through these: each runs the pass when its layout class provides it.
-template<typename L = BeamLayout>
-void mlCreateBeams(LayoutContext& ctx, Measure* m)
-{
-    if constexpr (requires { L::createBeams(ctx, m); }) {
-        L::createBeams(ctx, m);
-    }
-}
-
-template<typename L = BeamLayout>
-void mlLayoutNonCrossBeams(ChordRest* cr, LayoutContext& ctx)
-{
-    if constexpr (requires { L::layoutNonCrossBeams(cr, ctx); }) {
-        L::layoutNonCrossBeams(cr, ctx);
-    }
-}
-
-template<typename L = RestLayout>
-void mlResolveVerticalRestConflicts(LayoutContext& ctx, Segment* s, staff_idx_t staffIdx)
-{
-    if constexpr (requires { L::resolveVerticalRestConflicts(ctx, s, staffIdx); }) {
-        L::resolveVerticalRestConflicts(ctx, s, staffIdx);
-    }
-}
-
-template<typename L = ChordLayout>
-void mlUpdateLineAttachPoints(Chord* chord, bool isFirstInMeasure, LayoutContext& ctx)
-{
-    if constexpr (requires { L::updateLineAttachPoints(chord, isFirstInMeasure, ctx); }) {
-        L::updateLineAttachPoints(chord, isFirstInMeasure, ctx);
-    }
-}
-
-template<typename L = ArpeggioLayout>
-void mlClearArpeggioAccidentals(Arpeggio* arpeggio, LayoutContext& ctx)
-{
-    if constexpr (requires { L::clearAccidentals(arpeggio, ctx); }) {
-        L::clearAccidentals(arpeggio, ctx);
-    }
-}
-
-template<typename L = ChordLayout>
-void mlLayoutArticulations(Chord* chord, LayoutContext& ctx)
-{
-    if constexpr (requires { L::layoutArticulations(chord, ctx); }) {
-        L::layoutArticulations(chord, ctx);
-    }
-    if constexpr (requires { L::checkStartEndSlurs(chord, ctx); }) {
-        L::checkStartEndSlurs(chord, ctx);
-    }
-    if constexpr (requires { L::layoutArticulations2(chord, ctx, false); }) {
-        L::layoutArticulations2(chord, ctx, false);
-    }
-}
-
-template<typename L = ChordLayout>
-void mlAppendGraceNotes(Chord* chord, LayoutContext& ctx)
-{
-    if constexpr (requires { L::appendGraceNotes(chord, ctx); }) {
-        L::appendGraceNotes(chord, ctx);
-    }
-}
-
-template<typename L = ChordLayout>
-void mlRepositionGraceNotesAfter(Segment* s, size_t ntracks)
-{
-    if constexpr (requires { L::repositionGraceNotesAfter(s, ntracks); }) {
-        L::repositionGraceNotesAfter(s, ntracks);
-    }
-}
 }
 
 // ---------------------------------------------------------------------------
@@ -241,7 +169,7 @@ void MeasureLayout::layoutMeasure(MeasureBase* currentMB, LayoutContext& ctx)
         }
     }
 
-    mlCreateBeams(ctx, measure);
+    BeamLayout::createBeams(ctx, measure);
 
     for (Segment* s = measure->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
         for (EngravingItem* e : s->elist()) {
@@ -252,7 +180,7 @@ void MeasureLayout::layoutMeasure(MeasureBase* currentMB, LayoutContext& ctx)
             if (!staff || !staff->show()) {
                 continue;
             }
-            mlLayoutNonCrossBeams(static_cast<ChordRest*>(e), ctx);
+            BeamLayout::layoutNonCrossBeams(static_cast<ChordRest*>(e), ctx);
         }
     }
 
@@ -262,7 +190,7 @@ void MeasureLayout::layoutMeasure(MeasureBase* currentMB, LayoutContext& ctx)
         }
         for (Segment* s = measure->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
             ChordLayout::layoutChords1(ctx, s, staffIdx);
-            mlResolveVerticalRestConflicts(ctx, s, staffIdx);
+            RestLayout::resolveVerticalRestConflicts(ctx, s, staffIdx);
             for (voice_idx_t v = 0; v < VOICES; ++v) {
                 EngravingItem* e = s->element(staffIdx * VOICES + v);
                 if (!e || !e->isChordRest()) {
@@ -336,14 +264,16 @@ void MeasureLayout::computePreSpacingItems(Measure* m, LayoutContext& ctx)
             if (staff && !staff->show()) {
                 continue;
             }
-            mlUpdateLineAttachPoints(chord, isFirstChordInMeasure, ctx);
+            ChordLayout::updateLineAttachPoints(chord, isFirstChordInMeasure, ctx);
             for (Chord* grace : chord->graceNotes()) {
-                mlUpdateLineAttachPoints(grace, false, ctx);
+                ChordLayout::updateLineAttachPoints(grace, false, ctx);
             }
             if (chord->arpeggio()) {
-                mlClearArpeggioAccidentals(chord->arpeggio(), ctx);
+                ArpeggioLayout::clearAccidentals(chord->arpeggio(), ctx);
             }
-            mlLayoutArticulations(chord, ctx);
+            ChordLayout::layoutArticulations(chord, ctx);
+            ChordLayout::checkStartEndSlurs(chord, ctx);
+            ChordLayout::layoutArticulations2(chord, ctx, false);
         }
         for (EngravingItem* e : s->annotations()) {
             if (e->type() == ElementType::FERMATA) {
@@ -402,7 +332,7 @@ void MeasureLayout::updateGraceNotes(Measure* measure, LayoutContext& ctx)
     for (Segment* s = measure->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
         for (EngravingItem* e : s->elist()) {
             if (e && e->isChord() && !static_cast<Chord*>(e)->graceNotes().empty()) {
-                mlAppendGraceNotes(static_cast<Chord*>(e), ctx);
+                ChordLayout::appendGraceNotes(static_cast<Chord*>(e));
             }
         }
     }
@@ -426,7 +356,7 @@ void MeasureLayout::layoutMeasureElements(Measure* m, LayoutContext& ctx)
         if (!s->enabled()) {
             continue;
         }
-        mlRepositionGraceNotesAfter(s, ntracks);
+        ChordLayout::repositionGraceNotesAfter(s, ntracks);
         for (track_idx_t track = 0; track < ntracks; ++track) {
             EngravingItem* e = s->element(track);
             if (!e) {
@@ -833,7 +763,7 @@ void MeasureLayout::stretchMeasureInPracticeMode(Measure* m, double targetWidth,
         if (!s->enabled()) {
             continue;
         }
-        mlRepositionGraceNotesAfter(s, ntracks);
+        ChordLayout::repositionGraceNotesAfter(s, ntracks);
         for (track_idx_t track = 0; track < ntracks; ++track) {
             EngravingItem* e = s->element(track);
             if (!e) {

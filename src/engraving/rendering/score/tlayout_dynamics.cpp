@@ -19,7 +19,7 @@
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
 
-#include "tlayout_autoplace_p.h"
+#include "autoplace.h"
 #include "textlayout.h"
 
 using namespace tes::engraving;
@@ -215,5 +215,5 @@ void MarkerLayout::layoutMarker(const Marker* item, Marker::LayoutData* ldata, L
         return;
     }
     ldata->move(PointF(-h29dyMarkerTextOffset(item, ldata), 0.0));
-    tlayoutAutoplaceMeasureElement(item, ldata, item->placeAbove());
+    Autoplace::autoplaceMeasureElement(item, ldata, item->placeAbove(), true);
 }

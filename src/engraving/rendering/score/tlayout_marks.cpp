@@ -30,7 +30,7 @@
 #include "engraving/style/style.h"
 #include "engraving/types/symnames.h"
 
-#include "tlayout_autoplace_p.h"
+#include "autoplace.h"
 #include "chordlayout.h"
 
 using namespace tes::engraving;
@@ -134,7 +134,7 @@ void TLayout::layoutFermata(const Fermata* item, Fermata::LayoutData* ldata, con
         py -= item->offset().y();
     }
     ldata->setPos(h29mkFinite(x - w / 2.0), h29mkFinite(py));
-    tlayoutAutoplaceSegmentElement(item, ldata, item->placeAbove());
+    Autoplace::autoplaceSegmentElement(item, ldata, item->placeAbove(), true);
 }
 
 void TLayout::layoutBreath(const Breath* item, Breath::LayoutData* ldata, const LayoutConfiguration& conf)

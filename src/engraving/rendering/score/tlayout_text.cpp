@@ -38,7 +38,7 @@
 #include "engraving/dom/tripletfeel.h"
 #include "engraving/style/style.h"
 
-#include "tlayout_autoplace_p.h"
+#include "autoplace.h"
 #include "textlayout.h"
 
 using namespace tes::engraving;
@@ -49,7 +49,7 @@ using orva::RectF;
 namespace {
 void h29txAutoplace(const TextBase* item, TextBase::LayoutData* ldata)
 {
-    tlayoutAutoplaceSegmentElement(item, ldata, item->placeAbove());
+    Autoplace::autoplaceSegmentElement(item, ldata, item->placeAbove(), true);
 }
 
 const Segment* h29txSegment(const EngravingItem* item)
@@ -285,7 +285,7 @@ void TLayout::layoutJump(const Jump* item, Jump::LayoutData* ldata)
     const EngravingObject* p = item->explicitParent();
     const Measure* m = (p && p->isMeasure()) ? static_cast<const Measure*>(p) : nullptr;
     if (!m) {
-        tlayoutAutoplaceMeasureElement(item, ldata, item->placeAbove());
+        Autoplace::autoplaceMeasureElement(item, ldata, item->placeAbove(), true);
         return;
     }
     const BarLine* endBar = m->endBarLine();
@@ -306,7 +306,7 @@ void TLayout::layoutJump(const Jump* item, Jump::LayoutData* ldata)
         }
     }
     ldata->move(PointF(b, 0.0));
-    tlayoutAutoplaceMeasureElement(item, ldata, item->placeAbove());
+    Autoplace::autoplaceMeasureElement(item, ldata, item->placeAbove(), true);
 }
 
 void TLayout::layoutPlayTechAnnotation(const PlayTechAnnotation* item, PlayTechAnnotation::LayoutData* ldata)

@@ -754,6 +754,48 @@ TEST_F(MeasureLayoutTests, free_range_of_a_missing_measure_or_segment_is_empty)
     EXPECT_EQ(MeasureLayout::getMeasureStartEndPos(measures[0], nullptr, 0, false, false, ctx), none);
 }
 
+TEST_F(MeasureLayoutTests, after_graces_and_the_next_chords_before_graces_form_one_group_in_its_segment)
+{
+    build(1, 1);
+    Measure* m = measures[0];
+    Segment* s0 = m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    EngravingItem* rest = s0->element(0);
+    s0->remove(rest);
+    delete rest;
+    Segment* s1 = m->getSegmentR(SegmentType::ChordRest, Fraction(1, 2));
+    auto addChord = [](Segment* s, NoteType graceType) {
+        Chord* chord = Factory::createChord(s);
+        chord->setTrack(0);
+        chord->setDurationType(DurationType::V_HALF);
+        chord->setTicks(Fraction(1, 2));
+        chord->add(Factory::createNote(chord));
+        s->add(chord);
+        Chord* grace = Factory::createChord(s);
+        grace->setNoteType(graceType);
+        grace->setDurationType(DurationType::V_EIGHTH);
+        grace->add(Factory::createNote(grace));
+        chord->add(grace);
+        return std::make_pair(chord, grace);
+    };
+    const auto [first, afterGrace] = addChord(s0, NoteType::GRACE8_AFTER);
+    const auto [second, beforeGrace] = addChord(s1, NoteType::ACCIACCATURA);
+
+    LayoutContext ctx(score.get());
+    layoutAllMeasures(ctx);
+    // A second run, as when a line break is retried, must not duplicate the graces.
+    for (int run = 0; run < 2; ++run) {
+        MeasureLayout::updateGraceNotes(m, ctx);
+        EXPECT_EQ(s0->preAppendedItems()[0], nullptr) << run;
+        ASSERT_GT(s1->preAppendedItems().size(), 0u);
+        EngravingItem* slot = s1->preAppendedItems()[0];
+        ASSERT_TRUE(slot && slot->type() == ElementType::GRACE_NOTES_GROUP) << run;
+        const GraceNotesGroup* group = static_cast<const GraceNotesGroup*>(slot);
+        EXPECT_EQ(std::vector<Chord*>(group->begin(), group->end()), (std::vector<Chord*> { afterGrace, beforeGrace }))
+            << run;
+        EXPECT_EQ(group->appendedSegment(), s1);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The piano score of the layout fixture
 // ---------------------------------------------------------------------------
