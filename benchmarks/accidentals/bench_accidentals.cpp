@@ -12,7 +12,7 @@
 
 #include "global/modularity/ioc.h"
 
-#include "draw/internal/qfontprovider.h"
+#include "common/benchmusicfont.h"
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/chord.h"
@@ -38,32 +38,7 @@ using namespace tes::engraving::rendering::score;
 namespace {
 constexpr int CLUSTER = 12;
 
-// Bravura loaded in a context of its own, as the engraving module does at start-up.
-class Fonts
-{
-public:
-    Fonts()
-    {
-        Smufl::init();
-        ctx = std::make_shared<ivra::modularity::Context>();
-        ctx->id = 900;
-        provider = std::make_shared<EngravingFontsProvider>(ctx);
-        ivra::modularity::ioc(ctx)->registerService("bench", orva::draw::IFontProvider::modularity_interfaceInfo(),
-                                                    std::make_shared<orva::draw::QFontProvider>());
-        ivra::modularity::ioc(ctx)->registerService("bench", IEngravingFontsProvider::modularity_interfaceInfo(), provider);
-        provider->addInternalFont("Bravura", "Bravura", ":/fonts/bravura/Bravura.otf");
-        provider->setFallbackFont("Bravura");
-    }
-
-    ~Fonts()
-    {
-        provider.reset();
-        ivra::modularity::removeIoC(ctx);
-    }
-
-    ivra::modularity::ContextPtr ctx;
-    std::shared_ptr<EngravingFontsProvider> provider;
-};
+using Fonts = tes::bench::BenchMusicFont;
 
 // One staff, `measures` 4/4 measures, each holding one 12-note cluster (every note with an
 // accidental, alternating sharps, flats and naturals) laid out as the chord pass leaves it:
@@ -116,7 +91,7 @@ struct ClusterScore {
 
 void BM_StackClusterAccidentals(benchmark::State& state)
 {
-    static Fonts fonts;
+    static Fonts fonts(900);
     ClusterScore cs(fonts, int(state.range(0)));
     LayoutContext ctx(cs.score.get());
     tes::bench::measureAllocations(state, [&] {

@@ -15,7 +15,7 @@
 #include "global/io/internal/filesystem.h"
 #include "global/modularity/ioc.h"
 
-#include "draw/internal/qfontprovider.h"
+#include "common/benchmusicfont.h"
 
 #include "engraving/dom/barline.h"
 #include "engraving/dom/chord.h"
@@ -43,37 +43,11 @@ using tes::engraving::rendering::score::LayoutContext;
 using tes::engraving::rendering::score::TLayout;
 
 namespace {
-class Fonts
-{
-public:
-    Fonts()
-    {
-        ivra::modularity::globalIoc()->registerExport<orva::io::IFileSystem>("bench", new orva::io::FileSystem());
-        static const bool codes = Smufl::init();
-        (void)codes;
-        ctx = std::make_shared<ivra::modularity::Context>();
-        ctx->id = 4242;
-        provider = std::make_shared<EngravingFontsProvider>(ctx);
-        ivra::modularity::ioc(ctx)->registerService("bench", orva::draw::IFontProvider::modularity_interfaceInfo(),
-                                                    std::make_shared<orva::draw::QFontProvider>());
-        ivra::modularity::ioc(ctx)->registerService("bench", IEngravingFontsProvider::modularity_interfaceInfo(), provider);
-        provider->addInternalFont("Bravura", "Bravura", ":/fonts/bravura/Bravura.otf");
-        provider->setFallbackFont("Bravura");
-    }
-
-    ~Fonts()
-    {
-        provider.reset();
-        ivra::modularity::removeIoC(ctx);
-    }
-
-    ivra::modularity::ContextPtr ctx;
-    std::shared_ptr<EngravingFontsProvider> provider;
-};
+using Fonts = tes::bench::BenchMusicFont;
 
 Fonts& fonts()
 {
-    static Fonts f;
+    static Fonts f(4242);
     return f;
 }
 

@@ -9,7 +9,7 @@
 #include "global/io/internal/filesystem.h"
 #include "global/modularity/ioc.h"
 
-#include "draw/internal/qfontprovider.h"
+#include "common/benchmusicfont.h"
 
 #include "engraving/dom/masterscore.h"
 #include "engraving/infrastructure/smufl.h"
@@ -21,33 +21,11 @@ using namespace tes::engraving;
 using namespace tes::engraving::layouttests;
 
 namespace {
-// The music font as at start-up, in a context of its own.
-class MusicFont
-{
-public:
-    MusicFont()
-    {
-        // Font files and their metadata are read through the file-system service.
-        ivra::modularity::globalIoc()->registerExport<orva::io::IFileSystem>("bench", new orva::io::FileSystem());
-        static const bool codes = Smufl::init();
-        (void)codes;
-        ctx = std::make_shared<ivra::modularity::Context>();
-        ctx->id = 300;
-        provider = std::make_shared<EngravingFontsProvider>(ctx);
-        ivra::modularity::ioc(ctx)->registerService("bench", orva::draw::IFontProvider::modularity_interfaceInfo(),
-                                                    std::make_shared<orva::draw::QFontProvider>());
-        ivra::modularity::ioc(ctx)->registerService("bench", IEngravingFontsProvider::modularity_interfaceInfo(), provider);
-        provider->addInternalFont("Bravura", "Bravura", ":/fonts/bravura/Bravura.otf");
-        provider->setFallbackFont("Bravura");
-    }
-
-    ivra::modularity::ContextPtr ctx;
-    std::shared_ptr<EngravingFontsProvider> provider;
-};
+using MusicFont = tes::bench::BenchMusicFont;
 
 MusicFont& musicFont()
 {
-    static MusicFont font;
+    static MusicFont font(300);
     return font;
 }
 
