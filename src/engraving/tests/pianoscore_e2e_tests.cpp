@@ -957,9 +957,6 @@ TEST_F(PianoScoreLayout, lays_out_into_pages_and_systems_inside_the_margins)
 
 TEST_F(PianoScoreLayout, a_second_layout_gives_identical_positions)
 {
-    // Beams reach their final positions only in the system-elements pass, which is not
-    // built yet: a second run leaves them where the measure pass put them.
-    GTEST_SKIP() << "beams are laid out per system only once the system-elements pass exists";
     auto score = makeScore({ .measures = 24 });
     layoutScore(score.get());
     const std::string first = rendering::score::DumpLayoutData::dump(score.get());
