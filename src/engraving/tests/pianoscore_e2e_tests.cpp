@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engraving/dom/chord.h"
+#include "engraving/dom/beam.h"
 
 
 #include "engraving/dom/barline.h"
@@ -967,6 +968,54 @@ TEST_F(PianoScoreLayout, a_second_layout_gives_identical_positions)
     EXPECT_EQ(score->pages().size(), pages);
     EXPECT_EQ(score->systems().size(), systems);
     EXPECT_EQ(rendering::score::DumpLayoutData::dump(score.get()), first);
+}
+
+// The skylines are built after the beams take their final, justified positions: a skyline
+// built earlier, or beams laid out before the system's width is known, would keep a beam
+// where it no longer is and let texts collide with it.
+TEST_F(PianoScoreLayout, staff_skylines_hold_every_beam_where_it_is_finally_drawn)
+{
+    auto score = makeScore({ .measures = 24 });
+    layoutScore(score.get());
+
+    // Only what sticks out of the staff enters a skyline, so a beam may be there in part or
+    // not at all; what is there must lie within the beam as drawn.
+    size_t beamsInSkylines = 0;
+    for (const System* system : score->systems()) {
+        for (const MeasureBase* mb : system->measures()) {
+            if (!mb->isMeasure()) {
+                continue;
+            }
+            for (const Segment* s = static_cast<const Measure*>(mb)->first(SegmentType::ChordRest); s;
+                 s = s->next(SegmentType::ChordRest)) {
+                for (const EngravingItem* e : s->elist()) {
+                    if (!e || !e->isChordRest()) {
+                        continue;
+                    }
+                    const Beam* beam = static_cast<const ChordRest*>(e)->beam();
+                    if (!beam || beam->cross() || beam->elements().front() != e || beam->beamSegments().empty()) {
+                        continue;
+                    }
+                    const orva::RectF drawn = beam->beamSegments().front()->shape().bbox();
+                    const Skyline& sk = system->staff(e->vStaffIdx())->skyline();
+                    SCOPED_TRACE("beam at tick " + std::to_string(e->tick().ticks()));
+                    bool found = false;
+                    for (const SkylineLine* line : { &sk.north(), &sk.south() }) {
+                        for (const ShapeElement& el : line->elements()) {
+                            if (el.item() != beam) {
+                                continue;
+                            }
+                            found = true;
+                            EXPECT_GE(el.left(), drawn.left() - EPS);
+                            EXPECT_LE(el.right(), drawn.right() + EPS);
+                        }
+                    }
+                    beamsInSkylines += found ? 1 : 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(beamsInSkylines, 0u);
 }
 
 TEST_F(PianoScoreLayout, a_score_without_measures_lays_out_as_one_empty_page)
