@@ -33,6 +33,7 @@
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/ornament.h"
 #include "engraving/dom/page.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/quenor.h"
@@ -1505,6 +1506,16 @@ bool slIsTabStaff(const Spanner* sp)
     return st && st->group() == StaffGroup::TAB;
 }
 
+const Ornament* slFindOrnament(const Chord* chord)
+{
+    for (const Articulation* a : chord->articulations()) {
+        if (a->type() == ElementType::ORNAMENT) {
+            return static_cast<const Ornament*>(a);
+        }
+    }
+    return nullptr;
+}
+
 // The arpeggio of a chord spanning several staves would stretch every staff's skyline:
 // it enters as one box, clipped to the staff it is drawn on.
 void slAddArpeggio(const Chord* chord, const Arpeggio* arpeggio, const SysStaff* ss, const orva::PointF& p, Shape& shape,
@@ -1919,6 +1930,11 @@ void SystemLayout::createSkylines(const ElementsToLayout& elements, LayoutContex
                                 if (!g->empty()) {
                                     skyline.add(g->ldata()->shape().translated(g->pos() + p + chord->staffOffset()));
                                 }
+                            }
+                            const Ornament* ornament = slFindOrnament(chord);
+                            const Chord* cue = ornament ? ornament->cueNoteChord() : nullptr;
+                            if (cue && cue->upNote() && cue->upNote()->visible()) {
+                                skyline.add(cue->ldata()->shape().translated(cue->pos() + p + cue->staffOffset()));
                             }
                             if (const Arpeggio* arpeggio = chord->arpeggio()) {
                                 slAddArpeggio(chord, arpeggio, ss, p, shape, skyline);
