@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -60,6 +61,7 @@
 #include "engraving/dom/page.h"
 #include "engraving/dom/system.h"
 #include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/systemlayout.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
 
 using namespace tes::engraving;
@@ -1016,6 +1018,54 @@ TEST_F(PianoScoreLayout, staff_skylines_hold_every_beam_where_it_is_finally_draw
         }
     }
     EXPECT_GT(beamsInSkylines, 0u);
+}
+
+// A spanner that ends exactly where a system begins draws nothing there, except a slur
+// (its end segment) and a pedal whose 45-degree hook joins the next pedal.
+TEST_F(PianoScoreLayout, only_slurs_ending_where_a_system_begins_are_laid_out_in_it)
+{
+    auto score = makeScore({ .measures = 24 });
+    layoutScore(score.get());
+    ASSERT_GE(score->systems().size(), 2u);
+    System* system = score->systems()[1];
+    ASSERT_NE(system->firstMeasure(), nullptr);
+    const Fraction start = system->firstMeasure()->tick();
+    MeasureBase* root = score->firstMeasure();
+
+    Slur* slur = Factory::createSlur(root);
+    Hairpin* hairpin = Factory::createHairpin(root);
+    Pedal* pedal = Factory::createPedal(root);
+    Hairpin* running = Factory::createHairpin(root); // goes on into the system
+    struct Case {
+        Spanner* spanner;
+        Fraction end;
+    };
+    const Case cases[] = { { slur, start }, { hairpin, start }, { pedal, start },
+                           { running, start + Fraction(1, 4) } };
+    for (const Case& c : cases) {
+        c.spanner->setTrack(0);
+        c.spanner->setTrack2(0);
+        c.spanner->setTick(start - Fraction(1, 4));
+        c.spanner->setTick2(c.end);
+        score->addSpanner(c.spanner, false);
+    }
+
+    using rendering::score::SystemLayout;
+    SystemLayout::ElementsToLayout elements(system);
+    rendering::score::LayoutContext ctx(score.get());
+    SystemLayout::collectSpannersToLayout(elements, ctx);
+    auto has = [](const std::vector<Spanner*>& list, const Spanner* sp) {
+        return std::find(list.begin(), list.end(), sp) != list.end();
+    };
+    EXPECT_TRUE(has(elements.slurs, slur));
+    EXPECT_FALSE(has(elements.hairpins, hairpin));
+    EXPECT_FALSE(has(elements.pedals, pedal));
+    EXPECT_TRUE(has(elements.hairpins, running));
+
+    for (const Case& c : cases) {
+        score->removeSpanner(c.spanner);
+        delete c.spanner;
+    }
 }
 
 TEST_F(PianoScoreLayout, a_score_without_measures_lays_out_as_one_empty_page)
