@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
 #include "engraving/dom/chord.h"
+#include "engraving/dom/beam.h"
 
 
 #include "engraving/dom/barline.h"
@@ -59,6 +61,7 @@
 #include "engraving/dom/page.h"
 #include "engraving/dom/system.h"
 #include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/systemlayout.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
 
 using namespace tes::engraving;
@@ -957,9 +960,6 @@ TEST_F(PianoScoreLayout, lays_out_into_pages_and_systems_inside_the_margins)
 
 TEST_F(PianoScoreLayout, a_second_layout_gives_identical_positions)
 {
-    // Beams reach their final positions only in the system-elements pass, which is not
-    // built yet: a second run leaves them where the measure pass put them.
-    GTEST_SKIP() << "beams are laid out per system only once the system-elements pass exists";
     auto score = makeScore({ .measures = 24 });
     layoutScore(score.get());
     const std::string first = rendering::score::DumpLayoutData::dump(score.get());
@@ -970,6 +970,102 @@ TEST_F(PianoScoreLayout, a_second_layout_gives_identical_positions)
     EXPECT_EQ(score->pages().size(), pages);
     EXPECT_EQ(score->systems().size(), systems);
     EXPECT_EQ(rendering::score::DumpLayoutData::dump(score.get()), first);
+}
+
+// The skylines are built after the beams take their final, justified positions: a skyline
+// built earlier, or beams laid out before the system's width is known, would keep a beam
+// where it no longer is and let texts collide with it.
+TEST_F(PianoScoreLayout, staff_skylines_hold_every_beam_where_it_is_finally_drawn)
+{
+    auto score = makeScore({ .measures = 24 });
+    layoutScore(score.get());
+
+    // Only what sticks out of the staff enters a skyline, so a beam may be there in part or
+    // not at all; what is there must lie within the beam as drawn.
+    size_t beamsInSkylines = 0;
+    for (const System* system : score->systems()) {
+        for (const MeasureBase* mb : system->measures()) {
+            if (!mb->isMeasure()) {
+                continue;
+            }
+            for (const Segment* s = static_cast<const Measure*>(mb)->first(SegmentType::ChordRest); s;
+                 s = s->next(SegmentType::ChordRest)) {
+                for (const EngravingItem* e : s->elist()) {
+                    if (!e || !e->isChordRest()) {
+                        continue;
+                    }
+                    const Beam* beam = static_cast<const ChordRest*>(e)->beam();
+                    if (!beam || beam->cross() || beam->elements().front() != e || beam->beamSegments().empty()) {
+                        continue;
+                    }
+                    const orva::RectF drawn = beam->beamSegments().front()->shape().bbox();
+                    const Skyline& sk = system->staff(e->vStaffIdx())->skyline();
+                    SCOPED_TRACE("beam at tick " + std::to_string(e->tick().ticks()));
+                    bool found = false;
+                    for (const SkylineLine* line : { &sk.north(), &sk.south() }) {
+                        for (const ShapeElement& el : line->elements()) {
+                            if (el.item() != beam) {
+                                continue;
+                            }
+                            found = true;
+                            EXPECT_GE(el.left(), drawn.left() - EPS);
+                            EXPECT_LE(el.right(), drawn.right() + EPS);
+                        }
+                    }
+                    beamsInSkylines += found ? 1 : 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(beamsInSkylines, 0u);
+}
+
+// A spanner that ends exactly where a system begins draws nothing there, except a slur
+// (its end segment) and a pedal whose 45-degree hook joins the next pedal.
+TEST_F(PianoScoreLayout, only_slurs_ending_where_a_system_begins_are_laid_out_in_it)
+{
+    auto score = makeScore({ .measures = 24 });
+    layoutScore(score.get());
+    ASSERT_GE(score->systems().size(), 2u);
+    System* system = score->systems()[1];
+    ASSERT_NE(system->firstMeasure(), nullptr);
+    const Fraction start = system->firstMeasure()->tick();
+    MeasureBase* root = score->firstMeasure();
+
+    Slur* slur = Factory::createSlur(root);
+    Hairpin* hairpin = Factory::createHairpin(root);
+    Pedal* pedal = Factory::createPedal(root);
+    Hairpin* running = Factory::createHairpin(root); // goes on into the system
+    struct Case {
+        Spanner* spanner;
+        Fraction end;
+    };
+    const Case cases[] = { { slur, start }, { hairpin, start }, { pedal, start },
+                           { running, start + Fraction(1, 4) } };
+    for (const Case& c : cases) {
+        c.spanner->setTrack(0);
+        c.spanner->setTrack2(0);
+        c.spanner->setTick(start - Fraction(1, 4));
+        c.spanner->setTick2(c.end);
+        score->addSpanner(c.spanner, false);
+    }
+
+    using rendering::score::SystemLayout;
+    SystemLayout::ElementsToLayout elements(system);
+    rendering::score::LayoutContext ctx(score.get());
+    SystemLayout::collectSpannersToLayout(elements, ctx);
+    auto has = [](const std::vector<Spanner*>& list, const Spanner* sp) {
+        return std::find(list.begin(), list.end(), sp) != list.end();
+    };
+    EXPECT_TRUE(has(elements.slurs, slur));
+    EXPECT_FALSE(has(elements.hairpins, hairpin));
+    EXPECT_FALSE(has(elements.pedals, pedal));
+    EXPECT_TRUE(has(elements.hairpins, running));
+
+    for (const Case& c : cases) {
+        score->removeSpanner(c.spanner);
+        delete c.spanner;
+    }
 }
 
 TEST_F(PianoScoreLayout, a_score_without_measures_lays_out_as_one_empty_page)

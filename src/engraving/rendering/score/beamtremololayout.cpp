@@ -317,6 +317,21 @@ void BeamTremoloLayout::extendStem(const BeamBase::LayoutData* ldata, Chord* cho
         TLayout::layoutStemSlash(slash, slash->mutldata(), conf);
     }
 
+    // The chord's own shape holds the stem as it was too; the skylines and a later layout
+    // read it, so it must follow the beam.
+    Shape chordShape = chord->ldata()->storedShape();
+    bool chordShapeChanged = false;
+    for (ShapeElement& el : chordShape.elements()) {
+        if (el.item() == stem) {
+            el = ShapeElement(stem->ldata()->bbox().translated(stem->pos()), stem);
+            chordShapeChanged = true;
+        }
+    }
+    if (chordShapeChanged) {
+        chordShape.invalidateBBox();
+        chord->mutldata()->setShape(chordShape);
+    }
+
     // The segment's shape holds the stem as it was: put the new one in its place.
     Segment* seg = chord->segment();
     if (!seg) {

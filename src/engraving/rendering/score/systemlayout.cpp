@@ -17,6 +17,7 @@
 #include "global/profiler/profiler.h"
 #include "global/realfn.h"
 
+#include "engraving/dom/arpeggio.h"
 #include "engraving/dom/beam.h"
 #include "engraving/dom/box.h"
 #include "engraving/dom/bracket.h"
@@ -32,6 +33,7 @@
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/ornament.h"
 #include "engraving/dom/page.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/quenor.h"
@@ -49,16 +51,42 @@
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/vbox.h"
+#include "engraving/dom/dynamic.h"
+#include "engraving/dom/expression.h"
+#include "engraving/dom/figuredbass.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/harppedaldiagram.h"
+#include "engraving/dom/image.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/jump.h"
+#include "engraving/dom/marker.h"
+#include "engraving/dom/measurenumber.h"
+#include "engraving/dom/mmrestrange.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/pedal.h"
+#include "engraving/dom/playcounttext.h"
+#include "engraving/dom/rehearsalmark.h"
+#include "engraving/dom/slur.h"
+#include "engraving/dom/stafflines.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/sticking.h"
+#include "engraving/dom/systemtext.h"
+#include "engraving/dom/tempotext.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 
 #include "beamlayout.h"
+#include "alignmentlayout.h"
+#include "autoplace.h"
 #include "beamtremololayout.h"
 #include "boxlayout.h"
 #include "chordlayout.h"
 #include "horizontalspacing.h"
 #include "measurelayout.h"
+#include "restlayout.h"
 #include "tlayout.h"
 
 using namespace tes::engraving;
@@ -1356,20 +1384,578 @@ void SystemLayout::layoutInstrumentNames(System* system, LayoutContext& ctx)
 // System elements
 // ---------------------------------------------------------------------------
 
-void SystemLayout::layoutSystemElements(System*, LayoutContext&)
+namespace {
+// Visible, autoplaced and drawn: only such items push later items away.
+bool slEntersSkyline(const EngravingItem* item)
 {
+    return item && item->visible() && !item->flag(ElementFlag::NO_AUTOPLACE) && !item->ldata()->isSkipDraw();
 }
 
-void SystemLayout::collectElementsToLayout(Measure*, ElementsToLayout&, const LayoutContext&)
+bool slIsLinearMode(const LayoutContext& ctx)
 {
+    const Score* score = ctx.dom().score();
+    if (!score) {
+        return false;
+    }
+    const LayoutMode mode = score->layoutMode();
+    return mode == LayoutMode::LINE || mode == LayoutMode::HORIZONTAL_FIXED;
 }
 
-void SystemLayout::collectSpannersToLayout(ElementsToLayout&, const LayoutContext&)
+const Measure* slOwnerMeasure(const EngravingItem* item)
 {
+    const EngravingObject* p = item->parent();
+    return p && p->isMeasure() ? static_cast<const Measure*>(p) : nullptr;
 }
 
-void SystemLayout::createSkylines(const ElementsToLayout&, LayoutContext&)
+void slAutoplaceLast(EngravingItem* item)
 {
+    Autoplace::autoplaceSegmentElement(item, item->mutldata(), item->placeAbove(), true);
+}
+
+void slCollectAnnotation(EngravingItem* e, SystemLayout::ElementsToLayout& elements)
+{
+    switch (e->type()) {
+    case ElementType::STICKING: elements.stickings.push_back(static_cast<Sticking*>(e));
+        break;
+    case ElementType::FERMATA:
+    case ElementType::TREMOLOBAR: elements.fermatasAndTremoloBars.push_back(e);
+        break;
+    case ElementType::FIGURED_BASS: elements.figuredBass.push_back(static_cast<FiguredBass*>(e));
+        break;
+    case ElementType::DYNAMIC: elements.dynamics.push_back(static_cast<Dynamic*>(e));
+        break;
+    case ElementType::EXPRESSION: elements.expressions.push_back(static_cast<Expression*>(e));
+        break;
+    case ElementType::HARP_DIAGRAM: elements.harpPedalDiagrams.push_back(static_cast<HarpPedalDiagram*>(e));
+        break;
+    case ElementType::FRET_DIAGRAM: {
+        FretDiagram* fd = static_cast<FretDiagram*>(e);
+        elements.fretDiagrams.push_back(fd);
+        if (Harmony* h = fd->harmony()) {
+            elements.harmonies.push_back(h);
+        }
+        break;
+    }
+    case ElementType::STAFF_TEXT: elements.staffTexts.push_back(static_cast<StaffText*>(e));
+        break;
+    case ElementType::INSTRUMENT_CHANGE: elements.instrumentChanges.push_back(static_cast<InstrumentChange*>(e));
+        break;
+    case ElementType::SYSTEM_TEXT: elements.systemTexts.push_back(static_cast<SystemText*>(e));
+        break;
+    case ElementType::PLAYTECH_ANNOTATION:
+    case ElementType::CAPO:
+    case ElementType::STRING_TUNINGS:
+    case ElementType::TRIPLET_FEEL: elements.techniqueAndTuningTexts.push_back(e);
+        break;
+    case ElementType::REHEARSAL_MARK: elements.rehearsalMarks.push_back(static_cast<RehearsalMark*>(e));
+        break;
+    case ElementType::TEMPO_TEXT: elements.tempoTexts.push_back(static_cast<TempoText*>(e));
+        break;
+    case ElementType::IMAGE: elements.images.push_back(static_cast<Image*>(e));
+        break;
+    case ElementType::PARENTHESIS: elements.parentheses.push_back(static_cast<Parenthesis*>(e));
+        break;
+    case ElementType::HARMONY: elements.harmonies.push_back(static_cast<Harmony*>(e));
+        break;
+    case ElementType::PLAY_COUNT_TEXT: elements.playCountTexts.push_back(static_cast<PlayCountText*>(e));
+        break;
+    default:
+        break;
+    }
+}
+
+// Bends ending on the chord's notes always; bends starting there only when they stay
+// on the note or run past the end of the system.
+void slCollectGuitarBends(const Chord* chord, SystemLayout::ElementsToLayout& elements)
+{
+    const Fraction sysEnd = elements.system->endTick();
+    for (const Note* note : chord->notes()) {
+        for (Spanner* sp : note->spannerBack()) {
+            if (sp->type() == ElementType::GUITAR_BEND) {
+                elements.guitarBends.push_back(static_cast<GuitarBend*>(sp));
+            }
+        }
+        for (Spanner* sp : note->spannerFor()) {
+            if (sp->type() != ElementType::GUITAR_BEND) {
+                continue;
+            }
+            GuitarBend* bend = static_cast<GuitarBend*>(sp);
+            const Note* end = bend->endNote();
+            if (bend->bendType() == GuitarBendType::SLIGHT_BEND || (end && end->tick() >= sysEnd)) {
+                elements.guitarBends.push_back(bend);
+            }
+        }
+    }
+}
+
+void slCollectChordBends(const Chord* chord, SystemLayout::ElementsToLayout& elements)
+{
+    for (const Chord* g : chord->graceNotesBefore()) {
+        slCollectGuitarBends(g, elements);
+    }
+    slCollectGuitarBends(chord, elements);
+    for (const Chord* g : chord->graceNotesAfter()) {
+        slCollectGuitarBends(g, elements);
+    }
+}
+
+bool slIsTabStaff(const Spanner* sp)
+{
+    const Staff* staff = sp->staff();
+    const StaffType* st = staff ? staff->staffType(sp->tick()) : nullptr;
+    return st && st->group() == StaffGroup::TAB;
+}
+
+const Ornament* slFindOrnament(const Chord* chord)
+{
+    for (const Articulation* a : chord->articulations()) {
+        if (a->type() == ElementType::ORNAMENT) {
+            return static_cast<const Ornament*>(a);
+        }
+    }
+    return nullptr;
+}
+
+// The arpeggio of a chord spanning several staves would stretch every staff's skyline:
+// it enters as one box, clipped to the staff it is drawn on.
+void slAddArpeggio(const Chord* chord, const Arpeggio* arpeggio, const SysStaff* ss, const orva::PointF& p, Shape& shape,
+                   Skyline& skyline)
+{
+    auto& els = shape.elements();
+    els.erase(std::remove_if(els.begin(), els.end(), [arpeggio](const ShapeElement& el) {
+        return el.item() == arpeggio;
+    }), els.end());
+    const orva::RectF arpRect = arpeggio->ldata()->bbox().translated(arpeggio->pos() + chord->pos() + p);
+    orva::RectF staffRect = ss->bbox().translated(orva::PointF(0.0, -ss->bbox().top()));
+    if (arpeggio->track() == chord->track()) {
+        staffRect.setTop(arpRect.top());
+    } else if (chord->track() == arpeggio->track() + track_idx_t(arpeggio->span()) - 1) {
+        staffRect.setBottom(arpRect.bottom());
+    }
+    skyline.add(ShapeElement(staffRect.isEmpty() ? arpRect : arpRect.intersected(staffRect), arpeggio));
+}
+}
+
+void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
+{
+    if (ctx.dom().nstaves() == 0) {
+        return;
+    }
+
+    ElementsToLayout elements(system);
+    const bool linear = slIsLinearMode(ctx);
+    for (MeasureBase* mb : system->measures()) {
+        if (!mb->isMeasure()) {
+            continue;
+        }
+        if (linear && (mb->tick() < ctx.state().startTick || mb->tick() > ctx.state().endTick)) {
+            continue;
+        }
+        Measure* m = static_cast<Measure*>(mb);
+        MeasureLayout::layoutMeasureNumber(m, ctx);
+        MeasureLayout::layoutMMRestRange(m, ctx);
+        MeasureLayout::layoutPlayCountText(m, ctx);
+        MeasureLayout::layoutTimeTickAnchors(m, ctx);
+        collectElementsToLayout(m, elements, ctx);
+    }
+
+    if (elements.segments.empty()) {
+        return;
+    }
+
+    for (Chord* c : elements.chords) {
+        GraceNotesGroup& before = c->graceNotesBefore();
+        TLayout::layoutGraceNotesGroup2(&before, before.mutldata());
+        GraceNotesGroup& after = c->graceNotesAfter();
+        TLayout::layoutGraceNotesGroup2(&after, after.mutldata());
+    }
+
+    // The system's width is final here: beams are laid out against their chords' final x.
+    for (ChordRest* cr : elements.chordRests) {
+        BeamLayout::layoutNonCrossBeams(cr, ctx);
+    }
+
+    RestLayout::alignRests(system, ctx);
+    RestLayout::checkFullMeasureRestCollisions(system, ctx);
+
+    for (BarLine* bl : elements.barlines) {
+        TLayout::updateBarlineShape(bl, bl->mutldata(), ctx);
+    }
+
+    // Everything after this point places itself against the skylines and then grows them,
+    // so the order of the passes below is a priority order.
+    createSkylines(elements, ctx);
+
+    layoutTiesAndBends(elements, ctx);
+    if (linear) {
+        // note spanners of the horizontal view are laid out here
+    }
+
+    for (Chord* c : elements.chords) {
+        ChordLayout::layoutArticulations(c, ctx);
+        ChordLayout::layoutArticulations2(c, ctx, false);
+        ChordLayout::layoutChordBaseFingering(c, system, ctx);
+    }
+
+    // tuplets of elements.chordRests are laid out here
+
+    collectSpannersToLayout(elements, ctx);
+
+    // slurs are laid out here
+    for (Spanner* sp : elements.slurs) {
+        if (sp->startElement() && sp->startElement()->isChord()) {
+            ChordLayout::layoutArticulations3(static_cast<Chord*>(sp->startElement()), static_cast<Slur*>(sp), ctx);
+        }
+        if (sp->endElement() && sp->endElement()->isChord()) {
+            ChordLayout::layoutArticulations3(static_cast<Chord*>(sp->endElement()), static_cast<Slur*>(sp), ctx);
+        }
+        if (sp->type() != ElementType::HAMMER_ON_PULL_OFF) {
+            continue;
+        }
+        const Sid key = slIsTabStaff(sp) ? Sid::hopoAlignLettersTabStaves : Sid::hopoAlignLettersStandardStaves;
+        if (!sp->style().value(key).value<bool>()) {
+            continue;
+        }
+        for (SpannerSegment* ss : sp->spannerSegments()) {
+            if (ss->system() == system) {
+                AlignmentLayout::alignHopoLetters(static_cast<HammerOnPullOffSegment*>(ss), system);
+            }
+        }
+    }
+
+    // trills, then stickings, are laid out here
+
+    for (EngravingItem* item : elements.fermatasAndTremoloBars) {
+        TLayout::layoutItem(item, ctx);
+    }
+
+    for (FiguredBass* fb : elements.figuredBass) {
+        TLayout::layoutItem(fb, ctx);
+        if (fb->autoplace()) {
+            slAutoplaceLast(fb);
+        }
+    }
+
+    // dynamics, expressions and hairpins, then the other spanners, are laid out here
+
+    for (MeasureNumber* mno : elements.measureNumbers) {
+        if (!mno->visible()) {
+            continue;
+        }
+        Autoplace::autoplaceMeasureElement(mno, mno->mutldata(), mno->placeAbove(), true);
+        const Measure* m = slOwnerMeasure(mno);
+        if (SysStaff* ss = system->staff(mno->staffIdx()); ss && m) {
+            ss->skyline().add(ShapeElement(mno->ldata()->bbox().translated(m->pos() + mno->pos() + mno->staffOffset()),
+                                           mno));
+        }
+    }
+
+    for (MMRestRange* range : elements.mmrRanges) {
+        Autoplace::autoplaceMeasureElement(range, range->mutldata(), range->placeAbove(), true);
+        const Measure* m = slOwnerMeasure(range);
+        if (SysStaff* ss = system->staff(range->staffIdx()); ss && m) {
+            ss->skyline().add(ShapeElement(range->ldata()->bbox().translated(m->pos() + range->pos()), range));
+        }
+    }
+
+    // ottavas, then pedals (with a common height), are laid out here
+
+    layoutLyrics(elements, ctx);
+
+    for (HarpPedalDiagram* d : elements.harpPedalDiagrams) {
+        TLayout::layoutItem(d, ctx);
+    }
+
+    // chord symbols without fret diagrams are laid out here
+
+    for (StaffText* t : elements.staffTexts) {
+        TLayout::layoutItem(t, ctx);
+    }
+    for (InstrumentChange* t : elements.instrumentChanges) {
+        TLayout::layoutItem(t, ctx);
+    }
+    for (EngravingItem* t : elements.techniqueAndTuningTexts) {
+        TLayout::layoutItem(t, ctx);
+    }
+
+    // fret diagrams with their chord symbols are laid out here
+
+    for (SystemText* t : elements.systemTexts) {
+        TLayout::layoutSystemText(t, t->mutldata());
+    }
+
+    // voltas are laid out here
+
+    for (RehearsalMark* r : elements.rehearsalMarks) {
+        TLayout::layoutItem(r, ctx);
+    }
+
+    std::vector<EngravingItem*> snapping;
+    snapping.reserve(elements.tempoTexts.size());
+    for (TempoText* t : elements.tempoTexts) {
+        TLayout::layoutItem(t, ctx);
+        snapping.push_back(t);
+    }
+
+    // gradual tempo changes are laid out here
+
+    for (SpannerSegment* ss : system->spannerSegments()) {
+        if (ss->type() == ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT) {
+            snapping.push_back(ss);
+        }
+    }
+
+    for (PlayCountText* t : elements.playCountTexts) {
+        TLayout::layoutPlayCountText(t, t->mutldata());
+        if (t->autoplace()) {
+            slAutoplaceLast(t);
+        }
+    }
+
+    AlignmentLayout::alignItemsWithTheirSnappingChain(snapping, system);
+
+    for (RehearsalMark* r : elements.rehearsalMarks) {
+        slAutoplaceLast(r);
+    }
+
+    for (EngravingItem* e : elements.markersAndJumps) {
+        TLayout::layoutItem(e, ctx);
+    }
+    for (Image* e : elements.images) {
+        TLayout::layoutItem(e, ctx);
+    }
+
+    // parentheses and big time signatures are laid out here
+}
+
+void SystemLayout::collectElementsToLayout(Measure* measure, ElementsToLayout& elements, const LayoutContext& ctx)
+{
+    const System* system = elements.system;
+    elements.measures.push_back(measure);
+
+    const size_t nstaves = ctx.dom().nstaves();
+    for (staff_idx_t i = 0; i < nstaves; ++i) {
+        if (measure->showMeasureNumberOnStaff(i)) {
+            if (MeasureNumber* mno = measure->noText(i)) {
+                elements.measureNumbers.push_back(mno);
+            }
+        }
+        if (!system || !system->staffVisible(i)) {
+            continue;
+        }
+        MMRestRange* range = measure->mmRangeText(i);
+        if (slEntersSkyline(range)) {
+            elements.mmrRanges.push_back(range);
+        }
+        for (EngravingItem* e : measure->el()) {
+            if ((e->type() == ElementType::MARKER || e->type() == ElementType::JUMP) && e->effectiveStaffIdx() == i) {
+                elements.markersAndJumps.push_back(e);
+            }
+        }
+    }
+
+    const size_t ntracks = ctx.dom().ntracks();
+    for (Segment* s = measure->first(); s; s = s->next()) {
+        if (s->isChordRestType() || !s->annotations().empty()) {
+            elements.segments.push_back(s);
+        }
+        const bool timeSigsAbove = s->hasTimeSigAboveStaves();
+        const bool barLines = s->isType(SegmentType::BarLineType);
+        for (track_idx_t t = 0; t < ntracks;) {
+            EngravingItem* e = s->element(t);
+            if (timeSigsAbove) {
+                if (e && e->isTimeSig() && static_cast<TimeSig*>(e)->showOnThisStaff()) {
+                    elements.timeSigsAboveStaves.push_back(static_cast<TimeSig*>(e));
+                }
+                t += VOICES;
+                continue;
+            }
+            if (!system || !system->staffVisible(t / VOICES)) {
+                t += VOICES;
+                continue;
+            }
+            if (barLines) {
+                if (e && e->isBarLine()) {
+                    elements.barlines.push_back(static_cast<BarLine*>(e));
+                }
+                t += VOICES;
+                continue;
+            }
+            if (e && s->isChordRestType() && e->isChordRest()) {
+                elements.chordRests.push_back(static_cast<ChordRest*>(e));
+                if (e->isChord()) {
+                    Chord* c = static_cast<Chord*>(e);
+                    elements.chords.push_back(c);
+                    slCollectChordBends(c, elements);
+                }
+            }
+            ++t;
+        }
+        for (EngravingItem* a : s->annotations()) {
+            if (a->systemFlag() || (system && system->staffVisible(a->staffIdx()))) {
+                slCollectAnnotation(a, elements);
+            }
+        }
+    }
+}
+
+void SystemLayout::collectSpannersToLayout(ElementsToLayout& elements, const LayoutContext& ctx)
+{
+    const System* system = elements.system;
+    const Measure* first = system ? system->firstMeasure() : nullptr;
+    const Measure* last = system ? system->lastMeasure() : nullptr;
+    Score* score = const_cast<Score*>(ctx.dom().score());
+    if (!first || !last || !score) {
+        return;
+    }
+    const Fraction start = first->tick();
+    const Fraction end = last->endTick();
+
+    std::vector<Spanner*> spanners;
+    const std::vector<interval_tree::Interval>& found = score->spannerMap().findOverlapping(start.ticks(), end.ticks());
+    spanners.reserve(found.size());
+    for (const interval_tree::Interval& iv : found) {
+        if (iv.value) {
+            spanners.push_back(iv.value);
+        }
+    }
+    std::stable_sort(spanners.begin(), spanners.end(), [](const Spanner* a, const Spanner* b) {
+        return a->tick() < b->tick();
+    });
+
+    for (Spanner* sp : spanners) {
+        if (!sp->systemFlag() && !system->staffVisible(sp->staffIdx())) {
+            continue;
+        }
+        if (sp->tick() >= end || sp->tick2() < start) {
+            continue;
+        }
+        const bool isSlur = sp->type() == ElementType::SLUR || sp->type() == ElementType::HAMMER_ON_PULL_OFF || sp->type() == ElementType::TAPPING_HALF_SLUR;
+        const bool pageLaidSlur = isSlur && (static_cast<Slur*>(sp)->isCrossStaff()
+                                             || static_cast<Slur*>(sp)->hasCrossBeams());
+        if (sp->tick2() == start) {
+            // Ends where the system begins: only what draws a piece at the system's start.
+            if (isSlur && !pageLaidSlur) {
+                elements.slurs.push_back(sp);
+            } else if (sp->type() == ElementType::PEDAL && static_cast<Pedal*>(sp)->connect45HookToNext()) {
+                elements.pedals.push_back(sp);
+            }
+            continue;
+        }
+        switch (sp->type()) {
+        case ElementType::SLUR:
+        case ElementType::HAMMER_ON_PULL_OFF:
+            // cross-staff slurs are laid out with the page
+            if (!pageLaidSlur) {
+                elements.slurs.push_back(sp);
+            }
+            break;
+        case ElementType::VOLTA: elements.voltas.push_back(sp);
+            break;
+        case ElementType::HAIRPIN: elements.hairpins.push_back(sp);
+            break;
+        case ElementType::OTTAVA:
+            if (!slIsTabStaff(sp)) {
+                elements.ottavas.push_back(sp);
+            }
+            break;
+        case ElementType::TRILL: elements.trills.push_back(sp);
+            break;
+        case ElementType::GRADUAL_TEMPO_CHANGE: elements.gradualTempoChanges.push_back(sp);
+            break;
+        case ElementType::PEDAL: elements.pedals.push_back(sp);
+            break;
+        case ElementType::PARTIAL_LYRICSLINE: elements.partialLyricsLines.push_back(sp);
+            break;
+        default: elements.otherSpanners.push_back(sp);
+            break;
+        }
+    }
+}
+
+void SystemLayout::createSkylines(const ElementsToLayout& elements, LayoutContext& ctx)
+{
+    System* system = elements.system;
+    if (!system) {
+        return;
+    }
+    const size_t nstaves = ctx.dom().nstaves();
+    for (staff_idx_t staffIdx = 0; staffIdx < nstaves; ++staffIdx) {
+        SysStaff* ss = system->staff(staffIdx);
+        if (!ss) {
+            continue;
+        }
+        Skyline& skyline = ss->skyline();
+        skyline.clear();
+        const track_idx_t strack = staffIdx * VOICES;
+        const track_idx_t etrack = strack + VOICES;
+        for (const Measure* m : elements.measures) {
+            if (const StaffLines* lines = m->staffLines(staffIdx); slEntersSkyline(lines)) {
+                skyline.add(ShapeElement(lines->ldata()->bbox().translated(m->pos()), lines));
+            }
+            for (const Segment* s = m->first(); s; s = s->next()) {
+                if (!s->enabled()) {
+                    continue;
+                }
+                const orva::PointF p = m->pos() + s->pos();
+                if (s->isType(SegmentType::BarLineType)) {
+                    const EngravingItem* e = s->element(strack);
+                    if (slEntersSkyline(e)) {
+                        skyline.add(e->ldata()->shape().translated(p + e->pos() + e->staffOffset()));
+                    }
+                    continue;
+                }
+                if (s->isType(SegmentType::TimeSigType)) {
+                    const EngravingItem* e = s->element(strack);
+                    if (slEntersSkyline(e) && e->isTimeSig() && static_cast<const TimeSig*>(e)->showOnThisStaff()
+                        && e->style().value(Sid::timeSigPlacement).value<TimeSigPlacement>()
+                        != TimeSigPlacement::ACROSS_STAVES) {
+                        skyline.add(e->ldata()->shape().translated(p + e->pos() + e->staffOffset()));
+                    }
+                    continue;
+                }
+                for (const EngravingItem* e : s->elist()) {
+                    if (!e) {
+                        continue;
+                    }
+                    const track_idx_t vtrack = e->vStaffIdx() * VOICES + e->voice();
+                    if (vtrack < strack || vtrack >= etrack) {
+                        continue;
+                    }
+                    const Chord* chord = e->isChord() ? static_cast<const Chord*>(e) : nullptr;
+                    if (slEntersSkyline(e)) {
+                        Shape shape = e->ldata()->shape();
+                        if (chord) {
+                            for (const GraceNotesGroup* g : { &chord->graceNotesBefore(), &chord->graceNotesAfter() }) {
+                                if (!g->empty()) {
+                                    skyline.add(g->ldata()->shape().translated(g->pos() + p + chord->staffOffset()));
+                                }
+                            }
+                            const Ornament* ornament = slFindOrnament(chord);
+                            const Chord* cue = ornament ? ornament->cueNoteChord() : nullptr;
+                            if (cue && cue->upNote() && cue->upNote()->visible()) {
+                                skyline.add(cue->ldata()->shape().translated(cue->pos() + p + cue->staffOffset()));
+                            }
+                            if (const Arpeggio* arpeggio = chord->arpeggio()) {
+                                slAddArpeggio(chord, arpeggio, ss, p, shape, skyline);
+                            }
+                        }
+                        skyline.add(shape.translated(e->pos() + p + e->staffOffset()));
+                    }
+                    if (chord) {
+                        const TremoloTwoChord* trem = chord->tremoloTwoChord();
+                        if (trem && trem->chord1() == chord && trem->chord2() && chord->staffMove() == 0
+                            && trem->chord2()->staffMove() == 0 && slEntersSkyline(trem)) {
+                            skyline.add(trem->ldata()->shape().translated(trem->pos() + chord->pos() + p));
+                        }
+                    }
+                    if (e->isChordRest() && BeamLayout::isStartOfNonCrossBeam(static_cast<const ChordRest*>(e))) {
+                        static_cast<const ChordRest*>(e)->beam()->addSkyline(skyline);
+                    }
+                }
+            }
+        }
+    }
 }
 
 void SystemLayout::layoutTiesAndBends(const ElementsToLayout&, LayoutContext&)
