@@ -211,6 +211,8 @@ void Score::undo(UndoCommand* cmd, EditData* ed) const
     if (!stack) {
         // A score without history performs the change unrecorded.
         cmd->redo(ed);
+        // The change stays made: the command lets go of what it took out of the score.
+        cmd->cleanup(true);
         delete cmd;
         return;
     }

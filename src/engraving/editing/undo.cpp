@@ -104,6 +104,8 @@ void UndoStack::pushAndPerform(UndoCommand* cmd, EditData* ed)
         // Outside a user action the change is made and not recorded.
         LOGW() << "no open macro for " << cmd->name();
         cmd->redo(ed);
+        // The change stays made: the command lets go of what it took out of the score.
+        cmd->cleanup(true);
         delete cmd;
         return;
     }
