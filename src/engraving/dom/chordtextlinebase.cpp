@@ -6,6 +6,45 @@
 
 using namespace tes::engraving;
 
+namespace {
+const ElementStyle CTLB_LET_RING_OTTAVA_PLACED_STYLE {
+    { Sid::letRingFontFace, Pid::BEGIN_FONT_FACE },
+    { Sid::letRingFontFace, Pid::CONTINUE_FONT_FACE },
+    { Sid::letRingFontFace, Pid::END_FONT_FACE },
+    { Sid::letRingFontSize, Pid::BEGIN_FONT_SIZE },
+    { Sid::letRingFontSize, Pid::CONTINUE_FONT_SIZE },
+    { Sid::letRingFontSize, Pid::END_FONT_SIZE },
+    { Sid::letRingFontStyle, Pid::BEGIN_FONT_STYLE },
+    { Sid::letRingFontStyle, Pid::CONTINUE_FONT_STYLE },
+    { Sid::letRingFontStyle, Pid::END_FONT_STYLE },
+    { Sid::letRingTextAlign, Pid::BEGIN_TEXT_ALIGN },
+    { Sid::letRingTextAlign, Pid::CONTINUE_TEXT_ALIGN },
+    { Sid::letRingTextAlign, Pid::END_TEXT_ALIGN },
+    { Sid::letRingPosition, Pid::BEGIN_TEXT_POSITION },
+    { Sid::letRingPosition, Pid::CONTINUE_TEXT_POSITION },
+    { Sid::letRingPosition, Pid::END_TEXT_POSITION },
+    { Sid::letRingHookHeight, Pid::BEGIN_HOOK_HEIGHT },
+    { Sid::letRingHookHeight, Pid::END_HOOK_HEIGHT },
+    { Sid::letRingLineStyle, Pid::LINE_STYLE },
+    { Sid::letRingDashLineLen, Pid::DASH_LINE_LENGTH },
+    { Sid::letRingDashGapLen, Pid::DASH_GAP_LENGTH },
+    { Sid::letRingFontSpatiumDependent, Pid::TEXT_SIZE_IS_SPATIUM_DEPENDENT },
+    { Sid::letRingEndHookType, Pid::END_HOOK_TYPE },
+    { Sid::letRingLineWidth, Pid::LINE_WIDTH },
+    { Sid::ottava8VAPlacement, Pid::PLACEMENT },
+    { Sid::letRingMusicalSymbolSize, Pid::BEGIN_TEXT_MUSIC_SYMBOLS_SIZE },
+    { Sid::letRingMusicalSymbolSize, Pid::CONTINUE_TEXT_MUSIC_SYMBOLS_SIZE },
+    { Sid::letRingMusicalSymbolSize, Pid::END_TEXT_MUSIC_SYMBOLS_SIZE },
+    { Sid::dummyMusicalSymbolsScale, Pid::BEGIN_TEXT_MUSICAL_SYMBOLS_SCALE },
+    { Sid::dummyMusicalSymbolsScale, Pid::CONTINUE_TEXT_MUSICAL_SYMBOLS_SCALE },
+    { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
+};
+
+const ElementStyle CTLB_LET_RING_SEGMENT_STYLE {
+    { Sid::letRingMinDistance, Pid::MIN_DISTANCE },
+};
+}
+
 ChordTextLineBase::ChordTextLineBase(const ElementType& type, EngravingItem* parent, ElementFlags f)
     : TextLineBase(type, parent, f)
 {
@@ -54,4 +93,14 @@ PropertyValue ChordTextLineBase::techniqueLineDefault(Pid id, TextStyleType text
     default:
         return TextLineBase::propertyDefault(id);
     }
+}
+
+const ElementStyle& ChordTextLineBase::letRingStyleOttavaPlaced()
+{
+    return CTLB_LET_RING_OTTAVA_PLACED_STYLE;
+}
+
+const ElementStyle& ChordTextLineBase::letRingSegmentStyle()
+{
+    return CTLB_LET_RING_SEGMENT_STYLE;
 }

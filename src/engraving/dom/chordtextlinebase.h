@@ -18,5 +18,11 @@ protected:
     //! (textDefault) starts it and repeats on each system, no arrows, texts placed automatically.
     PropertyValue techniqueLineDefault(Pid id, TextStyleType textStyle, const PropertyValue& textDefault,
                                        Sid fontStyle) const;
+
+    //! The let-ring text and line styles, placed as an 8va line: rasgueado and harmonic-mark
+    //! lines take them in full.
+    static const ElementStyle& letRingStyleOttavaPlaced();
+    //! The segment style of the lines that follow the let-ring styles.
+    static const ElementStyle& letRingSegmentStyle();
 };
 }

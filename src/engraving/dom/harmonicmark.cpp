@@ -8,45 +8,6 @@
 
 using namespace tes::engraving;
 
-namespace {
-const ElementStyle HARMONIC_MARK_STYLE {
-    { Sid::letRingFontFace, Pid::BEGIN_FONT_FACE },
-    { Sid::letRingFontFace, Pid::CONTINUE_FONT_FACE },
-    { Sid::letRingFontFace, Pid::END_FONT_FACE },
-    { Sid::letRingFontSize, Pid::BEGIN_FONT_SIZE },
-    { Sid::letRingFontSize, Pid::CONTINUE_FONT_SIZE },
-    { Sid::letRingFontSize, Pid::END_FONT_SIZE },
-    { Sid::letRingFontStyle, Pid::BEGIN_FONT_STYLE },
-    { Sid::letRingFontStyle, Pid::CONTINUE_FONT_STYLE },
-    { Sid::letRingFontStyle, Pid::END_FONT_STYLE },
-    { Sid::letRingTextAlign, Pid::BEGIN_TEXT_ALIGN },
-    { Sid::letRingTextAlign, Pid::CONTINUE_TEXT_ALIGN },
-    { Sid::letRingTextAlign, Pid::END_TEXT_ALIGN },
-    { Sid::letRingPosition, Pid::BEGIN_TEXT_POSITION },
-    { Sid::letRingPosition, Pid::CONTINUE_TEXT_POSITION },
-    { Sid::letRingPosition, Pid::END_TEXT_POSITION },
-    { Sid::letRingHookHeight, Pid::BEGIN_HOOK_HEIGHT },
-    { Sid::letRingHookHeight, Pid::END_HOOK_HEIGHT },
-    { Sid::letRingLineStyle, Pid::LINE_STYLE },
-    { Sid::letRingDashLineLen, Pid::DASH_LINE_LENGTH },
-    { Sid::letRingDashGapLen, Pid::DASH_GAP_LENGTH },
-    { Sid::letRingFontSpatiumDependent, Pid::TEXT_SIZE_IS_SPATIUM_DEPENDENT },
-    { Sid::letRingEndHookType, Pid::END_HOOK_TYPE },
-    { Sid::letRingLineWidth, Pid::LINE_WIDTH },
-    { Sid::ottava8VAPlacement, Pid::PLACEMENT },
-    { Sid::letRingMusicalSymbolSize, Pid::BEGIN_TEXT_MUSIC_SYMBOLS_SIZE },
-    { Sid::letRingMusicalSymbolSize, Pid::CONTINUE_TEXT_MUSIC_SYMBOLS_SIZE },
-    { Sid::letRingMusicalSymbolSize, Pid::END_TEXT_MUSIC_SYMBOLS_SIZE },
-    { Sid::dummyMusicalSymbolsScale, Pid::BEGIN_TEXT_MUSICAL_SYMBOLS_SCALE },
-    { Sid::dummyMusicalSymbolsScale, Pid::CONTINUE_TEXT_MUSICAL_SYMBOLS_SCALE },
-    { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
-};
-
-const ElementStyle HARMONIC_MARK_SEGMENT_STYLE {
-    { Sid::letRingMinDistance, Pid::MIN_DISTANCE },
-};
-}
-
 HarmonicMarkSegment::HarmonicMarkSegment(HarmonicMark* sp, System* parent)
     : TextLineBaseSegment(ElementType::HARMONIC_MARK_SEGMENT, sp, parent, ElementFlag::ON_STAFF | ElementFlag::MOVABLE)
 {
@@ -66,7 +27,7 @@ HarmonicMarkSegment* HarmonicMarkSegment::clone() const
 HarmonicMark::HarmonicMark(EngravingItem* parent)
     : ChordTextLineBase(ElementType::HARMONIC_MARK, parent)
 {
-    initElementStyle(&HARMONIC_MARK_STYLE);
+    initElementStyle(&letRingStyleOttavaPlaced());
     for (Pid id : { Pid::LINE_VISIBLE, Pid::BEGIN_TEXT_PLACE, Pid::BEGIN_TEXT, Pid::CONTINUE_TEXT_PLACE,
                     Pid::CONTINUE_TEXT, Pid::END_TEXT_PLACE, Pid::END_TEXT }) {
         resetProperty(id);
@@ -87,7 +48,7 @@ LineSegment* HarmonicMark::createLineSegment(System* parent)
 {
     HarmonicMarkSegment* seg = new HarmonicMarkSegment(this, parent);
     seg->setTrack(track());
-    seg->initElementStyle(&HARMONIC_MARK_SEGMENT_STYLE);
+    seg->initElementStyle(&letRingSegmentStyle());
     return seg;
 }
 

@@ -40,10 +40,6 @@ const ElementStyle LETRING_STYLE {
     { Sid::dummyMusicalSymbolsScale, Pid::CONTINUE_TEXT_MUSICAL_SYMBOLS_SCALE },
     { Sid::dummyMusicalSymbolsScale, Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE },
 };
-
-const ElementStyle LETRING_SEGMENT_STYLE {
-    { Sid::letRingMinDistance, Pid::MIN_DISTANCE },
-};
 }
 
 LetRingSegment::LetRingSegment(LetRing* sp, System* parent)
@@ -69,7 +65,7 @@ LetRing* LetRingSegment::letring() const
 
 const ElementStyle& LetRing::segmentStyle()
 {
-    return LETRING_SEGMENT_STYLE;
+    return letRingSegmentStyle();
 }
 
 LetRing::LetRing(EngravingItem* parent)
@@ -96,7 +92,7 @@ LineSegment* LetRing::createLineSegment(System* parent)
 {
     LetRingSegment* seg = new LetRingSegment(this, parent);
     seg->setTrack(track());
-    seg->initElementStyle(&LETRING_SEGMENT_STYLE);
+    seg->initElementStyle(&letRingSegmentStyle());
     return seg;
 }
 
