@@ -115,33 +115,6 @@ bool btlFourBeamException(int count, int pos)
     return count >= 4 && btlResidue(pos + 400) == 2;
 }
 
-//! Stem x relative to the chord-rest: a chord's own stem, or an edge of a rest's box.
-double btlStemPosX(const ChordRest* cr)
-{
-    if (cr->isChord()) {
-        return StemLayout::stemPosX(static_cast<const Chord*>(cr));
-    }
-    const orva::RectF box = cr->ldata()->bbox();
-    return cr->ldata()->up ? btlFinite(box.x() + box.width()) : box.x();
-}
-
-//! Length in spaces of a stem drawn beside a tablature staff.
-double btlTabStemLength(const Chord* chord, const StaffType* tab)
-{
-    if (tab->stemThrough()) {
-        return 3.5 * tab->lineDistance().val();
-    }
-    const bool half = chord->actualDurationType().type() == DurationType::V_HALF;
-    double len = (half && tab->minimStyle() == TablatureMinimStyle::SHORTER) ? 1.5 : 3.0;
-    if (chord->style().value(Sid::useWideBeams).value<bool>()) {
-        len *= 1.25;
-    }
-    len *= chord->mag();
-    const Staff* staff = chord->staff();
-    const double staffMag = staff ? staff->staffMag(staff->staffType(chord->tick())) : 1.0;
-    return staffMag > 0.0 ? len / staffMag : len;
-}
-
 //! Where the stem of a chord-rest starts beside a tablature staff, in spaces.
 double btlTabStemPosY(const ChordRest* cr, const StaffType* tab)
 {
@@ -238,7 +211,7 @@ double BeamTremoloLayout::chordBeamAnchorX(const BeamBase::LayoutData* ldata, co
     } else if (ldata->beam) {
         origin = ldata->beam->pagePos().x();
     }
-    const double stemPosX = btlStemPosX(cr);
+    const double stemPosX = StemLayout::stemPosX(cr);
     const double x = stemPosX + cr->pagePos().x() - origin;
 
     if (cr->isChord()) {
@@ -277,7 +250,7 @@ double BeamTremoloLayout::chordBeamAnchorY(const BeamBase::LayoutData* ldata, co
     const double half = ldata->beamWidth / 2 * s;
 
     if (ldata->isBesideTabStaff && ldata->tab) {
-        const double len = btlTabStemLength(chord, ldata->tab);
+        const double len = StemLayout::tabStemLength(chord, ldata->tab);
         const double y = btlTabStemPosY(chord, ldata->tab) + (ldata->up ? -len : len);
         return y * ldata->spatium - half + chord->pagePos().y();
     }
