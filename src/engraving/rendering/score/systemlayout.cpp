@@ -1958,10 +1958,6 @@ void SystemLayout::createSkylines(const ElementsToLayout& elements, LayoutContex
     }
 }
 
-void SystemLayout::layoutTiesAndBends(const ElementsToLayout&, LayoutContext&)
-{
-}
-
 void SystemLayout::layoutLyrics(const ElementsToLayout&, LayoutContext&)
 {
 }
