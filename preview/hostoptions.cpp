@@ -1,0 +1,150 @@
+#include "hostoptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tes::preview;
+
+namespace {
+// A resolution beyond this makes no sense for a page image; the PNG writer caps pixels anyway.
+constexpr int HOST_MAX_DPI = 9600;
+
+std::string hostLower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+bool hostEndsWith(const std::string& s, const std::string& suffix)
+{
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+}
+
+int tes::preview::hostExitFor(PreviewError error)
+{
+    switch (error) {
+    case PreviewError::previewDataEmpty: return HostExitPreviewDataEmpty;
+    case PreviewError::createPdfFailed: return HostExitCreatePdfFailed;
+    case PreviewError::getPdfFirstPageFailed: return HostExitGetPdfFirstPageFailed;
+    }
+    return HostExitPreviewDataEmpty;
+}
+
+const char* tes::preview::hostUsage()
+{
+    return "usage: tessiva-preview [--log-level info|error|none] [--dpi N] [--engine-bytes FILE] "
+           "<score> <out.pdf|out.png|out.svg>";
+}
+
+HostArguments tes::preview::parseHostArguments(const std::vector<std::string>& args)
+{
+    HostOptions opts;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool takesValue = a == "--log-level" || a == "--dpi" || a == "--engine-bytes";
+        if (takesValue && i + 1 >= args.size()) {
+            return { std::nullopt, a + " needs a value" };
+        }
+        if (a == "--log-level") {
+            const std::string v = args[++i];
+            if (v == "info") {
+                opts.logLevel = PreviewLogger::Level::Info;
+            } else if (v == "error") {
+                opts.logLevel = PreviewLogger::Level::Error;
+            } else if (v == "none") {
+                opts.logLevel = PreviewLogger::Level::None;
+            } else {
+                return { std::nullopt, "unknown log level: " + v };
+            }
+        } else if (a == "--dpi") {
+            const std::string& v = args[++i];
+            int dpi = 0;
+            const auto res = std::from_chars(v.data(), v.data() + v.size(), dpi);
+            if (res.ec != std::errc() || res.ptr != v.data() + v.size() || dpi <= 0 || dpi > HOST_MAX_DPI) {
+                return { std::nullopt, "--dpi takes a whole number from 1 to " + std::to_string(HOST_MAX_DPI) };
+            }
+            opts.dpi = dpi;
+        } else if (a == "--engine-bytes") {
+            opts.engineBytesFile = args[++i];
+        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+            return { std::nullopt, "unknown option: " + a };
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) {
+        return { std::nullopt, "expected a score and an output file" };
+    }
+    opts.scorePath = positional[0];
+    opts.outPath = positional[1];
+    const std::string out = hostLower(opts.outPath);
+    if (hostEndsWith(out, ".pdf")) {
+        opts.format = OutputFormat::Pdf;
+    } else if (hostEndsWith(out, ".png")) {
+        opts.format = OutputFormat::Png;
+    } else if (hostEndsWith(out, ".svg")) {
+        opts.format = OutputFormat::Svg;
+    } else {
+        return { std::nullopt, "the output must end in .pdf, .png or .svg" };
+    }
+    return { std::move(opts), {} };
+}
+
+std::string tes::preview::writeOutputFile(const std::string& outPath, const std::string& scorePath,
+                                          const std::vector<uint8_t>& bytes)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path out(outPath);
+    const fs::path score(scorePath);
+    std::error_code outEc;
+    std::error_code scoreEc;
+    const fs::path outCanon = fs::weakly_canonical(out, outEc);
+    const fs::path scoreCanon = fs::weakly_canonical(score, scoreEc);
+    const bool samePath = !outEc && !scoreEc && outCanon == scoreCanon;
+    const bool sameFile = fs::exists(out, ec) && fs::exists(score, ec) && fs::equivalent(out, score, ec);
+    if (samePath || sameFile) {
+        return "the output file is the score itself";
+    }
+    if (fs::is_directory(out, ec)) {
+        return "the output is a folder";
+    }
+
+    const fs::path dir = out.has_parent_path() ? out.parent_path() : fs::path(".");
+    std::string tmpl = (dir / ("." + out.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) {
+        return "cannot create a file in " + dir.string();
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            break;
+        }
+        done += size_t(n);
+    }
+    const bool written = done == bytes.size() && ::fsync(fd) == 0;
+    // mkstemp makes the file private; the result is an ordinary document.
+    ::fchmod(fd, 0644);
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(tmpl.c_str());
+        return "cannot write " + outPath;
+    }
+    if (::rename(tmpl.c_str(), outPath.c_str()) != 0) {
+        ::unlink(tmpl.c_str());
+        return "cannot write " + outPath;
+    }
+    return {};
+}
