@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
 #include <string>
 #include <vector>
 
@@ -143,4 +149,34 @@ TEST(PdfDocumentTests, hostile_structures_end_without_hanging_or_crashing)
     for (size_t n = 0; n < full.size(); n += 7) {
         EXPECT_NO_FATAL_FAILURE(PdfDocument::fromData(std::vector<uint8_t>(full.begin(), full.begin() + n)));
     }
+}
+
+TEST(PdfDocumentTests, a_document_from_the_qt_pdf_writer_gives_its_pages_and_sizes)
+{
+    int argc = 1;
+    char name[] = "pdfdocument_tests";
+    char* argv[] = { name, nullptr };
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QByteArray data;
+    {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.drawLine(0, 0, 100, 100);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.newPage();
+        painter.drawLine(0, 0, 100, 100);
+    }
+    std::optional<PdfDocument> doc = PdfDocument::fromData(std::vector<uint8_t>(data.begin(), data.end()));
+    ASSERT_TRUE(doc.has_value());
+    ASSERT_EQ(doc->pageCount(), 2u);
+    EXPECT_NEAR(doc->mediaBox(0)->width(), 595, 0.5);
+    EXPECT_NEAR(doc->mediaBox(0)->height(), 842, 0.5);
+    EXPECT_NEAR(doc->mediaBox(1)->width(), 612, 0.5);
+    EXPECT_NEAR(doc->mediaBox(1)->height(), 792, 0.5);
 }
