@@ -80,5 +80,7 @@ public:
 
     // Painting: set while a score is painted for print or export (left set afterwards)
     static bool pdfPrinting;
+    // Image export: set only while one SVG page is written
+    static bool svgPrinting;
 };
 }

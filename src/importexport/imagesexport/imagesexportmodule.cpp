@@ -7,6 +7,7 @@
 #include "internal/imagesexportconfiguration.h"
 #include "internal/pdfwriter.h"
 #include "internal/pngwriter.h"
+#include "internal/svgwriter.h"
 
 using namespace tes::iex::imagesexport;
 
@@ -28,7 +29,7 @@ void ImagesExportModule::resolveImports()
         return;
     }
     writers->reg({ "pdf" }, std::make_shared<PdfWriter>(iocContext()));
-    // The SVG writer joins here, between the PDF and PNG writers, when it exists.
+    writers->reg({ "svg" }, std::make_shared<SvgWriter>(iocContext()));
     writers->reg({ "png" }, std::make_shared<PngWriter>(iocContext()));
 }
 
