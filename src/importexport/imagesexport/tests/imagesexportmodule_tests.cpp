@@ -7,6 +7,7 @@
 #include "importexport/imagesexport/imagesexportmodule.h"
 #include "importexport/imagesexport/internal/pdfwriter.h"
 #include "importexport/imagesexport/internal/pngwriter.h"
+#include "importexport/imagesexport/internal/svgwriter.h"
 
 using namespace tes::iex::imagesexport;
 
@@ -23,6 +24,7 @@ TEST(ImagesExportModuleTests, writers_are_registered_under_their_suffixes)
 
     EXPECT_NE(dynamic_cast<PdfWriter*>(writers->writer("pdf").get()), nullptr);
     EXPECT_NE(dynamic_cast<PngWriter*>(writers->writer("png").get()), nullptr);
+    EXPECT_NE(dynamic_cast<SvgWriter*>(writers->writer("svg").get()), nullptr);
     EXPECT_EQ(writers->writer("PDF"), nullptr);
     EXPECT_NE(ivra::modularity::globalIoc()->resolve<IImagesExportConfiguration>("imagesexport_tests", __func__), nullptr);
 }
