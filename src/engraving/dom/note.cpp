@@ -1059,8 +1059,6 @@ void Note::add(EngravingItem* e)
     case ElementType::BEND:
     case ElementType::IMAGE:
     case ElementType::SYMBOL:
-    // Parentheses of a single note, as files before 4.70 held them, until the load moves them to the chord
-    case ElementType::PARENTHESIS:
         m_el.push_back(e);
         break;
     case ElementType::TIE: {
@@ -1118,8 +1116,6 @@ void Note::remove(EngravingItem* e)
     case ElementType::BEND:
     case ElementType::IMAGE:
     case ElementType::SYMBOL:
-    // Parentheses of a single note, as files before 4.70 held them
-    case ElementType::PARENTHESIS:
         if (!m_el.remove(e)) {
             LOGD("Note::remove(): cannot find %s", e->typeName());
             return;

@@ -289,16 +289,7 @@ void CompatUtils::doMigrateNoteParens(EngravingItem* item)
         return;
     }
     Note* note = static_cast<Note*>(item);
-    auto ownParens = [](Note* n) {
-        std::vector<Parenthesis*> parens;
-        for (EngravingItem* e : n->el()) {
-            if (e && e->isParenthesis()) {
-                parens.push_back(static_cast<Parenthesis*>(e));
-            }
-        }
-        return parens;
-    };
-    if (ownParens(note).empty()) {
+    if (!note->leftParen() && !note->rightParen()) {
         return;
     }
     // The note and each linked copy get one group: a copy reached later in its own
@@ -310,14 +301,11 @@ void CompatUtils::doMigrateNoteParens(EngravingItem* item)
         }
     }
     for (Note* n : notes) {
-        std::vector<Parenthesis*> parens = ownParens(n);
-        // Left first, then right.
-        std::stable_sort(parens.begin(), parens.end(), [](const Parenthesis* a, const Parenthesis* b) {
-            return a->direction() == DirectionH::LEFT && b->direction() != DirectionH::LEFT;
-        });
-        for (Parenthesis* p : parens) {
-            n->remove(p);
-            delete p;
+        for (Parenthesis* p : { n->leftParen(), n->rightParen() }) {
+            if (p) {
+                n->remove(p);
+                delete p;
+            }
         }
         Chord* chord = n->chord();
         if (chord && (n == note || !chord->findNoteParenthesisInfo(n))) {

@@ -1,5 +1,6 @@
 // Conversions of articulations, ornaments, rests, tremolo stems and lines of older files.
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <unordered_set>
@@ -291,9 +292,25 @@ void CompatUtils::convertTextLineToNoteAnchoredLine(MasterScore* score)
         if (!line) {
             continue;
         }
-        EngravingItem* note = line->parentItem();
-        note->remove(textLine);
-        note->add(line);
+        // The note, the end note and the score list spanners by pointer: the new line takes
+        // the old one's place in each before the old one is deleted.
+        Note* note = static_cast<Note*>(line->parentItem());
+        std::replace(note->spannerFor().begin(), note->spannerFor().end(), static_cast<Spanner*>(textLine),
+                     static_cast<Spanner*>(line));
+        if (EngravingItem* end = textLine->endElement(); end && end->isNote()) {
+            std::vector<Spanner*>& back = static_cast<Note*>(end)->spannerBack();
+            std::replace(back.begin(), back.end(), static_cast<Spanner*>(textLine), static_cast<Spanner*>(line));
+        }
+        if (Score* s = textLine->score()) {
+            if (s->spannerMap().contains(textLine)) {
+                s->removeSpanner(textLine);
+                s->addSpanner(line, false);
+            }
+            if (s->unmanagedSpanners().count(textLine)) {
+                s->removeUnmanagedSpanner(textLine);
+                s->addUnmanagedSpanner(line);
+            }
+        }
         delete textLine;
     }
 }

@@ -12,6 +12,7 @@
 #include "engraving/dom/laissezvib.h"
 #include "engraving/dom/linkedobjects.h"
 #include "engraving/dom/ornament.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/playtechannotation.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/stafftext.h"
@@ -447,4 +448,100 @@ TEST(CompatUtilsTests, conversion_tables_hold_their_rows)
     EXPECT_EQ(CompatUtils::positionStyleFromAlign(Sid::ottavaTextAlignAbove), Sid::ottavaPosition);
     EXPECT_EQ(CompatUtils::positionStyleFromAlign(Sid::spatium), Sid::NOSTYLE);
     EXPECT_DOUBLE_EQ(CompatUtils::convertPre470FrameRadius(0.0), 0.0);
+}
+
+TEST(CompatUtilsTests, alignment_styles_fill_their_position_styles_except_the_excluded)
+{
+    MStyle style;
+    style.set(Sid::titleAlign, Align { AlignH::RIGHT, AlignV::TOP });
+    style.set(Sid::repeatLeftAlign, Align { AlignH::HCENTER, AlignV::TOP });
+    style.set(Sid::repeatLeftPosition, AlignH::LEFT);
+    CompatUtils::setPositionStylesFromAlign(&style, { Sid::repeatLeftAlign });
+    EXPECT_EQ(style.value(Sid::titlePosition).value<AlignH>(), AlignH::RIGHT);
+    EXPECT_EQ(style.value(Sid::repeatLeftPosition).value<AlignH>(), AlignH::LEFT);
+    CompatUtils::setPositionStylesFromAlign(&style, {});
+    EXPECT_EQ(style.value(Sid::repeatLeftPosition).value<AlignH>(), AlignH::HCENTER);
+}
+
+TEST(CompatUtilsTests, music_symbol_sizes_follow_font_sizes_with_tempo_enlarged)
+{
+    MStyle style;
+    style.set(Sid::tempoFontSize, 12.0);
+    style.set(Sid::repeatLeftFontSize, 30.0);
+    const double repeatLeftSymbols = style.value(Sid::repeatLeftMusicalSymbolSize).toReal();
+    CompatUtils::setMusicSymbolSize470(&style);
+    EXPECT_DOUBLE_EQ(style.value(Sid::tempoMusicalSymbolSize).toReal(), 12.0 * 1.6666666666666667);
+    EXPECT_DOUBLE_EQ(style.value(Sid::repeatLeftMusicalSymbolSize).toReal(), repeatLeftSymbols);
+}
+
+TEST(CompatUtilsTests, excerpts_get_the_part_named_like_them_then_the_first_free_part_their_name_holds)
+{
+    MasterScore master;
+    auto makeExcerpt = [&master](const char16_t* name, std::initializer_list<std::pair<const char16_t*, uint64_t> > parts) {
+        auto ex = std::make_unique<Excerpt>(&master);
+        ex->setName(String(name), false);
+        Score* s = new Score(&master, false);
+        for (const auto& [partName, id] : parts) {
+            Part* p = new Part(s);
+            p->setPartName(String(partName));
+            p->setId(ID(id));
+            s->appendPart(p);
+        }
+        ex->setExcerptScore(s);
+        return ex;
+    };
+    // "Flute and Oboe" is matched in the second pass: its Flute part's id is taken by "Flute".
+    auto both = makeExcerpt(u"Flute and Oboe", { { u"Flute", 1 }, { u"Oboe", 2 } });
+    auto flute = makeExcerpt(u"Flute", { { u"Flute", 1 } });
+    auto other = makeExcerpt(u"Strings", { { u"Violin", 3 } });
+    CompatUtils::assignInitialPartToExcerpts({ both.get(), flute.get(), other.get() });
+    EXPECT_EQ(flute->initialPartId(), ID(1));
+    EXPECT_EQ(both->initialPartId(), ID(2));
+    EXPECT_FALSE(other->initialPartId().isValid());
+
+    auto alone = makeExcerpt(u"Flute and Oboe", { { u"Flute", 1 }, { u"Oboe", 2 } });
+    CompatUtils::assignInitialPartToExcerpts({ alone.get() });
+    EXPECT_EQ(alone->initialPartId(), ID(1));
+}
+
+TEST(CompatUtilsTests, note_anchored_text_lines_become_note_lines_in_every_list)
+{
+    auto score = compatTestScore(440);
+    Chord* first = compatTestChord(score.get());
+    Chord* second = static_cast<Chord*>(score->firstMeasure()->nextMeasure()->first(SegmentType::ChordRest)->element(0));
+    Note* from = first->upNote();
+    Note* to = second->upNote();
+    auto makeLine = [&](Spanner::Anchor anchor) {
+        TextLine* tl = Factory::createTextLine(from);
+        tl->setAnchor(anchor);
+        tl->setTrack(0);
+        tl->setTrack2(0);
+        tl->setTick(first->tick());
+        tl->setTicks(second->tick() - first->tick());
+        tl->setStartElement(from);
+        tl->setEndElement(to);
+        tl->setProperty(Pid::BEGIN_TEXT, String(u"gliss."));
+        from->spannerFor().push_back(tl);
+        to->spannerBack().push_back(tl);
+        score->addSpanner(tl, false);
+        return tl;
+    };
+    makeLine(Spanner::Anchor::NOTE);
+    TextLine* segmentLine = makeLine(Spanner::Anchor::SEGMENT);
+
+    CompatUtils::convertTextLineToNoteAnchoredLine(score.get());
+
+    ASSERT_EQ(from->spannerFor().size(), 2u);
+    Spanner* converted = from->spannerFor().front();
+    ASSERT_EQ(converted->type(), ElementType::NOTELINE);
+    EXPECT_EQ(from->spannerFor().back(), segmentLine);
+    EXPECT_EQ(to->spannerBack().front(), converted);
+    EXPECT_TRUE(score->spannerMap().contains(converted));
+    EXPECT_EQ(converted->tick(), first->tick());
+    EXPECT_EQ(converted->tick2(), second->tick());
+    EXPECT_EQ(converted->startElement(), from);
+    EXPECT_EQ(converted->endElement(), to);
+    EXPECT_EQ(converted->parentItem(), from);
+    EXPECT_EQ(converted->getProperty(Pid::BEGIN_TEXT).value<String>(), u"gliss.");
+    EXPECT_EQ(converted->getProperty(Pid::NOTE_LINE_PLACEMENT).value<NoteLineEndPlacement>(), NoteLineEndPlacement::LEFT_EDGE);
 }

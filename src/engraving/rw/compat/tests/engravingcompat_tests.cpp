@@ -94,11 +94,7 @@ void engCompatAddOwnParens(Note* note, bool left, bool right)
 
 size_t engCompatOwnParens(const Note* note)
 {
-    size_t n = 0;
-    for (const EngravingItem* e : note->el()) {
-        n += e->isParenthesis() ? 1 : 0;
-    }
-    return n;
+    return (note->leftParen() ? 1 : 0) + (note->rightParen() ? 1 : 0);
 }
 }
 
