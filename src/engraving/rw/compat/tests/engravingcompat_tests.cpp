@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/box.h"
+#include "engraving/dom/dynamic.h"
+#include "engraving/dom/pedal.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fingering.h"
@@ -249,4 +251,50 @@ TEST(EngravingCompatTests, staff_text_excluded_from_parts_is_included_again)
     EXPECT_FALSE(f.text->getProperty(Pid::EXCLUDE_FROM_PARTS).value<bool>());
     // In the master score the text keeps its appearance link.
     EXPECT_TRUE(f.text->getProperty(Pid::APPEARANCE_LINKED_TO_MASTER).value<bool>());
+}
+
+TEST(EngravingCompatTests, pedals_with_a_slanted_end_hook_end_where_the_last_finished_chord_starts)
+{
+    const struct {
+        HookType hook;
+        Fraction expectedEnd;
+    } cases[] = {
+        { HookType::HOOK_45, Fraction(1, 2) },
+        { HookType::HOOK_90, Fraction(7, 8) },
+    };
+    for (const auto& c : cases) {
+        PianoScoreSpec spec;
+        spec.measures = 1;
+        spec.eighths = false;
+        auto score = PianoScoreBuilder::build(spec);
+        score->setMscVersion(430);
+        Pedal* pedal = Factory::createPedal(score->rootItem()->dummy());
+        pedal->setTrack(0);
+        pedal->setTick(Fraction(0, 1));
+        pedal->setTicks(Fraction(7, 8));
+        pedal->setEndHookType(c.hook);
+        score->addSpanner(pedal, false);
+        EngravingCompat::doPreLayoutCompatIfNeeded(score.get());
+        EXPECT_EQ(pedal->tick2(), c.expectedEnd) << int(c.hook);
+        score->removeSpanner(pedal);
+        delete pedal;
+    }
+}
+
+TEST(EngravingCompatTests, dynamics_outside_the_first_voice_apply_to_their_voice_only)
+{
+    EngCompatFixture f(430);
+    Segment* s = f.score->firstMeasure()->first(SegmentType::ChordRest);
+    Dynamic* voice1 = Factory::createDynamic(s);
+    voice1->setTrack(0);
+    s->add(voice1);
+    Dynamic* voice2 = Factory::createDynamic(s);
+    voice2->setTrack(1);
+    s->add(voice2);
+    const PropertyValue direction = voice2->getProperty(Pid::DIRECTION);
+    EngravingCompat::doPreLayoutCompatIfNeeded(f.score.get());
+    EXPECT_EQ(voice2->getProperty(Pid::VOICE_ASSIGNMENT).value<VoiceAssignment>(), VoiceAssignment::CURRENT_VOICE_ONLY);
+    EXPECT_NE(voice1->getProperty(Pid::VOICE_ASSIGNMENT).value<VoiceAssignment>(), VoiceAssignment::CURRENT_VOICE_ONLY);
+    // A piano staff is no vocal staff: the direction stays.
+    EXPECT_EQ(voice2->getProperty(Pid::DIRECTION), direction);
 }
