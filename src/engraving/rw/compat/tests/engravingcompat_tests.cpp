@@ -9,6 +9,8 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fingering.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/lyricsline.h"
 #include "engraving/dom/marker.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/parenthesis.h"
@@ -297,4 +299,30 @@ TEST(EngravingCompatTests, dynamics_outside_the_first_voice_apply_to_their_voice
     EXPECT_NE(voice1->getProperty(Pid::VOICE_ASSIGNMENT).value<VoiceAssignment>(), VoiceAssignment::CURRENT_VOICE_ONLY);
     // A piano staff is no vocal staff: the direction stays.
     EXPECT_EQ(voice2->getProperty(Pid::DIRECTION), direction);
+}
+
+TEST(EngravingCompatTests, hidden_lyrics_lines_of_visible_lyrics_are_shown_after_layout)
+{
+    const struct {
+        int version;
+        bool shown;
+    } cases[] = {
+        { 460, true },
+        { 470, false },
+    };
+    for (const auto& c : cases) {
+        EngCompatFixture f(c.version);
+        Chord* chord = engCompatChordAt(f.score.get(), 0);
+        Lyrics* lyrics = Factory::createLyrics(chord);
+        lyrics->setTrack(0);
+        chord->add(lyrics);
+        LyricsLine* line = Factory::createLyricsLine(lyrics);
+        line->setParent(lyrics);
+        line->setVisible(false);
+        f.score->addUnmanagedSpanner(line);
+        EngravingCompat::doPostLayoutCompatIfNeeded(f.score.get());
+        EXPECT_EQ(line->visible(), c.shown) << c.version;
+        f.score->removeUnmanagedSpanner(line);
+        delete line;
+    }
 }
