@@ -545,3 +545,20 @@ TEST(CompatUtilsTests, note_anchored_text_lines_become_note_lines_in_every_list)
     EXPECT_EQ(converted->getProperty(Pid::BEGIN_TEXT).value<String>(), u"gliss.");
     EXPECT_EQ(converted->getProperty(Pid::NOTE_LINE_PLACEMENT).value<NoteLineEndPlacement>(), NoteLineEndPlacement::LEFT_EDGE);
 }
+
+TEST(CompatUtilsTests, expression_styled_staff_texts_become_expressions)
+{
+    auto score = compatTestScore(400);
+    StaffText* expressive = compatTestStaffText(score.get(), u"dolce", 4);
+    expressive->setTextStyleType(TextStyleType::EXPRESSION);
+    compatTestStaffText(score.get(), u"plain");
+    CompatUtils::replaceOldWithNewExpressions(score.get());
+    const auto expressions = compatTestAnnotations(score.get(), ElementType::EXPRESSION);
+    ASSERT_EQ(expressions.size(), 1u);
+    EXPECT_EQ(static_cast<TextBase*>(expressions.front())->xmlText(), u"dolce");
+    EXPECT_EQ(expressions.front()->track(), 4u);
+    EXPECT_EQ(expressions.front()->parentItem(), compatTestSegment(score.get()));
+    const auto texts = compatTestAnnotations(score.get(), ElementType::STAFF_TEXT);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(static_cast<TextBase*>(texts.front())->xmlText(), u"plain");
+}
