@@ -562,3 +562,32 @@ TEST(CompatUtilsTests, expression_styled_staff_texts_become_expressions)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(static_cast<TextBase*>(texts.front())->xmlText(), u"plain");
 }
+
+TEST(CompatUtilsTests, split_articulations_reach_the_chords_of_linked_copies)
+{
+    auto score = compatTestScore(400);
+    Chord* main = compatTestChord(score.get());
+    Chord* copyChord = static_cast<Chord*>(score->firstMeasure()->nextMeasure()->first(SegmentType::ChordRest)->element(0));
+    Articulation* combined = compatTestArticulation(main, SymId::articTenutoStaccatoAbove);
+    Articulation* copy = compatTestArticulation(copyChord, SymId::articTenutoStaccatoAbove);
+    copy->linkTo(combined);
+
+    CompatUtils::splitArticulations(score.get());
+
+    for (Chord* chord : { main, copyChord }) {
+        ASSERT_EQ(chord->articulations().size(), 2u);
+        for (Articulation* a : chord->articulations()) {
+            EXPECT_NE(a->symId(), SymId::articTenutoStaccatoAbove);
+        }
+    }
+    // Each new articulation forms one link group with its clone in the copy's chord.
+    for (Articulation* a : main->articulations()) {
+        ASSERT_TRUE(a->links());
+        EXPECT_EQ(a->links()->size(), 2u);
+        bool linkedToCopyChord = false;
+        for (EngravingObject* o : *a->links()) {
+            linkedToCopyChord |= o != a && static_cast<EngravingItem*>(o)->parentItem() == copyChord;
+        }
+        EXPECT_TRUE(linkedToCopyChord);
+    }
+}
