@@ -60,7 +60,9 @@ bool engCompatIsFrame(const MeasureBase* mb)
     return mb && (mb->isVBox() || mb->isTBox() || mb->isFBox());
 }
 
-void pre470TextCompat(MasterScore* master)
+}
+
+void EngravingCompat::pre470TextCompat(MasterScore* master)
 {
     for (Score* score : master->scoreList()) {
         double sp = score->style().value(Sid::spatium).toReal();
@@ -98,7 +100,7 @@ void pre470TextCompat(MasterScore* master)
     }
 }
 
-void migrateNoteParens(MasterScore* master)
+void EngravingCompat::migrateNoteParens(MasterScore* master)
 {
     for (Score* score : master->scoreList()) {
         // Collected first: the migration takes items out of the lists being scanned.
@@ -114,7 +116,7 @@ void migrateNoteParens(MasterScore* master)
     }
 }
 
-void resetMarkerLeftFontSize(MasterScore* master)
+void EngravingCompat::resetMarkerLeftFontSize(MasterScore* master)
 {
     const String& version = master->quenorVersion();
     if (!version.contains(String(u"4.4")) || version == String(u"4.4.3")) {
@@ -139,7 +141,7 @@ void resetMarkerLeftFontSize(MasterScore* master)
     }
 }
 
-void resetRestVerticalOffsets(MasterScore* master)
+void EngravingCompat::resetRestVerticalOffsets(MasterScore* master)
 {
     for (Score* score : master->scoreList()) {
         const size_t nstaves = score->nstaves();
@@ -161,7 +163,7 @@ void resetRestVerticalOffsets(MasterScore* master)
     }
 }
 
-void adjustVBoxDistances(MasterScore* master)
+void EngravingCompat::adjustVBoxDistances(MasterScore* master)
 {
     for (Score* score : master->scoreList()) {
         for (MeasureBase* mb = score->first(); mb; mb = mb->next()) {
@@ -186,7 +188,7 @@ void adjustVBoxDistances(MasterScore* master)
     }
 }
 
-void correctPedalEndPoints(MasterScore* master)
+void EngravingCompat::correctPedalEndPoints(MasterScore* master)
 {
     // The end ticks change while we go: work on a copy of the map's spanners.
     std::vector<Spanner*> pedals;
@@ -210,6 +212,7 @@ void correctPedalEndPoints(MasterScore* master)
     }
 }
 
+namespace {
 bool engCompatOnVocalStaff(const EngravingItem* item)
 {
     const Staff* staff = item->staff();
@@ -217,7 +220,9 @@ bool engCompatOnVocalStaff(const EngravingItem* item)
     const Instrument* instr = part ? part->instrument(Fraction(-1, 1)) : nullptr;
     return instr && instr->isVocalInstrument();
 }
+}
 
+namespace {
 void engCompatMigrateDynamicPos(MasterScore* master, EngravingItem* item)
 {
     if (item->voice() != 0) {
@@ -236,8 +241,9 @@ void engCompatMigrateDynamicPos(MasterScore* master, EngravingItem* item)
     item->setProperty(Pid::DIRECTION, DirectionV::DOWN);
     item->setPropertyFlags(Pid::DIRECTION, PropertyFlags::UNSTYLED);
 }
+}
 
-void migrateDynamicPosOnVocalStaves(MasterScore* master)
+void EngravingCompat::migrateDynamicPosOnVocalStaves(MasterScore* master)
 {
     for (Score* score : master->scoreList()) {
         engCompatForEachMeasure(score, [master](Measure* m) {
@@ -257,7 +263,7 @@ void migrateDynamicPosOnVocalStaves(MasterScore* master)
     }
 }
 
-void undoStaffTextExcludeFromPart(MasterScore* master)
+void EngravingCompat::undoStaffTextExcludeFromPart(MasterScore* master)
 {
     for (Score* score : master->scoreList()) {
         std::vector<EngravingItem*> texts;
@@ -291,7 +297,7 @@ void undoStaffTextExcludeFromPart(MasterScore* master)
     }
 }
 
-bool setLyricLineVisibility(MasterScore* master)
+bool EngravingCompat::setLyricLineVisibility(MasterScore* master)
 {
     bool changed = false;
     for (Score* score : master->scoreList()) {
@@ -309,6 +315,7 @@ bool setLyricLineVisibility(MasterScore* master)
     return changed;
 }
 
+namespace {
 bool engCompatRelayoutBeam(ChordRest* cr)
 {
     Beam* beam = cr->beam();
@@ -318,8 +325,9 @@ bool engCompatRelayoutBeam(ChordRest* cr)
     }
     return false;
 }
+}
 
-bool relayoutUserModifiedCrossStaffBeams(MasterScore* master)
+bool EngravingCompat::relayoutUserModifiedCrossStaffBeams(MasterScore* master)
 {
     if (master->mscVersion() >= 440) {
         return false;
@@ -342,7 +350,6 @@ bool relayoutUserModifiedCrossStaffBeams(MasterScore* master)
         });
     });
     return found;
-}
 }
 
 void EngravingCompat::doPreLayoutCompatIfNeeded(MasterScore* score)

@@ -14,5 +14,19 @@ class EngravingCompat
 public:
     static void doPreLayoutCompatIfNeeded(MasterScore* score);
     static void doPostLayoutCompatIfNeeded(MasterScore* score);
+
+private:
+    // Before layout
+    static void pre470TextCompat(MasterScore* score);
+    static void migrateNoteParens(MasterScore* score);
+    static void resetMarkerLeftFontSize(MasterScore* score);
+    static void resetRestVerticalOffsets(MasterScore* score);
+    static void adjustVBoxDistances(MasterScore* score);
+    static void correctPedalEndPoints(MasterScore* score);
+    static void migrateDynamicPosOnVocalStaves(MasterScore* score);
+    static void undoStaffTextExcludeFromPart(MasterScore* score);
+    // After layout: each reports whether it changed anything
+    static bool setLyricLineVisibility(MasterScore* score);
+    static bool relayoutUserModifiedCrossStaffBeams(MasterScore* score);
 };
 }
