@@ -8,6 +8,9 @@
 #include "engraving/dom/capo.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/interval.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/laissezvib.h"
 #include "engraving/dom/linkedobjects.h"
@@ -589,5 +592,44 @@ TEST(CompatUtilsTests, split_articulations_reach_the_chords_of_linked_copies)
             linkedToCopyChord |= o != a && static_cast<EngravingItem*>(o)->parentItem() == copyChord;
         }
         EXPECT_TRUE(linkedToCopyChord);
+    }
+}
+
+TEST(CompatUtilsTests, transposing_staves_without_an_initial_key_get_one)
+{
+    const struct {
+        Interval interval;
+        bool concertPitch;
+        bool added;
+        Key concertKey;
+    } cases[] = {
+        { Interval(-1, -2), false, true, Key::B_B },
+        { Interval(-1, -2), true, true, Key::C },
+        { Interval(-7, -12), false, false, Key::C },
+    };
+    for (const auto& c : cases) {
+        auto score = compatTestScore(410);
+        score->style().set(Sid::concertPitch, c.concertPitch);
+        score->parts().front()->instrument()->setTranspose(c.interval);
+        // The upper staff loses its initial key; the lower one keeps its D major.
+        Staff* upper = score->staff(0);
+        Segment* keySeg = score->firstMeasure()->first(SegmentType::KeySig);
+        EngravingItem* oldKey = keySeg->element(0);
+        keySeg->remove(oldKey);
+        delete oldKey;
+        upper->removeKey(Fraction(0, 1));
+
+        CompatUtils::addMissingInitKeyForTransposingInstrument(score.get());
+
+        const int chromatic = c.interval.chromatic;
+        const auto* key = static_cast<const KeySig*>(keySeg->element(0));
+        ASSERT_EQ(key != nullptr, c.added) << chromatic;
+        EXPECT_EQ(static_cast<const KeySig*>(keySeg->element(4))->keySigEvent().key(), Key::D) << chromatic;
+        if (!key) {
+            continue;
+        }
+        EXPECT_EQ(key->keySigEvent().key(), Key::C) << chromatic;
+        EXPECT_EQ(key->keySigEvent().concertKey(), c.concertKey) << chromatic;
+        EXPECT_EQ(upper->keySigEvent(Fraction(0, 1)).concertKey(), c.concertKey) << chromatic;
     }
 }
