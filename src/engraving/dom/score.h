@@ -709,6 +709,12 @@ private:
     // Layout: padding table and registered views
     std::unique_ptr<PaddingTable> m_paddingTable;
     std::vector<TessivaView*> m_viewers;
+
+    // Key changes made for the staff and its linked staves (score_keysig.cpp)
+public:
+    //! Puts a key signature with the event at the tick into the staff and its linked
+    //! staves (a measure must start there); changes made outside a command are not recorded.
+    void undoChangeKeySig(Staff* ostaff, const Fraction& tick, KeySigEvent key);
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

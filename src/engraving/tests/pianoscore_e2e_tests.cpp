@@ -57,6 +57,7 @@
 #include "engraving/dom/vbox.h"
 #include "engraving/types/symid.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/rw/compat/engravingcompat.h"
 // Layout of the piano score
 #include "engraving/dom/page.h"
 #include "engraving/dom/system.h"
@@ -1093,4 +1094,28 @@ TEST_F(PianoScoreLayout, an_edit_on_the_first_page_stops_relayout_where_a_page_e
     EXPECT_EQ(score->pages().size(), pages);
     EXPECT_EQ(score->pages().back()->systems(), lastPageSystems);
     EXPECT_DOUBLE_EQ(onLastPage->ldata()->pos().y(), 12345.0);
+}
+
+// Load corrections around the first layout
+TEST_F(PianoScoreLayout, compatibility_passes_around_the_first_layout_leave_a_current_score_alone)
+{
+    auto score = makeScore({ .measures = 8 });
+    ASSERT_EQ(score->mscVersion(), 470);
+    Rest* rest = static_cast<Rest*>(score->firstMeasure()->first(SegmentType::ChordRest)->element(4));
+    rest->setOffset(orva::PointF(0.0, -1.0));
+    score->firstMeasure()->setHasVoices(1, true);
+
+    compat::EngravingCompat::doPreLayoutCompatIfNeeded(score.get());
+    layoutScore(score.get());
+    compat::EngravingCompat::doPostLayoutCompatIfNeeded(score.get());
+    EXPECT_EQ(rest->offset(), orva::PointF(0.0, -1.0));
+    EXPECT_FALSE(score->pages().empty());
+
+    // The same score read from a 4.50 file gets its rest corrected and still lays out.
+    score->setMscVersion(450);
+    compat::EngravingCompat::doPreLayoutCompatIfNeeded(score.get());
+    layoutScore(score.get());
+    compat::EngravingCompat::doPostLayoutCompatIfNeeded(score.get());
+    EXPECT_EQ(rest->offset(), orva::PointF());
+    EXPECT_FALSE(score->pages().empty());
 }

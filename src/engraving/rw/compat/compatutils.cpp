@@ -4,8 +4,19 @@
 #include <cmath>
 
 #include "global/log.h"
+#include "global/profiler/profiler.h"
 #include "draw/types/font.h"
 #include "draw/types/fontmetrics.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/excerpt.h"
+#include "engraving/dom/image.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measurebase.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/part.h"
+#include "engraving/editing/editchord.h"
+#include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 #include "engraving/style/textstyle.h"
 
@@ -13,6 +24,30 @@ using namespace orva;
 using namespace orva::draw;
 
 namespace tes::engraving::compat {
+const std::set<SymId> CompatUtils::ORNAMENT_IDS = {
+    SymId::brassMuteClosed,
+    SymId::ornamentMordent,
+    SymId::ornamentPinceCouperin,
+    SymId::ornamentPrecompMordentUpperPrefix,
+    SymId::ornamentPrecompSlide,
+    SymId::ornamentShake3,
+    SymId::ornamentShakeMuffat1,
+    SymId::ornamentShortTrill,
+    SymId::ornamentTremblement,
+    SymId::ornamentTremblementCouperin,
+    SymId::ornamentTrill,
+    SymId::ornamentTurn,
+    SymId::ornamentTurnInverted,
+    SymId::ornamentTurnSlash,
+    SymId::ornamentPrallMordent,
+    SymId::ornamentUpPrall,
+    SymId::ornamentUpMordent,
+    SymId::ornamentPrallDown,
+    SymId::ornamentDownMordent,
+    SymId::ornamentPrallUp,
+    SymId::ornamentLinePrall,
+};
+
 const std::map<Sid, Sid> CompatUtils::ALIGN_VALS_TO_CONVERT = {
     { Sid::lyricsOddAlign, Sid::lyricsOddPosition },
     { Sid::lyricsEvenAlign, Sid::lyricsEvenPosition },
@@ -78,6 +113,39 @@ const std::map<Sid, Sid> CompatUtils::ALIGN_VALS_TO_CONVERT = {
     { Sid::palmMuteTextAlign, Sid::palmMutePosition },
 };
 
+void CompatUtils::doCompatibilityConversions(MasterScore* masterScore)
+{
+    PROFILE_FUNCTION();
+    if (!masterScore) {
+        return;
+    }
+    const int v = masterScore->mscVersion();
+    if (v <= 399) {
+        replaceStaffTextWithPlayTechniqueAnnotation(masterScore);
+    }
+    if (v <= 409) {
+        reconstructTypeOfCustomDynamics(masterScore);
+        replaceOldWithNewExpressions(masterScore);
+        replaceOldWithNewOrnaments(masterScore);
+        resetRestVerticalOffset(masterScore);
+        splitArticulations(masterScore);
+        resetArticulationOffsets(masterScore);
+        resetStemLengthsForTwoNoteTrems(masterScore);
+        replaceStaffTextWithCapo(masterScore);
+    }
+    if (v <= 419) {
+        addMissingInitKeyForTransposingInstrument(masterScore);
+        resetFramesExclusionFromParts(masterScore);
+    }
+    if (v <= 439) {
+        mapHeaderFooterStyles(masterScore);
+    }
+    if (v <= 449) {
+        convertTextLineToNoteAnchoredLine(masterScore);
+        convertLaissezVibArticToTie(masterScore);
+    }
+}
+
 double CompatUtils::convertChordExtModUnits(double val)
 {
     Font font(Font::FontFamily(u"Brisca"), Font::Type::Text);
@@ -94,8 +162,7 @@ double CompatUtils::convertChordExtModUnits(double val)
 
 double CompatUtils::convertPre470FrameRadius(double radius)
 {
-    // The base style holds no values of its own: its spatium is the table default.
-    return radius * 3.3333333333333335 / MStyle::defaultSpatium() * 0.5;
+    return radius * 3.3333333333333335 / DefaultStyle::baseStyle().value(Sid::spatium).toReal() * 0.5;
 }
 
 Sid CompatUtils::positionStyleFromAlign(Sid align)
@@ -148,6 +215,102 @@ void CompatUtils::setMusicSymbolSize470(MStyle* style)
             size *= 1.6666666666666667;
         }
         style->set(target, size);
+    }
+}
+
+void CompatUtils::resetFramesExclusionFromParts(MasterScore* score)
+{
+    if (!score) {
+        return;
+    }
+    for (Score* s : score->scoreList()) {
+        for (MeasureBase* mb = s->first(); mb; mb = mb->next()) {
+            if (!mb->isMeasure()) {
+                mb->setProperty(Pid::EXCLUDE_FROM_PARTS, false);
+            }
+        }
+    }
+}
+
+void CompatUtils::assignInitialPartToExcerpts(const std::vector<Excerpt*>& excerpts)
+{
+    PROFILE_FUNCTION();
+    std::set<ID> taken;
+    for (Excerpt* ex : excerpts) {
+        Score* s = ex ? ex->excerptScore() : nullptr;
+        if (!s) {
+            continue;
+        }
+        for (Part* part : s->parts()) {
+            if (part && part->partName() == ex->name()) {
+                ex->setInitialPartId(part->id());
+                taken.insert(part->id());
+                break;
+            }
+        }
+    }
+    for (Excerpt* ex : excerpts) {
+        Score* s = ex ? ex->excerptScore() : nullptr;
+        if (!s || ex->initialPartId().isValid()) {
+            continue;
+        }
+        for (Part* part : s->parts()) {
+            if (!part || taken.count(part->id())) {
+                continue;
+            }
+            if (ex->name().contains(part->partName())) {
+                ex->setInitialPartId(part->id());
+                taken.insert(part->id());
+                break;
+            }
+        }
+    }
+}
+
+void CompatUtils::convertPre470ImageSize(Image* image)
+{
+    if (!image || !image->score()) {
+        return;
+    }
+    const SizeF size = image->size();
+    if (std::abs(size.width()) > 1e-7 || std::abs(size.height()) > 1e-7 || image->score()->mscVersion() > 469) {
+        return;
+    }
+    image->init();
+    const SizeF picture = image->size();
+    const double w = picture.width() * 3.3333333333333335;
+    const double h = picture.height() * 3.3333333333333335;
+    image->setSize(SizeF(std::isfinite(w) ? w : 0.0, std::isfinite(h) ? h : 0.0));
+}
+
+void CompatUtils::doMigrateNoteParens(EngravingItem* item)
+{
+    if (!item || !item->isNote()) {
+        return;
+    }
+    Note* note = static_cast<Note*>(item);
+    if (!note->leftParen() && !note->rightParen()) {
+        return;
+    }
+    // The note and each linked copy get one group: a copy reached later in its own
+    // score then has no parentheses of its own left and is passed over.
+    std::vector<Note*> notes { note };
+    for (EngravingObject* o : note->linkList()) {
+        if (o && o != note && o->isNote()) {
+            notes.push_back(static_cast<Note*>(o));
+        }
+    }
+    for (Note* n : notes) {
+        for (Parenthesis* p : { n->leftParen(), n->rightParen() }) {
+            if (p) {
+                n->remove(p);
+                delete p;
+            }
+        }
+        Chord* chord = n->chord();
+        if (chord && (n == note || !chord->findNoteParenthesisInfo(n))) {
+            EditChord::addChordParentheses(chord, { n }, true, false);
+        }
     }
 }
 }
