@@ -87,6 +87,30 @@ const EngravingItem* sllSkylineOwner(const EngravingItem* owner)
     return owner;
 }
 
+// Texts and hairpins keep the setting in a member of their own.
+AutoOnOff sllCenterBetweenStaves(const EngravingItem* item)
+{
+    if (item->isTextBase()) {
+        return static_cast<const TextBase*>(item)->centerBetweenStaves();
+    }
+    if (item->type() == ElementType::HAIRPIN_SEGMENT) {
+        if (const Hairpin* hp = static_cast<const HairpinSegment*>(item)->hairpin()) {
+            return hp->centerBetweenStaves();
+        }
+    }
+    return item->getProperty(Pid::CENTER_BETWEEN_STAVES).value<AutoOnOff>();
+}
+
+// Moved vertically by the user: a segment's default offset is its line's.
+bool sllMovedVertically(const EngravingItem* item)
+{
+    const EngravingItem* owner = item;
+    if (item->isSpannerSegment() && static_cast<const SpannerSegment*>(item)->spanner()) {
+        owner = static_cast<const SpannerSegment*>(item)->spanner();
+    }
+    return item->offset().y() != owner->propertyDefault(Pid::OFFSET).value<orva::PointF>().y();
+}
+
 using SllKey = std::pair<Fraction, staff_idx_t>;
 
 SllKey sllKey(const EngravingItem* e)
@@ -510,14 +534,14 @@ void SystemLayout::centerElementsBetweenStaves(const System* system)
 bool SystemLayout::elementShouldBeCenteredBetweenStaves(const EngravingItem* item, const System* system)
 {
     // An item the user moved vertically stays where it was put.
-    if (item->offset().y() != item->propertyDefault(Pid::OFFSET).value<orva::PointF>().y()) {
+    if (sllMovedVertically(item)) {
         return false;
     }
     const Part* itemPart = item->part();
     ON_ASSERT_FAILED(itemPart) {
         return false;
     }
-    const AutoOnOff mode = item->getProperty(Pid::CENTER_BETWEEN_STAVES).value<AutoOnOff>();
+    const AutoOnOff mode = sllCenterBetweenStaves(item);
     const bool byStyle = item->style().value(Sid::dynamicsHairpinsAutoCenterOnGrandStaff).value<bool>();
     if (itemPart->nstaves() <= 1 || mode == AutoOnOff::OFF || (mode != AutoOnOff::ON && !byStyle)) {
         return false;
@@ -557,7 +581,7 @@ bool SystemLayout::elementShouldBeCenteredBetweenStaves(const EngravingItem* ite
 
 bool SystemLayout::whammyBarShouldBeCenteredBetweenStaves(const EngravingItem* item, const System* system)
 {
-    if (item->offset().y() != item->propertyDefault(Pid::OFFSET).value<orva::PointF>().y()) {
+    if (sllMovedVertically(item)) {
         return false;
     }
     if (!item->placeBelow()) {

@@ -24,6 +24,7 @@
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/systemlayout.h"
 #include "engraving/rendering/score/tlayout.h"
+#include "engraving/style/style.h"
 
 #include "layout_testscore.h"
 
@@ -397,8 +398,15 @@ TEST_F(LineLayoutTests, dynamics_and_the_hairpin_between_them_share_one_height_b
     EXPECT_EQ(seg->ldata()->itemSnappedBefore(), p);
     EXPECT_EQ(seg->ldata()->itemSnappedAfter(), f);
 
-    // Between the staves: below the upper staff, above the lower one.
+    // Clear of both dynamics by the style's distance.
     const System* system = m0->system();
+    const double d = score->style().valueMM(Sid::autoplaceHairpinDynamicsDistance);
+    const double pRight = p->pageX() - system->pageX() + p->ldata()->bbox().right();
+    const double fLeft = f->pageX() - system->pageX() + f->ldata()->bbox().left();
+    EXPECT_GE(seg->x(), pRight + d - 1e-3);
+    EXPECT_LE(seg->x() + seg->pos2().x(), fLeft - d + 1e-3);
+
+    // Between the staves: below the upper staff, above the lower one.
     const double gapTop = score->staff(0)->staffHeight();
     const double gapBottom = system->staff(1)->y() - system->staff(0)->y();
     EXPECT_GT(seg->ldata()->pos().y(), gapTop);
@@ -434,4 +442,32 @@ TEST_F(LineLayoutTests, a_group_aligns_to_its_outermost_member_on_each_side)
             EXPECT_DOUBLE_EQ(e->ldata()->pos().y(), c.expected);
         }
     }
+}
+
+TEST_F(LineLayoutTests, a_hairpin_below_the_upper_piano_staff_is_centred_when_switched_on_and_not_when_off)
+{
+    double centredY = 0.0;
+    double plainY = 0.0;
+    // The test piano has no instrument family, so "auto" would not centre: "on" does.
+    for (AutoOnOff mode : { AutoOnOff::ON, AutoOnOff::OFF }) {
+        auto score = makeLaidOutScore(4);
+        LineOwner owner { score.get(), {} };
+        Hairpin* hp = owner.add(Factory::createHairpin(score->firstMeasure()), Fraction(1, 4), Fraction(2, 4), 0);
+        hp->setCenterBetweenStaves(mode);
+        layoutScore(score.get());
+        ASSERT_EQ(hp->nsegments(), 1u);
+        const SpannerSegment* seg = hp->frontSegment();
+        const System* system = seg->system();
+        const double gap = system->staff(1)->y() - system->staff(0)->y();
+        const double y = seg->ldata()->pos().y();
+        EXPECT_GT(y, score->staff(0)->staffHeight());
+        EXPECT_LT(y, gap);
+        (mode == AutoOnOff::OFF ? plainY : centredY) = y / gap;
+        if (mode == AutoOnOff::ON) {
+            // Both rooms are what is left after the move: equal when nothing else limits it.
+            EXPECT_NEAR(seg->ldata()->staffCenteringInfoUp(), seg->ldata()->staffCenteringInfoDown(), 1e-6);
+        }
+    }
+    // Autoplaced close to its staff when off; further into the gap when centred.
+    EXPECT_GT(centredY, plainY + 0.05);
 }
