@@ -471,3 +471,52 @@ TEST_F(LineLayoutTests, a_hairpin_below_the_upper_piano_staff_is_centred_when_sw
     // Autoplaced close to its staff when off; further into the gap when centred.
     EXPECT_GT(centredY, plainY + 0.05);
 }
+
+TEST_F(LineLayoutTests, wedge_lines_start_after_a_circled_tip_and_close_at_the_right_end)
+{
+    auto score = makeLaidOutScore(4);
+    LineOwner owner { score.get(), {} };
+    Hairpin* hp = owner.add(Factory::createHairpin(score->firstMeasure()), Fraction(1, 1), Fraction(2, 4), 0);
+    layoutScore(score.get());
+    ASSERT_EQ(hp->nsegments(), 1u);
+    auto* seg = static_cast<HairpinSegment*>(hp->frontSegment());
+    const double sp = seg->spatium();
+
+    struct Case {
+        HairpinType type;
+        bool circled;
+        double tipX;    // x of the closed end, in spaces from the start (negative: from the end)
+        double centreX; // circle centre, same convention
+    };
+    const Case cases[] = {
+        { HairpinType::CRESC_HAIRPIN, false, 0.0, 0.0 },
+        { HairpinType::CRESC_HAIRPIN, true, 0.6, 0.3 },
+        { HairpinType::DIM_HAIRPIN, false, -0.0, 0.0 },
+        { HairpinType::DIM_HAIRPIN, true, -0.6, -0.3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type) * 10 + int(c.circled));
+        hp->setHairpinType(c.type);
+        hp->setHairpinCircledTip(c.circled);
+        LayoutContext ctx(score.get());
+        TLayout::layoutHairpinSegment(seg, ctx);
+        const auto* ld = seg->ldata();
+        ASSERT_EQ(ld->npoints, 4);
+        ASSERT_EQ(ld->joinedHairpin.size(), 3u);
+        const double len = seg->pos2().x();
+        const bool cresc = c.type == HairpinType::CRESC_HAIRPIN;
+        const orva::PointF tip = cresc ? ld->points[0] : ld->points[1];
+        const double expectedTip = cresc ? c.tipX * sp : len + c.tipX * sp;
+        EXPECT_NEAR(tip.x(), expectedTip, EPS);
+        EXPECT_NEAR(tip.y(), 0.0, EPS);
+        EXPECT_EQ(seg->drawCircledTip(), c.circled);
+        if (c.circled) {
+            EXPECT_NEAR(seg->circledTipRadius(), 0.3 * sp, EPS);
+            EXPECT_NEAR(seg->circledTip().x(), cresc ? c.centreX * sp : len + c.centreX * sp, EPS);
+        }
+        // The open end spreads to the full height.
+        const orva::PointF open1 = cresc ? ld->points[1] : ld->points[0];
+        const orva::PointF open2 = cresc ? ld->points[3] : ld->points[2];
+        EXPECT_NEAR(open1.y() - open2.y(), hp->hairpinHeight().val() * sp, EPS);
+    }
+}
