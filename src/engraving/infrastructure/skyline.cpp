@@ -1,5 +1,6 @@
 #include "skyline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -103,6 +104,26 @@ SkylineLine SkylineLine::getFilteredCopy(const std::function<bool(const ShapeEle
         }
     }
     return copy;
+}
+
+void SkylineLine::translateElementsY(const std::function<bool(const ShapeElement&)>& select, double dy)
+{
+    if (!std::isfinite(dy) || dy == 0.0) {
+        return;
+    }
+    for (ShapeElement& e : m_shape.elements()) {
+        if (select(e)) {
+            e.translate(0.0, dy);
+        }
+    }
+    m_shape.invalidateBBox();
+}
+
+void SkylineLine::removeElements(const std::function<bool(const ShapeElement&)>& select)
+{
+    auto& els = m_shape.elements();
+    els.erase(std::remove_if(els.begin(), els.end(), select), els.end());
+    m_shape.invalidateBBox();
 }
 
 double SkylineLine::staffLinesTopAtX(double x) const

@@ -60,6 +60,10 @@ public:
     const std::vector<ShapeElement>& elements() const { return m_shape.elements(); }
     const std::map<double, StaffLineEdge>& staffLineEdges() const { return m_staffLineEdges; }
 
+    // Layout's edits of items already in the line: moved vertically, or taken out
+    void translateElementsY(const std::function<bool(const ShapeElement&)>& select, double dy);
+    void removeElements(const std::function<bool(const ShapeElement&)>& select);
+
 private:
     const StaffLineEdge* edgeAt(double x) const;
 

@@ -1119,3 +1119,65 @@ TEST_F(PianoScoreLayout, compatibility_passes_around_the_first_layout_leave_a_cu
     EXPECT_EQ(rest->offset(), orva::PointF());
     EXPECT_FALSE(score->pages().empty());
 }
+
+TEST_F(PianoScoreLayout, a_hairpin_and_a_pedal_over_a_system_break_are_drawn_on_both_systems)
+{
+    auto score = makeScore({ .measures = 24 });
+    for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        m->computeTicks();
+    }
+    layoutScore(score.get());
+    ASSERT_GE(score->systems().size(), 3u);
+    const Measure* secondStart = nullptr;
+    for (const System* s : score->systems()) {
+        if (!s->vbox() && s->firstMeasure() && s->firstMeasure() != score->firstMeasure()) {
+            secondStart = s->firstMeasure();
+            break;
+        }
+    }
+    ASSERT_NE(secondStart, nullptr);
+    const Fraction from = secondStart->tick() - Fraction(1, 1);
+
+    MeasureBase* root = score->firstMeasure();
+    Hairpin* hairpin = Factory::createHairpin(root);
+    Pedal* pedal = Factory::createPedal(root);
+    struct Line {
+        Spanner* line;
+        track_idx_t track;
+    };
+    const Line lines[] = { { hairpin, 0 }, { pedal, 4 } };
+    for (const Line& l : lines) {
+        l.line->setTrack(l.track);
+        l.line->setTrack2(l.track);
+        l.line->setTick(from);
+        l.line->setTicks(Fraction(2, 1));
+        score->addSpanner(l.line);
+    }
+    layoutScore(score.get());
+
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.line->typeName());
+        ASSERT_EQ(l.line->nsegments(), 2u);
+        const SpannerSegment* begin = l.line->frontSegment();
+        const SpannerSegment* end = l.line->backSegment();
+        EXPECT_EQ(begin->spannerSegmentType(), SpannerSegmentType::BEGIN);
+        EXPECT_EQ(end->spannerSegmentType(), SpannerSegmentType::END);
+        EXPECT_EQ(end->system(), secondStart->system());
+        EXPECT_NE(begin->system(), end->system());
+        for (const SpannerSegment* seg : { begin, end }) {
+            const orva::RectF box = seg->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+            EXPECT_GT(box.width(), 0.0);
+            EXPECT_GT(seg->pos2().x(), 0.0);
+            // Below its staff: the hairpin under the treble staff, the pedal under the bass.
+            EXPECT_GT(seg->ldata()->pos().y(), score->staff(l.track / 4)->staffHeight() - EPS);
+        }
+    }
+
+    for (const Line& l : lines) {
+        for (SpannerSegment* seg : std::vector<SpannerSegment*>(l.line->spannerSegments())) {
+            seg->setSystem(nullptr);
+        }
+        score->removeSpanner(l.line);
+        delete l.line;
+    }
+}

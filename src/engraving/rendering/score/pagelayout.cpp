@@ -403,6 +403,16 @@ void PageLayout::collectPage(LayoutContext& ctx)
     }
 
     layoutCrossStaffElements(ctx, page);
+    // Items between the staves of one instrument, now that the staves have their places
+    for (System* system : page->systems()) {
+        SystemLayout::centerElementsBetweenStaves(system);
+    }
+    if (style.value(Sid::timeSigPlacement).value<TimeSigPlacement>() == TimeSigPlacement::ACROSS_STAVES
+        && style.value(Sid::timeSigCenterAcrossStaveGroup).value<bool>()) {
+        for (System* system : page->systems()) {
+            SystemLayout::centerBigTimeSigsAcrossStaves(system);
+        }
+    }
     MaskLayout::computeMasks(ctx, page);
     layoutSystemDividers(ctx, page);
     page->invalidateBspTree();

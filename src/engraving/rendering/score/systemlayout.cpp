@@ -1601,7 +1601,7 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
 
     collectSpannersToLayout(elements, ctx);
 
-    // slurs are laid out here
+    processLines(system, ctx, elements.slurs);
     for (Spanner* sp : elements.slurs) {
         if (sp->startElement() && sp->startElement()->isChord()) {
             ChordLayout::layoutArticulations3(static_cast<Chord*>(sp->startElement()), static_cast<Slur*>(sp), ctx);
@@ -1623,7 +1623,8 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         }
     }
 
-    // trills, then stickings, are laid out here
+    processLines(system, ctx, elements.trills);
+    layoutSticking(elements.stickings, system, ctx);
 
     for (EngravingItem* item : elements.fermatasAndTremoloBars) {
         TLayout::layoutItem(item, ctx);
@@ -1636,7 +1637,8 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         }
     }
 
-    // dynamics, expressions and hairpins, then the other spanners, are laid out here
+    layoutDynamicExpressionAndHairpins(elements, ctx);
+    processLines(system, ctx, elements.otherSpanners);
 
     for (MeasureNumber* mno : elements.measureNumbers) {
         if (!mno->visible()) {
@@ -1658,7 +1660,8 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         }
     }
 
-    // ottavas, then pedals (with a common height), are laid out here
+    processLines(system, ctx, elements.ottavas);
+    processLines(system, ctx, elements.pedals, true);
 
     layoutLyrics(elements, ctx);
 
@@ -1666,7 +1669,9 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         TLayout::layoutItem(d, ctx);
     }
 
-    // chord symbols without fret diagrams are laid out here
+    if (elements.fretDiagrams.empty()) {
+        layoutHarmonies(elements.harmonies, system, ctx);
+    }
 
     for (StaffText* t : elements.staffTexts) {
         TLayout::layoutItem(t, ctx);
@@ -1678,13 +1683,15 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         TLayout::layoutItem(t, ctx);
     }
 
-    // fret diagrams with their chord symbols are laid out here
+    if (!elements.fretDiagrams.empty()) {
+        layoutFretDiagrams(elements, system, ctx);
+    }
 
     for (SystemText* t : elements.systemTexts) {
         TLayout::layoutSystemText(t, t->mutldata());
     }
 
-    // voltas are laid out here
+    layoutVoltas(elements, ctx);
 
     for (RehearsalMark* r : elements.rehearsalMarks) {
         TLayout::layoutItem(r, ctx);
@@ -1697,7 +1704,7 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         snapping.push_back(t);
     }
 
-    // gradual tempo changes are laid out here
+    processLines(system, ctx, elements.gradualTempoChanges);
 
     for (SpannerSegment* ss : system->spannerSegments()) {
         if (ss->type() == ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT) {
@@ -1725,7 +1732,7 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         TLayout::layoutItem(e, ctx);
     }
 
-    // parentheses and big time signatures are laid out here
+    layoutParenthesisAndBigTimeSigs(elements);
 }
 
 void SystemLayout::collectElementsToLayout(Measure* measure, ElementsToLayout& elements, const LayoutContext& ctx)
@@ -1958,13 +1965,6 @@ void SystemLayout::createSkylines(const ElementsToLayout& elements, LayoutContex
     }
 }
 
-void SystemLayout::layoutLyrics(const ElementsToLayout&, LayoutContext&)
-{
-}
-
-void SystemLayout::updateSkylineForElement(EngravingItem*, const System*, double)
-{
-}
 
 
 // ---------------------------------------------------------------------------

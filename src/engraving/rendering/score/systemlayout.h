@@ -33,6 +33,9 @@ class Measure;
 class MeasureBase;
 class MeasureNumber;
 class MMRestRange;
+class MMRest;
+class Shape;
+class SkylineLine;
 class Ottava;
 class Parenthesis;
 class PartialLyricsLine;
@@ -177,8 +180,31 @@ public:
     static void createSkylines(const ElementsToLayout& elements, LayoutContext& ctx);
     static void layoutTiesAndBends(const ElementsToLayout& elements, LayoutContext& ctx);
     static void layoutLyrics(const ElementsToLayout& elements, LayoutContext& ctx);
-    //! Adds the item's shape, moved by yMove, to the skyline of its staff in the system.
+    //! Lays out the system's segment of each spanner and enters it in the skylines; with
+    //! align, the segments of one staff and side share the height of the lowest.
+    static void processLines(System* system, LayoutContext& ctx, const std::vector<Spanner*>& lines,
+                             bool align = false);
+    static void layoutVoltas(const ElementsToLayout& elements, LayoutContext& ctx);
+    static void layoutDynamicExpressionAndHairpins(const ElementsToLayout& elements, LayoutContext& ctx);
+    static void layoutHarmonies(std::vector<Harmony*> harmonies, System* system, LayoutContext& ctx);
+    static void layoutFretDiagrams(const ElementsToLayout& elements, System* system, LayoutContext& ctx);
+    static void layoutSticking(std::vector<Sticking*> stickings, System* system, LayoutContext& ctx);
+    static void layoutParenthesisAndBigTimeSigs(const ElementsToLayout& elements);
+
+    // Centring between the staves of one instrument, once the staves have their final places
+    static void centerElementsBetweenStaves(const System* system);
+    static bool elementShouldBeCenteredBetweenStaves(const EngravingItem* item, const System* system);
+    static void centerElementBetweenStaves(EngravingItem* element, const System* system);
+    static bool whammyBarShouldBeCenteredBetweenStaves(const EngravingItem* item, const System* system);
+    static bool mmRestShouldBeCenteredBetweenStaves(const MMRest* mmRest, const System* system);
+    static void centerMMRestBetweenStaves(MMRest* mmRest, const System* system);
+    static void centerBigTimeSigsAcrossStaves(const System* system);
+    static bool elementHasAnotherStackedOutside(const EngravingItem* element, const Shape& elementShape,
+                                                const SkylineLine& skylineLine);
+    //! Moves the item's own elements in the skyline of its staff by yMove.
     static void updateSkylineForElement(EngravingItem* element, const System* system, double yMove);
+    //! Takes the item's elements (and those of its children) out of the skyline of its staff.
+    static void removeElementFromSkyline(EngravingItem* element, const System* system);
 
     // Second pass
     static void layout2(System* system, LayoutContext& ctx);

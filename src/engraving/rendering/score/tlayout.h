@@ -110,6 +110,8 @@
 #include "engraving/dom/volta.h"
 #include "engraving/dom/whammybar.h"
 
+#include <functional>
+
 #include "layoutcontext.h"
 
 namespace tes::engraving {
@@ -258,5 +260,30 @@ public:
     static void layoutForWidth(StaffLines* item, double width, LayoutContext& ctx);
     static void checkRehearsalMarkVSBigTimeSig(const RehearsalMark* item, RehearsalMark::LayoutData* ldata);
     static void alignTabGraceNotesToMainStave(GraceNotesGroup* item, const Staff* staff);
+
+    // Lines across systems: the per-system segment of any spanner, text-line segments, hairpins,
+    // tempo changes and note-anchored lines
+    static SpannerSegment* layoutSystem(Spanner* spanner, System* system, LayoutContext& ctx);
+    static SpannerSegment* layoutSystemSLine(SLine* line, System* system, LayoutContext& ctx);
+    static SpannerSegment* getNextLayoutSystemSegment(Spanner* spanner, System* system,
+                                                      const std::function<SpannerSegment*(System*)>& createSegment);
+    static double voltaMidEndSegmentStartX(const Volta* volta, const System* system, LayoutContext& ctx);
+    static void layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext& ctx);
+    static Shape recalculateTextLineBaseSegmentShape(const TextLineBaseSegment* item);
+    static void layoutHairpin(Hairpin* item, LayoutContext& ctx);
+    static void manageHairpinSnapping(HairpinSegment* item, LayoutContext& ctx);
+    static void layoutGradualTempoChangeSegment(GradualTempoChangeSegment* item, LayoutContext& ctx);
+    static void layoutNoteAnchoredLine(SLine* line, EngravingItem::LayoutData* ldata, LayoutContext& ctx);
+    static void layoutHammerOnPullOff(HammerOnPullOff* item, LayoutContext& ctx);
+    static void layoutHammerOnPullOffText(HammerOnPullOffText* item, LayoutContext& ctx);
+    static void layoutTextLine(TextLine* item, LayoutContext& ctx);
+    static void layoutTextLineBase(TextLineBase* item, LayoutContext& ctx);
+    static void layoutOttava(Ottava* item, LayoutContext& ctx);
+    static void layoutPedal(Pedal* item, LayoutContext& ctx);
+    static void layoutLetRing(LetRing* item, LayoutContext& ctx);
+    static void layoutPalmMute(PalmMute* item, LayoutContext& ctx);
+    static void layoutTrill(Trill* item, LayoutContext& ctx);
+    static void layoutVolta(Volta* item, LayoutContext& ctx);
+    static void layoutGradualTempoChange(GradualTempoChange* item, LayoutContext& ctx);
 };
 }

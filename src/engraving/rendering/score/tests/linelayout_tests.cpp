@@ -1,0 +1,522 @@
+// Lines across systems in a laid-out piano score: segments per system, their geometry,
+// autoplacement against the notes, common heights of voltas, pedals and dynamics, and the
+// reuse of segments between layouts.
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engraving/dom/dynamic.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/hairpin.h"
+#include "engraving/dom/hairpinsegment.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/pedal.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/textline.h"
+#include "engraving/dom/volta.h"
+#include "engraving/rendering/score/alignmentlayout.h"
+#include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/systemlayout.h"
+#include "engraving/rendering/score/tlayout.h"
+#include "engraving/style/style.h"
+
+#include "layout_testscore.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+using namespace tes::engraving::layouttests;
+
+namespace {
+constexpr double EPS = 1e-6;
+
+//! Takes the lines out of the score before it goes: segments leave their systems, then
+//! the spanner (with its pooled segments) is deleted.
+struct LineOwner {
+    Score* score = nullptr;
+    std::vector<Spanner*> lines;
+
+    ~LineOwner()
+    {
+        for (Spanner* sp : lines) {
+            for (SpannerSegment* seg : std::vector<SpannerSegment*>(sp->spannerSegments())) {
+                seg->setSystem(nullptr);
+            }
+            score->removeSpanner(sp);
+            delete sp;
+        }
+    }
+
+    template<class T>
+    T* add(T* line, const Fraction& tick, const Fraction& ticks, track_idx_t track)
+    {
+        line->setTrack(track);
+        line->setTrack2(track);
+        line->setTick(tick);
+        line->setTicks(ticks);
+        score->addSpanner(line);
+        lines.push_back(line);
+        return line;
+    }
+};
+
+std::vector<System*> musicSystems(const Score* score)
+{
+    std::vector<System*> out;
+    for (System* s : score->systems()) {
+        if (!s->vbox() && s->firstMeasure()) {
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+std::vector<SpannerSegment*> segmentsIn(const Spanner* sp, const System* system)
+{
+    std::vector<SpannerSegment*> out;
+    for (SpannerSegment* seg : sp->spannerSegments()) {
+        if (seg->system() == system) {
+            out.push_back(seg);
+        }
+    }
+    return out;
+}
+
+//! The outline of a segment in its system's coordinates.
+Shape systemShape(const SpannerSegment* seg)
+{
+    return seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(seg->pos());
+}
+
+//! The outlines of the chords of a staff in the system, in system coordinates.
+Shape chordsShape(const System* system, track_idx_t track)
+{
+    Shape shape;
+    for (const MeasureBase* mb : system->measures()) {
+        if (!mb->isMeasure()) {
+            continue;
+        }
+        const Measure* m = static_cast<const Measure*>(mb);
+        for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            const EngravingItem* e = s->element(track);
+            if (e && e->isChord()) {
+                shape.add(e->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(e->pos() + s->pos() + m->pos()));
+            }
+        }
+    }
+    return shape;
+}
+
+Measure* measureAt(Score* score, int index)
+{
+    Measure* m = score->firstMeasure();
+    for (int i = 0; i < index && m; ++i) {
+        m = m->nextMeasure();
+    }
+    return m;
+}
+}
+
+class LineLayoutTests : public LayoutTestScore
+{
+protected:
+    std::unique_ptr<MasterScore> makeLaidOutScore(int measures)
+    {
+        PianoScoreSpec spec;
+        spec.measures = measures;
+        std::unique_ptr<MasterScore> score = makeScore(spec);
+        for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+            m->computeTicks();
+        }
+        return score;
+    }
+
+    //! The first measure index of the second music system.
+    static int firstMeasureOfSecondSystem(const Score* score)
+    {
+        const std::vector<System*> systems = musicSystems(score);
+        int index = 0;
+        for (const Measure* m = score->firstMeasure(); m && m != systems.at(1)->firstMeasure(); m = m->nextMeasure()) {
+            ++index;
+        }
+        return index;
+    }
+};
+
+TEST_F(LineLayoutTests, hairpin_across_a_system_break_gives_a_begin_and_an_end_segment_clear_of_the_notes)
+{
+    auto score = makeLaidOutScore(24);
+    layoutScore(score.get());
+    ASSERT_GE(musicSystems(score.get()).size(), 2u);
+    const int breakAt = firstMeasureOfSecondSystem(score.get());
+
+    LineOwner owner { score.get(), {} };
+    Hairpin* hairpin = owner.add(Factory::createHairpin(score->firstMeasure()),
+                                 measureAt(score.get(), breakAt - 1)->tick(), Fraction(2, 1), 0);
+    hairpin->setHairpinType(HairpinType::CRESC_HAIRPIN);
+    layoutScore(score.get());
+
+    const std::vector<System*> systems = musicSystems(score.get());
+    const System* first = measureAt(score.get(), breakAt - 1)->system();
+    const System* second = measureAt(score.get(), breakAt)->system();
+    ASSERT_NE(first, second);
+    ASSERT_EQ(hairpin->nsegments(), 2u);
+    const std::vector<SpannerSegment*> a = segmentsIn(hairpin, first);
+    const std::vector<SpannerSegment*> b = segmentsIn(hairpin, second);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(a[0]->spannerSegmentType(), SpannerSegmentType::BEGIN);
+    EXPECT_EQ(b[0]->spannerSegmentType(), SpannerSegmentType::END);
+
+    for (const SpannerSegment* seg : { a[0], b[0] }) {
+        EXPECT_GT(seg->pos2().x(), 0.0);
+        const Shape shape = systemShape(seg);
+        ASSERT_FALSE(shape.empty());
+        // Below the upper staff, and not over any of its notes.
+        EXPECT_GT(shape.top(), 0.0);
+        EXPECT_FALSE(shape.intersects(chordsShape(seg->system(), 0)));
+    }
+    // The wedge opens: the begin segment starts closed, the end segment ends at full opening.
+    const auto* beginLd = static_cast<const HairpinSegment*>(a[0])->ldata();
+    ASSERT_EQ(beginLd->npoints, 4);
+    EXPECT_NEAR(beginLd->points[0].y(), beginLd->points[2].y(), EPS);
+    EXPECT_FALSE(beginLd->joinedHairpin.empty());
+    const auto* endLd = static_cast<const HairpinSegment*>(b[0])->ldata();
+    EXPECT_TRUE(endLd->joinedHairpin.empty());
+    EXPECT_GT(std::abs(endLd->points[1].y() - endLd->points[3].y()), std::abs(endLd->points[0].y() - endLd->points[2].y()));
+}
+
+TEST_F(LineLayoutTests, segments_left_over_after_a_shorter_layout_go_to_the_pool_and_come_back_first)
+{
+    auto score = makeLaidOutScore(40);
+    layoutScore(score.get());
+    ASSERT_GE(musicSystems(score.get()).size(), 3u);
+
+    LineOwner owner { score.get(), {} };
+    TextLine* line = owner.add(Factory::createTextLine(score->firstMeasure()), Fraction(0, 1), Fraction(30, 1), 0);
+    layoutScore(score.get());
+    const size_t spread = line->nsegments();
+    ASSERT_GE(spread, 3u);
+    const std::vector<SpannerSegment*> before(line->spannerSegments());
+    EXPECT_EQ(before.front()->spannerSegmentType(), SpannerSegmentType::BEGIN);
+    EXPECT_EQ(before[1]->spannerSegmentType(), SpannerSegmentType::MIDDLE);
+    EXPECT_EQ(before.back()->spannerSegmentType(), SpannerSegmentType::END);
+
+    line->setTicks(Fraction(1, 1));
+    layoutScore(score.get());
+    ASSERT_EQ(line->nsegments(), 1u);
+    EXPECT_EQ(line->frontSegment()->spannerSegmentType(), SpannerSegmentType::SINGLE);
+    EXPECT_EQ(line->unusedSegments().size(), spread - 1);
+
+    line->setTicks(Fraction(30, 1));
+    layoutScore(score.get());
+    EXPECT_EQ(line->nsegments(), spread);
+    EXPECT_TRUE(line->unusedSegments().empty());
+    for (SpannerSegment* seg : line->spannerSegments()) {
+        EXPECT_NE(std::find(before.begin(), before.end(), seg), before.end());
+    }
+}
+
+TEST_F(LineLayoutTests, text_line_points_follow_style_hooks_and_arrows)
+{
+    auto score = makeLaidOutScore(4);
+    LineOwner owner { score.get(), {} };
+    TextLine* line = owner.add(Factory::createTextLine(score->firstMeasure()), Fraction(0, 1), Fraction(2, 1), 0);
+    layoutScore(score.get());
+    ASSERT_EQ(line->nsegments(), 1u);
+    auto* seg = static_cast<TextLineSegment*>(line->frontSegment());
+    const double sp = seg->spatium();
+
+    struct Case {
+        LineType style;
+        HookType begin;
+        HookType end;
+        int points;
+        double startX;  // in spaces, from the segment's start
+        double endCut;  // in spaces, taken off the end
+    };
+    const Case cases[] = {
+        { LineType::SOLID, HookType::NONE, HookType::NONE, 2, 0.0, 0.0 },
+        { LineType::SOLID, HookType::HOOK_90, HookType::HOOK_90, 4, 0.0, 0.0 },
+        { LineType::DASHED, HookType::HOOK_90, HookType::HOOK_90, 6, 0.0, 0.0 },
+        { LineType::SOLID, HookType::NONE, HookType::HOOK_90T, 4, 0.0, 0.0 },
+        // A 45-degree hook of 2 spaces takes 0.8 space off its end of the line.
+        { LineType::SOLID, HookType::HOOK_45, HookType::NONE, 3, 0.8, 0.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.style) * 100 + int(c.begin) * 10 + int(c.end));
+        line->setLineStyle(c.style);
+        line->setBeginHookType(c.begin);
+        line->setEndHookType(c.end);
+        line->setBeginHookHeight(Spatium(2.0));
+        line->setEndHookHeight(Spatium(2.0));
+        LayoutContext ctx(score.get());
+        TLayout::layoutTextLineBaseSegment(seg, ctx);
+        const auto* ld = seg->ldata();
+        ASSERT_EQ(ld->npoints, c.points);
+        const int mainStart = c.begin == HookType::NONE ? 0 : (c.style == LineType::SOLID ? 1 : 2);
+        if (c.style == LineType::SOLID) {
+            EXPECT_NEAR(ld->points[size_t(mainStart)].x(), c.startX * sp, EPS);
+            EXPECT_NEAR(ld->lineLength, seg->pos2().x() - (c.startX + c.endCut) * sp, EPS);
+        }
+        EXPECT_FALSE(ld->shape(LD_ACCESS::MAYBE_NOTINITED).empty());
+    }
+
+    // A filled end arrow takes its width off the line, a line arrow only half the line width.
+    line->setLineStyle(LineType::SOLID);
+    line->setBeginHookType(HookType::NONE);
+    for (HookType arrow : { HookType::ARROW_FILLED, HookType::ARROW }) {
+        line->setEndHookType(arrow);
+        LayoutContext ctx(score.get());
+        TLayout::layoutTextLineBaseSegment(seg, ctx);
+        const auto* ld = seg->ldata();
+        EXPECT_EQ(ld->endArrow.size(), 3u);
+        const double cut = arrow == HookType::ARROW_FILLED ? line->absoluteFromSpatium(line->endFilledArrowWidth())
+                           : line->absoluteLineWidth() / 2.0;
+        EXPECT_NEAR(ld->points[1].x(), seg->pos2().x() - cut, EPS);
+    }
+}
+
+TEST_F(LineLayoutTests, volta_over_two_measures_is_one_segment_above_the_staff_from_bar_to_bar)
+{
+    auto score = makeLaidOutScore(8);
+    LineOwner owner { score.get(), {} };
+    Measure* m1 = measureAt(score.get(), 1);
+    Volta* volta = owner.add(Factory::createVolta(score->firstMeasure()), m1->tick(), Fraction(2, 1), 0);
+    volta->setEndings({ 1 });
+    volta->setText(u"1.");
+    layoutScore(score.get());
+
+    ASSERT_EQ(volta->nsegments(), 1u);
+    const SpannerSegment* seg = volta->frontSegment();
+    ASSERT_EQ(seg->system(), m1->system());
+    EXPECT_EQ(seg->spannerSegmentType(), SpannerSegmentType::SINGLE);
+    // From the bar line before the first measure to the one after the second (the volta's
+    // own anchors adjust each end by the bar line).
+    EXPECT_NEAR(seg->ldata()->pos().x(), m1->x(), seg->spatium() * 0.5);
+    const Measure* m2 = m1->nextMeasure();
+    EXPECT_NEAR(seg->ldata()->pos().x() + seg->pos2().x(), m2->x() + m2->width(), seg->spatium() * 1.01);
+    EXPECT_LT(systemShape(seg).bottom(), 0.0 + EPS);
+}
+
+TEST_F(LineLayoutTests, voltas_meeting_end_to_start_share_one_height_and_a_gap_keeps_them_apart)
+{
+    struct Case {
+        int secondStart; // measure index of the second volta; the first covers measure 1
+        bool shared;
+    };
+    for (const Case& c : { Case { 2, true }, Case { 3, false } }) {
+        SCOPED_TRACE(c.secondStart);
+        auto score = makeLaidOutScore(8);
+        // A high chord under the first volta pushes it up.
+        Measure* m1 = measureAt(score.get(), 1);
+        Segment* s = m1->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+        for (EngravingItem* e : s->elist()) {
+            if (e && e->track() == 0) {
+                s->remove(e);
+                delete e;
+                break;
+            }
+        }
+        PianoScoreBuilder::addChord(s, 0, { 100 }, Fraction(1, 4));
+
+        LineOwner owner { score.get(), {} };
+        Volta* first = owner.add(Factory::createVolta(score->firstMeasure()), m1->tick(), Fraction(1, 1), 0);
+        Volta* second = owner.add(Factory::createVolta(score->firstMeasure()),
+                                  measureAt(score.get(), c.secondStart)->tick(), Fraction(1, 1), 0);
+        layoutScore(score.get());
+        ASSERT_EQ(first->nsegments(), 1u);
+        ASSERT_EQ(second->nsegments(), 1u);
+        ASSERT_EQ(first->frontSegment()->system(), second->frontSegment()->system());
+        const double y1 = first->frontSegment()->ldata()->pos().y();
+        const double y2 = second->frontSegment()->ldata()->pos().y();
+        if (c.shared) {
+            EXPECT_NEAR(y1, y2, EPS);
+        } else {
+            EXPECT_LT(y1, y2 - first->spatium());
+        }
+    }
+}
+
+TEST_F(LineLayoutTests, pedal_lines_of_one_staff_sit_at_the_height_of_the_lowest)
+{
+    auto score = makeLaidOutScore(8);
+    // A very low chord under the first pedal pushes it down.
+    Measure* m0 = score->firstMeasure();
+    Segment* s = m0->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    for (EngravingItem* e : s->elist()) {
+        if (e && e->track() == 4) {
+            s->remove(e);
+            delete e;
+            break;
+        }
+    }
+    PianoScoreBuilder::addChord(s, 4, { 21 }, Fraction(1, 4));
+
+    LineOwner owner { score.get(), {} };
+    Pedal* low = owner.add(Factory::createPedal(m0), Fraction(0, 1), Fraction(1, 1), 4);
+    Pedal* plain = owner.add(Factory::createPedal(m0), Fraction(2, 1), Fraction(1, 1), 4);
+    layoutScore(score.get());
+    ASSERT_EQ(low->frontSegment()->system(), plain->frontSegment()->system());
+    const double y1 = low->frontSegment()->ldata()->pos().y();
+    const double y2 = plain->frontSegment()->ldata()->pos().y();
+    EXPECT_NEAR(y1, y2, EPS);
+    // The common height is the low one, below the staff.
+    EXPECT_GT(y1, score->staff(1)->staffHeight() + low->spatium());
+}
+
+TEST_F(LineLayoutTests, dynamics_and_the_hairpin_between_them_share_one_height_between_the_piano_staves)
+{
+    auto score = makeLaidOutScore(4);
+    Measure* m0 = score->firstMeasure();
+    Segment* s0 = m0->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* s3 = m0->findSegmentR(SegmentType::ChordRest, Fraction(3, 4));
+    ASSERT_TRUE(s0 && s3);
+    Dynamic* p = Factory::createDynamic(s0);
+    p->setTrack(0);
+    p->setDynamicType(DynamicType::P);
+    s0->add(p);
+    Dynamic* f = Factory::createDynamic(s3);
+    f->setTrack(0);
+    f->setDynamicType(DynamicType::F);
+    s3->add(f);
+    LineOwner owner { score.get(), {} };
+    Hairpin* hp = owner.add(Factory::createHairpin(m0), Fraction(0, 1), Fraction(3, 4), 0);
+    layoutScore(score.get());
+
+    ASSERT_EQ(hp->nsegments(), 1u);
+    const SpannerSegment* seg = hp->frontSegment();
+    const double cp = AlignmentLayout::yOpticalCenter(p);
+    EXPECT_NEAR(cp, AlignmentLayout::yOpticalCenter(seg), 1e-3);
+    EXPECT_NEAR(cp, AlignmentLayout::yOpticalCenter(f), 1e-3);
+    // Snapped: the hairpin starts after the first dynamic and ends before the second.
+    EXPECT_EQ(seg->ldata()->itemSnappedBefore(), p);
+    EXPECT_EQ(seg->ldata()->itemSnappedAfter(), f);
+
+    // Clear of both dynamics by the style's distance.
+    const System* system = m0->system();
+    const double d = score->style().valueMM(Sid::autoplaceHairpinDynamicsDistance);
+    const double pRight = p->pageX() - system->pageX() + p->ldata()->bbox().right();
+    const double fLeft = f->pageX() - system->pageX() + f->ldata()->bbox().left();
+    EXPECT_GE(seg->x(), pRight + d - 1e-3);
+    EXPECT_LE(seg->x() + seg->pos2().x(), fLeft - d + 1e-3);
+
+    // Between the staves: below the upper staff, above the lower one.
+    const double gapTop = score->staff(0)->staffHeight();
+    const double gapBottom = system->staff(1)->y() - system->staff(0)->y();
+    EXPECT_GT(seg->ldata()->pos().y(), gapTop);
+    EXPECT_LT(seg->ldata()->pos().y(), gapBottom);
+}
+
+TEST_F(LineLayoutTests, a_group_aligns_to_its_outermost_member_on_each_side)
+{
+    auto score = makeLaidOutScore(2);
+    layoutScore(score.get());
+    const System* system = score->firstMeasure()->system();
+    Segment* s = score->firstMeasure()->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    struct Case {
+        PlacementV placement;
+        std::vector<double> ys;
+        double expected;
+    };
+    const Case cases[] = {
+        { PlacementV::ABOVE, { -6.0, -8.0, -7.0 }, -8.0 },
+        { PlacementV::BELOW, { 6.0, 9.0, 7.0 }, 9.0 },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<StaffText> > texts;
+        std::vector<EngravingItem*> items;
+        for (double y : c.ys) {
+            texts.emplace_back(Factory::createStaffText(s));
+            texts.back()->setPlacement(c.placement);
+            texts.back()->mutldata()->setPos(0.0, y);
+            items.push_back(texts.back().get());
+        }
+        AlignmentLayout::alignItemsGroup(items, system);
+        for (const EngravingItem* e : items) {
+            EXPECT_DOUBLE_EQ(e->ldata()->pos().y(), c.expected);
+        }
+    }
+}
+
+TEST_F(LineLayoutTests, a_hairpin_below_the_upper_piano_staff_is_centred_when_switched_on_and_not_when_off)
+{
+    double centredY = 0.0;
+    double plainY = 0.0;
+    // The test piano has no instrument family, so "auto" would not centre: "on" does.
+    for (AutoOnOff mode : { AutoOnOff::ON, AutoOnOff::OFF }) {
+        auto score = makeLaidOutScore(4);
+        LineOwner owner { score.get(), {} };
+        Hairpin* hp = owner.add(Factory::createHairpin(score->firstMeasure()), Fraction(1, 4), Fraction(2, 4), 0);
+        hp->setCenterBetweenStaves(mode);
+        layoutScore(score.get());
+        ASSERT_EQ(hp->nsegments(), 1u);
+        const SpannerSegment* seg = hp->frontSegment();
+        const System* system = seg->system();
+        const double gap = system->staff(1)->y() - system->staff(0)->y();
+        const double y = seg->ldata()->pos().y();
+        EXPECT_GT(y, score->staff(0)->staffHeight());
+        EXPECT_LT(y, gap);
+        (mode == AutoOnOff::OFF ? plainY : centredY) = y / gap;
+        if (mode == AutoOnOff::ON) {
+            // Both rooms are what is left after the move: equal when nothing else limits it.
+            EXPECT_NEAR(seg->ldata()->staffCenteringInfoUp(), seg->ldata()->staffCenteringInfoDown(), 1e-6);
+        }
+    }
+    // Autoplaced close to its staff when off; further into the gap when centred.
+    EXPECT_GT(centredY, plainY + 0.05);
+}
+
+TEST_F(LineLayoutTests, wedge_lines_start_after_a_circled_tip_and_close_at_the_right_end)
+{
+    auto score = makeLaidOutScore(4);
+    LineOwner owner { score.get(), {} };
+    Hairpin* hp = owner.add(Factory::createHairpin(score->firstMeasure()), Fraction(1, 1), Fraction(2, 4), 0);
+    layoutScore(score.get());
+    ASSERT_EQ(hp->nsegments(), 1u);
+    auto* seg = static_cast<HairpinSegment*>(hp->frontSegment());
+    const double sp = seg->spatium();
+
+    struct Case {
+        HairpinType type;
+        bool circled;
+        double tipX;    // x of the closed end, in spaces from the start (negative: from the end)
+        double centreX; // circle centre, same convention
+    };
+    const Case cases[] = {
+        { HairpinType::CRESC_HAIRPIN, false, 0.0, 0.0 },
+        { HairpinType::CRESC_HAIRPIN, true, 0.6, 0.3 },
+        { HairpinType::DIM_HAIRPIN, false, -0.0, 0.0 },
+        { HairpinType::DIM_HAIRPIN, true, -0.6, -0.3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type) * 10 + int(c.circled));
+        hp->setHairpinType(c.type);
+        hp->setHairpinCircledTip(c.circled);
+        LayoutContext ctx(score.get());
+        TLayout::layoutHairpinSegment(seg, ctx);
+        const auto* ld = seg->ldata();
+        ASSERT_EQ(ld->npoints, 4);
+        ASSERT_EQ(ld->joinedHairpin.size(), 3u);
+        const double len = seg->pos2().x();
+        const bool cresc = c.type == HairpinType::CRESC_HAIRPIN;
+        const orva::PointF tip = cresc ? ld->points[0] : ld->points[1];
+        const double expectedTip = cresc ? c.tipX * sp : len + c.tipX * sp;
+        EXPECT_NEAR(tip.x(), expectedTip, EPS);
+        EXPECT_NEAR(tip.y(), 0.0, EPS);
+        EXPECT_EQ(seg->drawCircledTip(), c.circled);
+        if (c.circled) {
+            EXPECT_NEAR(seg->circledTipRadius(), 0.3 * sp, EPS);
+            EXPECT_NEAR(seg->circledTip().x(), cresc ? c.centreX * sp : len + c.centreX * sp, EPS);
+        }
+        // The open end spreads to the full height.
+        const orva::PointF open1 = cresc ? ld->points[1] : ld->points[0];
+        const orva::PointF open2 = cresc ? ld->points[3] : ld->points[2];
+        EXPECT_NEAR(open1.y() - open2.y(), hp->hairpinHeight().val() * sp, EPS);
+    }
+}

@@ -1,0 +1,353 @@
+#include "tlayout.h"
+
+#include <cmath>
+
+#include "global/log.h"
+
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/system.h"
+
+#include "slurtielayout.h"
+#include "textlayout.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+
+// Lines from note to note (glissandos, note lines) moved off the note heads, and the
+// letters of hammer-ons and pull-offs.
+
+namespace {
+double nalFinite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+orva::PointF nalFinite(const orva::PointF& p)
+{
+    return orva::PointF(nalFinite(p.x()), nalFinite(p.y()));
+}
+
+// A note's tuning in cents; an untuned note with a microtonal accidental takes the accidental's.
+double nalCents(const Note* n)
+{
+    const double t = n->tuning();
+    if (std::abs(t) <= 1e-9 && n->accidental() && int(n->accidental()->accidentalType()) > 7) {
+        return Accidental::subtype2centOffset(n->accidental()->accidentalType());
+    }
+    return t;
+}
+
+// How far the staff lies lower in the second system than in the first.
+double nalStaffDifference(const System* s1, const System* s2, staff_idx_t staffIdx)
+{
+    if (!s1 || !s2 || s1 == s2) {
+        return 0.0;
+    }
+    const SysStaff* a = s1->staff(staffIdx);
+    const SysStaff* b = s2->staff(staffIdx);
+    if (!a || !b) {
+        return 0.0;
+    }
+    return nalFinite((s2->y() + b->y()) - (s1->y() + a->y()));
+}
+
+double nalRatio(const orva::PointF& p)
+{
+    return std::abs(p.x()) <= 1e-7 ? 1.0 : p.y() / p.x();
+}
+}
+
+void TLayout::layoutGlissando(Glissando* item, LayoutContext& ctx)
+{
+    if (item->startElement()) {
+        item->setTick(item->startElement()->tick());
+    }
+    if (item->endElement()) {
+        item->setTick2(item->endElement()->tick());
+    }
+    layoutLine(item, ctx);
+    if (item->spannerSegments().empty()) {
+        LOGD() << "no segments";
+        return;
+    }
+    item->mutldata()->setPos(orva::PointF());
+
+    // A glissando that becomes (or stops being) a harp glissando takes the style that suits it.
+    const Part* part = item->part();
+    const Instrument* instr = part ? part->instrument(item->tick()) : nullptr;
+    const bool harp = instr && instr->id() == u"harp";
+    if (!item->isHarpGliss().has_value()) {
+        item->setIsHarpGliss(harp);
+    } else if (item->isHarpGliss().value() != harp) {
+        const bool styled = item->isStyled(Pid::GLISSANDO_STYLE);
+        item->setIsHarpGliss(harp);
+        if (styled) {
+            item->resetProperty(Pid::GLISSANDO_STYLE);
+        }
+        if (harp && item->glissandoStyle() != GlissandoStyle::CHROMATIC
+            && item->glissandoStyle() != GlissandoStyle::DIATONIC) {
+            item->setGlissandoStyle(GlissandoStyle::DIATONIC);
+        }
+    }
+    layoutNoteAnchoredLine(item, item->mutldata(), ctx);
+}
+
+void TLayout::layoutGlissandoSegment(GlissandoSegment* item, LayoutContext&)
+{
+    EngravingItem::LayoutData* ld = item->mutldata();
+    const orva::PointF p = item->pos2();
+    if (p.x() <= 0.0) {
+        ld->setBbox(orva::RectF());
+        return;
+    }
+    if (const Staff* st = item->staff()) {
+        ld->setMag(st->staffMag(item->tick()));
+    }
+    const double lw2 = item->absoluteFromSpatium(Spatium(item->lineWidth())) / 2.0;
+    orva::RectF r = orva::RectF(orva::PointF(), p).normalized();
+    r.adjust(-lw2, -lw2, lw2, lw2);
+    ld->setBbox(r);
+}
+
+void TLayout::layoutNoteLine(NoteLine* item, LayoutContext& ctx)
+{
+    if (item->startElement()) {
+        item->setTick(item->startElement()->tick());
+    }
+    if (item->endElement()) {
+        item->setTick2(item->endElement()->tick());
+    }
+    layoutLine(item, ctx);
+    if (item->lineEndPlacement() == NoteLineEndPlacement::OFFSET_ENDS) {
+        layoutNoteAnchoredLine(item, item->mutldata(), ctx);
+    }
+}
+
+void TLayout::layoutNoteLineSegment(NoteLineSegment* item, LayoutContext& ctx)
+{
+    layoutTextLineBaseSegment(item, ctx);
+    if (const Staff* st = item->staff()) {
+        item->mutldata()->setMag(st->staffMag(item->tick()));
+    }
+}
+
+void TLayout::layoutNoteAnchoredLine(SLine* line, EngravingItem::LayoutData* ldata, LayoutContext& ctx)
+{
+    EngravingItem* se = line->startElement();
+    EngravingItem* ee = line->endElement();
+    if (!se || !ee || !se->isNote() || !ee->isNote() || line->spannerSegments().empty()) {
+        return;
+    }
+    const Note* sn = static_cast<const Note*>(se);
+    const Note* en = static_cast<const Note*>(ee);
+    const Chord* cs = sn->chord();
+    const Chord* ce = en->chord();
+    if (!cs || !ce) {
+        return;
+    }
+    const double sp = line->spatium();
+    std::vector<SpannerSegment*>& segs = line->spannerSegments();
+    SpannerSegment* first = segs.front();
+    SpannerSegment* last = segs.back();
+
+    const Staff* sst = cs->staff();
+    const bool tab = sst && sst->isTabStaff(cs->tick());
+    const double x0 = tab ? sn->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).right() : sn->headWidth() / 2.0;
+    const double x1 = en->headWidth() / 2.0;
+
+    int d = 0;
+    if (en->ppitch() != sn->ppitch()) {
+        d = en->ppitch() > sn->ppitch() ? 1 : -1;
+    } else {
+        const double diff = nalCents(en) - nalCents(sn);
+        d = diff > 0.0 ? 1 : (diff < 0.0 ? -1 : 0);
+    }
+    double t = 0.0;
+    if (tab) {
+        t = 0.4 * sst->lineDistance(cs->tick());
+    } else if (sn->line() == en->line()) {
+        t = 0.25;
+    }
+    const double c = sp * t * d;
+
+    first->mutldata()->move(orva::PointF(x0, c));
+    first->movePos2(orva::PointF(-x0, -c));
+    last->movePos2(orva::PointF(x1, -c));
+
+    // One straight slope over all segments of a split line.
+    if (segs.size() >= 2) {
+        double sx = 0.0;
+        for (const SpannerSegment* s : segs) {
+            sx += s->ipos2().x();
+        }
+        const staff_idx_t staffIdx = line->effectiveTrack2() / VOICES;
+        const double fy = first->ldata()->pos().y();
+        const double k = std::abs(sx) <= 1e-7 ? 1.0
+                         : (last->ldata()->pos().y() + last->ipos2().y() - fy
+                            - nalStaffDifference(first->system(), last->system(), staffIdx)) / sx;
+        double tx = 0.0;
+        for (size_t i = 0; i + 1 < segs.size(); ++i) {
+            SpannerSegment* s = segs[i];
+            SpannerSegment* next = segs[i + 1];
+            tx += s->ipos2().x();
+            const double y = k * tx + fy;
+            s->setPos2(nalFinite(orva::PointF(s->ipos2().x(), y - s->ldata()->pos().y())));
+            const double y2 = y + nalStaffDifference(s->system(), next->system(), staffIdx);
+            const double oldY = next->ldata()->pos().y();
+            next->setPos2(nalFinite(orva::PointF(next->ipos2().x(), next->ipos2().y() + (oldY - y2))));
+            next->mutldata()->setPosY(nalFinite(y2));
+        }
+    }
+
+    // Gap after the start note: clear of whatever stands right of it in its chord.
+    Shape startShape = cs->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED);
+    auto& els = startShape.elements();
+    els.erase(std::remove_if(els.begin(), els.end(), [](const ShapeElement& e) {
+        return !e.item() || e.item()->type() == ElementType::LYRICS;
+    }), els.end());
+    startShape.invalidateBBox();
+    const orva::RectF sb = sn->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+    const double sTop = sn->y() + sb.top();
+    const double g1 = startShape.rightMostEdgeAtHeight(sTop, sTop + sb.height()) - sn->x();
+
+    double g2 = 0.0;
+    if (!tab) {
+        const orva::RectF eb = en->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+        double top = en->y() + eb.top();
+        double bottom = top + eb.height();
+        const double mid = (top + bottom) / 2.0;
+        const double x = std::trunc(sp * ctx.conf().styleD(Sid::ledgerLineWidth));
+        if (d == 1) {
+            top = mid - x;
+        } else if (d == -1) {
+            bottom = mid + x;
+        }
+        g2 = en->x() - ce->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).leftMostEdgeAtHeight(top, bottom);
+    }
+
+    const double q = sp / 4.0;
+    const double m1 = nalFinite(g1 - x0 + q);
+    const orva::PointF startMove(m1, m1 * nalRatio(first->ipos2()));
+    first->mutldata()->move(nalFinite(startMove));
+    first->movePos2(nalFinite(-startMove));
+    const double n1 = nalFinite(-x1 - g2 - q);
+    last->movePos2(nalFinite(orva::PointF(n1, n1 * nalRatio(last->ipos2()))));
+
+    for (SpannerSegment* s : segs) {
+        layoutItem(s, ctx);
+    }
+
+    const Segment* ceSeg = ce->segment();
+    const System* ceSystem = ceSeg && ceSeg->measure() ? ceSeg->measure()->system() : nullptr;
+    orva::PointF sysPos = last->pagePos();
+    ON_ASSERT_FAILED(ceSystem) {
+    }
+    if (ceSystem) {
+        sysPos = ceSystem->pagePos();
+    }
+    const orva::PointF q0 = nalFinite(en->pagePos() - sysPos - last->pos());
+    const double lw2 = line->absoluteLineWidth() / 2.0;
+    orva::RectF box = orva::RectF(q0, q0 - last->pos2()).normalized();
+    box.adjust(-lw2, -lw2, lw2, lw2);
+    ldata->setBbox(box);
+}
+
+// ---------------------------------------------------------------------------
+// Hammer-on and pull-off
+// ---------------------------------------------------------------------------
+
+void TLayout::layoutHammerOnPullOff(HammerOnPullOff* item, LayoutContext& ctx)
+{
+    SlurTieLayout::createSlurSegments(item, ctx);
+}
+
+void TLayout::layoutHammerOnPullOffText(HammerOnPullOffText* item, LayoutContext& ctx)
+{
+    TextLayout::layoutBaseTextBase(item, ctx);
+}
+
+void TLayout::layoutHammerOnPullOffSegment(HammerOnPullOffSegment* item, LayoutContext& ctx)
+{
+    System* system = item->system();
+    if (!system) {
+        return;
+    }
+    const double sp = item->spatium();
+    const double d = sp / 2.0;
+    item->updateHopoText();
+    const Fraction sysEnd = system->endTick();
+    SysStaff* ss = system->staff(item->staffIdx());
+    const Staff* staff = item->staff();
+
+    Shape shape = item->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED);
+    for (HammerOnPullOffText* text : item->hopoText()) {
+        const bool above = text->placeAbove();
+        text->setPosition(AlignH::HCENTER);
+        text->setAlign(Align { AlignH::HCENTER, AlignV::BASELINE });
+        layoutItem(text, ctx);
+
+        const Chord* sc = text->startChord();
+        const Chord* ec = text->endChord();
+        if (!sc || !ec || !sc->upNote() || !ec->upNote()) {
+            continue;
+        }
+        const double x1 = sc->pageX() - system->pageX() + sc->upNote()->headWidth();
+        double x2 = x1;
+        if (ec->tick() < sysEnd) {
+            x2 = ec->pageX() - system->pageX();
+        } else if (const Measure* lm = system->lastMeasure()) {
+            const Segment* bl = nullptr;
+            for (const Segment* s = lm->first(); s; s = s->next()) {
+                if (s->isType(SegmentType::BeginBarLine | SegmentType::StartRepeatBarLine | SegmentType::BarLine
+                              | SegmentType::EndBarLine)) {
+                    bl = s;
+                }
+            }
+            if (bl) {
+                x2 = bl->pageX() - system->pageX();
+            }
+        }
+        if (sc->stem() && ec->stem()) {
+            const bool upUp = sc->ldata()->up && ec->ldata()->up;
+            const bool downDown = !sc->ldata()->up && !ec->ldata()->up;
+            const double half = ec->upNote()->headWidth() / 2.0;
+            if (upUp && above) {
+                x2 += half;
+            } else if (downDown && !above) {
+                x2 -= half;
+            }
+        }
+        const double x = nalFinite((x1 + x2) / 2.0);
+        Shape textShape = text->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(orva::PointF(x, 0.0));
+
+        double y = 0.0;
+        if (ss) {
+            SkylineLine& real = above ? ss->skyline().north() : ss->skyline().south();
+            const SkylineLine filtered = real.getFilteredCopy([](const ShapeElement& e) {
+                const EngravingItem* it = e.item();
+                return it && (it->type() == ElementType::ARTICULATION || it->type() == ElementType::ORNAMENT
+                              || it->type() == ElementType::TAPPING);
+            });
+            if (above) {
+                const double k = std::min(-d, -d - filtered.minDistanceToShapeAbove(textShape));
+                const double n = std::min(sc->upNote()->y(), ec->upNote()->y()) - 2.0 * d;
+                y = std::min(n, k);
+            } else {
+                const double staffH = staff ? staff->staffHeight(item->tick()) : 0.0;
+                const double k = std::max(d + filtered.minDistanceToShapeBelow(textShape), d + staffH);
+                const double n = std::max(sc->downNote()->y(), ec->downNote()->y()) + 2.0 * d;
+                y = std::max(n, k);
+            }
+            y = nalFinite(y);
+            real.add(textShape.translated(orva::PointF(0.0, y)));
+        }
+        text->mutldata()->setPos(orva::PointF(x, y));
+        shape.add(text->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(text->pos()));
+    }
+    item->mutldata()->setShape(shape);
+}
