@@ -641,9 +641,13 @@ void SlurTieLayout::resolveVerticalTieCollisions(const std::vector<TieSegment*>&
     if (segments.size() <= 1) {
         return;
     }
+    // Pairs run outwards from the notes: bottom-up for up ties, top-down for down ties (the
+    // list is in note order, lowest first).
+    const size_t count = segments.size();
     for (const bool up : { true, false }) {
         TieSegment* prev = nullptr;
-        for (TieSegment* b : segments) {
+        for (size_t i = 0; i < count; ++i) {
+            TieSegment* b = segments[up ? i : count - 1 - i];
             if (!b->tie() || b->tie()->up() != up) {
                 continue;
             }
