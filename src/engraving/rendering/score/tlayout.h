@@ -258,5 +258,9 @@ public:
     static void layoutForWidth(StaffLines* item, double width, LayoutContext& ctx);
     static void checkRehearsalMarkVSBigTimeSig(const RehearsalMark* item, RehearsalMark::LayoutData* ldata);
     static void alignTabGraceNotesToMainStave(GraceNotesGroup* item, const Staff* staff);
+
+    // Guitar bend segments
+    static void layoutGuitarBendSegment(GuitarBendSegment* item, LayoutContext& ctx);
+    static void fillGuitarBendSegmentShape(const GuitarBendSegment* item, GuitarBendSegment::LayoutData* ldata);
 };
 }
