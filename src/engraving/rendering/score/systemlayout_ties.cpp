@@ -1,5 +1,7 @@
 #include "systemlayout.h"
 
+#include <unordered_set>
+
 #include "engraving/dom/chord.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/measure.h"
@@ -9,10 +11,12 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tie.h"
+#include "engraving/dom/tuplet.h"
 
 #include "guitardivelayout.h"
 #include "slurtielayout.h"
 #include "tlayout.h"
+#include "tupletlayout.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
@@ -95,5 +99,79 @@ void SystemLayout::layoutTiesAndBends(const ElementsToLayout& elements, LayoutCo
     GuitarDiveLayout::updateDiveSequences(elements.guitarBends, ctx);
     for (GuitarBend* bend : elements.guitarBends) {
         TLayout::layoutGuitarBend(bend, ctx, system);
+    }
+}
+
+void SystemLayout::layoutTies(Chord* ch, System* system, const Fraction& stick, LayoutContext& ctx)
+{
+    std::vector<TieSegment*> forward;
+    std::vector<TieSegment*> backward;
+    sltLayoutTies(ch, system, stick, forward, backward, ctx);
+}
+
+void SystemLayout::doLayoutTies(System* system, const std::vector<Segment*>& sl, const Fraction& stick, const Fraction&,
+                                LayoutContext& ctx)
+{
+    std::vector<TieSegment*> forward;
+    std::vector<TieSegment*> backward;
+    for (Segment* s : sl) {
+        for (EngravingItem* e : s->elist()) {
+            if (!e || !e->isChord()) {
+                continue;
+            }
+            Chord* c = static_cast<Chord*>(e);
+            for (Chord* grace : c->graceNotes()) {
+                sltLayoutTies(grace, system, stick, forward, backward, ctx);
+            }
+            sltLayoutTies(c, system, stick, forward, backward, ctx);
+        }
+    }
+}
+
+void SystemLayout::layoutNoteAnchoredSpanners(System* system, Chord* chord)
+{
+    for (Note* note : chord->notes()) {
+        for (Spanner* sp : note->spannerFor()) {
+            for (SpannerSegment* seg : sp->spannerSegments()) {
+                seg->setSystem(system);
+            }
+        }
+    }
+}
+
+void SystemLayout::doLayoutNoteSpannersLinear(System* system, LayoutContext& ctx)
+{
+    Measure* first = system ? system->firstMeasure() : nullptr;
+    std::vector<TieSegment*> forward;
+    std::vector<TieSegment*> backward;
+    // In a horizontal view every tie is laid out from its start note: start tick 0.
+    const Fraction start(0, 1);
+    for (Measure* m = first; m; m = m->nextMeasure()) {
+        for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            for (EngravingItem* e : s->elist()) {
+                if (!e || !e->isChord()) {
+                    continue;
+                }
+                Chord* c = static_cast<Chord*>(e);
+                for (Chord* grace : c->graceNotes()) {
+                    sltLayoutTies(grace, system, start, forward, backward, ctx);
+                    layoutNoteAnchoredSpanners(system, grace);
+                }
+                sltLayoutTies(c, system, start, forward, backward, ctx);
+                layoutNoteAnchoredSpanners(system, c);
+            }
+        }
+    }
+}
+
+void SystemLayout::layoutTuplets(const std::vector<ChordRest*>& chordRests, LayoutContext& ctx)
+{
+    // The tuplet that ends last is laid out first; nested ones only through their top tuplet.
+    std::unordered_set<Tuplet*> done;
+    for (auto it = chordRests.rbegin(); it != chordRests.rend(); ++it) {
+        Tuplet* top = (*it)->tuplet() ? (*it)->topTuplet() : nullptr;
+        if (top && done.insert(top).second) {
+            TupletLayout::layoutTupletAndNestedTuplets(top, ctx);
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/partialtie.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/slur.h"
@@ -664,4 +665,40 @@ TEST_F(SlurTieLayoutTests, laissez_vibrer_of_a_chord_end_at_one_x)
             EXPECT_NEAR(e, ends.front(), 1e-6) << useSymbol;
         }
     }
+}
+
+TEST_F(SlurTieLayoutTests, partial_ties_end_before_the_bar_line_and_start_at_the_system_start)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(2);
+    Measure* m1 = score->firstMeasure();
+    Measure* m2 = m1->nextMeasure();
+    Chord* last = stlReplaceChord(m1, Fraction(3, 4), { 67 }, Fraction(1, 4));
+    Chord* first = stlReplaceChord(m2, Fraction(0, 1), { 72 }, Fraction(1, 4));
+    PartialTie* out = Factory::createPartialTie(last->notes().front());
+    out->setTrack(0);
+    out->setStartNote(last->notes().front());
+    last->notes().front()->setTieFor(out);
+    PartialTie* in = Factory::createPartialTie(first->notes().front());
+    in->setTrack(0);
+    in->setEndNote(first->notes().front());
+    first->notes().front()->setTieBack(in);
+    layoutScore(score.get());
+
+    ASSERT_EQ(out->spannerSegments().size(), 1u);
+    ASSERT_EQ(in->spannerSegments().size(), 1u);
+    const auto* outSeg = static_cast<const TieSegment*>(out->spannerSegments().front());
+    const auto* inSeg = static_cast<const TieSegment*>(in->spannerSegments().front());
+    // Outgoing: it ends the line-end distance before the bar line's left edge.
+    Segment* bar = m1->findSegmentR(SegmentType::EndBarLine, Fraction(1, 1));
+    ASSERT_TRUE(bar && bar->element(0));
+    const EngravingItem* bl = bar->element(0);
+    const double barLeft = bar->xPosInSystemCoords() + bl->pos().x() + bl->ldata()->shape().bbox().left();
+    EXPECT_NEAR(outSeg->ups(SlurTieGrip::END).p.x(), barLeft - out->styleP(Sid::lineEndToBarlineDistance), 1e-6);
+    EXPECT_LT(outSeg->ups(SlurTieGrip::START).p.x(), outSeg->ups(SlurTieGrip::END).p.x());
+    // Incoming after a plain bar line: it starts the line-start distance after it.
+    const double barRight = barLeft + bl->ldata()->shape().bbox().width();
+    if (m2->system() == m1->system()) {
+        EXPECT_NEAR(inSeg->ups(SlurTieGrip::START).p.x(), barRight + in->styleP(Sid::barlineToLineStartDistance), 1e-6);
+    }
+    EXPECT_LT(inSeg->ups(SlurTieGrip::START).p.x(), inSeg->ups(SlurTieGrip::END).p.x());
 }
