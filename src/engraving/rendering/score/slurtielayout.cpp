@@ -943,7 +943,8 @@ void SlurTieLayout::slurPos(Slur* slur, SlurTiePos* sp, LayoutContext& ctx)
                     if (tr2) {
                         TremoloLayout::layout(tr2, ctx);
                     }
-                    double h = beamLaid ? beamHalf * spatium : 0.0;
+                    // The same half width as at the start: scaled by the beam's own size.
+                    double h = beamLaid ? beamHalf * c2->beam()->spatium() * c2->beam()->mag() : 0.0;
                     if (s2) {
                         h += stlStemLengthPage(s2);
                     } else if (tr2 && tr2->chord1() && tr2->chord2()) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/laissezvib.h"
@@ -14,10 +15,12 @@
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/slur.h"
+#include "engraving/dom/stem.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tie.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/slurtielayout.h"
+#include "engraving/rendering/score/stemlayout.h"
 #include "engraving/style/style.h"
 
 #include "layout_testscore.h"
@@ -701,4 +704,42 @@ TEST_F(SlurTieLayoutTests, partial_ties_end_before_the_bar_line_and_start_at_the
         EXPECT_NEAR(inSeg->ups(SlurTieGrip::START).p.x(), barRight + in->styleP(Sid::barlineToLineStartDistance), 1e-6);
     }
     EXPECT_LT(inSeg->ups(SlurTieGrip::START).p.x(), inSeg->ups(SlurTieGrip::END).p.x());
+}
+
+TEST_F(SlurTieLayoutTests, slur_over_a_beam_ends_beyond_the_stem_tip_by_the_clearance_and_half_the_beam)
+{
+    PianoScoreSpec spec;
+    spec.measures = 1;
+    spec.titleFrame = false;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    Measure* m = score->firstMeasure();
+    std::vector<Chord*> eighths;
+    for (int i = 4; i < 8; ++i) {
+        eighths.push_back(stlReplaceChord(m, Fraction(i, 8), { 62 }, Fraction(1, 8)));
+    }
+    Slur* slur = stlAddSlur(score.get(), eighths.front(), eighths.back());
+    slur->setSlurDirection(DirectionV::UP);
+    layoutScore(score.get());
+    Chord* end = eighths.back();
+    ASSERT_TRUE(end->beam());
+    ASSERT_NE(end->beam()->elements().front(), end);
+    ASSERT_TRUE(end->stem());
+    ASSERT_TRUE(static_cast<const ChordRest::LayoutData*>(end->ldata())->up);
+
+    LayoutContext ctx(score.get());
+    SlurTiePos pos;
+    SlurTieLayout::computeUp(slur, ctx);
+    SlurTieLayout::slurPos(slur, &pos, ctx);
+    const double s = stlSp(slur);
+    const double clear = s * std::max(0.35 * end->intrinsicMag(), 0.2);
+    const double halfBeam = score->style().value(Sid::beamWidth).value<Spatium>().val() / 2 * end->beam()->spatium()
+                            * end->beam()->mag();
+    const Stem* stem = end->stem();
+    const double stemLen = (stem->baseLength().val() + stem->userLength().val()) * stem->spatium();
+    const double chordY = end->pos().y() + end->segment()->pos().y() + m->pos().y();
+    const double stemY = StemLayout::stemPos(end).y() - end->pagePos().y();
+    EXPECT_NEAR(pos.p2.y(), chordY + stemY - (stemLen + halfBeam + clear), 1e-6);
+    // Horizontally just inside the stem.
+    const double chordX = end->pos().x() + end->segment()->pos().x() + m->pos().x() + end->notes().front()->pos().x();
+    EXPECT_NEAR(pos.p2.x(), chordX + StemLayout::stemPosX(end) - stem->lineWidthMag() / 2 - 0.15 * s * end->intrinsicMag(), 1e-6);
 }
