@@ -14,6 +14,7 @@
 #include "engraving/dom/system.h"
 
 #include "chordlayout.h"
+#include "guitardivelayout.h"
 #include "tlayout.h"
 
 using namespace orva;
@@ -118,8 +119,10 @@ void GuitarBendLayout::layoutStandardStaff(GuitarBendSegment* item, LayoutContex
         layoutSlightBend(item);
         break;
     case GuitarBendType::DIP:
+        GuitarDiveLayout::layoutDip(item, ctx);
+        break;
     case GuitarBendType::SCOOP:
-        // Dips and scoops keep their last geometry: their own layout is not built yet.
+        GuitarDiveLayout::layoutScoop(item);
         break;
     default:
         layoutAngularBend(item, ctx);

@@ -202,3 +202,41 @@ TEST_F(GuitarBendLayoutTests, slight_bend_is_a_one_space_curl_after_its_note)
     score->removeSpanner(bend);
     gbtUnhook(bend);
 }
+
+TEST_F(GuitarBendLayoutTests, dip_sits_a_space_above_its_note_and_never_below_a_space_above_the_staff)
+{
+    struct Case {
+        int pitch;
+        int amount;
+        bool expectClampedToStaff;
+    };
+    const Case cases[] = {
+        { 62, -2, true },     // a low note: one space above the top line
+        { 91, -2, false },    // high above the staff: one space above the note
+        { 62, 2, true },      // an inverted dip points up from the same height
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<MasterScore> score = makeOneMeasure();
+        Measure* m = score->firstMeasure();
+        Chord* a = gbtReplaceChord(m, 0, { c.pitch });
+        Chord* b = gbtReplaceChord(m, 1, { c.pitch });
+        layoutScore(score.get());
+        GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front(), GuitarBendType::DIP);
+        bend->setBendAmountInQuarterTones(c.amount);
+        LayoutContext ctx(score.get());
+        TLayout::layoutGuitarBend(bend, ctx, nullptr);
+        ASSERT_EQ(bend->spannerSegments().size(), 1u);
+        auto* seg = static_cast<GuitarBendSegment*>(bend->spannerSegments().front());
+        const double sp = seg->spatium();
+        const Note* n = a->notes().front();
+        const double expectY = c.expectClampedToStaff ? -sp : n->pos().y() - 0.5 * n->ldata()->bbox().height() - sp;
+        // The V's lowest point is at that height.
+        const double lowest = seg->pos().y() + seg->ldata()->bbox().bottom();
+        EXPECT_NEAR(lowest, expectY, 1e-6) << c.pitch << " " << c.amount;
+        EXPECT_NEAR(seg->ldata()->bbox().width(), 2 * sp, 1e-9);
+        EXPECT_NEAR(seg->ldata()->bbox().height(), 2 * sp, 1e-9);
+        EXPECT_NEAR(seg->ldata()->vertexPoint.y(), c.amount <= 0 ? 2 * sp : -2 * sp, 1e-9);
+        score->removeSpanner(bend);
+        gbtUnhook(bend);
+    }
+}
