@@ -743,3 +743,39 @@ TEST_F(SlurTieLayoutTests, slur_over_a_beam_ends_beyond_the_stem_tip_by_the_clea
     const double chordX = end->pos().x() + end->segment()->pos().x() + m->pos().x() + end->notes().front()->pos().x();
     EXPECT_NEAR(pos.p2.x(), chordX + StemLayout::stemPosX(end) - stem->lineWidthMag() / 2 - 0.15 * s * end->intrinsicMag(), 1e-6);
 }
+
+TEST_F(SlurTieLayoutTests, slur_direction_follows_the_user_then_voices_then_mixed_stems)
+{
+    struct Case {
+        const char* name;
+        DirectionV user;
+        bool secondVoice;
+        int middlePitch;     // the chord between the slur's ends
+        bool expectUp;
+    };
+    const Case cases[] = {
+        { "user up over stems-down notes", DirectionV::UP, false, 79, true },
+        { "user down over stems-up notes", DirectionV::DOWN, false, 62, false },
+        { "first voice with a second voice goes up", DirectionV::AUTO, true, 79, true },
+        { "stems changing direction under the slur: up", DirectionV::AUTO, false, 79, true },
+        { "all stems up: below", DirectionV::AUTO, false, 62, false },
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+        Measure* m = score->firstMeasure();
+        Chord* a = stlReplaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 4));
+        stlReplaceChord(m, Fraction(1, 4), { c.middlePitch }, Fraction(1, 4));
+        Chord* b = stlReplaceChord(m, Fraction(2, 4), { 62 }, Fraction(1, 4));
+        if (c.secondVoice) {
+            for (int beat = 0; beat < 4; ++beat) {
+                PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4)), 1, { 55 }, Fraction(1, 4));
+            }
+        }
+        Slur* slur = stlAddSlur(score.get(), a, b);
+        slur->setSlurDirection(c.user);
+        layoutScore(score.get());
+        LayoutContext ctx(score.get());
+        SlurTieLayout::computeUp(slur, ctx);
+        EXPECT_EQ(slur->up(), c.expectUp) << c.name;
+    }
+}
