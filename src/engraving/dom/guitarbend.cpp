@@ -421,3 +421,25 @@ PropertyValue GuitarBend::propertyDefault(Pid id) const
         return SLine::propertyDefault(id);
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Segments of the bend
+// ---------------------------------------------------------------------------------------------
+
+LineSegment* GuitarBend::createLineSegment(System* parent)
+{
+    GuitarBendSegment* seg = new GuitarBendSegment(this, parent);
+    seg->setTrack(track());
+    seg->setColor(color());
+    return seg;
+}
+
+GuitarBendSegment::GuitarBendSegment(GuitarBend* sp, System* parent)
+    : LineSegment(ElementType::GUITAR_BEND_SEGMENT, sp, parent, ElementFlag::MOVABLE)
+{
+}
+
+GuitarBendSegment::GuitarBendSegment(const GuitarBendSegment& other)
+    : LineSegment(other), m_vertexPointOff(other.m_vertexPointOff)
+{
+}

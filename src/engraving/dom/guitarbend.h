@@ -4,6 +4,9 @@
 #include <set>
 
 #include "sline.h"
+// Segments of the bend
+#include "draw/types/painterpath.h"
+#include "linesegment.h"
 
 namespace tes::engraving {
 class GuitarBendHold;
@@ -132,5 +135,42 @@ private:
     bool m_isSlack = false;
     std::optional<float> m_targetTimeFactor;
     GuitarBendHold* m_holdLine = nullptr;
+
+    // Segments of the bend, laid out per system
+public:
+    LineSegment* createLineSegment(System* parent) override;
+};
+
+// The bend's piece on one system: a two-stroke or curved line through a vertex
+class GuitarBendSegment : public LineSegment
+{
+    OBJECT_ALLOCATOR(engraving, GuitarBendSegment)
+
+public:
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        //! The vertex of the curve, relative to the segment (the user's offset comes on top).
+        orva::PointF vertexPoint;
+        orva::draw::PainterPath path;
+        //! The filled arrow head of a tablature bend.
+        std::vector<orva::PointF> arrow;
+    };
+
+    GuitarBendSegment(GuitarBend* sp, System* parent);
+    GuitarBendSegment(const GuitarBendSegment& other);
+    GuitarBendSegment& operator=(const GuitarBendSegment&) = delete;
+
+    GuitarBendSegment* clone() const override { return new GuitarBendSegment(*this); }
+    GuitarBend* guitarBend() const { return static_cast<GuitarBend*>(spanner()); }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(EngravingItem::ldata()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(EngravingItem::mutldata()); }
+
+    const orva::PointF& vertexPointOff() const { return m_vertexPointOff; }
+    void setVertexPointOff(const orva::PointF& p) { m_vertexPointOff = p; }
+
+private:
+    orva::PointF m_vertexPointOff;
 };
 }

@@ -81,13 +81,15 @@ Spanner::~Spanner()
 {
     // Segments end with the item tree they hang in; parentless (pooled or never laid out)
     // ones belong to nobody else and are deleted here.
+    // A segment whose system let it go (the parent no longer explicit) is still that
+    // parent's child, or the dummy's once the system is gone: its holder deletes it.
     for (SpannerSegment* seg : m_segments) {
-        if (seg && !seg->explicitParent()) {
+        if (seg && !seg->parent()) {
             delete seg;
         }
     }
     for (SpannerSegment* seg : unusedSegments()) {
-        if (seg && !seg->explicitParent() && std::find(m_segments.begin(), m_segments.end(), seg) == m_segments.end()) {
+        if (seg && !seg->parent() && std::find(m_segments.begin(), m_segments.end(), seg) == m_segments.end()) {
             delete seg;
         }
     }

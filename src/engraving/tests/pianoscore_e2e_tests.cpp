@@ -1181,3 +1181,61 @@ TEST_F(PianoScoreLayout, a_hairpin_and_a_pedal_over_a_system_break_are_drawn_on_
         delete l.line;
     }
 }
+
+// Slurs and ties over the piano score
+#include "engraving/rendering/score/slurtielayout.h"
+
+TEST_F(PianoScoreLayout, ties_and_slurs_are_laid_out_with_finite_boxes_also_across_a_system_break)
+{
+    auto score = makeScore({ .measures = 24, .eighths = false });
+    layoutScore(score.get());
+    std::vector<System*> systems;
+    for (System* s : score->systems()) {
+        if (!s->vbox()) {
+            systems.push_back(s);
+        }
+    }
+    ASSERT_GE(systems.size(), 2u);
+    // The last chord of the first system tied to the first chord of the second one.
+    auto chordAt = [](Measure* m, int beat) {
+        return static_cast<Chord*>(m->findSegmentR(SegmentType::ChordRest, Fraction(beat, 4))->element(0));
+    };
+    Chord* a = chordAt(systems[0]->lastMeasure(), 3);
+    Chord* b = chordAt(systems[1]->firstMeasure(), 0);
+    for (Note* n : b->notes()) {
+        n->setPitch(a->notes()[n == b->notes().front() ? 0 : 1]->pitch());
+    }
+    Tie* tie = Factory::createTie(a->notes().front());
+    tie->setTrack(0);
+    tie->setStartNote(a->notes().front());
+    tie->setEndNote(b->notes().front());
+    a->notes().front()->setTieFor(tie);
+    b->notes().front()->setTieBack(tie);
+
+    Measure* m = systems[0]->firstMeasure();
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    slur->setTrack(0);
+    slur->setTrack2(0);
+    slur->setStartElement(chordAt(m, 0));
+    slur->setEndElement(chordAt(m, 3));
+    slur->setTick(chordAt(m, 0)->tick());
+    slur->setTick2(chordAt(m, 3)->tick());
+    score->addSpanner(slur, false);
+
+    layoutScore(score.get());
+    ASSERT_EQ(tie->spannerSegments().size(), 2u);
+    EXPECT_EQ(tie->spannerSegments()[0]->system(), a->measure()->system());
+    EXPECT_EQ(tie->spannerSegments()[1]->system(), b->measure()->system());
+
+    rendering::score::LayoutContext ctx(score.get());
+    SlurSegment* seg = rendering::score::SlurTieLayout::layoutSystem(slur, m->system(), ctx);
+    ASSERT_TRUE(seg);
+    std::vector<const SpannerSegment*> all { tie->spannerSegments()[0], tie->spannerSegments()[1], seg };
+    for (const SpannerSegment* s : all) {
+        const orva::RectF bb = s->ldata()->bbox();
+        EXPECT_TRUE(bb.isValid());
+        EXPECT_TRUE(std::isfinite(bb.x()) && std::isfinite(bb.y()) && std::isfinite(bb.width()) && std::isfinite(bb.height()));
+    }
+    score->removeSpanner(slur);
+    delete slur;
+}

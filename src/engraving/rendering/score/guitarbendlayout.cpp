@@ -1,8 +1,359 @@
 #include "guitarbendlayout.h"
 
+#include <cmath>
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/system.h"
+
+#include "chordlayout.h"
+#include "guitardivelayout.h"
+#include "tlayout.h"
+
+using namespace orva;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 
+// Guitar bends on standard staves: the two-stroke bend, the slight bend and their placement.
+
+namespace {
+PointF gblNoteSystemPos(const Note* n)
+{
+    PointF p = n->pos();
+    const Chord* c = n->chord();
+    if (!c) {
+        return p;
+    }
+    p += c->pos();
+    if (const Segment* s = c->segment()) {
+        p += s->pos();
+        if (const Measure* m = s->measure()) {
+            p += m->pos();
+        }
+    }
+    return p;
+}
+
+PointF gblChordSystemPos(const Chord* c)
+{
+    PointF p = c->pos();
+    if (const Segment* s = c->segment()) {
+        p += s->pos();
+        if (const Measure* m = s->measure()) {
+            p += m->pos();
+        }
+    }
+    return p;
+}
+
+bool gblStemUp(const Chord* c)
+{
+    return c && c->ldata() ? static_cast<const ChordRest::LayoutData*>(c->ldata())->up : true;
+}
+
+System* gblSystemOf(const EngravingItem* e)
+{
+    const Measure* m = e ? e->findMeasure() : nullptr;
+    return m ? m->system() : nullptr;
+}
+}
+
+void GuitarBendLayout::updateSegmentsAndLayout(SLine* line, LayoutContext& ctx, System* system)
+{
+    EngravingItem* start = line->startElement();
+    EngravingItem* end = line->endElement();
+    if (!start || !end) {
+        return;
+    }
+    System* startSystem = gblSystemOf(start);
+    System* endSystem = gblSystemOf(end);
+    if (!startSystem) {
+        return;
+    }
+    line->setTick(start->tick());
+    line->setTick2(end->tick());
+    const size_t count = startSystem == endSystem ? 1 : 2;
+    if (line->spannerSegments().size() != count) {
+        line->fixupSegments(count, [line](System* parent) { return line->createLineSegment(parent); });
+    }
+    std::vector<SpannerSegment*>& segs = line->spannerSegments();
+    if (segs.empty()) {
+        return;
+    }
+    segs.front()->setSystem(startSystem);
+    if (count == 1) {
+        segs.front()->setSpannerSegmentType(SpannerSegmentType::SINGLE);
+    } else {
+        segs.front()->setSpannerSegmentType(SpannerSegmentType::BEGIN);
+        segs.back()->setSystem(endSystem);
+        segs.back()->setSpannerSegmentType(SpannerSegmentType::END);
+    }
+    for (SpannerSegment* seg : segs) {
+        if (!seg->system() || (system && seg->system() != system)) {
+            continue;
+        }
+        seg->setTrack(line->track());
+        if (seg->type() == ElementType::GUITAR_BEND_SEGMENT) {
+            TLayout::layoutGuitarBendSegment(static_cast<GuitarBendSegment*>(seg), ctx);
+        } else {
+            TLayout::layoutItem(seg, ctx);
+        }
+    }
+    if (start->isNote()) {
+        Note* n = static_cast<Note*>(start);
+        TLayout::fillNoteShape(n, n->mutldata());
+    }
+}
+
+void GuitarBendLayout::layoutStandardStaff(GuitarBendSegment* item, LayoutContext& ctx)
+{
+    switch (item->guitarBend()->bendType()) {
+    case GuitarBendType::SLIGHT_BEND:
+        layoutSlightBend(item);
+        break;
+    case GuitarBendType::DIP:
+        GuitarDiveLayout::layoutDip(item, ctx);
+        break;
+    case GuitarBendType::SCOOP:
+        GuitarDiveLayout::layoutScoop(item);
+        break;
+    default:
+        layoutAngularBend(item, ctx);
+        break;
+    }
+}
+
+void GuitarBendLayout::layoutTabStaff(GuitarBendSegment*, LayoutContext&)
+{
+    // Tablature bends (the arrow with its amount label) are not built yet.
+}
+
+void GuitarBendLayout::computeUp(GuitarBend* item)
+{
+    GuitarBend::LayoutData* ldata = item->mutldata();
+    if (item->direction() != DirectionV::AUTO) {
+        ldata->up = item->direction() == DirectionV::UP;
+        return;
+    }
+    const Score* score = item->score();
+    const Measure* measure = score ? score->tick2measure(item->tick()) : nullptr;
+    if (!measure) {
+        return;
+    }
+    if (measure->hasVoices(item->staffIdx())) {
+        ldata->up = item->track() % 2 != 0;
+        return;
+    }
+    const Note* sn = item->startNote();
+    const Note* en = item->endNote();
+    const Chord* sc = sn ? sn->chord() : nullptr;
+    const Chord* ec = en ? en->chord() : nullptr;
+    if (!sc || !ec) {
+        return;
+    }
+    if (gblStemUp(sc) != gblStemUp(ec)) {
+        ldata->up = true;
+        return;
+    }
+    if (sc->notes().size() == 1 && sc->stem()) {
+        ldata->up = !gblStemUp(sc);
+        return;
+    }
+    if (ec->notes().size() == 1 && ec->stem()) {
+        ldata->up = !gblStemUp(ec);
+        return;
+    }
+    // The bends of one chord are split: the lower half below, the upper half above.
+    const Chord* chord = sc->notes().size() > 1 ? sc : ec;
+    int n = 0;
+    int index = 0;
+    for (const Note* note : chord->notes()) {
+        for (const Spanner* sp : note->spannerFor()) {
+            if (sp->type() != ElementType::GUITAR_BEND) {
+                continue;
+            }
+            if (sp == item) {
+                index = n;
+            }
+            ++n;
+        }
+    }
+    ldata->up = index >= n / 2;
+}
+
+void GuitarBendLayout::computeIsInside(GuitarBend* item)
+{
+    const Note* sn = item->startNote();
+    const Note* en = item->endNote();
+    const Chord* sc = sn ? sn->chord() : nullptr;
+    const Chord* ec = en ? en->chord() : nullptr;
+    item->mutldata()->inside = sc && ec && sc->notes().size() > 2 && ec->notes().size() > 2 && sn != sc->upNote()
+                               && sn != sc->downNote() && en != ec->upNote() && en != ec->downNote();
+}
+
+void GuitarBendLayout::avoidBadStaffLineIntersection(const GuitarBendSegment* item, PointF& point)
+{
+    const double sp = item->spatium();
+    const Staff* staff = item->staff();
+    const GuitarBend* bend = item->guitarBend();
+    if (!staff || !bend) {
+        return;
+    }
+    const double lineDist = staff->lineDistance(item->tick()) * sp;
+    if (lineDist <= 0.0) {
+        return;
+    }
+    const double nearest = lineDist * std::round(point.y() / lineDist);
+    if (nearest < 0.0 || nearest > 4 * sp || !item->autoplace()) {
+        return;
+    }
+    const double t = 0.5 * item->styleP(Sid::staffLineWidth) + 0.15 * sp;
+    if (std::abs(point.y() - nearest) < t) {
+        point.setY(bend->ldata()->up ? nearest - t : nearest + t);
+    }
+}
+
+void GuitarBendLayout::adjustX(const GuitarBendSegment* item, PointF& startPos, PointF& endPos, const Note* startNote,
+                               const Note* endNote)
+{
+    const GuitarBend* bend = item->guitarBend();
+    const bool up = bend->ldata()->up;
+    const Chord* sc = startNote->chord();
+    const Chord* ec = endNote->chord();
+    if (!sc || !ec) {
+        return;
+    }
+    const double sp = item->spatium();
+    bool clearStart = false;
+    if (item->isSingleBeginType()) {
+        clearStart = (sc->stem() && gblStemUp(sc) && up) || startNote != (up ? sc->upNote() : sc->downNote());
+    }
+    bool clearEnd = false;
+    if (item->isSingleEndType()) {
+        clearEnd = (ec->stem() && !gblStemUp(ec) && !up) || endNote != (up ? ec->upNote() : ec->downNote());
+    }
+    if (!clearStart && !clearEnd && !bend->ldata()->inside) {
+        return;
+    }
+    if (item->isSingleBeginType()) {
+        const Shape shape = sc->ldata()->shape().translated(gblChordSystemPos(sc));
+        const double edge = shape.rightMostEdgeAtHeight(startPos.y() - 0.1 * sp, startPos.y() + 0.1 * sp);
+        startPos.setX(std::max(startPos.x(), edge + 0.2 * sp));
+    }
+    if (item->isSingleEndType()) {
+        const Shape shape = ec->ldata()->shape().translated(gblChordSystemPos(ec));
+        const double edge = shape.leftMostEdgeAtHeight(endPos.y() - 0.1 * sp, endPos.y() + 0.1 * sp);
+        endPos.setX(std::min(endPos.x(), edge - 0.2 * sp));
+    }
+}
+
+void GuitarBendLayout::layoutAngularBend(GuitarBendSegment* item, LayoutContext& ctx)
+{
+    GuitarBend* bend = item->guitarBend();
+    computeUp(bend);
+    computeIsInside(bend);
+    Note* startNote = bend->startNote();
+    Note* endNote = bend->endNote();
+    if (!startNote || !endNote || !startNote->chord() || !endNote->chord()) {
+        return;
+    }
+    Chord* startChord = startNote->chord();
+    const GuitarBendType type = bend->bendType();
+    if ((type == GuitarBendType::PRE_BEND || type == GuitarBendType::PRE_DIVE) && !startNote->ghost()
+        && !startChord->findNoteParenthesisInfo(startNote)) {
+        // The grace note of a pre-bend shows in parentheses: a change of the score layout keeps.
+        startNote->undoChangeProperty(Pid::GHOST, true);
+        startNote->mutldata()->reset();
+        ChordLayout::layout(startChord, ctx);
+    }
+    const Segment* chordSeg = startChord->segment();
+    if (!chordSeg || !chordSeg->measure() || !chordSeg->measure()->system()) {
+        return;
+    }
+    const System* system = item->system();
+    const double sp = item->spatium();
+    const bool up = bend->ldata()->up;
+    const bool inside = bend->ldata()->inside;
+    const double s = up ? -1.0 : 1.0;
+    const double a = 0.2 * sp;
+    const double e = endNote->pos().y() - startNote->pos().y();
+    const RectF sb = startNote->ldata()->bbox();
+    const RectF eb = endNote->ldata()->bbox();
+
+    PointF p1;
+    if (item->isSingleBeginType()) {
+        const double m = startNote->mag();
+        const double x = inside ? 1.0 : 0.5;
+        p1 = gblNoteSystemPos(startNote) + PointF(x * sb.width() + a * m, s * a * m + (inside ? 0.0 : s * 0.5 * sb.height()));
+    } else {
+        p1 = PointF(system ? system->firstNoteRestSegmentX(true) : 0.0, endNote->pos().y() + s * 0.5 * eb.height() - 0.5 * e);
+    }
+    PointF p2;
+    if (item->isSingleEndType()) {
+        const double m = endNote->mag();
+        const double w = inside ? 0.0 : 0.5;
+        p2 = gblNoteSystemPos(endNote) + PointF(w * eb.width() - a * m, s * a * m + (inside ? 0.0 : s * 0.5 * eb.height()));
+    } else {
+        p2 = PointF(system ? system->endingXForOpenEndedLines() : p1.x(), startNote->pos().y() + s * 0.5 * sb.height() + 0.5 * e);
+    }
+    avoidBadStaffLineIntersection(item, p1);
+    avoidBadStaffLineIntersection(item, p2);
+    adjustX(item, p1, p2, startNote, endNote);
+    if (bend->isDive() && bend->overlappingBendOrDive()) {
+        p1.setY(p1.y() + s * sp);
+        p2.setY(p2.y() + s * sp);
+    }
+    GuitarBendSegment::LayoutData* ldata = item->mutldata();
+    ldata->setPos(p1);
+    const PointF d = p2 - p1;
+    item->setPos2(d);
+
+    const double angle = d.x() != 0.0 ? std::atan(d.y() / d.x()) : 0.0;
+    const double k = s * std::min(2 * sp, 0.75 * sp + 0.1 * (d.x() - sp));
+    PointF vertex = p1 + d / 2 + PointF(-std::sin(angle) * k, std::cos(angle) * k);
+    avoidBadStaffLineIntersection(item, vertex);
+    ldata->vertexPoint = vertex - p1;
+
+    const PointF v = ldata->vertexPoint + item->vertexPointOff();
+    const PointF end = item->pos2();
+    draw::PainterPath path;
+    path.moveTo(PointF());
+    path.lineTo(v);
+    path.lineTo(end);
+    ldata->path = path;
+    RectF box = RectF(PointF(), v).normalized();
+    box = box.united(RectF(v, end).normalized());
+    ldata->setBbox(box);
+}
+
+void GuitarBendLayout::layoutSlightBend(GuitarBendSegment* item)
+{
+    const GuitarBend* bend = item->guitarBend();
+    const Note* startNote = bend ? bend->startNote() : nullptr;
+    if (!startNote || !startNote->chord()) {
+        return;
+    }
+    const double sp = item->spatium();
+    GuitarBendSegment::LayoutData* ldata = item->mutldata();
+    ldata->setPos(gblNoteSystemPos(startNote) + PointF(startNote->ldata()->bbox().width() + 0.25 * sp, -0.25 * sp));
+    item->setPos2(PointF(1.25 * sp, -sp));
+    ldata->vertexPoint = PointF(1.25 * sp, 0.0);
+    const PointF end = item->pos2();
+    ldata->setBbox(RectF(PointF(), end).normalized());
+    draw::PainterPath path;
+    path.moveTo(PointF());
+    path.cubicTo(PointF(), ldata->vertexPoint + item->vertexPointOff(), end);
+    ldata->path = path;
+}
+
 void GuitarBendLayout::layoutHoldLine(GuitarBendHoldSegment*, LayoutContext&)
 {
+    // Hold lines are not built yet: the model has no hold line to lay out.
 }

@@ -213,5 +213,13 @@ public:
     static double minVertSpaceForCrossStaffBeams(System* system, staff_idx_t staffIdx1, staff_idx_t staffIdx2,
                                                  LayoutContext& ctx);
     static double minDistance(const System* top, const System* bottom, const LayoutContext& ctx);
+
+    // Ties, guitar bends, note-anchored spanners and tuplets of a system (systemlayout_ties.cpp)
+    static void layoutTies(Chord* ch, System* system, const Fraction& stick, LayoutContext& ctx);
+    static void doLayoutTies(System* system, const std::vector<Segment*>& sl, const Fraction& stick, const Fraction& etick,
+                             LayoutContext& ctx);
+    static void doLayoutNoteSpannersLinear(System* system, LayoutContext& ctx);
+    static void layoutNoteAnchoredSpanners(System* system, Chord* chord);
+    static void layoutTuplets(const std::vector<ChordRest*>& chordRests, LayoutContext& ctx);
 };
 }

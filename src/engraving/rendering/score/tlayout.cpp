@@ -600,8 +600,10 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
     case ElementType::TAPPING:
         TappingLayout::layoutTapping(static_cast<Tapping*>(item), static_cast<Tapping::LayoutData*>(ld), ctx);
         break;
-    // No item class of these types exists yet: nothing to lay out, nothing to report.
     case ElementType::GUITAR_BEND_SEGMENT:
+        TLayout::layoutGuitarBendSegment(static_cast<GuitarBendSegment*>(item), ctx);
+        break;
+    // No item class of these types exists yet: nothing to lay out, nothing to report.
     case ElementType::GUITAR_BEND_HOLD_SEGMENT:
     case ElementType::SHADOW_NOTE:
         break;

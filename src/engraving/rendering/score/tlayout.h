@@ -285,5 +285,8 @@ public:
     static void layoutTrill(Trill* item, LayoutContext& ctx);
     static void layoutVolta(Volta* item, LayoutContext& ctx);
     static void layoutGradualTempoChange(GradualTempoChange* item, LayoutContext& ctx);
+    // Guitar bend segments
+    static void layoutGuitarBendSegment(GuitarBendSegment* item, LayoutContext& ctx);
+    static void fillGuitarBendSegmentShape(const GuitarBendSegment* item, GuitarBendSegment::LayoutData* ldata);
 };
 }

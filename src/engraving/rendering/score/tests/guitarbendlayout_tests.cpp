@@ -1,0 +1,242 @@
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/system.h"
+#include "engraving/rendering/score/guitarbendlayout.h"
+#include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/tlayout.h"
+
+#include "layout_testscore.h"
+
+using namespace orva;
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+using namespace tes::engraving::layouttests;
+
+namespace {
+Chord* gbtReplaceChord(Measure* m, int beat, const std::vector<int>& pitches)
+{
+    Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
+    if (EngravingItem* old = s->element(0)) {
+        s->remove(old);
+        delete old;
+    }
+    return PianoScoreBuilder::addChord(s, 0, pitches, Fraction(1, 4));
+}
+
+GuitarBend* gbtBend(Note* a, Note* b, GuitarBendType type = GuitarBendType::BEND)
+{
+    GuitarBend* bend = Factory::createGuitarBend(a);
+    bend->setBendType(type);
+    bend->setTrack(a->track());
+    bend->setTrack2(b->track());
+    bend->setStartElement(a);
+    bend->setEndElement(b);
+    bend->setTick(a->tick());
+    bend->setTick2(b->tick());
+    a->spannerFor().push_back(bend);
+    b->spannerBack().push_back(bend);
+    return bend;
+}
+
+void gbtUnhook(GuitarBend* bend)
+{
+    auto drop = [bend](std::vector<Spanner*>& v) { v.erase(std::remove(v.begin(), v.end(), bend), v.end()); };
+    drop(static_cast<Note*>(bend->startElement())->spannerFor());
+    drop(static_cast<Note*>(bend->endElement())->spannerBack());
+    delete bend;
+}
+}
+
+class GuitarBendLayoutTests : public LayoutTestScore
+{
+protected:
+    std::unique_ptr<MasterScore> makeOneMeasure() const
+    {
+        return makeScore({ .measures = 1, .titleFrame = false, .eighths = false });
+    }
+};
+
+TEST_F(GuitarBendLayoutTests, bends_of_a_chord_split_below_and_above)
+{
+    struct Case {
+        std::vector<int> pitches;
+        std::vector<bool> expectUp;    // per note, lowest first
+    };
+    const Case cases[] = {
+        { { 64, 67 }, { false, true } },
+        { { 60, 64, 67 }, { false, true, true } },
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<MasterScore> score = makeOneMeasure();
+        Measure* m = score->firstMeasure();
+        Chord* a = gbtReplaceChord(m, 0, c.pitches);
+        Chord* b = gbtReplaceChord(m, 1, c.pitches);
+        layoutScore(score.get());
+        std::vector<GuitarBend*> bends;
+        for (size_t i = 0; i < c.pitches.size(); ++i) {
+            bends.push_back(gbtBend(a->notes()[i], b->notes()[i]));
+        }
+        for (size_t i = 0; i < bends.size(); ++i) {
+            GuitarBendLayout::computeUp(bends[i]);
+            EXPECT_EQ(bends[i]->ldata()->up, c.expectUp[i]) << c.pitches.size() << " notes, bend " << i;
+        }
+        // A user direction wins.
+        bends.front()->setDirection(DirectionV::UP);
+        GuitarBendLayout::computeUp(bends.front());
+        EXPECT_TRUE(bends.front()->ldata()->up);
+        for (GuitarBend* bend : bends) {
+            gbtUnhook(bend);
+        }
+    }
+}
+
+TEST_F(GuitarBendLayoutTests, bend_points_on_a_staff_line_move_clear_of_it_on_the_bend_side)
+{
+    std::unique_ptr<MasterScore> score = makeOneMeasure();
+    Measure* m = score->firstMeasure();
+    Chord* a = gbtReplaceChord(m, 0, { 64 });
+    Chord* b = gbtReplaceChord(m, 1, { 66 });
+    layoutScore(score.get());
+    GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front());
+    GuitarBendSegment* seg = static_cast<GuitarBendSegment*>(bend->createLineSegment(m->system()));
+    seg->setSpanner(bend);
+    seg->setTrack(0);
+    const double sp = seg->spatium();
+    const double t = 0.5 * seg->styleP(Sid::staffLineWidth) + 0.15 * sp;
+    struct Case {
+        bool up;
+        double y;
+        double expect;
+    };
+    const Case cases[] = {
+        { true, 2 * sp + 0.05 * sp, 2 * sp - t },
+        { false, 2 * sp - 0.05 * sp, 2 * sp + t },
+        { true, 2.5 * sp, 2.5 * sp },       // in a space: unchanged
+        { true, -1.0 * sp, -1.0 * sp },     // a ledger line's place: unchanged
+        { false, 5.0 * sp, 5.0 * sp },
+    };
+    for (const Case& c : cases) {
+        bend->mutldata()->up = c.up;
+        PointF p(0.0, c.y);
+        GuitarBendLayout::avoidBadStaffLineIntersection(seg, p);
+        EXPECT_NEAR(p.y(), c.expect, 1e-9) << c.y / sp;
+    }
+    seg->setAutoplace(false);
+    PointF p(0.0, 2 * sp);
+    GuitarBendLayout::avoidBadStaffLineIntersection(seg, p);
+    EXPECT_DOUBLE_EQ(p.y(), 2 * sp);
+    delete seg;
+    gbtUnhook(bend);
+}
+
+TEST_F(GuitarBendLayoutTests, angular_bend_runs_between_the_heads_through_a_vertex_on_its_side)
+{
+    std::unique_ptr<MasterScore> score = makeOneMeasure();
+    Measure* m = score->firstMeasure();
+    Chord* a = gbtReplaceChord(m, 0, { 62 });
+    Chord* b = gbtReplaceChord(m, 2, { 64 });
+    layoutScore(score.get());
+    GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front());
+    LayoutContext ctx(score.get());
+    TLayout::layoutGuitarBend(bend, ctx, nullptr);
+    ASSERT_EQ(bend->spannerSegments().size(), 1u);
+    auto* seg = static_cast<GuitarBendSegment*>(bend->spannerSegments().front());
+    EXPECT_TRUE(seg->isSingleType());
+    EXPECT_EQ(seg->system(), m->system());
+    const double sp = seg->spatium();
+    // Low notes with stems up: the bend goes below.
+    EXPECT_FALSE(bend->ldata()->up);
+    const Note* n1 = a->notes().front();
+    const double x1 = n1->pos().x() + a->pos().x() + a->segment()->pos().x() + m->pos().x();
+    EXPECT_GT(seg->pos().x(), x1);
+    EXPECT_GT(seg->pos().y(), n1->pos().y());      // below the start head
+    EXPECT_GT(seg->pos2().x(), 0.0);
+    const PointF v = seg->ldata()->vertexPoint;
+    EXPECT_GT(v.x(), 0.0);
+    EXPECT_LT(v.x(), seg->pos2().x());
+    // The vertex bulges downwards from the chord line, by at most two spaces (plus the
+    // staff-line clearance that may move it).
+    const PointF d = seg->pos2();
+    const double chordY = d.y() * v.x() / d.x();
+    EXPECT_GT(v.y(), chordY);
+    const double perpendicular = (d.x() * v.y() - d.y() * v.x()) / std::hypot(d.x(), d.y());
+    EXPECT_LE(perpendicular, 2 * sp + 0.5 * sp);
+    EXPECT_GE(perpendicular, 0.5 * sp);
+    EXPECT_TRUE(seg->ldata()->bbox().isValid());
+    EXPECT_FALSE(seg->ldata()->shape().empty());
+    EXPECT_GT(seg->ldata()->path.elementCount(), 2u);
+    score->removeSpanner(bend);
+    gbtUnhook(bend);
+}
+
+TEST_F(GuitarBendLayoutTests, slight_bend_is_a_one_space_curl_after_its_note)
+{
+    std::unique_ptr<MasterScore> score = makeOneMeasure();
+    Measure* m = score->firstMeasure();
+    Chord* a = gbtReplaceChord(m, 0, { 67 });
+    Chord* b = gbtReplaceChord(m, 1, { 67 });
+    layoutScore(score.get());
+    GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front(), GuitarBendType::SLIGHT_BEND);
+    LayoutContext ctx(score.get());
+    TLayout::layoutGuitarBend(bend, ctx, nullptr);
+    ASSERT_EQ(bend->spannerSegments().size(), 1u);
+    auto* seg = static_cast<GuitarBendSegment*>(bend->spannerSegments().front());
+    const double sp = seg->spatium();
+    const Note* n = a->notes().front();
+    const double noteX = n->pos().x() + a->pos().x() + a->segment()->pos().x() + m->pos().x();
+    EXPECT_NEAR(seg->pos().x(), noteX + n->ldata()->bbox().width() + 0.25 * sp, 1e-6);
+    EXPECT_NEAR(seg->pos2().x(), 1.25 * sp, 1e-9);
+    EXPECT_NEAR(seg->pos2().y(), -sp, 1e-9);
+    EXPECT_NEAR(seg->ldata()->bbox().height(), sp, 1e-9);
+    score->removeSpanner(bend);
+    gbtUnhook(bend);
+}
+
+TEST_F(GuitarBendLayoutTests, dip_sits_a_space_above_its_note_and_never_below_a_space_above_the_staff)
+{
+    struct Case {
+        int pitch;
+        int amount;
+        bool expectClampedToStaff;
+    };
+    const Case cases[] = {
+        { 62, -2, true },     // a low note: one space above the top line
+        { 91, -2, false },    // high above the staff: one space above the note
+        { 62, 2, true },      // an inverted dip points up from the same height
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<MasterScore> score = makeOneMeasure();
+        Measure* m = score->firstMeasure();
+        Chord* a = gbtReplaceChord(m, 0, { c.pitch });
+        Chord* b = gbtReplaceChord(m, 1, { c.pitch });
+        layoutScore(score.get());
+        GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front(), GuitarBendType::DIP);
+        bend->setBendAmountInQuarterTones(c.amount);
+        LayoutContext ctx(score.get());
+        TLayout::layoutGuitarBend(bend, ctx, nullptr);
+        ASSERT_EQ(bend->spannerSegments().size(), 1u);
+        auto* seg = static_cast<GuitarBendSegment*>(bend->spannerSegments().front());
+        const double sp = seg->spatium();
+        const Note* n = a->notes().front();
+        const double expectY = c.expectClampedToStaff ? -sp : n->pos().y() - 0.5 * n->ldata()->bbox().height() - sp;
+        // The V's lowest point is at that height.
+        const double lowest = seg->pos().y() + seg->ldata()->bbox().bottom();
+        EXPECT_NEAR(lowest, expectY, 1e-6) << c.pitch << " " << c.amount;
+        EXPECT_NEAR(seg->ldata()->bbox().width(), 2 * sp, 1e-9);
+        EXPECT_NEAR(seg->ldata()->bbox().height(), 2 * sp, 1e-9);
+        EXPECT_NEAR(seg->ldata()->vertexPoint.y(), c.amount <= 0 ? 2 * sp : -2 * sp, 1e-9);
+        score->removeSpanner(bend);
+        gbtUnhook(bend);
+    }
+}

@@ -1,0 +1,781 @@
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engraving/dom/beam.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/laissezvib.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/partialtie.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/slur.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/tie.h"
+#include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/slurtielayout.h"
+#include "engraving/rendering/score/stemlayout.h"
+#include "engraving/style/style.h"
+
+#include "layout_testscore.h"
+
+using namespace orva;
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+using namespace tes::engraving::layouttests;
+
+namespace {
+std::vector<System*> stlMusicSystems(const Score* score)
+{
+    std::vector<System*> out;
+    for (System* s : score->systems()) {
+        if (!s->vbox() && !s->measures().empty()) {
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+Chord* stlChordAt(Measure* m, const Fraction& rtick, track_idx_t track = 0)
+{
+    Segment* s = m->findSegmentR(SegmentType::ChordRest, rtick);
+    EngravingItem* e = s ? s->element(track) : nullptr;
+    return e && e->isChord() ? static_cast<Chord*>(e) : nullptr;
+}
+
+//! Replaces the chord-rest at the tick of the upper staff by a chord of the pitches.
+Chord* stlReplaceChord(Measure* m, const Fraction& rtick, const std::vector<int>& pitches, const Fraction& len)
+{
+    Segment* s = m->getSegmentR(SegmentType::ChordRest, rtick);
+    if (EngravingItem* old = s->element(0)) {
+        s->remove(old);
+        delete old;
+    }
+    return PianoScoreBuilder::addChord(s, 0, pitches, len);
+}
+
+Tie* stlTieNotes(Note* a, Note* b)
+{
+    Tie* tie = Factory::createTie(a);
+    tie->setTrack(a->track());
+    tie->setStartNote(a);
+    tie->setEndNote(b);
+    a->setTieFor(tie);
+    b->setTieBack(tie);
+    return tie;
+}
+
+Slur* stlAddSlur(Score* score, ChordRest* a, ChordRest* b)
+{
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    slur->setTrack(a->track());
+    slur->setTrack2(b->track());
+    slur->setTick(a->tick());
+    slur->setTick2(b->tick());
+    slur->setStartElement(a);
+    slur->setEndElement(b);
+    score->addSpanner(slur, false);
+    return slur;
+}
+
+double stlSp(const EngravingItem* e)
+{
+    return e->spatium();
+}
+}
+
+class SlurTieLayoutTests : public LayoutTestScore
+{
+protected:
+    //! A score of upper-staff quarter chords only (one pitch per chord unless replaced).
+    std::unique_ptr<MasterScore> makeQuarterScore(int measures) const
+    {
+        PianoScoreSpec spec;
+        spec.measures = measures;
+        spec.titleFrame = false;
+        spec.eighths = false;
+        return makeScore(spec);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Curves and thickness
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(SlurTieLayoutTests, slur_shoulder_width_and_height_follow_the_length_table)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    layoutScore(score.get());
+    System* system = stlMusicSystems(score.get()).front();
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    slur->setTrack(0);
+    std::unique_ptr<SlurSegment> seg(static_cast<SlurSegment*>(slur->newSlurTieSegment(system)));
+    seg->setSpanner(slur);
+    seg->setAutoplace(false);
+    const double s = stlSp(seg.get());
+
+    struct Case {
+        double lengthSp;
+        double width;
+        double height;     // in spaces
+        bool up;
+    };
+    const Case cases[] = {
+        { 1.0, 0.6, 0.5, true },
+        { 5.0, 0.5, std::sqrt(1.25), true },
+        { 16.0, 0.6, 2.0, false },
+        { 20.0, 0.7, std::sqrt(5.0), true },
+    };
+    for (const Case& c : cases) {
+        slur->setUp(c.up);
+        seg->ups(SlurTieGrip::START).p = PointF(10.0, 40.0);
+        seg->ups(SlurTieGrip::END).p = PointF(10.0 + c.lengthSp * s, 40.0);
+        SlurTieLayout::computeBezier(seg.get());
+        const PointF c1 = seg->ups(SlurTieGrip::BEZIER1).p;
+        const PointF c2 = seg->ups(SlurTieGrip::BEZIER2).p;
+        const double expectY = 40.0 + (c.up ? -1 : 1) * c.height * s;
+        EXPECT_NEAR(c1.y(), expectY, 1e-6) << c.lengthSp;
+        EXPECT_NEAR(c2.y(), expectY, 1e-6) << c.lengthSp;
+        EXPECT_NEAR(c2.x() - c1.x(), c.width * c.lengthSp * s, 1e-6) << c.lengthSp;
+        EXPECT_NEAR((c1.x() + c2.x()) / 2, 10.0 + c.lengthSp * s / 2, 1e-6) << c.lengthSp;
+    }
+    // An end left of the start computes nothing: the curve stays as it was.
+    const PointF before = seg->ups(SlurTieGrip::BEZIER1).p;
+    seg->ups(SlurTieGrip::END).p = PointF(0.0, 40.0);
+    SlurTieLayout::computeBezier(seg.get());
+    EXPECT_EQ(seg->ups(SlurTieGrip::BEZIER1).p, before);
+    seg.reset();
+    delete slur;
+}
+
+TEST_F(SlurTieLayoutTests, tie_shoulder_height_is_clamped_between_the_style_limits)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    layoutScore(score.get());
+    System* system = stlMusicSystems(score.get()).front();
+    Chord* c = stlChordAt(score->firstMeasure(), Fraction(0, 1));
+    Tie* tie = Factory::createTie(c->notes().front());
+    tie->setTrack(0);
+    std::unique_ptr<TieSegment> seg(static_cast<TieSegment*>(tie->newSlurTieSegment(system)));
+    seg->setSpanner(tie);
+    const double s = stlSp(seg.get());
+    const double minH = seg->minShoulderHeight();
+    const double maxH = seg->maxShoulderHeight();
+    ASSERT_LT(minH, maxH);
+
+    struct Case {
+        double lengthSp;
+        double expectHeight;
+    };
+    const Case cases[] = {
+        { 1.0, minH },                                        // sqrt(|d - 1|) is 0
+        { 5.0, std::min(minH + 0.3 * s * 2.0, maxH) },
+        { 200.0, maxH },
+    };
+    for (const bool up : { true, false }) {
+        tie->setUp(up);
+        for (const Case& cs : cases) {
+            seg->ups(SlurTieGrip::START).p = PointF(0.0, 0.0);
+            seg->ups(SlurTieGrip::END).p = PointF(cs.lengthSp * s, 0.0);
+            SlurTieLayout::computeBezier(seg.get());
+            EXPECT_NEAR(seg->ups(SlurTieGrip::BEZIER1).p.y(), (up ? -1 : 1) * cs.expectHeight, 1e-6) << cs.lengthSp;
+            EXPECT_NEAR(seg->ups(SlurTieGrip::BEZIER1).p.x(), 0.2 * cs.lengthSp * s, 1e-6) << cs.lengthSp;
+            EXPECT_NEAR(seg->ups(SlurTieGrip::BEZIER2).p.x(), 0.8 * cs.lengthSp * s, 1e-6) << cs.lengthSp;
+        }
+    }
+    seg.reset();
+    delete tie;
+}
+
+TEST_F(SlurTieLayoutTests, mid_thickness_grows_linearly_for_short_curves_and_dashed_curves_have_one_edge)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    layoutScore(score.get());
+    System* system = stlMusicSystems(score.get()).front();
+    Chord* c = stlChordAt(score->firstMeasure(), Fraction(0, 1));
+    Tie* tie = Factory::createTie(c->notes().front());
+    tie->setTrack(0);
+    tie->setStartNote(c->notes().front());
+    std::unique_ptr<TieSegment> seg(static_cast<TieSegment*>(tie->newSlurTieSegment(system)));
+    seg->setSpanner(tie);
+    const double s = stlSp(seg.get());
+    const double e = seg->endWidth();
+    const double n = seg->midWidth() - e;
+    const double t = score->style().value(Sid::minTieLength).value<Spatium>().val();
+    const double m0 = 0.15 * s - e;
+    ASSERT_LT(t, 4.0);
+    ASSERT_LT(m0, n);
+
+    auto mid = [&](double d) {
+        SlurTieLayout::computeMidThickness(seg.get(), d);
+        return static_cast<const SlurTieSegment::LayoutData*>(seg->ldata())->midThickness;
+    };
+    EXPECT_NEAR(mid(t), m0, 1e-9);
+    EXPECT_NEAR(mid(4.0), n, 1e-9);
+    EXPECT_NEAR(mid((t + 4.0) / 2), (m0 + n) / 2, 1e-9);
+    EXPECT_NEAR(mid(12.0), n, 1e-9);
+    // Below the minimum length the line continues downwards: no lower clamp.
+    EXPECT_LT(mid(t / 2), m0);
+
+    // A solid tie closes its crescent with a second curve; a dashed one has the outer curve only.
+    auto pathElements = [&](SlurStyleType style) {
+        tie->setStyleType(style);
+        seg->ups(SlurTieGrip::START).p = PointF(0.0, 0.0);
+        seg->ups(SlurTieGrip::END).p = PointF(4 * s, 0.0);
+        SlurTieLayout::computeBezier(seg.get());
+        return static_cast<const SlurTieSegment::LayoutData*>(seg->ldata())->path.elementCount();
+    };
+    EXPECT_GT(pathElements(SlurStyleType::Solid), pathElements(SlurStyleType::Dashed));
+    seg.reset();
+    delete tie;
+}
+
+TEST_F(SlurTieLayoutTests, outline_has_between_twenty_and_fifty_elements_of_the_segment)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    layoutScore(score.get());
+    System* system = stlMusicSystems(score.get()).front();
+    Chord* c = stlChordAt(score->firstMeasure(), Fraction(0, 1));
+    Tie* tie = Factory::createTie(c->notes().front());
+    tie->setTrack(0);
+    std::unique_ptr<TieSegment> seg(static_cast<TieSegment*>(tie->newSlurTieSegment(system)));
+    seg->setSpanner(tie);
+    const double s = stlSp(seg.get());
+    for (const auto& [lengthSp, count] : std::vector<std::pair<double, size_t> > { { 1.0, 20 }, { 6.0, 30 }, { 40.0, 50 } }) {
+        seg->ups(SlurTieGrip::START).p = PointF();
+        seg->ups(SlurTieGrip::END).p = PointF(lengthSp * s, 0.0);
+        SlurTieLayout::computeBezier(seg.get());
+        const Shape& shape = seg->ldata()->shape();
+        EXPECT_EQ(shape.size(), count) << lengthSp;
+        for (const ShapeElement& el : shape.elements()) {
+            EXPECT_EQ(el.item(), seg.get());
+        }
+        EXPECT_NEAR(shape.bbox().left(), 0.0, 1e-6);
+        EXPECT_NEAR(shape.bbox().right(), lengthSp * s, 1e-6);
+    }
+    seg.reset();
+    delete tie;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collision avoidance helpers
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(SlurTieLayoutTests, adjustment_step_and_arc_clearance_follow_their_tables)
+{
+    const double s = 10.0;
+    struct StepCase {
+        int sign;
+        double length;
+        double expectSp;
+    };
+    const StepCase steps[] = {
+        { -1, 8.0, -0.3 },
+        { 1, 16.0, 0.3 },
+        { -1, 32.0, -0.6 },      // up slurs are only scaled
+        { -1, 160.0, -3.0 },
+        { 1, 40.0, 0.75 },
+        { 1, 100.0, 1.5 },       // down slurs are capped at 1.5 spaces
+    };
+    for (const StepCase& c : steps) {
+        EXPECT_NEAR(SlurTieLayout::computeAdjustmentStep(c.sign, s, c.length), c.expectSp * s, 1e-9) << c.length;
+    }
+    EXPECT_NEAR(SlurTieLayout::computeArcClearance(s, 1.0, 0.0), 0.1 * s, 1e-9);
+    EXPECT_NEAR(SlurTieLayout::computeArcClearance(s, 5.0, 0.0), 0.2 * s, 1e-9);
+    EXPECT_NEAR(SlurTieLayout::computeArcClearance(s, 50.0, 0.0), 0.5 * s, 1e-9);
+    EXPECT_NEAR(SlurTieLayout::computeArcClearance(s, 10.0, std::acos(std::sqrt(0.5))), 0.2 * s, 1e-9);
+}
+
+TEST_F(SlurTieLayoutTests, slur_end_points_near_a_staff_line_move_clear_of_it_on_the_slur_side)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    layoutScore(score.get());
+    System* system = stlMusicSystems(score.get()).front();
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    slur->setTrack(0);
+    slur->setTick(Fraction(0, 1));
+    std::unique_ptr<SlurSegment> seg(static_cast<SlurSegment*>(slur->newSlurTieSegment(system)));
+    seg->setSpanner(slur);
+    seg->setTrack(0);
+    const double s = stlSp(seg.get());
+    const double lw = score->style().value(Sid::staffLineWidth).value<Spatium>().val();
+    const double t = 0.175 + lw / 2;
+    struct Case {
+        bool up;
+        double ySp;
+        double expectSp;
+    };
+    const Case cases[] = {
+        { true, 2.05, 2.0 - t },          // just below line 2: above it
+        { true, 1.95, 2.0 - t },          // just above: further above
+        { false, 2.05, 2.0 + t },
+        { false, 1.95, 2.0 + t },
+        { true, 2.5, 2.5 },               // mid-space: unchanged
+        { true, -3.0, -3.0 },             // far above the staff: unchanged
+    };
+    for (const Case& c : cases) {
+        slur->setUp(c.up);
+        seg->ups(SlurTieGrip::START).p = PointF(0.0, c.ySp * s);
+        seg->ups(SlurTieGrip::END).p = PointF(5 * s, c.ySp * s);
+        SlurTieLayout::adjustEndPoints(seg.get());
+        EXPECT_NEAR(seg->ups(SlurTieGrip::START).p.y(), c.expectSp * s, 1e-6) << c.up << " " << c.ySp;
+        EXPECT_NEAR(seg->ups(SlurTieGrip::END).p.y(), c.expectSp * s, 1e-6) << c.up << " " << c.ySp;
+    }
+    seg.reset();
+    delete slur;
+}
+
+TEST_F(SlurTieLayoutTests, hanging_end_of_a_slur_segment_lies_a_space_beyond_the_anchored_end)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    layoutScore(score.get());
+    System* system = stlMusicSystems(score.get()).front();
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    std::unique_ptr<SlurSegment> seg(static_cast<SlurSegment*>(slur->newSlurTieSegment(system)));
+    seg->setSpanner(slur);
+    const double s = stlSp(seg.get());
+
+    slur->setUp(true);
+    seg->setSpannerSegmentType(SpannerSegmentType::BEGIN);
+    PointF p1(0.0, 10.0);
+    PointF p2(50.0, 30.0);
+    SlurTieLayout::adjustSlurFloatingEndPointAngles(seg.get(), p1, p2, false, false);
+    EXPECT_DOUBLE_EQ(p2.y(), 10.0 - s);
+    EXPECT_DOUBLE_EQ(p1.y(), 10.0);
+
+    slur->setUp(false);
+    seg->setSpannerSegmentType(SpannerSegmentType::END);
+    p1 = PointF(0.0, 10.0);
+    p2 = PointF(50.0, 30.0);
+    SlurTieLayout::adjustSlurFloatingEndPointAngles(seg.get(), p1, p2, false, false);
+    EXPECT_DOUBLE_EQ(p1.y(), 30.0 + s);
+
+    // Both ends hanging is refused and changes nothing.
+    p1 = PointF(0.0, 10.0);
+    SlurTieLayout::adjustSlurFloatingEndPointAngles(seg.get(), p1, p2, false, true);
+    EXPECT_DOUBLE_EQ(p1.y(), 10.0);
+    seg.reset();
+    delete slur;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slurs in a laid-out score
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(SlurTieLayoutTests, slur_goes_against_the_stems_and_clears_the_heads)
+{
+    struct Case {
+        const char* name;
+        int pitch;        // all four chords of the measure
+        bool expectUp;
+    };
+    const Case cases[] = {
+        { "low notes have stems up, the slur goes below", 62, false },
+        { "high notes have stems down, the slur goes above", 79, true },
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+        Measure* m = score->firstMeasure();
+        std::vector<Chord*> chords;
+        for (int beat = 0; beat < 4; ++beat) {
+            chords.push_back(stlReplaceChord(m, Fraction(beat, 4), { c.pitch + (beat == 1 ? 2 : 0) }, Fraction(1, 4)));
+        }
+        Slur* slur = stlAddSlur(score.get(), chords.front(), chords.back());
+        layoutScore(score.get());
+        LayoutContext ctx(score.get());
+        System* system = m->system();
+        ASSERT_TRUE(system) << c.name;
+        SlurSegment* seg = SlurTieLayout::layoutSystem(slur, system, ctx);
+        ASSERT_TRUE(seg) << c.name;
+        EXPECT_EQ(slur->up(), c.expectUp) << c.name;
+        EXPECT_TRUE(seg->isSingleType()) << c.name;
+
+        const PointF start = seg->ups(SlurTieGrip::START).p;
+        const PointF end = seg->ups(SlurTieGrip::END).p;
+        EXPECT_LT(start.x(), end.x()) << c.name;
+        const double s = stlSp(seg);
+        // The ends sit beyond the outer heads, on the slur's side.
+        const Note* first = chords.front()->notes().front();
+        const double headY = first->pos().y();
+        if (c.expectUp) {
+            EXPECT_LT(start.y(), headY - 0.4 * s) << c.name;
+        } else {
+            EXPECT_GT(start.y(), headY + 0.4 * s) << c.name;
+        }
+        // Every head under the slur lies clear of the curve's outline.
+        const Shape& shape = seg->ldata()->shape();
+        ASSERT_FALSE(shape.empty()) << c.name;
+        for (size_t i = 1; i + 1 < chords.size(); ++i) {
+            const Note* n = chords[i]->notes().front();
+            const PointF np = chords[i]->segment()->pos() + m->pos() + chords[i]->pos() + n->pos();
+            const Shape head(n->ldata()->bbox().translated(np));
+            if (c.expectUp) {
+                EXPECT_TRUE(shape.clearsVertically(head)) << c.name << " chord " << i;
+            } else {
+                EXPECT_TRUE(head.clearsVertically(shape)) << c.name << " chord " << i;
+            }
+        }
+    }
+}
+
+TEST_F(SlurTieLayoutTests, slur_over_three_systems_gets_begin_middle_and_end_segments)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(30);
+    layoutScore(score.get());
+    std::vector<System*> systems = stlMusicSystems(score.get());
+    ASSERT_GE(systems.size(), 3u);
+    Chord* a = stlChordAt(systems[0]->firstMeasure(), Fraction(1, 4));
+    Chord* b = stlChordAt(systems[2]->firstMeasure(), Fraction(2, 4));
+    ASSERT_TRUE(a && b);
+    Slur* slur = stlAddSlur(score.get(), a, b);
+    layoutScore(score.get());
+    systems = stlMusicSystems(score.get());
+    LayoutContext ctx(score.get());
+    std::vector<SlurSegment*> segs;
+    for (size_t i = 0; i < 3; ++i) {
+        segs.push_back(SlurTieLayout::layoutSystem(slur, systems[i], ctx));
+        ASSERT_TRUE(segs.back());
+    }
+    EXPECT_TRUE(segs[0]->isBeginType());
+    EXPECT_TRUE(segs[1]->isMiddleType());
+    EXPECT_TRUE(segs[2]->isEndType());
+    EXPECT_EQ(slur->spannerSegments().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(segs[i]->system(), systems[i]);
+    }
+    // A middle segment runs from the first note or rest to the end of the system's lines.
+    EXPECT_NEAR(segs[1]->ups(SlurTieGrip::START).p.x(), systems[1]->firstNoteRestSegmentX(true), 1e-6);
+    EXPECT_NEAR(segs[1]->ups(SlurTieGrip::END).p.x(), systems[1]->endingXForOpenEndedLines(), 1e-6);
+    EXPECT_NEAR(segs[0]->ups(SlurTieGrip::END).p.x(), systems[0]->endingXForOpenEndedLines(), 1e-6);
+
+    // Segment creation by the dispatch gives the same assignment, without a frame system.
+    SlurTieLayout::createSlurSegments(slur, ctx);
+    ASSERT_EQ(slur->spannerSegments().size(), 3u);
+    EXPECT_EQ(slur->spannerSegments()[1]->system(), systems[1]);
+    EXPECT_TRUE(slur->spannerSegments()[1]->isMiddleType());
+}
+
+TEST_F(SlurTieLayoutTests, slurs_meeting_at_one_chord_at_the_same_height_are_pulled_apart)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    Measure* m = score->firstMeasure();
+    std::vector<Chord*> chords;
+    for (int beat = 0; beat < 4; ++beat) {
+        chords.push_back(stlReplaceChord(m, Fraction(beat, 4), { 62 }, Fraction(1, 4)));
+    }
+    Slur* first = stlAddSlur(score.get(), chords[0], chords[1]);
+    Slur* second = stlAddSlur(score.get(), chords[1], chords[3]);
+    layoutScore(score.get());
+    LayoutContext ctx(score.get());
+    SlurSegment* a = SlurTieLayout::layoutSystem(first, m->system(), ctx);
+    SlurSegment* b = SlurTieLayout::layoutSystem(second, m->system(), ctx);
+    ASSERT_TRUE(a && b);
+    // Put both ends exactly at the same height, as a symmetric layout does.
+    b->ups(SlurTieGrip::START).p.setY(a->ups(SlurTieGrip::END).p.y());
+    const double aEnd = a->ups(SlurTieGrip::END).p.x();
+    const double bStart = b->ups(SlurTieGrip::START).p.x();
+    SlurTieLayout::adjustOverlappingSlurs({ a, b });
+    const double s = stlSp(a);
+    EXPECT_NEAR(a->ups(SlurTieGrip::END).p.x(), aEnd - 0.2 * s, 0.2 * s);
+    EXPECT_LT(a->ups(SlurTieGrip::END).p.x(), aEnd);
+    EXPECT_GT(b->ups(SlurTieGrip::START).p.x(), bStart);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ties
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(SlurTieLayoutTests, tie_direction_follows_stem_pitch_and_voices)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> pitches;
+        size_t tiedIndex;          // the note whose tie is checked
+        std::vector<size_t> tied;  // all tied notes of the chord
+        bool expectUp;
+    };
+    const Case cases[] = {
+        { "single low note, stem up: tie below", { 62 }, 0, { 0 }, false },
+        { "single high note, stem down: tie above", { 79 }, 0, { 0 }, true },
+        { "tied second: the lower goes down", { 64, 65 }, 0, { 0, 1 }, false },
+        { "tied second: the upper goes up", { 64, 65 }, 1, { 0, 1 }, true },
+        { "outer note of a triad goes down", { 60, 64, 67 }, 0, { 0, 1, 2 }, false },
+        { "top note of a triad goes up", { 60, 64, 67 }, 2, { 0, 1, 2 }, true },
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+        Measure* m = score->firstMeasure();
+        Chord* a = stlReplaceChord(m, Fraction(0, 1), c.pitches, Fraction(1, 4));
+        Chord* b = stlReplaceChord(m, Fraction(1, 4), c.pitches, Fraction(1, 4));
+        for (size_t i : c.tied) {
+            stlTieNotes(a->notes()[i], b->notes()[i]);
+        }
+        layoutScore(score.get());
+        Tie* tie = a->notes()[c.tiedIndex]->tieFor();
+        EXPECT_EQ(tie->up(), c.expectUp) << c.name;
+        ASSERT_EQ(tie->spannerSegments().size(), 1u) << c.name;
+        EXPECT_TRUE(tie->spannerSegments().front()->isSingleType()) << c.name;
+    }
+
+    // A single note in a measure with a second voice follows its own stem.
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    Measure* m = score->firstMeasure();
+    Chord* a = stlReplaceChord(m, Fraction(0, 1), { 72 }, Fraction(1, 4));
+    Chord* b = stlReplaceChord(m, Fraction(1, 4), { 72 }, Fraction(1, 4));
+    for (int beat = 0; beat < 4; ++beat) {
+        PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4)), 1, { 60 }, Fraction(1, 4));
+    }
+    a->setStemDirection(DirectionV::UP);
+    b->setStemDirection(DirectionV::UP);
+    Tie* tie = stlTieNotes(a->notes().front(), b->notes().front());
+    layoutScore(score.get());
+    EXPECT_TRUE(tie->up());
+}
+
+TEST_F(SlurTieLayoutTests, tie_ends_sit_beside_the_heads_and_avoid_staff_lines)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    Measure* m = score->firstMeasure();
+    Chord* a = stlReplaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 4));
+    Chord* b = stlReplaceChord(m, Fraction(2, 4), { 62 }, Fraction(1, 4));
+    Tie* tie = stlTieNotes(a->notes().front(), b->notes().front());
+    layoutScore(score.get());
+    ASSERT_EQ(tie->spannerSegments().size(), 1u);
+    const TieSegment* seg = static_cast<const TieSegment*>(tie->spannerSegments().front());
+    const double s = stlSp(seg);
+    const PointF start = seg->ups(SlurTieGrip::START).p;
+    const PointF end = seg->ups(SlurTieGrip::END).p;
+    const Note* n1 = a->notes().front();
+    const Note* n2 = b->notes().front();
+    const double x1 = a->segment()->pos().x() + m->pos().x() + a->pos().x() + n1->pos().x();
+    const double x2 = b->segment()->pos().x() + m->pos().x() + b->pos().x() + n2->pos().x();
+    // Outside ties start and end over the heads, between them.
+    EXPECT_GT(start.x(), x1);
+    EXPECT_LT(start.x(), x1 + n1->ldata()->bbox().width() + 0.2 * s);
+    EXPECT_GT(end.x(), x2 - 0.2 * s);
+    EXPECT_LT(end.x(), x2 + n2->ldata()->bbox().width());
+    EXPECT_FALSE(tie->up());
+    EXPECT_GT(start.y(), n1->pos().y());
+    // No end within 0.15 spaces of a staff line.
+    const double line = std::round(start.y() / s) * s;
+    EXPECT_GE(std::abs(start.y() - line), 0.15 * s - 1e-6);
+    EXPECT_DOUBLE_EQ(start.y(), end.y());
+}
+
+TEST_F(SlurTieLayoutTests, tie_across_a_system_break_gives_two_segments)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(30);
+    layoutScore(score.get());
+    std::vector<System*> systems = stlMusicSystems(score.get());
+    ASSERT_GE(systems.size(), 2u);
+    Measure* last = systems[0]->lastMeasure();
+    Measure* next = systems[1]->firstMeasure();
+    Chord* a = stlReplaceChord(last, Fraction(3, 4), { 67 }, Fraction(1, 4));
+    Chord* b = stlReplaceChord(next, Fraction(0, 1), { 67 }, Fraction(1, 4));
+    Tie* tie = stlTieNotes(a->notes().front(), b->notes().front());
+    layoutScore(score.get());
+    systems = stlMusicSystems(score.get());
+    ASSERT_EQ(a->measure()->system(), systems[0]);
+    ASSERT_EQ(b->measure()->system(), systems[1]);
+
+    ASSERT_EQ(tie->spannerSegments().size(), 2u);
+    const SpannerSegment* first = tie->spannerSegments()[0];
+    const SpannerSegment* second = tie->spannerSegments()[1];
+    EXPECT_TRUE(first->isBeginType());
+    EXPECT_TRUE(second->isEndType());
+    EXPECT_EQ(first->system(), systems[0]);
+    EXPECT_EQ(second->system(), systems[1]);
+    const auto* s1 = static_cast<const TieSegment*>(first);
+    const auto* s2 = static_cast<const TieSegment*>(second);
+    EXPECT_NEAR(s1->ups(SlurTieGrip::END).p.x(), systems[0]->endingXForOpenEndedLines(), 1e-6);
+    EXPECT_NEAR(s2->ups(SlurTieGrip::START).p.x(), systems[1]->firstNoteRestSegmentX(true), 1e-6);
+    EXPECT_LT(s2->ups(SlurTieGrip::START).p.x(), s2->ups(SlurTieGrip::END).p.x());
+    for (const SpannerSegment* s : { first, second }) {
+        EXPECT_TRUE(s->ldata()->bbox().isValid());
+    }
+
+    // A second layout reuses the two segments.
+    layoutScore(score.get());
+    EXPECT_EQ(tie->spannerSegments().size(), 2u);
+    EXPECT_EQ(tie->spannerSegments()[0], first);
+}
+
+TEST_F(SlurTieLayoutTests, stacked_ties_of_a_chord_are_kept_apart)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    Measure* m = score->firstMeasure();
+    Chord* a = stlReplaceChord(m, Fraction(0, 1), { 60, 62, 64 }, Fraction(1, 4));
+    Chord* b = stlReplaceChord(m, Fraction(1, 4), { 60, 62, 64 }, Fraction(1, 4));
+    for (size_t i = 0; i < 3; ++i) {
+        stlTieNotes(a->notes()[i], b->notes()[i]);
+    }
+    layoutScore(score.get());
+    std::vector<const TieSegment*> down;
+    for (const Note* n : a->notes()) {
+        ASSERT_EQ(n->tieFor()->spannerSegments().size(), 1u);
+        if (!n->tieFor()->up()) {
+            down.push_back(static_cast<const TieSegment*>(n->tieFor()->spannerSegments().front()));
+        }
+    }
+    ASSERT_EQ(down.size(), 2u);
+    // The upper down tie's arc stays above the inner edge of the lower one.
+    const TieSegment* lower = down[0];
+    const TieSegment* upper = down[1];
+    const double lowerInner = lower->ldata()->bbox().bottom()
+                              - 2 * static_cast<const SlurTieSegment::LayoutData*>(lower->ldata())->midThickness;
+    EXPECT_LE(upper->ldata()->bbox().bottom(), lowerInner + 1e-6);
+}
+
+TEST_F(SlurTieLayoutTests, laissez_vibrer_of_a_chord_end_at_one_x)
+{
+    for (const bool useSymbol : { false, true }) {
+        std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+        score->style().set(Sid::laissezVibUseSmuflSym, useSymbol);
+        Measure* m = score->firstMeasure();
+        Chord* a = stlReplaceChord(m, Fraction(0, 1), { 60, 64, 69 }, Fraction(1, 4));
+        std::vector<LaissezVib*> lvs;
+        for (Note* n : a->notes()) {
+            LaissezVib* lv = Factory::createLaissezVib(n);
+            lv->setTrack(n->track());
+            lv->setStartNote(n);
+            n->setTieFor(lv);
+            lvs.push_back(lv);
+        }
+        layoutScore(score.get());
+        std::vector<double> ends;
+        for (LaissezVib* lv : lvs) {
+            ASSERT_EQ(lv->spannerSegments().size(), 1u) << useSymbol;
+            const auto* seg = static_cast<const LaissezVibSegment*>(lv->spannerSegments().front());
+            const auto* ld = static_cast<const LaissezVibSegment::LayoutData*>(seg->ldata());
+            if (useSymbol) {
+                EXPECT_NE(ld->symbol, SymId::noSym);
+                // Symbols of both directions differ in their side bearings: aligned by width.
+                ends.push_back(ld->pos().x() + ld->bbox().width());
+            } else {
+                ends.push_back(seg->ups(SlurTieGrip::END).p.x());
+                // Without the symbol the curve is the minimum length.
+                const double len = seg->ups(SlurTieGrip::END).p.x() - seg->ups(SlurTieGrip::START).p.x();
+                EXPECT_GE(len, lv->absoluteFromSpatium(lv->minLength()) - 1e-6);
+            }
+        }
+        for (double e : ends) {
+            EXPECT_NEAR(e, ends.front(), 1e-6) << useSymbol;
+        }
+    }
+}
+
+TEST_F(SlurTieLayoutTests, partial_ties_end_before_the_bar_line_and_start_at_the_system_start)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(2);
+    Measure* m1 = score->firstMeasure();
+    Measure* m2 = m1->nextMeasure();
+    Chord* last = stlReplaceChord(m1, Fraction(3, 4), { 67 }, Fraction(1, 4));
+    Chord* first = stlReplaceChord(m2, Fraction(0, 1), { 72 }, Fraction(1, 4));
+    PartialTie* out = Factory::createPartialTie(last->notes().front());
+    out->setTrack(0);
+    out->setStartNote(last->notes().front());
+    last->notes().front()->setTieFor(out);
+    PartialTie* in = Factory::createPartialTie(first->notes().front());
+    in->setTrack(0);
+    in->setEndNote(first->notes().front());
+    first->notes().front()->setTieBack(in);
+    layoutScore(score.get());
+
+    ASSERT_EQ(out->spannerSegments().size(), 1u);
+    ASSERT_EQ(in->spannerSegments().size(), 1u);
+    const auto* outSeg = static_cast<const TieSegment*>(out->spannerSegments().front());
+    const auto* inSeg = static_cast<const TieSegment*>(in->spannerSegments().front());
+    // Outgoing: it ends the line-end distance before the bar line's left edge.
+    Segment* bar = m1->findSegmentR(SegmentType::EndBarLine, Fraction(1, 1));
+    ASSERT_TRUE(bar && bar->element(0));
+    const EngravingItem* bl = bar->element(0);
+    const double barLeft = bar->xPosInSystemCoords() + bl->pos().x() + bl->ldata()->shape().bbox().left();
+    EXPECT_NEAR(outSeg->ups(SlurTieGrip::END).p.x(), barLeft - out->styleP(Sid::lineEndToBarlineDistance), 1e-6);
+    EXPECT_LT(outSeg->ups(SlurTieGrip::START).p.x(), outSeg->ups(SlurTieGrip::END).p.x());
+    // Incoming after a plain bar line: it starts the line-start distance after it.
+    const double barRight = barLeft + bl->ldata()->shape().bbox().width();
+    if (m2->system() == m1->system()) {
+        EXPECT_NEAR(inSeg->ups(SlurTieGrip::START).p.x(), barRight + in->styleP(Sid::barlineToLineStartDistance), 1e-6);
+    }
+    EXPECT_LT(inSeg->ups(SlurTieGrip::START).p.x(), inSeg->ups(SlurTieGrip::END).p.x());
+}
+
+TEST_F(SlurTieLayoutTests, slur_over_a_beam_ends_beyond_the_stem_tip_by_the_clearance_and_half_the_beam)
+{
+    PianoScoreSpec spec;
+    spec.measures = 1;
+    spec.titleFrame = false;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    Measure* m = score->firstMeasure();
+    std::vector<Chord*> eighths;
+    for (int i = 4; i < 8; ++i) {
+        eighths.push_back(stlReplaceChord(m, Fraction(i, 8), { 62 }, Fraction(1, 8)));
+    }
+    Slur* slur = stlAddSlur(score.get(), eighths.front(), eighths.back());
+    slur->setSlurDirection(DirectionV::UP);
+    layoutScore(score.get());
+    Chord* end = eighths.back();
+    ASSERT_TRUE(end->beam());
+    ASSERT_NE(end->beam()->elements().front(), end);
+    ASSERT_TRUE(end->stem());
+    ASSERT_TRUE(static_cast<const ChordRest::LayoutData*>(end->ldata())->up);
+
+    LayoutContext ctx(score.get());
+    SlurTiePos pos;
+    SlurTieLayout::computeUp(slur, ctx);
+    SlurTieLayout::slurPos(slur, &pos, ctx);
+    const double s = stlSp(slur);
+    const double clear = s * std::max(0.35 * end->intrinsicMag(), 0.2);
+    const double halfBeam = score->style().value(Sid::beamWidth).value<Spatium>().val() / 2 * end->beam()->spatium()
+                            * end->beam()->mag();
+    const Stem* stem = end->stem();
+    const double stemLen = (stem->baseLength().val() + stem->userLength().val()) * stem->spatium();
+    const double chordY = end->pos().y() + end->segment()->pos().y() + m->pos().y();
+    const double stemY = StemLayout::stemPos(end).y() - end->pagePos().y();
+    EXPECT_NEAR(pos.p2.y(), chordY + stemY - (stemLen + halfBeam + clear), 1e-6);
+    // Horizontally just inside the stem.
+    const double chordX = end->pos().x() + end->segment()->pos().x() + m->pos().x() + end->notes().front()->pos().x();
+    EXPECT_NEAR(pos.p2.x(), chordX + StemLayout::stemPosX(end) - stem->lineWidthMag() / 2 - 0.15 * s * end->intrinsicMag(), 1e-6);
+}
+
+TEST_F(SlurTieLayoutTests, slur_direction_follows_the_user_then_voices_then_mixed_stems)
+{
+    struct Case {
+        const char* name;
+        DirectionV user;
+        bool secondVoice;
+        int middlePitch;     // the chord between the slur's ends
+        bool expectUp;
+    };
+    const Case cases[] = {
+        { "user up over stems-down notes", DirectionV::UP, false, 79, true },
+        { "user down over stems-up notes", DirectionV::DOWN, false, 62, false },
+        { "first voice with a second voice goes up", DirectionV::AUTO, true, 79, true },
+        { "stems changing direction under the slur: up", DirectionV::AUTO, false, 79, true },
+        { "all stems up: below", DirectionV::AUTO, false, 62, false },
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+        Measure* m = score->firstMeasure();
+        Chord* a = stlReplaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 4));
+        stlReplaceChord(m, Fraction(1, 4), { c.middlePitch }, Fraction(1, 4));
+        Chord* b = stlReplaceChord(m, Fraction(2, 4), { 62 }, Fraction(1, 4));
+        if (c.secondVoice) {
+            for (int beat = 0; beat < 4; ++beat) {
+                PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4)), 1, { 55 }, Fraction(1, 4));
+            }
+        }
+        Slur* slur = stlAddSlur(score.get(), a, b);
+        slur->setSlurDirection(c.user);
+        layoutScore(score.get());
+        LayoutContext ctx(score.get());
+        SlurTieLayout::computeUp(slur, ctx);
+        EXPECT_EQ(slur->up(), c.expectUp) << c.name;
+    }
+}
