@@ -93,7 +93,8 @@ void XmlWriter::tagProperty(Pid id, const PropertyValue& value, const PropertyVa
         return;
     }
     const char* name = propertyName(id);
-    if (!name) {
+    // A property without a file name has no element: an empty name would break the document.
+    if (!name || !*name) {
         return;
     }
 
