@@ -6,6 +6,7 @@
 #include "global/log.h"
 #include "draw/types/font.h"
 #include "draw/types/fontmetrics.h"
+#include "engraving/dom/masterscore.h"
 #include "engraving/style/style.h"
 #include "engraving/style/textstyle.h"
 
@@ -77,6 +78,13 @@ const std::map<Sid, Sid> CompatUtils::ALIGN_VALS_TO_CONVERT = {
     { Sid::letRingTextAlign, Sid::letRingPosition },
     { Sid::palmMuteTextAlign, Sid::palmMutePosition },
 };
+
+void CompatUtils::doCompatibilityConversions(MasterScore* masterScore)
+{
+    if (!masterScore) {
+        return;
+    }
+}
 
 double CompatUtils::convertChordExtModUnits(double val)
 {

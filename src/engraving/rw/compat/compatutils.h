@@ -6,6 +6,7 @@
 #include "engraving/types/idsfwd.h"
 
 namespace tes::engraving {
+class MasterScore;
 class MStyle;
 }
 
@@ -14,6 +15,11 @@ namespace tes::engraving::compat {
 class CompatUtils
 {
 public:
+    //! Brings a score read from a file of an older version into the current model,
+    //! running the whole-score conversions its version calls for. A null score is
+    //! left alone; running it twice gives what running it once gives.
+    static void doCompatibilityConversions(MasterScore* masterScore);
+
     //! Alignment settings of older versions mapped to the position settings that
     //! now hold their horizontal part.
     static const std::map<Sid, Sid> ALIGN_VALS_TO_CONVERT;

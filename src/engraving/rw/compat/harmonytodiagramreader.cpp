@@ -13,19 +13,18 @@ std::unordered_map<String, HarmonyToDiagramReader::FretDiagramInfo> HarmonyToDia
     }
     while (reader.readNextStartElement()) {
         if (reader.name() != "HarmonyToDiagram") {
-            reader.skipCurrentElement();
+            reader.unknown();
             continue;
         }
-        String name;
         FretDiagramInfo info;
         while (reader.readNextStartElement()) {
             const AsciiStringView tag(reader.name());
             if (tag == "Harmony") {
                 while (reader.readNextStartElement()) {
                     if (reader.name() == "name") {
-                        name = reader.readText();
+                        info.harmonyName = reader.readText();
                     } else {
-                        reader.skipCurrentElement();
+                        reader.unknown();
                     }
                 }
             } else if (tag == "FretDiagram") {
@@ -34,11 +33,12 @@ std::unordered_map<String, HarmonyToDiagramReader::FretDiagramInfo> HarmonyToDia
             } else if (tag == "pattern") {
                 info.pattern = reader.readText();
             } else {
-                reader.skipCurrentElement();
+                reader.unknown();
             }
         }
-        if (!name.empty() && !info.diagramXml.empty()) {
-            result.emplace(name, std::move(info));
+        if (!info.harmonyName.empty() && !info.diagramXml.empty()) {
+            String name = info.harmonyName;
+            result.emplace(std::move(name), std::move(info));
         }
     }
     return result;

@@ -14,6 +14,7 @@ class HarmonyToDiagramReader
 {
 public:
     struct FretDiagramInfo {
+        orva::String harmonyName;
         orva::String diagramXml;
         orva::String pattern;
     };

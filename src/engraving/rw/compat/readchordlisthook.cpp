@@ -1,5 +1,7 @@
 #include "readchordlisthook.h"
 
+#include "global/log.h"
+
 #include "engraving/dom/chordlist.h"
 #include "engraving/dom/score.h"
 #include "engraving/rw/xmlreader.h"
@@ -41,6 +43,8 @@ void ReadChordListHook::validate()
         const ChordStylePreset preset = style.value(Sid::chordStyle).value<ChordStylePreset>();
         if (!newFile.startsWith(String(u"chords_")) && preset == ChordStylePreset::STANDARD) {
             style.set(Sid::chordStyle, ChordStylePreset::CUSTOM);
+            style.set(Sid::chordsXmlFile, true);
+            LOGD("StyleData::load: custom chord description file %s with chordStyle == std", newFile.toStdString().c_str());
         }
         cl->customChordList = style.value(Sid::chordStyle).value<ChordStylePreset>() == ChordStylePreset::CUSTOM;
         cl->unload();
