@@ -709,6 +709,10 @@ private:
     // Layout: padding table and registered views
     std::unique_ptr<PaddingTable> m_paddingTable;
     std::vector<TessivaView*> m_viewers;
+
+    // Save road: a part exported on its own borrows the master's tags and gives them back
+public:
+    void setMetaTags(const std::map<orva::String, orva::String>& tags) { m_metaTags = tags; }
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

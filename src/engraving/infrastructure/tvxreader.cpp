@@ -484,18 +484,27 @@ ByteArray TvxReader::readScoreFile() const
     return data;
 }
 
-std::vector<String> TvxReader::excerptFileNames() const
+std::vector<String> TvxReader::excerptFilePaths() const
 {
-    std::vector<String> names;
+    std::vector<String> paths;
     IReader* r = reader();
     if (!r || !r->isContainer()) {
         LOGW() << "Not supported!!" << " not container";
-        return names;
+        return paths;
     }
     for (const String& path : r->fileList()) {
         if (path.startsWith(String(u"Excerpts/")) && path.endsWith(String(u".tvxx"), CaseSensitivity::CaseInsensitive)) {
-            names.push_back(tvxreaderCompleteBaseName(path));
+            paths.push_back(path);
         }
+    }
+    return paths;
+}
+
+std::vector<String> TvxReader::excerptFileNames() const
+{
+    std::vector<String> names;
+    for (const String& path : excerptFilePaths()) {
+        names.push_back(tvxreaderCompleteBaseName(path));
     }
     return names;
 }

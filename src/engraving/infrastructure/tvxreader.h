@@ -76,6 +76,8 @@ public:
     orva::ByteArray readScoreFile() const;
 
     std::vector<orva::String> excerptFileNames() const;
+    //! The entry paths of the excerpt scores, in the order of excerptFileNames().
+    std::vector<orva::String> excerptFilePaths() const;
     orva::ByteArray readExcerptStyleFile(const orva::String& excerptFileName) const;
     orva::ByteArray readExcerptFile(const orva::String& excerptFileName) const;
 
