@@ -231,6 +231,6 @@ TEST(XmlWriterTests, property_values_follow_the_value_grammar)
 
 TEST(XmlWriterTests, an_int_for_a_bool_property_writes_the_int)
 {
-    EXPECT_EQ(xmlrwWrite([](XmlWriter& x) { x.tagProperty(Pid::VISIBLE, PropertyValue(5), PropertyValue(true)); }),
+    EXPECT_EQ(xmlrwWrite([](XmlWriter& x) { x.tagProperty(Pid::VISIBLE, PropertyValue(5), PropertyValue(false)); }),
               "<visible>5</visible>\n");
 }
