@@ -9,6 +9,7 @@
 #include "engraving/rw/xmlreader.h"
 
 #include "chord.h"
+#include "editdata.h"
 #include "masterscore.h"
 #include "measure.h"
 #include "score.h"

@@ -240,3 +240,17 @@ void MasterScore::setPlaybackScore(Score* score)
         }
     }
 }
+
+// Load and save road
+void MasterScore::deletePartScore(Score* s)
+{
+    if (!s || s == this) {
+        return;
+    }
+    const auto it = std::find(m_partScores.begin(), m_partScores.end(), s);
+    ON_ASSERT_FAILED(it != m_partScores.end()) {
+        return;
+    }
+    m_partScores.erase(it);
+    delete s;
+}

@@ -9,6 +9,8 @@
 #include "global/io/path.h"
 
 #include "score.h"
+// Load and save road
+#include "engraving/infrastructure/ifileinfoprovider.h"
 #include "engraving/infrastructure/eidregister.h"
 
 #include "instrument.h"
@@ -17,6 +19,9 @@
 #include "tempo.h"
 
 namespace tes::engraving {
+// Load and save road
+class Audio;
+class Automation;
 class Excerpt;
 class RepeatList;
 class TempoMap;
@@ -180,5 +185,22 @@ public:
     void setQuenorVersion(const orva::String& v) { m_quenorVersion = v; }
 private:
     orva::String m_quenorVersion;
+
+
+    // Load and save road: where the file came from, and the attached audio and automation
+public:
+    IFileInfoProviderPtr fileInfo() const { return m_fileInfoProvider; }
+    void setFileInfoProvider(IFileInfoProviderPtr p) { m_fileInfoProvider = std::move(p); }
+    Audio* audio() const { return m_audio.get(); }
+    void setAudio(std::shared_ptr<Audio> a) { m_audio = std::move(a); }
+    Automation* automation() const { return m_automation.get(); }
+    void setAutomation(std::shared_ptr<Automation> a) { m_automation = std::move(a); }
+    //! Deletes a part score that no excerpt took over (an excerpt that failed to load).
+    void deletePartScore(Score* s);
+
+private:
+    IFileInfoProviderPtr m_fileInfoProvider;
+    std::shared_ptr<Audio> m_audio;
+    std::shared_ptr<Automation> m_automation;
 };
 }

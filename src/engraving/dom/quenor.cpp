@@ -15,6 +15,9 @@ using namespace tes::engraving;
 
 bool Quenor::useFallbackFont = true;
 bool Quenor::testMode = false;
+// Load and save road
+bool Quenor::noImages = false;
+bool Quenor::testWriteStyleToScore = true;
 bool Quenor::debugMode = false;
 // Layout: systems keep their natural width while set
 bool Quenor::noHorizontalStretch = false;

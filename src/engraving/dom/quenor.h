@@ -51,6 +51,10 @@ class Quenor
 public:
     static bool useFallbackFont;
     static bool testMode;
+    // Load and save road: reading no pictures (previews), and whether a test write puts the
+    // master score's style into the score element
+    static bool noImages;
+    static bool testWriteStyleToScore;
     // Extra diagnostic lines for developers; off unless switched on.
     static bool debugMode;
 

@@ -715,6 +715,11 @@ public:
     //! Puts a key signature with the event at the tick into the staff and its linked
     //! staves (a measure must start there); changes made outside a command are not recorded.
     void undoChangeKeySig(Staff* ostaff, const Fraction& tick, KeySigEvent key);
+
+
+    // Save road: a part exported on its own borrows the master's tags and gives them back
+public:
+    void setMetaTags(const std::map<orva::String, orva::String>& tags) { m_metaTags = tags; }
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

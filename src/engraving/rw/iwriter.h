@@ -3,8 +3,13 @@
 #include <cstddef>
 #include <memory>
 
+namespace orva::io {
+class IODevice;
+}
+
 namespace tes::engraving {
 class EngravingItem;
+class Score;
 class Fraction;
 class Segment;
 class SelectionFilter;
@@ -12,11 +17,23 @@ class XmlWriter;
 }
 
 namespace tes::engraving::rw {
+struct WriteInOutData;
+
 //! The score writer of the current file format.
 class IWriter
 {
 public:
     virtual ~IWriter() = default;
+
+    //! Writes the score as current-format XML into the device. A writer that cannot
+    //! write whole scores answers false, and the save reports the failure.
+    virtual bool writeScore(Score* score, orva::io::IODevice* device, WriteInOutData* data)
+    {
+        (void)score;
+        (void)device;
+        (void)data;
+        return false;
+    }
 
     //! Writes one item's element as in a score file.
     virtual void doWriteItem(const EngravingItem* item, XmlWriter& xml) = 0;

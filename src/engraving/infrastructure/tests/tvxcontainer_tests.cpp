@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "global/io/buffer.h"
+#include "global/serialization/zipwriter.h"
+
+#include "engraving/engravingerrors.h"
+#include "engraving/infrastructure/tvxreader.h"
+#include "engraving/infrastructure/tvxtypes.h"
+#include "engraving/infrastructure/tvxwriter.h"
+
+using namespace tes::engraving;
+using orva::ByteArray;
+using orva::String;
+namespace tvxfs = std::filesystem;
+
+namespace {
+ByteArray tvxBytes(const std::string& s)
+{
+    return ByteArray(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
+
+std::string tvxString(const ByteArray& b)
+{
+    return std::string(b.constChar(), b.size());
+}
+
+class TvxContainerTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = tvxfs::temp_directory_path() / (std::string("tvx_") + info->name() + "_" + std::to_string(::getpid()));
+        tvxfs::remove_all(m_dir);
+        tvxfs::create_directories(m_dir);
+    }
+
+    void TearDown() override { tvxfs::remove_all(m_dir); }
+
+    static void writeFile(const tvxfs::path& p, const std::string& content)
+    {
+        tvxfs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << content;
+    }
+
+    static std::string readFile(const tvxfs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    tvxfs::path m_dir;
+};
+
+//! The entries every form can hold, with the texts that once broke the single-file form.
+struct TvxEntry {
+    const char* name;
+    std::string data;
+};
+
+const std::vector<TvxEntry>& tvxTextEntries()
+{
+    static const std::vector<TvxEntry> entries = {
+        { "score_style.ksy", "<museStyle>]]></museStyle>" },
+        { "Song.tvxx", "<tessiva version=\"4.70\">a ]]> b & c <![CDATA[x]]></tessiva>" },
+        { "Excerpts/A & B/A & B.tvxx", "<tessiva/>" },
+        { "Excerpts/A & B/A & B.ksy", "]]>]]>" },
+        { "audiosettings.json", "{\"a\": \"<&>\"}" },
+    };
+    return entries;
+}
+}
+
+TEST(TvxTypesTests, suffixes_select_their_container_form)
+{
+    struct Case {
+        const char* suffix;
+        bool native;
+        TvxIoMode mode;
+    };
+    const Case cases[] = {
+        { "tvxz", true, TvxIoMode::Zip },    { "tvxz~", true, TvxIoMode::Zip },
+        { "tvxx", true, TvxIoMode::Dir },    { "tvxs", true, TvxIoMode::XmlFile },
+        { "TVXZ", false, TvxIoMode::Unknown }, { "", false, TvxIoMode::Unknown },
+        { "mid", false, TvxIoMode::Unknown },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isTessivaFile(c.suffix), c.native) << c.suffix;
+        EXPECT_EQ(tvxIoModeBySuffix(c.suffix), c.mode) << c.suffix;
+    }
+}
+
+TEST(TvxTypesTests, main_file_paths_and_names_come_from_the_path)
+{
+    struct Case {
+        const char* path;
+        const char* mainPath;
+        const char* mainName;
+    };
+    const Case cases[] = {
+        { "a/song.tvxz", "a/song.tvxz", "song.tvxx" },
+        { "a/song", "a/song/song.tvxx", "song.tvxx" },
+        { "a/song/", "a/song/song.tvxx", "song.tvxx" },
+        { "x/y.tvxs", "x/y.tvxs", "y.tvxx" },
+        { "x/Y.TVXS", "x/Y.TVXS", "Y.tvxx" },
+        { "x/score.old", "x/score.old/score.old.tvxx", "score.old.tvxx" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mainFilePath(c.path).toStdString(), c.mainPath) << c.path;
+        EXPECT_EQ(mainFileName(c.path), String::fromUtf8(c.mainName)) << c.path;
+    }
+}
+
+TEST(TvxTypesTests, make_ret_fills_messages_with_the_path)
+{
+    const orva::Ret notFound = make_ret(Err::ErrNotFound, orva::io::path_t("/a/b.tvxz"));
+    EXPECT_EQ(notFound.code(), 2002);
+    EXPECT_EQ(notFound.text(), "File \xE2\x80\x9C/a/b.tvxz\xE2\x80\x9D not found");
+
+    EXPECT_EQ(make_ret(Err::ErrBadFormat).text(), "Bad format");
+    EXPECT_NE(make_ret(Err::ErrVersionTooNew).text().find("<a href=\""), std::string::npos);
+    EXPECT_TRUE(make_ret(Err::NoError).success());
+
+    const orva::Ret unknown = make_ret(static_cast<Err>(1999));
+    EXPECT_EQ(unknown.code(), 1999);
+    EXPECT_TRUE(unknown.text().empty());
+}
+
+// Each form writes the entries it can hold and reads them back unchanged.
+TEST_F(TvxContainerTests, containers_round_trip_their_entries_in_every_form)
+{
+    for (const TvxIoMode mode : { TvxIoMode::Zip, TvxIoMode::Dir, TvxIoMode::XmlFile }) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const tvxfs::path path = m_dir / (mode == TvxIoMode::Dir ? "Song" : "Song.tvx");
+        ByteArray bytes;
+        orva::io::Buffer buf(&bytes);
+        {
+            TvxWriter::Params wp;
+            wp.mode = mode;
+            wp.filePath = path.string();
+            wp.device = mode == TvxIoMode::Dir ? nullptr : &buf;
+            TvxWriter writer(wp);
+            ASSERT_TRUE(writer.open().success());
+            for (const TvxEntry& e : tvxTextEntries()) {
+                ASSERT_TRUE(writer.addFileData(String::fromUtf8(e.name), tvxBytes(e.data)));
+            }
+            writer.writeChordListFile(tvxBytes("<chords/>"));
+            writer.close();
+            writer.close();
+            EXPECT_FALSE(writer.hasError());
+            // Binary and chord-list entries have no place in the single-file form.
+            EXPECT_EQ(writer.skippedFiles().size(), mode == TvxIoMode::XmlFile ? 2u : 0u);
+        }
+
+        orva::io::Buffer rbuf(&bytes);
+        TvxReader::Params rp;
+        rp.mode = mode;
+        rp.filePath = path.string();
+        rp.device = mode == TvxIoMode::Dir ? nullptr : &rbuf;
+        TvxReader reader(rp);
+        ASSERT_TRUE(reader.open().success());
+        EXPECT_TRUE(reader.isContainer());
+        for (const TvxEntry& e : tvxTextEntries()) {
+            EXPECT_EQ(tvxString(reader.fileData(String::fromUtf8(e.name))), e.data) << e.name;
+        }
+        EXPECT_EQ(tvxString(reader.readScoreFile()), tvxTextEntries()[1].data);
+        EXPECT_EQ(reader.excerptFileNames(), std::vector<String> { String(u"A & B") });
+        EXPECT_EQ(tvxString(reader.readChordListFile()), mode == TvxIoMode::XmlFile ? "" : "<chords/>");
+
+        // The manifest comes last and lists every entry once, itself not.
+        const std::string manifest = tvxString(reader.fileData(String(u"META-INF/container.xml")));
+        if (mode == TvxIoMode::XmlFile) {
+            EXPECT_TRUE(manifest.empty());
+        } else {
+            EXPECT_NE(manifest.find("full-path=\"Excerpts/A &amp; B/A &amp; B.tvxx\""), std::string::npos);
+            EXPECT_EQ(manifest.find("container.xml"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(TvxContainerTests, the_manifest_is_written_once_and_lists_each_name_once)
+{
+    ByteArray bytes;
+    orva::io::Buffer buf(&bytes);
+    TvxWriter::Params wp;
+    wp.device = &buf;
+    TvxWriter writer(wp);
+    ASSERT_TRUE(writer.open().success());
+    writer.writeStyleFile(tvxBytes("a"));
+    writer.writeStyleFile(tvxBytes("b"));
+    writer.writeMeta();
+    writer.close();
+
+    orva::io::Buffer rbuf(&bytes);
+    TvxReader::Params rp;
+    rp.device = &rbuf;
+    TvxReader reader(rp);
+    ASSERT_TRUE(reader.open().success());
+    const std::string manifest = tvxString(reader.fileData(String(u"META-INF/container.xml")));
+    EXPECT_EQ(manifest.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container>\n  <rootfiles>\n"
+                             "    <rootfile full-path=\"score_style.ksy\"/>\n", 0), 0u);
+    EXPECT_EQ(manifest.find("rootfile "), manifest.rfind("rootfile "));
+}
+
+TEST_F(TvxContainerTests, the_score_entry_falls_back_to_a_root_entry_in_any_case)
+{
+    ByteArray bytes;
+    {
+        orva::io::Buffer buf(&bytes);
+        buf.open(orva::io::IODevice::WriteOnly);
+        orva::ZipWriter zip(&buf);
+        zip.addFile("Excerpts/P/P.tvxx", tvxBytes("part"));
+        zip.addFile("OTHER.TVXX", tvxBytes("score"));
+        zip.addFile("pictures/a.png", tvxBytes("png"));
+        zip.addFile("Pictures/b.png", tvxBytes("png"));
+        zip.close();
+    }
+    orva::io::Buffer rbuf(&bytes);
+    TvxReader::Params rp;
+    rp.device = &rbuf;
+    rp.filePath = "a/Song.tvxz";
+    TvxReader reader(rp);
+    ASSERT_TRUE(reader.open().success());
+    EXPECT_EQ(reader.mainFileName(), String(u"Song.tvxx"));
+    EXPECT_EQ(tvxString(reader.readScoreFile()), "score");
+    EXPECT_EQ(reader.imageFileNames(), std::vector<String> { String(u"b.png") });
+}
+
+// The framework's ZIP reader refuses an ambiguous name rather than guess which entry is meant.
+TEST_F(TvxContainerTests, of_two_same_named_zip_entries_neither_is_read)
+{
+    ByteArray bytes;
+    {
+        orva::io::Buffer buf(&bytes);
+        buf.open(orva::io::IODevice::WriteOnly);
+        orva::ZipWriter zip(&buf);
+        zip.addFile("score.tvxx", tvxBytes("first"));
+        zip.addFile("score.tvxx", tvxBytes("second"));
+        zip.close();
+    }
+    orva::io::Buffer rbuf(&bytes);
+    TvxReader::Params rp;
+    rp.device = &rbuf;
+    TvxReader reader(rp);
+    ASSERT_TRUE(reader.open().success());
+    EXPECT_EQ(tvxString(reader.readScoreFile()), "");
+}
+
+TEST_F(TvxContainerTests, zip_caps_refuse_oversized_entries_totals_and_entry_counts)
+{
+    ByteArray bytes;
+    {
+        orva::io::Buffer buf(&bytes);
+        buf.open(orva::io::IODevice::WriteOnly);
+        orva::ZipWriter zip(&buf);
+        zip.addFile("a.json", tvxBytes(std::string(1000, 'a')));
+        zip.addFile("b.json", tvxBytes(std::string(600, 'b')));
+        zip.addFile("c.json", tvxBytes(std::string(500, 'c')));
+        zip.close();
+    }
+    auto readAll = [&bytes](const TvxReader::Limits& limits, std::vector<size_t>& sizes) {
+        orva::io::Buffer rbuf(&bytes);
+        TvxReader::Params rp;
+        rp.device = &rbuf;
+        TvxReader reader(rp);
+        reader.setLimits(limits);
+        const orva::Ret ret = reader.open();
+        for (const char* n : { "a.json", "b.json", "c.json" }) {
+            sizes.push_back(reader.fileData(String::fromUtf8(n)).size());
+        }
+        return ret;
+    };
+
+    std::vector<size_t> sizes;
+    TvxReader::Limits perEntry;
+    perEntry.maxEntrySize = 800;
+    EXPECT_TRUE(readAll(perEntry, sizes).success());
+    EXPECT_EQ(sizes, (std::vector<size_t> { 0, 600, 500 }));
+
+    sizes.clear();
+    TvxReader::Limits total;
+    total.maxTotalSize = 1700;
+    EXPECT_TRUE(readAll(total, sizes).success());
+    EXPECT_EQ(sizes, (std::vector<size_t> { 1000, 600, 0 }));
+
+    sizes.clear();
+    TvxReader::Limits count;
+    count.maxEntries = 2;
+    EXPECT_EQ(readAll(count, sizes).code(), static_cast<int>(Err::ErrCorrupted));
+}
+
+TEST_F(TvxContainerTests, opening_a_missing_container_fails_with_not_found)
+{
+    for (const TvxIoMode mode : { TvxIoMode::Zip, TvxIoMode::Dir, TvxIoMode::XmlFile }) {
+        TvxReader::Params rp;
+        rp.mode = mode;
+        rp.filePath = (m_dir / "missing.tvxz").string();
+        TvxReader reader(rp);
+        EXPECT_EQ(reader.open().code(), static_cast<int>(Err::ErrNotFound)) << static_cast<int>(mode);
+        EXPECT_FALSE(reader.isOpened());
+    }
+}
+
+TEST_F(TvxContainerTests, a_folder_without_manifest_is_read_but_is_no_container)
+{
+    writeFile(m_dir / "Song" / "Song.tvxx", "score");
+    writeFile(m_dir / "Song" / "Excerpts" / "P" / "P.tvxx", "part");
+    TvxReader::Params rp;
+    rp.mode = TvxIoMode::Dir;
+    rp.filePath = (m_dir / "Song" / "Song.tvxx").string();
+    TvxReader reader(rp);
+    ASSERT_TRUE(reader.open().success());
+    EXPECT_FALSE(reader.isContainer());
+    EXPECT_EQ(tvxString(reader.readScoreFile()), "score");
+    EXPECT_TRUE(reader.excerptFileNames().empty());
+    EXPECT_EQ(tvxString(reader.readAudioSettingsJsonFile("x")), "");
+}
+
+TEST_F(TvxContainerTests, the_folder_writer_clears_only_what_a_container_put_there)
+{
+    const tvxfs::path song = m_dir / "Song";
+    const tvxfs::path outside = m_dir / "outside";
+    writeFile(outside / "keep.txt", "keep");
+
+    auto openDir = [](const tvxfs::path& p) {
+        TvxWriter::Params wp;
+        wp.mode = TvxIoMode::Dir;
+        wp.filePath = p.string();
+        TvxWriter w(wp);
+        const orva::Ret ret = w.open();
+        if (ret.success()) {
+            w.writeScoreFile(tvxBytes("new"));
+            w.close();
+        }
+        return ret;
+    };
+
+    // A folder holding other things than a container is refused and left alone.
+    writeFile(song / "notes.txt", "mine");
+    EXPECT_FALSE(openDir(song / "Song.tvxx").success());
+    EXPECT_TRUE(tvxfs::exists(song / "notes.txt"));
+    tvxfs::remove(song / "notes.txt");
+
+    // An empty folder and then the container written into it are cleared and rewritten.
+    ASSERT_TRUE(openDir(song / "Song.tvxx").success());
+    writeFile(song / "user.txt", "not listed");
+    tvxfs::create_directory_symlink(outside, song / "Pictures");
+    ASSERT_TRUE(openDir(song).success());
+    EXPECT_EQ(readFile(song / "Song.tvxx"), "new");
+    EXPECT_TRUE(tvxfs::exists(song / "user.txt"));          // not in the manifest
+    EXPECT_FALSE(tvxfs::exists(song / "Pictures"));         // the link went
+    EXPECT_TRUE(tvxfs::exists(outside / "keep.txt"));       // not what it pointed to
+}
+
+TEST_F(TvxContainerTests, a_manifest_cannot_make_the_folder_writer_remove_files_outside)
+{
+    const tvxfs::path song = m_dir / "Song";
+    writeFile(m_dir / "victim.txt", "keep");
+    writeFile(song / "META-INF" / "container.xml",
+              "<container><rootfiles><rootfile full-path=\"../victim.txt\"/>"
+              "<rootfile full-path=\"/etc/hostname-not-here\"/></rootfiles></container>");
+    TvxWriter::Params wp;
+    wp.mode = TvxIoMode::Dir;
+    wp.filePath = song.string();
+    TvxWriter w(wp);
+    ASSERT_TRUE(w.open().success());
+    EXPECT_TRUE(tvxfs::exists(m_dir / "victim.txt"));
+}
+
+TEST_F(TvxContainerTests, a_writer_without_its_device_fails_to_open)
+{
+    for (const TvxIoMode mode : { TvxIoMode::Zip, TvxIoMode::XmlFile }) {
+        TvxWriter::Params wp;
+        wp.mode = mode;
+        TvxWriter w(wp);
+        EXPECT_EQ(w.open().code(), static_cast<int>(orva::Ret::InternalError));
+    }
+    ByteArray bytes;
+    orva::io::Buffer buf(&bytes);
+    TvxWriter::Params wp;
+    wp.mode = TvxIoMode::Dir;
+    wp.device = &buf;
+    wp.filePath = (m_dir / "x").string();
+    TvxWriter w(wp);
+    EXPECT_EQ(w.open().code(), static_cast<int>(orva::Ret::InternalError));
+}
+
+TEST_F(TvxContainerTests, params_do_not_change_while_open)
+{
+    ByteArray bytes = tvxBytes("<files/>");
+    orva::io::Buffer buf(&bytes);
+    TvxReader::Params rp;
+    rp.mode = TvxIoMode::XmlFile;
+    rp.device = &buf;
+    rp.filePath = "a.tvxs";
+    TvxReader reader(rp);
+    ASSERT_TRUE(reader.open().success());
+    TvxReader::Params other = rp;
+    other.filePath = "b.tvxs";
+    reader.setParams(other);
+    EXPECT_EQ(reader.params().filePath.toStdString(), "a.tvxs");
+}

@@ -1,0 +1,524 @@
+#include "tvxwriter.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "global/io/buffer.h"
+#include "global/io/dir.h"
+#include "global/io/file.h"
+#include "global/io/fileinfo.h"
+#include "global/log.h"
+#include "global/serialization/textstream.h"
+#include "global/serialization/xmlstreamreader.h"
+#include "global/serialization/xmlstreamwriter.h"
+#include "global/serialization/zipwriter.h"
+
+using namespace orva;
+using namespace orva::io;
+
+namespace tes::engraving {
+namespace {
+namespace fs = std::filesystem;
+
+class TvxZipFileWriter : public TvxWriter::IWriter
+{
+public:
+    Ret open(IODevice* device, const path_t&) override
+    {
+        m_device = device;
+        ON_ASSERT_FAILED(m_device) {
+            return Ret(Ret::InternalError);
+        }
+        if (!m_device->isOpen() && !m_device->open(IODevice::WriteOnly)) {
+            LOGE() << "failed to open device for writing";
+            return Ret(m_device->error(), m_device->errorString());
+        }
+        m_zip = std::make_unique<ZipWriter>(m_device);
+        return Ret(Ret::Ok);
+    }
+
+    void close() override
+    {
+        if (m_zip) {
+            m_zip->close();
+        }
+        if (m_device) {
+            m_device->close();
+        }
+    }
+
+    bool isOpened() const override { return m_device && m_device->isOpen(); }
+    bool hasError() const override { return (m_device && m_device->hasError()) || (m_zip && m_zip->hasError()); }
+
+    bool addFileData(const String& fileName, const ByteArray& data) override
+    {
+        ON_ASSERT_FAILED(m_zip) {
+            return false;
+        }
+        m_zip->addFile(fileName.toStdString(), data);
+        if (m_zip->hasError()) {
+            LOGE() << "failed write files to zip";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    IODevice* m_device = nullptr;
+    std::unique_ptr<ZipWriter> m_zip;
+};
+
+//! The folder form. Opening empties the folder, but only of what a container put
+//! there: a folder that holds other things is refused, and links are never followed.
+class TvxDirWriter : public TvxWriter::IWriter
+{
+public:
+    Ret open(IODevice* device, const path_t& filePath) override
+    {
+        ON_ASSERT_FAILED(!device) {
+            m_hasError = true;
+            return Ret(Ret::InternalError);
+        }
+        if (filePath.empty()) {
+            LOGE() << "file path is empty";
+            m_hasError = true;
+            return Ret(false);
+        }
+        m_rootPath = io::suffix(filePath) == TESSIVA_DIR_SUFFIX ? io::absoluteDirpath(filePath) : filePath;
+
+        Ret ret = clearRoot();
+        if (!ret.success()) {
+            m_hasError = true;
+            return ret;
+        }
+        ret = Dir::mkpath(m_rootPath);
+        if (!ret.success()) {
+            LOGE() << "failed make path: " << m_rootPath;
+            m_hasError = true;
+            return ret;
+        }
+        return Ret(Ret::Ok);
+    }
+
+    void close() override {}
+    bool isOpened() const override { return FileInfo::exists(m_rootPath); }
+    bool hasError() const override { return m_hasError; }
+
+    bool addFileData(const String& fileName, const ByteArray& data) override
+    {
+        const path_t filePath = m_rootPath.toStdString() + "/" + fileName.toStdString();
+        const path_t dirPath = io::dirpath(filePath);
+        if (!Dir(dirPath).exists()) {
+            Ret ret = Dir::mkpath(dirPath);
+            if (!ret.success()) {
+                LOGE() << "failed make path: " << dirPath;
+                m_hasError = true;
+                return false;
+            }
+        }
+        File file(filePath);
+        if (!file.open(IODevice::WriteOnly)) {
+            LOGE() << "failed open file: " << filePath;
+            m_hasError = true;
+            return false;
+        }
+        if (file.write(data) != data.size()) {
+            LOGE() << "failed write file: " << filePath;
+            m_hasError = true;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    //! A relative entry path that stays inside the folder.
+    static bool isSafeEntry(const fs::path& p)
+    {
+        if (p.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
+            return false;
+        }
+        for (const fs::path& part : p) {
+            if (part == "..") {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    Ret clearRoot()
+    {
+        std::error_code ec;
+        const fs::path root(m_rootPath.toStdString());
+        const fs::file_status st = fs::symlink_status(root, ec);
+        if (ec || st.type() == fs::file_type::not_found) {
+            return Ret(Ret::Ok);
+        }
+        if (st.type() != fs::file_type::directory) {
+            LOGE() << "failed clear dir: " << m_rootPath << ": not a folder";
+            return Ret(false);
+        }
+        if (fs::is_empty(root, ec) && !ec) {
+            return Ret(Ret::Ok);
+        }
+
+        const fs::path manifest = root / "META-INF" / "container.xml";
+        if (fs::symlink_status(manifest, ec).type() != fs::file_type::regular
+            || fs::symlink_status(root / "META-INF", ec).type() != fs::file_type::directory) {
+            LOGE() << "failed clear dir: " << m_rootPath << ": the folder is not a score container";
+            return Ret(false);
+        }
+
+        // The manifest names the files of the old container; only those go.
+        ByteArray manifestData;
+        if (!File::readFile(manifest.string(), manifestData).success()) {
+            LOGE() << "failed clear dir: " << m_rootPath << ": the manifest cannot be read";
+            return Ret(false);
+        }
+        XmlStreamReader xml(manifestData);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != XmlStreamReader::StartElement || xml.name() != "rootfile") {
+                continue;
+            }
+            const fs::path entry(xml.attribute("full-path").toStdString());
+            if (!isSafeEntry(entry)) {
+                LOGW() << "manifest entry outside the container ignored: " << entry.string();
+                continue;
+            }
+            const fs::path target = root / entry;
+            const fs::file_type type = fs::symlink_status(target, ec).type();
+            if (type == fs::file_type::regular || type == fs::file_type::symlink) {
+                fs::remove(target, ec);   // a link itself, never what it points to
+            }
+        }
+
+        for (const char* sub : { "Excerpts", "Pictures", "Thumbnails", "META-INF" }) {
+            // remove_all removes a link as a link and does not descend through links.
+            fs::remove_all(root / sub, ec);
+            if (ec) {
+                LOGE() << "failed clear dir: " << m_rootPath << "/" << sub << ": " << ec.message();
+                return Ret(false);
+            }
+        }
+        return Ret(Ret::Ok);
+    }
+
+    path_t m_rootPath;
+    bool m_hasError = false;
+};
+
+//! The single-file form: text entries as CDATA inside "file" elements.
+class TvxXmlFileWriter : public TvxWriter::IWriter
+{
+public:
+    Ret open(IODevice* device, const path_t&) override
+    {
+        m_device = device;
+        ON_ASSERT_FAILED(m_device) {
+            return Ret(Ret::InternalError);
+        }
+        if (!m_device->isOpen() && !m_device->open(IODevice::WriteOnly)) {
+            LOGE() << "failed to open device for writing";
+            return Ret(m_device->error(), m_device->errorString());
+        }
+        m_stream = std::make_unique<TextStream>(m_device);
+        *m_stream << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        *m_stream << "<files>\n";
+        return Ret(Ret::Ok);
+    }
+
+    void close() override
+    {
+        if (m_stream) {
+            *m_stream << "</files>\n";
+            m_stream->flush();
+            m_hasStreamError = m_stream->hasError();
+            m_stream.reset();
+            m_device->close();
+        }
+    }
+
+    bool isOpened() const override { return m_device && m_device->isOpen(); }
+    bool hasError() const override
+    {
+        return (m_device && m_device->hasError()) || m_hasStreamError || (m_stream && m_stream->hasError());
+    }
+
+    StringList skippedFiles() const override { return m_skipped; }
+
+    bool addFileData(const String& fileName, const ByteArray& data) override
+    {
+        if (!m_stream) {
+            return false;
+        }
+        const String suffix = tvxwriterSuffix(fileName);
+        if (suffix != u"tvxx" && suffix != u"json" && suffix != u"ksy") {
+            LOGW() << "Not supported!!" << fileName;
+            m_skipped.push_back(fileName);
+            return true;
+        }
+
+        // The name as attribute text, and "]]>" in the data split over two sections,
+        // so that any name and any text come back unchanged.
+        *m_stream << "<file name=\"" << fileName.toXmlEscaped() << "\">\n";
+        *m_stream << "<![CDATA[";
+        const std::string_view bytes(reinterpret_cast<const char*>(data.constData()), data.size());
+        size_t from = 0;
+        while (true) {
+            const size_t at = bytes.find("]]>", from);
+            if (at == std::string_view::npos) {
+                m_stream->write(bytes.data() + from, bytes.size() - from);
+                break;
+            }
+            m_stream->write(bytes.data() + from, at - from);
+            *m_stream << "]]]]><![CDATA[>";
+            from = at + 3;
+        }
+        *m_stream << "]]>\n";
+        *m_stream << "</file>\n";
+        return true;
+    }
+
+private:
+    static String tvxwriterSuffix(const String& path)
+    {
+        const size_t slash = path.lastIndexOf(u'/');
+        const String name = slash == nidx ? path : path.mid(slash + 1);
+        const size_t dot = name.lastIndexOf(u'.');
+        return dot == nidx ? String() : name.mid(dot + 1);
+    }
+
+    IODevice* m_device = nullptr;
+    std::unique_ptr<TextStream> m_stream;
+    bool m_hasStreamError = false;
+    StringList m_skipped;
+};
+}
+
+void TvxWriter::Meta::addFile(const String& name)
+{
+    if (!contains(name)) {
+        m_files.push_back(name);
+    }
+}
+
+bool TvxWriter::Meta::contains(const String& name) const
+{
+    for (const String& f : m_files) {
+        if (f == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TvxWriter::TvxWriter(const Params& params)
+    : m_params(params)
+{
+}
+
+TvxWriter::~TvxWriter()
+{
+    close();
+}
+
+void TvxWriter::setParams(const Params& params)
+{
+    if (m_writer) {
+        ON_ASSERT_FAILED(!isOpened()) {
+            return;
+        }
+        dropWriter();
+    }
+    m_params = params;
+}
+
+void TvxWriter::dropWriter()
+{
+    if (!m_writer) {
+        return;
+    }
+    m_hadError = m_writer->hasError();
+    const StringList skipped = m_writer->skippedFiles();
+    m_skipped.insert(m_skipped.end(), skipped.begin(), skipped.end());
+    delete m_writer;
+    m_writer = nullptr;
+}
+
+TvxWriter::IWriter* TvxWriter::writer() const
+{
+    if (m_writer) {
+        return m_writer;
+    }
+    switch (m_params.mode) {
+    case TvxIoMode::Zip:
+        m_writer = new TvxZipFileWriter();
+        break;
+    case TvxIoMode::Dir:
+        m_writer = new TvxDirWriter();
+        break;
+    case TvxIoMode::XmlFile:
+        m_writer = new TvxXmlFileWriter();
+        break;
+    case TvxIoMode::Unknown:
+        UNREACHABLE;
+        break;
+    }
+    return m_writer;
+}
+
+Ret TvxWriter::open()
+{
+    IWriter* w = writer();
+    if (!w) {
+        return Ret(Ret::InternalError);
+    }
+    return w->open(m_params.device, m_params.filePath);
+}
+
+void TvxWriter::close()
+{
+    if (!m_writer) {
+        return;
+    }
+    if (m_writer->isOpened()) {
+        writeMeta();
+        m_writer->close();
+    }
+    dropWriter();
+}
+
+bool TvxWriter::isOpened() const
+{
+    return m_writer ? m_writer->isOpened() : false;
+}
+
+bool TvxWriter::hasError() const
+{
+    return m_writer ? m_writer->hasError() : m_hadError;
+}
+
+StringList TvxWriter::skippedFiles() const
+{
+    StringList all = m_skipped;
+    if (m_writer) {
+        const StringList current = m_writer->skippedFiles();
+        all.insert(all.end(), current.begin(), current.end());
+    }
+    return all;
+}
+
+String TvxWriter::mainFileName() const
+{
+    if (!m_params.mainFileName.empty()) {
+        return m_params.mainFileName;
+    }
+    if (m_params.filePath.empty()) {
+        return String(u"score.tvxx");
+    }
+    const String base = FileInfo(m_params.filePath).completeBaseName();
+    if (base.empty()) {
+        return String(u"score.tvxx");
+    }
+    return base + String(u".tvxx");
+}
+
+bool TvxWriter::addFileData(const String& fileName, const ByteArray& data)
+{
+    IWriter* w = writer();
+    if (!w) {
+        return false;
+    }
+    if (!w->addFileData(fileName, data)) {
+        LOGE() << "failed write file: " << fileName;
+        return false;
+    }
+    m_meta.addFile(fileName);
+    return true;
+}
+
+void TvxWriter::writeMeta()
+{
+    if (m_metaWritten) {
+        return;
+    }
+    writeContainer(m_meta.files());
+    m_metaWritten = true;
+}
+
+void TvxWriter::writeContainer(const StringList& paths)
+{
+    ByteArray data;
+    Buffer buf(&data);
+    buf.open(IODevice::WriteOnly);
+    {
+        XmlStreamWriter xml(&buf);
+        xml.startDocument();
+        xml.startElement("container");
+        xml.startElement("rootfiles");
+        for (const String& f : paths) {
+            xml.element("rootfile", XmlStreamWriter::Attributes { { "full-path", f } });
+        }
+        xml.endElement();
+        xml.endElement();
+        xml.flush();
+    }
+    addFileData(String(u"META-INF/container.xml"), data);
+}
+
+void TvxWriter::writeStyleFile(const ByteArray& data)
+{
+    addFileData(String(u"score_style.ksy"), data);
+}
+
+void TvxWriter::writeScoreFile(const ByteArray& data)
+{
+    addFileData(mainFileName(), data);
+}
+
+void TvxWriter::addExcerptStyleFile(const String& name, const ByteArray& data)
+{
+    addFileData(String(u"Excerpts/") + name + String(u"/") + name + String(u".ksy"), data);
+}
+
+void TvxWriter::addExcerptFile(const String& name, const ByteArray& data)
+{
+    addFileData(String(u"Excerpts/") + name + String(u"/") + name + String(u".tvxx"), data);
+}
+
+void TvxWriter::writeChordListFile(const ByteArray& data)
+{
+    addFileData(String(u"chordlist.xml"), data);
+}
+
+void TvxWriter::writeThumbnailFile(const ByteArray& data)
+{
+    addFileData(String(u"Thumbnails/thumbnail.png"), data);
+}
+
+void TvxWriter::addImageFile(const String& fileName, const ByteArray& data)
+{
+    addFileData(String(u"Pictures/") + fileName, data);
+}
+
+void TvxWriter::writeAudioFile(const ByteArray& data)
+{
+    addFileData(String(u"audio.ogg"), data);
+}
+
+void TvxWriter::writeAudioSettingsJsonFile(const ByteArray& data, const path_t& pathPrefix)
+{
+    addFileData(pathPrefix.toString() + String(u"audiosettings.json"), data);
+}
+
+void TvxWriter::writeViewSettingsJsonFile(const ByteArray& data, const path_t& pathPrefix)
+{
+    addFileData(pathPrefix.toString() + String(u"viewsettings.json"), data);
+}
+
+void TvxWriter::writeAutomationJsonFile(const ByteArray& data)
+{
+    addFileData(String(u"automation.json"), data);
+}
+}
