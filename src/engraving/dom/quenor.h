@@ -77,5 +77,8 @@ public:
 
     // Layout: systems keep their natural width (no justification) while set
     static bool noHorizontalStretch;
+
+    // Painting: set while a score is painted for print or export (left set afterwards)
+    static bool pdfPrinting;
 };
 }

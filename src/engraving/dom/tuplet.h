@@ -140,6 +140,10 @@ public:
     //! The normal-notes count for that many notes in that time; 0 for no notes.
     static int computeTupletDenominator(int numerator, Fraction totalDuration);
 
+    // Painting: the bracket points read by drawing
+    const orva::PointF* leftBracket() const { return m_leftBracket; }
+    const orva::PointF* rightBracket() const { return m_rightBracket; }
+
 private:
     void triggerMembersLayout() const;
 

@@ -147,6 +147,11 @@ void Painter::setPen(const Pen& pen)
     }
 }
 
+void Painter::setPen(const Color& color)
+{
+    setPen(Pen(color.isValid() ? color : Color::BLACK));
+}
+
 void Painter::setNoPen()
 {
     setPen(invisiblePen());

@@ -75,6 +75,9 @@ public:
     Font font() const;
 
     void setPen(const Pen& pen);
+    // The plain pen of a colour (black when the colour is invalid): width 1, solid, square
+    // caps, bevel joins.
+    void setPen(const Color& color);
     void setNoPen();
     const Pen& pen() const;
 

@@ -1,14 +1,22 @@
 #include "scorerenderer.h"
 
+#include "engraving/dom/beam.h"
+#include "engraving/dom/chord.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/textbase.h"
+#include "engraving/dom/textlinebase.h"
 
+#include "beamlayout.h"
+#include "chordlayout.h"
 #include "harmonylayout.h"
+#include "headerfooterlayout.h"
 #include "layoutcontext.h"
+#include "paint.h"
 #include "scorelayout.h"
 #include "scorepageviewlayout.h"
 #include "textlayout.h"
+#include "tdraw.h"
 #include "tlayout.h"
 
 using namespace tes::engraving;
@@ -29,6 +37,71 @@ void ScoreRenderer::layoutHeadersFooters(Score* score) const
     if (mode == LayoutMode::PAGE || mode == LayoutMode::FLOAT) {
         ScorePageViewLayout::layoutHeadersFooters(ctx);
     }
+}
+
+orva::SizeF ScoreRenderer::pageSizeInch(const Score* score) const
+{
+    return Paint::pageSizeInch(score);
+}
+
+orva::SizeF ScoreRenderer::pageSizeInch(const Score* score, const ScorePaintOptions& opt) const
+{
+    return Paint::pageSizeInch(score, opt);
+}
+
+void ScoreRenderer::paintScore(orva::draw::Painter* painter, Score* score, const ScorePaintOptions& opt) const
+{
+    Paint::paintScore(painter, score, opt);
+}
+
+void ScoreRenderer::paintItem(orva::draw::Painter& painter, const EngravingItem* item, const PaintOptions& opt) const
+{
+    Paint::paintItem(painter, item, opt);
+}
+
+void ScoreRenderer::layoutTextLineBaseSegment(TextLineBaseSegment* item) const
+{
+    if (!item) {
+        return;
+    }
+    // The per-type layout of each text-line segment class lays out its texts, points and hooks.
+    LayoutContext ctx(item->score());
+    TLayout::layoutItem(item, ctx);
+}
+
+void ScoreRenderer::layoutBeam1(Beam* item) const
+{
+    if (!item) {
+        return;
+    }
+    LayoutContext ctx(item->score());
+    BeamLayout::layout1(item, ctx);
+}
+
+void ScoreRenderer::layoutStem(Chord* item) const
+{
+    if (!item) {
+        return;
+    }
+    LayoutContext ctx(item->score());
+    ChordLayout::layoutStem(item, ctx);
+}
+
+bool ScoreRenderer::scoreHasTimestampHeadersFooters(const Score* score) const
+{
+    if (!score) {
+        return false;
+    }
+    const LayoutMode mode = score->layoutOptions().mode;
+    if (mode != LayoutMode::PAGE && mode != LayoutMode::FLOAT) {
+        return false;
+    }
+    return HeaderFooterLayout::scoreHasTimestampHeadersFooters(score);
+}
+
+void ScoreRenderer::doDrawItem(const EngravingItem* item, orva::draw::Painter* painter, const PaintOptions& opt) const
+{
+    TDraw::drawItem(item, painter, opt);
 }
 
 void ScoreRenderer::layoutItem(EngravingItem* item) const

@@ -1,5 +1,8 @@
 #include "pen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QPen>
 
 using namespace orva;
@@ -53,6 +56,20 @@ void Pen::setDashPattern(const std::vector<double>& pattern)
     if (m_dashPattern.size() % 2 == 1) {
         m_dashPattern.push_back(1);
     }
+}
+
+std::vector<double> orva::draw::distributedDashPattern(double dash, double gap, double lineLength)
+{
+    const double period = dash + gap;
+    if (!std::isfinite(period) || !std::isfinite(lineLength) || dash <= 0.0 || period <= 0.0) {
+        return {};
+    }
+    const double k = std::floor(std::max(lineLength / period, 1.0));
+    const double stretchedGap = (lineLength - dash * (k + 1.0)) / k;
+    if (!std::isfinite(stretchedGap) || stretchedGap < 0.0) {
+        return {};
+    }
+    return { dash, stretchedGap };
 }
 
 Pen Pen::fromQPen(const QPen& qpen)

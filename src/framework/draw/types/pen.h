@@ -62,4 +62,10 @@ private:
     PenJoinStyle m_joinStyle = PenJoinStyle::BevelJoin;
     mutable std::vector<double> m_dashPattern;
 };
+
+// A dash pattern {dash, stretched gap} (in line widths) that fills a line of the given
+// length (in line widths) with k + 1 whole dashes and k gaps, beginning and ending with a
+// dash. Empty, meaning a solid line, when the dash or dash + gap is not positive or when
+// the line is too short for two dashes: the gap never goes negative.
+std::vector<double> distributedDashPattern(double dash, double gap, double lineLength);
 }

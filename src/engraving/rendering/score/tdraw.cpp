@@ -1,0 +1,673 @@
+#include "tdraw.h"
+
+#include "global/log.h"
+
+#include "draw/painter.h"
+
+#include "engraving/dom/itemcast.h"
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/actionicon.h"
+#include "engraving/dom/ambitus.h"
+#include "engraving/dom/arpeggio.h"
+#include "engraving/dom/articulation.h"
+#include "engraving/dom/bagpipeembellishment.h"
+#include "engraving/dom/barline.h"
+#include "engraving/dom/beam.h"
+#include "engraving/dom/bend.h"
+#include "engraving/dom/box.h"
+#include "engraving/dom/bracket.h"
+#include "engraving/dom/breath.h"
+#include "engraving/dom/capo.h"
+#include "engraving/dom/chordbracket.h"
+#include "engraving/dom/chordline.h"
+#include "engraving/dom/clef.h"
+#include "engraving/dom/deadslapped.h"
+#include "engraving/dom/dynamic.h"
+#include "engraving/dom/expression.h"
+#include "engraving/dom/fbox.h"
+#include "engraving/dom/fermata.h"
+#include "engraving/dom/figuredbass.h"
+#include "engraving/dom/fingering.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/fsymbol.h"
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/gradualtempochange.h"
+#include "engraving/dom/guitarbendtext.h"
+#include "engraving/dom/hairpinsegment.h"
+#include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/harmonicmark.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/harppedaldiagram.h"
+#include "engraving/dom/hbox.h"
+#include "engraving/dom/hook.h"
+#include "engraving/dom/image.h"
+#include "engraving/dom/indicatoricon.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/instrumentname.h"
+#include "engraving/dom/jump.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/laissezvib.h"
+#include "engraving/dom/lasso.h"
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/ledgerline.h"
+#include "engraving/dom/letring.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/lyricsline.h"
+#include "engraving/dom/marker.h"
+#include "engraving/dom/measurenumber.h"
+#include "engraving/dom/measurerepeat.h"
+#include "engraving/dom/mmrest.h"
+#include "engraving/dom/mmrestrange.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/notedot.h"
+#include "engraving/dom/notehead.h"
+#include "engraving/dom/noteline.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/ottava.h"
+#include "engraving/dom/palmmute.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/partiallyricsline.h"
+#include "engraving/dom/partialtie.h"
+#include "engraving/dom/pedal.h"
+#include "engraving/dom/pickscrape.h"
+#include "engraving/dom/playcounttext.h"
+#include "engraving/dom/playtechannotation.h"
+#include "engraving/dom/rasgueado.h"
+#include "engraving/dom/rehearsalmark.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/slur.h"
+#include "engraving/dom/soundflag.h"
+#include "engraving/dom/spacer.h"
+#include "engraving/dom/stafflines.h"
+#include "engraving/dom/staffstate.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/dom/stafftypechange.h"
+#include "engraving/dom/staffvisibilityindicator.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/stemslash.h"
+#include "engraving/dom/sticking.h"
+#include "engraving/dom/stringtunings.h"
+#include "engraving/dom/symbol.h"
+#include "engraving/dom/systemdivider.h"
+#include "engraving/dom/systemlockindicator.h"
+#include "engraving/dom/systemtext.h"
+#include "engraving/dom/tabdurationsymbol.h"
+#include "engraving/dom/tapping.h"
+#include "engraving/dom/tbox.h"
+#include "engraving/dom/tempotext.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/textbase.h"
+#include "engraving/dom/textline.h"
+#include "engraving/dom/textlinebase.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/dom/timetickanchor.h"
+#include "engraving/dom/tremolobar.h"
+#include "engraving/dom/tremolosinglechord.h"
+#include "engraving/dom/tremolotwochord.h"
+#include "engraving/dom/trill.h"
+#include "engraving/dom/tripletfeel.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/dom/vbox.h"
+#include "engraving/dom/vibrato.h"
+#include "engraving/dom/volta.h"
+#include "engraving/dom/whammybar.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+using orva::draw::Painter;
+
+namespace {
+// A null result of the checked cast (already logged) draws nothing.
+template<typename T>
+void tdrawCast(const EngravingItem* item, Painter* painter, const tes::engraving::rendering::PaintOptions& opt)
+{
+    if (const T* it = item_cast<const T*>(item)) {
+        TDraw::draw(it, painter, opt);
+    }
+}
+}
+
+void TDraw::drawItem(const EngravingItem* item, Painter* painter, const PaintOptions& opt)
+{
+    if (!item || !painter) {
+        return;
+    }
+
+    switch (item->type()) {
+    case ElementType::TEXT:
+        drawTextBase(item_cast<const Text*>(item), painter, opt);
+        break;
+    case ElementType::MEASURE_NUMBER:
+        drawTextBase(item_cast<const MeasureNumber*>(item), painter, opt);
+        break;
+    case ElementType::MMREST_RANGE:
+        drawTextBase(item_cast<const MMRestRange*>(item), painter, opt);
+        break;
+    case ElementType::INSTRUMENT_NAME:
+        drawTextBase(item_cast<const InstrumentName*>(item), painter, opt);
+        break;
+    case ElementType::DYNAMIC:
+        drawTextBase(item_cast<const Dynamic*>(item), painter, opt);
+        break;
+    case ElementType::EXPRESSION:
+        drawTextBase(item_cast<const Expression*>(item), painter, opt);
+        break;
+    case ElementType::LYRICS:
+        drawTextBase(item_cast<const Lyrics*>(item), painter, opt);
+        break;
+    case ElementType::MARKER:
+        drawTextBase(item_cast<const Marker*>(item), painter, opt);
+        break;
+    case ElementType::JUMP:
+        drawTextBase(item_cast<const Jump*>(item), painter, opt);
+        break;
+    case ElementType::FINGERING:
+        drawTextBase(item_cast<const Fingering*>(item), painter, opt);
+        break;
+    case ElementType::TEMPO_TEXT:
+        drawTextBase(item_cast<const TempoText*>(item), painter, opt);
+        break;
+    case ElementType::SYSTEM_TEXT:
+        drawTextBase(item_cast<const SystemText*>(item), painter, opt);
+        break;
+    case ElementType::PLAY_COUNT_TEXT:
+        drawTextBase(item_cast<const PlayCountText*>(item), painter, opt);
+        break;
+    case ElementType::PLAYTECH_ANNOTATION:
+        drawTextBase(item_cast<const PlayTechAnnotation*>(item), painter, opt);
+        break;
+    case ElementType::CAPO:
+        drawTextBase(item_cast<const Capo*>(item), painter, opt);
+        break;
+    case ElementType::TRIPLET_FEEL:
+        drawTextBase(item_cast<const TripletFeel*>(item), painter, opt);
+        break;
+    case ElementType::REHEARSAL_MARK:
+        drawTextBase(item_cast<const RehearsalMark*>(item), painter, opt);
+        break;
+    case ElementType::INSTRUMENT_CHANGE:
+        drawTextBase(item_cast<const InstrumentChange*>(item), painter, opt);
+        break;
+    case ElementType::HARP_DIAGRAM:
+        drawTextBase(item_cast<const HarpPedalDiagram*>(item), painter, opt);
+        break;
+    case ElementType::STICKING:
+        drawTextBase(item_cast<const Sticking*>(item), painter, opt);
+        break;
+    case ElementType::HAMMER_ON_PULL_OFF_TEXT:
+        drawTextBase(item_cast<const HammerOnPullOffText*>(item), painter, opt);
+        break;
+    case ElementType::GUITAR_BEND_TEXT:
+        // Always a text item; no check needed
+        drawTextBase(static_cast<const TextBase*>(item), painter, opt);
+        break;
+    case ElementType::VOLTA_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const VoltaSegment*>(item), painter, opt);
+        break;
+    case ElementType::OTTAVA_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const OttavaSegment*>(item), painter, opt);
+        break;
+    case ElementType::LET_RING_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const LetRingSegment*>(item), painter, opt);
+        break;
+    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const GradualTempoChangeSegment*>(item), painter, opt);
+        break;
+    case ElementType::PALM_MUTE_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const PalmMuteSegment*>(item), painter, opt);
+        break;
+    case ElementType::WHAMMY_BAR_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const WhammyBarSegment*>(item), painter, opt);
+        break;
+    case ElementType::RASGUEADO_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const RasgueadoSegment*>(item), painter, opt);
+        break;
+    case ElementType::HARMONIC_MARK_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const HarmonicMarkSegment*>(item), painter, opt);
+        break;
+    case ElementType::PICK_SCRAPE_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const PickScrapeSegment*>(item), painter, opt);
+        break;
+    case ElementType::TEXTLINE_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const TextLineSegment*>(item), painter, opt);
+        break;
+    case ElementType::PEDAL_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const PedalSegment*>(item), painter, opt);
+        break;
+    case ElementType::NOTELINE_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const NoteLineSegment*>(item), painter, opt);
+        break;
+    case ElementType::STAFF_TEXT:
+        tdrawCast<StaffText>(item, painter, opt);
+        break;
+    case ElementType::STAFF_VISIBILITY_INDICATOR:
+        if (const StaffVisibilityIndicator* it = item_cast<const StaffVisibilityIndicator*>(item)) {
+            draw(static_cast<const IndicatorIcon*>(it), painter, opt);
+        }
+        break;
+    case ElementType::SYSTEM_LOCK_INDICATOR:
+        if (const SystemLockIndicator* it = item_cast<const SystemLockIndicator*>(item)) {
+            draw(static_cast<const IndicatorIcon*>(it), painter, opt);
+        }
+        break;
+    case ElementType::TAPPING_HALF_SLUR_SEGMENT:
+        // Always a slur segment; no check needed
+        draw(static_cast<const SlurSegment*>(static_cast<const TappingHalfSlurSegment*>(item)), painter, opt);
+        break;
+    case ElementType::TAPPING:
+        draw(static_cast<const Tapping*>(item), painter, opt);
+        break;
+    case ElementType::SYSTEM_DIVIDER:
+        tdrawCast<Symbol>(item, painter, opt);
+        break;
+    case ElementType::SYMBOL:
+        tdrawCast<Symbol>(item, painter, opt);
+        break;
+    case ElementType::NOTEHEAD:
+        tdrawCast<Symbol>(item, painter, opt);
+        break;
+    case ElementType::TIE_SEGMENT:
+        tdrawCast<TieSegment>(item, painter, opt);
+        break;
+    case ElementType::PARTIAL_TIE_SEGMENT:
+        tdrawCast<TieSegment>(item, painter, opt);
+        break;
+    case ElementType::SLUR_SEGMENT:
+        tdrawCast<SlurSegment>(item, painter, opt);
+        break;
+    case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
+        tdrawCast<SlurSegment>(item, painter, opt);
+        break;
+    case ElementType::ARTICULATION:
+        tdrawCast<Articulation>(item, painter, opt);
+        break;
+    case ElementType::ORNAMENT:
+        tdrawCast<Articulation>(item, painter, opt);
+        break;
+    case ElementType::LYRICSLINE_SEGMENT:
+        tdrawCast<LyricsLineSegment>(item, painter, opt);
+        break;
+    case ElementType::PARTIAL_LYRICSLINE_SEGMENT:
+        tdrawCast<LyricsLineSegment>(item, painter, opt);
+        break;
+    case ElementType::HBOX:
+        tdrawCast<Box>(item, painter, opt);
+        break;
+    case ElementType::VBOX:
+        tdrawCast<Box>(item, painter, opt);
+        break;
+    case ElementType::TBOX:
+        tdrawCast<Box>(item, painter, opt);
+        break;
+    case ElementType::FBOX:
+        tdrawCast<Box>(item, painter, opt);
+        break;
+    case ElementType::LAYOUT_BREAK:
+        tdrawCast<LayoutBreak>(item, painter, opt);
+        break;
+    case ElementType::BAR_LINE:
+        tdrawCast<BarLine>(item, painter, opt);
+        break;
+    case ElementType::STAFF_LINES:
+        tdrawCast<StaffLines>(item, painter, opt);
+        break;
+    case ElementType::LAISSEZ_VIB_SEGMENT:
+        tdrawCast<LaissezVibSegment>(item, painter, opt);
+        break;
+    case ElementType::STEM_SLASH:
+        tdrawCast<StemSlash>(item, painter, opt);
+        break;
+    case ElementType::ARPEGGIO:
+        tdrawCast<Arpeggio>(item, painter, opt);
+        break;
+    case ElementType::CHORD_BRACKET:
+        tdrawCast<ChordBracket>(item, painter, opt);
+        break;
+    case ElementType::ACCIDENTAL:
+        tdrawCast<Accidental>(item, painter, opt);
+        break;
+    case ElementType::LEDGER_LINE:
+        tdrawCast<LedgerLine>(item, painter, opt);
+        break;
+    case ElementType::STEM:
+        tdrawCast<Stem>(item, painter, opt);
+        break;
+    case ElementType::HOOK:
+        tdrawCast<Hook>(item, painter, opt);
+        break;
+    case ElementType::NOTE:
+        tdrawCast<Note>(item, painter, opt);
+        break;
+    case ElementType::CLEF:
+        tdrawCast<Clef>(item, painter, opt);
+        break;
+    case ElementType::KEYSIG:
+        tdrawCast<KeySig>(item, painter, opt);
+        break;
+    case ElementType::AMBITUS:
+        tdrawCast<Ambitus>(item, painter, opt);
+        break;
+    case ElementType::TIMESIG:
+        tdrawCast<TimeSig>(item, painter, opt);
+        break;
+    case ElementType::REST:
+        tdrawCast<Rest>(item, painter, opt);
+        break;
+    case ElementType::MMREST:
+        tdrawCast<MMRest>(item, painter, opt);
+        break;
+    case ElementType::DEAD_SLAPPED:
+        tdrawCast<DeadSlapped>(item, painter, opt);
+        break;
+    case ElementType::BREATH:
+        tdrawCast<Breath>(item, painter, opt);
+        break;
+    case ElementType::MEASURE_REPEAT:
+        tdrawCast<MeasureRepeat>(item, painter, opt);
+        break;
+    case ElementType::FERMATA:
+        tdrawCast<Fermata>(item, painter, opt);
+        break;
+    case ElementType::CHORDLINE:
+        tdrawCast<ChordLine>(item, painter, opt);
+        break;
+    case ElementType::BEAM:
+        tdrawCast<Beam>(item, painter, opt);
+        break;
+    case ElementType::FIGURED_BASS:
+        tdrawCast<FiguredBass>(item, painter, opt);
+        break;
+    case ElementType::TUPLET:
+        tdrawCast<Tuplet>(item, painter, opt);
+        break;
+    case ElementType::SOUND_FLAG:
+        tdrawCast<SoundFlag>(item, painter, opt);
+        break;
+    case ElementType::STRING_TUNINGS:
+        tdrawCast<StringTunings>(item, painter, opt);
+        break;
+    case ElementType::STAFFTYPE_CHANGE:
+        tdrawCast<StaffTypeChange>(item, painter, opt);
+        break;
+    case ElementType::FRET_DIAGRAM:
+        tdrawCast<FretDiagram>(item, painter, opt);
+        break;
+    case ElementType::HARMONY:
+        tdrawCast<Harmony>(item, painter, opt);
+        break;
+    case ElementType::BEND:
+        tdrawCast<Bend>(item, painter, opt);
+        break;
+    case ElementType::TREMOLOBAR:
+        tdrawCast<TremoloBar>(item, painter, opt);
+        break;
+    case ElementType::HAIRPIN_SEGMENT:
+        tdrawCast<HairpinSegment>(item, painter, opt);
+        break;
+    case ElementType::TRILL_SEGMENT:
+        tdrawCast<TrillSegment>(item, painter, opt);
+        break;
+    case ElementType::VIBRATO_SEGMENT:
+        tdrawCast<VibratoSegment>(item, painter, opt);
+        break;
+    case ElementType::GLISSANDO_SEGMENT:
+        tdrawCast<GlissandoSegment>(item, painter, opt);
+        break;
+    case ElementType::SPACER:
+        tdrawCast<Spacer>(item, painter, opt);
+        break;
+    case ElementType::STAFF_STATE:
+        tdrawCast<StaffState>(item, painter, opt);
+        break;
+    case ElementType::NOTEDOT:
+        tdrawCast<NoteDot>(item, painter, opt);
+        break;
+    case ElementType::IMAGE:
+        tdrawCast<Image>(item, painter, opt);
+        break;
+    case ElementType::LASSO:
+        tdrawCast<Lasso>(item, painter, opt);
+        break;
+    case ElementType::TAB_DURATION_SYMBOL:
+        tdrawCast<TabDurationSymbol>(item, painter, opt);
+        break;
+    case ElementType::FSYMBOL:
+        tdrawCast<FSymbol>(item, painter, opt);
+        break;
+    case ElementType::BRACKET:
+        tdrawCast<Bracket>(item, painter, opt);
+        break;
+    case ElementType::ACTION_ICON:
+        tdrawCast<ActionIcon>(item, painter, opt);
+        break;
+    case ElementType::BAGPIPE_EMBELLISHMENT:
+        tdrawCast<BagpipeEmbellishment>(item, painter, opt);
+        break;
+    case ElementType::TREMOLO_TWOCHORD:
+        tdrawCast<TremoloTwoChord>(item, painter, opt);
+        break;
+    case ElementType::TREMOLO_SINGLECHORD:
+        tdrawCast<TremoloSingleChord>(item, painter, opt);
+        break;
+    case ElementType::TIME_TICK_ANCHOR:
+        tdrawCast<TimeTickAnchor>(item, painter, opt);
+        break;
+    case ElementType::PARENTHESIS:
+        tdrawCast<Parenthesis>(item, painter, opt);
+        break;
+    // Containers draw no ink of their own: their children are painted as items.
+    case ElementType::MEASURE:
+    case ElementType::PAGE:
+    case ElementType::SEGMENT:
+    case ElementType::SYSTEM:
+    case ElementType::CHORD:
+    case ElementType::GRACE_NOTES_GROUP:
+        break;
+    // Guitar-bend segments and the note-input preview have no item class here yet, so no
+    // item of these types can reach this point; they fall through to the report below.
+    default:
+        LOGD() << "Not implemented!! type: " << item->typeName();
+        UNREACHABLE;
+        break;
+    }
+}
+
+void TDraw::setMask(const EngravingItem* item, Painter* painter)
+{
+    if (!item || !painter) {
+        return;
+    }
+    const EngravingItem::LayoutData* ldata = item->ldata();
+    if (!ldata || ldata->mask().empty()) {
+        return;
+    }
+    const double sp = item->spatium();
+    const orva::RectF background = ldata->bbox().adjusted(-sp, -sp, sp, sp);
+    painter->setMask(background, ldata->mask().toRects());
+}
+
+// Forwarders of text items
+void TDraw::draw(const Text* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const MeasureNumber* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const MMRestRange* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const InstrumentName* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const Dynamic* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const Expression* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const Lyrics* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const Marker* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const Jump* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const Fingering* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const TempoText* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const SystemText* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const PlayCountText* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const PlayTechAnnotation* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const Capo* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const TripletFeel* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const RehearsalMark* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const InstrumentChange* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const HarpPedalDiagram* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const Sticking* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const HammerOnPullOffText* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+}
+
+void TDraw::draw(const StaffText* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+    if (item && item->hasSoundFlag()) {
+        draw(item->soundFlag(), painter, opt);
+    }
+}
+
+// Forwarders of text-line segments
+void TDraw::draw(const VoltaSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+}
+
+void TDraw::draw(const OttavaSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+}
+
+void TDraw::draw(const LetRingSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+}
+
+void TDraw::draw(const GradualTempoChangeSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+}
+
+void TDraw::draw(const PalmMuteSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+}
+
+void TDraw::draw(const WhammyBarSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+}
+
+void TDraw::draw(const RasgueadoSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+}
+
+void TDraw::draw(const HarmonicMarkSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+}
+
+void TDraw::draw(const PickScrapeSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+}
+
+void TDraw::draw(const TextLineSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+}
+
+void TDraw::draw(const PedalSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+}
+
+void TDraw::draw(const NoteLineSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+}
+
+void TDraw::draw(const Ornament* item, Painter* painter, const PaintOptions& opt)
+{
+    draw(static_cast<const Articulation*>(item), painter, opt);
+}
+
+void TDraw::draw(const HammerOnPullOffSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    draw(static_cast<const SlurSegment*>(item), painter, opt);
+}

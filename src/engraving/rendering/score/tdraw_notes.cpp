@@ -1,0 +1,147 @@
+// Notes, note dots, ledger lines and the note-input preview.
+
+#include "tdraw.h"
+
+#include "global/log.h"
+
+#include "draw/painter.h"
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/ledgerline.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/notedot.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/iengravingconfiguration.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+using orva::draw::Brush;
+using orva::draw::Painter;
+using orva::draw::Pen;
+using orva::draw::PenCapStyle;
+using orva::draw::PenJoinStyle;
+using orva::draw::PenStyle;
+
+namespace {
+bool tdrawIsContinuationChord(const Chord* chord)
+{
+    return chord && chord->crossMeasure() == CrossMeasure::SECOND;
+}
+
+orva::Color tdrawConfColor(const EngravingItem* item, orva::Color (IEngravingConfiguration::* getter)() const,
+                           const orva::Color& fallback)
+{
+    const IEngravingConfiguration* conf = item->configuration();
+    return conf ? (conf->*getter)() : fallback;
+}
+}
+
+void TDraw::draw(const Note* item, Painter* painter, const PaintOptions& opt)
+{
+    if (item->hidden()) {
+        return;
+    }
+    const Note::LayoutData* ldata = item->ldata();
+    const Staff* staff = item->staff();
+    const StaffType* st = staff ? staff->staffTypeForElement(item) : nullptr;
+    const bool tab = st && st->isTabStaff();
+
+    const IEngravingConfiguration* conf = item->configuration();
+    const orva::Color critical = tdrawConfColor(item, &IEngravingConfiguration::criticalColor, orva::Color::RED);
+
+    orva::Color color = item->curColor(opt);
+    bool markedCritical = false;
+    if (tab && conf && conf->negativeFretsAllowed() && item->fret() < 0) {
+        if (opt.forPrint && !item->deadNote()) {
+            color = critical;
+        }
+        markedCritical = true;
+    }
+    painter->setPen(color);
+
+    if (tab) {
+        // A harmonic mark that hides the fret (stored as -1) shows no fret text.
+        if (item->displayFret() == -1 || item->shouldHideFret()) {
+            return;
+        }
+        const Score* score = item->score();
+        const bool showConflict = item->fretConflict() && !opt.forPrint && score && score->showUnprintable();
+        if (markedCritical || showConflict) {
+            painter->save();
+            painter->setPen(critical);
+            painter->setBrush(Brush(tdrawConfColor(item, &IEngravingConfiguration::criticalBackgroundColor, orva::Color::RED)));
+            const orva::RectF box = ldata->bbox();
+            painter->drawRects(&box, 1);
+            painter->restore();
+        }
+        orva::draw::Font f = st->fretFont();
+        f.setPointSizeF(f.pointSizeF() * item->magS());
+        painter->setFont(f);
+        painter->drawText(orva::PointF(ldata->bbox().left(), st->fretFontUserY() * item->magS()), ldata->fretString);
+        return;
+    }
+
+    if (tdrawIsContinuationChord(item->chord())) {
+        return;
+    }
+
+    if (ldata->cachedSymNull != SymId::noSym) {
+        painter->save();
+        painter->setPen(tdrawConfColor(item, &IEngravingConfiguration::noteBackgroundColor, orva::Color::WHITE));
+        item->drawSymbol(ldata->cachedSymNull, painter, orva::PointF());
+        painter->restore();
+    }
+    item->drawSymbol(ldata->cachedNoteheadSym, painter, orva::PointF());
+}
+
+void TDraw::draw(const NoteDot* item, Painter* painter, const PaintOptions& opt)
+{
+    const EngravingItem* parent = item->parentItem();
+    const Note* note = item->note();
+    if (note && note->dotsHidden()) {
+        return;
+    }
+    const Rest* rest = (parent && parent->isRest()) ? static_cast<const Rest*>(parent) : nullptr;
+    if (rest && rest->isGap()) {
+        return;
+    }
+    const Fraction tick = (note && note->chord()) ? note->chord()->tick() : (parent ? parent->tick() : item->tick());
+    if (const Staff* staff = item->staff()) {
+        if (staff->isTabStaff(tick)) {
+            const StaffType* st = staff->staffType(tick);
+            if (st) {
+                if (note && !st->stemThrough()) {
+                    return;
+                }
+                if (rest && !st->showRests()) {
+                    return;
+                }
+            }
+        }
+    }
+    painter->setPen(item->curColor(opt));
+    item->drawSymbol(SymId::augmentationDot, painter, orva::PointF());
+}
+
+void TDraw::draw(const LedgerLine* item, Painter* painter, const PaintOptions& opt)
+{
+    const EngravingItem* parent = item->parentItem();
+    if (parent && parent->isChord() && tdrawIsContinuationChord(static_cast<const Chord*>(parent))) {
+        return;
+    }
+    painter->setPen(Pen(item->curColor(opt), item->ldata()->lineWidth, PenStyle::SolidLine, PenCapStyle::FlatCap,
+                        PenJoinStyle::BevelJoin));
+    if (item->vertical()) {
+        painter->drawLine(orva::LineF(0.0, 0.0, 0.0, item->len()));
+    } else {
+        painter->drawLine(orva::LineF(0.0, 0.0, item->len(), 0.0));
+    }
+}
+
+// The note-input preview belongs to the interaction layer, which has no item class here yet.
+void TDraw::draw(const ShadowNote*, Painter*, const PaintOptions&)
+{
+}

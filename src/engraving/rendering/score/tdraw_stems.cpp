@@ -1,0 +1,203 @@
+// Stems, hooks, beams, tremolos and tuplets.
+
+#include "tdraw.h"
+
+#include <cmath>
+
+#include "global/log.h"
+
+#include "draw/painter.h"
+#include "draw/types/painterpath.h"
+
+#include "engraving/dom/beam.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/hook.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/stemslash.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/tremolosinglechord.h"
+#include "engraving/dom/tremolotwochord.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/style/style.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::rendering::score;
+using orva::draw::Brush;
+using orva::draw::Painter;
+using orva::draw::Pen;
+using orva::draw::PenCapStyle;
+using orva::draw::PenJoinStyle;
+using orva::draw::PenStyle;
+
+namespace {
+// The steepest slope at which several beam segments keep their drawn thickness.
+constexpr double STEMS_MAX_BEAM_SLOPE = 0.5235987755982988;
+
+Pen stemsLinePen(const orva::Color& color, double width)
+{
+    return Pen(color, width, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin);
+}
+
+// Each segment is a parallelogram of the beam's width measured vertically, so that its
+// thickness across the slope stays the width.
+void stemsDrawBeamSegments(const std::vector<BeamSegment*>& segments, double width, const orva::Color& color, Painter* painter)
+{
+    if (segments.empty()) {
+        return;
+    }
+    painter->setBrush(Brush(color));
+    painter->setNoPen();
+
+    const orva::LineF& first = segments.front()->line;
+    const double dx = first.x2() - first.x1();
+    double slope = dx != 0.0 ? std::fabs(first.y2() - first.y1()) / dx : 0.0;
+    if (!std::isfinite(slope)) {
+        slope = 0.0;
+    }
+    if (segments.size() > 1 && slope > STEMS_MAX_BEAM_SLOPE) {
+        slope = STEMS_MAX_BEAM_SLOPE;
+    }
+    const double f = std::sin(M_PI / 2 - std::atan(slope));
+    const double h = width * 0.5 / f;
+
+    for (const BeamSegment* seg : segments) {
+        const orva::LineF& l = seg->line;
+        const orva::PointF pts[4] = {
+            orva::PointF(l.x1(), l.y1() - h), orva::PointF(l.x2(), l.y2() - h),
+            orva::PointF(l.x2(), l.y2() + h), orva::PointF(l.x1(), l.y1() + h),
+        };
+        painter->drawPolygon(pts, 4, orva::draw::FillRule::OddEvenFill);
+    }
+}
+
+const Chord* stemsParentChord(const EngravingItem* item)
+{
+    const EngravingItem* parent = item->parentItem();
+    return (parent && parent->isChord()) ? static_cast<const Chord*>(parent) : nullptr;
+}
+}
+
+void TDraw::draw(const Stem* item, Painter* painter, const PaintOptions& opt)
+{
+    const Chord* chord = stemsParentChord(item);
+    if (!chord || chord->crossMeasure() == CrossMeasure::SECOND) {
+        return;
+    }
+    const Staff* staff = item->staff();
+    const StaffType* st = staff ? staff->staffTypeForElement(chord) : nullptr;
+    const bool tab = st && st->isTabStaff();
+
+    const orva::Color color = item->curColor(opt);
+    painter->setPen(stemsLinePen(color, item->lineWidthMag()));
+    painter->drawLine(item->ldata()->line);
+
+    if (!tab) {
+        return;
+    }
+
+    const double sp = item->spatium();
+    const bool crossFirst = chord->crossMeasure() == CrossMeasure::FIRST;
+    const TDuration duration = crossFirst ? chord->crossMeasureDurationType() : chord->durationType();
+    const int dots = crossFirst ? chord->crossMeasureDurationType().dots() : chord->dots();
+
+    if (duration.type() == DurationType::V_HALF && st->minimStyle() == TablatureMinimStyle::SLASHED) {
+        const double len = (item->baseLength().val() + item->userLength().val()) * sp;
+        double y = item->up() ? 0.5 * sp - len : len - 2.5 * sp;
+        if (st->stemThrough()) {
+            const double h = sp * st->lineDistance().val() * 0.5;
+            y = std::nearbyint((y + sp) / h) * h - sp;
+        }
+        orva::draw::PainterPath path;
+        for (int k = 0; k < 2; ++k) {
+            const double yy = y + k * 0.8 * sp;
+            path.moveTo(0.6 * sp, yy);
+            path.lineTo(0.6 * sp, yy + 0.4 * sp);
+            path.lineTo(-0.6 * sp, yy + 1.2 * sp);
+            path.lineTo(-0.6 * sp, yy + 0.8 * sp);
+            path.closeSubpath();
+        }
+        painter->setBrush(Brush(color));
+        painter->setNoPen();
+        painter->drawPath(path);
+    }
+
+    if (dots > 0 && !st->stemThrough()) {
+        double x = chord->dotPosX();
+        const double y = (item->up() ? -0.6000000000000001 : 0.6000000000000001) * sp;
+        const double step = sp * item->style().value(Sid::dotDotDistance).toReal();
+        // The dots take whichever pen is current, as the stem left it.
+        for (int i = 0; i < dots; ++i) {
+            item->drawSymbol(SymId::augmentationDot, painter, orva::PointF(x, y));
+            x += step;
+        }
+    }
+}
+
+void TDraw::draw(const StemSlash* item, Painter* painter, const PaintOptions& opt)
+{
+    const StemSlash::LayoutData* ldata = item->ldata();
+    painter->setPen(stemsLinePen(item->curColor(opt), ldata->stemWidth));
+    painter->drawLine(ldata->line);
+}
+
+void TDraw::draw(const Hook* item, Painter* painter, const PaintOptions& opt)
+{
+    const Chord* chord = stemsParentChord(item);
+    if (chord && chord->crossMeasure() == CrossMeasure::SECOND) {
+        return;
+    }
+    painter->setPen(item->curColor(opt));
+    item->drawSymbol(item->sym(), painter, orva::PointF());
+}
+
+void TDraw::draw(const Beam* item, Painter* painter, const PaintOptions& opt)
+{
+    stemsDrawBeamSegments(item->beamSegments(), item->beamWidth(), item->curColor(opt), painter);
+}
+
+void TDraw::draw(const TremoloSingleChord* item, Painter* painter, const PaintOptions& opt)
+{
+    const orva::Color color = item->curColor(opt);
+    if (item->tremoloType() == TremoloType::BUZZ_ROLL) {
+        painter->setPen(color);
+        item->drawSymbol(SymId::buzzRoll, painter, orva::PointF());
+        return;
+    }
+    painter->setBrush(Brush(color));
+    painter->setNoPen();
+    painter->drawPath(item->path());
+}
+
+void TDraw::draw(const TremoloTwoChord* item, Painter* painter, const PaintOptions& opt)
+{
+    stemsDrawBeamSegments(item->beamSegments(), item->ldata()->beamWidth, item->curColor(opt), painter);
+}
+
+void TDraw::draw(const Tuplet* item, Painter* painter, const PaintOptions& opt)
+{
+    const StaffType* st = item->staffType();
+    if (st && st->isTabStaff() && st->stemless()) {
+        return;
+    }
+    const orva::Color color = item->curColor(opt);
+    const Text* number = item->number();
+    if (number) {
+        painter->setPen(color);
+        const orva::PointF pos = number->pos();
+        painter->translate(pos);
+        drawTextBase(number, painter, opt);
+        painter->translate(-pos);
+    }
+    if (item->hasBracket()) {
+        painter->setPen(Pen(color, item->bracketWidth().val() * item->spatium(), PenStyle::SolidLine, PenCapStyle::FlatCap,
+                            PenJoinStyle::MiterJoin));
+        if (number) {
+            painter->drawPolyline(item->leftBracket(), 3);
+            painter->drawPolyline(item->rightBracket(), 3);
+        } else {
+            painter->drawPolyline(item->leftBracket(), 4);
+        }
+    }
+}
