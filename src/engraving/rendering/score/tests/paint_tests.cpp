@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "global/internal/baseapplication.h"
+#include "global/modularity/ioc.h"
+#include "global/modularity/modulesioc.h"
 #include "global/tests/log_testsupport.h"
 
 #include "draw/bufferedpaintprovider.h"
@@ -17,6 +20,12 @@
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/tests/item_testscore.h"
+#include "engraving/engravingmodule.h"
+#include "engraving/rendering/editmode/editmoderenderer.h"
+#include "engraving/rendering/ieditmoderenderer.h"
+#include "engraving/rendering/isinglerenderer.h"
+#include "engraving/rendering/score/scorerenderer.h"
+#include "engraving/rendering/single/singlerenderer.h"
 #include "engraving/internal/tests/engravingfont_testsupport.h"
 #include "engraving/rendering/score/paint.h"
 #include "engraving/rendering/score/tdraw.h"
@@ -555,4 +564,33 @@ TEST_F(TDrawTests, mask_is_left_alone_for_an_item_without_mask_rectangles)
     seg->add(bl);
     TDraw::setMask(bl, painter.get());
     EXPECT_FALSE(painter->hasClipping());
+}
+
+namespace {
+// An application with a context of its own, so that the module registers into a container
+// no other test uses.
+class PaintContextApplication : public orva::BaseApplication
+{
+public:
+    PaintContextApplication()
+        : BaseApplication(std::make_shared<ivra::modularity::Context>(ivra::modularity::Context { 30301 })) {}
+
+    void setup() override {}
+    ivra::modularity::ContextPtr setupNewContext() override { return nullptr; }
+    size_t contextCount() const override { return 0; }
+    std::vector<ivra::modularity::ContextPtr> contexts() const override { return {}; }
+};
+}
+
+TEST(EngravingModuleRendererTests, module_registers_the_three_renderers)
+{
+    EngravingModule module;
+    module.setApplication(std::make_shared<PaintContextApplication>());
+    module.registerExports();
+
+    ivra::modularity::ModulesIoC* ioc = module.ioc();
+    EXPECT_TRUE(std::dynamic_pointer_cast<score::ScoreRenderer>(ioc->resolve<IScoreRenderer>("paint_tests", "")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<single::SingleRenderer>(ioc->resolve<ISingleRenderer>("paint_tests", "")));
+    EXPECT_TRUE(std::dynamic_pointer_cast<editmode::EditModeRenderer>(ioc->resolve<IEditModeRenderer>("paint_tests", "")));
+    ivra::modularity::removeIoC(module.iocContext());
 }
