@@ -47,11 +47,11 @@ protected:
     qint64 writeData(const char*, qint64 len) override { return len; }
 };
 
-// Pages of the score: about this many measures fill one page.
+// A piano score of about that many laid-out pages (some 28 measures fill a page).
 std::unique_ptr<MasterScore> laidOutScore(int pages)
 {
     PianoScoreSpec spec;
-    spec.measures = pages * 36;
+    spec.measures = pages * 28;
     std::unique_ptr<MasterScore> score = PianoScoreBuilder::build(spec);
     score->setIocContext(musicFont().ctx);
     score->setEngravingFont(musicFont().provider->fontByName("Bravura"));
@@ -70,13 +70,13 @@ void setPageCounters(benchmark::State& state, const MasterScore* score)
 void BM_PaintScoreRecording(benchmark::State& state)
 {
     std::unique_ptr<MasterScore> score = laidOutScore(static_cast<int>(state.range(0)));
-    auto provider = std::make_shared<orva::draw::BufferedPaintProvider>();
-    orva::draw::Painter painter(provider, "bench");
     IScoreRenderer::ScorePaintOptions opt;
     opt.forPrint = true;
     for (auto _ : state) {
-        provider->clear();
+        auto provider = std::make_shared<orva::draw::BufferedPaintProvider>();
+        orva::draw::Painter painter(provider, "bench");
         Paint::paintScore(&painter, score.get(), opt);
+        painter.endDraw();
         benchmark::ClobberMemory();
     }
     setPageCounters(state, score.get());
@@ -117,11 +117,11 @@ void BM_PaintViewRect(benchmark::State& state)
     opt.pageFrom = 0;
     opt.pageTo = 0;
     opt.viewRect = orva::RectF(page->pos().x() + box.x(), page->pos().y() + box.y(), box.width() * f, box.height() * f);
-    auto provider = std::make_shared<orva::draw::BufferedPaintProvider>();
-    orva::draw::Painter painter(provider, "bench");
     for (auto _ : state) {
-        provider->clear();
+        auto provider = std::make_shared<orva::draw::BufferedPaintProvider>();
+        orva::draw::Painter painter(provider, "bench");
         Paint::paintScore(&painter, score.get(), opt);
+        painter.endDraw();
         benchmark::ClobberMemory();
     }
     state.counters["items/page"] = static_cast<double>(page->items(opt.viewRect.translated(-page->pos())).size());

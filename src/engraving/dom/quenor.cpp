@@ -20,6 +20,7 @@ bool Quenor::debugMode = false;
 bool Quenor::noHorizontalStretch = false;
 // Painting
 bool Quenor::pdfPrinting = false;
+bool Quenor::warnPitchRange = true;
 int Quenor::_hRaster = 2;
 int Quenor::_vRaster = 2;
 // Arrow-key nudge steps

@@ -80,5 +80,7 @@ public:
 
     // Painting: set while a score is painted for print or export (left set afterwards)
     static bool pdfPrinting;
+    // Notes outside their instrument's range are coloured on screen while set
+    static bool warnPitchRange;
 };
 }

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +16,20 @@
 #include "draw/painter.h"
 
 #include "engraving/dom/barline.h"
+#include "engraving/dom/beam.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/textblock.h"
+#include "engraving/dom/textfragment.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/page.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/rootitem.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/tests/item_testscore.h"
 #include "engraving/engravingmodule.h"
 #include "engraving/rendering/editmode/editmoderenderer.h"
@@ -92,8 +103,13 @@ public:
     void drawText(const orva::PointF& point, const orva::String& text) override
     {
         texts.push_back(point);
+        mappedTexts.push_back(transform().map(point));
+        textColors.push_back(pen().color());
         BufferedPaintProvider::drawText(point, text);
     }
+
+    std::vector<orva::PointF> mappedTexts;
+    std::vector<orva::Color> textColors;
 };
 
 // A score of hand-placed empty pages: the page loop is tested apart from layout.
@@ -555,6 +571,156 @@ TEST_F(TDrawTests, hidden_items_are_painted_only_on_screen_with_hidden_items_sho
         EXPECT_EQ(provider->strokes.size(), c.strokes);
     }
     score->setPrinting(false);
+}
+
+TEST_F(TDrawTests, text_blocks_place_fragments_below_the_block_and_restore_the_transform)
+{
+    Text* text = Factory::createText(measures[0]);
+    TextBlock block;
+    block.setY(10.0);
+    TextFragment fragment(orva::String(u"a"));
+    fragment.pos = orva::PointF(5.0, 0.0);
+    block.fragments().push_back(fragment);
+    text->mutldata()->blocks = { block };
+
+    const orva::draw::Transform before = painter->worldTransform();
+    TDraw::drawItem(text, painter.get(), PaintOptions());
+    ASSERT_EQ(provider->mappedTexts.size(), 1u);
+    EXPECT_EQ(provider->mappedTexts[0], orva::PointF(5.0, 10.0));
+    EXPECT_EQ(painter->worldTransform(), before);
+    // No frame: no outline and no fill before the text.
+    EXPECT_EQ(provider->fills, 0);
+    delete text;
+}
+
+TEST_F(TDrawTests, text_frame_takes_its_pen_and_brush_from_width_and_background)
+{
+    Text* text = Factory::createText(measures[0]);
+    text->setFrameType(1);
+    text->mutldata()->frame = orva::RectF(0.0, 0.0, 100.0, 50.0);
+
+    struct Case {
+        double width;
+        orva::Color background;
+        orva::draw::PenStyle pen;
+        orva::draw::BrushStyle brush;
+    };
+    const Case cases[] = {
+        { 0.0, orva::Color::transparent, orva::draw::PenStyle::NoPen, orva::draw::BrushStyle::NoBrush },
+        { 0.2, orva::Color::transparent, orva::draw::PenStyle::SolidLine, orva::draw::BrushStyle::NoBrush },
+        { 0.0, orva::Color::RED, orva::draw::PenStyle::NoPen, orva::draw::BrushStyle::SolidPattern },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        text->setFrameWidth(Spatium(c.width));
+        text->setBgColor(c.background);
+        auto recorder = std::make_shared<RecordingProvider>();
+        Painter framePainter(recorder, "frame");
+        TDraw::drawItem(text, &framePainter, PaintOptions());
+        // The frame is the first drawing: its pen and brush are those of the first state used.
+        const orva::draw::DrawDataPtr data = recorder->drawData();
+        ASSERT_FALSE(data->item.children.empty() && data->item.datas.empty());
+        const orva::draw::DrawData::Data* first = nullptr;
+        std::function<void(const orva::draw::DrawData::Item&)> find = [&](const orva::draw::DrawData::Item& it) {
+            for (const orva::draw::DrawData::Data& d : it.datas) {
+                if (!first && !d.paths.empty()) {
+                    first = &d;
+                }
+            }
+            for (const orva::draw::DrawData::Item& ch : it.children) {
+                find(ch);
+            }
+        };
+        find(data->item);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->paths.front().pen.style(), c.pen);
+        EXPECT_EQ(first->paths.front().brush.style(), c.brush);
+        if (c.pen != orva::draw::PenStyle::NoPen) {
+            EXPECT_NEAR(first->paths.front().pen.width(), c.width * text->spatium(), 1e-9);
+        }
+    }
+    delete text;
+}
+
+TEST_F(TDrawTests, beam_segments_keep_their_thickness_across_the_slope_up_to_a_limit)
+{
+    Beam* beam = Factory::createBeam(score->rootItem()->dummy()->system());
+    beam->setBeamWidth(10.0);
+    auto addSegment = [beam](const orva::LineF& l) {
+        BeamSegment* s = new BeamSegment(beam);
+        s->line = l;
+        beam->beamSegments().push_back(s);
+    };
+
+    struct Case {
+        std::vector<orva::LineF> segments;
+        double halfThickness;
+    };
+    const double limited = 5.0 / std::cos(std::atan(0.5235987755982988));
+    const Case cases[] = {
+        { { orva::LineF(0.0, 0.0, 100.0, 0.0) }, 5.0 },
+        { { orva::LineF(0.0, 0.0, 100.0, 100.0) }, 5.0 * std::sqrt(2.0) },
+        { { orva::LineF(0.0, 0.0, 100.0, 100.0), orva::LineF(0.0, 20.0, 100.0, 120.0) }, limited },
+        { {}, 0.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.segments.size());
+        beam->clearBeamSegments();
+        for (const orva::LineF& l : c.segments) {
+            addSegment(l);
+        }
+        provider->strokes.clear();
+        TDraw::drawItem(beam, painter.get(), PaintOptions());
+        ASSERT_EQ(provider->strokes.size(), c.segments.size());
+        for (size_t i = 0; i < c.segments.size(); ++i) {
+            const std::vector<orva::PointF>& pts = provider->strokes[i].points;
+            ASSERT_EQ(pts.size(), 4u);
+            EXPECT_NEAR(pts[0].y(), c.segments[i].y1() - c.halfThickness, 1e-9);
+            EXPECT_NEAR(pts[3].y(), c.segments[i].y1() + c.halfThickness, 1e-9);
+            EXPECT_EQ(provider->strokes[i].mode, orva::draw::PolygonMode::OddEvenMode);
+        }
+    }
+    beam->clearBeamSegments();
+    delete beam;
+}
+
+TEST_F(TDrawTests, notes_out_of_range_are_coloured_on_screen_only)
+{
+    Instrument* instrument = score->staff(0)->part()->instrument();
+    instrument->setMinPitchP(40);
+    instrument->setMaxPitchP(90);
+    instrument->setMinPitchA(50);
+    instrument->setMaxPitchA(80);
+    Segment* seg = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Chord* chord = Factory::createChord(seg);
+    chord->setTrack(0);
+    seg->add(chord);
+    Note* note = Factory::createNote(chord);
+    chord->add(note);
+    note->mutldata()->cachedNoteheadSym = SymId::noteheadBlack;
+
+    const orva::Color warning(0x80, 0x80, 0x00);
+    struct Case {
+        int pitch;
+        bool forPrint;
+        orva::Color color;
+    };
+    const Case cases[] = {
+        { 60, false, orva::Color::BLACK },
+        { 85, false, warning },
+        { 45, false, warning },
+        { 95, false, orva::Color::RED },
+        { 30, false, orva::Color::RED },
+        { 95, true, orva::Color::BLACK },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.pitch << (c.forPrint ? " print" : " screen"));
+        note->setPitch(c.pitch, 14, 14);
+        provider->textColors.clear();
+        TDraw::drawItem(note, painter.get(), PaintOptions { c.forPrint, false });
+        ASSERT_EQ(provider->textColors.size(), 1u);
+        EXPECT_EQ(provider->textColors[0], c.color);
+    }
 }
 
 TEST_F(TDrawTests, mask_is_left_alone_for_an_item_without_mask_rectangles)
