@@ -8,6 +8,7 @@
 #include "measure.h"
 #include "score.h"
 #include "segment.h"
+#include "utils.h"
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
@@ -132,4 +133,10 @@ Sid MeasureRepeat::getPropertyStyle(Pid propertyId) const
         return Sid::measureRepeatNumberPos;
     }
     return Rest::getPropertyStyle(propertyId);
+}
+
+// Single-item layout: the number shown over the sign, as time-signature digits
+void MeasureRepeat::LayoutData::setNumberSym(int n)
+{
+    numberSym = timeSigSymIdsFromString(orva::String::number(n), TimeSigStyle::NORMAL);
 }

@@ -24,6 +24,9 @@ public:
         // Item layout: the extender lines of a four-measure repeat
         orva::LineF extenderLine1;
         orva::LineF extenderLine2;
+
+        // Single-item layout: the number shown over the sign, as time-signature digits
+        void setNumberSym(int n);
     };
 
     //! A sign repeats at most this many measures.

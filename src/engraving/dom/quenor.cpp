@@ -24,6 +24,7 @@ bool Quenor::noHorizontalStretch = false;
 // Painting
 bool Quenor::pdfPrinting = false;
 bool Quenor::svgPrinting = false;
+bool Quenor::warnPitchRange = true;
 int Quenor::_hRaster = 2;
 int Quenor::_vRaster = 2;
 // Arrow-key nudge steps

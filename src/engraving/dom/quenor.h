@@ -86,5 +86,7 @@ public:
     static bool pdfPrinting;
     // Image export: set only while one SVG page is written
     static bool svgPrinting;
+    // Notes outside their instrument's range are coloured on screen while set
+    static bool warnPitchRange;
 };
 }

@@ -7,9 +7,13 @@
 #include "draw/painter.h"
 
 #include "engraving/dom/chord.h"
+#include "engraving/dom/harppedaldiagram.h"
+#include "engraving/dom/instrument.h"
 #include "engraving/dom/ledgerline.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/notedot.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/quenor.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/staff.h"
@@ -86,6 +90,33 @@ void TDraw::draw(const Note* item, Painter* painter, const PaintOptions& opt)
 
     if (tdrawIsContinuationChord(item->chord())) {
         return;
+    }
+
+    // On screen, notes the instrument cannot play (or plays only with difficulty) and harp
+    // notes that the pedals in force cannot play are coloured.
+    const Chord* chord = item->chord();
+    if (chord && chord->segment() && staff && !opt.forPrint && !staff->isDrumStaff(chord->tick())) {
+        const bool selected = item->selected();
+        const Part* part = staff->part();
+        if (Quenor::warnPitchRange && part) {
+            if (const Instrument* instrument = part->instrument(chord->tick())) {
+                const int pitch = item->ppitch();
+                if (pitch < instrument->minPitchP() || pitch > instrument->maxPitchP()) {
+                    painter->setPen(selected ? tdrawConfColor(item, &IEngravingConfiguration::criticalSelectedColor,
+                                                              orva::Color(0x8B, 0x00, 0x00)) : critical);
+                } else if (pitch < instrument->minPitchA() || pitch > instrument->maxPitchA()) {
+                    painter->setPen(tdrawConfColor(item, selected ? &IEngravingConfiguration::warningSelectedColor
+                                                   : &IEngravingConfiguration::warningColor, orva::Color(0x80, 0x80, 0x00)));
+                }
+            }
+        }
+        if (part) {
+            const HarpPedalDiagram* harp = part->currentHarpDiagram(chord->segment()->tick());
+            if (harp && !harp->isTpcPlayable(item->tpc())) {
+                painter->setPen(selected ? tdrawConfColor(item, &IEngravingConfiguration::criticalSelectedColor,
+                                                          orva::Color(0x8B, 0x00, 0x00)) : critical);
+            }
+        }
     }
 
     if (ldata->cachedSymNull != SymId::noSym) {
