@@ -20,6 +20,7 @@
 #include "engraving/rendering/score/tests/textmetrics_testsupport.h"
 #include "engraving/rendering/score/textlayout.h"
 #include "engraving/rendering/single/singlelayout.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::layouttests;
