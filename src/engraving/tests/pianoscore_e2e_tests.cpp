@@ -1094,3 +1094,35 @@ TEST_F(PianoScoreLayout, an_edit_on_the_first_page_stops_relayout_where_a_page_e
     EXPECT_EQ(score->pages().back()->systems(), lastPageSystems);
     EXPECT_DOUBLE_EQ(onLastPage->ldata()->pos().y(), 12345.0);
 }
+
+// Single items: the score's header signs laid out and drawn on their own, as a drag image
+#include "draw/bufferedpaintprovider.h"
+#include "draw/painter.h"
+#include "engraving/rendering/single/singlerenderer.h"
+
+TEST_F(PianoScoreLayout, header_signs_of_the_laid_out_score_draw_on_their_own_with_their_score_boxes)
+{
+    auto score = makeScore({ .measures = 2 });
+    layoutScore(score.get());
+    rendering::single::SingleRenderer single;
+    for (SegmentType st : { SegmentType::HeaderClef, SegmentType::KeySig, SegmentType::TimeSig }) {
+        EngravingItem* item = score->firstMeasure()->findSegmentR(st, Fraction(0, 1))->element(0);
+        ASSERT_TRUE(item);
+        const orva::RectF inScore = item->ldata()->bbox();
+        single.layoutItem(item);
+        EXPECT_NEAR(item->ldata()->bbox().width(), inScore.width(), 1e-6);
+        EXPECT_NEAR(item->ldata()->bbox().height(), inScore.height(), 1e-6);
+
+        auto provider = std::make_shared<orva::draw::BufferedPaintProvider>();
+        {
+            orva::draw::Painter painter(provider, "drag");
+            single.drawItem(item, &painter, rendering::PaintOptions());
+            painter.endDraw();
+        }
+        bool inked = false;
+        for (const orva::draw::DrawData::Data& d : provider->drawData()->item.datas) {
+            inked = inked || !d.empty();
+        }
+        EXPECT_TRUE(inked) << int(st);
+    }
+}

@@ -5,6 +5,7 @@
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/iengravingelementsprovider.h"
 #include "engraving/rendering/score/debugpaint.h"
+#include "engraving/rendering/score/paintdebugger.h"
 #include "engraving/rendering/score/tdraw.h"
 
 #include "drawrecord_testsupport.h"
@@ -177,4 +178,23 @@ TEST_F(DebugPaintTests, bend_rises_falls_and_holds_with_arrows_and_one_label)
     TDraw::drawItem(bend, rec2.painter(), PaintOptions());
     EXPECT_EQ(DrawRecorder::count(rec2.records(), DrawRecord::Polygon), 1u);
     delete bend;
+}
+
+TEST(PaintDebuggerTests, debug_pen_colour_overrides_every_pen_until_restored)
+{
+    auto real = std::make_shared<BufferedPaintProvider>();
+    rendering::score::PaintDebugger dbg(real);
+    dbg.setPen(Pen(orva::Color::RED, 2.0));
+    dbg.setDebugPenColor(orva::Color(0, 0xFF, 0));
+    EXPECT_EQ(real->pen().color(), orva::Color(0, 0xFF, 0));
+    dbg.setPen(Pen(orva::Color(0, 0, 0xFF), 3.0));
+    EXPECT_EQ(real->pen().color(), orva::Color(0, 0xFF, 0));
+    EXPECT_DOUBLE_EQ(real->pen().width(), 3.0);
+
+    // Back to the colour current when the debug colour was set; later pens keep their own.
+    dbg.restorePenColor();
+    EXPECT_EQ(real->pen().color(), orva::Color::RED);
+    dbg.setPen(Pen(orva::Color(0, 0, 0xFF), 1.0));
+    EXPECT_EQ(real->pen().color(), orva::Color(0, 0, 0xFF));
+    EXPECT_EQ(dbg.realProvider(), real);
 }
