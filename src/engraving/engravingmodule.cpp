@@ -10,7 +10,9 @@
 #include "dom/instrtemplate.h"
 #include "dom/stafftype.h"
 #include "style/defaultstyle.h"
+#include "rendering/editmode/editmoderenderer.h"
 #include "rendering/score/scorerenderer.h"
+#include "rendering/single/singlerenderer.h"
 
 using namespace tes::engraving;
 
@@ -21,7 +23,10 @@ std::string EngravingModule::moduleName() const
 
 void EngravingModule::registerExports()
 {
+    // The three renderers hold no state: one of each serves every score.
     ioc()->registerExport<rendering::IScoreRenderer>(moduleName(), new rendering::score::ScoreRenderer());
+    ioc()->registerExport<rendering::ISingleRenderer>(moduleName(), new rendering::single::SingleRenderer());
+    ioc()->registerExport<rendering::IEditModeRenderer>(moduleName(), new rendering::editmode::EditModeRenderer());
 }
 
 void EngravingModule::onInit(const orva::IApplication::RunMode&)

@@ -13,7 +13,8 @@ class EngravingModule : public orva::modularity::IModuleSetup
 {
 public:
     std::string moduleName() const override;
-    //! Publishes the score renderer.
+    //! Publishes the score renderer, the single-item renderer and the edit-mode renderer, in
+    //! that order.
     void registerExports() override;
     void onInit(const orva::IApplication::RunMode& mode) override;
 

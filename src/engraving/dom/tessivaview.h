@@ -1,5 +1,11 @@
 #pragma once
 
+#include "global/types/geometry.h"
+
+namespace orva::draw {
+class Painter;
+}
+
 namespace tes::engraving {
 class Score;
 
@@ -15,6 +21,14 @@ public:
 
     Score* score() const { return m_score; }
     void setScore(Score* s) { m_score = s; }
+
+    // Painting: an attached view paints its own background into a rectangle (the fret
+    // masks of single-item drawing); a view without a background of its own draws nothing.
+    virtual void drawBackground(orva::draw::Painter* painter, const orva::RectF& rect)
+    {
+        (void)painter;
+        (void)rect;
+    }
 
 protected:
     Score* m_score = nullptr;

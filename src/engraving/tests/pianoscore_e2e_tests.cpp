@@ -1125,4 +1125,51 @@ TEST_F(PianoScoreLayout, header_signs_of_the_laid_out_score_draw_on_their_own_wi
         }
         EXPECT_TRUE(inked) << int(st);
     }
+
+
+// Painting of the piano score
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+#include "draw/painter.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/rendering/score/paint.h"
+
+TEST_F(PianoScoreLayout, laid_out_score_paints_one_pdf_page_per_score_page)
+{
+    auto score = makeScore({ .measures = 120 });
+    layoutScore(score.get());
+    ASSERT_GE(score->pages().size(), 2u);
+
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QPdfWriter writer(&buffer);
+    const orva::SizeF inches = rendering::score::Paint::pageSizeInch(score.get());
+    writer.setPageSize(QPageSize(QSizeF(inches.width(), inches.height()), QPageSize::Inch));
+    writer.setPageMargins(QMarginsF());
+    {
+        orva::draw::Painter painter(&writer, "pdf");
+        rendering::IScoreRenderer::ScorePaintOptions opt;
+        opt.forPrint = true;
+        opt.targetDpi = writer.logicalDpiX();
+        opt.newPageHook = [&writer]() { writer.newPage(); };
+        rendering::score::Paint::paintScore(&painter, score.get(), opt);
+        painter.endDraw();
+    }
+    buffer.close();
+
+    const QByteArray pdf = buffer.data();
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    // Page objects, not the page tree ("/Type /Pages").
+    const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page(?!s)"));
+    size_t pages = 0;
+    for (auto it = pageObject.globalMatch(QString::fromLatin1(pdf)); it.hasNext(); it.next()) {
+        ++pages;
+    }
+    EXPECT_EQ(pages, score->pages().size());
+    EXPECT_FALSE(score->printing());
+    Quenor::pdfPrinting = false;
 }

@@ -1,33 +1,176 @@
-// Ambitus, bagpipe embellishments, tablature durations and editing aids.
+// Ambitus, bagpipe embellishments, tablature duration symbols and editing aids.
 
 #include "tdraw.h"
 
+#include "global/log.h"
+
 #include "draw/painter.h"
+
+#include "engraving/dom/actionicon.h"
+#include "engraving/dom/ambitus.h"
+#include "engraving/dom/bagpipeembellishment.h"
+#include "engraving/dom/lasso.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/tabdurationsymbol.h"
+#include "engraving/dom/timetickanchor.h"
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
+using orva::draw::Brush;
 using orva::draw::Painter;
+using orva::draw::Pen;
+using orva::draw::PenCapStyle;
+using orva::draw::PenJoinStyle;
+using orva::draw::PenStyle;
 
-void TDraw::draw(const Ambitus*, Painter*, const PaintOptions&)
+namespace {
+Pen ambitusLinePen(const orva::Color& color, double width)
 {
+    return Pen(color, width, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin);
+}
 }
 
+void TDraw::draw(const Ambitus* item, Painter* painter, const PaintOptions& opt)
+{
+    const Ambitus::LayoutData* ldata = item->ldata();
+    ON_ASSERT_FAILED(ldata) {
+        return;
+    }
+    const double sp = item->spatium();
+    const orva::Color color = item->curColor(opt);
+    painter->setPen(ambitusLinePen(color, item->lineWidth().val() * sp));
+    item->drawSymbol(item->noteHead(), painter, ldata->topPos);
+    item->drawSymbol(item->noteHead(), painter, ldata->bottomPos);
+    if (item->hasLine()) {
+        painter->drawLine(ldata->line);
+    }
+
+    const EngravingItem* parent = item->parentItem();
+    const Score* score = item->score();
+    if (!parent || !parent->isSegment() || !score || item->track() == orva::nidx) {
+        return;
+    }
+    const Fraction tick = static_cast<const Segment*>(parent)->tick();
+    const Staff* staff = score->staff(item->staffIdx());
+    if (!staff) {
+        return;
+    }
+    const MStyle& style = item->style();
+    const double step = sp * staff->lineDistance(tick);
+    const int lines = staff->lines(tick);
+    const double ext = sp * style.value(Sid::ledgerLineLength).toReal();
+    const double tol = step * 0.1;
+    const double headWidth = item->headWidth();
+    painter->setPen(ambitusLinePen(color, sp * style.value(Sid::ledgerLineWidth).toReal()));
+
+    const orva::PointF top = ldata->topPos;
+    if (top.y() - tol <= -step) {
+        for (double y = -step; y >= top.y() - tol; y -= step) {
+            painter->drawLine(orva::LineF(top.x() - ext, y, top.x() + headWidth + ext, y));
+        }
+    }
+    const orva::PointF bottom = ldata->bottomPos;
+    double y = step * lines;
+    if (bottom.y() + tol >= y) {
+        for (; y <= bottom.y() + tol; y += step) {
+            painter->drawLine(orva::LineF(bottom.x() - ext, y, bottom.x() + headWidth + ext, y));
+        }
+    }
+}
+
+// Bagpipe embellishments keep no drawing geometry in their layout data yet: nothing to draw.
 void TDraw::draw(const BagpipeEmbellishment*, Painter*, const PaintOptions&)
 {
 }
 
-void TDraw::draw(const TabDurationSymbol*, Painter*, const PaintOptions&)
+void TDraw::draw(const TabDurationSymbol* item, Painter* painter, const PaintOptions& opt)
 {
+    const StaffType* tab = item->tab();
+    if (!tab) {
+        return;
+    }
+    const TabDurationSymbol::LayoutData* ldata = item->ldata();
+    const double mag = item->magS();
+    painter->setPen(Pen(item->curColor(opt), 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
+    if (mag == 0.0) {
+        return;
+    }
+    painter->scale(mag, mag);
+    if (ldata->beamGrid == TabBeamGrid::NONE) {
+        painter->setFont(tab->durationFont());
+        painter->drawText(orva::PointF(), item->text());
+    } else {
+        const std::vector<TablatureDurationFont>& fonts = StaffType::durationFonts();
+        const size_t idx = tab->durationFontIdx();
+        const double sp = item->spatium();
+        const double stemWidth = idx < fonts.size() ? fonts[idx].gridStemWidth : 0.125;
+        const double beamWidth = idx < fonts.size() ? fonts[idx].gridBeamWidth : 0.25;
+        Pen pen = painter->pen();
+        pen.setCapStyle(PenCapStyle::FlatCap);
+        pen.setWidthF(sp * stemWidth);
+        painter->setPen(pen);
+        const double b = ldata->bbox().y() / mag;
+        painter->drawLine(orva::LineF(0.0, b, 0.0, 0.0));
+        if (ldata->beamGrid == TabBeamGrid::MEDIALFINAL) {
+            pen.setWidthF(sp * beamWidth);
+            painter->setPen(pen);
+            const int n = ldata->beamLevel();
+            if (n >= 1) {
+                double y = b + 0.5 * sp * beamWidth;
+                const double stepY = y / n;
+                for (int i = 0; i < n; ++i) {
+                    painter->drawLine(orva::LineF(ldata->beamLength, y, 0.0, y));
+                    y -= stepY;
+                }
+            }
+        }
+    }
+    painter->scale(1.0 / mag, 1.0 / mag);
 }
 
-void TDraw::draw(const ActionIcon*, Painter*, const PaintOptions&)
+void TDraw::draw(const ActionIcon* item, Painter* painter, const PaintOptions&)
 {
+    painter->setFont(item->iconFont());
+    // Centred horizontally and vertically in the box.
+    painter->drawText(item->ldata()->bbox(), 0x84, orva::String(orva::Char(item->icon())));
 }
 
-void TDraw::draw(const Lasso*, Painter*, const PaintOptions&)
+void TDraw::draw(const Lasso* item, Painter* painter, const PaintOptions&)
 {
+    const IEngravingConfiguration* conf = item->configuration();
+    painter->setBrush(Brush(conf ? conf->lassoColor() : orva::Color::fromString("#00323200")));
+    const double m11 = painter->worldTransform().m11();
+    const double scaling = conf ? conf->guiScaling() : 1.0;
+    const double width = m11 != 0.0 ? 2.0 / m11 * scaling : 0.0;
+    painter->setPen(Pen(conf ? conf->selectionColor(0, true, false) : orva::Color(0x00, 0x65, 0xBF), width));
+    const orva::RectF r = item->ldata()->bbox();
+    painter->drawRects(&r, 1);
 }
 
-void TDraw::draw(const TimeTickAnchor*, Painter*, const PaintOptions&)
+void TDraw::draw(const TimeTickAnchor* item, Painter* painter, const PaintOptions& opt)
 {
+    if (opt.forPrint) {
+        return;
+    }
+    const TimeTickAnchor::DrawRegion region = item->drawRegion();
+    if (region == TimeTickAnchor::DrawRegion::OUT_OF_RANGE) {
+        return;
+    }
+    const bool darker = static_cast<const TimeTickAnchor::LayoutData*>(item->ldata())->darker;
+    const IEngravingConfiguration* conf = item->configuration();
+    orva::Color color = conf ? conf->voiceColor(item->voiceIdx()) : orva::Color::BLACK;
+    if (region == TimeTickAnchor::DrawRegion::MAIN_REGION) {
+        color.applyTint(darker ? 0.45 : 0.55);
+    } else {
+        color.applyTint(darker ? 0.75 : 0.85);
+    }
+    painter->setBrush(Brush(color));
+    painter->setNoPen();
+    const orva::RectF r = item->ldata()->bbox();
+    painter->drawRects(&r, 1);
 }

@@ -2,24 +2,169 @@
 
 #include "tdraw.h"
 
+#include <algorithm>
+
+#include "global/log.h"
+
 #include "draw/painter.h"
+
+#include "engraving/dom/deadslapped.h"
+#include "engraving/dom/measurerepeat.h"
+#include "engraving/dom/mmrest.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/staff.h"
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
+using orva::draw::Brush;
 using orva::draw::Painter;
+using orva::draw::Pen;
+using orva::draw::PenCapStyle;
+using orva::draw::PenJoinStyle;
+using orva::draw::PenStyle;
 
-void TDraw::draw(const Rest*, Painter*, const PaintOptions&)
+namespace {
+// Gap rests are painted only while the diagnostics ask for them.
+bool restsDebugDrawGap(const Rest* item)
 {
+    const IEngravingConfiguration* conf = item->configuration();
+    return conf && conf->debuggingOptions().showGapRests;
 }
 
-void TDraw::draw(const DeadSlapped*, Painter*, const PaintOptions&)
+void restsDrawGapRest(const Rest* item, Painter* painter)
 {
+    ON_ASSERT_FAILED(restsDebugDrawGap(item)) {
+        return;
+    }
+    painter->setPen(orva::Color::RED);
+    item->drawSymbol(item->ldata()->sym, painter, orva::PointF());
 }
 
-void TDraw::draw(const MMRest*, Painter*, const PaintOptions&)
+// The number of a multi-measure rest sits centred over the bar.
+orva::PointF restsMMRestNumberPos(const MMRest* item, const orva::RectF& numberBox)
 {
+    return orva::PointF((item->ldata()->restWidth - numberBox.width()) * 0.5 - numberBox.x(), item->yNumberPos());
 }
 
-void TDraw::draw(const MeasureRepeat*, Painter*, const PaintOptions&)
+// The number of a measure repeat sits centred half a space above its sign.
+orva::PointF restsMeasureRepeatNumberPos(const MeasureRepeat* item, const orva::RectF& numberBox)
 {
+    const orva::RectF sign = item->symBbox(item->ldata()->symId);
+    const double x = sign.x() + (sign.width() - numberBox.width()) * 0.5 - numberBox.x();
+    const double y = sign.top() - 0.5 * item->spatium() - numberBox.bottom();
+    return orva::PointF(x, y);
+}
+}
+
+void TDraw::draw(const Rest* item, Painter* painter, const PaintOptions& opt)
+{
+    if (item->isGap()) {
+        restsDrawGapRest(item, painter);
+        return;
+    }
+    if (item->shouldNotBeDrawn()) {
+        return;
+    }
+    painter->setPen(item->curColor(opt));
+    if (const DeadSlapped* ds = item->deadSlapped()) {
+        draw(ds, painter, opt);
+        return;
+    }
+    item->drawSymbol(item->ldata()->sym, painter, orva::PointF());
+}
+
+void TDraw::draw(const DeadSlapped* item, Painter* painter, const PaintOptions& opt)
+{
+    const DeadSlapped::LayoutData* ldata = item->ldata();
+    ON_ASSERT_FAILED(ldata) {
+        return;
+    }
+    painter->setPen(Pen(orva::Color::BLACK, 1.0, PenStyle::NoPen));
+    painter->setBrush(Brush(item->curColor(opt)));
+    painter->drawPath(ldata->path1);
+    painter->drawPath(ldata->path2);
+}
+
+void TDraw::draw(const MMRest* item, Painter* painter, const PaintOptions& opt)
+{
+    if (item->shouldNotBeDrawn() || item->track() % VOICES != 0) {
+        return;
+    }
+    const MMRest::LayoutData* ldata = item->ldata();
+    painter->setPen(item->curColor(opt));
+
+    const double sp = item->spatium();
+    const orva::RectF numberBox = item->symBbox(ldata->numberSym);
+    const orva::PointF numberPos = restsMMRestNumberPos(item, numberBox);
+    if (item->showNumber()) {
+        item->drawSymbols(ldata->numberSym, painter, numberPos);
+    }
+
+    const MStyle& style = item->style();
+    if (item->isOldStyle()) {
+        const double spacing = style.valueMM(Sid::mmRestOldStyleSpacing);
+        double x = (ldata->restWidth - ldata->symsWidth) * 0.5;
+        for (SymId sym : ldata->restSyms) {
+            const double y = sym == SymId::restWhole ? -sp : 0.0;
+            item->drawSymbol(sym, painter, orva::PointF(x, y));
+            x += spacing + item->symBbox(sym).width();
+        }
+        return;
+    }
+
+    const Staff* staff = item->staff();
+    const double m = staff ? staff->staffMag(item->tick()) : 1.0;
+    Pen pen = painter->pen();
+    pen.setCapStyle(PenCapStyle::FlatCap);
+
+    const double w = ldata->restWidth;
+    const double t = m * style.valueMM(Sid::mmRestHBarThickness);
+    if (t != 0.0) {
+        pen.setWidthF(t);
+        painter->setPen(pen);
+        const double top = numberPos.y() + numberBox.y();
+        const double bottom = top + numberBox.height();
+        const bool masked = item->showNumber() && style.value(Sid::mmRestNumberMaskHBar).value<bool>() && bottom >= -t / 2
+                            && top <= t / 2;
+        if (masked) {
+            const double h = (sp + numberBox.width()) / 2;
+            const double c = w / 2;
+            painter->drawLine(orva::LineF(0.0, 0.0, c - h, 0.0));
+            painter->drawLine(orva::LineF(c + h, 0.0, w, 0.0));
+        } else {
+            painter->drawLine(orva::LineF(0.0, 0.0, w, 0.0));
+        }
+    }
+
+    const double v = m * style.valueMM(Sid::mmRestHBarVStrokeThickness);
+    if (v != 0.0) {
+        pen.setWidthF(v);
+        painter->setPen(pen);
+        const double k = m * style.valueMM(Sid::mmRestHBarVStrokeHeight) / 2;
+        painter->drawLine(orva::LineF(0.0, -k, 0.0, k));
+        painter->drawLine(orva::LineF(w, -k, w, k));
+    }
+}
+
+void TDraw::draw(const MeasureRepeat* item, Painter* painter, const PaintOptions& opt)
+{
+    const MeasureRepeat::LayoutData* ldata = item->ldata();
+    painter->setPen(item->curColor(opt));
+    item->drawSymbol(ldata->symId, painter, orva::PointF());
+
+    if (!ldata->numberSym.empty()) {
+        const orva::RectF numberBox = item->symBbox(ldata->numberSym);
+        item->drawSymbols(ldata->numberSym, painter, restsMeasureRepeatNumberPos(item, numberBox));
+    }
+
+    if (item->style().value(Sid::fourMeasureRepeatShowExtenders).value<bool>() && item->numMeasures() == 4) {
+        Pen pen = painter->pen();
+        pen.setCapStyle(PenCapStyle::FlatCap);
+        pen.setWidthF(item->style().valueMM(Sid::mmRestHBarThickness));
+        painter->setPen(pen);
+        painter->drawLine(ldata->extenderLine1);
+        painter->drawLine(ldata->extenderLine2);
+    }
 }

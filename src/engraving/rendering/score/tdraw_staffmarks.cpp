@@ -1,49 +1,262 @@
-// Staff marks, frames, images and symbols.
+// Staff lines, screen-only staff marks, frames, images and symbols.
 
 #include "tdraw.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "global/log.h"
+
 #include "draw/painter.h"
+#include "draw/svgrenderer.h"
+#include "draw/types/pixmap.h"
+
+#include "engraving/dom/box.h"
+#include "engraving/dom/fsymbol.h"
+#include "engraving/dom/image.h"
+#include "engraving/dom/indicatoricon.h"
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/spacer.h"
+#include "engraving/dom/stafflines.h"
+#include "engraving/dom/staffstate.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/stafftypechange.h"
+#include "engraving/dom/symbol.h"
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/iengravingfont.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
+using orva::draw::Brush;
+using orva::draw::BrushStyle;
 using orva::draw::Painter;
+using orva::draw::Pen;
+using orva::draw::PenCapStyle;
+using orva::draw::PenJoinStyle;
+using orva::draw::PenStyle;
 
-void TDraw::draw(const StaffLines*, Painter*, const PaintOptions&)
+namespace {
+// Millimetres at 1200 dots per inch, per millimetre.
+constexpr double MARKS_DPMM = 47.24409448818898;
+
+const Brush& marksNoBrush()
 {
+    static const Brush noBrush(orva::Color::BLACK, BrushStyle::NoBrush);
+    return noBrush;
 }
 
-void TDraw::draw(const StaffState*, Painter*, const PaintOptions&)
+bool marksShownOnScreen(const EngravingItem* item, const PaintOptions& opt)
 {
+    return !opt.forPrint && item->score() && item->score()->showUnprintable();
 }
 
-void TDraw::draw(const StaffTypeChange*, Painter*, const PaintOptions&)
+orva::Color marksSelectionColor(const EngravingItem* item)
 {
+    const IEngravingConfiguration* conf = item->configuration();
+    return conf ? conf->selectionColor(0, true, false) : orva::Color(0x00, 0x65, 0xBF);
 }
 
-void TDraw::draw(const IndicatorIcon*, Painter*, const PaintOptions&)
+// Selected marks take the selection colour, the others the formatting colour.
+orva::Color marksMarkColor(const EngravingItem* item)
 {
+    if (item->selected()) {
+        return marksSelectionColor(item);
+    }
+    const IEngravingConfiguration* conf = item->configuration();
+    return conf ? conf->formattingColor() : orva::Color(0xC3, 0x19, 0x89);
 }
 
-void TDraw::draw(const Spacer*, Painter*, const PaintOptions&)
+orva::draw::Font marksIconFont(const EngravingItem* item)
 {
+    const IEngravingConfiguration* conf = item->configuration();
+    orva::draw::Font f(conf ? conf->iconsFontFamily() : orva::String(), orva::draw::Font::Type::Reserved);
+    f.setPointSizeF(12.0 * item->magS());
+    return f;
 }
 
-void TDraw::draw(const LayoutBreak*, Painter*, const PaintOptions&)
+void marksDrawImagePlaceholder(const Image* item, Painter* painter, const orva::RectF& bbox)
 {
+    painter->setBrush(marksNoBrush());
+    const IEngravingConfiguration* conf = item->configuration();
+    painter->setPen(conf ? conf->defaultColor() : orva::Color::BLACK);
+    painter->drawRect(bbox);
+    painter->drawLine(orva::LineF(0.0, 0.0, bbox.width(), bbox.height()));
+    painter->drawLine(orva::LineF(bbox.width(), 0.0, 0.0, bbox.height()));
+}
 }
 
-void TDraw::draw(const Box*, Painter*, const PaintOptions&)
+void TDraw::draw(const StaffLines* item, Painter* painter, const PaintOptions& opt)
 {
+    painter->save();
+    setMask(item, painter);
+    painter->setPen(Pen(item->curColor(opt), item->lw(), PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin));
+    const std::vector<orva::LineF>& lines = item->lines();
+    if (!lines.empty()) {
+        painter->drawLines(lines.data(), lines.size());
+    }
+    painter->restore();
 }
 
-void TDraw::draw(const Image*, Painter*, const PaintOptions&)
+void TDraw::draw(const StaffState* item, Painter* painter, const PaintOptions& opt)
 {
+    if (!marksShownOnScreen(item, opt)) {
+        return;
+    }
+    const StaffState::LayoutData* ldata = static_cast<const StaffState::LayoutData*>(item->ldata());
+    painter->setPen(Pen(marksMarkColor(item), ldata->lw, PenStyle::SolidLine, PenCapStyle::RoundCap, PenJoinStyle::RoundJoin));
+    painter->setBrush(marksNoBrush());
+    painter->drawPath(ldata->path);
 }
 
-void TDraw::draw(const Symbol*, Painter*, const PaintOptions&)
+void TDraw::draw(const StaffTypeChange* item, Painter* painter, const PaintOptions& opt)
 {
+    if (!marksShownOnScreen(item, opt)) {
+        return;
+    }
+    const double s = item->style().value(Sid::spatium).toReal();
+    const orva::Color color = marksMarkColor(item);
+    painter->setPen(Pen(color, item->lineWidth(), PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::MiterJoin));
+    painter->setBrush(marksNoBrush());
+    const orva::RectF square(0.0, 0.0, 2.5 * s, 2.5 * s);
+    painter->drawRects(&square, 1);
+
+    const StaffType* st = item->staffType();
+    if (st && st->stemless()) {
+        item->drawSymbol(SymId::noteheadBlack, painter, orva::PointF(1.25 * s - 0.33 * s, 1.25 * s), 0.5);
+    }
+    if (st && st->invisible()) {
+        return;
+    }
+    const int n = st ? std::min(st->lines(), 6) : 5;
+    painter->setPen(Pen(color, 2.5, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::MiterJoin));
+    const double f = 1.25 - (n - 1) * 0.35 * 0.5;
+    for (int k = 0; k < n; ++k) {
+        const double y = std::trunc(s * (f + 0.35 * k));
+        painter->drawLine(orva::LineF(0.0, y, 2.5 * s, y));
+    }
 }
 
-void TDraw::draw(const FSymbol*, Painter*, const PaintOptions&)
+void TDraw::draw(const IndicatorIcon* item, Painter* painter, const PaintOptions& opt)
 {
+    if (!marksShownOnScreen(item, opt)) {
+        return;
+    }
+    painter->setPen(marksMarkColor(item));
+    painter->setFont(item->font());
+    painter->drawSymbol(orva::PointF(), item->iconCode());
+
+    if (item->type() == ElementType::SYSTEM_LOCK_INDICATOR && item->selected()) {
+        orva::Color c = marksSelectionColor(item);
+        c.setAlpha(38);
+        painter->setBrush(Brush(c));
+        painter->setNoPen();
+        const double r = item->spatium() * 0.5;
+        painter->drawRoundedRect(item->ldata()->bbox(), r, r);
+    }
+}
+
+void TDraw::draw(const Spacer* item, Painter* painter, const PaintOptions& opt)
+{
+    if (!marksShownOnScreen(item, opt)) {
+        return;
+    }
+    const Spacer::LayoutData* ldata = static_cast<const Spacer::LayoutData*>(item->ldata());
+    painter->setPen(Pen(marksMarkColor(item), 0.3 * item->spatium(), PenStyle::SolidLine, PenCapStyle::SquareCap,
+                        PenJoinStyle::BevelJoin));
+    painter->setBrush(marksNoBrush());
+    painter->drawPath(ldata->path);
+}
+
+void TDraw::draw(const LayoutBreak* item, Painter* painter, const PaintOptions& opt)
+{
+    if (!marksShownOnScreen(item, opt)) {
+        return;
+    }
+    painter->setPen(marksMarkColor(item));
+    painter->setFont(marksIconFont(item));
+    painter->drawSymbol(orva::PointF(), item->iconCode());
+}
+
+void TDraw::draw(const Box* item, Painter* painter, const PaintOptions& opt)
+{
+    if (opt.forPrint) {
+        return;
+    }
+    const bool highlighted = item->selected() || item->flag(ElementFlag::DROP_TARGET);
+    if (!highlighted && !(item->score() && item->score()->showFrames())) {
+        return;
+    }
+    const double w = 0.1 * item->defaultSpatium();
+    orva::Color color;
+    if (highlighted) {
+        color = marksSelectionColor(item);
+    } else {
+        const IEngravingConfiguration* conf = item->configuration();
+        color = conf ? conf->frameColor() : orva::Color(0xA0, 0xA0, 0xA4);
+    }
+    Pen pen(color, w, PenStyle::SolidLine, PenCapStyle::RoundCap, PenJoinStyle::RoundJoin);
+    pen.setDashPattern({ 5, 5 });
+    painter->setPen(pen);
+    painter->setBrush(marksNoBrush());
+    const orva::RectF b = item->ldata()->bbox();
+    painter->drawRect(orva::RectF(b.x() + w / 2, b.y() + w / 2, b.width() - w, b.height() - w));
+}
+
+void TDraw::draw(const Image* item, Painter* painter, const PaintOptions& opt)
+{
+    const orva::RectF bbox = item->ldata()->bbox();
+    switch (item->imageType()) {
+    case ImageType::SVG:
+        if (item->svgRenderer()) {
+            item->svgRenderer()->render(painter, bbox);
+        } else {
+            marksDrawImagePlaceholder(item, painter, bbox);
+        }
+        break;
+    case ImageType::RASTER: {
+        const std::shared_ptr<orva::draw::Pixmap>& raster = item->rasterImage();
+        if (!raster || raster->width() <= 0 || raster->height() <= 0) {
+            marksDrawImagePlaceholder(item, painter, bbox);
+            break;
+        }
+        const double unit = item->sizeIsSpatium() ? item->spatium() : MARKS_DPMM;
+        double w = item->size().width() * unit;
+        double h = item->size().height() * unit;
+        w = std::isfinite(w) ? w : 0.0;
+        h = std::isfinite(h) ? h : 0.0;
+        // The painter scales the picture from its own pixels; nothing is allocated per paint.
+        painter->save();
+        painter->scale(w / raster->width(), h / raster->height());
+        painter->drawPixmap(orva::PointF(), *raster);
+        painter->restore();
+        break;
+    }
+    case ImageType::NONE:
+        break;
+    }
+
+    if (item->selected() && !opt.forPrint) {
+        painter->setBrush(marksNoBrush());
+        painter->setPen(marksSelectionColor(item));
+        painter->drawRect(bbox);
+    }
+}
+
+void TDraw::draw(const Symbol* item, Painter* painter, const PaintOptions& opt)
+{
+    painter->setPen(item->curColor(opt));
+    if (item->scoreFont()) {
+        item->scoreFont()->draw(item->sym(), painter, item->magS() * item->symbolsSize(), orva::PointF(), item->symAngle());
+    } else {
+        item->drawSymbol(item->sym(), painter, orva::PointF());
+    }
+}
+
+void TDraw::draw(const FSymbol* item, Painter* painter, const PaintOptions& opt)
+{
+    painter->setFont(item->font());
+    painter->setPen(item->curColor(opt));
+    painter->drawText(orva::PointF(), item->toString());
 }
