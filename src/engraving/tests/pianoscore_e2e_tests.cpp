@@ -1125,7 +1125,7 @@ TEST_F(PianoScoreLayout, header_signs_of_the_laid_out_score_draw_on_their_own_wi
         }
         EXPECT_TRUE(inked) << int(st);
     }
-
+}
 
 // Painting of the piano score
 #include <QBuffer>
