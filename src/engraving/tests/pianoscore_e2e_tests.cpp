@@ -1240,6 +1240,38 @@ TEST_F(PianoScoreLayout, ties_and_slurs_are_laid_out_with_finite_boxes_also_acro
     delete slur;
 }
 
+// Single items: the score's header signs laid out and drawn on their own, as a drag image
+#include "draw/bufferedpaintprovider.h"
+#include "draw/painter.h"
+#include "engraving/rendering/single/singlerenderer.h"
+
+TEST_F(PianoScoreLayout, header_signs_of_the_laid_out_score_draw_on_their_own_with_their_score_boxes)
+{
+    auto score = makeScore({ .measures = 2 });
+    layoutScore(score.get());
+    rendering::single::SingleRenderer single;
+    for (SegmentType st : { SegmentType::HeaderClef, SegmentType::KeySig, SegmentType::TimeSig }) {
+        EngravingItem* item = score->firstMeasure()->findSegmentR(st, Fraction(0, 1))->element(0);
+        ASSERT_TRUE(item);
+        const orva::RectF inScore = item->ldata()->bbox();
+        single.layoutItem(item);
+        EXPECT_NEAR(item->ldata()->bbox().width(), inScore.width(), 1e-6);
+        EXPECT_NEAR(item->ldata()->bbox().height(), inScore.height(), 1e-6);
+
+        auto provider = std::make_shared<orva::draw::BufferedPaintProvider>();
+        {
+            orva::draw::Painter painter(provider, "drag");
+            single.drawItem(item, &painter, rendering::PaintOptions());
+            painter.endDraw();
+        }
+        bool inked = false;
+        for (const orva::draw::DrawData::Data& d : provider->drawData()->item.datas) {
+            inked = inked || !d.empty();
+        }
+        EXPECT_TRUE(inked) << int(st);
+    }
+}
+
 // Painting of the piano score
 #include <QBuffer>
 #include <QPageLayout>

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "global/types/color.h"
+
 namespace orva::draw {
 class Painter;
 }
@@ -15,6 +17,10 @@ class Page;
 }
 
 namespace tes::engraving::rendering::score {
+//! A colour of its own for an address, the same for the same address within a run; its
+//! blue component never falls below 90.
+orva::Color colorForPointer(const void* p);
+
 class DebugPaint
 {
 public:

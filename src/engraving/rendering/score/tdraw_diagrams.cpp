@@ -1,17 +1,227 @@
 // Fret diagrams and string tunings.
 
 #include "tdraw.h"
+#include "sharedraw.h"
+
+#include "global/log.h"
 
 #include "draw/painter.h"
+#include "draw/types/painterpath.h"
 
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/stringtunings.h"
+#include "engraving/style/style.h"
+
+using namespace orva;
+using namespace orva::draw;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
-using orva::draw::Painter;
 
-void TDraw::draw(const FretDiagram*, Painter*, const PaintOptions&)
+namespace {
+// The measures of a diagram's grid, in score units.
+struct TddGrid {
+    double stringLineWidth = 0.0;
+    double nutLineWidth = 0.0;
+    double nutY = 0.0;
+    double stringDist = 0.0;
+    double fretDist = 0.0;
+    double markerSize = 0.0;
+    double markerY = 0.0;
+    double stringsTop = 0.0;
+    double stringsExtension = 0.0;
+    double dotDiameter = 0.0;
+    double fretNumberOffset = 0.0;
+};
+
+TddGrid tddGrid(const FretDiagram* item, bool single)
 {
+    const MStyle& style = item->style();
+    const double sp = item->spatium();
+    const double mag = single ? 1.0 : item->userMag();
+    TddGrid g;
+    g.stringLineWidth = 0.08 * sp * mag;
+    g.nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? 0.2 * sp * mag : g.stringLineWidth;
+    const FretDiagram::LayoutData* ldata = item->ldata();
+    g.stringDist = ldata && ldata->stringDist > 0.0 ? ldata->stringDist : style.valueMM(Sid::fretStringSpacing) * mag;
+    g.fretDist = ldata && ldata->fretDist > 0.0 ? ldata->fretDist : style.valueMM(Sid::fretFretSpacing) * mag;
+    g.markerSize = 0.8 * g.stringDist;
+    g.dotDiameter = style.valueMM(Sid::fretDotSpatiumSize) * (single ? 1.0 : mag);
+    g.fretNumberOffset = 0.4 * g.stringDist;
+    if (single) {
+        g.nutY = 0.0;
+        g.markerY = -g.fretDist - g.markerSize * 0.5;
+    } else {
+        g.nutY = -g.nutLineWidth * 0.5 + g.stringLineWidth * 0.5;
+        g.stringsTop = g.nutY;
+        g.markerY = -g.fretDist * 0.5 - g.markerSize * 0.5 - g.nutLineWidth * 0.5;
+    }
+    return g;
 }
 
-void TDraw::draw(const StringTunings*, Painter*, const PaintOptions&)
+void tddLine(Painter* painter, double x1, double y1, double x2, double y2)
 {
+    painter->drawLine(LineF(x1, y1, x2, y2));
+}
+}
+
+void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const PaintOptions& opt, bool single)
+{
+    const TddGrid g = tddGrid(item, single);
+    const int strings = item->strings();
+    const int frets = item->frets();
+    const double gw = g.stringDist * (strings - 1);
+    const bool horizontal = item->orientation() == Orientation::HORIZONTAL;
+
+    if (horizontal) {
+        painter->save();
+        painter->rotate(-90.0);
+        painter->translate(-gw, 0.0);
+    }
+    Pen pen(item->curColor(opt), g.nutLineWidth, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin);
+    painter->setPen(pen);
+    tddLine(painter, -g.stringLineWidth * 0.5, g.nutY, gw + g.stringLineWidth * 0.5, g.nutY);
+
+    pen.setWidthF(g.stringLineWidth);
+    painter->setPen(pen);
+    const double stringsBottom = single ? frets * g.fretDist
+                                 : frets * g.fretDist + g.stringLineWidth * 0.5 + g.stringsExtension;
+    for (int i = 0; i < strings; ++i) {
+        const double x = i * g.stringDist;
+        tddLine(painter, x, single ? 0.0 : g.stringsTop, x, stringsBottom);
+    }
+    for (int j = 1; j <= frets; ++j) {
+        tddLine(painter, 0.0, j * g.fretDist, gw, j * g.fretDist);
+    }
+
+    // Dots
+    Pen dotPen = pen;
+    dotPen.setWidthF(1.2 * g.stringLineWidth);
+    if (single) {
+        dotPen.setCapStyle(PenCapStyle::RoundCap);
+    }
+    const double d = g.dotDiameter;
+    for (const auto& [string, dots] : item->dots()) {
+        for (const FretItem::Dot& dot : dots) {
+            if (dot.fret <= 0) {
+                continue;
+            }
+            painter->setPen(dotPen);
+            const double x = string * g.stringDist - d * 0.5;
+            const double y = (dot.fret - 1) * g.fretDist + g.fretDist * 0.5 - d * 0.5;
+            switch (dot.dtype) {
+            case FretDotType::CROSS: {
+                Pen crossPen = dotPen;
+                crossPen.setWidthF(1.8 * g.stringLineWidth);
+                painter->setPen(crossPen);
+                tddLine(painter, x, y, x + d, y + d);
+                tddLine(painter, x + d, y, x, y + d);
+                break;
+            }
+            case FretDotType::SQUARE:
+                painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
+                painter->drawRect(RectF(x, y, d, d));
+                break;
+            case FretDotType::TRIANGLE:
+                tddLine(painter, x, y + d, x + d * 0.5, y);
+                tddLine(painter, x + d * 0.5, y, x + d, y + d);
+                tddLine(painter, x + d, y + d, x, y + d);
+                break;
+            default:
+                painter->setBrush(Brush(dotPen.color()));
+                painter->setNoPen();
+                painter->drawEllipse(RectF(x, y, d, d));
+                break;
+            }
+        }
+    }
+
+    // Open and muted string markers
+    Pen markerPen = dotPen;
+    markerPen.setWidthF((single ? 1.44 : 1.2) * g.stringLineWidth);
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
+    painter->setPen(markerPen);
+    const double m = g.markerSize;
+    for (const auto& [string, marker] : item->markers()) {
+        const double x = string * g.stringDist - m * 0.5;
+        const double y = g.markerY;
+        if (marker.mtype == FretMarkerType::CIRCLE) {
+            painter->drawEllipse(RectF(x, y, m, m));
+        } else if (marker.mtype == FretMarkerType::CROSS) {
+            tddLine(painter, x, y, x + m, y + m);
+            tddLine(painter, x, y + m, x + m, y);
+        }
+    }
+
+    // Barres: straight lines (always on their own)
+    if (!item->barres().empty()) {
+        Pen barrePen = pen;
+        barrePen.setWidthF(d * item->style().value(Sid::barreLineWidth).toReal());
+        barrePen.setCapStyle(PenCapStyle::RoundCap);
+        painter->setPen(barrePen);
+        for (const auto& [fret, barre] : item->barres()) {
+            const double y = (fret - 1) * g.fretDist + g.fretDist * 0.5;
+            const double x2 = barre.endString == -1 ? gw : barre.endString * g.stringDist;
+            tddLine(painter, barre.startString * g.stringDist, y, x2, y);
+        }
+    }
+
+    // Fret number
+    if (item->fretOffset() > 0) {
+        Font f = item->fretNumFont();
+        f.setPointSizeF(f.pointSizeF() * item->spatium() / item->defaultSpatium());
+        painter->setFont(f);
+        const String text = String::number(item->fretOffset() + 1);
+        const bool right = item->numPos() != 0;
+        if (!horizontal) {
+            const double gap = single ? 0.4 * g.stringDist : g.fretNumberOffset;
+            if (right) {
+                painter->drawText(RectF(gw + gap, 0.0, 0.0, g.fretDist), AlignLeft | AlignVCenter | TextDontClip, text);
+            } else {
+                painter->drawText(RectF(-gap, 0.0, 0.0, g.fretDist), AlignRight | AlignVCenter | TextDontClip, text);
+            }
+        } else {
+            painter->save();
+            painter->translate(gw, 0.0);
+            painter->rotate(90.0);
+            if (right) {
+                painter->drawText(RectF(0.0, 0.0, 0.0, 0.0), AlignLeft | AlignBottom | TextDontClip, text);
+            } else {
+                painter->drawText(RectF(0.0, gw, 0.0, 0.0), AlignLeft | TextDontClip, text);
+            }
+            painter->restore();
+        }
+    }
+    if (horizontal) {
+        painter->restore();
+    }
+}
+
+void TDraw::draw(const FretDiagram* item, Painter* painter, const PaintOptions& opt)
+{
+    sharedraw::drawFretDiagram(item, painter, opt, false);
+}
+
+void TDraw::draw(const StringTunings* item, Painter* painter, const PaintOptions& opt)
+{
+    if (!item->noStringVisible()) {
+        drawTextBase(item, painter, opt);
+        return;
+    }
+    // No string shown: a small tray with a stem stands for the tunings.
+    const RectF b = item->ldata()->bbox();
+    const double x = b.x();
+    const double y = b.y();
+    const double w = b.width();
+    const double h = b.height();
+    painter->setPen(Pen(item->curColor(opt), 0.15 * item->spatium(), PenStyle::SolidLine, PenCapStyle::RoundCap,
+                        PenJoinStyle::RoundJoin));
+    PainterPath path;
+    path.moveTo(x, y);
+    path.arcTo(RectF(x, y + 0.46 * h, 0.2 * h, 0.2 * h), 180.0, 90.0);
+    path.arcTo(RectF(x + w - 0.2 * h, y + 0.46 * h, 0.2 * h, 0.2 * h), 270.0, 90.0);
+    path.lineTo(x + w, y);
+    path.moveTo(x + w * 0.5, y + 0.66 * h);
+    path.lineTo(x + w * 0.5, y + h);
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
+    painter->drawPath(path);
 }

@@ -1,25 +1,204 @@
 // Chord symbols, figured bass, tapping and sound flags.
 
 #include "tdraw.h"
+#include "sharedraw.h"
+
+#include <cmath>
+
+#include "global/log.h"
 
 #include "draw/painter.h"
 
+#include "engraving/dom/figuredbass.h"
+#include "engraving/dom/figuredbassitem.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/soundflag.h"
+#include "engraving/dom/tapping.h"
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/style/style.h"
+
+using namespace orva;
+using namespace orva::draw;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
-using orva::draw::Painter;
 
-void TDraw::draw(const Harmony*, Painter*, const PaintOptions&)
+namespace {
+Color tdhOrBlack(const Color& c)
 {
+    return c.isValid() ? c : Color::BLACK;
 }
 
-void TDraw::draw(const FiguredBass*, Painter*, const PaintOptions&)
+void tdhDrawFigure(const FiguredBassItem* item, const FiguredBass* parent, Painter* painter, const PaintOptions& opt)
 {
+    const std::vector<FiguredBassFont>& fonts = FiguredBass::FBFonts();
+    const FiguredBassItem::LayoutData* ldata = item->ldata();
+    // Without a figured-bass font there is no family and no parenthesis table to draw with.
+    if (fonts.empty() || !ldata) {
+        return;
+    }
+    const double sp = item->spatium();
+    Font f;
+    f.setFamily(fonts.front().family, Font::Type::Text);
+    f.setPointSizeF(item->style().value(Sid::figuredBassFontSize).toReal() * sp / MStyle::defaultSpatium());
+    painter->setFont(f);
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
+    painter->setPen(Pen(parent->curColor(opt), sp * 0.09375, PenStyle::SolidLine, PenCapStyle::RoundCap,
+                        PenJoinStyle::BevelJoin));
+    const RectF box = ldata->bbox();
+    painter->drawText(box, AlignLeft | AlignTop | TextDontClip, ldata->displayText);
+
+    const double textWidth = ldata->textWidth;
+    double e = 0.0;
+    bool lineDrawn = false;
+    if (item->contLine() != FiguredBassItem::ContLine::NONE) {
+        const double x1 = textWidth > 0.0 ? textWidth + 0.1875 * sp : textWidth;
+        const FiguredBass::LayoutData* pld = parent->ldata();
+        const double contLength = pld ? pld->printedLineLength : 0.0;
+        e = contLength - x1 < 1.0 ? 0.0 : contLength;
+        bool hasLine = true;
+        if (item->contLine() >= FiguredBassItem::ContLine::EXTENDED
+            && item->parenth(4) == FiguredBassItem::Parenthesis::NONE) {
+            const FiguredBass* next = parent->nextFiguredBass();
+            const double l = next ? next->additionalContLineX(item->pagePos().y()) : 0.0;
+            if (l > 0.0) {
+                e = l - item->pagePos().x() + 0.125 * sp;
+            } else if (pld && !pld->lineLengths.empty()) {
+                e = pld->lineLengths.front();
+            } else {
+                hasLine = false;
+            }
+        }
+        if (hasLine && e > 0.0) {
+            const double y = 0.875 * box.height();
+            painter->drawLine(LineF(x1, y, e - item->ldata()->pos().x(), y));
+            lineDrawn = true;
+        }
+    }
+    const FiguredBassItem::Parenthesis closing = item->parenth(4);
+    if (closing != FiguredBassItem::Parenthesis::NONE) {
+        const size_t slot = static_cast<size_t>(closing);
+        // A parenthesis value from the file outside the font's table draws nothing.
+        if (slot < fonts.front().displayParenthesis.size()) {
+            const double x = lineDrawn ? std::trunc(e) : std::trunc(textWidth);
+            painter->drawText(RectF(x, 0.0, box.width(), box.height()), AlignLeft | AlignTop,
+                              String(Char(fonts.front().displayParenthesis[slot])));
+        }
+    }
+}
 }
 
-void TDraw::draw(const Tapping*, Painter*, const PaintOptions&)
+void sharedraw::drawHarmony(const Harmony* item, Painter* painter, const PaintOptions& opt, bool single)
 {
+    const Harmony::LayoutData* ldata = item->ldata();
+    ON_ASSERT_FAILED(ldata) {
+        return;
+    }
+    if (ldata->renderItemList.empty()) {
+        TDraw::drawTextBase(item, painter, opt);
+        return;
+    }
+    if (item->hasFrame()) {
+        const double fw = item->frameWidth().val();
+        if (std::abs(fw) <= 1e-9) {
+            painter->setNoPen();
+        } else {
+            painter->setPen(Pen(item->frameColor(), fw * item->spatium(), PenStyle::SolidLine, PenCapStyle::SquareCap,
+                                PenJoinStyle::MiterJoin));
+        }
+        const Color bg = item->bgColor();
+        painter->setBrush(bg.alpha() != 0 ? Brush(bg) : Brush(Color::BLACK, BrushStyle::NoBrush));
+        if (item->circle()) {
+            painter->drawArc(ldata->frame, 0, 5760);
+        } else {
+            // The corner radius comes from the default spatium for a fixed-size symbol (kept as is).
+            const double s = item->sizeIsSpatiumDependent() ? item->spatium() : MStyle::defaultSpatium();
+            const double r = item->frameRound().val() * s;
+            painter->drawRoundedRect(ldata->frame, r, r);
+        }
+    }
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
+    painter->setPen(Pen(tdhOrBlack(item->textColor(opt)), 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap,
+                        PenJoinStyle::BevelJoin));
+    for (const HarmonyRenderItem* ri : ldata->renderItemList) {
+        if (const TextSegment* ts = dynamic_cast<const TextSegment*>(ri)) {
+            painter->setFont(ts->font());
+            painter->drawText(ts->pos, ts->text());
+        } else if (const ChordSymbolParen* paren = dynamic_cast<const ChordSymbolParen*>(ri)) {
+            if (single || !paren->parenItem) {
+                continue;
+            }
+            painter->translate(paren->pos);
+            TDraw::draw(static_cast<const Parenthesis*>(paren->parenItem), painter, opt);
+            painter->translate(-paren->pos);
+        }
+    }
 }
 
-void TDraw::draw(const SoundFlag*, Painter*, const PaintOptions&)
+void sharedraw::drawFiguredBass(const FiguredBass* item, Painter* painter, const PaintOptions& opt, bool single)
 {
+    const FiguredBass::LayoutData* ldata = item->ldata();
+    const Score* score = item->score();
+    if (!single && !opt.forPrint && score && score->showUnprintable() && ldata) {
+        const IEngravingConfiguration* conf = item->configuration();
+        const Color c = conf ? conf->invisibleColor() : Color::BLACK;
+        for (double v : ldata->lineLengths) {
+            if (v > 0.0) {
+                painter->setPen(Pen(c, 3.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
+                painter->drawLine(LineF(0.0, -2.0, std::isfinite(v) ? v : 0.0, -2.0));
+            }
+        }
+    }
+    if (item->items().empty()) {
+        TDraw::drawTextBase(item, painter, opt);
+        return;
+    }
+    for (const FiguredBassItem* fi : item->items()) {
+        const PointF pos = fi->pos();
+        painter->translate(pos);
+        tdhDrawFigure(fi, item, painter, opt);
+        painter->translate(-pos);
+    }
+}
+
+void TDraw::draw(const Harmony* item, Painter* painter, const PaintOptions& opt)
+{
+    sharedraw::drawHarmony(item, painter, opt, false);
+}
+
+void TDraw::draw(const FiguredBass* item, Painter* painter, const PaintOptions& opt)
+{
+    sharedraw::drawFiguredBass(item, painter, opt, false);
+}
+
+void TDraw::draw(const Tapping* item, Painter* painter, const PaintOptions& opt)
+{
+    painter->setPen(tdhOrBlack(item->curColor(opt)));
+    const Articulation::LayoutData* ldata = static_cast<const Articulation::LayoutData*>(item->ldata());
+    if (ldata && ldata->symId != SymId::noSym) {
+        item->drawSymbol(ldata->symId, painter, PointF(), 1.0);
+        return;
+    }
+    if (const TextBase* text = item->tappingText()) {
+        const PointF pos = text->pos();
+        painter->translate(pos);
+        drawTextBase(text, painter, opt);
+        painter->translate(-pos);
+    }
+}
+
+void TDraw::draw(const SoundFlag* item, Painter* painter, const PaintOptions& opt)
+{
+    if (item->shouldHide()) {
+        return;
+    }
+    const RectF box = item->ldata()->bbox();
+    painter->setNoPen();
+    painter->setBrush(Brush(item->iconBackgroundColor()));
+    painter->drawEllipse(RectF(box.x() - 4.0, box.y() - 4.0, box.width() + 8.0, box.height() + 8.0));
+    painter->setFont(item->iconFont());
+    const Color c = item->selected() ? Color::WHITE : tdhOrBlack(item->curColor(true, opt));
+    painter->setPen(Pen(c, 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
+    painter->drawText(box, AlignHCenter | AlignVCenter, String(Char(item->iconCode())));
 }

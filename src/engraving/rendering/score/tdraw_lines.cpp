@@ -1,6 +1,7 @@
 // Lines: text-line segments, hairpins, glissandos, guitar bends, trills, vibratos, lyrics lines.
 
 #include "tdraw.h"
+#include "sharedraw.h"
 
 #include <cmath>
 
@@ -52,6 +53,12 @@ void tdlDrawLine(Painter* painter, const PointF& a, const PointF& b)
 
 void TDraw::drawTextLineBaseSegment(const TextLineBaseSegment* item, Painter* painter, const PaintOptions& opt)
 {
+    sharedraw::drawTextLineSegment(item, painter, opt, false);
+}
+
+void sharedraw::drawTextLineSegment(const TextLineBaseSegment* item, Painter* painter, const PaintOptions& opt,
+                                   bool single)
+{
     const TextLineBase* tl = item->textLineBase();
     ON_ASSERT_FAILED(tl) {
         return;
@@ -68,7 +75,7 @@ void TDraw::drawTextLineBaseSegment(const TextLineBaseSegment* item, Painter* pa
         return;
     }
     const Score* score = item->score();
-    if ((opt.forPrint || (score && !score->showInvisible())) && !tl->lineVisible()) {
+    if (!single && (opt.forPrint || (score && !score->showInvisible())) && !tl->lineVisible()) {
         return;
     }
 
@@ -128,7 +135,7 @@ void TDraw::drawTextLineBaseSegment(const TextLineBaseSegment* item, Painter* pa
             return;
         }
         if (filled) {
-            painter->setBrush(Brush(color));
+            painter->setBrush(Brush(single ? item->curColor(opt) : color));
             painter->setNoPen();
             painter->drawPolygon(outline.data(), outline.size(), FillRule::OddEvenFill);
         } else {

@@ -1,6 +1,7 @@
 // Slurs and ties.
 
 #include "tdraw.h"
+#include "sharedraw.h"
 
 #include <algorithm>
 
@@ -48,9 +49,11 @@ double tdsMag(const SlurTieSegment* item)
     return staff ? staff->staffMag(item->slurTie()->tick()) : 1.0;
 }
 
+}
+
 // Pen and brush by line style: the solid style fills the crescent that layout closed, the
 // others stroke the centre curve.
-void tdsDrawCurve(const SlurTieSegment* item, Painter* painter, const Color& color, double endWidth,
+void sharedraw::drawSlurTieCurve(const SlurTieSegment* item, Painter* painter, const Color& color, double endWidth,
                   double dottedWidth)
 {
     const SlurTieSegment::LayoutData* ldata = static_cast<const SlurTieSegment::LayoutData*>(item->ldata());
@@ -90,6 +93,8 @@ void tdsDrawCurve(const SlurTieSegment* item, Painter* painter, const Color& col
     painter->drawPath(ldata->path);
 }
 
+namespace {
+
 // Two chords shown as one note across a bar line: the tie between them has no ink.
 bool tdsTieIntoCrossMeasureSecond(const TieSegment* item)
 {
@@ -104,7 +109,7 @@ void TDraw::draw(const SlurSegment* item, Painter* painter, const PaintOptions& 
 {
     painter->save();
     setMask(item, painter);
-    tdsDrawCurve(item, painter, item->curColor(opt), item->endWidth(), item->dottedWidth());
+    sharedraw::drawSlurTieCurve(item, painter, item->curColor(opt), item->endWidth(), item->dottedWidth());
     painter->restore();
 }
 
@@ -121,7 +126,7 @@ void TDraw::draw(const TieSegment* item, Painter* painter, const PaintOptions& o
     if (!opt.forPrint && ldata && ldata->allJumpPointsInactive) {
         color.setAlpha(std::min(color.alpha(), 85));
     }
-    tdsDrawCurve(item, painter, color, item->endWidth(), item->dottedWidth());
+    sharedraw::drawSlurTieCurve(item, painter, color, item->endWidth(), item->dottedWidth());
 }
 
 void TDraw::draw(const LaissezVibSegment* item, Painter* painter, const PaintOptions& opt)

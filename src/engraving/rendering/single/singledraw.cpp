@@ -1,8 +1,565 @@
 #include "singledraw.h"
 
+#include <cmath>
+
+#include "global/log.h"
+
+#include "draw/painter.h"
+#include "draw/types/fontmetrics.h"
+
+#include "engraving/dom/itemcast.h"
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/actionicon.h"
+#include "engraving/dom/ambitus.h"
+#include "engraving/dom/arpeggio.h"
+#include "engraving/dom/articulation.h"
+#include "engraving/dom/bagpipeembellishment.h"
+#include "engraving/dom/barline.h"
+#include "engraving/dom/beam.h"
+#include "engraving/dom/bend.h"
+#include "engraving/dom/box.h"
+#include "engraving/dom/bracket.h"
+#include "engraving/dom/breath.h"
+#include "engraving/dom/capo.h"
+#include "engraving/dom/chordbracket.h"
+#include "engraving/dom/chordline.h"
+#include "engraving/dom/clef.h"
+#include "engraving/dom/deadslapped.h"
+#include "engraving/dom/dynamic.h"
+#include "engraving/dom/expression.h"
+#include "engraving/dom/fbox.h"
+#include "engraving/dom/fermata.h"
+#include "engraving/dom/figuredbass.h"
+#include "engraving/dom/fingering.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/fsymbol.h"
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/gradualtempochange.h"
+#include "engraving/dom/guitarbendtext.h"
+#include "engraving/dom/hairpinsegment.h"
+#include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/harmonicmark.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/harppedaldiagram.h"
+#include "engraving/dom/hbox.h"
+#include "engraving/dom/hook.h"
+#include "engraving/dom/image.h"
+#include "engraving/dom/indicatoricon.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/instrumentname.h"
+#include "engraving/dom/jump.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/laissezvib.h"
+#include "engraving/dom/lasso.h"
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/ledgerline.h"
+#include "engraving/dom/letring.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/lyricsline.h"
+#include "engraving/dom/marker.h"
+#include "engraving/dom/measurenumber.h"
+#include "engraving/dom/measurerepeat.h"
+#include "engraving/dom/mmrest.h"
+#include "engraving/dom/mmrestrange.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/notedot.h"
+#include "engraving/dom/notehead.h"
+#include "engraving/dom/noteline.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/ottava.h"
+#include "engraving/dom/palmmute.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/partiallyricsline.h"
+#include "engraving/dom/partialtie.h"
+#include "engraving/dom/pedal.h"
+#include "engraving/dom/pickscrape.h"
+#include "engraving/dom/playcounttext.h"
+#include "engraving/dom/playtechannotation.h"
+#include "engraving/dom/rasgueado.h"
+#include "engraving/dom/rehearsalmark.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/slur.h"
+#include "engraving/dom/soundflag.h"
+#include "engraving/dom/spacer.h"
+#include "engraving/dom/stafflines.h"
+#include "engraving/dom/staffstate.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/dom/stafftypechange.h"
+#include "engraving/dom/staffvisibilityindicator.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/stemslash.h"
+#include "engraving/dom/sticking.h"
+#include "engraving/dom/stringtunings.h"
+#include "engraving/dom/symbol.h"
+#include "engraving/dom/systemdivider.h"
+#include "engraving/dom/systemlockindicator.h"
+#include "engraving/dom/systemtext.h"
+#include "engraving/dom/tabdurationsymbol.h"
+#include "engraving/dom/tapping.h"
+#include "engraving/dom/tbox.h"
+#include "engraving/dom/tempotext.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/textbase.h"
+#include "engraving/dom/textline.h"
+#include "engraving/dom/textlinebase.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/dom/timetickanchor.h"
+#include "engraving/dom/tremolobar.h"
+#include "engraving/dom/tremolosinglechord.h"
+#include "engraving/dom/tremolotwochord.h"
+#include "engraving/dom/trill.h"
+#include "engraving/dom/tripletfeel.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/dom/vbox.h"
+#include "engraving/dom/vibrato.h"
+#include "engraving/dom/volta.h"
+#include "engraving/dom/whammybar.h"
+#include "engraving/rendering/score/sharedraw.h"
+#include "engraving/rendering/score/tdraw.h"
+#include "engraving/style/style.h"
+
+using namespace orva;
+using namespace orva::draw;
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::single;
+using tes::engraving::rendering::score::TDraw;
+namespace sharedraw = tes::engraving::rendering::score::sharedraw;
 
-void SingleDraw::drawItem(const EngravingItem*, orva::draw::Painter*, const PaintOptions&)
+namespace {
+// An item that looks the same on its own as on a page.
+template<typename T>
+void sdForward(const EngravingItem* item, orva::draw::Painter* painter, const tes::engraving::rendering::PaintOptions& opt)
 {
+    if (const T* t = item_cast<const T*>(item)) {
+        TDraw::draw(t, painter, opt);
+    }
+}
+}
+
+void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const PaintOptions& opt)
+{
+    if (!item || !painter) {
+        return;
+    }
+    switch (item->type()) {
+    case ElementType::TEXT:
+        drawTextBase(item_cast<const Text*>(item), painter, opt);
+        break;
+    case ElementType::MEASURE_NUMBER:
+        drawTextBase(item_cast<const MeasureNumber*>(item), painter, opt);
+        break;
+    case ElementType::INSTRUMENT_NAME:
+        drawTextBase(item_cast<const InstrumentName*>(item), painter, opt);
+        break;
+    case ElementType::DYNAMIC:
+        drawTextBase(item_cast<const Dynamic*>(item), painter, opt);
+        break;
+    case ElementType::EXPRESSION:
+        drawTextBase(item_cast<const Expression*>(item), painter, opt);
+        break;
+    case ElementType::LYRICS:
+        drawTextBase(item_cast<const Lyrics*>(item), painter, opt);
+        break;
+    case ElementType::MARKER:
+        drawTextBase(item_cast<const Marker*>(item), painter, opt);
+        break;
+    case ElementType::JUMP:
+        drawTextBase(item_cast<const Jump*>(item), painter, opt);
+        break;
+    case ElementType::FINGERING:
+        drawTextBase(item_cast<const Fingering*>(item), painter, opt);
+        break;
+    case ElementType::TEMPO_TEXT:
+        drawTextBase(item_cast<const TempoText*>(item), painter, opt);
+        break;
+    case ElementType::SYSTEM_TEXT:
+        drawTextBase(item_cast<const SystemText*>(item), painter, opt);
+        break;
+    case ElementType::PLAY_COUNT_TEXT:
+        drawTextBase(item_cast<const PlayCountText*>(item), painter, opt);
+        break;
+    case ElementType::PLAYTECH_ANNOTATION:
+        drawTextBase(item_cast<const PlayTechAnnotation*>(item), painter, opt);
+        break;
+    case ElementType::CAPO:
+        drawTextBase(item_cast<const Capo*>(item), painter, opt);
+        break;
+    case ElementType::STRING_TUNINGS:
+        drawTextBase(item_cast<const StringTunings*>(item), painter, opt);
+        break;
+    case ElementType::TRIPLET_FEEL:
+        drawTextBase(item_cast<const TripletFeel*>(item), painter, opt);
+        break;
+    case ElementType::REHEARSAL_MARK:
+        drawTextBase(item_cast<const RehearsalMark*>(item), painter, opt);
+        break;
+    case ElementType::INSTRUMENT_CHANGE:
+        drawTextBase(item_cast<const InstrumentChange*>(item), painter, opt);
+        break;
+    case ElementType::HARP_DIAGRAM:
+        drawTextBase(item_cast<const HarpPedalDiagram*>(item), painter, opt);
+        break;
+    case ElementType::STICKING:
+        drawTextBase(item_cast<const Sticking*>(item), painter, opt);
+        break;
+    case ElementType::HAMMER_ON_PULL_OFF_TEXT:
+        drawTextBase(item_cast<const HammerOnPullOffText*>(item), painter, opt);
+        break;
+    case ElementType::GUITAR_BEND_TEXT:
+        drawTextBase(static_cast<const TextBase*>(item), painter, opt);
+        break;
+    case ElementType::TAPPING:
+        if (const Tapping* t = item_cast<const Tapping*>(item)) {
+            draw(t, painter, opt);
+        }
+        break;
+    case ElementType::VOLTA_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const VoltaSegment*>(item), painter, opt);
+        break;
+    case ElementType::OTTAVA_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const OttavaSegment*>(item), painter, opt);
+        break;
+    case ElementType::LET_RING_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const LetRingSegment*>(item), painter, opt);
+        break;
+    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const GradualTempoChangeSegment*>(item), painter, opt);
+        break;
+    case ElementType::PALM_MUTE_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const PalmMuteSegment*>(item), painter, opt);
+        break;
+    case ElementType::WHAMMY_BAR_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const WhammyBarSegment*>(item), painter, opt);
+        break;
+    case ElementType::RASGUEADO_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const RasgueadoSegment*>(item), painter, opt);
+        break;
+    case ElementType::HARMONIC_MARK_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const HarmonicMarkSegment*>(item), painter, opt);
+        break;
+    case ElementType::PICK_SCRAPE_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const PickScrapeSegment*>(item), painter, opt);
+        break;
+    case ElementType::TEXTLINE_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const TextLineSegment*>(item), painter, opt);
+        break;
+    case ElementType::PEDAL_SEGMENT:
+        drawTextLineBaseSegment(item_cast<const PedalSegment*>(item), painter, opt);
+        break;
+    case ElementType::SYSTEM_DIVIDER:
+    case ElementType::SYMBOL:
+    case ElementType::NOTEHEAD:
+        sdForward<Symbol>(item, painter, opt);
+        break;
+    case ElementType::SLUR_SEGMENT:
+    case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
+        if (const SlurSegment* s = item_cast<const SlurSegment*>(item)) {
+            draw(s, painter, opt);
+        }
+        break;
+    case ElementType::ARTICULATION:
+    case ElementType::ORNAMENT:
+        sdForward<Articulation>(item, painter, opt);
+        break;
+    case ElementType::NOTELINE_SEGMENT:
+        // A note-anchored line draws nothing on its own.
+        (void)item_cast<const NoteLineSegment*>(item);
+        break;
+    case ElementType::GUITAR_BEND_SEGMENT:
+        break;
+    case ElementType::LAYOUT_BREAK:
+        sdForward<LayoutBreak>(item, painter, opt);
+        break;
+    case ElementType::BAR_LINE:
+        sdForward<BarLine>(item, painter, opt);
+        break;
+    case ElementType::STAFF_LINES:
+        sdForward<StaffLines>(item, painter, opt);
+        break;
+    case ElementType::STEM_SLASH:
+        sdForward<StemSlash>(item, painter, opt);
+        break;
+    case ElementType::ARPEGGIO:
+        sdForward<Arpeggio>(item, painter, opt);
+        break;
+    case ElementType::CHORD_BRACKET:
+        sdForward<ChordBracket>(item, painter, opt);
+        break;
+    case ElementType::ACCIDENTAL:
+        sdForward<Accidental>(item, painter, opt);
+        break;
+    case ElementType::LEDGER_LINE:
+        sdForward<LedgerLine>(item, painter, opt);
+        break;
+    case ElementType::STEM:
+        sdForward<Stem>(item, painter, opt);
+        break;
+    case ElementType::HOOK:
+        sdForward<Hook>(item, painter, opt);
+        break;
+    case ElementType::NOTE:
+        sdForward<Note>(item, painter, opt);
+        break;
+    case ElementType::CLEF:
+        sdForward<Clef>(item, painter, opt);
+        break;
+    case ElementType::KEYSIG:
+        sdForward<KeySig>(item, painter, opt);
+        break;
+    case ElementType::AMBITUS:
+        sdForward<Ambitus>(item, painter, opt);
+        break;
+    case ElementType::TIMESIG:
+        sdForward<TimeSig>(item, painter, opt);
+        break;
+    case ElementType::REST:
+        sdForward<Rest>(item, painter, opt);
+        break;
+    case ElementType::DEAD_SLAPPED:
+        sdForward<DeadSlapped>(item, painter, opt);
+        break;
+    case ElementType::BREATH:
+        sdForward<Breath>(item, painter, opt);
+        break;
+    case ElementType::MEASURE_REPEAT:
+        sdForward<MeasureRepeat>(item, painter, opt);
+        break;
+    case ElementType::FERMATA:
+        sdForward<Fermata>(item, painter, opt);
+        break;
+    case ElementType::CHORDLINE:
+        sdForward<ChordLine>(item, painter, opt);
+        break;
+    case ElementType::BEAM:
+        sdForward<Beam>(item, painter, opt);
+        break;
+    case ElementType::TUPLET:
+        sdForward<Tuplet>(item, painter, opt);
+        break;
+    case ElementType::STAFFTYPE_CHANGE:
+        sdForward<StaffTypeChange>(item, painter, opt);
+        break;
+    case ElementType::BEND:
+        sdForward<Bend>(item, painter, opt);
+        break;
+    case ElementType::TREMOLOBAR:
+        sdForward<TremoloBar>(item, painter, opt);
+        break;
+    case ElementType::TRILL_SEGMENT:
+        sdForward<TrillSegment>(item, painter, opt);
+        break;
+    case ElementType::VIBRATO_SEGMENT:
+        sdForward<VibratoSegment>(item, painter, opt);
+        break;
+    case ElementType::SPACER:
+        sdForward<Spacer>(item, painter, opt);
+        break;
+    case ElementType::STAFF_STATE:
+        sdForward<StaffState>(item, painter, opt);
+        break;
+    case ElementType::IMAGE:
+        sdForward<Image>(item, painter, opt);
+        break;
+    case ElementType::FSYMBOL:
+        sdForward<FSymbol>(item, painter, opt);
+        break;
+    case ElementType::BRACKET:
+        sdForward<Bracket>(item, painter, opt);
+        break;
+    case ElementType::ACTION_ICON:
+        sdForward<ActionIcon>(item, painter, opt);
+        break;
+    case ElementType::BAGPIPE_EMBELLISHMENT:
+        sdForward<BagpipeEmbellishment>(item, painter, opt);
+        break;
+    case ElementType::TREMOLO_TWOCHORD:
+        sdForward<TremoloTwoChord>(item, painter, opt);
+        break;
+    case ElementType::TREMOLO_SINGLECHORD:
+        sdForward<TremoloSingleChord>(item, painter, opt);
+        break;
+    case ElementType::TIE_SEGMENT:
+        if (const TieSegment* x = item_cast<const TieSegment*>(item)) {
+            draw(x, painter, opt);
+        }
+        break;
+    case ElementType::FIGURED_BASS:
+        if (const FiguredBass* x = item_cast<const FiguredBass*>(item)) {
+            draw(x, painter, opt);
+        }
+        break;
+    case ElementType::STAFF_TEXT:
+        if (const StaffText* x = item_cast<const StaffText*>(item)) {
+            draw(x, painter, opt);
+        }
+        break;
+    case ElementType::SOUND_FLAG:
+        if (const SoundFlag* x = item_cast<const SoundFlag*>(item)) {
+            draw(x, painter, opt);
+        }
+        break;
+    case ElementType::FRET_DIAGRAM:
+        if (const FretDiagram* x = item_cast<const FretDiagram*>(item)) {
+            draw(x, painter, opt);
+        }
+        break;
+    case ElementType::HARMONY:
+        if (const Harmony* x = item_cast<const Harmony*>(item)) {
+            draw(x, painter, opt);
+        }
+        break;
+    case ElementType::HAIRPIN_SEGMENT:
+        if (const HairpinSegment* x = item_cast<const HairpinSegment*>(item)) {
+            draw(x, painter, opt);
+        }
+        break;
+    case ElementType::GLISSANDO_SEGMENT:
+        if (const GlissandoSegment* x = item_cast<const GlissandoSegment*>(item)) {
+            draw(x, painter, opt);
+        }
+        break;
+    default:
+        LOGD() << "Not implemented!! " << item->typeName();
+        UNREACHABLE;
+        break;
+    }
+}
+
+void SingleDraw::drawTextBase(const TextBase* item, Painter* painter, const PaintOptions& opt)
+{
+    if (item) {
+        TDraw::drawTextBase(item, painter, opt);
+    }
+}
+
+void SingleDraw::drawTextLineBaseSegment(const TextLineBaseSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    if (item) {
+        sharedraw::drawTextLineSegment(item, painter, opt, true);
+    }
+}
+
+void SingleDraw::draw(const StaffText* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextBase(item, painter, opt);
+    if (item->hasSoundFlag()) {
+        draw(item->soundFlag(), painter, opt);
+    }
+}
+
+void SingleDraw::draw(const SlurSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    const MStyle& style = item->style();
+    sharedraw::drawSlurTieCurve(item, painter, item->curColor(opt), style.valueMM(Sid::slurEndWidth),
+                                style.valueMM(Sid::slurDottedWidth));
+}
+
+void SingleDraw::draw(const TieSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    const Tie* tie = item->tie();
+    const Note* end = tie ? tie->endNote() : nullptr;
+    if (end && end->chord() && end->chord()->crossMeasure() == CrossMeasure::SECOND) {
+        return;
+    }
+    const Color color = item->curColor(item->getProperty(Pid::VISIBLE).value<bool>(), item->color(), opt);
+    sharedraw::drawSlurTieCurve(item, painter, color, item->endWidth(), item->dottedWidth());
+}
+
+void SingleDraw::draw(const HairpinSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    drawTextLineBaseSegment(item, painter, opt);
+    if (!item->drawCircledTip()) {
+        return;
+    }
+    const Hairpin* hairpin = item->hairpin();
+    const Color color = item->curColor(hairpin->visible(), hairpin->color(), opt);
+    double width = item->absoluteFromSpatium(hairpin->lineWidth());
+    if (const Staff* staff = item->staff()) {
+        width *= staff->staffMag(hairpin->tick());
+    }
+    painter->setPen(Pen(color, width, PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
+    const double r = item->circledTipRadius();
+    const PointF c = item->circledTip();
+    painter->drawEllipse(RectF(c.x() - r, c.y() - r, 2.0 * r, 2.0 * r));
+}
+
+void SingleDraw::draw(const GlissandoSegment* item, Painter* painter, const PaintOptions& opt)
+{
+    const double x2 = std::isfinite(item->pos2().x()) ? item->pos2().x() : 0.0;
+    const double y2 = std::isfinite(item->pos2().y()) ? item->pos2().y() : 0.0;
+    if (x2 <= 0.0) {
+        return;
+    }
+    const Glissando* gl = static_cast<const Glissando*>(item->spanner());
+    ON_ASSERT_FAILED(gl) {
+        return;
+    }
+    painter->save();
+    const double sp = item->spatium();
+    const Color color = item->curColor(item->visible(), gl->color(), opt);
+    painter->setPen(Pen(color, item->absoluteFromSpatium(gl->lineWidth()), PenStyle::SolidLine, PenCapStyle::FlatCap,
+                        PenJoinStyle::BevelJoin));
+    const double L = std::sqrt(x2 * x2 + y2 * y2);
+    const double angle = std::asin(y2 / L) * 180.0 / M_PI;
+    painter->rotate(std::isfinite(angle) ? angle : 0.0);
+    if (gl->glissandoType() == GlissandoType::WAVY) {
+        const SymId sym = SymId::wiggleTrill;
+        const double adv = item->symAdvance(sym);
+        const int n = adv > 0.0 ? static_cast<int>(L / adv) : 0;
+        if (n > 0) {
+            const RectF b = item->symBbox(sym);
+            item->drawSymbols(SymIdList(size_t(n), sym), painter,
+                              PointF((L - n * adv) * 0.5, -(b.top() + b.height() * 0.5)), 1.0);
+        }
+    } else if (gl->glissandoType() == GlissandoType::STRAIGHT) {
+        // On its own a straight glissando is always solid.
+        painter->drawLine(LineF(0.0, 0.0, L, 0.0));
+    }
+    if (gl->showText()) {
+        Font f;
+        f.setFamily(gl->fontFace(), Font::Type::Text);
+        f.setPointSizeF(gl->fontSize() * sp / item->defaultSpatium());
+        f.setBold(gl->fontStyle() & 1);
+        f.setItalic(gl->fontStyle() & 2);
+        f.setUnderline(gl->fontStyle() & 4);
+        f.setStrike(gl->fontStyle() & 8);
+        const RectF r = FontMetrics(f).boundingRect(gl->text());
+        if (r.width() < L) {
+            const double k = gl->glissandoType() == GlissandoType::WAVY ? 0.4 : 0.1;
+            painter->setFont(f);
+            painter->drawText(PointF((L - r.width()) * 0.5, -(r.top() + r.height() + k * sp)), gl->text());
+        }
+    }
+    painter->restore();
+}
+
+void SingleDraw::draw(const FretDiagram* item, Painter* painter, const PaintOptions& opt)
+{
+    sharedraw::drawFretDiagram(item, painter, opt, true);
+}
+
+void SingleDraw::draw(const Harmony* item, Painter* painter, const PaintOptions& opt)
+{
+    sharedraw::drawHarmony(item, painter, opt, true);
+}
+
+void SingleDraw::draw(const FiguredBass* item, Painter* painter, const PaintOptions& opt)
+{
+    sharedraw::drawFiguredBass(item, painter, opt, true);
+}
+
+void SingleDraw::draw(const Tapping* item, Painter* painter, const PaintOptions& opt)
+{
+    // The single layout always gives the tapping its text.
+    if (item->tappingText()) {
+        drawTextBase(item->tappingText(), painter, opt);
+    }
+}
+
+void SingleDraw::draw(const SoundFlag* item, Painter* painter, const PaintOptions&)
+{
+    painter->setFont(item->iconFont());
+    painter->drawText(item->ldata()->bbox(), AlignHCenter | AlignVCenter, String(Char(item->iconCode())));
 }

@@ -43,6 +43,7 @@
 #include "engraving/dom/slur.h"
 #include "engraving/dom/soundflag.h"
 #include "engraving/dom/spacer.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/stafftypechange.h"
 #include "engraving/dom/stem.h"
@@ -853,14 +854,64 @@ void SingleLayout::layout(Articulation* item, const Context& ctx)
 
 void SingleLayout::layout(Arpeggio* item, const Context& ctx)
 {
-    // The wiggles are fitted as in a score, over a fixed height of four spaces.
-    layoutByScore(item);
-    (void)ctx;
+    Arpeggio::LayoutData* ldata = item->mutldata();
+    const double sp = item->spatium();
+    const double top = 0.0;
+    const double bottom = 4.0 * sp;
+    ldata->top = top;
+    ldata->bottom = bottom;
+    ldata->arpeggioHeight = bottom;
+    const Staff* staff = item->staff();
+    const double mag = staff ? staff->staffMag(item->tick()) : item->mag();
+    ldata->setMag(mag);
+    ldata->magS = mag * (ctx.style().spatium() / MStyle::defaultSpatium());
+    const IEngravingFontPtr font = ctx.engravingFont();
+
+    switch (item->arpeggioType()) {
+    case ArpeggioType::NORMAL:
+    case ArpeggioType::UP:
+    case ArpeggioType::DOWN: {
+        const SymId end = item->arpeggioType() == ArpeggioType::NORMAL ? SymId::wiggleArpeggiatoUp
+                          : SymId::wiggleArpeggiatoUpArrow;
+        ldata->symbols.clear();
+        if (font) {
+            const double w = font->width(SymId::wiggleArpeggiatoUp, ldata->magS);
+            const int n = w > 0.0 ? static_cast<int>(std::lround((bottom - top - font->width(end, ldata->magS)) / w)) : 0;
+            ldata->symbols.assign(static_cast<size_t>(std::max(n, 0)), SymId::wiggleArpeggiatoUp);
+        }
+        ldata->symbols.push_back(end);
+        const RectF box = font ? font->bbox(ldata->symbols, ldata->magS) : RectF();
+        ldata->symsBBox = box;
+        // The wiggle runs upwards: the box's axes swap.
+        const double y = item->arpeggioType() == ArpeggioType::DOWN ? top + box.x() : top - box.x();
+        ldata->setBbox(RectF(0.0, y, box.height(), box.width()));
+        break;
+    }
+    case ArpeggioType::BRACKET:
+        ldata->setBbox(RectF(0.0, top, ctx.style().value(Sid::arpeggioHookLen).toReal() * sp, bottom));
+        break;
+    case ArpeggioType::UP_STRAIGHT:
+    case ArpeggioType::DOWN_STRAIGHT: {
+        const SymId head = item->arpeggioType() == ArpeggioType::UP_STRAIGHT ? SymId::arrowheadBlackUp
+                           : SymId::arrowheadBlackDown;
+        const RectF box = font ? font->bbox(head, ldata->magS) : RectF();
+        ldata->symsBBox = box;
+        ldata->setBbox(RectF(sp * 0.5 - box.width() * 0.5, top, box.width(), bottom));
+        break;
+    }
+    }
 }
 
-void SingleLayout::layout(ChordBracket* item, const Context&)
+void SingleLayout::layout(ChordBracket* item, const Context& ctx)
 {
-    layoutByScore(item);
+    Arpeggio::LayoutData* ldata = item->mutldata();
+    const double sp = item->spatium();
+    ldata->top = 0.0;
+    ldata->bottom = 2.0 * sp;
+    ldata->arpeggioHeight = 2.0 * sp;
+    ldata->setMag(1.0);
+    ldata->magS = 1.0;
+    ldata->setBbox(RectF(0.0, 0.0, ctx.style().value(Sid::chordBracketHookLen).toReal() * sp, 2.0 * sp));
 }
 
 void SingleLayout::layout(Fermata* item, const Context&)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/arpeggio.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/bend.h"
 #include "engraving/dom/clef.h"
@@ -358,4 +359,35 @@ TEST_F(SingleLayoutTests, tapping_text_names_the_hand_and_an_invalid_hand_is_rep
         EXPECT_EQ(log.contains("ASSERT FAILED"), c.reported);
     }
     delete tap;
+}
+
+TEST_F(SingleLayoutTests, arpeggio_covers_four_spaces_in_the_shape_of_its_type)
+{
+    Chord* chord = static_cast<Chord*>(first->findSegmentR(SegmentType::ChordRest, Fraction(0, 1))->element(0));
+    ASSERT_TRUE(chord);
+    Arpeggio* arp = Factory::createArpeggio(chord);
+    arp->setParent(chord);
+    arp->setTrack(0);
+    const double hook = score->style().value(Sid::arpeggioHookLen).toReal() * sp();
+    for (ArpeggioType type : { ArpeggioType::NORMAL, ArpeggioType::BRACKET, ArpeggioType::UP_STRAIGHT }) {
+        arp->setArpeggioType(type);
+        SingleLayout::layoutItem(arp);
+        const RectF box = arp->ldata()->bbox();
+        switch (type) {
+        case ArpeggioType::BRACKET:
+            expectSameRect(box, RectF(0.0, 0.0, hook, 4.0 * sp()), "bracket");
+            break;
+        case ArpeggioType::UP_STRAIGHT:
+            EXPECT_NEAR(box.center().x(), 0.5 * sp(), 1e-6);
+            EXPECT_NEAR(box.height(), 4.0 * sp(), 1e-6);
+            break;
+        default:
+            // The wiggle run ends with its end symbol and is about four spaces long.
+            ASSERT_FALSE(arp->ldata()->symbols.empty());
+            EXPECT_EQ(arp->ldata()->symbols.back(), SymId::wiggleArpeggiatoUp);
+            EXPECT_NEAR(box.height(), 4.0 * sp(), 1.0 * sp());
+            break;
+        }
+    }
+    delete arp;
 }
