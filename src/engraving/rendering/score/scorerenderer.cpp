@@ -15,6 +15,7 @@
 #include "paint.h"
 #include "scorelayout.h"
 #include "scorepageviewlayout.h"
+#include "slurtielayout.h"
 #include "textlayout.h"
 #include "tdraw.h"
 #include "tlayout.h"
@@ -85,6 +86,16 @@ void ScoreRenderer::layoutStem(Chord* item) const
     }
     LayoutContext ctx(item->score());
     ChordLayout::layoutStem(item, ctx);
+}
+
+void ScoreRenderer::computeBezier(SlurSegment* segment, const orva::PointF& shoulderOffset) const
+{
+    SlurTieLayout::computeBezier(segment, shoulderOffset);
+}
+
+void ScoreRenderer::computeBezier(TieSegment* segment, const orva::PointF& shoulderOffset) const
+{
+    SlurTieLayout::computeBezier(segment, shoulderOffset);
 }
 
 bool ScoreRenderer::scoreHasTimestampHeadersFooters(const Score* score) const

@@ -19,6 +19,8 @@ public:
     void layoutTextLineBaseSegment(TextLineBaseSegment* item) const override;
     void layoutBeam1(Beam* item) const override;
     void layoutStem(Chord* item) const override;
+    void computeBezier(SlurSegment* segment, const orva::PointF& shoulderOffset = orva::PointF()) const override;
+    void computeBezier(TieSegment* segment, const orva::PointF& shoulderOffset = orva::PointF()) const override;
     void layoutText1(TextBase* item, bool asPlainText = false) const override;
 
     bool scoreHasTimestampHeadersFooters(const Score* score) const override;

@@ -6,6 +6,7 @@
 
 #include "draw/painter.h"
 
+#include "engraving/dom/segment.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/harppedaldiagram.h"
 #include "engraving/dom/instrument.h"

@@ -8,6 +8,8 @@
 #include "draw/types/fontmetrics.h"
 
 #include "engraving/dom/itemcast.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/hairpin.h"
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/actionicon.h"
 #include "engraving/dom/ambitus.h"

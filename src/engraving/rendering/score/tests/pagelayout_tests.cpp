@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engraving/dom/text.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/page.h"
