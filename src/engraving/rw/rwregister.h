@@ -10,7 +10,8 @@ namespace tes::engraving::rw {
 class RWRegister
 {
 public:
-    //! A negative version stands for the current format.
+    //! A new reader for the version (major * 100 + minor); a negative version stands
+    //! for the current format. Never null.
     static IReaderPtr reader(int version = -1);
     static IWriterPtr writer(const ivra::modularity::ContextPtr& iocCtx);
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "global/io/path.h"
+#include "global/types/string.h"
+
+namespace tes::engraving {
+//! The native score suffixes.
+inline constexpr const char* TESSIVA_FILE_SUFFIX = "tvxz";
+inline constexpr const char* TESSIVA_BACKUP_FILE_SUFFIX = "tvxz~";
+inline constexpr const char* TESSIVA_DIR_SUFFIX = "tvxx";
+inline constexpr const char* TESSIVA_XML_FILE_SUFFIX = "tvxs";
+
+//! The form of a score container.
+enum class TvxIoMode {
+    Unknown = 0,
+    Zip,
+    Dir,
+    XmlFile,
+};
+
+//! Exact comparison: callers pass lower-cased suffixes without the dot.
+bool isTessivaFile(const std::string& suffix);
+TvxIoMode tvxIoModeBySuffix(const std::string& suffix);
+
+//! The main score file of a native file path, or of a folder (a/song gives a/song/song.tvxx).
+orva::io::path_t mainFilePath(const orva::io::path_t& path);
+//! The name of the main score entry for a path (a/song.tvxz and a/song both give song.tvxx).
+orva::String mainFileName(const orva::io::path_t& path);
+}

@@ -1,0 +1,20 @@
+#include "read114.h"
+
+#include "global/log.h"
+
+#include "engraving/rw/xmlreader.h"
+
+using namespace orva;
+
+namespace tes::engraving::read114 {
+Ret Read114::readScoreFile(Score*, XmlReader&, rw::ReadInOutData*)
+{
+    LOGE() << "reading this file format version is not supported yet";
+    return make_ret(Err::ErrBadFormat);
+}
+
+void Read114::doReadItem(EngravingItem*, XmlReader& xml)
+{
+    xml.skipCurrentElement();
+}
+}

@@ -1,0 +1,20 @@
+#include "read206.h"
+
+#include "global/log.h"
+
+#include "engraving/rw/xmlreader.h"
+
+using namespace orva;
+
+namespace tes::engraving::read206 {
+Ret Read206::readScoreFile(Score*, XmlReader&, rw::ReadInOutData*)
+{
+    LOGE() << "reading this file format version is not supported yet";
+    return make_ret(Err::ErrBadFormat);
+}
+
+void Read206::doReadItem(EngravingItem*, XmlReader& xml)
+{
+    xml.skipCurrentElement();
+}
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engraving/rw/ireader.h"
+
+namespace tes::engraving::read302 {
+//! The reader of files of format versions 2.08 to 3.99. Until its readers are built it
+//! reads no score: every read fails with a bad-format error.
+class Read302 : public rw::IReader
+{
+public:
+    orva::Ret readScoreFile(Score* score, XmlReader& xml, rw::ReadInOutData* data) override;
+    void doReadItem(EngravingItem* item, XmlReader& xml) override;
+};
+}
