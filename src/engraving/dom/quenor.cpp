@@ -18,6 +18,8 @@ bool Quenor::testMode = false;
 bool Quenor::debugMode = false;
 // Layout: systems keep their natural width while set
 bool Quenor::noHorizontalStretch = false;
+// Readers: images are read unless set
+bool Quenor::noImages = false;
 int Quenor::_hRaster = 2;
 int Quenor::_vRaster = 2;
 // Arrow-key nudge steps

@@ -77,5 +77,8 @@ public:
 
     // Layout: systems keep their natural width (no justification) while set
     static bool noHorizontalStretch;
+
+    // Readers: images in a score file are passed over while set
+    static bool noImages;
 };
 }
