@@ -174,6 +174,12 @@ Ret Read460::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
         }
     }
 
+    if (e.error() != XmlReader::NoError) {
+        // A parse error outside the "Score" element (or before it) is no success either.
+        LOGE() << "XML read error at byte offset " << e.byteOffset() << ": " << e.errorString();
+        return make_ret(e.error() == XmlReader::CustomError ? Err::ErrCriticallyCorrupted : Err::ErrBadFormat,
+                        e.errorString());
+    }
     if (!score->isMaster() && score->excerpt()) {
         score->excerpt()->setTracksMapping(ctx.tracks());
     }
