@@ -13,9 +13,12 @@ using namespace tes::engraving;
 
 void Score::checkSpanner(const Fraction& startTick, const Fraction& endTick, bool removeOrphans)
 {
-    // The range does not limit the work: every spanner is checked.
-    (void)startTick;
     (void)endTick;
+    // Readers check after every measure they append and never remove: a spanner that ends
+    // before the new measure gets the same start and end elements again and stays, so it is
+    // passed over. A check that removes walks every spanner.
+    const bool skipEarlier = !removeOrphans && startTick >= Fraction(0, 1);
+    const int startTicks = startTick.ticks();
 
     std::vector<Spanner*> orphans;
     const Measure* lastM = lastMeasure();
@@ -23,6 +26,9 @@ void Score::checkSpanner(const Fraction& startTick, const Fraction& endTick, boo
 
     for (const auto& [key, sp] : m_spanner.map()) {
         (void)key;
+        if (skipEarlier && (sp->tick() + sp->ticks()).ticks() < startTicks) {
+            continue;
+        }
         const ElementType t = sp->type();
         if (t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR) {
             const Segment* s = tick2segment(sp->tick(), true, SegmentType::ChordRest);

@@ -1,8 +1,6 @@
 #include "xmlstreamreader.h"
 
-#include <charconv>
 #include <cstring>
-#include <system_error>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -669,26 +667,7 @@ int XmlStreamReader::readInt(bool* ok, int base)
 
 double XmlStreamReader::readDouble(bool* ok)
 {
-    // The whole text must be the number: "1.5abc" reads as 0, like an integer with characters
-    // left over.
-    const AsciiStringView text = readAsciiText();
-    std::string_view v(text.ascii() ? text.ascii() : "", text.size());
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '\n' || v.front() == '\r')) {
-        v.remove_prefix(1);
-    }
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\n' || v.back() == '\r')) {
-        v.remove_suffix(1);
-    }
-    if (!v.empty() && v.front() == '+') {
-        v.remove_prefix(1);
-    }
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-    const bool parsed = !v.empty() && ec == std::errc() && end == v.data() + v.size();
-    if (ok) {
-        *ok = parsed;
-    }
-    return parsed ? value : 0.0;
+    return readAsciiText().toDouble(ok);
 }
 
 String XmlStreamReader::readBody() const

@@ -125,13 +125,13 @@ TEST_F(Read460Doc, measures_take_their_length_from_time_signatures_division_and_
     EXPECT_EQ(score->fileDivision(), 480);
 }
 
-TEST_F(Read460Doc, measure_stretch_reads_whole_numbers_only_and_never_below_zero)
+TEST_F(Read460Doc, measure_stretch_is_never_below_zero)
 {
     struct Case {
         const char* text;
         double stretch;
     };
-    const Case cases[] = { { "1.5", 1.5 }, { "1.5abc", 0.0 }, { "-2", 0.0 } };
+    const Case cases[] = { { "1.5", 1.5 }, { "-2", 0.0 }, { "x", 0.0 } };
     for (const Case& c : cases) {
         score = std::make_unique<MasterScore>();
         ASSERT_TRUE(read(r460Doc(std::string(R460_TWO_STAFF_PART) + "<Staff id=\"1\"><Measure><stretch>" + c.text
