@@ -76,6 +76,10 @@ public:
     //! The distance from start to end as the location properties give it.
     static PropertyValue getLocationProperty(Pid pid, const EngravingItem* start, const EngravingItem* end);
 
+    // Current-format reader: a location that names a time-tick position between chords and rests
+    bool isTimeTick() const { return m_isTimeTick; }
+    void setIsTimeTick(bool v) { m_isTimeTick = v; }
+
 private:
     int m_staff = ABSENT;
     int m_voice = ABSENT;
@@ -84,5 +88,7 @@ private:
     int m_graceIndex = ABSENT;
     int m_note = ABSENT;
     bool m_rel = false;
+    // Current-format reader: time-tick flag
+    bool m_isTimeTick = false;
 };
 }

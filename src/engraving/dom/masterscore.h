@@ -179,12 +179,6 @@ private:
     // The file the score was read from
     orva::io::path_t m_filePath;
 
-    // Version text of the program that saved the file ("programVersion"); the load corrections read it
-public:
-    const orva::String& quenorVersion() const { return m_quenorVersion; }
-    void setQuenorVersion(const orva::String& v) { m_quenorVersion = v; }
-private:
-    orva::String m_quenorVersion;
 
 
     // Load and save road: where the file came from, and the attached audio and automation

@@ -720,6 +720,20 @@ public:
     // Save road: a part exported on its own borrows the master's tags and gives them back
 public:
     void setMetaTags(const std::map<orva::String, orva::String>& tags) { m_metaTags = tags; }
+    // Current-format reader: product version of the file, spanner check after each measure read
+public:
+    //! The product version text the score file was written with (master score only).
+    const orva::String& quenorVersion() const { return m_quenorVersion; }
+    void setQuenorVersion(const orva::String& v) { m_quenorVersion = v; }
+    int quenorRevision() const { return m_quenorRevision; }
+    void setQuenorRevision(int v) { m_quenorRevision = v; }
+    //! Recomputes the start and end elements of every spanner and shortens the spanners that end
+    //! after the last measure; the slurs and spanners left without a start are removed only when
+    //! removeOrphans is set. The tick range does not limit the work.
+    void checkSpanner(const Fraction& startTick, const Fraction& endTick, bool removeOrphans = true);
+private:
+    orva::String m_quenorVersion;
+    int m_quenorRevision = 0;
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

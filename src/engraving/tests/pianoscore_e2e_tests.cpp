@@ -1318,3 +1318,47 @@ TEST_F(PianoScoreLayout, laid_out_score_paints_one_pdf_page_per_score_page)
     EXPECT_FALSE(score->printing());
     Quenor::pdfPrinting = false;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Reading: the piano score written by hand as a file of the current format, read by the
+// current-format reader and laid out.
+
+#include <fstream>
+#include <sstream>
+
+#include "engraving/rw/read460/read460.h"
+#include "engraving/rw/xmlreader.h"
+
+namespace {
+TEST_F(PianoScoreLayout, the_hand_written_piano_file_reads_and_lays_out_into_pages_and_systems)
+{
+    std::ifstream in(std::string(TES_READ460_TEST_DATA) + "/pianoscore.tvx", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string data = text.str();
+
+    auto score = std::make_unique<MasterScore>();
+    prepare(score.get());
+    XmlReader xml(orva::ByteArray(data.data(), data.size()));
+    const orva::Ret ret = read460::Read460().readScoreFile(score.get(), xml, nullptr);
+    ASSERT_TRUE(ret.success()) << ret.text();
+
+    ASSERT_EQ(score->parts().size(), 1u);
+    ASSERT_EQ(score->nstaves(), 2u);
+    EXPECT_EQ(score->nmeasures(), MEASURES);
+    EXPECT_EQ(score->metaTag(u"workTitle"), u"Small Piano Piece");
+    EXPECT_EQ(score->lastMeasure()->endTick(), Fraction(MEASURES, 1));
+
+    layoutScore(score.get());
+    ASSERT_FALSE(score->pages().empty());
+    ASSERT_FALSE(score->systems().empty());
+    size_t measuresInSystems = 0;
+    for (const System* system : score->systems()) {
+        for (const MeasureBase* mb : system->measures()) {
+            measuresInSystems += mb->isMeasure() ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(measuresInSystems, size_t(MEASURES));
+}
+}
