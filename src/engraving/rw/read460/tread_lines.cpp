@@ -120,6 +120,8 @@ bool TRead::readProperties(SLine* l, XmlReader& e, ReadContext& ctx)
     const AsciiStringView tag(e.name());
 
     if (tag == "Segment") {
+        // A segment's own "visible" would reach the whole line; the line's visibility wins.
+        const bool lineVisible = l->visible();
         System* parent = l->score() ? l->score()->rootItem()->dummy()->system() : nullptr;
         LineSegment* ls = l->createLineSegment(parent);
         ls->setTrack(l->track());
@@ -129,7 +131,7 @@ bool TRead::readProperties(SLine* l, XmlReader& e, ReadContext& ctx)
             }
         }
         l->add(ls);
-        ls->setVisible(l->visible());
+        l->setVisible(lineVisible);
     } else if (tag == "ticks") {
         l->setTicks(Fraction::fromTicks(e.readInt()));
     } else if (readProperty(l, tag, e, ctx, Pid::DIAGONAL)
