@@ -9,6 +9,7 @@
 #include "global/allocator.h"
 #include "global/types/string.h"
 
+#include "engraving/playback/event.h"
 #include "engraving/types/types.h"
 
 #include "clef.h"
@@ -49,29 +50,7 @@ private:
 
 using StaffNameList = std::vector<StaffName>;
 
-//! A MIDI event of four bytes. A controller event (type 0xB0) with controller number 129,
-//! outside the MIDI range, stands for a program change to dataB.
-struct MidiCoreEvent {
-    uint8_t type = 0;
-    uint8_t channel = 0;
-    uint8_t dataA = 0;
-    uint8_t dataB = 0;
-
-    MidiCoreEvent() = default;
-    MidiCoreEvent(uint8_t t, uint8_t c, uint8_t a, uint8_t b)
-        : type(t), channel(c), dataA(a), dataB(b) {}
-
-    bool operator==(const MidiCoreEvent&) const = default;
-};
-
-inline constexpr uint8_t ME_CONTROLLER = 0xB0;
-inline constexpr uint8_t CTRL_HBANK = 0x00;
-inline constexpr uint8_t CTRL_LBANK = 0x20;
-inline constexpr uint8_t CTRL_PROGRAM = 0x81;
-inline constexpr uint8_t CTRL_VOLUME = 0x07;
-inline constexpr uint8_t CTRL_PANPOT = 0x0A;
-inline constexpr uint8_t CTRL_CHORUS_SEND = 0x5D;
-inline constexpr uint8_t CTRL_REVERB_SEND = 0x5B;
+// MidiCoreEvent and the controller numbers live with the playback events.
 
 //! A named list of MIDI events of an instrument or channel, such as a key switch.
 struct NamedEventList {

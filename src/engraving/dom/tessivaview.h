@@ -1,6 +1,7 @@
 #pragma once
 
 namespace tes::engraving {
+class EngravingItem;
 class Score;
 
 //! The engraving library's abstract view of a score. The score keeps the views
@@ -18,5 +19,10 @@ public:
 
 protected:
     Score* m_score = nullptr;
+
+    // Staff paste: a view scrolls to show a pasted item
+public:
+    //! Scrolls so that the item is visible; the item may be null. Views without a canvas do nothing.
+    virtual void adjustCanvasPosition(const EngravingItem* item, int staffIdx) { (void)item; (void)staffIdx; }
 };
 }

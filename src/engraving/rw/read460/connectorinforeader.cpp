@@ -139,7 +139,13 @@ void ConnectorInfoReader::readEndpointLocation(Location& l)
     XmlReader& e = *m_reader;
     while (e.readNextStartElement()) {
         if (e.name() == "location") {
+            // Offsets from this piece: zero where the file gives none.
             l = Location::relative();
+            l.setStaff(0);
+            l.setVoice(0);
+            l.setMeasure(0);
+            l.setNote(0);
+            l.setFrac(Fraction(0, 1));
             TRead::read(&l, e, *m_ctx);
         } else {
             e.unknown();
@@ -182,6 +188,8 @@ void ConnectorInfoReader::addToScore(bool pasteMode)
         r = r->prev();
     }
     seen.clear();
+    ConnectorInfoReader* first = r;
+    bool attached = false;
     for (; r; r = r->next()) {
         if (std::find(seen.begin(), seen.end(), r) != seen.end()) {
             break;
@@ -196,16 +204,16 @@ void ConnectorInfoReader::addToScore(bool pasteMode)
         case ElementType::REST:
         case ElementType::MMREST:
         case ElementType::MEASURE_REPEAT:
-            readAddConnector(static_cast<ChordRest*>(receiver), r, pasteMode);
+            attached |= readAddConnector(static_cast<ChordRest*>(receiver), r, pasteMode);
             break;
         case ElementType::NOTE:
-            readAddConnector(static_cast<Note*>(receiver), r, pasteMode);
+            attached |= readAddConnector(static_cast<Note*>(receiver), r, pasteMode);
             break;
         case ElementType::MEASURE:
-            readAddConnector(static_cast<Measure*>(receiver), r, pasteMode);
+            attached |= readAddConnector(static_cast<Measure*>(receiver), r, pasteMode);
             break;
         case ElementType::SCORE:
-            readAddConnector(static_cast<Score*>(receiver), r, pasteMode);
+            attached |= readAddConnector(static_cast<Score*>(receiver), r, pasteMode);
             break;
         default:
             ON_ASSERT_FAILED(!"found") {
@@ -213,17 +221,31 @@ void ConnectorInfoReader::addToScore(bool pasteMode)
             break;
         }
     }
+    if (!attached && first->m_connector) {
+        // No anchor took the spanner (a type its anchors do not hold): nothing owns it.
+        LOGD() << "spanner not attached: deleted";
+        delete first->m_connector;
+    }
+    first->m_connector = nullptr;
+    // Only the first piece's item is the spanner; an item read into another piece has no owner.
+    for (ConnectorInfoReader* p : seen) {
+        if (p != first && p->m_connector) {
+            LOGD() << "second spanner item of one chain: deleted";
+            delete p->m_connector;
+            p->m_connector = nullptr;
+        }
+    }
 }
 
-void ConnectorInfoReader::readAddConnector(ChordRest* item, ConnectorInfoReader* info, bool pasteMode)
+bool ConnectorInfoReader::readAddConnector(ChordRest* item, ConnectorInfoReader* info, bool pasteMode)
 {
     const ElementType type = info->type();
     if (type != ElementType::SLUR && type != ElementType::HAMMER_ON_PULL_OFF) {
-        return;
+        return false;
     }
     Spanner* spanner = dynamic_cast<Spanner*>(info->connector());
     if (!spanner) {
-        return;
+        return false;
     }
     const Location& l = info->currentLocation();
     if (ciIsStart(info)) {
@@ -233,7 +255,7 @@ void ConnectorInfoReader::readAddConnector(ChordRest* item, ConnectorInfoReader*
         spanner->setStartElement(item);
         if (!pasteMode) {
             item->score()->addSpanner(spanner);
-            return;
+            return true;
         }
         item->score()->undoAddElement(spanner);
         for (EngravingObject* o : spanner->linkList()) {
@@ -253,12 +275,13 @@ void ConnectorInfoReader::readAddConnector(ChordRest* item, ConnectorInfoReader*
                 }
             }
         }
+        return true;
     } else if (ciIsEnd(info)) {
         spanner->setTrack2(track_idx_t(l.track()));
         spanner->setTick2(item->tick());
         spanner->setEndElement(item);
         if (!pasteMode) {
-            return;
+            return false;
         }
         for (EngravingObject* o : spanner->linkList()) {
             if (o == spanner) {
@@ -280,9 +303,10 @@ void ConnectorInfoReader::readAddConnector(ChordRest* item, ConnectorInfoReader*
     } else {
         LOGD() << "ChordRest::readAddConnector(): Slur end is neither start nor end";
     }
+    return false;
 }
 
-void ConnectorInfoReader::readAddConnector(Measure* item, ConnectorInfoReader* info, bool pasteMode)
+bool ConnectorInfoReader::readAddConnector(Measure* item, ConnectorInfoReader* info, bool pasteMode)
 {
     switch (info->type()) {
     case ElementType::VOLTA:
@@ -302,11 +326,11 @@ void ConnectorInfoReader::readAddConnector(Measure* item, ConnectorInfoReader* i
     case ElementType::PARTIAL_LYRICSLINE:
         break;
     default:
-        return;
+        return false;
     }
     Spanner* spanner = dynamic_cast<Spanner*>(info->connector());
     if (!spanner) {
-        return;
+        return false;
     }
     const Location& l = info->currentLocation();
     const Fraction tick = pasteMode ? l.frac() : l.frac() + item->tick();
@@ -315,13 +339,16 @@ void ConnectorInfoReader::readAddConnector(Measure* item, ConnectorInfoReader* i
         spanner->setTrack2(track_idx_t(l.track()));
         spanner->setTick(tick);
         item->score()->addSpanner(spanner);
-    } else if (ciIsEnd(info)) {
+        return true;
+    }
+    if (ciIsEnd(info)) {
         spanner->setTrack2(track_idx_t(l.track()));
         spanner->setTick2(tick);
     }
+    return false;
 }
 
-void ConnectorInfoReader::readAddConnector(Note* item, ConnectorInfoReader* info, bool pasteMode)
+bool ConnectorInfoReader::readAddConnector(Note* item, ConnectorInfoReader* info, bool pasteMode)
 {
     const ElementType type = info->type();
     switch (type) {
@@ -332,11 +359,11 @@ void ConnectorInfoReader::readAddConnector(Note* item, ConnectorInfoReader* info
     case ElementType::GUITAR_BEND:
         break;
     default:
-        return;
+        return false;
     }
     Spanner* sp = dynamic_cast<Spanner*>(info->connector());
     if (!sp) {
-        return;
+        return false;
     }
     const Location& l = info->currentLocation();
     if (ciIsStart(info)) {
@@ -365,7 +392,9 @@ void ConnectorInfoReader::readAddConnector(Note* item, ConnectorInfoReader* info
             item->spannerFor().push_back(sp);
             sp->setParent(item);
         }
-    } else if (ciIsEnd(info)) {
+        return true;
+    }
+    if (ciIsEnd(info)) {
         sp->setTrack2(track_idx_t(l.track()));
         sp->setTick2(item->tick());
         sp->setEndElement(item);
@@ -390,17 +419,18 @@ void ConnectorInfoReader::readAddConnector(Note* item, ConnectorInfoReader* info
             }
         }
     }
+    return false;
 }
 
-void ConnectorInfoReader::readAddConnector(Score* item, ConnectorInfoReader* info, bool pasteMode)
+bool ConnectorInfoReader::readAddConnector(Score* item, ConnectorInfoReader* info, bool pasteMode)
 {
     if (!pasteMode) {
         LOGD() << "Score::readAddConnector is called not in paste mode.";
-        return;
+        return false;
     }
     Spanner* sp = dynamic_cast<Spanner*>(info->connector());
     if (!sp || sp->systemFlag()) {
-        return;
+        return false;
     }
     switch (info->type()) {
     case ElementType::HAIRPIN:
@@ -418,7 +448,7 @@ void ConnectorInfoReader::readAddConnector(Score* item, ConnectorInfoReader* inf
     case ElementType::PARTIAL_LYRICSLINE:
         break;
     default:
-        return;
+        return false;
     }
     const Location& l = info->currentLocation();
     if (ciIsStart(info)) {
@@ -426,12 +456,16 @@ void ConnectorInfoReader::readAddConnector(Score* item, ConnectorInfoReader* inf
         sp->setTrack(track_idx_t(l.track()));
         sp->setTrack2(track_idx_t(l.track()));
         sp->setTick(l.frac());
-    } else if (ciIsEnd(info)) {
+        return false;
+    }
+    if (ciIsEnd(info)) {
         sp->setTick2(l.frac());
         item->undoAddElement(sp);
         if (sp->type() == ElementType::OTTAVA && sp->staff()) {
             sp->staff()->updateOttava();
         }
+        return true;
     }
+    return false;
 }
 }

@@ -50,7 +50,8 @@ public:
     void readEndpointLocation(Location& l);
     //! Completes the current location and makes the previous and next ones absolute.
     void update();
-    //! Attaches every piece of the finished chain.
+    //! Attaches every piece of the finished chain; a spanner that no piece could attach
+    //! (a type its anchors do not take) is deleted.
     void addToScore(bool pasteMode);
 
     //! The reader's current tick.
@@ -59,10 +60,11 @@ public:
     //! Reads the element; a usable piece goes to the context's pending list.
     static void readConnector(std::shared_ptr<ConnectorInfoReader> info, XmlReader& e, ReadContext& ctx);
 
-    static void readAddConnector(ChordRest* item, ConnectorInfoReader* info, bool pasteMode);
-    static void readAddConnector(Measure* item, ConnectorInfoReader* info, bool pasteMode);
-    static void readAddConnector(Note* item, ConnectorInfoReader* info, bool pasteMode);
-    static void readAddConnector(Score* item, ConnectorInfoReader* info, bool pasteMode);
+    //! Attach one piece; true when the piece handed the spanner to an owner (score, note).
+    static bool readAddConnector(ChordRest* item, ConnectorInfoReader* info, bool pasteMode);
+    static bool readAddConnector(Measure* item, ConnectorInfoReader* info, bool pasteMode);
+    static bool readAddConnector(Note* item, ConnectorInfoReader* info, bool pasteMode);
+    static bool readAddConnector(Score* item, ConnectorInfoReader* info, bool pasteMode);
 
     XmlReader& reader() const { return *m_reader; }
     ReadContext& context() const { return *m_ctx; }

@@ -276,6 +276,13 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             Chord* chord = Factory::createChord(dummy->segment());
             chord->setTrack(ctx.track());
             TRead::read(chord, e, ctx);
+            if (chord->notes().empty()) {
+                // A chord without notes cannot be drawn or played.
+                LOGD() << "chord without notes: deleted";
+                ctx.dropPendingConnectorsOf(chord);
+                delete chord;
+                continue;
+            }
             if (startingBeam) {
                 startingBeam->add(chord);
             }
@@ -526,7 +533,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             Beam* beam = Factory::createBeam(dummy->system());
             beam->setTrack(ctx.track());
             TRead::read(beam, e, ctx);
-            beam->resetExplicitParent();
+            beam->setParent(nullptr);
             if (startingBeam) {
                 LOGD() << "The read beam was not used";
                 delete startingBeam;

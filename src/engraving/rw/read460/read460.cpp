@@ -333,11 +333,14 @@ bool Read460::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
 
 void Read460::readTremoloCompat(compat::TremoloCompat* tc, XmlReader& e)
 {
-    Chord* parent = tc ? tc->parent : nullptr;
-    ON_ASSERT_FAILED(parent) {
+    if (!tc) {
+        e.skipCurrentElement();
         return;
     }
-    ReadContext ctx(parent->score());
+    ON_ASSERT_FAILED(tc->parent) {
+        return;
+    }
+    ReadContext ctx(tc->parent->score());
     ctx.setPasteMode(true);
     TRead::read(tc, e, ctx);
 }

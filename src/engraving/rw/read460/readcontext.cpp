@@ -34,6 +34,7 @@ int rcTicksOf(const Fraction& f)
 }
 
 // Deletes a released connector item; its element id leaves the master's register first.
+// A tuplet is never deleted here: it belongs to the measure that holds it.
 void rcDeleteConnectorItem(EngravingItem* item, bool keepTuplets)
 {
     if (!item) {
@@ -72,7 +73,7 @@ void ReadContext::deleteLeftovers()
         rcDeleteConnectorItem(c->releaseConnector(), true);
     }
     for (auto& c : m_pendingConnectors) {
-        rcDeleteConnectorItem(c->releaseConnector(), false);
+        rcDeleteConnectorItem(c->releaseConnector(), true);
     }
     m_connectors.clear();
     m_pendingConnectors.clear();
@@ -256,6 +257,18 @@ void ReadContext::setLocation(const Location& l)
 void ReadContext::addConnectorInfoLater(std::shared_ptr<ConnectorInfoReader> c)
 {
     m_pendingConnectors.push_back(std::move(c));
+}
+
+void ReadContext::dropPendingConnectorsOf(const EngravingObject* receiver)
+{
+    auto it = std::remove_if(m_pendingConnectors.begin(), m_pendingConnectors.end(),
+                             [receiver](const std::shared_ptr<ConnectorInfoReader>& c) {
+        return c->connectorReceiver() == receiver;
+    });
+    for (auto i = it; i != m_pendingConnectors.end(); ++i) {
+        rcDeleteConnectorItem((*i)->releaseConnector(), true);
+    }
+    m_pendingConnectors.erase(it, m_pendingConnectors.end());
 }
 
 void ReadContext::checkConnectors()

@@ -117,6 +117,8 @@ public:
     void reconnectBrokenConnectors();
     //! Deletes the spanners of pieces that never found their other end (tuplets are kept).
     void clearOrphanedConnectors();
+    //! Drops the pending pieces read inside an item that is deleted before it is placed.
+    void dropPendingConnectorsOf(const EngravingObject* receiver);
     size_t connectorCount() const { return m_connectors.size(); }
     size_t pendingConnectorCount() const { return m_pendingConnectors.size(); }
 

@@ -1278,8 +1278,16 @@ int TRead::read(SigEvent* ev, XmlReader& e, int fileDivision)
     const auto signedFraction = [](int n, int d) {
         return d < 0 ? Fraction(-n, -d) : Fraction(n, d);
     };
-    const Fraction actual = signedFraction(numerator, denominator);
-    const Fraction nominal = (numerator2 == -1 || denominator2 == -1) ? actual : signedFraction(numerator2, denominator2);
+    Fraction actual = signedFraction(numerator, denominator);
+    if (denominator == 0) {
+        LOGD() << "time signature with a zero denominator: taken as 4/4";
+        actual = Fraction(4, 4);
+    }
+    Fraction nominal = (numerator2 == -1 || denominator2 == -1) ? actual : signedFraction(numerator2, denominator2);
+    if (nominal.denominator() == 0) {
+        LOGD() << "nominal time signature with a zero denominator: taken as the actual one";
+        nominal = actual;
+    }
     *ev = SigEvent(actual, nominal, 0);
     if (fileDivision == 0) {
         return 0;
