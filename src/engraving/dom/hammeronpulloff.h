@@ -74,6 +74,9 @@ public:
     bool isUserModified() const override;
     void reset() override;
 
+    // Reading: appends a letter read from the file; the segment takes it over.
+    void addHopoText(HammerOnPullOffText* t) { m_hopoText.push_back(t); }
+
 private:
     void deleteHopoText(size_t from);
 

@@ -210,6 +210,11 @@ public:
     void setFamily(const orva::String& val) override { m_fontFamily = val; }
     void setSize(double val) override { m_fontSize = val; }
 
+    // Reading: the chords of a stored chord symbol, in file order (taken over), and the two cases.
+    void appendChord(HarmonyInfo* info) { m_chords.push_back(info); }
+    void setRootCase(NoteCaseType c) { m_rootCase = c; }
+    void setBassCase(NoteCaseType c) { m_bassCase = c; }
+
 private:
     void deleteChords();
     Key keyAtTick() const;

@@ -68,6 +68,12 @@ public:
     PropertyValue propertyDefault(Pid id) const override;
     Sid getPropertyStyle(Pid id) const override;
 
+    // Reading: the stored cue-note chord with its note and the two stored accidentals (taken over).
+    void setCueNoteChord(Chord* c) { m_cueNoteChord = c; }
+    void setNoteAbove(Note* n) { m_notesAboveAndBelow[0] = n; }
+    void setAccidentalAbove(Accidental* a) { m_accidentalsAboveAndBelow[0] = a; }
+    void setAccidentalBelow(Accidental* a) { m_accidentalsAboveAndBelow[1] = a; }
+
 private:
     Chord* parentChord() const;
     void manageAccidentalVisibilityRules(Note* note);

@@ -64,6 +64,10 @@
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/systemlayout.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
+// Reading the piano score from a hand-written file
+#include "engraving/dom/dynamic.h"
+#include "engraving/rw/read460/read460.h"
+#include "engraving/rw/xmlreader.h"
 
 using namespace tes::engraving;
 
@@ -1361,4 +1365,88 @@ TEST_F(PianoScoreLayout, the_hand_written_piano_file_reads_and_lays_out_into_pag
     }
     EXPECT_EQ(measuresInSystems, size_t(MEASURES));
 }
+}
+
+// ---- Reading: the piano score written by hand in the current format, read item by item ----
+
+namespace {
+// Two measures on two staves: G major, a slur over the first measure into the second, a tie
+// across the bar line and a dynamic; the lower staff rests.
+const char PIANO_SCORE_470[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tessiva version="4.70">
+<Score><Division>480</Division>
+<Part id="1"><Staff id="1"/><Staff id="2"><defaultClef>F</defaultClef></Staff><trackName>Piano</trackName>
+<Instrument id="piano"><longName>Piano</longName><clef staff="2">F</clef></Instrument></Part>
+<Staff id="1">
+<Measure><voice>
+<KeySig><concertKey>1</concertKey><actualKey>1</actualKey></KeySig>
+<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Dynamic><subtype>mf</subtype></Dynamic>
+<Chord><durationType>half</durationType>
+<Spanner type="Slur"><Slur/><next><location><measures>1</measures></location></next></Spanner>
+<Note><pitch>67</pitch><tpc>15</tpc></Note><Note><pitch>71</pitch><tpc>19</tpc></Note></Chord>
+<Chord><durationType>half</durationType><Note>
+<Spanner type="Tie"><Tie/><next><location><measures>1</measures><fractions>-1/2</fractions></location></next></Spanner>
+<pitch>74</pitch><tpc>16</tpc></Note></Chord>
+</voice></Measure>
+<Measure><voice>
+<Chord><durationType>whole</durationType>
+<Spanner type="Slur"><prev><location><measures>-1</measures></location></prev></Spanner>
+<Note><Spanner type="Tie"><prev><location><measures>-1</measures><fractions>1/2</fractions></location></prev></Spanner>
+<pitch>74</pitch><tpc>16</tpc></Note></Chord>
+</voice></Measure>
+</Staff>
+<Staff id="2">
+<Measure><voice><Rest><durationType>measure</durationType><duration>4/4</duration></Rest></voice></Measure>
+<Measure><voice><Rest><durationType>measure</durationType><duration>4/4</duration></Rest></voice></Measure>
+</Staff>
+</Score>
+</tessiva>
+)";
+}
+
+TEST_F(PianoScoreLayout, a_hand_written_piano_score_reads_its_items_pairs_tie_and_slur_and_lays_out)
+{
+    auto score = std::make_unique<MasterScore>();
+    XmlReader e(orva::ByteArray(PIANO_SCORE_470, sizeof(PIANO_SCORE_470) - 1));
+    read460::Read460 reader;
+    ASSERT_TRUE(reader.readScoreFile(score.get(), e, nullptr).success());
+    ASSERT_EQ(score->nstaves(), 2u);
+    Measure* m1 = score->firstMeasure();
+    ASSERT_NE(m1, nullptr);
+    Measure* m2 = m1->nextMeasure();
+    ASSERT_NE(m2, nullptr);
+
+    const KeySig* ks = static_cast<const KeySig*>(m1->first(SegmentType::KeySig)->element(0));
+    ASSERT_NE(ks, nullptr);
+    EXPECT_EQ(ks->key(), Key::G);
+
+    const Chord* first = static_cast<const Chord*>(m1->first(SegmentType::ChordRest)->element(0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->notes().size(), 2u);
+    EXPECT_EQ(first->ticks(), Fraction(1, 2));
+    const Chord* second = static_cast<const Chord*>(m1->last(SegmentType::ChordRest)->element(0));
+    const Chord* tiedTo = static_cast<const Chord*>(m2->first(SegmentType::ChordRest)->element(0));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(tiedTo, nullptr);
+    const Tie* tie = second->notes().front()->tieFor();
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->endNote(), tiedTo->notes().front());
+
+    const Slur* slur = nullptr;
+    for (const auto& entry : score->spannerMap().map()) {
+        if (entry.second->type() == ElementType::SLUR) {
+            slur = static_cast<const Slur*>(entry.second);
+        }
+    }
+    ASSERT_NE(slur, nullptr);
+    EXPECT_EQ(slur->startElement(), first);
+    EXPECT_EQ(slur->endElement(), tiedTo);
+
+    const std::vector<EngravingItem*> dyn = m1->first(SegmentType::ChordRest)->findAnnotations(ElementType::DYNAMIC, 0, 3);
+    ASSERT_EQ(dyn.size(), 1u);
+
+    prepare(score.get());
+    layoutScore(score.get());
+    EXPECT_EQ(score->pages().size(), 1u);
 }

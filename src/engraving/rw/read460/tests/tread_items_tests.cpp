@@ -1,0 +1,469 @@
+// Item readers of the current format on small hand-written elements: each case reads one
+// element into an item of a two-staff piano score and checks the model it leaves.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/clef.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/hairpin.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/ottava.h"
+#include "engraving/dom/pedal.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/slur.h"
+#include "engraving/dom/tempotext.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/dom/tremolosinglechord.h"
+#include "engraving/dom/tremolotwochord.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/dom/volta.h"
+#include "engraving/rendering/score/tests/layout_pianoscore.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "engraving/rw/compat/tremolocompat.h"
+#include "engraving/rw/read460/readcontext.h"
+#include "engraving/rw/read460/tread.h"
+#include "engraving/rw/xmlreader.h"
+#include "engraving/style/style.h"
+
+using namespace tes::engraving;
+using orva::String;
+
+namespace {
+class TReadItemsTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        layouttests::PianoScoreSpec spec;
+        spec.measures = 2;
+        spec.titleFrame = false;
+        spec.chords = false;
+        spec.eighths = false;
+        m_score = layouttests::PianoScoreBuilder::build(spec);
+    }
+
+    Score* score() const { return m_score.get(); }
+    Segment* crSegment() const { return m_score->firstMeasure()->first(SegmentType::ChordRest); }
+
+    //! Reads the document's root element into the item with a fresh context.
+    template<typename T>
+    void readInto(T* item, const std::string& xml, int version = 470)
+    {
+        m_score->setMscVersion(version);
+        XmlReader e(orva::ByteArray(xml.data(), xml.size()));
+        ASSERT_TRUE(e.readNextStartElement());
+        read460::ReadContext ctx(m_score.get());
+        read460::TRead::read(item, e, ctx);
+        EXPECT_FALSE(e.isError()) << e.errorString().toStdString();
+    }
+
+    Chord* newChord()
+    {
+        Chord* c = Factory::createChord(crSegment());
+        c->setTrack(0);
+        m_owned.emplace_back(c);
+        return c;
+    }
+
+    template<typename T>
+    T* own(T* item)
+    {
+        m_owned.emplace_back(item);
+        return item;
+    }
+
+    std::unique_ptr<MasterScore> m_score;
+    std::vector<std::unique_ptr<EngravingItem> > m_owned;
+};
+}
+
+TEST_F(TReadItemsTests, chord_rest_duration_follows_dots_read_before_the_type)
+{
+    struct Case {
+        const char* children;
+        Fraction ticks;
+        int dots;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "<dots>2</dots><durationType>quarter</durationType>", Fraction(7, 16), 2, "dots before the type count" },
+        { "<durationType>quarter</durationType><dots>2</dots>", Fraction(1, 4), 2, "dots after the type change only the type" },
+        { "<durationType>eighth</durationType><dots>9</dots>", Fraction(1, 8), 4, "dots are clamped to four" },
+        { "<durationType>nonsense</durationType>", Fraction(1, 4), 0, "an unknown type reads as a quarter" },
+        { "<dots>1</dots><durationType>measure</durationType><duration>3/4</duration>", Fraction(3, 4), 0,
+          "a measure rest drops its dots and takes its duration" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Rest* r = own(Factory::createRest(crSegment()));
+        readInto(r, std::string("<Rest>") + c.children + "</Rest>");
+        EXPECT_EQ(r->ticks(), c.ticks);
+        EXPECT_EQ(r->durationType().dots(), c.dots);
+    }
+}
+
+TEST_F(TReadItemsTests, beam_mode_takes_tokens_and_plain_numbers)
+{
+    struct Case {
+        const char* text;
+        BeamMode mode;
+    };
+    const Case cases[] = { { "begin", BeamMode::BEGIN }, { "no", BeamMode::NONE }, { "5", BeamMode::MID }, { "xyz", BeamMode::AUTO } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Chord* ch = newChord();
+        readInto(ch, std::string("<Chord><BeamMode>") + c.text + "</BeamMode></Chord>");
+        EXPECT_EQ(ch->beamMode(), c.mode);
+    }
+}
+
+TEST_F(TReadItemsTests, chord_stays_visible_and_keeps_sorted_notes_with_their_own_visibility)
+{
+    Chord* ch = newChord();
+    readInto(ch, "<Chord><visible>0</visible><durationType>quarter</durationType>"
+                 "<Note><pitch>67</pitch><tpc>15</tpc></Note>"
+                 "<Note><visible>0</visible><pitch>60</pitch><tpc>14</tpc></Note></Chord>");
+    EXPECT_TRUE(ch->visible());
+    ASSERT_EQ(ch->notes().size(), 2u);
+    EXPECT_EQ(ch->notes().front()->pitch(), 60);
+    EXPECT_FALSE(ch->notes().front()->visible());
+    EXPECT_TRUE(ch->notes().back()->visible());
+}
+
+TEST_F(TReadItemsTests, note_spelling_outside_the_table_is_respelled_from_the_pitch)
+{
+    struct Case {
+        const char* children;
+        int pitch;
+        int tpc;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "<pitch>61</pitch><tpc>21</tpc>", 61, 21, "a valid spelling is kept" },
+        { "<pitch>60</pitch><tpc>99</tpc>", 60, 14, "a spelling past the table is recomputed" },
+        { "<pitch>60</pitch><tpc>-20</tpc><tpc2>77</tpc2>", 60, 14, "both spellings below and above the table" },
+        { "<pitch>200</pitch>", 127, 15, "a pitch above the range is clamped before spelling" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Chord* ch = newChord();
+        readInto(ch, std::string("<Chord><durationType>quarter</durationType><Note>") + c.children + "</Note></Chord>");
+        ASSERT_EQ(ch->notes().size(), 1u);
+        const Note* n = ch->notes().front();
+        EXPECT_EQ(n->pitch(), c.pitch);
+        EXPECT_EQ(n->tpc1(), c.tpc);
+        EXPECT_GE(n->tpc2(), -8);
+        EXPECT_LE(n->tpc2(), 40);
+    }
+}
+
+TEST_F(TReadItemsTests, accidental_bracket_accepts_the_four_kinds_only)
+{
+    struct Case {
+        const char* text;
+        AccidentalBracket bracket;
+    };
+    const Case cases[] = {
+        { "0", AccidentalBracket::NONE }, { "1", AccidentalBracket::PARENTHESIS }, { "2", AccidentalBracket::BRACKET },
+        { "3", AccidentalBracket::BRACE }, { "4", AccidentalBracket::PARENTHESIS }, { "-1", AccidentalBracket::PARENTHESIS },
+        { "x", AccidentalBracket::PARENTHESIS },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Accidental* a = own(Factory::createAccidental(score()->rootItem()->dummy()));
+        a->setBracket(AccidentalBracket::PARENTHESIS);
+        readInto(a, std::string("<Accidental><bracket>") + c.text + "</bracket><subtype>accidentalSharp</subtype></Accidental>");
+        EXPECT_EQ(a->bracket(), c.bracket);
+        EXPECT_EQ(a->accidentalType(), AccidentalType::SHARP);
+    }
+}
+
+TEST_F(TReadItemsTests, key_signature_keeps_its_written_key_whatever_the_order_of_the_two_keys)
+{
+    struct Case {
+        const char* children;
+        Key key;
+        Key concertKey;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "<concertKey>1</concertKey><actualKey>1</actualKey>", Key::G, Key::G, "G major saved as written" },
+        { "<actualKey>1</actualKey><concertKey>1</concertKey>", Key::G, Key::G, "the same keys in the other order" },
+        { "<concertKey>-1</concertKey><actualKey>1</actualKey>", Key::G, Key::F, "a transposed signature" },
+        { "<actualKey>1</actualKey><concertKey>-1</concertKey>", Key::G, Key::F, "transposed, concert key last" },
+        { "<concertKey>12</concertKey>", Key::C_S, Key::C_S, "keys beyond seven are clamped" },
+        { "<subtype>3</subtype>", Key::A, Key::A, "only the subtype" },
+    };
+    Segment* keySeg = score()->firstMeasure()->first(SegmentType::KeySig);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        KeySig* ks = own(Factory::createKeySig(keySeg));
+        ks->setTrack(0);
+        readInto(ks, std::string("<KeySig>") + c.children + "</KeySig>");
+        EXPECT_EQ(ks->key(), c.key);
+        EXPECT_EQ(ks->concertKey(), c.concertKey);
+    }
+}
+
+TEST_F(TReadItemsTests, custom_key_signature_without_symbols_is_atonal)
+{
+    KeySig* ks = own(Factory::createKeySig(score()->firstMeasure()->first(SegmentType::KeySig)));
+    readInto(ks, "<KeySig><custom>1</custom><concertKey>0</concertKey></KeySig>");
+    EXPECT_TRUE(ks->isCustom());
+    EXPECT_EQ(ks->mode(), KeyMode::NONE);
+}
+
+TEST_F(TReadItemsTests, time_signature_reads_both_forms_and_refuses_a_zero_denominator)
+{
+    struct Case {
+        const char* children;
+        Fraction sig;
+        Fraction stretch;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "<sigN>3</sigN><sigD>8</sigD>", Fraction(3, 8), Fraction(1, 1), "current form" },
+        { "<nom1>3</nom1><nom2>2</nom2><den>8</den>", Fraction(5, 8), Fraction(1, 1), "old form adds the numerators" },
+        { "<nom1>3</nom1><nom2>2</nom2><den>-8</den>", Fraction(-5, 8), Fraction(1, 1), "old form with a negative denominator" },
+        { "<sigN>3</sigN><sigD>-4</sigD>", Fraction(-3, 4), Fraction(1, 1), "the sign moves to the numerator" },
+        { "<sigN>3</sigN><sigD>4</sigD><stretchN>2</stretchN><stretchD>4</stretchD>", Fraction(3, 4), Fraction(1, 2),
+          "stretch reduced" },
+        { "<sigN>3</sigN><sigD>0</sigD>", Fraction(4, 4), Fraction(1, 1), "zero denominator" },
+        { "<sigN>3</sigN><sigD>4</sigD><stretchN>2</stretchN><stretchD>0</stretchD>", Fraction(3, 4), Fraction(1, 1),
+          "zero stretch denominator" },
+    };
+    Segment* tsSeg = score()->firstMeasure()->first(SegmentType::TimeSig);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TimeSig* ts = own(Factory::createTimeSig(tsSeg));
+        readInto(ts, std::string("<TimeSig>") + c.children + "</TimeSig>");
+        EXPECT_EQ(ts->sig().numerator(), c.sig.numerator());
+        EXPECT_EQ(ts->sig().denominator(), c.sig.denominator());
+        EXPECT_EQ(ts->stretch(), c.stretch);
+    }
+}
+
+TEST_F(TReadItemsTests, clef_without_a_type_reads_as_treble)
+{
+    Clef* c = own(Factory::createClef(score()->firstMeasure()->first(SegmentType::HeaderClef)));
+    c->setClefType(ClefTypeList(ClefType::INVALID, ClefType::INVALID));
+    readInto(c, "<Clef><isHeader>1</isHeader></Clef>");
+    EXPECT_EQ(c->clefType(), ClefType::G);
+    EXPECT_TRUE(c->isHeader());
+}
+
+TEST_F(TReadItemsTests, tuplet_ratio_and_length_come_from_notes_and_base)
+{
+    struct Case {
+        const char* children;
+        Fraction ratio;
+        Fraction ticks;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "<actualNotes>3</actualNotes><normalNotes>2</normalNotes><baseNote>eighth</baseNote>", Fraction(3, 2),
+          Fraction(1, 4), "triplet of eighths" },
+        { "<actualNotes>3</actualNotes><normalNotes>-2</normalNotes><baseNote>eighth</baseNote>", Fraction(-3, 2),
+          Fraction(1, 4), "a negative normal count moves the sign" },
+        { "<actualNotes>5</actualNotes><normalNotes>4</normalNotes><baseNote>quarter</baseNote><baseDots>1</baseDots>",
+          Fraction(5, 4), Fraction(3, 2), "dots after the base count" },
+        { "<actualNotes>3</actualNotes><normalNotes>2</normalNotes><baseDots>1</baseDots><baseNote>quarter</baseNote>",
+          Fraction(3, 2), Fraction(1, 2), "dots before the base are lost" },
+        { "<actualNotes>3</actualNotes><normalNotes>2</normalNotes>", Fraction(3, 2), Fraction(0, 1),
+          "no base note gives no length" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Tuplet* t = own(Factory::createTuplet(score()->firstMeasure()));
+        readInto(t, std::string("<Tuplet id=\"4\">") + c.children + "</Tuplet>");
+        EXPECT_EQ(t->ratio().numerator(), c.ratio.numerator());
+        EXPECT_EQ(t->ratio().denominator(), c.ratio.denominator());
+        EXPECT_EQ(t->ticks(), c.ticks);
+        EXPECT_EQ(t->id(), 4);
+    }
+}
+
+TEST_F(TReadItemsTests, tremolo_element_kind_follows_the_rules_of_its_form)
+{
+    struct Case {
+        const char* xml;
+        bool single;
+        bool two;
+        TremoloType type;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "<Tremolo><subtype>c16</subtype></Tremolo>", false, true, TremoloType::C16, "old element, two-chord type" },
+        { "<Tremolo><subtype>r32</subtype></Tremolo>", true, false, TremoloType::R32, "old element, single-chord type" },
+        { "<Tremolo><subtype>xyz</subtype></Tremolo>", true, false, TremoloType::INVALID_TREMOLO, "unknown type" },
+        { "<Tremolo><play>0</play><subtype>r16</subtype></Tremolo>", true, false, TremoloType::R16,
+          "a property first makes an eighth tremolo that the subtype then types" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Chord* ch = newChord();
+        readInto(ch, std::string("<Chord><durationType>quarter</durationType>") + c.xml + "</Chord>");
+        EXPECT_EQ(ch->tremoloSingleChord() != nullptr, c.single);
+        EXPECT_EQ(ch->tremoloTwoChord() != nullptr, c.two);
+        if (ch->tremoloSingleChord()) {
+            EXPECT_EQ(ch->tremoloSingleChord()->tremoloType(), c.type);
+        }
+        if (ch->tremoloTwoChord()) {
+            EXPECT_EQ(ch->tremoloTwoChord()->tremoloType(), c.type);
+        }
+    }
+}
+
+TEST_F(TReadItemsTests, typed_tremolo_ignores_a_subtype_of_the_other_kind)
+{
+    Chord* ch = newChord();
+    readInto(ch, "<Chord><durationType>quarter</durationType>"
+                 "<TremoloSingleChord><subtype>c8</subtype></TremoloSingleChord></Chord>");
+    ASSERT_NE(ch->tremoloSingleChord(), nullptr);
+    EXPECT_EQ(ch->tremoloTwoChord(), nullptr);
+    EXPECT_NE(ch->tremoloSingleChord()->tremoloType(), TremoloType::C8);
+}
+
+TEST_F(TReadItemsTests, volta_endings_and_anchor)
+{
+    struct Case {
+        const char* text;
+        std::vector<int> endings;
+    };
+    const Case cases[] = {
+        { "1, 2", { 1, 2 } }, { "1,,3", { 1, 3 } }, { "1,x", {} }, { "", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Volta* v = own(Factory::createVolta(score()->rootItem()->dummy()));
+        readInto(v, std::string("<Volta><endings>") + c.text + "</endings><anchor>0</anchor></Volta>");
+        EXPECT_EQ(v->endings(), c.endings);
+        EXPECT_EQ(v->anchor(), Spanner::Anchor::MEASURE);
+    }
+}
+
+TEST_F(TReadItemsTests, slur_segments_keep_the_index_they_were_written_with)
+{
+    struct Case {
+        const char* segments;
+        size_t count;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "<SlurSegment no=\"2\"><o1 x=\"1\" y=\"0\"/></SlurSegment>", 3, "a gap is filled with default segments" },
+        { "<TieSegment><o1 x=\"1\" y=\"0\"/></TieSegment><TieSegment/>", 2, "segments without an index append" },
+        { "<SlurSegment no=\"99999999\"/>", 1001, "a huge index is capped" },
+        { "<SlurSegment no=\"-5\"/>", 1, "a negative index appends" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Slur* s = own(Factory::createSlur(score()->rootItem()->dummy()));
+        readInto(s, std::string("<Slur>") + c.segments + "</Slur>");
+        EXPECT_EQ(s->spannerSegments().size(), c.count);
+    }
+}
+
+TEST_F(TReadItemsTests, slur_segment_offsets_are_in_spatium_and_non_finite_values_become_zero)
+{
+    Slur* s = own(Factory::createSlur(score()->rootItem()->dummy()));
+    readInto(s, "<Slur><SlurSegment no=\"1\"><o3 x=\"nan\" y=\"2\"/></SlurSegment></Slur>");
+    ASSERT_EQ(s->spannerSegments().size(), 2u);
+    const SlurTieSegment* seg = static_cast<const SlurTieSegment*>(s->spannerSegments().back());
+    EXPECT_DOUBLE_EQ(seg->ups(SlurTieGrip::BEZIER2).off.x(), 0.0);
+    EXPECT_DOUBLE_EQ(seg->ups(SlurTieGrip::BEZIER2).off.y(), 2.0 * score()->style().spatium());
+    const SlurTieSegment* filler = static_cast<const SlurTieSegment*>(s->spannerSegments().front());
+    EXPECT_DOUBLE_EQ(filler->ups(SlurTieGrip::BEZIER2).off.y(), 0.0);
+}
+
+TEST_F(TReadItemsTests, ottava_subtype_by_name_or_number_and_out_of_range_default)
+{
+    struct Case {
+        const char* text;
+        OttavaType type;
+    };
+    const Case cases[] = {
+        { "15mb", OttavaType::OTTAVA_15MB }, { "2", OttavaType::OTTAVA_15MA }, { "nothing", OttavaType::OTTAVA_8VA },
+        { "250", OttavaType::OTTAVA_8VA },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Ottava* o = own(Factory::createOttava(score()->rootItem()->dummy()));
+        o->setOttavaType(OttavaType::OTTAVA_22MB);
+        readInto(o, std::string("<Ottava><subtype>") + c.text + "</subtype></Ottava>");
+        EXPECT_EQ(o->ottavaType(), c.type);
+    }
+}
+
+TEST_F(TReadItemsTests, line_segments_are_read_in_order_and_take_the_line_visibility)
+{
+    Hairpin* h = own(Factory::createHairpin(score()->rootItem()->dummy()));
+    readInto(h, "<HairPin><subtype>1</subtype><ticks>960</ticks>"
+                "<Segment><subtype>1</subtype><off2 x=\"2\" y=\"inf\"/></Segment>"
+                "<Segment><subtype>9</subtype><visible>0</visible></Segment>"
+                "<Segment><subtype>3</subtype></Segment></HairPin>");
+    EXPECT_EQ(h->hairpinType(), HairpinType::DIM_HAIRPIN);
+    EXPECT_EQ(h->ticks(), Fraction(1, 2));
+    ASSERT_EQ(h->spannerSegments().size(), 3u);
+    const SpannerSegment* first = h->spannerSegments()[0];
+    EXPECT_EQ(first->spannerSegmentType(), SpannerSegmentType::BEGIN);
+    EXPECT_DOUBLE_EQ(first->offset2().x(), 2.0 * score()->style().spatium());
+    EXPECT_DOUBLE_EQ(first->offset2().y(), 0.0);
+    EXPECT_EQ(h->spannerSegments()[1]->spannerSegmentType(), SpannerSegmentType::SINGLE);
+    EXPECT_TRUE(h->spannerSegments()[1]->visible());
+    EXPECT_EQ(h->spannerSegments()[2]->spannerSegmentType(), SpannerSegmentType::END);
+}
+
+TEST_F(TReadItemsTests, older_pedal_ending_with_the_star_gets_the_rosette)
+{
+    struct Case {
+        int version;
+        HookType endHook;
+    };
+    const Case cases[] = { { 460, HookType::ROSETTE }, { 470, HookType::NONE } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        Pedal* p = own(Factory::createPedal(score()->rootItem()->dummy()));
+        p->setEndHookType(HookType::NONE);
+        readInto(p, "<Pedal><endText>&lt;sym&gt;keyboardPedalUp&lt;/sym&gt;</endText><endHookType>0</endHookType></Pedal>",
+                 c.version);
+        EXPECT_EQ(p->endHookType(), c.endHook);
+    }
+}
+
+TEST_F(TReadItemsTests, text_markup_turns_line_breaks_into_line_feeds)
+{
+    Text* t = own(Factory::createText(score()->rootItem()->dummy(), TextStyleType::DEFAULT));
+    readInto(t, "<Text><text>one<br/>two &amp; <b>three</b></text></Text>");
+    EXPECT_EQ(t->xmlText(), String(u"one\ntwo &amp; <b>three</b>"));
+    EXPECT_EQ(t->propertyFlags(Pid::FONT_STYLE), PropertyFlags::UNSTYLED);
+}
+
+TEST_F(TReadItemsTests, tempo_text_without_text_gets_a_hidden_metronome_mark)
+{
+    struct Case {
+        const char* tempo;
+        double stored;
+        const char* bpm;
+    };
+    const Case cases[] = { { "2", 2.0, "120" }, { "20", 16.65, "999" }, { "abc", 2.0, "120" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tempo);
+        TempoText* t = own(Factory::createTempoText(crSegment()));
+        readInto(t, std::string("<Tempo><tempo>") + c.tempo + "</tempo></Tempo>");
+        EXPECT_NEAR(t->tempo().val(), c.stored, 1e-9);
+        EXPECT_FALSE(t->visible());
+        EXPECT_TRUE(t->xmlText().contains(String::fromAscii(c.bpm)));
+    }
+}
