@@ -1322,3 +1322,29 @@ TEST_F(PianoScoreLayout, slur_over_a_system_break_gets_one_segment_per_system_fr
     score->removeSpanner(slur);
     delete slur;
 }
+
+// Tuplets laid out by the system pass of a full layout
+#include "engraving/dom/tuplet.h"
+
+TEST_F(PianoScoreLayout, tuplet_gets_its_number_from_the_full_layout_alone)
+{
+    auto score = makeScore({ .measures = 2, .eighths = false });
+    Measure* m = score->firstMeasure();
+    std::unique_ptr<Tuplet> tuplet(Factory::createTuplet(m, false));
+    tuplet->setTrack(0);
+    tuplet->setTick(m->tick());
+    tuplet->setRatio(Fraction(3, 2));
+    tuplet->setBaseLen(TDuration(DurationType::V_QUARTER));
+    tuplet->setTicks(Fraction(2, 4));
+    for (int beat = 0; beat < 3; ++beat) {
+        auto* cr = static_cast<ChordRest*>(m->findSegmentR(SegmentType::ChordRest, Fraction(beat, 4))->element(0));
+        cr->readAddTuplet(tuplet.get());
+    }
+    ASSERT_FALSE(tuplet->number());
+
+    layoutScore(score.get());
+    ASSERT_TRUE(tuplet->number());
+    EXPECT_EQ(tuplet->number()->xmlText(), orva::String(u"3"));
+    const orva::RectF box = tuplet->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+    EXPECT_TRUE(box.isValid());
+}
