@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -1449,4 +1450,112 @@ TEST_F(PianoScoreLayout, a_hand_written_piano_score_reads_its_items_pairs_tie_an
     prepare(score.get());
     layoutScore(score.get());
     EXPECT_EQ(score->pages().size(), 1u);
+}
+
+// Slurs laid out by the system pass of a full layout
+TEST_F(PianoScoreLayout, slur_over_a_system_break_gets_one_segment_per_system_from_the_full_layout_alone)
+{
+    auto score = makeScore({ .measures = 24, .eighths = false });
+    layoutScore(score.get());
+    std::vector<System*> systems;
+    for (System* s : score->systems()) {
+        if (!s->vbox()) {
+            systems.push_back(s);
+        }
+    }
+    ASSERT_GE(systems.size(), 2u);
+    auto chordAt = [](Measure* m, int beat) {
+        return static_cast<Chord*>(m->findSegmentR(SegmentType::ChordRest, Fraction(beat, 4))->element(0));
+    };
+    // From the third beat of the first system's last measure to the second beat of the next system.
+    Chord* from = chordAt(systems[0]->lastMeasure(), 2);
+    Chord* to = chordAt(systems[1]->firstMeasure(), 1);
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    slur->setTrack(0);
+    slur->setTrack2(0);
+    slur->setStartElement(from);
+    slur->setEndElement(to);
+    slur->setTick(from->tick());
+    slur->setTick2(to->tick());
+    score->addSpanner(slur, false);
+
+    struct Placed {
+        const System* system;
+        SpannerSegmentType type;
+        orva::PointF pos;
+        orva::PointF start;
+        orva::PointF end;
+        orva::RectF bbox;
+    };
+    auto placed = [&] {
+        std::vector<Placed> out;
+        for (const SpannerSegment* seg : slur->spannerSegments()) {
+            const SlurSegment* ss = static_cast<const SlurSegment*>(seg);
+            out.push_back({ ss->system(), ss->spannerSegmentType(), ss->ldata()->pos(),
+                            ss->ups(SlurTieGrip::START).p, ss->ups(SlurTieGrip::END).p, ss->ldata()->bbox() });
+        }
+        return out;
+    };
+
+    layoutScore(score.get());
+    const std::vector<Placed> first = placed();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].system, from->measure()->system());
+    EXPECT_EQ(first[1].system, to->measure()->system());
+    EXPECT_NE(first[0].system, first[1].system);
+    EXPECT_EQ(first[0].type, SpannerSegmentType::BEGIN);
+    EXPECT_EQ(first[1].type, SpannerSegmentType::END);
+    for (const Placed& p : first) {
+        EXPECT_TRUE(p.bbox.isValid());
+        EXPECT_TRUE(std::isfinite(p.pos.x()) && std::isfinite(p.pos.y()));
+        EXPECT_TRUE(std::isfinite(p.bbox.width()) && std::isfinite(p.bbox.height()));
+        // Each piece runs left to right on its own system.
+        EXPECT_LT(p.start.x(), p.end.x());
+    }
+
+    // A second layout reuses the segments and puts them in the same places.
+    layoutScore(score.get());
+    const std::vector<Placed> second = placed();
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(second[i].type, first[i].type);
+        EXPECT_EQ(second[i].pos, first[i].pos);
+        EXPECT_EQ(second[i].start, first[i].start);
+        EXPECT_EQ(second[i].end, first[i].end);
+        EXPECT_EQ(second[i].bbox, first[i].bbox);
+    }
+    EXPECT_EQ(second[0].system, from->measure()->system());
+    EXPECT_EQ(second[1].system, to->measure()->system());
+
+    for (SpannerSegment* seg : std::vector<SpannerSegment*>(slur->spannerSegments())) {
+        seg->setSystem(nullptr);
+    }
+    score->removeSpanner(slur);
+    delete slur;
+}
+
+// Tuplets laid out by the system pass of a full layout
+#include "engraving/dom/tuplet.h"
+
+TEST_F(PianoScoreLayout, tuplet_gets_its_number_from_the_full_layout_alone)
+{
+    auto score = makeScore({ .measures = 2, .eighths = false });
+    Measure* m = score->firstMeasure();
+    std::unique_ptr<Tuplet> tuplet(Factory::createTuplet(m, false));
+    tuplet->setTrack(0);
+    tuplet->setTick(m->tick());
+    tuplet->setRatio(Fraction(3, 2));
+    tuplet->setBaseLen(TDuration(DurationType::V_QUARTER));
+    tuplet->setTicks(Fraction(2, 4));
+    for (int beat = 0; beat < 3; ++beat) {
+        auto* cr = static_cast<ChordRest*>(m->findSegmentR(SegmentType::ChordRest, Fraction(beat, 4))->element(0));
+        cr->readAddTuplet(tuplet.get());
+    }
+    ASSERT_FALSE(tuplet->number());
+
+    layoutScore(score.get());
+    ASSERT_TRUE(tuplet->number());
+    EXPECT_EQ(tuplet->number()->xmlText(), orva::String(u"3"));
+    const orva::RectF box = tuplet->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+    EXPECT_TRUE(box.isValid());
 }

@@ -206,34 +206,6 @@ void SlurTieLayout::createSlurSegments(Slur* item, LayoutContext& ctx)
     }
 }
 
-SlurSegment* SlurTieLayout::nextSlurSegmentForSystem(Slur* slur, System* system)
-{
-    SpannerSegment* seg = nullptr;
-    for (SpannerSegment* s : slur->spannerSegments()) {
-        if (!s->system() || s->type() == ElementType::TAPPING_HALF_SLUR_SEGMENT) {
-            seg = s;
-            break;
-        }
-    }
-    if (!seg) {
-        seg = slur->popUnusedSegment();
-        if (seg) {
-            slur->reuse(seg);
-        } else {
-            seg = slur->newSlurTieSegment(system);
-            if (!seg) {
-                return nullptr;
-            }
-            slur->add(seg);
-        }
-    }
-    seg->setSystem(system);
-    seg->setSpanner(slur);
-    seg->setTrack(slur->track());
-    seg->setVisible(slur->visible());
-    return static_cast<SlurSegment*>(seg);
-}
-
 void SlurTieLayout::computeUp(Slur* slur, LayoutContext& ctx)
 {
     switch (slur->slurDirection()) {
@@ -347,7 +319,11 @@ SlurSegment* SlurTieLayout::layoutSystem(Slur* item, System* system, LayoutConte
     const Fraction stick = fm->tick();
     const Fraction etick = lm->endTick();
 
-    SlurSegment* slurSegment = nextSlurSegmentForSystem(item, system);
+    // The same free / pooled / new segment choice as every other line.
+    SlurSegment* slurSegment = static_cast<SlurSegment*>(TLayout::getNextLayoutSystemSegment(
+                                                             item, system, [item](System* parent) -> SpannerSegment* {
+        return item->newSlurTieSegment(parent);
+    }));
     if (!slurSegment) {
         return nullptr;
     }

@@ -112,10 +112,5 @@ public:
     static TieSegment* layoutPartialTie(PartialTie* item);
     static TieSegment* createPartialTieSegment(PartialTie* item);
     static void setPartialTieEndPos(PartialTie* item, SlurTiePos& sPos);
-
-private:
-    //! The segment the spanner draws on the system: a free one of its list, one from its pool,
-    //! or a new one; attached to the system.
-    static SlurSegment* nextSlurSegmentForSystem(Slur* slur, System* system);
 };
 }

@@ -1588,7 +1588,8 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
 
     layoutTiesAndBends(elements, ctx);
     if (linear) {
-        // note spanners of the horizontal view are laid out here
+        // The whole score is one system: ties and note-anchored lines run to its end.
+        doLayoutNoteSpannersLinear(system, ctx);
     }
 
     for (Chord* c : elements.chords) {
@@ -1597,7 +1598,7 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         ChordLayout::layoutChordBaseFingering(c, system, ctx);
     }
 
-    // tuplets of elements.chordRests are laid out here
+    layoutTuplets(elements.chordRests, ctx);
 
     collectSpannersToLayout(elements, ctx);
 

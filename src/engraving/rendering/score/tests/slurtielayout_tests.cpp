@@ -436,6 +436,15 @@ TEST_F(SlurTieLayoutTests, slur_over_three_systems_gets_begin_middle_and_end_seg
     Slur* slur = stlAddSlur(score.get(), a, b);
     layoutScore(score.get());
     systems = stlMusicSystems(score.get());
+    // The full layout already gave every system its piece.
+    ASSERT_EQ(slur->spannerSegments().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(slur->spannerSegments()[i]->system(), systems[i]);
+    }
+    // Released as at the start of a new run, the pieces are handed out again, none made anew.
+    for (SpannerSegment* ss : slur->spannerSegments()) {
+        ss->setSystem(nullptr);
+    }
     LayoutContext ctx(score.get());
     std::vector<SlurSegment*> segs;
     for (size_t i = 0; i < 3; ++i) {
