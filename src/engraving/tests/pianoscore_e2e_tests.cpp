@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "engraving/dom/text.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/beam.h"
 
