@@ -1560,3 +1560,48 @@ TEST_F(PianoScoreLayout, tuplet_gets_its_number_from_the_full_layout_alone)
     const orva::RectF box = tuplet->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
     EXPECT_TRUE(box.isValid());
 }
+
+// ---- The load road: the hand-written piano file inside a ZIP container, loaded and laid out ----
+#include "global/io/buffer.h"
+#include "global/serialization/zipwriter.h"
+#include "engraving/infrastructure/tvxreader.h"
+#include "engraving/rw/inoutdata.h"
+#include "engraving/rw/tvxloader.h"
+
+TEST_F(PianoScoreLayout, the_piano_file_in_a_zip_container_loads_through_the_loader_and_lays_out)
+{
+    std::ifstream in(std::string(TES_READ460_TEST_DATA) + "/pianoscore.tvx", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string file = text.str();
+
+    orva::ByteArray bytes;
+    {
+        orva::io::Buffer buf(&bytes);
+        buf.open(orva::io::IODevice::WriteOnly);
+        orva::ZipWriter zip(&buf);
+        zip.addFile("Piano.tvxx", orva::ByteArray(file.data(), file.size()));
+        zip.close();
+    }
+    orva::io::Buffer rbuf(&bytes);
+    TvxReader::Params params;
+    params.device = &rbuf;
+    params.filePath = "Piano.tvxz";
+    TvxReader reader(params);
+    ASSERT_TRUE(reader.open().success());
+
+    auto score = std::make_unique<MasterScore>();
+    prepare(score.get());
+    rw::ReadInOutData data;
+    TvxLoader loader;
+    const orva::Ret ret = loader.loadTvxz(score.get(), reader, &data);
+    ASSERT_TRUE(ret.success()) << ret.text();
+    EXPECT_EQ(score->mscVersion(), 470);
+    ASSERT_EQ(score->nstaves(), 2u);
+    EXPECT_EQ(score->nmeasures(), MEASURES);
+
+    layoutScore(score.get());
+    EXPECT_FALSE(score->pages().empty());
+    EXPECT_FALSE(score->systems().empty());
+}
