@@ -214,5 +214,6 @@ void Page::doRebuildBspTree()
 
 std::vector<EngravingItem*> Page::elements() const
 {
-    return childrenItems(ChildrenDepth::DIRECT);
+    // Every item on the page, the systems' items included: exports and searches walk them all.
+    return childrenItems(ChildrenDepth::SUBTREE);
 }
