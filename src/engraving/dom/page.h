@@ -66,7 +66,6 @@ public:
     std::vector<EngravingItem*> items(const orva::RectF& r);
     std::vector<EngravingItem*> items(const orva::PointF& p);
     void doRebuildBspTree();
-    //! The page's child items.
     //! All items of the page, depth first (systems, their measures and items, the page texts).
     std::vector<EngravingItem*> elements() const;
 
