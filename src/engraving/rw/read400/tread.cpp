@@ -63,6 +63,35 @@ void TRead::read(StringData* d, XmlReader& e)
     d->read(e);
 }
 
+bool TRead::applyController(InstrChannel* c, int ctrl, int value)
+{
+    switch (ctrl) {
+    case CTRL_HBANK:
+        c->setBank(value * 128 + (c->bank() & 0x7f));
+        c->setUserBankController(true);
+        return true;
+    case CTRL_LBANK:
+        c->setBank((c->bank() & ~0x7f) | (value & 0x7f));
+        c->setUserBankController(true);
+        return true;
+    case CTRL_VOLUME:
+        c->setVolume(char(value & 0xff));
+        return true;
+    case CTRL_PANPOT:
+        c->setPan(char(value & 0xff));
+        return true;
+    case CTRL_REVERB_SEND:
+        c->setReverb(char(value & 0xff));
+        return true;
+    case CTRL_CHORUS_SEND:
+        c->setChorus(char(value & 0xff));
+        return true;
+    default:
+        // Other controllers only set the channel up; its list is rebuilt from the settings.
+        return false;
+    }
+}
+
 void TRead::read(InstrChannel* c, XmlReader& e, Part* part)
 {
     c->setNotifyChanges(false);
@@ -83,31 +112,7 @@ void TRead::read(InstrChannel* c, XmlReader& e, Part* part)
         } else if (tag == "controller") {
             const int ctrl = e.intAttribute("ctrl", 0);
             const int value = e.intAttribute("value", 0);
-            switch (ctrl) {
-            case CTRL_HBANK:
-                c->setBank(value * 128 + (c->bank() & 0x7f));
-                c->setUserBankController(true);
-                break;
-            case CTRL_LBANK:
-                c->setBank((c->bank() & ~0x7f) | (value & 0x7f));
-                c->setUserBankController(true);
-                break;
-            case CTRL_VOLUME:
-                c->setVolume(char(value & 0xff));
-                break;
-            case CTRL_PANPOT:
-                c->setPan(char(value & 0xff));
-                break;
-            case CTRL_REVERB_SEND:
-                c->setReverb(char(value & 0xff));
-                break;
-            case CTRL_CHORUS_SEND:
-                c->setChorus(char(value & 0xff));
-                break;
-            default:
-                // Other controllers only set the channel up; its list is rebuilt from the settings.
-                break;
-            }
+            applyController(c, ctrl, value);
             e.skipCurrentElement();
         } else if (tag == "synti") {
             c->setSynti(e.readText());

@@ -22,5 +22,8 @@ public:
     //! Without a part no MIDI mapping entry is made.
     static void read(InstrChannel* c, XmlReader& e, Part* part = nullptr);
     static void read(StaffName* n, XmlReader& e);
+    //! A channel "controller" element's value put into the channel's settings; false for a
+    //! controller that has no setting (shared by the readers of every current format).
+    static bool applyController(InstrChannel* c, int ctrl, int value);
 };
 }

@@ -31,6 +31,7 @@
 #include "engraving/infrastructure/htmlparser.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/infrastructure/eidregister.h"
+#include "engraving/rw/read400/tread.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/types/typesconv.h"
 
@@ -1121,32 +1122,10 @@ void TRead::read(InstrChannel* c, XmlReader& e, ReadContext& ctx, Part* part, co
         } else if (tag == "controller") {
             const int ctrl = e.intAttribute("ctrl", 0);
             const int value = e.intAttribute("value", 0);
-            switch (ctrl) {
-            case CTRL_HBANK:
-                c->setBank(value * 128 + (c->bank() & 0x7f));
-                c->setUserBankController(true);
-                break;
-            case CTRL_LBANK:
-                c->setBank((c->bank() & ~0x7f) | (value & 0x7f));
-                c->setUserBankController(true);
-                break;
-            case CTRL_VOLUME:
-                c->setVolume(char(value & 0xff));
-                break;
-            case CTRL_PANPOT:
-                c->setPan(char(value & 0xff));
-                break;
-            case CTRL_REVERB_SEND:
-                c->setReverb(char(value & 0xff));
-                break;
-            case CTRL_CHORUS_SEND:
-                c->setChorus(char(value & 0xff));
-                break;
-            default:
+            if (!read400::TRead::applyController(c, ctrl, value)) {
                 // The channel's initialisation list is rebuilt from its settings; other
                 // controllers have no setting to go to.
                 LOGD() << "channel controller not kept: " << ctrl;
-                break;
             }
             e.skipCurrentElement();
         } else if (tag == "MidiAction") {
