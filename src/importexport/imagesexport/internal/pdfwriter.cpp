@@ -72,6 +72,16 @@ void PdfWriter::preparePdfWriter(QPdfWriter& pdfWriter, const QString& title, co
 #endif
 }
 
+bool PdfWriter::transparentBackground(const Options& options) const
+{
+    auto it = options.find(OptionKey::TRANSPARENT_BACKGROUND);
+    if (it != options.end()) {
+        return it->second.toBool();
+    }
+    const auto& conf = m_configuration.get();
+    return conf && conf->exportPdfWithTransparentBackground();
+}
+
 orva::Ret PdfWriter::write(notation::INotationPtr notation, orva::io::IODevice& destinationDevice, const Options& options)
 {
     ON_ASSERT_FAILED(unitTypeFromOptions(options) == UnitType::PER_PART) {
@@ -95,10 +105,7 @@ orva::Ret PdfWriter::write(notation::INotationPtr notation, orva::io::IODevice& 
         return orva::Ret(false);
     }
 
-    const auto& conf = m_configuration.get();
-    auto it = options.find(OptionKey::TRANSPARENT_BACKGROUND);
-    const bool transparent = it != options.end() ? it->second.toBool()
-                             : (conf && conf->exportPdfWithTransparentBackground());
+    const bool transparent = transparentBackground(options);
 
     INotationPainting::Options opt = pdfPaintOptions(pdfWriter, transparent);
     if (auto page = options.find(OptionKey::PAGE_NUMBER); page != options.end()) {
@@ -146,10 +153,7 @@ orva::Ret PdfWriter::writeList(const notation::INotationPtrList& notations, orva
         return orva::Ret(false);
     }
 
-    const auto& conf = m_configuration.get();
-    auto it = options.find(OptionKey::TRANSPARENT_BACKGROUND);
-    const bool transparent = it != options.end() ? it->second.toBool()
-                             : (conf && conf->exportPdfWithTransparentBackground());
+    const bool transparent = transparentBackground(options);
     const INotationPainting::Options opt = pdfPaintOptions(pdfWriter, transparent);
 
     for (size_t i = 0; i < notations.size(); ++i) {

@@ -25,6 +25,9 @@ public:
     void preparePdfWriter(QPdfWriter& pdfWriter, const QString& title, const orva::SizeF& sizeInch) const;
 
 private:
+    // The option when given, else the setting.
+    bool transparentBackground(const Options& options) const;
+
     ivra::modularity::GlobalInject<IImagesExportConfiguration> m_configuration;
     ivra::modularity::GlobalInject<orva::IApplication> m_application;
 };
