@@ -72,6 +72,21 @@ void mrReadSpacer(Measure* measure, XmlReader& e, int staffIdx, SpacerType type)
 }
 
 // Removes an empty tuplet from its enclosing one and deletes it.
+// An annotation read from its element straight into the segment that holds it; an unknown
+// element name is skipped whole.
+void mrReadIntoSegment(const AsciiStringView& tag, Segment* segment, XmlReader& e, ReadContext& ctx)
+{
+    EngravingItem* item = Factory::createItemByName(tag, segment);
+    if (!item) {
+        e.unknown();
+        return;
+    }
+    item->setTrack(ctx.track());
+    TRead::readItem(item, e, ctx);
+    item->setParent(segment);
+    segment->add(item);
+}
+
 void mrDeleteTuplet(Tuplet* t)
 {
     if (Tuplet* outer = t->tuplet()) {
@@ -439,15 +454,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             }
         } else if (tag == "Dynamic" || tag == "Expression" || tag == "Tempo") {
             segment = measure->getChordRestOrTimeTickSegment(ctx.tick());
-            EngravingItem* item = Factory::createItemByName(tag, segment);
-            if (!item) {
-                e.unknown();
-                continue;
-            }
-            item->setTrack(ctx.track());
-            TRead::readItem(item, e, ctx);
-            item->setParent(segment);
-            segment->add(item);
+            mrReadIntoSegment(tag, segment, e, ctx);
         } else if (tag == "Harmony") {
             segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
             Harmony* h = Factory::createHarmony(segment);
@@ -465,15 +472,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
                 continue;
             }
             segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            EngravingItem* item = Factory::createItemByName(tag, segment);
-            if (!item) {
-                e.unknown();
-                continue;
-            }
-            item->setTrack(ctx.track());
-            TRead::readItem(item, e, ctx);
-            item->setParent(segment);
-            segment->add(item);
+            mrReadIntoSegment(tag, segment, e, ctx);
         } else if (tag == "Sticking" || tag == "SystemText" || tag == "PlayTechAnnotation" || tag == "Capo"
                    || tag == "StringTunings" || tag == "RehearsalMark" || tag == "InstrumentChange"
                    || tag == "StaffState" || tag == "FiguredBass" || tag == "HarpPedalDiagram") {
@@ -490,15 +489,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             segment->add(item);
         } else if (tag == "PlayCountText") {
             segment = measure->getSegment(SegmentType::EndBarLine, ctx.tick());
-            EngravingItem* item = Factory::createItemByName(tag, segment);
-            if (!item) {
-                e.unknown();
-                continue;
-            }
-            item->setTrack(ctx.track());
-            TRead::readItem(item, e, ctx);
-            item->setParent(segment);
-            segment->add(item);
+            mrReadIntoSegment(tag, segment, e, ctx);
         } else if (tag == "Fermata") {
             delete fermata;
             fermata = Factory::createFermata(dummy->segment());
