@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "global/io/path.h"
+#include "global/modularity/imoduleinterface.h"
+#include "global/types/retval.h"
+
+namespace tes::project {
+struct ProjectMeta;
+struct CloudProjectInfo;
+
+// Describes a score file without loading the score: the meta information of its score
+// XML and its thumbnail.
+class ITvxMetaReader : public ivra::modularity::IModuleGlobalInterface
+{
+    INTERFACE_ID(ITvxMetaReader)
+
+public:
+    ~ITvxMetaReader() override = default;
+
+    //! A missing file gives the file system's failure, a suffix that is no score container
+    //! and a container that does not open code 21; a malformed score XML still succeeds
+    //! with what was read before it.
+    virtual orva::RetVal<ProjectMeta> readMeta(const orva::io::path_t& filePath) const = 0;
+    virtual orva::RetVal<CloudProjectInfo> readCloudProjectInfo(const orva::io::path_t& filePath) const = 0;
+};
+
+using ITvxMetaReaderPtr = std::shared_ptr<ITvxMetaReader>;
+}
