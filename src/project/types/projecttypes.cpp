@@ -1,0 +1,45 @@
+#include "projecttypes.h"
+
+#include <QImage>
+#include <QSet>
+
+using namespace tes::project;
+
+bool tes::project::isRepresentedInProjectMeta(const QString& tag)
+{
+    static const QSet<QString> REPRESENTED {
+        WORK_TITLE_TAG, SUBTITLE_TAG, COMPOSER_TAG, ARRANGER_TAG, LYRICIST_TAG, COPYRIGHT_TAG,
+        TRANSLATOR_TAG, CREATION_DATE_TAG, PLATFORM_TAG, SOURCE_TAG, SONVARA_URL_TAG,
+    };
+    return REPRESENTED.contains(tag);
+}
+
+bool ProjectMeta::operator==(const ProjectMeta& other) const
+{
+    if (filePath != other.filePath
+        || title != other.title
+        || subtitle != other.subtitle
+        || composer != other.composer
+        || arranger != other.arranger
+        || lyricist != other.lyricist
+        || translator != other.translator
+        || copyright != other.copyright
+        || creationDate != other.creationDate
+        || partsCount != other.partsCount
+        || source != other.source
+        || sonvaraUrl != other.sonvaraUrl
+        || platform != other.platform
+        || programVersion != other.programVersion
+        || programRevision != other.programRevision
+        || tvxVersion != other.tvxVersion
+        || additionalTags != other.additionalTags) {
+        return false;
+    }
+
+    // Equal pictures in different pixmap objects are equal; compare the pixels last, as
+    // the conversion costs the most.
+    if (thumbnail.isNull() || other.thumbnail.isNull()) {
+        return thumbnail.isNull() == other.thumbnail.isNull();
+    }
+    return thumbnail.toImage() == other.thumbnail.toImage();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <map>
+
+#include <QDate>
+#include <QPixmap>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include "global/io/path.h"
+
+namespace tes::project {
+// The open options of a score file.
+struct OpenParams {
+    orva::io::path_t stylePath;             // empty: no style file
+    bool skipAudioSettings = false;         // leave the stored audio settings unread
+    bool forceLoad = false;                 // read newer or damaged files anyway
+    bool ignoreStoredLayoutMode = false;    // keep page view whatever the file says
+    bool unrollRepeats = false;             // replace the score by its repeat-unrolled copy
+};
+
+// The ways a project is saved.
+enum class SaveMode {
+    Save = 0,
+    SaveAs,
+    SaveCopy,
+    SaveSelection,
+    AutoSave,
+    SavePage,
+};
+
+// Where a project lives in the cloud.
+struct CloudProjectInfo {
+    QUrl sourceUrl;
+    int revisionId = 0;
+    QString name;
+    int visibility = 2;
+};
+
+// Where a project's audio was shared.
+struct CloudAudioInfo {
+    QString name;
+    QUrl url;
+    int visibility = 2;
+    bool replaceExisting = false;
+};
+
+// A file to open, with the name to show for it (empty: taken from the file).
+struct ProjectFile {
+    QUrl url;
+    QString displayNameOverride;
+
+    ProjectFile() = default;
+    ProjectFile(const QUrl& u, const QString& displayName = QString())
+        : url(u), displayNameOverride(displayName) {}
+};
+
+// Score meta tags.
+inline const QString WORK_TITLE_TAG = QStringLiteral("workTitle");
+inline const QString WORK_NUMBER_TAG = QStringLiteral("workNumber");
+inline const QString SUBTITLE_TAG = QStringLiteral("subtitle");
+inline const QString COMPOSER_TAG = QStringLiteral("composer");
+inline const QString ARRANGER_TAG = QStringLiteral("arranger");
+inline const QString LYRICIST_TAG = QStringLiteral("lyricist");
+inline const QString COPYRIGHT_TAG = QStringLiteral("copyright");
+inline const QString TRANSLATOR_TAG = QStringLiteral("translator");
+inline const QString MOVEMENT_TITLE_TAG = QStringLiteral("movementTitle");
+inline const QString MOVEMENT_NUMBER_TAG = QStringLiteral("movementNumber");
+inline const QString CREATION_DATE_TAG = QStringLiteral("creationDate");
+inline const QString PLATFORM_TAG = QStringLiteral("platform");
+inline const QString SOURCE_TAG = QStringLiteral("source");
+inline const QString SOURCE_REVISION_ID_TAG = QStringLiteral("sourceRevisionId");
+inline const QString SONVARA_URL_TAG = QStringLiteral("sonvaraUrl");
+
+// Whether the tag has a field of its own in ProjectMeta (the eleven descriptive tags).
+bool isRepresentedInProjectMeta(const QString& tag);
+
+// A score's descriptive meta information as one record.
+struct ProjectMeta {
+    orva::io::path_t filePath;
+    QString title;
+    QString subtitle;
+    QString composer;
+    QString arranger;
+    QString lyricist;
+    QString translator;
+    QString copyright;
+    QDate creationDate;
+    // In metaInfo the number of excerpts of the master score; the score meta reader
+    // counts the "Part" elements of the file instead.
+    size_t partsCount = 0;
+    QPixmap thumbnail;
+    QString source;
+    QString sonvaraUrl;
+    QString platform;
+    QString programVersion;
+    int programRevision = 0;
+    int tvxVersion = 0;
+    std::map<QString, QVariant> additionalTags;
+
+    // Thumbnails compare by their pixels.
+    bool operator==(const ProjectMeta& other) const;
+    bool operator!=(const ProjectMeta& other) const { return !operator==(other); }
+};
+}
