@@ -21,6 +21,8 @@
 namespace tes::engraving {
 // Load and save road
 class Audio;
+// Engraving project
+class EngravingProject;
 class Automation;
 class Excerpt;
 class RepeatList;
@@ -204,5 +206,13 @@ public:
     using Score::startCmd;
     //! Removes the excerpt through undo; the command owns it once it is done.
     void deleteExcerpt(Excerpt* ex);
+
+    // Engraving project: a master score made for a modularity context (its live-object register and configuration are known before its first item), and a weak pointer to the project that owns it
+public:
+    explicit MasterScore(const ivra::modularity::ContextPtr& iocCtx, std::weak_ptr<EngravingProject> project = {});
+    //! Empty for a score that no project owns, or once the project is gone.
+    std::weak_ptr<EngravingProject> project() const { return m_project; }
+private:
+    std::weak_ptr<EngravingProject> m_project;
 };
 }
