@@ -23,6 +23,8 @@
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/spanner.h"
+#include "engraving/dom/tie.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/timesig.h"
@@ -227,7 +229,8 @@ void wtLint(const std::string& doc)
             EXPECT_EQ(text.find("nan"), std::string::npos) << stack.back();
             EXPECT_EQ(text.find("inf"), std::string::npos) << stack.back();
             if (!stack.empty() && stack.back() == "eid") {
-                eids.insert(text);
+                // An item written twice would read as two items with one id.
+                EXPECT_TRUE(eids.insert(text).second) << "eid written twice: " << text;
             } else if (!stack.empty() && stack.back() == "linkedTo") {
                 links.push_back(text);
             }
@@ -434,15 +437,16 @@ TEST_F(WriterTest, single_items_write_the_exact_fragments_of_the_format)
         const EngravingItem* item;
         const char* expected;
     };
+    // An end tag stands one level deeper than its start tag: the stream writer's indentation.
     const Case cases[] = {
         { "C major key signature", cmajor,
-          "<KeySig>\n  <track>0</track>\n  <concertKey>0</concertKey>\n  <mode>major</mode>\n</KeySig>\n" },
+          "<KeySig>\n  <track>0</track>\n  <concertKey>0</concertKey>\n  <mode>major</mode>\n  </KeySig>\n" },
         { "key signature without a key", atonal,
-          "<KeySig>\n  <track>0</track>\n  <custom>1</custom>\n  <mode>none</mode>\n</KeySig>\n" },
+          "<KeySig>\n  <track>0</track>\n  <custom>1</custom>\n  <mode>none</mode>\n  </KeySig>\n" },
         { "3/4 time signature", threeFour,
-          "<TimeSig>\n  <track>0</track>\n  <sigN>3</sigN>\n  <sigD>4</sigD>\n</TimeSig>\n" },
+          "<TimeSig>\n  <track>0</track>\n  <sigN>3</sigN>\n  <sigD>4</sigD>\n  </TimeSig>\n" },
         { "rest with automatic beaming", autoBeamRest,
-          "<Rest>\n  <track>0</track>\n  <BeamMode>auto</BeamMode>\n  <durationType>quarter</durationType>\n</Rest>\n" },
+          "<Rest>\n  <track>0</track>\n  <BeamMode>auto</BeamMode>\n  <durationType>quarter</durationType>\n  </Rest>\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -465,7 +469,7 @@ TEST_F(WriterTest, a_channel_with_only_a_program_writes_only_the_program_in_test
     TWrite::write(&c, xml);
     xml.flush();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.constData()), data.size()),
-              "<Channel>\n  <program value=\"40\"/>\n</Channel>\n");
+              "<Channel>\n  <program value=\"40\"/>\n  </Channel>\n");
 }
 
 TEST_F(WriterTest, a_property_equal_to_its_default_writes_nothing)
