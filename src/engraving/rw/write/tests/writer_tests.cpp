@@ -532,3 +532,74 @@ TEST(WriterMarkupTests, well_formed_markup_passes_unchanged_and_stray_signs_are_
         EXPECT_EQ(TWrite::safeMarkup(String(c.in)), String(c.out)) << String(c.in).toStdString();
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Range writes
+
+namespace {
+// One part of four staves, two measures of rests on each.
+std::string wtFourStaffDoc()
+{
+    std::string doc = "<Part id=\"1\">";
+    for (int s = 1; s <= 4; ++s) {
+        doc += "<Staff id=\"" + std::to_string(s) + "\"/>";
+    }
+    doc += "<trackName>Organ</trackName><Instrument id=\"organ\"><trackName>Organ</trackName></Instrument></Part>";
+    for (int s = 1; s <= 4; ++s) {
+        doc += "<Staff id=\"" + std::to_string(s) + "\">";
+        for (int m = 0; m < 2; ++m) {
+            doc += "<Measure><voice>";
+            if (m == 0) {
+                doc += "<KeySig><concertKey>2</concertKey></KeySig><TimeSig><sigN>3</sigN><sigD>4</sigD></TimeSig>";
+            }
+            doc += "<Rest><durationType>measure</durationType><duration>3/4</duration></Rest></voice></Measure>";
+        }
+        doc += "</Staff>";
+    }
+    return wtDoc(doc);
+}
+}
+
+TEST_F(WriterTest, a_range_of_middle_staves_writes_their_part_ids_from_one_and_forced_signatures)
+{
+    auto score = read(wtFourStaffDoc());
+    ASSERT_EQ(score->nstaves(), 4u);
+    score->addSystemObjectStaff(score->staff(2));
+
+    rw::WriteInOutData data(score.get());
+    WriteRange range;
+    range.startMeasure = score->firstMeasure()->nextMeasure();
+    range.startStaff = 1;
+    range.endStaff = 3;
+    data.ctx.setWriteRange(range);
+
+    orva::ByteArray bytes;
+    orva::io::Buffer buf(&bytes);
+    buf.open(orva::io::IODevice::WriteOnly);
+    ASSERT_TRUE(Writer(nullptr).writeScore(score.get(), &buf, &data));
+    const std::string doc(reinterpret_cast<const char*>(bytes.constData()), bytes.size());
+    wtLint(doc);
+
+    // The part of the middle staves is written, with only those staves.
+    EXPECT_NE(doc.find("<Part id=\"1\">"), std::string::npos);
+    EXPECT_NE(doc.find("<trackName>Organ</trackName>"), std::string::npos);
+    // Staff ids and system-object staves count from the range's first staff.
+    EXPECT_NE(doc.find("<Staff id=\"1\">"), std::string::npos);
+    EXPECT_NE(doc.find("<Staff id=\"2\">"), std::string::npos);
+    EXPECT_EQ(doc.find("<Staff id=\"3\">"), std::string::npos);
+    EXPECT_NE(doc.find("<Instance staffId=\"2\"/>"), std::string::npos);
+
+    // A range starting in the second measure carries the key and time in force there.
+    auto back = read(doc);
+    ASSERT_EQ(back->nstaves(), 2u);
+    const Measure* m = back->firstMeasure();
+    ASSERT_NE(m, nullptr);
+    const Segment* ks = m->first(SegmentType::KeySig);
+    const Segment* ts = m->first(SegmentType::TimeSig);
+    ASSERT_NE(ks, nullptr);
+    ASSERT_NE(ts, nullptr);
+    ASSERT_NE(ks->element(0), nullptr);
+    EXPECT_EQ(static_cast<const KeySig*>(ks->element(0))->concertKey(), Key::D);
+    ASSERT_NE(ts->element(0), nullptr);
+    EXPECT_EQ(static_cast<const TimeSig*>(ts->element(0))->sig(), Fraction(3, 4));
+}
