@@ -23,6 +23,7 @@
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/selectionfilter.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/staff.h"
@@ -602,4 +603,35 @@ TEST_F(WriterTest, a_range_of_middle_staves_writes_their_part_ids_from_one_and_f
     EXPECT_EQ(static_cast<const KeySig*>(ks->element(0))->concertKey(), Key::D);
     ASSERT_NE(ts->element(0), nullptr);
     EXPECT_EQ(static_cast<const TimeSig*>(ts->element(0))->sig(), Fraction(3, 4));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipboard
+
+TEST_F(WriterTest, a_clipboard_measure_has_no_ids_or_voices_and_a_chord_without_selectable_notes_becomes_a_rest)
+{
+    auto score = read(WT_TIES_SLURS);
+    Measure* m1 = score->firstMeasure();
+    SelectionFilter filter;
+    filter.setFiltered(NotesInChordSelectionFilterTypes::ALL, false);
+
+    orva::ByteArray bytes;
+    orva::io::Buffer buf(&bytes);
+    buf.open(orva::io::IODevice::WriteOnly);
+    XmlWriter xml(&buf);
+    Fraction curTick(0, 1);
+    Writer(nullptr).writeSegments(xml, filter, 0, VOICES, m1->first(), m1->nextMeasure()->first(), true, false,
+                                  curTick);
+    xml.flush();
+    const std::string doc(reinterpret_cast<const char*>(bytes.constData()), bytes.size());
+
+    EXPECT_EQ(doc.find("<eid>"), std::string::npos);
+    EXPECT_EQ(doc.find("<voice"), std::string::npos);
+    // The two-note chord is filtered away whole; the one-note chord stays, with its tie.
+    const size_t rest = doc.find("<Rest>");
+    ASSERT_NE(rest, std::string::npos);
+    EXPECT_NE(doc.find("<durationType>half</durationType>", rest), std::string::npos);
+    EXPECT_NE(doc.find("<Chord>"), std::string::npos);
+    EXPECT_NE(doc.find("<ticks_f>1/2</ticks_f>"), std::string::npos);
+    EXPECT_EQ(curTick, Fraction(1, 1));
 }
