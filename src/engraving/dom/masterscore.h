@@ -206,5 +206,13 @@ public:
     std::weak_ptr<EngravingProject> project() const { return m_project; }
 private:
     std::weak_ptr<EngravingProject> m_project;
+
+    // Notation layer: the named commands of Score beside the plain ones above, and part
+    // definitions removed through undo
+public:
+    using Score::endCmd;
+    using Score::startCmd;
+    //! Removes the excerpt through undo; the command owns it once it is done.
+    void deleteExcerpt(Excerpt* ex);
 };
 }
