@@ -104,3 +104,8 @@ void Quenor::registerUiTypes()
     qRegisterMetaType<HairpinType>("HairpinType");
     qRegisterMetaType<LyricsSyllabic>("Syllabic");
 }
+
+// Engraving module start-up: set again there to these values
+bool Quenor::warnGuitarBends = true;
+int Quenor::pedalEventsMinTicks = 1;
+double Quenor::nudgeStep50 = 0.01;

@@ -88,5 +88,10 @@ public:
     static bool svgPrinting;
     // Notes outside their instrument's range are coloured on screen while set
     static bool warnPitchRange;
+
+    // Engraving module start-up: guitar-bend warnings, the shortest pedal event and the fine nudge
+    static bool warnGuitarBends;
+    static int pedalEventsMinTicks;
+    static double nudgeStep50;
 };
 }
