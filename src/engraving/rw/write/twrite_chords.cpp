@@ -23,6 +23,7 @@
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/notedot.h"
+#include "engraving/dom/ornament.h"
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/rest.h"
@@ -105,11 +106,6 @@ const char* twcGraceTag(NoteType t)
 bool twcIsSlurLike(ElementType t)
 {
     return t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR;
-}
-
-bool twcRangeHasMultiNoteChords(const WriteContext& ctx)
-{
-    return ctx.score() && ctx.score()->selection().rangeContainsMultiNoteChords();
 }
 }
 
@@ -599,6 +595,10 @@ void TWrite::write(const Parenthesis* item, XmlWriter& xml, WriteContext& ctx)
 void TWrite::write(const Articulation* item, XmlWriter& xml, WriteContext& ctx)
 {
     if (!ctx.canWrite(item)) {
+        return;
+    }
+    if (item->type() == ElementType::ORNAMENT) {
+        write(static_cast<const Ornament*>(item), xml, ctx);
         return;
     }
     xml.startElement(item);
