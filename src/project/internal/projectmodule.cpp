@@ -5,6 +5,7 @@
 #include "global/ui/iinteractiveuriregister.h"
 #include "global/ui/iuiactionsregister.h"
 
+#include "engravingpluginapihelper.h"
 #include "notationreadersregister.h"
 #include "notationwritersregister.h"
 #include "projectactionscontroller.h"
@@ -69,6 +70,7 @@ void ProjectModule::registerExports()
     m_configuration = std::make_shared<ProjectConfiguration>(ctx);
     m_actionsController = std::make_shared<ProjectActionsController>(ctx);
     m_projectAutoSaver = std::make_shared<ProjectAutoSaver>(ctx);
+    m_engravingPluginAPIHelper = std::make_shared<EngravingPluginAPIHelper>(ctx);
     m_convertFileToScoreService = std::make_shared<ConvertFileToScoreService>(ctx);
     m_convertFileToScoreScenario = std::make_shared<ConvertFileToScoreScenario>(ctx);
     m_recentFilesController = std::make_shared<RecentFilesController>();
@@ -93,6 +95,7 @@ void ProjectModule::registerExports()
     reg(ITemplatesRepository::modularity_interfaceInfo(), std::make_shared<TemplatesRepository>());
     reg(IProjectMigrator::modularity_interfaceInfo(), std::make_shared<ProjectMigrator>(ctx));
     reg(IProjectAutoSaver::modularity_interfaceInfo(), m_projectAutoSaver);
+    reg(tes::engraving::IEngravingPluginAPIHelper::modularity_interfaceInfo(), m_engravingPluginAPIHelper);
     reg(IConvertFileToScoreService::modularity_interfaceInfo(), m_convertFileToScoreService);
     reg(IConvertFileToScoreScenario::modularity_interfaceInfo(), m_convertFileToScoreScenario);
     reg(INotationReadersRegister::modularity_interfaceInfo(), std::make_shared<NotationReadersRegister>());

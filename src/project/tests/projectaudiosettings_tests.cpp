@@ -13,6 +13,7 @@
 #include "engraving/infrastructure/tvxwriter.h"
 #include "playback/iplaybackconfiguration.h"
 #include "project/internal/projectaudiosettings.h"
+#include "support/playbackconfigurationfake.h"
 
 using namespace orva;
 using namespace orva::audio;
@@ -22,19 +23,6 @@ using tes::engraving::TvxReader;
 using tes::engraving::TvxWriter;
 
 namespace {
-// The playback configuration the tests register once: fixed profile names.
-class AudioSettingsTestsPlaybackConfiguration : public tes::playback::IPlaybackConfiguration
-{
-public:
-    String soundProfileForNewProjects() const override { return u"New Profile"; }
-    const String& replacedSoundProfileName() const override { return m_replaced; }
-    const String& replacementSoundProfileName() const override { return m_replacement; }
-
-private:
-    String m_replaced = u"Old Profile";
-    String m_replacement = u"Replacement Profile";
-};
-
 // A solo/mute state that knows one track.
 class AudioSettingsTestsSoloMuteState : public tes::notation::INotationSoloMuteState
 {
@@ -57,15 +45,21 @@ private:
 class ProjectAudioSettingsTests : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        static bool registered = false;
-        if (!registered) {
-            ivra::modularity::globalIoc()->registerService("project_tests",
-                                                           tes::playback::IPlaybackConfiguration::modularity_interfaceInfo(),
-                                                           std::make_shared<AudioSettingsTestsPlaybackConfiguration>());
-            registered = true;
+        // One fake serves every test of the program (the first registration wins): give it
+        // the names these tests expect.
+        auto* ioc = ivra::modularity::globalIoc();
+        if (!ioc->resolve<tes::playback::IPlaybackConfiguration>("project_tests", __func__)) {
+            ioc->registerService("project_tests", tes::playback::IPlaybackConfiguration::modularity_interfaceInfo(),
+                                 std::make_shared<tes::project::tests::PlaybackConfigurationFake>());
         }
+        auto fake = std::dynamic_pointer_cast<tes::project::tests::PlaybackConfigurationFake>(
+            ioc->resolve<tes::playback::IPlaybackConfiguration>("project_tests", __func__));
+        ASSERT_TRUE(fake);
+        fake->newProjects = u"New Profile";
+        fake->replaced = u"Old Profile";
+        fake->replacement = u"Replacement Profile";
     }
 
     // A ZIP container holding the text as its audio settings (none for an empty text).
