@@ -199,14 +199,6 @@ private:
     std::shared_ptr<Audio> m_audio;
     std::shared_ptr<Automation> m_automation;
 
-    // Notation layer: the named commands of Score beside the plain ones above, and part
-    // definitions removed through undo
-public:
-    using Score::endCmd;
-    using Score::startCmd;
-    //! Removes the excerpt through undo; the command owns it once it is done.
-    void deleteExcerpt(Excerpt* ex);
-
     // Engraving project: a master score made for a modularity context (its live-object register and configuration are known before its first item), and a weak pointer to the project that owns it
 public:
     explicit MasterScore(const ivra::modularity::ContextPtr& iocCtx, std::weak_ptr<EngravingProject> project = {});
@@ -214,5 +206,13 @@ public:
     std::weak_ptr<EngravingProject> project() const { return m_project; }
 private:
     std::weak_ptr<EngravingProject> m_project;
+
+    // Notation layer: the named commands of Score beside the plain ones above, and part
+    // definitions removed through undo
+public:
+    using Score::endCmd;
+    using Score::startCmd;
+    //! Removes the excerpt through undo; the command owns it once it is done.
+    void deleteExcerpt(Excerpt* ex);
 };
 }
