@@ -107,9 +107,19 @@ void BM_ProjectLoad_Engraving(benchmark::State& state)
         rw::ReadInOutData data;
         data.ignoreFileLayoutMode = true;
         orva::Ret ret = project->loadTvxz(reader, &data, true);
-        project->masterScore()->doLayout();
-        benchmark::DoNotOptimize(ret);
+        // The read score finished for use, then one full layout, as the project orders them.
+        MasterScore* score = project->masterScore();
+        score->lockUpdates(true);
+        project->setupMasterScore(true);
+        score->lockUpdates(false);
+        score->setLayoutAll();
+        score->update(true, false);
         state.PauseTiming();
+        if (!ret.success() || project->masterScore()->npages() == 0) {
+            state.SkipWithError(("the score did not load into pages: " + ret.toString()).c_str());
+            break;
+        }
+        state.counters["pages"] = double(project->masterScore()->npages());
         project.reset();
         state.ResumeTiming();
     }
@@ -130,8 +140,13 @@ void BM_ProjectLoad_Project(benchmark::State& state)
     for (auto _ : state) {
         auto project = std::make_shared<NotationProject>(font.ctx);
         orva::Ret ret = project->load(path, params);
-        benchmark::DoNotOptimize(ret);
         state.PauseTiming();
+        tes::engraving::MasterScore* score = project->masterNotation() ? project->masterNotation()->masterScore() : nullptr;
+        if (!ret.success() || !score || score->npages() == 0) {
+            state.SkipWithError("the project did not load into pages");
+            break;
+        }
+        state.counters["pages"] = double(score->npages());
         project.reset();
         state.ResumeTiming();
     }
