@@ -30,6 +30,10 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/editing/undo.h"
+#include "engraving/infrastructure/tvxreader.h"
+#include "engraving/infrastructure/tvxwriter.h"
+#include "engraving/rw/tvxloader.h"
+#include "engraving/rw/tvxsaver.h"
 #include "engraving/rw/inoutdata.h"
 #include "engraving/rw/read460/read460.h"
 #include "engraving/rw/write/twrite.h"
@@ -634,4 +638,38 @@ TEST_F(WriterTest, a_clipboard_measure_has_no_ids_or_voices_and_a_chord_without_
     EXPECT_NE(doc.find("<Chord>"), std::string::npos);
     EXPECT_NE(doc.find("<ticks_f>1/2</ticks_f>"), std::string::npos);
     EXPECT_EQ(curTick, Fraction(1, 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Container save
+
+TEST_F(WriterTest, a_score_saved_into_a_container_loads_back_with_its_measures)
+{
+    auto score = read(WT_BEAMS_TUPLETS);
+    orva::ByteArray bytes;
+    {
+        orva::io::Buffer buf(&bytes);
+        buf.open(orva::io::IODevice::WriteOnly);
+        TvxWriter::Params params;
+        params.device = &buf;
+        params.filePath = "Saved.tvxz";
+        TvxWriter writer(params);
+        ASSERT_TRUE(writer.open().success());
+        EXPECT_TRUE(TvxSaver(nullptr).writeTvxz(score.get(), writer, false));
+        writer.close();
+        EXPECT_FALSE(writer.hasError());
+    }
+
+    orva::io::Buffer rbuf(&bytes);
+    TvxReader::Params params;
+    params.device = &rbuf;
+    params.filePath = "Saved.tvxz";
+    TvxReader reader(params);
+    ASSERT_TRUE(reader.open().success());
+    auto loaded = std::make_unique<MasterScore>();
+    rw::ReadInOutData data;
+    const orva::Ret ret = TvxLoader().loadTvxz(loaded.get(), reader, &data);
+    ASSERT_TRUE(ret.success()) << ret.text();
+    EXPECT_EQ(loaded->nmeasures(), score->nmeasures());
+    EXPECT_EQ(wtModel(loaded.get()), wtModel(score.get()));
 }
