@@ -147,6 +147,23 @@ const std::string WT_DRUMS = wtDoc(R"(<Part id="1"><Staff id="1"><StaffType grou
 </voice></Measure>
 </Staff>)");
 
+// A score with a part score of its upper staff, nested as a test write puts it.
+const std::string WT_PART_SCORE = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+<Measure><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Chord><durationType>whole</durationType><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord></voice></Measure>
+</Staff>
+<Staff id="2">
+<Measure><voice><Rest><durationType>measure</durationType><duration>4/4</duration></Rest></voice></Measure>
+</Staff>
+<Score><name>Upper</name>
+<Part id="1"><Staff id="1"><StaffType group="pitched"><name>stdNormal</name></StaffType></Staff>
+<trackName>Piano</trackName><Instrument id="piano"><trackName>Piano</trackName></Instrument></Part>
+<Staff id="1">
+<Measure><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Chord><durationType>whole</durationType><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord></voice></Measure>
+</Staff>
+</Score>)");
+
 std::string wtFile(const char* name)
 {
     std::ifstream in(std::string(TES_READ460_TEST_DATA) + "/" + name, std::ios::binary);
@@ -326,18 +343,22 @@ TEST_F(WriterTest, writing_what_was_read_back_gives_the_same_bytes_and_the_same_
     struct Case {
         const char* name;
         std::string doc;
+        const char* written;   // a fragment the document must hold
     };
     const Case cases[] = {
-        { "piano file", wtFile("pianoscore.tvx") },
-        { "ties, slurs and dynamics", WT_TIES_SLURS },
-        { "beams, tuplets, grace notes and voices", WT_BEAMS_TUPLETS },
-        { "texts and lines", WT_TEXTS_LINES },
-        { "drum staff", WT_DRUMS },
+        { "piano file", wtFile("pianoscore.tvx"), "<VBox>" },
+        { "ties, slurs and dynamics", WT_TIES_SLURS, "<Spanner type=\"Tie\">" },
+        { "beams, tuplets, grace notes and voices", WT_BEAMS_TUPLETS, "<endTuplet/>" },
+        { "texts and lines", WT_TEXTS_LINES, "<Spanner type=\"HairPin\">" },
+        { "drum staff", WT_DRUMS, "<useDrumset>1</useDrumset>" },
+        // The part score follows the master's staves, with its own style.
+        { "part score", WT_PART_SCORE, "<name>Upper</name>" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto first = read(c.doc);
         const std::string written = write(first.get());
+        EXPECT_NE(written.find(c.written), std::string::npos);
         wtLint(written);
         auto second = read(written);
         EXPECT_EQ(wtModel(second.get()), wtModel(first.get()));
