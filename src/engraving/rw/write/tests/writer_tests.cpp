@@ -78,7 +78,8 @@ const std::string WT_TIES_SLURS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff i
 <Dynamic><subtype>mf</subtype></Dynamic>
 <Chord><durationType>half</durationType>
 <Spanner type="Slur"><Slur/><next><location><measures>1</measures></location></next></Spanner>
-<Note><pitch>67</pitch><tpc>15</tpc></Note><Note><pitch>71</pitch><tpc>19</tpc></Note></Chord>
+<Note><pitch>67</pitch><tpc>15</tpc></Note><Note><pitch>71</pitch><tpc>19</tpc></Note>
+<NoteParenGroup><Notes><NoteIdx>1</NoteIdx></Notes></NoteParenGroup></Chord>
 <Chord><durationType>half</durationType><Note>
 <Spanner type="Tie"><Tie/><next><location><measures>1</measures><fractions>-1/2</fractions></location></next></Spanner>
 <pitch>74</pitch><tpc>16</tpc></Note></Chord>
@@ -347,7 +348,7 @@ TEST_F(WriterTest, writing_what_was_read_back_gives_the_same_bytes_and_the_same_
     };
     const Case cases[] = {
         { "piano file", wtFile("pianoscore.tvx"), "<VBox>" },
-        { "ties, slurs and dynamics", WT_TIES_SLURS, "<Spanner type=\"Tie\">" },
+        { "ties, slurs, dynamics and parentheses", WT_TIES_SLURS, "<NoteIdx>1</NoteIdx>" },
         { "beams, tuplets, grace notes and voices", WT_BEAMS_TUPLETS, "<endTuplet/>" },
         { "texts and lines", WT_TEXTS_LINES, "<Spanner type=\"HairPin\">" },
         { "drum staff", WT_DRUMS, "<useDrumset>1</useDrumset>" },
@@ -537,6 +538,21 @@ TEST_F(WriterTest, a_property_equal_to_its_default_writes_nothing)
 
 // ---------------------------------------------------------------------------------------------
 // Raw markup
+
+TEST(WriterMarkupTests, an_instrument_name_with_a_stray_sign_is_escaped_and_markup_kept)
+{
+    StaffNameList names;
+    names.push_back(StaffName(String(u"A < B"), 0));
+    names.push_back(StaffName(String(u"<i>Violin</i>\nI"), 2));
+    orva::ByteArray data;
+    orva::io::Buffer buf(&data);
+    buf.open(orva::io::IODevice::WriteOnly);
+    XmlWriter xml(&buf);
+    TWrite::write(names, xml, "longName");
+    xml.flush();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.constData()), data.size()),
+              "<longName>A &lt; B</longName>\n<longName pos=\"2\"><i>Violin</i><br/>I</longName>\n");
+}
 
 TEST(WriterMarkupTests, well_formed_markup_passes_unchanged_and_stray_signs_are_escaped)
 {
