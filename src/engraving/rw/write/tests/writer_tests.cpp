@@ -125,6 +125,7 @@ const std::string WT_TEXTS_LINES = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff 
 <Tempo><tempo>2</tempo><followText>1</followText><text>Allegro</text></Tempo>
 <StaffText><text>dolce</text></StaffText>
 <RehearsalMark><text>A</text></RehearsalMark>
+<Symbol><name>segno</name></Symbol>
 <Spanner type="HairPin"><HairPin><subtype>0</subtype></HairPin><next><location><measures>1</measures></location></next></Spanner>
 <Chord><durationType>whole</durationType><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord>
 </voice></Measure>
@@ -350,7 +351,7 @@ TEST_F(WriterTest, writing_what_was_read_back_gives_the_same_bytes_and_the_same_
         { "piano file", wtFile("pianoscore.tvx"), "<VBox>" },
         { "ties, slurs, dynamics and parentheses", WT_TIES_SLURS, "<NoteIdx>1</NoteIdx>" },
         { "beams, tuplets, grace notes and voices", WT_BEAMS_TUPLETS, "<endTuplet/>" },
-        { "texts and lines", WT_TEXTS_LINES, "<Spanner type=\"HairPin\">" },
+        { "texts, symbols and lines", WT_TEXTS_LINES, "<name>segno</name>" },
         { "drum staff", WT_DRUMS, "<useDrumset>1</useDrumset>" },
         // The part score follows the master's staves, with its own style.
         { "part score", WT_PART_SCORE, "<name>Upper</name>" },
