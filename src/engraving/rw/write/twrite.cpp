@@ -34,6 +34,8 @@ void TWrite::write(const StaffName& name, XmlWriter& xml, const char* tag)
         }
     }
     text.replace(u"\n", u"<br/>");
+    // The name goes out unescaped; a stray "<" or "&" must not break the document.
+    text = safeMarkup(text);
     orva::String head = orva::String::fromAscii(tag);
     if (name.pos() != 0) {
         head += orva::String(u" pos=\"") + orva::String::number(name.pos()) + orva::String(u"\"");

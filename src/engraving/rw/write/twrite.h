@@ -165,6 +165,8 @@ public:
     static void write(const LayoutBreak* item, XmlWriter& xml, WriteContext& ctx);
     static void write(const Spacer* item, XmlWriter& xml, WriteContext& ctx);
     static void write(const StaffState* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Symbol* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const SystemDivider* item, XmlWriter& xml, WriteContext& ctx);
     static void write(const StaffTypeChange* item, XmlWriter& xml, WriteContext& ctx);
 
     // ---- Lines ----

@@ -2,6 +2,7 @@
 
 #include "twrite.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "global/log.h"
@@ -244,6 +245,31 @@ void TWrite::write(const Chord* item, XmlWriter& xml, WriteContext& ctx)
         if (ctx.canWriteNoteIdx(i, nn)) {
             write(item->notes()[i], xml, ctx);
         }
+    }
+    for (const NoteParenthesisInfo* group : item->noteParenthesisInfos()) {
+        if (!group) {
+            continue;
+        }
+        xml.startElement("NoteParenGroup");
+        if (group->leftParen && group->leftParen->isUserModified()) {
+            write(group->leftParen, xml, ctx);
+        }
+        if (group->rightParen && group->rightParen->isUserModified()) {
+            write(group->rightParen, xml, ctx);
+        }
+        xml.startElement("Notes");
+        for (const Note* n : group->notes) {
+            const auto it = std::find(item->notes().begin(), item->notes().end(), n);
+            // A note that is not in the chord has no index to give; writing the list's length
+            // would point a reader past the end.
+            if (it == item->notes().end()) {
+                LOGD() << "parenthesised note not in its chord: no index written";
+                continue;
+            }
+            xml.tag("NoteIdx", static_cast<unsigned long long>(it - item->notes().begin()));
+        }
+        xml.endElement();
+        xml.endElement();
     }
     if (const Arpeggio* a = item->arpeggio()) {
         writeItem(a, xml, ctx);

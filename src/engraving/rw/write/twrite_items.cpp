@@ -32,6 +32,7 @@
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/sline.h"
+#include "engraving/dom/symbol.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/itemcast.h"
@@ -294,6 +295,9 @@ case ElementType::Type: \
         TWRITE_ITEM(TEXTLINE, TextLine)
         TWRITE_ITEM(SEGMENT, Segment)
         TWRITE_ITEM(ORNAMENT, Ornament)
+        TWRITE_ITEM(SYMBOL, Symbol)
+        TWRITE_ITEM(NOTEHEAD, Symbol)
+        TWRITE_ITEM(SYSTEM_DIVIDER, SystemDivider)
         TWRITE_ITEM(PLAY_COUNT_TEXT, PlayCountText)
         TWRITE_ITEM(PLAYTECH_ANNOTATION, PlayTechAnnotation)
         TWRITE_ITEM(SOUND_FLAG, SoundFlag)
@@ -616,9 +620,12 @@ void TWrite::writeSystemDividers(const Score* score, XmlWriter& xml, WriteContex
             opened = true;
         }
         xml.startElement("system", { { "idx", static_cast<unsigned long long>(i) } });
-        (void)ctx;
-        // A divider is a symbol of the system; its own writer belongs with the frames.
-        LOGD() << "system divider not written";
+        if (hasLeft) {
+            write(left, xml, ctx);
+        }
+        if (hasRight) {
+            write(right, xml, ctx);
+        }
         xml.endElement();
     }
     if (opened) {

@@ -26,6 +26,10 @@
 #include "engraving/dom/slur.h"
 #include "engraving/dom/slurtie.h"
 #include "engraving/dom/spacer.h"
+#include "engraving/dom/symbol.h"
+#include "engraving/dom/systemdivider.h"
+#include "engraving/iengravingfont.h"
+#include "engraving/types/symnames.h"
 #include "engraving/dom/staffstate.h"
 #include "engraving/dom/stafftypechange.h"
 #include "engraving/dom/tbox.h"
@@ -135,6 +139,37 @@ void TWrite::write(const Spacer* item, XmlWriter& xml, WriteContext& ctx)
     xml.tag("subtype", static_cast<int>(item->spacerType()));
     writeItemProperties(item, xml, ctx);
     xml.tag("space", item->gap().val());
+    xml.endElement();
+}
+
+void TWrite::write(const Symbol* item, XmlWriter& xml, WriteContext& ctx)
+{
+    // Note heads go through here too, under their own type name.
+    xml.startElement(item);
+    const AsciiStringView name = SymNames::nameForSymId(item->sym());
+    xml.tag("name", std::string_view(name.ascii(), name.size()));
+    if (item->scoreFont()) {
+        xml.tag("font", String::fromStdString(item->scoreFont()->name()));
+        writeProperty(item, xml, Pid::SYMBOLS_SIZE);
+        writeProperty(item, xml, Pid::SYMBOL_ANGLE);
+    }
+    for (const EngravingItem* leaf : item->leafs()) {
+        writeItem(leaf, xml, ctx);
+    }
+    writeItemProperties(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const SystemDivider* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item, { { "type", item->dividerType() == 0 ? "left" : "right" } });
+    writeProperty(item, xml, Pid::SCORE_FONT);
+    writeProperty(item, xml, Pid::SYMBOLS_SIZE);
+    writeProperty(item, xml, Pid::SYMBOL_ANGLE);
+    for (const EngravingItem* leaf : item->leafs()) {
+        writeItem(leaf, xml, ctx);
+    }
+    writeItemProperties(item, xml, ctx);
     xml.endElement();
 }
 

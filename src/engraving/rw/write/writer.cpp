@@ -96,11 +96,15 @@ bool Writer::writeScore(Score* score, io::IODevice* device, rw::WriteInOutData* 
     xml.endElement();
     xml.flush();
 
-    if (!(data && data->ctx.writeRange()) && !Quenor::testMode) {
-        score->setQuenorVersion(version);
-        bool ok = false;
-        const int rev = revision.toInt(&ok, 16);
-        score->setQuenorRevision(ok ? rev : 0);
+    // A range write leaves the score's recorded versions alone.
+    if (!(data && data->ctx.writeRange())) {
+        if (!Quenor::testMode) {
+            score->setQuenorVersion(version);
+            bool ok = false;
+            const int rev = revision.toInt(&ok, 16);
+            score->setQuenorRevision(ok ? rev : 0);
+        }
+        score->setMscVersion(470);
     }
     if (data) {
         data->ctx = ctx;

@@ -30,6 +30,10 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/editing/undo.h"
+#include "engraving/infrastructure/tvxreader.h"
+#include "engraving/infrastructure/tvxwriter.h"
+#include "engraving/rw/tvxloader.h"
+#include "engraving/rw/tvxsaver.h"
 #include "engraving/rw/inoutdata.h"
 #include "engraving/rw/read460/read460.h"
 #include "engraving/rw/write/twrite.h"
@@ -74,7 +78,8 @@ const std::string WT_TIES_SLURS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff i
 <Dynamic><subtype>mf</subtype></Dynamic>
 <Chord><durationType>half</durationType>
 <Spanner type="Slur"><Slur/><next><location><measures>1</measures></location></next></Spanner>
-<Note><pitch>67</pitch><tpc>15</tpc></Note><Note><pitch>71</pitch><tpc>19</tpc></Note></Chord>
+<Note><pitch>67</pitch><tpc>15</tpc></Note><Note><pitch>71</pitch><tpc>19</tpc></Note>
+<NoteParenGroup><Notes><NoteIdx>1</NoteIdx></Notes></NoteParenGroup></Chord>
 <Chord><durationType>half</durationType><Note>
 <Spanner type="Tie"><Tie/><next><location><measures>1</measures><fractions>-1/2</fractions></location></next></Spanner>
 <pitch>74</pitch><tpc>16</tpc></Note></Chord>
@@ -120,6 +125,7 @@ const std::string WT_TEXTS_LINES = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff 
 <Tempo><tempo>2</tempo><followText>1</followText><text>Allegro</text></Tempo>
 <StaffText><text>dolce</text></StaffText>
 <RehearsalMark><text>A</text></RehearsalMark>
+<Symbol><name>segno</name></Symbol>
 <Spanner type="HairPin"><HairPin><subtype>0</subtype></HairPin><next><location><measures>1</measures></location></next></Spanner>
 <Chord><durationType>whole</durationType><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord>
 </voice></Measure>
@@ -142,6 +148,23 @@ const std::string WT_DRUMS = wtDoc(R"(<Part id="1"><Staff id="1"><StaffType grou
 <Chord><durationType>half</durationType><Note><pitch>38</pitch><tpc>16</tpc></Note></Chord>
 </voice></Measure>
 </Staff>)");
+
+// A score with a part score of its upper staff, nested as a test write puts it.
+const std::string WT_PART_SCORE = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+<Measure><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Chord><durationType>whole</durationType><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord></voice></Measure>
+</Staff>
+<Staff id="2">
+<Measure><voice><Rest><durationType>measure</durationType><duration>4/4</duration></Rest></voice></Measure>
+</Staff>
+<Score><name>Upper</name>
+<Part id="1"><Staff id="1"><StaffType group="pitched"><name>stdNormal</name></StaffType></Staff>
+<trackName>Piano</trackName><Instrument id="piano"><trackName>Piano</trackName></Instrument></Part>
+<Staff id="1">
+<Measure><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Chord><durationType>whole</durationType><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord></voice></Measure>
+</Staff>
+</Score>)");
 
 std::string wtFile(const char* name)
 {
@@ -322,18 +345,22 @@ TEST_F(WriterTest, writing_what_was_read_back_gives_the_same_bytes_and_the_same_
     struct Case {
         const char* name;
         std::string doc;
+        const char* written;   // a fragment the document must hold
     };
     const Case cases[] = {
-        { "piano file", wtFile("pianoscore.tvx") },
-        { "ties, slurs and dynamics", WT_TIES_SLURS },
-        { "beams, tuplets, grace notes and voices", WT_BEAMS_TUPLETS },
-        { "texts and lines", WT_TEXTS_LINES },
-        { "drum staff", WT_DRUMS },
+        { "piano file", wtFile("pianoscore.tvx"), "<VBox>" },
+        { "ties, slurs, dynamics and parentheses", WT_TIES_SLURS, "<NoteIdx>1</NoteIdx>" },
+        { "beams, tuplets, grace notes and voices", WT_BEAMS_TUPLETS, "<endTuplet/>" },
+        { "texts, symbols and lines", WT_TEXTS_LINES, "<name>segno</name>" },
+        { "drum staff", WT_DRUMS, "<useDrumset>1</useDrumset>" },
+        // The part score follows the master's staves, with its own style.
+        { "part score", WT_PART_SCORE, "<name>Upper</name>" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto first = read(c.doc);
         const std::string written = write(first.get());
+        EXPECT_NE(written.find(c.written), std::string::npos);
         wtLint(written);
         auto second = read(written);
         EXPECT_EQ(wtModel(second.get()), wtModel(first.get()));
@@ -513,6 +540,21 @@ TEST_F(WriterTest, a_property_equal_to_its_default_writes_nothing)
 // ---------------------------------------------------------------------------------------------
 // Raw markup
 
+TEST(WriterMarkupTests, an_instrument_name_with_a_stray_sign_is_escaped_and_markup_kept)
+{
+    StaffNameList names;
+    names.push_back(StaffName(String(u"A < B"), 0));
+    names.push_back(StaffName(String(u"<i>Violin</i>\nI"), 2));
+    orva::ByteArray data;
+    orva::io::Buffer buf(&data);
+    buf.open(orva::io::IODevice::WriteOnly);
+    XmlWriter xml(&buf);
+    TWrite::write(names, xml, "longName");
+    xml.flush();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.constData()), data.size()),
+              "<longName>A &lt; B</longName>\n<longName pos=\"2\"><i>Violin</i><br/>I</longName>\n");
+}
+
 TEST(WriterMarkupTests, well_formed_markup_passes_unchanged_and_stray_signs_are_escaped)
 {
     struct Case {
@@ -634,4 +676,38 @@ TEST_F(WriterTest, a_clipboard_measure_has_no_ids_or_voices_and_a_chord_without_
     EXPECT_NE(doc.find("<Chord>"), std::string::npos);
     EXPECT_NE(doc.find("<ticks_f>1/2</ticks_f>"), std::string::npos);
     EXPECT_EQ(curTick, Fraction(1, 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Container save
+
+TEST_F(WriterTest, a_score_saved_into_a_container_loads_back_with_its_measures)
+{
+    auto score = read(WT_BEAMS_TUPLETS);
+    orva::ByteArray bytes;
+    {
+        orva::io::Buffer buf(&bytes);
+        buf.open(orva::io::IODevice::WriteOnly);
+        TvxWriter::Params params;
+        params.device = &buf;
+        params.filePath = "Saved.tvxz";
+        TvxWriter writer(params);
+        ASSERT_TRUE(writer.open().success());
+        EXPECT_TRUE(TvxSaver(nullptr).writeTvxz(score.get(), writer, false));
+        writer.close();
+        EXPECT_FALSE(writer.hasError());
+    }
+
+    orva::io::Buffer rbuf(&bytes);
+    TvxReader::Params params;
+    params.device = &rbuf;
+    params.filePath = "Saved.tvxz";
+    TvxReader reader(params);
+    ASSERT_TRUE(reader.open().success());
+    auto loaded = std::make_unique<MasterScore>();
+    rw::ReadInOutData data;
+    const orva::Ret ret = TvxLoader().loadTvxz(loaded.get(), reader, &data);
+    ASSERT_TRUE(ret.success()) << ret.text();
+    EXPECT_EQ(loaded->nmeasures(), score->nmeasures());
+    EXPECT_EQ(wtModel(loaded.get()), wtModel(score.get()));
 }
