@@ -19,6 +19,8 @@ bool Quenor::testMode = false;
 bool Quenor::noImages = false;
 bool Quenor::testWriteStyleToScore = true;
 bool Quenor::debugMode = false;
+// Score writer
+bool Quenor::saveTemplateMode = false;
 // Layout: systems keep their natural width while set
 bool Quenor::noHorizontalStretch = false;
 // Painting

@@ -76,6 +76,9 @@ public:
     static bool _verticalOrientation;
     static bool noVerticalStretch;
 
+    // Score writer: a template save leaves out the platform and creation date tags
+    static bool saveTemplateMode;
+
     static orva::ByteArray errorToString(TsError err);
     static void registerUiTypes();
 
