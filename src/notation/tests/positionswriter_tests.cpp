@@ -14,7 +14,12 @@
 #include "engraving/dom/sig.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
 
+#include "global/internal/baseapplication.h"
+
+#include "project/inotationwritersregister.h"
+
 #include "notation/internal/positionswriter.h"
+#include "notation/notationmodule.h"
 
 #include "mocks/notationstub.h"
 
@@ -52,6 +57,38 @@ public:
 
 private:
     float m_pngDpi = 1200.0f;
+};
+
+// An application with a container of its own, for the notation module's registrations.
+class PwContextApplication : public BaseApplication
+{
+public:
+    explicit PwContextApplication(int id)
+        : BaseApplication(std::make_shared<ivra::modularity::Context>(ivra::modularity::Context { id })) {}
+
+    void setup() override {}
+    void finish() override {}
+    ivra::modularity::ContextPtr setupNewContext() override { return nullptr; }
+    size_t contextCount() const override { return 0; }
+    std::vector<ivra::modularity::ContextPtr> contexts() const override { return {}; }
+};
+
+class PwWritersRegister : public tes::project::INotationWritersRegister
+{
+public:
+    void reg(const std::vector<std::string>& suffixes, tes::project::INotationWriterPtr writer) override
+    {
+        for (const std::string& s : suffixes) {
+            writers.emplace(s, writer);
+        }
+    }
+    tes::project::INotationWriterPtr writer(const std::string& suffix) const override
+    {
+        auto it = writers.find(suffix);
+        return it != writers.end() ? it->second : nullptr;
+    }
+
+    std::map<std::string, tes::project::INotationWriterPtr> writers;
 };
 
 struct PositionsFile {
@@ -196,4 +233,43 @@ TEST_F(PositionsWriterTests, failures_leave_the_device_untouched)
     // A device that takes nothing is a failure, not a success with an empty file.
     io::Buffer closed;
     EXPECT_EQ(writer.write(std::make_shared<NotationStub>(score.get()), closed).code(), 1);
+}
+
+// The piano score through the notation module: the writers it registers under "spos" and
+// "mpos" write the laid-out score's segments and measures.
+TEST_F(PositionsWriterTests, the_notation_modules_positions_writers_write_the_piano_score)
+{
+    auto app = std::make_shared<PwContextApplication>(5401);
+    auto writers = new PwWritersRegister();
+    app->ioc()->registerExport<tes::project::INotationWritersRegister>("project", writers);
+    NotationModule module;
+    module.setApplication(app);
+    module.registerExports();
+    module.resolveImports();
+
+    std::unique_ptr<MasterScore> score = laidOutScore(4);
+    auto notation = std::make_shared<NotationStub>(score.get());
+
+    struct Case {
+        const char* suffix;
+        size_t elements;
+    };
+    size_t crSegments = 0;
+    for (const Segment* s = score->firstMeasureMM()->first(SegmentType::ChordRest); s; s = s->next1MM(SegmentType::ChordRest)) {
+        ++crSegments;
+    }
+    for (const Case& c : { Case { "spos", crSegments }, Case { "mpos", 4 } }) {
+        SCOPED_TRACE(c.suffix);
+        auto writer = writers->writer(c.suffix);
+        ASSERT_TRUE(writer);
+        io::Buffer out;
+        out.open(io::IODevice::WriteOnly);
+        ASSERT_TRUE(writer->write(notation, out).success());
+        const PositionsFile file = parsePositions(out.data());
+        ASSERT_TRUE(file.wellFormed);
+        EXPECT_EQ(file.elements.size(), c.elements);
+        EXPECT_EQ(file.events.size(), c.elements);
+    }
+
+    ivra::modularity::removeIoC(app->iocContext());
 }
