@@ -115,6 +115,9 @@ struct ShowAnchors {
     }
 };
 
+// Playback: the loop boundary kinds (defined with the master score)
+enum class LoopBoundaryType : int32_t;
+
 //! A score: the master score or a part score.
 class Score : public EngravingObject
 {
@@ -741,6 +744,19 @@ private:
     orva::String m_quenorVersion;
     int m_quenorRevision = 0;
 
+    // Services of the score's modularity context (scoreservices.cpp): the live-object register and the configuration, held for the score's life
+protected:
+    //! A score that takes the context's services before its first item is made.
+    Score(MasterScore* master, const ivra::modularity::ContextPtr& iocCtx);
+    //! Resolves the live-object register and the configuration from the context's container
+    //! (the global one as fallback) and keeps them; either may be absent.
+    void attachContextServices(const ivra::modularity::ContextPtr& iocCtx);
+    //! A part score takes its master's context and services.
+    void attachContextServices(const Score* master);
+private:
+    std::shared_ptr<IEngravingElementsProvider> m_elementsProviderHolder;
+    std::shared_ptr<const IEngravingConfiguration> m_configurationHolder;
+
     // Notation layer: named commands, the update step after them, the change channel, and
     // the score-wide edits and style files it asks for (editing/cmd.cpp, editing/edit.cpp)
 public:
@@ -777,6 +793,13 @@ public:
 private:
     ivra::async::Channel<ScoreChanges> m_changesChannel;
     bool m_updatesLocked = false;
+
+    // Playback: the loop boundaries' change channel, which the notation's playback follows
+public:
+    ivra::async::Channel<LoopBoundaryType, unsigned> loopBoundaryTickChanged() const { return m_loopBoundaryTickChanged; }
+    void notifyLoopBoundaryTickChanged(LoopBoundaryType type, unsigned ticks) { m_loopBoundaryTickChanged.send(type, ticks); }
+private:
+    ivra::async::Channel<LoopBoundaryType, unsigned> m_loopBoundaryTickChanged;
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.
