@@ -20,19 +20,28 @@ using namespace tes::engraving;
 namespace {
 constexpr int64_t BEP_OBJECTS = 1000000;
 
-// A register holding a loaded score's worth of objects, then one object more and less.
+// A bare score object without a score: it registers only when the benchmark says so
+class BepObject : public EngravingObject
+{
+public:
+    BepObject()
+        : EngravingObject(ElementType::CHORD, nullptr) {}
+    PropertyValue getProperty(Pid) const override { return PropertyValue(); }
+    bool setProperty(Pid, const PropertyValue&) override { return false; }
+};
+
+// A register holding a large score's worth of objects, then one object more and less.
 void BM_RegisterAndUnregister(benchmark::State& state)
 {
     EngravingElementsProvider provider;
-    std::vector<char> storage(BEP_OBJECTS);
-    for (int64_t i = 0; i < BEP_OBJECTS; ++i) {
-        provider.reg(reinterpret_cast<const EngravingObject*>(&storage[i]));
+    std::vector<BepObject> live(200000);
+    for (const BepObject& o : live) {
+        provider.reg(&o);
     }
-    // Registered objects are never dereferenced: addresses inside a buffer stand in for them
-    const std::vector<char> extra(BEP_OBJECTS);
-    int64_t i = 0;
+    std::vector<BepObject> extra(4096);
+    size_t i = 0;
     for (auto _ : state) {
-        const auto* e = reinterpret_cast<const EngravingObject*>(&extra[i++ % BEP_OBJECTS]);
+        const BepObject* e = &extra[i++ % extra.size()];
         provider.reg(e);
         provider.unreg(e);
     }
