@@ -331,7 +331,10 @@ Color EngravingConfiguration::selectionColor(int voiceIndex, bool itemVisible, b
 void EngravingConfiguration::setSelectionColor(size_t voiceIndex, Color color)
 {
     const size_t idx = engravingVoiceIdx(voiceIndex < VOICE_COLORS_COUNT ? static_cast<long long>(voiceIndex) : -1);
-    engravingSettings()->setSharedValue(engravingVoiceColorKey(idx), Val(color.toQColor()));
+    // Colour settings are kept as "#RRGGBB": a colour is stored opaque
+    QColor opaque = color.toQColor();
+    opaque.setAlpha(255);
+    engravingSettings()->setSharedValue(engravingVoiceColorKey(idx), Val(opaque));
 }
 
 ivra::async::Channel<size_t, Color> EngravingConfiguration::selectionColorChanged() const

@@ -23,6 +23,13 @@ void elementsProviderCell(std::stringstream& ss, const std::string& text)
     ss << orva::strings::leftJustified(text, ELEMENTS_PROVIDER_CELL_WIDTH);
 }
 
+// The type's name in the score file format; empty for a type without one
+std::string elementsProviderTypeName(size_t idx)
+{
+    const char* name = TConv::toXml(static_cast<ElementType>(idx)).ascii();
+    return name ? std::string(name) : std::string();
+}
+
 size_t elementsProviderTypeIdx(const EngravingObject* e)
 {
     const size_t idx = static_cast<size_t>(e->type());
@@ -92,7 +99,8 @@ EngravingElementsProvider::ObjectStatistic EngravingElementsProvider::statistic(
     ObjectStatistic sum;
     std::lock_guard lock(m_mutex);
     for (size_t i = 0; i < m_statistics.size(); ++i) {
-        if (typeName == TConv::toXml(static_cast<ElementType>(i)).ascii()) {
+        const ObjectStatistic& st = m_statistics[i];
+        if ((st.regCount != 0 || st.unregCount != 0) && typeName == elementsProviderTypeName(i)) {
             sum.regCount += m_statistics[i].regCount;
             sum.unregCount += m_statistics[i].unregCount;
         }
@@ -111,7 +119,7 @@ std::string EngravingElementsProvider::statisticText(const std::string& title) c
             if (st.regCount == 0 && st.unregCount == 0) {
                 continue;
             }
-            ObjectStatistic& row = byName[TConv::toXml(static_cast<ElementType>(i)).ascii()];
+            ObjectStatistic& row = byName[elementsProviderTypeName(i)];
             row.regCount += st.regCount;
             row.unregCount += st.unregCount;
         }

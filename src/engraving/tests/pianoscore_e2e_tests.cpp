@@ -1655,3 +1655,85 @@ TEST_F(PianoScoreLayout, the_laid_out_piano_score_writes_reads_back_and_writes_t
     EXPECT_EQ(writeDoc(again.get()), written);
     Quenor::testMode = testMode;
 }
+
+// ---- Start-up and the engraving project: the piano file loaded and set up by a started engraving module ----
+#include "global/internal/baseapplication.h"
+#include "global/modularity/ioc.h"
+#include "draw/drawmodule.h"
+#include "engraving/engravingmodule.h"
+#include "engraving/engravingproject.h"
+#include "engraving/iengravingelementsprovider.h"
+#include "engraving/internal/engravingconfiguration.h"
+
+namespace {
+class PianoE2EApplication : public orva::BaseApplication
+{
+public:
+    PianoE2EApplication()
+        : BaseApplication(std::make_shared<ivra::modularity::Context>(ivra::modularity::Context { 33104 })) {}
+
+    void setup() override {}
+    ivra::modularity::ContextPtr setupNewContext() override { return nullptr; }
+    size_t contextCount() const override { return 0; }
+    std::vector<ivra::modularity::ContextPtr> contexts() const override { return {}; }
+};
+}
+
+TEST(PianoScoreProject, the_piano_file_loads_into_an_engraving_project_of_a_started_module_and_is_laid_out)
+{
+    auto app = std::make_shared<PianoE2EApplication>();
+    orva::draw::DrawModule draw;
+    EngravingModule module;
+    draw.setApplication(app);
+    module.setApplication(app);
+    draw.registerExports();
+    module.registerExports();
+    module.resolveImports();
+    draw.onInit(orva::IApplication::RunMode::NoGui);
+    module.onInit(orva::IApplication::RunMode::NoGui);
+    const auto provider = module.ioc()->resolve<IEngravingElementsProvider>("e2e", "");
+    ASSERT_TRUE(provider);
+    const size_t liveBefore = provider->elements().size();
+
+    std::ifstream in(std::string(TES_READ460_TEST_DATA) + "/pianoscore.tvx", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string file = text.str();
+    orva::ByteArray bytes;
+    {
+        orva::io::Buffer buf(&bytes);
+        buf.open(orva::io::IODevice::WriteOnly);
+        orva::ZipWriter zip(&buf);
+        zip.addFile("Piano.tvxx", orva::ByteArray(file.data(), file.size()));
+        zip.close();
+    }
+    orva::io::Buffer rbuf(&bytes);
+    TvxReader::Params params;
+    params.device = &rbuf;
+    params.filePath = "Piano.tvxz";
+    TvxReader reader(params);
+    ASSERT_TRUE(reader.open().success());
+
+    {
+        // As the preview does: forced load and set-up
+        EngravingProjectPtr project = EngravingProject::create(app->iocContext());
+        ASSERT_TRUE(project->loadTvxz(reader, nullptr, true).success());
+        const orva::Ret ret = project->setupMasterScore(true);
+        EXPECT_TRUE(ret.success()) << ret.text();
+        EXPECT_FALSE(project->isCorruptedUponLoading());
+
+        MasterScore* score = project->masterScore();
+        EXPECT_EQ(score->nmeasures(), MEASURES);
+        EXPECT_FALSE(score->pages().empty());
+        EXPECT_EQ(score->configuration(), static_cast<const IEngravingConfiguration*>(module.configuration().get()));
+        // Every item of the score went through the live-object register
+        EXPECT_TRUE(provider->elements().count(score));
+        EXPECT_GT(provider->elements().size(), liveBefore + 100);
+    }
+    EXPECT_EQ(provider->elements().size(), liveBefore);
+
+    module.onDestroy();
+    clearInstrumentTemplates();
+    ivra::modularity::removeIoC(app->iocContext());
+}
