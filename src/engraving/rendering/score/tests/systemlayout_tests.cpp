@@ -38,7 +38,7 @@ double targetWidth(const Score* score)
     return score->style().value(Sid::pagePrintableWidth).toReal() * 1200.0;
 }
 
-std::vector<System*> musicSystems(const Score* score)
+std::vector<System*> systemlayoutMusicSystems(const Score* score)
 {
     std::vector<System*> out;
     for (System* s : score->systems()) {
@@ -71,7 +71,7 @@ TEST_F(SystemLayoutTests, measures_break_into_systems_that_fit_the_printable_wid
     std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
     layoutScore(score.get());
 
-    const std::vector<System*> systems = musicSystems(score.get());
+    const std::vector<System*> systems = systemlayoutMusicSystems(score.get());
     ASSERT_GT(systems.size(), 1u);
     size_t measureCount = 0;
     for (const System* s : systems) {
@@ -87,7 +87,7 @@ TEST_F(SystemLayoutTests, full_systems_are_justified_and_a_short_last_system_is_
     spec.measures = 40;
     std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
     layoutScore(score.get());
-    std::vector<System*> systems = musicSystems(score.get());
+    std::vector<System*> systems = systemlayoutMusicSystems(score.get());
     ASSERT_GT(systems.size(), 1u);
     const double w = targetWidth(score.get());
     for (size_t i = 0; i + 1 < systems.size(); ++i) {
@@ -101,7 +101,7 @@ TEST_F(SystemLayoutTests, full_systems_are_justified_and_a_short_last_system_is_
     std::unique_ptr<MasterScore> shortScore = makeSpacedScore(shortSpec);
     shortScore->firstMeasure()->nextMeasure()->setLineBreak(true);
     layoutScore(shortScore.get());
-    systems = musicSystems(shortScore.get());
+    systems = systemlayoutMusicSystems(shortScore.get());
     ASSERT_EQ(systems.size(), 2u);
     EXPECT_EQ(systems[0]->measures().size(), 2u);
     EXPECT_NEAR(rightEdge(systems[0]->measures().back()), w, 1e-6);
@@ -114,7 +114,7 @@ TEST_F(SystemLayoutTests, fill_rule_decides_justification_of_a_system)
     spec.measures = 3;
     std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
     layoutScore(score.get());
-    System* system = musicSystems(score.get()).front();
+    System* system = systemlayoutMusicSystems(score.get()).front();
     Measure* last = system->lastMeasure();
 
     struct Case {
@@ -152,7 +152,7 @@ TEST_F(SystemLayoutTests, empty_staff_is_hidden_after_the_first_system_when_the_
     std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
     score->style().set(Sid::hideEmptyStaves, true);
     layoutScore(score.get());
-    const std::vector<System*> systems = musicSystems(score.get());
+    const std::vector<System*> systems = systemlayoutMusicSystems(score.get());
     ASSERT_GT(systems.size(), 1u);
     EXPECT_TRUE(systems[0]->staff(2)->show());
     EXPECT_FALSE(systems[1]->staff(2)->show());
@@ -172,7 +172,7 @@ TEST_F(SystemLayoutTests, default_style_hides_nothing)
     spec.extraStaves = 1;
     std::unique_ptr<MasterScore> score = makeSpacedScore(spec);
     layoutScore(score.get());
-    System* system = musicSystems(score.get()).front();
+    System* system = systemlayoutMusicSystems(score.get()).front();
     LayoutContext ctx(score.get());
     SystemLayout::hideEmptyStaves(system, ctx, false);
     for (size_t i = 0; i < 3; ++i) {
@@ -198,7 +198,7 @@ TEST_F(SystemLayoutTests, brace_reserves_room_once_per_run_and_clamps_wild_spans
     bi->setBracketSpan(1000);
     bi->setColumn(1000);
     layoutScore(score.get());
-    System* system = musicSystems(score.get()).front();
+    System* system = systemlayoutMusicSystems(score.get()).front();
     for (const Bracket* b : system->brackets()) {
         EXPECT_LT(b->lastStaff(), score->nstaves());
     }
@@ -210,7 +210,7 @@ TEST_F(SystemLayoutTests, staves_of_one_system_are_stacked_downwards_with_the_le
     // The page's vertical spread would move the lower staff after the second pass.
     score->style().set(Sid::enableVerticalSpread, PropertyValue(false));
     layoutScore(score.get());
-    System* system = musicSystems(score.get()).front();
+    System* system = systemlayoutMusicSystems(score.get()).front();
     const SysStaff* upper = system->staff(0);
     const SysStaff* lower = system->staff(1);
     EXPECT_DOUBLE_EQ(upper->bbox().y(), 0.0);
@@ -274,7 +274,7 @@ TEST_F(SystemLayoutTests, single_part_score_shows_no_instrument_names)
 {
     std::unique_ptr<MasterScore> score = makeSpacedScore();
     layoutScore(score.get());
-    for (const System* s : musicSystems(score.get())) {
+    for (const System* s : systemlayoutMusicSystems(score.get())) {
         for (const SysStaff* ss : s->staves()) {
             EXPECT_TRUE(ss->instrumentNames().empty());
         }
@@ -290,7 +290,7 @@ TEST_F(SystemLayoutTests, name_placed_on_a_staff_its_part_lacks_is_centred_on_it
     // Position 4 names the part's second and third staves; a one-staff part has neither.
     violin->setLongNames({ StaffName(u"Violin", 4) });
     layoutScore(score.get());
-    System* system = musicSystems(score.get()).front();
+    System* system = systemlayoutMusicSystems(score.get()).front();
     const SysStaff* ss = system->staff(2);
     ASSERT_EQ(ss->instrumentNames().size(), 1u);
     const InstrumentName* name = ss->instrumentNames().front();
