@@ -122,11 +122,11 @@ TEST(AutomationControllerTests, hairpins_rise_to_their_end_dynamic_or_one_step)
         expectPoint(f.curve(), 1440, level, level);
     }
     {
-        // End text "f": the end point takes its level.
+        // End text forte: the end point takes its level.
         ControllerFixture f;
         f.dynamic(0, DynamicType::P);
         Hairpin* h = f.hairpin(0, 1440, HairpinType::CRESC_HAIRPIN);
-        h->setEndText(u"f");
+        h->setEndText(u"<sym>dynamicForte</sym>"); // the text as the hairpin stores it
         f.controller.init(f.score.get());
         expectPoint(f.curve(), 1440, 0.643, 0.643);
     }
