@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 
+#include "global/types/id.h"
 #include "global/types/string.h"
 
 #include "engraving/infrastructure/eid.h"
@@ -30,6 +33,35 @@ struct AutomationPoint {
     InterpolationType interpolation = InterpolationType::Linear;
     std::optional<EID> itemEid; // the item that produced the point; never stored in files
 };
+
+//! Which curve: a kind of automation for one staff, or for one voice of it.
+struct AutomationCurveKey {
+    AutomationType type = AutomationType::Undefined;
+    orva::ID staffId;
+    std::optional<size_t> voiceId; // absent: all voices of the staff
+
+    //! The staff id is not checked.
+    bool isValid() const { return type != AutomationType::Undefined; }
+
+    bool operator==(const AutomationCurveKey& o) const
+    {
+        return type == o.type && staffId == o.staffId && voiceId == o.voiceId;
+    }
+    //! By type, staff id, then voice; a key without a voice comes first.
+    bool operator<(const AutomationCurveKey& o) const
+    {
+        if (type != o.type) {
+            return type < o.type;
+        }
+        if (staffId != o.staffId) {
+            return staffId < o.staffId;
+        }
+        return voiceId < o.voiceId;
+    }
+};
+
+//! The points of one curve by tick, at most one per tick.
+using AutomationCurve = std::map<int, AutomationPoint>;
 
 //! Names written to and read from the automation JSON data ("type" and "interpolation").
 extern const std::unordered_map<AutomationType, orva::String> AUTOMATION_TYPE_NAMES;

@@ -1,5 +1,8 @@
 #include "engravingitem.h"
 
+// Accessibility objects of items
+#include "engraving/accessibility/accessibleitem.h"
+
 #include <cmath>
 
 #include "global/log.h"
@@ -765,9 +768,18 @@ void EngravingItem::triggerLayoutToEnd() const
 
 std::shared_ptr<AccessibleItem> EngravingItem::createAccessible()
 {
-    // The accessibility objects belong to the accessibility service, which is not
-    // part of this library build yet; items then take part without one.
-    return nullptr;
+    // Containers group their contents for the screen reader; everything else is an item on the score.
+    switch (type()) {
+    case ElementType::SYSTEM:
+    case ElementType::SEGMENT:
+    case ElementType::PAGE:
+    case ElementType::MEASURE:
+    case ElementType::CHORD:
+    case ElementType::DUMMY:
+        return std::make_shared<AccessibleItem>(this, AccessibleItem::Role::Group);
+    default:
+        return std::make_shared<AccessibleItem>(this, AccessibleItem::Role::ElementOnScore);
+    }
 }
 
 void EngravingItem::setupAccessible()
@@ -779,6 +791,9 @@ void EngravingItem::setupAccessible()
         return;
     }
     m_accessible = createAccessible();
+    if (m_accessible) {
+        m_accessible->setup();
+    }
 }
 
 void EngravingItem::doInitAccessible()

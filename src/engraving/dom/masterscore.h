@@ -12,6 +12,8 @@
 // Load and save road
 #include "engraving/infrastructure/ifileinfoprovider.h"
 #include "engraving/infrastructure/eidregister.h"
+// The automation curves, owned through their controller
+#include "engraving/automation/internal/automationcontroller.h"
 
 #include "instrument.h"
 #include "midimapping.h"
@@ -189,8 +191,13 @@ public:
     void setFileInfoProvider(IFileInfoProviderPtr p) { m_fileInfoProvider = std::move(p); }
     Audio* audio() const { return m_audio.get(); }
     void setAudio(std::shared_ptr<Audio> a) { m_audio = std::move(a); }
-    Automation* automation() const { return m_automation.get(); }
-    void setAutomation(std::shared_ptr<Automation> a) { m_automation = std::move(a); }
+    //! The automation curves of the score (part scores use their master score's).
+    IAutomation* automation() const { return m_automationController->automation(); }
+    AutomationController* automationController() const { return m_automationController.get(); }
+private:
+    // Made with the score: the curves exist also for a score that has no "automation.json".
+    std::unique_ptr<AutomationController> m_automationController = std::make_unique<AutomationController>();
+public:
     //! Deletes a part score that no excerpt took over (an excerpt that failed to load).
     void deletePartScore(Score* s);
 

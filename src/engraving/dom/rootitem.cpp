@@ -24,3 +24,11 @@ void RootItem::init()
     m_dummy->setParent(this);
     m_dummy->init();
 }
+
+// Accessibility: the root object of the score
+#include "engraving/accessibility/accessibleroot.h"
+
+std::shared_ptr<AccessibleItem> RootItem::createAccessible()
+{
+    return std::make_shared<AccessibleRoot>(this, AccessibleItem::Role::Group);
+}

@@ -23,6 +23,9 @@ public:
     PropertyValue getProperty(Pid) const override { return PropertyValue(); }
     bool setProperty(Pid, const PropertyValue&) override { return false; }
 
+    // Accessibility: the root object of the score
+    std::shared_ptr<AccessibleItem> createAccessible() override;
+
 private:
     compat::DummyElement* m_dummy = nullptr;
 };

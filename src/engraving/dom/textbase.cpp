@@ -1587,7 +1587,7 @@ bool TextBase::allowTimeAnchor() const
 
 std::shared_ptr<AccessibleItem> TextBase::createAccessible()
 {
-    return std::make_shared<AccessibleItem>(this, AccessibleItem::Role::ElementOnScore);
+    return std::make_shared<AccessibleItem>(this, AccessibleItem::Role::EditableText);
 }
 
 namespace {

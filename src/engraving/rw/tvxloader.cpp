@@ -8,7 +8,7 @@
 #include "global/io/buffer.h"
 #include "global/log.h"
 
-#include "engraving/automation/automation.h"
+#include "engraving/automation/iautomation.h"
 #include "engraving/dom/audio.h"
 #include "engraving/dom/chordlist.h"
 #include "engraving/dom/excerpt.h"
@@ -200,7 +200,7 @@ Ret TvxLoader::loadTvxz(MasterScore* score, const TvxReader& tvxReader, rw::Read
     if (Audio* audio = score->audio()) {
         audio->setData(tvxReader.readAudioFile());
     }
-    if (Automation* automation = score->automation()) {
+    if (IAutomation* automation = score->automation()) {
         automation->read(tvxReader.readAutomationJsonFile());
     }
 

@@ -5,7 +5,7 @@
 #include "global/io/buffer.h"
 #include "global/log.h"
 
-#include "engraving/automation/automation.h"
+#include "engraving/automation/iautomation.h"
 #include "engraving/dom/audio.h"
 #include "engraving/dom/chordlist.h"
 #include "engraving/dom/excerpt.h"
@@ -107,7 +107,7 @@ bool TvxSaver::writeTvxz(MasterScore* score, TvxWriter& tvxWriter, bool createTh
     if (const Audio* audio = score->audio()) {
         tvxWriter.writeAudioFile(audio->data());
     }
-    if (const Automation* automation = score->automation()) {
+    if (const IAutomation* automation = score->automation()) {
         tvxWriter.writeAutomationJsonFile(automation->toJson());
     }
     return true;

@@ -6,6 +6,7 @@
 
 #include "engraving/dom/bend.h"
 #include "engraving/dom/capo.h"
+#include "engraving/dom/chord.h"
 #include "engraving/dom/tapping.h"
 #include "engraving/dom/tappinghalfslur.h"
 #include "engraving/dom/text.h"

@@ -20,6 +20,7 @@
 #include "engraving/dom/text.h"
 #include "engraving/engravingerrors.h"
 #include "engraving/iengravingfontsprovider.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/rw/compat/readstyle.h"
 #include "engraving/rw/compat/tremolocompat.h"
 #include "engraving/rw/inoutdata.h"
