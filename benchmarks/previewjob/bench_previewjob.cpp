@@ -1,0 +1,127 @@
+// The whole preview job on generated piano scores of 32 to 2048 measures: the file read from
+// memory, the score set up and laid out once, and every page painted into a PDF in a buffer.
+// The job is linear in measures: "time/measure" at 2048 must stay within 1.5x of that at 128.
+// "pages" and "bytes" describe the PDF made.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include "common/benchmusicfont.h"
+#include "previewjob/pianoscorefile.h"
+
+#include "draw/painter.h"
+#include "global/io/buffer.h"
+#include "global/modularity/ioc.h"
+
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/engravingproject.h"
+#include "engraving/infrastructure/tvxreader.h"
+#include "engraving/rendering/score/paint.h"
+#include "engraving/rendering/score/scorerenderer.h"
+#include "engraving/rw/inoutdata.h"
+#include "engraving/style/defaultstyle.h"
+
+using namespace tes::engraving;
+using tes::engraving::rendering::IScoreRenderer;
+using tes::engraving::rendering::score::Paint;
+
+namespace {
+// The services a preview has after start-up: the music font, the font provider and the score
+// renderer, set up once outside the timing.
+struct PreviewJobServices {
+    PreviewJobServices()
+        : font(302), renderer(new rendering::score::ScoreRenderer())
+    {
+        DefaultStyle::instance();
+        StaffType::initStaffTypes(orva::Color(0, 0, 0));
+        ivra::modularity::ioc(font.ctx)->registerExport<rendering::IScoreRenderer>("bench", renderer);
+    }
+
+    tes::bench::BenchMusicFont font;
+    rendering::score::ScoreRenderer* renderer = nullptr;  // owned by the container
+};
+
+PreviewJobServices& services()
+{
+    static PreviewJobServices s;
+    return s;
+}
+
+struct JobResult {
+    size_t pages = 0;
+    size_t bytes = 0;
+    std::string error;
+};
+
+// Load, set-up with its layout, and all pages painted into a PDF held in memory.
+JobResult runJob(const orva::ByteArray& file)
+{
+    orva::ByteArray fileBytes = file;
+    orva::io::Buffer device(&fileBytes);
+    TvxReader::Params params;
+    params.device = &device;
+    params.filePath = "piano.tvxs";
+    params.mode = TvxIoMode::XmlFile;
+    TvxReader reader(params);
+    if (const orva::Ret ret = reader.open(); !ret.success()) {
+        return { 0, 0, "open: " + ret.text() };
+    }
+    EngravingProjectPtr project = EngravingProject::create(services().font.ctx);
+    rw::ReadInOutData data;
+    if (const orva::Ret ret = project->loadTvxz(reader, &data, true); !ret.success()) {
+        return { 0, 0, "load: " + ret.text() };
+    }
+    project->setupMasterScore();
+    MasterScore* score = project->masterScore();
+    // The whole score once, as the command cycle does after a load.
+    services().renderer->layoutScore(score, Fraction(-1, 1), Fraction(-1, 1));
+
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        const orva::SizeF inches = Paint::pageSizeInch(score);
+        writer.setPageSize(QPageSize(QSizeF(inches.width(), inches.height()), QPageSize::Inch));
+        writer.setPageMargins(QMarginsF());
+        orva::draw::Painter painter(&writer, "pdfwriter");
+        IScoreRenderer::ScorePaintOptions opt;
+        opt.forPrint = true;
+        opt.targetDpi = writer.logicalDpiX();
+        opt.newPageHook = [&writer]() { writer.newPage(); };
+        Paint::paintScore(&painter, score, opt);
+        painter.endDraw();
+    }
+    return { score->npages(), size_t(pdf.size()), score->npages() ? std::string() : std::string("no pages") };
+}
+
+void BM_PreviewJob(benchmark::State& state)
+{
+    const int measures = static_cast<int>(state.range(0));
+    const std::string text = tes::bench::pianoScoreFile({ .measures = measures });
+    const orva::ByteArray file(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    services();
+    JobResult result;
+    for (auto _ : state) {
+        result = runJob(file);
+        benchmark::DoNotOptimize(result);
+    }
+    if (!result.error.empty()) {
+        state.SkipWithError(result.error.c_str());
+        return;
+    }
+    state.counters["pages"] = double(result.pages);
+    state.counters["bytes"] = double(result.bytes);
+    state.counters["time/measure"] = benchmark::Counter(double(state.iterations()) * measures,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PreviewJob)->Arg(32)->Arg(128)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
+}
