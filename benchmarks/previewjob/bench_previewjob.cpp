@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -58,11 +59,22 @@ struct JobResult {
     size_t pages = 0;
     size_t bytes = 0;
     std::string error;
+    // Seconds spent in each stage.
+    double load = 0.0;
+    double layout = 0.0;
+    double paint = 0.0;
 };
+
+double secondsSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
 // Load, set-up with its layout, and all pages painted into a PDF held in memory.
 JobResult runJob(const orva::ByteArray& file)
 {
+    JobResult result;
+    auto t0 = std::chrono::steady_clock::now();
     orva::ByteArray fileBytes = file;
     orva::io::Buffer device(&fileBytes);
     TvxReader::Params params;
@@ -71,18 +83,24 @@ JobResult runJob(const orva::ByteArray& file)
     params.mode = TvxIoMode::XmlFile;
     TvxReader reader(params);
     if (const orva::Ret ret = reader.open(); !ret.success()) {
-        return { 0, 0, "open: " + ret.text() };
+        result.error = "open: " + ret.text();
+        return result;
     }
     EngravingProjectPtr project = EngravingProject::create(services().font.ctx);
     rw::ReadInOutData data;
     if (const orva::Ret ret = project->loadTvxz(reader, &data, true); !ret.success()) {
-        return { 0, 0, "load: " + ret.text() };
+        result.error = "load: " + ret.text();
+        return result;
     }
+    result.load = secondsSince(t0);
+    t0 = std::chrono::steady_clock::now();
     project->setupMasterScore();
     MasterScore* score = project->masterScore();
     // The whole score once, as the command cycle does after a load.
     services().renderer->layoutScore(score, Fraction(-1, 1), Fraction(-1, 1));
 
+    result.layout = secondsSince(t0);
+    t0 = std::chrono::steady_clock::now();
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -100,7 +118,13 @@ JobResult runJob(const orva::ByteArray& file)
         Paint::paintScore(&painter, score, opt);
         painter.endDraw();
     }
-    return { score->npages(), size_t(pdf.size()), score->npages() ? std::string() : std::string("no pages") };
+    result.paint = secondsSince(t0);
+    result.pages = score->npages();
+    result.bytes = size_t(pdf.size());
+    if (result.pages == 0) {
+        result.error = "no pages";
+    }
+    return result;
 }
 
 void BM_PreviewJob(benchmark::State& state)
@@ -110,9 +134,15 @@ void BM_PreviewJob(benchmark::State& state)
     const orva::ByteArray file(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     services();
     JobResult result;
+    double load = 0.0;
+    double layout = 0.0;
+    double paint = 0.0;
     for (auto _ : state) {
         result = runJob(file);
         benchmark::DoNotOptimize(result);
+        load += result.load;
+        layout += result.layout;
+        paint += result.paint;
     }
     if (!result.error.empty()) {
         state.SkipWithError(result.error.c_str());
@@ -120,6 +150,11 @@ void BM_PreviewJob(benchmark::State& state)
     }
     state.counters["pages"] = double(result.pages);
     state.counters["bytes"] = double(result.bytes);
+    // Microseconds per measure of each stage (the rest is the project's release).
+    const double perMeasure = 1e6 / (double(state.iterations()) * measures);
+    state.counters["load_us/m"] = load * perMeasure;
+    state.counters["layout_us/m"] = layout * perMeasure;
+    state.counters["paint_us/m"] = paint * perMeasure;
     state.counters["time/measure"] = benchmark::Counter(double(state.iterations()) * measures,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
