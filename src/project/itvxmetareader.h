@@ -6,10 +6,9 @@
 #include "global/modularity/imoduleinterface.h"
 #include "global/types/retval.h"
 
-namespace tes::project {
-struct ProjectMeta;
-struct CloudProjectInfo;
+#include "types/projecttypes.h"
 
+namespace tes::project {
 // Describes a score file without loading the score: the meta information of its score
 // XML and its thumbnail.
 class ITvxMetaReader : public ivra::modularity::IModuleGlobalInterface

@@ -1763,3 +1763,17 @@ bool Note::isGraceBendStart() const
     const GuitarBend* b = bendFor();
     return c && c->isGrace() && b && b->bendType() == GuitarBendType::GRACE_NOTE_BEND;
 }
+
+// Respelling with a chosen preference (marching-percussion migration)
+void Note::setTpcFromPitch(Prefer prefer)
+{
+    const Fraction tick = noteChordTick(this);
+    m_tpc[0] = pitch2tpc(m_pitch, noteKey(this, tick, true), prefer);
+    Interval iv = noteStaffTransposition(this, tick);
+    if (iv.isZero()) {
+        m_tpc[1] = m_tpc[0];
+    } else {
+        iv.flip();
+        m_tpc[1] = Transpose::transposeTpc(m_tpc[0], iv, true);
+    }
+}

@@ -8,6 +8,8 @@
 #include "tiejumppoint.h"
 
 namespace tes::engraving {
+// Spelling preference of a respelling (defined with the pitch spelling)
+enum class Prefer : int8_t;
 class Accidental;
 class AccidentalState;
 struct Interval;
@@ -329,5 +331,10 @@ private:
     std::vector<Spanner*> m_spannerBack;
     // Tie jump points (owned; cleared before the ties they name go)
     TieJumpPointList m_jumpPoints { this };
+
+    // Respelling with a chosen preference (marching-percussion migration)
+public:
+    //! As setTpcFromPitch(), with the given spelling preference in place of the nearest one.
+    void setTpcFromPitch(Prefer prefer);
 };
 }

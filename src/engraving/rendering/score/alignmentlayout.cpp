@@ -21,6 +21,7 @@
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tapping.h"
+#include "engraving/dom/text.h"
 
 #include "systemlayout.h"
 
