@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <QBuffer>
@@ -20,7 +21,12 @@
 #include "global/io/buffer.h"
 #include "global/modularity/ioc.h"
 
+#include "engraving/dom/beam.h"
+#include "engraving/dom/chord.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/tie.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/engravingproject.h"
 #include "engraving/infrastructure/tvxreader.h"
@@ -63,7 +69,39 @@ struct JobResult {
     double load = 0.0;
     double layout = 0.0;
     double paint = 0.0;
+    // What the score held after layout (counted only when asked, outside the timing).
+    size_t slurs = 0;
+    size_t ties = 0;
+    size_t beams = 0;
+    size_t dynamics = 0;
 };
+
+void countItems(const MasterScore* score, JobResult& result)
+{
+    for (const auto& entry : score->spannerMap().map()) {
+        result.slurs += entry.second->type() == ElementType::SLUR ? 1 : 0;
+    }
+    std::set<const Beam*> beams;
+    for (const Segment* s = score->firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        for (const EngravingItem* e : s->annotations()) {
+            result.dynamics += e->type() == ElementType::DYNAMIC ? 1 : 0;
+        }
+        for (track_idx_t t = 0; t < score->ntracks(); ++t) {
+            const EngravingItem* e = s->element(t);
+            if (!e || e->type() != ElementType::CHORD) {
+                continue;
+            }
+            const Chord* c = static_cast<const Chord*>(e);
+            if (c->beam()) {
+                beams.insert(c->beam());
+            }
+            for (const Note* n : c->notes()) {
+                result.ties += n->tieFor() && n->tieFor()->endNote() ? 1 : 0;
+            }
+        }
+    }
+    result.beams = beams.size();
+}
 
 double secondsSince(std::chrono::steady_clock::time_point t0)
 {
@@ -71,7 +109,7 @@ double secondsSince(std::chrono::steady_clock::time_point t0)
 }
 
 // Load, set-up with its layout, and all pages painted into a PDF held in memory.
-JobResult runJob(const orva::ByteArray& file)
+JobResult runJob(const orva::ByteArray& file, bool count = false)
 {
     JobResult result;
     auto t0 = std::chrono::steady_clock::now();
@@ -119,6 +157,9 @@ JobResult runJob(const orva::ByteArray& file)
         painter.endDraw();
     }
     result.paint = secondsSince(t0);
+    if (count) {
+        countItems(score, result);
+    }
     result.pages = score->npages();
     result.bytes = size_t(pdf.size());
     if (result.pages == 0) {
@@ -148,6 +189,11 @@ void BM_PreviewJob(benchmark::State& state)
         state.SkipWithError(result.error.c_str());
         return;
     }
+    const JobResult counted = runJob(file, true);
+    state.counters["slurs"] = double(counted.slurs);
+    state.counters["ties"] = double(counted.ties);
+    state.counters["beams"] = double(counted.beams);
+    state.counters["dynamics"] = double(counted.dynamics);
     state.counters["pages"] = double(result.pages);
     state.counters["bytes"] = double(result.bytes);
     // Microseconds per measure of each stage (the rest is the project's release).
