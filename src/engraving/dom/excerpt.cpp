@@ -516,10 +516,15 @@ void MasterScore::initExcerpt(Excerpt* ex)
     ex->setInited(true);
 }
 
-void MasterScore::initAndAddExcerpt(Excerpt* ex, bool)
+void MasterScore::initAndAddExcerpt(Excerpt* ex, bool direct)
 {
     initExcerpt(ex);
-    addExcerpt(ex);
+    // Notation layer: an addition through undo unless asked to be made directly
+    if (direct) {
+        addExcerpt(ex);
+    } else {
+        undo(new AddExcerpt(ex));
+    }
 }
 
 void MasterScore::initEmptyExcerpt(Excerpt* ex)

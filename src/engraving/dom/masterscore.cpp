@@ -26,6 +26,9 @@ MasterScore::MasterScore()
 
 MasterScore::~MasterScore()
 {
+    // Undo history first: its commands may own removed part definitions, whose part
+    // scores are deleted while the master is still whole.
+    m_undoStack.reset();
     m_playbackSettingsLinks.clear();
     // The repeat lists hold copies of voltas and pointers into the measure list:
     // they go before anything they point at.

@@ -196,5 +196,13 @@ private:
     IFileInfoProviderPtr m_fileInfoProvider;
     std::shared_ptr<Audio> m_audio;
     std::shared_ptr<Automation> m_automation;
+
+    // Notation layer: the named commands of Score beside the plain ones above, and part
+    // definitions removed through undo
+public:
+    using Score::endCmd;
+    using Score::startCmd;
+    //! Removes the excerpt through undo; the command owns it once it is done.
+    void deleteExcerpt(Excerpt* ex);
 };
 }

@@ -40,6 +40,9 @@
 #include "input.h"
 // Layout options and padding table
 #include "layoutoptions.h"
+// Notation layer: change summaries of commands, style files
+#include "engraving/editing/undo.h"
+#include "global/io/iodevice.h"
 
 namespace tes::engraving {
 // Lyrics, walked by Score::forAllLyrics
@@ -89,6 +92,9 @@ class TempoMap;
 enum class TextStyleType : uint8_t;
 // Spelling of pitches
 enum class Prefer : int8_t;
+// Notation layer
+class TimeSig;
+struct NotePattern;
 
 //! The time-tick anchors to show while editing.
 struct ShowAnchors {
@@ -734,6 +740,43 @@ public:
 private:
     orva::String m_quenorVersion;
     int m_quenorRevision = 0;
+
+    // Notation layer: named commands, the update step after them, the change channel, and
+    // the score-wide edits and style files it asks for (editing/cmd.cpp, editing/edit.cpp)
+public:
+    //! Opens a macro with the name unless one is open; nothing while the undo stack is locked.
+    void startCmd(const orva::TranslatableString& actionName);
+    //! Rolls the open macro back, or closes it, lays out what it changed and sends the changes.
+    void endCmd(bool rollback, bool layoutAllParts);
+    //! Undoes (or redoes) one macro and lays out.
+    void undoRedo(bool undo, EditData* ed);
+    //! Lays out the range the command marked (everything after setLayoutAll) unless locked.
+    void update(bool resetCmdState, bool layoutAllParts);
+    void lockUpdates(bool locked) { m_updatesLocked = locked; }
+    bool updatesLocked() const { return m_updatesLocked; }
+    //! The master score's channel (a part score's commands are its master's).
+    ivra::async::Channel<ScoreChanges> changesChannel() const;
+    //! Adds the time signature at the measure (local: on that staff only) through undo.
+    void cmdAddTimeSig(Measure* measure, staff_idx_t staffIdx, TimeSig* timeSig, bool local);
+    //! Asks the next layout to reset user offsets (of the selection when there is one).
+    void resetAutoplace();
+    //! Asks the next layout to move cross-staff beamed chords back to their staff.
+    void resetCrossBeams();
+    //! The tick of the selected chord or rest; 0 without one.
+    Fraction pos() const;
+    //! Switches concert pitch through undo and lays out.
+    void cmdConcertPitchChanged(bool concertPitch);
+    //! Resets every style value but the kept ones, through undo.
+    void cmdResetAllStyles(const std::unordered_set<Sid>& exceptTheseOnes = {});
+    //! Reads a style file and applies it as one undoable change; false when it cannot be read.
+    bool loadStyle(orva::io::IODevice& dev, bool ign, bool overlap);
+    //! Writes the score's style file; false when the file cannot be written.
+    bool saveStyle(const orva::String& path) const;
+    //! Appends the note to the pattern's matches when it matches (a visitor).
+    static void collectNoteMatch(NotePattern* pattern, EngravingItem* item);
+private:
+    ivra::async::Channel<ScoreChanges> m_changesChannel;
+    bool m_updatesLocked = false;
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

@@ -60,6 +60,25 @@ struct ElementPattern {
     const System* system = nullptr;
 };
 
+// Notation layer: the note filter of the element search
+//! What the note filters look for; every criterion has a value that means any.
+struct NotePattern {
+    std::vector<Note*> el;
+    int pitch = -1;
+    int string = -1;        // -1: any string
+    int tpc = -1;           // -1: any spelling
+    int notehead = -1;      // a NoteHeadGroup; -1: any
+    int durationType = -1;  // a DurationType; -1: any
+    Fraction durationTicks = Fraction(-1, 1);
+    int type = -1;          // a NoteType; -1: any
+    staff_idx_t staffStart = orva::nidx;
+    staff_idx_t staffEnd = orva::nidx;
+    size_t voice = orva::nidx;
+    Fraction beat = Fraction(0, 0);
+    const Measure* measure = nullptr;
+    const System* system = nullptr;
+};
+
 //! Clipboard types of a selection.
 inline constexpr const char* mimeSymbolFormat = "application/tessiva/symbol";
 inline constexpr const char* mimeSymbolListFormat = "application/tessiva/symbollist";

@@ -74,6 +74,14 @@ void UndoStack::beginMacro()
     m_activeCommand = new UndoMacro();
 }
 
+void UndoStack::beginMacro(const orva::TranslatableString& actionName)
+{
+    ON_ASSERT_FAILED(!m_activeCommand) {
+        return;
+    }
+    m_activeCommand = new UndoMacro(actionName);
+}
+
 void UndoStack::endMacro(bool rollback)
 {
     ON_ASSERT_FAILED(m_activeCommand) {
@@ -96,6 +104,9 @@ void UndoStack::endMacro(bool rollback)
     }
     m_macros.push_back(macro);
     m_currentIndex = m_macros.size();
+    // Every new action is a state of its own; the states of a dropped redo tail are gone.
+    m_stateList.resize(m_currentIndex);
+    m_stateList.push_back(m_nextState++);
 }
 
 void UndoStack::pushAndPerform(UndoCommand* cmd, EditData* ed)
@@ -214,4 +225,115 @@ void InsertTimeUnmanagedSpanner::flip(EditData*)
         }
     }
     m_len = -m_len;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notation-layer commands
+// ---------------------------------------------------------------------------------------------
+
+#include "engraving/dom/excerpt.h"
+#include "engraving/style/style.h"
+
+void UndoStack::mergeCommands(size_t startIdx)
+{
+    if (startIdx >= m_macros.size() || m_activeCommand) {
+        return;
+    }
+    UndoMacro* target = m_macros[startIdx];
+    for (size_t i = startIdx + 1; i < m_currentIndex && i < m_macros.size(); ++i) {
+        target->appendChildren(*m_macros[i]);
+    }
+    for (size_t i = startIdx + 1; i < m_macros.size(); ++i) {
+        // An undone macro lets go of what it would have put back.
+        if (i >= m_currentIndex) {
+            m_macros[i]->cleanup(false);
+        }
+        delete m_macros[i];
+    }
+    m_macros.resize(startIdx + 1);
+    m_currentIndex = std::min(m_currentIndex, m_macros.size());
+    m_stateList.resize(m_macros.size() + 1);
+}
+
+void ChangeMetaTags::flip(EditData*)
+{
+    std::map<orva::String, orva::String> previous = m_score->metaTags();
+    m_score->setMetaTags(m_metaTags);
+    m_metaTags = std::move(previous);
+}
+
+void ChangeMetaText::flip(EditData*)
+{
+    const std::map<orva::String, orva::String>& tags = m_score->metaTags();
+    auto it = tags.find(m_id);
+    orva::String previous = it != tags.end() ? it->second : orva::String();
+    m_score->setMetaTag(m_id, m_text);
+    m_text = std::move(previous);
+}
+
+void ChangeExcerptTitle::flip(EditData*)
+{
+    orva::String previous = m_excerpt->name();
+    m_excerpt->setName(m_title, true);
+    m_title = std::move(previous);
+    if (MasterScore* ms = m_excerpt->masterScore()) {
+        ms->setExcerptsChanged(true);
+    }
+}
+
+ChangeStyle::ChangeStyle(Score* score, const MStyle& style, bool overlap)
+    : m_score(score), m_style(std::make_unique<MStyle>(style)), m_overlap(overlap)
+{
+}
+
+ChangeStyle::~ChangeStyle() = default;
+
+void ChangeStyle::flip(EditData*)
+{
+    MStyle previous = m_score->style();
+    m_score->setStyle(*m_style, m_overlap);
+    // Undoing puts the whole previous style back, not only the overlapping values.
+    m_overlap = false;
+    *m_style = std::move(previous);
+    m_score->setLayoutAll();
+}
+
+void AddExcerpt::redo(EditData*)
+{
+    m_excerpt->masterScore()->addExcerpt(m_excerpt);
+}
+
+void AddExcerpt::undo(EditData*)
+{
+    m_excerpt->masterScore()->removeExcerpt(m_excerpt);
+}
+
+void AddExcerpt::cleanup(bool done)
+{
+    if (!done) {
+        delete m_excerpt;
+        m_excerpt = nullptr;
+    }
+}
+
+void RemoveExcerpt::redo(EditData*)
+{
+    MasterScore* ms = m_excerpt->masterScore();
+    const std::vector<Excerpt*>& list = ms->excerpts();
+    auto it = std::find(list.begin(), list.end(), m_excerpt);
+    m_index = it != list.end() ? static_cast<size_t>(it - list.begin()) : list.size();
+    ms->removeExcerpt(m_excerpt);
+}
+
+void RemoveExcerpt::undo(EditData*)
+{
+    m_excerpt->masterScore()->addExcerpt(m_excerpt, m_index);
+}
+
+void RemoveExcerpt::cleanup(bool done)
+{
+    if (done) {
+        delete m_excerpt;
+        m_excerpt = nullptr;
+    }
 }

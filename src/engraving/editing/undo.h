@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "global/allocator.h"
+#include "global/types/translatablestring.h"
 
 // Spanner commands carry tick positions
 #include "engraving/types/fraction.h"
@@ -62,8 +63,15 @@ class UndoMacro : public UndoCommand
 {
 public:
     UndoMacro() = default;
+    explicit UndoMacro(const orva::TranslatableString& actionName)
+        : m_actionName(actionName) {}
     const char* name() const override { return "UndoMacro"; }
     bool empty() const { return childCount() == 0; }
+    //! The user-visible name of the action.
+    const orva::TranslatableString& actionName() const { return m_actionName; }
+
+private:
+    orva::TranslatableString m_actionName;
 };
 
 //! The history of a master score's user actions.
@@ -77,6 +85,7 @@ public:
 
     bool isOpen() const { return m_activeCommand != nullptr; }
     void beginMacro();
+    void beginMacro(const orva::TranslatableString& actionName);
     void endMacro(bool rollback = false);
 
     //! Records the command in the open macro and performs it.
@@ -91,10 +100,32 @@ public:
 
     UndoMacro* activeCommand() const { return m_activeCommand; }
 
+    //! How many macros are done.
+    size_t currentIndex() const { return m_currentIndex; }
+    //! Every recorded macro, done and undone.
+    const std::vector<UndoMacro*>& macros() const { return m_macros; }
+    //! The state id after each number of done macros (one more entry than macros).
+    const std::vector<int>& stateList() const { return m_stateList; }
+    //! The state id of the last save.
+    int cleanState() const { return m_cleanState; }
+    void setClean() { m_cleanState = m_stateList[m_currentIndex]; }
+    bool isClean() const { return m_cleanState == m_stateList[m_currentIndex]; }
+
+    //! While locked, the notation layer opens and closes no macros.
+    bool isLocked() const { return m_isLocked; }
+    void setLocked(bool locked) { m_isLocked = locked; }
+
+    //! Moves the commands of every done macro after startIdx into the macro at startIdx.
+    void mergeCommands(size_t startIdx);
+
 private:
     UndoMacro* m_activeCommand = nullptr;
     std::vector<UndoMacro*> m_macros;
     size_t m_currentIndex = 0;
+    std::vector<int> m_stateList { 0 };
+    int m_nextState = 1;
+    int m_cleanState = 0;
+    bool m_isLocked = false;
 };
 
 // Spanner commands: start and end elements, time inserted under unmanaged spanners
@@ -185,5 +216,154 @@ private:
     TieJumpPointList* m_jumpPointList = nullptr;
     orva::String m_id;
     bool m_active = false;
+};
+}
+
+// Notation-layer commands: named macros, stack queries, the change summary of a command
+// and the meta-tag, part-title and whole-style commands
+#include <map>
+#include <memory>
+#include <set>
+#include "engraving/types/idsfwd.h"
+namespace tes::engraving {
+class Excerpt;
+class MStyle;
+class Score;
+enum class ElementType : uint8_t;
+enum class Pid : int16_t;
+
+//! What one command changed, sent on the score's changes channel when it ends.
+struct ScoreChanges {
+    int tickFrom = -1;
+    int tickTo = -1;
+    size_t staffIdxFrom = static_cast<size_t>(-1);
+    size_t staffIdxTo = static_cast<size_t>(-1);
+    //! The change comes from a text being edited.
+    bool isTextEditing = false;
+    std::vector<EngravingItem*> changedItems;
+    std::set<ElementType> changedObjectTypes;
+    std::set<Pid> changedPropertyIdSet;
+    std::set<Sid> changedStyleIdSet;
+
+    bool isValid() const
+    {
+        return tickFrom > -1 || tickTo > -1 || staffIdxFrom != static_cast<size_t>(-1) || !changedItems.empty()
+               || !changedObjectTypes.empty() || !changedPropertyIdSet.empty() || !changedStyleIdSet.empty();
+    }
+};
+
+//! Replaces the score's whole meta-tag map; undo restores the previous one.
+class ChangeMetaTags : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeMetaTags)
+
+public:
+    ChangeMetaTags(Score* score, const std::map<orva::String, orva::String>& tags)
+        : m_score(score), m_metaTags(tags) {}
+    const char* name() const override { return "ChangeMetaTags"; }
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    Score* m_score = nullptr;
+    std::map<orva::String, orva::String> m_metaTags;
+};
+
+//! Sets one meta tag; undo restores the old text.
+class ChangeMetaText : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeMetaText)
+
+public:
+    ChangeMetaText(Score* score, const orva::String& tag, const orva::String& text)
+        : m_score(score), m_id(tag), m_text(text) {}
+    const char* name() const override { return "ChangeMetaText"; }
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    Score* m_score = nullptr;
+    orva::String m_id;
+    orva::String m_text;
+};
+
+//! Exchanges a part's name with the stored one; the master score hears that its parts changed.
+class ChangeExcerptTitle : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeExcerptTitle)
+
+public:
+    ChangeExcerptTitle(Excerpt* excerpt, const orva::String& title)
+        : m_excerpt(excerpt), m_title(title) {}
+    const char* name() const override { return "ChangeExcerptTitle"; }
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    Excerpt* m_excerpt = nullptr;
+    orva::String m_title;
+};
+
+//! Replaces the score's whole style (with overlap: only its values that differ from the default).
+class ChangeStyle : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeStyle)
+
+public:
+    ChangeStyle(Score* score, const MStyle& style, bool overlap = false);
+    ~ChangeStyle() override;
+    const char* name() const override { return "ChangeStyle"; }
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    Score* m_score = nullptr;
+    std::unique_ptr<MStyle> m_style;
+    bool m_overlap = false;
+};
+}
+
+// Part definitions added to and removed from the master score
+namespace tes::engraving {
+//! Adds an excerpt at the end of the master score's list; undo takes it out again. An
+//! undone addition that is dropped deletes the excerpt.
+class AddExcerpt : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, AddExcerpt)
+
+public:
+    explicit AddExcerpt(Excerpt* excerpt)
+        : m_excerpt(excerpt) {}
+    void undo(EditData*) override;
+    void redo(EditData*) override;
+    void cleanup(bool done) override;
+    const char* name() const override { return "AddExcerpt"; }
+
+private:
+    Excerpt* m_excerpt = nullptr;
+    bool m_deleteExcerpt = false;
+};
+
+//! Takes an excerpt out of the master score's list; undo puts it back at its place. A done
+//! removal that is dropped deletes the excerpt.
+class RemoveExcerpt : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, RemoveExcerpt)
+
+public:
+    explicit RemoveExcerpt(Excerpt* excerpt)
+        : m_excerpt(excerpt) {}
+    void undo(EditData*) override;
+    void redo(EditData*) override;
+    void cleanup(bool done) override;
+    const char* name() const override { return "RemoveExcerpt"; }
+
+private:
+    Excerpt* m_excerpt = nullptr;
+    size_t m_index = 0;
 };
 }

@@ -10,7 +10,6 @@
 #include "global/translation.h"
 
 #include "project/inotationproject.h"
-#include "project/internal/notationproject.h"
 
 using namespace tes::project;
 using orva::Settings;
@@ -419,7 +418,8 @@ io::path_t ProjectConfiguration::defaultSavingFilePath(INotationProjectPtr proje
         sfx = PC_DEFAULT_FILE_SUFFIX;
     }
 
-    if (project->isNewlyCreated() && name.toQString() == NotationProject::scoreDefaultTitle()) {
+    // The project's default title ("Untitled score"): such names are numbered.
+    if (project->isNewlyCreated() && name.toQString() == orva::qtrc("project", "Untitled score")) {
         addition += uniqueFileNameAddition(name + addition, folder, sfx);
     }
 
@@ -478,12 +478,15 @@ void ProjectConfiguration::setHomeScoresPageViewType(HomeScoresPageViewType type
 
 QColor ProjectConfiguration::templatePreviewBackgroundColor() const
 {
-    return QColor();
+    const auto& notation = notationConfiguration.get();
+    return notation ? notation->backgroundColor() : QColor();
 }
 
 ivra::async::Notification ProjectConfiguration::templatePreviewBackgroundChanged() const
 {
-    return ivra::async::Notification();
+    // Without a notation configuration nothing can change: a notification nobody sends.
+    const auto& notation = notationConfiguration.get();
+    return notation ? notation->backgroundChanged() : ivra::async::Notification();
 }
 
 PreferredScoreCreationMode ProjectConfiguration::preferredScoreCreationMode() const

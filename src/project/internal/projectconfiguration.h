@@ -10,6 +10,8 @@
 #include "global/accessibility/iaccessibilityconfiguration.h"
 #include "global/languages/ilanguagesservice.h"
 
+#include "notation/inotationconfiguration.h"
+
 #include "project/iprojectconfiguration.h"
 
 namespace tes::project {
@@ -156,6 +158,7 @@ private:
     orva::io::path_t legacyCloudProjectsPath() const;
 
     ivra::modularity::GlobalInject<orva::IGlobalConfiguration> globalConfiguration;
+    ivra::modularity::GlobalInject<notation::INotationConfiguration> notationConfiguration;
     ivra::modularity::GlobalInject<orva::io::IFileSystem> fileSystem;
     ivra::modularity::GlobalInject<orva::accessibility::IAccessibilityConfiguration> accessibilityConfiguration;
     ivra::modularity::GlobalInject<orva::languages::ILanguagesService> languagesService;

@@ -1,0 +1,100 @@
+#pragma once
+
+// Types shared by the notation layer and its callers.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "global/types/id.h"
+#include "global/types/string.h"
+
+#include "engraving/dom/scoreorder.h"
+#include "engraving/types/fraction.h"
+#include "engraving/types/types.h"
+
+namespace tes::engraving {
+class EngravingItem;
+class Measure;
+class System;
+class InstrumentTemplate;
+}
+
+namespace tes::notation {
+using ViewMode = engraving::LayoutMode;
+
+// How the user chose the zoom of a view.
+enum class ZoomType : uint8_t {
+    Percentage = 0,
+    PageWidth,
+    WholePage,
+    TwoPages,
+};
+
+enum class Orientation : uint8_t {
+    Horizontal = 1,
+    Vertical = 2,
+};
+
+// The user-interface view a canvas transform came from; only passed through.
+class NotationPaintView;
+
+// What the element filters look for; a first staff of -1 means every staff.
+struct FilterElementsOptions {
+    virtual ~FilterElementsOptions() = default;
+
+    engraving::ElementType elementType = engraving::ElementType::INVALID;
+    int staffStart = -1;
+    int staffEnd = -1;
+    int voice = -1;
+    const engraving::System* system = nullptr;
+    engraving::Fraction durationTicks = engraving::Fraction(-1, 1);
+    engraving::Fraction beat = engraving::Fraction(0, 0);
+    const engraving::Measure* measure = nullptr;
+    bool bySubtype = false;
+    int subtype = 0;
+
+    virtual bool isNotesOptions() const { return false; }
+};
+
+// The note criteria of a note filter, as the engraving note pattern takes them.
+struct FilterNotesOptions : public FilterElementsOptions {
+    int pitch = -1;
+    int string = -1;
+    int tpc = -1;
+    bool byNotehead = false;
+    engraving::NoteHeadGroup notehead = engraving::NoteHeadGroup::HEAD_NORMAL;
+    engraving::DurationType durationType = engraving::DurationType::V_INVALID;
+    engraving::Fraction durationTicksNote = engraving::Fraction(-1, 1);
+
+    bool isNotesOptions() const override { return true; }
+};
+
+// One part to create in a new score.
+struct PartInstrument {
+    orva::ID partId;
+    const engraving::InstrumentTemplate* instrumentTemplate = nullptr;
+    bool isExistingPart = false;
+    bool isSoloist = false;
+};
+
+using PartInstrumentList = std::vector<PartInstrument>;
+
+// The options of a new score.
+struct ScoreCreateOptions {
+    bool withTempo = false;
+    struct Tempo {
+        int32_t bpm = 120;
+        engraving::DurationType beat = engraving::DurationType::V_QUARTER;
+        bool dotted = false;
+    } tempo;
+    engraving::Fraction timeSig = engraving::Fraction(4, 4);
+    engraving::TimeSigType timeSigType = engraving::TimeSigType::NORMAL;
+    engraving::Key key = engraving::Key::C;
+    int32_t measureCount = 32;
+    bool withPickupMeasure = false;
+    engraving::Fraction pickupTimeSig = engraving::Fraction(1, 4);
+    PartInstrumentList parts;
+    engraving::ScoreOrder order;
+};
+}
