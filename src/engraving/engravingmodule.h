@@ -1,31 +1,65 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "global/modularity/imodulesetup.h"
 
 namespace tes::engraving {
-class IEngravingConfiguration;
+class EngravingConfiguration;
+class EngravingFontsProvider;
+class MasterScore;
 
-//! The engraving library's module: at start-up it sets up the default style, the staff-type
-//! presets with their tablature fonts and the instrument template catalogue.
+//! The score in which palette items live: made by the engraving module's start-up,
+//! deleted by its onDestroy; null outside that span.
+extern MasterScore* gpaletteScore;
+
+//! The engraving library's module. It publishes the engraving services (configuration,
+//! music fonts, the three renderers, the live-object register, the draw-data tools) and at
+//! start-up registers the fonts, loads the SMuFL table, sets up the configuration, the
+//! default style, the staff-type presets, the drum set and the instrument templates, and
+//! builds the palette score last. It starts without a user interface; a missing font file,
+//! style file or fonts database is logged and start-up goes on.
 class EngravingModule : public orva::modularity::IModuleSetup
 {
 public:
-    std::string moduleName() const override;
-    //! Publishes the score renderer, the single-item renderer and the edit-mode renderer, in
-    //! that order.
-    void registerExports() override;
-    void onInit(const orva::IApplication::RunMode& mode) override;
+    EngravingModule();
+    ~EngravingModule() override;
 
-    //! The configuration whose default colour the staff types take; black without one.
-    void setConfiguration(const IEngravingConfiguration* c) { m_configuration = c; }
+    std::string moduleName() const override;
+
+    //! Points the ":/fonts/" resource paths at the font data folder.
+    void registerResources() override;
+    //! Creates the configuration and the fonts provider and registers, under "engraving":
+    //! configuration, fonts provider, score, single-item and edit-mode renderers, the
+    //! live-object register and the draw-data tools. A second call is refused by the
+    //! container, which keeps the first services.
+    void registerExports() override;
+    //! Registers the three diagnostics dialogs when an interactive URI register exists.
+    void resolveImports() override;
+    //! Registers the engraving enums the user interface uses as Qt meta types.
+    void registerUiTypes() override;
+    //! Registers the plugin API's QML types and, when a script API register exists, the
+    //! engraving script API and its two enums.
+    void registerApi() override;
+    //! The start-up steps; the run mode is not read.
+    void onInit(const orva::IApplication::RunMode& mode) override;
+    //! Deletes the palette score; safe to call twice.
+    void onDestroy() override;
+
+    //! Null before registerExports.
+    std::shared_ptr<EngravingConfiguration> configuration() const { return m_configuration; }
+    std::shared_ptr<EngravingFontsProvider> engravingFontsProvider() const { return m_engravingFontsProvider; }
 
     //! Where the shipped instrument list and score orders live.
     static constexpr const char* INSTRUMENTS_FILE = ":/engraving/instruments/instruments.xml";
     static constexpr const char* ORDERS_FILE = ":/engraving/instruments/orders.xml";
 
 private:
-    const IEngravingConfiguration* m_configuration = nullptr;
+    void initFonts();
+    void initPaletteScore();
+
+    std::shared_ptr<EngravingConfiguration> m_configuration;
+    std::shared_ptr<EngravingFontsProvider> m_engravingFontsProvider;
 };
 }

@@ -9,6 +9,7 @@
 #include "global/types/valch.h"
 #include "draw/types/transform.h"
 
+#include "inotationconfiguration.h"
 #include "notationtypes.h"
 
 namespace tes::engraving {

@@ -23,19 +23,6 @@ class InstrumentTemplate;
 namespace tes::notation {
 using ViewMode = engraving::LayoutMode;
 
-// How the user chose the zoom of a view.
-enum class ZoomType : uint8_t {
-    Percentage = 0,
-    PageWidth,
-    WholePage,
-    TwoPages,
-};
-
-enum class Orientation : uint8_t {
-    Horizontal = 1,
-    Vertical = 2,
-};
-
 // The user-interface view a canvas transform came from; only passed through.
 class NotationPaintView;
 

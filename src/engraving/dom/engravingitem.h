@@ -71,6 +71,8 @@ enum class ElementFlag : uint32_t {
     ENABLED = 0x2000000,
     EMPTY = 0x4000000,
     END_OF_MEASURE_CHANGE = 0x10000000,
+    // Score writer: a segment whose Segment element a write has emitted
+    WRITTEN = 0x8000000,
 };
 
 //! A set of ElementFlag bits.

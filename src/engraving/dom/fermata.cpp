@@ -9,6 +9,9 @@
 #include "engraving/types/symnames.h"
 
 #include "chordrest.h"
+#include "measure.h"
+#include "page.h"
+#include "system.h"
 #include "score.h"
 #include "segment.h"
 #include "staff.h"

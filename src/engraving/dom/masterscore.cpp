@@ -257,3 +257,12 @@ void MasterScore::deletePartScore(Score* s)
     m_partScores.erase(it);
     delete s;
 }
+
+// Engraving project: a master score made for a modularity context
+MasterScore::MasterScore(const ivra::modularity::ContextPtr& iocCtx, std::weak_ptr<EngravingProject> project)
+    : Score(nullptr, iocCtx), m_undoStack(std::make_unique<UndoStack>()), m_sigmap(std::make_unique<TimeSigMap>()),
+    m_tempomap(std::make_unique<TempoMap>()), m_expandedRepeatList(std::make_unique<RepeatList>(this)),
+    m_nonExpandedRepeatList(std::make_unique<RepeatList>(this)), m_project(std::move(project))
+{
+    setMasterScore(this);
+}

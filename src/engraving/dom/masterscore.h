@@ -21,6 +21,8 @@
 namespace tes::engraving {
 // Load and save road
 class Audio;
+// Engraving project
+class EngravingProject;
 class Automation;
 class Excerpt;
 class RepeatList;
@@ -196,6 +198,14 @@ private:
     IFileInfoProviderPtr m_fileInfoProvider;
     std::shared_ptr<Audio> m_audio;
     std::shared_ptr<Automation> m_automation;
+
+    // Engraving project: a master score made for a modularity context (its live-object register and configuration are known before its first item), and a weak pointer to the project that owns it
+public:
+    explicit MasterScore(const ivra::modularity::ContextPtr& iocCtx, std::weak_ptr<EngravingProject> project = {});
+    //! Empty for a score that no project owns, or once the project is gone.
+    std::weak_ptr<EngravingProject> project() const { return m_project; }
+private:
+    std::weak_ptr<EngravingProject> m_project;
 
     // Notation layer: the named commands of Score beside the plain ones above, and part
     // definitions removed through undo

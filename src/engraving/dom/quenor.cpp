@@ -19,6 +19,8 @@ bool Quenor::testMode = false;
 bool Quenor::noImages = false;
 bool Quenor::testWriteStyleToScore = true;
 bool Quenor::debugMode = false;
+// Score writer
+bool Quenor::saveTemplateMode = false;
 // Layout: systems keep their natural width while set
 bool Quenor::noHorizontalStretch = false;
 // Painting
@@ -104,3 +106,8 @@ void Quenor::registerUiTypes()
     qRegisterMetaType<HairpinType>("HairpinType");
     qRegisterMetaType<LyricsSyllabic>("Syllabic");
 }
+
+// Engraving module start-up: set again there to these values
+bool Quenor::warnGuitarBends = true;
+int Quenor::pedalEventsMinTicks = 1;
+double Quenor::nudgeStep50 = 0.01;

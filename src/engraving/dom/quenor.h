@@ -76,6 +76,9 @@ public:
     static bool _verticalOrientation;
     static bool noVerticalStretch;
 
+    // Score writer: a template save leaves out the platform and creation date tags
+    static bool saveTemplateMode;
+
     static orva::ByteArray errorToString(TsError err);
     static void registerUiTypes();
 
@@ -88,5 +91,10 @@ public:
     static bool svgPrinting;
     // Notes outside their instrument's range are coloured on screen while set
     static bool warnPitchRange;
+
+    // Engraving module start-up: guitar-bend warnings, the shortest pedal event and the fine nudge
+    static bool warnGuitarBends;
+    static int pedalEventsMinTicks;
+    static double nudgeStep50;
 };
 }

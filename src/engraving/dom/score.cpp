@@ -13,6 +13,7 @@
 #include "engraving/editing/changeproperty.h"
 #include "engraving/editing/transpose/transpose.h"
 #include "engraving/editing/undo.h"
+#include "engraving/iengravingelementsprovider.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 // Layout: padding table and views
@@ -82,6 +83,10 @@ Score::Score(MasterScore* master)
 {
     doSetScore(this);
     m_style->precomputeValues();
+    // Part scores share the master's context services; the score registers before its items
+    if (master && master != this) {
+        attachContextServices(master);
+    }
     m_rootItem = new RootItem(this);
     m_rootItem->init();
     std::lock_guard lock(scoreValidScoresMutex());
@@ -162,6 +167,10 @@ Score::~Score()
     const EngravingObjectList children = this->children();
     for (EngravingObject* child : children) {
         delete child;
+    }
+    // The score leaves the live-object register after its items
+    if (m_elementsProvider) {
+        m_elementsProvider->unreg(this);
     }
     m_elementsProvider = nullptr;
     std::lock_guard lock(scoreValidScoresMutex());
@@ -2309,4 +2318,21 @@ void Score::addViewer(TessivaView* v)
 void Score::removeViewer(TessivaView* v)
 {
     m_viewers.erase(std::remove(m_viewers.begin(), m_viewers.end(), v), m_viewers.end());
+}
+
+// Services of the score's modularity context: a score made for a context
+namespace tes::engraving {
+Score::Score(MasterScore* master, const ivra::modularity::ContextPtr& iocCtx)
+    : EngravingObject(ElementType::SCORE, nullptr), m_masterScore(master), m_measures(std::make_unique<MeasureBaseList>()),
+    m_systemLocks(std::make_unique<SystemLocks>()),
+    m_style(std::make_unique<MStyle>())
+{
+    doSetScore(this);
+    m_style->precomputeValues();
+    attachContextServices(iocCtx);
+    m_rootItem = new RootItem(this);
+    m_rootItem->init();
+    std::lock_guard lock(scoreValidScoresMutex());
+    s_validScores.insert(this);
+}
 }

@@ -741,6 +741,19 @@ private:
     orva::String m_quenorVersion;
     int m_quenorRevision = 0;
 
+    // Services of the score's modularity context (scoreservices.cpp): the live-object register and the configuration, held for the score's life
+protected:
+    //! A score that takes the context's services before its first item is made.
+    Score(MasterScore* master, const ivra::modularity::ContextPtr& iocCtx);
+    //! Resolves the live-object register and the configuration from the context's container
+    //! (the global one as fallback) and keeps them; either may be absent.
+    void attachContextServices(const ivra::modularity::ContextPtr& iocCtx);
+    //! A part score takes its master's context and services.
+    void attachContextServices(const Score* master);
+private:
+    std::shared_ptr<IEngravingElementsProvider> m_elementsProviderHolder;
+    std::shared_ptr<const IEngravingConfiguration> m_configurationHolder;
+
     // Notation layer: named commands, the update step after them, the change channel, and
     // the score-wide edits and style files it asks for (editing/cmd.cpp, editing/edit.cpp)
 public:

@@ -13,6 +13,8 @@
 namespace tes::engraving {
 class Note;
 class Staff;
+// Declared as in the item headers, so that this header stands on its own
+using staff_idx_t = size_t;
 struct NoteVal;
 enum class PreferSharpFlat : uint8_t;
 

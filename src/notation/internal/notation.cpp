@@ -6,6 +6,8 @@
 #include "engraving/dom/part.h"
 #include "engraving/dom/score.h"
 
+#include "notation/inotationconfiguration.h"
+
 #include "masternotation.h"
 #include "notationaccessibility.h"
 #include "notationelements.h"
@@ -72,6 +74,15 @@ void Notation::connectChangeNotifications()
     });
     m_style->styleChanged().onNotify(this, changed);
     m_parts->partsChanged().onNotify(this, changed);
+
+    // The canvas orientation changes the layout of a score laid out automatically.
+    if (const std::shared_ptr<INotationConfiguration>& config = m_configuration.get()) {
+        config->canvasOrientation().ch.onReceive(this, [this](const Orientation&) {
+            if (m_score && m_score->autoLayoutEnabled()) {
+                m_score->doLayoutRange(Fraction(0, 1), Fraction(-1, 1));
+            }
+        });
+    }
 }
 
 void Notation::setParts(INotationPartsPtr parts)

@@ -3,6 +3,8 @@
 #include "global/log.h"
 #include "global/profiler/profiler.h"
 
+#include <QPixmap>
+
 #include "draw/painter.h"
 #include "draw/types/brush.h"
 #include "draw/types/pen.h"
@@ -10,6 +12,8 @@
 #include "engraving/dom/page.h"
 #include "engraving/dom/score.h"
 #include "engraving/iengravingconfiguration.h"
+
+#include "notation/inotationconfiguration.h"
 
 #include "notation.h"
 #include "notationinteraction.h"
@@ -215,20 +219,36 @@ void NotationPainting::paintPng(Painter* painter, const Options& opt)
 
 void NotationPainting::paintScreenBackground(Painter* painter, const orva::RectF& pageRect) const
 {
+    const std::shared_ptr<INotationConfiguration>& config = configuration.get();
+    if (config && config->foregroundUseColor()) {
+        painter->fillRect(pageRect, Brush(orva::Color::fromQColor(config->foregroundColor())));
+        return;
+    }
+    if (config) {
+        const QPixmap& wallpaper = config->foregroundWallpaper();
+        if (!wallpaper.isNull()) {
+            painter->drawTiledPixmap(pageRect, wallpaper);
+            return;
+        }
+    }
+    // No picture (or no configuration): a white sheet.
     painter->fillRect(pageRect, Brush(orva::Color::WHITE));
 }
 
 orva::Color NotationPainting::screenBorderColor() const
 {
-    return orva::Color(0, 0, 0, 102);
+    const std::shared_ptr<INotationConfiguration>& config = configuration.get();
+    return config ? orva::Color::fromQColor(config->borderColor()) : orva::Color(0, 0, 0, 102);
 }
 
 bool NotationPainting::shouldInvertScore() const
 {
-    return false;
+    const std::shared_ptr<INotationConfiguration>& config = configuration.get();
+    return config ? config->shouldInvertScore() : false;
 }
 
 double NotationPainting::screenDpi() const
 {
+    // The display resolution of the user interface; a view needs one, output never asks.
     return 96.0;
 }

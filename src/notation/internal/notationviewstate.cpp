@@ -10,6 +10,8 @@
 #include "engraving/infrastructure/tvxreader.h"
 #include "engraving/infrastructure/tvxwriter.h"
 
+#include "notation/inotationconfiguration.h"
+
 #include "notation.h"
 
 using namespace tes::notation;
@@ -123,9 +125,11 @@ void NotationViewState::setMatrix(const orva::draw::Transform& matrix, NotationP
 
 int NotationViewState::zoomPercentageFromScaling(double scaling) const
 {
-    // The notation scaling is 1.0 while no display resolution is known.
-    const double notationScaling = 1.0;
-    return static_cast<int>(std::round(scaling * 100.0 / notationScaling));
+    if (const std::shared_ptr<INotationConfiguration>& config = configuration.get()) {
+        return config->zoomPercentageFromScaling(scaling);
+    }
+    // Without the settings the notation scaling is 1.0.
+    return static_cast<int>(std::round(scaling * 100.0));
 }
 
 orva::ValCh<int> NotationViewState::zoomPercentage() const

@@ -182,7 +182,7 @@ void DebugPaint::paintPageDebug(Painter& painter, const Page* page, const std::v
         });
     }
 
-    if (options.markEmptyStaffVisibilityOverrides) {
+    if (options.showHideStaffIfEmpty) {
         const PropertyValue spv = score->style().value(Sid::spatium);
         const double S = spv.isValid() ? spv.toReal() : 0.0;
         painter.setPen(dbgPen(Color::BLACK, 1.0, PenStyle::NoPen));

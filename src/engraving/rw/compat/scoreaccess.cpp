@@ -32,8 +32,8 @@ MasterScore* ScoreAccess::createMasterScoreWithDefaultStyle(const ivra::modulari
 
 MasterScore* ScoreAccess::createMasterScore(const ivra::modularity::ContextPtr& iocCtx, const MStyle& style)
 {
-    MasterScore* score = new MasterScore();
-    score->setIocContext(iocCtx);
+    // Made for the context, so that the context's services see the score's first items
+    MasterScore* score = new MasterScore(iocCtx);
     score->setStyle(style);
     return score;
 }

@@ -1,23 +1,47 @@
 #pragma once
 
-// Writers of the instrument-related records, shared by score files and instrument files.
+// Writers of the items of a current-format score file. Each writes the item's element into
+// the XML writer; the write context carries the position written last and the write mode.
 
 #include "global/types/string.h"
 
+#include "engraving/dom/engravingitemfwd.h"
 #include "engraving/dom/instrument.h"
+#include "engraving/dom/property.h"
+#include "engraving/types/fraction.h"
 
 namespace tes::engraving {
 class Part;
+class Staff;
+class StaffType;
 class StringData;
 class XmlWriter;
+class EngravingObject;
+class Location;
+class Groups;
+class Score;
+class SLine;
+class Hook;
+class LedgerLine;
+class SlurTie;
+class SlurTieSegment;
+class TextBase;
+class StaffTextBase;
+class Spanner;
+class Audio;
+class Box;
+struct NoteEvent;
 // Fret diagrams
 class FretDiagram;
 }
 
 namespace tes::engraving::write {
+class WriteContext;
+
 class TWrite
 {
 public:
+    // ---- Instrument records, shared by score files and instrument files ----
     static void write(const StaffNameList& names, XmlWriter& xml, const char* tag);
     static void write(const StaffName& name, XmlWriter& xml, const char* tag);
     static void write(const StringData* d, XmlWriter& xml);
@@ -29,5 +53,132 @@ public:
 
     // Fret diagrams: the properties and the "fretDiagram" content of strings and barres
     static void write(const FretDiagram* item, XmlWriter& xml);
+
+    // ---- Dispatch and common properties ----
+    static void writeItem(const EngravingItem* item, XmlWriter& xml, WriteContext& ctx);
+    static void writeItems(const ElementList& items, XmlWriter& xml, WriteContext& ctx);
+    static void writeProperty(const EngravingItem* item, XmlWriter& xml, Pid pid, bool force = false);
+    static void writeStyledProperties(const EngravingItem* item, XmlWriter& xml);
+    //! Properties an item writer has written itself and the common properties leave out.
+    enum SkipFlags : unsigned {
+        SkipNone = 0,
+        SkipOffset = 1,
+        SkipPlacement = 2,
+    };
+    static void writeItemProperties(const EngravingItem* item, XmlWriter& xml, WriteContext& ctx,
+                                    unsigned skip = SkipNone);
+    static void writeItemEid(const EngravingObject* item, XmlWriter& xml, WriteContext& ctx);
+    static void writeItemLink(const EngravingObject* item, XmlWriter& xml, WriteContext& ctx);
+    //! Every line feed becomes "<br/>".
+    static void lineBreakToTag(orva::String& str);
+    //! Markup made safe for a raw write: a "<" or "&" that starts no well-formed tag or
+    //! entity is escaped, and so is every "<" of markup whose tags do not balance.
+    static orva::String safeMarkup(const orva::String& markup);
+
+    // ---- Spanner and tuplet bounds ----
+    static void writeSpannerStart(const Spanner* s, XmlWriter& xml, WriteContext& ctx, const EngravingItem* current,
+                                  track_idx_t track, Fraction frac = Fraction(-1, 1));
+    static void writeSpannerEnd(const Spanner* s, XmlWriter& xml, WriteContext& ctx, const EngravingItem* current,
+                                track_idx_t track, Fraction frac = Fraction(-1, 1));
+    static void write(const Location* l, XmlWriter& xml, WriteContext& ctx);
+    static void writeTupletStart(const DurationElement* item, XmlWriter& xml, WriteContext& ctx);
+    static void writeTupletEnd(const DurationElement* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Staves, measures and segments ----
+    static void writeSegments(XmlWriter& xml, WriteContext& ctx, track_idx_t strack, track_idx_t etrack, Segment* sseg,
+                              Segment* eseg, bool writeSystemElements, bool forceTimeSig);
+    static void write(const Segment* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Chords, rests and their attachments ----
+    static void writeProperties(const ChordRest* item, XmlWriter& xml, WriteContext& ctx);
+    static void writeChordRestBeam(const ChordRest* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Chord* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Rest* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const MMRest* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const MeasureRepeat* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Stem* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const StemSlash* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Hook* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const LedgerLine* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Beam* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Tuplet* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const TremoloSingleChord* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const TremoloTwoChord* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Arpeggio* item, XmlWriter& xml, WriteContext& ctx);
+    static void writeProperties(const Arpeggio* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const ChordLine* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Notes and note-level items ----
+    static void write(const Note* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const NoteEvent* item, XmlWriter& xml);
+    static void write(const NoteDot* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Accidental* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Parenthesis* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Articulations, fermatas, breaths ----
+    static void write(const Articulation* item, XmlWriter& xml, WriteContext& ctx);
+    static void writeProperties(const Articulation* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Fermata* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Breath* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Slurs and ties ----
+    static void write(const Slur* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Tie* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const LaissezVib* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const PartialTie* item, XmlWriter& xml, WriteContext& ctx);
+    static void writeProperties(const SlurTie* item, XmlWriter& xml, WriteContext& ctx);
+    static void writeSlur(const SlurTieSegment* seg, XmlWriter& xml, WriteContext& ctx, int no);
+
+    // ---- Text items ----
+    static void writeProperties(const TextBase* item, XmlWriter& xml, WriteContext& ctx, bool writeText);
+    static void writeProperties(const StaffTextBase* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Text* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const StaffText* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const SystemText* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const TempoText* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const RehearsalMark* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Dynamic* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Expression* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Fingering* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Sticking* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Lyrics* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Jump* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Marker* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const MeasureNumber* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const MMRestRange* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Signatures, clefs, bar lines and brackets ----
+    static void write(const KeySig* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const TimeSig* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Groups* item, XmlWriter& xml);
+    static void write(const Clef* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const BarLine* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Bracket* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Frames and layout markers ----
+    static void writeProperties(const Box* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Box* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const LayoutBreak* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Spacer* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Lines ----
+    static void writeProperties(const Spanner* item, XmlWriter& xml, WriteContext& ctx);
+    static void writeProperties(const SLine* item, XmlWriter& xml, WriteContext& ctx);
+    static void writeProperties(const TextLineBase* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Hairpin* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Ottava* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Pedal* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Volta* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const TextLine* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Parts, instruments, staves and staff types ----
+    static void write(const Part* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Instrument* item, XmlWriter& xml, WriteContext& ctx, const Part* part);
+    static void write(const Staff* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const StaffType* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Score-level records ----
+    static void writeSystemLocks(const Score* score, XmlWriter& xml);
+    static void writeSystemDividers(const Score* score, XmlWriter& xml, WriteContext& ctx);
 };
 }

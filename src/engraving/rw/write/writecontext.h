@@ -1,11 +1,30 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "global/globaltypes.h"
+
+#include "engraving/dom/selectionfilter.h"
+#include "engraving/types/fraction.h"
+
 namespace tes::engraving {
+class EngravingItem;
+class MeasureBase;
 class Score;
 }
 
 namespace tes::engraving::write {
-//! The state of one write of current-format XML.
+//! The rectangle of measures and staves a document write is limited to.
+struct WriteRange {
+    MeasureBase* startMeasure = nullptr;
+    MeasureBase* endMeasure = nullptr;   // exclusive; null: to the end
+    size_t startStaff = 0;
+    size_t endStaff = 0;                 // exclusive
+};
+
+//! The state of one write of current-format XML, handed to every writer function.
 class WriteContext
 {
 public:
@@ -16,23 +35,59 @@ public:
     const Score* score() const { return m_score; }
     void setScore(const Score* s) { m_score = s; }
 
-    //! Only the selection is written (clipboard, selection save).
+    //! Tick of the last written position.
+    Fraction curTick() const { return m_currentTick; }
+    void setCurTick(const Fraction& t) { m_currentTick = t; }
+    void incCurTick(const Fraction& t) { m_currentTick += t; }
+    //! Tick of the first measure of the current staff pass.
+    Fraction tickOffset() const { return m_tickOffset; }
+    void setTickOffset(const Fraction& t) { m_tickOffset = t; }
+    //! Track of the last written position; nidx outside staves.
+    track_idx_t curTrack() const { return m_currentTrack; }
+    void setCurTrack(track_idx_t t) { m_currentTrack = t; }
+    //! Added to an item's track when its "track" element is written.
+    int trackOffset() const { return m_trackOffset; }
+    void setTrackOffset(int v) { m_trackOffset = v; }
+
+    //! Only the selection is written (clipboard, selection save): no ids, no links, no voices.
     bool isClipboardMode() const { return m_clipboardMode; }
     void setClipboardMode(bool v) { m_clipboardMode = v; }
     //! Only one page is written.
     bool isPageMode() const { return m_pageMode; }
     void setPageMode(bool v) { m_pageMode = v; }
     //! Writing is limited to a staff range.
-    bool isStaffRangeLimited() const { return m_staffRangeLimited; }
+    bool isStaffRangeLimited() const { return m_staffRangeLimited || m_writeRange.has_value(); }
     void setStaffRangeLimited(bool v) { m_staffRangeLimited = v; }
 
     //! A write of a selection or of a single page, which leaves the excerpts out.
     bool isPartialWrite() const { return m_clipboardMode || m_pageMode; }
 
+    const std::optional<WriteRange>& writeRange() const { return m_writeRange; }
+    void setWriteRange(const std::optional<WriteRange>& r) { m_writeRange = r; }
+
+    const std::optional<SelectionFilter>& selectionFilter() const { return m_selectionFilter; }
+    void setSelectionFilter(const std::optional<SelectionFilter>& f) { m_selectionFilter = f; }
+
+    bool canWrite(const EngravingItem* item) const;
+    bool canWriteVoice(track_idx_t track) const;
+    bool canWriteNoteIdx(size_t noteIdx, size_t notesCount) const;
+
+    //! The measure's index among the score's measures (frames not counted), from a table
+    //! built once per write; a multi-measure rest has the index of its first measure.
+    int measureIndex(const MeasureBase* m) const;
+
 private:
     const Score* m_score = nullptr;
+    Fraction m_currentTick = Fraction(0, 1);
+    Fraction m_tickOffset = Fraction(0, 1);
+    track_idx_t m_currentTrack = orva::nidx;
+    int m_trackOffset = 0;
     bool m_clipboardMode = false;
     bool m_pageMode = false;
     bool m_staffRangeLimited = false;
+    std::optional<WriteRange> m_writeRange;
+    std::optional<SelectionFilter> m_selectionFilter;
+    mutable std::shared_ptr<std::unordered_map<const MeasureBase*, int> > m_measureIndices;
+    mutable const Score* m_measureIndexScore = nullptr;
 };
 }

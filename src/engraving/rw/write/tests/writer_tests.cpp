@@ -1,0 +1,530 @@
+// The current-format writer: what it writes must read back to the same score and write again
+// to the same bytes.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "global/io/buffer.h"
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/editing/undo.h"
+#include "engraving/rw/inoutdata.h"
+#include "engraving/rw/read460/read460.h"
+#include "engraving/rw/write/twrite.h"
+#include "engraving/rw/write/writecontext.h"
+#include "engraving/rw/write/writer.h"
+#include "engraving/rw/xmlreader.h"
+#include "engraving/rw/xmlwriter.h"
+#include "engraving/style/style.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::write;
+using orva::String;
+
+namespace {
+std::string wtDoc(const std::string& scoreChildren)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"4.70\"><Score><Division>480</Division>"
+           + scoreChildren + "</Score></tessiva>";
+}
+
+const char WT_PIANO_PART[]
+    = "<Part id=\"1\"><Staff id=\"1\"><StaffType group=\"pitched\"><name>stdNormal</name></StaffType>"
+      "<bracket type=\"1\" span=\"2\" col=\"0\" visible=\"1\"/><barLineSpan>1</barLineSpan></Staff>"
+      "<Staff id=\"2\"><StaffType group=\"pitched\"><name>stdNormal</name></StaffType><defaultClef>F</defaultClef>"
+      "</Staff><trackName>Piano</trackName><Instrument id=\"piano\"><longName>Piano</longName>"
+      "<shortName>Pno.</shortName><trackName>Piano</trackName><minPitchP>21</minPitchP><maxPitchP>108</maxPitchP>"
+      "<clef staff=\"2\">F</clef><Channel><program value=\"0\"/></Channel></Instrument></Part>";
+
+const char WT_LOWER_RESTS[]
+    = "<Staff id=\"2\">"
+      "<Measure><voice><Clef><concertClefType>F</concertClefType><transposingClefType>F</transposingClefType>"
+      "<isHeader>1</isHeader></Clef><Rest><durationType>measure</durationType><duration>4/4</duration></Rest>"
+      "</voice></Measure>"
+      "<Measure><voice><Rest><durationType>measure</durationType><duration>4/4</duration></Rest></voice></Measure>"
+      "</Staff>";
+
+// Ties, a slur over the bar line and a dynamic.
+const std::string WT_TIES_SLURS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+<Measure><voice>
+<KeySig><concertKey>1</concertKey></KeySig>
+<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Dynamic><subtype>mf</subtype></Dynamic>
+<Chord><durationType>half</durationType>
+<Spanner type="Slur"><Slur/><next><location><measures>1</measures></location></next></Spanner>
+<Note><pitch>67</pitch><tpc>15</tpc></Note><Note><pitch>71</pitch><tpc>19</tpc></Note></Chord>
+<Chord><durationType>half</durationType><Note>
+<Spanner type="Tie"><Tie/><next><location><measures>1</measures><fractions>-1/2</fractions></location></next></Spanner>
+<pitch>74</pitch><tpc>16</tpc></Note></Chord>
+</voice></Measure>
+<Measure><voice>
+<Chord><durationType>whole</durationType>
+<Spanner type="Slur"><prev><location><measures>-1</measures></location></prev></Spanner>
+<Note><Spanner type="Tie"><prev><location><measures>-1</measures><fractions>1/2</fractions></location></prev></Spanner>
+<pitch>74</pitch><tpc>16</tpc></Note></Chord>
+</voice></Measure>
+</Staff>)" + WT_LOWER_RESTS);
+
+// A beam, a grace note, a triplet, a dotted note and a second voice.
+const std::string WT_BEAMS_TUPLETS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+<Measure><voice>
+<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Chord><acciaccatura/><durationType>eighth</durationType><Note><pitch>62</pitch><tpc>16</tpc></Note></Chord>
+<Beam/>
+<Chord><BeamMode>begin</BeamMode><durationType>eighth</durationType><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord>
+<Chord><durationType>eighth</durationType><Note><pitch>64</pitch><tpc>18</tpc></Note></Chord>
+<Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet>
+<Chord><durationType>eighth</durationType><Note><pitch>65</pitch><tpc>13</tpc></Note></Chord>
+<Chord><durationType>eighth</durationType><Note><pitch>67</pitch><tpc>15</tpc></Note></Chord>
+<Rest><BeamMode>auto</BeamMode><durationType>eighth</durationType></Rest>
+<endTuplet/>
+<Chord><dots>1</dots><durationType>quarter</durationType><Note><pitch>72</pitch><tpc>14</tpc></Note></Chord>
+<Rest><durationType>eighth</durationType></Rest>
+</voice>
+<voice>
+<Rest><durationType>half</durationType></Rest>
+<Chord><durationType>half</durationType><Note><pitch>55</pitch><tpc>15</tpc></Note></Chord>
+</voice></Measure>
+<Measure len="3/4"><voice>
+<Chord><durationType>half</durationType><dots>1</dots><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord>
+</voice></Measure>
+</Staff>)" + WT_LOWER_RESTS);
+
+// Texts and lines: a tempo text, a staff text, a rehearsal mark and a hairpin.
+const std::string WT_TEXTS_LINES = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+<VBox><height>10</height><Text><style>title</style><text>Title &amp; <b>bold</b></text></Text></VBox>
+<Measure><voice>
+<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Tempo><tempo>2</tempo><followText>1</followText><text>Allegro</text></Tempo>
+<StaffText><text>dolce</text></StaffText>
+<RehearsalMark><text>A</text></RehearsalMark>
+<Spanner type="HairPin"><HairPin><subtype>0</subtype></HairPin><next><location><measures>1</measures></location></next></Spanner>
+<Chord><durationType>whole</durationType><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord>
+</voice></Measure>
+<Measure><voice>
+<Spanner type="HairPin"><prev><location><measures>-1</measures></location></prev></Spanner>
+<Chord><durationType>whole</durationType><Note><pitch>62</pitch><tpc>16</tpc></Note></Chord>
+<BarLine><subtype>end</subtype></BarLine>
+</voice></Measure>
+</Staff>)" + WT_LOWER_RESTS);
+
+// A drum staff with the instrument's drum set.
+const std::string WT_DRUMS = wtDoc(R"(<Part id="1"><Staff id="1"><StaffType group="percussion"><name>perc5Line</name>
+</StaffType><defaultClef>PERC</defaultClef></Staff><trackName>Drumset</trackName>
+<Instrument id="drumset"><longName>Drumset</longName><trackName>Drumset</trackName><useDrumset>1</useDrumset>
+<clef>PERC</clef><Channel><program value="0"/></Channel></Instrument></Part>
+<Staff id="1">
+<Measure><voice>
+<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Chord><durationType>half</durationType><Note><pitch>36</pitch><tpc>14</tpc></Note></Chord>
+<Chord><durationType>half</durationType><Note><pitch>38</pitch><tpc>16</tpc></Note></Chord>
+</voice></Measure>
+</Staff>)");
+
+std::string wtFile(const char* name)
+{
+    std::ifstream in(std::string(TES_READ460_TEST_DATA) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+//! One line per measure, segment and item: what a read built, to compare two reads.
+std::string wtModel(const Score* score)
+{
+    std::ostringstream out;
+    out << "parts " << score->parts().size() << " staves " << score->nstaves() << "\n";
+    for (const MeasureBase* mb = score->first(); mb; mb = mb->next()) {
+        out << mb->typeName() << " " << mb->tick().toString().toStdString() << " "
+            << mb->ticks().toString().toStdString() << "\n";
+        if (!mb->isMeasure()) {
+            continue;
+        }
+        for (const Segment* s = static_cast<const Measure*>(mb)->first(); s; s = s->next()) {
+            for (track_idx_t t = 0; t < score->ntracks(); ++t) {
+                const EngravingItem* e = s->element(t);
+                if (!e) {
+                    continue;
+                }
+                out << "  " << s->typeName() << " " << s->tick().toString().toStdString() << " t" << t << " "
+                    << e->typeName();
+                if (e->isChordRest()) {
+                    const ChordRest* cr = static_cast<const ChordRest*>(e);
+                    out << " " << cr->ticks().toString().toStdString() << " dots " << cr->dots()
+                        << (cr->tuplet() ? " tuplet" : "") << (cr->beam() ? " beam" : "");
+                }
+                if (e->isChord()) {
+                    for (const Note* n : static_cast<const Chord*>(e)->notes()) {
+                        out << " " << n->pitch() << "/" << n->tpc() << (n->tieFor() ? "~" : "");
+                    }
+                    out << " graces " << static_cast<const Chord*>(e)->graceNotes().size();
+                }
+                out << "\n";
+            }
+            for (const EngravingItem* a : s->annotations()) {
+                out << "  annotation " << a->typeName() << " t" << a->track() << "\n";
+            }
+        }
+    }
+    for (const auto& [tick, sp] : score->spannerMap().map()) {
+        out << "spanner " << sp->typeName() << " " << tick << " " << sp->ticks().toString().toStdString() << "\n";
+    }
+    return out.str();
+}
+
+//! Everything a written document must satisfy, whatever it holds.
+void wtLint(const std::string& doc)
+{
+    XmlReader e(orva::ByteArray(doc.data(), doc.size()));
+    std::vector<std::string> stack;
+    std::vector<std::set<std::string> > leafNames(1);
+    std::vector<int> tuplets(1, 0);
+    std::set<std::string> eids;
+    std::vector<std::string> links;
+    static const std::set<std::string> repeatable = { "voice", "endTuplet", "Event", "string", "Node", "metaTag",
+                                                      "bracket", "Instance", "Tracklist", "longName", "shortName",
+                                                      "clef", "program", "controller", "MidiAction", "Articulation",
+                                                      "channelSwitch", "aeolus", "dot", "barre", "Drum", "Note",
+                                                      "Chord", "Rest", "location", "Spanner" };
+    std::string lastName;
+    bool hadChild = false;
+    while (!e.atEnd()) {
+        const auto tok = e.readNext();
+        if (tok == orva::XmlStreamReader::StartElement) {
+            const std::string name(e.name().ascii(), e.name().size());
+            if (name == "Tuplet") {
+                ++tuplets.back();
+            } else if (name == "endTuplet") {
+                --tuplets.back();
+                EXPECT_GE(tuplets.back(), 0) << "endTuplet without a Tuplet";
+            }
+            stack.push_back(name);
+            leafNames.emplace_back();
+            tuplets.push_back(0);
+            hadChild = false;
+            lastName = name;
+        } else if (tok == orva::XmlStreamReader::Characters) {
+            const std::string text = e.text().toStdString();
+            EXPECT_EQ(text.find("nan"), std::string::npos) << stack.back();
+            EXPECT_EQ(text.find("inf"), std::string::npos) << stack.back();
+            if (!stack.empty() && stack.back() == "eid") {
+                eids.insert(text);
+            } else if (!stack.empty() && stack.back() == "linkedTo") {
+                links.push_back(text);
+            }
+        } else if (tok == orva::XmlStreamReader::EndElement) {
+            const std::string name = stack.back();
+            const bool leaf = leafNames.back().empty() && !hadChild;
+            if (name == "voice") {
+                EXPECT_EQ(tuplets.back(), 0) << "Tuplet without endTuplet in a voice";
+            }
+            leafNames.pop_back();
+            tuplets.pop_back();
+            stack.pop_back();
+            if (leaf && !repeatable.count(name)) {
+                EXPECT_TRUE(leafNames.back().insert(name).second) << "duplicate child " << name;
+            }
+            hadChild = true;
+        }
+    }
+    EXPECT_FALSE(e.isError()) << "not well-formed";
+    for (const std::string& l : links) {
+        EXPECT_TRUE(eids.count(l)) << "linkedTo without its eid: " << l;
+    }
+}
+
+class WriterTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+
+    void SetUp() override
+    {
+        m_testMode = Quenor::testMode;
+        Quenor::testMode = true;
+    }
+
+    void TearDown() override { Quenor::testMode = m_testMode; }
+
+    static std::unique_ptr<MasterScore> read(const std::string& doc)
+    {
+        auto score = std::make_unique<MasterScore>();
+        XmlReader e(orva::ByteArray(doc.data(), doc.size()));
+        const orva::Ret ret = read460::Read460().readScoreFile(score.get(), e, nullptr);
+        EXPECT_TRUE(ret.success()) << ret.text();
+        return score;
+    }
+
+    static std::string write(Score* score, bool* ok = nullptr)
+    {
+        orva::ByteArray data;
+        orva::io::Buffer buf(&data);
+        buf.open(orva::io::IODevice::WriteOnly);
+        Writer writer(nullptr);
+        const bool res = writer.writeScore(score, &buf, nullptr);
+        if (ok) {
+            *ok = res;
+        }
+        return std::string(reinterpret_cast<const char*>(data.constData()), data.size());
+    }
+
+    static std::string writeItem(const EngravingItem* item)
+    {
+        orva::ByteArray data;
+        orva::io::Buffer buf(&data);
+        buf.open(orva::io::IODevice::WriteOnly);
+        XmlWriter xml(&buf);
+        Writer(nullptr).doWriteItem(item, xml);
+        xml.flush();
+        return std::string(reinterpret_cast<const char*>(data.constData()), data.size());
+    }
+
+private:
+    bool m_testMode = false;
+};
+
+// A device that takes nothing: a full disk.
+class WtFullDevice : public orva::io::Buffer
+{
+protected:
+    size_t writeData(const uint8_t*, size_t) override { return 0; }
+};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Round trips
+
+TEST_F(WriterTest, writing_what_was_read_back_gives_the_same_bytes_and_the_same_score)
+{
+    struct Case {
+        const char* name;
+        std::string doc;
+    };
+    const Case cases[] = {
+        { "piano file", wtFile("pianoscore.tvx") },
+        { "ties, slurs and dynamics", WT_TIES_SLURS },
+        { "beams, tuplets, grace notes and voices", WT_BEAMS_TUPLETS },
+        { "texts and lines", WT_TEXTS_LINES },
+        { "drum staff", WT_DRUMS },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = read(c.doc);
+        const std::string written = write(first.get());
+        wtLint(written);
+        auto second = read(written);
+        EXPECT_EQ(wtModel(second.get()), wtModel(first.get()));
+        const std::string rewritten = write(second.get());
+        EXPECT_EQ(rewritten, written);
+    }
+}
+
+TEST_F(WriterTest, a_test_mode_document_starts_with_the_declaration_root_and_score_and_holds_no_program_version)
+{
+    auto score = read(WT_TIES_SLURS);
+    const std::string doc = write(score.get());
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"4.70\">\n  <Score>\n";
+    EXPECT_EQ(doc.substr(0, head.size()), head);
+    EXPECT_EQ(doc.find("programVersion"), std::string::npos);
+    EXPECT_EQ(doc.find("programRevision"), std::string::npos);
+    EXPECT_EQ(doc.find("Synthesizer"), std::string::npos);
+}
+
+TEST_F(WriterTest, ties_and_slurs_read_back_to_the_same_notes)
+{
+    auto first = read(WT_TIES_SLURS);
+    auto second = read(write(first.get()));
+    const Measure* m1 = second->firstMeasure();
+    ASSERT_NE(m1, nullptr);
+    const Chord* tiedFrom = static_cast<const Chord*>(m1->last(SegmentType::ChordRest)->element(0));
+    const Chord* tiedTo = static_cast<const Chord*>(m1->nextMeasure()->first(SegmentType::ChordRest)->element(0));
+    ASSERT_NE(tiedFrom->notes().front()->tieFor(), nullptr);
+    EXPECT_EQ(tiedFrom->notes().front()->tieFor()->endNote(), tiedTo->notes().front());
+    size_t slurs = 0;
+    for (const auto& [tick, sp] : second->spannerMap().map()) {
+        if (sp->type() == ElementType::SLUR) {
+            ++slurs;
+            EXPECT_EQ(sp->startElement(), m1->first(SegmentType::ChordRest)->element(0));
+            EXPECT_EQ(sp->endElement(), tiedTo);
+        }
+    }
+    EXPECT_EQ(slurs, 1u);
+}
+
+TEST_F(WriterTest, a_device_that_takes_nothing_fails_the_write)
+{
+    auto score = read(WT_TIES_SLURS);
+    WtFullDevice device;
+    device.open(orva::io::IODevice::WriteOnly);
+    EXPECT_FALSE(Writer(nullptr).writeScore(score.get(), &device, nullptr));
+
+    bool ok = false;
+    write(score.get(), &ok);
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(WriterTest, saving_with_a_hidden_part_leaves_it_hidden_and_the_undo_stack_unchanged)
+{
+    auto score = read(WT_TIES_SLURS);
+    score->style().set(Sid::createMultiMeasureRests, true);
+    Part* part = score->parts().front();
+    part->setShow(false);
+    const bool couldUndo = score->undoStack()->canUndo();
+
+    const std::string doc = write(score.get());
+    EXPECT_NE(doc.find("<show>0</show>"), std::string::npos);
+    EXPECT_FALSE(part->show());
+    EXPECT_EQ(score->undoStack()->canUndo(), couldUndo);
+    EXPECT_FALSE(score->undoStack()->canRedo());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Single items
+
+TEST_F(WriterTest, single_items_write_the_exact_fragments_of_the_format)
+{
+    auto score = read(WT_TIES_SLURS);
+    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+
+    KeySig* cmajor = Factory::createKeySig(seg);
+    KeySigEvent ev;
+    ev.setConcertKey(Key::C);
+    ev.setMode(KeyMode::MAJOR);
+    cmajor->setKeySigEvent(ev);
+    cmajor->setTrack(0);
+
+    KeySig* atonal = Factory::createKeySig(seg);
+    KeySigEvent none;
+    none.setConcertKey(Key::C);
+    none.setMode(KeyMode::NONE);
+    atonal->setKeySigEvent(none);
+    atonal->setTrack(0);
+
+    TimeSig* threeFour = Factory::createTimeSig(seg);
+    threeFour->setSig(Fraction(3, 4));
+    threeFour->setTrack(0);
+
+    Rest* autoBeamRest = Factory::createRest(seg);
+    autoBeamRest->setTrack(0);
+    autoBeamRest->setDurationType(DurationType::V_QUARTER);
+    autoBeamRest->setTicks(Fraction(1, 4));
+    autoBeamRest->setBeamMode(BeamMode::AUTO);
+
+    struct Case {
+        const char* name;
+        const EngravingItem* item;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "C major key signature", cmajor,
+          "<KeySig>\n  <track>0</track>\n  <concertKey>0</concertKey>\n  <mode>major</mode>\n</KeySig>\n" },
+        { "key signature without a key", atonal,
+          "<KeySig>\n  <track>0</track>\n  <custom>1</custom>\n  <mode>none</mode>\n</KeySig>\n" },
+        { "3/4 time signature", threeFour,
+          "<TimeSig>\n  <track>0</track>\n  <sigN>3</sigN>\n  <sigD>4</sigD>\n</TimeSig>\n" },
+        { "rest with automatic beaming", autoBeamRest,
+          "<Rest>\n  <track>0</track>\n  <BeamMode>auto</BeamMode>\n  <durationType>quarter</durationType>\n</Rest>\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(writeItem(c.item), c.expected);
+    }
+    delete cmajor;
+    delete atonal;
+    delete threeFour;
+    delete autoBeamRest;
+}
+
+TEST_F(WriterTest, a_channel_with_only_a_program_writes_only_the_program_in_test_mode)
+{
+    InstrChannel c;
+    c.setProgram(40);
+    orva::ByteArray data;
+    orva::io::Buffer buf(&data);
+    buf.open(orva::io::IODevice::WriteOnly);
+    XmlWriter xml(&buf);
+    TWrite::write(&c, xml);
+    xml.flush();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.constData()), data.size()),
+              "<Channel>\n  <program value=\"40\"/>\n</Channel>\n");
+}
+
+TEST_F(WriterTest, a_property_equal_to_its_default_writes_nothing)
+{
+    auto score = read(WT_BEAMS_TUPLETS);
+    std::vector<const EngravingItem*> items;
+    for (const Segment* s = score->firstMeasure()->first(); s; s = s->next()) {
+        for (track_idx_t t = 0; t < score->ntracks(); ++t) {
+            const EngravingItem* e = s->element(t);
+            if (!e) {
+                continue;
+            }
+            items.push_back(e);
+            if (e->isChord()) {
+                for (const Note* n : static_cast<const Chord*>(e)->notes()) {
+                    items.push_back(n);
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(items.empty());
+    for (const EngravingItem* item : items) {
+        for (int p = 0; p < int(Pid::END); ++p) {
+            const Pid pid = Pid(p);
+            const PropertyValue v = item->getProperty(pid);
+            if (!v.isValid() || v != item->propertyDefault(pid) || propertyType(pid) == P_TYPE::POINT) {
+                continue;
+            }
+            orva::ByteArray data;
+            orva::io::Buffer buf(&data);
+            buf.open(orva::io::IODevice::WriteOnly);
+            XmlWriter xml(&buf);
+            TWrite::writeProperty(item, xml, pid);
+            xml.flush();
+            EXPECT_EQ(data.size(), 0u) << item->typeName() << " " << propertyName(pid);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raw markup
+
+TEST(WriterMarkupTests, well_formed_markup_passes_unchanged_and_stray_signs_are_escaped)
+{
+    struct Case {
+        const char16_t* in;
+        const char16_t* out;
+    };
+    const Case cases[] = {
+        { u"plain", u"plain" },
+        { u"<b>bold</b> &amp; <i>it</i>", u"<b>bold</b> &amp; <i>it</i>" },
+        { u"<font size=\"12\"/>a<sym>noteQuarterUp</sym>", u"<font size=\"12\"/>a<sym>noteQuarterUp</sym>" },
+        { u"a &#x266D; b &#9837;", u"a &#x266D; b &#9837;" },
+        { u"1 < 2 & 3", u"1 &lt; 2 &amp; 3" },
+        { u"<b>open", u"&lt;b>open" },
+        { u"x</i>", u"x&lt;/i>" },
+        { u"&nbsp", u"&amp;nbsp" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TWrite::safeMarkup(String(c.in)), String(c.out)) << String(c.in).toStdString();
+    }
+}

@@ -1,0 +1,656 @@
+// Chords, rests, notes and what hangs on them.
+
+#include "twrite.h"
+
+#include <cmath>
+
+#include "global/log.h"
+
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/arpeggio.h"
+#include "engraving/dom/articulation.h"
+#include "engraving/dom/beam.h"
+#include "engraving/dom/breath.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/chordline.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/fermata.h"
+#include "engraving/dom/hook.h"
+#include "engraving/dom/ledgerline.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/measurerepeat.h"
+#include "engraving/dom/mmrest.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/notedot.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/select.h"
+#include "engraving/dom/spanner.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/stemslash.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/tremolosinglechord.h"
+#include "engraving/dom/tremolotwochord.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/rw/xmlwriter.h"
+#include "engraving/style/style.h"
+#include "engraving/types/symnames.h"
+#include "engraving/types/typesconv.h"
+
+#include "writecontext.h"
+
+using namespace orva;
+
+namespace tes::engraving::write {
+namespace {
+std::string_view twcView(const AsciiStringView& v)
+{
+    return v.ascii() ? std::string_view(v.ascii(), v.size()) : std::string_view();
+}
+
+// A dot counts as changed by the user when it moved, is hidden, is coloured or differs in
+// visibility from its owner; then all dots are written.
+bool twcDotsModified(const std::vector<NoteDot*>& dots, const EngravingItem* owner)
+{
+    const IEngravingConfiguration* conf = owner->configuration();
+    const Color defColor = conf ? conf->defaultColor() : Color::BLACK;
+    for (const NoteDot* d : dots) {
+        if (!d) {
+            continue;
+        }
+        if (std::fabs(d->offset().x()) > 1e-7 || std::fabs(d->offset().y()) > 1e-7 || !d->visible()
+            || d->color() != defColor || d->visible() != owner->visible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void twcWriteDots(const std::vector<NoteDot*>& dots, const EngravingItem* owner, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!twcDotsModified(dots, owner)) {
+        return;
+    }
+    for (const NoteDot* d : dots) {
+        if (d) {
+            TWrite::write(d, xml, ctx);
+        }
+    }
+}
+
+// The grace type of a chord's note type, or null for a normal chord.
+const char* twcGraceTag(NoteType t)
+{
+    switch (t) {
+    case NoteType::ACCIACCATURA: return "acciaccatura";
+    case NoteType::APPOGGIATURA: return "appoggiatura";
+    case NoteType::GRACE4: return "grace4";
+    case NoteType::GRACE16: return "grace16";
+    case NoteType::GRACE32: return "grace32";
+    case NoteType::GRACE8_AFTER: return "grace8after";
+    case NoteType::GRACE16_AFTER: return "grace16after";
+    case NoteType::GRACE32_AFTER: return "grace32after";
+    default: break;
+    }
+    return nullptr;
+}
+
+bool twcIsSlurLike(ElementType t)
+{
+    return t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR;
+}
+
+bool twcRangeHasMultiNoteChords(const WriteContext& ctx)
+{
+    return ctx.score() && ctx.score()->selection().rangeContainsMultiNoteChords();
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chord-rest properties
+
+void TWrite::writeProperties(const ChordRest* item, XmlWriter& xml, WriteContext& ctx)
+{
+    writeItemProperties(item, xml, ctx);
+
+    const BeamMode bm = item->beamMode();
+    if ((item->isChord() && bm != BeamMode::AUTO) || (item->isRest() && !item->isMMRest() && bm != BeamMode::NONE)) {
+        xml.tag("BeamMode", twcView(TConv::toXml(bm)));
+    }
+    writeProperty(item, xml, Pid::SMALL);
+    if (item->durationType().dots()) {
+        xml.tag("dots", item->durationType().dots());
+    }
+    writeProperty(item, xml, Pid::STAFF_MOVE);
+
+    if (item->durationType().isValid()) {
+        xml.tag("durationType", twcView(TConv::toXml(item->durationType().type())));
+    }
+    const Fraction len = item->ticks();
+    if (len.numerator() != 0) {
+        const Fraction typeLen = item->durationType().fraction();
+        if (typeLen.denominator() == 0
+            || int64_t(typeLen.numerator()) * len.denominator() != int64_t(len.numerator()) * typeLen.denominator()) {
+            xml.tagFraction("duration", len, Fraction(0, 1));
+        }
+    }
+
+    for (const Lyrics* l : item->lyrics()) {
+        writeItem(l, xml, ctx);
+    }
+
+    const Fraction cur = ctx.curTick();
+    const int tick = cur == Fraction(-1, 1) ? -1 : cur.ticks();
+    if (!item->isGrace()) {
+        Fraction t = item->globalTicks();
+        if (const Staff* st = item->staff()) {
+            const Fraction stretch = st->timeStretch(cur);
+            if (stretch.numerator() != 0) {
+                t = (t / stretch).reduced();
+            }
+        }
+        ctx.incCurTick(t);
+    }
+
+    Score* score = const_cast<Score*>(item->score());
+    if (!score) {
+        return;
+    }
+    for (const auto& interval : score->spannerMap().findOverlapping(tick - 1, tick + 1)) {
+        const Spanner* s = interval.value;
+        if (!s || s->generated() || !twcIsSlurLike(s->type()) || !ctx.canWrite(s)) {
+            continue;
+        }
+        const bool full = s->getProperty(Pid::PARTIAL_SPANNER_DIRECTION).toInt() == 0;
+        // A full slur from a chord-rest to itself writes both markers: the reader joins them.
+        if (s->startElement() == item) {
+            writeSpannerStart(s, xml, ctx, item, item->track());
+        }
+        if (s->endElement() == item) {
+            writeSpannerEnd(s, xml, ctx, item, item->track());
+        }
+        (void)full;
+    }
+}
+
+void TWrite::writeChordRestBeam(const ChordRest* item, XmlWriter& xml, WriteContext& ctx)
+{
+    const Beam* b = item->beam();
+    if (b && !b->elements().empty() && b->elements().front() == item && (Quenor::testMode || !b->generated())) {
+        write(b, xml, ctx);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chord
+
+void TWrite::write(const Chord* item, XmlWriter& xml, WriteContext& ctx)
+{
+    const size_t nn = item->notes().size();
+    bool anyNote = false;
+    for (size_t i = 0; i < nn && !anyNote; ++i) {
+        anyNote = ctx.canWriteNoteIdx(i, nn);
+    }
+    if (!anyNote) {
+        // What the filter leaves of the chord is a rest of its length.
+        Rest* r = Factory::createRest(const_cast<Chord*>(item)->segment());
+        r->setDurationType(item->crossMeasure() == CrossMeasure::FIRST ? item->crossMeasureDurationType()
+                           : item->durationType());
+        r->setTuplet(item->tuplet());
+        r->setTicks(item->ticks());
+        r->setTrack(item->track());
+        write(r, xml, ctx);
+        r->setTuplet(nullptr);
+        delete r;
+        return;
+    }
+
+    for (const Chord* g : item->graceNotes()) {
+        write(g, xml, ctx);
+    }
+    writeChordRestBeam(item, xml, ctx);
+
+    xml.startElement(item);
+    writeProperties(static_cast<const ChordRest*>(item), xml, ctx);
+    for (const Articulation* a : item->articulations()) {
+        writeItem(a, xml, ctx);
+    }
+    if (const char* grace = twcGraceTag(item->noteType())) {
+        xml.tag(grace, XmlWriter::Attributes());
+    }
+    if (item->noStem()) {
+        xml.tag("noStem", 1);
+    } else if (const Stem* st = item->stem()) {
+        if (st->isUserModified() || std::fabs(st->userLength().val()) > 1e-9) {
+            write(st, xml, ctx);
+        }
+    }
+    if (const Hook* h = item->hook(); h && h->isUserModified()) {
+        write(h, xml, ctx);
+    }
+    const bool slashDefault = item->noteType() == NoteType::ACCIACCATURA;
+    if (item->showStemSlash() != slashDefault) {
+        xml.tag("showStemSlash", item->showStemSlash() ? 1 : 0);
+    }
+    if (const StemSlash* ss = item->stemSlash(); ss && ss->isUserModified()) {
+        write(ss, xml, ctx);
+    }
+    writeProperty(item, xml, Pid::STEM_DIRECTION);
+    for (size_t i = 0; i < nn; ++i) {
+        if (ctx.canWriteNoteIdx(i, nn)) {
+            write(item->notes()[i], xml, ctx);
+        }
+    }
+    if (const Arpeggio* a = item->arpeggio()) {
+        writeItem(a, xml, ctx);
+    }
+    if (const TremoloSingleChord* t = item->tremoloSingleChord()) {
+        write(t, xml, ctx);
+    } else if (const TremoloTwoChord* t2 = item->tremoloTwoChord(); t2 && int(item->tremoloChordType()) != 3) {
+        write(t2, xml, ctx);
+    }
+    writeProperty(item, xml, Pid::COMBINE_VOICE);
+    for (const EngravingItem* e : item->el()) {
+        if (e->type() == ElementType::CHORDLINE && static_cast<const ChordLine*>(e)->note()) {
+            continue;
+        }
+        writeItem(e, xml, ctx);
+    }
+    xml.endElement();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rests
+
+void TWrite::write(const Rest* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (item->isGap()) {
+        return;
+    }
+    writeChordRestBeam(item, xml, ctx);
+    xml.startElement(item);
+    writeStyledProperties(item, xml);
+    writeProperty(item, xml, Pid::ALIGN_WITH_OTHER_RESTS);
+    writeProperties(static_cast<const ChordRest*>(item), xml, ctx);
+    writeItems(item->el(), xml, ctx);
+    twcWriteDots(item->dotList(), item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const MMRest* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement("Rest");
+    writeProperties(static_cast<const ChordRest*>(item), xml, ctx);
+    writeProperty(item, xml, Pid::MM_REST_NUMBER_OFFSET);
+    writeProperty(item, xml, Pid::MM_REST_NUMBER_VISIBLE);
+    writeItems(item->el(), xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const MeasureRepeat* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::SUBTYPE);
+    writeProperties(static_cast<const ChordRest*>(item), xml, ctx);
+    writeItems(item->el(), xml, ctx);
+    xml.endElement();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stem, hook, ledger line
+
+void TWrite::write(const Stem* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeItemProperties(item, xml, ctx);
+    writeProperty(item, xml, Pid::USER_LEN);
+    writeProperty(item, xml, Pid::LINE_WIDTH);
+    xml.endElement();
+}
+
+void TWrite::write(const StemSlash* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeItemProperties(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const Hook* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    xml.tag("name", twcView(SymNames::nameForSymId(item->sym())));
+    for (const EngravingItem* e : item->leafs()) {
+        writeItem(e, xml, ctx);
+    }
+    writeItemProperties(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const LedgerLine* item, XmlWriter& xml, WriteContext&)
+{
+    xml.startElement(item);
+    const double sp = item->spatium();
+    xml.tag("lineWidth", sp != 0.0 ? item->ldata()->bbox().width() / sp : 0.0);
+    xml.tag("lineLen", sp != 0.0 ? item->len() / sp : 0.0);
+    if (!item->vertical()) {
+        xml.tag("vertical", 0);
+    }
+    xml.endElement();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Beam and tuplet
+
+void TWrite::write(const Beam* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (item->elements().empty()) {
+        return;
+    }
+    xml.startElement(item);
+    writeItemProperties(item, xml, ctx);
+    writeProperty(item, xml, Pid::STEM_DIRECTION);
+    writeProperty(item, xml, Pid::NO_SLOPE);
+    writeProperty(item, xml, Pid::GROW_LEFT);
+    writeProperty(item, xml, Pid::GROW_RIGHT);
+    writeProperty(item, xml, Pid::CROSS_STAFF_MOVE);
+
+    const int idx = item->direction() == DirectionV::UP ? 1 : 0;
+    const double sp = item->spatium();
+    if (item->userModified() && sp != 0.0) {
+        for (const BeamFragment* f : item->beamFragments()) {
+            xml.startElement("Fragment");
+            xml.tag("y1", f->py1[idx] / sp);
+            xml.tag("y2", f->py2[idx] / sp);
+            xml.endElement();
+        }
+    }
+    if (Quenor::testMode && sp != 0.0) {
+        const double q = sp * 0.125;
+        for (const BeamFragment* f : item->beamFragments()) {
+            xml.tag("l1", static_cast<int>(std::nearbyint(f->py1[idx] / q)));
+            xml.tag("l2", static_cast<int>(std::nearbyint(f->py2[idx] / q)));
+        }
+    }
+    xml.endElement();
+}
+
+void TWrite::write(const Tuplet* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeItemProperties(item, xml, ctx);
+    writeProperty(item, xml, Pid::NORMAL_NOTES);
+    writeProperty(item, xml, Pid::ACTUAL_NOTES);
+    writeProperty(item, xml, Pid::P1);
+    writeProperty(item, xml, Pid::P2);
+    xml.tag("baseNote", twcView(TConv::toXml(item->baseLen().type())));
+    if (item->baseLen().dots()) {
+        xml.tag("baseDots", item->baseLen().dots());
+    }
+    if (const Text* number = item->number()) {
+        xml.startElement("Number", number, {});
+        writeProperty(number, xml, Pid::STYLE);
+        writeProperty(number, xml, Pid::TEXT);
+        xml.endElement();
+    }
+    for (Pid pid : { Pid::DIRECTION, Pid::NUMBER_TYPE, Pid::BRACKET_TYPE, Pid::LINE_WIDTH, Pid::FAMILY, Pid::FONT_SIZE,
+                     Pid::FONT_STYLE, Pid::ALIGN, Pid::POSITION, Pid::MIN_DISTANCE, Pid::SIZE_IS_SPATIUM_DEPENDENT }) {
+        if (!item->isStyled(pid)) {
+            writeProperty(item, xml, pid);
+        }
+    }
+    xml.endElement();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tremolos, arpeggios, chord lines
+
+void TWrite::write(const TremoloSingleChord* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::TREMOLO_TYPE);
+    writeProperty(item, xml, Pid::PLAY);
+    writeItemProperties(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const TremoloTwoChord* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::TREMOLO_TYPE);
+    writeProperty(item, xml, Pid::STROKE_STYLE);
+    writeProperty(item, xml, Pid::PLAY);
+    writeItemProperties(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const Arpeggio* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::ARPEGGIO_TYPE);
+    writeProperties(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::writeProperties(const Arpeggio* item, XmlWriter& xml, WriteContext& ctx)
+{
+    writeItemProperties(item, xml, ctx);
+    const double sp = item->spatium();
+    if (std::fabs(item->userLen1()) > 1e-9 && sp != 0.0) {
+        xml.tag("userLen1", item->userLen1() / sp);
+    }
+    if (std::fabs(item->userLen2()) > 1e-9 && sp != 0.0) {
+        xml.tag("userLen2", item->userLen2() / sp);
+    }
+    if (item->span() != 1) {
+        xml.tag("span", item->span());
+    }
+    writeProperty(item, xml, Pid::PLAY);
+    writeProperty(item, xml, Pid::TIME_STRETCH);
+}
+
+void TWrite::write(const ChordLine* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::CHORD_LINE_TYPE);
+    writeProperty(item, xml, Pid::STRAIGHT);
+    writeProperty(item, xml, Pid::WAVY);
+    writeProperty(item, xml, Pid::PLAY);
+    if (item->lengthX() != 0.0) {
+        xml.tag("lengthX", item->lengthX());
+    }
+    if (item->lengthY() != 0.0) {
+        xml.tag("lengthY", item->lengthY());
+    }
+    writeItemProperties(item, xml, ctx);
+    xml.endElement();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notes
+
+void TWrite::write(const Note* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeItemProperties(item, xml, ctx);
+    if (const Accidental* acc = item->accidental()) {
+        write(acc, xml, ctx);
+    }
+    writeItems(item->el(), xml, ctx);
+    twcWriteDots(item->dots(), item, xml, ctx);
+
+    const Tie* tieFor = item->tieFor();
+    const Tie* tieBack = item->tieBack();
+    if (tieFor && tieFor->type() == ElementType::LAISSEZ_VIB) {
+        writeItem(tieFor, xml, ctx);
+    }
+    if (tieBack && tieBack->type() == ElementType::PARTIAL_TIE) {
+        writeItem(tieBack, xml, ctx);
+    }
+    if (tieFor && tieFor->type() == ElementType::PARTIAL_TIE) {
+        writeItem(tieFor, xml, ctx);
+    }
+    if (tieFor && tieFor->type() == ElementType::TIE) {
+        writeSpannerStart(tieFor, xml, ctx, item, item->track());
+    }
+    if (tieBack && tieBack->type() == ElementType::TIE) {
+        writeSpannerEnd(tieBack, xml, ctx, item, item->track());
+    }
+
+    const Chord* ch = item->chord();
+    if (!item->playEvents().empty() && (!ch || ch->playEventType() != PlayEventType::Auto)) {
+        xml.startElement("Events");
+        for (const NoteEvent& ev : item->playEvents()) {
+            write(&ev, xml);
+        }
+        xml.endElement();
+    }
+
+    for (Pid pid : { Pid::PITCH, Pid::CENT_OFFSET, Pid::TPC, Pid::TPC2, Pid::SMALL, Pid::MIRROR, Pid::DOT_POSITION,
+                     Pid::HEAD_SCHEME, Pid::HEAD, Pid::USER_VELOCITY, Pid::PLAY, Pid::TUNING, Pid::FRET, Pid::STRING,
+                     Pid::GHOST, Pid::DEAD, Pid::HEAD_TYPE, Pid::FIXED, Pid::FIXED_LINE }) {
+        writeProperty(item, xml, pid);
+    }
+
+    for (const Spanner* s : item->spannerFor()) {
+        writeSpannerStart(s, xml, ctx, item, item->track());
+    }
+    for (const Spanner* s : item->spannerBack()) {
+        writeSpannerEnd(s, xml, ctx, item, item->track());
+    }
+    if (ch) {
+        for (const EngravingItem* e : ch->el()) {
+            if (e->type() == ElementType::CHORDLINE && static_cast<const ChordLine*>(e)->note() == item) {
+                write(static_cast<const ChordLine*>(e), xml, ctx);
+            }
+        }
+    }
+    writeProperty(item, xml, Pid::HIDE_GENERATED_PARENTHESES);
+    xml.endElement();
+}
+
+void TWrite::write(const NoteEvent* item, XmlWriter& xml)
+{
+    if (item->pitch == 0 && item->ontime == 0 && item->len == 1000) {
+        xml.tag("Event", XmlWriter::Attributes());
+        return;
+    }
+    xml.startElement("Event");
+    if (item->pitch != 0) {
+        xml.tag("pitch", item->pitch);
+    }
+    if (item->ontime != 0) {
+        xml.tag("ontime", item->ontime);
+    }
+    if (item->len != 1000) {
+        xml.tag("len", item->len);
+    }
+    xml.endElement();
+}
+
+void TWrite::write(const NoteDot* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeItemProperties(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const Accidental* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::BRACKET);
+    writeProperty(item, xml, Pid::ROLE);
+    writeProperty(item, xml, Pid::SMALL);
+    writeProperty(item, xml, Pid::ACCIDENTAL_TYPE);
+    writeProperty(item, xml, Pid::STACKING_ORDER_OFFSET);
+    writeItemProperties(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const Parenthesis* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::HORIZONTAL_DIRECTION);
+    writeItemProperties(item, xml, ctx);
+    xml.endElement();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Articulations, fermatas, breaths
+
+void TWrite::write(const Articulation* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    writeProperties(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::writeProperties(const Articulation* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!item->channelName().empty()) {
+        xml.tag("channel", XmlWriter::Attributes { { "name", item->channelName() } });
+    }
+    writeProperty(item, xml, Pid::DIRECTION);
+    if (item->isTextArticulation()) {
+        xml.tag("subtype", twcView(TConv::toXml(item->textType())));
+    } else if (item->type() != ElementType::TAPPING) {
+        xml.tag("subtype", twcView(SymNames::nameForSymId(item->symId())));
+    }
+    writeProperty(item, xml, Pid::PLAY);
+    writeProperty(item, xml, Pid::ORNAMENT_STYLE);
+    for (Pid pid : { Pid::MIN_DISTANCE, Pid::ARTICULATION_ANCHOR }) {
+        if (!item->isStyled(pid)) {
+            writeProperty(item, xml, pid);
+        }
+    }
+    writeItemProperties(item, xml, ctx);
+}
+
+void TWrite::write(const Fermata* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    xml.tag("subtype", twcView(SymNames::nameForSymId(item->symId())));
+    writeProperty(item, xml, Pid::TIME_STRETCH);
+    writeProperty(item, xml, Pid::PLAY);
+    writeProperty(item, xml, Pid::MIN_DISTANCE);
+    writeProperty(item, xml, Pid::OFFSET);
+    // The offset stands above; the common properties do not repeat it.
+    writeItemProperties(item, xml, ctx, SkipOffset);
+    xml.endElement();
+}
+
+void TWrite::write(const Breath* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::SYMBOL);
+    writeProperty(item, xml, Pid::PAUSE);
+    writeItemProperties(item, xml, ctx);
+    xml.endElement();
+}
+}

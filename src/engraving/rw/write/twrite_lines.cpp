@@ -1,0 +1,362 @@
+// Frames and layout markers, lines, slurs and ties.
+
+#include "twrite.h"
+
+#include <cmath>
+
+#include "global/log.h"
+
+#include "engraving/dom/box.h"
+#include "engraving/dom/hairpin.h"
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/linesegment.h"
+#include "engraving/dom/laissezvib.h"
+#include "engraving/dom/ottava.h"
+#include "engraving/dom/partialtie.h"
+#include "engraving/dom/pedal.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/sline.h"
+#include "engraving/dom/slur.h"
+#include "engraving/dom/slurtie.h"
+#include "engraving/dom/spacer.h"
+#include "engraving/dom/tbox.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/textline.h"
+#include "engraving/dom/textlinebase.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/volta.h"
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/rw/xmlwriter.h"
+#include "engraving/style/style.h"
+
+#include "writecontext.h"
+
+using namespace orva;
+
+namespace tes::engraving::write {
+namespace {
+double twlFinite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+bool twlIsNull(const PointF& p)
+{
+    // A coordinate that is not a number never counts as null.
+    return std::fabs(p.x()) <= 1e-7 && std::fabs(p.y()) <= 1e-7;
+}
+
+void twlWriteTicksF(const Spanner* s, XmlWriter& xml, const WriteContext& ctx)
+{
+    if (ctx.isClipboardMode() && s->ticks().numerator() != 0) {
+        xml.tagFraction("ticks_f", s->ticks(), Fraction(0, 1));
+    }
+}
+
+void twlWriteSlurTieTail(const SlurTie* item, XmlWriter& xml, WriteContext& ctx)
+{
+    twlWriteTicksF(item, xml, ctx);
+    TWrite::writeProperty(item, xml, Pid::PLAY);
+    TWrite::writeItemProperties(item, xml, ctx);
+    int no = 0;
+    for (const SpannerSegment* seg : item->spannerSegments()) {
+        TWrite::writeSlur(static_cast<const SlurTieSegment*>(seg), xml, ctx, no);
+        ++no;
+    }
+    TWrite::writeProperty(item, xml, Pid::UP);
+    TWrite::writeProperty(item, xml, Pid::LINE_TYPE);
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames and layout markers
+
+void TWrite::writeProperties(const Box* item, XmlWriter& xml, WriteContext& ctx)
+{
+    const bool vertical = item->isVBox() || item->isFBox();
+    writeProperty(item, xml, Pid::HEIGHT, vertical);
+    writeProperty(item, xml, Pid::WIDTH, item->isHBox());
+    for (Pid pid : { Pid::TOP_GAP, Pid::BOTTOM_GAP, Pid::LEFT_MARGIN, Pid::RIGHT_MARGIN, Pid::TOP_MARGIN,
+                     Pid::BOTTOM_MARGIN, Pid::BOX_AUTO_SIZE, Pid::SIZE_IS_SPATIUM_DEPENDENT }) {
+        writeProperty(item, xml, pid);
+    }
+    if (!item->isHBox()) {
+        writeProperty(item, xml, Pid::PADDING_TO_NOTATION_ABOVE);
+        writeProperty(item, xml, Pid::PADDING_TO_NOTATION_BELOW);
+    }
+    writeItemProperties(item, xml, ctx);
+    writeItems(item->el(), xml, ctx);
+}
+
+void TWrite::write(const Box* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    if (item->isHBox()) {
+        writeProperty(item, xml, Pid::CREATE_SYSTEM_HEADER);
+    }
+    if (item->isFBox()) {
+        for (Pid pid : { Pid::FRET_FRAME_TEXT_SCALE, Pid::FRET_FRAME_DIAGRAM_SCALE, Pid::FRET_FRAME_COLUMN_GAP,
+                         Pid::FRET_FRAME_ROW_GAP, Pid::FRET_FRAME_CHORDS_PER_ROW, Pid::FRET_FRAME_HORIZONTAL_ALIGN }) {
+            writeProperty(item, xml, pid);
+        }
+    }
+    writeProperties(item, xml, ctx);
+    if (item->isTBox()) {
+        if (const Text* t = static_cast<const TBox*>(item)->text()) {
+            write(t, xml, ctx);
+        }
+    }
+    xml.endElement();
+}
+
+void TWrite::write(const LayoutBreak* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeItemProperties(item, xml, ctx);
+    for (Pid pid : { Pid::LAYOUT_BREAK_TYPE, Pid::PAUSE, Pid::START_WITH_LONG_NAMES, Pid::START_WITH_MEASURE_ONE,
+                     Pid::FIRST_SYSTEM_INDENTATION, Pid::SHOW_COURTESY_SIG }) {
+        writeProperty(item, xml, pid);
+    }
+    xml.endElement();
+}
+
+void TWrite::write(const Spacer* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    xml.tag("subtype", static_cast<int>(item->spacerType()));
+    writeItemProperties(item, xml, ctx);
+    xml.tag("space", item->gap().val());
+    xml.endElement();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+void TWrite::writeProperties(const Spanner* item, XmlWriter& xml, WriteContext& ctx)
+{
+    twlWriteTicksF(item, xml, ctx);
+    writeProperty(item, xml, Pid::PLAY);
+    writeItemProperties(item, xml, ctx);
+}
+
+void TWrite::writeProperties(const SLine* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!item->endElement()) {
+        const_cast<SLine*>(item)->computeEndElement();
+        if (!item->endElement() && item->ticks().numerator() != 0) {
+            xml.tagFraction("ticks", item->ticks(), Fraction(0, 1));
+        }
+    }
+    writeProperties(static_cast<const Spanner*>(item), xml, ctx);
+    if (item->diagonal()) {
+        xml.tag("diagonal", 1);
+    }
+    for (Pid pid : { Pid::LINE_WIDTH, Pid::LINE_STYLE, Pid::ANCHOR, Pid::DASH_LINE_LENGTH, Pid::DASH_GAP_LENGTH }) {
+        writeProperty(item, xml, pid);
+    }
+    const Score* score = item->score();
+    if (score && score->isPaletteScore()) {
+        double len = item->spatium() * 4 * 0.5;
+        if (!item->spannerSegments().empty()) {
+            const LineSegment* ls = static_cast<const LineSegment*>(item->spannerSegments().front());
+            len = twlFinite(ls->pos2().x() + ls->offset2().x()) * 0.5;
+        }
+        xml.tag("length", len);
+        return;
+    }
+    if (!item->isUserModified()) {
+        return;
+    }
+    const double sp = score ? score->style().spatium() : item->spatium();
+    for (const SpannerSegment* seg : item->spannerSegments()) {
+        const LineSegment* ls = static_cast<const LineSegment*>(seg);
+        xml.startElement("Segment", ls, {});
+        xml.tag("subtype", static_cast<int>(ls->spannerSegmentType()));
+        xml.tagPoint("offset", PointF(twlFinite(ls->offset().x() / sp), twlFinite(ls->offset().y() / sp)));
+        xml.tagPoint("off2", PointF(twlFinite(ls->offset2().x() / sp), twlFinite(ls->offset2().y() / sp)));
+        writeProperty(ls, xml, Pid::MIN_DISTANCE);
+        writeItemProperties(ls, xml, ctx);
+        xml.endElement();
+    }
+}
+
+void TWrite::writeProperties(const TextLineBase* item, XmlWriter& xml, WriteContext& ctx)
+{
+    for (Pid pid : TextLineBase::textLineBasePropertyIds()) {
+        if (!item->isStyled(pid)) {
+            writeProperty(item, xml, pid);
+        }
+    }
+    writeProperties(static_cast<const SLine*>(item), xml, ctx);
+}
+
+void TWrite::write(const Hairpin* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    xml.tag("subtype", static_cast<int>(item->hairpinType()));
+    for (Pid pid : { Pid::VELO_CHANGE, Pid::HAIRPIN_CIRCLED_TIP, Pid::SINGLE_NOTE_DYNAMICS, Pid::VELO_CHANGE_METHOD,
+                     Pid::VOICE_ASSIGNMENT, Pid::DIRECTION, Pid::CENTER_BETWEEN_STAVES, Pid::SNAP_BEFORE, Pid::SNAP_AFTER,
+                     Pid::HAIRPIN_HEIGHT, Pid::HAIRPIN_CONT_HEIGHT }) {
+        writeProperty(item, xml, pid);
+    }
+    writeProperties(static_cast<const TextLineBase*>(item), xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const Ottava* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::OTTAVA_TYPE);
+    writeProperty(item, xml, Pid::PLACEMENT);
+    writeProperty(item, xml, Pid::NUMBERS_ONLY);
+    writeProperties(static_cast<const TextLineBase*>(item), xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const Pedal* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    writeProperties(static_cast<const TextLineBase*>(item), xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const Volta* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeProperties(static_cast<const TextLineBase*>(item), xml, ctx);
+    String endings;
+    for (size_t i = 0; i < item->endings().size(); ++i) {
+        if (i) {
+            endings += u",";
+        }
+        endings += String::number(item->endings()[i]);
+    }
+    xml.tag("endings", endings);
+    xml.endElement();
+}
+
+void TWrite::write(const TextLine* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    if (item->systemFlag()) {
+        xml.startElement(item, { { "system", "1" } });
+    } else {
+        xml.startElement(item);
+    }
+    writeProperty(item, xml, Pid::PLACEMENT);
+    writeProperty(item, xml, Pid::OFFSET);
+    for (Pid pid : TextLineBase::textLineBasePropertyIds()) {
+        if (!item->isStyled(pid)) {
+            writeProperty(item, xml, pid);
+        }
+    }
+    // Placement and offset stand above; the common properties do not repeat them.
+    const SLine* line = item;
+    if (!line->endElement()) {
+        const_cast<SLine*>(line)->computeEndElement();
+        if (!line->endElement() && line->ticks().numerator() != 0) {
+            xml.tagFraction("ticks", line->ticks(), Fraction(0, 1));
+        }
+    }
+    twlWriteTicksF(item, xml, ctx);
+    writeProperty(item, xml, Pid::PLAY);
+    writeItemProperties(item, xml, ctx, SkipOffset | SkipPlacement);
+    if (item->diagonal()) {
+        xml.tag("diagonal", 1);
+    }
+    for (Pid pid : { Pid::LINE_WIDTH, Pid::LINE_STYLE, Pid::ANCHOR, Pid::DASH_LINE_LENGTH, Pid::DASH_GAP_LENGTH }) {
+        writeProperty(item, xml, pid);
+    }
+    if (item->isUserModified()) {
+        const Score* score = item->score();
+        const double sp = score ? score->style().spatium() : item->spatium();
+        for (const SpannerSegment* seg : item->spannerSegments()) {
+            const LineSegment* ls = static_cast<const LineSegment*>(seg);
+            xml.startElement("Segment", ls, {});
+            xml.tag("subtype", static_cast<int>(ls->spannerSegmentType()));
+            xml.tagPoint("offset", PointF(twlFinite(ls->offset().x() / sp), twlFinite(ls->offset().y() / sp)));
+            xml.tagPoint("off2", PointF(twlFinite(ls->offset2().x() / sp), twlFinite(ls->offset2().y() / sp)));
+            writeProperty(ls, xml, Pid::MIN_DISTANCE);
+            writeItemProperties(ls, xml, ctx);
+            xml.endElement();
+        }
+    }
+    xml.endElement();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slurs and ties
+
+void TWrite::writeProperties(const SlurTie* item, XmlWriter& xml, WriteContext& ctx)
+{
+    twlWriteSlurTieTail(item, xml, ctx);
+}
+
+void TWrite::writeSlur(const SlurTieSegment* seg, XmlWriter& xml, WriteContext& ctx, int no)
+{
+    if (!seg->isUserModified()) {
+        return;
+    }
+    xml.startElement(seg, { { "no", no } });
+    const Score* score = seg->score();
+    const double sp = score ? score->style().spatium() : seg->spatium();
+    static const char* const names[] = { "o1", "o2", "o3", "o4" };
+    const SlurTieGrip grips[] = { SlurTieGrip::START, SlurTieGrip::BEZIER1, SlurTieGrip::BEZIER2, SlurTieGrip::END };
+    for (int i = 0; i < 4; ++i) {
+        const PointF off = seg->ups(grips[i]).off;
+        if (!twlIsNull(off)) {
+            xml.tagPoint(names[i], PointF(twlFinite(off.x() / sp), twlFinite(off.y() / sp)));
+        }
+    }
+    writeItemProperties(seg, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const Slur* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::PARTIAL_SPANNER_DIRECTION);
+    twlWriteSlurTieTail(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const Tie* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::TIE_PLACEMENT);
+    twlWriteSlurTieTail(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const LaissezVib* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::MIN_LENGTH);
+    writeProperty(item, xml, Pid::TIE_PLACEMENT);
+    twlWriteSlurTieTail(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const PartialTie* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::TIE_PLACEMENT);
+    writeProperty(item, xml, Pid::PARTIAL_SPANNER_DIRECTION);
+    twlWriteSlurTieTail(item, xml, ctx);
+    xml.endElement();
+}
+}
