@@ -1605,3 +1605,53 @@ TEST_F(PianoScoreLayout, the_piano_file_in_a_zip_container_loads_through_the_loa
     EXPECT_FALSE(score->pages().empty());
     EXPECT_FALSE(score->systems().empty());
 }
+
+// ---- Writing: the laid-out piano score saved in the current format and read back ----
+#include "engraving/rw/write/writer.h"
+
+TEST_F(PianoScoreLayout, the_laid_out_piano_score_writes_reads_back_and_writes_the_same_document)
+{
+    const bool testMode = Quenor::testMode;
+    Quenor::testMode = true;
+    auto score = makeScore({ .measures = 8 });
+    layoutScore(score.get());
+
+    auto writeDoc = [](Score* s) {
+        orva::ByteArray data;
+        orva::io::Buffer buf(&data);
+        buf.open(orva::io::IODevice::WriteOnly);
+        EXPECT_TRUE(write::Writer(nullptr).writeScore(s, &buf, nullptr));
+        return std::string(reinterpret_cast<const char*>(data.constData()), data.size());
+    };
+    auto readDoc = [](const std::string& doc) {
+        auto s = std::make_unique<MasterScore>();
+        prepare(s.get());
+        XmlReader xml(orva::ByteArray(doc.data(), doc.size()));
+        const orva::Ret ret = read460::Read460().readScoreFile(s.get(), xml, nullptr);
+        EXPECT_TRUE(ret.success()) << ret.text();
+        return s;
+    };
+    auto chordCount = [](const Score* s) {
+        size_t n = 0;
+        for (const Segment* seg = s->firstMeasure()->first(SegmentType::ChordRest); seg;
+             seg = seg->next1(SegmentType::ChordRest)) {
+            n += seg->element(0) && seg->element(0)->type() == ElementType::CHORD ? 1 : 0;
+        }
+        return n;
+    };
+
+    // The score built in code, laid out, then saved and read back.
+    auto reread = readDoc(writeDoc(score.get()));
+    EXPECT_EQ(reread->nstaves(), score->nstaves());
+    EXPECT_EQ(reread->nmeasures(), score->nmeasures());
+    EXPECT_EQ(reread->lastMeasure()->endTick(), score->lastMeasure()->endTick());
+    EXPECT_EQ(chordCount(reread.get()), chordCount(score.get()));
+
+    // What was read back and laid out saves to a document that reads back to itself.
+    layoutScore(reread.get());
+    const std::string written = writeDoc(reread.get());
+    auto again = readDoc(written);
+    layoutScore(again.get());
+    EXPECT_EQ(writeDoc(again.get()), written);
+    Quenor::testMode = testMode;
+}

@@ -19,14 +19,14 @@ public:
 public:
     explicit ProjectFileInfoProvider(NotationProject* project);
 
-    bool saved() const;
+    bool saved() const override;
     orva::io::path_t path() const override;
     orva::io::path_t fileName(bool includingExtension = true) const override;
     orva::io::path_t absoluteDirPath() const override;
-    orva::String displayName() const;
-    orva::DateTime birthTime() const;
-    orva::DateTime lastModified() const;
-    bool isNewlyCreated() const;
+    orva::String displayName() const override;
+    orva::DateTime birthTime() const override;
+    orva::DateTime lastModified() const override;
+    bool isNewlyCreated() const override;
 
 private:
     NotationProject* m_project = nullptr;

@@ -4,11 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "global/io/file.h"
-
-#include "engraving/infrastructure/tvxwriter.h"
+#include <QBuffer>
+#include <QImage>
 
 #include "project/internal/tvxmetareader.h"
+
+#include "support/projecttestenv.h"
 
 using namespace tes::project;
 using orva::io::path_t;
@@ -26,23 +27,10 @@ protected:
         return path_t(path);
     }
 
-    // A ZIP container holding the score XML (and a thumbnail when given).
     path_t container(const QString& name, const QByteArray& xml, const QByteArray& thumbnail = QByteArray()) const
     {
         const path_t path(m_dir.path() + "/" + name);
-        orva::io::File file(path);
-        tes::engraving::TvxWriter::Params params;
-        params.device = &file;
-        params.filePath = path;
-        params.mode = tes::engraving::TvxIoMode::Zip;
-        tes::engraving::TvxWriter writer(params);
-        EXPECT_TRUE(writer.open().success());
-        writer.writeScoreFile(orva::ByteArray(xml.constData(), static_cast<size_t>(xml.size())));
-        if (!thumbnail.isEmpty()) {
-            writer.writeThumbnailFile(orva::ByteArray(thumbnail.constData(), static_cast<size_t>(thumbnail.size())));
-        }
-        writer.close();
-        EXPECT_FALSE(writer.hasError());
+        EXPECT_TRUE(tests::writeTestContainer(path, xml, thumbnail));
         return path;
     }
 
@@ -201,6 +189,26 @@ TEST_F(TvxMetaReaderTests, cloud_information_comes_from_the_source_tags)
 
     const path_t bad = container("bad.tvxz", tmrtScore("<metaTag name=\"sourceRevisionId\">12a</metaTag>"));
     EXPECT_EQ(m_reader.readCloudProjectInfo(bad).val.revisionId, 0);
+}
+
+TEST_F(TvxMetaReaderTests, the_thumbnail_is_read_when_it_is_a_picture)
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    image.save(&pngBuffer, "PNG");
+
+    const path_t withThumbnail = container("thumb.tvxz", tmrtScore(""), png);
+    const orva::RetVal<ProjectMeta> rv = m_reader.readMeta(withThumbnail);
+    ASSERT_TRUE(rv.ret.success());
+    EXPECT_EQ(rv.val.thumbnail.size(), QSize(4, 3));
+    EXPECT_EQ(rv.val.filePath, withThumbnail);
+
+    const orva::RetVal<ProjectMeta> garbage = m_reader.readMeta(container("garbage.tvxz", tmrtScore(""), "not a png"));
+    ASSERT_TRUE(garbage.ret.success());
+    EXPECT_TRUE(garbage.val.thumbnail.isNull());
 }
 
 TEST(TvxMetaReaderTextTests, text_helpers_stop_at_a_zero_byte_and_cut_tags)

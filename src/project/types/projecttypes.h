@@ -10,6 +10,8 @@
 
 #include "global/io/path.h"
 
+#include "notation/notationtypes.h"
+
 namespace tes::project {
 // The open options of a score file.
 struct OpenParams {
@@ -54,6 +56,18 @@ struct ProjectFile {
     ProjectFile() = default;
     ProjectFile(const QUrl& u, const QString& displayName = QString())
         : url(u), displayNameOverride(displayName) {}
+};
+
+// The options of a new project: title texts, and either a template file or the options
+// of a new score.
+struct ProjectCreateOptions {
+    QString title;
+    QString subtitle;
+    QString composer;
+    QString lyricist;
+    QString copyright;
+    orva::io::path_t templatePath;     // empty: the score is built from scoreOptions
+    notation::ScoreCreateOptions scoreOptions;
 };
 
 // Score meta tags.

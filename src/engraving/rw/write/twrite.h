@@ -146,6 +146,10 @@ public:
     static void write(const Marker* item, XmlWriter& xml, WriteContext& ctx);
     static void write(const MeasureNumber* item, XmlWriter& xml, WriteContext& ctx);
     static void write(const MMRestRange* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const PlayCountText* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const PlayTechAnnotation* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const SoundFlag* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const InstrumentChange* item, XmlWriter& xml, WriteContext& ctx);
 
     // ---- Signatures, clefs, bar lines and brackets ----
     static void write(const KeySig* item, XmlWriter& xml, WriteContext& ctx);
@@ -160,6 +164,8 @@ public:
     static void write(const Box* item, XmlWriter& xml, WriteContext& ctx);
     static void write(const LayoutBreak* item, XmlWriter& xml, WriteContext& ctx);
     static void write(const Spacer* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const StaffState* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const StaffTypeChange* item, XmlWriter& xml, WriteContext& ctx);
 
     // ---- Lines ----
     static void writeProperties(const Spanner* item, XmlWriter& xml, WriteContext& ctx);
@@ -170,6 +176,11 @@ public:
     static void write(const Pedal* item, XmlWriter& xml, WriteContext& ctx);
     static void write(const Volta* item, XmlWriter& xml, WriteContext& ctx);
     static void write(const TextLine* item, XmlWriter& xml, WriteContext& ctx);
+    //! The line classes whose elements are the text-line and line blocks with a few leading
+    //! children: let ring, palm mute, pick scrape, rasgueado, whammy bar, harmonic mark, note
+    //! line, gradual tempo change, trill, vibrato and the lyrics lines.
+    static void writeLine(const SLine* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Ornament* item, XmlWriter& xml, WriteContext& ctx);
 
     // ---- Parts, instruments, staves and staff types ----
     static void write(const Part* item, XmlWriter& xml, WriteContext& ctx);

@@ -23,6 +23,7 @@
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/notedot.h"
+#include "engraving/dom/ornament.h"
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/rest.h"
@@ -36,6 +37,7 @@
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
+#include "engraving/dom/text.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/rw/xmlwriter.h"
@@ -104,11 +106,6 @@ const char* twcGraceTag(NoteType t)
 bool twcIsSlurLike(ElementType t)
 {
     return t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR;
-}
-
-bool twcRangeHasMultiNoteChords(const WriteContext& ctx)
-{
-    return ctx.score() && ctx.score()->selection().rangeContainsMultiNoteChords();
 }
 }
 
@@ -598,6 +595,10 @@ void TWrite::write(const Parenthesis* item, XmlWriter& xml, WriteContext& ctx)
 void TWrite::write(const Articulation* item, XmlWriter& xml, WriteContext& ctx)
 {
     if (!ctx.canWrite(item)) {
+        return;
+    }
+    if (item->type() == ElementType::ORNAMENT) {
+        write(static_cast<const Ornament*>(item), xml, ctx);
         return;
     }
     xml.startElement(item);

@@ -23,6 +23,15 @@
 #include "engraving/dom/expression.h"
 #include "engraving/dom/fermata.h"
 #include "engraving/dom/fingering.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/playcounttext.h"
+#include "engraving/dom/playtechannotation.h"
+#include "engraving/dom/soundflag.h"
+#include "engraving/dom/staffstate.h"
+#include "engraving/dom/stafftypechange.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/sline.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/itemcast.h"
@@ -284,6 +293,30 @@ case ElementType::Type: \
         TWRITE_ITEM(VOLTA, Volta)
         TWRITE_ITEM(TEXTLINE, TextLine)
         TWRITE_ITEM(SEGMENT, Segment)
+        TWRITE_ITEM(ORNAMENT, Ornament)
+        TWRITE_ITEM(PLAY_COUNT_TEXT, PlayCountText)
+        TWRITE_ITEM(PLAYTECH_ANNOTATION, PlayTechAnnotation)
+        TWRITE_ITEM(SOUND_FLAG, SoundFlag)
+        TWRITE_ITEM(INSTRUMENT_CHANGE, InstrumentChange)
+        TWRITE_ITEM(STAFF_STATE, StaffState)
+        TWRITE_ITEM(STAFFTYPE_CHANGE, StaffTypeChange)
+    case ElementType::LET_RING:
+    case ElementType::PALM_MUTE:
+    case ElementType::PICK_SCRAPE:
+    case ElementType::RASGUEADO:
+    case ElementType::WHAMMY_BAR:
+    case ElementType::HARMONIC_MARK:
+    case ElementType::NOTELINE:
+    case ElementType::GRADUAL_TEMPO_CHANGE:
+    case ElementType::TRILL:
+    case ElementType::VIBRATO:
+    case ElementType::LYRICSLINE:
+    case ElementType::PARTIAL_LYRICSLINE:
+        writeLine(static_cast<const SLine*>(item), xml, ctx);
+        break;
+    case ElementType::FRET_DIAGRAM:
+        write(static_cast<const FretDiagram*>(item), xml);
+        break;
     default:
         UNREACHABLE;
         LOGE() << "not implemented write for type: " << item->typeName();

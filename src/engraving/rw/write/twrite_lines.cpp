@@ -6,7 +6,14 @@
 
 #include "global/log.h"
 
+#include "engraving/dom/accidental.h"
 #include "engraving/dom/box.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/partiallyricsline.h"
+#include "engraving/dom/trill.h"
+#include "engraving/dom/vibrato.h"
+#include "engraving/types/typesconv.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/linesegment.h"
@@ -19,6 +26,8 @@
 #include "engraving/dom/slur.h"
 #include "engraving/dom/slurtie.h"
 #include "engraving/dom/spacer.h"
+#include "engraving/dom/staffstate.h"
+#include "engraving/dom/stafftypechange.h"
 #include "engraving/dom/tbox.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/textline.h"
@@ -126,6 +135,27 @@ void TWrite::write(const Spacer* item, XmlWriter& xml, WriteContext& ctx)
     xml.tag("subtype", static_cast<int>(item->spacerType()));
     writeItemProperties(item, xml, ctx);
     xml.tag("space", item->gap().val());
+    xml.endElement();
+}
+
+void TWrite::write(const StaffState* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    xml.tag("subtype", static_cast<int>(item->staffStateType()));
+    if (static_cast<int>(item->staffStateType()) == 0 && item->instrument()) {
+        write(item->instrument(), xml, ctx, nullptr);
+    }
+    writeItemProperties(item, xml, ctx);
+    xml.endElement();
+}
+
+void TWrite::write(const StaffTypeChange* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    if (const StaffType* st = item->staffType()) {
+        write(st, xml, ctx);
+    }
+    writeItemProperties(item, xml, ctx);
     xml.endElement();
 }
 
@@ -292,6 +322,85 @@ void TWrite::write(const TextLine* item, XmlWriter& xml, WriteContext& ctx)
             xml.endElement();
         }
     }
+    xml.endElement();
+}
+
+void TWrite::writeLine(const SLine* item, XmlWriter& xml, WriteContext& ctx)
+{
+    const ElementType t = item->type();
+    // A gradual tempo change is written whatever a selection filter says.
+    if (t != ElementType::GRADUAL_TEMPO_CHANGE && !ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    bool textLineBlock = true;
+    switch (t) {
+    case ElementType::GRADUAL_TEMPO_CHANGE:
+        for (Pid pid : { Pid::TEMPO_CHANGE_TYPE, Pid::TEMPO_EASING_METHOD, Pid::TEMPO_CHANGE_FACTOR, Pid::PLACEMENT,
+                         Pid::SNAP_AFTER }) {
+            writeProperty(item, xml, pid);
+        }
+        break;
+    case ElementType::TRILL: {
+        const AsciiStringView tok = TConv::toXml(static_cast<const Trill*>(item)->trillType());
+        xml.tag("subtype", std::string_view(tok.ascii(), tok.size()));
+        writeProperty(item, xml, Pid::ORNAMENT_STYLE);
+        writeProperty(item, xml, Pid::PLACEMENT);
+        textLineBlock = false;
+        break;
+    }
+    case ElementType::VIBRATO: {
+        const AsciiStringView tok = TConv::toXml(static_cast<const Vibrato*>(item)->vibratoType());
+        xml.tag("subtype", std::string_view(tok.ascii(), tok.size()));
+        writeStyledProperties(item, xml);
+        textLineBlock = false;
+        break;
+    }
+    case ElementType::LYRICSLINE:
+        textLineBlock = false;
+        break;
+    case ElementType::PARTIAL_LYRICSLINE:
+        writeProperty(item, xml, Pid::NO);
+        xml.tag("isEndMelisma", static_cast<const PartialLyricsLine*>(item)->isEndMelisma() ? 1 : 0);
+        textLineBlock = false;
+        break;
+    default:
+        break;
+    }
+    if (textLineBlock) {
+        writeProperties(static_cast<const TextLineBase*>(item), xml, ctx);
+    } else {
+        writeProperties(item, xml, ctx);
+    }
+    if (t == ElementType::TRILL) {
+        if (const Ornament* o = static_cast<const Trill*>(item)->ornament()) {
+            write(o, xml, ctx);
+        }
+    }
+    xml.endElement();
+}
+
+void TWrite::write(const Ornament* item, XmlWriter& xml, WriteContext& ctx)
+{
+    if (!ctx.canWrite(item)) {
+        return;
+    }
+    xml.startElement(item);
+    if (const Chord* cue = item->cueNoteChord()) {
+        write(cue, xml, ctx);
+    } else {
+        if (const Accidental* a = item->accidentalAbove()) {
+            write(a, xml, ctx);
+        }
+        if (const Accidental* b = item->accidentalBelow()) {
+            write(b, xml, ctx);
+        }
+    }
+    for (Pid pid : { Pid::INTERVAL_ABOVE, Pid::INTERVAL_BELOW, Pid::ORNAMENT_SHOW_ACCIDENTAL, Pid::ORNAMENT_SHOW_CUE_NOTE,
+                     Pid::START_ON_UPPER_NOTE }) {
+        writeProperty(item, xml, pid);
+    }
+    writeProperties(static_cast<const Articulation*>(item), xml, ctx);
     xml.endElement();
 }
 

@@ -60,6 +60,16 @@ bool twsOwnTrackSystemAnnotation(ElementType t)
     return false;
 }
 
+// The one segment of a tick where a spanner marker stands: the chord-rest or time-tick
+// segment, or for an end at the very end of the score the closing bar line segment.
+bool twsCanWriteSpannerStartEnd(const Segment* seg, bool start, const Fraction& scoreEnd)
+{
+    if (seg->isChordRestType() || seg->isTimeTickType()) {
+        return true;
+    }
+    return !start && seg->isEndBarLineType() && seg->tick() == scoreEnd;
+}
+
 bool twsAnchoredToTime(const Spanner* s)
 {
     return s->anchor() == Spanner::Anchor::SEGMENT || s->anchor() == Spanner::Anchor::MEASURE;
@@ -128,6 +138,8 @@ void TWrite::writeSegments(XmlWriter& xml, WriteContext& ctx, track_idx_t strack
         endTick = lm->tick() + lm->ticks();
     }
     const bool clip = ctx.isClipboardMode();
+    const Measure* lastMeasure = score->lastMeasure();
+    const Fraction scoreEnd = lastMeasure ? lastMeasure->tick() + lastMeasure->ticks() : Fraction(0, 1);
 
     if (clip) {
         if (eseg && eseg->measure() && eseg->measure()->isMMRest()) {
@@ -163,10 +175,11 @@ void TWrite::writeSegments(XmlWriter& xml, WriteContext& ctx, track_idx_t strack
         spanners.push_back(s);
     }
 
+    // The last voice opened, across the tracks of this call.
+    track_idx_t lastTrackWritten = strack == 0 ? nidx : strack - 1;
     for (track_idx_t track = strack; track < etrack; ++track) {
         if (!ctx.canWriteVoice(track)) {
             if (track % VOICES == 0 && forceTimeSig) {
-                track_idx_t lastTrackWritten = strack == 0 ? nidx : strack - 1;
                 const bool voiceOpened = twsWriteVoiceMove(xml, ctx, sseg, startTick, track, &lastTrackWritten);
                 twsWriteTimeSig(score, startTick, xml, ctx, sseg);
                 if (voiceOpened) {
@@ -175,7 +188,6 @@ void TWrite::writeSegments(XmlWriter& xml, WriteContext& ctx, track_idx_t strack
             }
             continue;
         }
-        track_idx_t lastTrackWritten = strack == 0 ? nidx : strack - 1;
         bool voiceTagWritten = false;
         bool timeSigWritten = false;
         bool crWritten = false;
@@ -229,13 +241,15 @@ void TWrite::writeSegments(XmlWriter& xml, WriteContext& ctx, track_idx_t strack
             }
 
             const Measure* sm = segment->measure();
-            if (!(sm && sm->isMMRest())) {
+            const bool startHere = twsCanWriteSpannerStartEnd(segment, true, scoreEnd);
+            const bool endHere = twsCanWriteSpannerStartEnd(segment, false, scoreEnd);
+            if (!(sm && sm->isMMRest()) && (startHere || endHere)) {
                 for (const Spanner* s : spanners) {
                     if (twsIsSlurLike(s)) {
                         continue;
                     }
                     const Fraction t2 = s->tick2();
-                    if (s->track() == track && s->tick() == segment->tick()
+                    if (startHere && s->track() == track && s->tick() == segment->tick()
                         && (!clip || (twsAnchoredToTime(s) ? t2 <= endTick : t2 < endTick))) {
                         move();
                         writeSpannerStart(s, xml, ctx, segment, track);
@@ -245,7 +259,7 @@ void TWrite::writeSegments(XmlWriter& xml, WriteContext& ctx, track_idx_t strack
                     if (twsIsSlurLike(s)) {
                         continue;
                     }
-                    if (s->tick2() == segment->tick() && s->effectiveTrack2() == track
+                    if (endHere && s->tick2() == segment->tick() && s->effectiveTrack2() == track
                         && (!clip || s->tick() >= sseg->tick())) {
                         move();
                         writeSpannerEnd(s, xml, ctx, segment, track);

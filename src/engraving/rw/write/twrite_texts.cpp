@@ -5,7 +5,10 @@
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/expression.h"
 #include "engraving/dom/fingering.h"
+#include "engraving/dom/instrumentchange.h"
 #include "engraving/dom/jump.h"
+#include "engraving/dom/playcounttext.h"
+#include "engraving/dom/playtechannotation.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
 #include "engraving/dom/marker.h"
@@ -240,5 +243,60 @@ void TWrite::write(const MeasureNumber* item, XmlWriter& xml, WriteContext& ctx)
 void TWrite::write(const MMRestRange* item, XmlWriter& xml, WriteContext& ctx)
 {
     twtWriteSimple(item, xml, ctx);
+}
+
+void TWrite::write(const PlayCountText* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::PLAY_COUNT_TEXT_SETTING);
+    writeProperty(item, xml, Pid::PLAY_COUNT_CUSTOM_TEXT);
+    writeProperties(static_cast<const TextBase*>(item), xml, ctx, true);
+    xml.endElement();
+}
+
+void TWrite::write(const PlayTechAnnotation* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::PLAY_TECH_TYPE);
+    writeProperty(item, xml, Pid::PLAY);
+    writeProperties(static_cast<const TextBase*>(item), xml, ctx, true);
+    xml.endElement();
+}
+
+void TWrite::write(const SoundFlag* item, XmlWriter& xml, WriteContext&)
+{
+    if (item->soundPresets().empty() && item->playingTechnique().empty()) {
+        return;
+    }
+    xml.startElement(item);
+    writeProperty(item, xml, Pid::PLAY);
+    if (!item->soundPresets().empty()) {
+        String presets;
+        for (size_t i = 0; i < item->soundPresets().size(); ++i) {
+            if (i) {
+                presets += u",";
+            }
+            presets += item->soundPresets().at(i);
+        }
+        xml.tag("presets", presets);
+    }
+    if (!item->playingTechnique().empty()) {
+        xml.tag("playingTechnique", item->playingTechnique());
+    }
+    writeProperty(item, xml, Pid::APPLY_TO_ALL_STAVES);
+    xml.endElement();
+}
+
+void TWrite::write(const InstrumentChange* item, XmlWriter& xml, WriteContext& ctx)
+{
+    xml.startElement(item);
+    if (const Instrument* instr = item->instrument()) {
+        write(instr, xml, ctx, item->part());
+    }
+    if (item->init()) {
+        xml.tag("init", 1);
+    }
+    writeProperties(static_cast<const TextBase*>(item), xml, ctx, true);
+    xml.endElement();
 }
 }

@@ -73,9 +73,8 @@ bool Writer::writeScore(Score* score, io::IODevice* device, rw::WriteInOutData* 
     WriteContext ctx(score);
     if (data) {
         ctx = data->ctx;
-        if (!ctx.score()) {
-            ctx.setScore(score);
-        }
+        // One context serves the master and its part scores; it speaks of the score written.
+        ctx.setScore(score);
     }
 
     xml.startDocument();
@@ -203,7 +202,8 @@ void Writer::write(Score* score, XmlWriter& xml, WriteContext& ctx, WriteScoreHo
         order.write(xml);
     }
 
-    MeasureBase* measureStart = score->firstMeasure();
+    // From the first measure base: frames before the first measure are part of the score too.
+    MeasureBase* measureStart = score->first();
     MeasureBase* measureEnd = nullptr;
     size_t staffStart = 0;
     size_t staffEnd = score->nstaves();

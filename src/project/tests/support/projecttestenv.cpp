@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "global/io/file.h"
 #include "global/modularity/ioc.h"
+
+#include "engraving/infrastructure/tvxwriter.h"
 
 using namespace tes::project::tests;
 
@@ -56,4 +59,24 @@ TestGlobalConfiguration& tes::project::tests::testGlobalConfiguration()
 QString tes::project::tests::testSettingsFolder()
 {
     return projectTestSandbox().dir.path();
+}
+
+bool tes::project::tests::writeTestContainer(const orva::io::path_t& path, const QByteArray& scoreXml,
+                                             const QByteArray& thumbnail)
+{
+    orva::io::File file(path);
+    tes::engraving::TvxWriter::Params params;
+    params.device = &file;
+    params.filePath = path;
+    params.mode = tes::engraving::TvxIoMode::Zip;
+    tes::engraving::TvxWriter writer(params);
+    if (!writer.open().success()) {
+        return false;
+    }
+    writer.writeScoreFile(orva::ByteArray(scoreXml.constData(), static_cast<size_t>(scoreXml.size())));
+    if (!thumbnail.isEmpty()) {
+        writer.writeThumbnailFile(orva::ByteArray(thumbnail.constData(), static_cast<size_t>(thumbnail.size())));
+    }
+    writer.close();
+    return !writer.hasError();
 }

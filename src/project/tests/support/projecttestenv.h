@@ -51,4 +51,7 @@ TestGlobalConfiguration& testGlobalConfiguration();
 
 //! The folder the settings store of this test process lives in.
 QString testSettingsFolder();
+
+//! Writes a ZIP score container holding the score XML (and a thumbnail when given).
+bool writeTestContainer(const orva::io::path_t& path, const QByteArray& scoreXml, const QByteArray& thumbnail = QByteArray());
 }

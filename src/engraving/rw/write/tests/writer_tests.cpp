@@ -23,6 +23,9 @@
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/selectionfilter.h"
+#include "engraving/dom/spanner.h"
+#include "engraving/dom/tie.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/timesig.h"
@@ -227,7 +230,8 @@ void wtLint(const std::string& doc)
             EXPECT_EQ(text.find("nan"), std::string::npos) << stack.back();
             EXPECT_EQ(text.find("inf"), std::string::npos) << stack.back();
             if (!stack.empty() && stack.back() == "eid") {
-                eids.insert(text);
+                // An item written twice would read as two items with one id.
+                EXPECT_TRUE(eids.insert(text).second) << "eid written twice: " << text;
             } else if (!stack.empty() && stack.back() == "linkedTo") {
                 links.push_back(text);
             }
@@ -434,15 +438,16 @@ TEST_F(WriterTest, single_items_write_the_exact_fragments_of_the_format)
         const EngravingItem* item;
         const char* expected;
     };
+    // An end tag stands one level deeper than its start tag: the stream writer's indentation.
     const Case cases[] = {
         { "C major key signature", cmajor,
-          "<KeySig>\n  <track>0</track>\n  <concertKey>0</concertKey>\n  <mode>major</mode>\n</KeySig>\n" },
+          "<KeySig>\n  <track>0</track>\n  <concertKey>0</concertKey>\n  <mode>major</mode>\n  </KeySig>\n" },
         { "key signature without a key", atonal,
-          "<KeySig>\n  <track>0</track>\n  <custom>1</custom>\n  <mode>none</mode>\n</KeySig>\n" },
+          "<KeySig>\n  <track>0</track>\n  <custom>1</custom>\n  <mode>none</mode>\n  </KeySig>\n" },
         { "3/4 time signature", threeFour,
-          "<TimeSig>\n  <track>0</track>\n  <sigN>3</sigN>\n  <sigD>4</sigD>\n</TimeSig>\n" },
+          "<TimeSig>\n  <track>0</track>\n  <sigN>3</sigN>\n  <sigD>4</sigD>\n  </TimeSig>\n" },
         { "rest with automatic beaming", autoBeamRest,
-          "<Rest>\n  <track>0</track>\n  <BeamMode>auto</BeamMode>\n  <durationType>quarter</durationType>\n</Rest>\n" },
+          "<Rest>\n  <track>0</track>\n  <BeamMode>auto</BeamMode>\n  <durationType>quarter</durationType>\n  </Rest>\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -465,7 +470,7 @@ TEST_F(WriterTest, a_channel_with_only_a_program_writes_only_the_program_in_test
     TWrite::write(&c, xml);
     xml.flush();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.constData()), data.size()),
-              "<Channel>\n  <program value=\"40\"/>\n</Channel>\n");
+              "<Channel>\n  <program value=\"40\"/>\n  </Channel>\n");
 }
 
 TEST_F(WriterTest, a_property_equal_to_its_default_writes_nothing)
@@ -527,4 +532,106 @@ TEST(WriterMarkupTests, well_formed_markup_passes_unchanged_and_stray_signs_are_
     for (const Case& c : cases) {
         EXPECT_EQ(TWrite::safeMarkup(String(c.in)), String(c.out)) << String(c.in).toStdString();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Range writes
+
+namespace {
+// One part of four staves, two measures of rests on each.
+std::string wtFourStaffDoc()
+{
+    std::string doc = "<Part id=\"1\">";
+    for (int s = 1; s <= 4; ++s) {
+        doc += "<Staff id=\"" + std::to_string(s) + "\"/>";
+    }
+    doc += "<trackName>Organ</trackName><Instrument id=\"organ\"><trackName>Organ</trackName></Instrument></Part>";
+    for (int s = 1; s <= 4; ++s) {
+        doc += "<Staff id=\"" + std::to_string(s) + "\">";
+        for (int m = 0; m < 2; ++m) {
+            doc += "<Measure><voice>";
+            if (m == 0) {
+                doc += "<KeySig><concertKey>2</concertKey></KeySig><TimeSig><sigN>3</sigN><sigD>4</sigD></TimeSig>";
+            }
+            doc += "<Rest><durationType>measure</durationType><duration>3/4</duration></Rest></voice></Measure>";
+        }
+        doc += "</Staff>";
+    }
+    return wtDoc(doc);
+}
+}
+
+TEST_F(WriterTest, a_range_of_middle_staves_writes_their_part_ids_from_one_and_forced_signatures)
+{
+    auto score = read(wtFourStaffDoc());
+    ASSERT_EQ(score->nstaves(), 4u);
+    score->addSystemObjectStaff(score->staff(2));
+
+    rw::WriteInOutData data(score.get());
+    WriteRange range;
+    range.startMeasure = score->firstMeasure()->nextMeasure();
+    range.startStaff = 1;
+    range.endStaff = 3;
+    data.ctx.setWriteRange(range);
+
+    orva::ByteArray bytes;
+    orva::io::Buffer buf(&bytes);
+    buf.open(orva::io::IODevice::WriteOnly);
+    ASSERT_TRUE(Writer(nullptr).writeScore(score.get(), &buf, &data));
+    const std::string doc(reinterpret_cast<const char*>(bytes.constData()), bytes.size());
+    wtLint(doc);
+
+    // The part of the middle staves is written, with only those staves.
+    EXPECT_NE(doc.find("<Part id=\"1\">"), std::string::npos);
+    EXPECT_NE(doc.find("<trackName>Organ</trackName>"), std::string::npos);
+    // Staff ids and system-object staves count from the range's first staff.
+    EXPECT_NE(doc.find("<Staff id=\"1\">"), std::string::npos);
+    EXPECT_NE(doc.find("<Staff id=\"2\">"), std::string::npos);
+    EXPECT_EQ(doc.find("<Staff id=\"3\">"), std::string::npos);
+    EXPECT_NE(doc.find("<Instance staffId=\"2\"/>"), std::string::npos);
+
+    // A range starting in the second measure carries the key and time in force there.
+    auto back = read(doc);
+    ASSERT_EQ(back->nstaves(), 2u);
+    const Measure* m = back->firstMeasure();
+    ASSERT_NE(m, nullptr);
+    const Segment* ks = m->first(SegmentType::KeySig);
+    const Segment* ts = m->first(SegmentType::TimeSig);
+    ASSERT_NE(ks, nullptr);
+    ASSERT_NE(ts, nullptr);
+    ASSERT_NE(ks->element(0), nullptr);
+    EXPECT_EQ(static_cast<const KeySig*>(ks->element(0))->concertKey(), Key::D);
+    ASSERT_NE(ts->element(0), nullptr);
+    EXPECT_EQ(static_cast<const TimeSig*>(ts->element(0))->sig(), Fraction(3, 4));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipboard
+
+TEST_F(WriterTest, a_clipboard_measure_has_no_ids_or_voices_and_a_chord_without_selectable_notes_becomes_a_rest)
+{
+    auto score = read(WT_TIES_SLURS);
+    Measure* m1 = score->firstMeasure();
+    SelectionFilter filter;
+    filter.setFiltered(NotesInChordSelectionFilterTypes::ALL, false);
+
+    orva::ByteArray bytes;
+    orva::io::Buffer buf(&bytes);
+    buf.open(orva::io::IODevice::WriteOnly);
+    XmlWriter xml(&buf);
+    Fraction curTick(0, 1);
+    Writer(nullptr).writeSegments(xml, filter, 0, VOICES, m1->first(), m1->nextMeasure()->first(), true, false,
+                                  curTick);
+    xml.flush();
+    const std::string doc(reinterpret_cast<const char*>(bytes.constData()), bytes.size());
+
+    EXPECT_EQ(doc.find("<eid>"), std::string::npos);
+    EXPECT_EQ(doc.find("<voice"), std::string::npos);
+    // The two-note chord is filtered away whole; the one-note chord stays, with its tie.
+    const size_t rest = doc.find("<Rest>");
+    ASSERT_NE(rest, std::string::npos);
+    EXPECT_NE(doc.find("<durationType>half</durationType>", rest), std::string::npos);
+    EXPECT_NE(doc.find("<Chord>"), std::string::npos);
+    EXPECT_NE(doc.find("<ticks_f>1/2</ticks_f>"), std::string::npos);
+    EXPECT_EQ(curTick, Fraction(1, 1));
 }
