@@ -47,10 +47,13 @@ Instrument* mdltInstrument(const MdlInstrumentSpec& spec)
         d->line = pitch % 5;
     }
     instrument->setDrumset(&drums);
-    auto* channel = new InstrChannel();
+    InstrChannel* channel = instrument->channels().empty() ? nullptr : instrument->channel(0);
+    if (!channel) {
+        channel = new InstrChannel();
+        instrument->appendChannel(channel);
+    }
     channel->setProgram(spec.program);
     channel->setSynti(orva::String::fromAscii(spec.synthesizer));
-    instrument->appendChannel(channel);
     return instrument;
 }
 

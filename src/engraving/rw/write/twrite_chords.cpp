@@ -33,6 +33,7 @@
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stem.h"
+#include "engraving/dom/text.h"
 #include "engraving/dom/stemslash.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tremolosinglechord.h"
