@@ -3,6 +3,8 @@
 #include <array>
 
 #include "note.h"
+// The style ids of the bend style
+#include "engraving/style/styledef.h"
 
 using namespace orva;
 using namespace tes::engraving;

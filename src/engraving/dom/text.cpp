@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include "global/log.h"
+
 #include "engraving/rw/rwregister.h"
 #include "engraving/style/styledef.h"
 #include "engraving/rw/xmlreader.h"

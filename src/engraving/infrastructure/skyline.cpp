@@ -7,7 +7,11 @@
 #include "draw/painter.h"
 #include "global/realfn.h"
 
+#include "engraving/dom/arpeggio.h"
+#include "engraving/dom/beam.h"
+#include "engraving/dom/chord.h"
 #include "engraving/dom/engravingitem.h"
+#include "engraving/dom/tremolotwochord.h"
 
 using orva::draw::Brush;
 using orva::draw::BrushStyle;
@@ -27,6 +31,58 @@ double edgeKey(double x)
 bool isStaffLines(const EngravingItem* item)
 {
     return item && item->type() == ElementType::STAFF_LINES;
+}
+
+// A beam is cross-staff when its chord-rests do not all share one staff move.
+bool skylineBeamIsCrossStaff(const Beam* beam)
+{
+    const std::vector<ChordRest*>& crs = beam->elements();
+    for (const ChordRest* cr : crs) {
+        if (cr && crs.front() && cr->staffMove() != crs.front()->staffMove()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A stem of a chord joined across staves (by a beam or a two-chord tremolo) stays out of
+// the side that faces the other staff: the companions moved further up keep it out of the
+// north line, those moved further down out of the south line.
+void skylineCrossStaffSides(const EngravingItem* stem, bool& skipNorth, bool& skipSouth)
+{
+    const EngravingObject* parent = stem->explicitParent();
+    if (!parent || parent->type() != ElementType::CHORD) {
+        return;
+    }
+    const Chord* chord = static_cast<const Chord*>(parent);
+    const Beam* beam = chord->beam();
+    const TremoloTwoChord* tremolo = chord->tremoloTwoChord();
+
+    auto moveOf = [](const ChordRest* cr) { return cr ? cr->staffMove() : 0; };
+    const int move = chord->staffMove();
+    auto decide = [&](int companionMove) {
+        skipNorth = skipNorth || companionMove < move;
+        skipSouth = skipSouth || companionMove > move;
+    };
+
+    if (beam && skylineBeamIsCrossStaff(beam)) {
+        for (const ChordRest* cr : beam->elements()) {
+            decide(moveOf(cr));
+        }
+    } else if (tremolo && moveOf(tremolo->chord1()) != moveOf(tremolo->chord2())) {
+        if (beam) {
+            for (const ChordRest* cr : beam->elements()) {
+                decide(moveOf(cr));
+            }
+        } else {
+            decide(moveOf(tremolo->chord1()));
+            decide(moveOf(tremolo->chord2()));
+        }
+    } else {
+        return;
+    }
+    skipNorth = skipNorth || move < 0;
+    skipSouth = skipSouth || move > 0;
 }
 
 // Both null counts as the same item.
@@ -214,10 +270,24 @@ void Skyline::add(const ShapeElement& e)
     if (e.excludeFromSkyline()) {
         return;
     }
-    // Cross-staff stems and arpeggios are sorted to one side once beams, tremolos and
-    // arpeggios answer their staff moves; until then every element goes to both lines.
-    m_northLine.add(e);
-    m_southLine.add(e);
+    bool skipNorth = false;
+    bool skipSouth = false;
+    if (const EngravingItem* item = e.item()) {
+        if (item->type() == ElementType::STEM) {
+            skylineCrossStaffSides(item, skipNorth, skipSouth);
+        } else if (item->type() == ElementType::ARPEGGIO || item->type() == ElementType::CHORD_BRACKET) {
+            // An arpeggio reaching into another staff would push the staff below away.
+            if (static_cast<const Arpeggio*>(item)->crossStaff()) {
+                skipSouth = true;
+            }
+        }
+    }
+    if (!skipNorth) {
+        m_northLine.add(e);
+    }
+    if (!skipSouth) {
+        m_southLine.add(e);
+    }
 }
 
 void Skyline::add(const Shape& s)

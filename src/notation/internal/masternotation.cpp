@@ -25,22 +25,22 @@ ExcerptNotation* masterExcerptNotation(const IExcerptNotationPtr& excerpt)
 
 // The playback hook is built by its own service; until it is part of this library the
 // master notation has none and answers the neutral values.
-std::shared_ptr<NotationPlayback> createNotationPlayback(IGetScore*, const ivra::async::Notification&,
+std::shared_ptr<NotationPlayback> masterCreatePlayback(IGetScore*, const ivra::async::Notification&,
                                                          const ivra::modularity::ContextPtr&)
 {
     return nullptr;
 }
 
-void initNotationPlayback(const std::shared_ptr<NotationPlayback>&)
+void masterInitPlayback(const std::shared_ptr<NotationPlayback>&)
 {
 }
 
-INotationPlaybackPtr playbackInterface(const std::shared_ptr<NotationPlayback>&)
+INotationPlaybackPtr masterPlaybackInterface(const std::shared_ptr<NotationPlayback>&)
 {
     return nullptr;
 }
 
-InstrumentTrackId chordSymbolsTrackId(const std::shared_ptr<NotationPlayback>&, const orva::ID& partId)
+InstrumentTrackId masterChordSymbolsTrackId(const std::shared_ptr<NotationPlayback>&, const orva::ID& partId)
 {
     return InstrumentTrackId { partId, orva::String::fromAscii("chord_symbols") };
 }
@@ -59,7 +59,7 @@ MasterNotation::MasterNotation(project::INotationProject* project, const ivra::m
 {
     setParts(std::make_shared<MasterNotationParts>(this, interaction(), undoStack()));
 
-    m_notationPlayback = createNotationPlayback(this, notationChanged(), iocCtx);
+    m_notationPlayback = masterCreatePlayback(this, notationChanged(), iocCtx);
 
     INotationPartsPtr partsObject = parts();
     partsObject->partsChanged().onNotify(this, [this]() {
@@ -92,7 +92,7 @@ void MasterNotation::setMasterScore(MasterScore* score)
 {
     PROFILE_FUNCTION();
 
-    if (score && masterScore() == score) {
+    if (masterScore() == score) {
         return;
     }
     setScore(score);
@@ -117,7 +117,7 @@ void MasterNotation::initAfterSettingScore(MasterScore* score)
         updateExcerpts();
     });
 
-    initNotationPlayback(m_notationPlayback);
+    masterInitPlayback(m_notationPlayback);
 
     initExcerptNotations(score->excerpts());
 }
@@ -458,7 +458,7 @@ ivra::async::Notification MasterNotation::hasPartsChanged() const
 
 INotationPlaybackPtr MasterNotation::playback() const
 {
-    return playbackInterface(m_notationPlayback);
+    return masterPlaybackInterface(m_notationPlayback);
 }
 
 void MasterNotation::initNotationSoloMuteState(const INotationPtr notation)
@@ -481,7 +481,7 @@ void MasterNotation::initNotationSoloMuteState(const INotationPtr notation)
             state->setTrackSoloMuteState(trackId, soloMute);
         }
         if (masterPart->hasChordSymbol()) {
-            const InstrumentTrackId chordSymbolsTrack = chordSymbolsTrackId(m_notationPlayback, masterPart->id());
+            const InstrumentTrackId chordSymbolsTrack = masterChordSymbolsTrackId(m_notationPlayback, masterPart->id());
             state->setTrackSoloMuteState(chordSymbolsTrack, soloMute);
         }
     }

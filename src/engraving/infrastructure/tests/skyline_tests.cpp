@@ -3,7 +3,12 @@
 #include <limits>
 #include <memory>
 
+#include "engraving/dom/arpeggio.h"
+#include "engraving/dom/beam.h"
+#include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/rootitem.h"
@@ -117,4 +122,97 @@ TEST(SkylineTests, distance_between_staves_and_empty_lines)
 TEST(SkylineTests, dump_names_both_lines)
 {
     EXPECT_EQ(dump(Skyline()), "Skyline dump.\nNorth: 1North: 0");
+}
+
+namespace {
+// Two chords joined by a beam or a two-chord tremolo, each with a stem, their staff moves
+// chosen by the test.
+struct CrossStaffFixture {
+    std::unique_ptr<MasterScore> score = std::make_unique<MasterScore>();
+    Chord* c1 = Factory::createChord(score->rootItem()->dummy()->segment(), false);
+    Chord* c2 = Factory::createChord(score->rootItem()->dummy()->segment(), false);
+    Stem* s1 = Factory::createStem(c1, false);
+    Stem* s2 = Factory::createStem(c2, false);
+    Beam* beam = nullptr;
+    TremoloTwoChord* tremolo = nullptr;
+
+    CrossStaffFixture(int move1, int move2, bool beamed, bool tremoloJoined)
+    {
+        c1->add(s1);
+        c2->add(s2);
+        c1->setStaffMove(move1);
+        c2->setStaffMove(move2);
+        if (beamed) {
+            beam = Factory::createBeam(score->rootItem()->dummy()->system(), false);
+            beam->addChordRest(c1);
+            beam->addChordRest(c2);
+        }
+        if (tremoloJoined) {
+            tremolo = Factory::createTremoloTwoChord(c1, false);
+            tremolo->setChord1(c1);
+            tremolo->setChord2(c2);
+            c1->setTremoloTwoChord(tremolo, false);
+            c2->setTremoloTwoChord(tremolo, false);
+        }
+    }
+
+    ~CrossStaffFixture()
+    {
+        // The tremolo and the beam let go of live chords; the chords delete their stems.
+        delete tremolo;
+        delete beam;
+        delete c1;
+        delete c2;
+    }
+};
+
+// Which lines of a fresh skyline the stem enters: "N", "S", "NS" or "".
+std::string linesEntered(const Stem* stem)
+{
+    Skyline sk;
+    sk.add(ShapeElement(RectF(0, -10, 1, 30), stem));
+    return std::string(sk.north().valid() ? "N" : "") + (sk.south().valid() ? "S" : "");
+}
+}
+
+TEST(SkylineTests, cross_staff_stems_stay_out_of_the_side_facing_the_other_staff)
+{
+    struct Case {
+        int move1;
+        int move2;
+        bool beamed;
+        bool tremolo;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        { 0, -1, true, false, "S", "" },
+        { 0, 1, true, false, "N", "" },
+        { 0, 0, true, false, "NS", "NS" },   // a beam on one staff is not cross-staff
+        { 0, 1, false, true, "N", "" },      // a tremolo alone joins its two chords
+        { 0, 1, true, true, "N", "" },
+        { 0, 0, false, true, "NS", "NS" },
+        { 0, 1, false, false, "NS", "NS" }, // nothing joins the chords across staves
+    };
+    for (const Case& c : cases) {
+        CrossStaffFixture f(c.move1, c.move2, c.beamed, c.tremolo);
+        SCOPED_TRACE(::testing::Message() << c.move1 << " " << c.move2 << " beam " << c.beamed << " tremolo " << c.tremolo);
+        EXPECT_EQ(linesEntered(f.s1), c.first);
+        EXPECT_EQ(linesEntered(f.s2), c.second);
+    }
+}
+
+TEST(SkylineTests, an_arpeggio_reaching_into_the_staff_below_stays_out_of_the_south_line)
+{
+    CrossStaffFixture f(0, 0, false, false);
+    Arpeggio* arpeggio = Factory::createArpeggio(f.c1, false);
+    f.c1->add(arpeggio); // the chord deletes it
+    f.c1->setTrack(0);
+    arpeggio->setTrack(0);
+    for (const auto& [span, lines] : { std::pair<int, std::string>(1, "NS"), std::pair<int, std::string>(5, "N") }) {
+        arpeggio->setSpan(span);
+        Skyline sk;
+        sk.add(ShapeElement(RectF(0, -10, 1, 30), arpeggio));
+        EXPECT_EQ(std::string(sk.north().valid() ? "N" : "") + (sk.south().valid() ? "S" : ""), lines) << span;
+    }
 }
