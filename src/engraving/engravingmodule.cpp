@@ -12,6 +12,7 @@
 #include "api/v1/apitypes.h"
 #include "api/v1/engravingapiv1.h"
 #include "api/v1/qmlpluginapi.h"
+#include "devtools/drawdata/diagnosticdrawprovider.h"
 #include "dom/drumset.h"
 #include "dom/figuredbass.h"
 #include "dom/instrtemplate.h"
@@ -177,6 +178,7 @@ void EngravingModule::registerExports()
     container->registerExport<rendering::ISingleRenderer>(module, new rendering::single::SingleRenderer());
     container->registerExport<rendering::IEditModeRenderer>(module, new rendering::editmode::EditModeRenderer());
     container->registerExport<IEngravingElementsProvider>(module, new EngravingElementsProvider());
+    container->registerExport<rendering::IDiagnosticDrawProvider>(module, new DiagnosticDrawProvider(iocContext()));
 }
 
 void EngravingModule::resolveImports()

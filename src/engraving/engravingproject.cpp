@@ -124,13 +124,8 @@ Ret EngravingProject::setupMasterScore(bool forceMode)
     }
 
     score->updateChannel();
-    // Lays out what the loop above asked for: every score of the list
-    for (Score* s : score->scoreList()) {
-        if (s->layoutAllRequested()) {
-            s->doLayout();
-        }
-    }
-    score->update();
+    // Lays out what the loop above asked for, unless the caller locked updates to lay out later
+    score->update(true, false);
 
     compat::EngravingCompat::doPostLayoutCompatIfNeeded(score);
 

@@ -15,6 +15,7 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
 #include "engraving/iengravingfont.h"
+#include "engraving/style/style.h"
 
 #include "autoplace.h"
 #include "slurtielayout.h"

@@ -83,6 +83,7 @@
 #include "engraving/dom/slur.h"
 #include "engraving/dom/soundflag.h"
 #include "engraving/dom/spacer.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/stafflines.h"
 #include "engraving/dom/staffstate.h"
 #include "engraving/dom/stafftext.h"
