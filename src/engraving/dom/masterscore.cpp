@@ -156,6 +156,7 @@ void MasterScore::setLoopBoundaryTick(LoopBoundaryType type, Fraction tick)
         tick = end;
     }
     m_loopBoundaries[static_cast<int>(type)] = tick;
+    notifyLoopBoundaryTickChanged(type, static_cast<unsigned>(tick.ticks()));
 }
 
 void MasterScore::addExcerpt(Excerpt* ex, size_t index)

@@ -115,6 +115,9 @@ struct ShowAnchors {
     }
 };
 
+// Playback: the loop boundary kinds (defined with the master score)
+enum class LoopBoundaryType : int32_t;
+
 //! A score: the master score or a part score.
 class Score : public EngravingObject
 {
@@ -790,6 +793,13 @@ public:
 private:
     ivra::async::Channel<ScoreChanges> m_changesChannel;
     bool m_updatesLocked = false;
+
+    // Playback: the loop boundaries' change channel, which the notation's playback follows
+public:
+    ivra::async::Channel<LoopBoundaryType, unsigned> loopBoundaryTickChanged() const { return m_loopBoundaryTickChanged; }
+    void notifyLoopBoundaryTickChanged(LoopBoundaryType type, unsigned ticks) { m_loopBoundaryTickChanged.send(type, ticks); }
+private:
+    ivra::async::Channel<LoopBoundaryType, unsigned> m_loopBoundaryTickChanged;
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

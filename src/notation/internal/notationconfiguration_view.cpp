@@ -1,0 +1,183 @@
+// The score view: default zoom and zoom steps, zoom-to-scaling conversions, interface font
+// and scaling, canvas orientation, selection proximity and the snapping grid.
+
+#include "notationconfiguration.h"
+
+#include <cmath>
+
+#include "global/settings.h"
+
+#include "engraving/dom/quenor.h"
+
+#include "notationconfiguration_p.h"
+
+using namespace orva;
+using namespace tes::notation;
+using namespace tes::notation::confkeys;
+using tes::engraving::Quenor;
+
+namespace {
+// Engraving units per inch: the notation scaling is the display resolution over it.
+constexpr double NCV_ENGRAVING_DPI = 1200.0;
+
+Settings* ncvSettings()
+{
+    return Settings::instance();
+}
+}
+
+int NotationConfiguration::selectionProximity() const
+{
+    return ncvSettings()->value(SELECTION_PROXIMITY).toInt();
+}
+
+void NotationConfiguration::setSelectionProximity(int proximity)
+{
+    ncvSettings()->setSharedValue(SELECTION_PROXIMITY, Val(proximity));
+}
+
+ivra::async::Channel<int> NotationConfiguration::selectionProximityChanged() const
+{
+    return m_selectionProximityChanged;
+}
+
+ZoomType NotationConfiguration::defaultZoomType() const
+{
+    return static_cast<ZoomType>(static_cast<uint8_t>(ncvSettings()->value(DEFAULT_ZOOM_TYPE).toInt() & 0xFF));
+}
+
+void NotationConfiguration::setDefaultZoomType(ZoomType zoomType)
+{
+    ncvSettings()->setSharedValue(DEFAULT_ZOOM_TYPE, Val(static_cast<int>(zoomType)));
+}
+
+int NotationConfiguration::defaultZoom() const
+{
+    return ncvSettings()->value(DEFAULT_ZOOM).toInt();
+}
+
+void NotationConfiguration::setDefaultZoom(int zoomPercentage)
+{
+    ncvSettings()->setSharedValue(DEFAULT_ZOOM, Val(zoomPercentage));
+}
+
+ivra::async::Notification NotationConfiguration::defaultZoomChanged() const
+{
+    return m_defaultZoomChanged;
+}
+
+QList<int> NotationConfiguration::possibleZoomPercentageList() const
+{
+    return { 5, 10, 15, 25, 50, 75, 100, 150, 200, 400, 800, 1600 };
+}
+
+double NotationConfiguration::scalingFromZoomPercentage(int zoomPercentage) const
+{
+    return zoomPercentage / 100.0 * notationScaling();
+}
+
+int NotationConfiguration::zoomPercentageFromScaling(double scaling) const
+{
+    // std::round rounds halves away from zero.
+    return static_cast<int>(std::round(scaling * 100.0 / notationScaling()));
+}
+
+int NotationConfiguration::mouseZoomPrecision() const
+{
+    return ncvSettings()->value(MOUSE_ZOOM_PRECISION).toInt();
+}
+
+void NotationConfiguration::setMouseZoomPrecision(int precision)
+{
+    ncvSettings()->setSharedValue(MOUSE_ZOOM_PRECISION, Val(precision));
+}
+
+ivra::async::Notification NotationConfiguration::mouseZoomPrecisionChanged() const
+{
+    return m_mouseZoomPrecisionChanged;
+}
+
+std::string NotationConfiguration::fontFamily() const
+{
+    return uiConfiguration.get() ? uiConfiguration.get()->fontFamily() : std::string();
+}
+
+int NotationConfiguration::fontSize() const
+{
+    return uiConfiguration.get() ? uiConfiguration.get()->fontSize(orva::ui::FontSizeType::BODY) : 0;
+}
+
+double NotationConfiguration::guiScaling() const
+{
+    return uiConfiguration.get() ? uiConfiguration.get()->guiScaling() : 1.0;
+}
+
+double NotationConfiguration::notationScaling() const
+{
+    if (!uiConfiguration.get()) {
+        return 1.0;
+    }
+    // A display that reports no resolution would turn every zoom into a division by zero.
+    const double dpi = uiConfiguration.get()->physicalDpi();
+    return dpi > 0.0 && std::isfinite(dpi) ? dpi / NCV_ENGRAVING_DPI : 1.0;
+}
+
+ValCh<tes::notation::Orientation> NotationConfiguration::canvasOrientation() const
+{
+    ValCh<Orientation> orientation;
+    orientation.ch = m_canvasOrientationChanged;
+    orientation.val = ncvSettings()->value(IS_CANVAS_ORIENTATION_VERTICAL).toBool() ? Orientation::Vertical
+                      : Orientation::Horizontal;
+    return orientation;
+}
+
+void NotationConfiguration::setCanvasOrientation(Orientation orientation)
+{
+    const bool isVertical = orientation == Orientation::Vertical;
+    Quenor::_verticalOrientation = isVertical;
+    ncvSettings()->setSharedValue(IS_CANVAS_ORIENTATION_VERTICAL, Val(isVertical));
+}
+
+bool NotationConfiguration::isSnappedToGrid(Orientation gridOrientation) const
+{
+    switch (gridOrientation) {
+    case Orientation::Horizontal: return ncvSettings()->value(IS_SNAPPED_TO_HORIZONTAL_GRID).toBool();
+    case Orientation::Vertical: return ncvSettings()->value(IS_SNAPPED_TO_VERTICAL_GRID).toBool();
+    }
+    return false;
+}
+
+void NotationConfiguration::setIsSnappedToGrid(Orientation gridOrientation, bool isSnapped)
+{
+    switch (gridOrientation) {
+    case Orientation::Horizontal:
+        ncvSettings()->setSharedValue(IS_SNAPPED_TO_HORIZONTAL_GRID, Val(isSnapped));
+        break;
+    case Orientation::Vertical:
+        ncvSettings()->setSharedValue(IS_SNAPPED_TO_VERTICAL_GRID, Val(isSnapped));
+        break;
+    }
+}
+
+int NotationConfiguration::gridSizeSpatium(Orientation gridOrientation) const
+{
+    switch (gridOrientation) {
+    case Orientation::Horizontal: return ncvSettings()->value(HORIZONTAL_GRID_SIZE).toInt();
+    case Orientation::Vertical: return ncvSettings()->value(VERTICAL_GRID_SIZE).toInt();
+    }
+    return 2;
+}
+
+void NotationConfiguration::setGridSize(Orientation gridOrientation, int sizeSpatium)
+{
+    switch (gridOrientation) {
+    case Orientation::Horizontal:
+        Quenor::_hRaster = sizeSpatium;
+        ncvSettings()->setSharedValue(HORIZONTAL_GRID_SIZE, Val(sizeSpatium));
+        break;
+    case Orientation::Vertical:
+        Quenor::_vRaster = sizeSpatium;
+        ncvSettings()->setSharedValue(VERTICAL_GRID_SIZE, Val(sizeSpatium));
+        break;
+    }
+}
