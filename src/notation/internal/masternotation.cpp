@@ -13,6 +13,7 @@
 
 #include "excerptnotation.h"
 #include "masternotationparts.h"
+#include "notationplayback.h"
 
 using namespace tes::notation;
 using namespace tes::engraving;
@@ -21,28 +22,6 @@ namespace {
 ExcerptNotation* masterExcerptNotation(const IExcerptNotationPtr& excerpt)
 {
     return static_cast<ExcerptNotation*>(excerpt.get());
-}
-
-// The playback hook is built by its own service; until it is part of this library the
-// master notation has none and answers the neutral values.
-std::shared_ptr<NotationPlayback> masterCreatePlayback(IGetScore*, const ivra::async::Notification&,
-                                                         const ivra::modularity::ContextPtr&)
-{
-    return nullptr;
-}
-
-void masterInitPlayback(const std::shared_ptr<NotationPlayback>&)
-{
-}
-
-INotationPlaybackPtr masterPlaybackInterface(const std::shared_ptr<NotationPlayback>&)
-{
-    return nullptr;
-}
-
-InstrumentTrackId masterChordSymbolsTrackId(const std::shared_ptr<NotationPlayback>&, const orva::ID& partId)
-{
-    return InstrumentTrackId { partId, orva::String::fromAscii("chord_symbols") };
 }
 
 // The whole score laid out at once.
@@ -59,7 +38,7 @@ MasterNotation::MasterNotation(project::INotationProject* project, const ivra::m
 {
     setParts(std::make_shared<MasterNotationParts>(this, interaction(), undoStack()));
 
-    m_notationPlayback = masterCreatePlayback(this, notationChanged(), iocCtx);
+    m_notationPlayback = std::make_shared<NotationPlayback>(this, notationChanged(), iocCtx);
 
     INotationPartsPtr partsObject = parts();
     partsObject->partsChanged().onNotify(this, [this]() {
@@ -117,7 +96,7 @@ void MasterNotation::initAfterSettingScore(MasterScore* score)
         updateExcerpts();
     });
 
-    masterInitPlayback(m_notationPlayback);
+    m_notationPlayback->init();
 
     initExcerptNotations(score->excerpts());
 }
@@ -458,7 +437,7 @@ ivra::async::Notification MasterNotation::hasPartsChanged() const
 
 INotationPlaybackPtr MasterNotation::playback() const
 {
-    return masterPlaybackInterface(m_notationPlayback);
+    return m_notationPlayback;
 }
 
 void MasterNotation::initNotationSoloMuteState(const INotationPtr notation)
@@ -481,7 +460,7 @@ void MasterNotation::initNotationSoloMuteState(const INotationPtr notation)
             state->setTrackSoloMuteState(trackId, soloMute);
         }
         if (masterPart->hasChordSymbol()) {
-            const InstrumentTrackId chordSymbolsTrack = masterChordSymbolsTrackId(m_notationPlayback, masterPart->id());
+            const InstrumentTrackId chordSymbolsTrack = m_notationPlayback->chordSymbolsTrackId(masterPart->id());
             state->setTrackSoloMuteState(chordSymbolsTrack, soloMute);
         }
     }

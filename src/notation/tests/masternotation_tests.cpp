@@ -289,3 +289,32 @@ TEST_F(MasterNotationTests, master_notations_with_parts_are_made_and_destroyed_a
         score.reset();
     }
 }
+
+TEST_F(MasterNotationTests, resetting_a_part_keeps_its_notation_and_open_state_over_a_new_part_score)
+{
+    std::unique_ptr<MasterScore> score = masterTestScore(true);
+    auto master = std::make_shared<MasterNotation>(nullptr, m_context.ctx);
+    master->setMasterScore(score.get());
+    IExcerptNotationPtr part = master->excerpts()[1];
+    Excerpt* oldExcerpt = asExcerptNotation(part)->excerpt();
+    part->notation()->setIsOpen(true);
+    int changed = 0;
+    part->notation()->notationChanged().onNotify(&m_receiver, [&changed]() { ++changed; });
+
+    master->resetExcerpt(part);
+
+    Excerpt* newExcerpt = asExcerptNotation(part)->excerpt();
+    EXPECT_NE(newExcerpt, oldExcerpt);
+    EXPECT_EQ(master->excerpts()[1], part);
+    EXPECT_TRUE(part->notation()->isOpen());
+    EXPECT_EQ(asExcerptNotation(part)->score(), newExcerpt->excerptScore());
+    EXPECT_EQ(newExcerpt->initialPartId(), score->parts()[1]->id());
+    EXPECT_GE(changed, 1);
+    EXPECT_EQ(master->undoStack()->topMostUndoActionName().str, orva::String(u"Reset part"));
+    EXPECT_FALSE(score->excerptsChanged());
+
+    // Not inited or null: ignored.
+    master->resetExcerpt(nullptr);
+    master->resetExcerpt(master->createEmptyExcerpt(orva::String(u"Loose")));
+    EXPECT_EQ(master->undoStack()->undoRedoActionCount(), 1u);
+}
