@@ -24,7 +24,6 @@
 #include "notation/imasternotation.h"
 #include "notation/inotationconfiguration.h"
 #include "notation/internal/masternotation.h"
-#include "playback/iplaybackconfiguration.h"
 #include "project/iprojectconfiguration.h"
 #include "project/iprojectmigrator.h"
 #include "project/projecterrors.h"
@@ -338,9 +337,8 @@ Ret NotationProject::doImport(const io::path_t& path, const OpenParams& openPara
         masterScore = m_engravingProject->masterScore();
     }
 
-    if (auto playbackConfig = m_projectAudioSettings->playbackConfiguration.get()) {
-        m_projectAudioSettings->setActiveSoundProfile(playbackConfig->soundProfileForNewProjects());
-    }
+    // The profile for new projects, set without a change notification.
+    m_projectAudioSettings->makeDefault();
 
     notationProjectMakeDefaultViewState(m_masterNotation->notation());
     for (const notation::IExcerptNotationPtr& excerpt : m_masterNotation->excerpts()) {

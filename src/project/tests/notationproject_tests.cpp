@@ -14,6 +14,7 @@
 
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/style/style.h"
 #include "engraving/engravingproject.h"
 #include "engraving/iengravingfontsprovider.h"
 #include "engraving/infrastructure/tvxreader.h"
@@ -356,4 +357,26 @@ TEST_F(NotationProjectTests, an_undoable_meta_change_is_undone_in_one_step)
     ASSERT_TRUE(undoStack->canUndo());
     undoStack->undo(nullptr);
     EXPECT_EQ(score->metaTags(), before);
+}
+
+TEST_F(NotationProjectTests, a_style_file_in_the_open_options_replaces_the_score_style)
+{
+    using tes::engraving::Sid;
+    auto plain = newProject();
+    ASSERT_TRUE(plain->load(PROJECT_TEST_DATA + "piano.tvxs", previewOpenParams()).success());
+    const double plainSpatium = plain->masterNotation()->masterScore()->style().value(Sid::spatium).value<double>();
+
+    auto styled = newProject();
+    OpenParams params = previewOpenParams();
+    params.stylePath = PROJECT_TEST_DATA + "wide.ksy";
+    ASSERT_TRUE(styled->load(PROJECT_TEST_DATA + "piano.tvxs", params).success());
+    MasterScore* score = styled->masterNotation()->masterScore();
+    EXPECT_GT(score->style().value(Sid::spatium).value<double>(), plainSpatium);
+    EXPECT_GT(score->npages(), 0u);
+
+    // A style file that cannot be read is ignored.
+    auto broken = newProject();
+    params.stylePath = PROJECT_TEST_DATA + "missing.ksy";
+    ASSERT_TRUE(broken->load(PROJECT_TEST_DATA + "piano.tvxs", params).success());
+    EXPECT_EQ(broken->masterNotation()->masterScore()->style().value(Sid::spatium).value<double>(), plainSpatium);
 }

@@ -198,6 +198,20 @@ TEST_F(ProjectMigratorTests, a_maker_style_replaces_the_default_style_reset)
     EXPECT_EQ(score()->metaTag(u"tvxVersion"), orva::String(u"4.70"));
 }
 
+TEST_F(ProjectMigratorTests, with_both_maker_styles_the_second_one_wins)
+{
+    MigrationOptions opt = previewOptions();
+    opt.isApplyMigration = true;
+    opt.isApplyCorvel = true;
+    opt.isApplyBrisca = true;
+    setOptions(MigrationType::Ver_3_6, opt);
+    score()->setMscVersion(302);
+
+    ASSERT_TRUE(migrator->migrateEngravingProjectIfNeed(project).success());
+    EXPECT_EQ(score()->style().value(Sid::romanNumeralFontFace).value<orva::String>(), orva::String(u"Brisca"));
+    EXPECT_EQ(macros(), 1u);
+}
+
 TEST_F(ProjectMigratorTests, a_spatium_of_zero_leaves_the_bar_line_distances)
 {
     MigrationOptions opt = previewOptions();

@@ -1,0 +1,635 @@
+// The save road of a notation project: the six save modes, the safe replacement of the
+// score file through a "_saving" temporary, the backup of the previous file, the read-back
+// check of a saved ZIP container, what goes into a container, and the partial saves.
+#include "notationproject.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include "global/io/allzerosfilecorruptor.h"
+#include "global/io/buffer.h"
+#include "global/io/file.h"
+#include "global/io/ioretcodes.h"
+#include "global/log.h"
+#include "global/profiler/profiler.h"
+#include "global/translation.h"
+
+#include "context/iglobalcontext.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/page.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/system.h"
+#include "engraving/engravingproject.h"
+#include "engraving/infrastructure/tvxreader.h"
+#include "engraving/infrastructure/tvxwriter.h"
+#include "engraving/rendering/iscorerenderer.h"
+#include "engraving/rw/write/writecontext.h"
+#include "notation/iexcerptnotation.h"
+#include "notation/inotationsolomutestate.h"
+#include "notation/inotationundostack.h"
+#include "notation/inotationviewstate.h"
+#include "notation/internal/masternotation.h"
+
+#include "project/iprojectautosaver.h"
+#include "project/iprojectconfiguration.h"
+
+#include "projectaudiosettings.h"
+
+using namespace tes::project;
+using namespace tes::engraving;
+using orva::Ret;
+namespace io = orva::io;
+
+namespace {
+constexpr int NPS_ERR_CORRUPTED_AFTER_SAVE = 3005;
+constexpr int NPS_ERR_EMPTY_SELECTION = 1051;
+constexpr int NPS_ERR_UNKNOWN = 1000;
+
+const char* NPS_ALL_ZEROS_MARK = " - ALL_ZEROS_CORRUPTED.tvxz";
+
+Ret npsUnknownError()
+{
+    return Ret(NPS_ERR_UNKNOWN, orva::qtrc("notation", "Unknown error").toStdString());
+}
+
+// The temporary must be written as a file of its own: a link planted at its name (a folder
+// shared with others, an earlier crash) is removed, never written through.
+void npsDropLinkAt(const io::path_t& path)
+{
+    const QString p = path.toQString();
+    if (QFileInfo(p).isSymLink() && !QFile::remove(p)) {
+        LOGW() << "could not remove the link at " << path;
+    }
+}
+
+std::optional<QFileDevice::Permissions> npsPermissionsOf(const io::path_t& path)
+{
+    const QFileInfo info(path.toQString());
+    if (!info.exists()) {
+        return std::nullopt;
+    }
+    return QFile::permissions(path.toQString());
+}
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving, backup and corruption check
+
+Ret NotationProject::save(const io::path_t& path, SaveMode saveMode, bool createBackup)
+{
+    PROFILE_FUNCTION();
+
+    Ret ret(Ret::Undefined);
+    switch (saveMode) {
+    case SaveMode::Save:
+    case SaveMode::SaveAs:
+    case SaveMode::SaveCopy: {
+        const io::path_t savePath = path.empty() ? m_path : path;
+        if (savePath.empty()) {
+            ON_ASSERT_FAILED(!m_path.empty()) {}
+            return Ret(Ret::UnknownError);
+        }
+
+        const auto& config = projectConfiguration.get();
+        const bool generateBackup = createBackup && config && config->createBackupBeforeSaving();
+
+        const std::string suffix = io::suffix(savePath);
+        if (isTessivaFile(suffix) || suffix.empty()) {
+            ret = doSave(savePath, tvxIoModeBySuffix(suffix), generateBackup, true, false, nullptr);
+        } else {
+            ret = exportProject(savePath, suffix);
+        }
+
+        if (!ret.success()) {
+            break;
+        }
+
+        if (saveMode != SaveMode::SaveCopy) {
+            markAsSaved(savePath);
+        }
+
+        // Headers and footers that show the save time are laid out anew.
+        MasterScore* master = m_masterNotation ? m_masterNotation->masterScore() : nullptr;
+        const auto& renderer = scoreRenderer.get();
+        bool laidOut = false;
+        if (master && renderer) {
+            for (Score* score : master->scoreList()) {
+                if (renderer->scoreHasTimestampHeadersFooters(score)) {
+                    renderer->layoutHeadersFooters(score);
+                    laidOut = true;
+                }
+            }
+        }
+        if (laidOut) {
+            const auto& context = globalContext.get();
+            const notation::INotationPtr current = context ? context->currentNotation() : nullptr;
+            if (current) {
+                current->notationChanged().notify();
+            }
+        }
+        break;
+    }
+    case SaveMode::SaveSelection:
+        ret = saveSelectionOnScore(path);
+        break;
+    case SaveMode::AutoSave: {
+        std::string suffix = io::suffix(path);
+        if (suffix == IProjectAutoSaver::AUTOSAVE_SUFFIX) {
+            suffix = io::suffix(io::completeBasename(path));
+        }
+        if (suffix.empty()) {
+            suffix = TESSIVA_DIR_SUFFIX;
+        }
+        ret = isTessivaFile(suffix) ? doSave(path, tvxIoModeBySuffix(suffix), false, false, true, nullptr)
+              : exportProject(path, suffix);
+        break;
+    }
+    case SaveMode::SavePage:
+        ON_ASSERT_FAILED(saveMode != SaveMode::SavePage && "Use savePage(path, pageNum)") {}
+        ret = Ret(Ret::UnknownError);
+        break;
+    }
+
+    if (ret.success()) {
+        m_saveComplited.send(path, saveMode);
+    }
+    return ret;
+}
+
+ivra::async::Channel<io::path_t, SaveMode> NotationProject::saveComplited() const
+{
+    return m_saveComplited;
+}
+
+void NotationProject::markAsSaved(const io::path_t& path)
+{
+    PROFILE_FUNCTION();
+
+    m_isNewlyCreated = false;
+    // Clears the need-save state, the auto-save flag and the changes made outside the undo
+    // stack (nothing without a master score).
+    setNeedSave(false);
+    setPath(path);
+
+    if (m_masterNotation) {
+        if (const notation::INotationPtr main = m_masterNotation->notation()) {
+            if (const notation::INotationUndoStackPtr undo = main->undoStack()) {
+                undo->stackChanged().notify();
+            }
+        }
+    }
+}
+
+Ret NotationProject::saveScore(const io::path_t& path, const std::string& fileSuffix, bool generateBackup,
+                               bool createThumbnail, bool isAutosave, const write::WriteContext* writeContext)
+{
+    if (!isTessivaFile(fileSuffix) && !fileSuffix.empty()) {
+        return exportProject(path, fileSuffix);
+    }
+    return doSave(path, tvxIoModeBySuffix(fileSuffix), generateBackup, createThumbnail, isAutosave, writeContext);
+}
+
+Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool generateBackup, bool createThumbnail,
+                            bool isAutosave, const write::WriteContext* writeContext)
+{
+    PROFILE_FUNCTION();
+
+    const auto& fs = fileSystem.get();
+    ON_ASSERT_FAILED(fs) {
+        return Ret(Ret::InternalError);
+    }
+
+    const io::path_t targetContainerPath = ioMode == TvxIoMode::Dir ? io::absoluteDirpath(path) : path;
+    const io::path_t targetMainFilePath = mainFilePath(path);
+    const orva::String targetMainFileName = mainFileName(path);
+    const io::path_t savingPath = targetContainerPath + "_saving";
+
+    if ((fs->exists(savingPath).success() && !fs->isWritable(savingPath).success())
+        || (fs->exists(targetContainerPath).success() && !fs->isWritable(targetContainerPath).success())) {
+        LOGE() << "failed save, not writable path: " << targetContainerPath;
+        return Ret(int(io::Err::FileWriteError), orva::trc("system", "An error occurred when writing to the file"));
+    }
+
+    if (ioMode == TvxIoMode::Dir) {
+        if (!fs->makePath(targetContainerPath).success()) {
+            LOGE() << "Couldn't create container directory: " << targetContainerPath;
+            return Ret(int(io::Err::MakingPathError), orva::trc("system", "An error occurred when making a path"));
+        }
+    }
+
+    ON_ASSERT_FAILED(ioMode != TvxIoMode::Unknown) {
+        return Ret(Ret::InternalError);
+    }
+
+    npsDropLinkAt(savingPath);
+
+    // Permissions of the file being replaced: a save keeps them.
+    const std::optional<QFileDevice::Permissions> oldPermissions = npsPermissionsOf(targetMainFilePath);
+
+    TvxWriter::Params params;
+    params.filePath = savingPath;
+    params.mainFileName = targetMainFileName;
+    params.mode = ioMode;
+
+    std::unique_ptr<io::IODevice> device;
+    io::Buffer* buffer = nullptr;
+    if (ioMode == TvxIoMode::Zip && !isAutosave && globalConfiguration.get() && globalConfiguration.get()->devModeEnabled()
+        && savingPath.toStdString().find(NPS_ALL_ZEROS_MARK) != std::string::npos) {
+        device = std::make_unique<io::AllZerosFileCorruptor>(savingPath);
+    } else if (ioMode != TvxIoMode::Dir) {
+        auto memory = std::make_unique<io::Buffer>();
+        buffer = memory.get();
+        device = std::move(memory);
+    }
+    params.device = device.get();
+
+    {
+        TvxWriter tvxWriter(params);
+        Ret ret = writeProject(tvxWriter, createThumbnail, writeContext);
+        tvxWriter.close();
+
+        if (!ret.success()) {
+            LOGE() << "failed write project to buffer: " << ret.toString();
+            return ret;
+        }
+        if (tvxWriter.hasError()) {
+            LOGE() << "TvxWriter has error after writing project";
+            return Ret(Ret::UnknownError);
+        }
+    }
+
+    if (buffer) {
+        Ret ret = fs->writeFile(savingPath, buffer->data());
+        if (!ret.success()) {
+            LOGE() << "Failed to write project file";
+            return ret;
+        }
+    }
+    device.reset();
+
+    if (generateBackup) {
+        makeBackup(targetContainerPath);
+    }
+
+    if (ioMode == TvxIoMode::Dir) {
+        const orva::RetVal<io::paths_t> entries = fs->scanFiles(savingPath, {}, io::ScanMode::FilesAndDirsInCurrentDir);
+        if (!entries.ret.success()) {
+            return entries.ret;
+        }
+
+        // The entries of the old container are moved aside first and put back when a move
+        // fails: a failed save leaves the old container whole.
+        const io::path_t asidePath = targetContainerPath + "_replaced";
+        npsDropLinkAt(asidePath);
+        fs->remove(asidePath);
+        std::vector<std::pair<io::path_t, io::path_t> > asideMoves;   // target entry -> aside entry
+        std::vector<io::path_t> movedIn;
+        const auto restore = [&]() {
+            for (const io::path_t& moved : movedIn) {
+                fs->remove(moved);
+            }
+            for (const auto& [original, aside] : asideMoves) {
+                fs->move(aside, original, true);
+            }
+            fs->remove(asidePath);
+        };
+
+        for (const io::path_t& entry : entries.val) {
+            const io::path_t target = targetContainerPath.appendingComponent(io::filename(entry));
+            if (fs->exists(target).success()) {
+                if (asideMoves.empty()) {
+                    fs->makePath(asidePath);
+                }
+                const io::path_t aside = asidePath.appendingComponent(io::filename(entry));
+                Ret ret = fs->move(target, aside, true);
+                if (!ret.success()) {
+                    restore();
+                    return ret;
+                }
+                asideMoves.emplace_back(target, aside);
+            }
+
+            LOGD() << entry << " to " << target;
+            Ret ret = fs->move(entry, target, true);
+            if (!ret.success()) {
+                restore();
+                return ret;
+            }
+            movedIn.push_back(target);
+        }
+
+        if (!asideMoves.empty()) {
+            fs->remove(asidePath);
+        }
+        Ret removed = fs->remove(savingPath);
+        if (!removed.success()) {
+            LOGW() << removed.toString();
+        }
+    } else {
+        Ret ret = fs->copy(savingPath, targetContainerPath, true);
+        if (!ret.success()) {
+            return ret;
+        }
+
+        if (!isAutosave) {
+            ret = checkSavedFileForCorruption(ioMode, targetContainerPath, io::path_t(targetMainFileName));
+            if (!ret.success()) {
+                if (ret.code() == NPS_ERR_CORRUPTED_AFTER_SAVE) {
+                    // The temporary file stays beside the damaged target when it is good.
+                    Ret savingRet = checkSavedFileForCorruption(ioMode, savingPath, io::path_t(targetMainFileName));
+                    if (!savingRet.success()) {
+                        return savingRet;
+                    }
+                }
+                return ret;
+            }
+        }
+
+        fs->remove(savingPath);
+    }
+
+    if (oldPermissions) {
+        QFile::setPermissions(targetMainFilePath.toQString(), *oldPermissions);
+    }
+
+    LOGI() << "success save file: " << targetContainerPath;
+    return Ret(Ret::Ok);
+}
+
+Ret NotationProject::makeBackup(const io::path_t& filePath)
+{
+    PROFILE_FUNCTION();
+
+    if (io::suffix(filePath) != TESSIVA_FILE_SUFFIX) {
+        LOGW() << "backup allowed only for TVXZ, currently: " << filePath;
+        return Ret(Ret::Ok);
+    }
+
+    const auto& fs = fileSystem.get();
+    if (!fs->exists(filePath).success()) {
+        LOGI() << "Backup won't be created, file does not exist: " << filePath;
+        return Ret(Ret::Ok);
+    }
+
+    const io::path_t backupFilePath = projectConfiguration.get()->projectBackupPath(filePath);
+    const io::path_t backupDir = io::absoluteDirpath(backupFilePath);
+    Ret ret = fs->makePath(backupDir);
+    if (!ret.success()) {
+        LOGE() << "failed to create backup directory: " << backupDir;
+        return ret;
+    }
+
+    fs->setAttribute(backupDir, io::IFileSystem::Attribute::Hidden);
+
+    ret = fs->copy(filePath, backupFilePath, true);
+    if (!ret.success()) {
+        LOGE() << "failed to copy: " << filePath << " to: " << backupFilePath;
+        return ret;
+    }
+
+    fs->setAttribute(backupFilePath, io::IFileSystem::Attribute::Hidden);
+    return Ret(Ret::Ok);
+}
+
+Ret NotationProject::checkSavedFileForCorruption(TvxIoMode ioMode, const io::path_t& path, const io::path_t& scoreFileName)
+{
+    PROFILE_FUNCTION();
+
+    if (ioMode != TvxIoMode::Zip) {
+        return Ret(Ret::Ok);
+    }
+
+    TvxReader::Params params;
+    params.filePath = path;
+    params.mainFileName = orva::String::fromStdString(scoreFileName.toStdString());
+    params.mode = TvxIoMode::Zip;
+
+    TvxReader reader(params);
+    Ret ret = reader.open();
+    if (!ret.success()) {
+        const QString text = orva::qtrc("project/save", "File “%1” could not be opened for validation. %2")
+                             .arg(path.toQString(), QString::fromStdString(ret.toString()));
+        return Ret(NPS_ERR_CORRUPTED_AFTER_SAVE, text.toStdString());
+    }
+
+    const orva::ByteArray scoreData = reader.readScoreFile();
+    reader.close();
+    if (scoreData.empty()) {
+        const QString text = orva::qtrc("project/save", "“%1” is corrupted or damaged.").arg(path.toQString());
+        return Ret(NPS_ERR_CORRUPTED_AFTER_SAVE, text.toStdString());
+    }
+    return Ret(Ret::Ok);
+}
+
+// ---------------------------------------------------------------------------------------
+// Container content and partial saves
+
+Ret NotationProject::writeProject(TvxWriter& tvxWriter, bool createThumbnail, const write::WriteContext* writeContext)
+{
+    PROFILE_FUNCTION();
+
+    Ret ret = tvxWriter.open();
+    if (!ret.success()) {
+        LOGE() << "failed open writer: " << ret.toString();
+        return ret;
+    }
+
+    ON_ASSERT_FAILED(m_engravingProject && m_masterNotation) {
+        return npsUnknownError();
+    }
+
+    if (!m_engravingProject->writeTvxz(tvxWriter, createThumbnail, writeContext)) {
+        LOGE() << "failed write engraving project to tvxz: " << npsUnknownError().toString();
+        return npsUnknownError();
+    }
+
+    const notation::INotationPtr main = m_masterNotation->notation();
+    if (m_projectAudioSettings) {
+        ret = m_projectAudioSettings->write(tvxWriter, main ? main->soloMuteState() : nullptr);
+        if (!ret.success()) {
+            LOGE() << "failed write project audio settings, err: " << ret.toString();
+            return ret;
+        }
+    }
+
+    if (main && main->viewState()) {
+        main->viewState()->write(tvxWriter);
+    }
+
+    // A write of a range leaves the part scores out, and with them their settings.
+    if (!writeContext || !writeContext->isPartialWrite()) {
+        for (const notation::IExcerptNotationPtr& excerpt : m_masterNotation->excerpts()) {
+            const notation::INotationPtr notation = excerpt ? excerpt->notation() : nullptr;
+            if (!notation) {
+                continue;
+            }
+            const io::path_t prefix = io::path_t("Excerpts/") + io::path_t(excerpt->fileName()) + "/";
+            if (notation->viewState()) {
+                notation->viewState()->write(tvxWriter, prefix);
+            }
+            if (notation->soloMuteState()) {
+                io::Buffer buffer;
+                buffer.open(io::IODevice::WriteOnly);
+                notation->soloMuteState()->write(&buffer);
+                tvxWriter.writeAudioSettingsJsonFile(buffer.data(), prefix);
+            }
+        }
+    }
+
+    return Ret(Ret::Ok);
+}
+
+Ret NotationProject::writeToDevice(QIODevice* device)
+{
+    PROFILE_FUNCTION();
+
+    if (m_path.empty()) {
+        ON_ASSERT_FAILED(!m_path.empty()) {}
+        return npsUnknownError();
+    }
+    ON_ASSERT_FAILED(device) {
+        return npsUnknownError();
+    }
+
+    io::Buffer buffer;
+    TvxWriter::Params params;
+    params.device = &buffer;
+    params.filePath = m_path;
+    params.mode = TvxIoMode::Zip;
+
+    // writeProject opens the writer: the container is opened once.
+    TvxWriter tvxWriter(params);
+    Ret ret = writeProject(tvxWriter, false, nullptr);
+    tvxWriter.close();
+
+    if (ret.success()) {
+        if (tvxWriter.hasError()) {
+            LOGE() << "TVXZ writer has error";
+            return Ret(Ret::UnknownError);
+        }
+        const orva::ByteArray& bytes = buffer.data();
+        const qint64 written = device->write(reinterpret_cast<const char*>(bytes.constData()), qint64(bytes.size()));
+        if (written != qint64(bytes.size())) {
+            LOGE() << "Error writing to device";
+            return Ret(Ret::UnknownError);
+        }
+    }
+    return ret;
+}
+
+Ret NotationProject::exportProject(const io::path_t& path, const std::string& suffix)
+{
+    PROFILE_FUNCTION();
+
+    // The writer is looked up before the file is touched: an unknown format leaves it as it was.
+    const auto& writers = notationWritersRegister.get();
+    const INotationWriterPtr writer = writers ? writers->writer(suffix) : nullptr;
+    if (!writer) {
+        LOGE() << "Unknown export format: " << suffix;
+        return Ret(Ret::UnknownError);
+    }
+
+    io::File file(path);
+    if (!file.open(io::IODevice::WriteOnly)) {
+        return Ret(int(io::Err::FileWriteError), orva::trc("system", "An error occurred when writing to the file"));
+    }
+    Ret ret = writer->write(m_masterNotation ? m_masterNotation->notation() : nullptr, file);
+    file.close();
+    return ret;
+}
+
+Ret NotationProject::saveSelectionOnScore(const io::path_t& path)
+{
+    PROFILE_FUNCTION();
+
+    MasterScore* score = m_masterNotation ? m_masterNotation->masterScore() : nullptr;
+    ON_ASSERT_FAILED(score) {
+        return npsUnknownError();
+    }
+
+    const Selection& selection = score->selection();
+    // A range without a start segment is as empty as one without staves: there is nothing
+    // to find the first measure from.
+    if (selection.staffStart() == selection.staffEnd() || !selection.startSegment()) {
+        LOGE() << "failed save, empty selection";
+        return Ret(NPS_ERR_EMPTY_SELECTION, orva::trc("notation", "The selection is empty"));
+    }
+
+    write::WriteRange range;
+    Measure* first = selection.startSegment()->measure();
+    if (first && first->isMMRest()) {
+        first = first->mmRestFirst();
+    }
+    range.startMeasure = first;
+    range.endMeasure = selection.endSegment() && selection.endSegment()->measure()
+                       ? selection.endSegment()->measure()->next() : nullptr;
+    range.startStaff = selection.staffStart();
+    range.endStaff = selection.staffEnd();
+
+    write::WriteContext ctx(score);
+    ctx.setClipboardMode(true);
+    ctx.setWriteRange(range);
+    ctx.setSelectionFilter(score->selectionFilter());
+
+    return writeProject(path, &ctx);
+}
+
+Ret NotationProject::savePage(const io::path_t& path, int pageNum)
+{
+    PROFILE_FUNCTION();
+
+    MasterScore* score = m_masterNotation ? m_masterNotation->masterScore() : nullptr;
+    ON_ASSERT_FAILED(score) {
+        return npsUnknownError();
+    }
+
+    // A negative number names no page.
+    if (pageNum < 0 || size_t(pageNum) >= score->npages()) {
+        ON_ASSERT_FAILED(pageNum >= 0 && size_t(pageNum) < score->npages()) {}
+        return npsUnknownError();
+    }
+
+    const Page* page = score->pages().at(size_t(pageNum));
+    if (!page || page->systems().empty()) {
+        return npsUnknownError();
+    }
+
+    const Measure* firstMeasure = page->systems().front()->firstMeasure();
+    const Measure* lastMeasure = page->systems().back()->lastMeasure();
+    if (!firstMeasure || !lastMeasure) {
+        return npsUnknownError();
+    }
+
+    write::WriteRange range;
+    range.startMeasure = const_cast<Measure*>(firstMeasure);
+    range.endMeasure = lastMeasure->next();
+    range.startStaff = 0;
+    range.endStaff = score->nstaves();
+
+    write::WriteContext ctx(score);
+    ctx.setPageMode(true);
+    ctx.setWriteRange(range);
+
+    Ret ret = writeProject(path, &ctx);
+    if (ret.success()) {
+        m_saveComplited.send(path, SaveMode::SavePage);
+    }
+    return ret;
+}
+
+Ret NotationProject::writeProject(const io::path_t& path, const write::WriteContext* writeContext)
+{
+    // A partial save never overwrites the project's own file.
+    if (path == m_path) {
+        ON_ASSERT_FAILED(path != m_path) {}
+        return npsUnknownError();
+    }
+
+    const TvxIoMode ioMode = tvxIoModeBySuffix(io::suffix(path));
+    if (ioMode == TvxIoMode::Unknown) {
+        return Ret(Ret::InternalError);
+    }
+    return doSave(path, ioMode, false, true, false, writeContext);
+}

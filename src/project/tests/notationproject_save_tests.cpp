@@ -1,0 +1,417 @@
+// The save road of notation projects over the hand-written piano score: the three container
+// forms read back to the same model, the modes and their bookkeeping, backups, the
+// temporary file, and the failures that must leave the user's file as it was.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "global/async/asyncable.h"
+#include "global/io/buffer.h"
+#include "global/modularity/ioc.h"
+#include "global/settings.h"
+
+#include "draw/internal/qfontprovider.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/iengravingfontsprovider.h"
+#include "engraving/infrastructure/tvxreader.h"
+#include "engraving/internal/tests/engravingfont_testsupport.h"
+#include "engraving/rendering/score/scorerenderer.h"
+#include "notation/imasternotation.h"
+#include "project/internal/notationproject.h"
+#include "project/internal/notationreadersregister.h"
+#include "project/internal/notationwritersregister.h"
+#include "project/internal/projectconfiguration.h"
+#include "project/internal/projectcreator.h"
+
+#include "support/projecttestenv.h"
+
+using namespace orva;
+using namespace tes::project;
+using tes::engraving::MasterScore;
+
+namespace {
+const std::string NPST_DATA = std::string(TES_PROJECT_TEST_DATA) + "/";
+
+// Writes a fixed text for any notation; counts its calls.
+class NpstWriter : public INotationWriter
+{
+public:
+    std::vector<UnitType> supportedUnitTypes() const override { return { UnitType::PER_PART }; }
+    bool supportsUnitType(UnitType t) const override { return t == UnitType::PER_PART; }
+    Ret write(tes::notation::INotationPtr, io::IODevice& device, const Options&) override
+    {
+        ++calls;
+        device.write(ByteArray("exported"));
+        return Ret(Ret::Ok);
+    }
+
+    Ret writeList(const tes::notation::INotationPtrList&, io::IODevice&, const Options&) override { return Ret(Ret::Ok); }
+    int calls = 0;
+};
+
+struct NpstSaves : public ivra::async::Asyncable {
+    std::vector<std::pair<io::path_t, SaveMode> > received;
+};
+
+class NotationProjectSaveTests : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (s_ctx) {
+            return;
+        }
+        tes::engraving::StaffType::initStaffTypes(Color::BLACK);
+        s_fonts = new tes::engraving::fonttests::FontsContext();
+        s_fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
+        s_fonts->provider->setFallbackFont("Bravura");
+        ivra::modularity::globalIoc()->registerService("project_tests",
+                                                       tes::engraving::IEngravingFontsProvider::modularity_interfaceInfo(),
+                                                       s_fonts->provider);
+        ivra::modularity::globalIoc()->registerExport<IProjectConfiguration>("project_tests", new ProjectConfiguration(nullptr));
+        tests::testGlobalConfiguration();
+
+        s_ctx = std::make_shared<ivra::modularity::Context>();
+        s_ctx->id = 35200;
+        auto* ioc = ivra::modularity::ioc(s_ctx);
+        ioc->registerService("project_tests", orva::draw::IFontProvider::modularity_interfaceInfo(),
+                             std::make_shared<orva::draw::QFontProvider>());
+        ioc->registerExport<tes::engraving::rendering::IScoreRenderer>(
+            "project_tests", new tes::engraving::rendering::score::ScoreRenderer());
+        ioc->registerService("project_tests", INotationReadersRegister::modularity_interfaceInfo(),
+                             std::make_shared<NotationReadersRegister>());
+        auto writers = std::make_shared<NotationWritersRegister>();
+        s_writer = std::make_shared<NpstWriter>();
+        writers->reg({ "pdf" }, s_writer);
+        ioc->registerService("project_tests", INotationWritersRegister::modularity_interfaceInfo(), writers);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        Settings::instance()->setSharedValue(Settings::Key("project", "project/createBackupBeforeSaving"), Val(true));
+    }
+
+    static std::shared_ptr<NotationProject> newProject()
+    {
+        return std::dynamic_pointer_cast<NotationProject>(ProjectCreator().newProject(s_ctx));
+    }
+
+    std::shared_ptr<NotationProject> loaded(const std::string& path)
+    {
+        auto project = newProject();
+        const Ret ret = project->load(path);
+        EXPECT_TRUE(ret.success()) << path << " " << ret.toString();
+        return ret.success() ? project : nullptr;
+    }
+
+    std::shared_ptr<NotationProject> piano() { return loaded(NPST_DATA + "piano.tvxs"); }
+
+    std::string path(const QString& name) const { return m_dir.filePath(name).toStdString(); }
+
+    static QByteArray contentOf(const std::string& file)
+    {
+        QFile f(QString::fromStdString(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void writeText(const std::string& file, const QByteArray& content)
+    {
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    // The score XML of a saved container.
+    static ByteArray scoreEntry(const std::string& file, tes::engraving::TvxIoMode mode)
+    {
+        tes::engraving::TvxReader::Params params;
+        params.filePath = file;
+        params.mode = mode;
+        tes::engraving::TvxReader reader(params);
+        if (!reader.open().success()) {
+            return ByteArray();
+        }
+        return reader.readScoreFile();
+    }
+
+    QTemporaryDir m_dir;
+
+    static inline tes::engraving::fonttests::FontsContext* s_fonts = nullptr;
+    static inline ivra::modularity::ContextPtr s_ctx;
+    static inline std::shared_ptr<NpstWriter> s_writer;
+};
+}
+
+TEST_F(NotationProjectSaveTests, every_container_form_reads_back_to_the_same_model)
+{
+    using tes::engraving::TvxIoMode;
+    struct Case {
+        QString name;
+        TvxIoMode mode;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "zip.tvxz", TvxIoMode::Zip, "ZIP container" },
+        { "Folder/Folder.tvxx", TvxIoMode::Dir, "folder container" },
+        { "single.tvxs", TvxIoMode::XmlFile, "single file" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto original = piano();
+        ASSERT_TRUE(original);
+        const std::string first = path(c.name);
+        const Ret saved = original->save(first, SaveMode::SaveAs);
+        ASSERT_TRUE(saved.success()) << saved.toString();
+        EXPECT_EQ(original->path(), io::path_t(first));
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(first) + "_saving"));
+
+        auto reopened = loaded(first);
+        ASSERT_TRUE(reopened);
+        MasterScore* a = original->masterNotation()->masterScore();
+        MasterScore* b = reopened->masterNotation()->masterScore();
+        EXPECT_EQ(b->nmeasures(), a->nmeasures());
+        EXPECT_EQ(b->nstaves(), a->nstaves());
+        EXPECT_EQ(b->metaTag(u"workTitle"), a->metaTag(u"workTitle"));
+
+        // Written again, the reopened score gives the same score document.
+        const std::string second = path("again-" + QFileInfo(c.name).fileName());
+        ASSERT_TRUE(reopened->save(second, SaveMode::SaveCopy).success());
+        EXPECT_EQ(scoreEntry(second, c.mode), scoreEntry(first, c.mode));
+    }
+}
+
+TEST_F(NotationProjectSaveTests, modes_and_their_bookkeeping)
+{
+    auto project = piano();
+    ASSERT_TRUE(project);
+    NpstSaves saves;
+    project->saveComplited().onReceive(&saves, [&saves](const io::path_t& p, SaveMode m) {
+        saves.received.emplace_back(p, m);
+    });
+    project->markAsUnsaved();
+    const io::path_t ownPath = project->path();
+
+    const std::string copy = path("copy.tvxz");
+    ASSERT_TRUE(project->save(copy, SaveMode::SaveCopy).success());
+    EXPECT_EQ(project->path(), ownPath);
+    EXPECT_TRUE(project->needSave().val);
+
+    const std::string autosave = path("auto.tvxz.autosave");
+    ASSERT_TRUE(project->save(autosave, SaveMode::AutoSave).success());
+    EXPECT_FALSE(scoreEntry(autosave, tes::engraving::TvxIoMode::Zip).empty());
+    EXPECT_TRUE(project->needSave().val);
+    EXPECT_FALSE(QDir(m_dir.filePath(".tvxbackup")).exists());
+
+    EXPECT_EQ(project->save(path("page.tvxz"), SaveMode::SavePage).code(), int(Ret::UnknownError));
+
+    const std::string saved = path("saved.tvxz");
+    ASSERT_TRUE(project->save(saved, SaveMode::Save).success());
+    EXPECT_EQ(project->path(), io::path_t(saved));
+    EXPECT_FALSE(project->needSave().val);
+    EXPECT_FALSE(project->isNewlyCreated());
+
+    ASSERT_EQ(saves.received.size(), 3u);
+    EXPECT_EQ(saves.received[0], std::make_pair(io::path_t(copy), SaveMode::SaveCopy));
+    EXPECT_EQ(saves.received[1], std::make_pair(io::path_t(autosave), SaveMode::AutoSave));
+    EXPECT_EQ(saves.received[2], std::make_pair(io::path_t(saved), SaveMode::Save));
+
+    // Without any path there is nothing to save to, and nothing is told.
+    auto empty = newProject();
+    NpstSaves none;
+    empty->saveComplited().onReceive(&none, [&none](const io::path_t& p, SaveMode m) { none.received.emplace_back(p, m); });
+    EXPECT_EQ(empty->save(io::path_t(), SaveMode::Save).code(), int(Ret::UnknownError));
+    EXPECT_TRUE(none.received.empty());
+}
+
+TEST_F(NotationProjectSaveTests, the_old_file_is_backed_up_only_for_zip_containers)
+{
+    auto project = piano();
+    ASSERT_TRUE(project);
+    const std::string zip = path("Song.tvxz");
+    writeText(zip, "old content");
+    ASSERT_TRUE(project->save(zip, SaveMode::Save, true).success());
+    EXPECT_EQ(contentOf(m_dir.filePath(".tvxbackup/.Song.tvxz~").toStdString()), QByteArray("old content"));
+
+    const std::string single = path("Song.tvxs");
+    writeText(single, "old single");
+    ASSERT_TRUE(project->save(single, SaveMode::Save, true).success());
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(".tvxbackup/.Song.tvxs~")));
+
+    // The setting switched off: no backup.
+    Settings::instance()->setSharedValue(Settings::Key("project", "project/createBackupBeforeSaving"), Val(false));
+    const std::string other = path("Other.tvxz");
+    writeText(other, "other old");
+    ASSERT_TRUE(project->save(other, SaveMode::Save, true).success());
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(".tvxbackup/.Other.tvxz~")));
+}
+
+TEST_F(NotationProjectSaveTests, failures_leave_the_target_as_it_was)
+{
+    auto project = piano();
+    ASSERT_TRUE(project);
+
+    if (geteuid() != 0) {
+        const std::string readOnly = path("readonly.tvxz");
+        writeText(readOnly, "keep me");
+        QFile::setPermissions(QString::fromStdString(readOnly), QFile::ReadOwner);
+        EXPECT_EQ(project->save(readOnly, SaveMode::Save).code(), 407);
+        EXPECT_EQ(contentOf(readOnly), QByteArray("keep me"));
+    }
+
+    EXPECT_EQ(project->save(path("nosuffix"), SaveMode::SaveAs).code(), int(Ret::InternalError));
+
+    // An unknown export format is refused before the file is opened.
+    const std::string unknown = path("score.xyz");
+    writeText(unknown, "untouched");
+    EXPECT_EQ(project->save(unknown, SaveMode::SaveCopy).code(), int(Ret::UnknownError));
+    EXPECT_EQ(contentOf(unknown), QByteArray("untouched"));
+
+    const int before = s_writer->calls;
+    const std::string pdf = path("score.pdf");
+    EXPECT_TRUE(project->save(pdf, SaveMode::SaveCopy).success());
+    EXPECT_EQ(s_writer->calls, before + 1);
+    EXPECT_EQ(contentOf(pdf), QByteArray("exported"));
+}
+
+TEST_F(NotationProjectSaveTests, the_temporary_file_is_never_written_through_a_link)
+{
+    auto project = piano();
+    ASSERT_TRUE(project);
+    const std::string victim = path("victim.txt");
+    writeText(victim, "not yours");
+    const std::string target = path("linked.tvxz");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(victim), QString::fromStdString(target + "_saving")));
+
+    ASSERT_TRUE(project->save(target, SaveMode::SaveCopy).success());
+    EXPECT_EQ(contentOf(victim), QByteArray("not yours"));
+    EXPECT_FALSE(scoreEntry(target, tes::engraving::TvxIoMode::Zip).empty());
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(target + "_saving")).isSymLink());
+}
+
+TEST_F(NotationProjectSaveTests, a_save_keeps_the_permissions_of_the_file_it_replaces)
+{
+    auto project = piano();
+    ASSERT_TRUE(project);
+    const QString target = m_dir.filePath("private.tvxz");
+    writeText(target.toStdString(), "old");
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    ASSERT_TRUE(QFile::setPermissions(target, ownerOnly));
+
+    ASSERT_TRUE(project->save(target.toStdString(), SaveMode::Save).success());
+    EXPECT_EQ(QFile::permissions(target) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+TEST_F(NotationProjectSaveTests, a_folder_save_replaces_the_score_files_and_keeps_other_entries)
+{
+    auto project = piano();
+    ASSERT_TRUE(project);
+    const QString folder = m_dir.filePath("Song");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeText((folder + "/Song.tvxx").toStdString(), "old score");
+    writeText((folder + "/notes.txt").toStdString(), "mine");
+
+    ASSERT_TRUE(project->save((folder + "/Song.tvxx").toStdString(), SaveMode::Save).success());
+    EXPECT_NE(contentOf((folder + "/Song.tvxx").toStdString()), QByteArray("old score"));
+    EXPECT_EQ(contentOf((folder + "/notes.txt").toStdString()), QByteArray("mine"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "_saving"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "_replaced"));
+}
+
+TEST_F(NotationProjectSaveTests, partial_saves_refuse_what_names_nothing)
+{
+    auto project = piano();
+    ASSERT_TRUE(project);
+    MasterScore* score = project->masterNotation()->masterScore();
+    const int pages = int(score->npages());
+
+    EXPECT_EQ(project->savePage(path("page.tvxz"), -1).code(), 1000);
+    EXPECT_EQ(project->savePage(path("page.tvxz"), pages).code(), 1000);
+    EXPECT_EQ(project->savePage(project->path(), 0).code(), 1000);
+
+    NpstSaves saves;
+    project->saveComplited().onReceive(&saves, [&saves](const io::path_t& p, SaveMode m) { saves.received.emplace_back(p, m); });
+    const Ret page = project->savePage(path("page.tvxz"), 0);
+    ASSERT_TRUE(page.success()) << page.toString();
+    ASSERT_EQ(saves.received.size(), 1u);
+    EXPECT_EQ(saves.received[0].second, SaveMode::SavePage);
+    EXPECT_FALSE(scoreEntry(path("page.tvxz"), tes::engraving::TvxIoMode::Zip).empty());
+
+    const Ret selection = project->save(path("selection.tvxz"), SaveMode::SaveSelection);
+    EXPECT_EQ(selection.code(), 1051);
+    EXPECT_EQ(selection.text(), "The selection is empty");
+}
+
+TEST_F(NotationProjectSaveTests, a_project_is_written_whole_into_a_device)
+{
+    auto project = piano();
+    ASSERT_TRUE(project);
+
+    QBuffer device;
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(project->writeToDevice(&device).success());
+    device.close();
+
+    io::Buffer bytes(reinterpret_cast<const uint8_t*>(device.data().constData()), size_t(device.data().size()));
+    tes::engraving::TvxReader::Params params;
+    params.device = &bytes;
+    params.filePath = "device.tvxz";
+    params.mode = tes::engraving::TvxIoMode::Zip;
+    tes::engraving::TvxReader reader(params);
+    ASSERT_TRUE(reader.open().success());
+    EXPECT_FALSE(reader.readScoreFile().empty());
+    EXPECT_FALSE(reader.readAudioSettingsJsonFile().empty());
+    EXPECT_FALSE(reader.readViewSettingsJsonFile().empty());
+    EXPECT_TRUE(reader.readThumbnailFile().empty());
+
+    QBuffer unused;
+    unused.open(QIODevice::WriteOnly);
+    EXPECT_EQ(newProject()->writeToDevice(&unused).code(), 1000);
+}
+
+TEST_F(NotationProjectSaveTests, a_template_becomes_an_untitled_unsaved_score)
+{
+    struct Case {
+        QString title;
+        QString composer;
+        QString expectedTitle;
+        QString expectedComposer;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "My Piece", "", "My Piece", "A. Composer", "the template's composer stays" },
+        { "", "Me", "Project Piece", "Me", "the template's title stays" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto project = newProject();
+        ProjectCreateOptions options;
+        options.title = c.title;
+        options.composer = c.composer;
+        options.templatePath = NPST_DATA + "piano.tvxs";
+        const Ret ret = project->createNew(options);
+        ASSERT_TRUE(ret.success()) << ret.toString();
+
+        MasterScore* score = project->masterNotation()->masterScore();
+        EXPECT_EQ(score->metaTag(u"workTitle").toQString(), c.expectedTitle);
+        EXPECT_EQ(score->metaTag(u"composer").toQString(), c.expectedComposer);
+        EXPECT_EQ(score->metaTag(u"creationDate").toQString(), QDate::currentDate().toString(Qt::ISODate));
+        EXPECT_EQ(project->path(), io::path_t(c.title.isEmpty() ? NotationProject::scoreDefaultTitle() : c.title));
+        EXPECT_TRUE(project->isNewlyCreated());
+        EXPECT_FALSE(project->needSave().val);
+    }
+
+    auto missing = newProject();
+    ProjectCreateOptions options;
+    options.templatePath = NPST_DATA + "missing.tvxs";
+    EXPECT_FALSE(missing->createNew(options).success());
+}
