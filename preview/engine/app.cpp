@@ -7,6 +7,8 @@
 #include "draw/drawmodule.h"
 #include "engraving/engravingmodule.h"
 #include "importexport/imagesexport/imagesexportmodule.h"
+#include "notation/notationmodule.h"
+#include "project/internal/projectmodule.h"
 #include "project/iprojectconfiguration.h"
 
 #include "migrationtypes.h"
@@ -18,6 +20,8 @@ App::Modules App::createModules()
     Modules modules;
     modules.emplace_back(new orva::draw::DrawModule());
     modules.emplace_back(new tes::engraving::EngravingModule());
+    modules.emplace_back(new tes::notation::NotationModule());
+    modules.emplace_back(new tes::project::ProjectModule());
     modules.emplace_back(new tes::iex::imagesexport::ImagesExportModule());
     return modules;
 }

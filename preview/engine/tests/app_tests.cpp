@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 
+#include "global/modularity/ioc.h"
+#include "project/internal/projectconfiguration.h"
+
 #include "preview/engine/app.h"
 
 using namespace tes::preview;
@@ -59,6 +62,29 @@ App::ModulesFactory recordingModules(std::vector<std::string>& log, int& made)
     };
 }
 
+// The project configuration, with every change of migration options noted.
+class RecordingProjectConfiguration : public tes::project::ProjectConfiguration
+{
+public:
+    struct Call {
+        tes::project::MigrationType type;
+        tes::project::MigrationOptions options;
+        bool persistent;
+    };
+
+    RecordingProjectConfiguration()
+        : ProjectConfiguration(nullptr) {}
+
+    void setMigrationOptions(tes::project::MigrationType type, const tes::project::MigrationOptions& opt,
+                             bool persistent) override
+    {
+        calls.push_back({ type, opt, persistent });
+        ProjectConfiguration::setMigrationOptions(type, opt, persistent);
+    }
+
+    std::vector<Call> calls;
+};
+
 const std::vector<std::string> START_UP = {
     "a.registerResources", "b.registerResources", "a.registerExports", "b.registerExports",
     "a.resolveImports", "b.resolveImports", "a.onPreInit", "b.onPreInit",
@@ -67,15 +93,35 @@ const std::vector<std::string> START_UP = {
 }
 
 // Runs first: an App of its own, ended before the process-wide one exists.
-TEST(AppTests, modules_see_each_start_up_phase_in_order_and_end_in_order_with_the_application_alive)
+TEST(AppTests, modules_see_each_phase_once_in_order_and_migration_is_switched_off_in_memory)
 {
     std::vector<std::string> log;
     int made = 0;
+    auto configuration = std::make_shared<RecordingProjectConfiguration>();
+    ivra::modularity::globalIoc()->registerService("app_tests", tes::project::IProjectConfiguration::modularity_interfaceInfo(),
+                                                   configuration);
     {
         App app(recordingModules(log, made));
         EXPECT_EQ(log, START_UP);
         EXPECT_NE(QCoreApplication::instance(), nullptr);
         log.clear();
+
+        // Migration is switched off once per migration type, in memory only.
+        tes::project::MigrationOptions off;
+        off.appVersion = 470;
+        off.isApplyMigration = false;
+        off.isAskAgain = false;
+        off.isApplyCorvel = false;
+        off.isApplyBrisca = false;
+        off.isRemapPercussion = false;
+        ASSERT_EQ(configuration->calls.size(), 2u);
+        EXPECT_EQ(configuration->calls[0].type, tes::project::MigrationType::Pre_3_6);
+        EXPECT_EQ(configuration->calls[1].type, tes::project::MigrationType::Ver_3_6);
+        for (const RecordingProjectConfiguration::Call& call : configuration->calls) {
+            EXPECT_EQ(call.options, off);
+            EXPECT_FALSE(call.persistent);
+            EXPECT_EQ(configuration->migrationOptions(call.type), off);
+        }
     }
     const std::vector<std::string> shutDown = {
         "a.onDeinit", "b.onDeinit", "a.onDestroy", "b.onDestroy", "b.deleted", "a.deleted",
