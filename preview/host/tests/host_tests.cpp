@@ -241,11 +241,12 @@ TEST_F(PreviewHostTests, png_of_the_first_page_decodes_at_page_inches_times_dpi)
 {
     const HostRun r = run({ QStringLiteral("--dpi"), QStringLiteral("50"), fixture("piano_a4.tvxs"), out("page.png") });
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "OK 595.275591x841.889764\n");
+    EXPECT_EQ(r.out, "OK 595.275624x841.889736\n");
     QImage image;
     ASSERT_TRUE(image.load(out("page.png"), "PNG"));
     EXPECT_EQ(image.width(), int(std::lround(8.267716535433072 * 50)));
     EXPECT_EQ(image.height(), int(std::lround(11.692913385826772 * 50)));
+    // The fixture stores its page as 8.267717 x 11.692913 inches.
     // Something was drawn: not every pixel has the colour of the first.
     bool drawn = false;
     for (int y = 0; y < image.height() && !drawn; y += 3) {
@@ -260,7 +261,7 @@ TEST_F(PreviewHostTests, svg_of_the_first_page_is_well_formed_and_draws_the_staf
 {
     const HostRun r = run({ fixture("piano_two_pages.tvxs"), out("page.svg") });
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "OK 595.275591x841.889764\n");
+    EXPECT_EQ(r.out, "OK 595.275624x841.889736\n");
     QFile f(out("page.svg"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&f);
