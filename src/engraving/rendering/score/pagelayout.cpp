@@ -112,7 +112,12 @@ void plSendProgress(const LayoutContext& ctx)
     if (!last || !last->measure()) {
         return;
     }
-    const int lastIdx = last->measure()->index();
+    // Sent after every system: the usual last measure, the end of the list, is indexed by the
+    // list's size instead of a walk over every measure.
+    const Measure* lastMeasure = last->measure();
+    const MeasureBaseList* list = score->measures();
+    const int lastIdx = list && lastMeasure == list->last() && !lastMeasure->isMMRest() ? list->size() - 1
+                        : lastMeasure->index();
     // A one-measure score has its last measure at index 0: it is done when it is laid out.
     const float progress = lastIdx > 0 ? float(ctx.state().measureNo) / float(lastIdx) : 1.0f;
     score->layoutProgressChannel().send(progress);

@@ -412,3 +412,21 @@ TEST_F(PianoPagesTests, vertical_spread_opens_the_gaps_of_a_full_page)
     EXPECT_GT(widened, 1.0);
     EXPECT_LE(firstPageBottom(score.get()), p->height() - p->bm() + 1e-6);
 }
+
+// Layout progress of a score that ends in its last measure, behind a title frame
+TEST_F(PianoPagesTests, progress_rises_after_every_system_to_one_at_the_last_measure)
+{
+    PianoScoreSpec spec;
+    spec.measures = 80;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    std::vector<float> progress;
+    score->layoutProgressChannel().onReceive(nullptr, [&progress](float v) { progress.push_back(v); });
+    layoutScore(score.get());
+    ASSERT_GT(score->systems().size(), 2u);
+    ASSERT_FALSE(progress.empty());
+    for (size_t i = 1; i < progress.size(); ++i) {
+        EXPECT_GE(progress[i], progress[i - 1]);
+    }
+    EXPECT_GT(progress.front(), 0.0f);
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+}

@@ -1,0 +1,141 @@
+#include "previewprovidercxx.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "global/io/buffer.h"
+#include "global/log.h"
+#include "global/modularity/ioc.h"
+
+#include "importexport/imagesexport/iimagesexportconfiguration.h"
+#include "importexport/imagesexport/internal/pdfwriter.h"
+#include "notation/imasternotation.h"
+#include "project/inotationproject.h"
+#include "project/inotationwritersregister.h"
+#include "project/iprojectcreator.h"
+
+#include "app.h"
+
+using namespace tes::preview;
+
+namespace {
+// Loading, layout and painting are single-threaded: one preview at a time.
+std::mutex& previewEngineMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+// A new project with the score loaded as a preview opens it, or null when the load failed: a
+// failed load must not come out as a blank page reported as a preview.
+tes::project::INotationProjectPtr previewLoadProject(const std::string& utf8Path)
+{
+    auto creator = ivra::modularity::globalIoc()->resolve<tes::project::IProjectCreator>("preview", __func__);
+    if (!creator) {
+        LOGE() << "no project creator";
+        return nullptr;
+    }
+    tes::project::INotationProjectPtr project = creator->newProject(nullptr);
+    if (!project) {
+        return nullptr;
+    }
+
+    tes::project::OpenParams params;
+    params.stylePath = orva::io::path_t();
+    params.skipAudioSettings = true;
+    params.forceLoad = true;
+    params.ignoreStoredLayoutMode = true;
+    params.unrollRepeats = false;
+
+    const orva::Ret ret = project->load(orva::io::path_t(utf8Path), params, std::string());
+    if (!ret.success()) {
+        LOGE() << "failed to load " << utf8Path << ": " << ret.toString();
+        return nullptr;
+    }
+    return project;
+}
+
+tes::notation::INotationPtr previewFullScore(const tes::project::INotationProjectPtr& project)
+{
+    tes::notation::IMasterNotationPtr master = project ? project->masterNotation() : nullptr;
+    return master ? master->notation() : nullptr;
+}
+
+std::vector<uint8_t> previewBytes(const orva::ByteArray& data)
+{
+    return std::vector<uint8_t>(data.constData(), data.constData() + data.size());
+}
+}
+
+void PreviewProviderCxx::initIfNeeded()
+{
+    App::instance();
+}
+
+std::vector<uint8_t> PreviewProviderCxx::getPdfPreviewData(const std::string& utf8Path)
+{
+    std::lock_guard lock(previewEngineMutex());
+
+    const tes::project::INotationProjectPtr project = previewLoadProject(utf8Path);
+    const tes::notation::INotationPtr notation = previewFullScore(project);
+    if (!notation) {
+        return {};
+    }
+
+    orva::ByteArray data;
+    orva::io::Buffer buffer(&data);
+    buffer.open(orva::io::IODevice::WriteOnly);
+
+    tes::iex::imagesexport::PdfWriter writer(nullptr);
+    const orva::Ret ret = writer.write(notation, buffer, {});
+    if (!ret.success()) {
+        LOGE() << "failed to write the PDF of " << utf8Path << ": " << ret.toString();
+        return {};
+    }
+    return previewBytes(data);
+}
+
+PageImage tes::preview::getFirstPageImageData(const std::string& utf8Path, const std::string& suffix,
+                                              std::optional<int> pngDpi)
+{
+    std::lock_guard lock(previewEngineMutex());
+
+    if (pngDpi) {
+        if (auto conf = ivra::modularity::globalIoc()->resolve<tes::iex::imagesexport::IImagesExportConfiguration>(
+                "preview", __func__)) {
+            conf->setExportPngDpiResolutionOverride(float(*pngDpi));
+        }
+    }
+    auto writers = ivra::modularity::globalIoc()->resolve<tes::project::INotationWritersRegister>("preview", __func__);
+    tes::project::INotationWriterPtr writer = writers ? writers->writer(suffix) : nullptr;
+    if (!writer) {
+        LOGE() << "no writer for ." << suffix;
+        return {};
+    }
+
+    const tes::project::INotationProjectPtr project = previewLoadProject(utf8Path);
+    const tes::notation::INotationPtr notation = previewFullScore(project);
+    if (!notation || !notation->painting()) {
+        return {};
+    }
+
+    orva::ByteArray data;
+    orva::io::Buffer buffer(&data);
+    buffer.open(orva::io::IODevice::WriteOnly);
+    tes::project::INotationWriter::Options options {
+        { tes::project::INotationWriter::OptionKey::UNIT_TYPE, orva::Val(int(tes::project::INotationWriter::UnitType::PER_PAGE)) },
+        { tes::project::INotationWriter::OptionKey::PAGE_NUMBER, orva::Val(0) },
+    };
+    const orva::Ret ret = writer->write(notation, buffer, options);
+    if (!ret.success()) {
+        LOGE() << "failed to write the ." << suffix << " of " << utf8Path << ": " << ret.toString();
+        return {};
+    }
+
+    const orva::SizeF inches = notation->painting()->pageSizeInch();
+    PageImage image;
+    image.bytes = previewBytes(data);
+    image.width = inches.width() * 72.0;
+    image.height = inches.height() * 72.0;
+    return image;
+}

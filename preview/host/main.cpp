@@ -1,0 +1,122 @@
+// tessiva-preview: the command-line preview host. It keeps the steps, texts and errors of a
+// platform preview request: the engine starts once on the main thread, the job runs on a
+// worker while the main thread serves the event loop, and the reply is checked as a PDF.
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <thread>
+
+#include <QByteArray>
+
+#include "preview/engine/previewprovidercxx.h"
+#include "preview/hostoptions.h"
+#include "preview/mainthreadqueue.h"
+#include "preview/previewprovider.h"
+
+using namespace tes::preview;
+
+namespace {
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+const char* suffixOf(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::Pdf: return "pdf";
+    case OutputFormat::Png: return "png";
+    case OutputFormat::Svg: return "svg";
+    }
+    return "pdf";
+}
+
+// The image road: the same load, then the writer of the suffix on the first page.
+PreviewResult provideImage(const HostOptions& opts, MainThreadQueue& queue, const PreviewLogger& logger)
+{
+    if (logger.isInfoEnabled()) {
+        logger.info("Generating preview for file: " + opts.scorePath);
+    }
+    queue.runAndWait([] { PreviewProviderCxx::initIfNeeded(); });
+    PageImage image = getFirstPageImageData(opts.scorePath, suffixOf(opts.format), opts.dpi);
+    if (image.bytes.empty()) {
+        logger.error("Failed to generate preview data");
+        return { std::nullopt, PreviewError::previewDataEmpty };
+    }
+    PreviewReply reply { image.width, image.height,
+                         std::make_shared<const std::vector<uint8_t> >(std::move(image.bytes)) };
+    if (logger.isInfoEnabled()) {
+        char text[128];
+        std::snprintf(text, sizeof(text), "Preview generated successfully with page size: %fx%f", reply.width, reply.height);
+        logger.info(text);
+    }
+    return { std::move(reply), std::nullopt };
+}
+}
+
+int main(int argc, char** argv)
+{
+    const HostArguments parsed = parseHostArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::cerr << "tessiva-preview: " << parsed.error << "\n" << hostUsage() << std::endl;
+        return HostExitUsage;
+    }
+    const HostOptions& opts = *parsed.options;
+
+    std::vector<uint8_t> engineBytes;
+    if (opts.engineBytesFile && !readWholeFile(*opts.engineBytesFile, engineBytes)) {
+        std::cerr << "tessiva-preview: cannot read " << *opts.engineBytesFile << std::endl;
+        return HostExitUsage;
+    }
+
+    // No display is needed: pages are drawn offscreen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    const PreviewLogger logger([](PreviewLogger::Level, std::string_view text) {
+        std::cerr << text << std::endl;
+    }, opts.logLevel);
+
+    MainThreadQueue queue;
+    PreviewEngine engine;
+    engine.initIfNeeded = [] { PreviewProviderCxx::initIfNeeded(); };
+    if (opts.engineBytesFile) {
+        engine.getPdfPreviewData = [&engineBytes](const std::string&) { return engineBytes; };
+    } else {
+        engine.getPdfPreviewData = [](const std::string& path) { return PreviewProviderCxx::getPdfPreviewData(path); };
+    }
+    const PreviewProvider provider(engine, [&queue](const std::function<void()>& call) { queue.runAndWait(call); }, logger);
+
+    PreviewResult result;
+    std::atomic<bool> done { false };
+    std::thread worker([&] {
+        result = opts.format == OutputFormat::Pdf ? provider.providePreview(opts.scorePath)
+                 : provideImage(opts, queue, logger);
+        done = true;
+        queue.wake();
+    });
+    queue.runUntil([&done] { return done.load(); });
+    worker.join();
+
+    if (result.error || !result.reply) {
+        const PreviewError error = result.error.value_or(PreviewError::previewDataEmpty);
+        std::cout << "ERROR " << previewErrorName(error) << std::endl;
+        return hostExitFor(error);
+    }
+
+    const std::string writeError = writeOutputFile(opts.outPath, opts.scorePath, *result.reply->pdfData);
+    if (!writeError.empty()) {
+        std::cerr << "tessiva-preview: " << writeError << std::endl;
+        return HostExitCannotWrite;
+    }
+    std::printf("OK %fx%f\n", result.reply->width, result.reply->height);
+    std::fflush(stdout);
+    return HostExitOk;
+}

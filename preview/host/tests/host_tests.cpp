@@ -1,0 +1,280 @@
+// tessiva-preview run as a program, as a user runs it: replies, exit codes and the files left.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include "preview/pdfdocument.h"
+
+using tes::preview::PdfDocument;
+
+namespace {
+struct HostRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(TESSIVA_PREVIEW_FIXTURES) + QLatin1Char('/') + QLatin1String(name);
+}
+
+HostRun runHost(const QStringList& args, const QString& userDir)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Settings and log files of the run stay in the test's folder.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), userDir + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), userDir + QStringLiteral("/data"));
+    env.insert(QStringLiteral("HOME"), userDir);
+    // The instrument catalogue that the notation module loads lives until the process ends
+    // and is not freed: the leak check of sanitizer builds would turn every run into exit 1.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TESSIVA_PREVIEW_BIN), args);
+    if (!p.waitForFinished(600000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    HostRun run;
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = p.readAllStandardOutput().toStdString();
+    run.err = p.readAllStandardError().toStdString();
+    return run;
+}
+
+std::vector<uint8_t> readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray b = f.readAll();
+    return std::vector<uint8_t>(b.begin(), b.end());
+}
+
+// What pdfinfo says of the file; empty when pdfinfo is not installed.
+std::string pdfInfo(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), { path });
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
+        return {};
+    }
+    return p.readAllStandardOutput().toStdString();
+}
+
+// Nothing but the named files in the folder: no output and no temporary file left behind.
+QStringList filesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class PreviewHostTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_user.isValid());
+        ASSERT_TRUE(m_outDir.isValid());
+    }
+
+    HostRun run(const QStringList& args) { return runHost(args, m_user.path()); }
+    QString out(const char* name) const { return m_outDir.path() + QLatin1Char('/') + QLatin1String(name); }
+
+    QTemporaryDir m_user;
+    QTemporaryDir m_outDir;
+};
+
+TEST_F(PreviewHostTests, scores_become_pdfs_sized_to_their_first_page_with_every_page_and_the_creator)
+{
+    struct Case {
+        const char* score;
+        const char* okLine;
+        size_t pages;
+        double width;
+        double height;
+        const char* pdfinfoSize;
+    };
+    const Case cases[] = {
+        { "piano_a4.tvxs", "OK 595.000000x842.000000\n", 1, 595.0, 842.0, "Page size:       595 x 842 pts (A4)" },
+        { "piano_two_pages.tvxs", "OK 595.000000x842.000000\n", 2, 595.0, 842.0, "Page size:       595 x 842 pts (A4)" },
+        { "piano_letter.tvxs", "OK 612.000000x792.000000\n", 1, 612.0, 792.0, "Page size:       612 x 792 pts (letter)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        const QString pdfPath = out("out.pdf");
+        QFile::remove(pdfPath);
+        const HostRun r = run({ fixture(c.score), pdfPath });
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, c.okLine);
+        EXPECT_NE(r.err.find("Generating preview for file: "), std::string::npos);
+        EXPECT_NE(r.err.find("Preview generated successfully with page size: "), std::string::npos);
+
+        const std::vector<uint8_t> bytes = readBytes(pdfPath);
+        const std::optional<PdfDocument> doc = PdfDocument::fromData(bytes);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->pageCount(), c.pages);
+        for (size_t i = 0; i < doc->pageCount(); ++i) {
+            const std::optional<PdfDocument::Box> box = doc->mediaBox(i);
+            ASSERT_TRUE(box);
+            EXPECT_NEAR(box->width(), c.width, 0.5);
+            EXPECT_NEAR(box->height(), c.height, 0.5);
+        }
+        // A PDF reader of others agrees, and the creator names the application and its version.
+        const std::string info = pdfInfo(pdfPath);
+        if (!info.empty()) {
+            EXPECT_NE(info.find("Pages:           " + std::to_string(c.pages) + "\n"), std::string::npos) << info;
+            EXPECT_NE(info.find(c.pdfinfoSize), std::string::npos) << info;
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("Creator: +Tessiva Studio Version: \\d+\\.\\d+"))
+                            .match(QString::fromStdString(info)).hasMatch()) << info;
+        }
+        EXPECT_EQ(filesIn(m_outDir.path()), QStringList { QStringLiteral("out.pdf") });
+    }
+}
+
+TEST_F(PreviewHostTests, failures_print_their_case_exit_with_its_code_and_leave_no_file)
+{
+    struct Case {
+        const char* what;
+        QStringList leading;   // options before the score
+        const char* score;
+        const char* outName;
+        const char* line;
+        int exitCode;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "unknown suffix", {}, "piano.tvxq", "out.pdf", "ERROR previewDataEmpty\n", 10, "Failed to generate preview data" },
+        { "broken container", {}, "piano_broken.tvxz", "out.pdf", "ERROR previewDataEmpty\n", 10,
+          "Failed to generate preview data" },
+        { "missing score", {}, "no_such_score.tvxs", "out.pdf", "ERROR previewDataEmpty\n", 10,
+          "Failed to generate preview data" },
+        { "unknown suffix as an image", {}, "piano.tvxq", "out.png", "ERROR previewDataEmpty\n", 10,
+          "Failed to generate preview data" },
+        { "bytes that are no PDF", { QStringLiteral("--engine-bytes"), fixture("not_a_pdf.pdf") }, "piano_a4.tvxs",
+          "out.pdf", "ERROR createPdfFailed\n", 11, "Failed to create PDF document" },
+        { "a PDF without pages", { QStringLiteral("--engine-bytes"), fixture("no_pages.pdf") }, "piano_a4.tvxs",
+          "out.pdf", "ERROR getPdfFirstPageFailed\n", 12, "Failed to get first page of PDF document" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList args = c.leading;
+        args << fixture(c.score) << out(c.outName);
+        const HostRun r = run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.out, c.line);
+        EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err;
+        EXPECT_TRUE(filesIn(m_outDir.path()).isEmpty());
+    }
+}
+
+TEST_F(PreviewHostTests, engine_bytes_are_measured_by_the_first_pages_own_or_inherited_media_box)
+{
+    struct Case {
+        const char* pdf;
+        const char* okLine;
+    };
+    const Case cases[] = {
+        { "inherited_media_box.pdf", "OK 612.000000x792.000000\n" },
+        { "offset_media_box.pdf", "OK 300.500000x200.000000\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pdf);
+        const HostRun r = run({ QStringLiteral("--engine-bytes"), fixture(c.pdf), fixture("piano_a4.tvxs"), out("x.pdf") });
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, c.okLine);
+        EXPECT_EQ(readBytes(out("x.pdf")), readBytes(fixture(c.pdf)));
+    }
+}
+
+TEST_F(PreviewHostTests, bad_arguments_and_an_output_that_is_the_score_are_refused)
+{
+    EXPECT_EQ(run({}).exitCode, 2);
+    EXPECT_EQ(run({ fixture("piano_a4.tvxs"), out("out.txt") }).exitCode, 2);
+    EXPECT_EQ(run({ QStringLiteral("--dpi"), QStringLiteral("0"), fixture("piano_a4.tvxs"), out("out.png") }).exitCode, 2);
+    EXPECT_TRUE(filesIn(m_outDir.path()).isEmpty());
+
+    // The score named as the output: refused with 1, and the score keeps its bytes.
+    const QString score = out("score.pdf");
+    ASSERT_TRUE(QFile::copy(fixture("inherited_media_box.pdf"), score));
+    const std::vector<uint8_t> before = readBytes(score);
+    const HostRun r = run({ QStringLiteral("--engine-bytes"), fixture("offset_media_box.pdf"), score, score });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readBytes(score), before);
+    EXPECT_EQ(filesIn(m_outDir.path()), QStringList { QStringLiteral("score.pdf") });
+}
+
+TEST_F(PreviewHostTests, log_level_chooses_which_provider_lines_reach_stderr)
+{
+    struct Case {
+        const char* level;
+        bool info;
+        bool error;
+    };
+    const Case cases[] = { { "info", true, true }, { "error", false, true }, { "none", false, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const HostRun r = run({ QStringLiteral("--log-level"), QLatin1String(c.level), QStringLiteral("--engine-bytes"),
+                                fixture("no_pages.pdf"), fixture("piano_a4.tvxs"), out("out.pdf") });
+        EXPECT_EQ(r.exitCode, 12);
+        EXPECT_EQ(r.err.find("Generating preview for file: ") != std::string::npos, c.info);
+        EXPECT_EQ(r.err.find("Failed to get first page of PDF document") != std::string::npos, c.error);
+    }
+}
+
+TEST_F(PreviewHostTests, png_of_the_first_page_decodes_at_page_inches_times_dpi)
+{
+    const HostRun r = run({ QStringLiteral("--dpi"), QStringLiteral("50"), fixture("piano_a4.tvxs"), out("page.png") });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "OK 595.275624x841.889736\n");
+    QImage image;
+    ASSERT_TRUE(image.load(out("page.png"), "PNG"));
+    EXPECT_EQ(image.width(), int(std::lround(8.267716535433072 * 50)));
+    EXPECT_EQ(image.height(), int(std::lround(11.692913385826772 * 50)));
+    // The fixture stores its page as 8.267717 x 11.692913 inches.
+    // Something was drawn: not every pixel has the colour of the first.
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; y += 3) {
+        for (int x = 0; x < image.width() && !drawn; x += 3) {
+            drawn = image.pixel(x, y) != image.pixel(0, 0);
+        }
+    }
+    EXPECT_TRUE(drawn);
+}
+
+TEST_F(PreviewHostTests, svg_of_the_first_page_is_well_formed_and_draws_the_staff_lines)
+{
+    const HostRun r = run({ fixture("piano_two_pages.tvxs"), out("page.svg") });
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "OK 595.275624x841.889736\n");
+    QFile f(out("page.svg"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    int staffLines = 0;
+    bool root = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            root = root || xml.name() == QLatin1String("svg");
+            staffLines += xml.attributes().value(QLatin1String("class")) == QLatin1String("StaffLines") ? 1 : 0;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(root);
+    EXPECT_GT(staffLines, 0);
+}
+}
