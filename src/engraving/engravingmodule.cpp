@@ -1,5 +1,7 @@
 #include "engravingmodule.h"
 
+#include "accessibility/accessibleitem.h"
+
 #include "global/api/iapiregister.h"
 #include "global/io/file.h"
 #include "global/log.h"
@@ -297,8 +299,11 @@ void EngravingModule::initPaletteScore()
 {
     // A second start replaces the palette score of the first
     delete gpaletteScore;
+    // Palette items are never read out by a screen reader: the palette score gets no accessible items
+    AccessibleItem::enabled = false;
     gpaletteScore = compat::ScoreAccess::createMasterScore(iocContext());
     gpaletteScore->setFileInfoProvider(std::make_shared<LocalFileInfoProvider>(io::path_t()));
+    AccessibleItem::enabled = true;
 
     // Diagnostics list the scores the user works on, not the palette's
     if (IEngravingElementsProvider* provider = gpaletteScore->elementsProvider()) {

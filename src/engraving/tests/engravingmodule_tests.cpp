@@ -10,8 +10,10 @@
 #include "draw/ifontsdatabase.h"
 
 #include "engraving/devtools/drawdata/idiagnosticdrawprovider.h"
+#include "engraving/accessibility/accessibleitem.h"
 #include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/rootitem.h"
 #include "engraving/engravingmodule.h"
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/iengravingelementsprovider.h"
@@ -117,6 +119,11 @@ TEST_F(EngravingModuleTests, starts_headless_in_the_application_phase_order)
     ASSERT_TRUE(gpaletteScore->engravingFont());
     EXPECT_EQ(gpaletteScore->engravingFont()->name(), "Corvel");
     EXPECT_GT(gpaletteScore->noteHeadWidth(), 0.0);
+    ASSERT_TRUE(gpaletteScore->rootItem());
+    if (const auto acc = gpaletteScore->rootItem()->accessible()) {
+        EXPECT_FALSE(acc->registered());
+    }
+    EXPECT_TRUE(AccessibleItem::enabled);
     ASSERT_TRUE(gpaletteScore->fileInfo());
     EXPECT_TRUE(gpaletteScore->fileInfo()->path().empty());
     const auto elements = resolve<IEngravingElementsProvider>();
