@@ -33,6 +33,41 @@ bool ciIsSlurLike(ElementType t)
     return t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR;
 }
 
+// A pasted slur's linked copies take the same tick and their own staff's copy of the chord-rest
+// as the start (or end) element.
+void ciLinkPastedEnd(Spanner* spanner, ChordRest* item, bool start)
+{
+    for (EngravingObject* o : spanner->linkList()) {
+        if (o == spanner) {
+            continue;
+        }
+        Spanner* ls = static_cast<Spanner*>(o);
+        if (start) {
+            ls->setTick(spanner->tick());
+        } else {
+            ls->setTick2(spanner->tick2());
+        }
+        for (EngravingObject* cro : item->linkList()) {
+            ChordRest* cr = static_cast<ChordRest*>(cro);
+            if (cr->score() == ls->score() && cr->staffIdx() == ls->staffIdx()) {
+                if (start) {
+                    ls->setTrack(cr->track());
+                } else {
+                    ls->setTrack2(cr->track());
+                }
+                if (ciIsSlurLike(ls->type())) {
+                    if (start) {
+                        ls->setStartElement(cr);
+                    } else {
+                        ls->setEndElement(cr);
+                    }
+                }
+                break;
+            }
+        }
+    }
+}
+
 // A piece is a start when it has only a next location, an end when it has only a previous one.
 bool ciIsStart(const ConnectorInfo* info)
 {
@@ -258,23 +293,7 @@ bool ConnectorInfoReader::readAddConnector(ChordRest* item, ConnectorInfoReader*
             return true;
         }
         item->score()->undoAddElement(spanner);
-        for (EngravingObject* o : spanner->linkList()) {
-            if (o == spanner) {
-                continue;
-            }
-            Spanner* ls = static_cast<Spanner*>(o);
-            ls->setTick(spanner->tick());
-            for (EngravingObject* cro : item->linkList()) {
-                ChordRest* cr = static_cast<ChordRest*>(cro);
-                if (cr->score() == ls->score() && cr->staffIdx() == ls->staffIdx()) {
-                    ls->setTrack(cr->track());
-                    if (ciIsSlurLike(ls->type())) {
-                        ls->setStartElement(cr);
-                    }
-                    break;
-                }
-            }
-        }
+        ciLinkPastedEnd(spanner, item, true);
         return true;
     } else if (ciIsEnd(info)) {
         spanner->setTrack2(track_idx_t(l.track()));
@@ -283,23 +302,7 @@ bool ConnectorInfoReader::readAddConnector(ChordRest* item, ConnectorInfoReader*
         if (!pasteMode) {
             return false;
         }
-        for (EngravingObject* o : spanner->linkList()) {
-            if (o == spanner) {
-                continue;
-            }
-            Spanner* ls = static_cast<Spanner*>(o);
-            ls->setTick2(spanner->tick2());
-            for (EngravingObject* cro : item->linkList()) {
-                ChordRest* cr = static_cast<ChordRest*>(cro);
-                if (cr->score() == ls->score() && cr->staffIdx() == ls->staffIdx()) {
-                    ls->setTrack2(cr->track());
-                    if (ciIsSlurLike(ls->type())) {
-                        ls->setEndElement(cr);
-                    }
-                    break;
-                }
-            }
-        }
+        ciLinkPastedEnd(spanner, item, false);
     } else {
         LOGD() << "ChordRest::readAddConnector(): Slur end is neither start nor end";
     }
