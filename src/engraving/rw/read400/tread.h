@@ -1,9 +1,11 @@
 #pragma once
 
-// Readers of the instrument-related records of format 4.0 files, shared by the
-// instrument files.
+// Readers of single items of format 4.00 files. They share the body of the format 4.10
+// readers, whose context tells them where the older rules differ; the instrument records
+// below are also read by the instrument catalogue, without a score.
 
 #include "engraving/dom/instrument.h"
+#include "engraving/rw/read410/tread.h"
 
 namespace tes::engraving {
 class MasterScore;
@@ -13,9 +15,11 @@ class XmlReader;
 }
 
 namespace tes::engraving::read400 {
-class TRead
+class TRead : public read410::TRead
 {
 public:
+    using read410::TRead::read;
+
     static void read(MidiArticulation* a, XmlReader& e);
     static void read(NamedEventList* l, XmlReader& e);
     static void read(StringData* d, XmlReader& e);

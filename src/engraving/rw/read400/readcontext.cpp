@@ -1,0 +1,193 @@
+#include "readcontext.h"
+
+#include <algorithm>
+
+#include "global/log.h"
+
+#include "engraving/dom/barline.h"
+#include "engraving/dom/beam.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/spanner.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/editing/undo.h"
+
+using namespace orva;
+using namespace tes::engraving;
+
+namespace tes::engraving::read400 {
+ReadContext::ReadContext(Score* score)
+    : read410::ReadContext(score)
+{
+    m_format400 = true;
+}
+
+ReadContext::~ReadContext() = default;
+
+void ReadContext::appendStaff(Staff* staff)
+{
+    if (score() && staff) {
+        score()->appendStaff(staff);
+    }
+}
+
+void ReadContext::addSpanner(Spanner* s)
+{
+    if (score() && s) {
+        score()->addSpanner(s, true);
+    }
+}
+
+bool ReadContext::undoStackActive() const
+{
+    const UndoStack* stack = score() ? score()->undoStack() : nullptr;
+    return stack && stack->isOpen();
+}
+
+unsigned ReadContext::getStaffBarLineSpan(int staffIdx) const
+{
+    const auto it = m_staffBarLineSpans.find(staffIdx);
+    return it == m_staffBarLineSpans.end() ? 0u : it->second;
+}
+
+void ReadContext::setStaffBarLineSpan(int staffIdx, unsigned span)
+{
+    const bool didInsert = m_staffBarLineSpans.emplace(staffIdx, span).second;
+    ON_ASSERT_FAILED(didInsert) {
+    }
+}
+
+std::optional<unsigned> ReadContext::getBarLineSpan(const BarLine* bl) const
+{
+    const auto it = m_barLineSpans.find(bl);
+    if (it == m_barLineSpans.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+void ReadContext::setBarLineSpan(const BarLine* bl, unsigned span)
+{
+    const bool didInsert = m_barLineSpans.emplace(bl, span).second;
+    ON_ASSERT_FAILED(didInsert) {
+    }
+}
+
+void ReadContext::addBeam(Beam* b)
+{
+    if (b) {
+        m_beams[b->id()] = b;
+    }
+}
+
+Beam* ReadContext::findBeam(int id) const
+{
+    const auto it = m_beams.find(id);
+    return it == m_beams.end() ? nullptr : it->second;
+}
+
+void ReadContext::addTuplet(Tuplet* t)
+{
+    if (!t) {
+        return;
+    }
+    for (auto& entry : m_tuplets) {
+        if (entry.first == t->id()) {
+            entry.second = t;
+            return;
+        }
+    }
+    m_tuplets.emplace_back(t->id(), t);
+}
+
+void ReadContext::checkTuplets()
+{
+    std::vector<Tuplet*> kept;
+    kept.reserve(m_tuplets.size());
+    for (auto& [id, t] : m_tuplets) {
+        if (!t) {
+            continue;
+        }
+        if (t->elements().empty()) {
+            LOGD() << "Measure:read(): empty tuplet id " << id << " (" << static_cast<const void*>(t)
+                   << "), input file corrupted?";
+            delete t;
+            t = nullptr;
+            continue;
+        }
+        t->sortElements();
+        t->sanitizeTuplet();
+        kept.push_back(t);
+    }
+    m_tuplets.erase(std::remove_if(m_tuplets.begin(), m_tuplets.end(),
+                                   [](const auto& e) { return e.second == nullptr; }), m_tuplets.end());
+    for (Tuplet* t : kept) {
+        t->addMissingElements();
+    }
+}
+
+void ReadContext::addSpanner(int id, Spanner* s)
+{
+    m_spanners.emplace_back(id, s);
+}
+
+void ReadContext::removeSpanner(const Spanner* s)
+{
+    const auto it = std::find_if(m_spanners.begin(), m_spanners.end(), [s](const auto& e) { return e.second == s; });
+    if (it == m_spanners.end()) {
+        return;
+    }
+    const std::pair<int, Spanner*> victim = *it;
+    m_spanners.erase(std::remove(m_spanners.begin(), m_spanners.end(), victim), m_spanners.end());
+}
+
+Spanner* ReadContext::findSpanner(int id) const
+{
+    const auto it = std::find_if(m_spanners.begin(), m_spanners.end(), [id](const auto& e) { return e.first == id; });
+    return it == m_spanners.end() ? nullptr : it->second;
+}
+
+int ReadContext::spannerId(const Spanner* s) const
+{
+    const auto it = std::find_if(m_spanners.begin(), m_spanners.end(), [s](const auto& e) { return e.second == s; });
+    if (it == m_spanners.end()) {
+        LOGD() << "spannerId not found";
+        return -1;
+    }
+    return it->first;
+}
+
+void ReadContext::addSpannerValues(const SpannerValues& sv)
+{
+    m_spannerValues.push_back(sv);
+}
+
+const SpannerValues* ReadContext::spannerValues(int id) const
+{
+    const auto it = std::find_if(m_spannerValues.begin(), m_spannerValues.end(),
+                                 [id](const SpannerValues& v) { return v.spannerId == id; });
+    return it == m_spannerValues.end() ? nullptr : &*it;
+}
+
+TextStyleType ReadContext::addUserTextStyle(const String& name)
+{
+    LOGD() << name;
+    if (m_userTextStyles.size() >= MAX_USER_STYLES) {
+        LOGD() << "too many user defined textstyles";
+        return NO_USER_STYLE;
+    }
+    const TextStyleType type = TextStyleType(int(TextStyleType::USER1) + int(m_userTextStyles.size()));
+    m_userTextStyles.emplace_back(name, type);
+    return type;
+}
+
+TextStyleType ReadContext::lookupUserTextStyle(const String& name) const
+{
+    for (const auto& [n, type] : m_userTextStyles) {
+        if (n == name) {
+            return type;
+        }
+    }
+    return NO_USER_STYLE;
+}
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "global/types/string.h"
+
+#include "engraving/dom/sig.h"
+#include "engraving/rw/read410/readcontext.h"
+#include "engraving/types/fraction.h"
+#include "engraving/types/types.h"
+
+namespace tes::engraving {
+class BarLine;
+class Beam;
+class Spanner;
+class Staff;
+class Tuplet;
+}
+
+namespace tes::engraving::read400 {
+//! The end of a spanner that an older file wrote apart from the spanner itself.
+struct SpannerValues {
+    int spannerId = 0;
+    Fraction tick2;
+    track_idx_t track2 = 0;
+};
+
+//! The state of one read of format 4.00 XML (and of the older formats read through the
+//! same readers). It keeps what the 4.10 context keeps and the tables by which the older
+//! files join beams, tuplets and spanners by number, with the bar-line spans, user text
+//! styles and time-signature map those files need.
+class ReadContext : public read410::ReadContext
+{
+public:
+    explicit ReadContext(Score* score);
+    ~ReadContext() override;
+
+    void appendStaff(Staff* staff);
+    //! Adds the spanner to the score, its start and end elements computed.
+    void addSpanner(Spanner* s);
+    bool undoStackActive() const;
+
+    // ---- Bar-line spans of older files ----
+    unsigned getStaffBarLineSpan(int staffIdx) const;
+    //! The first span recorded for a staff stays.
+    void setStaffBarLineSpan(int staffIdx, unsigned span);
+    std::optional<unsigned> getBarLineSpan(const BarLine* bl) const;
+    void setBarLineSpan(const BarLine* bl, unsigned span);
+
+    // ---- Beams and tuplets by their file ids ----
+    void addBeam(Beam* b);
+    Beam* findBeam(int id) const;
+    void addTuplet(Tuplet* t);
+    //! Deletes the empty tuplets of the table and completes the others.
+    void checkTuplets();
+    void clearTuplets() { m_tuplets.clear(); }
+    size_t tupletCount() const { return m_tuplets.size(); }
+
+    // ---- Spanners by their file ids ----
+    void addSpanner(int id, Spanner* s);
+    void removeSpanner(const Spanner* s);
+    Spanner* findSpanner(int id) const;
+    //! -1 (logged) when the spanner was never added.
+    int spannerId(const Spanner* s) const;
+    void addSpannerValues(const SpannerValues& sv);
+    const SpannerValues* spannerValues(int id) const;
+
+    // ---- User text styles of older files (at most twelve) ----
+    TextStyleType addUserTextStyle(const orva::String& name);
+    //! One past the last user style when the name is not recorded.
+    TextStyleType lookupUserTextStyle(const orva::String& name) const;
+    void clearUserTextStyles() { m_userTextStyles.clear(); }
+
+    TimeSigMap* compatTimeSigMap() { return &m_compatTimeSigMap; }
+
+    bool isSpatiumOverridden() const { return m_spatiumOverridden; }
+    void setSpatiumOverridden(bool v) { m_spatiumOverridden = v; }
+    double fileSpatium() const { return m_fileSpatium; }
+    void setFileSpatium(double v) { m_fileSpatium = v; }
+
+    //! One past the last user text style: a style that could not be recorded.
+    static constexpr TextStyleType NO_USER_STYLE = TextStyleType(int(TextStyleType::USER12) + 1);
+    static constexpr size_t MAX_USER_STYLES = 12;
+
+private:
+    std::unordered_map<int, unsigned> m_staffBarLineSpans;
+    std::unordered_map<const BarLine*, unsigned> m_barLineSpans;
+    std::unordered_map<int, Beam*> m_beams;
+    // In order of first registration: the measure readers walk them in that order.
+    std::vector<std::pair<int, Tuplet*> > m_tuplets;
+    std::vector<SpannerValues> m_spannerValues;
+    std::vector<std::pair<int, Spanner*> > m_spanners;
+    std::vector<std::pair<orva::String, TextStyleType> > m_userTextStyles;
+    TimeSigMap m_compatTimeSigMap;
+    bool m_spatiumOverridden = false;
+    double m_fileSpatium = 0.0;
+};
+}

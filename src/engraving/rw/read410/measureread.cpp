@@ -1,0 +1,658 @@
+#include "measureread.h"
+
+#include <vector>
+
+#include "global/log.h"
+#include "global/translation.h"
+
+#include "engraving/dom/anchors.h"
+#include "engraving/dom/ambitus.h"
+#include "engraving/dom/barline.h"
+#include "engraving/dom/beam.h"
+#include "engraving/dom/breath.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/clef.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/fermata.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/measurenumber.h"
+#include "engraving/dom/measurerepeat.h"
+#include "engraving/dom/mmrest.h"
+#include "engraving/dom/mmrestrange.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/spacer.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafflines.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/systemdivider.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "engraving/rw/xmlreader.h"
+#include "engraving/types/typesconv.h"
+
+#include "engraving/rw/read400/readcontext.h"
+
+#include "readcontext.h"
+#include "tread.h"
+
+using namespace orva;
+using namespace tes::engraving;
+
+namespace tes::engraving::read410 {
+
+namespace {
+// Segment "no" style indices in the file are bounded like the other untrusted counts.
+constexpr int MR_MAX_VOICES_PER_STAFF = 4;
+
+
+// A spacer of the slot of its type on the staff; the first one of a slot is created.
+void mrReadSpacer(Measure* measure, XmlReader& e, int staffIdx, SpacerType type)
+{
+    MStaff* ms = measure->mstaff(size_t(staffIdx));
+    Spacer* spacer = nullptr;
+    if (ms) {
+        spacer = type == SpacerType::UP ? ms->vspacerUp() : ms->vspacerDown();
+    }
+    if (!spacer) {
+        spacer = Factory::createSpacer(measure);
+        spacer->setSpacerType(type);
+        spacer->setTrack(size_t(staffIdx) * VOICES);
+        measure->add(spacer);
+        spacer = type == SpacerType::UP ? measure->vspacerUp(size_t(staffIdx)) : measure->vspacerDown(size_t(staffIdx));
+    }
+    const double gap = e.readDouble();
+    if (spacer) {
+        spacer->setGap(Spatium(gap));
+    }
+}
+
+// Removes an empty tuplet from its enclosing one and deletes it.
+// An annotation read from its element straight into the segment that holds it; an unknown
+// element name is skipped whole.
+void mrReadIntoSegment(const AsciiStringView& tag, Segment* segment, XmlReader& e, ReadContext& ctx)
+{
+    EngravingItem* item = Factory::createItemByName(tag, segment);
+    if (!item) {
+        e.unknown();
+        return;
+    }
+    item->setTrack(ctx.track());
+    TRead::readItem(item, e, ctx);
+    item->setParent(segment);
+    segment->add(item);
+}
+
+// Format 4.00: a clef at a measure's start is a header clef unless a key or time signature
+// stands before it there.
+bool mrIsHeaderClef400(const Measure* measure, const Segment* current, const Fraction& tick)
+{
+    if (tick != measure->tick()) {
+        return false;
+    }
+    if (!current) {
+        return true;
+    }
+    for (const Segment* s = measure->first(); s; s = s->next()) {
+        if (s->rtick() != Fraction(0, 1)) {
+            return true;
+        }
+        if (s->segmentType() == SegmentType::KeySig || s->segmentType() == SegmentType::TimeSig) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void mrDeleteTuplet(Tuplet* t)
+{
+    if (Tuplet* outer = t->tuplet()) {
+        outer->remove(t);
+    }
+    delete t;
+}
+}
+
+void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, int staffIdx)
+{
+    ON_ASSERT_FAILED(ctx.isSameScore(measure)) {
+        e.skipCurrentElement();
+        return;
+    }
+    Score* score = ctx.score();
+    ctx.setTrack(size_t(staffIdx) * VOICES);
+    ctx.setCurrentMeasure(measure);
+
+    for (size_t n = measure->staffCount(); n <= size_t(staffIdx); ++n) {
+        MStaff* ms = measure->createMStaff(n);
+        StaffLines* lines = Factory::createStaffLines(measure);
+        lines->setParent(measure);
+        lines->setTrack(n * VOICES);
+        const Staff* st = score->staff(n);
+        lines->setVisible(!(st && st->isLinesInvisible(measure->tick())));
+        ms->setLines(lines);
+    }
+
+    bool irregular = false;
+    if (e.hasAttribute("len")) {
+        const String lenText = e.attribute("len");
+        bool ok = false;
+        const Fraction len = Fraction::fromString(lenText, &ok);
+        // A length below 1/128 (a zero or negative numerator included) or with a denominator
+        // that is not positive cannot be laid out.
+        if (!ok || len.denominator() <= 0 || len.denominator() > int64_t(128) * len.numerator()) {
+            e.raiseError(orva::mtrc("engraving", "TVXX error at byte offset %1: invalid measure length: %2")
+                         .arg(String::number(static_cast<long long>(e.byteOffset())), lenText));
+            return;
+        }
+        measure->setTicks(len);
+        irregular = true;
+        if (ctx.isFormat400()) {
+            // Older chord-rest lengths in ticks are measured against the signature in force.
+            TimeSigMap* map = static_cast<read400::ReadContext&>(ctx).compatTimeSigMap();
+            const Fraction t = measure->tick();
+            const int tick = (t.denominator() == 0) ? -1 : t.ticks();
+            map->add(tick, SigEvent(len, measure->timesig(), 0));
+            map->add(tick + len.ticks(), SigEvent(measure->timesig(), measure->timesig(), 0));
+        }
+    }
+    const bool v400 = ctx.isFormat400();
+
+    size_t voiceTrack = size_t(staffIdx) * VOICES;
+    const size_t endTrack = voiceTrack + MR_MAX_VOICES_PER_STAFF;
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "voice") {
+            if (voiceTrack >= endTrack) {
+                // A staff holds four voices; more would land on the next staff's tracks.
+                LOGD() << "voice beyond the fourth of staff " << staffIdx << " skipped";
+                e.skipCurrentElement();
+                continue;
+            }
+            ctx.setTrack(voiceTrack++);
+            ctx.setTick(measure->tick());
+            readVoice(measure, e, ctx, staffIdx, irregular);
+        } else if (tag == "Marker" || tag == "Jump") {
+            EngravingItem* item = Factory::createItemByName(tag, measure);
+            if (!item) {
+                e.unknown();
+                continue;
+            }
+            item->setTrack(ctx.track());
+            TRead::readItem(item, e, ctx);
+            measure->add(item);
+        } else if (tag == "stretch" && v400 && ctx.tvxVersion() <= 399) {
+            e.skipCurrentElement();
+        } else if (tag == "stretch") {
+            const double val = e.readDouble();
+            measure->setUserStretch(std::max(0.0, val));
+        } else if (tag == "noOffset") {
+            measure->setNoOffset(e.readInt());
+        } else if (tag == "measureNumberMode") {
+            measure->setMeasureNumberMode(MeasureNumberMode(e.readInt()));
+        } else if (tag == "startRepeat") {
+            measure->setRepeatStart(true);
+            e.readNext();
+        } else if (tag == "endRepeat") {
+            measure->setRepeatCount(e.readInt());
+            measure->setRepeatEnd(true);
+        } else if (tag == "irregular") {
+            measure->setIrregular(e.readInt() != 0);
+        } else if (tag == "breakMultiMeasureRest") {
+            measure->setBreakMultiMeasureRest(e.readInt() != 0);
+        } else if (tag == "vspacer" || tag == "vspacerDown") {
+            mrReadSpacer(measure, e, staffIdx, SpacerType::DOWN);
+        } else if (tag == "vspacerFixed") {
+            mrReadSpacer(measure, e, staffIdx, SpacerType::FIXED);
+        } else if (tag == "vspacerUp") {
+            mrReadSpacer(measure, e, staffIdx, SpacerType::UP);
+        } else if (tag == "visible") {
+            measure->setStaffVisible(size_t(staffIdx), e.readInt() != 0);
+        } else if (tag == "stemless" || (v400 && tag == "slashStyle")) {
+            measure->setStaffStemless(size_t(staffIdx), e.readInt() != 0);
+        } else if (tag == "hideIfEmpty" && !v400) {
+            measure->setHideStaffIfEmpty(size_t(staffIdx), TConv::fromXml(e.readAsciiText(), AutoOnOff::AUTO));
+        } else if (tag == "measureRepeatCount") {
+            measure->setMeasureRepeatCount(e.readInt(), size_t(staffIdx));
+        } else if (tag == "SystemDivider") {
+            SystemDivider* sd = new SystemDivider(ctx.dummy()->system());
+            TRead::read(sd, e, ctx);
+            measure->add(sd);
+        } else if (tag == "multiMeasureRest") {
+            measure->setMMRestCount(e.readInt());
+            MeasureBase* last = ctx.lastMeasure();
+            const Fraction t = last ? last->tick() : measure->tick();
+            measure->setTick(t);
+            ctx.setTick(t);
+        } else if (tag == "MeasureNumber") {
+            MeasureNumber* no = new MeasureNumber(measure);
+            TRead::read(no, e, ctx);
+            no->setTrack(ctx.track());
+            measure->add(no);
+        } else if (tag == "MMRestRange") {
+            MMRestRange* range = new MMRestRange(measure);
+            TRead::read(range, e, ctx);
+            range->setTrack(ctx.track());
+            measure->add(range);
+        } else if (!TRead::readProperties(static_cast<MeasureBase*>(measure), e, ctx)) {
+            e.unknown();
+        }
+    }
+
+    ctx.checkConnectors();
+    if (measure->isMMRest()) {
+        if (MeasureBase* last = ctx.lastMeasure()) {
+            ctx.setTick(last->tick() + last->ticks());
+        }
+    }
+    ctx.setCurrentMeasure(nullptr);
+    measure->connectTremolo();
+}
+
+void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, int staffIdx, bool irregular)
+{
+    Segment* segment = nullptr;
+    std::vector<Chord*> graceNotes;
+    Beam* startingBeam = nullptr;
+    Tuplet* tuplet = nullptr;
+    Fermata* fermata = nullptr;
+
+    Staff* staff = ctx.staff(staffIdx);
+    Fraction timeStretch = staff ? staff->timeStretch(measure->tick()) : Fraction(1, 1);
+    if (timeStretch.numerator() == 0 || timeStretch.denominator() == 0) {
+        timeStretch = Fraction(1, 1);
+    }
+    compat::DummyElement* dummy = ctx.dummy();
+    const bool v400 = ctx.isFormat400();
+
+    // Adds the pending fermata to the segment and clears it.
+    auto placeFermata = [&](Segment* s) {
+        if (fermata && s) {
+            fermata->setTrack(ctx.track());
+            fermata->setParent(s);
+            s->add(fermata);
+            fermata = nullptr;
+        }
+    };
+
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "location") {
+            Location loc = Location::relative();
+            loc.setStaff(0);
+            loc.setVoice(0);
+            loc.setMeasure(0);
+            loc.setNote(0);
+            loc.setFrac(Fraction(0, 1));
+            TRead::read(&loc, e, ctx);
+            ctx.setLocation(loc);
+            if (loc.isTimeTick() && !v400) {
+                const size_t track = ctx.track();
+                EditTimeTickAnchors::createTimeTickAnchor(measure, ctx.tick() - measure->tick(),
+                                                          track == nidx ? nidx : track / VOICES);
+            }
+        } else if (tag == "tick") {
+            LOGD() << "read midi tick";
+            ctx.setTick(Fraction::fromTicks(ctx.fileDivision(e.readInt())));
+        } else if (tag == "BarLine") {
+            BarLine* barLine = Factory::createBarLine(dummy->segment());
+            barLine->setTrack(ctx.track());
+            TRead::read(barLine, e, ctx);
+            const Fraction t = ctx.tick() - measure->tick();
+            SegmentType st = (t != Fraction(0, 1) || segment) ? SegmentType::EndBarLine : SegmentType::BeginBarLine;
+            bool dropped = false;
+            if (t != Fraction(0, 1) && t != measure->ticks()) {
+                st = SegmentType::BarLine;
+            } else if (t != Fraction(0, 1) && barLine->barLineType() == BarLineType::START_REPEAT) {
+                dropped = true;
+            } else if (t == Fraction(0, 1) && barLine->barLineType() == BarLineType::START_REPEAT) {
+                st = SegmentType::StartRepeatBarLine;
+            }
+            if (dropped) {
+                delete barLine;
+            } else {
+                segment = measure->getSegmentR(st, t);
+                barLine->setParent(segment);
+                segment->add(barLine);
+            }
+            placeFermata(segment);
+        } else if (tag == "Chord") {
+            Chord* chord = Factory::createChord(dummy->segment());
+            chord->setTrack(ctx.track());
+            TRead::read(chord, e, ctx);
+            if (chord->notes().empty()) {
+                // A chord without notes cannot be drawn or played.
+                LOGD() << "chord without notes: deleted";
+                ctx.dropPendingConnectorsOf(chord);
+                delete chord;
+                continue;
+            }
+            if (startingBeam) {
+                startingBeam->add(chord);
+            }
+            if (chord->noteType() != NoteType::NORMAL) {
+                graceNotes.push_back(chord);
+            } else {
+                segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+                chord->setParent(segment);
+                segment->add(chord);
+                for (size_t i = 0; i < graceNotes.size(); ++i) {
+                    Chord* gc = graceNotes[i];
+                    gc->setGraceIndex(i);
+                    chord->add(gc);
+                }
+                graceNotes.clear();
+                if (tuplet) {
+                    tuplet->add(chord);
+                }
+                ctx.incTick(chord->actualTicks());
+            }
+            placeFermata(segment);
+            startingBeam = nullptr;
+        } else if (tag == "Rest") {
+            if (measure->isMMRest()) {
+                segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+                MMRest* mmr = Factory::createMMRest(segment);
+                mmr->setTrack(ctx.track());
+                mmr->setParent(segment);
+                TRead::read(mmr, e, ctx);
+                segment->add(mmr);
+                ctx.incTick(mmr->actualTicks());
+            } else {
+                Rest* rest = Factory::createRest(dummy->segment());
+                rest->setDurationType(DurationType::V_MEASURE);
+                rest->setTicks(measure->timesig() / timeStretch);
+                rest->setTrack(ctx.track());
+                TRead::read(rest, e, ctx);
+                if (startingBeam) {
+                    startingBeam->add(rest);
+                }
+                segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+                rest->setParent(segment);
+                segment->add(rest);
+                placeFermata(segment);
+                if (rest->ticks().denominator() == 0) {
+                    rest->setTicks(measure->timesig() / timeStretch);
+                }
+                if (tuplet) {
+                    tuplet->add(rest);
+                }
+                ctx.incTick(rest->actualTicks());
+                startingBeam = nullptr;
+                fermata = nullptr;
+            }
+        } else if (tag == "MeasureRepeat" || tag == "RepeatMeasure") {
+            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+            MeasureRepeat* mr = Factory::createMeasureRepeat(segment);
+            mr->setTrack(ctx.track());
+            TRead::read(mr, e, ctx);
+            if (mr->numMeasures() == 0) {
+                mr->setNumMeasures(1);
+            }
+            if (measure->measureRepeatCount(size_t(staffIdx)) == 0) {
+                measure->setMeasureRepeatCount(1, size_t(staffIdx));
+            }
+            mr->setParent(segment);
+            segment->add(mr);
+            ctx.incTick(measure->ticks());
+        } else if (tag == "Clef") {
+            Clef* clef = Factory::createClef(dummy->segment());
+            clef->setTrack(ctx.track());
+            TRead::read(clef, e, ctx);
+            clef->setGenerated(false);
+            bool header = clef->isHeader();
+            if (v400 && ctx.tvxVersion() <= 409) {
+                const Fraction curTick = ctx.tick();
+                header = mrIsHeaderClef400(measure, segment, curTick);
+                if (curTick != Fraction(0, 1) && curTick == measure->tick() && !header) {
+                    const MeasureBase* prev = measure->prev();
+                    const bool prevRepeatEnd = prev && prev->repeatEnd();
+                    if (!prevRepeatEnd) {
+                        clef->setClefToBarlinePos(ClefToBarlinePosition(2));
+                    }
+                }
+            }
+            segment = measure->getSegment(header ? SegmentType::HeaderClef : SegmentType::Clef, ctx.tick());
+            clef->setParent(segment);
+            segment->add(clef);
+            clef->setIsHeader(header);
+        } else if (tag == "KeySig") {
+            KeySig* ks = Factory::createKeySig(dummy->segment());
+            ks->setTrack(ctx.track());
+            TRead::read(ks, e, ctx);
+            const Fraction curTick = ctx.tick();
+            if (v400) {
+                // Format 4.00 knows courtesy signatures only by their place at the measure's end.
+                const bool courtesy = curTick == measure->endTick();
+                segment = measure->getSegment(courtesy ? SegmentType::KeySigCourtesy : SegmentType::KeySig, curTick);
+                ks->setParent(segment);
+                segment->add(ks);
+                if (!courtesy && staff) {
+                    staff->setKey(curTick, ks->keySigEvent());
+                }
+                continue;
+            }
+            if (!ks->isCourtesy() && curTick == measure->endTick()) {
+                segment = measure->getSegment(SegmentType::KeySig, curTick);
+                segment->setEndOfMeasureChange(true);
+                measure->setFlag(ElementFlag::END_OF_MEASURE_CHANGE, true);
+            } else {
+                segment = measure->getSegment(ks->isCourtesy() ? SegmentType::KeySigCourtesy : SegmentType::KeySig,
+                                              curTick);
+            }
+            ks->setParent(segment);
+            segment->add(ks);
+            if (!ks->isCourtesy() && staff) {
+                staff->setKey(curTick, ks->keySigEvent());
+            }
+        } else if (tag == "TimeSig") {
+            TimeSig* ts = Factory::createTimeSig(dummy->segment());
+            ts->setTrack(ctx.track());
+            TRead::read(ts, e, ctx);
+            const Fraction curTick = ctx.tick();
+            if (v400) {
+                // Format 4.00 knows courtesy signatures only by their place after the measure's start.
+                if (measure->tick() < curTick) {
+                    segment = measure->getSegment(SegmentType::TimeSigCourtesy, curTick);
+                    ts->setParent(segment);
+                    segment->add(ts);
+                    continue;
+                }
+                segment = measure->getSegment(SegmentType::TimeSig, curTick);
+                ts->setParent(segment);
+                segment->add(ts);
+                Fraction stretch = ts->stretch().reduced();
+                if (stretch.numerator() == 0 || stretch.denominator() == 0) {
+                    stretch = Fraction(1, 1);
+                }
+                const Fraction sig = ts->sig();
+                if (sig.numerator() > 0 && sig.denominator() > 0) {
+                    timeStretch = stretch;
+                    measure->setTimesig(sig / timeStretch);
+                    if (!irregular) {
+                        measure->setTicks(sig / timeStretch);
+                    }
+                }
+                continue;
+            }
+            if (ts->isCourtesy()) {
+                segment = measure->getSegment(SegmentType::TimeSigCourtesy, curTick);
+            } else {
+                segment = measure->getSegment(SegmentType::TimeSig, curTick);
+                if (curTick == measure->endTick()) {
+                    segment->setEndOfMeasureChange(true);
+                    measure->setFlag(ElementFlag::END_OF_MEASURE_CHANGE, true);
+                }
+            }
+            ts->setParent(segment);
+            segment->add(ts);
+            if (!ts->isCourtesy()) {
+                Fraction stretch = ts->stretch().reduced();
+                if (stretch.numerator() == 0 || stretch.denominator() == 0) {
+                    LOGD() << "time signature with a zero stretch: taken as 1/1";
+                    stretch = Fraction(1, 1);
+                }
+                const Fraction sig = ts->sig();
+                if (sig.numerator() > 0 && sig.denominator() > 0) {
+                    if (curTick == measure->tick()) {
+                        timeStretch = stretch;
+                        measure->setTimesig(sig / timeStretch);
+                        if (!irregular) {
+                            measure->setTicks(sig / timeStretch);
+                        }
+                    } else if (curTick > measure->tick()) {
+                        ctx.setTimeSigForNextMeasure(sig / stretch);
+                    }
+                } else {
+                    LOGD() << "time signature with a zero part: the measure keeps its length";
+                }
+            }
+        } else if (tag == "Breath") {
+            segment = measure->getSegment(SegmentType::Breath, ctx.tick());
+            Breath* breath = Factory::createBreath(segment);
+            breath->setTrack(ctx.track());
+            breath->setPlacement(((ctx.track() % VOICES) & 1) ? PlacementV::BELOW : PlacementV::ABOVE);
+            TRead::read(breath, e, ctx);
+            breath->setParent(segment);
+            segment->add(breath);
+        } else if (tag == "Spanner") {
+            TRead::readSpanner(e, ctx, measure, ctx.track());
+        } else if (tag == "Text" || tag == "StaffText") {
+            segment = (tag == "Text" || v400) ? measure->getSegment(SegmentType::ChordRest, ctx.tick())
+                      : measure->getChordRestOrTimeTickSegment(ctx.tick());
+            StaffText* t = Factory::createStaffText(segment, TextStyleType::STAFF);
+            t->setTrack(ctx.track());
+            TRead::read(t, e, ctx);
+            if (tag == "Text" && t->xmlText().empty()) {
+                LOGD() << "==reading empty text: deleted";
+                delete t;
+            } else {
+                t->setParent(segment);
+                segment->add(t);
+            }
+        } else if (tag == "Dynamic" || tag == "Expression" || tag == "Tempo") {
+            segment = v400 ? measure->getSegment(SegmentType::ChordRest, ctx.tick())
+                      : measure->getChordRestOrTimeTickSegment(ctx.tick());
+            mrReadIntoSegment(tag, segment, e, ctx);
+        } else if (tag == "Harmony") {
+            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+            Harmony* h = Factory::createHarmony(segment);
+            h->setTrack(ctx.track());
+            TRead::read(h, e, ctx);
+            if (h->chords().empty()) {
+                delete h;
+            } else {
+                h->setParent(segment);
+                segment->add(h);
+            }
+        } else if (tag == "FretDiagram" || tag == "TremoloBar" || tag == "Symbol" || tag == "Image") {
+            if (tag == "Image" && Quenor::noImages) {
+                e.skipCurrentElement();
+                continue;
+            }
+            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+            mrReadIntoSegment(tag, segment, e, ctx);
+        } else if (v400 && (tag == "Capo" || tag == "StringTunings" || tag == "PlayCountText")) {
+            e.unknown();
+        } else if (tag == "Sticking" || tag == "SystemText" || tag == "PlayTechAnnotation" || tag == "Capo"
+                   || tag == "StringTunings" || tag == "RehearsalMark" || tag == "InstrumentChange"
+                   || tag == "StaffState" || tag == "FiguredBass" || tag == "HarpPedalDiagram") {
+            EngravingItem* item = Factory::createItemByName(tag, dummy);
+            if (!item) {
+                e.unknown();
+                continue;
+            }
+            item->setTrack(ctx.track());
+            TRead::readItem(item, e, ctx);
+            segment = (item->allowTimeAnchor() && !v400) ? measure->getChordRestOrTimeTickSegment(ctx.tick())
+                      : measure->getSegment(SegmentType::ChordRest, ctx.tick());
+            item->setParent(segment);
+            segment->add(item);
+        } else if (tag == "PlayCountText") {
+            segment = measure->getSegment(SegmentType::EndBarLine, ctx.tick());
+            mrReadIntoSegment(tag, segment, e, ctx);
+        } else if (tag == "Fermata") {
+            delete fermata;
+            fermata = Factory::createFermata(dummy->segment());
+            fermata->setTrack(ctx.track());
+            fermata->setPlacement(((ctx.track() % VOICES) & 1) ? PlacementV::BELOW : PlacementV::ABOVE);
+            TRead::read(fermata, e, ctx);
+        } else if (tag == "Tuplet") {
+            Tuplet* oldTuplet = tuplet;
+            tuplet = Factory::createTuplet(measure);
+            tuplet->setTrack(ctx.track());
+            tuplet->setTick(ctx.tick());
+            tuplet->setParent(measure);
+            TRead::read(tuplet, e, ctx);
+            if (oldTuplet) {
+                oldTuplet->add(tuplet);
+            }
+        } else if (tag == "endTuplet") {
+            if (!tuplet) {
+                LOGD() << "Measure::read: encountered <endTuplet/> when no tuplet was started";
+                e.skipCurrentElement();
+                continue;
+            }
+            Tuplet* outer = tuplet->tuplet();
+            if (tuplet->elements().empty()) {
+                LOGD() << "Measure:read: empty tuplet in measure index=" << ctx.currentMeasureIndex()
+                       << ", input file corrupted?";
+                mrDeleteTuplet(tuplet);
+            }
+            tuplet = outer;
+            e.readNext();
+        } else if (tag == "Beam") {
+            Beam* beam = Factory::createBeam(dummy->system());
+            beam->setTrack(ctx.track());
+            TRead::read(beam, e, ctx);
+            beam->setParent(nullptr);
+            if (startingBeam) {
+                LOGD() << "The read beam was not used";
+                delete startingBeam;
+            }
+            startingBeam = beam;
+        } else if (tag == "Segment" && segment) {
+            TRead::read(segment, e, ctx);
+        } else if (tag == "Ambitus") {
+            segment = measure->getSegment(SegmentType::Ambitus, ctx.tick());
+            Ambitus* range = Factory::createAmbitus(segment);
+            TRead::read(range, e, ctx);
+            range->setParent(segment);
+            const size_t track = ctx.track();
+            range->setTrack(track == nidx ? nidx : (track / VOICES) * VOICES);
+            segment->add(range);
+        } else {
+            e.unknown();
+        }
+    }
+
+    if (startingBeam) {
+        LOGD() << "The read beam was not used";
+        delete startingBeam;
+    }
+    if (tuplet) {
+        LOGD() << "Measure:readVoice: measure index=" << ctx.currentMeasureIndex() << ", <endTuplet/> not found";
+        if (tuplet->elements().empty()) {
+            mrDeleteTuplet(tuplet);
+        }
+    }
+    if (!graceNotes.empty()) {
+        // Grace chords need a main chord to hang on; without one they have no place in the score.
+        LOGD() << graceNotes.size() << " grace chords at the end of a voice: deleted";
+        for (Chord* gc : graceNotes) {
+            delete gc;
+        }
+    }
+    if (fermata) {
+        const Fraction t = ctx.tick();
+        Segment* s = measure->getSegment(t == measure->endTick() ? SegmentType::EndBarLine : SegmentType::ChordRest, t);
+        placeFermata(s);
+    }
+}
+}

@@ -1,0 +1,492 @@
+#include "readcontext.h"
+
+#include <algorithm>
+
+#include "global/log.h"
+#include "global/modularity/inject.h"
+#include "global/modularity/ioc.h"
+
+#include "engraving/dom/engravingitem.h"
+#include "engraving/dom/linkedobjects.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/trill.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measurebase.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/spanner.h"
+#include "engraving/iengravingfontsprovider.h"
+#include "engraving/infrastructure/eidregister.h"
+#include "engraving/style/style.h"
+
+#include "connectorinforeader.h"
+
+using namespace orva;
+using namespace tes::engraving;
+
+namespace tes::engraving::read410 {
+
+namespace {
+// A fraction in ticks, with -1 for the no-tick value -1/1.
+int rcTicksOf(const Fraction& f)
+{
+    if (f.numerator() == -1 && f.denominator() == 1) {
+        return -1;
+    }
+    return f.ticks();
+}
+
+// Deletes a released connector item; its element id leaves the master's register first.
+// A tuplet is never deleted here: it belongs to the measure that holds it.
+void rcDeleteConnectorItem(EngravingItem* item, bool keepTuplets)
+{
+    if (!item) {
+        return;
+    }
+    if (keepTuplets && item->type() == ElementType::TUPLET) {
+        return;
+    }
+    if (item->eid().isValid()) {
+        if (MasterScore* ms = item->masterScore()) {
+            ms->getEIDRegister()->removeItem(item);
+        }
+    }
+    delete item;
+}
+}
+
+ReadContext::ReadContext(Score* score)
+    : m_score(score)
+{
+    m_propertiesToSkip.max_load_factor(1.0f);
+}
+
+ReadContext::~ReadContext()
+{
+    deleteLeftovers();
+}
+
+void ReadContext::deleteLeftovers()
+{
+    if (m_connectors.empty() && m_pendingConnectors.empty()) {
+        return;
+    }
+    LOGD() << "XmlReader::~XmlReader: there are unpaired connectors left";
+    for (auto& c : m_connectors) {
+        rcDeleteConnectorItem(c->releaseConnector(), true);
+    }
+    for (auto& c : m_pendingConnectors) {
+        rcDeleteConnectorItem(c->releaseConnector(), true);
+    }
+    m_connectors.clear();
+    m_pendingConnectors.clear();
+}
+
+const MStyle& ReadContext::style() const
+{
+    return m_score->style();
+}
+
+MStyle& ReadContext::style()
+{
+    return m_score->style();
+}
+
+std::shared_ptr<IEngravingFontsProvider> ReadContext::engravingFonts() const
+{
+    const ivra::modularity::GlobalInject<IEngravingFontsProvider> fonts;
+    return fonts.get();
+}
+
+String ReadContext::quenorVersion() const
+{
+    return m_score ? m_score->quenorVersion() : String();
+}
+
+int ReadContext::tvxVersion() const
+{
+    return m_score ? m_score->mscVersion() : 0;
+}
+
+int ReadContext::fileDivision() const
+{
+    return m_score ? m_score->fileDivision() : 0;
+}
+
+int ReadContext::fileDivision(int t) const
+{
+    const int d = fileDivision();
+    if (d == 0) {
+        return 0;
+    }
+    return int((int64_t(t) * 480 + d / 2) / d);
+}
+
+double ReadContext::spatium() const
+{
+    if (!m_score) {
+        return 0.0;
+    }
+    const PropertyValue v = m_score->style().value(Sid::spatium);
+    switch (v.type()) {
+    case P_TYPE::REAL:
+    case P_TYPE::SPATIUM:
+    case P_TYPE::MILLIMETRE:
+        return v.value<double>();
+    default:
+        return 0.0;
+    }
+}
+
+void ReadContext::setSpatium(double v)
+{
+    m_score->style().set(Sid::spatium, v);
+}
+
+compat::DummyElement* ReadContext::dummy() const
+{
+    return m_score->rootItem()->dummy();
+}
+
+Staff* ReadContext::staff(int idx) const
+{
+    if (!m_score || idx < 0) {
+        return nullptr;
+    }
+    return m_score->staff(size_t(idx));
+}
+
+bool ReadContext::isSameScore(const EngravingObject* obj) const
+{
+    return obj && obj->score() == m_score;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Position
+
+Fraction ReadContext::tick() const
+{
+    return m_tick + m_tickOffset;
+}
+
+Fraction ReadContext::rtick() const
+{
+    return m_curMeasure ? m_tick - m_curMeasure->tick() : m_tick;
+}
+
+void ReadContext::setTick(const Fraction& f)
+{
+    m_tick = f.reduced();
+    m_intTick = rcTicksOf(f);
+}
+
+void ReadContext::incTick(const Fraction& f)
+{
+    m_tick = (m_tick + f).reduced();
+    m_intTick += rcTicksOf(f);
+}
+
+size_t ReadContext::track() const
+{
+    if (m_track == nidx) {
+        return nidx;
+    }
+    return size_t(int64_t(m_track) + m_trackOffset);
+}
+
+void ReadContext::setPropertiesToSkip(const std::unordered_set<Pid, rw::PidHash>& pids)
+{
+    m_propertiesToSkip = pids;
+    m_propertiesToSkip.max_load_factor(1.0f);
+}
+
+void ReadContext::addPartAudioSettingCompat(const PartAudioSettingsCompat& settings)
+{
+    m_partAudioSettings.emplace(settings.instrumentId.partId, settings);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locations
+
+Location ReadContext::location(bool forceAbsFrac) const
+{
+    Location l = Location::absolute();
+    fillLocation(l, forceAbsFrac);
+    return l;
+}
+
+void ReadContext::fillLocation(Location& l, bool forceAbsFrac) const
+{
+    if (l.track() == Location::ABSENT) {
+        l.setTrack(int(track()));
+    }
+    const bool relative = !forceAbsFrac && !m_pasteMode;
+    if (l.frac() == Fraction(Location::ABSENT, 1)) {
+        l.setFrac(relative ? rtick() : tick());
+    }
+    if (l.measure() == Location::ABSENT) {
+        l.setMeasure(relative ? m_curMeasureIdx : 0);
+    }
+}
+
+void ReadContext::setLocation(const Location& l)
+{
+    if (l.isRelative()) {
+        Location n = l;
+        n.toAbsolute(location(false));
+        const int k = (l.frac().numerator() == -1 && l.frac().denominator() == 1)
+                      ? -1 : m_intTick + rcTicksOf(l.frac());
+        const Fraction atK = k == -1 ? Fraction(-1, 1) : Fraction::fromTicks(k);
+        if (m_tick == atK) {
+            // Exact agreement: only the track moves; the drift-free tick stays.
+            m_intTick = k;
+            m_track = size_t(n.track() - m_trackOffset);
+            return;
+        }
+        setLocation(n);
+        return;
+    }
+    m_track = size_t(l.track() - m_trackOffset);
+    setTick(l.frac() - m_tickOffset);
+    if (!m_pasteMode && m_curMeasure) {
+        // Outside paste mode the fraction of an absolute location counts from the measure start.
+        incTick(m_curMeasure->tick());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spanner pieces
+
+void ReadContext::addConnectorInfoLater(std::shared_ptr<ConnectorInfoReader> c)
+{
+    m_pendingConnectors.push_back(std::move(c));
+}
+
+void ReadContext::dropPendingConnectorsOf(const EngravingObject* receiver)
+{
+    auto it = std::remove_if(m_pendingConnectors.begin(), m_pendingConnectors.end(),
+                             [receiver](const std::shared_ptr<ConnectorInfoReader>& c) {
+        return c->connectorReceiver() == receiver;
+    });
+    for (auto i = it; i != m_pendingConnectors.end(); ++i) {
+        rcDeleteConnectorItem((*i)->releaseConnector(), true);
+    }
+    m_pendingConnectors.erase(it, m_pendingConnectors.end());
+}
+
+void ReadContext::checkConnectors()
+{
+    std::vector<std::shared_ptr<ConnectorInfoReader> > pending;
+    pending.swap(m_pendingConnectors);
+    for (auto& c : pending) {
+        addConnectorInfo(c);
+    }
+}
+
+void ReadContext::addConnectorInfo(std::shared_ptr<ConnectorInfoReader> c)
+{
+    ConnectorInfoReader* added = c.get();
+    m_connectors.push_back(std::move(c));
+    added->update();
+    for (size_t i = 0; i < m_connectors.size(); ++i) {
+        ConnectorInfoReader* x = m_connectors[i].get();
+        if (!x->connect(added)) {
+            continue;
+        }
+        if (x->finished()) {
+            // Keep the chain alive while it is taken out of the list.
+            const std::shared_ptr<ConnectorInfoReader> keep = m_connectors[i];
+            x->addToScore(m_pasteMode);
+            removeConnector(x);
+        }
+        break;
+    }
+}
+
+void ReadContext::removeConnector(const ConnectorInfoReader* c)
+{
+    if (!c) {
+        return;
+    }
+    const ConnectorInfo* first = c;
+    // The walk stops if the chain forms a ring.
+    for (size_t guard = 0; first->prev() && first->prev() != c && guard <= m_connectors.size(); ++guard) {
+        first = first->prev();
+    }
+    std::vector<const ConnectorInfo*> chain;
+    for (const ConnectorInfo* p = first; p; p = p->next()) {
+        if (std::find(chain.begin(), chain.end(), p) != chain.end()) {
+            break;
+        }
+        chain.push_back(p);
+    }
+    m_connectors.erase(std::remove_if(m_connectors.begin(), m_connectors.end(),
+                                      [&chain](const std::shared_ptr<ConnectorInfoReader>& r) {
+        return std::find(chain.begin(), chain.end(), r.get()) != chain.end();
+    }), m_connectors.end());
+}
+
+void ReadContext::reconnectBrokenConnectors()
+{
+    if (m_connectors.empty()) {
+        return;
+    }
+    LOGD() << "Reconnecting broken connectors (" << m_connectors.size() << " nodes)";
+
+    struct Pair {
+        int distance;
+        size_t first;
+        size_t second;
+    };
+    std::vector<Pair> pairs;
+    pairs.reserve(m_connectors.size() * (m_connectors.size() - 1) / 2);
+    for (size_t i = 1; i < m_connectors.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            const int d = m_connectors[i]->connectionDistance(*m_connectors[j]);
+            if (d >= 0) {
+                pairs.push_back({ d, i, j });
+            } else {
+                // Negation saturates: the distance of records that cannot follow each other stays the largest.
+                pairs.push_back({ d == INT_MIN ? ConnectorInfo::NO_CONNECTION : -d, j, i });
+            }
+        }
+    }
+    // Equal distances keep their order of insertion, so the outcome does not depend on the sort.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
+
+    std::vector<bool> joined(m_connectors.size(), false);
+    for (const Pair& p : pairs) {
+        if (p.distance == ConnectorInfo::NO_CONNECTION) {
+            continue;
+        }
+        if (m_format400) {
+            // Format 4.00 joins whenever both ends are still free, so longer chains can form.
+            if (m_connectors[p.first]->next() || m_connectors[p.second]->prev()) {
+                continue;
+            }
+            m_connectors[p.first]->forceConnect(m_connectors[p.second].get());
+            continue;
+        }
+        if (joined[p.first] || joined[p.second]) {
+            continue;
+        }
+        m_connectors[p.first]->forceConnect(m_connectors[p.second].get());
+        joined[p.first] = true;
+        joined[p.second] = true;
+    }
+
+    std::vector<ConnectorInfoReader*> starts;
+    for (auto& c : m_connectors) {
+        if (!c->finished()) {
+            continue;
+        }
+        ConnectorInfoReader* s = c->start();
+        if (s && std::find(starts.begin(), starts.end(), s) == starts.end()) {
+            starts.push_back(s);
+        }
+    }
+    // Hold the chains while they leave the list.
+    const std::vector<std::shared_ptr<ConnectorInfoReader> > keep = m_connectors;
+    for (ConnectorInfoReader* s : starts) {
+        s->addToScore(m_pasteMode);
+        removeConnector(s);
+    }
+    LOGD() << "reconnected broken connectors: " << starts.size();
+}
+
+void ReadContext::clearOrphanedConnectors()
+{
+    if (m_connectors.empty() && m_pendingConnectors.empty()) {
+        return;
+    }
+    LOGD() << "XmlReader::~XmlReader: there are unpaired connectors left";
+    std::vector<const LinkedObjects*> deletedLinks;
+    const auto rememberLinks = [&deletedLinks](const EngravingObject* o) {
+        if (o && o->links() && o->links()->size() == 1) {
+            deletedLinks.push_back(o->links());
+        }
+    };
+    for (auto* list : { &m_connectors, &m_pendingConnectors }) {
+        for (auto& c : *list) {
+            EngravingItem* item = c->releaseConnector();
+            // Tuplets belong to the measures that hold them; the context never deletes them.
+            if (!item || item->type() == ElementType::TUPLET) {
+                continue;
+            }
+            rememberLinks(item);
+            if (item->type() == ElementType::TRILL) {
+                rememberLinks(static_cast<Trill*>(item)->ornament());
+            }
+            delete item;
+        }
+    }
+    m_connectors.clear();
+    m_pendingConnectors.clear();
+    if (deletedLinks.empty()) {
+        return;
+    }
+    for (auto& [key, list] : m_links.linksIndexer) {
+        (void)key;
+        list.erase(std::remove_if(list.begin(), list.end(), [&deletedLinks](const auto& entry) {
+            return std::find(deletedLinks.begin(), deletedLinks.end(), entry.first) != deletedLinks.end();
+        }), list.end());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Links
+
+void ReadContext::updateLastLinked(const Location& location)
+{
+    if (location == m_links.lastAddedLinkedLocation) {
+        ++m_links.lastLinkedIndex;
+    } else {
+        m_links.lastLinkedIndex = 0;
+        m_links.lastAddedLinkedLocation = location;
+    }
+}
+
+void ReadContext::addLink(Staff* staff, LinkedObjects* link, const Location& location)
+{
+    if (!staff || !link) {
+        return;
+    }
+    const bool master = staff->score() && staff->score()->isMaster();
+    const int idx = int(staff->idx());
+    const int key = master ? idx : -idx;
+    auto& list = m_links.linksIndexer[key];
+    if (!master && !list.empty()) {
+        // The entries of an earlier part score give way to the part score being read.
+        EngravingObject* newMain = link->mainElement();
+        EngravingObject* oldMain = list.front().first ? list.front().first->mainElement() : nullptr;
+        if (newMain && oldMain && newMain->score() != oldMain->score()) {
+            list.clear();
+        }
+    }
+    updateLastLinked(location);
+    list.emplace_back(link, location);
+}
+
+LinkedObjects* ReadContext::getLink(bool masterScore, const Location& location, int indexDiff)
+{
+    updateLastLinked(location);
+    const int n = m_links.lastLinkedIndex;
+    const int key = masterScore ? location.staff() : -location.staff();
+    auto& list = m_links.linksIndexer[key];
+    if (!list.empty() && list.back().second == location) {
+        // Keeps the index walk below in step with a file that repeats the last location.
+        list.push_back(list.back());
+    }
+    const int64_t a = int64_t(indexDiff) + n;
+    auto it = std::find_if(list.begin(), list.end(), [&location](const auto& e) { return e.second == location; });
+    if (it == list.end()) {
+        return nullptr;
+    }
+    const int64_t pos = int64_t(it - list.begin()) + a;
+    if (pos < 0 || pos >= int64_t(list.size()) || list[size_t(pos)].second != location) {
+        return nullptr;
+    }
+    return list[size_t(pos)].first;
+}
+}

@@ -1,0 +1,518 @@
+// Readers of text items: the common text properties, staff and system texts with their
+// playback settings, tempo texts, lyrics, dynamics, markers, jumps and the other texts.
+
+#include "tread.h"
+
+#include "engraving/rw/read206/read206.h"
+#include "engraving/rw/read400/readcontext.h"
+
+#include <array>
+#include <cmath>
+
+#include "global/log.h"
+
+#include "engraving/dom/dynamic.h"
+#include "engraving/dom/expression.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/fingering.h"
+#include "engraving/dom/harmonicmark.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/jump.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/lyricsline.h"
+#include "engraving/dom/marker.h"
+#include "engraving/dom/measurenumber.h"
+#include "engraving/dom/measurenumberbase.h"
+#include "engraving/dom/mmrestrange.h"
+#include "engraving/dom/playcounttext.h"
+#include "engraving/dom/playtechannotation.h"
+#include "engraving/dom/rehearsalmark.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/soundflag.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/dom/stafftextbase.h"
+#include "engraving/dom/sticking.h"
+#include "engraving/dom/systemtext.h"
+#include "engraving/dom/tempotext.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/textbase.h"
+#include "engraving/rw/read410/readcontext.h"
+#include "engraving/rw/xmlreader.h"
+#include "engraving/types/typesconv.h"
+
+using namespace orva;
+using namespace tes::engraving;
+
+namespace tes::engraving::read410 {
+
+namespace {
+// The properties a text style governs, in the order a tag is matched against them.
+const std::array<Pid, 14> TTEXT_BASE_PROPERTIES = {
+    Pid::STYLE, Pid::FAMILY, Pid::FONT_SIZE, Pid::TEXT_LINE_SPACING, Pid::FONT_STYLE, Pid::COLOR,
+    Pid::FRAME_TYPE, Pid::FRAME_WIDTH, Pid::FRAME_PADDING, Pid::FRAME_ROUND, Pid::FRAME_FG_COLOR,
+    Pid::FRAME_BG_COLOR, Pid::ALIGN, Pid::POSITION,
+};
+
+void ttextMarkUnstyled(EngravingItem* item, Pid pid)
+{
+    if (item->propertyFlags(pid) == PropertyFlags::STYLED) {
+        item->setPropertyFlags(pid, PropertyFlags::UNSTYLED);
+    }
+}
+
+void ttextSetDeferred(EngravingItem* item, Pid pid, const std::optional<double>& v)
+{
+    if (v) {
+        item->setProperty(pid, *v);
+        ttextMarkUnstyled(item, pid);
+    }
+}
+}
+
+bool TRead::readProperties(TextBase* t, XmlReader& e, ReadContext& ctx)
+{
+    const AsciiStringView tag(e.name());
+
+    for (Pid pid : TTEXT_BASE_PROPERTIES) {
+        if (!readProperty(t, tag, e, ctx, pid)) {
+            continue;
+        }
+        // Older files kept the horizontal position in the alignment alone.
+        if (pid == Pid::ALIGN && ctx.tvxVersion() < 470 && t->type() != ElementType::MARKER && t->type() != ElementType::JUMP
+            && t->type() != ElementType::HARMONY) {
+            const Align align = t->getProperty(Pid::ALIGN).value<Align>();
+            t->setProperty(Pid::POSITION, PropertyValue::fromValue(align.horizontal));
+            if (t->getProperty(Pid::POSITION) != t->propertyDefault(Pid::POSITION)) {
+                t->setPropertyFlags(Pid::POSITION, PropertyFlags::UNSTYLED);
+            }
+        }
+        return true;
+    }
+
+    if (tag == "bold" || tag == "italic" || tag == "underline" || tag == "strike") {
+        const int bit = tag == "bold" ? 1 : tag == "italic" ? 2 : tag == "underline" ? 4 : 8;
+        const bool on = e.readInt() != 0;
+        int fs = static_cast<int>(t->fontStyle());
+        fs = on ? (fs | bit) : (fs & ~bit);
+        t->setFontStyle(FontStyle(fs));
+        ttextMarkUnstyled(t, Pid::FONT_STYLE);
+        return true;
+    }
+    if (tag == "text") {
+        String str = e.readXml();
+        lineBreakFromTag(str);
+        t->setXmlText(str);
+        t->checkCustomFormatting(str);
+        return true;
+    }
+    if (readProperty(t, tag, e, ctx, Pid::TEXT_LINKED_TO_MASTER)
+        || readProperty(t, tag, e, ctx, Pid::VOICE_ASSIGNMENT)
+        || readProperty(t, tag, e, ctx, Pid::DIRECTION)
+        || readProperty(t, tag, e, ctx, Pid::CENTER_BETWEEN_STAVES)
+        || readProperty(t, tag, e, ctx, Pid::MUSIC_SYMBOL_SIZE)
+        || readProperty(t, tag, e, ctx, Pid::MUSICAL_SYMBOLS_SCALE)) {
+        return true;
+    }
+    return readItemProperties(t, e, ctx);
+}
+
+bool TRead::readProperties(StaffTextBase* t, XmlReader& e, ReadContext& ctx)
+{
+    const AsciiStringView tag(e.name());
+
+    if (tag == "capo") {
+        t->setCapo(e.intAttribute("fretId", 0));
+        e.skipCurrentElement();
+    } else if (tag == "swing") {
+        const DurationType unit = TConv::fromXml(e.asciiAttribute("unit"), DurationType::V_INVALID);
+        int unitTicks = 0;
+        if (unit == DurationType::V_EIGHTH) {
+            unitTicks = 240;
+        } else if (unit == DurationType::V_16TH) {
+            unitTicks = 120;
+        }
+        const int ratio = e.intAttribute("ratio", 60);
+        t->setSwing(true);
+        t->setSwingParameters(unitTicks, ratio);
+        e.skipCurrentElement();
+    } else if (tag == "aeolus") {
+        const int group = e.intAttribute("group", -1);
+        if (group >= 0 && group < 4) {
+            t->setAeolusStop(group, e.readInt());
+        } else {
+            e.skipCurrentElement();
+        }
+        t->setSetAeolusStops(true);
+    } else if (tag == "MidiAction") {
+        const int channel = e.intAttribute("channel", 0);
+        const String name = e.attribute("name");
+        bool found = false;
+        for (ChannelActions& ca : t->channelActions()) {
+            if (ca.channel == channel) {
+                ca.midiActionNames.push_back(name);
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            ChannelActions ca;
+            ca.channel = channel;
+            ca.midiActionNames.push_back(name);
+            t->channelActions().push_back(ca);
+        }
+        e.skipCurrentElement();
+    } else if (tag == "channelSwitch" || tag == "articulationChange") {
+        const int voice = e.intAttribute("voice", -1);
+        const String name = e.attribute("name");
+        if (voice >= 0 && voice < static_cast<int>(VOICES)) {
+            t->setChannelName(static_cast<voice_idx_t>(voice), name);
+        } else if (voice == -1) {
+            for (voice_idx_t i = 0; i < VOICES; ++i) {
+                t->setChannelName(i, name);
+            }
+        }
+        e.skipCurrentElement();
+    } else {
+        return readProperties(static_cast<TextBase*>(t), e, ctx);
+    }
+    return true;
+}
+
+bool TRead::readTextProperties(TextBase* t, XmlReader& e, ReadContext& ctx)
+{
+    if (StaffTextBase* stb = dynamic_cast<StaffTextBase*>(t)) {
+        return readProperties(stb, e, ctx);
+    }
+    return readProperties(t, e, ctx);
+}
+
+void TRead::read(TextBase* t, XmlReader& e, ReadContext& ctx)
+{
+    while (e.readNextStartElement()) {
+        if (!readProperties(t, e, ctx)) {
+            e.unknown();
+        }
+    }
+}
+
+void TRead::read(RehearsalMark* m, XmlReader& e, ReadContext& ctx)
+{
+    read(static_cast<TextBase*>(m), e, ctx);
+}
+
+void TRead::read(Sticking* s, XmlReader& e, ReadContext& ctx)
+{
+    read(static_cast<TextBase*>(s), e, ctx);
+}
+
+void TRead::read(Fingering* f, XmlReader& e, ReadContext& ctx)
+{
+    read(static_cast<TextBase*>(f), e, ctx);
+}
+
+void TRead::read(Text* t, XmlReader& e, ReadContext& ctx)
+{
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "style") {
+            const TextStyleType s = TConv::fromXml(e.readAsciiText(), TextStyleType::DEFAULT);
+            // A tuplet number keeps the style its tuplet gave it.
+            if (s != TextStyleType::TUPLET) {
+                t->initTextStyleType(s);
+            }
+        } else if (!readProperties(static_cast<TextBase*>(t), e, ctx)) {
+            e.unknown();
+        }
+    }
+}
+
+void TRead::read(StaffText* t, XmlReader& e, ReadContext& ctx)
+{
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "SoundFlag") {
+            SoundFlag* flag = Factory::createSoundFlag(t);
+            read(flag, e, ctx);
+            t->setSoundFlag(flag);
+        } else if (!readProperties(static_cast<StaffTextBase*>(t), e, ctx)) {
+            e.unknown();
+        }
+    }
+}
+
+void TRead::read(StaffTextBase* t, XmlReader& e, ReadContext& ctx)
+{
+    t->clear();
+    std::optional<double> musicSymbolSize;
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "musicSymbolSize") {
+            musicSymbolSize = e.readDouble();
+        } else if (!readProperties(t, e, ctx)) {
+            e.unknown();
+        }
+    }
+    ttextSetDeferred(t, Pid::MUSIC_SYMBOL_SIZE, musicSymbolSize);
+}
+
+void TRead::read(SystemText* t, XmlReader& e, ReadContext& ctx)
+{
+    read(static_cast<StaffTextBase*>(t), e, ctx);
+}
+
+void TRead::read(PlayTechAnnotation* a, XmlReader& e, ReadContext& ctx)
+{
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (readProperty(a, tag, e, ctx, Pid::PLAY_TECH_TYPE) || readProperty(a, tag, e, ctx, Pid::PLAY)) {
+            continue;
+        }
+        if (!readProperties(static_cast<StaffTextBase*>(a), e, ctx)) {
+            e.unknown();
+        }
+    }
+}
+
+void TRead::read(SoundFlag* f, XmlReader& e, ReadContext&)
+{
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "presets") {
+            f->setSoundPresets(e.readText().split(u','));
+        } else if (tag == "playingTechnique") {
+            f->setPlayingTechnique(e.readText());
+        } else if (tag == "applyToAllStaves") {
+            f->setApplyToAllStaves(e.readInt() != 0);
+        } else if (tag == "play") {
+            f->setPlay(e.readInt() != 0);
+        } else {
+            e.unknown();
+        }
+    }
+}
+
+void TRead::read(TempoText* t, XmlReader& e, ReadContext& ctx)
+{
+    std::optional<double> musicSymbolSize;
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "tempo") {
+            bool ok = false;
+            double v = String::fromAscii(e.readAsciiText().ascii()).toDouble(&ok);
+            if (!ok || !std::isfinite(v)) {
+                v = 2.0;
+            }
+            t->setTempo(BeatsPerSecond(v));
+        } else if (tag == "followText") {
+            t->setFollowText(e.readInt() != 0);
+        } else if (readProperty(t, tag, e, ctx, Pid::PLAY)) {
+        } else if (tag == "musicSymbolSize") {
+            musicSymbolSize = e.readDouble();
+        } else if (tag == "type") {
+            const AsciiStringView type = e.readAsciiText();
+            if (type == "normal") {
+                t->setTempoTextType(TempoTextType::NORMAL);
+            } else if (type == "aTempo") {
+                t->setTempoTextType(TempoTextType::A_TEMPO);
+            } else if (type == "tempoPrimo") {
+                t->setTempoTextType(TempoTextType::TEMPO_PRIMO);
+            } else {
+                LOGD() << "unknown tempo text type: " << type.ascii();
+            }
+        } else if (!readProperties(static_cast<TextBase*>(t), e, ctx)) {
+            e.unknown();
+        }
+    }
+    if (t->xmlText().empty()) {
+        const int bpm = static_cast<int>(std::nearbyint(t->tempo().val() * 60.0));
+        t->setXmlText(String(u"<sym>metNoteQuarterUp</sym> = %1").arg(bpm));
+        t->setVisible(false);
+    }
+    ttextSetDeferred(t, Pid::MUSIC_SYMBOL_SIZE, musicSymbolSize);
+}
+
+void TRead::read(Lyrics* l, XmlReader& e, ReadContext& ctx)
+{
+    while (e.readNextStartElement()) {
+        if (!readProperties(l, e, ctx)) {
+            e.unknown();
+        }
+    }
+}
+
+bool TRead::readProperties(Lyrics* l, XmlReader& e, ReadContext& ctx)
+{
+    const AsciiStringView tag(e.name());
+    if (tag == "no") {
+        const int verse = e.readInt();
+        l->setVerse(verse);
+        if (verse & 1) {
+            l->initTextStyleType(TextStyleType::LYRICS_EVEN);
+        }
+    } else if (tag == "syllabic") {
+        l->setSyllabic(TConv::fromXml(e.readAsciiText(), LyricsSyllabic::SINGLE));
+    } else if (tag == "ticks_f") {
+        l->setTicks(e.readFraction());
+    } else if (readProperty(l, tag, e, ctx, Pid::PLACEMENT)) {
+    } else if (tag == "LyricsLine") {
+        LyricsLine* line = Factory::createLyricsLine(l);
+        while (e.readNextStartElement()) {
+            if (!readProperties(static_cast<SLine*>(line), e, ctx)) {
+                e.skipCurrentElement();
+            }
+        }
+        line->setTick(ctx.tick());
+        l->add(line);
+        if (l->score()) {
+            l->score()->addUnmanagedSpanner(line);
+        }
+    } else if (!readProperties(static_cast<TextBase*>(l), e, ctx)) {
+        return false;
+    }
+    return true;
+}
+
+void TRead::read(Dynamic* d, XmlReader& e, ReadContext& ctx)
+{
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "subtype") {
+            d->setDynamicType(e.readText());
+        } else if (tag == "velocity") {
+            d->setVelocity(e.readInt());
+        } else if (tag == "veloChange") {
+            d->setChangeInVelocity(e.readInt());
+        } else if (tag == "play") {
+            d->setPlayDynamic(e.readInt() != 0);
+        } else if (tag == "veloChangeSpeed") {
+            d->setVelChangeSpeed(TConv::fromXml(e.readAsciiText(), DynamicSpeed::NORMAL));
+        } else if (tag == "dynType") {
+            // The old dynamic range became the voice assignment.
+            if (ctx.tvxVersion() <= 439) {
+                d->setProperty(Pid::VOICE_ASSIGNMENT, read206::Read206::readDynamicRange(e.readInt()));
+            } else {
+                e.skipCurrentElement();
+            }
+        } else if (tag == "dynamicsSize" && ctx.tvxVersion() < 470) {
+            readProperty(d, e, ctx, Pid::MUSICAL_SYMBOLS_SCALE);
+        } else if (readProperty(d, tag, e, ctx, Pid::AVOID_BAR_LINES)
+                   || readProperty(d, tag, e, ctx, Pid::CENTER_ON_NOTEHEAD)
+                   || readProperty(d, tag, e, ctx, Pid::ANCHOR_TO_END_OF_PREVIOUS)) {
+        } else if (!readProperties(static_cast<TextBase*>(d), e, ctx)) {
+            e.unknown();
+        }
+    }
+}
+
+void TRead::read(Expression* ex, XmlReader& e, ReadContext& ctx)
+{
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (readProperty(ex, tag, e, ctx, Pid::SNAP_TO_DYNAMICS)) {
+            continue;
+        }
+        if (!readProperties(static_cast<TextBase*>(ex), e, ctx)) {
+            e.unknown();
+        }
+    }
+}
+
+void TRead::read(PlayCountText* t, XmlReader& e, ReadContext& ctx)
+{
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (readProperty(t, tag, e, ctx, Pid::PLAY_COUNT_TEXT_SETTING)
+            || readProperty(t, tag, e, ctx, Pid::PLAY_COUNT_CUSTOM_TEXT)) {
+            continue;
+        }
+        if (!readProperties(static_cast<TextBase*>(t), e, ctx)) {
+            e.unknown();
+        }
+    }
+}
+
+void TRead::read(InstrumentChange* c, XmlReader& e, ReadContext& ctx)
+{
+    Instrument inst;
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "init") {
+            c->setInit(e.readInt() != 0);
+        } else if (tag == "Instrument") {
+            read(&inst, e, ctx, c->part());
+        } else if (!readProperties(static_cast<TextBase*>(c), e, ctx)) {
+            e.unknown();
+        }
+    }
+    c->setInstrument(inst);
+}
+
+void TRead::read(Marker* m, XmlReader& e, ReadContext& ctx)
+{
+    std::optional<double> musicSymbolSize;
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "label") {
+            m->setLabel(String::fromAscii(e.readAsciiText().ascii()));
+        } else if (readProperty(m, tag, e, ctx, Pid::MARKER_TYPE)
+                   || readProperty(m, tag, e, ctx, Pid::MARKER_CENTER_ON_SYMBOL)) {
+        } else if (tag == "musicSymbolSize") {
+            musicSymbolSize = e.readDouble();
+        } else if (!readProperties(static_cast<TextBase*>(m), e, ctx)) {
+            e.unknown();
+        }
+    }
+    ttextSetDeferred(m, Pid::MUSIC_SYMBOL_SIZE, musicSymbolSize);
+}
+
+void TRead::read(Jump* j, XmlReader& e, ReadContext& ctx)
+{
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "jumpTo") {
+            j->setJumpTo(e.readText());
+        } else if (tag == "playUntil") {
+            j->setPlayUntil(e.readText());
+        } else if (tag == "continueAt") {
+            j->setContinueAt(e.readText());
+        } else if (tag == "playRepeats") {
+            j->setPlayRepeats(e.readInt() != 0);
+        } else if (!readProperties(static_cast<TextBase*>(j), e, ctx)) {
+            e.unknown();
+        }
+    }
+}
+
+void TRead::read(MeasureNumberBase* n, XmlReader& e, ReadContext& ctx)
+{
+    while (e.readNextStartElement()) {
+        if (!readProperties(n, e, ctx)) {
+            e.unknown();
+        }
+    }
+}
+
+bool TRead::readProperties(MeasureNumberBase* n, XmlReader& e, ReadContext& ctx)
+{
+    if (readProperty(n, AsciiStringView(e.name()), e, ctx, Pid::HPLACEMENT)) {
+        return true;
+    }
+    return readProperties(static_cast<TextBase*>(n), e, ctx);
+}
+
+void TRead::read(MeasureNumber* n, XmlReader& e, ReadContext& ctx)
+{
+    read(static_cast<MeasureNumberBase*>(n), e, ctx);
+}
+
+void TRead::read(MMRestRange* r, XmlReader& e, ReadContext& ctx)
+{
+    read(static_cast<MeasureNumberBase*>(r), e, ctx);
+}
+
+void TRead::read(HarmonicMark* m, XmlReader& e, ReadContext& ctx)
+{
+    read(static_cast<TextLineBase*>(m), e, ctx);
+}
+}
