@@ -1,0 +1,541 @@
+// Reading documents of formats 4.00 and 4.10: the one reader body for both, the rules in
+// which the two formats differ, the link table that joins linked copies by location, and
+// the old names that the 4.00 readers still meet.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/dynamic.h"
+#include "engraving/dom/excerpt.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/linkedobjects.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/sig.h"
+#include "engraving/dom/slur.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/engravingerrors.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "engraving/rw/inoutdata.h"
+#include "engraving/rw/read206/read206.h"
+#include "engraving/rw/read400/read400.h"
+#include "engraving/rw/read400/readcontext.h"
+#include "engraving/rw/read400/tread.h"
+#include "engraving/rw/read410/read410.h"
+#include "engraving/rw/read410/readcontext.h"
+#include "engraving/rw/read410/tread.h"
+#include "engraving/rw/rwregister.h"
+#include "engraving/rw/tvxloader.h"
+#include "engraving/rw/xmlreader.h"
+
+using namespace tes::engraving;
+using orva::String;
+
+namespace {
+orva::ByteArray r4Bytes(const std::string& text)
+{
+    return orva::ByteArray(text.data(), text.size());
+}
+
+std::string r4File(const char* name)
+{
+    std::ifstream in(std::string(TES_RW_TEST_DATA) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+//! A document of the version with one two-staff part and the given "Score" children.
+std::string r4Doc(const char* version, const std::string& scoreChildren)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"") + version
+           + "\"><Score><Division>480</Division>"
+             "<Part id=\"1\"><Staff id=\"1\"/><Staff id=\"2\"/><trackName>Piano</trackName>"
+             "<Instrument id=\"piano\"><longName>Piano</longName></Instrument></Part>"
+           + scoreChildren + "</Score></tessiva>";
+}
+
+//! One measure on staff 1 holding the voice content, staff 2 resting.
+std::string r4OneMeasure(const std::string& measureAttrs, const std::string& voice)
+{
+    return "<Staff id=\"1\"><Measure" + measureAttrs + "><voice>" + voice + "</voice></Measure></Staff>"
+           "<Staff id=\"2\"><Measure" + measureAttrs + "><voice><Rest><durationType>measure</durationType>"
+           "<duration>4/4</duration></Rest></voice></Measure></Staff>";
+}
+
+class Read4xDoc : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+
+    //! Through the version gate, as a file is loaded.
+    orva::Ret load(const std::string& doc, rw::ReadInOutData* data = nullptr)
+    {
+        XmlReader xml(r4Bytes(doc));
+        return TvxLoader().readMasterScore(score.get(), xml, false, data, nullptr);
+    }
+
+    static Chord* chordAt(const Measure* m, int idx)
+    {
+        const Segment* s = m->first(SegmentType::ChordRest);
+        for (int i = 0; s && i < idx; ++i) {
+            s = s->next(SegmentType::ChordRest);
+        }
+        EngravingItem* e = s ? s->element(0) : nullptr;
+        return e && e->type() == ElementType::CHORD ? static_cast<Chord*>(e) : nullptr;
+    }
+
+    std::unique_ptr<MasterScore> score = std::make_unique<MasterScore>();
+};
+
+// ---------------------------------------------------------------------------------------------
+// Whole files through the version gate
+
+TEST_F(Read4xDoc, the_register_hands_out_the_reader_of_each_version_range)
+{
+    struct Case {
+        int version;
+        bool is400;
+        bool is410;
+    };
+    for (const Case& c : { Case { 400, true, false }, Case { 409, true, false }, Case { 410, false, true },
+                           Case { 459, false, true }, Case { 460, false, false } }) {
+        const rw::IReaderPtr r = rw::RWRegister::reader(c.version);
+        EXPECT_EQ(dynamic_cast<read400::Read400*>(r.get()) != nullptr, c.is400) << c.version;
+        EXPECT_EQ(dynamic_cast<read410::Read410*>(r.get()) != nullptr, c.is410) << c.version;
+    }
+}
+
+TEST_F(Read4xDoc, the_piano_files_of_both_formats_read_with_ties_slurs_and_a_linked_part_score)
+{
+    for (const char* file : { "piano400.tvx", "piano410.tvx" }) {
+        SCOPED_TRACE(file);
+        score = std::make_unique<MasterScore>();
+        const orva::Ret ret = load(r4File(file));
+        ASSERT_TRUE(ret.success()) << ret.text();
+        ASSERT_EQ(score->nstaves(), 2u);
+        ASSERT_EQ(score->nmeasures(), 2);
+        const Measure* m1 = score->firstMeasure();
+        const Measure* m2 = m1->nextMeasure();
+        ASSERT_NE(m2, nullptr);
+
+        const KeySig* ks = static_cast<const KeySig*>(m1->first(SegmentType::KeySig)->element(0));
+        ASSERT_NE(ks, nullptr);
+        EXPECT_EQ(ks->key(), Key::G);
+
+        const Chord* second = chordAt(m1, 1);
+        const Chord* tiedTo = chordAt(m2, 0);
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(tiedTo, nullptr);
+        const Note* tiedNote = second->notes().front();
+        ASSERT_NE(tiedNote->tieFor(), nullptr);
+        EXPECT_EQ(tiedNote->tieFor()->endNote(), tiedTo->notes().front());
+        // "tpc2" before "tpc": the later element sets both spellings.
+        EXPECT_EQ(tiedNote->tpc1(), 16);
+        EXPECT_EQ(tiedNote->tpc2(), 16);
+
+        size_t slurs = 0;
+        for (const auto& [tick, sp] : score->spannerMap().map()) {
+            (void)tick;
+            slurs += sp->type() == ElementType::SLUR ? 1 : 0;
+        }
+        EXPECT_EQ(slurs, 1u);
+
+        // The part score: its staff and its items are copies of the master's.
+        ASSERT_EQ(score->excerpts().size(), 1u);
+        Score* part = score->excerpts().front()->excerptScore();
+        ASSERT_NE(part, nullptr);
+        ASSERT_EQ(part->nstaves(), 1u);
+        EXPECT_TRUE(part->staff(0)->isLinked(score->staff(0)));
+        const Measure* p1 = part->firstMeasure();
+        ASSERT_NE(p1, nullptr);
+        const Chord* partFirst = chordAt(p1, 0);
+        ASSERT_NE(partFirst, nullptr);
+        ASSERT_NE(partFirst->links(), nullptr);
+        EXPECT_TRUE(partFirst->links()->contains(chordAt(m1, 0)));
+        EXPECT_TRUE(partFirst->notes().front()->isLinked(chordAt(m1, 0)->notes().front()));
+        const Chord* partSecond = chordAt(p1, 1);
+        ASSERT_NE(partSecond, nullptr);
+        ASSERT_NE(partSecond->notes().front()->tieFor(), nullptr);
+        EXPECT_TRUE(partSecond->notes().front()->tieFor()->isLinked(tiedNote->tieFor()));
+    }
+}
+
+TEST_F(Read4xDoc, a_part_score_read_from_its_own_file_takes_the_link_table_in_and_hands_it_back)
+{
+    // The master's read fills the table and hands it out even though nothing came in.
+    rw::ReadInOutData data;
+    data.links.lastLinkedIndex = 7;
+    ASSERT_TRUE(load(r4File("piano410.tvx"), &data).success());
+    EXPECT_NE(data.links.lastLinkedIndex, 7);
+    ASSERT_FALSE(data.links.linksIndexer.empty());
+    const size_t masterEntries = data.links.linksIndexer.at(0).size();
+    EXPECT_GT(masterEntries, 0u);
+
+    // A part score read with that table finds its main copies there.
+    Score* partScore = score->createPartScore();
+    const std::string partDoc = std::string("<tessiva version=\"4.10\"><Score><Division>480</Division>")
+                                + "<Part id=\"1\"><Staff id=\"1\"><linkedTo>1</linkedTo></Staff><trackName>Piano</trackName>"
+                                  "<Instrument id=\"piano\"><longName>Piano</longName></Instrument></Part>"
+                                  "<Staff id=\"1\"><Measure><voice><Chord><linked/><durationType>half</durationType>"
+                                  "<Note><pitch>67</pitch></Note></Chord></voice></Measure></Staff></Score></tessiva>";
+    partScore->setMscVersion(410);
+    XmlReader xml(r4Bytes(partDoc));
+    ASSERT_TRUE(read410::Read410().readScoreFile(partScore, xml, &data).success());
+    const Chord* copy = chordAt(partScore->firstMeasure(), 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isLinked(chordAt(score->firstMeasure(), 0)));
+    EXPECT_EQ(data.links.linksIndexer.at(0).size(), masterEntries + 1); // the repeated last entry
+    score->deletePartScore(partScore);
+}
+
+TEST_F(Read4xDoc, invalid_measure_lengths_raise_the_error_in_both_formats)
+{
+    struct Case {
+        const char* version;
+        const char* len;
+        bool ok;
+    };
+    for (const Case& c : { Case { "4.00", "1/256", false }, Case { "4.00", "0/4", false }, Case { "4.00", "1/128", true },
+                           Case { "4.10", "1/256", false }, Case { "4.10", "x", false }, Case { "4.10", "1/128", true } }) {
+        score = std::make_unique<MasterScore>();
+        const orva::Ret ret = load(r4Doc(c.version, r4OneMeasure(std::string(" len=\"") + c.len + "\"", "")));
+        EXPECT_EQ(ret.success(), c.ok) << c.version << " " << c.len;
+        if (!c.ok) {
+            EXPECT_EQ(ret.code(), int(Err::ErrCriticallyCorrupted)) << c.version << " " << c.len;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where the two formats differ
+
+TEST_F(Read4xDoc, prefer_sharp_flat_tokens_follow_each_format)
+{
+    struct Case {
+        const char* version;
+        const char* token;
+        PreferSharpFlat expected;
+    };
+    for (const Case& c : { Case { "4.10", "none", PreferSharpFlat::NONE }, Case { "4.00", "none", PreferSharpFlat::AUTO },
+                           Case { "4.00", "sharps", PreferSharpFlat::SHARPS }, Case { "4.10", "flats", PreferSharpFlat::FLATS },
+                           Case { "4.10", "odd", PreferSharpFlat::AUTO } }) {
+        score = std::make_unique<MasterScore>();
+        const std::string doc = std::string("<tessiva version=\"") + c.version + "\"><Score><Part id=\"1\"><Staff id=\"1\"/>"
+                                + "<preferSharpFlat>" + c.token + "</preferSharpFlat></Part></Score></tessiva>";
+        ASSERT_TRUE(load(doc).success());
+        ASSERT_EQ(score->parts().size(), 1u);
+        EXPECT_EQ(score->parts().front()->preferSharpFlat(), c.expected) << c.version << " " << c.token;
+    }
+}
+
+TEST_F(Read4xDoc, score_tags_of_later_formats_are_passed_over_in_format_400)
+{
+    for (const char* version : { "4.00", "4.10" }) {
+        score = std::make_unique<MasterScore>();
+        const bool before = score->showSoundFlags();
+        const std::string doc = std::string("<tessiva version=\"") + version + "\"><Score>"
+                                + "<showSoundFlags>" + (before ? "0" : "1") + "</showSoundFlags>"
+                                + "<eid>not an id</eid><SystemDividers><x/></SystemDividers></Score></tessiva>";
+        ASSERT_TRUE(load(doc).success()) << version;
+        EXPECT_EQ(score->showSoundFlags() != before, std::string(version) == "4.10") << version;
+        EXPECT_FALSE(score->eid().isValid()) << version;
+    }
+}
+
+TEST_F(Read4xDoc, beam_mode_names_of_format_400_are_one_level_shallower)
+{
+    struct Case {
+        const char* version;
+        const char* token;
+        BeamMode expected;
+    };
+    for (const Case& c : { Case { "4.00", "begin64", BeamMode::BEGIN32 }, Case { "4.00", "begin32", BeamMode::BEGIN16 },
+                           Case { "4.10", "begin32", BeamMode::BEGIN32 } }) {
+        score = std::make_unique<MasterScore>();
+        const std::string voice = std::string("<Chord><durationType>whole</durationType><BeamMode>") + c.token
+                                  + "</BeamMode><Note><pitch>60</pitch></Note></Chord>";
+        ASSERT_TRUE(load(r4Doc(c.version, r4OneMeasure("", voice))).success());
+        const Chord* ch = chordAt(score->firstMeasure(), 0);
+        ASSERT_NE(ch, nullptr);
+        EXPECT_EQ(ch->beamMode(), c.expected) << c.version << " " << c.token;
+    }
+}
+
+TEST_F(Read4xDoc, dynamic_ranges_become_voice_assignments_up_to_version_439)
+{
+    struct Case {
+        const char* version;
+        const char* range;
+        VoiceAssignment expected;
+    };
+    for (const Case& c : { Case { "4.00", "0", VoiceAssignment::ALL_VOICE_IN_STAFF },
+                           Case { "4.00", "2", VoiceAssignment::ALL_VOICE_IN_INSTRUMENT },
+                           Case { "4.39", "0", VoiceAssignment::ALL_VOICE_IN_STAFF },
+                           Case { "4.40", "0", VoiceAssignment::ALL_VOICE_IN_INSTRUMENT } }) {
+        score = std::make_unique<MasterScore>();
+        const std::string voice = std::string("<Dynamic><subtype>p</subtype><dynType>") + c.range
+                                  + "</dynType></Dynamic><Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
+        ASSERT_TRUE(load(r4Doc(c.version, r4OneMeasure("", voice))).success());
+        const Segment* s = score->firstMeasure()->first(SegmentType::ChordRest);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->annotations().size(), 1u);
+        EXPECT_EQ(s->annotations().front()->getProperty(Pid::VOICE_ASSIGNMENT).value<VoiceAssignment>(), c.expected)
+            << c.version << " " << c.range;
+    }
+}
+
+TEST_F(Read4xDoc, signatures_in_format_400_are_courtesy_by_their_place_in_the_measure)
+{
+    // A time signature after the start and a key signature at the end of the measure.
+    const std::string voice = "<Chord><durationType>half</durationType><Note><pitch>60</pitch></Note></Chord>"
+                              "<TimeSig><sigN>3</sigN><sigD>4</sigD></TimeSig>"
+                              "<Chord><durationType>half</durationType><Note><pitch>62</pitch></Note></Chord>"
+                              "<KeySig><concertKey>2</concertKey></KeySig>";
+    ASSERT_TRUE(load(r4Doc("4.00", r4OneMeasure("", voice))).success());
+    const Measure* m = score->firstMeasure();
+    EXPECT_NE(m->findSegment(SegmentType::TimeSigCourtesy, Fraction(1, 2)), nullptr);
+    EXPECT_EQ(m->findSegment(SegmentType::TimeSig, Fraction(1, 2)), nullptr);
+    EXPECT_EQ(m->ticks(), Fraction(1, 1));
+    EXPECT_NE(m->findSegment(SegmentType::KeySigCourtesy, Fraction(1, 1)), nullptr);
+    EXPECT_EQ(score->staff(0)->key(Fraction(1, 1)), Key::C);
+}
+
+TEST_F(Read4xDoc, a_400_measure_length_fills_the_compatibility_time_signature_map)
+{
+    score->setMscVersion(400);
+    score->setFileDivision(480);
+    read400::ReadContext ctx(score.get());
+    XmlReader xml(r4Bytes(r4Doc("4.00", r4OneMeasure(" len=\"3/8\"", ""))));
+    ASSERT_TRUE(read410::Read410::readScoreFile(score.get(), xml, nullptr, ctx).success());
+    const TimeSigMap* map = ctx.compatTimeSigMap();
+    ASSERT_NE(map->event(0), nullptr);
+    EXPECT_EQ(Fraction(map->event(0)->timesig()), Fraction(3, 8));
+    EXPECT_EQ(Fraction(map->event(0)->nominal()), Fraction(4, 4));
+    ASSERT_NE(map->event(720), nullptr);
+    EXPECT_EQ(Fraction(map->event(720)->timesig()), Fraction(4, 4));
+}
+
+TEST_F(Read4xDoc, ticklen_gives_the_length_and_zero_makes_a_measure_rest)
+{
+    score->setMscVersion(400);
+    score->setFileDivision(480);
+    read400::ReadContext ctx(score.get());
+    ctx.compatTimeSigMap()->add(0, SigEvent(Fraction(3, 4)));
+    struct Case {
+        const char* element;
+        Fraction ticks;
+        DurationType type;
+    };
+    for (const Case& c : { Case { "<Rest><ticklen>0</ticklen></Rest>", Fraction(3, 4), DurationType::V_MEASURE },
+                           Case { "<Chord><ticklen>720</ticklen></Chord>", Fraction(3, 8), DurationType::V_QUARTER } }) {
+        XmlReader xml(r4Bytes(c.element));
+        xml.readNextStartElement();
+        ChordRest* cr = xml.name() == "Rest" ? static_cast<ChordRest*>(Factory::createRest(ctx.dummy()->segment()))
+                        : static_cast<ChordRest*>(Factory::createChord(ctx.dummy()->segment()));
+        while (xml.readNextStartElement()) {
+            EXPECT_TRUE(read400::TRead::readProperties(cr, xml, ctx));
+        }
+        EXPECT_EQ(cr->ticks(), c.ticks) << c.element;
+        EXPECT_EQ(cr->durationType().type(), c.type) << c.element;
+        delete cr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The read context: ticks and the link table
+
+TEST_F(Read4xDoc, file_ticks_convert_with_rounding_from_the_file_division)
+{
+    struct Case {
+        int division;
+        int ticks;
+        int expected;
+    };
+    for (const Case& c : { Case { 240, 1, 2 }, Case { 480, 960, 960 }, Case { 0, 5, 0 }, Case { 960, 3, 2 } }) {
+        score->setFileDivision(c.division);
+        const read400::ReadContext ctx400(score.get());
+        const read410::ReadContext ctx410(score.get());
+        EXPECT_EQ(ctx400.fileDivision(c.ticks), c.expected) << c.division << " " << c.ticks;
+        EXPECT_EQ(ctx410.fileDivision(c.ticks), c.expected) << c.division << " " << c.ticks;
+    }
+}
+
+class Read4xLinks : public Read4xDoc
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(load(r4Doc("4.10", "")).success());
+    }
+
+    static Location at(int staff, int measure, Fraction frac)
+    {
+        Location l = Location::absolute();
+        l.setStaff(staff);
+        l.setVoice(0);
+        l.setMeasure(measure);
+        l.setFrac(frac);
+        l.setGraceIndex(Location::ABSENT);
+        l.setNote(0);
+        return l;
+    }
+};
+
+TEST_F(Read4xLinks, the_last_linked_index_counts_repeats_of_one_location)
+{
+    read410::ReadContext ctx(score.get());
+    LinkedObjects a;
+    LinkedObjects b;
+    LinkedObjects c;
+    ctx.addLink(score->staff(0), &a, at(0, 0, Fraction(0, 1)));
+    EXPECT_EQ(ctx.readLinks().lastLinkedIndex, 0);
+    ctx.addLink(score->staff(0), &b, at(0, 0, Fraction(0, 1)));
+    EXPECT_EQ(ctx.readLinks().lastLinkedIndex, 1);
+    ctx.addLink(score->staff(0), &c, at(0, 0, Fraction(1, 4)));
+    EXPECT_EQ(ctx.readLinks().lastLinkedIndex, 0);
+    ASSERT_EQ(ctx.readLinks().linksIndexer.at(0).size(), 3u);
+}
+
+TEST_F(Read4xLinks, get_link_walks_equal_locations_in_the_order_they_were_added)
+{
+    read410::ReadContext master(score.get());
+    LinkedObjects a;
+    LinkedObjects b;
+    LinkedObjects other;
+    master.addLink(score->staff(1), &a, at(1, 0, Fraction(0, 1)));
+    master.addLink(score->staff(1), &b, at(1, 0, Fraction(0, 1)));
+    master.addLink(score->staff(1), &other, at(1, 0, Fraction(1, 2)));
+
+    read410::ReadContext part(score.get());
+    part.initLinks(master.readLinks());
+    // Two copies at the first location, then one at the second; an index difference moves along.
+    EXPECT_EQ(part.getLink(true, at(1, 0, Fraction(0, 1)), 0), &a);
+    EXPECT_EQ(part.getLink(true, at(1, 0, Fraction(0, 1)), 0), &b);
+    EXPECT_EQ(part.getLink(true, at(1, 0, Fraction(1, 2)), 0), &other);
+    EXPECT_EQ(part.getLink(true, at(1, 0, Fraction(0, 1)), 1), &b);
+    EXPECT_EQ(part.getLink(true, at(1, 0, Fraction(0, 1)), 5), nullptr);
+    // A location nobody registered, and the part-score key of the same staff.
+    EXPECT_EQ(part.getLink(true, at(1, 3, Fraction(0, 1)), 0), nullptr);
+    EXPECT_EQ(part.getLink(false, at(1, 0, Fraction(0, 1)), 0), nullptr);
+}
+
+TEST_F(Read4xLinks, a_repeated_last_location_is_appended_again_before_the_search)
+{
+    read410::ReadContext ctx(score.get());
+    LinkedObjects a;
+    ctx.addLink(score->staff(0), &a, at(0, 0, Fraction(0, 1)));
+    EXPECT_EQ(ctx.getLink(true, at(0, 0, Fraction(0, 1)), -1), &a);
+    EXPECT_EQ(ctx.readLinks().linksIndexer.at(0).size(), 2u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The 4.00 context's own tables
+
+TEST_F(Read4xDoc, user_text_styles_stop_at_twelve)
+{
+    read400::ReadContext ctx(score.get());
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(ctx.addUserTextStyle(String::number(i)), TextStyleType(int(TextStyleType::USER1) + i));
+    }
+    EXPECT_EQ(ctx.addUserTextStyle(u"thirteenth"), read400::ReadContext::NO_USER_STYLE);
+    EXPECT_EQ(ctx.lookupUserTextStyle(u"thirteenth"), read400::ReadContext::NO_USER_STYLE);
+    EXPECT_EQ(ctx.lookupUserTextStyle(u"11"), TextStyleType::USER12);
+}
+
+TEST_F(Read4xDoc, bar_line_spans_keep_the_first_value_and_report_absence_differently)
+{
+    read400::ReadContext ctx(score.get());
+    EXPECT_EQ(ctx.getStaffBarLineSpan(3), 0u);
+    ctx.setStaffBarLineSpan(3, 2);
+    ctx.setStaffBarLineSpan(3, 5);
+    EXPECT_EQ(ctx.getStaffBarLineSpan(3), 2u);
+    const BarLine* bl = reinterpret_cast<const BarLine*>(&ctx);
+    EXPECT_FALSE(ctx.getBarLineSpan(bl).has_value());
+    ctx.setBarLineSpan(bl, 1);
+    EXPECT_EQ(ctx.getBarLineSpan(bl), 1u);
+}
+
+TEST_F(Read4xDoc, spanners_by_id_are_found_by_their_first_entry_and_removed_with_all_equal_ones)
+{
+    read400::ReadContext ctx(score.get());
+    Spanner* s1 = reinterpret_cast<Spanner*>(&ctx);
+    Spanner* s2 = reinterpret_cast<Spanner*>(score.get());
+    ctx.addSpanner(4, s1);
+    ctx.addSpanner(5, s2);
+    ctx.addSpanner(4, s1);
+    EXPECT_EQ(ctx.findSpanner(4), s1);
+    EXPECT_EQ(ctx.spannerId(s2), 5);
+    ctx.removeSpanner(s1);
+    EXPECT_EQ(ctx.findSpanner(4), nullptr);
+    EXPECT_EQ(ctx.spannerId(s1), -1);
+    ctx.addSpannerValues({ 9, Fraction(1, 2), 3 });
+    ASSERT_NE(ctx.spannerValues(9), nullptr);
+    EXPECT_EQ(ctx.spannerValues(9)->tick2, Fraction(1, 2));
+    EXPECT_EQ(ctx.spannerValues(8), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Old names that the 4.00 readers meet
+
+TEST(Read206NamesTests, old_articulation_names_map_to_symbols_by_exact_name)
+{
+    struct Case {
+        const char* name;
+        SymId expected;
+    };
+    for (const Case& c : { Case { "fermata", SymId::fermataAbove }, Case { "lineprall", SymId::ornamentLinePrall },
+                           Case { "portato", SymId::articTenutoStaccatoAbove },
+                           Case { "ornamentDownPrall", SymId::ornamentPrecompMordentUpperPrefix },
+                           Case { "Fermata", SymId::noSym }, Case { "", SymId::noSym } }) {
+        EXPECT_EQ(read206::Read206::articulationNames2SymId206(c.name), c.expected) << c.name;
+    }
+}
+
+TEST(Read206NamesTests, old_dynamic_range_zero_is_the_staff_and_any_other_the_instrument)
+{
+    EXPECT_EQ(read206::Read206::readDynamicRange(0), VoiceAssignment::ALL_VOICE_IN_STAFF);
+    EXPECT_EQ(read206::Read206::readDynamicRange(1), VoiceAssignment::ALL_VOICE_IN_INSTRUMENT);
+    EXPECT_EQ(read206::Read206::readDynamicRange(2), VoiceAssignment::ALL_VOICE_IN_INSTRUMENT);
+}
+
+TEST_F(Read4xDoc, old_accidental_names_and_out_of_range_values)
+{
+    read400::ReadContext ctx(score.get());
+    struct Case {
+        const char* xml;
+        AccidentalType type;
+        AccidentalBracket bracket;
+    };
+    for (const Case& c : { Case { "<Accidental><subtype>sharp arrow up</subtype></Accidental>", AccidentalType(15),
+                                  AccidentalBracket::NONE },
+                           Case { "<Accidental><subtype>koron</subtype><bracket>1</bracket></Accidental>", AccidentalType(90),
+                                  AccidentalBracket::PARENTHESIS },
+                           Case { "<Accidental><subtype>sharp</subtype><bracket>2</bracket></Accidental>", AccidentalType(3),
+                                  AccidentalBracket::NONE },
+                           Case { "<Accidental><subtype>sharp</subtype><subtype>bogus</subtype></Accidental>",
+                                  AccidentalType(0), AccidentalBracket::NONE } }) {
+        Accidental a(ctx.dummy());
+        XmlReader xml(r4Bytes(c.xml));
+        xml.readNextStartElement();
+        read206::Read206::readAccidental206(&a, xml, ctx);
+        EXPECT_EQ(a.accidentalType(), c.type) << c.xml;
+        EXPECT_EQ(a.bracket(), c.bracket) << c.xml;
+    }
+}
+}
