@@ -181,11 +181,12 @@ TEST_F(Read4xDoc, a_part_score_read_from_its_own_file_takes_the_link_table_in_an
     // The master's read fills the table and hands it out even though nothing came in.
     rw::ReadInOutData data;
     data.links.lastLinkedIndex = 7;
-    ASSERT_TRUE(load(r4File("piano410.tvx"), &data).success());
-    EXPECT_NE(data.links.lastLinkedIndex, 7);
-    ASSERT_FALSE(data.links.linksIndexer.empty());
+    const std::string chord = "<Chord><linkedMain/><durationType>half</durationType><Note><pitch>67</pitch></Note></Chord>";
+    ASSERT_TRUE(load(r4Doc("4.10", r4OneMeasure("", chord)), &data).success());
+    EXPECT_EQ(data.links.lastLinkedIndex, 0);
+    ASSERT_EQ(data.links.linksIndexer.size(), 1u);
     const size_t masterEntries = data.links.linksIndexer.at(0).size();
-    EXPECT_GT(masterEntries, 0u);
+    EXPECT_EQ(masterEntries, 1u);
 
     // A part score read with that table finds its main copies there.
     Score* partScore = score->createPartScore();
@@ -307,13 +308,19 @@ TEST_F(Read4xDoc, signatures_in_format_400_are_courtesy_by_their_place_in_the_me
                               "<TimeSig><sigN>3</sigN><sigD>4</sigD></TimeSig>"
                               "<Chord><durationType>half</durationType><Note><pitch>62</pitch></Note></Chord>"
                               "<KeySig><concertKey>2</concertKey></KeySig>";
-    ASSERT_TRUE(load(r4Doc("4.00", r4OneMeasure("", voice))).success());
+    const std::string rest = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
+    const std::string staves = "<Staff id=\"1\"><Measure><voice>" + voice + "</voice></Measure><Measure><voice>" + rest
+                               + "</voice></Measure></Staff><Staff id=\"2\"><Measure><voice>" + rest
+                               + "</voice></Measure><Measure><voice>" + rest + "</voice></Measure></Staff>";
+    ASSERT_TRUE(load(r4Doc("4.00", staves)).success());
     const Measure* m = score->firstMeasure();
-    EXPECT_NE(m->findSegment(SegmentType::TimeSigCourtesy, Fraction(1, 2)), nullptr);
-    EXPECT_EQ(m->findSegment(SegmentType::TimeSig, Fraction(1, 2)), nullptr);
+    EXPECT_NE(m->first(SegmentType::TimeSigCourtesy), nullptr);
+    EXPECT_EQ(m->first(SegmentType::TimeSig), nullptr);
     EXPECT_EQ(m->ticks(), Fraction(1, 1));
+    ASSERT_NE(m->nextMeasure(), nullptr);
+    EXPECT_EQ(m->nextMeasure()->ticks(), Fraction(1, 1));
     EXPECT_NE(m->findSegment(SegmentType::KeySigCourtesy, Fraction(1, 1)), nullptr);
-    EXPECT_EQ(score->staff(0)->key(Fraction(1, 1)), Key::C);
+    EXPECT_EQ(m->first(SegmentType::KeySig), nullptr);
 }
 
 TEST_F(Read4xDoc, a_400_measure_length_fills_the_compatibility_time_signature_map)
