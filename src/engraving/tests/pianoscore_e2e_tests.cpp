@@ -1737,3 +1737,54 @@ TEST(PianoScoreProject, the_piano_file_loads_into_an_engraving_project_of_a_star
     clearInstrumentTemplates();
     ivra::modularity::removeIoC(app->iocContext());
 }
+
+// ---- Reading older files: the piano score written by hand as format 4.00 and 4.10 ----
+#include "engraving/dom/excerpt.h"
+
+namespace {
+TEST_F(PianoScoreLayout, the_piano_files_of_formats_400_and_410_load_lay_out_and_paint_with_their_part_score)
+{
+    for (const char* file : { "piano400.tvx", "piano410.tvx" }) {
+        SCOPED_TRACE(file);
+        std::ifstream in(std::string(TES_RW_TEST_DATA) + "/" + file, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string data = text.str();
+
+        auto score = std::make_unique<MasterScore>();
+        prepare(score.get());
+        XmlReader xml(orva::ByteArray(data.data(), data.size()));
+        rw::ReadInOutData inout;
+        const orva::Ret ret = TvxLoader().readMasterScore(score.get(), xml, false, &inout, nullptr);
+        ASSERT_TRUE(ret.success()) << ret.text();
+        ASSERT_EQ(score->nstaves(), 2u);
+        EXPECT_EQ(score->nmeasures(), 2);
+        ASSERT_EQ(score->excerpts().size(), 1u);
+        Score* part = score->excerpts().front()->excerptScore();
+        ASSERT_NE(part, nullptr);
+
+        layoutScore(score.get());
+        ASSERT_FALSE(score->pages().empty());
+        expectInsideMargins(score.get());
+        layoutScore(part);
+        EXPECT_FALSE(part->pages().empty());
+
+        QBuffer buffer;
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QPdfWriter writer(&buffer);
+        {
+            orva::draw::Painter painter(&writer, "pdf");
+            rendering::IScoreRenderer::ScorePaintOptions opt;
+            opt.forPrint = true;
+            opt.targetDpi = writer.logicalDpiX();
+            opt.newPageHook = [&writer]() { writer.newPage(); };
+            rendering::score::Paint::paintScore(&painter, score.get(), opt);
+            painter.endDraw();
+        }
+        buffer.close();
+        EXPECT_TRUE(buffer.data().startsWith("%PDF"));
+        Quenor::pdfPrinting = false;
+    }
+}
+}
