@@ -426,6 +426,7 @@ void ReadContext::clearOrphanedConnectors()
     if (deletedLinks.empty()) {
         return;
     }
+    resetLinkIndex();
     for (auto& [key, list] : m_links.linksIndexer) {
         (void)key;
         list.erase(std::remove_if(list.begin(), list.end(), [&deletedLinks](const auto& entry) {
@@ -447,6 +448,51 @@ void ReadContext::updateLastLinked(const Location& location)
     }
 }
 
+void ReadContext::initLinks(const rw::ReadLinks& links)
+{
+    m_links = links;
+    resetLinkIndex();
+}
+
+rw::ReadLinks ReadContext::takeLinks()
+{
+    resetLinkIndex();
+    return std::move(m_links);
+}
+
+size_t ReadContext::LinkKeyHash::operator()(const LinkKey& k) const noexcept
+{
+    size_t h = std::hash<int64_t>()(k.num) ^ (std::hash<int64_t>()(k.den) << 1);
+    for (int v : { k.staff, k.voice, k.measure, k.grace, k.note }) {
+        h = h * 1000003u ^ std::hash<int>()(v);
+    }
+    return h;
+}
+
+ReadContext::LinkKey ReadContext::linkKey(const Location& l)
+{
+    // Positions compare by value: the fraction is reduced first.
+    const Fraction f = l.frac().denominator() == 0 ? l.frac() : l.frac().reduced();
+    return { l.staff(), l.voice(), l.measure(), int64_t(f.numerator()), int64_t(f.denominator()), l.graceIndex(),
+             l.note() };
+}
+
+ReadContext::FirstIndex& ReadContext::firstIndex(int key)
+{
+    auto it = m_linkIndex.find(key);
+    if (it != m_linkIndex.end()) {
+        return it->second;
+    }
+    // Built from the list on first use (a table handed over from another read has none).
+    FirstIndex& idx = m_linkIndex[key];
+    const auto& list = m_links.linksIndexer[key];
+    idx.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        idx.emplace(linkKey(list[i].second), i);
+    }
+    return idx;
+}
+
 void ReadContext::addLink(Staff* staff, LinkedObjects* link, const Location& location)
 {
     if (!staff || !link) {
@@ -462,10 +508,13 @@ void ReadContext::addLink(Staff* staff, LinkedObjects* link, const Location& loc
         EngravingObject* oldMain = list.front().first ? list.front().first->mainElement() : nullptr;
         if (newMain && oldMain && newMain->score() != oldMain->score()) {
             list.clear();
+            m_linkIndex.erase(key);
         }
     }
     updateLastLinked(location);
+    FirstIndex& first = firstIndex(key);
     list.emplace_back(link, location);
+    first.emplace(linkKey(location), list.size() - 1);
 }
 
 LinkedObjects* ReadContext::getLink(bool masterScore, const Location& location, int indexDiff)
@@ -479,11 +528,12 @@ LinkedObjects* ReadContext::getLink(bool masterScore, const Location& location, 
         list.push_back(list.back());
     }
     const int64_t a = int64_t(indexDiff) + n;
-    auto it = std::find_if(list.begin(), list.end(), [&location](const auto& e) { return e.second == location; });
-    if (it == list.end()) {
+    const FirstIndex& first = firstIndex(key);
+    const auto it = first.find(linkKey(location));
+    if (it == first.end()) {
         return nullptr;
     }
-    const int64_t pos = int64_t(it - list.begin()) + a;
+    const int64_t pos = int64_t(it->second) + a;
     if (pos < 0 || pos >= int64_t(list.size()) || list[size_t(pos)].second != location) {
         return nullptr;
     }

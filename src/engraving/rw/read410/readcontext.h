@@ -152,10 +152,10 @@ public:
 
     // ---- Links of linked copies, by the location of the main copy ----
     //! The table becomes a copy of the given one, bookkeeping included.
-    void initLinks(const rw::ReadLinks& links) { m_links = links; }
+    void initLinks(const rw::ReadLinks& links);
     const rw::ReadLinks& readLinks() const { return m_links; }
     //! Hands the table over (the context's own is left empty).
-    rw::ReadLinks takeLinks() { return std::move(m_links); }
+    rw::ReadLinks takeLinks();
     //! Records the main copy's link list under its staff and location.
     void addLink(Staff* staff, LinkedObjects* link, const Location& location);
     //! The link list of the main copy at the location; null when there is none.
@@ -169,6 +169,30 @@ protected:
 
 private:
     void updateLastLinked(const Location& location);
+
+    // The first entry of each location in each list of the link table, so that a part score
+    // finds its main copies without scanning the lists (they grow with the score).
+    struct LinkKey {
+        int staff;
+        int voice;
+        int measure;
+        int64_t num;
+        int64_t den;
+        int grace;
+        int note;
+        bool operator==(const LinkKey& o) const
+        {
+            return staff == o.staff && voice == o.voice && measure == o.measure && num == o.num && den == o.den
+                   && grace == o.grace && note == o.note;
+        }
+    };
+    struct LinkKeyHash {
+        size_t operator()(const LinkKey& k) const noexcept;
+    };
+    using FirstIndex = std::unordered_map<LinkKey, size_t, LinkKeyHash>;
+    static LinkKey linkKey(const Location& l);
+    FirstIndex& firstIndex(int key);
+    void resetLinkIndex() { m_linkIndex.clear(); }
     void deleteLeftovers();
 
     Score* m_score = nullptr;
@@ -196,5 +220,6 @@ private:
     std::unordered_set<Pid, rw::PidHash> m_propertiesToSkip;
     Fraction m_timeSigForNextMeasure = Fraction(0, 1);
     rw::ReadLinks m_links;
+    std::unordered_map<int, FirstIndex> m_linkIndex;
 };
 }
