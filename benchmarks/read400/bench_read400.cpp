@@ -56,16 +56,16 @@ std::string part(bool linkedStaves)
            "<trackName>Piano</trackName><Instrument id=\"piano\"><trackName>Piano</trackName></Instrument></Part>";
 }
 
-std::string makeDocument(const char* version, int measures, bool partScores)
+std::string makeDocument(const char* version, int measures, bool partScores, bool linked = true)
 {
-    const bool linked = partScores;
+    linked = linked && partScores;
     std::string doc = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"") + version
                       + "\"><Score><Division>480</Division>" + part(false)
                       + staves(measures, linked ? "<linkedMain/>" : "");
     if (partScores) {
         for (int p = 0; p < PART_SCORES; ++p) {
             doc += "<Score><name>Part " + std::to_string(p + 1) + "</name><Division>480</Division>" + part(true)
-                   + staves(measures, "<linked/>")
+                   + staves(measures, linked ? "<linked/>" : "")
                    + "<Tracklist sTrack=\"0\" dstTrack=\"0\"/><Tracklist sTrack=\"4\" dstTrack=\"4\"/></Score>";
         }
     }
@@ -74,11 +74,11 @@ std::string makeDocument(const char* version, int measures, bool partScores)
 }
 
 template<typename Reader>
-void readDocument(benchmark::State& state, const char* version, int versionNumber, bool partScores)
+void readDocument(benchmark::State& state, const char* version, int versionNumber, bool partScores, bool linked = true)
 {
     StaffType::initStaffTypes(orva::Color::BLACK);
     const int measures = static_cast<int>(state.range(0));
-    const std::string text = makeDocument(version, measures, partScores);
+    const std::string text = makeDocument(version, measures, partScores, linked);
     const orva::ByteArray data(text.data(), text.size());
     for (auto _ : state) {
         state.PauseTiming();
@@ -109,15 +109,22 @@ void BM_Read400WithPartScores(benchmark::State& state)
 }
 BENCHMARK(BM_Read400WithPartScores)->Arg(256)->Arg(2048)->Unit(benchmark::kMillisecond);
 
+// The same part scores without links: what reading the part scores costs apart from linking.
+void BM_Read410UnlinkedPartScores(benchmark::State& state)
+{
+    readDocument<read410::Read410>(state, "4.10", 410, true, false);
+}
+BENCHMARK(BM_Read410UnlinkedPartScores)->Arg(256)->Arg(2048)->Unit(benchmark::kMillisecond);
+
 void BM_Read410MasterOnly(benchmark::State& state)
 {
     readDocument<read410::Read410>(state, "4.10", 410, false);
 }
-BENCHMARK(BM_Read410MasterOnly)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read410MasterOnly)->Arg(2048)->Arg(10240)->Unit(benchmark::kMillisecond);
 
 void BM_Read460MasterOnly(benchmark::State& state)
 {
     readDocument<read460::Read460>(state, "4.70", 470, false);
 }
-BENCHMARK(BM_Read460MasterOnly)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read460MasterOnly)->Arg(2048)->Arg(10240)->Unit(benchmark::kMillisecond);
 }
