@@ -281,7 +281,9 @@ bool TRead::readProperties(Arpeggio* a, XmlReader& e, ReadContext& ctx)
     } else if (tag == "userLen2") {
         a->setUserLen2(e.readDouble() * a->spatium());
     } else if (tag == "span") {
-        a->setSpan(e.readInt());
+        // Before version 4.20 the span counted staves, not tracks.
+        const int span = e.readInt();
+        a->setSpan(ctx.tvxVersion() < 420 ? 4 * span - 3 : span);
     } else if (tag == "play") {
         a->setPlayArpeggio(e.readInt() != 0);
     } else if (tag == "timeStretch") {

@@ -122,7 +122,8 @@ void TRead::read(KeySig* ks, XmlReader& e, ReadContext& ctx)
 
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
-        if (tag == "CustDef") {
+        if (tag == "CustDef" || tag == "KeySym") {
+            // "KeySym" is the older name of the same custom key symbol.
             CustDef cd;
             while (e.readNextStartElement()) {
                 const AsciiStringView t(e.name());

@@ -294,7 +294,6 @@ void TRead::read(SoundFlag* f, XmlReader& e, ReadContext&)
 
 void TRead::read(TempoText* t, XmlReader& e, ReadContext& ctx)
 {
-    std::optional<double> musicSymbolSize;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "tempo") {
@@ -307,9 +306,7 @@ void TRead::read(TempoText* t, XmlReader& e, ReadContext& ctx)
         } else if (tag == "followText") {
             t->setFollowText(e.readInt() != 0);
         } else if (readProperty(t, tag, e, ctx, Pid::PLAY)) {
-        } else if (tag == "musicSymbolSize") {
-            musicSymbolSize = e.readDouble();
-        } else if (tag == "type") {
+        } else if (tag == "type" && !ctx.isFormat400()) {
             const AsciiStringView type = e.readAsciiText();
             if (type == "normal") {
                 t->setTempoTextType(TempoTextType::NORMAL);
@@ -325,11 +322,13 @@ void TRead::read(TempoText* t, XmlReader& e, ReadContext& ctx)
         }
     }
     if (t->xmlText().empty()) {
+        // Halves round to even, as these formats wrote the generated text.
         const int bpm = static_cast<int>(std::nearbyint(t->tempo().val() * 60.0));
         t->setXmlText(String(u"<sym>metNoteQuarterUp</sym> = %1").arg(bpm));
         t->setVisible(false);
     }
-    ttextSetDeferred(t, Pid::MUSIC_SYMBOL_SIZE, musicSymbolSize);
+    // The symbol size of these formats' tempo texts is not kept.
+    t->resetProperty(Pid::MUSIC_SYMBOL_SIZE);
 }
 
 void TRead::read(Lyrics* l, XmlReader& e, ReadContext& ctx)

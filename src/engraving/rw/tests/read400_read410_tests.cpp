@@ -546,3 +546,112 @@ TEST_F(Read4xDoc, old_accidental_names_and_out_of_range_values)
     }
 }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Single items by format and version
+
+#include "engraving/dom/arpeggio.h"
+#include "engraving/dom/key.h"
+#include "engraving/dom/tempotext.h"
+
+namespace {
+class Read4xItem : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+
+    //! The item's element read by the reader of the version, as a single item is.
+    void readItem(EngravingItem* item, int version, const std::string& text)
+    {
+        score->setMscVersion(version);
+        XmlReader xml(r4Bytes(text));
+        xml.readNextStartElement();
+        if (version < 410) {
+            read400::Read400().doReadItem(item, xml);
+        } else {
+            read410::Read410().doReadItem(item, xml);
+        }
+    }
+
+    Segment* dummySegment() const { return score->rootItem()->dummy()->segment(); }
+
+    std::unique_ptr<MasterScore> score = std::make_unique<MasterScore>();
+};
+
+TEST_F(Read4xItem, tempo_text_without_text_gets_a_generated_invisible_text_rounded_half_to_even)
+{
+    struct Case {
+        int version;
+        const char* xml;
+        const char* text;
+        TempoTextType type;
+    };
+    for (const Case& c : {
+            Case { 410, "<Tempo><tempo>2</tempo></Tempo>", "<sym>metNoteQuarterUp</sym> = 120", TempoTextType::NORMAL },
+            Case { 410, "<Tempo><tempo>0.375</tempo></Tempo>", "<sym>metNoteQuarterUp</sym> = 22", TempoTextType::NORMAL },
+            Case { 410, "<Tempo><tempo>x</tempo><type>aTempo</type></Tempo>", "<sym>metNoteQuarterUp</sym> = 120",
+                   TempoTextType::A_TEMPO },
+            // Format 4.00 has no tempo text types.
+            Case { 400, "<Tempo><tempo>1</tempo><type>aTempo</type></Tempo>", "<sym>metNoteQuarterUp</sym> = 60",
+                   TempoTextType::NORMAL } }) {
+        TempoText* t = Factory::createTempoText(dummySegment());
+        readItem(t, c.version, c.xml);
+        EXPECT_EQ(t->xmlText(), String::fromUtf8(c.text)) << c.xml;
+        EXPECT_FALSE(t->visible()) << c.xml;
+        EXPECT_EQ(t->tempoTextType(), c.type) << c.xml;
+        delete t;
+    }
+}
+
+TEST_F(Read4xItem, arpeggio_span_counted_staves_before_version_420)
+{
+    struct Case {
+        int version;
+        int expected;
+    };
+    Chord* chord = Factory::createChord(dummySegment());
+    for (const Case& c : { Case { 400, 5 }, Case { 410, 5 }, Case { 419, 5 }, Case { 420, 2 } }) {
+        Arpeggio* a = Factory::createArpeggio(chord);
+        readItem(a, c.version, "<Arpeggio><span>2</span></Arpeggio>");
+        EXPECT_EQ(a->span(), c.expected) << c.version;
+        delete a;
+    }
+    delete chord;
+}
+
+TEST_F(Read4xItem, old_time_signature_form_wins_over_the_current_one)
+{
+    struct Case {
+        const char* xml;
+        Fraction expected;
+    };
+    for (int version : { 400, 410 }) {
+        for (const Case& c : {
+                Case { "<TimeSig><sigN>2</sigN><sigD>4</sigD><nom1>3</nom1><nom2>2</nom2><den>8</den></TimeSig>", Fraction(5, 8) },
+                Case { "<TimeSig><nom1>3</nom1><nom2>2</nom2><den>-8</den></TimeSig>", Fraction(-5, 8) },
+                Case { "<TimeSig><sigN>3</sigN><sigD>4</sigD></TimeSig>", Fraction(3, 4) } }) {
+            TimeSig* ts = Factory::createTimeSig(dummySegment());
+            readItem(ts, version, c.xml);
+            EXPECT_EQ(ts->sig().numerator(), c.expected.numerator()) << version << " " << c.xml;
+            EXPECT_EQ(ts->sig().denominator(), c.expected.denominator()) << version << " " << c.xml;
+            delete ts;
+        }
+    }
+}
+
+TEST_F(Read4xItem, custom_key_symbols_read_under_both_names_and_from_positions)
+{
+    for (const char* name : { "KeySym", "CustDef" }) {
+        KeySig* ks = Factory::createKeySig(dummySegment());
+        const std::string xml = std::string("<KeySig><custom>1</custom><") + name
+                                + "><sym>accidentalFlat</sym><pos y=\"2\"/></" + name + "></KeySig>";
+        readItem(ks, 410, xml);
+        const auto& defs = ks->keySigEvent().customKeyDefs();
+        ASSERT_EQ(defs.size(), 1u) << name;
+        EXPECT_EQ(defs.front().sym, SymId::accidentalFlat) << name;
+        EXPECT_EQ(defs.front().degree, 6) << name;
+        EXPECT_EQ(defs.front().octAlt, 0) << name;
+        delete ks;
+    }
+}
+}
