@@ -1,5 +1,7 @@
 #include "tread.h"
 
+#include <algorithm>
+
 #include "global/log.h"
 
 #include "engraving/dom/masterscore.h"
@@ -119,9 +121,10 @@ void TRead::read(InstrChannel* c, XmlReader& e, Part* part)
         } else if (tag == "color") {
             c->setColor(e.readInt());
         } else if (tag == "midiPort") {
-            midiPort = e.readInt();
+            // Bounded before they reach the MIDI mapping.
+            midiPort = std::clamp(e.readInt(), 0, 127);
         } else if (tag == "midiChannel") {
-            midiChannel = e.readInt();
+            midiChannel = std::clamp(e.readInt(), 0, 15);
         } else if (tag == "MidiAction") {
             NamedEventList a;
             read(&a, e);

@@ -86,7 +86,9 @@ void r410ReadPartScore(Score* score, XmlReader& e, ReadContext& ctx)
 {
     ctx.tracks().clear();
     MasterScore* master = score->masterScore();
-    if (!master) {
+    if (!master || !ctx.enterNested()) {
+        // Part scores nest only as deep as a file can sensibly hold them.
+        LOGD() << "part score not read";
         e.skipCurrentElement();
         return;
     }
@@ -105,6 +107,7 @@ void r410ReadPartScore(Score* score, XmlReader& e, ReadContext& ctx)
     partScore->linkMeasures(master);
     ex->setTracksMapping(ctx.tracks());
     master->addExcerpt(ex);
+    ctx.leaveNested();
 }
 }
 

@@ -161,6 +161,19 @@ public:
     //! The link list of the main copy at the location; null when there is none.
     LinkedObjects* getLink(bool masterScore, const Location& location, int indexDiff);
 
+    //! Readers that recurse into elements of their own kind stop at this depth.
+    static constexpr int MAX_NESTING = 32;
+    //! False (and nothing entered) when the nesting is already at its limit.
+    bool enterNested()
+    {
+        if (m_nesting >= MAX_NESTING) {
+            return false;
+        }
+        ++m_nesting;
+        return true;
+    }
+    void leaveNested() { --m_nesting; }
+
     //! True for the format 4.00 context: its readers keep the older rules where they differ.
     bool isFormat400() const { return m_format400; }
 
@@ -221,5 +234,6 @@ private:
     Fraction m_timeSigForNextMeasure = Fraction(0, 1);
     rw::ReadLinks m_links;
     std::unordered_map<int, FirstIndex> m_linkIndex;
+    int m_nesting = 0;
 };
 }

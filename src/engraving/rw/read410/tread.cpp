@@ -794,8 +794,11 @@ void TRead::readSpanner(XmlReader& e, ReadContext& ctx, Score* current, size_t t
 namespace {
 // Instrument clef "staff" numbers start at 1; a file cannot name more staves than this.
 constexpr int TREAD_MAX_INSTRUMENT_STAVES = 64;
-// Bracket columns start at 0; the column count of a staff is bounded.
-constexpr int TREAD_MAX_BRACKET_COLUMNS = 64;
+// Bracket columns start at 0; the column count of a staff is bounded (columns 0 to 32).
+constexpr int TREAD_MAX_BRACKET_COLUMNS = 33;
+// MIDI ports and channels of a file are bounded before they reach the mapping.
+constexpr int TREAD_MAX_MIDI_PORT = 127;
+constexpr int TREAD_MAX_MIDI_CHANNEL = 15;
 
 bool treadBool(XmlReader& e)
 {
@@ -1245,7 +1248,7 @@ void TRead::read(InstrChannel* c, XmlReader& e, ReadContext& ctx, Part* part, co
                 e.skipCurrentElement();
             }
         } else if (tag == "midiPort") {
-            midiPort = e.readInt();
+            midiPort = std::clamp(e.readInt(), 0, TREAD_MAX_MIDI_PORT);
         } else if (tag == "controller") {
             const int ctrl = e.intAttribute("ctrl", 0);
             const int value = e.intAttribute("value", 0);
@@ -1260,7 +1263,7 @@ void TRead::read(InstrChannel* c, XmlReader& e, ReadContext& ctx, Part* part, co
             read(&a, e);
             c->midiActions().push_back(a);
         } else if (tag == "midiChannel") {
-            midiChannel = e.readInt();
+            midiChannel = std::clamp(e.readInt(), 0, TREAD_MAX_MIDI_CHANNEL);
         } else if (tag == "Articulation") {
             MidiArticulation a;
             read(&a, e);

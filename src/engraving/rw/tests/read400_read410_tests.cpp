@@ -655,3 +655,20 @@ TEST_F(Read4xItem, custom_key_symbols_read_under_both_names_and_from_positions)
     }
 }
 }
+
+namespace {
+TEST_F(Read4xDoc, part_scores_nested_past_the_limit_are_skipped_and_the_read_goes_on)
+{
+    std::string nested;
+    for (int i = 0; i < 40; ++i) {
+        nested += "<Score><name>p</name>";
+    }
+    for (int i = 0; i < 40; ++i) {
+        nested += "</Score>";
+    }
+    const orva::Ret ret = load(r4Doc("4.10", nested + "<metaTag name=\"workTitle\">after</metaTag>"));
+    ASSERT_TRUE(ret.success()) << ret.text();
+    EXPECT_EQ(score->excerpts().size(), size_t(read410::ReadContext::MAX_NESTING));
+    EXPECT_EQ(score->metaTag(u"workTitle"), u"after");
+}
+}
