@@ -225,9 +225,15 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
             TRead::read(sd, e, ctx);
             measure->add(sd);
         } else if (tag == "multiMeasureRest") {
-            measure->setMMRestCount(e.readInt());
             MeasureBase* last = ctx.lastMeasure();
-            const Fraction t = last ? last->tick() : measure->tick();
+            if (!last) {
+                // A multi-measure rest needs the measure it stands for before it.
+                LOGD() << "multi-measure rest before any measure: ignored";
+                e.skipCurrentElement();
+                continue;
+            }
+            measure->setMMRestCount(e.readInt());
+            const Fraction t = last->tick();
             measure->setTick(t);
             ctx.setTick(t);
         } else if (tag == "MeasureNumber") {

@@ -672,3 +672,33 @@ TEST_F(Read4xDoc, part_scores_nested_past_the_limit_are_skipped_and_the_read_goe
     EXPECT_EQ(score->metaTag(u"workTitle"), u"after");
 }
 }
+
+namespace {
+TEST_F(Read4xDoc, a_spanner_whose_other_end_never_comes_leaves_the_link_table_with_its_item)
+{
+    for (const char* version : { "4.00", "4.10" }) {
+        score = std::make_unique<MasterScore>();
+        rw::ReadInOutData data;
+        const std::string voice = "<Chord><linkedMain/><durationType>whole</durationType>"
+                                  "<Spanner type=\"Slur\"><Slur><linkedMain/></Slur><next><location><measures>5</measures>"
+                                  "</location></next></Spanner><Note><pitch>60</pitch></Note></Chord>";
+        ASSERT_TRUE(load(r4Doc(version, r4OneMeasure("", voice)), &data).success()) << version;
+        ASSERT_EQ(data.links.linksIndexer.count(0), 1u) << version;
+        // The chord's list stays; the deleted slur's list is gone.
+        ASSERT_EQ(data.links.linksIndexer.at(0).size(), 1u) << version;
+        EXPECT_TRUE(data.links.linksIndexer.at(0).front().first->contains(chordAt(score->firstMeasure(), 0))) << version;
+        EXPECT_TRUE(score->spannerMap().map().empty()) << version;
+    }
+}
+
+TEST_F(Read4xDoc, a_multi_measure_rest_before_any_measure_is_ignored)
+{
+    const std::string rest = "<voice><Rest><durationType>measure</durationType><duration>4/4</duration></Rest></voice>";
+    const std::string staves = "<Staff id=\"1\"><Measure><multiMeasureRest>3</multiMeasureRest>" + rest
+                               + "</Measure></Staff><Staff id=\"2\"><Measure>" + rest + "</Measure></Staff>";
+    ASSERT_TRUE(load(r4Doc("4.10", staves)).success());
+    ASSERT_NE(score->firstMeasure(), nullptr);
+    EXPECT_FALSE(score->firstMeasure()->isMMRest());
+    EXPECT_EQ(score->firstMeasure()->tick(), Fraction(0, 1));
+}
+}
