@@ -37,7 +37,16 @@
 #include "engraving/rw/xmlreader.h"
 #include "engraving/types/typesconv.h"
 
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/interval.h"
+#include "engraving/dom/key.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/editing/transpose/transpose.h"
+#include "engraving/style/style.h"
 #include "engraving/rw/read400/readcontext.h"
+
+#include <cstdlib>
 
 #include "readcontext.h"
 #include "tread.h"
@@ -108,6 +117,36 @@ bool mrIsHeaderClef400(const Measure* measure, const Segment* current, const Fra
         }
     }
     return true;
+}
+
+// Format 4.00 wrote the key signatures of an instrument change in the old instrument's
+// transposition: they get the written key with the concert key of the new instrument.
+void mrFixInstrumentChangeKeys400(InstrumentChange* ic, Staff* staff, ReadContext& ctx)
+{
+    Score* score = ctx.score();
+    Part* part = staff ? staff->part() : nullptr;
+    if (!part || !score || score->style().value(Sid::concertPitch).value<bool>()) {
+        return;
+    }
+    const Fraction t = ctx.tick();
+    const Key key = staff->key(t);
+    const Key concertKey = staff->concertKey(t);
+    const Instrument* instrument = part->instrument(t);
+    if (!instrument) {
+        return;
+    }
+    const Interval transpose = instrument->transpose();
+    const Interval keyInterval = calculateInterval(concertKey, key);
+    if (std::abs(int(transpose.chromatic)) == int(keyInterval.chromatic)) {
+        return;
+    }
+    for (KeySig* ks : ic->keySigs(true)) {
+        KeySigEvent ev = ks->keySigEvent();
+        ev.setConcertKey(Transpose::transposeKey(key, transpose, PreferSharpFlat::NONE));
+        ev.setKey(key);
+        ks->setKeySigEvent(ev);
+        staff->setKey(t, ev);
+    }
 }
 
 void mrDeleteTuplet(Tuplet* t)
@@ -580,6 +619,9 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
                       : measure->getSegment(SegmentType::ChordRest, ctx.tick());
             item->setParent(segment);
             segment->add(item);
+            if (v400 && item->type() == ElementType::INSTRUMENT_CHANGE) {
+                mrFixInstrumentChangeKeys400(static_cast<InstrumentChange*>(item), staff, ctx);
+            }
         } else if (tag == "PlayCountText") {
             segment = measure->getSegment(SegmentType::EndBarLine, ctx.tick());
             mrReadIntoSegment(tag, segment, e, ctx);
