@@ -224,6 +224,10 @@ void ConnectorInfoReader::addToScore(bool pasteMode)
     }
     seen.clear();
     ConnectorInfoReader* first = r;
+    if (!first->m_connector) {
+        // Every anchor below finds no spanner and takes nothing: the chain is dropped.
+        LOGD() << "spanner chain without a spanner item: dropped";
+    }
     bool attached = false;
     for (; r; r = r->next()) {
         if (std::find(seen.begin(), seen.end(), r) != seen.end()) {
