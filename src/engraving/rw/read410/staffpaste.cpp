@@ -373,7 +373,9 @@ void spasteAnnotation(StaffPasteState& st, const AsciiStringView& tag, XmlReader
         delete el;
         return;
     }
-    Segment* seg = tag == "FretDiagram" ? m->undoGetSegment(SegmentType::ChordRest, p) : m->undoGetChordRestOrTimeTickSegment(p);
+    // Format 4.10 puts every annotation, fret diagrams too, where a time tick may be; 4.00 knows
+    // chord-rest segments only.
+    Segment* seg = ctx.isFormat400() ? m->undoGetSegment(SegmentType::ChordRest, p) : m->undoGetChordRestOrTimeTickSegment(p);
     el->setParent(seg);
     el->setTrack((track / VOICES) * VOICES + (track % VOICES));
     st.score->undoAddElement(el);
@@ -471,7 +473,8 @@ void spasteStaffChildren(StaffPasteState& st, XmlReader& e, ReadContext& ctx, st
             ctx.setTransposeChromatic(static_cast<int8_t>(e.readInt()));
         } else if (tag == "Dynamic" || tag == "Expression" || tag == "Symbol" || tag == "FretDiagram" || tag == "TremoloBar"
                    || tag == "Marker" || tag == "Jump" || tag == "Image" || tag == "Text" || tag == "StaffText"
-                   || tag == "PlayTechAnnotation" || tag == "Capo" || tag == "StringTunings" || tag == "TempoText"
+                   || tag == "PlayTechAnnotation" || ((tag == "Capo" || tag == "StringTunings") && !ctx.isFormat400())
+                   || tag == "TempoText"
                    || tag == "FiguredBass" || tag == "Sticking" || tag == "Fermata" || tag == "HarpPedalDiagram") {
             spasteAnnotation(st, tag, e, ctx);
         } else if (tag == "Clef") {
@@ -533,8 +536,8 @@ bool Read410::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
         }
         const Fraction tickStart = Fraction::fromString(e.attribute("tick"));
         const Fraction len = Fraction::fromString(e.attribute("len"));
-        const String stretchText = e.attribute("timeStretch");
-        st.srcStretch = stretchText.empty() ? Fraction(1, 1) : Fraction::fromString(stretchText);
+        // Staff lists of these formats carry no source time stretch: it is always 1/1.
+        st.srcStretch = Fraction(1, 1);
         const int srcStaff = e.intAttribute("staff", 0);
         staves = static_cast<staff_idx_t>(std::max(0, e.intAttribute("staves", 0)));
         st.tickLen = len * scale;
@@ -642,7 +645,7 @@ bool Read410::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
 
     for (Score* s : st.score->scoreList()) {
         s->connectTies(false);
-        s->undoRemoveStaleTieJumpPoints(false);
+        // Stale tie jump points stay: these formats only connect the ties.
     }
 
     if (st.pasted) {
