@@ -702,3 +702,29 @@ TEST_F(Read4xDoc, a_multi_measure_rest_before_any_measure_is_ignored)
     EXPECT_EQ(score->firstMeasure()->tick(), Fraction(0, 1));
 }
 }
+
+namespace {
+TEST_F(Read4xDoc, staff_lists_pasted_by_the_4x_readers_ignore_a_source_time_stretch)
+{
+    for (int version : { 400, 410 }) {
+        score = std::make_unique<MasterScore>();
+        const std::string rest = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
+        ASSERT_TRUE(load(r4Doc("4.10", r4OneMeasure("", rest))).success());
+        const std::string clip = "<StaffList version=\"4.70\" tick=\"0/1\" len=\"1/1\" staff=\"0\" staves=\"1\" timeStretch=\"2/1\">"
+                                 "<Staff id=\"0\"><Chord><durationType>whole</durationType><Note><pitch>62</pitch></Note>"
+                                 "</Chord></Staff></StaffList>";
+        Segment* dst = score->firstMeasure()->first(SegmentType::ChordRest);
+        ASSERT_NE(dst, nullptr);
+        score->startCmd();
+        XmlReader xml(r4Bytes(clip));
+        const bool ok = version == 400 ? read400::Read400().pasteStaff(xml, dst, 0, Fraction(1, 1))
+                        : read410::Read410().pasteStaff(xml, dst, 0, Fraction(1, 1));
+        score->endCmd(false, false);
+        EXPECT_TRUE(ok) << version;
+        const Chord* pasted = chordAt(score->firstMeasure(), 0);
+        ASSERT_NE(pasted, nullptr) << version;
+        EXPECT_EQ(pasted->ticks(), Fraction(1, 1)) << version;
+        EXPECT_EQ(pasted->notes().front()->pitch(), 62) << version;
+    }
+}
+}
