@@ -36,6 +36,18 @@ public:
     bool isEditAllowed(EditData&) const override { return false; }
     bool allowTimeAnchor() const override { return false; }
     void rebaseAnchors(EditData&, Grip) override {}
+
+    // Layout data: the strokes layout computes and painting draws
+public:
+    class LayoutData : public LineSegment::LayoutData
+    {
+    public:
+        //! Relative to the segment: one stroke for an extender, one per dash.
+        std::vector<orva::LineF> lines;
+    };
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(EngravingItem::ldata()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(EngravingItem::mutldata()); }
 };
 
 //! The line after a lyric syllable: a melisma extender or the dashes of a hyphenated word. Owned

@@ -1788,3 +1788,67 @@ TEST_F(PianoScoreLayout, the_piano_files_of_formats_400_and_410_load_lay_out_and
     }
 }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Lyrics and the brace: a hyphenated word and a melisma on the upper staff, laid out by the
+// full layout and painted; the brace glyph fills the box layout gave it.
+
+#include "engraving/dom/bracket.h"
+#include "engraving/dom/lyricsline.h"
+#include "engraving/rendering/score/tdraw.h"
+#include "engraving/rendering/score/tests/drawrecord_testsupport.h"
+
+TEST_F(PianoScoreLayout, lyrics_get_rows_under_the_staff_dashes_and_an_extender_and_the_brace_fills_its_box)
+{
+    auto score = makeScore({ .measures = 4 });
+    std::vector<Chord*> chords;
+    for (Segment* s = score->firstMeasure()->first(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        if (s->element(0) && s->element(0)->isChord() && chords.size() < 4) {
+            chords.push_back(static_cast<Chord*>(s->element(0)));
+        }
+    }
+    ASSERT_EQ(chords.size(), 4u);
+    auto lyric = [](Chord* c, const char16_t* text, LyricsSyllabic syl, const Fraction& melisma) {
+        Lyrics* l = Factory::createLyrics(c);
+        l->setTrack(c->track());
+        l->setSyllabic(syl);
+        l->setTicks(melisma);
+        l->setXmlText(text);
+        c->add(l);
+        return l;
+    };
+    Lyrics* hap = lyric(chords[0], u"Hap", LyricsSyllabic::BEGIN, Fraction(0, 1));
+    Lyrics* py = lyric(chords[2], u"py", LyricsSyllabic::END, Fraction(0, 1));
+    Lyrics* ah = lyric(chords[3], u"ah", LyricsSyllabic::SINGLE, Fraction(1, 4));
+    layoutScore(score.get());
+
+    const double staffBottom = score->staff(0)->staffHeight();
+    for (const Lyrics* l : { hap, py, ah }) {
+        EXPECT_GT(l->yRelativeToStaff(), staffBottom);
+        EXPECT_NEAR(l->pagePos().y(), hap->pagePos().y(), EPS);
+    }
+    ASSERT_TRUE(hap->separator());
+    ASSERT_TRUE(ah->separator());
+    EXPECT_FALSE(py->separator());
+    const auto* dash = static_cast<const LyricsLineSegment*>(hap->separator()->frontSegment());
+    const auto* extender = static_cast<const LyricsLineSegment*>(ah->separator()->frontSegment());
+    ASSERT_TRUE(dash && extender);
+    EXPECT_FALSE(dash->ldata()->lines.empty());
+    EXPECT_EQ(extender->ldata()->lines.size(), 1u);
+    EXPECT_GT(extender->pos2().x(), 0.0);
+
+    // A second layout gives the same rows.
+    const double y = hap->pagePos().y();
+    layoutScore(score.get());
+    EXPECT_NEAR(hap->pagePos().y(), y, EPS);
+
+    const System* system = score->firstMeasure()->system();
+    ASSERT_FALSE(system->brackets().empty());
+    const Bracket* brace = system->brackets().front();
+    drawtests::DrawRecorder rec;
+    rendering::score::TDraw::drawItem(brace, rec.painter(), rendering::PaintOptions());
+    const std::vector<drawtests::DrawRecord> recs = rec.records();
+    ASSERT_EQ(recs.size(), 1u);
+    const SymId sym = brace->ldata()->braceSymbol;
+    EXPECT_NEAR(recs.front().transform.m11() * brace->symWidth(sym), brace->ldata()->bbox().width(), EPS);
+}

@@ -11,6 +11,7 @@
 #include "draw/types/fontmetrics.h"
 
 #include "engraving/dom/glissando.h"
+#include "engraving/dom/lyricsline.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/score.h"
@@ -296,7 +297,19 @@ void TDraw::draw(const VibratoSegment* item, Painter* painter, const PaintOption
     item->drawSymbols(item->symbols(), painter, PointF(), 1.0);
 }
 
-void TDraw::draw(const LyricsLineSegment*, Painter*, const PaintOptions&)
+void TDraw::draw(const LyricsLineSegment* item, Painter* painter, const PaintOptions& opt)
 {
-    // Lyrics line segments keep no line list in their layout data yet.
+    const LyricsLineSegment::LayoutData* ldata = item->ldata();
+    ON_ASSERT_FAILED(ldata) {
+        return;
+    }
+    Color color = item->curColor(opt);
+    if (!color.isValid()) {
+        color = Color::BLACK;
+    }
+    painter->setPen(Pen(color, item->lineWidth(), PenStyle::SolidLine,
+                        PenCapStyle::FlatCap, PenJoinStyle::BevelJoin));
+    for (const orva::LineF& line : ldata->lines) {
+        painter->drawLines(&line, 1);
+    }
 }

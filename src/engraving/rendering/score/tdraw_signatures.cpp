@@ -58,10 +58,10 @@ void TDraw::draw(const Bracket* item, Painter* painter, const PaintOptions& opt)
             if (symHeight <= 0.0) {
                 break;
             }
-            // The brace is stretched to span the bracket's height exactly.
-            const double braceScale = 1.0;
+            // The brace is stretched to span the bracket's height exactly, and widened by the
+            // bracket's horizontal magnification so that it fills the width layout gave it.
             painter->save();
-            painter->scale(braceScale, h / symHeight);
+            painter->scale(item->magx(), h / symHeight);
             item->drawSymbol(ldata->braceSymbol, painter, orva::PointF(0.0, symHeight));
             painter->restore();
         } else {

@@ -1,11 +1,17 @@
 #include "tlayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "global/log.h"
 
 #include "engraving/dom/linesegment.h"
 #include "engraving/dom/sline.h"
 #include "engraving/dom/spannersegment.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/style/style.h"
 
 #include "beamlayout.h"
 #include "boxlayout.h"
@@ -684,8 +690,54 @@ void TLayout::layoutTuplet(Tuplet* item, LayoutContext& ctx)
     TupletLayout::layout(item, ctx);
 }
 
-void TLayout::fillTupletShape(const Tuplet*, Tuplet::LayoutData*)
+void TLayout::fillTupletShape(const Tuplet* item, Tuplet::LayoutData* ldata)
 {
+    Shape shape;
+    const Text* number = item->number();
+    if (item->hasBracket()) {
+        const double sp = item->spatium();
+        const double hook = item->style().valueMM(Sid::tupletBracketHookHeight) * (item->isUp() ? 1.0 : -1.0);
+        // The bracket as chains of small rectangles, so that a slanted bracket does not
+        // claim the whole box under its slope.
+        auto stretch = [&shape, item, sp, hook](const orva::PointF& a, const orva::PointF& b) {
+            const double run = b.x() - a.x();
+            if (!(sp > 0.0) || !std::isfinite(run)) {
+                return;
+            }
+            const int n = 2 * static_cast<int>(std::ceil(std::min(run / sp, 10000.0)));
+            if (n <= 0) {
+                return;
+            }
+            const double dx = run / n;
+            const double dy = (b.y() - a.y()) / n;
+            const double v = hook - dy;
+            for (int i = 0; i < n; ++i) {
+                double x = a.x() + i * dx;
+                double y = a.y() + (i + 1) * dy;
+                if (dx < 0.0) {
+                    x += dx;
+                }
+                if (v < 0.0) {
+                    y += v;
+                }
+                shape.add(orva::RectF(x, y, std::abs(dx), std::abs(v)), item);
+            }
+        };
+        const orva::PointF* l = item->leftBracket();
+        const orva::PointF* r = item->rightBracket();
+        stretch(l[0], l[1]);
+        stretch(l[1], l[2]);
+        if (number) {
+            stretch(r[0], r[1]);
+            stretch(r[1], r[2]);
+        } else {
+            stretch(l[2], l[3]);
+        }
+    }
+    if (number) {
+        shape.add(number->ldata()->bbox().translated(number->pos()));
+    }
+    ldata->setShape(shape);
 }
 
 void TLayout::layoutHarmony(const Harmony* item, Harmony::LayoutData* ldata, LayoutContext& ctx)

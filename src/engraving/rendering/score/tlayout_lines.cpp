@@ -15,10 +15,12 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
 #include "engraving/iengravingfont.h"
+#include "engraving/dom/lyricsline.h"
 #include "engraving/style/style.h"
 
 #include "autoplace.h"
 #include "slurtielayout.h"
+#include "lyricslayout.h"
 #include "textlayout.h"
 
 using namespace tes::engraving;
@@ -124,6 +126,9 @@ SpannerSegment* TLayout::layoutSystem(Spanner* spanner, System* system, LayoutCo
     case ElementType::HAMMER_ON_PULL_OFF:
     case ElementType::TAPPING_HALF_SLUR:
         return SlurTieLayout::layoutSystem(static_cast<Slur*>(spanner), system, ctx);
+    case ElementType::LYRICSLINE:
+    case ElementType::PARTIAL_LYRICSLINE:
+        return LyricsLayout::layoutSystem(static_cast<LyricsLine*>(spanner), system, ctx);
     case ElementType::VOLTA: {
         Volta* volta = static_cast<Volta*>(spanner);
         SpannerSegment* seg = layoutSystemSLine(volta, system, ctx);

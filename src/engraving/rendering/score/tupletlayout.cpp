@@ -98,18 +98,9 @@ void TupletLayout::layout(Tuplet* item, LayoutContext& ctx)
 
     layoutBracket(item, startCr, endCr, ctx);
 
-    orva::RectF box;
-    if (const Text* number = item->number()) {
-        box = number->ldata()->bbox().translated(number->pos());
-    }
-    if (item->hasBracket()) {
-        const orva::PointF* l = item->leftBracket();
-        const orva::PointF* r = item->rightBracket();
-        const orva::PointF& a = l[1];
-        const orva::PointF& b = item->number() ? r[2] : l[3];
-        box |= orva::RectF(a, b).normalized();
-    }
-    ld->setBbox(box);
+    // The bracket's stretches and the number, so that a slanted bracket claims only the room
+    // under its slope.
+    TLayout::fillTupletShape(item, ld);
 
     if (item->cross()) {
         return;

@@ -11,6 +11,7 @@
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/tests/item_testscore.h"
+#include "engraving/rendering/score/tlayout.h"
 #include "engraving/rendering/score/tupletlayout.h"
 
 using namespace tes::engraving;
@@ -70,4 +71,50 @@ TEST_F(TupletCentreTests, ratio_numbered_with_symbols_and_removed_without_text)
     t->setNumberType(TupletNumberType::NO_TEXT);
     TupletLayout::createNumber(t.get(), ctx);
     EXPECT_FALSE(t->number());
+}
+
+// A bracket is a chain of small rectangles along its stretches, each as tall as the hook
+// less the stretch's rise per rectangle; stretches that run left add nothing.
+TEST_F(TupletCentreTests, tuplet_shape_follows_the_bracket_stretches)
+{
+    std::unique_ptr<Tuplet> t(Factory::createTuplet(dummy->measure(), false));
+    const double sp = t->spatium();
+    const double hook = score->style().valueMM(Sid::tupletBracketHookHeight);
+    Tuplet::LayoutData* ld = t->mutldata();
+
+    t->setHasBracket(false);
+    TLayout::fillTupletShape(t.get(), ld);
+    EXPECT_TRUE(ld->shape().empty());
+
+    // Up: hook at P0, a level top line of one space from P1 to P2, back down at P3.
+    t->setHasBracket(true);
+    t->setIsUp(true);
+    orva::PointF* l = t->leftBracket();
+    l[0] = orva::PointF(0.0, hook);
+    l[1] = orva::PointF(0.0, 0.0);
+    l[2] = orva::PointF(sp, 0.0);
+    l[3] = orva::PointF(sp, hook);
+    TLayout::fillTupletShape(t.get(), ld);
+    const Shape level = ld->shape();
+    ASSERT_EQ(level.size(), 2u);
+    for (const ShapeElement& e : level.elements()) {
+        EXPECT_NEAR(e.width(), sp / 2, 1e-9);
+        EXPECT_NEAR(e.height(), hook, 1e-9);
+        EXPECT_NEAR(e.top(), 0.0, 1e-9);
+        EXPECT_EQ(e.item(), t.get());
+    }
+
+    // A rising top line: each rectangle starts at the line and is shortened by the rise.
+    l[2] = orva::PointF(sp, -sp);
+    TLayout::fillTupletShape(t.get(), ld);
+    const Shape rising = ld->shape();
+    ASSERT_EQ(rising.size(), 2u);
+    EXPECT_NEAR(rising.elements()[0].top(), -sp / 2, 1e-9);
+    EXPECT_NEAR(rising.elements()[0].height(), hook + sp / 2, 1e-9);
+
+    // Running left, then straight down: nothing.
+    l[2] = orva::PointF(-sp, 0.0);
+    l[3] = orva::PointF(-sp, hook);
+    TLayout::fillTupletShape(t.get(), ld);
+    EXPECT_TRUE(ld->shape().empty());
 }

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/lyricsline.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/system.h"
+#include "engraving/rendering/score/tdraw.h"
+#include "engraving/style/style.h"
+
+#include "drawrecord_testsupport.h"
+#include "layout_testscore.h"
+#include "textmetrics_testsupport.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::layouttests;
+using namespace tes::engraving::drawtests;
+using tes::engraving::rendering::PaintOptions;
+using tes::engraving::rendering::score::TDraw;
+
+// The piano score's upper staff, first measure: quarter, quarter, then four eighths.
+class LyricsLayoutTests : public LayoutTestScore
+{
+protected:
+    void SetUp() override
+    {
+        score = makeScore({ 2, 0, false, true, true });
+        for (Segment* s = score->firstMeasure()->first(SegmentType::ChordRest); s;
+             s = s->next1(SegmentType::ChordRest)) {
+            if (s->element(0) && s->element(0)->isChord()) {
+                chords.push_back(static_cast<Chord*>(s->element(0)));
+            }
+        }
+    }
+
+    Lyrics* addLyric(size_t chordIdx, int verse, const char16_t* text,
+                     LyricsSyllabic syl = LyricsSyllabic::SINGLE, const Fraction& melisma = Fraction(0, 1))
+    {
+        Chord* chord = chords.at(chordIdx);
+        Lyrics* l = Factory::createLyrics(chord);
+        l->setTrack(chord->track());
+        l->setVerse(verse);
+        l->setSyllabic(syl);
+        l->setTicks(melisma);
+        l->setXmlText(text);
+        chord->add(l);
+        return l;
+    }
+
+    const System* system() const { return score->firstMeasure()->system(); }
+
+    const LyricsLineSegment* segmentOf(const Lyrics* l) const
+    {
+        const LyricsLine* line = l->separator();
+        if (!line || line->spannerSegments().empty()) {
+            return nullptr;
+        }
+        return static_cast<const LyricsLineSegment*>(line->spannerSegments().front());
+    }
+
+    double sysX(const EngravingItem* e) const { return e->pageX() - system()->pageX(); }
+
+    TextMetricsScope metrics;
+    std::unique_ptr<MasterScore> score;
+    std::vector<Chord*> chords;
+};
+
+TEST_F(LyricsLayoutTests, verses_below_a_staff_stack_one_line_height_apart_and_clear_the_staff)
+{
+    Lyrics* v1 = addLyric(0, 0, u"one");
+    Lyrics* v2 = addLyric(0, 1, u"two");
+    Lyrics* v3 = addLyric(0, 2, u"three");
+    Lyrics* w1 = addLyric(1, 0, u"a");
+    layoutScore(score.get());
+
+    const double k = score->style().value(Sid::lyricsLineHeight).value<double>();
+    const double step = k * v1->lineSpacing();
+    ASSERT_GT(step, 0.0);
+    EXPECT_NEAR(v2->yRelativeToStaff() - v1->yRelativeToStaff(), step, 1e-6);
+    EXPECT_NEAR(v3->yRelativeToStaff() - v2->yRelativeToStaff(), step, 1e-6);
+    // One verse is one row.
+    EXPECT_NEAR(w1->pagePos().y(), v1->pagePos().y(), 1e-6);
+    // Below the staff, and entered into the staff's outline for the spacing of staves.
+    const double h = score->staff(0)->staffHeight();
+    EXPECT_GT(v1->yRelativeToStaff(), h);
+    const SkylineLine& south = system()->staff(0)->skyline().south();
+    const double x = sysX(v3);
+    const orva::RectF box = v3->ldata()->bbox();
+    EXPECT_GE(south.bottom(x + box.left(), x + box.right()), v3->yRelativeToStaff());
+}
+
+// The first chord is pushed right in its segment by its accidentals: the syllable still
+// centres on the segment's note column, where the syllables of other voices go.
+TEST_F(LyricsLayoutTests, syllable_centres_on_the_note_column_of_its_segment_even_when_its_chord_is_displaced)
+{
+    Lyrics* l = addLyric(0, 0, u"mmmm");
+    layoutScore(score.get());
+    const Chord* chord = chords[0];
+    ASSERT_GT(chord->x(), 0.0);
+    const double textCentre = l->pageX() + l->ldata()->bbox().center().x();
+    const double column = chord->segment()->pageX() + l->symWidth(SymId::noteheadBlack) / 2;
+    EXPECT_NEAR(textCentre, column, 1e-6);
+}
+
+TEST_F(LyricsLayoutTests, leading_verse_number_does_not_count_in_the_alignment)
+{
+    score->style().set(Sid::lyricsAlignVerseNumber, true);
+    Lyrics* plain = addLyric(0, 0, u"la");
+    Lyrics* numbered = addLyric(1, 0, u"1. la");
+    numbered->setProperty(Pid::POSITION, PropertyValue(AlignH::LEFT));
+    plain->setProperty(Pid::POSITION, PropertyValue(AlignH::LEFT));
+    layoutScore(score.get());
+    // Left aligned: the first letter starts at the anchor in both, so the number hangs left.
+    const double plainStart = plain->pageX() + plain->ldata()->bbox().left();
+    const double numberedStart = numbered->pageX() + numbered->ldata()->bbox().left();
+    EXPECT_LT(numberedStart - chords[1]->segment()->pageX(), plainStart - chords[0]->segment()->pageX() - 1.0);
+}
+
+TEST_F(LyricsLayoutTests, dash_line_between_syllables_draws_dashes_in_the_room_between_them)
+{
+    Lyrics* hel = addLyric(0, 0, u"Hel", LyricsSyllabic::BEGIN);
+    Lyrics* lo = addLyric(2, 0, u"lo", LyricsSyllabic::END);
+    layoutScore(score.get());
+
+    ASSERT_TRUE(hel->separator());
+    EXPECT_FALSE(lo->separator());
+    EXPECT_EQ(hel->separator()->nextLyrics(), lo);
+    const LyricsLineSegment* seg = segmentOf(hel);
+    ASSERT_TRUE(seg);
+    ASSERT_FALSE(seg->ldata()->lines.empty());
+    const double start = seg->pos().x();
+    const double end = start + seg->pos2().x();
+    EXPECT_GE(start, sysX(hel) + hel->ldata()->bbox().right());
+    EXPECT_LE(end, sysX(lo) + lo->ldata()->bbox().left());
+    for (const orva::LineF& dash : seg->ldata()->lines) {
+        EXPECT_GE(dash.p1().x(), -1e-9);
+        EXPECT_LE(dash.p2().x(), seg->pos2().x() + 1e-9);
+    }
+    // On the lyric's row.
+    EXPECT_NEAR(seg->pagePos().y(), hel->pagePos().y(), 1e-6);
+
+    DrawRecorder rec;
+    TDraw::drawItem(seg, rec.painter(), PaintOptions());
+    EXPECT_EQ(rec.records().size(), seg->ldata()->lines.size());
+}
+
+// Room D between two syllables and a maximum dash distance of D / 2 give two dashes: at
+// thirds of the room, or with half gaps at its quarters.
+TEST_F(LyricsLayoutTests, dashes_are_spread_evenly_or_with_half_gaps_at_the_ends)
+{
+    Lyrics* hel = addLyric(0, 0, u"Hel", LyricsSyllabic::BEGIN);
+    addLyric(3, 0, u"lo", LyricsSyllabic::END);
+    layoutScore(score.get());
+    const LyricsLineSegment* seg = segmentOf(hel);
+    ASSERT_TRUE(seg);
+    const double d = seg->pos2().x();
+    ASSERT_GT(d, score->style().valueMM(Sid::lyricsDashMinLength));
+    score->style().set(Sid::lyricsDashMaxDistance, Spatium(d / 2 / score->style().spatium()));
+
+    struct Case {
+        bool halfGaps;
+        double c1;
+        double c2;
+    };
+    const Case cases[] = { { false, d / 3, 2 * d / 3 }, { true, d / 4, 3 * d / 4 } };
+    for (const Case& c : cases) {
+        score->style().set(Sid::lyricsDashFirstAndLastGapAreHalf, c.halfGaps);
+        layoutScore(score.get());
+        seg = segmentOf(hel);
+        ASSERT_TRUE(seg);
+        ASSERT_NEAR(seg->pos2().x(), d, 1e-6);
+        const std::vector<orva::LineF>& lines = seg->ldata()->lines;
+        ASSERT_EQ(lines.size(), 2u) << c.halfGaps;
+        EXPECT_NEAR((lines[0].p1().x() + lines[0].p2().x()) / 2, c.c1, 1e-6) << c.halfGaps;
+        EXPECT_NEAR((lines[1].p1().x() + lines[1].p2().x()) / 2, c.c2, 1e-6) << c.halfGaps;
+    }
+}
+
+TEST_F(LyricsLayoutTests, extender_ends_at_the_right_edge_of_the_last_melisma_head)
+{
+    // Over the second quarter: the melisma ends on chord 1.
+    Lyrics* ah = addLyric(0, 0, u"Ah", LyricsSyllabic::SINGLE, Fraction(1, 4));
+    layoutScore(score.get());
+    ASSERT_TRUE(ah->separator());
+    EXPECT_TRUE(ah->separator()->isEndMelisma());
+    EXPECT_TRUE(chords[1]->isMelismaEnd());
+    const LyricsLineSegment* seg = segmentOf(ah);
+    ASSERT_TRUE(seg);
+    ASSERT_EQ(seg->ldata()->lines.size(), 1u);
+    const Chord* end = chords[1];
+    const Note* edge = end->ldata()->up ? end->downNote() : end->upNote();
+    EXPECT_NEAR(seg->pos().x() + seg->pos2().x(), sysX(edge) + edge->headWidth(), 1e-6);
+}
+
+TEST_F(LyricsLayoutTests, melisma_ending_between_chords_is_cut_back_to_the_last_chord)
+{
+    // Five sixteenths from the second quarter's start end inside the first eighth.
+    Lyrics* ah = addLyric(1, 0, u"Ah", LyricsSyllabic::SINGLE, Fraction(5, 16));
+    layoutScore(score.get());
+    EXPECT_EQ(ah->ticks(), Fraction(1, 4));
+    ASSERT_TRUE(ah->separator());
+    // Until the note after the last melisma chord.
+    EXPECT_EQ(ah->separator()->tick2(), chords[3]->tick());
+}
+
+TEST_F(LyricsLayoutTests, separator_follows_the_syllabic_across_layouts)
+{
+    Lyrics* l = addLyric(0, 0, u"la", LyricsSyllabic::BEGIN);
+    addLyric(1, 0, u"la", LyricsSyllabic::END);
+    layoutScore(score.get());
+    ASSERT_TRUE(l->separator());
+    EXPECT_FALSE(l->separator()->isEndMelisma());
+
+    l->setSyllabic(LyricsSyllabic::SINGLE);
+    layoutScore(score.get());
+    EXPECT_FALSE(l->separator());
+
+    l->setSyllabic(LyricsSyllabic::MIDDLE);
+    layoutScore(score.get());
+    ASSERT_TRUE(l->separator());
+}
