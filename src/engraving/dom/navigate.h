@@ -3,18 +3,28 @@
  */
 #pragma once
 
+#include <cstddef>
+
+#include "engraving/types/types.h"
+
 namespace tes::engraving {
+using staff_idx_t = size_t;
 class ChordRest;
+class Lyrics;
+class Segment;
 
 //! How nextChordRest and prevChordRest step through a voice.
 struct ChordRestNavigateOptions {
     bool skipGrace = false;              // step over grace chords
     bool skipMeasureRepeatRests = true;  // step over the rests hidden under measure repeats
-    bool disableOverRepeats = false;     // stop where the next segment does not follow in playback
+    bool adjacentSegmentsOnly = false;   // stop where the next segment does not follow in playback
 };
 
 //! The next (previous) chord or rest of the same track, grace chords included unless skipped;
 //! null when there is none.
 ChordRest* nextChordRest(const ChordRest* cr, const ChordRestNavigateOptions& options = {});
 ChordRest* prevChordRest(const ChordRest* cr, const ChordRestNavigateOptions& options = {});
+//! The last lyric of the verse and placement on the staff at or before the segment (rests
+//! passed over, not bounded by the measure); null when there is none.
+Lyrics* lastLyricsInMeasure(const Segment* segment, staff_idx_t staffIdx, int verse, const PlacementV& placement);
 }

@@ -2,6 +2,10 @@
 
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/input.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/spannersegment.h"
+#include "engraving/dom/volta.h"
+#include "engraving/dom/hairpin.h"
 #include "engraving/dom/lasso.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/select.h"
@@ -345,6 +349,90 @@ TEST_F(SelectionRange, items_without_an_anchor_make_an_empty_symbol_list)
 // ---------------------------------------------------------------------------
 // Input state
 // ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Spanners in a range
+// ---------------------------------------------------------------------------
+
+class SelectionRangeSpanners : public SelectionRange
+{
+protected:
+    void TearDown() override
+    {
+        for (SLine* l : lines) {
+            score->removeSpanner(l);
+            delete l;
+        }
+    }
+
+    SLine* addLine(SLine* l, int tick, int ticks, track_idx_t track)
+    {
+        l->setTick(Fraction::fromTicks(tick));
+        l->setTicks(Fraction::fromTicks(ticks));
+        l->setTrack(track);
+        l->setStartElement(cr(0, 0, 0));
+        l->setEndElement(cr(0, 1, 0));
+        l->fixupSegments(1, [l](System* sys) { return static_cast<SpannerSegment*>(l->createLineSegment(sys)); });
+        score->addSpanner(l);
+        lines.push_back(l);
+        return l;
+    }
+
+    bool listed(const SLine* l) { return std::find(sel().elements().begin(), sel().elements().end(), l->frontSegment()) != sel().elements().end(); }
+
+    std::vector<SLine*> lines;
+};
+
+TEST_F(SelectionRangeSpanners, a_range_lists_the_segments_of_the_spanners_it_overlaps)
+{
+    // The range is the second measure, ticks 1920 to 3840, on staff 0 only.
+    struct Case {
+        const char* what;
+        int tick;
+        int ticks;
+        track_idx_t track;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "ends where the range starts", 0, 1920, 0, false },
+        { "inside", 1920, 960, 0, true },
+        { "reaches past the end", 3000, 1800, 2, true },
+        { "starts where the range ends", 3840, 100, 0, false },
+        { "zero length at the start", 1920, 0, 0, true },
+        { "zero length at the end", 3840, 0, 0, false },
+        { "on a staff outside the range", 1920, 960, 4, false },
+    };
+    std::vector<SLine*> made;
+    for (const Case& c : cases) {
+        made.push_back(addLine(Factory::createHairpin(score->rootItem()->dummy()), c.tick, c.ticks, c.track));
+    }
+    SLine* volta = addLine(Factory::createVolta(score->rootItem()->dummy()), 1920, 960, 0);
+    SLine* noEnd = addLine(Factory::createHairpin(score->rootItem()->dummy()), 1920, 960, 0);
+    noEnd->setEndElement(nullptr);
+
+    selectRange(1, 2, 0, 1);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(listed(made[i]), cases[i].taken) << cases[i].what;
+        // The spanner itself is not listed, only its segments.
+        EXPECT_EQ(std::count(sel().elements().begin(), sel().elements().end(), made[i]), 0) << cases[i].what;
+    }
+    EXPECT_FALSE(listed(volta));
+    EXPECT_FALSE(listed(noEnd));
+}
+
+TEST_F(SelectionRangeSpanners, the_filter_keeps_out_spanners_of_refused_voices_and_kinds)
+{
+    SLine* voice3 = addLine(Factory::createHairpin(score->rootItem()->dummy()), 1920, 960, 2);
+    SLine* voice1 = addLine(Factory::createHairpin(score->rootItem()->dummy()), 1920, 960, 0);
+    score->selectionFilter().setFiltered(VoicesSelectionFilterTypes::THIRD_VOICE, false);
+    selectRange(1, 2, 0, 1);
+    EXPECT_FALSE(listed(voice3));
+    EXPECT_TRUE(listed(voice1));
+
+    score->selectionFilter().setFiltered(ElementsSelectionFilterTypes::HAIRPIN, false);
+    selectRange(1, 2, 0, 1);
+    EXPECT_FALSE(listed(voice1));
+}
 
 class InputStateTests : public scoreopstest::ScoreOpsFixture
 {
