@@ -2,6 +2,10 @@
 
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/input.h"
+#include "engraving/style/style.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/dom/marker.h"
+#include "engraving/dom/barline.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/spannersegment.h"
 #include "engraving/dom/volta.h"
@@ -165,6 +169,140 @@ TEST_F(CollectorTests, chords_and_rests_leave_out_full_measure_rests_and_moved_c
     EXPECT_EQ(rests.front(), rest);
     collectChordsAndRest(nullptr, 0, chords, rests);
     EXPECT_EQ(chords.size(), 1u);
+}
+
+TEST_F(CollectorTests, chords_sounding_into_a_segment_are_found_only_in_voices_without_a_rest_there)
+{
+    // A half-note chord at beat 0 sounds on into beat 1 of voice 1; voice 2 has a rest at beat 1.
+    Segment* beat1 = crSegment(0, 1);
+    ChordRest* old = beat1->cr(0);
+    beat1->remove(old);
+    delete old;
+    cr(0, 0, 0)->setTicks(Fraction(1, 2));
+    Chord* voice2 = addChord(crSegment(0, 0), 1, Fraction(1, 2));
+    addRest(beat1, 1, Fraction(1, 4));
+
+    std::vector<Chord*> chords;
+    collectChordsOverlappingRests(beat1, 0, chords);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_EQ(chords.front(), cr(0, 0, 0));
+    EXPECT_NE(chords.front(), voice2);
+
+    chords.clear();
+    collectChordsOverlappingRests(crSegment(0, 0), 0, chords);
+    EXPECT_TRUE(chords.empty());
+    collectChordsOverlappingRests(beat1, orva::nidx, chords);
+    EXPECT_TRUE(chords.empty());
+}
+
+class StaffChangeRules : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override { build({ 1, 1, 1, 1, 1, 1 }, 1); }
+};
+
+TEST_F(StaffChangeRules, items_follow_staff_insertion_and_removal_by_their_staff)
+{
+    Chord* onStaff1 = static_cast<Chord*>(cr(0, 0, 4));
+    Chord* onStaff5 = static_cast<Chord*>(cr(0, 0, 20));
+    // A system object on the first staff, not placed in the measure.
+    std::unique_ptr<Rest> systemTextOwner(Factory::createRest(crSegment(0, 1)));
+    Rest* systemText = systemTextOwner.get();
+    systemText->setTrack(0);
+    systemText->setSystemFlag(true);
+    struct Case {
+        const char* what;
+        const EngravingItem* item;
+        staff_idx_t start;
+        staff_idx_t end;
+        bool removed;
+        bool movedDown;
+    };
+    const Case cases[] = {
+        { "staff inside the range", onStaff1, 1, 2, true, true },
+        { "an end of 0 means one staff", onStaff1, 1, 0, true, true },
+        { "staff after the range", onStaff5, 2, 0, false, true },
+        { "staff before the range", onStaff1, 2, 4, false, false },
+        { "top system object stays when the next staff does not take it", systemText, 0, 1, false, false },
+        { "no start", onStaff1, orva::nidx, 2, false, false },
+        { "no item", nullptr, 0, 1, false, false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(allowRemoveWhenRemovingStaves(c.item, c.start, c.end), c.removed) << c.what;
+        EXPECT_EQ(moveDownWhenAddingStaves(c.item, c.start, c.end), c.movedDown) << c.what;
+    }
+}
+
+TEST_F(CollectorTests, a_one_staff_score_removes_even_a_top_system_object)
+{
+    std::unique_ptr<Rest> r(Factory::createRest(crSegment(0, 1)));
+    r->setTrack(0);
+    r->setSystemFlag(true);
+    EXPECT_TRUE(allowRemoveWhenRemovingStaves(r.get(), 0, 1));
+}
+
+TEST_F(CollectorTests, system_objects_are_gathered_by_staff_rule_and_time_signatures_only_above_staves)
+{
+    TimeSig* ts = Factory::createTimeSig(measure(0)->getSegmentR(SegmentType::TimeSig, Fraction(0, 1)));
+    ts->setTrack(0);
+    measure(0)->findSegmentR(SegmentType::TimeSig, Fraction(0, 1))->add(ts);
+
+    std::vector<EngravingItem*> found = collectSystemObjects(score.get());
+    EXPECT_EQ(std::count(found.begin(), found.end(), ts), 0);
+
+    score->style().set(Sid::timeSigPlacement, TimeSigPlacement::ABOVE_STAVES);
+    found = collectSystemObjects(score.get());
+    EXPECT_EQ(std::count(found.begin(), found.end(), ts), 1);
+    EXPECT_TRUE(collectSystemObjects(nullptr).empty());
+}
+
+TEST_F(CollectorTests, a_bar_line_pasted_on_a_list_goes_to_every_item_and_is_not_unique)
+{
+    Selection& sel = score->selection();
+    sel.add(note(0, 0, 0));
+    sel.add(note(0, 1, 0));
+    BarLine* bl = Factory::createBarLine(crSegment(0, 0));
+    bool unique = true;
+    EXPECT_EQ(filterTargetElements(sel, bl, unique).size(), 2u);
+    EXPECT_FALSE(unique);
+
+    // A marker goes once per measure.
+    Marker* marker = Factory::createMarker(measure(0));
+    EXPECT_EQ(filterTargetElements(sel, marker, unique).size(), 1u);
+    EXPECT_TRUE(unique);
+    delete bl;
+    delete marker;
+}
+
+TEST_F(CollectorTests, beats_count_from_the_bar_and_a_missing_score_gives_zeros)
+{
+    const BeatsPosition none = findBeat(nullptr, 480);
+    EXPECT_EQ(none.bar, 0);
+    EXPECT_EQ(none.beat, 0.0);
+    EXPECT_EQ(none.lastBeat, 0);
+    const BeatsPosition p = findBeat(score.get(), 480 * 2 + 240);
+    EXPECT_EQ(p.bar, 0);
+    EXPECT_DOUBLE_EQ(p.beat, 2.5);
+    EXPECT_EQ(p.lastBeat, 3);
+    EXPECT_EQ(p.lastBar, 0);
+}
+
+TEST_F(CollectorTests, lower_notes_come_first_and_unisons_follow_their_ties)
+{
+    Chord* c = addChord(crSegment(0, 1), 1, Fraction(1, 4), 2);
+    Note* low = c->notes()[0];
+    Note* high = c->notes()[1];
+    low->setLine(6);
+    high->setLine(2);
+    EXPECT_TRUE(noteIsBefore(low, high));
+    EXPECT_FALSE(noteIsBefore(high, low));
+    EXPECT_GT(compareNotesPos(low, high), 0);
+    // Same line: by pitch.
+    high->setLine(6);
+    low->setPitch(60);
+    high->setPitch(62);
+    EXPECT_TRUE(noteIsBefore(low, high));
+    EXPECT_LT(compareNotesPos(low, high), 0);
 }
 
 // ---------------------------------------------------------------------------
