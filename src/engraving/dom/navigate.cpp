@@ -4,15 +4,22 @@
 #include "navigate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "chord.h"
 #include "chordrest.h"
+#include "fretdiagram.h"
+#include "harmony.h"
+#include "measurebase.h"
+#include "spanner.h"
+#include "spannersegment.h"
 #include "lyrics.h"
 #include "measure.h"
 #include "measurerepeat.h"
 #include "note.h"
 #include "score.h"
 #include "segment.h"
+#include "global/log.h"
 #include "select.h"
 #include "utils.h"
 
@@ -427,4 +434,380 @@ ChordRest* Score::prevMeasure(ChordRest* element, bool mmRest)
     }
     Measure* target = !prev || element != firstCR ? m : prev;
     return navSearchMeasure(target, element->staffIdx(), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Score: every item in reading order
+// ---------------------------------------------------------------------------------------------
+
+bool tes::engraving::isChild1beforeChild2(const ChildPair& a, const ChildPair& b)
+{
+    auto centre = [](const EngravingItem* e) {
+        const orva::RectF box = e->ldata() ? e->ldata()->bbox() : orva::RectF();
+        double x = e->pos().x() + box.center().x();
+        double y = e->pos().y() + box.center().y();
+        return orva::PointF(std::isfinite(x) ? x : 0.0, std::isfinite(y) ? y : 0.0);
+    };
+    const orva::PointF ca = centre(a.first);
+    const orva::PointF cb = centre(b.first);
+    const double dy = cb.y() - ca.y();
+    if (dy > 10) {
+        return true;
+    }
+    if (dy < -10) {
+        return false;
+    }
+    const double dx = cb.x() - ca.x();
+    if (dx != 0) {
+        return dx > 0;
+    }
+    if (dy != 0) {
+        return dy > 0;
+    }
+    return a.second < b.second;
+}
+
+std::set<ChildPair, ChildPairLess> tes::engraving::toChildPairsSet(const std::vector<EngravingItem*>& children)
+{
+    std::set<ChildPair, ChildPairLess> out;
+    size_t pos = 0;
+    for (EngravingItem* e : children) {
+        if (e) {
+            out.insert({ e, pos++ });
+        }
+    }
+    return out;
+}
+
+EngravingItem* tes::engraving::nextElementForSpannerSegment(const SpannerSegment* segment)
+{
+    const Spanner* sp = segment ? segment->spanner() : nullptr;
+    EngravingItem* start = sp ? sp->startElement() : nullptr;
+    ON_ASSERT_FAILED(start && start->isNote()) {
+        return nullptr;
+    }
+    return start->nextElement();
+}
+
+EngravingItem* tes::engraving::prevElementForSpannerSegment(const SpannerSegment* segment)
+{
+    const Spanner* sp = segment ? segment->spanner() : nullptr;
+    EngravingItem* start = sp ? sp->startElement() : nullptr;
+    ON_ASSERT_FAILED(start && start->isNote()) {
+        return nullptr;
+    }
+    return start->prevElement();
+}
+
+namespace {
+std::vector<EngravingItem*> navFrameChildren(const MeasureBase* frame)
+{
+    std::vector<EngravingItem*> ordered;
+    for (const ChildPair& p : toChildPairsSet(std::vector<EngravingItem*>(frame->el().begin(), frame->el().end()))) {
+        ordered.push_back(p.first);
+    }
+    return ordered;
+}
+
+bool navIsNoteAnchoredSegment(ElementType t)
+{
+    switch (t) {
+    case ElementType::TIE_SEGMENT:
+    case ElementType::LAISSEZ_VIB_SEGMENT:
+    case ElementType::PARTIAL_TIE_SEGMENT:
+    case ElementType::GLISSANDO_SEGMENT:
+    case ElementType::NOTELINE_SEGMENT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool navIsLineSegment(ElementType t)
+{
+    switch (t) {
+    case ElementType::SLUR_SEGMENT:
+    case ElementType::VOLTA_SEGMENT:
+    case ElementType::HAIRPIN_SEGMENT:
+    case ElementType::OTTAVA_SEGMENT:
+    case ElementType::TRILL_SEGMENT:
+    case ElementType::LET_RING_SEGMENT:
+    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
+    case ElementType::VIBRATO_SEGMENT:
+    case ElementType::PALM_MUTE_SEGMENT:
+    case ElementType::WHAMMY_BAR_SEGMENT:
+    case ElementType::RASGUEADO_SEGMENT:
+    case ElementType::HARMONIC_MARK_SEGMENT:
+    case ElementType::PICK_SCRAPE_SEGMENT:
+    case ElementType::TEXTLINE_SEGMENT:
+    case ElementType::PEDAL_SEGMENT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Only these line segments step back through their start segment; the others go to the parent.
+bool navIsBackwardLineSegment(ElementType t)
+{
+    switch (t) {
+    case ElementType::SLUR_SEGMENT:
+    case ElementType::VOLTA_SEGMENT:
+    case ElementType::HAIRPIN_SEGMENT:
+    case ElementType::OTTAVA_SEGMENT:
+    case ElementType::TRILL_SEGMENT:
+    case ElementType::VIBRATO_SEGMENT:
+    case ElementType::TEXTLINE_SEGMENT:
+    case ElementType::PEDAL_SEGMENT:
+    case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Segment* navEnclosingSegment(EngravingItem* e)
+{
+    for (EngravingObject* p = e; p; p = p->explicitParent()) {
+        if (p->isSegment()) {
+            return static_cast<Segment*>(p);
+        }
+    }
+    return nullptr;
+}
+
+EngravingItem* navFirstSegmentOf(EngravingItem* e)
+{
+    if (e && e->isSpanner()) {
+        Spanner* sp = static_cast<Spanner*>(e);
+        return sp->frontSegment() ? static_cast<EngravingItem*>(sp->frontSegment()) : e;
+    }
+    return e;
+}
+}
+
+EngravingItem* Score::firstElement(bool frame)
+{
+    MeasureBase* mb = first();
+    if (frame && mb && mb->isBox()) {
+        return mb;
+    }
+    Segment* s = firstSegmentMM(SegmentType::All);
+    return s ? s->element(0) : nullptr;
+}
+
+EngravingItem* Score::lastElement(bool frame)
+{
+    MeasureBase* mb = last();
+    if (frame && mb && mb->isBox()) {
+        const std::vector<EngravingItem*> children = navFrameChildren(mb);
+        return children.empty() ? static_cast<EngravingItem*>(mb) : children.back();
+    }
+    if (nstaves() == 0) {
+        return nullptr;
+    }
+    const staff_idx_t lastStaff = nstaves() - 1;
+    for (Segment* s = lastSegmentMM(); s; s = s->prev1MM()) {
+        for (track_idx_t t = lastStaff * VOICES + VOICES; t > lastStaff * VOICES; --t) {
+            EngravingItem* e = s->element(t - 1);
+            if (!e) {
+                continue;
+            }
+            if (e->isChord()) {
+                return static_cast<Chord*>(e)->downNote();
+            }
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+EngravingItem* Score::nextElement()
+{
+    EngravingItem* selected = selection().element();
+    if (!selected) {
+        return nullptr;
+    }
+    EngravingItem* e = selected;
+    staff_idx_t staff = e->staffIdx() == orva::nidx ? 0 : e->staffIdx();
+    while (e) {
+        EngravingItem* result = nullptr;
+        const ElementType t = e->type();
+        switch (t) {
+        case ElementType::LAYOUT_BREAK:
+            staff = 0;
+            break;
+        case ElementType::BAR_LINE:
+        case ElementType::CLEF:
+        case ElementType::KEYSIG:
+        case ElementType::TIMESIG: {
+            Segment* seg = navEnclosingSegment(e);
+            result = seg ? seg->nextElement(staff) : nullptr;
+            return result ? result : firstElement(true);
+        }
+        case ElementType::NOTE:
+        case ElementType::REST:
+        case ElementType::MMREST:
+        case ElementType::TUPLET:
+        case ElementType::CHORD:
+            result = e->nextElement();
+            break;
+        case ElementType::MEASURE:
+            result = static_cast<Measure*>(e)->nextElementStaff(staff, nullptr);
+            break;
+        case ElementType::SEGMENT:
+            result = static_cast<Segment*>(e)->nextElement(staff);
+            break;
+        case ElementType::HARMONY:
+            if (e->explicitParent() && e->explicitParent()->type() == ElementType::FRET_DIAGRAM) {
+                result = static_cast<EngravingItem*>(e->explicitParent());
+            }
+            break;
+        case ElementType::HBOX:
+        case ElementType::VBOX:
+        case ElementType::TBOX:
+        case ElementType::FBOX: {
+            MeasureBase* box = static_cast<MeasureBase*>(e);
+            const std::vector<EngravingItem*> children = navFrameChildren(box);
+            if (selected == box && !children.empty()) {
+                return children.front();
+            }
+            auto it = std::find(children.begin(), children.end(), selected);
+            if (it != children.end() && it + 1 != children.end()) {
+                return *(it + 1);
+            }
+            if (MeasureBase* next = box->nextMM()) {
+                if (next->isBox()) {
+                    return next;
+                }
+                if (next->isMeasure()) {
+                    ChordRest* cur = selection().currentCR();
+                    return static_cast<Measure*>(next)->nextElementStaff(cur ? cur->staffIdx() : 0, nullptr);
+                }
+            }
+            break;
+        }
+        default:
+            if (navIsNoteAnchoredSegment(t)) {
+                result = nextElementForSpannerSegment(static_cast<SpannerSegment*>(e));
+            } else if (navIsLineSegment(t)) {
+                Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+                if (sp) {
+                    if (EngravingItem* n = sp->nextSpanner(sp, staff)) {
+                        return navFirstSegmentOf(n);
+                    }
+                    Segment* s = tick2segment(sp->tick());
+                    for (Segment* seg = s ? s->next1() : nullptr; seg && !result; seg = seg->next1MM()) {
+                        if (seg->isTimeTickType()) {
+                            result = seg->firstAnnotation(staff);
+                        } else {
+                            result = seg->firstElementOfSegment(staff);
+                        }
+                    }
+                }
+            }
+            break;
+        }
+        if (result) {
+            return result;
+        }
+        e = e->parentItem();
+    }
+    return lastElement(true);
+}
+
+EngravingItem* Score::prevElement()
+{
+    EngravingItem* selected = selection().element();
+    if (!selected) {
+        return nullptr;
+    }
+    EngravingItem* e = selected;
+    staff_idx_t staff = e->staffIdx() == orva::nidx ? 0 : e->staffIdx();
+    while (e) {
+        EngravingItem* result = nullptr;
+        const ElementType t = e->type();
+        switch (t) {
+        case ElementType::LAYOUT_BREAK:
+            staff = 0;
+            break;
+        case ElementType::BAR_LINE:
+        case ElementType::CLEF:
+        case ElementType::KEYSIG:
+        case ElementType::TIMESIG: {
+            Segment* seg = navEnclosingSegment(e);
+            EngravingItem* p = seg ? seg->prevElement(staff) : nullptr;
+            if (p && p->isBox()) {
+                const std::vector<EngravingItem*> children = navFrameChildren(static_cast<MeasureBase*>(p));
+                return children.empty() ? p : children.back();
+            }
+            return p;
+        }
+        case ElementType::NOTE:
+        case ElementType::REST:
+        case ElementType::MMREST:
+        case ElementType::TUPLET:
+        case ElementType::CHORD:
+            result = e->prevElement();
+            break;
+        case ElementType::MEASURE:
+            return static_cast<Measure*>(e)->prevElementStaff(staff, nullptr);
+        case ElementType::SEGMENT:
+            result = static_cast<Segment*>(e)->prevElement(staff);
+            break;
+        case ElementType::FRET_DIAGRAM:
+            result = static_cast<FretDiagram*>(e)->harmony();
+            break;
+        case ElementType::HBOX:
+        case ElementType::VBOX:
+        case ElementType::TBOX:
+        case ElementType::FBOX: {
+            MeasureBase* box = static_cast<MeasureBase*>(e);
+            const std::vector<EngravingItem*> children = navFrameChildren(box);
+            auto it = std::find(children.begin(), children.end(), selected);
+            if (it != children.end() && it != children.begin()) {
+                return *(it - 1);
+            }
+            if (MeasureBase* prev = box->prevMM()) {
+                if (prev->isBox()) {
+                    return prev;
+                }
+                if (prev->isMeasure()) {
+                    ChordRest* cur = selection().currentCR();
+                    Segment* last = static_cast<Measure*>(prev)->last();
+                    return last ? last->lastElementForNavigation(cur ? cur->staffIdx() : 0) : nullptr;
+                }
+            }
+            break;
+        }
+        default:
+            if (navIsNoteAnchoredSegment(t)) {
+                result = prevElementForSpannerSegment(static_cast<SpannerSegment*>(e));
+            } else if (navIsBackwardLineSegment(t)) {
+                Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+                if (sp) {
+                    if (EngravingItem* p = sp->prevSpanner(sp, staff)) {
+                        return navFirstSegmentOf(p);
+                    }
+                    Segment* s = sp->startSegment();
+                    if (s) {
+                        if (EngravingItem* a = s->lastAnnotation(staff)) {
+                            return a;
+                        }
+                        EngravingItem* x = s->lastElementOfSegment(staff);
+                        if (x && x->isNote()) {
+                            x = static_cast<Note*>(x)->chord();
+                        }
+                        result = x;
+                    }
+                }
+            }
+            break;
+        }
+        if (result) {
+            return result;
+        }
+        e = e->parentItem();
+    }
+    return firstElement(true);
 }

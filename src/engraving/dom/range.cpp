@@ -427,6 +427,7 @@ Tuplet* TrackList::writeTuplet(Tuplet* parent, Tuplet* tuplet, Measure*& measure
     Tuplet* dt = tuplet->clone();
     dt->setParent(measure);
     dt->setTrack(m_track);
+    dt->setTick(measure->endTick() - rest);
     // A copy starts without elements: it is filled with the written pieces.
     if (tuplet->ticks() > rest) {
         dt->setTicks(tuplet->ticks() * Fraction(1, 2));
@@ -459,6 +460,7 @@ Tuplet* TrackList::writeTuplet(Tuplet* parent, Tuplet* tuplet, Measure*& measure
                     Tuplet* half = dt->clone();
                     half->setGenerated(true);
                     half->setParent(measure);
+                    half->setTick(measure->tick());
                     half->setTuplet(nullptr);
                     Tuplet* child = half;
                     for (Tuplet* up = dt->tuplet(); up; up = up->tuplet()) {

@@ -638,6 +638,9 @@ public:
     //! the first (last) staff.
     ChordRest* upStaff(ChordRest* cr);
     ChordRest* downStaff(ChordRest* cr);
+    //! The item after (before) the single selected one in reading order; null without one.
+    EngravingItem* nextElement();
+    EngravingItem* prevElement();
 
     // Layout: options, padding table and the views told when a layout run ends
     const LayoutOptions& layoutOptions() const { return m_layoutOptions; }

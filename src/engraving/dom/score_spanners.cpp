@@ -17,18 +17,6 @@
 
 using namespace tes::engraving;
 
-EngravingItem* Score::lastElement(bool)
-{
-    for (Segment* seg = lastSegment(); seg; seg = seg->prev1()) {
-        for (staff_idx_t st = nstaves(); st > 0; --st) {
-            if (EngravingItem* e = seg->lastElementForNavigation(st - 1)) {
-                return e;
-            }
-        }
-    }
-    return nullptr;
-}
-
 void Score::undoChangeSpannerElements(Spanner* spanner, EngravingItem* startElement, EngravingItem* endElement)
 {
     if (!spanner) {

@@ -129,3 +129,35 @@ TEST_F(KeyboardNavigation, last_lyrics_search_walks_back_over_rests_and_other_ve
     EXPECT_EQ(lastLyricsInMeasure(crSegment(1, 2), orva::nidx, 0, below), nullptr);
     EXPECT_EQ(lastLyricsInMeasure(nullptr, 0, 0, below), nullptr);
 }
+
+TEST_F(KeyboardNavigation, first_and_last_items_and_stepping_needs_a_single_selection)
+{
+    EXPECT_EQ(score->firstElement(true), cr(0, 0, 0));
+    // The last item is on the last staff, a chord by its lowest note.
+    EXPECT_EQ(score->lastElement(true), static_cast<Chord*>(cr(2, 3, 4))->downNote());
+    EXPECT_EQ(score->nextElement(), nullptr);
+    EXPECT_EQ(score->prevElement(), nullptr);
+    score->selection().add(note(0, 0, 0));
+    score->selection().add(note(0, 1, 0));
+    EXPECT_EQ(score->nextElement(), nullptr);
+}
+
+TEST(FrameChildOrder, rows_are_ten_units_high_and_read_left_to_right)
+{
+    auto score = std::make_unique<MasterScore>();
+    std::unique_ptr<Rest> a(Factory::createRest(score->rootItem()->dummy()->segment()));
+    std::unique_ptr<Rest> b(Factory::createRest(score->rootItem()->dummy()->segment()));
+    // b is 8 units lower but to the left: the same row, so b comes first.
+    a->setPos(orva::PointF(20, 0));
+    b->setPos(orva::PointF(5, 8));
+    EXPECT_TRUE(isChild1beforeChild2({ b.get(), 1 }, { a.get(), 0 }));
+    EXPECT_FALSE(isChild1beforeChild2({ a.get(), 0 }, { b.get(), 1 }));
+    // 12 units lower: the next row.
+    b->setPos(orva::PointF(5, 12));
+    EXPECT_TRUE(isChild1beforeChild2({ a.get(), 0 }, { b.get(), 1 }));
+    // The same place: by position number.
+    b->setPos(a->pos());
+    const auto set = toChildPairsSet({ a.get(), nullptr, b.get() });
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(set.begin()->first, a.get());
+}
