@@ -129,7 +129,8 @@ class Lyrics;
 class Score;
 class Selection;
 class System;
-//! Positive when b stands above a (by line, then string, then pitch); 0 for the same place.
+//! b's line minus a's line (negative when b stands higher), then by string, then a's pitch
+//! minus b's pitch; 0 for the same place.
 int compareNotesPos(const Note* a, const Note* b);
 //! The lower note first; unisons by the order of the notes they are tied from.
 bool noteIsBefore(const Note* a, const Note* b);

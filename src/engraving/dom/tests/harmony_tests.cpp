@@ -263,6 +263,10 @@ protected:
     void SetUp() override
     {
         build({ 1 }, 2);
+        // Segment lengths as the measure set-up gives them: a quarter each.
+        for (Segment* s = score->firstMeasure()->first(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+            s->setTicks(Fraction(1, 4));
+        }
         h1 = addHarmony(0, 0);
         h2 = addHarmony(0, 2);
         h3 = addHarmony(1, 1);

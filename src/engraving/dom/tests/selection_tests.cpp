@@ -280,6 +280,7 @@ TEST_F(CollectorTests, beats_count_from_the_bar_and_a_missing_score_gives_zeros)
     EXPECT_EQ(none.bar, 0);
     EXPECT_EQ(none.beat, 0.0);
     EXPECT_EQ(none.lastBeat, 0);
+    score->sigmap()->add(0, Fraction(4, 4));
     const BeatsPosition p = findBeat(score.get(), 480 * 2 + 240);
     EXPECT_EQ(p.bar, 0);
     EXPECT_DOUBLE_EQ(p.beat, 2.5);
@@ -296,7 +297,8 @@ TEST_F(CollectorTests, lower_notes_come_first_and_unisons_follow_their_ties)
     high->setLine(2);
     EXPECT_TRUE(noteIsBefore(low, high));
     EXPECT_FALSE(noteIsBefore(high, low));
-    EXPECT_GT(compareNotesPos(low, high), 0);
+    // The line difference b - a: negative when b stands higher.
+    EXPECT_LT(compareNotesPos(low, high), 0);
     // Same line: by pitch.
     high->setLine(6);
     low->setPitch(60);
