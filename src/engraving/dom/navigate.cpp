@@ -4,11 +4,24 @@
 #include "navigate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "chord.h"
 #include "chordrest.h"
+#include "fretdiagram.h"
+#include "harmony.h"
+#include "measurebase.h"
+#include "spanner.h"
+#include "spannersegment.h"
+#include "lyrics.h"
 #include "measure.h"
+#include "measurerepeat.h"
+#include "note.h"
+#include "score.h"
 #include "segment.h"
+#include "global/log.h"
+#include "select.h"
+#include "utils.h"
 
 using namespace tes::engraving;
 
@@ -29,9 +42,13 @@ Chord* navMainChord(const ChordRest* grace)
 ChordRest* navSegmentStep(const ChordRest* cr, bool forward, const ChordRestNavigateOptions& options)
 {
     const track_idx_t track = cr->track();
+    const Segment* start = cr->segment();
     for (Segment* seg = cr->segment(); seg;) {
-        seg = forward ? seg->next1(SegmentType::ChordRest) : seg->prev1(SegmentType::ChordRest);
+        seg = forward ? seg->next1MM(SegmentType::ChordRest) : seg->prev1MM(SegmentType::ChordRest);
         if (!seg) {
+            return nullptr;
+        }
+        if (options.adjacentSegmentsOnly && !segmentsAreAdjacent(start, seg)) {
             return nullptr;
         }
         EngravingItem* e = seg->element(track);
@@ -123,4 +140,674 @@ ChordRest* tes::engraving::prevChordRest(const ChordRest* cr, const ChordRestNav
         }
     }
     return navSegmentStep(cr, false, options);
+}
+
+Lyrics* tes::engraving::lastLyricsInMeasure(const Segment* segment, staff_idx_t staffIdx, int verse, const PlacementV& placement)
+{
+    if (!segment || staffIdx == orva::nidx) {
+        return nullptr;
+    }
+    for (const Segment* s = segment; s; s = s->prev1(SegmentType::ChordRest)) {
+        if (!s->isChordRestType()) {
+            continue;
+        }
+        for (track_idx_t track = staffIdx * VOICES; track < staffIdx * VOICES + VOICES; ++track) {
+            EngravingItem* e = s->element(track);
+            if (!e || !e->isChord()) {
+                continue;
+            }
+            for (Lyrics* l : static_cast<ChordRest*>(e)->lyrics()) {
+                if (l->verse() == verse && l->placement() == placement) {
+                    return l;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Score: moving between tracks, staves and measures
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+// The item on the track at the segment or, walking back, at an earlier chord-rest segment of
+// the same measure.
+EngravingItem* navItemBackInMeasure(Segment* from, track_idx_t track)
+{
+    for (Segment* s = from; s; s = s->prev(SegmentType::ChordRest)) {
+        if (s->isChordRestType()) {
+            if (EngravingItem* e = s->element(track)) {
+                return e;
+            }
+        }
+    }
+    return nullptr;
+}
+
+ChordRest* navStepTrack(Score* score, ChordRest* cr, bool measureRepeatAware, bool up)
+{
+    if (!cr) {
+        return nullptr;
+    }
+    Measure* measure = cr->measure();
+    Segment* segment = cr->segment();
+    if (!measure || !segment) {
+        return cr;
+    }
+    const track_idx_t ntracks = score->ntracks();
+    track_idx_t track = cr->track();
+    for (;;) {
+        // The nearest track in the direction for which the measure has a voice.
+        track_idx_t found = orva::nidx;
+        if (up) {
+            for (track_idx_t t = track; t > 0; --t) {
+                if (measure->hasVoice(t - 1)) {
+                    found = t - 1;
+                    break;
+                }
+            }
+        } else {
+            for (track_idx_t t = track + 1; t < ntracks; ++t) {
+                if (measure->hasVoice(t)) {
+                    found = t;
+                    break;
+                }
+            }
+        }
+        if (found == orva::nidx) {
+            return cr;
+        }
+        track = found;
+        const staff_idx_t staff = track / VOICES;
+        if (cr->isMeasureRepeat()) {
+            Measure* groupStart = measure->firstOfMeasureRepeatGroup(cr->staffIdx());
+            Segment* s = groupStart ? groupStart->first(SegmentType::ChordRest) : nullptr;
+            EngravingItem* e = s ? s->element(track) : nullptr;
+            return e && e->isChordRest() ? static_cast<ChordRest*>(e) : nullptr;
+        }
+        EngravingItem* e = navItemBackInMeasure(segment, track);
+        if (!e) {
+            continue;
+        }
+        if (measureRepeatAware && e->isRest() && measure->isMeasureRepeatGroup(staff)) {
+            return measure->measureRepeatElement(staff);
+        }
+        return e->isChordRest() ? static_cast<ChordRest*>(e) : nullptr;
+    }
+}
+
+ChordRest* navChordRestOf(EngravingItem* e)
+{
+    if (e && e->isNote()) {
+        e = static_cast<Note*>(e)->chord();
+    }
+    return e && e->isChordRest() ? static_cast<ChordRest*>(e) : nullptr;
+}
+
+// The first chord-rest of the staff's voices in the measure, from its start or from its end.
+ChordRest* navSearchMeasure(const Measure* m, staff_idx_t staff, bool fromEnd)
+{
+    if (!m || staff == orva::nidx) {
+        return nullptr;
+    }
+    for (Segment* s = fromEnd ? m->last() : m->first(); s; s = fromEnd ? s->prev() : s->next()) {
+        for (track_idx_t t = staff * VOICES; t < staff * VOICES + VOICES; ++t) {
+            EngravingItem* e = s->element(t);
+            if (e && e->isChordRest()) {
+                return static_cast<ChordRest*>(e);
+            }
+        }
+    }
+    return nullptr;
+}
+}
+
+ChordRest* Score::prevTrack(ChordRest* cr, bool measureRepeatAware)
+{
+    return navStepTrack(this, cr, measureRepeatAware, true);
+}
+
+ChordRest* Score::nextTrack(ChordRest* cr, bool measureRepeatAware)
+{
+    return navStepTrack(this, cr, measureRepeatAware, false);
+}
+
+EngravingItem* Score::upAlt(EngravingItem* element)
+{
+    if (!element) {
+        return nullptr;
+    }
+    EngravingItem* re = nullptr;
+    if (element->isNote()) {
+        Note* note = static_cast<Note*>(element);
+        Chord* chord = note->chord();
+        if (!chord) {
+            return nullptr;
+        }
+        const std::vector<Note*>& notes = chord->notes();
+        auto it = std::find(notes.begin(), notes.end(), note);
+        if (it != notes.end() && it + 1 != notes.end()) {
+            re = *(it + 1);
+        } else {
+            ChordRest* t = prevTrack(chord, true);
+            re = !t || t->track() == chord->track() ? static_cast<EngravingItem*>(note) : t;
+        }
+    } else if (element->isRest() || element->isMMRest() || element->isMeasureRepeat()) {
+        re = prevTrack(static_cast<ChordRest*>(element), true);
+    }
+    if (re && re->isChord()) {
+        re = static_cast<Chord*>(re)->downNote();
+    }
+    return re;
+}
+
+EngravingItem* Score::downAlt(EngravingItem* element)
+{
+    if (!element) {
+        return nullptr;
+    }
+    EngravingItem* re = nullptr;
+    if (element->isNote()) {
+        Note* note = static_cast<Note*>(element);
+        Chord* chord = note->chord();
+        if (!chord) {
+            return nullptr;
+        }
+        const std::vector<Note*>& notes = chord->notes();
+        auto it = std::find(notes.begin(), notes.end(), note);
+        if (it != notes.end() && it != notes.begin()) {
+            re = *(it - 1);
+        } else {
+            ChordRest* t = nextTrack(chord, true);
+            re = !t || t->track() == chord->track() ? static_cast<EngravingItem*>(note) : t;
+        }
+    } else if (element->isRest() || element->isMMRest() || element->isMeasureRepeat()) {
+        re = nextTrack(static_cast<ChordRest*>(element), true);
+    }
+    if (re && re->isChord()) {
+        re = static_cast<Chord*>(re)->upNote();
+    }
+    return re;
+}
+
+Note* Score::upAltCtrl(Note* note) const
+{
+    return note && note->chord() ? note->chord()->upNote() : nullptr;
+}
+
+Note* Score::downAltCtrl(Note* note) const
+{
+    return note && note->chord() ? note->chord()->downNote() : nullptr;
+}
+
+ChordRest* Score::upStaff(ChordRest* cr)
+{
+    if (!cr) {
+        return nullptr;
+    }
+    const staff_idx_t staff = cr->staffIdx();
+    Segment* segment = cr->segment();
+    if (staff == 0 || !segment) {
+        return cr;
+    }
+    for (track_idx_t t = (staff - 1) * VOICES + 1; t > 0; --t) {
+        if (ChordRest* found = navChordRestOf(segment->element(t - 1))) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+ChordRest* Score::downStaff(ChordRest* cr)
+{
+    if (!cr) {
+        return nullptr;
+    }
+    const staff_idx_t staff = cr->staffIdx();
+    Segment* segment = cr->segment();
+    if (staff + 1 >= nstaves() || !segment) {
+        return cr;
+    }
+    for (track_idx_t t = (staff + 1) * VOICES; t < ntracks(); ++t) {
+        if (ChordRest* found = navChordRestOf(segment->element(t))) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+ChordRest* Score::nextMeasure(ChordRest* element, bool selectBehavior, bool mmRest)
+{
+    if (!element) {
+        return nullptr;
+    }
+    Measure* m = element->measure();
+    if (!m) {
+        return nullptr;
+    }
+    Measure* next = mmRest ? m->nextMeasureMM() : m->nextMeasure();
+    Segment* last = m->last();
+    ChordRest* lastCR = last ? last->nextChordRest(element->track(), true) : nullptr;
+    const bool isLast = lastCR && element->tick() == lastCR->tick();
+
+    Measure* target = next;
+    bool fromEnd = false;
+    const Selection& sel = selection();
+    if (sel.isRange()) {
+        if (isLast) {
+            fromEnd = sel.isEndActive();
+        } else if (lastCR && sel.tickEnd() > lastCR->tick()) {
+            fromEnd = false;
+        } else {
+            target = m;
+            fromEnd = true;
+        }
+    } else if (!isLast && selectBehavior) {
+        target = m;
+        fromEnd = true;
+    }
+    if (!target) {
+        target = m;
+        fromEnd = true;
+    }
+    return navSearchMeasure(target, element->staffIdx(), fromEnd);
+}
+
+ChordRest* Score::prevMeasure(ChordRest* element, bool mmRest)
+{
+    if (!element) {
+        return nullptr;
+    }
+    Measure* m = element->measure();
+    if (!m) {
+        return nullptr;
+    }
+    Measure* prev = mmRest ? m->prevMeasureMM() : m->prevMeasure();
+    Segment* first = m->first();
+    ChordRest* firstCR = first ? first->nextChordRest(element->track(), false) : nullptr;
+
+    const Selection& sel = selection();
+    if (sel.isRange() && sel.isEndActive() && sel.startSegment() && firstCR
+        && sel.startSegment()->tick() <= firstCR->tick()) {
+        return prev ? navSearchMeasure(prev, element->staffIdx(), true) : navSearchMeasure(m, element->staffIdx(), false);
+    }
+    Measure* target = !prev || element != firstCR ? m : prev;
+    return navSearchMeasure(target, element->staffIdx(), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Score: every item in reading order
+// ---------------------------------------------------------------------------------------------
+
+bool tes::engraving::isChild1beforeChild2(const ChildPair& a, const ChildPair& b)
+{
+    auto centre = [](const EngravingItem* e) {
+        const orva::RectF box = e->ldata() ? e->ldata()->bbox() : orva::RectF();
+        double x = e->pos().x() + box.center().x();
+        double y = e->pos().y() + box.center().y();
+        return orva::PointF(std::isfinite(x) ? x : 0.0, std::isfinite(y) ? y : 0.0);
+    };
+    const orva::PointF ca = centre(a.first);
+    const orva::PointF cb = centre(b.first);
+    const double dy = cb.y() - ca.y();
+    if (dy > 10) {
+        return true;
+    }
+    if (dy < -10) {
+        return false;
+    }
+    const double dx = cb.x() - ca.x();
+    if (dx != 0) {
+        return dx > 0;
+    }
+    if (dy != 0) {
+        return dy > 0;
+    }
+    return a.second < b.second;
+}
+
+std::set<ChildPair, ChildPairLess> tes::engraving::toChildPairsSet(const std::vector<EngravingItem*>& children)
+{
+    std::set<ChildPair, ChildPairLess> out;
+    size_t pos = 0;
+    for (EngravingItem* e : children) {
+        if (e) {
+            out.insert({ e, pos++ });
+        }
+    }
+    return out;
+}
+
+EngravingItem* tes::engraving::nextElementForSpannerSegment(const SpannerSegment* segment)
+{
+    const Spanner* sp = segment ? segment->spanner() : nullptr;
+    EngravingItem* start = sp ? sp->startElement() : nullptr;
+    ON_ASSERT_FAILED(start && start->isNote()) {
+        return nullptr;
+    }
+    return start->nextElement();
+}
+
+EngravingItem* tes::engraving::prevElementForSpannerSegment(const SpannerSegment* segment)
+{
+    const Spanner* sp = segment ? segment->spanner() : nullptr;
+    EngravingItem* start = sp ? sp->startElement() : nullptr;
+    ON_ASSERT_FAILED(start && start->isNote()) {
+        return nullptr;
+    }
+    return start->prevElement();
+}
+
+namespace {
+std::vector<EngravingItem*> navFrameChildren(const MeasureBase* frame)
+{
+    std::vector<EngravingItem*> ordered;
+    for (const ChildPair& p : toChildPairsSet(std::vector<EngravingItem*>(frame->el().begin(), frame->el().end()))) {
+        ordered.push_back(p.first);
+    }
+    return ordered;
+}
+
+bool navIsNoteAnchoredSegment(ElementType t)
+{
+    switch (t) {
+    case ElementType::TIE_SEGMENT:
+    case ElementType::LAISSEZ_VIB_SEGMENT:
+    case ElementType::PARTIAL_TIE_SEGMENT:
+    case ElementType::GLISSANDO_SEGMENT:
+    case ElementType::NOTELINE_SEGMENT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool navIsLineSegment(ElementType t)
+{
+    switch (t) {
+    case ElementType::SLUR_SEGMENT:
+    case ElementType::VOLTA_SEGMENT:
+    case ElementType::HAIRPIN_SEGMENT:
+    case ElementType::OTTAVA_SEGMENT:
+    case ElementType::TRILL_SEGMENT:
+    case ElementType::LET_RING_SEGMENT:
+    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
+    case ElementType::VIBRATO_SEGMENT:
+    case ElementType::PALM_MUTE_SEGMENT:
+    case ElementType::WHAMMY_BAR_SEGMENT:
+    case ElementType::RASGUEADO_SEGMENT:
+    case ElementType::HARMONIC_MARK_SEGMENT:
+    case ElementType::PICK_SCRAPE_SEGMENT:
+    case ElementType::TEXTLINE_SEGMENT:
+    case ElementType::PEDAL_SEGMENT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Only these line segments step back through their start segment; the others go to the parent.
+bool navIsBackwardLineSegment(ElementType t)
+{
+    switch (t) {
+    case ElementType::SLUR_SEGMENT:
+    case ElementType::VOLTA_SEGMENT:
+    case ElementType::HAIRPIN_SEGMENT:
+    case ElementType::OTTAVA_SEGMENT:
+    case ElementType::TRILL_SEGMENT:
+    case ElementType::VIBRATO_SEGMENT:
+    case ElementType::TEXTLINE_SEGMENT:
+    case ElementType::PEDAL_SEGMENT:
+    case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Segment* navEnclosingSegment(EngravingItem* e)
+{
+    for (EngravingObject* p = e; p; p = p->explicitParent()) {
+        if (p->isSegment()) {
+            return static_cast<Segment*>(p);
+        }
+    }
+    return nullptr;
+}
+
+EngravingItem* navFirstSegmentOf(EngravingItem* e)
+{
+    if (e && e->isSpanner()) {
+        Spanner* sp = static_cast<Spanner*>(e);
+        return sp->frontSegment() ? static_cast<EngravingItem*>(sp->frontSegment()) : e;
+    }
+    return e;
+}
+}
+
+EngravingItem* Score::firstElement(bool frame)
+{
+    MeasureBase* mb = first();
+    if (frame && mb && mb->isBox()) {
+        return mb;
+    }
+    Segment* s = firstSegmentMM(SegmentType::All);
+    return s ? s->element(0) : nullptr;
+}
+
+EngravingItem* Score::lastElement(bool frame)
+{
+    MeasureBase* mb = last();
+    if (frame && mb && mb->isBox()) {
+        const std::vector<EngravingItem*> children = navFrameChildren(mb);
+        return children.empty() ? static_cast<EngravingItem*>(mb) : children.back();
+    }
+    if (nstaves() == 0) {
+        return nullptr;
+    }
+    const staff_idx_t lastStaff = nstaves() - 1;
+    for (Segment* s = lastSegmentMM(); s; s = s->prev1MM()) {
+        for (track_idx_t t = lastStaff * VOICES + VOICES; t > lastStaff * VOICES; --t) {
+            EngravingItem* e = s->element(t - 1);
+            if (!e) {
+                continue;
+            }
+            if (e->isChord()) {
+                return static_cast<Chord*>(e)->downNote();
+            }
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+EngravingItem* Score::nextElement()
+{
+    EngravingItem* selected = selection().element();
+    if (!selected) {
+        return nullptr;
+    }
+    EngravingItem* e = selected;
+    staff_idx_t staff = e->staffIdx() == orva::nidx ? 0 : e->staffIdx();
+    while (e) {
+        EngravingItem* result = nullptr;
+        const ElementType t = e->type();
+        switch (t) {
+        case ElementType::LAYOUT_BREAK:
+            staff = 0;
+            break;
+        case ElementType::BAR_LINE:
+        case ElementType::CLEF:
+        case ElementType::KEYSIG:
+        case ElementType::TIMESIG: {
+            Segment* seg = navEnclosingSegment(e);
+            result = seg ? seg->nextElement(staff) : nullptr;
+            return result ? result : firstElement(true);
+        }
+        case ElementType::NOTE:
+        case ElementType::REST:
+        case ElementType::MMREST:
+        case ElementType::TUPLET:
+        case ElementType::CHORD:
+            result = e->nextElement();
+            break;
+        case ElementType::MEASURE:
+            result = static_cast<Measure*>(e)->nextElementStaff(staff, nullptr);
+            break;
+        case ElementType::SEGMENT:
+            result = static_cast<Segment*>(e)->nextElement(staff);
+            break;
+        case ElementType::HARMONY:
+            if (e->explicitParent() && e->explicitParent()->type() == ElementType::FRET_DIAGRAM) {
+                result = static_cast<EngravingItem*>(e->explicitParent());
+            }
+            break;
+        case ElementType::HBOX:
+        case ElementType::VBOX:
+        case ElementType::TBOX:
+        case ElementType::FBOX: {
+            MeasureBase* box = static_cast<MeasureBase*>(e);
+            const std::vector<EngravingItem*> children = navFrameChildren(box);
+            if (selected == box && !children.empty()) {
+                return children.front();
+            }
+            auto it = std::find(children.begin(), children.end(), selected);
+            if (it != children.end() && it + 1 != children.end()) {
+                return *(it + 1);
+            }
+            if (MeasureBase* next = box->nextMM()) {
+                if (next->isBox()) {
+                    return next;
+                }
+                if (next->isMeasure()) {
+                    ChordRest* cur = selection().currentCR();
+                    return static_cast<Measure*>(next)->nextElementStaff(cur ? cur->staffIdx() : 0, nullptr);
+                }
+            }
+            break;
+        }
+        default:
+            if (navIsNoteAnchoredSegment(t)) {
+                result = nextElementForSpannerSegment(static_cast<SpannerSegment*>(e));
+            } else if (navIsLineSegment(t)) {
+                Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+                if (sp) {
+                    if (EngravingItem* n = sp->nextSpanner(sp, staff)) {
+                        return navFirstSegmentOf(n);
+                    }
+                    Segment* s = tick2segment(sp->tick());
+                    for (Segment* seg = s ? s->next1() : nullptr; seg && !result; seg = seg->next1MM()) {
+                        if (seg->isTimeTickType()) {
+                            result = seg->firstAnnotation(staff);
+                        } else {
+                            result = seg->firstElementOfSegment(staff);
+                        }
+                    }
+                }
+            }
+            break;
+        }
+        if (result) {
+            return result;
+        }
+        e = e->parentItem();
+    }
+    return lastElement(true);
+}
+
+EngravingItem* Score::prevElement()
+{
+    EngravingItem* selected = selection().element();
+    if (!selected) {
+        return nullptr;
+    }
+    EngravingItem* e = selected;
+    staff_idx_t staff = e->staffIdx() == orva::nidx ? 0 : e->staffIdx();
+    while (e) {
+        EngravingItem* result = nullptr;
+        const ElementType t = e->type();
+        switch (t) {
+        case ElementType::LAYOUT_BREAK:
+            staff = 0;
+            break;
+        case ElementType::BAR_LINE:
+        case ElementType::CLEF:
+        case ElementType::KEYSIG:
+        case ElementType::TIMESIG: {
+            Segment* seg = navEnclosingSegment(e);
+            EngravingItem* p = seg ? seg->prevElement(staff) : nullptr;
+            if (p && p->isBox()) {
+                const std::vector<EngravingItem*> children = navFrameChildren(static_cast<MeasureBase*>(p));
+                return children.empty() ? p : children.back();
+            }
+            return p;
+        }
+        case ElementType::NOTE:
+        case ElementType::REST:
+        case ElementType::MMREST:
+        case ElementType::TUPLET:
+        case ElementType::CHORD:
+            result = e->prevElement();
+            break;
+        case ElementType::MEASURE:
+            return static_cast<Measure*>(e)->prevElementStaff(staff, nullptr);
+        case ElementType::SEGMENT:
+            result = static_cast<Segment*>(e)->prevElement(staff);
+            break;
+        case ElementType::FRET_DIAGRAM:
+            result = static_cast<FretDiagram*>(e)->harmony();
+            break;
+        case ElementType::HBOX:
+        case ElementType::VBOX:
+        case ElementType::TBOX:
+        case ElementType::FBOX: {
+            MeasureBase* box = static_cast<MeasureBase*>(e);
+            const std::vector<EngravingItem*> children = navFrameChildren(box);
+            auto it = std::find(children.begin(), children.end(), selected);
+            if (it != children.end() && it != children.begin()) {
+                return *(it - 1);
+            }
+            if (MeasureBase* prev = box->prevMM()) {
+                if (prev->isBox()) {
+                    return prev;
+                }
+                if (prev->isMeasure()) {
+                    ChordRest* cur = selection().currentCR();
+                    Segment* last = static_cast<Measure*>(prev)->last();
+                    return last ? last->lastElementForNavigation(cur ? cur->staffIdx() : 0) : nullptr;
+                }
+            }
+            break;
+        }
+        default:
+            if (navIsNoteAnchoredSegment(t)) {
+                result = prevElementForSpannerSegment(static_cast<SpannerSegment*>(e));
+            } else if (navIsBackwardLineSegment(t)) {
+                Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+                if (sp) {
+                    if (EngravingItem* p = sp->prevSpanner(sp, staff)) {
+                        return navFirstSegmentOf(p);
+                    }
+                    Segment* s = sp->startSegment();
+                    if (s) {
+                        if (EngravingItem* a = s->lastAnnotation(staff)) {
+                            return a;
+                        }
+                        EngravingItem* x = s->lastElementOfSegment(staff);
+                        if (x && x->isNote()) {
+                            x = static_cast<Note*>(x)->chord();
+                        }
+                        result = x;
+                    }
+                }
+            }
+            break;
+        }
+        if (result) {
+            return result;
+        }
+        e = e->parentItem();
+    }
+    return firstElement(true);
 }

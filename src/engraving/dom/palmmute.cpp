@@ -3,7 +3,11 @@
 #include "engraving/style/style.h"
 #include "engraving/style/styledef.h"
 
+#include "chordrest.h"
+#include "instrument.h"
+#include "part.h"
 #include "score.h"
+#include "staff.h"
 
 using namespace tes::engraving;
 
@@ -153,4 +157,27 @@ Sid PalmMute::getPropertyStyle(Pid id) const
         return placeAbove() ? Sid::palmMutePosAbove : Sid::palmMutePosBelow;
     }
     return ChordTextLineBase::getPropertyStyle(id);
+}
+
+void PalmMute::setChannel() const
+{
+    const EngravingItem* s = startElement();
+    const EngravingItem* e = endElement();
+    auto isChordRestLike = [](const EngravingItem* i) {
+        return i && (i->isChord() || i->isRest() || i->isMMRest() || i->isMeasureRepeat());
+    };
+    Staff* st = staff();
+    const Part* part = this->part();
+    if (!isChordRestLike(s) || !isChordRestLike(e) || !st || !part) {
+        return;
+    }
+    const Instrument* instr = part->instrument(s->tick());
+    const int idx = instr ? instr->channelIdx(orva::String::fromAscii(InstrChannel::PALM_MUTE_NAME)) : -1;
+    if (idx < 1) {
+        return;
+    }
+    const ChordRest* endCr = static_cast<const ChordRest*>(e);
+    std::map<int, int>& channels = st->channelList(voice());
+    channels.emplace(s->tick().ticks(), idx);
+    channels.emplace((endCr->tick() + endCr->actualTicks()).ticks(), 0);
 }

@@ -38,5 +38,8 @@ public:
 
     PropertyValue propertyDefault(Pid id) const override;
     Sid getPropertyStyle(Pid id) const override;
+
+    //! Switches the staff's voice to the instrument's palm-mute channel for the line's length.
+    void setChannel() const;
 };
 }

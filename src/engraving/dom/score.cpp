@@ -276,13 +276,6 @@ void Score::setLayoutAll(staff_idx_t staff, const EngravingItem* e)
     }
 }
 
-EngravingItem* Score::firstElement(bool)
-{
-    // The score's measure list comes with the score structure; until a score
-    // holds measures there is no first element to go to.
-    return nullptr;
-}
-
 void Score::undoAddElement(EngravingItem* element, bool, bool, EngravingItem*)
 {
     // Adding is performed through the parent, which keeps the item as content.

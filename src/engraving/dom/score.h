@@ -618,13 +618,29 @@ public:
     EngravingItem* lastElement(bool frame = true);
     //! Changes a spanner's start and end elements with undo, also on its linked copies.
     void undoChangeSpannerElements(Spanner* spanner, EngravingItem* startElement, EngravingItem* endElement);
-    //! The note above (below) in the chord, else the top (bottom) note of the next track's chord.
-    Note* upAlt(EngravingItem* element);
-    Note* downAlt(EngravingItem* element);
-    //! The first chord or rest of the next (previous) measure on the chord-rest's track; null
+    //! The note above (below) in the chord, else the chord-rest of the nearest voice above
+    //! (below) in the measure, a chord by its lowest (highest) note; rests go by voice.
+    EngravingItem* upAlt(EngravingItem* element);
+    EngravingItem* downAlt(EngravingItem* element);
+    //! The chord-rest that keyboard navigation to the next (previous) measure reaches; null
     //! for a null chord-rest.
     ChordRest* nextMeasure(ChordRest* element, bool selectBehavior = false, bool mmRest = false);
     ChordRest* prevMeasure(ChordRest* element, bool mmRest = false);
+    // Keyboard navigation between voices and staves (navigate.cpp)
+    //! The chord-rest of the nearest voice above (below) that the measure has; the argument
+    //! itself when there is none.
+    ChordRest* prevTrack(ChordRest* cr, bool measureRepeatAware = false);
+    ChordRest* nextTrack(ChordRest* cr, bool measureRepeatAware = false);
+    //! The top (bottom) note of the note's chord.
+    Note* upAltCtrl(Note* note) const;
+    Note* downAltCtrl(Note* note) const;
+    //! The chord-rest at the same segment on the nearest staff above (below); the argument on
+    //! the first (last) staff.
+    ChordRest* upStaff(ChordRest* cr);
+    ChordRest* downStaff(ChordRest* cr);
+    //! The item after (before) the single selected one in reading order; null without one.
+    EngravingItem* nextElement();
+    EngravingItem* prevElement();
 
     // Layout: options, padding table and the views told when a layout run ends
     const LayoutOptions& layoutOptions() const { return m_layoutOptions; }

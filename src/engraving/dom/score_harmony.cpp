@@ -76,10 +76,11 @@ void Score::cmdAddParenthesesToNotes(const std::vector<Note*>& notes)
 
 void Score::rebuildFretBox()
 {
+    // Every fretboard-diagram frame lists the score's chords: each one is rebuilt.
     for (MeasureBase* mb = first(); mb; mb = mb->next()) {
         if (mb->isFBox()) {
+            static_cast<FBox*>(mb)->setNeedsRebuild(true);
             mb->triggerLayout();
-            return;
         }
     }
 }

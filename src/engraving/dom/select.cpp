@@ -42,6 +42,7 @@
 #include "segment.h"
 #include "spannersegment.h"
 #include "spanner.h"
+#include "spannermap.h"
 
 using namespace tes::engraving;
 
@@ -743,8 +744,13 @@ void Selection::appendFiltered(const std::unordered_set<EngravingItem*>& element
             appendGuitarBend(static_cast<GuitarBend*>(e));
         } else if (e->isSpanner()) {
             // A note-anchored spanner is listed by its system segments, and only when both of its
-            // notes lie in the range; spanners do not keep segments yet, so nothing is listed.
-            continue;
+            // notes lie in the range.
+            Spanner* sp = static_cast<Spanner*>(e);
+            if (noteAnchoredSpannerIsInRange(sp, tickStart(), tickEnd())) {
+                for (SpannerSegment* seg : sp->spannerSegments()) {
+                    appendFiltered(static_cast<EngravingItem*>(seg));
+                }
+            }
         } else if (e->isChord() && static_cast<Chord*>(e)->isGrace()) {
             appendChordRest(static_cast<Chord*>(e));
         } else {
@@ -943,8 +949,51 @@ void Selection::updateSelectedElements()
     for (Tuplet* t : tuplets) {
         appendTupletHierarchy(t);
     }
+    appendRangeSpanners();
     update();
     markChanged();
+}
+
+void Selection::appendRangeSpanners()
+{
+    if (m_staffEnd <= m_staffStart) {
+        return;
+    }
+    const Fraction start = tickStart();
+    const Fraction end = tickEnd();
+    if (start < Fraction(0, 1) || end < start) {
+        return;
+    }
+    const track_idx_t firstTrack = m_staffStart * VOICES;
+    const track_idx_t endTrack = m_staffEnd * VOICES;
+    const SelectionFilter filter = selectionFilter();
+    // Only the spanners that touch the range are looked at, so the cost follows the range
+    // and not the score; the map's result list is reused by the next query, hence the copy.
+    const auto& found = m_score->spannerMap().findOverlapping(start.ticks(), end.ticks());
+    std::vector<Spanner*> spanners;
+    spanners.reserve(found.size());
+    for (const interval_tree::Interval& i : found) {
+        spanners.push_back(i.value);
+    }
+    std::stable_sort(spanners.begin(), spanners.end(), [](const Spanner* a, const Spanner* b) {
+        return a->tick() < b->tick();
+    });
+    for (Spanner* sp : spanners) {
+        if (!sp || sp->track() < firstTrack || sp->track() >= endTrack || !sp->startElement() || !sp->endElement()
+            || !filter.canSelectVoice(sp->track()) || sp->type() == ElementType::VOLTA) {
+            continue;
+        }
+        const Fraction tick = sp->tick();
+        const Fraction tick2 = sp->tick2();
+        const bool inside = start < tick2 && tick < end;
+        const bool taken = tick == tick2 ? (inside || tick == start) : inside;
+        if (!taken) {
+            continue;
+        }
+        for (SpannerSegment* seg : sp->spannerSegments()) {
+            appendFiltered(static_cast<EngravingItem*>(seg));
+        }
+    }
 }
 
 bool Selection::canCopy() const

@@ -211,6 +211,8 @@ private:
     bool isRangeValid() const;
     //! Logs and answers true when the selection is locked.
     bool refusedByLock() const;
+    //! The spanners of the range's tracks and ticks, listed by their segments.
+    void appendRangeSpanners();
     bool resolvePlannedTicks();
     ChordRest* crOfTrack(Segment* s, track_idx_t track) const;
 

@@ -160,7 +160,7 @@ bool SlurSegment::edit(EditData& ed)
     ChordRestNavigateOptions options;
     options.skipGrace = false;
     options.skipMeasureRepeatRests = true;
-    options.disableOverRepeats = true;
+    options.adjacentSegmentsOnly = true;
 
     ChordRest* target = nullptr;
     const Part* part = moving->part();

@@ -605,3 +605,394 @@ bool noteAnchoredSpannerIsInRange(const Spanner* sp, const Fraction& rangeStart,
 }
 }
 // --- end of selection helpers ---
+
+// --- selection helpers: note order, system objects, paste targets, lyrics and beats ---
+#include "global/profiler/profiler.h"
+
+#include "actionicon.h"
+#include "fretdiagram.h"
+#include "harmony.h"
+#include "keysig.h"
+#include "measure.h"
+#include "measurerepeat.h"
+#include "select.h"
+#include "sig.h"
+#include "stafftype.h"
+#include "system.h"
+#include "timesig.h"
+
+namespace tes::engraving {
+int compareNotesPos(const Note* a, const Note* b)
+{
+    const Staff* st = a->staff();
+    const StaffType* stt = st ? st->staffType(a->tick()) : nullptr;
+    if (a->line() != b->line() && !(stt && stt->isTabStaff())) {
+        return b->line() - a->line();
+    }
+    if (a->string() != b->string()) {
+        return b->string() - a->string();
+    }
+    return a->pitch() - b->pitch();
+}
+
+bool noteIsBefore(const Note* a, const Note* b)
+{
+    if (a->line() != b->line()) {
+        return b->line() < a->line();
+    }
+    if (a->pitch() != b->pitch()) {
+        return a->pitch() < b->pitch();
+    }
+    const Tie* ta = a->tieBack();
+    const Tie* tb = b->tieBack();
+    if (!ta) {
+        return false;
+    }
+    if (!tb || tb->type() == ElementType::PARTIAL_TIE) {
+        return true;
+    }
+    const Note* sa = ta->startNote();
+    const Note* sb = tb->startNote();
+    if (!sa || !sb) {
+        return false;
+    }
+    if (sa->chord() == sb->chord()) {
+        return sa->unisonIndex() < sb->unisonIndex();
+    }
+    return sa->chord() && sa->chord()->isBefore(sb->chord());
+}
+
+Segment* segmentOrChordRestSegmentAtSameTick(Segment* s)
+{
+    ON_ASSERT_FAILED(s) {
+        return nullptr;
+    }
+    if (s->isTimeTickType() && s->measure()) {
+        if (Segment* cr = s->measure()->findSegmentR(SegmentType::ChordRest, s->rtick())) {
+            return cr;
+        }
+    }
+    return s;
+}
+
+double yStaffDifference(const System* s1, const System* s2, staff_idx_t staffIdx)
+{
+    const SysStaff* a = s1 ? s1->staff(staffIdx) : nullptr;
+    const SysStaff* b = s2 ? s2->staff(staffIdx) : nullptr;
+    if (!a || !b) {
+        return 0.0;
+    }
+    return (a->bbox().top() + a->yOffset()) - (b->bbox().top() + b->yOffset());
+}
+
+namespace {
+// A top system object stays on its staff when the staff after the range does not take it over.
+bool utilsKeepsTopSystemObject(const EngravingItem* item, staff_idx_t end)
+{
+    if (!item->isTopSystemObject()) {
+        return false;
+    }
+    const Staff* next = item->score() ? item->score()->staff(end) : nullptr;
+    return !next || !next->isSystemObjectStaff();
+}
+}
+
+bool allowRemoveWhenRemovingStaves(const EngravingItem* item, staff_idx_t start, staff_idx_t end)
+{
+    if (!item || start == orva::nidx || end == orva::nidx || item->staffIdx() == orva::nidx) {
+        return false;
+    }
+    if (item->score() && item->score()->nstaves() == 1) {
+        return true;
+    }
+    if (end == 0) {
+        end = start + 1;
+    }
+    const staff_idx_t staff = item->staffIdx();
+    if (staff < start || staff >= end) {
+        return false;
+    }
+    return !utilsKeepsTopSystemObject(item, end);
+}
+
+bool moveDownWhenAddingStaves(const EngravingItem* item, staff_idx_t start, staff_idx_t end)
+{
+    if (!item || start == orva::nidx || end == orva::nidx || item->staffIdx() == orva::nidx || item->staffIdx() < start) {
+        return false;
+    }
+    if (end == 0) {
+        end = start + 1;
+    }
+    return !utilsKeepsTopSystemObject(item, end);
+}
+
+bool isFirstSystemKeySig(const KeySig* ks)
+{
+    const EngravingObject* parent = ks ? ks->explicitParent() : nullptr;
+    const Segment* seg = parent && parent->isSegment() ? static_cast<const Segment*>(parent) : nullptr;
+    const Measure* m = seg ? seg->measure() : nullptr;
+    const System* sys = m ? m->system() : nullptr;
+    if (!sys || !sys->firstMeasure()) {
+        return false;
+    }
+    return ks->tick() == sys->firstMeasure()->tick();
+}
+
+void collectChordsOverlappingRests(Segment* s, staff_idx_t staffIdx, std::vector<Chord*>& chords)
+{
+    if (!s || staffIdx == orva::nidx) {
+        return;
+    }
+    std::vector<track_idx_t> tracks;
+    for (track_idx_t t = staffIdx * VOICES; t < staffIdx * VOICES + VOICES; ++t) {
+        const EngravingItem* e = s->element(t);
+        if (!e || !e->isRest()) {
+            tracks.push_back(t);
+        }
+    }
+    const Fraction rtick = s->rtick();
+    for (Segment* p = s->prev(); p; p = p->prev()) {
+        if (!p->isChordRestType()) {
+            continue;
+        }
+        for (track_idx_t t : tracks) {
+            EngravingItem* e = p->element(t);
+            if (e && e->isChord() && p->rtick() + static_cast<Chord*>(e)->actualTicks() > rtick) {
+                chords.push_back(static_cast<Chord*>(e));
+            }
+        }
+    }
+}
+
+std::vector<EngravingItem*> collectSystemObjects(const Score* score, const std::vector<Staff*>& staves)
+{
+    PROFILE_FUNCTION();
+    std::vector<EngravingItem*> result;
+    if (!score) {
+        return result;
+    }
+    auto takes = [&](const EngravingItem* e) {
+        if (staves.empty()) {
+            return e->isTopSystemObject();
+        }
+        return std::find(staves.begin(), staves.end(), e->staff()) != staves.end();
+    };
+    const bool normalPlacement = score->style().value(Sid::timeSigPlacement).value<TimeSigPlacement>()
+                                 == TimeSigPlacement::NORMAL;
+    for (const Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        for (EngravingItem* e : m->el()) {
+            if (e->systemFlag() && e->type() != ElementType::LAYOUT_BREAK && takes(e)) {
+                result.push_back(e);
+            }
+        }
+        for (Segment* s = m->first(); s; s = s->next()) {
+            if (s->isChordRestType() || s->isTimeTickType() || s->isEndBarLineType()) {
+                for (EngravingItem* a : s->annotations()) {
+                    if (a->systemFlag() && takes(a)) {
+                        result.push_back(a);
+                    }
+                }
+            }
+            if (!normalPlacement && (s->segmentType() & SegmentType::TimeSigType) != SegmentType::Invalid) {
+                for (EngravingItem* e : s->elist()) {
+                    if (!e || !e->isTimeSig()) {
+                        continue;
+                    }
+                    const bool take = staves.empty() ? e->staffIdx() == 0
+                                      : std::find(staves.begin(), staves.end(), e->staff()) != staves.end();
+                    if (take) {
+                        result.push_back(e);
+                    }
+                }
+            }
+        }
+    }
+    for (const auto& [tick, sp] : score->spannerMap().map()) {
+        if (sp->systemFlag() && takes(sp)) {
+            result.push_back(sp);
+        }
+    }
+    return result;
+}
+
+namespace {
+std::vector<EngravingItem*> utilsOnePerMeasure(const std::vector<EngravingItem*>& items)
+{
+    std::vector<EngravingItem*> out;
+    std::vector<const MeasureBase*> seen;
+    for (EngravingItem* e : items) {
+        const MeasureBase* mb = e->findMeasureBase();
+        if (mb && std::find(seen.begin(), seen.end(), mb) == seen.end()) {
+            seen.push_back(mb);
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+std::vector<EngravingItem*> utilsOnePerStaff(const std::vector<EngravingItem*>& items)
+{
+    std::vector<EngravingItem*> out;
+    std::vector<staff_idx_t> seen;
+    for (EngravingItem* e : items) {
+        if (std::find(seen.begin(), seen.end(), e->staffIdx()) == seen.end()) {
+            seen.push_back(e->staffIdx());
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+// One item per measure and staff: measure repeats of one measure go on every staff's measure.
+std::vector<EngravingItem*> utilsOnePerMeasureStaff(const std::vector<EngravingItem*>& items)
+{
+    std::vector<EngravingItem*> out;
+    std::vector<std::pair<const MeasureBase*, staff_idx_t> > seen;
+    for (EngravingItem* e : items) {
+        const MeasureBase* mb = e->findMeasureBase();
+        const std::pair<const MeasureBase*, staff_idx_t> key(mb, e->staffIdx());
+        if (mb && std::find(seen.begin(), seen.end(), key) == seen.end()) {
+            seen.push_back(key);
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+}
+
+std::vector<EngravingItem*> filterTargetElements(const Selection& sel, EngravingItem* dropped, bool& unique)
+{
+    const std::vector<EngravingItem*>& all = sel.elements();
+    const bool range = sel.isRange();
+    auto rangeStart = [&]() {
+        std::vector<EngravingItem*> out;
+        if (Segment* s = sel.startSegment()) {
+            if (EngravingItem* e = s->firstElementForNavigation(sel.staffStart())) {
+                out.push_back(e);
+            }
+        }
+        return out;
+    };
+    unique = false;
+    if (!dropped) {
+        return all;
+    }
+    switch (dropped->type()) {
+    case ElementType::MEASURE_NUMBER:
+        unique = true;
+        return utilsOnePerMeasure(all);
+    case ElementType::BAR_LINE:
+        unique = range;
+        return range ? utilsOnePerMeasure(all) : all;
+    case ElementType::MEASURE_REPEAT:
+        unique = true;
+        return static_cast<const MeasureRepeat*>(dropped)->numMeasures() == 1 ? utilsOnePerMeasureStaff(all)
+               : utilsOnePerStaff(all);
+    case ElementType::MARKER:
+    case ElementType::JUMP:
+    case ElementType::STAFFTYPE_CHANGE:
+    case ElementType::SPACER:
+    case ElementType::MEASURE:
+    case ElementType::HBOX:
+    case ElementType::VBOX:
+    case ElementType::TBOX:
+    case ElementType::FBOX:
+        unique = true;
+        return range ? rangeStart() : utilsOnePerMeasure(all);
+    case ElementType::BRACKET:
+        unique = true;
+        return range ? rangeStart() : utilsOnePerStaff(all);
+    case ElementType::ACTION_ICON: {
+        const int t = int(static_cast<const ActionIcon*>(dropped)->actionType());
+        if (t >= 16 && t <= 21) {
+            unique = range;
+            return range ? rangeStart() : all;
+        }
+        return all;
+    }
+    default:
+        return all;
+    }
+}
+
+Lyrics* searchNextLyrics(Segment* s, staff_idx_t staffIdx, int verse, PlacementV placement)
+{
+    if (!s || staffIdx == orva::nidx) {
+        return nullptr;
+    }
+    for (Segment* seg = s->next1(SegmentType::ChordRest); seg && segmentsAreAdjacent(s, seg);
+         seg = seg->next1(SegmentType::ChordRest)) {
+        for (track_idx_t t = staffIdx * VOICES; t < staffIdx * VOICES + VOICES; ++t) {
+            EngravingItem* e = seg->element(t);
+            if (!e || !e->isChordRest()) {
+                continue;
+            }
+            for (Lyrics* l : static_cast<ChordRest*>(e)->lyrics()) {
+                if (l->verse() == verse && l->placement() == placement) {
+                    return l;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+BeatsPosition findBeat(const Score* score, int tick)
+{
+    BeatsPosition pos;
+    if (!score || !score->firstMeasure() || !score->sigmap()) {
+        return pos;
+    }
+    int bar = 0;
+    int beat = 0;
+    int ticks = 0;
+    const TimeSigMap* sigmap = score->sigmap();
+    sigmap->tickValues(tick, &bar, &beat, &ticks);
+    const SigEvent& sig = sigmap->timesig(tick);
+    const int den = sig.timesig().den();
+    const int ticksPerBeat = den > 0 ? Fraction::TICKS_PER_WHOLE / den : Fraction::TICKS_PER_WHOLE;
+    pos.bar = bar;
+    pos.lastBar = score->measures() ? score->measures()->size() - 1 : 0;
+    pos.beat = beat + double(ticks) / double(ticksPerBeat);
+    pos.lastBeat = int(sig.timesig().numerator()) - 1;
+    return pos;
+}
+
+bool isElementInFretBox(const EngravingItem* item)
+{
+    if (!item) {
+        return false;
+    }
+    if (item->type() == ElementType::FRET_DIAGRAM) {
+        return static_cast<const FretDiagram*>(item)->isInFretBox();
+    }
+    if (item->isHarmony()) {
+        return static_cast<const Harmony*>(item)->isInFretBox();
+    }
+    return false;
+}
+
+void updatePercussionNotes(Chord* chord, const Drumset* drumset)
+{
+    PROFILE_FUNCTION();
+    if (!chord) {
+        return;
+    }
+    for (Chord* g : chord->graceNotes()) {
+        updatePercussionNotes(g, drumset);
+    }
+    const std::vector<Note*> notes = chord->notes();
+    for (Note* n : notes) {
+        if (!drumset || !drumset->isValid(n->pitch())) {
+            n->setLine(0);
+            continue;
+        }
+        if (n->fixed()) {
+            continue;
+        }
+        n->undoChangeProperty(Pid::HEAD, drumset->noteHead(n->pitch()));
+        n->setLine(drumset->line(n->pitch()));
+    }
+}
+}
+// --- end of note order and paste target helpers ---

@@ -122,5 +122,51 @@ ElementSet collectElementsAnchoredToChordRest(const ChordRest* cr);
 ElementSet collectElementsAnchoredToNote(const Note* note, bool withForward, bool withBackward);
 //! Whether a spanner between two notes starts at or after rangeStart and ends at or before rangeEnd.
 bool noteAnchoredSpannerIsInRange(const Spanner* sp, const Fraction& rangeStart, const Fraction& rangeEnd);
+// Note order, system objects, paste targets, lyrics and beat look-ups
+class Drumset;
+class KeySig;
+class Lyrics;
+class Score;
+class Selection;
+class System;
+//! b's line minus a's line (negative when b stands higher), then by string, then a's pitch
+//! minus b's pitch; 0 for the same place.
+int compareNotesPos(const Note* a, const Note* b);
+//! The lower note first; unisons by the order of the notes they are tied from.
+bool noteIsBefore(const Note* a, const Note* b);
+//! For a time-tick segment the chord-rest segment at the same tick, when there is one.
+Segment* segmentOrChordRestSegmentAtSameTick(Segment* s);
+//! The staff's y in s1 minus its y in s2; 0 when either is missing.
+double yStaffDifference(const System* s1, const System* s2, staff_idx_t staffIdx);
+//! Whether removing the staves start..end (end 0: one staff) takes the item with them.
+bool allowRemoveWhenRemovingStaves(const EngravingItem* item, staff_idx_t start, staff_idx_t end = 0);
+//! Whether inserting staves at start..end (end 0: one staff) moves the item down.
+bool moveDownWhenAddingStaves(const EngravingItem* item, staff_idx_t start, staff_idx_t end = 0);
+//! Whether the key signature stands at the start of its system.
+bool isFirstSystemKeySig(const KeySig* ks);
+//! Chords of earlier segments of the measure that still sound at the segment on the staff's
+//! voices without a rest there.
+void collectChordsOverlappingRests(Segment* s, staff_idx_t staffIdx, std::vector<Chord*>& chords);
+//! The system objects of the score (measure items, annotations, time signatures placed above
+//! the staves, spanners), all top ones when staves is empty, else those on the given staves.
+std::vector<EngravingItem*> collectSystemObjects(const Score* score, const std::vector<Staff*>& staves = {});
+//! The selected items that receive a dropped or pasted item; unique tells whether the caller
+//! drops the item itself once.
+std::vector<EngravingItem*> filterTargetElements(const Selection& sel, EngravingItem* dropped, bool& unique);
+//! The next lyric of the verse and placement on the staff in the segments that follow s in
+//! playback; null when there is none.
+Lyrics* searchNextLyrics(Segment* s, staff_idx_t staffIdx, int verse, PlacementV placement);
+//! Where a tick falls: bar and beat, with the score's last bar and the bar's last beat.
+struct BeatsPosition {
+    int bar = 0;
+    int lastBar = 0;
+    double beat = 0.0;
+    int lastBeat = 0;
+};
+BeatsPosition findBeat(const Score* score, int tick);
+//! A fret diagram or chord symbol in a fretboard-diagram frame.
+bool isElementInFretBox(const EngravingItem* item);
+//! Note lines and heads of a drum chord from the drum set (line 0 without one).
+void updatePercussionNotes(Chord* chord, const Drumset* drumset);
 // --- end of selection helpers ---
 }

@@ -2,6 +2,14 @@
 
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/input.h"
+#include "engraving/style/style.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/dom/marker.h"
+#include "engraving/dom/barline.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/spannersegment.h"
+#include "engraving/dom/volta.h"
+#include "engraving/dom/hairpin.h"
 #include "engraving/dom/lasso.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/select.h"
@@ -161,6 +169,142 @@ TEST_F(CollectorTests, chords_and_rests_leave_out_full_measure_rests_and_moved_c
     EXPECT_EQ(rests.front(), rest);
     collectChordsAndRest(nullptr, 0, chords, rests);
     EXPECT_EQ(chords.size(), 1u);
+}
+
+TEST_F(CollectorTests, chords_sounding_into_a_segment_are_found_only_in_voices_without_a_rest_there)
+{
+    // A half-note chord at beat 0 sounds on into beat 1 of voice 1; voice 2 has a rest at beat 1.
+    Segment* beat1 = crSegment(0, 1);
+    ChordRest* old = beat1->cr(0);
+    beat1->remove(old);
+    delete old;
+    cr(0, 0, 0)->setTicks(Fraction(1, 2));
+    Chord* voice2 = addChord(crSegment(0, 0), 1, Fraction(1, 2));
+    addRest(beat1, 1, Fraction(1, 4));
+
+    std::vector<Chord*> chords;
+    collectChordsOverlappingRests(beat1, 0, chords);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_EQ(chords.front(), cr(0, 0, 0));
+    EXPECT_NE(chords.front(), voice2);
+
+    chords.clear();
+    collectChordsOverlappingRests(crSegment(0, 0), 0, chords);
+    EXPECT_TRUE(chords.empty());
+    collectChordsOverlappingRests(beat1, orva::nidx, chords);
+    EXPECT_TRUE(chords.empty());
+}
+
+class StaffChangeRules : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override { build({ 1, 1, 1, 1, 1, 1 }, 1); }
+};
+
+TEST_F(StaffChangeRules, items_follow_staff_insertion_and_removal_by_their_staff)
+{
+    Chord* onStaff1 = static_cast<Chord*>(cr(0, 0, 4));
+    Chord* onStaff5 = static_cast<Chord*>(cr(0, 0, 20));
+    // A system object on the first staff, not placed in the measure.
+    std::unique_ptr<Rest> systemTextOwner(Factory::createRest(crSegment(0, 1)));
+    Rest* systemText = systemTextOwner.get();
+    systemText->setTrack(0);
+    systemText->setSystemFlag(true);
+    struct Case {
+        const char* what;
+        const EngravingItem* item;
+        staff_idx_t start;
+        staff_idx_t end;
+        bool removed;
+        bool movedDown;
+    };
+    const Case cases[] = {
+        { "staff inside the range", onStaff1, 1, 2, true, true },
+        { "an end of 0 means one staff", onStaff1, 1, 0, true, true },
+        { "staff after the range", onStaff5, 2, 0, false, true },
+        { "staff before the range", onStaff1, 2, 4, false, false },
+        { "top system object stays when the next staff does not take it", systemText, 0, 1, false, false },
+        { "no start", onStaff1, orva::nidx, 2, false, false },
+        { "no item", nullptr, 0, 1, false, false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(allowRemoveWhenRemovingStaves(c.item, c.start, c.end), c.removed) << c.what;
+        EXPECT_EQ(moveDownWhenAddingStaves(c.item, c.start, c.end), c.movedDown) << c.what;
+    }
+}
+
+TEST_F(CollectorTests, a_one_staff_score_removes_even_a_top_system_object)
+{
+    std::unique_ptr<Rest> r(Factory::createRest(crSegment(0, 1)));
+    r->setTrack(0);
+    r->setSystemFlag(true);
+    EXPECT_TRUE(allowRemoveWhenRemovingStaves(r.get(), 0, 1));
+}
+
+TEST_F(CollectorTests, system_objects_are_gathered_by_staff_rule_and_time_signatures_only_above_staves)
+{
+    TimeSig* ts = Factory::createTimeSig(measure(0)->getSegmentR(SegmentType::TimeSig, Fraction(0, 1)));
+    ts->setTrack(0);
+    measure(0)->findSegmentR(SegmentType::TimeSig, Fraction(0, 1))->add(ts);
+
+    std::vector<EngravingItem*> found = collectSystemObjects(score.get());
+    EXPECT_EQ(std::count(found.begin(), found.end(), ts), 0);
+
+    score->style().set(Sid::timeSigPlacement, TimeSigPlacement::ABOVE_STAVES);
+    found = collectSystemObjects(score.get());
+    EXPECT_EQ(std::count(found.begin(), found.end(), ts), 1);
+    EXPECT_TRUE(collectSystemObjects(nullptr).empty());
+}
+
+TEST_F(CollectorTests, a_bar_line_pasted_on_a_list_goes_to_every_item_and_is_not_unique)
+{
+    Selection& sel = score->selection();
+    sel.add(note(0, 0, 0));
+    sel.add(note(0, 1, 0));
+    BarLine* bl = Factory::createBarLine(crSegment(0, 0));
+    bool unique = true;
+    EXPECT_EQ(filterTargetElements(sel, bl, unique).size(), 2u);
+    EXPECT_FALSE(unique);
+
+    // A marker goes once per measure.
+    Marker* marker = Factory::createMarker(measure(0));
+    EXPECT_EQ(filterTargetElements(sel, marker, unique).size(), 1u);
+    EXPECT_TRUE(unique);
+    delete bl;
+    delete marker;
+}
+
+TEST_F(CollectorTests, beats_count_from_the_bar_and_a_missing_score_gives_zeros)
+{
+    const BeatsPosition none = findBeat(nullptr, 480);
+    EXPECT_EQ(none.bar, 0);
+    EXPECT_EQ(none.beat, 0.0);
+    EXPECT_EQ(none.lastBeat, 0);
+    score->sigmap()->add(0, Fraction(4, 4));
+    const BeatsPosition p = findBeat(score.get(), 480 * 2 + 240);
+    EXPECT_EQ(p.bar, 0);
+    EXPECT_DOUBLE_EQ(p.beat, 2.5);
+    EXPECT_EQ(p.lastBeat, 3);
+    EXPECT_EQ(p.lastBar, 0);
+}
+
+TEST_F(CollectorTests, lower_notes_come_first_and_unisons_follow_their_ties)
+{
+    Chord* c = addChord(crSegment(0, 1), 1, Fraction(1, 4), 2);
+    Note* low = c->notes()[0];
+    Note* high = c->notes()[1];
+    low->setLine(6);
+    high->setLine(2);
+    EXPECT_TRUE(noteIsBefore(low, high));
+    EXPECT_FALSE(noteIsBefore(high, low));
+    // The line difference b - a: negative when b stands higher.
+    EXPECT_LT(compareNotesPos(low, high), 0);
+    // Same line: by pitch.
+    high->setLine(6);
+    low->setPitch(60);
+    high->setPitch(62);
+    EXPECT_TRUE(noteIsBefore(low, high));
+    EXPECT_LT(compareNotesPos(low, high), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -345,6 +489,90 @@ TEST_F(SelectionRange, items_without_an_anchor_make_an_empty_symbol_list)
 // ---------------------------------------------------------------------------
 // Input state
 // ---------------------------------------------------------------------------
+
+// ---------------------------------------------------------------------------
+// Spanners in a range
+// ---------------------------------------------------------------------------
+
+class SelectionRangeSpanners : public SelectionRange
+{
+protected:
+    void TearDown() override
+    {
+        for (SLine* l : lines) {
+            score->removeSpanner(l);
+            delete l;
+        }
+    }
+
+    SLine* addLine(SLine* l, int tick, int ticks, track_idx_t track)
+    {
+        l->setTick(Fraction::fromTicks(tick));
+        l->setTicks(Fraction::fromTicks(ticks));
+        l->setTrack(track);
+        l->setStartElement(cr(0, 0, 0));
+        l->setEndElement(cr(0, 1, 0));
+        l->fixupSegments(1, [l](System* sys) { return static_cast<SpannerSegment*>(l->createLineSegment(sys)); });
+        score->addSpanner(l);
+        lines.push_back(l);
+        return l;
+    }
+
+    bool listed(const SLine* l) { return std::find(sel().elements().begin(), sel().elements().end(), l->frontSegment()) != sel().elements().end(); }
+
+    std::vector<SLine*> lines;
+};
+
+TEST_F(SelectionRangeSpanners, a_range_lists_the_segments_of_the_spanners_it_overlaps)
+{
+    // The range is the second measure, ticks 1920 to 3840, on staff 0 only.
+    struct Case {
+        const char* what;
+        int tick;
+        int ticks;
+        track_idx_t track;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "ends where the range starts", 0, 1920, 0, false },
+        { "inside", 1920, 960, 0, true },
+        { "reaches past the end", 3000, 1800, 2, true },
+        { "starts where the range ends", 3840, 100, 0, false },
+        { "zero length at the start", 1920, 0, 0, true },
+        { "zero length at the end", 3840, 0, 0, false },
+        { "on a staff outside the range", 1920, 960, 4, false },
+    };
+    std::vector<SLine*> made;
+    for (const Case& c : cases) {
+        made.push_back(addLine(Factory::createHairpin(score->rootItem()->dummy()), c.tick, c.ticks, c.track));
+    }
+    SLine* volta = addLine(Factory::createVolta(score->rootItem()->dummy()), 1920, 960, 0);
+    SLine* noEnd = addLine(Factory::createHairpin(score->rootItem()->dummy()), 1920, 960, 0);
+    noEnd->setEndElement(nullptr);
+
+    selectRange(1, 2, 0, 1);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(listed(made[i]), cases[i].taken) << cases[i].what;
+        // The spanner itself is not listed, only its segments.
+        EXPECT_EQ(std::count(sel().elements().begin(), sel().elements().end(), made[i]), 0) << cases[i].what;
+    }
+    EXPECT_FALSE(listed(volta));
+    EXPECT_FALSE(listed(noEnd));
+}
+
+TEST_F(SelectionRangeSpanners, the_filter_keeps_out_spanners_of_refused_voices_and_kinds)
+{
+    SLine* voice3 = addLine(Factory::createHairpin(score->rootItem()->dummy()), 1920, 960, 2);
+    SLine* voice1 = addLine(Factory::createHairpin(score->rootItem()->dummy()), 1920, 960, 0);
+    score->selectionFilter().setFiltered(VoicesSelectionFilterTypes::THIRD_VOICE, false);
+    selectRange(1, 2, 0, 1);
+    EXPECT_FALSE(listed(voice3));
+    EXPECT_TRUE(listed(voice1));
+
+    score->selectionFilter().setFiltered(ElementsSelectionFilterTypes::HAIRPIN, false);
+    selectRange(1, 2, 0, 1);
+    EXPECT_FALSE(listed(voice1));
+}
 
 class InputStateTests : public scoreopstest::ScoreOpsFixture
 {

@@ -33,6 +33,8 @@ class Box;
 struct NoteEvent;
 // Fret diagrams
 class FretDiagram;
+// Chord symbols
+class Harmony;
 }
 
 namespace tes::engraving::write {
@@ -51,8 +53,11 @@ public:
     static void write(const InstrChannel* c, XmlWriter& xml, const Part* part = nullptr);
     static void write(const MidiCoreEvent& ev, XmlWriter& xml);
 
-    // Fret diagrams: the properties and the "fretDiagram" content of strings and barres
-    static void write(const FretDiagram* item, XmlWriter& xml);
+    // Fret diagrams: the properties and the "fretDiagram" content of strings and barres; with
+    // a write context also the common item properties and the diagram's chord symbol
+    static void write(const FretDiagram* item, XmlWriter& xml, WriteContext* ctx = nullptr);
+    // Chord symbols: nothing for a chord symbol without chords
+    static void write(const Harmony* item, XmlWriter& xml, WriteContext& ctx);
 
     // ---- Dispatch and common properties ----
     static void writeItem(const EngravingItem* item, XmlWriter& xml, WriteContext& ctx);

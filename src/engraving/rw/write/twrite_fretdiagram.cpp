@@ -3,14 +3,16 @@
 #include "twrite.h"
 
 #include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/rw/write/writecontext.h"
 #include "engraving/rw/xmlwriter.h"
 
 using namespace orva;
 
 namespace tes::engraving::write {
-void TWrite::write(const FretDiagram* item, XmlWriter& xml)
+void TWrite::write(const FretDiagram* item, XmlWriter& xml, WriteContext* ctx)
 {
-    if (!item) {
+    if (!item || (ctx && !ctx->canWrite(item))) {
         return;
     }
     xml.startElement("FretDiagram");
@@ -26,6 +28,12 @@ void TWrite::write(const FretDiagram* item, XmlWriter& xml)
     xml.tag("orientation", item->orientation() == Orientation::HORIZONTAL ? "horizontal" : "vertical");
     if (item->showFingering()) {
         xml.tag("fretShowFingering", 1);
+    }
+    if (ctx) {
+        writeItemProperties(item, xml, *ctx);
+        if (const Harmony* h = item->harmony()) {
+            write(h, xml, *ctx);
+        }
     }
     xml.startElement("fretDiagram");
     for (int s = 0; s < item->strings(); ++s) {

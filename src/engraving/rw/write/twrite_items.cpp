@@ -30,6 +30,7 @@
 #include "engraving/dom/staffstate.h"
 #include "engraving/dom/stafftypechange.h"
 #include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/sline.h"
 #include "engraving/dom/symbol.h"
@@ -319,7 +320,11 @@ case ElementType::Type: \
         writeLine(static_cast<const SLine*>(item), xml, ctx);
         break;
     case ElementType::FRET_DIAGRAM:
-        write(static_cast<const FretDiagram*>(item), xml);
+        write(static_cast<const FretDiagram*>(item), xml, &ctx);
+        break;
+    // Chord symbols
+    case ElementType::HARMONY:
+        write(static_cast<const Harmony*>(item), xml, ctx);
         break;
     default:
         UNREACHABLE;

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/navigate.h"
+#include "engraving/dom/select.h"
+
+#include "scoreops_testscore.h"
+
+using namespace tes::engraving;
+
+// Two staves, three 4/4 measures of quarter chords in voice 1 of each staff.
+class KeyboardNavigation : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override { build({ 2 }, 3); }
+};
+
+TEST_F(KeyboardNavigation, staff_steps_stop_at_the_outer_staves)
+{
+    ChordRest* top = cr(1, 2, 0);
+    ChordRest* bottom = cr(1, 2, 4);
+    EXPECT_EQ(score->upStaff(top), top);
+    EXPECT_EQ(score->downStaff(bottom), bottom);
+    EXPECT_EQ(score->downStaff(top), bottom);
+    EXPECT_EQ(score->upStaff(bottom), top);
+    EXPECT_EQ(score->upStaff(nullptr), nullptr);
+}
+
+TEST_F(KeyboardNavigation, alt_steps_walk_the_chord_then_the_nearest_voice)
+{
+    // A three-note chord in voice 2 of the top staff under the voice-1 chord at beat 1.
+    Segment* s = crSegment(0, 1);
+    Chord* v2 = addChord(s, 1, Fraction(1, 4), 3);
+    for (int i = 0; i < 3; ++i) {
+        v2->notes()[i]->setPitch(50 + i * 4);
+    }
+    Chord* v1 = static_cast<Chord*>(cr(0, 1, 0));
+    Chord* lower = static_cast<Chord*>(cr(0, 1, 4));
+
+    EXPECT_EQ(score->upAlt(v2->notes()[0]), v2->notes()[1]);
+    // The top note goes to the voice above, a chord by its lowest note.
+    EXPECT_EQ(score->upAlt(v2->notes()[2]), v1->downNote());
+    EXPECT_EQ(score->downAlt(v2->notes()[1]), v2->notes()[0]);
+    // The bottom note goes to the next voice the measure has: the lower staff's first voice.
+    EXPECT_EQ(score->downAlt(v2->notes()[0]), lower->upNote());
+    // Nothing above the first voice of the first staff: the note stays.
+    EXPECT_EQ(score->upAlt(v1->upNote()), v1->upNote());
+    EXPECT_EQ(score->upAltCtrl(v2->notes()[0]), v2->upNote());
+    EXPECT_EQ(score->downAltCtrl(v2->notes()[2]), v2->downNote());
+    // Items that are neither notes nor rests go nowhere.
+    EXPECT_EQ(score->upAlt(measure(0)), nullptr);
+}
+
+TEST_F(KeyboardNavigation, measure_steps_outside_a_range)
+{
+    struct Case {
+        const char* what;
+        int fromMeasure;
+        int fromBeat;
+        bool selectionMode;
+        bool next;
+        int toMeasure;
+        int toBeat;
+    };
+    const Case cases[] = {
+        { "next from inside a measure", 0, 2, false, true, 1, 0 },
+        { "next from the last chord-rest", 0, 3, false, true, 1, 0 },
+        { "next while selecting stops at the measure end", 0, 1, true, true, 0, 3 },
+        { "next from the last measure stays at its end", 2, 1, false, true, 2, 3 },
+        { "previous from the second chord-rest", 1, 1, false, false, 1, 0 },
+        { "previous from the first chord-rest", 1, 0, false, false, 0, 0 },
+        { "previous from the first measure", 0, 0, false, false, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        ChordRest* from = cr(c.fromMeasure, c.fromBeat, 0);
+        ChordRest* got = c.next ? score->nextMeasure(from, c.selectionMode) : score->prevMeasure(from);
+        EXPECT_EQ(got, cr(c.toMeasure, c.toBeat, 0)) << c.what;
+    }
+    EXPECT_EQ(score->nextMeasure(nullptr), nullptr);
+    EXPECT_EQ(score->prevMeasure(nullptr), nullptr);
+}
+
+TEST_F(KeyboardNavigation, measure_steps_in_a_range_follow_its_active_end)
+{
+    Selection& sel = score->selection();
+    // Range over the first two measures, end active.
+    sel.setRange(crSegment(0, 0), crSegment(2, 0), 0, 1);
+    // From the last chord-rest with the end active: the next measure, searched from its end.
+    EXPECT_EQ(score->nextMeasure(cr(1, 3, 0)), cr(2, 3, 0));
+    // Not last, and the range ends after the measure's last chord-rest: the next measure's start.
+    EXPECT_EQ(score->nextMeasure(cr(0, 1, 0)), cr(1, 0, 0));
+    // Not last, the range ends within the measure: the end of this measure.
+    sel.setRange(crSegment(0, 0), crSegment(0, 2), 0, 1);
+    EXPECT_EQ(score->nextMeasure(cr(0, 1, 0)), cr(0, 3, 0));
+    // Backwards with the end active and the range starting before: the previous measure's end.
+    sel.setRange(crSegment(0, 0), crSegment(2, 0), 0, 1);
+    EXPECT_EQ(score->prevMeasure(cr(1, 2, 0)), cr(0, 3, 0));
+}
+
+TEST_F(KeyboardNavigation, tracks_step_to_the_nearest_voice_or_stay)
+{
+    ChordRest* voice1 = cr(0, 2, 0);
+    EXPECT_EQ(score->prevTrack(voice1), voice1);
+    EXPECT_EQ(score->nextTrack(voice1), cr(0, 2, 4));
+    ChordRest* last = cr(0, 2, 4);
+    EXPECT_EQ(score->nextTrack(last), last);
+    // A voice that starts later in the measure is searched backwards only: from beat 1 it is
+    // not found, so the step goes on to the next staff.
+    addChord(crSegment(0, 3), 1, Fraction(1, 4));
+    EXPECT_EQ(score->nextTrack(cr(0, 1, 0)), cr(0, 1, 4));
+    EXPECT_EQ(score->nextTrack(cr(0, 3, 0)), cr(0, 3, 1));
+}
+
+TEST_F(KeyboardNavigation, last_lyrics_search_walks_back_over_rests_and_other_verses)
+{
+    auto addLyric = [&](ChordRest* c, int verse) {
+        Lyrics* l = Factory::createLyrics(c);
+        l->setTrack(c->track());
+        l->setVerse(verse);
+        c->add(l);
+        return l;
+    };
+    Lyrics* first = addLyric(cr(0, 0, 0), 0);
+    addLyric(cr(0, 1, 0), 1);
+    const PlacementV below = first->placement();
+    EXPECT_EQ(lastLyricsInMeasure(crSegment(1, 2), 0, 0, below), first);
+    EXPECT_EQ(lastLyricsInMeasure(crSegment(1, 2), 0, 1, below), cr(0, 1, 0)->lyrics().front());
+    EXPECT_EQ(lastLyricsInMeasure(crSegment(1, 2), 1, 0, below), nullptr);
+    EXPECT_EQ(lastLyricsInMeasure(crSegment(1, 2), orva::nidx, 0, below), nullptr);
+    EXPECT_EQ(lastLyricsInMeasure(nullptr, 0, 0, below), nullptr);
+}
+
+TEST_F(KeyboardNavigation, first_and_last_items_and_stepping_needs_a_single_selection)
+{
+    EXPECT_EQ(score->firstElement(true), cr(0, 0, 0));
+    // The last item is on the last staff, a chord by its lowest note.
+    EXPECT_EQ(score->lastElement(true), static_cast<Chord*>(cr(2, 3, 4))->downNote());
+    EXPECT_EQ(score->nextElement(), nullptr);
+    EXPECT_EQ(score->prevElement(), nullptr);
+    score->selection().add(note(0, 0, 0));
+    score->selection().add(note(0, 1, 0));
+    EXPECT_EQ(score->nextElement(), nullptr);
+}
+
+TEST(FrameChildOrder, rows_are_ten_units_high_and_read_left_to_right)
+{
+    auto score = std::make_unique<MasterScore>();
+    std::unique_ptr<Rest> a(Factory::createRest(score->rootItem()->dummy()->segment()));
+    std::unique_ptr<Rest> b(Factory::createRest(score->rootItem()->dummy()->segment()));
+    // b is 8 units lower but to the left: the same row, so b comes first.
+    a->setPos(orva::PointF(20, 0));
+    b->setPos(orva::PointF(5, 8));
+    EXPECT_TRUE(isChild1beforeChild2({ b.get(), 1 }, { a.get(), 0 }));
+    EXPECT_FALSE(isChild1beforeChild2({ a.get(), 0 }, { b.get(), 1 }));
+    // 12 units lower: the next row.
+    b->setPos(orva::PointF(5, 12));
+    EXPECT_TRUE(isChild1beforeChild2({ a.get(), 0 }, { b.get(), 1 }));
+    // The same place: by position number.
+    b->setPos(a->pos());
+    const auto set = toChildPairsSet({ a.get(), nullptr, b.get() });
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(set.begin()->first, a.get());
+}
