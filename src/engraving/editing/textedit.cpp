@@ -12,6 +12,8 @@
 #include "global/modularity/inject.h"
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/partiallyricsline.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/stafftextbase.h"
 #include "engraving/dom/quenor.h"
@@ -1063,14 +1065,31 @@ void TextBase::endEdit(EditData& ed)
     if (actualPlainText.empty() && !(p && p->isTBox())) {
         LOGD() << "actual text is empty";
         undo->reopen();
+        const bool lyrics = type() == ElementType::LYRICS;
+        Lyrics* prev = lyrics ? prevLyrics(static_cast<Lyrics*>(this)) : nullptr;
         if (newlyAdded) {
+            // Rolling back an addition made through undo frees the text and its copies with the
+            // command; a text added directly goes when the edit record goes.
+            const UndoMacro* open = undo->activeMacro();
+            const bool addedByCommand = open && open->hasFilteredChildren(UndoCommand::Filter::AddElement, this);
+            if (!addedByCommand) {
+                ted->deleteText = true;
+            }
             sc->endCmd(true, false);
-            ted->deleteText = true;
         } else {
+            if (lyrics) {
+                if (PartialLyricsLine* dash = findPrevPartialLyricsLineDash(static_cast<Lyrics*>(this))) {
+                    sc->removeElement(dash);
+                }
+            }
             sc->undoRemoveElement(this, true);
             commitText();
         }
         ed.element = nullptr;
+        if (prev) {
+            prev->setNeedRemoveInvalidSegments();
+            teLayoutItem(prev);
+        }
         return;
     }
     if (i > s0) {
