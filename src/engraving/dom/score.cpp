@@ -131,6 +131,12 @@ Score::~Score()
 {
     // The selection lets go first: the items it lists are about to go.
     m_selection.forgetAll();
+    // Undo: the system locks in the score belong to it; commands hold only those taken out.
+    if (m_systemLocks) {
+        for (const SystemLock* l : m_systemLocks->allLocks()) {
+            delete l;
+        }
+    }
     {
         // From here on, items that die tell nobody: the score is gone for them.
         std::lock_guard lock(scoreValidScoresMutex());

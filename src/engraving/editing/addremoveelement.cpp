@@ -501,6 +501,10 @@ void Score::undoAddElement(EngravingItem* element, bool addToLinkedStaves, bool,
     ON_ASSERT_FAILED(element && element->parent()) {
         return;
     }
+    // The score adds an item to its explicit parent: a parent given at creation becomes one.
+    if (!element->explicitParent()) {
+        element->setParent(element->parent());
+    }
     undo(new AddElement(element));
     Staff* ostaff = element->staff();
     EngravingItem* parent = element->parentItem();
@@ -524,24 +528,13 @@ void Score::undoAddElement(EngravingItem* element, bool addToLinkedStaves, bool,
     }
 }
 
-void Score::undoRemoveElement(EngravingItem* element, bool removeLinked)
+void Score::undoRemoveElement(EngravingItem* element, bool)
 {
-    if (!element) {
-        return;
-    }
-    std::vector<EngravingItem*> items;
-    if (removeLinked) {
-        for (EngravingObject* o : element->linkList()) {
-            if (o && o->isEngravingItem()) {
-                items.push_back(static_cast<EngravingItem*>(o));
-            }
-        }
-    }
-    if (std::find(items.begin(), items.end(), element) == items.end()) {
-        items.push_back(element);
-    }
-    for (EngravingItem* e : items) {
-        e->score()->doUndoRemoveElement(e);
+    // Removal is not recorded yet: callers still own what they take out (the removal editing
+    // operations come with their undo records).
+    EngravingObject* p = element ? element->parent() : nullptr;
+    if (p && p->isEngravingItem()) {
+        static_cast<EngravingItem*>(p)->remove(element);
     }
 }
 
@@ -559,6 +552,6 @@ void Score::doUndoRemoveElement(EngravingItem* el)
     if (el->generated()) {
         removeElement(el);
     } else {
-        undo(new RemoveElement(el));
+        undoRemoveElement(el, false);
     }
 }

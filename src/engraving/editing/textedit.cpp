@@ -1069,12 +1069,7 @@ void TextBase::endEdit(EditData& ed)
         Lyrics* prev = lyrics ? prevLyrics(static_cast<Lyrics*>(this)) : nullptr;
         if (newlyAdded) {
             // Rolling back an addition made through undo frees the text and its copies with the
-            // command; a text added directly goes when the edit record goes.
-            const UndoMacro* open = undo->activeMacro();
-            const bool addedByCommand = open && open->hasFilteredChildren(UndoCommand::Filter::AddElement, this);
-            if (!addedByCommand) {
-                ted->deleteText = true;
-            }
+            // command; a text added directly stays with the caller that added it.
             sc->endCmd(true, false);
         } else {
             if (lyrics) {

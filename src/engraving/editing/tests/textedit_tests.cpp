@@ -24,24 +24,24 @@
 using namespace tes::engraving;
 
 namespace {
-constexpr int KEY_BACKSPACE = 0x01000003;
-constexpr int KEY_RETURN = 0x01000004;
-constexpr int KEY_DELETE = 0x01000007;
-constexpr int KEY_LEFT = 0x01000012;
-constexpr int SHIFT = 0x02000000;
-constexpr int CONTROL = 0x04000000;
-constexpr int KEYPAD = 0x20000000;
+constexpr int TET_KEY_BACKSPACE = 0x01000003;
+constexpr int TET_KEY_RETURN = 0x01000004;
+constexpr int TET_KEY_DELETE = 0x01000007;
+constexpr int TET_KEY_LEFT = 0x01000012;
+constexpr int TET_SHIFT = 0x02000000;
+constexpr int TET_CONTROL = 0x04000000;
+constexpr int TET_KEYPAD = 0x20000000;
 
 // One key: its code, modifiers and text.
-struct Key {
+struct TetKey {
     int code = 0;
     int modifiers = 0;
     const char16_t* text = u"";
 };
 
-Key typed(const char16_t* text)
+TetKey tetTyped(const char16_t* text)
 {
-    return Key { 0x41, 0, text };
+    return TetKey { 0x41, 0, text };
 }
 
 class TextEditTests : public ::testing::Test
@@ -66,6 +66,7 @@ protected:
     StaffText* addText(const char16_t* xml)
     {
         StaffText* t = Factory::createStaffText(segment);
+        t->setParent(segment);
         t->setTrack(0);
         t->setXmlText(xml);
         score->startCmd(orva::TranslatableString("undoableAction", "Add text"));
@@ -82,7 +83,7 @@ protected:
     }
 
     // One key press as the interaction layer sends it: an action of its own.
-    bool press(TextBase* t, const Key& k)
+    bool press(TextBase* t, const TetKey& k)
     {
         ed.key = k.code;
         ed.modifiers = k.modifiers;
@@ -93,9 +94,9 @@ protected:
         return handled;
     }
 
-    void pressAll(TextBase* t, const std::vector<Key>& keys)
+    void pressAll(TextBase* t, const std::vector<TetKey>& keys)
     {
-        for (const Key& k : keys) {
+        for (const TetKey& k : keys) {
             press(t, k);
         }
     }
@@ -115,17 +116,17 @@ TEST_F(TextEditTests, each_kind_of_edit_becomes_one_step_that_undoes_to_the_orig
 {
     struct Case {
         const char* name;
-        std::vector<Key> keys;
+        std::vector<TetKey> keys;
         const char16_t* expected;
     };
     const std::vector<Case> cases = {
-        { "typing", { typed(u"x"), typed(u"y") }, u"abcxy" },
-        { "backspace", { Key { KEY_BACKSPACE }, Key { KEY_BACKSPACE } }, u"a" },
-        { "delete at start", { Key { KEY_LEFT, CONTROL }, Key { 0x01000010, CONTROL }, Key { KEY_DELETE } }, u"bc" },
-        { "line break", { Key { KEY_LEFT }, Key { KEY_RETURN } }, u"ab\nc" },
-        { "non-BMP character typed and removed", { typed(u"\U0001D11E"), typed(u"z"), Key { KEY_LEFT },
-              Key { KEY_BACKSPACE } }, u"abcz" },
-        { "flat by shortcut", { Key { 'B', CONTROL | SHIFT } }, u"abc\u266d" },
+        { "typing", { tetTyped(u"x"), tetTyped(u"y") }, u"abcxy" },
+        { "backspace", { TetKey { TET_KEY_BACKSPACE }, TetKey { TET_KEY_BACKSPACE } }, u"a" },
+        { "delete at start", { TetKey { TET_KEY_LEFT, TET_CONTROL }, TetKey { 0x01000010, TET_CONTROL }, TetKey { TET_KEY_DELETE } }, u"bc" },
+        { "line break", { TetKey { TET_KEY_LEFT }, TetKey { TET_KEY_RETURN } }, u"ab\nc" },
+        { "non-BMP character typed and removed", { tetTyped(u"\U0001D11E"), tetTyped(u"z"), TetKey { TET_KEY_LEFT },
+              TetKey { TET_KEY_BACKSPACE } }, u"abcz" },
+        { "flat by shortcut", { TetKey { 'B', TET_CONTROL | TET_SHIFT } }, u"abc\u266d" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,9 +174,9 @@ TEST_F(TextEditTests, hex_entry_replaces_marker_and_digits_by_the_character)
     StaffText* t = addText(u"a");
     start(t);
     t->cursor()->movePosition(TextCursor::MoveOperation::ToEnd);
-    pressAll(t, { Key { 'U', CONTROL | SHIFT, u"U" }, Key { '2', CONTROL | SHIFT | KEYPAD, u"2" },
-                  Key { '6', CONTROL | SHIFT | KEYPAD, u"6" }, Key { '6', CONTROL | SHIFT | KEYPAD, u"6" },
-                  Key { 'D', CONTROL | SHIFT, u"D" } });
+    pressAll(t, { TetKey { 'U', TET_CONTROL | TET_SHIFT, u"U" }, TetKey { '2', TET_CONTROL | TET_SHIFT | TET_KEYPAD, u"2" },
+                  TetKey { '6', TET_CONTROL | TET_SHIFT | TET_KEYPAD, u"6" }, TetKey { '6', TET_CONTROL | TET_SHIFT | TET_KEYPAD, u"6" },
+                  TetKey { 'D', TET_CONTROL | TET_SHIFT, u"D" } });
     EXPECT_EQ(t->plainText(), orva::String(u"au266D"));
     t->endHexState(ed);
     EXPECT_EQ(t->plainText(), orva::String(u"a\u266d"));
@@ -191,11 +192,11 @@ TEST_F(TextEditTests, hex_entry_refuses_surrogates_and_code_points_beyond_the_la
         StaffText* t = addText(u"a");
         start(t);
         t->cursor()->movePosition(TextCursor::MoveOperation::ToEnd);
-        press(t, Key { 'U', CONTROL | SHIFT, u"U" });
+        press(t, TetKey { 'U', TET_CONTROL | TET_SHIFT, u"U" });
         for (const char16_t* d = digits; *d; ++d) {
-            const int mods = (*d >= u'0' && *d <= u'9') ? CONTROL | SHIFT | KEYPAD : CONTROL | SHIFT;
+            const int mods = (*d >= u'0' && *d <= u'9') ? TET_CONTROL | TET_SHIFT | TET_KEYPAD : TET_CONTROL | TET_SHIFT;
             const char16_t one[2] = { *d, 0 };
-            press(t, Key { *d, mods, one });
+            press(t, TetKey { *d, mods, one });
         }
         t->endHexState(ed);
         EXPECT_EQ(t->plainText(), orva::String(u"a"));
@@ -209,7 +210,7 @@ TEST_F(TextEditTests, backspace_at_the_very_start_is_not_handled_and_an_empty_ed
     const size_t before = score->undoStack()->currentIndex();
     start(t);
     t->cursor()->movePosition(TextCursor::MoveOperation::ToStart);
-    EXPECT_FALSE(press(t, Key { KEY_BACKSPACE }));
+    EXPECT_FALSE(press(t, TetKey { TET_KEY_BACKSPACE }));
     finish(t);
     EXPECT_EQ(score->undoStack()->currentIndex(), before);
     EXPECT_EQ(score->undoStack()->size(), before);
@@ -221,8 +222,8 @@ TEST_F(TextEditTests, undo_inside_an_open_edit_stops_where_the_edit_began)
     const size_t before = score->undoStack()->currentIndex();
     start(t);
     t->cursor()->movePosition(TextCursor::MoveOperation::ToEnd);
-    press(t, typed(u"\U0001D11E"));
-    press(t, typed(u"x"));
+    press(t, tetTyped(u"\U0001D11E"));
+    press(t, tetTyped(u"x"));
     score->undoRedo(true, &ed);
     EXPECT_EQ(t->plainText(), orva::String(u"abc\U0001D11E"));
     // A character outside the basic plane is one character to take out again.
@@ -236,13 +237,14 @@ TEST_F(TextEditTests, undo_inside_an_open_edit_stops_where_the_edit_began)
 TEST_F(TextEditTests, a_new_text_typed_and_closed_is_one_undo_step_that_removes_it)
 {
     StaffText* t = Factory::createStaffText(segment);
+    t->setParent(segment);
     t->setTrack(0);
     score->startCmd(orva::TranslatableString("undoableAction", "Add text"));
     score->undoAddElement(t);
     score->endCmd(false, false);
     const size_t afterAdd = score->undoStack()->currentIndex();
     start(t);
-    pressAll(t, { typed(u"a"), typed(u"b"), typed(u"c") });
+    pressAll(t, { tetTyped(u"a"), tetTyped(u"b"), tetTyped(u"c") });
     finish(t);
     EXPECT_EQ(score->undoStack()->currentIndex(), afterAdd);
     EXPECT_EQ(t->plainText(), orva::String(u"abc"));

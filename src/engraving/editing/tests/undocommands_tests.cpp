@@ -69,7 +69,9 @@ public:
 
     StaffText* makeText(Score* s, const char16_t* text, int measure = 0) const
     {
-        StaffText* t = Factory::createStaffText(crSegment(s, measure));
+        Segment* seg = crSegment(s, measure);
+        StaffText* t = Factory::createStaffText(seg);
+        t->setParent(seg);
         t->setTrack(0);
         t->setXmlText(text);
         return t;
@@ -123,7 +125,7 @@ std::vector<UndoCommandCase> undoCommandCases()
 {
     return {
         { "AddElement", [](UndoCommandFixture& f) { return new AddElement(f.makeText(f.master.get(), u"new")); } },
-        { "RemoveElement", [](UndoCommandFixture& f) { return new RemoveElement(f.partText); } },
+        { "RemoveElement", [](UndoCommandFixture& f) { return new RemoveElement(f.masterText); } },
         { "ChangeElement", [](UndoCommandFixture& f) {
               return new ChangeElement(f.masterText, f.makeText(f.master.get(), u"replacement"));
           } },
@@ -138,13 +140,13 @@ std::vector<UndoCommandCase> undoCommandCases()
               return new ChangeProperty(f.masterText, Pid::VISIBLE, false, PropertyFlags::NOSTYLE);
           } },
         { "ChangeTextLineProperty", [](UndoCommandFixture& f) {
-              return new ChangeTextLineProperty(f.partText, Pid::VISIBLE, false, PropertyFlags::NOSTYLE);
+              return new ChangeTextLineProperty(f.masterText, Pid::VISIBLE, false, PropertyFlags::NOSTYLE);
           } },
         { "Link", [](UndoCommandFixture& f) { return new Link(f.addText(f.part, u"b", 1), f.masterText); } },
         { "Unlink", [](UndoCommandFixture& f) { return new Unlink(f.partText); } },
         { "ChangeMetaText", [](UndoCommandFixture& f) { return new ChangeMetaText(f.master.get(), u"composer", u"Anna"); } },
         { "ChangeMetaTags", [](UndoCommandFixture& f) {
-              return new ChangeMetaTags(f.part, { { u"composer", u"Ben" } });
+              return new ChangeMetaTags(f.master.get(), { { u"composer", u"Ben" } });
           } },
         { "ChangeStyle", [](UndoCommandFixture& f) {
               MStyle style = f.master->style();

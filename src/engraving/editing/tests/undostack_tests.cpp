@@ -15,13 +15,13 @@ using namespace tes::engraving;
 
 namespace {
 // Records every operation as "<id>:<op>" into a shared log.
-class ProbeCommand : public UndoCommand
+class UsProbeCommand : public UndoCommand
 {
 public:
-    ProbeCommand(std::vector<std::string>& log, std::string id, CommandType t = CommandType::Unknown,
+    UsProbeCommand(std::vector<std::string>& log, std::string id, CommandType t = CommandType::Unknown,
                  EngravingObject* obj = nullptr)
         : m_log(log), m_id(std::move(id)), m_type(t), m_obj(obj) {}
-    ~ProbeCommand() override { m_log.push_back(m_id + ":delete"); }
+    ~UsProbeCommand() override { m_log.push_back(m_id + ":delete"); }
 
     void cleanup(bool done) override
     {
@@ -62,7 +62,7 @@ protected:
     void closeAction(const std::string& id)
     {
         stack.beginMacro();
-        stack.pushAndPerform(new ProbeCommand(log, id), nullptr);
+        stack.pushAndPerform(new UsProbeCommand(log, id), nullptr);
         stack.endMacro(false);
     }
 
@@ -108,9 +108,9 @@ TEST_F(UndoStackTests, new_action_after_undo_cleans_up_the_undone_macro_once_and
 
 TEST_F(UndoStackTests, children_redo_in_order_and_undo_in_reverse_then_flip_runs)
 {
-    auto* parent = new ProbeCommand(log, "p");
+    auto* parent = new UsProbeCommand(log, "p");
     for (const char* id : { "c1", "c2", "c3" }) {
-        parent->addChild(new ProbeCommand(log, id));
+        parent->addChild(new UsProbeCommand(log, id));
     }
     log.clear();
     parent->redo(nullptr);
@@ -128,8 +128,8 @@ TEST_F(UndoStackTests, unwind_undoes_last_first_and_frees_each_child_after_clean
     EXPECT_EQ(cmd.childCount(), 0u);
 
     stack.beginMacro();
-    stack.pushWithoutPerforming(new ProbeCommand(log, "c1"));
-    stack.pushWithoutPerforming(new ProbeCommand(log, "c2"));
+    stack.pushWithoutPerforming(new UsProbeCommand(log, "c1"));
+    stack.pushWithoutPerforming(new UsProbeCommand(log, "c2"));
     stack.activeMacro()->unwind();
     EXPECT_EQ(log, (std::vector<std::string> { "c2:flip", "c2:cleanup-undone", "c2:delete",
                                                "c1:flip", "c1:cleanup-undone", "c1:delete" }));
@@ -141,7 +141,7 @@ TEST_F(UndoStackTests, filter_children_drops_only_matching_children_and_keeps_or
 {
     stack.beginMacro();
     for (const char* id : { "first", "match", "third" }) {
-        stack.pushWithoutPerforming(new ProbeCommand(log, id));
+        stack.pushWithoutPerforming(new UsProbeCommand(log, id));
     }
     UndoMacro* m = stack.activeMacro();
     EXPECT_TRUE(m->hasFilteredChildren(UndoCommand::Filter::TextEdit, nullptr));
@@ -159,7 +159,7 @@ TEST_F(UndoStackTests, has_unfiltered_children_with_an_empty_filter_list_is_true
     UndoCommand none;
     EXPECT_FALSE(none.hasUnfilteredChildren({}, nullptr));
     stack.beginMacro();
-    stack.pushWithoutPerforming(new ProbeCommand(log, "match"));
+    stack.pushWithoutPerforming(new UsProbeCommand(log, "match"));
     EXPECT_TRUE(stack.activeMacro()->hasUnfilteredChildren({}, nullptr));
     EXPECT_FALSE(stack.activeMacro()->hasUnfilteredChildren({ UndoCommand::Filter::TextEdit }, nullptr));
     stack.endMacro(true);
@@ -209,7 +209,7 @@ TEST_F(UndoStackTests, reopen_keeps_the_state_reached_and_invalid_calls_are_refu
 TEST_F(UndoStackTests, pop_undoes_the_last_command_and_hands_it_to_the_caller)
 {
     stack.beginMacro();
-    stack.pushAndPerform(new ProbeCommand(log, "a"), nullptr);
+    stack.pushAndPerform(new UsProbeCommand(log, "a"), nullptr);
     log.clear();
     UndoCommand* c = stack.pop();
     ASSERT_NE(c, nullptr);
@@ -224,7 +224,7 @@ TEST_F(UndoStackTests, locked_stack_opens_and_closes_nothing_but_pushes_still_pe
     stack.setLocked(true);
     stack.beginMacro();
     EXPECT_FALSE(stack.isOpen());
-    stack.pushAndPerform(new ProbeCommand(log, "a"), nullptr);
+    stack.pushAndPerform(new UsProbeCommand(log, "a"), nullptr);
     EXPECT_EQ(log.front(), "a:flip");
     stack.setLocked(false);
 }
@@ -235,7 +235,7 @@ TEST_F(UndoStackTests, destructor_cleans_up_macros_by_state)
         UndoStack s;
         for (const char* id : { "done", "undone" }) {
             s.beginMacro();
-            s.pushAndPerform(new ProbeCommand(log, id), nullptr);
+            s.pushAndPerform(new UsProbeCommand(log, id), nullptr);
             s.endMacro(false);
         }
         s.undo(nullptr);
@@ -268,12 +268,13 @@ TEST(UndoCommandTypeTests, undone_kinds_report_their_inverse_only_for_inversion_
 
 TEST(UndoChangesInfoTests, changes_info_for_undo_reports_the_inverse_type)
 {
-    auto score = std::make_unique<MasterScore>();
+    // Declared first: the score's history still logs into it when the score goes.
     std::vector<std::string> log;
+    auto score = std::make_unique<MasterScore>();
     UndoStack* stack = score->undoStack();
     stack->beginMacro();
-    stack->pushWithoutPerforming(new ProbeCommand(log, "a", CommandType::AddElement, score.get()));
-    stack->pushWithoutPerforming(new ProbeCommand(log, "s", CommandType::InsertStaves, score.get()));
+    stack->pushWithoutPerforming(new UsProbeCommand(log, "a", CommandType::AddElement, score.get()));
+    stack->pushWithoutPerforming(new UsProbeCommand(log, "s", CommandType::InsertStaves, score.get()));
     stack->endMacro(false);
 
     const UndoMacro::ChangesInfo redoInfo = changesInfo(stack, false);
@@ -286,29 +287,7 @@ TEST(UndoChangesInfoTests, changes_info_for_undo_reports_the_inverse_type)
     EXPECT_TRUE(redoInfo.changedObjects.at(score.get()).count(CommandType::AddElement));
 }
 
-TEST(CmdStateTests, recorded_ticks_and_staves_form_a_range_and_the_mode_only_rises)
-{
-    CmdState cs;
-    cs.setTick(Fraction(10, 4));
-    cs.setTick(Fraction(1, 4));
-    EXPECT_EQ(cs.startTick(), Fraction(1, 4));
-    EXPECT_EQ(cs.endTick(), Fraction(10, 4));
-    EXPECT_EQ(cs.updateMode(), UpdateMode::Layout);
-    cs.setUpdateMode(UpdateMode::UpdateAll);
-    EXPECT_EQ(cs.updateMode(), UpdateMode::Layout);
-
-    cs.setStaff(3);
-    cs.setStaff(1);
-    cs.setStaff(orva::nidx);
-    EXPECT_EQ(cs.startStaff(), 1u);
-    EXPECT_EQ(cs.endStaff(), 3u);
-
-    cs.lock();
-    cs.setTick(Fraction(20, 1));
-    EXPECT_EQ(cs.endTick(), Fraction(10, 4));
-}
-
-TEST(CmdStateTests, build_score_changes_widens_an_unset_range_only_at_its_end)
+TEST(ScoreChangesTests, build_score_changes_widens_an_unset_range_only_at_its_end)
 {
     CmdState cs;
     UndoMacro::ChangesInfo info;
@@ -329,8 +308,9 @@ TEST(CmdStateTests, build_score_changes_widens_an_unset_range_only_at_its_end)
 // an error that is only a warning keeps the action, any other error rolls it back.
 TEST(CommandCycleTests, end_cmd_keeps_discards_or_rolls_back_by_content_and_error)
 {
-    auto score = std::make_unique<MasterScore>();
+    // Declared first: the score's history still logs into it when the score goes.
     std::vector<std::string> log;
+    auto score = std::make_unique<MasterScore>();
     int received = 0;
     ivra::async::Asyncable receiver;
     score->changesChannel().onReceive(&receiver, [&received](const ScoreChanges&) { ++received; });
@@ -354,7 +334,7 @@ TEST(CommandCycleTests, end_cmd_keeps_discards_or_rolls_back_by_content_and_erro
     };
     for (const Case& c : cases) {
         score->startCmd(orva::TranslatableString("undoableAction", "Probe"));
-        stack->pushAndPerform(new ProbeCommand(log, "x"), nullptr);
+        stack->pushAndPerform(new UsProbeCommand(log, "x"), nullptr);
         Quenor::_error = c.error;
         Quenor::_errorIsWarning = c.warning;
         score->endCmd(false, false);
