@@ -131,6 +131,12 @@ Score::~Score()
 {
     // The selection lets go first: the items it lists are about to go.
     m_selection.forgetAll();
+    // Undo: the system locks in the score belong to it; commands hold only those taken out.
+    if (m_systemLocks) {
+        for (const SystemLock* l : m_systemLocks->allLocks()) {
+            delete l;
+        }
+    }
     {
         // From here on, items that die tell nobody: the score is gone for them.
         std::lock_guard lock(scoreValidScoresMutex());
@@ -273,23 +279,6 @@ void Score::setLayoutAll(staff_idx_t staff, const EngravingItem* e)
             cs.setStaff(staff);
         }
         cs.setElement(e);
-    }
-}
-
-void Score::undoAddElement(EngravingItem* element, bool, bool, EngravingItem*)
-{
-    // Adding is performed through the parent, which keeps the item as content.
-    EngravingObject* p = element->parent();
-    if (p && p->isEngravingItem()) {
-        static_cast<EngravingItem*>(p)->add(element);
-    }
-}
-
-void Score::undoRemoveElement(EngravingItem* element, bool)
-{
-    EngravingObject* p = element->parent();
-    if (p && p->isEngravingItem()) {
-        static_cast<EngravingItem*>(p)->remove(element);
     }
 }
 
@@ -981,32 +970,6 @@ void Score::addMeasure(MeasureBase* m, MeasureBase* pos)
 {
     m->setNext(pos);
     m_measures->add(m);
-}
-
-void Score::doUndoAddElement(EngravingItem* el)
-{
-    if (el->generated()) {
-        addElement(el);
-    } else {
-        undoAddElement(el, false);
-    }
-}
-
-void Score::doUndoRemoveElement(EngravingItem* el)
-{
-    if (el->generated()) {
-        removeElement(el);
-    } else {
-        undoRemoveElement(el, false);
-    }
-}
-
-void Score::deletePostponed()
-{
-    for (EngravingObject* o : m_postponedDeletions) {
-        delete o;
-    }
-    m_postponedDeletions.clear();
 }
 
 // ---------------------------------------------------------------------------

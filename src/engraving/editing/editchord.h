@@ -2,9 +2,13 @@
 
 #include <vector>
 
+#include "undo.h"
+
 namespace tes::engraving {
 class Chord;
 class Note;
+class Parenthesis;
+struct NoteParenthesisInfo;
 
 //! Edits of a chord's note parentheses. Until score editing records them, they act on the
 //! chord directly, without undo.
@@ -17,5 +21,86 @@ public:
     //! Takes the notes out of the chord's groups of that origin; the other notes of a group
     //! keep their parentheses, and a group left empty is deleted with its parentheses.
     static void removeChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool addToLinked, bool generated);
+};
+}
+
+// Undoable parenthesis groups: records added to and removed from a chord and its linked copies
+namespace tes::engraving {
+//! Adds a parenthesis group to a chord; an undone addition that history drops deletes the group.
+class AddNoteParenthesisInfo : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, AddNoteParenthesisInfo)
+
+public:
+    AddNoteParenthesisInfo(Chord* chord, NoteParenthesisInfo* info)
+        : m_chord(chord), m_info(info) {}
+
+    void undo(EditData*) override;
+    void redo(EditData*) override;
+    void cleanup(bool done) override;
+    const char* name() const override { return "AddNoteParenthesesInfo"; }
+    CommandType type() const override { return CommandType::AddNoteParenthesisInfo; }
+
+private:
+    Chord* m_chord = nullptr;
+    NoteParenthesisInfo* m_info = nullptr;
+};
+
+//! Takes a parenthesis group out of a chord; a done removal that history drops deletes the group.
+class RemoveNoteParenthesisInfo : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, RemoveNoteParenthesisInfo)
+
+public:
+    RemoveNoteParenthesisInfo(Chord* chord, NoteParenthesisInfo* info)
+        : m_chord(chord), m_info(info) {}
+
+    void undo(EditData*) override;
+    void redo(EditData*) override;
+    void cleanup(bool done) override;
+    const char* name() const override { return "RemoveNoteParenthesesInfo"; }
+    CommandType type() const override { return CommandType::RemoveNoteParenthesisInfo; }
+
+private:
+    Chord* m_chord = nullptr;
+    NoteParenthesisInfo* m_info = nullptr;
+};
+
+//! Takes one note out of the group of a parenthesis; undo puts it back.
+class RemoveSingleNoteParentheses : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, RemoveSingleNoteParentheses)
+
+public:
+    RemoveSingleNoteParentheses(Chord* chord, Note* note, Parenthesis* paren)
+        : m_chord(chord), m_note(note), m_paren(paren) {}
+
+    void undo(EditData*) override;
+    void redo(EditData*) override;
+    const char* name() const override { return "RemoveSingleNoteParentheses"; }
+    CommandType type() const override { return CommandType::RemoveSingleNoteParentheses; }
+    std::vector<EngravingObject*> objectItems() const override;
+
+private:
+    Chord* m_chord = nullptr;
+    Note* m_note = nullptr;
+    Parenthesis* m_paren = nullptr;
+};
+
+//! The undoable forms of the parenthesis edits; generated groups change the chord directly.
+class EditChordParentheses
+{
+public:
+    static void undoAddParenthesesToNotes(Chord* chord, const std::vector<Note*>& notes, bool linked, bool generated);
+    static void undoClearParenthesisGroup(Chord* chord, const std::vector<Note*>& notes, Parenthesis* left,
+                                          Parenthesis* right, bool linked);
+    static void undoRemoveParenthesesFromNote(Chord* chord, Note* note, Parenthesis* paren, bool linked);
+    static void doAddNoteParentheses(Chord* chord, const std::vector<Note*>& notes, Parenthesis* left, Parenthesis* right);
+    static void doRemoveSingleNoteParenthesis(Chord* chord, Note* note, Parenthesis* paren);
+    static void doRemoveAllNoteParentheses(Chord* chord, Parenthesis* paren);
+    //! The chord's group of which the parenthesis is one side; null when it has none.
+    static NoteParenthesisInfo* findInfo(const Chord* chord, const Parenthesis* paren);
+    //! Deletes a group with its two parentheses.
+    static void deleteInfo(NoteParenthesisInfo* info);
 };
 }

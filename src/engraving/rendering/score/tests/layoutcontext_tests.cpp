@@ -164,7 +164,7 @@ TEST(LayoutContextTests, adding_through_the_dom_is_undoable_only_for_user_items)
     user->setTrack(0);
     ctx.mutDom().doUndoAddElement(user);
     ASSERT_EQ(stack->activeCommand()->childCount(), 1u);
-    EXPECT_STREQ(stack->activeCommand()->commands().front()->name(), "AddElement");
+    EXPECT_EQ(stack->activeCommand()->commands().front()->type(), CommandType::AddElement);
     stack->endMacro();
 }
 
