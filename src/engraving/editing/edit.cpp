@@ -31,7 +31,18 @@
 #include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/slur.h"
+#include "engraving/dom/spannersegment.h"
+#include "engraving/dom/barline.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/editing/changeproperty.h"
 #include "engraving/editing/edit.h"
+#include "engraving/editing/link.h"
+#include "engraving/editing/measurecommands.h"
 #include "engraving/editing/editmeasures.h"
 #include "engraving/editing/editvoice.h"
 #include "engraving/editing/transpose/transpose.h"
@@ -337,6 +348,152 @@ void Score::undoInsertTime(const Fraction& tick, const Fraction& len)
     }
 }
 
+void Score::removeChordRest(ChordRest* cr, bool clearSegment)
+{
+    if (!cr) {
+        return;
+    }
+    std::vector<Segment*> segments;
+    for (EngravingObject* o : cr->linkList()) {
+        if (!o || !o->isChordRest()) {
+            continue;
+        }
+        ChordRest* copy = static_cast<ChordRest*>(o);
+        if (cr->isChord() && copy->isChord()) {
+            // Taken first: removing a spanner changes the set.
+            const std::set<Spanner*> starting = static_cast<Chord*>(copy)->startingSpanners();
+            for (Spanner* sp : starting) {
+                const ElementType t = sp->type();
+                if (t == ElementType::SLUR || t == ElementType::TRILL || t == ElementType::HAMMER_ON_PULL_OFF
+                    || t == ElementType::TAPPING_HALF_SLUR) {
+                    copy->score()->doUndoRemoveElement(sp);
+                }
+            }
+        }
+        Score* s = copy->score();
+        if (s) {
+            s->doUndoRemoveElement(copy);
+        }
+        if (clearSegment) {
+            Segment* seg = cr->segment();
+            if (seg && std::find(segments.begin(), segments.end(), seg) == segments.end()) {
+                segments.push_back(seg);
+            }
+        }
+    }
+    for (Segment* seg : segments) {
+        if (seg->empty()) {
+            doUndoRemoveElement(seg);
+        }
+    }
+    if (Beam* beam = cr->beam()) {
+        if (beam->generated()) {
+            if (EngravingObject* p = beam->explicitParent()) {
+                static_cast<EngravingItem*>(p)->remove(beam);
+            }
+            delete beam;
+        } else {
+            undoRemoveElement(beam);
+        }
+    }
+}
+
+void Score::undoRemoveHopoText(HammerOnPullOffText* hopoText)
+{
+    if (!hopoText) {
+        return;
+    }
+    Chord* startChord = hopoText->startChord();
+    Chord* endChord = hopoText->endChord();
+    ON_ASSERT_FAILED(startChord && endChord) {
+        return;
+    }
+    EngravingObject* parent = hopoText->explicitParent();
+    Spanner* sp = parent && parent->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT
+                  ? static_cast<SpannerSegment*>(parent)->spanner() : nullptr;
+    HammerOnPullOff* hopo = sp && sp->type() == ElementType::HAMMER_ON_PULL_OFF ? static_cast<HammerOnPullOff*>(sp) : nullptr;
+    ON_ASSERT_FAILED(hopo) {
+        return;
+    }
+    EngravingItem* hopoStart = hopo->startElement();
+    EngravingItem* hopoEnd = hopo->endElement();
+    ON_ASSERT_FAILED(hopoStart && hopoEnd) {
+        return;
+    }
+    if (startChord == hopoStart && endChord == hopoEnd) {
+        undoRemoveElement(hopo);
+        return;
+    }
+    const Fraction hs = hopo->tick();
+    const Fraction he = hopo->tick2();
+    const Fraction ts = startChord->tick();
+    const Fraction te = endChord->tick();
+    const Fraction d1 = ts - hs;
+    const Fraction d2 = he - te;
+    auto addPart = [this, hopo](const Fraction& from, const Fraction& to, EngravingItem* s, EngravingItem* e) {
+        HammerOnPullOff* part = Factory::createHammerOnPullOff(rootItem()->dummy());
+        part->setTrack(hopo->track());
+        part->setTick(from);
+        part->setTick2(to);
+        part->setStartElement(s);
+        part->setEndElement(e);
+        undoAddElement(part);
+    };
+    if (d1 < d2) {
+        hopo->undoChangeProperty(Pid::TICK, te);
+        hopo->undoChangeProperty(Pid::TICKS, d2);
+        hopo->undoChangeStartEndElements(endChord, static_cast<ChordRest*>(hopoEnd));
+        if (startChord != hopoStart) {
+            addPart(hs, ts, hopoStart, startChord);
+        }
+    } else {
+        hopo->undoChangeProperty(Pid::TICKS, ts - hs);
+        hopo->undoChangeStartEndElements(static_cast<ChordRest*>(hopoStart), startChord);
+        if (endChord != hopoEnd) {
+            addPart(te, he, endChord, hopoEnd);
+        }
+    }
+}
+
+void Score::updateInstrumentChangeTranspositions(KeySigEvent& key, Staff* staff, const Fraction& tick)
+{
+    if (!staff || key.forInstrumentChange()) {
+        return;
+    }
+    const KeyList* keys = staff->keyList();
+    Part* part = staff->part();
+    for (int next = keys->nextKeyTick(tick.ticks()); next != -1; next = keys->nextKeyTick(next)) {
+        const Fraction nextTick = Fraction::fromTicks(next);
+        KeySigEvent e = keys->key(next);
+        if (!e.forInstrumentChange()) {
+            break;
+        }
+        if (key.mode() == KeyMode::NONE && e.mode() != KeyMode::NONE) {
+            e.setMode(KeyMode::NONE);
+            e.setConcertKey(Key::C);
+        } else {
+            e.setMode(key.mode());
+            const Instrument* instr = part ? part->instrument(nextTick) : nullptr;
+            Interval interval = instr ? instr->transpose() : Interval();
+            interval.flip();
+            e.setConcertKey(key.concertKey());
+            e.setKey(Transpose::transposeKey(key.concertKey(), interval,
+                                             part ? part->preferSharpFlat() : PreferSharpFlat::AUTO));
+        }
+        Measure* m = tick2measure(nextTick);
+        Segment* seg = m ? m->tick2segment(nextTick, SegmentType::KeySig) : nullptr;
+        if (!seg || seg->tick() != nextTick) {
+            continue;
+        }
+        const track_idx_t track = staff->idx() * VOICES;
+        EngravingItem* ks = track < seg->elist().size() ? seg->element(track) : nullptr;
+        if (ks && ks->isKeySig()) {
+            KeySig* keySig = static_cast<KeySig*>(ks);
+            undo(new ChangeKeySig(keySig, e, keySig->showCourtesy(), true));
+        }
+    }
+}
+
 NoteVal Score::noteVal(int pitch, staff_idx_t staffIdx, bool allowTransposition) const
 {
     NoteVal nval(pitch);
@@ -532,4 +689,215 @@ void undoChangeOrnamentVisibility(Ornament* ornament, bool visible)
         b->undoChangeProperty(Pid::VISIBLE, visible);
     }
 }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bar-line type changes: repeat flags of the measures, the bar lines of every staff and score
+// ---------------------------------------------------------------------------------------------
+
+
+namespace {
+void eblSetFlag(Measure* m, Pid pid, bool value)
+{
+    if (m) {
+        m->undoChangeProperty(pid, value);
+    }
+}
+
+bool eblRepeatGroupCrosses(Score* score, Measure* m, bool withPrevious)
+{
+    for (staff_idx_t i = 0; i < score->nstaves(); ++i) {
+        if (withPrevious ? m->isMeasureRepeatGroupWithPrevM(i) : m->isMeasureRepeatGroupWithNextM(i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void eblChangeBarLine(Score* s, BarLine* b, bool generated, BarLineType type)
+{
+    s->undo(new ChangeProperty(b, Pid::GENERATED, generated, PropertyFlags::NOSTYLE));
+    s->undo(new ChangeProperty(b, Pid::SUBTYPE, PropertyValue::fromValue(type), PropertyFlags::NOSTYLE));
+    s->undo(new ChangeProperty(b, Pid::GENERATED, generated, PropertyFlags::NOSTYLE));
+}
+}
+
+void Score::undoChangeBarLineType(BarLine* barLine, BarLineType barType, bool allStaves, bool adjoiningRepeats)
+{
+    if (!barLine || barType == barLine->barLineType()) {
+        return;
+    }
+    Segment* blSeg = barLine->segment();
+    Measure* m = blSeg ? blSeg->measure() : nullptr;
+    if (!m) {
+        return;
+    }
+    BarLine* bl = barLine;
+    if (barType == BarLineType::START_REPEAT && blSeg->segmentType() != SegmentType::BeginBarLine) {
+        m = m->nextMeasure();
+        if (!m) {
+            return;
+        }
+    } else if (bl->barLineType() == BarLineType::START_REPEAT) {
+        if (m->system() && m->isFirstInSystem()) {
+            if (barType == BarLineType::END_REPEAT) {
+                return;
+            }
+            for (Score* s : scoreList()) {
+                eblSetFlag(s->tick2measure(m->tick()), Pid::REPEAT_START, false);
+            }
+            return;
+        }
+        m = m->prevMeasureMM();
+        bl = m ? m->endBarLine() : nullptr;
+        if (!m || !bl) {
+            return;
+        }
+        blSeg = bl->segment();
+    }
+    Measure* m2 = m->isMMRest() ? m->mmRestLast() : m;
+    if (!m2) {
+        return;
+    }
+
+    switch (barType) {
+    case BarLineType::START_REPEAT:
+        if (eblRepeatGroupCrosses(this, m2, true)) {
+            Quenor::_error = TsError::CANNOT_SPLIT_MEASURE_REPEAT;
+            Quenor::_errorIsWarning = false;
+            return;
+        }
+        for (Score* s : scoreList()) {
+            Measure* sm = s->tick2measure(m2->tick());
+            eblSetFlag(sm, Pid::REPEAT_START, true);
+            if (adjoiningRepeats && sm && sm->prevMeasure()) {
+                eblSetFlag(sm->prevMeasure(), Pid::REPEAT_END, false);
+            }
+        }
+        break;
+    case BarLineType::END_REPEAT:
+    case BarLineType::END_START_REPEAT:
+        if (eblRepeatGroupCrosses(this, m2, false)) {
+            Quenor::_error = TsError::CANNOT_SPLIT_MEASURE_REPEAT;
+            Quenor::_errorIsWarning = false;
+            return;
+        }
+        for (Score* s : scoreList()) {
+            Measure* sm = s->tick2measure(m2->tick());
+            eblSetFlag(sm, Pid::REPEAT_END, true);
+            Measure* next = sm ? sm->nextMeasure() : nullptr;
+            if (barType == BarLineType::END_START_REPEAT) {
+                eblSetFlag(next, Pid::REPEAT_START, true);
+            } else if (adjoiningRepeats) {
+                eblSetFlag(next, Pid::REPEAT_START, false);
+            }
+        }
+        break;
+    case BarLineType::NORMAL:
+    case BarLineType::DOUBLE:
+    case BarLineType::DASHED:
+    case BarLineType::END:
+    case BarLineType::DOTTED:
+    case BarLineType::REVERSE_END:
+    case BarLineType::HEAVY:
+    case BarLineType::DOUBLE_HEAVY: {
+        Measure* nextMM = m->nextMeasureMM();
+        const bool nextStartsSystem = nextMM && nextMM->system() && nextMM->isFirstInSystem();
+        const SegmentType segType = blSeg->segmentType();
+        if (segType == SegmentType::BeginBarLine) {
+            for (Score* s : scoreList()) {
+                Measure* sm = s->tick2measure(m2->tick());
+                Segment* seg = sm ? sm->undoGetSegmentR(SegmentType::BeginBarLine, Fraction(0, 1)) : nullptr;
+                if (!seg) {
+                    continue;
+                }
+                for (EngravingItem* e : seg->elist()) {
+                    if (e && e->isBarLine()) {
+                        eblChangeBarLine(s, static_cast<BarLine*>(e), false, barType);
+                    }
+                }
+            }
+            break;
+        }
+        if (segType != SegmentType::EndBarLine) {
+            break;
+        }
+        const bool newGenerated = barType == bl->barLineType() ? bl->generated()
+                                  : (!bl->generated() && barType == BarLineType::NORMAL);
+        std::vector<BarLine*> targets;
+        if (allStaves) {
+            MasterScore* ms = masterScore();
+            Measure* mm = ms ? ms->tick2measure(m2->tick()) : nullptr;
+            if (mm && style().value(Sid::createMultiMeasureRests).value<bool>()) {
+                if (Measure* shown = ms->tick2measureMM(m2->tick()); shown && shown->isMMRest()) {
+                    mm = shown->mmRestLast();
+                }
+            }
+            if (!mm) {
+                return;
+            }
+            Segment* seg = mm->undoGetSegment(bl->segment()->segmentType(), bl->tick());
+            for (EngravingItem* e : seg ? seg->elist() : std::vector<EngravingItem*> {}) {
+                if (e && e->isBarLine()) {
+                    targets.push_back(static_cast<BarLine*>(e));
+                }
+            }
+        } else {
+            targets.push_back(bl);
+        }
+        for (BarLine* e : targets) {
+            Staff* est = e->staff();
+            if (!est) {
+                continue;
+            }
+            for (Staff* lst : est->staffList()) {
+                Score* s = lst->score();
+                Measure* lm = s ? s->tick2measure(m2->tick()) : nullptr;
+                if (!lm) {
+                    continue;
+                }
+                eblSetFlag(lm, Pid::REPEAT_END, false);
+                if (Measure* next = lm->nextMeasure(); next && !nextStartsSystem) {
+                    eblSetFlag(next, Pid::REPEAT_START, false);
+                }
+                Segment* seg = lm->undoGetSegmentR(SegmentType::EndBarLine, lm->ticks());
+                const track_idx_t track = lst->idx() * VOICES;
+                if (!seg || track >= seg->elist().size()) {
+                    continue;
+                }
+                EngravingItem* existing = seg->element(track);
+                if (existing && existing->isBarLine()) {
+                    BarLine* b = static_cast<BarLine*>(existing);
+                    eblChangeBarLine(s, b, newGenerated, barType);
+                    if (b != e && !newGenerated && !b->links()) {
+                        s->undo(new Link(b, e));
+                    } else if (b != e && newGenerated && e->links() && e->links()->contains(b)) {
+                        s->undo(new Unlink(b));
+                        while (EngravingItem* copy = e->findLinkedInScore(s)) {
+                            s->undo(new Unlink(copy));
+                            s->doUndoRemoveElement(copy);
+                        }
+                    }
+                } else {
+                    BarLine* nb = Factory::createBarLine(seg);
+                    nb->setParent(seg);
+                    nb->setTrack(track);
+                    nb->setSpanStaff(lst->barLineSpan());
+                    nb->setSpanFrom(lst->barLineFrom());
+                    nb->setSpanTo(lst->barLineTo());
+                    nb->setBarLineType(barType);
+                    nb->setGenerated(newGenerated);
+                    s->addElement(nb);
+                    if (!newGenerated) {
+                        nb->linkTo(e);
+                    }
+                }
+            }
+        }
+        break;
+    }
+    default:
+        return;
+    }
+    undoUpdatePlayCountText(m);
 }

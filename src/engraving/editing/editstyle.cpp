@@ -52,7 +52,7 @@ void changeChordStyle(Score* score)
     cl->customChordList = score->style().value(Sid::chordStyle).value<ChordStylePreset>() == ChordStylePreset::CUSTOM;
 }
 
-std::unordered_set<Sid> changedStyleIds(const MStyle& a, const MStyle& b)
+std::unordered_set<Sid> differingStyleIds(const MStyle& a, const MStyle& b)
 {
     std::unordered_set<Sid> ids;
     for (size_t i = 0; i < STYLE_COUNT; ++i) {

@@ -42,5 +42,5 @@ void changeChordStyle(Score* score);
 //! list, spatium and the items' styled values follow; style receives the replaced style.
 void changeStyleFlip(Score* score, MStyle& style, bool overlap);
 //! Every style id whose value differs between the two styles.
-std::unordered_set<Sid> changedStyleIds(const MStyle& a, const MStyle& b);
+std::unordered_set<Sid> differingStyleIds(const MStyle& a, const MStyle& b);
 }
