@@ -62,6 +62,8 @@ public:
     int gripCount = 0;
     Grip curGrip = Grip::NO_GRIP;
     orva::PointF pos;
+    //! Where an edit started; the null point when it did not start at a point.
+    orva::PointF startMove;
     orva::PointF pressPos;
     orva::PointF prevPos;
     orva::PointF delta;

@@ -56,29 +56,6 @@ Score* MasterScore::createPartScore()
     return s;
 }
 
-void MasterScore::startCmd()
-{
-    Quenor::_error = TsError::TS_NO_ERROR;
-    Quenor::_errorIsWarning = false;
-    m_undoStack->beginMacro();
-}
-
-void MasterScore::endCmd(bool rollback)
-{
-    m_undoStack->endMacro(rollback);
-    // Range selections follow the edit before the removed items are freed.
-    update();
-    for (EngravingObject* e : m_deleteList) {
-        delete e;
-    }
-    m_deleteList.clear();
-}
-
-void MasterScore::deleteLater(EngravingObject* e)
-{
-    m_deleteList.push_back(e);
-}
-
 void MasterScore::setPlaylistDirty()
 {
     m_playlistDirty = true;

@@ -60,7 +60,7 @@ public:
     void endCmd(bool rollback = false);
 
     void deleteLater(EngravingObject* e);
-    const std::vector<EngravingObject*>& deleteList() const { return m_deleteList; }
+    const std::vector<EngravingObject*>& deleteList() const { return postponedDeletions(); }
 
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool v) { m_readOnly = v; }
@@ -162,7 +162,6 @@ private:
     std::unique_ptr<RepeatList> m_nonExpandedRepeatList;
     CmdState m_cmdState;
     EIDRegister m_eidRegister;
-    std::vector<EngravingObject*> m_deleteList;
     std::vector<Score*> m_partScores;
     std::vector<Excerpt*> m_excerpts;
     Fraction m_loopBoundaries[2] = { Fraction(0, 1), Fraction(0, 1) };

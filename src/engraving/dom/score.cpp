@@ -283,23 +283,6 @@ EngravingItem* Score::firstElement(bool)
     return nullptr;
 }
 
-void Score::undoAddElement(EngravingItem* element, bool, bool, EngravingItem*)
-{
-    // Adding is performed through the parent, which keeps the item as content.
-    EngravingObject* p = element->parent();
-    if (p && p->isEngravingItem()) {
-        static_cast<EngravingItem*>(p)->add(element);
-    }
-}
-
-void Score::undoRemoveElement(EngravingItem* element, bool)
-{
-    EngravingObject* p = element->parent();
-    if (p && p->isEngravingItem()) {
-        static_cast<EngravingItem*>(p)->remove(element);
-    }
-}
-
 bool Score::undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& st, PropertyFlags ps)
 {
     bool changed = false;
@@ -988,32 +971,6 @@ void Score::addMeasure(MeasureBase* m, MeasureBase* pos)
 {
     m->setNext(pos);
     m_measures->add(m);
-}
-
-void Score::doUndoAddElement(EngravingItem* el)
-{
-    if (el->generated()) {
-        addElement(el);
-    } else {
-        undoAddElement(el, false);
-    }
-}
-
-void Score::doUndoRemoveElement(EngravingItem* el)
-{
-    if (el->generated()) {
-        removeElement(el);
-    } else {
-        undoRemoveElement(el, false);
-    }
-}
-
-void Score::deletePostponed()
-{
-    for (EngravingObject* o : m_postponedDeletions) {
-        delete o;
-    }
-    m_postponedDeletions.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -563,7 +563,10 @@ public:
     void doUndoRemoveElement(EngravingItem* el);
     //! Objects kept until the command ends so that undo can reach them.
     const std::vector<EngravingObject*>& postponedDeletions() const { return m_postponedDeletions; }
+    //! Deletes the queued objects once each; systems let go of spanner segments still in use.
     void deletePostponed();
+    //! Queues an object for deletion at the next update step.
+    void deleteLater(EngravingObject* e);
 
     // ---- Parts and staves ----
     void insertPart(Part* p, size_t idx);

@@ -285,6 +285,15 @@ private:
     bool m_anchorToEndOfPrevious = false;
     // One flag per element-style row, then one per text-style row.
     std::vector<PropertyFlags> m_propertyFlags;
+
+    // Text editing (editing/textedit.cpp): low-level insertion, hexadecimal entry, cursor moves
+public:
+    //! Inserts the string at the cursor into laid-out lines and advances the cursor by its characters.
+    void editInsertText(TextCursor* cursor, const orva::String& s);
+    //! Ends hexadecimal entry: the marker and the digits become the character they name.
+    void endHexState(EditData& ed);
+    //! Moves the edit cursor and repaints the text.
+    void movePosition(EditData& ed, TextCursor::MoveOperation op);
 };
 
 //! The style an item reads: its score's, or the default style for an item without one.

@@ -16,13 +16,17 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     void cleanup(bool done) override;
-    const char* name() const override { return "AddElement"; }
+    //! "Add:" with the item's type, text and address, in a shared buffer valid until the next call.
+    const char* name() const override;
+    CommandType type() const override { return CommandType::AddElement; }
     std::vector<EngravingObject*> objectItems() const override;
     bool isFiltered(Filter f, const EngravingItem* target) const override;
 
     EngravingItem* element() const { return m_element; }
 
 private:
+    void endUndoRedo(bool isUndo) const;
+
     EngravingItem* m_element = nullptr;
 };
 
@@ -37,7 +41,9 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     void cleanup(bool done) override;
-    const char* name() const override { return "RemoveElement"; }
+    //! "Remove:" with the item's type, text and address, in a shared buffer.
+    const char* name() const override;
+    CommandType type() const override { return CommandType::RemoveElement; }
     std::vector<EngravingObject*> objectItems() const override;
     bool isFiltered(Filter f, const EngravingItem* target) const override;
 
@@ -45,6 +51,51 @@ public:
 
 private:
     EngravingItem* m_element = nullptr;
+};
+
+//! Replaces one item by another in place; undo puts the old one back.
+class ChangeElement : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeElement)
+
+public:
+    ChangeElement(EngravingItem* oldElement, EngravingItem* newElement)
+        : m_oldElement(oldElement), m_newElement(newElement) {}
+
+    const char* name() const override { return "ChangeElement"; }
+    CommandType type() const override { return CommandType::ChangeElement; }
+    std::vector<EngravingObject*> objectItems() const override;
+    //! Frees the item that is out of the score in the command's current state.
+    void cleanup(bool done) override;
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    EngravingItem* m_oldElement = nullptr;
+    EngravingItem* m_newElement = nullptr;
+};
+
+//! Moves an item to another parent and staff (its voice stays).
+class ChangeParent : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeParent)
+
+public:
+    ChangeParent(EngravingItem* element, EngravingItem* parent, staff_idx_t staffIdx)
+        : m_element(element), m_parent(parent), m_staffIdx(staffIdx) {}
+
+    const char* name() const override { return "ChangeParent"; }
+    CommandType type() const override { return CommandType::ChangeParent; }
+    std::vector<EngravingObject*> objectItems() const override;
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    EngravingItem* m_element = nullptr;
+    EngravingItem* m_parent = nullptr;
+    staff_idx_t m_staffIdx = 0;
 };
 
 // Layout: moving a segment across a bar line when changes are sorted
@@ -63,6 +114,7 @@ public:
     void undo(EditData* ed) override { flip(ed); }
     void redo(EditData* ed) override { flip(ed); }
     const char* name() const override { return "ChangeSegmentParent"; }
+    CommandType type() const override { return CommandType::ChangeParent; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:

@@ -6,6 +6,8 @@
 // Text lines
 #include "engraving/dom/textline.h"
 
+#include "textedit.h"
+
 using namespace tes::engraving;
 
 void ChangeProperty::flip(EditData*)
@@ -14,8 +16,16 @@ void ChangeProperty::flip(EditData*)
     const PropertyFlags f = m_element->propertyFlags(m_id);
     m_element->setProperty(m_id, m_value);
     m_element->setPropertyFlags(m_id, m_flags);
+    if (isStaffTextLike(m_element)) {
+        updateStaffTextCache(m_element, static_cast<EngravingItem*>(m_element)->score());
+    }
     m_value = v;
     m_flags = f;
+}
+
+std::vector<EngravingObject*> ChangeProperty::objectItems() const
+{
+    return compoundObjects(m_element);
 }
 
 bool ChangeProperty::isFiltered(Filter f, const EngravingItem* target) const

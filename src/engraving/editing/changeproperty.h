@@ -21,7 +21,8 @@ public:
     EngravingObject* getElement() const { return m_element; }
     const PropertyValue& data() const { return m_value; }
     const char* name() const override { return "ChangeProperty"; }
-    std::vector<EngravingObject*> objectItems() const override { return { m_element }; }
+    CommandType type() const override { return CommandType::ChangeProperty; }
+    std::vector<EngravingObject*> objectItems() const override;
     bool isFiltered(Filter f, const EngravingItem* target) const override;
 
 protected:

@@ -33,6 +33,7 @@ public:
     void undo(EditData*) override { unlink(); }
     void redo(EditData*) override { link(); }
     const char* name() const override { return "Link"; }
+    CommandType type() const override { return CommandType::Link; }
     bool isFiltered(Filter f, const EngravingItem* target) const override;
 };
 
@@ -46,5 +47,6 @@ public:
     void undo(EditData*) override { link(); }
     void redo(EditData*) override { unlink(); }
     const char* name() const override { return "Unlink"; }
+    CommandType type() const override { return CommandType::Unlink; }
 };
 }

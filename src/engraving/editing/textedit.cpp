@@ -5,7 +5,17 @@
 
 #include "global/log.h"
 
+#include "engraving/dom/chord.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/fsymbol.h"
+#include "engraving/rendering/iscorerenderer.h"
+#include "global/modularity/inject.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/partiallyricsline.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/stafftextbase.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
@@ -22,6 +32,16 @@ using namespace orva;
 using namespace tes::engraving;
 
 namespace {
+constexpr int TE_KEY_ESCAPE = 0x01000000;
+constexpr int TE_KEY_TAB = 0x01000001;
+constexpr int TE_KEY_BACKTAB = 0x01000002;
+constexpr int TE_KEY_ENTER = 0x01000005;
+constexpr int TE_KEY_HOME = 0x01000010;
+constexpr int TE_KEY_END = 0x01000011;
+constexpr int TE_KEY_SHIFT = 0x01000020;
+constexpr int TE_KEY_SPACE = 0x20;
+constexpr int TE_ALT = 0x08000000;
+constexpr int TE_KEYPAD = 0x20000000;
 constexpr int TE_KEY_DELETE = 0x01000007;
 constexpr int TE_KEY_BACKSPACE = 0x01000003;
 constexpr int TE_KEY_LEFT = 0x01000012;
@@ -46,6 +66,76 @@ TextEditData* teTextEditData(const EditData& ed, const EngravingItem* item)
     return static_cast<TextEditData*>(d.get());
 }
 
+// Characters as insertion counts them: UTF-16 units that are not high surrogates.
+int teCharCount(const String& s)
+{
+    int n = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char16_t u = s.at(i).unicode();
+        if (u < 0xD800 || u > 0xDBFF) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// Parses up to eight hexadecimal digits.
+uint32_t teParseHex(const String& digits, bool& ok)
+{
+    ok = false;
+    if (digits.empty() || digits.size() > 8) {
+        return 0;
+    }
+    uint32_t v = 0;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const char16_t u = digits.at(i).unicode();
+        uint32_t d = 0;
+        if (u >= u'0' && u <= u'9') {
+            d = u - u'0';
+        } else if (u >= u'a' && u <= u'f') {
+            d = u - u'a' + 10;
+        } else if (u >= u'A' && u <= u'F') {
+            d = u - u'A' + 10;
+        } else {
+            return 0;
+        }
+        v = (v << 4) | d;
+    }
+    ok = true;
+    return v;
+}
+
+// Pushes a text command; a text without a score performs it unrecorded.
+void teUndo(TextBase* t, UndoCommand* cmd, EditData* ed)
+{
+    if (Score* sc = t->score()) {
+        sc->undo(cmd, ed);
+    } else {
+        cmd->redo(ed);
+        delete cmd;
+    }
+}
+
+// The character right of the cursor, a surrogate pair whole.
+String teCharAt(const TextCursor* c)
+{
+    const TextBlock& line = c->curLine();
+    return TextBase::unEscape(line.text(static_cast<int>(c->column()), 1, false));
+}
+
+// Lays one text out through the score's renderer, or at least builds its lines.
+void teLayoutItem(TextBase* t)
+{
+    const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(
+        t->score() ? t->score()->iocContext() : ivra::modularity::ContextPtr());
+    if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
+        r->doLayoutItem(t);
+    }
+    if (!t->ldata() || t->ldata()->layoutInvalid) {
+        t->layoutText1(false);
+    }
+}
+
 // The four character-format properties, which change through ChangeTextProperties.
 bool teIsFormatProperty(Pid id)
 {
@@ -58,27 +148,156 @@ bool teIsFormatProperty(Pid id)
 // ---------------------------------------------------------------------------
 
 TextEditData::TextEditData(TextBase* t)
-    : m_cursor(t ? t->cursor() : nullptr)
+    : m_textBase(t)
 {
     e = t;
 }
 
+TextEditData::~TextEditData()
+{
+    if (!deleteText || !m_textBase) {
+        return;
+    }
+    // The edit created the text and left it empty: the text and its copies go after the command.
+    for (EngravingObject* o : m_textBase->linkList()) {
+        if (o && o->isEngravingItem()) {
+            static_cast<EngravingItem*>(o)->deleteLater();
+        }
+    }
+}
+
+TextCursor* TextEditData::cursor() const
+{
+    ON_ASSERT_FAILED(m_textBase) {
+        return nullptr;
+    }
+    return m_textBase->cursor();
+}
+
 // ---------------------------------------------------------------------------
-// ChangeTextProperties
+// Text edit commands
 // ---------------------------------------------------------------------------
+
+TextEditUndoCommand::TextEditUndoCommand(const TextCursor& tc)
+    : m_cursor(tc)
+{
+}
+
+std::vector<EngravingObject*> TextEditUndoCommand::objectItems() const
+{
+    return { m_cursor.text() };
+}
+
+bool TextEditUndoCommand::isFiltered(Filter f, const EngravingItem* target) const
+{
+    return f == Filter::TextEdit && m_cursor.text() == target;
+}
+
+ChangeText::ChangeText(const TextCursor* tc, const String& s)
+    : TextEditUndoCommand(*tc), m_string(s), m_format(*tc->format())
+{
+}
+
+void ChangeText::insertText(EditData* ed)
+{
+    TextBase* t = m_cursor.text();
+    TextCursor tc = m_cursor;
+    tc.setFormat(m_format);
+    t->editInsertText(&tc, m_string);
+    if (ed) {
+        *t->cursor() = tc;
+    }
+}
+
+void ChangeText::removeText(EditData* ed)
+{
+    TextBase* t = m_cursor.text();
+    TextCursor tc = m_cursor;
+    TextBlock* line = tc.mutCurLine();
+    ON_ASSERT_FAILED(line) {
+        return;
+    }
+    const int column = static_cast<int>(m_cursor.column());
+    // Counted as insertion counts: a surrogate pair is one character.
+    const int count = teCharCount(m_string);
+    if (count > 0) {
+        if (const CharFormat* f = line->formatAt(column + count - 1)) {
+            m_format = *f;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        line->remove(column, &tc);
+    }
+    tc.setColumn(m_cursor.column());
+    tc.clearSelection();
+    t->triggerLayout();
+    if (ed) {
+        *t->cursor() = tc;
+    }
+    t->setTextInvalid();
+}
+
+void SplitJoinText::split(EditData* ed)
+{
+    TextBase* t = m_cursor.text();
+    TextBase::LayoutData* ld = t->mutldata();
+    const size_t row = m_cursor.row();
+    ON_ASSERT_FAILED(ld && row < ld->blocks.size()) {
+        return;
+    }
+    TextCursor* editCursor = ed ? t->cursor() : &m_cursor;
+    const bool eol = ld->blocks[row].eol();
+    t->setTextInvalid();
+    t->triggerLayout();
+    TextBlock tail = ld->blocks[row].split(static_cast<int>(m_cursor.column()), editCursor);
+    ld->blocks.insert(ld->blocks.begin() + static_cast<std::ptrdiff_t>(row) + 1, tail);
+    ld->blocks[row].setEol(true);
+    m_cursor.setRow(row + 1);
+    m_cursor.setColumn(0);
+    ld->blocks[row + 1].setEol(eol);
+    m_cursor.clearSelection();
+    if (ed) {
+        *t->cursor() = m_cursor;
+    }
+    t->setTextInvalid();
+}
+
+void SplitJoinText::join(EditData* ed)
+{
+    TextBase* t = m_cursor.text();
+    TextBase::LayoutData* ld = t->mutldata();
+    const size_t row = m_cursor.row();
+    ON_ASSERT_FAILED(ld && row >= 1 && row < ld->blocks.size()) {
+        return;
+    }
+    t->setTextInvalid();
+    t->triggerLayout();
+    const int col = ld->blocks[row - 1].columns();
+    const bool eol = ld->blocks[row].eol();
+    std::list<TextFragment> fragments = ld->blocks[row].fragmentsWithoutEmpty();
+    if (!fragments.empty()) {
+        ld->blocks[row - 1].removeEmptyFragment();
+    }
+    std::list<TextFragment>& prev = ld->blocks[row - 1].fragments();
+    prev.splice(prev.end(), fragments);
+    ld->blocks.erase(ld->blocks.begin() + static_cast<std::ptrdiff_t>(row));
+    m_cursor.setRow(row - 1);
+    m_cursor.setColumn(static_cast<size_t>(col));
+    ld->blocks[row - 1].setEol(eol);
+    m_cursor.clearSelection();
+    if (ed) {
+        *t->cursor() = m_cursor;
+    }
+    t->setTextInvalid();
+}
 
 ChangeTextProperties::ChangeTextProperties(const TextCursor* tc, Pid propId, const PropertyValue& propVal,
                                            PropertyFlags flags)
-    : m_cursor(*tc), m_id(propId), m_propertyVal(propVal), m_flags(flags)
+    : TextEditUndoCommand(*tc), m_id(propId), m_propertyVal(propVal), m_flags(flags)
 {
     if (propId == Pid::FONT_STYLE) {
         m_existingStyle = static_cast<FontStyle>(tc->text()->getProperty(propId).value<int>());
     }
-}
-
-std::vector<EngravingObject*> ChangeTextProperties::objectItems() const
-{
-    return { m_cursor.text() };
 }
 
 void ChangeTextProperties::restoreSelection()
@@ -121,61 +340,147 @@ void ChangeTextProperties::undo(EditData*)
 }
 
 // ---------------------------------------------------------------------------
-// InsertText and RemoveText
+// Helpers of the element commands
 // ---------------------------------------------------------------------------
 
-TextEditUndoCommand::TextEditUndoCommand(const TextCursor* tc, const String& s)
-    : m_cursor(*tc), m_string(s)
+std::vector<EngravingObject*> tes::engraving::compoundObjects(EngravingObject* object)
 {
-}
-
-std::vector<EngravingObject*> TextEditUndoCommand::objectItems() const
-{
-    return { m_cursor.text() };
-}
-
-bool TextEditUndoCommand::isFiltered(Filter f, const EngravingItem* target) const
-{
-    return f == Filter::TextEdit && m_cursor.text() == target;
-}
-
-void TextEditUndoCommand::insertText()
-{
-    TextBase* t = m_cursor.text();
-    TextCursor* tc = t->cursor();
-    tc->setRow(m_cursor.row());
-    tc->setColumn(m_cursor.column());
-    tc->clearSelection();
-    tc->setFormat(*m_cursor.format());
-    TextBase::LayoutData* ld = t->mutldata();
-    if (ld->layoutInvalid) {
-        t->createBlocks(ld);
+    std::vector<EngravingObject*> result;
+    if (!object) {
+        return result;
     }
-    for (char32_t c : m_string.toStdU32String()) {
-        t->insert(tc, c, ld);
+    if (object->isNote()) {
+        for (Note* n : static_cast<Note*>(object)->compoundNotes()) {
+            result.push_back(n);
+        }
+    } else if (object->isChord()) {
+        for (Note* note : static_cast<Chord*>(object)->notes()) {
+            for (Note* n : note->compoundNotes()) {
+                result.push_back(n);
+            }
+        }
+    } else if (object->type() == ElementType::FRET_DIAGRAM) {
+        if (EngravingObject* h = static_cast<FretDiagram*>(object)->harmony()) {
+            result.push_back(h);
+        }
     }
-    t->setTextInvalid();
-    t->triggerLayout();
+    result.push_back(object);
+    return result;
 }
 
-void TextEditUndoCommand::removeText()
+bool tes::engraving::isStaffTextLike(const EngravingObject* item)
 {
-    TextBase* t = m_cursor.text();
-    TextCursor* tc = t->cursor();
-    tc->setRow(m_cursor.row());
-    tc->setColumn(m_cursor.column());
-    tc->clearSelection();
-    if (TextBlock* line = tc->mutCurLine()) {
-        line->remove(static_cast<int>(m_cursor.column()), textColumns(m_string), tc);
-        line->simplify();
+    if (!item) {
+        return false;
     }
-    t->setTextInvalid();
-    t->triggerLayout();
+    switch (item->type()) {
+    case ElementType::STAFF_TEXT:
+    case ElementType::SYSTEM_TEXT:
+    case ElementType::PLAYTECH_ANNOTATION:
+    case ElementType::CAPO:
+    case ElementType::STRING_TUNINGS:
+    case ElementType::TRIPLET_FEEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void tes::engraving::updateStaffTextCache(const EngravingObject* item, Score* score)
+{
+    if (!score || !isStaffTextLike(item)) {
+        return;
+    }
+    if (item->type() == ElementType::CAPO) {
+        score->updateCapo(false);
+    } else if (static_cast<const StaffTextBase*>(item)->swing()) {
+        score->updateSwing();
+    }
 }
 
 // ---------------------------------------------------------------------------
 // The editing members of the text item base
 // ---------------------------------------------------------------------------
+
+void TextBase::editInsertText(TextCursor* cursor, const String& s)
+{
+    const LayoutData* ld = ldata();
+    ON_ASSERT_FAILED(ld && !ld->layoutInvalid) {
+        return;
+    }
+    TextBlock* line = cursor ? cursor->mutCurLine() : nullptr;
+    ON_ASSERT_FAILED(line) {
+        return;
+    }
+    setTextInvalid();
+    const int count = teCharCount(s);
+    const int column = static_cast<int>(cursor->column());
+    const CharFormat* before = line->formatAt(column > 0 ? column - 1 : 0);
+    if (before && before->fontFamily() == u"ScoreText" && s == u" ") {
+        line->insert(cursor, String(u"\u00a0"));
+    } else {
+        line->insert(cursor, s);
+    }
+    cursor->setColumn(cursor->column() + static_cast<size_t>(count));
+    cursor->clearSelection();
+    triggerLayout();
+}
+
+void TextBase::movePosition(EditData& ed, TextCursor::MoveOperation op)
+{
+    TextCursor* c = cursorFromEditData(ed);
+    if (!c) {
+        return;
+    }
+    c->movePosition(op, TextCursor::MoveMode::AnchorFollows);
+    if (Score* sc = score()) {
+        sc->addRefresh(canvasBoundingRect());
+        sc->update(true, false);
+    }
+}
+
+void TextBase::endHexState(EditData& ed)
+{
+    if (m_hexState < 0) {
+        return;
+    }
+    if (m_hexState == 0) {
+        m_hexState = -1;
+        return;
+    }
+    TextCursor* c = cursorFromEditData(ed);
+    TextBlock* line = c ? c->mutCurLine() : nullptr;
+    const int n = m_hexState;
+    m_hexState = -1;
+    const int col = c ? static_cast<int>(c->column()) : 0;
+    // The marker and the digits stand right before the cursor; anything else is left alone.
+    ON_ASSERT_FAILED(line && col >= n + 1 && col <= line->columns()) {
+        return;
+    }
+    const int start = col - n - 1;
+    String digits;
+    for (int i = 0; i < n + 1; ++i) {
+        const String removed = line->remove(start, c);
+        if (i > 0) {
+            digits.append(removed);
+        }
+    }
+    c->setColumn(static_cast<size_t>(start));
+    c->clearSelection();
+    setTextInvalid();
+    bool ok = false;
+    const uint32_t code = teParseHex(digits, ok);
+    // Only scalar values: no surrogates, nothing beyond the last plane.
+    if (ok && (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
+        ok = false;
+    }
+    if (!ok) {
+        LOGD() << "cannot convert hex string <" << digits << ">, state " << n << " (" << start << "-" << col << ")";
+        triggerLayout();
+        return;
+    }
+    editInsertText(c, String::fromUcs4(code));
+}
 
 void TextBase::select(EditData& ed, SelectTextType type)
 {
@@ -234,14 +539,27 @@ bool TextBase::acceptDrop(EditData& ed) const
 EngravingItem* TextBase::drop(EditData& ed)
 {
     EngravingItem* e = ed.dropElement;
-    if (!e || !acceptDrop(ed)) {
-        delete e;
+    TextCursor* c = cursorFromEditData(ed);
+    if (!e || !c) {
         return nullptr;
     }
-    if (e->type() == ElementType::SYMBOL) {
-        insertSym(ed, static_cast<Symbol*>(e)->sym());
+    if (e->type() == ElementType::FSYMBOL) {
+        const String s = static_cast<FSymbol*>(e)->toString();
+        delete e;
+        ed.dropElement = nullptr;
+        if (c->format()->fontFamily() == SCORE_TEXT_FAMILY) {
+            c->format()->setFontFamily(propertyDefault(Pid::FAMILY).value<String>());
+        }
+        deleteSelectedText(ed);
+        teUndo(this, new InsertText(c, s), &ed);
+    } else if (e->type() == ElementType::SYMBOL) {
+        const SymId id = static_cast<Symbol*>(e)->sym();
+        delete e;
+        ed.dropElement = nullptr;
+        insertSym(ed, id);
+    } else {
+        LOGD() << "drop <" << e->typeName() << "> not handled";
     }
-    delete e;
     return nullptr;
 }
 
@@ -251,24 +569,24 @@ void TextBase::insertSym(EditData& ed, SymId id)
     if (!c) {
         return;
     }
-    const CharFormat fmt = *c->format();
-    c->format()->setFontFamily(SCORE_TEXT_FAMILY);
+    deleteSelectedText(ed);
     String s;
-    if (id == SymId::space) {
-        s = String(u" ");
-    } else {
+    if (const IEngravingFontPtr& font = score() ? score()->engravingFont() : IEngravingFontPtr()) {
+        s = font->toString(id);
+    }
+    if (s.empty()) {
+        // Without a music font the markup reader knows the symbol's code point.
         const String xml = String(u"<sym>") + String::fromAscii(SymNames::nameForSymId(id).ascii()) + String(u"</sym>");
-        // The code point comes from the markup reader, which knows the fallback font.
         TextBase* probe = static_cast<TextBase*>(clone());
         probe->setXmlText(xml);
         probe->createBlocks();
         s = probe->plainText();
         delete probe;
     }
+    c->format()->setFontFamily(SCORE_TEXT_FAMILY);
     if (!s.empty()) {
-        insertText(ed, s);
+        teUndo(this, new InsertText(c, s), &ed);
     }
-    c->setFormat(fmt);
 }
 
 void TextBase::insertText(EditData& ed, const String& s)
@@ -277,18 +595,7 @@ void TextBase::insertText(EditData& ed, const String& s)
     if (!c) {
         return;
     }
-    if (c->hasSelection()) {
-        deleteSelectedText(ed);
-    }
-    const int start = c->currentPosition();
-    InsertText* cmd = new InsertText(c, s);
-    if (score()) {
-        score()->undo(cmd, &ed);
-    } else {
-        cmd->redo(&ed);
-        delete cmd;
-    }
-    notifyAboutTextInserted(start, start + textColumns(s), s);
+    teUndo(this, new InsertText(c, s), &ed);
 }
 
 bool TextBase::deleteSelectedText(EditData& ed)
@@ -297,73 +604,116 @@ bool TextBase::deleteSelectedText(EditData& ed)
     if (!c || !c->hasSelection()) {
         return false;
     }
-    const auto start = c->selectionStart();
-    const auto end = c->selectionEnd();
-    const TextCursor::Range removedRange = c->selectionRange();
-    LayoutData* ld = mutldata();
-    if (start.first >= ld->blocks.size()) {
-        return false;
-    }
-    const size_t endRow = std::min(end.first, ld->blocks.size() - 1);
-    // Characters first, from the last line back, then the line breaks.
-    for (size_t row = endRow + 1; row-- > start.first;) {
-        TextBlock& line = ld->blocks[row];
-        const int from = row == start.first ? static_cast<int>(start.second) : 0;
-        const int to = row == endRow ? static_cast<int>(end.second) : line.columns();
-        if (to > from) {
-            TextCursor at(*c);
-            at.setRow(row);
-            at.setColumn(static_cast<size_t>(from));
-            at.clearSelection();
-            const String removed = line.text(from, to - from, false);
-            RemoveText* cmd = new RemoveText(&at, unEscape(removed));
-            if (score()) {
-                score()->undo(cmd, &ed);
-            } else {
-                cmd->redo(&ed);
-                delete cmd;
-            }
-        }
-    }
-    if (endRow > start.first) {
-        // Join the lines: the rest of the last line moves up.
-        TextBlock& first = ld->blocks[start.first];
-        for (size_t row = start.first + 1; row <= endRow; ++row) {
-            for (const TextFragment& f : ld->blocks[row].fragments()) {
-                if (!f.text.empty()) {
-                    first.fragments().push_back(f);
-                }
-            }
-        }
-        first.setEol(ld->blocks[endRow].eol());
-        ld->blocks.erase(ld->blocks.begin() + static_cast<std::ptrdiff_t>(start.first) + 1,
-                         ld->blocks.begin() + static_cast<std::ptrdiff_t>(endRow) + 1);
-        if (first.fragments().size() > 1 && first.fragments().front().text.empty()) {
-            first.fragments().pop_front();
-        }
-        first.simplify();
-    }
-    c->setRow(start.first);
-    c->setColumn(start.second);
+    size_t r1 = c->selectLine();
+    size_t c1 = c->selectColumn();
+    size_t r2 = c->row();
+    size_t c2 = c->column();
+    sort(r1, c1, r2, c2);
+    c->setRow(r2);
+    c->setColumn(c2);
     c->clearSelection();
-    setTextInvalid();
-    triggerLayout();
-    notifyAboutTextRemoved(removedRange.startPosition, removedRange.endPosition, removedRange.text);
+    // One command per character and per line break, from the end back to the start.
+    while (c->row() != r1 || c->column() != c1) {
+        if (c->column() == 0 && c->row() > 0) {
+            teUndo(this, new JoinText(c), &ed);
+        } else {
+            if (!c->movePosition(TextCursor::MoveOperation::CharLeft)) {
+                break;
+            }
+            teUndo(this, new RemoveText(c, teCharAt(c)), &ed);
+        }
+    }
     return true;
 }
 
 void TextBase::paste(EditData& ed, const String& txt)
 {
-    String s = txt;
-    if (!validateText(s)) {
-        s = escape(txt);
+    TextCursor* c = cursorFromEditData(ed);
+    if (!c) {
+        return;
     }
-    // The markup's characters go in one by one, without its tags.
-    TextBase* probe = static_cast<TextBase*>(clone());
-    probe->setXmlText(s);
-    const String plain = probe->plainText();
-    delete probe;
-    insertText(ed, plain);
+    if (Quenor::debugMode) {
+        LOGD() << "<" << txt << ">";
+    }
+    Score* sc = score();
+    CharFormat format = *c->format();
+    if (sc) {
+        sc->startCmd(TranslatableString("undoableAction", "Paste text"));
+    }
+    enum class State : uint8_t {
+        Normal,
+        Tag,
+        Entity,
+    };
+    State state = State::Normal;
+    String token;
+    String sym;
+    bool symState = false;
+    const size_t n = txt.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t ch = txt.at(i).unicode();
+        if (state == State::Normal) {
+            if (ch == u'&') {
+                token.clear();
+                state = State::Entity;
+            } else if (ch == u'<') {
+                token.clear();
+                state = State::Tag;
+            } else if (symState) {
+                sym.append(Char(ch));
+            } else {
+                deleteSelectedText(ed);
+                c->setFormat(format);
+                String one = String(Char(ch));
+                if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < n) {
+                    one.append(txt.at(++i));
+                }
+                insertText(ed, one);
+            }
+        } else if (state == State::Tag) {
+            if (ch == u'>') {
+                state = State::Normal;
+                if (token == u"sym") {
+                    symState = true;
+                    sym.clear();
+                } else if (token == u"/sym") {
+                    symState = false;
+                    c->setFormat(format);
+                    insertSym(ed, SymNames::symIdByName(sym));
+                } else {
+                    prepareFormat(token, format);
+                }
+            } else {
+                token.append(Char(ch));
+            }
+        } else {
+            if (ch == u';') {
+                state = State::Normal;
+                if (token == u"lt") {
+                    insertText(ed, u"<");
+                } else if (token == u"gt") {
+                    insertText(ed, u">");
+                } else if (token == u"amp") {
+                    insertText(ed, u"&");
+                } else if (token == u"quot") {
+                    insertText(ed, u"\"");
+                } else {
+                    insertSym(ed, SymNames::symIdByName(token));
+                }
+            } else if ((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z')) {
+                token.append(Char(ch));
+            } else {
+                state = State::Normal;
+                insertText(ed, String(u"&") + token + String(Char(ch)));
+            }
+        }
+    }
+    if (state == State::Entity) {
+        insertText(ed, String(u"&") + token);
+    }
+    if (sc) {
+        sc->endCmd(false, false);
+    }
 }
 
 bool TextBase::isTextualEditAllowed(EditData& ed) const
@@ -374,85 +724,303 @@ bool TextBase::isTextualEditAllowed(EditData& ed) const
 void TextBase::startEdit(EditData& ed)
 {
     auto ted = std::make_shared<TextEditData>(this);
-    ted->oldXmlText = xmlText();
-    LayoutData* ld = mutldata();
-    if (ld->layoutInvalid) {
-        createBlocks(ld);
-    }
     m_cursor->startEdit();
+    ted->oldXmlText = xmlText();
+    UndoStack* stack = score() ? score()->undoStack() : nullptr;
+    ted->startUndoIdx = stack ? stack->currentIndex() : 0;
+    if (!ldata() || ldata()->layoutInvalid) {
+        teLayoutItem(this);
+    }
+    if (std::abs(ed.startMove.x()) > 1e-7 || std::abs(ed.startMove.y()) > 1e-7) {
+        if (!m_cursor->set(ed.startMove, TextCursor::MoveMode::AnchorFollows)) {
+            resetFormatting();
+        }
+    }
+    if (Score* sc = score()) {
+        const double sp = spatium();
+        sc->addRefresh(canvasBoundingRect().adjusted(-sp, -sp, sp, sp));
+    }
     ed.addData(ted);
 }
 
 bool TextBase::isEditAllowed(EditData& ed) const
 {
-    if (isTextualEditAllowed(ed)) {
+    const int k = ed.key;
+    const int m = ed.modifiers;
+    if (k == TE_KEY_ESCAPE || k == TE_KEY_TAB || k == TE_KEY_SHIFT) {
+        return false;
+    }
+    const bool ctrl = m & TE_CONTROL;
+    const bool shift = m & TE_SHIFT;
+    if ((m == (TE_CONTROL | TE_SHIFT) && k >= 'A' && k <= 'F')
+        || (m == (TE_CONTROL | TE_SHIFT | TE_KEYPAD) && k >= '0' && k <= '9')) {
         return true;
     }
-    return EngravingItem::isEditAllowed(ed);
+    bool toSymbols = false;
+    if (k == 'B' || k == 'C' || k == 'I' || k == 'U' || k == 'V' || k == 'X' || k == 'Y' || k == 'Z') {
+        if (ctrl && !shift) {
+            return false;
+        }
+        toSymbols = true;
+    }
+    if (!toSymbols) {
+        if (k == TE_KEY_SPACE || k == '-' || k == '_') {
+            return true;
+        }
+        if (k == 'A') {
+            if (ctrl && !shift) {
+                return true;
+            }
+        } else {
+            switch (k) {
+            case TE_KEY_BACKSPACE:
+            case TE_KEY_RETURN:
+            case TE_KEY_ENTER:
+            case TE_KEY_DELETE:
+            case TE_KEY_HOME:
+            case TE_KEY_END:
+            case TE_KEY_LEFT:
+            case TE_KEY_UP:
+            case TE_KEY_RIGHT:
+            case TE_KEY_DOWN:
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    if (ctrl && shift) {
+        switch (k) {
+        case TE_KEY_SPACE: case '#': case '\'': case '3': case 'B': case 'F': case 'H': case 'M': case 'N':
+        case 'P': case 'R': case 'S': case 'U': case 'Z': case '~': case 0xb7:
+            return true;
+        default:
+            break;
+        }
+    }
+    if (ctrl && (m & TE_ALT) && k == '-') {
+        return true;
+    }
+    if (ctrl) {
+        return false;
+    }
+    return !ed.keyText.empty();
 }
 
 bool TextBase::edit(EditData& ed)
 {
-    TextCursor* c = cursorFromEditData(ed);
-    if (!c) {
-        return EngravingItem::edit(ed);
-    }
-    const TextCursor::MoveMode mm = (ed.modifiers & TE_SHIFT) ? TextCursor::MoveMode::AnchorStays
-                                    : TextCursor::MoveMode::AnchorFollows;
-    bool moved = false;
-    switch (ed.key) {
-    case TE_KEY_DELETE:
-        if (!deleteSelectedText(ed)) {
-            c->movePosition(TextCursor::MoveOperation::CharRight, TextCursor::MoveMode::AnchorStays);
-            deleteSelectedText(ed);
-        }
-        return true;
-    case TE_KEY_BACKSPACE:
-        if (!deleteSelectedText(ed)) {
-            c->movePosition(TextCursor::MoveOperation::CharLeft, TextCursor::MoveMode::AnchorStays);
-            deleteSelectedText(ed);
-        }
-        return true;
-    case TE_KEY_LEFT:
-        moved = c->movePosition((ed.modifiers & TE_CONTROL) ? TextCursor::MoveOperation::WordBack
-                                : TextCursor::MoveOperation::CharLeft, mm);
-        break;
-    case TE_KEY_RIGHT:
-        moved = c->movePosition((ed.modifiers & TE_CONTROL) ? TextCursor::MoveOperation::WordForward
-                                : TextCursor::MoveOperation::CharRight, mm);
-        break;
-    case TE_KEY_UP:
-        moved = c->movePosition(TextCursor::MoveOperation::LineUp, mm);
-        break;
-    case TE_KEY_DOWN:
-        moved = c->movePosition(TextCursor::MoveOperation::LineDown, mm);
-        break;
-    case TE_KEY_RETURN: {
-        deleteSelectedText(ed);
-        LayoutData* ld = mutldata();
-        if (TextBlock* line = c->mutCurLine()) {
-            const bool eol = line->eol();
-            TextBlock tail = line->split(static_cast<int>(c->column()), c);
-            line->setEol(true);
-            tail.setEol(eol);
-            ld->blocks.insert(ld->blocks.begin() + static_cast<std::ptrdiff_t>(c->row()) + 1, tail);
-            c->setRow(c->row() + 1);
-            c->setColumn(0);
-            c->clearSelection();
-            setTextInvalid();
-            triggerLayout();
-        }
-        return true;
-    }
-    default:
-        if (!ed.keyText.empty()) {
-            insertText(ed, ed.keyText);
-            return true;
-        }
+    if (!isEditAllowed(ed)) {
         return false;
     }
-    if (moved) {
-        notifyAboutTextCursorChanged();
+    TextEditData* ted = teTextEditData(ed, this);
+    TextCursor* c = ted ? ted->cursor() : nullptr;
+    if (!c) {
+        return false;
+    }
+    String s = ed.keyText;
+    const int k = ed.key;
+    const int m = ed.modifiers;
+    const bool ctrl = m & TE_CONTROL;
+    const bool shift = m & TE_SHIFT;
+    const TextCursor::MoveMode mm = shift ? TextCursor::MoveMode::AnchorStays : TextCursor::MoveMode::AnchorFollows;
+    using Op = TextCursor::MoveOperation;
+
+    const bool hexDigit = (m == (TE_CONTROL | TE_SHIFT) && k >= 'A' && k <= 'F')
+                          || (m == (TE_CONTROL | TE_SHIFT | TE_KEYPAD) && k >= '0' && k <= '9');
+    bool insertNow = false;
+    if (m_hexState >= 0 && hexDigit) {
+        s = String(Char(static_cast<char16_t>(k)));
+        ++m_hexState;
+        insertNow = true;
+    }
+    if (!insertNow && k > TE_KEY_BACKTAB) {
+        bool handledKey = true;
+        switch (k) {
+        case TE_KEY_BACKSPACE: {
+            if (c->hasSelection()) {
+                const TextCursor::Range r = c->selectionRange();
+                const int pos = c->currentPosition();
+                deleteSelectedText(ed);
+                notifyAboutTextRemoved(pos, pos - 1, r.text);
+            } else if (ctrl) {
+                const int before = c->currentPosition();
+                c->movePosition(Op::WordBack, TextCursor::MoveMode::AnchorStays);
+                const String removed = c->selectedText(false);
+                deleteSelectedText(ed);
+                notifyAboutTextRemoved(before, c->currentPosition(), removed);
+            } else if (c->row() > 0 && c->column() == 0) {
+                teUndo(this, new JoinText(c), &ed);
+            } else if (c->row() == 0 && c->column() == 0) {
+                return false;
+            } else if (c->movePosition(Op::CharLeft)) {
+                teUndo(this, new RemoveText(c, teCharAt(c)), &ed);
+            }
+            s.clear();
+            break;
+        }
+        case TE_KEY_DELETE: {
+            if (c->hasSelection()) {
+                const TextCursor::Range r = c->selectionRange();
+                const int pos = c->currentPosition();
+                deleteSelectedText(ed);
+                notifyAboutTextRemoved(pos + 1, pos, r.text);
+            } else if (ctrl) {
+                const int before = c->currentPosition();
+                c->movePosition(Op::WordForward, TextCursor::MoveMode::AnchorStays);
+                const String removed = c->selectedText(false);
+                deleteSelectedText(ed);
+                notifyAboutTextRemoved(before, c->currentPosition(), removed);
+            } else if (static_cast<int>(c->column()) >= c->columns()) {
+                const size_t row = c->row();
+                c->movePosition(Op::LineDown);
+                if (c->row() != row) {
+                    c->movePosition(Op::ToLineStart);
+                    teUndo(this, new JoinText(c), &ed);
+                }
+            } else {
+                teUndo(this, new RemoveText(c, teCharAt(c)), &ed);
+            }
+            s.clear();
+            break;
+        }
+        case TE_KEY_RETURN:
+        case TE_KEY_ENTER:
+            deleteSelectedText(ed);
+            teUndo(this, new SplitText(c), &ed);
+            notifyAboutTextCursorChanged();
+            s.clear();
+            break;
+        case TE_KEY_HOME:
+            c->movePosition(ctrl ? Op::ToStart : Op::ToLineStart, mm);
+            s.clear();
+            notifyAboutTextCursorChanged();
+            break;
+        case TE_KEY_END:
+            c->movePosition(ctrl ? Op::ToEnd : Op::ToLineEnd, mm);
+            s.clear();
+            notifyAboutTextCursorChanged();
+            break;
+        case TE_KEY_LEFT:
+        case TE_KEY_RIGHT: {
+            const bool left = k == TE_KEY_LEFT;
+            const Op op = left ? (ctrl ? Op::WordBack : Op::CharLeft) : (ctrl ? Op::WordForward : Op::CharRight);
+            if (!c->movePosition(op, mm) && type() == ElementType::LYRICS) {
+                return false;
+            }
+            s.clear();
+            notifyAboutTextCursorChanged();
+            break;
+        }
+        case TE_KEY_UP:
+            if (!c->movePosition(Op::LineUp, mm)) {
+                c->movePosition(Op::ToLineStart, mm);
+            }
+            s.clear();
+            notifyAboutTextCursorChanged();
+            break;
+        case TE_KEY_DOWN:
+            if (!c->movePosition(Op::LineDown, mm)) {
+                c->movePosition(Op::ToLineEnd, mm);
+            }
+            s.clear();
+            notifyAboutTextCursorChanged();
+            break;
+        default:
+            handledKey = false;
+            break;
+        }
+        if (handledKey) {
+            return true;
+        }
+    }
+    if (!insertNow) {
+        bool skipSymbols = false;
+        if ((k == 'B' || k == 'C' || k == 'I' || k == 'U' || k == 'V' || k == 'X' || k == 'Y' || k == 'Z') && ctrl && !shift) {
+            return false;
+        }
+        if (k == 'A' && ctrl && !shift) {
+            c->movePosition(Op::ToStart, TextCursor::MoveMode::AnchorFollows);
+            c->movePosition(Op::ToEnd, TextCursor::MoveMode::AnchorStays);
+            s.clear();
+            notifyAboutTextCursorChanged();
+            skipSymbols = true;
+        } else if ((k == '_' || k == '-') && m == 0) {
+            s = k == '_' ? String(u"_") : String(u"-");
+        } else if (k == TE_KEY_SPACE) {
+            if ((m & TE_ALT) || c->format()->fontFamily() == SCORE_TEXT_FAMILY) {
+                s = String(u"\u00a0");
+                ed.modifiers = 0;
+            } else if (type() == ElementType::FINGERING && ed.view) {
+                if (Score* sc = score()) {
+                    sc->endCmd(false, false);
+                }
+                ed.view->textTab(shift);
+                return true;
+            } else {
+                s = String(u" ");
+                ed.modifiers = 0;
+            }
+        }
+        if (!skipSymbols && ctrl && shift) {
+            switch (k) {
+            case '#': case '\'': case '3': case '~': case 0xb7:
+                s = String(u"\u266f");
+                break;
+            case 'B':
+                s = String(u"\u266d");
+                break;
+            case 'H':
+                s = String(u"\u266e");
+                break;
+            case TE_KEY_SPACE:
+                insertSym(ed, SymId::space);
+                return true;
+            case 'F':
+                insertSym(ed, SymId::dynamicForte);
+                return true;
+            case 'M':
+                insertSym(ed, SymId::dynamicMezzo);
+                return true;
+            case 'N':
+                insertSym(ed, SymId::dynamicNiente);
+                return true;
+            case 'P':
+                insertSym(ed, SymId::dynamicPiano);
+                return true;
+            case 'R':
+                insertSym(ed, SymId::dynamicRinforzando);
+                return true;
+            case 'S':
+                insertSym(ed, SymId::dynamicSforzando);
+                return true;
+            case 'Z':
+                insertSym(ed, SymId::dynamicZ);
+                return true;
+            case 'U':
+                if (m_hexState == -1) {
+                    m_hexState = 0;
+                    s = String(u"u");
+                } else {
+                    s.clear();
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        if (!skipSymbols && ctrl && (m & TE_ALT) && (k == '-' || k == '_')) {
+            insertSym(ed, SymId::lyricsElision);
+            return true;
+        }
+    }
+    if (!s.empty()) {
+        deleteSelectedText(ed);
+        if (c->format()->fontFamily() == SCORE_TEXT_FAMILY) {
+            c->format()->setFontFamily(propertyDefault(Pid::FAMILY).value<String>());
+        }
+        teUndo(this, new InsertText(c, s), &ed);
+        const int p = c->currentPosition();
+        notifyAboutTextInserted(p, p + teCharCount(s), s);
     }
     return true;
 }
@@ -460,18 +1028,92 @@ bool TextBase::edit(EditData& ed)
 void TextBase::endEdit(EditData& ed)
 {
     TextEditData* ted = teTextEditData(ed, this);
-    m_cursor->endEdit();
-    if (ted && ted->oldXmlText != xmlText()) {
-        commitText();
+    ON_ASSERT_FAILED(ted && ted->cursor()) {
+        return;
     }
-    if (score()) {
-        EngravingItem::endEdit(ed);
+    ted->cursor()->endEdit();
+    Score* sc = score();
+    UndoStack* undo = sc ? sc->undoStack() : nullptr;
+    ON_ASSERT_FAILED(undo) {
+        return;
     }
+    const String actualXmlText = xmlText();
+    const String actualPlainText = plainText();
+    const size_t i = undo->currentIndex();
+    const size_t s0 = ted->startUndoIdx;
+    if (i > s0) {
+        // The keystroke macros of the edit become one, without their text commands.
+        undo->mergeCommands(s0);
+        if (UndoMacro* last = undo->lastMacro()) {
+            last->filterChildren(UndoCommand::Filter::TextEdit, this);
+        }
+    } else {
+        undo->remove(i);
+        if (!ed.element) {
+            return;
+        }
+    }
+    const bool newlyAdded = ted->oldXmlText.empty();
+    if (newlyAdded && s0 > 0 && i > s0) {
+        // Creating the text and typing it are one step.
+        if (UndoMacro* before = undo->macro(s0 - 1);
+            before && before->hasFilteredChildren(UndoCommand::Filter::AddElement, this)) {
+            undo->mergeCommands(s0 - 1);
+        }
+    }
+    const EngravingItem* p = parentItem();
+    if (actualPlainText.empty() && !(p && p->isTBox())) {
+        LOGD() << "actual text is empty";
+        undo->reopen();
+        const bool lyrics = type() == ElementType::LYRICS;
+        Lyrics* prev = lyrics ? prevLyrics(static_cast<Lyrics*>(this)) : nullptr;
+        if (newlyAdded) {
+            // Rolling back an addition made through undo frees the text and its copies with the
+            // command; a text added directly goes when the edit record goes.
+            const UndoMacro* open = undo->activeMacro();
+            const bool addedByCommand = open && open->hasFilteredChildren(UndoCommand::Filter::AddElement, this);
+            if (!addedByCommand) {
+                ted->deleteText = true;
+            }
+            sc->endCmd(true, false);
+        } else {
+            if (lyrics) {
+                if (PartialLyricsLine* dash = findPrevPartialLyricsLineDash(static_cast<Lyrics*>(this))) {
+                    sc->removeElement(dash);
+                }
+            }
+            sc->undoRemoveElement(this, true);
+            commitText();
+        }
+        ed.element = nullptr;
+        if (prev) {
+            prev->setNeedRemoveInvalidSegments();
+            teLayoutItem(prev);
+        }
+        return;
+    }
+    if (i > s0) {
+        setXmlText(ted->oldXmlText);
+        undo->reopen();
+        resetFormatting();
+        undoChangeProperty(Pid::TEXT, actualXmlText);
+        if (type() == ElementType::DYNAMIC) {
+            undoChangeProperty(Pid::DYNAMIC_TYPE, actualXmlText);
+        }
+        layoutText1(false);
+    }
+    triggerLayout();
+    if (Score* s = score()) {
+        s->addRefresh(canvasBoundingRect().adjusted(-2, -2, 2, 2));
+    }
+    commitText();
 }
 
 void TextBase::commitText()
 {
-    genText();
+    if (Score* sc = score()) {
+        sc->endCmd(false, false);
+    }
 }
 
 void TextBase::editCopy(EditData& ed)
@@ -594,6 +1236,8 @@ public:
         : m_score(s), m_idx(idx), m_value(v) {}
 
     const char* name() const override { return "ChangeStyleVal"; }
+    CommandType type() const override { return CommandType::ChangeStyleValues; }
+    std::vector<Sid> changedStyleIds() const override { return { m_idx }; }
 
 protected:
     void flip(EditData*) override

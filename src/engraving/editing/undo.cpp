@@ -1,6 +1,19 @@
 #include "undo.h"
 
+#include <unordered_map>
+
 #include "global/log.h"
+
+#include "engraving/dom/editdata.h"
+#include "engraving/dom/engravingitem.h"
+#include "engraving/dom/input.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/select.h"
+#include "engraving/rw/tvxloader.h"
+#include "engraving/style/style.h"
+
+#include "changeproperty.h"
+#include "textedit.h"
 
 // Spanner commands
 #include <algorithm>
@@ -10,6 +23,40 @@
 #include "engraving/dom/spanner.h"
 
 using namespace tes::engraving;
+
+namespace {
+// The inverse kinds of undone changes; built once.
+const std::unordered_map<CommandType, CommandType>& undoInversionTable()
+{
+    static const std::unordered_map<CommandType, CommandType> table = [] {
+        const std::pair<CommandType, CommandType> pairs[] = {
+            { CommandType::AddElement, CommandType::RemoveElement },
+            { CommandType::AddBracket, CommandType::RemoveBracket },
+            { CommandType::AddExcerpt, CommandType::RemoveExcerpt },
+            { CommandType::AddSystemObjectStaff, CommandType::RemoveSystemObjectStaff },
+            { CommandType::InsertMeasures, CommandType::RemoveMeasures },
+            { CommandType::InsertStaff, CommandType::RemoveStaff },
+            { CommandType::InsertPart, CommandType::RemovePart },
+            { CommandType::Link, CommandType::Unlink },
+            { CommandType::AddNoteParenthesisInfo, CommandType::RemoveNoteParenthesisInfo },
+        };
+        std::unordered_map<CommandType, CommandType> t;
+        for (const auto& p : pairs) {
+            t.emplace(p.first, p.second);
+            t.emplace(p.second, p.first);
+        }
+        return t;
+    }();
+    return table;
+}
+}
+
+CommandType tes::engraving::undoInverseCommandType(CommandType t)
+{
+    const auto& table = undoInversionTable();
+    auto it = table.find(t);
+    return it != table.end() ? it->second : t;
+}
 
 UndoCommand::~UndoCommand()
 {
@@ -43,100 +90,368 @@ void UndoCommand::cleanup(bool done)
 
 void UndoCommand::appendChildren(UndoCommand& other)
 {
+    if (&other == this) {
+        return;
+    }
     m_children.insert(m_children.end(), other.m_children.begin(), other.m_children.end());
     other.m_children.clear();
 }
 
+UndoCommand* UndoCommand::takeLastChild()
+{
+    if (m_children.empty()) {
+        return nullptr;
+    }
+    UndoCommand* c = m_children.back();
+    m_children.pop_back();
+    return c;
+}
+
 void UndoCommand::unwind()
 {
-    while (!m_children.empty()) {
-        UndoCommand* c = m_children.back();
-        m_children.pop_back();
+    while (UndoCommand* c = takeLastChild()) {
         c->undo(nullptr);
+        // Undone, the command holds what it took out of the score: it lets go before it goes.
+        c->cleanup(false);
         delete c;
     }
+}
+
+void UndoCommand::filterChildren(Filter f, EngravingItem* item)
+{
+    std::vector<UndoCommand*> kept;
+    kept.reserve(m_children.size());
+    for (UndoCommand* c : m_children) {
+        if (c->isFiltered(f, item)) {
+            // Its change stays made (a later command replaces it): clean up as performed.
+            c->cleanup(true);
+            delete c;
+        } else {
+            kept.push_back(c);
+        }
+    }
+    m_children.swap(kept);
+}
+
+bool UndoCommand::hasFilteredChildren(Filter f, const EngravingItem* item) const
+{
+    for (const UndoCommand* c : m_children) {
+        if (c->isFiltered(f, item)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UndoCommand::hasUnfilteredChildren(const std::vector<Filter>& filters, const EngravingItem* item) const
+{
+    for (const UndoCommand* c : m_children) {
+        bool filtered = false;
+        for (Filter f : filters) {
+            if (c->isFiltered(f, item)) {
+                filtered = true;
+                break;
+            }
+        }
+        if (!filtered) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Macros
+// ---------------------------------------------------------------------------------------------
+
+UndoMacro::UndoMacro(Score* score, const orva::TranslatableString& actionName)
+    : m_undoInputState(score ? std::make_unique<InputState>(score->inputState()) : std::make_unique<InputState>()),
+    m_redoInputState(std::make_unique<InputState>()),
+    m_actionName(actionName),
+    m_score(score)
+{
+    if (m_score) {
+        fillSelectionInfo(m_undoSelectionInfo, m_score->selection());
+    }
+}
+
+UndoMacro::~UndoMacro() = default;
+
+void UndoMacro::undo(EditData* ed)
+{
+    if (m_score) {
+        *m_redoInputState = m_score->inputState();
+        fillSelectionInfo(m_redoSelectionInfo, m_score->selection());
+        m_score->selection().deselectAll();
+    }
+    UndoCommand::undo(ed);
+    if (m_score) {
+        m_score->inputState() = *m_undoInputState;
+        if (m_undoSelectionInfo.isValid()) {
+            m_score->selection().deselectAll();
+            applySelectionInfo(m_undoSelectionInfo, m_score->selection());
+        }
+    }
+}
+
+void UndoMacro::redo(EditData* ed)
+{
+    if (m_score) {
+        *m_undoInputState = m_score->inputState();
+        fillSelectionInfo(m_undoSelectionInfo, m_score->selection());
+        m_score->selection().deselectAll();
+    }
+    UndoCommand::redo(ed);
+    if (m_score) {
+        m_score->inputState() = *m_redoInputState;
+        if (m_redoSelectionInfo.isValid()) {
+            m_score->selection().deselectAll();
+            applySelectionInfo(m_redoSelectionInfo, m_score->selection());
+        }
+    }
+}
+
+void UndoMacro::append(UndoMacro&& other)
+{
+    appendChildren(other);
+    if (m_score == other.m_score) {
+        *m_redoInputState = *other.m_redoInputState;
+        m_redoSelectionInfo = std::move(other.m_redoSelectionInfo);
+    }
+}
+
+bool UndoMacro::canRecordSelectedElement(const EngravingItem* e)
+{
+    if (!e || e->generated()) {
+        return false;
+    }
+    if (e->isNote() || e->isRest() || e->isMMRest() || e->isMeasureRepeat()) {
+        return true;
+    }
+    if (e->isTextBase()) {
+        return e->type() != ElementType::INSTRUMENT_NAME && e->type() != ElementType::HAMMER_ON_PULL_OFF_TEXT;
+    }
+    return e->type() == ElementType::SOUND_FLAG || e->type() == ElementType::FRET_DIAGRAM;
+}
+
+void UndoMacro::fillSelectionInfo(SelectionInfo& info, const Selection& sel)
+{
+    info.staffStart = orva::nidx;
+    info.staffEnd = orva::nidx;
+    info.elements.clear();
+    if (sel.isRange()) {
+        info.staffStart = sel.staffStart();
+        info.staffEnd = sel.staffEnd();
+        info.tickStart = sel.tickStart();
+        info.tickEnd = sel.tickEnd();
+    } else if (sel.isList()) {
+        for (EngravingItem* e : sel.elements()) {
+            if (!canRecordSelectedElement(e)) {
+                // A list selection is recorded whole or not at all.
+                info.elements.clear();
+                return;
+            }
+            info.elements.push_back(e);
+        }
+    }
+}
+
+void UndoMacro::applySelectionInfo(const SelectionInfo& info, Selection& sel)
+{
+    if (!info.elements.empty()) {
+        for (EngravingItem* e : info.elements) {
+            sel.add(e);
+        }
+    } else if (info.staffStart != orva::nidx) {
+        sel.setRangeTicks(info.tickStart, info.tickEnd, info.staffStart, info.staffEnd);
+    }
+}
+
+void UndoMacro::excludeElementFromSelectionInfo(EngravingItem* e)
+{
+    std::erase(m_undoSelectionInfo.elements, e);
+    std::erase(m_redoSelectionInfo.elements, e);
+}
+
+UndoMacro::ChangesInfo UndoMacro::changesInfo(bool undo) const
+{
+    ChangesInfo result;
+    for (const UndoCommand* cmd : commands()) {
+        CommandType t = cmd->type();
+        switch (t) {
+        case CommandType::ChangeStyle: {
+            const ChangeStyle* cs = static_cast<const ChangeStyle*>(cmd);
+            if (Score* sc = cs->score()) {
+                for (size_t i = 0; i < STYLE_COUNT; ++i) {
+                    const Sid sid = static_cast<Sid>(i);
+                    if (sc->style().value(sid) != cs->style().value(sid)) {
+                        result.changedStyleIds.insert(sid);
+                    }
+                }
+            }
+            break;
+        }
+        case CommandType::ChangeStyleValues:
+            for (Sid sid : cmd->changedStyleIds()) {
+                result.changedStyleIds.insert(sid);
+            }
+            break;
+        case CommandType::ChangeProperty:
+            result.changedPropertyIds.insert(static_cast<const ChangeProperty*>(cmd)->getId());
+            break;
+        case CommandType::TextEdit:
+            if (static_cast<const TextEditUndoCommand*>(cmd)->cursor().editing()) {
+                result.textEditing = true;
+            }
+            break;
+        default:
+            break;
+        }
+        if (undo) {
+            t = undoInverseCommandType(t);
+        }
+        for (EngravingObject* o : cmd->objectItems()) {
+            if (!o) {
+                continue;
+            }
+            result.changedItemTypes.insert(o->type());
+            result.changedObjects[o].insert(t);
+        }
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stack
+// ---------------------------------------------------------------------------------------------
+
+UndoStack::UndoStack()
+{
+    m_stateIds.push_back(m_cleanStateId);
 }
 
 UndoStack::~UndoStack()
 {
     for (size_t i = 0; i < m_macros.size(); ++i) {
         m_macros[i]->cleanup(i < m_currentIndex);
-        delete m_macros[i];
     }
-    delete m_activeCommand;
+    for (UndoMacro* m : m_macros) {
+        delete m;
+    }
+    // Not part of history: its commands are deleted without clean-up.
+    delete m_activeMacro;
 }
 
-void UndoStack::beginMacro()
+void UndoStack::beginMacro(Score* score, const orva::TranslatableString& actionName)
 {
-    ON_ASSERT_FAILED(!m_activeCommand) {
+    if (m_locked) {
         return;
     }
-    m_activeCommand = new UndoMacro();
+    if (m_activeMacro) {
+        LOGW() << "already active";
+        return;
+    }
+    m_activeMacro = new UndoMacro(score, actionName);
 }
 
 void UndoStack::beginMacro(const orva::TranslatableString& actionName)
 {
-    ON_ASSERT_FAILED(!m_activeCommand) {
-        return;
-    }
-    m_activeCommand = new UndoMacro(actionName);
+    beginMacro(nullptr, actionName);
+}
+
+void UndoStack::dropLastMacro(bool done)
+{
+    UndoMacro* m = m_macros.back();
+    m_macros.pop_back();
+    m_stateIds.pop_back();
+    m->cleanup(done);
+    delete m;
 }
 
 void UndoStack::endMacro(bool rollback)
 {
-    ON_ASSERT_FAILED(m_activeCommand) {
+    if (m_locked) {
         return;
     }
-    UndoMacro* macro = m_activeCommand;
-    m_activeCommand = nullptr;
+    if (!m_activeMacro) {
+        LOGW() << "not active";
+        return;
+    }
     if (rollback) {
-        macro->unwind();
-    }
-    if (rollback || macro->empty()) {
-        delete macro;
+        delete m_activeMacro;
+        m_activeMacro = nullptr;
         return;
     }
-    // A new action drops the redo tail.
+    // A new action drops the redo tail, newest first.
     while (m_macros.size() > m_currentIndex) {
-        m_macros.back()->cleanup(false);
-        delete m_macros.back();
-        m_macros.pop_back();
+        dropLastMacro(false);
     }
-    m_macros.push_back(macro);
-    m_currentIndex = m_macros.size();
-    // Every new action is a state of its own; the states of a dropped redo tail are gone.
-    m_stateList.resize(m_currentIndex);
-    m_stateList.push_back(m_nextState++);
+    m_macros.push_back(m_activeMacro);
+    m_stateIds.push_back(m_nextStateId++);
+    ++m_currentIndex;
+    m_activeMacro = nullptr;
 }
 
 void UndoStack::pushAndPerform(UndoCommand* cmd, EditData* ed)
 {
-    if (!m_activeCommand) {
-        // Outside a user action the change is made and not recorded.
-        LOGW() << "no open macro for " << cmd->name();
+    if (!cmd) {
+        return;
+    }
+    if (!m_activeMacro) {
+        // Outside a user action the change is made and forgotten; the command lets go of
+        // nothing it put into the score.
         cmd->redo(ed);
-        // The change stays made: the command lets go of what it took out of the score.
         cmd->cleanup(true);
         delete cmd;
         return;
     }
-    m_activeCommand->appendChild(cmd);
+    m_activeMacro->appendChild(cmd);
     cmd->redo(ed);
 }
 
 void UndoStack::pushWithoutPerforming(UndoCommand* cmd)
 {
-    if (!m_activeCommand) {
-        LOGW() << "no open macro for " << cmd->name();
+    if (!cmd) {
+        return;
+    }
+    if (!m_activeMacro) {
+        if (!ScoreLoad::loading()) {
+            LOGW() << "no active command, UndoStack " << static_cast<const void*>(this);
+        }
+        // Not kept; what the command refers to stays with the caller.
         delete cmd;
         return;
     }
-    m_activeCommand->appendChild(cmd);
+    m_activeMacro->appendChild(cmd);
+}
+
+UndoCommand* UndoStack::pop()
+{
+    if (!m_activeMacro) {
+        if (!ScoreLoad::loading()) {
+            LOGW() << "no active command";
+        }
+        return nullptr;
+    }
+    UndoCommand* c = m_activeMacro->takeLastChild();
+    ON_ASSERT_FAILED(c) {
+        return nullptr;
+    }
+    c->undo(nullptr);
+    return c;
 }
 
 void UndoStack::undo(EditData* ed)
 {
-    if (!canUndo() || m_activeCommand) {
+    if (ed && ed->element && ed->element->isTextBase()) {
+        // Inside an open text edit, undo stops where the edit began.
+        if (ElementEditData* eed = ed->getData(ed->element).get();
+            eed && eed->type() == EditDataType::TextEditData
+            && static_cast<const TextEditData*>(eed)->startUndoIdx == m_currentIndex) {
+            return;
+        }
+    }
+    if (m_currentIndex == 0) {
         return;
     }
     --m_currentIndex;
@@ -145,11 +460,63 @@ void UndoStack::undo(EditData* ed)
 
 void UndoStack::redo(EditData* ed)
 {
-    if (!canRedo() || m_activeCommand) {
+    if (m_currentIndex >= m_macros.size()) {
         return;
     }
-    m_macros[m_currentIndex]->redo(ed);
+    UndoMacro* m = m_macros[m_currentIndex];
     ++m_currentIndex;
+    m->redo(ed);
+}
+
+void UndoStack::remove(size_t index)
+{
+    ON_ASSERT_FAILED(index <= m_currentIndex) {
+        return;
+    }
+    while (m_macros.size() > m_currentIndex) {
+        dropLastMacro(false);
+    }
+    while (m_macros.size() > index) {
+        dropLastMacro(true);
+    }
+    m_currentIndex = index;
+}
+
+void UndoStack::mergeCommands(size_t startIndex)
+{
+    if (startIndex >= m_macros.size() || startIndex >= m_currentIndex) {
+        return;
+    }
+    UndoMacro* target = m_macros[startIndex];
+    for (size_t i = startIndex + 1; i < m_currentIndex; ++i) {
+        target->append(std::move(*m_macros[i]));
+    }
+    remove(startIndex + 1);
+}
+
+void UndoStack::reopen()
+{
+    if (m_locked) {
+        return;
+    }
+    ON_ASSERT_FAILED(m_currentIndex > 0 && !m_activeMacro) {
+        return;
+    }
+    --m_currentIndex;
+    m_activeMacro = m_macros[m_currentIndex];
+    m_macros.erase(m_macros.begin() + static_cast<std::ptrdiff_t>(m_currentIndex));
+    // The state reached with the macro stays current.
+    m_stateIds.erase(m_stateIds.begin() + static_cast<std::ptrdiff_t>(m_currentIndex));
+}
+
+void UndoStack::excludeElementFromSelectionInfo(EngravingItem* e)
+{
+    for (UndoMacro* m : m_macros) {
+        m->excludeElementFromSelectionInfo(e);
+    }
+    if (m_activeMacro) {
+        m_activeMacro->excludeElementFromSelectionInfo(e);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -233,27 +600,6 @@ void InsertTimeUnmanagedSpanner::flip(EditData*)
 
 #include "engraving/dom/excerpt.h"
 #include "engraving/style/style.h"
-
-void UndoStack::mergeCommands(size_t startIdx)
-{
-    if (startIdx >= m_macros.size() || m_activeCommand) {
-        return;
-    }
-    UndoMacro* target = m_macros[startIdx];
-    for (size_t i = startIdx + 1; i < m_currentIndex && i < m_macros.size(); ++i) {
-        target->appendChildren(*m_macros[i]);
-    }
-    for (size_t i = startIdx + 1; i < m_macros.size(); ++i) {
-        // An undone macro lets go of what it would have put back.
-        if (i >= m_currentIndex) {
-            m_macros[i]->cleanup(false);
-        }
-        delete m_macros[i];
-    }
-    m_macros.resize(startIdx + 1);
-    m_currentIndex = std::min(m_currentIndex, m_macros.size());
-    m_stateList.resize(m_macros.size() + 1);
-}
 
 void ChangeMetaTags::flip(EditData*)
 {

@@ -1,28 +1,126 @@
 #pragma once
 
+// The undo system: undoable commands, the macros that group one user action's commands,
+// the stack of macros that a master score keeps, and the change summary of a command.
+
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "global/allocator.h"
+#include "global/globaltypes.h"
 #include "global/types/translatablestring.h"
 
 // Spanner commands carry tick positions
 #include "engraving/types/fraction.h"
+#include "engraving/types/idsfwd.h"
 
 namespace tes::engraving {
 class EditData;
 class EngravingItem;
 class EngravingObject;
+class InputState;
+class Score;
+class Selection;
+class CmdState;
 // Spanner commands
 class MasterScore;
 class Spanner;
+enum class ElementType : uint8_t;
+enum class Pid : int16_t;
+using staff_idx_t = size_t;
 
-//! The base of every undoable change: a composite of child commands.
+//! The kind of change a command makes; the undo of some kinds is reported as the inverse kind.
+enum class CommandType : int8_t {
+    Unknown = -1,
+
+    InsertPart = 0,
+    RemovePart,
+    AddPartToExcerpt,
+    SetSoloist,
+    ChangePart,
+    InsertStaff,
+    RemoveStaff,
+    AddSystemObjectStaff,
+    RemoveSystemObjectStaff,
+    SortStaves,
+    ChangeStaff,
+    ChangeStaffType,
+    InsertMStaff,
+    RemoveMStaff,
+    InsertStaves,
+    RemoveStaves,
+    ChangeMStaffProperties,
+    ChangeMStaffHideIfEmpty,
+    ChangeInstrumentShort,
+    ChangeInstrumentLong,
+    ChangeInstrument,
+    ChangeDrumset,
+    RemoveMeasures,
+    InsertMeasures,
+    ChangeMeasureLen,
+    ChangeMMRest,
+    ChangeMeasureRepeatCount,
+    AddElement,
+    RemoveElement,
+    Unlink,
+    Link,
+    ChangeElement,
+    ChangeParent,
+    ChangePitch,
+    ChangeFretting,
+    ChangeVelocity,
+    ChangeChordStaffMove,
+    SwapCR,
+    AddNoteParenthesisInfo,
+    RemoveNoteParenthesisInfo,
+    RemoveSingleNoteParentheses,
+    RemoveBracket,
+    AddBracket,
+    FretDataChange,
+    FretDot,
+    FretMarker,
+    FretBarre,
+    FretClear,
+    AddFretDiagramToFretBox,
+    RemoveFretDiagramFromFretBox,
+    TransposeHarmony,
+    ChangeKeySig,
+    ChangeClefType,
+    MoveTremolo,
+    ChangeSpannerElements,
+    InsertTimeUnmanagedSpanner,
+    ChangeStartEndSpanner,
+    ChangeTieJumpPointActive,
+    ChangeStyle,
+    ChangeStyleValues,
+    ChangeProperty,
+    ExchangeVoice,
+    CloneVoice,
+    AddExcerpt,
+    RemoveExcerpt,
+    SwapExcerpt,
+    ChangeExcerptTitle,
+    ChangeMetaInfo,
+    TextEdit,
+    InsertTime,
+    ChangeScoreOrder,
+};
+
+//! The kind an undone change of type t has: adding undone is removing, and so on. Kinds without
+//! an inverse are returned unchanged.
+CommandType undoInverseCommandType(CommandType t);
+
+//! The base of every undoable change: a composite of child commands. Children are redone in
+//! the order they were added and undone in reverse; the command's own flip runs after them.
 class UndoCommand
 {
     OBJECT_ALLOCATOR(engraving, UndoCommand)
 
 public:
+    //! The ways a command is matched against an item, to take commands out of a macro again.
     enum class Filter : uint8_t {
         TextEdit = 0,
         AddElement,
@@ -36,97 +134,215 @@ public:
     UndoCommand() = default;
     UndoCommand(const UndoCommand&) = delete;
     UndoCommand& operator=(const UndoCommand&) = delete;
+    //! Deletes the children without clean-up.
     virtual ~UndoCommand();
 
-    virtual void undo(EditData*);
-    virtual void redo(EditData*);
+    virtual void undo(EditData* ed);
+    virtual void redo(EditData* ed);
+    //! The objects whose change the rest of the system must hear about.
     virtual std::vector<EngravingObject*> objectItems() const { return {}; }
+    //! Called once before the history drops the command: done tells whether it is performed.
+    //! Commands that hold items out of the score in that state free them here.
     virtual void cleanup(bool done);
+    //! A constant text (AddElement and RemoveElement: a shared buffer valid until their next call).
     virtual const char* name() const { return "UndoCommand"; }
+    virtual CommandType type() const { return CommandType::Unknown; }
     virtual bool isFiltered(Filter, const EngravingItem*) const { return false; }
+    //! The style values a style-values command changes (for the change summary); empty for others.
+    virtual std::vector<Sid> changedStyleIds() const { return {}; }
 
-    void appendChild(UndoCommand* cmd) { m_children.push_back(cmd); }
+    //! Moves all of other's children, in order, to the end of this command's children.
     void appendChildren(UndoCommand& other);
+    //! Undoes and drops the children, last first (a rolled-back action).
     void unwind();
+    //! Drops every child that answers the filter for the item; the others keep their order.
+    void filterChildren(Filter f, EngravingItem* item);
+    bool hasFilteredChildren(Filter f, const EngravingItem* item) const;
+    //! Whether some child answers false to every filter of the list.
+    bool hasUnfilteredChildren(const std::vector<Filter>& filters, const EngravingItem* item) const;
+
     size_t childCount() const { return m_children.size(); }
     const std::vector<UndoCommand*>& commands() const { return m_children; }
 
 protected:
+    //! Exchange-style commands: puts the stored value in and keeps the live one.
     virtual void flip(EditData*) {}
 
 private:
+    friend class UndoStack;
+    void appendChild(UndoCommand* cmd) { m_children.push_back(cmd); }
+    UndoCommand* takeLastChild();
+
     std::vector<UndoCommand*> m_children;
 };
 
-//! One user action: the commands it pushed, undone and redone together.
+//! One user action: the commands it pushed, the input state and selection around it and its name.
 class UndoMacro : public UndoCommand
 {
 public:
-    UndoMacro() = default;
-    explicit UndoMacro(const orva::TranslatableString& actionName)
-        : m_actionName(actionName) {}
+    //! Macros come from the ordinary heap, not from the commands' pool.
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void* ptr) { ::operator delete(ptr); }
+
+    //! A recorded selection: a list of items or a range of ticks and staves.
+    struct SelectionInfo {
+        std::vector<EngravingItem*> elements;
+        Fraction tickStart = Fraction(0, 1);
+        Fraction tickEnd = Fraction(0, 1);
+        staff_idx_t staffStart = orva::nidx;
+        staff_idx_t staffEnd = orva::nidx;
+
+        bool isValid() const { return !elements.empty() || staffStart != orva::nidx; }
+    };
+
+    //! What a macro changed.
+    struct ChangesInfo {
+        std::unordered_set<ElementType> changedItemTypes;
+        std::map<EngravingObject*, std::unordered_set<CommandType> > changedObjects;
+        std::unordered_set<Sid> changedStyleIds;
+        std::unordered_set<Pid> changedPropertyIds;
+        bool textEditing = false;
+    };
+
+    //! Records the score's input state and selection as the state to go back to on undo.
+    UndoMacro(Score* score, const orva::TranslatableString& actionName);
+    ~UndoMacro() override;
+
+    void undo(EditData* ed) override;
+    void redo(EditData* ed) override;
     const char* name() const override { return "UndoMacro"; }
+
     bool empty() const { return childCount() == 0; }
-    //! The user-visible name of the action.
     const orva::TranslatableString& actionName() const { return m_actionName; }
+    Score* score() const { return m_score; }
+
+    //! Takes over other's commands; for the same score also its redo input state and selection.
+    void append(UndoMacro&& other);
+
+    static bool canRecordSelectedElement(const EngravingItem* e);
+    static void fillSelectionInfo(SelectionInfo& info, const Selection& sel);
+    static void applySelectionInfo(const SelectionInfo& info, Selection& sel);
+    //! Forgets an item that is deleted for good.
+    void excludeElementFromSelectionInfo(EngravingItem* e);
+
+    //! The summary of the children; with undo the kinds are reported as their inverses.
+    ChangesInfo changesInfo(bool undo = false) const;
+
+    const InputState& undoInputState() const { return *m_undoInputState; }
+    const InputState& redoInputState() const { return *m_redoInputState; }
+    const SelectionInfo& undoSelectionInfo() const { return m_undoSelectionInfo; }
+    const SelectionInfo& redoSelectionInfo() const { return m_redoSelectionInfo; }
 
 private:
+    std::unique_ptr<InputState> m_undoInputState;
+    std::unique_ptr<InputState> m_redoInputState;
+    SelectionInfo m_undoSelectionInfo;
+    SelectionInfo m_redoSelectionInfo;
     orva::TranslatableString m_actionName;
+    Score* m_score = nullptr;
 };
 
-//! The history of a master score's user actions.
+//! The history of a master score's user actions: closed macros, the index that separates done
+//! macros from the redo tail, a state id per index (for unsaved changes) and the open macro.
+//! The save road moves the clean state (setClean) when the score is saved; nothing here does.
 class UndoStack
 {
 public:
-    UndoStack() = default;
+    UndoStack();
     UndoStack(const UndoStack&) = delete;
     UndoStack& operator=(const UndoStack&) = delete;
+    //! Cleans up every macro by its state and deletes it; an open macro is deleted without clean-up.
     ~UndoStack();
 
-    bool isOpen() const { return m_activeCommand != nullptr; }
-    void beginMacro();
-    void beginMacro(const orva::TranslatableString& actionName);
+    UndoMacro* activeMacro() const { return m_activeMacro; }
+    UndoMacro* activeCommand() const { return m_activeMacro; }
+    bool isOpen() const { return m_activeMacro != nullptr; }
+    //! The last done macro, or null.
+    UndoMacro* lastMacro() const { return m_currentIndex > 0 ? m_macros[m_currentIndex - 1] : nullptr; }
+    bool canUndo() const { return m_currentIndex > 0; }
+    bool canRedo() const { return m_currentIndex < m_macros.size(); }
+    //! How many macros are done.
+    size_t currentIndex() const { return m_currentIndex; }
+    size_t size() const { return m_macros.size(); }
+    UndoMacro* macro(size_t idx) const { return idx < m_macros.size() ? m_macros[idx] : nullptr; }
+    const std::vector<UndoMacro*>& macros() const { return m_macros; }
+    //! The state id after each number of done macros (one more entry than macros).
+    const std::vector<int>& stateList() const { return m_stateIds; }
+    int stateId() const { return m_stateIds[m_currentIndex]; }
+    int cleanState() const { return m_cleanStateId; }
+    //! Called by the save road: the current state becomes the one without unsaved changes.
+    void setClean() { m_cleanStateId = m_stateIds[m_currentIndex]; }
+    bool isClean() const { return m_cleanStateId == m_stateIds[m_currentIndex]; }
+
+    //! While locked, no macro is opened, closed or reopened; pushes still work.
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool locked) { m_locked = locked; }
+
+    void beginMacro(Score* score, const orva::TranslatableString& actionName);
+    //! A macro that records no input state or selection.
+    void beginMacro(const orva::TranslatableString& actionName = {});
+    //! With rollback drops the open macro (history untouched); otherwise appends it to history
+    //! and drops the redo tail.
     void endMacro(bool rollback = false);
 
-    //! Records the command in the open macro and performs it.
+    //! Records the command in the open macro and performs it; without a macro the change is
+    //! made and the command dropped.
     void pushAndPerform(UndoCommand* cmd, EditData* ed);
     //! Records a command whose change has been made already.
     void pushWithoutPerforming(UndoCommand* cmd);
+    //! Takes the open macro's last command out and undoes it; the caller owns it. Null without
+    //! an open macro or with an empty one.
+    UndoCommand* pop();
 
-    bool canUndo() const { return m_currentIndex > 0; }
-    bool canRedo() const { return m_currentIndex < m_macros.size(); }
     void undo(EditData* ed);
     void redo(EditData* ed);
+    //! Drops every macro from index on; index must not exceed the current index.
+    void remove(size_t index);
+    //! Moves the commands of the done macros after startIndex into the macro at startIndex and
+    //! drops the emptied macros and the redo tail.
+    void mergeCommands(size_t startIndex);
+    //! Opens the last done macro again, keeping the state id reached with it.
+    void reopen();
 
-    UndoMacro* activeCommand() const { return m_activeCommand; }
-
-    //! How many macros are done.
-    size_t currentIndex() const { return m_currentIndex; }
-    //! Every recorded macro, done and undone.
-    const std::vector<UndoMacro*>& macros() const { return m_macros; }
-    //! The state id after each number of done macros (one more entry than macros).
-    const std::vector<int>& stateList() const { return m_stateList; }
-    //! The state id of the last save.
-    int cleanState() const { return m_cleanState; }
-    void setClean() { m_cleanState = m_stateList[m_currentIndex]; }
-    bool isClean() const { return m_cleanState == m_stateList[m_currentIndex]; }
-
-    //! While locked, the notation layer opens and closes no macros.
-    bool isLocked() const { return m_isLocked; }
-    void setLocked(bool locked) { m_isLocked = locked; }
-
-    //! Moves the commands of every done macro after startIdx into the macro at startIdx.
-    void mergeCommands(size_t startIdx);
+    //! Forgets a deleted item in the recorded selections of every macro.
+    void excludeElementFromSelectionInfo(EngravingItem* e);
 
 private:
-    UndoMacro* m_activeCommand = nullptr;
+    void dropLastMacro(bool done);
+
+    UndoMacro* m_activeMacro = nullptr;
     std::vector<UndoMacro*> m_macros;
+    std::vector<int> m_stateIds;
+    int m_nextStateId = 1;
+    int m_cleanStateId = 0;
     size_t m_currentIndex = 0;
-    std::vector<int> m_stateList { 0 };
-    int m_nextState = 1;
-    int m_cleanState = 0;
-    bool m_isLocked = false;
+    bool m_locked = false;
 };
+
+//! What one command, undo or redo changed, sent on the score's changes channel.
+struct ScoreChanges {
+    int firstTick = -1;
+    int lastTick = -1;
+    staff_idx_t firstStaff = orva::nidx;
+    staff_idx_t lastStaff = orva::nidx;
+    //! The action was text editing with the cursor in editing mode.
+    bool textEditing = false;
+    std::map<EngravingObject*, std::unordered_set<CommandType> > changedObjects;
+    std::unordered_set<ElementType> changedItemTypes;
+    std::unordered_set<Pid> changedPropertyIds;
+    std::unordered_set<Sid> changedStyleIds;
+
+    bool isValid() const
+    {
+        return firstTick > -1 || lastTick > -1 || firstStaff != orva::nidx || !changedObjects.empty()
+               || !changedItemTypes.empty() || !changedPropertyIds.empty() || !changedStyleIds.empty();
+    }
+};
+
+//! The summary of the open macro, else of the last done one, else an empty one.
+UndoMacro::ChangesInfo changesInfo(const UndoStack* stack, bool undo);
+//! The summary sent after a command: the command state's range widened by the changed items.
+ScoreChanges buildScoreChanges(const CmdState& cs, const UndoMacro::ChangesInfo& info);
 
 // Spanner commands: start and end elements, time inserted under unmanaged spanners
 //! Exchanges a spanner's start and end elements; a note-anchored spanner also moves between the
@@ -139,6 +355,7 @@ public:
     ChangeSpannerElements(Spanner* s, EngravingItem* se, EngravingItem* ee)
         : m_spanner(s), m_startElement(se), m_endElement(ee) {}
     const char* name() const override { return "ChangeSpannerElements"; }
+    CommandType type() const override { return CommandType::ChangeSpannerElements; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -159,6 +376,7 @@ public:
     ChangeStartEndSpanner(Spanner* s, EngravingItem* se, EngravingItem* ee)
         : m_spanner(s), m_start(se), m_end(ee) {}
     const char* name() const override { return "ChangeStartEndSpanner"; }
+    CommandType type() const override { return CommandType::ChangeStartEndSpanner; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -180,6 +398,7 @@ public:
     InsertTimeUnmanagedSpanner(MasterScore* s, const Fraction& tick, const Fraction& len)
         : m_score(s), m_tick(tick), m_len(len) {}
     const char* name() const override { return "InsertTimeUnmanagedSpanner"; }
+    CommandType type() const override { return CommandType::InsertTimeUnmanagedSpanner; }
 
 protected:
     void flip(EditData*) override;
@@ -208,6 +427,7 @@ public:
         : m_jumpPointList(jumpPointList), m_id(id), m_active(active) {}
 
     const char* name() const override { return "ChangeTieEndPointActive"; }
+    CommandType type() const override { return CommandType::ChangeTieJumpPointActive; }
 
 protected:
     void flip(EditData*) override;
@@ -232,25 +452,6 @@ class Score;
 enum class ElementType : uint8_t;
 enum class Pid : int16_t;
 
-//! What one command changed, sent on the score's changes channel when it ends.
-struct ScoreChanges {
-    int tickFrom = -1;
-    int tickTo = -1;
-    size_t staffIdxFrom = static_cast<size_t>(-1);
-    size_t staffIdxTo = static_cast<size_t>(-1);
-    //! The change comes from a text being edited.
-    bool isTextEditing = false;
-    std::vector<EngravingItem*> changedItems;
-    std::set<ElementType> changedObjectTypes;
-    std::set<Pid> changedPropertyIdSet;
-    std::set<Sid> changedStyleIdSet;
-
-    bool isValid() const
-    {
-        return tickFrom > -1 || tickTo > -1 || staffIdxFrom != static_cast<size_t>(-1) || !changedItems.empty()
-               || !changedObjectTypes.empty() || !changedPropertyIdSet.empty() || !changedStyleIdSet.empty();
-    }
-};
 
 //! Replaces the score's whole meta-tag map; undo restores the previous one.
 class ChangeMetaTags : public UndoCommand
@@ -261,6 +462,7 @@ public:
     ChangeMetaTags(Score* score, const std::map<orva::String, orva::String>& tags)
         : m_score(score), m_metaTags(tags) {}
     const char* name() const override { return "ChangeMetaTags"; }
+    CommandType type() const override { return CommandType::ChangeMetaInfo; }
 
 protected:
     void flip(EditData*) override;
@@ -279,6 +481,7 @@ public:
     ChangeMetaText(Score* score, const orva::String& tag, const orva::String& text)
         : m_score(score), m_id(tag), m_text(text) {}
     const char* name() const override { return "ChangeMetaText"; }
+    CommandType type() const override { return CommandType::ChangeMetaInfo; }
 
 protected:
     void flip(EditData*) override;
@@ -298,6 +501,7 @@ public:
     ChangeExcerptTitle(Excerpt* excerpt, const orva::String& title)
         : m_excerpt(excerpt), m_title(title) {}
     const char* name() const override { return "ChangeExcerptTitle"; }
+    CommandType type() const override { return CommandType::ChangeExcerptTitle; }
 
 protected:
     void flip(EditData*) override;
@@ -316,6 +520,10 @@ public:
     ChangeStyle(Score* score, const MStyle& style, bool overlap = false);
     ~ChangeStyle() override;
     const char* name() const override { return "ChangeStyle"; }
+    CommandType type() const override { return CommandType::ChangeStyle; }
+    //! The style this command puts in at its next flip.
+    const MStyle& style() const { return *m_style; }
+    Score* score() const { return m_score; }
 
 protected:
     void flip(EditData*) override;
@@ -342,6 +550,7 @@ public:
     void redo(EditData*) override;
     void cleanup(bool done) override;
     const char* name() const override { return "AddExcerpt"; }
+    CommandType type() const override { return CommandType::AddExcerpt; }
 
 private:
     Excerpt* m_excerpt = nullptr;
@@ -361,6 +570,7 @@ public:
     void redo(EditData*) override;
     void cleanup(bool done) override;
     const char* name() const override { return "RemoveExcerpt"; }
+    CommandType type() const override { return CommandType::RemoveExcerpt; }
 
 private:
     Excerpt* m_excerpt = nullptr;

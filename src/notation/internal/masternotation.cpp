@@ -90,7 +90,7 @@ void MasterNotation::initAfterSettingScore(MasterScore* score)
     }
 
     score->changesChannel().onReceive(this, [this](const ScoreChanges& changes) {
-        if (changes.isTextEditing) {
+        if (changes.textEditing) {
             return;
         }
         updateExcerpts();

@@ -155,7 +155,7 @@ TEST_F(MasterNotationTests, score_changes_resynchronise_the_parts_unless_text_is
     ASSERT_TRUE(score->excerptsChanged());
 
     ScoreChanges textEditing;
-    textEditing.isTextEditing = true;
+    textEditing.textEditing = true;
     score->changesChannel().send(textEditing);
     EXPECT_TRUE(master->excerpts().empty());
 

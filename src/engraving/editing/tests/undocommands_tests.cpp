@@ -1,0 +1,180 @@
+// Every command class against one small score with a linked part: performing, undoing and
+// redoing a command gives the changed, the original and the changed model again. Commands of
+// other areas add their rows to the table below.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engraving/dom/factory.h"
+#include "engraving/dom/linkedobjects.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/editing/addremoveelement.h"
+#include "engraving/editing/changeproperty.h"
+#include "engraving/editing/link.h"
+#include "engraving/editing/undo.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "engraving/style/style.h"
+
+using namespace tes::engraving;
+
+namespace tes::engraving::tests {
+//! A master score and one part score, each with one staff (linked) and two whole-note
+//! measures; the first measure of each holds a chord-rest segment with a staff text "a", the
+//! master's and the part's texts linked to each other.
+class UndoCommandFixture
+{
+public:
+    UndoCommandFixture()
+    {
+        master = std::make_unique<MasterScore>();
+        part = master->createPartScore();
+        for (Score* s : { static_cast<Score*>(master.get()), part }) {
+            Part* p = new Part(s);
+            s->appendPart(p);
+            Staff* st = new Staff(p);
+            st->setPart(p);
+            p->appendStaff(st);
+            s->appendStaff(st);
+            for (int i = 0; i < 2; ++i) {
+                Measure* m = Factory::createMeasure(s->rootItem()->dummy()->system());
+                m->setTick(Fraction(i, 1));
+                m->setTicks(Fraction(1, 1));
+                s->measures()->append(m);
+            }
+        }
+        part->staff(0)->linkTo(master->staff(0));
+        masterText = addText(master.get(), u"a");
+        partText = addText(part, u"a");
+        partText->linkTo(masterText);
+    }
+
+    Segment* crSegment(Score* s, int measure) const
+    {
+        Measure* m = s->firstMeasure();
+        for (int i = 0; i < measure && m; ++i) {
+            m = m->nextMeasure();
+        }
+        return m->getSegment(SegmentType::ChordRest, m->tick());
+    }
+
+    StaffText* makeText(Score* s, const char16_t* text, int measure = 0) const
+    {
+        StaffText* t = Factory::createStaffText(crSegment(s, measure));
+        t->setTrack(0);
+        t->setXmlText(text);
+        return t;
+    }
+
+    StaffText* addText(Score* s, const char16_t* text, int measure = 0) const
+    {
+        StaffText* t = makeText(s, text, measure);
+        s->addElement(t);
+        return t;
+    }
+
+    //! What the commands of the table can change, as one comparable text.
+    std::string snapshot() const
+    {
+        std::string out;
+        for (const Score* s : master->scoreList()) {
+            out += s == master.get() ? "[master]" : "[part]";
+            for (const Measure* m = s->firstMeasure(); m; m = m->nextMeasure()) {
+                out += " m" + std::to_string(m->tick().ticks()) + ":";
+                for (const Segment* seg = m->first(); seg; seg = seg->next()) {
+                    out += " seg" + std::to_string(seg->tick().ticks()) + "{";
+                    for (const EngravingItem* a : seg->annotations()) {
+                        const StaffText* t = static_cast<const StaffText*>(a);
+                        out += t->plainText().toStdString() + (t->visible() ? "" : "(hidden)") + "#"
+                               + std::to_string(t->links() ? t->links()->size() : 0) + " ";
+                    }
+                    out += "}";
+                }
+            }
+            out += " composer=" + s->metaTag(u"composer").toStdString();
+        }
+        out += " spatium=" + std::to_string(master->style().value(Sid::spatium).value<double>());
+        return out;
+    }
+
+    std::unique_ptr<MasterScore> master;
+    Score* part = nullptr;
+    StaffText* masterText = nullptr;
+    StaffText* partText = nullptr;
+};
+
+//! One row: a name and the command to push on the fixture.
+struct UndoCommandCase {
+    const char* name;
+    std::function<UndoCommand*(UndoCommandFixture&)> make;
+};
+
+//! The rows of every command class; other areas append theirs.
+std::vector<UndoCommandCase> undoCommandCases()
+{
+    return {
+        { "AddElement", [](UndoCommandFixture& f) { return new AddElement(f.makeText(f.master.get(), u"new")); } },
+        { "RemoveElement", [](UndoCommandFixture& f) { return new RemoveElement(f.partText); } },
+        { "ChangeElement", [](UndoCommandFixture& f) {
+              return new ChangeElement(f.masterText, f.makeText(f.master.get(), u"replacement"));
+          } },
+        { "ChangeParent", [](UndoCommandFixture& f) {
+              return new ChangeParent(f.masterText, f.crSegment(f.master.get(), 1), 0);
+          } },
+        { "ChangeSegmentParent", [](UndoCommandFixture& f) {
+              Measure* second = f.master->firstMeasure()->nextMeasure();
+              return new ChangeSegmentParent(f.crSegment(f.master.get(), 0), second, Fraction(1, 2));
+          } },
+        { "ChangeProperty", [](UndoCommandFixture& f) {
+              return new ChangeProperty(f.masterText, Pid::VISIBLE, false, PropertyFlags::NOSTYLE);
+          } },
+        { "ChangeTextLineProperty", [](UndoCommandFixture& f) {
+              return new ChangeTextLineProperty(f.partText, Pid::VISIBLE, false, PropertyFlags::NOSTYLE);
+          } },
+        { "Link", [](UndoCommandFixture& f) { return new Link(f.addText(f.part, u"b", 1), f.masterText); } },
+        { "Unlink", [](UndoCommandFixture& f) { return new Unlink(f.partText); } },
+        { "ChangeMetaText", [](UndoCommandFixture& f) { return new ChangeMetaText(f.master.get(), u"composer", u"Anna"); } },
+        { "ChangeMetaTags", [](UndoCommandFixture& f) {
+              return new ChangeMetaTags(f.part, { { u"composer", u"Ben" } });
+          } },
+        { "ChangeStyle", [](UndoCommandFixture& f) {
+              MStyle style = f.master->style();
+              style.set(Sid::spatium, PropertyValue(style.value(Sid::spatium).value<double>() * 2));
+              return new ChangeStyle(f.master.get(), style);
+          } },
+    };
+}
+}
+
+using namespace tes::engraving::tests;
+
+TEST(UndoCommandTableTests, every_command_class_performs_undoes_and_redoes_on_a_linked_score)
+{
+    for (const UndoCommandCase& c : undoCommandCases()) {
+        SCOPED_TRACE(c.name);
+        UndoCommandFixture f;
+        UndoStack* stack = f.master->undoStack();
+        stack->beginMacro();
+        UndoCommand* cmd = c.make(f);
+        const std::string original = f.snapshot();
+        stack->pushAndPerform(cmd, nullptr);
+        stack->endMacro(false);
+        const std::string changed = f.snapshot();
+        EXPECT_NE(changed, original);
+        stack->undo(nullptr);
+        EXPECT_EQ(f.snapshot(), original);
+        stack->redo(nullptr);
+        EXPECT_EQ(f.snapshot(), changed);
+        // Dropping the history in either state leaves nothing dangling.
+        stack->undo(nullptr);
+    }
+}
