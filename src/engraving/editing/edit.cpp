@@ -35,10 +35,12 @@
 #include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/rootitem.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/spannersegment.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/quenor.h"
+#include "engraving/editing/addremoveelement.h"
 #include "engraving/editing/changeproperty.h"
 #include "engraving/editing/edit.h"
 #include "engraving/editing/link.h"
@@ -900,4 +902,136 @@ void Score::undoChangeBarLineType(BarLine* barLine, BarLineType barType, bool al
         return;
     }
     undoUpdatePlayCountText(m);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replacing items and re-anchoring slurs over deleted measures
+// ---------------------------------------------------------------------------------------------
+
+void Score::undoChangeElement(EngravingItem* oldElement, EngravingItem* newElement)
+{
+    if (!newElement) {
+        return;
+    }
+    if (!oldElement) {
+        undoAddElement(newElement);
+        return;
+    }
+    const EngravingObjectList links = oldElement->linkList();
+    for (EngravingObject* o : links) {
+        if (!o || !o->isEngravingItem()) {
+            continue;
+        }
+        EngravingItem* e = static_cast<EngravingItem*>(o);
+        if (e == oldElement) {
+            undo(new ChangeElement(oldElement, newElement));
+        } else if (Score* s = e->score()) {
+            EngravingItem* copy = newElement->clone();
+            copy->setScore(s);
+            s->undo(new ChangeElement(e, copy));
+        }
+    }
+}
+
+namespace {
+bool rcsIsSlurLike(const Spanner* sp)
+{
+    const ElementType t = sp->type();
+    return t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR;
+}
+
+Chord* rcsChordOnTrack(Segment* s, track_idx_t track)
+{
+    EngravingItem* e = s && track < s->elist().size() ? s->element(track) : nullptr;
+    return e && e->isChord() ? static_cast<Chord*>(e) : nullptr;
+}
+}
+
+void Score::reconnectSlurs(MeasureBase* mbStart, MeasureBase* mbEnd)
+{
+    if (!mbStart || !mbEnd) {
+        return;
+    }
+    std::vector<Spanner*> spanners;
+    for (const auto& i : spannerMap().findOverlapping(mbStart->tick().ticks(), mbEnd->tick().ticks())) {
+        if (i.value && rcsIsSlurLike(i.value)) {
+            spanners.push_back(i.value);
+        }
+    }
+    auto inRange = [mbStart, mbEnd](const MeasureBase* mb) {
+        for (const MeasureBase* m = mbStart; m; m = m->next()) {
+            if (m == mb) {
+                return true;
+            }
+            if (m == mbEnd) {
+                break;
+            }
+        }
+        return false;
+    };
+    for (Spanner* sp : spanners) {
+        ChordRest* startCR = sp->startCR();
+        ChordRest* endCR = sp->endCR();
+        if (!startCR || !endCR) {
+            continue;
+        }
+        const bool startIn = inRange(startCR->measure());
+        const bool endIn = inRange(endCR->measure());
+        if (startIn && endIn) {
+            undoRemoveElement(sp);
+            continue;
+        }
+        if (!startIn && !endIn) {
+            continue;
+        }
+        if (endIn) {
+            MeasureBase* before = mbStart->prev();
+            if (!before || !before->isMeasure()) {
+                undoRemoveElement(sp);
+                continue;
+            }
+            Chord* c = nullptr;
+            for (Segment* s = static_cast<Measure*>(before)->last(SegmentType::ChordRest); s && !c;
+                 s = s->prev(SegmentType::ChordRest)) {
+                c = rcsChordOnTrack(s, sp->effectiveTrack2());
+            }
+            if (!c) {
+                continue;
+            }
+            const std::vector<Chord*> after = c->graceNotesAfter();
+            if (c->tick() < startCR->tick() || (c == startCR && after.empty())) {
+                undoRemoveElement(sp);
+                continue;
+            }
+            ChordRest* newEnd = after.empty() ? static_cast<ChordRest*>(c) : after.back();
+            Spanner* ns = static_cast<Spanner*>(sp->clone());
+            ns->setEndElement(newEnd);
+            ns->setTick2(newEnd->tick());
+            undoChangeElement(sp, ns);
+        } else {
+            MeasureBase* afterMb = mbEnd->next();
+            if (!afterMb || !afterMb->isMeasure()) {
+                undoRemoveElement(sp);
+                continue;
+            }
+            Chord* c = nullptr;
+            for (Segment* s = static_cast<Measure*>(afterMb)->first(SegmentType::ChordRest); s && !c;
+                 s = s->next(SegmentType::ChordRest)) {
+                c = rcsChordOnTrack(s, sp->track());
+            }
+            if (!c) {
+                continue;
+            }
+            const std::vector<Chord*> before = c->graceNotesBefore();
+            if (c->tick() > endCR->tick() || (c == endCR && before.empty())) {
+                undoRemoveElement(sp);
+                continue;
+            }
+            ChordRest* newStart = before.empty() ? static_cast<ChordRest*>(c) : before.front();
+            Spanner* ns = static_cast<Spanner*>(sp->clone());
+            ns->setStartElement(newStart);
+            ns->setTick(newStart->tick());
+            undoChangeElement(sp, ns);
+        }
+    }
 }

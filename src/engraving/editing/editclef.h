@@ -18,6 +18,7 @@ public:
     ChangeClefType(Clef* clef, ClefType concertClef, ClefType transposingClef)
         : m_clef(clef), m_concertClef(concertClef), m_transposingClef(transposingClef) {}
     const char* name() const override { return "ChangeClef"; }
+    CommandType type() const override { return CommandType::ChangeClefType; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:

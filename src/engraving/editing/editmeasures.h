@@ -25,6 +25,7 @@ public:
     ChangeMeasureLen(Measure* m, const Fraction& len)
         : m_measure(m), m_len(len) {}
     const char* name() const override { return "ChangeMeasureLen"; }
+    CommandType type() const override { return CommandType::ChangeMeasureLen; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -44,6 +45,7 @@ public:
     ChangeMeasureRepeatCount(Measure* m, int count, staff_idx_t staffIdx)
         : m_measure(m), m_count(count), m_staffIdx(staffIdx) {}
     const char* name() const override { return "ChangeMeasureRepeatCount"; }
+    CommandType type() const override { return CommandType::ChangeMeasureRepeatCount; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -88,6 +90,7 @@ public:
     void redo(EditData*) override;
     void cleanup(bool done) override;
     const char* name() const override { return "InsertMStaff"; }
+    CommandType type() const override { return CommandType::InsertMStaff; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -109,6 +112,7 @@ public:
     void redo(EditData*) override;
     void cleanup(bool done) override;
     const char* name() const override { return "RemoveMStaff"; }
+    CommandType type() const override { return CommandType::RemoveMStaff; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -126,6 +130,7 @@ public:
     ChangeMStaffProperties(Measure* m, staff_idx_t staffIdx, bool visible, bool stemless)
         : m_measure(m), m_staffIdx(staffIdx), m_visible(visible), m_stemless(stemless) {}
     const char* name() const override { return "ChangeMStaffProperties"; }
+    CommandType type() const override { return CommandType::ChangeMStaffProperties; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -147,6 +152,7 @@ public:
     ChangeMStaffHideIfEmpty(Measure* m, staff_idx_t staffIdx, AutoOnOff hideIfEmpty)
         : m_measure(m), m_staffIdx(staffIdx), m_hideIfEmpty(hideIfEmpty) {}
     const char* name() const override { return "ChangeMStaffHideIfEmpty"; }
+    CommandType type() const override { return CommandType::ChangeMStaffHideIfEmpty; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:

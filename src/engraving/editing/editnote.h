@@ -22,6 +22,7 @@ public:
     ChangePitch(Note* note, int pitch, int tpc1, int tpc2)
         : m_note(note), m_pitch(pitch), m_tpc1(tpc1), m_tpc2(tpc2) {}
     const char* name() const override { return "ChangePitch"; }
+    CommandType type() const override { return CommandType::ChangePitch; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -43,6 +44,7 @@ public:
     ChangeFretting(Note* note, int pitch, int string, int fret, int tpc1, int tpc2)
         : m_note(note), m_pitch(pitch), m_string(string), m_fret(fret), m_tpc1(tpc1), m_tpc2(tpc2) {}
     const char* name() const override { return "ChangeFretting"; }
+    CommandType type() const override { return CommandType::ChangeFretting; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -66,6 +68,7 @@ public:
     ChangeVelocity(Note* note, int userVelocity)
         : m_note(note), m_userVelocity(userVelocity) {}
     const char* name() const override { return "ChangeVelocity"; }
+    CommandType type() const override { return CommandType::ChangeVelocity; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -145,6 +148,7 @@ public:
     ChangeChordStaffMove(ChordRest* cr, int staffMove)
         : m_chordRest(cr), m_staffMove(staffMove) {}
     const char* name() const override { return "ChangeChordStaffMove"; }
+    CommandType type() const override { return CommandType::ChangeChordStaffMove; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -164,6 +168,7 @@ public:
     SwapCR(ChordRest* a, ChordRest* b)
         : m_cr1(a), m_cr2(b) {}
     const char* name() const override { return "SwapCR"; }
+    CommandType type() const override { return CommandType::SwapCR; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:

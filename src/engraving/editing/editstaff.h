@@ -35,6 +35,7 @@ public:
     void redo(EditData*) override;
     void cleanup(bool done) override;
     const char* name() const override { return "InsertStaff"; }
+    CommandType type() const override { return CommandType::InsertStaff; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -54,6 +55,7 @@ public:
     void redo(EditData*) override;
     void cleanup(bool done) override;
     const char* name() const override { return "RemoveStaff"; }
+    CommandType type() const override { return CommandType::RemoveStaff; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -73,6 +75,7 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     const char* name() const override { return "AddSystemObjectStaff"; }
+    CommandType type() const override { return CommandType::AddSystemObjectStaff; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -90,6 +93,7 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     const char* name() const override { return "RemoveSystemObjectStaff"; }
+    CommandType type() const override { return CommandType::RemoveSystemObjectStaff; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -107,6 +111,7 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     const char* name() const override { return "SortStaves"; }
+    CommandType type() const override { return CommandType::SortStaves; }
     std::vector<EngravingObject*> objectItems() const override;
     //! Whether the order names every index below the staff count once.
     bool isPermutation() const;
@@ -128,6 +133,7 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     const char* name() const override { return "InsertStaves"; }
+    CommandType type() const override { return CommandType::InsertStaves; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -147,6 +153,7 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     const char* name() const override { return "RemoveStaves"; }
+    CommandType type() const override { return CommandType::RemoveStaves; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -166,6 +173,7 @@ public:
     ChangeStaff(Staff* staff, bool visible, const ClefTypeList& clefType, Spatium userDist, bool cutaway,
                 bool hideSystemBarLine, int mergeMatchingRests, bool reflectTranspositionInLinkedTab);
     const char* name() const override { return "ChangeStaff"; }
+    CommandType type() const override { return CommandType::ChangeStaff; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -191,6 +199,7 @@ public:
     ChangeStaffType(Staff* staff, const StaffType& staffType);
     ~ChangeStaffType() override;
     const char* name() const override { return "ChangeStaffType"; }
+    CommandType type() const override { return CommandType::ChangeStaffType; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -210,6 +219,7 @@ public:
     ChangeScoreOrder(Score* score, const ScoreOrder& order)
         : m_score(score), m_order(order) {}
     const char* name() const override { return "ChangeScoreOrder"; }
+    CommandType type() const override { return CommandType::ChangeScoreOrder; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -231,6 +241,7 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     const char* name() const override { return "AddBracket"; }
+    CommandType type() const override { return CommandType::AddBracket; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -251,6 +262,7 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     const char* name() const override { return "RemoveBracket"; }
+    CommandType type() const override { return CommandType::RemoveBracket; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:

@@ -9,6 +9,8 @@
 #include "engraving/iengravingfontsprovider.h"
 #include "engraving/style/style.h"
 
+#include "editsystemlocks.h"
+
 namespace tes::engraving {
 namespace {
 bool esBool(const PropertyValue& v)
@@ -91,6 +93,17 @@ void changeStyleFlip(Score* score, MStyle& style, bool overlap)
     style = old;
 }
 
+std::vector<Sid> ChangeStyleValues::changedStyleIds() const
+{
+    std::vector<Sid> ids;
+    ids.reserve(m_values.size());
+    for (const auto& [sid, value] : m_values) {
+        (void)value;
+        ids.push_back(sid);
+    }
+    return ids;
+}
+
 std::vector<EngravingObject*> ChangeStyleValues::objectItems() const
 {
     return { m_score };
@@ -120,7 +133,9 @@ void ChangeStyleValues::flip(EditData*)
             changeChordStyle(m_score);
             break;
         case Sid::createMultiMeasureRests:
-            (void)esBool(old);
+            if (esBool(old) && !esBool(value)) {
+                EditSystemLocks::removeSystemLocksContainingMMRests(m_score);
+            }
             break;
         case Sid::spatium:
             esSpatiumChanged(m_score, esReal(old), esReal(value));

@@ -25,8 +25,10 @@ public:
         : m_score(score), m_values(std::move(values)) {}
 
     const char* name() const override { return "ChangeStyleValues"; }
+    CommandType type() const override { return CommandType::ChangeStyleValues; }
     std::vector<EngravingObject*> objectItems() const override;
     const std::unordered_map<Sid, PropertyValue>& values() const { return m_values; }
+    std::vector<Sid> changedStyleIds() const override;
 
 protected:
     void flip(EditData*) override;

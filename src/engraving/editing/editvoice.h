@@ -25,6 +25,7 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     const char* name() const override { return "ExchangeVoice"; }
+    CommandType type() const override { return CommandType::ExchangeVoice; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -48,6 +49,7 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     const char* name() const override { return "CloneVoice"; }
+    CommandType type() const override { return CommandType::CloneVoice; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -79,6 +81,7 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     const char* name() const override { return "InsertTime"; }
+    CommandType type() const override { return CommandType::InsertTime; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
