@@ -14,6 +14,13 @@ std::vector<EngravingObject*> ChangeMeasureLen::objectItems() const
     return { m_measure };
 }
 
+ChangeMeasureLen::~ChangeMeasureLen()
+{
+    for (Segment* s : m_removedSegments) {
+        delete s;
+    }
+}
+
 void ChangeMeasureLen::flip(EditData*)
 {
     if (!m_measure) {
@@ -21,7 +28,6 @@ void ChangeMeasureLen::flip(EditData*)
     }
     const Fraction oldLen = m_measure->ticks();
     Score* score = m_measure->score();
-    MasterScore* ms = score ? score->masterScore() : nullptr;
     // The end bar line and the courtesy time signature belong to the old length; layout makes
     // new ones for the new length.
     for (Segment* s = m_measure->first(); s;) {
@@ -29,9 +35,7 @@ void ChangeMeasureLen::flip(EditData*)
         if (s->segmentType() == SegmentType::EndBarLine || s->segmentType() == SegmentType::TimeSigCourtesy) {
             s->setRtick(m_len);
             m_measure->remove(s);
-            if (ms) {
-                ms->deleteLater(s);
-            }
+            m_removedSegments.push_back(s);
         }
         s = next;
     }

@@ -15,6 +15,7 @@ namespace tes::engraving {
 class Measure;
 class MStaff;
 class Score;
+class Segment;
 
 //! Gives a measure another length; its end-bar-line and courtesy time-signature segments leave it.
 class ChangeMeasureLen : public UndoCommand
@@ -24,6 +25,7 @@ class ChangeMeasureLen : public UndoCommand
 public:
     ChangeMeasureLen(Measure* m, const Fraction& len)
         : m_measure(m), m_len(len) {}
+    ~ChangeMeasureLen() override;
     const char* name() const override { return "ChangeMeasureLen"; }
     CommandType type() const override { return CommandType::ChangeMeasureLen; }
     std::vector<EngravingObject*> objectItems() const override;
@@ -34,6 +36,8 @@ protected:
 private:
     Measure* m_measure = nullptr;
     Fraction m_len;
+    //! The end segments taken out: kept while the history may still reach their items.
+    std::vector<Segment*> m_removedSegments;
 };
 
 //! Sets a measure's measure-repeat count on one staff.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+// An earlier test source of the same unity batch defines one-letter note macros.
+#undef E
+#undef Q
+
 #include "engraving/dom/factory.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/barline.h"

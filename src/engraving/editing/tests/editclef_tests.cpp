@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+// An earlier test source of the same unity batch defines one-letter note macros.
+#undef E
+#undef Q
+
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"

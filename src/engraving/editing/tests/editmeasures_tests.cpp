@@ -75,7 +75,7 @@ TEST_F(EditMeasuresTests, measure_length_change_takes_the_end_bar_line_segment_o
     EXPECT_EQ(m->findSegmentR(SegmentType::EndBarLine, Fraction(1, 1)), nullptr);
     EXPECT_EQ(m->findSegmentR(SegmentType::EndBarLine, Fraction(1, 2)), nullptr);
     EXPECT_EQ(m->ticks(), Fraction(1, 2));
-    // The segment taken out is freed when the command ends (checked by the leak sanitizer).
+    // The segment taken out is freed with the command (checked by the leak sanitizer).
     score->endCmd();
 }
 
