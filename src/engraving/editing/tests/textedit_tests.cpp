@@ -33,15 +33,15 @@ constexpr int CONTROL = 0x04000000;
 constexpr int KEYPAD = 0x20000000;
 
 // One key: its code, modifiers and text.
-struct Key {
+struct KeyPress {
     int code = 0;
     int modifiers = 0;
     const char16_t* text = u"";
 };
 
-Key typed(const char16_t* text)
+KeyPress typed(const char16_t* text)
 {
-    return Key { 0x41, 0, text };
+    return KeyPress { 0x41, 0, text };
 }
 
 class TextEditTests : public ::testing::Test
@@ -82,7 +82,7 @@ protected:
     }
 
     // One key press as the interaction layer sends it: an action of its own.
-    bool press(TextBase* t, const Key& k)
+    bool press(TextBase* t, const KeyPress& k)
     {
         ed.key = k.code;
         ed.modifiers = k.modifiers;
@@ -93,9 +93,9 @@ protected:
         return handled;
     }
 
-    void pressAll(TextBase* t, const std::vector<Key>& keys)
+    void pressAll(TextBase* t, const std::vector<KeyPress>& keys)
     {
-        for (const Key& k : keys) {
+        for (const KeyPress& k : keys) {
             press(t, k);
         }
     }
@@ -115,17 +115,17 @@ TEST_F(TextEditTests, each_kind_of_edit_becomes_one_step_that_undoes_to_the_orig
 {
     struct Case {
         const char* name;
-        std::vector<Key> keys;
+        std::vector<KeyPress> keys;
         const char16_t* expected;
     };
     const std::vector<Case> cases = {
         { "typing", { typed(u"x"), typed(u"y") }, u"abcxy" },
-        { "backspace", { Key { KEY_BACKSPACE }, Key { KEY_BACKSPACE } }, u"a" },
-        { "delete at start", { Key { KEY_LEFT, CONTROL }, Key { 0x01000010, CONTROL }, Key { KEY_DELETE } }, u"bc" },
-        { "line break", { Key { KEY_LEFT }, Key { KEY_RETURN } }, u"ab\nc" },
-        { "non-BMP character typed and removed", { typed(u"\U0001D11E"), typed(u"z"), Key { KEY_LEFT },
-              Key { KEY_BACKSPACE } }, u"abcz" },
-        { "flat by shortcut", { Key { 'B', CONTROL | SHIFT } }, u"abc\u266d" },
+        { "backspace", { KeyPress { KEY_BACKSPACE }, KeyPress { KEY_BACKSPACE } }, u"a" },
+        { "delete at start", { KeyPress { KEY_LEFT, CONTROL }, KeyPress { 0x01000010, CONTROL }, KeyPress { KEY_DELETE } }, u"bc" },
+        { "line break", { KeyPress { KEY_LEFT }, KeyPress { KEY_RETURN } }, u"ab\nc" },
+        { "non-BMP character typed and removed", { typed(u"\U0001D11E"), typed(u"z"), KeyPress { KEY_LEFT },
+              KeyPress { KEY_BACKSPACE } }, u"abcz" },
+        { "flat by shortcut", { KeyPress { 'B', CONTROL | SHIFT } }, u"abc\u266d" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,9 +173,9 @@ TEST_F(TextEditTests, hex_entry_replaces_marker_and_digits_by_the_character)
     StaffText* t = addText(u"a");
     start(t);
     t->cursor()->movePosition(TextCursor::MoveOperation::ToEnd);
-    pressAll(t, { Key { 'U', CONTROL | SHIFT, u"U" }, Key { '2', CONTROL | SHIFT | KEYPAD, u"2" },
-                  Key { '6', CONTROL | SHIFT | KEYPAD, u"6" }, Key { '6', CONTROL | SHIFT | KEYPAD, u"6" },
-                  Key { 'D', CONTROL | SHIFT, u"D" } });
+    pressAll(t, { KeyPress { 'U', CONTROL | SHIFT, u"U" }, KeyPress { '2', CONTROL | SHIFT | KEYPAD, u"2" },
+                  KeyPress { '6', CONTROL | SHIFT | KEYPAD, u"6" }, KeyPress { '6', CONTROL | SHIFT | KEYPAD, u"6" },
+                  KeyPress { 'D', CONTROL | SHIFT, u"D" } });
     EXPECT_EQ(t->plainText(), orva::String(u"au266D"));
     t->endHexState(ed);
     EXPECT_EQ(t->plainText(), orva::String(u"a\u266d"));
@@ -191,11 +191,11 @@ TEST_F(TextEditTests, hex_entry_refuses_surrogates_and_code_points_beyond_the_la
         StaffText* t = addText(u"a");
         start(t);
         t->cursor()->movePosition(TextCursor::MoveOperation::ToEnd);
-        press(t, Key { 'U', CONTROL | SHIFT, u"U" });
+        press(t, KeyPress { 'U', CONTROL | SHIFT, u"U" });
         for (const char16_t* d = digits; *d; ++d) {
             const int mods = (*d >= u'0' && *d <= u'9') ? CONTROL | SHIFT | KEYPAD : CONTROL | SHIFT;
             const char16_t one[2] = { *d, 0 };
-            press(t, Key { *d, mods, one });
+            press(t, KeyPress { *d, mods, one });
         }
         t->endHexState(ed);
         EXPECT_EQ(t->plainText(), orva::String(u"a"));
@@ -209,7 +209,7 @@ TEST_F(TextEditTests, backspace_at_the_very_start_is_not_handled_and_an_empty_ed
     const size_t before = score->undoStack()->currentIndex();
     start(t);
     t->cursor()->movePosition(TextCursor::MoveOperation::ToStart);
-    EXPECT_FALSE(press(t, Key { KEY_BACKSPACE }));
+    EXPECT_FALSE(press(t, KeyPress { KEY_BACKSPACE }));
     finish(t);
     EXPECT_EQ(score->undoStack()->currentIndex(), before);
     EXPECT_EQ(score->undoStack()->size(), before);
