@@ -57,6 +57,7 @@ public:
         : FretUndoCommand(d), m_string(string), m_fret(fret), m_add(add), m_dtype(dtype) {}
     void redo(EditData*) override;
     const char* name() const override { return "FretDot"; }
+    CommandType type() const override { return CommandType::FretDot; }
 
 private:
     int m_string = 0;
@@ -74,6 +75,7 @@ public:
         : FretUndoCommand(d), m_string(string), m_mtype(mtype) {}
     void redo(EditData*) override;
     const char* name() const override { return "FretMarker"; }
+    CommandType type() const override { return CommandType::FretMarker; }
 
 private:
     int m_string = 0;
@@ -89,6 +91,7 @@ public:
         : FretUndoCommand(d), m_string(string), m_fret(fret), m_add(add) {}
     void redo(EditData*) override;
     const char* name() const override { return "FretBarre"; }
+    CommandType type() const override { return CommandType::FretBarre; }
 
 private:
     int m_string = 0;
@@ -105,6 +108,7 @@ public:
         : FretUndoCommand(d) {}
     void redo(EditData*) override;
     const char* name() const override { return "FretClear"; }
+    CommandType type() const override { return CommandType::FretClear; }
 };
 
 //! Fills a diagram from the stock diagram of a chord name.
@@ -117,6 +121,7 @@ public:
         : FretUndoCommand(d), m_harmonyName(harmonyName) {}
     void redo(EditData*) override;
     const char* name() const override { return "FretDataChange"; }
+    CommandType type() const override { return CommandType::FretDataChange; }
 
 private:
     orva::String m_harmonyName;
@@ -140,5 +145,25 @@ protected:
 private:
     HarpPedalDiagram* m_diagram = nullptr;
     std::array<PedalPosition, HARP_STRING_NO> m_pedalState {};
+};
+
+//! Sets one string's pedal of a harp pedal diagram.
+class ChangeSingleHarpPedal : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeSingleHarpPedal)
+
+public:
+    ChangeSingleHarpPedal(HarpPedalDiagram* d, HarpStringType string, PedalPosition pos)
+        : m_diagram(d), m_string(string), m_pos(pos) {}
+    const char* name() const override { return "ChangeSingleHarpPedal"; }
+    std::vector<EngravingObject*> objectItems() const override;
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    HarpPedalDiagram* m_diagram = nullptr;
+    HarpStringType m_string = HarpStringType::D;
+    PedalPosition m_pos = PedalPosition::NATURAL;
 };
 }

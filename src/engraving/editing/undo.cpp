@@ -11,6 +11,8 @@
 #include "engraving/dom/select.h"
 #include "engraving/rw/tvxloader.h"
 #include "engraving/style/style.h"
+// Style commands
+#include "engraving/editing/editstyle.h"
 
 #include "changeproperty.h"
 #include "textedit.h"
@@ -606,15 +608,17 @@ void ChangeMetaTags::flip(EditData*)
     std::map<orva::String, orva::String> previous = m_score->metaTags();
     m_score->setMetaTags(m_metaTags);
     m_metaTags = std::move(previous);
+    // Meta commands: texts showing the tags are laid out again.
+    m_score->setLayoutAll();
 }
 
 void ChangeMetaText::flip(EditData*)
 {
-    const std::map<orva::String, orva::String>& tags = m_score->metaTags();
-    auto it = tags.find(m_id);
-    orva::String previous = it != tags.end() ? it->second : orva::String();
+    // Meta commands: a part score without the tag restores its master's value, as it showed.
+    orva::String previous = m_score->metaTag(m_id);
     m_score->setMetaTag(m_id, m_text);
     m_text = std::move(previous);
+    m_score->setLayoutAll();
 }
 
 void ChangeExcerptTitle::flip(EditData*)
@@ -636,11 +640,11 @@ ChangeStyle::~ChangeStyle() = default;
 
 void ChangeStyle::flip(EditData*)
 {
-    MStyle previous = m_score->style();
-    m_score->setStyle(*m_style, m_overlap);
+    // Style commands: concert pitch, music font, chord list, spatium and the items' styled
+    // values follow the style (editstyle.cpp).
+    changeStyleFlip(m_score, *m_style, m_overlap);
     // Undoing puts the whole previous style back, not only the overlapping values.
     m_overlap = false;
-    *m_style = std::move(previous);
     m_score->setLayoutAll();
 }
 

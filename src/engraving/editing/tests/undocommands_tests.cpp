@@ -19,6 +19,10 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/editing/addremoveelement.h"
+// Score commands
+#include "engraving/editing/editmeasures.h"
+#include "engraving/editing/editstaff.h"
+#include "engraving/editing/editstyle.h"
 #include "engraving/editing/changeproperty.h"
 #include "engraving/editing/link.h"
 #include "engraving/editing/undo.h"
@@ -103,6 +107,15 @@ public:
                 }
             }
             out += " composer=" + s->metaTag(u"composer").toStdString();
+            // Score commands: measure lengths and per-staff settings, staves, page numbering
+            for (const Measure* m = s->firstMeasure(); m; m = m->nextMeasure()) {
+                out += " len" + std::to_string(m->ticks().ticks()) + " rep" + std::to_string(m->measureRepeatCount(0))
+                       + " hide" + std::to_string(static_cast<int>(m->hideStaffIfEmpty(0)));
+            }
+            for (const Staff* st : s->staves()) {
+                out += " staff" + std::to_string(st->visible()) + "/" + std::to_string(static_cast<int>(st->bracketType(0)));
+            }
+            out += " page+" + std::to_string(s->pageNumberOffset());
         }
         out += " spatium=" + std::to_string(master->style().value(Sid::spatium).value<double>());
         return out;
@@ -147,6 +160,33 @@ std::vector<UndoCommandCase> undoCommandCases()
         { "ChangeMetaText", [](UndoCommandFixture& f) { return new ChangeMetaText(f.master.get(), u"composer", u"Anna"); } },
         { "ChangeMetaTags", [](UndoCommandFixture& f) {
               return new ChangeMetaTags(f.master.get(), { { u"composer", u"Ben" } });
+          } },
+        // Score commands
+        { "ChangeStyleValues", [](UndoCommandFixture& f) {
+              std::unordered_map<Sid, PropertyValue> values {
+                  { Sid::spatium, PropertyValue(f.master->style().value(Sid::spatium).value<double>() * 2) } };
+              return new ChangeStyleValues(f.master.get(), std::move(values));
+          } },
+        { "ChangeMeasureLen", [](UndoCommandFixture& f) {
+              return new ChangeMeasureLen(f.master->firstMeasure(), Fraction(3, 4));
+          } },
+        { "ChangeMeasureRepeatCount", [](UndoCommandFixture& f) {
+              f.part->firstMeasure()->createStaves(0);
+              return new ChangeMeasureRepeatCount(f.part->firstMeasure(), 2, 0);
+          } },
+        { "ChangeMStaffHideIfEmpty", [](UndoCommandFixture& f) {
+              f.master->firstMeasure()->createStaves(0);
+              return new ChangeMStaffHideIfEmpty(f.master->firstMeasure(), 0, AutoOnOff::ON);
+          } },
+        { "ChangePageNumberOffset", [](UndoCommandFixture& f) { return new ChangePageNumberOffset(f.part, 3); } },
+        { "AddBracket", [](UndoCommandFixture& f) {
+              return new AddBracket(f.master->staff(0), 0, BracketType::BRACE, 1);
+          } },
+        { "ChangeStaff", [](UndoCommandFixture& f) {
+              Staff* st = f.part->staff(0);
+              return new ChangeStaff(st, false, st->defaultClefType(), st->distOffset(), st->cutaway(),
+                                     st->hideSystemBarLine(), st->mergeMatchingRests(),
+                                     st->reflectTranspositionInLinkedTab());
           } },
         { "ChangeStyle", [](UndoCommandFixture& f) {
               MStyle style = f.master->style();

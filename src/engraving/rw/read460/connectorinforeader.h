@@ -9,6 +9,7 @@
 namespace tes::engraving {
 class ChordRest;
 class EngravingItem;
+class EngravingObject;
 class Measure;
 class Note;
 class Score;
