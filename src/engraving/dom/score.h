@@ -800,6 +800,26 @@ public:
     void notifyLoopBoundaryTickChanged(LoopBoundaryType type, unsigned ticks) { m_loopBoundaryTickChanged.send(type, ticks); }
 private:
     ivra::async::Channel<LoopBoundaryType, unsigned> m_loopBoundaryTickChanged;
+
+    // Measure insertion and length changes: options and the undoable operations they use (editing/measurecommands.cpp)
+public:
+    struct InsertMeasureOptions {
+        bool leaveEmpty = false;
+        bool moveHeaderItems = false;
+        bool deselectAfter = true;
+        bool boxToAllParts = true;
+        bool moveStaffTypeChanges = true;
+        bool keepPreviousEnd = false;
+    };
+    //! Moves, stretches, shortens or removes the spanners after the tick as time is inserted
+    //! (positive length) or deleted there, through undo; a length of 0 does nothing.
+    void undoInsertTime(const Fraction& tick, const Fraction& len);
+    //! Adds the chord or rest at the tick of the measure (its segment made when missing) and a
+    //! linked copy on every staff linked to its staff, part scores included, through undo.
+    void undoAddCR(ChordRest* cr, Measure* measure, const Fraction& tick);
+    //! Puts a key signature (C, written for the instrument) and a 4/4 time signature at tick 0
+    //! of every staff and gives the first measure 4/4, through undo.
+    void restoreInitialKeySigAndTimeSig();
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

@@ -57,3 +57,112 @@ private:
     bool m_evtInStaff = false;
 };
 }
+
+// Measure chains put into and taken out of a score, measure lengths and inserted time
+#include <vector>
+
+#include "engraving/types/fraction.h"
+
+namespace tes::engraving {
+class Clef;
+class MeasureBase;
+class Score;
+
+//! The shared halves of inserting and removing a chain of measures and frames. The chain
+//! keeps its own outer links while it is out of the score; the command deletes nothing.
+class InsertRemoveMeasures : public UndoCommand
+{
+public:
+    static constexpr int INSERT_TYPE = 23;
+    static constexpr int REMOVE_TYPE = 22;
+
+    InsertRemoveMeasures(MeasureBase* fm, MeasureBase* lm, bool moveStaffTypeChanges)
+        : m_fm(fm), m_lm(lm), m_moveStaffTypeChanges(moveStaffTypeChanges) {}
+
+    std::vector<EngravingObject*> objectItems() const override;
+
+    //! The clefs at the end of the measure before m, one per staff at most.
+    static std::vector<Clef*> getCourtesyClefs(Measure* m);
+
+protected:
+    void insertMeasures();
+    void removeMeasures();
+
+private:
+    MeasureBase* m_fm = nullptr;
+    MeasureBase* m_lm = nullptr;
+    bool m_moveStaffTypeChanges = true;
+};
+
+//! Links a chain that is not in the score into its measure list; undo takes it out again.
+class InsertMeasures : public InsertRemoveMeasures
+{
+    OBJECT_ALLOCATOR(engraving, InsertMeasures)
+
+public:
+    InsertMeasures(MeasureBase* fm, MeasureBase* lm, bool moveStaffTypeChanges)
+        : InsertRemoveMeasures(fm, lm, moveStaffTypeChanges) {}
+    void undo(EditData*) override { removeMeasures(); }
+    void redo(EditData*) override { insertMeasures(); }
+    const char* name() const override { return "InsertMeasures"; }
+};
+
+//! Takes a chain out of the score's measure list; undo puts it back as it was.
+class RemoveMeasures : public InsertRemoveMeasures
+{
+    OBJECT_ALLOCATOR(engraving, RemoveMeasures)
+
+public:
+    RemoveMeasures(MeasureBase* fm, MeasureBase* lm, bool moveStaffTypeChanges)
+        : InsertRemoveMeasures(fm, lm, moveStaffTypeChanges) {}
+    void undo(EditData*) override { insertMeasures(); }
+    void redo(EditData*) override { removeMeasures(); }
+    const char* name() const override { return "RemoveMeasures"; }
+};
+
+//! Gives a measure another actual length. The segments that close the measure (end bar line
+//! and end-of-measure courtesy signatures) move to the new end inside the command, so undo
+//! puts them back at the old end.
+class ChangeMeasureLen : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeMeasureLen)
+
+public:
+    static constexpr int COMMAND_TYPE = 24;
+
+    ChangeMeasureLen(Measure* m, const Fraction& len)
+        : m_measure(m), m_len(len) {}
+    void undo(EditData* ed) override { flip(ed); }
+    void redo(EditData* ed) override { flip(ed); }
+    const char* name() const override { return "ChangeMeasureLen"; }
+    std::vector<EngravingObject*> objectItems() const override;
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    Measure* m_measure = nullptr;
+    Fraction m_len;
+};
+
+//! Inserts (positive length) or removes (negative) time at a tick of one score; undo applies
+//! the opposite.
+class InsertTime : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, InsertTime)
+
+public:
+    static constexpr int COMMAND_TYPE = 69;
+
+    InsertTime(Score* s, const Fraction& tick, const Fraction& len)
+        : m_score(s), m_tick(tick), m_len(len) {}
+    void undo(EditData*) override;
+    void redo(EditData*) override;
+    const char* name() const override { return "InsertTime"; }
+
+private:
+    Score* m_score = nullptr;
+    Fraction m_tick;
+    Fraction m_len;
+};
+}
