@@ -156,7 +156,10 @@ void MasterScore::setLoopBoundaryTick(LoopBoundaryType type, Fraction tick)
         tick = end;
     }
     m_loopBoundaries[static_cast<int>(type)] = tick;
-    notifyLoopBoundaryTickChanged(type, static_cast<unsigned>(tick.ticks()));
+    // The part scores' playback follows the same boundary.
+    for (Score* s : scoreList()) {
+        s->notifyLoopBoundaryTickChanged(type, static_cast<unsigned>(tick.ticks()));
+    }
 }
 
 void MasterScore::addExcerpt(Excerpt* ex, size_t index)

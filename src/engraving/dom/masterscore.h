@@ -65,7 +65,7 @@ public:
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool v) { m_readOnly = v; }
     //! The display name of the score file; empty while no file is known.
-    orva::String name() const override { return orva::String(); }
+    orva::String name() const override { return m_fileInfoProvider ? m_fileInfoProvider->displayName() : orva::String(); }
 
     // Tick maps, repeat lists and command state shared with the part scores
     TempoMap* tempomap() const override { return m_tempomap.get(); }

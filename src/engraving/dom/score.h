@@ -44,6 +44,12 @@
 #include "engraving/editing/undo.h"
 #include "global/io/iodevice.h"
 
+// Thumbnail and printing
+namespace orva::draw {
+class Painter;
+class Pixmap;
+}
+
 namespace tes::engraving {
 // Lyrics, walked by Score::forAllLyrics
 class Lyrics;
@@ -820,6 +826,13 @@ public:
     //! Puts a key signature (C, written for the instrument) and a 4/4 time signature at tick 0
     //! of every staff and gives the first measure 4/4, through undo.
     void restoreInitialKeySigAndTimeSig();
+
+    // Thumbnail and printing of pages (scorefile.cpp)
+public:
+    //! The first page painted into an image whose longer side is 512 pixels; null without pages.
+    std::shared_ptr<orva::draw::Pixmap> createThumbnail();
+    //! Paints the visible items of the page through the painter; nothing for a bad index.
+    void print(orva::draw::Painter* painter, int pageNo);
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.
