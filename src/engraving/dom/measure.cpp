@@ -1934,6 +1934,8 @@ void Measure::connectTremolo()
 // ---------------------------------------------------------------------------
 
 #include "engraving/editing/addremoveelement.h"
+#include "engraving/editing/editmeasures.h"
+#include "engraving/editing/editvoice.h"
 #include "engraving/editing/measurecommands.h"
 
 #include "durationtype.h"
@@ -1992,8 +1994,11 @@ void Measure::adjustToLen(Fraction nl, bool appendRestsIfNecessary)
         s->undo(new InsertTime(s, inspos, diff));
         Measure* m = s->tick2measure(mtick);
         if (m) {
-            // The closing segments move with the new end inside the command.
+            // The closing segments move to the new end inside the command, so undo puts them back.
+            const std::vector<Segment*> closing = DetachMeasureEnd::closingSegments(m);
+            s->undo(new DetachMeasureEnd(m, nl));
             s->undo(new ChangeMeasureLen(m, nl));
+            s->undo(new AttachMeasureEnd(m, closing));
         }
     }
 

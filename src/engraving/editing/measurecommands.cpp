@@ -393,50 +393,67 @@ void InsertRemoveMeasures::removeMeasures()
     score->setLayoutAll();
 }
 
-std::vector<EngravingObject*> ChangeMeasureLen::objectItems() const
+std::vector<EngravingObject*> DetachMeasureEnd::objectItems() const
 {
     return { m_measure };
 }
 
-void ChangeMeasureLen::flip(EditData*)
+std::vector<Segment*> DetachMeasureEnd::closingSegments(Measure* m)
+{
+    std::vector<Segment*> segments;
+    for (Segment* s = m ? m->first() : nullptr; s; s = s->next()) {
+        if (s->isType(SegmentType::EndBarLine | SegmentType::CourtesyTimeSigType | SegmentType::CourtesyKeySigType)) {
+            segments.push_back(s);
+        }
+    }
+    return segments;
+}
+
+void DetachMeasureEnd::redo(EditData*)
 {
     if (!m_measure) {
         return;
     }
-    const Fraction oldLen = m_measure->ticks();
-    // The closing segments follow the measure's end; re-added, they sort in at their new place.
-    std::vector<Segment*> closing;
-    for (Segment* s = m_measure->first(); s; s = s->next()) {
-        if (s->isType(SegmentType::EndBarLine | SegmentType::CourtesyTimeSigType | SegmentType::CourtesyKeySigType)) {
-            closing.push_back(s);
-        }
+    m_segments = closingSegments(m_measure);
+    m_oldRticks.clear();
+    for (Segment* s : m_segments) {
+        m_oldRticks.push_back(s->rtick());
     }
-    for (Segment* s : closing) {
+    for (Segment* s : m_segments) {
         m_measure->remove(s);
-        s->setRtick(m_len);
+        s->setRtick(m_newEnd);
     }
-    m_measure->setTicks(m_len);
-    for (Segment* s : closing) {
+}
+
+void DetachMeasureEnd::undo(EditData*)
+{
+    for (size_t i = 0; i < m_segments.size(); ++i) {
+        m_segments[i]->setRtick(m_oldRticks[i]);
+        m_measure->add(m_segments[i]);
+    }
+    if (m_measure && !m_segments.empty()) {
+        m_measure->triggerLayout();
+    }
+}
+
+void AttachMeasureEnd::redo(EditData*)
+{
+    if (!m_measure) {
+        return;
+    }
+    for (Segment* s : m_segments) {
         m_measure->add(s);
     }
-    if (Score* s = m_measure->score()) {
-        s->setUpTempoMap();
-        s->setLayoutAll();
-    }
-    m_len = oldLen;
+    m_measure->triggerLayout();
 }
 
-void InsertTime::redo(EditData*)
+void AttachMeasureEnd::undo(EditData*)
 {
-    if (m_score) {
-        m_score->insertTime(m_tick, m_len);
+    if (!m_measure) {
+        return;
     }
-}
-
-void InsertTime::undo(EditData*)
-{
-    if (m_score) {
-        m_score->insertTime(m_tick, -m_len);
+    for (Segment* s : m_segments) {
+        m_measure->remove(s);
     }
 }
 }
@@ -454,74 +471,6 @@ void InsertTime::undo(EditData*)
 #include "engraving/style/style.h"
 
 namespace tes::engraving {
-void Score::undoInsertTime(const Fraction& tick, const Fraction& len)
-{
-    if (len.numerator() == 0) {
-        return;
-    }
-    std::vector<Spanner*> collected;
-    std::set<const EngravingObject*> seen;
-    for (const auto& entry : m_spanner.map()) {
-        Spanner* s = entry.second;
-        if (!s || s->tick2() < tick) {
-            continue;
-        }
-        const bool candidate = len > Fraction(0, 1) ? (tick <= s->tick() || (s->tick() < tick && tick < s->tick2())) : true;
-        if (!candidate || seen.count(s)) {
-            continue;
-        }
-        // Of linked spanners the first one met changes; its copies follow its properties.
-        for (EngravingObject* l : s->linkList()) {
-            seen.insert(l);
-        }
-        seen.insert(s);
-        collected.push_back(s);
-    }
-
-    for (Spanner* s : collected) {
-        const Fraction st = s->tick();
-        const Fraction et = s->tick2();
-        if (len > Fraction(0, 1)) {
-            if (st == tick && s->type() == ElementType::VOLTA) {
-                s->undoChangeProperty(Pid::TICKS, s->ticks() + len);
-            } else if (st < tick && tick < et) {
-                s->undoChangeProperty(Pid::TICKS, s->ticks() + len);
-            } else if (tick <= st) {
-                EngravingItem* se = s->startElement();
-                EngravingItem* ee = s->endElement();
-                undoChangeSpannerElements(s, nullptr, nullptr);
-                s->undoChangeProperty(Pid::TICK, st + len);
-                undoChangeSpannerElements(s, se, ee);
-            }
-            continue;
-        }
-        const Fraction t2 = tick - len;
-        if (st >= t2) {
-            EngravingItem* se = s->startElement();
-            EngravingItem* ee = s->endElement();
-            undoChangeSpannerElements(s, nullptr, nullptr);
-            Fraction nt = st + len;
-            if (nt < Fraction(0, 1)) {
-                nt = Fraction(0, 1);
-            }
-            s->undoChangeProperty(Pid::TICK, nt);
-            undoChangeSpannerElements(s, se, ee);
-        } else if (tick <= st && et <= t2) {
-            undoRemoveElement(s, true);
-        } else if (st <= tick && et >= t2) {
-            s->undoChangeProperty(Pid::TICKS, s->ticks() + len);
-        } else if (st > tick && et > t2) {
-            s->undoChangeProperty(Pid::TICK, tick);
-            s->undoChangeProperty(Pid::TICKS, s->ticks() - (t2 - st));
-        } else if (st < tick && et < t2) {
-            s->undoChangeProperty(Pid::TICKS, s->ticks() - (et - tick));
-        }
-    }
-    if (MasterScore* ms = masterScore()) {
-        undo(new InsertTimeUnmanagedSpanner(ms, tick, len));
-    }
-}
-
 void Score::undoAddCR(ChordRest* cr, Measure* measure, const Fraction& tick)
 {
     ON_ASSERT_FAILED(cr && measure) {

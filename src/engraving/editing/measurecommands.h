@@ -66,6 +66,7 @@ private:
 namespace tes::engraving {
 class Clef;
 class MeasureBase;
+class Segment;
 class Score;
 
 //! The shared halves of inserting and removing a chain of measures and frames. The chain
@@ -120,49 +121,44 @@ public:
     const char* name() const override { return "RemoveMeasures"; }
 };
 
-//! Gives a measure another actual length. The segments that close the measure (end bar line
-//! and end-of-measure courtesy signatures) move to the new end inside the command, so undo
-//! puts them back at the old end.
-class ChangeMeasureLen : public UndoCommand
+//! Takes the segments that close a measure (end bar line, end-of-measure courtesy signatures)
+//! out of it and gives them the measure-relative tick of its new end; AttachMeasureEnd puts them
+//! back. Pushed around a length change, they keep a user's end bar line and undo restores it.
+class DetachMeasureEnd : public UndoCommand
 {
-    OBJECT_ALLOCATOR(engraving, ChangeMeasureLen)
+    OBJECT_ALLOCATOR(engraving, DetachMeasureEnd)
 
 public:
-    static constexpr int COMMAND_TYPE = 24;
-
-    ChangeMeasureLen(Measure* m, const Fraction& len)
-        : m_measure(m), m_len(len) {}
-    void undo(EditData* ed) override { flip(ed); }
-    void redo(EditData* ed) override { flip(ed); }
-    const char* name() const override { return "ChangeMeasureLen"; }
+    DetachMeasureEnd(Measure* m, const Fraction& newEnd)
+        : m_measure(m), m_newEnd(newEnd) {}
+    void undo(EditData*) override;
+    void redo(EditData*) override;
+    const char* name() const override { return "DetachMeasureEnd"; }
     std::vector<EngravingObject*> objectItems() const override;
 
-protected:
-    void flip(EditData*) override;
+    //! The segments that close the measure, first to last.
+    static std::vector<Segment*> closingSegments(Measure* m);
 
 private:
     Measure* m_measure = nullptr;
-    Fraction m_len;
+    Fraction m_newEnd;
+    std::vector<Segment*> m_segments;
+    std::vector<Fraction> m_oldRticks;
 };
 
-//! Inserts (positive length) or removes (negative) time at a tick of one score; undo applies
-//! the opposite.
-class InsertTime : public UndoCommand
+class AttachMeasureEnd : public UndoCommand
 {
-    OBJECT_ALLOCATOR(engraving, InsertTime)
+    OBJECT_ALLOCATOR(engraving, AttachMeasureEnd)
 
 public:
-    static constexpr int COMMAND_TYPE = 69;
-
-    InsertTime(Score* s, const Fraction& tick, const Fraction& len)
-        : m_score(s), m_tick(tick), m_len(len) {}
+    AttachMeasureEnd(Measure* m, const std::vector<Segment*>& segments)
+        : m_measure(m), m_segments(segments) {}
     void undo(EditData*) override;
     void redo(EditData*) override;
-    const char* name() const override { return "InsertTime"; }
+    const char* name() const override { return "AttachMeasureEnd"; }
 
 private:
-    Score* m_score = nullptr;
-    Fraction m_tick;
-    Fraction m_len;
+    Measure* m_measure = nullptr;
+    std::vector<Segment*> m_segments;
 };
 }
