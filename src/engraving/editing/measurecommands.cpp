@@ -307,8 +307,11 @@ void InsertRemoveMeasures::removeMeasures()
     }
 
     std::vector<System*> systems;
+    const std::vector<System*>& laidOut = score->systems();
     for (MeasureBase* mb = m_lm; mb; mb = mb->prev()) {
-        if (System* sys = mb->system()) {
+        System* sys = mb->system();
+        // A measure not laid out yet hangs under the score's dummy system, which stays.
+        if (sys && std::find(laidOut.begin(), laidOut.end(), sys) != laidOut.end()) {
             sys->removeMeasure(mb);
             if (std::find(systems.begin(), systems.end(), sys) == systems.end()) {
                 systems.push_back(sys);

@@ -37,24 +37,28 @@ size_t drawnParts(const orva::draw::DrawData::Item& item)
 class NewScoreTests : public layouttests::LayoutTestScore
 {
 protected:
-    std::unique_ptr<MasterScore> newScore(const ScoreCreateOptions& options, const char16_t* title)
+    MasterScore* newScore(const ScoreCreateOptions& options, const char16_t* title)
     {
-        auto score = std::make_unique<MasterScore>(s_ctx);
-        prepare(score.get());
+        m_score = std::make_unique<MasterScore>(s_ctx);
+        MasterScore* score = m_score.get();
+        prepare(score);
         if (title) {
             score->setMetaTag(u"workTitle", title);
         }
         m_master = std::make_shared<MasterNotation>(nullptr, s_ctx);
-        EXPECT_TRUE(m_master->setupNewScore(score.get(), options).success());
+        EXPECT_TRUE(m_master->setupNewScore(score, options).success());
         return score;
     }
 
+    // The notation goes before the score it points at.
     void TearDown() override
     {
         m_master.reset();
+        m_score.reset();
     }
 
     InstrumentTemplate m_piano;
+    std::unique_ptr<MasterScore> m_score;
     std::shared_ptr<MasterNotation> m_master;
 };
 }
@@ -75,7 +79,7 @@ TEST_F(NewScoreTests, options_with_a_pickup_key_title_and_tempo_give_a_laid_out_
     options.tempo.dotted = true;
     options.parts.push_back(PartInstrument { orva::ID(), &m_piano, false, false });
 
-    std::unique_ptr<MasterScore> score = newScore(options, u"Etude");
+    MasterScore* score = newScore(options, u"Etude");
     ASSERT_EQ(score->nstaves(), 2u);
     ASSERT_EQ(score->measures()->size(), 6); // the title frame and five measures
     ASSERT_TRUE(score->first()->isVBox());
@@ -117,7 +121,7 @@ TEST_F(NewScoreTests, no_title_tags_make_no_title_frame_and_no_key_makes_a_custo
     options.key = Key::INVALID;
     options.parts.push_back(PartInstrument { orva::ID(), &m_piano, false, false });
 
-    std::unique_ptr<MasterScore> score = newScore(options, nullptr);
+    MasterScore* score = newScore(options, nullptr);
     ASSERT_NE(score->first(), nullptr);
     EXPECT_TRUE(score->first()->isMeasure());
     EXPECT_EQ(score->measures()->size(), 2);

@@ -16,6 +16,13 @@ namespace {
 class MeasureInsertTests : public ScoreOpsFixture
 {
 protected:
+    //! The fixture's score with its measures indexed by tick, as a read score has them.
+    void buildScore(const std::vector<int>& stavesPerPart, int measureCount)
+    {
+        build(stavesPerPart, measureCount);
+        score->setUpTempoMap();
+    }
+
     //! A part score of one part of the master, made as the part dialog makes it.
     Score* addPartScore(size_t partIdx)
     {
@@ -80,7 +87,7 @@ TEST_F(MeasureInsertTests, insertion_at_start_middle_and_end_reaches_the_part_an
     const Case cases[] = { { "start", 0, 0 }, { "middle", 1, 1 }, { "end", -1, 3 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        build({ 1, 1 }, 3);
+        buildScore({ 1, 1 }, 3);
         Score* part = addPartScore(1);
         ASSERT_NE(part, nullptr);
         ASSERT_EQ(part->measures()->size(), 3);
@@ -128,7 +135,7 @@ TEST_F(MeasureInsertTests, insertion_at_start_middle_and_end_reaches_the_part_an
 
 TEST_F(MeasureInsertTests, a_measure_inside_a_measure_repeat_group_takes_no_measure_before_it)
 {
-    build({ 1 }, 3);
+    buildScore({ 1 }, 3);
     measure(1)->setMeasureRepeatCount(2, 0);
     Quenor::_error = TsError::TS_NO_ERROR;
     EXPECT_EQ(insert(measure(1)), nullptr);
@@ -144,7 +151,7 @@ TEST_F(MeasureInsertTests, the_new_measure_continues_the_signature_in_front_unle
 {
     for (const bool moveHeader : { false, true }) {
         SCOPED_TRACE(moveHeader);
-        build({ 1 }, 3);
+        buildScore({ 1 }, 3);
         measure(2)->setTimesig(Fraction(2, 4));
         measure(2)->setTicks(Fraction(2, 4));
         score->setUpTempoMap();
@@ -160,7 +167,7 @@ TEST_F(MeasureInsertTests, the_new_measure_continues_the_signature_in_front_unle
 
 TEST_F(MeasureInsertTests, an_end_repeat_before_the_insertion_point_moves_to_the_new_measure)
 {
-    build({ 1 }, 2);
+    buildScore({ 1 }, 2);
     measure(0)->setRepeatEnd(true);
     Measure* nm = static_cast<Measure*>(insert(measure(1)));
     ASSERT_NE(nm, nullptr);
@@ -178,7 +185,7 @@ TEST_F(MeasureInsertTests, an_end_repeat_before_the_insertion_point_moves_to_the
 
 TEST_F(MeasureInsertTests, a_measure_left_empty_gets_no_rests)
 {
-    build({ 1 }, 1);
+    buildScore({ 1 }, 1);
     Score::InsertMeasureOptions opt;
     opt.leaveEmpty = true;
     Measure* nm = static_cast<Measure*>(insert(nullptr, opt));
@@ -236,7 +243,7 @@ TEST_F(MeasureInsertTests, changing_the_length_of_a_measure_with_notes_cuts_or_p
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.len.ticks());
-        build({ 1 }, 2);
+        buildScore({ 1 }, 2);
         score->startCmd();
         measure(0)->adjustToLen(c.len, true);
         score->endCmd();
@@ -263,7 +270,7 @@ TEST_F(MeasureInsertTests, full_measure_rest_query_reads_the_first_chord_rest_se
 // without repeat marks, closed by a final bar line.
 TEST_F(MeasureInsertTests, unrolling_writes_the_repeated_measures_out)
 {
-    build({ 1 }, 3);
+    buildScore({ 1 }, 3);
     measure(1)->setRepeatEnd(true);
     measure(1)->setRepeatCount(2);
     score->setUpTempoMap();
@@ -281,7 +288,7 @@ TEST_F(MeasureInsertTests, unrolling_writes_the_repeated_measures_out)
     EXPECT_EQ(score->measures()->size(), 3);
 
     // A score without repeats comes back as a plain copy.
-    build({ 1 }, 2);
+    buildScore({ 1 }, 2);
     std::unique_ptr<MasterScore> plain(score->unrollRepeats());
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->measures()->size(), 2);
