@@ -305,17 +305,36 @@ tes::engraving::MeasureBase* msOutermost(tes::engraving::MeasureBase* mb)
     return top;
 }
 
+// Generated items come and go directly; the others through the undo stack, which owns a removed
+// item until its command is dropped.
+void msRemove(tes::engraving::Score* score, tes::engraving::EngravingItem* e)
+{
+    using namespace tes::engraving;
+    if (e->generated()) {
+        score->removeElement(e);
+        e->deleteLater();
+    } else {
+        score->undo(new RemoveElement(e));
+    }
+}
+
+void msAdd(tes::engraving::Score* score, tes::engraving::EngravingItem* e)
+{
+    using namespace tes::engraving;
+    if (e->generated()) {
+        score->addElement(e);
+    } else {
+        score->undo(new AddElement(e));
+    }
+}
+
 // The segment of the kind at the measure-relative tick, made and added through undo when missing.
 tes::engraving::Segment* msSegmentFor(tes::engraving::Score* score, tes::engraving::Measure* m,
                                       tes::engraving::SegmentType type, const tes::engraving::Fraction& rtick)
 {
     using namespace tes::engraving;
-    Segment* s = m->findSegmentR(type, rtick);
-    if (!s) {
-        s = Factory::createSegment(m, type, rtick);
-        score->undo(new AddElement(s));
-    }
-    return s;
+    (void)score;
+    return m->undoGetSegmentR(type, rtick);
 }
 }
 
@@ -426,11 +445,11 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                         EngravingItem* e = cs->element(si * VOICES);
                         if (e && e->isClef()) {
                             endClefs.push_back(static_cast<Clef*>(e));
-                            score->doUndoRemoveElement(e);
+                            msRemove(score, e);
                         }
                     }
                     if (!cs->hasElements()) {
-                        score->undoRemoveElement(cs);
+                        msRemove(score, cs);
                     }
                 }
             }
@@ -490,9 +509,9 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                 }
                 for (EngravingItem* e : taken) {
                     Segment* s = e->parent() && e->parent()->isSegment() ? static_cast<Segment*>(e->parent()) : nullptr;
-                    score->doUndoRemoveElement(e);
+                    msRemove(score, e);
                     if (s && s->isType(SegmentType::TimeSig) && !s->hasElements()) {
-                        score->undoRemoveElement(s);
+                        msRemove(score, s);
                     }
                 }
                 if (masterMeasure && refMeasure->repeatStart()) {
@@ -510,7 +529,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                     EngravingItem* e = bs->element(si * VOICES);
                     if (e && e->isBarLine() && !e->generated()) {
                         barLines.push_back(static_cast<BarLine*>(e));
-                        score->doUndoRemoveElement(e);
+                        msRemove(score, e);
                     }
                 }
                 if (!bs->hasElements()) {
@@ -532,7 +551,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
             copy->setTrack(src->track());
             copy->setParent(s);
             copy->setScore(score);
-            score->doUndoAddElement(copy);
+            msAdd(score, copy);
         };
         for (TimeSig* e : tsList) {
             place(Factory::copyTimeSig(*e), e, SegmentType::TimeSig, Fraction(0, 1), false);

@@ -1953,6 +1953,28 @@ void Measure::connectTremolo()
 
 namespace tes::engraving {
 namespace {
+// The item and its linked copies leave their scores through the undo stack, which owns them
+// until the command is dropped.
+void measureUndoRemove(EngravingItem* e)
+{
+    std::vector<EngravingObject*> items = e->linkList();
+    if (items.empty()) {
+        items.push_back(e);
+    }
+    for (EngravingObject* o : items) {
+        if (!o->isEngravingItem() || !o->score()) {
+            continue;
+        }
+        EngravingItem* item = static_cast<EngravingItem*>(o);
+        if (item->generated()) {
+            o->score()->removeElement(item);
+            item->deleteLater();
+        } else {
+            o->score()->undo(new RemoveElement(item));
+        }
+    }
+}
+
 // Rests that fill len from the tick on the track, added through undo on the track's linked staves.
 void measureFillWithRests(Score* score, const Fraction& tick, track_idx_t track, const Fraction& len)
 {
@@ -2067,13 +2089,13 @@ void Measure::adjustToLen(Fraction nl, bool appendRestsIfNecessary)
                     Segment* prev = s->prev();
                     if (s->isType(SegmentType::Breath)) {
                         if (EngravingItem* e = s->element(t)) {
-                            master->undoRemoveElement(e);
+                            measureUndoRemove(e);
                         }
                     } else if (s->isChordRestType()) {
                         const std::vector<EngravingItem*> annotations = s->annotations();
                         for (EngravingItem* a : annotations) {
                             if (a && a->track() == t) {
-                                master->undoRemoveElement(a);
+                                measureUndoRemove(a);
                             }
                         }
                         EngravingItem* e = s->element(t);
@@ -2083,7 +2105,7 @@ void Measure::adjustToLen(Fraction nl, bool appendRestsIfNecessary)
                                 cr->undoChangeProperty(Pid::DURATION_TYPE, TDuration(cr->actualTicks(), false, 4).typeWithDots());
                             }
                             rest += cr->actualTicks();
-                            master->undoRemoveElement(cr);
+                            measureUndoRemove(cr);
                             if (rest >= Fraction(0, 1)) {
                                 break;
                             }
@@ -2103,7 +2125,7 @@ void Measure::adjustToLen(Fraction nl, bool appendRestsIfNecessary)
         for (EngravingItem* e : elements) {
             if (e && (e->type() == ElementType::SLUR || e->type() == ElementType::HAMMER_ON_PULL_OFF
                       || e->type() == ElementType::TAPPING_HALF_SLUR)) {
-                master->undoRemoveElement(e);
+                measureUndoRemove(e);
             }
         }
     }

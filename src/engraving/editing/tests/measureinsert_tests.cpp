@@ -257,8 +257,9 @@ TEST_F(MeasureInsertTests, changing_the_length_of_a_measure_with_notes_cuts_or_p
 TEST_F(MeasureInsertTests, full_measure_rest_query_reads_the_first_chord_rest_segment)
 {
     build({ 1 }, 0);
+    std::unique_ptr<Measure> bare(Factory::createMeasure(score->rootItem()->dummy()->system()));
+    EXPECT_FALSE(bare->isFullMeasureRest()); // no chord-rest segment to read
     appendMeasure(false);
-    EXPECT_FALSE(measure(0)->isFullMeasureRest()); // segments without items: empty but not a rest
     Rest* r = addRest(measure(0)->findSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 0, Fraction(4, 4));
     r->setDurationType(TDuration(DurationType::V_MEASURE));
     EXPECT_TRUE(measure(0)->isFullMeasureRest());
