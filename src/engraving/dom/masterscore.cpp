@@ -634,7 +634,7 @@ MasterScore* MasterScore::clone()
             LOGE() << "clone: the copy could not be read: " << ret.toString();
         }
     }
-    score->doLayout();
+    score->doLayoutRange(Fraction(0, 1), Fraction(-1, 1));
     return score;
 }
 
@@ -732,7 +732,7 @@ MasterScore* MasterScore::unrollRepeats()
     }
     copy->setUpTempoMap();
     copy->setLayoutAll();
-    copy->doLayout();
+    copy->doLayoutRange(Fraction(0, 1), Fraction(-1, 1));
 
     for (Excerpt* ex : keptExcerpts) {
         Score* partScore = copy->createPartScore();

@@ -272,7 +272,7 @@ void MasterNotation::applyOptions(MasterScore* score, const ScoreCreateOptions& 
     {
         ScoreLoad sl;
         for (Score* s : score->scoreList()) {
-            s->doLayout();
+            s->doLayoutRange(Fraction(0, 1), Fraction(-1, 1));
         }
     }
     if (INotationPlaybackPtr pb = playback()) {

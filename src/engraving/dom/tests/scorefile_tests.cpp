@@ -38,6 +38,8 @@ TEST_F(ScoreFileTests, print_paints_only_real_pages_and_always_lowers_the_printi
     ASSERT_GT(score->npages(), 0u);
 
     const int pages = int(score->npages());
+    // Another test may have left the process-wide flag up.
+    Quenor::pdfPrinting = false;
     struct Case {
         int page;
         bool draws;
