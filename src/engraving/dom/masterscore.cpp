@@ -612,6 +612,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
 
 #include "elementmap.h"
 #include "spanner.h"
+#include "system.h"
 
 MasterScore* MasterScore::clone()
 {
@@ -670,6 +671,10 @@ MasterScore* MasterScore::unrollRepeats()
                     copy->measures()->remove(from, last);
                     for (MeasureBase* mb = from; mb;) {
                         MeasureBase* next = mb == last ? nullptr : mb->next();
+                        // The copy is laid out: its systems must not keep the deleted measures.
+                        if (System* sys = mb->system()) {
+                            sys->removeMeasure(mb);
+                        }
                         delete mb;
                         mb = next;
                     }
