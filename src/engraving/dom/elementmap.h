@@ -19,4 +19,9 @@ public:
 private:
     std::unordered_map<EngravingItem*, EngravingItem*> m_map;
 };
+
+// Ties and their copies while measures are copied
+class TieMap : public ElementMap
+{
+};
 }

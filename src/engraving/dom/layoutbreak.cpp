@@ -125,3 +125,49 @@ orva::String LayoutBreak::accessibleInfo() const
 {
     return subtypeUserName().translated();
 }
+
+// Section pauses follow the breaks; a break dropped on a break of another kind replaces it
+#include "global/log.h"
+
+#include "editdata.h"
+
+namespace tes::engraving {
+void LayoutBreak::added()
+{
+    Score* s = score();
+    ON_ASSERT_FAILED(s) {
+        return;
+    }
+    s->setUpTempoMapLater();
+}
+
+void LayoutBreak::removed()
+{
+    Score* s = score();
+    ON_ASSERT_FAILED(s) {
+        return;
+    }
+    s->setUpTempoMapLater();
+}
+
+bool LayoutBreak::acceptDrop(EditData& data) const
+{
+    const EngravingItem* e = data.dropElement;
+    return e && e->type() == ElementType::LAYOUT_BREAK
+           && static_cast<const LayoutBreak*>(e)->layoutBreakType() != layoutBreakType();
+}
+
+EngravingItem* LayoutBreak::drop(EditData& data)
+{
+    EngravingItem* e = data.dropElement;
+    Score* s = score();
+    if (!e || !s) {
+        return e;
+    }
+    e->setParent(explicitParent());
+    e->setTrack(track());
+    s->undoRemoveElement(this);
+    s->undoAddElement(e);
+    return e;
+}
+}

@@ -57,5 +57,12 @@ private:
     bool m_firstSystemIndentation = true;
     bool m_showCourtesy = false;
     LayoutBreakType m_layoutBreakType = LayoutBreakType::PAGE;
+
+    // Section pauses follow the breaks; a break dropped on a break of another kind replaces it
+public:
+    void added() override;
+    void removed() override;
+    bool acceptDrop(EditData&) const override;
+    EngravingItem* drop(EditData&) override;
 };
 }

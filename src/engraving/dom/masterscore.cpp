@@ -133,7 +133,10 @@ void MasterScore::setLoopBoundaryTick(LoopBoundaryType type, Fraction tick)
         tick = end;
     }
     m_loopBoundaries[static_cast<int>(type)] = tick;
-    notifyLoopBoundaryTickChanged(type, static_cast<unsigned>(tick.ticks()));
+    // The part scores' playback follows the same boundary.
+    for (Score* s : scoreList()) {
+        s->notifyLoopBoundaryTickChanged(type, static_cast<unsigned>(tick.ticks()));
+    }
 }
 
 void MasterScore::addExcerpt(Excerpt* ex, size_t index)
@@ -243,4 +246,489 @@ MasterScore::MasterScore(const ivra::modularity::ContextPtr& iocCtx, std::weak_p
     m_nonExpandedRepeatList(std::make_unique<RepeatList>(this)), m_project(std::move(project))
 {
     setMasterScore(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measure insertion in the master score and its part scores
+// ---------------------------------------------------------------------------------------------
+
+#include "engraving/editing/addremoveelement.h"
+#include "engraving/editing/link.h"
+#include "engraving/editing/measurecommands.h"
+#include "engraving/rw/compat/dummyelement.h"
+
+#include "barline.h"
+#include "clef.h"
+#include "factory.h"
+#include "instrumentchange.h"
+#include "keysig.h"
+#include "rest.h"
+#include "rootitem.h"
+#include "segment.h"
+#include "staff.h"
+#include "timesig.h"
+
+namespace {
+// The outermost measure base that holds mb (a frame nested in a frame).
+tes::engraving::MeasureBase* msOutermost(tes::engraving::MeasureBase* mb)
+{
+    using namespace tes::engraving;
+    MeasureBase* top = mb;
+    for (EngravingObject* p = mb ? mb->explicitParent() : nullptr; p; p = p->explicitParent()) {
+        if (p->isMeasureBase()) {
+            top = static_cast<MeasureBase*>(p);
+        }
+    }
+    return top;
+}
+
+// Generated items come and go directly; the others through the undo stack, which owns a removed
+// item until its command is dropped.
+void msRemove(tes::engraving::Score* score, tes::engraving::EngravingItem* e)
+{
+    using namespace tes::engraving;
+    if (e->generated()) {
+        score->removeElement(e);
+        e->deleteLater();
+    } else {
+        score->undo(new RemoveElement(e));
+    }
+}
+
+void msAdd(tes::engraving::Score* score, tes::engraving::EngravingItem* e)
+{
+    using namespace tes::engraving;
+    if (e->generated()) {
+        score->addElement(e);
+    } else {
+        score->undo(new AddElement(e));
+    }
+}
+
+// The segment of the kind at the measure-relative tick, made and added through undo when missing.
+tes::engraving::Segment* msSegmentFor(tes::engraving::Score* score, tes::engraving::Measure* m,
+                                      tes::engraving::SegmentType type, const tes::engraving::Fraction& rtick)
+{
+    using namespace tes::engraving;
+    (void)score;
+    return m->undoGetSegmentR(type, rtick);
+}
+}
+
+MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const InsertMeasureOptions& options)
+{
+    Fraction tick;
+    if (!beforeMeasure) {
+        const MeasureBase* lmb = last();
+        tick = lmb ? lmb->endTick() : Fraction(0, 1);
+    } else {
+        if (beforeMeasure->isMeasure() && static_cast<Measure*>(beforeMeasure)->isMMRest()) {
+            // A multi-measure rest stands for its measures: insert before the first of them.
+            Measure* first = static_cast<Measure*>(beforeMeasure)->mmRestFirst();
+            beforeMeasure = first ? static_cast<MeasureBase*>(first) : this->first();
+            selection().deselectAll();
+        }
+        if (beforeMeasure && beforeMeasure->isMeasure()) {
+            const Measure* bm = static_cast<const Measure*>(beforeMeasure);
+            for (staff_idx_t si = 0; si < nstaves(); ++si) {
+                if (bm->measureRepeatCount(si) > 1) {
+                    Quenor::_error = TsError::CANNOT_SPLIT_MEASURE_REPEAT;
+                    Quenor::_errorIsWarning = false;
+                    return nullptr;
+                }
+            }
+        }
+        tick = beforeMeasure ? beforeMeasure->tick() : Fraction(0, 1);
+    }
+
+    // Normally a time signature change at the insertion point stays with the measure after it:
+    // the new measure continues the signature of the measure in front.
+    Fraction t = tick;
+    if (!options.moveHeaderItems && tick != Fraction(0, 1) && beforeMeasure) {
+        MeasureBase* pm = beforeMeasure->prevMeasure();
+        t = pm ? msOutermost(pm)->tick() : Fraction(-1, 1);
+    }
+    Fraction ts = sigmap()->timesig(t.ticks()).nominal();
+    if (ts.numerator() <= 0 || ts.denominator() <= 0) {
+        ts = Fraction(4, 4);
+    }
+    Fraction runningLen(0, 1);
+    Measure* masterMeasure = nullptr;
+
+    for (Score* score : scoreList()) {
+        MeasureBase* ref = nullptr;
+        if (beforeMeasure) {
+            if (beforeMeasure->score() == score) {
+                ref = beforeMeasure;
+            } else if (!beforeMeasure->isMeasure()) {
+                for (EngravingObject* l : beforeMeasure->linkList()) {
+                    if (l->score() == score && l->isMeasureBase()) {
+                        ref = static_cast<MeasureBase*>(l);
+                        break;
+                    }
+                }
+            } else {
+                ref = score->tick2measure(tick);
+            }
+            if (!ref) {
+                LOGD("measure not found");
+            }
+        }
+
+        Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
+        m->setTick(tick);
+        MeasureBase* next = ref ? msOutermost(ref) : nullptr;
+        m->setNext(next);
+        m->setPrev(next ? next->prev() : score->last());
+        m->setTimesig(ts);
+        m->setTicks(ts);
+        if (score->nstaves() > 0) {
+            m->createStaves(score->nstaves() - 1);
+        }
+        score->undo(new InsertMeasures(m, m, options.moveStaffTypeChanges));
+
+        runningLen = m->ticks();
+        if (ref && !ref->isMeasure()) {
+            ref = score->tick2measure(ref->tick());
+        }
+        if (score->isMaster()) {
+            masterMeasure = m;
+        } else if (masterMeasure) {
+            // A part score's measure is a linked copy of the master's.
+            score->undo(new Link(masterMeasure, m));
+        }
+        Measure* pm = m->prevMeasure();
+        Measure* refMeasure = ref && ref->isMeasure() ? static_cast<Measure*>(ref) : nullptr;
+
+        std::vector<TimeSig*> tsList;
+        std::vector<KeySig*> ksList;
+        std::vector<Clef*> headerClefs;
+        std::vector<Clef*> afterBarClefs;
+        std::vector<Clef*> startClefs;
+        std::vector<Clef*> endClefs;
+        std::vector<BarLine*> barLines;
+        bool ksHeader = false;
+
+        if (!refMeasure) {
+            if (tick == Fraction(0, 1)) {
+                score->restoreInitialKeySigAndTimeSig();
+            }
+        } else {
+            // A clef change in front of the insertion point goes to the new measure's end.
+            if (pm && !options.moveHeaderItems && tick != Fraction(0, 1)) {
+                Segment* cs = pm->findSegment(SegmentType::Clef, tick);
+                if (cs && cs->enabled()) {
+                    for (staff_idx_t si = 0; si < score->nstaves(); ++si) {
+                        EngravingItem* e = cs->element(si * VOICES);
+                        if (e && e->isClef()) {
+                            endClefs.push_back(static_cast<Clef*>(e));
+                            msRemove(score, e);
+                        }
+                    }
+                    if (!cs->hasElements()) {
+                        msRemove(score, cs);
+                    }
+                }
+            }
+            if (options.moveHeaderItems || tick == Fraction(0, 1)) {
+                std::vector<EngravingItem*> taken;
+                for (staff_idx_t si = 0; si < score->nstaves(); ++si) {
+                    for (Segment* s = refMeasure->first(); s && s->rtick() == Fraction(0, 1); s = s->next()) {
+                        if (!s->enabled()) {
+                            continue;
+                        }
+                        EngravingItem* e = s->element(si * VOICES);
+                        if (!e) {
+                            continue;
+                        }
+                        if (e->isClef()) {
+                            Clef* c = static_cast<Clef*>(e);
+                            if (s->isType(SegmentType::HeaderClef)) {
+                                if (tick == Fraction(0, 1) && !c->forInstrumentChange()) {
+                                    headerClefs.push_back(c);
+                                    taken.push_back(c);
+                                }
+                            } else if (tick == Fraction(0, 1)) {
+                                startClefs.push_back(c);
+                                taken.push_back(c);
+                            } else if (c->clefToBarlinePos() == ClefToBarlinePosition::AFTER) {
+                                afterBarClefs.push_back(c);
+                                taken.push_back(c);
+                            }
+                        } else if (e->generated() && tick != Fraction(0, 1)) {
+                            continue;
+                        } else if (e->isTimeSig()) {
+                            tsList.push_back(static_cast<TimeSig*>(e));
+                            taken.push_back(e);
+                        } else if (e->isKeySig()) {
+                            KeySig* ks = static_cast<KeySig*>(e);
+                            if (ks->keySigEvent().forInstrumentChange()) {
+                                continue;
+                            }
+                            ksList.push_back(ks);
+                            ksHeader = ksHeader || s->header();
+                            Segment* ncr = s->next(SegmentType::ChordRest);
+                            Part* part = ks->part();
+                            bool instrChange = false;
+                            if (ncr && part) {
+                                instrChange = ncr->findAnnotation(ElementType::INSTRUMENT_CHANGE, part->startTrack(),
+                                                                  part->endTrack() - 1) != nullptr;
+                            }
+                            if (instrChange) {
+                                KeySigEvent ev = ks->keySigEvent();
+                                ev.setForInstrumentChange(true);
+                                score->undoChangeKeySig(ks->staff(), ks->tick(), ev);
+                            } else {
+                                taken.push_back(e);
+                            }
+                        }
+                    }
+                }
+                for (EngravingItem* e : taken) {
+                    Segment* s = e->parent() && e->parent()->isSegment() ? static_cast<Segment*>(e->parent()) : nullptr;
+                    msRemove(score, e);
+                    if (s && s->isType(SegmentType::TimeSig) && !s->hasElements()) {
+                        msRemove(score, s);
+                    }
+                }
+                if (masterMeasure && refMeasure->repeatStart()) {
+                    masterMeasure->undoChangeProperty(Pid::REPEAT_START, true);
+                    refMeasure->undoChangeProperty(Pid::REPEAT_START, false);
+                }
+            }
+        }
+
+        // The previous measure's end goes to the new measure, so a repeat now includes it.
+        if (pm && !options.moveHeaderItems && !options.keepPreviousEnd) {
+            Segment* bs = pm->findSegment(SegmentType::EndBarLine, tick);
+            if (bs && bs->enabled()) {
+                for (staff_idx_t si = 0; si < score->nstaves(); ++si) {
+                    EngravingItem* e = bs->element(si * VOICES);
+                    if (e && e->isBarLine() && !e->generated()) {
+                        barLines.push_back(static_cast<BarLine*>(e));
+                        msRemove(score, e);
+                    }
+                }
+                if (!bs->hasElements()) {
+                    bs->setEnabled(false);
+                }
+            }
+            if (masterMeasure && pm->repeatEnd()) {
+                masterMeasure->undoChangeProperty(Pid::REPEAT_END, true);
+                pm->undoChangeProperty(Pid::REPEAT_END, false);
+            }
+        }
+
+        auto place = [score, m](EngravingItem* copy, const EngravingItem* src, SegmentType type, const Fraction& rtick,
+                                bool header) {
+            Segment* s = msSegmentFor(score, m, type, rtick);
+            if (header) {
+                s->setHeader(true);
+            }
+            copy->setTrack(src->track());
+            copy->setParent(s);
+            copy->setScore(score);
+            msAdd(score, copy);
+        };
+        for (TimeSig* e : tsList) {
+            place(Factory::copyTimeSig(*e), e, SegmentType::TimeSig, Fraction(0, 1), false);
+        }
+        for (KeySig* e : ksList) {
+            KeySig* ks = Factory::copyKeySig(*e);
+            const bool header = ksHeader || msOutermost(m)->tick() == Fraction(0, 1);
+            place(ks, e, SegmentType::KeySig, Fraction(0, 1), header);
+            if (ks->keySigEvent().mode() != KeyMode::NONE) {
+                ks->setKey(ks->keySigEvent().concertKey());
+            }
+        }
+        for (Clef* e : headerClefs) {
+            place(Factory::copyClef(*e), e, SegmentType::HeaderClef, Fraction(0, 1), true);
+        }
+        for (Clef* e : afterBarClefs) {
+            place(Factory::copyClef(*e), e, SegmentType::Clef, Fraction(0, 1), true);
+        }
+        for (Clef* e : endClefs) {
+            place(Factory::copyClef(*e), e, SegmentType::Clef, m->ticks(), false);
+        }
+        for (Clef* e : startClefs) {
+            place(Factory::copyClef(*e), e, SegmentType::Clef, m->ticks(), false);
+        }
+        for (BarLine* e : barLines) {
+            place(Factory::copyBarLine(*e), e, SegmentType::EndBarLine, m->ticks(), false);
+        }
+    }
+
+    undoInsertTime(tick, runningLen);
+
+    if (masterMeasure && !options.leaveEmpty && nstaves() > 0) {
+        for (staff_idx_t si = 0; si < nstaves(); ++si) {
+            Rest* rest = Factory::createRest(rootItem()->dummy()->segment());
+            rest->setDurationType(TDuration(DurationType::V_MEASURE));
+            rest->setTicks(masterMeasure->ticks() * staff(si)->timeStretch(masterMeasure->tick()));
+            rest->setTrack(si * VOICES);
+            undoAddCR(rest, masterMeasure, tick);
+        }
+    }
+    if (options.deselectAfter) {
+        selection().deselectAll();
+    }
+    return masterMeasure;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copies through the file format, and copies with the repeats written out
+// ---------------------------------------------------------------------------------------------
+
+#include "global/io/buffer.h"
+
+#include "engraving/rw/rwregister.h"
+#include "engraving/rw/tvxloader.h"
+#include "engraving/rw/xmlreader.h"
+
+#include "engraving/style/style.h"
+
+#include "elementmap.h"
+#include "spanner.h"
+#include "system.h"
+
+MasterScore* MasterScore::clone()
+{
+    orva::io::Buffer buffer;
+    buffer.open(orva::io::IODevice::WriteOnly);
+    rw::IWriterPtr writer = rw::RWRegister::writer(iocContext());
+    const bool written = writer && writer->writeScore(this, &buffer, nullptr);
+    buffer.close();
+    if (!written) {
+        LOGE() << "clone: the score could not be written";
+    }
+
+    MasterScore* score = new MasterScore(iocContext(), project());
+    score->setStyle(style(), false);
+    if (written) {
+        XmlReader xml(buffer.data());
+        TvxLoader loader;
+        const orva::Ret ret = loader.readMasterScore(score, xml, true, nullptr);
+        if (!ret.success()) {
+            LOGE() << "clone: the copy could not be read: " << ret.toString();
+        }
+    }
+    score->doLayoutRange(Fraction(0, 1), Fraction(-1, 1));
+    return score;
+}
+
+MasterScore* MasterScore::unrollRepeats()
+{
+    MasterScore* copy = clone();
+    setExpandRepeats(true);
+    const RepeatList* rl = repeatList();
+    if (!rl || rl->size() <= 1 || !copy->lastMeasure()) {
+        return copy;
+    }
+
+    std::vector<Excerpt*> keptExcerpts;
+    const std::vector<Excerpt*> copyExcerpts = copy->excerpts();
+    for (Excerpt* ex : copyExcerpts) {
+        keptExcerpts.push_back(new Excerpt(*ex, false));
+        copy->deleteExcerpt(ex);
+    }
+
+    bool firstSegment = true;
+    TieMap tieMap;
+    for (const RepeatSegment* rs : *rl) {
+        const Fraction start = Fraction::fromTicks(rs->tick);
+        const Fraction end = Fraction::fromTicks(rs->endTick());
+        if (firstSegment) {
+            firstSegment = false;
+            Measure* lm = copy->lastMeasure();
+            if (lm->tick() >= end) {
+                // The first pass ends before the score does: the rest is appended pass by pass.
+                Measure* from = copy->tick2measure(end);
+                if (from && from->tick() == end) {
+                    MeasureBase* last = copy->last();
+                    copy->measures()->remove(from, last);
+                    for (MeasureBase* mb = from; mb;) {
+                        MeasureBase* next = mb == last ? nullptr : mb->next();
+                        // The copy is laid out: its systems must not keep the deleted measures.
+                        if (System* sys = mb->system()) {
+                            sys->removeMeasure(mb);
+                        }
+                        delete mb;
+                        mb = next;
+                    }
+                }
+            }
+            continue;
+        }
+        for (Measure* m = tick2measure(start); m && m->tick() < end; m = m->nextMeasure()) {
+            const Measure* last = copy->lastMeasure();
+            Measure* nm = m->cloneMeasure(copy, last ? last->endTick() : Fraction(0, 1), &tieMap);
+            copy->measures()->append(nm);
+        }
+    }
+    copy->setUpTempoMap();
+    copy->checkSpanner(Fraction(0, 1), copy->lastMeasure()->endTick(), true);
+
+    for (Measure* m = copy->firstMeasure(); m; m = m->nextMeasure()) {
+        m->setRepeatStart(false);
+        m->setRepeatEnd(false);
+    }
+    std::vector<Spanner*> voltas;
+    for (const auto& entry : copy->spannerMap().map()) {
+        if (entry.second && entry.second->type() == ElementType::VOLTA) {
+            voltas.push_back(entry.second);
+        }
+    }
+    for (Spanner* v : voltas) {
+        copy->removeSpanner(v);
+        delete v;
+    }
+    std::vector<EngravingItem*> marks;
+    for (MeasureBase* mb = copy->first(); mb; mb = mb->next()) {
+        for (EngravingItem* e : mb->el()) {
+            if (e && (e->type() == ElementType::MARKER || e->type() == ElementType::JUMP)) {
+                marks.push_back(e);
+            }
+        }
+        if (mb->isMeasure()) {
+            for (Segment* s = static_cast<Measure*>(mb)->first(); s; s = s->next()) {
+                for (EngravingItem* e : s->elist()) {
+                    if (e && e->isBarLine()) {
+                        static_cast<BarLine*>(e)->setBarLineType(BarLineType::NORMAL);
+                    }
+                }
+            }
+        }
+    }
+    for (EngravingItem* e : marks) {
+        copy->removeElement(e);
+        delete e;
+    }
+    Measure* lm = copy->lastMeasure();
+    lm->setEndBarLineType(BarLineType::END, 0, true);
+    if (Segment* ls = lm->last(); ls && ls->isEndBarLineType()) {
+        for (EngravingItem* e : ls->elist()) {
+            if (e && e->isBarLine()) {
+                static_cast<BarLine*>(e)->setBarLineType(BarLineType::END);
+            }
+        }
+    }
+    copy->setUpTempoMap();
+    copy->setLayoutAll();
+    copy->doLayoutRange(Fraction(0, 1), Fraction(-1, 1));
+
+    for (Excerpt* ex : keptExcerpts) {
+        Score* partScore = copy->createPartScore();
+        ex->setExcerptScore(partScore);
+        partScore->style().set(Sid::createMultiMeasureRests, true);
+        copy->startCmd(orva::TranslatableString("undoableAction", "Create parts"));
+        copy->undo(new AddExcerpt(ex));
+        Excerpt::createExcerpt(ex);
+        for (Excerpt* other : copy->excerpts()) {
+            if (other != ex && other->excerptScore() == partScore) {
+                other->setParts(ex->parts());
+            }
+        }
+        copy->endCmd(false, false);
+    }
+    return copy;
 }

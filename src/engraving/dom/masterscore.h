@@ -65,7 +65,7 @@ public:
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool v) { m_readOnly = v; }
     //! The display name of the score file; empty while no file is known.
-    orva::String name() const override { return orva::String(); }
+    orva::String name() const override { return m_fileInfoProvider ? m_fileInfoProvider->displayName() : orva::String(); }
 
     // Tick maps, repeat lists and command state shared with the part scores
     TempoMap* tempomap() const override { return m_tempomap.get(); }
@@ -220,5 +220,16 @@ public:
     using Score::startCmd;
     //! Removes the excerpt through undo; the command owns it once it is done.
     void deleteExcerpt(Excerpt* ex);
+
+    // Structure: measure insertion in the master and its part scores, copies and unrolled copies
+public:
+    //! Inserts one new measure before the measure base (at the end for null) in every score of
+    //! this master, through undo; the master's new measure, or null when refused.
+    MeasureBase* insertMeasure(MeasureBase* beforeMeasure, const InsertMeasureOptions& options = InsertMeasureOptions());
+    //! A laid-out deep copy made through the score file format; the caller owns it.
+    MasterScore* clone();
+    //! A laid-out copy whose measures follow the playing order, without repeats, voltas, jumps
+    //! and markers; the caller owns it.
+    MasterScore* unrollRepeats();
 };
 }

@@ -1928,3 +1928,462 @@ void Measure::connectTremolo()
         }
     }
 }
+
+// ---------------------------------------------------------------------------
+// Length changes, state queries and copies
+// ---------------------------------------------------------------------------
+
+#include "engraving/editing/addremoveelement.h"
+#include "engraving/editing/editmeasures.h"
+#include "engraving/editing/editvoice.h"
+#include "engraving/editing/measurecommands.h"
+
+#include "durationtype.h"
+#include "elementmap.h"
+#include "rootitem.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "key.h"
+#include "masterscore.h"
+#include "pitchspelling.h"
+#include "select.h"
+#include "sig.h"
+#include "tie.h"
+#include "tupletmap.h"
+#include "utils.h"
+
+namespace tes::engraving {
+namespace {
+// The item and its linked copies leave their scores through the undo stack, which owns them
+// until the command is dropped.
+void measureUndoRemove(EngravingItem* e)
+{
+    std::vector<EngravingObject*> items = e->linkList();
+    if (items.empty()) {
+        items.push_back(e);
+    }
+    for (EngravingObject* o : items) {
+        if (!o->isEngravingItem() || !o->score()) {
+            continue;
+        }
+        EngravingItem* item = static_cast<EngravingItem*>(o);
+        if (item->generated()) {
+            o->score()->removeElement(item);
+            item->deleteLater();
+        } else {
+            o->score()->undo(new RemoveElement(item));
+        }
+    }
+}
+
+// Rests that fill len from the tick on the track, added through undo on the track's linked staves.
+void measureFillWithRests(Score* score, const Fraction& tick, track_idx_t track, const Fraction& len)
+{
+    Fraction pos = tick;
+    for (const TDuration& d : toDurationList(len, false)) {
+        Measure* m = score->tick2measure(pos);
+        if (!m || !d.isValid()) {
+            break;
+        }
+        Rest* rest = Factory::createRest(score->rootItem()->dummy()->segment());
+        rest->setDurationType(d);
+        rest->setTicks(d.fraction());
+        rest->setTrack(track);
+        score->undoAddCR(rest, m, pos);
+        pos += d.fraction();
+    }
+}
+}
+
+void Measure::adjustToLen(Fraction nl, bool appendRestsIfNecessary)
+{
+    Score* sc = score();
+    ON_ASSERT_FAILED(sc) {
+        return;
+    }
+    MasterScore* ms = sc->masterScore();
+    const Fraction ol = ticks();
+    const Fraction diff = nl - ol;
+    if (diff.numerator() == 0) {
+        return;
+    }
+    const Fraction mtick = tick();
+    const Fraction inspos = diff < Fraction(0, 1) ? mtick + nl : mtick + ol;
+
+    sc->undoInsertTime(inspos, diff);
+
+    const std::vector<Score*> scores = ms ? ms->scoreList() : std::vector<Score*> { sc };
+    for (Score* s : scores) {
+        s->undo(new InsertTime(s, inspos, diff));
+        Measure* m = s->tick2measure(mtick);
+        if (m) {
+            // The closing segments move to the new end inside the command, so undo puts them back.
+            const std::vector<Segment*> closing = DetachMeasureEnd::closingSegments(m);
+            s->undo(new DetachMeasureEnd(m, nl));
+            s->undo(new ChangeMeasureLen(m, nl));
+            s->undo(new AttachMeasureEnd(m, closing));
+        }
+    }
+
+    Score* master = ms ? static_cast<Score*>(ms) : sc;
+    Measure* m = master->tick2measure(mtick);
+    ON_ASSERT_FAILED(m) {
+        return;
+    }
+    for (staff_idx_t staffIdx : master->uniqueStaves()) {
+        Staff* staff = master->staff(staffIdx);
+        const Fraction stretch = staff ? staff->timeStretch(mtick) : Fraction(1, 1);
+        int rests = 0;
+        int chords = 0;
+        Rest* lastRest = nullptr;
+        const track_idx_t strack = staffIdx * VOICES;
+        for (Segment* s = m->first(); s; s = s->next()) {
+            for (track_idx_t t = strack; t < strack + VOICES; ++t) {
+                EngravingItem* e = s->element(t);
+                if (!e) {
+                    continue;
+                }
+                if (e->isRest()) {
+                    ++rests;
+                    lastRest = static_cast<Rest*>(e);
+                } else if (e->isChord()) {
+                    ++chords;
+                }
+            }
+        }
+
+        if (rests == 1 && chords == 0) {
+            if (nl == m->timesig()) {
+                lastRest->undoChangeProperty(Pid::DURATION, nl * stretch);
+                lastRest->undoChangeProperty(Pid::DURATION_TYPE, TDuration(DurationType::V_MEASURE).typeWithDots());
+                continue;
+            }
+            const Fraction len = nl * stretch;
+            const TimeSigFrac nominal = master->sigmap()->timesig(mtick).nominal();
+            const std::vector<TDuration> durations = toRhythmicDurationList(len, true, Fraction(0, 1), nominal, m, 0,
+                                                                            stretch);
+            if (durations.empty()) {
+                LOGD("Could not make durations for: %d/%d", int(len.numerator()), int(len.denominator()));
+                continue;
+            }
+            auto fractionOf = [m](const TDuration& d) {
+                return d.isMeasure() ? m->ticks() : d.fraction();
+            };
+            lastRest->undoChangeProperty(Pid::DURATION, fractionOf(durations.front()));
+            lastRest->undoChangeProperty(Pid::DURATION_TYPE, durations.front().typeWithDots());
+            Fraction pos = mtick + lastRest->actualTicks();
+            for (size_t i = 1; i < durations.size(); ++i) {
+                Rest* rest = Factory::createRest(master->rootItem()->dummy()->segment());
+                rest->setDurationType(durations[i]);
+                rest->setTicks(fractionOf(durations[i]));
+                rest->setTrack(lastRest->track());
+                master->undoAddCR(rest, m, pos);
+                pos += rest->actualTicks();
+            }
+            continue;
+        }
+
+        for (track_idx_t t = strack; t < strack + VOICES; ++t) {
+            Fraction rest = diff;
+            if (diff < Fraction(0, 1)) {
+                for (Segment* s = m->last(); s;) {
+                    Segment* prev = s->prev();
+                    if (s->isType(SegmentType::Breath)) {
+                        if (EngravingItem* e = s->element(t)) {
+                            measureUndoRemove(e);
+                        }
+                    } else if (s->isChordRestType()) {
+                        const std::vector<EngravingItem*> annotations = s->annotations();
+                        for (EngravingItem* a : annotations) {
+                            if (a && a->track() == t) {
+                                measureUndoRemove(a);
+                            }
+                        }
+                        EngravingItem* e = s->element(t);
+                        if (e && (e->isChord() || e->isRest() || e->isMMRest() || e->isMeasureRepeat())) {
+                            ChordRest* cr = static_cast<ChordRest*>(e);
+                            if (cr->durationType().isMeasure()) {
+                                cr->undoChangeProperty(Pid::DURATION_TYPE, TDuration(cr->actualTicks(), false, 4).typeWithDots());
+                            }
+                            rest += cr->actualTicks();
+                            measureUndoRemove(cr);
+                            if (rest >= Fraction(0, 1)) {
+                                break;
+                            }
+                        }
+                    }
+                    s = prev;
+                }
+            }
+            if (appendRestsIfNecessary && (diff < Fraction(0, 1) || t == strack) && rest > Fraction(0, 1)) {
+                measureFillWithRests(master, mtick + nl - rest, t, rest * stretch);
+            }
+        }
+    }
+
+    if (diff < Fraction(0, 1)) {
+        const std::vector<EngravingItem*> elements = m->el();
+        for (EngravingItem* e : elements) {
+            if (e && (e->type() == ElementType::SLUR || e->type() == ElementType::HAMMER_ON_PULL_OFF
+                      || e->type() == ElementType::TAPPING_HALF_SLUR)) {
+                measureUndoRemove(e);
+            }
+        }
+    }
+
+    Selection& sel = sc->selection();
+    if (sel.isRange()) {
+        Measure* self = sc->tick2measure(mtick);
+        Segment* start = sel.startSegment();
+        Segment* end = sel.endSegment();
+        if (start && self && start->measure() == self) {
+            Segment* ns = self->tick2segment(start->tick());
+            start = ns ? ns : self->first();
+        }
+        if (end && self && end->measure() == self) {
+            Segment* ns = self->tick2segment(end->tick());
+            end = ns ? ns : (self->last() ? self->last()->next1() : nullptr);
+        }
+        if (start != sel.startSegment() || end != sel.endSegment()) {
+            sel.setRange(start, end, sel.staffStart(), sel.staffEnd());
+        }
+    }
+}
+
+bool Measure::isFullMeasureRest() const
+{
+    const Score* sc = score();
+    if (!sc || sc->nstaves() == 0) {
+        return true;
+    }
+    const Segment* s = first(SegmentType::ChordRest);
+    if (!s) {
+        return false;
+    }
+    for (track_idx_t t = 0; t < sc->ntracks(); ++t) {
+        const EngravingItem* e = s->element(t);
+        if (!e) {
+            continue;
+        }
+        if (!e->isRest() || !static_cast<const Rest*>(e)->durationType().isMeasure()) {
+            return false;
+        }
+    }
+    return true;
+}
+}
+
+namespace tes::engraving {
+Measure* Measure::cloneMeasure(Score* sc, const Fraction& tick, TieMap* tieMap)
+{
+    ON_ASSERT_FAILED(sc) {
+        return nullptr;
+    }
+    Measure* m = Factory::createMeasure(sc->rootItem()->dummy()->system());
+    m->setScore(sc);
+    m->setTimesig(timesig());
+    m->setTicks(ticks());
+    m->setRepeatCount(repeatCount());
+    m->setNo(no());
+    m->setNoOffset(noOffset());
+    m->setUserStretch(userStretch());
+    m->setBreakMultiMeasureRest(breakMultiMeasureRest());
+    m->setIrregular(irregular());
+    m->setLineBreak(lineBreak());
+    m->setPageBreak(pageBreak());
+    m->setSectionBreak(sectionBreak());
+    m->setHeader(header());
+    m->setTrailer(trailer());
+    m->setTick(tick);
+    if (sc->nstaves() > 0) {
+        m->createStaves(sc->nstaves() - 1);
+    }
+
+    TupletMap tupletMap;
+    const track_idx_t tracks = sc->nstaves() * VOICES;
+    for (Segment* oseg = first(); oseg; oseg = oseg->next()) {
+        Segment* s = Factory::createSegment(m, oseg->segmentType(), oseg->rtick());
+        s->setEnabled(oseg->enabled());
+        m->add(s);
+        for (track_idx_t track = 0; track < tracks; ++track) {
+            for (EngravingItem* oe : oseg->annotations()) {
+                if (!oe || oe->generated() || oe->track() != track) {
+                    continue;
+                }
+                EngravingItem* ne = oe->clone();
+                ne->setTrack(track);
+                ne->setOffset(oe->offset());
+                ne->setScore(sc);
+                s->add(ne);
+            }
+            EngravingItem* oe = oseg->element(track);
+            if (!oe) {
+                continue;
+            }
+            EngravingItem* ne = oe->clone();
+            if (oe->isChordRest()) {
+                ChordRest* ocr = static_cast<ChordRest*>(oe);
+                ChordRest* ncr = static_cast<ChordRest*>(ne);
+                if (Tuplet* ot = ocr->tuplet()) {
+                    Tuplet* nt = tupletMap.findNew(ot);
+                    if (!nt) {
+                        nt = Factory::copyTuplet(*ot);
+                        const std::vector<DurationElement*> els = nt->elements();
+                        for (DurationElement* d : els) {
+                            nt->remove(d);
+                        }
+                        nt->setTrack(track);
+                        nt->setScore(sc);
+                        nt->setParent(m);
+                        nt->setTick(m->tick() + ot->rtick());
+                        tupletMap.add(ot, nt);
+                    }
+                    ncr->setTuplet(nt);
+                    nt->add(ncr);
+                }
+                if (oe->isChord() && tieMap) {
+                    Chord* och = static_cast<Chord*>(ocr);
+                    Chord* nch = static_cast<Chord*>(ncr);
+                    const size_t n = std::min(och->notes().size(), nch->notes().size());
+                    for (size_t i = 0; i < n; ++i) {
+                        Note* on = och->notes()[i];
+                        Note* nn = nch->notes()[i];
+                        if (Tie* tie = on->tieFor()) {
+                            Tie* nt = tie->clone();
+                            nt->setScore(sc);
+                            nn->setTieFor(nt);
+                            nt->setStartNote(nn);
+                            tieMap->add(tie, nt);
+                        }
+                        if (Tie* tie = on->tieBack()) {
+                            EngravingItem* found = tieMap->findNew(tie);
+                            if (found) {
+                                Tie* nt = static_cast<Tie*>(found);
+                                nt->setEndNote(nn);
+                                nn->setTieBack(nt);
+                            } else {
+                                LOGD("cloneMeasure: cannot find tie, track %zu", track);
+                            }
+                        }
+                    }
+                }
+            }
+            ne->setOffset(oe->offset());
+            ne->setScore(sc);
+            s->add(ne);
+        }
+    }
+    for (EngravingItem* e : el()) {
+        if (!e) {
+            continue;
+        }
+        EngravingItem* ne = e->clone();
+        ne->setScore(sc);
+        ne->setOffset(e->offset());
+        m->add(ne);
+    }
+    return m;
+}
+
+namespace {
+int measureAccLine(const Note* n, const Staff* staff, const Fraction& tick)
+{
+    return staff ? relStep(n->line(), staff->clef(tick)) : n->line();
+}
+
+// Grace chords first, then the chord; only chords drawn on the staff.
+template<typename F>
+void measureForChordsOnStaff(const Segment* s, const Part* part, staff_idx_t staffIdx, F&& f)
+{
+    for (track_idx_t t = part->startTrack(); t < part->endTrack(); ++t) {
+        const EngravingItem* e = s->element(t);
+        if (!e || !e->isChord()) {
+            continue;
+        }
+        const Chord* chord = static_cast<const Chord*>(e);
+        std::vector<const Chord*> chords(chord->graceNotes().begin(), chord->graceNotes().end());
+        chords.push_back(chord);
+        for (const Chord* c : chords) {
+            if (c->staffIdx() + c->staffMove() != staffIdx) {
+                continue;
+            }
+            for (Note* n : c->notes()) {
+                if (n->tieBack() && !n->accidental()) {
+                    continue;
+                }
+                if (f(n)) {
+                    return;
+                }
+            }
+        }
+    }
+}
+}
+
+AccidentalVal Measure::findAccidental(Note* note) const
+{
+    const Chord* chord = note ? note->chord() : nullptr;
+    const Score* sc = score();
+    if (!chord || !sc) {
+        return AccidentalVal::NATURAL;
+    }
+    const staff_idx_t staffIdx = chord->staffIdx() + chord->staffMove();
+    const Staff* staff = sc->staff(staffIdx);
+    const Part* part = staff ? staff->part() : nullptr;
+    if (!part) {
+        return AccidentalVal::NATURAL;
+    }
+    AccidentalState state;
+    state.init(staff->keySigEvent(tick()));
+    for (const Segment* s = first(); s; s = s->next()) {
+        if (s->isType(SegmentType::KeySig)) {
+            if (s->element(staffIdx * VOICES)) {
+                state.init(staff->keySigEvent(s->tick()));
+            }
+            continue;
+        }
+        if (!s->isChordRestType()) {
+            continue;
+        }
+        bool found = false;
+        AccidentalVal result = AccidentalVal::NATURAL;
+        measureForChordsOnStaff(s, part, staffIdx, [&](Note* n) {
+            const int line = measureAccLine(n, staff, s->tick());
+            if (n == note) {
+                result = state.accidentalVal(line);
+                found = true;
+                return true;
+            }
+            state.setAccidentalVal(line, AccidentalVal(tpc2alter(n->tpc())));
+            return false;
+        });
+        if (found) {
+            return result;
+        }
+    }
+    LOGD("Measure::findAccidental: note not found");
+    return AccidentalVal::NATURAL;
+}
+
+AccidentalVal Measure::findAccidental(Segment* seg, staff_idx_t staffIdx, int line, bool& error) const
+{
+    const Score* sc = score();
+    const Staff* staff = sc ? sc->staff(staffIdx) : nullptr;
+    const Part* part = staff ? staff->part() : nullptr;
+    if (!part) {
+        return AccidentalVal::NATURAL;
+    }
+    AccidentalState state;
+    state.init(staff->keySigEvent(tick()));
+    for (const Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        if (s == seg && staff->isPitchedStaff(tick())) {
+            return state.accidentalVal(relStep(line, staff->clef(seg->tick())), error);
+        }
+        measureForChordsOnStaff(s, part, staffIdx, [&](Note* n) {
+            state.setAccidentalVal(measureAccLine(n, staff, s->tick()), AccidentalVal(tpc2alter(n->tpc())));
+            return false;
+        });
+    }
+    LOGD("segment not found");
+    return AccidentalVal::NATURAL;
+}
+}

@@ -10,6 +10,8 @@
 
 namespace tes::engraving {
 class Chord;
+class Note;
+class TieMap;
 class ChordRest;
 class MeasureNumber;
 class MMRestRange;
@@ -313,6 +315,21 @@ public:
     bool hasCourtesyClef() const { return m_hasCourtesyClef; }
     void setHasCourtesyClef(bool v) { m_hasCourtesyClef = v; }
     void connectTremolo();
+
+    // Length changes, state queries and copies
+    //! Gives the measure the actual length nl in every score of its master, through undo; the
+    //! staves' contents are cut or padded (with rests when appendRestsIfNecessary is set).
+    void adjustToLen(Fraction nl, bool appendRestsIfNecessary = true);
+    //! Every item of the first chord-rest segment is a full-measure rest; false without one.
+    bool isFullMeasureRest() const;
+    //! A copy of the measure with its contents in the score at the tick; ties across measures
+    //! are matched through tieMap, shared by the measures copied in one run.
+    Measure* cloneMeasure(Score* score, const Fraction& tick, TieMap* tieMap);
+    //! The accidental in force for the note; natural when the note is not in the measure.
+    AccidentalVal findAccidental(Note* note) const;
+    //! The accidental in force on the line of the staff at the segment; natural when the segment
+    //! is not in the measure.
+    AccidentalVal findAccidental(Segment* s, staff_idx_t staffIdx, int line, bool& error) const;
 
 private:
     void insertSegment(Segment* s);

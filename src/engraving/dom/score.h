@@ -44,6 +44,12 @@
 #include "engraving/editing/undo.h"
 #include "global/io/iodevice.h"
 
+// Thumbnail and printing
+namespace orva::draw {
+class Painter;
+class Pixmap;
+}
+
 namespace tes::engraving {
 // Lyrics, walked by Score::forAllLyrics
 class Lyrics;
@@ -830,6 +836,30 @@ public:
     void notifyLoopBoundaryTickChanged(LoopBoundaryType type, unsigned ticks) { m_loopBoundaryTickChanged.send(type, ticks); }
 private:
     ivra::async::Channel<LoopBoundaryType, unsigned> m_loopBoundaryTickChanged;
+
+    // Measure insertion and length changes: options and the undoable operations they use (editing/measurecommands.cpp)
+public:
+    struct InsertMeasureOptions {
+        bool leaveEmpty = false;
+        bool moveHeaderItems = false;
+        bool deselectAfter = true;
+        bool boxToAllParts = true;
+        bool moveStaffTypeChanges = true;
+        bool keepPreviousEnd = false;
+    };
+    //! Adds the chord or rest at the tick of the measure (its segment made when missing) and a
+    //! linked copy on every staff linked to its staff, part scores included, through undo.
+    void undoAddCR(ChordRest* cr, Measure* measure, const Fraction& tick);
+    //! Puts a key signature (C, written for the instrument) and a 4/4 time signature at tick 0
+    //! of every staff and gives the first measure 4/4, through undo.
+    void restoreInitialKeySigAndTimeSig();
+
+    // Thumbnail and printing of pages (scorefile.cpp)
+public:
+    //! The first page painted into an image whose longer side is 512 pixels; null without pages.
+    std::shared_ptr<orva::draw::Pixmap> createThumbnail();
+    //! Paints the visible items of the page through the painter; nothing for a bad index.
+    void print(orva::draw::Painter* painter, int pageNo);
 
     // Score editing operations reached from commands and drops (editing/edit.h, edit*.cpp)
 public:

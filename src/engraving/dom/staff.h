@@ -288,5 +288,9 @@ private:
     bool m_reflectTranspositionInLinkedTab = true;
     AutoOnOff m_showMeasureNumbers = AutoOnOff::AUTO;
     mutable staff_idx_t m_idxCache = orva::nidx;
+
+    // New-score set-up: the key map starts over
+public:
+    void clearKeys() { m_keys.clear(); }
 };
 }

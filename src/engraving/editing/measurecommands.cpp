@@ -69,3 +69,471 @@ void ChangeKeySig::flip(EditData*)
     }
 }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Measure chains, measure lengths and inserted time
+// ---------------------------------------------------------------------------------------------
+
+#include <algorithm>
+#include <set>
+
+#include "global/log.h"
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/chordrest.h"
+#include "engraving/dom/clef.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/page.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/spanner.h"
+#include "engraving/dom/stafftypechange.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/utils.h"
+
+namespace tes::engraving {
+namespace {
+StaffTypeChange* mcStaffTypeChangeOn(Measure* m, staff_idx_t staffIdx)
+{
+    if (!m) {
+        return nullptr;
+    }
+    for (EngravingItem* e : m->el()) {
+        if (e && e->type() == ElementType::STAFFTYPE_CHANGE && e->track() == staffIdx * VOICES) {
+            return static_cast<StaffTypeChange*>(e);
+        }
+    }
+    return nullptr;
+}
+
+// The moved staff-type change item shows the staff type now in force at its tick.
+void mcRetargetStaffTypeChange(Score* score, Staff* staff, staff_idx_t staffIdx, const Fraction& to)
+{
+    Measure* m = score->tick2measure(to);
+    StaffTypeChange* stc = mcStaffTypeChangeOn(m, staffIdx);
+    if (!stc) {
+        LOGD() << "StaffTypeChange icon is missing in measure " << (m ? m->no() + 1 : 0);
+        return;
+    }
+    stc->setStaffType(staff->staffType(to), StaffTypeChange::Ownership::Borrowed);
+}
+}
+
+std::vector<EngravingObject*> InsertRemoveMeasures::objectItems() const
+{
+    return { m_fm, m_lm };
+}
+
+std::vector<Clef*> InsertRemoveMeasures::getCourtesyClefs(Measure* m)
+{
+    std::vector<Clef*> clefs;
+    if (!m || !m->score()) {
+        return clefs;
+    }
+    MeasureBase* pmb = m->prev();
+    if (!pmb || !pmb->isMeasure()) {
+        return clefs;
+    }
+    Measure* pm = static_cast<Measure*>(pmb);
+    Segment* s = pm->findSegmentR(SegmentType::Clef, pm->ticks());
+    if (!s) {
+        s = pm->findSegmentR(SegmentType::HeaderClef, pm->ticks());
+    }
+    if (!s) {
+        return clefs;
+    }
+    for (staff_idx_t st = 0; st < m->score()->nstaves(); ++st) {
+        EngravingItem* e = s->element(st * VOICES);
+        if (e && e->isClef()) {
+            clefs.push_back(static_cast<Clef*>(e));
+        }
+    }
+    return clefs;
+}
+
+void InsertRemoveMeasures::insertMeasures()
+{
+    if (!m_fm || !m_lm) {
+        return;
+    }
+    Score* score = m_fm->score();
+    std::vector<Clef*> clefs;
+    std::vector<Clef*> courtesyClefs;
+    std::vector<KeySig*> keys;
+
+    if (m_fm->isMeasure()) {
+        score->setPlaylistDirty();
+        Segment* stop = m_lm->isMeasure() ? static_cast<Measure*>(m_lm)->last() : nullptr;
+        for (Segment* s = static_cast<Measure*>(m_fm)->first(); s && s != stop; s = s->next1()) {
+            if (!s->enabled() || !s->isType(SegmentType::HeaderClef | SegmentType::KeySig | SegmentType::Clef)) {
+                continue;
+            }
+            for (staff_idx_t st = 0; st < score->nstaves(); ++st) {
+                EngravingItem* e = s->element(st * VOICES);
+                if (!e || e->generated()) {
+                    continue;
+                }
+                if (e->isKeySig()) {
+                    keys.push_back(static_cast<KeySig*>(e));
+                } else if (e->isClef()) {
+                    clefs.push_back(static_cast<Clef*>(e));
+                }
+            }
+        }
+        courtesyClefs = getCourtesyClefs(static_cast<Measure*>(m_fm));
+    }
+
+    score->measures()->insert(m_fm, m_lm);
+
+    Fraction tick;
+    Fraction end;
+    if (m_fm->isMeasure()) {
+        score->setUpTempoMap();
+        tick = m_fm->tick();
+        end = m_lm->tick() + m_lm->ticks();
+        score->insertTime(tick, end - tick);
+
+        Segment* stop = m_lm->isMeasure() ? static_cast<Measure*>(m_lm)->last() : nullptr;
+        for (Segment* s = static_cast<Measure*>(m_fm)->first(); s && s != stop; s = s->next1()) {
+            for (EngravingItem* a : s->annotations()) {
+                if (a && a->type() == ElementType::INSTRUMENT_CHANGE && a->part()) {
+                    InstrumentChange* ic = static_cast<InstrumentChange*>(a);
+                    if (ic->instrument()) {
+                        a->part()->setInstrument(*ic->instrument(), s->tick());
+                    }
+                }
+            }
+        }
+        for (Clef* clef : courtesyClefs) {
+            if (clef->staff()) {
+                clef->staff()->setClef(clef);
+            }
+        }
+        for (Clef* clef : clefs) {
+            if (clef->staff()) {
+                clef->staff()->setClef(clef);
+            }
+        }
+        for (KeySig* ks : keys) {
+            EngravingObject* ksParent = ks->explicitParent();
+            if (ks->staff() && ksParent && ksParent->isSegment()) {
+                ks->staff()->setKey(static_cast<Segment*>(ksParent)->tick(), ks->keySigEvent());
+            }
+        }
+    }
+
+    score->setLayoutAll();
+
+    if (m_moveStaffTypeChanges && m_fm->isMeasure() && end > tick) {
+        const Measure* lastM = score->lastMeasure();
+        for (staff_idx_t si = 0; lastM && si < score->nstaves(); ++si) {
+            Staff* staff = score->staff(si);
+            Fraction pos = lastM->tick();
+            // Last change first, so that a moved change never lands on one not moved yet.
+            for (int guard = 0; guard < 100000; ++guard) {
+                const int k = staff->staffTypeRange(pos).first;
+                if (k < 1 || k < tick.ticks()) {
+                    break;
+                }
+                const Fraction from = Fraction::fromTicks(k);
+                const Fraction to = from + (end - tick);
+                staff->moveStaffType(from, to);
+                mcRetargetStaffTypeChange(score, staff, si, to);
+                if (from.ticks() <= 0) {
+                    break;
+                }
+                pos = from - Fraction::fromTicks(1);
+            }
+        }
+    }
+
+    // Ties into the inserted range find their end notes again.
+    if (m_fm->isMeasure()) {
+        Measure* pm = static_cast<Measure*>(m_fm)->prevMeasure();
+        if (pm) {
+            for (Segment* s = pm->first(); s; s = s->next()) {
+                for (track_idx_t t = 0; t < score->ntracks(); ++t) {
+                    EngravingItem* e = s->element(t);
+                    if (!e || !e->isChord()) {
+                        continue;
+                    }
+                    for (Note* n : static_cast<Chord*>(e)->notes()) {
+                        Tie* tie = n->tieForNonPartial();
+                        if (!tie || tie->isLaissezVib()) {
+                            continue;
+                        }
+                        Note* en = tie->endNote();
+                        if (en && en->chord() && en->chord()->measure() == pm) {
+                            continue;
+                        }
+                        if (Note* nn = searchTieNote(n, nullptr, false)) {
+                            tie->setEndNote(nn);
+                            nn->setTieBack(tie);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+void InsertRemoveMeasures::removeMeasures()
+{
+    if (!m_fm || !m_lm) {
+        return;
+    }
+    Score* score = m_fm->score();
+    const Fraction tick = m_fm->tick();
+    const Fraction end = m_lm->tick() + m_lm->ticks();
+
+    if (m_fm->isMeasure() && m_lm->isMeasure()) {
+        MeasureBase* pmb = m_fm->prev();
+        Segment* from = (pmb && pmb->isMeasure()) ? static_cast<Measure*>(pmb)->first()
+                        : static_cast<Measure*>(m_fm)->first();
+        Segment* stop = static_cast<Measure*>(m_lm)->last();
+        for (Segment* s = from; s && s != stop; s = s->next1()) {
+            if (!s->isChordRestType()) {
+                continue;
+            }
+            for (track_idx_t t = 0; t < score->ntracks(); ++t) {
+                EngravingItem* e = s->element(t);
+                if (e && (e->isChord() || e->isRest() || e->isMMRest() || e->isMeasureRepeat())) {
+                    static_cast<ChordRest*>(e)->removeDeleteBeam(false);
+                }
+            }
+        }
+    }
+
+    std::vector<System*> systems;
+    const std::vector<System*>& laidOut = score->systems();
+    for (MeasureBase* mb = m_lm; mb; mb = mb->prev()) {
+        System* sys = mb->system();
+        // A measure not laid out yet hangs under the score's dummy system, which stays.
+        if (sys && std::find(laidOut.begin(), laidOut.end(), sys) != laidOut.end()) {
+            sys->removeMeasure(mb);
+            if (std::find(systems.begin(), systems.end(), sys) == systems.end()) {
+                systems.push_back(sys);
+            }
+        }
+        if (mb == m_fm) {
+            break;
+        }
+    }
+
+    if (m_moveStaffTypeChanges) {
+        for (staff_idx_t si = 0; si < score->nstaves(); ++si) {
+            Staff* staff = score->staff(si);
+            const std::pair<int, int> range = staff->staffTypeRange(end);
+            int u = range.first == end.ticks() ? range.first : range.second;
+            for (int guard = 0; u > 0 && guard < 100000; ++guard) {
+                const Fraction fromF = Fraction::fromTicks(u);
+                const Fraction to = fromF + tick - end;
+                Measure* m = score->tick2measure(fromF);
+                staff->moveStaffType(fromF, to);
+                StaffTypeChange* stc = mcStaffTypeChangeOn(m, si);
+                if (stc) {
+                    stc->setStaffType(staff->staffType(to), StaffTypeChange::Ownership::Borrowed);
+                } else {
+                    LOGD() << "StaffTypeChange icon is missing in measure " << (m ? m->no() + 1 : 0);
+                }
+                const int next = staff->staffTypeRange(fromF).second;
+                if (next <= u) {
+                    break;
+                }
+                u = next;
+            }
+        }
+    }
+
+    score->measures()->remove(m_fm, m_lm);
+
+    if (m_fm->isMeasure()) {
+        score->setUpTempoMap();
+        score->setPlaylistDirty();
+        if (m_lm->isMeasure()) {
+            Measure* lm = static_cast<Measure*>(m_lm);
+            if (Segment* cs = lm->findSegmentR(SegmentType::Clef, lm->ticks())) {
+                for (EngravingItem* e : cs->elist()) {
+                    if (e && e->isClef() && e->staff()) {
+                        e->staff()->removeClef(static_cast<Clef*>(e));
+                    }
+                }
+            }
+        }
+        const std::vector<Clef*> courtesyClefs = getCourtesyClefs(static_cast<Measure*>(m_fm));
+        score->insertTime(tick, -(end - tick));
+        for (Clef* clef : courtesyClefs) {
+            if (clef->staff()) {
+                clef->staff()->setClef(clef);
+            }
+        }
+        const std::set<Spanner*> unmanaged = score->unmanagedSpanners();
+        for (Spanner* sp : unmanaged) {
+            if ((sp->tick() >= tick && sp->tick() < end) || (sp->tick2() >= tick && sp->tick2() < end)) {
+                sp->removeUnmanaged();
+            }
+        }
+    }
+
+    for (System* sys : systems) {
+        if (!sys->measures().empty()) {
+            continue;
+        }
+        Page* page = sys->page();
+        if (page) {
+            std::erase(page->systems(), sys);
+        }
+        std::erase(score->systems(), sys);
+        sys->deleteLater();
+        if (page && page->systems().empty()) {
+            std::erase(score->pages(), page);
+            page->deleteLater();
+        }
+    }
+
+    score->setLayoutAll();
+}
+
+std::vector<EngravingObject*> DetachMeasureEnd::objectItems() const
+{
+    return { m_measure };
+}
+
+std::vector<Segment*> DetachMeasureEnd::closingSegments(Measure* m)
+{
+    std::vector<Segment*> segments;
+    for (Segment* s = m ? m->first() : nullptr; s; s = s->next()) {
+        if (s->isType(SegmentType::EndBarLine | SegmentType::CourtesyTimeSigType | SegmentType::CourtesyKeySigType)) {
+            segments.push_back(s);
+        }
+    }
+    return segments;
+}
+
+void DetachMeasureEnd::redo(EditData*)
+{
+    if (!m_measure) {
+        return;
+    }
+    m_segments = closingSegments(m_measure);
+    m_oldRticks.clear();
+    for (Segment* s : m_segments) {
+        m_oldRticks.push_back(s->rtick());
+    }
+    for (Segment* s : m_segments) {
+        m_measure->remove(s);
+        s->setRtick(m_newEnd);
+    }
+}
+
+void DetachMeasureEnd::undo(EditData*)
+{
+    for (size_t i = 0; i < m_segments.size(); ++i) {
+        m_segments[i]->setRtick(m_oldRticks[i]);
+        m_measure->add(m_segments[i]);
+    }
+    if (m_measure && !m_segments.empty()) {
+        m_measure->triggerLayout();
+    }
+}
+
+void AttachMeasureEnd::redo(EditData*)
+{
+    if (!m_measure) {
+        return;
+    }
+    for (Segment* s : m_segments) {
+        m_measure->add(s);
+    }
+    m_measure->triggerLayout();
+}
+
+void AttachMeasureEnd::undo(EditData*)
+{
+    if (!m_measure) {
+        return;
+    }
+    for (Segment* s : m_segments) {
+        m_measure->remove(s);
+    }
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Score operations of measure insertion and length changes
+// ---------------------------------------------------------------------------------------------
+
+#include "engraving/dom/factory.h"
+#include "engraving/dom/sig.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/editing/addremoveelement.h"
+#include "engraving/editing/link.h"
+#include "engraving/editing/transpose/transpose.h"
+#include "engraving/style/style.h"
+
+namespace tes::engraving {
+void Score::undoAddCR(ChordRest* cr, Measure* measure, const Fraction& tick)
+{
+    ON_ASSERT_FAILED(cr && measure) {
+        return;
+    }
+    Staff* ostaff = cr->staff();
+    const voice_idx_t voice = cr->voice();
+    std::vector<Staff*> staves = ostaff ? ostaff->staffList() : std::vector<Staff*>();
+    if (staves.empty()) {
+        staves.push_back(ostaff);
+    }
+    // The given item goes to its own staff first; the others receive linked copies.
+    std::stable_partition(staves.begin(), staves.end(), [ostaff](Staff* s) { return s == ostaff; });
+    for (Staff* staff : staves) {
+        Score* score = staff ? staff->score() : this;
+        Measure* m = score == this ? measure : score->tick2measure(tick);
+        if (!m) {
+            continue;
+        }
+        Segment* seg = m->undoGetSegment(SegmentType::ChordRest, tick);
+        ChordRest* item = cr;
+        if (staff != ostaff) {
+            item = static_cast<ChordRest*>(cr->linkedClone());
+            item->setScore(score);
+        }
+        item->setTrack(staff ? staff->idx() * VOICES + voice : cr->track());
+        item->setParent(seg);
+        undo(new AddElement(item));
+    }
+}
+
+void Score::restoreInitialKeySigAndTimeSig()
+{
+    Measure* m = firstMeasure();
+    if (!m) {
+        return;
+    }
+    m->undoChangeProperty(Pid::TIMESIG_NOMINAL, Fraction(4, 4));
+    m->undoChangeProperty(Pid::TIMESIG_ACTUAL, Fraction(4, 4));
+    for (Staff* staff : staves()) {
+        KeySigEvent ev;
+        ev.setConcertKey(Key::C);
+        if (!style().value(Sid::concertPitch).value<bool>() && staff->part() && staff->part()->instrument()) {
+            const Interval v = staff->part()->instrument()->transpose();
+            if (!v.isZero()) {
+                ev.setKey(Transpose::transposeKey(Key::C, Interval(-v.diatonic, -v.chromatic), PreferSharpFlat::AUTO));
+            }
+        }
+        undoChangeKeySig(staff, Fraction(0, 1), ev);
+    }
+    Segment* seg = m->undoGetSegment(SegmentType::TimeSig, Fraction(0, 1));
+    for (staff_idx_t si = 0; si < nstaves(); ++si) {
+        if (seg->element(si * VOICES)) {
+            continue;
+        }
+        TimeSig* ts = Factory::createTimeSig(seg);
+        ts->setTrack(si * VOICES);
+        ts->setSig(Fraction(4, 4));
+        undo(new AddElement(ts));
+    }
+    setUpTempoMap();
+}
+}

@@ -57,3 +57,108 @@ private:
     bool m_evtInStaff = false;
 };
 }
+
+// Measure chains put into and taken out of a score, measure lengths and inserted time
+#include <vector>
+
+#include "engraving/types/fraction.h"
+
+namespace tes::engraving {
+class Clef;
+class MeasureBase;
+class Segment;
+class Score;
+
+//! The shared halves of inserting and removing a chain of measures and frames. The chain
+//! keeps its own outer links while it is out of the score; the command deletes nothing.
+class InsertRemoveMeasures : public UndoCommand
+{
+public:
+    static constexpr int INSERT_TYPE = 23;
+    static constexpr int REMOVE_TYPE = 22;
+
+    InsertRemoveMeasures(MeasureBase* fm, MeasureBase* lm, bool moveStaffTypeChanges)
+        : m_fm(fm), m_lm(lm), m_moveStaffTypeChanges(moveStaffTypeChanges) {}
+
+    std::vector<EngravingObject*> objectItems() const override;
+
+    //! The clefs at the end of the measure before m, one per staff at most.
+    static std::vector<Clef*> getCourtesyClefs(Measure* m);
+
+protected:
+    void insertMeasures();
+    void removeMeasures();
+
+private:
+    MeasureBase* m_fm = nullptr;
+    MeasureBase* m_lm = nullptr;
+    bool m_moveStaffTypeChanges = true;
+};
+
+//! Links a chain that is not in the score into its measure list; undo takes it out again.
+class InsertMeasures : public InsertRemoveMeasures
+{
+    OBJECT_ALLOCATOR(engraving, InsertMeasures)
+
+public:
+    InsertMeasures(MeasureBase* fm, MeasureBase* lm, bool moveStaffTypeChanges)
+        : InsertRemoveMeasures(fm, lm, moveStaffTypeChanges) {}
+    void undo(EditData*) override { removeMeasures(); }
+    void redo(EditData*) override { insertMeasures(); }
+    const char* name() const override { return "InsertMeasures"; }
+};
+
+//! Takes a chain out of the score's measure list; undo puts it back as it was.
+class RemoveMeasures : public InsertRemoveMeasures
+{
+    OBJECT_ALLOCATOR(engraving, RemoveMeasures)
+
+public:
+    RemoveMeasures(MeasureBase* fm, MeasureBase* lm, bool moveStaffTypeChanges)
+        : InsertRemoveMeasures(fm, lm, moveStaffTypeChanges) {}
+    void undo(EditData*) override { insertMeasures(); }
+    void redo(EditData*) override { removeMeasures(); }
+    const char* name() const override { return "RemoveMeasures"; }
+};
+
+//! Takes the segments that close a measure (end bar line, end-of-measure courtesy signatures)
+//! out of it and gives them the measure-relative tick of its new end; AttachMeasureEnd puts them
+//! back. Pushed around a length change, they keep a user's end bar line and undo restores it.
+class DetachMeasureEnd : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, DetachMeasureEnd)
+
+public:
+    DetachMeasureEnd(Measure* m, const Fraction& newEnd)
+        : m_measure(m), m_newEnd(newEnd) {}
+    void undo(EditData*) override;
+    void redo(EditData*) override;
+    const char* name() const override { return "DetachMeasureEnd"; }
+    std::vector<EngravingObject*> objectItems() const override;
+
+    //! The segments that close the measure, first to last.
+    static std::vector<Segment*> closingSegments(Measure* m);
+
+private:
+    Measure* m_measure = nullptr;
+    Fraction m_newEnd;
+    std::vector<Segment*> m_segments;
+    std::vector<Fraction> m_oldRticks;
+};
+
+class AttachMeasureEnd : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, AttachMeasureEnd)
+
+public:
+    AttachMeasureEnd(Measure* m, const std::vector<Segment*>& segments)
+        : m_measure(m), m_segments(segments) {}
+    void undo(EditData*) override;
+    void redo(EditData*) override;
+    const char* name() const override { return "AttachMeasureEnd"; }
+
+private:
+    Measure* m_measure = nullptr;
+    std::vector<Segment*> m_segments;
+};
+}

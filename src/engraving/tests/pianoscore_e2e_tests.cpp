@@ -1852,3 +1852,59 @@ TEST_F(PianoScoreLayout, lyrics_get_rows_under_the_staff_dashes_and_an_extender_
     const SymId sym = brace->ldata()->braceSymbol;
     EXPECT_NEAR(recs.front().transform.m11() * brace->symWidth(sym), brace->ldata()->bbox().width(), EPS);
 }
+
+// ---- Measure insertion: a new measure in the piano score, laid out ----
+namespace {
+size_t e2eItemsOfSegment(const Measure* m, SegmentType type)
+{
+    const Segment* s = m->findSegmentR(type, Fraction(0, 1));
+    if (!s) {
+        return 0;
+    }
+    return std::count_if(s->elist().begin(), s->elist().end(), [](const EngravingItem* e) { return e != nullptr; });
+}
+}
+
+// Before the first measure the signatures and clefs move into the new measure; in the middle
+// they stay. Either way the new measure is laid out with a full-measure rest on both staves.
+TEST_F(PianoScoreLayout, an_inserted_measure_takes_the_header_at_the_start_and_is_laid_out_with_rests)
+{
+    for (const int before : { 0, 2 }) {
+        SCOPED_TRACE(before);
+        auto score = makeScore({ .measures = 4 });
+        score->setUpTempoMap();
+        layoutScore(score.get());
+        Measure* ref = score->firstMeasure();
+        for (int i = 0; i < before; ++i) {
+            ref = ref->nextMeasure();
+        }
+        const size_t timeSigs = e2eItemsOfSegment(ref, SegmentType::TimeSig);
+        const size_t keySigs = e2eItemsOfSegment(ref, SegmentType::KeySig);
+
+        score->startCmd();
+        Measure* nm = static_cast<Measure*>(score->insertMeasure(ref));
+        score->endCmd();
+        ASSERT_NE(nm, nullptr);
+        EXPECT_EQ(nm->nextMeasure(), ref);
+        EXPECT_EQ(score->nmeasures(), 5);
+
+        if (before == 0) {
+            EXPECT_EQ(e2eItemsOfSegment(nm, SegmentType::TimeSig), timeSigs);
+            EXPECT_EQ(e2eItemsOfSegment(nm, SegmentType::KeySig), keySigs);
+            EXPECT_EQ(e2eItemsOfSegment(ref, SegmentType::TimeSig), 0u);
+        } else {
+            EXPECT_EQ(e2eItemsOfSegment(nm, SegmentType::TimeSig), 0u);
+        }
+
+        layoutScore(score.get());
+        EXPECT_NE(nm->system(), nullptr);
+        Segment* s = nm->first(SegmentType::ChordRest);
+        ASSERT_NE(s, nullptr);
+        for (track_idx_t track : { track_idx_t(0), track_idx_t(4) }) {
+            ChordRest* cr = s->cr(track);
+            ASSERT_NE(cr, nullptr);
+            EXPECT_TRUE(cr->isRest());
+            EXPECT_TRUE(cr->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).isValid());
+        }
+    }
+}

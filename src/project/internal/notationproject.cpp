@@ -147,10 +147,15 @@ bool NotationProject::unrollRepeatsIfNeed()
         return false;
     }
 
-    // The score model cannot write its repeats out into a copy yet: the score keeps them
-    // and is laid out as it stands (the caller does that when this answers false).
-    LOGW() << "unrolling repeats is not available; the score keeps its repeats";
-    return false;
+    // The copy is laid out already; it takes the place of the loaded score.
+    MasterScore* unrolled = score->unrollRepeats();
+    ON_ASSERT_FAILED(unrolled) {
+        return false;
+    }
+    unrolled->setFileInfoProvider(score->fileInfo());
+    m_engravingProject->setMasterScore(unrolled);
+    delete score;
+    return true;
 }
 
 Ret NotationProject::doLoad(const io::path_t& path, const OpenParams& openParams, const std::string& format)

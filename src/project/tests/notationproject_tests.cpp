@@ -13,6 +13,7 @@
 #include "global/modularity/ioc.h"
 
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/style/style.h"
 #include "engraving/engravingproject.h"
@@ -379,4 +380,39 @@ TEST_F(NotationProjectTests, a_style_file_in_the_open_options_replaces_the_score
     params.stylePath = PROJECT_TEST_DATA + "missing.ksy";
     ASSERT_TRUE(broken->load(PROJECT_TEST_DATA + "piano.tvxs", params).success());
     EXPECT_EQ(broken->masterNotation()->masterScore()->style().value(Sid::spatium).value<double>(), plainSpatium);
+}
+
+// A score whose second measure ends a repeat is replaced, when asked, by a laid-out copy with
+// the repeated measures written out; without the option it keeps its repeat.
+TEST_F(NotationProjectTests, loading_with_unrolled_repeats_writes_the_repeat_out)
+{
+    QFile source(QString::fromStdString(PROJECT_TEST_DATA + "piano.tvxs"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
+    const QByteArray second = "<Measure><voice><Chord><durationType>quarter</durationType><Note><pitch>61</pitch>";
+    const qsizetype at = text.indexOf(second);
+    ASSERT_GE(at, 0);
+    text.insert(at + qsizetype(strlen("<Measure>")), "<endRepeat>2</endRepeat>");
+    const QString path = m_dir.filePath("repeat.tvxs");
+    QFile target(path);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write(text);
+    target.close();
+
+    for (const bool unroll : { false, true }) {
+        SCOPED_TRACE(unroll);
+        auto project = newProject();
+        OpenParams params = previewOpenParams();
+        params.unrollRepeats = unroll;
+        ASSERT_TRUE(project->load(path.toStdString(), params).success());
+        MasterScore* score = project->masterNotation()->masterScore();
+        ASSERT_TRUE(score);
+        EXPECT_EQ(score->nmeasures(), unroll ? 6 : 4);
+        EXPECT_GT(score->npages(), 0u);
+        bool anyRepeat = false;
+        for (const tes::engraving::Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+            anyRepeat = anyRepeat || m->repeatEnd();
+        }
+        EXPECT_EQ(anyRepeat, !unroll);
+    }
 }

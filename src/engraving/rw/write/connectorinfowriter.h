@@ -4,6 +4,7 @@
 
 namespace tes::engraving {
 class Measure;
+class MeasureBase;
 class Spanner;
 class XmlWriter;
 }

@@ -1,0 +1,296 @@
+// Measure insertion in a master score with a part score, measure length changes and the
+// copy with repeats written out, each with undo where the change is recorded.
+
+#include <gtest/gtest.h>
+
+#include "engraving/dom/barline.h"
+#include "engraving/dom/excerpt.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/sig.h"
+#include "engraving/dom/tests/scoreops_testscore.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::scoreopstest;
+
+namespace {
+class MeasureInsertTests : public ScoreOpsFixture
+{
+protected:
+    //! The fixture's score with its measures indexed by tick, as a read score has them.
+    void buildScore(const std::vector<int>& stavesPerPart, int measureCount)
+    {
+        build(stavesPerPart, measureCount);
+        score->setUpTempoMap();
+    }
+
+    //! A part score of one part of the master, made as the part dialog makes it.
+    Score* addPartScore(size_t partIdx)
+    {
+        std::vector<Excerpt*> exs = Excerpt::createExcerptsFromParts({ score->parts()[partIdx] }, score.get());
+        Excerpt* ex = exs.front();
+        score->startCmd();
+        score->initAndAddExcerpt(ex, false);
+        score->endCmd();
+        return ex->excerptScore();
+    }
+
+    static std::vector<Fraction> measureTicks(const Score* s)
+    {
+        std::vector<Fraction> ticks;
+        for (const Measure* m = s->firstMeasure(); m; m = m->nextMeasure()) {
+            ticks.push_back(m->tick());
+        }
+        return ticks;
+    }
+
+    static std::vector<Fraction> wholes(int n)
+    {
+        std::vector<Fraction> ticks;
+        for (int i = 0; i < n; ++i) {
+            ticks.push_back(Fraction(i, 1));
+        }
+        return ticks;
+    }
+
+    //! The chord-rests of the track in the measure as (measure-relative tick, length).
+    static std::vector<std::pair<Fraction, Fraction>> contents(const Measure* m, track_idx_t track)
+    {
+        std::vector<std::pair<Fraction, Fraction>> out;
+        for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            if (ChordRest* cr = s->cr(track)) {
+                out.emplace_back(s->rtick(), cr->actualTicks());
+            }
+        }
+        return out;
+    }
+
+    MeasureBase* insert(MeasureBase* before, const Score::InsertMeasureOptions& opt = Score::InsertMeasureOptions())
+    {
+        score->startCmd();
+        MeasureBase* mb = score->insertMeasure(before, opt);
+        score->endCmd();
+        return mb;
+    }
+};
+}
+
+// The new measure goes in front of the given one (or at the end) in the master and in the part
+// score, everything after it moves by one bar, every staff gets a full-measure rest, the part's
+// rest is a linked copy of the master's; undo takes it all out again and redo puts it back.
+TEST_F(MeasureInsertTests, insertion_at_start_middle_and_end_reaches_the_part_and_undoes)
+{
+    struct Case {
+        const char* name;
+        int before; // index of the measure inserted before; -1 appends
+        int newIndex;
+    };
+    const Case cases[] = { { "start", 0, 0 }, { "middle", 1, 1 }, { "end", -1, 3 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildScore({ 1, 1 }, 3);
+        Score* part = addPartScore(1);
+        ASSERT_NE(part, nullptr);
+        ASSERT_EQ(part->measures()->size(), 3);
+        Measure* oldFirst = score->firstMeasure();
+
+        MeasureBase* mb = insert(c.before < 0 ? nullptr : measure(c.before));
+        ASSERT_NE(mb, nullptr);
+        ASSERT_TRUE(mb->isMeasure());
+        Measure* nm = static_cast<Measure*>(mb);
+        EXPECT_EQ(measure(c.newIndex), nm);
+        EXPECT_EQ(nm->tick(), Fraction(c.newIndex, 1));
+        EXPECT_EQ(nm->ticks(), Fraction(4, 4));
+        EXPECT_EQ(measureTicks(score.get()), wholes(4));
+        EXPECT_EQ(measureTicks(part), wholes(4));
+
+        Segment* s = nm->first(SegmentType::ChordRest);
+        ASSERT_NE(s, nullptr);
+        for (track_idx_t track : { track_idx_t(0), track_idx_t(4) }) {
+            ChordRest* cr = s->cr(track);
+            ASSERT_NE(cr, nullptr);
+            EXPECT_TRUE(cr->isRest());
+            EXPECT_TRUE(cr->durationType().isMeasure());
+        }
+        Measure* pm = part->tick2measure(nm->tick());
+        ASSERT_NE(pm, nullptr);
+        EXPECT_TRUE(pm->isLinked(nm));
+        Segment* ps = pm->first(SegmentType::ChordRest);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->cr(0), nullptr);
+        EXPECT_TRUE(ps->cr(0)->isLinked(s->cr(4)));
+
+        score->undoStack()->undo(nullptr);
+        EXPECT_EQ(score->measures()->size(), 3);
+        EXPECT_EQ(part->measures()->size(), 3);
+        EXPECT_EQ(score->firstMeasure(), oldFirst);
+        EXPECT_EQ(measureTicks(score.get()), wholes(3));
+        EXPECT_EQ(measureTicks(part), wholes(3));
+
+        score->undoStack()->redo(nullptr);
+        EXPECT_EQ(measure(c.newIndex), nm);
+        EXPECT_EQ(measureTicks(score.get()), wholes(4));
+        EXPECT_EQ(measureTicks(part), wholes(4));
+    }
+}
+
+TEST_F(MeasureInsertTests, a_measure_inside_a_measure_repeat_group_takes_no_measure_before_it)
+{
+    buildScore({ 1 }, 3);
+    measure(1)->setMeasureRepeatCount(2, 0);
+    Quenor::_error = TsError::TS_NO_ERROR;
+    EXPECT_EQ(insert(measure(1)), nullptr);
+    EXPECT_EQ(Quenor::_error, TsError::CANNOT_SPLIT_MEASURE_REPEAT);
+    EXPECT_FALSE(Quenor::_errorIsWarning);
+    EXPECT_EQ(score->measures()->size(), 3);
+    Quenor::_error = TsError::TS_NO_ERROR;
+}
+
+// A signature change at the insertion point normally stays with the measure it starts; moving
+// the header items takes it into the new measure.
+TEST_F(MeasureInsertTests, the_new_measure_continues_the_signature_in_front_unless_header_items_move)
+{
+    for (const bool moveHeader : { false, true }) {
+        SCOPED_TRACE(moveHeader);
+        buildScore({ 1 }, 3);
+        measure(2)->setTimesig(Fraction(2, 4));
+        measure(2)->setTicks(Fraction(2, 4));
+        score->setUpTempoMap();
+        Score::InsertMeasureOptions opt;
+        opt.moveHeaderItems = moveHeader;
+        Measure* nm = static_cast<Measure*>(insert(measure(2), opt));
+        ASSERT_NE(nm, nullptr);
+        EXPECT_EQ(nm->timesig(), moveHeader ? Fraction(2, 4) : Fraction(4, 4));
+        EXPECT_EQ(nm->ticks(), nm->timesig());
+        EXPECT_EQ(measure(3)->tick(), Fraction(2, 1) + nm->ticks());
+    }
+}
+
+TEST_F(MeasureInsertTests, an_end_repeat_before_the_insertion_point_moves_to_the_new_measure)
+{
+    buildScore({ 1 }, 2);
+    measure(0)->setRepeatEnd(true);
+    Measure* nm = static_cast<Measure*>(insert(measure(1)));
+    ASSERT_NE(nm, nullptr);
+    EXPECT_TRUE(nm->repeatEnd());
+    EXPECT_FALSE(measure(0)->repeatEnd());
+
+    Score::InsertMeasureOptions keep;
+    keep.keepPreviousEnd = true;
+    measure(2)->setRepeatEnd(true);
+    Measure* kept = static_cast<Measure*>(insert(nullptr, keep));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->repeatEnd());
+    EXPECT_TRUE(measure(2)->repeatEnd());
+}
+
+TEST_F(MeasureInsertTests, a_measure_left_empty_gets_no_rests)
+{
+    buildScore({ 1 }, 1);
+    Score::InsertMeasureOptions opt;
+    opt.leaveEmpty = true;
+    Measure* nm = static_cast<Measure*>(insert(nullptr, opt));
+    ASSERT_NE(nm, nullptr);
+    EXPECT_TRUE(contents(nm, 0).empty());
+}
+
+// A staff holding one full-measure rest is refilled with rests of the new length; the time after
+// the measure moves, the end bar line moves to the new end, and undo puts everything back.
+TEST_F(MeasureInsertTests, lengthening_a_measure_rest_refills_it_and_undo_restores_the_end)
+{
+    build({ 1 }, 0);
+    appendMeasure(false);
+    appendMeasure(true);
+    Rest* full = addRest(measure(0)->findSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 0, Fraction(4, 4));
+    full->setDurationType(TDuration(DurationType::V_MEASURE));
+    score->setUpTempoMap();
+
+    score->startCmd();
+    measure(0)->adjustToLen(Fraction(5, 4), true);
+    score->endCmd();
+
+    EXPECT_EQ(measure(0)->ticks(), Fraction(5, 4));
+    EXPECT_EQ(measure(1)->tick(), Fraction(5, 4));
+    Fraction filled(0, 1);
+    for (const auto& [rtick, len] : contents(measure(0), 0)) {
+        EXPECT_EQ(rtick, filled);
+        filled += len;
+    }
+    EXPECT_EQ(filled, Fraction(5, 4));
+    ASSERT_NE(measure(0)->last(SegmentType::EndBarLine), nullptr);
+    EXPECT_EQ(measure(0)->last(SegmentType::EndBarLine)->rtick(), Fraction(5, 4));
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(measure(0)->ticks(), Fraction(4, 4));
+    EXPECT_EQ(measure(1)->tick(), Fraction(4, 4));
+    ASSERT_NE(measure(0)->last(SegmentType::EndBarLine), nullptr);
+    EXPECT_EQ(measure(0)->last(SegmentType::EndBarLine)->rtick(), Fraction(4, 4));
+    const std::vector<std::pair<Fraction, Fraction>> restored { { Fraction(0, 1), Fraction(4, 4) } };
+    EXPECT_EQ(contents(measure(0), 0), restored);
+}
+
+// Notes are cut from the end and the surplus refilled by a rest; a longer measure gets one
+// filling rest in voice 0 only.
+TEST_F(MeasureInsertTests, changing_the_length_of_a_measure_with_notes_cuts_or_pads_voice_zero)
+{
+    struct Case {
+        Fraction len;
+        std::vector<std::pair<Fraction, Fraction>> expected;
+    };
+    const Fraction q(1, 4);
+    const Case cases[] = {
+        { Fraction(7, 8), { { Fraction(0, 1), q }, { q, q }, { Fraction(2, 4), q }, { Fraction(3, 4), Fraction(1, 8) } } },
+        { Fraction(5, 4), { { Fraction(0, 1), q }, { q, q }, { Fraction(2, 4), q }, { Fraction(3, 4), q }, { Fraction(4, 4), q } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.len.ticks());
+        buildScore({ 1 }, 2);
+        score->startCmd();
+        measure(0)->adjustToLen(c.len, true);
+        score->endCmd();
+        EXPECT_EQ(measure(0)->ticks(), c.len);
+        EXPECT_EQ(measure(1)->tick(), c.len);
+        EXPECT_EQ(contents(measure(0), 0), c.expected);
+        EXPECT_TRUE(contents(measure(0), 1).empty());
+    }
+}
+
+TEST_F(MeasureInsertTests, full_measure_rest_query_reads_the_first_chord_rest_segment)
+{
+    build({ 1 }, 0);
+    std::unique_ptr<Measure> bare(Factory::createMeasure(score->rootItem()->dummy()->system()));
+    EXPECT_FALSE(bare->isFullMeasureRest()); // no chord-rest segment to read
+    appendMeasure(false);
+    Rest* r = addRest(measure(0)->findSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 0, Fraction(4, 4));
+    r->setDurationType(TDuration(DurationType::V_MEASURE));
+    EXPECT_TRUE(measure(0)->isFullMeasureRest());
+    appendMeasure(true);
+    EXPECT_FALSE(measure(1)->isFullMeasureRest());
+}
+
+// Three measures with an end repeat on the second, played twice: five measures written out,
+// without repeat marks, closed by a final bar line.
+TEST_F(MeasureInsertTests, unrolling_writes_the_repeated_measures_out)
+{
+    buildScore({ 1 }, 3);
+    measure(1)->setRepeatEnd(true);
+    measure(1)->setRepeatCount(2);
+    score->setUpTempoMap();
+    score->setPlaylistDirty();
+
+    std::unique_ptr<MasterScore> unrolled(score->unrollRepeats());
+    ASSERT_NE(unrolled, nullptr);
+    EXPECT_EQ(unrolled->measures()->size(), 5);
+    EXPECT_EQ(measureTicks(unrolled.get()), wholes(5));
+    for (const Measure* m = unrolled->firstMeasure(); m; m = m->nextMeasure()) {
+        EXPECT_FALSE(m->repeatEnd());
+        EXPECT_FALSE(m->repeatStart());
+    }
+    EXPECT_EQ(unrolled->lastMeasure()->endBarLineType(), BarLineType::END);
+    EXPECT_EQ(score->measures()->size(), 3);
+
+    // A score without repeats comes back as a plain copy.
+    buildScore({ 1 }, 2);
+    std::unique_ptr<MasterScore> plain(score->unrollRepeats());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->measures()->size(), 2);
+}
