@@ -15,6 +15,7 @@
 
 namespace tes::engraving {
 class MasterScore;
+class Measure;
 class MeasureBase;
 class Part;
 class Score;
@@ -87,6 +88,13 @@ public:
     static void cloneMeasures(Score* master, Score* score);
     //! A linked copy of the spanner on the tracks, added when both its ends are found.
     static void cloneSpanner(Spanner* s, Score* score, track_idx_t track, track_idx_t track2);
+    //! Fills dst (of the same score) with linked copies of src's content, through undo.
+    static void cloneStaff(Staff* src, Staff* dst, bool cloneSpanners = true);
+    //! Fills dst (of another score sharing the measure structure) with linked copies of src's
+    //! content from startTick up to endTick, following the excerpts' track mappings; through undo.
+    static void cloneStaff2(Staff* src, Staff* dst, const Fraction& startTick, const Fraction& endTick);
+    //! Gap rests of the staff in the measure become real rests.
+    static void promoteGapRestsToRealRests(const Measure* m, staff_idx_t staffIdx);
 
 private:
     MasterScore* m_masterScore = nullptr;

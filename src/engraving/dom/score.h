@@ -800,6 +800,22 @@ public:
     void notifyLoopBoundaryTickChanged(LoopBoundaryType type, unsigned ticks) { m_loopBoundaryTickChanged.send(type, ticks); }
 private:
     ivra::async::Channel<LoopBoundaryType, unsigned> m_loopBoundaryTickChanged;
+
+    // Score/parts: brackets and bar lines of parts, staff split, appended scores
+public:
+    //! Applies the score order to the brackets and bar-line spans.
+    void setBracketsAndBarlines();
+    //! Widens braces and copies bar-line spans after a staff went in at newIndex within the part;
+    //! undoable.
+    void updateBracesAndBarlines(Part* part, size_t newIndex);
+    //! On a part score: the master's brackets and bar-line spans over the staves it holds.
+    void remapBracketsAndBarlines();
+    //! Moves the notes below splitPoint to a new staff inserted under the staff; undoable.
+    void splitStaff(staff_idx_t staffIdx, int splitPoint);
+    //! Joins the other score behind this one; false (logged) when it has more parts or staves
+    //! or this score has no measures.
+    bool appendScore(Score* other, bool addPageBreak = false, bool addSectionBreak = true);
+    bool appendMeasuresFromScore(Score* other, const Fraction& startTick, const Fraction& endTick);
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

@@ -18,6 +18,7 @@
 #include "engraving/dom/system.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/editing/undo.h"
+#include "engraving/editing/transpose/transpose.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 #include "engraving/style/styledef.h"
@@ -114,7 +115,8 @@ void Score::cmdConcertPitchChanged(bool concertPitch)
     if (style().value(Sid::concertPitch).value<bool>() == concertPitch) {
         return;
     }
-    undoChangeStyleVal(Sid::concertPitch, concertPitch);
+    // Score/parts: the style value with the key signatures and chord symbols of transposing staves
+    Transpose::concertPitchChanged(this, concertPitch);
     setLayoutAll();
     update(true, false);
 }
