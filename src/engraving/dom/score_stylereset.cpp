@@ -1,5 +1,8 @@
 // Undoable reset of several style values at once.
 
+#include <unordered_map>
+
+#include "engraving/editing/editstyle.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 
@@ -12,10 +15,11 @@ void Score::resetStyleValues(const std::unordered_set<Sid>& stylesToReset)
     if (stylesToReset.empty()) {
         return;
     }
-    // Each value is its own command inside the caller's one user action, which undoes them
-    // together.
+    // One command for the whole reset.
     const MStyle& defaults = DefaultStyle::defaultStyle();
+    std::unordered_map<Sid, PropertyValue> values;
     for (Sid sid : stylesToReset) {
-        undoChangeStyleVal(sid, defaults.value(sid));
+        values.emplace(sid, defaults.value(sid));
     }
+    undo(new ChangeStyleValues(this, std::move(values)));
 }

@@ -384,3 +384,23 @@ void SetUserBankController::flip(EditData*)
     m_channel->setUserBankController(m_value);
     m_value = kept;
 }
+
+// ---------------------------------------------------------------------------
+// Undoable part insertion and removal
+// ---------------------------------------------------------------------------
+
+void Score::undoInsertPart(Part* part, size_t idx)
+{
+    if (!part) {
+        return;
+    }
+    undo(new InsertPart(part, idx));
+}
+
+void Score::undoRemovePart(Part* part, size_t idx)
+{
+    if (!part) {
+        return;
+    }
+    undo(new RemovePart(part, idx));
+}
