@@ -812,7 +812,7 @@ public:
 private:
     ivra::async::Channel<LoopBoundaryType, unsigned> m_loopBoundaryTickChanged;
 
-    // Score/parts: brackets and bar lines of parts, staff split, appended scores
+    // Score/parts: brackets and bar lines of parts, part removal, staff split
 public:
     //! Applies the score order to the brackets and bar-line spans.
     void setBracketsAndBarlines();
@@ -821,12 +821,19 @@ public:
     void updateBracesAndBarlines(Part* part, size_t newIndex);
     //! On a part score: the master's brackets and bar-line spans over the staves it holds.
     void remapBracketsAndBarlines();
+    //! Removes the part's staves (brackets adjusted), then the part, through undo.
+    void cmdRemovePart(Part* part);
+    //! A lyric with the text on the first chord or rest of the staff at the tick.
+    void addLyrics(const Fraction& tick, staff_idx_t staffIdx, const orva::String& text);
+    bool hasLyrics() const;
+    size_t lyricCount();
+    //! Every lyric in singing order, track by track: first as the repeats are played, then the
+    //! verses the repeats do not reach.
+    std::vector<Lyrics*> lyrics();
+    //! The sung text: syllables of one word joined, words separated by a blank.
+    orva::String extractLyrics();
     //! Moves the notes below splitPoint to a new staff inserted under the staff; undoable.
     void splitStaff(staff_idx_t staffIdx, int splitPoint);
-    //! Joins the other score behind this one; false (logged) when it has more parts or staves
-    //! or this score has no measures.
-    bool appendScore(Score* other, bool addPageBreak = false, bool addSectionBreak = true);
-    bool appendMeasuresFromScore(Score* other, const Fraction& startTick, const Fraction& endTick);
 
 
     // Score editing operations reached from commands and drops (editing/edit.h, edit*.cpp)

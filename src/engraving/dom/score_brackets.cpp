@@ -124,3 +124,21 @@ void Score::remapBracketsAndBarlines()
         }
     }
 }
+
+void Score::cmdRemovePart(Part* part)
+{
+    if (!part) {
+        return;
+    }
+    const staff_idx_t sidx = staffIdx(part);
+    const size_t n = part->nstaves();
+    for (size_t i = 0; i < n; ++i) {
+        // Each removal moves the part's next staff to sidx.
+        adjustBracketsDel(sidx, sidx + 1);
+        if (Staff* st = staff(sidx)) {
+            undoRemoveStaff(st);
+        }
+    }
+    const auto it = std::find(parts().begin(), parts().end(), part);
+    undoRemovePart(part, it == parts().end() ? orva::nidx : size_t(it - parts().begin()));
+}

@@ -4,6 +4,7 @@
 
 #include "global/log.h"
 
+#include "engraving/dom/factory.h"
 #include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/instrumentchange.h"
 #include "engraving/dom/masterscore.h"
@@ -12,6 +13,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stringtunings.h"
+#include "engraving/editing/editstaff.h"
 #include "engraving/editing/transpose/transpose.h"
 
 using namespace tes::engraving;
@@ -88,6 +90,101 @@ void EditPart::replaceDrumset(Score* score, Part* part, const Fraction& tick, co
         return;
     }
     score->undo(new ChangeDrumset(instrument, drumset, part));
+}
+
+void EditPart::replacePartInstrument(Score* score, Part* part, const Instrument& instrument, const StaffType* staffType,
+                                     const String& partName)
+{
+    if (!score || !part) {
+        return;
+    }
+    const String name = partName.empty() ? instrument.trackName() : partName;
+    score->undo(new ChangePart(part, new Instrument(instrument), name));
+    // The count is read again each time: the pushes may change the staves.
+    for (size_t i = 0; i < part->nstaves(); ++i) {
+        Staff* staff = part->staves()[i];
+        if (!staff) {
+            continue;
+        }
+        const ClefTypeList clefs = instrument.clefType(i);
+        if (staff->defaultClefType() != clefs) {
+            score->undo(new ChangeStaff(staff, staff->visible(), clefs, staff->distOffset(), staff->cutaway(),
+                                        staff->hideSystemBarLine(), staff->mergeMatchingRests(),
+                                        staff->reflectTranspositionInLinkedTab()));
+        }
+        if (staffType) {
+            score->undo(new ChangeStaffType(staff, *staffType));
+        }
+    }
+}
+
+void EditPart::removeParts(Score* score, const std::vector<Part*>& parts)
+{
+    if (!score || parts.empty()) {
+        return;
+    }
+    for (Part* part : parts) {
+        score->cmdRemovePart(part);
+    }
+    score->setBracketsAndBarlines();
+}
+
+void EditPart::moveParts(Score* score, const std::vector<Part*>& parts, const Part* destination, bool insertAfter)
+{
+    if (!score || !destination || parts.empty()) {
+        return;
+    }
+    std::vector<Part*> order = score->parts();
+    for (const Part* p : parts) {
+        std::erase(order, p);
+    }
+    auto dest = std::find(order.begin(), order.end(), destination);
+    if (dest == order.end()) {
+        return;
+    }
+    const size_t at = size_t(dest - order.begin()) + (insertAfter ? 1 : 0);
+    order.insert(order.begin() + std::ptrdiff_t(at), parts.begin(), parts.end());
+
+    std::vector<staff_idx_t> staffOrder;
+    staffOrder.reserve(score->nstaves());
+    for (const Part* p : order) {
+        for (const Staff* st : p->staves()) {
+            staffOrder.push_back(st->idx());
+        }
+    }
+    score->undo(new SortStaves(score, staffOrder));
+    score->setBracketsAndBarlines();
+}
+
+void EditPart::insertPart(Score* score, const InstrumentTemplate* templ, size_t partIdx)
+{
+    if (!score || !templ) {
+        return;
+    }
+    Part* part = new Part(score);
+    part->initFromInstrTemplate(templ);
+    for (size_t i = 0; i < templ->staffCount; ++i) {
+        Staff* staff = Factory::createStaff(part);
+        staff->init(templ, staff->staffType(Fraction(0, 1)), int(i));
+        score->undoInsertStaff(staff, i, true);
+    }
+    score->undoInsertPart(part, partIdx);
+    score->setUpTempoMapLater();
+    if (MasterScore* ms = score->masterScore()) {
+        ms->rebuildMidiMapping();
+    }
+}
+
+void EditPart::replacePart(Score* score, Part* part, const InstrumentTemplate* templ)
+{
+    if (!score || !part || !templ) {
+        return;
+    }
+    const std::vector<Part*>& parts = score->parts();
+    auto it = std::find(parts.begin(), parts.end(), part);
+    const size_t idx = it == parts.end() ? orva::nidx : size_t(it - parts.begin());
+    score->cmdRemovePart(part);
+    insertPart(score, templ, idx);
 }
 
 // ---------------------------------------------------------------------------

@@ -276,3 +276,126 @@ TEST_F(PartsOpsTests, gap_rests_of_the_staff_become_real_rests_and_nothing_else_
     EXPECT_TRUE(otherStaff->isGap());
     EXPECT_EQ(chord->notes().size(), 1u);
 }
+
+// ---------------------------------------------------------------------------
+// Splitting a staff, moving and removing parts
+// ---------------------------------------------------------------------------
+
+TEST_F(PartsOpsTests, splitting_a_staff_moves_the_low_notes_to_a_new_staff_below)
+{
+    build({ 1 }, 0);
+    Measure* m = appendMeasure(false);
+    Chord* chord = addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 0, Fraction(1, 4), 4);
+    const int pitches[] = { 48, 60, 64, 67 };
+    for (size_t i = 0; i < 4; ++i) {
+        chord->notes()[i]->setPitch(pitches[i]);
+    }
+    Chord* low = addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(1, 4)), 0, Fraction(1, 4), 1);
+    low->notes().front()->setPitch(43);
+    addRest(m->getSegmentR(SegmentType::ChordRest, Fraction(2, 4)), 0, Fraction(2, 4))->setDurationType(DurationType::V_HALF);
+
+    act([&] { score->splitStaff(0, 60); });
+    ASSERT_EQ(score->nstaves(), 2u);
+    EXPECT_EQ(score->parts().front()->nstaves(), 2u);
+
+    struct Case {
+        const char* name;
+        int beat;
+        track_idx_t track;
+        ElementType type;
+        size_t notes;
+    };
+    const Case cases[] = {
+        { "upper chord keeps its three notes", 0, 0, ElementType::CHORD, 3 },
+        { "the low note is a chord of its own below", 0, 4, ElementType::CHORD, 1 },
+        { "a chord that lost every note becomes a rest", 1, 0, ElementType::REST, 0 },
+        { "that chord moves down whole", 1, 4, ElementType::CHORD, 1 },
+        { "a rest gets a rest below", 2, 4, ElementType::REST, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngravingItem* e = m->findSegmentR(SegmentType::ChordRest, Fraction(c.beat, 4))->element(c.track);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->type(), c.type);
+        if (c.type == ElementType::CHORD) {
+            EXPECT_EQ(static_cast<Chord*>(e)->notes().size(), c.notes);
+            EXPECT_EQ(static_cast<Chord*>(e)->ticks(), Fraction(1, 4));
+        }
+    }
+    EngravingItem* movedLow = m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1))->element(4);
+    EXPECT_EQ(static_cast<Chord*>(movedLow)->notes().front()->pitch(), 48);
+}
+
+TEST_F(PartsOpsTests, moving_parts_reorders_their_staves_and_a_part_onto_itself_changes_nothing)
+{
+    build({ 2, 1, 1 }, 1);
+    Part* piano = score->parts()[0];
+    Part* flute = score->parts()[1];
+    Part* oboe = score->parts()[2];
+    Staff* pianoTop = staff(0);
+
+    act([&] { EditPart::moveParts(score.get(), { oboe, flute }, piano, false); });
+    ASSERT_EQ(score->parts().size(), 3u);
+    EXPECT_EQ(score->parts()[0], oboe);
+    EXPECT_EQ(score->parts()[1], flute);
+    EXPECT_EQ(score->parts()[2], piano);
+    EXPECT_EQ(staff(2), pianoTop);
+    undo();
+    EXPECT_EQ(score->parts()[0], piano);
+    EXPECT_EQ(staff(0), pianoTop);
+
+    // The destination is one of the moved parts: nothing is pushed.
+    act([&] { EditPart::moveParts(score.get(), { flute }, flute, true); });
+    EXPECT_EQ(score->parts()[1], flute);
+}
+
+TEST_F(PartsOpsTests, removing_a_part_takes_its_staves_and_undo_brings_both_back)
+{
+    build({ 2, 1 }, 1);
+    Part* piano = score->parts()[0];
+    act([&] { score->cmdRemovePart(piano); });
+    EXPECT_EQ(score->parts().size(), 1u);
+    EXPECT_EQ(score->nstaves(), 1u);
+    undo();
+    EXPECT_EQ(score->parts().size(), 2u);
+    EXPECT_EQ(score->parts().front(), piano);
+    EXPECT_EQ(score->nstaves(), 3u);
+}
+
+// ---------------------------------------------------------------------------
+// Lyrics
+// ---------------------------------------------------------------------------
+
+TEST_F(PartsOpsTests, lyrics_are_listed_in_singing_order_and_extracted_as_words)
+{
+    build({ 1 }, 2);
+    struct Add {
+        int measure;
+        int beat;
+        const char16_t* text;
+        LyricsSyllabic syllabic;
+    };
+    // Verse 1 over both measures, and a second verse on the first beat only.
+    const Add adds[] = {
+        { 0, 0, u"Hel", LyricsSyllabic::BEGIN },
+        { 0, 1, u"lo", LyricsSyllabic::END },
+        { 1, 0, u"world", LyricsSyllabic::SINGLE },
+    };
+    for (const Add& a : adds) {
+        score->addLyrics(measure(a.measure)->tick() + Fraction(a.beat, 4), 0, a.text);
+        Lyrics* l = cr(a.measure, a.beat, 0)->lyrics().back();
+        l->setSyllabic(a.syllabic);
+    }
+    Lyrics* second = Factory::createLyrics(cr(0, 0, 0));
+    second->setXmlText(u"Two");
+    second->setVerse(1);
+    cr(0, 0, 0)->add(second);
+
+    // Blank text and a tick without a chord add nothing.
+    score->addLyrics(Fraction(0, 1), 0, u"   ");
+    score->addLyrics(Fraction(1, 8), 0, u"x");
+
+    EXPECT_TRUE(score->hasLyrics());
+    EXPECT_EQ(score->lyricCount(), 4u);
+    EXPECT_EQ(score->extractLyrics(), u"Hello world Two");
+}
