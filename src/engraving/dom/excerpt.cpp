@@ -182,6 +182,14 @@ void Excerpt::setTracksMapping(const TracksMap& tracks)
         return;
     }
     m_tracksMapping = tracks;
+    if (!m_excerptScore || !m_masterScore) {
+        return;
+    }
+    for (Staff* staff : m_excerptScore->staves()) {
+        if (const Staff* master = m_masterScore->staffById(staff->id())) {
+            staff->updateVisibilityVoices(master, m_tracksMapping);
+        }
+    }
 }
 
 void Excerpt::updateTracksMapping()
@@ -197,12 +205,50 @@ void Excerpt::updateTracksMapping()
             continue;
         }
         const staff_idx_t m = master->idx();
-        // Every voice of a part staff is shown.
+        // The visible voices are packed from voice 0.
+        voice_idx_t n = 0;
         for (voice_idx_t v = 0; v < VOICES; ++v) {
-            tracks.emplace(m * VOICES + v, p * VOICES + v);
+            if (staves[p]->isVoiceVisible(v)) {
+                tracks.emplace(m * VOICES + v, p * VOICES + n);
+                ++n;
+            }
         }
     }
     setTracksMapping(tracks);
+}
+
+void Excerpt::setVoiceVisible(Staff* staff, voice_idx_t voice, bool visible)
+{
+    if (!staff || !m_excerptScore || !m_masterScore || voice >= VOICES) {
+        return;
+    }
+    Staff* masterStaff = m_masterScore->staffById(staff->id());
+    if (!masterStaff || staff->isVoiceVisible(voice) == visible) {
+        return;
+    }
+    Part* part = staff->part();
+    if (!part || part->staves().empty()) {
+        return;
+    }
+    const bool old = staff->isVoiceVisible(voice);
+    staff->setVoiceVisible(voice, visible);
+    updateTracksMapping();
+
+    Staff* newStaff = Factory::createStaff(part);
+    newStaff->setId(staff->id());
+    newStaff->init(staff);
+    staff->setVoiceVisible(voice, old);
+
+    const staff_idx_t ridx = staff->idx() - part->staves().front()->idx();
+    m_excerptScore->undoRemoveStaff(staff);
+    m_excerptScore->undoInsertStaff(newStaff, ridx, true);
+
+    const Measure* first = m_masterScore->firstMeasure();
+    const Measure* last = m_masterScore->lastMeasure();
+    if (first && last) {
+        cloneStaff2(masterStaff, newStaff, first->tick(), last->endTick());
+    }
+    m_excerptScore->undo(new Link(newStaff, masterStaff));
 }
 
 String tes::engraving::formatUniqueExcerptName(const String& baseName, const std::vector<String>& lowerCaseNames)

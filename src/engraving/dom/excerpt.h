@@ -67,8 +67,13 @@ public:
     bool isEmpty() const;
 
     const TracksMap& tracksMapping();
+    //! A new mapping also sets the voice visibility of the part staves from it.
     void setTracksMapping(const TracksMap& tracks);
+    //! Master voice v of a part staff's master staff goes to the part staff's next visible voice.
     void updateTracksMapping();
+    //! Shows or hides a voice of a part-score staff: the staff is rebuilt with the new voices,
+    //! through undo.
+    void setVoiceVisible(Staff* staff, voice_idx_t voice, bool visible);
 
     bool inited() const { return m_inited; }
     void setInited(bool v) { m_inited = v; }

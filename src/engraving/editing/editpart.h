@@ -12,6 +12,7 @@
 
 #include "engraving/dom/drumset.h"
 #include "engraving/dom/instrument.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/stringdata.h"
 #include "engraving/types/fraction.h"
 #include "engraving/types/types.h"

@@ -7,10 +7,15 @@
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/instrument.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/keysig.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/stafftypechange.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/editing/editpart.h"
+#include "engraving/editing/editstaff.h"
 #include "engraving/editing/transpose/transpose.h"
 #include "engraving/style/style.h"
 
@@ -398,4 +403,117 @@ TEST_F(PartsOpsTests, lyrics_are_listed_in_singing_order_and_extracted_as_words)
     EXPECT_TRUE(score->hasLyrics());
     EXPECT_EQ(score->lyricCount(), 4u);
     EXPECT_EQ(score->extractLyrics(), u"Hello world Two");
+}
+
+TEST_F(PartsOpsTests, a_staff_type_change_joins_and_leaves_its_staff_with_its_measure)
+{
+    build({ 1 }, 2);
+    Measure* second = measure(1);
+    StaffTypeChange* change = Factory::createStaffTypeChange(second);
+    change->setTrack(0);
+    StaffType* threeLines = new StaffType(*staff(0)->staffType(Fraction(0, 1)));
+    threeLines->setLines(3);
+    change->setStaffType(threeLines, StaffTypeChange::Ownership::Owned);
+
+    second->add(change);
+    EXPECT_EQ(staff(0)->staffType(second->tick())->lines(), 3);
+    EXPECT_NE(staff(0)->staffType(Fraction(0, 1))->lines(), 3);
+    EXPECT_FALSE(change->ownsStaffType());
+
+    second->remove(change);
+    EXPECT_NE(staff(0)->staffType(second->tick())->lines(), 3);
+    ASSERT_TRUE(change->staffType());
+    EXPECT_TRUE(change->ownsStaffType());
+    EXPECT_EQ(change->staffType()->lines(), 3);
+    delete change;
+}
+
+// ---------------------------------------------------------------------------
+// Transposition of the selection and of chord symbols
+// ---------------------------------------------------------------------------
+
+TEST_F(PartsOpsTests, a_chord_symbol_transposition_flips_back_on_undo)
+{
+    build({ 1 }, 1);
+    Segment* seg = crSegment(0, 0);
+    Harmony* h = Factory::createHarmony(seg);
+    h->setTrack(0);
+    HarmonyInfo* info = new HarmonyInfo(score.get());
+    info->setRootTpc(Tpc::TPC_C);
+    info->setBassTpc(Tpc::TPC_E);
+    h->appendChord(info);
+    h->setParent(seg);
+    seg->add(h);
+
+    act([&] { Transpose::undoTransposeHarmony(score.get(), h, Interval(1, 2), false); });
+    EXPECT_EQ(h->rootTpc(), Tpc::TPC_D);
+    EXPECT_EQ(h->bassTpc(), Tpc::TPC_F_S);
+    undo();
+    EXPECT_EQ(h->rootTpc(), Tpc::TPC_C);
+    EXPECT_EQ(h->bassTpc(), Tpc::TPC_E);
+    redo();
+    EXPECT_EQ(h->rootTpc(), Tpc::TPC_D);
+}
+
+TEST_F(PartsOpsTests, transposing_by_an_unknown_interval_number_changes_nothing)
+{
+    build({ 1 }, 1);
+    Note* n = note(0, 0, 0);
+    n->setPitch(60, Tpc::TPC_C, Tpc::TPC_C);
+    score->select(n, SelectType::SINGLE, 0);
+    struct Case {
+        const char* name;
+        int number;
+        bool result;
+        int pitch;
+    };
+    const Case cases[] = {
+        { "negative", -1, false, 60 },
+        { "past the table", 26, false, 60 },
+        { "a major second", 4, true, 62 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ok = false;
+        act([&] {
+            ok = Transpose::transpose(score.get(), TransposeMode::BY_INTERVAL, TransposeDirection::UP, Key::C, c.number,
+                                      false, false, false);
+        });
+        EXPECT_EQ(ok, c.result);
+        EXPECT_EQ(n->pitch(), c.pitch);
+    }
+}
+
+TEST_F(PartsOpsTests, transposing_by_key_to_the_same_key_closest_changes_nothing)
+{
+    build({ 1 }, 1);
+    Note* n = note(0, 0, 0);
+    n->setPitch(60, Tpc::TPC_C, Tpc::TPC_C);
+    score->select(n, SelectType::SINGLE, 0);
+    bool ok = false;
+    act([&] {
+        ok = Transpose::transpose(score.get(), TransposeMode::BY_KEY, TransposeDirection::CLOSEST, Key::C, 0, true, true,
+                                  false);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(n->pitch(), 60);
+}
+
+TEST_F(PartsOpsTests, hiding_a_voice_in_a_part_packs_the_shown_voices_from_voice_0)
+{
+    build({ 1, 1 }, 1);
+    Score* part = makePartScore({ 1 });
+    ASSERT_TRUE(part && part->nstaves() == 1);
+    Excerpt* ex = part->excerpt();
+
+    act([&] { ex->setVoiceVisible(part->staff(0), 0, false); });
+    Staff* shown = part->staff(0);
+    EXPECT_FALSE(shown->isVoiceVisible(0));
+    EXPECT_TRUE(shown->isVoiceVisible(1));
+    const TracksMap expected = { { 5, 0 }, { 6, 1 }, { 7, 2 } };
+    EXPECT_EQ(ex->tracksMapping(), expected);
+
+    // Asking again for the same visibility changes nothing.
+    act([&] { ex->setVoiceVisible(part->staff(0), 0, false); });
+    EXPECT_EQ(part->staff(0), shown);
 }

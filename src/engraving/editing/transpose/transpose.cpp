@@ -14,6 +14,9 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/editing/measurecommands.h"
 #include "engraving/style/style.h"
+#include "engraving/dom/select.h"
+#include "engraving/dom/system.h"
+#include "global/log.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/pitchspelling.h"
@@ -436,4 +439,263 @@ void Transpose::concertPitchChanged(Score* score, bool concertPitch)
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Transposing the selection
+// ---------------------------------------------------------------------------
+
+namespace {
+// Every quality of unison to octave, by the number the transpose dialog passes.
+constexpr Interval TRANSPOSE_INTERVALS[] = {
+    { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 }, { 1, 2 }, { 1, 3 }, { 2, 2 }, { 2, 3 }, { 2, 4 },
+    { 2, 5 }, { 3, 4 }, { 3, 5 }, { 3, 6 }, { 4, 6 }, { 4, 7 }, { 4, 8 }, { 5, 7 }, { 5, 8 },
+    { 5, 9 }, { 5, 10 }, { 6, 9 }, { 6, 10 }, { 6, 11 }, { 6, 12 }, { 7, 11 }, { 7, 12 },
+};
+constexpr int TRANSPOSE_INTERVAL_COUNT = int(sizeof(TRANSPOSE_INTERVALS) / sizeof(TRANSPOSE_INTERVALS[0]));
+
+bool transposeStaffExcluded(const Staff* staff, const Fraction& tick)
+{
+    if (transposeStaffIsPercussion(staff, tick)) {
+        return true;
+    }
+    const Staff* primary = staff->primaryStaff();
+    return primary && transposeStaffIsPercussion(primary, Fraction(0, 1));
+}
+
+// The key signature that opens a system repeats the key in force; it is no change of its own.
+bool transposeIsFirstSystemKeySig(const KeySig* ks)
+{
+    const EngravingObject* p = ks->explicitParent();
+    const Segment* seg = p && p->isSegment() ? static_cast<const Segment*>(p) : nullptr;
+    const Measure* m = seg ? seg->measure() : nullptr;
+    const System* sys = m ? m->system() : nullptr;
+    return sys && sys->firstMeasure() == m && seg->header();
+}
+
+bool transposeOneNote(Note* n, TransposeMode mode, int steps, bool trKeys, bool useDouble, const Interval& interval)
+{
+    if (mode == TransposeMode::DIATONICALLY) {
+        return n->transposeDiatonic(steps, trKeys, useDouble);
+    }
+    return n->transpose(interval, useDouble);
+}
+}
+
+void Transpose::transposeNote(Note* note, TransposeMode mode, int steps, bool keepAlterations, bool useDoubleSharpsFlats,
+                              const Interval& interval)
+{
+    if (note) {
+        transposeOneNote(note, mode, steps, keepAlterations, useDoubleSharpsFlats, interval);
+    }
+}
+
+bool Transpose::transpose(Score* score, TransposeMode mode, TransposeDirection direction, Key trKey, int transposeInterval,
+                          bool trKeys, bool transposeChordNames, bool useDoubleSharpsFlats)
+{
+    if (!score) {
+        return false;
+    }
+    if (mode != TransposeMode::DIATONICALLY && (transposeInterval < 0 || transposeInterval >= TRANSPOSE_INTERVAL_COUNT)) {
+        LOGE() << "transpose: interval number " << transposeInterval << " refused";
+        return false;
+    }
+    Selection& sel = score->selection();
+    const bool range = sel.isRange();
+    const staff_idx_t startStaff = range ? sel.staffStart() : 0;
+    const staff_idx_t endStaff = range ? sel.staffEnd() : 0;
+    const Fraction startTick = range ? sel.tickStart() : Fraction(0, 1);
+
+    Interval interval;
+    int steps = 0;
+    bool keys = trKeys;
+    bool chordNames = transposeChordNames;
+    if (mode == TransposeMode::DIATONICALLY) {
+        steps = direction == TransposeDirection::DOWN ? -transposeInterval : transposeInterval;
+        keys = false;
+    } else {
+        if (mode == TransposeMode::BY_INTERVAL) {
+            interval = TRANSPOSE_INTERVALS[transposeInterval];
+            if (direction == TransposeDirection::DOWN) {
+                interval.flip();
+            }
+        } else {
+            Key current = Key::C;
+            for (staff_idx_t i = startStaff; i < endStaff; ++i) {
+                const Staff* st = score->staff(i);
+                if (st && st->isPitchedStaff(startTick)) {
+                    current = st->keySigEvent(startTick).concertKey();
+                    break;
+                }
+            }
+            if (trKey == current) {
+                if (direction == TransposeDirection::CLOSEST) {
+                    return true;
+                }
+                interval = direction == TransposeDirection::DOWN ? Interval(-7, -12) : Interval(7, 12);
+            } else {
+                interval = keydiff2Interval(current, trKey, direction);
+            }
+        }
+        if (mode == TransposeMode::BY_INTERVAL && interval.chromatic % 12 == 0) {
+            chordNames = false;
+            keys = false;
+        }
+        keys = keys && range;
+    }
+
+    bool result = true;
+    auto harmony = [&](EngravingItem* e) {
+        if (e->isHarmony()) {
+            transposeHarmony(static_cast<Harmony*>(e), score, interval, mode, steps, trKeys, useDoubleSharpsFlats);
+        }
+    };
+
+    if (sel.isList()) {
+        for (EngravingItem* e : sel.uniqueElements()) {
+            const Staff* st = e->staff();
+            if (!st || transposeStaffExcluded(st, e->tick())) {
+                continue;
+            }
+            if (e->isNote()) {
+                result = transposeOneNote(static_cast<Note*>(e), mode, steps, trKeys, useDoubleSharpsFlats, interval) && result;
+            } else if (chordNames) {
+                harmony(e);
+            }
+        }
+        return result;
+    }
+
+    std::vector<track_idx_t> tracks;
+    std::vector<const Staff*> taken;
+    for (staff_idx_t i = startStaff; i < endStaff; ++i) {
+        const Staff* st = score->staff(i);
+        if (!st || transposeStaffExcluded(st, Fraction(0, 1))) {
+            continue;
+        }
+        bool linkedTaken = false;
+        for (const Staff* ls : st->staffList()) {
+            if (std::find(taken.begin(), taken.end(), ls) != taken.end()) {
+                linkedTaken = true;
+            }
+        }
+        if (linkedTaken) {
+            continue;
+        }
+        taken.push_back(st);
+        for (voice_idx_t v = 0; v < VOICES; ++v) {
+            const track_idx_t t = i * VOICES + v;
+            if (score->selectionFilter().canSelectVoice(t)) {
+                tracks.push_back(t);
+            }
+        }
+    }
+
+    Segment* s1 = sel.startSegment();
+    if (!s1) {
+        return result;
+    }
+    if (s1->measure() && s1->measure()->isMMRest()) {
+        if (Segment* real = score->tick2segment(s1->tick(), true, s1->segmentType(), false)) {
+            s1 = real;
+        }
+    }
+    if (s1->rtick() == Fraction(0, 1) && s1->measure()) {
+        s1 = s1->measure()->first();
+    }
+    Segment* s2 = sel.endSegment();
+    const SelectionFilter& filter = score->selectionFilter();
+    const bool chordSymbols = filter.isFiltered(ElementsSelectionFilterTypes::CHORD_SYMBOL)
+                              || filter.isFiltered(ElementsSelectionFilterTypes::FRET_DIAGRAM);
+    for (Segment* s = s1; s && s != s2; s = s->next1()) {
+        if (!s->enabled()) {
+            continue;
+        }
+        for (track_idx_t track : tracks) {
+            const Staff* st = score->staff(track / VOICES);
+            if (!st || transposeStaffIsPercussion(st, s1->tick())) {
+                continue;
+            }
+            EngravingItem* e = s->element(track);
+            if (!e) {
+                continue;
+            }
+            if (e->isChord()) {
+                Chord* chord = static_cast<Chord*>(e);
+                const std::vector<Note*> notes = chord->notes();
+                for (size_t i = 0; i < notes.size(); ++i) {
+                    if (filter.canSelectNoteIdx(i, notes.size(), sel.rangeContainsMultiNoteChords())) {
+                        result = transposeOneNote(notes[i], mode, steps, trKeys, useDoubleSharpsFlats, interval) && result;
+                    }
+                }
+                for (Chord* g : chord->graceNotes()) {
+                    for (Note* n : g->notes()) {
+                        result = transposeOneNote(n, mode, steps, trKeys, useDoubleSharpsFlats, interval) && result;
+                    }
+                }
+            } else if (e->isKeySig() && keys) {
+                KeySig* ks = static_cast<KeySig*>(e);
+                const bool first = s->tick() == s1->tick() && !transposeIsFirstSystemKeySig(ks);
+                if ((first || ks->isChange()) && !ks->keySigEvent().isAtonal()) {
+                    const int tpc = clampEnharmonic(key2Tpc(ks->keySigEvent().concertKey()) + transposeFifths(interval), false);
+                    const Key nKey = clampKey(tpc2Key(tpc), PreferSharpFlat::NONE);
+                    KeySigEvent ev = ks->keySigEvent();
+                    if (!(ev.forInstrumentChange() && !first)) {
+                        ev.setConcertKey(nKey);
+                    }
+                    score->undoChangeKeySig(ks->staff(), s->tick(), ev);
+                }
+            }
+        }
+        if (chordNames && chordSymbols) {
+            const std::vector<EngravingItem*> annotations = s->annotations();
+            for (EngravingItem* a : annotations) {
+                if (std::find(tracks.begin(), tracks.end(), a->track()) != tracks.end()) {
+                    harmony(a);
+                }
+            }
+        }
+    }
+
+    if (keys && s1->tick() == Fraction(0, 1)) {
+        Measure* first = score->firstMeasure();
+        for (track_idx_t track : tracks) {
+            if (track % VOICES != 0 || !first) {
+                continue;
+            }
+            Segment* seg = first->undoGetSegmentR(SegmentType::KeySig, Fraction(0, 1));
+            if (seg->element(track)) {
+                continue;
+            }
+            KeySig* ks = Factory::createKeySig(seg);
+            ks->setTrack(track);
+            const Key k = transposeKeyOfC(interval);
+            ks->setKey(k, k);
+            ks->setParent(seg);
+            score->undoAddElement(ks);
+        }
+    }
+    return result;
+}
+
+void Transpose::transposeSemitone(Score* score, int n)
+{
+    if (!score || n == 0) {
+        return;
+    }
+    const TransposeDirection dir = n < 1 ? TransposeDirection::DOWN : TransposeDirection::UP;
+    if (transpose(score, TransposeMode::BY_INTERVAL, dir, Key::C, 1, true, true, false)) {
+        score->setSelectionChanged(true);
+    } else {
+        LOGD("Score::transposeSemitone: failed");
+    }
+}
+
+void Transpose::transposeDiatonicAlterations(Score* score, TransposeDirection direction)
+{
+    if (!score || score->selection().isNone()) {
+        return;
+    }
+    transpose(score, TransposeMode::DIATONICALLY, direction, Key::C, 1, true, true, true);
+    score->setSelectionChanged(true);
 }

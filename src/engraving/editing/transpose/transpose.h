@@ -11,7 +11,9 @@
 namespace tes::engraving {
 class Chord;
 class Harmony;
+class Note;
 class Part;
+using staff_idx_t = size_t;
 class Score;
 enum class PreferSharpFlat : uint8_t;
 
@@ -44,6 +46,17 @@ public:
     static void transposeChord(Chord* chord, const Fraction& tick);
 
     // Undoable changes; the caller has a command open.
+    //! Transposes the selection; false when a note could not move (it stays, the others move).
+    //! An interval number outside 0..25 is refused and changes nothing.
+    static bool transpose(Score* score, TransposeMode mode, TransposeDirection direction, Key trKey, int transposeInterval,
+                          bool trKeys, bool transposeChordNames, bool useDoubleSharpsFlats);
+    //! One chromatic semitone up (n > 0) or down, whatever the size of n.
+    static void transposeSemitone(Score* score, int n);
+    //! One diatonic step keeping the degrees' alterations.
+    static void transposeDiatonicAlterations(Score* score, TransposeDirection direction);
+    static void transposeNote(Note* note, TransposeMode mode, int steps, bool keepAlterations, bool useDoubleSharpsFlats,
+                              const Interval& interval);
+
     //! Sets the written keys of the key signatures on the staves [firstStaff, endStaff) from
     //! startTick to endTick (-1: the end) from the concert keys and, when transposing, the
     //! instrument transposition; a staff without a key signature at tick 0 gets one.
