@@ -119,10 +119,12 @@ void Score::splitStaff(staff_idx_t staffIdx, int splitPoint)
                 Chord* chord = target && target->type() == ElementType::CHORD ? static_cast<Chord*>(target) : nullptr;
                 if (!chord) {
                     chord = Factory::copyChord(*c);
-                    for (Note* n : chord->notes()) {
+                    // Emptied first: a note being freed may look back at its chord.
+                    const std::vector<Note*> copies = chord->notes();
+                    chord->notes().clear();
+                    for (Note* n : copies) {
                         delete n;
                     }
-                    chord->notes().clear();
                     chord->setTuplet(tuplet);
                     chord->setTrack(dtrack + voice);
                     chord->setParent(s);
