@@ -5,6 +5,8 @@
 
 #include "global/log.h"
 
+#include "engraving/editing/addremoveelement.h"
+
 #include "chord.h"
 #include "clef.h"
 #include "factory.h"
@@ -155,7 +157,8 @@ void Score::splitStaff(staff_idx_t staffIdx, int splitPoint)
             }
             for (Note* note : removeNotes) {
                 Chord* chord = note->chord();
-                undoRemoveElement(note, true);
+                // A removal command of its own keeps the note for undo and frees it when dropped.
+                undo(new RemoveElement(note));
                 if (!chord || !chord->notes().empty()) {
                     continue;
                 }
@@ -186,7 +189,7 @@ void Score::splitStaff(staff_idx_t staffIdx, int splitPoint)
                 }
                 const TDuration d = chord->durationType();
                 Tuplet* oldTuplet = chord->tuplet();
-                undoRemoveElement(chord, true);
+                undo(new RemoveElement(chord));
                 splitStaffAddRest(this, s, strack + voice, d, oldTuplet);
             }
         }
