@@ -1,6 +1,8 @@
 #include "excerpt.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 #include "global/io/path.h"
 #include "global/log.h"
@@ -9,7 +11,20 @@
 #include "engraving/style/style.h"
 #include "engraving/rw/compat/dummyelement.h"
 
+#include "capo.h"
+#include "chord.h"
 #include "chordrest.h"
+#include "clef.h"
+#include "guitarbend.h"
+#include "harmony.h"
+#include "lyrics.h"
+#include "note.h"
+#include "stafftype.h"
+#include "tie.h"
+#include "tremolotwochord.h"
+#include "tuplet.h"
+#include "tupletmap.h"
+#include "engraving/editing/transpose/transpose.h"
 #include "factory.h"
 #include "fbox.h"
 #include "hbox.h"
@@ -167,6 +182,14 @@ void Excerpt::setTracksMapping(const TracksMap& tracks)
         return;
     }
     m_tracksMapping = tracks;
+    if (!m_excerptScore || !m_masterScore) {
+        return;
+    }
+    for (Staff* staff : m_excerptScore->staves()) {
+        if (const Staff* master = m_masterScore->staffById(staff->id())) {
+            staff->updateVisibilityVoices(master, m_tracksMapping);
+        }
+    }
 }
 
 void Excerpt::updateTracksMapping()
@@ -182,12 +205,50 @@ void Excerpt::updateTracksMapping()
             continue;
         }
         const staff_idx_t m = master->idx();
-        // Every voice of a part staff is shown.
+        // The visible voices are packed from voice 0.
+        voice_idx_t n = 0;
         for (voice_idx_t v = 0; v < VOICES; ++v) {
-            tracks.emplace(m * VOICES + v, p * VOICES + v);
+            if (staves[p]->isVoiceVisible(v)) {
+                tracks.emplace(m * VOICES + v, p * VOICES + n);
+                ++n;
+            }
         }
     }
     setTracksMapping(tracks);
+}
+
+void Excerpt::setVoiceVisible(Staff* staff, voice_idx_t voice, bool visible)
+{
+    if (!staff || !m_excerptScore || !m_masterScore || voice >= VOICES) {
+        return;
+    }
+    Staff* masterStaff = m_masterScore->staffById(staff->id());
+    if (!masterStaff || staff->isVoiceVisible(voice) == visible) {
+        return;
+    }
+    Part* part = staff->part();
+    if (!part || part->staves().empty()) {
+        return;
+    }
+    const bool old = staff->isVoiceVisible(voice);
+    staff->setVoiceVisible(voice, visible);
+    updateTracksMapping();
+
+    Staff* newStaff = Factory::createStaff(part);
+    newStaff->setId(staff->id());
+    newStaff->init(staff);
+    staff->setVoiceVisible(voice, old);
+
+    const staff_idx_t ridx = staff->idx() - part->staves().front()->idx();
+    m_excerptScore->undoRemoveStaff(staff);
+    m_excerptScore->undoInsertStaff(newStaff, ridx, true);
+
+    const Measure* first = m_masterScore->firstMeasure();
+    const Measure* last = m_masterScore->lastMeasure();
+    if (first && last) {
+        cloneStaff2(masterStaff, newStaff, first->tick(), last->endTick());
+    }
+    m_excerptScore->undo(new Link(newStaff, masterStaff));
 }
 
 String tes::engraving::formatUniqueExcerptName(const String& baseName, const std::vector<String>& lowerCaseNames)
@@ -274,7 +335,54 @@ void Excerpt::createExcerpt(Excerpt* ex)
     if (!ex->name().empty()) {
         score->setMetaTag(u"partName", ex->name());
     }
+
+    // A part score shown at another pitch than the master gets its keys and chord symbols
+    // written for its own setting.
+    const bool masterConcert = master->style().value(Sid::concertPitch).value<bool>();
+    if (score->style().value(Sid::concertPitch).value<bool>() != masterConcert) {
+        const Measure* lastMeasure = score->lastMeasure();
+        const Segment* lastSeg = lastMeasure ? lastMeasure->last() : nullptr;
+        const Fraction end = lastSeg ? lastSeg->tick() : Fraction(0, 1);
+        for (Staff* staff : score->staves()) {
+            const StaffType* st = staff->staffType(Fraction(0, 1));
+            Part* part = staff->part();
+            if (!part || (st && st->group() == StaffGroup::PERCUSSION)) {
+                continue;
+            }
+            if (part->instrument(Part::MAIN_INSTRUMENT_TICK)->transpose().isZero() && part->instruments().size() == 1) {
+                continue;
+            }
+            const staff_idx_t idx = staff->idx();
+            Transpose::transposeKeys(score, idx, idx + 1, Fraction(0, 1), end, masterConcert);
+            const track_idx_t startTrack = idx * VOICES;
+            for (Segment* sg = score->firstSegmentMM(SegmentType::ChordRest); sg; sg = sg->next1MM(SegmentType::ChordRest)) {
+                Interval v = staff->transpose(sg->tick());
+                if (v.isZero()) {
+                    continue;
+                }
+                if (masterConcert) {
+                    v.flip();
+                }
+                const std::vector<EngravingItem*> annotations = sg->annotations();
+                for (EngravingItem* a : annotations) {
+                    if (a->type() != ElementType::HARMONY || a->track() < startTrack || a->track() >= startTrack + VOICES) {
+                        continue;
+                    }
+                    for (EngravingObject* o : a->linkList()) {
+                        Harmony* h = static_cast<Harmony*>(o);
+                        if (h->staff() == a->staff()) {
+                            Transpose::undoTransposeHarmony(score, h, v, true);
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     score->setPlaylistDirty();
+    master->rebuildMidiMapping();
+    master->updateChannel();
+    score->remapBracketsAndBarlines();
     score->setLayoutAll();
 }
 
@@ -537,4 +645,653 @@ void MasterScore::initEmptyExcerpt(Excerpt* ex)
     }
     Excerpt::cloneMeasures(this, ex->excerptScore());
     ex->setInited(true);
+}
+
+// ---------------------------------------------------------------------------
+// Copying a staff's content into another staff, chord by chord
+// ---------------------------------------------------------------------------
+
+namespace {
+using ExcerptTieMap = std::unordered_map<Tie*, Tie*>;
+
+// A copy put into a new context takes the source's sizes to its own spatium.
+void excerptRescale(EngravingItem* copy, const EngravingItem* source)
+{
+    const double sourceSpatium = source->spatium();
+    copy->scanElements([sourceSpatium](EngravingItem* e) {
+        const double own = e->spatium();
+        const bool equal = std::abs(sourceSpatium - own) * 1e9 <= std::min(std::abs(sourceSpatium), std::abs(own));
+        if (!equal) {
+            e->spatiumChanged(sourceSpatium, own);
+        }
+    });
+}
+
+Tuplet* excerptMakeTupletClone(Tuplet* source, track_idx_t track, Measure* m, TupletMap& tupletMap)
+{
+    Tuplet* clone = static_cast<Tuplet*>(source->linkedClone());
+    clone->setTrack(track);
+    clone->setParent(m);
+    clone->styleChanged();
+    excerptRescale(clone, source);
+    tupletMap.add(source, clone);
+    return clone;
+}
+
+void excerptCloneTuplets(ChordRest* ocr, ChordRest* ncr, Tuplet* ot, TupletMap& tupletMap, Measure* m,
+                         track_idx_t track)
+{
+    ot->setTrack(ocr->track());
+    Tuplet* nt = tupletMap.findNew(ot);
+    if (!nt) {
+        nt = excerptMakeTupletClone(ot, track, m, tupletMap);
+        // Outward: stop at the first outer clone that exists already, which is attached to its
+        // own outer clone since it was made.
+        Tuplet* source = ot;
+        Tuplet* clone = nt;
+        while (source->tuplet()) {
+            Tuplet* outerSource = source->tuplet();
+            Tuplet* outerClone = tupletMap.findNew(outerSource);
+            const bool existed = outerClone != nullptr;
+            if (!outerClone) {
+                outerClone = excerptMakeTupletClone(outerSource, track, m, tupletMap);
+            }
+            outerClone->add(clone);
+            clone->setTuplet(outerClone);
+            if (existed) {
+                break;
+            }
+            source = outerSource;
+            clone = outerClone;
+        }
+    }
+    nt->add(ncr);
+    ncr->setTuplet(nt);
+}
+
+void excerptAddTies(Note* on, Note* nn, ExcerptTieMap& tieMap, Score* score)
+{
+    Tie* forward = on->tieFor();
+    if (forward && forward->type() == ElementType::TIE) {
+        Tie* copy = static_cast<Tie*>(forward->linkedClone());
+        copy->setScore(score);
+        nn->setTieFor(copy);
+        copy->setStartNote(nn);
+        copy->setTrack(nn->track());
+        tieMap[forward] = copy;
+    }
+    Tie* back = on->tieBack();
+    if (back && back->type() == ElementType::TIE) {
+        auto it = tieMap.find(back);
+        if (it != tieMap.end()) {
+            Tie* copy = it->second;
+            nn->setTieBack(copy);
+            copy->setEndNote(nn);
+            copy->setTrack2(nn->track());
+        } else {
+            LOGD("addTiesToMap: cannot find tie");
+        }
+    }
+}
+
+void excerptAddBackSpanners(Note* on, Note* nn, Score* score, const char* who)
+{
+    // A copy: adding the copies may touch the lists of linked notes.
+    const std::vector<Spanner*> back = on->spannerBack();
+    for (Spanner* sp : back) {
+        EngravingItem* start = Spanner::startElementFromSpanner(sp, nn);
+        if (start && start->isNote()) {
+            Spanner* copy = static_cast<Spanner*>(sp->linkedClone());
+            copy->setNoteSpan(static_cast<Note*>(start), nn);
+            score->addElement(copy);
+        } else {
+            LOGD("%s: cannot find spanner start note", who);
+        }
+    }
+}
+
+// The notes of the source chord and of its copy, pair by pair (bounds-checked).
+template<typename F>
+void excerptForNotePairs(Chord* oc, Chord* nc, F&& f)
+{
+    const std::vector<Note*>& on = oc->notes();
+    const std::vector<Note*>& nn = nc->notes();
+    ON_ASSERT_FAILED(on.size() == nn.size()) {
+        // Copies have the same notes by construction; go as far as both reach.
+    }
+    for (size_t i = 0; i < std::min(on.size(), nn.size()); ++i) {
+        f(on[i], nn[i]);
+    }
+}
+
+void excerptGraceTiesAndBackSpanners(const std::vector<Chord*>& graces, Chord* nc, ExcerptTieMap& tieMap, Score* score)
+{
+    for (Chord* gc : graces) {
+        Chord* ngc = nc->graceNoteAt(gc->graceIndex());
+        if (!ngc || gc->notes().empty()) {
+            continue;
+        }
+        excerptForNotePairs(gc, ngc, [&](Note* o, Note* n) {
+            excerptAddTies(o, n, tieMap, score);
+            excerptAddBackSpanners(o, n, score, "cloneStaff2");
+        });
+    }
+}
+
+std::vector<Chord*> excerptGraces(const Chord* c, bool before)
+{
+    std::vector<Chord*> out;
+    for (Chord* g : c->graceNotes()) {
+        if (g->isGraceBefore() == before) {
+            out.push_back(g);
+        }
+    }
+    return out;
+}
+
+void excerptAddTremoloTwoChord(Chord* oc, Chord* nc, TremoloTwoChord*& pending)
+{
+    if (!oc || !nc || !nc->tremoloTwoChord() || !oc->tremoloTwoChord()) {
+        return;
+    }
+    TremoloTwoChord* ot = oc->tremoloTwoChord();
+    if (ot->chord1() == oc) {
+        pending = nc->tremoloTwoChord();
+    } else if (ot->chord2() == oc) {
+        if (!pending) {
+            LOGD("first note for two note tremolo missing");
+            return;
+        }
+        pending->setChord2(nc);
+        nc->setTremoloTwoChord(pending, true);
+    } else {
+        LOGD("inconsistent two note tremolo");
+    }
+}
+
+void excerptUpdateJumpPoints(const ExcerptTieMap& tieMap)
+{
+    for (const auto& [source, copy] : tieMap) {
+        (void)source;
+        if (copy) {
+            copy->updatePossibleJumpPoints();
+        }
+    }
+}
+
+bool excerptIsSkippedAnnotation(const EngravingItem* a)
+{
+    switch (a->type()) {
+    case ElementType::DYNAMIC:
+    case ElementType::LYRICS:
+    case ElementType::FIGURED_BASS:
+    case ElementType::STAFF_TEXT:
+    case ElementType::SYSTEM_TEXT:
+    case ElementType::PLAYTECH_ANNOTATION:
+    case ElementType::STRING_TUNINGS:
+    case ElementType::TRIPLET_FEEL:
+    case ElementType::INSTRUMENT_CHANGE:
+    case ElementType::FRET_DIAGRAM:
+    case ElementType::HARMONY:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+void Excerpt::promoteGapRestsToRealRests(const Measure* m, staff_idx_t staffIdx)
+{
+    if (!m) {
+        return;
+    }
+    const track_idx_t start = staffIdx * VOICES;
+    for (Segment* s = m->first(); s; s = s->next()) {
+        if (s->segmentType() != SegmentType::ChordRest) {
+            continue;
+        }
+        for (track_idx_t t = start; t < start + VOICES; ++t) {
+            EngravingItem* e = s->element(t);
+            if (e && e->type() == ElementType::REST && static_cast<Rest*>(e)->isGap()) {
+                static_cast<Rest*>(e)->setGap(false);
+            }
+        }
+    }
+}
+
+void Excerpt::cloneStaff(Staff* src, Staff* dst, bool cloneSpanners)
+{
+    Score* score = src ? src->score() : nullptr;
+    if (!score || !dst || dst->score() != score) {
+        LOGD("cloneStaff: the staves are not of one score");
+        return;
+    }
+    const staff_idx_t s = src->idx();
+    const staff_idx_t t = dst->idx();
+    if (s == orva::nidx || t == orva::nidx) {
+        return;
+    }
+    score->undo(new Link(dst, src));
+
+    ExcerptTieMap tieMap;
+    for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        m->setMeasureRepeatCount(m->measureRepeatCount(s), t);
+        for (voice_idx_t v = 0; v < VOICES; ++v) {
+            const track_idx_t srcTrack = s * VOICES + v;
+            const track_idx_t dstTrack = t * VOICES + v;
+            TupletMap tupletMap;
+            TremoloTwoChord* pending = nullptr;
+            for (Segment* sg = m->first(); sg; sg = sg->next()) {
+                EngravingItem* oe = sg->element(srcTrack);
+                if (!oe || oe->generated() || oe->type() == ElementType::TIMESIG) {
+                    continue;
+                }
+                EngravingItem* ne = nullptr;
+                if (oe->type() == ElementType::CLEF) {
+                    const Clef* clef = static_cast<const Clef*>(oe);
+                    const StaffType* dstType = dst->staffType(Fraction(0, 1));
+                    const bool sameGroup = dstType && ClefInfo::staffGroup(clef->concertClef()) == dstType->group();
+                    if (sameGroup && dst->clefType(sg->tick()) != clef->clefTypeList()) {
+                        ne = oe->clone();
+                    }
+                } else {
+                    ne = oe->linkedClone();
+                }
+                if (!ne) {
+                    continue;
+                }
+                ne->setTrack(dstTrack);
+                ne->setParent(sg);
+                ne->setScore(score);
+                if (ne->isChordRest()) {
+                    static_cast<ChordRest*>(ne)->setTuplet(nullptr);
+                }
+                score->undoAddElement(ne);
+                if (!oe->isChordRest()) {
+                    continue;
+                }
+                ChordRest* ocr = static_cast<ChordRest*>(oe);
+                ChordRest* ncr = static_cast<ChordRest*>(ne);
+                if (Tuplet* ot = ocr->tuplet()) {
+                    excerptCloneTuplets(ocr, ncr, ot, tupletMap, m, dstTrack);
+                }
+                for (Lyrics* l : ncr->lyrics()) {
+                    l->unlink();
+                    delete l;
+                }
+                ncr->lyrics().clear();
+                ncr->checkStaffMoveValidity();
+
+                const std::vector<EngravingItem*> annotations = sg->annotations();
+                for (EngravingItem* a : annotations) {
+                    if (!a) {
+                        LOGD("cloneStaff: corrupted annotation found.");
+                        continue;
+                    }
+                    if (a->generated() || a->systemFlag() || a->track() != srcTrack || excerptIsSkippedAnnotation(a)) {
+                        continue;
+                    }
+                    if (a->type() == ElementType::FERMATA) {
+                        EngravingItem* na = a->linkedClone();
+                        na->setTrack(dstTrack);
+                        na->setParent(sg);
+                        score->doUndoAddElement(na);
+                    } else if (a->type() == ElementType::CAPO) {
+                        dst->insertCapoParams(a->tick(), static_cast<const Capo*>(a)->params(), true);
+                    } else {
+                        EngravingItem* na = a->clone();
+                        na->setTrack(dstTrack);
+                        na->setParent(sg);
+                        score->undoAddElement(na);
+                    }
+                }
+
+                if (oe->type() != ElementType::CHORD) {
+                    continue;
+                }
+                Chord* och = static_cast<Chord*>(oe);
+                Chord* nch = static_cast<Chord*>(ne);
+                auto graces = [&](bool before) {
+                    for (Chord* gc : excerptGraces(och, before)) {
+                        Chord* ngc = nch->graceNoteAt(gc->graceIndex());
+                        if (!ngc) {
+                            continue;
+                        }
+                        excerptForNotePairs(gc, ngc, [&](Note* o, Note* n) {
+                            excerptAddTies(o, n, tieMap, score);
+                            excerptAddBackSpanners(o, n, score, "cloneStaff");
+                        });
+                    }
+                };
+                graces(true);
+                excerptForNotePairs(och, nch, [&](Note* o, Note* n) {
+                    excerptAddTies(o, n, tieMap, score);
+                    excerptAddBackSpanners(o, n, score, "cloneStaff");
+                });
+                graces(false);
+                excerptAddTremoloTwoChord(och, nch, pending);
+                for (Chord* g : nch->graceNotes()) {
+                    g->checkStaffMoveValidity();
+                }
+            }
+        }
+    }
+
+    if (cloneSpanners) {
+        std::vector<Spanner*> spanners;
+        for (const auto& [tick, sp] : score->spannerMap().map()) {
+            (void)tick;
+            spanners.push_back(sp);
+        }
+        for (Spanner* sp : spanners) {
+            if (sp->systemFlag() || sp->staffIdx() != s) {
+                continue;
+            }
+            const track_idx_t track = t * VOICES + sp->voice();
+            const track_idx_t track2 = t * VOICES + (sp->track2() == orva::nidx ? sp->voice() : sp->track2() % VOICES);
+            cloneSpanner(sp, score, track, track2);
+        }
+    }
+    excerptUpdateJumpPoints(tieMap);
+}
+
+namespace {
+// One destination track per source track of src: see cloneStaff2.
+std::map<track_idx_t, track_idx_t> excerptTrackList(Staff* src, Staff* dst)
+{
+    Score* oscore = src->score();
+    Score* score = dst->score();
+    const staff_idx_t s = src->idx();
+    const staff_idx_t t = dst->idx();
+    Excerpt* oex = oscore->isMaster() ? nullptr : oscore->excerpt();
+    Excerpt* ex = score->isMaster() ? nullptr : score->excerpt();
+    TracksMap otracks;
+    TracksMap tracks;
+    if (oex) {
+        otracks = oex->tracksMapping();
+    }
+    if (ex) {
+        tracks = ex->tracksMapping();
+    }
+    auto toMaster = [&otracks](track_idx_t partTrack) -> track_idx_t {
+        for (const auto& [master, part] : otracks) {
+            if (part == partTrack) {
+                return master;
+            }
+        }
+        return orva::nidx;
+    };
+    auto fromMaster = [&tracks, t](track_idx_t masterTrack) -> track_idx_t {
+        const auto range = tracks.equal_range(masterTrack);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second >= t * VOICES && it->second < t * VOICES + VOICES) {
+                return it->second;
+            }
+        }
+        return orva::nidx;
+    };
+
+    std::map<track_idx_t, track_idx_t> list;
+    for (voice_idx_t v = 0; v < VOICES; ++v) {
+        const track_idx_t st = s * VOICES + v;
+        track_idx_t d = orva::nidx;
+        if (!oex && !ex) {
+            d = t * VOICES + v;
+        } else if (!oex) {
+            d = fromMaster(st);
+        } else if (!ex) {
+            d = toMaster(st);
+        } else {
+            const track_idx_t m = toMaster(st);
+            d = m == orva::nidx ? orva::nidx : fromMaster(m);
+        }
+        if (d != orva::nidx) {
+            list.emplace(st, d);
+        }
+    }
+    if (list.empty()) {
+        for (voice_idx_t v = 0; v < VOICES; ++v) {
+            list.emplace(s * VOICES + v, t * VOICES + v);
+        }
+    }
+    return list;
+}
+
+void excerptAddOnce(std::vector<Spanner*>& list, Spanner* sp)
+{
+    if (std::find(list.begin(), list.end(), sp) == list.end()) {
+        list.push_back(sp);
+    }
+}
+
+EngravingItem* excerptLinkedCopyInto(EngravingItem* e, Score* score, track_idx_t track, EngravingItem* parent,
+                                     bool rescale)
+{
+    EngravingItem* ne = e->linkedClone();
+    ne->setTrack(track);
+    ne->setParent(parent);
+    ne->setScore(score);
+    ne->styleChanged();
+    if (rescale) {
+        excerptRescale(ne, e);
+    }
+    return ne;
+}
+}
+
+void Excerpt::cloneStaff2(Staff* src, Staff* dst, const Fraction& startTick, const Fraction& endTick)
+{
+    Score* oscore = src ? src->score() : nullptr;
+    Score* score = dst ? dst->score() : nullptr;
+    if (!oscore || !score) {
+        return;
+    }
+    const staff_idx_t s = src->idx();
+    const staff_idx_t t = dst->idx();
+    if (s == orva::nidx || t == orva::nidx) {
+        return;
+    }
+    const std::map<track_idx_t, track_idx_t> trackList = excerptTrackList(src, dst);
+
+    const bool firstVisible = dst->isVoiceVisible(0);
+    Fraction selStart(0, 1);
+    Fraction selEnd(0, 1);
+    if (score->selection().isRange()) {
+        selStart = score->selection().tickStart();
+        selEnd = score->selection().tickEnd();
+    }
+
+    Measure* m1 = oscore->tick2measure(startTick);
+    Measure* m2 = oscore->tick2measure(endTick);
+    if (m2 && m2->tick() != endTick) {
+        m2 = nullptr;
+    }
+    ExcerptTieMap tieMap;
+    for (Measure* m = m1; m && m != m2; m = m->nextMeasure()) {
+        Measure* nm = score->tick2measure(m->tick());
+        if (!nm || nm->tick() != m->tick()) {
+            LOGD("cloneStaff2: no measure at tick %d in the destination", m->tick().ticks());
+            continue;
+        }
+        nm->setMeasureRepeatCount(m->measureRepeatCount(s), t);
+
+        for (EngravingItem* e : m->el()) {
+            if (e->type() == ElementType::LAYOUT_BREAK) {
+                continue;
+            }
+            if (e->systemFlag() && t != 0) {
+                continue;
+            }
+            if (!e->systemFlag() && e->staffIdx() != s) {
+                continue;
+            }
+            if (e->systemFlag() && e->findLinkedInScore(score)) {
+                continue;
+            }
+            if (!e->elementAppliesToTrack(t * VOICES)) {
+                continue;
+            }
+            EngravingItem* ne = excerptLinkedCopyInto(e, score, e->systemFlag() ? 0 : t * VOICES, nm, false);
+            score->undoAddElement(ne, false);
+        }
+
+        TremoloTwoChord* pending = nullptr;
+        for (const auto& [a, b] : trackList) {
+            TupletMap tupletMap;
+            for (Segment* sg = m->first(); sg; sg = sg->next()) {
+                Segment* ns = nm->getSegmentR(sg->segmentType(), sg->rtick());
+                if (!firstVisible && a % VOICES == 0) {
+                    EngravingItem* sig = sg->element(a);
+                    if (sig && !sig->generated() && (sig->type() == ElementType::KEYSIG || sig->type() == ElementType::TIMESIG)) {
+                        const track_idx_t vt = b - b % VOICES;
+                        if (!ns->element(vt)) {
+                            score->undoAddElement(excerptLinkedCopyInto(sig, score, vt, ns, true), false);
+                        }
+                    }
+                }
+                const std::vector<EngravingItem*> annotations = sg->annotations();
+                for (EngravingItem* an : annotations) {
+                    if (!an || an->generated() || an->excludeFromOtherParts()) {
+                        continue;
+                    }
+                    bool present = false;
+                    for (EngravingObject* lo : an->linkList()) {
+                        const EngravingItem* li = static_cast<const EngravingItem*>(lo);
+                        if (li == an || li->score() != score) {
+                            continue;
+                        }
+                        const EngravingObject* lp = li->explicitParent();
+                        if (lp == ns) {
+                            present = true;
+                        } else if (lp && lp->isSegment()) {
+                            const Segment* ls = static_cast<const Segment*>(lp);
+                            const SegmentType crt = SegmentType::ChordRest | SegmentType::TimeTick;
+                            if (ls->tick() == ns->tick() && bool(ls->segmentType() & crt) && bool(ns->segmentType() & crt)) {
+                                present = true;
+                            }
+                        }
+                    }
+                    if (present) {
+                        continue;
+                    }
+                    if (an->elementAppliesToTrack(a) || (an->systemFlag() && an->track() == 0)) {
+                        score->undoAddElement(excerptLinkedCopyInto(an, score, b, ns, false), false);
+                    }
+                }
+
+                EngravingItem* oe = sg->element(a);
+                if (!oe || oe->generated() || oe->excludeFromOtherParts()) {
+                    continue;
+                }
+                EngravingItem* ne = excerptLinkedCopyInto(oe, score, b, ns, true);
+                if (ne->isChordRest()) {
+                    static_cast<ChordRest*>(ne)->setTuplet(nullptr);
+                }
+                score->undoAddElement(ne, false);
+                if (oe->isChordRest()) {
+                    ChordRest* ocr = static_cast<ChordRest*>(oe);
+                    if (Tuplet* ot = ocr->tuplet()) {
+                        excerptCloneTuplets(ocr, static_cast<ChordRest*>(ne), ot, tupletMap, nm, b);
+                    }
+                }
+                if (oe->type() != ElementType::CHORD) {
+                    continue;
+                }
+                Chord* och = static_cast<Chord*>(oe);
+                Chord* nch = static_cast<Chord*>(ne);
+                excerptGraceTiesAndBackSpanners(excerptGraces(och, true), nch, tieMap, score);
+                excerptForNotePairs(och, nch, [&](Note* on, Note* nn) {
+                    excerptAddTies(on, nn, tieMap, score);
+                    excerptAddBackSpanners(on, nn, score, "cloneStaff2");
+                    if (GuitarBend* bend = on->bendBack()) {
+                        Note* startNote = bend->startNote();
+                        EngravingItem* sc = startNote ? startNote->findLinkedInStaff(dst) : nullptr;
+                        if (sc && sc->isNote()) {
+                            Note* startCopy = static_cast<Note*>(sc);
+                            GuitarBend* nb = static_cast<GuitarBend*>(bend->linkedClone());
+                            nb->setScore(score);
+                            nb->setParent(startCopy);
+                            nb->setTrack(startCopy->track());
+                            nb->setTrack2(nn->track());
+                            nb->setStartElement(startCopy);
+                            nb->setEndElement(nn);
+                            excerptAddOnce(startCopy->spannerFor(), nb);
+                            excerptAddOnce(nn->spannerBack(), nb);
+                        }
+                    }
+                    GuitarBend* slight = on->bendFor();
+                    if (slight && slight->bendType() == GuitarBendType::SLIGHT_BEND) {
+                        GuitarBend* nb = static_cast<GuitarBend*>(slight->linkedClone());
+                        nb->setScore(score);
+                        nb->setParent(nn);
+                        nb->setTrack(nn->track());
+                        nb->setTrack2(nn->track());
+                        nb->setStartElement(nn);
+                        nb->setEndElement(nn);
+                        excerptAddOnce(nn->spannerFor(), nb);
+                    }
+                });
+                excerptGraceTiesAndBackSpanners(excerptGraces(och, false), nch, tieMap, score);
+                excerptAddTremoloTwoChord(och, nch, pending);
+            }
+        }
+
+        for (Segment* seg = nm->first(); seg;) {
+            Segment* next = seg->next();
+            seg->checkEmpty();
+            if (seg->empty()) {
+                nm->remove(seg);
+                delete seg;
+            }
+            seg = next;
+        }
+        if (!nm->hasVoices(t, nm->tick(), nm->ticks(), false)) {
+            promoteGapRestsToRealRests(nm, t);
+        }
+    }
+
+    std::vector<Spanner*> spanners;
+    for (const auto& [tick, sp] : oscore->spannerMap().map()) {
+        (void)tick;
+        spanners.push_back(sp);
+    }
+    for (Spanner* sp : spanners) {
+        if (sp->tick() < startTick || sp->tick2() > endTick || sp->excludeFromOtherParts()) {
+            continue;
+        }
+        if (sp->systemFlag()) {
+            if (sp->findLinkedInScore(score) || sp->track() == orva::nidx) {
+                continue;
+            }
+            cloneSpanner(sp, score, sp->track(), sp->track2());
+            continue;
+        }
+        if (sp->staffIdx() != s) {
+            continue;
+        }
+        const auto it1 = trackList.find(sp->track());
+        const auto it2 = trackList.find(sp->track2());
+        const track_idx_t dt = it1 == trackList.end() ? orva::nidx : it1->second;
+        const track_idx_t dt2 = it2 == trackList.end() ? orva::nidx : it2->second;
+        if (dt != orva::nidx) {
+            cloneSpanner(sp, score, dt, dt2);
+        }
+    }
+
+    const bool oconcert = oscore->style().value(Sid::concertPitch).value<bool>();
+    const bool concert = score->style().value(Sid::concertPitch).value<bool>();
+    if (oconcert != concert) {
+        Part* part = src->part();
+        if (part && (!part->instrument(Part::MAIN_INSTRUMENT_TICK)->transpose().isZero() || part->instruments().size() > 1)) {
+            Transpose::transposeKeys(score, t, t + 1, startTick, endTick, !concert);
+        }
+    }
+
+    excerptUpdateJumpPoints(tieMap);
+
+    if (score->selection().isRange()) {
+        Selection& sel = score->selection();
+        sel.setRange(score->tick2segment(selStart, true), score->tick2segment(selEnd, true), sel.staffStart(),
+                     sel.staffEnd());
+    }
 }

@@ -15,6 +15,7 @@
 
 namespace tes::engraving {
 class MasterScore;
+class Measure;
 class MeasureBase;
 class Part;
 class Score;
@@ -66,8 +67,13 @@ public:
     bool isEmpty() const;
 
     const TracksMap& tracksMapping();
+    //! A new mapping also sets the voice visibility of the part staves from it.
     void setTracksMapping(const TracksMap& tracks);
+    //! Master voice v of a part staff's master staff goes to the part staff's next visible voice.
     void updateTracksMapping();
+    //! Shows or hides a voice of a part-score staff: the staff is rebuilt with the new voices,
+    //! through undo.
+    void setVoiceVisible(Staff* staff, voice_idx_t voice, bool visible);
 
     bool inited() const { return m_inited; }
     void setInited(bool v) { m_inited = v; }
@@ -87,6 +93,13 @@ public:
     static void cloneMeasures(Score* master, Score* score);
     //! A linked copy of the spanner on the tracks, added when both its ends are found.
     static void cloneSpanner(Spanner* s, Score* score, track_idx_t track, track_idx_t track2);
+    //! Fills dst (of the same score) with linked copies of src's content, through undo.
+    static void cloneStaff(Staff* src, Staff* dst, bool cloneSpanners = true);
+    //! Fills dst (of another score sharing the measure structure) with linked copies of src's
+    //! content from startTick up to endTick, following the excerpts' track mappings; through undo.
+    static void cloneStaff2(Staff* src, Staff* dst, const Fraction& startTick, const Fraction& endTick);
+    //! Gap rests of the staff in the measure become real rests.
+    static void promoteGapRestsToRealRests(const Measure* m, staff_idx_t staffIdx);
 
 private:
     MasterScore* m_masterScore = nullptr;

@@ -113,6 +113,16 @@ public:
     virtual void propertyChanged(uint8_t prop) = 0;
 };
 
+//! A sound of a synthesizer as a channel selects it.
+struct MidiPatch {
+    bool drum = false;
+    orva::String synti;
+    int bank = 0;
+    int prog = 0;
+    int sfid = -1;
+    orva::String name;
+};
+
 //! One playback channel of an instrument: MIDI program, bank, controller levels and a
 //! colour, watched by listeners that are told which property changed.
 class InstrChannel

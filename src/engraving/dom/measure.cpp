@@ -29,6 +29,8 @@
 #include "stafflines.h"
 #include "system.h"
 #include "tuplet.h"
+// Staves: staff-type changes
+#include "stafftypechange.h"
 // Layout: tremolo links
 #include "tremolotwochord.h"
 
@@ -512,6 +514,11 @@ void Measure::add(EngravingItem* e)
         }
         el().push_back(e);
         break;
+    // Staves: a staff-type change keeps its type in its staff's list from the measure on
+    case ElementType::STAFFTYPE_CHANGE:
+        static_cast<StaffTypeChange*>(e)->addToStaff(e->staff(), top()->tick());
+        MeasureBase::add(e);
+        break;
     default:
         MeasureBase::add(e);
         return;
@@ -588,6 +595,11 @@ void Measure::remove(EngravingItem* e)
         break;
     case ElementType::SEGMENT:
         removeSegment(static_cast<Segment*>(e));
+        break;
+    // Staves: a staff-type change leaving the measure takes its type back from the staff
+    case ElementType::STAFFTYPE_CHANGE:
+        static_cast<StaffTypeChange*>(e)->removeFromStaff(e->staff(), tick());
+        MeasureBase::remove(e);
         break;
     default:
         MeasureBase::remove(e);

@@ -860,6 +860,29 @@ public:
     std::shared_ptr<orva::draw::Pixmap> createThumbnail();
     //! Paints the visible items of the page through the painter; nothing for a bad index.
     void print(orva::draw::Painter* painter, int pageNo);
+    // Score/parts: brackets and bar lines of parts, part removal, staff split
+public:
+    //! Applies the score order to the brackets and bar-line spans.
+    void setBracketsAndBarlines();
+    //! Widens braces and copies bar-line spans after a staff went in at newIndex within the part;
+    //! undoable.
+    void updateBracesAndBarlines(Part* part, size_t newIndex);
+    //! On a part score: the master's brackets and bar-line spans over the staves it holds.
+    void remapBracketsAndBarlines();
+    //! Removes the part's staves (brackets adjusted), then the part, through undo.
+    void cmdRemovePart(Part* part);
+    //! A lyric with the text on the first chord or rest of the staff at the tick.
+    void addLyrics(const Fraction& tick, staff_idx_t staffIdx, const orva::String& text);
+    bool hasLyrics() const;
+    size_t lyricCount();
+    //! Every lyric in singing order, track by track: first as the repeats are played, then the
+    //! verses the repeats do not reach.
+    std::vector<Lyrics*> lyrics();
+    //! The sung text: syllables of one word joined, words separated by a blank.
+    orva::String extractLyrics();
+    //! Moves the notes below splitPoint to a new staff inserted under the staff; undoable.
+    void splitStaff(staff_idx_t staffIdx, int splitPoint);
+
 
     // Score editing operations reached from commands and drops (editing/edit.h, edit*.cpp)
 public:

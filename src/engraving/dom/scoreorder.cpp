@@ -4,6 +4,16 @@
 
 #include "engraving/rw/xmlreader.h"
 #include "engraving/rw/xmlwriter.h"
+#include "engraving/editing/editstaff.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "bracketitem.h"
+#include "instrtemplate.h"
+#include "part.h"
+#include "score.h"
+#include "staff.h"
 
 using namespace orva;
 using namespace tes::engraving;
@@ -242,4 +252,174 @@ void ScoreOrder::write(XmlWriter& xml) const
         xml.endElement();
     }
     xml.endElement();
+}
+
+// ---------------------------------------------------------------------------
+// Applying an order to a score
+// ---------------------------------------------------------------------------
+
+String ScoreOrder::getFamilyName(const InstrumentTemplate* templ, bool soloist) const
+{
+    if (!templ) {
+        return String(UNSORTED_ID);
+    }
+    if (soloist) {
+        return String(SOLOISTS_ID);
+    }
+    auto it = instrumentMap.find(templ->id);
+    if (it != instrumentMap.end()) {
+        return it->second.id;
+    }
+    return templ->family ? templ->family->id : String(UNSORTED_ID);
+}
+
+int ScoreOrder::instrumentSortingIndex(const String& instrumentId, bool soloist) const
+{
+    const InstrumentIndex ii = searchTemplateIndexForId(instrumentId);
+    if (!ii.instrTemplate) {
+        return 0;
+    }
+    auto over = instrumentMap.find(instrumentId);
+    const String family = over != instrumentMap.end() ? over->second.id : ii.instrTemplate->familyId();
+
+    size_t chosen = groups.size();
+    int rank = 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const ScoreGroup& sg = groups[i];
+        if (sg.family == SOLOISTS_ID) {
+            if (soloist) {
+                chosen = i;
+                break;
+            }
+            continue;
+        }
+        if (rank <= 2 && sg.family == family) {
+            chosen = i;
+            rank = 3;
+        } else if (rank <= 1 && sg.family == UNSORTED_ID && sg.unsorted == ii.instrTemplate->groupId) {
+            chosen = i;
+            rank = 2;
+        } else if (rank == 0 && sg.family == UNSORTED_ID && sg.unsorted.empty()) {
+            chosen = i;
+            rank = 1;
+        }
+    }
+    return int(chosen * ii.totalInstrTemplates) + ii.instrTemplate->sequenceOrder;
+}
+
+bool ScoreOrder::isScoreOrder(const Score* score) const
+{
+    if (!score) {
+        return true;
+    }
+    std::vector<int> indices;
+    indices.reserve(score->parts().size());
+    for (const Part* part : score->parts()) {
+        indices.push_back(instrumentSortingIndex(part->instrument()->id(), part->soloist()));
+    }
+    return isScoreOrder(indices);
+}
+
+void ScoreOrder::setBracketsAndBarlines(Score* score) const
+{
+    if (!score || groups.empty()) {
+        return;
+    }
+    Staff* thickStart = nullptr;
+    size_t thickCount = 0;
+    Staff* thinStart = nullptr;
+    size_t thinCount = 0;
+    int prevTemplateIdx = -1;
+    Staff* prevStaff = nullptr;
+    String prevSection;
+    bool prevBarLineSpan = false;
+    bool lastThin = false;
+    const bool manyParts = score->parts().size() > 1;
+
+    for (Part* part : score->parts()) {
+        const InstrumentIndex ii = searchTemplateIndexForId(part->instrument()->id());
+        const InstrumentTemplate* t = ii.instrTemplate;
+        if (!t) {
+            continue;
+        }
+        const ScoreGroup sg = getGroup(getFamilyName(t, part->soloist()), t->groupId);
+        size_t handled = 0;
+        size_t braceRemainder = 0;
+        bool multiStaff = false;
+        for (size_t i = 0; i < part->staves().size(); ++i) {
+            Staff* staff = part->staves()[i];
+            const bool firstOfPart = i == 0;
+
+            // Descriptions, not items: a removal may free the staff's items.
+            struct Desc {
+                size_t column;
+                BracketType type;
+                size_t span;
+            };
+            std::vector<Desc> list;
+            for (const BracketItem* bi : staff->brackets()) {
+                list.push_back({ bi->column(), bi->bracketType(), size_t(std::max(0, bi->bracketSpan())) });
+            }
+            for (const Desc& d : list) {
+                if (d.type == BracketType::BRACE && d.span >= 1) {
+                    braceRemainder = std::max(braceRemainder, d.span - 1);
+                }
+                if (braceRemainder == 0 && d.type != BracketType::NO_BRACKET) {
+                    score->undo(new RemoveBracket(staff, d.column, d.type, d.span));
+                }
+            }
+            if (braceRemainder > 0) {
+                --braceRemainder;
+            } else {
+                staff->undoChangeProperty(Pid::BAR_LINE_SPAN, false);
+            }
+
+            if ((prevSection.empty() || prevSection != sg.section) && manyParts) {
+                if (thickStart && thickCount > 1) {
+                    score->undoAddBracket(thickStart, 0, BracketType::NORMAL, thickCount);
+                }
+                if (firstOfPart) {
+                    thickStart = sg.bracket ? staff : nullptr;
+                    thickCount = 0;
+                }
+            }
+            if (firstOfPart && sg.bracket) {
+                thickCount += part->nstaves();
+            }
+            if (ii.instrTemplateIndex != prevTemplateIdx) {
+                if (thinStart && thinCount > 1) {
+                    score->undoAddBracket(thinStart, 1, BracketType::SQUARE, thinCount);
+                }
+                thinStart = sg.thinBracket && !multiStaff ? staff : nullptr;
+                thinCount = 0;
+            }
+            if (t->staffCount < 2) {
+                if (firstOfPart && sg.thinBracket) {
+                    thinCount += part->nstaves();
+                }
+                if (prevStaff) {
+                    const bool join = prevBarLineSpan && !prevSection.empty() && prevSection == sg.section;
+                    prevStaff->undoChangeProperty(Pid::BAR_LINE_SPAN, join);
+                }
+                ++handled;
+                prevStaff = staff;
+            } else {
+                multiStaff = true;
+                if (handled < t->staffCount) {
+                    ++handled;
+                }
+                prevStaff = nullptr;
+            }
+            prevSection = sg.section;
+            prevBarLineSpan = sg.barLineSpan;
+        }
+        prevTemplateIdx = ii.instrTemplateIndex;
+        lastThin = sg.thinBracket;
+    }
+    if (thickStart && thickCount > 1) {
+        score->undoAddBracket(thickStart, 0, BracketType::NORMAL, thickCount);
+    }
+    if (lastThin && thinStart && thinCount > 1) {
+        score->undoAddBracket(thinStart, 1, BracketType::SQUARE, thinCount);
+    }
 }

@@ -10,6 +10,8 @@
 #include "global/types/translatablestring.h"
 
 namespace tes::engraving {
+class InstrumentTemplate;
+class Score;
 class XmlReader;
 class XmlWriter;
 
@@ -57,6 +59,16 @@ struct ScoreOrder {
     ScoreGroup getGroup(const orva::String& family, const orva::String& instrumentGroup) const;
     //! Whether the sorting indexes, in part order, follow the order (never decrease).
     bool isScoreOrder(const std::vector<int>& indices) const;
+
+    // Applying an order to a score
+    //! The family a part of the template is sorted by.
+    orva::String getFamilyName(const InstrumentTemplate* templ, bool soloist) const;
+    //! Group index times the catalogue's template count plus the template's sequence order;
+    //! 0 for an instrument missing from the catalogue.
+    int instrumentSortingIndex(const orva::String& instrumentId, bool soloist) const;
+    bool isScoreOrder(const Score* score) const;
+    //! Recreates the score's brackets and bar-line spans from the groups, through undo.
+    void setBracketsAndBarlines(Score* score) const;
 
     //! Reads the "Order" element at which the reader stands. A section's "brackets"
     //! attribute is not read: family groups of a section always get a bracket.

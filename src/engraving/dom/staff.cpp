@@ -1,5 +1,7 @@
 #include "staff.h"
 
+#include "excerpt.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -645,9 +647,51 @@ track_idx_t Staff::getLinkedTrackInStaff(const Staff* linkedStaff, track_idx_t t
         }
         return orva::nidx;
     }
-    // Across scores the voices keep their number: part scores made from whole staves
-    // take the master staff's voices as they are.
-    return s == orva::nidx ? orva::nidx : s * VOICES + track % VOICES;
+    if (s == orva::nidx || !score() || !linkedStaff->score()) {
+        return orva::nidx;
+    }
+    // Across scores the tracks go through the part score's mapping, as its visible voices
+    // are packed from voice 0.
+    if (score()->isMaster()) {
+        Excerpt* ex = linkedStaff->score()->excerpt();
+        if (!ex) {
+            return orva::nidx;
+        }
+        const TracksMap& tracks = ex->tracksMapping();
+        const auto range = tracks.equal_range(track);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second / VOICES == s) {
+                return it->second;
+            }
+        }
+        return orva::nidx;
+    }
+    Excerpt* own = score()->excerpt();
+    if (!own) {
+        return orva::nidx;
+    }
+    track_idx_t master = orva::nidx;
+    for (const auto& [key, value] : own->tracksMapping()) {
+        if (value == track) {
+            master = key;
+            break;
+        }
+    }
+    if (linkedStaff->score()->isMaster() || master == orva::nidx) {
+        return master;
+    }
+    Excerpt* other = linkedStaff->score()->excerpt();
+    if (!other) {
+        return orva::nidx;
+    }
+    const TracksMap& tracks = other->tracksMapping();
+    const auto range = tracks.equal_range(master);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second / VOICES == s) {
+            return it->second;
+        }
+    }
+    return orva::nidx;
 }
 
 bool Staff::trackHasLinksInVoiceZero(track_idx_t track) const

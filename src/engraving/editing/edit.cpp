@@ -144,7 +144,8 @@ void Score::cmdConcertPitchChanged(bool concertPitch)
     if (style().value(Sid::concertPitch).value<bool>() == concertPitch) {
         return;
     }
-    undoChangeStyleVal(Sid::concertPitch, concertPitch);
+    // Score/parts: the style value with the key signatures and chord symbols of transposing staves
+    Transpose::concertPitchChanged(this, concertPitch);
     setLayoutAll();
     update(true, false);
 }

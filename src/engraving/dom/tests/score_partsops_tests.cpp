@@ -1,0 +1,519 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engraving/dom/bracketitem.h"
+#include "engraving/dom/excerpt.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/stafftypechange.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/editing/editpart.h"
+#include "engraving/editing/editstaff.h"
+#include "engraving/editing/transpose/transpose.h"
+#include "engraving/style/style.h"
+
+#include "scoreops_testscore.h"
+
+using namespace tes::engraving;
+
+namespace {
+class PartsOpsTests : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    template<typename F>
+    void act(F&& f)
+    {
+        score->startCmd();
+        f();
+        score->endCmd();
+    }
+
+    void undo() { score->undoStack()->undo(nullptr); }
+    void redo() { score->undoStack()->redo(nullptr); }
+
+    Staff* staff(size_t i) const { return score->staff(i); }
+
+    // A part score of the given master parts, made as the notation layer makes it.
+    Score* makePartScore(const std::vector<size_t>& partIdx)
+    {
+        Excerpt* ex = new Excerpt(score.get());
+        for (size_t i : partIdx) {
+            ex->parts().push_back(score->parts().at(i));
+        }
+        score->initExcerpt(ex);
+        score->addExcerpt(ex);
+        return ex->excerptScore();
+    }
+
+    KeySig* addKeySig(Measure* m, track_idx_t track, Key concert, Key written)
+    {
+        Segment* seg = m->getSegmentR(SegmentType::KeySig, Fraction(0, 1));
+        KeySig* ks = Factory::createKeySig(seg);
+        ks->setTrack(track);
+        ks->setKey(concert, written);
+        ks->setParent(seg);
+        seg->add(ks);
+        score->staff(track / VOICES)->setKey(m->tick(), ks->keySigEvent());
+        return ks;
+    }
+};
+}
+
+TEST_F(PartsOpsTests, bracket_commands_open_and_close_a_column_through_undo)
+{
+    build({ 3 }, 1);
+    act([&] { score->undoAddBracket(staff(0), 1, BracketType::SQUARE, 3); });
+    EXPECT_EQ(staff(0)->bracketType(1), BracketType::SQUARE);
+    EXPECT_EQ(staff(0)->bracketSpan(1), 3u);
+    undo();
+    EXPECT_EQ(staff(0)->bracketType(1), BracketType::NO_BRACKET);
+    redo();
+    EXPECT_EQ(staff(0)->bracketType(1), BracketType::SQUARE);
+
+    // Removing closes the column; undo gives type and span back.
+    act([&] { score->undo(new RemoveBracket(staff(0), 1, BracketType::SQUARE, 3)); });
+    EXPECT_EQ(staff(0)->bracketType(1), BracketType::NO_BRACKET);
+    undo();
+    EXPECT_EQ(staff(0)->bracketType(1), BracketType::SQUARE);
+    EXPECT_EQ(staff(0)->bracketSpan(1), 3u);
+}
+
+TEST_F(PartsOpsTests, a_brace_widens_when_a_staff_goes_in_under_it)
+{
+    build({ 3 }, 1);
+    staff(0)->setBracketType(0, BracketType::BRACE);
+    staff(0)->setBracketSpan(0, 2);
+    staff(0)->setBarLineSpan(true);
+    staff(1)->setBarLineSpan(false);
+    staff(2)->setBarLineSpan(false);
+
+    act([&] { score->updateBracesAndBarlines(score->parts().front(), 2); });
+    EXPECT_EQ(staff(0)->bracketSpan(0), 3u);
+    EXPECT_TRUE(staff(1)->barLineSpan());
+    EXPECT_TRUE(staff(2)->barLineSpan());
+    undo();
+    EXPECT_EQ(staff(0)->bracketSpan(0), 2u);
+    EXPECT_FALSE(staff(1)->barLineSpan());
+    EXPECT_FALSE(staff(2)->barLineSpan());
+}
+
+TEST_F(PartsOpsTests, a_part_score_keeps_a_master_bracket_only_over_two_or_more_of_its_staves)
+{
+    build({ 1, 1, 1 }, 1);
+    staff(0)->setBracketType(0, BracketType::NORMAL);
+    staff(0)->setBracketSpan(0, 3);
+    struct Case {
+        const char* name;
+        std::vector<size_t> parts;
+        BracketType type;
+        size_t span;
+    };
+    const Case cases[] = {
+        { "first and third staff", { 0, 2 }, BracketType::NORMAL, 2 },
+        { "middle staff alone", { 1 }, BracketType::NO_BRACKET, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Score* part = makePartScore(c.parts);
+        ASSERT_TRUE(part);
+        ASSERT_EQ(part->nstaves(), c.parts.size());
+        EXPECT_EQ(part->staff(0)->bracketType(0), c.type);
+        EXPECT_EQ(part->staff(0)->bracketSpan(0), c.span);
+    }
+}
+
+TEST_F(PartsOpsTests, a_part_score_joins_bar_lines_only_through_connecting_master_staves)
+{
+    struct Case {
+        const char* name;
+        bool middleConnects;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "the staff between connects", true, true },
+        { "the staff between does not connect", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build({ 1, 1, 1 }, 1);
+        staff(0)->setBarLineSpan(true);
+        staff(1)->setBarLineSpan(c.middleConnects);
+        Score* part = makePartScore({ 0, 2 });
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->staff(0)->barLineSpan(), c.expected);
+    }
+}
+
+TEST_F(PartsOpsTests, written_keys_follow_the_instrument_transposition_and_undo)
+{
+    build({ 1 }, 2);
+    // A clarinet in B flat sounds a major second lower than written.
+    score->parts().front()->instrument()->setTranspose(Interval(-1, -2));
+    KeySig* ks = addKeySig(measure(0), 0, Key::C, Key::C);
+
+    act([&] { Transpose::transposeKeys(score.get(), 0, 1, Fraction(0, 1), Fraction(-1, 1), true); });
+    EXPECT_EQ(ks->keySigEvent().concertKey(), Key::C);
+    EXPECT_EQ(ks->keySigEvent().key(), Key::D);
+    EXPECT_EQ(staff(0)->keySigEvent(Fraction(0, 1)).key(), Key::D);
+    undo();
+    EXPECT_EQ(ks->keySigEvent().key(), Key::C);
+
+    // Not transposing: the written key is the concert key again.
+    act([&] { Transpose::transposeKeys(score.get(), 0, 1, Fraction(0, 1), Fraction(-1, 1), false); });
+    EXPECT_EQ(ks->keySigEvent().key(), Key::C);
+}
+
+TEST_F(PartsOpsTests, a_staff_without_a_key_at_the_start_gets_one_for_its_transposition)
+{
+    build({ 1 }, 1);
+    score->parts().front()->instrument()->setTranspose(Interval(-1, -2));
+    act([&] { Transpose::transposeKeys(score.get(), 0, 1, Fraction(0, 1), Fraction(-1, 1), true); });
+    Segment* seg = measure(0)->findSegmentR(SegmentType::KeySig, Fraction(0, 1));
+    ASSERT_TRUE(seg);
+    EngravingItem* e = seg->element(0);
+    ASSERT_TRUE(e && e->isKeySig());
+    EXPECT_EQ(static_cast<KeySig*>(e)->keySigEvent().concertKey(), Key::C);
+    EXPECT_EQ(static_cast<KeySig*>(e)->keySigEvent().key(), Key::D);
+}
+
+TEST_F(PartsOpsTests, switching_concert_pitch_to_its_current_value_records_nothing)
+{
+    build({ 1 }, 1);
+    const bool current = score->style().value(Sid::concertPitch).value<bool>();
+    act([&] { Transpose::concertPitchChanged(score.get(), current); });
+    EXPECT_FALSE(score->undoStack()->canUndo());
+}
+
+TEST_F(PartsOpsTests, concert_pitch_rewrites_the_keys_of_transposing_staves_only)
+{
+    build({ 1, 1 }, 1);
+    score->parts()[0]->instrument()->setTranspose(Interval(-1, -2));
+    KeySig* clarinet = addKeySig(measure(0), 0, Key::C, Key::D);
+    KeySig* flute = addKeySig(measure(0), 4, Key::C, Key::C);
+    score->style().set(Sid::concertPitch, false);
+
+    act([&] { Transpose::concertPitchChanged(score.get(), true); });
+    EXPECT_TRUE(score->style().value(Sid::concertPitch).value<bool>());
+    EXPECT_EQ(clarinet->keySigEvent().key(), Key::C);
+    EXPECT_EQ(flute->keySigEvent().key(), Key::C);
+    undo();
+    EXPECT_FALSE(score->style().value(Sid::concertPitch).value<bool>());
+    EXPECT_EQ(clarinet->keySigEvent().key(), Key::D);
+}
+
+// ---------------------------------------------------------------------------
+// Copying a staff into another
+// ---------------------------------------------------------------------------
+
+TEST_F(PartsOpsTests, a_cloned_staff_shares_one_tuplet_copy_and_keeps_its_ties)
+{
+    build({ 2 }, 0);
+    Measure* m = appendMeasure(false);
+    Tuplet* triplet = Factory::createTuplet(m);
+    triplet->setTrack(0);
+    triplet->setRatio(Fraction(3, 2));
+    triplet->setBaseLen(TDuration(DurationType::V_EIGHTH));
+    triplet->setTicks(Fraction(1, 4));
+    triplet->setParent(m);
+    std::vector<Chord*> chords;
+    for (int i = 0; i < 3; ++i) {
+        Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(i, 12));
+        Chord* c = addChord(s, 0, Fraction(1, 12));
+        c->setDurationType(DurationType::V_EIGHTH);
+        triplet->add(c);
+        c->setTuplet(triplet);
+        chords.push_back(c);
+    }
+    Note* n0 = chords[0]->notes().front();
+    Note* n1 = chords[1]->notes().front();
+    Tie* tie = Factory::createTie(n0);
+    tie->setStartNote(n0);
+    tie->setEndNote(n1);
+    n0->setTieFor(tie);
+    n1->setTieBack(tie);
+
+    act([&] { Excerpt::cloneStaff(staff(0), staff(1), false); });
+
+    std::vector<Chord*> copies;
+    for (int i = 0; i < 3; ++i) {
+        EngravingItem* e = m->findSegmentR(SegmentType::ChordRest, Fraction(i, 12))->element(4);
+        ASSERT_TRUE(e && e->isChord()) << i;
+        copies.push_back(static_cast<Chord*>(e));
+    }
+    Tuplet* copy = copies[0]->tuplet();
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, triplet);
+    EXPECT_EQ(copy->track(), 4u);
+    EXPECT_EQ(copy->elements().size(), 3u);
+    for (Chord* c : copies) {
+        EXPECT_EQ(c->tuplet(), copy);
+    }
+    const EngravingObjectList links = copy->linkList();
+    EXPECT_NE(std::find(links.begin(), links.end(), triplet), links.end());
+
+    Note* c0 = copies[0]->notes().front();
+    Note* c1 = copies[1]->notes().front();
+    ASSERT_TRUE(c0->tieFor());
+    EXPECT_NE(c0->tieFor(), tie);
+    EXPECT_EQ(c0->tieFor()->endNote(), c1);
+    EXPECT_EQ(c1->tieBack(), c0->tieFor());
+}
+
+TEST_F(PartsOpsTests, gap_rests_of_the_staff_become_real_rests_and_nothing_else_changes)
+{
+    build({ 2 }, 0);
+    Measure* m = appendMeasure(false);
+    Rest* gap = addRest(m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 1, Fraction(1, 4));
+    gap->setGap(true);
+    Rest* otherStaff = addRest(m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 4, Fraction(1, 4));
+    otherStaff->setGap(true);
+    Chord* chord = addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(1, 4)), 0, Fraction(1, 4));
+
+    Excerpt::promoteGapRestsToRealRests(m, 0);
+    EXPECT_FALSE(gap->isGap());
+    EXPECT_TRUE(otherStaff->isGap());
+    EXPECT_EQ(chord->notes().size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Splitting a staff, moving and removing parts
+// ---------------------------------------------------------------------------
+
+TEST_F(PartsOpsTests, splitting_a_staff_moves_the_low_notes_to_a_new_staff_below)
+{
+    build({ 1 }, 0);
+    Measure* m = appendMeasure(false);
+    Chord* chord = addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 0, Fraction(1, 4), 4);
+    const int pitches[] = { 48, 60, 64, 67 };
+    for (size_t i = 0; i < 4; ++i) {
+        chord->notes()[i]->setPitch(pitches[i]);
+    }
+    Chord* low = addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(1, 4)), 0, Fraction(1, 4), 1);
+    low->notes().front()->setPitch(43);
+    addRest(m->getSegmentR(SegmentType::ChordRest, Fraction(2, 4)), 0, Fraction(2, 4))->setDurationType(DurationType::V_HALF);
+
+    act([&] { score->splitStaff(0, 60); });
+    ASSERT_EQ(score->nstaves(), 2u);
+    EXPECT_EQ(score->parts().front()->nstaves(), 2u);
+
+    struct Case {
+        const char* name;
+        int beat;
+        track_idx_t track;
+        ElementType type;
+        size_t notes;
+    };
+    const Case cases[] = {
+        { "upper chord keeps its three notes", 0, 0, ElementType::CHORD, 3 },
+        { "the low note is a chord of its own below", 0, 4, ElementType::CHORD, 1 },
+        { "a chord that lost every note becomes a rest", 1, 0, ElementType::REST, 0 },
+        { "that chord moves down whole", 1, 4, ElementType::CHORD, 1 },
+        { "a rest gets a rest below", 2, 4, ElementType::REST, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngravingItem* e = m->findSegmentR(SegmentType::ChordRest, Fraction(c.beat, 4))->element(c.track);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->type(), c.type);
+        if (c.type == ElementType::CHORD) {
+            EXPECT_EQ(static_cast<Chord*>(e)->notes().size(), c.notes);
+            EXPECT_EQ(static_cast<Chord*>(e)->ticks(), Fraction(1, 4));
+        }
+    }
+    EngravingItem* movedLow = m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1))->element(4);
+    EXPECT_EQ(static_cast<Chord*>(movedLow)->notes().front()->pitch(), 48);
+}
+
+TEST_F(PartsOpsTests, moving_parts_reorders_their_staves_and_a_part_onto_itself_changes_nothing)
+{
+    build({ 2, 1, 1 }, 1);
+    Part* piano = score->parts()[0];
+    Part* flute = score->parts()[1];
+    Part* oboe = score->parts()[2];
+    Staff* pianoTop = staff(0);
+
+    act([&] { EditPart::moveParts(score.get(), { oboe, flute }, piano, false); });
+    ASSERT_EQ(score->parts().size(), 3u);
+    EXPECT_EQ(score->parts()[0], oboe);
+    EXPECT_EQ(score->parts()[1], flute);
+    EXPECT_EQ(score->parts()[2], piano);
+    EXPECT_EQ(staff(2), pianoTop);
+    undo();
+    EXPECT_EQ(score->parts()[0], piano);
+    EXPECT_EQ(staff(0), pianoTop);
+
+    // The destination is one of the moved parts: nothing is pushed.
+    act([&] { EditPart::moveParts(score.get(), { flute }, flute, true); });
+    EXPECT_EQ(score->parts()[1], flute);
+}
+
+TEST_F(PartsOpsTests, removing_a_part_takes_its_staves_and_undo_brings_both_back)
+{
+    build({ 2, 1 }, 1);
+    Part* piano = score->parts()[0];
+    act([&] { score->cmdRemovePart(piano); });
+    EXPECT_EQ(score->parts().size(), 1u);
+    EXPECT_EQ(score->nstaves(), 1u);
+    undo();
+    EXPECT_EQ(score->parts().size(), 2u);
+    EXPECT_EQ(score->parts().front(), piano);
+    EXPECT_EQ(score->nstaves(), 3u);
+}
+
+// ---------------------------------------------------------------------------
+// Lyrics
+// ---------------------------------------------------------------------------
+
+TEST_F(PartsOpsTests, lyrics_are_listed_in_singing_order_and_extracted_as_words)
+{
+    build({ 1 }, 2);
+    struct Add {
+        int measure;
+        int beat;
+        const char16_t* text;
+        LyricsSyllabic syllabic;
+    };
+    // Verse 1 over both measures, and a second verse on the first beat only.
+    const Add adds[] = {
+        { 0, 0, u"Hel", LyricsSyllabic::BEGIN },
+        { 0, 1, u"lo", LyricsSyllabic::END },
+        { 1, 0, u"world", LyricsSyllabic::SINGLE },
+    };
+    for (const Add& a : adds) {
+        score->addLyrics(measure(a.measure)->tick() + Fraction(a.beat, 4), 0, a.text);
+        Lyrics* l = cr(a.measure, a.beat, 0)->lyrics().back();
+        l->setSyllabic(a.syllabic);
+    }
+    Lyrics* second = Factory::createLyrics(cr(0, 0, 0));
+    second->setXmlText(u"Two");
+    second->setVerse(1);
+    cr(0, 0, 0)->add(second);
+
+    // Blank text and a tick without a chord add nothing.
+    score->addLyrics(Fraction(0, 1), 0, u"   ");
+    score->addLyrics(Fraction(1, 8), 0, u"x");
+
+    EXPECT_TRUE(score->hasLyrics());
+    EXPECT_EQ(score->lyricCount(), 4u);
+    EXPECT_EQ(score->extractLyrics(), u"Hello world Two");
+}
+
+TEST_F(PartsOpsTests, a_staff_type_change_joins_and_leaves_its_staff_with_its_measure)
+{
+    build({ 1 }, 2);
+    Measure* second = measure(1);
+    StaffTypeChange* change = Factory::createStaffTypeChange(second);
+    change->setTrack(0);
+    StaffType* threeLines = new StaffType(*staff(0)->staffType(Fraction(0, 1)));
+    threeLines->setLines(3);
+    change->setStaffType(threeLines, StaffTypeChange::Ownership::Owned);
+
+    second->add(change);
+    EXPECT_EQ(staff(0)->staffType(second->tick())->lines(), 3);
+    EXPECT_NE(staff(0)->staffType(Fraction(0, 1))->lines(), 3);
+    EXPECT_FALSE(change->ownsStaffType());
+
+    second->remove(change);
+    EXPECT_NE(staff(0)->staffType(second->tick())->lines(), 3);
+    ASSERT_TRUE(change->staffType());
+    EXPECT_TRUE(change->ownsStaffType());
+    EXPECT_EQ(change->staffType()->lines(), 3);
+    delete change;
+}
+
+// ---------------------------------------------------------------------------
+// Transposition of the selection and of chord symbols
+// ---------------------------------------------------------------------------
+
+TEST_F(PartsOpsTests, a_chord_symbol_transposition_flips_back_on_undo)
+{
+    build({ 1 }, 1);
+    Segment* seg = crSegment(0, 0);
+    Harmony* h = Factory::createHarmony(seg);
+    h->setTrack(0);
+    HarmonyInfo* info = new HarmonyInfo(score.get());
+    info->setRootTpc(Tpc::TPC_C);
+    info->setBassTpc(Tpc::TPC_E);
+    h->appendChord(info);
+    h->setParent(seg);
+    seg->add(h);
+
+    act([&] { Transpose::undoTransposeHarmony(score.get(), h, Interval(1, 2), false); });
+    EXPECT_EQ(h->rootTpc(), Tpc::TPC_D);
+    EXPECT_EQ(h->bassTpc(), Tpc::TPC_F_S);
+    undo();
+    EXPECT_EQ(h->rootTpc(), Tpc::TPC_C);
+    EXPECT_EQ(h->bassTpc(), Tpc::TPC_E);
+    redo();
+    EXPECT_EQ(h->rootTpc(), Tpc::TPC_D);
+}
+
+TEST_F(PartsOpsTests, transposing_by_an_unknown_interval_number_changes_nothing)
+{
+    build({ 1 }, 1);
+    Note* n = note(0, 0, 0);
+    n->setPitch(60, Tpc::TPC_C, Tpc::TPC_C);
+    score->select(n, SelectType::SINGLE, 0);
+    struct Case {
+        const char* name;
+        int number;
+        bool result;
+        int pitch;
+    };
+    const Case cases[] = {
+        { "negative", -1, false, 60 },
+        { "past the table", 26, false, 60 },
+        { "a major second", 4, true, 62 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ok = false;
+        act([&] {
+            ok = Transpose::transpose(score.get(), TransposeMode::BY_INTERVAL, TransposeDirection::UP, Key::C, c.number,
+                                      false, false, false);
+        });
+        EXPECT_EQ(ok, c.result);
+        EXPECT_EQ(n->pitch(), c.pitch);
+    }
+}
+
+TEST_F(PartsOpsTests, transposing_by_key_to_the_same_key_closest_changes_nothing)
+{
+    build({ 1 }, 1);
+    Note* n = note(0, 0, 0);
+    n->setPitch(60, Tpc::TPC_C, Tpc::TPC_C);
+    score->select(n, SelectType::SINGLE, 0);
+    bool ok = false;
+    act([&] {
+        ok = Transpose::transpose(score.get(), TransposeMode::BY_KEY, TransposeDirection::CLOSEST, Key::C, 0, true, true,
+                                  false);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(n->pitch(), 60);
+}
+
+TEST_F(PartsOpsTests, hiding_a_voice_in_a_part_packs_the_shown_voices_from_voice_0)
+{
+    build({ 1, 1 }, 1);
+    Score* part = makePartScore({ 1 });
+    ASSERT_TRUE(part && part->nstaves() == 1);
+    Excerpt* ex = part->excerpt();
+
+    act([&] { ex->setVoiceVisible(part->staff(0), 0, false); });
+    Staff* shown = part->staff(0);
+    EXPECT_FALSE(shown->isVoiceVisible(0));
+    EXPECT_TRUE(shown->isVoiceVisible(1));
+    const TracksMap expected = { { 5, 0 }, { 6, 1 }, { 7, 2 } };
+    EXPECT_EQ(ex->tracksMapping(), expected);
+
+    // Asking again for the same visibility changes nothing.
+    act([&] { ex->setVoiceVisible(part->staff(0), 0, false); });
+    EXPECT_EQ(part->staff(0), shown);
+}
