@@ -74,6 +74,7 @@ class IEngravingElementsProvider;
 class MStyle;
 class Part;
 class RootItem;
+class ShadowNote;
 class Spanner;
 class Staff;
 class TempoMap;
@@ -800,6 +801,12 @@ public:
     void notifyLoopBoundaryTickChanged(LoopBoundaryType type, unsigned ticks) { m_loopBoundaryTickChanged.send(type, ticks); }
 private:
     ivra::async::Channel<LoopBoundaryType, unsigned> m_loopBoundaryTickChanged;
+
+    // Note input: the preview of the next note, created invisible with the score, deleted as its child
+public:
+    ShadowNote* shadowNote() const { return m_shadowNote; }
+private:
+    ShadowNote* m_shadowNote = nullptr;
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

@@ -123,4 +123,9 @@ ElementSet collectElementsAnchoredToNote(const Note* note, bool withForward, boo
 //! Whether a spanner between two notes starts at or after rangeStart and ends at or before rangeEnd.
 bool noteAnchoredSpannerIsInRange(const Spanner* sp, const Fraction& rangeStart, const Fraction& rangeEnd);
 // --- end of selection helpers ---
+// Drum staves: heads and lines of a chord's notes from the drum set (defined with the chord)
+class Chord;
+class Drumset;
+//! Grace chords first; without a drum set, or for a pitch it lacks, the line becomes 0; fixed notes stay.
+void updatePercussionNotes(Chord* c, const Drumset* drumset);
 }
