@@ -96,6 +96,17 @@ enum class Prefer : int8_t;
 // Notation layer
 class TimeSig;
 struct NotePattern;
+// Score editing operations
+class BarLine;
+class Bracket;
+class Clef;
+class HammerOnPullOffText;
+class SelectionFilter;
+class Tuplet;
+struct NoteVal;
+enum class BarLineType : int32_t;
+enum class BracketType : int8_t;
+enum class ClefType : int8_t;
 
 //! The time-tick anchors to show while editing.
 struct ShowAnchors {
@@ -807,6 +818,56 @@ public:
     ShadowNote* shadowNote() const { return m_shadowNote; }
 private:
     ShadowNote* m_shadowNote = nullptr;
+
+    // Score editing operations reached from commands and drops (editing/edit.h, edit*.cpp)
+public:
+    //! Removes the measures m1 .. m2 through undo: ties into the run lose their end note (preserveTies)
+    //! or go, ties out of it go, its spanners and annotations go, then the measures themselves.
+    void undoRemoveMeasures(Measure* m1, Measure* m2, bool preserveTies = false, bool moveStaffTypeChanges = true);
+    //! Inserts (len > 0) or removes (len < 0) time at the tick for the spanners, key and time
+    //! signatures after it, through undo; a zero length does nothing.
+    void undoInsertTime(const Fraction& tick, const Fraction& len);
+    //! Copies the chords and rests of strack from sf up to lTick (exclusive) to dtrack; linked
+    //! copies with link, spanners too with spanner.
+    void cloneVoice(track_idx_t strack, track_idx_t dtrack, Segment* sf, const Fraction& lTick, bool link = true,
+                    bool spanner = true);
+    //! Inserts the staff at ridx of its part and a slot for it in every measure (with rests when asked).
+    void undoInsertStaff(Staff* staff, staff_idx_t ridx, bool createRests = true);
+    void undoInsertPart(Part* part, size_t idx);
+    void undoRemovePart(Part* part, size_t idx = orva::nidx);
+    //! Removes the staff's items, its measure slots and the staff, through undo.
+    void undoRemoveStaff(Staff* staff);
+    void undoAddBracket(Staff* staff, size_t level, BracketType type, size_t span);
+    void undoRemoveBracket(Bracket* bracket);
+    //! Clears the chords and rests of the track from startSeg to endTick that the filter admits,
+    //! fills the time with rests and appends what to select afterwards to crsToSelect.
+    void deleteRangeAtTrack(std::vector<ChordRest*>& crsToSelect, track_idx_t track, Segment* startSeg,
+                            const Fraction& endTick, Tuplet* currentTuplet, const SelectionFilter& filter,
+                            bool hasMultiNoteChords);
+    //! Slurs over the measure bases about to be deleted: removed when both ends lie inside,
+    //! re-anchored outside when one end does.
+    void reconnectSlurs(MeasureBase* mbStart, MeasureBase* mbEnd);
+    //! Removes the chord or rest and its linked copies (a chord with its slurs); clearSegment also
+    //! removes the segments left empty.
+    void removeChordRest(ChordRest* cr, bool clearSegment);
+    //! Removes the time signature and rewrites the following measures.
+    void cmdRemoveTimeSig(TimeSig* ts);
+    //! Updates the key signatures of later instrument changes on the staff.
+    void updateInstrumentChangeTranspositions(KeySigEvent& key, Staff* staff, const Fraction& tick);
+    //! Removes one hammer-on/pull-off letter by splitting its spanner at it, through undo.
+    void undoRemoveHopoText(HammerOnPullOffText* hopoText);
+    //! The note value of a MIDI pitch entered on the staff (allowTransposition: a written pitch).
+    NoteVal noteVal(int pitch, staff_idx_t staffIdx, bool allowTransposition) const;
+    //! Makes ct the clef in force at the item on the staff and its linked staves, through undo.
+    void undoChangeClef(Staff* ostaff, EngravingItem* e, ClefType ct, bool forInstrumentChange = false,
+                        Clef* clefToRelink = nullptr);
+    //! Replaces oldElement by newElement in the score and its linked scores; without an old
+    //! item the new one is added.
+    void undoChangeElement(EngravingItem* oldElement, EngravingItem* newElement);
+    //! Changes the bar line's type in the score and its linked scores (repeats through the measures).
+    void undoChangeBarLineType(BarLine* barLine, BarLineType barType, bool allStaves, bool adjoiningRepeats);
+    //! Sets the repeat count of the measure on the staff and its linked staves, through undo.
+    void undoChangeMeasureRepeatCount(Measure* m, int count, staff_idx_t staffIdx);
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

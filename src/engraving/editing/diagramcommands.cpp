@@ -115,7 +115,46 @@ std::vector<EngravingObject*> ChangeHarpPedalState::objectItems() const
     if (next) {
         objs.push_back(next);
     } else if (Score* s = m_diagram->score()) {
-        if (EngravingItem* last = s->lastSegment()) {
+        // Up to the end of the score, frames included.
+        if (EngravingItem* last = s->lastElement(true)) {
+            objs.push_back(last);
+        }
+    }
+    return objs;
+}
+}
+
+namespace tes::engraving {
+void ChangeSingleHarpPedal::flip(EditData*)
+{
+    if (!m_diagram) {
+        return;
+    }
+    const size_t idx = static_cast<size_t>(m_string);
+    const std::array<PedalPosition, HARP_STRING_NO> state = m_diagram->getPedalState();
+    ON_ASSERT_FAILED(idx < state.size()) {
+        return;
+    }
+    const PedalPosition current = state[idx];
+    if (current == m_pos) {
+        return;
+    }
+    m_diagram->setPedal(m_string, m_pos);
+    m_pos = current;
+    m_diagram->triggerLayout();
+}
+
+std::vector<EngravingObject*> ChangeSingleHarpPedal::objectItems() const
+{
+    std::vector<EngravingObject*> objs { m_diagram };
+    Part* part = m_diagram ? m_diagram->part() : nullptr;
+    if (!part) {
+        return objs;
+    }
+    if (HarpPedalDiagram* next = part->nextHarpDiagram(m_diagram->tick())) {
+        objs.push_back(next);
+    } else if (Score* s = m_diagram->score()) {
+        if (EngravingItem* last = s->lastElement(true)) {
             objs.push_back(last);
         }
     }

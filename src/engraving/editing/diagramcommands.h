@@ -141,4 +141,24 @@ private:
     HarpPedalDiagram* m_diagram = nullptr;
     std::array<PedalPosition, HARP_STRING_NO> m_pedalState {};
 };
+
+//! Sets one string's pedal of a harp pedal diagram.
+class ChangeSingleHarpPedal : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeSingleHarpPedal)
+
+public:
+    ChangeSingleHarpPedal(HarpPedalDiagram* d, HarpStringType string, PedalPosition pos)
+        : m_diagram(d), m_string(string), m_pos(pos) {}
+    const char* name() const override { return "ChangeSingleHarpPedal"; }
+    std::vector<EngravingObject*> objectItems() const override;
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    HarpPedalDiagram* m_diagram = nullptr;
+    HarpStringType m_string = HarpStringType::D;
+    PedalPosition m_pos = PedalPosition::NATURAL;
+};
 }

@@ -18,6 +18,23 @@
 #include "engraving/dom/system.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/editing/undo.h"
+// Score editing operations reached from commands
+#include <unordered_set>
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/beam.h"
+#include "engraving/dom/excerpt.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/linkedobjects.h"
+#include "engraving/dom/notedot.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/pitchspelling.h"
+#include "engraving/dom/spanner.h"
+#include "engraving/dom/staff.h"
+#include "engraving/editing/edit.h"
+#include "engraving/editing/editmeasures.h"
+#include "engraving/editing/editvoice.h"
+#include "engraving/editing/transpose/transpose.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 #include "engraving/style/styledef.h"
@@ -226,4 +243,293 @@ void MasterScore::deleteExcerpt(Excerpt* ex)
         return;
     }
     undo(new RemoveExcerpt(ex));
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Score editing operations reached from commands
+// ---------------------------------------------------------------------------------------------
+
+void Score::undoChangeMeasureRepeatCount(Measure* m, int count, staff_idx_t staffIdx)
+{
+    Staff* ostaff = m ? staff(staffIdx) : nullptr;
+    if (!ostaff) {
+        return;
+    }
+    for (Staff* st : ostaff->staffList()) {
+        Score* score = st->score();
+        Measure* lm = score ? score->tick2measure(m->tick()) : nullptr;
+        const staff_idx_t idx = st->idx();
+        if (lm && lm->measureRepeatCount(idx) != count) {
+            score->undo(new ChangeMeasureRepeatCount(lm, count, idx));
+        }
+    }
+}
+
+void Score::undoInsertTime(const Fraction& tick, const Fraction& len)
+{
+    if (len.numerator() == 0) {
+        return;
+    }
+    std::vector<Spanner*> spanners;
+    for (const auto& [t, s] : spannerMap().map()) {
+        (void)t;
+        if (s->tick2() < tick) {
+            continue;
+        }
+        const bool candidate = len.numerator() < 0 || tick <= s->tick() || (s->tick() < tick && tick < s->tick2());
+        if (!candidate) {
+            continue;
+        }
+        bool linkedToCollected = false;
+        for (Spanner* c : spanners) {
+            const LinkedObjects* links = c->links();
+            if (links && links->contains(s)) {
+                linkedToCollected = true;
+                break;
+            }
+        }
+        if (!linkedToCollected) {
+            spanners.push_back(s);
+        }
+    }
+
+    auto moveTo = [this](Spanner* s, const Fraction& newTick) {
+        EngravingItem* start = s->startElement();
+        EngravingItem* end = s->endElement();
+        undoChangeSpannerElements(s, nullptr, nullptr);
+        s->undoChangeProperty(Pid::TICK, newTick);
+        undoChangeSpannerElements(s, start, end);
+    };
+
+    for (Spanner* s : spanners) {
+        if (len.numerator() > 0) {
+            if (s->tick() == tick && s->type() == ElementType::VOLTA) {
+                s->undoChangeProperty(Pid::TICKS, s->ticks() + len);
+            } else if (s->tick() < tick && tick < s->tick2()) {
+                s->undoChangeProperty(Pid::TICKS, s->ticks() + len);
+            } else if (tick <= s->tick()) {
+                moveTo(s, s->tick() + len);
+            }
+            continue;
+        }
+        const Fraction t2 = tick - len;
+        if (s->tick() >= t2) {
+            Fraction nt = s->tick() + len;
+            if (nt < Fraction(0, 1)) {
+                nt = Fraction(0, 1);
+            }
+            moveTo(s, nt);
+        } else if (tick <= s->tick() && s->tick2() <= t2) {
+            undoRemoveElement(s);
+        } else if (s->tick() <= tick && s->tick2() >= t2) {
+            s->undoChangeProperty(Pid::TICKS, s->ticks() + len);
+        } else if (s->tick() > tick && s->tick2() > t2) {
+            const Fraction oldTick = s->tick();
+            s->undoChangeProperty(Pid::TICK, tick);
+            s->undoChangeProperty(Pid::TICKS, s->ticks() - (t2 - oldTick));
+        } else if (s->tick() < tick && s->tick2() < t2) {
+            s->undoChangeProperty(Pid::TICKS, s->ticks() - (s->tick2() - tick));
+        }
+    }
+    if (MasterScore* ms = masterScore()) {
+        undo(new InsertTimeUnmanagedSpanner(ms, tick, len));
+    }
+}
+
+NoteVal Score::noteVal(int pitch, staff_idx_t staffIdx, bool allowTransposition) const
+{
+    NoteVal nval(pitch);
+    const Staff* st = staffIdx < nstaves() ? staves()[staffIdx] : nullptr;
+    if (!st) {
+        return nval;
+    }
+    const bool concert = style().value(Sid::concertPitch).value<bool>();
+    const Part* part = st->part();
+    const Instrument* instr = part ? part->instrument(m_inputState.tick()) : nullptr;
+    const Interval interval = instr ? instr->transpose() : Interval();
+    const AccidentalType acc = m_inputState.accidentalType();
+    if (acc == AccidentalType::FLAT || acc == AccidentalType::SHARP) {
+        const Prefer prefer = acc == AccidentalType::FLAT ? Prefer::Flats : Prefer::Sharps;
+        if (concert || interval.chromatic == 0) {
+            nval.tpc1 = pitch2tpc(pitch, Key::C, prefer);
+            Interval flipped = interval;
+            flipped.flip();
+            nval.tpc2 = Transpose::transposeTpc(nval.tpc1, flipped, true);
+        } else {
+            const int written = allowTransposition ? pitch : pitch - interval.chromatic;
+            nval.tpc2 = pitch2tpc(written, Key::C, prefer);
+            nval.tpc1 = Transpose::transposeTpc(nval.tpc2, interval, true);
+        }
+    }
+    if (allowTransposition && !concert) {
+        nval.pitch = pitch + interval.chromatic;
+    }
+    return nval;
+}
+
+namespace tes::engraving {
+Chord* findLinkedChord(Chord* c, Staff* nstaff)
+{
+    if (!c || !nstaff || !nstaff->score()) {
+        return nullptr;
+    }
+    Excerpt* se = c->score() ? c->score()->excerpt() : nullptr;
+    Excerpt* de = nstaff->score()->excerpt();
+    track_idx_t srcTrack = c->track();
+    if (se) {
+        srcTrack = 0;
+        for (const auto& [master, part] : se->tracksMapping()) {
+            if (part == c->track()) {
+                srcTrack = master;
+                break;
+            }
+        }
+    }
+    const staff_idx_t nidxStaff = nstaff->idx();
+    track_idx_t dstTrack = nidxStaff * VOICES + srcTrack % VOICES;
+    if (de) {
+        const auto range = de->tracksMapping().equal_range(srcTrack);
+        if (range.first == range.second) {
+            for (EngravingObject* o : c->linkList()) {
+                if (o && o->isChord() && static_cast<Chord*>(o)->staff() == nstaff) {
+                    return static_cast<Chord*>(o);
+                }
+            }
+            return nullptr;
+        }
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second >= nidxStaff * VOICES && it->second < nidxStaff * VOICES + VOICES) {
+                dstTrack = it->second;
+                break;
+            }
+        }
+    }
+    Segment* seg = c->segment();
+    if (!seg) {
+        return nullptr;
+    }
+    Measure* nm = nstaff->score()->tick2measure(seg->tick());
+    Segment* ns = nm ? nm->findSegment(seg->segmentType(), seg->tick()) : nullptr;
+    if (!ns || dstTrack >= ns->elist().size()) {
+        return nullptr;
+    }
+    EngravingItem* ne = ns->element(dstTrack);
+    if (!ne) {
+        return nullptr;
+    }
+    if (!ne->isChord()) {
+        return nullptr;
+    }
+    Chord* nc = static_cast<Chord*>(ne);
+    if (c->isGrace()) {
+        Chord* pc = c->explicitParent() && c->explicitParent()->isChord() ? static_cast<Chord*>(c->explicitParent()) : nullptr;
+        if (pc) {
+            const std::vector<Chord*>& graces = pc->graceNotes();
+            auto it = std::find(graces.begin(), graces.end(), c);
+            const size_t index = static_cast<size_t>(it - graces.begin());
+            if (it != graces.end() && index < nc->graceNotes().size()) {
+                return nc->graceNotes()[index];
+            }
+        }
+    }
+    return nc;
+}
+
+namespace {
+bool editAnyNoteVisible(const Chord* chord)
+{
+    for (const Note* n : chord->notes()) {
+        if (n->visible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool editSkippedForVisibility(ElementType t)
+{
+    static const std::unordered_set<ElementType> skipped {
+        ElementType::NOTE, ElementType::CHORD, ElementType::LYRICS, ElementType::SLUR,
+        ElementType::HAMMER_ON_PULL_OFF, ElementType::LEDGER_LINE,
+    };
+    return skipped.count(t) > 0;
+}
+}
+
+void undoChangeNoteVisibility(Note* note, bool visible)
+{
+    if (!note) {
+        return;
+    }
+    note->undoChangeProperty(Pid::VISIBLE, visible);
+    for (NoteDot* dot : note->dots()) {
+        dot->undoChangeProperty(Pid::VISIBLE, visible);
+    }
+    for (EngravingItem* e : note->el()) {
+        e->undoChangeProperty(Pid::VISIBLE, visible);
+    }
+    if (Accidental* acc = note->accidental()) {
+        acc->undoChangeProperty(Pid::VISIBLE, visible);
+    }
+    Chord* chord = note->chord();
+    if (!chord) {
+        return;
+    }
+    const bool chordVisible = visible || editAnyNoteVisible(chord);
+    Beam* beam = chord->beam();
+    std::vector<Chord*> chords;
+    bool beamVisible = chordVisible;
+    if (beam) {
+        for (ChordRest* cr : beam->elements()) {
+            if (cr && cr->isChord()) {
+                Chord* bc = static_cast<Chord*>(cr);
+                chords.push_back(bc);
+                if (bc != chord && editAnyNoteVisible(bc)) {
+                    beamVisible = true;
+                }
+            }
+        }
+    } else {
+        chords.push_back(chord);
+    }
+    for (Chord* c : chords) {
+        for (EngravingObject* lo : c->linkList()) {
+            if (!lo || !lo->isChord()) {
+                continue;
+            }
+            Chord* lc = static_cast<Chord*>(lo);
+            const bool linkedVisible = editAnyNoteVisible(lc);
+            for (EngravingItem* e : lc->getChildren()) {
+                if (editSkippedForVisibility(e->type())) {
+                    continue;
+                }
+                if (beam && (e->type() == ElementType::STEM || e->type() == ElementType::BEAM)) {
+                    e->undoChangeProperty(Pid::VISIBLE, beamVisible);
+                } else if (e->type() == ElementType::ORNAMENT) {
+                    undoChangeOrnamentVisibility(static_cast<Ornament*>(e), visible);
+                } else {
+                    e->undoChangeProperty(Pid::VISIBLE, linkedVisible);
+                }
+            }
+        }
+    }
+}
+
+void undoChangeOrnamentVisibility(Ornament* ornament, bool visible)
+{
+    if (!ornament) {
+        return;
+    }
+    ornament->undoChangeProperty(Pid::VISIBLE, visible);
+    if (Chord* cue = ornament->cueNoteChord()) {
+        undoChangeNoteVisibility(cue->upNote(), visible);
+    }
+    if (Accidental* a = ornament->accidentalAbove()) {
+        a->undoChangeProperty(Pid::VISIBLE, visible);
+    }
+    if (Accidental* b = ornament->accidentalBelow()) {
+        b->undoChangeProperty(Pid::VISIBLE, visible);
+    }
+}
 }
