@@ -21,6 +21,7 @@
 #include "scoreops_testscore.h"
 
 using namespace tes::engraving;
+using orva::String;
 
 namespace {
 class ChordRestAccess : public scoreopstest::ScoreOpsFixture
@@ -51,7 +52,7 @@ protected:
         }
     }
 
-    EngravingItem* next(EngravingItem* from, ChordRest* via)
+    EngravingItem* next(EngravingItem* from, EngravingItem* via)
     {
         score->select(from);
         return via->nextElement();
@@ -134,10 +135,8 @@ TEST_F(ChordRestAccess, the_first_member_of_a_tuplet_steps_back_to_the_tuplet)
     t->setRatio(Fraction(3, 2));
     t->setTrack(0);
     t->add(c);
-    c->setTuplet(t);
     EXPECT_EQ(prev(c->notes().front(), c), t);
     c->setTuplet(nullptr);
-    t->remove(c);
     delete t;
 }
 
@@ -228,6 +227,8 @@ TEST_F(ChordRestAccess, a_two_chord_tremolo_needs_a_partner_of_the_same_length)
     t2->setTremoloType(TremoloType::C8);
     dropOn(c, t2);
     EXPECT_EQ(c->tremoloTwoChord(), nullptr) << "the same tremolo dropped again takes it away";
+    // Without an undo stack to own it, the removed tremolo goes before its chords.
+    delete t1;
 }
 
 TEST_F(ChordRestAccess, breath_marks_go_above_for_voice_1_and_below_for_voice_2)
@@ -239,13 +240,16 @@ TEST_F(ChordRestAccess, breath_marks_go_above_for_voice_1_and_below_for_voice_2)
         EngravingItem* placed = dropOn(c, b);
         ASSERT_EQ(placed, b);
         EXPECT_EQ(b->placeAbove(), c == v1);
-        EXPECT_EQ(b->segment()->tick(), c->tick() + c->actualTicks());
+        ASSERT_TRUE(b->explicitParent() && b->explicitParent()->isSegment());
+        EXPECT_EQ(static_cast<Segment*>(b->explicitParent())->tick(), c->tick() + c->actualTicks());
     }
 }
 
 TEST_F(ChordRestAccess, beam_mode_icons_set_the_mode_and_are_consumed)
 {
     Chord* c = chordAt(0, 0);
+    c->setDurationType(DurationType::V_EIGHTH);
+    c->setTicks(Fraction(1, 8));
     ActionIcon* icon = new ActionIcon(score->rootItem()->dummy());
     icon->setActionType(ActionIconType::BEAM_NONE);
     EditData ed;

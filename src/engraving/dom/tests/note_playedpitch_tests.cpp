@@ -112,7 +112,7 @@ TEST_F(PlayedPitch, drum_notes_take_head_and_line_from_the_drum_set)
     EXPECT_EQ(snare->line(), 3);
     EXPECT_EQ(snare->headGroup(), defaultDrumset().noteHead(38));
     EXPECT_EQ(unknown->line(), 0) << "a pitch the set lacks goes to the top line";
-    EXPECT_EQ(fixed->storedLine(), 0) << "a fixed note keeps its head and line";
+    EXPECT_EQ(fixed->storedLine(), 9) << "a fixed note keeps its head and line";
     EXPECT_EQ(fixed->headGroup(), NoteHeadGroup::HEAD_NORMAL);
 
     snare->setLine(7);

@@ -4,6 +4,7 @@
 
 #include "engraving/dom/shadownote.h"
 #include "engraving/dom/hook.h"
+#include "engraving/style/style.h"
 
 #include "scoreops_testscore.h"
 
@@ -73,7 +74,8 @@ TEST_F(ShadowNotes, an_eighth_shows_a_flag_in_its_stem_direction)
                      AccidentalType::SHARP, { SymId::articAccentAbove, SymId::articStaccatoAbove });
     EXPECT_TRUE(shadow->hasStem());
     EXPECT_TRUE(shadow->hasFlag());
-    EXPECT_EQ(shadow->flagSym(), Hook::symIdForHookIndex(-1, false));
+    const bool straight = score->style().value(Sid::useStraightNoteFlags).value<bool>();
+    EXPECT_EQ(shadow->flagSym(), Hook::symIdForHookIndex(-1, straight));
     EXPECT_TRUE(shadow->ledgerLinesVisible());
     EXPECT_EQ(shadow->accidentalType(), AccidentalType::SHARP);
     EXPECT_EQ(shadow->articulationIds().size(), 2u);

@@ -6,6 +6,8 @@ namespace tes::engraving {
 class Measure;
 class Spanner;
 class XmlWriter;
+// Declared here so the header stands on its own in any unity batch
+class MeasureBase;
 }
 
 namespace tes::engraving::write {
