@@ -2,10 +2,15 @@
 
 #include <set>
 
+#include "global/types/geometry.h"
+
 #include "engraving/types/fraction.h"
 
 namespace tes::engraving {
+class EditData;
 class EngravingItem;
+class FiguredBass;
+class LineSegment;
 class Measure;
 class Segment;
 class TimeTickAnchor;
@@ -33,5 +38,30 @@ public:
     //! The next (or previous) chord-rest or anchor segment at another tick; a chord-rest segment
     //! wins over an anchor at the same tick.
     static Segment* findNewAnchorableSegment(Segment* segment, bool forward);
+
+    //! The keyboard move: Left/Right to the neighbouring anchor; Alt toggles "anchor to the end of
+    //! the previous measure" where the item may use it.
+    static void moveElementAnchors(EngravingItem* item, int key, int modifiers);
+    //! Moves an item flagged for the previous measure's end from its measure's start to that end,
+    //! and an unflagged item left on a measure's end to the next measure's start.
+    static void checkMeasureBoundariesAndMoveIfNeed(EngravingItem* item);
+    static void moveSegment(EngravingItem* item, bool forward);
+    static void moveSegment(EngravingItem* item, Segment* newSeg, const Fraction& tickDiff);
+    //! Re-anchors a dragged item to the segment under it; Shift or Control keep the anchor.
+    static void moveElementAnchorsOnDrag(EngravingItem* item, EditData& ed);
+    static Segment* findNewAnchorableSegmentFromDrag(EngravingItem* item, Segment* curSeg);
+    //! Keeps the item (and the texts snapped to it) where it is on the page after its anchor moved.
+    static void rebaseOffsetOnMoveSegment(EngravingItem* item, const orva::PointF& oldOffset, Segment* newSeg,
+                                          Segment* oldSeg);
+    //! The segment a line's end moves to for a key; null for other keys.
+    static Segment* findNewAnchorSegmentForLine(LineSegment* lineSegment, const EditData& ed, Segment* curSeg);
+    //! The target of a direction move: the next measure's start for rehearsal marks.
+    static Segment* getNewSegment(EngravingItem* item, bool forward);
+
+private:
+    static void doMoveSegment(EngravingItem* item, Segment* newSeg, const Fraction& tickDiff);
+    static void doMoveSegment(FiguredBass* item, Segment* newSeg, const Fraction& tickDiff);
+    static void doMoveHarmonyOrFretDiagramSegment(EngravingItem* item, Segment* newSeg, const Fraction& tickDiff);
+    static void moveSnappedItems(EngravingItem* item, Segment* newSeg, const Fraction& tickDiff);
 };
 }

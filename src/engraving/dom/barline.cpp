@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "global/log.h"
+#include "global/translation.h"
 
 #include "engraving/editing/changeproperty.h"
 #include "engraving/style/style.h"
@@ -14,6 +15,9 @@
 #include "part.h"
 #include "playcounttext.h"
 #include "score.h"
+#include "selectionfilter.h"
+#include "spanner.h"
+#include "spannermap.h"
 #include "segment.h"
 #include "staff.h"
 #include "stafflines.h"
@@ -832,4 +836,63 @@ EngravingItem* BarLine::drop(EditData& ed)
 orva::String BarLine::accessibleInfo() const
 {
     return orva::String(u"%1: %2").arg(EngravingItem::accessibleInfo(), translatedUserTypeName(m_barLineType));
+}
+
+orva::String BarLine::accessibleExtraInfo() const
+{
+    Score* sc = score();
+    if (!sc) {
+        return orva::String();
+    }
+    const SelectionFilter& filter = sc->selectionFilter();
+    orva::String rez;
+    auto append = [&rez, &filter](const EngravingItem* e) {
+        if (e && filter.canSelect(e)) {
+            rez = orva::String(u"%1 %2").arg(rez, e->screenReaderInfo());
+        }
+    };
+    for (const EngravingItem* e : m_elements) {
+        append(e);
+    }
+    const Segment* seg = segment();
+    if (!seg) {
+        return rez;
+    }
+    for (const EngravingItem* e : seg->annotations()) {
+        if (e->track() == track()) {
+            append(e);
+        }
+    }
+    if (const Measure* m = seg->measure()) {
+        for (const EngravingItem* e : m->el()) {
+            if (e->type() == ElementType::JUMP
+                || (e->type() == ElementType::MARKER && static_cast<const Marker*>(e)->markerType() == MarkerType::FINE)) {
+                append(e);
+            }
+        }
+        if (const Measure* next = m->nextMeasureMM()) {
+            for (const EngravingItem* e : next->el()) {
+                if (e->type() == ElementType::MARKER && static_cast<const Marker*>(e)->markerType() != MarkerType::FINE) {
+                    append(e);
+                }
+            }
+        }
+    }
+    const Fraction tick = seg->tick();
+    const int t = tick.ticks();
+    // Copied: the map's result list is reused by the next query.
+    const std::vector<interval_tree::Interval> found = sc->spannerMap().findOverlapping(t, t);
+    for (const interval_tree::Interval& iv : found) {
+        const Spanner* sp = iv.value;
+        if (!sp || sp->type() != ElementType::VOLTA || !filter.canSelect(sp)) {
+            continue;
+        }
+        if (sp->tick() == tick) {
+            rez += orva::String(u"; ") + orva::mtrc("engraving", "Start of %1").arg(sp->screenReaderInfo());
+        }
+        if (sp->tick2() == tick) {
+            rez += orva::String(u"; ") + orva::mtrc("engraving", "End of %1").arg(sp->screenReaderInfo());
+        }
+    }
+    return rez;
 }

@@ -120,6 +120,9 @@ public:
     bool acceptDrop(EditData& ed) const override;
     EngravingItem* drop(EditData& ed) override;
     orva::String accessibleInfo() const override;
+    //! What a screen reader adds: attached items, the segment's annotations, jumps and markers around
+    //! the bar line, and the voltas starting or ending at it.
+    orva::String accessibleExtraInfo() const override;
 
 private:
     //! Whether a span change applies to this measure only (else to the staff's default).

@@ -13,10 +13,15 @@
 #include "articulation.h"
 #include "beam.h"
 #include "chordline.h"
+#include "drumset.h"
+#include "editdata.h"
 #include "factory.h"
+#include "guitarbend.h"
 #include "hook.h"
+#include "instrument.h"
 #include "ledgerline.h"
 #include "measure.h"
+#include "navigate.h"
 #include "notedot.h"
 #include "ornament.h"
 #include "spanner.h"
@@ -28,6 +33,9 @@
 #include "engraving/rw/compat/dummyelement.h"
 #include "score.h"
 #include "segment.h"
+#include "select.h"
+#include "selectionfilter.h"
+#include "spannersegment.h"
 #include "staff.h"
 #include "stafftype.h"
 #include "stem.h"
@@ -37,6 +45,7 @@
 #include "tremolosinglechord.h"
 #include "tremolotwochord.h"
 #include "trill.h"
+#include "utils.h"
 #include "engraving/editing/link.h"
 #include "engraving/style/style.h"
 
@@ -1559,11 +1568,14 @@ void Chord::cmdUpdateNotes(AccidentalState* as, staff_idx_t staffIdx)
         }
         return;
     }
-    if (type && type->isDrumStaff()) {
-        // Drum lines come from the instrument; only the order is refreshed here.
-        for (Chord* g : m_graceNotes) {
-            g->sortNotes();
+    const Part* drumPart = part();
+    const Instrument* drumInstr = drumPart ? drumPart->instrument(tick()) : nullptr;
+    if (drumInstr && drumInstr->useDrumset()) {
+        const Drumset* ds = drumInstr->drumset();
+        if (!ds) {
+            LOGW("no drumset");
         }
+        updatePercussionNotes(this, ds);
         sortNotes();
         return;
     }
@@ -1649,6 +1661,9 @@ PropertyValue Chord::getProperty(Pid propertyId) const
     case Pid::SHOW_STEM_SLASH: return m_showStemSlash;
     case Pid::STEM_DIRECTION: return m_stemDirection;
     case Pid::COMBINE_VOICE: return m_combineVoice;
+    case Pid::PLAY: return isChordPlayable();
+    // The chord itself is never hidden: its parts carry their own visibility.
+    case Pid::VISIBLE: return true;
     default: return ChordRest::getProperty(propertyId);
     }
 }
@@ -1668,6 +1683,9 @@ bool Chord::setProperty(Pid propertyId, const PropertyValue& v)
     case Pid::COMBINE_VOICE:
         m_combineVoice = v.value<AutoOnOff>();
         break;
+    case Pid::PLAY:
+        setIsChordPlayable(v.value<bool>());
+        break;
     default:
         return ChordRest::setProperty(propertyId, v);
     }
@@ -1682,6 +1700,391 @@ PropertyValue Chord::propertyDefault(Pid propertyId) const
     case Pid::SHOW_STEM_SLASH: return m_noteType == NoteType::ACCIACCATURA;
     case Pid::STEM_DIRECTION: return DirectionV::AUTO;
     case Pid::COMBINE_VOICE: return AutoOnOff::AUTO;
+    case Pid::PLAY: return true;
     default: return ChordRest::propertyDefault(propertyId);
+    }
+}
+
+void tes::engraving::updatePercussionNotes(Chord* c, const Drumset* drumset)
+{
+    if (!c) {
+        return;
+    }
+    for (Chord* g : c->graceNotes()) {
+        updatePercussionNotes(g, drumset);
+    }
+    const std::vector<Note*> notes = c->notes();   // a copy: changing heads may re-sort
+    for (Note* n : notes) {
+        if (!drumset || !drumset->isValid(n->pitch())) {
+            n->setLine(0);
+            continue;
+        }
+        if (n->fixed()) {
+            continue;
+        }
+        n->undoChangeProperty(Pid::HEAD, PropertyValue::fromValue(drumset->noteHead(n->pitch())));
+        n->setLine(drumset->line(n->pitch()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties of the edited chord
+
+bool Chord::isUserModified() const
+{
+    if (m_showStemSlash != propertyDefault(Pid::SHOW_STEM_SLASH).value<bool>()) {
+        return true;
+    }
+    return EngravingItem::isUserModified();
+}
+
+void Chord::reset()
+{
+    EngravingObject::undoChangeProperty(Pid::STEM_DIRECTION, PropertyValue::fromValue(DirectionV::AUTO),
+                                        propertyFlags(Pid::STEM_DIRECTION));
+    EngravingItem::reset();
+}
+
+void Chord::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps)
+{
+    if (id == Pid::VISIBLE) {
+        processSiblings([&](EngravingItem* e) {
+            e->undoChangeProperty(id, v, ps);
+        }, false);
+        EngravingObject::undoChangeProperty(id, v, ps);
+        return;
+    }
+    ChordRest::undoChangeProperty(id, v, ps);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation and screen-reader texts
+
+namespace {
+//! The note a navigation step inside a chord starts from: the note an attached item hangs on.
+Note* chordNavReferenceNote(EngravingItem* e)
+{
+    switch (e->type()) {
+    case ElementType::NOTE:
+        return static_cast<Note*>(e);
+    case ElementType::TEXT:
+    case ElementType::SYMBOL:
+    case ElementType::FINGERING:
+    case ElementType::BEND:
+    case ElementType::IMAGE:
+    case ElementType::ACCIDENTAL: {
+        EngravingObject* p = e->explicitParent();
+        return p && p->isNote() ? static_cast<Note*>(p) : nullptr;
+    }
+    case ElementType::TIE_SEGMENT:
+    case ElementType::LAISSEZ_VIB_SEGMENT:
+    case ElementType::PARTIAL_TIE_SEGMENT:
+    case ElementType::GLISSANDO_SEGMENT:
+    case ElementType::NOTELINE_SEGMENT:
+    case ElementType::GUITAR_BEND_SEGMENT: {
+        const Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+        EngravingItem* start = sp ? sp->startElement() : nullptr;
+        return start && start->isNote() ? static_cast<Note*>(start) : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+EngravingItem* chordNavHighestNoteOr(EngravingItem* e)
+{
+    if (e && e->isChord()) {
+        return static_cast<Chord*>(e)->upNote();
+    }
+    return e;
+}
+}
+
+EngravingItem* Chord::nextElement()
+{
+    EngravingItem* e = navigationStart(true);
+    if (!e) {
+        return nullptr;
+    }
+    if (e == this) {
+        return upNote();
+    }
+    if (e->type() == ElementType::ARPEGGIO || e->type() == ElementType::CHORD_BRACKET) {
+        if (m_tremoloTwoChord) {
+            return m_tremoloTwoChord;
+        }
+        if (m_tremoloSingleChord) {
+            return m_tremoloSingleChord;
+        }
+        return ChordRest::nextElement();
+    }
+    Note* ref = chordNavReferenceNote(e);
+    if (!ref) {
+        return ChordRest::nextElement();
+    }
+    const auto it = std::find(m_notes.begin(), m_notes.end(), ref);
+    if (it == m_notes.end()) {
+        return ChordRest::nextElement();
+    }
+    if (ref != downNote()) {
+        // Down the chord: the notes are kept from the lowest up.
+        return it == m_notes.begin() ? ChordRest::nextElement() : *std::prev(it);
+    }
+    if (m_arpeggio) {
+        return m_arpeggio;
+    }
+    if (m_tremoloTwoChord) {
+        return m_tremoloTwoChord;
+    }
+    if (m_tremoloSingleChord) {
+        return m_tremoloSingleChord;
+    }
+    return ChordRest::nextElement();
+}
+
+EngravingItem* Chord::prevElement()
+{
+    EngravingItem* e = navigationStart(false);
+    if (!e) {
+        return nullptr;
+    }
+    if (e == this) {
+        return downNote();
+    }
+    if (e->isNote()) {
+        Note* n = static_cast<Note*>(e);
+        if (isGrace()) {
+            return chordNavHighestNoteOr(prevChordRest(this));
+        }
+        const GraceNotesGroup& before = graceNotesBefore();
+        if (!before.empty()) {
+            Note* t = before.back() ? before.back()->upNote() : nullptr;
+            if (t) {
+                if (n == t) {
+                    return ChordRest::prevElement();
+                }
+                if (t->isPreBendOrDiveStart() || t->isGraceBendStart()) {
+                    GuitarBend* b = t->bendFor();
+                    return b ? b->frontSegment() : nullptr;
+                }
+            }
+            if (ChordRest* prev = prevChordRest(this)) {
+                return chordNavHighestNoteOr(prev);
+            }
+        }
+        const auto it = std::find(m_notes.begin(), m_notes.end(), n);
+        if (it != m_notes.end() && n != upNote() && std::next(it) != m_notes.end()) {
+            return (*std::next(it))->lastElementBeforeSegment();
+        }
+        return ChordRest::prevElement();
+    }
+    if (e->type() == ElementType::TREMOLO_TWOCHORD || e->type() == ElementType::TREMOLO_SINGLECHORD) {
+        if (m_arpeggio) {
+            return m_arpeggio;
+        }
+        Note* low = downNote();
+        return low ? low->lastElementBeforeSegment() : nullptr;
+    }
+    if (e->type() == ElementType::ARPEGGIO || e->type() == ElementType::CHORD_BRACKET) {
+        Note* low = downNote();
+        return low ? low->lastElementBeforeSegment() : nullptr;
+    }
+    return ChordRest::prevElement();
+}
+
+EngravingItem* Chord::lastElementBeforeSegment()
+{
+    if (m_tremoloSingleChord) {
+        return m_tremoloSingleChord;
+    }
+    if (m_tremoloTwoChord) {
+        return m_tremoloTwoChord;
+    }
+    if (m_arpeggio) {
+        return m_arpeggio;
+    }
+    Note* low = downNote();
+    return low ? low->lastElementBeforeSegment() : nullptr;
+}
+
+EngravingItem* Chord::nextSegmentElement()
+{
+    Segment* s = segment();
+    if (!s) {
+        return nullptr;
+    }
+    const staff_idx_t st = staffIdx();
+    for (track_idx_t t = track() + 1; t / VOICES == st && t < s->elist().size(); ++t) {
+        if (EngravingItem* e = s->element(t)) {
+            return chordNavHighestNoteOr(e);
+        }
+    }
+    return s->firstInNextSegments(st);
+}
+
+EngravingItem* Chord::prevSegmentElement()
+{
+    Segment* s = segment();
+    if (!s) {
+        return nullptr;
+    }
+    const EngravingItem* start = navigationStart(false);
+    const staff_idx_t st = start ? start->staffIdx() : staffIdx();
+    if (EngravingItem* e = s->lastInPrevSegments(st)) {
+        return e->isChord() ? static_cast<Chord*>(e)->downNote() : e;
+    }
+    return s->lastInPrevSegments(staffIdx());
+}
+
+orva::String Chord::accessibleExtraInfo() const
+{
+    const Score* sc = score();
+    if (!sc) {
+        return ChordRest::accessibleExtraInfo();
+    }
+    const SelectionFilter& filter = sc->selectionFilter();
+    orva::String rez;
+    auto append = [&rez](const orva::String& text) {
+        rez = orva::String(u"%1 %2").arg(rez, text);
+    };
+    for (const Chord* g : m_graceNotes) {
+        for (const Note* n : g->notes()) {
+            if (filter.canSelect(n)) {
+                append(n->screenReaderInfo());
+            }
+        }
+    }
+    for (const Articulation* a : m_articulations) {
+        if (filter.canSelect(a)) {
+            append(a->screenReaderInfo());
+        }
+    }
+    if (m_arpeggio && filter.canSelect(m_arpeggio)) {
+        append(m_arpeggio->screenReaderInfo());
+    }
+    if (m_tremoloTwoChord && filter.canSelect(m_tremoloTwoChord)) {
+        append(m_tremoloTwoChord->accessibleInfo());
+    }
+    if (m_tremoloSingleChord && filter.canSelect(m_tremoloSingleChord)) {
+        append(m_tremoloSingleChord->accessibleInfo());
+    }
+    for (const EngravingItem* e : el()) {
+        if (filter.canSelect(e)) {
+            append(e->screenReaderInfo());
+        }
+    }
+    return orva::String(u"%1 %2").arg(rez, ChordRest::accessibleExtraInfo());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drops
+
+EngravingItem* Chord::drop(EditData& data)
+{
+    EngravingItem* e = data.dropElement;
+    Score* sc = score();
+    if (!e || !sc) {
+        return nullptr;
+    }
+    switch (e->type()) {
+    case ElementType::ARPEGGIO:
+    case ElementType::CHORD_BRACKET:
+        if (e->type() == ElementType::ARPEGGIO && m_arpeggio) {
+            sc->undoRemoveElement(m_arpeggio);
+        }
+        e->setTrack(track());
+        e->setParent(this);
+        sc->undoAddElement(e);
+        return e;
+    case ElementType::ARTICULATION:
+    case ElementType::ORNAMENT:
+    case ElementType::TAPPING: {
+        for (Articulation* a : m_articulations) {
+            if (a->subtype() == e->subtype()) {
+                delete e;
+                sc->select(a, SelectType::SINGLE, 0);
+                return nullptr;
+            }
+        }
+        bool anyTop = false;
+        bool anyBottom = false;
+        for (const Articulation* a : m_articulations) {
+            if (a->propertyFlags(Pid::ARTICULATION_ANCHOR) == PropertyFlags::STYLED) {
+                continue;
+            }
+            const int anchor = a->getProperty(Pid::ARTICULATION_ANCHOR).toInt();
+            anyTop |= anchor == 0;
+            anyBottom |= anchor == 1;
+        }
+        if (anyTop != anyBottom) {
+            e->setProperty(Pid::ARTICULATION_ANCHOR, anyTop ? 0 : 1);
+            e->setPropertyFlags(Pid::ARTICULATION_ANCHOR, PropertyFlags::UNSTYLED);
+        }
+        e->setParent(this);
+        e->setTrack(track());
+        // Combining with existing articulations is the articulation-toggling command's business;
+        // a kind the chord lacks is simply added.
+        sc->undoAddElement(e);
+        return e;
+    }
+    case ElementType::TREMOLO_TWOCHORD: {
+        TremoloTwoChord* t = static_cast<TremoloTwoChord*>(e);
+        const Segment* s = segment();
+        const Measure* m = measure();
+        Chord* other = nullptr;
+        for (const Segment* ns = s ? s->next() : nullptr; ns && ns->measure() == m; ns = ns->next()) {
+            EngravingItem* item = ns->element(track());
+            if (item && item->isChord()) {
+                other = static_cast<Chord*>(item);
+                break;
+            }
+        }
+        if (!other) {
+            LOGD("no segment for second note of tremolo found");
+            delete e;
+            return nullptr;
+        }
+        if (other->ticks() != ticks()) {
+            LOGD("no matching chord for second note of tremolo found");
+            delete e;
+            return nullptr;
+        }
+        t->setChord1(this);
+        t->setChord2(other);
+        if (m_tremoloTwoChord) {
+            const bool same = m_tremoloTwoChord->tremoloType() == t->tremoloType();
+            sc->undoRemoveElement(m_tremoloTwoChord);
+            if (same) {
+                delete e;
+                return nullptr;
+            }
+        }
+        e->setParent(this);
+        e->setTrack(track());
+        sc->undoAddElement(e);
+        return nullptr;
+    }
+    case ElementType::TREMOLO_SINGLECHORD: {
+        TremoloSingleChord* t = static_cast<TremoloSingleChord*>(e);
+        if (m_tremoloSingleChord) {
+            const bool same = m_tremoloSingleChord->tremoloType() == t->tremoloType();
+            sc->undoRemoveElement(m_tremoloSingleChord);
+            if (same) {
+                delete e;
+                return nullptr;
+            }
+        }
+        e->setParent(this);
+        e->setTrack(track());
+        sc->undoAddElement(e);
+        return nullptr;
+    }
+    case ElementType::CHORDLINE:
+        e->setParent(this);
+        e->setTrack(track());
+        sc->undoAddElement(e);
+        return nullptr;
+    default:
+        return ChordRest::drop(data);
     }
 }

@@ -236,6 +236,22 @@ public:
     PropertyValue getProperty(Pid propertyId) const override;
     bool setProperty(Pid propertyId, const PropertyValue& v) override;
     PropertyValue propertyDefault(Pid propertyId) const override;
+    bool isUserModified() const override;
+    void reset() override;
+    //! Hiding a chord hides its parts (ledger lines aside) along with it.
+    void undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps) override;
+    using EngravingObject::undoChangeProperty;
+
+    //! Arpeggios, brackets, articulations, tremolos and chord lines; the rest as for a chord-rest.
+    EngravingItem* drop(EditData& data) override;
+
+    // Navigation and screen-reader texts: from the highest note down, then arpeggio and tremolos
+    EngravingItem* nextElement() override;
+    EngravingItem* prevElement() override;
+    EngravingItem* lastElementBeforeSegment() override;
+    EngravingItem* nextSegmentElement() override;
+    EngravingItem* prevSegmentElement() override;
+    orva::String accessibleExtraInfo() const override;
 
 private:
     void insertNote(Note* n);

@@ -4,13 +4,30 @@
 #include "engraving/types/symid.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "global/log.h"
 
 #include "beam.h"
 #include "chord.h"
 #include "factory.h"
+#include "actionicon.h"
+#include "arpeggio.h"
+#include "barline.h"
+#include "editdata.h"
+#include "figuredbass.h"
+#include "harppedaldiagram.h"
+#include "instrument.h"
+#include "instrumentchange.h"
+#include "rehearsalmark.h"
+#include "articulation.h"
 #include "lyrics.h"
+#include "lyricsline.h"
+#include "note.h"
+#include "select.h"
+#include "selectionfilter.h"
+#include "spanner.h"
+#include "spannermap.h"
 #include "measure.h"
 #include "part.h"
 #include "score.h"
@@ -18,9 +35,12 @@
 #include "staff.h"
 #include "stafftype.h"
 #include "tabdurationsymbol.h"
+#include "tremolosinglechord.h"
+#include "tremolotwochord.h"
 #include "tuplet.h"
 #include "engraving/editing/link.h"
 #include "engraving/types/typesconv.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 
@@ -563,4 +583,517 @@ void ChordRest::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags
 bool ChordRest::isBelowCrossBeam(const BeamBase* beam) const
 {
     return beam && m_staffMove >= beam->crossStaffIdx();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation and screen-reader texts
+
+namespace {
+bool crIsArticulationLike(const EngravingItem* e)
+{
+    return e->type() == ElementType::ARTICULATION || e->type() == ElementType::ORNAMENT
+           || e->type() == ElementType::TAPPING;
+}
+
+bool crIsLyricsLine(const EngravingItem* e)
+{
+    return e->type() == ElementType::LYRICSLINE || e->type() == ElementType::PARTIAL_LYRICSLINE;
+}
+
+const std::vector<Articulation*>* crArticulations(const ChordRest* cr)
+{
+    return cr->isChord() ? &static_cast<const Chord*>(cr)->articulations() : nullptr;
+}
+}
+
+EngravingItem* ChordRest::navigationStart(bool forward) const
+{
+    const Score* sc = score();
+    if (!sc) {
+        return nullptr;
+    }
+    const Selection& sel = sc->selection();
+    if (EngravingItem* e = sel.element()) {
+        return e;
+    }
+    const std::vector<EngravingItem*>& list = sel.elements();
+    if (list.empty()) {
+        return nullptr;
+    }
+    return forward ? list.front() : list.back();
+}
+
+EngravingItem* ChordRest::nextArticulationOrLyric(EngravingItem* e)
+{
+    if (!e) {
+        return nullptr;
+    }
+    if (e->type() == ElementType::LYRICS) {
+        if (LyricsLine* sep = static_cast<Lyrics*>(e)->separator()) {
+            return sep;
+        }
+    } else if (crIsLyricsLine(e)) {
+        Lyrics* l = static_cast<LyricsLine*>(e)->lyrics();
+        ON_ASSERT_FAILED(l) { // "lyrics"
+            return nullptr;
+        }
+        e = l;
+    }
+    if (isChord() && crIsArticulationLike(e)) {
+        const std::vector<Articulation*>& arts = static_cast<Chord*>(this)->articulations();
+        const auto it = std::find(arts.begin(), arts.end(), e);
+        if (it == arts.end()) {
+            return nullptr;
+        }
+        if (std::next(it) != arts.end()) {
+            return *std::next(it);
+        }
+        return m_lyrics.empty() ? nullptr : m_lyrics.front();
+    }
+    const auto it = std::find(m_lyrics.begin(), m_lyrics.end(), e);
+    if (it == m_lyrics.end() || std::next(it) == m_lyrics.end()) {
+        return nullptr;
+    }
+    return *std::next(it);
+}
+
+EngravingItem* ChordRest::prevArticulationOrLyric(EngravingItem* e)
+{
+    if (!e) {
+        return nullptr;
+    }
+    if (crIsLyricsLine(e)) {
+        return static_cast<LyricsLine*>(e)->lyrics();
+    }
+    const auto it = std::find(m_lyrics.begin(), m_lyrics.end(), e);
+    if (it != m_lyrics.end()) {
+        if (it == m_lyrics.begin()) {
+            const std::vector<Articulation*>* arts = crArticulations(this);
+            return arts && !arts->empty() ? arts->back() : nullptr;
+        }
+        Lyrics* prev = *std::prev(it);
+        ON_ASSERT_FAILED(prev) { // "lyrics"
+            return nullptr;
+        }
+        if (LyricsLine* sep = prev->separator()) {
+            return sep;
+        }
+        return prev;
+    }
+    if (const std::vector<Articulation*>* arts = crArticulations(this)) {
+        const auto ait = std::find(arts->begin(), arts->end(), e);
+        if (ait != arts->end() && ait != arts->begin()) {
+            return *std::prev(ait);
+        }
+    }
+    return nullptr;
+}
+
+EngravingItem* ChordRest::lastElementBeforeSegment()
+{
+    if (m_lyrics.empty()) {
+        return nullptr;
+    }
+    Lyrics* last = m_lyrics.back();
+    ON_ASSERT_FAILED(last) { // "lyrics"
+        return nullptr;
+    }
+    if (LyricsLine* sep = last->separator()) {
+        return sep;
+    }
+    return last;
+}
+
+EngravingItem* ChordRest::nextElement()
+{
+    EngravingItem* e = navigationStart(true);
+    if (!e) {
+        return nullptr;
+    }
+    if (crIsArticulationLike(e) || e->type() == ElementType::LYRICS || e->type() == ElementType::LYRICSLINE) {
+        if (EngravingItem* r = nextArticulationOrLyric(e)) {
+            return r;
+        }
+    } else {
+        const std::vector<Articulation*>* arts = crArticulations(this);
+        if (arts && !arts->empty()) {
+            return arts->front();
+        }
+        if (!m_lyrics.empty()) {
+            return m_lyrics.front();
+        }
+    }
+    Segment* s = segment();
+    return s ? s->nextElement(e->staffIdx()) : nullptr;
+}
+
+EngravingItem* ChordRest::prevElement()
+{
+    EngravingItem* e = navigationStart(false);
+    if (!e) {
+        return nullptr;
+    }
+    if (crIsArticulationLike(e) || e->type() == ElementType::LYRICS || e->type() == ElementType::LYRICSLINE) {
+        if (EngravingItem* r = prevArticulationOrLyric(e)) {
+            return r;
+        }
+        if (isChord()) {
+            Chord* c = static_cast<Chord*>(this);
+            if (c->tremoloSingleChord()) {
+                return c->tremoloSingleChord();
+            }
+            if (c->tremoloTwoChord()) {
+                return c->tremoloTwoChord();
+            }
+            if (c->arpeggio()) {
+                return c->arpeggio();
+            }
+            Note* first = c->notes().empty() ? nullptr : c->notes().front();
+            return first ? first->lastElementBeforeSegment() : nullptr;
+        }
+    }
+    if (const Tuplet* t = tuplet()) {
+        if (!t->elements().empty() && t->elements().front() == this) {
+            return const_cast<Tuplet*>(t);
+        }
+    }
+    Segment* s = segment();
+    EngravingItem* prev = s ? s->prevElement(e->staffIdx()) : nullptr;
+    if (prev && prev->isNote()) {
+        const Chord* c = static_cast<Note*>(prev)->chord();
+        if (c && !c->articulations().empty()) {
+            return c->articulations().back();
+        }
+    }
+    return prev;
+}
+
+EngravingItem* ChordRest::nextSegmentElement()
+{
+    Segment* s = segment();
+    return s ? s->firstInNextSegments(staffIdx()) : nullptr;
+}
+
+EngravingItem* ChordRest::prevSegmentElement()
+{
+    Segment* s = segment();
+    return s ? s->lastInPrevSegments(staffIdx()) : nullptr;
+}
+
+orva::String ChordRest::accessibleExtraInfo() const
+{
+    Score* sc = score();
+    if (!sc) {
+        return orva::String();
+    }
+    const SelectionFilter& filter = sc->selectionFilter();
+    orva::String rez;
+    for (const Lyrics* l : m_lyrics) {
+        if (l && filter.canSelect(l)) {
+            rez += orva::String(u" ") + l->screenReaderInfo();
+        }
+    }
+    const Segment* s = segment();
+    if (s) {
+        for (const EngravingItem* a : s->annotations()) {
+            if (a->track() == track() && filter.canSelect(a)) {
+                rez += orva::String(u" ") + a->screenReaderInfo();
+            }
+        }
+    }
+    const int t = tick().ticks();
+    // Copied: the map's result list is reused by the next query.
+    const std::vector<interval_tree::Interval> found = sc->spannerMap().findOverlapping(t, t);
+    for (const interval_tree::Interval& iv : found) {
+        const Spanner* sp = iv.value;
+        if (!sp || !filter.canSelect(sp)) {
+            continue;
+        }
+        switch (sp->type()) {
+        case ElementType::TIE:
+        case ElementType::LAISSEZ_VIB:
+        case ElementType::PARTIAL_TIE:
+        case ElementType::VOLTA:
+            continue;
+        case ElementType::SLUR:
+        case ElementType::HAMMER_ON_PULL_OFF:
+        case ElementType::TAPPING_HALF_SLUR:
+            if (sp->tick() == tick() && sp->track() == track()) {
+                rez += orva::String(u" ") + orva::mtrc("engraving", "Start of %1").arg(sp->screenReaderInfo());
+            }
+            if (sp->tick2() == tick() && sp->track2() == track()) {
+                rez += orva::String(u" ") + orva::mtrc("engraving", "End of %1").arg(sp->screenReaderInfo());
+            }
+            break;
+        default: {
+            if (sp->staffIdx() != staffIdx()) {
+                break;
+            }
+            const bool start = sp->tick() == tick();
+            const bool end = sp->tick2() == tick() + ticks();
+            if (start && end) {
+                rez += orva::String(u" ") + orva::mtrc("engraving", "Start and end of %1").arg(sp->screenReaderInfo());
+            } else if (start) {
+                rez += orva::String(u" ") + orva::mtrc("engraving", "Start of %1").arg(sp->screenReaderInfo());
+            } else if (end) {
+                rez += orva::String(u" ") + orva::mtrc("engraving", "End of %1").arg(sp->screenReaderInfo());
+            }
+            break;
+        }
+        }
+    }
+    return rez;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drops
+
+namespace {
+//! The beam mode a beam-mode action icon sets; INVALID for other icons.
+BeamMode crBeamModeForIcon(ActionIconType t)
+{
+    switch (t) {
+    case ActionIconType::BEAM_AUTO: return BeamMode::AUTO;
+    case ActionIconType::BEAM_NONE: return BeamMode::NONE;
+    case ActionIconType::BEAM_BREAK_LEFT: return BeamMode::BEGIN;
+    case ActionIconType::BEAM_BREAK_INNER_8TH: return BeamMode::BEGIN16;
+    case ActionIconType::BEAM_BREAK_INNER_16TH: return BeamMode::BEGIN32;
+    case ActionIconType::BEAM_JOIN: return BeamMode::MID;
+    default: return BeamMode::INVALID;
+    }
+}
+
+//! A bar line dropped on a chord-rest lands inside the measure, not on its boundaries
+//! (those belong to the measure's own drop).
+bool crBarLineInsideMeasure(const ChordRest* cr, const BarLine* bl, Fraction& blTick)
+{
+    const Measure* m = cr->measure();
+    blTick = bl->barLineType() == BarLineType::START_REPEAT ? cr->tick() : cr->tick() + cr->actualTicks();
+    return m && blTick != m->tick() && blTick != m->endTick();
+}
+}
+
+bool ChordRest::acceptDrop(EditData& data) const
+{
+    const EngravingItem* e = data.dropElement;
+    if (!e) {
+        return false;
+    }
+    switch (e->type()) {
+    case ElementType::BAR_LINE: {
+        // Splitting a measure and bar lines on its boundaries need the measure commands.
+        Fraction t;
+        return !(data.modifiers & EditData::ControlModifier)
+               && crBarLineInsideMeasure(this, static_cast<const BarLine*>(e), t);
+    }
+    case ElementType::BREATH:
+    case ElementType::FERMATA:
+    case ElementType::DYNAMIC:
+    case ElementType::EXPRESSION:
+    case ElementType::TEMPO_TEXT:
+    case ElementType::STAFF_TEXT:
+    case ElementType::SYSTEM_TEXT:
+    case ElementType::PLAYTECH_ANNOTATION:
+    case ElementType::CAPO:
+    case ElementType::TRIPLET_FEEL:
+    case ElementType::REHEARSAL_MARK:
+    case ElementType::INSTRUMENT_CHANGE:
+    case ElementType::FRET_DIAGRAM:
+    case ElementType::HARMONY:
+    case ElementType::HARP_DIAGRAM:
+    case ElementType::TREMOLOBAR:
+    case ElementType::STAFF_STATE:
+        return true;
+    case ElementType::ACTION_ICON:
+        return crBeamModeForIcon(static_cast<const ActionIcon*>(e)->actionType()) != BeamMode::INVALID;
+    default:
+        // Clefs, key and time signatures go through editing commands not offered here yet.
+        return false;
+    }
+}
+
+EngravingItem* ChordRest::drop(EditData& data)
+{
+    EngravingItem* e = data.dropElement;
+    Score* sc = score();
+    Measure* m = measure();
+    if (!e || !sc || !m) {
+        return nullptr;
+    }
+    const track_idx_t fromTrack = e->track();
+    Segment* seg = segment();
+    auto commonEnd = [&]() -> EngravingItem* {
+        e->setParent(seg);
+        sc->undoAddElement(e);
+        return e;
+    };
+    switch (e->type()) {
+    case ElementType::BAR_LINE: {
+        BarLine* bl = static_cast<BarLine*>(e);
+        Fraction blTick;
+        if ((data.modifiers & EditData::ControlModifier) || !crBarLineInsideMeasure(this, bl, blTick)) {
+            LOGD() << "ChordRest::drop: bar line on a measure boundary is not handled here";
+            delete e;
+            return nullptr;
+        }
+        bl->mutldata()->setPos(orva::PointF());
+        bl->setTrack(staffIdx() * VOICES);
+        bl->setFlag(ElementFlag::GENERATED, false);
+        BarLine* first = nullptr;
+        for (Staff* st : staff()->staffList()) {
+            Score* lscore = st->score();
+            Measure* lm = lscore ? lscore->tick2measure(m->tick()) : nullptr;
+            if (!lm) {
+                continue;
+            }
+            Segment* bs = lm->undoGetSegment(SegmentType::BarLine, blTick);
+            BarLine* nbl = first ? static_cast<BarLine*>(first->linkedClone()) : bl->clone();
+            nbl->setTrack(st->idx() * VOICES);
+            nbl->setParent(bs);
+            lscore->undoAddElement(nbl, false);
+            if (!first) {
+                first = nbl;
+            }
+        }
+        delete e;
+        return nullptr;
+    }
+    case ElementType::SYMBOL:
+    case ElementType::EXPRESSION:
+    case ElementType::TEMPO_TEXT:
+    case ElementType::FRET_DIAGRAM:
+    case ElementType::TREMOLOBAR:
+    case ElementType::IMAGE:
+        e->setTrack(track());
+        return commonEnd();
+    case ElementType::DYNAMIC:
+        e->setTrack(track());
+        e->checkVoiceAssignmentCompatibleWithTrack();
+        return commonEnd();
+    case ElementType::BREATH: {
+        e->mutldata()->setPos(orva::PointF());
+        e->setTrack(track());
+        e->setPlacement(track() % 2 == 0 ? PlacementV::ABOVE : PlacementV::BELOW);
+        Segment* bs = m->undoGetSegment(SegmentType::Breath, tick() + actualTicks());
+        e->setParent(bs);
+        sc->undoAddElement(e);
+        return e;
+    }
+    case ElementType::FERMATA: {
+        e->setPlacement(track() % 2 == 0 ? PlacementV::ABOVE : PlacementV::BELOW);
+        for (EngravingItem* a : seg->annotations()) {
+            if (a->type() != ElementType::FERMATA || a->track() != track()) {
+                continue;
+            }
+            if (a->subtype() == e->subtype()) {
+                delete e;
+                return a;
+            }
+            // Replacing a fermata of another kind needs the element-replacing command.
+            LOGD() << "ChordRest::drop: fermata replacement is not handled here";
+            delete e;
+            return nullptr;
+        }
+        e->setTrack(track());
+        return commonEnd();
+    }
+    case ElementType::FIGURED_BASS: {
+        FiguredBass* fb = static_cast<FiguredBass*>(e);
+        fb->setParent(seg);
+        fb->setTrack(staffIdx() * VOICES);
+        fb->setTicks(ticks());
+        fb->setOnNote(true);
+        bool isNew = false;
+        FiguredBass::addFiguredBassToSegment(seg, fb->track(), fb->ticks(), &isNew);
+        if (isNew) {
+            sc->undoAddElement(fb);
+        }
+        return fb;
+    }
+    case ElementType::INSTRUMENT_CHANGE: {
+        InstrumentChange* ic = static_cast<InstrumentChange*>(e);
+        Part* p = part();
+        if (p && p->instruments().count(tick().ticks())) {
+            LOGD() << "InstrumentChange already exists at tick = " << tick().ticks();
+            delete e;
+            return nullptr;
+        }
+        ic->setParent(seg);
+        ic->setTrack(staffIdx() * VOICES);
+        const Instrument* prevInstr = p ? p->instrument(tick()) : nullptr;
+        std::unique_ptr<Instrument> carried = ic->instrument() ? std::make_unique<Instrument>(*ic->instrument()) : nullptr;
+        ON_ASSERT_FAILED(prevInstr) { // "prevInstr"
+            delete e;
+            return nullptr;
+        }
+        ic->setInstrument(*prevInstr);
+        sc->undoAddElement(ic);
+        if (fromTrack != orva::nidx && carried) {
+            ic->setupInstrument(carried.get());
+        }
+        return ic;
+    }
+    case ElementType::HARMONY:
+        if (!sc->style().value(Sid::concertPitch).value<bool>() && !staff()->transpose(tick()).isZero()) {
+            // Transposing the symbol to the written key needs the harmony transposition command.
+            LOGD() << "ChordRest::drop: chord symbol on a transposing staff is not handled here";
+            delete e;
+            return nullptr;
+        }
+        [[fallthrough]];
+    case ElementType::TEXT:
+    case ElementType::STAFF_TEXT:
+    case ElementType::SYSTEM_TEXT:
+    case ElementType::PLAYTECH_ANNOTATION:
+    case ElementType::CAPO:
+    case ElementType::TRIPLET_FEEL:
+    case ElementType::REHEARSAL_MARK:
+    case ElementType::HARP_DIAGRAM:
+    case ElementType::STAFF_STATE:
+    case ElementType::STICKING: {
+        e->setParent(seg);
+        const track_idx_t t = track() == orva::nidx ? orva::nidx : (track() / VOICES) * VOICES;
+        e->setTrack(t);
+        if (e->type() == ElementType::REHEARSAL_MARK && fromTrack == orva::nidx) {
+            RehearsalMark* rm = static_cast<RehearsalMark*>(e);
+            rm->setXmlText(sc->createRehearsalMarkText(rm));
+        } else if (e->type() == ElementType::HARP_DIAGRAM && fromTrack == orva::nidx) {
+            if (const Part* p = part()) {
+                if (const HarpPedalDiagram* prev = p->prevHarpDiagram(seg->tick())) {
+                    static_cast<HarpPedalDiagram*>(e)->setPedalState(prev->getPedalState());
+                }
+            }
+        }
+        sc->undoAddElement(e);
+        return e;
+    }
+    case ElementType::ACTION_ICON: {
+        const BeamMode mode = crBeamModeForIcon(static_cast<ActionIcon*>(e)->actionType());
+        delete e;
+        if (mode != BeamMode::INVALID) {
+            undoChangeProperty(Pid::BEAM_MODE, mode);
+        }
+        return nullptr;
+    }
+    default:
+        break;
+    }
+    if (e->isSpanner()) {
+        Spanner* sp = static_cast<Spanner*>(e);
+        sp->setTick(tick());
+        if (sp->systemFlag()) {
+            sp->setTrack(0);
+            sp->setTrack2(0);
+        } else {
+            sp->setTrack(track());
+            sp->setTrack2(track());
+        }
+        sc->undoAddElement(sp);
+        return sp;
+    }
+    // What the measure would take (clefs, key and time signatures, ...) needs editing commands
+    // not offered here yet: the dropped item is not kept.
+    LOGD() << "ChordRest::drop: " << e->typeName() << " not handled";
+    delete e;
+    return nullptr;
 }

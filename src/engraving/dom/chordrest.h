@@ -120,6 +120,27 @@ public:
     //! The spoken duration: tuplet word, dots word and value name.
     orva::String durationUserName() const;
 
+    // Drops: what a palette or score item dropped on the chord-rest turns into
+    bool acceptDrop(EditData& data) const override;
+    //! The item that ends up in the score, or null when the dropped item was consumed or deleted.
+    EngravingItem* drop(EditData& data) override;
+
+    // Navigation and screen-reader texts
+    //! Steps into articulations and lyrics first, then on along the staff.
+    EngravingItem* nextElement() override;
+    EngravingItem* prevElement() override;
+    EngravingItem* nextSegmentElement() override;
+    EngravingItem* prevSegmentElement() override;
+    //! Within the chord-rest: articulations, then each lyric followed by its separator line.
+    EngravingItem* nextArticulationOrLyric(EngravingItem* e);
+    EngravingItem* prevArticulationOrLyric(EngravingItem* e);
+    //! The last item a backward step meets before leaving the chord-rest's segment.
+    virtual EngravingItem* lastElementBeforeSegment();
+    //! Lyrics, annotations and the spanners starting or ending here.
+    orva::String accessibleExtraInfo() const override;
+    //! The score selection's item a navigation step starts from; null without a selection.
+    EngravingItem* navigationStart(bool forward) const;
+
     // Staff move
     int staffMove() const { return m_staffMove; }
     void setStaffMove(int v) { m_staffMove = v; }

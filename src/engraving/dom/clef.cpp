@@ -263,9 +263,8 @@ double Clef::mag() const
 
 bool Clef::acceptDrop(EditData& data) const
 {
-    // Dropping a clef on a clef is the score's clef change, which the editing layer provides.
     const EngravingItem* e = data.dropElement;
-    return e && e->type() == ElementType::AMBITUS;
+    return e && (e->type() == ElementType::CLEF || e->type() == ElementType::AMBITUS);
 }
 
 EngravingItem* Clef::drop(EditData& data)
@@ -273,6 +272,15 @@ EngravingItem* Clef::drop(EditData& data)
     EngravingItem* e = data.dropElement;
     const Segment* seg = clefSegment(this);
     Measure* m = seg ? seg->measure() : nullptr;
+    if (e && e->type() == ElementType::CLEF && score()) {
+        const ClefType ct = static_cast<Clef*>(e)->clefType();
+        delete e;
+        if (ct == clefType() || !staff()) {
+            return nullptr;
+        }
+        score()->undoChangeClef(staff(), this, ct, false, nullptr);
+        return this;
+    }
     if (e && e->type() == ElementType::AMBITUS && m && score()) {
         Segment* aseg = m->undoGetSegment(SegmentType::Ambitus, m->tick());
         if (EngravingItem* old = aseg ? aseg->element(track()) : nullptr) {
@@ -287,6 +295,30 @@ EngravingItem* Clef::drop(EditData& data)
     }
     delete e;
     return nullptr;
+}
+
+void Clef::manageExclusionFromParts(bool exclude)
+{
+    if (exclude) {
+        EngravingItem::manageExclusionFromParts(true);
+        return;
+    }
+    const Segment* seg = clefSegment(this);
+    Measure* m = seg ? seg->measure() : nullptr;
+    if (!m || !staff() || !score()) {
+        return;
+    }
+    // A clef at the end of its measure stands before the next measure.
+    EngravingItem* pos = nullptr;
+    if (seg->rtick() == m->ticks() && m->next()) {
+        pos = m->next();
+    } else {
+        pos = nextSegmentElement();
+    }
+    if (!pos) {
+        return;
+    }
+    score()->undoChangeClef(staff(), pos, clefType(), false, this);
 }
 
 // ---------------------------------------------------------------------------

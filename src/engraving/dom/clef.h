@@ -96,6 +96,8 @@ public:
     orva::String accessibleInfo() const override;
     double mag() const override;
     bool canBeExcludedFromOtherParts() const override { return !m_isHeader; }
+    //! Back in the parts, the clef is put in again through the score's clef change.
+    void manageExclusionFromParts(bool exclude) override;
 
 private:
     bool m_showCourtesy = true;

@@ -6,6 +6,8 @@
 
 #include "fretdiagram.h"
 #include "harmony.h"
+#include "score.h"
+#include "segment.h"
 
 using namespace tes::engraving;
 using namespace orva;
@@ -41,6 +43,69 @@ FBox::FBox(const FBox& other)
 FBox* FBox::clone() const
 {
     return new FBox(*this);
+}
+
+void FBox::init()
+{
+    Score* sc = score();
+    if (!sc) {
+        return;
+    }
+    StringList oldNames;
+    std::vector<FretDiagram*> oldDiagrams;
+    for (EngravingItem* e : el()) {
+        if (e->type() == ElementType::FRET_DIAGRAM) {
+            FretDiagram* fd = static_cast<FretDiagram*>(e);
+            oldNames.push_back(fd->harmonyDisplayText());
+            oldDiagrams.push_back(fd);
+        }
+    }
+
+    StringList newNames;
+    std::vector<const EngravingItem*> newSources;
+    for (Segment* s = sc->firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        for (const EngravingItem* a : s->annotations()) {
+            if (!a || !a->part()) {
+                continue;
+            }
+            String name;
+            if (a->type() == ElementType::FRET_DIAGRAM) {
+                name = static_cast<const FretDiagram*>(a)->harmonyDisplayText();
+            } else if (a->type() == ElementType::HARMONY) {
+                const Harmony* h = static_cast<const Harmony*>(a);
+                if (h->harmonyType() != HarmonyType::STANDARD) {
+                    continue;
+                }
+                name = h->displayText();
+            } else {
+                continue;
+            }
+            if (name.empty() || std::find(newNames.begin(), newNames.end(), name) != newNames.end()) {
+                continue;
+            }
+            newNames.push_back(name);
+            newSources.push_back(a);
+        }
+    }
+
+    m_defaultOrder = newNames;
+
+    for (size_t i = 0; i < oldNames.size(); ++i) {
+        if (std::find(newNames.begin(), newNames.end(), oldNames[i]) == newNames.end()) {
+            sc->undo(new RemoveFretDiagramFromFretBox(oldDiagrams[i]));
+        }
+    }
+
+    String previous;
+    for (size_t i = 0; i < newNames.size(); ++i) {
+        if (std::find(oldNames.begin(), oldNames.end(), newNames[i]) == oldNames.end()) {
+            if (FretDiagram* fd = FretDiagram::makeFromHarmonyOrFretDiagram(newSources[i])) {
+                fd->setParent(this);
+                sc->undo(new AddFretDiagramToFretBox(fd, computeInsertionIdx(previous)));
+            }
+        }
+        previous = newNames[i];
+    }
 }
 
 int FBox::computeInsertionIdx(const String& previousName) const

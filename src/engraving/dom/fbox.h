@@ -32,6 +32,9 @@ public:
     bool needsRebuild() const { return m_needsRebuild; }
     void setNeedsRebuild(bool v) { m_needsRebuild = v; }
 
+    //! Rebuilds the diagram list from the score's chord symbols and fret diagrams through undo,
+    //! keeping the place of diagrams whose chords remain.
+    void init();
     //! 0 for an empty name; one past the first diagram of that chord; -1 (append) when none has it.
     int computeInsertionIdx(const orva::String& previousName) const;
     //! Diagrams go in at the index (appended past the end); other items are refused.

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include <cmath>
+
 #include "global/log.h"
+
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/rendering/paintoptions.h"
+#include "engraving/style/textstyle.h"
 
 #include "engraving/style/style.h"
 
 #include "chord.h"
+#include "quenor.h"
 #include "note.h"
 #include "score.h"
 #include "segment.h"
@@ -54,14 +61,70 @@ ChordRest* hopoNextChordRest(const Chord* chord)
 // HammerOnPullOffText
 
 HammerOnPullOffText::HammerOnPullOffText(EngravingItem* parent)
-    : TextBase(ElementType::HAMMER_ON_PULL_OFF_TEXT, parent, TextStyleType::HAMMER_ON_PULL_OFF)
+    : TextBase(ElementType::HAMMER_ON_PULL_OFF_TEXT, parent, TextStyleType::HAMMER_ON_PULL_OFF,
+               ElementFlag::MOVABLE | ElementFlag::ON_STAFF | ElementFlag::GENERATED)
+{
+    resetProperty(Pid::PLACEMENT);
+}
+
+// The owning segment sets chords and flags again on the copy, so it starts from the defaults.
+HammerOnPullOffText::HammerOnPullOffText(const HammerOnPullOffText& other)
+    : TextBase(other)
 {
 }
 
-HammerOnPullOffText::HammerOnPullOffText(const HammerOnPullOffText& other)
-    : TextBase(other), m_startChord(other.m_startChord), m_endChord(other.m_endChord), m_isValid(other.m_isValid),
-    m_isHammerOn(other.m_isHammerOn)
+PropertyValue HammerOnPullOffText::propertyDefault(Pid id) const
 {
+    if (id == Pid::PLACEMENT) {
+        return PlacementV::ABOVE;
+    }
+    return TextBase::propertyDefault(id);
+}
+
+std::vector<orva::LineF> HammerOnPullOffText::dragAnchorLines() const
+{
+    const EngravingItem* p = parentItem();
+    if (!p || p->type() != ElementType::HAMMER_ON_PULL_OFF_SEGMENT) {
+        return {};
+    }
+    auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    const HammerOnPullOffSegment* seg = static_cast<const HammerOnPullOffSegment*>(p);
+    const SlurTie* arc = seg->slurTie();
+    const Shape sh = seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED);
+    const double x = finite(pos().x());
+    const double y = finite((arc && arc->up()) ? sh.topAtX(x) : sh.bottomAtX(x));
+    const orva::PointF pc = p->canvasPos();
+    const orva::PointF target(x + finite(pc.x()), y + finite(pc.y()));
+    const orva::PointF from = canvasPos();
+    return { orva::LineF(orva::PointF(finite(from.x()), finite(from.y())), target) };
+}
+
+orva::Color HammerOnPullOffText::curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const
+{
+    if (m_isValid || !Quenor::warnGuitarBends || opt.forPrint) {
+        return TextBase::curColor(isVisible, normalColor, opt);
+    }
+    // Without a configuration (a score outside the application) the warning keeps its usual red.
+    const IEngravingConfiguration* conf = configuration();
+    if (selected()) {
+        return conf ? conf->criticalSelectedColor() : orva::Color("#8B0000");
+    }
+    return conf ? conf->criticalColor() : orva::Color::RED;
+}
+
+bool HammerOnPullOffText::isUserModified() const
+{
+    if (const TextStyle* ts = textStyle(textStyleType())) {
+        for (const TextStyleProperty& tsp : *ts) {
+            if (tsp.isEmpty()) {
+                continue;
+            }
+            if (getProperty(tsp.pid) != propertyDefault(tsp.pid)) {
+                return true;
+            }
+        }
+    }
+    return TextBase::isUserModified();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,6 +19,17 @@ public:
 
     HammerOnPullOffText* clone() const override { return new HammerOnPullOffText(*this); }
 
+    PropertyValue propertyDefault(Pid id) const override;
+    //! One line from the letter down (or up) to its arc.
+    std::vector<orva::LineF> dragAnchorLines() const override;
+    //! The letters are generated: they never take keys.
+    bool isEditAllowed(EditData&) const override { return false; }
+    using EngravingItem::curColor;
+    //! An unplayable hammer-on/pull-off shows in the warning colour on screen.
+    orva::Color curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const override;
+    bool isUserModified() const override;
+    bool positionRelativeToNoteheadRest() const override { return false; }
+
     Chord* startChord() const { return m_startChord; }
     void setStartChord(Chord* c) { m_startChord = c; }
     Chord* endChord() const { return m_endChord; }

@@ -221,3 +221,30 @@ orva::PointF KeySig::staffOffset() const
     }
     return orva::PointF();
 }
+
+bool KeySig::acceptDrop(EditData& data) const
+{
+    return data.dropElement && data.dropElement->type() == ElementType::KEYSIG;
+}
+
+EngravingItem* KeySig::drop(EditData& data)
+{
+    EngravingItem* e = data.dropElement;
+    if (!e || e->type() != ElementType::KEYSIG || !score()) {
+        delete e;
+        return nullptr;
+    }
+    const KeySigEvent ev = static_cast<KeySig*>(e)->keySigEvent();
+    delete e;
+    if (data.modifiers & EditData::ControlModifier) {
+        if (!(ev == m_sig) && staff()) {
+            score()->undoChangeKeySig(staff(), tick(), ev);
+        }
+    } else {
+        Score* master = score()->masterScore();
+        for (Staff* st : master->staves()) {
+            master->undoChangeKeySig(st, tick(), ev);
+        }
+    }
+    return this;
+}

@@ -76,6 +76,9 @@ public:
 
     int subtype() const override { return static_cast<int>(m_sig.key()) + 7; }
     orva::TranslatableString subtypeUserName() const override;
+    //! A dropped key signature changes the key from here: on this staff with Control, else on every staff.
+    bool acceptDrop(EditData& data) const override;
+    EngravingItem* drop(EditData& data) override;
     orva::String accessibleInfo() const override;
     double mag() const override;
     orva::PointF staffOffset() const override;

@@ -9,9 +9,18 @@
 
 #include "global/log.h"
 #include "global/realfn.h"
+#include "global/translation.h"
 
 #include "accidental.h"
+#include "actionicon.h"
+#include "articulation.h"
 #include "chord.h"
+#include "chordline.h"
+#include "editdata.h"
+#include "glissando.h"
+#include "notehead.h"
+#include "sline.h"
+#include "drumset.h"
 #include "factory.h"
 #include "instrument.h"
 #include "interval.h"
@@ -29,13 +38,17 @@
 #include "quenor.h"
 #include "score.h"
 #include "segment.h"
+#include "select.h"
+#include "selectionfilter.h"
 #include "spanner.h"
 #include "staff.h"
 #include "stafftype.h"
 #include "tie.h"
 #include "utils.h"
 #include "engraving/editing/link.h"
+#include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
+#include "engraving/types/typesconv.h"
 
 using namespace tes::engraving;
 
@@ -309,23 +322,87 @@ void Note::setTpcFromPitch()
 
 int Note::epitch() const
 {
-    int p = m_pitch;
+    int p = m_pitch + linkedOttavaPitchOffset();
     if (!concertPitch()) {
         p -= noteStaffTransposition(this, noteChordTick(this)).chromatic;
     }
     return p;
 }
 
+int Note::ottaveCapoFret() const
+{
+    const Chord* ch = chord();
+    const Staff* st = staff();
+    if (!ch || !st || !ch->segment()) {
+        return 0;
+    }
+    const Fraction t = ch->segment()->tick();
+    const CapoParams& capo = st->capo(t);
+    int capoFret = 0;
+    if (capo.active && capo.transposeMode == CapoParams::TransposeMode::PLAYBACK
+        && capo.ignoredStrings.count(m_string) == 0) {
+        capoFret = capo.fretPosition;
+    }
+    return capoFret + st->pitchOffset(t);
+}
+
+int Note::linkedOttavaPitchOffset() const
+{
+    const LinkedObjects* lo = links();
+    const Staff* own = staff();
+    if (!lo || !own) {
+        return 0;
+    }
+    const Fraction t = tick();
+    if (own->pitchOffset(t) != 0) {
+        return 0;
+    }
+    for (const EngravingObject* o : *lo) {
+        if (o == this || !o->isNote()) {
+            continue;
+        }
+        const Staff* st = static_cast<const Note*>(o)->staff();
+        const int off = st ? st->pitchOffset(t) : 0;
+        if (off != 0) {
+            return off;
+        }
+    }
+    return 0;
+}
+
 int Note::ppitch() const
 {
-    return m_pitch;
+    const Chord* ch = chord();
+    const Staff* st = staff();
+    if (m_play && ch && st && st->isDrumStaff(ch->tick())) {
+        const Part* pt = part();
+        const Instrument* instr = pt ? pt->instrument(ch->tick()) : nullptr;
+        if (const Drumset* ds = instr ? instr->drumset() : nullptr) {
+            std::vector<orva::String> names;
+            names.reserve(ch->articulations().size());
+            for (const Articulation* a : ch->articulations()) {
+                names.push_back(a->articulationName());
+            }
+            const DrumInstrumentVariant v = ds->findVariant(m_pitch, names, ch->tremoloType());
+            if (v.pitch != -1) {
+                return v.pitch;
+            }
+        }
+    }
+    return m_pitch + ottaveCapoFret() + linkedOttavaPitchOffset();
 }
 
 int Note::octave() const
 {
     const int t = tpc();
     const int alter = tpcIsValid(t) ? (t + 8) / 7 - 3 : 0;
-    return (epitch() - alter) / 12 - 1;
+    return (epitch() + ottaveCapoFret() - alter) / 12 - 1;
+}
+
+int Note::playingOctave() const
+{
+    const int alter = tpcIsValid(m_tpc[0]) ? (m_tpc[0] + 8) / 7 - 3 : 0;
+    return (ppitch() - alter) / 12 - 1;
 }
 
 int Note::unisonIndex() const
@@ -440,6 +517,10 @@ int Note::playingTpc() const
     int result = tpc();
     if (!concertPitch() && transposition() != 0) {
         result = m_tpc[0] == -9 ? transposeTpc(result) : m_tpc[0];
+    }
+    const int capoFret = ottaveCapoFret();
+    if (capoFret != 0) {
+        result = Transpose::transposeTpc(result, Interval(capoFret), true);
     }
     return result;
 }
@@ -1776,4 +1857,635 @@ void Note::setTpcFromPitch(Prefer prefer)
         iv.flip();
         m_tpc[1] = Transpose::transposeTpc(m_tpc[0], iv, true);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation and screen-reader texts
+
+namespace {
+bool noteNavIsElItem(const EngravingItem* e)
+{
+    switch (e->type()) {
+    case ElementType::TEXT:
+    case ElementType::SYMBOL:
+    case ElementType::FINGERING:
+    case ElementType::BEND:
+    case ElementType::IMAGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+EngravingItem* noteNavFirstSegment(const Spanner* sp)
+{
+    return sp && !sp->spannerSegments().empty() ? sp->spannerSegments().front() : nullptr;
+}
+
+EngravingItem* noteNavFirstGlissandoSegment(const Note* n)
+{
+    for (const Spanner* sp : n->spannerFor()) {
+        if (sp->type() == ElementType::GLISSANDO) {
+            return noteNavFirstSegment(sp);
+        }
+    }
+    return nullptr;
+}
+
+EngravingItem* noteNavSelectionItem(const Note* n, bool forward)
+{
+    const Score* sc = n->score();
+    if (!sc) {
+        return nullptr;
+    }
+    const Selection& sel = sc->selection();
+    if (EngravingItem* e = sel.element()) {
+        return e;
+    }
+    const std::vector<EngravingItem*>& list = sel.elements();
+    if (list.empty()) {
+        return nullptr;
+    }
+    return forward ? list.front() : list.back();
+}
+}
+
+EngravingItem* Note::nextInEl(EngravingItem* e)
+{
+    const auto it = std::find(m_el.begin(), m_el.end(), e);
+    if (it == m_el.end() || std::next(it) == m_el.end()) {
+        return nullptr;
+    }
+    return *std::next(it);
+}
+
+EngravingItem* Note::prevInEl(EngravingItem* e)
+{
+    const auto it = std::find(m_el.begin(), m_el.end(), e);
+    if (it == m_el.end() || it == m_el.begin()) {
+        return nullptr;
+    }
+    return *std::prev(it);
+}
+
+EngravingItem* Note::lastElementBeforeSegment()
+{
+    for (const Spanner* sp : m_spannerFor) {
+        if (sp->type() == ElementType::GLISSANDO || sp->type() == ElementType::NOTELINE
+            || sp->type() == ElementType::GUITAR_BEND) {
+            return noteNavFirstSegment(sp);
+        }
+    }
+    if (EngravingItem* ts = noteNavFirstSegment(m_tieFor)) {
+        return ts;
+    }
+    if (!m_el.empty()) {
+        return m_el.back();
+    }
+    return this;
+}
+
+EngravingItem* Note::nextElement()
+{
+    EngravingItem* e = noteNavSelectionItem(this, true);
+    if (!e) {
+        return nullptr;
+    }
+    if (noteNavIsElItem(e) || e->type() == ElementType::ACCIDENTAL) {
+        if (noteNavIsElItem(e)) {
+            if (EngravingItem* next = nextInEl(e)) {
+                return next;
+            }
+        } else if (!m_el.empty()) {
+            return m_el.front();
+        }
+        if (EngravingItem* ts = noteNavFirstSegment(m_tieFor)) {
+            return ts;
+        }
+        return noteNavFirstGlissandoSegment(this);
+    }
+    switch (e->type()) {
+    case ElementType::TIE_SEGMENT:
+    case ElementType::LAISSEZ_VIB_SEGMENT:
+    case ElementType::PARTIAL_TIE_SEGMENT:
+        if (EngravingItem* g = noteNavFirstGlissandoSegment(this)) {
+            return g;
+        }
+        return chord() ? chord()->nextElement() : nullptr;
+    case ElementType::GLISSANDO_SEGMENT:
+    case ElementType::NOTELINE_SEGMENT:
+    case ElementType::GUITAR_BEND_SEGMENT:
+        return chord() ? chord()->nextElement() : nullptr;
+    case ElementType::NOTE: {
+        Chord* c = chord();
+        if (c && c->isGrace()) {
+            if (GuitarBend* b = bendFor()) {
+                const GuitarBendType t = b->bendType();
+                if (t == GuitarBendType::PRE_BEND || t == GuitarBendType::PRE_DIVE
+                    || t == GuitarBendType::GRACE_NOTE_BEND) {
+                    return noteNavFirstSegment(b);
+                }
+            }
+        }
+        if (c) {
+            const GraceNotesGroup& after = c->graceNotesAfter();
+            if (!after.empty() && after.front() && !after.front()->notes().empty()) {
+                return after.front()->notes().front();
+            }
+        }
+        if (!m_el.empty()) {
+            return m_el.front();
+        }
+        if (EngravingItem* ts = noteNavFirstSegment(m_tieFor)) {
+            return ts;
+        }
+        for (const Spanner* sp : m_spannerFor) {
+            if (sp->type() == ElementType::GUITAR_BEND || sp->type() == ElementType::GLISSANDO) {
+                return noteNavFirstSegment(sp);
+            }
+        }
+        return nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+EngravingItem* Note::prevElement()
+{
+    EngravingItem* e = noteNavSelectionItem(this, false);
+    if (!e) {
+        return nullptr;
+    }
+    if (noteNavIsElItem(e)) {
+        EngravingItem* prev = prevInEl(e);
+        return prev ? prev : this;
+    }
+    switch (e->type()) {
+    case ElementType::TIE_SEGMENT:
+    case ElementType::LAISSEZ_VIB_SEGMENT:
+    case ElementType::PARTIAL_TIE_SEGMENT:
+        return m_el.empty() ? static_cast<EngravingItem*>(this) : m_el.back();
+    case ElementType::ACCIDENTAL:
+        return this;
+    case ElementType::GLISSANDO_SEGMENT:
+    case ElementType::NOTELINE_SEGMENT:
+    case ElementType::GUITAR_BEND_SEGMENT:
+        if (EngravingItem* ts = noteNavFirstSegment(m_tieFor)) {
+            return ts;
+        }
+        return m_el.empty() ? static_cast<EngravingItem*>(this) : m_el.back();
+    default:
+        return nullptr;
+    }
+}
+
+EngravingItem* Note::nextSegmentElement()
+{
+    Chord* c = chord();
+    if (!c || c->isGrace()) {
+        return EngravingItem::nextSegmentElement();
+    }
+    if (this == c->downNote()) {
+        return c->nextSegmentElement();
+    }
+    const std::vector<Note*>& notes = c->notes();
+    const auto it = std::find(notes.begin(), notes.end(), this);
+    return it == notes.end() || it == notes.begin() ? c->nextSegmentElement() : *std::prev(it);
+}
+
+EngravingItem* Note::prevSegmentElement()
+{
+    Chord* c = chord();
+    if (!c || c->isGrace()) {
+        return EngravingItem::prevSegmentElement();
+    }
+    if (this == c->upNote()) {
+        return c->prevSegmentElement();
+    }
+    const std::vector<Note*>& notes = c->notes();
+    const auto it = std::find(notes.begin(), notes.end(), this);
+    return it == notes.end() || std::next(it) == notes.end() ? c->prevSegmentElement() : *std::next(it);
+}
+
+orva::String Note::noteTypeUserName() const
+{
+    const Chord* c = chord();
+    switch (c ? c->noteType() : NoteType::NORMAL) {
+    case NoteType::ACCIACCATURA:
+        return orva::mtrc("engraving", "Acciaccatura");
+    case NoteType::APPOGGIATURA:
+        return orva::mtrc("engraving", "Appoggiatura");
+    case NoteType::GRACE4:
+    case NoteType::GRACE16:
+    case NoteType::GRACE32:
+        return orva::mtrc("engraving", "Grace note before");
+    case NoteType::GRACE8_AFTER:
+    case NoteType::GRACE16_AFTER:
+    case NoteType::GRACE32_AFTER:
+        return orva::mtrc("engraving", "Grace note after");
+    default:
+        return orva::mtrc("engraving", "Note");
+    }
+}
+
+orva::TranslatableString Note::subtypeUserName() const
+{
+    return TConv::userName(m_headGroup);
+}
+
+namespace {
+orva::String noteSlashName(const Chord* c)
+{
+    return c && c->noStem() ? orva::mtrc("engraving", "Beat slash") : orva::mtrc("engraving", "Rhythm slash");
+}
+}
+
+orva::String Note::accessibleInfo() const
+{
+    const Chord* c = chord();
+    const Staff* st = staff();
+    if (!c || !st) {
+        return orva::String();
+    }
+    const orva::String duration = c->durationUserName();
+    const orva::String voice = orva::mtrc("engraving", "Voice: %1").arg(int(track() % VOICES) + 1);
+    orva::String timing;
+    if (!m_playEvents.empty()) {
+        const NoteEvent& ev = m_playEvents.front();
+        if (ev.ontime != 0 || ev.ontime + ev.len != 1000) {
+            timing = orva::String(u" ") + orva::mtrc("engraving", "(on %1‰ off %2‰)").arg(ev.ontime, ev.ontime + ev.len);
+        }
+    }
+    orva::String pitchName;
+    const Part* p = part();
+    const Instrument* instr = p ? p->instrument(c->tick()) : nullptr;
+    if (m_fixed && m_headGroup == NoteHeadGroup::HEAD_SLASH) {
+        pitchName = noteSlashName(c);
+    } else if (st->isDrumStaff(tick()) && instr && instr->drumset()) {
+        pitchName = instr->drumset()->translatedName(m_pitch);
+    } else if (st->isTabStaff(tick())) {
+        pitchName = orva::mtrc("engraving", "%1; String: %2; Fret: %3")
+                    .arg(tpcUserName(tpc(), epitch() + ottaveCapoFret(), false, false), orva::String::number(m_string + 1), orva::String::number(m_fret));
+    } else {
+        pitchName = tpcUserName(tpc(), epitch() + ottaveCapoFret(), false, false);
+    }
+    const orva::String voicePart = c->noteType() == NoteType::NORMAL ? orva::String(u"; ") + voice : orva::String();
+    return orva::mtrc("engraving", "%1; Pitch: %2; Duration: %3%4%5")
+           .arg(noteTypeUserName(), pitchName, duration, timing, voicePart);
+}
+
+orva::String Note::screenReaderInfo() const
+{
+    const Part* p = part();
+    if (!p) {
+        return orva::String();
+    }
+    const Chord* c = chord();
+    const Instrument* instr = p->instrument(tick());
+    ON_ASSERT_FAILED(c && instr) { // "chord && instrument"
+        return orva::String();
+    }
+    const Staff* st = staff();
+    orva::String duration = c->durationUserName();
+    const Measure* m = c->measure();
+    orva::String voice;
+    if (m && m->hasVoices(staffIdx(), c->tick(), c->actualTicks())) {
+        voice = orva::mtrc("engraving", "Voice: %1").arg(int(track() % VOICES) + 1);
+    }
+    orva::String pitchName;
+    orva::String range;
+    const int shown = epitch() + ottaveCapoFret();
+    if (m_fixed && m_headGroup == NoteHeadGroup::HEAD_SLASH) {
+        pitchName = noteSlashName(c);
+    } else if (instr->drumset() && instr->useDrumset()) {
+        pitchName = instr->drumset()->translatedName(m_pitch);
+    } else if (st && st->isTabStaff(tick())) {
+        pitchName = orva::mtrc("engraving", "%1; String: %2; Fret: %3")
+                    .arg(tpcUserName(tpc(), shown, true, true), orva::String::number(m_string + 1), orva::String::number(m_fret));
+    } else {
+        if (m_headGroup != NoteHeadGroup::HEAD_NORMAL) {
+            pitchName = orva::mtrc("engraving", "%1 head %2").arg(translatedSubtypeUserName(),
+                                                                   tpcUserName(tpc(), shown, true, false));
+        } else {
+            pitchName = tpcUserName(tpc(), shown, true, true);
+        }
+        if (c->staffMove() < 0) {
+            duration += orva::String(u"; ") + orva::mtrc("engraving", "Cross-staff above");
+        } else if (c->staffMove() > 0) {
+            duration += orva::String(u"; ") + orva::mtrc("engraving", "Cross-staff below");
+        }
+        if (m_pitch < instr->minPitchP()) {
+            range = orva::String(u" ") + orva::mtrc("engraving", "too low");
+        } else if (m_pitch > instr->maxPitchP()) {
+            range = orva::String(u" ") + orva::mtrc("engraving", "too high");
+        } else if (m_pitch < instr->minPitchA()) {
+            range = orva::String(u" ") + orva::mtrc("engraving", "too low for amateurs");
+        } else if (m_pitch > instr->maxPitchA()) {
+            range = orva::String(u" ") + orva::mtrc("engraving", "too high for amateurs");
+        }
+    }
+    const orva::String voicePart = c->noteType() == NoteType::NORMAL ? orva::String(u"; %1").arg(voice) : orva::String();
+    return orva::String(u"%1 %2 %3%4%5").arg(noteTypeUserName(), pitchName, duration, range, voicePart);
+}
+
+orva::String Note::accessibleExtraInfo() const
+{
+    orva::String rez;
+    if (m_accidental) {
+        rez = orva::String(u"%1 %2").arg(rez, m_accidental->accessibleInfo());
+    }
+    const Score* sc = score();
+    if (!sc) {
+        return rez;
+    }
+    const SelectionFilter& filter = sc->selectionFilter();
+    for (const EngravingItem* e : m_el) {
+        if (filter.canSelect(e)) {
+            rez = orva::String(u"%1 %2").arg(rez, e->screenReaderInfo());
+        }
+    }
+    if (m_tieFor) {
+        rez += orva::String(u" ") + orva::mtrc("engraving", "Start of %1").arg(m_tieFor->screenReaderInfo());
+    }
+    if (m_tieBack) {
+        rez += orva::String(u" ") + orva::mtrc("engraving", "End of %1").arg(m_tieBack->screenReaderInfo());
+    }
+    for (const Spanner* sp : m_spannerFor) {
+        if (filter.canSelect(sp)) {
+            rez += orva::String(u" ") + orva::mtrc("engraving", "Start of %1").arg(sp->screenReaderInfo());
+        }
+    }
+    for (const Spanner* sp : m_spannerBack) {
+        if (filter.canSelect(sp)) {
+            rez += orva::String(u" ") + orva::mtrc("engraving", "End of %1").arg(sp->screenReaderInfo());
+        }
+    }
+    const Chord* c = chord();
+    if (c && c->upNote() == this) {
+        rez = orva::String(u"%1 %2").arg(rez, c->accessibleExtraInfo());
+    }
+    return rez;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drops
+
+namespace {
+bool noteDropIsNoteSpanner(ElementType t)
+{
+    switch (t) {
+    case ElementType::SLUR:
+    case ElementType::LAISSEZ_VIB:
+    case ElementType::LYRICSLINE:
+    case ElementType::PARTIAL_LYRICSLINE:
+    case ElementType::HAMMER_ON_PULL_OFF:
+    case ElementType::TAPPING_HALF_SLUR:
+    case ElementType::VOLTA:
+    case ElementType::HAIRPIN:
+    case ElementType::OTTAVA:
+    case ElementType::TRILL:
+    case ElementType::LET_RING:
+    case ElementType::GRADUAL_TEMPO_CHANGE:
+    case ElementType::VIBRATO:
+    case ElementType::PALM_MUTE:
+    case ElementType::WHAMMY_BAR:
+    case ElementType::RASGUEADO:
+    case ElementType::HARMONIC_MARK:
+    case ElementType::PICK_SCRAPE:
+    case ElementType::TEXTLINE:
+    case ElementType::PEDAL:
+    case ElementType::NOTELINE:
+    case ElementType::GUITAR_BEND_HOLD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool noteHidesTabFingering(const Note* n)
+{
+    const Staff* st = n->staff();
+    const StaffType* type = st ? st->staffType(n->tick()) : nullptr;
+    return type && type->isTabStaff() && !type->showTabFingering();
+}
+
+bool noteHasOutgoingSlide(const Note* n)
+{
+    for (const Spanner* sp : n->spannerFor()) {
+        if (sp->type() == ElementType::GLISSANDO || sp->type() == ElementType::GUITAR_BEND) {
+            return true;
+        }
+    }
+    return false;
+}
+}
+
+bool Note::acceptDrop(EditData& data) const
+{
+    const EngravingItem* e = data.dropElement;
+    if (!e) {
+        return false;
+    }
+    switch (e->type()) {
+    case ElementType::TEXT:
+    case ElementType::BAR_LINE:
+    case ElementType::ARPEGGIO:
+    case ElementType::CHORD_BRACKET:
+    case ElementType::ACCIDENTAL:
+    case ElementType::NOTE:
+    case ElementType::SYMBOL:
+    case ElementType::ARTICULATION:
+    case ElementType::ORNAMENT:
+    case ElementType::CHORDLINE:
+    case ElementType::LYRICS:
+    case ElementType::FIGURED_BASS:
+    case ElementType::BEND:
+    case ElementType::NOTEHEAD:
+    case ElementType::IMAGE:
+    case ElementType::STICKING:
+    case ElementType::TREMOLO_TWOCHORD:
+    case ElementType::TREMOLO_SINGLECHORD:
+    case ElementType::TAPPING:
+        return true;
+    case ElementType::TIE:
+    case ElementType::PARTIAL_TIE:
+        return false;
+    case ElementType::FINGERING:
+        return !noteHidesTabFingering(this);
+    case ElementType::GLISSANDO:
+        return !noteHasOutgoingSlide(this);
+    case ElementType::CHORD:
+    case ElementType::GUITAR_BEND:
+    case ElementType::BAGPIPE_EMBELLISHMENT:
+        // Entering notes, grace notes and bends from a drop needs the note-entry commands.
+        return false;
+    case ElementType::ACTION_ICON:
+        if (static_cast<const ActionIcon*>(e)->actionType() == ActionIconType::PARENTHESES) {
+            return true;
+        }
+        break;
+    default:
+        if (noteDropIsNoteSpanner(e->type())) {
+            return true;
+        }
+        break;
+    }
+    const Chord* c = chord();
+    return c && c->acceptDrop(data);
+}
+
+EngravingItem* Note::drop(EditData& data)
+{
+    EngravingItem* e = data.dropElement;
+    Chord* ch = chord();
+    Score* sc = score();
+    if (!e || !ch || !sc) {
+        return nullptr;
+    }
+    switch (e->type()) {
+    case ElementType::ACCIDENTAL:
+        sc->changeAccidental(this, static_cast<Accidental*>(e)->accidentalType());
+        delete e;
+        return nullptr;
+    case ElementType::NOTE: {
+        Note* n = static_cast<Note*>(e);
+        Interval iv = noteStaffTransposition(this, ch->tick());
+        iv.flip();
+        n->setTpc2(Transpose::transposeTpc(n->tpc1(), iv, true));
+        n->setParent(ch);
+        if (Tie* tie = m_tieBack) {
+            n->setTieBack(tie);
+            tie->setEndNote(n);
+            m_tieBack = nullptr;
+        }
+        DirectionV dir = DirectionV::AUTO;
+        const Staff* st = staff();
+        const Fraction t = ch->segment() ? ch->segment()->tick() : ch->tick();
+        if (st && st->isDrumStaff(t)) {
+            const Part* p = part();
+            const Instrument* instr = p ? p->instrument(t) : nullptr;
+            const Drumset* ds = instr ? instr->drumset() : nullptr;
+            ON_ASSERT_FAILED(ds) { // "ds"
+            }
+            if (ds) {
+                dir = ds->stemDirection(n->pitch());
+            }
+        }
+        ch->setStemDirection(dir);
+        sc->undoRemoveElement(this);
+        sc->undoAddElement(n);
+        return n;
+    }
+    case ElementType::SYMBOL:
+    case ElementType::IMAGE:
+    case ElementType::BEND:
+        e->setParent(this);
+        if (e->type() == ElementType::BEND) {
+            e->setTrack(track());
+        }
+        sc->undoAddElement(e);
+        return e;
+    case ElementType::CHORDLINE:
+        static_cast<ChordLine*>(e)->setNote(this);
+        return ch->drop(data);
+    case ElementType::LYRICS:
+        e->setParent(ch);
+        e->setTrack(track());
+        sc->undoAddElement(e);
+        return e;
+    case ElementType::FINGERING:
+        if (noteHidesTabFingering(this)) {
+            delete e;
+            return nullptr;
+        }
+        e->setParent(this);
+        sc->undoAddElement(e);
+        return e;
+    case ElementType::GLISSANDO: {
+        if (noteHasOutgoingSlide(this)) {
+            LOGD("there is already a glissando");
+            delete e;
+            return nullptr;
+        }
+        Glissando* g = static_cast<Glissando*>(e);
+        EngravingItem* endEl = g->endElement();
+        Note* end = endEl && endEl->isNote() ? static_cast<Note*>(endEl) : SLine::guessFinalNote(this);
+        if (!end || !end->chord()) {
+            LOGD("no segment for second note of glissando found");
+            delete e;
+            return nullptr;
+        }
+        g->setAnchor(Spanner::Anchor::NOTE);
+        g->setStartElement(this);
+        g->setEndElement(end);
+        g->setTick(ch->tick());
+        g->setTick2(end->chord()->tick());
+        g->setTrack(track());
+        g->setTrack2(end->track());
+        const Staff* est = end->staff();
+        if (est && est->isTabStaff(end->chord()->tick())) {
+            g->setGlissandoType(GlissandoType::STRAIGHT);
+            g->setShowText(false);
+        }
+        g->setParent(this);
+        if (g->isStyled(Pid::GLISSANDO_STYLE)
+            && sc->style().value(Sid::glissandoStyle) == DefaultStyle::defaultStyle().value(Sid::glissandoStyle)) {
+            const Part* p = part();
+            const Instrument* instr = p ? p->instrument(ch->tick()) : nullptr;
+            if (instr && instr->glissandoStyle() != g->glissandoStyle()) {
+                g->setGlissandoStyle(instr->glissandoStyle());
+                g->setPropertyFlags(Pid::GLISSANDO_STYLE, PropertyFlags::UNSTYLED);
+            }
+        }
+        sc->undoAddElement(g);
+        return nullptr;
+    }
+    case ElementType::NOTEHEAD: {
+        NoteHeadGroup group = NoteHead::headGroupForSymbol(static_cast<NoteHead*>(e)->sym());
+        if (group == NoteHeadGroup(-1)) {
+            LOGD("unknown notehead");
+            group = NoteHeadGroup::HEAD_NORMAL;
+        }
+        delete e;
+        if (group != m_headGroup) {
+            const EngravingObjectList notes = links() ? linkList() : EngravingObjectList { this };
+            for (EngravingObject* o : notes) {
+                if (!o->isNote()) {
+                    continue;
+                }
+                Note* n = static_cast<Note*>(o);
+                n->undoChangeProperty(Pid::HEAD, PropertyValue::fromValue(group));
+                const Staff* st = n->staff();
+                const Chord* nc = n->chord();
+                if (st && !st->isDrumStaff(nc ? nc->tick() : n->tick())) {
+                    n->undoChangeProperty(Pid::DEAD, group == NoteHeadGroup::HEAD_CROSS);
+                }
+            }
+        }
+        return nullptr;
+    }
+    case ElementType::ACTION_ICON:
+        if (static_cast<ActionIcon*>(e)->actionType() == ActionIconType::PARENTHESES) {
+            sc->cmdAddParenthesesToNotes({ this });
+        }
+        return ch->drop(data);
+    default:
+        break;
+    }
+    if (e->isSpanner() && (noteDropIsNoteSpanner(e->type()) || e->type() == ElementType::TIE
+                           || e->type() == ElementType::PARTIAL_TIE)) {
+        Spanner* sp = static_cast<Spanner*>(e);
+        if (sp->anchor() == Spanner::Anchor::NOTE) {
+            sp->setParent(this);
+            sp->setStartElement(this);
+            sp->setTick(tick());
+            sp->setTrack(track());
+            sp->setTrack2(track());
+            sp->computeEndElement();
+            sc->undoAddElement(sp);
+            return sp;
+        }
+    }
+    return ch->drop(data);
 }

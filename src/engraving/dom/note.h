@@ -97,9 +97,14 @@ public:
     void setTpcFromPitch();
     //! The written pitch.
     int epitch() const;
-    //! The played pitch.
+    //! The played pitch: drum variants, capo, ottava and a linked copy's ottava included.
     int ppitch() const;
+    //! The capo's fret (unless the note's string is ignored) plus the ottava shift at the chord.
+    int ottaveCapoFret() const;
+    //! The ottava shift a linked copy's staff has where this note's own staff has none.
+    int linkedOttavaPitchOffset() const;
     int octave() const;
+    int playingOctave() const;
     int unisonIndex() const;
     double centOffset() const { return m_centOffset; }
     void setCentOffset(double v) { m_centOffset = v; }
@@ -269,6 +274,25 @@ public:
     PropertyValue getProperty(Pid propertyId) const override;
     bool setProperty(Pid propertyId, const PropertyValue& v) override;
     PropertyValue propertyDefault(Pid propertyId) const override;
+
+    // Drops: what the note takes itself; the rest goes to its chord
+    bool acceptDrop(EditData& data) const override;
+    EngravingItem* drop(EditData& data) override;
+
+    // Navigation and screen-reader texts: the note's attached items before the chord takes over
+    EngravingItem* nextElement() override;
+    EngravingItem* prevElement() override;
+    EngravingItem* nextSegmentElement() override;
+    EngravingItem* prevSegmentElement() override;
+    //! The last attached item a backward step meets: a line, the tie, an attached item or the note.
+    virtual EngravingItem* lastElementBeforeSegment();
+    EngravingItem* nextInEl(EngravingItem* e);
+    EngravingItem* prevInEl(EngravingItem* e);
+    orva::String noteTypeUserName() const;
+    orva::TranslatableString subtypeUserName() const override;
+    orva::String accessibleInfo() const override;
+    orva::String screenReaderInfo() const override;
+    orva::String accessibleExtraInfo() const override;
 
     // Guitar bends starting or ending at the note (from the spanner lists)
     GuitarBend* bendFor() const;

@@ -9,6 +9,7 @@
 #include "global/log.h"
 
 #include "deadslapped.h"
+#include "editdata.h"
 #include "factory.h"
 #include "image.h"
 #include "measure.h"
@@ -449,6 +450,57 @@ void Rest::setAccent(bool flag)
 
 // ---------------------------------------------------------------------------------------------
 // Screen-reader texts
+
+bool Rest::acceptDrop(EditData& data) const
+{
+    const EngravingItem* e = data.dropElement;
+    if (!e) {
+        return false;
+    }
+    switch (e->type()) {
+    case ElementType::SYMBOL:
+    case ElementType::IMAGE:
+        return true;
+    case ElementType::NOTE:
+    case ElementType::CHORD:
+    case ElementType::MEASURE_REPEAT:
+        // Turning the rest into notes or a measure repeat needs the note-entry commands.
+        return false;
+    case ElementType::SLUR:
+    case ElementType::TIE:
+    case ElementType::HAMMER_ON_PULL_OFF:
+    case ElementType::GLISSANDO:
+        return false;
+    default:
+        break;
+    }
+    if (e->isSpanner()) {
+        return true;
+    }
+    return ChordRest::acceptDrop(data);
+}
+
+EngravingItem* Rest::drop(EditData& data)
+{
+    EngravingItem* e = data.dropElement;
+    if (!e) {
+        return nullptr;
+    }
+    switch (e->type()) {
+    case ElementType::ARTICULATION:
+        // Rests carry no articulations.
+        delete e;
+        return nullptr;
+    case ElementType::NOTE:
+    case ElementType::CHORD:
+    case ElementType::MEASURE_REPEAT:
+        LOGD() << "Rest::drop: " << e->typeName() << " not handled";
+        delete e;
+        return nullptr;
+    default:
+        return ChordRest::drop(data);
+    }
+}
 
 orva::String Rest::accessibleInfo() const
 {

@@ -89,6 +89,10 @@ public:
     bool verticallyAdjusted() const { return m_verticallyAdjusted; }
     void setVerticallyAdjusted(bool v) { m_verticallyAdjusted = v; }
 
+    //! Notes, chords, symbols, images, measure repeats on a measure rest and most lines;
+    //! then what a chord-rest takes.
+    bool acceptDrop(EditData& data) const override;
+    EngravingItem* drop(EditData& data) override;
     orva::String accessibleInfo() const override;
     orva::String screenReaderInfo() const override;
 

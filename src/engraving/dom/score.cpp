@@ -53,6 +53,7 @@
 #include "pitchspelling.h"
 #include "select.h"
 #include "stringdata.h"
+#include "shadownote.h"
 #include "engraving/rw/compat/dummyelement.h"
 
 using namespace tes::engraving;
@@ -89,6 +90,9 @@ Score::Score(MasterScore* master)
     }
     m_rootItem = new RootItem(this);
     m_rootItem->init();
+    // Note input: the score's note preview
+    m_shadowNote = new ShadowNote(this);
+    m_shadowNote->setVisible(false);
     std::lock_guard lock(scoreValidScoresMutex());
     s_validScores.insert(this);
 }
@@ -2288,6 +2292,9 @@ Score::Score(MasterScore* master, const ivra::modularity::ContextPtr& iocCtx)
     attachContextServices(iocCtx);
     m_rootItem = new RootItem(this);
     m_rootItem->init();
+    // Note input: the score's note preview
+    m_shadowNote = new ShadowNote(this);
+    m_shadowNote->setVisible(false);
     std::lock_guard lock(scoreValidScoresMutex());
     s_validScores.insert(this);
 }

@@ -80,6 +80,7 @@ class IEngravingElementsProvider;
 class MStyle;
 class Part;
 class RootItem;
+class ShadowNote;
 class Spanner;
 class Staff;
 class TempoMap;
@@ -883,6 +884,11 @@ public:
     //! Moves the notes below splitPoint to a new staff inserted under the staff; undoable.
     void splitStaff(staff_idx_t staffIdx, int splitPoint);
 
+    // Note input: the preview of the next note, created invisible with the score, deleted as its child
+public:
+    ShadowNote* shadowNote() const { return m_shadowNote; }
+private:
+    ShadowNote* m_shadowNote = nullptr;
 
     // Score editing operations reached from commands and drops (editing/edit.h, edit*.cpp)
 public:

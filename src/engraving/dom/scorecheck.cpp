@@ -11,6 +11,7 @@
 #include "durationtype.h"
 #include "excerpt.h"
 #include "factory.h"
+#include "keysig.h"
 #include "masterscore.h"
 #include "measure.h"
 #include "rest.h"
@@ -311,5 +312,32 @@ void Score::checkScore()
             prev = cr;
         }
     }
+}
+
+bool Score::checkKeys()
+{
+    bool ok = true;
+    for (staff_idx_t staffIdx = 0; staffIdx < nstaves(); ++staffIdx) {
+        const Staff* st = staff(staffIdx);
+        if (!st) {
+            continue;
+        }
+        Key current = st->keySigEvent(Fraction(0, 1)).key();
+        for (const Measure* m = firstMeasure(); m; m = m->nextMeasure()) {
+            if (const Segment* s = m->findSegmentR(SegmentType::KeySig, Fraction(0, 1))) {
+                const EngravingItem* e = s->element(staffIdx * VOICES);
+                if (e && e->isKeySig()) {
+                    current = static_cast<const KeySig*>(e)->key();
+                }
+            }
+            const Key mapped = st->key(m->tick());
+            if (current != mapped) {
+                LOGD("measure %d (tick %d) : key %d, map %d", m->index(), m->tick().ticks(), static_cast<int>(current),
+                     static_cast<int>(mapped));
+                ok = false;
+            }
+        }
+    }
+    return ok;
 }
 }

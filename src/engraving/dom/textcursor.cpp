@@ -526,11 +526,9 @@ CharFormat TextCursor::selectedFragmentsFormat() const
         }
     }
     if (!anyFragments) {
-        CharFormat def;
-        TextCursor probe(m_text);
-        probe.init();
-        def = *probe.format();
-        return def;
+        // An empty text keeps what was set on it in the cursor's format, which starts
+        // from the item's defaults: answering the defaults would drop a size just set.
+        return m_format;
     }
     return result;
 }

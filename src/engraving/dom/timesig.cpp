@@ -363,3 +363,34 @@ orva::PointF TimeSig::staffOffset() const
     const double y = stt->yoffset().val() * spatium();
     return orva::PointF(0.0, std::isfinite(y) ? y : 0.0);
 }
+
+bool TimeSig::acceptDrop(EditData& data) const
+{
+    return data.dropElement && data.dropElement->type() == ElementType::TIMESIG;
+}
+
+EngravingItem* TimeSig::drop(EditData& data)
+{
+    EngravingItem* e = data.dropElement;
+    Measure* m = findMeasure();
+    if (!e || e->type() != ElementType::TIMESIG || !m || !score()) {
+        delete e;
+        return nullptr;
+    }
+    TimeSig* ts = static_cast<TimeSig*>(e);
+    if (tick() != m->endTick()) {
+        score()->cmdAddTimeSig(m, staffIdx(), ts, false);
+        return nullptr;
+    }
+    // A courtesy signature at the measure's end: the change belongs to the next measure.
+    if (*ts == *this) {
+        delete e;
+        return nullptr;
+    }
+    if (Measure* next = m->nextMeasure()) {
+        score()->cmdAddTimeSig(next, staffIdx(), ts, false);
+    } else {
+        delete e;
+    }
+    return nullptr;
+}

@@ -104,6 +104,9 @@ public:
     void added() override;
     void removed() override;
     orva::TranslatableString subtypeUserName() const override;
+    //! A dropped time signature changes the metre here, or from the next measure on a courtesy one.
+    bool acceptDrop(EditData& data) const override;
+    EngravingItem* drop(EditData& data) override;
     orva::String accessibleInfo() const override;
     double mag() const override;
     orva::PointF staffOffset() const override;

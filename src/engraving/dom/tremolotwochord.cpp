@@ -266,3 +266,20 @@ orva::String TremoloTwoChord::accessibleInfo() const
     return orva::String(u"%1: %2").arg(BeamBase::accessibleInfo(), subtypeUserName().translated());
 }
 }
+
+void TremoloTwoChord::setDirection(DirectionV d)
+{
+    if (direction() == d) {
+        return;
+    }
+    BeamBase::setDirection(d);
+    if (d == DirectionV::UP || d == DirectionV::DOWN) {
+        setUp(d == DirectionV::UP);
+    }
+    if (m_chord1) {
+        m_chord1->setStemDirection(d);
+    }
+    if (m_chord2) {
+        m_chord2->setStemDirection(d);
+    }
+}

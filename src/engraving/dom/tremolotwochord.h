@@ -61,6 +61,8 @@ public:
     //! The larger and the smaller staff move of the chords present (0 without any).
     int maxCRMove() const;
     int minCRMove() const;
+    //! A fixed direction also turns both chords' stems.
+    void setDirection(DirectionV d) override;
     //! The strokes of a lone tremolo (palette cell) for a horizontal stretch.
     orva::draw::PainterPath basePath(double stretch = 0) const;
     const orva::draw::PainterPath& path() const { return m_path; }

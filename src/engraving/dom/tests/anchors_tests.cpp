@@ -139,3 +139,46 @@ TEST_F(Anchors, moving_between_anchors_prefers_a_chord_rest_segment_at_the_same_
 
     EXPECT_TRUE(MoveElementAnchors::canAnchorToEndOfPrevious(dummy));
 }
+
+TEST_F(Anchors, arrow_keys_move_a_dynamic_between_anchors_and_chord_rests)
+{
+    constexpr int keyLeft = 0x01000012;
+    constexpr int keyRight = 0x01000014;
+    std::vector<Measure*> ms = makeMeasures(2, Fraction(4, 4));
+    Segment* cr = ms[0]->getSegmentR(SegmentType::ChordRest, Fraction(1, 4));
+    Dynamic* d = new Dynamic(cr);
+    d->setTrack(0);
+    cr->add(d);
+    EditTimeTickAnchors::updateAnchors(d);
+
+    MoveElementAnchors::moveElementAnchors(d, keyRight, 0);
+    ASSERT_TRUE(d->explicitParent()->isSegment());
+    const Segment* s = static_cast<Segment*>(d->explicitParent());
+    EXPECT_EQ(s->segmentType(), SegmentType::TimeTick);
+    EXPECT_EQ(s->tick(), Fraction(3, 8));
+
+    MoveElementAnchors::moveElementAnchors(d, keyLeft, 0);
+    EXPECT_EQ(d->explicitParent(), cr);
+}
+
+TEST_F(Anchors, an_item_flagged_for_the_previous_measure_moves_to_its_end_anchor)
+{
+    std::vector<Measure*> ms = makeMeasures(2, Fraction(4, 4));
+    Segment* start = ms[1]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Dynamic* d = new Dynamic(start);
+    d->setTrack(0);
+    start->add(d);
+    d->setProperty(Pid::ANCHOR_TO_END_OF_PREVIOUS, true);
+
+    MoveElementAnchors::checkMeasureBoundariesAndMoveIfNeed(d);
+    ASSERT_TRUE(d->explicitParent()->isSegment());
+    const Segment* s = static_cast<Segment*>(d->explicitParent());
+    EXPECT_EQ(s->measure(), ms[0]);
+    EXPECT_EQ(s->segmentType(), SegmentType::TimeTick);
+    EXPECT_EQ(s->rtick(), Fraction(1, 1));
+
+    // Unflagged on that end anchor, it goes on to the start of the next measure.
+    d->setProperty(Pid::ANCHOR_TO_END_OF_PREVIOUS, false);
+    MoveElementAnchors::checkMeasureBoundariesAndMoveIfNeed(d);
+    EXPECT_EQ(d->explicitParent(), start);
+}

@@ -290,3 +290,32 @@ TEST_F(Frames, adding_a_diagram_to_a_fret_frame_undoes_and_redoes_at_its_index)
     remove.undo(nullptr);
     EXPECT_EQ(f->diagramsOrder(), StringList({ u"Am", u"G", u"C" }));
 }
+
+TEST_F(Frames, a_fret_frame_builds_one_diagram_per_distinct_standard_chord_name)
+{
+    std::vector<Measure*> ms = tests::appendTestMeasures(score.get(), 1);
+    ms.front()->createStaves(score->nstaves() - 1);
+    struct ChordName {
+        Fraction rtick;
+        const char16_t* name;
+        HarmonyType type;
+    };
+    // Case counts; a Roman-numeral symbol gives no diagram.
+    const ChordName chords[] = {
+        { Fraction(0, 4), u"C", HarmonyType::STANDARD }, { Fraction(1, 4), u"C", HarmonyType::STANDARD },
+        { Fraction(2, 4), u"c", HarmonyType::STANDARD }, { Fraction(3, 4), u"IV", HarmonyType::ROMAN },
+    };
+    for (const ChordName& c : chords) {
+        Segment* s = ms.front()->getSegmentR(SegmentType::ChordRest, c.rtick);
+        Harmony* h = Factory::createHarmony(s);
+        h->setTrack(0);
+        h->setHarmonyType(c.type);
+        h->setHarmony(String(c.name));
+        h->mutldata()->renderItemList.push_back(new TextSegment(String(c.name), draw::Font(), 0.0, 0.0));
+        s->add(h);
+    }
+    FBox* f = appendFrame<FBox>();
+    f->init();
+    EXPECT_EQ(f->defaultOrder(), StringList({ u"C", u"c" }));
+    EXPECT_EQ(f->el().size(), 2u);
+}

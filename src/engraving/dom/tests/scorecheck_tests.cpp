@@ -8,6 +8,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/keysig.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/rest.h"
@@ -201,4 +202,20 @@ TEST(ScoreChecksEmpty, a_score_without_measures_passes)
     auto score = tests::makeTestScore(1);
     EXPECT_TRUE(score->sanityCheck().success());
     score->checkScore();
+}
+
+TEST_F(ScoreChecks, key_check_compares_key_signatures_with_the_key_map)
+{
+    KeySigEvent g;
+    g.setConcertKey(Key::G);
+    g.setKey(Key::G);
+    score->staff(0)->setKey(Fraction(1, 1), g);
+    EXPECT_FALSE(score->checkKeys()) << "the map changes at measure 2 without a key signature there";
+
+    Segment* s = measures[1]->getSegmentR(SegmentType::KeySig, Fraction(0, 1));
+    KeySig* ks = Factory::createKeySig(s);
+    ks->setTrack(0);
+    ks->setKeySigEvent(g);
+    s->add(ks);
+    EXPECT_TRUE(score->checkKeys());
 }

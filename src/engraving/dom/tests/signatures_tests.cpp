@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/clef.h"
+#include "engraving/dom/editdata.h"
 #include "engraving/editing/undo.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/timesig.h"
@@ -347,4 +348,73 @@ TEST(KeySigCourtesyTests, courtesy_signature_reads_and_writes_the_key_change_it_
 
     EXPECT_TRUE(change->isChange());
     EXPECT_FALSE(courtesy->isChange());
+}
+
+namespace {
+class SignatureDrops : public ItemTestScoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        ItemTestScoreFixture::SetUp();
+        ms = tests::appendTestMeasures(score.get(), 2);
+        for (Measure* m : ms) {
+            m->createStaves(score->nstaves() - 1);
+        }
+        Segment* s = ms[1]->getSegmentR(SegmentType::KeySig, Fraction(0, 1));
+        ks = Factory::createKeySig(s);
+        ks->setTrack(0);
+        s->add(ks);
+    }
+
+    KeySig* dropped(Key k)
+    {
+        KeySig* d = Factory::createKeySig(score->rootItem()->dummy()->segment());
+        KeySigEvent ev;
+        ev.setConcertKey(k);
+        ev.setKey(k);
+        d->setKeySigEvent(ev);
+        return d;
+    }
+
+    std::vector<Measure*> ms;
+    KeySig* ks = nullptr;
+};
+}
+
+TEST_F(SignatureDrops, a_dropped_key_changes_every_staff_or_with_control_only_this_one)
+{
+    EditData ed;
+    ed.dropElement = dropped(Key::D);
+    ed.modifiers = EditData::ControlModifier;
+    EXPECT_TRUE(ks->acceptDrop(ed));
+    EXPECT_EQ(ks->drop(ed), ks);
+    EXPECT_EQ(score->staff(0)->key(ms[1]->tick()), Key::D);
+    EXPECT_EQ(score->staff(1)->key(ms[1]->tick()), Key::C);
+
+    ed.dropElement = dropped(Key::F);
+    ed.modifiers = 0;
+    ks->drop(ed);
+    EXPECT_EQ(score->staff(0)->key(ms[1]->tick()), Key::F);
+    EXPECT_EQ(score->staff(1)->key(ms[1]->tick()), Key::F);
+
+    TimeSig other(score->rootItem()->dummy()->segment());
+    ed.dropElement = &other;
+    EXPECT_FALSE(ks->acceptDrop(ed));
+}
+
+TEST_F(SignatureDrops, a_clef_of_the_same_type_dropped_on_a_clef_changes_nothing)
+{
+    Segment* s = ms[1]->getSegmentR(SegmentType::Clef, Fraction(0, 1));
+    Clef* c = Factory::createClef(s);
+    c->setTrack(0);
+    c->setClefType(ClefType::F);
+    s->add(c);
+    Clef* same = Factory::createClef(score->rootItem()->dummy()->segment());
+    same->setClefType(ClefType::F);
+    EditData ed;
+    ed.dropElement = same;
+    EXPECT_TRUE(c->acceptDrop(ed));
+    EXPECT_EQ(c->drop(ed), nullptr);
+    EXPECT_EQ(c->clefType(), ClefType::F);
 }

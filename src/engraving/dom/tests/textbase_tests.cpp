@@ -480,3 +480,12 @@ TEST_F(TextBaseTests, resetting_the_family_to_its_style_strips_the_face_tags)
     EXPECT_EQ(t->xmlText(), String(u"ab"));
     EXPECT_EQ(t->family(), def);
 }
+
+TEST_F(TextBaseTests, a_size_set_on_an_empty_text_is_kept)
+{
+    Text* t = makeText(String());
+    const double styled = t->size();
+    t->setSize(styled + 4.0);
+    EXPECT_DOUBLE_EQ(t->size(), styled + 4.0);
+    EXPECT_DOUBLE_EQ(t->getProperty(Pid::FONT_SIZE).value<double>(), styled + 4.0);
+}

@@ -7,6 +7,8 @@ class Measure;
 class MeasureBase;
 class Spanner;
 class XmlWriter;
+// Declared here so the header stands on its own in any unity batch
+class MeasureBase;
 }
 
 namespace tes::engraving::write {

@@ -1,0 +1,81 @@
+// The letter of a hammer-on or pull-off: generated, not editable, above by default, and drawn
+// in the warning colour on screen when the technique cannot be played.
+
+#include <gtest/gtest.h>
+
+#include "engraving/dom/editdata.h"
+#include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/rendering/paintoptions.h"
+
+#include "item_testscore.h"
+
+using namespace tes::engraving;
+
+namespace {
+class HopoText : public tests::ItemTestScoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        ItemTestScoreFixture::SetUp();
+        text = std::make_unique<HammerOnPullOffText>(dummy);
+    }
+
+    void TearDown() override { Quenor::warnGuitarBends = true; }
+
+    std::unique_ptr<HammerOnPullOffText> text;
+};
+}
+
+TEST_F(HopoText, a_letter_is_generated_above_and_refuses_keys)
+{
+    EXPECT_TRUE(text->flag(ElementFlag::GENERATED));
+    EXPECT_TRUE(text->flag(ElementFlag::MOVABLE));
+    EXPECT_TRUE(text->flag(ElementFlag::ON_STAFF));
+    EXPECT_EQ(text->placement(), PlacementV::ABOVE);
+    EXPECT_EQ(text->propertyDefault(Pid::PLACEMENT).value<PlacementV>(), PlacementV::ABOVE);
+    EditData ed;
+    EXPECT_FALSE(text->isEditAllowed(ed));
+    EXPECT_FALSE(text->positionRelativeToNoteheadRest());
+    text->setSize(text->size() + 3.0);
+    EXPECT_TRUE(text->isUserModified());
+}
+
+TEST_F(HopoText, an_unplayable_letter_warns_on_screen_only)
+{
+    const orva::Color own = text->color();
+    rendering::PaintOptions screen;
+    rendering::PaintOptions print;
+    print.forPrint = true;
+    struct Case {
+        const char* what;
+        bool valid;
+        bool warn;
+        const rendering::PaintOptions* opt;
+        bool critical;
+    };
+    const Case cases[] = {
+        { "valid", true, true, &screen, false },
+        { "invalid on screen", false, true, &screen, true },
+        { "invalid in print", false, true, &print, false },
+        { "invalid with the warning off", false, false, &screen, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        text->setIsValid(c.valid);
+        Quenor::warnGuitarBends = c.warn;
+        const orva::Color got = text->curColor(true, own, *c.opt);
+        EXPECT_EQ(got == orva::Color::RED, c.critical);
+    }
+}
+
+TEST_F(HopoText, a_copy_starts_from_the_defaults)
+{
+    text->setIsValid(false);
+    text->setIsHammerOn(false);
+    std::unique_ptr<HammerOnPullOffText> copy(text->clone());
+    EXPECT_TRUE(copy->isValid());
+    EXPECT_TRUE(copy->isHammerOn());
+    EXPECT_EQ(copy->startChord(), nullptr);
+}
