@@ -1705,28 +1705,6 @@ PropertyValue Chord::propertyDefault(Pid propertyId) const
     }
 }
 
-void tes::engraving::updatePercussionNotes(Chord* c, const Drumset* drumset)
-{
-    if (!c) {
-        return;
-    }
-    for (Chord* g : c->graceNotes()) {
-        updatePercussionNotes(g, drumset);
-    }
-    const std::vector<Note*> notes = c->notes();   // a copy: changing heads may re-sort
-    for (Note* n : notes) {
-        if (!drumset || !drumset->isValid(n->pitch())) {
-            n->setLine(0);
-            continue;
-        }
-        if (n->fixed()) {
-            continue;
-        }
-        n->undoChangeProperty(Pid::HEAD, PropertyValue::fromValue(drumset->noteHead(n->pitch())));
-        n->setLine(drumset->line(n->pitch()));
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Properties of the edited chord
 

@@ -169,9 +169,4 @@ bool isElementInFretBox(const EngravingItem* item);
 //! Note lines and heads of a drum chord from the drum set (line 0 without one).
 void updatePercussionNotes(Chord* chord, const Drumset* drumset);
 // --- end of selection helpers ---
-// Drum staves: heads and lines of a chord's notes from the drum set (defined with the chord)
-class Chord;
-class Drumset;
-//! Grace chords first; without a drum set, or for a pitch it lacks, the line becomes 0; fixed notes stay.
-void updatePercussionNotes(Chord* c, const Drumset* drumset);
 }

@@ -25,6 +25,7 @@
 #include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/dom/textblock.h"
+#include "engraving/dom/tessivaview.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symnames.h"
 

@@ -59,7 +59,7 @@ TEST_F(ShadowNotes, stem_direction_follows_voice_then_the_middle_line)
     };
     shadow->setTick(Fraction(0, 1));
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "track " << c.track << " line " << c.line);
+        SCOPED_TRACE(::testing::Message() << "track " << c.track << " line " << c.line);
         shadow->setTrack(c.track);
         shadow->setLineIndex(c.line);
         EXPECT_EQ(shadow->computeUp(), c.up);
