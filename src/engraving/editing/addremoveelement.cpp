@@ -496,7 +496,7 @@ EngravingItem* areLinkedParent(EngravingItem* parent, Staff* staff)
 }
 }
 
-void Score::undoAddElement(EngravingItem* element, bool addToLinkedStaves, bool, EngravingItem*)
+void Score::undoAddElement(EngravingItem* element, bool addToLinkedStaves, bool, EngravingItem* elementToRelink)
 {
     ON_ASSERT_FAILED(element && element->parent()) {
         return;
@@ -505,7 +505,11 @@ void Score::undoAddElement(EngravingItem* element, bool addToLinkedStaves, bool,
     if (!element->explicitParent()) {
         element->setParent(element->parent());
     }
-    undo(new AddElement(element));
+    // An item to relink is already in place: only its copies on the other staves are added, linked
+    // to it. Adding it again would put it twice into its parent's lists.
+    if (!elementToRelink) {
+        undo(new AddElement(element));
+    }
     Staff* ostaff = element->staff();
     EngravingItem* parent = element->parentItem();
     // Items on a staff appear on its linked staves too, as linked copies.
@@ -520,7 +524,7 @@ void Score::undoAddElement(EngravingItem* element, bool addToLinkedStaves, bool,
         if (!np) {
             continue;
         }
-        EngravingItem* copy = element->linkedClone();
+        EngravingItem* copy = elementToRelink ? elementToRelink->linkedClone() : element->linkedClone();
         copy->setScore(staff->score());
         copy->setParent(np);
         copy->setTrack(staff->idx() * VOICES + element->voice());
@@ -532,6 +536,12 @@ void Score::undoRemoveElement(EngravingItem* element, bool)
 {
     // Removal is not recorded yet: callers still own what they take out (the removal editing
     // operations come with their undo records).
+    // Spanners live in the score's spanner map, not in their parent's lists: their removal is
+    // recorded so that undo puts them back in the map.
+    if (element && element->isSpanner() && !element->generated()) {
+        undo(new RemoveElement(element));
+        return;
+    }
     EngravingObject* p = element ? element->parent() : nullptr;
     if (p && p->isEngravingItem()) {
         static_cast<EngravingItem*>(p)->remove(element);

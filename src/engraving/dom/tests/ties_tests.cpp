@@ -233,7 +233,7 @@ TEST_F(TieScore, tie_into_a_first_ending_offers_the_second_ending_as_jump_point)
     mutableList.toggleJumpPoint(u"jumpPoint1");
     EXPECT_FALSE(jump->active());
     EXPECT_EQ(c3->notes()[0]->tieBack(), nullptr);
-    delete incoming;   // taken out of the score; the history does not keep removed items here
+    // The history owns the removed partial tie now.
 
     mutableList.toggleJumpPoint(u"jumpPoint7");   // unknown ids change nothing
     EXPECT_EQ(list.size(), 2u);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/linkedobjects.h"
 #include "engraving/dom/masterscore.h"
@@ -42,6 +43,10 @@ public:
     {
         master = std::make_unique<MasterScore>();
         part = master->createPartScore();
+        // A part score is one of the master's scores through its excerpt.
+        Excerpt* ex = new Excerpt(master.get());
+        ex->setExcerptScore(part);
+        master->addExcerpt(ex);
         for (Score* s : { static_cast<Score*>(master.get()), part }) {
             Part* p = new Part(s);
             s->appendPart(p);
