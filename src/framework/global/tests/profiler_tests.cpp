@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "global/profiler/profiler.h"
@@ -103,13 +105,19 @@ TEST_F(ProfilerTest, report_lists_main_thread_by_sum_time)
                              + Profiler::Printer::leftJustified("Call count", 18) + Profiler::Printer::leftJustified("Sum time", 18) + "\n";
     ASSERT_EQ(report.substr(0, main.size()), main);
 
-    // Rows by sum time: funcA (two calls), funcB, funcC.
+    // Rows come by printed sum time, largest first. The sums are read back from the report:
+    // on a loaded machine a short sleep can outlast a long one, so no order is assumed.
     const size_t a = report.find("\nfuncA ");
     const size_t b = report.find("\nfuncB ");
     const size_t c = report.find("\nfuncC ");
     ASSERT_NE(a, std::string::npos);
-    EXPECT_LT(a, b);
-    EXPECT_LT(b, c);
+    ASSERT_NE(b, std::string::npos);
+    ASSERT_NE(c, std::string::npos);
+    const auto sumOf = [&report](size_t row) { return std::stod(report.substr(row + 1 + 60 + 18 + 18, 18)); };
+    std::vector<std::pair<size_t, double>> rows { { a, sumOf(a) }, { b, sumOf(b) }, { c, sumOf(c) } };
+    std::sort(rows.begin(), rows.end());
+    EXPECT_GE(rows[0].second, rows[1].second);
+    EXPECT_GE(rows[1].second, rows[2].second);
     EXPECT_EQ(report.substr(a + 1 + 60 + 18, 18), Profiler::Printer::leftJustified("2", 18));
     EXPECT_EQ(report.substr(a + 1 + 60 + 18 + 18 + 18, 1), "\n");
 
