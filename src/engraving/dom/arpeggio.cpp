@@ -376,13 +376,12 @@ EngravingItem* Arpeggio::drop(EditData& ed)
     e->setTrack(track());
     e->setParent(c);
     if (s && c) {
-        // Structure changes are not recorded for undo yet: the replaced arpeggio has no other owner.
+        // The removal command owns the replaced arpeggio from here on.
         s->undoRemoveElement(this);
         s->undoAddElement(e);
         if (e->type() == ElementType::ARPEGGIO) {
             c->setSpanArpeggio(static_cast<Arpeggio*>(e));
         }
-        delete this;
     }
     return e;
 }

@@ -1486,8 +1486,9 @@ void Chord::createStem()
     Stem* s = Factory::createStem(this);
     s->setParent(this);
     s->setGenerated(true);
+    // Generated: added directly, never through an add command or to the linked staves.
     if (score()) {
-        score()->undoAddElement(s);
+        score()->doUndoAddElement(s);
     } else {
         add(s);
     }
@@ -1498,8 +1499,9 @@ void Chord::createHook()
     Hook* h = new Hook(this);
     h->setParent(this);
     h->setGenerated(true);
+    // Generated: added directly, never through an add command or to the linked staves.
     if (score()) {
-        score()->undoAddElement(h);
+        score()->doUndoAddElement(h);
     } else {
         add(h);
     }

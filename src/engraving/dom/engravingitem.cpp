@@ -1814,8 +1814,9 @@ void EngravingItem::manageExclusionFromParts(bool exclude)
         if (item->selected()) {
             item->score()->deselect(item);
         }
-        item->score()->undoRemoveElement(item, false);
+        // Unlinked first: the removal may hand the item to the history, which owns it then.
         item->undoUnlink();
+        item->score()->undoRemoveElement(item, false);
     }
 }
 

@@ -139,6 +139,11 @@ private:
     // Segments of the bend, laid out per system
 public:
     LineSegment* createLineSegment(System* parent) override;
+
+    // Staff-type changes (editing/editstaff.cpp)
+public:
+    //! A staff that leaves tablature shows the start and end notes of its bends.
+    static void adaptBendsFromTabToStandardStaff(const Staff* staff);
 };
 
 // The bend's piece on one system: a two-stroke or curved line through a vertex

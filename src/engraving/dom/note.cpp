@@ -547,15 +547,15 @@ void Note::updateAccidental(AccidentalState* as)
     }
     const int step = absStep(t, epitch());
     Score* sc = score();
-    // Structure changes are not recorded for undo yet: a replaced accidental has no other owner.
+    // Through the score the removal command owns the replaced accidental; without one it is ours.
     auto dropAccidental = [this, sc]() {
         Accidental* old = m_accidental;
         if (sc) {
             sc->undoRemoveElement(old);
         } else {
             remove(old);
+            delete old;
         }
-        delete old;
     };
 
     // Microtonal part: the cent offset picks an arrowed or other microtonal sign.

@@ -109,6 +109,8 @@ class Clef;
 class HammerOnPullOffText;
 class SelectionFilter;
 class Tuplet;
+// Editing operations: rest filling
+class Rest;
 struct NoteVal;
 enum class BarLineType : int32_t;
 enum class BracketType : int8_t;
@@ -923,6 +925,15 @@ public:
     void removeChordRest(ChordRest* cr, bool clearSegment);
     //! Removes the time signature and rewrites the following measures.
     void cmdRemoveTimeSig(TimeSig* ts);
+    //! Fills the nominal length from the tick with rests, measure by measure, through undo; the new
+    //! rests in tick order. A gap over a whole regular measure becomes a full-measure rest when asked.
+    std::vector<Rest*> setRests(const Fraction& tick, track_idx_t track, const Fraction& length, bool useDots,
+                                Tuplet* tuplet, bool useFullMeasureRest = true);
+    //! The first rest of setRests, or null.
+    Rest* setRest(const Fraction& tick, track_idx_t track, const Fraction& length, bool useDots, Tuplet* tuplet,
+                  bool useFullMeasureRest = true);
+    //! Removes the tuplet's chords and rests (nested tuplets too); replaceWithRest fills its time.
+    void cmdDeleteTuplet(Tuplet* tuplet, bool replaceWithRest);
     //! Updates the key signatures of later instrument changes on the staff.
     void updateInstrumentChangeTranspositions(KeySigEvent& key, Staff* staff, const Fraction& tick);
     //! Removes one hammer-on/pull-off letter by splitting its spanner at it, through undo.

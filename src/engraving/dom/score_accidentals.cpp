@@ -52,11 +52,9 @@ void Score::changeAccidental(Note* note, AccidentalType type)
     note->undoChangeProperty(Pid::TPC, newTpc1);
     note->undoChangeProperty(Pid::TPC2, newTpc2);
 
-    // Structure changes are not recorded for undo yet, so nothing else owns a removed
-    // accidental: it is deleted here.
+    // The removal command owns the removed accidental.
     auto dropOld = [this](Accidental* a) {
         undoRemoveElement(a);
-        delete a;
     };
     Accidental* old = note->accidental();
     if (type == AccidentalType::NONE) {

@@ -366,6 +366,12 @@ void Tie::changeTieType(Tie* oldTie, Note* endNote)
     }
     Note* placeholder = score->rootItem()->dummy()->note();
     Tie* tie = endNote ? Factory::createTie(placeholder) : static_cast<Tie*>(Factory::createPartialTie(placeholder));
+    tie->setSlurDirection(oldTie->slurDirection());
+    tie->setStyleType(oldTie->styleType());
+    tie->setTiePlacement(oldTie->tiePlacement());
+    tie->setVisible(oldTie->visible());
+    tie->setOffset(oldTie->offset());
+    // The old tie is read before it goes: the removal may hand it to the history, which owns it.
     score->undoRemoveElement(oldTie);
 
     tie->setParent(start);
@@ -377,11 +383,6 @@ void Tie::changeTieType(Tie* oldTie, Note* endNote)
         tie->setEndNote(endNote);
         endNote->setTieBack(tie);
     }
-    tie->setSlurDirection(oldTie->slurDirection());
-    tie->setStyleType(oldTie->styleType());
-    tie->setTiePlacement(oldTie->tiePlacement());
-    tie->setVisible(oldTie->visible());
-    tie->setOffset(oldTie->offset());
     score->undoAddElement(tie);
 }
 

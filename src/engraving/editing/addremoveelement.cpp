@@ -1,5 +1,6 @@
 #include "addremoveelement.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "global/log.h"
@@ -22,6 +23,7 @@
 #include "engraving/dom/tuplet.h"
 // Layout: segment moves
 #include "engraving/dom/measure.h"
+#include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/segment.h"
 
 #include "textedit.h"
@@ -532,19 +534,61 @@ void Score::undoAddElement(EngravingItem* element, bool addToLinkedStaves, bool,
     }
 }
 
-void Score::undoRemoveElement(EngravingItem* element, bool)
+void Score::undoRemoveElement(EngravingItem* element, bool removeLinked)
 {
-    // Removal is not recorded yet: callers still own what they take out (the removal editing
-    // operations come with their undo records).
-    // Spanners live in the score's spanner map, not in their parent's lists: their removal is
-    // recorded so that undo puts them back in the map.
-    if (element && element->isSpanner() && !element->generated()) {
-        undo(new RemoveElement(element));
+    if (!element) {
         return;
     }
-    EngravingObject* p = element ? element->parent() : nullptr;
-    if (p && p->isEngravingItem()) {
-        static_cast<EngravingItem*>(p)->remove(element);
+    // Read before any removal: outside an action a removed item is freed at once.
+    Measure* repeatFirst = nullptr;
+    int repeatCount = 0;
+    staff_idx_t repeatStaff = 0;
+    if (element->isMeasureRepeat()) {
+        const MeasureRepeat* mr = static_cast<const MeasureRepeat*>(element);
+        repeatFirst = mr->firstMeasureOfGroup();
+        repeatCount = mr->numMeasures();
+        repeatStaff = mr->staffIdx();
+    }
+    std::vector<Segment*> segments;
+    const std::vector<EngravingObject*> links = element->links() ? element->linkList()
+                                                : std::vector<EngravingObject*> { element };
+    for (EngravingObject* o : links) {
+        if (!o->isEngravingItem() || (o != element && !removeLinked)) {
+            continue;
+        }
+        EngravingItem* e = static_cast<EngravingItem*>(o);
+        Score* sc = e->score();
+        if (!sc) {
+            continue;
+        }
+        EngravingObject* parent = e->parent();
+        const bool kept = e->generated() || (sc->undoStack() && sc->undoStack()->activeMacro());
+        sc->doUndoRemoveElement(e);
+        if (parent && parent->isSegment()) {
+            Segment* seg = static_cast<Segment*>(parent);
+            if (std::find(segments.begin(), segments.end(), seg) == segments.end()) {
+                segments.push_back(seg);
+            }
+        } else if (kept && parent && parent->isSystem()) {
+            e->setParent(nullptr);
+        }
+    }
+    Measure* m = repeatFirst;
+    for (int i = 0; m && i < repeatCount; ++i) {
+        undoChangeMeasureRepeatCount(m, 0, repeatStaff);
+        m = m->nextMeasure();
+    }
+    // A header or trailer segment keeps its place in the measure; other emptied segments go.
+    for (Segment* seg : segments) {
+        seg->checkEmpty();
+        if (!seg->empty()) {
+            continue;
+        }
+        if (seg->header() || seg->trailer()) {
+            seg->setEnabled(false);
+        } else if (seg->score()) {
+            seg->score()->doUndoRemoveElement(seg);
+        }
     }
 }
 
@@ -562,6 +606,6 @@ void Score::doUndoRemoveElement(EngravingItem* el)
     if (el->generated()) {
         removeElement(el);
     } else {
-        undoRemoveElement(el, false);
+        undo(new RemoveElement(el));
     }
 }

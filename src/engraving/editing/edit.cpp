@@ -356,12 +356,19 @@ void Score::removeChordRest(ChordRest* cr, bool clearSegment)
     if (!cr) {
         return;
     }
+    // Read before anything goes: a removal may hand the chord-rest to the history.
+    Beam* beam = cr->beam();
+    const std::vector<EngravingObject*> links = cr->links() ? cr->linkList() : std::vector<EngravingObject*> { cr };
     std::vector<Segment*> segments;
-    for (EngravingObject* o : cr->linkList()) {
+    for (EngravingObject* o : links) {
         if (!o || !o->isChordRest()) {
             continue;
         }
         ChordRest* copy = static_cast<ChordRest*>(o);
+        Score* s = copy->score();
+        if (!s) {
+            continue;
+        }
         if (cr->isChord() && copy->isChord()) {
             // Taken first: removing a spanner changes the set.
             const std::set<Spanner*> starting = static_cast<Chord*>(copy)->startingSpanners();
@@ -369,27 +376,24 @@ void Score::removeChordRest(ChordRest* cr, bool clearSegment)
                 const ElementType t = sp->type();
                 if (t == ElementType::SLUR || t == ElementType::TRILL || t == ElementType::HAMMER_ON_PULL_OFF
                     || t == ElementType::TAPPING_HALF_SLUR) {
-                    copy->score()->doUndoRemoveElement(sp);
+                    s->doUndoRemoveElement(sp);
                 }
             }
         }
-        Score* s = copy->score();
-        if (s) {
-            s->doUndoRemoveElement(copy);
-        }
-        if (clearSegment) {
-            Segment* seg = cr->segment();
-            if (seg && std::find(segments.begin(), segments.end(), seg) == segments.end()) {
-                segments.push_back(seg);
-            }
+        Segment* seg = copy->segment();
+        s->doUndoRemoveElement(copy);
+        if (clearSegment && seg && std::find(segments.begin(), segments.end(), seg) == segments.end()) {
+            segments.push_back(seg);
         }
     }
     for (Segment* seg : segments) {
-        if (seg->empty()) {
-            doUndoRemoveElement(seg);
+        seg->checkEmpty();
+        if (seg->empty() && seg->score()) {
+            seg->score()->doUndoRemoveElement(seg);
         }
     }
-    if (Beam* beam = cr->beam()) {
+    // A beam left without chords goes with them (the removal above took the chord out of it).
+    if (beam && beam->elements().empty()) {
         if (beam->generated()) {
             if (EngravingObject* p = beam->explicitParent()) {
                 static_cast<EngravingItem*>(p)->remove(beam);

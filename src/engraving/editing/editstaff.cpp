@@ -6,6 +6,12 @@
 
 #include "engraving/dom/bracket.h"
 #include "engraving/dom/bracketitem.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/excerpt.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/scoreorder.h"
+#include "engraving/dom/utils.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/masterscore.h"
@@ -326,6 +332,7 @@ void ChangeStaffType::flip(EditData*)
     auto old = std::make_unique<StaffType>(*current);
     m_staff->setStaffType(zero, *m_staffType);
     const bool linesInvisibleChanged = old->invisible() != m_staffType->invisible();
+    const bool leftTab = old->group() == StaffGroup::TAB && m_staffType->group() != StaffGroup::TAB;
     m_staffType = std::move(old);
 
     if (linesInvisibleChanged) {
@@ -339,7 +346,45 @@ void ChangeStaffType::flip(EditData*)
             }
         }
     }
+    if (leftTab) {
+        GuitarBend::adaptBendsFromTabToStandardStaff(m_staff);
+    }
     m_staff->triggerLayout();
+}
+
+void GuitarBend::adaptBendsFromTabToStandardStaff(const Staff* staff)
+{
+    Score* score = staff ? staff->score() : nullptr;
+    if (!score) {
+        return;
+    }
+    // Tablature hides the notes a bend starts from; standard notation shows them.
+    auto showBendNotes = [](const Chord* c) {
+        for (const Note* n : c->notes()) {
+            if (GuitarBend* b = n->bendFor()) {
+                if (Note* sn = b->startNote()) {
+                    sn->setVisible(true);
+                }
+                if (Note* en = b->endNote()) {
+                    en->setVisible(true);
+                }
+            }
+        }
+    };
+    const track_idx_t strack = staff->idx() * VOICES;
+    for (Segment* s = score->firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        for (track_idx_t t = strack; t < strack + VOICES; ++t) {
+            EngravingItem* e = s->element(t);
+            if (!e || !e->isChord()) {
+                continue;
+            }
+            const Chord* c = static_cast<const Chord*>(e);
+            showBendNotes(c);
+            for (const Chord* g : c->graceNotes()) {
+                showBendNotes(g);
+            }
+        }
+    }
 }
 
 std::vector<EngravingObject*> ChangeScoreOrder::objectItems() const
@@ -557,6 +602,7 @@ void EditStaff::moveStaves(Score* score, const std::vector<Staff*>& staves, Staf
         order.push_back(s->idx());
     }
     score->undo(new SortStaves(score, order));
+    score->setBracketsAndBarlines();
 }
 
 void EditStaff::doAppendStaff(Score* score, Staff* staff, Part* part, bool createRests)
@@ -576,6 +622,7 @@ void EditStaff::doAppendStaff(Score* score, Staff* staff, Part* part, bool creat
     for (const auto& [tick, key] : keys) {
         score->undoChangeKeySig(staff, Fraction::fromTicks(tick), key);
     }
+    score->updateBracesAndBarlines(part, n);
     if (Instrument* instr = part->instrument()) {
         instr->setClefType(n, staff->defaultClefType());
     }
@@ -597,5 +644,133 @@ void EditStaff::setScoreOrder(Score* score, const ScoreOrder& order)
         return;
     }
     score->undo(new ChangeScoreOrder(score, order));
+    // The brackets and bar-line spans that follow from the order are commands of their own.
+    const ScoreOrder copy = order;
+    copy.setBracketsAndBarlines(score);
+}
+
+void EditStaff::removeStaves(Score* score, const std::vector<Staff*>& staves)
+{
+    if (!score || staves.empty()) {
+        return;
+    }
+    for (Staff* staff : staves) {
+        // The index is read just before the removal: earlier removals move it.
+        if (staff && staff->score() == score && staff->idx() < score->nstaves()) {
+            score->undoRemoveStaff(staff);
+        }
+    }
+    score->setBracketsAndBarlines();
+}
+
+Staff* EditStaff::appendLinkedStaff(Score* score, Staff* sourceStaff, Part* part)
+{
+    if (!score || !sourceStaff || !part || part->nstaves() == 0) {
+        return nullptr;
+    }
+    Staff* staff = Factory::createStaff(part);
+    doAppendStaff(score, staff, part, false);
+    staff->setLinks(nullptr);
+    Excerpt::cloneStaff(sourceStaff, staff, true);
+    return staff;
+}
+
+bool EditStaff::setVoiceVisible(Score* score, Staff* staff, int voiceIdx, bool visible)
+{
+    if (!score || !staff || !score->excerpt()) {
+        return false;
+    }
+    if (voiceIdx < 0 || voiceIdx >= static_cast<int>(VOICES)) {
+        return false;
+    }
+    if (!visible && !staff->canDisableVoice()) {
+        return false;
+    }
+    score->excerpt()->setVoiceVisible(staff, static_cast<voice_idx_t>(voiceIdx), visible);
+    return true;
+}
+
+void EditStaff::addSystemObjects(Score* score, const std::vector<Staff*>& staves)
+{
+    if (!score || staves.empty()) {
+        return;
+    }
+    const std::vector<EngravingItem*> objects = collectSystemObjects(score);
+    for (Staff* staff : staves) {
+        if (!staff || staff->score() != score || staff->isSystemObjectStaff()) {
+            continue;
+        }
+        score->undo(new AddSystemObjectStaff(staff));
+        const staff_idx_t idx = staff->idx();
+        for (EngravingItem* obj : objects) {
+            if (obj->isTimeSig()) {
+                obj->triggerLayout();
+                continue;
+            }
+            EngravingItem* copy = obj->linkedClone();
+            copy->setStaffIdx(idx);
+            score->undoAddElement(copy, false, false, nullptr);
+        }
+    }
+}
+
+void EditStaff::removeSystemObjects(Score* score, const std::vector<Staff*>& staves)
+{
+    if (!score || staves.empty()) {
+        return;
+    }
+    const std::vector<EngravingItem*> objects = collectSystemObjects(score, staves);
+    for (Staff* staff : staves) {
+        if (!staff || !staff->isSystemObjectStaff()) {
+            continue;
+        }
+        score->undo(new RemoveSystemObjectStaff(staff));
+        if (staff->hasSystemObjectsBelowBottomStaff()) {
+            score->undoChangeStyleVal(Sid::systemObjectsBelowBottomStaff, false);
+        }
+    }
+    for (EngravingItem* obj : objects) {
+        if (obj->isTimeSig()) {
+            obj->triggerLayout();
+            continue;
+        }
+        obj->undoUnlink();
+        score->undoRemoveElement(obj, false);
+    }
+}
+
+void EditStaff::moveSystemObjects(Score* score, Staff* from, Staff* to)
+{
+    if (!score || !from || !to || !from->isSystemObjectStaff()) {
+        return;
+    }
+    const std::vector<EngravingItem*> objects = collectSystemObjects(score, { from, to });
+    const staff_idx_t k = to->idx();
+    score->undo(new RemoveSystemObjectStaff(from));
+    if (k == 0 || to->isSystemObjectStaff()) {
+        score->undoChangeStyleVal(Sid::systemObjectsBelowBottomStaff, false);
+    } else {
+        score->undo(new AddSystemObjectStaff(to));
+    }
+    const PropertyValue showNumbers = from->getProperty(Pid::SHOW_MEASURE_NUMBERS);
+    if (showNumbers.value<AutoOnOff>() != AutoOnOff::AUTO) {
+        to->undoChangeProperty(Pid::SHOW_MEASURE_NUMBERS, showNumbers);
+        from->undoResetProperty(Pid::SHOW_MEASURE_NUMBERS);
+    }
+    std::vector<EngravingItem*> toMove;
+    for (EngravingItem* obj : objects) {
+        if (obj->isTimeSig()) {
+            obj->triggerLayout();
+        } else if (obj->staff() != from) {
+            obj->undoUnlink();
+            score->undoRemoveElement(obj, false);
+        } else {
+            toMove.push_back(obj);
+        }
+    }
+    for (EngravingItem* obj : toMove) {
+        const track_idx_t track = k == orva::nidx ? orva::nidx : k * VOICES + obj->voice();
+        obj->undoChangeProperty(Pid::TRACK, PropertyValue(size_t(track)));
+    }
 }
 }

@@ -15,6 +15,7 @@
 #include "engraving/dom/note.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/tie.h"
+#include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/editing/transpose/transpose.h"
 
@@ -381,6 +382,34 @@ Tuplet* cvCloneTuplet(Tuplet* ot, Measure* m, track_idx_t dtrack, bool link, std
     return nt;
 }
 
+// A two-chord tremolo goes with the copy of its first chord (the chord copy makes it); the copy of
+// its second chord completes it.
+void cvJoinTremolo(Chord* oc, Chord* nc, TremoloTwoChord*& pending)
+{
+    TremoloTwoChord* ot = oc->tremoloTwoChord();
+    if (!ot) {
+        return;
+    }
+    if (ot->chord1() == oc) {
+        if (pending) {
+            LOGD("unconnected two note tremolo");
+        }
+        pending = nc->tremoloTwoChord();
+        return;
+    }
+    if (ot->chord2() != oc) {
+        LOGD("inconsistent two note tremolo");
+        return;
+    }
+    if (!pending) {
+        LOGD("first note for two note tremolo missing");
+        return;
+    }
+    pending->setChord2(nc);
+    nc->setTremoloTwoChord(pending, true);
+    pending = nullptr;
+}
+
 void cvAddChordRest(Score* score, ChordRest* ne, Measure* m, SegmentType type, const Fraction& tick, bool link)
 {
     Segment* seg = link ? m->getSegment(type, tick) : m->undoGetSegment(type, tick);
@@ -401,6 +430,7 @@ void Score::cloneVoice(track_idx_t strack, track_idx_t dtrack, Segment* sf, cons
     const Fraction start = sf->tick();
     std::map<Tuplet*, Tuplet*> tupletMap;
     std::map<Tie*, Tie*> tieMap;
+    TremoloTwoChord* pendingTremolo = nullptr;
     for (Segment* s = sf; s && s->tick() < lTick; s = s->next1()) {
         Measure* m = tick2measure(s->tick());
         if (!m || strack >= s->elist().size()) {
@@ -430,6 +460,7 @@ void Score::cloneVoice(track_idx_t strack, track_idx_t dtrack, Segment* sf, cons
                     for (size_t i = 0; i < oc->graceNotes().size() && i < nc->graceNotes().size(); ++i) {
                         cvCloneChordNotes(this, oc->graceNotes()[i], nc->graceNotes()[i], dtrack, s->tick(), link, tieMap);
                     }
+                    cvJoinTremolo(oc, nc, pendingTremolo);
                 }
                 cvAddChordRest(this, ne, m, s->segmentType(), s->tick(), link);
                 target = ne->segment();

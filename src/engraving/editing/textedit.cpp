@@ -19,6 +19,7 @@
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/select.h"
 #include "engraving/dom/sig.h"
 #include "engraving/dom/symbol.h"
 #include "engraving/dom/tempotext.h"
@@ -1068,6 +1069,13 @@ void TextBase::endEdit(EditData& ed)
         undo->reopen();
         const bool lyrics = type() == ElementType::LYRICS;
         Lyrics* prev = lyrics ? prevLyrics(static_cast<Lyrics*>(this)) : nullptr;
+        // An emptied chord symbol of a fret diagram leaves the diagram selected.
+        EngravingItem* fretDiagram = type() == ElementType::HARMONY && p && p->type() == ElementType::FRET_DIAGRAM
+                                     ? const_cast<EngravingItem*>(p) : nullptr;
+        if (newlyAdded && fretDiagram && undo->activeMacro()
+            && undo->activeMacro()->hasFilteredChildren(UndoCommand::Filter::AddElement, fretDiagram)) {
+            fretDiagram = nullptr;   // made in the action rolled back: it goes too
+        }
         if (newlyAdded) {
             // Rolling back an addition made through undo frees the text and its copies with the
             // command; a text added directly stays with the caller that added it.
@@ -1085,6 +1093,9 @@ void TextBase::endEdit(EditData& ed)
         if (prev) {
             prev->setNeedRemoveInvalidSegments();
             teLayoutItem(prev);
+        }
+        if (fretDiagram && fretDiagram->score()) {
+            fretDiagram->score()->select(fretDiagram, SelectType::SINGLE, 0);
         }
         return;
     }

@@ -227,8 +227,7 @@ TEST_F(ChordRestAccess, a_two_chord_tremolo_needs_a_partner_of_the_same_length)
     t2->setTremoloType(TremoloType::C8);
     dropOn(c, t2);
     EXPECT_EQ(c->tremoloTwoChord(), nullptr) << "the same tremolo dropped again takes it away";
-    // Without an undo stack to own it, the removed tremolo goes before its chords.
-    delete t1;
+    // Outside an action the removal freed the removed tremolo at once.
 }
 
 TEST_F(ChordRestAccess, breath_marks_go_above_for_voice_1_and_below_for_voice_2)

@@ -344,11 +344,10 @@ TEST_F(Notes, dots_follow_the_chord_value)
     EXPECT_TRUE(n->dotIsUp());
     n->setUserDotPosition(DirectionV::DOWN);
     EXPECT_FALSE(n->dotIsUp());
-    NoteDot* removed = n->dots().back();
     c->setDurationType(TDuration(DurationTypeWithDots { DurationType::V_QUARTER, 1 }));
+    // Outside an action the removed dot is freed at once.
     n->setDotRelativeLine(0);
     EXPECT_EQ(n->dotsCount(), 1u);
-    delete removed;   // what an undo command would own
 }
 
 TEST_F(Notes, tie_chains_are_walked_both_ways_and_a_loop_ends_the_walk)

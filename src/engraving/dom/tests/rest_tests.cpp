@@ -130,12 +130,11 @@ TEST_F(Rests, check_dots_adds_and_drops_dots_to_match_the_value)
     r->checkDots();
     ASSERT_EQ(r->dotList().size(), 1u);
     EXPECT_EQ(r->dotList()[0]->explicitParent(), r);
-    NoteDot* d = r->dotList()[0];
     r->setDurationType(DurationType::V_QUARTER);
     r->setDurationType(TDuration(DurationTypeWithDots { DurationType::V_QUARTER, 0 }));
+    // Outside an action the removed dot is freed at once.
     r->checkDots();
     EXPECT_TRUE(r->dotList().empty());
-    delete d;   // what an undo command would own
     EXPECT_EQ(r->dot(5), nullptr);
 }
 

@@ -28,6 +28,13 @@
 #include "engraving/editing/link.h"
 #include "engraving/editing/undo.h"
 #include "engraving/rw/compat/dummyelement.h"
+// System locks and parenthesis groups
+#include "engraving/dom/chord.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/editing/editchord.h"
+#include "engraving/dom/systemlock.h"
+#include "engraving/editing/editsystemlocks.h"
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
@@ -86,6 +93,35 @@ public:
         return t;
     }
 
+    //! A chord of two notes at the start of the master's second measure, with the notes in a
+    //! parenthesis group when asked.
+    Chord* addChord(bool withGroup) const
+    {
+        Segment* seg = crSegment(master.get(), 1);
+        Chord* c = Factory::createChord(seg);
+        c->setTrack(0);
+        c->setParent(seg);
+        for (int pitch : { 60, 64 }) {
+            Note* n = Factory::createNote(c);
+            n->setPitch(pitch, 14, 14);
+            c->add(n);
+        }
+        master->addElement(c);
+        if (withGroup) {
+            c->addNoteParenthesisInfo(makeGroup(c));
+        }
+        return c;
+    }
+
+    static NoteParenthesisInfo* makeGroup(Chord* c)
+    {
+        auto* info = new NoteParenthesisInfo();
+        info->leftParen = Factory::createParenthesis(c);
+        info->rightParen = Factory::createParenthesis(c);
+        info->notes = c->notes();
+        return info;
+    }
+
     StaffText* addText(Score* s, const char16_t* text, int measure = 0) const
     {
         StaffText* t = makeText(s, text, measure);
@@ -103,6 +139,14 @@ public:
                 out += " m" + std::to_string(m->tick().ticks()) + ":";
                 for (const Segment* seg = m->first(); seg; seg = seg->next()) {
                     out += " seg" + std::to_string(seg->tick().ticks()) + "{";
+                    // Parenthesis groups: notes enclosed per group of the chord on the first track
+                    if (const EngravingItem* e = seg->element(0); e && e->isChord()) {
+                        out += "chord(";
+                        for (const NoteParenthesisInfo* info : static_cast<const Chord*>(e)->noteParenthesisInfos()) {
+                            out += std::to_string(info->notes.size()) + " ";
+                        }
+                        out += ") ";
+                    }
                     for (const EngravingItem* a : seg->annotations()) {
                         const StaffText* t = static_cast<const StaffText*>(a);
                         out += t->plainText().toStdString() + (t->visible() ? "" : "(hidden)") + "#"
@@ -121,6 +165,8 @@ public:
                 out += " staff" + std::to_string(st->visible()) + "/" + std::to_string(static_cast<int>(st->bracketType(0)));
             }
             out += " page+" + std::to_string(s->pageNumberOffset());
+            // System locks
+            out += " locks=" + std::to_string(s->systemLocks()->allLocks().size());
         }
         out += " spatium=" + std::to_string(master->style().value(Sid::spatium).value<double>());
         return out;
@@ -197,6 +243,30 @@ std::vector<UndoCommandCase> undoCommandCases()
               MStyle style = f.master->style();
               style.set(Sid::spatium, PropertyValue(style.value(Sid::spatium).value<double>() * 2));
               return new ChangeStyle(f.master.get(), style);
+          } },
+        // System locks
+        { "AddSystemLock", [](UndoCommandFixture& f) {
+              Measure* m = f.master->firstMeasure();
+              return new AddSystemLock(new SystemLock(m, m->nextMeasure()));
+          } },
+        { "RemoveSystemLock", [](UndoCommandFixture& f) {
+              Measure* m = f.part->firstMeasure();
+              const SystemLock* lock = new SystemLock(m, m);
+              f.part->systemLocks()->add(lock);
+              return new RemoveSystemLock(lock);
+          } },
+        // Parenthesis groups
+        { "AddNoteParenthesisInfo", [](UndoCommandFixture& f) {
+              Chord* c = f.addChord(false);
+              return new AddNoteParenthesisInfo(c, UndoCommandFixture::makeGroup(c));
+          } },
+        { "RemoveNoteParenthesisInfo", [](UndoCommandFixture& f) {
+              Chord* c = f.addChord(true);
+              return new RemoveNoteParenthesisInfo(c, c->noteParenthesisInfos().front());
+          } },
+        { "RemoveSingleNoteParentheses", [](UndoCommandFixture& f) {
+              Chord* c = f.addChord(true);
+              return new RemoveSingleNoteParentheses(c, c->notes().front(), c->noteParenthesisInfos().front()->leftParen);
           } },
     };
 }

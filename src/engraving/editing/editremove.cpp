@@ -1,0 +1,450 @@
+// Removing music through undo: runs of measures, the chords and rests of a track range, tuplets
+// with their content, time signatures, and the rests that fill the time left behind.
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "global/log.h"
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/chordrest.h"
+#include "engraving/dom/durationtype.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/measurerepeat.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/selectionfilter.h"
+#include "engraving/dom/sig.h"
+#include "engraving/dom/spanner.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/dom/utils.h"
+#include "engraving/editing/editsystemlocks.h"
+#include "engraving/editing/measurecommands.h"
+#include "engraving/rw/compat/dummyelement.h"
+
+using namespace tes::engraving;
+
+namespace {
+bool ermIsCrType(const EngravingItem* e)
+{
+    return e && (e->isChord() || e->isRest() || e->isMMRest() || e->isMeasureRepeat());
+}
+
+// The last chord or rest of a tuplet, through nested tuplets.
+DurationElement* ermLastInTuplet(const Tuplet* t)
+{
+    DurationElement* last = t && !t->elements().empty() ? t->elements().back() : nullptr;
+    while (last && last->isTuplet()) {
+        const Tuplet* nt = static_cast<const Tuplet*>(last);
+        last = nt->elements().empty() ? nullptr : nt->elements().back();
+    }
+    return last;
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measures
+// ---------------------------------------------------------------------------------------------
+
+void Score::undoRemoveMeasures(Measure* m1, Measure* m2, bool preserveTies, bool moveStaffTypeChanges)
+{
+    ON_ASSERT_FAILED(m1 && m2) {
+        return;
+    }
+    const Fraction startTick = m1->tick();
+    const Fraction endTick = m2->endTick();
+    std::vector<Spanner*> crossing;
+    auto collect = [&crossing](Spanner* sp) {
+        if (std::find(crossing.begin(), crossing.end(), sp) == crossing.end()) {
+            crossing.push_back(sp);
+        }
+    };
+
+    // An empty measure has no segments: the walk starts at the first segment of the run.
+    Segment* stop = m2->last();
+    Segment* s = nullptr;
+    for (Measure* m = m1; !s && m; m = m == m2 ? nullptr : m->nextMeasure()) {
+        s = m->first();
+    }
+    for (; s && s != stop && s->tick() < endTick; s = s->next1()) {
+        if (!s->isChordRestType()) {
+            continue;
+        }
+        // Taken one at a time: a removal changes the list.
+        while (!s->annotations().empty()) {
+            EngravingItem* a = s->annotations().back();
+            const size_t before = s->annotations().size();
+            undoRemoveElement(a);
+            if (s->annotations().size() >= before) {
+                break;   // not removable here: do not loop
+            }
+        }
+        for (track_idx_t track = 0; track < ntracks(); ++track) {
+            EngravingItem* e = s->element(track);
+            if (!e || !e->isChord()) {
+                continue;
+            }
+            for (Note* n : static_cast<Chord*>(e)->notes()) {
+                Tie* back = n->tieBackNonPartial();
+                if (back && back->startNote() && back->startNote()->chord()
+                    && back->startNote()->chord()->tick() < startTick) {
+                    if (preserveTies) {
+                        back->setEndNote(nullptr);
+                    } else {
+                        undoRemoveElement(back);
+                    }
+                }
+                Tie* fwd = n->tieForNonPartial();
+                if (fwd && fwd->endNote() && fwd->endNote()->chord() && fwd->endNote()->chord()->tick() >= endTick) {
+                    undoRemoveElement(fwd);
+                }
+                for (Spanner* sp : n->spannerBack()) {
+                    if (sp->tick() < startTick) {
+                        collect(sp);
+                    }
+                }
+                for (Spanner* sp : n->spannerFor()) {
+                    if (sp->tick2() >= endTick) {
+                        collect(sp);
+                    }
+                }
+            }
+        }
+    }
+    if (!s && stop) {
+        LOGE() << "Missing segments detected while deleting measures " << m1->no() << " to " << m2->no()
+               << ". This score (" << name() << ") is corrupted. Continuing without deleting measure contents.";
+    }
+    for (Spanner* sp : crossing) {
+        undoRemoveElement(sp);
+    }
+    if (moveStaffTypeChanges) {
+        const Measure* after = m2->nextMeasure();
+        for (Measure* m = m1; m && m != after; m = m->nextMeasure()) {
+            const ElementList el = m->el();
+            for (auto it = el.rbegin(); it != el.rend(); ++it) {
+                if ((*it)->type() == ElementType::STAFFTYPE_CHANGE) {
+                    undoRemoveElement(*it);
+                }
+            }
+        }
+    }
+    EditSystemLocks::removeSystemLocksOnRemoveMeasures(this, m1, m2);
+    undo(new RemoveMeasures(m1, m2, moveStaffTypeChanges));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rests for a gap
+// ---------------------------------------------------------------------------------------------
+
+std::vector<Rest*> Score::setRests(const Fraction& startTick, track_idx_t track, const Fraction& length, bool useDots,
+                                   Tuplet* tuplet, bool useFullMeasureRest)
+{
+    std::vector<Rest*> rests;
+    Staff* staff = this->staff(track / VOICES);
+    Measure* measure = tick2measure(startTick);
+    ON_ASSERT_FAILED(staff && measure && length >= Fraction(0, 1)) {
+        return rests;
+    }
+    Fraction tick = startTick;
+    Fraction l = length;
+    while (l.numerator() != 0 && measure) {
+        Fraction f;
+        if (tuplet) {
+            f = tuplet->baseLen().fraction() * tuplet->ratio().numerator();
+            for (const DurationElement* de : tuplet->elements()) {
+                if (de->tick() >= tick) {
+                    break;
+                }
+                f -= de->ticks();
+            }
+            if (f < l) {
+                l = f;
+            }
+        } else {
+            f = (tick >= measure->tick() && tick < measure->endTick()) ? measure->endTick() - tick : measure->ticks();
+            f = (f * staff->timeStretch(tick)).reduced();
+        }
+        if (l < f) {
+            f = l;
+        }
+        if (f <= Fraction(0, 1)) {
+            break;
+        }
+        const bool fullMeasure = tick == measure->tick() && measure->stretchedLen(staff) == f;
+        const bool emptyVoice = track % VOICES != 0 && !measure->hasVoice(track);
+        if (fullMeasure && emptyVoice && !staff->trackHasLinksInVoiceZero(track)) {
+            l -= f;
+            measure = measure->nextMeasure();
+            tick = measure ? measure->tick() : tick;
+            continue;
+        }
+        if (!measure->isIrregular() && fullMeasure && !tuplet && useFullMeasureRest) {
+            Rest* r = Factory::createRest(rootItem()->dummy()->segment());
+            r->setDurationType(DurationType::V_MEASURE);
+            r->setTicks(measure->stretchedLen(staff));
+            r->setTrack(track);
+            undoAddCR(r, measure, tick);
+            rests.push_back(r);
+            tick += r->actualTicks();
+        } else {
+            std::vector<TDuration> dl = toDurationList(f, useDots, 4, true);
+            std::reverse(dl.begin(), dl.end());
+            if (dl.empty()) {
+                break;
+            }
+            for (const TDuration& d : dl) {
+                Rest* r = Factory::createRest(rootItem()->dummy()->segment());
+                r->setDurationType(d);
+                r->setTicks(d.fraction());
+                r->setTrack(track);
+                r->setTuplet(tuplet);
+                r->setGap(emptyVoice && !fullMeasure);
+                undoAddCR(r, measure, tick);
+                rests.push_back(r);
+                tick += r->actualTicks();
+            }
+        }
+        l -= f;
+        measure = measure->nextMeasure();
+        if (measure) {
+            tick = measure->tick();
+        }
+    }
+    return rests;
+}
+
+Rest* Score::setRest(const Fraction& tick, track_idx_t track, const Fraction& length, bool useDots, Tuplet* tuplet,
+                     bool useFullMeasureRest)
+{
+    const std::vector<Rest*> rests = setRests(tick, track, length, useDots, tuplet, useFullMeasureRest);
+    return rests.empty() ? nullptr : rests.front();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tuplets and track ranges
+// ---------------------------------------------------------------------------------------------
+
+void Score::cmdDeleteTuplet(Tuplet* tuplet, bool replaceWithRest)
+{
+    if (!tuplet) {
+        return;
+    }
+    // Read before its content goes: the last removal may take the tuplet with it.
+    const Fraction tick = tuplet->tick();
+    const track_idx_t track = tuplet->track();
+    const Fraction len = tuplet->ticks();
+    Tuplet* parentTuplet = tuplet->tuplet();
+    const std::vector<DurationElement*> elements = tuplet->elements();
+    for (DurationElement* de : elements) {
+        if (ermIsCrType(de)) {
+            removeChordRest(static_cast<ChordRest*>(de), true);
+        } else if (de->isTuplet()) {
+            cmdDeleteTuplet(static_cast<Tuplet*>(de), false);
+        }
+    }
+    if (replaceWithRest) {
+        setRests(tick, track, len, true, parentTuplet, true);
+    }
+}
+
+void Score::deleteRangeAtTrack(std::vector<ChordRest*>& crsToSelect, track_idx_t track, Segment* startSeg,
+                               const Fraction& endTick, Tuplet* currentTuplet, const SelectionFilter& filter,
+                               bool hasMultiNoteChords)
+{
+    Segment* first = startSeg;
+    while (first && !(first->isChordRestType() && first->element(track))) {
+        first = first->next1();
+    }
+    if (!first) {
+        return;
+    }
+    Fraction gapStart = first->tick();
+    Fraction gapLen(0, 1);
+    auto flushAt = [&](const Fraction& nextStart) {
+        if (gapLen.numerator() != 0) {
+            const std::vector<Rest*> rests = setRests(gapStart, track, gapLen, currentTuplet == nullptr, currentTuplet, true);
+            crsToSelect.insert(crsToSelect.end(), rests.begin(), rests.end());
+        }
+        gapStart = nextStart;
+        gapLen = Fraction(0, 1);
+    };
+    auto removeIfAccepted = [&](EngravingItem* x) {
+        if (x && filter.canSelect(x)) {
+            undoRemoveElement(x);
+        }
+    };
+
+    for (Segment* s = first; s && s->tick() < endTick;) {
+        EngravingItem* e = s->element(track);
+        Segment* next = s->next1();
+        if (!e) {
+            s = next;
+            continue;
+        }
+        switch (s->segmentType()) {
+        case SegmentType::KeySig:
+        case SegmentType::TimeSig:
+        case SegmentType::TimeTick:
+        case SegmentType::BeginBarLine:
+        case SegmentType::StartRepeatBarLine:
+        case SegmentType::BarLine:
+        case SegmentType::EndBarLine:
+            s = next;
+            continue;
+        case SegmentType::ChordRest:
+            break;
+        default:
+            undoRemoveElement(e);
+            s = next;
+            continue;
+        }
+        ChordRest* cr = static_cast<ChordRest*>(e);
+        if (e->isMeasureRepeat()) {
+            const Fraction t = cr->tick();
+            const Fraction len = cr->actualTicks();
+            flushAt(t + len);
+            removeChordRest(cr, false);
+            setRests(t, track, len, true, nullptr, true);
+            s = next;
+            continue;
+        }
+        Tuplet* t = cr->tuplet();
+        if (t && t != currentTuplet) {
+            while (t->tuplet() && t->tuplet() != currentTuplet) {
+                t = t->tuplet();
+            }
+            DurationElement* last = ermLastInTuplet(t);
+            ON_ASSERT_FAILED(last && last->isChordRest()) {
+                break;
+            }
+            Segment* afterTuplet = static_cast<ChordRest*>(last)->segment();
+            afterTuplet = afterTuplet ? afterTuplet->next1() : nullptr;
+            if (filter.canSelectTuplet(t, cr->tick(), endTick, hasMultiNoteChords)) {
+                gapLen += t->ticks();
+                cmdDeleteTuplet(t, false);
+            } else {
+                const Fraction tEnd = t->tick() + t->actualTicks();
+                deleteRangeAtTrack(crsToSelect, track, s, std::min(tEnd, endTick), t, filter, hasMultiNoteChords);
+                flushAt(tEnd);
+            }
+            s = afterTuplet;
+            continue;
+        }
+        for (EngravingItem* a : collectElementsAnchoredToChordRest(cr)) {
+            if (!a->isChord()) {
+                removeIfAccepted(a);
+                continue;
+            }
+            Chord* grace = static_cast<Chord*>(a);
+            ON_ASSERT_FAILED(grace->isGrace()) {
+                continue;
+            }
+            for (EngravingItem* x : collectElementsAnchoredToChordRest(grace)) {
+                removeIfAccepted(x);
+            }
+            for (Note* n : grace->notes()) {
+                for (EngravingItem* x : collectElementsAnchoredToNote(n, true, false)) {
+                    removeIfAccepted(x);
+                }
+            }
+            removeIfAccepted(grace);
+        }
+        if (cr->isRest() || cr->isMMRest()) {
+            if (cr->selected()) {
+                gapLen += cr->ticks();
+                removeChordRest(cr, true);
+            } else {
+                flushAt(cr->tick() + cr->actualTicks());
+            }
+            s = next;
+            continue;
+        }
+        Chord* chord = static_cast<Chord*>(cr);
+        const std::vector<Note*> notes = chord->notes();
+        std::vector<Note*> marked;
+        for (size_t i = 0; i < notes.size(); ++i) {
+            if (filter.canSelectNoteIdx(i, notes.size(), hasMultiNoteChords)) {
+                marked.push_back(notes[i]);
+                continue;
+            }
+            for (EngravingItem* x : collectElementsAnchoredToNote(notes[i], true, false)) {
+                if (!filter.canSelect(x)) {
+                    continue;
+                }
+                const bool atOnce = !x->isSpanner() || x->isLaissezVib() || x->type() == ElementType::PARTIAL_TIE;
+                if (atOnce || noteAnchoredSpannerIsInRange(static_cast<Spanner*>(x), cr->tick(), endTick)) {
+                    undoRemoveElement(x);
+                }
+            }
+        }
+        if (!notes.empty() && marked.size() == notes.size()) {
+            gapLen += cr->ticks();
+            removeChordRest(cr, true);
+        } else {
+            const Fraction crEnd = cr->tick() + cr->actualTicks();
+            for (Note* n : marked) {
+                undoRemoveElement(n);
+            }
+            flushAt(crEnd);
+        }
+        s = next;
+    }
+    flushAt(gapStart);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time signatures
+// ---------------------------------------------------------------------------------------------
+
+void Score::cmdRemoveTimeSig(TimeSig* ts)
+{
+    EngravingItem* p = ts ? ts->parentItem() : nullptr;
+    Segment* s = p && p->isSegment() ? static_cast<Segment*>(p) : nullptr;
+    Measure* m = s ? s->measure() : nullptr;
+    if (!m || s->segmentType() != SegmentType::TimeSig) {
+        return;   // courtesy signatures are not removed
+    }
+    MasterScore* ms = masterScore();
+    const Fraction tick = s->tick();
+    Measure* rm = ms->tick2measure(m->tick());
+    if (!rm) {
+        return;
+    }
+    // The signature of the measure before (4/4 at the start) governs from here on.
+    const Measure* prev = rm->prevMeasure();
+    const Fraction ns = prev ? prev->timesig() : Fraction(4, 4);
+    for (Score* sc : ms->scoreList()) {
+        Measure* first = sc->tick2measure(tick);
+        if (!first) {
+            continue;
+        }
+        // The whole segment goes, with the signatures of every staff.
+        if (Segment* rs = first->findSegment(SegmentType::TimeSig, tick)) {
+            sc->doUndoRemoveElement(rs);
+        }
+        if (Measure* mm = first->mmRest()) {
+            if (Segment* mms = mm->findSegment(SegmentType::TimeSig, tick)) {
+                sc->doUndoRemoveElement(mms);
+            }
+        }
+        for (Measure* m2 = first; m2; m2 = m2->nextMeasure()) {
+            if (m2 != first && m2->findSegment(SegmentType::TimeSig, m2->tick())) {
+                break;
+            }
+            m2->undoChangeProperty(Pid::TIMESIG_NOMINAL, ns);
+        }
+    }
+    // The signature map follows the measures' nominal signatures.
+    ms->setUpTempoMap();
+    ms->setLayoutAll();
+}

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// An earlier test source of the same unity batch defines one-letter note macros.
+#undef E
+#undef Q
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/tests/item_testscore.h"
+#include "engraving/dom/tremolotwochord.h"
+#include "engraving/editing/editcapo.h"
+#include "engraving/editing/editchord.h"
+#include "engraving/editing/editstaff.h"
+#include "engraving/editing/edittremolo.h"
+#include "engraving/editing/undo.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::tests;
+
+namespace {
+// One staff, one measure of four chords (a quarter each unless given), a second measure with one
+// whole-note chord; actions run as closed macros.
+class ChordEditsTests : public ::testing::Test
+{
+protected:
+    void build(const std::vector<Fraction>& lengths)
+    {
+        score = makeTestScore(1);
+        measures = appendTestMeasures(score.get(), 2);
+        for (Measure* m : measures) {
+            m->createStaves(0);
+        }
+        chords.clear();
+        Fraction tick(0, 1);
+        for (const Fraction& l : lengths) {
+            chords.push_back(addChord(measures[0], tick, l, { 60, 64 }));
+            tick += l;
+        }
+        chords.push_back(addChord(measures[1], measures[1]->tick(), Fraction(1, 1), { 60 }));
+    }
+
+    Chord* addChord(Measure* m, const Fraction& tick, const Fraction& len, std::initializer_list<int> pitches)
+    {
+        Chord* c = Factory::createChord(score->rootItem()->dummy()->segment());
+        c->setTrack(0);
+        c->setDurationType(TDuration(len));
+        c->setTicks(len);
+        for (int p : pitches) {
+            Note* n = Factory::createNote(c);
+            n->setTrack(0);
+            n->setPitch(p, 14, 14);
+            c->add(n);
+        }
+        Segment* seg = m->getSegment(SegmentType::ChordRest, tick);
+        c->setParent(seg);
+        score->addElement(c);
+        return c;
+    }
+
+    void action(const std::function<void()>& f)
+    {
+        score->undoStack()->beginMacro();
+        f();
+        score->undoStack()->endMacro(false);
+    }
+
+    std::unique_ptr<MasterScore> score;
+    std::vector<Measure*> measures;
+    std::vector<Chord*> chords;
+};
+
+const Fraction quarter(1, 4);
+}
+
+// A moved tremolo joins the chords at the two ticks when they match; chords of different lengths
+// or in different measures cannot carry it, so it is removed. Undo gives it its chords back.
+TEST_F(ChordEditsTests, moved_tremolo_joins_matching_chords_or_is_removed_and_undo_restores_it)
+{
+    struct Case {
+        const char* name;
+        std::vector<Fraction> lengths;
+        size_t to1, to2;
+        bool kept;
+    };
+    const std::vector<Case> cases {
+        { "equal lengths", { quarter, quarter, quarter, quarter }, 2, 3, true },
+        { "different lengths", { quarter, quarter, quarter, Fraction(1, 8) }, 2, 3, false },
+        { "different measures", { quarter, quarter, quarter, quarter }, 3, 4, false },
+    };
+    for (const Case& c : cases) {
+        build(c.lengths);
+        TremoloTwoChord* t = Factory::createTremoloTwoChord(chords[0]);
+        t->setTrack(0);
+        t->setChord1(chords[0]);
+        t->setChord2(chords[1]);
+        t->setParent(chords[0]);
+        chords[0]->setTremoloTwoChord(t, false);
+        chords[1]->setTremoloTwoChord(t, false);
+
+        action([&] {
+            score->undo(new MoveTremolo(score.get(), chords[c.to1]->tick(), chords[c.to2]->tick(), t, 0));
+        });
+        if (c.kept) {
+            EXPECT_EQ(t->chord1(), chords[c.to1]) << c.name;
+            EXPECT_EQ(t->chord2(), chords[c.to2]) << c.name;
+        }
+        EXPECT_EQ(chords[c.to1]->tremoloTwoChord() == t, c.kept) << c.name;
+        EXPECT_EQ(chords[0]->tremoloTwoChord(), nullptr) << c.name;
+
+        score->undoStack()->undo(nullptr);
+        EXPECT_EQ(t->chord1(), chords[0]) << c.name;
+        EXPECT_EQ(t->chord2(), chords[1]) << c.name;
+        EXPECT_EQ(chords[0]->tremoloTwoChord(), t) << c.name;
+        EXPECT_EQ(chords[c.to1]->tremoloTwoChord(), nullptr) << c.name;
+        // The tremolo hangs on its chords, which do not own it.
+        chords[0]->setTremoloTwoChord(nullptr, false);
+        chords[1]->setTremoloTwoChord(nullptr, false);
+        delete t;
+    }
+}
+
+// A tremolo already on a target chord is taken out through a removal command, so undo brings
+// it back onto its own chords.
+TEST_F(ChordEditsTests, moved_tremolo_displaces_another_and_undo_brings_it_back)
+{
+    build({ quarter, quarter, quarter, quarter });
+    auto attach = [&](Chord* a, Chord* b) {
+        TremoloTwoChord* t = Factory::createTremoloTwoChord(a);
+        t->setTrack(0);
+        t->setChord1(a);
+        t->setChord2(b);
+        t->setParent(a);
+        a->setTremoloTwoChord(t, false);
+        b->setTremoloTwoChord(t, false);
+        return t;
+    };
+    TremoloTwoChord* moving = attach(chords[0], chords[1]);
+    TremoloTwoChord* other = attach(chords[2], chords[3]);
+    action([&] { score->undo(new MoveTremolo(score.get(), chords[2]->tick(), chords[3]->tick(), moving, 0)); });
+    EXPECT_EQ(chords[2]->tremoloTwoChord(), moving);
+    EXPECT_EQ(chords[3]->tremoloTwoChord(), moving);
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(chords[0]->tremoloTwoChord(), moving);
+    EXPECT_EQ(chords[2]->tremoloTwoChord(), other);
+    EXPECT_EQ(chords[3]->tremoloTwoChord(), other);
+    for (size_t i = 0; i < 4; ++i) {
+        chords[i]->setTremoloTwoChord(nullptr, false);
+    }
+    delete moving;
+    delete other;
+}
+
+// User parentheses are one undoable record on the chord; generated ones go in directly and stay
+// when the action is undone.
+TEST_F(ChordEditsTests, user_parentheses_are_undoable_and_generated_ones_are_not_recorded)
+{
+    for (bool generated : { false, true }) {
+        build({ quarter, quarter, quarter, quarter });
+        Chord* c = chords[0];
+        action([&] { EditChordParentheses::undoAddParenthesesToNotes(c, c->notes(), true, generated); });
+        ASSERT_EQ(c->noteParenthesisInfos().size(), 1u) << generated;
+        const NoteParenthesisInfo* info = c->noteParenthesisInfos().front();
+        EXPECT_EQ(info->notes.size(), 2u);
+        EXPECT_EQ(info->leftParen->direction(), DirectionH::LEFT);
+        EXPECT_EQ(info->rightParen->direction(), DirectionH::RIGHT);
+        EXPECT_EQ(info->leftParen->generated(), generated);
+
+        score->undoStack()->undo(nullptr);
+        EXPECT_EQ(c->noteParenthesisInfos().size(), generated ? 1u : 0u) << generated;
+        // Redone and undone again, the record is freed with the history (leak sanitizer).
+        score->undoStack()->redo(nullptr);
+        if (!generated) {
+            action([&] { EditChordParentheses::undoRemoveParenthesesFromNote(c, c->notes()[0],
+                                                                              c->noteParenthesisInfos().front()->leftParen,
+                                                                              true); });
+            EXPECT_EQ(c->noteParenthesisInfos().front()->notes.size(), 1u);
+            score->undoStack()->undo(nullptr);
+            EXPECT_EQ(c->noteParenthesisInfos().front()->notes.size(), 2u);
+        }
+    }
+}
+
+// A capo change moves the notes of covered strings in the given range only: by the fret
+// difference in standard mode, back by the old fret when leaving standard mode, not at all for
+// a fret change in playback mode.
+TEST_F(ChordEditsTests, capo_change_moves_covered_notes_in_its_range)
+{
+    using Mode = CapoParams::TransposeMode;
+    auto params = [](Mode mode, int fret, bool active) {
+        CapoParams p;
+        p.transposeMode = mode;
+        p.fretPosition = fret;
+        p.active = active;
+        return p;
+    };
+    struct Case {
+        const char* name;
+        CapoParams from, to;
+        int endTick;
+        int firstPitch;    // the lower note of the first chord afterwards
+        int secondMeasurePitch;
+    };
+    const int m2 = 1920;
+    const std::vector<Case> cases {
+        { "fret 2 to 5 in standard", params(Mode::STANDARD, 2, true), params(Mode::STANDARD, 5, true), -1, 63, 63 },
+        { "standard to playback", params(Mode::STANDARD, 3, true), params(Mode::PLAYBACK, 3, true), -1, 57, 57 },
+        { "fret change in playback", params(Mode::PLAYBACK, 2, true), params(Mode::PLAYBACK, 5, true), -1, 60, 60 },
+        { "deactivated in standard", params(Mode::STANDARD, 3, true), params(Mode::STANDARD, 3, false), -1, 57, 57 },
+        { "end tick excluded", params(Mode::STANDARD, 2, true), params(Mode::STANDARD, 5, true), m2, 63, 60 },
+    };
+    for (const Case& c : cases) {
+        build({ quarter, quarter, quarter, quarter });
+        EditCapo::updateNotationForCapoChange(c.from, c.to, score->staff(0), 0, c.endTick);
+        EXPECT_EQ(chords[0]->notes()[0]->pitch(), c.firstPitch) << c.name;
+        EXPECT_EQ(chords[4]->notes()[0]->pitch(), c.secondMeasurePitch) << c.name;
+    }
+}
+
+// A staff that leaves tablature shows the notes its bends start and end on (tablature hides
+// them); a staff that becomes tablature leaves them as they are.
+TEST_F(ChordEditsTests, staff_leaving_tablature_shows_its_bend_notes)
+{
+    struct Case {
+        const char* name;
+        StaffTypes from, to;
+        bool shown;
+    };
+    const std::vector<Case> cases {
+        { "tablature to standard", StaffTypes::TAB_6COMMON, StaffTypes::STANDARD, true },
+        { "standard to tablature", StaffTypes::STANDARD, StaffTypes::TAB_6COMMON, false },
+    };
+    for (const Case& c : cases) {
+        build({ quarter, quarter, quarter, quarter });
+        Staff* staff = score->staff(0);
+        staff->setStaffType(Fraction(0, 1), *StaffType::preset(c.from));
+        Note* start = chords[0]->notes()[0];
+        Note* end = chords[1]->notes()[0];
+        GuitarBend* bend = Factory::createGuitarBend(start);
+        bend->setTrack(0);
+        bend->setStartElement(start);
+        bend->setEndElement(end);
+        start->spannerFor().push_back(bend);
+        end->spannerBack().push_back(bend);
+        start->setVisible(false);
+        end->setVisible(false);
+
+        ChangeStaffType cmd(staff, *StaffType::preset(c.to));
+        cmd.redo(nullptr);
+        EXPECT_EQ(start->visible(), c.shown) << c.name;
+        EXPECT_EQ(end->visible(), c.shown) << c.name;
+        EXPECT_EQ(staff->staffType(Fraction(0, 1))->group() == StaffGroup::TAB, c.to != StaffTypes::STANDARD) << c.name;
+
+        start->spannerFor().clear();
+        end->spannerBack().clear();
+        delete bend;
+    }
+}

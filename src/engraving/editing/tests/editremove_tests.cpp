@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// An earlier test source of the same unity batch defines one-letter note macros.
+#undef E
+#undef Q
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/selectionfilter.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/dom/tests/item_testscore.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/editing/editstaff.h"
+#include "engraving/editing/undo.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::tests;
+
+namespace {
+// One staff (or two linked staves) and four whole-note measures; actions run as closed macros.
+class EditRemoveTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        score = makeTestScore(2);
+        measures = appendTestMeasures(score.get(), 4);
+        for (Measure* m : measures) {
+            m->createStaves(1);
+        }
+    }
+
+    void action(const std::function<void()>& f)
+    {
+        score->undoStack()->beginMacro();
+        f();
+        score->undoStack()->endMacro(false);
+    }
+
+    StaffText* addText(Segment* seg, track_idx_t track)
+    {
+        StaffText* t = Factory::createStaffText(seg);
+        t->setParent(seg);
+        t->setTrack(track);
+        t->setXmlText(u"t");
+        score->addElement(t);
+        return t;
+    }
+
+    Chord* addChord(Measure* m, const Fraction& tick, track_idx_t track, const TDuration& d, int pitch = 60)
+    {
+        Chord* c = Factory::createChord(score->rootItem()->dummy()->segment());
+        c->setTrack(track);
+        c->setDurationType(d);
+        c->setTicks(d.fraction());
+        Note* n = Factory::createNote(c);
+        n->setTrack(track);
+        n->setPitch(pitch, 14, 14);
+        c->add(n);
+        Segment* seg = m->getSegment(SegmentType::ChordRest, tick);
+        c->setParent(seg);
+        score->addElement(c);
+        return c;
+    }
+
+    //! The chord and rest lengths (in quarters, negative for rests) on the track of the measure.
+    std::vector<int> content(const Measure* m, track_idx_t track) const
+    {
+        std::vector<int> out;
+        for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            if (const EngravingItem* e = s->element(track)) {
+                const ChordRest* cr = static_cast<const ChordRest*>(e);
+                const int q = (cr->ticks() * 4).numerator() / (cr->ticks() * 4).denominator();
+                out.push_back(cr->isRest() ? -q : q);
+            }
+        }
+        return out;
+    }
+
+    std::unique_ptr<MasterScore> score;
+    std::vector<Measure*> measures;
+};
+}
+
+// Removal through undo: the item and, when asked, its linked copies go; a segment left empty
+// goes with them (a header segment is only disabled); one undo brings everything back.
+TEST_F(EditRemoveTests, removal_takes_linked_copies_and_emptied_segments_and_undo_restores_them)
+{
+    struct Case {
+        const char* name;
+        bool removeLinked;
+        bool header;
+        bool copyGone;
+        bool segmentGone;
+        bool segmentDisabled;
+    };
+    const std::vector<Case> cases {
+        { "with copies, plain segment", true, false, true, true, false },
+        { "alone, copy stays", false, false, false, false, false },
+        { "with copies, header segment", true, true, true, false, true },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Measure* m = measures[1];
+        Segment* seg = m->getSegment(SegmentType::ChordRest, m->tick());
+        seg->setHeader(c.header);
+        StaffText* t = addText(seg, 0);
+        StaffText* copy = addText(seg, VOICES);
+        copy->linkTo(t);
+
+        action([&] { score->undoRemoveElement(t, c.removeLinked); });
+        auto has = [&](EngravingItem* e) {
+            return std::find(seg->annotations().begin(), seg->annotations().end(), e) != seg->annotations().end();
+        };
+        auto segInMeasure = [&] {
+            for (Segment* s = m->first(); s; s = s->next()) {
+                if (s == seg) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_FALSE(has(t)) << c.name;
+        EXPECT_EQ(has(copy), !c.copyGone) << c.name;
+        EXPECT_EQ(segInMeasure(), !c.segmentGone) << c.name;
+        EXPECT_EQ(!seg->enabled(), c.segmentDisabled) << c.name;
+
+        score->undoStack()->undo(nullptr);
+        EXPECT_TRUE(has(t)) << c.name;
+        EXPECT_TRUE(has(copy)) << c.name;
+        EXPECT_TRUE(segInMeasure()) << c.name;
+        // Redone and dropped with the score: the history owns the removed items (the sanitizer
+        // reports a double free or a leak otherwise).
+        score->undoStack()->redo(nullptr);
+        seg->setEnabled(true);
+    }
+}
+
+TEST_F(EditRemoveTests, removal_outside_an_action_is_made_at_once_and_frees_the_item)
+{
+    Segment* seg = measures[0]->getSegment(SegmentType::ChordRest, measures[0]->tick());
+    addText(seg, 0);
+    StaffText* t = addText(seg, 0);
+    score->undoRemoveElement(t);
+    EXPECT_EQ(seg->annotations().size(), 1u);
+    score->undoRemoveElement(nullptr);
+}
+
+// Removing a run of measures: the run leaves the measure list, a tie coming into it loses its end
+// note when asked or goes, and undo restores both.
+TEST_F(EditRemoveTests, removing_measures_cuts_incoming_ties_and_undo_restores_them)
+{
+    for (bool preserveTies : { false, true }) {
+        SetUp();
+        Chord* c1 = addChord(measures[0], measures[0]->tick(), 0, TDuration(DurationType::V_WHOLE));
+        Chord* c2 = addChord(measures[1], measures[1]->tick(), 0, TDuration(DurationType::V_WHOLE));
+        Tie* tie = Factory::createTie(c1->notes().front());
+        tie->setStartNote(c1->notes().front());
+        tie->setEndNote(c2->notes().front());
+        tie->setTrack(0);
+        c1->notes().front()->setTieFor(tie);
+        c2->notes().front()->setTieBack(tie);
+
+        action([&] { score->undoRemoveMeasures(measures[1], measures[2], preserveTies, true); });
+        EXPECT_EQ(score->nmeasures(), 2) << preserveTies;
+        EXPECT_EQ(score->firstMeasure()->nextMeasure(), measures[3]) << preserveTies;
+        if (preserveTies) {
+            EXPECT_EQ(c1->notes().front()->tieFor(), tie);
+            EXPECT_EQ(tie->endNote(), nullptr);
+        } else {
+            EXPECT_EQ(c1->notes().front()->tieFor(), nullptr);
+        }
+
+        score->undoStack()->undo(nullptr);
+        EXPECT_EQ(score->nmeasures(), 4) << preserveTies;
+        EXPECT_EQ(c1->notes().front()->tieFor(), tie) << preserveTies;
+        if (!preserveTies) {
+            EXPECT_EQ(tie->endNote(), c2->notes().front());
+        }
+        tie->setEndNote(c2->notes().front());
+    }
+}
+
+// Rests for a gap: a whole regular measure becomes one measure rest; a part of a measure is
+// written shortest first; a gap over several measures is split at the bar lines.
+TEST_F(EditRemoveTests, set_rests_fills_the_gap_measure_by_measure)
+{
+    struct Case {
+        const char* name;
+        Fraction tick, len;
+        bool fullMeasureRest;
+        std::vector<std::vector<int> > expected;   // per measure, quarters, negative for rests
+    };
+    const std::vector<Case> cases {
+        { "whole measure", Fraction(0, 1), Fraction(1, 1), true, { { -4 }, {} } },
+        { "three quarters after a quarter", Fraction(1, 4), Fraction(3, 4), true, { { -3 }, {} } },
+        { "across a bar line", Fraction(1, 2), Fraction(1, 1), true, { { -2 }, { -2 } } },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::vector<Rest*> rests;
+        action([&] { rests = score->setRests(c.tick, 0, c.len, true, nullptr, c.fullMeasureRest); });
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(content(measures[i], 0), c.expected[i]) << c.name << " measure " << i;
+        }
+        size_t total = 0;
+        for (const auto& m : c.expected) {
+            total += m.size();
+        }
+        EXPECT_EQ(rests.size(), total) << c.name;
+        score->undoStack()->undo(nullptr);
+        EXPECT_TRUE(content(measures[0], 0).empty()) << c.name;
+    }
+}
+
+// Deleting a track range: deleted chords leave one run of rests; a rest that is not selected
+// stays and splits the runs.
+TEST_F(EditRemoveTests, deleting_a_track_range_writes_rests_for_the_deleted_time)
+{
+    Measure* m = measures[0];
+    addChord(m, m->tick(), 0, TDuration(DurationType::V_QUARTER));
+    addChord(m, m->tick() + Fraction(1, 4), 0, TDuration(DurationType::V_QUARTER));
+    Rest* kept = Factory::createRest(m->getSegment(SegmentType::ChordRest, m->tick() + Fraction(1, 2)));
+    kept->setTrack(0);
+    kept->setDurationType(DurationType::V_QUARTER);
+    kept->setTicks(Fraction(1, 4));
+    kept->setParent(m->getSegment(SegmentType::ChordRest, m->tick() + Fraction(1, 2)));
+    score->addElement(kept);
+    addChord(m, m->tick() + Fraction(3, 4), 0, TDuration(DurationType::V_QUARTER));
+
+    std::vector<ChordRest*> toSelect;
+    SelectionFilter filter;
+    action([&] {
+        score->deleteRangeAtTrack(toSelect, 0, m->first(SegmentType::ChordRest), m->endTick(), nullptr, filter, false);
+    });
+    EXPECT_EQ(content(m, 0), (std::vector<int> { -2, -1, -1 }));
+    EXPECT_EQ(toSelect.size(), 2u);
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(content(m, 0), (std::vector<int> { 1, 1, -1, 1 }));
+}
+
+// A removed time signature takes its segment with it; the measures it governed fall back to
+// the signature before (4/4 at the start); undo restores both.
+TEST_F(EditRemoveTests, removing_a_time_signature_restores_the_previous_signature)
+{
+    Measure* m = measures[1];
+    Segment* seg = m->getSegment(SegmentType::TimeSig, m->tick());
+    TimeSig* ts = Factory::createTimeSig(seg);
+    ts->setSig(Fraction(3, 4));
+    ts->setTrack(0);
+    ts->setParent(seg);
+    score->addElement(ts);
+    for (size_t i = 1; i < measures.size(); ++i) {
+        measures[i]->setTimesig(Fraction(3, 4));
+    }
+
+    action([&] { score->cmdRemoveTimeSig(ts); });
+    EXPECT_EQ(m->findSegment(SegmentType::TimeSig, m->tick()), nullptr);
+    for (size_t i = 1; i < measures.size(); ++i) {
+        EXPECT_EQ(measures[i]->timesig(), Fraction(4, 4)) << i;
+    }
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(m->findSegment(SegmentType::TimeSig, m->tick()), seg);
+    EXPECT_EQ(measures[3]->timesig(), Fraction(3, 4));
+}
+
+// Staff operations refuse what has no meaning: voices are shown or hidden only in a part score,
+// and removing staves takes each through undo.
+TEST_F(EditRemoveTests, staff_operations_refuse_the_master_score_and_remove_through_undo)
+{
+    EXPECT_FALSE(EditStaff::setVoiceVisible(score.get(), score->staff(0), 1, false));
+    EXPECT_FALSE(EditStaff::setVoiceVisible(nullptr, score->staff(0), 1, false));
+    EXPECT_EQ(EditStaff::appendLinkedStaff(score.get(), nullptr, score->staff(0)->part()), nullptr);
+
+    Staff* second = score->staff(1);
+    action([&] { EditStaff::removeStaves(score.get(), { second }); });
+    EXPECT_EQ(score->nstaves(), 1u);
+    EXPECT_EQ(measures[0]->staffCount(), 1u);
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(score->nstaves(), 2u);
+    EXPECT_EQ(score->staff(1), second);
+    EXPECT_EQ(measures[0]->staffCount(), 2u);
+}
