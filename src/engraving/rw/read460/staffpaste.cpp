@@ -33,6 +33,9 @@
 #include "engraving/dom/select.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/interval.h"
+#include "engraving/editing/transpose/transpose.h"
+#include "engraving/style/style.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/tuplet.h"
@@ -342,7 +345,16 @@ void spasteHarmony(StaffPasteState& st, XmlReader& e, ReadContext& ctx)
     h->setTrack(track);
     TRead::read(h, e, ctx);
     h->setTrack(track);
-    // Chord symbols keep their spelling: the model has no chord-symbol transposition yet.
+    // Chord symbols are stored at concert pitch: shown transposed, they follow the staff.
+    if (!st.score->style().value(Sid::concertPitch).value<bool>()) {
+        if (const Staff* staff = st.score->staff(track / VOICES)) {
+            Interval interval = staff->transpose(p);
+            if (!interval.isZero()) {
+                interval.flip();
+                Transpose::undoTransposeHarmony(st.score, h, interval, true);
+            }
+        }
+    }
     for (EngravingItem* a : s->findAnnotations(ElementType::HARMONY, track, track)) {
         if (std::find(st.pastedHarmonies.begin(), st.pastedHarmonies.end(), a) == st.pastedHarmonies.end()) {
             st.score->undoRemoveElement(a);
@@ -373,7 +385,10 @@ void spasteAnnotation(StaffPasteState& st, const AsciiStringView& tag, XmlReader
         delete el;
         return;
     }
-    Segment* seg = tag == "FretDiagram" ? m->undoGetSegment(SegmentType::ChordRest, p) : m->undoGetChordRestOrTimeTickSegment(p);
+    // Annotations go where a time tick may be, fret diagrams on chord-rest segments; format 4.10
+    // puts fret diagrams on time ticks too, 4.00 knows chord-rest segments only.
+    const bool chordRestOnly = ctx.isFormat400() || (tag == "FretDiagram" && !ctx.linksByLocation());
+    Segment* seg = chordRestOnly ? m->undoGetSegment(SegmentType::ChordRest, p) : m->undoGetChordRestOrTimeTickSegment(p);
     el->setParent(seg);
     el->setTrack((track / VOICES) * VOICES + (track % VOICES));
     st.score->undoAddElement(el);
@@ -471,7 +486,8 @@ void spasteStaffChildren(StaffPasteState& st, XmlReader& e, ReadContext& ctx, st
             ctx.setTransposeChromatic(static_cast<int8_t>(e.readInt()));
         } else if (tag == "Dynamic" || tag == "Expression" || tag == "Symbol" || tag == "FretDiagram" || tag == "TremoloBar"
                    || tag == "Marker" || tag == "Jump" || tag == "Image" || tag == "Text" || tag == "StaffText"
-                   || tag == "PlayTechAnnotation" || tag == "Capo" || tag == "StringTunings" || tag == "TempoText"
+                   || tag == "PlayTechAnnotation" || ((tag == "Capo" || tag == "StringTunings") && !ctx.isFormat400())
+                   || tag == "TempoText"
                    || tag == "FiguredBass" || tag == "Sticking" || tag == "Fermata" || tag == "HarpPedalDiagram") {
             spasteAnnotation(st, tag, e, ctx);
         } else if (tag == "Clef") {
@@ -500,13 +516,21 @@ bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
     if (!dst || !dst->score()) {
         return false;
     }
+    ReadContext ctx(dst->score());
+    return pasteStaff(e, dst, dstStaff, scale, ctx);
+}
+
+bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction scale, ReadContext& ctx)
+{
+    if (!dst || !dst->score()) {
+        return false;
+    }
     StaffPasteState st;
     st.score = dst->score();
     st.dstTick = dst->tick();
     st.scale = scale;
     st.scaled = scale.numerator() != scale.denominator();
 
-    ReadContext ctx(st.score);
     ctx.setPasteMode(true);
 
     staff_idx_t staves = 0;
@@ -525,8 +549,13 @@ bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
         }
         const Fraction tickStart = Fraction::fromString(e.attribute("tick"));
         const Fraction len = Fraction::fromString(e.attribute("len"));
-        const String stretchText = e.attribute("timeStretch");
-        st.srcStretch = stretchText.empty() ? Fraction(1, 1) : Fraction::fromString(stretchText);
+        if (ctx.linksByLocation()) {
+            // Staff lists of the older formats carry no source time stretch: it is always 1/1.
+            st.srcStretch = Fraction(1, 1);
+        } else {
+            const String stretchText = e.attribute("timeStretch");
+            st.srcStretch = stretchText.empty() ? Fraction(1, 1) : Fraction::fromString(stretchText);
+        }
         const int srcStaff = e.intAttribute("staff", 0);
         staves = static_cast<staff_idx_t>(std::max(0, e.intAttribute("staves", 0)));
         st.tickLen = len * scale;
@@ -634,7 +663,10 @@ bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
 
     for (Score* s : st.score->scoreList()) {
         s->connectTies(false);
-        s->undoRemoveStaleTieJumpPoints(false);
+        // Stale tie jump points stay in the older formats: they only connect the ties.
+        if (!ctx.linksByLocation()) {
+            s->undoRemoveStaleTieJumpPoints(false);
+        }
     }
 
     if (st.pasted) {

@@ -9,6 +9,7 @@
 #include "global/log.h"
 
 #include "engraving/dom/accidental.h"
+#include "engraving/dom/audio.h"
 #include "engraving/dom/actionicon.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/bagpipeembellishment.h"
@@ -122,7 +123,8 @@ void TRead::read(KeySig* ks, XmlReader& e, ReadContext& ctx)
 
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
-        if (tag == "CustDef") {
+        if (tag == "CustDef" || (tag == "KeySym" && ctx.linksByLocation())) {
+            // "KeySym" is the older name of the same custom key symbol.
             CustDef cd;
             while (e.readNextStartElement()) {
                 const AsciiStringView t(e.name());
@@ -705,10 +707,14 @@ void TRead::read(ActionIcon* i, XmlReader& e, ReadContext&)
     }
 }
 
-void TRead::read(Audio*, XmlReader& e, ReadContext&)
+void TRead::read(Audio* a, XmlReader& e, ReadContext&)
 {
-    // The score's audio reference has no model here yet; its element is passed over whole.
-    LOGD() << "audio reference skipped";
-    e.skipCurrentElement();
+    while (e.readNextStartElement()) {
+        if (e.name() == "path") {
+            a->setPath(e.readText());
+        } else {
+            e.unknown();
+        }
+    }
 }
 }
