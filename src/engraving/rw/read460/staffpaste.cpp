@@ -32,6 +32,8 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/spanner.h"
+#include "engraving/dom/articulation.h"
+#include "engraving/dom/durationtype.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/interval.h"
 #include "engraving/editing/transpose/transpose.h"
@@ -137,7 +139,44 @@ bool spasteMakeGap(Score* score, const Fraction& tick, staff_idx_t staffIdx, con
     return true;
 }
 
-// Places a chord or rest at the tick in its measure; one crossing the bar line is cut there.
+// A later piece of a chord or rest split at a bar line: a copy without lyrics, articulations
+// or ties of its own.
+ChordRest* spasteContinuation(const ChordRest* cr)
+{
+    ChordRest* c = static_cast<ChordRest*>(cr->clone());
+    c->setSelected(false);
+    const std::vector<Lyrics*> lyrics = c->lyrics();
+    for (Lyrics* l : lyrics) {
+        c->remove(l);
+        delete l;
+    }
+    if (c->isChord()) {
+        Chord* chord = static_cast<Chord*>(c);
+        const std::vector<Articulation*> articulations = chord->articulations();
+        for (Articulation* a : articulations) {
+            chord->remove(a);
+            delete a;
+        }
+        for (Note* n : chord->notes()) {
+            if (Tie* t = n->tieFor()) {
+                n->setTieFor(nullptr);
+                delete t;
+            }
+        }
+    }
+    return c;
+}
+
+void spasteAddChordRest(Score* score, ChordRest* cr, Measure* m, const Fraction& tick)
+{
+    Segment* seg = m->undoGetSegment(SegmentType::ChordRest, tick);
+    cr->setParent(seg);
+    score->undoAddElement(cr);
+}
+
+// Places a chord or rest at the tick. One reaching past its bar line is split at every bar line
+// it crosses (each part into durations that can be written) and the parts of a chord are tied
+// note by note; what lies beyond the last measure is cut.
 void spastePlaceChordRest(Score* score, ChordRest* cr, const Fraction& tick)
 {
     Measure* m = score->tick2measure(tick);
@@ -146,15 +185,48 @@ void spastePlaceChordRest(Score* score, ChordRest* cr, const Fraction& tick)
         delete cr;
         return;
     }
-    const Fraction rest = m->endTick() - tick;
-    if (!cr->tuplet() && cr->ticks() > rest && rest > Fraction(0, 1)) {
-        LOGD() << "pasted chord or rest cut at the bar line at " << m->endTick().toString();
-        cr->setTicks(rest);
-        cr->setDurationType(rest);
+    const Fraction room = m->endTick() - tick;
+    if (cr->tuplet() || cr->ticks() <= room || room <= Fraction(0, 1)) {
+        spasteAddChordRest(score, cr, m, tick);
+        return;
     }
-    Segment* seg = m->undoGetSegment(SegmentType::ChordRest, tick);
-    cr->setParent(seg);
-    score->undoAddElement(cr);
+
+    Fraction remaining = cr->ticks();
+    Fraction t = tick;
+    ChordRest* prev = nullptr;
+    while (m && remaining > Fraction(0, 1)) {
+        const Fraction len = std::min(remaining, m->endTick() - t);
+        for (const TDuration& d : toDurationList(len, true)) {
+            ChordRest* piece = prev ? spasteContinuation(cr) : cr;
+            piece->setTicks(d.fraction());
+            piece->setDurationType(d);
+            spasteAddChordRest(score, piece, m, t);
+            if (prev && prev->isChord() && piece->isChord()) {
+                const std::vector<Note*>& from = static_cast<Chord*>(prev)->notes();
+                const std::vector<Note*>& to = static_cast<Chord*>(piece)->notes();
+                for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
+                    if (from[i]->tieFor()) {
+                        continue;
+                    }
+                    // Linked staves get their copy of the tie without an end; the ties are
+                    // connected in every score once the paste is read.
+                    Tie* tie = Factory::createTie(from[i]);
+                    tie->setTrack(from[i]->track());
+                    tie->setParent(from[i]);
+                    score->undoAddElement(tie);
+                    tie->setEndNote(to[i]);
+                    to[i]->setTieBack(tie);
+                }
+            }
+            prev = piece;
+            t += d.fraction();
+        }
+        remaining -= len;
+        m = m->nextMeasure();
+    }
+    if (remaining > Fraction(0, 1)) {
+        LOGD() << "pasted chord or rest cut at the end of the score";
+    }
 }
 
 void spasteChordRest(StaffPasteState& st, const AsciiStringView& tag, XmlReader& e, ReadContext& ctx, staff_idx_t dstStaffIdx)

@@ -960,3 +960,41 @@ TEST_F(Read4xPaste, format_400_symbol_lists_take_fewer_kinds_and_place_them_on_t
     }
 }
 }
+
+namespace {
+TEST_F(Read4xDoc, a_pasted_chord_crossing_a_bar_line_is_split_there_and_tied)
+{
+    const std::string rest = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
+    std::string staves;
+    for (int s = 1; s <= 2; ++s) {
+        staves += "<Staff id=\"" + std::to_string(s) + "\">";
+        for (int m = 0; m < 2; ++m) {
+            staves += "<Measure><voice>" + rest + "</voice></Measure>";
+        }
+        staves += "</Staff>";
+    }
+    ASSERT_TRUE(load(r4Doc("4.10", staves)).success());
+    const std::string clip = "<StaffList version=\"4.70\" tick=\"0/1\" len=\"3/2\" staff=\"0\" staves=\"1\"><Staff id=\"0\">"
+                             "<Rest><durationType>half</durationType></Rest>"
+                             "<Chord><durationType>whole</durationType><Note><pitch>62</pitch></Note></Chord>"
+                             "</Staff></StaffList>";
+    Segment* dst = score->firstMeasure()->first(SegmentType::ChordRest);
+    ASSERT_NE(dst, nullptr);
+    score->startCmd();
+    XmlReader xml(r4Bytes(clip));
+    EXPECT_TRUE(read460::Read460().pasteStaff(xml, dst, 0, Fraction(1, 1)));
+    score->endCmd(false, false);
+
+    const Chord* first = chordAt(score->firstMeasure(), 1);
+    const Chord* second = chordAt(score->firstMeasure()->nextMeasure(), 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->ticks(), Fraction(1, 2));
+    EXPECT_EQ(second->ticks(), Fraction(1, 2));
+    const Tie* tie = first->notes().front()->tieFor();
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->endNote(), second->notes().front());
+    EXPECT_EQ(second->notes().front()->tieBack(), tie);
+    EXPECT_EQ(second->notes().front()->pitch(), 62);
+}
+}
