@@ -3,6 +3,7 @@
 
 #include "tread.h"
 
+#include "engraving/rw/read206/read206.h"
 #include "engraving/rw/read400/readcontext.h"
 #include "engraving/rw/read400/tread.h"
 
@@ -809,7 +810,10 @@ bool TRead::readProperties(Ambitus* a, XmlReader& e, ReadContext& ctx)
     } else if (tag == "topAccidental" || tag == "bottomAccidental") {
         Accidental* acc = tag == "topAccidental" ? a->topAccidental() : a->bottomAccidental();
         while (e.readNextStartElement()) {
-            if (e.name() == "Accidental" && acc) {
+            if (e.name() == "Accidental" && acc && ctx.isFormat400() && ctx.tvxVersion() < 301) {
+                // The oldest files wrote accidentals in the 2.06 vocabulary.
+                read206::Read206::readAccidental206(acc, e, static_cast<read400::ReadContext&>(ctx));
+            } else if (e.name() == "Accidental" && acc) {
                 read(acc, e, ctx);
             } else {
                 e.skipCurrentElement();

@@ -998,3 +998,33 @@ TEST_F(Read4xDoc, a_pasted_chord_crossing_a_bar_line_is_split_there_and_tied)
     EXPECT_EQ(second->notes().front()->pitch(), 62);
 }
 }
+
+namespace {
+TEST_F(Read4xItem, format_400_articulation_names_fall_back_to_the_old_names_and_the_mordent)
+{
+    struct Case {
+        int version;
+        const char* product;
+        const char* subtype;
+        SymId expected;
+    };
+    for (const Case& c : {
+            Case { 400, "", "articStaccatoAbove", SymId::articStaccatoAbove },
+            Case { 400, "", "staccato", SymId::articStaccatoAbove },
+            Case { 400, "", "prall", SymId::ornamentShortTrill },
+            Case { 400, "", "noSuchName", SymId::ornamentMordent },
+            Case { 400, "", "ornamentMordentInverted", SymId::ornamentMordent },
+            Case { 400, "4.0.2", "ornamentMordent", SymId::ornamentMordent },
+            Case { 302, "3.5.2", "ornamentMordent", SymId::ornamentShortTrill },
+            // The current rule knows no old names.
+            Case { 410, "", "staccato", SymId::noSym } }) {
+        score->setQuenorVersion(String::fromUtf8(c.product));
+        Chord* chord = Factory::createChord(dummySegment());
+        Articulation* a = Factory::createArticulation(chord);
+        readItem(a, c.version, std::string("<Articulation><subtype>") + c.subtype + "</subtype></Articulation>");
+        EXPECT_EQ(a->symId(), c.expected) << c.version << " " << c.product << " " << c.subtype;
+        delete a;
+        delete chord;
+    }
+}
+}
