@@ -320,6 +320,46 @@ void Note::setTpcFromPitch()
     }
 }
 
+NoteVal Note::noteVal() const
+{
+    NoteVal nval;
+    nval.pitch = m_pitch;
+    nval.velocity = m_userVelocity;
+    nval.tpc1 = m_tpc[0];
+    nval.tpc2 = m_tpc[1];
+    nval.fret = m_fret;
+    nval.string = m_string;
+    nval.headGroup = m_headGroup;
+    return nval;
+}
+
+void Note::setNval(const NoteVal& nval, Fraction tick)
+{
+    setPitch(nval.pitch);
+    m_userVelocity = nval.velocity;
+    m_fret = nval.fret;
+    m_string = nval.string;
+    m_tpc[0] = nval.tpc1;
+    m_tpc[1] = nval.tpc2;
+    if (tick == Fraction(-1, 1) && chord()) {
+        tick = chord()->tick();
+    }
+    const Interval iv = noteStaffTransposition(this, tick);
+    if (nval.tpc1 == TPC_INVALID) {
+        if (nval.tpc2 == TPC_INVALID) {
+            m_tpc[0] = pitch2tpc(nval.pitch, noteKey(this, tick, true), Prefer::Nearest);
+        } else {
+            m_tpc[0] = iv.isZero() ? nval.tpc2 : Transpose::transposeTpc(nval.tpc2, iv, true);
+        }
+    }
+    if (nval.tpc2 == TPC_INVALID) {
+        Interval back = iv;
+        back.flip();
+        m_tpc[1] = iv.isZero() ? m_tpc[0] : Transpose::transposeTpc(m_tpc[0], back, true);
+    }
+    m_headGroup = nval.headGroup;
+}
+
 int Note::epitch() const
 {
     int p = m_pitch + linkedOttavaPitchOffset();

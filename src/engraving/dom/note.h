@@ -6,6 +6,7 @@
 #include "elementlist.h"
 // Tie jump points held by value
 #include "tiejumppoint.h"
+#include "noteentry.h"
 
 namespace tes::engraving {
 // Spelling preference of a respelling (defined with the pitch spelling)
@@ -128,6 +129,11 @@ public:
     bool transpose(const Interval& interval, bool useDoubleAccidentals);
     //! Repairs pitch and spellings of a note just read.
     void setupAfterRead(const Fraction& tick, bool pasteMode);
+    //! The value note entry would enter for this note.
+    NoteVal noteVal() const;
+    //! Takes pitch, velocity, fret, string, spellings and head group from the value; a missing
+    //! spelling is derived from the pitch in the key at the tick (-1/1: the chord's tick).
+    void setNval(const NoteVal& nval, Fraction tick = Fraction(-1, 1));
 
     // Line and string
     int line() const { return m_fixed ? m_fixedLine : m_line; }
