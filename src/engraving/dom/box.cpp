@@ -350,8 +350,35 @@ EngravingItem* Box::drop(EditData& data)
         delete st;
         return text;
     }
+    case ElementType::ACTION_ICON: {
+        if (!s) {
+            delete e;
+            return nullptr;
+        }
+        Score::InsertMeasureOptions options;
+        options.deselectAfter = true;
+        options.boxToAllParts = true;
+        switch (static_cast<ActionIcon*>(e)->actionType()) {
+        case ActionIconType::VFRAME: s->insertBox(ElementType::VBOX, this, options);
+            break;
+        case ActionIconType::HFRAME: s->insertBox(ElementType::HBOX, this, options);
+            break;
+        case ActionIconType::TFRAME: s->insertBox(ElementType::TBOX, this, options);
+            break;
+        case ActionIconType::FFRAME: s->insertBox(ElementType::FBOX, this, options);
+            break;
+        case ActionIconType::MEASURE:
+            if (s->masterScore()) {
+                s->masterScore()->insertMeasure(this, options);
+            }
+            break;
+        default:
+            break;
+        }
+        delete e;
+        return nullptr;
+    }
     default:
-        // Frame and measure insertion from action icons is the score's editing commands' job.
         return nullptr;
     }
 }

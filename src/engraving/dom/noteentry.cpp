@@ -5,17 +5,27 @@
 
 #include "global/log.h"
 
+#include "engraving/editing/editmeasures.h"
+#include "engraving/editing/editvoice.h"
 #include "engraving/editing/transpose/transpose.h"
 #include "engraving/style/style.h"
 
+#include "accidental.h"
 #include "chord.h"
+#include "chordline.h"
+#include "factory.h"
+#include "navigate.h"
 #include "drumset.h"
 #include "excerpt.h"
 #include "instrument.h"
+#include "masterscore.h"
 #include "measure.h"
+#include "tremolotwochord.h"
 #include "measurerepeat.h"
 #include "note.h"
 #include "part.h"
+#include "quenor.h"
+#include "tuplet.h"
 #include "rest.h"
 #include "score.h"
 #include "segment.h"
@@ -44,6 +54,30 @@ const Drumset* noteEntryDrumset(const Staff* staff, const Fraction& tick)
 int noteEntryTpcAlter(int tpc)
 {
     return (tpc + 8) / 7 - 3;
+}
+
+// Re-pitching walks from chord to chord: rests (and those under measure repeats) are passed.
+void noteEntryMoveToNextChord(InputState& is, ChordRest* from)
+{
+    ChordRestNavigateOptions options;
+    options.skipMeasureRepeatRests = true;
+    for (ChordRest* cr = from ? nextChordRest(from, options) : nullptr; cr; cr = nextChordRest(cr, options)) {
+        if (cr->isChord()) {
+            is.setSegment(cr->segment());
+            return;
+        }
+    }
+}
+
+Accidental* noteEntryForcedAccidental(Score* score, Note* note, const NoteVal& nval)
+{
+    const bool concert = score->style().value(Sid::concertPitch).value<bool>();
+    const int tpc = concert ? nval.tpc1 : nval.tpc2;
+    Accidental* a = Factory::createAccidental(note);
+    a->setAccidentalType(Accidental::value2subtype(AccidentalVal(noteEntryTpcAlter(tpc == TPC_INVALID ? note->tpc() : tpc))));
+    a->setRole(AccidentalRole::USER);
+    a->setParent(note);
+    return a;
 }
 }
 
@@ -230,9 +264,14 @@ Note* Score::addPitch(NoteVal& nval, bool addFlag, InputState* externalInputStat
     }
 
     Note* note = nullptr;
+    Chord* lastRepitched = nullptr;
     if (is.usingNoteEntryMethod(NoteEntryMethod::REPITCH)) {
         // Re-pitching keeps the rhythm: on a rest nothing is entered.
-        LOGD() << "Score::addPitch: re-pitch is not entered here";
+        if (ChordRest* cr = is.cr(); cr && cr->isChord()) {
+            const std::pair<Note*, Note*> notes = repitchReplaceNote(static_cast<Chord*>(cr), nval, false);
+            note = notes.first;
+            lastRepitched = notes.second ? notes.second->chord() : nullptr;
+        }
     } else {
         Segment* s = setNoteRest(seg, track, nval, duration, stemDirection, false, is.articulationIds(), false,
                                  externalInputState);
@@ -265,8 +304,10 @@ Note* Score::addPitch(NoteVal& nval, bool addFlag, InputState* externalInputStat
         }
     }
 
-    if (!is.usingNoteEntryMethod(NoteEntryMethod::REPITCH) && !is.usingNoteEntryMethod(NoteEntryMethod::REALTIME_AUTO)
-        && !is.usingNoteEntryMethod(NoteEntryMethod::REALTIME_MANUAL)) {
+    if (is.usingNoteEntryMethod(NoteEntryMethod::REPITCH)) {
+        noteEntryMoveToNextChord(is, lastRepitched ? static_cast<ChordRest*>(lastRepitched) : is.cr());
+    } else if (!is.usingNoteEntryMethod(NoteEntryMethod::REALTIME_AUTO)
+               && !is.usingNoteEntryMethod(NoteEntryMethod::REALTIME_MANUAL)) {
         is.moveToNextInputPos();
     }
     return note;
@@ -288,7 +329,9 @@ Note* Score::addPitchToChord(NoteVal& nval, Chord* chord, InputState* externalIn
         }
     }
     InputState& is = externalInputState ? *externalInputState : m_inputState;
-    if (!is.usingNoteEntryMethod(NoteEntryMethod::REPITCH) && !is.usingNoteEntryMethod(NoteEntryMethod::REALTIME_AUTO)
+    if (is.usingNoteEntryMethod(NoteEntryMethod::REPITCH)) {
+        noteEntryMoveToNextChord(is, note ? note->chord() : chord);
+    } else if (!is.usingNoteEntryMethod(NoteEntryMethod::REALTIME_AUTO)
         && !is.usingNoteEntryMethod(NoteEntryMethod::REALTIME_MANUAL)) {
         if (is.lastSegment() == is.segment()) {
             is.moveToNextInputPos();
@@ -387,6 +430,7 @@ orva::Ret Score::putNote(const Position& p, bool replace)
                 onString->undoChangeProperty(Pid::STRING, nval.string);
                 onString->undoChangeProperty(Pid::TPC, onString->tpc1default(nval.pitch));
                 onString->undoChangeProperty(Pid::TPC2, onString->tpc2default(nval.pitch));
+                setNoteChanged(true);
                 return orva::Ret(true);
             }
             addToChord = true;
@@ -428,6 +472,236 @@ orva::Ret Score::putNote(const Position& p, bool replace)
     if (cr && !tab) {
         is.moveToNextInputPos();
     }
+    return orva::Ret(true);
+}
+
+std::pair<Note*, Note*> Score::repitchReplaceNote(Chord* chord, const NoteVal& nval, bool forceAccidental)
+{
+    ON_ASSERT_FAILED(chord) {
+        return { nullptr, nullptr };
+    }
+    Note* note = Factory::createNote(chord);
+    note->setParent(chord);
+    note->setTrack(chord->track());
+    note->setNval(nval);
+
+    for (Note* n : chord->notes()) {
+        if (Tie* tb = n->tieBack()) {
+            undoRemoveElement(tb);
+        }
+    }
+    ChordLine* chordLine = nullptr;
+    if (ChordLine* cl = chord->chordLine()) {
+        chordLine = static_cast<ChordLine*>(cl->clone());
+        undoRemoveElement(cl);
+    }
+
+    Note* firstTied = nullptr;
+    Note* last = note;
+    Tie* tf = chord->notes().empty() ? nullptr : chord->notes().front()->tieFor();
+    if (tf && tf->endNote()) {
+        Note* tn = tf->endNote();
+        firstTied = tn;
+        for (int guard = 0; tn && guard < 100000; ++guard) {
+            const std::vector<Note*> others = tn->chord()->notes();
+            for (Note* o : others) {
+                if (o != tn) {
+                    undoRemoveElement(o);
+                }
+            }
+            tn->undoChangeProperty(Pid::PITCH, nval.pitch);
+            tn->undoChangeProperty(Pid::TPC, note->tpc1());
+            tn->undoChangeProperty(Pid::TPC2, note->tpc2());
+            last = tn;
+            tn = tn->tieFor() ? tn->tieFor()->endNote() : nullptr;
+        }
+    }
+
+    const std::vector<Note*> old = chord->notes();
+    for (Note* n : old) {
+        undoRemoveElement(n);
+    }
+    undoAddElement(note);
+    if (chordLine) {
+        chordLine->setParent(chord);
+        chordLine->setTrack(chord->track());
+        undoAddElement(chordLine);
+    }
+    if (forceAccidental) {
+        undoAddElement(noteEntryForcedAccidental(this, note, nval));
+    }
+    setNoteChanged(true);
+    if (firstTied) {
+        Tie* tie = Factory::createTie(note);
+        tie->setStartNote(note);
+        tie->setEndNote(firstTied);
+        tie->setTick(chord->tick());
+        tie->setTick2(firstTied->chord()->tick());
+        tie->setTrack(note->track());
+        undoAddElement(tie);
+    }
+    select(last, SelectType::SINGLE, 0);
+    return { note, last };
+}
+
+orva::Ret Score::repitchNote(const Position& p, bool replace)
+{
+    InputState& is = m_inputState;
+    Staff* st = staff(p.staffIdx);
+    if (!p.segment || !st) {
+        return orva::Ret(false);
+    }
+    const Fraction tick = p.segment->tick();
+    const ClefType clef = st->clef(tick);
+    NoteVal nval;
+    const Drumset* ds = noteEntryDrumset(st, tick);
+    if (ds && is.drumNote() != -1) {
+        nval.pitch = is.drumNote();
+    } else {
+        int alter = 0;
+        if (is.accidentalType() != AccidentalType::NONE) {
+            alter = int(Accidental::subtype2value(is.accidentalType()));
+        } else {
+            bool error = false;
+            Measure* m = p.segment->measure();
+            alter = m ? int(m->findAccidental(p.segment, p.staffIdx, p.line, error)) : 0;
+            if (error) {
+                return orva::Ret(false);
+            }
+        }
+        const int step = absStep(p.line, clef);
+        nval.pitch = step2pitch(step) + alter + 12 * (step / 7);
+        if (style().value(Sid::concertPitch).value<bool>()) {
+            nval.tpc1 = step2tpc(step % 7, AccidentalVal(alter));
+        } else {
+            nval.tpc2 = step2tpc(step % 7, AccidentalVal(alter));
+            const Part* part = st->part();
+            const Instrument* instr = part ? part->instrument(tick) : nullptr;
+            nval.pitch += instr ? instr->transpose().chromatic : 0;
+        }
+    }
+    if (!is.segment()) {
+        return orva::Ret(false);
+    }
+    ChordRest* cr = is.cr();
+    if (!cr) {
+        for (Segment* s = is.segment()->next1(SegmentType::ChordRest); s && !cr; s = s->next1(SegmentType::ChordRest)) {
+            cr = noteEntryCrAt(s, is.track());
+        }
+    }
+    if (!cr) {
+        return orva::Ret(false);
+    }
+    if (cr->isRest()) {
+        noteEntryMoveToNextChord(is, cr);
+        return orva::Ret(true);
+    }
+    bool forceAccidental = false;
+    if (is.accidentalType() != AccidentalType::NONE) {
+        bool err = false;
+        forceAccidental = !err && noteValForPosition(p, AccidentalType::NONE, err).pitch == nval.pitch;
+    }
+    Chord* chord = static_cast<Chord*>(cr);
+    if (!replace) {
+        return orva::Ret(addPitchToChord(nval, chord, nullptr, forceAccidental) != nullptr);
+    }
+    const std::pair<Note*, Note*> notes = repitchReplaceNote(chord, nval, forceAccidental);
+    setChordChanged(true);
+    noteEntryMoveToNextChord(is, notes.second ? notes.second->chord() : chord);
+    return orva::Ret(true);
+}
+
+orva::Ret Score::insertChordByInsertingTime(const Position& p)
+{
+    EngravingItem* el = selection().element();
+    if (!el || !(el->isNote() || el->isRest()) || !p.segment || !p.segment->measure()) {
+        return orva::Ret(false);
+    }
+    // Time cannot be made inside a tuplet.
+    if (ChordRest* cr = noteEntryCrAt(p.segment, m_inputState.track()); cr && cr->tuplet()
+        && cr->tuplet()->elements().front() != cr) {
+        Quenor::_error = TsError::CANNOT_INSERT_TUPLET;
+        Quenor::_errorIsWarning = false;
+        return orva::Ret(false);
+    }
+    for (track_idx_t t = 0; t < ntracks(); ++t) {
+        EngravingItem* e = p.segment->element(t);
+        if (e && e->isChord() && static_cast<Chord*>(e)->tremoloTwoChord()) {
+            undoRemoveElement(static_cast<Chord*>(e)->tremoloTwoChord());
+        }
+    }
+    const Fraction len = m_inputState.duration().fraction();
+    const Fraction tick = p.segment->tick();
+    Measure* measure = p.segment->measure();
+    if (measure->isMMRest() && measure->mmRestFirst()) {
+        measure = measure->mmRestFirst();
+    }
+    const Fraction newLen = measure->ticks() + len;
+
+    undoInsertTime(tick, len);
+    for (Score* s : masterScore() ? masterScore()->scoreList() : std::vector<Score*> { this }) {
+        s->undo(new InsertTime(s, tick, len));
+        Measure* m = s->tick2measure(tick);
+        if (!m) {
+            continue;
+        }
+        s->undo(new ChangeMeasureLen(m, newLen));
+        for (Segment* seg = m->findSegment(SegmentType::ChordRest, tick); seg; seg = seg->next()) {
+            seg->undoChangeProperty(Pid::TICK, seg->rtick() + len);
+        }
+    }
+
+    Score* ms = masterScore() ? static_cast<Score*>(masterScore()) : this;
+    Measure* m = ms->tick2measure(tick);
+    if (m) {
+        for (track_idx_t track = 0; track < ms->ntracks(); ++track) {
+            Segment* first = m->first(SegmentType::ChordRest);
+            EngravingItem* fe = first ? first->element(track) : nullptr;
+            if (fe && fe->isRest() && static_cast<Rest*>(fe)->durationType().isMeasure()) {
+                Rest* r = static_cast<Rest*>(fe);
+                const Fraction rtick = r->tick();
+                const Fraction rlen = r->ticks();
+                ms->undoRemoveElement(r);
+                if (rtick != m->tick()) {
+                    ms->setRest(rtick, track, rlen, false, nullptr);
+                } else {
+                    ms->setRest(rtick, track, newLen, false, nullptr);
+                    continue;
+                }
+            }
+            ChordRest* cr = ms->findCR(tick, track);
+            if (cr && cr->tick() < tick && cr->tick() + cr->actualTicks() > tick) {
+                const Fraction crTick = cr->tick();
+                const Fraction total = cr->ticks() + len;
+                if (cr->isChord()) {
+                    Chord* prev = static_cast<Chord*>(cr->clone());
+                    ms->undoRemoveElement(cr);
+                    Fraction t = crTick;
+                    Chord* copyFrom = prev;
+                    for (const TDuration& d : toDurationList(total, true, 4, true)) {
+                        Chord* c = ms->addChord(t, d, copyFrom, copyFrom != prev, nullptr);
+                        if (!c) {
+                            break;
+                        }
+                        copyFrom = c;
+                        t += d.fraction();
+                    }
+                    delete prev;
+                } else {
+                    ms->undoRemoveElement(cr);
+                    ms->setRest(crTick, track, total, false, nullptr);
+                }
+                continue;
+            }
+            if (m->hasVoice(track)) {
+                ms->setRest(tick, track, len, false, nullptr, true);
+            }
+        }
+    }
+    Segment* seg = measure->undoGetSegment(SegmentType::ChordRest, tick);
+    Position pos = p;
+    pos.segment = seg;
+    putNote(pos, true);
     return orva::Ret(true);
 }
 }

@@ -993,6 +993,18 @@ public:
     MeasureBase* insertBox(ElementType type, MeasureBase* beforeMeasure, const InsertMeasureOptions& options);
     //! Adds the hairpin from the dynamic to the end of the chord sounding there (or the next dynamic).
     void addHairpinToDynamic(Hairpin* hairpin, Dynamic* dynamic);
+    //! Replaces the chord's notes by one note of the value, re-pitching its tie chain; the new
+    //! note and the last note of the chain.
+    std::pair<Note*, Note*> repitchReplaceNote(Chord* chord, const NoteVal& nval, bool forceAccidental = false);
+    //! A click in re-pitch mode: the pitch goes to the chord at (or after) the input position.
+    orva::Ret repitchNote(const Position& p, bool replace);
+    //! A click in insert mode: time is made for the input duration and the note entered there.
+    orva::Ret insertChordByInsertingTime(const Position& p);
+    //! Set when a note was re-pitched or re-fretted, or a chord replaced, for the command after.
+    bool noteChanged() const { return m_noteChanged; }
+    void setNoteChanged(bool v) { m_noteChanged = v; }
+    bool chordChanged() const { return m_chordChanged; }
+    void setChordChanged(bool v) { m_chordChanged = v; }
     //! Moves the input position past the chord-rest (falling back to voice 0 at its end tick).
     void nextInputPos(ChordRest* cr, bool doSelect);
     //! Requests to sound what was just entered; set by note entry, cleared by their readers.
@@ -1003,6 +1015,8 @@ public:
 private:
     bool m_playNote = false;
     bool m_playChord = false;
+    bool m_noteChanged = false;
+    bool m_chordChanged = false;
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

@@ -394,3 +394,31 @@ TEST_F(NoteEntryTests, a_vertical_drag_repitches_the_whole_tie_chain)
     EXPECT_TRUE(first->drag(noStart).isNull()) << "a drag without its start changes nothing";
     EXPECT_EQ(first->pitch(), 60);
 }
+
+// Re-pitching replaces every note of the chord by the one value and carries the pitch along the
+// tie chain, which stays tied to the new note.
+TEST_F(NoteEntryTests, repitching_a_tied_chord_replaces_its_notes_and_follows_the_chain)
+{
+    buildRests(2);
+    score->startCmd();
+    score->setNoteRest(crSegment(0, 3), 0, NoteVal(60), Fraction(1, 2));
+    score->addNote(static_cast<Chord*>(cr(0, 3, 0)), NoteVal(64));
+    score->endCmd();
+    Chord* chord = static_cast<Chord*>(cr(0, 3, 0));
+    ASSERT_EQ(chord->notes().size(), 2u);
+
+    score->startCmd();
+    NoteVal g4(67);
+    const std::pair<Note*, Note*> notes = score->repitchReplaceNote(chord, g4);
+    score->endCmd();
+    ASSERT_NE(notes.first, nullptr);
+    EXPECT_EQ(contents(measure(0))[3].pitches, (std::vector<int> { 67 }));
+    EXPECT_EQ(contents(measure(1))[0].pitches, (std::vector<int> { 67 }));
+    ASSERT_TRUE(notes.first->tieFor());
+    EXPECT_EQ(notes.first->tieFor()->endNote(), notes.second);
+    EXPECT_TRUE(score->noteChanged());
+
+    undo();
+    EXPECT_EQ(contents(measure(0))[3].pitches, (std::vector<int> { 60, 64 }));
+    EXPECT_EQ(contents(measure(1))[0].pitches, (std::vector<int> { 60 }));
+}
