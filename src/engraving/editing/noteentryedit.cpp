@@ -91,11 +91,16 @@ Tie* neStartTie(Note* note)
     return tie;
 }
 
-void neEndTie(Tie* tie, Note* note)
+void neEndTie(Tie* tie, Note* note, const Fraction& tick)
 {
     tie->setEndNote(note);
-    tie->setTick2(note->chord() ? note->chord()->tick() : Fraction(0, 1));
+    tie->setTick2(tick);
     note->setTieBack(tie);
+}
+
+void neEndTie(Tie* tie, Note* note)
+{
+    neEndTie(tie, note, note->chord() ? note->chord()->tick() : Fraction(0, 1));
 }
 
 // Removes every chord and rest of a tuplet (nested ones too); an emptied tuplet leaves with them.
@@ -902,8 +907,9 @@ Segment* Score::setNoteRest(Segment* segment, track_idx_t track, NoteVal nval, F
                 Note* note = Factory::createNote(chord);
                 note->setTrack(track);
                 chord->add(note);
+                chord->setParent(segment);
                 if (tie) {
-                    neEndTie(tie, note);
+                    neEndTie(tie, note, tick);
                     endingTie = tie;
                     tie = nullptr;
                 }
@@ -914,7 +920,6 @@ Segment* Score::setNoteRest(Segment* segment, track_idx_t track, NoteVal nval, F
                     }
                 }
                 ncr = chord;
-                chord->setParent(segment);
                 note->setNval(nval, tick);
                 if (forceAccidental) {
                     Accidental* a = neForcedAccidental(this, note, nval);
