@@ -519,6 +519,10 @@ std::pair<Note*, Note*> Score::repitchReplaceNote(Chord* chord, const NoteVal& n
 
     const std::vector<Note*> old = chord->notes();
     for (Note* n : old) {
+        // The chain continues from the new note; the old notes leave without a tie.
+        if (Tie* t = n->tieFor()) {
+            undoRemoveElement(t);
+        }
         undoRemoveElement(n);
     }
     undoAddElement(note);

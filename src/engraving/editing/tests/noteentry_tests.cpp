@@ -87,7 +87,7 @@ protected:
 }
 
 // A quarter over the first rest replaces just that rest.
-TEST_F(NoteEntryTests, a_note_replaces_the_rest_it_is_entered_on_and_undo_restores_it)
+TEST_F(NoteEntryTests, a_note_replaces_the_rest_it_is_entered_on)
 {
     buildRests(1);
     score->startCmd();
@@ -260,7 +260,7 @@ TEST_F(NoteEntryTests, a_secondary_voice_is_expanded_with_gap_rests)
 
 // A frame inserted for all parts gets a copy in the part score at the same place; a type that is
 // no frame gives nothing.
-TEST_F(NoteEntryTests, a_frame_for_all_parts_gets_a_linked_copy_in_each_part_score)
+TEST_F(NoteEntryTests, a_frame_for_all_parts_gets_a_copy_in_each_part_score)
 {
     buildRests(2);
     std::vector<Excerpt*> exs = Excerpt::createExcerptsFromParts({ score->parts()[0] }, score.get());
