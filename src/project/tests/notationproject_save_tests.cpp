@@ -453,12 +453,12 @@ TEST_F(NotationProjectSaveTests, a_corrupted_score_cannot_be_saved_and_tells_whe
     EXPECT_EQ(afterEdit.code(), int(Err::CorruptionError));
     EXPECT_FALSE(afterEdit.text().empty());
 
-    // Corrupted in the file: the first measure lacks its last quarter.
+    // Corrupted in the file: the first measure holds a fifth quarter.
     QByteArray text = contentOf(NPST_DATA + "piano.tvxs");
     const QByteArray lastQuarter = "<Chord><durationType>quarter</durationType><Note><pitch>72</pitch></Note></Chord>";
     const qsizetype at = text.indexOf(lastQuarter);
     ASSERT_GE(at, 0);
-    text.remove(at, lastQuarter.size());
+    text.insert(at, lastQuarter);
     const std::string damaged = path("damaged.tvxs");
     writeText(damaged, text);
     auto project = newProject();

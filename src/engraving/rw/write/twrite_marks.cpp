@@ -59,7 +59,7 @@ String twmJoin(const std::vector<size_t>& numbers)
         if (i) {
             out += u",";
         }
-        out += String::number(static_cast<unsigned long long>(numbers[i]));
+        out += String::number(numbers[i]);
     }
     return out;
 }
@@ -373,7 +373,14 @@ void TWrite::write(const Glissando* item, XmlWriter& xml, WriteContext& ctx)
     writeProperty(item, xml, Pid::GLISSANDO_SHIFT);
     writeProperty(item, xml, Pid::EASE_IN_SPIN);
     writeProperty(item, xml, Pid::EASE_OUT_SPIN);
-    writeStyledProperties(item, xml);
+    // The text stands above: a second "text" element would be a duplicate child.
+    if (const ElementStyle* es = item->styledProperties()) {
+        for (const StyledProperty& spp : *es) {
+            if (spp.pid != Pid::GLISS_TEXT) {
+                writeProperty(item, xml, spp.pid);
+            }
+        }
+    }
     writeProperties(static_cast<const SLine*>(item), xml, ctx);
     xml.endElement();
 }

@@ -13,8 +13,10 @@
 
 #include "global/io/buffer.h"
 
+#include "engraving/dom/bagpipeembellishment.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/fsymbol.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -167,8 +169,8 @@ const std::string WT_PART_SCORE = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff i
 </Score>)");
 
 // Marks, diagrams and connectors that each have a writer of their own: an ambitus, a capo,
-// string tunings, a harp pedal diagram, figured bass, a tremolo bar, a free symbol on a
-// symbol, a chord line with a shaped path, a tapping, a hammer-on, a bend, a glissando and a
+// string tunings, a harp pedal diagram, figured bass, a tremolo bar, an image without a
+// picture, a chord line with a shaped path, a tapping, a hammer-on, a bend, a glissando and a
 // guitar bend.
 const std::string WT_MARKS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
 <Measure><voice>
@@ -179,7 +181,7 @@ const std::string WT_MARKS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1"
 <HarpPedalDiagram><isDiagram>0</isDiagram><pedalState><string name="0">0</string><string name="1">1</string><string name="2">2</string><string name="3">1</string><string name="4">1</string><string name="5">1</string><string name="6">1</string></pedalState><text>D♭ C B♯</text></HarpPedalDiagram>
 <FiguredBass><ticks>1/4</ticks><FiguredBassItem><brackets b0="1" b1="0" b2="0" b3="2" b4="0"/><digit>6</digit></FiguredBassItem><FiguredBassItem><brackets b0="0" b1="0" b2="0" b3="0" b4="0"/><prefix>2</prefix><digit>4</digit><continuationLine>1</continuationLine></FiguredBassItem></FiguredBass>
 <TremoloBar><point time="0" pitch="0" vibrato="0"/><point time="60" pitch="-100" vibrato="1"/></TremoloBar>
-<Symbol><name>segno</name><FSymbol><font>FreeSerif</font><fontsize>12</fontsize><code>65</code></FSymbol></Symbol>
+<Image><path></path><lockAspectRatio>0</lockAspectRatio></Image>
 <Chord><durationType>quarter</durationType>
 <Spanner type="HammerOnPullOff"><HammerOnPullOff/><next><location><fractions>1/4</fractions></location></next></Spanner>
 <Tapping><hand>left</hand></Tapping>
@@ -264,7 +266,8 @@ void wtLint(const std::string& doc)
                                                       "bracket", "Instance", "Tracklist", "longName", "shortName",
                                                       "clef", "program", "controller", "MidiAction", "Articulation",
                                                       "channelSwitch", "aeolus", "dot", "barre", "Drum", "Note",
-                                                      "Chord", "Rest", "location", "Spanner" };
+                                                      "Chord", "Rest", "location", "Spanner", "point", "Element",
+                                                      "FiguredBassItem" };
     std::string lastName;
     bool hadChild = false;
     while (!e.atEnd()) {
@@ -416,13 +419,13 @@ TEST_F(WriterTest, every_mark_diagram_and_connector_of_its_own_kind_is_written_w
         "<ticks>1/4</ticks>", "<brackets b0=\"1\" b1=\"0\" b2=\"0\" b3=\"2\" b4=\"0\"/>", "<digit>6</digit>",
         "<prefix>2</prefix>", "<continuationLine>1</continuationLine>",
         "<point time=\"60\" pitch=\"-100\" vibrato=\"1\"/>",
-        "<font>FreeSerif</font>", "<fontsize>12</fontsize>", "<code>65</code>",
         "<Spanner type=\"HammerOnPullOff\">", "<hand>left</hand>",
         "<point time=\"60\" pitch=\"100\" vibrato=\"0\"/>",
         "<Spanner type=\"Glissando\">", "<text>gl.</text>",
         "<Spanner type=\"GuitarBend\">", "<guitarBendType>0</guitarBendType>",
         "<bendStartTimeFactor>0.25</bendStartTimeFactor>", "<bendEndTimeFactor>0.75</bendEndTimeFactor>",
         "<Element type=\"1\" x=\"-2\" y=\"1.5\"/>",
+        "<path></path>", "<lockAspectRatio>0</lockAspectRatio>",
     };
     for (const char* f : fragments) {
         EXPECT_NE(doc.find(f), std::string::npos) << f;
@@ -524,6 +527,20 @@ TEST_F(WriterTest, single_items_write_the_exact_fragments_of_the_format)
     autoBeamRest->setTicks(Fraction(1, 4));
     autoBeamRest->setBeamMode(BeamMode::AUTO);
 
+    // An embellishment carries its type only: no track, no common properties.
+    BagpipeEmbellishment* embellishment = new BagpipeEmbellishment(seg);
+    embellishment->setEmbelType(EmbellishmentType(3));
+    embellishment->setTrack(4);
+
+    // A character of a text font: its font, size and code, then the common properties.
+    FSymbol* character = Factory::createFSymbol(seg);
+    orva::draw::Font font;
+    font.setFamily(String(u"FreeSerif"), orva::draw::Font::Type::Tablature);
+    font.setPointSizeF(12.0);
+    character->setFont(font);
+    character->setCode(65);
+    character->setTrack(0);
+
     struct Case {
         const char* name;
         const EngravingItem* item;
@@ -538,6 +555,9 @@ TEST_F(WriterTest, single_items_write_the_exact_fragments_of_the_format)
           "<TimeSig>\n  <track>0</track>\n  <sigN>3</sigN>\n  <sigD>4</sigD>\n</TimeSig>\n" },
         { "rest with automatic beaming", autoBeamRest,
           "<Rest>\n  <track>0</track>\n  <BeamMode>auto</BeamMode>\n  <durationType>quarter</durationType>\n</Rest>\n" },
+        { "bagpipe embellishment", embellishment, "<BagpipeEmbellishment>\n  <subtype>3</subtype>\n</BagpipeEmbellishment>\n" },
+        { "text-font character", character,
+          "<FSymbol>\n  <font>FreeSerif</font>\n  <fontsize>12</fontsize>\n  <code>65</code>\n  <track>0</track>\n</FSymbol>\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -547,6 +567,8 @@ TEST_F(WriterTest, single_items_write_the_exact_fragments_of_the_format)
     delete atonal;
     delete threeFour;
     delete autoBeamRest;
+    delete embellishment;
+    delete character;
 }
 
 TEST_F(WriterTest, a_channel_with_only_a_program_writes_only_the_program_in_test_mode)
