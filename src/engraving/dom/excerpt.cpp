@@ -33,6 +33,7 @@
 #include "masterscore.h"
 #include "measure.h"
 #include "part.h"
+#include "partialtie.h"
 #include "rest.h"
 #include "rootitem.h"
 #include "score.h"
@@ -730,6 +731,14 @@ void excerptAddTies(Note* on, Note* nn, ExcerptTieMap& tieMap, Score* score)
             copy->setTrack2(nn->track());
         } else {
             LOGD("addTiesToMap: cannot find tie");
+        }
+    }
+    // The copied note already carries its own copy of an outgoing partial tie: pair the two so
+    // that the jump points of the copy are rebuilt with the others.
+    if (forward && forward->type() == ElementType::PARTIAL_TIE && static_cast<PartialTie*>(forward)->isOutgoing()) {
+        Tie* nf = nn->tieFor();
+        if (nf && nf->type() == ElementType::PARTIAL_TIE) {
+            tieMap[forward] = nf;
         }
     }
 }

@@ -888,6 +888,13 @@ public:
     orva::String extractLyrics();
     //! Moves the notes below splitPoint to a new staff inserted under the staff; undoable.
     void splitStaff(staff_idx_t staffIdx, int splitPoint);
+    // Appending another score (score_append.cpp)
+    //! Clones the other score's measures behind this one's and mends the signatures at the
+    //! join; false (nothing changed) when this score has fewer parts or staves, or no measures.
+    bool appendScore(Score* other, bool addPageBreak = false, bool addSectionBreak = true);
+    //! Clones the other score's measure bases from the one at startTick up to, not including,
+    //! the one at endTick, with their spanners; always true.
+    bool appendMeasuresFromScore(Score* other, const Fraction& startTick, const Fraction& endTick);
 
     // Note input: the preview of the next note, created invisible with the score, deleted as its child
 public:
