@@ -895,6 +895,17 @@ public:
     //! Clones the other score's measure bases from the one at startTick up to, not including,
     //! the one at endTick, with their spanners; always true.
     bool appendMeasuresFromScore(Score* other, const Fraction& startTick, const Fraction& endTick);
+    // Staff removal, keys of new staves, appended measures, selection hand-over (score_staffops.cpp)
+    //! Prepares the brackets, then removes the staff at idx through undo.
+    void cmdRemoveStaff(staff_idx_t idx);
+    //! Gives the staves sidx .. eidx - 1 the key signatures of km, written for their instruments.
+    void adjustKeySigs(staff_idx_t sidx, staff_idx_t eidx, const KeyList& km);
+    //! Appends count measures at the end through undo; below 1 nothing.
+    void appendMeasures(int count);
+    //! Takes over every field of s and marks its items selected.
+    void setSelection(const Selection& s);
+    //! Whether a remembered item can be selected again: not selected and still in its segment.
+    bool canReselectItem(const EngravingItem* item) const;
 
     // Note input: the preview of the next note, created invisible with the score, deleted as its child
 public:
