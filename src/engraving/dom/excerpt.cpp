@@ -726,7 +726,9 @@ void Excerpt::createLinkedTabs(MasterScore* score)
             default:
                 break;
             }
-            second->setStaffType(Fraction(0, 1), *StaffType::preset(preset));
+            if (const StaffType* st = StaffType::preset(preset)) {
+                second->setStaffType(Fraction(0, 1), *st);
+            }
             second->setLines(Fraction(0, 1), strings);
             tabbed.insert(oldIdx);
             newIndex[oldIdx] = newIdx;

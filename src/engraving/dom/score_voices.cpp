@@ -221,6 +221,15 @@ bool voicesMoveNote(Score* self, Note* note, voice_idx_t voice, std::vector<Engr
     }
 
     Note* newNote = Factory::copyNote(*note);
+    // The copy's own tie copies go: the note's ties themselves move over to it below.
+    if (Tie* t = newNote->tieFor()) {
+        newNote->setTieFor(nullptr);
+        delete t;
+    }
+    if (Tie* t = newNote->tieBack()) {
+        newNote->setTieBack(nullptr);
+        delete t;
+    }
     newNote->setSelected(false);
     newNote->setParent(dstChord);
     newNote->setTrack(dstTrack);

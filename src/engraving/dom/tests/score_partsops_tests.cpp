@@ -627,3 +627,50 @@ TEST_F(AppendScoreTests, a_key_signature_is_written_at_the_join_only_when_the_ke
         EXPECT_EQ(score->staff(0)->key(Fraction(1, 1)), c.otherKey);
     }
 }
+
+// ---------------------------------------------------------------------------
+// Part scores read from files and linked tablature
+// ---------------------------------------------------------------------------
+
+TEST_F(PartsOpsTests, an_excerpt_read_from_a_file_learns_its_parts_and_ids_from_its_staff_links)
+{
+    build({ 2, 1 }, 1);
+    Score* part = makePartScore({ 0 });
+    ASSERT_TRUE(part && part->nstaves() == 2);
+    Excerpt* ex = part->excerpt();
+    // As a reader leaves it: no parts listed, ids of its own.
+    ex->parts().clear();
+    part->staff(0)->setId(orva::ID(900));
+    part->staff(1)->setId(orva::ID(901));
+    part->parts().front()->setId(orva::ID(902));
+
+    score->initParts(ex);
+    ASSERT_EQ(ex->parts().size(), 1u);
+    EXPECT_EQ(ex->parts().front(), score->parts().front());
+    EXPECT_EQ(part->staff(0)->id(), score->staff(0)->id());
+    EXPECT_EQ(part->staff(1)->id(), score->staff(1)->id());
+    EXPECT_EQ(part->parts().front()->id(), score->parts().front()->id());
+    EXPECT_EQ(ex->tracksMapping().size(), 8u);
+}
+
+TEST_F(PartsOpsTests, linked_tablature_goes_under_single_staff_parts_only)
+{
+    StaffType::initStaffTypes(orva::Color::BLACK);
+    build({ 1, 2 }, 1);
+    Staff* melody = staff(0);
+    Staff* pianoTop = staff(1);
+
+    Excerpt::createLinkedTabs(score.get());
+    ASSERT_EQ(score->nstaves(), 4u);
+    EXPECT_EQ(score->parts().at(0)->nstaves(), 2u);
+    EXPECT_EQ(score->parts().at(1)->nstaves(), 2u);
+    EXPECT_EQ(staff(0), melody);
+    EXPECT_EQ(staff(2), pianoTop);
+
+    Staff* tab = staff(1);
+    EXPECT_TRUE(tab->isTabStaff(Fraction(0, 1)));
+    EXPECT_TRUE(tab->isLinked(melody));
+    // No strings on the instrument: a six-string simple tablature with no lines.
+    EXPECT_EQ(tab->staffType(Fraction(0, 1))->lines(), 0);
+    EXPECT_FALSE(pianoTop->isTabStaff(Fraction(0, 1)));
+}
