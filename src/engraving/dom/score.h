@@ -895,6 +895,12 @@ public:
     //! Clones the other score's measure bases from the one at startTick up to, not including,
     //! the one at endTick, with their spanners; always true.
     bool appendMeasuresFromScore(Score* other, const Fraction& startTick, const Fraction& endTick);
+    // Style and spatium changes reaching every item (score_layoutrange.cpp)
+    //! Every item and staff rescales from oldValue to newValue; the notehead width and the
+    //! padding table follow.
+    void spatiumChanged(double oldValue, double newValue);
+    //! Every item takes up its styled values, keeping its generated flag; staff types too.
+    void styleChanged() override;
     // Staff removal, keys of new staves, appended measures, selection hand-over (score_staffops.cpp)
     //! Prepares the brackets, then removes the staff at idx through undo.
     void cmdRemoveStaff(staff_idx_t idx);
