@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <unordered_map>
 
 #include "global/io/path.h"
@@ -20,6 +22,9 @@
 #include "lyrics.h"
 #include "note.h"
 #include "stafftype.h"
+#include "stringdata.h"
+#include "spannersegment.h"
+#include "linkedobjects.h"
 #include "tie.h"
 #include "tremolotwochord.h"
 #include "tuplet.h"
@@ -33,6 +38,7 @@
 #include "masterscore.h"
 #include "measure.h"
 #include "part.h"
+#include "partialtie.h"
 #include "rest.h"
 #include "rootitem.h"
 #include "score.h"
@@ -635,6 +641,128 @@ void MasterScore::initAndAddExcerpt(Excerpt* ex, bool direct)
     }
 }
 
+void MasterScore::initParts(Excerpt* ex)
+{
+    Score* partScore = ex ? ex->excerptScore() : nullptr;
+    if (!partScore) {
+        return;
+    }
+    std::set<orva::ID> assigned;
+    size_t counter = 1;
+    for (Staff* staff : partScore->staves()) {
+        const LinkedObjects* links = staff->links();
+        if (!links) {
+            continue;
+        }
+        Staff* masterStaff = nullptr;
+        for (EngravingObject* o : *links) {
+            Staff* ls = static_cast<Staff*>(o);
+            if (ls != staff && ls->score() == this && !assigned.count(ls->id())) {
+                masterStaff = ls;
+                break;
+            }
+        }
+        if (!masterStaff) {
+            continue;
+        }
+        staff->setId(masterStaff->id());
+        Part* masterPart = masterStaff->part();
+        if (staff->part() && masterPart) {
+            staff->part()->setId(masterPart->id());
+        }
+        assigned.insert(masterStaff->id());
+        if (--counter == 0 && masterPart) {
+            std::vector<Part*>& parts = ex->parts();
+            if (std::find(parts.begin(), parts.end(), masterPart) == parts.end()) {
+                parts.push_back(masterPart);
+            }
+            counter = std::max<size_t>(masterPart->nstaves(), 1);
+        }
+    }
+    ex->updateTracksMapping();
+}
+
+void Excerpt::createLinkedTabs(MasterScore* score)
+{
+    if (!score) {
+        return;
+    }
+    // Spanners by the staff index they had before any tablature staff went in.
+    std::map<staff_idx_t, std::vector<Spanner*>> spannersByStaff;
+    for (const auto& [tick, sp] : score->spannerMap().map()) {
+        (void)tick;
+        spannersByStaff[sp->staffIdx()].push_back(sp);
+    }
+    std::map<staff_idx_t, staff_idx_t> newIndex;
+    std::set<staff_idx_t> tabbed;
+    staff_idx_t oldIdx = 0;
+    staff_idx_t newIdx = 0;
+    const std::vector<Part*> parts = score->parts();
+    for (Part* part : parts) {
+        const size_t n = part->nstaves();
+        if (n == 1 && !part->staff(0)->isDrumStaff(Fraction(0, 1))) {
+            part->setStaves(2);
+            Staff* first = part->staff(0);
+            Staff* second = part->staff(1);
+            if (!first || !second) {
+                continue;
+            }
+            Excerpt::cloneStaff(first, second, false);
+            const int strings = part->instrument()->stringData()->strings();
+            StaffTypes preset = StaffTypes::TAB_6SIMPLE;
+            switch (strings) {
+            case 4: preset = StaffTypes::TAB_4SIMPLE;
+                break;
+            case 5: preset = StaffTypes::TAB_5SIMPLE;
+                break;
+            case 7: preset = StaffTypes::TAB_7SIMPLE;
+                break;
+            case 8: preset = StaffTypes::TAB_8SIMPLE;
+                break;
+            case 9: preset = StaffTypes::TAB_9SIMPLE;
+                break;
+            case 10: preset = StaffTypes::TAB_10SIMPLE;
+                break;
+            default:
+                break;
+            }
+            if (const StaffType* st = StaffType::preset(preset)) {
+                second->setStaffType(Fraction(0, 1), *st);
+            }
+            second->setLines(Fraction(0, 1), strings);
+            tabbed.insert(oldIdx);
+            newIndex[oldIdx] = newIdx;
+            oldIdx += 1;
+            newIdx += 2;
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                newIndex[oldIdx + i] = newIdx + i;
+            }
+            oldIdx += n;
+            newIdx += n;
+        }
+    }
+    for (const auto& [s, list] : spannersByStaff) {
+        const auto it = newIndex.find(s);
+        if (it == newIndex.end()) {
+            continue;
+        }
+        const staff_idx_t t = it->second;
+        for (Spanner* sp : list) {
+            const voice_idx_t v1 = sp->track() % VOICES;
+            const voice_idx_t v2 = sp->track2() % VOICES;
+            sp->setTrack(t * VOICES + v1);
+            sp->setTrack2(t * VOICES + v2);
+            for (SpannerSegment* ss : sp->spannerSegments()) {
+                ss->setTrack(t * VOICES + v1);
+            }
+            if (tabbed.count(s)) {
+                Excerpt::cloneSpanner(sp, score, (t + 1) * VOICES + v1, (t + 1) * VOICES + v2);
+            }
+        }
+    }
+}
+
 void MasterScore::initEmptyExcerpt(Excerpt* ex)
 {
     if (!ex || ex->inited()) {
@@ -730,6 +858,14 @@ void excerptAddTies(Note* on, Note* nn, ExcerptTieMap& tieMap, Score* score)
             copy->setTrack2(nn->track());
         } else {
             LOGD("addTiesToMap: cannot find tie");
+        }
+    }
+    // The copied note already carries its own copy of an outgoing partial tie: pair the two so
+    // that the jump points of the copy are rebuilt with the others.
+    if (forward && forward->type() == ElementType::PARTIAL_TIE && static_cast<PartialTie*>(forward)->isOutgoing()) {
+        Tie* nf = nn->tieFor();
+        if (nf && nf->type() == ElementType::PARTIAL_TIE) {
+            tieMap[forward] = nf;
         }
     }
 }

@@ -87,6 +87,9 @@ public:
     static void createExcerpt(Excerpt* ex);
     //! One new excerpt per part, with names unique among the master's excerpts; the caller owns them.
     static std::vector<Excerpt*> createExcerptsFromParts(const std::vector<Part*>& parts, MasterScore* master);
+    //! Adds a linked tablature staff under every single-staff part that is not a drum staff;
+    //! the spanners follow their staves. Not undoable.
+    static void createLinkedTabs(MasterScore* score);
     static void cloneStaves(Score* master, Score* score, const std::vector<staff_idx_t>& sourceStavesIndexes,
                             const TracksMap& tracks);
     //! The master's measure structure without content.

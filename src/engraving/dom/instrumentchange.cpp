@@ -1,11 +1,17 @@
 #include "instrumentchange.h"
 
+#include "global/log.h"
 #include "global/translation.h"
+
+#include "engraving/editing/editpart.h"
+#include "engraving/editing/transpose/transpose.h"
+#include "engraving/style/style.h"
 
 #include "clef.h"
 #include "instrument.h"
 #include "keysig.h"
 #include "masterscore.h"
+#include "measure.h"
 #include "part.h"
 #include "segment.h"
 #include "staff.h"
@@ -63,21 +69,78 @@ void InstrumentChange::setupInstrument(const Instrument* instrument)
         return;
     }
     Part* part = staff() ? staff()->part() : nullptr;
-    const EngravingObject* p = explicitParent();
-    if (!part || !p || !p->isSegment()) {
+    EngravingObject* p = explicitParent();
+    Score* sc = score();
+    if (!part || !p || !p->isSegment() || !sc) {
+        LOGD("setupInstrument: the instrument change is not placed in a staff");
         return;
     }
-    const Fraction tickStart = static_cast<const Segment*>(p)->tick();
-    // The clef and key changes that an edit makes along with the instrument are the editing
-    // commands' share; here the part takes the instrument and the playback channels follow.
-    setInstrument(*instrument);
-    Instrument* copy = new Instrument(*instrument);
-    part->setInstrument(copy, tickStart);
-    if (MasterScore* ms = score() ? score()->masterScore() : nullptr) {
-        ms->rebuildMidiMapping();
+    Segment* seg = static_cast<Segment*>(p);
+    const Fraction tickStart = seg->tick();
+    const Interval oldV = part->instrument(tickStart)->transpose();
+    const Interval oldKv = staff()->transpose(tickStart);
+    const bool concert = sc->style().value(Sid::concertPitch).value<bool>();
+
+    // Clefs: only a change of the drawn symbol needs a new clef.
+    const size_t nstaves = part->nstaves();
+    for (size_t i = 0; i < nstaves; ++i) {
+        Staff* st = part->staff(i);
+        if (!st) {
+            continue;
+        }
+        const ClefTypeList oldCl = part->instrument(tickStart)->clefType(i);
+        const ClefTypeList newCl = instrument->clefType(i);
+        const ClefType oldCt = concert ? oldCl.concertClef : oldCl.transposingClef;
+        const ClefType newCt = concert ? newCl.concertClef : newCl.transposingClef;
+        if (ClefInfo::symId(oldCt) == ClefInfo::symId(newCt)) {
+            continue;
+        }
+        Measure* m = seg->measure();
+        EngravingItem* at = (seg->rtick() == Fraction(0, 1) && m) ? static_cast<EngravingItem*>(m) : static_cast<EngravingItem*>(this);
+        sc->undoChangeClef(st, at, newCt, true);
     }
-    setProperty(Pid::TEXT, changeText());
-    triggerLayoutAll();
+
+    // Key signatures: only a transposition that is not a whole number of octaves changes keys.
+    if ((instrument->transpose().chromatic - oldV.chromatic) % 12 != 0) {
+        Segment* ksSeg = seg->prev1(SegmentType::KeySig);
+        for (size_t i = 0; i < nstaves; ++i) {
+            Staff* st = part->staff(i);
+            if (!st || st->keySigEvent(tickStart).isAtonal()) {
+                continue;
+            }
+            KeySigEvent ev;
+            bool forChange = true;
+            if (ksSeg) {
+                EngravingItem* e = ksSeg->element(st->idx() * VOICES);
+                if (e && e->isKeySig() && e->tick() == tickStart && !e->generated()) {
+                    forChange = false;
+                }
+            }
+            ev.setForInstrumentChange(forChange);
+            ev.setConcertKey(st->concertKey(tickStart));
+            sc->undoChangeKeySig(st, tickStart, ev);
+        }
+    }
+
+    // The instrument itself, in this score and every linked one.
+    for (EngravingObject* o : linkList()) {
+        InstrumentChange* ic = static_cast<InstrumentChange*>(o);
+        if (Score* s = ic->score()) {
+            s->undo(new ChangeInstrument(ic, instrument));
+        }
+    }
+
+    const Interval v = part->instrument(tickStart)->transpose();
+    if (v.diatonic != oldV.diatonic || v.chromatic != oldV.chromatic) {
+        Fraction tickEnd(-1, 1);
+        const auto next = part->instruments().upper_bound(tickStart.ticks());
+        if (next != part->instruments().end()) {
+            tickEnd = Fraction::fromTicks(next->first);
+        }
+        Transpose::transpositionChanged(sc, part, oldKv, tickStart, tickEnd);
+    }
+
+    undoChangeProperty(Pid::TEXT, changeText());
 }
 
 namespace {

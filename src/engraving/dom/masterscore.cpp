@@ -141,6 +141,10 @@ void MasterScore::setLoopBoundaryTick(LoopBoundaryType type, Fraction tick)
 
 void MasterScore::addExcerpt(Excerpt* ex, size_t index)
 {
+    // An excerpt read from a file learns its parts from its staves' links (excerpt.cpp)
+    if (ex && !ex->inited()) {
+        initParts(ex);
+    }
     const size_t pos = std::min(index, m_excerpts.size());
     m_excerpts.insert(m_excerpts.begin() + static_cast<std::ptrdiff_t>(pos), ex);
     m_cmdState.excerptsChanged = true;

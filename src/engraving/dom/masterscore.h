@@ -109,6 +109,9 @@ public:
     void initAndAddExcerpt(Excerpt* ex, bool direct);
     //! Gives a new excerpt the master's measures without content.
     void initEmptyExcerpt(Excerpt* ex);
+    // Parts of an excerpt read from a file (score and parts subsystem, excerpt.cpp)
+    //! Fills the excerpt's parts and its part score's ids from the links of its staves.
+    void initParts(Excerpt* ex);
     // Instruments: the master score owns every instrument that its parts and the parts
     // of its part scores have held, and deletes them with itself.
     InstrumentStore& instrumentStore() { return m_instrumentStore; }

@@ -889,6 +889,30 @@ public:
     orva::String extractLyrics();
     //! Moves the notes below splitPoint to a new staff inserted under the staff; undoable.
     void splitStaff(staff_idx_t staffIdx, int splitPoint);
+    // Appending another score (score_append.cpp)
+    //! Clones the other score's measures behind this one's and mends the signatures at the
+    //! join; false (nothing changed) when this score has fewer parts or staves, or no measures.
+    bool appendScore(Score* other, bool addPageBreak = false, bool addSectionBreak = true);
+    //! Clones the other score's measure bases from the one at startTick up to, not including,
+    //! the one at endTick, with their spanners; always true.
+    bool appendMeasuresFromScore(Score* other, const Fraction& startTick, const Fraction& endTick);
+    // Style and spatium changes reaching every item (score_layoutrange.cpp)
+    //! Every item and staff rescales from oldValue to newValue; the notehead width and the
+    //! padding table follow.
+    void spatiumChanged(double oldValue, double newValue);
+    //! Every item takes up its styled values, keeping its generated flag; staff types too.
+    void styleChanged() override;
+    // Staff removal, keys of new staves, appended measures, selection hand-over (score_staffops.cpp)
+    //! Prepares the brackets, then removes the staff at idx through undo.
+    void cmdRemoveStaff(staff_idx_t idx);
+    //! Gives the staves sidx .. eidx - 1 the key signatures of km, written for their instruments.
+    void adjustKeySigs(staff_idx_t sidx, staff_idx_t eidx, const KeyList& km);
+    //! Appends count measures at the end through undo; below 1 nothing.
+    void appendMeasures(int count);
+    //! Takes over every field of s and marks its items selected.
+    void setSelection(const Selection& s);
+    //! Whether a remembered item can be selected again: not selected and still in its segment.
+    bool canReselectItem(const EngravingItem* item) const;
 
     // Note input: the preview of the next note, created invisible with the score, deleted as its child
 public:

@@ -16,6 +16,7 @@
 #include "score.h"
 #include "spanner.h"
 #include "staff.h"
+#include "stafftype.h"
 #include "tempo.h"
 
 using namespace tes::engraving;
@@ -91,4 +92,52 @@ void Score::autoUpdateSpatium()
         s = 2.0;
     }
     style().set(Sid::spatium, PropertyValue(s * 0.25 * 1200.0 / 25.4));
+}
+
+void Score::spatiumChanged(double oldValue, double newValue)
+{
+    scanElements([oldValue, newValue](EngravingItem* e) {
+        e->spatiumChanged(oldValue, newValue);
+    });
+    for (Staff* st : staves()) {
+        st->spatiumChanged(oldValue, newValue);
+    }
+    // Without the score's own music font the fallback font still gives a notehead width.
+    IEngravingFontPtr font = engravingFont();
+    if (!font) {
+        const ivra::modularity::GlobalInject<IEngravingFontsProvider> fonts;
+        if (const std::shared_ptr<IEngravingFontsProvider>& provider = fonts.get()) {
+            font = provider->fallbackFont();
+        }
+    }
+    const double defaultSpatium = MStyle::defaultSpatium();
+    if (font && defaultSpatium != 0.0) {
+        m_noteHeadWidth = font->width(SymId::noteheadBlack, newValue / defaultSpatium);
+    }
+    createPaddingTable();
+}
+
+void Score::styleChanged()
+{
+    scanElements([](EngravingItem* e) {
+        // Restyling must not turn a generated item into a user item or back.
+        const bool generated = e->generated();
+        e->styleChanged();
+        e->setGenerated(generated);
+    });
+    for (Staff* st : staves()) {
+        Fraction tick(0, 1);
+        while (true) {
+            st->staffType(tick)->styleChanged();
+            const int end = st->staffTypeRange(Fraction::fromTicks(tick.ticks() + 1)).second;
+            if (end <= tick.ticks()) {
+                break;
+            }
+            tick = Fraction::fromTicks(end);
+        }
+    }
+    createPaddingTable();
+    if (MasterScore* ms = masterScore()) {
+        ms->setLayoutAll(orva::nidx, nullptr);
+    }
 }

@@ -5,8 +5,6 @@
 
 #include "global/log.h"
 
-#include "engraving/editing/addremoveelement.h"
-
 #include "chord.h"
 #include "clef.h"
 #include "factory.h"
@@ -33,13 +31,7 @@ struct SplitStaffOldTie {
 
 void splitStaffAddRest(Score* score, Segment* seg, track_idx_t track, const TDuration& d, Tuplet* tuplet)
 {
-    Rest* rest = Factory::createRest(seg);
-    rest->setTrack(track);
-    rest->setDurationType(d);
-    rest->setTicks(d.isMeasure() && seg->measure() ? seg->measure()->ticks() : d.fraction());
-    rest->setTuplet(tuplet);
-    rest->setParent(seg);
-    score->undoAddElement(rest);
+    score->addRest(seg, track, d, tuplet);
 }
 
 Tuplet* splitStaffTuplet(ChordRest* cr, track_idx_t newTrack, std::unordered_map<Tuplet*, Tuplet*>& tupletMap)
@@ -157,8 +149,7 @@ void Score::splitStaff(staff_idx_t staffIdx, int splitPoint)
             }
             for (Note* note : removeNotes) {
                 Chord* chord = note->chord();
-                // A removal command of its own keeps the note for undo and frees it when dropped.
-                undo(new RemoveElement(note));
+                undoRemoveElement(note, true);
                 if (!chord || !chord->notes().empty()) {
                     continue;
                 }
@@ -189,7 +180,7 @@ void Score::splitStaff(staff_idx_t staffIdx, int splitPoint)
                 }
                 const TDuration d = chord->durationType();
                 Tuplet* oldTuplet = chord->tuplet();
-                undo(new RemoveElement(chord));
+                undoRemoveElement(chord, true);
                 splitStaffAddRest(this, s, strack + voice, d, oldTuplet);
             }
         }

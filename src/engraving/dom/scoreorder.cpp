@@ -11,6 +11,7 @@
 
 #include "bracketitem.h"
 #include "instrtemplate.h"
+#include "instrument.h"
 #include "part.h"
 #include "score.h"
 #include "staff.h"
@@ -421,5 +422,23 @@ void ScoreOrder::setBracketsAndBarlines(Score* score) const
     }
     if (lastThin && thinStart && thinCount > 1) {
         score->undoAddBracket(thinStart, 1, BracketType::SQUARE, thinCount);
+    }
+}
+
+void ScoreOrder::updateInstruments(const Score* score)
+{
+    if (!score) {
+        return;
+    }
+    for (const Part* part : score->parts()) {
+        const Instrument* instr = part->instrument();
+        const InstrumentTemplate* t = instr ? searchTemplate(instr->id()) : nullptr;
+        if (!t || !t->family || instrumentMap.count(t->id)) {
+            continue;
+        }
+        InstrumentOverwrite ow;
+        ow.id = t->family->id;
+        ow.name = t->family->name;
+        instrumentMap.emplace(t->id, ow);
     }
 }

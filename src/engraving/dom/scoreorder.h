@@ -69,6 +69,8 @@ struct ScoreOrder {
     bool isScoreOrder(const Score* score) const;
     //! Recreates the score's brackets and bar-line spans from the groups, through undo.
     void setBracketsAndBarlines(Score* score) const;
+    //! Maps the catalogue family of every part's instrument that the map does not hold yet.
+    void updateInstruments(const Score* score);
 
     //! Reads the "Order" element at which the reader stands. A section's "brackets"
     //! attribute is not read: family groups of a section always get a bracket.

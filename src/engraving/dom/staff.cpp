@@ -25,6 +25,8 @@
 #include "part.h"
 #include "score.h"
 #include "segment.h"
+#include "spanner.h"
+#include "spannermap.h"
 #include "timesig.h"
 
 using namespace tes::engraving;
@@ -543,6 +545,18 @@ void Staff::setLocalSpatium(double oldVal, double newVal, const Fraction& tick)
             if (EngravingItem* e = seg->element(t)) {
                 e->localSpatiumChanged(oldVal, newVal);
             }
+        }
+    }
+    // Spanners keep their offsets in their segments: those wholly inside the range rescale too.
+    // The query's list is reused by the next query, so it is copied first.
+    const std::vector<interval_tree::Interval> contained = s->spannerMap().findContained(tick.ticks(), end.ticks());
+    for (const interval_tree::Interval& iv : contained) {
+        Spanner* sp = iv.value;
+        if (!sp || sp->staffIdx() != si) {
+            continue;
+        }
+        for (SpannerSegment* ss : sp->spannerSegments()) {
+            ss->localSpatiumChanged(oldVal, newVal);
         }
     }
 }

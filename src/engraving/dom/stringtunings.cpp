@@ -1,5 +1,7 @@
 #include "stringtunings.h"
 
+#include "engraving/editing/editpart.h"
+
 #include "part.h"
 #include "score.h"
 #include "staff.h"
@@ -205,4 +207,12 @@ void StringTunings::triggerLayout() const
     auto next = p->stringTunings().upper_bound(start.ticks());
     const Fraction end = next != p->stringTunings().end() ? Fraction::fromTicks(next->first) : s->endTick();
     s->setLayout(start, end, staffIdx(), staffIdx(), this);
+}
+
+void StringTunings::undoStringData(const StringData& stringData)
+{
+    if (Score* s = score()) {
+        s->undo(new ChangeStringData(nullptr, this, stringData));
+    }
+    triggerLayout();
 }

@@ -51,6 +51,9 @@ public:
     //! The note name of a MIDI pitch: lower-case letter, accidental, octave; "----" outside 0..127.
     static orva::String pitchName(int pitch, bool useFlat);
 
+    // Undoable string data change (score and staves subsystem)
+    void undoStringData(const StringData& stringData);
+
 private:
     orva::String m_preset;
     std::vector<size_t> m_visibleStrings;

@@ -23,6 +23,7 @@ public:
     SwapExcerpt(MasterScore* masterScore, int pos1, int pos2)
         : m_masterScore(masterScore), m_pos1(pos1), m_pos2(pos2) {}
     const char* name() const override { return "SwapExcerpt"; }
+    CommandType type() const override { return CommandType::SwapExcerpt; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -47,6 +48,7 @@ public:
     void redo(EditData*) override;
     void cleanup(bool done) override;
     const char* name() const override { return "AddPartToExcerpt"; }
+    CommandType type() const override { return CommandType::AddPartToExcerpt; }
     std::vector<EngravingObject*> objectItems() const override;
 
     Part* part() const { return m_part; }

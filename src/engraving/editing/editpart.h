@@ -64,6 +64,7 @@ public:
     void redo(EditData*) override;
     void cleanup(bool done) override;
     const char* name() const override { return "InsertPart"; }
+    CommandType type() const override { return CommandType::InsertPart; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -83,6 +84,7 @@ public:
     void redo(EditData*) override;
     void cleanup(bool done) override;
     const char* name() const override { return "RemovePart"; }
+    CommandType type() const override { return CommandType::RemovePart; }
     std::vector<EngravingObject*> objectItems() const override;
 
     size_t partIdx() const { return m_partIdx; }
@@ -103,6 +105,7 @@ public:
     void undo(EditData*) override;
     void redo(EditData*) override;
     const char* name() const override { return "SetSoloist"; }
+    CommandType type() const override { return CommandType::SetSoloist; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -120,6 +123,7 @@ public:
     ChangePart(Part* part, Instrument* instrument, const orva::String& partName);
     void cleanup(bool done) override;
     const char* name() const override { return "ChangePart"; }
+    CommandType type() const override { return CommandType::ChangePart; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -140,6 +144,7 @@ public:
     ChangeInstrumentLong(const Fraction& tick, Part* part, const StaffNameList& names)
         : m_part(part), m_tick(tick), m_names(names) {}
     const char* name() const override { return "ChangeInstrumentLong"; }
+    CommandType type() const override { return CommandType::ChangeInstrumentLong; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -159,6 +164,7 @@ public:
     ChangeInstrumentShort(const Fraction& tick, Part* part, const StaffNameList& names)
         : m_part(part), m_tick(tick), m_names(names) {}
     const char* name() const override { return "ChangeInstrumentShort"; }
+    CommandType type() const override { return CommandType::ChangeInstrumentShort; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -180,6 +186,7 @@ class ChangeInstrument : public UndoCommand
 public:
     ChangeInstrument(InstrumentChange* item, const Instrument* instrument);
     const char* name() const override { return "ChangeInstrument"; }
+    CommandType type() const override { return CommandType::ChangeInstrument; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -200,6 +207,7 @@ public:
     ChangeDrumset(Instrument* instrument, const Drumset& drumset, Part* part)
         : m_instrument(instrument), m_drumset(drumset), m_part(part) {}
     const char* name() const override { return "ChangeDrumset"; }
+    CommandType type() const override { return CommandType::ChangeDrumset; }
 
 protected:
     void flip(EditData*) override;

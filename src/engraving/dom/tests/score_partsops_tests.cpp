@@ -517,3 +517,160 @@ TEST_F(PartsOpsTests, hiding_a_voice_in_a_part_packs_the_shown_voices_from_voice
     act([&] { ex->setVoiceVisible(part->staff(0), 0, false); });
     EXPECT_EQ(part->staff(0), shown);
 }
+
+// ---------------------------------------------------------------------------
+// Appending a score
+// ---------------------------------------------------------------------------
+
+namespace {
+class AppendScoreTests : public PartsOpsTests
+{
+protected:
+    // The score to append: built by the fixture, then set aside.
+    std::unique_ptr<MasterScore> takeOther(const std::vector<int>& stavesPerPart, int measureCount)
+    {
+        build(stavesPerPart, measureCount);
+        return std::move(score);
+    }
+};
+}
+
+TEST_F(AppendScoreTests, a_score_with_more_staves_or_an_empty_score_is_refused_unchanged)
+{
+    std::unique_ptr<MasterScore> other = takeOther({ 2 }, 1);
+    build({ 1 }, 1);
+    bool ok = true;
+    act([&] { ok = score->appendScore(other.get()); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(score->nmeasures(), 1);
+    EXPECT_FALSE(score->firstMeasure()->sectionBreak());
+
+    std::unique_ptr<MasterScore> small = takeOther({ 1 }, 1);
+    build({ 1 }, 0);
+    act([&] { ok = score->appendScore(small.get()); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(score->nmeasures(), 0);
+}
+
+TEST_F(AppendScoreTests, appended_measures_follow_the_last_one_with_the_requested_breaks)
+{
+    struct Case {
+        const char* name;
+        bool pageBreak;
+        bool sectionBreak;
+        bool expectLine;
+        bool expectPage;
+        bool expectSection;
+    };
+    const Case cases[] = {
+        { "line and section break by default", false, true, true, false, true },
+        { "a page break instead of the line break", true, true, false, true, true },
+        { "no section break when not asked", false, false, true, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MasterScore> other = takeOther({ 1 }, 2);
+        build({ 1 }, 1);
+        Measure* last = score->firstMeasure();
+        bool ok = false;
+        act([&] { ok = score->appendScore(other.get(), c.pageBreak, c.sectionBreak); });
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(score->nmeasures(), 3);
+        EXPECT_EQ(last->lineBreak(), c.expectLine);
+        EXPECT_EQ(last->pageBreak(), c.expectPage);
+        EXPECT_EQ(last->sectionBreak(), c.expectSection);
+        EXPECT_EQ(measure(1)->tick(), Fraction(1, 1));
+        EXPECT_EQ(measure(2)->tick(), Fraction(2, 1));
+        // The clones carry the other score's music, in this score.
+        ChordRest* first = cr(1, 0, 0);
+        ASSERT_TRUE(first && first->isChord());
+        EXPECT_EQ(first->score(), score.get());
+    }
+}
+
+TEST_F(AppendScoreTests, a_staff_left_empty_by_the_appended_music_gets_a_measure_rest)
+{
+    build({ 1 }, 0);
+    appendMeasure(false);
+    std::unique_ptr<MasterScore> other = std::move(score);
+    build({ 1 }, 1);
+    act([&] { ASSERT_TRUE(score->appendScore(other.get())); });
+    ASSERT_EQ(score->nmeasures(), 2);
+    ChordRest* r = measure(1)->findSegmentR(SegmentType::ChordRest, Fraction(0, 1))->cr(0);
+    ASSERT_TRUE(r && r->isRest());
+    EXPECT_TRUE(r->durationType().isMeasure());
+    EXPECT_EQ(r->ticks(), Fraction(1, 1));
+}
+
+TEST_F(AppendScoreTests, a_key_signature_is_written_at_the_join_only_when_the_key_changes)
+{
+    struct Case {
+        const char* name;
+        Key otherKey;
+        bool expectKeySig;
+    };
+    const Case cases[] = {
+        { "same key: nothing repeats it", Key::G, false },
+        { "another key: one key signature", Key::D, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build({ 1 }, 1);
+        addKeySig(score->firstMeasure(), 0, c.otherKey, c.otherKey);
+        std::unique_ptr<MasterScore> other = std::move(score);
+        build({ 1 }, 1);
+        addKeySig(score->firstMeasure(), 0, Key::G, Key::G);
+        act([&] { ASSERT_TRUE(score->appendScore(other.get())); });
+        ASSERT_EQ(score->nmeasures(), 2);
+        const Segment* ks = measure(1)->findSegmentR(SegmentType::KeySig, Fraction(0, 1));
+        EXPECT_EQ(ks && ks->element(0), c.expectKeySig);
+        EXPECT_EQ(score->staff(0)->key(Fraction(1, 1)), c.otherKey);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Part scores read from files and linked tablature
+// ---------------------------------------------------------------------------
+
+TEST_F(PartsOpsTests, an_excerpt_read_from_a_file_learns_its_parts_and_ids_from_its_staff_links)
+{
+    build({ 2, 1 }, 1);
+    Score* part = makePartScore({ 0 });
+    ASSERT_TRUE(part && part->nstaves() == 2);
+    Excerpt* ex = part->excerpt();
+    // As a reader leaves it: no parts listed, ids of its own.
+    ex->parts().clear();
+    part->staff(0)->setId(orva::ID(900));
+    part->staff(1)->setId(orva::ID(901));
+    part->parts().front()->setId(orva::ID(902));
+
+    score->initParts(ex);
+    ASSERT_EQ(ex->parts().size(), 1u);
+    EXPECT_EQ(ex->parts().front(), score->parts().front());
+    EXPECT_EQ(part->staff(0)->id(), score->staff(0)->id());
+    EXPECT_EQ(part->staff(1)->id(), score->staff(1)->id());
+    EXPECT_EQ(part->parts().front()->id(), score->parts().front()->id());
+    EXPECT_EQ(ex->tracksMapping().size(), 8u);
+}
+
+TEST_F(PartsOpsTests, linked_tablature_goes_under_single_staff_parts_only)
+{
+    StaffType::initStaffTypes(orva::Color::BLACK);
+    build({ 1, 2 }, 1);
+    Staff* melody = staff(0);
+    Staff* pianoTop = staff(1);
+
+    Excerpt::createLinkedTabs(score.get());
+    ASSERT_EQ(score->nstaves(), 4u);
+    EXPECT_EQ(score->parts().at(0)->nstaves(), 2u);
+    EXPECT_EQ(score->parts().at(1)->nstaves(), 2u);
+    EXPECT_EQ(staff(0), melody);
+    EXPECT_EQ(staff(2), pianoTop);
+
+    Staff* tab = staff(1);
+    EXPECT_TRUE(tab->isTabStaff(Fraction(0, 1)));
+    EXPECT_TRUE(tab->isLinked(melody));
+    // No strings on the instrument: a six-string simple tablature with no lines.
+    EXPECT_EQ(tab->staffType(Fraction(0, 1))->lines(), 0);
+    EXPECT_FALSE(pianoTop->isTabStaff(Fraction(0, 1)));
+}

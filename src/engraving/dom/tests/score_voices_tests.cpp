@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engraving/dom/tie.h"
+
 #include "scoreops_testscore.h"
 
 using namespace tes::engraving;
@@ -10,6 +12,20 @@ using namespace tes::engraving::scoreopstest;
 namespace {
 class ScoreVoicesTests : public ScoreOpsFixture
 {
+protected:
+    template<typename F>
+    void act(F&& f)
+    {
+        score->startCmd();
+        f();
+        score->endCmd();
+    }
+
+    void moveToVoice(Note* n, voice_idx_t voice)
+    {
+        score->select(n, SelectType::SINGLE, 0);
+        act([&] { score->changeSelectedElementsVoice(voice); });
+    }
 };
 
 TEST_F(ScoreVoicesTests, voice_change_leaves_unmovable_items_alone_and_still_schedules_a_full_layout)
@@ -22,5 +38,90 @@ TEST_F(ScoreVoicesTests, voice_change_leaves_unmovable_items_alone_and_still_sch
     EXPECT_EQ(n->track(), 0u);
     EXPECT_EQ(cr(0, 0, 1), nullptr);
     EXPECT_TRUE(score->layoutAllRequested());
+}
+
+TEST_F(ScoreVoicesTests, a_note_joins_a_chord_of_the_same_length_in_the_target_voice)
+{
+    build({ 1 }, 1);
+    Chord* upper = static_cast<Chord*>(cr(0, 0, 0));
+    Note* extra = Factory::createNote(upper);
+    extra->setTrack(0);
+    extra->setPitch(64);
+    upper->add(extra);
+    Chord* lower = addChord(crSegment(0, 0), 1, Fraction(1, 4));
+    lower->notes().front()->setPitch(55);
+
+    moveToVoice(extra, 1);
+    ASSERT_EQ(cr(0, 0, 1), lower);
+    ASSERT_EQ(lower->notes().size(), 2u);
+    EXPECT_EQ(upper->notes().size(), 1u);
+    bool found = false;
+    for (const Note* n : lower->notes()) {
+        found = found || n->pitch() == 64;
+    }
+    EXPECT_TRUE(found);
+    // The moved note is what is selected afterwards.
+    ASSERT_EQ(score->selection().elements().size(), 1u);
+    EXPECT_EQ(static_cast<Note*>(score->selection().elements().front())->chord(), lower);
+}
+
+TEST_F(ScoreVoicesTests, the_only_note_of_a_chord_replaces_a_rest_and_leaves_a_rest_behind)
+{
+    build({ 1 }, 1);
+    Note* n = note(0, 1, 0);
+    const int pitch = n->pitch();
+    addRest(crSegment(0, 1), 1, Fraction(1, 4))->setDurationType(DurationType::V_QUARTER);
+
+    moveToVoice(n, 1);
+    ChordRest* moved = cr(0, 1, 1);
+    ASSERT_TRUE(moved && moved->isChord());
+    EXPECT_EQ(moved->ticks(), Fraction(1, 4));
+    EXPECT_EQ(static_cast<Chord*>(moved)->notes().front()->pitch(), pitch);
+    ChordRest* left = cr(0, 1, 0);
+    ASSERT_TRUE(left && left->isRest());
+    EXPECT_EQ(left->ticks(), Fraction(1, 4));
+}
+
+TEST_F(ScoreVoicesTests, a_tied_note_keeps_both_ties_after_moving)
+{
+    build({ 1 }, 1);
+    Note* a = note(0, 0, 0);
+    Note* b = note(0, 1, 0);
+    Note* c = note(0, 2, 0);
+    for (Note* n : { a, b, c }) {
+        n->setPitch(60);
+    }
+    auto tie = [&](Note* from, Note* to) {
+        Tie* t = Factory::createTie(from);
+        t->setStartNote(from);
+        t->setEndNote(to);
+        t->setTrack(from->track());
+        from->setTieFor(t);
+        to->setTieBack(t);
+        score->addElement(t);
+        return t;
+    };
+    Tie* in = tie(a, b);
+    Tie* out = tie(b, c);
+    // b's chord gets a second note so that it stays a chord, and voice 1 holds a chord to join.
+    Note* other = Factory::createNote(b->chord());
+    other->setTrack(0);
+    other->setPitch(67);
+    b->chord()->add(other);
+    Chord* target = addChord(crSegment(0, 1), 1, Fraction(1, 4));
+    target->notes().front()->setPitch(48);
+
+    moveToVoice(b, 1);
+    Note* moved = nullptr;
+    for (Note* n : target->notes()) {
+        if (n->pitch() == 60) {
+            moved = n;
+        }
+    }
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(in->startNote(), a);
+    EXPECT_EQ(in->endNote(), moved);
+    EXPECT_EQ(out->startNote(), moved);
+    EXPECT_EQ(out->endNote(), c);
 }
 }

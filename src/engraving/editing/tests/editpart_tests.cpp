@@ -6,6 +6,9 @@
 #include "engraving/dom/drumset.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/instrument.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/segment.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/score.h"
@@ -208,6 +211,64 @@ TEST_F(EditPartTests, an_instrument_change_missing_at_the_tick_is_reported)
         EXPECT_FALSE(EditPart::replaceInstrumentAtTick(score.get(), part(0), Fraction(7, 1), flute));
         EXPECT_FALSE(EditPart::replaceInstrumentAtTick(nullptr, part(0), Fraction(0, 1), flute));
     });
+}
+
+TEST_F(EditPartTests, setting_up_an_instrument_change_swaps_the_instrument_through_undo_and_moves_keys_only_off_octaves)
+{
+    struct Case {
+        const char* name;
+        Interval from;
+        Interval to;
+        bool keyChange;
+    };
+    const Case cases[] = {
+        { "B-flat instrument to concert pitch", Interval(-1, -2), Interval(0, 0), true },
+        { "to an instrument an octave lower", Interval(0, 0), Interval(-7, -12), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build({ 1 }, 1);
+        Part* p = part(0);
+        p->instrument()->setTranspose(c.from);
+        p->instrument()->setTrackName(u"Old");
+        const Fraction tick(2, 4);
+        Segment* seg = crSegment(0, 2);
+        auto* ic = new InstrumentChange(*p->instrument(), seg);
+        ic->setTrack(0);
+        ic->setParent(seg);
+        seg->add(ic);
+        p->setInstrument(*p->instrument(), tick);
+
+        Instrument next;
+        next.setTrackName(u"New");
+        next.setTranspose(c.to);
+        act([&] { EXPECT_TRUE(EditPart::replaceInstrumentAtTick(score.get(), p, tick, next)); });
+        EXPECT_EQ(p->instrument(tick)->trackName(), u"New");
+        EXPECT_EQ(ic->instrument()->trackName(), u"New");
+        EXPECT_EQ(ic->plainText(), u"To New");
+        const Segment* ks = measure(0)->findSegment(SegmentType::KeySig, tick);
+        EXPECT_EQ(ks != nullptr && ks->element(0) != nullptr, c.keyChange);
+
+        undo();
+        EXPECT_EQ(p->instrument(tick)->trackName(), u"Old");
+        EXPECT_EQ(ic->instrument()->trackName(), u"Old");
+        EXPECT_EQ(ic->plainText(), u"");
+    }
+}
+
+TEST_F(EditPartTests, an_instrument_change_not_set_up_for_a_new_instrument_changes_nothing)
+{
+    Segment* seg = crSegment(0, 2);
+    auto* ic = new InstrumentChange(*part(0)->instrument(), seg);
+    ic->setTrack(0);
+    ic->setParent(seg);
+    seg->add(ic);
+    Instrument next;
+    next.setTrackName(u"New");
+    act([&] { ic->setupInstrument(&next); });
+    EXPECT_NE(ic->instrument()->trackName(), u"New");
+    EXPECT_TRUE(ic->plainText().empty());
+    EXPECT_FALSE(score->undoStack()->canUndo());
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,9 @@
 
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/editing/diagramcommands.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/masterscore.h"
@@ -354,20 +357,37 @@ void TransposeHarmonyDiatonic::flip(EditData*)
     m_steps = -m_steps;
 }
 
+namespace {
+// The interval a chord symbol moves by: the requested one corrected for the instrument and
+// staff transpositions at its tick.
+Interval transposeHarmonyInterval(const EngravingItem* item, const Interval& interval)
+{
+    Interval v = interval;
+    const Fraction tick = item->tick();
+    if (const Staff* staff = item->staff()) {
+        const Interval instr = staff->part() ? staff->part()->instrument(tick)->transpose() : Interval();
+        const Interval st = staff->transpose(tick);
+        v.diatonic = int8_t(v.diatonic + instr.diatonic - st.diatonic);
+        v.chromatic = int8_t(v.chromatic + instr.chromatic - st.chromatic);
+    }
+    return v;
+}
+
+void transposeFretDiagramFailed(FretDiagram* diagram)
+{
+    diagram->undoFretClear();
+    Quenor::_error = TsError::TRANSPOSE_NO_FRET_DIAGRAM;
+    Quenor::_errorIsWarning = true;
+}
+}
+
 void Transpose::transposeHarmony(Harmony* harmony, Score* score, const Interval& interval, TransposeMode mode, int steps,
                                  bool keepAlterations, bool useDoubleSharpsFlats)
 {
     if (!harmony || !score) {
         return;
     }
-    Interval v = interval;
-    const Fraction tick = harmony->tick();
-    if (const Staff* staff = harmony->staff()) {
-        const Interval instr = staff->part() ? staff->part()->instrument(tick)->transpose() : Interval();
-        const Interval st = staff->transpose(tick);
-        v.diatonic = int8_t(v.diatonic + instr.diatonic - st.diatonic);
-        v.chromatic = int8_t(v.chromatic + instr.chromatic - st.chromatic);
-    }
+    const Interval v = transposeHarmonyInterval(harmony, interval);
     for (EngravingObject* o : harmony->linkList()) {
         Harmony* h = static_cast<Harmony*>(o);
         if (mode == TransposeMode::DIATONICALLY) {
@@ -376,6 +396,84 @@ void Transpose::transposeHarmony(Harmony* harmony, Score* score, const Interval&
             score->undo(new TransposeHarmony(h, v, useDoubleSharpsFlats));
         }
     }
+    score->rebuildFretBox();
+}
+
+
+orva::String Transpose::findBestEnharmonicFit(const orva::StringList& names, Key key, const MStyle& style)
+{
+    if (names.empty()) {
+        return orva::String();
+    }
+    const PropertyValue& sv = style.value(Sid::chordSymbolSpelling);
+    const NoteSpellingType spelling = sv.isValid() ? sv.value<NoteSpellingType>() : NoteSpellingType::STANDARD;
+    NoteCaseType noteCase = NoteCaseType::AUTO;
+    std::vector<int> tpcs;
+    tpcs.reserve(names.size());
+    for (const orva::String& name : names) {
+        size_t idx = 0;
+        tpcs.push_back(convertNote(name, spelling, noteCase, idx));
+    }
+    const int best = bestEnharmonicFit(tpcs, key);
+    if (best == Tpc::TPC_INVALID) {
+        return names.front();
+    }
+    return tpc2name(best, spelling, noteCase, false, false);
+}
+
+void Transpose::transposeFretDiagram(FretDiagram* diagram, Score* score, const Interval& interval, TransposeMode mode,
+                                     int steps, bool keepAlterations, bool useDoubleSharpsFlats)
+{
+    if (!diagram || !score) {
+        return;
+    }
+    if (Harmony* h = diagram->harmony()) {
+        transposeHarmony(h, score, interval, mode, steps, keepAlterations, useDoubleSharpsFlats);
+        const orva::String name = h->plainText();
+        if (diagram->patternsFromHarmony(name).empty()) {
+            transposeFretDiagramFailed(diagram);
+        } else {
+            score->undo(new FretDataChange(diagram, name));
+            score->rebuildFretBox();
+        }
+        return;
+    }
+
+    const orva::StringList names = diagram->harmoniesFromPattern(diagram->patternFromDiagram());
+    if (names.empty()) {
+        transposeFretDiagramFailed(diagram);
+        return;
+    }
+    Key key = Key::C;
+    if (const Staff* staff = diagram->staff()) {
+        const Segment* seg = diagram->segment();
+        key = staff->keySigEvent(seg ? seg->tick() : Fraction(0, 1)).key();
+    }
+    diagram->setHarmony(findBestEnharmonicFit(names, key, score->style()));
+    Harmony* h = diagram->harmony();
+    ON_ASSERT_FAILED(h) {
+        return;
+    }
+    // A temporary chord symbol that only names the chord: moved directly, not through undo.
+    const Interval v = transposeHarmonyInterval(diagram, interval);
+    for (HarmonyInfo* info : h->chords()) {
+        if (mode == TransposeMode::DIATONICALLY) {
+            info->setRootTpc(transposeDiatonicInKey(info->rootTpc(), steps, key, keepAlterations, useDoubleSharpsFlats));
+            info->setBassTpc(transposeDiatonicInKey(info->bassTpc(), steps, key, keepAlterations, useDoubleSharpsFlats));
+        } else {
+            info->setRootTpc(transposeTpc(info->rootTpc(), v, useDoubleSharpsFlats));
+            info->setBassTpc(transposeTpc(info->bassTpc(), v, useDoubleSharpsFlats));
+        }
+    }
+    h->setXmlText(h->harmonyName());
+    const orva::String name = h->plainText();
+    if (diagram->patternsFromHarmony(name).empty()) {
+        transposeFretDiagramFailed(diagram);
+        return;
+    }
+    score->undo(new FretDataChange(diagram, name));
+    diagram->remove(h);
+    delete h;
     score->rebuildFretBox();
 }
 
@@ -545,10 +643,27 @@ bool Transpose::transpose(Score* score, TransposeMode mode, TransposeDirection d
     }
 
     bool result = true;
+    // A chord symbol of a fretboard diagram is handled through its diagram, once: when the
+    // diagram is itself in a selection list, it is handled when met.
+    std::vector<FretDiagram*> fretDone;
     auto harmony = [&](EngravingItem* e) {
-        if (e->isHarmony()) {
-            transposeHarmony(static_cast<Harmony*>(e), score, interval, mode, steps, trKeys, useDoubleSharpsFlats);
+        FretDiagram* fd = nullptr;
+        if (e->type() == ElementType::FRET_DIAGRAM) {
+            fd = static_cast<FretDiagram*>(e);
+        } else if (e->isHarmony()) {
+            EngravingObject* p = e->explicitParent();
+            if (p && p->type() == ElementType::FRET_DIAGRAM) {
+                fd = static_cast<FretDiagram*>(p);
+            } else {
+                transposeHarmony(static_cast<Harmony*>(e), score, interval, mode, steps, trKeys, useDoubleSharpsFlats);
+                return;
+            }
         }
+        if (!fd || std::find(fretDone.begin(), fretDone.end(), fd) != fretDone.end()) {
+            return;
+        }
+        fretDone.push_back(fd);
+        transposeFretDiagram(fd, score, interval, mode, steps, trKeys, useDoubleSharpsFlats);
     };
 
     if (sel.isList()) {

@@ -3,6 +3,9 @@
 // Moving music by a key change, an interval or diatonic steps, and keeping written pitches
 // in step with an instrument's transposition.
 
+#include "global/types/string.h"
+#include "global/types/stringlist.h"
+
 #include "engraving/dom/interval.h"
 #include "engraving/editing/undo.h"
 #include "engraving/types/fraction.h"
@@ -10,7 +13,9 @@
 
 namespace tes::engraving {
 class Chord;
+class FretDiagram;
 class Harmony;
+class MStyle;
 class Note;
 class Part;
 using staff_idx_t = size_t;
@@ -73,6 +78,12 @@ public:
     //! Every linked copy of the chord symbol, by the interval corrected for its instrument.
     static void transposeHarmony(Harmony* harmony, Score* score, const Interval& interval, TransposeMode mode, int steps,
                                  bool keepAlterations, bool useDoubleSharpsFlats);
+    //! Gives the diagram a fingering of its transposed chord; without one the diagram is
+    //! cleared and the warning TRANSPOSE_NO_FRET_DIAGRAM is set.
+    static void transposeFretDiagram(FretDiagram* diagram, Score* score, const Interval& interval, TransposeMode mode,
+                                     int steps, bool keepAlterations, bool useDoubleSharpsFlats);
+    //! The chord name whose root fits the key best; the first name when none fits.
+    static orva::String findBestEnharmonicFit(const orva::StringList& names, Key key, const MStyle& style);
     //! One undoable transposition of just this chord symbol.
     static void undoTransposeHarmony(Score* score, Harmony* harmony, const Interval& interval, bool useDoubleSharpsFlats);
     static void undoTransposeHarmonyDiatonic(Score* score, Harmony* harmony, int steps, bool useDoubleSharpsFlats,
@@ -91,6 +102,7 @@ public:
     TransposeHarmony(Harmony* harmony, const Interval& interval, bool useDoubleSharpsFlats)
         : m_harmony(harmony), m_interval(interval), m_useDoubleSharpsFlats(useDoubleSharpsFlats) {}
     const char* name() const override { return "TransposeHarmony"; }
+    CommandType type() const override { return CommandType::TransposeHarmony; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:
@@ -112,6 +124,7 @@ public:
         : m_harmony(harmony), m_steps(steps), m_useDoubleSharpsFlats(useDoubleSharpsFlats),
         m_keepAlterations(keepAlterations) {}
     const char* name() const override { return "TransposeHarmonyDiatonic"; }
+    CommandType type() const override { return CommandType::TransposeHarmony; }
     std::vector<EngravingObject*> objectItems() const override;
 
 protected:

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engraving/dom/factory.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/part.h"
+#include "engraving/dom/quenor.h"
 #include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/tests/scoreops_testscore.h"
 #include "engraving/editing/transpose/transpose.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 
@@ -92,5 +97,87 @@ TEST_F(TransposeChordTests, pasted_chord_takes_the_written_spelling_of_its_staff
     score->parts().front()->instrument()->setTranspose(Interval(-1, -2));
     Transpose::transposeChord(n->chord(), Fraction(0, 1));
     EXPECT_EQ(n->tpc2(), TPC_C + 2);
+}
+
+class TransposeFretDiagramTests : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override { build({ 1 }, 1); }
+
+    FretDiagram* addDiagram()
+    {
+        Segment* seg = crSegment(0, 0);
+        FretDiagram* fd = Factory::createFretDiagram(seg);
+        fd->setTrack(0);
+        fd->setParent(seg);
+        seg->add(fd);
+        return fd;
+    }
+
+    // The stock fingering of a chord name, as a pattern.
+    orva::String stockPattern(const char16_t* name)
+    {
+        FretDiagram* fd = Factory::createFretDiagram(crSegment(0, 0));
+        fd->updateDiagram(orva::String(name));
+        const orva::String p = fd->patternFromDiagram();
+        delete fd;
+        return p;
+    }
+
+    void transposeUpAWholeTone(FretDiagram* fd)
+    {
+        score->startCmd();
+        Transpose::transposeFretDiagram(fd, score.get(), Interval(1, 2), TransposeMode::BY_INTERVAL, 0, false, false);
+        score->endCmd();
+    }
+};
+
+TEST_F(TransposeFretDiagramTests, a_diagram_with_a_chord_symbol_takes_the_fingering_of_the_transposed_chord)
+{
+    FretDiagram* fd = addDiagram();
+    fd->setHarmony(orva::String(u"C"));
+    ASSERT_TRUE(fd->harmony());
+    fd->updateDiagram(orva::String(u"C"));
+
+    transposeUpAWholeTone(fd);
+    ASSERT_TRUE(fd->harmony());
+    EXPECT_EQ(fd->harmony()->plainText(), u"D");
+    EXPECT_EQ(fd->patternFromDiagram(), stockPattern(u"D"));
+}
+
+TEST_F(TransposeFretDiagramTests, a_diagram_without_chord_symbol_is_named_from_its_fingering_and_moved)
+{
+    FretDiagram* fd = addDiagram();
+    fd->updateDiagram(orva::String(u"A"));
+
+    transposeUpAWholeTone(fd);
+    EXPECT_EQ(fd->patternFromDiagram(), stockPattern(u"B"));
+    // The name was only needed to find the fingering.
+    EXPECT_EQ(fd->harmony(), nullptr);
+}
+
+TEST_F(TransposeFretDiagramTests, a_fingering_that_names_no_chord_is_cleared_with_a_warning)
+{
+    FretDiagram* fd = addDiagram();
+    fd->setDot(0, 4);
+    ASSERT_TRUE(fd->harmoniesFromPattern(fd->patternFromDiagram()).empty());
+    Quenor::_error = TsError::TS_NO_ERROR;
+
+    transposeUpAWholeTone(fd);
+    EXPECT_TRUE(fd->isClear());
+    EXPECT_EQ(Quenor::_error, TsError::TRANSPOSE_NO_FRET_DIAGRAM);
+    EXPECT_TRUE(Quenor::_errorIsWarning);
+    Quenor::_error = TsError::TS_NO_ERROR;
+    Quenor::_errorIsWarning = false;
+}
+
+TEST(TransposeFitTests, best_enharmonic_fit_picks_the_name_of_the_key_and_falls_back_to_the_first)
+{
+    MStyle style;
+    const orva::StringList sharpOrFlat = { orva::String(u"A#"), orva::String(u"Bb") };
+    EXPECT_EQ(Transpose::findBestEnharmonicFit(sharpOrFlat, Key::F, style), u"Bb");
+    EXPECT_EQ(Transpose::findBestEnharmonicFit(sharpOrFlat, Key::B, style), u"A#");
+    const orva::StringList unknown = { orva::String(u"xyz"), orva::String(u"qq") };
+    EXPECT_EQ(Transpose::findBestEnharmonicFit(unknown, Key::C, style), u"xyz");
 }
 }
