@@ -17,6 +17,7 @@
 #include "engraving/dom/stafftypechange.h"
 #include "engraving/dom/timesig.h"
 
+#include "addremoveelement.h"
 #include "link.h"
 #include "measurecommands.h"
 #include "undo.h"
@@ -54,6 +55,18 @@ void sjRemoveMeasureRun(Score* score, const Fraction& first, const Fraction& las
         score->doUndoRemoveElement(sp);
     }
     score->undo(new RemoveMeasures(m1, m2, false));
+}
+
+// A removal that the undo stack owns (the score's plain undoRemoveElement records only
+// spanners so far); generated items go directly.
+void sjUndoRemove(Score* score, EngravingItem* e)
+{
+    if (e->generated()) {
+        score->removeElement(e);
+        e->deleteLater();
+    } else {
+        score->undo(new RemoveElement(e));
+    }
 }
 
 Score::InsertMeasureOptions sjInsertOptions()
@@ -372,9 +385,9 @@ void SplitJoinMeasure::joinMeasures(MasterScore* score, const Fraction& tick1, c
                 }
                 Segment* oseg = lts->explicitParent() && lts->explicitParent()->isSegment()
                                 ? static_cast<Segment*>(lts->explicitParent()) : nullptr;
-                lscore->doUndoRemoveElement(lts);
+                sjUndoRemove(lscore, lts);
                 if (oseg && !oseg->hasElements()) {
-                    lscore->doUndoRemoveElement(oseg);
+                    sjUndoRemove(lscore, oseg);
                 }
             }
         }
