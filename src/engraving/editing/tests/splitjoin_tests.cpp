@@ -37,7 +37,7 @@ protected:
             m->createStaves(0);
             for (Fraction at(0, 1); at < spec.actual; at += spec.step) {
                 Segment* s = m->getSegmentR(SegmentType::ChordRest, at);
-                addChord(s, 0, spec.step);
+                addChord(s, 0, spec.step)->setDurationType(TDuration(spec.step, true));
             }
             m->getSegmentR(SegmentType::EndBarLine, spec.actual);
             score->measures()->append(m);
