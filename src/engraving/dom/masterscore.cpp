@@ -286,9 +286,9 @@ tes::engraving::MeasureBase* msOutermost(tes::engraving::MeasureBase* mb)
     return top;
 }
 
-// Generated items come and go directly; the others through the undo stack, which owns a removed
-// item until its command is dropped.
-void msRemove(tes::engraving::Score* score, tes::engraving::EngravingItem* e)
+// A removal that the undo stack owns: generated items go directly. The score's plain
+// undoRemoveElement does not record every kind of item yet, so the command is pushed here.
+void msUndoRemove(tes::engraving::Score* score, tes::engraving::EngravingItem* e)
 {
     using namespace tes::engraving;
     if (e->generated()) {
@@ -297,25 +297,6 @@ void msRemove(tes::engraving::Score* score, tes::engraving::EngravingItem* e)
     } else {
         score->undo(new RemoveElement(e));
     }
-}
-
-void msAdd(tes::engraving::Score* score, tes::engraving::EngravingItem* e)
-{
-    using namespace tes::engraving;
-    if (e->generated()) {
-        score->addElement(e);
-    } else {
-        score->undo(new AddElement(e));
-    }
-}
-
-// The segment of the kind at the measure-relative tick, made and added through undo when missing.
-tes::engraving::Segment* msSegmentFor(tes::engraving::Score* score, tes::engraving::Measure* m,
-                                      tes::engraving::SegmentType type, const tes::engraving::Fraction& rtick)
-{
-    using namespace tes::engraving;
-    (void)score;
-    return m->undoGetSegmentR(type, rtick);
 }
 }
 
@@ -426,11 +407,11 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                         EngravingItem* e = cs->element(si * VOICES);
                         if (e && e->isClef()) {
                             endClefs.push_back(static_cast<Clef*>(e));
-                            msRemove(score, e);
+                            msUndoRemove(score, e);
                         }
                     }
                     if (!cs->hasElements()) {
-                        msRemove(score, cs);
+                        msUndoRemove(score, cs);
                     }
                 }
             }
@@ -490,9 +471,9 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                 }
                 for (EngravingItem* e : taken) {
                     Segment* s = e->parent() && e->parent()->isSegment() ? static_cast<Segment*>(e->parent()) : nullptr;
-                    msRemove(score, e);
+                    msUndoRemove(score, e);
                     if (s && s->isType(SegmentType::TimeSig) && !s->hasElements()) {
-                        msRemove(score, s);
+                        msUndoRemove(score, s);
                     }
                 }
                 if (masterMeasure && refMeasure->repeatStart()) {
@@ -510,7 +491,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                     EngravingItem* e = bs->element(si * VOICES);
                     if (e && e->isBarLine() && !e->generated()) {
                         barLines.push_back(static_cast<BarLine*>(e));
-                        msRemove(score, e);
+                        msUndoRemove(score, e);
                     }
                 }
                 if (!bs->hasElements()) {
@@ -525,14 +506,15 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
 
         auto place = [score, m](EngravingItem* copy, const EngravingItem* src, SegmentType type, const Fraction& rtick,
                                 bool header) {
-            Segment* s = msSegmentFor(score, m, type, rtick);
+            // A missing segment is made and added through undo.
+            Segment* s = m->undoGetSegmentR(type, rtick);
             if (header) {
                 s->setHeader(true);
             }
             copy->setTrack(src->track());
             copy->setParent(s);
             copy->setScore(score);
-            msAdd(score, copy);
+            score->doUndoAddElement(copy);
         };
         for (TimeSig* e : tsList) {
             place(Factory::copyTimeSig(*e), e, SegmentType::TimeSig, Fraction(0, 1), false);
@@ -638,6 +620,12 @@ MasterScore* MasterScore::unrollRepeats()
 
     bool firstSegment = true;
     TieMap tieMap;
+    struct UnrolledSpanner {
+        Spanner* source = nullptr;
+        Fraction tick;
+        Fraction tick2;
+    };
+    std::vector<UnrolledSpanner> passSpanners;
     for (const RepeatSegment* rs : *rl) {
         const Fraction start = Fraction::fromTicks(rs->tick);
         const Fraction end = Fraction::fromTicks(rs->endTick());
@@ -648,6 +636,28 @@ MasterScore* MasterScore::unrollRepeats()
                 // The first pass ends before the score does: the rest is appended pass by pass.
                 Measure* from = copy->tick2measure(end);
                 if (from && from->tick() == end) {
+                    // Spanners must not point into the measures that go: those that start there go
+                    // with them, those that reach into them end where the first pass ends.
+                    std::vector<Spanner*> gone;
+                    std::vector<Spanner*> cut;
+                    for (const auto& entry : copy->spannerMap().map()) {
+                        Spanner* sp = entry.second;
+                        if (!sp) {
+                            continue;
+                        }
+                        if (sp->tick() >= end) {
+                            gone.push_back(sp);
+                        } else if (sp->tick2() > end) {
+                            cut.push_back(sp);
+                        }
+                    }
+                    for (Spanner* sp : gone) {
+                        copy->removeSpanner(sp);
+                        delete sp;
+                    }
+                    for (Spanner* sp : cut) {
+                        sp->setTick2(end);
+                    }
                     MeasureBase* last = copy->last();
                     copy->measures()->remove(from, last);
                     for (MeasureBase* mb = from; mb;) {
@@ -663,13 +673,35 @@ MasterScore* MasterScore::unrollRepeats()
             }
             continue;
         }
+        const Measure* lastBefore = copy->lastMeasure();
+        const Fraction t0 = lastBefore ? lastBefore->endTick() : Fraction(0, 1);
         for (Measure* m = tick2measure(start); m && m->tick() < end; m = m->nextMeasure()) {
             const Measure* last = copy->lastMeasure();
             Measure* nm = m->cloneMeasure(copy, last ? last->endTick() : Fraction(0, 1), &tieMap);
             copy->measures()->append(nm);
         }
+        // The pass's spanners that end within it are played again with it: they are copied,
+        // shifted to where the pass now stands. Voltas are dropped from the copy anyway.
+        const auto& smap = spannerMap().map();
+        for (auto it = smap.lower_bound(start.ticks()); it != smap.end() && it->first <= end.ticks(); ++it) {
+            Spanner* sp = it->second;
+            if (!sp || sp->type() == ElementType::VOLTA || sp->type() == ElementType::TIE || sp->tick2() > end) {
+                continue;
+            }
+            passSpanners.push_back({ sp, sp->tick() - start + t0, sp->tick2() - start + t0 });
+        }
     }
     copy->setUpTempoMap();
+    for (const UnrolledSpanner& us : passSpanners) {
+        Spanner* ns = static_cast<Spanner*>(us.source->clone());
+        ns->setScore(copy);
+        ns->resetExplicitParent();
+        ns->setTick(us.tick);
+        ns->setTick2(us.tick2);
+        ns->computeStartElement();
+        ns->computeEndElement();
+        copy->addElement(ns);
+    }
     copy->checkSpanner(Fraction(0, 1), copy->lastMeasure()->endTick(), true);
 
     for (Measure* m = copy->firstMeasure(); m; m = m->nextMeasure()) {
@@ -735,4 +767,66 @@ MasterScore* MasterScore::unrollRepeats()
         copy->endCmd(false, false);
     }
     return copy;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Expressive playback
+// ---------------------------------------------------------------------------------------------
+
+#include "part.h"
+#include "synthesizerstate.h"
+
+namespace {
+// The entry of the "master" group that stores whether playback is expressive.
+constexpr int MS_EXPRESSIVE_ID = 4;
+
+int msExpressiveValue(const tes::engraving::IdValue& v)
+{
+    bool ok = false;
+    const int n = v.data.toInt(&ok);
+    return ok ? n : 0;
+}
+}
+
+void MasterScore::updateExpressive(Synthesizer* synth, bool expressive, bool force)
+{
+    if (!synth) {
+        return;
+    }
+    if (!force) {
+        const SynthesizerGroup group = synthesizerState().group(u"master");
+        for (const IdValue& v : group) {
+            if (v.id == MS_EXPRESSIVE_ID && (msExpressiveValue(v) != 0) == !expressive) {
+                // The stored setting says otherwise: it wins over the request.
+                return;
+            }
+        }
+    }
+    for (Part* p : parts()) {
+        for (const auto& entry : p->instruments()) {
+            if (entry.second) {
+                entry.second->switchExpressive(this, synth, expressive, force);
+            }
+        }
+    }
+}
+
+void MasterScore::updateExpressive(Synthesizer* synth)
+{
+    bool expressive = true;
+    const SynthesizerGroup group = synthesizerState().group(u"master");
+    for (const IdValue& v : group) {
+        if (v.id == MS_EXPRESSIVE_ID) {
+            expressive = msExpressiveValue(v) != 0;
+            break;
+        }
+    }
+    updateExpressive(synth, expressive, false);
+}
+
+void MasterScore::rebuildAndUpdateExpressive(Synthesizer* synth)
+{
+    rebuildMidiMapping();
+    updateExpressive(synth);
+    rebuildMidiMapping();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <list>
+
 // The score that a score file holds, with everything its part scores share.
 
 #include <memory>
@@ -21,11 +23,11 @@
 #include "tempo.h"
 
 namespace tes::engraving {
+class Synthesizer;
 // Load and save road
 class Audio;
 // Engraving project
 class EngravingProject;
-class Automation;
 class Excerpt;
 class RepeatList;
 class TempoMap;
@@ -206,7 +208,6 @@ public:
 private:
     IFileInfoProviderPtr m_fileInfoProvider;
     std::shared_ptr<Audio> m_audio;
-    std::shared_ptr<Automation> m_automation;
 
     // Engraving project: a master score made for a modularity context (its live-object register and configuration are known before its first item), and a weak pointer to the project that owns it
 public:
@@ -234,5 +235,17 @@ public:
     //! A laid-out copy whose measures follow the playing order, without repeats, voltas, jumps
     //! and markers; the caller owns it.
     MasterScore* unrollRepeats();
+
+    // Playback: expressive sound switching of the instruments, and the pitches held by MIDI input
+public:
+    //! Switches every instrument to expressive or plain sound; unless forced, nothing when the
+    //! synthesizer's stored setting already disagrees.
+    void updateExpressive(Synthesizer* synth, bool expressive, bool force = false);
+    //! As above, with the setting the synthesizer state stores (expressive when none).
+    void updateExpressive(Synthesizer* synth);
+    void rebuildAndUpdateExpressive(Synthesizer* synth);
+    std::list<int>& activeMidiPitches() { return m_activeMidiPitches; }
+private:
+    std::list<int> m_activeMidiPitches;
 };
 }

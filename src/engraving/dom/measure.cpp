@@ -2399,3 +2399,673 @@ AccidentalVal Measure::findAccidental(Segment* seg, staff_idx_t staffIdx, int li
     return AccidentalVal::NATURAL;
 }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Drops from the palette
+// ---------------------------------------------------------------------------------------------
+
+#include "actionicon.h"
+#include "bracket.h"
+#include "bracketitem.h"
+#include "editdata.h"
+#include "fbox.h"
+#include "instrument.h"
+#include "keysig.h"
+#include "page.h"
+#include "quenor.h"
+#include "stringdata.h"
+#include "tbox.h"
+#include "tessivaview.h"
+#include "timesig.h"
+#include "vbox.h"
+
+#include "engraving/editing/editsystemlocks.h"
+
+namespace tes::engraving {
+namespace {
+// A later measure of a measure-repeat group on any staff cannot take a frame or measure in front.
+bool measureDropInsideRepeatGroup(const Measure* m)
+{
+    const Score* s = m ? m->score() : nullptr;
+    if (!s) {
+        return false;
+    }
+    for (staff_idx_t si = 0; si < s->nstaves(); ++si) {
+        if (m->measureRepeatCount(si) > 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A new frame of the kind goes in front of the measure, through undo.
+MeasureBase* measureDropInsertFrame(Measure* before, ElementType type)
+{
+    Score* s = before->score();
+    System* dummy = s->rootItem()->dummy()->system();
+    MeasureBase* box = nullptr;
+    switch (type) {
+    case ElementType::VBOX: box = Factory::createVBox(dummy);
+        break;
+    case ElementType::HBOX: box = Factory::createHBox(dummy);
+        break;
+    case ElementType::TBOX: box = Factory::createTBox(dummy);
+        break;
+    case ElementType::FBOX: box = Factory::createFBox(dummy);
+        break;
+    default: return nullptr;
+    }
+    box->setTick(before->tick());
+    box->setNext(before);
+    box->setPrev(before->prev());
+    s->undo(new InsertMeasures(box, box, true));
+    return box;
+}
+}
+
+bool Measure::canAddStringTunings(staff_idx_t staffIdx) const
+{
+    const Score* s = score();
+    if (!s || staffIdx >= s->nstaves()) {
+        return false;
+    }
+    const Staff* staff = s->staff(staffIdx);
+    if (!staff) {
+        return false;
+    }
+    if (!staff->isPrimaryStaff()) {
+        staff = staff->primaryStaff();
+        if (!staff) {
+            return false;
+        }
+        staffIdx = staff->idx();
+    }
+    const Part* part = staff->part();
+    const Instrument* instr = part ? part->instrument(tick()) : nullptr;
+    if (!instr || instr->stringData()->frettedStrings() == 0) {
+        return false;
+    }
+    for (const Segment* seg = first(); seg; seg = seg->next()) {
+        for (const EngravingItem* a : seg->annotations()) {
+            if (a && a->type() == ElementType::STRING_TUNINGS && a->staffIdx() == staffIdx) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Measure::canAddStaffTypeChange(staff_idx_t staffIdx) const
+{
+    if (isMMRest()) {
+        return false;
+    }
+    for (const EngravingItem* e : el()) {
+        if (e && e->type() == ElementType::STAFFTYPE_CHANGE && e->staffIdx() == staffIdx) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Measure::acceptDrop(EditData& data) const
+{
+    const EngravingItem* e = data.dropElement;
+    if (!e || data.track == orva::nidx || !system()) {
+        return false;
+    }
+    const staff_idx_t staffIdx = data.track / VOICES;
+    const SysStaff* sysStaff = system()->staff(staffIdx);
+    ON_ASSERT_FAILED(sysStaff) {
+        return false;
+    }
+    const orva::RectF measureRect = canvasBoundingRect();
+    const orva::RectF staffRect = sysStaff->bbox().translated(system()->canvasPos()).intersected(measureRect);
+    TessivaView* view = data.view;
+    auto answer = [view](const orva::RectF& r) {
+        if (view) {
+            view->setDropRectangle(r);
+        }
+        return true;
+    };
+    const Measure* headMeasure = isMMRest() && mmRestFirst() ? mmRestFirst() : this;
+
+    switch (e->type()) {
+    case ElementType::KEYSIG:
+    case ElementType::TIMESIG:
+    case ElementType::VOLTA:
+    case ElementType::GRADUAL_TEMPO_CHANGE:
+        return answer(data.control() ? staffRect : measureRect);
+    case ElementType::STRING_TUNINGS:
+        return canAddStringTunings(staffIdx) && answer(staffRect);
+    case ElementType::HBOX:
+    case ElementType::VBOX:
+    case ElementType::TBOX:
+    case ElementType::FBOX:
+        return !measureDropInsideRepeatGroup(headMeasure) && answer(measureRect);
+    case ElementType::LAYOUT_BREAK:
+    case ElementType::MEASURE_NUMBER:
+    case ElementType::MARKER:
+    case ElementType::JUMP:
+        return answer(measureRect);
+    case ElementType::ACTION_ICON:
+        switch (static_cast<const ActionIcon*>(e)->actionType()) {
+        case ActionIconType::VFRAME:
+        case ActionIconType::HFRAME:
+        case ActionIconType::TFRAME:
+        case ActionIconType::FFRAME:
+        case ActionIconType::MEASURE:
+            return !measureDropInsideRepeatGroup(headMeasure) && answer(measureRect);
+        case ActionIconType::STAFF_TYPE_CHANGE:
+            return canAddStaffTypeChange(staffIdx) && answer(staffRect);
+        case ActionIconType::SYSTEM_LOCK: {
+            const LayoutMode mode = score()->layoutMode();
+            if (mode != LayoutMode::PAGE && mode != LayoutMode::SYSTEM) {
+                return false;
+            }
+            orva::RectF r = measureRect;
+            r.setLeft(r.left() - x());
+            return answer(r);
+        }
+        default:
+            return false;
+        }
+    case ElementType::BAR_LINE:
+    case ElementType::CLEF:
+    case ElementType::SYMBOL:
+    case ElementType::MEASURE_REPEAT:
+    case ElementType::STAFFTYPE_CHANGE:
+    case ElementType::SPACER:
+    case ElementType::IMAGE:
+    case ElementType::MEASURE:
+    case ElementType::BRACKET:
+        return answer(staffRect);
+    default:
+        return false;
+    }
+}
+
+namespace {
+// The gap of a fixed spacer: the room down to the next shown staff, the next system of the page
+// or the page's bottom margin, less the staff's own height.
+Spatium measureDropFixedSpacerGap(const Measure* m, staff_idx_t staffIdx)
+{
+    const double sp = m->spatium();
+    const System* sys = m->system();
+    const Staff* staff = m->score()->staff(staffIdx);
+    if (!sys || !staff || sp <= 0.0) {
+        return Spatium(10.0);
+    }
+    const double y = sys->staffYpage(staffIdx);
+    double distance = 0.0;
+    const size_t next = sys->nextVisibleStaff(staffIdx);
+    if (next != orva::nidx) {
+        distance = sys->staffYpage(next) - y;
+    } else {
+        const std::vector<System*>& systems = m->score()->systems();
+        auto it = std::find(systems.begin(), systems.end(), sys);
+        if (it == systems.end()) {
+            return Spatium(10.0);
+        }
+        ++it;
+        if (it == systems.end()) {
+            const Page* page = sys->page();
+            if (!page) {
+                return Spatium(10.0);
+            }
+            distance = page->ldata()->bbox().height() - page->bm() - y;
+        } else if ((*it)->page() == sys->page()) {
+            distance = (*it)->staffYpage(0) - y;
+        } else {
+            return Spatium(10.0);
+        }
+    }
+    distance -= staff->staffHeight(m->tick());
+    return Spatium(distance / sp);
+}
+}
+
+EngravingItem* Measure::drop(EditData& data)
+{
+    EngravingItem* e = data.dropElement;
+    if (!e) {
+        return nullptr;
+    }
+    if (data.track == orva::nidx) {
+        delete e;
+        return nullptr;
+    }
+    Score* s = score();
+    const staff_idx_t staffIdx = data.track / VOICES;
+    Staff* staff = s->staff(staffIdx);
+    const bool control = data.control();
+
+    switch (e->type()) {
+    case ElementType::LAYOUT_BREAK: {
+        LayoutBreak* lb = static_cast<LayoutBreak*>(e);
+        Measure* target = isMMRest() && mmRestLast() ? mmRestLast() : this;
+        const bool present = (lb->isPageBreak() && target->pageBreak()) || (lb->isLineBreak() && target->lineBreak())
+                             || (lb->isSectionBreak() && target->sectionBreak()) || (lb->isNoBreak() && target->noBreak());
+        if (present) {
+            delete lb;
+            target->cleanupLayoutBreaks(true);
+            return nullptr;
+        }
+        if (lb->isPageBreak() || lb->isLineBreak()) {
+            target->setLineBreak(false);
+            target->setPageBreak(false);
+        } else if (lb->isSectionBreak()) {
+            target->setLineBreak(false);
+            target->setSectionBreak(false);
+        } else {
+            target->setLineBreak(false);
+            target->setPageBreak(false);
+            target->setNoBreak(false);
+        }
+        lb->setTrack(0);
+        lb->setParent(target);
+        s->undoAddElement(lb);
+        target->cleanupLayoutBreaks(true);
+        return lb;
+    }
+    case ElementType::MEASURE_NUMBER:
+        undoChangeProperty(Pid::MEASURE_NUMBER_MODE, static_cast<int>(MeasureNumberMode::SHOW));
+        delete e;
+        return nullptr;
+    case ElementType::BAR_LINE:
+        return dropBarLine(data);
+    case ElementType::CLEF:
+        if (staff) {
+            s->undoChangeClef(staff, this, static_cast<Clef*>(e)->clefType(), false, nullptr);
+        }
+        delete e;
+        return nullptr;
+    case ElementType::KEYSIG: {
+        const KeySigEvent ev = static_cast<KeySig*>(e)->keySigEvent();
+        delete e;
+        if (control) {
+            if (staff) {
+                s->undoChangeKeySig(staff, tick(), ev);
+            }
+        } else {
+            for (staff_idx_t si = 0; si < s->nstaves(); ++si) {
+                s->undoChangeKeySig(s->staff(si), tick(), ev);
+            }
+        }
+        return nullptr;
+    }
+    case ElementType::TIMESIG:
+        s->cmdAddTimeSig(this, staffIdx, static_cast<TimeSig*>(e), control);
+        return nullptr;
+    case ElementType::MEASURE_REPEAT:
+        // Turning measures into a measure repeat is not an edit this score offers yet.
+        LOGD() << "Measure: cannot drop " << e->typeName() << " here";
+        delete e;
+        return nullptr;
+    case ElementType::MARKER:
+    case ElementType::JUMP:
+        e->setParent(this);
+        e->setTrack(0);
+        s->undoAddElement(e);
+        return e;
+    case ElementType::STRING_TUNINGS: {
+        Staff* target = staff && !staff->isPrimaryStaff() ? staff->primaryStaff() : staff;
+        Segment* seg = first(SegmentType::ChordRest | SegmentType::TimeTick);
+        if (!target || !seg) {
+            delete e;
+            return nullptr;
+        }
+        e->setParent(seg);
+        e->setTrack(target->idx() * VOICES);
+        s->undoAddElement(e);
+        return e;
+    }
+    case ElementType::STAFFTYPE_CHANGE:
+        e->setParent(this);
+        e->setTrack((data.track / VOICES) * VOICES);
+        s->undoAddElement(e);
+        return nullptr;
+    case ElementType::SPACER: {
+        Spacer* spacer = static_cast<Spacer*>(e);
+        spacer->setTrack((data.track / VOICES) * VOICES);
+        spacer->setParent(this);
+        if (spacer->spacerType() == SpacerType::FIXED) {
+            spacer->setGap(measureDropFixedSpacerGap(this, staffIdx));
+        }
+        s->undoAddElement(spacer);
+        triggerLayout();
+        return spacer;
+    }
+    case ElementType::BRACKET: {
+        size_t level = 0;
+        for (staff_idx_t j = 0; j <= staffIdx && j < s->nstaves(); ++j) {
+            for (const BracketItem* bi : s->staff(j)->brackets()) {
+                if (bi && bi->bracketType() != BracketType::NO_BRACKET && bi->bracketSpan() > 0
+                    && j + size_t(bi->bracketSpan()) - 1 >= staffIdx) {
+                    ++level;
+                }
+            }
+        }
+        const Selection& sel = s->selection();
+        const size_t span = sel.isRange() ? sel.staffEnd() - sel.staffStart() : 1;
+        const BracketType type = static_cast<Bracket*>(e)->bracketType();
+        delete e;
+        if (staff) {
+            s->undoAddBracket(staff, level, type, span);
+        }
+        return nullptr;
+    }
+    case ElementType::HBOX:
+    case ElementType::VBOX:
+    case ElementType::TBOX:
+    case ElementType::FBOX: {
+        Measure* before = isMMRest() && mmRestFirst() ? mmRestFirst() : this;
+        MeasureBase* box = static_cast<MeasureBase*>(e);
+        box->setTick(before->tick());
+        box->setNext(before);
+        box->setPrev(before->prev());
+        s->undo(new InsertMeasures(box, box, true));
+        return box;
+    }
+    case ElementType::ACTION_ICON: {
+        switch (static_cast<ActionIcon*>(e)->actionType()) {
+        case ActionIconType::VFRAME:
+            return measureDropInsertFrame(this, ElementType::VBOX);
+        case ActionIconType::HFRAME:
+            return measureDropInsertFrame(this, ElementType::HBOX);
+        case ActionIconType::TFRAME:
+            return measureDropInsertFrame(this, ElementType::TBOX);
+        case ActionIconType::FFRAME:
+            return measureDropInsertFrame(this, ElementType::FBOX);
+        case ActionIconType::STAFF_TYPE_CHANGE:
+            if (canAddStaffTypeChange(staffIdx)) {
+                StaffTypeChange* stc = Factory::createStaffTypeChange(this);
+                stc->setParent(this);
+                stc->setTrack((data.track / VOICES) * VOICES);
+                s->undoAddElement(stc);
+            }
+            return nullptr;
+        case ActionIconType::MEASURE: {
+            Score::InsertMeasureOptions o;
+            o.leaveEmpty = false;
+            o.moveHeaderItems = true;
+            o.deselectAfter = true;
+            o.boxToAllParts = true;
+            o.moveStaffTypeChanges = true;
+            o.keepPreviousEnd = false;
+            s->masterScore()->insertMeasure(this, o);
+            return nullptr;
+        }
+        case ActionIconType::SYSTEM_LOCK:
+            if (system()) {
+                EditSystemLocks::makeIntoSystem(s, system()->first(), this);
+            }
+            return nullptr;
+        default:
+            return nullptr;
+        }
+    }
+    default:
+        LOGD() << "Measure: cannot drop " << e->typeName() << " here";
+        delete e;
+        return nullptr;
+    }
+}
+
+EngravingItem* Measure::dropBarLine(EditData& data)
+{
+    Score* s = score();
+    BarLine* bl = static_cast<BarLine*>(data.dropElement);
+    const staff_idx_t staffIdx = data.track / VOICES;
+    if (bl->playCount() != -1) {
+        undoChangeProperty(Pid::REPEAT_COUNT, bl->playCount());
+    }
+    auto barLineOnTargetStaff = [&](Segment* seg) -> BarLine* {
+        EngravingItem* t = seg ? seg->element(staffIdx * VOICES) : nullptr;
+        return t && t->isBarLine() ? static_cast<BarLine*>(t) : nullptr;
+    };
+    if ((bl->spanFrom() != 0 && bl->spanTo() != 0) || data.control()) {
+        Segment* seg = undoGetSegmentR(SegmentType::EndBarLine, ticks());
+        BarLine* target = barLineOnTargetStaff(seg);
+        return target ? target->drop(data) : nullptr;
+    }
+    auto refuse = [] {
+        Quenor::_error = TsError::CANNOT_SPLIT_MEASURE_REPEAT;
+        Quenor::_errorIsWarning = false;
+        return nullptr;
+    };
+    switch (bl->barLineType()) {
+    case BarLineType::END_START_REPEAT: {
+        Measure* m = isMMRest() && mmRestLast() ? mmRestLast() : this;
+        for (staff_idx_t si = 0; si < s->nstaves(); ++si) {
+            if (m->isMeasureRepeatGroupWithNextM(si)) {
+                return refuse();
+            }
+        }
+        for (Score* sc : s->scoreList()) {
+            Measure* lm = sc->tick2measure(m->tick());
+            if (!lm) {
+                continue;
+            }
+            lm->undoChangeProperty(Pid::REPEAT_END, true);
+            if (Measure* nm = lm->nextMeasure()) {
+                nm->undoChangeProperty(Pid::REPEAT_START, true);
+            }
+        }
+        return nullptr;
+    }
+    case BarLineType::END_REPEAT: {
+        Measure* m = isMMRest() && mmRestLast() ? mmRestLast() : this;
+        const Measure* nm = m->nextMeasure();
+        for (staff_idx_t si = 0; si < s->nstaves(); ++si) {
+            const int c = m->measureRepeatCount(si);
+            if (c > 0 && nm && nm->measureRepeatCount(si) == c + 1) {
+                return refuse();
+            }
+        }
+        for (Score* sc : s->scoreList()) {
+            if (Measure* lm = sc->tick2measure(m->tick())) {
+                lm->undoChangeProperty(Pid::REPEAT_END, true);
+            }
+        }
+        s->undoUpdatePlayCountText(m);
+        return nullptr;
+    }
+    case BarLineType::START_REPEAT: {
+        Measure* m = isMMRest() && mmRestFirst() ? mmRestFirst() : this;
+        if (measureDropInsideRepeatGroup(m)) {
+            return refuse();
+        }
+        for (Score* sc : s->scoreList()) {
+            if (Measure* lm = sc->tick2measure(m->tick())) {
+                lm->undoChangeProperty(Pid::REPEAT_START, true);
+            }
+        }
+        return nullptr;
+    }
+    default: {
+        Segment* seg = undoGetSegmentR(SegmentType::EndBarLine, ticks());
+        for (staff_idx_t si = 0; si < s->nstaves(); ++si) {
+            if (seg->element(si * VOICES)) {
+                continue;
+            }
+            BarLine* nb = Factory::createBarLine(seg);
+            nb->setParent(seg);
+            nb->setTrack(si * VOICES);
+            undoAddElement(nb);
+        }
+        BarLine* target = barLineOnTargetStaff(seg);
+        return target ? target->drop(data) : nullptr;
+    }
+    }
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Staves and voices through undo
+// ---------------------------------------------------------------------------------------------
+
+#include "engraving/editing/editstaff.h"
+#include "engraving/editing/editmeasures.h"
+
+namespace tes::engraving {
+namespace {
+// Rests filling len from the tick on the track, through undo; a full-measure rest when allowed.
+void measureStavesAddRests(Score* score, Measure* m, track_idx_t track, const Fraction& tick, const Fraction& len,
+                           bool fullMeasure)
+{
+    if (fullMeasure) {
+        Rest* rest = Factory::createRest(score->rootItem()->dummy()->segment());
+        rest->setDurationType(TDuration(DurationType::V_MEASURE));
+        rest->setTicks(len);
+        rest->setTrack(track);
+        score->undoAddCR(rest, m, tick);
+        return;
+    }
+    Fraction at = tick;
+    for (const TDuration& d : toDurationList(len, false)) {
+        Rest* rest = Factory::createRest(score->rootItem()->dummy()->segment());
+        rest->setDurationType(d);
+        rest->setTicks(d.fraction());
+        rest->setTrack(track);
+        score->undoAddCR(rest, m, at);
+        at += d.fraction();
+    }
+}
+
+void measureStavesRemove(Score* score, EngravingItem* e)
+{
+    e->undoUnlink();
+    score->doUndoRemoveElement(e);
+}
+}
+
+void Measure::cmdRemoveStaves(staff_idx_t sStaff, staff_idx_t eStaff)
+{
+    Score* s = score();
+    const track_idx_t sTrack = sStaff * VOICES;
+    const track_idx_t eTrack = eStaff * VOICES;
+    for (Segment* seg = first(); seg; seg = seg->next()) {
+        if (sStaff < eStaff) {
+            for (track_idx_t track = eTrack; track > sTrack; --track) {
+                if (EngravingItem* e = seg->element(track - 1)) {
+                    measureStavesRemove(s, e);
+                }
+            }
+        }
+        const std::vector<EngravingItem*> annotations = seg->annotations();
+        for (EngravingItem* a : annotations) {
+            if (allowRemoveWhenRemovingStaves(a, sStaff, eStaff)) {
+                measureStavesRemove(s, a);
+            }
+        }
+    }
+    const std::vector<EngravingItem*> items(el().begin(), el().end());
+    for (EngravingItem* e : items) {
+        if (e->track() != orva::nidx && allowRemoveWhenRemovingStaves(e, sStaff, eStaff)) {
+            measureStavesRemove(s, e);
+        }
+    }
+    s->undo(new RemoveStaves(this, sStaff, eStaff));
+    for (staff_idx_t i = eStaff; i > sStaff; --i) {
+        MStaff* ms = mstaff(i - 1);
+        if (ms) {
+            s->undo(new RemoveMStaff(this, ms, int(i - 1)));
+        }
+    }
+    s->undoUpdatePlayCountText(this);
+}
+
+void Measure::cmdAddStaves(staff_idx_t sStaff, staff_idx_t eStaff, bool createRest)
+{
+    Score* s = score();
+    s->undo(new InsertStaves(this, sStaff, eStaff));
+    Segment* ts = findSegment(SegmentType::TimeSig, tick());
+    Segment* bs = findSegmentR(SegmentType::EndBarLine, ticks());
+
+    for (staff_idx_t i = sStaff; i < eStaff; ++i) {
+        const Staff* staff = s->staff(i);
+        MStaff* ms = new MStaff();
+        StaffLines* lines = Factory::createStaffLines(this);
+        lines->setTrack(i * VOICES);
+        lines->setParent(this);
+        lines->setVisible(!(staff && staff->isLinesInvisible(tick())));
+        ms->setLines(lines);
+        s->undo(new InsertMStaff(this, ms, i));
+    }
+    if (!createRest && !ts) {
+        return;
+    }
+    // Linked staves get their contents through the linking of the first of them.
+    std::vector<staff_idx_t> fill;
+    for (staff_idx_t i = sStaff; i < eStaff; ++i) {
+        const Staff* staff = s->staff(i);
+        bool linkedToFilled = false;
+        if (staff && staff->links()) {
+            for (staff_idx_t j : fill) {
+                const Staff* other = s->staff(j);
+                for (const Staff* l : staff->staffList()) {
+                    linkedToFilled = linkedToFilled || (l == other && l != staff);
+                }
+            }
+        }
+        if (!linkedToFilled) {
+            fill.push_back(i);
+        }
+    }
+    const track_idx_t recordTracks = mstaves().size() * VOICES;
+    for (staff_idx_t i : fill) {
+        if (createRest) {
+            measureStavesAddRests(s, this, i * VOICES, tick(), ticks(), ticks() == timesig());
+        }
+        if (ts) {
+            TimeSig* found = nullptr;
+            for (track_idx_t t = 0; t < recordTracks && !found; ++t) {
+                if (EngravingItem* e = ts->element(t); e && e->isTimeSig()) {
+                    found = static_cast<TimeSig*>(e);
+                }
+            }
+            std::unique_ptr<TimeSig> temporary;
+            if (!found) {
+                temporary.reset(Factory::createTimeSig(s->rootItem()->dummy()->segment()));
+                temporary->setSig(timesig());
+                found = temporary.get();
+            }
+            // A local signature (stretched) belongs to its own staff only.
+            if (found->stretch().numerator() == found->stretch().denominator()) {
+                TimeSig* copy = Factory::copyTimeSig(*found);
+                copy->setTrack(i * VOICES);
+                copy->setParent(ts);
+                copy->setSig(found->sig(), found->timeSigType());
+                s->undoAddElement(copy);
+            }
+        }
+        if (bs) {
+            BarLine* src = nullptr;
+            for (track_idx_t t = 0; t < recordTracks && !src; ++t) {
+                if (EngravingItem* e = bs->element(t); e && e->isBarLine() && !e->generated()) {
+                    src = static_cast<BarLine*>(e);
+                }
+            }
+            if (src) {
+                BarLine* copy = Factory::copyBarLine(*src);
+                const Staff* staff = s->staff(i);
+                copy->setSpanStaff(staff ? staff->barLineSpan() : false);
+                copy->setTrack(i * VOICES);
+                copy->setParent(bs);
+                copy->setGenerated(false);
+                s->undoAddElement(copy);
+            }
+        }
+    }
+}
+
+void Measure::createVoice(track_idx_t track)
+{
+    Segment* seg = first(SegmentType::ChordRest);
+    if (!seg || seg->segmentType() != SegmentType::ChordRest || seg->element(track)) {
+        return;
+    }
+    measureStavesAddRests(score(), this, track, seg->tick(), ticks(), true);
+}
+}

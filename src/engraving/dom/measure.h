@@ -133,6 +133,12 @@ public:
     void sortStaves(std::vector<staff_idx_t>& dst);
     void exchangeVoice(track_idx_t strack, track_idx_t dtrack, staff_idx_t staffIdx);
     bool hasVoice(track_idx_t track) const;
+    // Staves (undoable forms): the records and slots of the staves first .. end - 1 with their
+    // items; added staves get rests when asked, and the measure's time signature and end bar line
+    void cmdAddStaves(staff_idx_t sStaff, staff_idx_t eStaff, bool createRest);
+    void cmdRemoveStaves(staff_idx_t sStaff, staff_idx_t eStaff);
+    //! A full-measure rest on the track when the measure's first chord-rest column has nothing there.
+    void createVoice(track_idx_t track);
 
     // Voices
     //! Whether voices 2 to 4 of the staff hold something from stick for len.
@@ -284,6 +290,19 @@ public:
     bool isMeasureRepeatGroup(staff_idx_t staffIdx) const { return measureRepeatCount(staffIdx) > 0; }
     bool isMeasureRepeatGroupWithPrevM(staff_idx_t staffIdx) const { return measureRepeatCount(staffIdx) > 1; }
     bool isMeasureRepeatGroupWithNextM(staff_idx_t staffIdx) const;
+
+    // Drops from the palette: what the measure accepts at the target staff and what a drop does
+    //! Whether a string-tunings item may go on the staff (its primary staff): fretted strings and
+    //! none there yet.
+    bool canAddStringTunings(staff_idx_t staffIdx) const;
+    //! Whether a staff-type change may go on the staff: not on a multimeasure rest, one per staff.
+    bool canAddStaffTypeChange(staff_idx_t staffIdx) const;
+    bool acceptDrop(EditData& data) const override;
+    //! Performs the drop through undo; the item that stays in the score, or null.
+    EngravingItem* drop(EditData& data) override;
+private:
+    EngravingItem* dropBarLine(EditData& data);
+public:
 
     //! The next or previous item to visit on a staff in keyboard navigation.
     EngravingItem* nextElementStaff(size_t staffIdx, EngravingItem* fromItem);

@@ -24,7 +24,7 @@ bool Quenor::saveTemplateMode = false;
 // Layout: systems keep their natural width while set
 bool Quenor::noHorizontalStretch = false;
 // Painting
-bool Quenor::pdfPrinting = false;
+thread_local bool Quenor::pdfPrinting = false;
 bool Quenor::svgPrinting = false;
 bool Quenor::warnPitchRange = true;
 int Quenor::_hRaster = 2;

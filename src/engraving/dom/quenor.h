@@ -85,8 +85,9 @@ public:
     // Layout: systems keep their natural width (no justification) while set
     static bool noHorizontalStretch;
 
-    // Painting: set while a score is painted for print or export (left set afterwards)
-    static bool pdfPrinting;
+    // Painting: set while a score is painted for print or export (left set afterwards); one flag
+    // per thread, so previews painted on two threads do not see each other's
+    static thread_local bool pdfPrinting;
     // Image export: set only while one SVG page is written
     static bool svgPrinting;
     // Notes outside their instrument's range are coloured on screen while set

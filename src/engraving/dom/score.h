@@ -1056,4 +1056,8 @@ orva::RectF handleRect(const orva::PointF& p);
 //! inside its measure; null at the end of the score.
 Segment* nextSeg1(Segment* s);
 Segment* prevSeg1(Segment* s);
+// Score tick lookups: the top note of the next / previous chord on the note's staff, its own
+// voice first (segment.cpp); null when there is none
+Note* nextChordNote(Note* note);
+Note* prevChordNote(Note* note);
 }

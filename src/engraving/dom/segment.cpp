@@ -26,6 +26,12 @@
 #include "system.h"
 #include "timesig.h"
 #include "tuplet.h"
+#include "soundflag.h"
+#include "stafftext.h"
+#include "spannersegment.h"
+#include "select.h"
+#include "harmony.h"
+#include "fretdiagram.h"
 
 using namespace tes::engraving;
 
@@ -1706,14 +1712,379 @@ EngravingItem* Segment::prevAnnotation(const EngravingItem* e) const
 
 // The walks across segments follow the selection, which comes with the
 // score's navigation commands.
-EngravingItem* Segment::nextElement(size_t)
+namespace {
+// The item navigated from: the selection's single item, else the first (next) or last (prev) of
+// its list.
+EngravingItem* segmentNavFrom(const Score* sc, bool forward)
 {
+    const Selection& sel = sc->selection();
+    if (EngravingItem* e = sel.element()) {
+        return e;
+    }
+    const std::vector<EngravingItem*>& list = sel.elements();
+    if (list.empty()) {
+        return nullptr;
+    }
+    return forward ? list.front() : list.back();
+}
+
+// An item that sits in a segment's annotation list.
+bool segmentNavIsAnnotation(const EngravingItem* e)
+{
+    const EngravingObject* p = e ? e->explicitParent() : nullptr;
+    if (!p || !p->isSegment()) {
+        return false;
+    }
+    const std::vector<EngravingItem*>& a = static_cast<const Segment*>(p)->annotations();
+    return std::find(a.begin(), a.end(), e) != a.end();
+}
+
+bool segmentNavIsTieLike(const EngravingItem* e, bool forward)
+{
+    switch (e->type()) {
+    case ElementType::TIE_SEGMENT:
+    case ElementType::LAISSEZ_VIB_SEGMENT:
+    case ElementType::PARTIAL_TIE_SEGMENT:
+    case ElementType::GLISSANDO_SEGMENT:
+        return true;
+    case ElementType::GUITAR_BEND_SEGMENT:
+        return forward;
+    case ElementType::NOTELINE_SEGMENT:
+        return !forward;
+    default:
+        return false;
+    }
+}
+
+// A fret diagram that carries a chord symbol hands over to the chord symbol.
+EngravingItem* segmentNavAdjust(EngravingItem* e)
+{
+    if (e && e->type() == ElementType::FRET_DIAGRAM) {
+        if (Harmony* h = static_cast<FretDiagram*>(e)->harmony()) {
+            return h;
+        }
+    }
+    return e;
+}
+
+Segment* segmentNavSegmentOf(EngravingItem* e)
+{
+    for (EngravingObject* p = e; p; p = p->explicitParent()) {
+        if (p->isSegment()) {
+            return static_cast<Segment*>(p);
+        }
+    }
     return nullptr;
 }
 
-EngravingItem* Segment::prevElement(size_t)
+EngravingItem* segmentNavFirstSpannerSegment(const Segment* s, staff_idx_t staffIdx)
 {
+    Spanner* sp = s->firstSpanner(staffIdx);
+    return sp && !sp->spannerSegments().empty() ? sp->spannerSegments().front() : nullptr;
+}
+
+EngravingItem* segmentNavLastSpannerSegment(const Segment* s, staff_idx_t staffIdx)
+{
+    Spanner* sp = s->lastSpanner(staffIdx);
+    return sp && !sp->spannerSegments().empty() ? sp->spannerSegments().back() : nullptr;
+}
+
+// The item navigation starts from: a note's or rest's own item, a chord's note, else the item.
+EngravingItem* segmentNavStart(EngravingItem* e)
+{
+    EngravingObject* p = e->explicitParent();
+    if (p && (p->isNote() || p->isRest())) {
+        return static_cast<EngravingItem*>(p);
+    }
+    if (p && p->isChord()) {
+        return e->isNote() ? e : static_cast<EngravingItem*>(p);
+    }
+    return e;
+}
+
+bool segmentNavIsFrame(const MeasureBase* mb)
+{
+    return mb && mb->isBox();
+}
+
+// The last filled slot on the staff, searched from the last track down, as the walk backwards
+// lands on it.
+EngravingItem* segmentNavLastOnStaff(const Segment* s, staff_idx_t staffIdx, track_idx_t tracks)
+{
+    for (track_idx_t t = tracks; t > 0; --t) {
+        EngravingItem* e = s->element(t - 1);
+        if (e && e->staffIdx() == staffIdx) {
+            return e;
+        }
+    }
     return nullptr;
+}
+
+// What a walk backwards answers for an item found: the last thing drawn before its column.
+EngravingItem* segmentNavBefore(EngravingItem* x)
+{
+    if (!x) {
+        return nullptr;
+    }
+    if (x->isChordRest()) {
+        return static_cast<ChordRest*>(x)->lastElementBeforeSegment();
+    }
+    if (x->isNote()) {
+        return static_cast<Note*>(x)->chord()->lastElementBeforeSegment();
+    }
+    return x;
+}
+}
+
+EngravingItem* Segment::nextElement(size_t staffIdx)
+{
+    Score* sc = score();
+    EngravingItem* e = sc ? segmentNavFrom(sc, true) : nullptr;
+    if (!e) {
+        return nullptr;
+    }
+
+    // From an annotation: the next one here, a spanner starting here, then the columns after.
+    if (segmentNavIsAnnotation(e)) {
+        if (e->explicitParent() == this && e != m_annotations.back()) {
+            if (EngravingItem* n = nextAnnotation(e)) {
+                return segmentNavAdjust(n);
+            }
+        }
+        if (EngravingItem* ss = segmentNavFirstSpannerSegment(this, staffIdx)) {
+            return ss;
+        }
+        for (Segment* s = next1MMenabled(); s; s = s->next1MMenabled()) {
+            if (!s->isType(SegmentType::TimeTick)) {
+                if (EngravingItem* f = s->firstElementOfSegment(staffIdx)) {
+                    return f;
+                }
+            }
+            if (EngravingItem* a = s->firstAnnotation(staffIdx)) {
+                return segmentNavAdjust(a);
+            }
+        }
+        return nullptr;
+    }
+
+    if (e->isSegment()) {
+        if (EngravingItem* a = firstAnnotation(staffIdx)) {
+            return segmentNavAdjust(a);
+        }
+        if (EngravingItem* ss = segmentNavFirstSpannerSegment(this, staffIdx)) {
+            return ss;
+        }
+        for (Segment* s = next1MMenabled(); s; s = s->next1MMenabled()) {
+            if (EngravingItem* a = s->firstAnnotation(staffIdx)) {
+                return segmentNavAdjust(a);
+            }
+            if (!s->isType(SegmentType::TimeTick)) {
+                if (EngravingItem* f = s->firstElementOfSegment(staffIdx)) {
+                    return f;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    EngravingItem* start = nullptr;
+    Segment* seg = nullptr;
+    if (segmentNavIsTieLike(e, true)) {
+        // A tie's way on starts at the note it leaves.
+        const Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+        start = sp ? sp->startElement() : nullptr;
+        seg = start ? segmentNavSegmentOf(start) : nullptr;
+    } else {
+        start = segmentNavStart(e);
+        seg = segmentNavSegmentOf(start);
+    }
+    if (!start || !seg) {
+        return nullptr;
+    }
+    if (EngravingItem* r = seg->nextElementOfSegment(start, staffIdx)) {
+        return r;
+    }
+    if (!m_annotations.empty()) {
+        if (EngravingItem* a = seg->firstAnnotation(staffIdx)) {
+            if (a->type() == ElementType::STAFF_TEXT && static_cast<StaffText*>(a)->hasSoundFlag()) {
+                return static_cast<EngravingItem*>(static_cast<StaffText*>(a)->soundFlag());
+            }
+            return segmentNavAdjust(a);
+        }
+    }
+    if (EngravingItem* ss = segmentNavFirstSpannerSegment(this, staffIdx)) {
+        return ss;
+    }
+
+    bool crossed = false;
+    for (Segment* s = seg->next1MMenabled(); s; s = s->next1MMenabled()) {
+        if (s->isType(SegmentType::TimeTick)) {
+            if (EngravingItem* a = s->firstAnnotation(staffIdx)) {
+                return segmentNavAdjust(a);
+            }
+            if (EngravingItem* ss = segmentNavFirstSpannerSegment(s, staffIdx)) {
+                return ss;
+            }
+            continue;
+        }
+        if (!crossed && s->measure() != measure()) {
+            crossed = true;
+            MeasureBase* nmb = measure() ? measure()->nextMM() : nullptr;
+            if (nmb && s->measure() != nmb) {
+                // A frame lies between the two measures.
+                return nmb;
+            }
+            if (nmb && !nmb->el().empty()) {
+                EngravingItem* f = nmb->el().front();
+                if ((f->isTextBase() && f->staffIdx() == e->staffIdx())
+                    || (f->type() == ElementType::LAYOUT_BREAK && e->staffIdx() == 0)) {
+                    return f;
+                }
+            }
+        }
+        if (EngravingItem* f = s->firstElementOfSegment(staffIdx)) {
+            return f;
+        }
+        if (EngravingItem* a = s->firstAnnotation(staffIdx)) {
+            return segmentNavAdjust(a);
+        }
+    }
+    MeasureBase* after = measure() ? measure()->next() : nullptr;
+    if (segmentNavIsFrame(after)) {
+        return after;
+    }
+    return sc->lastElement(true);
+}
+
+EngravingItem* Segment::prevElement(size_t staffIdx)
+{
+    Score* sc = score();
+    EngravingItem* e = sc ? segmentNavFrom(sc, false) : nullptr;
+    if (!e) {
+        return nullptr;
+    }
+    const track_idx_t tracks = sc->ntracks();
+
+    if (e->type() == ElementType::STAFF_TEXT && static_cast<StaffText*>(e)->hasSoundFlag()) {
+        return static_cast<EngravingItem*>(static_cast<StaffText*>(e)->soundFlag());
+    }
+    if (segmentNavIsAnnotation(e)) {
+        if (e->explicitParent() == this && e != m_annotations.front()) {
+            if (EngravingItem* p = prevAnnotation(e)) {
+                return p;
+            }
+        }
+        Segment* before = prev();
+        if (!before && measure() && measure()->prevMeasure()) {
+            before = measure()->prevMeasure()->last();
+        }
+        if (before) {
+            if (EngravingItem* ss = segmentNavLastSpannerSegment(before, staffIdx)) {
+                return ss;
+            }
+        }
+        if (!isChordRestType()) {
+            if (EngravingItem* l = lastElementOfSegment(staffIdx)) {
+                return l;
+            }
+            if (isType(SegmentType::TimeTick)) {
+                Segment* p = prev1MMenabled();
+                return p ? p->lastElementOfSegment(staffIdx) : nullptr;
+            }
+            return nullptr;
+        }
+        if (EngravingItem* x = segmentNavLastOnStaff(this, staffIdx, tracks)) {
+            return segmentNavBefore(x);
+        }
+        for (Segment* s = prev1MMenabled(); s; s = s->prev1MMenabled()) {
+            if (EngravingItem* a = s->lastAnnotation(staffIdx)) {
+                return a;
+            }
+            if (EngravingItem* x = segmentNavLastOnStaff(s, staffIdx, tracks)) {
+                return segmentNavBefore(x);
+            }
+        }
+        return nullptr;
+    }
+
+    Segment* seg = this;
+    EngravingItem* start = nullptr;
+    if (segmentNavIsTieLike(e, false)) {
+        const Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+        start = sp ? sp->startElement() : nullptr;
+        seg = sp ? sp->startSegment() : nullptr;
+        if (!start || !seg) {
+            return nullptr;
+        }
+    } else if (e->type() == ElementType::ARPEGGIO || e->type() == ElementType::CHORD_BRACKET
+               || e->type() == ElementType::TREMOLO_TWOCHORD || e->type() == ElementType::TREMOLO_SINGLECHORD) {
+        EngravingItem* c = element(e->track());
+        return c && c->isChord() ? static_cast<Chord*>(c)->prevElement() : nullptr;
+    } else {
+        start = segmentNavStart(e);
+    }
+    if (EngravingItem* r = seg->prevElementOfSegment(start, staffIdx)) {
+        return segmentNavBefore(r);
+    }
+
+    for (Segment* s = seg->prev1MMenabled(); s; s = s->prev1MMenabled()) {
+        if (s->isType(SegmentType::TimeTick)) {
+            if (EngravingItem* ss = segmentNavFirstSpannerSegment(s, staffIdx)) {
+                return ss;
+            }
+            if (EngravingItem* a = s->lastAnnotation(staffIdx)) {
+                return a;
+            }
+            continue;
+        }
+        if (s->measure() != seg->measure()) {
+            Measure* own = seg->measure();
+            if (own && !own->el().empty()) {
+                EngravingItem* l = own->el().back();
+                if ((l->isTextBase() && l->staffIdx() == e->staffIdx())
+                    || (l->type() == ElementType::LAYOUT_BREAK && e->staffIdx() == 0)) {
+                    return l;
+                }
+            }
+            MeasureBase* pmb = own ? own->prevMM() : nullptr;
+            if (pmb && s->measure() != pmb) {
+                // A frame lies between the two measures.
+                return pmb;
+            }
+        }
+        if (EngravingItem* a = s->lastAnnotation(staffIdx)) {
+            return a;
+        }
+        Segment* found = s;
+        EngravingItem* x = s->lastElementOfSegment(staffIdx);
+        for (Segment* t = s; !x && t; t = t->prev1MMenabled()) {
+            found = t;
+            x = t->lastAnnotation(staffIdx);
+            if (!x) {
+                x = t->lastElementOfSegment(staffIdx);
+            }
+        }
+        if (!x) {
+            break;
+        }
+        if (!found->isChordRestType()) {
+            if (EngravingItem* l = found->lastElementOfSegment(staffIdx)) {
+                return l;
+            }
+        }
+        if (EngravingItem* ss = segmentNavFirstSpannerSegment(found, staffIdx)) {
+            return ss;
+        }
+        if (EngravingItem* a = found->lastAnnotation(staffIdx)) {
+            return a;
+        }
+        return segmentNavBefore(x);
+    }
+    MeasureBase* before = measure() ? measure()->prev() : nullptr;
+    if (segmentNavIsFrame(before)) {
+        return before;
+    }
+    return sc->firstElement(true);
 }
 
 double Segment::elementsTopOffsetFromSkyline(staff_idx_t staffIdx) const
@@ -1801,4 +2172,133 @@ EngravingItem* Segment::lastInPrevSegments(staff_idx_t staffIdx) const
         }
     }
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spanners starting here, the writer's anchor test, and neighbouring chord notes
+// ---------------------------------------------------------------------------------------------
+
+#include "spanner.h"
+#include "spannermap.h"
+
+namespace tes::engraving {
+namespace {
+bool segmentSpannerStartsHere(const Segment* seg, const Spanner* sp, staff_idx_t staffIdx)
+{
+    if (!sp || sp->spannerSegments().empty() || !sp->startElement() || sp->startSegment() != seg) {
+        return false;
+    }
+    const EngravingItem* se = sp->startElement();
+    return se->staffIdx() == staffIdx || (staffIdx == 0 && se->isMeasure());
+}
+}
+
+Spanner* Segment::firstSpanner(staff_idx_t staffIdx) const
+{
+    const Score* s = score();
+    if (!s) {
+        return nullptr;
+    }
+    const auto range = s->spannerMap().map().equal_range(tick().ticks());
+    for (auto it = range.first; it != range.second; ++it) {
+        if (segmentSpannerStartsHere(this, it->second, staffIdx)) {
+            return it->second;
+        }
+    }
+    return nullptr;
+}
+
+Spanner* Segment::lastSpanner(staff_idx_t staffIdx) const
+{
+    const Score* s = score();
+    if (!s) {
+        return nullptr;
+    }
+    const auto range = s->spannerMap().map().equal_range(tick().ticks());
+    for (auto it = range.second; it != range.first;) {
+        --it;
+        if (segmentSpannerStartsHere(this, it->second, staffIdx)) {
+            return it->second;
+        }
+    }
+    return nullptr;
+}
+
+bool Segment::canWriteSpannerStartEnd(track_idx_t track, const Spanner* spanner) const
+{
+    const Score* s = score();
+    if (isChordRestType()) {
+        if (element(track)) {
+            return true;
+        }
+        if (spanner && !spanner->isVoiceSpecific()) {
+            const track_idx_t base = (track / VOICES) * VOICES;
+            for (track_idx_t t = base; t < base + VOICES; ++t) {
+                if (element(t)) {
+                    return true;
+                }
+            }
+        }
+    } else if (isType(SegmentType::TimeTick) && s) {
+        const Segment* cr = s->tick2segment(tick(), true, SegmentType::ChordRest,
+                                            s->style().value(Sid::createMultiMeasureRests).value<bool>());
+        if (!cr || !cr->canWriteSpannerStartEnd(track, spanner)) {
+            return true;
+        }
+    }
+    // Otherwise only the score's very last segment takes what ends with the score.
+    const Measure* lm = s ? s->lastMeasure() : nullptr;
+    return lm && lm->last() == this;
+}
+
+namespace {
+Chord* segmentChordOnStaff(Segment* seg, track_idx_t track)
+{
+    if (EngravingItem* e = seg->element(track); e && e->isChord()) {
+        return static_cast<Chord*>(e);
+    }
+    const track_idx_t base = (track / VOICES) * VOICES;
+    for (track_idx_t t = base; t < base + VOICES; ++t) {
+        if (EngravingItem* e = seg->element(t); e && e->isChord()) {
+            return static_cast<Chord*>(e);
+        }
+    }
+    return nullptr;
+}
+}
+
+Note* nextChordNote(Note* note)
+{
+    Chord* chord = note ? note->chord() : nullptr;
+    Segment* seg = chord ? chord->segment() : nullptr;
+    if (!seg) {
+        return nullptr;
+    }
+    const track_idx_t track = note->track();
+    for (Segment* s = seg->nextCR(track, true); s; s = s->nextCR(track, true)) {
+        if (Chord* c = segmentChordOnStaff(s, track)) {
+            return c->upNote();
+        }
+    }
+    return nullptr;
+}
+
+Note* prevChordNote(Note* note)
+{
+    Chord* chord = note ? note->chord() : nullptr;
+    Segment* seg = chord ? chord->segment() : nullptr;
+    if (!seg) {
+        return nullptr;
+    }
+    const track_idx_t track = note->track();
+    for (Segment* s = seg->prev1(); s; s = s->prev1()) {
+        if (!s->isChordRestType()) {
+            continue;
+        }
+        if (Chord* c = segmentChordOnStaff(s, track)) {
+            return c->upNote();
+        }
+    }
+    return nullptr;
+}
 }

@@ -11,6 +11,7 @@
 #include "engravingitem.h"
 
 namespace tes::engraving {
+class Spanner;
 class ChordRest;
 class Measure;
 class System;
@@ -217,6 +218,12 @@ public:
     EngravingItem* prevElementOfSegment(EngravingItem* e, staff_idx_t staffIdx) const;
     EngravingItem* firstAnnotation(staff_idx_t staffIdx) const;
     EngravingItem* lastAnnotation(staff_idx_t staffIdx) const;
+    //! The first / last laid-out spanner of the score that starts at this segment on the staff
+    //! (on staff 0 also one anchored to the measure); null when none.
+    Spanner* firstSpanner(staff_idx_t staffIdx) const;
+    Spanner* lastSpanner(staff_idx_t staffIdx) const;
+    //! Whether the writer stores the spanner's start or end at this segment on the track.
+    bool canWriteSpannerStartEnd(track_idx_t track, const Spanner* spanner) const;
     EngravingItem* nextAnnotation(const EngravingItem* e) const;
     EngravingItem* prevAnnotation(const EngravingItem* e) const;
 

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "global/io/file.h"
+#include "global/io/fileinfo.h"
 #include "global/log.h"
 
 #include "engraving/dom/chord.h"
@@ -173,25 +174,34 @@ bool Score::loadStyle(orva::io::IODevice& dev, bool ign, bool overlap)
         return false;
     }
     MStyle st = style();
-    if (!st.read(&dev)) {
-        LOGE() << "The style file is not compatible with this version of the program.";
-        return false;
+    const bool ok = st.read(&dev);
+    if (ok) {
+        undo(new ChangeStyle(this, st, overlap));
+        setLayoutAll();
+    } else {
+        LOGE() << "The style data is not compatible with this version of Tessiva Studio.";
     }
-    undo(new ChangeStyle(this, st, overlap));
-    setLayoutAll();
-    return true;
+    dev.close();
+    return ok;
 }
 
-bool Score::saveStyle(const orva::String& path) const
+bool Score::saveStyle(const orva::String& name) const
 {
+    // A name without a suffix gets the style-file suffix; any other suffix is kept as given.
+    orva::String path = name;
+    if (orva::io::FileInfo(orva::io::path_t(path)).suffix().empty()) {
+        path += u".ksy";
+    }
     orva::io::File f { orva::io::path_t(path) };
     if (!f.open(orva::io::IODevice::WriteOnly)) {
-        LOGE() << "cannot open the style file for writing: " << path;
+        LOGE() << "Failed open style file: " << path.toStdString();
         return false;
     }
-    const bool ok = style().write(&f);
-    f.close();
-    return ok;
+    if (!style().write(&f)) {
+        LOGE() << "Failed write style file: " << path.toStdString();
+        return false;
+    }
+    return true;
 }
 
 void Score::collectNoteMatch(NotePattern* p, EngravingItem* e)

@@ -5,6 +5,8 @@
 #include "global/io/buffer.h"
 #include "global/log.h"
 
+#include "draw/types/pixmap.h"
+
 #include "engraving/automation/iautomation.h"
 #include "engraving/dom/audio.h"
 #include "engraving/dom/chordlist.h"
@@ -36,6 +38,33 @@ bool tvxsaverScoreData(Score* score, rw::WriteInOutData* wd, ByteArray& data)
     io::Buffer buf(&data);
     buf.open(io::IODevice::WriteOnly);
     return writer && writer->writeScore(score, &buf, wd);
+}
+
+// Thumbnail (score structure): renders the first page and adds it as PNG; a score that gives no
+// image gets no entry.
+void tvxsaverWriteThumbnail(Score* score, draw::IImageProvider* provider, TvxWriter& tvxWriter)
+{
+    const std::shared_ptr<draw::Pixmap> image = score->createThumbnail();
+    // The score made its image with the provider of its own context: that one encodes it when
+    // the saver has none.
+    const ivra::modularity::InjectBase<draw::IImageProvider> scoreProvider(score->iocContext());
+    if (!provider) {
+        provider = scoreProvider.get().get();
+    }
+    if (!image || !provider) {
+        LOGW() << "no thumbnail written";
+        return;
+    }
+    ByteArray png;
+    io::Buffer buf(&png);
+    buf.open(io::IODevice::WriteOnly);
+    provider->saveAsPng(image, &buf);
+    buf.close();
+    if (png.empty()) {
+        LOGW() << "no thumbnail written: the image could not be encoded";
+        return;
+    }
+    tvxWriter.writeThumbnailFile(png);
 }
 }
 
@@ -99,9 +128,9 @@ bool TvxSaver::writeTvxz(MasterScore* score, TvxWriter& tvxWriter, bool createTh
         }
     }
 
-    if (createThumbnail) {
-        // Scores cannot render a thumbnail of their first page yet.
-        LOGW() << "no thumbnail written: thumbnails are not rendered";
+    // Thumbnail (score structure): the first page as a PNG image, when there are pages
+    if (createThumbnail && !score->pages().empty()) {
+        tvxsaverWriteThumbnail(score, imageProvider.get().get(), tvxWriter);
     }
 
     if (const Audio* audio = score->audio()) {
@@ -141,6 +170,10 @@ bool TvxSaver::exportPart(Score* partScore, TvxWriter& tvxWriter)
         return false;
     }
     tvxWriter.writeScoreFile(data);
+    // Thumbnail (score structure): a part with pages carries the image of its first page
+    if (!partScore->pages().empty()) {
+        tvxsaverWriteThumbnail(partScore, imageProvider.get().get(), tvxWriter);
+    }
     return true;
 }
 }

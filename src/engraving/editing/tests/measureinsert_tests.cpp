@@ -294,3 +294,4 @@ TEST_F(MeasureInsertTests, unrolling_writes_the_repeated_measures_out)
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->measures()->size(), 2);
 }
+
