@@ -383,3 +383,126 @@ TEST_F(PalmMuteChannel, a_line_without_an_end_chord_switches_nothing)
     pm->setChannel();
     EXPECT_TRUE(score->staff(0)->channelList(0).empty());
 }
+
+TEST_F(GuitarScore, diatonic_glissando_steps_follow_the_accidentals_met_and_go_down_as_well)
+{
+    struct Case {
+        std::vector<int> pitches;
+        std::vector<int> steps;
+        const char* label;
+    };
+    const Case cases[] = {
+        { { 64, 72 }, { 0, 1, 3, 5, 7 }, "E up to C in C major" },
+        { { 64, 66, 72 }, { 0, 2, 3, 5, 7 }, "an F sharp earlier in the measure raises the F" },
+        { { 72, 64 }, { 0, -1, -3, -5, -7 }, "C down to E" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<Note*> n = notes(c.pitches);
+        Glissando g(n.front());
+        g.setStartElement(n.front());
+        g.setEndElement(n.back());
+        g.setGlissandoStyle(GlissandoStyle::DIATONIC);
+        std::vector<int> steps;
+        EXPECT_TRUE(Glissando::pitchSteps(&g, steps));
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+TEST_F(GuitarScore, bend_segments_offer_grips_by_type_and_a_start_drag_keeps_end_and_vertex)
+{
+    std::vector<Note*> n = notes({ 60, 62 });
+    GuitarBend* b = bend(n[0], n[1]);
+    const std::pair<GuitarBendType, int> grips[] = {
+        { GuitarBendType::BEND, 4 }, { GuitarBendType::SLIGHT_BEND, 4 }, { GuitarBendType::PRE_BEND, 4 },
+        { GuitarBendType::DIVE, 3 }, { GuitarBendType::PRE_DIVE, 3 }, { GuitarBendType::DIP, 0 },
+        { GuitarBendType::SCOOP, 0 },
+    };
+    std::unique_ptr<GuitarBendSegment> seg(static_cast<GuitarBendSegment*>(b->createLineSegment(nullptr)));
+    for (const auto& [type, count] : grips) {
+        b->setBendType(type);
+        EXPECT_EQ(seg->gripsCount(), count) << int(type);
+    }
+    b->setBendType(GuitarBendType::BEND);
+
+    seg->setOffset(orva::PointF(1.0, 1.0));
+    seg->setOffset2(orva::PointF(4.0, 0.0));
+    seg->setVertexPointOff(orva::PointF(2.0, -1.0));
+    EditData ed;
+    ed.curGrip = Grip::START;
+    ed.delta = orva::PointF(0.5, 2.0);
+    seg->dragGrip(ed);
+    EXPECT_EQ(seg->offset() + seg->offset2(), orva::PointF(5.0, 1.0));
+    EXPECT_EQ(seg->offset() + seg->vertexPointOff(), orva::PointF(3.0, 0.0));
+
+    ed.curGrip = Grip::APERTURE;
+    ed.delta = orva::PointF(std::numeric_limits<double>::quiet_NaN(), 1.0);
+    seg->dragGrip(ed);
+    EXPECT_EQ(seg->vertexPointOff(), orva::PointF(1.5, -2.0));
+}
+
+TEST_F(GuitarScore, a_bend_segment_is_user_modified_by_its_vertex_and_copies_get_an_empty_text)
+{
+    std::vector<Note*> n = notes({ 60, 62 });
+    GuitarBend* b = bend(n[0], n[1]);
+    std::unique_ptr<GuitarBendSegment> seg(static_cast<GuitarBendSegment*>(b->createLineSegment(nullptr)));
+    ASSERT_TRUE(seg->text());
+    EXPECT_EQ(seg->text()->parent(), seg.get());
+
+    seg->setVertexPointOff(orva::PointF(1e-8, -1e-8));
+    EXPECT_FALSE(seg->isUserModified());
+    EXPECT_TRUE(seg->setProperty(Pid::BEND_VERTEX_OFFSET, orva::PointF(0.0, 0.5)));
+    EXPECT_TRUE(seg->isUserModified());
+
+    seg->text()->setXmlText(u"full");
+    std::unique_ptr<GuitarBendSegment> copy(seg->clone());
+    EXPECT_EQ(copy->vertexPointOff(), orva::PointF(0.0, 0.5));
+    ASSERT_TRUE(copy->text());
+    EXPECT_NE(copy->text(), seg->text());
+    EXPECT_TRUE(copy->text()->xmlText().empty());
+    // Hold-line and direction settings belong to the bend.
+    EXPECT_EQ(seg->propertyDelegate(Pid::BEND_SHOW_HOLD_LINE), b);
+}
+
+TEST_F(GuitarScore, a_dip_with_a_vibrato_gets_a_dashed_hold_line_that_goes_with_the_vibrato)
+{
+    std::vector<Note*> n = notes({ 60 });
+    GuitarBend* dip = bend(n[0], n[0], GuitarBendType::DIP);
+    dip->updateHoldLine();
+    EXPECT_FALSE(dip->holdLine()) << "a dip on a standard staff holds nothing";
+
+    ASSERT_TRUE(dip->setProperty(Pid::GUITAR_DIP_TREMOLO_LINE, PropertyValue::fromValue(VibratoType::GUITAR_VIBRATO)));
+    dip->updateHoldLine();
+    ASSERT_TRUE(dip->holdLine());
+    GuitarBendHold* hold = dip->holdLine();
+    EXPECT_EQ(hold->lineStyle(), LineType::DASHED);
+    EXPECT_EQ(hold->startNote(), n[0]);
+    EXPECT_TRUE(hold->generated());
+    EXPECT_EQ(hold->parent(), dip);
+    EXPECT_DOUBLE_EQ(hold->lineWidth(), dip->style().valueMM(Sid::guitarDiveLineWidthTab));
+    // A second update keeps the same line; a segment made for it goes with it.
+    dip->updateHoldLine();
+    EXPECT_EQ(dip->holdLine(), hold);
+    hold->spannerSegments().push_back(hold->createLineSegment(nullptr));
+
+    dip->setProperty(Pid::GUITAR_DIP_TREMOLO_LINE, PropertyValue::fromValue(VibratoType::NONE));
+    dip->updateHoldLine();
+    EXPECT_FALSE(dip->holdLine());
+}
+
+TEST_F(GuitarScore, change_bend_amount_makes_a_dive_slack_or_repitches_the_end_note)
+{
+    std::vector<Note*> n = notes({ 60, 58 });
+    GuitarBend* dive = bend(n[0], n[1], GuitarBendType::DIVE);
+    dive->changeBendAmount(GuitarBend::SLACK_BEND_AMOUNT);
+    EXPECT_TRUE(dive->isSlack());
+    EXPECT_EQ(n[1]->headGroup(), NoteHeadGroup::HEAD_CROSS);
+    dive->computeBendAmount();
+    EXPECT_EQ(bendText(dive), u"slack");
+
+    std::vector<Note*> m = notes({ 60, 62 });
+    GuitarBend* up = bend(m[0], m[1]);
+    up->changeBendAmount(6);
+    EXPECT_EQ(m[1]->pitch(), 63);
+    EXPECT_EQ(up->bendAmountInQuarterTones(), 6);
+}
