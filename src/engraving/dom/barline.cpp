@@ -812,9 +812,7 @@ EngravingItem* BarLine::drop(EditData& ed)
                     f->setPlacement(a->placement());
                     f->setTrack(track());
                     f->setParent(seg);
-                    // Replacing is the score's change command; here: remove, then add.
-                    score()->undoRemoveElement(a);
-                    score()->undoAddElement(f);
+                    score()->undoChangeElement(a, f);
                     return f;
                 }
             }

@@ -6,12 +6,21 @@
 
 #include "engraving/style/style.h"
 
+#include "engraving/editing/measurecommands.h"
+
 #include "actionicon.h"
+#include "fbox.h"
+#include "linkedobjects.h"
+#include "masterscore.h"
+#include "measure.h"
+#include "tbox.h"
 #include "editdata.h"
 #include "factory.h"
 #include "hbox.h"
 #include "layoutbreak.h"
 #include "quenor.h"
+#include "rootitem.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "score.h"
 #include "stafftext.h"
 #include "system.h"
@@ -341,8 +350,35 @@ EngravingItem* Box::drop(EditData& data)
         delete st;
         return text;
     }
+    case ElementType::ACTION_ICON: {
+        if (!s) {
+            delete e;
+            return nullptr;
+        }
+        Score::InsertMeasureOptions options;
+        options.deselectAfter = true;
+        options.boxToAllParts = true;
+        switch (static_cast<ActionIcon*>(e)->actionType()) {
+        case ActionIconType::VFRAME: s->insertBox(ElementType::VBOX, this, options);
+            break;
+        case ActionIconType::HFRAME: s->insertBox(ElementType::HBOX, this, options);
+            break;
+        case ActionIconType::TFRAME: s->insertBox(ElementType::TBOX, this, options);
+            break;
+        case ActionIconType::FFRAME: s->insertBox(ElementType::FBOX, this, options);
+            break;
+        case ActionIconType::MEASURE:
+            if (s->masterScore()) {
+                s->masterScore()->insertMeasure(this, options);
+            }
+            break;
+        default:
+            break;
+        }
+        delete e;
+        return nullptr;
+    }
     default:
-        // Frame and measure insertion from action icons is the score's editing commands' job.
         return nullptr;
     }
 }
@@ -354,4 +390,139 @@ String Box::accessibleExtraInfo() const
         rez += String(u" ") + e->screenReaderInfo();
     }
     return rez;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames in part scores
+
+namespace tes::engraving {
+MeasureBase* Score::insertBox(ElementType type, MeasureBase* beforeMeasure, const InsertMeasureOptions& options)
+{
+    System* dummySystem = rootItem()->dummy()->system();
+    Box* box = nullptr;
+    switch (type) {
+    case ElementType::HBOX: box = Factory::createHBox(dummySystem);
+        break;
+    case ElementType::VBOX: box = Factory::createVBox(dummySystem);
+        break;
+    case ElementType::TBOX: box = Factory::createTBox(dummySystem);
+        break;
+    case ElementType::FBOX: box = Factory::createFBox(dummySystem);
+        break;
+    default:
+        return nullptr;
+    }
+    box->setScore(this);
+    if (box->isFBox()) {
+        static_cast<FBox*>(box)->init();
+    }
+    MeasureBase* lastMb = last();
+    box->setTick(beforeMeasure ? beforeMeasure->tick() : (lastMb ? lastMb->endTick() : Fraction(0, 1)));
+    box->setNext(beforeMeasure);
+    box->setPrev(beforeMeasure ? beforeMeasure->prev() : lastMb);
+    undo(new InsertMeasures(box, box, options.moveStaffTypeChanges));
+    if (options.deselectAfter) {
+        selection().deselectAll();
+    }
+    if (options.boxToAllParts) {
+        box->manageExclusionFromParts(false);
+    }
+    return box;
+}
+
+void Box::manageExclusionFromParts(bool exclude)
+{
+    Score* own = score();
+    MasterScore* master = own ? own->masterScore() : nullptr;
+    if (!master) {
+        return;
+    }
+    LayoutBreak* sectionBreak = sectionBreakElement();
+    if (sectionBreak) {
+        sectionBreak->manageExclusionFromParts(true);
+    }
+    const bool titleFrame = isTitleFrame();
+
+    if (exclude) {
+        const EngravingObjectList links = linkList();
+        for (EngravingObject* l : links) {
+            if (l == this || l->score() == own || !l->isEngravingItem()) {
+                continue;
+            }
+            if (titleFrame && !own->isMaster() && !l->score()->isMaster()) {
+                continue;
+            }
+            EngravingItem* item = static_cast<EngravingItem*>(l);
+            if (item->selected()) {
+                item->score()->deselect(item);
+            }
+            item->score()->undoRemoveElement(item, false);
+            item->undoUnlink();
+        }
+        Measure* prevMeasure = this->prevMeasure();
+        if (sectionBreak && !titleFrame && prevMeasure) {
+            for (Score* s : master->scoreList()) {
+                if (s == own) {
+                    continue;
+                }
+                Measure* m = s->tick2measure(prevMeasure->tick());
+                if (!m) {
+                    continue;
+                }
+                EngravingItem* copy = sectionBreak->linkedClone();
+                copy->setScore(s);
+                copy->setParent(m);
+                s->undoAddElement(copy, false);
+            }
+        }
+        return;
+    }
+
+    for (Score* s : master->scoreList()) {
+        if (s == own) {
+            continue;
+        }
+        if (titleFrame && !own->isMaster() && !s->isMaster()) {
+            continue;
+        }
+        MeasureBase* nextMb = next();
+        MeasureBase* before = nextMb ? nextMb->getInScore(s, true) : nullptr;
+        Score::InsertMeasureOptions options;
+        options.deselectAfter = true;
+        options.boxToAllParts = false;
+        MeasureBase* created = s->insertBox(type(), before, options);
+        if (!created) {
+            continue;
+        }
+        Box* newBox = static_cast<Box*>(created);
+        newBox->setProperty(Pid::EXCLUDE_FROM_PARTS, false);
+        if (!isFBox()) {
+            for (EngravingItem* e : el()) {
+                if (e->isTextBase() && static_cast<TextBase*>(e)->textStyleType() == TextStyleType::INSTRUMENT_EXCERPT) {
+                    continue;
+                }
+                EngravingItem* copy = e->linkedClone();
+                copy->setScore(s);
+                copy->setParent(newBox);
+                s->undoAddElement(copy, false);
+            }
+            if (isTBox() && static_cast<TBox*>(this)->text() && newBox->isTBox()) {
+                Text* src = static_cast<TBox*>(this)->text();
+                Text* dst = static_cast<TBox*>(newBox)->text();
+                if (dst) {
+                    dst->setXmlText(src->xmlText());
+                    dst->linkTo(src);
+                }
+            }
+        }
+        if (titleFrame && !s->isMaster() && !s->name().empty()) {
+            Text* t = Factory::createText(newBox, TextStyleType::INSTRUMENT_EXCERPT);
+            t->setXmlText(TextBase::escape(s->name()));
+            t->setParent(newBox);
+            s->undoAddElement(t, false);
+            s->setMetaTag(u"partName", s->name());
+        }
+        newBox->linkTo(this);
+    }
+}
 }

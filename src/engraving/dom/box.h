@@ -65,6 +65,8 @@ public:
     EngravingItem* drop(EditData& data) override;
     orva::String accessibleExtraInfo() const override;
     bool canBeExcludedFromOtherParts() const override { return true; }
+    //! Removes the frame's copies from the other scores, or gives each of them a linked copy.
+    void manageExclusionFromParts(bool exclude) override;
 
 protected:
     //! The spatium of size conversions: the frame's own unless its size ignores the spatium.

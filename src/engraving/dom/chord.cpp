@@ -2066,3 +2066,95 @@ EngravingItem* Chord::drop(EditData& data)
         return ChordRest::drop(data);
     }
 }
+
+namespace tes::engraving {
+namespace {
+bool chordIsAccentSym(SymId id)
+{
+    return id == SymId::articAccentAbove || id == SymId::articAccentBelow;
+}
+
+bool chordIsMarcatoSym(SymId id)
+{
+    return id == SymId::articMarcatoAbove || id == SymId::articMarcatoBelow;
+}
+
+bool chordIsStaccatoSym(SymId id)
+{
+    return id == SymId::articStaccatoAbove || id == SymId::articStaccatoBelow;
+}
+
+bool chordIsTenutoSym(SymId id)
+{
+    return id == SymId::articTenutoAbove || id == SymId::articTenutoBelow;
+}
+}
+
+void Chord::updateArticulations(const std::set<SymId>& symbols)
+{
+    updateArticulations(symbols, ArticulationsUpdateMode::Insert);
+}
+
+void Chord::updateArticulations(const std::set<SymId>& symbols, ArticulationsUpdateMode mode)
+{
+    Score* sc = score();
+    if (!sc) {
+        return;
+    }
+    Articulation* staccato = nullptr;
+    Articulation* accent = nullptr;
+    Articulation* marcato = nullptr;
+    Articulation* tenuto = nullptr;
+    for (Articulation* a : m_articulations) {
+        const SymId id = a->symId();
+        if (chordIsStaccatoSym(id)) {
+            staccato = a;
+        } else if (chordIsAccentSym(id)) {
+            accent = a;
+        } else if (chordIsMarcatoSym(id)) {
+            marcato = a;
+        } else if (chordIsTenutoSym(id)) {
+            tenuto = a;
+        }
+    }
+    auto removeOnce = [sc](Articulation*& a) {
+        if (a) {
+            sc->undoRemoveElement(a);
+            a = nullptr;
+        }
+    };
+    if (mode == ArticulationsUpdateMode::Remove) {
+        for (SymId id : symbols) {
+            if (chordIsMarcatoSym(id)) {
+                removeOnce(marcato);
+            } else if (chordIsStaccatoSym(id)) {
+                removeOnce(staccato);
+            } else if (chordIsTenutoSym(id)) {
+                removeOnce(tenuto);
+            } else if (chordIsAccentSym(id)) {
+                removeOnce(accent);
+            }
+        }
+        return;
+    }
+    for (SymId id : symbols) {
+        if (chordIsMarcatoSym(id)) {
+            removeOnce(accent);
+        } else if (chordIsAccentSym(id)) {
+            removeOnce(marcato);
+        }
+    }
+    for (SymId id : symbols) {
+        const bool present = std::any_of(m_articulations.begin(), m_articulations.end(),
+                                          [id](const Articulation* a) { return a->symId() == id; });
+        if (present) {
+            continue;
+        }
+        Articulation* a = Factory::createArticulation(this);
+        a->setSymId(id);
+        a->setParent(this);
+        a->setTrack(track());
+        sc->undoAddElement(a);
+    }
+}
+}

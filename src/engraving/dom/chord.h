@@ -11,6 +11,7 @@ namespace tes::engraving {
 class AccidentalState;
 class Arpeggio;
 class Articulation;
+enum class ArticulationsUpdateMode : uint8_t;
 class Chord;
 class ChordLine;
 class Hook;
@@ -142,6 +143,10 @@ public:
     void remove(EngravingItem* e) override;
     ChordLine* chordLine() const;
     const std::vector<Articulation*>& articulations() const { return m_articulations; }
+    //! Puts the marks on the chord through undo: a mark it has already is not doubled, and an
+    //! accent and a marcato replace each other.
+    void updateArticulations(const std::set<SymId>& symbols, ArticulationsUpdateMode mode);
+    void updateArticulations(const std::set<SymId>& symbols);
     Stem* stem() const { return m_stem; }
     StemSlash* stemSlash() const { return m_stemSlash; }
     Arpeggio* arpeggio() const { return m_arpeggio; }

@@ -14,7 +14,9 @@
 #include "dynamichairpingroup.h"
 #include "editdata.h"
 #include "expression.h"
+#include "chord.h"
 #include "hairpin.h"
+#include "measure.h"
 #include "score.h"
 #include "segment.h"
 #include "spannermap.h"
@@ -408,8 +410,14 @@ EngravingItem* Dynamic::drop(EditData& ed)
             score()->undoAddElement(e);
         }
         return e;
+    case ElementType::HAIRPIN:
+        if (score()) {
+            score()->addHairpinToDynamic(static_cast<Hairpin*>(e), this);
+            return e;
+        }
+        delete e;
+        return nullptr;
     default:
-        // Joining a dropped hairpin to the dynamic belongs to the score's editing commands.
         return nullptr;
     }
 }
@@ -573,4 +581,47 @@ String Dynamic::screenReaderInfo() const
     const String kind = m_dynamicType != DynamicType::OTHER ? TConv::translatedUserName(m_dynamicType)
                         : simplifiedPlainText();
     return String(u"%1: %2").arg(EngravingItem::accessibleInfo(), kind);
+}
+
+namespace tes::engraving {
+void Score::addHairpinToDynamic(Hairpin* hairpin, Dynamic* dynamic)
+{
+    Segment* dseg = dynamic ? dynamic->segment() : nullptr;
+    Measure* m = dseg ? dseg->measure() : nullptr;
+    ON_ASSERT_FAILED(hairpin && m) {
+        delete hairpin;
+        return;
+    }
+    const track_idx_t track = dynamic->track();
+    hairpin->setTrack(track);
+    hairpin->setTrack2(track);
+    hairpin->setTick(dseg->tick());
+
+    // The hairpin runs to the end of the chord (with its ties) sounding at the dynamic.
+    Fraction endTick = m->endTick();
+    for (Segment* s = dseg; s && s->measure() == m; s = s->prev(SegmentType::ChordRest)) {
+        if (!s->isChordRestType()) {
+            continue;
+        }
+        EngravingItem* e = s->element(track);
+        if (e && e->isChord()) {
+            endTick = static_cast<Chord*>(e)->endTickIncludingTied();
+            break;
+        }
+    }
+    // A later dynamic on the track cuts it.
+    for (Segment* s = dseg->next1(SegmentType::ChordRest | SegmentType::TimeTick); s && s->tick() < endTick;
+         s = s->next1(SegmentType::ChordRest | SegmentType::TimeTick)) {
+        if (s == dseg) {
+            continue;
+        }
+        if (!s->findAnnotations(ElementType::DYNAMIC, track, track).empty()) {
+            endTick = s->tick();
+            break;
+        }
+    }
+    hairpin->setTick2(endTick);
+    hairpin->setProperty(Pid::VOICE_ASSIGNMENT, dynamic->getProperty(Pid::VOICE_ASSIGNMENT));
+    undoAddElement(hairpin);
+}
 }

@@ -46,6 +46,7 @@
 #include "tie.h"
 #include "utils.h"
 #include "engraving/editing/link.h"
+#include "engraving/rendering/score/horizontalspacing.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
@@ -318,6 +319,46 @@ void Note::setTpcFromPitch()
         iv.flip();
         m_tpc[1] = Transpose::transposeTpc(m_tpc[0], iv, true);
     }
+}
+
+NoteVal Note::noteVal() const
+{
+    NoteVal nval;
+    nval.pitch = m_pitch;
+    nval.velocity = m_userVelocity;
+    nval.tpc1 = m_tpc[0];
+    nval.tpc2 = m_tpc[1];
+    nval.fret = m_fret;
+    nval.string = m_string;
+    nval.headGroup = m_headGroup;
+    return nval;
+}
+
+void Note::setNval(const NoteVal& nval, Fraction tick)
+{
+    setPitch(nval.pitch);
+    m_userVelocity = nval.velocity;
+    m_fret = nval.fret;
+    m_string = nval.string;
+    m_tpc[0] = nval.tpc1;
+    m_tpc[1] = nval.tpc2;
+    if (tick == Fraction(-1, 1) && chord()) {
+        tick = chord()->tick();
+    }
+    const Interval iv = noteStaffTransposition(this, tick);
+    if (nval.tpc1 == TPC_INVALID) {
+        if (nval.tpc2 == TPC_INVALID) {
+            m_tpc[0] = pitch2tpc(nval.pitch, noteKey(this, tick, true), Prefer::Nearest);
+        } else {
+            m_tpc[0] = iv.isZero() ? nval.tpc2 : Transpose::transposeTpc(nval.tpc2, iv, true);
+        }
+    }
+    if (nval.tpc2 == TPC_INVALID) {
+        Interval back = iv;
+        back.flip();
+        m_tpc[1] = iv.isZero() ? m_tpc[0] : Transpose::transposeTpc(m_tpc[0], back, true);
+    }
+    m_headGroup = nval.headGroup;
 }
 
 int Note::epitch() const
@@ -2488,4 +2529,233 @@ EngravingItem* Note::drop(EditData& data)
         }
     }
     return ch->drop(data);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer drag
+
+namespace {
+// Qt's Shift bit, as the edit data carries keyboard modifiers.
+constexpr int NOTE_DRAG_SHIFT = 0x02000000;
+
+double noteDragFinite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+}
+
+NoteEditData::EditMode NoteEditData::editModeByDragDirection(double dx, double dy)
+{
+    double x = std::abs(noteDragFinite(dx));
+    double y = std::abs(noteDragFinite(dy));
+    const double len2 = x * x + y * y;
+    if (std::abs(len2 - 1.0) > 1e-9 && std::abs(len2) > 1e-9) {
+        double root = std::sqrt(len2);
+        if (!std::isfinite(root)) {
+            root = 1.0;
+        }
+        x /= root;
+        y /= root;
+    }
+    const float angle = std::acos(float(std::isfinite(x) ? x : 0.0)) * float(180.0 / M_PI);
+    LOGD() << "NOTE DRAG DEGREES " << angle;
+    return angle < 15.0f ? EditMode_Horizontal : EditMode_Vertical;
+}
+
+void Note::startDrag(EditData& ed)
+{
+    auto ned = std::make_shared<NoteEditData>();
+    ned->e = this;
+    ned->line = m_line;
+    ned->string = m_string;
+    ned->pushProperty(Pid::PITCH);
+    ned->pushProperty(Pid::TPC);
+    ned->pushProperty(Pid::TPC2);
+    ned->pushProperty(Pid::FRET);
+    ned->pushProperty(Pid::STRING);
+    ed.addData(ned);
+}
+
+orva::RectF Note::drag(EditData& ed)
+{
+    std::shared_ptr<ElementEditData> data = ed.getData(this);
+    NoteEditData* ned = data && data->type() == EditDataType::NoteEditData ? static_cast<NoteEditData*>(data.get()) : nullptr;
+    ON_ASSERT_FAILED(ned) {
+        return orva::RectF();
+    }
+    if (ed.inEditMode) {
+        dragInEditMode(ed);
+        return orva::RectF();
+    }
+    ned->delta = ed.stepDelta;
+    if (ned->mode == NoteEditData::EditMode_Undefined) {
+        ned->mode = NoteEditData::editModeByDragDirection(ned->delta.x(), ned->delta.y());
+    }
+    if (ned->mode == NoteEditData::EditMode_Horizontal) {
+        const Score* sc = score();
+        if (sc && sc->selection().element() == this && !(ed.modifiers & EditData::ControlModifier)) {
+            horizontalDrag(ed);
+        }
+    } else {
+        verticalDrag(ed);
+    }
+    return orva::RectF();
+}
+
+void Note::horizontalDrag(EditData& ed)
+{
+    Chord* ch = chord();
+    Segment* seg = ch ? ch->segment() : nullptr;
+    std::shared_ptr<ElementEditData> data = ed.getData(this);
+    NoteEditData* ned = data ? static_cast<NoteEditData*>(data.get()) : nullptr;
+    if (!seg || !ned) {
+        return;
+    }
+    if (ed.totalDelta.x() < 0) {
+        normalizeLeftDragDelta(seg, ed, ned);
+    }
+    const double sp = spatium();
+    const double x = seg->getProperty(Pid::LEADING_SPACE).value<Spatium>().val() + ned->delta.x() / sp;
+    if (x < 0) {
+        return;
+    }
+    seg->undoChangeProperty(Pid::LEADING_SPACE, Spatium(x));
+    triggerLayout();
+}
+
+void Note::normalizeLeftDragDelta(Segment* seg, EditData& ed, NoteEditData* ned)
+{
+    Segment* prev = seg->prev(SegmentType::ChordRest);
+    double limit = 0.0;
+    const EngravingItem* reference = nullptr;
+    if (prev) {
+        limit = rendering::score::HorizontalSpacing::minHorizontalDistance(prev, seg);
+        reference = prev;
+    } else {
+        limit = style().valueMM(Sid::barNoteDistance);
+        reference = seg->measure();
+    }
+    if (!reference) {
+        return;
+    }
+    const double refX = reference->pagePos().x();
+    if (ed.pos.x() < refX + limit) {
+        ned->delta.setX(noteDragFinite(refX + limit - seg->pagePos().x()));
+    }
+}
+
+void Note::verticalDrag(EditData& ed)
+{
+    Chord* ch = chord();
+    Staff* st = staff();
+    std::shared_ptr<ElementEditData> data = ed.getData(this);
+    NoteEditData* ned = data ? static_cast<NoteEditData*>(data.get()) : nullptr;
+    if (!ch || !st || !ned) {
+        return;
+    }
+    const Fraction tick = ch->tick();
+    const Instrument* instr = part() ? part()->instrument(tick) : nullptr;
+    if (instr && instr->useDrumset()) {
+        return;
+    }
+    const StaffType* stt = st->staffType(tick);
+    const bool tab = stt && stt->isTabStaff();
+    const double stepUnit = tab ? 1.0 : 0.5;
+    const double lineDistance = stt ? stt->lineDistance().val() : 1.0;
+    const double denom = stepUnit * spatium() * lineDistance;
+    const int n = denom != 0.0 ? int(std::nearbyint(ed.totalDelta.y() / denom)) : 0;
+
+    if (tab) {
+        const StringData* sd = part()->stringData(tick, st->idx());
+        if (!sd) {
+            return;
+        }
+        const int newString = ned->string + (stt->upsideDown() ? -n : n);
+        const int newFret = sd->fret(m_pitch + st->pitchOffset(tick), newString, st->pitchOffset(tick));
+        if (newFret >= 0 && (newFret != m_fret || newString != m_string)) {
+            for (Note* nn : findTiedNotes(firstTiedNote(true))) {
+                nn->setFret(newFret);
+                nn->setString(newString);
+                sd->fretChords(nn->chord());
+                nn->triggerLayout();
+            }
+        }
+    } else {
+        const staff_idx_t idx = ch->staffIdx() + ch->staffMove();
+        Note* first = firstTiedNote(true);
+        Chord* fch = first ? first->chord() : ch;
+        Segment* seg = fch->segment();
+        Measure* m = seg ? seg->measure() : nullptr;
+        const int newLine = ned->line + n;
+        bool error = false;
+        AccidentalVal alter = m ? m->findAccidental(seg, idx, newLine, error) : AccidentalVal::NATURAL;
+        if (error) {
+            alter = AccidentalVal::NATURAL;
+        }
+        const Staff* targetStaff = score() ? score()->staff(idx) : nullptr;
+        const ClefType clef = targetStaff ? targetStaff->clef(tick) : ClefType::G;
+        const int step = std::max(0, absStep(newLine, clef));
+        int pitch = std::clamp(step2pitch(step) + int(alter) + 12 * (step / 7), 0, 127);
+        const int tpc = step2tpc(step % 7, alter);
+        int tpc1 = tpc;
+        int tpc2 = tpc;
+        if (concertPitch()) {
+            tpc2 = transposeTpc(tpc);
+        } else {
+            tpc1 = transposeTpc(tpc);
+            pitch += transposition();
+        }
+        for (Note* nn : findTiedNotes(first ? first : this)) {
+            if (score()) {
+                score()->changeAccidental(nn, AccidentalType::NONE);
+            }
+            nn->setTpc1(tpc1);
+            nn->setTpc2(tpc2);
+            nn->setPitch(pitch);
+            nn->triggerLayout();
+        }
+    }
+    if (score()) {
+        score()->inputState().setAccidentalType(AccidentalType::NONE);
+    }
+}
+
+void Note::dragInEditMode(EditData& ed)
+{
+    Chord* ch = chord();
+    if (!ch) {
+        return;
+    }
+    if (ed.modifiers & NOTE_DRAG_SHIFT) {
+        if (Segment* seg = ch->segment()) {
+            const double x = seg->getProperty(Pid::LEADING_SPACE).value<Spatium>().val() + ed.delta.x() / spatium();
+            seg->undoChangeProperty(Pid::LEADING_SPACE, Spatium(x));
+        }
+    } else if (ch->notes().size() == 1) {
+        const orva::PointF off = ch->offset() + offset() + ed.stepDelta;
+        ch->undoChangeProperty(Pid::OFFSET, orva::PointF(noteDragFinite(off.x()), noteDragFinite(off.y())));
+        setOffset(orva::PointF());
+    } else {
+        const orva::PointF off = offset() + ed.stepDelta;
+        setOffset(orva::PointF(noteDragFinite(off.x()), noteDragFinite(off.y())));
+    }
+    triggerLayout();
+}
+
+void Note::endDrag(EditData& ed)
+{
+    std::shared_ptr<ElementEditData> data = ed.getData(this);
+    NoteEditData* ned = data && data->type() == EditDataType::NoteEditData ? static_cast<NoteEditData*>(data.get()) : nullptr;
+    ON_ASSERT_FAILED(ned) {
+        return;
+    }
+    if (ned->propertyData.empty() || !score()) {
+        return;
+    }
+    for (Note* nn : findTiedNotes(firstTiedNote(true))) {
+        for (const PropertyData& pd : ned->propertyData) {
+            setPropertyFlags(pd.id, pd.f);
+            score()->undoPropertyChanged(nn, pd.id, pd.data);
+        }
+    }
 }

@@ -6,6 +6,8 @@
 #include "elementlist.h"
 // Tie jump points held by value
 #include "tiejumppoint.h"
+#include "noteentry.h"
+#include "editdata.h"
 
 namespace tes::engraving {
 // Spelling preference of a respelling (defined with the pitch spelling)
@@ -36,6 +38,27 @@ struct NoteEvent {
 using NoteEventList = std::vector<NoteEvent>;
 
 //! One note: a notehead at a pitch, with its accidental, dots, ties and other marks.
+//! What a note remembers of a pointer drag: where it started and which way it moves.
+class NoteEditData : public ElementEditData
+{
+public:
+    enum EditMode : uint8_t {
+        EditMode_Vertical = 0,
+        EditMode_Horizontal = 1,
+        EditMode_Undefined = 2,
+    };
+
+    int line = 0;
+    int string = 0;
+    EditMode mode = EditMode_Undefined;
+    orva::PointF delta;
+
+    //! Horizontal below 15 degrees from the horizontal axis, else vertical.
+    static EditMode editModeByDragDirection(double dx, double dy);
+
+    EditDataType type() override { return EditDataType::NoteEditData; }
+};
+
 class Note : public EngravingItem
 {
     OBJECT_ALLOCATOR(engraving, Note)
@@ -128,6 +151,20 @@ public:
     bool transpose(const Interval& interval, bool useDoubleAccidentals);
     //! Repairs pitch and spellings of a note just read.
     void setupAfterRead(const Fraction& tick, bool pasteMode);
+    // Pointer drag: a vertical drag changes the pitch (or string), a horizontal one the space
+    // in front of the chord; in edit mode the chord moves.
+    void startDrag(EditData& ed) override;
+    orva::RectF drag(EditData& ed) override;
+    void endDrag(EditData& ed) override;
+    void horizontalDrag(EditData& ed);
+    void verticalDrag(EditData& ed);
+    void dragInEditMode(EditData& ed);
+    void normalizeLeftDragDelta(Segment* seg, EditData& ed, NoteEditData* ned);
+    //! The value note entry would enter for this note.
+    NoteVal noteVal() const;
+    //! Takes pitch, velocity, fret, string, spellings and head group from the value; a missing
+    //! spelling is derived from the pitch in the key at the tick (-1/1: the chord's tick).
+    void setNval(const NoteVal& nval, Fraction tick = Fraction(-1, 1));
 
     // Line and string
     int line() const { return m_fixed ? m_fixedLine : m_line; }

@@ -2,6 +2,9 @@
 
 // The value of one note to enter, and the helpers of note entry.
 
+#include <cstddef>
+
+#include "global/globaltypes.h"
 #include "engraving/types/types.h"
 
 #include "pitchspelling.h"
@@ -23,5 +26,16 @@ struct NoteVal {
         : pitch(p) {}
 
     bool isRest() const { return pitch == -1; }
+};
+
+using staff_idx_t = size_t;
+class Segment;
+
+//! A staff position clicked in note input: line in half spaces from the top line; fret -1 for none.
+struct Position {
+    Segment* segment = nullptr;
+    staff_idx_t staffIdx = orva::nidx;
+    int line = 0;
+    int fret = -1;
 };
 }

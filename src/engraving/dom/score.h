@@ -112,6 +112,11 @@ class Clef;
 class HammerOnPullOffText;
 class SelectionFilter;
 class Tuplet;
+// Note entry
+class Chord;
+class Dynamic;
+class Hairpin;
+class Rest;
 struct NoteVal;
 enum class BarLineType : int32_t;
 enum class BracketType : int8_t;
@@ -958,6 +963,80 @@ public:
     void pasteChordRest(ChordRest* cr, const Fraction& tick);
     //! Enters every selected note again at the next input position after its chord.
     bool cmdRepeatListSelection();
+
+    // Note entry: clearing time on a track, adding chords and rests, entering notes
+public:
+    //! Clears up to sd (nominal) forward from the segment inside its measure; the length cleared.
+    Fraction makeGap(Segment* segment, track_idx_t track, const Fraction& sd, Tuplet* tuplet, bool keepChord = false);
+    //! Clears len (nominal) from tick across bar lines, appending measures at the end of the score.
+    bool makeGapVoice(Segment* seg, track_idx_t track, Fraction len, const Fraction& tick);
+    //! The gap cut into pieces that end at bar lines; empty when it does not fit the chord's tuplet.
+    std::vector<Fraction> splitGapToMeasureBoundaries(ChordRest* cr, Fraction gap);
+    Rest* addRest(Segment* segment, track_idx_t track, TDuration d, Tuplet* tuplet);
+    Rest* addRest(const Fraction& tick, track_idx_t track, TDuration d, Tuplet* tuplet);
+    //! Fills a nominal length with rests measure by measure; the new rests in tick order.
+    std::vector<Rest*> setRests(const Fraction& tick, track_idx_t track, const Fraction& l, bool useDots,
+                                Tuplet* tuplet, bool useFullMeasureRest = true);
+    Rest* setRest(const Fraction& tick, track_idx_t track, const Fraction& l, bool useDots, Tuplet* tuplet,
+                  bool useFullMeasureRest = true);
+    ChordRest* addClone(ChordRest* cr, const Fraction& tick, const TDuration& d);
+    Chord* addChord(const Fraction& tick, const TDuration& d, Chord* oc, bool genTie, Tuplet* tuplet);
+    void createCRSequence(const Fraction& f, ChordRest* cr, const Fraction& tick);
+    //! Makes the voice of the track exist around the segment by filling it with rests.
+    void expandVoice(Segment* s, track_idx_t track);
+    void expandVoice();
+    void undoChangeChordRestLen(ChordRest* cr, const TDuration& d);
+    void changeCRlen(ChordRest* cr, const TDuration& d);
+    void changeCRlen(ChordRest* cr, const Fraction& dstF, bool fillWithRest = true);
+    //! Enters a note (or, for pitch -1, a rest) of a nominal length at the segment, tied across
+    //! bar lines; the segment of the last item entered, null when nothing could be entered.
+    Segment* setNoteRest(Segment* segment, track_idx_t track, NoteVal nval, Fraction sd,
+                         DirectionV stemDirection = DirectionV::AUTO, bool forceAccidental = false,
+                         const std::set<SymId>& articulationIds = {}, bool rhythmic = false,
+                         InputState* externalInputState = nullptr);
+    Note* addNote(Chord* chord, const NoteVal& noteVal, bool forceAccidental = false,
+                  const std::set<SymId>& articulationIds = {}, InputState* externalInputState = nullptr);
+    Note* addNoteToTiedChord(Chord* chord, const NoteVal& noteVal, bool forceAccidental = false,
+                             const std::set<SymId>& articulationIds = {});
+    //! The note a click at the staff position would enter; error set when there is none.
+    NoteVal noteValForPosition(Position pos, AccidentalType at, bool& error);
+    //! Enters a pitch at the input position, or adds it to the chord there with addFlag.
+    Note* addPitch(NoteVal& nval, bool addFlag, InputState* externalInputState = nullptr);
+    Note* addPitchToChord(NoteVal& nval, Chord* chord, InputState* externalInputState = nullptr,
+                          bool forceAccidental = false);
+    //! Shortens an earlier chord or rest of the input track that reaches over the input position.
+    void handleOverlappingChordRest(InputState& is);
+    //! Step-time entry at a staff position: 0 done, 1 refused, 3 declined by the user.
+    orva::Ret putNote(const Position& p, bool replace);
+    //! A new frame of the type (horizontal, vertical, text, fretboard diagram; else null) before the
+    //! measure base or at the end, inserted through undo.
+    MeasureBase* insertBox(ElementType type, MeasureBase* beforeMeasure, const InsertMeasureOptions& options);
+    //! Adds the hairpin from the dynamic to the end of the chord sounding there (or the next dynamic).
+    void addHairpinToDynamic(Hairpin* hairpin, Dynamic* dynamic);
+    //! Replaces the chord's notes by one note of the value, re-pitching its tie chain; the new
+    //! note and the last note of the chain.
+    std::pair<Note*, Note*> repitchReplaceNote(Chord* chord, const NoteVal& nval, bool forceAccidental = false);
+    //! A click in re-pitch mode: the pitch goes to the chord at (or after) the input position.
+    orva::Ret repitchNote(const Position& p, bool replace);
+    //! A click in insert mode: time is made for the input duration and the note entered there.
+    orva::Ret insertChordByInsertingTime(const Position& p);
+    //! Set when a note was re-pitched or re-fretted, or a chord replaced, for the command after.
+    bool noteChanged() const { return m_noteChanged; }
+    void setNoteChanged(bool v) { m_noteChanged = v; }
+    bool chordChanged() const { return m_chordChanged; }
+    void setChordChanged(bool v) { m_chordChanged = v; }
+    //! Moves the input position past the chord-rest (falling back to voice 0 at its end tick).
+    void nextInputPos(ChordRest* cr, bool doSelect);
+    //! Requests to sound what was just entered; set by note entry, cleared by their readers.
+    bool playNote() const { return m_playNote; }
+    void setPlayNote(bool v) { m_playNote = v; }
+    bool playChord() const { return m_playChord; }
+    void setPlayChord(bool v) { m_playChord = v; }
+private:
+    bool m_playNote = false;
+    bool m_playChord = false;
+    bool m_noteChanged = false;
+    bool m_chordChanged = false;
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

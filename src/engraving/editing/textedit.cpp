@@ -5,6 +5,7 @@
 
 #include "global/log.h"
 
+#include "engraving/dom/anchors.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/fsymbol.h"
@@ -1143,7 +1144,8 @@ void TextBase::editCut(EditData& ed)
 RectF TextBase::drag(EditData& ed)
 {
     const RectF r = EngravingItem::drag(ed);
-    // Re-anchoring to time-tick anchors comes with the anchors themselves.
+    // A text dragged along the staff follows to the time-tick anchor under it
+    MoveElementAnchors::moveElementAnchorsOnDrag(this, ed);
     return r;
 }
 

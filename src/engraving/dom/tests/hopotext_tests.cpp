@@ -38,6 +38,7 @@ TEST_F(HopoText, a_letter_is_generated_above_and_refuses_keys)
     EditData ed;
     EXPECT_FALSE(text->isEditAllowed(ed));
     EXPECT_FALSE(text->positionRelativeToNoteheadRest());
+    EXPECT_FALSE(text->isUserModified()) << "a fresh letter is not user-modified";
     text->setSize(text->size() + 3.0);
     EXPECT_TRUE(text->isUserModified());
 }

@@ -142,6 +142,8 @@ void BoxLayout::layoutFBox(const FBox* item, FBox::LayoutData* ldata, LayoutCont
                 }
             }
         }
+        // The frame's diagram list follows the score's chord symbols
+        box->init();
         box->setNeedsRebuild(false);
     }
 
