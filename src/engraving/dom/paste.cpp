@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "global/io/buffer.h"
@@ -17,6 +18,7 @@
 #include "engraving/rw/rwregister.h"
 #include "engraving/rw/xmlreader.h"
 
+#include "articulation.h"
 #include "chord.h"
 #include "chordrest.h"
 #include "drumset.h"
@@ -25,10 +27,13 @@
 #include "engravingitem.h"
 #include "factory.h"
 #include "image.h"
+#include "input.h"
 #include "instrument.h"
 #include "measure.h"
 #include "measurerepeat.h"
 #include "note.h"
+#include "noteentry.h"
+#include "parenthesis.h"
 #include "part.h"
 #include "quenor.h"
 #include "rest.h"
@@ -41,6 +46,7 @@
 #include "staff.h"
 #include "stafftype.h"
 #include "tie.h"
+#include "tremolosinglechord.h"
 #include "tremolotwochord.h"
 #include "tuplet.h"
 #include "utils.h"
@@ -233,13 +239,49 @@ void Score::pasteSymbols(XmlReader& e, ChordRest* dst)
 }
 
 namespace {
-// PREPARE_TARGET_PENDING
+// Reshapes a note target so that the pasted note gets the clipboard duration: the target chord
+// (longer than d) becomes a rest of its length, then the note is entered over it.
 Note* pastePrepareTarget(ChordRest* target, Note* with, const Fraction& duration)
 {
-    (void)target;
-    (void)with;
-    (void)duration;
-    return nullptr;
+    Score* score = target->score();
+    Segment* segment = target->segment();
+    if (!segment || !segment->element(target->track())) {
+        return nullptr;
+    }
+    const track_idx_t track = target->track();
+    if (target->isChord() && target->ticks() > duration) {
+        Tuplet* tuplet = target->tuplet();
+        const Fraction len = target->ticks();
+        score->undoRemoveElement(target);
+        score->addRest(segment, track, TDuration(len), tuplet);
+    }
+    Measure* m = segment->measure();
+    if (m && m->isMMRest()) {
+        m = m->mmRestFirst();
+        segment = m ? m->findSegment(SegmentType::ChordRest, m->tick()) : nullptr;
+        if (!segment) {
+            return nullptr;
+        }
+    }
+    DirectionV stemDirection = DirectionV::AUTO;
+    const Staff* staff = score->staff(track / VOICES);
+    if (staff && staff->staffType(segment->tick())->group() == StaffGroup::PERCUSSION) {
+        const Instrument* instrument = staff->part()->instrument(segment->tick());
+        const Drumset* ds = instrument ? instrument->drumset() : nullptr;
+        ON_ASSERT_FAILED(ds) {
+            // no drum set: the stem stays automatic
+        }
+        if (ds) {
+            stemDirection = ds->stemDirection(with->noteVal().pitch);
+        }
+    }
+    Segment* s = score->setNoteRest(segment, track, with->noteVal(), duration, stemDirection, false, {}, false,
+                                    &score->inputState());
+    if (!s) {
+        return nullptr;
+    }
+    ChordRest* cr = s->nextChordRest(track);
+    return cr && cr->isChord() ? static_cast<Chord*>(cr)->upNote() : nullptr;
 }
 }
 
@@ -504,4 +546,160 @@ void Score::pasteChordRest(ChordRest* cr, const Fraction& tick)
         prev = piece;
         piece = nullptr;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Repeat of a list selection
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+struct RepeatParenGroup {
+    std::vector<Note*> notes;
+    bool leftVisible = true;
+    bool rightVisible = true;
+    PointF leftOffset;
+    PointF rightOffset;
+};
+
+const NoteParenthesisInfo* repeatParenInfo(const Note* n)
+{
+    const Chord* c = n ? n->chord() : nullptr;
+    if (!c) {
+        return nullptr;
+    }
+    for (const NoteParenthesisInfo* info : c->noteParenthesisInfos()) {
+        if (info && std::find(info->notes.begin(), info->notes.end(), n) != info->notes.end()) {
+            return info;
+        }
+    }
+    return nullptr;
+}
+
+bool repeatHasPartialTie(const Note* n)
+{
+    return (n->tieFor() && n->tieFor()->type() == ElementType::PARTIAL_TIE)
+           || (n->tieBack() && n->tieBack()->type() == ElementType::PARTIAL_TIE);
+}
+}
+
+bool Score::cmdRepeatListSelection()
+{
+    std::vector<Note*> notes = m_selection.noteList();
+    // Stable: the notes of one chord stay together, in selection order.
+    std::stable_sort(notes.begin(), notes.end(), [](const Note* a, const Note* b) { return a->track() < b->track(); });
+
+    InputState& is = m_inputState;
+    std::vector<Chord*> seenChords;
+    std::vector<Note*> newNotes;
+    std::vector<const Parenthesis*> groupKeys;
+    std::vector<RepeatParenGroup> groups;
+    const Chord* skippedChord = nullptr;
+
+    for (Note* n : notes) {
+        if (n->isGrace() || repeatHasPartialTie(n)) {
+            continue;
+        }
+        Chord* c = n->chord();
+        if (c == skippedChord) {
+            continue;
+        }
+        is.setTrack(c->track());
+        const bool seen = std::find(seenChords.begin(), seenChords.end(), c) != seenChords.end();
+        if (!seen) {
+            seenChords.push_back(c);
+            is.setSegment(c->segment());
+            if (is.endOfScore()) {
+                skippedChord = c;
+                continue;
+            }
+            is.moveToNextInputPos();
+            if (!is.noteEntryMode()) {
+                is.setDuration(c->durationType());
+            } else {
+                ON_ASSERT_FAILED(is.duration().isValid()) {
+                    LOGE() << "Invalid InputState duration";
+                    is.setDuration(c->durationType());
+                }
+            }
+        }
+        NoteVal nval = n->noteVal();
+        Note* newNote = addPitch(nval, seen, &is);
+        ON_ASSERT_FAILED(newNote) {
+            continue;
+        }
+        newNote->undoChangeProperty(Pid::VISIBLE, n->visible());
+        Chord* newChord = newNote->chord();
+        std::set<SymId> symbols;
+        for (const Articulation* a : c->articulations()) {
+            symbols.insert(a->symId());
+        }
+        if (!symbols.empty()) {
+            newChord->updateArticulations(symbols, ArticulationsUpdateMode::Insert);
+        }
+        if (TremoloSingleChord* tr = c->tremoloSingleChord(); tr && !newChord->tremoloSingleChord()) {
+            TremoloSingleChord* copy = tr->clone();
+            copy->setParent(newChord);
+            copy->setTrack(newChord->track());
+            doUndoAddElement(copy);
+        }
+        newNotes.push_back(newNote);
+
+        const NoteParenthesisInfo* info = repeatParenInfo(n);
+        if (!info || !info->leftParen) {
+            continue;
+        }
+        ON_ASSERT_FAILED(info->rightParen) {
+            continue;
+        }
+        std::vector<Note*> groupNotes { newNote };
+        for (Note* t = newNote; t->tieBack() && t->tieBack()->startNote(); ) {
+            t = t->tieBack()->startNote();
+            groupNotes.push_back(t);
+            if (groupNotes.size() > 1000) {
+                break;    // a tie loop from a damaged file
+            }
+        }
+        auto key = std::find(groupKeys.begin(), groupKeys.end(), info->leftParen);
+        if (key != groupKeys.end()) {
+            std::vector<Note*>& g = groups[size_t(key - groupKeys.begin())].notes;
+            g.insert(g.end(), groupNotes.begin(), groupNotes.end());
+        } else {
+            groupKeys.push_back(info->leftParen);
+            RepeatParenGroup g;
+            g.notes = groupNotes;
+            g.leftVisible = info->leftParen->visible();
+            g.rightVisible = info->rightParen->visible();
+            g.leftOffset = info->leftParen->offset();
+            g.rightOffset = info->rightParen->offset();
+            groups.push_back(g);
+        }
+    }
+
+    std::vector<const Parenthesis*> adjusted;
+    for (const RepeatParenGroup& g : groups) {
+        cmdAddParenthesesToNotes(g.notes);
+        for (Note* note : g.notes) {
+            const NoteParenthesisInfo* info = repeatParenInfo(note);
+            if (!info || !info->leftParen) {
+                continue;
+            }
+            if (std::find(adjusted.begin(), adjusted.end(), info->leftParen) != adjusted.end()) {
+                continue;
+            }
+            adjusted.push_back(info->leftParen);
+            info->leftParen->undoSetVisible(g.leftVisible);
+            info->leftParen->undoChangeProperty(Pid::OFFSET, g.leftOffset);
+            ON_ASSERT_FAILED(info->rightParen) {
+                continue;
+            }
+            info->rightParen->undoSetVisible(g.rightVisible);
+            info->rightParen->undoChangeProperty(Pid::OFFSET, g.rightOffset);
+        }
+    }
+
+    std::vector<EngravingItem*> toSelect(newNotes.begin(), newNotes.end());
+    if (!toSelect.empty()) {
+        select(toSelect, SelectType::ADD);
+    }
+    return !newNotes.empty();
 }

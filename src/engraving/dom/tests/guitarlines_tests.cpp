@@ -506,3 +506,24 @@ TEST_F(GuitarScore, change_bend_amount_makes_a_dive_slack_or_repitches_the_end_n
     EXPECT_EQ(m[1]->pitch(), 63);
     EXPECT_EQ(up->bendAmountInQuarterTones(), 6);
 }
+
+TEST_F(GuitarScore, a_trill_hangs_its_ornament_on_the_start_chord_and_ends_on_the_last_chord_before_its_end)
+{
+    std::vector<Note*> n = notes({ 60, 62, 64, 65 });
+    auto trill = std::make_unique<Trill>(score->rootItem()->dummy());
+    trill->setProperty(Pid::SUBTYPE, 0);
+    trill->setTrack(0);
+    trill->setTrack2(0);
+    trill->setAnchor(Spanner::Anchor::SEGMENT);
+    trill->setTick(Fraction(1, 4));
+    trill->setTicks(Fraction(2, 4));
+    trill->computeStartElement();
+    trill->computeEndElement();
+    EXPECT_EQ(trill->startElement(), n[1]->chord());
+    EXPECT_EQ(trill->endElement(), n[2]->chord()) << "the chord sounding up to the end tick";
+    ASSERT_TRUE(trill->ornament());
+    EXPECT_EQ(trill->ornament()->parent(), n[1]->chord());
+    // The chords listed the trill only while it was theirs.
+    n[1]->chord()->startingSpanners().erase(trill.get());
+    n[2]->chord()->endingSpanners().erase(trill.get());
+}

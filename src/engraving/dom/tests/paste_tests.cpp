@@ -173,3 +173,35 @@ TEST_F(PasteTests, a_rest_crossing_the_bar_line_is_split_into_rests_and_a_fittin
     Chord* lost = looseChord(Fraction(1, 4), TDuration(DurationType::V_QUARTER));
     score->pasteChordRest(lost, Fraction(40, 4));    // past the score: nothing placed, nothing leaked
 }
+
+TEST_F(PasteTests, repeating_a_selected_chord_enters_it_again_right_after_it_but_not_past_the_end)
+{
+    appendMeasure(true);
+    Chord* c = static_cast<Chord*>(cr(0, 0, 0));
+    c->notes().front()->setPitch(60);
+    c->notes().front()->setTpcFromPitch();
+    for (int pitch : { 64, 67 }) {
+        Note* n = Factory::createNote(c);
+        n->setTrack(0);
+        n->setPitch(pitch);
+        n->setTpcFromPitch();
+        c->add(n);
+    }
+    score->selection().deselectAll();
+    for (Note* n : c->notes()) {
+        score->select(n, SelectType::ADD);
+    }
+    EXPECT_TRUE(score->cmdRepeatListSelection());
+    ChordRest* next = cr(0, 1, 0);
+    ASSERT_TRUE(next && next->isChord());
+    std::vector<int> pitches;
+    for (const Note* n : static_cast<Chord*>(next)->notes()) {
+        pitches.push_back(n->pitch());
+    }
+    EXPECT_EQ(pitches, (std::vector<int> { 60, 64, 67 }));
+    EXPECT_EQ(next->ticks(), Fraction(1, 4));
+
+    score->selection().deselectAll();
+    score->select(note(0, 3, 0));
+    EXPECT_FALSE(score->cmdRepeatListSelection()) << "the last chord of the score has nothing after it";
+}
