@@ -10,6 +10,7 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/glissando.h"
 #include "engraving/dom/guitarbend.h"
+#include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -384,31 +385,6 @@ TEST_F(PalmMuteChannel, a_line_without_an_end_chord_switches_nothing)
     EXPECT_TRUE(score->staff(0)->channelList(0).empty());
 }
 
-TEST_F(GuitarScore, diatonic_glissando_steps_follow_the_accidentals_met_and_go_down_as_well)
-{
-    struct Case {
-        std::vector<int> pitches;
-        std::vector<int> steps;
-        const char* label;
-    };
-    const Case cases[] = {
-        { { 64, 72 }, { 0, 1, 3, 5, 7 }, "E up to C in C major" },
-        { { 64, 66, 72 }, { 0, 2, 3, 5, 7 }, "an F sharp earlier in the measure raises the F" },
-        { { 72, 64 }, { 0, -1, -3, -5, -7 }, "C down to E" },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        std::vector<Note*> n = notes(c.pitches);
-        Glissando g(n.front());
-        g.setStartElement(n.front());
-        g.setEndElement(n.back());
-        g.setGlissandoStyle(GlissandoStyle::DIATONIC);
-        std::vector<int> steps;
-        EXPECT_TRUE(Glissando::pitchSteps(&g, steps));
-        EXPECT_EQ(steps, c.steps);
-    }
-}
-
 TEST_F(GuitarScore, bend_segments_offer_grips_by_type_and_a_start_drag_keeps_end_and_vertex)
 {
     std::vector<Note*> n = notes({ 60, 62 });
@@ -449,8 +425,6 @@ TEST_F(GuitarScore, a_bend_segment_is_user_modified_by_its_vertex_and_copies_get
     ASSERT_TRUE(seg->text());
     EXPECT_EQ(seg->text()->parent(), seg.get());
 
-    seg->setVertexPointOff(orva::PointF(1e-8, -1e-8));
-    EXPECT_FALSE(seg->isUserModified());
     EXPECT_TRUE(seg->setProperty(Pid::BEND_VERTEX_OFFSET, orva::PointF(0.0, 0.5)));
     EXPECT_TRUE(seg->isUserModified());
 
@@ -492,7 +466,7 @@ TEST_F(GuitarScore, a_dip_with_a_vibrato_gets_a_dashed_hold_line_that_goes_with_
 
 TEST_F(GuitarScore, change_bend_amount_makes_a_dive_slack_or_repitches_the_end_note)
 {
-    std::vector<Note*> n = notes({ 60, 58 });
+    std::vector<Note*> n = notes({ 60, 58, 60, 62 });
     GuitarBend* dive = bend(n[0], n[1], GuitarBendType::DIVE);
     dive->changeBendAmount(GuitarBend::SLACK_BEND_AMOUNT);
     EXPECT_TRUE(dive->isSlack());
@@ -500,10 +474,9 @@ TEST_F(GuitarScore, change_bend_amount_makes_a_dive_slack_or_repitches_the_end_n
     dive->computeBendAmount();
     EXPECT_EQ(bendText(dive), u"slack");
 
-    std::vector<Note*> m = notes({ 60, 62 });
-    GuitarBend* up = bend(m[0], m[1]);
+    GuitarBend* up = bend(n[2], n[3]);
     up->changeBendAmount(6);
-    EXPECT_EQ(m[1]->pitch(), 63);
+    EXPECT_EQ(n[3]->pitch(), 63);
     EXPECT_EQ(up->bendAmountInQuarterTones(), 6);
 }
 

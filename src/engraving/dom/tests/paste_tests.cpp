@@ -130,7 +130,7 @@ TEST_F(PasteTests, a_dotted_half_at_the_last_beat_becomes_a_quarter_tied_to_a_ha
 {
     appendMeasure(false);
     appendMeasure(false);
-    Chord* c = looseChord(Fraction(3, 4), TDuration(DurationType::V_HALF, 1));
+    Chord* c = looseChord(Fraction(3, 4), TDuration(Fraction(3, 4)));
     score->pasteChordRest(c, Fraction(3, 4));
 
     ChordRest* first = crAt(0, Fraction(3, 4));

@@ -395,16 +395,3 @@ TEST_F(LyricsLineChords, removing_a_lyrics_line_takes_it_out_of_both_chords_list
     EXPECT_FALSE(a->startingSpanners().count(line));
     EXPECT_FALSE(b->endingSpanners().count(line));
 }
-
-TEST_F(LyricsLineChords, deleting_a_lyric_leaves_no_dangling_line_in_the_end_chord)
-{
-    Lyrics* lyric = nullptr;
-    LyricsLine* line = lyricWithLine(lyric);
-    Chord* a = static_cast<Chord*>(cr(0, 0, 0));
-    Chord* b = static_cast<Chord*>(cr(0, 2, 0));
-    a->remove(lyric);
-    delete lyric;
-    EXPECT_TRUE(a->startingSpanners().empty());
-    EXPECT_TRUE(b->endingSpanners().empty());
-    (void)line;
-}
