@@ -4,13 +4,25 @@
 
 #include "global/log.h"
 
+#include "engraving/editing/editnote.h"
+#include "engraving/editing/transpose/transpose.h"
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/rendering/paintoptions.h"
 #include "engraving/style/style.h"
 
+#include "accidental.h"
 #include "chord.h"
+#include "editdata.h"
+#include "guitarbendtext.h"
+#include "navigate.h"
+#include "interval.h"
 #include "note.h"
+#include "pitchspelling.h"
+#include "quenor.h"
 #include "score.h"
 #include "staff.h"
 #include "stafftype.h"
+#include "tie.h"
 #include "utils.h"
 
 using namespace tes::engraving;
@@ -27,6 +39,26 @@ int guitarBendRoundQuarters(double cents)
 {
     return int(std::lround(cents / 50.0));
 }
+
+// Geometry from drags: what is not finite counts as 0.
+orva::PointF gbFinite(const orva::PointF& p)
+{
+    return orva::PointF(std::isfinite(p.x()) ? p.x() : 0.0, std::isfinite(p.y()) ? p.y() : 0.0);
+}
+
+Note* gbNoteOf(EngravingItem* e)
+{
+    return e && e->isNote() ? static_cast<Note*>(e) : nullptr;
+}
+
+// The navigation of bend chains: grace chords count, rests of measure repeats do not.
+ChordRestNavigateOptions gbNavigateOptions()
+{
+    ChordRestNavigateOptions o;
+    o.skipGrace = false;
+    o.skipMeasureRepeatRests = true;
+    return o;
+}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -40,6 +72,15 @@ GuitarBend::GuitarBend(EngravingItem* parent)
 GuitarBend::GuitarBend(const GuitarBend& other)
     : SLine(other), m_bendAmountInQuarterTones(other.m_bendAmountInQuarterTones), m_bendType(other.m_bendType)
 {
+}
+
+GuitarBend::~GuitarBend()
+{
+    if (m_holdLine) {
+        m_holdLine->eraseSpannerSegments();
+        delete m_holdLine;
+        m_holdLine = nullptr;
+    }
 }
 
 GuitarBend* GuitarBend::clone() const
@@ -146,6 +187,76 @@ GuitarBend* GuitarBend::findPrecedingBend() const
     GuitarBend* prev = dive ? note->diveBack() : note->bendBack();
     if (prev && prev->isDive() == dive && !isSingleNoteType(prev->bendType())) {
         return prev;
+    }
+    return findPrecedingInPreviousChord();
+}
+
+GuitarBend* GuitarBend::findPrecedingInPreviousChord() const
+{
+    if (!isChainStarter(m_bendType)) {
+        return nullptr;
+    }
+    Note* start = gbNoteOf(startElement());
+    const Chord* chord = start ? start->chord() : nullptr;
+    if (!chord) {
+        return nullptr;
+    }
+    const ChordRest* prevCR = prevChordRest(chord, gbNavigateOptions());
+    if (!prevCR || !prevCR->isChord()) {
+        return nullptr;
+    }
+    const bool dive = isDive();
+    for (Note* n : static_cast<const Chord*>(prevCR)->notes()) {
+        Note* first = guitarBendFirstTiedNote(n);
+        GuitarBend* b = first ? first->bendBack() : nullptr;
+        if (!b || b == this || b->isDive() != dive || isSingleNoteType(b->bendType())) {
+            continue;
+        }
+        if (b->totBendAmountIncludingPrecedingBends() != m_bendAmountInQuarterTones) {
+            continue;
+        }
+        if (m_bendType == GuitarBendType::PRE_BEND) {
+            const Note* bs = gbNoteOf(b->startElement());
+            if (!bs || bs->fret() != start->fret() || bs->string() != start->string()) {
+                continue;
+            }
+        }
+        return b;
+    }
+    return nullptr;
+}
+
+GuitarBend* GuitarBend::findFollowingPreBendOrDive() const
+{
+    Note* end = gbNoteOf(endElement());
+    Note* last = end ? end->lastTiedNote() : nullptr;
+    const Chord* chord = last ? last->chord() : nullptr;
+    if (!chord) {
+        return nullptr;
+    }
+    const ChordRest* nextCR = nextChordRest(chord, gbNavigateOptions());
+    if (!nextCR || !nextCR->isChord()) {
+        return nullptr;
+    }
+    const bool dive = isDive();
+    const int total = totBendAmountIncludingPrecedingBends();
+    for (Note* n : static_cast<const Chord*>(nextCR)->notes()) {
+        Note* lastTied = n->lastTiedNote();
+        GuitarBend* b = lastTied ? lastTied->bendFor() : nullptr;
+        if (!b || b == this || b->isDive() != dive || !isChainStarter(b->bendType())) {
+            continue;
+        }
+        if (b->bendAmountInQuarterTones() != total) {
+            continue;
+        }
+        if (b->bendType() == GuitarBendType::PRE_BEND) {
+            const Note* bs = gbNoteOf(b->startElement());
+            const Note* own = gbNoteOf(startElement());
+            if (!bs || !own || bs->fret() != own->fret() || bs->string() != own->string()) {
+                continue;
+            }
+        }
+        return b;
     }
     return nullptr;
 }
@@ -437,9 +548,462 @@ LineSegment* GuitarBend::createLineSegment(System* parent)
 GuitarBendSegment::GuitarBendSegment(GuitarBend* sp, System* parent)
     : LineSegment(ElementType::GUITAR_BEND_SEGMENT, sp, parent, ElementFlag::MOVABLE)
 {
+    setFlag(ElementFlag::ON_STAFF, true);
+    m_text = new GuitarBendText(this);
 }
 
 GuitarBendSegment::GuitarBendSegment(const GuitarBendSegment& other)
     : LineSegment(other), m_vertexPointOff(other.m_vertexPointOff)
 {
+    // Layout fills the text from the bend; it is not copied.
+    m_text = new GuitarBendText(this);
+}
+
+GuitarBendSegment::~GuitarBendSegment()
+{
+    delete m_text;
+}
+
+void GuitarBendSegment::scanElements(std::function<void(EngravingItem*)> func)
+{
+    func(m_text);
+    LineSegment::scanElements(func);
+}
+
+EngravingObject* GuitarBendSegment::propertyDelegate(Pid id)
+{
+    switch (id) {
+    case Pid::DIRECTION:
+    case Pid::BEND_SHOW_HOLD_LINE:
+    case Pid::GUITAR_DIVE_TAB_POS:
+    case Pid::GUITAR_DIP_TREMOLO_LINE:
+    case Pid::POSITION_LINKED_TO_MASTER:
+    case Pid::APPEARANCE_LINKED_TO_MASTER:
+        return guitarBend();
+    default:
+        return LineSegment::propertyDelegate(id);
+    }
+}
+
+PropertyValue GuitarBendSegment::getProperty(Pid id) const
+{
+    if (id == Pid::BEND_VERTEX_OFFSET) {
+        return m_vertexPointOff;
+    }
+    return LineSegment::getProperty(id);
+}
+
+bool GuitarBendSegment::setProperty(Pid id, const PropertyValue& v)
+{
+    if (id == Pid::BEND_VERTEX_OFFSET) {
+        m_vertexPointOff = gbFinite(v.value<orva::PointF>());
+        triggerLayout();
+        return true;
+    }
+    return LineSegment::setProperty(id, v);
+}
+
+PropertyValue GuitarBendSegment::propertyDefault(Pid id) const
+{
+    if (id == Pid::BEND_VERTEX_OFFSET) {
+        return orva::PointF();
+    }
+    return LineSegment::propertyDefault(id);
+}
+
+void GuitarBendSegment::reset()
+{
+    undoResetProperty(Pid::DIRECTION);
+    undoResetProperty(Pid::BEND_VERTEX_OFFSET);
+    SpannerSegment::reset();
+}
+
+void GuitarBendSegment::startDragGrip(EditData& ed)
+{
+    std::shared_ptr<ElementEditData> eed = ed.getData(this);
+    if (!eed) {
+        eed = std::make_shared<ElementEditData>();
+        eed->e = this;
+        ed.addData(eed);
+    }
+    eed->pushProperty(Pid::BEND_VERTEX_OFFSET);
+    LineSegment::startDragGrip(ed);
+}
+
+void GuitarBendSegment::dragGrip(EditData& ed)
+{
+    const orva::PointF d = gbFinite(ed.delta);
+    switch (ed.curGrip) {
+    case Grip::START:
+        // The end and the vertex stay where they are on the page.
+        setOffset(gbFinite(offset() + d));
+        setUserOff2(gbFinite(offset2() - d));
+        m_vertexPointOff = gbFinite(m_vertexPointOff - d);
+        break;
+    case Grip::END:
+        setUserOff2(gbFinite(offset2() + d));
+        break;
+    case Grip::MIDDLE:
+        setOffset(gbFinite(offset() + d));
+        setOffsetChanged(true);
+        break;
+    case Grip::APERTURE:
+        m_vertexPointOff = gbFinite(m_vertexPointOff + d);
+        break;
+    default:
+        UNREACHABLE;
+        break;
+    }
+    triggerLayout();
+}
+
+int GuitarBendSegment::gripsCount() const
+{
+    const GuitarBend* b = guitarBend();
+    switch (b ? b->bendType() : GuitarBendType::BEND) {
+    case GuitarBendType::DIVE:
+    case GuitarBendType::PRE_DIVE:
+        return 3;
+    case GuitarBendType::DIP:
+    case GuitarBendType::SCOOP:
+        return 0;
+    default:
+        return 4;
+    }
+}
+
+std::vector<orva::PointF> GuitarBendSegment::gripsPositions(const EditData&) const
+{
+    const int n = gripsCount();
+    if (n == 0) {
+        return {};
+    }
+    const orva::PointF pp = pagePos();
+    const orva::PointF p2 = pos2();
+    std::vector<orva::PointF> grips { pp, pp + p2, pp + p2 * 0.5 };
+    if (n == 4) {
+        grips.push_back(pp + m_vertexPointOff + ldata()->vertexPoint);
+    }
+    return grips;
+}
+
+orva::Color GuitarBendSegment::curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const
+{
+    const GuitarBend* b = guitarBend();
+    return b ? b->curColor(isVisible, normalColor, opt) : LineSegment::curColor(isVisible, normalColor, opt);
+}
+
+bool GuitarBendSegment::isUserModified() const
+{
+    if (std::abs(m_vertexPointOff.x()) > 1e-7 || std::abs(m_vertexPointOff.y()) > 1e-7) {
+        return true;
+    }
+    if (m_text && m_text->isUserModified()) {
+        return true;
+    }
+    return SpannerSegment::isUserModified();
+}
+
+double GuitarBendSegment::lineWidth() const
+{
+    const GuitarBend* b = guitarBend();
+    return b ? b->lineWidth() : 0.0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hold line
+// ---------------------------------------------------------------------------------------------
+
+GuitarBendHold::GuitarBendHold(GuitarBend* parent)
+    : SLine(ElementType::GUITAR_BEND_HOLD, parent, ElementFlag::MOVABLE)
+{
+    setLineStyle(propertyDefault(Pid::LINE_STYLE).value<LineType>());
+}
+
+GuitarBendHold::GuitarBendHold(const GuitarBendHold& other)
+    : SLine(other)
+{
+}
+
+PropertyValue GuitarBendHold::propertyDefault(Pid id) const
+{
+    if (id == Pid::LINE_STYLE) {
+        return PropertyValue::fromValue(LineType::DASHED);
+    }
+    return SLine::propertyDefault(id);
+}
+
+LineSegment* GuitarBendHold::createLineSegment(System* parent)
+{
+    GuitarBendHoldSegment* seg = new GuitarBendHoldSegment(this, parent);
+    seg->setTrack(track());
+    seg->setColor(color());
+    return seg;
+}
+
+Note* GuitarBendHold::startNote() const
+{
+    return static_cast<Note*>(startElement());
+}
+
+Note* GuitarBendHold::endNote() const
+{
+    return static_cast<Note*>(endElement());
+}
+
+double GuitarBendHold::lineWidth() const
+{
+    const EngravingObject* p = parent();
+    const bool dive = p && p->type() == ElementType::GUITAR_BEND && static_cast<const GuitarBend*>(p)->isDive();
+    return style().valueMM(dive ? Sid::guitarDiveLineWidthTab : Sid::guitarBendLineWidthTab);
+}
+
+GuitarBendHoldSegment::GuitarBendHoldSegment(GuitarBendHold* sp, System* parent)
+    : LineSegment(ElementType::GUITAR_BEND_HOLD_SEGMENT, sp, parent, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
+{
+    setFlag(ElementFlag::ON_STAFF, true);
+}
+
+void GuitarBendHoldSegment::dragGrip(EditData& ed)
+{
+    const orva::PointF d = gbFinite(ed.delta);
+    switch (ed.curGrip) {
+    case Grip::START:
+        setOffset(gbFinite(offset() + d));
+        setUserOff2(gbFinite(offset2() - d));
+        break;
+    case Grip::END:
+        setUserOff2(gbFinite(offset2() + d));
+        break;
+    case Grip::MIDDLE:
+        setOffset(gbFinite(offset() + d));
+        setOffsetChanged(true);
+        break;
+    default:
+        break;
+    }
+    triggerLayout();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hold line and amount editing
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+bool gbIsTopNote(const Note* n)
+{
+    const Chord* c = n ? n->chord() : nullptr;
+    return c && c->upNote() == n;
+}
+
+void gbUndoChangePitch(Note* note, int pitch, int tpc1, int tpc2)
+{
+    Score* score = note->score();
+    if (!score) {
+        return;
+    }
+    for (EngravingObject* o : note->linkList()) {
+        score->undo(new ChangePitch(static_cast<Note*>(o), pitch, tpc1, tpc2));
+    }
+}
+}
+
+Note* GuitarBend::holdLineEndNote(Note* start) const
+{
+    Note* end = nullptr;
+    GuitarBend* following = findFollowingPreBendOrDive();
+    Note* followingStart = following ? gbNoteOf(following->startElement()) : nullptr;
+    if (followingStart && followingStart != start) {
+        end = followingStart;
+    } else {
+        end = start->lastTiedNote();
+    }
+    // Over following items of the other kind that continue the pitch.
+    const bool dive = isDive();
+    for (int guard = 0; end && guard < 1000; ++guard) {
+        GuitarBend* next = dive ? end->bendFor() : end->diveFor();
+        if (!next || next->isDive() == dive) {
+            break;
+        }
+        if (next->overlappingBendOrDive()) {
+            break;
+        }
+        Note* nextEnd = gbNoteOf(next->endElement());
+        if (!nextEnd || nextEnd == end) {
+            break;
+        }
+        end = nextEnd;
+    }
+    return end;
+}
+
+void GuitarBend::updateHoldLine()
+{
+    Note* start = gbNoteOf(endElement());
+    bool forced = false;
+    bool wanted = false;
+    if (m_bendType == GuitarBendType::DIP && m_dipVibratoType != VibratoType::NONE) {
+        forced = gbIsTopNote(gbNoteOf(startElement()));
+        wanted = forced;
+    } else {
+        const StaffType* st = staffType();
+        bool candidate = false;
+        if (st && st->isTabStaff()) {
+            candidate = !(m_bendType == GuitarBendType::DIP || m_bendType == GuitarBendType::SCOOP || isFullRelease());
+        }
+        wanted = isDive() ? (candidate && gbIsTopNote(gbNoteOf(startElement()))) : candidate;
+    }
+
+    Note* end = (wanted && start) ? holdLineEndNote(start) : nullptr;
+    bool show = false;
+    if (end) {
+        show = forced || m_showHoldLine == GuitarBendShowHoldLine::SHOW
+               || (m_showHoldLine == GuitarBendShowHoldLine::AUTO && end != start);
+    }
+    if (!show) {
+        if (m_holdLine) {
+            m_holdLine->eraseSpannerSegments();
+            delete m_holdLine;
+            m_holdLine = nullptr;
+        }
+        return;
+    }
+    if (end == start) {
+        const ChordRest* next = start->chord() ? nextChordRest(start->chord(), gbNavigateOptions()) : nullptr;
+        if (next && next->isChord()) {
+            for (Note* n : static_cast<const Chord*>(next)->notes()) {
+                if (n->isPreBendOrDiveStart()) {
+                    end = n;
+                    break;
+                }
+            }
+        }
+    }
+    if (!m_holdLine) {
+        m_holdLine = new GuitarBendHold(this);
+    }
+    m_holdLine->setAnchor(Spanner::Anchor::NOTE);
+    m_holdLine->setStartElement(start);
+    m_holdLine->setEndElement(end);
+    m_holdLine->setTick(start->tick());
+    m_holdLine->setTick2(end->tick());
+    m_holdLine->setTrack(track());
+    m_holdLine->setTrack2(track());
+    m_holdLine->setGenerated(true);
+    m_holdLine->setParent(this);
+}
+
+orva::Color GuitarBend::curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const
+{
+    const IEngravingConfiguration* conf = configuration();
+    if (!opt.forPrint && Quenor::warnGuitarBends && conf) {
+        if (m_isInvalid) {
+            return selected() ? conf->criticalSelectedColor() : conf->criticalColor();
+        }
+        if (m_needsWarning) {
+            return selected() ? conf->warningSelectedColor() : conf->warningColor();
+        }
+    }
+    return SLine::curColor(isVisible, normalColor, opt);
+}
+
+void GuitarBend::changeBendAmount(int bendAmount, int bendAmount2)
+{
+    Note* end = gbNoteOf(endElement());
+    if (bendAmount == SLACK_BEND_AMOUNT) {
+        undoChangeProperty(Pid::GUITAR_DIVE_IS_SLACK, true);
+        if (end) {
+            end->undoChangeProperty(Pid::HEAD, PropertyValue::fromValue(NoteHeadGroup::HEAD_CROSS));
+        }
+        return;
+    }
+    if (m_isSlack) {
+        undoResetProperty(Pid::GUITAR_DIVE_IS_SLACK);
+        if (end) {
+            end->undoResetProperty(Pid::HEAD);
+        }
+    }
+    if (m_bendType == GuitarBendType::DIP) {
+        undoChangeProperty(Pid::GUITAR_BEND_AMOUNT, bendAmount);
+        return;
+    }
+    if (GuitarBend* other = overlappingBendOrDive()) {
+        const int d = bendAmount - bendAmount2;
+        if (isDive()) {
+            undoChangeProperty(Pid::GUITAR_BEND_AMOUNT, d);
+        } else {
+            other->undoChangeProperty(Pid::GUITAR_BEND_AMOUNT,
+                                      other->bendAmountInQuarterTones() - d + m_bendAmountInQuarterTones);
+        }
+        return;
+    }
+    const Note* chainStart = startNoteOfChain();
+    const Note* ownStart = gbNoteOf(startElement());
+    if (!chainStart || !ownStart) {
+        return;
+    }
+    int pitch = chainStart->pitch() + bendAmount / 2;
+    int quarterOff = bendAmount - 2 * (bendAmount / 2);
+    if (pitch == ownStart->pitch() && quarterOff == 1) {
+        ++pitch;
+        quarterOff = -1;
+    }
+    setEndNotePitch(pitch, quarterOff);
+}
+
+void GuitarBend::setEndNotePitch(int pitch, int quarterOff)
+{
+    Note* note = gbNoteOf(endElement());
+    ON_ASSERT_FAILED(note) {
+        return;
+    }
+    Score* score = note->score();
+    const Staff* staff = note->staff();
+    if (!score || !staff) {
+        return;
+    }
+    const Fraction tick = note->tick();
+    const Key key = staff->key(tick);
+    Interval interval = staff->transpose(tick);
+    interval.flip();
+    const int targetTpc1 = pitch2tpc(pitch, key, Prefer::Nearest);
+    const int targetTpc2 = Transpose::transposeTpc(targetTpc1, interval, true);
+
+    Note* standardCopy = nullptr;
+    for (EngravingObject* o : note->linkList()) {
+        Note* n = static_cast<Note*>(o);
+        if (n->staff() && !n->staff()->isTabStaff(n->tick())) {
+            standardCopy = n;
+            break;
+        }
+    }
+
+    auto changePitchOfTiedNotes = [&]() {
+        for (Note* n = note; n; n = (n->tieFor() ? n->tieFor()->endNote() : nullptr)) {
+            gbUndoChangePitch(n, pitch, targetTpc1, targetTpc2);
+            if (n->tieFor() && n->tieFor()->endNote() == note) {
+                break;    // a tie back to the start: stop
+            }
+        }
+    };
+
+    if (standardCopy) {
+        const int accValue = (targetTpc1 + 8) / 7 - 3;
+        const AccidentalType accType = Accidental::value2MicrotonalSubtype(AccidentalVal(accValue), quarterOff);
+        const bool plain = static_cast<int>(accType) < 8;
+        if (plain) {
+            standardCopy->updateLine();
+            score->changeAccidental(standardCopy, accType);
+            changePitchOfTiedNotes();
+        } else {
+            changePitchOfTiedNotes();
+            standardCopy->updateLine();
+            score->changeAccidental(standardCopy, accType);
+        }
+    } else {
+        changePitchOfTiedNotes();
+        note->undoChangeProperty(Pid::CENT_OFFSET, quarterOff * 50.0);
+    }
+    computeBendAmount();
+    triggerLayout();
 }

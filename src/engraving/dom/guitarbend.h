@@ -10,6 +10,7 @@
 
 namespace tes::engraving {
 class GuitarBendHold;
+class GuitarBendText;
 class Note;
 class Staff;
 
@@ -55,6 +56,7 @@ public:
     GuitarBend(const GuitarBend& other);
     GuitarBend& operator=(const GuitarBend&) = delete;
 
+    ~GuitarBend() override;
     GuitarBend* clone() const override;
     bool allowTimeAnchor() const override { return false; }
     EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
@@ -140,6 +142,25 @@ private:
 public:
     LineSegment* createLineSegment(System* parent) override;
 
+    // Hold line, following pre-bends and amount edits
+public:
+    //! The pre-bend or pre-dive that continues this bend in the next chord; null when none.
+    GuitarBend* findFollowingPreBendOrDive() const;
+    //! Creates, moves or deletes the dashed hold line after the bend (called before layout).
+    void updateHoldLine();
+    //! Undoable: sets the amount (-33 makes a dive slack), re-pitching the end note as needed.
+    void changeBendAmount(int bendAmount, int bendAmount2 = 0);
+    //! Undoable: the end note (and the notes tied from it) to the pitch, a quarter tone off.
+    void setEndNotePitch(int pitch, int quarterOff);
+    //! The bend colour: critical when invalid, warning when borderline (not in print).
+    orva::Color curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const override;
+
+private:
+    // The previous chord's bend that this pre-bend or pre-dive continues.
+    GuitarBend* findPrecedingInPreviousChord() const;
+    // Where the hold line ends: after the ties, over following bends of the other kind.
+    Note* holdLineEndNote(Note* start) const;
+
     // Staff-type changes (editing/editstaff.cpp)
 public:
     //! A staff that leaves tablature shows the start and end notes of its bends.
@@ -165,8 +186,24 @@ public:
     GuitarBendSegment(GuitarBend* sp, System* parent);
     GuitarBendSegment(const GuitarBendSegment& other);
     GuitarBendSegment& operator=(const GuitarBendSegment&) = delete;
+    ~GuitarBendSegment() override;
 
     GuitarBendSegment* clone() const override { return new GuitarBendSegment(*this); }
+    void scanElements(std::function<void(EngravingItem*)> func) override;
+    EngravingObject* propertyDelegate(Pid id) override;
+    PropertyValue getProperty(Pid id) const override;
+    bool setProperty(Pid id, const PropertyValue& v) override;
+    PropertyValue propertyDefault(Pid id) const override;
+    void reset() override;
+    void startDragGrip(EditData& ed) override;
+    void dragGrip(EditData& ed) override;
+    std::vector<orva::LineF> gripAnchorLines(Grip) const override { return {}; }
+    int gripsCount() const override;
+    std::vector<orva::PointF> gripsPositions(const EditData& ed) const override;
+    orva::Color curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const override;
+    bool isUserModified() const override;
+    double lineWidth() const;
+    GuitarBendText* text() const { return m_text; }
     GuitarBend* guitarBend() const { return static_cast<GuitarBend*>(spanner()); }
     EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
     const LayoutData* ldata() const { return static_cast<const LayoutData*>(EngravingItem::ldata()); }
@@ -177,5 +214,63 @@ public:
 
 private:
     orva::PointF m_vertexPointOff;
+    GuitarBendText* m_text = nullptr;
+};
+
+// The dashed line that holds a bent pitch after the bend, until the pitch is left. Generated
+// by its bend, never written or undone on its own.
+class GuitarBendHold : public SLine
+{
+    OBJECT_ALLOCATOR(engraving, GuitarBendHold)
+
+public:
+    explicit GuitarBendHold(GuitarBend* parent);
+    GuitarBendHold(const GuitarBendHold& other);
+    GuitarBendHold& operator=(const GuitarBendHold&) = delete;
+
+    GuitarBendHold* clone() const override { return new GuitarBendHold(*this); }
+    PropertyValue propertyDefault(Pid id) const override;
+    LineSegment* createLineSegment(System* parent) override;
+    bool allowTimeAnchor() const override { return false; }
+    Note* startNote() const;
+    Note* endNote() const;
+    //! In millimetres: the tablature width of the parent's kind (dive or bend).
+    double lineWidth() const;
+};
+
+class GuitarBendHoldSegment : public LineSegment
+{
+    OBJECT_ALLOCATOR(engraving, GuitarBendHoldSegment)
+
+public:
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        std::vector<orva::LineF> lines;
+    };
+
+    GuitarBendHoldSegment(GuitarBendHold* sp, System* parent);
+    GuitarBendHoldSegment(const GuitarBendHoldSegment& other) = default;
+    GuitarBendHoldSegment& operator=(const GuitarBendHoldSegment&) = delete;
+
+    GuitarBendHoldSegment* clone() const override { return new GuitarBendHoldSegment(*this); }
+    void dragGrip(EditData& ed) override;
+    std::vector<orva::LineF> gripAnchorLines(Grip) const override { return {}; }
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(EngravingItem::ldata()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(EngravingItem::mutldata()); }
+
+    GuitarBendHold* guitarBendHold() const { return static_cast<GuitarBendHold*>(spanner()); }
+    double startOffset() const { return m_startOffset; }
+    void setStartOffset(double v) { m_startOffset = v; }
+    GuitarBendSegment* bendSegment() const { return m_bendSegment; }
+    void setBendSegment(GuitarBendSegment* s) { m_bendSegment = s; }
+    GuitarBendSegment* nextBendSegment() const { return m_nextBendSegment; }
+    void setNextBendSegment(GuitarBendSegment* s) { m_nextBendSegment = s; }
+
+private:
+    double m_startOffset = 3.0;
+    GuitarBendSegment* m_bendSegment = nullptr;
+    GuitarBendSegment* m_nextBendSegment = nullptr;
 };
 }

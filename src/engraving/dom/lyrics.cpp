@@ -153,6 +153,13 @@ Lyrics::Lyrics(const Lyrics& other)
 Lyrics::~Lyrics()
 {
     if (m_separator) {
+        // The chord being destroyed holds this lyric: its own spanner lists go with it.
+        if (m_separator->startElement() == parent()) {
+            m_separator->setStartElement(nullptr);
+        }
+        if (m_separator->endElement() == parent()) {
+            m_separator->setEndElement(nullptr);
+        }
         disposeSeparator();
     }
 }
@@ -196,7 +203,8 @@ void Lyrics::disposeSeparator()
         s = nullptr;
     }
     if (s) {
-        s->removeUnmanagedSpanner(line);
+        // Also takes the line out of its end chords' spanner lists (no dangling entry).
+        line->removeUnmanaged();
     }
     const UndoStack* stack = s ? s->undoStack() : nullptr;
     if (stack && stack->isOpen() && line->masterScore()) {

@@ -9,6 +9,7 @@
 #include "chord.h"
 #include "chordrest.h"
 #include "fretdiagram.h"
+#include "guitarbend.h"
 #include "harmony.h"
 #include "measurebase.h"
 #include "spanner.h"
@@ -663,6 +664,38 @@ EngravingItem* Score::nextElement()
                 result = static_cast<EngravingItem*>(e->explicitParent());
             }
             break;
+        case ElementType::FRET_DIAGRAM: {
+            FretDiagram* fd = static_cast<FretDiagram*>(e);
+            if (fd->isInFretBox() && fd->explicitParent() && fd->explicitParent()->isEngravingItem()) {
+                MeasureBase* box = static_cast<MeasureBase*>(fd->explicitParent());
+                const std::vector<EngravingItem*> children = navFrameChildren(box);
+                auto it = std::find(children.begin(), children.end(), fd);
+                for (it = (it == children.end()) ? it : it + 1; it != children.end(); ++it) {
+                    if ((*it)->type() == ElementType::FRET_DIAGRAM && (*it)->visible()) {
+                        return static_cast<FretDiagram*>(*it)->harmony();
+                    }
+                }
+            }
+            break;
+        }
+        case ElementType::GUITAR_BEND_SEGMENT:
+        case ElementType::GUITAR_BEND_HOLD_SEGMENT: {
+            Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+            GuitarBend* bend = nullptr;
+            if (sp && sp->type() == ElementType::GUITAR_BEND) {
+                bend = static_cast<GuitarBend*>(sp);
+            } else if (sp && sp->explicitParent() && sp->explicitParent()->type() == ElementType::GUITAR_BEND) {
+                bend = static_cast<GuitarBend*>(sp->explicitParent());
+            }
+            if (bend && bend->bendType() == GuitarBendType::SLIGHT_BEND) {
+                EngravingItem* st = sp->startElement();
+                result = (st && st->isNote()) ? st->nextElement() : nullptr;
+            } else if (bend) {
+                EngravingItem* en = bend->endElement();
+                result = (en && en->isNote()) ? en : nullptr;
+            }
+            break;
+        }
         case ElementType::HBOX:
         case ElementType::VBOX:
         case ElementType::TBOX:
@@ -758,6 +791,18 @@ EngravingItem* Score::prevElement()
         case ElementType::FRET_DIAGRAM:
             result = static_cast<FretDiagram*>(e)->harmony();
             break;
+        case ElementType::GUITAR_BEND_SEGMENT:
+        case ElementType::GUITAR_BEND_HOLD_SEGMENT: {
+            Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+            Spanner* bend = sp;
+            if (sp && sp->type() == ElementType::GUITAR_BEND_HOLD) {
+                EngravingObject* p = sp->explicitParent();
+                bend = p && p->type() == ElementType::GUITAR_BEND ? static_cast<Spanner*>(p) : nullptr;
+            }
+            EngravingItem* st = bend ? bend->startElement() : nullptr;
+            result = (st && st->isNote()) ? st : nullptr;
+            break;
+        }
         case ElementType::HBOX:
         case ElementType::VBOX:
         case ElementType::TBOX:

@@ -90,6 +90,9 @@ class UndoStack;
 class ChordRest;
 // Views told when a layout run ends, padding table
 class TessivaView;
+// Paste: clipboard data and its reader
+class IMimeData;
+class XmlReader;
 class PaddingTable;
 class Excerpt;
 class RehearsalMark;
@@ -971,6 +974,23 @@ public:
     void undoChangeBarLineType(BarLine* barLine, BarLineType barType, bool allStaves, bool adjoiningRepeats);
     //! Sets the repeat count of the measure on the staff and its linked staves, through undo.
     void undoChangeMeasureRepeatCount(Measure* m, int count, staff_idx_t staffIdx);
+
+    // Paste of clipboard data and repeat of a list selection (paste.cpp)
+public:
+    //! Pastes the clipboard (staff list, symbol, symbol list or image) onto the selection.
+    bool cmdPaste(const IMimeData* ms, TessivaView* view, Fraction scale = Fraction(1, 1));
+    bool cmdPasteStaffList(const orva::ByteArray& data, const Fraction& scale);
+    //! Answers true whatever the reader placed.
+    bool cmdPasteSymbolList(const orva::ByteArray& data);
+    bool cmdPasteSymbol(const orva::ByteArray& data, TessivaView* view, const Fraction& scale);
+    //! Forwards to the current-format reader's staff paste.
+    bool pasteStaff(XmlReader& e, Segment* dst, staff_idx_t dstStaff, Fraction scale = Fraction(1, 1));
+    void pasteSymbols(XmlReader& e, ChordRest* dst);
+    //! Places a pasted chord or rest at the tick (taking ownership): cut at bar lines and tied.
+    void pasteChordRest(ChordRest* cr, const Fraction& tick);
+    //! Enters every selected note again at the next input position after its chord.
+    bool cmdRepeatListSelection();
+
     // Note entry: clearing time on a track, adding chords and rests, entering notes
 public:
     //! Clears up to sd (nominal) forward from the segment inside its measure; the length cleared.

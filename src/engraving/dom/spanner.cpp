@@ -608,6 +608,13 @@ void Spanner::removeUnmanaged()
     for (SpannerSegment* seg : m_segments) {
         spannerDetachSegment(seg);
     }
+    // The chords at its ends list it: they must not keep it once it is gone.
+    if (m_startElement && m_startElement->isChord()) {
+        static_cast<Chord*>(m_startElement)->startingSpanners().erase(this);
+    }
+    if (m_endElement && m_endElement->isChord()) {
+        static_cast<Chord*>(m_endElement)->endingSpanners().erase(this);
+    }
     if (score()) {
         score()->removeUnmanagedSpanner(this);
     }

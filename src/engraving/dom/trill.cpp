@@ -9,6 +9,9 @@
 #include "accidental.h"
 #include "chord.h"
 #include "factory.h"
+#include "measure.h"
+#include "segment.h"
+#include "system.h"
 #include "ornament.h"
 #include "rootitem.h"
 #include "score.h"
@@ -316,4 +319,102 @@ Sid Trill::getPropertyStyle(Pid id) const
         return placeAbove() ? Sid::trillPosAbove : Sid::trillPosBelow;
     }
     return SLine::getPropertyStyle(id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ends of the trill
+// ---------------------------------------------------------------------------------------------
+
+void Trill::computeStartElement()
+{
+    Spanner::computeStartElement();
+    EngravingItem* start = startElement();
+    if (!m_ornament || !start || !start->isChord()) {
+        return;
+    }
+    Chord* chord = static_cast<Chord*>(start);
+    m_ornament->setParent(chord);
+    if (Chord* cue = m_ornament->cueNoteChord()) {
+        cue->setParent(chord->segment());
+    }
+}
+
+void Trill::doComputeEndElement()
+{
+    Score* s = score();
+    if (!s) {
+        return;
+    }
+    const track_idx_t t2 = track2() == orva::nidx ? track() : track2();
+    if (t2 == orva::nidx) {
+        return;
+    }
+    setEndElement(s->findChordRestEndingBeforeTickInStaffAndVoice(tick2(), t2 / VOICES, true, voice()));
+}
+
+orva::PointF Trill::linePos(Grip grip, System** sys) const
+{
+    return trillLinePos(this, grip, sys);
+}
+
+orva::PointF tes::engraving::trillLinePos(const SLine* line, Grip grip, System** sys)
+{
+    auto finite = [](double x) { return std::isfinite(x) ? x : 0.0; };
+    if (grip == Grip::START) {
+        const Segment* s = line->startSegment();
+        const Measure* m = s ? s->measure() : nullptr;
+        if (!m) {
+            return orva::PointF();
+        }
+        *sys = m->system();
+        return orva::PointF(finite(s->x() + m->x() + m->offset().x()), 0.0);
+    }
+    Segment* end = line->endSegment();
+    if (!end) {
+        return orva::PointF();
+    }
+    const track_idx_t track = line->track2() == orva::nidx ? line->track() : line->track2();
+    const bool mmRests = line->style().value(Sid::createMultiMeasureRests).value<bool>();
+    Segment* first = end;
+    Segment* clefSeg = nullptr;
+    Segment* withElement = nullptr;
+    for (Segment* s = end; s && s->tick() == end->tick(); s = mmRests ? s->prev1MMenabled() : s->prev1()) {
+        first = s;
+        if (hasAny(s->segmentType(), SegmentType::Clef | SegmentType::HeaderClef)) {
+            clefSeg = s;
+        }
+        if (track != orva::nidx && s->element(track)) {
+            withElement = s;
+        }
+    }
+    double clefDist = 0.0;
+    if (clefSeg && track != orva::nidx) {
+        if (const EngravingItem* clef = clefSeg->element(track)) {
+            clefDist = first->pagePos().x() - clef->pagePos().x() + clef->ldata()->bbox().left();
+        }
+    }
+    double graceDist = 0.0;
+    if (withElement && track != orva::nidx) {
+        const EngravingItem* e = withElement->element(track);
+        if (e && e->type() == ElementType::GRACE_NOTES_GROUP) {
+            const GraceNotesGroup* g = static_cast<const GraceNotesGroup*>(e);
+            double left = 0.0;
+            bool any = false;
+            for (const Chord* c : *g) {
+                const double x = c->pagePos().x();
+                left = any ? std::min(left, x) : x;
+                any = true;
+            }
+            if (any) {
+                graceDist = first->pagePos().x() - left;
+            }
+        }
+    }
+    const Measure* m = first->measure();
+    if (!m) {
+        return orva::PointF();
+    }
+    *sys = m->system();
+    const double x = first->x() + m->x() + m->offset().x() - line->spatium() - std::max(graceDist, clefDist);
+    return orva::PointF(finite(x), 0.0);
 }

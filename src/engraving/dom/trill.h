@@ -98,5 +98,13 @@ private:
     Chord* m_cueNoteChord = nullptr;
     OrnamentStyle m_ornamentStyle = OrnamentStyle::DEFAULT;
     Ornament* m_ornament = nullptr;
+    // Ends of the trill: the ornament follows the start chord; the line stops before the end
+public:
+    void computeStartElement() override;
+    void doComputeEndElement() override;
+    orva::PointF linePos(Grip grip, System** system) const override;
 };
+// Line ends shared by trills and vibratos: after the start segment, one spatium before the end
+//! (further left past a clef or grace notes at the end tick).
+orva::PointF trillLinePos(const SLine* line, Grip grip, System** system);
 }

@@ -20,6 +20,7 @@
 #include "instrument.h"
 #include "key.h"
 #include "lyrics.h"
+#include "measure.h"
 #include "note.h"
 #include "noteentry.h"
 #include "part.h"
@@ -378,12 +379,34 @@ int tes::engraving::chromaticPitchSteps(const Note* note, const Note* target, in
         return 0;
     }
     const Staff* st = note->staff();
-    const Key key = st ? st->key(note->tick()) : Key::C;
+    const Fraction tick = note->tick();
+    const Key key = st ? st->key(tick) : Key::C;
     int alter = 0;
     const int step = pitch2absStepByKey(note->pitch(), note->tpc(), key, alter);
+    // n counts steps towards the target, whatever sign the caller gives it.
     const int dir = target->pitch() >= note->pitch() ? 1 : -1;
-    const int targetStep = step + dir * nominalDiatonicSteps;
-    return absStep2pitchByKey(targetStep, key) - (note->pitch() - alter);
+    const int steps = nominalDiatonicSteps < 0 ? -nominalDiatonicSteps : nominalDiatonicSteps;
+    const int targetStep = step + dir * steps;
+
+    // The accidentals in force on the target's line: the key signature and those met in the
+    // measure before the end note (before the start note when the end lies in a later measure).
+    const Chord* startChord = note->chord();
+    const Chord* endChord = target->chord();
+    Segment* seg = startChord ? startChord->segment() : nullptr;
+    const Measure* m = seg ? seg->measure() : nullptr;
+    if (m && endChord && endChord->segment() && endChord->segment()->measure() == m) {
+        seg = endChord->segment();
+    }
+    if (m && st && st->isPitchedStaff(tick)) {
+        const ClefType clef = st->clef(tick);
+        const int line = ClefInfo::pitchOffset(clef) - targetStep;
+        bool error = false;
+        const AccidentalVal acc = m->findAccidental(seg, st->idx(), line, error);
+        if (!error) {
+            return absStep2pitchByKey(targetStep, Key::C) + static_cast<int>(acc) - note->pitch();
+        }
+    }
+    return absStep2pitchByKey(targetStep, key) - note->pitch();
 }
 
 // --- selection helpers: item collectors, time-signature symbols, instrument track ids ---

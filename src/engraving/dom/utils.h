@@ -82,6 +82,10 @@ bool segmentsAreInDifferentRepeatSegments(const Segment* a, const Segment* b);
 std::vector<Measure*> findFollowingRepeatMeasures(const Measure* measure);
 //! The measures of the measure's score from which playback may come to it by a repeat or jump.
 std::vector<Measure*> findPreviousRepeatMeasures(const Measure* measure);
+//! Whether a partial lyrics line starts at a measure that can follow m after a repeat.
+bool repeatHasPartialLyricLine(const Measure* m);
+//! Whether the bar line segment ends a repeat section whose following section holds otherSeg.
+bool isValidBarLineForRepeatSection(const Segment* barSeg, const Segment* otherSeg);
 // --- selection helpers: item collectors, time-signature symbols, instrument track ids ---
 }
 

@@ -14,6 +14,8 @@
 #include "repeatlist.h"
 #include "score.h"
 #include "segment.h"
+#include "spanner.h"
+#include "spannermap.h"
 #include "staff.h"
 
 using namespace tes::engraving;
@@ -260,4 +262,53 @@ bool ChordRest::hasFollowingJumpItem() const
         return false;
     }
     return !findFollowingRepeatMeasures(m).empty();
+}
+
+bool tes::engraving::repeatHasPartialLyricLine(const Measure* m)
+{
+    if (!m || !m->score()) {
+        return false;
+    }
+    Score* score = const_cast<Score*>(m->score());
+    for (const Measure* next : findFollowingRepeatMeasures(m)) {
+        const int start = next->tick().ticks();
+        const int end = next->endTick().ticks();
+        // Queries are not re-entrant: look at a copy.
+        const std::vector<interval_tree::Interval> found = score->spannerMap().findOverlapping(start, end);
+        for (const interval_tree::Interval& iv : found) {
+            const Spanner* sp = iv.value;
+            if (sp && sp->type() == ElementType::PARTIAL_LYRICSLINE && sp->tick() == next->tick()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool tes::engraving::isValidBarLineForRepeatSection(const Segment* barSeg, const Segment* otherSeg)
+{
+    if (!barSeg || !otherSeg) {
+        return false;
+    }
+    const SegmentType barTypes = SegmentType::BeginBarLine | SegmentType::StartRepeatBarLine | SegmentType::BarLine
+                                 | SegmentType::EndBarLine;
+    if (!hasAny(barSeg->segmentType(), barTypes)) {
+        return false;
+    }
+    const Measure* barMeasure = barSeg->measure();
+    const Measure* otherMeasure = otherSeg->measure();
+    const Measure* m1 = barMeasure ? utilsTiesMasterMeasure(barMeasure) : nullptr;
+    const Measure* m2 = otherMeasure ? utilsTiesMasterMeasure(otherMeasure) : nullptr;
+    const Measure* next = m1 ? m1->nextMeasure() : nullptr;
+    const RepeatList* rl = m1 ? utilsTiesRepeatList(m1) : nullptr;
+    if (!m1 || !m2 || !rl) {
+        return false;
+    }
+    bool endsWithM1 = false;
+    bool nextSectionHoldsM2 = false;
+    for (const RepeatSegment* rs : *rl) {
+        endsWithM1 = endsWithM1 || rs->endsWithMeasure(m1);
+        nextSectionHoldsM2 = nextSectionHoldsM2 || (next && rs->startsWithMeasure(next) && rs->containsMeasure(m2));
+    }
+    return endsWithM1 && nextSectionHoldsM2;
 }

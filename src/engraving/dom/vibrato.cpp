@@ -156,3 +156,8 @@ Sid Vibrato::getPropertyStyle(Pid id) const
     }
     return SLine::getPropertyStyle(id);
 }
+
+orva::PointF Vibrato::linePos(Grip grip, System** system) const
+{
+    return trillLinePos(this, grip, system);
+}

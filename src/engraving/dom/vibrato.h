@@ -54,6 +54,8 @@ public:
     orva::String vibratoTypeUserName() const { return typeName(m_vibratoType).translated(); }
 
     LineSegment* createLineSegment(System* parent) override;
+    //! The ends of a trill line.
+    orva::PointF linePos(Grip grip, System** system) const override;
     int subtype() const override { return int(m_vibratoType); }
     orva::TranslatableString subtypeUserName() const override { return typeName(m_vibratoType); }
     orva::String accessibleInfo() const override;

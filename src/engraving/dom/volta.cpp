@@ -11,7 +11,10 @@
 #include "engraving/style/style.h"
 #include "engraving/style/styledef.h"
 
+#include "engraving/iengravingfont.h"
+
 #include "barline.h"
+#include "keysig.h"
 #include "measure.h"
 #include "score.h"
 #include "segment.h"
@@ -265,7 +268,18 @@ orva::PointF Volta::linePos(Grip grip, System** sys) const
         }
     } else {
         bool leftOfBarline = false;
-        if (anchorSeg->isChordRestType()) {
+        if (anchorSeg->segmentType() == SegmentType::KeySig) {
+            // Aligned with the first accidental of the key signature.
+            const EngravingItem* e = anchorSeg->element(track() == orva::nidx ? 0 : track());
+            if (e && e->type() == ElementType::KEYSIG) {
+                const KeySig* ks = static_cast<const KeySig*>(e);
+                const auto& syms = ks->ldata()->keySymbols;
+                const IEngravingFontPtr font = s->engravingFont();
+                if (!syms.empty() && font) {
+                    x += syms.front().pos.x() + font->smuflAnchor(syms.front().sym, SmuflAnchorId::cutOutNW, 1.0).x();
+                }
+            }
+        } else if (anchorSeg->isChordRestType()) {
             x -= style().valueMM(Sid::barNoteDistance);
         } else if (voltaIsBarLineSegment(anchorSeg) && !firstInSystem) {
             x += anchorSeg->ldata()->bbox().width();

@@ -5,11 +5,15 @@
 #include "global/types/ret.h"
 
 #include "engraving/engravingerrors.h"
+#include "engraving/types/fraction.h"
+#include <cstddef>
 
 namespace tes::engraving {
 class EngravingItem;
 class Score;
 class XmlReader;
+class Segment;
+class ChordRest;
 }
 
 namespace tes::engraving::rw {
@@ -33,6 +37,21 @@ public:
 
     //! Reads one item's element into the item.
     virtual void doReadItem(EngravingItem* item, XmlReader& xml) = 0;
+
+    // Clipboard paste: a generation without it places nothing
+    virtual bool pasteStaff(XmlReader& xml, Segment* dst, size_t dstStaff, Fraction scale)
+    {
+        (void)xml;
+        (void)dst;
+        (void)dstStaff;
+        (void)scale;
+        return false;
+    }
+    virtual void pasteSymbols(XmlReader& xml, ChordRest* dst)
+    {
+        (void)xml;
+        (void)dst;
+    }
 };
 
 using IReaderPtr = std::shared_ptr<IReader>;

@@ -10,6 +10,7 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/glissando.h"
 #include "engraving/dom/guitarbend.h"
+#include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -382,4 +383,120 @@ TEST_F(PalmMuteChannel, a_line_without_an_end_chord_switches_nothing)
     pm->setEndElement(nullptr);
     pm->setChannel();
     EXPECT_TRUE(score->staff(0)->channelList(0).empty());
+}
+
+TEST_F(GuitarScore, bend_segments_offer_grips_by_type_and_a_start_drag_keeps_end_and_vertex)
+{
+    std::vector<Note*> n = notes({ 60, 62 });
+    GuitarBend* b = bend(n[0], n[1]);
+    const std::pair<GuitarBendType, int> grips[] = {
+        { GuitarBendType::BEND, 4 }, { GuitarBendType::SLIGHT_BEND, 4 }, { GuitarBendType::PRE_BEND, 4 },
+        { GuitarBendType::DIVE, 3 }, { GuitarBendType::PRE_DIVE, 3 }, { GuitarBendType::DIP, 0 },
+        { GuitarBendType::SCOOP, 0 },
+    };
+    std::unique_ptr<GuitarBendSegment> seg(static_cast<GuitarBendSegment*>(b->createLineSegment(nullptr)));
+    for (const auto& [type, count] : grips) {
+        b->setBendType(type);
+        EXPECT_EQ(seg->gripsCount(), count) << int(type);
+    }
+    b->setBendType(GuitarBendType::BEND);
+
+    seg->setOffset(orva::PointF(1.0, 1.0));
+    seg->setOffset2(orva::PointF(4.0, 0.0));
+    seg->setVertexPointOff(orva::PointF(2.0, -1.0));
+    EditData ed;
+    ed.curGrip = Grip::START;
+    ed.delta = orva::PointF(0.5, 2.0);
+    seg->dragGrip(ed);
+    EXPECT_EQ(seg->offset() + seg->offset2(), orva::PointF(5.0, 1.0));
+    EXPECT_EQ(seg->offset() + seg->vertexPointOff(), orva::PointF(3.0, 0.0));
+
+    ed.curGrip = Grip::APERTURE;
+    ed.delta = orva::PointF(std::numeric_limits<double>::quiet_NaN(), 1.0);
+    seg->dragGrip(ed);
+    EXPECT_EQ(seg->vertexPointOff(), orva::PointF(1.5, -2.0));
+}
+
+TEST_F(GuitarScore, a_bend_segment_is_user_modified_by_its_vertex_and_copies_get_an_empty_text)
+{
+    std::vector<Note*> n = notes({ 60, 62 });
+    GuitarBend* b = bend(n[0], n[1]);
+    std::unique_ptr<GuitarBendSegment> seg(static_cast<GuitarBendSegment*>(b->createLineSegment(nullptr)));
+    ASSERT_TRUE(seg->text());
+    EXPECT_EQ(seg->text()->parent(), seg.get());
+
+    EXPECT_TRUE(seg->setProperty(Pid::BEND_VERTEX_OFFSET, orva::PointF(0.0, 0.5)));
+    EXPECT_TRUE(seg->isUserModified());
+
+    seg->text()->setXmlText(u"full");
+    std::unique_ptr<GuitarBendSegment> copy(seg->clone());
+    EXPECT_EQ(copy->vertexPointOff(), orva::PointF(0.0, 0.5));
+    ASSERT_TRUE(copy->text());
+    EXPECT_NE(copy->text(), seg->text());
+    EXPECT_TRUE(copy->text()->xmlText().empty());
+    // Hold-line and direction settings belong to the bend.
+    EXPECT_EQ(seg->propertyDelegate(Pid::BEND_SHOW_HOLD_LINE), b);
+}
+
+TEST_F(GuitarScore, a_dip_with_a_vibrato_gets_a_dashed_hold_line_that_goes_with_the_vibrato)
+{
+    std::vector<Note*> n = notes({ 60 });
+    GuitarBend* dip = bend(n[0], n[0], GuitarBendType::DIP);
+    dip->updateHoldLine();
+    EXPECT_FALSE(dip->holdLine()) << "a dip on a standard staff holds nothing";
+
+    ASSERT_TRUE(dip->setProperty(Pid::GUITAR_DIP_TREMOLO_LINE, PropertyValue::fromValue(VibratoType::GUITAR_VIBRATO)));
+    dip->updateHoldLine();
+    ASSERT_TRUE(dip->holdLine());
+    GuitarBendHold* hold = dip->holdLine();
+    EXPECT_EQ(hold->lineStyle(), LineType::DASHED);
+    EXPECT_EQ(hold->startNote(), n[0]);
+    EXPECT_TRUE(hold->generated());
+    EXPECT_EQ(hold->parent(), dip);
+    EXPECT_DOUBLE_EQ(hold->lineWidth(), dip->style().valueMM(Sid::guitarDiveLineWidthTab));
+    // A second update keeps the same line; a segment made for it goes with it.
+    dip->updateHoldLine();
+    EXPECT_EQ(dip->holdLine(), hold);
+    hold->spannerSegments().push_back(hold->createLineSegment(nullptr));
+
+    dip->setProperty(Pid::GUITAR_DIP_TREMOLO_LINE, PropertyValue::fromValue(VibratoType::NONE));
+    dip->updateHoldLine();
+    EXPECT_FALSE(dip->holdLine());
+}
+
+TEST_F(GuitarScore, change_bend_amount_makes_a_dive_slack_or_repitches_the_end_note)
+{
+    std::vector<Note*> n = notes({ 60, 58, 60, 62 });
+    GuitarBend* dive = bend(n[0], n[1], GuitarBendType::DIVE);
+    dive->changeBendAmount(GuitarBend::SLACK_BEND_AMOUNT);
+    EXPECT_TRUE(dive->isSlack());
+    EXPECT_EQ(n[1]->headGroup(), NoteHeadGroup::HEAD_CROSS);
+    dive->computeBendAmount();
+    EXPECT_EQ(bendText(dive), u"slack");
+
+    GuitarBend* up = bend(n[2], n[3]);
+    up->changeBendAmount(6);
+    EXPECT_EQ(n[3]->pitch(), 63);
+    EXPECT_EQ(up->bendAmountInQuarterTones(), 6);
+}
+
+TEST_F(GuitarScore, a_trill_hangs_its_ornament_on_the_start_chord_and_ends_on_the_last_chord_before_its_end)
+{
+    std::vector<Note*> n = notes({ 60, 62, 64, 65 });
+    auto trill = std::make_unique<Trill>(score->rootItem()->dummy());
+    trill->setProperty(Pid::SUBTYPE, 0);
+    trill->setTrack(0);
+    trill->setTrack2(0);
+    trill->setAnchor(Spanner::Anchor::SEGMENT);
+    trill->setTick(Fraction(1, 4));
+    trill->setTicks(Fraction(2, 4));
+    trill->computeStartElement();
+    trill->computeEndElement();
+    EXPECT_EQ(trill->startElement(), n[1]->chord());
+    EXPECT_EQ(trill->endElement(), n[2]->chord()) << "the chord sounding up to the end tick";
+    ASSERT_TRUE(trill->ornament());
+    EXPECT_EQ(trill->ornament()->parent(), n[1]->chord());
+    // The chords listed the trill only while it was theirs.
+    n[1]->chord()->startingSpanners().erase(trill.get());
+    n[2]->chord()->endingSpanners().erase(trill.get());
 }

@@ -21,7 +21,12 @@
 #include "engraving/dom/volta.h"
 #include "engraving/rw/compat/dummyelement.h"
 
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/lyricsline.h"
+#include "engraving/dom/note.h"
+
 #include "debuglog_testsupport.h"
+#include "scoreops_testscore.h"
 #include "item_testscore.h"
 
 using namespace tes::engraving;
@@ -351,4 +356,42 @@ TEST_F(SpannerFixture, changing_start_and_end_elements_is_undoable)
     stack->undo(nullptr);
     EXPECT_EQ(h->startElement(), oldStart);
     EXPECT_EQ(h->endElement(), nullptr);
+}
+
+namespace {
+class LyricsLineChords : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    // A lyric on the first chord with a melisma line to the third; the chords list the line.
+    LyricsLine* lyricWithLine(Lyrics*& lyric)
+    {
+        build({ 1 }, 1);
+        Chord* a = static_cast<Chord*>(cr(0, 0, 0));
+        Chord* b = static_cast<Chord*>(cr(0, 2, 0));
+        lyric = Factory::createLyrics(a);
+        lyric->setTrack(0);
+        a->add(lyric);
+        LyricsLine* line = Factory::createLyricsLine(lyric);
+        line->setTrack(0);
+        line->setTick(a->tick());
+        line->setTicks(b->tick() - a->tick());
+        lyric->add(line);
+        line->setStartElement(a);
+        line->setEndElement(b);
+        a->startingSpanners().insert(line);
+        b->endingSpanners().insert(line);
+        return line;
+    }
+};
+}
+
+TEST_F(LyricsLineChords, removing_a_lyrics_line_takes_it_out_of_both_chords_lists)
+{
+    Lyrics* lyric = nullptr;
+    LyricsLine* line = lyricWithLine(lyric);
+    Chord* a = static_cast<Chord*>(cr(0, 0, 0));
+    Chord* b = static_cast<Chord*>(cr(0, 2, 0));
+    line->removeUnmanaged();
+    EXPECT_FALSE(a->startingSpanners().count(line));
+    EXPECT_FALSE(b->endingSpanners().count(line));
 }

@@ -1,0 +1,207 @@
+// Paste onto the selection: the destination checks of each clipboard kind, and the fitting of
+// pasted chords and rests into the measures.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engraving/dom/barline.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/select.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/infrastructure/imimedata.h"
+
+#include "scoreops_testscore.h"
+
+using namespace tes::engraving;
+
+namespace {
+class PasteFakeMimeData : public IMimeData
+{
+public:
+    std::vector<std::string> formatList;
+
+    std::vector<std::string> formats() const override { return formatList; }
+    bool hasFormat(const std::string& f) const override
+    {
+        return std::find(formatList.begin(), formatList.end(), f) != formatList.end();
+    }
+    orva::ByteArray data(const std::string&) const override { return orva::ByteArray("<nothing/>"); }
+    bool hasImage() const override { return false; }
+    std::shared_ptr<orva::draw::Pixmap> imageData() const override { return nullptr; }
+};
+
+class PasteTests : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override
+    {
+        Quenor::_error = TsError::TS_NO_ERROR;
+        build({ 1 }, 0);
+    }
+
+    void TearDown() override { Quenor::_error = TsError::TS_NO_ERROR; }
+
+    Chord* looseChord(const Fraction& len, const TDuration& type, int pitch = 60)
+    {
+        Chord* c = Factory::createChord(score->rootItem()->dummy()->segment());
+        c->setTrack(0);
+        c->setTicks(len);
+        c->setDurationType(type);
+        Note* n = Factory::createNote(c);
+        n->setTrack(0);
+        n->setPitch(pitch);
+        n->setTpcFromPitch();
+        c->add(n);
+        return c;
+    }
+
+    ChordRest* crAt(int measureIdx, const Fraction& rtick) const
+    {
+        Segment* s = measure(measureIdx)->findSegmentR(SegmentType::ChordRest, rtick);
+        return s ? s->cr(0) : nullptr;
+    }
+};
+}
+
+TEST_F(PasteTests, paste_refuses_missing_data_an_empty_selection_and_unknown_formats)
+{
+    appendMeasure(true);
+    PasteFakeMimeData mime;
+    mime.formatList = { "text/plain", "application/x-other" };
+
+    EXPECT_FALSE(score->cmdPaste(nullptr, nullptr));
+
+    score->selection().deselectAll();
+    EXPECT_FALSE(score->cmdPaste(&mime, nullptr));
+    EXPECT_EQ(Quenor::_error, TsError::NO_DEST);
+
+    Quenor::_error = TsError::TS_NO_ERROR;
+    score->select(note(0, 0, 0));
+    EXPECT_FALSE(score->cmdPaste(&mime, nullptr));
+    EXPECT_EQ(Quenor::_error, TsError::TS_NO_ERROR) << "an unknown format is not a destination error";
+}
+
+TEST_F(PasteTests, a_staff_list_needs_one_chord_rest_to_land_on_and_the_start_of_a_tuplet)
+{
+    appendMeasure(true);
+    const orva::ByteArray data("<StaffList/>");
+
+    score->select(note(0, 0, 0));
+    score->select(note(0, 1, 0), SelectType::ADD);
+    EXPECT_FALSE(score->cmdPasteStaffList(data, Fraction(1, 1)));
+    EXPECT_EQ(Quenor::_error, TsError::NO_DEST);
+
+    Quenor::_error = TsError::TS_NO_ERROR;
+    Segment* endBar = measure(0)->findSegmentR(SegmentType::EndBarLine, Fraction(4, 4));
+    BarLine* bl = Factory::createBarLine(endBar);
+    bl->setTrack(0);
+    endBar->add(bl);
+    score->select(bl);
+    EXPECT_FALSE(score->cmdPasteStaffList(data, Fraction(1, 1)));
+    EXPECT_EQ(Quenor::_error, TsError::DEST_NO_CR);
+
+    // A triplet in the second measure: only its first chord takes a staff list.
+    Measure* m = appendMeasure(false);
+    Tuplet* t = Factory::createTuplet(m);
+    t->setTrack(0);
+    t->setRatio(Fraction(3, 2));
+    t->setTick(m->tick());
+    for (int i = 0; i < 3; ++i) {
+        Chord* c = addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(i, 12)), 0, Fraction(1, 12));
+        t->add(c);
+        c->setTuplet(t);
+    }
+    Quenor::_error = TsError::TS_NO_ERROR;
+    score->select(static_cast<Chord*>(t->elements()[1])->notes().front());
+    EXPECT_FALSE(score->cmdPasteStaffList(data, Fraction(1, 1)));
+    EXPECT_EQ(Quenor::_error, TsError::DEST_TUPLET);
+
+    Quenor::_error = TsError::TS_NO_ERROR;
+    score->select(static_cast<Chord*>(t->elements()[0])->notes().front());
+    score->cmdPasteStaffList(data, Fraction(1, 1));
+    EXPECT_NE(Quenor::_error, TsError::DEST_TUPLET);
+}
+
+TEST_F(PasteTests, a_dotted_half_at_the_last_beat_becomes_a_quarter_tied_to_a_half)
+{
+    appendMeasure(false);
+    appendMeasure(false);
+    Chord* c = looseChord(Fraction(3, 4), TDuration(Fraction(3, 4)));
+    score->pasteChordRest(c, Fraction(3, 4));
+
+    ChordRest* first = crAt(0, Fraction(3, 4));
+    ChordRest* second = crAt(1, Fraction(0, 1));
+    ASSERT_TRUE(first && first->isChord());
+    ASSERT_TRUE(second && second->isChord());
+    EXPECT_EQ(first->ticks(), Fraction(1, 4));
+    EXPECT_EQ(first->durationType().type(), DurationType::V_QUARTER);
+    EXPECT_EQ(second->ticks(), Fraction(1, 2));
+    Note* from = static_cast<Chord*>(first)->notes().front();
+    Note* to = static_cast<Chord*>(second)->notes().front();
+    ASSERT_TRUE(from->tieFor());
+    EXPECT_EQ(from->tieFor()->endNote(), to);
+    EXPECT_EQ(to->tieBack(), from->tieFor());
+    EXPECT_EQ(to->pitch(), 60);
+}
+
+TEST_F(PasteTests, a_rest_crossing_the_bar_line_is_split_into_rests_and_a_fitting_one_is_placed_whole)
+{
+    appendMeasure(false);
+    appendMeasure(false);
+    Rest* r = Factory::createRest(score->rootItem()->dummy()->segment());
+    r->setTrack(0);
+    r->setTicks(Fraction(1, 2));
+    r->setDurationType(TDuration(DurationType::V_HALF));
+    score->pasteChordRest(r, Fraction(3, 4));
+
+    ChordRest* first = crAt(0, Fraction(3, 4));
+    ChordRest* second = crAt(1, Fraction(0, 1));
+    ASSERT_TRUE(first && first->isRest());
+    ASSERT_TRUE(second && second->isRest());
+    EXPECT_EQ(first->ticks() + second->ticks(), Fraction(1, 2));
+    EXPECT_EQ(first->ticks(), Fraction(1, 4));
+
+    Chord* c = looseChord(Fraction(1, 2), TDuration(DurationType::V_HALF));
+    score->pasteChordRest(c, Fraction(6, 4));
+    EXPECT_EQ(crAt(1, Fraction(2, 4)), c);
+    EXPECT_EQ(c->ticks(), Fraction(1, 2));
+
+    Chord* lost = looseChord(Fraction(1, 4), TDuration(DurationType::V_QUARTER));
+    score->pasteChordRest(lost, Fraction(40, 4));    // past the score: nothing placed, nothing leaked
+}
+
+TEST_F(PasteTests, repeating_a_selected_chord_enters_it_again_right_after_it_but_not_past_the_end)
+{
+    appendMeasure(true);
+    Chord* c = static_cast<Chord*>(cr(0, 0, 0));
+    c->notes().front()->setPitch(60);
+    c->notes().front()->setTpcFromPitch();
+    for (int pitch : { 64, 67 }) {
+        Note* n = Factory::createNote(c);
+        n->setTrack(0);
+        n->setPitch(pitch);
+        n->setTpcFromPitch();
+        c->add(n);
+    }
+    score->selection().deselectAll();
+    for (Note* n : c->notes()) {
+        score->select(n, SelectType::ADD);
+    }
+    EXPECT_TRUE(score->cmdRepeatListSelection());
+    ChordRest* next = cr(0, 1, 0);
+    ASSERT_TRUE(next && next->isChord());
+    std::vector<int> pitches;
+    for (const Note* n : static_cast<Chord*>(next)->notes()) {
+        pitches.push_back(n->pitch());
+    }
+    EXPECT_EQ(pitches, (std::vector<int> { 60, 64, 67 }));
+    EXPECT_EQ(next->ticks(), Fraction(1, 4));
+
+    score->selection().deselectAll();
+    score->select(note(0, 3, 0));
+    EXPECT_FALSE(score->cmdRepeatListSelection()) << "the last chord of the score has nothing after it";
+}
