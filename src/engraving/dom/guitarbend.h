@@ -153,6 +153,7 @@ public:
     //! Undoable: the end note (and the notes tied from it) to the pitch, a quarter tone off.
     void setEndNotePitch(int pitch, int quarterOff);
     //! The bend colour: critical when invalid, warning when borderline (not in print).
+    using EngravingItem::curColor;
     orva::Color curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const override;
 
 private:
@@ -200,6 +201,7 @@ public:
     std::vector<orva::LineF> gripAnchorLines(Grip) const override { return {}; }
     int gripsCount() const override;
     std::vector<orva::PointF> gripsPositions(const EditData& ed) const override;
+    using EngravingItem::curColor;
     orva::Color curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const override;
     bool isUserModified() const override;
     double lineWidth() const;

@@ -4,6 +4,7 @@
 
 #include "engraving/editing/link.h"
 #include "engraving/iengravingfont.h"
+#include "engraving/style/style.h"
 #include "engraving/style/styledef.h"
 
 #include "accidental.h"

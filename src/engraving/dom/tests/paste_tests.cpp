@@ -191,7 +191,10 @@ TEST_F(PasteTests, repeating_a_selected_chord_enters_it_again_right_after_it_but
     for (Note* n : c->notes()) {
         score->select(n, SelectType::ADD);
     }
+    // A user action: removed items stay in the history until it ends.
+    score->startCmd();
     EXPECT_TRUE(score->cmdRepeatListSelection());
+    score->endCmd();
     ChordRest* next = cr(0, 1, 0);
     ASSERT_TRUE(next && next->isChord());
     std::vector<int> pitches;
@@ -203,5 +206,7 @@ TEST_F(PasteTests, repeating_a_selected_chord_enters_it_again_right_after_it_but
 
     score->selection().deselectAll();
     score->select(note(0, 3, 0));
+    score->startCmd();
     EXPECT_FALSE(score->cmdRepeatListSelection()) << "the last chord of the score has nothing after it";
+    score->endCmd();
 }

@@ -33,7 +33,7 @@ TEST_F(ScoreVoicesTests, voice_change_leaves_unmovable_items_alone_and_still_sch
     build({ 1 }, 1);
     Note* n = note(0, 0, 0);
     score->select(n, SelectType::SINGLE, 0);
-    score->changeSelectedElementsVoice(1);
+    act([&] { score->changeSelectedElementsVoice(1); });
 
     EXPECT_EQ(n->track(), 0u);
     EXPECT_EQ(cr(0, 0, 1), nullptr);

@@ -10,6 +10,7 @@
 
 namespace tes::engraving {
 class Accidental;
+class TextLineBase;
 class Arpeggio;
 class Articulation;
 class BarLine;
