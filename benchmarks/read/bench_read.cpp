@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <string>
 
@@ -78,6 +80,9 @@ void readDocument(benchmark::State& state, const DocSpec& spec)
         benchmark::DoNotOptimize(ret);
         state.PauseTiming();
         score.reset();
+        // Every read starts from a consolidated heap, as a fresh load does: otherwise the chunks
+        // the previous score left behind make the allocator's sorting dominate the large reads.
+        malloc_trim(0);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * spec.measures);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "global/types/bytearray.h"
+#include "global/types/string.h"
 
 namespace tes::engraving {
 //! Audio attached to a score, kept as the encoded bytes of its container entry.
@@ -12,5 +13,13 @@ public:
 
 private:
     orva::ByteArray m_data;
+
+    // Score readers: the audio file the score refers to ("path")
+public:
+    const orva::String& path() const { return m_path; }
+    void setPath(const orva::String& path) { m_path = path; }
+
+private:
+    orva::String m_path;
 };
 }

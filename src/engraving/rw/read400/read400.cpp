@@ -5,7 +5,7 @@
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
-#include "engraving/rw/read410/read410.h"
+#include "engraving/rw/read460/read460.h"
 #include "engraving/rw/xmlreader.h"
 
 #include "readcontext.h"
@@ -17,12 +17,12 @@ namespace tes::engraving::read400 {
 Ret Read400::readScoreFile(Score* score, XmlReader& xml, rw::ReadInOutData* data)
 {
     ReadContext ctx(score);
-    return read410::Read410::readScoreFile(score, xml, data, ctx);
+    return read460::Read460::readScoreFile(score, xml, data, ctx);
 }
 
 bool Read400::readScoreTag(Score* score, XmlReader& xml, ReadContext& ctx)
 {
-    return read410::Read410::readScoreTag(score, xml, ctx);
+    return read460::Read460::readScoreTag(score, xml, ctx);
 }
 
 bool Read400::pasteStaff(XmlReader& xml, Segment* dst, size_t dstStaff, Fraction scale)
@@ -31,7 +31,7 @@ bool Read400::pasteStaff(XmlReader& xml, Segment* dst, size_t dstStaff, Fraction
         return false;
     }
     ReadContext ctx(dst->score());
-    return read410::Read410::pasteStaff(xml, dst, dstStaff, scale, ctx);
+    return read460::Read460::pasteStaff(xml, dst, dstStaff, scale, ctx);
 }
 
 void Read400::pasteSymbols(XmlReader& xml, ChordRest* dst)
@@ -40,12 +40,14 @@ void Read400::pasteSymbols(XmlReader& xml, ChordRest* dst)
         return;
     }
     ReadContext ctx(dst->score());
-    read410::Read410::pasteSymbols(xml, dst, ctx);
+    read460::Read460::pasteSymbols(xml, dst, ctx);
 }
 
-void Read400::readTremoloCompat(compat::TremoloCompat*, XmlReader&)
+void Read400::readTremoloCompat(compat::TremoloCompat*, XmlReader& xml)
 {
+    // Format 4.00 has no tremolo records of this kind: the element is passed over whole.
     UNREACHABLE;
+    xml.skipCurrentElement();
 }
 
 void Read400::doReadItem(EngravingItem* item, XmlReader& xml)

@@ -19,7 +19,7 @@ namespace tes::engraving::read400 {
 ReadContext::ReadContext(Score* score)
     : read410::ReadContext(score)
 {
-    m_format400 = true;
+    m_formatVersion = 400;
 }
 
 ReadContext::~ReadContext() = default;

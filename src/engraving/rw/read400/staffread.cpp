@@ -1,6 +1,6 @@
 #include "staffread.h"
 
-#include "engraving/rw/read410/staffread.h"
+#include "engraving/rw/read460/staffread.h"
 
 #include "readcontext.h"
 
@@ -8,6 +8,6 @@ namespace tes::engraving::read400 {
 void StaffRead::readStaff(Score* score, XmlReader& e, ReadContext& ctx)
 {
     // One body for both formats: the context carries the rules of format 4.00.
-    read410::StaffRead::readStaff(score, e, ctx);
+    read460::StaffRead::readStaff(score, e, ctx);
 }
 }

@@ -4,10 +4,15 @@
 
 #include "global/log.h"
 
+#include "engraving/dom/chordrest.h"
+#include "engraving/dom/durationtype.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/stringdata.h"
+#include "engraving/dom/sig.h"
 #include "engraving/rw/xmlreader.h"
+
+#include "readcontext.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::read400;
@@ -22,6 +27,28 @@ int tread400Percent(XmlReader& e)
     }
     return s.toInt();
 }
+}
+
+// An old length in ticks: 0 stands for the measure's length, a rest of that length is a
+// measure rest.
+void TRead::readTicklen(ChordRest* ch, XmlReader& e, ReadContext& ctx)
+{
+    const TimeSigMap* map = ctx.compatTimeSigMap();
+    const Fraction now = ctx.tick();
+    const Fraction sig = map->timesig(now.denominator() == 0 ? 0 : now.ticks()).timesig();
+    const int m = (sig.numerator() == -1 && sig.denominator() == 1) ? -1 : sig.ticks();
+    int t = e.readInt();
+    if (t == 0) {
+        t = m;
+    }
+    if (ch->isRest() && t == m) {
+        ch->setDurationType(DurationType::V_MEASURE);
+        ch->setTicks(Fraction::fromTicks(m));
+        return;
+    }
+    const Fraction f = t == -1 ? Fraction(-1, 1) : Fraction::fromTicks(t);
+    ch->setTicks(f);
+    ch->setDurationType(TDuration(f));
 }
 
 void TRead::read(MidiArticulation* a, XmlReader& e)

@@ -8,6 +8,7 @@
 #include "engraving/rw/read410/tread.h"
 
 namespace tes::engraving {
+class ChordRest;
 class MasterScore;
 class Part;
 class StringData;
@@ -15,11 +16,16 @@ class XmlReader;
 }
 
 namespace tes::engraving::read400 {
+class ReadContext;
+
 class TRead : public read410::TRead
 {
 public:
     using read410::TRead::read;
 
+    //! A chord or rest's old "ticklen": 0 is the measure's length (a rest of that length is a
+    //! measure rest), measured against the signature in force.
+    static void readTicklen(ChordRest* ch, XmlReader& e, ReadContext& ctx);
     static void read(MidiArticulation* a, XmlReader& e);
     static void read(NamedEventList* l, XmlReader& e);
     static void read(StringData* d, XmlReader& e);

@@ -1,326 +1,48 @@
 #include "read410.h"
 
 #include "global/log.h"
-#include "global/modularity/ioc.h"
 
 #include "engraving/dom/chord.h"
-#include "engraving/dom/excerpt.h"
-#include "engraving/dom/factory.h"
-#include "engraving/dom/instrument.h"
-#include "engraving/dom/lyrics.h"
-#include "engraving/dom/lyricsline.h"
-#include "engraving/dom/masterscore.h"
-#include "engraving/dom/part.h"
-#include "engraving/dom/rootitem.h"
-#include "engraving/dom/scoreorder.h"
+#include "engraving/dom/chordrest.h"
+#include "engraving/dom/engravingitem.h"
+#include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
-#include "engraving/dom/spanner.h"
-#include "engraving/dom/staff.h"
-#include "engraving/dom/synthesizerstate.h"
-#include "engraving/dom/text.h"
-#include "engraving/engravingerrors.h"
-#include "engraving/infrastructure/eid.h"
-#include "engraving/iengravingfontsprovider.h"
-#include "engraving/rw/compat/dummyelement.h"
-#include "engraving/rw/compat/readstyle.h"
 #include "engraving/rw/compat/tremolocompat.h"
-#include "engraving/rw/inoutdata.h"
+#include "engraving/rw/read460/read460.h"
 #include "engraving/rw/xmlreader.h"
-#include "engraving/style/style.h"
 
 #include "readcontext.h"
-#include "staffread.h"
 #include "tread.h"
 
 using namespace orva;
 using namespace tes::engraving;
 
+// The 4.10 reader runs the current-format readers with its own context, which switches them to
+// this format's rules and joins linked copies through the link table.
 namespace tes::engraving::read410 {
-
-namespace {
-void r410ReadSystemObjects(Score* score, XmlReader& e, std::vector<size_t>& staffList)
-{
-    score->clearSystemObjectStaves();
-    while (e.readNextStartElement()) {
-        if (e.name() == "Instance") {
-            bool ok = false;
-            const int id = e.attribute("staffId").toInt(&ok);
-            if (ok && id > 1) {
-                staffList.push_back(size_t(id - 1));
-            }
-        }
-        e.skipCurrentElement();
-    }
-}
-
-void r410FinishScore(Score* score, const std::vector<size_t>& systemObjectStaves)
-{
-    // Lyrics lines of these formats keep what their reader gave them: no next syllable is searched.
-    score->connectTies(false);
-    score->setFileDivision(480);
-    for (Part* p : score->parts()) {
-        for (auto& [tick, instr] : p->instruments()) {
-            (void)tick;
-            instr->updateInstrumentId();
-        }
-    }
-    score->setUpTempoMap();
-    for (Part* p : score->parts()) {
-        p->updateHarmonyChannels(false, false);
-    }
-    if (MasterScore* ms = score->masterScore()) {
-        ms->rebuildMidiMapping();
-        ms->updateChannel();
-    }
-    for (Staff* st : score->staves()) {
-        st->updateOttava();
-    }
-    for (size_t idx : systemObjectStaves) {
-        if (Staff* st = score->staff(idx)) {
-            score->addSystemObjectStaff(st);
-        }
-    }
-}
-
-void r410ReadPartScore(Score* score, XmlReader& e, ReadContext& ctx)
-{
-    ctx.tracks().clear();
-    MasterScore* master = score->masterScore();
-    if (!master || !ctx.enterNested()) {
-        // Part scores nest only as deep as a file can sensibly hold them.
-        LOGD() << "part score not read";
-        e.skipCurrentElement();
-        return;
-    }
-    Score* partScore = master->createPartScore();
-    compat::ReadStyleHook::setupDefaultStyle(partScore);
-
-    Excerpt* ex = new Excerpt(master);
-    ex->setExcerptScore(partScore);
-
-    ctx.setLastMeasure(nullptr);
-    Score* outer = ctx.score();
-    ctx.setScore(partScore);
-    Read410::readScoreTag(partScore, e, ctx);
-    ctx.setScore(outer);
-
-    partScore->linkMeasures(master);
-    ex->setTracksMapping(ctx.tracks());
-    master->addExcerpt(ex);
-    ctx.leaveNested();
-}
-}
-
 Ret Read410::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
 {
     ReadContext ctx(score);
-    return readScoreFile(score, e, data, ctx);
+    return read460::Read460::readScoreFile(score, e, data, ctx);
 }
 
-Ret Read410::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data, ReadContext& ctx)
+bool Read410::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction scale)
 {
-    if (data) {
-        if (data->spatiumOverride) {
-            ctx.setSpatium(*data->spatiumOverride);
-        }
-        ctx.setPropertiesToSkip(data->propertyIds);
-        ctx.setIgnoreFileLayoutMode(data->ignoreFileLayoutMode);
-        if (!score->isMaster()) {
-            // A part score read from a file of its own finds its main copies in the master's table.
-            ctx.initLinks(data->links);
-        }
-    }
-
-    while (e.readNextStartElement()) {
-        const AsciiStringView tag(e.name());
-        if (tag == "tessiva") {
-            // The root's children are read as if they stood at this level.
-            continue;
-        } else if (tag == "programVersion") {
-            const String v = e.readText();
-            if (score->isMaster()) {
-                score->setQuenorVersion(v);
-            }
-        } else if (tag == "programRevision") {
-            const int rev = e.readInt(nullptr, 16);
-            if (score->isMaster()) {
-                score->setQuenorRevision(rev);
-            }
-        } else if (tag == "Score") {
-            if (!readScoreTag(score, e, ctx)) {
-                const bool raised = e.error() == XmlReader::CustomError;
-                return make_ret(raised ? Err::ErrCriticallyCorrupted : Err::ErrBadFormat, e.errorString());
-            }
-        } else {
-            e.skipCurrentElement();
-        }
-    }
-
-    if (e.error() != XmlReader::NoError) {
-        // A parse error outside the "Score" element (or before it) is no success either.
-        LOGE() << "XML read error at byte offset " << e.byteOffset() << ": " << e.errorString();
-        return make_ret(e.error() == XmlReader::CustomError ? Err::ErrCriticallyCorrupted : Err::ErrBadFormat,
-                        e.errorString());
-    }
-    if (!score->isMaster() && score->excerpt()) {
-        score->excerpt()->setTracksMapping(ctx.tracks());
-    }
-    ctx.clearOrphanedConnectors();
-    if (data) {
-        data->links = ctx.takeLinks();
-        data->partAudioSettings = ctx.partAudioSettingCompatMap();
-    }
-    return make_ret(Err::NoError);
-}
-
-bool Read410::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
-{
-    std::vector<size_t> systemObjectStaves;
-
-    while (e.readNextStartElement()) {
-        ctx.setTrack(nidx);
-        const AsciiStringView tag(e.name());
-        if (tag == "eid" && !ctx.isFormat400()) {
-            // An id that does not parse leaves the score without one, silently.
-            const AsciiStringView text = e.readAsciiText();
-            const EID eid = EID::fromStdString(std::string_view(text.ascii(), text.size()));
-            if (eid.isValid()) {
-                score->setEID(eid);
-            }
-        } else if (tag == "Omr" || tag == "Layer" || tag == "showOmr" || tag == "LayerTag" || tag == "currentLayer") {
-            e.skipCurrentElement();
-        } else if (tag == "Staff") {
-            StaffRead::readStaff(score, e, ctx);
-        } else if (tag == "Audio") {
-            // Audio records have no model yet; the element is passed over whole.
-            LOGD() << "Audio record not read";
-            e.skipCurrentElement();
-        } else if (tag == "playMode") {
-            score->setPlayMode(e.readInt());
-        } else if (tag == "Synthesizer") {
-            SynthesizerState state;
-            state.read(e);
-            score->setSynthesizerState(state);
-        } else if (tag == "page-offset") {
-            score->setPageNumberOffset(e.readInt());
-        } else if (tag == "Division") {
-            score->setFileDivision(e.readInt());
-        } else if (tag == "open") {
-            score->setIsOpen(e.readInt() != 0);
-        } else if (tag == "showInvisible") {
-            score->setShowInvisible(e.readInt() != 0);
-        } else if (tag == "showUnprintable") {
-            score->setShowUnprintable(e.readInt() != 0);
-        } else if (tag == "showFrames") {
-            score->setShowFrames(e.readInt() != 0);
-        } else if (tag == "showMargins") {
-            score->setShowPageborders(e.readInt() != 0);
-        } else if (tag == "showSoundFlags" && !ctx.isFormat400()) {
-            // Plain value: no relayout is asked while reading.
-            const bool v = e.readInt() != 0;
-            if (v != score->showSoundFlags()) {
-                score->setShowSoundFlags(v);
-            }
-        } else if (tag == "markIrregularMeasures") {
-            score->setMarkIrregularMeasures(e.readInt() != 0);
-        } else if (tag == "Style") {
-            compat::ReadStyleHook::readStyleTag(score, e);
-            if (const std::shared_ptr<IEngravingFontsProvider> fonts = ctx.engravingFonts()) {
-                const String name = score->style().value(Sid::musicalSymbolFont).value<String>();
-                if (IEngravingFontPtr font = fonts->fontByName(name.toStdString())) {
-                    score->setEngravingFont(font);
-                }
-            }
-        } else if (tag == "copyright" || tag == "rights") {
-            score->setMetaTag(u"copyright", Text::readXmlText(e, score));
-        } else if (tag == "movement-number") {
-            score->setMetaTag(u"movementNumber", e.readText());
-        } else if (tag == "movement-title") {
-            score->setMetaTag(u"movementTitle", e.readText());
-        } else if (tag == "work-number") {
-            score->setMetaTag(u"workNumber", e.readText());
-        } else if (tag == "work-title") {
-            score->setMetaTag(u"workTitle", e.readText());
-        } else if (tag == "source") {
-            score->setMetaTag(u"source", e.readText());
-        } else if (tag == "metaTag") {
-            const String name = e.attribute("name");
-            score->setMetaTag(name, e.readText());
-        } else if (tag == "Order") {
-            ScoreOrder order;
-            order.read(e);
-            if (order.isValid()) {
-                score->setScoreOrder(order);
-            }
-        } else if (tag == "SystemObjects") {
-            r410ReadSystemObjects(score, e, systemObjectStaves);
-        } else if (tag == "SystemLocks" && !ctx.isFormat400()) {
-            TRead::readSystemLocks(score, e);
-        } else if (tag == "Part") {
-            Part* part = new Part(score);
-            TRead::read(part, e, ctx);
-            score->appendPart(part);
-        } else if (tag == "HairPin" || tag == "Ottava" || tag == "TextLine" || tag == "Volta" || tag == "Trill"
-                   || tag == "Slur" || tag == "Pedal") {
-            EngravingItem* item = Factory::createItemByName(tag, score->rootItem()->dummy());
-            Spanner* sp = dynamic_cast<Spanner*>(item);
-            if (!sp) {
-                delete item;
-                e.unknown();
-                continue;
-            }
-            TRead::readItem(sp, e, ctx);
-            score->addSpanner(sp);
-        } else if (tag == "initialPartId") {
-            if (score->excerpt()) {
-                score->excerpt()->setInitialPartId(ID(e.readInt()));
-            } else {
-                e.skipCurrentElement();
-            }
-        } else if (tag == "Tracklist") {
-            const int strack = e.intAttribute("sTrack", -1);
-            const int dtrack = e.intAttribute("dstTrack", -1);
-            if (strack != -1 && dtrack != -1) {
-                ctx.tracks().emplace(size_t(strack), size_t(dtrack));
-            }
-            e.skipCurrentElement();
-        } else if (tag == "Score") {
-            r410ReadPartScore(score, e, ctx);
-        } else if (tag == "name") {
-            const String name = e.readText();
-            if (!score->isMaster() && score->excerpt()) {
-                score->excerpt()->setName(name, false);
-            }
-        } else if (tag == "layoutMode") {
-            if (ctx.ignoreFileLayoutMode()) {
-                e.skipCurrentElement();
-                continue;
-            }
-            const String s = e.readText();
-            if (s == u"line") {
-                score->setLayoutMode(LayoutMode::LINE);
-            } else if (s == u"system") {
-                score->setLayoutMode(LayoutMode::SYSTEM);
-            } else {
-                LOGD() << "layoutMode: " << s;
-            }
-        } else {
-            e.unknown();
-        }
-    }
-
-    ctx.reconnectBrokenConnectors();
-    if (e.error() != XmlReader::NoError) {
-        if (e.error() == XmlReader::CustomError) {
-            LOGE() << e.errorString();
-        } else {
-            LOGE() << "XML read error at byte offset " << e.byteOffset() << ": " << e.name();
-        }
+    if (!dst || !dst->score()) {
         return false;
     }
+    ReadContext ctx(dst->score());
+    return read460::Read460::pasteStaff(e, dst, dstStaff, scale, ctx);
+}
 
-    r410FinishScore(score, systemObjectStaves);
-    return true;
+void Read410::pasteSymbols(XmlReader& e, ChordRest* dst)
+{
+    if (!dst || !dst->score()) {
+        LOGD() << "PasteSymbols: no destination";
+        return;
+    }
+    ReadContext ctx(dst->score());
+    read460::Read460::pasteSymbols(e, dst, ctx);
 }
 
 void Read410::readTremoloCompat(compat::TremoloCompat* tc, XmlReader& e)
@@ -330,6 +52,7 @@ void Read410::readTremoloCompat(compat::TremoloCompat* tc, XmlReader& e)
         return;
     }
     ON_ASSERT_FAILED(tc->parent) {
+        e.skipCurrentElement();
         return;
     }
     ReadContext ctx(tc->parent->score());
@@ -346,5 +69,10 @@ void Read410::doReadItem(EngravingItem* item, XmlReader& e)
     ReadContext ctx(item->score());
     ctx.setPasteMode(true);
     TRead::readItem(item, e, ctx);
+}
+
+bool Read410::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
+{
+    return read460::Read460::readScoreTag(score, e, ctx);
 }
 }

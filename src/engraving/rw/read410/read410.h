@@ -43,12 +43,6 @@ public:
     //! One item from its element, positions absolute (paste mode).
     void doReadItem(EngravingItem* item, XmlReader& xml) override;
 
-    //! The pastes with a context made by the caller (the format 4.00 reader passes its own).
-    static bool pasteStaff(XmlReader& xml, Segment* dst, size_t dstStaff, Fraction scale, ReadContext& ctx);
-    static void pasteSymbols(XmlReader& xml, ChordRest* dst, ReadContext& ctx);
-    //! The same with a context made by the caller (the format 4.00 reader passes its own).
-    static orva::Ret readScoreFile(Score* score, XmlReader& xml, rw::ReadInOutData* data, ReadContext& ctx);
-
     //! The children of a "Score" element (a part score recurses); false on an XML error.
     static bool readScoreTag(Score* score, XmlReader& xml, ReadContext& ctx);
 };

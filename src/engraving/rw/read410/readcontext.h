@@ -1,154 +1,28 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "global/types/id.h"
-#include "global/types/string.h"
-
 #include "engraving/dom/location.h"
-#include "engraving/dom/property.h"
 #include "engraving/rw/inoutdata.h"
-#include "engraving/types/fraction.h"
+#include "engraving/rw/read460/readcontext.h"
 
 namespace tes::engraving {
-class EngravingObject;
 class LinkedObjects;
-class IEngravingFontsProvider;
-class MeasureBase;
-class MStyle;
 class Score;
 class Staff;
 }
 
-namespace tes::engraving::compat {
-class DummyElement;
-}
-
 namespace tes::engraving::read410 {
-class ConnectorInfoReader;
-
-//! The state of one read of format 4.10 XML: the score being filled, the position
-//! reached, the translation of positions between file and score, the spanner pieces
-//! whose other ends have not been read yet and the link table that joins linked copies
-//! by the location of their main copy. Made on the stack by every top-level read.
-//! The format 4.00 context builds on it and switches the few rules that differ.
-class ReadContext
+//! The state of one read of format 4.10 XML. The readers are those of the current format;
+//! this context switches them to the 4.10 rules and keeps the link table that joins linked
+//! copies by the location of their main copy. The format 4.00 context builds on it.
+class ReadContext : public read460::ReadContext
 {
 public:
     explicit ReadContext(Score* score);
-    virtual ~ReadContext();
-
-    ReadContext(const ReadContext&) = delete;
-    ReadContext& operator=(const ReadContext&) = delete;
-
-    Score* score() const { return m_score; }
-    //! Only swaps the pointer (the score-tag reader switches to a part score and back).
-    void setScore(Score* score) { m_score = score; }
-
-    const MStyle& style() const;
-    MStyle& style();
-    std::shared_ptr<IEngravingFontsProvider> engravingFonts() const;
-    //! The product version text the file was written with.
-    orva::String quenorVersion() const;
-    //! The file format version, major * 100 + minor.
-    int tvxVersion() const;
-
-    //! Ticks per quarter note of the file.
-    int fileDivision() const;
-    //! A tick count of the file in internal ticks; 0 when the file division is 0.
-    int fileDivision(int t) const;
-
-    //! The style's spatium; 0 when it is not a number.
-    double spatium() const;
-    void setSpatium(double v);
-
-    //! The provisional parent of items not yet placed.
-    compat::DummyElement* dummy() const;
-    //! Null when the index is out of range.
-    Staff* staff(int idx) const;
-    bool isSameScore(const EngravingObject* obj) const;
-
-    // ---- Position ----
-    //! Tick plus tick offset.
-    Fraction tick() const;
-    //! Tick minus the current measure's tick (the tick itself without a current measure).
-    Fraction rtick() const;
-    int intTick() const { return m_intTick; }
-    void setTick(const Fraction& f);
-    void incTick(const Fraction& f);
-    Fraction tickOffset() const { return m_tickOffset; }
-    void setTickOffset(const Fraction& f) { m_tickOffset = f; }
-
-    //! The current track: the track read plus the track offset; nidx when none is set.
-    size_t track() const;
-    void setTrack(size_t t) { m_track = t; }
-    int trackOffset() const { return m_trackOffset; }
-    void setTrackOffset(int v) { m_trackOffset = v; }
-
-    MeasureBase* currentMeasure() const { return m_curMeasure; }
-    void setCurrentMeasure(MeasureBase* m) { m_curMeasure = m; }
-    MeasureBase* lastMeasure() const { return m_lastMeasure; }
-    void setLastMeasure(MeasureBase* m) { m_lastMeasure = m; }
-    int currentMeasureIndex() const { return m_curMeasureIdx; }
-    void setCurrentMeasureIndex(int idx) { m_curMeasureIdx = idx; }
-
-    Fraction timeSigForNextMeasure() const { return m_timeSigForNextMeasure; }
-    void setTimeSigForNextMeasure(const Fraction& f) { m_timeSigForNextMeasure = f; }
-
-    // ---- Locations ----
-    //! An all-absent location completed by fillLocation.
-    Location location(bool forceAbsFrac = false) const;
-    //! Absent fields get the current track, tick and measure index (relative to the current
-    //! measure unless forceAbsFrac or paste mode).
-    void fillLocation(Location& l, bool forceAbsFrac = false) const;
-    //! Moves the reader's position (track and tick) to the location.
-    void setLocation(const Location& l);
-
-    // ---- Spanner pieces ----
-    void addConnectorInfoLater(std::shared_ptr<ConnectorInfoReader> c);
-    //! Takes every pending piece in, in order.
-    void checkConnectors();
-    void addConnectorInfo(std::shared_ptr<ConnectorInfoReader> c);
-    //! Removes the whole chain of the piece.
-    void removeConnector(const ConnectorInfoReader* c);
-    //! Pairs the leftover pieces by nearness; each piece takes part in at most one join.
-    void reconnectBrokenConnectors();
-    //! Deletes the spanners of pieces that never found their other end (tuplets are kept).
-    void clearOrphanedConnectors();
-    //! Drops the pending pieces read inside an item that is deleted before it is placed.
-    void dropPendingConnectorsOf(const EngravingObject* receiver);
-    size_t connectorCount() const { return m_connectors.size(); }
-    size_t pendingConnectorCount() const { return m_pendingConnectors.size(); }
-
-    // ---- Flags and values from and for the caller ----
-    bool pasteMode() const { return m_pasteMode; }
-    void setPasteMode(bool v) { m_pasteMode = v; }
-    bool ignoreFileLayoutMode() const { return m_ignoreFileLayoutMode; }
-    void setIgnoreFileLayoutMode(bool v) { m_ignoreFileLayoutMode = v; }
-
-    const std::unordered_set<Pid, rw::PidHash>& propertiesToSkip() const { return m_propertiesToSkip; }
-    void setPropertiesToSkip(const std::unordered_set<Pid, rw::PidHash>& pids);
-
-    //! Master track to part track, from the "Tracklist" elements of a part score.
-    std::multimap<size_t, size_t>& tracks() { return m_tracks; }
-    const std::multimap<size_t, size_t>& tracks() const { return m_tracks; }
-
-    //! The first record per part wins.
-    void addPartAudioSettingCompat(const PartAudioSettingsCompat& settings);
-    const std::unordered_map<orva::ID, PartAudioSettingsCompat>& partAudioSettingCompatMap() const
-    {
-        return m_partAudioSettings;
-    }
-
-    int8_t transposeDiatonic() const { return m_transposeDiatonic; }
-    void setTransposeDiatonic(int8_t v) { m_transposeDiatonic = v; }
-    int8_t transposeChromatic() const { return m_transposeChromatic; }
-    void setTransposeChromatic(int8_t v) { m_transposeChromatic = v; }
+    ~ReadContext() override;
 
     // ---- Links of linked copies, by the location of the main copy ----
     //! The table becomes a copy of the given one, bookkeeping included.
@@ -161,24 +35,8 @@ public:
     //! The link list of the main copy at the location; null when there is none.
     LinkedObjects* getLink(bool masterScore, const Location& location, int indexDiff);
 
-    //! Readers that recurse into elements of their own kind stop at this depth.
-    static constexpr int MAX_NESTING = 32;
-    //! False (and nothing entered) when the nesting is already at its limit.
-    bool enterNested()
-    {
-        if (m_nesting >= MAX_NESTING) {
-            return false;
-        }
-        ++m_nesting;
-        return true;
-    }
-    void leaveNested() { --m_nesting; }
-
-    //! True for the format 4.00 context: its readers keep the older rules where they differ.
-    bool isFormat400() const { return m_format400; }
-
 protected:
-    bool m_format400 = false;
+    void forgetLinks(const std::vector<const LinkedObjects*>& links) override;
 
 private:
     void updateLastLinked(const Location& location);
@@ -206,34 +64,8 @@ private:
     static LinkKey linkKey(const Location& l);
     FirstIndex& firstIndex(int key);
     void resetLinkIndex() { m_linkIndex.clear(); }
-    void deleteLeftovers();
 
-    Score* m_score = nullptr;
-    bool m_pasteMode = false;
-    bool m_ignoreFileLayoutMode = false;
-
-    std::vector<std::shared_ptr<ConnectorInfoReader> > m_connectors;
-    std::vector<std::shared_ptr<ConnectorInfoReader> > m_pendingConnectors;
-
-    Fraction m_tick = Fraction(0, 1);
-    Fraction m_tickOffset = Fraction(0, 1);
-    int m_intTick = 0;
-    int m_trackOffset = 0;
-    size_t m_track = 0;
-
-    MeasureBase* m_curMeasure = nullptr;
-    MeasureBase* m_lastMeasure = nullptr;
-    int m_curMeasureIdx = 0;
-
-    int8_t m_transposeDiatonic = 0;
-    int8_t m_transposeChromatic = 0;
-
-    std::multimap<size_t, size_t> m_tracks;
-    std::unordered_map<orva::ID, PartAudioSettingsCompat> m_partAudioSettings;
-    std::unordered_set<Pid, rw::PidHash> m_propertiesToSkip;
-    Fraction m_timeSigForNextMeasure = Fraction(0, 1);
     rw::ReadLinks m_links;
     std::unordered_map<int, FirstIndex> m_linkIndex;
-    int m_nesting = 0;
 };
 }

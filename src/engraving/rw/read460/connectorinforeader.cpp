@@ -224,6 +224,10 @@ void ConnectorInfoReader::addToScore(bool pasteMode)
     }
     seen.clear();
     ConnectorInfoReader* first = r;
+    if (!first->m_connector) {
+        // Every anchor below finds no spanner and takes nothing: the chain is dropped.
+        LOGD() << "spanner chain without a spanner item: dropped";
+    }
     bool attached = false;
     for (; r; r = r->next()) {
         if (std::find(seen.begin(), seen.end(), r) != seen.end()) {
@@ -275,7 +279,9 @@ void ConnectorInfoReader::addToScore(bool pasteMode)
 bool ConnectorInfoReader::readAddConnector(ChordRest* item, ConnectorInfoReader* info, bool pasteMode)
 {
     const ElementType type = info->type();
-    if (type != ElementType::SLUR && type != ElementType::HAMMER_ON_PULL_OFF) {
+    const bool v400 = info->context().isFormat400();
+    // Format 4.00 knows no hammer-on/pull-off lines.
+    if (type != ElementType::SLUR && (type != ElementType::HAMMER_ON_PULL_OFF || v400)) {
         return false;
     }
     Spanner* spanner = dynamic_cast<Spanner*>(info->connector());
@@ -285,7 +291,7 @@ bool ConnectorInfoReader::readAddConnector(ChordRest* item, ConnectorInfoReader*
     const Location& l = info->currentLocation();
     if (ciIsStart(info)) {
         spanner->setTrack(track_idx_t(l.track()));
-        const bool trillCue = item->isChord() && static_cast<Chord*>(item)->isTrillCueNote();
+        const bool trillCue = !v400 && item->isChord() && static_cast<Chord*>(item)->isTrillCueNote();
         spanner->setTick(trillCue ? info->curTick() : item->tick());
         spanner->setStartElement(item);
         if (!pasteMode) {
@@ -326,7 +332,12 @@ bool ConnectorInfoReader::readAddConnector(Measure* item, ConnectorInfoReader* i
     case ElementType::PICK_SCRAPE:
     case ElementType::TEXTLINE:
     case ElementType::PEDAL:
+        break;
     case ElementType::PARTIAL_LYRICSLINE:
+        // Format 4.00 has no partial lyrics lines.
+        if (info->context().isFormat400()) {
+            return false;
+        }
         break;
     default:
         return false;
@@ -354,12 +365,18 @@ bool ConnectorInfoReader::readAddConnector(Measure* item, ConnectorInfoReader* i
 bool ConnectorInfoReader::readAddConnector(Note* item, ConnectorInfoReader* info, bool pasteMode)
 {
     const ElementType type = info->type();
+    const bool v400 = info->context().isFormat400();
     switch (type) {
     case ElementType::TIE:
     case ElementType::TEXTLINE:
     case ElementType::GLISSANDO:
+        break;
     case ElementType::NOTELINE:
     case ElementType::GUITAR_BEND:
+        // Not anchored to notes in format 4.00.
+        if (v400) {
+            return false;
+        }
         break;
     default:
         return false;
@@ -405,7 +422,9 @@ bool ConnectorInfoReader::readAddConnector(Note* item, ConnectorInfoReader* info
             Tie* tie = static_cast<Tie*>(sp);
             item->setTieBack(tie);
             if (pasteMode) {
-                tie->updatePossibleJumpPoints();
+                if (!v400) {
+                    tie->updatePossibleJumpPoints();
+                }
                 item->score()->undoAddElement(tie);
             }
         } else {
@@ -432,10 +451,23 @@ bool ConnectorInfoReader::readAddConnector(Score* item, ConnectorInfoReader* inf
         return false;
     }
     Spanner* sp = dynamic_cast<Spanner*>(info->connector());
-    if (!sp || sp->systemFlag()) {
+    const bool v400 = info->context().isFormat400();
+    // Format 4.00 pastes system lines too.
+    if (!sp || (sp->systemFlag() && !v400)) {
         return false;
     }
     switch (info->type()) {
+    case ElementType::VOLTA:
+    case ElementType::GRADUAL_TEMPO_CHANGE:
+        if (!v400) {
+            return false;
+        }
+        break;
+    case ElementType::PARTIAL_LYRICSLINE:
+        if (v400) {
+            return false;
+        }
+        break;
     case ElementType::HAIRPIN:
     case ElementType::OTTAVA:
     case ElementType::TRILL:
@@ -448,7 +480,6 @@ bool ConnectorInfoReader::readAddConnector(Score* item, ConnectorInfoReader* inf
     case ElementType::PICK_SCRAPE:
     case ElementType::TEXTLINE:
     case ElementType::PEDAL:
-    case ElementType::PARTIAL_LYRICSLINE:
         break;
     default:
         return false;

@@ -37,6 +37,12 @@
 #include "engraving/rw/xmlreader.h"
 #include "engraving/types/typesconv.h"
 
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/part.h"
+#include "engraving/style/style.h"
+#include "engraving/rw/read400/measureread.h"
+#include "engraving/rw/read400/readcontext.h"
+
 #include "readcontext.h"
 #include "tread.h"
 
@@ -130,7 +136,11 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
         }
         measure->setTicks(len);
         irregular = true;
+        if (ctx.isFormat400()) {
+            read400::MeasureRead::addIrregularLength(measure, len, static_cast<read400::ReadContext&>(ctx));
+        }
     }
+    const bool v400 = ctx.isFormat400();
 
     size_t voiceTrack = size_t(staffIdx) * VOICES;
     const size_t endTrack = voiceTrack + MR_MAX_VOICES_PER_STAFF;
@@ -155,6 +165,8 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
             item->setTrack(ctx.track());
             TRead::readItem(item, e, ctx);
             measure->add(item);
+        } else if (tag == "stretch" && v400 && ctx.tvxVersion() <= 399) {
+            e.skipCurrentElement();
         } else if (tag == "stretch") {
             const double val = e.readDouble();
             measure->setUserStretch(std::max(0.0, val));
@@ -180,9 +192,9 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
             mrReadSpacer(measure, e, staffIdx, SpacerType::UP);
         } else if (tag == "visible") {
             measure->setStaffVisible(size_t(staffIdx), e.readInt() != 0);
-        } else if (tag == "stemless") {
+        } else if (tag == "stemless" || (v400 && tag == "slashStyle")) {
             measure->setStaffStemless(size_t(staffIdx), e.readInt() != 0);
-        } else if (tag == "hideIfEmpty") {
+        } else if (tag == "hideIfEmpty" && !v400) {
             measure->setHideStaffIfEmpty(size_t(staffIdx), TConv::fromXml(e.readAsciiText(), AutoOnOff::AUTO));
         } else if (tag == "measureRepeatCount") {
             measure->setMeasureRepeatCount(e.readInt(), size_t(staffIdx));
@@ -191,8 +203,14 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
             TRead::read(sd, e, ctx);
             measure->add(sd);
         } else if (tag == "multiMeasureRest") {
-            measure->setMMRestCount(e.readInt());
             MeasureBase* last = ctx.lastMeasure();
+            if (!last && ctx.linksByLocation()) {
+                // A multi-measure rest needs the measure it stands for before it.
+                LOGD() << "multi-measure rest before any measure: ignored";
+                e.skipCurrentElement();
+                continue;
+            }
+            measure->setMMRestCount(e.readInt());
             const Fraction t = last ? last->tick() : measure->tick();
             measure->setTick(t);
             ctx.setTick(t);
@@ -235,6 +253,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
         timeStretch = Fraction(1, 1);
     }
     compat::DummyElement* dummy = ctx.dummy();
+    const bool v400 = ctx.isFormat400();
 
     // Adds the pending fermata to the segment and clears it.
     auto placeFermata = [&](Segment* s) {
@@ -257,7 +276,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             loc.setFrac(Fraction(0, 1));
             TRead::read(&loc, e, ctx);
             ctx.setLocation(loc);
-            if (loc.isTimeTick()) {
+            if (loc.isTimeTick() && !v400) {
                 const size_t track = ctx.track();
                 EditTimeTickAnchors::createTimeTickAnchor(measure, ctx.tick() - measure->tick(),
                                                           track == nidx ? nidx : track / VOICES);
@@ -371,14 +390,38 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             clef->setTrack(ctx.track());
             TRead::read(clef, e, ctx);
             clef->setGenerated(false);
-            segment = measure->getSegment(clef->isHeader() ? SegmentType::HeaderClef : SegmentType::Clef, ctx.tick());
+            bool header = clef->isHeader();
+            if (v400 && ctx.tvxVersion() <= 409) {
+                const Fraction curTick = ctx.tick();
+                header = read400::MeasureRead::isHeaderClef(measure, segment, curTick);
+                if (curTick != Fraction(0, 1) && curTick == measure->tick() && !header) {
+                    const MeasureBase* prev = measure->prev();
+                    const bool prevRepeatEnd = prev && prev->repeatEnd();
+                    if (!prevRepeatEnd) {
+                        clef->setClefToBarlinePos(ClefToBarlinePosition(2));
+                    }
+                }
+            }
+            segment = measure->getSegment(header ? SegmentType::HeaderClef : SegmentType::Clef, ctx.tick());
             clef->setParent(segment);
             segment->add(clef);
+            clef->setIsHeader(header);
         } else if (tag == "KeySig") {
             KeySig* ks = Factory::createKeySig(dummy->segment());
             ks->setTrack(ctx.track());
             TRead::read(ks, e, ctx);
             const Fraction curTick = ctx.tick();
+            if (v400) {
+                // Format 4.00 knows courtesy signatures only by their place at the measure's end.
+                const bool courtesy = curTick == measure->endTick();
+                segment = measure->getSegment(courtesy ? SegmentType::KeySigCourtesy : SegmentType::KeySig, curTick);
+                ks->setParent(segment);
+                segment->add(ks);
+                if (!courtesy && staff) {
+                    staff->setKey(curTick, ks->keySigEvent());
+                }
+                continue;
+            }
             if (!ks->isCourtesy() && curTick == measure->endTick()) {
                 segment = measure->getSegment(SegmentType::KeySig, curTick);
                 segment->setEndOfMeasureChange(true);
@@ -397,6 +440,31 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             ts->setTrack(ctx.track());
             TRead::read(ts, e, ctx);
             const Fraction curTick = ctx.tick();
+            if (v400) {
+                // Format 4.00 knows courtesy signatures only by their place after the measure's start.
+                if (measure->tick() < curTick) {
+                    segment = measure->getSegment(SegmentType::TimeSigCourtesy, curTick);
+                    ts->setParent(segment);
+                    segment->add(ts);
+                    continue;
+                }
+                segment = measure->getSegment(SegmentType::TimeSig, curTick);
+                ts->setParent(segment);
+                segment->add(ts);
+                Fraction stretch = ts->stretch().reduced();
+                if (stretch.numerator() == 0 || stretch.denominator() == 0) {
+                    stretch = Fraction(1, 1);
+                }
+                const Fraction sig = ts->sig();
+                if (sig.numerator() > 0 && sig.denominator() > 0) {
+                    timeStretch = stretch;
+                    measure->setTimesig(sig / timeStretch);
+                    if (!irregular) {
+                        measure->setTicks(sig / timeStretch);
+                    }
+                }
+                continue;
+            }
             if (ts->isCourtesy()) {
                 segment = measure->getSegment(SegmentType::TimeSigCourtesy, curTick);
             } else {
@@ -440,7 +508,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
         } else if (tag == "Spanner") {
             TRead::readSpanner(e, ctx, measure, ctx.track());
         } else if (tag == "Text" || tag == "StaffText") {
-            segment = tag == "Text" ? measure->getSegment(SegmentType::ChordRest, ctx.tick())
+            segment = (tag == "Text" || v400) ? measure->getSegment(SegmentType::ChordRest, ctx.tick())
                       : measure->getChordRestOrTimeTickSegment(ctx.tick());
             StaffText* t = Factory::createStaffText(segment, TextStyleType::STAFF);
             t->setTrack(ctx.track());
@@ -453,7 +521,8 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
                 segment->add(t);
             }
         } else if (tag == "Dynamic" || tag == "Expression" || tag == "Tempo") {
-            segment = measure->getChordRestOrTimeTickSegment(ctx.tick());
+            segment = v400 ? measure->getSegment(SegmentType::ChordRest, ctx.tick())
+                      : measure->getChordRestOrTimeTickSegment(ctx.tick());
             mrReadIntoSegment(tag, segment, e, ctx);
         } else if (tag == "Harmony") {
             segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
@@ -473,6 +542,8 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             }
             segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
             mrReadIntoSegment(tag, segment, e, ctx);
+        } else if (v400 && (tag == "Capo" || tag == "StringTunings" || tag == "PlayCountText")) {
+            e.unknown();
         } else if (tag == "Sticking" || tag == "SystemText" || tag == "PlayTechAnnotation" || tag == "Capo"
                    || tag == "StringTunings" || tag == "RehearsalMark" || tag == "InstrumentChange"
                    || tag == "StaffState" || tag == "FiguredBass" || tag == "HarpPedalDiagram") {
@@ -483,10 +554,13 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             }
             item->setTrack(ctx.track());
             TRead::readItem(item, e, ctx);
-            segment = item->allowTimeAnchor() ? measure->getChordRestOrTimeTickSegment(ctx.tick())
+            segment = (item->allowTimeAnchor() && !v400) ? measure->getChordRestOrTimeTickSegment(ctx.tick())
                       : measure->getSegment(SegmentType::ChordRest, ctx.tick());
             item->setParent(segment);
             segment->add(item);
+            if (v400 && item->type() == ElementType::INSTRUMENT_CHANGE) {
+                read400::MeasureRead::fixInstrumentChangeKeys(static_cast<InstrumentChange*>(item), staff, ctx);
+            }
         } else if (tag == "PlayCountText") {
             segment = measure->getSegment(SegmentType::EndBarLine, ctx.tick());
             mrReadIntoSegment(tag, segment, e, ctx);

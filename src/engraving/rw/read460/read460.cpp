@@ -3,6 +3,7 @@
 #include "global/log.h"
 #include "global/modularity/ioc.h"
 
+#include "engraving/dom/audio.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
@@ -19,6 +20,7 @@
 #include "engraving/dom/synthesizerstate.h"
 #include "engraving/dom/text.h"
 #include "engraving/engravingerrors.h"
+#include "engraving/infrastructure/eid.h"
 #include "engraving/iengravingfontsprovider.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/rw/compat/readstyle.h"
@@ -26,6 +28,8 @@
 #include "engraving/rw/inoutdata.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
+
+#include "engraving/rw/read410/readcontext.h"
 
 #include "readcontext.h"
 #include "staffread.h"
@@ -84,10 +88,14 @@ void r460ReadSystemObjects(Score* score, XmlReader& e, std::vector<size_t>& staf
     }
 }
 
-void r460FinishScore(Score* score, const std::vector<size_t>& systemObjectStaves)
+void r460FinishScore(Score* score, const std::vector<size_t>& systemObjectStaves, const ReadContext& ctx)
 {
     score->connectTies(false);
-    r460ConnectDashLines(score);
+    if (!ctx.linksByLocation()) {
+        // Only current-format dash lines search their next syllable; the older formats' lines
+        // keep what their reader gave them.
+        r460ConnectDashLines(score);
+    }
     score->setFileDivision(480);
     for (Part* p : score->parts()) {
         for (auto& [tick, instr] : p->instruments()) {
@@ -117,7 +125,9 @@ void r460ReadPartScore(Score* score, XmlReader& e, ReadContext& ctx)
 {
     ctx.tracks().clear();
     MasterScore* master = score->masterScore();
-    if (!master) {
+    if (!master || !ctx.enterNested()) {
+        // Part scores nest only as deep as a file can sensibly hold them.
+        LOGD() << "part score not read";
         e.skipCurrentElement();
         return;
     }
@@ -136,18 +146,28 @@ void r460ReadPartScore(Score* score, XmlReader& e, ReadContext& ctx)
     partScore->linkMeasures(master);
     ex->setTracksMapping(ctx.tracks());
     master->addExcerpt(ex);
+    ctx.leaveNested();
 }
 }
 
 Ret Read460::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
 {
     ReadContext ctx(score);
+    return readScoreFile(score, e, data, ctx);
+}
+
+Ret Read460::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data, ReadContext& ctx)
+{
     if (data) {
         if (data->spatiumOverride) {
             ctx.setSpatium(*data->spatiumOverride);
         }
         ctx.setPropertiesToSkip(data->propertyIds);
         ctx.setIgnoreFileLayoutMode(data->ignoreFileLayoutMode);
+        if (!score->isMaster() && ctx.linksByLocation()) {
+            // A part score read from a file of its own finds its main copies in the master's table.
+            static_cast<read410::ReadContext&>(ctx).initLinks(data->links);
+        }
     }
 
     while (e.readNextStartElement()) {
@@ -186,6 +206,9 @@ Ret Read460::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
     }
     ctx.clearOrphanedConnectors();
     if (data) {
+        if (ctx.linksByLocation()) {
+            data->links = static_cast<read410::ReadContext&>(ctx).takeLinks();
+        }
         data->partAudioSettings = ctx.partAudioSettingCompatMap();
     }
     return make_ret(Err::NoError);
@@ -198,16 +221,25 @@ bool Read460::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
     while (e.readNextStartElement()) {
         ctx.setTrack(nidx);
         const AsciiStringView tag(e.name());
-        if (tag == "eid") {
+        if (tag == "eid" && !ctx.linksByLocation()) {
             TRead::readItemEID(score, e);
+        } else if (tag == "eid" && !ctx.isFormat400()) {
+            // An id of a 4.10 file that does not parse leaves the score without one, silently.
+            const AsciiStringView text = e.readAsciiText();
+            const EID eid = EID::fromStdString(std::string_view(text.ascii(), text.size()));
+            if (eid.isValid()) {
+                score->setEID(eid);
+            }
         } else if (tag == "Omr" || tag == "Layer" || tag == "showOmr" || tag == "LayerTag" || tag == "currentLayer") {
             e.skipCurrentElement();
         } else if (tag == "Staff") {
             StaffRead::readStaff(score, e, ctx);
         } else if (tag == "Audio") {
-            // Audio records have no model yet; the element is passed over whole.
-            LOGD() << "Audio record not read";
-            e.skipCurrentElement();
+            auto audio = std::make_shared<Audio>();
+            TRead::read(audio.get(), e, ctx);
+            if (score->isMaster()) {
+                static_cast<MasterScore*>(score)->setAudio(audio);
+            }
         } else if (tag == "playMode") {
             score->setPlayMode(e.readInt());
         } else if (tag == "Synthesizer") {
@@ -228,7 +260,7 @@ bool Read460::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
             score->setShowFrames(e.readInt() != 0);
         } else if (tag == "showMargins") {
             score->setShowPageborders(e.readInt() != 0);
-        } else if (tag == "showSoundFlags") {
+        } else if (tag == "showSoundFlags" && !ctx.isFormat400()) {
             // Plain value: no relayout is asked while reading.
             const bool v = e.readInt() != 0;
             if (v != score->showSoundFlags()) {
@@ -267,10 +299,10 @@ bool Read460::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
             }
         } else if (tag == "SystemObjects") {
             r460ReadSystemObjects(score, e, systemObjectStaves);
-        } else if (tag == "SystemLocks") {
-            TRead::readSystemLocks(score, e);
-        } else if (tag == "SystemDividers") {
+        } else if (tag == "SystemDividers" && !ctx.linksByLocation()) {
             TRead::readSystemDividers(score, e, ctx);
+        } else if (tag == "SystemLocks" && !ctx.isFormat400()) {
+            TRead::readSystemLocks(score, e);
         } else if (tag == "Part") {
             Part* part = new Part(score);
             TRead::read(part, e, ctx);
@@ -334,7 +366,7 @@ bool Read460::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
         return false;
     }
 
-    r460FinishScore(score, systemObjectStaves);
+    r460FinishScore(score, systemObjectStaves, ctx);
     return true;
 }
 
@@ -345,6 +377,7 @@ void Read460::readTremoloCompat(compat::TremoloCompat* tc, XmlReader& e)
         return;
     }
     ON_ASSERT_FAILED(tc->parent) {
+        e.skipCurrentElement();
         return;
     }
     ReadContext ctx(tc->parent->score());

@@ -41,6 +41,12 @@ public:
     //! One item from its element, positions absolute (paste mode).
     void doReadItem(EngravingItem* item, XmlReader& xml) override;
 
+    //! The same operations with a context made by the caller: the readers of the older
+    //! formats pass their own, which switches the rules where those formats differ.
+    static orva::Ret readScoreFile(Score* score, XmlReader& xml, rw::ReadInOutData* data, ReadContext& ctx);
+    static bool pasteStaff(XmlReader& xml, Segment* dst, size_t dstStaff, Fraction scale, ReadContext& ctx);
+    static void pasteSymbols(XmlReader& xml, ChordRest* dst, ReadContext& ctx);
+
     //! The children of a "Score" element (a part score recurses); false on an XML error.
     static bool readScoreTag(Score* score, XmlReader& xml, ReadContext& ctx);
 };

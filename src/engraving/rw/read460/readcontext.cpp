@@ -7,11 +7,14 @@
 #include "global/modularity/ioc.h"
 
 #include "engraving/dom/engravingitem.h"
+#include "engraving/dom/linkedobjects.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measurebase.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/spanner.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/trill.h"
 #include "engraving/iengravingfontsprovider.h"
 #include "engraving/infrastructure/eidregister.h"
 #include "engraving/style/style.h"
@@ -348,11 +351,20 @@ void ReadContext::reconnectBrokenConnectors()
             }
         }
     }
-    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
+    // Equal distances keep their order of insertion, so the outcome does not depend on the sort.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
 
     std::vector<bool> joined(m_connectors.size(), false);
     for (const Pair& p : pairs) {
         if (p.distance == ConnectorInfo::NO_CONNECTION) {
+            continue;
+        }
+        if (isFormat400()) {
+            // Format 4.00 joins whenever both ends are still free, so longer chains can form.
+            if (m_connectors[p.first]->next() || m_connectors[p.second]->prev()) {
+                continue;
+            }
+            m_connectors[p.first]->forceConnect(m_connectors[p.second].get());
             continue;
         }
         if (joined[p.first] || joined[p.second]) {
@@ -388,12 +400,30 @@ void ReadContext::clearOrphanedConnectors()
         return;
     }
     LOGD() << "XmlReader::~XmlReader: there are unpaired connectors left";
+    // Link lists left without an item must not be found by later part scores.
+    std::vector<const LinkedObjects*> deletedLinks;
+    const auto rememberLinks = [&deletedLinks](const EngravingObject* o) {
+        if (o && o->links() && o->links()->size() == 1) {
+            deletedLinks.push_back(o->links());
+        }
+    };
+    const bool trackLinks = linksByLocation();
     for (auto* list : { &m_connectors, &m_pendingConnectors }) {
         for (auto& c : *list) {
-            rcDeleteConnectorItem(c->releaseConnector(), true);
+            EngravingItem* item = c->releaseConnector();
+            if (trackLinks && item && item->type() != ElementType::TUPLET) {
+                rememberLinks(item);
+                if (item->type() == ElementType::TRILL) {
+                    rememberLinks(static_cast<Trill*>(item)->ornament());
+                }
+            }
+            rcDeleteConnectorItem(item, true);
         }
     }
     m_connectors.clear();
     m_pendingConnectors.clear();
+    if (!deletedLinks.empty()) {
+        forgetLinks(deletedLinks);
+    }
 }
 }

@@ -18,6 +18,7 @@
 namespace tes::engraving {
 class EngravingObject;
 class IEngravingFontsProvider;
+class LinkedObjects;
 class MeasureBase;
 class MStyle;
 class Score;
@@ -34,11 +35,13 @@ class ConnectorInfoReader;
 //! The state of one read of current-format XML: the score being filled, the position
 //! reached, the translation of positions between file and score, and the spanner pieces
 //! whose other ends have not been read yet. Made on the stack by every top-level read.
+//! The contexts of the older formats (4.10, 4.00) derive from it; the shared readers ask
+//! formatVersion() where those formats keep their own rules.
 class ReadContext
 {
 public:
     explicit ReadContext(Score* score);
-    ~ReadContext();
+    virtual ~ReadContext();
 
     ReadContext(const ReadContext&) = delete;
     ReadContext& operator=(const ReadContext&) = delete;
@@ -147,6 +150,34 @@ public:
     int8_t transposeChromatic() const { return m_transposeChromatic; }
     void setTransposeChromatic(int8_t v) { m_transposeChromatic = v; }
 
+    //! The format whose rules the readers follow: 460 (current), 410 or 400. Unlike
+    //! tvxVersion() it does not depend on the file: pastes and single items have none.
+    int formatVersion() const { return m_formatVersion; }
+    //! Format 4.00 (and the older formats read through its readers).
+    bool isFormat400() const { return m_formatVersion < 410; }
+    //! Formats before 4.60 join linked copies by the location of their main copy.
+    bool linksByLocation() const { return m_formatVersion < 460; }
+
+    //! Readers that recurse into elements of their own kind stop at this depth.
+    static constexpr int MAX_NESTING = 32;
+    //! False (and nothing entered) when the nesting is already at its limit.
+    bool enterNested()
+    {
+        if (m_nesting >= MAX_NESTING) {
+            return false;
+        }
+        ++m_nesting;
+        return true;
+    }
+    void leaveNested() { --m_nesting; }
+
+protected:
+    //! Called with the link lists that lost their only item when orphaned spanners were
+    //! deleted (formats that join links by location drop them from their table).
+    virtual void forgetLinks(const std::vector<const LinkedObjects*>& links) { (void)links; }
+
+    int m_formatVersion = 460;
+
 private:
     void deleteLeftovers();
 
@@ -174,5 +205,6 @@ private:
     std::unordered_map<orva::ID, PartAudioSettingsCompat> m_partAudioSettings;
     std::unordered_set<Pid, rw::PidHash> m_propertiesToSkip;
     Fraction m_timeSigForNextMeasure = Fraction(0, 1);
+    int m_nesting = 0;
 };
 }

@@ -32,7 +32,12 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/spanner.h"
+#include "engraving/dom/articulation.h"
+#include "engraving/dom/durationtype.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/interval.h"
+#include "engraving/editing/transpose/transpose.h"
+#include "engraving/style/style.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/tuplet.h"
@@ -134,7 +139,44 @@ bool spasteMakeGap(Score* score, const Fraction& tick, staff_idx_t staffIdx, con
     return true;
 }
 
-// Places a chord or rest at the tick in its measure; one crossing the bar line is cut there.
+// A later piece of a chord or rest split at a bar line: a copy without lyrics, articulations
+// or ties of its own.
+ChordRest* spasteContinuation(const ChordRest* cr)
+{
+    ChordRest* c = static_cast<ChordRest*>(cr->clone());
+    c->setSelected(false);
+    const std::vector<Lyrics*> lyrics = c->lyrics();
+    for (Lyrics* l : lyrics) {
+        c->remove(l);
+        delete l;
+    }
+    if (c->isChord()) {
+        Chord* chord = static_cast<Chord*>(c);
+        const std::vector<Articulation*> articulations = chord->articulations();
+        for (Articulation* a : articulations) {
+            chord->remove(a);
+            delete a;
+        }
+        for (Note* n : chord->notes()) {
+            if (Tie* t = n->tieFor()) {
+                n->setTieFor(nullptr);
+                delete t;
+            }
+        }
+    }
+    return c;
+}
+
+void spasteAddChordRest(Score* score, ChordRest* cr, Measure* m, const Fraction& tick)
+{
+    Segment* seg = m->undoGetSegment(SegmentType::ChordRest, tick);
+    cr->setParent(seg);
+    score->undoAddElement(cr);
+}
+
+// Places a chord or rest at the tick. One reaching past its bar line is split at every bar line
+// it crosses (each part into durations that can be written) and the parts of a chord are tied
+// note by note; what lies beyond the last measure is cut.
 void spastePlaceChordRest(Score* score, ChordRest* cr, const Fraction& tick)
 {
     Measure* m = score->tick2measure(tick);
@@ -143,15 +185,48 @@ void spastePlaceChordRest(Score* score, ChordRest* cr, const Fraction& tick)
         delete cr;
         return;
     }
-    const Fraction rest = m->endTick() - tick;
-    if (!cr->tuplet() && cr->ticks() > rest && rest > Fraction(0, 1)) {
-        LOGD() << "pasted chord or rest cut at the bar line at " << m->endTick().toString();
-        cr->setTicks(rest);
-        cr->setDurationType(rest);
+    const Fraction room = m->endTick() - tick;
+    if (cr->tuplet() || cr->ticks() <= room || room <= Fraction(0, 1)) {
+        spasteAddChordRest(score, cr, m, tick);
+        return;
     }
-    Segment* seg = m->undoGetSegment(SegmentType::ChordRest, tick);
-    cr->setParent(seg);
-    score->undoAddElement(cr);
+
+    Fraction remaining = cr->ticks();
+    Fraction t = tick;
+    ChordRest* prev = nullptr;
+    while (m && remaining > Fraction(0, 1)) {
+        const Fraction len = std::min(remaining, m->endTick() - t);
+        for (const TDuration& d : toDurationList(len, true)) {
+            ChordRest* piece = prev ? spasteContinuation(cr) : cr;
+            piece->setTicks(d.fraction());
+            piece->setDurationType(d);
+            spasteAddChordRest(score, piece, m, t);
+            if (prev && prev->isChord() && piece->isChord()) {
+                const std::vector<Note*>& from = static_cast<Chord*>(prev)->notes();
+                const std::vector<Note*>& to = static_cast<Chord*>(piece)->notes();
+                for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
+                    if (from[i]->tieFor()) {
+                        continue;
+                    }
+                    // Linked staves get their copy of the tie without an end; the ties are
+                    // connected in every score once the paste is read.
+                    Tie* tie = Factory::createTie(from[i]);
+                    tie->setTrack(from[i]->track());
+                    tie->setParent(from[i]);
+                    score->undoAddElement(tie);
+                    tie->setEndNote(to[i]);
+                    to[i]->setTieBack(tie);
+                }
+            }
+            prev = piece;
+            t += d.fraction();
+        }
+        remaining -= len;
+        m = m->nextMeasure();
+    }
+    if (remaining > Fraction(0, 1)) {
+        LOGD() << "pasted chord or rest cut at the end of the score";
+    }
 }
 
 void spasteChordRest(StaffPasteState& st, const AsciiStringView& tag, XmlReader& e, ReadContext& ctx, staff_idx_t dstStaffIdx)
@@ -342,7 +417,16 @@ void spasteHarmony(StaffPasteState& st, XmlReader& e, ReadContext& ctx)
     h->setTrack(track);
     TRead::read(h, e, ctx);
     h->setTrack(track);
-    // Chord symbols keep their spelling: the model has no chord-symbol transposition yet.
+    // Chord symbols are stored at concert pitch: shown transposed, they follow the staff.
+    if (!st.score->style().value(Sid::concertPitch).value<bool>()) {
+        if (const Staff* staff = st.score->staff(track / VOICES)) {
+            Interval interval = staff->transpose(p);
+            if (!interval.isZero()) {
+                interval.flip();
+                Transpose::undoTransposeHarmony(st.score, h, interval, true);
+            }
+        }
+    }
     for (EngravingItem* a : s->findAnnotations(ElementType::HARMONY, track, track)) {
         if (std::find(st.pastedHarmonies.begin(), st.pastedHarmonies.end(), a) == st.pastedHarmonies.end()) {
             st.score->undoRemoveElement(a);
@@ -373,7 +457,10 @@ void spasteAnnotation(StaffPasteState& st, const AsciiStringView& tag, XmlReader
         delete el;
         return;
     }
-    Segment* seg = tag == "FretDiagram" ? m->undoGetSegment(SegmentType::ChordRest, p) : m->undoGetChordRestOrTimeTickSegment(p);
+    // Annotations go where a time tick may be, fret diagrams on chord-rest segments; format 4.10
+    // puts fret diagrams on time ticks too, 4.00 knows chord-rest segments only.
+    const bool chordRestOnly = ctx.isFormat400() || (tag == "FretDiagram" && !ctx.linksByLocation());
+    Segment* seg = chordRestOnly ? m->undoGetSegment(SegmentType::ChordRest, p) : m->undoGetChordRestOrTimeTickSegment(p);
     el->setParent(seg);
     el->setTrack((track / VOICES) * VOICES + (track % VOICES));
     st.score->undoAddElement(el);
@@ -471,7 +558,8 @@ void spasteStaffChildren(StaffPasteState& st, XmlReader& e, ReadContext& ctx, st
             ctx.setTransposeChromatic(static_cast<int8_t>(e.readInt()));
         } else if (tag == "Dynamic" || tag == "Expression" || tag == "Symbol" || tag == "FretDiagram" || tag == "TremoloBar"
                    || tag == "Marker" || tag == "Jump" || tag == "Image" || tag == "Text" || tag == "StaffText"
-                   || tag == "PlayTechAnnotation" || tag == "Capo" || tag == "StringTunings" || tag == "TempoText"
+                   || tag == "PlayTechAnnotation" || ((tag == "Capo" || tag == "StringTunings") && !ctx.isFormat400())
+                   || tag == "TempoText"
                    || tag == "FiguredBass" || tag == "Sticking" || tag == "Fermata" || tag == "HarpPedalDiagram") {
             spasteAnnotation(st, tag, e, ctx);
         } else if (tag == "Clef") {
@@ -500,13 +588,21 @@ bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
     if (!dst || !dst->score()) {
         return false;
     }
+    ReadContext ctx(dst->score());
+    return pasteStaff(e, dst, dstStaff, scale, ctx);
+}
+
+bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction scale, ReadContext& ctx)
+{
+    if (!dst || !dst->score()) {
+        return false;
+    }
     StaffPasteState st;
     st.score = dst->score();
     st.dstTick = dst->tick();
     st.scale = scale;
     st.scaled = scale.numerator() != scale.denominator();
 
-    ReadContext ctx(st.score);
     ctx.setPasteMode(true);
 
     staff_idx_t staves = 0;
@@ -525,8 +621,13 @@ bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
         }
         const Fraction tickStart = Fraction::fromString(e.attribute("tick"));
         const Fraction len = Fraction::fromString(e.attribute("len"));
-        const String stretchText = e.attribute("timeStretch");
-        st.srcStretch = stretchText.empty() ? Fraction(1, 1) : Fraction::fromString(stretchText);
+        if (ctx.linksByLocation()) {
+            // Staff lists of the older formats carry no source time stretch: it is always 1/1.
+            st.srcStretch = Fraction(1, 1);
+        } else {
+            const String stretchText = e.attribute("timeStretch");
+            st.srcStretch = stretchText.empty() ? Fraction(1, 1) : Fraction::fromString(stretchText);
+        }
         const int srcStaff = e.intAttribute("staff", 0);
         staves = static_cast<staff_idx_t>(std::max(0, e.intAttribute("staves", 0)));
         st.tickLen = len * scale;
@@ -634,7 +735,10 @@ bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
 
     for (Score* s : st.score->scoreList()) {
         s->connectTies(false);
-        s->undoRemoveStaleTieJumpPoints(false);
+        // Stale tie jump points stay in the older formats: they only connect the ties.
+        if (!ctx.linksByLocation()) {
+            s->undoRemoveStaleTieJumpPoints(false);
+        }
     }
 
     if (st.pasted) {

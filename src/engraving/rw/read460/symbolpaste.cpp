@@ -11,6 +11,7 @@
 #include "engraving/dom/figuredbass.h"
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/interval.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/rootitem.h"
@@ -18,6 +19,8 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
+#include "engraving/editing/transpose/transpose.h"
+#include "engraving/style/style.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/rw/read460/readcontext.h"
 #include "engraving/rw/read460/tread.h"
@@ -204,8 +207,142 @@ void symPasteFiguredBass(SymPasteState& st, XmlReader& e, ReadContext& ctx)
     symPastePlaceFiguredBass(st, fb, seg, half);
 }
 
+// Chord symbols are stored at concert pitch: on a transposing staff shown in written pitch
+// they are transposed by the reverse of the staff's interval.
+void symPasteTransposeHarmony(SymPasteState& st, EngravingItem* el)
+{
+    if (el->type() != ElementType::HARMONY || st.score->style().value(Sid::concertPitch).value<bool>()) {
+        return;
+    }
+    const Staff* staff = st.score->staff(el->track() / VOICES);
+    if (!staff) {
+        return;
+    }
+    Interval interval = staff->transpose(st.tick);
+    if (!interval.isZero()) {
+        interval.flip();
+        Transpose::undoTransposeHarmony(st.score, static_cast<Harmony*>(el), interval, true);
+    }
+}
+
+// Format 4.00 takes fewer kinds and places most of them on the current segment.
+void symPasteSymbolList400(SymPasteState& st, XmlReader& e, ReadContext& ctx)
+{
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "trackOffset") {
+            st.track = st.destTrackBase + static_cast<track_idx_t>(e.readInt());
+            st.currSegm = st.destSegment;
+        } else if (tag == "tickOffset") {
+            st.tick = st.destTick + Fraction::fromTicks(e.readInt());
+        } else if (tag == "segDelta") {
+            st.segDelta = e.readInt();
+        } else if (tag == "Harmony" || tag == "FretDiagram") {
+            const Segment* last = st.score->lastSegment();
+            Segment* seg = nullptr;
+            if (st.trackOk() && last && st.tick < last->tick()) {
+                seg = st.destSegment;
+                while (seg && seg->tick() < st.tick) {
+                    seg = seg->next1(SegmentType::ChordRest);
+                }
+                if (!seg || seg->tick() != st.tick) {
+                    Measure* m = st.score->tick2measure(st.tick);
+                    seg = m ? m->undoGetSegment(SegmentType::ChordRest, st.tick) : nullptr;
+                }
+            }
+            if (!seg) {
+                LOGD("PasteSymbols: no track or segment for %s", tag.ascii());
+                e.skipCurrentElement();
+                continue;
+            }
+            const track_idx_t saved = st.track;
+            st.track = (st.track / VOICES) * VOICES;
+            EngravingItem* el = symPasteReadItem(tag, seg, st, e, ctx);
+            st.track = saved;
+            if (el) {
+                symPasteTransposeHarmony(st, el);
+                el->setParent(seg);
+                st.score->undoAddElement(el);
+            }
+        } else if (tag == "Dynamic") {
+            ChordRest* cr = st.trackOk() ? st.score->findCR(st.tick, st.track) : nullptr;
+            if (!cr || !cr->segment()) {
+                e.skipCurrentElement();
+                continue;
+            }
+            EngravingItem* el = symPasteReadItem(tag, cr->segment(), st, e, ctx);
+            if (el) {
+                el->setParent(cr->segment());
+                st.score->undoAddElement(el);
+            }
+        } else if (tag == "HairPin") {
+            if (!st.trackOk()) {
+                LOGD("PasteSymbols: no track for %s", tag.ascii());
+                e.skipCurrentElement();
+                continue;
+            }
+            EngravingItem* el = symPasteReadItem(tag, st.score->rootItem()->dummy()->segment(), st, e, ctx);
+            if (el && el->isSpanner()) {
+                Spanner* sp = static_cast<Spanner*>(el);
+                sp->setTrack2(st.track);
+                sp->setTick(st.tick);
+                st.score->undoAddElement(sp);
+            } else {
+                delete el;
+            }
+        } else if (tag == "Lyrics") {
+            symPasteLyrics(st, e, ctx);
+        } else if (tag == "FiguredBass") {
+            symPasteFiguredBass(st, e, ctx);
+        } else {
+            symPasteAdvance(st);
+            if (!st.trackOk() || !st.currSegm) {
+                LOGD("PasteSymbols: no track or segment for %s", tag.ascii());
+                e.skipCurrentElement();
+                continue;
+            }
+            EngravingItem* target = st.currSegm->element(st.track);
+            if (!target) {
+                LOGD("PasteSymbols: no track element for %s", tag.ascii());
+                e.skipCurrentElement();
+                continue;
+            }
+            if (symPasteIsOneOf(tag, { "Sticking", "StaffText", "HarpPedalDiagram", "PlayTechAnnotation" })) {
+                EngravingItem* el = symPasteReadItem(tag, st.score->rootItem()->dummy(), st, e, ctx);
+                if (!el) {
+                    continue;
+                }
+                el->setParent(st.currSegm);
+                if (tag == "Sticking" && target->isRest()) {
+                    delete el;
+                } else {
+                    st.score->undoAddElement(el);
+                }
+            } else if (tag == "Articulation") {
+                EngravingItem* el = symPasteReadItem(tag, target, st, e, ctx);
+                if (!el) {
+                    continue;
+                }
+                el->setParent(target);
+                if (target->isRest()) {
+                    delete el;
+                } else {
+                    st.score->undoAddElement(el);
+                }
+            } else {
+                LOGD("PasteSymbols: element %s not handled", tag.ascii());
+                e.skipCurrentElement();
+            }
+        }
+    }
+}
+
 void symPasteSymbolList(SymPasteState& st, XmlReader& e, ReadContext& ctx)
 {
+    if (ctx.isFormat400()) {
+        symPasteSymbolList400(st, e, ctx);
+        return;
+    }
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         const String name = String::fromAscii(tag.ascii());
@@ -312,8 +449,7 @@ void symPasteSymbolList(SymPasteState& st, XmlReader& e, ReadContext& ctx)
             EngravingItem* el = symPasteReadItem(tag, seg, st, e, ctx);
             st.track = saved;
             if (el) {
-                // Chord symbols would follow a transposing staff here; the score model has
-                // no transposition of chord symbols yet, so they are pasted as written.
+                symPasteTransposeHarmony(st, el);
                 el->setParent(seg);
                 st.score->undoAddElement(el);
             }
@@ -327,6 +463,16 @@ void symPasteSymbolList(SymPasteState& st, XmlReader& e, ReadContext& ctx)
 
 void Read460::pasteSymbols(XmlReader& e, ChordRest* dst)
 {
+    if (!dst || !dst->score()) {
+        LOGD() << "PasteSymbols: no destination";
+        return;
+    }
+    ReadContext ctx(dst->score());
+    pasteSymbols(e, dst, ctx);
+}
+
+void Read460::pasteSymbols(XmlReader& e, ChordRest* dst, ReadContext& ctx)
+{
     if (!dst || !dst->score() || !dst->segment()) {
         LOGD() << "PasteSymbols: no destination";
         return;
@@ -339,7 +485,6 @@ void Read460::pasteSymbols(XmlReader& e, ChordRest* dst)
     st.currSegm = st.destSegment;
     st.maxTrack = st.score->ntracks();
 
-    ReadContext ctx(st.score);
     ctx.setPasteMode(true);
 
     while (e.readNextStartElement()) {

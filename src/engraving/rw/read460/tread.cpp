@@ -32,6 +32,8 @@
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/infrastructure/eidregister.h"
 #include "engraving/rw/read400/tread.h"
+#include "engraving/rw/read410/readcontext.h"
+#include "engraving/rw/read410/tread.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/types/typesconv.h"
 
@@ -156,6 +158,32 @@ void TRead::readItem(EngravingItem* item, XmlReader& xml, ReadContext& ctx)
         xml.skipCurrentElement();
         return;
     }
+    if (ctx.isFormat400()) {
+        // Types that format 4.00 does not know are not read; the caller reports the element.
+        switch (item->type()) {
+        case ElementType::CAPO:
+        case ElementType::CHORD_BRACKET:
+        case ElementType::GUITAR_BEND:
+        case ElementType::HAMMER_ON_PULL_OFF:
+        case ElementType::LAISSEZ_VIB:
+        case ElementType::LYRICSLINE:
+        case ElementType::PARTIAL_LYRICSLINE:
+        case ElementType::PARTIAL_TIE:
+        case ElementType::PLAY_COUNT_TEXT:
+        case ElementType::SOUND_FLAG:
+        case ElementType::STRING_TUNINGS:
+        case ElementType::TAPPING:
+        case ElementType::TREMOLO_SINGLECHORD:
+        case ElementType::TREMOLO_TWOCHORD: {
+            const bool found = false;
+            ON_ASSERT_FAILED(found) {
+            }
+            return;
+        }
+        default:
+            break;
+        }
+    }
 #define TREAD_ITEM(Type, Class) \
 case ElementType::Type: \
     read(item_cast<Class*>(item), xml, ctx); \
@@ -272,8 +300,10 @@ case ElementType::Type: \
 bool TRead::readItemProperties(EngravingItem* item, XmlReader& e, ReadContext& ctx)
 {
     const AsciiStringView tag(e.name());
+    const bool v400 = ctx.isFormat400();
+    const bool legacy = ctx.linksByLocation();
 
-    if (tag == "eid") {
+    if (tag == "eid" && !v400) {
         readItemEID(item, e);
     } else if (readProperty(item, tag, e, ctx, Pid::SIZE_IS_SPATIUM_DEPENDENT)) {
     } else if (readProperty(item, tag, e, ctx, Pid::OFFSET)) {
@@ -285,11 +315,22 @@ bool TRead::readItemProperties(EngravingItem* item, XmlReader& e, ReadContext& c
         item->setColor(e.readColor());
     } else if (tag == "visible") {
         item->setVisible(e.readInt());
-    } else if (tag == "linkedTo") {
+    } else if (tag == "linkedTo" && !legacy) {
         readItemLink(item, e, ctx);
-    } else if (readProperty(item, tag, e, ctx, Pid::POSITION_LINKED_TO_MASTER)) {
-    } else if (readProperty(item, tag, e, ctx, Pid::APPEARANCE_LINKED_TO_MASTER)) {
-    } else if (readProperty(item, tag, e, ctx, Pid::EXCLUDE_FROM_PARTS)) {
+    } else if (legacy && tag == "selected") {
+        e.readInt();
+    } else if (legacy && (tag == "linked" || tag == "linkedMain")) {
+        read410::TRead::readItemLinks(item, e, static_cast<read410::ReadContext&>(ctx));
+    } else if (!v400 && readProperty(item, tag, e, ctx, Pid::POSITION_LINKED_TO_MASTER)) {
+    } else if (!v400 && readProperty(item, tag, e, ctx, Pid::APPEARANCE_LINKED_TO_MASTER)) {
+    } else if (!v400 && readProperty(item, tag, e, ctx, Pid::EXCLUDE_FROM_PARTS)) {
+    } else if (legacy && tag == "tick") {
+        const int val = e.readInt();
+        if (val >= 0) {
+            ctx.setTick(Fraction::fromTicks(ctx.fileDivision(val)));
+        }
+    } else if (legacy && tag == "pos") {
+        readProperty(item, e, ctx, Pid::OFFSET);
     } else if (tag == "voice") {
         item->setVoice(voice_idx_t(e.readInt()));
     } else if (tag == "tag") {
@@ -297,8 +338,8 @@ bool TRead::readItemProperties(EngravingItem* item, XmlReader& e, ReadContext& c
     } else if (readProperty(item, tag, e, ctx, Pid::PLACEMENT)) {
     } else if (tag == "z") {
         item->setZ(e.readInt());
-    } else if (readProperty(item, tag, e, ctx, Pid::PARENTHESES)) {
-    } else if (tag == "Parenthesis") {
+    } else if (!legacy && readProperty(item, tag, e, ctx, Pid::PARENTHESES)) {
+    } else if (!legacy && tag == "Parenthesis") {
         Parenthesis* p = Factory::createParenthesis(item);
         read(p, e, ctx);
         p->setParent(item);
@@ -353,7 +394,8 @@ void TRead::readProperty(EngravingItem* item, XmlReader& xml, ReadContext& ctx, 
         pid = Pid::DIRECTION;
     }
 
-    if (ctx.propertiesToSkip().count(pid)) {
+    if (!v.isValid() || ctx.propertiesToSkip().count(pid)) {
+        // A value type without a text form leaves the property as it was.
         return;
     }
     item->setProperty(pid, v);
@@ -387,6 +429,30 @@ PropertyValue treadToken(XmlReader& e, T def)
 
 PropertyValue TRead::readPropertyValue(Pid pid, XmlReader& e, ReadContext& ctx)
 {
+    if (ctx.isFormat400()) {
+        switch (propertyType(pid)) {
+        case P_TYPE::INT_VECTOR:
+        case P_TYPE::DURATION_TYPE_WITH_DOTS:
+            // No text form in format 4.00: the element is passed over whole.
+            e.skipCurrentElement();
+            return PropertyValue();
+        case P_TYPE::GLISSANDO_TYPE:
+        case P_TYPE::ALIGN_H:
+        case P_TYPE::TIE_PLACEMENT:
+        case P_TYPE::PARENTHESES_MODE:
+        case P_TYPE::PARTIAL_SPANNER_DIRECTION:
+        case P_TYPE::MARKER_TYPE:
+        case P_TYPE::VOICE_ASSIGNMENT:
+        case P_TYPE::AUTO_ON_OFF:
+        case P_TYPE::AUTO_CUSTOM_HIDE:
+            ON_ASSERT_FAILED(!"unhandled PID type") {
+            }
+            e.skipCurrentElement();
+            return PropertyValue();
+        default:
+            break;
+        }
+    }
     switch (propertyType(pid)) {
     case P_TYPE::BOOL:
         return PropertyValue(bool(e.readInt()));
@@ -487,8 +553,9 @@ PropertyValue TRead::readPropertyValue(Pid pid, XmlReader& e, ReadContext& ctx)
     case P_TYPE::MARKER_TYPE:
         return treadToken(e, MarkerType::USER);
     case P_TYPE::BEAM_MODE:
-        // The beam mode of a chord is read by the chord reader; here it stays unread.
-        return PropertyValue(0);
+        // The beam mode of a chord is read by the chord reader; here it is passed over whole.
+        e.skipCurrentElement();
+        return PropertyValue();
     case P_TYPE::GROUP_NODES: {
         Groups g;
         read(&g, e, ctx);
@@ -497,6 +564,7 @@ PropertyValue TRead::readPropertyValue(Pid pid, XmlReader& e, ReadContext& ctx)
     default:
         ON_ASSERT_FAILED(!"unhandled PID type") {
         }
+        e.skipCurrentElement();
         break;
     }
     return PropertyValue();
@@ -669,8 +737,18 @@ void TRead::readSpanner(XmlReader& e, ReadContext& ctx, Score* current, size_t t
 namespace {
 // Instrument clef "staff" numbers start at 1; a file cannot name more staves than this.
 constexpr int TREAD_MAX_INSTRUMENT_STAVES = 64;
-// Bracket columns start at 0; the column count of a staff is bounded.
+// Bracket columns start at 0; the column count of a staff is bounded (formats before 4.60
+// to columns 0 to 32).
 constexpr int TREAD_MAX_BRACKET_COLUMNS = 64;
+constexpr int TREAD_MAX_BRACKET_COLUMNS_410 = 33;
+// MIDI ports and channels of formats before 4.60 are bounded before they reach the mapping.
+constexpr int TREAD_MAX_MIDI_PORT = 127;
+constexpr int TREAD_MAX_MIDI_CHANNEL = 15;
+
+int treadMaxBracketColumns(const ReadContext& ctx)
+{
+    return ctx.linksByLocation() ? TREAD_MAX_BRACKET_COLUMNS_410 : TREAD_MAX_BRACKET_COLUMNS;
+}
 
 bool treadBool(XmlReader& e)
 {
@@ -705,13 +783,13 @@ void treadPrepareDrumset(Instrument* instr, bool* customDrumset)
     }
 }
 
-void treadReadBracket(Staff* staff, XmlReader& e)
+void treadReadBracket(Staff* staff, XmlReader& e, int maxColumns)
 {
     int col = e.intAttribute("col", -1);
     if (col == -1) {
         col = int(staff->bracketLevels());
     }
-    if (col < 0 || col >= TREAD_MAX_BRACKET_COLUMNS) {
+    if (col < 0 || col >= maxColumns) {
         LOGD() << "bracket column out of range: " << col;
         e.skipCurrentElement();
         return;
@@ -776,10 +854,12 @@ bool TRead::readProperties(Part* p, XmlReader& e, ReadContext& ctx)
     } else if (tag == "hideStavesWhenIndividuallyEmpty") {
         p->setHideStavesWhenIndividuallyEmpty(treadBool(e));
     } else if (tag == "preferSharpFlat") {
+        // Format 4.00 had no "none": anything but sharps and flats is automatic there.
         const String v = e.readText();
+        const bool noneKnown = !ctx.isFormat400();
         p->setPreferSharpFlat(v == u"sharps" ? PreferSharpFlat::SHARPS
                               : v == u"flats" ? PreferSharpFlat::FLATS
-                              : v == u"none" ? PreferSharpFlat::NONE : PreferSharpFlat::AUTO);
+                              : (v == u"none" && noneKnown) ? PreferSharpFlat::NONE : PreferSharpFlat::AUTO);
     } else {
         return false;
     }
@@ -835,7 +915,7 @@ bool TRead::readProperties(Staff* s, XmlReader& e, ReadContext& ctx)
             s->setKey(Fraction::fromTicks(tick), ev);
         }
     } else if (tag == "bracket") {
-        treadReadBracket(s, e);
+        treadReadBracket(s, e, treadMaxBracketColumns(ctx));
     } else if (tag == "barLineSpan") {
         const int v = e.readInt();
         if (v < 0) {
@@ -858,7 +938,11 @@ bool TRead::readProperties(Staff* s, XmlReader& e, ReadContext& ctx)
     } else if (tag == "eid") {
         readItemEID(s, e);
     } else if (tag == "linkedTo") {
-        readItemLink(s, e, ctx);
+        if (ctx.linksByLocation()) {
+            read410::TRead::readStaffLink(s, e, ctx);
+        } else {
+            readItemLink(s, e, ctx);
+        }
     } else if (tag == "color") {
         s->staffType(tick0)->setColor(e.readColor());
     } else if (tag == "transposeDiatonic") {
@@ -1118,7 +1202,7 @@ void TRead::read(InstrChannel* c, XmlReader& e, ReadContext& ctx, Part* part, co
                 e.skipCurrentElement();
             }
         } else if (tag == "midiPort") {
-            midiPort = e.readInt();
+            midiPort = ctx.linksByLocation() ? std::clamp(e.readInt(), 0, TREAD_MAX_MIDI_PORT) : e.readInt();
         } else if (tag == "controller") {
             const int ctrl = e.intAttribute("ctrl", 0);
             const int value = e.intAttribute("value", 0);
@@ -1133,7 +1217,7 @@ void TRead::read(InstrChannel* c, XmlReader& e, ReadContext& ctx, Part* part, co
             read(&a, e);
             c->midiActions().push_back(a);
         } else if (tag == "midiChannel") {
-            midiChannel = e.readInt();
+            midiChannel = ctx.linksByLocation() ? std::clamp(e.readInt(), 0, TREAD_MAX_MIDI_CHANNEL) : e.readInt();
         } else if (tag == "Articulation") {
             MidiArticulation a;
             read(&a, e);
@@ -1564,7 +1648,7 @@ void TRead::read(Bracket* b, XmlReader& e, ReadContext& ctx)
     bi->setBracketType(TConv::fromXml(e.asciiAttribute("type"), BracketType::NORMAL));
     while (e.readNextStartElement()) {
         if (e.name() == "level") {
-            bi->setColumn(size_t(std::clamp(e.readInt(), 0, TREAD_MAX_BRACKET_COLUMNS - 1)));
+            bi->setColumn(size_t(std::clamp(e.readInt(), 0, treadMaxBracketColumns(ctx) - 1)));
         } else if (!readItemProperties(bi, e, ctx)) {
             e.unknown();
         }

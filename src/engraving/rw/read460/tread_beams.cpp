@@ -56,11 +56,19 @@ void tbeamReadFragment(XmlReader& e, BeamBase* b, double py1[2], double py2[2])
 
 void TRead::read(Beam* b, XmlReader& e, ReadContext& ctx)
 {
+    const bool v400 = ctx.isFormat400();
+    if (v400 && ctx.tvxVersion() <= 300) {
+        // The oldest files join chords to their beam by this id.
+        b->setId(e.intAttribute("id"));
+    }
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (readProperty(b, tag, e, ctx, Pid::STEM_DIRECTION)) {
         } else if (readStyledProperty(b, tag, e, ctx)) {
         } else if (tag == "l1" || tag == "l2") {
+            e.skipCurrentElement();
+        } else if (v400 && (tag == "y1" || tag == "y2" || tag == "subtype" || tag == "distribute")) {
+            // Obsolete beam settings of the older formats.
             e.skipCurrentElement();
         } else if (tag == "growLeft") {
             b->setGrowLeft(e.readDouble());
@@ -70,7 +78,7 @@ void TRead::read(Beam* b, XmlReader& e, ReadContext& ctx)
             BeamFragment* f = new BeamFragment();
             tbeamReadFragment(e, b, f->py1, f->py2);
             b->beamFragments().push_back(f);
-        } else if (readProperty(b, tag, e, ctx, Pid::CROSS_STAFF_MOVE)) {
+        } else if (!v400 && readProperty(b, tag, e, ctx, Pid::CROSS_STAFF_MOVE)) {
         } else if (!readItemProperties(b, e, ctx)) {
             e.unknown();
         }
@@ -160,6 +168,14 @@ void TRead::read(compat::TremoloCompat* tc, XmlReader& e, ReadContext& ctx)
     // element decides the kind by its subtype.
     const bool typed = tc->single || tc->two;
     bool first = true;
+    // Format 4.00 always yields a tremolo: an eighth single-chord one unless a subtype says
+    // otherwise; each subtype makes a new tremolo of its kind.
+    const bool v400 = ctx.isFormat400() && !typed;
+    auto makeR8 = [tc]() {
+        tc->single = Factory::createTremoloSingleChord(tc->parent);
+        tc->single->setTrack(tc->parent->track());
+        tc->single->setTremoloType(TremoloType::R8);
+    };
 
     auto tremolo = [tc]() -> EngravingItem* {
         if (tc->two) {
@@ -176,6 +192,21 @@ void TRead::read(compat::TremoloCompat* tc, XmlReader& e, ReadContext& ctx)
         if (tag == "subtype") {
             const TremoloType type = TConv::fromXml(e.readAsciiText(), TremoloType::INVALID_TREMOLO);
             const bool twoChord = static_cast<int>(type) >= static_cast<int>(TremoloType::C8);
+            if (v400 && tc->parent) {
+                // The record keeps only the tremolo made last.
+                if (twoChord) {
+                    delete tc->two;
+                    tc->two = Factory::createTremoloTwoChord(tc->parent);
+                    tc->two->setTrack(tc->parent->track());
+                    tc->two->setTremoloType(type);
+                } else {
+                    delete tc->single;
+                    tc->single = Factory::createTremoloSingleChord(tc->parent);
+                    tc->single->setTrack(tc->parent->track());
+                    tc->single->setTremoloType(type);
+                }
+                continue;
+            }
             if (twoChord) {
                 if (!tc->two) {
                     if (typed || !tc->parent) {
@@ -202,10 +233,8 @@ void TRead::read(compat::TremoloCompat* tc, XmlReader& e, ReadContext& ctx)
 
         // An old tremolo whose first child is no subtype is an eighth single-chord tremolo,
         // so its properties have an item to land on.
-        if (wasFirst && !tremolo() && tc->parent) {
-            tc->single = Factory::createTremoloSingleChord(tc->parent);
-            tc->single->setTrack(tc->parent->track());
-            tc->single->setTremoloType(TremoloType::R8);
+        if (wasFirst && !v400 && !tremolo() && tc->parent) {
+            makeR8();
         }
 
         if (tag == "play") {
@@ -237,6 +266,9 @@ void TRead::read(compat::TremoloCompat* tc, XmlReader& e, ReadContext& ctx)
                 e.skipCurrentElement();
             }
         } else {
+            if (v400 && !tremolo() && tc->parent) {
+                makeR8();
+            }
             EngravingItem* t = tremolo();
             if (!t) {
                 LOGD() << "tremolo property without a tremolo, skipped";
@@ -245,6 +277,9 @@ void TRead::read(compat::TremoloCompat* tc, XmlReader& e, ReadContext& ctx)
                 e.unknown();
             }
         }
+    }
+    if (v400 && !tremolo() && tc->parent) {
+        makeR8();
     }
 }
 
@@ -281,7 +316,10 @@ bool TRead::readProperties(Arpeggio* a, XmlReader& e, ReadContext& ctx)
     } else if (tag == "userLen2") {
         a->setUserLen2(e.readDouble() * a->spatium());
     } else if (tag == "span") {
-        a->setSpan(e.readInt());
+        // Before version 4.20 the span counted staves, not tracks.
+        const int span = e.readInt();
+        const bool countsStaves = ctx.isFormat400() || (ctx.linksByLocation() && ctx.tvxVersion() < 420);
+        a->setSpan(countsStaves ? 4 * span - 3 : span);
     } else if (tag == "play") {
         a->setPlayArpeggio(e.readInt() != 0);
     } else if (tag == "timeStretch") {
@@ -358,8 +396,10 @@ void TRead::read(ChordLine* l, XmlReader& e, ReadContext& ctx)
             l->setStraight(e.readInt() != 0);
         } else if (tag == "wavy") {
             l->setWavy(e.readInt() != 0);
-        } else if (tag == "play") {
+        } else if (tag == "play" && !ctx.isFormat400()) {
             l->setProperty(Pid::PLAY, e.readInt() != 0);
+        } else if (tag == "offset" && ctx.isFormat400() && ctx.tvxVersion() < 400) {
+            e.skipCurrentElement();
         } else if (tag == "lengthX") {
             l->setLengthX(e.readInt());
         } else if (tag == "lengthY") {

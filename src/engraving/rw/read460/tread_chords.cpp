@@ -3,6 +3,10 @@
 
 #include "tread.h"
 
+#include "engraving/rw/read206/read206.h"
+#include "engraving/rw/read400/readcontext.h"
+#include "engraving/rw/read400/tread.h"
+
 #include <cmath>
 
 #include "global/log.h"
@@ -122,7 +126,15 @@ bool TRead::readProperties(ChordRest* ch, XmlReader& e, ReadContext& ctx)
             ch->setTicks(ch->durationType().fraction());
         }
     } else if (tag == "BeamMode") {
-        const AsciiStringView text = e.readAsciiText();
+        AsciiStringView text = e.readAsciiText();
+        if (ctx.isFormat400()) {
+            // Format 4.00 named each beam break one level deeper.
+            if (text == "begin64") {
+                text = "begin32";
+            } else if (text == "begin32") {
+                text = "begin16";
+            }
+        }
         BeamMode bm = TConv::fromXml(text, BeamMode::INVALID);
         if (bm == BeamMode::INVALID) {
             bool ok = false;
@@ -160,21 +172,37 @@ bool TRead::readProperties(ChordRest* ch, XmlReader& e, ReadContext& ctx)
         ch->setSmall(e.readInt() != 0);
     } else if (tag == "duration") {
         ch->setTicks(e.readFraction());
+    } else if (tag == "ticklen" && ctx.isFormat400()) {
+        read400::TRead::readTicklen(ch, e, static_cast<read400::ReadContext&>(ctx));
     } else if (tag == "dots") {
         TDuration d = ch->durationType();
         d.setDots(e.readInt());
         ch->setDurationType(d);
     } else if (tag == "staffMove") {
         ch->setStaffMove(e.readInt());
-        ch->checkStaffMoveValidity();
+        if (ctx.isFormat400()) {
+            // Format 4.00 only keeps the move inside the item's part.
+            const Part* part = ch->part();
+            const long target = long(ch->staffIdx()) + ch->staffMove();
+            if (part && (target < long(part->startTrack() / VOICES) || target >= long(part->endTrack() / VOICES))) {
+                ch->setStaffMove(0);
+            }
+        } else {
+            ch->checkStaffMoveValidity();
+        }
     } else if (tag == "Spanner") {
         readSpanner(e, ctx, ch, ch->track());
     } else if (tag == "Lyrics") {
         Lyrics* lyr = Factory::createLyrics(ch);
         lyr->setTrack(ctx.track());
-        while (e.readNextStartElement()) {
-            if (!readProperties(lyr, e, ctx)) {
-                e.unknown();
+        if (ctx.isFormat400()) {
+            // Format 4.00 reads the whole element with the lyrics reader.
+            read(lyr, e, ctx);
+        } else {
+            while (e.readNextStartElement()) {
+                if (!readProperties(lyr, e, ctx)) {
+                    e.unknown();
+                }
             }
         }
         ch->add(lyr);
@@ -192,12 +220,16 @@ void TRead::read(Chord* ch, XmlReader& e, ReadContext& ctx)
     while (e.readNextStartElement()) {
         if (readProperties(ch, e, ctx)) {
             // A chord never reads as hidden: its notes carry their own visibility.
-            if (!ch->visible()) {
+            if (!ch->visible() && !ctx.isFormat400()) {
                 ch->setVisible(true);
             }
         } else {
             e.unknown();
         }
+    }
+    if (ctx.isFormat400() && ch->noteType() != NoteType::NORMAL && ctx.tvxVersion() < 400) {
+        // Grace chords of the oldest files stored a horizontal offset that no longer applies.
+        ch->setOffset(PointF(0.0, ch->offset().y()));
     }
 }
 
@@ -266,6 +298,8 @@ bool TRead::readProperties(Chord* ch, XmlReader& e, ReadContext& ctx)
         read(&tcompat, e, ctx);
         const TDuration dt = ch->crossMeasure() == CrossMeasure::FIRST ? ch->crossMeasureDurationType() : ch->durationType();
         if (tcompat.two) {
+            // An old element that named both kinds keeps the two-chord tremolo only.
+            delete tcompat.single;
             tcompat.two->setParent(ch);
             tcompat.two->setDurationType(dt);
             ch->setTremoloTwoChord(tcompat.two, false);
@@ -776,7 +810,10 @@ bool TRead::readProperties(Ambitus* a, XmlReader& e, ReadContext& ctx)
     } else if (tag == "topAccidental" || tag == "bottomAccidental") {
         Accidental* acc = tag == "topAccidental" ? a->topAccidental() : a->bottomAccidental();
         while (e.readNextStartElement()) {
-            if (e.name() == "Accidental" && acc) {
+            if (e.name() == "Accidental" && acc && ctx.isFormat400() && ctx.tvxVersion() < 301) {
+                // The oldest files wrote accidentals in the 2.06 vocabulary.
+                read206::Read206::readAccidental206(acc, e, static_cast<read400::ReadContext&>(ctx));
+            } else if (e.name() == "Accidental" && acc) {
                 read(acc, e, ctx);
             } else {
                 e.skipCurrentElement();

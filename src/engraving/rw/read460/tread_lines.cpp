@@ -3,6 +3,8 @@
 
 #include "tread.h"
 
+#include "engraving/rw/read206/read206.h"
+
 #include <array>
 #include <cmath>
 #include <utility>
@@ -214,6 +216,8 @@ void TRead::read(Hairpin* h, XmlReader& e, ReadContext& ctx)
             h->setHairpinCircledTip(e.readInt() != 0);
         } else if (tag == "singleNoteDynamics") {
             h->setSingleNoteDynamics(e.readInt() != 0);
+        } else if (tag == "dynType" && ctx.linksByLocation() && ctx.tvxVersion() <= 439) {
+            h->setProperty(Pid::VOICE_ASSIGNMENT, read206::Read206::readDynamicRange(e.readInt()));
         } else if (readProperty(h, tag, e, ctx, Pid::VOICE_ASSIGNMENT)
                    || readProperty(h, tag, e, ctx, Pid::DIRECTION)
                    || readProperty(h, tag, e, ctx, Pid::CENTER_BETWEEN_STAVES)
@@ -250,7 +254,11 @@ bool TRead::readProperties(Ottava* o, XmlReader& e, ReadContext& ctx)
         const int idx = s.toInt(&ok);
         if (ok) {
             // Out-of-range numbers fall back to the first type rather than index past the table.
-            const int type = idx & 0xff;
+            int type = idx & 0xff;
+            if (ctx.isFormat400() && ctx.tvxVersion() < 115 && (type == 1 || type == 2)) {
+                // The oldest files numbered the two octave-below kinds the other way round.
+                type = 3 - type;
+            }
             o->setOttavaType(type < static_cast<int>(Ottava::ottavaDefault.size()) ? OttavaType(type) : OttavaType::OTTAVA_8VA);
         } else {
             o->setOttavaType(OttavaType::OTTAVA_8VA);

@@ -9,6 +9,7 @@
 #include "global/log.h"
 
 #include "engraving/dom/accidental.h"
+#include "engraving/dom/audio.h"
 #include "engraving/dom/actionicon.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/bagpipeembellishment.h"
@@ -35,6 +36,9 @@
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tremolobar.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "global/types/version.h"
+#include "engraving/rw/read206/read206.h"
+#include "engraving/rw/compat/compatutils.h"
 #include "engraving/rw/read460/readcontext.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
@@ -122,7 +126,8 @@ void TRead::read(KeySig* ks, XmlReader& e, ReadContext& ctx)
 
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
-        if (tag == "CustDef") {
+        if (tag == "CustDef" || (tag == "KeySym" && ctx.linksByLocation())) {
+            // "KeySym" is the older name of the same custom key symbol.
             CustDef cd;
             while (e.readNextStartElement()) {
                 const AsciiStringView t(e.name());
@@ -396,9 +401,55 @@ void TRead::read(Articulation* a, XmlReader& e, ReadContext& ctx)
     }
 }
 
+namespace {
+// Format 4.00: symbol names of older files, and the mordent names that changed meaning.
+SymId tsigArticulationSym400(const String& s, const ReadContext& ctx)
+{
+    SymId id = SymNames::symIdByName(s);
+    if (id == SymId::noSym) {
+        const ByteArray ascii = s.toAscii();
+        id = read206::Read206::articulationNames2SymId206(AsciiStringView(ascii.constChar()));
+    }
+    if (id == SymId::noSym || s == u"ornamentMordentInverted") {
+        id = SymId::ornamentMordent;
+    }
+    const String product = ctx.quenorVersion();
+    if (!product.empty() && orva::Version(product) < orva::Version(3, 6) && s == u"ornamentMordent") {
+        id = SymId::ornamentShortTrill;
+    }
+    return id;
+}
+}
+
 bool TRead::readProperties(Articulation* a, XmlReader& e, ReadContext& ctx)
 {
     const AsciiStringView tag(e.name());
+    if (ctx.isFormat400()) {
+        if (tag == "subtype") {
+            const String s = e.readText();
+            const ByteArray ascii = s.toAscii();
+            const ArticulationTextType textType = TConv::fromXml(AsciiStringView(ascii.constChar()),
+                                                                 ArticulationTextType::NO_TEXT);
+            if (textType != ArticulationTextType::NO_TEXT) {
+                a->setTextType(textType);
+            } else {
+                a->setSymId(tsigArticulationSym400(s, ctx));
+            }
+            return true;
+        }
+        if (tag == "anchor" && ctx.tvxVersion() <= 400) {
+            // The older anchor numbering.
+            a->setAnchor(compat::CompatUtils::translateToNewArticulationAnchor(e.readInt()));
+            if (a->isStyled(Pid::ARTICULATION_ANCHOR)) {
+                a->setPropertyFlags(Pid::ARTICULATION_ANCHOR, PropertyFlags::UNSTYLED);
+            }
+            return true;
+        }
+        if (tag == "offset" && ctx.tvxVersion() <= 399) {
+            e.skipCurrentElement();
+            return true;
+        }
+    }
     if (tag == "subtype") {
         const String s = e.readText();
         const ByteArray ascii = s.toAscii();
@@ -705,10 +756,14 @@ void TRead::read(ActionIcon* i, XmlReader& e, ReadContext&)
     }
 }
 
-void TRead::read(Audio*, XmlReader& e, ReadContext&)
+void TRead::read(Audio* a, XmlReader& e, ReadContext&)
 {
-    // The score's audio reference has no model here yet; its element is passed over whole.
-    LOGD() << "audio reference skipped";
-    e.skipCurrentElement();
+    while (e.readNextStartElement()) {
+        if (e.name() == "path") {
+            a->setPath(e.readText());
+        } else {
+            e.unknown();
+        }
+    }
 }
 }

@@ -3,6 +3,8 @@
 
 #include "tread.h"
 
+#include "engraving/rw/read206/read206.h"
+
 #include <array>
 #include <cmath>
 
@@ -304,9 +306,9 @@ void TRead::read(TempoText* t, XmlReader& e, ReadContext& ctx)
         } else if (tag == "followText") {
             t->setFollowText(e.readInt() != 0);
         } else if (readProperty(t, tag, e, ctx, Pid::PLAY)) {
-        } else if (tag == "musicSymbolSize") {
+        } else if (tag == "musicSymbolSize" && !ctx.linksByLocation()) {
             musicSymbolSize = e.readDouble();
-        } else if (tag == "type") {
+        } else if (tag == "type" && !ctx.isFormat400()) {
             const AsciiStringView type = e.readAsciiText();
             if (type == "normal") {
                 t->setTempoTextType(TempoTextType::NORMAL);
@@ -322,11 +324,17 @@ void TRead::read(TempoText* t, XmlReader& e, ReadContext& ctx)
         }
     }
     if (t->xmlText().empty()) {
+        // Halves round to even (as the formats before 4.60 wrote the generated text too).
         const int bpm = static_cast<int>(std::nearbyint(t->tempo().val() * 60.0));
         t->setXmlText(String(u"<sym>metNoteQuarterUp</sym> = %1").arg(bpm));
         t->setVisible(false);
     }
-    ttextSetDeferred(t, Pid::MUSIC_SYMBOL_SIZE, musicSymbolSize);
+    if (ctx.linksByLocation()) {
+        // The symbol size of the older formats' tempo texts is not kept.
+        t->resetProperty(Pid::MUSIC_SYMBOL_SIZE);
+    } else {
+        ttextSetDeferred(t, Pid::MUSIC_SYMBOL_SIZE, musicSymbolSize);
+    }
 }
 
 void TRead::read(Lyrics* l, XmlReader& e, ReadContext& ctx)
@@ -384,6 +392,13 @@ void TRead::read(Dynamic* d, XmlReader& e, ReadContext& ctx)
             d->setPlayDynamic(e.readInt() != 0);
         } else if (tag == "veloChangeSpeed") {
             d->setVelChangeSpeed(TConv::fromXml(e.readAsciiText(), DynamicSpeed::NORMAL));
+        } else if (tag == "dynType" && ctx.linksByLocation()) {
+            // The old dynamic range became the voice assignment.
+            if (ctx.tvxVersion() <= 439) {
+                d->setProperty(Pid::VOICE_ASSIGNMENT, read206::Read206::readDynamicRange(e.readInt()));
+            } else {
+                e.skipCurrentElement();
+            }
         } else if (tag == "dynamicsSize" && ctx.tvxVersion() < 470) {
             readProperty(d, e, ctx, Pid::MUSICAL_SYMBOLS_SCALE);
         } else if (readProperty(d, tag, e, ctx, Pid::AVOID_BAR_LINES)

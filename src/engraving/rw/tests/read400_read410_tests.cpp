@@ -39,6 +39,7 @@
 #include "engraving/rw/read410/read410.h"
 #include "engraving/rw/read410/readcontext.h"
 #include "engraving/rw/read410/tread.h"
+#include "engraving/rw/read460/read460.h"
 #include "engraving/rw/rwregister.h"
 #include "engraving/rw/tvxloader.h"
 #include "engraving/rw/xmlreader.h"
@@ -329,7 +330,7 @@ TEST_F(Read4xDoc, a_400_measure_length_fills_the_compatibility_time_signature_ma
     score->setFileDivision(480);
     read400::ReadContext ctx(score.get());
     XmlReader xml(r4Bytes(r4Doc("4.00", r4OneMeasure(" len=\"3/8\"", ""))));
-    ASSERT_TRUE(read410::Read410::readScoreFile(score.get(), xml, nullptr, ctx).success());
+    ASSERT_TRUE(read460::Read460::readScoreFile(score.get(), xml, nullptr, ctx).success());
     const TimeSigMap* map = ctx.compatTimeSigMap();
     ASSERT_NE(map->event(0), nullptr);
     EXPECT_EQ(Fraction(map->event(0)->timesig()), Fraction(3, 8));
@@ -725,6 +726,305 @@ TEST_F(Read4xDoc, staff_lists_pasted_by_the_4x_readers_ignore_a_source_time_stre
         ASSERT_NE(pasted, nullptr) << version;
         EXPECT_EQ(pasted->ticks(), Fraction(1, 1)) << version;
         EXPECT_EQ(pasted->notes().front()->pitch(), 62) << version;
+    }
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rules of format 4.00 items kept in the shared reader body
+
+#include "engraving/dom/articulation.h"
+#include "engraving/dom/beam.h"
+#include "engraving/dom/breath.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/interval.h"
+#include "engraving/dom/ottava.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/dom/tremolosinglechord.h"
+#include "engraving/dom/tremolotwochord.h"
+
+namespace {
+TEST_F(Read4xItem, the_old_tremolo_element_of_format_400_always_yields_a_tremolo)
+{
+    struct Case {
+        int version;
+        const char* tremolo;
+        bool single;
+        bool two;
+        TremoloType type;
+    };
+    for (const Case& c : {
+            Case { 400, "<Tremolo/>", true, false, TremoloType::R8 },
+            // A property with no tremolo yet is refused; the eighth tremolo still comes at the end.
+            Case { 400, "<Tremolo><play>0</play></Tremolo>", true, false, TremoloType::R8 },
+            Case { 400, "<Tremolo><subtype>r16</subtype><subtype>r32</subtype></Tremolo>", true, false, TremoloType::R32 },
+            Case { 400, "<Tremolo><subtype>c16</subtype></Tremolo>", false, true, TremoloType::C16 },
+            Case { 400, "<Tremolo><subtype>r16</subtype><subtype>c8</subtype></Tremolo>", false, true, TremoloType::C8 },
+            // The current rule: no subtype and no property, no tremolo.
+            Case { 410, "<Tremolo/>", false, false, TremoloType::INVALID_TREMOLO } }) {
+        Chord* chord = Factory::createChord(dummySegment());
+        chord->setTrack(0);
+        readItem(chord, c.version, std::string("<Chord><durationType>quarter</durationType>") + c.tremolo + "</Chord>");
+        EXPECT_EQ(chord->tremoloSingleChord() != nullptr, c.single) << c.version << " " << c.tremolo;
+        EXPECT_EQ(chord->tremoloTwoChord() != nullptr, c.two) << c.version << " " << c.tremolo;
+        if (chord->tremoloSingleChord()) {
+            EXPECT_EQ(chord->tremoloSingleChord()->tremoloType(), c.type) << c.tremolo;
+        }
+        if (chord->tremoloTwoChord()) {
+            EXPECT_EQ(chord->tremoloTwoChord()->tremoloType(), c.type) << c.tremolo;
+        }
+        delete chord;
+    }
+}
+
+TEST_F(Read4xItem, numbered_ottavas_below_version_115_swap_the_first_two_kinds)
+{
+    struct Case {
+        int version;
+        const char* subtype;
+        OttavaType expected;
+    };
+    for (const Case& c : { Case { 114, "1", OttavaType::OTTAVA_15MA }, Case { 114, "2", OttavaType::OTTAVA_8VB },
+                           Case { 114, "3", OttavaType::OTTAVA_15MB }, Case { 114, "8vb", OttavaType::OTTAVA_8VB },
+                           Case { 400, "1", OttavaType::OTTAVA_8VB }, Case { 410, "2", OttavaType::OTTAVA_15MA } }) {
+        Ottava* o = Factory::createOttava(score->rootItem()->dummy());
+        readItem(o, c.version, std::string("<Ottava><subtype>") + c.subtype + "</subtype></Ottava>");
+        EXPECT_EQ(o->ottavaType(), c.expected) << c.version << " " << c.subtype;
+        delete o;
+    }
+}
+
+TEST_F(Read4xItem, grace_chords_before_version_400_lose_their_horizontal_offset)
+{
+    for (int version : { 302, 400 }) {
+        Chord* chord = Factory::createChord(dummySegment());
+        chord->setTrack(0);
+        readItem(chord, version, "<Chord><acciaccatura/><durationType>eighth</durationType><offset x=\"2\" y=\"1\"/></Chord>");
+        EXPECT_EQ(chord->offset().x() == 0.0, version < 400) << version;
+        EXPECT_NE(chord->offset().y(), 0.0) << version;
+        delete chord;
+    }
+}
+
+TEST_F(Read4xItem, beams_of_format_400_drop_obsolete_children_and_the_oldest_take_their_id)
+{
+    for (int version : { 300, 400 }) {
+        Beam* b = Factory::createBeam(score->rootItem()->dummy()->system());
+        const int before = b->id();
+        readItem(b, version, "<Beam id=\"5\"><y1>1</y1><y2>2</y2><distribute>1</distribute>"
+                             "<growLeft>0.5</growLeft></Beam>");
+        EXPECT_EQ(b->id(), version <= 300 ? 5 : before) << version;
+        EXPECT_DOUBLE_EQ(b->growLeft(), 0.5) << version;
+        delete b;
+    }
+}
+
+TEST_F(Read4xDoc, a_400_staff_move_is_kept_only_inside_the_part)
+{
+    struct Case {
+        int move;
+        int expected;
+    };
+    for (const Case& c : { Case { 1, 1 }, Case { 2, 0 }, Case { -1, 0 } }) {
+        score = std::make_unique<MasterScore>();
+        const std::string voice = "<Chord><durationType>whole</durationType><staffMove>" + std::to_string(c.move)
+                                  + "</staffMove><Note><pitch>60</pitch></Note></Chord>";
+        ASSERT_TRUE(load(r4Doc("4.00", r4OneMeasure("", voice))).success());
+        const Chord* chord = chordAt(score->firstMeasure(), 0);
+        ASSERT_NE(chord, nullptr) << c.move;
+        EXPECT_EQ(chord->staffMove(), c.expected) << c.move;
+    }
+}
+
+// ---- Pastes: chord symbols follow a transposing staff; format 4.00 symbol lists ----
+
+class Read4xPaste : public Read4xDoc
+{
+protected:
+    void SetUp() override { reset(); }
+
+    //! A fresh score: one measure with a half-note chord and a half rest on staff 1.
+    void reset()
+    {
+        score = std::make_unique<MasterScore>();
+        const std::string voice = "<Chord><durationType>half</durationType><Note><pitch>60</pitch></Note></Chord>"
+                                  "<Rest><durationType>half</durationType></Rest>";
+        ASSERT_TRUE(load(r4Doc("4.10", r4OneMeasure("", voice))).success());
+    }
+
+    //! A B-flat instrument: written a major second above the sound.
+    void makeTransposing() { score->staff(0)->part()->instrument()->setTranspose(Interval(-1, -2)); }
+
+    Segment* crSegment(int idx) const
+    {
+        Segment* s = score->firstMeasure()->first(SegmentType::ChordRest);
+        for (int i = 0; s && i < idx; ++i) {
+            s = s->next(SegmentType::ChordRest);
+        }
+        return s;
+    }
+
+    template<typename Fn>
+    void inCommand(Fn fn)
+    {
+        score->startCmd();
+        fn();
+        score->endCmd(false, false);
+    }
+
+    const Harmony* harmonyAt(const Segment* s) const
+    {
+        for (const EngravingItem* a : s->annotations()) {
+            if (a->type() == ElementType::HARMONY) {
+                return static_cast<const Harmony*>(a);
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(Read4xPaste, pasted_chord_symbols_are_transposed_for_a_transposing_staff_in_written_pitch)
+{
+    const char* harmony = "<Harmony><harmonyInfo><root>14</root></harmonyInfo></Harmony>";
+    struct Case {
+        bool transposing;
+        bool symbols;
+        int expectedRoot;
+    };
+    for (const Case& c : { Case { false, false, 14 }, Case { true, false, 16 }, Case { true, true, 16 } }) {
+        reset();
+        if (c.transposing) {
+            makeTransposing();
+        }
+        ChordRest* dst = static_cast<ChordRest*>(crSegment(0)->element(0));
+        inCommand([&] {
+            if (c.symbols) {
+                XmlReader xml(r4Bytes(std::string("<SymbolList version=\"4.70\"><trackOffset>0</trackOffset>"
+                                                  "<tickOffset>0</tickOffset>") + harmony + "</SymbolList>"));
+                read460::Read460().pasteSymbols(xml, dst);
+            } else {
+                XmlReader xml(r4Bytes(std::string("<StaffList version=\"4.70\" tick=\"0/1\" len=\"1/2\" staff=\"0\" "
+                                                  "staves=\"1\"><Staff id=\"0\">") + harmony
+                                      + "<Chord><durationType>half</durationType><Note><pitch>62</pitch></Note></Chord>"
+                                        "</Staff></StaffList>"));
+                EXPECT_TRUE(read460::Read460().pasteStaff(xml, crSegment(0), 0, Fraction(1, 1)));
+            }
+        });
+        const Harmony* h = harmonyAt(crSegment(0));
+        ASSERT_NE(h, nullptr) << c.transposing << c.symbols;
+        EXPECT_EQ(h->rootTpc(), c.expectedRoot) << c.transposing << c.symbols;
+    }
+}
+
+TEST_F(Read4xPaste, format_400_symbol_lists_take_fewer_kinds_and_place_them_on_the_current_segment)
+{
+    // The destination is the chord; one segment further on stands the rest.
+    const std::string list = "<SymbolList version=\"4.70\"><trackOffset>0</trackOffset><tickOffset>0</tickOffset>"
+                             "<Breath><symbol>breathMarkComma</symbol></Breath>"
+                             "<segDelta>1</segDelta><StaffText><text>later</text></StaffText>"
+                             "<Articulation><subtype>articAccentAbove</subtype></Articulation></SymbolList>";
+    struct Case {
+        int version;
+        bool breath;
+        bool textOnRest;
+        bool accentOnChord;
+    };
+    for (const Case& c : { Case { 400, false, true, false }, Case { 410, true, false, true } }) {
+        reset();
+        ChordRest* dst = static_cast<ChordRest*>(crSegment(0)->element(0));
+        inCommand([&] {
+            XmlReader xml(r4Bytes(list));
+            if (c.version == 400) {
+                read400::Read400().pasteSymbols(xml, dst);
+            } else {
+                read410::Read410().pasteSymbols(xml, dst);
+            }
+        });
+        bool breath = false;
+        for (const Segment* s = score->firstMeasure()->first(); s; s = s->next()) {
+            breath = breath || (s->segmentType() == SegmentType::Breath && s->element(0));
+        }
+        EXPECT_EQ(breath, c.breath) << c.version;
+        const Segment* restSeg = crSegment(1);
+        ASSERT_NE(restSeg, nullptr);
+        bool text = false;
+        for (const EngravingItem* a : restSeg->annotations()) {
+            text = text || a->type() == ElementType::STAFF_TEXT;
+        }
+        EXPECT_EQ(text, c.textOnRest) << c.version;
+        // Format 4.10 puts the accent on the chord at the tick; 4.00 meets the rest and drops it.
+        const Chord* chord = chordAt(score->firstMeasure(), 0);
+        ASSERT_NE(chord, nullptr);
+        EXPECT_EQ(chord->articulations().size(), c.accentOnChord ? 1u : 0u) << c.version;
+    }
+}
+}
+
+namespace {
+TEST_F(Read4xDoc, a_pasted_chord_crossing_a_bar_line_is_split_there_and_tied)
+{
+    const std::string rest = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
+    std::string staves;
+    for (int s = 1; s <= 2; ++s) {
+        staves += "<Staff id=\"" + std::to_string(s) + "\">";
+        for (int m = 0; m < 2; ++m) {
+            staves += "<Measure><voice>" + rest + "</voice></Measure>";
+        }
+        staves += "</Staff>";
+    }
+    ASSERT_TRUE(load(r4Doc("4.10", staves)).success());
+    const std::string clip = "<StaffList version=\"4.70\" tick=\"0/1\" len=\"3/2\" staff=\"0\" staves=\"1\"><Staff id=\"0\">"
+                             "<Rest><durationType>half</durationType></Rest>"
+                             "<Chord><durationType>whole</durationType><Note><pitch>62</pitch></Note></Chord>"
+                             "</Staff></StaffList>";
+    Segment* dst = score->firstMeasure()->first(SegmentType::ChordRest);
+    ASSERT_NE(dst, nullptr);
+    score->startCmd();
+    XmlReader xml(r4Bytes(clip));
+    EXPECT_TRUE(read460::Read460().pasteStaff(xml, dst, 0, Fraction(1, 1)));
+    score->endCmd(false, false);
+
+    const Chord* first = chordAt(score->firstMeasure(), 1);
+    const Chord* second = chordAt(score->firstMeasure()->nextMeasure(), 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->ticks(), Fraction(1, 2));
+    EXPECT_EQ(second->ticks(), Fraction(1, 2));
+    const Tie* tie = first->notes().front()->tieFor();
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->endNote(), second->notes().front());
+    EXPECT_EQ(second->notes().front()->tieBack(), tie);
+    EXPECT_EQ(second->notes().front()->pitch(), 62);
+}
+}
+
+namespace {
+TEST_F(Read4xItem, format_400_articulation_names_fall_back_to_the_old_names_and_the_mordent)
+{
+    struct Case {
+        int version;
+        const char* product;
+        const char* subtype;
+        SymId expected;
+    };
+    for (const Case& c : {
+            Case { 400, "", "articStaccatoAbove", SymId::articStaccatoAbove },
+            Case { 400, "", "staccato", SymId::articStaccatoAbove },
+            Case { 400, "", "prall", SymId::ornamentShortTrill },
+            Case { 400, "", "noSuchName", SymId::ornamentMordent },
+            Case { 400, "", "ornamentMordentInverted", SymId::ornamentMordent },
+            Case { 400, "4.0.2", "ornamentMordent", SymId::ornamentMordent },
+            Case { 302, "3.5.2", "ornamentMordent", SymId::ornamentShortTrill },
+            // The current rule knows no old names.
+            Case { 410, "", "staccato", SymId::noSym } }) {
+        score->setQuenorVersion(String::fromUtf8(c.product));
+        Chord* chord = Factory::createChord(dummySegment());
+        Articulation* a = Factory::createArticulation(chord);
+        readItem(a, c.version, std::string("<Articulation><subtype>") + c.subtype + "</subtype></Articulation>");
+        EXPECT_EQ(a->symId(), c.expected) << c.version << " " << c.product << " " << c.subtype;
+        delete a;
+        delete chord;
     }
 }
 }

@@ -563,3 +563,53 @@ TEST(Read460HtmlParser, paragraphs_font_sizes_and_old_music_characters_become_ma
     }
 }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Elements passed over whole, audio references and nesting
+
+#include "engraving/dom/audio.h"
+#include "engraving/dom/chord.h"
+
+namespace {
+TEST_F(Read460Items, a_beam_mode_property_element_is_passed_over_whole_and_sets_nothing)
+{
+    ReadContext ctx(score.get());
+    Chord* c = Factory::createChord(score->rootItem()->dummy()->segment());
+    c->setBeamMode(BeamMode::NONE);
+    XmlReader e(r460Bytes("<Chord><BeamMode>begin</BeamMode><track>3</track></Chord>"));
+    ASSERT_TRUE(e.readNextStartElement());
+    ASSERT_TRUE(e.readNextStartElement());
+    TRead::readProperty(c, e, ctx, Pid::BEAM_MODE);
+    EXPECT_EQ(c->beamMode(), BeamMode::NONE);
+    // The reader stands after the element: the next sibling is found.
+    ASSERT_TRUE(e.readNextStartElement());
+    EXPECT_EQ(e.name(), "track");
+    delete c;
+}
+
+TEST_F(Read460Doc, an_audio_element_gives_the_score_its_audio_reference)
+{
+    ASSERT_TRUE(read(r460Doc(std::string(R460_TWO_STAFF_PART)
+                             + "<Audio><path>take1.ogg</path><other>x</other></Audio>"
+                               "<metaTag name=\"workTitle\">after</metaTag>")).success());
+    ASSERT_NE(score->audio(), nullptr);
+    EXPECT_EQ(score->audio()->path(), u"take1.ogg");
+    EXPECT_EQ(score->metaTag(u"workTitle"), u"after");
+}
+
+TEST_F(Read460Doc, part_scores_nested_past_the_limit_are_skipped_and_the_read_goes_on)
+{
+    std::string nested;
+    for (int i = 0; i < 40; ++i) {
+        nested += "<Score><name>p</name>";
+    }
+    for (int i = 0; i < 40; ++i) {
+        nested += "</Score>";
+    }
+    const orva::Ret ret = read(r460Doc(std::string(R460_TWO_STAFF_PART) + nested
+                                       + "<metaTag name=\"workTitle\">after</metaTag>"));
+    ASSERT_TRUE(ret.success()) << ret.text();
+    EXPECT_EQ(score->excerpts().size(), size_t(ReadContext::MAX_NESTING));
+    EXPECT_EQ(score->metaTag(u"workTitle"), u"after");
+}
+}
