@@ -49,6 +49,13 @@ void NotationModule::resolveImports()
     writers->reg({ "tvxx" }, std::make_shared<TvxNotationWriter>(engraving::TvxIoMode::Dir));
 }
 
+void NotationModule::onDeinit()
+{
+    if (m_instrumentsRepository) {
+        m_instrumentsRepository->deinit();
+    }
+}
+
 void NotationModule::onInit(const orva::IApplication::RunMode&)
 {
     ON_ASSERT_FAILED(m_configuration && m_instrumentsRepository && m_engravingFontsController) {

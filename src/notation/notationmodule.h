@@ -23,6 +23,7 @@ public:
     void registerExports() override;
     void resolveImports() override;
     void onInit(const orva::IApplication::RunMode& mode) override;
+    void onDeinit() override;
 
 private:
     std::shared_ptr<NotationConfiguration> m_configuration;

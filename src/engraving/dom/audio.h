@@ -11,15 +11,12 @@ public:
     const orva::ByteArray& data() const { return m_data; }
     void setData(const orva::ByteArray& data) { m_data = data; }
 
-private:
-    orva::ByteArray m_data;
-
-    // Score readers: the audio file the score refers to ("path")
-public:
+    // The score file names its audio by path (score writer)
     const orva::String& path() const { return m_path; }
     void setPath(const orva::String& path) { m_path = path; }
 
 private:
+    orva::ByteArray m_data;
     orva::String m_path;
 };
 }

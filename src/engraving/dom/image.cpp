@@ -93,6 +93,10 @@ Image* Image::clone() const
 
 void Image::takeStoreItem(ImageStoreItem* item)
 {
+    if (item == m_storeItem) {
+        // Releasing first could drop the picture from the store before it is taken again.
+        return;
+    }
     // Every load drops the picture shown before, so the store never keeps a stale reference.
     releaseStoreItem();
     m_storeItem = item;
@@ -188,22 +192,25 @@ bool Image::loadFromFile(const io::path_t& path, ImagePathOrigin origin)
     if (!fs->readFile(resolved, data).success()) {
         return fail();
     }
-    ImageStoreItem* item = imageStore.add(resolved.toString(), data);
+    // Pinned until taken: another score dropping the same picture must not delete it meanwhile.
+    ImageStoreItem* item = imageStore.addPinned(resolved.toString(), data);
     if (!item) {
         return fail();
     }
     takeStoreItem(item);
+    imageStore.unpin(item);
     setTypeFromName(resolved.toString());
     return true;
 }
 
 bool Image::loadFromData(const String& name, const ByteArray& data)
 {
-    ImageStoreItem* item = imageStore.add(name, data);
+    ImageStoreItem* item = imageStore.addPinned(name, data);
     if (!item) {
         return false;
     }
     takeStoreItem(item);
+    imageStore.unpin(item);
     setTypeFromName(name);
     return true;
 }

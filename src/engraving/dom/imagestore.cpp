@@ -92,6 +92,16 @@ orva::ByteArray ImageStore::digest(const orva::ByteArray& data)
 
 ImageStoreItem* ImageStore::add(const orva::String& path, const orva::ByteArray& data)
 {
+    return addItem(path, data, false);
+}
+
+ImageStoreItem* ImageStore::addPinned(const orva::String& path, const orva::ByteArray& data)
+{
+    return addItem(path, data, true);
+}
+
+ImageStoreItem* ImageStore::addItem(const orva::String& path, const orva::ByteArray& data, bool pin)
+{
     const orva::ByteArray hash = m_digest(data);
     std::lock_guard<std::mutex> lock(m_mutex);
     for (ImageStoreItem* item : m_items) {
@@ -102,10 +112,16 @@ ImageStoreItem* ImageStore::add(const orva::String& path, const orva::ByteArray&
                 LOGW() << "image store: digest of " << path << " matches another picture, refused";
                 return nullptr;
             }
+            if (pin) {
+                item->pin();
+            }
             return item;
         }
     }
     ImageStoreItem* item = new ImageStoreItem(orva::io::FileInfo::suffix(orva::io::path_t(path)), data, hash);
+    if (pin) {
+        item->pin();
+    }
     m_items.push_back(item);
     return item;
 }
@@ -144,7 +160,7 @@ void ImageStore::clearUnused()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto unused = std::stable_partition(m_items.begin(), m_items.end(), [](const ImageStoreItem* item) {
-        return item->isUsed();
+        return item->isUsed() || item->isPinned();
     });
     for (auto it = unused; it != m_items.end(); ++it) {
         delete *it;
@@ -162,6 +178,30 @@ void ImageStore::dereference(ImageStoreItem* item, Image* image)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     item->dereference(image);
+    removeIfUnusedLocked(item);
+}
+
+void ImageStore::unpin(ImageStoreItem* item)
+{
+    if (!item) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    item->unpin();
+    removeIfUnusedLocked(item);
+}
+
+void ImageStore::removeIfUnusedLocked(ImageStoreItem* item)
+{
+    // A picture no image shows any more and no reader holds leaves the process-wide store.
+    if (item->isUsed() || item->isPinned()) {
+        return;
+    }
+    auto it = std::find(m_items.begin(), m_items.end(), item);
+    if (it != m_items.end()) {
+        m_items.erase(it);
+        delete item;
+    }
 }
 
 size_t ImageStore::size() const

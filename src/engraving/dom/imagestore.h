@@ -32,7 +32,13 @@ public:
     //! The store name: the digest in lower-case hexadecimal, ".", the suffix.
     orva::String hashName() const;
 
+    // Pins: a reader holds a picture until its images have taken it (image store lifetime)
+    void pin() { ++m_pins; }
+    void unpin() { m_pins = m_pins > 0 ? m_pins - 1 : 0; }
+    bool isPinned() const { return m_pins > 0; }
+
 private:
+    int m_pins = 0;
     std::vector<Image*> m_references;
     orva::String m_type;
     orva::ByteArray m_data;
@@ -72,7 +78,17 @@ public:
     //! The MD4 digest of the bytes.
     static orva::ByteArray digest(const orva::ByteArray& data);
 
+    // Pictures leave the store once no image shows them and no reader holds them (lifetime)
+    //! As add, and the item is pinned until unpin: nothing deletes it meanwhile.
+    ImageStoreItem* addPinned(const orva::String& path, const orva::ByteArray& data);
+    //! Releases a pin; an item that no image shows and nobody pins is deleted.
+    void unpin(ImageStoreItem* item);
+
 private:
+    // Image store lifetime helpers
+    ImageStoreItem* addItem(const orva::String& path, const orva::ByteArray& data, bool pin);
+    void removeIfUnusedLocked(ImageStoreItem* item);
+
     DigestFunction m_digest;
     mutable std::mutex m_mutex;
     std::vector<ImageStoreItem*> m_items;

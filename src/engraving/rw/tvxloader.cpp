@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "global/io/buffer.h"
 #include "global/log.h"
@@ -97,6 +98,7 @@ Ret TvxLoader::loadTvxz(MasterScore* score, const TvxReader& tvxReader, rw::Read
     }
 
     ScoreLoad sl;
+    std::vector<ImageStoreItem*> pinnedImages;
 
     if (tvxReader.isContainer()) {
         // Style
@@ -128,8 +130,11 @@ Ret TvxLoader::loadTvxz(MasterScore* score, const TvxReader& tvxReader, rw::Read
 
         // Images
         if (!Quenor::noImages) {
+            // Held until the score's images have taken them; pictures no image shows then go.
             for (const String& name : tvxReader.imageFileNames()) {
-                imageStore.add(name, tvxReader.readImageFile(name));
+                if (ImageStoreItem* item = imageStore.addPinned(name, tvxReader.readImageFile(name))) {
+                    pinnedImages.push_back(item);
+                }
             }
         }
     }
@@ -196,6 +201,10 @@ Ret TvxLoader::loadTvxz(MasterScore* score, const TvxReader& tvxReader, rw::Read
 
     // Conversions of older files run whatever happened above: each one copes with what it finds.
     compat::CompatUtils::doCompatibilityConversions(score);
+
+    for (ImageStoreItem* item : pinnedImages) {
+        imageStore.unpin(item);
+    }
 
     if (Audio* audio = score->audio()) {
         audio->setData(tvxReader.readAudioFile());

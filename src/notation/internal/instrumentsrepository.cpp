@@ -69,6 +69,15 @@ void InstrumentsRepository::init()
     load();
 }
 
+void InstrumentsRepository::deinit()
+{
+    // The global lists own the templates: emptied here, nothing of the catalogue outlives
+    // the module that loaded it.
+    m_instrumentTemplates.clear();
+    m_instrumentTemplatesMap.clear();
+    clearInstrumentTemplates();
+}
+
 const InstrumentTemplateList& InstrumentsRepository::instrumentTemplates() const
 {
     return m_instrumentTemplates;

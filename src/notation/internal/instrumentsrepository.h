@@ -27,6 +27,8 @@ public:
     explicit InstrumentsRepository(const ivra::modularity::ContextPtr& iocCtx);
 
     void init();
+    //! Frees the catalogue it loaded into the global instrument lists.
+    void deinit();
 
     const InstrumentTemplateList& instrumentTemplates() const override;
     const engraving::InstrumentTemplate& instrumentTemplate(const orva::String& instrumentId) const override;

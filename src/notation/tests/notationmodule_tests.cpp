@@ -7,6 +7,7 @@
 #include "global/internal/baseapplication.h"
 #include "global/modularity/ioc.h"
 
+#include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/quenor.h"
 
 #include "project/inotationwritersregister.h"
@@ -127,6 +128,11 @@ TEST(NotationModuleTests, start_up_publishes_the_services_and_registers_the_writ
         EXPECT_EQ(diagnostics->paths[0].first, "instruments");
         EXPECT_EQ(diagnostics->paths[0].second, conf->instrumentsXmlPath());
         EXPECT_EQ(diagnostics->paths[1].first, "score orders");
+
+        // The catalogue is freed when the module winds down, not left to the end of the process.
+        tes::engraving::instrumentGroups.push_back(new tes::engraving::InstrumentGroup());
+        module.onDeinit();
+        EXPECT_TRUE(tes::engraving::instrumentGroups.empty());
 
         ivra::modularity::removeIoC(app->iocContext());
     });

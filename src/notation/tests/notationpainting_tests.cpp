@@ -110,6 +110,27 @@ TEST_F(NotationPaintingTests, output_painting_forces_print_viewport_and_page_ori
     }
 }
 
+TEST_F(NotationPaintingTests, a_view_paints_at_screen_resolution_on_the_canvas_within_its_frame)
+{
+    const struct {
+        bool isPrinting;
+    } cases[] = { { false }, { true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.isPrinting);
+        m_context.renderer->calls.clear();
+        m_master->painting()->paintView(m_painter.get(), orva::RectF(10, 20, 300, 400), c.isPrinting);
+        ASSERT_EQ(m_context.renderer->calls.size(), 1u);
+        const INotationPainting::Options& got = m_context.renderer->calls.front();
+        EXPECT_EQ(got.targetDpi, 96);
+        EXPECT_EQ(got.forPrint, c.isPrinting);
+        EXPECT_FALSE(got.setsViewport);
+        EXPECT_TRUE(got.atCanvasPosition);
+        EXPECT_EQ(got.viewRect, orva::RectF(10, 20, 300, 400));
+        EXPECT_EQ(got.pageFrom, -1);
+        EXPECT_EQ(got.pageTo, -1);
+    }
+}
+
 TEST_F(NotationPaintingTests, each_printed_page_gets_one_white_sheet_or_none_and_the_callers_sheet_hook_is_never_called)
 {
     struct Case {

@@ -19,7 +19,10 @@
 #include "global/settings.h"
 
 #include "draw/internal/qfontprovider.h"
+#include "engraving/dom/chordrest.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/segment.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/iengravingfontsprovider.h"
 #include "engraving/infrastructure/tvxreader.h"
@@ -31,6 +34,7 @@
 #include "project/internal/notationwritersregister.h"
 #include "project/internal/projectconfiguration.h"
 #include "project/internal/projectcreator.h"
+#include "project/projecterrors.h"
 
 #include "support/projecttestenv.h"
 
@@ -433,4 +437,33 @@ TEST_F(NotationProjectSaveTests, a_project_from_options_is_titled_and_undated_be
     }
     EXPECT_EQ(project->isNewlyCreated(), ret.success());
     EXPECT_EQ(project->needSave().val, ret.success());
+}
+
+TEST_F(NotationProjectSaveTests, a_corrupted_score_cannot_be_saved_and_tells_whether_it_was_so_when_opened)
+{
+    // Corrupted after opening: one chord of the first measure shortened in memory.
+    auto clean = piano();
+    ASSERT_TRUE(clean);
+    EXPECT_TRUE(clean->canSave().success());
+    MasterScore* score = clean->masterNotation()->masterScore();
+    tes::engraving::ChordRest* cr = score->firstMeasure()->first(tes::engraving::SegmentType::ChordRest)->cr(0);
+    ASSERT_NE(cr, nullptr);
+    cr->setTicks(tes::engraving::Fraction(1, 8));
+    const Ret afterEdit = clean->canSave();
+    EXPECT_EQ(afterEdit.code(), int(Err::CorruptionError));
+    EXPECT_FALSE(afterEdit.text().empty());
+
+    // Corrupted in the file: the first measure holds a fifth quarter.
+    QByteArray text = contentOf(NPST_DATA + "piano.tvxs");
+    const QByteArray lastQuarter = "<Chord><durationType>quarter</durationType><Note><pitch>72</pitch></Note></Chord>";
+    const qsizetype at = text.indexOf(lastQuarter);
+    ASSERT_GE(at, 0);
+    text.insert(at, lastQuarter);
+    const std::string damaged = path("damaged.tvxs");
+    writeText(damaged, text);
+    auto project = newProject();
+    OpenParams params;
+    params.forceLoad = true;
+    ASSERT_TRUE(project->load(damaged, params).success());
+    EXPECT_EQ(project->canSave().code(), int(Err::CorruptionUponOpenningError));
 }

@@ -104,13 +104,14 @@ TEST(ImageStoreTests, store_names_that_are_not_digests_find_nothing)
     EXPECT_TRUE(log.contains("image not found: 00000000000000000000000000000000"));
 }
 
-TEST_F(ImageTests, images_reference_their_store_item_until_they_go_and_unused_items_are_cleared)
+TEST_F(ImageTests, images_reference_their_store_item_and_a_picture_no_image_shows_leaves_the_store)
 {
     const ByteArray bytes("images_reference_their_store_item");
     std::unique_ptr<Image> a = makeImage();
     ASSERT_TRUE(a->loadFromData(u"pic.png", bytes));
     ImageStoreItem* item = a->storeItem();
     ASSERT_TRUE(item);
+    const String firstName = item->hashName();
     EXPECT_EQ(a->imageType(), ImageType::RASTER);
     {
         std::unique_ptr<Image> copy(a->clone());
@@ -120,14 +121,31 @@ TEST_F(ImageTests, images_reference_their_store_item_until_they_go_and_unused_it
     EXPECT_EQ(item->references().size(), 1u);
     EXPECT_TRUE(item->isUsed(score.get()));
 
-    // Loading another picture lets go of the first one.
+    // Taking the picture it already shows keeps it.
+    a->loadFromData(u"pic.png", bytes);
+    EXPECT_EQ(a->storeItem(), item);
+    EXPECT_EQ(imageStore.getImage(firstName), item);
+
+    // Loading another picture lets go of the first one, which then leaves the store.
+    const size_t before = imageStore.size();
     ASSERT_TRUE(a->loadFromData(u"other.svg", imageTestSvg()));
     EXPECT_EQ(a->imageType(), ImageType::SVG);
-    EXPECT_TRUE(item->references().empty());
-    const size_t before = imageStore.size();
-    imageStore.clearUnused();
-    EXPECT_LT(imageStore.size(), before);
+    EXPECT_EQ(imageStore.getImage(firstName), nullptr);
+    EXPECT_EQ(imageStore.size(), before);
     EXPECT_EQ(imageStore.getImage(a->storeItem()->hashName()), a->storeItem());
+
+    // A pinned picture stays until the pin goes, even with no image showing it.
+    ImageStoreItem* pinned = imageStore.addPinned(u"p.png", ByteArray("pinned picture"));
+    ASSERT_TRUE(pinned);
+    const String pinnedName = pinned->hashName();
+    imageStore.clearUnused();
+    EXPECT_EQ(imageStore.getImage(pinnedName), pinned);
+    imageStore.unpin(pinned);
+    EXPECT_EQ(imageStore.getImage(pinnedName), nullptr);
+
+    const String secondName = a->storeItem()->hashName();
+    a.reset();
+    EXPECT_EQ(imageStore.getImage(secondName), nullptr);
 }
 
 TEST_F(ImageTests, loading_from_the_store_takes_the_kind_from_the_name)

@@ -978,7 +978,10 @@ void TRead::read(StaffType* t, XmlReader& e, ReadContext& ctx)
         if (tag == "mag") {
             t->setUserMag(e.readDouble());
         } else if (tag == "name") {
-            t->setName(e.readText());
+            // The file's name is the preset key that the writer writes back (score writer)
+            const String stName = e.readText();
+            t->setName(stName);
+            t->setXmlName(stName);
         } else if (tag == "clef") {
             t->setGenClef(treadBool(e));
         } else if (tag == "lines") {

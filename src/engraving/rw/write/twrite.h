@@ -35,6 +35,29 @@ struct NoteEvent;
 class FretDiagram;
 // Chord symbols
 class Harmony;
+// Marks, diagrams, symbols and connectors of their own
+class Ambitus;
+class ActionIcon;
+class BagpipeEmbellishment;
+class Bend;
+class Capo;
+class ChordBracket;
+class FiguredBass;
+class FiguredBassItem;
+class FSymbol;
+class Glissando;
+class GuitarBend;
+class HammerOnPullOff;
+class HammerOnPullOffSegment;
+class HammerOnPullOffText;
+class HarpPedalDiagram;
+class Image;
+class Page;
+class StringTunings;
+class System;
+class Tapping;
+class TappingHalfSlur;
+class TremoloBar;
 }
 
 namespace tes::engraving::write {
@@ -198,5 +221,43 @@ public:
     // ---- Score-level records ----
     static void writeSystemLocks(const Score* score, XmlWriter& xml);
     static void writeSystemDividers(const Score* score, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Note-level marks ----
+    static void write(const Bend* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const TremoloBar* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Ambitus* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Embellishments and chord brackets ----
+    static void write(const BagpipeEmbellishment* item, XmlWriter& xml);
+    static void write(const ChordBracket* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Hammer-on/pull-off and tapping ----
+    static void write(const HammerOnPullOff* item, XmlWriter& xml, WriteContext& ctx);
+    //! The user-modified texts of one segment.
+    static void writeProperties(const HammerOnPullOffSegment* seg, XmlWriter& xml, WriteContext& ctx);
+    static void write(const HammerOnPullOffText* item, XmlWriter& xml, WriteContext& ctx, size_t idx);
+    static void write(const TappingHalfSlur* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Tapping* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Figured bass and staff diagrams ----
+    static void write(const FiguredBass* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const FiguredBassItem* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const HarpPedalDiagram* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Capo* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const StringTunings* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Free symbols, images, action icons, pages and systems ----
+    static void write(const FSymbol* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Image* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const ActionIcon* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const Page* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const System* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- Glissandos and guitar bends ----
+    static void write(const Glissando* item, XmlWriter& xml, WriteContext& ctx);
+    static void write(const GuitarBend* item, XmlWriter& xml, WriteContext& ctx);
+
+    // ---- The score's audio ----
+    static void write(const Audio* item, XmlWriter& xml, WriteContext& ctx);
 };
 }

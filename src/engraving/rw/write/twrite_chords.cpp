@@ -501,6 +501,19 @@ void TWrite::write(const ChordLine* item, XmlWriter& xml, WriteContext& ctx)
         xml.tag("lengthY", item->lengthY());
     }
     writeItemProperties(item, xml, ctx);
+    // A path the user shaped with grips is kept; otherwise layout computes it again.
+    if (item->modified()) {
+        const double sp = item->spatium();
+        const draw::PainterPath& path = item->ldata()->path;
+        xml.startElement("Path");
+        for (size_t i = 0; i < path.elementCount(); ++i) {
+            const draw::PainterPath::Element& el = path.elementAt(i);
+            const double x = sp > 0 && std::isfinite(el.x / sp) ? el.x / sp : 0.0;
+            const double y = sp > 0 && std::isfinite(el.y / sp) ? el.y / sp : 0.0;
+            xml.tag("Element", { { "type", static_cast<int>(el.type) }, { "x", x }, { "y", y } });
+        }
+        xml.endElement();
+    }
     xml.endElement();
 }
 

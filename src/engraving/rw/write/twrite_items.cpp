@@ -9,6 +9,25 @@
 #include "global/log.h"
 
 #include "engraving/dom/accidental.h"
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/dom/actionicon.h"
+#include "engraving/dom/ambitus.h"
+#include "engraving/dom/bagpipeembellishment.h"
+#include "engraving/dom/bend.h"
+#include "engraving/dom/capo.h"
+#include "engraving/dom/chordbracket.h"
+#include "engraving/dom/figuredbass.h"
+#include "engraving/dom/fsymbol.h"
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/harppedaldiagram.h"
+#include "engraving/dom/image.h"
+#include "engraving/dom/page.h"
+#include "engraving/dom/stringtunings.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/tapping.h"
+#include "engraving/dom/tremolobar.h"
 #include "engraving/dom/arpeggio.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/barline.h"
@@ -305,6 +324,26 @@ case ElementType::Type: \
         TWRITE_ITEM(INSTRUMENT_CHANGE, InstrumentChange)
         TWRITE_ITEM(STAFF_STATE, StaffState)
         TWRITE_ITEM(STAFFTYPE_CHANGE, StaffTypeChange)
+        TWRITE_ITEM(BEND, Bend)
+        TWRITE_ITEM(TREMOLOBAR, TremoloBar)
+        TWRITE_ITEM(AMBITUS, Ambitus)
+        TWRITE_ITEM(CHORD_BRACKET, ChordBracket)
+        TWRITE_ITEM(HAMMER_ON_PULL_OFF, HammerOnPullOff)
+        TWRITE_ITEM(TAPPING, Tapping)
+        TWRITE_ITEM(FIGURED_BASS, FiguredBass)
+        TWRITE_ITEM(HARP_DIAGRAM, HarpPedalDiagram)
+        TWRITE_ITEM(CAPO, Capo)
+        TWRITE_ITEM(STRING_TUNINGS, StringTunings)
+        TWRITE_ITEM(FSYMBOL, FSymbol)
+        TWRITE_ITEM(IMAGE, Image)
+        TWRITE_ITEM(ACTION_ICON, ActionIcon)
+        TWRITE_ITEM(PAGE, Page)
+        TWRITE_ITEM(SYSTEM, System)
+        TWRITE_ITEM(GLISSANDO, Glissando)
+        TWRITE_ITEM(GUITAR_BEND, GuitarBend)
+    case ElementType::BAGPIPE_EMBELLISHMENT:
+        write(item_cast<const BagpipeEmbellishment*>(item), xml);
+        break;
     case ElementType::LET_RING:
     case ElementType::PALM_MUTE:
     case ElementType::PICK_SCRAPE:
@@ -465,6 +504,11 @@ void TWrite::writeItemEid(const EngravingObject* item, XmlWriter& xml, WriteCont
 {
     const Score* score = item->score();
     if (ctx.isClipboardMode() || (score && score->isPaletteScore())) {
+        return;
+    }
+    // Files meant for older programs carry no element ids.
+    const IEngravingConfiguration* conf = score ? score->configuration() : nullptr;
+    if (conf && conf->doNotSaveEIDsForBackCompat()) {
         return;
     }
     EID eid = item->eid();

@@ -15,6 +15,7 @@
 #include "engraving/dom/vibrato.h"
 #include "engraving/types/typesconv.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/linesegment.h"
 #include "engraving/dom/laissezvib.h"
@@ -240,6 +241,9 @@ void TWrite::writeProperties(const SLine* item, XmlWriter& xml, WriteContext& ct
         xml.tagPoint("offset", PointF(twlFinite(ls->offset().x() / sp), twlFinite(ls->offset().y() / sp)));
         xml.tagPoint("off2", PointF(twlFinite(ls->offset2().x() / sp), twlFinite(ls->offset2().y() / sp)));
         writeProperty(ls, xml, Pid::MIN_DISTANCE);
+        if (ls->type() == ElementType::GUITAR_BEND_SEGMENT) {
+            writeProperty(ls, xml, Pid::BEND_VERTEX_OFFSET);
+        }
         writeItemProperties(ls, xml, ctx);
         xml.endElement();
     }
@@ -462,6 +466,9 @@ void TWrite::writeSlur(const SlurTieSegment* seg, XmlWriter& xml, WriteContext& 
         if (!twlIsNull(off)) {
             xml.tagPoint(names[i], PointF(twlFinite(off.x() / sp), twlFinite(off.y() / sp)));
         }
+    }
+    if (seg->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT) {
+        writeProperties(static_cast<const HammerOnPullOffSegment*>(seg), xml, ctx);
     }
     writeItemProperties(seg, xml, ctx);
     xml.endElement();

@@ -4,6 +4,7 @@
 
 #include "global/log.h"
 
+#include "engraving/dom/audio.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -167,6 +168,13 @@ void Writer::write(Score* score, XmlWriter& xml, WriteContext& ctx, WriteScoreHo
         xml.tag("layoutMode", "line");
     } else if (score->layoutMode() == LayoutMode::SYSTEM) {
         xml.tag("layoutMode", "system");
+    }
+
+    if (score->isMaster()) {
+        if (const Audio* audio = static_cast<const MasterScore*>(score)->audio()) {
+            xml.tag("playMode", score->playMode());
+            TWrite::write(audio, xml, ctx);
+        }
     }
 
     if (score->isMaster() && !Quenor::testMode) {

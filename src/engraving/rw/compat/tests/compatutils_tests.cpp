@@ -12,6 +12,8 @@
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/image.h"
 #include "engraving/dom/laissezvib.h"
 #include "engraving/dom/linkedobjects.h"
 #include "engraving/dom/ornament.h"
@@ -632,4 +634,79 @@ TEST(CompatUtilsTests, transposing_staves_without_an_initial_key_get_one)
         EXPECT_EQ(key->keySigEvent().concertKey(), c.concertKey) << chromatic;
         EXPECT_EQ(upper->keySigEvent(Fraction(0, 1)).concertKey(), c.concertKey) << chromatic;
     }
+}
+
+TEST(CompatUtilsTests, an_old_image_without_a_size_takes_its_picture_size_in_the_old_units)
+{
+    const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"150\"><rect width=\"1\" height=\"1\"/></svg>";
+    const ByteArray bytes(svg, sizeof(svg) - 1);
+    const struct {
+        int version;
+        SizeF size;      // the stored size
+        bool converted;  // the natural size times 10/3 replaces it
+    } cases[] = {
+        { 302, SizeF(), true },
+        { 469, SizeF(), true },
+        { 470, SizeF(), false },
+        { 302, SizeF(20.0, 10.0), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        auto score = compatTestScore(c.version);
+        Segment* seg = compatTestSegment(score.get());
+        Image natural(seg);
+        natural.setParent(seg);
+        ASSERT_TRUE(natural.loadFromData(u"pic.svg", bytes));
+        natural.init();
+
+        Image image(seg);
+        image.setParent(seg);
+        ASSERT_TRUE(image.loadFromData(u"pic.svg", bytes));
+        image.setSize(c.size);
+        CompatUtils::convertPre470ImageSize(&image);
+        if (c.converted) {
+            EXPECT_NEAR(image.size().width(), natural.size().width() * 10.0 / 3.0, 1e-9);
+            EXPECT_NEAR(image.size().height(), natural.size().height() * 10.0 / 3.0, 1e-9);
+            EXPECT_GT(image.size().width(), 0.0);
+        } else {
+            EXPECT_EQ(image.size(), c.size);
+        }
+    }
+}
+
+TEST(CompatUtilsTests, a_chord_symbol_function_becomes_the_root_of_the_staff_key)
+{
+    const struct {
+        Key key;
+        const char16_t* function;
+        int tpc;
+    } cases[] = {
+        { Key::C, u"1", 14 },    // C
+        { Key::C, u"5", 15 },    // G
+        { Key::C, u"b7", 12 },   // B flat
+        { Key::G, u"1", 15 },    // G
+        { Key::G, u"4", 14 },    // C
+        { Key::F, u"#4", 19 },   // B natural
+        { Key::C, u"x", -9 },    // no function
+        { Key::C, u"0", -9 },    // no degree 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.function).toStdString());
+        auto score = compatTestScore(302);
+        KeySigEvent ev;
+        ev.setConcertKey(c.key);
+        ev.setKey(c.key);
+        score->staff(0)->setKey(Fraction(0, 1), ev);
+        Harmony* h = Factory::createHarmony(compatTestSegment(score.get()));
+        h->setTrack(0);
+        HarmonyInfo info(score.get());
+        CompatUtils::setHarmonyRootTpcFromFunction(&info, h, String(c.function));
+        EXPECT_EQ(info.rootTpc(), c.tpc);
+        delete h;
+    }
+    // Without a staff there is no key to read the function in.
+    HarmonyInfo info(nullptr);
+    CompatUtils::setHarmonyRootTpcFromFunction(&info, nullptr, u"5");
+    EXPECT_EQ(info.rootTpc(), -9);
+    CompatUtils::setHarmonyRootTpcFromFunction(nullptr, nullptr, u"5");
 }

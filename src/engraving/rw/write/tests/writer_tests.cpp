@@ -13,8 +13,10 @@
 
 #include "global/io/buffer.h"
 
+#include "engraving/dom/bagpipeembellishment.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/fsymbol.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -166,6 +168,40 @@ const std::string WT_PART_SCORE = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff i
 </Staff>
 </Score>)");
 
+// Marks, diagrams and connectors that each have a writer of their own: an ambitus, a capo,
+// string tunings, a harp pedal diagram, figured bass, a tremolo bar, an image without a
+// picture, a chord line with a shaped path, a tapping, a hammer-on, a bend, a glissando and a
+// guitar bend.
+const std::string WT_MARKS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+<Measure><voice>
+<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Ambitus><hasLine>0</hasLine><topPitch>72</topPitch><topTpc>14</topTpc><bottomPitch>60</bottomPitch><bottomTpc>14</bottomTpc></Ambitus>
+<Capo><active>1</active><fretPosition>2</fretPosition><string no="1"><apply>0</apply></string><string no="3"><apply>0</apply></string><text>Capo 2</text></Capo>
+<StringTunings><preset>custom</preset><visibleStrings>0,1</visibleStrings><StringData><frets>19</frets><string>40</string><string>45</string></StringData><text>Tuning</text></StringTunings>
+<HarpPedalDiagram><isDiagram>0</isDiagram><pedalState><string name="0">0</string><string name="1">1</string><string name="2">2</string><string name="3">1</string><string name="4">1</string><string name="5">1</string><string name="6">1</string></pedalState><text>D♭ C B♯</text></HarpPedalDiagram>
+<FiguredBass><ticks>1/4</ticks><FiguredBassItem><brackets b0="1" b1="0" b2="0" b3="2" b4="0"/><digit>6</digit></FiguredBassItem><FiguredBassItem><brackets b0="0" b1="0" b2="0" b3="0" b4="0"/><prefix>2</prefix><digit>4</digit><continuationLine>1</continuationLine></FiguredBassItem></FiguredBass>
+<TremoloBar><point time="0" pitch="0" vibrato="0"/><point time="60" pitch="-100" vibrato="1"/></TremoloBar>
+<Image><path></path><lockAspectRatio>0</lockAspectRatio></Image>
+<Chord><durationType>quarter</durationType>
+<Spanner type="HammerOnPullOff"><HammerOnPullOff/><next><location><fractions>1/4</fractions></location></next></Spanner>
+<Tapping><hand>left</hand></Tapping>
+<Note><pitch>60</pitch><tpc>14</tpc>
+<Bend><point time="0" pitch="0" vibrato="0"/><point time="60" pitch="100" vibrato="0"/></Bend>
+<Spanner type="Glissando"><Glissando><text>gl.</text></Glissando><next><location><fractions>1/4</fractions></location></next></Spanner>
+</Note>
+<ChordLine><subtype>1</subtype><Path><Element type="0" x="0" y="0"/><Element type="1" x="-2" y="1.5"/></Path></ChordLine>
+</Chord>
+<Chord><durationType>quarter</durationType>
+<Spanner type="HammerOnPullOff"><prev><location><fractions>-1/4</fractions></location></prev></Spanner>
+<Note><Spanner type="Glissando"><prev><location><fractions>-1/4</fractions></location></prev></Spanner>
+<Spanner type="GuitarBend"><GuitarBend><guitarBendType>0</guitarBendType><bendStartTimeFactor>0.25</bendStartTimeFactor><bendEndTimeFactor>0.75</bendEndTimeFactor></GuitarBend><next><location><fractions>1/4</fractions></location></next></Spanner>
+<pitch>62</pitch><tpc>16</tpc></Note></Chord>
+<Chord><durationType>half</durationType><Note><Spanner type="GuitarBend"><prev><location><fractions>-1/4</fractions></location></prev></Spanner>
+<pitch>64</pitch><tpc>18</tpc></Note></Chord>
+</voice></Measure>
+<Measure><voice><Rest><durationType>measure</durationType><duration>4/4</duration></Rest></voice></Measure>
+</Staff>)" + WT_LOWER_RESTS);
+
 std::string wtFile(const char* name)
 {
     std::ifstream in(std::string(TES_READ460_TEST_DATA) + "/" + name, std::ios::binary);
@@ -230,7 +266,8 @@ void wtLint(const std::string& doc)
                                                       "bracket", "Instance", "Tracklist", "longName", "shortName",
                                                       "clef", "program", "controller", "MidiAction", "Articulation",
                                                       "channelSwitch", "aeolus", "dot", "barre", "Drum", "Note",
-                                                      "Chord", "Rest", "location", "Spanner" };
+                                                      "Chord", "Rest", "location", "Spanner", "point", "Element",
+                                                      "FiguredBassItem" };
     std::string lastName;
     bool hadChild = false;
     while (!e.atEnd()) {
@@ -352,7 +389,8 @@ TEST_F(WriterTest, writing_what_was_read_back_gives_the_same_bytes_and_the_same_
         { "ties, slurs, dynamics and parentheses", WT_TIES_SLURS, "<NoteIdx>1</NoteIdx>" },
         { "beams, tuplets, grace notes and voices", WT_BEAMS_TUPLETS, "<endTuplet/>" },
         { "texts, symbols and lines", WT_TEXTS_LINES, "<name>segno</name>" },
-        { "drum staff", WT_DRUMS, "<useDrumset>1</useDrumset>" },
+        { "drum staff", WT_DRUMS, "<name>perc5Line</name>" },
+        { "marks, diagrams and their connectors", WT_MARKS, "<continuationLine>1</continuationLine>" },
         // The part score follows the master's staves, with its own style.
         { "part score", WT_PART_SCORE, "<name>Upper</name>" },
     };
@@ -367,6 +405,35 @@ TEST_F(WriterTest, writing_what_was_read_back_gives_the_same_bytes_and_the_same_
         const std::string rewritten = write(second.get());
         EXPECT_EQ(rewritten, written);
     }
+}
+
+TEST_F(WriterTest, every_mark_diagram_and_connector_of_its_own_kind_is_written_with_its_content)
+{
+    auto score = read(WT_MARKS);
+    const std::string doc = write(score.get());
+    const char* const fragments[] = {
+        "<hasLine>0</hasLine>", "<topPitch>72</topPitch>", "<bottomTpc>14</bottomTpc>",
+        "<fretPosition>2</fretPosition>", "<string no=\"1\">", "<string no=\"3\">", "<apply>0</apply>",
+        "<preset>custom</preset>", "<visibleStrings>0,1</visibleStrings>", "<frets>19</frets>",
+        "<string name=\"2\">2</string>", "<string name=\"6\">1</string>",
+        "<ticks>1/4</ticks>", "<brackets b0=\"1\" b1=\"0\" b2=\"0\" b3=\"2\" b4=\"0\"/>", "<digit>6</digit>",
+        "<prefix>2</prefix>", "<continuationLine>1</continuationLine>",
+        "<point time=\"60\" pitch=\"-100\" vibrato=\"1\"/>",
+        "<Spanner type=\"HammerOnPullOff\">", "<hand>left</hand>",
+        "<point time=\"60\" pitch=\"100\" vibrato=\"0\"/>",
+        "<Spanner type=\"Glissando\">", "<text>gl.</text>",
+        "<Spanner type=\"GuitarBend\">", "<guitarBendType>0</guitarBendType>",
+        "<bendStartTimeFactor>0.25</bendStartTimeFactor>", "<bendEndTimeFactor>0.75</bendEndTimeFactor>",
+        "<Element type=\"1\" x=\"-2\" y=\"1.5\"/>",
+        "<path></path>", "<lockAspectRatio>0</lockAspectRatio>",
+    };
+    for (const char* f : fragments) {
+        EXPECT_NE(doc.find(f), std::string::npos) << f;
+    }
+    // A figured bass with lines carries no text of its own.
+    const size_t fb = doc.find("<FiguredBass>");
+    ASSERT_NE(fb, std::string::npos);
+    EXPECT_EQ(doc.substr(fb, doc.find("</FiguredBass>") - fb).find("<text>"), std::string::npos);
 }
 
 TEST_F(WriterTest, a_test_mode_document_starts_with_the_declaration_root_and_score_and_holds_no_program_version)
@@ -460,21 +527,37 @@ TEST_F(WriterTest, single_items_write_the_exact_fragments_of_the_format)
     autoBeamRest->setTicks(Fraction(1, 4));
     autoBeamRest->setBeamMode(BeamMode::AUTO);
 
+    // An embellishment carries its type only: no track, no common properties.
+    BagpipeEmbellishment* embellishment = new BagpipeEmbellishment(seg);
+    embellishment->setEmbelType(EmbellishmentType(3));
+    embellishment->setTrack(4);
+
+    // A character of a text font: its font, size and code, then the common properties.
+    FSymbol* character = Factory::createFSymbol(seg);
+    orva::draw::Font font;
+    font.setFamily(String(u"FreeSerif"), orva::draw::Font::Type::Tablature);
+    font.setPointSizeF(12.0);
+    character->setFont(font);
+    character->setCode(65);
+    character->setTrack(0);
+
     struct Case {
         const char* name;
         const EngravingItem* item;
         const char* expected;
     };
-    // An end tag stands one level deeper than its start tag: the stream writer's indentation.
     const Case cases[] = {
         { "C major key signature", cmajor,
-          "<KeySig>\n  <track>0</track>\n  <concertKey>0</concertKey>\n  <mode>major</mode>\n  </KeySig>\n" },
+          "<KeySig>\n  <track>0</track>\n  <concertKey>0</concertKey>\n  <mode>major</mode>\n</KeySig>\n" },
         { "key signature without a key", atonal,
-          "<KeySig>\n  <track>0</track>\n  <custom>1</custom>\n  <mode>none</mode>\n  </KeySig>\n" },
+          "<KeySig>\n  <track>0</track>\n  <custom>1</custom>\n  <mode>none</mode>\n</KeySig>\n" },
         { "3/4 time signature", threeFour,
-          "<TimeSig>\n  <track>0</track>\n  <sigN>3</sigN>\n  <sigD>4</sigD>\n  </TimeSig>\n" },
+          "<TimeSig>\n  <track>0</track>\n  <sigN>3</sigN>\n  <sigD>4</sigD>\n</TimeSig>\n" },
         { "rest with automatic beaming", autoBeamRest,
-          "<Rest>\n  <track>0</track>\n  <BeamMode>auto</BeamMode>\n  <durationType>quarter</durationType>\n  </Rest>\n" },
+          "<Rest>\n  <track>0</track>\n  <BeamMode>auto</BeamMode>\n  <durationType>quarter</durationType>\n</Rest>\n" },
+        { "bagpipe embellishment", embellishment, "<BagpipeEmbellishment>\n  <subtype>3</subtype>\n</BagpipeEmbellishment>\n" },
+        { "text-font character", character,
+          "<FSymbol>\n  <font>FreeSerif</font>\n  <fontsize>12</fontsize>\n  <code>65</code>\n  <track>0</track>\n</FSymbol>\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -484,6 +567,8 @@ TEST_F(WriterTest, single_items_write_the_exact_fragments_of_the_format)
     delete atonal;
     delete threeFour;
     delete autoBeamRest;
+    delete embellishment;
+    delete character;
 }
 
 TEST_F(WriterTest, a_channel_with_only_a_program_writes_only_the_program_in_test_mode)
@@ -497,7 +582,7 @@ TEST_F(WriterTest, a_channel_with_only_a_program_writes_only_the_program_in_test
     TWrite::write(&c, xml);
     xml.flush();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.constData()), data.size()),
-              "<Channel>\n  <program value=\"40\"/>\n  </Channel>\n");
+              "<Channel>\n  <program value=\"40\"/>\n</Channel>\n");
 }
 
 TEST_F(WriterTest, a_property_equal_to_its_default_writes_nothing)
