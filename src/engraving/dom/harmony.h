@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,9 @@ public:
 
     orva::PointF pos;
     bool alignedHorizontally = true;
+
+    // Layout: the alignment shift applied on top of pos when drawn
+    orva::PointF offset;
 };
 
 //! A run of chord-symbol text in one font.
@@ -110,6 +114,15 @@ public:
 
     Parenthesis* parenItem = nullptr;
     bool leftFacing = true;
+
+    // Layout: the layout that makes the parenthesis item frees it; vertical extent and right
+    // edge of what the parenthesis encloses
+    ~ChordSymbolParen() override;
+    ChordSymbolParen(const ChordSymbolParen&) = delete;
+    ChordSymbolParen& operator=(const ChordSymbolParen&) = delete;
+    double top = std::numeric_limits<double>::max();
+    double bottom = std::numeric_limits<double>::lowest();
+    double right = std::numeric_limits<double>::lowest();
 };
 
 //! A chord symbol over the staff, such as "Cmaj7" or a Roman numeral, naming the harmony.
@@ -133,6 +146,12 @@ public:
         std::vector<HarmonyRenderItem*> renderItemList;
         double harmonyBaseline = 0.0;
         void clearRenderItems();
+
+        // Layout: fonts of the chord list, polychord dividers and the applied vertical alignment
+        std::vector<orva::draw::Font> fontList;
+        std::vector<orva::LineF> polychordDividerLines;
+        double harmonyHeight = 0.0;
+        double renderOffsetY = 0.0;
     };
     EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
     const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }

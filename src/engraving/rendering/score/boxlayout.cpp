@@ -12,6 +12,8 @@
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/hbox.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tbox.h"
 #include "engraving/dom/text.h"
@@ -142,6 +144,28 @@ void BoxLayout::layoutFBox(const FBox* item, FBox::LayoutData* ldata, LayoutCont
                 }
             }
         }
+        // The frame rebuilds its diagrams from the score's chord symbols, whose texts must be
+        // laid out (rendered) first.
+        if (const Score* score = item->score()) {
+            auto layoutSymbol = [&ctx](Harmony* h) {
+                if (h && h->harmonyType() == HarmonyType::STANDARD && h->part() && !h->ldata()->isValid()) {
+                    TLayout::layoutHarmony(h, h->mutldata(), ctx);
+                }
+            };
+            for (Segment* s = score->firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+                for (EngravingItem* a : s->annotations()) {
+                    if (!a) {
+                        continue;
+                    }
+                    if (a->type() == ElementType::HARMONY) {
+                        layoutSymbol(static_cast<Harmony*>(a));
+                    } else if (a->type() == ElementType::FRET_DIAGRAM) {
+                        layoutSymbol(static_cast<FretDiagram*>(a)->harmony());
+                    }
+                }
+            }
+        }
+        box->init();
         box->setNeedsRebuild(false);
     }
 

@@ -6,6 +6,8 @@
 #include "global/log.h"
 #include "global/types/char.h"
 
+#include "draw/types/fontmetrics.h"
+
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/factory.h"
@@ -96,6 +98,29 @@ double lyrlLineSpacing(const LyricsLineSegment* seg, const LyricsLayout::LyricsV
         }
     }
     return verse.lyrics.empty() ? 0.0 : verse.lyrics.front()->lineSpacing();
+}
+
+//! How far a segment's stroke sits from its syllables' base line. A melisma keeps the item's own
+//! shift (half its line width); dashes rise by a share of the lyric font's x-height, which only
+//! layout can measure.
+double lyrlBaseLineShift(const LyricsLineSegment* seg, const LyricsLayout::LyricsVerse& verse)
+{
+    const LyricsLine* line = seg->lyricsLine();
+    if (!line || line->isEndMelisma()) {
+        return seg->baseLineShift();
+    }
+    const Lyrics* l = seg->lyrics();
+    if (!l) {
+        l = LyricsLayout::findNextLyrics(lyrlChordRest(line->endElement()), seg->verse());
+    }
+    if (!l && !verse.lyrics.empty()) {
+        l = verse.lyrics.front();
+    }
+    if (!l) {
+        return seg->baseLineShift();
+    }
+    const double ratio = seg->style().value(Sid::lyricsDashYposRatio).toReal();
+    return -ratio * l->fontMetrics().xHeight();
 }
 
 bool lyrlTakesPart(const Lyrics* l)
@@ -697,7 +722,7 @@ void LyricsLayout::setDefaultPositions(staff_idx_t staffIdx, LyricsVersesMap& ab
             l->setYRelativeToStaff(k * l->lineSpacing() * (v - highest));
         }
         for (LyricsLineSegment* seg : verse.lineSegments) {
-            seg->mutldata()->move(PointF(0.0, k * lyrlLineSpacing(seg, verse) * (v - highest) + seg->baseLineShift()));
+            seg->mutldata()->move(PointF(0.0, k * lyrlLineSpacing(seg, verse) * (v - highest) + lyrlBaseLineShift(seg, verse)));
         }
     }
     for (auto& [v, verse] : below) {
@@ -705,7 +730,7 @@ void LyricsLayout::setDefaultPositions(staff_idx_t staffIdx, LyricsVersesMap& ab
             l->setYRelativeToStaff(h + k * l->lineSpacing() * v);
         }
         for (LyricsLineSegment* seg : verse.lineSegments) {
-            seg->mutldata()->move(PointF(0.0, h + k * lyrlLineSpacing(seg, verse) * v + seg->baseLineShift()));
+            seg->mutldata()->move(PointF(0.0, h + k * lyrlLineSpacing(seg, verse) * v + lyrlBaseLineShift(seg, verse)));
         }
     }
 }

@@ -196,10 +196,16 @@ void MeasureLayout::layoutMeasure(MeasureBase* currentMB, LayoutContext& ctx)
                 if (!e || !e->isChordRest()) {
                     continue;
                 }
-                for (Lyrics* l : static_cast<ChordRest*>(e)->lyrics()) {
+                ChordRest* cr = static_cast<ChordRest*>(e);
+                for (Lyrics* l : cr->lyrics()) {
                     if (l) {
                         TLayout::layoutLyrics(l, ctx);
                     }
+                }
+                // The chord-rest's shape was made before its lyrics had their boxes: the
+                // segment shapes built below must see the syllables for spacing.
+                if (!cr->lyrics().empty()) {
+                    ChordLayout::checkAndFillShape(cr, cr->mutldata(), ctx.conf());
                 }
             }
         }

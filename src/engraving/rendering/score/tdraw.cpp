@@ -49,7 +49,9 @@
 #include "engraving/dom/laissezvib.h"
 #include "engraving/dom/lasso.h"
 #include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/guitarbend.h"
 #include "engraving/dom/ledgerline.h"
+#include "engraving/dom/shadownote.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
@@ -330,6 +332,9 @@ void TDraw::drawItem(const EngravingItem* item, Painter* painter, const PaintOpt
     case ElementType::LEDGER_LINE:
         tdrawCast<LedgerLine>(item, painter, opt);
         break;
+    case ElementType::SHADOW_NOTE:
+        tdrawCast<ShadowNote>(item, painter, opt);
+        break;
     case ElementType::STEM:
         tdrawCast<Stem>(item, painter, opt);
         break;
@@ -464,8 +469,11 @@ void TDraw::drawItem(const EngravingItem* item, Painter* painter, const PaintOpt
     case ElementType::CHORD:
     case ElementType::GRACE_NOTES_GROUP:
         break;
-    // Guitar-bend segments and the note-input preview have no item class here yet, so no
-    // item of these types can reach this point; they fall through to the report below.
+    case ElementType::GUITAR_BEND_SEGMENT:
+        tdrawCast<GuitarBendSegment>(item, painter, opt);
+        break;
+    // Guitar-bend hold segments have no item class here yet, so none can reach this point;
+    // they would fall through to the report below.
     default:
         LOGD() << "Not implemented!! type: " << item->typeName();
         UNREACHABLE;

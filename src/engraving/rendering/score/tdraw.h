@@ -187,6 +187,9 @@ public:
     static void draw(const LedgerLine* item, Painter* painter, const PaintOptions& opt);
     //! Places itself at its page position.
     static void draw(const ShadowNote* item, Painter* painter, const PaintOptions& opt);
+    //! The preview's drawing for both drawers: on its own (single item) the stem stands at the
+    //! head's edge, on a page at the head's stem anchor.
+    static void drawShadowNote(const ShadowNote* item, Painter* painter, bool stemAtHeadEdge);
 
     // Rests (tdraw_rests.cpp)
     static void draw(const Rest* item, Painter* painter, const PaintOptions& opt);

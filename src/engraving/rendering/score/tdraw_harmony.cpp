@@ -124,14 +124,25 @@ void sharedraw::drawHarmony(const Harmony* item, Painter* painter, const PaintOp
     for (const HarmonyRenderItem* ri : ldata->renderItemList) {
         if (const TextSegment* ts = dynamic_cast<const TextSegment*>(ri)) {
             painter->setFont(ts->font());
-            painter->drawText(ts->pos, ts->text());
+            painter->drawText(ts->pos + ts->offset, ts->text());
         } else if (const ChordSymbolParen* paren = dynamic_cast<const ChordSymbolParen*>(ri)) {
             if (single || !paren->parenItem) {
                 continue;
             }
-            painter->translate(paren->pos);
+            const PointF at = paren->pos + paren->offset;
+            painter->translate(at);
             TDraw::draw(static_cast<const Parenthesis*>(paren->parenItem), painter, opt);
-            painter->translate(-paren->pos);
+            painter->translate(-at);
+        }
+    }
+    if (!single && item->chords().size() > 1) {
+        Pen pen = painter->pen();
+        pen.setWidthF(item->style().value(Sid::polychordDividerThickness).toReal() * item->spatium());
+        pen.setColor(tdhOrBlack(item->textColor(opt)));
+        painter->setPen(pen);
+        const PointF down(0.0, ldata->renderOffsetY);
+        for (const LineF& line : ldata->polychordDividerLines) {
+            painter->drawLine(LineF(line.p1() + down, line.p2() + down));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "tdraw.h"
 #include "sharedraw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "global/log.h"
@@ -11,6 +12,7 @@
 #include "draw/types/fontmetrics.h"
 
 #include "engraving/dom/glissando.h"
+#include "engraving/dom/guitarbend.h"
 #include "engraving/dom/lyricsline.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
@@ -265,9 +267,47 @@ void TDraw::draw(const GlissandoSegment* item, Painter* painter, const PaintOpti
     painter->restore();
 }
 
-void TDraw::draw(const GuitarBendSegment*, Painter*, const PaintOptions&)
+void TDraw::draw(const GuitarBendSegment* item, Painter* painter, const PaintOptions& opt)
 {
-    // Guitar bend segments carry no drawable layout of their own yet.
+    const GuitarBend* bend = item->guitarBend();
+    if (!bend) {
+        return;
+    }
+    const Staff* staff = item->staff();
+    const bool tab = staff && staff->isTabStaff(item->tick());
+    const Color color = bend->curColor(opt);
+    Pen pen(color);
+    if (bend->bendType() == GuitarBendType::SCOOP) {
+        painter->setPen(pen);
+        item->drawSymbol(SymId::guitarVibratoBarScoop, painter, PointF(), 1.0);
+        return;
+    }
+    const GuitarBendSegment::LayoutData* ldata = item->ldata();
+    pen.setWidthF(bend->lineWidth());
+    pen.setCapStyle(PenCapStyle::FlatCap);
+    pen.setJoinStyle(bend->bendType() == GuitarBendType::DIP ? PenJoinStyle::BevelJoin : PenJoinStyle::MiterJoin);
+    if (tab && bend->bendType() == GuitarBendType::PRE_DIVE) {
+        const double w = pen.width();
+        if (ldata->path.elementCount() < 2 || !(w > 0.0)) {
+            pen.setDashPattern({ 3.0, 3.0 });
+        } else {
+            const double d = std::abs(ldata->path.elementAt(1).y) / w;
+            const int count = std::max(static_cast<int>(d / 6), 1);
+            const double gap = (d - 3.0 * (count + 1)) / count;
+            // A dive too short for its dashes is drawn solid.
+            if (gap > 0.0) {
+                pen.setDashPattern({ 3.0, gap });
+            }
+        }
+    }
+    painter->setPen(pen);
+    painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));
+    painter->drawPath(ldata->path);
+    if (tab && !ldata->arrow.empty()) {
+        painter->setBrush(Brush(color));
+        painter->setNoPen();
+        painter->drawPolygon(ldata->arrow.data(), ldata->arrow.size(), FillRule::OddEvenFill);
+    }
 }
 
 void TDraw::draw(const GuitarBendHoldSegment*, Painter*, const PaintOptions&)

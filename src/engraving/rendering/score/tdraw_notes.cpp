@@ -2,11 +2,16 @@
 
 #include "tdraw.h"
 
+#include <algorithm>
+
 #include "global/log.h"
 
 #include "draw/painter.h"
 
 #include "engraving/dom/segment.h"
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/shadownote.h"
+#include "engraving/style/style.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/harppedaldiagram.h"
 #include "engraving/dom/instrument.h"
@@ -173,7 +178,94 @@ void TDraw::draw(const LedgerLine* item, Painter* painter, const PaintOptions& o
     }
 }
 
-// The note-input preview belongs to the interaction layer, which has no item class here yet.
-void TDraw::draw(const ShadowNote*, Painter*, const PaintOptions&)
+void TDraw::draw(const ShadowNote* item, Painter* painter, const PaintOptions&)
 {
+    drawShadowNote(item, painter, false);
+}
+
+void TDraw::drawShadowNote(const ShadowNote* item, Painter* painter, bool stemAtHeadEdge)
+{
+    if (!item->visible() || !item->isValid()) {
+        return;
+    }
+    const orva::PointF at = item->pagePos();
+    painter->translate(at);
+
+    const MStyle& style = item->style();
+    const double sp = item->spatium();
+    const double mag = item->mag();
+    const double stemWidth = style.valueMM(Sid::stemWidth) * mag;
+    Pen pen(item->color(), stemWidth, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin);
+    painter->setPen(pen);
+
+    const bool up = item->computeUp();
+    const SymId head = item->noteheadSymbol();
+
+    const SymId accSym = Accidental::subtype2symbol(item->accidentalType());
+    if (accSym != SymId::noSym) {
+        const double x = -(item->symWidth(accSym) + style.valueMM(Sid::accidentalNoteDistance) * mag);
+        item->drawSymbol(accSym, painter, orva::PointF(x, 0.0));
+    }
+
+    item->drawSymbol(head, painter, orva::PointF());
+    const double headWidth = item->symWidth(head);
+
+    const int dots = item->duration().dots();
+    if (dots > 0) {
+        double x = headWidth + style.valueMM(Sid::dotNoteDistance) * mag;
+        double y = 0.0;
+        if (item->isRest()) {
+            y = Rest::getDotline(item->duration().type()) * sp / 2;
+        } else if (item->lineIndex() % 2 == 0) {
+            y = -sp / 2;
+        }
+        if (up && item->hasFlag()) {
+            const orva::RectF flag = item->symBbox(item->flagSym());
+            x = std::max(x, headWidth + flag.x() + flag.width());
+        }
+        const double step = style.valueMM(Sid::dotDotDistance) * mag;
+        for (int i = 0; i < dots; ++i) {
+            item->drawSymbol(SymId::augmentationDot, painter, orva::PointF(x + i * step, y));
+        }
+    }
+
+    if (item->hasStem()) {
+        const orva::PointF anchor = item->symSmuflAnchor(head, up ? SmuflAnchorId::stemUpSE : SmuflAnchorId::stemDownNW);
+        double x;
+        if (stemAtHeadEdge) {
+            x = up ? headWidth - stemWidth / 2 : stemWidth / 2;
+        } else {
+            x = up ? anchor.x() - stemWidth / 2 : anchor.x() + stemWidth / 2;
+        }
+        double yEnd = (up ? -3.5 : 3.5) * sp;
+        if (item->hasFlag()) {
+            const SymId flag = item->flagSym();
+            item->drawSymbol(flag, painter, orva::PointF(x - stemWidth / 2, yEnd));
+            yEnd += item->symSmuflAnchor(flag, up ? SmuflAnchorId::stemUpNW : SmuflAnchorId::stemDownSW).y();
+        }
+        painter->drawLine(orva::LineF(x, anchor.y(), x, yEnd));
+    }
+
+    if (item->ledgerLinesVisible()) {
+        pen.setWidthF(style.valueMM(Sid::ledgerLineWidth) * mag);
+        painter->setPen(pen);
+        const StaffType* st = item->staffType();
+        const double lineDistance = st ? st->lineDistance().val() : 1.0;
+        const int lines = st ? st->lines() : 5;
+        const double ext = style.valueMM(Sid::ledgerLineLength) * mag;
+        const double step = sp / 2 * lineDistance;
+        const int line = item->lineIndex();
+        if (step > 0.0) {
+            const double offset = item->staffOffset().y() / step;
+            for (int i = static_cast<int>(offset - 2); i >= line; i -= 2) {
+                painter->drawLine(orva::LineF(-ext, step * (i - line), headWidth + ext, step * (i - line)));
+            }
+            for (int j = static_cast<int>(offset + 2 * lines); line >= j; j += 2) {
+                painter->drawLine(orva::LineF(-ext, step * (j - line), headWidth + ext, step * (j - line)));
+            }
+        }
+    }
+
+    item->drawArticulations(painter);
+    painter->translate(-at);
 }

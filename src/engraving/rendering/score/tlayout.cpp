@@ -8,6 +8,7 @@
 #include "engraving/dom/linesegment.h"
 #include "engraving/dom/sline.h"
 #include "engraving/dom/spannersegment.h"
+#include "engraving/dom/shadownote.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/tuplet.h"
@@ -611,7 +612,11 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     // No item class of these types exists yet: nothing to lay out, nothing to report.
     case ElementType::GUITAR_BEND_HOLD_SEGMENT:
+        break;
     case ElementType::SHADOW_NOTE:
+        if (ShadowNote* note = item_cast<ShadowNote*>(item)) {
+            TLayout::layoutShadowNote(note, ctx);
+        }
         break;
     default:
         LOGE() << "not found in layout types item: " << item->typeName();
@@ -654,10 +659,6 @@ void TLayout::layoutSystemDivider(const SystemDivider* item, SystemDivider::Layo
         return;
     }
     layoutSymbol(item, ldata, ctx);
-}
-
-void TLayout::layoutOrnamentCueNote(Ornament*, LayoutContext&)
-{
 }
 
 void TLayout::layoutParenthesis(Parenthesis* item, Parenthesis::LayoutData* ldata, LayoutContext& ctx)
@@ -753,10 +754,6 @@ void TLayout::layoutFiguredBass(const FiguredBass* item, FiguredBass::LayoutData
 void TLayout::layoutHarpPedalDiagram(const HarpPedalDiagram* item, HarpPedalDiagram::LayoutData* ldata)
 {
     TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutFretDiagram(const FretDiagram*, FretDiagram::LayoutData*, LayoutContext&)
-{
 }
 
 void TLayout::layoutLyrics(Lyrics* item, LayoutContext& ctx)

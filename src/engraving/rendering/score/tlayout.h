@@ -119,6 +119,7 @@ class LineSegment;
 class SLine;
 class SpannerSegment;
 class System;
+class ShadowNote;
 }
 
 namespace tes::engraving::rendering::score {
@@ -188,6 +189,7 @@ public:
     static void layoutMMRest(const MMRest* item, MMRest::LayoutData* ldata, LayoutContext& ctx);
     static void layoutMeasureRepeat(const MeasureRepeat* item, MeasureRepeat::LayoutData* ldata, LayoutContext& ctx);
     static void layoutMeasureRepeatExtender(const MeasureRepeat* item, MeasureRepeat::LayoutData* ldata, LayoutContext& ctx);
+    static void layoutShadowNote(ShadowNote* item, LayoutContext& ctx);
     static void layoutMeasureNumber(const MeasureNumber* item, MeasureNumber::LayoutData* ldata, LayoutContext& ctx);
     static void layoutMMRestRange(const MMRestRange* item, MMRestRange::LayoutData* ldata, LayoutContext& ctx);
 

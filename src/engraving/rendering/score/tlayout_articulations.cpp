@@ -4,15 +4,25 @@
 
 #include "tlayout.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "global/log.h"
 
 #include "engraving/dom/accidental.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/ornament.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/text.h"
 #include "engraving/types/typesconv.h"
 
+#include "accidentalslayout.h"
+#include "chordlayout.h"
+#include "horizontalspacing.h"
 #include "textlayout.h"
 
 using namespace tes::engraving;
@@ -101,4 +111,37 @@ void TLayout::layoutOrnament(const Ornament* item, Ornament::LayoutData* ldata, 
         }
     }
     ldata->setShape(shape);
+}
+
+// The small cue chord some ornaments show beside their chord: laid out on its own, then put
+// right of everything the main chord's segment holds on that staff.
+void TLayout::layoutOrnamentCueNote(Ornament* item, LayoutContext& ctx)
+{
+    EngravingObject* parent = item->explicitParent();
+    Chord* cue = item->cueNoteChord();
+    if (!parent || !cue || cue->notes().empty() || !cue->notes().front()) {
+        return;
+    }
+    const std::vector<Chord*> chords { cue };
+    const std::vector<Note*> notes { cue->notes().front() };
+    ChordLayout::layoutChords3(chords, notes, item->staff(), ctx);
+    ChordLayout::layoutLedgerLines(chords, ctx);
+    AccidentalsLayout::layoutAccidentals(chords, ctx);
+    ChordLayout::layout(cue, ctx);
+
+    const Shape cueShape = cue->ldata()->shape();
+    const Chord* mainChord = parent->isChord() ? static_cast<const Chord*>(parent) : nullptr;
+    double x = 0.0;
+    if (mainChord) {
+        x = HorizontalSpacing::minHorizontalDistance(mainChord->ldata()->shape(), cueShape, mainChord->spatium(), 1.0);
+        if (const Segment* seg = mainChord->segment()) {
+            const track_idx_t start = mainChord->staffIdx() * VOICES;
+            for (track_idx_t t = start; t < start + VOICES; ++t) {
+                if (const EngravingItem* e = seg->element(t)) {
+                    x = std::max(x, HorizontalSpacing::minHorizontalDistance(e->ldata()->shape(), cueShape, mainChord->spatium(), 1.0));
+                }
+            }
+        }
+    }
+    cue->mutldata()->setPos(x, cue->ldata()->pos().y());
 }

@@ -1,12 +1,15 @@
 // Layout of the chord-rest items that are not chords: multi-measure rests and measure
-// repeats with their numbers and extender lines.
+// repeats with their numbers and extender lines, and the note-input preview.
 
+#include <algorithm>
 #include <cmath>
 
 #include "tlayout.h"
 
 #include "global/log.h"
 
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/articulation.h"
 #include "engraving/dom/deadslapped.h"
 #include "engraving/dom/image.h"
 #include "engraving/dom/measure.h"
@@ -14,6 +17,7 @@
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/shadownote.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/symbol.h"
@@ -187,4 +191,96 @@ void TLayout::layoutMeasureRepeatExtender(const MeasureRepeat* item, MeasureRepe
                                                           ctx).second;
     ldata->extenderLine1 = orva::LineF(s + margin + m1->x() - r, 0.0, -sp / 2.0, 0.0);
     ldata->extenderLine2 = orva::LineF(item->symWidth(ldata->symId) + sp / 2.0, 0.0, e - margin + m4->x() - r, 0.0);
+}
+
+// The note-input preview's box covers everything its drawing paints: head, dots, stem and flag,
+// ledger lines, accidental and the chosen articulations.
+void TLayout::layoutShadowNote(ShadowNote* item, LayoutContext& ctx)
+{
+    (void)ctx;
+    EngravingItem::LayoutData* ldata = item->mutldata();
+    if (!item->isValid()) {
+        ldata->setBbox(RectF());
+        return;
+    }
+    const MStyle& style = item->style();
+    const double sp = item->spatium();
+    const double mag = item->mag();
+    const SymId head = item->noteheadSymbol();
+    const RectF headBox = item->symBbox(head);
+    const double w = headBox.width();
+    const bool up = item->computeUp();
+    const bool flag = item->hasFlag();
+    const RectF flagBox = flag ? item->symBbox(item->flagSym()) : RectF();
+
+    double dotsRoom = 0.0;
+    const int dots = item->duration().dots();
+    if (dots > 0) {
+        dotsRoom = w + mag * style.valueMM(Sid::dotNoteDistance);
+        if (up && flag) {
+            dotsRoom = std::max(dotsRoom, w + flagBox.x() + flagBox.width());
+        }
+        const double step = mag * style.valueMM(Sid::dotDotDistance);
+        for (int i = 0; i < dots; ++i) {
+            dotsRoom += step * i;
+        }
+    }
+    RectF box(headBox.x(), headBox.y(), w + dotsRoom, headBox.height());
+
+    if (item->hasStem()) {
+        const PointF anchor = item->symSmuflAnchor(head, up ? SmuflAnchorId::stemUpSE : SmuflAnchorId::stemDownNW);
+        const double stemWidth = mag * style.valueMM(Sid::stemWidth);
+        const double end = (up ? -3.5 : 3.5) * sp;
+        const double stemX = up ? headBox.x() + w - stemWidth : headBox.x();
+        box |= RectF(stemX, anchor.y(), stemWidth, end - anchor.y()).normalized();
+        if (flag) {
+            box |= RectF(stemX, end + anchor.y() + flagBox.y(), flagBox.width(), flagBox.height());
+        }
+    }
+
+    if (item->ledgerLinesVisible()) {
+        const StaffType* st = item->staffType();
+        const double step = sp * (st ? st->lineDistance().val() : 1.0) / 2;
+        const int lines = st ? st->lines() : 5;
+        const double ext = mag * style.valueMM(Sid::ledgerLineLength);
+        const double lw = style.valueMM(Sid::ledgerLineWidth);
+        const int line = item->lineIndex();
+        if (step > 0.0) {
+            const double t = item->staffOffset().y() / step;
+            auto ledger = [&](int l) {
+                box |= RectF(headBox.x() - ext, step * (l - line) - lw / 2, w + 2 * ext, lw);
+            };
+            for (int l = static_cast<int>(t - 2); l >= line; l -= 2) {
+                ledger(l);
+            }
+            for (int l = static_cast<int>(t + 2 * lines); l <= line; l += 2) {
+                ledger(l);
+            }
+        }
+    }
+
+    const SymId accSym = Accidental::subtype2symbol(item->accidentalType());
+    if (accSym != SymId::noSym) {
+        const RectF acc = item->symBbox(accSym);
+        const double x = -(acc.width() + mag * style.valueMM(Sid::accidentalNoteDistance));
+        box |= acc.translated(x - acc.x(), 0.0);
+    }
+
+    if (!item->articulationIds().empty()) {
+        const double top = item->segmentSkylineTopY() - sp / 2 * item->lineIndex();
+        RectF art(PointF(box.left(), top), PointF(box.right(), box.bottom()));
+        for (SymId id : item->articulationIds()) {
+            const double h = item->symHeight(id);
+            if (up && !Articulation::symId2ArticulationName(id).contains(u"marcato")) {
+                art.setHeight(art.height() + sp + h);
+            } else {
+                art.setTop(std::min(art.top(), 0.0) - h - sp);
+            }
+            if (id == SymId::articLaissezVibrerAbove || id == SymId::articLaissezVibrerBelow) {
+                art.setWidth(art.width() + item->symWidth(id) - item->symWidth(head) / 2);
+            }
+        }
+        box |= art.normalized();
+    }
+    ldata->setBbox(box);
 }

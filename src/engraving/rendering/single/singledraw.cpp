@@ -55,6 +55,7 @@
 #include "engraving/dom/lasso.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/ledgerline.h"
+#include "engraving/dom/shadownote.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
@@ -291,6 +292,11 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         break;
     case ElementType::ACCIDENTAL:
         sdForward<Accidental>(item, painter, opt);
+        break;
+    case ElementType::SHADOW_NOTE:
+        if (const ShadowNote* it = item_cast<const ShadowNote*>(item)) {
+            TDraw::drawShadowNote(it, painter, true);
+        }
         break;
     case ElementType::LEDGER_LINE:
         sdForward<LedgerLine>(item, painter, opt);

@@ -140,8 +140,10 @@ TEST_F(LyricsLayoutTests, dash_line_between_syllables_draws_dashes_in_the_room_b
         EXPECT_GE(dash.p1().x(), -1e-9);
         EXPECT_LE(dash.p2().x(), seg->pos2().x() + 1e-9);
     }
-    // On the lyric's row.
-    EXPECT_NEAR(seg->pagePos().y(), hel->pagePos().y(), 1e-6);
+    // On the lyric's row, raised by the style's share of the lyric font's x-height.
+    const double rise = score->style().value(Sid::lyricsDashYposRatio).toReal() * hel->fontMetrics().xHeight();
+    ASSERT_GT(rise, 0.0);
+    EXPECT_NEAR(seg->pagePos().y(), hel->pagePos().y() - rise, 1e-6);
 
     DrawRecorder rec;
     TDraw::drawItem(seg, rec.painter(), PaintOptions());
@@ -222,4 +224,37 @@ TEST_F(LyricsLayoutTests, separator_follows_the_syllabic_across_layouts)
     l->setSyllabic(LyricsSyllabic::MIDDLE);
     layoutScore(score.get());
     ASSERT_TRUE(l->separator());
+}
+
+TEST_F(LyricsLayoutTests, dash_height_follows_the_dash_position_ratio)
+{
+    Lyrics* hel = addLyric(0, 0, u"Hel", LyricsSyllabic::BEGIN);
+    addLyric(2, 0, u"lo", LyricsSyllabic::END);
+    const double ratios[] = { 0.0, 0.6 };
+    for (double ratio : ratios) {
+        score->style().set(Sid::lyricsDashYposRatio, ratio);
+        layoutScore(score.get());
+        const LyricsLineSegment* seg = segmentOf(hel);
+        ASSERT_TRUE(seg);
+        EXPECT_NEAR(seg->pagePos().y(), hel->pagePos().y() - ratio * hel->fontMetrics().xHeight(), 1e-6) << ratio;
+    }
+}
+
+// Syllables wider than an eighth's room push the eighths apart on the first layout already:
+// the chords' spacing shapes must hold their lyrics when the measure is spaced.
+TEST_F(LyricsLayoutTests, wide_syllables_of_neighbouring_eighths_do_not_overlap)
+{
+    std::vector<Lyrics*> syllables;
+    for (size_t i = 2; i < chords.size(); ++i) {
+        syllables.push_back(addLyric(i, 0, u"wwwwwwww"));
+    }
+    ASSERT_GE(syllables.size(), 2u);
+    layoutScore(score.get());
+    for (size_t i = 1; i < syllables.size(); ++i) {
+        const Lyrics* a = syllables[i - 1];
+        const Lyrics* b = syllables[i];
+        const double aRight = a->pageX() + a->ldata()->bbox().right();
+        const double bLeft = b->pageX() + b->ldata()->bbox().left();
+        EXPECT_LE(aRight, bLeft + 1e-6) << i;
+    }
 }

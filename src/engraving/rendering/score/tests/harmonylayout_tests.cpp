@@ -1,0 +1,197 @@
+// Chord symbols laid out through the chord list's render programs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engraving/dom/chordlist.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/segment.h"
+#include "engraving/rendering/score/harmonylayout.h"
+#include "engraving/rendering/score/tdraw.h"
+#include "engraving/style/style.h"
+
+#include "drawrecord_testsupport.h"
+#include "textmetrics_testsupport.h"
+#include "tlayout_testsupport.h"
+
+using namespace tes::engraving;
+using namespace tes::engraving::tests;
+using namespace tes::engraving::drawtests;
+using tes::engraving::layouttests::TextMetricsScope;
+using tes::engraving::rendering::PaintOptions;
+using tes::engraving::rendering::score::HarmonyLayout;
+using tes::engraving::rendering::score::TDraw;
+
+namespace {
+class HarmonyLayoutTests : public ItemLayoutTestBase
+{
+protected:
+    void SetUp() override
+    {
+        ItemLayoutTestBase::SetUp();
+        score->checkChordList();
+        Segment* seg = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+        harmony = Factory::createHarmony(seg);
+        harmony->setTrack(0);
+        seg->add(harmony);
+    }
+
+    void layout(const char16_t* text)
+    {
+        harmony->setHarmony(orva::String(text));
+        HarmonyLayout::layoutHarmony(harmony, harmony->mutldata(), *ctx);
+    }
+
+    // The texts of the render items in order; a parenthesis reads "(" or ")".
+    std::vector<orva::String> texts() const
+    {
+        std::vector<orva::String> out;
+        for (const HarmonyRenderItem* ri : harmony->ldata()->renderItemList) {
+            if (const TextSegment* ts = dynamic_cast<const TextSegment*>(ri)) {
+                out.push_back(ts->text());
+            } else if (const ChordSymbolParen* p = dynamic_cast<const ChordSymbolParen*>(ri)) {
+                out.push_back(p->leftFacing ? orva::String(u"(") : orva::String(u")"));
+            }
+        }
+        return out;
+    }
+
+    static size_t indexOf(const std::vector<orva::String>& v, const char16_t* s)
+    {
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (v[i] == orva::String(s)) {
+                return i;
+            }
+        }
+        return v.size();
+    }
+
+    TextMetricsScope metrics;
+    Harmony* harmony = nullptr;
+};
+}
+
+TEST_F(HarmonyLayoutTests, root_and_description_become_text_segments_with_a_finite_box)
+{
+    ASSERT_TRUE(score->chordList()->loaded());
+    layout(u"C7");
+    const std::vector<orva::String> t = texts();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.front(), orva::String(u"C"));
+    const orva::RectF box = harmony->ldata()->bbox();
+    EXPECT_TRUE(std::isfinite(box.width()) && std::isfinite(box.height()));
+    EXPECT_GT(box.width(), 0.0);
+    EXPECT_NEAR(harmony->ldata()->harmonyHeight, box.height(), 1e-9);
+}
+
+TEST_F(HarmonyLayoutTests, second_layout_gives_the_same_items_and_box)
+{
+    layout(u"Am7b5/G");
+    const orva::RectF first = harmony->ldata()->bbox();
+    const std::vector<orva::String> firstTexts = texts();
+    HarmonyLayout::layoutHarmony(harmony, harmony->mutldata(), *ctx);
+    EXPECT_EQ(texts(), firstTexts);
+    EXPECT_NEAR(harmony->ldata()->bbox().left(), first.left(), 1e-9);
+    EXPECT_NEAR(harmony->ldata()->bbox().width(), first.width(), 1e-9);
+    EXPECT_NEAR(harmony->ldata()->bbox().height(), first.height(), 1e-9);
+}
+
+TEST_F(HarmonyLayoutTests, capo_chord_follows_in_parentheses_or_alone)
+{
+    struct Case {
+        int display;
+        int capo;
+        bool written;   // the C chord is shown
+        bool capoChord; // the chord a whole tone lower (B flat) is shown
+        size_t parens;
+    };
+    const Case cases[] = {
+        { 0, 0, true, false, 0 },
+        { 1, 2, true, true, 2 },
+        { 2, 2, false, true, 0 },
+        { 2, 0, false, false, 0 },
+    };
+    for (const Case& c : cases) {
+        score->style().set(Sid::displayCapoChords, c.display);
+        score->style().set(Sid::capoPosition, c.capo);
+        layout(u"C");
+        const std::vector<orva::String> t = texts();
+        EXPECT_EQ(indexOf(t, u"C") < t.size(), c.written) << c.display << "/" << c.capo;
+        EXPECT_EQ(indexOf(t, u"B") < t.size(), c.capoChord) << c.display << "/" << c.capo;
+        const size_t parens = static_cast<size_t>(std::count(t.begin(), t.end(), orva::String(u"(")))
+                              + static_cast<size_t>(std::count(t.begin(), t.end(), orva::String(u")")));
+        EXPECT_EQ(parens, c.parens) << c.display << "/" << c.capo;
+        if (c.parens) {
+            EXPECT_LT(indexOf(t, u"C"), indexOf(t, u"("));
+            EXPECT_LT(indexOf(t, u"("), indexOf(t, u"B"));
+            EXPECT_LT(indexOf(t, u"B"), indexOf(t, u")"));
+        }
+    }
+}
+
+// Without a valid root there are no programs to run: the chord's text name (what follows the
+// root) stands alone.
+TEST_F(HarmonyLayoutTests, capo_of_twelve_renders_the_plain_name)
+{
+    score->style().set(Sid::displayCapoChords, 2);
+    score->style().set(Sid::capoPosition, 12);
+    layout(u"Dm");
+    const std::vector<orva::String> t = texts();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t.front(), harmony->chords().front()->textName());
+    EXPECT_EQ(indexOf(t, u"D"), t.size());
+}
+
+TEST_F(HarmonyLayoutTests, polychord_lower_chord_sits_on_the_base_line_under_one_divider)
+{
+    layout(u"C7|Dm");
+    ASSERT_EQ(harmony->chords().size(), 2u);
+    const Harmony::LayoutData* ld = harmony->ldata();
+    ASSERT_EQ(ld->polychordDividerLines.size(), 1u);
+    const orva::LineF divider = ld->polychordDividerLines.front();
+    EXPECT_NEAR(divider.x1(), ld->bbox().left(), 1e-9);
+    EXPECT_NEAR(divider.x2(), ld->bbox().right(), 1e-9);
+    // The last chord (Dm) is rendered first, below the divider; the first (C7) above it.
+    const std::vector<orva::String> t = texts();
+    const size_t d = indexOf(t, u"D");
+    const size_t c = indexOf(t, u"C");
+    ASSERT_LT(d, t.size());
+    ASSERT_LT(c, t.size());
+    EXPECT_LT(d, c);
+    const double yD = ld->renderItemList[d]->pos.y();
+    const double yC = ld->renderItemList[c]->pos.y();
+    EXPECT_LT(yC, divider.y1());
+    EXPECT_GT(yD, divider.y1());
+}
+
+TEST_F(HarmonyLayoutTests, left_position_puts_the_aligned_items_left_edge_at_the_anchor)
+{
+    harmony->setProperty(Pid::POSITION, PropertyValue(AlignH::LEFT));
+    layout(u"Cmaj7");
+    double left = 1e300;
+    for (const HarmonyRenderItem* ri : harmony->ldata()->renderItemList) {
+        if (ri->alignedHorizontally) {
+            left = std::min(left, ri->pos.x() + ri->offset.x() + ri->boundingRect().left());
+        }
+    }
+    EXPECT_NEAR(left, 0.0, 1e-9);
+}
+
+TEST_F(HarmonyLayoutTests, drawing_places_segments_at_position_plus_offset_and_draws_dividers)
+{
+    layout(u"C7|Dm");
+    DrawRecorder rec;
+    TDraw::drawItem(harmony, rec.painter(), PaintOptions());
+    const std::vector<DrawRecord> recs = rec.records();
+    size_t textSegments = 0;
+    for (const HarmonyRenderItem* ri : harmony->ldata()->renderItemList) {
+        textSegments += dynamic_cast<const TextSegment*>(ri) ? 1 : 0;
+    }
+    EXPECT_EQ(DrawRecorder::count(recs, DrawRecord::Text), textSegments);
+    // Lines are recorded as two-point polygons.
+    EXPECT_EQ(DrawRecorder::count(recs, DrawRecord::Polygon), harmony->ldata()->polychordDividerLines.size());
+}
