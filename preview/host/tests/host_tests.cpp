@@ -39,9 +39,6 @@ HostRun runHost(const QStringList& args, const QString& userDir)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), userDir + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), userDir + QStringLiteral("/data"));
     env.insert(QStringLiteral("HOME"), userDir);
-    // The instrument catalogue that the notation module loads lives until the process ends
-    // and is not freed: the leak check of sanitizer builds would turn every run into exit 1.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(TESSIVA_PREVIEW_BIN), args);
     if (!p.waitForFinished(600000)) {
