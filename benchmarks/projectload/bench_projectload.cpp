@@ -1,7 +1,8 @@
 // Opening a 512-measure piano score as the preview does: NotationProject::load with the
 // preview's options against the engraving project's own load and layout of the same file.
 // What the project adds (master notation, compatibility steps, playback set-up) must stay
-// under 10 % of the engraving load: compare "project" with "engraving".
+// under 10 % of the engraving load: compare "project" with "engraving". "playback_init" is the
+// playback hook's set-up on the loaded score alone, which must stay under 5 % of "engraving".
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,9 @@
 #include "engraving/rendering/iscorerenderer.h"
 #include "engraving/rendering/score/scorerenderer.h"
 #include "engraving/rw/inoutdata.h"
+#include "notation/igetscore.h"
 #include "notation/imasternotation.h"
+#include "notation/internal/notationplayback.h"
 #include "project/internal/notationproject.h"
 #include "project/internal/notationreadersregister.h"
 
@@ -153,5 +156,44 @@ void BM_ProjectLoad_Project(benchmark::State& state)
 }
 }
 
+namespace {
+class ProjectLoadScoreGetter : public tes::notation::IGetScore
+{
+public:
+    Score* score() const override { return m_score; }
+    ivra::async::Notification scoreInited() const override { return m_inited; }
+
+    Score* m_score = nullptr;
+    ivra::async::Notification m_inited;
+};
+
+void BM_ProjectLoad_PlaybackInit(benchmark::State& state)
+{
+    auto& font = benchFont();
+    StaffType::initStaffTypes(orva::Color::BLACK);
+    QTemporaryDir dir;
+    const std::string path = pianoScoreFile(dir, PROJECTLOAD_MEASURES);
+
+    OpenParams params;
+    params.skipAudioSettings = true;
+    params.forceLoad = true;
+    params.ignoreStoredLayoutMode = true;
+    auto project = std::make_shared<NotationProject>(font.ctx);
+    if (!project->load(path, params).success() || !project->masterNotation()) {
+        state.SkipWithError("the project did not load");
+        return;
+    }
+    ProjectLoadScoreGetter getter;
+    getter.m_score = project->masterNotation()->masterScore();
+
+    for (auto _ : state) {
+        tes::notation::NotationPlayback playback(&getter, ivra::async::Notification(), font.ctx);
+        playback.init();
+        benchmark::DoNotOptimize(playback.totalPlayTime());
+    }
+}
+}
+
 BENCHMARK(BM_ProjectLoad_Engraving)->Name("engraving")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectLoad_Project)->Name("project")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectLoad_PlaybackInit)->Name("playback_init")->Unit(benchmark::kMillisecond);

@@ -548,6 +548,17 @@ void TRead::read(BagpipeEmbellishment* b, XmlReader& e, ReadContext&)
     }
 }
 
+// Symbol children: the file gives a symbol's own track after its children, so they take it
+// once the symbol is read; attached earlier they would keep no staff.
+namespace {
+void tsigChildrenTakeTrack(BSymbol* sym)
+{
+    for (EngravingItem* child : sym->leafs()) {
+        child->setTrack(sym->track());
+    }
+}
+}
+
 bool TRead::readProperties(BSymbol* sym, XmlReader& e, ReadContext& ctx)
 {
     if (readItemProperties(sym, e, ctx)) {
@@ -567,9 +578,12 @@ bool TRead::readProperties(BSymbol* sym, XmlReader& e, ReadContext& ctx)
         read(s, e, ctx);
         sym->add(s);
     } else if (tag == "FSymbol") {
+        // Font character under a symbol: a symbol carries only symbols and images, so the
+        // character is read past and dropped rather than left without an owner.
         FSymbol* s = Factory::createFSymbol(sym);
         read(s, e, ctx);
-        sym->add(s);
+        LOGD() << "a font character attached to a symbol is dropped";
+        delete s;
     } else if (tag == "systemFlag") {
         sym->setSystemFlag(e.readInt() != 0);
     } else {
@@ -615,6 +629,7 @@ void TRead::read(Symbol* sym, XmlReader& e, ReadContext& ctx)
         }
     }
     sym->setPos(PointF());
+    tsigChildrenTakeTrack(sym);
 }
 
 void TRead::read(FSymbol* sym, XmlReader& e, ReadContext& ctx)
@@ -633,6 +648,7 @@ void TRead::read(FSymbol* sym, XmlReader& e, ReadContext& ctx)
         }
     }
     sym->setFont(font);
+    tsigChildrenTakeTrack(sym);
 }
 
 void TRead::read(Image* img, XmlReader& e, ReadContext& ctx)
@@ -663,6 +679,7 @@ void TRead::read(Image* img, XmlReader& e, ReadContext& ctx)
         const SizeF natural = img->imageSize();
         img->setSize(SizeF(natural.width() * 10.0 / 3.0, natural.height() * 10.0 / 3.0));
     }
+    tsigChildrenTakeTrack(img);
 }
 
 namespace {

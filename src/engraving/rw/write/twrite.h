@@ -47,6 +47,7 @@ class FiguredBassItem;
 class FSymbol;
 class Glissando;
 class GuitarBend;
+class GuitarBendSegment;
 class HammerOnPullOff;
 class HammerOnPullOffSegment;
 class HammerOnPullOffText;
@@ -201,6 +202,7 @@ public:
     static void writeProperties(const Spanner* item, XmlWriter& xml, WriteContext& ctx);
     static void writeProperties(const SLine* item, XmlWriter& xml, WriteContext& ctx);
     static void writeProperties(const TextLineBase* item, XmlWriter& xml, WriteContext& ctx);
+    static void writeProperties(const GuitarBendSegment* item, XmlWriter& xml, WriteContext& ctx);
     static void write(const Hairpin* item, XmlWriter& xml, WriteContext& ctx);
     static void write(const Ottava* item, XmlWriter& xml, WriteContext& ctx);
     static void write(const Pedal* item, XmlWriter& xml, WriteContext& ctx);

@@ -14,6 +14,8 @@
 #include "engraving/dom/trill.h"
 #include "engraving/dom/vibrato.h"
 #include "engraving/types/typesconv.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/layoutbreak.h"
@@ -242,9 +244,20 @@ void TWrite::writeProperties(const SLine* item, XmlWriter& xml, WriteContext& ct
         xml.tagPoint("off2", PointF(twlFinite(ls->offset2().x() / sp), twlFinite(ls->offset2().y() / sp)));
         writeProperty(ls, xml, Pid::MIN_DISTANCE);
         if (ls->type() == ElementType::GUITAR_BEND_SEGMENT) {
-            writeProperty(ls, xml, Pid::BEND_VERTEX_OFFSET);
+            writeProperties(static_cast<const GuitarBendSegment*>(ls), xml, ctx);
         }
         writeItemProperties(ls, xml, ctx);
+        xml.endElement();
+    }
+}
+
+void TWrite::writeProperties(const GuitarBendSegment* item, XmlWriter& xml, WriteContext& ctx)
+{
+    writeProperty(item, xml, Pid::BEND_VERTEX_OFFSET);
+    // A text the layout made is rebuilt on load; only the user's changes to it are kept.
+    if (const GuitarBendText* text = item->text(); text && text->isUserModified()) {
+        xml.startElement(text);
+        writeProperties(static_cast<const TextBase*>(text), xml, ctx, false);
         xml.endElement();
     }
 }

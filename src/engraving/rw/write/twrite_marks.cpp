@@ -408,7 +408,11 @@ void TWrite::write(const GuitarBend* item, XmlWriter& xml, WriteContext& ctx)
         }
     }
     writeProperties(static_cast<const SLine*>(item), xml, ctx);
-    // The hold line is rebuilt by layout from the bend: the model keeps nothing of it to write.
+    if (const GuitarBendHold* hold = item->holdLine()) {
+        xml.startElement(hold);
+        writeProperties(static_cast<const SLine*>(hold), xml, ctx);
+        xml.endElement();
+    }
     xml.endElement();
 }
 

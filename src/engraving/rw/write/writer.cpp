@@ -129,7 +129,7 @@ void Writer::write(Score* score, XmlWriter& xml, WriteContext& ctx, WriteScoreHo
         for (Part* part : score->parts()) {
             if (!part->show()) {
                 if (hiddenParts.empty()) {
-                    master->startCmd();
+                    master->startCmd(TranslatableString("undoableAction", "Unhide instruments for save"));
                 }
                 part->undoChangeProperty(Pid::VISIBLE, true);
                 hiddenParts.push_back(part);
@@ -210,7 +210,9 @@ void Writer::write(Score* score, XmlWriter& xml, WriteContext& ctx, WriteScoreHo
     }
 
     if (score->scoreOrder().isValid()) {
+        // Instruments added since the order was chosen are written in their places.
         ScoreOrder order = score->scoreOrder();
+        order.updateInstruments(score);
         order.write(xml);
     }
 

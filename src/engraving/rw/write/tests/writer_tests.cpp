@@ -17,6 +17,8 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fsymbol.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -30,6 +32,7 @@
 #include "engraving/dom/tie.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/dom/symbol.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/editing/undo.h"
 #include "engraving/infrastructure/tvxreader.h"
@@ -38,6 +41,8 @@
 #include "engraving/rw/tvxsaver.h"
 #include "engraving/rw/inoutdata.h"
 #include "engraving/rw/read460/read460.h"
+#include "engraving/rw/read460/readcontext.h"
+#include "engraving/rw/read460/tread.h"
 #include "engraving/rw/write/twrite.h"
 #include "engraving/rw/write/writecontext.h"
 #include "engraving/rw/write/writer.h"
@@ -569,6 +574,211 @@ TEST_F(WriterTest, single_items_write_the_exact_fragments_of_the_format)
     delete autoBeamRest;
     delete embellishment;
     delete character;
+}
+
+namespace {
+// One measure holding an item of each connector and text kind, read from the format itself.
+const std::string WT_FRAGMENTS = wtDoc(std::string(WT_PIANO_PART) + R"(<Staff id="1">
+<Measure><voice>
+<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Harmony><harmonyInfo><name>m7</name><root>16</root></harmonyInfo></Harmony>
+<StaffText><text>dolce</text></StaffText>
+<Dynamic><subtype>p</subtype></Dynamic>
+<Dynamic><subtype>f</subtype><text>più f</text></Dynamic>
+<Spanner type="HairPin"><HairPin><subtype>1</subtype></HairPin><next><location><fractions>1/2</fractions></location></next></Spanner>
+<Chord><durationType>half</durationType>
+<Spanner type="Slur"><Slur/><next><location><fractions>1/2</fractions></location></next></Spanner>
+<Note><pitch>62</pitch><tpc>16</tpc><velocity>80</velocity></Note></Chord>
+<Spanner type="HairPin"><prev><location><fractions>-1/2</fractions></location></prev></Spanner>
+<Chord><durationType>half</durationType>
+<Spanner type="Slur"><prev><location><fractions>-1/2</fractions></location></prev></Spanner>
+<Note><pitch>64</pitch><tpc>18</tpc></Note></Chord>
+</voice></Measure>
+</Staff>
+<Staff id="2"><Measure><voice><Rest><durationType>measure</durationType><duration>4/4</duration></Rest></voice></Measure>
+</Staff>)");
+
+const EngravingItem* wtAnnotation(const Segment* s, ElementType type, size_t nth = 0)
+{
+    for (const EngravingItem* a : s->annotations()) {
+        if (a->type() == type && nth-- == 0) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+const Spanner* wtSpanner(const Score* score, ElementType type)
+{
+    for (const auto& [tick, sp] : score->spannerMap().map()) {
+        if (sp->type() == type) {
+            return sp;
+        }
+    }
+    return nullptr;
+}
+}
+
+TEST_F(WriterTest, notes_connectors_texts_chord_symbols_and_lines_write_the_exact_fragments_of_the_format)
+{
+    auto score = read(WT_FRAGMENTS);
+    const Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    ASSERT_NE(seg, nullptr);
+    const Chord* chord = static_cast<const Chord*>(seg->element(0));
+    ASSERT_NE(chord, nullptr);
+
+    struct Case {
+        const char* name;
+        const EngravingItem* item;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The clipboard writes the track; the velocity follows the pitch and the tpc.
+        { "note", chord->notes().front(),
+          "<Note>\n  <track>0</track>\n  <pitch>62</pitch>\n  <tpc>16</tpc>\n  <velocity>80</velocity>\n</Note>\n" },
+        // A clipboard connector carries its length.
+        { "slur", wtSpanner(score.get(), ElementType::SLUR),
+          "<Slur>\n  <ticks_f>1/2</ticks_f>\n  <track>0</track>\n</Slur>\n" },
+        { "staff text", wtAnnotation(seg, ElementType::STAFF_TEXT),
+          "<StaffText>\n  <track>0</track>\n  <text>dolce</text>\n</StaffText>\n" },
+        // A dynamic's standard text is not written; a changed one is. The velocity of the
+        // dynamic's type is no default: every dynamic carries it.
+        { "dynamic with its standard text", wtAnnotation(seg, ElementType::DYNAMIC, 0),
+          "<Dynamic>\n  <subtype>p</subtype>\n  <velocity>49</velocity>\n  <track>0</track>\n</Dynamic>\n" },
+        { "dynamic with a text of its own", wtAnnotation(seg, ElementType::DYNAMIC, 1),
+          "<Dynamic>\n  <subtype>f</subtype>\n  <velocity>96</velocity>\n  <track>0</track>\n  <text>più f</text>\n"
+          "</Dynamic>\n" },
+        // The chord parts come before the text properties, and no text is written.
+        { "chord symbol", wtAnnotation(seg, ElementType::HARMONY),
+          "<Harmony>\n  <harmonyInfo>\n    <name>m7</name>\n    <root>16</root>\n  </harmonyInfo>\n"
+          "  <track>0</track>\n</Harmony>\n" },
+        { "hairpin", wtSpanner(score.get(), ElementType::HAIRPIN),
+          "<HairPin>\n  <subtype>1</subtype>\n  <ticks_f>1/2</ticks_f>\n  <track>0</track>\n</HairPin>\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.item, nullptr);
+        EXPECT_EQ(writeItem(c.item), c.expected);
+    }
+}
+
+TEST_F(WriterTest, a_guitar_bend_writes_its_hold_line_after_its_own_line_properties)
+{
+    // A bend on a tablature staff with the hold line asked for: the line holds the bent pitch
+    // on the target note.
+    auto score = read(wtDoc(R"(<Part id="1"><Staff id="1"><StaffType group="tablature"><name>tab6StrCommon</name>
+</StaffType></Staff><trackName>Guitar</trackName><Instrument id="electric-guitar"><trackName>Guitar</trackName>
+<StringData><frets>24</frets><string>40</string><string>45</string><string>50</string><string>55</string>
+<string>59</string><string>64</string></StringData></Instrument></Part>
+<Staff id="1"><Measure><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Chord><durationType>half</durationType><Note>
+<Spanner type="GuitarBend"><GuitarBend><guitarBendType>0</guitarBendType><bendShowHoldLine>1</bendShowHoldLine>
+</GuitarBend><next><location><fractions>1/2</fractions></location></next></Spanner>
+<pitch>62</pitch><tpc>16</tpc><fret>7</fret><string>2</string></Note></Chord>
+<Chord><durationType>half</durationType><Note>
+<Spanner type="GuitarBend"><prev><location><fractions>-1/2</fractions></location></prev></Spanner>
+<pitch>64</pitch><tpc>18</tpc><fret>7</fret><string>2</string></Note></Chord>
+</voice></Measure></Staff>)"));
+    const Chord* first = static_cast<const Chord*>(score->firstMeasure()->first(SegmentType::ChordRest)->element(0));
+    ASSERT_NE(first, nullptr);
+    GuitarBend* bend = first->notes().front()->bendFor();
+    ASSERT_NE(bend, nullptr);
+    EXPECT_EQ(writeItem(bend).find("GuitarBendHold"), std::string::npos);
+
+    bend->updateHoldLine();
+    ASSERT_NE(bend->holdLine(), nullptr);
+    const std::string written = writeItem(bend);
+    const size_t hold = written.find("  <GuitarBendHold>\n");
+    ASSERT_NE(hold, std::string::npos) << written;
+    // The hold line is the bend's last child, after the bend's own line properties.
+    EXPECT_LT(written.find("<bendShowHoldLine>"), hold);
+    EXPECT_EQ(written.substr(written.find("</GuitarBendHold>\n")), "</GuitarBendHold>\n</GuitarBend>\n");
+}
+
+TEST_F(WriterTest, a_part_writes_its_staves_then_its_name_and_its_instrument)
+{
+    auto score = read(wtDoc(R"(<Part id="1"><Staff id="1"><StaffType group="pitched"><name>stdNormal</name>
+</StaffType><defaultClef>F</defaultClef></Staff><trackName>Cello</trackName>
+<Instrument id="violoncello"><longName>Violoncello</longName><shortName>Vc.</shortName><trackName>Cello</trackName>
+<minPitchP>36</minPitchP><instrumentId>strings.cello</instrumentId><clef>F</clef>
+<Channel><program value="42"/></Channel></Instrument></Part>
+<Staff id="1"><Measure><voice><TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>
+<Rest><durationType>measure</durationType><duration>4/4</duration></Rest></voice></Measure></Staff>)"));
+    Part* part = score->parts().front();
+    part->setPreferSharpFlat(PreferSharpFlat::SHARPS);
+    // With every channel on its default port and channel, no port is written.
+    score->checkMidiMapping();
+    orva::ByteArray data;
+    orva::io::Buffer buf(&data);
+    buf.open(orva::io::IODevice::WriteOnly);
+    XmlWriter xml(&buf);
+    WriteContext ctx(score.get());
+    ctx.setClipboardMode(true);
+    TWrite::write(part, xml, ctx);
+    xml.flush();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.constData()), data.size()),
+              "<Part id=\"1\">\n"
+              "  <Staff>\n    <StaffType group=\"pitched\">\n      <name>stdNormal</name>\n    </StaffType>\n"
+              "    <defaultClef>F</defaultClef>\n  </Staff>\n"
+              "  <trackName>Cello</trackName>\n  <preferSharpFlat>sharps</preferSharpFlat>\n"
+              "  <Instrument id=\"violoncello\">\n    <longName>Violoncello</longName>\n    <shortName>Vc.</shortName>\n"
+              "    <trackName>Cello</trackName>\n    <minPitchP>36</minPitchP>\n"
+              "    <instrumentId>strings.cello</instrumentId>\n    <clef>F</clef>\n"
+              "    <Channel>\n      <program value=\"42\"/>\n    </Channel>\n  </Instrument>\n</Part>\n");
+}
+
+TEST_F(WriterTest, a_symbol_and_an_embellishment_read_back_to_the_same_fragments)
+{
+    auto score = read(WT_TIES_SLURS);
+    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+
+    Symbol* symbol = Factory::createSymbol(seg);
+    symbol->setSym(SymId::segno);
+    symbol->setTrack(0);
+    Symbol* child = Factory::createSymbol(symbol);
+    child->setSym(SymId::coda);
+    symbol->add(child);
+
+    BagpipeEmbellishment* embellishment = new BagpipeEmbellishment(seg);
+    embellishment->setEmbelType(EmbellishmentType(12));
+
+    const std::vector<std::pair<EngravingItem*, EngravingItem*> > items = {
+        { symbol, Factory::createSymbol(seg) },
+        { embellishment, new BagpipeEmbellishment(seg) },
+    };
+    for (const auto& [original, copy] : items) {
+        SCOPED_TRACE(original->typeName());
+        const std::string written = writeItem(original);
+        XmlReader e(orva::ByteArray(written.data(), written.size()));
+        ASSERT_TRUE(e.readNextStartElement());
+        read460::ReadContext ctx(score.get());
+        read460::TRead::readItem(copy, e, ctx);
+        EXPECT_EQ(writeItem(copy), written);
+    }
+    EXPECT_NE(writeItem(symbol).find("<name>coda</name>"), std::string::npos);
+    for (const auto& [original, copy] : items) {
+        delete original;
+        delete copy;
+    }
+}
+
+TEST_F(WriterTest, a_font_character_under_a_symbol_is_read_past_and_freed)
+{
+    // A symbol carries only symbols and images; a character found under one must not be
+    // left without an owner (the leak checker of the test run sees it).
+    auto score = read(WT_TIES_SLURS);
+    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    const std::string doc = "<Symbol><name>segno</name><FSymbol><font>FreeSerif</font><fontsize>10</fontsize>"
+                            "<code>65</code></FSymbol><track>0</track></Symbol>";
+    XmlReader e(orva::ByteArray(doc.data(), doc.size()));
+    ASSERT_TRUE(e.readNextStartElement());
+    Symbol* symbol = Factory::createSymbol(seg);
+    read460::ReadContext ctx(score.get());
+    read460::TRead::readItem(symbol, e, ctx);
+    EXPECT_TRUE(symbol->leafs().empty());
+    EXPECT_EQ(symbol->sym(), SymId::segno);
+    EXPECT_EQ(symbol->track(), 0u);
+    delete symbol;
 }
 
 TEST_F(WriterTest, a_channel_with_only_a_program_writes_only_the_program_in_test_mode)
