@@ -17,6 +17,7 @@
 #include "engraving/dom/glissando.h"
 #include "engraving/dom/gradualtempochange.h"
 #include "engraving/dom/guitarbend.h"
+#include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/linesegment.h"
@@ -60,6 +61,28 @@ double tlineFinite(double v)
 double tlineStyleSpatium(const EngravingItem* item)
 {
     return item->score() ? item->score()->style().spatium() : item->spatium();
+}
+
+// The two tags only a guitar bend's segment takes, before the common item properties.
+bool tlineReadGuitarBendSegmentTag(GuitarBendSegment* seg, XmlReader& e, ReadContext& ctx)
+{
+    const AsciiStringView tag(e.name());
+    if (tag == "GuitarBendText") {
+        GuitarBendText* text = seg->text();
+        while (e.readNextStartElement()) {
+            if (!text || !TRead::readTextProperties(text, e, ctx)) {
+                e.unknown();
+            }
+        }
+        return true;
+    }
+    if (tag == "bendVertexOffset") {
+        const PointF p = e.readPoint();
+        const double sp = tlineStyleSpatium(seg);
+        seg->setVertexPointOff(PointF(tlineFinite(p.x() * sp), tlineFinite(p.y() * sp)));
+        return true;
+    }
+    return false;
 }
 
 // Older files kept the horizontal placement of a line's texts in their alignment only.
@@ -128,6 +151,10 @@ bool TRead::readProperties(SLine* l, XmlReader& e, ReadContext& ctx)
         LineSegment* ls = l->createLineSegment(parent);
         ls->setTrack(l->track());
         while (e.readNextStartElement()) {
+            if (ls->type() == ElementType::GUITAR_BEND_SEGMENT
+                && tlineReadGuitarBendSegmentTag(static_cast<GuitarBendSegment*>(ls), e, ctx)) {
+                continue;
+            }
             if (!readProperties(ls, e, ctx)) {
                 e.unknown();
             }
@@ -135,7 +162,9 @@ bool TRead::readProperties(SLine* l, XmlReader& e, ReadContext& ctx)
         l->add(ls);
         l->setVisible(lineVisible);
     } else if (tag == "ticks") {
-        l->setTicks(Fraction::fromTicks(e.readInt()));
+        // A line without an end element is written with its length as a fraction; older
+        // files give a tick count. Both forms are read.
+        l->setTicks(e.readFraction());
     } else if (readProperty(l, tag, e, ctx, Pid::DIAGONAL)
                || readProperty(l, tag, e, ctx, Pid::ANCHOR)
                || readProperty(l, tag, e, ctx, Pid::LINE_WIDTH)

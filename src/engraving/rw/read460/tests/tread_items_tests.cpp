@@ -10,6 +10,8 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/masterscore.h"
@@ -423,6 +425,39 @@ TEST_F(TReadItemsTests, line_segments_are_read_in_order_and_take_the_line_visibi
     EXPECT_EQ(h->spannerSegments()[1]->spannerSegmentType(), SpannerSegmentType::SINGLE);
     EXPECT_TRUE(h->spannerSegments()[1]->visible());
     EXPECT_EQ(h->spannerSegments()[2]->spannerSegmentType(), SpannerSegmentType::END);
+}
+
+TEST_F(TReadItemsTests, line_length_reads_as_a_tick_count_or_as_the_fraction_the_writer_gives)
+{
+    // A line without an end element is written with its length as "1/2"; reading only tick
+    // counts lost that length.
+    const struct {
+        const char* ticks;
+        Fraction expected;
+    } cases[] = {
+        { "960", Fraction(1, 2) },
+        { "1/2", Fraction(1, 2) },
+        { "3/8", Fraction(3, 8) },
+    };
+    for (const auto& c : cases) {
+        Hairpin* h = own(Factory::createHairpin(score()->rootItem()->dummy()));
+        readInto(h, std::string("<HairPin><ticks>") + c.ticks + "</ticks></HairPin>");
+        EXPECT_EQ(h->ticks(), c.expected) << c.ticks;
+    }
+}
+
+TEST_F(TReadItemsTests, guitar_bend_segment_keeps_its_vertex_offset_and_its_changed_text)
+{
+    GuitarBend* b = own(new GuitarBend(score()->rootItem()->dummy()));
+    readInto(b, "<GuitarBend><guitarBendType>0</guitarBendType>"
+                "<Segment><subtype>0</subtype><bendVertexOffset x=\"1.5\" y=\"nan\"/>"
+                "<GuitarBendText><text>full</text></GuitarBendText></Segment></GuitarBend>");
+    ASSERT_EQ(b->spannerSegments().size(), 1u);
+    const GuitarBendSegment* seg = static_cast<const GuitarBendSegment*>(b->spannerSegments().front());
+    EXPECT_DOUBLE_EQ(seg->vertexPointOff().x(), 1.5 * score()->style().spatium());
+    EXPECT_DOUBLE_EQ(seg->vertexPointOff().y(), 0.0);
+    ASSERT_NE(seg->text(), nullptr);
+    EXPECT_EQ(seg->text()->xmlText(), String(u"full"));
 }
 
 TEST_F(TReadItemsTests, older_pedal_ending_with_the_star_gets_the_rosette)
