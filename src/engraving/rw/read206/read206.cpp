@@ -1265,7 +1265,8 @@ void r206ReadStaff(Staff* staff, XmlReader& e, read400::ReadContext& ctx)
         } else if (tag == "bracket") {
             int col = e.intAttribute("col", -1);
             if (col == -1) {
-                col = int(staff->bracketLevels());
+                // The next column: one past those the staff has.
+                col = int(staff->brackets().size());
             }
             if (col < 0 || col > R206_MAX_BRACKET_COLUMN) {
                 LOGD() << "bracket column out of range: " << col;

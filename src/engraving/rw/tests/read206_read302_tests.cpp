@@ -16,6 +16,7 @@
 #include "engraving/dom/barline.h"
 #include "engraving/dom/box.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/drumset.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
@@ -198,5 +199,369 @@ TEST_F(ReadLegacyFiles, the_piano_files_of_formats_206_and_302_read_as_the_same_
         EXPECT_FALSE(score->pages().empty());
         EXPECT_FALSE(score->systems().empty());
     }
+}
+}
+
+namespace {
+// A document of the version with the given "Score" children.
+std::string rlDoc(const char* version, const std::string& scoreChildren, const std::string& rootChildren = "")
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"") + version + "\">"
+           + rootChildren + "<Score><Division>480</Division>" + scoreChildren + "</Score></tessiva>";
+}
+
+// One part of the given staves (children per staff) and an instrument.
+std::string rlPart(const std::vector<std::string>& staffChildren, const std::string& partChildren = "<trackName>Piano</trackName>",
+                   const std::string& instrument = "<Instrument><longName>Piano</longName><trackName>Piano</trackName></Instrument>")
+{
+    std::string s = "<Part>";
+    for (size_t i = 0; i < staffChildren.size(); ++i) {
+        s += "<Staff id=\"" + std::to_string(i + 1) + "\">" + staffChildren[i] + "</Staff>";
+    }
+    return s + partChildren + instrument + "</Part>";
+}
+
+// A 2.06 staff of the given measures (each the children of one "Measure").
+std::string rlStaff(int id, const std::vector<std::string>& measures)
+{
+    std::string s = "<Staff id=\"" + std::to_string(id) + "\">";
+    for (const std::string& m : measures) {
+        s += m.rfind("<Measure", 0) == 0 ? m : "<Measure>" + m + "</Measure>";
+    }
+    return s + "</Staff>";
+}
+
+const char* const RL_WHOLE_REST = "<Rest><durationType>measure</durationType></Rest>";
+
+class ReadLegacyDoc : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+
+    //! Through the version gate with the legacy default style, as a file is loaded.
+    orva::Ret load(const std::string& doc, rw::ReadInOutData* data = nullptr)
+    {
+        const orva::ByteArray bytes = rlBytes(doc);
+        const String docName;   // the hook keeps a pointer to it
+        compat::ReadStyleHook hook(score.get(), bytes, docName);
+        XmlReader xml(bytes);
+        return TvxLoader().readMasterScore(score.get(), xml, false, data, &hook);
+    }
+
+    Segment* chordRestSegment(int measureIdx, int idx) const
+    {
+        Measure* m = score->firstMeasure();
+        for (int i = 0; m && i < measureIdx; ++i) {
+            m = m->nextMeasure();
+        }
+        Segment* s = m ? m->first(SegmentType::ChordRest) : nullptr;
+        for (int i = 0; s && i < idx; ++i) {
+            s = s->next(SegmentType::ChordRest);
+        }
+        return s;
+    }
+
+    Chord* chordAt(int measureIdx, int idx, track_idx_t track = 0) const
+    {
+        Segment* s = chordRestSegment(measureIdx, idx);
+        EngravingItem* e = s ? s->element(track) : nullptr;
+        return e && e->isChord() ? static_cast<Chord*>(e) : nullptr;
+    }
+
+    std::unique_ptr<MasterScore> score = std::make_unique<MasterScore>();
+};
+
+// ---------------------------------------------------------------------------------------------
+// Root, score children and error codes (both formats)
+
+TEST_F(ReadLegacyDoc, the_register_hands_out_the_legacy_readers_by_version)
+{
+    for (int v : { 115, 206, 207 }) {
+        EXPECT_NE(dynamic_cast<read206::Read206*>(rw::RWRegister::reader(v).get()), nullptr) << v;
+    }
+    for (int v : { 208, 302, 399 }) {
+        EXPECT_NE(dynamic_cast<read302::Read302*>(rw::RWRegister::reader(v).get()), nullptr) << v;
+    }
+}
+
+TEST_F(ReadLegacyDoc, program_revision_is_hexadecimal_and_a_score_inside_an_unknown_element_is_read)
+{
+    for (const char* version : { "2.06", "3.02" }) {
+        SCOPED_TRACE(version);
+        score = std::make_unique<MasterScore>();
+        const std::string doc = std::string("<?xml version=\"1.0\"?><tessiva version=\"") + version
+                                + "\"><programVersion>3.6.2</programVersion><programRevision>1a2b</programRevision>"
+                                  "<Wrapper><Score><Division>480</Division><metaTag name=\"workTitle\">W</metaTag>"
+                                  "</Score></Wrapper></tessiva>";
+        const orva::Ret ret = load(doc);
+        ASSERT_TRUE(ret.success()) << ret.text();
+        EXPECT_EQ(score->quenorRevision(), 6699);
+        EXPECT_EQ(score->quenorVersion(), u"3.6.2");
+        EXPECT_EQ(score->metaTag(u"workTitle"), u"W");
+    }
+}
+
+TEST_F(ReadLegacyDoc, a_root_without_score_reads_as_an_empty_score)
+{
+    for (const char* version : { "2.06", "3.02" }) {
+        score = std::make_unique<MasterScore>();
+        const orva::Ret ret = load(std::string("<?xml version=\"1.0\"?><tessiva version=\"") + version + "\"/>");
+        EXPECT_TRUE(ret.success()) << version;
+        EXPECT_EQ(score->nstaves(), 0u) << version;
+    }
+}
+
+TEST_F(ReadLegacyDoc, malformed_documents_give_2004_and_errors_raised_by_a_reader_give_2010)
+{
+    struct Case {
+        const char* version;
+        std::string body;
+        int code;
+    };
+    const std::string m302 = rlPart({ "" }) + "<Staff id=\"1\"><Measure len=\"0/4\"><voice>"
+                             + std::string(RL_WHOLE_REST) + "</voice></Measure></Staff>";
+    for (const Case& c : { Case { "2.06", rlPart({ "" }) + "<Staff id=\"1\"><Measure><Chord>", 2004 },
+                           Case { "3.02", rlPart({ "" }) + "<Staff id=\"1\"><Measure><voice><Chord>", 2004 },
+                           Case { "3.02", m302, 2010 } }) {
+        SCOPED_TRACE(c.body);
+        score = std::make_unique<MasterScore>();
+        std::string doc = rlDoc(c.version, c.body);
+        if (c.code == 2004) {
+            doc = doc.substr(0, doc.find("</Score>"));
+        }
+        // Straight to the reader: a document the parser refuses never reaches one through the gate.
+        XmlReader xml(rlBytes(doc));
+        score->setMscVersion(std::string(c.version) == "2.06" ? 206 : 302);
+        const orva::Ret ret = rw::RWRegister::reader(score->mscVersion())->readScoreFile(score.get(), xml, nullptr);
+        EXPECT_EQ(ret.code(), c.code) << ret.text();
+        EXPECT_FALSE(ret.text().empty());
+    }
+}
+
+TEST_F(ReadLegacyDoc, score_level_options_layout_mode_spatium_override_and_master_name)
+{
+    for (const char* version : { "2.06", "3.02" }) {
+        SCOPED_TRACE(version);
+        score = std::make_unique<MasterScore>();
+        rw::ReadInOutData data;
+        data.spatiumOverride = 30.0;
+        data.ignoreFileLayoutMode = true;
+        const std::string style = std::string(version) == "2.06" ? "<Style><Spatium>2</Spatium></Style>"
+                                  : "<Style><Spatium>2</Spatium></Style>";
+        const orva::Ret ret = load(rlDoc(version, style + "<layoutMode>line</layoutMode><name>Ignored</name>"), &data);
+        ASSERT_TRUE(ret.success()) << ret.text();
+        EXPECT_EQ(score->layoutMode(), LayoutMode::PAGE);
+        EXPECT_DOUBLE_EQ(score->style().spatium(), 30.0);
+        ASSERT_TRUE(data.styleSpatium.has_value());
+        EXPECT_NEAR(*data.styleSpatium, 2 * 1200.0 / 25.4, 1e-6);
+
+        score = std::make_unique<MasterScore>();
+        ASSERT_TRUE(load(rlDoc(version, "<layoutMode>system</layoutMode>")).success());
+        EXPECT_EQ(score->layoutMode(), LayoutMode::SYSTEM);
+    }
+}
+
+TEST_F(ReadLegacyDoc, a_302_part_score_takes_only_complete_track_pairs)
+{
+    const std::string part = "<Score><name>Solo</name>" + rlPart({ "<linkedTo>1</linkedTo>" })
+                             + "<Tracklist sTrack=\"0\"/><Tracklist sTrack=\"0\" dstTrack=\"0\"/></Score>";
+    ASSERT_TRUE(load(rlDoc("3.02", rlPart({ "" }) + part)).success());
+    ASSERT_EQ(score->excerpts().size(), 1u);
+    Excerpt* ex = score->excerpts().front();
+    EXPECT_EQ(ex->name(), u"Solo");
+    EXPECT_EQ(ex->tracksMapping().size(), 1u);
+    EXPECT_TRUE(ex->excerptScore()->staff(0)->isLinked(score->staff(0)));
+}
+
+TEST_F(ReadLegacyDoc, version_302_instrument_ids_are_renamed_by_the_table)
+{
+    struct Case {
+        const char* id;
+        const char* track;
+        const char* expected;
+    };
+    for (const Case& c : { Case { "Winds", "Winds", "winds" }, Case { "harmonica-d12-g", "", "harmonica-d10g" },
+                           Case { "drumset", "Percussion", "percussion" }, Case { "drumset", "Drumset", "drumset" },
+                           Case { "cymbal", "Cymbals", "marching-cymbals" }, Case { "cymbal", "Crash", "cymbal" },
+                           Case { "bass-drum", "Bass Drums", "marching-bass-drums" },
+                           Case { "mdl-snaresolo-a", "", "marching-snare" }, Case { "mdl-flubs", "", "marching-tenor-drums" },
+                           Case { "mdl-rail", "", "drumset" }, Case { "mdl-other", "", "mdl-other" },
+                           Case { "violin", "", "violin" } }) {
+        Instrument instr;
+        instr.setId(String::fromUtf8(c.id));
+        instr.setTrackName(String::fromUtf8(c.track));
+        read302::Read302::fixInstrumentId(&instr);
+        EXPECT_EQ(instr.id(), String::fromUtf8(c.expected)) << c.id << " / " << c.track;
+    }
+}
+
+TEST_F(ReadLegacyDoc, only_version_302_files_go_through_the_instrument_id_table)
+{
+    const std::string part = rlPart({ "" }, "<trackName>Perc</trackName>",
+                                    "<Instrument id=\"drumset\"><trackName>Percussion</trackName></Instrument>");
+    ASSERT_TRUE(load(rlDoc("3.02", part)).success());
+    EXPECT_EQ(score->parts().front()->instrument()->id(), u"percussion");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Format 2.06: text styles and texts
+
+TEST_F(ReadLegacyDoc, old_text_styles_become_the_values_of_todays_styles)
+{
+    const std::string style = "<Style>"
+                              "<TextStyle><name>Title</name><family>FreeSans</family></TextStyle>"
+                              "<TextStyle><family>Edwin</family><size>9</size></TextStyle>"
+                              "<TextStyle><name>Technique</name><family>Dropped</family></TextStyle>"
+                              "<TextStyle><name>Composer</name><frame>1</frame><circle>0</circle><bold>1</bold>"
+                              "<italic>1</italic><halign>right</halign><valign>bottom</valign></TextStyle>"
+                              "</Style>";
+    ASSERT_TRUE(load(rlDoc("2.06", style)).success());
+    const MStyle& st = score->style();
+    EXPECT_EQ(st.value(Sid::titleFontFace).value<String>(), u"FreeSans");
+    EXPECT_DOUBLE_EQ(st.value(Sid::titleFontSize).value<double>(), 10.0);
+    EXPECT_EQ(st.value(Sid::titleFontStyle).value<int>(), 0);
+    EXPECT_EQ(st.value(Sid::titleFrameType).value<int>(), 0);
+    EXPECT_EQ(st.value(Sid::defaultFontFace).value<String>(), u"Edwin");
+    EXPECT_TRUE(st.value(Sid::defaultFontSpatiumDependent).value<bool>());
+    EXPECT_NE(st.value(Sid::expressionFontFace).value<String>(), u"Dropped");
+    EXPECT_EQ(st.value(Sid::composerFrameType).value<int>(), 0);   // "circle" 0 after "frame" 1
+    EXPECT_EQ(st.value(Sid::composerFontStyle).value<int>(), 3);
+    const Align a = st.value(Sid::composerAlign).value<Align>();
+    EXPECT_EQ(a.horizontal, AlignH::RIGHT);
+    EXPECT_EQ(a.vertical, AlignV::BOTTOM);
+}
+
+TEST_F(ReadLegacyDoc, custom_text_styles_fill_the_twelve_user_styles_and_the_rest_are_kept_by_name)
+{
+    std::string style = "<Style>";
+    for (int i = 1; i <= 13; ++i) {
+        style += "<TextStyle><name>Mine " + std::to_string(i) + "</name><family>Fam" + std::to_string(i)
+                 + "</family><size>" + std::to_string(10 + i) + "</size></TextStyle>";
+    }
+    style += "</Style>";
+    const std::string m1 = "<StaffText><style>Mine 1</style><text>first</text></StaffText>"
+                           "<StaffText><style>Mine 13</style><text>last</text></StaffText>"
+                           + std::string(RL_WHOLE_REST);
+    ASSERT_TRUE(load(rlDoc("2.06", style + rlPart({ "" }) + rlStaff(1, { m1 }))).success());
+    EXPECT_EQ(score->style().value(Sid::user1Name).value<String>(), u"Mine 1");
+    EXPECT_EQ(score->style().value(Sid::user12Name).value<String>(), u"Mine 12");
+    EXPECT_EQ(score->style().value(Sid::user12FontFace).value<String>(), u"Fam12");
+
+    const std::vector<EngravingItem*>& texts = chordRestSegment(0, 0)->annotations();
+    ASSERT_EQ(texts.size(), 2u);
+    const TextBase* first = static_cast<const TextBase*>(texts[0]);
+    const TextBase* last = static_cast<const TextBase*>(texts[1]);
+    EXPECT_EQ(first->textStyleType(), TextStyleType::USER1);
+    EXPECT_EQ(last->textStyleType(), TextStyleType::DEFAULT);
+    EXPECT_EQ(last->getProperty(Pid::FAMILY).value<String>(), u"Fam13");
+    EXPECT_DOUBLE_EQ(last->getProperty(Pid::FONT_SIZE).value<double>(), 23.0);
+}
+
+TEST_F(ReadLegacyDoc, the_style_name_sits_between_the_first_style_tags)
+{
+    struct Case {
+        const char16_t* xml;
+        const char16_t* expected;
+    };
+    for (const Case& c : { Case { u"<text>a</text><style>Title</style>", u"Title" }, Case { u"<text>a</text>", u"" },
+                           Case { u"<style>Open", u"Open" }, Case { u"</style><style>X</style>", u"" } }) {
+        EXPECT_EQ(read206::Read206::readStyleName206(String(c.xml)), String(c.expected)) << String(c.xml).toStdString();
+    }
+}
+
+TEST_F(ReadLegacyDoc, a_text_takes_its_old_style_first_and_its_own_children_after)
+{
+    const std::string m1 = "<StaffText><frame>1</frame><text>T</text><circle>1</circle><circle>0</circle>"
+                           "<style>Tempo</style></StaffText>"
+                           "<StaffText><style>Lyrics Odd Lines</style><text>L</text></StaffText>"
+                           "<StaffText><style>Staff</style></StaffText>"
+                           + std::string(RL_WHOLE_REST);
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
+    const std::vector<EngravingItem*>& texts = chordRestSegment(0, 0)->annotations();
+    ASSERT_EQ(texts.size(), 2u);   // the empty text is dropped
+    const TextBase* tempo = static_cast<const TextBase*>(texts[0]);
+    EXPECT_EQ(tempo->type(), ElementType::SYSTEM_TEXT);
+    EXPECT_EQ(tempo->textStyleType(), TextStyleType::TEMPO);
+    EXPECT_EQ(tempo->frameType(), 1);
+    EXPECT_EQ(static_cast<const TextBase*>(texts[1])->textStyleType(), TextStyleType::LYRICS_ODD);
+}
+
+TEST_F(ReadLegacyDoc, style_elements_of_format_206_convert_their_units_and_names)
+{
+    const std::string style = "<Style><Spatium>2</Spatium><harmonyY>-2.5</harmonyY><useGermanNoteNames>0</useGermanNoteNames>"
+                              "<useFrenchNoteNames>1</useFrenchNoteNames><ottavaHook>-3</ottavaHook>"
+                              "<musicalTextFont>OrvaJazz</musicalTextFont></Style>";
+    ASSERT_TRUE(load(rlDoc("2.06", style)).success());
+    const MStyle& st = score->style();
+    EXPECT_NEAR(st.spatium(), 2 * 1200.0 / 25.4, 1e-9);
+    EXPECT_EQ(st.value(Sid::harmonyPlacement).value<PlacementV>(), PlacementV::BELOW);
+    EXPECT_EQ(st.value(Sid::chordSymbolAPosBelow).value<orva::PointF>(), orva::PointF(0.0, 2.5));
+    EXPECT_EQ(st.value(Sid::chordSymbolSpelling).value<NoteSpellingType>(), NoteSpellingType::FRENCH);
+    EXPECT_DOUBLE_EQ(st.value(Sid::ottavaHookAbove).value<Spatium>().val(), 3.0);
+    EXPECT_DOUBLE_EQ(st.value(Sid::ottavaHookBelow).value<Spatium>().val(), -3.0);
+    EXPECT_EQ(st.value(Sid::musicalTextFont).value<String>(), u"OrvaJazz Text");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Format 2.06: parts and instruments
+
+TEST_F(ReadLegacyDoc, old_parts_get_their_name_visibility_channel_and_staff_settings)
+{
+    const std::vector<std::string> staves = {
+        "<bracket type=\"1\" span=\"2\" col=\"0\"/><bracket type=\"2\" span=\"1\" col=\"1\"/><bracket type=\"3\" span=\"1\"/>"
+        "<bracket type=\"1\" span=\"1\" col=\"40\"/><barLineSpan>3</barLineSpan>"
+        "<defaultClef>F</defaultClef><defaultTransposingClef>C3</defaultTransposingClef><neverHide>1</neverHide>",
+        "<barLineSpan>-1</barLineSpan>", "<barLineSpan>1</barLineSpan>" };
+    const std::string part = rlPart(staves, "<show>0</show>",
+                                    "<Instrument><longName>Organ</longName><trackName>Organ</trackName></Instrument>");
+    ASSERT_TRUE(load(rlDoc("2.06", part)).success());
+    const Part* p = score->parts().front();
+    EXPECT_EQ(p->partName(), u"Organ");
+    EXPECT_FALSE(p->show());
+    const Staff* s0 = score->staff(0);
+    EXPECT_EQ(s0->brackets().size(), 3u);   // column 40 is out of range and skipped
+    EXPECT_EQ(s0->bracketType(2), BracketType(3));
+    EXPECT_EQ(s0->defaultClefType().concertClef, ClefType::F);
+    EXPECT_EQ(s0->defaultClefType().transposingClef, ClefType::C3);
+    EXPECT_EQ(s0->hideWhenEmpty(), AutoOnOff::OFF);
+    // Recorded spans 2, 0 and 0: only the first staff carries its bar lines on.
+    EXPECT_TRUE(score->staff(0)->barLineSpan());
+    EXPECT_FALSE(score->staff(1)->barLineSpan());
+    EXPECT_FALSE(score->staff(2)->barLineSpan());
+
+    const Instrument* instr = p->instrument();
+    ASSERT_EQ(instr->channels().size(), 1u);
+    const InstrChannel* ch = instr->channels().front();
+    EXPECT_EQ(ch->name(), u"normal");
+    EXPECT_EQ(ch->volume(), 100);
+    EXPECT_EQ(ch->pan(), 60);
+    EXPECT_EQ(ch->reverb(), 30);
+    EXPECT_EQ(ch->chorus(), 30);
+    EXPECT_EQ(ch->bank(), 0);
+}
+
+TEST_F(ReadLegacyDoc, the_drums_of_the_file_replace_the_default_set_and_follow_the_line_distance)
+{
+    const std::string staff = "<StaffType group=\"percussion\"><name>perc5Line</name><lineDistance>2</lineDistance></StaffType>";
+    const std::string instrument = "<Instrument><trackName>Drums</trackName><useDrumset>1</useDrumset>"
+                                   "<Drum pitch=\"38\"><head>1</head><line>3</line><name>Snare</name>"
+                                   "<variants><variant pitch=\"40\"><articulation>sforzato</articulation></variant></variants></Drum>"
+                                   "<Drum pitch=\"36\"><line>-3</line><name>Bass</name></Drum>"
+                                   "<Drum pitch=\"300\"><name>Lost</name></Drum></Instrument>";
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ staff }, "", instrument))).success());
+    const Instrument* instr = score->parts().front()->instrument();
+    ASSERT_NE(instr->drumset(), nullptr);
+    const Drumset* ds = instr->drumset();
+    EXPECT_TRUE(ds->isValid(38));
+    EXPECT_TRUE(ds->isValid(36));
+    EXPECT_FALSE(ds->isValid(42));   // a default drum the file does not name
+    EXPECT_EQ(ds->noteHead(38), NoteHeadGroup::HEAD_CROSS);
+    EXPECT_EQ(ds->line(38), 1);
+    EXPECT_EQ(ds->line(36), -1);
+    ASSERT_EQ(ds->variants(38).size(), 1u);
+    EXPECT_EQ(ds->variants(38).front().pitch, 40);
+    EXPECT_EQ(ds->variants(38).front().articulationName, u"accent");
+    ASSERT_FALSE(instr->channels().empty());
+    EXPECT_EQ(instr->channels().front()->bank(), 128);
 }
 }
