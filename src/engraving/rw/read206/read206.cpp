@@ -1978,14 +1978,12 @@ void r206ReadSlurMark(XmlReader& e, read400::ReadContext& ctx, ChordRest* cr)
                               || spanner->type() == ElementType::TAPPING_HALF_SLUR);
     if (spanner) {
         if (type == u"start") {
-            if (spanner->tick() == Fraction(-1, 1) && spanner->ticks().numerator() > 0) {
-                // The stop came first and measured its length from no tick: take the stop's end
-                // tick back and measure from this start.
-                const Fraction end = spanner->ticks() + Fraction(-1, 1);
-                spanner->setTick(ctx.tick());
-                spanner->setTicks(end - ctx.tick());
-            } else {
-                spanner->setTick(ctx.tick());
+            // A stop read first has set the end: it stays where the stop put it.
+            const bool stopSeen = spanner->endElement() != nullptr || spanner->tick() == Fraction(-1, 1);
+            const Fraction end = spanner->tick2();
+            spanner->setTick(ctx.tick());
+            if (stopSeen && end >= ctx.tick()) {
+                spanner->setTick2(end);
             }
             spanner->setTrack(cr->track());
             if (connects) {

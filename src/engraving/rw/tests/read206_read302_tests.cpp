@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -16,12 +17,14 @@
 #include "engraving/dom/barline.h"
 #include "engraving/dom/box.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/clef.h"
 #include "engraving/dom/drumset.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fermata.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/marker.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -35,6 +38,8 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/tbox.h"
+#include "engraving/dom/tempotext.h"
+#include "engraving/dom/textline.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tuplet.h"
@@ -563,5 +568,464 @@ TEST_F(ReadLegacyDoc, the_drums_of_the_file_replace_the_default_set_and_follow_t
     EXPECT_EQ(ds->variants(38).front().articulationName, u"accent");
     ASSERT_FALSE(instr->channels().empty());
     EXPECT_EQ(instr->channels().front()->bank(), 128);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Format 2.06: measures
+
+TEST_F(ReadLegacyDoc, a_measure_length_needs_two_nonzero_parts_and_feeds_the_measure_rest)
+{
+    struct Case {
+        const char* len;
+        Fraction expected;
+    };
+    for (const Case& c : { Case { "3/4", Fraction(3, 4) }, Case { "3", Fraction(4, 4) }, Case { "3/0", Fraction(4, 4) },
+                           Case { "0/4", Fraction(4, 4) } }) {
+        SCOPED_TRACE(c.len);
+        score = std::make_unique<MasterScore>();
+        const std::string m = std::string("<Measure len=\"") + c.len + "\"><Rest><ticklen>0</ticklen></Rest></Measure>";
+        ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m }))).success());
+        const Measure* m1 = score->firstMeasure();
+        EXPECT_EQ(m1->ticks(), c.expected);
+        const EngravingItem* e = chordRestSegment(0, 0)->element(0);
+        ASSERT_TRUE(e && e->isRest());
+        const Rest* r = static_cast<const Rest*>(e);
+        EXPECT_EQ(r->durationType().type(), DurationType::V_MEASURE);
+        EXPECT_EQ(r->ticks(), c.expected);
+    }
+}
+
+TEST_F(ReadLegacyDoc, clefs_at_zero_set_the_staff_default_and_later_ones_sit_after_the_bar_line_or_small)
+{
+    const std::string m1 = "<Clef><concertClefType>F</concertClefType><transposingClefType>F</transposingClefType></Clef>"
+                           "<Chord><durationType>half</durationType><Note><pitch>48</pitch></Note></Chord>"
+                           "<Clef><concertClefType>G</concertClefType><transposingClefType>G</transposingClefType></Clef>"
+                           "<Chord><durationType>half</durationType><Note><pitch>60</pitch></Note></Chord>";
+    const std::string m2 = "<Clef><concertClefType>C3</concertClefType><transposingClefType>C3</transposingClefType></Clef>"
+                           + std::string(RL_WHOLE_REST);
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1, m2 }))).success());
+    const Measure* first = score->firstMeasure();
+    EXPECT_EQ(score->staff(0)->defaultClefType().concertClef, ClefType::F);
+    const Segment* s = first->first(SegmentType::Clef | SegmentType::HeaderClef);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->tick(), Fraction(1, 2));   // no clef item at tick 0
+    const Clef* mid = static_cast<const Clef*>(s->element(0));
+    EXPECT_TRUE(mid->isSmall());
+    const Segment* s2 = first->nextMeasure()->first(SegmentType::Clef);
+    ASSERT_NE(s2, nullptr);
+    const Clef* start = static_cast<const Clef*>(s2->element(0));
+    EXPECT_FALSE(start->isSmall());
+    EXPECT_EQ(start->clefToBarlinePos(), ClefToBarlinePosition(2));
+}
+
+TEST_F(ReadLegacyDoc, bar_lines_take_their_segment_by_place_and_their_span_becomes_the_flag)
+{
+    const std::string m1 = "<BarLine><subtype>double</subtype><span>2</span></BarLine>" + std::string(RL_WHOLE_REST)
+                           + "<BarLine><subtype>end</subtype><span>2</span></BarLine>";
+    for (bool staffSpans : { false, true }) {
+        SCOPED_TRACE(staffSpans);
+        score = std::make_unique<MasterScore>();
+        const std::string span = staffSpans ? "<barLineSpan>2</barLineSpan>" : "";
+        ASSERT_TRUE(load(rlDoc("2.06", rlPart({ span, "" }) + rlStaff(1, { m1 }) + rlStaff(2, { RL_WHOLE_REST }))).success());
+        const Measure* m = score->firstMeasure();
+        const Segment* begin = m->first(SegmentType::BeginBarLine);
+        const Segment* end = m->first(SegmentType::EndBarLine);
+        ASSERT_NE(begin, nullptr);
+        ASSERT_NE(end, nullptr);
+        const BarLine* endBar = static_cast<const BarLine*>(end->element(0));
+        ASSERT_NE(endBar, nullptr);
+        EXPECT_EQ(endBar->barLineType(), BarLineType::END);
+        if (staffSpans) {
+            // The staff already carries its bar lines on: nothing to set, nothing added.
+            EXPECT_EQ(end->element(VOICES), nullptr);
+        } else {
+            EXPECT_TRUE(endBar->spanStaff());
+            EXPECT_EQ(end->element(VOICES), nullptr);
+        }
+    }
+}
+
+TEST_F(ReadLegacyDoc, a_bar_line_reaching_past_the_last_staff_is_clamped_and_its_fermata_stays_on_the_score)
+{
+    const std::string m1 = std::string(RL_WHOLE_REST) + "<BarLine><subtype>end</subtype><span>5</span>"
+                           "<Articulation><subtype>dfermata</subtype></Articulation></BarLine>";
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "", "" }) + rlStaff(1, { m1 }) + rlStaff(2, { RL_WHOLE_REST }))).success());
+    const Segment* end = score->firstMeasure()->first(SegmentType::EndBarLine);
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(static_cast<const BarLine*>(end->element(0))->spanStaff());
+    const Fermata* f = nullptr;
+    for (const EngravingItem* a : end->annotations()) {
+        if (a->type() == ElementType::FERMATA) {
+            f = static_cast<const Fermata*>(a);
+        }
+    }
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->track(), VOICES);   // the last staff, not the fifth
+}
+
+TEST_F(ReadLegacyDoc, two_old_articulations_of_the_combining_kinds_become_one)
+{
+    struct Case {
+        std::vector<const char*> names;
+        std::vector<SymId> expected;
+    };
+    const std::vector<Case> cases = {
+        { { "staccato", "sforzato" }, { SymId::articAccentStaccatoAbove } },
+        { { "tenuto", "marcato" }, { SymId::articMarcatoTenutoAbove } },
+        { { "sforzato", "staccato" }, { SymId::articAccentStaccatoAbove } },
+        { { "staccato", "staccatissimo" }, { SymId::articStaccatoAbove, SymId::articStaccatissimoAbove } },
+        { { "staccato", "tenuto", "sforzato" }, { SymId::articStaccatoAbove, SymId::articTenutoAbove, SymId::articAccentAbove } },
+    };
+    for (const Case& c : cases) {
+        score = std::make_unique<MasterScore>();
+        std::string chord = "<Chord><durationType>whole</durationType>";
+        for (const char* n : c.names) {
+            chord += std::string("<Articulation><subtype>") + n + "</subtype></Articulation>";
+        }
+        chord += "<Note><pitch>60</pitch></Note></Chord>";
+        // The score element alone: the whole-score conversions after a load split combined
+        // symbols again for the current model.
+        const orva::ByteArray bytes = rlBytes("<Score><Division>480</Division>" + rlPart({ "" }) + rlStaff(1, { chord }) + "</Score>");
+        XmlReader xml(bytes);
+        xml.readNextStartElement();
+        score->setMscVersion(206);
+        read400::ReadContext ctx(score.get());
+        ASSERT_TRUE(read206::Read206::readScoreTag(score.get(), xml, ctx));
+        const Chord* ch = chordAt(0, 0);
+        ASSERT_NE(ch, nullptr);
+        std::vector<SymId> got;
+        for (const Articulation* a : ch->articulations()) {
+            got.push_back(a->symId());
+        }
+        std::sort(got.begin(), got.end());
+        std::vector<SymId> want = c.expected;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << c.names.front();
+    }
+}
+
+TEST_F(ReadLegacyDoc, grace_chords_hang_on_the_next_chord_and_leftovers_are_deleted)
+{
+    const std::string m1 = "<Chord><acciaccatura/><durationType>eighth</durationType><Note><pitch>62</pitch></Note></Chord>"
+                           "<Chord><appoggiatura/><durationType>eighth</durationType><Note><pitch>64</pitch></Note></Chord>"
+                           "<Chord><durationType>half</durationType><Note><pitch>60</pitch></Note></Chord>"
+                           "<Rest><durationType>half</durationType></Rest>"
+                           "<Chord><acciaccatura/><durationType>eighth</durationType><Note><pitch>65</pitch></Note></Chord>";
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
+    const Chord* main = chordAt(0, 0);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->graceNotes().size(), 2u);
+    EXPECT_EQ(main->graceNotes()[0]->notes().front()->pitch(), 62);
+    EXPECT_EQ(main->graceNotes()[1]->notes().front()->pitch(), 64);
+    EXPECT_EQ(chordRestSegment(0, 1)->tick(), Fraction(1, 2));
+}
+
+TEST_F(ReadLegacyDoc, spanner_ends_read_before_their_start_still_give_the_length)
+{
+    // The stop mark of the slur is in the first staff, its start in the second, read later.
+    const std::string s1m2 = "<Slur id=\"5\"/><Chord><durationType>whole</durationType><Slur type=\"stop\" id=\"5\"/>"
+                             "<Note><pitch>60</pitch></Note></Chord>";
+    const std::string s2m1 = "<Chord><durationType>whole</durationType><Slur type=\"start\" id=\"5\"/>"
+                             "<Note><pitch>48</pitch></Note></Chord>";
+    // The hairpin's end is marked before the hairpin itself.
+    const std::string s1m1 = "<tick>960</tick><endSpanner id=\"3\"/><tick>0</tick><HairPin id=\"3\"><subtype>1</subtype></HairPin>"
+                             + std::string(RL_WHOLE_REST);
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "", "" }) + rlStaff(1, { s1m1, s1m2 }) + rlStaff(2, { s2m1, RL_WHOLE_REST }))).success());
+    const Slur* slur = nullptr;
+    const Hairpin* hairpin = nullptr;
+    for (const auto& [tick, sp] : score->spannerMap().map()) {
+        (void)tick;
+        if (sp->type() == ElementType::SLUR) {
+            slur = static_cast<const Slur*>(sp);
+        } else if (sp->type() == ElementType::HAIRPIN) {
+            hairpin = static_cast<const Hairpin*>(sp);
+        }
+    }
+    ASSERT_NE(slur, nullptr);
+    EXPECT_EQ(slur->tick(), Fraction(0, 1));
+    EXPECT_EQ(slur->tick2(), Fraction(1, 1));
+    EXPECT_EQ(slur->startElement(), chordAt(0, 0, VOICES));
+    EXPECT_EQ(slur->endElement(), chordAt(1, 0));
+    ASSERT_NE(hairpin, nullptr);
+    EXPECT_EQ(hairpin->tick(), Fraction(0, 1));
+    EXPECT_EQ(hairpin->ticks(), Fraction(1, 2));
+    EXPECT_EQ(hairpin->hairpinType(), HairpinType::DIM_HAIRPIN);
+}
+
+TEST_F(ReadLegacyDoc, tempo_texts_markers_and_unplaceable_input_of_old_measures)
+{
+    const std::string m1 = "<Tempo><tempo>2</tempo></Tempo>"
+                           "<Marker><label>fine</label></Marker><Marker><label>nonsense</label></Marker><Marker/>"
+                           + std::string(RL_WHOLE_REST);
+    const std::string mm = "<Measure><multiMeasureRest>4</multiMeasureRest>" + std::string(RL_WHOLE_REST) + "</Measure>";
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + "<Staff id=\"1\">" + mm + "<Measure>" + m1 + "</Measure></Staff>"
+                           + rlStaff(7, { RL_WHOLE_REST }))).success());
+    // The early multi-measure rest stands for no measure: the element is ignored, the measure kept.
+    ASSERT_EQ(score->nmeasures(), 2);
+    EXPECT_FALSE(score->firstMeasure()->isMMRest());
+    EXPECT_EQ(score->nstaves(), 1u);   // the unknown staff is skipped
+    const TempoText* tt = nullptr;
+    for (const EngravingItem* a : chordRestSegment(1, 0)->annotations()) {
+        if (a->type() == ElementType::TEMPO_TEXT) {
+            tt = static_cast<const TempoText*>(a);
+        }
+    }
+    ASSERT_NE(tt, nullptr);
+    EXPECT_EQ(tt->xmlText(), u"<sym>metNoteQuarterUp</sym> = 120");
+    EXPECT_FALSE(tt->visible());
+    std::vector<MarkerType> markers;
+    for (const EngravingItem* e : score->firstMeasure()->nextMeasure()->el()) {
+        if (e->type() == ElementType::MARKER) {
+            markers.push_back(static_cast<const Marker*>(e)->markerType());
+        }
+    }
+    EXPECT_EQ(markers, (std::vector<MarkerType> { MarkerType::FINE, MarkerType::USER, MarkerType::SEGNO }));
+}
+
+TEST_F(ReadLegacyDoc, note_spellings_come_from_the_file_when_valid_and_from_the_key_otherwise)
+{
+    const std::string m1 = "<KeySig><concertKey>2</concertKey></KeySig>"
+                           "<Chord><durationType>quarter</durationType><Note><pitch>61</pitch></Note></Chord>"
+                           "<Chord><durationType>quarter</durationType><Note><pitch>61</pitch><tpc>99</tpc></Note></Chord>"
+                           "<Chord><durationType>quarter</durationType><Note><pitch>61</pitch><tpc>9</tpc></Note></Chord>"
+                           "<Chord><durationType>quarter</durationType><Note><pitch>200</pitch><tpc>14</tpc></Note></Chord>";
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
+    struct Case {
+        int idx;
+        int pitch;
+        int tpc;
+    };
+    for (const Case& c : { Case { 0, 61, 21 }, Case { 1, 61, 21 }, Case { 2, 61, 9 }, Case { 3, 127, 14 } }) {
+        const Chord* ch = chordAt(0, c.idx);
+        ASSERT_NE(ch, nullptr) << c.idx;
+        const Note* n = ch->notes().front();
+        EXPECT_EQ(n->pitch(), c.pitch) << c.idx;
+        EXPECT_EQ(n->tpc1(), c.tpc) << c.idx;
+        EXPECT_EQ(n->tpc2(), c.tpc) << c.idx;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Format 2.06: single elements read with a context of their own
+
+class ReadLegacyItem : public ReadLegacyDoc
+{
+protected:
+    void SetUp() override
+    {
+        Part* part = new Part(score.get());
+        score->appendPart(part);
+        ctx = std::make_unique<read400::ReadContext>(score.get());
+        ctx->appendStaff(Factory::createStaff(part));
+    }
+
+    //! A reader standing on the element's start.
+    std::unique_ptr<XmlReader> reader(const std::string& xml)
+    {
+        m_data = rlBytes(xml);
+        auto r = std::make_unique<XmlReader>(m_data);
+        r->readNextStartElement();
+        return r;
+    }
+
+    std::unique_ptr<read400::ReadContext> ctx;
+
+private:
+    orva::ByteArray m_data;
+};
+
+TEST_F(ReadLegacyItem, tuplet_lengths_come_from_the_ratio_and_the_base_note)
+{
+    struct Case {
+        const char* xml;
+        Fraction expected;
+    };
+    for (const Case& c : { Case { "<normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote>", Fraction(1, 4) },
+                           Case { "<normalNotes>2</normalNotes><actualNotes>2</actualNotes><baseNote>quarter</baseNote>", Fraction(1, 2) },
+                           Case { "<normalNotes>4</normalNotes><actualNotes>6</actualNotes><baseNote>16th</baseNote>", Fraction(1, 8) },
+                           Case { "<normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>bogus</baseNote>", Fraction(7, 7) } }) {
+        Tuplet* t = Factory::createTuplet(ctx->dummy()->measure());
+        t->setTicks(Fraction(7, 7));
+        auto xml = reader(std::string("<Tuplet id=\"4\">") + c.xml + "</Tuplet>");
+        read206::Read206::readTuplet206(t, *xml, *ctx);
+        EXPECT_EQ(t->id(), 4);
+        EXPECT_EQ(t->ticks(), c.expected) << c.xml;
+        delete t;
+    }
+}
+
+TEST_F(ReadLegacyItem, old_beam_modes_are_one_level_deeper_and_unknown_numbers_are_auto)
+{
+    struct Case {
+        const char* text;
+        BeamMode expected;
+    };
+    for (const Case& c : { Case { "begin32", BeamMode::BEGIN16 }, Case { "begin64", BeamMode::BEGIN32 },
+                           Case { "mid", BeamMode::MID }, Case { "3", BeamMode::BEGIN16 }, Case { "7", BeamMode::AUTO },
+                           Case { "-4", BeamMode::AUTO } }) {
+        Chord* ch = Factory::createChord(ctx->dummy()->segment());
+        auto xml = reader(std::string("<BeamMode>") + c.text + "</BeamMode>");
+        EXPECT_TRUE(read206::Read206::readChordRestProperties206(*xml, *ctx, ch));
+        EXPECT_EQ(ch->beamMode(), c.expected) << c.text;
+        delete ch;
+    }
+}
+
+TEST_F(ReadLegacyItem, old_articulation_elements_become_fermatas_or_articulations_with_direction)
+{
+    struct Case {
+        std::string xml;
+        track_idx_t track;
+        bool fermata;
+        SymId sym;
+        PlacementV placement;   // fermatas only
+        DirectionV direction;   // articulations only
+    };
+    const std::vector<Case> cases = {
+        { "<subtype>dportato</subtype>", 0, false, SymId::articTenutoStaccatoAbove, PlacementV::ABOVE, DirectionV::UP },
+        { "<subtype>uportato</subtype>", 0, false, SymId::articTenutoStaccatoBelow, PlacementV::ABOVE, DirectionV::DOWN },
+        { "<subtype>3</subtype>", 0, true, SymId::fermataVeryLongAbove, PlacementV::ABOVE, DirectionV::AUTO },
+        { "<subtype>ufermata</subtype>", 1, true, SymId::fermataAbove, PlacementV::ABOVE, DirectionV::AUTO },
+        { "<subtype>fermata</subtype><anchor>4</anchor>", 0, true, SymId::fermataAbove, PlacementV::BELOW, DirectionV::AUTO },
+        { "", 3, true, SymId::fermataAbove, PlacementV::BELOW, DirectionV::AUTO },
+        { "", 2, true, SymId::fermataAbove, PlacementV::ABOVE, DirectionV::AUTO },
+        { "<subtype>staccato</subtype>", 0, false, SymId::articStaccatoAbove, PlacementV::ABOVE, DirectionV::AUTO },
+        { "<subtype>articAccentBelow</subtype>", 0, false, SymId::articAccentBelow, PlacementV::ABOVE, DirectionV::AUTO },
+        { "<subtype>43</subtype>", 0, false, SymId::noSym, PlacementV::ABOVE, DirectionV::AUTO },
+        { "<subtype>nonsense</subtype>", 0, false, SymId::noSym, PlacementV::ABOVE, DirectionV::AUTO },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        Chord* parent = Factory::createChord(ctx->dummy()->segment());
+        parent->setTrack(c.track);
+        auto xml = reader(c.xml.empty() ? "<Articulation/>" : "<Articulation>" + c.xml + "</Articulation>");
+        EngravingItem* el = read206::Read206::readArticulation(parent, *xml, *ctx);
+        ASSERT_NE(el, nullptr);
+        EXPECT_EQ(el->track(), c.track);
+        ASSERT_EQ(el->type() == ElementType::FERMATA, c.fermata);
+        if (c.fermata) {
+            EXPECT_EQ(static_cast<Fermata*>(el)->symId(), c.sym);
+            EXPECT_EQ(el->placement(), c.placement);
+        } else {
+            EXPECT_EQ(static_cast<Articulation*>(el)->symId(), c.sym);
+            EXPECT_EQ(static_cast<Articulation*>(el)->direction(), c.direction);
+        }
+        delete el;
+        delete parent;
+    }
+}
+
+TEST_F(ReadLegacyItem, a_fermata_time_stretch_is_set_only_when_given)
+{
+    Fermata* plain = Factory::createFermata(ctx->dummy()->segment());
+    plain->setSymIdAndTimeStretch(SymId::fermataAbove);
+    const double symbolStretch = plain->timeStretch();
+    delete plain;
+    for (const auto& [stretch, expected] : { std::pair { "0.0", symbolStretch }, std::pair { "1.5", 1.5 } }) {
+        auto xml = reader(std::string("<Articulation><subtype>fermata</subtype><timeStretch>") + stretch + "</timeStretch></Articulation>");
+        EngravingItem* el = read206::Read206::readArticulation(ctx->dummy()->chord(), *xml, *ctx);
+        ASSERT_EQ(el->type(), ElementType::FERMATA);
+        EXPECT_DOUBLE_EQ(static_cast<Fermata*>(el)->timeStretch(), expected) << stretch;
+        delete el;
+    }
+}
+
+TEST(Read206NamesTests, old_head_group_numbers_map_to_todays_groups)
+{
+    struct Case {
+        int number;
+        NoteHeadGroup expected;
+    };
+    for (const Case& c : { Case { 1, NoteHeadGroup::HEAD_CROSS }, Case { 5, NoteHeadGroup::HEAD_SLASH },
+                           Case { 13, NoteHeadGroup::HEAD_BREVIS_ALT }, Case { 0, NoteHeadGroup::HEAD_NORMAL },
+                           Case { 14, NoteHeadGroup::HEAD_NORMAL }, Case { -3, NoteHeadGroup::HEAD_NORMAL } }) {
+        EXPECT_EQ(read206::Read206::convertHeadGroup(c.number), c.expected) << c.number;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Format 2.06: lines
+
+TEST_F(ReadLegacyDoc, ottava_types_come_from_numbers_or_old_tokens_within_the_enumeration)
+{
+    struct Case {
+        const char* subtype;
+        OttavaType expected;
+    };
+    for (const Case& c : { Case { "15mb", OttavaType::OTTAVA_15MB }, Case { "2", OttavaType::OTTAVA_15MA },
+                           Case { "8vb", OttavaType::OTTAVA_8VB }, Case { "nonsense", OttavaType::OTTAVA_8VA },
+                           Case { "9", OttavaType::OTTAVA_8VA } }) {
+        score = std::make_unique<MasterScore>();
+        const std::string m = "<Ottava id=\"1\"><subtype>" + std::string(c.subtype) + "</subtype></Ottava>"
+                              + std::string(RL_WHOLE_REST) + "<tick>1920</tick><endSpanner id=\"1\"/>";
+        ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m }))).success());
+        const Ottava* read = nullptr;
+        for (const auto& [tick, s] : score->spannerMap().map()) {
+            (void)tick;
+            if (s->type() == ElementType::OTTAVA) {
+                read = static_cast<const Ottava*>(s);
+            }
+        }
+        ASSERT_NE(read, nullptr) << c.subtype;
+        EXPECT_EQ(read->ottavaType(), c.expected) << c.subtype;
+        EXPECT_EQ(read->ticks(), Fraction(1, 1)) << c.subtype;
+    }
+}
+
+TEST_F(ReadLegacyItem, hairpin_types_texts_and_hooks_of_old_lines)
+{
+    struct Case {
+        const char* xml;
+        HairpinType type;
+        int textKept;   // -1: the type setter decides
+    };
+    for (const Case& c : { Case { "<subtype>1</subtype><useTextLine>1</useTextLine><beginText><text>dim.</text></beginText>",
+                                  HairpinType::DIM_LINE, 1 },
+                           Case { "<useTextLine>1</useTextLine><subtype>1</subtype>", HairpinType::DIM_HAIRPIN, -1 },
+                           Case { "<subtype>0</subtype><beginText><text>cresc.</text></beginText>", HairpinType::CRESC_HAIRPIN, 0 },
+                           Case { "<subtype>9</subtype>", HairpinType::CRESC_HAIRPIN, 0 } }) {
+        Hairpin* h = Factory::createHairpin(ctx->dummy());
+        h->setBeginText(u"x");
+        auto xml = reader(std::string("<HairPin>") + c.xml + "</HairPin>");
+        read206::Read206::readHairpin206(*xml, *ctx, h);
+        EXPECT_EQ(h->hairpinType(), c.type) << c.xml;
+        if (c.textKept >= 0) {
+            EXPECT_EQ(!h->beginText().empty(), c.textKept == 1) << c.xml;
+        }
+        delete h;
+    }
+
+    struct HookCase {
+        const char* xml;
+        HookType begin;
+        HookType end;
+    };
+    for (const HookCase& c : { HookCase { "<beginHookType>1</beginHookType><endHook>1</endHook>", HookType::HOOK_45, HookType::HOOK_90 },
+                               HookCase { "<beginHook>1</beginHook><endHook>0</endHook>", HookType::HOOK_90, HookType::NONE },
+                               HookCase { "<beginHookType>0</beginHookType><endHookType>1</endHookType>", HookType::HOOK_90, HookType::HOOK_45 } }) {
+        TextLine* tl = Factory::createTextLine(ctx->dummy());
+        auto xml = reader(std::string("<TextLine>") + c.xml + "</TextLine>");
+        read206::Read206::readTextLine206(*xml, *ctx, tl);
+        EXPECT_EQ(tl->beginHookType(), c.begin) << c.xml;
+        EXPECT_EQ(tl->endHookType(), c.end) << c.xml;
+        delete tl;
+    }
+}
+
+TEST_F(ReadLegacyDoc, volta_endings_skip_empty_parts_and_the_anchor_becomes_the_measure)
+{
+    const std::string m = "<Volta id=\"2\"><endings>1, 2,,x,3</endings><anchor>0</anchor></Volta>" + std::string(RL_WHOLE_REST)
+                          + "<tick>1920</tick><endSpanner id=\"2\"/>";
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m }))).success());
+    const Volta* v = nullptr;
+    for (const auto& [tick, s] : score->spannerMap().map()) {
+        (void)tick;
+        if (s->type() == ElementType::VOLTA) {
+            v = static_cast<const Volta*>(s);
+        }
+    }
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->endings(), (std::vector<int> { 0, 1, 2, 3 }));   // the volta keeps them in order
+    EXPECT_EQ(v->anchor(), Spanner::Anchor::MEASURE);
 }
 }
