@@ -2746,6 +2746,12 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
                     e.unknown();
                 }
             }
+            if (chord->notes().empty()) {
+                // A chord without notes cannot be drawn or played.
+                LOGD() << "chord without notes: deleted";
+                delete chord;
+                continue;
+            }
             r206CombineArticulations(chord);
             r206RepairTies(chord);
             if (chord->noteType() == NoteType::NORMAL) {
@@ -2917,7 +2923,7 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
                     BarLineType t = TConv::fromXml(text, BarLineType::NORMAL);
                     if (ok) {
                         // Numbers are kept only when the enumeration has them.
-                        static constexpr std::array<int, 8> known = { 1, 2, 4, 8, 16, 32, 64, 128 };
+                        static constexpr std::array<int, 11> known = { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024 };
                         t = std::find(known.begin(), known.end(), n) != known.end() ? BarLineType(n) : BarLineType::NORMAL;
                     }
                     bl->setBarLineType(t);

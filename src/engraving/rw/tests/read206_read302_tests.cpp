@@ -1028,4 +1028,46 @@ TEST_F(ReadLegacyDoc, volta_endings_skip_empty_parts_and_the_anchor_becomes_the_
     EXPECT_EQ(v->endings(), (std::vector<int> { 0, 1, 2, 3 }));   // the volta keeps them in order
     EXPECT_EQ(v->anchor(), Spanner::Anchor::MEASURE);
 }
+
+TEST_F(ReadLegacyDoc, old_text_offsets_from_the_top_line_become_a_placement_above_or_below)
+{
+    struct Case {
+        const char* y;
+        PlacementV placement;
+        double offsetSp;   // the offset y after the conversion, in spaces
+        bool autoplace;
+    };
+    for (const Case& c : { Case { "6", PlacementV::BELOW, 2.5, true }, Case { "2", PlacementV::ABOVE, 2.5, false },
+                           Case { "-5", PlacementV::ABOVE, -4.5, true } }) {
+        SCOPED_TRACE(c.y);
+        score = std::make_unique<MasterScore>();
+        const std::string m1 = std::string("<StaffText><text>t</text><valign>top</valign><pos x=\"0\" y=\"") + c.y
+                               + "\"/></StaffText>" + RL_WHOLE_REST;
+        ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
+        const std::vector<EngravingItem*>& texts = chordRestSegment(0, 0)->annotations();
+        ASSERT_EQ(texts.size(), 1u);
+        const EngravingItem* t = texts.front();
+        const double sp = t->spatium();
+        EXPECT_EQ(t->placement(), c.placement);
+        EXPECT_NEAR(t->offset().y() / sp, c.offsetSp, 1e-6);
+        EXPECT_EQ(t->autoplace(), c.autoplace);
+    }
+}
+
+TEST_F(ReadLegacyDoc, numeric_bar_line_types_are_kept_only_when_they_name_a_type)
+{
+    struct Case {
+        const char* subtype;
+        BarLineType expected;
+    };
+    for (const Case& c : { Case { "2", BarLineType::DOUBLE }, Case { "32", BarLineType::END }, Case { "7", BarLineType::NORMAL },
+                           Case { "end-repeat", BarLineType::END_REPEAT } }) {
+        score = std::make_unique<MasterScore>();
+        const std::string m1 = std::string(RL_WHOLE_REST) + "<BarLine><subtype>" + c.subtype + "</subtype></BarLine>";
+        ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
+        const Segment* end = score->firstMeasure()->first(SegmentType::EndBarLine);
+        ASSERT_NE(end, nullptr) << c.subtype;
+        EXPECT_EQ(static_cast<const BarLine*>(end->element(0))->barLineType(), c.expected) << c.subtype;
+    }
+}
 }
