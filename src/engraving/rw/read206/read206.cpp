@@ -660,7 +660,8 @@ void Read206::adjustPlacement(EngravingItem* e)
         }
         r = sp->spannerSegments().front();
     }
-    const double h = e->staff()->height();
+    // The height of the staff lines at the item's tick (no layout has run yet).
+    const double h = e->staff()->staffHeight(e->tick());
     const PlacementV def = e->propertyDefault(Pid::PLACEMENT).value<PlacementV>();
     const auto base = [&](EngravingItem* x) {
         return (def == PlacementV::BELOW && x->propertyFlags(Pid::OFFSET) == PropertyFlags::STYLED) ? h : 0.0;
