@@ -1070,4 +1070,21 @@ TEST_F(ReadLegacyDoc, numeric_bar_line_types_are_kept_only_when_they_name_a_type
         EXPECT_EQ(static_cast<const BarLine*>(end->element(0))->barLineType(), c.expected) << c.subtype;
     }
 }
+
+TEST_F(ReadLegacyDoc, chords_join_the_beam_registered_under_their_id)
+{
+    const std::string m1 = "<Beam id=\"3\"></Beam>"
+                           "<Chord><Beam>3</Beam><durationType>eighth</durationType><Note><pitch>60</pitch></Note></Chord>"
+                           "<Chord><Beam>3</Beam><durationType>eighth</durationType><Note><pitch>62</pitch></Note></Chord>"
+                           "<Chord><Beam>9</Beam><durationType>quarter</durationType><Note><pitch>64</pitch></Note></Chord>"
+                           "<Rest><durationType>half</durationType></Rest>";
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
+    const Chord* a = chordAt(0, 0);
+    const Chord* b = chordAt(0, 1);
+    const Chord* c = chordAt(0, 2);
+    ASSERT_TRUE(a && b && c);
+    ASSERT_NE(a->beam(), nullptr);
+    EXPECT_EQ(a->beam(), b->beam());
+    EXPECT_EQ(c->beam(), nullptr);   // no beam under that id
+}
 }
