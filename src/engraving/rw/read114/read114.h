@@ -30,6 +30,7 @@ enum class OttavaType : uint8_t;
 
 namespace tes::engraving::compat {
 struct PageFormat;
+struct TremoloCompat;
 class ReadChordListHook;
 }
 

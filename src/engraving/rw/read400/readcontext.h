@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -58,6 +59,10 @@ public:
     void checkTuplets();
     void clearTuplets() { m_tuplets.clear(); }
     size_t tupletCount() const { return m_tuplets.size(); }
+    //! Null when no tuplet of the table has the id.
+    Tuplet* findTuplet(int id) const;
+    //! In order of registration.
+    const std::vector<std::pair<int, Tuplet*> >& tuplets() const { return m_tuplets; }
 
     // ---- Spanners by their file ids ----
     void addSpanner(int id, Spanner* s);
@@ -85,7 +90,13 @@ public:
     static constexpr TextStyleType NO_USER_STYLE = TextStyleType(int(TextStyleType::USER12) + 1);
     static constexpr size_t MAX_USER_STYLES = 12;
 
+    // ---- Clef lists of format 1.14 staves (tick -> clef), kept until the clefs are placed ----
+    using ClefList114 = std::map<int, ClefType>;
+    ClefList114& clefList114(int staffIdx) { return m_clefLists114[staffIdx]; }
+    const std::unordered_map<int, ClefList114>& clefLists114() const { return m_clefLists114; }
+
 private:
+    std::unordered_map<int, ClefList114> m_clefLists114;
     std::unordered_map<int, unsigned> m_staffBarLineSpans;
     std::unordered_map<const BarLine*, unsigned> m_barLineSpans;
     std::unordered_map<int, Beam*> m_beams;
