@@ -1,20 +1,370 @@
 #include "read302.h"
 
+#include <array>
+#include <memory>
+#include <string_view>
+
 #include "global/log.h"
 
+#include "engraving/dom/audio.h"
+#include "engraving/dom/excerpt.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/scoreorder.h"
+#include "engraving/dom/spanner.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/synthesizerstate.h"
+#include "engraving/dom/text.h"
+#include "engraving/engravingerrors.h"
+#include "engraving/iengravingfontsprovider.h"
+#include "engraving/rw/compat/compatutils.h"
+#include "engraving/rw/compat/readstyle.h"
+#include "engraving/rw/inoutdata.h"
+#include "engraving/rw/read400/readcontext.h"
+#include "engraving/rw/read400/staffread.h"
+#include "engraving/rw/read400/tread.h"
 #include "engraving/rw/xmlreader.h"
+#include "engraving/style/style.h"
 
 using namespace orva;
 
 namespace tes::engraving::read302 {
-Ret Read302::readScoreFile(Score*, XmlReader&, rw::ReadInOutData*)
+namespace {
+struct R302IdFix {
+    std::string_view id;
+    std::string_view track;   // empty: any track name
+    std::string_view newId;
+};
+
+// Tried in order; the first row whose id (and track name, when given) matches wins.
+constexpr std::array<R302IdFix, 10> R302_ID_FIXES = { {
+    { "Winds", "", "winds" },
+    { "harmonica-d12high-g", "", "harmonica-d10high-g" },
+    { "harmonica-d12f", "", "harmonica-d10f" },
+    { "harmonica-d12d", "", "harmonica-d10d" },
+    { "harmonica-d12c", "", "harmonica-d10c" },
+    { "harmonica-d12a", "", "harmonica-d10a" },
+    { "harmonica-d12-g", "", "harmonica-d10g" },
+    { "drumset", "percussion", "percussion" },
+    { "cymbal", "cymbals", "marching-cymbals" },
+    { "bass-drum", "bass drums", "marching-bass-drums" },
+} };
+
+// The marching line instruments were renamed as a family; only ids of that family are looked up.
+constexpr std::array<R302IdFix, 13> R302_MDL_FIXES = { {
+    { "mdl-snareline", "", "marching-snare" },
+    { "mdl-snareline-a", "", "marching-snare" },
+    { "mdl-snaresolo", "", "marching-snare" },
+    { "mdl-snaresolo-a", "", "marching-snare" },
+    { "mdl-tenorline", "", "marching-tenor-drums" },
+    { "mdl-tenorsolo", "", "marching-tenor-drums" },
+    { "mdl-flubs", "", "marching-tenor-drums" },
+    { "mdl-bassline-10", "", "marching-bass-drums" },
+    { "mdl-bassline-5", "", "marching-bass-drums" },
+    { "mdl-cymballine", "", "marching-cymbals" },
+    { "mdl-showtenorline", "", "drumset" },
+    { "mdl-rail", "", "drumset" },
+    { "mdl-drumset", "", "drumset" },
+} };
+
+bool r302Matches(const R302IdFix& row, std::string_view id, std::string_view track)
 {
-    LOGE() << "reading this file format version is not supported yet";
-    return make_ret(Err::ErrBadFormat);
+    return row.id == id && (row.track.empty() || row.track == track);
 }
 
-void Read302::doReadItem(EngravingItem*, XmlReader& xml)
+void r302ReadStyle(Score* score, XmlReader& e, read400::ReadContext& ctx)
 {
-    xml.skipCurrentElement();
+    const double spatium = score->style().spatium();
+    compat::ReadStyleHook::readStyleTag(score, e);
+    if (ctx.isSpatiumOverridden()) {
+        ctx.setFileSpatium(score->style().spatium());
+        score->style().set(Sid::spatium, spatium);
+    }
+    if (const std::shared_ptr<IEngravingFontsProvider> fonts = ctx.engravingFonts()) {
+        const String name = score->style().value(Sid::musicalSymbolFont).value<String>();
+        if (IEngravingFontPtr font = fonts->fontByName(name.toStdString())) {
+            score->setEngravingFont(font);
+        }
+    }
+}
+
+void r302ReadPartScore(Score* score, XmlReader& e, read400::ReadContext& ctx)
+{
+    ctx.tracks().clear();
+    MasterScore* master = score->masterScore();
+    if (!master || !ctx.enterNested()) {
+        // Part scores nest only as deep as a file can sensibly hold them.
+        LOGD() << "part score not read";
+        e.skipCurrentElement();
+        return;
+    }
+    Score* partScore = master->createPartScore();
+    compat::ReadStyleHook::setupDefaultStyle(partScore);
+
+    Excerpt* ex = new Excerpt(master);
+    ex->setExcerptScore(partScore);
+
+    ctx.setLastMeasure(nullptr);
+    Score* outer = ctx.score();
+    ctx.setScore(partScore);
+    partScore->setIsOpen(true);
+    Read302::readScoreTag(partScore, e, ctx);
+    ctx.setScore(outer);
+
+    partScore->linkMeasures(master);
+    ex->setTracksMapping(ctx.tracks());
+    master->addExcerpt(ex);
+    ctx.leaveNested();
+}
+
+void r302FinishScore(Score* score)
+{
+    score->connectTies(false);
+    score->setFileDivision(480);
+    const int version = score->masterScore() ? score->masterScore()->mscVersion() : score->mscVersion();
+    for (Part* p : score->parts()) {
+        for (auto& [tick, instr] : p->instruments()) {
+            (void)tick;
+            if (version == 302) {
+                Read302::fixInstrumentId(instr);
+            } else {
+                instr->updateInstrumentId();
+            }
+        }
+    }
+    score->setUpTempoMap();
+    for (Part* p : score->parts()) {
+        p->updateHarmonyChannels(false, false);
+    }
+    if (MasterScore* ms = score->masterScore()) {
+        ms->rebuildMidiMapping();
+        ms->updateChannel();
+    }
+    for (Staff* st : score->staves()) {
+        st->updateOttava();
+    }
+    if (score->isMaster()) {
+        compat::CompatUtils::assignInitialPartToExcerpts(static_cast<MasterScore*>(score)->excerpts());
+    }
+}
+}
+
+Ret Read302::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
+{
+    read400::ReadContext ctx(score);
+    if (data) {
+        if (data->spatiumOverride) {
+            ctx.setSpatium(*data->spatiumOverride);
+            ctx.setSpatiumOverridden(true);
+        }
+        ctx.setPropertiesToSkip(data->propertyIds);
+        ctx.setIgnoreFileLayoutMode(data->ignoreFileLayoutMode);
+    }
+
+    // The part audio settings go back to the caller on every way out.
+    struct R302AudioOut {
+        rw::ReadInOutData* data;
+        read400::ReadContext& ctx;
+        ~R302AudioOut()
+        {
+            if (data) {
+                data->partAudioSettings = ctx.partAudioSettingCompatMap();
+            }
+        }
+    } audioOut { data, ctx };
+
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "Score") {
+            if (!readScoreTag(score, e, ctx)) {
+                const bool raised = e.error() == XmlReader::CustomError;
+                return make_ret(raised ? Err::ErrCriticallyCorrupted : Err::ErrBadFormat, e.errorString());
+            }
+            if (data && ctx.isSpatiumOverridden()) {
+                data->styleSpatium = ctx.fileSpatium();
+            }
+        } else if (tag == "Revision") {
+            e.skipCurrentElement();
+        } else if (tag == "programVersion") {
+            score->setQuenorVersion(e.readText());
+        } else if (tag == "programRevision") {
+            score->setQuenorRevision(e.readInt(nullptr, 16));
+        }
+        // Any other element is entered: a "Score" inside it is still read.
+    }
+
+    if (e.error() != XmlReader::NoError) {
+        LOGE() << "XML read error at byte offset " << e.byteOffset() << ": " << e.errorString();
+        return make_ret(e.error() == XmlReader::CustomError ? Err::ErrCriticallyCorrupted : Err::ErrBadFormat,
+                        e.errorString());
+    }
+    return make_ret(Err::NoError);
+}
+
+bool Read302::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx)
+{
+    while (e.readNextStartElement()) {
+        ctx.setTrack(nidx);
+        const AsciiStringView tag(e.name());
+        if (tag == "Omr" || tag == "showOmr" || tag == "Layer" || tag == "LayerTag" || tag == "currentLayer") {
+            e.skipCurrentElement();
+        } else if (tag == "Staff") {
+            read400::StaffRead::readStaff(score, e, ctx);
+        } else if (tag == "Audio") {
+            auto audio = std::make_shared<Audio>();
+            read400::TRead::read(audio.get(), e, ctx);
+            if (score->isMaster()) {
+                static_cast<MasterScore*>(score)->setAudio(audio);
+            }
+        } else if (tag == "playMode") {
+            score->setPlayMode(e.readInt());
+        } else if (tag == "Division") {
+            score->setFileDivision(e.readInt());
+        } else if (tag == "Synthesizer") {
+            SynthesizerState state;
+            state.read(e);
+            score->setSynthesizerState(state);
+        } else if (tag == "page-offset") {
+            score->setPageNumberOffset(e.readInt());
+        } else if (tag == "showInvisible") {
+            score->setShowInvisible(e.readInt() != 0);
+        } else if (tag == "showUnprintable") {
+            score->setShowUnprintable(e.readInt() != 0);
+        } else if (tag == "showFrames") {
+            score->setShowFrames(e.readInt() != 0);
+        } else if (tag == "showMargins") {
+            score->setShowPageborders(e.readInt() != 0);
+        } else if (tag == "markIrregularMeasures") {
+            score->setMarkIrregularMeasures(e.readInt() != 0);
+        } else if (tag == "Style") {
+            r302ReadStyle(score, e, ctx);
+        } else if (tag == "copyright" || tag == "rights") {
+            score->setMetaTag(u"copyright", Text::readXmlText(e, score));
+        } else if (tag == "movement-number") {
+            score->setMetaTag(u"movementNumber", e.readText());
+        } else if (tag == "movement-title") {
+            score->setMetaTag(u"movementTitle", e.readText());
+        } else if (tag == "work-number") {
+            score->setMetaTag(u"workNumber", e.readText());
+        } else if (tag == "work-title") {
+            score->setMetaTag(u"workTitle", e.readText());
+        } else if (tag == "source") {
+            score->setMetaTag(u"source", e.readText());
+        } else if (tag == "metaTag") {
+            const String name = e.attribute("name");
+            score->setMetaTag(name, e.readText());
+        } else if (tag == "Order") {
+            ScoreOrder order;
+            order.read(e);
+            if (order.isValid()) {
+                score->setScoreOrder(order);
+            }
+        } else if (tag == "Part") {
+            Part* part = new Part(score);
+            read400::TRead::read(part, e, ctx);
+            score->appendPart(part);
+        } else if (tag == "HairPin" || tag == "Ottava" || tag == "TextLine" || tag == "Volta" || tag == "Trill"
+                   || tag == "Slur" || tag == "Pedal") {
+            EngravingItem* item = Factory::createItemByName(tag, score->rootItem()->dummy());
+            Spanner* sp = dynamic_cast<Spanner*>(item);
+            if (!sp) {
+                delete item;
+                e.unknown();
+                continue;
+            }
+            read400::TRead::readItem(sp, e, ctx);
+            score->addSpanner(sp);
+        } else if (tag == "Tracklist") {
+            const int strack = e.intAttribute("sTrack", -1);
+            const int dtrack = e.intAttribute("dstTrack", -1);
+            if (strack != -1 && dtrack != -1) {
+                ctx.tracks().emplace(size_t(strack), size_t(dtrack));
+            }
+            e.skipCurrentElement();
+        } else if (tag == "Score") {
+            r302ReadPartScore(score, e, ctx);
+        } else if (tag == "name") {
+            const String name = e.readText();
+            if (!score->isMaster() && score->excerpt()) {
+                score->excerpt()->setName(name, false);
+            }
+        } else if (tag == "layoutMode") {
+            if (ctx.ignoreFileLayoutMode()) {
+                e.skipCurrentElement();
+                continue;
+            }
+            const String s = e.readText();
+            if (s == u"line") {
+                score->setLayoutMode(LayoutMode::LINE);
+            } else if (s == u"system") {
+                score->setLayoutMode(LayoutMode::SYSTEM);
+            } else {
+                LOGD() << "layoutMode: " << s;
+            }
+        } else {
+            e.unknown();
+        }
+    }
+
+    ctx.reconnectBrokenConnectors();
+    if (e.error() != XmlReader::NoError) {
+        if (e.error() == XmlReader::CustomError) {
+            LOGE() << e.errorString();
+        } else {
+            LOGE() << "XML read error at byte offset " << e.byteOffset() << ": " << e.name();
+        }
+        return false;
+    }
+
+    r302FinishScore(score);
+    return true;
+}
+
+void Read302::fixInstrumentId(Instrument* instrument)
+{
+    if (!instrument) {
+        return;
+    }
+    const std::string id = instrument->id().toStdString();
+    const std::string track = instrument->trackName().toLower().toStdString();
+
+    for (const R302IdFix& row : R302_ID_FIXES) {
+        if (r302Matches(row, id, track)) {
+            instrument->setId(String::fromUtf8(row.newId));
+            return;
+        }
+    }
+    if (id.rfind("mdl-", 0) == 0) {
+        for (const R302IdFix& row : R302_MDL_FIXES) {
+            if (r302Matches(row, id, track)) {
+                instrument->setId(String::fromUtf8(row.newId));
+                return;
+            }
+        }
+    }
+}
+
+bool Read302::pasteStaff(XmlReader&, Segment*, size_t, Fraction)
+{
+    UNREACHABLE;
+    return false;
+}
+
+void Read302::pasteSymbols(XmlReader&, ChordRest*)
+{
+    UNREACHABLE;
+}
+
+void Read302::readTremoloCompat(compat::TremoloCompat*, XmlReader&)
+{
+    UNREACHABLE;
+}
+
+void Read302::doReadItem(EngravingItem*, XmlReader&)
+{
+    UNREACHABLE;
 }
 }

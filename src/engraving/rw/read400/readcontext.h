@@ -9,6 +9,8 @@
 #include "global/types/string.h"
 
 #include "engraving/dom/sig.h"
+#include "engraving/style/styledef.h"
+#include "engraving/types/propertyvalue.h"
 #include "engraving/rw/read410/readcontext.h"
 #include "engraving/types/fraction.h"
 #include "engraving/types/types.h"
@@ -108,5 +110,24 @@ private:
     TimeSigMap m_compatTimeSigMap;
     bool m_spatiumOverridden = false;
     double m_fileSpatium = 0.0;
+
+    // Format 2.06 (R1): text styles beyond the twelve user styles, kept by their old name
+    // for the texts that name them; per read, so two reads never see each other's.
+public:
+    using OverflowTextStyles = std::map<orva::String, std::vector<std::pair<Sid, PropertyValue> > >;
+    OverflowTextStyles& overflowTextStyles() { return m_overflowTextStyles; }
+    const OverflowTextStyles& overflowTextStyles() const { return m_overflowTextStyles; }
+    //! The tuplet registered under the id in this measure; null when none is.
+    Tuplet* findTuplet(int id) const
+    {
+        for (const auto& [tid, t] : m_tuplets) {
+            if (tid == id) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+private:
+    OverflowTextStyles m_overflowTextStyles;
 };
 }
