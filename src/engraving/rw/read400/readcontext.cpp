@@ -100,16 +100,6 @@ void ReadContext::addTuplet(Tuplet* t)
     m_tuplets.emplace_back(t->id(), t);
 }
 
-Tuplet* ReadContext::findTuplet(int id) const
-{
-    for (const auto& [tid, t] : m_tuplets) {
-        if (tid == id) {
-            return t;
-        }
-    }
-    return nullptr;
-}
-
 void ReadContext::checkTuplets()
 {
     std::vector<Tuplet*> kept;

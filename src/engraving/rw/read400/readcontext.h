@@ -61,8 +61,6 @@ public:
     void checkTuplets();
     void clearTuplets() { m_tuplets.clear(); }
     size_t tupletCount() const { return m_tuplets.size(); }
-    //! Null when no tuplet of the table has the id.
-    Tuplet* findTuplet(int id) const;
     //! In order of registration.
     const std::vector<std::pair<int, Tuplet*> >& tuplets() const { return m_tuplets; }
 

@@ -94,7 +94,7 @@ std::string r114Dump(const Score* score)
         o << "part " << p->partName().toStdString() << " staves " << p->nstaves() << "\n";
     }
     for (const Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
-        o << "measure " << m->tick().ticks() << " len " << m->ticks().toString().toStdString() << "\n";
+        o << "measure " << m->tick().ticks() << " len " << m->ticks().ticks() << "\n";
         for (const Segment* s = m->first(); s; s = s->next()) {
             for (size_t track = 0; track < score->ntracks(); ++track) {
                 const EngravingItem* e = s->element(track);
@@ -114,7 +114,7 @@ std::string r114Dump(const Score* score)
                     break;
                 case ElementType::CHORD: {
                     const Chord* c = static_cast<const Chord*>(e);
-                    o << "chord " << c->ticks().toString().toStdString();
+                    o << "chord " << c->ticks().ticks();
                     for (const Note* n : c->notes()) {
                         o << " " << n->pitch() << "/" << n->tpc1() << "/" << n->tpc2();
                         if (n->tieFor() && n->tieFor()->endNote()) {
@@ -124,7 +124,7 @@ std::string r114Dump(const Score* score)
                     break;
                 }
                 case ElementType::REST:
-                    o << "rest " << static_cast<const Rest*>(e)->ticks().toString().toStdString();
+                    o << "rest " << static_cast<const Rest*>(e)->ticks().ticks();
                     break;
                 case ElementType::BAR_LINE:
                     o << "barline " << int(static_cast<const BarLine*>(e)->barLineType());
