@@ -183,123 +183,6 @@ const std::array<PaperSize114, Read114::PAPER_TABLE_SIZE>& r114PaperSizes()
     return table;
 }
 
-// ---- Readers of the format that the 2.06 reader shares with this one ----
-// They stand here until the 2.06 reader offers them; each one is the only caller's road.
-
-bool r114ChordRestProperties(ChordRest* cr, XmlReader& e, ReadContext& ctx)
-{
-    const AsciiStringView tag(e.name());
-    if (tag == "Tuplet") {
-        // The tuplet by its number; the measure reader made it before.
-        const int id = e.readInt();
-        if (Tuplet* t = ctx.findTuplet(id)) {
-            cr->setTuplet(t);
-            t->add(cr);
-        } else {
-            LOGD() << "tuplet " << id << " not found";
-        }
-        return true;
-    }
-    if (tag == "Beam") {
-        const int id = e.readInt();
-        if (Beam* b = ctx.findBeam(id)) {
-            b->add(cr);
-        }
-        return true;
-    }
-    return TRead::readProperties(cr, e, ctx);
-}
-
-// Ties of old files hang on their start note; the score joins them to their end notes.
-bool r114NoteProperties(Note* note, XmlReader& e, ReadContext& ctx)
-{
-    if (e.name() == "Tie") {
-        Tie* tie = Factory::createTie(note);
-        tie->setParent(note);
-        tie->setTrack(note->track());
-        TRead::read(static_cast<SlurTie*>(tie), e, ctx);
-        tie->setStartNote(note);
-        note->setTieFor(tie);
-        return true;
-    }
-    if (e.name() == "endSpanner") {
-        // The tie's end is found by pitch when the score connects its ties.
-        e.skipCurrentElement();
-        return true;
-    }
-    return TRead::readProperties(note, e, ctx);
-}
-
-bool r114ChordProperties(Chord* chord, XmlReader& e, ReadContext& ctx)
-{
-    if (e.name() == "Tuplet" || e.name() == "Beam") {
-        return r114ChordRestProperties(chord, e, ctx);
-    }
-    return TRead::readProperties(chord, e, ctx);
-}
-
-NoteHeadGroup r114ConvertHeadGroup(int i)
-{
-    // The old numbers are the first head groups in their order.
-    if (i < 1 || i > 13) {
-        return NoteHeadGroup::HEAD_NORMAL;
-    }
-    return NoteHeadGroup(i);
-}
-
-// An old articulation: a symbol name (or a number) under "subtype"; fermatas become fermatas.
-EngravingItem* r114ReadArticulation(EngravingItem* parent, XmlReader& e, ReadContext& ctx)
-{
-    SymId sym = SymId::noSym;
-    String subtypeName;
-    std::vector<std::pair<AsciiStringView, String> > rest;
-    Articulation* a = Factory::createArticulation(ctx.dummy()->chord());
-    a->setTrack(ctx.track());
-    while (e.readNextStartElement()) {
-        if (e.name() == "subtype") {
-            subtypeName = e.readText();
-            sym = read206::Read206::articulationNames2SymId206(subtypeName.toAscii().constChar());
-            if (sym == SymId::noSym) {
-                sym = SymNames::symIdByName(subtypeName);
-            }
-        } else if (!TRead::readItemProperties(a, e, ctx)) {
-            e.unknown();
-        }
-    }
-    (void)rest;
-    if (subtypeName.contains(u"fermata") || subtypeName.contains(u"Fermata")) {
-        Fermata* f = Factory::createFermata(ctx.dummy()->segment());
-        f->setTrack(a->track());
-        f->setSymIdAndTimeStretch(sym == SymId::noSym ? SymId::fermataAbove : sym);
-        delete a;
-        (void)parent;
-        return f;
-    }
-    a->setSymId(sym);
-    a->setParent(parent);
-    return a;
-}
-
-// Tuplet children shared with the 2.06 reader.
-bool r114TupletProperties(Tuplet* t, XmlReader& e, ReadContext& ctx)
-{
-    const AsciiStringView tag(e.name());
-    if (tag == "normalNotes") {
-        t->setRatio(Fraction(t->ratio().numerator(), e.readInt()));
-    } else if (tag == "actualNotes") {
-        t->setRatio(Fraction(e.readInt(), t->ratio().denominator()));
-    } else if (tag == "baseNote") {
-        t->setBaseLen(TDuration(TConv::fromXml(e.readAsciiText(), DurationType::V_INVALID)));
-    } else if (tag == "direction") {
-        t->setDirection(TConv::fromXml(e.readAsciiText(), DirectionV::AUTO));
-    } else if (tag == "Number") {
-        // The number is made by the layout from the tuplet's settings.
-        e.skipCurrentElement();
-    } else if (!TRead::readItemProperties(t, e, ctx)) {
-        return false;
-    }
-    return true;
-}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1009,7 +892,7 @@ void r114ReadDrum(Instrument* instr, XmlReader& e, bool& drumsetCleared)
     }
     while (e.readNextStartElement()) {
         if (e.name() == "head") {
-            instr->drumset()->drumForEdit(pitch)->notehead = r114ConvertHeadGroup(e.readInt());
+            instr->drumset()->drumForEdit(pitch)->notehead = read206::Read206::convertHeadGroup(e.readInt());
         } else if (!instr->drumset()->readDrumProperties(e, pitch)) {
             e.unknown();
         }
@@ -1279,7 +1162,7 @@ void r114ReadNote(Chord* chord, XmlReader& e, ReadContext& ctx)
         } else if (tag == "move") {
             chord->setStaffMove(e.readInt());
         } else if (tag == "head") {
-            note->setHeadGroup(r114ConvertHeadGroup(e.readInt()));
+            note->setHeadGroup(read206::Read206::convertHeadGroup(e.readInt()));
         } else if (tag == "offset") {
             e.skipCurrentElement();
         } else if (tag == "headType") {
@@ -1328,7 +1211,7 @@ void r114ReadNote(Chord* chord, XmlReader& e, ReadContext& ctx)
             pitch = e.readInt();
         } else if (tag == "tpc") {
             tpcRead = e.readInt();
-        } else if (!r114NoteProperties(note, e, ctx)) {
+        } else if (!read206::Read206::readNoteProperties206(note, e, ctx)) {
             e.unknown();
         }
     }
@@ -1461,7 +1344,7 @@ void Read114::readChord(Measure* m, Chord* chord, XmlReader& e, ReadContext& ctx
         } else if (tag == "Tremolo") {
             r114ReadTremolo(chord, e, ctx);
         } else if (tag == "Articulation" || tag == "Attribute") {
-            EngravingItem* el = r114ReadArticulation(chord, e, ctx);
+            EngravingItem* el = read206::Read206::readArticulation(chord, e, ctx);
             if (el->type() == ElementType::FERMATA) {
                 if (!chord->segment()) {
                     chord->setParent(m->getSegment(SegmentType::ChordRest, ctx.tick()));
@@ -1471,7 +1354,7 @@ void Read114::readChord(Measure* m, Chord* chord, XmlReader& e, ReadContext& ctx
             } else {
                 chord->add(el);
             }
-        } else if (!r114ChordProperties(chord, e, ctx)) {
+        } else if (!read206::Read206::readChordProperties206(e, ctx, chord)) {
             e.unknown();
         }
     }
@@ -1482,7 +1365,7 @@ void Read114::readRest(Measure* m, Rest* rest, XmlReader& e, ReadContext& ctx)
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "Articulation" || tag == "Attribute") {
-            EngravingItem* el = r114ReadArticulation(rest, e, ctx);
+            EngravingItem* el = read206::Read206::readArticulation(rest, e, ctx);
             if (el->type() == ElementType::FERMATA) {
                 if (!rest->segment()) {
                     rest->setParent(m->getSegment(SegmentType::ChordRest, ctx.tick()));
@@ -1492,7 +1375,7 @@ void Read114::readRest(Measure* m, Rest* rest, XmlReader& e, ReadContext& ctx)
             } else {
                 rest->add(el);
             }
-        } else if (!r114ChordRestProperties(rest, e, ctx)) {
+        } else if (!read206::Read206::readChordRestProperties206(e, ctx, rest)) {
             e.unknown();
         }
     }
@@ -1515,7 +1398,7 @@ void Read114::readTuplet(Tuplet* tuplet, XmlReader& e, ReadContext& ctx)
             tuplet->setBracketType(TupletBracketType::AUTO_BRACKET);
         } else if (tag == "baseLen") {
             bl = e.readInt();
-        } else if (!r114TupletProperties(tuplet, e, ctx)) {
+        } else if (!read206::Read206::readTupletProperties206(e, ctx, tuplet)) {
             e.unknown();
         }
     }
@@ -1600,6 +1483,25 @@ void Read114::readHarmony114(XmlReader& e, ReadContext& ctx, Harmony* h)
 // ---------------------------------------------------------------------------------------------
 
 namespace {
+// A line inside a measure: voltas in this format's own form, the others as in format 2.06.
+void r114ReadLine(Spanner* sp, XmlReader& e, ReadContext& ctx)
+{
+    switch (sp->type()) {
+    case ElementType::VOLTA:
+        Read114::readVolta114(e, ctx, static_cast<Volta*>(sp));
+        break;
+    case ElementType::TRILL:
+        read206::Read206::readTrill206(e, ctx, static_cast<Trill*>(sp));
+        break;
+    case ElementType::HAIRPIN:
+        read206::Read206::readHairpin206(e, ctx, static_cast<Hairpin*>(sp));
+        break;
+    default:
+        read206::Read206::readTextLine206(e, ctx, static_cast<TextLineBase*>(sp));
+        break;
+    }
+}
+
 // An item read by the 4.00 reader into the chord-rest segment at the current tick.
 void r114ReadIntoSegment(const AsciiStringView& tag, Measure* m, XmlReader& e, ReadContext& ctx)
 {
@@ -1944,9 +1846,8 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
         } else if (tag == "Slur") {
             Slur* sl = Factory::createSlur(m);
             sl->setTick(ctx.tick());
-            const int id = e.intAttribute("id", -1);
-            TRead::read(sl, e, ctx);
-            ctx.addSpanner(id, sl);
+            const int id = e.intAttribute("id", 0);
+            read206::Read206::readSlur206(e, ctx, sl);
             if (const SpannerValues* sv = ctx.spannerValues(id)) {
                 sl->setTick2(sv->tick2);
                 sl->setTrack2(sv->track2);
@@ -1964,11 +1865,7 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
             sp->setTrack(ctx.track());
             sp->setTick(ctx.tick());
             const int id = e.intAttribute("id", -1);
-            if (sp->type() == ElementType::VOLTA) {
-                readVolta114(e, ctx, static_cast<Volta*>(sp));
-            } else {
-                TRead::readItem(sp, e, ctx);
-            }
+            r114ReadLine(sp, e, ctx);
             ctx.addSpanner(id, sp);
             score->addSpanner(sp);
             if (const SpannerValues* sv = ctx.spannerValues(id)) {
@@ -2439,8 +2336,11 @@ void r114ReadScoreSpanner(const AsciiStringView& tag, Score* score, XmlReader& e
         Read114::readTextLine114(e, ctx, static_cast<TextLine*>(s));
     } else if (tag == "Pedal") {
         Read114::readPedal114(e, ctx, static_cast<Pedal*>(s));
+    } else if (tag == "Trill") {
+        // The trill makes its ornament itself when its type is set.
+        read206::Read206::readTrill206(e, ctx, static_cast<Trill*>(s));
     } else {
-        TRead::readItem(s, e, ctx);
+        read206::Read206::readHairpin206(e, ctx, static_cast<Hairpin*>(s));
     }
     if (s->track() == nidx) {
         s->setTrack(ctx.track());
@@ -2729,9 +2629,7 @@ Ret Read114::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
             score->appendPart(part);
         } else if (tag == "Slur") {
             Slur* slur = Factory::createSlur(ctx.dummy());
-            const int id = e.intAttribute("id", -1);
-            TRead::read(slur, e, ctx);
-            ctx.addSpanner(id, slur);
+            read206::Read206::readSlur206(e, ctx, slur);
             score->addSpanner(slur);
         } else if (tag == "HairPin" || tag == "Ottava" || tag == "TextLine" || tag == "Volta" || tag == "Trill"
                    || tag == "Pedal") {
