@@ -835,10 +835,11 @@ void r114ReadStaff(Part* part, XmlReader& e, ReadContext& ctx)
             if (type < int(BracketType::NO_BRACKET) || type > int(BracketType::LINE)) {
                 type = int(BracketType::NO_BRACKET);
             }
-            const size_t col = staff->bracketLevels();
+            const size_t col = staff->brackets().size();
             if (col < R114_MAX_BRACKET_COLUMNS) {
-                staff->setBracketType(col, BracketType(type));
+                // The type last: a column of no bracket at the end is dropped.
                 staff->setBracketSpan(col, size_t(std::max(0, span)));
+                staff->setBracketType(col, BracketType(type));
             } else {
                 LOGD() << "bracket column beyond " << R114_MAX_BRACKET_COLUMNS << " dropped";
             }
