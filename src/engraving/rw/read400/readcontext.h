@@ -102,8 +102,12 @@ private:
     std::unordered_map<int, Beam*> m_beams;
     // In order of first registration: the measure readers walk them in that order.
     std::vector<std::pair<int, Tuplet*> > m_tuplets;
-    std::vector<SpannerValues> m_spannerValues;
-    std::vector<std::pair<int, Spanner*> > m_spanners;
+    // By id, the first value recorded for an id wins.
+    std::unordered_map<int, SpannerValues> m_spannerValues;
+    // Spanners by id in order of registration, and the ids of each spanner: files write many
+    // of them, so both ways are hashed.
+    std::unordered_map<int, std::vector<Spanner*> > m_spannersById;
+    std::unordered_map<const Spanner*, std::vector<int> > m_idsBySpanner;
     std::vector<std::pair<orva::String, TextStyleType> > m_userTextStyles;
     TimeSigMap m_compatTimeSigMap;
     bool m_spatiumOverridden = false;

@@ -40,6 +40,7 @@
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/engravingerrors.h"
+#include "engraving/rendering/score/tests/layout_testscore.h"
 #include "engraving/rw/compat/pageformat.h"
 #include "engraving/rw/compat/readchordlisthook.h"
 #include "engraving/rw/inoutdata.h"
@@ -917,4 +918,23 @@ TEST_F(Read114Doc, texts_take_old_style_numbers_and_alignment)
     EXPECT_EQ(t->position(), AlignH::HCENTER);
     EXPECT_EQ(t->offset(), orva::PointF());
     EXPECT_TRUE(t->autoplace());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+class Read114Layout : public layouttests::LayoutTestScore
+{
+};
+
+TEST_F(Read114Layout, the_piano_file_lays_out_into_a_page)
+{
+    auto score = std::make_unique<MasterScore>();
+    prepare(score.get());
+    const std::string doc = r114File("piano114.tvx");
+    XmlReader xml(r114Bytes(doc));
+    ASSERT_TRUE(TvxLoader().readMasterScore(score.get(), xml, false, nullptr, nullptr).success());
+    layoutScore(score.get());
+    ASSERT_FALSE(score->pages().empty());
+    EXPECT_FALSE(score->systems().empty());
 }
