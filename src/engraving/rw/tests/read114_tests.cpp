@@ -938,3 +938,20 @@ TEST_F(Read114Layout, the_piano_file_lays_out_into_a_page)
     ASSERT_FALSE(score->pages().empty());
     EXPECT_FALSE(score->systems().empty());
 }
+
+TEST_F(Read114Doc, old_time_signature_codes_give_common_and_cut_time)
+{
+    struct Case {
+        const char* code;
+        TimeSigType type;
+    };
+    for (const Case& c : { Case { "1073742084", TimeSigType::FOUR_FOUR }, Case { "1073750148", TimeSigType::ALLA_BREVE },
+                           Case { "2", TimeSigType::NORMAL } }) {
+        score = std::make_unique<MasterScore>();
+        const std::string ts = std::string("<TimeSig><subtype>") + c.code + "</subtype><sigN>4</sigN><sigD>4</sigD></TimeSig>";
+        ASSERT_TRUE(load(r114Doc(r114OneMeasure(ts + "<Rest><durationType>measure</durationType></Rest>"))).success());
+        const TimeSig* t = itemIn<TimeSig>(score->firstMeasure(), SegmentType::TimeSig);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->timeSigType(), c.type) << c.code;
+    }
+}
