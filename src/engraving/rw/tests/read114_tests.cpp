@@ -955,3 +955,23 @@ TEST_F(Read114Doc, old_time_signature_codes_give_common_and_cut_time)
         EXPECT_EQ(t->timeSigType(), c.type) << c.code;
     }
 }
+
+TEST_F(Read114Doc, tuplets_nest_by_their_span_and_a_one_to_one_tuplet_takes_none)
+{
+    // A 1:1 tuplet has no room for a nested one: its test would divide by zero.
+    const std::string t = "<Tuplet id=\"1\"><normalNotes>1</normalNotes><actualNotes>1</actualNotes>"
+                          "<baseNote>half</baseNote></Tuplet>"
+                          "<Tuplet id=\"2\"><normalNotes>2</normalNotes><actualNotes>3</actualNotes>"
+                          "<baseNote>eighth</baseNote></Tuplet>";
+    std::string notes = "<Chord><durationType>quarter</durationType><Tuplet>1</Tuplet><Note pitch=\"60\"/></Chord>";
+    for (int i = 0; i < 3; ++i) {
+        notes += "<Chord><durationType>eighth</durationType><Tuplet>2</Tuplet><Note pitch=\"62\"/></Chord>";
+    }
+    ASSERT_TRUE(load(r114Doc(r114OneMeasure(t + notes + "<Rest><durationType>half</durationType></Rest>"))).success());
+    const Segment* s = score->firstMeasure()->findSegment(SegmentType::ChordRest, Fraction(1, 4));
+    ASSERT_NE(s, nullptr);
+    const Chord* c = static_cast<const Chord*>(s->element(0));
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->tuplet(), nullptr);
+    EXPECT_EQ(c->tuplet()->tuplet(), nullptr);
+}
