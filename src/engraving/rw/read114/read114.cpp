@@ -1856,7 +1856,7 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
             score->addSpanner(sl);
         } else if (tag == "Trill" || tag == "TextLine" || tag == "Volta" || tag == "Pedal" || tag == "Ottava"
                    || tag == "HairPin") {
-            EngravingItem* spItem = Factory::createItemByName(tag == "HairPin" ? AsciiStringView("Hairpin") : tag, m);
+            EngravingItem* spItem = Factory::createItemByName(tag, m);
             Spanner* sp = spItem && spItem->isSpanner() ? static_cast<Spanner*>(spItem) : nullptr;
             if (!sp) {
                 delete spItem;
@@ -2322,7 +2322,7 @@ void r114ReadExcerpt(Excerpt* excerpt, XmlReader& e, ReadContext& ctx)
 // Places the score-level line read at the root.
 void r114ReadScoreSpanner(const AsciiStringView& tag, Score* score, XmlReader& e, ReadContext& ctx)
 {
-    EngravingItem* item = Factory::createItemByName(tag == "HairPin" ? AsciiStringView("Hairpin") : tag, ctx.dummy());
+    EngravingItem* item = Factory::createItemByName(tag, ctx.dummy());
     Spanner* s = item && item->isSpanner() ? static_cast<Spanner*>(item) : nullptr;
     if (!s) {
         delete item;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,6 +40,7 @@
 #include "engraving/dom/tie.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tuplet.h"
+#include "engraving/dom/volta.h"
 #include "engraving/engravingerrors.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
 #include "engraving/rw/compat/pageformat.h"
@@ -974,4 +976,26 @@ TEST_F(Read114Doc, tuplets_nest_by_their_span_and_a_one_to_one_tuplet_takes_none
     ASSERT_NE(c, nullptr);
     ASSERT_NE(c->tuplet(), nullptr);
     EXPECT_EQ(c->tuplet()->tuplet(), nullptr);
+}
+
+TEST_F(Read114Doc, lines_in_measures_end_where_their_end_is_met)
+{
+    const std::string m1 = "<HairPin id=\"2\"><subtype>0</subtype></HairPin><Volta id=\"3\"><endings>1, 2,,3</endings>"
+                           "<subtype>1</subtype></Volta>"
+                           "<Chord><durationType>half</durationType><Note pitch=\"60\"/></Chord>"
+                           "<endSpanner id=\"2\"/><Chord><durationType>half</durationType><Note pitch=\"62\"/></Chord>"
+                           "<endSpanner id=\"3\"/>";
+    ASSERT_TRUE(load(r114Doc(r114OneMeasure(m1))).success());
+    std::map<ElementType, const Spanner*> found;
+    for (const auto& [tick, sp] : score->spannerMap().map()) {
+        (void)tick;
+        found[sp->type()] = sp;
+    }
+    ASSERT_TRUE(found.count(ElementType::HAIRPIN));
+    EXPECT_EQ(found[ElementType::HAIRPIN]->ticks(), Fraction(1, 2));
+    ASSERT_TRUE(found.count(ElementType::VOLTA));
+    const Volta* v = static_cast<const Volta*>(found[ElementType::VOLTA]);
+    EXPECT_EQ(v->ticks(), Fraction(1, 1));
+    EXPECT_EQ(v->endings(), (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ(v->endHookType(), HookType::HOOK_90);
 }
