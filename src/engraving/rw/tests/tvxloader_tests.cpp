@@ -120,8 +120,9 @@ TEST(TvxLoaderTests, readers_of_unbuilt_generations_fail_with_bad_format)
         rw::ReadInOutData data;
         TvxLoader loader;
         const orva::Ret ret = loader.readMasterScore(s.score.get(), xml, false, &data);
-        // Formats 4.00 to 4.59 have their readers now (4.7 is version 407).
-        const bool built = std::string(version) == "4.7" || std::string(version) == "4.10";
+        // Formats 4.00 to 4.59 have their readers now (4.7 is version 407), and so has 1.14.
+        const bool built = std::string(version) == "4.7" || std::string(version) == "4.10"
+                           || std::string(version) == "1.14";
         EXPECT_EQ(ret.code(), static_cast<int>(built ? Err::NoError : Err::ErrBadFormat)) << version;
         EXPECT_EQ(s.score->mscVersion(), TvxLoader::parseVersion(String::fromUtf8(version))) << version;
     }
