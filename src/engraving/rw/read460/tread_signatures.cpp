@@ -645,6 +645,10 @@ void TRead::read(FSymbol* sym, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(Image* img, XmlReader& e, ReadContext& ctx)
 {
+    // Files up to 1.14 (R2): image sizes were never measured in spatium.
+    if (ctx.isFormat400() && ctx.tvxVersion() <= 114) {
+        img->setSizeIsSpatium(false);
+    }
     bool loaded = false;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());

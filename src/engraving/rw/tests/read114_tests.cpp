@@ -17,6 +17,7 @@
 #include "engraving/dom/clef.h"
 #include "engraving/dom/drumset.h"
 #include "engraving/dom/dynamic.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/jump.h"
@@ -47,7 +48,9 @@
 #include "engraving/rw/compat/readchordlisthook.h"
 #include "engraving/rw/inoutdata.h"
 #include "engraving/rw/read114/read114.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/rw/read400/readcontext.h"
+#include "engraving/rw/read400/tread.h"
 #include "engraving/rw/rwregister.h"
 #include "engraving/rw/tvxloader.h"
 #include "engraving/rw/xmlreader.h"
@@ -998,4 +1001,29 @@ TEST_F(Read114Doc, lines_in_measures_end_where_their_end_is_met)
     EXPECT_EQ(v->ticks(), Fraction(1, 1));
     EXPECT_EQ(v->endings(), (std::vector<int> { 1, 2, 3 }));
     EXPECT_EQ(v->endHookType(), HookType::HOOK_90);
+}
+
+TEST_F(Read114Doc, old_measure_rests_last_the_signature_of_the_compatibility_map)
+{
+    score->setMscVersion(114);
+    read400::ReadContext ctx(score.get());
+    ctx.compatTimeSigMap()->add(0, SigEvent(Fraction(3, 4), Fraction(3, 4), 0));
+    struct Case {
+        int version;
+        const char* type;
+        Fraction ticks;
+    };
+    // A measure rest of an old file lasts the signature in force; a whole rest before 1.12 that
+    // already had a length up to a whole note is a measure rest of that length.
+    for (const Case& c : { Case { 114, "measure", Fraction(3, 4) }, Case { 111, "whole", Fraction(1, 2) },
+                           Case { 114, "whole", Fraction(1, 1) } }) {
+        score->setMscVersion(c.version);
+        Rest* r = Factory::createRest(ctx.dummy()->segment());
+        r->setTicks(Fraction(1, 2));
+        XmlReader xml(r114Bytes(std::string("<durationType>") + c.type + "</durationType>"));
+        xml.readNextStartElement();
+        EXPECT_TRUE(read400::TRead::readProperties(static_cast<ChordRest*>(r), xml, ctx));
+        EXPECT_EQ(r->ticks(), c.ticks) << c.version << " " << c.type;
+        delete r;
+    }
 }
