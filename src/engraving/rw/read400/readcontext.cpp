@@ -128,45 +128,54 @@ void ReadContext::checkTuplets()
 
 void ReadContext::addSpanner(int id, Spanner* s)
 {
-    m_spanners.emplace_back(id, s);
+    m_spannersById[id].push_back(s);
+    m_idsBySpanner[s].push_back(id);
 }
 
 void ReadContext::removeSpanner(const Spanner* s)
 {
-    const auto it = std::find_if(m_spanners.begin(), m_spanners.end(), [s](const auto& e) { return e.second == s; });
-    if (it == m_spanners.end()) {
+    const auto it = m_idsBySpanner.find(s);
+    if (it == m_idsBySpanner.end()) {
         return;
     }
-    const std::pair<int, Spanner*> victim = *it;
-    m_spanners.erase(std::remove(m_spanners.begin(), m_spanners.end(), victim), m_spanners.end());
+    for (int id : it->second) {
+        const auto sit = m_spannersById.find(id);
+        if (sit == m_spannersById.end()) {
+            continue;
+        }
+        std::erase(sit->second, s);
+        if (sit->second.empty()) {
+            m_spannersById.erase(sit);
+        }
+    }
+    m_idsBySpanner.erase(it);
 }
 
 Spanner* ReadContext::findSpanner(int id) const
 {
-    const auto it = std::find_if(m_spanners.begin(), m_spanners.end(), [id](const auto& e) { return e.first == id; });
-    return it == m_spanners.end() ? nullptr : it->second;
+    const auto it = m_spannersById.find(id);
+    return it == m_spannersById.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
 int ReadContext::spannerId(const Spanner* s) const
 {
-    const auto it = std::find_if(m_spanners.begin(), m_spanners.end(), [s](const auto& e) { return e.second == s; });
-    if (it == m_spanners.end()) {
+    const auto it = m_idsBySpanner.find(s);
+    if (it == m_idsBySpanner.end() || it->second.empty()) {
         LOGD() << "spannerId not found";
         return -1;
     }
-    return it->first;
+    return it->second.front();
 }
 
 void ReadContext::addSpannerValues(const SpannerValues& sv)
 {
-    m_spannerValues.push_back(sv);
+    m_spannerValues.emplace(sv.spannerId, sv);
 }
 
 const SpannerValues* ReadContext::spannerValues(int id) const
 {
-    const auto it = std::find_if(m_spannerValues.begin(), m_spannerValues.end(),
-                                 [id](const SpannerValues& v) { return v.spannerId == id; });
-    return it == m_spannerValues.end() ? nullptr : &*it;
+    const auto it = m_spannerValues.find(id);
+    return it == m_spannerValues.end() ? nullptr : &it->second;
 }
 
 TextStyleType ReadContext::addUserTextStyle(const String& name)

@@ -61,6 +61,8 @@ public:
     void checkTuplets();
     void clearTuplets() { m_tuplets.clear(); }
     size_t tupletCount() const { return m_tuplets.size(); }
+    //! In order of registration.
+    const std::vector<std::pair<int, Tuplet*> >& tuplets() const { return m_tuplets; }
 
     // ---- Spanners by their file ids ----
     void addSpanner(int id, Spanner* s);
@@ -88,14 +90,24 @@ public:
     static constexpr TextStyleType NO_USER_STYLE = TextStyleType(int(TextStyleType::USER12) + 1);
     static constexpr size_t MAX_USER_STYLES = 12;
 
+    // ---- Clef lists of format 1.14 staves (tick -> clef), kept until the clefs are placed ----
+    using ClefList114 = std::map<int, ClefType>;
+    ClefList114& clefList114(int staffIdx) { return m_clefLists114[staffIdx]; }
+    const std::unordered_map<int, ClefList114>& clefLists114() const { return m_clefLists114; }
+
 private:
+    std::unordered_map<int, ClefList114> m_clefLists114;
     std::unordered_map<int, unsigned> m_staffBarLineSpans;
     std::unordered_map<const BarLine*, unsigned> m_barLineSpans;
     std::unordered_map<int, Beam*> m_beams;
     // In order of first registration: the measure readers walk them in that order.
     std::vector<std::pair<int, Tuplet*> > m_tuplets;
-    std::vector<SpannerValues> m_spannerValues;
-    std::vector<std::pair<int, Spanner*> > m_spanners;
+    // By id, the first value recorded for an id wins.
+    std::unordered_map<int, SpannerValues> m_spannerValues;
+    // Spanners by id in order of registration, and the ids of each spanner: files write many
+    // of them, so both ways are hashed.
+    std::unordered_map<int, std::vector<Spanner*> > m_spannersById;
+    std::unordered_map<const Spanner*, std::vector<int> > m_idsBySpanner;
     std::vector<std::pair<orva::String, TextStyleType> > m_userTextStyles;
     TimeSigMap m_compatTimeSigMap;
     bool m_spatiumOverridden = false;

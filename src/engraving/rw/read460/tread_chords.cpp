@@ -122,8 +122,18 @@ bool TRead::readProperties(ChordRest* ch, XmlReader& e, ReadContext& ctx)
 
     if (tag == "durationType") {
         ch->setDurationType(TConv::fromXml(e.readAsciiText(), DurationType::V_QUARTER));
-        if (ch->durationType().type() != DurationType::V_MEASURE) {
+        // Files up to 1.14 (R2): old whole rests were measure rests, and measure rests last the
+        // signature in force at their tick.
+        const int v = ctx.isFormat400() ? ctx.tvxVersion() : 460;
+        const Fraction cur = ch->ticks();
+        if (v < 112 && ch->type() == ElementType::REST && ch->durationType().type() == DurationType::V_WHOLE
+            && cur.numerator() != 0 && cur.denominator() != 0 && cur <= Fraction(1, 1)) {
+            ch->setDurationType(DurationType::V_MEASURE);
+        } else if (ch->durationType().type() != DurationType::V_MEASURE) {
             ch->setTicks(ch->durationType().fraction());
+        } else if (v <= 114) {
+            const int t = ctx.tick().ticks();
+            ch->setTicks(static_cast<read400::ReadContext&>(ctx).compatTimeSigMap()->timesig(t).timesig());
         }
     } else if (tag == "BeamMode") {
         AsciiStringView text = e.readAsciiText();

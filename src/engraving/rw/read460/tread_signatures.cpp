@@ -248,6 +248,11 @@ void TRead::read(TimeSig* ts, XmlReader& e, ReadContext& ctx)
         } else if (tag == "nom4") {
             old = true;
             z4 = e.readInt();
+        } else if (tag == "subtype" && ctx.isFormat400() && ctx.tvxVersion() <= 114) {
+            // Format 1.14 (R2): the subtype held the old signature codes of common and cut time.
+            const int code = e.readInt();
+            type = code == 0x40000104 ? TimeSigType::FOUR_FOUR
+                   : (code == 0x40002084 ? TimeSigType::ALLA_BREVE : TimeSigType::NORMAL);
         } else if (tag == "subtype") {
             type = static_cast<TimeSigType>(e.readInt());
         } else if (tag == "stretchN") {
@@ -386,6 +391,9 @@ bool TRead::readProperties(Fermata* f, XmlReader& e, ReadContext& ctx)
         f->setPlay(e.readInt() != 0);
     } else if (tag == "timeStretch") {
         f->setTimeStretch(e.readDouble());
+    } else if (tag == "offset" && ctx.isFormat400() && ctx.tvxVersion() <= 114) {
+        // Format 1.14 (R2): fermata offsets were measured from elsewhere; they are dropped.
+        e.skipCurrentElement();
     } else {
         return readItemProperties(f, e, ctx);
     }
@@ -653,6 +661,10 @@ void TRead::read(FSymbol* sym, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(Image* img, XmlReader& e, ReadContext& ctx)
 {
+    // Files up to 1.14 (R2): image sizes were never measured in spatium.
+    if (ctx.isFormat400() && ctx.tvxVersion() <= 114) {
+        img->setSizeIsSpatium(false);
+    }
     bool loaded = false;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());

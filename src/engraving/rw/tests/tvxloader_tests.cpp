@@ -112,17 +112,16 @@ TEST(TvxLoaderTests, every_version_gets_its_reader_or_the_gate_error)
     EXPECT_EQ(tvxldKind(rw::RWRegister::reader(-1)), TvxldReader::R460);
 }
 
-TEST(TvxLoaderTests, readers_of_unbuilt_generations_fail_with_bad_format)
+TEST(TvxLoaderTests, every_generation_reads_a_root_with_an_empty_score_with_success)
 {
+    // Every generation has its reader now (4.7 is version 407).
     for (const char* version : { "4.7", "4.10", "3.02", "2.06", "1.14" }) {
         TvxldScore s;
         XmlReader xml(tvxldBytes(std::string("<tessiva version=\"") + version + "\"><Score/></tessiva>"));
         rw::ReadInOutData data;
         TvxLoader loader;
         const orva::Ret ret = loader.readMasterScore(s.score.get(), xml, false, &data);
-        // Formats 4.00 to 4.59 have their readers now (4.7 is version 407).
-        const bool built = std::string(version) == "4.7" || std::string(version) == "4.10";
-        EXPECT_EQ(ret.code(), static_cast<int>(built ? Err::NoError : Err::ErrBadFormat)) << version;
+        EXPECT_EQ(ret.code(), static_cast<int>(Err::NoError)) << version;
         EXPECT_EQ(s.score->mscVersion(), TvxLoader::parseVersion(String::fromUtf8(version))) << version;
     }
 }
