@@ -726,7 +726,7 @@ EngravingItem* Score::nextElement()
             // The half slur above leads to the one below; any other goes on as a line.
             Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
             if (sp && sp->type() == ElementType::TAPPING_HALF_SLUR && static_cast<TappingHalfSlur*>(sp)->isHalfSlurAbove()) {
-                EngravingObject* p = sp->explicitParent();
+                EngravingObject* p = sp->parent();
                 Tapping* tap = p && p->type() == ElementType::TAPPING ? static_cast<Tapping*>(p) : nullptr;
                 if (tap && tap->halfSlurAbove() == sp && tap->halfSlurBelow()) {
                     return navFirstSegmentOf(tap->halfSlurBelow());
@@ -859,7 +859,7 @@ EngravingItem* Score::prevElement()
         }
         case ElementType::HAMMER_ON_PULL_OFF_TEXT: {
             HammerOnPullOffText* text = static_cast<HammerOnPullOffText*>(e);
-            EngravingObject* p = text->explicitParent();
+            EngravingObject* p = text->parent();
             ON_ASSERT_FAILED(p && p->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT) { // hopoSegment
                 return nullptr;
             }
@@ -873,7 +873,7 @@ EngravingItem* Score::prevElement()
         }
         case ElementType::TAPPING_HALF_SLUR_SEGMENT: {
             Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
-            EngravingObject* p = sp ? sp->explicitParent() : nullptr;
+            EngravingObject* p = sp ? sp->parent() : nullptr;
             Tapping* tapping = p && p->type() == ElementType::TAPPING ? static_cast<Tapping*>(p) : nullptr;
             if (!tapping) {
                 break;

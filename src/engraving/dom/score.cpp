@@ -856,10 +856,6 @@ void Score::addElement(EngravingItem* el)
         el->triggerLayout();
         return;
     }
-    if (parent) {
-        parent->add(el);
-    }
-    const ElementType t = el->type();
     // Note-anchored lines (glissandos, guitar bends, note lines): listed by both end notes, held by the map
     if (scoreIsNoteAnchoredLine(el)) {
         scoreListNoteAnchoredLine(static_cast<Spanner*>(el), true);
@@ -867,6 +863,10 @@ void Score::addElement(EngravingItem* el)
         el->triggerLayout();
         return;
     }
+    if (parent) {
+        parent->add(el);
+    }
+    const ElementType t = el->type();
     if (t == ElementType::OTTAVA) {
         addSpanner(static_cast<Spanner*>(el), true);
         // The staff's pitch offsets follow its ottavas.
@@ -920,14 +920,14 @@ void Score::removeElement(EngravingItem* el)
         }
         return;
     }
-    if (parent) {
-        parent->remove(el);
-    }
     // Note-anchored lines leave the lists of their end notes and the map
     if (scoreIsNoteAnchoredLine(el)) {
         scoreListNoteAnchoredLine(static_cast<Spanner*>(el), false);
         removeSpanner(static_cast<Spanner*>(el));
         return;
+    }
+    if (parent) {
+        parent->remove(el);
     }
     if (t == ElementType::OTTAVA) {
         removeSpanner(static_cast<Spanner*>(el));

@@ -247,6 +247,9 @@ TEST_F(GuitarScore, glissando_steps_follow_its_style)
 TEST_F(GuitarScore, chromatic_pitch_steps_follow_the_key_and_the_accidentals_before_the_target)
 {
     std::vector<Note*> n = notes({ 60, 66, 67 });
+    for (Note* note : n) {
+        note->updateLine();    // the accidentals of the measure are found by line
+    }
     struct Case {
         Note* target;
         int steps;
