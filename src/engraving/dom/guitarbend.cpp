@@ -8,15 +8,22 @@
 #include "engraving/editing/transpose/transpose.h"
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/rendering/paintoptions.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
 
 #include "accidental.h"
 #include "chord.h"
 #include "editdata.h"
+#include "factory.h"
 #include "guitarbendtext.h"
 #include "navigate.h"
 #include "interval.h"
 #include "note.h"
+#include "part.h"
+#include "rest.h"
+#include "rootitem.h"
+#include "segment.h"
+#include "stringdata.h"
 #include "pitchspelling.h"
 #include "quenor.h"
 #include "score.h"
@@ -1006,4 +1013,333 @@ void GuitarBend::setEndNotePitch(int pitch, int quarterOff)
     }
     computeBendAmount();
     triggerLayout();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding a bend to notes
+
+namespace {
+// A pre-bend's grace note is an eighth.
+constexpr int GB_GRACE_TICKS = 240;
+
+bool gbSameKind(const GuitarBend* b, bool dive)
+{
+    return b->isDive() == dive;
+}
+
+// A bend of the kind or a glissando already leaves the note.
+bool gbStartsBendOrGlissando(const Note* note, bool dive)
+{
+    for (const Spanner* sp : note->spannerFor()) {
+        if (sp->type() == ElementType::GLISSANDO) {
+            return true;
+        }
+        if (sp->type() == ElementType::GUITAR_BEND && gbSameKind(static_cast<const GuitarBend*>(sp), dive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The note can end a new bend of the kind: nothing of the kind, no tie and no glissando arrives.
+bool gbCanEndBend(const Note* note, bool dive)
+{
+    if (!note || note->tieBack()) {
+        return false;
+    }
+    for (const Spanner* sp : note->spannerBack()) {
+        switch (sp->type()) {
+        case ElementType::GLISSANDO:
+        case ElementType::TIE:
+        case ElementType::LAISSEZ_VIB:
+        case ElementType::PARTIAL_TIE:
+            return false;
+        case ElementType::GUITAR_BEND:
+            if (gbSameKind(static_cast<const GuitarBend*>(sp), dive)) {
+                return false;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+// Grace chords of a bend carry no stem and no beam.
+void gbUnstem(Chord* chord, bool tabOnly)
+{
+    for (EngravingObject* o : chord->linkList()) {
+        if (!o->isChord()) {
+            continue;
+        }
+        Chord* c = static_cast<Chord*>(o);
+        if (tabOnly && !(c->staff() && c->staff()->isTabStaff(c->tick()))) {
+            continue;
+        }
+        c->setNoStem(true);
+        c->setBeamMode(BeamMode::NONE);
+    }
+}
+
+// A grace chord of one note of the pitch, added before the chord through undo.
+Note* gbAddGraceNote(Score* score, Chord* ch, int pitch, NoteType type, int len)
+{
+    Chord* main = ch;
+    if (ch->isGrace() && ch->explicitParent() && ch->explicitParent()->isChord()) {
+        main = static_cast<Chord*>(ch->explicitParent());
+    }
+    Chord* grace = Factory::createChord(score->rootItem()->dummy()->segment());
+    // Placed under the main chord first: the spelling below reads the key at its tick.
+    grace->setTrack(main->track());
+    grace->setParent(main);
+    Note* note = Factory::createNote(grace);
+    note->setTrack(main->track());
+    grace->add(note);
+    const Note* same = nullptr;
+    for (const Note* n : main->notes()) {
+        if (n->pitch() == pitch) {
+            same = n;
+            break;
+        }
+    }
+    if (same) {
+        note->setNval(same->noteVal(), main->tick());
+    } else {
+        note->setPitch(pitch);
+        note->setTpcFromPitch(Prefer::Nearest);
+    }
+    TDuration d;
+    d.setVal(len);
+    grace->setDurationType(d);
+    grace->setTicks(d.fraction());
+    grace->setNoteType(type);
+    grace->setShowStemSlashInAdvance();
+    score->undoAddElement(grace);
+    return note;
+}
+}
+
+Note* GuitarBend::createEndNote(Note* note, GuitarBendType type)
+{
+    Chord* chord = note ? note->chord() : nullptr;
+    Score* score = note ? note->score() : nullptr;
+    if (!chord || !score) {
+        return nullptr;
+    }
+    Chord* main = chord;
+    if (chord->isGrace() && chord->explicitParent() && chord->explicitParent()->isChord()) {
+        main = static_cast<Chord*>(chord->explicitParent());
+    }
+    const track_idx_t track = note->track();
+    Segment* seg = main->segment();
+    EngravingItem* target = nullptr;
+    for (seg = seg ? seg->next1(SegmentType::ChordRest) : nullptr; seg; seg = seg->next1(SegmentType::ChordRest)) {
+        if ((target = seg->element(track))) {
+            break;
+        }
+    }
+    if (!seg || !target) {
+        return nullptr;
+    }
+    Note* end = nullptr;
+    if (target->isChord()) {
+        end = score->addNote(static_cast<Chord*>(target), note->noteVal());
+    } else if (target->isRest()) {
+        const Rest* rest = static_cast<const Rest*>(target);
+        const Fraction tick = seg->tick();
+        const Fraction len = std::min(main->ticks(), rest->ticks());
+        score->setNoteRest(seg, track, note->noteVal(), len, DirectionV::AUTO);
+        ChordRest* cr = score->findCR(tick, track);
+        if (cr && cr->isChord() && !static_cast<Chord*>(cr)->notes().empty()) {
+            end = static_cast<Chord*>(cr)->upNote();
+        }
+    }
+    if (end) {
+        end->transposeDiatonic(type == GuitarBendType::BEND ? 1 : -1, true, false);
+    }
+    return end;
+}
+
+void GuitarBend::fixNotesFrettingForStandardBend(Note* start, Note* end)
+{
+    const Staff* staff = start ? start->staff() : nullptr;
+    const Part* part = start ? start->part() : nullptr;
+    if (!staff || !part || !end) {
+        return;
+    }
+    const Fraction tick = start->tick();
+    const StringData* sd = part->stringData(tick, staff->idx());
+    if (!sd) {
+        return;
+    }
+    if (start->fret() == 0) {
+        // An open string cannot be bent: the next string takes the note.
+        const int string = start->string() + 1;
+        const int fret = sd->fret(start->pitch(), string, staff, tick);
+        if (fret >= 0) {
+            start->undoChangeProperty(Pid::STRING, string);
+            start->undoChangeProperty(Pid::FRET, fret);
+        }
+    }
+    if (end->string() != start->string()) {
+        const int fret = sd->fret(end->pitch(), start->string(), staff, end->tick());
+        if (fret >= 0) {
+            end->undoChangeProperty(Pid::STRING, start->string());
+            end->undoChangeProperty(Pid::FRET, fret);
+        }
+    }
+}
+
+void GuitarBend::fixNotesFrettingForGraceBend(Note* grace, Note* main)
+{
+    const Staff* staff = grace ? grace->staff() : nullptr;
+    const Part* part = grace ? grace->part() : nullptr;
+    if (!staff || !part || !main) {
+        return;
+    }
+    const Fraction tick = main->tick();
+    const StringData* sd = part->stringData(tick, staff->idx());
+    if (!sd) {
+        return;
+    }
+    const int string = main->string();
+    const int fret = sd->fret(grace->pitch(), string, staff, tick);
+    if (fret >= 1) {
+        grace->undoChangeProperty(Pid::STRING, string);
+        grace->undoChangeProperty(Pid::FRET, fret);
+        return;
+    }
+    // The grace pitch needs an open or missing fret here: both notes move a string up.
+    const int next = string + 1;
+    const int mainFret = sd->fret(main->pitch(), next, staff, tick);
+    const int graceFret = sd->fret(grace->pitch(), next, staff, tick);
+    if (mainFret < 0 || graceFret < 0) {
+        return;
+    }
+    main->undoChangeProperty(Pid::STRING, next);
+    main->undoChangeProperty(Pid::FRET, mainFret);
+    grace->undoChangeProperty(Pid::STRING, next);
+    grace->undoChangeProperty(Pid::FRET, graceFret);
+}
+
+GuitarBend* Score::addGuitarBend(GuitarBendType type, Note* note, Note* endNote)
+{
+    Chord* chord = note ? note->chord() : nullptr;
+    if (!chord) {
+        return nullptr;
+    }
+    if (note->isPreBendOrDiveStart()) {
+        if (type != GuitarBendType::BEND) {
+            return nullptr;
+        }
+        // A bend on tablature continues from the note the pre-bend leads to.
+        if (!note->staff() || !note->staff()->isTabStaff(note->tick())) {
+            return nullptr;
+        }
+        endNote = nullptr;
+        int guard = 0;
+        while (note && note->isPreBendOrDiveStart() && guard++ < 64) {
+            GuitarBend* b = note->bendFor();
+            note = b ? b->endNote() : nullptr;
+        }
+        chord = note ? note->chord() : nullptr;
+        if (!chord) {
+            return nullptr;
+        }
+    }
+    if (note->isGraceBendStart() && type != GuitarBendType::PRE_BEND) {
+        return nullptr;
+    }
+    if (type == GuitarBendType::PRE_BEND || type == GuitarBendType::GRACE_NOTE_BEND) {
+        const GuitarBend* back = note->bendBack();
+        if (back && !back->isDive()) {
+            return nullptr;
+        }
+    }
+    if (type == GuitarBendType::BEND || type == GuitarBendType::SLIGHT_BEND) {
+        const GuitarBend* fwd = note->bendFor();
+        if (fwd && !fwd->isDive()) {
+            return nullptr;
+        }
+    }
+    if (type == GuitarBendType::DIP) {
+        for (const Note* n : chord->notes()) {
+            const GuitarBend* b = n->diveFor();
+            if (b && b->bendType() == GuitarBendType::DIP) {
+                return nullptr;
+            }
+        }
+    }
+
+    const bool twoNotes = type == GuitarBendType::BEND || type == GuitarBendType::DIVE;
+    if (twoNotes) {
+        const bool dive = GuitarBend::isDiveType(type);
+        if (gbStartsBendOrGlissando(note, dive)) {
+            return nullptr;
+        }
+        if (!endNote) {
+            endNote = SLine::guessFinalNote(note);
+        }
+        if (!gbCanEndBend(endNote, dive)) {
+            endNote = GuitarBend::createEndNote(note, type);
+        }
+        if (!endNote) {
+            return nullptr;
+        }
+    }
+
+    GuitarBend* bend = new GuitarBend(rootItem()->dummy()->note());
+    bend->setAnchor(Spanner::Anchor::NOTE);
+    bend->setTick(chord->tick());
+    bend->setTrack(chord->track());
+    Note* startNote = note;
+    if (twoNotes) {
+        const bool graceStart = type == GuitarBendType::BEND && chord->isGrace();
+        bend->setBendType(graceStart ? GuitarBendType::GRACE_NOTE_BEND : type);
+        bend->setTick2(endNote->chord()->tick());
+        bend->setTrack2(endNote->track());
+        bend->setStartElement(note);
+        bend->setEndElement(endNote);
+        bend->setParent(note);
+        if (type == GuitarBendType::BEND) {
+            GuitarBend::fixNotesFrettingForStandardBend(note, endNote);
+        }
+    } else {
+        bend->setBendType(type);
+        bend->setTick2(chord->tick());
+        bend->setTrack2(chord->track());
+        if (type == GuitarBendType::PRE_BEND || type == GuitarBendType::GRACE_NOTE_BEND
+            || type == GuitarBendType::PRE_DIVE) {
+            GraceNotesGroup& before = chord->graceNotesBefore();
+            if (before.empty()) {
+                startNote = gbAddGraceNote(this, chord, note->pitch(), NoteType::APPOGGIATURA, GB_GRACE_TICKS);
+            } else {
+                startNote = addNote(before.back(), note->noteVal());
+            }
+            if (!startNote) {
+                delete bend;
+                return nullptr;
+            }
+            startNote->transposeDiatonic(type == GuitarBendType::PRE_DIVE ? 1 : -1, true, false);
+            GuitarBend::fixNotesFrettingForGraceBend(startNote, note);
+            gbUnstem(startNote->chord(), false);
+            bend->setTick(startNote->chord()->tick());
+        }
+        bend->setParent(startNote);
+        bend->setStartElement(startNote);
+        bend->setEndElement(note);
+    }
+    if (Chord* sc = startNote->chord(); sc && sc->isGrace()) {
+        gbUnstem(sc, true);
+    }
+
+    undoAddElement(bend);
+
+    if (GuitarBend* other = bend->overlappingBendOrDive()) {
+        GuitarBend* dive = bend->isDive() ? bend : other;
+        const int half = other->bendAmountInQuarterTones() / 2;
+        dive->undoChangeProperty(Pid::GUITAR_BEND_AMOUNT, half);
+    }
+    return bend;
 }

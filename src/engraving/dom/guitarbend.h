@@ -162,6 +162,17 @@ private:
     // Where the hold line ends: after the ties, over following bends of the other kind.
     Note* holdLineEndNote(Note* start) const;
 
+    // Notes made and fretted for the add command
+public:
+    //! A note for a bend to end on in the next chord or rest of the note's track, a step above
+    //! the note for BEND and below it otherwise; null when there is no chord or rest to take it.
+    static Note* createEndNote(Note* note, GuitarBendType type);
+    //! Undoable: an open start string moves up a string and the end note joins the start's string.
+    static void fixNotesFrettingForStandardBend(Note* start, Note* end);
+    //! Undoable: the grace note goes on the main note's string, both a string up when it would
+    //! need an open or missing fret.
+    static void fixNotesFrettingForGraceBend(Note* grace, Note* main);
+
     // Staff-type changes (editing/editstaff.cpp)
 public:
     //! A staff that leaves tablature shows the start and end notes of its bends.

@@ -845,6 +845,10 @@ void Harmony::endEdit(EditData& ed)
         s.replace(String(u"ø"), String(u"0"));
         s.replace(String(u"Ø"), String(u"0"));
     }
+    // The edited chord is sounded once the command ends.
+    if (Score* sc = score()) {
+        sc->setPlayChord(true);
+    }
     setHarmony(s);
     setXmlText(TextBase::escape(harmonyName()));
     m_isMisspelled = false;

@@ -10,6 +10,7 @@
 #include "chordrest.h"
 #include "fretdiagram.h"
 #include "guitarbend.h"
+#include "hammeronpulloff.h"
 #include "harmony.h"
 #include "measurebase.h"
 #include "spanner.h"
@@ -22,6 +23,9 @@
 #include "segment.h"
 #include "global/log.h"
 #include "select.h"
+#include "systemlock.h"
+#include "systemlockindicator.h"
+#include "tapping.h"
 #include "utils.h"
 
 using namespace tes::engraving;
@@ -587,6 +591,36 @@ EngravingItem* navFirstSegmentOf(EngravingItem* e)
 }
 }
 
+namespace {
+// After a line segment: the next spanner on the staff, else the first item after the line's start.
+EngravingItem* navNextAfterLine(Score* score, SpannerSegment* seg, staff_idx_t staff)
+{
+    Spanner* sp = seg->spanner();
+    if (!sp) {
+        return nullptr;
+    }
+    if (EngravingItem* n = sp->nextSpanner(sp, staff)) {
+        return navFirstSegmentOf(n);
+    }
+    Segment* s = score->tick2segment(sp->tick());
+    for (Segment* cur = s ? s->next1() : nullptr; cur; cur = cur->next1MM()) {
+        EngravingItem* hit = nullptr;
+        if (cur->isTimeTickType()) {
+            hit = cur->firstAnnotation(staff);
+            if (!hit) {
+                hit = navFirstSegmentOf(cur->firstSpanner(staff));
+            }
+        } else {
+            hit = cur->firstElementOfSegment(staff);
+        }
+        if (hit) {
+            return hit;
+        }
+    }
+    return nullptr;
+}
+}
+
 EngravingItem* Score::firstElement(bool frame)
 {
     MeasureBase* mb = first();
@@ -659,6 +693,48 @@ EngravingItem* Score::nextElement()
         case ElementType::SEGMENT:
             result = static_cast<Segment*>(e)->nextElement(staff);
             break;
+        case ElementType::SYSTEM_LOCK_INDICATOR: {
+            // Goes on from the last measure of the locked run, on the first staff.
+            const SystemLock* lock = static_cast<SystemLockIndicator*>(e)->systemLock();
+            if (!lock || !lock->endMB()) {
+                return lastElement(true);
+            }
+            e = lock->endMB();
+            staff = 0;
+            continue;
+        }
+        case ElementType::HAMMER_ON_PULL_OFF_TEXT: {
+            const Chord* end = static_cast<HammerOnPullOffText*>(e)->endChord();
+            result = end ? end->upNote() : nullptr;
+            break;
+        }
+        case ElementType::TAPPING: {
+            TappingHalfSlur* above = static_cast<Tapping*>(e)->halfSlurAbove();
+            if (above && selected->type() != ElementType::TAPPING_HALF_SLUR_SEGMENT) {
+                result = navFirstSegmentOf(above);
+            }
+            break;
+        }
+        case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
+        case ElementType::TAPPING_HALF_SLUR_SEGMENT: {
+            if (t == ElementType::HAMMER_ON_PULL_OFF_SEGMENT) {
+                const std::vector<HammerOnPullOffText*>& texts = static_cast<HammerOnPullOffSegment*>(e)->hopoText();
+                if (!texts.empty()) {
+                    return texts.front();
+                }
+            }
+            // The half slur above leads to the one below; any other goes on as a line.
+            Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+            if (sp && sp->type() == ElementType::TAPPING_HALF_SLUR && static_cast<TappingHalfSlur*>(sp)->isHalfSlurAbove()) {
+                EngravingObject* p = sp->parent();
+                Tapping* tap = p && p->type() == ElementType::TAPPING ? static_cast<Tapping*>(p) : nullptr;
+                if (tap && tap->halfSlurAbove() == sp && tap->halfSlurBelow()) {
+                    return navFirstSegmentOf(tap->halfSlurBelow());
+                }
+            }
+            result = navNextAfterLine(this, static_cast<SpannerSegment*>(e), staff);
+            break;
+        }
         case ElementType::HARMONY:
             if (e->explicitParent() && e->explicitParent()->type() == ElementType::FRET_DIAGRAM) {
                 result = static_cast<EngravingItem*>(e->explicitParent());
@@ -724,20 +800,7 @@ EngravingItem* Score::nextElement()
             if (navIsNoteAnchoredSegment(t)) {
                 result = nextElementForSpannerSegment(static_cast<SpannerSegment*>(e));
             } else if (navIsLineSegment(t)) {
-                Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
-                if (sp) {
-                    if (EngravingItem* n = sp->nextSpanner(sp, staff)) {
-                        return navFirstSegmentOf(n);
-                    }
-                    Segment* s = tick2segment(sp->tick());
-                    for (Segment* seg = s ? s->next1() : nullptr; seg && !result; seg = seg->next1MM()) {
-                        if (seg->isTimeTickType()) {
-                            result = seg->firstAnnotation(staff);
-                        } else {
-                            result = seg->firstElementOfSegment(staff);
-                        }
-                    }
-                }
+                result = navNextAfterLine(this, static_cast<SpannerSegment*>(e), staff);
             }
             break;
         }
@@ -785,12 +848,76 @@ EngravingItem* Score::prevElement()
             break;
         case ElementType::MEASURE:
             return static_cast<Measure*>(e)->prevElementStaff(staff, nullptr);
+        case ElementType::SYSTEM_LOCK_INDICATOR: {
+            const SystemLock* lock = static_cast<SystemLockIndicator*>(e)->systemLock();
+            if (!lock || !lock->endMB()) {
+                return firstElement(true);
+            }
+            e = lock->endMB();
+            staff = 0;
+            continue;
+        }
+        case ElementType::HAMMER_ON_PULL_OFF_TEXT: {
+            HammerOnPullOffText* text = static_cast<HammerOnPullOffText*>(e);
+            EngravingObject* p = text->parent();
+            ON_ASSERT_FAILED(p && p->type() == ElementType::HAMMER_ON_PULL_OFF_SEGMENT) { // hopoSegment
+                return nullptr;
+            }
+            HammerOnPullOffSegment* hopoSegment = static_cast<HammerOnPullOffSegment*>(p);
+            if (!hopoSegment->hopoText().empty() && hopoSegment->hopoText().front() == text) {
+                return hopoSegment;
+            }
+            const Chord* start = text->startChord();
+            result = start ? start->downNote() : nullptr;
+            break;
+        }
+        case ElementType::TAPPING_HALF_SLUR_SEGMENT: {
+            Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+            EngravingObject* p = sp ? sp->parent() : nullptr;
+            Tapping* tapping = p && p->type() == ElementType::TAPPING ? static_cast<Tapping*>(p) : nullptr;
+            if (!tapping) {
+                break;
+            }
+            if (static_cast<TappingHalfSlur*>(sp)->isHalfSlurAbove()) {
+                return tapping;
+            }
+            ON_ASSERT_FAILED(tapping->halfSlurAbove()) {
+                return tapping;
+            }
+            return navFirstSegmentOf(tapping->halfSlurAbove());
+        }
         case ElementType::SEGMENT:
             result = static_cast<Segment*>(e)->prevElement(staff);
             break;
         case ElementType::FRET_DIAGRAM:
             result = static_cast<FretDiagram*>(e)->harmony();
             break;
+        case ElementType::HARMONY: {
+            Harmony* h = static_cast<Harmony*>(e);
+            EngravingObject* p = h->explicitParent();
+            FretDiagram* fd = p && p->type() == ElementType::FRET_DIAGRAM ? static_cast<FretDiagram*>(p) : nullptr;
+            if (h->isInFretBox() && fd && fd->explicitParent()) {
+                // The nearest shown diagram before its own in the frame, else the frame.
+                MeasureBase* box = static_cast<MeasureBase*>(fd->explicitParent());
+                const std::vector<EngravingItem*> children = navFrameChildren(box);
+                auto it = std::find(children.begin(), children.end(), fd);
+                while (it != children.begin() && it != children.end()) {
+                    --it;
+                    if ((*it)->type() == ElementType::FRET_DIAGRAM && (*it)->visible()) {
+                        return *it;
+                    }
+                }
+                return box;
+            }
+            if (fd) {
+                Segment* seg = h->getParentSeg();
+                if (EngravingItem* a = seg ? seg->prevAnnotation(fd) : nullptr) {
+                    return a;
+                }
+                e = fd;    // go on from the diagram's parent
+            }
+            break;
+        }
         case ElementType::GUITAR_BEND_SEGMENT:
         case ElementType::GUITAR_BEND_HOLD_SEGMENT: {
             Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();

@@ -13,9 +13,12 @@
 #include "chord.h"
 #include "chordrest.h"
 #include "durationtype.h"
+#include "excerpt.h"
 #include "engravingitem.h"
 #include "factory.h"
+#include "jump.h"
 #include "linkedobjects.h"
+#include "marker.h"
 #include "measure.h"
 #include "note.h"
 #include "quenor.h"
@@ -23,6 +26,7 @@
 #include "rootitem.h"
 #include "score.h"
 #include "segment.h"
+#include "spacer.h"
 #include "spanner.h"
 #include "staff.h"
 #include "tie.h"
@@ -148,7 +152,7 @@ void TrackList::copyAnnotations(const Segment* s, const EngravingItem* e)
         if (mainSystemObject || (!a->systemFlag() && a->track() == e->track())) {
             EngravingItem* clone = a->clone();
             clone->setParent(nullptr);
-            m_range->addAnnotation(s->tick(), clone);
+            m_range->addAnnotation(s->tick(), clone, s->segmentType());
         }
     }
 }
@@ -324,7 +328,7 @@ void TrackList::read(const Segment* fs, const Segment* es)
                 if (a->track() == m_track && (!a->systemFlag() || a->track() == 0) && m_range) {
                     EngravingItem* clone = a->clone();
                     clone->setParent(nullptr);
-                    m_range->addAnnotation(s->tick(), clone);
+                    m_range->addAnnotation(s->tick(), clone, s->segmentType());
                 }
             }
             s = next;
@@ -753,6 +757,9 @@ ScoreRange::~ScoreRange()
     for (TrackList* t : m_tracks) {
         delete t;
     }
+    deleteBarLines();
+    deleteSpacers();
+    deleteJumpsAndMarkers();
     if (!m_written) {
         for (Spanner* s : m_spanner) {
             delete s;
@@ -830,8 +837,114 @@ void ScoreRange::read(Segment* first, Segment* last, bool readSpanner)
             score->doUndoRemoveElement(t);
         }
     }
+    backupBarLines(first, last);
     backupBreaks(first, last);
     backupRepeats(first, last);
+    backupSpacers(first, last);
+    backupJumpsAndMarkers(first, last);
+}
+
+void ScoreRange::deleteBarLines()
+{
+    for (BarLinesBackup& b : m_barLines) {
+        delete b.barLine;
+    }
+    m_barLines.clear();
+}
+
+void ScoreRange::deleteSpacers()
+{
+    for (SpacerBackup& b : m_spacers) {
+        delete b.spacer;
+    }
+    m_spacers.clear();
+}
+
+void ScoreRange::deleteJumpsAndMarkers()
+{
+    for (JumpsMarkersBackup& b : m_jumpsMarkers) {
+        delete b.e;
+    }
+    m_jumpsMarkers.clear();
+}
+
+bool ScoreRange::endOfMeasureElement(const EngravingItem* e)
+{
+    if (!e) {
+        return false;
+    }
+    if (e->type() == ElementType::JUMP) {
+        return true;
+    }
+    if (e->type() != ElementType::MARKER) {
+        return false;
+    }
+    switch (static_cast<const Marker*>(e)->markerType()) {
+    case MarkerType::FINE:
+    case MarkerType::TOCODA:
+    case MarkerType::TOCODASYM:
+    case MarkerType::DA_CODA:
+    case MarkerType::DA_DBLCODA:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ScoreRange::backupBarLines(Segment* first, Segment* last)
+{
+    for (Segment* s = first; s; s = s->next1()) {
+        if (hasAny(s->segmentType(), SegmentType::BarLineType)) {
+            const Measure* m = s->measure();
+            const bool startOrEnd = m && (s->rtick().numerator() == 0 || s->rtick() == m->ticks());
+            for (EngravingItem* e : s->elist()) {
+                if (e && e->type() == ElementType::BAR_LINE && !e->generated()) {
+                    m_barLines.push_back({ s->tick(), startOrEnd, Factory::copyBarLine(*static_cast<BarLine*>(e)) });
+                }
+            }
+        }
+        if (s == last) {
+            break;
+        }
+    }
+}
+
+void ScoreRange::backupSpacers(Segment* first, Segment* last)
+{
+    Score* score = first->score();
+    const staff_idx_t staves = std::max<staff_idx_t>(score ? score->nstaves() : 0, 1);
+    Measure* lastMeasure = last->measure();
+    for (Measure* m = first->measure(); m; m = m->nextMeasure()) {
+        const Fraction middle = m->tick() + m->ticks() / 2;
+        for (staff_idx_t i = 0; i < staves; ++i) {
+            if (const Spacer* up = m->vspacerUp(i)) {
+                m_spacers.push_back({ middle, i, new Spacer(*up) });
+            }
+            if (const Spacer* down = m->vspacerDown(i)) {
+                m_spacers.push_back({ middle, i, new Spacer(*down) });
+            }
+        }
+        if (m == lastMeasure) {
+            break;
+        }
+    }
+}
+
+void ScoreRange::backupJumpsAndMarkers(Segment* first, Segment* last)
+{
+    Measure* lastMeasure = last->measure();
+    for (Measure* m = first->measure(); m; m = m->nextMeasure()) {
+        for (EngravingItem* e : m->el()) {
+            if (e->type() != ElementType::JUMP && e->type() != ElementType::MARKER) {
+                continue;
+            }
+            const Fraction at = endOfMeasureElement(e) ? m->endTick() : m->tick();
+            m_jumpsMarkers.push_back({ at, e->clone() });
+        }
+        if (m == lastMeasure) {
+            break;
+        }
+    }
 }
 
 void ScoreRange::backupBreaks(Segment* first, Segment* last)
@@ -911,6 +1024,17 @@ bool ScoreRange::write(Score* score, const Fraction& tick) const
         if (!dl->write(score, tick)) {
             return false;
         }
+        if (dl->track() % VOICES == VOICES - 1) {
+            // Staves linked to this one get the same music.
+            Staff* staff = score->staff(dl->track() / VOICES);
+            if (staff) {
+                for (Staff* linked : staff->staffList()) {
+                    if (linked != staff) {
+                        Excerpt::cloneStaff2(staff, linked, tick, tick + dl->ticks());
+                    }
+                }
+            }
+        }
     }
     m_written = true;
 
@@ -968,7 +1092,7 @@ bool ScoreRange::write(Score* score, const Fraction& tick) const
             continue;
         }
         const Fraction at = a.e->type() == ElementType::REHEARSAL_MARK ? m->tick() : a.tick;
-        Segment* seg = m->undoGetSegment(SegmentType::ChordRest, at);
+        Segment* seg = m->undoGetSegment(a.segmentType, at);
         if (!seg) {
             delete a.e;
             continue;
@@ -986,9 +1110,155 @@ bool ScoreRange::write(Score* score, const Fraction& tick) const
             delete t;
         }
     }
+    restoreBarLines(score, tick);
     restoreBreaks(score, tick);
     restoreRepeats(score, tick);
+    restoreSpacers(score, tick);
+    restoreJumpsAndMarkers(score, tick);
     return true;
+}
+
+namespace {
+// Puts a bar line of the saved one's look, as the given type, at the start or end of the measure.
+void rangePlaceBarLine(Score* score, Measure* m, const BarLine* b, BarLineType type, SegmentType st,
+                       const Fraction& pos)
+{
+    Segment* seg = m->undoGetSegment(st, pos);
+    if (!seg) {
+        return;
+    }
+    EngravingItem* present = seg->element(b->track());
+    BarLine* bl = present && present->type() == ElementType::BAR_LINE ? static_cast<BarLine*>(present) : nullptr;
+    if (!bl) {
+        bl = Factory::createBarLine(seg);
+        bl->setTrack(b->track());
+        bl->setSpanStaff(b->spanStaff());
+        bl->setParent(seg);
+        score->addElement(bl);
+    }
+    bl->setGenerated(false);
+    bl->setBarLineType(type);
+    bl->setVisible(b->visible());
+    bl->setColor(b->color());
+
+    bool spans = score->nstaves() == 1 || b->spanStaff();
+    if (!spans && b->staffIdx() + 1 == score->nstaves()) {
+        // The last staff completes a bar line drawn through all staves when the others agree.
+        std::vector<BarLine*> others;
+        bool same = true;
+        for (staff_idx_t i = 0; i + 1 < score->nstaves() && same; ++i) {
+            EngravingItem* e = seg->element(i * VOICES);
+            same = e && e->type() == ElementType::BAR_LINE && static_cast<BarLine*>(e)->barLineType() == type;
+            if (same) {
+                others.push_back(static_cast<BarLine*>(e));
+            }
+        }
+        if (same) {
+            for (BarLine* o : others) {
+                o->setSpanStaff(true);
+            }
+            spans = true;
+        }
+    }
+    if (spans) {
+        if (type == BarLineType::START_REPEAT && pos == m->tick()) {
+            m->setRepeatStart(true);
+        } else if (type == BarLineType::END_REPEAT && pos == m->endTick()) {
+            m->setRepeatEnd(true);
+        }
+    }
+}
+}
+
+bool ScoreRange::insertBarLine(Measure* m, const BarLinesBackup& b) const
+{
+    Score* score = m->score();
+    const BarLine* bl = b.barLine;
+    const BarLineType type = bl->barLineType();
+    if (b.position == m->endTick() && type == BarLineType::END_START_REPEAT) {
+        rangePlaceBarLine(score, m, bl, BarLineType::END_REPEAT, SegmentType::EndBarLine, b.position);
+        if (Measure* next = m->nextMeasure()) {
+            rangePlaceBarLine(score, next, bl, BarLineType::START_REPEAT, SegmentType::StartRepeatBarLine, next->tick());
+        }
+        return true;
+    }
+    if (b.position == m->tick()) {
+        if (type != BarLineType::START_REPEAT) {
+            return false;
+        }
+        rangePlaceBarLine(score, m, bl, type, SegmentType::StartRepeatBarLine, b.position);
+        return true;
+    }
+    if (b.position != m->endTick()) {
+        return true;    // a bar line inside a measure is not restored
+    }
+    if (type == BarLineType::START_REPEAT) {
+        return false;
+    }
+    rangePlaceBarLine(score, m, bl, type, SegmentType::EndBarLine, b.position);
+    return true;
+}
+
+void ScoreRange::restoreBarLines(Score* score, const Fraction& tick) const
+{
+    for (const BarLinesBackup& b : m_barLines) {
+        for (Measure* m = score->tick2measure(tick); m; m = m->nextMeasure()) {
+            if (b.position < m->tick()) {
+                break;
+            }
+            if (m->tick() <= b.position && b.position <= m->endTick() && insertBarLine(m, b)) {
+                break;
+            }
+        }
+    }
+}
+
+void ScoreRange::restoreSpacers(Score* score, const Fraction& tick) const
+{
+    for (const SpacerBackup& b : m_spacers) {
+        for (Measure* m = score->tick2measure(tick); m; m = m->nextMeasure()) {
+            if (b.position < m->tick()) {
+                break;
+            }
+            if (!(m->tick() <= b.position && b.position <= m->endTick())) {
+                continue;
+            }
+            const SpacerType type = b.spacer->spacerType();
+            const bool taken = type == SpacerType::UP ? m->vspacerUp(b.staffIdx) != nullptr
+                                                      : m->vspacerDown(b.staffIdx) != nullptr;
+            if (!taken) {
+                Spacer* sp = Factory::createSpacer(m);
+                sp->setSpacerType(type);
+                sp->setGap(b.spacer->gap());
+                sp->setTrack(b.staffIdx * VOICES);
+                m->add(sp);
+            }
+            break;
+        }
+    }
+}
+
+void ScoreRange::restoreJumpsAndMarkers(Score* score, const Fraction& tick) const
+{
+    for (const JumpsMarkersBackup& b : m_jumpsMarkers) {
+        const bool atEnd = endOfMeasureElement(b.e);
+        for (Measure* m = score->tick2measure(tick); m; m = m->nextMeasure()) {
+            if (b.position < m->tick()) {
+                break;
+            }
+            const bool fits = atEnd ? (m->tick() < b.position && b.position <= m->endTick())
+                                    : (m->tick() <= b.position && b.position < m->endTick());
+            if (!fits) {
+                continue;
+            }
+            EngravingItem* e = b.e->clone();
+            e->setParent(m);
+            e->setTrack(0);
+            m->add(e);
+            LOGI() << "restored " << e->typeName() << " at tick " << m->tick().toString();
+            break;
+        }
+    }
 }
 
 void ScoreRange::restoreBreaks(Score* score, const Fraction& tick) const

@@ -13,14 +13,17 @@
 #include <vector>
 
 #include "engraving/types/fraction.h"
+#include "segmenttype.h"
 
 namespace tes::engraving {
+class BarLine;
 class Chord;
 class EngravingItem;
 class Measure;
 class Score;
 class ScoreRange;
 class Segment;
+class Spacer;
 class Spanner;
 class Tie;
 class Tuplet;
@@ -80,6 +83,7 @@ public:
     struct Annotation {
         Fraction tick;
         EngravingItem* e = nullptr;
+        SegmentType segmentType = SegmentType::ChordRest;   // of the segment it came from
     };
     struct BreaksBackup {
         Fraction position;
@@ -88,6 +92,20 @@ public:
     struct StartEndRepeatBackup {
         Fraction position;
         bool start = false;
+    };
+    struct BarLinesBackup {
+        Fraction position;          // absolute tick of the bar line's segment
+        bool measureStartOrEnd = false;
+        BarLine* barLine = nullptr; // owned copy
+    };
+    struct SpacerBackup {
+        Fraction position;          // the middle of the measure
+        staff_idx_t staffIdx = 0;
+        Spacer* spacer = nullptr;   // owned copy
+    };
+    struct JumpsMarkersBackup {
+        Fraction position;
+        EngravingItem* e = nullptr; // owned clone of a jump or marker
     };
 
     ScoreRange() = default;
@@ -107,12 +125,33 @@ public:
     //! Shortens every voice by f when each ends in a rest of at least f.
     bool truncate(const Fraction& f);
 
-    void addAnnotation(const Fraction& tick, EngravingItem* e) { m_annotations.push_back({ tick, e }); }
+    void addAnnotation(const Fraction& tick, EngravingItem* e, SegmentType type = SegmentType::ChordRest)
+    {
+        m_annotations.push_back({ tick, e, type });
+    }
     const std::vector<TrackList*>& tracks() const { return m_tracks; }
     const std::vector<Spanner*>& spanners() const { return m_spanner; }
     const std::vector<Annotation>& annotations() const { return m_annotations; }
+    const std::vector<BarLinesBackup>& barLines() const { return m_barLines; }
+    const std::vector<SpacerBackup>& spacers() const { return m_spacers; }
+    const std::vector<JumpsMarkersBackup>& jumpsAndMarkers() const { return m_jumpsMarkers; }
+
+    //! Destroy the saved copies of one kind.
+    void deleteBarLines();
+    void deleteSpacers();
+    void deleteJumpsAndMarkers();
+    //! Jumps and the markers that close a measure ("fine", the codas) sit at its end.
+    static bool endOfMeasureElement(const EngravingItem* e);
 
 private:
+    void backupBarLines(Segment* first, Segment* last);
+    void backupSpacers(Segment* first, Segment* last);
+    void backupJumpsAndMarkers(Segment* first, Segment* last);
+    void restoreBarLines(Score* score, const Fraction& tick) const;
+    void restoreSpacers(Score* score, const Fraction& tick) const;
+    void restoreJumpsAndMarkers(Score* score, const Fraction& tick) const;
+    bool insertBarLine(Measure* m, const BarLinesBackup& b) const;
+
     void backupBreaks(Segment* first, Segment* last);
     void backupRepeats(Segment* first, Segment* last);
     void restoreBreaks(Score* score, const Fraction& tick) const;
@@ -127,6 +166,9 @@ private:
     std::vector<StartEndRepeatBackup> m_repeats;
     std::vector<TrackList*> m_tracks;
     std::vector<Tie*> m_startTies;
+    std::vector<BarLinesBackup> m_barLines;
+    std::vector<SpacerBackup> m_spacers;
+    std::vector<JumpsMarkersBackup> m_jumpsMarkers;
     Segment* m_first = nullptr;
     Segment* m_last = nullptr;
     // Clones not handed to a score by write are destroyed with the range.

@@ -789,6 +789,35 @@ bool scoreIsListMeasureBase(const EngravingItem* el)
     return t == ElementType::MEASURE || t == ElementType::VBOX || t == ElementType::TBOX || t == ElementType::FBOX;
 }
 
+// Note-anchored lines added through the score (glissandos, guitar bends, note lines)
+bool scoreIsNoteAnchoredLine(const EngravingItem* el)
+{
+    const ElementType t = el->type();
+    if (t != ElementType::GLISSANDO && t != ElementType::GUITAR_BEND && t != ElementType::NOTELINE) {
+        return false;
+    }
+    const Spanner* sp = static_cast<const Spanner*>(el);
+    return sp->startElement() && sp->startElement()->isNote();
+}
+
+void scoreListNoteAnchoredLine(Spanner* sp, bool add)
+{
+    EngravingItem* ends[2] = { sp->startElement(), sp->endElement() };
+    for (int i = 0; i < 2; ++i) {
+        if (!ends[i] || !ends[i]->isNote()) {
+            continue;
+        }
+        Note* n = static_cast<Note*>(ends[i]);
+        std::vector<Spanner*>& list = i == 0 ? n->spannerFor() : n->spannerBack();
+        auto it = std::find(list.begin(), list.end(), sp);
+        if (add && it == list.end()) {
+            list.push_back(sp);
+        } else if (!add) {
+            std::erase(list, sp);
+        }
+    }
+}
+
 bool scoreIsLineSpanner(ElementType t)
 {
     switch (t) {
@@ -824,6 +853,13 @@ void Score::addElement(EngravingItem* el)
     el->triggerLayout();
     if (scoreIsListMeasureBase(el)) {
         m_measures->add(static_cast<MeasureBase*>(el));
+        el->triggerLayout();
+        return;
+    }
+    // Note-anchored lines (glissandos, guitar bends, note lines): listed by both end notes, held by the map
+    if (scoreIsNoteAnchoredLine(el)) {
+        scoreListNoteAnchoredLine(static_cast<Spanner*>(el), true);
+        addSpanner(static_cast<Spanner*>(el), false);
         el->triggerLayout();
         return;
     }
@@ -882,6 +918,12 @@ void Score::removeElement(EngravingItem* el)
         for (ChordRest* cr : beam->elements()) {
             cr->setBeam(nullptr);
         }
+        return;
+    }
+    // Note-anchored lines leave the lists of their end notes and the map
+    if (scoreIsNoteAnchoredLine(el)) {
+        scoreListNoteAnchoredLine(static_cast<Spanner*>(el), false);
+        removeSpanner(static_cast<Spanner*>(el));
         return;
     }
     if (parent) {

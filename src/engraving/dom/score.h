@@ -51,6 +51,9 @@ class Pixmap;
 }
 
 namespace tes::engraving {
+// Guitar bends added by the score
+class GuitarBend;
+enum class GuitarBendType : uint8_t;
 // Lyrics, walked by Score::forAllLyrics
 class Lyrics;
 class EditData;
@@ -1065,6 +1068,12 @@ private:
     bool m_playChord = false;
     bool m_noteChanged = false;
     bool m_chordChanged = false;
+
+    // Guitar bends added to notes (guitarbend.cpp)
+public:
+    //! Adds a bend or dive of the type from the note, to the end note or to one found or made;
+    //! null when the note cannot take it.
+    GuitarBend* addGuitarBend(GuitarBendType type, Note* note, Note* endNote = nullptr);
 };
 
 //! The first, third, fifth ... part with a given instrument id holds a primary instrument.

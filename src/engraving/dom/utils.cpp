@@ -373,40 +373,58 @@ orva::String tes::engraving::bendAmountToString(int fulls, int quarts, bool useF
     return s;
 }
 
+int tes::engraving::convertLine(int line, const Note* from, const Note* to)
+{
+    auto clefOf = [](const Note* n) {
+        const Chord* c = n ? n->chord() : nullptr;
+        const Staff* st = n ? n->staff() : nullptr;
+        return st ? st->clef(c ? c->tick() : n->tick()) : ClefType::G;
+    };
+    return convertLine(line, clefOf(from), clefOf(to));
+}
+
 int tes::engraving::chromaticPitchSteps(const Note* note, const Note* target, int nominalDiatonicSteps)
 {
-    if (!note || !target || nominalDiatonicSteps == 0) {
+    const Chord* chordL = note ? note->chord() : nullptr;
+    const Chord* chordR = target ? target->chord() : nullptr;
+    const Score* score = note ? note->score() : nullptr;
+    if (nominalDiatonicSteps == 0 || !chordL || !chordR || !score) {
         return 0;
     }
-    const Staff* st = note->staff();
-    const Fraction tick = note->tick();
-    const Key key = st ? st->key(tick) : Key::C;
-    int alter = 0;
-    const int step = pitch2absStepByKey(note->pitch(), note->tpc(), key, alter);
-    // n counts steps towards the target, whatever sign the caller gives it.
-    const int dir = target->pitch() >= note->pitch() ? 1 : -1;
-    const int steps = nominalDiatonicSteps < 0 ? -nominalDiatonicSteps : nominalDiatonicSteps;
-    const int targetStep = step + dir * steps;
+    int line = note->line();
+    if (line == Note::INVALID_LINE) {
+        const Staff* own = note->staff();
+        const ClefType clef = own ? own->clef(note->tick()) : ClefType::G;
+        line = relStep(note->epitch(), note->tpc(), clef);
+    }
+    const int e = line - nominalDiatonicSteps;
+    const int l = convertLine(e, note, target);
 
-    // The accidentals in force on the target's line: the key signature and those met in the
-    // measure before the end note (before the start note when the end lies in a later measure).
-    const Chord* startChord = note->chord();
-    const Chord* endChord = target->chord();
-    Segment* seg = startChord ? startChord->segment() : nullptr;
-    const Measure* m = seg ? seg->measure() : nullptr;
-    if (m && endChord && endChord->segment() && endChord->segment()->measure() == m) {
-        seg = endChord->segment();
+    // The staff the start chord is drawn on (a cross-staff chord counts where it is drawn).
+    const staff_idx_t vStaff = chordL->vStaffIdx();
+    const Staff* staff = vStaff != orva::nidx ? score->staff(vStaff) : nullptr;
+    Segment* seg = chordL->segment();
+    if (!staff || !seg) {
+        return 0;
     }
-    if (m && st && st->isPitchedStaff(tick)) {
-        const ClefType clef = st->clef(tick);
-        const int line = ClefInfo::pitchOffset(clef) - targetStep;
-        bool error = false;
-        const AccidentalVal acc = m->findAccidental(seg, st->idx(), line, error);
-        if (!error) {
-            return absStep2pitchByKey(targetStep, Key::C) + static_cast<int>(acc) - note->pitch();
+    const ClefType clef = staff->clef(chordL->tick());
+    Segment* segR = chordR->segment();
+    const Measure* mR = segR ? segR->measure() : nullptr;
+    int result = 0;
+    for (voice_idx_t v = 0; v < VOICES; ++v) {
+        const EngravingItem* el = seg->element(vStaff * VOICES + v);
+        if (!el || !el->isChord() || static_cast<const Chord*>(el)->vStaffIdx() != vStaff) {
+            continue;
         }
+        if (!staff->isPitchedStaff(seg->tick())) {
+            result = nominalDiatonicSteps;
+            continue;
+        }
+        bool error = false;
+        const AccidentalVal a = mR ? mR->findAccidental(segR, chordR->vStaffIdx(), l, error) : AccidentalVal::NATURAL;
+        result = line2pitch(e, clef, Key::C) + static_cast<int>(error ? AccidentalVal::NATURAL : a) - note->epitch();
     }
-    return absStep2pitchByKey(targetStep, key) - note->pitch();
+    return result;
 }
 
 // --- selection helpers: item collectors, time-signature symbols, instrument track ids ---
@@ -696,6 +714,44 @@ Segment* segmentOrChordRestSegmentAtSameTick(Segment* s)
         }
     }
     return s;
+}
+
+bool dragPositionToMeasure(const orva::PointF& pos, Score* score, Measure** measure, staff_idx_t* staffIdx,
+                           double spacingFactor)
+{
+    if (!score || !measure || !staffIdx) {
+        return false;
+    }
+    const System* preferred = *measure ? (*measure)->system() : nullptr;
+    Measure* m = score->searchMeasure(pos, preferred, spacingFactor, 1.0);
+    const System* sys = m ? m->system() : nullptr;
+    if (!sys) {
+        return false;
+    }
+    const staff_idx_t i = sys->searchStaff(pos.y() - sys->canvasPos().y(), *staffIdx, spacingFactor);
+    if (i == orva::nidx || i >= score->nstaves() || !score->staff(i)) {
+        return false;
+    }
+    *measure = m;
+    *staffIdx = i;
+    return true;
+}
+
+bool dragPositionToSegment(const orva::PointF& pos, const Measure* measure, staff_idx_t staffIdx, Segment** segment,
+                           double spacingFactor, bool allowTimeAnchor)
+{
+    if (!measure || !segment || staffIdx == orva::nidx) {
+        return false;
+    }
+    const SegmentType types = allowTimeAnchor ? (SegmentType::ChordRest | SegmentType::TimeTick) : SegmentType::ChordRest;
+    const track_idx_t strack = staffIdx * VOICES;
+    Segment* s = measure->searchSegment(pos.x() - measure->canvasPos().x(), types, strack, strack + VOICES,
+                                        *segment, spacingFactor);
+    if (s && s->isTimeTickType()) {
+        s = segmentOrChordRestSegmentAtSameTick(s);
+    }
+    *segment = s;
+    return s != nullptr;
 }
 
 double yStaffDifference(const System* s1, const System* s2, staff_idx_t staffIdx)

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "global/types/geometry.h"
 #include "global/types/string.h"
 
 #include "engraving/types/fraction.h"
@@ -58,13 +59,15 @@ AccidentalVal noteValToAccidentalVal(const NoteVal& nval, const Staff* staff, co
 
 //! The line of the target clef that carries the natural pitch of the line in the source clef.
 int convertLine(int line, ClefType from, ClefType to);
+//! As above with the clefs of the two notes' staves at their chords' ticks.
+int convertLine(int line, const Note* from, const Note* to);
 
 // Guitar bends and note lines
 //! The amount text of a bend: the whole part (empty when 0) and "¼", "½" or "¾" (or " 1/4" and
 //! the like without fraction characters) for a quarter part of ±1, ±2, ±3.
 orva::String bendAmountToString(int fulls, int quarts, bool useFractionCharacters);
-//! The semitones covered by moving n diatonic steps from the note towards the target note, in
-//! the key at the note's tick.
+//! The semitones from the note to the note n staff steps above it (below for negative n), with
+//! the accidentals in force on that line where the target note stands; 0 for n = 0.
 int chromaticPitchSteps(const Note* note, const Note* target, int nominalDiatonicSteps);
 
 // Tie and repeat searches (utils_ties.cpp)
@@ -140,6 +143,14 @@ int compareNotesPos(const Note* a, const Note* b);
 bool noteIsBefore(const Note* a, const Note* b);
 //! For a time-tick segment the chord-rest segment at the same tick, when there is one.
 Segment* segmentOrChordRestSegmentAtSameTick(Segment* s);
+//! The measure and staff under a canvas point during a drag (the current ones preferred);
+//! false when the point is over no measure or no staff.
+bool dragPositionToMeasure(const orva::PointF& pos, Score* score, Measure** measure, staff_idx_t* staffIdx,
+                           double spacingFactor);
+//! The chord-rest (or, with allowTimeAnchor, time-tick) segment of the measure under the point
+//! for the staff's tracks, the current one preferred; false when there is none.
+bool dragPositionToSegment(const orva::PointF& pos, const Measure* measure, staff_idx_t staffIdx, Segment** segment,
+                           double spacingFactor, bool allowTimeAnchor);
 //! The staff's y in s1 minus its y in s2; 0 when either is missing.
 double yStaffDifference(const System* s1, const System* s2, staff_idx_t staffIdx);
 //! Whether removing the staves start..end (end 0: one staff) takes the item with them.

@@ -12,6 +12,7 @@
 #include "engraving/style/styledef.h"
 
 #include "engraving/iengravingfont.h"
+#include "engraving/infrastructure/shape.h"
 
 #include "barline.h"
 #include "keysig.h"
@@ -257,8 +258,14 @@ orva::PointF Volta::linePos(Grip grip, System** sys) const
 
     if (!start) {
         if (*sys && anchorSeg->tick() == (*sys)->endTick()) {
-            x += anchorSeg->ldata()->bbox().right();
-            x -= halfLine;
+            // At a system end the line stops at the last segment's items on the staff that
+            // shows the volta; without a shown staff it keeps the segment's own x.
+            const SpannerSegment* last = backSegment();
+            const staff_idx_t si = last ? last->effectiveStaffIdx() : orva::nidx;
+            if (si != orva::nidx) {
+                x += anchorSeg->staffShape(si).right();
+                x -= halfLine;
+            }
         } else if (voltaIsBarLineSegment(anchorSeg)) {
             const BarLine* bl = barLineOfTrack(anchorSeg);
             if (bl && (bl->barLineType() == BarLineType::END_REPEAT || bl->barLineType() == BarLineType::END_START_REPEAT)) {

@@ -1908,3 +1908,53 @@ TEST_F(PianoScoreLayout, an_inserted_measure_takes_the_header_at_the_start_and_i
         }
     }
 }
+
+// A volta over the last measure of a system ends half a line width before the right edge of
+// what that measure's closing segment holds on the volta's staff (not the segment's whole box).
+TEST_F(PianoScoreLayout, a_volta_closing_a_system_ends_at_its_staffs_items_in_the_last_segment)
+{
+    auto score = makeScore({ .measures = 24 });
+    for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        m->computeTicks();
+    }
+    layoutScore(score.get());
+    const Measure* last = nullptr;
+    for (const System* s : score->systems()) {
+        if (!s->vbox() && s->lastMeasure()) {
+            last = s->lastMeasure();
+            break;
+        }
+    }
+    ASSERT_NE(last, nullptr);
+    auto* volta = new Volta(score->rootItem()->dummy()->segment());
+    volta->setTrack(0);
+    volta->setTick(last->tick());
+    volta->setTicks(last->ticks());
+    volta->setEndings({ 1 });
+    score->addElement(volta);
+    layoutScore(score.get());
+
+    System* sys = nullptr;
+    const orva::PointF end = volta->linePos(Grip::END, &sys);
+    EXPECT_EQ(sys, last->system());
+    ASSERT_NE(volta->backSegment(), nullptr);
+    const staff_idx_t staffIdx = volta->backSegment()->effectiveStaffIdx();
+    ASSERT_NE(staffIdx, orva::nidx);
+    Segment* seg = score->tick2leftSegment(volta->tick2(), false,
+                                           SegmentType::EndBarLine | SegmentType::ChordRest | SegmentType::StartRepeatBarLine);
+    ASSERT_NE(seg, nullptr);
+    for (Segment* s = seg; s && s->tick() == seg->tick(); s = s->prev1MMenabled()) {
+        if (s->segmentType() == SegmentType::EndBarLine) {
+            seg = s;
+            break;
+        }
+    }
+    const double halfLine = 0.5 * volta->lineWidth().val() * volta->spatium();
+    EXPECT_NEAR(end.x(), seg->x() + seg->measure()->x() + seg->staffShape(staffIdx).right() - halfLine, EPS);
+
+    for (SpannerSegment* s : std::vector<SpannerSegment*>(volta->spannerSegments())) {
+        s->setSystem(nullptr);
+    }
+    score->removeElement(volta);
+    delete volta;
+}

@@ -22,12 +22,14 @@
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/trill.h"
+#include "engraving/dom/utils.h"
 #include "engraving/dom/vibrato.h"
 #include "engraving/dom/whammybar.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
 
 #include "item_testscore.h"
+#include "scoreops_testscore.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::tests;
@@ -221,6 +223,8 @@ TEST_F(GuitarScore, glissando_steps_follow_its_style)
         { 64, 65, GS::BLACK_KEYS, false, {}, true, "no black key between E and F" },
         { 60, 64, GS::PORTAMENTO, false, {}, false, "portamento plays no steps" },
         { 60, 60, GS::CHROMATIC, false, {}, false, "one pitch" },
+        { 60, 65, GS::DIATONIC, false, { 0, 2, 4 }, true, "diatonic C to F" },
+        { 65, 60, GS::DIATONIC, false, { 0, -1, -3 }, true, "diatonic F down to C" },
         { 60, 62, GS::DIATONIC, true, { 0 }, true, "harp C to D" },
         { 64, 67, GS::DIATONIC, true, { 0, 1 }, true, "harp E to G" },
     };
@@ -236,6 +240,36 @@ TEST_F(GuitarScore, glissando_steps_follow_its_style)
         EXPECT_EQ(Glissando::pitchSteps(&g, steps), c.result);
         EXPECT_EQ(steps, c.steps);
     }
+}
+
+// Staff steps counted in semitones with the accidentals in force where the target stands: an
+// F sharp earlier in the measure raises the F line for a later target, not for itself.
+TEST_F(GuitarScore, chromatic_pitch_steps_follow_the_key_and_the_accidentals_before_the_target)
+{
+    std::vector<Note*> n = notes({ 60, 66, 67 });
+    for (Note* note : n) {
+        note->updateLine();    // the accidentals of the measure are found by line
+    }
+    struct Case {
+        Note* target;
+        int steps;
+        int semitones;
+        const char* label;
+    };
+    const Case cases[] = {
+        { n[2], 0, 0, "no steps" },
+        { n[2], 1, 2, "C to D" },
+        { n[2], 2, 4, "C to E" },
+        { n[2], 3, 6, "C to the F line after an F sharp" },
+        { n[1], 3, 5, "C to the F line at the F sharp itself" },
+        { n[2], 4, 7, "C to G" },
+        { n[2], -1, -1, "C down to B" },
+        { n[2], 7, 12, "an octave" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chromaticPitchSteps(n[0], c.target, c.steps), c.semitones) << c.label;
+    }
+    EXPECT_EQ(chromaticPitchSteps(nullptr, n[2], 1), 0);
 }
 
 TEST_F(GuitarScore, a_harp_glissando_stores_only_chromatic_or_diatonic_and_new_ones_read_gliss)
@@ -499,4 +533,143 @@ TEST_F(GuitarScore, a_trill_hangs_its_ornament_on_the_start_chord_and_ends_on_th
     // The chords listed the trill only while it was theirs.
     n[1]->chord()->startingSpanners().erase(trill.get());
     n[2]->chord()->endingSpanners().erase(trill.get());
+}
+
+namespace {
+//! Quarter notes entered on a one-measure staff of quarter rests, so that the add command works
+//! on a live score with undo.
+class AddGuitarBendTests : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void buildNotes(const std::vector<int>& pitches)
+    {
+        build({ 1 }, 0);
+        Measure* m = appendMeasure(false);
+        for (int beat = 0; beat < 4; ++beat) {
+            Rest* r = addRest(m->findSegmentR(SegmentType::ChordRest, Fraction(beat, 4)), 0, Fraction(1, 4));
+            r->setDurationType(TDuration(DurationType::V_QUARTER));
+        }
+        score->setUpTempoMap();
+        score->startCmd();
+        for (size_t i = 0; i < pitches.size(); ++i) {
+            score->setNoteRest(crSegment(0, int(i)), 0, NoteVal(pitches[i]), Fraction(1, 4));
+        }
+        score->endCmd();
+    }
+
+    Note* noteAt(int beat) const
+    {
+        ChordRest* c = cr(0, beat, 0);
+        return c && c->isChord() ? static_cast<Chord*>(c)->notes().front() : nullptr;
+    }
+
+    GuitarBend* add(GuitarBendType type, Note* n, Note* end = nullptr)
+    {
+        score->startCmd();
+        GuitarBend* b = score->addGuitarBend(type, n, end);
+        score->endCmd();
+        return b;
+    }
+};
+}
+
+TEST_F(AddGuitarBendTests, a_bend_runs_to_the_next_chord_and_undo_takes_it_away)
+{
+    buildNotes({ 60, 62 });
+    Note* n0 = noteAt(0);
+    Note* n1 = noteAt(1);
+    GuitarBend* b = add(GuitarBendType::BEND, n0);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->startElement(), n0);
+    EXPECT_EQ(b->endElement(), n1);
+    EXPECT_EQ(b->bendType(), GuitarBendType::BEND);
+    EXPECT_EQ(b->tick(), Fraction(0, 1));
+    EXPECT_EQ(b->tick2(), Fraction(1, 4));
+    EXPECT_EQ(n0->bendFor(), b);
+    // Refused before anything changes: no command needed.
+    EXPECT_EQ(score->addGuitarBend(GuitarBendType::BEND, n0, nullptr), nullptr) << "a note starts one bend";
+
+    score->undoRedo(true, nullptr);
+    EXPECT_EQ(n0->bendFor(), nullptr);
+    EXPECT_FALSE(score->spannerMap().contains(b));
+}
+
+// Without a chord to end on, the next rest becomes a note a diatonic step up for a bend and a
+// step down for a dive.
+TEST_F(AddGuitarBendTests, a_bend_into_a_rest_makes_its_end_note_a_step_away)
+{
+    struct Case {
+        GuitarBendType type;
+        int endPitch;
+    };
+    for (const Case& c : { Case { GuitarBendType::BEND, 62 }, Case { GuitarBendType::DIVE, 59 } }) {
+        buildNotes({ 60 });
+        GuitarBend* b = add(c.type, noteAt(0));
+        ASSERT_TRUE(b) << int(c.type);
+        Note* end = noteAt(1);
+        ASSERT_TRUE(end) << int(c.type);
+        EXPECT_EQ(b->endElement(), end);
+        EXPECT_EQ(end->pitch(), c.endPitch) << int(c.type);
+    }
+}
+
+// Pre-bends and pre-dives start on a new grace note before the chord, a step below (above for
+// the pre-dive); the grace chord has no stem. Single-note types start and end on the note.
+TEST_F(AddGuitarBendTests, each_bend_type_gets_its_start_and_end_notes)
+{
+    struct Case {
+        GuitarBendType type;
+        int startPitch;    // -1: the note itself
+    };
+    const Case cases[] = {
+        { GuitarBendType::PRE_BEND, 62 }, { GuitarBendType::GRACE_NOTE_BEND, 62 }, { GuitarBendType::PRE_DIVE, 65 },
+        { GuitarBendType::SLIGHT_BEND, -1 }, { GuitarBendType::DIP, -1 }, { GuitarBendType::SCOOP, -1 },
+    };
+    for (const Case& c : cases) {
+        buildNotes({ 64 });
+        Note* n = noteAt(0);
+        GuitarBend* b = add(c.type, n);
+        ASSERT_TRUE(b) << int(c.type);
+        EXPECT_EQ(b->bendType(), c.type);
+        EXPECT_EQ(b->endElement(), n);
+        Note* start = b->startNote();
+        ASSERT_TRUE(start);
+        if (c.startPitch < 0) {
+            EXPECT_EQ(start, n) << int(c.type);
+            continue;
+        }
+        ASSERT_NE(start, n) << int(c.type);
+        EXPECT_EQ(start->pitch(), c.startPitch) << int(c.type);
+        ASSERT_EQ(n->chord()->graceNotesBefore().size(), 1u) << int(c.type);
+        EXPECT_EQ(start->chord(), n->chord()->graceNotesBefore().front());
+        EXPECT_TRUE(start->chord()->noStem());
+    }
+}
+
+TEST_F(AddGuitarBendTests, a_grace_note_bend_start_takes_only_a_pre_bend)
+{
+    buildNotes({ 64 });
+    GuitarBend* grace = add(GuitarBendType::GRACE_NOTE_BEND, noteAt(0));
+    ASSERT_TRUE(grace);
+    Note* g = grace->startNote();
+    ASSERT_TRUE(g && g->isGraceBendStart());
+    for (GuitarBendType t : { GuitarBendType::BEND, GuitarBendType::GRACE_NOTE_BEND, GuitarBendType::SLIGHT_BEND,
+                              GuitarBendType::DIVE, GuitarBendType::PRE_DIVE, GuitarBendType::DIP,
+                              GuitarBendType::SCOOP }) {
+        EXPECT_EQ(score->addGuitarBend(t, g, nullptr), nullptr) << int(t);
+    }
+}
+
+TEST_F(AddGuitarBendTests, a_dive_over_a_bend_on_the_same_notes_takes_half_its_amount)
+{
+    buildNotes({ 60, 64 });
+    Note* n0 = noteAt(0);
+    Note* n1 = noteAt(1);
+    GuitarBend* bend = add(GuitarBendType::BEND, n0, n1);
+    ASSERT_TRUE(bend);
+    bend->setBendAmountInQuarterTones(8);
+    GuitarBend* dive = add(GuitarBendType::DIVE, n0, n1);
+    ASSERT_TRUE(dive);
+    EXPECT_EQ(dive->overlappingBendOrDive(), bend);
+    EXPECT_EQ(dive->bendAmountInQuarterTones(), 4);
 }

@@ -168,6 +168,18 @@ TEST_F(HarmonyTests, editing_keys)
     }
 }
 
+// Without an open text edit only the text part of the edit end is skipped.
+TEST_F(HarmonyTests, ending_an_edit_spells_signs_in_ascii_and_asks_to_sound_the_chord)
+{
+    h->setXmlText(String(u"B\u266D7"));
+    score->setPlayChord(false);
+    EditData ed;
+    h->endEdit(ed);
+    EXPECT_EQ(h->harmonyName(), u"Bb7");
+    EXPECT_TRUE(score->playChord());
+    EXPECT_FALSE(h->isMisspelled());
+}
+
 TEST_F(HarmonyTests, copies_keep_properties_but_not_the_misspelling)
 {
     h->setProperty(Pid::HARMONY_DO_NOT_STACK_MODIFIERS, true);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/navigate.h"
 #include "engraving/dom/select.h"
+#include "engraving/dom/systemlock.h"
+#include "engraving/dom/systemlockindicator.h"
+#include "engraving/dom/tapping.h"
 
 #include "scoreops_testscore.h"
 
@@ -160,4 +164,73 @@ TEST(FrameChildOrder, rows_are_ten_units_high_and_read_left_to_right)
     const auto set = toChildPairsSet({ a.get(), nullptr, b.get() });
     ASSERT_EQ(set.size(), 2u);
     EXPECT_EQ(set.begin()->first, a.get());
+}
+
+// Hammer-on letters lead to the notes they join; the first letter steps back to its slur
+// segment, the others to the lower note of their start chord.
+TEST_F(KeyboardNavigation, hammer_on_letters_step_to_their_notes)
+{
+    Chord* c0 = static_cast<Chord*>(cr(0, 0, 0));
+    Chord* c1 = static_cast<Chord*>(cr(0, 1, 0));
+    Chord* c2 = static_cast<Chord*>(cr(0, 2, 0));
+    HammerOnPullOffSegment seg(score->rootItem()->dummy()->system());
+    auto* first = new HammerOnPullOffText(&seg);
+    first->setStartChord(c0);
+    first->setEndChord(c1);
+    auto* second = new HammerOnPullOffText(&seg);
+    second->setStartChord(c1);
+    second->setEndChord(c2);
+    seg.addHopoText(first);
+    seg.addHopoText(second);
+
+    score->select(first);
+    EXPECT_EQ(score->nextElement(), c1->upNote());
+    EXPECT_EQ(score->prevElement(), &seg);
+    score->select(second);
+    EXPECT_EQ(score->nextElement(), c2->upNote());
+    EXPECT_EQ(score->prevElement(), c1->downNote());
+    score->selection().deselectAll();
+}
+
+// A tapping mark leads to its upper half slur, that one to the lower; back again in reverse.
+TEST_F(KeyboardNavigation, tapping_half_slurs_step_between_the_mark_and_each_other)
+{
+    Chord* c0 = static_cast<Chord*>(cr(0, 0, 0));
+    Tapping tapping(c0);
+    auto* above = new TappingHalfSlur(&tapping);
+    above->setIsHalfSlurAbove(true);
+    auto* below = new TappingHalfSlur(&tapping);
+    below->setIsHalfSlurAbove(false);
+    tapping.setHalfSlurAbove(above);
+    tapping.setHalfSlurBelow(below);
+    TappingHalfSlurSegment aboveSeg(score->rootItem()->dummy()->system());
+    aboveSeg.setSpanner(above);
+    TappingHalfSlurSegment belowSeg(score->rootItem()->dummy()->system());
+    belowSeg.setSpanner(below);
+
+    score->select(&tapping);
+    // Without laid-out segments the half slur itself stands for its first segment.
+    EXPECT_EQ(score->nextElement(), above);
+    score->select(&aboveSeg);
+    EXPECT_EQ(score->nextElement(), below);
+    EXPECT_EQ(score->prevElement(), &tapping);
+    score->select(&belowSeg);
+    EXPECT_EQ(score->prevElement(), above);
+    score->selection().deselectAll();
+}
+
+// A system lock's icon navigates as the last measure of the locked run on the first staff.
+TEST_F(KeyboardNavigation, a_system_lock_icon_steps_on_from_the_last_locked_measure)
+{
+    SystemLock lock(measure(0), measure(1));
+    SystemLockIndicator icon(score->rootItem()->dummy()->system(), &lock);
+    score->selection().add(measure(1));
+    EngravingItem* afterMeasure = score->nextElement();
+    EngravingItem* beforeMeasure = score->prevElement();
+    ASSERT_TRUE(afterMeasure);
+    score->selection().deselectAll();
+    score->selection().add(&icon);
+    EXPECT_EQ(score->nextElement(), afterMeasure);
+    EXPECT_EQ(score->prevElement(), beforeMeasure);
+    score->selection().deselectAll();
 }

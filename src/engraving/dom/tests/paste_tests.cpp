@@ -13,6 +13,8 @@
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/infrastructure/imimedata.h"
+#include "engraving/rw/read460/read460.h"
+#include "engraving/rw/xmlreader.h"
 
 #include "scoreops_testscore.h"
 
@@ -209,4 +211,39 @@ TEST_F(PasteTests, repeating_a_selected_chord_enters_it_again_right_after_it_but
     score->startCmd();
     EXPECT_FALSE(score->cmdRepeatListSelection()) << "the last chord of the score has nothing after it";
     score->endCmd();
+}
+
+// A staff list landing inside a longer chord: the gap maker cuts the chord at the paste point
+// and the pasted chord takes its place; before, the paste gave up on the voice.
+TEST_F(PasteTests, a_staff_list_pasted_inside_a_longer_chord_cuts_it_at_the_paste_point)
+{
+    Measure* m = appendMeasure(true);
+    for (int beat = 0; beat < 2; ++beat) {
+        Segment* s = crSegment(0, beat);
+        ChordRest* old = s->cr(0);
+        s->remove(old);
+        delete old;
+    }
+    Chord* half = addChord(crSegment(0, 0), 0, Fraction(1, 2));
+    half->setDurationType(TDuration(DurationType::V_HALF));
+    half->notes().front()->setPitch(60);
+    score->setUpTempoMap();
+
+    const std::string clip = "<StaffList version=\"4.70\" tick=\"0/1\" len=\"1/4\" staff=\"0\" staves=\"1\">"
+                             "<Staff id=\"0\"><voiceOffset><voice id=\"0\">0</voice></voiceOffset>"
+                             "<Chord><durationType>quarter</durationType><Note><pitch>62</pitch></Note></Chord>"
+                             "</Staff></StaffList>";
+    score->startCmd();
+    XmlReader xml(orva::ByteArray(clip.c_str()));
+    EXPECT_TRUE(read460::Read460().pasteStaff(xml, m->findSegmentR(SegmentType::ChordRest, Fraction(1, 4)), 0,
+                                              Fraction(1, 1)));
+    score->endCmd();
+
+    ChordRest* first = crAt(0, Fraction(0, 1));
+    ASSERT_TRUE(first && first->isChord());
+    EXPECT_EQ(first->ticks(), Fraction(1, 4));
+    ChordRest* pasted = crAt(0, Fraction(1, 4));
+    ASSERT_TRUE(pasted && pasted->isChord());
+    EXPECT_EQ(static_cast<Chord*>(pasted)->notes().front()->pitch(), 62);
+    EXPECT_EQ(pasted->ticks(), Fraction(1, 4));
 }

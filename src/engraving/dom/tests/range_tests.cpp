@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "engraving/dom/barline.h"
 #include "engraving/dom/durationtype.h"
+#include "engraving/dom/marker.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/range.h"
+#include "engraving/dom/spacer.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tuplet.h"
 
@@ -231,4 +234,73 @@ TEST_F(ScoreRangeTests, gaps_rests_and_truncation_keep_the_length)
     list.appendGap(Fraction(1, 8), score.get());
     EXPECT_EQ(list.ticks(), Fraction(5, 8));
     EXPECT_TRUE(list.items().back()->isRest());
+}
+
+// Rewriting 4/4 as 2/4: what hangs on measures finds the measure that now holds its place. An
+// end repeat stays on the bar line at its tick (with the repeat flag), a spacer goes to the
+// measure holding the old middle, "fine" closes the measure ending at its tick and a segno opens
+// the measure starting there.
+TEST_F(ScoreRangeTests, bar_lines_spacers_and_markers_find_their_measures_after_a_rewrite)
+{
+    build({ 1 }, 2);
+    Segment* endSeg = measure(0)->getSegmentR(SegmentType::EndBarLine, Fraction(4, 4));
+    BarLine* bl = Factory::createBarLine(endSeg);
+    bl->setTrack(0);
+    bl->setGenerated(false);
+    bl->setBarLineType(BarLineType::END_REPEAT);
+    endSeg->add(bl);
+    Spacer* sp = Factory::createSpacer(measure(0));
+    sp->setSpacerType(SpacerType::UP);
+    sp->setGap(Spatium(3.0));
+    sp->setTrack(0);
+    measure(0)->add(sp);
+    Marker* fine = Factory::createMarker(measure(0));
+    fine->setMarkerType(MarkerType::FINE);
+    fine->setTrack(0);
+    measure(0)->add(fine);
+    Marker* segno = Factory::createMarker(measure(1));
+    segno->setMarkerType(MarkerType::SEGNO);
+    segno->setTrack(0);
+    measure(1)->add(segno);
+
+    ScoreRange range;
+    range.read(crSegment(0, 0), measure(1)->last(), true);
+    ASSERT_EQ(range.barLines().size(), 1u);
+    ASSERT_EQ(range.spacers().size(), 1u);
+    ASSERT_EQ(range.jumpsAndMarkers().size(), 2u);
+
+    // Four empty 2/4 measures.
+    std::unique_ptr<MasterScore> source = std::move(score);
+    build({ 1 }, 0);
+    for (int i = 0; i < 4; ++i) {
+        Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
+        m->setTick(Fraction(i, 2));
+        m->setTicks(Fraction(2, 4));
+        m->setTimesig(Fraction(2, 4));
+        m->createStaves(0);
+        score->measures()->append(m);
+    }
+    ASSERT_TRUE(range.write(score.get(), Fraction(0, 1)));
+
+    auto markerIn = [](const Measure* m, MarkerType t) {
+        for (const EngravingItem* e : m->el()) {
+            if (e->type() == ElementType::MARKER && static_cast<const Marker*>(e)->markerType() == t) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(measure(1)->repeatEnd());
+    const Segment* end1 = measure(1)->findSegmentR(SegmentType::EndBarLine, Fraction(2, 4));
+    ASSERT_TRUE(end1);
+    const EngravingItem* restored = end1->element(0);
+    ASSERT_TRUE(restored && restored->type() == ElementType::BAR_LINE);
+    EXPECT_EQ(static_cast<const BarLine*>(restored)->barLineType(), BarLineType::END_REPEAT);
+    EXPECT_FALSE(measure(0)->repeatEnd());
+    ASSERT_TRUE(measure(0)->vspacerUp(0));
+    EXPECT_EQ(measure(0)->vspacerUp(0)->gap(), Spatium(3.0));
+    EXPECT_TRUE(markerIn(measure(1), MarkerType::FINE));
+    EXPECT_TRUE(markerIn(measure(2), MarkerType::SEGNO));
+    EXPECT_FALSE(markerIn(measure(0), MarkerType::FINE));
+    score = std::move(source);
 }

@@ -93,10 +93,10 @@ void spasteDropBeam(StaffPasteState& st)
     }
 }
 
-// Room for the pasted music in each voice that receives some: the chords and rests that
-// start in the range are taken out (the measure check fills what stays empty with rests).
-// A chord or rest reaching into the range from before it cannot be shortened here, so the
-// gap fails rather than leave two overlapping items.
+// Room for the pasted music in each voice that receives some, each from its own offset: the
+// score's gap maker clears the voice across bar lines (cutting and refilling what reaches past
+// the pasted range). A voice beyond the first is only cleared where the measure has voices.
+// Only a failure of the first voice fails the paste.
 bool spasteMakeGap(Score* score, const Fraction& tick, staff_idx_t staffIdx, const Fraction& len,
                    const Fraction voiceOffsets[VOICES])
 {
@@ -104,129 +104,36 @@ bool spasteMakeGap(Score* score, const Fraction& tick, staff_idx_t staffIdx, con
         LOGD() << "No measure to paste at tick " << tick.toString();
         return false;
     }
+    const Staff* staff = score->staff(staffIdx);
     for (voice_idx_t v = 0; v < VOICES; ++v) {
         const bool given = voiceOffsets[v].denominator() != 0;
         if (v != 0 && !given) {
             continue;
         }
         const Fraction offset = given && voiceOffsets[v].numerator() >= 0 ? voiceOffsets[v] : Fraction(0, 1);
-        const Fraction start = tick + offset;
-        const Fraction end = tick + len;
-        if (start >= end) {
+        const Fraction stretch = staff ? staff->timeStretch(tick) : Fraction(1, 1);
+        const Fraction start = tick + (stretch.numerator() > 0 ? offset / stretch : offset);
+        Measure* m = score->tick2measure(start);
+        if (!m) {
+            if (v == 0) {
+                return false;
+            }
             continue;
         }
-        const track_idx_t track = staffIdx * VOICES + v;
-        std::vector<ChordRest*> toRemove;
-        for (Segment* s = score->tick2leftSegment(start, false, SegmentType::ChordRest); s && s->tick() < end;
-             s = s->next1(SegmentType::ChordRest)) {
-            EngravingItem* el = s->element(track);
-            if (!el || !el->isChordRest()) {
-                continue;
-            }
-            ChordRest* cr = static_cast<ChordRest*>(el);
-            if (s->tick() < start) {
-                if (s->tick() + cr->actualTicks() > start) {
-                    return v != 0 ? true : false;
-                }
-                continue;
-            }
-            toRemove.push_back(cr);
+        if (v != 0 && !m->hasVoices(staffIdx)) {
+            continue;
         }
-        for (ChordRest* cr : toRemove) {
-            score->undoRemoveElement(cr);
+        const Fraction newLen = len - offset;
+        if (newLen <= Fraction(0, 1)) {
+            continue;
+        }
+        Segment* seg = m->undoGetSegment(SegmentType::ChordRest, start);
+        const bool ok = seg && score->makeGapVoice(seg, staffIdx * VOICES + v, newLen, start);
+        if (!ok && v == 0) {
+            return false;
         }
     }
     return true;
-}
-
-// A later piece of a chord or rest split at a bar line: a copy without lyrics, articulations
-// or ties of its own.
-ChordRest* spasteContinuation(const ChordRest* cr)
-{
-    ChordRest* c = static_cast<ChordRest*>(cr->clone());
-    c->setSelected(false);
-    const std::vector<Lyrics*> lyrics = c->lyrics();
-    for (Lyrics* l : lyrics) {
-        c->remove(l);
-        delete l;
-    }
-    if (c->isChord()) {
-        Chord* chord = static_cast<Chord*>(c);
-        const std::vector<Articulation*> articulations = chord->articulations();
-        for (Articulation* a : articulations) {
-            chord->remove(a);
-            delete a;
-        }
-        for (Note* n : chord->notes()) {
-            if (Tie* t = n->tieFor()) {
-                n->setTieFor(nullptr);
-                delete t;
-            }
-        }
-    }
-    return c;
-}
-
-void spasteAddChordRest(Score* score, ChordRest* cr, Measure* m, const Fraction& tick)
-{
-    Segment* seg = m->undoGetSegment(SegmentType::ChordRest, tick);
-    cr->setParent(seg);
-    score->undoAddElement(cr);
-}
-
-// Places a chord or rest at the tick. One reaching past its bar line is split at every bar line
-// it crosses (each part into durations that can be written) and the parts of a chord are tied
-// note by note; what lies beyond the last measure is cut.
-void spastePlaceChordRest(Score* score, ChordRest* cr, const Fraction& tick)
-{
-    Measure* m = score->tick2measure(tick);
-    if (!m) {
-        LOGD() << "no measure to paste a chord or rest at tick " << tick.toString();
-        delete cr;
-        return;
-    }
-    const Fraction room = m->endTick() - tick;
-    if (cr->tuplet() || cr->ticks() <= room || room <= Fraction(0, 1)) {
-        spasteAddChordRest(score, cr, m, tick);
-        return;
-    }
-
-    Fraction remaining = cr->ticks();
-    Fraction t = tick;
-    ChordRest* prev = nullptr;
-    while (m && remaining > Fraction(0, 1)) {
-        const Fraction len = std::min(remaining, m->endTick() - t);
-        for (const TDuration& d : toDurationList(len, true)) {
-            ChordRest* piece = prev ? spasteContinuation(cr) : cr;
-            piece->setTicks(d.fraction());
-            piece->setDurationType(d);
-            spasteAddChordRest(score, piece, m, t);
-            if (prev && prev->isChord() && piece->isChord()) {
-                const std::vector<Note*>& from = static_cast<Chord*>(prev)->notes();
-                const std::vector<Note*>& to = static_cast<Chord*>(piece)->notes();
-                for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
-                    if (from[i]->tieFor()) {
-                        continue;
-                    }
-                    // Linked staves get their copy of the tie without an end; the ties are
-                    // connected in every score once the paste is read.
-                    Tie* tie = Factory::createTie(from[i]);
-                    tie->setTrack(from[i]->track());
-                    tie->setParent(from[i]);
-                    score->undoAddElement(tie);
-                    tie->setEndNote(to[i]);
-                    to[i]->setTieBack(tie);
-                }
-            }
-            prev = piece;
-            t += d.fraction();
-        }
-        remaining -= len;
-        m = m->nextMeasure();
-    }
-    if (remaining > Fraction(0, 1)) {
-        LOGD() << "pasted chord or rest cut at the end of the score";
-    }
 }
 
 void spasteChordRest(StaffPasteState& st, const AsciiStringView& tag, XmlReader& e, ReadContext& ctx, staff_idx_t dstStaffIdx)
@@ -313,6 +220,7 @@ void spasteChordRest(StaffPasteState& st, const AsciiStringView& tag, XmlReader&
             if (target < 0 || static_cast<size_t>(target) >= score->nstaves()) {
                 g->setStaffMove(0);
             }
+            Transpose::transposeChord(g, p);
             chord->add(g);
         }
         st.graces.clear();
@@ -334,7 +242,8 @@ void spasteChordRest(StaffPasteState& st, const AsciiStringView& tag, XmlReader&
             cr->setDurationType(r * st.srcStretch);
         }
     }
-    spastePlaceChordRest(score, cr, p);
+    // The score splits it at bar lines and in tuplets and ties the pieces.
+    score->pasteChordRest(cr, p);
     st.pendingBeam = nullptr;
 }
 
