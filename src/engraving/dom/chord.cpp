@@ -497,6 +497,48 @@ NoteParenthesisInfo* Chord::findNoteParenthesisInfo(const Note* n) const
     return nullptr;
 }
 
+NoteParenthesisInfo* Chord::findNoteParenthesisInfo(const Parenthesis* p) const
+{
+    if (!p) {
+        return nullptr;
+    }
+    for (NoteParenthesisInfo* info : m_noteParenthesisInfos) {
+        if (info->leftParen == p || info->rightParen == p) {
+            return info;
+        }
+    }
+    return nullptr;
+}
+
+void Chord::addNoteToParenthesisInfo(Note* n, const Parenthesis* p)
+{
+    if (NoteParenthesisInfo* info = findNoteParenthesisInfo(p)) {
+        info->insertNote(n);
+    }
+}
+
+void Chord::removeNoteFromParenthesisInfo(const Note* n, const Parenthesis* p)
+{
+    if (NoteParenthesisInfo* info = findNoteParenthesisInfo(p)) {
+        info->removeNote(n);
+    }
+}
+
+void NoteParenthesisInfo::insertNote(Note* n)
+{
+    if (!n) {
+        return;
+    }
+    const auto at = std::upper_bound(notes.begin(), notes.end(), n,
+                                     [](const Note* a, const Note* b) { return noteIsBefore(a, b); });
+    notes.insert(at, n);
+}
+
+void NoteParenthesisInfo::removeNote(const Note* n)
+{
+    std::erase(notes, n);
+}
+
 void Chord::addNoteParenthesisInfo(NoteParenthesisInfo* info)
 {
     if (!info) {

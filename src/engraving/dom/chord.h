@@ -30,6 +30,12 @@ struct NoteParenthesisInfo {
     Parenthesis* leftParen = nullptr;
     Parenthesis* rightParen = nullptr;
     std::vector<Note*> notes;
+
+    // Keeping the enclosed notes in chord order
+    //! Inserts after every note that does not come after it (a listed note is listed again).
+    void insertNote(Note* n);
+    //! Removes every occurrence of the note.
+    void removeNote(const Note* n);
 };
 
 //! The grace chords on one side of a main chord, placed and measured by layout as one block.
@@ -163,6 +169,13 @@ public:
     // Chord parentheses edits: giving a group up again
     //! The group is no longer the chord's (the caller owns it); false when the chord has no such group.
     bool removeNoteParenthesisInfo(NoteParenthesisInfo* info);
+    // Chord parentheses edits: the group of a parenthesis and its notes
+    //! The first group whose left or right parenthesis is p; null when none.
+    NoteParenthesisInfo* findNoteParenthesisInfo(const Parenthesis* p) const;
+    //! Adds the note, in chord order, to the group of p; nothing when no group has p.
+    void addNoteToParenthesisInfo(Note* n, const Parenthesis* p);
+    //! Takes the note out of the group of p; nothing when no group has p.
+    void removeNoteFromParenthesisInfo(const Note* n, const Parenthesis* p);
 
     // Tremolos
     TremoloTwoChord* tremoloTwoChord() const { return m_tremoloTwoChord; }

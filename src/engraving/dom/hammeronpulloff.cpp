@@ -64,6 +64,9 @@ HammerOnPullOffText::HammerOnPullOffText(EngravingItem* parent)
     : TextBase(ElementType::HAMMER_ON_PULL_OFF_TEXT, parent, TextStyleType::HAMMER_ON_PULL_OFF,
                ElementFlag::MOVABLE | ElementFlag::ON_STAFF | ElementFlag::GENERATED)
 {
+    // No element style of its own, but the text style's font, size and frame still apply:
+    // without them a new letter would differ from its defaults and count as user-modified.
+    initElementStyle(&EngravingObject::EMPTY_STYLE);
     resetProperty(Pid::PLACEMENT);
 }
 

@@ -1377,15 +1377,50 @@ Note* Note::lastTiedNote(bool ignorePlayState) const
     return const_cast<Note*>(tiedChainEnd(true, ignorePlayState));
 }
 
-std::vector<Note*> Note::findTiedNotes(Note* startNote)
+std::vector<Note*> Note::findTiedNotes(Note* startNote, bool followJumpPoints)
 {
     std::vector<Note*> result;
     if (!startNote) {
         return result;
     }
     result.push_back(startNote);
-    Note* n = startNote;
-    while (n->m_tieFor) {
+    noteAppendTiedChain(startNote, followJumpPoints, result);
+    return result;
+}
+
+void Note::noteAppendTiedChain(Note* n, bool followJumpPoints, std::vector<Note*>& result)
+{
+    // The depth bound keeps a file with jump points that lead into each other from recursing
+    // without end; every note is listed once anyway.
+    static thread_local int depth = 0;
+    if (depth > 64) {
+        return;
+    }
+    ++depth;
+    while (n && n->m_tieFor) {
+        if (followJumpPoints) {
+            for (TieJumpPoint* jp : n->m_jumpPoints) {
+                if (!jp || !jp->active() || jp->followingNote()) {
+                    continue;
+                }
+                Note* m = jp->note();
+                if (!m || std::find(result.begin(), result.end(), m) != result.end()) {
+                    continue;
+                }
+                const Tie* endTie = jp->endTie();
+                Note* from = m;
+                bool follow = true;
+                if (endTie && endTie->type() != ElementType::PARTIAL_TIE && endTie->startNote()) {
+                    from = endTie->startNote()->firstTiedNote(true);
+                    follow = false;
+                }
+                if (!from || std::find(result.begin(), result.end(), from) != result.end()) {
+                    continue;
+                }
+                result.push_back(from);
+                noteAppendTiedChain(from, follow, result);
+            }
+        }
         Note* e = n->m_tieFor->endNote();
         // A chain that comes back to a note already listed from a bad file ends here.
         if (!e || std::find(result.begin(), result.end(), e) != result.end()) {
@@ -1394,12 +1429,38 @@ std::vector<Note*> Note::findTiedNotes(Note* startNote)
         result.push_back(e);
         n = e;
     }
-    return result;
+    --depth;
 }
 
 std::vector<Note*> Note::tiedNotes() const
 {
-    return findTiedNotes(firstTiedNote(true));
+    return findTiedNotes(firstTiedNote(true), true);
+}
+
+void Note::setTieBack(Tie* t)
+{
+    if (t && m_tieBack && m_tieBack != t) {
+        if (TieJumpPoint* jp = m_tieBack->jumpPoint()) {
+            m_tieBack->setJumpPoint(nullptr);
+            t->setJumpPoint(jp);
+        }
+    }
+    m_tieBack = t;
+}
+
+LaissezVib* Note::laissezVib() const
+{
+    return m_tieFor && m_tieFor->type() == ElementType::LAISSEZ_VIB ? static_cast<LaissezVib*>(m_tieFor) : nullptr;
+}
+
+PartialTie* Note::outgoingPartialTie() const
+{
+    return m_tieFor && m_tieFor->type() == ElementType::PARTIAL_TIE ? static_cast<PartialTie*>(m_tieFor) : nullptr;
+}
+
+PartialTie* Note::incomingPartialTie() const
+{
+    return m_tieBack && m_tieBack->type() == ElementType::PARTIAL_TIE ? static_cast<PartialTie*>(m_tieBack) : nullptr;
 }
 
 void Note::disconnectTiedNotes()
@@ -1427,7 +1488,7 @@ void Note::connectTiedNotes()
 
 bool Note::shouldHideFret() const
 {
-    if (!m_tieBack) {
+    if (!m_tieBack || shouldForceShowFret()) {
         return false;
     }
     const Staff* st = staff();
@@ -1435,12 +1496,15 @@ bool Note::shouldHideFret() const
     if (!type || !type->isTabStaff()) {
         return false;
     }
+    const Chord* c = chord();
+    const bool atMeasureStart = c && c->segment() && c->segment()->rtick() == Fraction(0, 1);
+    if (isContinuationOfBend() && !atMeasureStart) {
+        return true;
+    }
     const PropertyValue show = style().value(Sid::tabShowTiedFret);
     if (show.toInt() == 0) {
         return false;
     }
-    const Chord* c = chord();
-    const bool atMeasureStart = c && c->segment() && c->segment()->rtick() == Fraction(0, 1);
     const int p = style().value(Sid::tabParenthesizeTiedFret).toInt();
     if (p == 2) {
         return true;
@@ -1458,9 +1522,26 @@ bool Note::shouldHideFret() const
 std::vector<Note*> Note::compoundNotes() const
 {
     std::vector<Note*> notes;
+    notes.reserve(2 + m_spannerFor.size() + m_spannerBack.size());
     notes.push_back(firstTiedNote(true));
     notes.push_back(lastTiedNote(true));
+    for (const Spanner* sp : m_spannerFor) {
+        if (EngravingItem* e = sp->endElement(); e && e->isNote()) {
+            notes.push_back(static_cast<Note*>(e));
+        }
+    }
+    for (const Spanner* sp : m_spannerBack) {
+        if (EngravingItem* e = sp->startElement(); e && e->isNote()) {
+            notes.push_back(static_cast<Note*>(e));
+        }
+    }
     return notes;
+}
+
+void Note::addLineAttachPoint(const orva::PointF& point, EngravingItem* line, bool start)
+{
+    const orva::PointF rel = point - posInStaffCoordinates();
+    m_lineAttachPoints.push_back({ line, orva::PointF(noteFiniteOr0(rel.x()), noteFiniteOr0(rel.y())), start });
 }
 
 orva::PointF Note::posInStaffCoordinates() const
@@ -1884,6 +1965,105 @@ bool Note::isGraceBendStart() const
     const Chord* c = chord();
     const GuitarBend* b = bendFor();
     return c && c->isGrace() && b && b->bendType() == GuitarBendType::GRACE_NOTE_BEND;
+}
+
+namespace {
+// A bend that a note continues: anything but a slight bend or a dip, dives included.
+bool noteHasContinuedBend(const std::vector<Spanner*>& back)
+{
+    for (const Spanner* sp : back) {
+        if (sp->type() != ElementType::GUITAR_BEND) {
+            continue;
+        }
+        const GuitarBendType t = static_cast<const GuitarBend*>(sp)->bendType();
+        if (t != GuitarBendType::SLIGHT_BEND && t != GuitarBendType::DIP) {
+            return true;
+        }
+    }
+    return false;
+}
+}
+
+bool Note::isContinuationOfBend() const
+{
+    if (noteHasContinuedBend(m_spannerBack)) {
+        return true;
+    }
+    std::vector<const Tie*> visited;
+    for (const Tie* t = m_tieBack; t; t = t->startNote() ? t->startNote()->m_tieBack : nullptr) {
+        // A circular chain from a bad file ends at the first tie seen again.
+        if (std::find(visited.begin(), visited.end(), t) != visited.end()) {
+            break;
+        }
+        visited.push_back(t);
+        const Note* s = t->startNote();
+        if (!s) {
+            return false;
+        }
+        if (noteHasContinuedBend(s->m_spannerBack)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Note::updateFrettingForTiesAndBends()
+{
+    const Note* source = nullptr;
+    if (m_tieBack) {
+        source = m_tieBack->startNote();
+    } else if (const GuitarBend* b = bendBack()) {
+        source = b->startElement() && b->startElement()->isNote() ? static_cast<const Note*>(b->startElement()) : nullptr;
+    }
+    if (source && source != this) {
+        m_string = source->m_string;
+        m_fret = source->m_fret;
+    }
+}
+
+bool Note::shouldForceShowFret() const
+{
+    const Chord* ch = chord();
+    if (!ch || !style().value(Sid::parenthesizeTiedFretIfArticulation).value<bool>()) {
+        return false;
+    }
+    if (!ch->articulations().empty()) {
+        return true;
+    }
+    // The bend this note starts (scoops excluded), and whether it opens a new bend chain.
+    const GuitarBend* bend = bendFor();
+    const bool startsBend = bend && !bend->findPrecedingBend();
+    bool dipStartsHere = false;
+    for (const Note* n : ch->notes()) {
+        for (const Spanner* sp : n->m_spannerFor) {
+            if (sp->type() == ElementType::GUITAR_BEND
+                && static_cast<const GuitarBend*>(sp)->bendType() == GuitarBendType::DIP) {
+                dipStartsHere = true;
+            }
+        }
+    }
+    if (ch->chordLine() || (!m_spannerFor.empty() && !bend) || startsBend) {
+        return true;
+    }
+    if (const Segment* seg = ch->segment()) {
+        for (const EngravingItem* e : seg->annotations()) {
+            if (e && e->type() == ElementType::TREMOLOBAR && e->track() == track()) {
+                return true;
+            }
+        }
+    }
+    if (const Score* sc = score()) {
+        const int from = tick().ticks();
+        const int to = (ch->tick() + ch->actualTicks()).ticks();
+        const auto range = sc->spannerMap().map().equal_range(ch->tick().ticks());
+        for (auto it = range.first; it != range.second; ++it) {
+            const Spanner* sp = it->second;
+            if (sp && sp->type() == ElementType::VIBRATO && sp->tick().ticks() <= to && sp->tick2().ticks() >= from) {
+                return true;
+            }
+        }
+    }
+    return dipStartsHere;
 }
 
 // Respelling with a chosen preference (marching-percussion migration)

@@ -22,6 +22,8 @@ class StaffType;
 class Tie;
 // Guitar bends at the note
 class GuitarBend;
+class LaissezVib;
+class PartialTie;
 
 //! One played event of a note, in per mille of the chord's duration.
 struct NoteEvent {
@@ -279,12 +281,15 @@ public:
     Tie* tieBack() const { return m_tieBack; }
     //! Rebuilds the jump points of the new tie (not of a laissez vibrer); null clears them.
     void setTieFor(Tie* t);
-    void setTieBack(Tie* t) { m_tieBack = t; }
+    //! A new incoming tie takes over the jump point the old one realised.
+    void setTieBack(Tie* t);
     Tie* tieForNonPartial() const;
     Tie* tieBackNonPartial() const;
     Note* firstTiedNote(bool ignorePlayState = false) const;
     Note* lastTiedNote(bool ignorePlayState = false) const;
-    static std::vector<Note*> findTiedNotes(Note* startNote);
+    //! The tie chain from the start note; with followJumpPoints the chains after repeats and
+    //! jumps that the active jump points lead to are appended.
+    static std::vector<Note*> findTiedNotes(Note* startNote, bool followJumpPoints = false);
     std::vector<Note*> tiedNotes() const;
     void disconnectTiedNotes();
     void connectTiedNotes();
@@ -339,12 +344,33 @@ public:
     bool isPreBendOrDiveStart() const;
     bool isGraceBendStart() const;
 
+    // Tie kinds at the note, bend continuation and the fret shown on tablature
+    LaissezVib* laissezVib() const;
+    PartialTie* outgoingPartialTie() const;
+    PartialTie* incomingPartialTie() const;
+    //! Whether the note (or a note tied into it) ends a bend or dive.
+    bool isContinuationOfBend() const;
+    //! A tied-into or bent-into note takes string and fret from the note it comes from.
+    void updateFrettingForTiesAndBends();
+    //! Whether tablature shows the fret of this tied-into note whatever the tie style says.
+    bool shouldForceShowFret() const;
+    //! Where a line attaches to the note, relative to the note's staff position.
+    struct LineAttachPoint {
+        EngravingItem* line = nullptr;
+        orva::PointF pos;
+        bool start = true;
+    };
+    const std::vector<LineAttachPoint>& lineAttachPoints() const { return m_lineAttachPoints; }
+    void addLineAttachPoint(const orva::PointF& point, EngravingItem* line, bool start);
+    void clearLineAttachPoints() { m_lineAttachPoints.clear(); }
+
     // Tie jump points: where the outgoing tie may continue after repeats and jumps
     TieJumpPointList& tieJumpPoints() { return m_jumpPoints; }
     const TieJumpPointList& tieJumpPoints() const { return m_jumpPoints; }
 
 private:
     const Note* tiedChainEnd(bool forward, bool ignorePlayState) const;
+    static void noteAppendTiedChain(Note* n, bool followJumpPoints, std::vector<Note*>& result);
     // Tablature placement marks (see fretConflict(), displayFret())
     bool m_fretConflict = false;
     int m_displayFret = 0;
@@ -390,6 +416,7 @@ private:
     NoteEventList m_playEvents;
     std::vector<Spanner*> m_spannerFor;
     std::vector<Spanner*> m_spannerBack;
+    std::vector<LineAttachPoint> m_lineAttachPoints;
     // Tie jump points (owned; cleared before the ties they name go)
     TieJumpPointList m_jumpPoints { this };
 

@@ -3,11 +3,17 @@
 
 #include "noteentry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "global/log.h"
+#include "global/translation.h"
 
 #include "engraving/editing/editmeasures.h"
 #include "engraving/editing/editvoice.h"
 #include "engraving/editing/transpose/transpose.h"
+#include "engraving/infrastructure/messagebox.h"
 #include "engraving/style/style.h"
 
 #include "accidental.h"
@@ -23,6 +29,7 @@
 #include "tremolotwochord.h"
 #include "measurerepeat.h"
 #include "note.h"
+#include "page.h"
 #include "part.h"
 #include "quenor.h"
 #include "tuplet.h"
@@ -33,6 +40,7 @@
 #include "staff.h"
 #include "stafftype.h"
 #include "stringdata.h"
+#include "system.h"
 #include "tie.h"
 #include "utils.h"
 
@@ -372,7 +380,18 @@ orva::Ret Score::putNote(const Position& p, bool replace)
 
     Measure* m = p.segment->measure();
     if (m && m->isMeasureRepeatGroup(p.staffIdx)) {
-        // Headless the warning answers "continue": the measure repeat gives way to the notes.
+        // The user may keep the measure repeat; headless (no context to ask in) the answer is
+        // "continue" and the measure repeat gives way to the notes.
+        if (iocContext()) {
+            MessageBox box(iocContext());
+            const MessageBox::Button answer = box.warning(
+                orva::trc("engraving", "Note input will remove measure repeat"),
+                orva::trc("engraving", "This measure contains a measure repeat. If you enter notes here, it will be deleted. Do you want to continue?"),
+                { MessageBox::Ok, MessageBox::Cancel });
+            if (answer == MessageBox::Cancel) {
+                return orva::Ret(orva::Ret::Code::Cancel);
+            }
+        }
         if (MeasureRepeat* mr = m->measureRepeatElement(p.staffIdx)) {
             undoRemoveElement(mr);
         }
@@ -473,6 +492,162 @@ orva::Ret Score::putNote(const Position& p, bool replace)
         is.moveToNextInputPos();
     }
     return orva::Ret(true);
+}
+
+namespace {
+double noteEntryFinite(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// The staff is counted by the canvas search only when its part and its system staff are shown.
+bool noteEntryStaffCounts(const Score* score, const System* system, staff_idx_t idx)
+{
+    const Staff* st = score->staff(idx);
+    const SysStaff* ss = system->staff(idx);
+    return st && ss && ss->show() && st->part() && st->part()->show();
+}
+}
+
+bool Score::getPosition(Position* pos, const orva::PointF& p, voice_idx_t voice) const
+{
+    if (!pos) {
+        return false;
+    }
+    // While entering notes the input's system and staff win the gaps next to them.
+    const System* preferredSystem = nullptr;
+    staff_idx_t preferredStaff = orva::nidx;
+    if (m_inputState.noteEntryMode() && m_inputState.staffGroup() != StaffGroup::TAB) {
+        const Segment* is = m_inputState.segment();
+        preferredSystem = is && is->measure() ? is->measure()->system() : nullptr;
+        preferredStaff = m_inputState.track() == orva::nidx ? orva::nidx : m_inputState.track() / VOICES;
+    }
+    Measure* m = searchMeasure(p, preferredSystem, 0.5, 0.75);
+    const System* system = m ? m->system() : nullptr;
+    if (!system) {
+        return false;
+    }
+    pos->fret = -1;
+    pos->staffIdx = 0;
+
+    const double systemY = noteEntryFinite(system->canvasPos().y());
+    const Page* page = system->page();
+    const double pageFoot = page ? noteEntryFinite(page->canvasPos().y()) + noteEntryFinite(page->ldata()->bbox().height())
+                            : std::numeric_limits<double>::max();
+    const size_t staffCount = nstaves();
+    staff_idx_t found = orva::nidx;
+    for (staff_idx_t i = 0; i < staffCount && found == orva::nidx; ++i) {
+        if (!noteEntryStaffCounts(this, system, i)) {
+            continue;
+        }
+        staff_idx_t j = i + 1;
+        while (j < staffCount && !noteEntryStaffCounts(this, system, j)) {
+            ++j;
+        }
+        const orva::RectF& bi = system->staff(i)->bbox();
+        const double bottom = systemY + noteEntryFinite(bi.bottom());
+        double boundary = pageFoot;
+        if (j < staffCount) {
+            const double nextTop = systemY + noteEntryFinite(system->staff(j)->bbox().top());
+            double k = 0.5;
+            if (i == preferredStaff) {
+                k = 0.75;
+            } else if (j == preferredStaff || preferredStaff == orva::nidx) {
+                k = 0.25;
+            }
+            boundary = bottom + (nextTop - bottom) * k;
+        }
+        if (p.y() < boundary) {
+            found = i;
+        }
+    }
+    if (found == orva::nidx) {
+        return false;
+    }
+    const Staff* st = staff(found);
+    const SysStaff* ss = system->staff(found);
+
+    const orva::PointF mp = m->canvasPos();
+    const double x = p.x() - noteEntryFinite(mp.x());
+    const double y = p.y() - noteEntryFinite(mp.y());
+    const track_idx_t track = found * VOICES;
+    Segment* s1 = getNextValidInputSegment(m->first(SegmentType::ChordRest), track, voice);
+    // Only segments of the measure under the point take part: x is measured in it.
+    if (!s1 || s1->measure() != m) {
+        return false;
+    }
+    for (;;) {
+        Segment* after = s1->next(SegmentType::ChordRest);
+        Segment* s2 = after ? getNextValidInputSegment(after, track, voice) : nullptr;
+        if (!s2 || s2->measure() != m) {
+            break;
+        }
+        const double mid = (noteEntryFinite(s1->x()) + noteEntryFinite(s2->x())) * 0.5;
+        if (x < mid) {
+            break;
+        }
+        s1 = s2;
+    }
+
+    const Fraction tick = s1->tick();
+    const StaffType* stt = st->staffType(tick);
+    const bool tab = st->isTabStaff(m->tick());
+    const double lineDist = stt ? stt->lineDistance().val() : 1.0;
+    const double step = st->staffMag(tick) * lineDist * (tab ? 1.0 : 0.5) * style().spatium();
+    const double top = noteEntryFinite(ss->bbox().top()) + noteEntryFinite(ss->yOffset());
+    if (!(step > 0.0)) {
+        return false;
+    }
+    const double rawLine = std::nearbyint((y - top) / step);
+    if (!std::isfinite(rawLine) || std::fabs(rawLine) > 1e6) {
+        return false;
+    }
+    int line = int(rawLine);
+    if (tab) {
+        const int lines = st->lines(m->tick());
+        if (line < -1 || line > lines + 1) {
+            return false;
+        }
+        line = std::clamp(line, 0, std::max(0, lines - 1));
+    } else {
+        const ClefType clef = st->clef(tick);
+        const int highest = relStep(absStep(127), clef);
+        const int lowest = relStep(absStep(0), clef);
+        if (line < highest || line > lowest) {
+            return false;
+        }
+    }
+    pos->segment = s1;
+    pos->staffIdx = found;
+    pos->line = line;
+    pos->pos = orva::PointF(noteEntryFinite(mp.x()) + noteEntryFinite(s1->x()), noteEntryFinite(mp.y()) + top + line * step);
+    return true;
+}
+
+orva::Ret Score::putNote(const orva::PointF& pos, bool replace, bool insert)
+{
+    Position p;
+    const voice_idx_t voice = m_inputState.track() == orva::nidx ? 0 : m_inputState.voice();
+    if (!getPosition(&p, pos, voice)) {
+        LOGD() << "cannot put note here, get position failed";
+        return orva::Ret(false);
+    }
+    const Fraction tick = p.segment->tick();
+    const Staff* st = staff(p.staffIdx);
+    if (const StaffType* stt = st ? st->staffType(tick) : nullptr) {
+        const double ld = stt->lineDistance().val();
+        if (ld != 0.0) {
+            p.line -= int(2.0 * stt->yoffset().val() / ld + stt->stepOffset());
+        }
+    }
+    const bool tab = st && st->isTabStaff(tick);
+    if (m_inputState.usingNoteEntryMethod(NoteEntryMethod::REPITCH) && !tab) {
+        return repitchNote(p, replace);
+    }
+    if (insert || m_inputState.usingNoteEntryMethod(NoteEntryMethod::TIMEWISE)) {
+        return insertChordByInsertingTime(p);
+    }
+    return putNote(p, replace);
 }
 
 std::pair<Note*, Note*> Score::repitchReplaceNote(Chord* chord, const NoteVal& nval, bool forceAccidental)

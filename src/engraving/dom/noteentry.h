@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "global/globaltypes.h"
+#include "global/types/geometry.h"
 #include "engraving/types/types.h"
 
 #include "pitchspelling.h"
@@ -37,5 +38,7 @@ struct Position {
     staff_idx_t staffIdx = orva::nidx;
     int line = 0;
     int fret = -1;
+    //! Canvas position of the note to be entered (set by the canvas search).
+    orva::PointF pos;
 };
 }

@@ -1039,6 +1039,11 @@ public:
     void handleOverlappingChordRest(InputState& is);
     //! Step-time entry at a staff position: 0 done, 1 refused, 3 declined by the user.
     orva::Ret putNote(const Position& p, bool replace);
+    // ---- Note input from a canvas point ----
+    //! A click on the canvas in note input: re-pitch, insert or plain entry by the input method.
+    orva::Ret putNote(const orva::PointF& pos, bool replace, bool insert);
+    //! Where a note of the voice would be entered at the canvas point; false when nowhere.
+    bool getPosition(Position* pos, const orva::PointF& p, voice_idx_t voice) const;
     //! A new frame of the type (horizontal, vertical, text, fretboard diagram; else null) before the
     //! measure base or at the end, inserted through undo.
     MeasureBase* insertBox(ElementType type, MeasureBase* beforeMeasure, const InsertMeasureOptions& options);

@@ -6,6 +6,8 @@ TappingText::TappingText(EngravingItem* parent)
     : TextBase(ElementType::TAPPING_TEXT, parent, TextStyleType::HAMMER_ON_PULL_OFF,
                ElementFlag::MOVABLE | ElementFlag::ON_STAFF | ElementFlag::GENERATED)
 {
+    // No element style of its own; the text style's font, size and frame apply.
+    initElementStyle(&EngravingObject::EMPTY_STYLE);
 }
 
 TappingText::TappingText(const TappingText& other)

@@ -17,6 +17,7 @@
 #include "engraving/dom/hook.h"
 #include "engraving/dom/ledgerline.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/parenthesis.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
@@ -840,4 +841,36 @@ TEST_F(TremoloPairs, a_cross_staff_pair_needs_different_staves_and_stems_turned_
         EXPECT_EQ(t->minCRMove(), std::min(tc.moveA, tc.moveB));
     }
     delete t;
+}
+
+// Parenthesis groups: a group is found by either of its parentheses; notes join in chord order
+// (lower on the staff first) and leave wherever they stand; an unknown parenthesis changes nothing.
+TEST_F(Chords, notes_join_and_leave_a_parenthesis_group_in_chord_order)
+{
+    Chord* c = ownedChord();
+    Note* low = addNote(c, 60, 10);
+    Note* mid = addNote(c, 64, 8);
+    Note* high = addNote(c, 67, 6);
+    auto* info = new NoteParenthesisInfo();
+    info->leftParen = Factory::createParenthesis(c);
+    info->rightParen = Factory::createParenthesis(c);
+    info->notes = { low };
+    c->addNoteParenthesisInfo(info);
+    std::unique_ptr<Parenthesis> stranger(Factory::createParenthesis(c));
+
+    EXPECT_EQ(c->findNoteParenthesisInfo(info->leftParen), info);
+    EXPECT_EQ(c->findNoteParenthesisInfo(info->rightParen), info);
+    EXPECT_EQ(c->findNoteParenthesisInfo(stranger.get()), nullptr);
+    EXPECT_EQ(c->findNoteParenthesisInfo(static_cast<const Parenthesis*>(nullptr)), nullptr);
+
+    c->addNoteToParenthesisInfo(high, info->rightParen);
+    c->addNoteToParenthesisInfo(mid, info->leftParen);
+    EXPECT_EQ(info->notes, (std::vector<Note*> { low, mid, high }));
+    c->addNoteToParenthesisInfo(mid, stranger.get());
+    EXPECT_EQ(info->notes.size(), 3u);
+
+    c->removeNoteFromParenthesisInfo(mid, info->leftParen);
+    EXPECT_EQ(info->notes, (std::vector<Note*> { low, high }));
+    c->removeNoteFromParenthesisInfo(low, stranger.get());
+    EXPECT_EQ(info->notes, (std::vector<Note*> { low, high }));
 }

@@ -6,6 +6,10 @@
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/quenor.h"
+#include "engraving/dom/tappingtext.h"
+#include "engraving/style/style.h"
+#include "engraving/style/textstyle.h"
+#include "engraving/dom/property.h"
 #include "engraving/rendering/paintoptions.h"
 
 #include "item_testscore.h"
@@ -38,6 +42,12 @@ TEST_F(HopoText, a_letter_is_generated_above_and_refuses_keys)
     EditData ed;
     EXPECT_FALSE(text->isEditAllowed(ed));
     EXPECT_FALSE(text->positionRelativeToNoteheadRest());
+    // What the owning segment sets on its letters is no user change.
+    text->setTrack(0);
+    text->setIsValid(false);
+    text->setIsHammerOn(false);
+    text->setXmlText(u"P");
+    EXPECT_FALSE(text->isUserModified());
     text->setSize(text->size() + 3.0);
     EXPECT_TRUE(text->isUserModified());
 }
@@ -78,4 +88,22 @@ TEST_F(HopoText, a_copy_starts_from_the_defaults)
     EXPECT_TRUE(copy->isValid());
     EXPECT_TRUE(copy->isHammerOn());
     EXPECT_EQ(copy->startChord(), nullptr);
+}
+
+// Generated technique letters carry their text style's font and size from the start, so a
+// fresh one is not user-modified.
+TEST_F(HopoText, generated_letters_take_their_text_style_and_are_not_user_modified)
+{
+    std::unique_ptr<TappingText> tapping = std::make_unique<TappingText>(dummy);
+    for (TextBase* t : { static_cast<TextBase*>(text.get()), static_cast<TextBase*>(tapping.get()) }) {
+        SCOPED_TRACE(t->typeName());
+        EXPECT_EQ(t->family(), score->style().value(Sid::hammerOnPullOffTappingFontFace).value<orva::String>());
+        EXPECT_DOUBLE_EQ(t->size(), score->style().value(Sid::hammerOnPullOffTappingFontSize).value<double>());
+        for (const TextStyleProperty& p : *textStyle(TextStyleType::HAMMER_ON_PULL_OFF)) {
+            if (!p.isEmpty()) {
+                EXPECT_EQ(t->getProperty(p.pid), t->propertyDefault(p.pid)) << propertyName(p.pid);
+            }
+        }
+        EXPECT_FALSE(t->isUserModified());
+    }
 }

@@ -10,6 +10,10 @@
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/laissezvib.h"
+#include "engraving/dom/partialtie.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/segment.h"
@@ -545,4 +549,113 @@ TEST_F(Notes, layout_refresh_drops_the_automatic_sign_of_a_note_tied_from_the_sa
     AccidentalState as;
     c2->cmdUpdateNotes(&as, 0);
     EXPECT_EQ(b->accidental(), nullptr);
+}
+
+// The tie kinds a note answers for: each accessor gives only its own kind, and an incoming tie
+// that replaces another takes over the jump point the old one realised.
+TEST_F(Notes, tie_accessors_answer_only_their_own_kind_and_a_new_incoming_tie_takes_the_jump_point)
+{
+    Chord* c1 = makeChord();
+    Chord* c2 = makeChord();
+    Note* a = addNote(c1, 60);
+    Note* b = addNote(c2, 60);
+
+    Tie* plain = tie(a, b);
+    EXPECT_EQ(a->tieForNonPartial(), plain);
+    EXPECT_EQ(a->laissezVib(), nullptr);
+    EXPECT_EQ(a->outgoingPartialTie(), nullptr);
+    EXPECT_EQ(b->incomingPartialTie(), nullptr);
+    a->remove(plain);
+    b->setTieBack(nullptr);
+    delete plain;
+
+    LaissezVib* lv = Factory::createLaissezVib(a);
+    a->setTieFor(lv);
+    EXPECT_EQ(a->laissezVib(), lv);
+    EXPECT_EQ(a->tieForNonPartial(), nullptr);
+    EXPECT_EQ(a->outgoingPartialTie(), nullptr);
+    a->setTieFor(nullptr);
+    delete lv;
+
+    PartialTie* incoming = Factory::createPartialTie(b);
+    b->setTieBack(incoming);
+    EXPECT_EQ(b->incomingPartialTie(), incoming);
+    EXPECT_EQ(b->tieBackNonPartial(), nullptr);
+
+    TieJumpPoint jp(b, true, 0, false);
+    incoming->setJumpPoint(&jp);
+    Tie* replacement = Factory::createTie(a);
+    b->setTieBack(replacement);
+    EXPECT_EQ(replacement->jumpPoint(), &jp);
+    EXPECT_EQ(incoming->jumpPoint(), nullptr);
+    EXPECT_EQ(jp.referringTie(), replacement);
+    replacement->setJumpPoint(nullptr);
+    b->setTieBack(nullptr);
+    delete replacement;
+    delete incoming;
+}
+
+// A note's compound notes are its tie chain's ends followed by the other ends of its lines.
+TEST_F(Notes, compound_notes_list_the_tie_ends_then_the_ends_of_the_note_lines)
+{
+    Chord* c1 = makeChord();
+    Chord* c2 = makeChord();
+    Note* a = addNote(c1, 60);
+    Note* b = addNote(c2, 62);
+    EXPECT_EQ(a->compoundNotes(), (std::vector<Note*> { a, a }));
+
+    std::unique_ptr<Glissando> gliss(Factory::createGlissando(a));
+    gliss->setStartElement(a);
+    gliss->setEndElement(b);
+    a->spannerFor().push_back(gliss.get());
+    b->spannerBack().push_back(gliss.get());
+    EXPECT_EQ(a->compoundNotes(), (std::vector<Note*> { a, a, b }));
+    EXPECT_EQ(b->compoundNotes(), (std::vector<Note*> { b, b, a }));
+    a->spannerFor().clear();
+    b->spannerBack().clear();
+}
+
+// On tablature a note tied from a bent note continues the bend (string and fret follow it);
+// a slight bend or a dip is no bend to continue.
+TEST_F(Notes, a_note_tied_from_a_bend_continues_it_unless_it_is_a_slight_bend_or_dip)
+{
+    struct Case {
+        GuitarBendType type;
+        bool continues;
+    };
+    const Case cases[] = {
+        { GuitarBendType::BEND, true },
+        { GuitarBendType::DIVE, true },
+        { GuitarBendType::SLIGHT_BEND, false },
+        { GuitarBendType::DIP, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        Chord* c0 = makeChord();
+        Chord* c1 = makeChord();
+        Chord* c2 = makeChord();
+        Note* from = addNote(c0, 60);
+        Note* bent = addNote(c1, 62);
+        Note* tied = addNote(c2, 62);
+        bent->setString(2);
+        bent->setFret(7);
+        std::unique_ptr<GuitarBend> bend(Factory::createGuitarBend(from));
+        bend->setBendType(c.type);
+        bend->setStartElement(from);
+        bend->setEndElement(bent);
+        bent->spannerBack().push_back(bend.get());
+        Tie* t = tie(bent, tied);
+
+        EXPECT_EQ(bent->isContinuationOfBend(), c.continues);
+        EXPECT_EQ(tied->isContinuationOfBend(), c.continues);
+        EXPECT_FALSE(from->isContinuationOfBend());
+        tied->updateFrettingForTiesAndBends();
+        EXPECT_EQ(tied->string(), 2);
+        EXPECT_EQ(tied->fret(), 7);
+
+        bent->spannerBack().clear();
+        bent->remove(t);
+        tied->setTieBack(nullptr);
+        delete t;
+    }
 }

@@ -7,6 +7,8 @@
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/page.h"
+#include "engraving/dom/system.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/vbox.h"
@@ -206,31 +208,33 @@ TEST_F(NoteEntryTests, clicking_an_existing_pitch_again_removes_it_only_from_a_c
     is.setTrack(0);
     is.setDuration(TDuration(DurationType::V_QUARTER));
     is.setNoteEntryMode(true);
-    const Position lineA { crSegment(0, 0), 0, 6, -1 };
-    const Position lineB { crSegment(0, 0), 0, 4, -1 };
+    // Each click finds its segment anew, as the canvas search does: entering a chord over the
+    // rest replaces the rest's segment, so a position taken before it no longer holds anything.
+    const auto lineA = [this]() { return Position { crSegment(0, 0), 0, 6, -1 }; };
+    const auto lineB = [this]() { return Position { crSegment(0, 0), 0, 4, -1 }; };
 
     score->startCmd();
-    EXPECT_TRUE(score->putNote(lineA, false).success());
+    EXPECT_TRUE(score->putNote(lineA(), false).success());
     score->endCmd();
     std::vector<Item> items = contents(measure(0));
     ASSERT_EQ(items[0].pitches.size(), 1u);
     bool error = false;
-    const int pitchA = score->noteValForPosition(lineA, AccidentalType::NONE, error).pitch;
+    const int pitchA = score->noteValForPosition(lineA(), AccidentalType::NONE, error).pitch;
     EXPECT_FALSE(error);
     EXPECT_EQ(items[0].pitches.front(), pitchA);
 
     score->startCmd();
-    EXPECT_TRUE(score->putNote(lineA, false).success());
+    EXPECT_TRUE(score->putNote(lineA(), false).success());
     score->endCmd();
     EXPECT_EQ(contents(measure(0))[0].pitches, (std::vector<int> { pitchA }));
 
     score->startCmd();
-    EXPECT_TRUE(score->putNote(lineB, false).success());
+    EXPECT_TRUE(score->putNote(lineB(), false).success());
     score->endCmd();
     EXPECT_EQ(contents(measure(0))[0].pitches.size(), 2u);
 
     score->startCmd();
-    EXPECT_TRUE(score->putNote(lineA, false).success());
+    EXPECT_TRUE(score->putNote(lineA(), false).success());
     score->endCmd();
     const std::vector<int> left = contents(measure(0))[0].pitches;
     ASSERT_EQ(left.size(), 1u);
@@ -395,4 +399,57 @@ TEST_F(NoteEntryTests, repitching_a_tied_chord_replaces_its_notes_and_follows_th
     ASSERT_TRUE(notes.first->tieFor());
     EXPECT_EQ(notes.first->tieFor()->endNote(), notes.second);
     EXPECT_TRUE(score->noteChanged());
+}
+
+// A click on the canvas: the measure, staff, segment and line under the point are found (a point
+// nearer the next segment's x takes that segment) and the note is entered there; points above
+// the highest pitch or outside every page enter nothing.
+TEST_F(NoteEntryTests, a_canvas_click_enters_the_note_on_the_line_under_the_point)
+{
+    buildRests(1);
+    Page* page = Factory::createPage(score->rootItem());
+    page->mutldata()->setBbox(0.0, 0.0, 1000.0, 1400.0);
+    score->pages().push_back(page);
+    System* sys = Factory::createSystem(page);
+    sys->setPos(0.0, 100.0);
+    sys->mutldata()->setBbox(0.0, 0.0, 800.0, 200.0);
+    score->systems().push_back(sys);
+    page->appendSystem(sys);
+    const double sp = score->style().spatium();
+    sys->insertStaff(0)->setbbox(orva::RectF(0.0, 50.0, 800.0, 4.0 * sp));
+    Measure* m = measure(0);
+    sys->appendMeasure(m);
+    m->setPos(100.0, 0.0);
+    m->mutldata()->setBbox(0.0, 0.0, 400.0, 200.0);
+    for (int beat = 0; beat < 4; ++beat) {
+        crSegment(0, beat)->mutldata()->setPosX(20.0 + 100.0 * beat);
+    }
+    const double step = sp * 0.5;
+    const double staffTop = 100.0 + 50.0;
+
+    Position pos;
+    ASSERT_TRUE(score->getPosition(&pos, orva::PointF(100.0 + 75.0, staffTop + 6 * step + 0.2 * step), 0));
+    EXPECT_EQ(pos.segment, crSegment(0, 1)) << "past the midpoint of the first two segments";
+    EXPECT_EQ(pos.staffIdx, 0u);
+    EXPECT_EQ(pos.line, 6);
+    EXPECT_EQ(pos.fret, -1);
+    EXPECT_DOUBLE_EQ(pos.pos.x(), 100.0 + 120.0);
+    EXPECT_DOUBLE_EQ(pos.pos.y(), staffTop + 6 * step);
+
+    EXPECT_FALSE(score->getPosition(&pos, orva::PointF(175.0, staffTop - 60 * step), 0)) << "above the highest pitch";
+    EXPECT_FALSE(score->getPosition(&pos, orva::PointF(2000.0, 300.0), 0)) << "outside every page";
+
+    InputState& is = score->inputState();
+    is.setTrack(0);
+    is.setDuration(TDuration(DurationType::V_QUARTER));
+    is.setNoteEntryMode(true);
+    score->startCmd();
+    EXPECT_TRUE(score->putNote(orva::PointF(175.0, staffTop + 6 * step), false, false).success());
+    EXPECT_FALSE(score->putNote(orva::PointF(2000.0, 300.0), false, false).success());
+    score->endCmd();
+    std::vector<Item> expected = quarterRests();
+    expected[1].pitches = { 67 };
+    EXPECT_EQ(contents(measure(0)), expected);
+    sys->removeMeasure(m);
+    m->setParent(score->rootItem()->dummy()->system());
 }
