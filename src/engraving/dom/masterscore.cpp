@@ -285,19 +285,6 @@ tes::engraving::MeasureBase* msOutermost(tes::engraving::MeasureBase* mb)
     }
     return top;
 }
-
-// A removal that the undo stack owns: generated items go directly. The score's plain
-// undoRemoveElement does not record every kind of item yet, so the command is pushed here.
-void msUndoRemove(tes::engraving::Score* score, tes::engraving::EngravingItem* e)
-{
-    using namespace tes::engraving;
-    if (e->generated()) {
-        score->removeElement(e);
-        e->deleteLater();
-    } else {
-        score->undo(new RemoveElement(e));
-    }
-}
 }
 
 MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const InsertMeasureOptions& options)
@@ -407,11 +394,11 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                         EngravingItem* e = cs->element(si * VOICES);
                         if (e && e->isClef()) {
                             endClefs.push_back(static_cast<Clef*>(e));
-                            msUndoRemove(score, e);
+                            score->doUndoRemoveElement(e);
                         }
                     }
                     if (!cs->hasElements()) {
-                        msUndoRemove(score, cs);
+                        score->doUndoRemoveElement(cs);
                     }
                 }
             }
@@ -471,9 +458,9 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                 }
                 for (EngravingItem* e : taken) {
                     Segment* s = e->parent() && e->parent()->isSegment() ? static_cast<Segment*>(e->parent()) : nullptr;
-                    msUndoRemove(score, e);
+                    score->doUndoRemoveElement(e);
                     if (s && s->isType(SegmentType::TimeSig) && !s->hasElements()) {
-                        msUndoRemove(score, s);
+                        score->doUndoRemoveElement(s);
                     }
                 }
                 if (masterMeasure && refMeasure->repeatStart()) {
@@ -491,7 +478,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                     EngravingItem* e = bs->element(si * VOICES);
                     if (e && e->isBarLine() && !e->generated()) {
                         barLines.push_back(static_cast<BarLine*>(e));
-                        msUndoRemove(score, e);
+                        score->doUndoRemoveElement(e);
                     }
                 }
                 if (!bs->hasElements()) {

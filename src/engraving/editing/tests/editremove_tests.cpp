@@ -190,8 +190,9 @@ TEST_F(EditRemoveTests, removing_measures_cuts_incoming_ties_and_undo_restores_t
     }
 }
 
-// Rests for a gap: a whole regular measure becomes one measure rest; a part of a measure is
-// written shortest first; a gap over several measures is split at the bar lines.
+// Rests for a gap: a whole regular measure becomes one measure rest; a part of a measure follows
+// the beats (no dotted half from beat 2 of 4/4); a gap over several measures is split at the bar
+// lines.
 TEST_F(EditRemoveTests, set_rests_fills_the_gap_measure_by_measure)
 {
     struct Case {
@@ -202,7 +203,7 @@ TEST_F(EditRemoveTests, set_rests_fills_the_gap_measure_by_measure)
     };
     const std::vector<Case> cases {
         { "whole measure", Fraction(0, 1), Fraction(1, 1), true, { { -4 }, {} } },
-        { "three quarters after a quarter", Fraction(1, 4), Fraction(3, 4), true, { { -3 }, {} } },
+        { "three quarters after a quarter", Fraction(1, 4), Fraction(3, 4), true, { { -1, -2 }, {} } },
         { "across a bar line", Fraction(1, 2), Fraction(1, 1), true, { { -2 }, { -2 } } },
     };
     for (const Case& c : cases) {
