@@ -292,3 +292,30 @@ TEST_F(EditRemoveTests, staff_operations_refuse_the_master_score_and_remove_thro
     EXPECT_EQ(score->staff(1), second);
     EXPECT_EQ(measures[0]->staffCount(), 2u);
 }
+
+// Removing a staff takes its items with its slots, leaves the other staff's items, and undo
+// brings every one of them back to its place.
+TEST_F(EditRemoveTests, removing_a_staff_takes_its_items_and_undo_brings_them_back)
+{
+    Chord* kept = addChord(measures[0], measures[0]->tick(), 0, TDuration(DurationType::V_WHOLE));
+    Chord* gone = addChord(measures[1], measures[1]->tick(), 4, TDuration(DurationType::V_WHOLE));
+    Segment* seg = gone->segment();
+    StaffText* text = addText(seg, 4);
+
+    action([&] { score->cmdRemoveStaff(1); });
+    EXPECT_EQ(score->nstaves(), 1u);
+    EXPECT_EQ(kept->segment()->element(0), kept);
+    EXPECT_EQ(gone->parent(), seg) << "the history keeps the removed chord";
+    EXPECT_TRUE(seg->annotations().empty());
+    for (const Measure* m : measures) {
+        EXPECT_EQ(m->staffCount(), 1u);
+    }
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(score->nstaves(), 2u);
+    EXPECT_EQ(seg->element(4), gone);
+    ASSERT_EQ(seg->annotations().size(), 1u);
+    EXPECT_EQ(seg->annotations().front(), text);
+    score->undoStack()->redo(nullptr);
+    EXPECT_EQ(seg->element(4), nullptr);
+}
