@@ -19,6 +19,7 @@
 #include "engraving/dom/tests/item_testscore.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/timesig.h"
+#include "engraving/editing/deletemeasures.h"
 #include "engraving/editing/editstaff.h"
 #include "engraving/editing/undo.h"
 
@@ -318,4 +319,34 @@ TEST_F(EditRemoveTests, removing_a_staff_takes_its_items_and_undo_brings_them_ba
     EXPECT_EQ(seg->annotations().front(), text);
     score->undoStack()->redo(nullptr);
     EXPECT_EQ(seg->element(4), nullptr);
+}
+
+// Deleting whole measures closes the gap, and a time signature the deleted run set up goes on
+// at the next measure; undo gives the run back without the carried signature.
+TEST_F(EditRemoveTests, deleting_measures_keeps_the_signature_they_set_up)
+{
+    // 4/4 from the start, 3/4 from the second measure.
+    for (auto [idx, sig] : { std::pair<size_t, Fraction> { 0, Fraction(4, 4) }, { 1, Fraction(3, 4) } }) {
+        Measure* m = measures[idx];
+        Segment* seg = m->getSegment(SegmentType::TimeSig, m->tick());
+        TimeSig* ts = Factory::createTimeSig(seg);
+        ts->setSig(sig);
+        ts->setTrack(0);
+        ts->setParent(seg);
+        score->addElement(ts);
+    }
+    score->setUpTempoMap();
+
+    action([&] { deleteMeasures(score.get(), measures[1], measures[1], false); });
+    EXPECT_EQ(score->nmeasures(), 3);
+    EXPECT_EQ(measures[2]->tick(), Fraction(1, 1));
+    Segment* carried = measures[2]->findSegment(SegmentType::TimeSig, measures[2]->tick());
+    ASSERT_TRUE(carried);
+    ASSERT_TRUE(carried->element(0) && carried->element(0)->isTimeSig());
+    EXPECT_EQ(static_cast<TimeSig*>(carried->element(0))->sig(), Fraction(3, 4));
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(score->nmeasures(), 4);
+    EXPECT_EQ(measures[2]->tick(), Fraction(2, 1));
+    EXPECT_EQ(measures[2]->findSegment(SegmentType::TimeSig, measures[2]->tick()), nullptr);
 }
