@@ -66,7 +66,8 @@ void BM_UndoStackPushUndoRedo(benchmark::State& state)
     state.counters["time/macro"] = benchmark::Counter(double(state.iterations()) * macros,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_UndoStackPushUndoRedo)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Three history lengths: time/macro must stay flat across them.
+BENCHMARK(BM_UndoStackPushUndoRedo)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 Note* firstNote(Score* score)
 {
@@ -101,4 +102,16 @@ void BM_ChangeNotePropertyThenEndCmd(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChangeNotePropertyThenEndCmd)->Arg(64)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+// The yardstick for the above: a full layout of the same score.
+void BM_FullLayoutForComparison(benchmark::State& state)
+{
+    std::unique_ptr<MasterScore> score = PianoScoreBuilder::build({ .measures = static_cast<int>(state.range(0)) });
+    score->setIocContext(musicFont().ctx);
+    score->setEngravingFont(musicFont().provider->fontByName("Bravura"));
+    for (auto _ : state) {
+        rendering::score::ScoreLayout::layoutRange(score.get(), Fraction(-1, 1), Fraction(-1, 1));
+    }
+}
+BENCHMARK(BM_FullLayoutForComparison)->Arg(2048)->Unit(benchmark::kMillisecond);
 }

@@ -257,6 +257,7 @@ MasterScore::MasterScore(const ivra::modularity::ContextPtr& iocCtx, std::weak_p
 // ---------------------------------------------------------------------------------------------
 
 #include "engraving/editing/addremoveelement.h"
+#include "engraving/editing/deletemeasures.h"
 #include "engraving/editing/link.h"
 #include "engraving/editing/measurecommands.h"
 #include "engraving/rw/compat/dummyelement.h"
@@ -284,19 +285,6 @@ tes::engraving::MeasureBase* msOutermost(tes::engraving::MeasureBase* mb)
         }
     }
     return top;
-}
-
-// A removal that the undo stack owns: generated items go directly. The score's plain
-// undoRemoveElement does not record every kind of item yet, so the command is pushed here.
-void msUndoRemove(tes::engraving::Score* score, tes::engraving::EngravingItem* e)
-{
-    using namespace tes::engraving;
-    if (e->generated()) {
-        score->removeElement(e);
-        e->deleteLater();
-    } else {
-        score->undo(new RemoveElement(e));
-    }
 }
 }
 
@@ -407,11 +395,11 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                         EngravingItem* e = cs->element(si * VOICES);
                         if (e && e->isClef()) {
                             endClefs.push_back(static_cast<Clef*>(e));
-                            msUndoRemove(score, e);
+                            score->doUndoRemoveElement(e);
                         }
                     }
                     if (!cs->hasElements()) {
-                        msUndoRemove(score, cs);
+                        score->doUndoRemoveElement(cs);
                     }
                 }
             }
@@ -471,9 +459,9 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                 }
                 for (EngravingItem* e : taken) {
                     Segment* s = e->parent() && e->parent()->isSegment() ? static_cast<Segment*>(e->parent()) : nullptr;
-                    msUndoRemove(score, e);
+                    score->doUndoRemoveElement(e);
                     if (s && s->isType(SegmentType::TimeSig) && !s->hasElements()) {
-                        msUndoRemove(score, s);
+                        score->doUndoRemoveElement(s);
                     }
                 }
                 if (masterMeasure && refMeasure->repeatStart()) {
@@ -491,7 +479,7 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
                     EngravingItem* e = bs->element(si * VOICES);
                     if (e && e->isBarLine() && !e->generated()) {
                         barLines.push_back(static_cast<BarLine*>(e));
-                        msUndoRemove(score, e);
+                        score->doUndoRemoveElement(e);
                     }
                 }
                 if (!bs->hasElements()) {
@@ -618,14 +606,8 @@ MasterScore* MasterScore::unrollRepeats()
         copy->deleteExcerpt(ex);
     }
 
+    // Outside a command the copy's history keeps nothing: the deletions and additions are final.
     bool firstSegment = true;
-    TieMap tieMap;
-    struct UnrolledSpanner {
-        Spanner* source = nullptr;
-        Fraction tick;
-        Fraction tick2;
-    };
-    std::vector<UnrolledSpanner> passSpanners;
     for (const RepeatSegment* rs : *rl) {
         const Fraction start = Fraction::fromTicks(rs->tick);
         const Fraction end = Fraction::fromTicks(rs->endTick());
@@ -635,72 +617,24 @@ MasterScore* MasterScore::unrollRepeats()
             if (lm->tick() >= end) {
                 // The first pass ends before the score does: the rest is appended pass by pass.
                 Measure* from = copy->tick2measure(end);
-                if (from && from->tick() == end) {
-                    // Spanners must not point into the measures that go: those that start there go
-                    // with them, those that reach into them end where the first pass ends.
-                    std::vector<Spanner*> gone;
-                    std::vector<Spanner*> cut;
-                    for (const auto& entry : copy->spannerMap().map()) {
-                        Spanner* sp = entry.second;
-                        if (!sp) {
-                            continue;
-                        }
-                        if (sp->tick() >= end) {
-                            gone.push_back(sp);
-                        } else if (sp->tick2() > end) {
-                            cut.push_back(sp);
-                        }
-                    }
-                    for (Spanner* sp : gone) {
-                        copy->removeSpanner(sp);
-                        delete sp;
-                    }
-                    for (Spanner* sp : cut) {
-                        sp->setTick2(end);
-                    }
-                    MeasureBase* last = copy->last();
-                    copy->measures()->remove(from, last);
-                    for (MeasureBase* mb = from; mb;) {
-                        MeasureBase* next = mb == last ? nullptr : mb->next();
-                        // The copy is laid out: its systems must not keep the deleted measures.
-                        if (System* sys = mb->system()) {
-                            sys->removeMeasure(mb);
-                        }
-                        delete mb;
-                        mb = next;
-                    }
+                if (from) {
+                    deleteMeasures(copy, from, lm, false);
                 }
             }
             continue;
         }
-        const Measure* lastBefore = copy->lastMeasure();
-        const Fraction t0 = lastBefore ? lastBefore->endTick() : Fraction(0, 1);
-        for (Measure* m = tick2measure(start); m && m->tick() < end; m = m->nextMeasure()) {
-            const Measure* last = copy->lastMeasure();
-            Measure* nm = m->cloneMeasure(copy, last ? last->endTick() : Fraction(0, 1), &tieMap);
-            copy->measures()->append(nm);
-        }
-        // The pass's spanners that end within it are played again with it: they are copied,
-        // shifted to where the pass now stands. Voltas are dropped from the copy anyway.
-        const auto& smap = spannerMap().map();
-        for (auto it = smap.lower_bound(start.ticks()); it != smap.end() && it->first <= end.ticks(); ++it) {
-            Spanner* sp = it->second;
-            if (!sp || sp->type() == ElementType::VOLTA || sp->type() == ElementType::TIE || sp->tick2() > end) {
-                continue;
-            }
-            passSpanners.push_back({ sp, sp->tick() - start + t0, sp->tick2() - start + t0 });
+        copy->appendMeasuresFromScore(this, start, end);
+    }
+    // Spanners copied over from this score must not stay children of its items.
+    for (const auto& entry : copy->spannerMap().map()) {
+        Spanner* sp = entry.second;
+        if (sp && sp->parent() && sp->parent()->score() != copy) {
+            sp->moveToDummy();
         }
     }
     copy->setUpTempoMap();
-    for (const UnrolledSpanner& us : passSpanners) {
-        Spanner* ns = static_cast<Spanner*>(us.source->clone());
-        ns->setScore(copy);
-        ns->resetExplicitParent();
-        ns->setTick(us.tick);
-        ns->setTick2(us.tick2);
-        ns->computeStartElement();
-        ns->computeEndElement();
-        copy->addElement(ns);
+    if (!copy->lastMeasure()) {
+        return copy;
     }
     copy->checkSpanner(Fraction(0, 1), copy->lastMeasure()->endTick(), true);
 

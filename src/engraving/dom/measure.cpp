@@ -2438,28 +2438,18 @@ bool measureDropInsideRepeatGroup(const Measure* m)
     return false;
 }
 
-// A new frame of the kind goes in front of the measure, through undo.
+// A new frame of the kind goes in front of the measure, through undo; a fretboard-diagram frame
+// stays out of the part scores.
 MeasureBase* measureDropInsertFrame(Measure* before, ElementType type)
 {
-    Score* s = before->score();
-    System* dummy = s->rootItem()->dummy()->system();
-    MeasureBase* box = nullptr;
-    switch (type) {
-    case ElementType::VBOX: box = Factory::createVBox(dummy);
-        break;
-    case ElementType::HBOX: box = Factory::createHBox(dummy);
-        break;
-    case ElementType::TBOX: box = Factory::createTBox(dummy);
-        break;
-    case ElementType::FBOX: box = Factory::createFBox(dummy);
-        break;
-    default: return nullptr;
-    }
-    box->setTick(before->tick());
-    box->setNext(before);
-    box->setPrev(before->prev());
-    s->undo(new InsertMeasures(box, box, true));
-    return box;
+    Score::InsertMeasureOptions o;
+    o.leaveEmpty = false;
+    o.moveHeaderItems = true;
+    o.deselectAfter = true;
+    o.boxToAllParts = type != ElementType::FBOX;
+    o.moveStaffTypeChanges = true;
+    o.keepPreviousEnd = false;
+    return before->score()->insertBox(type, before, o);
 }
 }
 
@@ -2910,29 +2900,6 @@ EngravingItem* Measure::dropBarLine(EditData& data)
 
 namespace tes::engraving {
 namespace {
-// Rests filling len from the tick on the track, through undo; a full-measure rest when allowed.
-void measureStavesAddRests(Score* score, Measure* m, track_idx_t track, const Fraction& tick, const Fraction& len,
-                           bool fullMeasure)
-{
-    if (fullMeasure) {
-        Rest* rest = Factory::createRest(score->rootItem()->dummy()->segment());
-        rest->setDurationType(TDuration(DurationType::V_MEASURE));
-        rest->setTicks(len);
-        rest->setTrack(track);
-        score->undoAddCR(rest, m, tick);
-        return;
-    }
-    Fraction at = tick;
-    for (const TDuration& d : toDurationList(len, false)) {
-        Rest* rest = Factory::createRest(score->rootItem()->dummy()->segment());
-        rest->setDurationType(d);
-        rest->setTicks(d.fraction());
-        rest->setTrack(track);
-        score->undoAddCR(rest, m, at);
-        at += d.fraction();
-    }
-}
-
 void measureStavesRemove(Score* score, EngravingItem* e)
 {
     e->undoUnlink();
@@ -3016,7 +2983,7 @@ void Measure::cmdAddStaves(staff_idx_t sStaff, staff_idx_t eStaff, bool createRe
     const track_idx_t recordTracks = mstaves().size() * VOICES;
     for (staff_idx_t i : fill) {
         if (createRest) {
-            measureStavesAddRests(s, this, i * VOICES, tick(), ticks(), ticks() == timesig());
+            s->setRest(tick(), i * VOICES, ticks(), false, nullptr, ticks() == timesig());
         }
         if (ts) {
             TimeSig* found = nullptr;
@@ -3066,6 +3033,6 @@ void Measure::createVoice(track_idx_t track)
     if (!seg || seg->segmentType() != SegmentType::ChordRest || seg->element(track)) {
         return;
     }
-    measureStavesAddRests(score(), this, track, seg->tick(), ticks(), true);
+    score()->setRest(seg->tick(), track, ticks(), true, nullptr, true);
 }
 }

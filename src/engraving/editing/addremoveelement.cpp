@@ -604,7 +604,9 @@ void Score::doUndoAddElement(EngravingItem* el)
 void Score::doUndoRemoveElement(EngravingItem* el)
 {
     if (el->generated()) {
+        // No command owns a generated item: it goes once the current action is over.
         removeElement(el);
+        el->deleteLater();
     } else {
         undo(new RemoveElement(el));
     }

@@ -11,6 +11,9 @@
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/durationtype.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/keysig.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/measurerepeat.h"
@@ -27,7 +30,10 @@
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/dom/utils.h"
+#include "engraving/editing/deletemeasures.h"
 #include "engraving/editing/editsystemlocks.h"
+#include "engraving/editing/transpose/transpose.h"
+#include "engraving/style/style.h"
 #include "engraving/editing/measurecommands.h"
 #include "engraving/rw/compat/dummyelement.h"
 
@@ -312,6 +318,144 @@ void Score::deleteRangeAtTrack(std::vector<ChordRest*>& crsToSelect, track_idx_t
         s = next;
     }
     flushAt(gapStart);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting whole measures
+// ---------------------------------------------------------------------------------------------
+
+void tes::engraving::deleteMeasures(Score* score, MeasureBase* mbStart, MeasureBase* mbEnd, bool preserveTies)
+{
+    ON_ASSERT_FAILED(score && mbStart && mbEnd && mbStart->isMeasure() && mbEnd->isMeasure()) {
+        return;
+    }
+    score->selection().deselectAll();
+    Measure* first = static_cast<Measure*>(mbStart);
+    Measure* last = static_cast<Measure*>(mbEnd);
+    if (last->isMMRest()) {
+        if (Measure* ml = last->mmRestLast()) {
+            last = ml;
+        }
+    }
+    if (!preserveTies) {
+        score->reconnectSlurs(first, last);
+    }
+
+    // The last time signature the run sets up on each staff, and the key in force at its end.
+    const size_t staves = score->nstaves();
+    std::vector<TimeSig*> lastTimeSigs(staves, nullptr);
+    size_t served = 0;
+    for (Measure* m = last; m && served < staves; m = m == first ? nullptr : m->prevMeasure()) {
+        Segment* seg = m->findSegment(SegmentType::TimeSig, m->tick());
+        for (staff_idx_t i = 0; seg && i < staves; ++i) {
+            EngravingItem* e = lastTimeSigs[i] ? nullptr : seg->element(i * VOICES);
+            if (e && e->isTimeSig()) {
+                lastTimeSigs[i] = static_cast<TimeSig*>(e);
+                ++served;
+            }
+        }
+    }
+    std::vector<KeySigEvent> endKeys;
+    endKeys.reserve(staves);
+    for (staff_idx_t i = 0; i < staves; ++i) {
+        endKeys.push_back(score->staff(i)->keySigEvent(last->tick()));
+    }
+
+    const Fraction t1 = first->tick();
+    const Fraction t2 = last->tick();
+    const Fraction len = last->endTick() - t1;
+    MasterScore* ms = score->masterScore();
+    const std::vector<Score*> scores = ms ? ms->scoreList() : std::vector<Score*> { score };
+    for (Score* sc : scores) {
+        Measure* m1 = sc->tick2measure(t1);
+        Measure* m2 = sc->tick2measure(t2);
+        if (!m1 || !m2) {
+            continue;
+        }
+        Measure* before = m1->prevMeasure();
+        sc->undoRemoveMeasures(m1, m2, preserveTies, true);
+        Measure* next = before ? before->nextMeasure() : sc->firstMeasure();
+        if (!next) {
+            continue;
+        }
+        // The removed run's last signature goes on where the next measure has none of its own.
+        for (staff_idx_t i = 0; i < sc->nstaves() && i < staves; ++i) {
+            TimeSig* src = lastTimeSigs[i];
+            if (!src) {
+                continue;
+            }
+            Segment* ts = next->findSegment(SegmentType::TimeSig, next->tick());
+            if (ts && ts->element(i * VOICES)) {
+                continue;
+            }
+            if (before) {
+                const TimeSig* inForce = score->staff(i)->timeSig(before->tick());
+                if (!inForce || inForce->sig().identical(src->sig())) {
+                    continue;
+                }
+            }
+            Segment* seg = next->undoGetSegment(SegmentType::TimeSig, next->tick());
+            TimeSig* nts = Factory::createTimeSig(seg);
+            nts->setFrom(src);
+            const Fraction nominal = next->timesig();
+            if (nominal.numerator() > 0) {
+                nts->setStretch((src->sig() / nominal).reduced());
+            }
+            nts->setScore(sc);
+            nts->setTrack(i * VOICES);
+            nts->setParent(seg);
+            sc->undoAddElement(nts);
+        }
+        // At the start of the score the key the run ended in goes on.
+        if (before) {
+            continue;
+        }
+        Segment* ks = next->undoGetSegment(SegmentType::KeySig, next->tick());
+        bool hasKey = false;
+        for (EngravingItem* e : ks->elist()) {
+            hasKey = hasKey || (e && e->isKeySig() && !e->generated());
+        }
+        if (hasKey) {
+            continue;
+        }
+        const bool concert = sc->style().value(Sid::concertPitch).value<bool>();
+        for (staff_idx_t i = 0; i < sc->nstaves(); ++i) {
+            Staff* st = sc->staff(i);
+            KeySigEvent ev;
+            if (st->isDrumStaff(Fraction(0, 1))) {
+                ev.setConcertKey(Key::C);
+                ev.setCustom(true);
+                ev.setMode(KeyMode::NONE);
+            } else if (i < endKeys.size()) {
+                ev = endKeys[i];
+                const Part* part = st->part();
+                if (!ev.isAtonal() && !concert && part && part->instrument(Fraction(0, 1))) {
+                    Interval v = part->instrument(Fraction(0, 1))->transpose();
+                    if (!v.isZero()) {
+                        v.flip();
+                        ev.setKey(Transpose::transposeKey(ev.concertKey(), v, part->preferSharpFlat()));
+                    }
+                }
+            } else {
+                continue;
+            }
+            EngravingItem* e = ks->element(i * VOICES);
+            if (e && e->isKeySig()) {
+                KeySig* k = static_cast<KeySig*>(e);
+                k->setKeySigEvent(ev);
+                k->setGenerated(false);
+                st->setKey(next->tick(), ev);
+            } else {
+                KeySig* k = Factory::createKeySig(ks);
+                k->setKeySigEvent(ev);
+                k->setTrack(i * VOICES);
+                k->setParent(ks);
+                sc->undoAddElement(k);
+            }
+        }
+    }
+    score->undoInsertTime(t1, -len);
+    score->inputState().setSegment(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -507,24 +507,30 @@ void Score::undoRemoveStaff(Staff* staff)
     ON_ASSERT_FAILED(idx < nstaves()) {
         return;
     }
-    // Spanners that start on the staff go with it.
+    // Spanners that go with the staff, the map's first, then the unmanaged ones.
     std::vector<Spanner*> spanners;
     for (const auto& [tick, sp] : spannerMap().map()) {
         (void)tick;
-        if (sp->track() != orva::nidx && sp->staffIdx() == idx && !sp->systemFlag()) {
+        if (sp && allowRemoveWhenRemovingStaves(sp, idx)) {
+            spanners.push_back(sp);
+        }
+    }
+    for (Spanner* sp : unmanagedSpanners()) {
+        if (sp && allowRemoveWhenRemovingStaves(sp, idx)
+            && std::find(spanners.begin(), spanners.end(), sp) == spanners.end()) {
             spanners.push_back(sp);
         }
     }
     for (Spanner* sp : spanners) {
-        undoRemoveElement(sp, false);
+        sp->undoUnlink();
+        doUndoRemoveElement(sp);
     }
+    // The staff's items and slots go measure by measure, through the one staff-range removal.
     for (Measure* m = firstMeasure(); m; m = m->nextMeasure()) {
         for (Measure* mm : { m, m->mmRest() }) {
-            if (!mm || idx >= mm->staffCount()) {
-                continue;
+            if (mm && idx < mm->staffCount()) {
+                mm->cmdRemoveStaves(idx, idx + 1);
             }
-            undo(new RemoveStaves(mm, idx, idx + 1));
-            undo(new RemoveMStaff(mm, mm->mstaff(idx), static_cast<int>(idx)));
         }
     }
     staff->undoUnlink();

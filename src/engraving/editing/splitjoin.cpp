@@ -57,18 +57,6 @@ void sjRemoveMeasureRun(Score* score, const Fraction& first, const Fraction& las
     score->undo(new RemoveMeasures(m1, m2, false));
 }
 
-// A removal that the undo stack owns (the score's plain undoRemoveElement records only
-// spanners so far); generated items go directly.
-void sjUndoRemove(Score* score, EngravingItem* e)
-{
-    if (e->generated()) {
-        score->removeElement(e);
-        e->deleteLater();
-    } else {
-        score->undo(new RemoveElement(e));
-    }
-}
-
 Score::InsertMeasureOptions sjInsertOptions()
 {
     Score::InsertMeasureOptions o;
@@ -385,9 +373,9 @@ void SplitJoinMeasure::joinMeasures(MasterScore* score, const Fraction& tick1, c
                 }
                 Segment* oseg = lts->explicitParent() && lts->explicitParent()->isSegment()
                                 ? static_cast<Segment*>(lts->explicitParent()) : nullptr;
-                sjUndoRemove(lscore, lts);
+                lscore->doUndoRemoveElement(lts);
                 if (oseg && !oseg->hasElements()) {
-                    sjUndoRemove(lscore, oseg);
+                    lscore->doUndoRemoveElement(oseg);
                 }
             }
         }

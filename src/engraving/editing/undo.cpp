@@ -20,9 +20,11 @@
 // Spanner commands
 #include <algorithm>
 #include <set>
+#include "engraving/dom/chord.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/spanner.h"
+#include "engraving/dom/tie.h"
 
 using namespace tes::engraving;
 
@@ -541,6 +543,17 @@ void undoMoveNoteSpanner(Spanner* sp, EngravingItem* oldEl, EngravingItem* newEl
         }
     }
 }
+
+bool undoIsTieKind(const Spanner* sp)
+{
+    const ElementType t = sp->type();
+    return t == ElementType::TIE || t == ElementType::LAISSEZ_VIB || t == ElementType::PARTIAL_TIE;
+}
+
+Note* undoAsNote(EngravingItem* e)
+{
+    return e && e->isNote() ? static_cast<Note*>(e) : nullptr;
+}
 }
 
 std::vector<EngravingObject*> ChangeSpannerElements::objectItems() const
@@ -553,16 +566,39 @@ void ChangeSpannerElements::flip(EditData*)
     EngravingItem* oldStart = m_spanner->startElement();
     EngravingItem* oldEnd = m_spanner->endElement();
     if (m_spanner->anchor() == Spanner::Anchor::NOTE) {
-        undoMoveNoteSpanner(m_spanner, oldStart, m_startElement, true);
-        undoMoveNoteSpanner(m_spanner, oldEnd, m_endElement, false);
-    }
-    m_spanner->setStartElement(m_startElement);
-    m_spanner->setEndElement(m_endElement);
-    if (m_startElement && m_endElement && m_spanner->anchor() == Spanner::Anchor::NOTE) {
-        m_spanner->setTick(m_startElement->tick());
-        m_spanner->setTick2(m_endElement->tick());
-        m_spanner->setTrack(m_startElement->track());
-        m_spanner->setTrack2(m_endElement->track());
+        const ElementType type = m_spanner->type();
+        const bool partial = type == ElementType::PARTIAL_TIE || type == ElementType::LAISSEZ_VIB;
+        Note* newStart = undoAsNote(m_startElement);
+        Note* newEnd = undoAsNote(m_endElement);
+        if (!partial && (!newStart || !newEnd)) {
+            return;
+        }
+        if ((newStart && newEnd) || (partial && (newStart || newEnd))) {
+            m_spanner->setNoteSpan(newStart, newEnd);
+            if (undoIsTieKind(m_spanner)) {
+                // A note knows its ties directly: the old ends let go, the new ones take the tie.
+                Tie* tie = static_cast<Tie*>(m_spanner);
+                if (Note* os = undoAsNote(oldStart); os && newStart) {
+                    os->setTieFor(nullptr);
+                    newStart->setTieFor(tie);
+                }
+                if (Note* oe = undoAsNote(oldEnd); oe && newEnd) {
+                    oe->setTieBack(nullptr);
+                    newEnd->setTieBack(tie);
+                }
+            } else {
+                undoMoveNoteSpanner(m_spanner, oldStart, newStart, true);
+                undoMoveNoteSpanner(m_spanner, oldEnd, newEnd, false);
+                if (type == ElementType::GLISSANDO) {
+                    if (Note* oe = undoAsNote(oldEnd); oe && oe->chord()) {
+                        oe->chord()->updateEndsNoteAnchoredLine();
+                    }
+                }
+            }
+        }
+    } else {
+        m_spanner->setStartElement(m_startElement);
+        m_spanner->setEndElement(m_endElement);
     }
     m_startElement = oldStart;
     m_endElement = oldEnd;

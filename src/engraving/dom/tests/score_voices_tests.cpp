@@ -30,14 +30,31 @@ protected:
 
 TEST_F(ScoreVoicesTests, voice_change_leaves_unmovable_items_alone_and_still_schedules_a_full_layout)
 {
-    build({ 1 }, 1);
-    Note* n = note(0, 0, 0);
-    score->select(n, SelectType::SINGLE, 0);
-    act([&] { score->changeSelectedElementsVoice(1); });
+    // A note already in the target voice, and one that a longer chord of the target voice
+    // overlaps from before.
+    struct Case {
+        const char* name;
+        int beat;
+        voice_idx_t voice;
+    };
+    const Case cases[] = { { "same voice", 0, 0 }, { "overlapped from before", 1, 1 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build({ 1 }, 1);
+        Chord* half = addChord(crSegment(0, 0), 1, Fraction(1, 2));
+        Note* n = note(0, c.beat, 0);
+        score->select(n, SelectType::SINGLE, 0);
+        score->startCmd();
+        score->changeSelectedElementsVoice(c.voice);
+        // The request is read before the command's end consumes it in a layout.
+        EXPECT_TRUE(score->layoutAllRequested());
+        score->endCmd();
 
-    EXPECT_EQ(n->track(), 0u);
-    EXPECT_EQ(cr(0, 0, 1), nullptr);
-    EXPECT_TRUE(score->layoutAllRequested());
+        EXPECT_EQ(cr(0, c.beat, 0), n->chord());
+        EXPECT_EQ(n->track(), 0u);
+        EXPECT_EQ(cr(0, 0, 1), half);
+        EXPECT_EQ(cr(0, 1, 1), nullptr);
+    }
 }
 
 TEST_F(ScoreVoicesTests, a_note_joins_a_chord_of_the_same_length_in_the_target_voice)

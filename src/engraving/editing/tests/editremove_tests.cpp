@@ -19,6 +19,7 @@
 #include "engraving/dom/tests/item_testscore.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/timesig.h"
+#include "engraving/editing/deletemeasures.h"
 #include "engraving/editing/editstaff.h"
 #include "engraving/editing/undo.h"
 
@@ -190,8 +191,9 @@ TEST_F(EditRemoveTests, removing_measures_cuts_incoming_ties_and_undo_restores_t
     }
 }
 
-// Rests for a gap: a whole regular measure becomes one measure rest; a part of a measure is
-// written shortest first; a gap over several measures is split at the bar lines.
+// Rests for a gap: a whole regular measure becomes one measure rest; a part of a measure follows
+// the beats (no dotted half from beat 2 of 4/4); a gap over several measures is split at the bar
+// lines.
 TEST_F(EditRemoveTests, set_rests_fills_the_gap_measure_by_measure)
 {
     struct Case {
@@ -202,7 +204,7 @@ TEST_F(EditRemoveTests, set_rests_fills_the_gap_measure_by_measure)
     };
     const std::vector<Case> cases {
         { "whole measure", Fraction(0, 1), Fraction(1, 1), true, { { -4 }, {} } },
-        { "three quarters after a quarter", Fraction(1, 4), Fraction(3, 4), true, { { -3 }, {} } },
+        { "three quarters after a quarter", Fraction(1, 4), Fraction(3, 4), true, { { -1, -2 }, {} } },
         { "across a bar line", Fraction(1, 2), Fraction(1, 1), true, { { -2 }, { -2 } } },
     };
     for (const Case& c : cases) {
@@ -290,4 +292,61 @@ TEST_F(EditRemoveTests, staff_operations_refuse_the_master_score_and_remove_thro
     EXPECT_EQ(score->nstaves(), 2u);
     EXPECT_EQ(score->staff(1), second);
     EXPECT_EQ(measures[0]->staffCount(), 2u);
+}
+
+// Removing a staff takes its items with its slots, leaves the other staff's items, and undo
+// brings every one of them back to its place.
+TEST_F(EditRemoveTests, removing_a_staff_takes_its_items_and_undo_brings_them_back)
+{
+    Chord* kept = addChord(measures[0], measures[0]->tick(), 0, TDuration(DurationType::V_WHOLE));
+    Chord* gone = addChord(measures[1], measures[1]->tick(), 4, TDuration(DurationType::V_WHOLE));
+    Segment* seg = gone->segment();
+    StaffText* text = addText(seg, 4);
+
+    action([&] { score->cmdRemoveStaff(1); });
+    EXPECT_EQ(score->nstaves(), 1u);
+    EXPECT_EQ(kept->segment()->element(0), kept);
+    EXPECT_EQ(gone->parent(), seg) << "the history keeps the removed chord";
+    EXPECT_TRUE(seg->annotations().empty());
+    for (const Measure* m : measures) {
+        EXPECT_EQ(m->staffCount(), 1u);
+    }
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(score->nstaves(), 2u);
+    EXPECT_EQ(seg->element(4), gone);
+    ASSERT_EQ(seg->annotations().size(), 1u);
+    EXPECT_EQ(seg->annotations().front(), text);
+    score->undoStack()->redo(nullptr);
+    EXPECT_EQ(seg->element(4), nullptr);
+}
+
+// Deleting whole measures closes the gap, and a time signature the deleted run set up goes on
+// at the next measure; undo gives the run back without the carried signature.
+TEST_F(EditRemoveTests, deleting_measures_keeps_the_signature_they_set_up)
+{
+    // 4/4 from the start, 3/4 from the second measure.
+    for (auto [idx, sig] : { std::pair<size_t, Fraction> { 0, Fraction(4, 4) }, { 1, Fraction(3, 4) } }) {
+        Measure* m = measures[idx];
+        Segment* seg = m->getSegment(SegmentType::TimeSig, m->tick());
+        TimeSig* ts = Factory::createTimeSig(seg);
+        ts->setSig(sig);
+        ts->setTrack(0);
+        ts->setParent(seg);
+        score->addElement(ts);
+    }
+    score->setUpTempoMap();
+
+    action([&] { deleteMeasures(score.get(), measures[1], measures[1], false); });
+    EXPECT_EQ(score->nmeasures(), 3);
+    EXPECT_EQ(measures[2]->tick(), Fraction(1, 1));
+    Segment* carried = measures[2]->findSegment(SegmentType::TimeSig, measures[2]->tick());
+    ASSERT_TRUE(carried);
+    ASSERT_TRUE(carried->element(0) && carried->element(0)->isTimeSig());
+    EXPECT_EQ(static_cast<TimeSig*>(carried->element(0))->sig(), Fraction(3, 4));
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(score->nmeasures(), 4);
+    EXPECT_EQ(measures[2]->tick(), Fraction(2, 1));
+    EXPECT_EQ(measures[2]->findSegment(SegmentType::TimeSig, measures[2]->tick()), nullptr);
 }

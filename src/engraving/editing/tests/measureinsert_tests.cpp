@@ -5,6 +5,7 @@
 
 #include "engraving/dom/barline.h"
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/hairpin.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/sig.h"
 #include "engraving/dom/tests/scoreops_testscore.h"
@@ -295,3 +296,39 @@ TEST_F(MeasureInsertTests, unrolling_writes_the_repeated_measures_out)
     EXPECT_EQ(plain->measures()->size(), 2);
 }
 
+
+// A spanner inside a repeated pass is written out with every pass, shifted to where the pass
+// stands; one after the repeat appears once, behind the written-out measures.
+TEST_F(MeasureInsertTests, unrolling_copies_the_spanners_of_each_pass)
+{
+    buildScore({ 1 }, 3);
+    measure(1)->setRepeatEnd(true);
+    measure(1)->setRepeatCount(2);
+    auto addHairpin = [this](int fromMeasure, const Fraction& to) {
+        Segment* start = crSegment(fromMeasure, 0);
+        Hairpin* hp = Factory::createHairpin(start);
+        hp->setParent(start);
+        hp->setTrack(0);
+        hp->setTrack2(0);
+        hp->setTick(start->tick());
+        hp->setTick2(to);
+        score->addElement(hp);
+    };
+    addHairpin(0, Fraction(2, 1));
+    addHairpin(2, Fraction(3, 1));
+    score->setUpTempoMap();
+    score->setPlaylistDirty();
+
+    std::unique_ptr<MasterScore> unrolled(score->unrollRepeats());
+    ASSERT_NE(unrolled, nullptr);
+    ASSERT_EQ(unrolled->measures()->size(), 5);
+    std::vector<std::pair<Fraction, Fraction> > spans;
+    for (const auto& entry : unrolled->spannerMap().map()) {
+        if (entry.second->type() == ElementType::HAIRPIN) {
+            spans.emplace_back(entry.second->tick(), entry.second->tick2());
+        }
+    }
+    const std::vector<std::pair<Fraction, Fraction> > expected = {
+        { Fraction(0, 1), Fraction(2, 1) }, { Fraction(2, 1), Fraction(4, 1) }, { Fraction(4, 1), Fraction(5, 1) } };
+    EXPECT_EQ(spans, expected);
+}

@@ -36,6 +36,11 @@
 #include "engraving/dom/systemlock.h"
 #include "engraving/editing/editsystemlocks.h"
 #include "engraving/style/style.h"
+// Tremolo moves, spanner ends and measure runs
+#include "engraving/dom/tie.h"
+#include "engraving/dom/tremolotwochord.h"
+#include "engraving/editing/edittremolo.h"
+#include "engraving/editing/measurecommands.h"
 
 using namespace tes::engraving;
 
@@ -113,6 +118,62 @@ public:
         return c;
     }
 
+    //! A half-note chord of one note on track 0 of the master at the given tick.
+    Chord* addHalf(const Fraction& tick, int pitch = 60) const
+    {
+        Measure* m = master->tick2measure(tick);
+        Segment* seg = m->getSegment(SegmentType::ChordRest, tick);
+        Chord* c = Factory::createChord(seg);
+        c->setTrack(0);
+        c->setParent(seg);
+        c->setDurationType(DurationType::V_HALF);
+        c->setTicks(Fraction(1, 2));
+        Note* n = Factory::createNote(c);
+        n->setPitch(pitch, 14, 14);
+        c->add(n);
+        master->addElement(c);
+        return c;
+    }
+
+    //! Two half-note chords in each master measure, the first two joined by a tremolo.
+    TremoloTwoChord* addTremoloChords() const
+    {
+        Chord* a = addHalf(Fraction(0, 1));
+        Chord* b = addHalf(Fraction(1, 2));
+        addHalf(Fraction(1, 1));
+        addHalf(Fraction(3, 2));
+        TremoloTwoChord* t = Factory::createTremoloTwoChord(a);
+        t->setParent(a);
+        t->setTrack(0);
+        t->setChord1(a);
+        t->setChord2(b);
+        a->setTremoloTwoChord(t, false);
+        b->setTremoloTwoChord(t, false);
+        return t;
+    }
+
+    //! The first note of each half-note chord at 0 and 1/2, tied.
+    Tie* addTiedChords() const
+    {
+        Note* a = addHalf(Fraction(0, 1))->notes().front();
+        Note* b = addHalf(Fraction(1, 2))->notes().front();
+        addHalf(Fraction(1, 1));
+        Tie* t = Factory::createTie(a);
+        t->setParent(a);
+        t->setTrack(0);
+        t->setStartNote(a);
+        t->setEndNote(b);
+        a->setTieFor(t);
+        b->setTieBack(t);
+        return t;
+    }
+
+    Note* noteAt(const Fraction& tick) const
+    {
+        Measure* m = master->tick2measure(tick);
+        return m->findChord(tick, 0)->notes().front();
+    }
+
     static NoteParenthesisInfo* makeGroup(Chord* c)
     {
         auto* info = new NoteParenthesisInfo();
@@ -146,6 +207,19 @@ public:
                             out += std::to_string(info->notes.size()) + " ";
                         }
                         out += ") ";
+                        // Tremolos and ties: which chord starts a tremolo, where a note's tie goes
+                        const Chord* c = static_cast<const Chord*>(e);
+                        if (c->tremoloTwoChord() && c->tremoloTwoChord()->chord1() == c) {
+                            out += "trem-to" + std::to_string(c->tremoloTwoChord()->chord2()->tick().ticks()) + " ";
+                        }
+                        for (const Note* n : c->notes()) {
+                            if (n->tieFor() && n->tieFor()->endNote()) {
+                                out += "tie-to" + std::to_string(n->tieFor()->endNote()->tick().ticks()) + " ";
+                            }
+                            if (n->tieBack()) {
+                                out += "tied-in ";
+                            }
+                        }
                     }
                     for (const EngravingItem* a : seg->annotations()) {
                         const StaffText* t = static_cast<const StaffText*>(a);
@@ -267,6 +341,27 @@ std::vector<UndoCommandCase> undoCommandCases()
         { "RemoveSingleNoteParentheses", [](UndoCommandFixture& f) {
               Chord* c = f.addChord(true);
               return new RemoveSingleNoteParentheses(c, c->notes().front(), c->noteParenthesisInfos().front()->leftParen);
+          } },
+        // Tremolo moves, spanner ends and measure runs
+        { "MoveTremolo", [](UndoCommandFixture& f) {
+              TremoloTwoChord* t = f.addTremoloChords();
+              return new MoveTremolo(f.master.get(), Fraction(1, 1), Fraction(3, 2), t, 0);
+          } },
+        { "ChangeSpannerElements", [](UndoCommandFixture& f) {
+              Tie* t = f.addTiedChords();
+              return new ChangeSpannerElements(t, f.noteAt(Fraction(1, 2)), f.noteAt(Fraction(1, 1)));
+          } },
+        { "RemoveMeasures", [](UndoCommandFixture& f) {
+              Measure* second = f.master->firstMeasure()->nextMeasure();
+              return new RemoveMeasures(second, second, false);
+          } },
+        { "InsertMeasures", [](UndoCommandFixture& f) {
+              Measure* m = Factory::createMeasure(f.master->rootItem()->dummy()->system());
+              m->setTick(Fraction(2, 1));
+              m->setTicks(Fraction(1, 1));
+              m->setPrev(f.master->lastMeasure());
+              m->createStaves(0);
+              return new InsertMeasures(m, m, false);
           } },
     };
 }
