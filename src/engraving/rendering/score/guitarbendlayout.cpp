@@ -353,7 +353,110 @@ void GuitarBendLayout::layoutSlightBend(GuitarBendSegment* item)
     ldata->path = path;
 }
 
-void GuitarBendLayout::layoutHoldLine(GuitarBendHoldSegment*, LayoutContext&)
+bool GuitarBendLayout::startOnEndNote(const GuitarBend* item)
 {
-    // Hold lines are not built yet: the model has no hold line to lay out.
+    const GuitarBendType type = item->bendType();
+    if (type != GuitarBendType::PRE_BEND && type != GuitarBendType::GRACE_NOTE_BEND && type != GuitarBendType::PRE_DIVE) {
+        return false;
+    }
+    if (type != GuitarBendType::GRACE_NOTE_BEND && !item->style().value(Sid::alignPreBendAndPreDiveToGraceNote).value<bool>()) {
+        return true;
+    }
+    if (type == GuitarBendType::PRE_DIVE) {
+        return false;
+    }
+    const Note* sn = item->startNote();
+    const Note* en = item->endNote();
+    const Chord* sc = sn ? sn->chord() : nullptr;
+    const Chord* ec = en ? en->chord() : nullptr;
+    if (!sc || !ec) {
+        return false;
+    }
+    size_t bending = 0;
+    for (const Note* n : sc->notes()) {
+        if (n->bendFor()) {
+            ++bending;
+        }
+    }
+    return bending < ec->notes().size();
+}
+
+void GuitarBendLayout::layoutHoldLine(GuitarBendHoldSegment* item, LayoutContext&)
+{
+    GuitarBendHold* hold = item->guitarBendHold();
+    EngravingObject* parent = hold ? hold->parent() : nullptr;
+    GuitarBend* bend = (parent && parent->type() == ElementType::GUITAR_BEND) ? static_cast<GuitarBend*>(parent) : nullptr;
+    if (!bend || bend->spannerSegments().empty() || bend->isFullRelease()) {
+        return;
+    }
+    GuitarBendHoldSegment::LayoutData* ldata = item->mutldata();
+    ldata->symbols.clear();
+    GuitarBendSegment* prev = static_cast<GuitarBendSegment*>(bend->spannerSegments().back());
+    item->setBendSegment(prev);
+    Note* endNote = hold->endNote();
+    GuitarBendSegment* next = nullptr;
+    if (item->isSingleEndType() && endNote) {
+        GuitarBend* following = endNote->bendFor();
+        if (following && following != bend && !following->spannerSegments().empty()) {
+            next = static_cast<GuitarBendSegment*>(following->spannerSegments().front());
+        }
+    }
+    item->setNextBendSegment(next);
+
+    const double sp = item->spatium();
+    const double lw = hold->lineWidth();
+    const System* system = item->system();
+
+    PointF p;
+    if (item->isMiddleType() || item->isEndType()) {
+        const SpannerSegment* first = hold->spannerSegments().front();
+        p = PointF(system ? system->firstNoteRestSegmentX(true) : 0.0, first->pos().y());
+    } else {
+        const std::vector<PointF>& arrow = prev->ldata()->arrow;
+        // A bend without an arrow head (standard staff) ends at its end point.
+        const PointF tip = (bend->isDive() || arrow.empty()) ? prev->pos2() : arrow.front();
+        p = prev->pos() + tip;
+        if (!bend->isDive()) {
+            p += PointF(lw * item->startOffset(), bend->isReleaseBend() ? -0.5 * lw : 0.5 * lw);
+        }
+    }
+
+    double x = 0.0;
+    if (item->isBeginType() || item->isMiddleType()) {
+        x = system ? system->endingXForOpenEndedLines() : p.x();
+    } else if (next) {
+        const GuitarBend* nb = next->guitarBend();
+        const GuitarBendType nt = nb->bendType();
+        if (nt == GuitarBendType::PRE_BEND || nt == GuitarBendType::PRE_DIVE) {
+            const Note* n = startOnEndNote(nb) ? nb->endNote() : nb->startNote();
+            x = n ? gblNoteSystemPos(n).x() + 0.5 * n->ldata()->bbox().width() : p.x();
+        } else {
+            x = endNote ? gblNoteSystemPos(endNote).x() : p.x();
+        }
+    } else if (endNote) {
+        const Chord* c = endNote->chord();
+        const Segment* seg = c ? c->segment() : nullptr;
+        x = gblNoteSystemPos(endNote).x() + (seg ? seg->width() : 0.0) - 1.5 * sp;
+    }
+    x = std::max(x, p.x() + sp);
+
+    ldata->setPos(p);
+    item->setPos2(PointF(x - p.x(), 0.0));
+    const double len = item->pos2().x();
+
+    const VibratoType look = bend->dipVibratoType();
+    const SymId stroke = look == VibratoType::GUITAR_VIBRATO ? SymId::guitarVibratoStroke
+                         : (look == VibratoType::GUITAR_VIBRATO_WIDE ? SymId::guitarWideVibratoStroke : SymId::noSym);
+    const double advance = stroke != SymId::noSym ? item->symAdvance(stroke) : 0.0;
+    // A stroke without advance could not fill the line: the line stays straight.
+    if (stroke == SymId::noSym || !(advance > 0.0)) {
+        ldata->setBbox(RectF(0.0, -lw / 2, len, lw));
+        return;
+    }
+    const int n = std::max(1, static_cast<int>(std::floor(std::min(len / advance, 10000.0))));
+    ldata->symbols.assign(static_cast<size_t>(n), stroke);
+    ldata->setPosY(ldata->pos().y() + item->symHeight(stroke) / 2);
+    RectF box = item->symBbox(stroke);
+    box.setWidth(box.width() + (n - 1) * advance);
+    ldata->setBbox(box);
 }

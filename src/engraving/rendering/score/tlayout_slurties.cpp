@@ -21,6 +21,10 @@ void TLayout::layoutGuitarBend(GuitarBend* item, LayoutContext& ctx, System* sys
 {
     item->computeBendAmount();
     GuitarBendLayout::updateSegmentsAndLayout(item, ctx, system);
+    item->updateHoldLine();
+    if (GuitarBendHold* hold = item->holdLine()) {
+        GuitarBendLayout::updateSegmentsAndLayout(hold, ctx, system);
+    }
 }
 
 void TLayout::layoutGuitarBendSegment(GuitarBendSegment* item, LayoutContext& ctx)

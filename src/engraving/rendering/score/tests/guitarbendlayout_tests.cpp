@@ -240,3 +240,44 @@ TEST_F(GuitarBendLayoutTests, dip_sits_a_space_above_its_note_and_never_below_a_
         gbtUnhook(bend);
     }
 }
+
+TEST_F(GuitarBendLayoutTests, dip_with_vibrato_holds_on_as_a_row_of_strokes_at_least_a_space_long)
+{
+    struct Case {
+        VibratoType look;
+        SymId stroke;
+    };
+    const Case cases[] = { { VibratoType::GUITAR_VIBRATO, SymId::guitarVibratoStroke },
+                           { VibratoType::GUITAR_VIBRATO_WIDE, SymId::guitarWideVibratoStroke } };
+    for (const Case& c : cases) {
+        std::unique_ptr<MasterScore> score = makeOneMeasure();
+        Measure* m = score->firstMeasure();
+        Chord* a = gbtReplaceChord(m, 0, { 67 });
+        Chord* b = gbtReplaceChord(m, 1, { 67 });
+        layoutScore(score.get());
+        GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front(), GuitarBendType::DIP);
+        bend->setProperty(Pid::GUITAR_DIP_TREMOLO_LINE, PropertyValue::fromValue(c.look));
+        LayoutContext ctx(score.get());
+        TLayout::layoutGuitarBend(bend, ctx, nullptr);
+        GuitarBendHold* hold = bend->holdLine();
+        ASSERT_TRUE(hold);
+        ASSERT_EQ(hold->spannerSegments().size(), 1u);
+        auto* seg = static_cast<GuitarBendHoldSegment*>(hold->spannerSegments().front());
+        const auto* bendSeg = static_cast<const GuitarBendSegment*>(bend->spannerSegments().front());
+        EXPECT_EQ(seg->bendSegment(), bendSeg);
+        const double sp = seg->spatium();
+        // A dip's hold line starts where the dip ends, lowered by half a stroke.
+        EXPECT_NEAR(seg->pos().x(), bendSeg->pos().x() + bendSeg->pos2().x(), 1e-9);
+        EXPECT_NEAR(seg->pos().y(), bendSeg->pos().y() + bendSeg->pos2().y() + seg->symHeight(c.stroke) / 2, 1e-9);
+        EXPECT_GE(seg->pos2().x(), sp - 1e-9);
+        EXPECT_DOUBLE_EQ(seg->pos2().y(), 0.0);
+        const SymIdList& syms = seg->ldata()->symbols;
+        ASSERT_FALSE(syms.empty());
+        EXPECT_EQ(syms.front(), c.stroke);
+        const double advance = seg->symAdvance(c.stroke);
+        EXPECT_EQ(syms.size(), static_cast<size_t>(std::max(1.0, std::floor(seg->pos2().x() / advance))));
+        EXPECT_NEAR(seg->ldata()->bbox().width(), seg->symBbox(c.stroke).width() + (syms.size() - 1) * advance, 1e-9);
+        score->removeSpanner(bend);
+        gbtUnhook(bend);
+    }
+}
