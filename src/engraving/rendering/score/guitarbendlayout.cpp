@@ -1,5 +1,6 @@
 #include "guitarbendlayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engraving/dom/chord.h"
@@ -12,6 +13,7 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stem.h"
 #include "engraving/dom/system.h"
+#include "engraving/style/style.h"
 
 #include "chordlayout.h"
 #include "guitardivelayout.h"
