@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "global/log.h"
+#include "global/modularity/inject.h"
 
 #include "draw/painter.h"
 #include "draw/svgrenderer.h"

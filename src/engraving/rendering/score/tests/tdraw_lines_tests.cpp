@@ -193,13 +193,14 @@ TEST_F(TDrawLinesTests, hold_line_dashes_fill_its_length_and_a_line_too_short_fo
         } else {
             EXPECT_TRUE(pattern.empty());
         }
-        EXPECT_NEAR(recs.front().pen.widthF(), lw, 1e-12);
+        EXPECT_NEAR(recs.front().pen.width(), lw, 1e-12);
     }
     // Strokes from layout replace the line.
     seg->mutldata()->symbols = { SymId::guitarVibratoStroke, SymId::guitarVibratoStroke };
     DrawRecorder rec;
     TDraw::draw(seg, rec.painter(), PaintOptions());
-    EXPECT_EQ(DrawRecorder::count(rec.records(), DrawRecord::Path), 0u);
+    const std::vector<DrawRecord> strokes = rec.records();
+    EXPECT_EQ(DrawRecorder::count(strokes, DrawRecord::Path) + DrawRecorder::count(strokes, DrawRecord::Polygon), 0u);
     delete seg;
     delete hold;
     delete bend;

@@ -43,7 +43,12 @@ TEST_F(DynamicsBarlineTests, wide_dynamic_below_a_spanning_staff_stops_short_of_
         Dynamic* d = Factory::createDynamic(seg);
         d->setTrack(0);
         d->setDynamicType(DynamicType::FF);
-        d->setXmlText(u"ff molto crescendo sempre subito");
+        // Wide enough to reach past the measure's end from its last beat.
+        orva::String text(u"ff");
+        for (int i = 0; i < 40; ++i) {
+            text += u" molto";
+        }
+        d->setXmlText(text);
         d->setPlacement(PlacementV::BELOW);
         d->setAvoidBarLines(c.avoid);
         seg->add(d);

@@ -126,24 +126,26 @@ TEST_F(FretDiagramLayoutTests, slur_barre_path_curves_tighter_over_two_strings_t
         EXPECT_LE(box.height(), rise + 1e-9) << c.idx;
     }
     // A slur-style barre shows dots on the strings it covers.
-    EXPECT_FALSE(fd->dot(1, 2).empty());
+    EXPECT_EQ(fd->dot(1, 2).front().fret, 2);
 }
 
 TEST_F(FretDiagramLayoutTests, straight_barre_removes_only_the_dots_a_slur_barre_added)
 {
+    // dot() answers a placeholder of fret 0 when the string has no dot at that fret.
+    auto hasDot = [this](int string, int fret) { return fd->dot(string, fret).front().fret == fret; };
     fd->setBarre(0, 2, 1);
     fd->setDot(3, 1);
     score->style().set(Sid::barreAppearanceSlur, true);
     layout();
-    ASSERT_FALSE(fd->dot(1, 1).empty());
+    ASSERT_TRUE(hasDot(1, 1));
     score->style().set(Sid::barreAppearanceSlur, false);
     layout();
-    EXPECT_TRUE(fd->dot(1, 1).empty());
+    EXPECT_FALSE(hasDot(1, 1));
     // The user's own dot outside the barre, and a user dot on a barre string, stay.
-    EXPECT_FALSE(fd->dot(3, 1).empty());
+    EXPECT_TRUE(hasDot(3, 1));
     fd->setDot(2, 1);
     layout();
-    EXPECT_FALSE(fd->dot(2, 1).empty());
+    EXPECT_TRUE(hasDot(2, 1));
 }
 
 TEST_F(FretDiagramLayoutTests, fingering_is_laid_out_per_fingered_string_and_joins_the_shape)

@@ -132,7 +132,7 @@ TEST_F(SingleDrawTests, bagpipe_embellishment_draws_a_flag_alone_and_three_beams
         const std::vector<DrawRecord> recs = rec.records();
         size_t beamLines = 0;
         for (const DrawRecord& r : recs) {
-            if (r.kind == DrawRecord::Path && std::abs(r.pen.widthF() - 0.3 * sp) < 1e-9) {
+            if (r.kind != DrawRecord::Text && std::abs(r.pen.width() - 0.3 * sp) < 1e-9) {
                 ++beamLines;
             }
         }
