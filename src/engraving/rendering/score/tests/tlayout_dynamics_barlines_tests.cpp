@@ -51,6 +51,9 @@ TEST_F(DynamicsBarlineTests, wide_dynamic_below_a_spanning_staff_stops_short_of_
         d->setXmlText(text);
         d->setPlacement(PlacementV::BELOW);
         d->setAvoidBarLines(c.avoid);
+        // Left-aligned, so that the text runs to the right, over the bar line.
+        d->setCenterOnNotehead(false);
+        d->setPosition(AlignH::LEFT);
         seg->add(d);
         if (c.userMoved) {
             d->setProperty(Pid::OFFSET, d->offset());
@@ -64,7 +67,7 @@ TEST_F(DynamicsBarlineTests, wide_dynamic_below_a_spanning_staff_stops_short_of_
         if (c.expectClear) {
             EXPECT_LE(right, barLeft - clearance + 1e-6);
         } else {
-            EXPECT_GT(right, barLeft - clearance) << c.avoid << c.userMoved;
+            EXPECT_GT(right, barLeft - clearance) << c.avoid << c.userMoved << " width " << d->ldata()->bbox().width();
         }
     }
 }
