@@ -10,6 +10,7 @@
 #include "engraving/rendering/score/layoutcontext.h"
 
 #include "layout_testscore.h"
+#include "textmetrics_testsupport.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::layouttests;
@@ -18,6 +19,9 @@ using tes::engraving::rendering::score::LayoutContext;
 
 class DynamicsBarlineTests : public LayoutTestScore
 {
+protected:
+    // Text gets real widths, so that the dynamic's box reaches the bar line.
+    TextMetricsScope metrics;
 };
 
 TEST_F(DynamicsBarlineTests, wide_dynamic_below_a_spanning_staff_stops_short_of_the_bar_line)
