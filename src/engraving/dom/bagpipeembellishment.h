@@ -7,6 +7,9 @@
 
 #include "engravingitem.h"
 
+// Symbols of the layout data
+#include "engraving/types/symid.h"
+
 namespace tes::engraving {
 //! One note of the bagpipe scale.
 struct BagpipeNoteInfo {
@@ -27,6 +30,33 @@ public:
     BagpipeEmbellishment& operator=(const BagpipeEmbellishment&) = delete;
 
     BagpipeEmbellishment* clone() const override;
+
+    // Layout data: the geometry of the small notes, their stems, flag, ledger lines and beams
+    struct BagpipeNoteData {
+        orva::PointF headXY;
+        orva::LineF stemLine;
+        orva::PointF flagXY;
+        orva::LineF ledgerLine;
+    };
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        bool isDrawBeam = false;
+        bool isDrawFlag = false;
+        double spatium = 0.0;
+        SymId headsym = SymId::noSym;
+        SymId flagsym = SymId::noSym;
+        double stemLineW = 0.0;
+        double beamLineW = 0.0;
+        double beamY = 0.0;
+        double beamX1 = 0.0;
+        double beamX2 = 0.0;
+        //! One entry per note, in note order.
+        std::vector<BagpipeNoteData> notesData;
+    };
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(EngravingItem::ldata()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(EngravingItem::mutldata()); }
 
     EmbellishmentType embelType() const { return m_embelType; }
     //! An index outside the embellishment table (from a damaged file) gives the first row, 0.

@@ -9,6 +9,9 @@
 
 #include "engravingitem.h"
 
+// Barre paths in the layout data
+#include "draw/types/painterpath.h"
+
 namespace orva::draw {
 class Font;
 }
@@ -145,6 +148,24 @@ public:
     public:
         double stringDist = 0.0;
         double fretDist = 0.0;
+        // Grid geometry, fret number, fingering and barre paths that drawing reads
+        double stringLineWidth = 0.0;
+        double nutLineWidth = 0.0;
+        double nutY = 0.0;
+        double markerSize = 0.0;
+        double markerY = 0.0;
+        double fretExtendedOffset = 0.0;
+        double topOffset = 0.0;
+        double dotDiameter = 0.0;
+        double fretNumPadding = 0.0;
+        double gridHeight = 0.0;
+        orva::String fretText;
+        struct FingeringItem {
+            orva::String text;
+            orva::PointF pos;
+        };
+        std::vector<FingeringItem> fingeringItems;
+        std::vector<orva::draw::PainterPath> slurPaths;
     };
     LayoutData* createLayoutData() const override { return new LayoutData(); }
     const LayoutData* ldata() const { return static_cast<const LayoutData*>(EngravingItem::ldata()); }

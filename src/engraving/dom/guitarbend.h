@@ -260,6 +260,8 @@ public:
     {
     public:
         std::vector<orva::LineF> lines;
+        // Vibrato strokes drawn in a row in place of the line (empty for a plain line)
+        SymIdList symbols;
     };
 
     GuitarBendHoldSegment(GuitarBendHold* sp, System* parent);

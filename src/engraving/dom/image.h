@@ -7,6 +7,9 @@
 
 #include "bsymbol.h"
 
+// The scaled picture cache
+#include "draw/types/pixmap.h"
+
 namespace orva::draw {
 class Pixmap;
 class SvgRenderer;
@@ -97,6 +100,16 @@ public:
     Grip initialEditModeGrip() const override { return Grip(1); }
     Grip defaultGrip() const override { return Grip(1); }
     std::vector<orva::PointF> gripsPositions(const EditData& ed) const override;
+
+    // Painting cache: the picture scaled to its device size, rebuilt when size or picture change
+    const orva::draw::Pixmap* buffer() const { return m_buffer.get(); }
+    //! Stores a copy of the scaled picture and clears the dirty flag; a cache, so allowed on a read-only image.
+    void setBuffer(const orva::draw::Pixmap& pixmap) const
+    {
+        Image* self = const_cast<Image*>(this);
+        self->m_buffer = std::make_shared<orva::draw::Pixmap>(pixmap);
+        self->m_dirty = false;
+    }
 
 private:
     double unit() const;

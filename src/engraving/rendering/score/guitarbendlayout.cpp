@@ -1,9 +1,11 @@
 #include "guitarbendlayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engraving/dom/chord.h"
 #include "engraving/dom/guitarbend.h"
+#include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/score.h"
@@ -12,9 +14,11 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stem.h"
 #include "engraving/dom/system.h"
+#include "engraving/style/style.h"
 
 #include "chordlayout.h"
 #include "guitardivelayout.h"
+#include "textlayout.h"
 #include "tlayout.h"
 
 using namespace orva;
@@ -130,9 +134,235 @@ void GuitarBendLayout::layoutStandardStaff(GuitarBendSegment* item, LayoutContex
     }
 }
 
-void GuitarBendLayout::layoutTabStaff(GuitarBendSegment*, LayoutContext&)
+namespace {
+bool gblIsZero(const PointF& p)
 {
-    // Tablature bends (the arrow with its amount label) are not built yet.
+    return std::abs(p.x()) <= 1e-7 && std::abs(p.y()) <= 1e-7;
+}
+
+// A pre-bend whose end note is not on its chord's top string is drawn with a corner.
+bool gblAngledPreBend(const GuitarBend* bend)
+{
+    const Note* en = bend->endNote();
+    const Chord* ec = en ? en->chord() : nullptr;
+    return ec && en->string() != ec->upString();
+}
+
+// Where a tablature bend leaves its fret mark (system coordinates).
+PointF gblTabStartPos(const GuitarBendSegment* item, const Note* note, double h, double q, double ah)
+{
+    const GuitarBend* bend = item->guitarBend();
+    const double lw = item->lineWidth();
+    const System* sys = item->system();
+    if (GuitarBendLayout::startOnEndNote(bend)) {
+        const Note* en = bend->endNote();
+        const Chord* ec = en->chord();
+        const RectF b = en->ldata()->bbox();
+        const PointF base = gblNoteSystemPos(en);
+        if (bend->bendType() == GuitarBendType::GRACE_NOTE_BEND
+            || (ec && ec->notes().size() > 1 && en->string() > ec->upString())) {
+            return base + PointF(q + b.width(), 0.5 * lw - 0.5 * b.height());
+        }
+        return base + PointF(0.5 * b.width(), -q - 0.5 * b.height());
+    }
+    const RectF b = note->ldata()->bbox();
+    if (bend->bendType() == GuitarBendType::PRE_BEND) {
+        return gblNoteSystemPos(note) + PointF(0.5 * b.width(), -q - 0.5 * b.height());
+    }
+    const double restartX = sys ? sys->firstNoteRestSegmentX(true) : 0.0;
+    if (bend->isReleaseBend()) {
+        if (item->isSingleBeginType()) {
+            return PointF(gblNoteSystemPos(note).x(), -h - ah + 0.5 * lw);
+        }
+        return PointF(restartX, -h);
+    }
+    if (item->isSingleBeginType()) {
+        return gblNoteSystemPos(note) + PointF(q + b.width(), 0.5 * lw - 0.5 * b.height());
+    }
+    return PointF(restartX, 0.5 * item->spatium());
+}
+
+// Where a tablature bend's arrow ends (system coordinates).
+PointF gblTabEndPos(const GuitarBendSegment* item, const Note* note, double h, double q, double ah, double aw,
+                    const PointF& start, const PointF& inherited)
+{
+    const GuitarBend* bend = item->guitarBend();
+    const GuitarBendType type = bend->bendType();
+    const double sp = item->spatium();
+    const System* sys = item->system();
+    const bool openEnd = item->isBeginType() || item->isMiddleType();
+    const double openX = (sys ? sys->endingXForOpenEndedLines() : start.x()) - 0.5 * aw;
+    const double partial = item->style().valueMM(Sid::guitarBendPartialBendHeight);
+    if (type == GuitarBendType::PRE_BEND && !gblAngledPreBend(bend)) {
+        return PointF(start.x(), -h);
+    }
+    const RectF b = note->ldata()->bbox();
+    const PointF base = gblNoteSystemPos(note);
+    if (bend->isReleaseBend()) {
+        if (openEnd) {
+            return PointF(openX, -ah);
+        }
+        const double y = bend->isFullRelease() ? base.y() - 0.5 * b.height() - ah - q : start.y() + partial;
+        return PointF(base.x() + 0.5 * b.width(), y);
+    }
+    double x = 0.0;
+    if (type == GuitarBendType::SLIGHT_BEND) {
+        x = start.x() + 1.25 * sp;
+    } else if (openEnd) {
+        x = openX;
+    } else {
+        x = base.x() + 0.5 * b.width();
+    }
+    const double y = gblIsZero(inherited) ? -h : start.y() - partial;
+    return PointF(std::max(x, start.x() + 0.75 * sp), y);
+}
+
+// Two bends from one chord with different labels: the lower one steps aside.
+void gblCheckConflictWithOtherBends(GuitarBendSegment* item)
+{
+    const GuitarBend* bend = item->guitarBend();
+    const Note* sn = bend->startNote();
+    const Chord* sc = sn ? sn->chord() : nullptr;
+    if (!sc) {
+        return;
+    }
+    const GuitarBend* other = nullptr;
+    for (const Note* n : sc->notes()) {
+        if (n->string() < sn->string() && n->bendFor()) {
+            other = n->bendFor();
+            break;
+        }
+    }
+    if (!other || other->ldata()->bendText == bend->ldata()->bendText || bend->bendType() == GuitarBendType::PRE_BEND) {
+        return;
+    }
+    const double sp = item->spatium();
+    if (!std::isfinite(sp) || sp <= 1e-7) {
+        return;
+    }
+    GuitarBendSegment::LayoutData* ldata = item->mutldata();
+    item->setPos2(item->pos2() + PointF(sp, sp));
+    for (PointF& p : ldata->arrow) {
+        p += PointF(sp, sp);
+    }
+    ldata->vertexPoint.setX(ldata->vertexPoint.x() + sp);
+    if (GuitarBendText* t = item->text()) {
+        const double w = t->ldata()->bbox().width();
+        t->mutldata()->move(PointF(sp + 0.35 * w, sp));
+    }
+}
+
+void gblLayoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
+{
+    GuitarBend* bend = item->guitarBend();
+    Note* sn = bend->startNote();
+    Note* en = bend->endNote();
+    if (!sn || !en || !sn->chord() || !en->chord()) {
+        return;
+    }
+    const MStyle& style = item->style();
+    const double sp = item->spatium();
+    const Staff* staff = item->staff();
+    const double lineDist = staff ? staff->lineDistance(item->tick()) : 1.0;
+    const double h = sp * style.value(Sid::guitarBendHeightAboveTABStaff).toReal() * lineDist;
+    const double q = 0.25 * sp;
+    const double ah = style.valueMM(Sid::guitarBendArrowHeight);
+    const double aw = style.valueMM(Sid::guitarBendArrowWidth);
+    const double lw = item->lineWidth();
+    const GuitarBendType type = bend->bendType();
+    const bool release = bend->isReleaseBend();
+
+    // Where the previous bend of a chain ended.
+    PointF inherited;
+    if (const GuitarBend* prev = bend->findPrecedingBend()) {
+        const GuitarBendHold* prevHold = prev->holdLine();
+        if (prevHold && !prevHold->spannerSegments().empty() && prev->endNote() != sn) {
+            const SpannerSegment* last = prevHold->spannerSegments().back();
+            inherited = last->pos() + last->pos2();
+        } else if (!prev->spannerSegments().empty() && !prev->isFullRelease()) {
+            const auto* last = static_cast<const GuitarBendSegment*>(prev->spannerSegments().back());
+            if (!last->ldata()->arrow.empty()) {
+                inherited = last->pos() + last->ldata()->arrow.front()
+                            + PointF(0.0, prev->isReleaseBend() ? -0.5 * lw : 0.5 * lw);
+            }
+        }
+    }
+
+    const bool restart = item->isMiddleType() || item->isEndType() || type == GuitarBendType::PRE_BEND
+                         || gblIsZero(inherited);
+    const PointF start = restart ? gblTabStartPos(item, sn, h, q, ah) : inherited;
+    PointF end = gblTabEndPos(item, en, h, q, ah, aw, start, inherited);
+    end.setX(std::max(end.x(), start.x()));
+    const bool angled = type == GuitarBendType::PRE_BEND && gblAngledPreBend(bend);
+    const PointF vertex = (type == GuitarBendType::PRE_BEND && !angled) ? (start + end) / 2 : PointF(end.x(), start.y());
+    std::vector<PointF> arrow = { PointF(0.0, release ? ah : -ah), PointF(aw / 2, 0.0), PointF(-aw / 2, 0.0) };
+
+    if (release && !en->ghost()) {
+        // The target of a release shows in parentheses: a change of the score that stays.
+        en->undoChangeProperty(Pid::GHOST, true);
+        en->mutldata()->reset();
+        ChordLayout::layout(en->chord(), ctx);
+    }
+    if (GuitarBendLayout::startOnEndNote(bend)) {
+        sn->undoChangeProperty(Pid::VISIBLE, false);
+        en->undoChangeProperty(Pid::VISIBLE, true);
+    } else if (!(type == GuitarBendType::SLIGHT_BEND
+                 || (style.value(Sid::showFretOnFullBendRelease).value<bool>() && bend->isFullRelease()))) {
+        if (type == GuitarBendType::PRE_BEND || type == GuitarBendType::GRACE_NOTE_BEND) {
+            sn->undoChangeProperty(Pid::VISIBLE, true);
+        }
+        en->undoChangeProperty(Pid::VISIBLE, false);
+    }
+
+    GuitarBendSegment::LayoutData* ldata = item->mutldata();
+    ldata->setPos(start);
+    item->setPos2(end - start);
+    ldata->vertexPoint = vertex - start;
+    const PointF pos2 = item->pos2();
+    if (!gblIsZero(pos2)) {
+        for (PointF& p : arrow) {
+            p += pos2;
+        }
+    }
+    ldata->arrow = arrow;
+
+    if (GuitarBendText* label = item->text()) {
+        label->setParent(item);
+        label->setXmlText(bend->ldata()->bendText);
+        TextLayout::layoutBaseTextBase(label, label->mutldata());
+        const RectF lb = label->ldata()->bbox();
+        const double dy = release ? 0.2 * sp : -(0.2 * sp + lb.height());
+        label->mutldata()->setPos(ldata->arrow.front() + PointF(-0.5 * lb.width(), dy));
+    }
+    gblCheckConflictWithOtherBends(item);
+
+    const PointF v = ldata->vertexPoint + item->vertexPointOff();
+    const PointF tip = item->pos2();
+    draw::PainterPath path;
+    path.moveTo(PointF());
+    if (angled) {
+        path.lineTo(v);
+        path.lineTo(tip);
+    } else {
+        path.cubicTo(PointF(), v, tip);
+    }
+    ldata->path = path;
+    if (std::abs(tip.x()) <= 1e-9) {
+        ldata->setBbox(RectF(PointF(-lw / 2, 0.0), PointF(lw / 2, ldata->arrow.front().y())).normalized());
+    } else {
+        ldata->setBbox(RectF(PointF(), PointF(ldata->arrow[1].x(), ldata->arrow.front().y())).normalized());
+    }
+}
+}
+
+void GuitarBendLayout::layoutTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
+{
+    const GuitarBend* bend = item->guitarBend();
+    if (!bend || bend->isDive()) {
+        // Dives on tablature are not laid out here.
+        return;
+    }
+    gblLayoutBendTabStaff(item, ctx);
 }
 
 void GuitarBendLayout::computeUp(GuitarBend* item)
@@ -353,7 +583,110 @@ void GuitarBendLayout::layoutSlightBend(GuitarBendSegment* item)
     ldata->path = path;
 }
 
-void GuitarBendLayout::layoutHoldLine(GuitarBendHoldSegment*, LayoutContext&)
+bool GuitarBendLayout::startOnEndNote(const GuitarBend* item)
 {
-    // Hold lines are not built yet: the model has no hold line to lay out.
+    const GuitarBendType type = item->bendType();
+    if (type != GuitarBendType::PRE_BEND && type != GuitarBendType::GRACE_NOTE_BEND && type != GuitarBendType::PRE_DIVE) {
+        return false;
+    }
+    if (type != GuitarBendType::GRACE_NOTE_BEND && !item->style().value(Sid::alignPreBendAndPreDiveToGraceNote).value<bool>()) {
+        return true;
+    }
+    if (type == GuitarBendType::PRE_DIVE) {
+        return false;
+    }
+    const Note* sn = item->startNote();
+    const Note* en = item->endNote();
+    const Chord* sc = sn ? sn->chord() : nullptr;
+    const Chord* ec = en ? en->chord() : nullptr;
+    if (!sc || !ec) {
+        return false;
+    }
+    size_t bending = 0;
+    for (const Note* n : sc->notes()) {
+        if (n->bendFor()) {
+            ++bending;
+        }
+    }
+    return bending < ec->notes().size();
+}
+
+void GuitarBendLayout::layoutHoldLine(GuitarBendHoldSegment* item, LayoutContext&)
+{
+    GuitarBendHold* hold = item->guitarBendHold();
+    EngravingObject* parent = hold ? hold->parent() : nullptr;
+    GuitarBend* bend = (parent && parent->type() == ElementType::GUITAR_BEND) ? static_cast<GuitarBend*>(parent) : nullptr;
+    if (!bend || bend->spannerSegments().empty() || bend->isFullRelease()) {
+        return;
+    }
+    GuitarBendHoldSegment::LayoutData* ldata = item->mutldata();
+    ldata->symbols.clear();
+    GuitarBendSegment* prev = static_cast<GuitarBendSegment*>(bend->spannerSegments().back());
+    item->setBendSegment(prev);
+    Note* endNote = hold->endNote();
+    GuitarBendSegment* next = nullptr;
+    if (item->isSingleEndType() && endNote) {
+        GuitarBend* following = endNote->bendFor();
+        if (following && following != bend && !following->spannerSegments().empty()) {
+            next = static_cast<GuitarBendSegment*>(following->spannerSegments().front());
+        }
+    }
+    item->setNextBendSegment(next);
+
+    const double sp = item->spatium();
+    const double lw = hold->lineWidth();
+    const System* system = item->system();
+
+    PointF p;
+    if (item->isMiddleType() || item->isEndType()) {
+        const SpannerSegment* first = hold->spannerSegments().front();
+        p = PointF(system ? system->firstNoteRestSegmentX(true) : 0.0, first->pos().y());
+    } else {
+        const std::vector<PointF>& arrow = prev->ldata()->arrow;
+        // A bend without an arrow head (standard staff) ends at its end point.
+        const PointF tip = (bend->isDive() || arrow.empty()) ? prev->pos2() : arrow.front();
+        p = prev->pos() + tip;
+        if (!bend->isDive()) {
+            p += PointF(lw * item->startOffset(), bend->isReleaseBend() ? -0.5 * lw : 0.5 * lw);
+        }
+    }
+
+    double x = 0.0;
+    if (item->isBeginType() || item->isMiddleType()) {
+        x = system ? system->endingXForOpenEndedLines() : p.x();
+    } else if (next) {
+        const GuitarBend* nb = next->guitarBend();
+        const GuitarBendType nt = nb->bendType();
+        if (nt == GuitarBendType::PRE_BEND || nt == GuitarBendType::PRE_DIVE) {
+            const Note* n = startOnEndNote(nb) ? nb->endNote() : nb->startNote();
+            x = n ? gblNoteSystemPos(n).x() + 0.5 * n->ldata()->bbox().width() : p.x();
+        } else {
+            x = endNote ? gblNoteSystemPos(endNote).x() : p.x();
+        }
+    } else if (endNote) {
+        const Chord* c = endNote->chord();
+        const Segment* seg = c ? c->segment() : nullptr;
+        x = gblNoteSystemPos(endNote).x() + (seg ? seg->width() : 0.0) - 1.5 * sp;
+    }
+    x = std::max(x, p.x() + sp);
+
+    ldata->setPos(p);
+    item->setPos2(PointF(x - p.x(), 0.0));
+    const double len = item->pos2().x();
+
+    const VibratoType look = bend->dipVibratoType();
+    const SymId stroke = look == VibratoType::GUITAR_VIBRATO ? SymId::guitarVibratoStroke
+                         : (look == VibratoType::GUITAR_VIBRATO_WIDE ? SymId::guitarWideVibratoStroke : SymId::noSym);
+    const double advance = stroke != SymId::noSym ? item->symAdvance(stroke) : 0.0;
+    // A stroke without advance could not fill the line: the line stays straight.
+    if (stroke == SymId::noSym || !(advance > 0.0)) {
+        ldata->setBbox(RectF(0.0, -lw / 2, len, lw));
+        return;
+    }
+    const int n = std::max(1, static_cast<int>(std::floor(std::min(len / advance, 10000.0))));
+    ldata->symbols.assign(static_cast<size_t>(n), stroke);
+    ldata->setPosY(ldata->pos().y() + item->symHeight(stroke) / 2);
+    RectF box = item->symBbox(stroke);
+    box.setWidth(box.width() + (n - 1) * advance);
+    ldata->setBbox(box);
 }

@@ -30,5 +30,7 @@ public:
     static void adjustX(const GuitarBendSegment* item, orva::PointF& startPos, orva::PointF& endPos, const Note* startNote,
                         const Note* endNote);
     static void layoutHoldLine(GuitarBendHoldSegment* item, LayoutContext& ctx);
+    //! Whether a pre-bend, grace-note bend or pre-dive is drawn from its end note.
+    static bool startOnEndNote(const GuitarBend* item);
 };
 }

@@ -2,6 +2,8 @@
 
 #include "tdraw.h"
 
+#include <cmath>
+
 #include "global/log.h"
 
 #include "draw/painter.h"
@@ -83,9 +85,35 @@ void TDraw::draw(const Ambitus* item, Painter* painter, const PaintOptions& opt)
     }
 }
 
-// Bagpipe embellishments keep no drawing geometry in their layout data yet: nothing to draw.
-void TDraw::draw(const BagpipeEmbellishment*, Painter*, const PaintOptions&)
+void TDraw::draw(const BagpipeEmbellishment* item, Painter* painter, const PaintOptions& opt)
 {
+    const BagpipeEmbellishment::LayoutData* data = item->ldata();
+    ON_ASSERT_FAILED(data) {
+        return;
+    }
+    const orva::Color color = item->curColor(opt);
+    painter->setPen(Pen(color, data->stemLineW, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin));
+    for (const BagpipeEmbellishment::BagpipeNoteData& nd : data->notesData) {
+        item->drawSymbol(data->headsym, painter, nd.headXY);
+        painter->drawLine(nd.stemLine);
+        if (data->isDrawFlag) {
+            item->drawSymbol(data->flagsym, painter, nd.flagXY);
+        }
+        const orva::LineF& l = nd.ledgerLine;
+        const bool noLedger = std::abs(l.x1()) <= 1e-7 && std::abs(l.y1()) <= 1e-7 && std::abs(l.x2()) <= 1e-7
+                              && std::abs(l.y2()) <= 1e-7;
+        if (!noLedger) {
+            painter->drawLine(l);
+        }
+    }
+    if (data->isDrawBeam) {
+        painter->setPen(Pen(color, data->beamLineW, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin));
+        const double d = data->spatium / 1.5;
+        const double y = data->beamY;
+        for (int i = 0; i < 3; ++i) {
+            painter->drawLine(orva::LineF(data->beamX1, y + i * d, data->beamX2, y + i * d));
+        }
+    }
 }
 
 void TDraw::draw(const TabDurationSymbol* item, Painter* painter, const PaintOptions& opt)

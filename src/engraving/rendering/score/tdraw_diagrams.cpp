@@ -33,28 +33,36 @@ struct TddGrid {
     double fretNumberOffset = 0.0;
 };
 
+// The score drawer takes every measure from layout; the single-item drawer works from
+// the style alone, at the diagram's natural size.
 TddGrid tddGrid(const FretDiagram* item, bool single)
 {
+    TddGrid g;
+    if (!single) {
+        const FretDiagram::LayoutData* ldata = item->ldata();
+        g.stringLineWidth = ldata->stringLineWidth;
+        g.nutLineWidth = ldata->nutLineWidth;
+        g.nutY = ldata->nutY;
+        g.stringDist = ldata->stringDist;
+        g.fretDist = ldata->fretDist;
+        g.markerSize = ldata->markerSize;
+        g.markerY = ldata->markerY;
+        g.stringsTop = ldata->fretExtendedOffset;
+        g.stringsExtension = ldata->topOffset;
+        g.dotDiameter = ldata->dotDiameter;
+        g.fretNumberOffset = ldata->fretNumPadding;
+        return g;
+    }
     const MStyle& style = item->style();
     const double sp = item->spatium();
-    const double mag = single ? 1.0 : item->userMag();
-    TddGrid g;
-    g.stringLineWidth = 0.08 * sp * mag;
-    g.nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? 0.2 * sp * mag : g.stringLineWidth;
-    const FretDiagram::LayoutData* ldata = item->ldata();
-    g.stringDist = ldata && ldata->stringDist > 0.0 ? ldata->stringDist : style.valueMM(Sid::fretStringSpacing) * mag;
-    g.fretDist = ldata && ldata->fretDist > 0.0 ? ldata->fretDist : style.valueMM(Sid::fretFretSpacing) * mag;
+    g.stringLineWidth = 0.08 * sp;
+    g.nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? 0.2 * sp : g.stringLineWidth;
+    g.stringDist = style.valueMM(Sid::fretStringSpacing);
+    g.fretDist = style.valueMM(Sid::fretFretSpacing);
     g.markerSize = 0.8 * g.stringDist;
-    g.dotDiameter = style.valueMM(Sid::fretDotSpatiumSize) * (single ? 1.0 : mag);
+    g.dotDiameter = style.valueMM(Sid::fretDotSpatiumSize);
     g.fretNumberOffset = 0.4 * g.stringDist;
-    if (single) {
-        g.nutY = 0.0;
-        g.markerY = -g.fretDist - g.markerSize * 0.5;
-    } else {
-        g.nutY = -g.nutLineWidth * 0.5 + g.stringLineWidth * 0.5;
-        g.stringsTop = g.nutY;
-        g.markerY = -g.fretDist * 0.5 - g.markerSize * 0.5 - g.nutLineWidth * 0.5;
-    }
+    g.markerY = -g.fretDist - g.markerSize * 0.5;
     return g;
 }
 
@@ -66,6 +74,10 @@ void tddLine(Painter* painter, double x1, double y1, double x2, double y2)
 
 void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const PaintOptions& opt, bool single)
 {
+    ON_ASSERT_FAILED(single || item->ldata()) {
+        return;
+    }
+    const FretDiagram::LayoutData* ldata = item->ldata();
     const TddGrid g = tddGrid(item, single);
     const int strings = item->strings();
     const int frets = item->frets();
@@ -152,16 +164,28 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
         }
     }
 
-    // Barres: straight lines (always on their own)
+    // Barres: slur paths from layout, or straight lines (always straight on their own)
     if (!item->barres().empty()) {
-        Pen barrePen = pen;
-        barrePen.setWidthF(d * item->style().value(Sid::barreLineWidth).toReal());
-        barrePen.setCapStyle(PenCapStyle::RoundCap);
-        painter->setPen(barrePen);
-        for (const auto& [fret, barre] : item->barres()) {
-            const double y = (fret - 1) * g.fretDist + g.fretDist * 0.5;
-            const double x2 = barre.endString == -1 ? gw : barre.endString * g.stringDist;
-            tddLine(painter, barre.startString * g.stringDist, y, x2, y);
+        if (!single && item->style().value(Sid::barreAppearanceSlur).value<bool>()) {
+            Pen slurPen = pen;
+            slurPen.setWidthF(g.stringLineWidth * 0.25);
+            slurPen.setCapStyle(PenCapStyle::RoundCap);
+            slurPen.setJoinStyle(PenJoinStyle::RoundJoin);
+            painter->setPen(slurPen);
+            painter->setBrush(Brush(slurPen.color()));
+            for (const PainterPath& path : ldata->slurPaths) {
+                painter->drawPath(path);
+            }
+        } else {
+            Pen barrePen = pen;
+            barrePen.setWidthF(d * item->style().value(Sid::barreLineWidth).toReal());
+            barrePen.setCapStyle(PenCapStyle::RoundCap);
+            painter->setPen(barrePen);
+            for (const auto& [fret, barre] : item->barres()) {
+                const double y = (fret - 1) * g.fretDist + g.fretDist * 0.5;
+                const double x2 = barre.endString == -1 ? gw : barre.endString * g.stringDist;
+                tddLine(painter, barre.startString * g.stringDist, y, x2, y);
+            }
         }
     }
 
@@ -170,7 +194,7 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
         Font f = item->fretNumFont();
         f.setPointSizeF(f.pointSizeF() * item->spatium() / item->defaultSpatium());
         painter->setFont(f);
-        const String text = String::number(item->fretOffset() + 1);
+        const String text = single ? String::number(item->fretOffset() + 1) : ldata->fretText;
         const bool right = item->numPos() != 0;
         if (!horizontal) {
             const double gap = single ? 0.4 * g.stringDist : g.fretNumberOffset;
@@ -188,6 +212,21 @@ void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const
             } else {
                 painter->drawText(RectF(0.0, gw, 0.0, 0.0), AlignLeft | TextDontClip, text);
             }
+            painter->restore();
+        }
+    }
+    // Fingering (score pages only)
+    if (!single && !ldata->fingeringItems.empty()) {
+        Font f = item->fingeringFont();
+        f.setPointSizeF(f.pointSizeF() * item->spatium() / item->defaultSpatium());
+        for (const FretDiagram::LayoutData::FingeringItem& fi : ldata->fingeringItems) {
+            painter->save();
+            painter->setFont(f);
+            if (horizontal) {
+                painter->translate(gw, 0.0);
+                painter->rotate(90.0);
+            }
+            painter->drawText(fi.pos, fi.text);
             painter->restore();
         }
     }

@@ -310,9 +310,43 @@ void TDraw::draw(const GuitarBendSegment* item, Painter* painter, const PaintOpt
     }
 }
 
-void TDraw::draw(const GuitarBendHoldSegment*, Painter*, const PaintOptions&)
+void TDraw::draw(const GuitarBendHoldSegment* item, Painter* painter, const PaintOptions& opt)
 {
-    // Guitar bend hold segments carry no drawable layout of their own yet.
+    const GuitarBendHoldSegment::LayoutData* ldata = item->ldata();
+    ON_ASSERT_FAILED(ldata) {
+        return;
+    }
+    Pen pen(item->curColor(item->visible(), opt), 1.0, PenStyle::SolidLine, PenCapStyle::SquareCap,
+            PenJoinStyle::BevelJoin);
+    if (!ldata->symbols.empty()) {
+        painter->setPen(pen);
+        item->drawSymbols(ldata->symbols, painter, PointF(), 1.0);
+        return;
+    }
+    const GuitarBendHold* hold = item->guitarBendHold();
+    const double width = hold ? hold->lineWidth() : 0.0;
+    pen.setWidthF(width);
+    pen.setCapStyle(PenCapStyle::FlatCap);
+    const PointF end = item->pos2();
+    const LineType style = item->getProperty(Pid::LINE_STYLE).value<LineType>();
+    if (style == LineType::DASHED && width > 0.0) {
+        const double dash = item->startOffset();
+        const double units = (std::isfinite(end.x()) ? end.x() : 0.0) / width;
+        if (dash > 0.0) {
+            const double count = std::trunc(std::max(units / (2 * dash), 1.0));
+            const double gap = (units - dash * (count + 1)) / count;
+            // A line too short for two dashes (the gap would go negative) stays solid.
+            if (gap > 0.0) {
+                pen.setDashPattern({ dash, gap });
+            }
+        }
+    } else if (style == LineType::DOTTED) {
+        pen.setCapStyle(PenCapStyle::RoundCap);
+        pen.setDashPattern({ 0.01, 1.99 });
+    }
+    pen.setJoinStyle(PenJoinStyle::MiterJoin);
+    painter->setPen(pen);
+    painter->drawLine(LineF(PointF(), end));
 }
 
 void TDraw::draw(const TrillSegment* item, Painter* painter, const PaintOptions& opt)

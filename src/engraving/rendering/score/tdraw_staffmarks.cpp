@@ -6,16 +6,20 @@
 #include <cmath>
 
 #include "global/log.h"
+#include "global/modularity/inject.h"
 
 #include "draw/painter.h"
 #include "draw/svgrenderer.h"
+#include "draw/iimageprovider.h"
 #include "draw/types/pixmap.h"
+#include "draw/types/transform.h"
 
 #include "engraving/dom/box.h"
 #include "engraving/dom/fsymbol.h"
 #include "engraving/dom/image.h"
 #include "engraving/dom/indicatoricon.h"
 #include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/quenor.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/spacer.h"
 #include "engraving/dom/stafflines.h"
@@ -204,6 +208,55 @@ void TDraw::draw(const Box* item, Painter* painter, const PaintOptions& opt)
     painter->drawRect(orva::RectF(b.x() + w / 2, b.y() + w / 2, b.width() - w, b.height() - w));
 }
 
+namespace {
+// The picture at its device size, from a cached buffer scaled once per size; very large
+// targets (and printing to a device that scales itself) draw the picture through the painter.
+void marksDrawRasterImage(const Image* item, const orva::draw::Pixmap& raster, Painter* painter, const PaintOptions& opt,
+                          const orva::RectF& bbox)
+{
+    painter->save();
+    const double unit = item->sizeIsSpatium() ? item->spatium() : MARKS_DPMM;
+    double w = item->size().width() * unit;
+    double h = item->size().height() * unit;
+    w = std::isfinite(w) ? w : 0.0;
+    h = std::isfinite(h) ? h : 0.0;
+    const orva::draw::Transform t = painter->worldTransform();
+    // Clamped in double first: a huge size or zoom must not overflow the int conversion.
+    auto toPixels = [](double v) {
+        return static_cast<int>(std::trunc(std::clamp(std::isfinite(v) ? v : 0.0, -2.0e9, 2.0e9)));
+    };
+    const int tw = toPixels(w * t.m11());
+    const int th = toPixels(h * t.m22());
+    const IEngravingConfiguration* conf = item->configuration();
+    const int maxDim = conf ? conf->maxScaledImageDim() : 0;
+    if ((opt.forPrint && !Quenor::svgPrinting) || (maxDim >= 1 && std::max(tw, th) > maxDim) || tw <= 0 || th <= 0) {
+        painter->scale(w / raster.width(), h / raster.height());
+        painter->drawPixmap(orva::PointF(), raster);
+        painter->restore();
+        return;
+    }
+    orva::draw::Transform unscaled;
+    unscaled.setMatrix(1.0, t.m12(), t.m13(), t.m21(), 1.0, t.m23(), t.m31(), t.m32(), t.m33());
+    painter->setWorldTransform(unscaled);
+    const orva::draw::Pixmap* buffer = item->buffer();
+    const bool stale = !buffer || buffer->width() != tw || buffer->height() != th || item->isDirty();
+    if (stale && !raster.data().empty()) {
+        const ivra::modularity::InjectBase<orva::draw::IImageProvider> provider(item);
+        if (const auto& p = provider.get()) {
+            item->setBuffer(p->scaled(raster, orva::SizeX<int>(tw, th)));
+            buffer = item->buffer();
+        }
+    }
+    if (!buffer || buffer->data().empty()) {
+        painter->restore();
+        marksDrawImagePlaceholder(item, painter, bbox);
+        return;
+    }
+    painter->drawPixmap(orva::PointF(), *buffer);
+    painter->restore();
+}
+}
+
 void TDraw::draw(const Image* item, Painter* painter, const PaintOptions& opt)
 {
     const orva::RectF bbox = item->ldata()->bbox();
@@ -221,16 +274,7 @@ void TDraw::draw(const Image* item, Painter* painter, const PaintOptions& opt)
             marksDrawImagePlaceholder(item, painter, bbox);
             break;
         }
-        const double unit = item->sizeIsSpatium() ? item->spatium() : MARKS_DPMM;
-        double w = item->size().width() * unit;
-        double h = item->size().height() * unit;
-        w = std::isfinite(w) ? w : 0.0;
-        h = std::isfinite(h) ? h : 0.0;
-        // The painter scales the picture from its own pixels; nothing is allocated per paint.
-        painter->save();
-        painter->scale(w / raster->width(), h / raster->height());
-        painter->drawPixmap(orva::PointF(), *raster);
-        painter->restore();
+        marksDrawRasterImage(item, *raster, painter, opt, bbox);
         break;
     }
     case ImageType::NONE:

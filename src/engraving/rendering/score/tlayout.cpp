@@ -612,6 +612,9 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     // No item class of these types exists yet: nothing to lay out, nothing to report.
     case ElementType::GUITAR_BEND_HOLD_SEGMENT:
+        if (GuitarBendHoldSegment* t = item_cast<GuitarBendHoldSegment*>(item)) {
+            GuitarBendLayout::layoutHoldLine(t, ctx);
+        }
         break;
     case ElementType::SHADOW_NOTE:
         if (ShadowNote* note = item_cast<ShadowNote*>(item)) {
@@ -744,16 +747,6 @@ void TLayout::fillTupletShape(const Tuplet* item, Tuplet::LayoutData* ldata)
 void TLayout::layoutHarmony(const Harmony* item, Harmony::LayoutData* ldata, LayoutContext& ctx)
 {
     HarmonyLayout::layoutHarmony(item, ldata, ctx);
-}
-
-void TLayout::layoutFiguredBass(const FiguredBass* item, FiguredBass::LayoutData* ldata, LayoutContext&)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
-}
-
-void TLayout::layoutHarpPedalDiagram(const HarpPedalDiagram* item, HarpPedalDiagram::LayoutData* ldata)
-{
-    TextLayout::layoutBaseTextBase(item, ldata);
 }
 
 void TLayout::layoutLyrics(Lyrics* item, LayoutContext& ctx)

@@ -223,8 +223,11 @@ public:
     static void layoutSticking(const Sticking* item, Sticking::LayoutData* ldata);
     static void layoutHarmony(const Harmony* item, Harmony::LayoutData* ldata, LayoutContext& ctx);
     static void layoutFiguredBass(const FiguredBass* item, FiguredBass::LayoutData* ldata, LayoutContext& ctx);
-    static void layoutHarpPedalDiagram(const HarpPedalDiagram* item, HarpPedalDiagram::LayoutData* ldata);
-    static void layoutFretDiagram(const FretDiagram* item, FretDiagram::LayoutData* ldata, LayoutContext& ctx);
+    static void layoutFiguredBassItem(const FiguredBassItem* item, FiguredBassItem::LayoutData* ldata,
+                                      const LayoutContext& ctx);
+    //! Rebuilds the diagram's text from its pedals (an undoable change) before the layout.
+    static void layoutHarpPedalDiagram(HarpPedalDiagram* item, HarpPedalDiagram::LayoutData* ldata);
+    static void layoutFretDiagram(FretDiagram* item, FretDiagram::LayoutData* ldata, LayoutContext& ctx);
     static void layoutLyrics(Lyrics* item, LayoutContext& ctx);
 
     // Spanners across systems

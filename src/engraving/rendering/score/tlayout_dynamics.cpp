@@ -16,6 +16,8 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/score.h"
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
 
@@ -196,6 +198,75 @@ double h29dyMarkerTextOffset(const Marker* item, const Marker::LayoutData* ldata
 }
 }
 
+namespace {
+// The bar line on the staff's first track in the first bar-line segment met from seg
+// (forwards or backwards), within the system.
+const EngravingItem* h29dyNearestBarLine(const Segment* seg, const System* sys, track_idx_t track, bool forward)
+{
+    for (const Segment* s = seg; s; s = forward ? s->next1enabled() : s->prev1enabled()) {
+        const Measure* m = s->measure();
+        if (!m || m->system() != sys) {
+            return nullptr;
+        }
+        if (s->isType(SegmentType::BarLineType)) {
+            const EngravingItem* e = s->element(track);
+            return (e && e->isBarLine()) ? e : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// Keeps a dynamic clear of the bar lines that run through it between two staves.
+void h29dyManageBarlineCollisions(const Dynamic* item, Dynamic::LayoutData* ldata)
+{
+    const Score* score = item->score();
+    if (!score || score->nstaves() < 2 || item->propertyFlags(Pid::OFFSET) != PropertyFlags::STYLED) {
+        return;
+    }
+    const EngravingObject* parent = item->explicitParent();
+    const Segment* seg = (parent && parent->isSegment()) ? static_cast<const Segment*>(parent) : nullptr;
+    const Measure* measure = seg ? seg->measure() : nullptr;
+    const System* sys = measure ? measure->system() : nullptr;
+    if (!sys) {
+        return;
+    }
+    staff_idx_t barStaff = item->staffIdx();
+    if (item->placeAbove()) {
+        bool found = false;
+        for (staff_idx_t i = item->staffIdx(); i-- > 0;) {
+            const SysStaff* ss = sys->staff(i);
+            if (ss && ss->show()) {
+                barStaff = i;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            return;
+        }
+    }
+    const Staff* staff = score->staff(barStaff);
+    if (!staff || !staff->barLineSpan()) {
+        return;
+    }
+    const double clearance = item->spatium() * 0.25;
+    const RectF box = ldata->bbox().translated(item->pagePos() - item->offset());
+    const track_idx_t track = barStaff * VOICES;
+    if (const EngravingItem* bl = h29dyNearestBarLine(seg, sys, track, true)) {
+        const double d = bl->pageBoundingRect().left() - box.right() - clearance;
+        if (d < 0.0) {
+            ldata->move(PointF(d, 0.0));
+        }
+    }
+    if (const EngravingItem* bl = h29dyNearestBarLine(seg, sys, track, false)) {
+        const double d = box.left() - bl->pageBoundingRect().right() - clearance;
+        if (d < 0.0) {
+            ldata->move(PointF(-d, 0.0));
+        }
+    }
+}
+}
+
 void DynamicsLayout::layoutDynamic(Dynamic* item, Dynamic::LayoutData* ldata, LayoutContext& ctx)
 {
     (void)ctx;
@@ -204,6 +275,9 @@ void DynamicsLayout::layoutDynamic(Dynamic* item, Dynamic::LayoutData* ldata, La
         return;
     }
     ldata->move(PointF(-h29dyCustomTextOffset(item, ldata), 0.0));
+    if (item->autoplace() && item->avoidBarLines()) {
+        h29dyManageBarlineCollisions(item, ldata);
+    }
 }
 
 void MarkerLayout::layoutMarker(const Marker* item, Marker::LayoutData* ldata, LayoutContext& ctx)

@@ -3,11 +3,13 @@
 
 #include "tlayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "global/realfn.h"
 
 #include "draw/types/fontmetrics.h"
+#include "draw/types/painterpath.h"
 
 #include "engraving/dom/chord.h"
 #include "engraving/dom/fretdiagram.h"
@@ -48,22 +50,92 @@ double h29fdNoteWidth(const FretDiagram* item, const Segment* seg)
     }
     return 0.0;
 }
+
+// Whether the string carries a dot that only stands for a dot-style barre at this fret.
+bool h29fdHasBarreDot(const FretDiagram* item, int string, int fret)
+{
+    const auto it = item->dots().find(string);
+    if (it == item->dots().end()) {
+        return false;
+    }
+    for (const FretItem::Dot& d : it->second) {
+        if (d.fret == fret && d.fingerBarre) {
+            return true;
+        }
+    }
+    return false;
 }
 
-void TLayout::layoutFretDiagram(const FretDiagram* item, FretDiagram::LayoutData* ldata, LayoutContext& ctx)
+// The barres drawn as slurs: one closed path per barre, thicker in the middle.
+void h29fdLayoutBarres(FretDiagram* item, FretDiagram::LayoutData* ldata)
+{
+    ldata->slurPaths.clear();
+    const int strings = std::max(1, item->strings());
+    const bool slurStyle = item->style().value(Sid::barreAppearanceSlur).value<bool>();
+    const double sp = item->spatium();
+    const double s = item->userMag();
+    // Copied first: the dot changes below must not disturb the walk.
+    const BarreMap barres = item->barres();
+    for (const auto& [fret, barre] : barres) {
+        const int a = barre.startString;
+        // Strings from a file are clamped to the diagram's strings.
+        const int e = (barre.endString == -1) ? strings - 1 : std::min(barre.endString, strings - 1);
+        if (a < 0 || a > e || fret < 1) {
+            continue;
+        }
+        for (int str = a; str <= e; ++str) {
+            if (slurStyle) {
+                item->addDotForDotStyleBarre(str, fret);
+            } else if (h29fdHasBarreDot(item, str, fret)) {
+                // Only the dots a slur-style barre added go; the user's own dots stay.
+                item->removeDotForDotStyleBarre(str, fret);
+            }
+        }
+        const int n = e - a;
+        const double k = fret == 1 ? ldata->stringLineWidth + ldata->nutLineWidth : 2 * ldata->stringLineWidth;
+        const double o = (n < 2 ? 1.25 : 2.0) * ldata->stringLineWidth;
+        const double startX = a * ldata->stringDist + o;
+        const double endX = e * ldata->stringDist - o;
+        const double u = (endX - startX) * 0.2;
+        const double baseY = (fret - 1) * ldata->fretDist - k;
+        const double c = n < 2 ? -0.3 : (n == 2 ? -0.4 : -0.5);
+        const double q = baseY + c * ldata->fretDist;
+        const double t = (n < 2 ? 0.08 : 0.1) * sp * s;
+        orva::draw::PainterPath path;
+        path.moveTo(startX, baseY);
+        path.cubicTo(startX + u, q - t, endX - u, q - t, endX, baseY);
+        path.cubicTo(endX - u, q + t, startX + u, q + t, startX, baseY);
+        ldata->slurPaths.push_back(path);
+    }
+}
+}
+
+void TLayout::layoutFretDiagram(FretDiagram* item, FretDiagram::LayoutData* ldata, LayoutContext& ctx)
 {
     const MStyle& style = item->style();
     const double sp = item->spatium();
     const double s = item->userMag();
     const int strings = std::max(1, item->strings());
     const int frets = std::max(0, item->frets());
+    const bool extended = style.value(Sid::fretStyleExtended).value<bool>();
 
-    const double stringLineWidth = sp * s * 0.08;
+    ldata->stringLineWidth = sp * s * 0.08;
+    ldata->nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? style.valueMM(Sid::fretNutThickness) * s
+                          : ldata->stringLineWidth;
+    ldata->nutY = -(ldata->nutLineWidth - ldata->stringLineWidth) / 2;
     ldata->stringDist = style.valueMM(Sid::fretStringSpacing) * s;
     ldata->fretDist = style.valueMM(Sid::fretFretSpacing) * s;
-    const double markerSize = ldata->stringDist * 0.8;
-    const double topOffset = style.value(Sid::fretStyleExtended).value<bool>() ? ldata->fretDist / 2 : 0.0;
-    const double dotDiameter = style.valueMM(Sid::fretDotSpatiumSize) * s;
+    ldata->markerSize = ldata->stringDist * 0.8;
+    ldata->markerY = ldata->nutY - ldata->nutLineWidth / 2 - ldata->markerSize - 0.2 * sp * s;
+    ldata->fretExtendedOffset = (extended && item->fretOffset() != 0) ? -0.2 * sp * s : 0.0;
+    ldata->topOffset = extended ? ldata->fretDist / 2 : 0.0;
+    ldata->dotDiameter = style.valueMM(Sid::fretDotSpatiumSize) * s;
+    ldata->fretNumPadding = 0.0;
+    ldata->fretText.clear();
+    ldata->fingeringItems.clear();
+    const double stringLineWidth = ldata->stringLineWidth;
+    const double markerSize = ldata->markerSize;
+    const double dotDiameter = ldata->dotDiameter;
 
     double width = ldata->stringDist * (strings - 1) + markerSize;
     double left = -markerSize / 2;
@@ -87,6 +159,8 @@ void TLayout::layoutFretDiagram(const FretDiagram* item, FretDiagram::LayoutData
         }
         const orva::draw::FontMetrics fm(item->fretNumFont());
         const double extent = vertical ? fm.width(text) : fm.tightBoundingRect(text).height();
+        ldata->fretNumPadding = gap;
+        ldata->fretText = text;
         width += gap + extent;
         if ((vertical && numPos == 0) || (!vertical && numPos == 1)) {
             left -= gap + extent;
@@ -94,9 +168,34 @@ void TLayout::layoutFretDiagram(const FretDiagram* item, FretDiagram::LayoutData
     }
 
     const double f = ldata->fretDist * 1.5;
-    const double g = f + stringLineWidth / 2 + frets * ldata->fretDist + topOffset;
+    const double g = f + stringLineWidth / 2 + frets * ldata->fretDist + ldata->topOffset;
     const RectF outline = vertical ? RectF(left, -f, width, g) : RectF(-f, left, g, width);
-    ldata->setShape(Shape(outline, item));
+    Shape shape(outline, item);
+    ldata->gridHeight = outline.height();
+
+    if (item->showFingering()) {
+        const orva::draw::FontMetrics fm(item->fingeringFont());
+        const std::vector<int>& fingering = item->fingering();
+        // A list from a file longer than the strings is cut at the last string.
+        const int n = std::min(strings, static_cast<int>(fingering.size()));
+        for (int i = 0; i < n; ++i) {
+            if (fingering[static_cast<size_t>(i)] == 0) {
+                continue;
+            }
+            const orva::String text = orva::String::number(fingering[static_cast<size_t>(i)]);
+            const RectF tight = fm.tightBoundingRect(text);
+            orva::PointF pos;
+            if (vertical) {
+                pos = orva::PointF((strings - 1 - i) * ldata->stringDist - fm.width(text) / 2,
+                                   0.2 * sp * s + outline.bottom() + fm.capHeight());
+            } else {
+                pos = orva::PointF(0.2 * sp * s + outline.right(), i * ldata->stringDist + tight.height() / 2);
+            }
+            ldata->fingeringItems.push_back({ text, pos });
+            shape.add(tight.translated(pos), item);
+        }
+    }
+    ldata->setShape(shape);
 
     const EngravingObject* parent = item->explicitParent();
     if (parent && parent->isSegment()) {
@@ -104,7 +203,7 @@ void TLayout::layoutFretDiagram(const FretDiagram* item, FretDiagram::LayoutData
         if (orva::RealIsNull(w)) {
             w = item->symWidth(SymId::noteheadBlack);
         }
-        ldata->setPos((w - item->mainWidth()) / 2, -(outline.bottom() + style.valueMM(Sid::fretY)));
+        ldata->setPos((w - item->mainWidth()) / 2, -(shape.bbox().bottom() + style.valueMM(Sid::fretY)));
     }
 
     if (Harmony* h = item->harmony()) {
@@ -118,4 +217,6 @@ void TLayout::layoutFretDiagram(const FretDiagram* item, FretDiagram::LayoutData
             }
         }
     }
+
+    h29fdLayoutBarres(item, ldata);
 }

@@ -1,6 +1,7 @@
 #include "tlayout.h"
 
 #include "engraving/dom/guitarbend.h"
+#include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
@@ -21,6 +22,10 @@ void TLayout::layoutGuitarBend(GuitarBend* item, LayoutContext& ctx, System* sys
 {
     item->computeBendAmount();
     GuitarBendLayout::updateSegmentsAndLayout(item, ctx, system);
+    item->updateHoldLine();
+    if (GuitarBendHold* hold = item->holdLine()) {
+        GuitarBendLayout::updateSegmentsAndLayout(hold, ctx, system);
+    }
 }
 
 void TLayout::layoutGuitarBendSegment(GuitarBendSegment* item, LayoutContext& ctx)
@@ -47,6 +52,10 @@ void TLayout::layoutGuitarBendSegment(GuitarBendSegment* item, LayoutContext& ct
 
 void TLayout::fillGuitarBendSegmentShape(const GuitarBendSegment* item, GuitarBendSegment::LayoutData* ldata)
 {
-    // The amount label has no item of its own yet: the shape is the curve's box.
-    ldata->setShape(Shape(ldata->bbox(LD_ACCESS::MAYBE_NOTINITED), item));
+    Shape shape(ldata->bbox(LD_ACCESS::MAYBE_NOTINITED), item);
+    const GuitarBendText* label = item->text();
+    if (label && !label->xmlText().empty() && label->ldata()) {
+        shape.add(label->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(label->ldata()->pos()));
+    }
+    ldata->setShape(shape);
 }

@@ -28,6 +28,7 @@
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/bagpipeembellishment.h"
 #include "engraving/dom/harppedaldiagram.h"
 #include "engraving/dom/image.h"
 #include "engraving/dom/itemcast.h"
@@ -263,8 +264,9 @@ void SingleLayout::layoutItem(EngravingItem* item)
     case ElementType::AMBITUS:
     case ElementType::CHORDLINE:
     case ElementType::ACTION_ICON:
-    case ElementType::BAGPIPE_EMBELLISHMENT:
         layoutByScore(item);
+        break;
+    case ElementType::BAGPIPE_EMBELLISHMENT: layout(item_cast<BagpipeEmbellishment*>(item), ctx);
         break;
     case ElementType::SLUR: layout(static_cast<Slur*>(item), ctx);
         break;
@@ -446,6 +448,68 @@ void SingleLayout::layout(StringTunings* item, const Context& ctx)
             }
         }
     }
+}
+
+void SingleLayout::layout(BagpipeEmbellishment* item, const Context& ctx)
+{
+    if (!item) {
+        return;
+    }
+    const double s = ctx.style().spatium();
+    const std::vector<size_t> notes = item->resolveNoteList();
+    const size_t n = notes.size();
+    BagpipeEmbellishment::LayoutData* ldata = item->mutldata();
+    ldata->clearShape();
+    ldata->isDrawBeam = n > 1;
+    ldata->isDrawFlag = n == 1;
+    ldata->spatium = s;
+    ldata->headsym = SymId::noteheadBlack;
+    ldata->flagsym = SymId::flag32ndUp;
+    ldata->stemLineW = 0.1 * s;
+    ldata->beamLineW = 0.3 * s;
+    ldata->beamY = -4.0 * s;
+    ldata->notesData.clear();
+    ldata->notesData.reserve(n);
+
+    const IEngravingFontPtr font = ctx.engravingFont();
+    const double mag = 0.75 * item->magS();
+    const RectF headBox = font ? font->bbox(ldata->headsym, mag) : RectF();
+    const RectF flagBox = font ? font->bbox(ldata->flagsym, mag) : RectF();
+    const double hw = headBox.width();
+    const double sw = ldata->stemLineW;
+
+    RectF box;
+    double x = hw * (1.0 - 1.6 * (static_cast<double>(n) - 1.0)) / 2.0;
+    double firstX = x;
+    double lastX = x;
+    for (size_t i = 0; i < n; ++i) {
+        const int line = BagpipeEmbellishment::BAGPIPE_NOTEINFO_LIST[notes[i]].line;
+        const double y = s * line / 2.0;
+        BagpipeEmbellishment::BagpipeNoteData nd;
+        nd.headXY = PointF(x - 1.2 * hw, y);
+        box |= headBox.translated(nd.headXY);
+        const double y2 = ldata->isDrawFlag ? s * (line - 6) / 2.0 : ldata->beamY;
+        const double stemX = x - sw / 2.0;
+        nd.stemLine = LineF(stemX, y2, stemX, y);
+        box |= RectF(stemX - 1.2 * hw, y2, sw, y - y2);
+        if (ldata->isDrawFlag) {
+            nd.flagXY = PointF(stemX + 0.1 * s, y2 + 0.8 * s);
+            box |= flagBox.translated(nd.flagXY);
+        }
+        if (line == -2) {
+            nd.ledgerLine = LineF(x - 1.8 * hw - sw / 2.0, y, x + 0.6 * hw - sw / 2.0, y);
+            box |= RectF(x - 1.8 * hw - sw / 2.0, y - 2.0 * sw, 2.4 * hw, sw);
+        }
+        ldata->notesData.push_back(nd);
+        if (i == 0) {
+            firstX = x;
+        }
+        lastX = x;
+        x += 1.6 * hw;
+    }
+    ldata->beamX1 = firstX - sw / 2.0;
+    ldata->beamX2 = lastX - sw / 2.0;
+    ldata->setBbox(box);
 }
 
 void SingleLayout::layout(HarpPedalDiagram* item, const Context& ctx)

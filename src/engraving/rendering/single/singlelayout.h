@@ -10,6 +10,7 @@
 
 namespace tes::engraving {
 class Accidental;
+class BagpipeEmbellishment;
 class TextLineBase;
 class Arpeggio;
 class Articulation;
@@ -96,6 +97,7 @@ public:
     static void layout(StringTunings* item, const Context& ctx);
     static void layout(HarpPedalDiagram* item, const Context& ctx);
     static void layout(Tapping* item, const Context& ctx);
+    static void layout(BagpipeEmbellishment* item, const Context& ctx);
 
     // Signatures, clefs, bar lines, brackets and staff marks
     static void layout(KeySig* item, const Context& ctx);

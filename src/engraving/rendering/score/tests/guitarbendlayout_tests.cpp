@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/style/style.h"
 #include "engraving/dom/system.h"
 #include "engraving/rendering/score/guitarbendlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
@@ -236,6 +240,92 @@ TEST_F(GuitarBendLayoutTests, dip_sits_a_space_above_its_note_and_never_below_a_
         EXPECT_NEAR(seg->ldata()->bbox().width(), 2 * sp, 1e-9);
         EXPECT_NEAR(seg->ldata()->bbox().height(), 2 * sp, 1e-9);
         EXPECT_NEAR(seg->ldata()->vertexPoint.y(), c.amount <= 0 ? 2 * sp : -2 * sp, 1e-9);
+        score->removeSpanner(bend);
+        gbtUnhook(bend);
+    }
+}
+
+TEST_F(GuitarBendLayoutTests, dip_with_vibrato_holds_on_as_a_row_of_strokes_at_least_a_space_long)
+{
+    struct Case {
+        VibratoType look;
+        SymId stroke;
+    };
+    const Case cases[] = { { VibratoType::GUITAR_VIBRATO, SymId::guitarVibratoStroke },
+                           { VibratoType::GUITAR_VIBRATO_WIDE, SymId::guitarWideVibratoStroke } };
+    for (const Case& c : cases) {
+        std::unique_ptr<MasterScore> score = makeOneMeasure();
+        Measure* m = score->firstMeasure();
+        Chord* a = gbtReplaceChord(m, 0, { 67 });
+        Chord* b = gbtReplaceChord(m, 1, { 67 });
+        layoutScore(score.get());
+        GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front(), GuitarBendType::DIP);
+        bend->setProperty(Pid::GUITAR_DIP_TREMOLO_LINE, PropertyValue::fromValue(c.look));
+        LayoutContext ctx(score.get());
+        TLayout::layoutGuitarBend(bend, ctx, nullptr);
+        GuitarBendHold* hold = bend->holdLine();
+        ASSERT_TRUE(hold);
+        ASSERT_EQ(hold->spannerSegments().size(), 1u);
+        auto* seg = static_cast<GuitarBendHoldSegment*>(hold->spannerSegments().front());
+        const auto* bendSeg = static_cast<const GuitarBendSegment*>(bend->spannerSegments().front());
+        EXPECT_EQ(seg->bendSegment(), bendSeg);
+        const double sp = seg->spatium();
+        // A dip's hold line starts where the dip ends, lowered by half a stroke.
+        EXPECT_NEAR(seg->pos().x(), bendSeg->pos().x() + bendSeg->pos2().x(), 1e-9);
+        EXPECT_NEAR(seg->pos().y(), bendSeg->pos().y() + bendSeg->pos2().y() + seg->symHeight(c.stroke) / 2, 1e-9);
+        EXPECT_GE(seg->pos2().x(), sp - 1e-9);
+        EXPECT_DOUBLE_EQ(seg->pos2().y(), 0.0);
+        const SymIdList& syms = seg->ldata()->symbols;
+        ASSERT_FALSE(syms.empty());
+        EXPECT_EQ(syms.front(), c.stroke);
+        const double advance = seg->symAdvance(c.stroke);
+        EXPECT_EQ(syms.size(), static_cast<size_t>(std::max(1.0, std::floor(seg->pos2().x() / advance))));
+        EXPECT_NEAR(seg->ldata()->bbox().width(), seg->symBbox(c.stroke).width() + (syms.size() - 1) * advance, 1e-9);
+        score->removeSpanner(bend);
+        gbtUnhook(bend);
+    }
+}
+
+TEST_F(GuitarBendLayoutTests, tablature_bend_rises_to_an_arrow_above_the_staff_and_hides_its_target_fret)
+{
+    struct Case {
+        int amount;
+        bool up;
+    };
+    const Case cases[] = { { 4, true }, { -4, false } };
+    for (const Case& c : cases) {
+        std::unique_ptr<MasterScore> score = makeOneMeasure();
+        score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
+        Measure* m = score->firstMeasure();
+        Chord* a = gbtReplaceChord(m, 0, { 67 });
+        Chord* b = gbtReplaceChord(m, 1, { 69 });
+        a->notes().front()->setString(2);
+        a->notes().front()->setFret(5);
+        b->notes().front()->setString(2);
+        b->notes().front()->setFret(7);
+        layoutScore(score.get());
+        GuitarBend* bend = gbtBend(a->notes().front(), b->notes().front());
+        LayoutContext ctx(score.get());
+        bend->computeBendAmount();
+        bend->setBendAmountInQuarterTones(c.amount);
+        GuitarBendLayout::updateSegmentsAndLayout(bend, ctx, nullptr);
+        ASSERT_EQ(bend->spannerSegments().size(), 1u);
+        auto* seg = static_cast<GuitarBendSegment*>(bend->spannerSegments().front());
+        const std::vector<PointF>& arrow = seg->ldata()->arrow;
+        ASSERT_EQ(arrow.size(), 3u);
+        const double ah = score->style().valueMM(Sid::guitarBendArrowHeight);
+        // The tip points up for a bend and down for a release, from the end point.
+        EXPECT_NEAR(arrow[0].y(), seg->pos2().y() + (c.up ? -ah : ah), 1e-9) << c.amount;
+        EXPECT_NEAR(arrow[1].x() - arrow[2].x(), score->style().valueMM(Sid::guitarBendArrowWidth), 1e-9);
+        if (c.up) {
+            const double h = seg->spatium() * score->style().value(Sid::guitarBendHeightAboveTABStaff).toReal()
+                             * score->staff(0)->lineDistance(Fraction(0, 1));
+            EXPECT_NEAR(seg->pos().y() + seg->pos2().y(), -h, 1e-9);
+            EXPECT_FALSE(b->notes().front()->visible());
+        } else {
+            EXPECT_TRUE(b->notes().front()->ghost());
+        }
+        EXPECT_TRUE(std::isfinite(seg->ldata()->bbox().width()));
         score->removeSpanner(bend);
         gbtUnhook(bend);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/guitarbend.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/textline.h"
@@ -162,4 +163,45 @@ TEST_F(TDrawLinesTests, hairpin_draws_two_wedge_lines_and_an_unfilled_circle_at_
         }
     }
     delete hp;
+}
+
+TEST_F(TDrawLinesTests, hold_line_dashes_fill_its_length_and_a_line_too_short_for_two_dashes_is_solid)
+{
+    GuitarBend* bend = Factory::createGuitarBend(score->rootItem()->dummy()->note());
+    GuitarBendHold* hold = new GuitarBendHold(bend);
+    auto* seg = static_cast<GuitarBendHoldSegment*>(hold->createLineSegment(dummy));
+    const double lw = hold->lineWidth();
+    ASSERT_GT(lw, 0.0);
+    struct Case {
+        double units;
+        bool dashed;
+        double gap;
+    };
+    // Dash length 3 line widths: 40 units hold 6 gaps of (40 - 3 × 7) / 6.
+    const Case cases[] = { { 40.0, true, (40.0 - 21.0) / 6.0 }, { 5.0, false, 0.0 } };
+    for (const Case& c : cases) {
+        seg->setPos2(PointF(c.units * lw, 0.0));
+        DrawRecorder rec;
+        TDraw::draw(seg, rec.painter(), PaintOptions());
+        const std::vector<DrawRecord> recs = rec.records();
+        ASSERT_EQ(recs.size(), 1u);
+        const std::vector<double> pattern = recs.front().pen.storedDashPattern();
+        if (c.dashed) {
+            ASSERT_EQ(pattern.size(), 2u);
+            EXPECT_DOUBLE_EQ(pattern[0], 3.0);
+            EXPECT_NEAR(pattern[1], c.gap, 1e-9);
+        } else {
+            EXPECT_TRUE(pattern.empty());
+        }
+        EXPECT_NEAR(recs.front().pen.width(), lw, 1e-12);
+    }
+    // Strokes from layout replace the line.
+    seg->mutldata()->symbols = { SymId::guitarVibratoStroke, SymId::guitarVibratoStroke };
+    DrawRecorder rec;
+    TDraw::draw(seg, rec.painter(), PaintOptions());
+    const std::vector<DrawRecord> strokes = rec.records();
+    EXPECT_EQ(DrawRecorder::count(strokes, DrawRecord::Path) + DrawRecorder::count(strokes, DrawRecord::Polygon), 0u);
+    delete seg;
+    delete hold;
+    delete bend;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engraving/dom/bagpipeembellishment.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/glissando.h"
 #include "engraving/dom/slur.h"
@@ -97,4 +100,43 @@ TEST_F(SingleDrawTests, tie_on_its_own_is_never_faded_and_slur_takes_the_style_w
     EXPECT_NEAR(recs.front().pen.width(), score->style().valueMM(Sid::slurDottedWidth), 1e-9);
     EXPECT_EQ(recs.front().pen.storedDashPattern(), (std::vector<double> { 3.0, 3.0 }));
     delete slur;
+}
+
+TEST_F(SingleDrawTests, bagpipe_embellishment_draws_a_flag_alone_and_three_beams_for_a_group)
+{
+    struct Case {
+        int type;
+        size_t notes;
+        bool beam;
+    };
+    // Row 8 is the single high A (with its ledger line), row 31 the high A, low G double grace.
+    const Case cases[] = { { 8, 1, false }, { 31, 2, true } };
+    const double sp = score->style().spatium();
+    for (const Case& c : cases) {
+        BagpipeEmbellishment* b = new BagpipeEmbellishment(score->rootItem()->dummy());
+        b->setEmbelType(EmbellishmentType(c.type));
+        SingleLayout::layoutItem(b);
+        const BagpipeEmbellishment::LayoutData* ld = b->ldata();
+        ASSERT_EQ(ld->notesData.size(), c.notes) << c.type;
+        EXPECT_EQ(ld->isDrawBeam, c.beam) << c.type;
+        EXPECT_EQ(ld->isDrawFlag, !c.beam) << c.type;
+        // High A (line -2) is the first note of both: it alone has a ledger line.
+        EXPECT_GT(ld->notesData[0].ledgerLine.length(), 0.0) << c.type;
+        if (c.notes > 1) {
+            EXPECT_EQ(ld->notesData[1].ledgerLine.length(), 0.0);
+        }
+        EXPECT_TRUE(ld->bbox().isValid());
+
+        DrawRecorder rec;
+        SingleDraw::drawItem(b, rec.painter(), PaintOptions());
+        const std::vector<DrawRecord> recs = rec.records();
+        size_t beamLines = 0;
+        for (const DrawRecord& r : recs) {
+            if (r.kind != DrawRecord::Text && std::abs(r.pen.width() - 0.3 * sp) < 1e-9) {
+                ++beamLines;
+            }
+        }
+        EXPECT_EQ(beamLines, c.beam ? 3u : 0u) << c.type;
+        delete b;
+    }
 }
