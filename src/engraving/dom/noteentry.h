@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "global/globaltypes.h"
+#include "global/types/geometry.h"
 #include "engraving/types/types.h"
 
 #include "pitchspelling.h"
@@ -37,5 +38,12 @@ struct Position {
     staff_idx_t staffIdx = orva::nidx;
     int line = 0;
     int fret = -1;
+    // Position search: the canvas point where the note to enter would be drawn (constructors
+    // so that the four-field brace form stays complete).
+    orva::PointF pos;
+
+    Position() = default;
+    Position(Segment* s, staff_idx_t idx = orva::nidx, int l = 0, int f = -1, const orva::PointF& p = orva::PointF())
+        : segment(s), staffIdx(idx), line(l), fret(f), pos(p) {}
 };
 }
