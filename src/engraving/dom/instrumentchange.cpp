@@ -144,6 +144,10 @@ void InstrumentChange::setupInstrument(const Instrument* instrument)
 }
 
 namespace {
+// Whether the signature was brought by an instrument change (not one the user placed).
+bool instrumentChangeMarked(const KeySig* ks) { return ks->keySigEvent().forInstrumentChange(); }
+bool instrumentChangeMarked(const Clef* c) { return c->forInstrumentChange(); }
+
 template<typename T>
 std::vector<T*> instrumentChangeCollect(const InstrumentChange* ic, SegmentType type, bool onlyForChange)
 {
@@ -171,9 +175,9 @@ std::vector<T*> instrumentChangeCollect(const InstrumentChange* ic, SegmentType 
         if (!e || e->tick() != tick || e->type() != (type == SegmentType::KeySig ? ElementType::KEYSIG : ElementType::CLEF)) {
             continue;
         }
-        // Signatures do not record yet whether an instrument change made them: with
-        // onlyForChange every one at the tick is taken.
-        (void)onlyForChange;
+        if (onlyForChange && !instrumentChangeMarked(static_cast<const T*>(e))) {
+            continue;
+        }
         out.push_back(static_cast<T*>(e));
     }
     return out;

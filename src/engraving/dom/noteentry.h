@@ -38,7 +38,12 @@ struct Position {
     staff_idx_t staffIdx = orva::nidx;
     int line = 0;
     int fret = -1;
-    //! Canvas position of the note to be entered (set by the canvas search).
+    // Position search: the canvas point where the note to enter would be drawn (constructors
+    // so that the four-field brace form stays complete).
     orva::PointF pos;
+
+    Position() = default;
+    Position(Segment* s, staff_idx_t idx = orva::nidx, int l = 0, int f = -1, const orva::PointF& p = orva::PointF())
+        : segment(s), staffIdx(idx), line(l), fret(f), pos(p) {}
 };
 }

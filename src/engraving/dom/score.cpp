@@ -49,6 +49,7 @@
 #include "tempotext.h"
 #include "text.h"
 #include "timesig.h"
+#include "utils.h"
 #include "interval.h"
 #include "pitchspelling.h"
 #include "select.h"
@@ -1928,6 +1929,194 @@ Segment* Score::getNextValidInputSegment(Segment* s, track_idx_t track, voice_id
         }
     }
     return nullptr;
+}
+
+Measure* Score::pos2measure(const orva::PointF& p, staff_idx_t* staffIdx, int* pitch, Segment** seg,
+                            orva::PointF* offset) const
+{
+    Measure* m = searchMeasure(p, nullptr, 0.5, 1.0);
+    const System* sys = m ? m->system() : nullptr;
+    if (!sys) {
+        return nullptr;
+    }
+    const size_t i = sys->searchStaff(p.y() - scoreFinite(sys->canvasPos().y()), orva::nidx, 0.5);
+    const Staff* st = i < nstaves() ? staff(i) : nullptr;
+    const SysStaff* ss = sys->staff(i);
+    if (!st || !ss) {
+        return nullptr;
+    }
+    const orva::PointF mp = m->canvasPos();
+    const orva::PointF q(p.x() - scoreFinite(mp.x()), p.y() - scoreFinite(mp.y()));
+    const track_idx_t strack = i * VOICES;
+    Segment* s = m->searchSegment(q.x(), SegmentType::ChordRest, strack, strack + VOICES, nullptr, 0.5);
+    if (!s) {
+        return nullptr;
+    }
+    const double top = scoreFinite(ss->bbox().top());
+    if (staffIdx) {
+        *staffIdx = i;
+    }
+    if (pitch) {
+        *pitch = y2pitch(q.y() - top, st->clef(s->tick()), st->spatium(s->tick()));
+    }
+    if (seg) {
+        *seg = s;
+    }
+    if (offset) {
+        *offset = orva::PointF(q.x() - scoreFinite(s->x()), q.y() - top);
+    }
+    return m;
+}
+
+bool Score::dragPosition(const orva::PointF& p, staff_idx_t* staffIdx, Segment** seg, double spacingFactor,
+                         bool allowTimeAnchor) const
+{
+    if (!staffIdx || !seg) {
+        return false;
+    }
+    // The measure and staff, with no preferred system and the current staff preferred.
+    Measure* m = searchMeasure(p, nullptr, spacingFactor, 1.0);
+    const System* sys = m ? m->system() : nullptr;
+    if (!sys) {
+        return false;
+    }
+    const size_t i = sys->searchStaff(p.y() - scoreFinite(sys->canvasPos().y()), *staffIdx, spacingFactor);
+    if (i >= nstaves() || !staff(i)) {
+        return false;
+    }
+    // The segment of that measure on the staff, the current one preferred; a time anchor
+    // gives way to the chord-rest segment at its tick.
+    const SegmentType types = allowTimeAnchor ? (SegmentType::ChordRest | SegmentType::TimeTick) : SegmentType::ChordRest;
+    const track_idx_t strack = i * VOICES;
+    Segment* s = m->searchSegment(p.x() - scoreFinite(m->canvasPos().x()), types, strack, strack + VOICES, *seg,
+                                  spacingFactor);
+    if (s && s->isTimeTickType()) {
+        if (Segment* cr = m->findSegmentR(SegmentType::ChordRest, s->rtick())) {
+            s = cr;
+        }
+    }
+    if (!s) {
+        return false;
+    }
+    *staffIdx = i;
+    *seg = s;
+    return true;
+}
+
+bool Score::getPosition(Position* pos, const orva::PointF& p, voice_idx_t voice) const
+{
+    if (!pos || voice >= VOICES) {
+        return false;
+    }
+    // While entering notes the current system and staff keep a wider share of the gaps.
+    const System* preferredSystem = nullptr;
+    staff_idx_t preferredStaff = orva::nidx;
+    const InputState& is = m_inputState;
+    if (is.noteEntryMode() && is.staffGroup() != StaffGroup::TAB) {
+        if (const Segment* s = is.segment(); s && s->measure()) {
+            preferredSystem = s->measure()->system();
+        }
+        if (is.track() != orva::nidx) {
+            preferredStaff = is.track() / VOICES;
+        }
+    }
+
+    Measure* m = searchMeasure(p, preferredSystem, 0.5, 0.75);
+    const System* sys = m ? m->system() : nullptr;
+    if (!sys) {
+        return false;
+    }
+    pos->fret = -1;
+    pos->staffIdx = 0;
+
+    // Staves: the gap below a shown staff is split with the next shown one.
+    const Page* page = sys->page();
+    const double sysY = (page ? scoreFinite(page->canvasPos().y()) : 0.0) + scoreFinite(sys->pos().y());
+    const double pageFoot = page ? scoreFinite(page->canvasPos().y()) + scoreFinite(page->ldata()->bbox().height())
+                            : std::numeric_limits<double>::max();
+    auto counts = [&](staff_idx_t i) {
+        const Staff* st = staff(i);
+        const SysStaff* ss = sys->staff(i);
+        return st && ss && ss->show() && (!st->part() || st->part()->show());
+    };
+    staff_idx_t found = orva::nidx;
+    for (staff_idx_t i = 0; i < nstaves() && found == orva::nidx; ++i) {
+        if (!counts(i)) {
+            continue;
+        }
+        staff_idx_t j = i + 1;
+        while (j < nstaves() && !counts(j)) {
+            ++j;
+        }
+        double boundary = pageFoot;
+        if (j < nstaves()) {
+            const double bottom = sysY + scoreFinite(sys->staff(i)->bbox().bottom());
+            const double nextTop = sysY + scoreFinite(sys->staff(j)->bbox().top());
+            double k = 0.5;
+            if (i == preferredStaff) {
+                k = 0.75;
+            } else if (j == preferredStaff || preferredStaff == orva::nidx) {
+                k = 0.25;
+            }
+            boundary = bottom + (nextTop - bottom) * k;
+        }
+        if (p.y() < boundary) {
+            found = i;
+        }
+    }
+    if (found == orva::nidx) {
+        return false;
+    }
+    pos->staffIdx = found;
+    const Staff* st = staff(found);
+    const SysStaff* ss = sys->staff(found);
+
+    // The segment: the next input place wins from the midpoint between the two on.
+    const orva::PointF mp = m->canvasPos();
+    const double x = p.x() - scoreFinite(mp.x());
+    const double y = p.y() - scoreFinite(mp.y());
+    const track_idx_t track = found * VOICES;
+    Segment* s1 = getNextValidInputSegment(m->first(SegmentType::ChordRest), track, voice);
+    if (!s1) {
+        return false;
+    }
+    for (;;) {
+        Segment* s2 = getNextValidInputSegment(s1->next1(SegmentType::ChordRest), track, voice);
+        if (!s2 || x < (scoreFinite(s1->x()) + scoreFinite(s2->x())) / 2.0) {
+            break;
+        }
+        s1 = s2;
+    }
+    pos->segment = s1;
+
+    // The line, in half spaces (whole lines on tablature).
+    const Fraction tick = s1->tick();
+    const StaffType* stt = st->staffType(tick);
+    const bool tab = st->isTabStaff(m->tick());
+    const double step = st->staffMag(tick) * (stt ? stt->lineDistance().val() : 1.0) * (tab ? 1.0 : 0.5)
+                        * style().value(Sid::spatium).toReal();
+    if (!(step > 0.0) || !std::isfinite(step)) {
+        return false;
+    }
+    const double topLine = scoreFinite(ss->bbox().top()) + scoreFinite(ss->yOffset());
+    int line = static_cast<int>(std::nearbyint((y - topLine) / step));
+    if (tab) {
+        const int lines = st->lines(m->tick());
+        if (line < -1 || line > lines + 1) {
+            return false;
+        }
+        line = std::clamp(line, 0, std::max(lines - 1, 0));
+    } else {
+        const ClefType clef = st->clef(tick);
+        const int top = relStep(absStep(127), clef);
+        const int bottom = relStep(absStep(0), clef);
+        if (line < top || line > bottom) {
+            return false;
+        }
+    }
+    pos->line = line;
+    pos->pos = orva::PointF(scoreFinite(mp.x()) + scoreFinite(s1->x()), scoreFinite(mp.y()) + topLine + line * step);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

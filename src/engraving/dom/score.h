@@ -618,6 +618,15 @@ public:
                            double preferredSpacingFactor = 1.0) const;
     //! The chord-rest segment from s on where input in the voice may go.
     Segment* getNextValidInputSegment(Segment* s, track_idx_t track, voice_idx_t voice) const;
+    //! The measure under a canvas point, with the staff, chord-rest segment, pitch and offset
+    //! there for the outputs given; null when any step finds nothing.
+    Measure* pos2measure(const orva::PointF& p, staff_idx_t* staffIdx = nullptr, int* pitch = nullptr,
+                         Segment** seg = nullptr, orva::PointF* offset = nullptr) const;
+    //! The staff and segment a dragged item goes to; the in-out values serve as preferences.
+    bool dragPosition(const orva::PointF& p, staff_idx_t* staffIdx, Segment** seg, double spacingFactor = 0.5,
+                      bool allowTimeAnchor = false) const;
+    //! Where a note of the voice would be entered at the point; false when nowhere.
+    bool getPosition(Position* pos, const orva::PointF& p, voice_idx_t voice) const;
 
     //! Reorders the staves: entry k of dst is the old index of the staff that goes to k.
     void sortStaves(std::vector<staff_idx_t>& dst);
@@ -1042,8 +1051,6 @@ public:
     // ---- Note input from a canvas point ----
     //! A click on the canvas in note input: re-pitch, insert or plain entry by the input method.
     orva::Ret putNote(const orva::PointF& pos, bool replace, bool insert);
-    //! Where a note of the voice would be entered at the canvas point; false when nowhere.
-    bool getPosition(Position* pos, const orva::PointF& p, voice_idx_t voice) const;
     //! A new frame of the type (horizontal, vertical, text, fretboard diagram; else null) before the
     //! measure base or at the end, inserted through undo.
     MeasureBase* insertBox(ElementType type, MeasureBase* beforeMeasure, const InsertMeasureOptions& options);

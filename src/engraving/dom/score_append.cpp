@@ -5,6 +5,7 @@
 
 #include "global/log.h"
 
+#include "engraving/editing/splitjoin.h"
 #include "engraving/style/style.h"
 
 #include "chordrest.h"
@@ -191,8 +192,12 @@ bool Score::appendMeasuresFromScore(Score* other, const Fraction& startTick, con
         }
     }
 
-    // Two partial measures that make one full one are joined by the measure editing
-    // commands; until those exist the join stays as two measures.
+    // An incomplete last measure and a pick-up that together fill the bar become one measure.
+    if (Measure* p = m->prevMeasure(); p && p->timesig() == m->timesig() && p->ticks() + m->ticks() == m->timesig()) {
+        if (MasterScore* ms = masterScore()) {
+            SplitJoinMeasure::joinMeasures(ms, p->tick(), m->tick());
+        }
+    }
 
     // Spanners: a copy of the index, since adding the clones changes this score's map only.
     const SpannerMap::Map spanners = other->spannerMap().map();

@@ -1,11 +1,20 @@
 // Key changes of a staff and its linked staves.
 
+#include "global/log.h"
+
+#include "engraving/editing/changeproperty.h"
+#include "engraving/editing/link.h"
+#include "engraving/editing/measurecommands.h"
+#include "engraving/editing/transpose/transpose.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/instrument.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 
@@ -14,23 +23,61 @@ void Score::undoChangeKeySig(Staff* ostaff, const Fraction& tick, KeySigEvent ke
     if (!ostaff) {
         return;
     }
+    KeySig* firstCreated = nullptr;
+    bool transpositionMoves = false;
     for (Staff* staff : ostaff->staffList()) {
         Score* score = staff ? staff->score() : nullptr;
-        Measure* measure = score ? score->tick2measure(tick) : nullptr;
-        if (!measure || measure->tick() != tick) {
+        if (!score || staff->isDrumStaff(tick)) {
+            continue;
+        }
+        Measure* measure = score->tick2measure(tick);
+        if (!measure) {
+            LOGW("measure for tick %d not found!", tick.ticks());
             continue;
         }
         Segment* segment = measure->undoGetSegment(SegmentType::KeySig, tick);
         const track_idx_t track = staff->idx() * VOICES;
         EngravingItem* existing = segment->element(track);
-        if (existing && existing->type() == ElementType::KEYSIG) {
-            static_cast<KeySig*>(existing)->setKeySigEvent(key);
-            staff->setKey(tick, key);
-            continue;
+
+        const Part* part = staff->part();
+        const Instrument* instr = part ? part->instrument(tick) : nullptr;
+        const Interval interval = instr ? instr->transpose() : Interval();
+        const Interval before = staff->transpose(tick);
+
+        // Transposing staves show the written key unless their score shows concert pitch.
+        KeySigEvent nkey = key;
+        if (interval.chromatic != 0 && !score->style().value(Sid::concertPitch).value<bool>()
+            && nkey.mode() != KeyMode::NONE) {
+            Interval flipped = interval;
+            flipped.flip();
+            nkey.setKey(Transpose::transposeKey(key.concertKey(), flipped,
+                                                part ? part->preferSharpFlat() : PreferSharpFlat::AUTO));
         }
-        KeySig* keySig = Factory::createKeySig(segment);
-        keySig->setTrack(track);
-        keySig->setKeySigEvent(key);
-        segment->add(keySig);
+        updateInstrumentChangeTranspositions(key, staff, tick);
+
+        if (existing && existing->type() == ElementType::KEYSIG) {
+            KeySig* ks = static_cast<KeySig*>(existing);
+            ks->undoChangeProperty(Pid::GENERATED, false);
+            undo(new ChangeKeySig(ks, nkey, ks->showCourtesy(), true));
+        } else {
+            KeySig* ks = Factory::createKeySig(segment);
+            ks->setParent(segment);
+            ks->setTrack(track);
+            ks->setKeySigEvent(nkey);
+            score->doUndoAddElement(ks);
+            if (!firstCreated) {
+                firstCreated = ks;
+            } else {
+                undo(new Link(ks, firstCreated));
+            }
+        }
+        if (interval != before || interval != staff->transpose(tick)) {
+            transpositionMoves = true;
+        }
+    }
+    if (transpositionMoves) {
+        const int next = ostaff->keyList()->nextKeyTick(tick.ticks());
+        const Fraction end = next == -1 ? Fraction(-1, 1) : Fraction::fromTicks(next);
+        Transpose::transpositionChanged(this, ostaff->part(), ostaff->transpose(tick), tick, end);
     }
 }

@@ -532,6 +532,26 @@ protected:
         build(stavesPerPart, measureCount);
         return std::move(score);
     }
+
+    // An incomplete 4/4 measure of the given quarters, a quarter chord on each.
+    Measure* appendPartialMeasure(int quarters)
+    {
+        Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
+        const Measure* last = score->lastMeasure();
+        m->setTick(last ? last->endTick() : Fraction(0, 1));
+        m->setTicks(Fraction(quarters, 4));
+        m->setTimesig(Fraction(4, 4));
+        m->createStaves(score->nstaves() - 1);
+        for (int beat = 0; beat < quarters; ++beat) {
+            Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
+            for (size_t st = 0; st < score->nstaves(); ++st) {
+                addChord(s, st * 4, Fraction(1, 4), 1);
+            }
+        }
+        m->getSegmentR(SegmentType::EndBarLine, Fraction(quarters, 4));
+        score->measures()->append(m);
+        return m;
+    }
 };
 }
 
@@ -563,7 +583,8 @@ TEST_F(AppendScoreTests, appended_measures_follow_the_last_one_with_the_requeste
         bool expectSection;
     };
     const Case cases[] = {
-        { "line and section break by default", false, true, true, false, true },
+        // A section break ends the system by itself: it takes the line break's place.
+        { "section break by default, replacing the added line break", false, true, false, false, true },
         { "a page break instead of the line break", true, true, false, true, true },
         { "no section break when not asked", false, false, true, false, false },
     };
@@ -579,12 +600,45 @@ TEST_F(AppendScoreTests, appended_measures_follow_the_last_one_with_the_requeste
         EXPECT_EQ(last->lineBreak(), c.expectLine);
         EXPECT_EQ(last->pageBreak(), c.expectPage);
         EXPECT_EQ(last->sectionBreak(), c.expectSection);
+        // Every flag is backed by exactly one break item, and no item outlives its flag.
+        size_t breaks = 0;
+        for (const EngravingItem* e : last->el()) {
+            breaks += e->type() == ElementType::LAYOUT_BREAK ? 1 : 0;
+        }
+        EXPECT_EQ(breaks, size_t(c.expectLine) + size_t(c.expectPage) + size_t(c.expectSection));
         EXPECT_EQ(measure(1)->tick(), Fraction(1, 1));
         EXPECT_EQ(measure(2)->tick(), Fraction(2, 1));
         // The clones carry the other score's music, in this score.
         ChordRest* first = cr(1, 0, 0);
         ASSERT_TRUE(first && first->isChord());
         EXPECT_EQ(first->score(), score.get());
+    }
+}
+
+TEST_F(AppendScoreTests, an_incomplete_last_measure_and_a_pickup_that_fill_the_bar_are_joined)
+{
+    struct Case {
+        const char* name;
+        int pickup;
+        int expectedMeasures;
+        Fraction secondLength;
+    };
+    const Case cases[] = {
+        { "one quarter and three make a bar", 3, 3, Fraction(1, 1) },
+        { "one quarter and two stay apart", 2, 4, Fraction(1, 4) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build({ 1 }, 0);
+        appendPartialMeasure(c.pickup);
+        appendMeasure(true);
+        std::unique_ptr<MasterScore> other = std::move(score);
+        build({ 1 }, 1);
+        appendPartialMeasure(1);
+        act([&] { ASSERT_TRUE(score->appendScore(other.get())); });
+        ASSERT_EQ(score->nmeasures(), c.expectedMeasures);
+        EXPECT_EQ(measure(1)->ticks(), c.secondLength);
+        EXPECT_EQ(score->lastMeasure()->endTick(), Fraction(2, 1) + Fraction(c.pickup + 1, 4));
     }
 }
 

@@ -20,6 +20,9 @@
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/noteentry.h"
+#include "engraving/dom/utils.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/rw/compat/dummyelement.h"
@@ -661,4 +664,161 @@ TEST(ScoreInputTests, a_toggling_pad_puts_the_input_settings_back)
         EXPECT_FALSE(is.rest());
         EXPECT_EQ(is.accidentalType(), chosen);
     }
+}
+
+namespace {
+//! One tall page with one system at y 500 of two staves (tops at 0 and 10 spaces, system
+//! coordinates) and one measure 800 wide with quarter rests on both staves at x 100, 300, 500
+//! and 700.
+class NoteInputPositionSearch : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+
+    void SetUp() override
+    {
+        score = makeTestScore(2);
+        page = Factory::createPage(score->rootItem());
+        page->mutldata()->setBbox(0.0, 0.0, 1000.0, 20000.0);
+        score->pages().push_back(page);
+        sys = Factory::createSystem(page);
+        sys->setPos(0.0, 500.0);
+        score->systems().push_back(sys);
+        page->appendSystem(sys);
+        sp = score->style().value(Sid::spatium).toReal();
+        for (size_t i = 0; i < 2; ++i) {
+            SysStaff* ss = sys->insertStaff(i);
+            ss->setbbox(orva::RectF(0.0, i * 10.0 * sp, 800.0, 4.0 * sp));
+        }
+        sys->mutldata()->setBbox(0.0, 0.0, 800.0, 14.0 * sp);
+        m = Factory::createMeasure(sys);
+        m->setTick(Fraction(0, 1));
+        m->setTicks(Fraction(1, 1));
+        m->mutldata()->setBbox(0.0, 0.0, 800.0, 14.0 * sp);
+        sys->appendMeasure(m);
+        score->measures()->append(m);
+        for (int beat = 0; beat < 4; ++beat) {
+            Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
+            s->setPos(100.0 + beat * 200.0, 0.0);
+            for (track_idx_t track : { track_idx_t(0), track_idx_t(4) }) {
+                Rest* r = Factory::createRest(s);
+                r->setTrack(track);
+                r->setTicks(Fraction(1, 4));
+                s->add(r);
+            }
+            segs.push_back(s);
+        }
+    }
+
+    // Canvas y of a line (half spaces) of a staff.
+    double lineY(size_t staff, double line) const { return 500.0 + staff * 10.0 * sp + line * sp / 2.0; }
+
+    std::unique_ptr<MasterScore> score;
+    Page* page = nullptr;
+    System* sys = nullptr;
+    Measure* m = nullptr;
+    std::vector<Segment*> segs;
+    double sp = 0.0;
+};
+}
+
+TEST_F(NoteInputPositionSearch, a_point_gives_the_staff_segment_and_line_of_the_note_to_enter)
+{
+    // The gap below staff 0 (from 4 spaces down to 10) is split a quarter of the way down.
+    const double boundary = 500.0 + 4.0 * sp + 6.0 * sp * 0.25;
+    struct Case {
+        const char* name;
+        double x;
+        double y;
+        bool ok;
+        size_t staff;
+        size_t seg;
+        int line;
+    };
+    const Case cases[] = {
+        { "top line of the first staff", 110.0, lineY(0, 0), true, 0, 0, 0 },
+        { "third line: rounded to the nearest half space", 110.0, lineY(0, 4.4), true, 0, 0, 4 },
+        { "left of the midpoint keeps the first segment", 199.0, lineY(0, 2), true, 0, 0, 2 },
+        { "at the midpoint the next segment wins", 200.0, lineY(0, 2), true, 0, 1, 2 },
+        { "just above the quarter boundary", 110.0, boundary - 1.0, true, 0, 0, -1 },
+        { "just below it: the lower staff", 110.0, boundary + 1.0, true, 1, 0, -1 },
+        { "second staff, second line", 510.0, lineY(1, 2), true, 1, 2, 2 },
+        { "right of every measure", 900.0, lineY(0, 0), false, 0, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Position pos;
+        const bool ok = score->getPosition(&pos, orva::PointF(c.x, c.y), 0);
+        ASSERT_EQ(ok, c.ok);
+        if (!ok) {
+            continue;
+        }
+        EXPECT_EQ(pos.staffIdx, c.staff);
+        EXPECT_EQ(pos.segment, segs[c.seg]);
+        EXPECT_EQ(pos.fret, -1);
+        if (c.line >= 0) {
+            EXPECT_EQ(pos.line, c.line);
+            EXPECT_DOUBLE_EQ(pos.pos.x(), segs[c.seg]->x());
+            EXPECT_DOUBLE_EQ(pos.pos.y(), lineY(c.staff, c.line));
+        }
+    }
+    Position none;
+    EXPECT_FALSE(score->getPosition(&none, orva::PointF(110.0, lineY(0, 0)), 4));
+}
+
+TEST_F(NoteInputPositionSearch, a_tablature_line_just_outside_the_staff_is_pulled_in_and_further_out_refused)
+{
+    score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6SIMPLE));
+    const StaffType* tab = score->staff(0)->staffType(Fraction(0, 1));
+    ASSERT_TRUE(tab && tab->group() == StaffGroup::TAB);
+    const int lines = tab->lines();
+    const double step = tab->lineDistance().val() * sp * score->staff(0)->staffMag(Fraction(0, 1));
+    // Room for the taller staff: the second staff goes far down.
+    sys->staff(0)->setbbox(orva::RectF(0.0, 0.0, 800.0, (lines - 1) * step));
+    sys->staff(1)->setbbox(orva::RectF(0.0, 40.0 * sp, 800.0, 4.0 * sp));
+    struct Case {
+        int line;
+        bool ok;
+        int expected;
+    };
+    const Case cases[] = {
+        { -2, false, 0 }, { -1, true, 0 }, { 2, true, 2 }, { lines, true, lines - 1 }, { lines + 2, false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Position pos;
+        const bool ok = score->getPosition(&pos, orva::PointF(110.0, 500.0 + c.line * step), 0);
+        ASSERT_EQ(ok, c.ok);
+        if (ok) {
+            EXPECT_EQ(pos.staffIdx, 0u);
+            EXPECT_EQ(pos.line, c.expected);
+        }
+    }
+}
+
+TEST_F(NoteInputPositionSearch, pos2measure_and_drag_position_find_measure_staff_and_segment)
+{
+    staff_idx_t staffIdx = orva::nidx;
+    int pitch = -1;
+    Segment* seg = nullptr;
+    orva::PointF offset;
+    const orva::PointF onSecondStaff(310.0, lineY(1, 3));
+    EXPECT_EQ(score->pos2measure(onSecondStaff, &staffIdx, &pitch, &seg, &offset), m);
+    EXPECT_EQ(staffIdx, 1u);
+    EXPECT_EQ(seg, segs[1]);
+    EXPECT_DOUBLE_EQ(offset.x(), 10.0);
+    EXPECT_DOUBLE_EQ(offset.y(), 3 * sp / 2.0);
+    EXPECT_EQ(pitch, y2pitch(offset.y(), score->staff(1)->clef(segs[1]->tick()), score->staff(1)->spatium(segs[1]->tick())));
+    EXPECT_EQ(score->pos2measure(orva::PointF(900.0, 600.0)), nullptr);
+
+    staff_idx_t dragStaff = 0;
+    Segment* dragSeg = nullptr;
+    EXPECT_TRUE(score->dragPosition(orva::PointF(700.0, lineY(1, 2)), &dragStaff, &dragSeg));
+    EXPECT_EQ(dragStaff, 1u);
+    EXPECT_EQ(dragSeg, segs[3]);
+    staff_idx_t unchanged = 0;
+    Segment* unchangedSeg = nullptr;
+    EXPECT_FALSE(score->dragPosition(orva::PointF(900.0, lineY(0, 0)), &unchanged, &unchangedSeg));
+    EXPECT_EQ(unchanged, 0u);
+    EXPECT_EQ(unchangedSeg, nullptr);
 }

@@ -3,7 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "engraving/dom/clef.h"
 #include "engraving/dom/drumset.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/keysig.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/instrumentchange.h"
@@ -253,6 +256,38 @@ TEST_F(EditPartTests, setting_up_an_instrument_change_swaps_the_instrument_throu
         EXPECT_EQ(p->instrument(tick)->trackName(), u"Old");
         EXPECT_EQ(ic->instrument()->trackName(), u"Old");
         EXPECT_EQ(ic->plainText(), u"");
+    }
+}
+
+TEST_F(EditPartTests, an_instrument_change_claims_only_the_signatures_it_brought_unless_all_are_asked)
+{
+    for (bool marked : { false, true }) {
+        SCOPED_TRACE(marked ? "brought by the change" : "placed by the user");
+        build({ 1 }, 1);
+        const Fraction tick(2, 4);
+        Segment* seg = crSegment(0, 2);
+        auto* ic = new InstrumentChange(*part(0)->instrument(), seg);
+        ic->setTrack(0);
+        ic->setParent(seg);
+        seg->add(ic);
+
+        Segment* ksSeg = measure(0)->getSegment(SegmentType::KeySig, tick);
+        KeySig* ks = Factory::createKeySig(ksSeg);
+        KeySigEvent ev;
+        ev.setConcertKey(Key::D);
+        ev.setForInstrumentChange(marked);
+        ks->setKeySigEvent(ev);
+        ks->setTrack(0);
+        ksSeg->add(ks);
+        Segment* clefSeg = measure(0)->getSegment(SegmentType::Clef, tick);
+        Clef* clef = Factory::createClef(clefSeg);
+        clef->setTrack(0);
+        clef->setForInstrumentChange(marked);
+        clefSeg->add(clef);
+
+        EXPECT_EQ(ic->keySigs(false), marked ? std::vector<KeySig*> { ks } : std::vector<KeySig*> {});
+        EXPECT_EQ(ic->keySigs(true), std::vector<KeySig*> { ks });
+        EXPECT_EQ(ic->clefs(), marked ? std::vector<Clef*> { clef } : std::vector<Clef*> {});
     }
 }
 
