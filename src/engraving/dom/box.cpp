@@ -48,7 +48,7 @@ double boxRasterSnap(double v, int raster)
 // A text in a frame runs across the frame's width.
 void markTextForParentWidth(EngravingItem* e)
 {
-    static_cast<TextBase*>(e)->setLayoutToParentWidth(true);
+    static_cast<TextBase*>(e)->setWidthFromParent(true);
 }
 
 bool boxAcceptsActionIcon(ActionIconType t)

@@ -4,14 +4,7 @@
 
 namespace tes::engraving {
 namespace {
-// Every quality of unison to octave, diminished to augmented: {diatonic, chromatic}.
-constexpr Interval ALL_INTERVALS[] = {
-    { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 }, { 1, 2 }, { 1, 3 }, { 2, 2 }, { 2, 3 }, { 2, 4 },
-    { 2, 5 }, { 3, 4 }, { 3, 5 }, { 3, 6 }, { 4, 6 }, { 4, 7 }, { 4, 8 }, { 5, 7 }, { 5, 8 },
-    { 5, 9 }, { 5, 10 }, { 6, 9 }, { 6, 10 }, { 6, 11 }, { 6, 12 }, { 7, 11 }, { 7, 12 },
-};
-
-// The entry of ALL_INTERVALS used for 0 to 11 semitones: P1 m2 M2 m3 M3 P4 A4 P5 m6 M6 m7 M7.
+// The entry of Interval::allIntervals used for 0 to 11 semitones: P1 m2 M2 m3 M3 P4 A4 P5 m6 M6 m7 M7.
 constexpr int INTERVAL_OF_SEMITONES[12] = { 0, 3, 4, 7, 8, 11, 12, 14, 17, 18, 21, 22 };
 }
 
@@ -23,7 +16,7 @@ Interval::Interval(int c)
 int Interval::chromatic2diatonic(int semitones)
 {
     const long s = std::labs(static_cast<long>(semitones));
-    const long steps = ALL_INTERVALS[INTERVAL_OF_SEMITONES[s % 12]].diatonic + 7 * (s / 12);
+    const long steps = Interval::allIntervals[INTERVAL_OF_SEMITONES[s % 12]].diatonic + 7 * (s / 12);
     return static_cast<int>(semitones < 0 ? -steps : steps);
 }
 

@@ -2,6 +2,7 @@
 
 // A transposition interval: diatonic steps and chromatic semitones.
 
+#include <array>
 #include <cstdint>
 
 #include "engraving/types/types.h"
@@ -32,5 +33,15 @@ struct Interval {
     static Interval fromOrnamentInterval(OrnamentInterval oi);
 
     friend bool operator==(const Interval&, const Interval&) = default;
+
+    //! Every quality of unison to octave, diminished to augmented, by the number the
+    //! transpose dialog passes.
+    static const std::array<Interval, 26> allIntervals;
 };
+
+inline constexpr std::array<Interval, 26> Interval::allIntervals = { {
+    { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 }, { 1, 2 }, { 1, 3 }, { 2, 2 }, { 2, 3 }, { 2, 4 },
+    { 2, 5 }, { 3, 4 }, { 3, 5 }, { 3, 6 }, { 4, 6 }, { 4, 7 }, { 4, 8 }, { 5, 7 }, { 5, 8 },
+    { 5, 9 }, { 5, 10 }, { 6, 9 }, { 6, 10 }, { 6, 11 }, { 6, 12 }, { 7, 11 }, { 7, 12 },
+} };
 }

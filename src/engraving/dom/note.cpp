@@ -2663,7 +2663,7 @@ EngravingItem* Note::drop(EditData& data)
         return nullptr;
     }
     case ElementType::NOTEHEAD: {
-        NoteHeadGroup group = NoteHead::headGroupForSymbol(static_cast<NoteHead*>(e)->sym());
+        NoteHeadGroup group = static_cast<NoteHead*>(e)->headGroup();
         if (group == NoteHeadGroup(-1)) {
             LOGD("unknown notehead");
             group = NoteHeadGroup::HEAD_NORMAL;

@@ -20,5 +20,7 @@ public:
 
     //! The head group a palette symbol stands for; -1 for a symbol that is no head.
     static NoteHeadGroup headGroupForSymbol(SymId sym);
+    //! The head group this item's symbol stands for; -1 for a symbol that is no head.
+    NoteHeadGroup headGroup() const { return headGroupForSymbol(sym()); }
 };
 }

@@ -39,7 +39,7 @@ TBox* TBox::clone() const
 Text* TBox::makeEmptyText()
 {
     Text* t = Factory::createText(this, TextStyleType::FRAME, true);
-    t->setLayoutToParentWidth(true);
+    t->setWidthFromParent(true);
     t->setParent(this);
     return t;
 }
@@ -68,7 +68,7 @@ void TBox::add(EngravingItem* e)
             delete m_text;
             m_text = t;
         }
-        m_text->setLayoutToParentWidth(true);
+        m_text->setWidthFromParent(true);
         m_text->setParent(this);
         m_text->added();
         return;

@@ -108,7 +108,7 @@ TextBase::TextBase(const TextBase& st)
     m_text = st.m_text;
     m_textInvalid = st.m_textInvalid;
     m_textStyleType = st.m_textStyleType;
-    m_layoutToParentWidth = st.m_layoutToParentWidth;
+    m_widthFromParent = st.m_widthFromParent;
     m_textLineSpacing = st.m_textLineSpacing;
     m_bgColor = st.m_bgColor;
     m_frameColor = st.m_frameColor;
@@ -1066,7 +1066,7 @@ RectF TextBase::pageRectangle() const
 std::vector<LineF> TextBase::dragAnchorLines() const
 {
     std::vector<LineF> result = genericDragAnchorLines();
-    if (m_layoutToParentWidth && !result.empty()) {
+    if (m_widthFromParent && !result.empty()) {
         LineF& line = result[0];
         const RectF bb = ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
         line.setP2(line.p2() + bb.topLeft());

@@ -149,8 +149,8 @@ public:
     // Fields
     bool textLinkedToMaster() const { return m_textLinkedToMaster; }
     void setTextLinkedToMaster(bool v) { m_textLinkedToMaster = v; }
-    bool layoutToParentWidth() const { return m_layoutToParentWidth; }
-    void setLayoutToParentWidth(bool v) { m_layoutToParentWidth = v; }
+    bool widthFromParent() const { return m_widthFromParent; }
+    void setWidthFromParent(bool v) { m_widthFromParent = v; }
     Align align() const { return m_align; }
     void setAlign(Align a) { m_align = a; }
     AlignH position() const { return m_position; }
@@ -262,7 +262,7 @@ private:
     bool isLineSegmentParent() const;
 
     bool m_textLinkedToMaster = true;
-    bool m_layoutToParentWidth = false;
+    bool m_widthFromParent = false;
     Align m_align;
     AlignH m_position = AlignH::LEFT;
     int m_frameType = 0;

@@ -9,6 +9,7 @@
 #include "engraving/dom/quenor.h"
 #include "engraving/editing/diagramcommands.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/interval.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -544,13 +545,7 @@ void Transpose::concertPitchChanged(Score* score, bool concertPitch)
 // ---------------------------------------------------------------------------
 
 namespace {
-// Every quality of unison to octave, by the number the transpose dialog passes.
-constexpr Interval TRANSPOSE_INTERVALS[] = {
-    { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 }, { 1, 2 }, { 1, 3 }, { 2, 2 }, { 2, 3 }, { 2, 4 },
-    { 2, 5 }, { 3, 4 }, { 3, 5 }, { 3, 6 }, { 4, 6 }, { 4, 7 }, { 4, 8 }, { 5, 7 }, { 5, 8 },
-    { 5, 9 }, { 5, 10 }, { 6, 9 }, { 6, 10 }, { 6, 11 }, { 6, 12 }, { 7, 11 }, { 7, 12 },
-};
-constexpr int TRANSPOSE_INTERVAL_COUNT = int(sizeof(TRANSPOSE_INTERVALS) / sizeof(TRANSPOSE_INTERVALS[0]));
+constexpr int TRANSPOSE_INTERVAL_COUNT = int(Interval::allIntervals.size());
 
 bool transposeStaffExcluded(const Staff* staff, const Fraction& tick)
 {
@@ -613,7 +608,7 @@ bool Transpose::transpose(Score* score, TransposeMode mode, TransposeDirection d
         keys = false;
     } else {
         if (mode == TransposeMode::BY_INTERVAL) {
-            interval = TRANSPOSE_INTERVALS[transposeInterval];
+            interval = Interval::allIntervals[transposeInterval];
             if (direction == TransposeDirection::DOWN) {
                 interval.flip();
             }

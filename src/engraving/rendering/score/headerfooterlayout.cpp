@@ -88,7 +88,7 @@ Text* hfCreateText(Page* page, bool header, int index)
     t->setParent(page);
     t->setFlag(ElementFlag::MOVABLE, false);
     t->setGenerated(true);
-    t->setLayoutToParentWidth(true);
+    t->setWidthFromParent(true);
     Align align;
     AlignH h = AlignH::LEFT;
     if (index == 1) {

@@ -132,7 +132,7 @@ void TextLayout::layoutBaseTextBase1(const TextBase* item, TextBase::LayoutData*
     const EngravingObject* parent = item->explicitParent();
     if (!parent) {
         ldata->setPos(PointF());
-    } else if (!item->layoutToParentWidth()) {
+    } else if (!item->widthFromParent()) {
         // Placed by its own position.
     } else if (parent->isTBox()) {
         valign = AlignV::TOP;
@@ -293,7 +293,7 @@ void TextLayout::textHorizontalLayout(const TextBase* item, Shape& textShape, do
     double a = 0.0;
     double b = 0.0;
     const EngravingObject* parent = item->explicitParent();
-    if (item->layoutToParentWidth() && parent && parent->isEngravingItem()) {
+    if (item->widthFromParent() && parent && parent->isEngravingItem()) {
         const EngravingItem* pItem = static_cast<const EngravingItem*>(parent);
         b = pItem->width();
         if (parent->isHBox() || parent->isVBox() || parent->isTBox()) {

@@ -194,7 +194,7 @@ TEST_F(TextLayoutTests, page_text_is_placed_between_the_page_margins)
     for (const Case& c : { Case { AlignH::LEFT }, Case { AlignH::HCENTER }, Case { AlignH::RIGHT } }) {
         SCOPED_TRACE(int(c.position));
         Text* t = makeText(u"Page text", page);
-        t->setLayoutToParentWidth(true);
+        t->setWidthFromParent(true);
         t->setPosition(c.position);
         Align a;
         a.horizontal = c.position;
