@@ -721,6 +721,21 @@ double GuitarBendSegment::lineWidth() const
 // Hold line
 // ---------------------------------------------------------------------------------------------
 
+void GuitarBend::setHoldLine(GuitarBendHold* hold)
+{
+    if (hold == m_holdLine) {
+        return;
+    }
+    if (m_holdLine) {
+        m_holdLine->eraseSpannerSegments();
+        delete m_holdLine;
+    }
+    m_holdLine = hold;
+    if (hold) {
+        hold->setParent(this);
+    }
+}
+
 GuitarBendHold::GuitarBendHold(GuitarBend* parent)
     : SLine(ElementType::GUITAR_BEND_HOLD, parent, ElementFlag::MOVABLE)
 {

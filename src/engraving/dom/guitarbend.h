@@ -177,6 +177,11 @@ public:
 public:
     //! A staff that leaves tablature shows the start and end notes of its bends.
     static void adaptBendsFromTabToStandardStaff(const Staff* staff);
+
+    // Reading: a stored hold line replaces the one the bend has
+public:
+    //! Takes ownership and parents the line to the bend; the previous hold line is deleted.
+    void setHoldLine(GuitarBendHold* hold);
 };
 
 // The bend's piece on one system: a two-stroke or curved line through a vertex

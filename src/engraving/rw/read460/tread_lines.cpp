@@ -524,9 +524,11 @@ void TRead::read(GuitarBend* b, XmlReader& e, ReadContext& ctx)
         if (tag == "guitarBendType") {
             b->setBendType(static_cast<GuitarBendType>(e.readInt()));
         } else if (tag == "GuitarBendHold") {
-            // The hold line is built by layout from the bend; a stored one adds nothing.
-            LOGD() << "guitar bend hold line skipped";
-            e.skipCurrentElement();
+            // Layout moves the hold line to the right notes; its stored segments keep the
+            // user's offsets.
+            GuitarBendHold* hold = new GuitarBendHold(b);
+            read(hold, e, ctx);
+            b->setHoldLine(hold);
         } else if (readProperty(b, tag, e, ctx, Pid::DIRECTION)
                    || readProperty(b, tag, e, ctx, Pid::BEND_SHOW_HOLD_LINE)
                    || readProperty(b, tag, e, ctx, Pid::BEND_START_TIME_FACTOR)
@@ -543,10 +545,14 @@ void TRead::read(GuitarBend* b, XmlReader& e, ReadContext& ctx)
     }
 }
 
-void TRead::read(GuitarBendHold*, XmlReader& e, ReadContext&)
+void TRead::read(GuitarBendHold* h, XmlReader& e, ReadContext& ctx)
 {
-    LOGD() << "guitar bend hold line skipped";
-    e.skipCurrentElement();
+    h->eraseSpannerSegments();
+    while (e.readNextStartElement()) {
+        if (!readProperties(static_cast<SLine*>(h), e, ctx)) {
+            e.unknown();
+        }
+    }
 }
 
 void TRead::read(LyricsLine* l, XmlReader& e, ReadContext& ctx)

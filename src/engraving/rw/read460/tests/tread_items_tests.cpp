@@ -460,6 +460,20 @@ TEST_F(TReadItemsTests, guitar_bend_segment_keeps_its_vertex_offset_and_its_chan
     EXPECT_EQ(seg->text()->xmlText(), String(u"full"));
 }
 
+TEST_F(TReadItemsTests, guitar_bend_takes_its_stored_hold_line_and_a_later_one_replaces_it)
+{
+    GuitarBend* b = own(new GuitarBend(score()->rootItem()->dummy()));
+    readInto(b, "<GuitarBend><guitarBendType>0</guitarBendType>"
+                "<GuitarBendHold><Segment><subtype>0</subtype></Segment></GuitarBendHold>"
+                "<GuitarBendHold><Segment><subtype>0</subtype><off2 x=\"1\" y=\"0\"/></Segment>"
+                "<Segment><subtype>3</subtype></Segment></GuitarBendHold></GuitarBend>");
+    const GuitarBendHold* hold = b->holdLine();
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(hold->parent(), b);
+    ASSERT_EQ(hold->spannerSegments().size(), 2u);
+    EXPECT_DOUBLE_EQ(hold->spannerSegments().front()->offset2().x(), score()->style().spatium());
+}
+
 TEST_F(TReadItemsTests, older_pedal_ending_with_the_star_gets_the_rosette)
 {
     struct Case {
