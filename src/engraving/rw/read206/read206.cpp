@@ -1049,9 +1049,9 @@ void r206ReadPartScore(Score* score, XmlReader& e, read400::ReadContext& ctx)
 }
 }
 
-Ret Read206::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
+Ret Read206::readRoot(Score* score, XmlReader& e, rw::ReadInOutData* data, read400::ReadContext& ctx,
+                      ScoreTagReader readScoreTag)
 {
-    read400::ReadContext ctx(score);
     if (data) {
         if (data->spatiumOverride) {
             ctx.setSpatium(*data->spatiumOverride);
@@ -1062,10 +1062,10 @@ Ret Read206::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
     }
 
     // The part audio settings go back to the caller on every way out.
-    struct R206AudioOut {
+    struct R206RootAudioOut {
         rw::ReadInOutData* data;
         read400::ReadContext& ctx;
-        ~R206AudioOut()
+        ~R206RootAudioOut()
         {
             if (data) {
                 data->partAudioSettings = ctx.partAudioSettingCompatMap();
@@ -1097,6 +1097,15 @@ Ret Read206::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
         LOGE() << "XML read error at byte offset " << e.byteOffset() << ": " << e.errorString();
         return make_ret(e.error() == XmlReader::CustomError ? Err::ErrCriticallyCorrupted : Err::ErrBadFormat,
                         e.errorString());
+    }
+    return make_ret(Err::NoError);
+}
+
+Ret Read206::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
+{
+    read400::ReadContext ctx(score);
+    if (Ret ret = readRoot(score, e, data, ctx, &Read206::readScoreTag); !ret.success()) {
+        return ret;
     }
 
     for (Staff* st : score->staves()) {

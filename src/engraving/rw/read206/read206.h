@@ -54,6 +54,13 @@ public:
     //! The children of one "Score" element and the score's fix-ups; false only on an XML error.
     static bool readScoreTag(Score* score, XmlReader& xml, read400::ReadContext& ctx);
 
+    //! The root loop of 2.06 and 3.02 files: the context takes the caller's in/out data, every
+    //! "Score" goes to the format's reader, the program version and revision (hexadecimal) are
+    //! kept, and the part audio settings go back to the caller on every way out.
+    using ScoreTagReader = bool (*)(Score* score, XmlReader& xml, read400::ReadContext& ctx);
+    static orva::Ret readRoot(Score* score, XmlReader& xml, rw::ReadInOutData* data, read400::ReadContext& ctx,
+                              ScoreTagReader readScoreTag);
+
     // ---- Text styles and texts ----
     //! One old "TextStyle" element into the style (or the context's overflow styles).
     static void readTextStyle206(MStyle* style, XmlReader& xml, read400::ReadContext& ctx);

@@ -23,6 +23,7 @@
 #include "engraving/rw/compat/compatutils.h"
 #include "engraving/rw/compat/readstyle.h"
 #include "engraving/rw/inoutdata.h"
+#include "engraving/rw/read206/read206.h"
 #include "engraving/rw/read400/readcontext.h"
 #include "engraving/rw/read400/staffread.h"
 #include "engraving/rw/read400/tread.h"
@@ -155,53 +156,7 @@ void r302FinishScore(Score* score)
 Ret Read302::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
 {
     read400::ReadContext ctx(score);
-    if (data) {
-        if (data->spatiumOverride) {
-            ctx.setSpatium(*data->spatiumOverride);
-            ctx.setSpatiumOverridden(true);
-        }
-        ctx.setPropertiesToSkip(data->propertyIds);
-        ctx.setIgnoreFileLayoutMode(data->ignoreFileLayoutMode);
-    }
-
-    // The part audio settings go back to the caller on every way out.
-    struct R302AudioOut {
-        rw::ReadInOutData* data;
-        read400::ReadContext& ctx;
-        ~R302AudioOut()
-        {
-            if (data) {
-                data->partAudioSettings = ctx.partAudioSettingCompatMap();
-            }
-        }
-    } audioOut { data, ctx };
-
-    while (e.readNextStartElement()) {
-        const AsciiStringView tag(e.name());
-        if (tag == "Score") {
-            if (!readScoreTag(score, e, ctx)) {
-                const bool raised = e.error() == XmlReader::CustomError;
-                return make_ret(raised ? Err::ErrCriticallyCorrupted : Err::ErrBadFormat, e.errorString());
-            }
-            if (data && ctx.isSpatiumOverridden()) {
-                data->styleSpatium = ctx.fileSpatium();
-            }
-        } else if (tag == "Revision") {
-            e.skipCurrentElement();
-        } else if (tag == "programVersion") {
-            score->setQuenorVersion(e.readText());
-        } else if (tag == "programRevision") {
-            score->setQuenorRevision(e.readInt(nullptr, 16));
-        }
-        // Any other element is entered: a "Score" inside it is still read.
-    }
-
-    if (e.error() != XmlReader::NoError) {
-        LOGE() << "XML read error at byte offset " << e.byteOffset() << ": " << e.errorString();
-        return make_ret(e.error() == XmlReader::CustomError ? Err::ErrCriticallyCorrupted : Err::ErrBadFormat,
-                        e.errorString());
-    }
-    return make_ret(Err::NoError);
+    return read206::Read206::readRoot(score, e, data, ctx, &Read302::readScoreTag);
 }
 
 bool Read302::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx)
