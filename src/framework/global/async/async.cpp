@@ -27,6 +27,11 @@ Async::QueueData::QueueData(const std::thread::id& sendTh, const std::thread::id
 {
 }
 
+Async::QueueData::~QueueData()
+{
+    releaseAsyncables();
+}
+
 void Async::QueueData::connect(const Asyncable* caller)
 {
     if (!caller) {
@@ -110,14 +115,11 @@ Async::~Async()
         pool->unregPort(q->m_sendTh, q->m_queue.port1());
         pool->unregPort(q->m_targetTh, q->m_queue.port2());
 
-        std::set<const Asyncable*> callers;
         {
             std::lock_guard lock(q->m_mutex);
-            callers.swap(q->m_callers);
+            q->m_callers.clear();
         }
-        for (const Asyncable* c : callers) {
-            const_cast<Asyncable*>(c)->async_disconnect(q.get());
-        }
+        q->releaseAsyncables();
     }
 }
 

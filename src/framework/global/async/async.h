@@ -30,6 +30,7 @@ public:
     {
     public:
         QueueData(const std::thread::id& sendTh, const std::thread::id& targetTh);
+        ~QueueData() override;
 
         const std::thread::id& sendThreadId() const { return m_sendTh; }
         const std::thread::id& targetThreadId() const { return m_targetTh; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <mutex>
 #include <set>
 #include <thread>
 
@@ -26,7 +25,7 @@ public:
     class IConnectable
     {
     public:
-        virtual ~IConnectable() = default;
+        virtual ~IConnectable();
 
         // Drop every callback held for the receiver. connectThreadId is the thread
         // recorded when the receiver connected.
@@ -35,10 +34,16 @@ public:
         bool hasAsyncable(const Asyncable* a) const;
         size_t asyncablesCount() const;
 
+        // Cuts every link to a receiver and waits until no receiver on another thread is
+        // still calling disconnectAsyncable on this object. A connectable calls it first
+        // in its own destructor, while its derived parts still exist; a receiver's
+        // disconnectAll may run on another thread at that very moment. Idempotent.
+        void releaseAsyncables();
+
     private:
         friend class Asyncable;
-        mutable std::mutex m_asyncablesMutex;
         std::set<Asyncable*> m_asyncables;
+        bool m_released = false;
     };
 
     Asyncable() = default;
@@ -70,7 +75,8 @@ private:
 
     std::set<Connect>::const_iterator findConnect(const IConnectable* connectable) const;
 
-    mutable std::mutex m_mutex;
+    // Guarded by one lock shared by every receiver and connectable: either side may go
+    // on any thread, and each holds raw pointers to the other.
     std::set<Connect> m_connects;
 };
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -118,4 +122,121 @@ TEST(AsyncAsyncable, copy_starts_without_connections)
     EXPECT_FALSE(b.async_isConnected());
     EXPECT_TRUE(a.async_isConnected());
     a.async_disconnect(&c);
+}
+
+namespace {
+// A connectable that takes its time answering and records when it is torn down, as a
+// channel does when its last owner lets go on another thread.
+struct SlowConnectable : public Asyncable::IConnectable {
+    std::mutex* eventsMutex = nullptr;
+    std::vector<std::string>* events = nullptr;
+    std::atomic<bool> entered { false };
+
+    ~SlowConnectable() override
+    {
+        releaseAsyncables();
+        std::lock_guard lock(*eventsMutex);
+        events->push_back("destroyed");
+    }
+
+    void disconnectAsyncable(Asyncable*, const std::thread::id&) override
+    {
+        entered.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::lock_guard lock(*eventsMutex);
+        events->push_back("answered");
+    }
+};
+
+// Destroys itself from inside its own answer, and takes a second connectable with it.
+struct SelfDestroyingConnectable : public Asyncable::IConnectable {
+    IConnectable* other = nullptr;
+    int* answers = nullptr;
+
+    ~SelfDestroyingConnectable() override { releaseAsyncables(); }
+
+    void disconnectAsyncable(Asyncable*, const std::thread::id&) override
+    {
+        ++*answers;
+        delete other;
+        delete this;
+    }
+};
+
+struct CountingConnectable : public Asyncable::IConnectable {
+    int* answers = nullptr;
+    ~CountingConnectable() override { releaseAsyncables(); }
+    void disconnectAsyncable(Asyncable*, const std::thread::id&) override { ++*answers; }
+};
+}
+
+TEST(AsyncAsyncable, connectable_destroyed_on_another_thread_waits_for_a_disconnect_in_progress)
+{
+    std::mutex eventsMutex;
+    std::vector<std::string> events;
+    auto* c = new SlowConnectable();
+    c->eventsMutex = &eventsMutex;
+    c->events = &events;
+
+    Asyncable a;
+    a.async_connect(c);
+
+    std::thread destroyer([c]() {
+        while (!c->entered.load()) {
+            std::this_thread::yield();
+        }
+        delete c;
+    });
+    a.async_disconnectAll();
+    destroyer.join();
+
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], "answered");
+    EXPECT_EQ(events[1], "destroyed");
+    EXPECT_FALSE(a.async_isConnected());
+}
+
+TEST(AsyncAsyncable, connectables_destroyed_inside_a_disconnect_are_not_called_again)
+{
+    int answers = 0;
+    int otherAnswers = 0;
+    auto* other = new CountingConnectable();
+    other->answers = &otherAnswers;
+    auto* self = new SelfDestroyingConnectable();
+    self->answers = &answers;
+    self->other = other;
+
+    Asyncable a;
+    // The set orders connections by address: connect both and let whichever comes first
+    // decide; the self-destroying one removes the other when it is reached first.
+    a.async_connect(self);
+    a.async_connect(other);
+    a.async_disconnectAll();
+
+    EXPECT_EQ(answers, 1);
+    EXPECT_LE(otherAnswers, 1);
+    EXPECT_FALSE(a.async_isConnected());
+}
+
+TEST(AsyncAsyncable, receiver_and_connectable_released_together_from_two_threads)
+{
+    // Both ends go at the same moment, many times: no use of a freed end, no deadlock.
+    for (int i = 0; i < 200; ++i) {
+        int answers = 0;
+        auto* c = new CountingConnectable();
+        c->answers = &answers;
+        auto* a = new Asyncable();
+        a->async_connect(c);
+        std::atomic<bool> go { false };
+        std::thread t([&]() {
+            while (!go.load()) {
+                std::this_thread::yield();
+            }
+            delete c;
+        });
+        go.store(true);
+        delete a;
+        t.join();
+        EXPECT_LE(answers, 1);
+    }
 }

@@ -54,15 +54,13 @@ public:
 
     ~ChannelImpl() override
     {
+        // First: a receiver disconnecting on another thread may be calling us right now.
+        this->releaseAsyncables();
+
         std::vector<ReceiverPtr> registry;
         {
             std::lock_guard lock(m_registryMutex);
             registry.swap(m_registry);
-        }
-        for (const ReceiverPtr& r : registry) {
-            if (const Asyncable* a = r->receiver.load(std::memory_order_acquire)) {
-                const_cast<Asyncable*>(a)->async_disconnect(this);
-            }
         }
 
         auto release = [this](ThreadData* td) {
