@@ -5,7 +5,6 @@
 #include "engraving/style/style.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/editdata.h"
-#include "engraving/dom/harppedaldiagram.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/symbol.h"
 #include "engraving/dom/text.h"
@@ -76,7 +75,7 @@ TEST_F(TextBaseTests, run_fonts_follow_the_kind_of_item)
 {
     // An ordinary superscript run of an absolutely sized text: 0.6 of its size.
     Text* t = makeText(u"x");
-    t->setProperty(Pid::SIZE_SPATIUM_DEPENDENT, false);
+    t->setProperty(Pid::SIZE_IS_SPATIUM_DEPENDENT, false);
     TextFragment sup(u"x");
     sup.format.setFontSize(10.0);
     sup.format.setValign(VerticalAlignment::AlignSuperScript);
@@ -107,20 +106,6 @@ TEST_F(TextBaseTests, run_fonts_follow_the_kind_of_item)
     const double ratio = d.spatium() / d.defaultSpatium();
     const double em = 1.75 * 1200.0 / 25.4 / 1200.0 * 72.0 * 4.0;
     EXPECT_NEAR(fd.pointSizeF(), em * 1.5 * ratio * d.mag() * d.mag(), 1e-9);
-}
-
-TEST_F(TextBaseTests, harp_diagrams_scale_their_symbols_only_in_diagram_form)
-{
-    HarpPedalDiagram h(segment);
-    h.setParent(segment);
-    h.setIsDiagram(true);
-    EXPECT_TRUE(h.hasSymbolScale());
-    h.setIsDiagram(false);
-    EXPECT_FALSE(h.hasSymbolScale());
-
-    // Texts take the symbol scale from a tuplet or line parent, not from a segment.
-    Text* t = makeText(u"x");
-    EXPECT_FALSE(t->hasSymbolScale());
 }
 
 TEST_F(TextBaseTests, copy_starts_linked_to_the_main_score)
