@@ -333,8 +333,7 @@ EngravingItem* Box::drop(EditData& data)
         }
         lb->setTrack(0);
         lb->setParent(this);
-        s->undoRemoveElement(current);
-        s->undoAddElement(lb);
+        s->undoChangeElement(current, lb);
         return nullptr;
     }
     case ElementType::STAFF_TEXT: {

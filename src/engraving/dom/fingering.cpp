@@ -20,18 +20,6 @@ const ElementStyle FINGERING_STYLE {
     { Sid::fingeringPlacement, Pid::PLACEMENT },
     { Sid::fingeringMinDistance, Pid::MIN_DISTANCE },
 };
-
-// A beam is cross-staff when its chords and rests do not all stand on one staff.
-bool fingeringBeamIsCrossStaff(const Beam* beam)
-{
-    const std::vector<ChordRest*>& crs = beam->elements();
-    for (const ChordRest* cr : crs) {
-        if (cr && crs.front() && cr->vStaffIdx() != crs.front()->vStaffIdx()) {
-            return true;
-        }
-    }
-    return false;
-}
 }
 
 Fingering::Fingering(Note* parent, TextStyleType tid, ElementFlags ef)
@@ -111,7 +99,7 @@ bool Fingering::isOnCrossBeamSide() const
     if (!beam) {
         return false;
     }
-    if (!fingeringBeamIsCrossStaff(beam) && chord->staffMove() == 0) {
+    if (!beam->cross() && chord->staffMove() == 0) {
         return false;
     }
     const bool up = chord->ldata()->up;

@@ -25,12 +25,10 @@ MMRestRange::MMRestRange(Measure* parent)
 MMRestRange::MMRestRange(const MMRestRange& other)
     : MeasureNumberBase(other)
 {
-    // The bracket type is not copied: a copy starts with brackets unless the style (for a
-    // styled bracket type) says otherwise. The other styled rows already hold their style
-    // values, and the user's unstyled ones are kept.
-    if (propertyFlags(Pid::MMREST_RANGE_BRACKET_TYPE) == PropertyFlags::STYLED) {
-        m_bracketType = styleValue(Pid::MMREST_RANGE_BRACKET_TYPE, Sid::mmRestRangeBracketType).value<int>();
-    }
+    // The bracket type is not copied: the copy takes its style links afresh, as the
+    // measure layout regenerates the range text anyway.
+    m_bracketType = 0;
+    initElementStyle(&MMREST_RANGE_STYLE);
 }
 
 MMRestRange* MMRestRange::clone() const

@@ -18,6 +18,7 @@
 #include "engraving/types/symnames.h"
 #include "engraving/types/typesconv.h"
 
+#include "harppedaldiagram.h"
 #include "page.h"
 #include "score.h"
 
@@ -199,7 +200,7 @@ bool TextBase::hasSymbolScale() const
         return true;
     case ElementType::HARP_DIAGRAM:
         // The diagram form draws its pedals from the music font.
-        return false;
+        return static_cast<const HarpPedalDiagram*>(this)->isDiagram();
     default:
         break;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/beam.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/fingering.h"
 #include "engraving/dom/sticking.h"
@@ -46,6 +47,39 @@ TEST_F(FingeringTests, default_placement_follows_staff_part_and_voices)
 
     std::unique_ptr<Fingering> orphan(new Fingering(nullptr, TextStyleType::FINGERING));
     EXPECT_EQ(orphan->calculatePlacement(), PlacementV::ABOVE);
+}
+
+TEST_F(FingeringTests, only_chord_fingerings_on_the_stem_side_of_a_cross_staff_beam_are_on_its_side)
+{
+    Note* n = note(0, 0, 0);
+    Chord* c = n->chord();
+    std::unique_ptr<Fingering> f(finger(n));
+    f->setPlacement(PlacementV::ABOVE);
+    c->mutldata()->up = true;
+    EXPECT_FALSE(f->isOnCrossBeamSide()) << "no beam";
+
+    std::unique_ptr<Beam> beam(Factory::createBeam(score->rootItem()->dummy()->system()));
+    c->setBeam(beam.get());
+    EXPECT_FALSE(f->isOnCrossBeamSide()) << "a beam on one staff";
+    beam->setCross(true);
+    EXPECT_TRUE(f->isOnCrossBeamSide());
+    f->setPlacement(PlacementV::BELOW);
+    EXPECT_FALSE(f->isOnCrossBeamSide()) << "away from the stem";
+    c->mutldata()->up = false;
+    EXPECT_TRUE(f->isOnCrossBeamSide());
+
+    // A fret number is laid out with its note, whatever the beam.
+    std::unique_ptr<Fingering> fret(finger(n, TextStyleType::TAB_FRET_NUMBER));
+    fret->setPlacement(PlacementV::BELOW);
+    EXPECT_FALSE(fret->isOnCrossBeamSide());
+
+    // A chord moved to the other staff counts as crossing too.
+    beam->setCross(false);
+    EXPECT_FALSE(f->isOnCrossBeamSide());
+    c->setStaffMove(1);
+    EXPECT_TRUE(f->isOnCrossBeamSide());
+    c->setStaffMove(0);
+    c->setBeam(nullptr);
 }
 
 TEST_F(FingeringTests, fingering_styles_choose_chord_or_note_layout)

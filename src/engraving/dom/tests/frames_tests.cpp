@@ -197,6 +197,12 @@ TEST_F(Frames, breaks_dropped_on_a_frame_that_already_breaks_are_merged_not_lost
     EXPECT_TRUE(static_cast<LayoutBreak*>(h->el().front())->isSectionBreak());
     EXPECT_FALSE(h->pageBreak());
     EXPECT_TRUE(h->sectionBreak());
+
+    // One undo step gives the page break back.
+    score->undoStack()->undo(nullptr);
+    ASSERT_EQ(h->el().size(), 1u);
+    EXPECT_TRUE(h->pageBreak());
+    EXPECT_FALSE(h->sectionBreak());
 }
 
 TEST_F(Frames, a_text_frame_always_has_its_own_text)

@@ -73,6 +73,14 @@ TEST_F(MeasureNumberTexts, a_copied_range_takes_the_styled_brackets_not_a_hand_s
     std::unique_ptr<MMRestRange> styledCopy(styled->clone());
     EXPECT_EQ(styledCopy->bracketType(), 1);
     EXPECT_FALSE(styledCopy->isEditable());
+
+    // A hand-set "no brackets" under a parenthesis style comes out as parentheses.
+    std::unique_ptr<MMRestRange> bare(range());
+    bare->setProperty(Pid::MMREST_RANGE_BRACKET_TYPE, PropertyValue(2));
+    bare->setPropertyFlags(Pid::MMREST_RANGE_BRACKET_TYPE, PropertyFlags::UNSTYLED);
+    std::unique_ptr<MMRestRange> bareCopy(bare->clone());
+    EXPECT_EQ(bareCopy->bracketType(), 1);
+    EXPECT_EQ(bareCopy->propertyFlags(Pid::MMREST_RANGE_BRACKET_TYPE), PropertyFlags::STYLED);
 }
 
 TEST_F(MeasureNumberTexts, measure_numbers_below_the_system_count_as_below_the_bottom_staff)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engraving/style/style.h"
+#include "engraving/dom/dynamic.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/symbol.h"
@@ -68,6 +69,43 @@ TEST(TextBaseNoScoreTests, text_without_a_score_takes_the_default_style)
     t.setXmlText(u"x");
     t.layoutText1();
     EXPECT_EQ(t.plainText(), String(u"x"));
+}
+
+TEST_F(TextBaseTests, run_fonts_follow_the_kind_of_item)
+{
+    // An ordinary superscript run of an absolutely sized text: 0.6 of its size.
+    Text* t = makeText(u"x");
+    t->setProperty(Pid::SIZE_IS_SPATIUM_DEPENDENT, false);
+    TextFragment sup(u"x");
+    sup.format.setFontSize(10.0);
+    sup.format.setValign(VerticalAlignment::AlignSuperScript);
+    sup.format.setBold(true);
+    const draw::Font f = sup.font(t);
+    EXPECT_DOUBLE_EQ(f.pointSizeF(), 6.0 * t->mag());
+    EXPECT_TRUE(f.bold());
+
+    // A symbol run of a plain text: the music-text font at the symbol size; the run's
+    // own size and bits play no part.
+    TextFragment sym(String(u"\uE050"));
+    sym.format.setFontFamily(SCORE_TEXT_FAMILY);
+    sym.format.setFontSize(30.0);
+    sym.format.setBold(true);
+    const draw::Font ft = sym.font(t);
+    EXPECT_EQ(ft.type(), draw::Font::Type::MusicSymbolText);
+    EXPECT_DOUBLE_EQ(ft.pointSizeF(), t->musicSymbolSize() * t->mag());
+    EXPECT_FALSE(ft.bold());
+
+    // In a dynamic: the music-symbol font at four table-default staff spaces in points,
+    // scaled by the symbol scale; the magnification counts twice on this path.
+    Dynamic d(segment);
+    d.setParent(segment);
+    d.setMusicalSymbolsScale(1.5);
+    EXPECT_TRUE(d.hasSymbolScale());
+    const draw::Font fd = sym.font(&d);
+    EXPECT_EQ(fd.type(), draw::Font::Type::MusicSymbol);
+    const double ratio = d.spatium() / d.defaultSpatium();
+    const double em = 1.75 * 1200.0 / 25.4 / 1200.0 * 72.0 * 4.0;
+    EXPECT_NEAR(fd.pointSizeF(), em * 1.5 * ratio * d.mag() * d.mag(), 1e-9);
 }
 
 TEST_F(TextBaseTests, copy_starts_linked_to_the_main_score)
