@@ -11,6 +11,7 @@ namespace tes::engraving {
 class AccidentalState;
 class Arpeggio;
 class Articulation;
+class Ornament;
 enum class ArticulationsUpdateMode : uint8_t;
 class Chord;
 class ChordLine;
@@ -137,6 +138,18 @@ public:
     bool slash() const;
     void setSlash(bool slash, bool stemless);
     Articulation* tapping() const;
+    //! The ornament that applies to the chord: its own, else that of a trill starting on it (with
+    //! includeEndingTrills, also of one ending on it); null when none.
+    Ornament* findOrnament(bool includeEndingTrills = false) const;
+    //! The chord's first mark with a's symbol, or null.
+    Articulation* hasArticulation(const Articulation* a);
+    std::set<SymId> articulationSymbolIds() const;
+    //! Whether some note starts a pre-bend, grace-note bend or pre-dive (never for a grace chord).
+    bool isPreBendOrGraceBendStart() const;
+    //! Whether this main chord ends a grace-note bend.
+    bool isGraceBendEnd() const;
+    //! Clears the kerning flags on the sides where marks sit.
+    void computeKerningExceptions();
     bool isChordPlayable() const;
     void setIsChordPlayable(bool playable);
     std::vector<NoteEventList> getNoteEventLists() const;

@@ -75,6 +75,9 @@ public:
     Hairpin* rightHairpin() const { return m_rightHairpin; }
     //! Refills the hairpins that end and start at the dynamic's tick on its track.
     void findAdjacentHairpins();
+    //! For a dynamic at a system start: the segment of the hairpin on its track that ends at the
+    //! end of the previous system; else null.
+    HairpinSegment* findSnapBeforeHairpinAcrossSystemBreak() const;
     bool hasLeftGrip() const;
     bool hasRightGrip() const { return m_rightHairpin == nullptr; }
 

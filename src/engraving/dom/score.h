@@ -114,6 +114,7 @@ class Bracket;
 class Clef;
 class HammerOnPullOffText;
 class SelectionFilter;
+class MeasureRepeat;
 class Tuplet;
 // Editing operations: rest filling
 // Note entry
@@ -968,6 +969,32 @@ public:
     void removeChordRest(ChordRest* cr, bool clearSegment);
     //! Removes the time signature and rewrites the following measures.
     void cmdRemoveTimeSig(TimeSig* ts);
+    //! Rewrites the measures a new nominal length ns governs from fm on (up to the next time
+    //! signature, section break, frame or the end), restoring what follows; staffIdx is a staff
+    //! (local signature) or nidx (all staves).
+    void rewriteMeasures(Measure* fm, const Fraction& ns, staff_idx_t staffIdx);
+    //! Rewrites fm .. lm with the nominal length ns in every score; false when it cannot be done.
+    bool rewriteMeasures(Measure* fm, Measure* lm, const Fraction& ns, staff_idx_t staffIdx);
+    //! Removes the measure bases first .. last from every score, through undo; without preserveTies
+    //! slurs are first reconnected around the range.
+    void deleteMeasures(MeasureBase* first, MeasureBase* last, bool preserveTies = false);
+    //! Deletes one item through undo, with what its kind takes along.
+    void deleteItem(EngravingItem* el);
+    //! Deletes the current selection through undo.
+    void cmdDeleteSelection();
+    //! Clears tracks [track1, track2) from s1 to s2 (none: the end); the chords and rests to select.
+    std::vector<ChordRest*> deleteRange(Segment* s1, Segment* s2, track_idx_t track1, track_idx_t track2,
+                                        const SelectionFilter& filter, bool hasMultiNoteChords);
+    void deleteSlursFromRange(const Fraction& t1, const Fraction& t2, track_idx_t track1, track_idx_t track2,
+                              const SelectionFilter& filter);
+    void deleteAnnotationsFromRange(Segment* s1, Segment* s2, track_idx_t track1, track_idx_t track2,
+                                    const SelectionFilter& filter);
+    void deleteOrShortenOutSpannersFromRange(const Fraction& t1, const Fraction& t2, track_idx_t track1,
+                                             track_idx_t track2, const SelectionFilter& filter);
+    //! Puts a measure repeat of numMeasures measures at firstMeasure on the staff, through undo.
+    void cmdAddMeasureRepeat(Measure* firstMeasure, int numMeasures, staff_idx_t staffIdx);
+    bool makeMeasureRepeatGroup(Measure* firstMeasure, int numMeasures, staff_idx_t staffIdx);
+    MeasureRepeat* addMeasureRepeat(const Fraction& tick, track_idx_t track, int numMeasures);
     //! Removes the tuplet's chords and rests (nested tuplets too); replaceWithRest fills its time.
     void cmdDeleteTuplet(Tuplet* tuplet, bool replaceWithRest);
     //! Updates the key signatures of later instrument changes on the staff.
@@ -1009,6 +1036,9 @@ public:
     Fraction makeGap(Segment* segment, track_idx_t track, const Fraction& sd, Tuplet* tuplet, bool keepChord = false);
     //! Clears len (nominal) from tick across bar lines, appending measures at the end of the score.
     bool makeGapVoice(Segment* seg, track_idx_t track, Fraction len, const Fraction& tick);
+    //! Makes room for pasted music of len at baseTick on the staff, per voice by its offset
+    //! (a denominator of 0 leaves the voice alone); false when voice 0 fails or no measure is there.
+    bool makeGap1(const Fraction& baseTick, staff_idx_t staffIdx, const Fraction& len, const Fraction* voiceOffset);
     //! The gap cut into pieces that end at bar lines; empty when it does not fit the chord's tuplet.
     std::vector<Fraction> splitGapToMeasureBoundaries(ChordRest* cr, Fraction gap);
     Rest* addRest(Segment* segment, track_idx_t track, TDuration d, Tuplet* tuplet);
