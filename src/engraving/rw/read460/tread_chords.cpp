@@ -728,6 +728,10 @@ void TRead::read(MMRest* r, XmlReader& e, ReadContext& ctx)
             s->setTrack(r->track());
             read(s, e, ctx);
             r->add(s);
+        } else if (tag == "NoteDot" && ctx.isFormat400()) {
+            NoteDot* dot = Factory::createNoteDot(r);
+            read(dot, e, ctx);
+            r->add(dot);
         } else if (tag == "NoteDot") {
             NoteDot* dot = Factory::createNoteDot(r);
             while (e.readNextStartElement()) {
@@ -741,7 +745,8 @@ void TRead::read(MMRest* r, XmlReader& e, ReadContext& ctx)
             const PropertyValue def = r->score()->style().value(Sid::mmRestNumberPos);
             const double base = def.isValid() ? def.toReal() : 0.0;
             r->setProperty(Pid::MM_REST_NUMBER_OFFSET, Spatium(e.readDouble() - (std::isfinite(base) ? base : 0.0)));
-        } else if (readProperty(r, tag, e, ctx, Pid::MM_REST_NUMBER_OFFSET)) {
+        } else if (!ctx.isFormat400() && readProperty(r, tag, e, ctx, Pid::MM_REST_NUMBER_OFFSET)) {
+            // Format 4.00 takes the offset only as one of the rest's styled properties.
         } else if (readStyledProperty(r, tag, e, ctx)) {
         } else if (readProperties(r, e, ctx)) {
         } else if (!readProperties(static_cast<ChordRest*>(r), e, ctx)) {

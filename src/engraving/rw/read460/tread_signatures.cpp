@@ -604,10 +604,11 @@ void TRead::read(Ornament* o, XmlReader& e, ReadContext& ctx)
 bool TRead::readProperties(Ornament* o, XmlReader& e, ReadContext& ctx)
 {
     const AsciiStringView tag(e.name());
+    const bool v400 = ctx.isFormat400();
     if (readProperty(o, tag, e, ctx, Pid::INTERVAL_ABOVE)
         || readProperty(o, tag, e, ctx, Pid::INTERVAL_BELOW)
         || readProperty(o, tag, e, ctx, Pid::ORNAMENT_SHOW_ACCIDENTAL)
-        || readProperty(o, tag, e, ctx, Pid::ORNAMENT_SHOW_CUE_NOTE)
+        || (!v400 && readProperty(o, tag, e, ctx, Pid::ORNAMENT_SHOW_CUE_NOTE))
         || readProperty(o, tag, e, ctx, Pid::START_ON_UPPER_NOTE)) {
         return true;
     }
@@ -622,13 +623,18 @@ bool TRead::readProperties(Ornament* o, XmlReader& e, ReadContext& ctx)
             return true;
         }
         Chord* chord = Factory::createChord(o->score()->rootItem()->dummy()->segment());
-        while (e.readNextStartElement()) {
-            if (!readProperties(chord, e, ctx)) {
-                e.unknown();
+        if (v400) {
+            // The whole chord reader, with its rules for older files; no trill cue note then.
+            read(chord, e, ctx);
+        } else {
+            while (e.readNextStartElement()) {
+                if (!readProperties(chord, e, ctx)) {
+                    e.unknown();
+                }
             }
         }
         chord->setTrack(ctx.track());
-        chord->setIsTrillCueNote(true);
+        chord->setIsTrillCueNote(!v400);
         o->setCueNoteChord(chord);
         o->setNoteAbove(chord->notes().empty() ? nullptr : chord->notes().front());
         return true;
@@ -636,7 +642,9 @@ bool TRead::readProperties(Ornament* o, XmlReader& e, ReadContext& ctx)
     if (tag == "Accidental") {
         Accidental* acc = Factory::createAccidental(o);
         read(acc, e, ctx);
-        acc->setTrack(ctx.track());
+        if (!v400) {
+            acc->setTrack(ctx.track());
+        }
         acc->setParent(o);
         // A later accidental of the same side replaces the earlier one.
         if (acc->placeBelow()) {

@@ -1271,3 +1271,29 @@ TEST_F(Read4xItem, a_tuplet_base_note_clears_the_dots_read_before_it)
     }
 }
 }
+
+#include "engraving/dom/ornament.h"
+
+namespace {
+TEST_F(Read4xItem, format_400_ornaments_read_the_cue_chord_whole_and_know_no_cue_setting)
+{
+    struct Case {
+        int version;
+        bool trillCue;
+        AutoOnOff setting;
+    };
+    for (const Case& c : { Case { 400, false, AutoOnOff::AUTO }, Case { 410, true, AutoOnOff::ON } }) {
+        Chord* chord = Factory::createChord(dummySegment());
+        Ornament* o = Factory::createOrnament(chord);
+        readItem(o, c.version, "<Ornament><subtype>ornamentTrill</subtype><ornamentShowCueNote>on</ornamentShowCueNote>"
+                               "<Chord><durationType>quarter</durationType><Note><pitch>62</pitch></Note></Chord></Ornament>");
+        ASSERT_NE(o->cueNoteChord(), nullptr) << c.version;
+        EXPECT_EQ(o->cueNoteChord()->isTrillCueNote(), c.trillCue) << c.version;
+        ASSERT_NE(o->noteAbove(), nullptr) << c.version;
+        EXPECT_EQ(o->noteAbove()->pitch(), 62) << c.version;
+        EXPECT_EQ(o->showCueNoteSetting(), c.setting) << c.version;
+        delete o;
+        delete chord;
+    }
+}
+}
