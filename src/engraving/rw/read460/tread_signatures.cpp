@@ -697,9 +697,15 @@ bool TRead::readProperties(BSymbol* sym, XmlReader& e, ReadContext& ctx)
             sym->add(image);
         }
     } else if (tag == "Symbol") {
-        Symbol* s = Factory::createSymbol(sym);
-        read(s, e, ctx);
-        sym->add(s);
+        // Symbols hold symbols: the nesting a file can ask for is bounded.
+        if (!ctx.enterNested()) {
+            e.skipCurrentElement();
+        } else {
+            Symbol* s = Factory::createSymbol(sym);
+            read(s, e, ctx);
+            sym->add(s);
+            ctx.leaveNested();
+        }
     } else if (tag == "FSymbol") {
         // Font character under a symbol: a symbol carries only symbols and images, so the
         // character is read past and dropped rather than left without an owner.
@@ -750,9 +756,15 @@ void tsigReadSymbol400(Symbol* sym, XmlReader& e, ReadContext& ctx)
                 sym->add(image);
             }
         } else if (tag == "Symbol") {
-            Symbol* s = new Symbol(sym);
-            TRead::read(s, e, ctx);
-            sym->add(s);
+            // Symbols hold symbols: the nesting a file can ask for is bounded.
+            if (!ctx.enterNested()) {
+                e.skipCurrentElement();
+            } else {
+                Symbol* s = new Symbol(sym);
+                TRead::read(s, e, ctx);
+                sym->add(s);
+                ctx.leaveNested();
+            }
         } else if (!TRead::readProperties(static_cast<BSymbol*>(sym), e, ctx)) {
             e.unknown();
         }
@@ -802,9 +814,15 @@ void TRead::read(Symbol* sym, XmlReader& e, ReadContext& ctx)
                 sym->add(image);
             }
         } else if (tag == "Symbol") {
-            Symbol* s = new Symbol(sym);
-            read(s, e, ctx);
-            sym->add(s);
+            // Symbols hold symbols: the nesting a file can ask for is bounded.
+            if (!ctx.enterNested()) {
+                e.skipCurrentElement();
+            } else {
+                Symbol* s = new Symbol(sym);
+                read(s, e, ctx);
+                sym->add(s);
+                ctx.leaveNested();
+            }
         } else if (!readProperties(static_cast<BSymbol*>(sym), e, ctx)) {
             e.unknown();
         }

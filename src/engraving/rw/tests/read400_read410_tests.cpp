@@ -1297,3 +1297,33 @@ TEST_F(Read4xItem, format_400_ornaments_read_the_cue_chord_whole_and_know_no_cue
     }
 }
 }
+
+namespace {
+TEST_F(Read4xItem, symbols_nested_in_symbols_stop_at_the_nesting_limit)
+{
+    for (int version : { 400, 410 }) {
+        std::string xml;
+        for (int i = 0; i < 40; ++i) {
+            xml += "<Symbol><name>accidentalFlat</name>";
+        }
+        for (int i = 0; i < 40; ++i) {
+            xml += "</Symbol>";
+        }
+        Symbol* top = Factory::createSymbol(dummySegment());
+        readItem(top, version, xml);
+        int depth = 0;
+        for (const Symbol* s = top; s; ++depth) {
+            const Symbol* next = nullptr;
+            for (EngravingItem* child : s->leafs()) {
+                if (child->type() == ElementType::SYMBOL) {
+                    next = static_cast<const Symbol*>(child);
+                }
+            }
+            s = next;
+        }
+        EXPECT_EQ(depth, 1 + read460::ReadContext::MAX_NESTING) << version;
+        EXPECT_EQ(top->sym(), SymId::accidentalFlat) << version;
+        delete top;
+    }
+}
+}
