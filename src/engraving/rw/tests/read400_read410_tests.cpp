@@ -1327,3 +1327,83 @@ TEST_F(Read4xItem, symbols_nested_in_symbols_stop_at_the_nesting_limit)
     }
 }
 }
+
+#include "global/io/buffer.h"
+#include "global/serialization/zipwriter.h"
+
+#include "draw/bufferedpaintprovider.h"
+#include "draw/painter.h"
+#include "engraving/infrastructure/tvxreader.h"
+#include "engraving/rendering/score/paint.h"
+#include "engraving/rendering/score/tests/layout_testscore.h"
+
+namespace {
+// Counts the glyphs and paths a painted score sends.
+class R4CountingProvider : public orva::draw::BufferedPaintProvider
+{
+public:
+    void drawSymbol(const orva::PointF& point, char32_t ucs4Code) override
+    {
+        ++symbols;
+        BufferedPaintProvider::drawSymbol(point, ucs4Code);
+    }
+
+    void drawPath(const orva::draw::PainterPath& path) override
+    {
+        ++paths;
+        BufferedPaintProvider::drawPath(path);
+    }
+
+    int symbols = 0;
+    int paths = 0;
+};
+
+//! Files through the whole load road (container, version gate, reader), then laid out and painted.
+class Read4xFiles : public layouttests::LayoutTestScore
+{
+protected:
+    orva::Ret loadFile(MasterScore* s, const std::string& file)
+    {
+        orva::ByteArray bytes;
+        {
+            orva::io::Buffer buf(&bytes);
+            buf.open(orva::io::IODevice::WriteOnly);
+            orva::ZipWriter zip(&buf);
+            zip.addFile("Piano.tvxx", r4Bytes(file));
+            zip.close();
+        }
+        orva::io::Buffer rbuf(&bytes);
+        TvxReader::Params params;
+        params.device = &rbuf;
+        params.filePath = "Piano.tvxz";
+        TvxReader reader(params);
+        EXPECT_TRUE(reader.open().success());
+        prepare(s);
+        rw::ReadInOutData data;
+        return TvxLoader().loadTvxz(s, reader, &data);
+    }
+};
+
+TEST_F(Read4xFiles, the_piano_files_of_both_formats_lay_out_and_paint)
+{
+    for (const char* file : { "piano400.tvx", "piano410.tvx" }) {
+        SCOPED_TRACE(file);
+        auto score = std::make_unique<MasterScore>();
+        const orva::Ret ret = loadFile(score.get(), r4File(file));
+        ASSERT_EQ(ret.code(), 0) << ret.text();
+        ASSERT_EQ(score->nstaves(), 2u);
+        const Segment* ks = score->firstMeasure()->first(SegmentType::KeySig);
+        ASSERT_NE(ks, nullptr);
+        EXPECT_EQ(static_cast<const KeySig*>(ks->element(0))->key(), Key::G);
+
+        layoutScore(score.get());
+        ASSERT_FALSE(score->pages().empty());
+        auto provider = std::make_shared<R4CountingProvider>();
+        orva::draw::Painter painter(provider, "read4x_tests");
+        rendering::score::Paint::paintScore(&painter, score.get(), rendering::score::Paint::ScorePaintOptions());
+        painter.endDraw();
+        EXPECT_GT(provider->symbols, 0);
+        EXPECT_GT(provider->paths, 0);
+    }
+}
+}
