@@ -529,7 +529,8 @@ SymId tsigArticulationSym400(const String& s, const ReadContext& ctx)
         id = SymId::ornamentMordent;
     }
     const String product = ctx.quenorVersion();
-    if (!product.empty() && orva::Version(product) < orva::Version(3, 6) && s == u"ornamentMordent") {
+    // Product versions compare as text, as the files' writers did.
+    if (!product.empty() && product < String(u"3.6") && s == u"ornamentMordent") {
         id = SymId::ornamentShortTrill;
     }
     return id;
