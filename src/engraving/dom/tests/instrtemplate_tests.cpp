@@ -290,3 +290,25 @@ TEST_F(InstrumentFileTests, combined_search_scores_ids_names_sound_and_transposi
     blank.channel(0)->setProgram(-1);
     EXPECT_EQ(combinedTemplateSearch(blank), nullptr);
 }
+
+TEST_F(InstrumentFileTests, the_shipped_list_has_the_templates_that_old_instrument_ids_are_renamed_to)
+{
+    EngravingModule module;
+    module.onInit(orva::IApplication::RunMode::NoGui);
+
+    struct Case {
+        const char* id;
+        bool drums;
+    };
+    for (const Case& c : { Case { "percussion", true }, Case { "winds", false }, Case { "harmonica-d10high-g", false },
+                           Case { "harmonica-d10f", false }, Case { "harmonica-d10d", false }, Case { "harmonica-d10c", false },
+                           Case { "harmonica-d10a", false }, Case { "harmonica-d10g", false },
+                           Case { "marching-snare", true }, Case { "marching-tenor-drums", true },
+                           Case { "marching-bass-drums", true }, Case { "marching-cymbals", true } }) {
+        const InstrumentTemplate* t = searchTemplate(String::fromAscii(c.id));
+        ASSERT_NE(t, nullptr) << c.id;
+        EXPECT_EQ(t->useDrumset, c.drums) << c.id;
+        EXPECT_FALSE(t->longNames.empty()) << c.id;
+        EXPECT_FALSE(t->channel.empty()) << c.id;
+    }
+}

@@ -2515,24 +2515,12 @@ Ret Read114::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
     }
     MasterScore* master = static_cast<MasterScore*>(score);
     ReadContext ctx(score);
-    if (data) {
-        if (data->spatiumOverride) {
-            ctx.setSpatium(*data->spatiumOverride);
-            ctx.setSpatiumOverridden(true);
-        }
-        ctx.setPropertiesToSkip(data->propertyIds);
-        ctx.setIgnoreFileLayoutMode(data->ignoreFileLayoutMode);
-    }
+    ctx.applyLoadSettings(data);
     // The part audio settings go back on every return path.
     struct CopyBack {
         ReadContext& ctx;
         rw::ReadInOutData* data;
-        ~CopyBack()
-        {
-            if (data) {
-                data->partAudioSettings = ctx.partAudioSettingCompatMap();
-            }
-        }
+        ~CopyBack() { ctx.handBackAudioSettings(data); }
     } copyBack { ctx, data };
 
     TempoMap tm;

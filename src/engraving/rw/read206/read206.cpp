@@ -27,6 +27,7 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fermata.h"
 #include "engraving/dom/fingering.h"
+#include "engraving/dom/glissando.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hbox.h"
 #include "engraving/dom/hook.h"
@@ -43,6 +44,7 @@
 #include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/noteline.h"
 #include "engraving/dom/notedot.h"
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/ottava.h"
@@ -1052,25 +1054,13 @@ void r206ReadPartScore(Score* score, XmlReader& e, read400::ReadContext& ctx)
 Ret Read206::readRoot(Score* score, XmlReader& e, rw::ReadInOutData* data, read400::ReadContext& ctx,
                       ScoreTagReader readScoreTag)
 {
-    if (data) {
-        if (data->spatiumOverride) {
-            ctx.setSpatium(*data->spatiumOverride);
-            ctx.setSpatiumOverridden(true);
-        }
-        ctx.setPropertiesToSkip(data->propertyIds);
-        ctx.setIgnoreFileLayoutMode(data->ignoreFileLayoutMode);
-    }
+    ctx.applyLoadSettings(data);
 
     // The part audio settings go back to the caller on every way out.
     struct R206RootAudioOut {
         rw::ReadInOutData* data;
         read400::ReadContext& ctx;
-        ~R206RootAudioOut()
-        {
-            if (data) {
-                data->partAudioSettings = ctx.partAudioSettingCompatMap();
-            }
-        }
+        ~R206RootAudioOut() { ctx.handBackAudioSettings(data); }
     } audioOut { data, ctx };
 
     while (e.readNextStartElement()) {
@@ -2023,6 +2013,28 @@ void r206ReadSlurMark(XmlReader& e, read400::ReadContext& ctx, ChordRest* cr)
     e.readNext();
 }
 
+// The note ends a line that joins it to another note: the chord is marked for the layout
+// and the note lists the line.
+void r206NoteEndsLine(Note* note, Spanner* sp)
+{
+    bool marks = sp->type() == ElementType::GLISSANDO;
+    if (sp->type() == ElementType::NOTELINE) {
+        marks = static_cast<NoteLine*>(sp)->lineEndPlacement() != NoteLineEndPlacement::LEFT_EDGE;
+    }
+    if (marks && note->explicitParent() && note->explicitParent()->isChord()) {
+        static_cast<Chord*>(note->explicitParent())->setEndsNoteAnchoredLine(true);
+    }
+    note->spannerBack().push_back(sp);
+}
+
+// A line with both its notes known joins the score's spanners (which own it from then on).
+void r206LineComplete(Spanner* sp, read400::ReadContext& ctx)
+{
+    if (ctx.score() && sp->startElement() && sp->endElement()) {
+        ctx.score()->addSpanner(sp, false);
+    }
+}
+
 void r206ReadNoteSpannerEnd(Note* note, XmlReader& e, read400::ReadContext& ctx)
 {
     const int id = e.intAttribute("id", -1);
@@ -2032,12 +2044,81 @@ void r206ReadNoteSpannerEnd(Note* note, XmlReader& e, read400::ReadContext& ctx)
         if (sp->type() == ElementType::TIE || sp->type() == ElementType::LAISSEZ_VIB
             || sp->type() == ElementType::PARTIAL_TIE) {
             note->setTieBack(static_cast<Tie*>(sp));
+            ctx.removeSpanner(sp);
+        } else if (sp->anchor() == Spanner::Anchor::NOTE && sp->startElement() && sp->startElement()->isNote()) {
+            // A line that started in a note ends here: without its end tick it would have no
+            // length.
+            sp->setTrack2(note->track());
+            sp->setTick2(ctx.tick());
+            r206NoteEndsLine(note, sp);
+            ctx.removeSpanner(sp);
+            r206LineComplete(sp, ctx);
         } else {
-            note->spannerBack().push_back(sp);
+            r206NoteEndsLine(note, sp);
+            ctx.removeSpanner(sp);
         }
-        ctx.removeSpanner(sp);
+    } else if (id != -1 && note->staff() && (!ctx.pasteMode() || !note->staff()->links())) {
+            // The line starts in a note read later: a stand-in keeps this end until it comes.
+        TextLine* standIn = Factory::createTextLine(ctx.dummy());
+        standIn->setAnchor(Spanner::Anchor::NOTE);
+        standIn->setEndElement(note);
+        standIn->setTrack2(note->track());
+        standIn->setTick(Fraction(0, 1));
+        standIn->setTick2(ctx.tick());
+        ctx.addStandIn(id, standIn);
     }
     e.readNext();
+}
+
+// A "TextLine" or "Glissando" inside a note: a line starting on the note.
+void r206ReadNoteLine(Note* note, XmlReader& e, read400::ReadContext& ctx)
+{
+    EngravingItem* item = Factory::createItemByName(e.name(), ctx.dummy());
+    Spanner* sp = item && item->isSpanner() ? static_cast<Spanner*>(item) : nullptr;
+    if (!sp) {
+        delete item;
+        e.unknown();
+        return;
+    }
+    const int id = e.intAttribute("id", -1);
+    Spanner* standIn = ctx.findSpanner(id);
+    Note* endNote = nullptr;
+    track_idx_t endTrack = nidx;
+    Fraction endTick;
+    if (standIn && ctx.isStandIn(standIn) && standIn->endElement() && standIn->endElement()->isNote()) {
+        endNote = static_cast<Note*>(standIn->endElement());
+        endTrack = standIn->track2();
+        endTick = standIn->tick2();
+        ctx.dropStandIn(standIn);
+    }
+    sp->setTrack(note->track());
+    read400::TRead::readItem(sp, e, ctx);
+    if (endNote) {
+        // The end the stand-in kept; the line's reader does not know it.
+        sp->setAnchor(Spanner::Anchor::NOTE);
+        sp->setEndElement(endNote);
+        sp->setTrack2(endTrack);
+    }
+    if (ctx.pasteMode() && note->staff() && note->staff()->links()) {
+        // Pasted onto linked staves, the line would lack its copies.
+        delete sp;
+        return;
+    }
+    sp->setAnchor(Spanner::Anchor::NOTE);
+    sp->setStartElement(note);
+    sp->setTick(ctx.tick());
+    if (endNote) {
+        // The end tick is the stand-in's, whatever the line's own children said.
+        sp->setTick2(endTick);
+        r206NoteEndsLine(endNote, sp);
+    } else if (id != -1) {
+        // Found by the "endSpanner" of its end note.
+        ctx.addSpanner(id, sp);
+    }
+    note->spannerFor().push_back(sp);
+    sp->setParent(note);
+    Read206::adjustPlacement(sp);
+    r206LineComplete(sp, ctx);
 }
 }
 
@@ -2171,6 +2252,8 @@ bool Read206::readChordProperties206(XmlReader& e, read400::ReadContext& ctx, Ch
     if (tag == "Note") {
         Note* note = Factory::createNote(ch);
         note->setTrack(ch->track());
+        // The note's children (spanner ends, lines) need its chord.
+        note->setParent(ch);
         readNote206(note, e, ctx);
         ch->add(note);
         return true;
@@ -2227,6 +2310,24 @@ bool Read206::readChordProperties206(XmlReader& e, read400::ReadContext& ctx, Ch
             ch->setTremoloSingleChord(tc.single);
         } else {
             UNREACHABLE;
+        }
+    } else if (tag == "Glissando") {
+        // An old glissando held by the chord it ends on; the score finds its start note
+        // when ties are connected.
+        Glissando* g = Factory::createGlissando(ctx.dummy());
+        read400::TRead::read(g, e, ctx);
+        g->setAnchor(Spanner::Anchor::NOTE);
+        g->setStartElement(nullptr);
+        g->setEndElement(nullptr);
+        const Staff* st = ctx.staff(int(ctx.track() == nidx ? ch->track() : ctx.track()) / int(VOICES));
+        if (st && st->isTabStaff(ch->tick())) {
+            g->setGlissandoType(GlissandoType::STRAIGHT);
+            g->setShowText(false);
+        }
+        if (Note* top = ch->upNote()) {
+            top->spannerBack().push_back(g);
+        } else {
+            delete g;
         }
     } else if (tag == "tickOffset") {
         e.skipCurrentElement();
@@ -2301,7 +2402,14 @@ bool Read206::readNoteProperties206(Note* note, XmlReader& e, read400::ReadConte
         Symbol* s = new Symbol(note);
         s->setTrack(note->track());
         read400::TRead::read(s, e, ctx);
-        note->add(s);
+        if (s->sym() == SymId::noteheadParenthesisLeft || s->sym() == SymId::noteheadParenthesisRight) {
+            // Head parentheses were once symbols of the note. The symbol was never added
+            // anywhere, so it goes at once.
+            note->setProperty(Pid::PARENTHESES, ParenthesesMode::BOTH);
+            delete s;
+        } else {
+            note->add(s);
+        }
     } else if (tag == "Image") {
         if (Quenor::noImages) {
             e.skipCurrentElement();
@@ -2317,6 +2425,8 @@ bool Read206::readNoteProperties206(Note* note, XmlReader& e, read400::ReadConte
         note->add(d);
     } else if (tag == "endSpanner") {
         r206ReadNoteSpannerEnd(note, e, ctx);
+    } else if (tag == "TextLine" || tag == "Glissando") {
+        r206ReadNoteLine(note, e, ctx);
     } else if (read400::TRead::readProperties(note, e, ctx)) {
         // The 4.00 note reader knows the rest (events, bends, lines on notes).
     } else {

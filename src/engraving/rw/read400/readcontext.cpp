@@ -22,7 +22,27 @@ ReadContext::ReadContext(Score* score)
     m_formatVersion = 400;
 }
 
-ReadContext::~ReadContext() = default;
+ReadContext::~ReadContext()
+{
+    // Nothing refers to a beam that took no chord or rest, nor to a stand-in whose line
+    // never came.
+    for (const auto& [id, b] : m_beams) {
+        if (b && b->elements().empty()) {
+            delete b;
+        }
+    }
+    for (Spanner* s : m_standIns) {
+        delete s;
+    }
+}
+
+void ReadContext::applyLoadSettings(const rw::ReadInOutData* data)
+{
+    read410::ReadContext::applyLoadSettings(data);
+    if (data && data->spatiumOverride) {
+        m_spatiumOverridden = true;
+    }
+}
 
 void ReadContext::appendStaff(Staff* staff)
 {
@@ -75,9 +95,14 @@ void ReadContext::setBarLineSpan(const BarLine* bl, unsigned span)
 
 void ReadContext::addBeam(Beam* b)
 {
-    if (b) {
-        m_beams[b->id()] = b;
+    if (!b) {
+        return;
     }
+    Beam*& slot = m_beams[b->id()];
+    if (slot && slot != b && slot->elements().empty()) {
+        delete slot;
+    }
+    slot = b;
 }
 
 Beam* ReadContext::findBeam(int id) const
@@ -165,6 +190,31 @@ int ReadContext::spannerId(const Spanner* s) const
         return -1;
     }
     return it->second.front();
+}
+
+void ReadContext::addStandIn(int id, Spanner* s)
+{
+    if (!s) {
+        return;
+    }
+    addSpanner(id, s);
+    m_standIns.push_back(s);
+}
+
+bool ReadContext::isStandIn(const Spanner* s) const
+{
+    return std::find(m_standIns.begin(), m_standIns.end(), s) != m_standIns.end();
+}
+
+void ReadContext::dropStandIn(Spanner* s)
+{
+    const auto it = std::find(m_standIns.begin(), m_standIns.end(), s);
+    if (it == m_standIns.end()) {
+        return;
+    }
+    m_standIns.erase(it);
+    removeSpanner(s);
+    delete s;
 }
 
 void ReadContext::addSpannerValues(const SpannerValues& sv)

@@ -41,6 +41,9 @@ public:
     explicit ReadContext(Score* score);
     ~ReadContext() override;
 
+    //! The older readers also note that the spatium was overridden.
+    void applyLoadSettings(const rw::ReadInOutData* data) override;
+
     void appendStaff(Staff* staff);
     //! Adds the spanner to the score, its start and end elements computed.
     void addSpanner(Spanner* s);
@@ -54,6 +57,8 @@ public:
     void setBarLineSpan(const BarLine* bl, unsigned span);
 
     // ---- Beams and tuplets by their file ids ----
+    //! A beam that no chord or rest took is freed when the context ends (or when another
+    //! beam takes its id).
     void addBeam(Beam* b);
     Beam* findBeam(int id) const;
     void addTuplet(Tuplet* t);
@@ -71,6 +76,14 @@ public:
     //! -1 (logged) when the spanner was never added.
     int spannerId(const Spanner* s) const;
     void addSpannerValues(const SpannerValues& sv);
+
+    // ---- Stand-ins: a note-anchored line whose end note is read before its start ----
+    //! Registers the stand-in under the id; the context deletes it unless it is dropped first.
+    void addStandIn(int id, Spanner* s);
+    //! True when the spanner is a stand-in still kept by the context.
+    bool isStandIn(const Spanner* s) const;
+    //! Unregisters and deletes the stand-in.
+    void dropStandIn(Spanner* s);
     const SpannerValues* spannerValues(int id) const;
 
     // ---- User text styles of older files (at most twelve) ----
@@ -100,6 +113,7 @@ private:
     std::unordered_map<int, unsigned> m_staffBarLineSpans;
     std::unordered_map<const BarLine*, unsigned> m_barLineSpans;
     std::unordered_map<int, Beam*> m_beams;
+    std::vector<Spanner*> m_standIns;
     // In order of first registration: the measure readers walk them in that order.
     std::vector<std::pair<int, Tuplet*> > m_tuplets;
     // By id, the first value recorded for an id wins.

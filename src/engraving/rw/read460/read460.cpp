@@ -158,12 +158,8 @@ Ret Read460::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
 
 Ret Read460::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data, ReadContext& ctx)
 {
+    ctx.applyLoadSettings(data);
     if (data) {
-        if (data->spatiumOverride) {
-            ctx.setSpatium(*data->spatiumOverride);
-        }
-        ctx.setPropertiesToSkip(data->propertyIds);
-        ctx.setIgnoreFileLayoutMode(data->ignoreFileLayoutMode);
         if (!score->isMaster() && ctx.linksByLocation()) {
             // A part score read from a file of its own finds its main copies in the master's table.
             static_cast<read410::ReadContext&>(ctx).initLinks(data->links);
@@ -209,8 +205,8 @@ Ret Read460::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data, 
         if (ctx.linksByLocation()) {
             data->links = static_cast<read410::ReadContext&>(ctx).takeLinks();
         }
-        data->partAudioSettings = ctx.partAudioSettingCompatMap();
     }
+    ctx.handBackAudioSettings(data);
     return make_ret(Err::NoError);
 }
 

@@ -194,6 +194,25 @@ size_t ReadContext::track() const
     return size_t(int64_t(m_track) + m_trackOffset);
 }
 
+void ReadContext::applyLoadSettings(const rw::ReadInOutData* data)
+{
+    if (!data) {
+        return;
+    }
+    if (data->spatiumOverride) {
+        setSpatium(*data->spatiumOverride);
+    }
+    setPropertiesToSkip(data->propertyIds);
+    setIgnoreFileLayoutMode(data->ignoreFileLayoutMode);
+}
+
+void ReadContext::handBackAudioSettings(rw::ReadInOutData* data) const
+{
+    if (data) {
+        data->partAudioSettings = m_partAudioSettings;
+    }
+}
+
 void ReadContext::setPropertiesToSkip(const std::unordered_set<Pid, rw::PidHash>& pids)
 {
     m_propertiesToSkip = pids;

@@ -126,6 +126,11 @@ public:
     size_t pendingConnectorCount() const { return m_pendingConnectors.size(); }
 
     // ---- Flags and values from and for the caller ----
+    //! Takes over the caller's settings for the read: the spatium override, the properties
+    //! to skip and the ignore-layout-mode flag. Nothing without data.
+    virtual void applyLoadSettings(const rw::ReadInOutData* data);
+    //! Gives the collected part audio settings back to the caller. Nothing without data.
+    void handBackAudioSettings(rw::ReadInOutData* data) const;
     bool pasteMode() const { return m_pasteMode; }
     void setPasteMode(bool v) { m_pasteMode = v; }
     bool ignoreFileLayoutMode() const { return m_ignoreFileLayoutMode; }

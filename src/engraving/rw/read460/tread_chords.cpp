@@ -20,9 +20,11 @@
 #include "engraving/dom/chordline.h"
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/factory.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/fingering.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/image.h"
+#include "engraving/dom/segment.h"
 #include "engraving/dom/laissezvib.h"
 #include "engraving/dom/ledgerline.h"
 #include "engraving/dom/linkedobjects.h"
@@ -170,7 +172,7 @@ bool TRead::readProperties(ChordRest* ch, XmlReader& e, ReadContext& ctx)
             }
         }
         ch->add(ornament);
-    } else if (tag == "Tapping") {
+    } else if (tag == "Tapping" && !ctx.isFormat400()) {
         Tapping* tapping = Factory::createTapping(ch);
         tapping->setTrack(ch->track());
         read(tapping, e, ctx);
@@ -246,6 +248,18 @@ void TRead::read(Chord* ch, XmlReader& e, ReadContext& ctx)
 bool TRead::readProperties(Chord* ch, XmlReader& e, ReadContext& ctx)
 {
     const AsciiStringView tag(e.name());
+    if (ctx.isFormat400()) {
+        if (tag == "showStemSlash" || tag == "ChordBracket" || tag == "TremoloSingleChord" || tag == "TremoloTwoChord"
+            || tag == "combineVoice" || tag == "NoteParenGroup") {
+            // Not chord tags of format 4.00.
+            return false;
+        }
+        if (tag == "tickOffset") {
+            // Obsolete.
+            e.skipCurrentElement();
+            return true;
+        }
+    }
 
     if (tag == "Note") {
         Note* note = Factory::createNote(ch);
@@ -477,6 +491,40 @@ void TRead::read(NoteEvent* ne, XmlReader& e, ReadContext&)
 bool TRead::readProperties(Note* n, XmlReader& e, ReadContext& ctx)
 {
     const AsciiStringView tag(e.name());
+    const bool v400 = ctx.isFormat400();
+    const bool before400 = v400 && ctx.tvxVersion() < 400;
+
+    if (v400 && (tag == "centOffset" || tag == "Text" || tag == "LaissezVib" || tag == "PartialTie"
+                 || tag == "overrideBendVisibilityRules" || tag == "hideGeneratedParentheses")) {
+        // Not note tags of format 4.00.
+        return readItemProperties(n, e, ctx);
+    }
+    if (before400 && tag == "ghost") {
+        // Older files called dead notes ghost notes.
+        n->setDeadNote(e.readInt() != 0);
+        return true;
+    }
+    if (before400 && tag == "velocity") {
+        // Older velocities meant something else; the default is kept.
+        e.skipCurrentElement();
+        return true;
+    }
+    if (v400 && tag == "Symbol") {
+        Symbol* s = new Symbol(n);
+        s->setFlag(ElementFlag::MOVABLE, true);
+        s->setTrack(n->track());
+        read(s, e, ctx);
+        if (s->sym() == SymId::noteheadParenthesisLeft || s->sym() == SymId::noteheadParenthesisRight) {
+            // Head parentheses were once symbols of the note.
+            // The symbol was never added anywhere, so nothing can reach it: it goes at once
+            // (a score frees its postponed deletions only when a command ends).
+            n->setProperty(Pid::PARENTHESES, ParenthesesMode::BOTH);
+            delete s;
+        } else {
+            n->add(s);
+        }
+        return true;
+    }
 
     if (tag == "pitch") {
         n->setPitch(std::clamp(e.readInt(), 0, 127), false);
@@ -613,9 +661,39 @@ bool TRead::readProperties(Note* n, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(Rest* r, XmlReader& e, ReadContext& ctx)
 {
+    const bool v400 = ctx.isFormat400();
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
-        if (tag == "NoteDot") {
+        // Format 4.00 hung a rest's images and symbols on its segment (not while the rest still
+        // waits on the provisional one).
+        Segment* seg = v400 && r->parent() && r->parent()->isSegment() ? static_cast<Segment*>(r->parent()) : nullptr;
+        if (seg && ctx.dummy() && seg == ctx.dummy()->segment()) {
+            seg = nullptr;
+        }
+        if (seg && tag == "Image") {
+            if (Quenor::noImages) {
+                e.skipCurrentElement();
+            } else {
+                Image* image = new Image(seg);
+                image->setTrack(r->track());
+                read(image, e, ctx);
+                seg->add(image);
+            }
+        } else if (seg && tag == "Symbol") {
+            Symbol* s = new Symbol(seg);
+            s->setFlag(ElementFlag::MOVABLE, true);
+            s->setTrack(r->track());
+            read(s, e, ctx);
+            seg->add(s);
+        } else if (v400 && tag == "NoteDot") {
+            NoteDot* dot = Factory::createNoteDot(r);
+            read(dot, e, ctx);
+            r->add(dot);
+        } else if (v400 && tag == "alignWithOtherRests") {
+            if (!readItemProperties(r, e, ctx)) {
+                e.unknown();
+            }
+        } else if (tag == "NoteDot") {
             NoteDot* dot = Factory::createNoteDot(r);
             while (e.readNextStartElement()) {
                 if (!readItemProperties(dot, e, ctx)) {
@@ -650,6 +728,10 @@ void TRead::read(MMRest* r, XmlReader& e, ReadContext& ctx)
             s->setTrack(r->track());
             read(s, e, ctx);
             r->add(s);
+        } else if (tag == "NoteDot" && ctx.isFormat400()) {
+            NoteDot* dot = Factory::createNoteDot(r);
+            read(dot, e, ctx);
+            r->add(dot);
         } else if (tag == "NoteDot") {
             NoteDot* dot = Factory::createNoteDot(r);
             while (e.readNextStartElement()) {
@@ -663,7 +745,8 @@ void TRead::read(MMRest* r, XmlReader& e, ReadContext& ctx)
             const PropertyValue def = r->score()->style().value(Sid::mmRestNumberPos);
             const double base = def.isValid() ? def.toReal() : 0.0;
             r->setProperty(Pid::MM_REST_NUMBER_OFFSET, Spatium(e.readDouble() - (std::isfinite(base) ? base : 0.0)));
-        } else if (readProperty(r, tag, e, ctx, Pid::MM_REST_NUMBER_OFFSET)) {
+        } else if (!ctx.isFormat400() && readProperty(r, tag, e, ctx, Pid::MM_REST_NUMBER_OFFSET)) {
+            // Format 4.00 takes the offset only as one of the rest's styled properties.
         } else if (readStyledProperty(r, tag, e, ctx)) {
         } else if (readProperties(r, e, ctx)) {
         } else if (!readProperties(static_cast<ChordRest*>(r), e, ctx)) {
@@ -704,6 +787,12 @@ void TRead::read(Stem* s, XmlReader& e, ReadContext& ctx)
 bool TRead::readProperties(Stem* s, XmlReader& e, ReadContext& ctx)
 {
     const AsciiStringView tag(e.name());
+    if (tag == "userLen" && ctx.isFormat400() && ctx.tvxVersion() < 400) {
+        // Older stem lengths were measured differently: the default length is kept.
+        e.skipCurrentElement();
+        s->setUserLength(Spatium(0.0));
+        return true;
+    }
     if (readProperty(s, tag, e, ctx, Pid::USER_LEN)) {
         return true;
     }
@@ -735,7 +824,10 @@ void TRead::read(NoteHead* head, XmlReader& e, ReadContext& ctx)
 void TRead::read(NoteDot* d, XmlReader& e, ReadContext& ctx)
 {
     while (e.readNextStartElement()) {
-        if (!readItemProperties(d, e, ctx)) {
+        if (ctx.isFormat400() && (e.name() == "name" || e.name() == "subtype")) {
+            // Older dots carried a name and a subtype that no longer mean anything.
+            e.readText();
+        } else if (!readItemProperties(d, e, ctx)) {
             e.unknown();
         }
     }

@@ -3,6 +3,7 @@
 
 #include "tread.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -32,9 +33,13 @@
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/symbol.h"
+#include "engraving/iengravingfont.h"
+#include "engraving/iengravingfontsprovider.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tremolobar.h"
+#include "engraving/editing/transpose/transpose.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "global/types/version.h"
 #include "engraving/rw/read206/read206.h"
@@ -68,6 +73,54 @@ SymId tsigSymFromText(const String& text)
 bool tsigIsFlatSym(SymId id)
 {
     return String::fromAscii(SymNames::nameForSymId(id).ascii()).contains(u"Flat");
+}
+
+// Custom key symbols of files up to 1.14 were numbered in the old symbol list.
+struct OldKeySym {
+    int number;
+    SymId sym;
+};
+constexpr OldKeySym OLD_KEY_SYMS[] = {
+    { 32, SymId::accidentalSharp },
+    { 33, SymId::accidentalThreeQuarterTonesSharpArrowUp },
+    { 34, SymId::accidentalQuarterToneSharpArrowDown },
+    { 36, SymId::accidentalQuarterToneSharpStein },
+    { 37, SymId::accidentalBuyukMucennebSharp },
+    { 38, SymId::accidentalKomaSharp },
+    { 39, SymId::accidentalThreeQuarterTonesSharpStein },
+    { 40, SymId::accidentalNatural },
+    { 41, SymId::accidentalQuarterToneSharpNaturalArrowUp },
+    { 42, SymId::accidentalQuarterToneFlatNaturalArrowDown },
+    { 44, SymId::accidentalFlat },
+    { 45, SymId::accidentalQuarterToneFlatArrowUp },
+    { 46, SymId::accidentalThreeQuarterTonesFlatArrowDown },
+    { 48, SymId::accidentalBakiyeFlat },
+    { 49, SymId::accidentalBuyukMucennebFlat },
+    { 50, SymId::accidentalThreeQuarterTonesFlatZimmermann },
+    { 51, SymId::accidentalQuarterToneFlatStein },
+    { 53, SymId::accidentalDoubleFlat },
+    { 55, SymId::accidentalDoubleSharp },
+    { 56, SymId::accidentalSori },
+    { 57, SymId::accidentalKoron },
+};
+
+// A number is an old symbol number, anything else an old symbol name.
+SymId tsigOldSym(const String& text)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok, 10);
+    if (!ok) {
+        const ByteArray ascii = text.toAscii();
+        return SymNames::symIdByOldName(AsciiStringView(ascii.constChar()));
+    }
+    // Sorted by number.
+    const auto it = std::lower_bound(std::begin(OLD_KEY_SYMS), std::end(OLD_KEY_SYMS), n,
+                                     [](const OldKeySym& s, int v) { return s.number < v; });
+    if (it != std::end(OLD_KEY_SYMS) && it->number == n) {
+        return it->sym;
+    }
+    LOGD("Tessiva 1.3 symbol id corresponding to <%d> not found", n);
+    return SymId::noSym;
 }
 
 // Floor division for the octave of a custom key symbol.
@@ -123,6 +176,9 @@ void TRead::read(KeySig* ks, XmlReader& e, ReadContext& ctx)
     bool forInstrumentChange = false;
     KeyMode mode = KeyMode::UNKNOWN;
     std::vector<CustDef> defs;
+    const bool v400 = ctx.isFormat400();
+    // Format 4.00 wrote the key alone; the concert key follows from the instrument.
+    Key accidentalKey = Key::INVALID;
 
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
@@ -131,7 +187,9 @@ void TRead::read(KeySig* ks, XmlReader& e, ReadContext& ctx)
             CustDef cd;
             while (e.readNextStartElement()) {
                 const AsciiStringView t(e.name());
-                if (t == "sym") {
+                if (t == "sym" && ctx.isFormat400() && ctx.tvxVersion() <= 114) {
+                    cd.sym = tsigOldSym(e.readText());
+                } else if (t == "sym") {
                     cd.sym = tsigSymFromText(e.readText());
                 } else if (t == "def") {
                     cd.degree = e.intAttribute("degree", 0);
@@ -166,6 +224,15 @@ void TRead::read(KeySig* ks, XmlReader& e, ReadContext& ctx)
             custom = true;
         } else if (tag == "subtype") {
             subtype = e.readInt();
+        } else if (v400 && tag == "accidental") {
+            accidentalKey = Key(e.readInt());
+        } else if (v400 && (tag == "showNaturals" || tag == "natural")) {
+            e.readText();
+        } else if (v400 && (tag == "actualKey" || tag == "concertKey" || tag == "isCourtesy")) {
+            // Not tags of format 4.00.
+            if (!readItemProperties(ks, e, ctx)) {
+                e.unknown();
+            }
         } else if (tag == "actualKey") {
             actualKey = Key(e.readInt());
         } else if (tag == "concertKey") {
@@ -181,6 +248,17 @@ void TRead::read(KeySig* ks, XmlReader& e, ReadContext& ctx)
         }
     }
 
+    if (accidentalKey != Key::INVALID) {
+        actualKey = accidentalKey;
+        concertKey = accidentalKey;
+        const Part* part = ks->part();
+        if (part && !ks->concertPitch()) {
+            const Instrument* instr = part->instrument(ks->tick());
+            if (instr && !instr->transpose().isZero()) {
+                concertKey = Transpose::transposeKey(accidentalKey, instr->transpose(), PreferSharpFlat::NONE);
+            }
+        }
+    }
     // The clamping setters keep keys from the file inside -7..7.
     if (concertKey != Key::INVALID) {
         sig.setConcertKey(concertKey);
@@ -281,7 +359,7 @@ void TRead::read(TimeSig* ts, XmlReader& e, ReadContext& ctx)
             Groups groups;
             read(&groups, e, ctx);
             ts->setGroups(groups);
-        } else if (tag == "isCourtesy") {
+        } else if (tag == "isCourtesy" && !ctx.isFormat400()) {
             ts->setIsCourtesy(e.readInt() != 0);
         } else if (!readStyledProperty(ts, tag, e, ctx) && !readItemProperties(ts, e, ctx)) {
             e.unknown();
@@ -311,6 +389,18 @@ void TRead::read(TimeSig* ts, XmlReader& e, ReadContext& ctx)
     }
     ts->setSig(sig, type);
     ts->setStretch(stretch.reduced());
+    if (ctx.isFormat400() && type == TimeSigType::NORMAL && !numeratorString.empty() && denominatorString.empty()) {
+        // Versions 3.0 to 3.4 wrote the numerator alone as text: a text that only repeats the
+        // number is dropped, any other keeps the number below it.
+        const String product = ctx.quenorVersion();
+        if (!product.empty() && !(product < String(u"3.0")) && product < String(u"3.5")) {
+            if (numeratorString == String::number(static_cast<long long>(sig.numerator()))) {
+                numeratorString.clear();
+            } else {
+                denominatorString = String::number(static_cast<long long>(sig.denominator()));
+            }
+        }
+    }
     ts->setNumeratorString(numeratorString);
     ts->setDenominatorString(denominatorString);
 }
@@ -365,6 +455,23 @@ void TRead::read(Breath* b, XmlReader& e, ReadContext& ctx)
         const AsciiStringView tag(e.name());
         if (tag == "pause") {
             b->setPause(e.readDouble());
+        } else if (tag == "subtype" && ctx.isFormat400()) {
+            // The old breath codes.
+            switch (e.readInt()) {
+            case 0:
+            case 1:
+                b->setSymId(SymId::breathMarkComma);
+                break;
+            case 2:
+                b->setSymId(SymId::caesuraCurved);
+                break;
+            case 3:
+                b->setSymId(SymId::caesura);
+                break;
+            default:
+                b->setSymId(SymId::noSym);
+                break;
+            }
         } else if (tag == "symbol") {
             b->setSymId(SymNames::symIdByName(e.readAsciiText()));
         } else if (!readItemProperties(b, e, ctx)) {
@@ -422,7 +529,8 @@ SymId tsigArticulationSym400(const String& s, const ReadContext& ctx)
         id = SymId::ornamentMordent;
     }
     const String product = ctx.quenorVersion();
-    if (!product.empty() && orva::Version(product) < orva::Version(3, 6) && s == u"ornamentMordent") {
+    // Product versions compare as text, as the files' writers did.
+    if (!product.empty() && product < String(u"3.6") && s == u"ornamentMordent") {
         id = SymId::ornamentShortTrill;
     }
     return id;
@@ -497,10 +605,11 @@ void TRead::read(Ornament* o, XmlReader& e, ReadContext& ctx)
 bool TRead::readProperties(Ornament* o, XmlReader& e, ReadContext& ctx)
 {
     const AsciiStringView tag(e.name());
+    const bool v400 = ctx.isFormat400();
     if (readProperty(o, tag, e, ctx, Pid::INTERVAL_ABOVE)
         || readProperty(o, tag, e, ctx, Pid::INTERVAL_BELOW)
         || readProperty(o, tag, e, ctx, Pid::ORNAMENT_SHOW_ACCIDENTAL)
-        || readProperty(o, tag, e, ctx, Pid::ORNAMENT_SHOW_CUE_NOTE)
+        || (!v400 && readProperty(o, tag, e, ctx, Pid::ORNAMENT_SHOW_CUE_NOTE))
         || readProperty(o, tag, e, ctx, Pid::START_ON_UPPER_NOTE)) {
         return true;
     }
@@ -515,13 +624,18 @@ bool TRead::readProperties(Ornament* o, XmlReader& e, ReadContext& ctx)
             return true;
         }
         Chord* chord = Factory::createChord(o->score()->rootItem()->dummy()->segment());
-        while (e.readNextStartElement()) {
-            if (!readProperties(chord, e, ctx)) {
-                e.unknown();
+        if (v400) {
+            // The whole chord reader, with its rules for older files; no trill cue note then.
+            read(chord, e, ctx);
+        } else {
+            while (e.readNextStartElement()) {
+                if (!readProperties(chord, e, ctx)) {
+                    e.unknown();
+                }
             }
         }
         chord->setTrack(ctx.track());
-        chord->setIsTrillCueNote(true);
+        chord->setIsTrillCueNote(!v400);
         o->setCueNoteChord(chord);
         o->setNoteAbove(chord->notes().empty() ? nullptr : chord->notes().front());
         return true;
@@ -529,7 +643,9 @@ bool TRead::readProperties(Ornament* o, XmlReader& e, ReadContext& ctx)
     if (tag == "Accidental") {
         Accidental* acc = Factory::createAccidental(o);
         read(acc, e, ctx);
-        acc->setTrack(ctx.track());
+        if (!v400) {
+            acc->setTrack(ctx.track());
+        }
         acc->setParent(o);
         // A later accidental of the same side replaces the earlier one.
         if (acc->placeBelow()) {
@@ -582,9 +698,15 @@ bool TRead::readProperties(BSymbol* sym, XmlReader& e, ReadContext& ctx)
             sym->add(image);
         }
     } else if (tag == "Symbol") {
-        Symbol* s = Factory::createSymbol(sym);
-        read(s, e, ctx);
-        sym->add(s);
+        // Symbols hold symbols: the nesting a file can ask for is bounded.
+        if (!ctx.enterNested()) {
+            e.skipCurrentElement();
+        } else {
+            Symbol* s = Factory::createSymbol(sym);
+            read(s, e, ctx);
+            sym->add(s);
+            ctx.leaveNested();
+        }
     } else if (tag == "FSymbol") {
         // Font character under a symbol: a symbol carries only symbols and images, so the
         // character is read past and dropped rather than left without an owner.
@@ -600,8 +722,72 @@ bool TRead::readProperties(BSymbol* sym, XmlReader& e, ReadContext& ctx)
     return true;
 }
 
+namespace {
+// Format 4.00: the symbol and its music font are set after the children.
+void tsigReadSymbol400(Symbol* sym, XmlReader& e, ReadContext& ctx)
+{
+    SymId symId = SymId::noSym;
+    std::string fontName;
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "name") {
+            const String val = e.readText();
+            symId = SymNames::symIdByName(val);
+            if (val != u"noSym" && symId == SymId::noSym) {
+                symId = SymNames::symIdByUserName(val);
+                if (symId == SymId::noSym) {
+                    LOGD("unknown symbol <%s>, falling back to no symbol", val.toStdString().c_str());
+                }
+            }
+        } else if (tag == "font") {
+            fontName = e.readText().toStdString();
+        } else if (tag == "small" || tag == "subtype") {
+            e.skipCurrentElement();
+        } else if (tag == "offset" && ctx.tvxVersion() <= 399
+                   && (symId == SymId::noteheadParenthesisLeft || symId == SymId::noteheadParenthesisRight)
+                   && sym->staff() && sym->staff()->isTabStaff(sym->tick())) {
+            // Old tablature head parentheses carried offsets of another layout.
+            e.skipCurrentElement();
+        } else if (tag == "Image") {
+            if (Quenor::noImages) {
+                e.skipCurrentElement();
+            } else {
+                Image* image = new Image(sym);
+                TRead::read(image, e, ctx);
+                sym->add(image);
+            }
+        } else if (tag == "Symbol") {
+            // Symbols hold symbols: the nesting a file can ask for is bounded.
+            if (!ctx.enterNested()) {
+                e.skipCurrentElement();
+            } else {
+                Symbol* s = new Symbol(sym);
+                TRead::read(s, e, ctx);
+                sym->add(s);
+                ctx.leaveNested();
+            }
+        } else if (!TRead::readProperties(static_cast<BSymbol*>(sym), e, ctx)) {
+            e.unknown();
+        }
+    }
+    sym->setPos(PointF());
+    IEngravingFontPtr font;
+    if (!fontName.empty()) {
+        if (const auto provider = ctx.engravingFonts()) {
+            font = provider->fontByName(fontName);
+        }
+    }
+    sym->setSym(symId, font);
+    tsigChildrenTakeTrack(sym);
+}
+}
+
 void TRead::read(Symbol* sym, XmlReader& e, ReadContext& ctx)
 {
+    if (ctx.isFormat400()) {
+        tsigReadSymbol400(sym, e, ctx);
+        return;
+    }
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "name") {
@@ -629,9 +815,15 @@ void TRead::read(Symbol* sym, XmlReader& e, ReadContext& ctx)
                 sym->add(image);
             }
         } else if (tag == "Symbol") {
-            Symbol* s = new Symbol(sym);
-            read(s, e, ctx);
-            sym->add(s);
+            // Symbols hold symbols: the nesting a file can ask for is bounded.
+            if (!ctx.enterNested()) {
+                e.skipCurrentElement();
+            } else {
+                Symbol* s = new Symbol(sym);
+                read(s, e, ctx);
+                sym->add(s);
+                ctx.leaveNested();
+            }
         } else if (!readProperties(static_cast<BSymbol*>(sym), e, ctx)) {
             e.unknown();
         }
@@ -676,6 +868,8 @@ void TRead::read(Image* img, XmlReader& e, ReadContext& ctx)
             readProperty(img, e, ctx, Pid::LOCK_ASPECT_RATIO);
         } else if (tag == "sizeIsSpatium") {
             img->setSizeIsSpatium(e.readInt() != 0);
+        } else if (tag == "subtype" && ctx.isFormat400()) {
+            e.skipCurrentElement();
         } else if (tag == "path") {
             loaded = img->loadFromStore(e.readText());
         } else if (tag == "linkPath") {
@@ -724,6 +918,9 @@ void tsigReadBendLike(T* b, XmlReader& e, ReadContext& ctx, bool isTremoloBar)
             b->setProperty(Pid::PLAY, e.readInt() != 0);
         } else if (isTremoloBar && tag == "lineWidth") {
             TRead::readProperty(b, e, ctx, Pid::LINE_WIDTH);
+        } else if (isTremoloBar && ctx.isFormat400()) {
+            // The format 4.00 tremolo bar knew no common item tags.
+            e.unknown();
         } else if (!TRead::readItemProperties(b, e, ctx)) {
             e.unknown();
         }
@@ -765,13 +962,17 @@ const std::unordered_map<std::string, ActionIconType>& tsigActionTypes()
 }
 }
 
-void TRead::read(ActionIcon* i, XmlReader& e, ReadContext&)
+void TRead::read(ActionIcon* i, XmlReader& e, ReadContext& ctx)
 {
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "action") {
             const String code = e.readText();
             i->setAction(code, 0);
+            if (ctx.isFormat400()) {
+                // Format 4.00 stored the code alone.
+                continue;
+            }
             const auto& table = tsigActionTypes();
             const auto it = table.find(code.toStdString());
             if (it != table.end()) {

@@ -79,3 +79,22 @@ TEST(InstrumentRecordsRwTests, staff_names_keep_position_and_line_breaks)
     EXPECT_NE(out.find("<longName pos=\"2\">Vln.<br/>I</longName>"), std::string::npos);
     EXPECT_EQ(out.find("pos=\"4\""), std::string::npos);
 }
+
+TEST(InstrumentRecordsRwTests, bank_controllers_combine_high_and_low_parts_in_file_order)
+{
+    struct Case {
+        const char* controllers;
+        int bank;
+    };
+    for (const Case& c : { Case { "<controller ctrl=\"0\" value=\"1\"/><controller ctrl=\"32\" value=\"2\"/>", 130 },
+                           Case { "<controller ctrl=\"32\" value=\"2\"/><controller ctrl=\"0\" value=\"1\"/>", 130 },
+                           Case { "<controller ctrl=\"0\" value=\"1\"/>", 128 },
+                           Case { "<controller ctrl=\"32\" value=\"5\"/>", 5 } }) {
+        const std::string text = std::string("<Channel>") + c.controllers + "</Channel>";
+        XmlReader e(orva::ByteArray(text.data(), text.size()));
+        ASSERT_TRUE(e.readNextStartElement());
+        InstrChannel ch;
+        read400::TRead::read(&ch, e);
+        EXPECT_EQ(ch.bank(), c.bank) << c.controllers;
+    }
+}

@@ -784,7 +784,7 @@ TEST_F(ReadLegacyDoc, tempo_texts_markers_and_unplaceable_input_of_old_measures)
 
 TEST_F(ReadLegacyDoc, note_spellings_come_from_the_file_when_valid_and_from_the_key_otherwise)
 {
-    const std::string m1 = "<KeySig><concertKey>2</concertKey></KeySig>"
+    const std::string m1 = "<KeySig><accidental>2</accidental></KeySig>"
                            "<Chord><durationType>quarter</durationType><Note><pitch>61</pitch></Note></Chord>"
                            "<Chord><durationType>quarter</durationType><Note><pitch>61</pitch><tpc>99</tpc></Note></Chord>"
                            "<Chord><durationType>quarter</durationType><Note><pitch>61</pitch><tpc>9</tpc></Note></Chord>"
@@ -1086,5 +1086,155 @@ TEST_F(ReadLegacyDoc, chords_join_the_beam_registered_under_their_id)
     ASSERT_NE(a->beam(), nullptr);
     EXPECT_EQ(a->beam(), b->beam());
     EXPECT_EQ(c->beam(), nullptr);   // no beam under that id
+}
+}
+
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/symbol.h"
+
+namespace {
+// ---------------------------------------------------------------------------------------------
+// Format 2.06: lines anchored to notes
+
+const Spanner* rlOnlySpanner(const Score* score, ElementType type, size_t* count)
+{
+    const Spanner* found = nullptr;
+    *count = 0;
+    for (const auto& [tick, sp] : score->spannerMap().map()) {
+        (void)tick;
+        if (sp->type() == type) {
+            found = sp;
+            ++*count;
+        }
+    }
+    return found;
+}
+
+TEST_F(ReadLegacyDoc, a_line_whose_end_note_is_read_first_takes_the_end_from_its_stand_in)
+{
+    // The line runs from the second staff's note to the first staff's second note: the first
+    // staff, and so the end, is read first. A second end mark nobody starts and a line that
+    // never ends must leave nothing behind.
+    const std::string s1 = "<Chord><durationType>quarter</durationType><Note><pitch>60</pitch><endSpanner id=\"9\"/></Note></Chord>"
+                           "<Chord><durationType>quarter</durationType><Note><pitch>62</pitch><endSpanner id=\"5\"/></Note></Chord>"
+                           "<Rest><durationType>half</durationType></Rest>";
+    const std::string s2 = "<Chord><durationType>quarter</durationType><Note><pitch>48</pitch><TextLine id=\"5\"></TextLine></Note></Chord>"
+                           "<Chord><durationType>quarter</durationType><Note><pitch>50</pitch><TextLine id=\"11\"></TextLine></Note></Chord>"
+                           "<Rest><durationType>half</durationType></Rest>";
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "", "" }) + rlStaff(1, { s1 }) + rlStaff(2, { s2 }))).success());
+
+    // The score keeps lines between notes as note lines.
+    size_t count = 0;
+    const Spanner* line = rlOnlySpanner(score.get(), ElementType::NOTELINE, &count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(rlOnlySpanner(score.get(), ElementType::TEXTLINE, &count), nullptr);
+    Note* start = chordAt(0, 0, VOICES)->notes().front();
+    Note* end = chordAt(0, 1)->notes().front();
+    EXPECT_EQ(line->anchor(), Spanner::Anchor::NOTE);
+    EXPECT_EQ(line->startElement(), start);
+    EXPECT_EQ(line->endElement(), end);
+    EXPECT_EQ(line->tick(), Fraction(0, 1));
+    EXPECT_EQ(line->tick2(), Fraction(1, 4));
+    EXPECT_EQ(line->track(), VOICES);
+    EXPECT_EQ(std::count(start->spannerFor().begin(), start->spannerFor().end(), line), 1);
+    EXPECT_EQ(std::count(end->spannerBack().begin(), end->spannerBack().end(), line), 1);
+    // The line that never ended is gone from its note.
+    EXPECT_TRUE(chordAt(0, 1, VOICES)->notes().front()->spannerFor().empty());
+    EXPECT_TRUE(chordAt(0, 0)->notes().front()->spannerBack().empty());
+}
+
+TEST_F(ReadLegacyDoc, a_glissando_read_before_its_end_note_ends_there_and_marks_the_chord)
+{
+    const std::string m1 = "<Chord><durationType>quarter</durationType><Note><pitch>60</pitch><Glissando id=\"7\"></Glissando></Note></Chord>"
+                           "<Chord><durationType>quarter</durationType><Note><pitch>67</pitch><endSpanner id=\"7\"/></Note></Chord>"
+                           "<Rest><durationType>half</durationType></Rest>";
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
+    size_t count = 0;
+    const Spanner* g = rlOnlySpanner(score.get(), ElementType::GLISSANDO, &count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(g->startElement(), chordAt(0, 0)->notes().front());
+    EXPECT_EQ(g->endElement(), chordAt(0, 1)->notes().front());
+    EXPECT_EQ(g->tick(), Fraction(0, 1));
+    EXPECT_EQ(g->tick2(), Fraction(1, 4));
+    EXPECT_TRUE(chordAt(0, 1)->endsNoteAnchoredLine());
+    EXPECT_FALSE(chordAt(0, 0)->endsNoteAnchoredLine());
+}
+
+TEST_F(ReadLegacyDoc, head_parenthesis_symbols_of_old_notes_become_the_note_s_parentheses)
+{
+    const std::string m1 = "<Chord><durationType>half</durationType><Note><pitch>60</pitch>"
+                           "<Symbol><name>noteheadParenthesisLeft</name></Symbol><Symbol><name>noteheadParenthesisRight</name></Symbol>"
+                           "</Note></Chord>"
+                           "<Chord><durationType>half</durationType><Note><pitch>62</pitch>"
+                           "<Symbol><name>accidentalFlat</name></Symbol></Note></Chord>";
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
+    struct Case {
+        int idx;
+        bool parentheses;
+        size_t symbols;
+    };
+    for (const Case& c : { Case { 0, true, 0 }, Case { 1, false, 1 } }) {
+        const Note* n = chordAt(0, c.idx)->notes().front();
+        EXPECT_EQ(n->hasHeadParentheses(), c.parentheses) << c.idx;
+        size_t symbols = 0;
+        for (const EngravingItem* e : n->el()) {
+            symbols += e->type() == ElementType::SYMBOL ? 1 : 0;
+        }
+        EXPECT_EQ(symbols, c.symbols) << c.idx;
+    }
+}
+
+TEST_F(ReadLegacyDoc, beams_that_no_chord_takes_are_freed)
+{
+    // Beam 4 is never used; beam 3 is registered twice before its chords come.
+    const std::string m1 = "<Beam id=\"4\"></Beam><Beam id=\"3\"></Beam><Beam id=\"3\"></Beam>"
+                           "<Chord><Beam>3</Beam><durationType>eighth</durationType><Note><pitch>60</pitch></Note></Chord>"
+                           "<Chord><Beam>3</Beam><durationType>eighth</durationType><Note><pitch>62</pitch></Note></Chord>"
+                           "<Rest><durationType>quarter</durationType></Rest><Rest><durationType>half</durationType></Rest>";
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
+    ASSERT_NE(chordAt(0, 0)->beam(), nullptr);
+    EXPECT_EQ(chordAt(0, 0)->beam(), chordAt(0, 1)->beam());
+    EXPECT_EQ(chordAt(0, 0)->beam()->elements().size(), 2u);
+}
+
+TEST_F(ReadLegacyDoc, an_error_raised_on_the_reader_gives_2010_in_format_206)
+{
+    score->setMscVersion(206);
+    XmlReader xml(rlBytes(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { RL_WHOLE_REST }))));
+    xml.raiseError(u"broken by a reader");
+    const orva::Ret ret = rw::RWRegister::reader(206)->readScoreFile(score.get(), xml, nullptr);
+    EXPECT_EQ(ret.code(), 2010);
+    EXPECT_EQ(ret.text(), "broken by a reader");
+}
+
+TEST_F(ReadLegacyItem, an_old_glissando_of_a_chord_waits_on_its_top_note_for_its_start)
+{
+    for (const bool withNote : { true, false }) {
+        Chord* ch = Factory::createChord(ctx->dummy()->segment());
+        ch->setTrack(0);
+        if (withNote) {
+            Note* low = Factory::createNote(ch);
+            low->setPitch(60);
+            ch->add(low);
+            Note* high = Factory::createNote(ch);
+            high->setPitch(67);
+            ch->add(high);
+        }
+        auto xml = reader("<Chord><Glissando><subtype>1</subtype></Glissando></Chord>");
+        ASSERT_TRUE(xml->readNextStartElement());
+        EXPECT_TRUE(read206::Read206::readChordProperties206(*xml, *ctx, ch));
+        if (withNote) {
+            Note* top = ch->upNote();
+            ASSERT_EQ(top->spannerBack().size(), 1u);
+            Spanner* g = top->spannerBack().front();
+            EXPECT_EQ(g->type(), ElementType::GLISSANDO);
+            EXPECT_EQ(g->anchor(), Spanner::Anchor::NOTE);
+            EXPECT_EQ(g->startElement(), nullptr);
+            EXPECT_EQ(g->endElement(), nullptr);
+            top->spannerBack().clear();
+            delete g;
+        }
+        delete ch;
+    }
 }
 }

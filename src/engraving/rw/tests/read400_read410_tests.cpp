@@ -308,7 +308,7 @@ TEST_F(Read4xDoc, signatures_in_format_400_are_courtesy_by_their_place_in_the_me
     const std::string voice = "<Chord><durationType>half</durationType><Note><pitch>60</pitch></Note></Chord>"
                               "<TimeSig><sigN>3</sigN><sigD>4</sigD></TimeSig>"
                               "<Chord><durationType>half</durationType><Note><pitch>62</pitch></Note></Chord>"
-                              "<KeySig><concertKey>2</concertKey></KeySig>";
+                              "<KeySig><accidental>2</accidental></KeySig>";
     const std::string rest = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
     const std::string staves = "<Staff id=\"1\"><Measure><voice>" + voice + "</voice></Measure><Measure><voice>" + rest
                                + "</voice></Measure></Staff><Staff id=\"2\"><Measure><voice>" + rest
@@ -1025,6 +1025,385 @@ TEST_F(Read4xItem, format_400_articulation_names_fall_back_to_the_old_names_and_
         EXPECT_EQ(a->symId(), c.expected) << c.version << " " << c.product << " " << c.subtype;
         delete a;
         delete chord;
+    }
+}
+}
+
+#include "engraving/dom/notedot.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/symbol.h"
+#include "engraving/dom/tremolobar.h"
+
+namespace {
+// ---------------------------------------------------------------------------------------------
+// Signatures, marks and notes of the oldest files read through the 4.00 readers
+
+TEST_F(Read4xItem, old_custom_key_symbols_are_numbers_of_the_old_symbol_list_up_to_version_114)
+{
+    struct Case {
+        int version;
+        const char* sym;
+        SymId expected;
+    };
+    for (const Case& c : { Case { 114, "44", SymId::accidentalFlat }, Case { 114, "32", SymId::accidentalSharp },
+                           Case { 114, "57", SymId::accidentalKoron },
+                           // Numbers that the old list did not have give no symbol.
+                           Case { 114, "35", SymId::noSym }, Case { 114, "58", SymId::noSym },
+                           // From version 115 on the current rule holds.
+                           Case { 115, "accidentalNatural", SymId::accidentalNatural },
+                           Case { 400, "accidentalSharp", SymId::accidentalSharp } }) {
+        KeySig* ks = Factory::createKeySig(dummySegment());
+        readItem(ks, c.version, std::string("<KeySig><custom>1</custom><KeySym><sym>") + c.sym
+                 + "</sym><pos y=\"2\"/></KeySym></KeySig>");
+        const auto& defs = ks->keySigEvent().customKeyDefs();
+        ASSERT_EQ(defs.size(), 1u) << c.version << " " << c.sym;
+        EXPECT_EQ(defs.front().sym, c.expected) << c.version << " " << c.sym;
+        delete ks;
+    }
+}
+
+TEST_F(Read4xItem, format_400_key_signatures_take_the_key_from_accidental_and_ignore_later_tags)
+{
+    struct Case {
+        int version;
+        const char* xml;
+        Key key;
+        Key concertKey;
+    };
+    for (const Case& c : {
+            Case { 400, "<KeySig><accidental>2</accidental><showNaturals>1</showNaturals><natural>0</natural></KeySig>",
+                   Key::D, Key::D },
+            Case { 302, "<KeySig><accidental>-3</accidental></KeySig>", Key::E_B, Key::E_B },
+            // Not tags of format 4.00: the subtype's key stays.
+            Case { 400, "<KeySig><subtype>1</subtype><concertKey>4</concertKey><actualKey>4</actualKey></KeySig>",
+                   Key::G, Key::G },
+            Case { 410, "<KeySig><concertKey>4</concertKey><actualKey>4</actualKey></KeySig>", Key::E, Key::E } }) {
+        KeySig* ks = Factory::createKeySig(dummySegment());
+        readItem(ks, c.version, c.xml);
+        EXPECT_EQ(ks->key(), c.key) << c.xml;
+        EXPECT_EQ(ks->concertKey(), c.concertKey) << c.xml;
+        delete ks;
+    }
+}
+
+TEST_F(Read4xItem, old_time_signature_codes_and_the_numerator_text_of_versions_3_0_to_3_4)
+{
+    struct Case {
+        int version;
+        const char* product;
+        const char* xml;
+        TimeSigType type;
+        const char* numerator;
+        const char* denominator;
+    };
+    const char* const threeFour = "<TimeSig><sigN>3</sigN><sigD>4</sigD><textN>3</textN></TimeSig>";
+    const char* const sixText = "<TimeSig><sigN>3</sigN><sigD>4</sigD><textN>6</textN></TimeSig>";
+    for (const Case& c : {
+            Case { 114, "", "<TimeSig><sigN>4</sigN><sigD>4</sigD><subtype>1073742084</subtype></TimeSig>",
+                   TimeSigType::FOUR_FOUR, "", "" },
+            Case { 114, "", "<TimeSig><sigN>2</sigN><sigD>2</sigD><subtype>1073750148</subtype></TimeSig>",
+                   TimeSigType::ALLA_BREVE, "", "" },
+            Case { 114, "", "<TimeSig><sigN>4</sigN><sigD>4</sigD><subtype>1</subtype></TimeSig>",
+                   TimeSigType::NORMAL, "", "" },
+            Case { 302, "3.2.3", threeFour, TimeSigType::NORMAL, "", "" },
+            Case { 302, "3.0", sixText, TimeSigType::NORMAL, "6", "4" },
+            // Outside 3.0 to 3.4 the texts stay as written.
+            Case { 302, "3.5.0", threeFour, TimeSigType::NORMAL, "3", "" },
+            Case { 302, "", threeFour, TimeSigType::NORMAL, "3", "" },
+            Case { 206, "2.3.2", sixText, TimeSigType::NORMAL, "6", "" } }) {
+        score->setQuenorVersion(String::fromUtf8(c.product));
+        TimeSig* ts = Factory::createTimeSig(dummySegment());
+        readItem(ts, c.version, c.xml);
+        EXPECT_EQ(ts->timeSigType(), c.type) << c.product << " " << c.xml;
+        EXPECT_EQ(ts->numeratorString(), String::fromUtf8(c.numerator)) << c.product << " " << c.xml;
+        EXPECT_EQ(ts->denominatorString(), String::fromUtf8(c.denominator)) << c.product << " " << c.xml;
+        delete ts;
+    }
+}
+
+TEST_F(Read4xItem, old_breath_codes_choose_the_symbol)
+{
+    struct Case {
+        int version;
+        const char* xml;
+        SymId expected;
+    };
+    for (const Case& c : { Case { 400, "<Breath><subtype>0</subtype></Breath>", SymId::breathMarkComma },
+                           Case { 302, "<Breath><subtype>1</subtype></Breath>", SymId::breathMarkComma },
+                           Case { 400, "<Breath><subtype>2</subtype></Breath>", SymId::caesuraCurved },
+                           Case { 400, "<Breath><subtype>3</subtype></Breath>", SymId::caesura },
+                           Case { 400, "<Breath><subtype>7</subtype></Breath>", SymId::noSym },
+                           Case { 400, "<Breath><subtype>2</subtype><symbol>caesura</symbol></Breath>", SymId::caesura } }) {
+        Breath* b = Factory::createBreath(dummySegment());
+        readItem(b, c.version, c.xml);
+        EXPECT_EQ(b->symId(), c.expected) << c.version << " " << c.xml;
+        delete b;
+    }
+}
+
+TEST_F(Read4xItem, note_tags_of_older_files_follow_their_old_meaning)
+{
+    struct Case {
+        int version;
+        const char* children;
+        bool ghost;
+        bool dead;
+        int velocity;
+        double centOffset;
+    };
+    for (const Case& c : {
+            Case { 302, "<ghost>1</ghost>", false, true, 0, 0.0 },
+            Case { 400, "<ghost>1</ghost>", true, false, 0, 0.0 },
+            Case { 302, "<velocity>20</velocity>", false, false, 0, 0.0 },
+            Case { 400, "<velocity>20</velocity>", false, false, 20, 0.0 },
+            // Not a note tag of format 4.00.
+            Case { 400, "<centOffset>30</centOffset>", false, false, 0, 0.0 },
+            Case { 410, "<centOffset>30</centOffset>", false, false, 0, 30.0 } }) {
+        Chord* chord = Factory::createChord(dummySegment());
+        Note* n = Factory::createNote(chord);
+        n->setParent(chord);
+        readItem(n, c.version, std::string("<Note><pitch>60</pitch>") + c.children + "</Note>");
+        EXPECT_EQ(n->ghost(), c.ghost) << c.version << " " << c.children;
+        EXPECT_EQ(n->deadNote(), c.dead) << c.version << " " << c.children;
+        EXPECT_EQ(n->userVelocity(), c.velocity) << c.version << " " << c.children;
+        EXPECT_DOUBLE_EQ(n->centOffset(), c.centOffset) << c.version << " " << c.children;
+        delete n;
+        delete chord;
+    }
+}
+
+TEST_F(Read4xItem, head_parenthesis_symbols_of_format_400_become_the_note_s_parentheses)
+{
+    struct Case {
+        const char* sym;
+        bool parentheses;
+        size_t symbols;
+    };
+    for (const Case& c : { Case { "noteheadParenthesisLeft", true, 0 }, Case { "noteheadParenthesisRight", true, 0 },
+                           Case { "accidentalFlat", false, 1 } }) {
+        Chord* chord = Factory::createChord(dummySegment());
+        Note* n = Factory::createNote(chord);
+        n->setParent(chord);
+        readItem(n, 400, std::string("<Note><pitch>60</pitch><Symbol><name>") + c.sym + "</name></Symbol></Note>");
+        EXPECT_EQ(n->hasHeadParentheses(), c.parentheses) << c.sym;
+        size_t symbols = 0;
+        for (const EngravingItem* e : n->el()) {
+            symbols += e->type() == ElementType::SYMBOL ? 1 : 0;
+        }
+        EXPECT_EQ(symbols, c.symbols) << c.sym;
+        delete n;
+        delete chord;
+    }
+}
+
+TEST_F(Read4xItem, stems_dots_and_tremolo_bars_of_older_files)
+{
+    Chord* chord = Factory::createChord(dummySegment());
+    for (int version : { 302, 400 }) {
+        Stem* s = Factory::createStem(chord);
+        readItem(s, version, "<Stem><userLen>2.5</userLen></Stem>");
+        EXPECT_DOUBLE_EQ(s->userLength().val(), version < 400 ? 0.0 : 2.5) << version;
+        delete s;
+    }
+    Note* n = Factory::createNote(chord);
+    NoteDot* dot = Factory::createNoteDot(n);
+    readItem(dot, 400, "<NoteDot><name>dot</name><subtype>2</subtype><visible>0</visible></NoteDot>");
+    EXPECT_FALSE(dot->visible());
+    delete dot;
+    delete n;
+
+    // The 4.00 tremolo bar knows no common item tags.
+    for (int version : { 400, 410 }) {
+        TremoloBar* b = Factory::createTremoloBar(dummySegment());
+        readItem(b, version, "<TremoloBar><point time=\"0\" pitch=\"0\" vibrato=\"0\"/><offset x=\"1\" y=\"0\"/></TremoloBar>");
+        EXPECT_EQ(b->points().size(), 1u) << version;
+        EXPECT_EQ(b->offset().x() == 0.0, version == 400) << version;
+        delete b;
+    }
+    delete chord;
+}
+
+TEST_F(Read4xDoc, a_400_key_signature_on_a_transposing_staff_gets_the_concert_key_of_the_instrument)
+{
+    struct Case {
+        bool concertPitch;
+        Key concertKey;
+    };
+    for (const Case& c : { Case { false, Key::C }, Case { true, Key::D } }) {
+        score = std::make_unique<MasterScore>();
+        score->style().set(Sid::concertPitch, c.concertPitch);
+        const std::string doc = std::string("<?xml version=\"1.0\"?><tessiva version=\"4.00\"><Score><Division>480</Division>")
+                                + "<Part id=\"1\"><Staff id=\"1\"/><trackName>Clarinet</trackName><Instrument id=\"bb-clarinet\">"
+                                  "<longName>Clarinet</longName><transposeDiatonic>-1</transposeDiatonic>"
+                                  "<transposeChromatic>-2</transposeChromatic></Instrument></Part>"
+                                  "<Staff id=\"1\"><Measure><voice><KeySig><accidental>2</accidental></KeySig>"
+                                  "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest></voice></Measure>"
+                                  "</Staff></Score></tessiva>";
+        ASSERT_TRUE(load(doc).success());
+        const Segment* s = score->firstMeasure()->first(SegmentType::KeySig);
+        ASSERT_NE(s, nullptr);
+        const KeySig* ks = static_cast<const KeySig*>(s->element(0));
+        ASSERT_NE(ks, nullptr);
+        EXPECT_EQ(ks->key(), Key::D) << c.concertPitch;
+        EXPECT_EQ(ks->concertKey(), c.concertKey) << c.concertPitch;
+    }
+}
+}
+
+#include "engraving/dom/tuplet.h"
+
+namespace {
+TEST_F(Read4xItem, a_tuplet_base_note_clears_the_dots_read_before_it)
+{
+    struct Case {
+        const char* xml;
+        int dots;
+    };
+    for (int version : { 400, 410 }) {
+        for (const Case& c : { Case { "<Tuplet><baseDots>1</baseDots><baseNote>eighth</baseNote></Tuplet>", 0 },
+                               Case { "<Tuplet><baseNote>eighth</baseNote><baseDots>1</baseDots></Tuplet>", 1 } }) {
+            Tuplet* t = Factory::createTuplet(score->rootItem()->dummy()->measure());
+            readItem(t, version, c.xml);
+            EXPECT_EQ(t->baseLen().type(), DurationType::V_EIGHTH) << version << " " << c.xml;
+            EXPECT_EQ(t->baseLen().dots(), c.dots) << version << " " << c.xml;
+            delete t;
+        }
+    }
+}
+}
+
+#include "engraving/dom/ornament.h"
+
+namespace {
+TEST_F(Read4xItem, format_400_ornaments_read_the_cue_chord_whole_and_know_no_cue_setting)
+{
+    struct Case {
+        int version;
+        bool trillCue;
+        AutoOnOff setting;
+    };
+    for (const Case& c : { Case { 400, false, AutoOnOff::AUTO }, Case { 410, true, AutoOnOff::ON } }) {
+        Chord* chord = Factory::createChord(dummySegment());
+        Ornament* o = Factory::createOrnament(chord);
+        readItem(o, c.version, "<Ornament><subtype>ornamentTrill</subtype><ornamentShowCueNote>on</ornamentShowCueNote>"
+                               "<Chord><durationType>quarter</durationType><Note><pitch>62</pitch></Note></Chord></Ornament>");
+        ASSERT_NE(o->cueNoteChord(), nullptr) << c.version;
+        EXPECT_EQ(o->cueNoteChord()->isTrillCueNote(), c.trillCue) << c.version;
+        ASSERT_NE(o->noteAbove(), nullptr) << c.version;
+        EXPECT_EQ(o->noteAbove()->pitch(), 62) << c.version;
+        EXPECT_EQ(o->showCueNoteSetting(), c.setting) << c.version;
+        delete o;
+        delete chord;
+    }
+}
+}
+
+namespace {
+TEST_F(Read4xItem, symbols_nested_in_symbols_stop_at_the_nesting_limit)
+{
+    for (int version : { 400, 410 }) {
+        std::string xml;
+        for (int i = 0; i < 40; ++i) {
+            xml += "<Symbol><name>accidentalFlat</name>";
+        }
+        for (int i = 0; i < 40; ++i) {
+            xml += "</Symbol>";
+        }
+        Symbol* top = Factory::createSymbol(dummySegment());
+        readItem(top, version, xml);
+        int depth = 0;
+        for (const Symbol* s = top; s; ++depth) {
+            const Symbol* next = nullptr;
+            for (EngravingItem* child : s->leafs()) {
+                if (child->type() == ElementType::SYMBOL) {
+                    next = static_cast<const Symbol*>(child);
+                }
+            }
+            s = next;
+        }
+        EXPECT_EQ(depth, 1 + read460::ReadContext::MAX_NESTING) << version;
+        EXPECT_EQ(top->sym(), SymId::accidentalFlat) << version;
+        delete top;
+    }
+}
+}
+
+#include "global/io/buffer.h"
+#include "global/serialization/zipwriter.h"
+
+#include "draw/bufferedpaintprovider.h"
+#include "draw/painter.h"
+#include "engraving/infrastructure/tvxreader.h"
+#include "engraving/rendering/score/paint.h"
+#include "engraving/rendering/score/tests/layout_testscore.h"
+
+namespace {
+// Counts the glyphs and paths a painted score sends.
+class R4CountingProvider : public orva::draw::BufferedPaintProvider
+{
+public:
+    void drawSymbol(const orva::PointF& point, char32_t ucs4Code) override
+    {
+        ++symbols;
+        BufferedPaintProvider::drawSymbol(point, ucs4Code);
+    }
+
+    void drawPath(const orva::draw::PainterPath& path) override
+    {
+        ++paths;
+        BufferedPaintProvider::drawPath(path);
+    }
+
+    int symbols = 0;
+    int paths = 0;
+};
+
+//! Files through the whole load road (container, version gate, reader), then laid out and painted.
+class Read4xFiles : public layouttests::LayoutTestScore
+{
+protected:
+    orva::Ret loadFile(MasterScore* s, const std::string& file)
+    {
+        orva::ByteArray bytes;
+        {
+            orva::io::Buffer buf(&bytes);
+            buf.open(orva::io::IODevice::WriteOnly);
+            orva::ZipWriter zip(&buf);
+            zip.addFile("Piano.tvxx", r4Bytes(file));
+            zip.close();
+        }
+        orva::io::Buffer rbuf(&bytes);
+        TvxReader::Params params;
+        params.device = &rbuf;
+        params.filePath = "Piano.tvxz";
+        TvxReader reader(params);
+        EXPECT_TRUE(reader.open().success());
+        prepare(s);
+        rw::ReadInOutData data;
+        return TvxLoader().loadTvxz(s, reader, &data);
+    }
+};
+
+TEST_F(Read4xFiles, the_piano_files_of_both_formats_lay_out_and_paint)
+{
+    for (const char* file : { "piano400.tvx", "piano410.tvx" }) {
+        SCOPED_TRACE(file);
+        auto score = std::make_unique<MasterScore>();
+        const orva::Ret ret = loadFile(score.get(), r4File(file));
+        ASSERT_EQ(ret.code(), 0) << ret.text();
+        ASSERT_EQ(score->nstaves(), 2u);
+        const Segment* ks = score->firstMeasure()->first(SegmentType::KeySig);
+        ASSERT_NE(ks, nullptr);
+        EXPECT_EQ(static_cast<const KeySig*>(ks->element(0))->key(), Key::G);
+
+        layoutScore(score.get());
+        ASSERT_FALSE(score->pages().empty());
+        auto provider = std::make_shared<R4CountingProvider>();
+        orva::draw::Painter painter(provider, "read4x_tests");
+        rendering::score::Paint::paintScore(&painter, score.get(), rendering::score::Paint::ScorePaintOptions());
+        painter.endDraw();
+        EXPECT_GT(provider->symbols, 0);
+        EXPECT_GT(provider->paths, 0);
     }
 }
 }
