@@ -472,6 +472,28 @@ TEST_F(GuitarScore, a_bend_segment_is_user_modified_by_its_vertex_and_copies_get
     EXPECT_EQ(seg->propertyDelegate(Pid::BEND_SHOW_HOLD_LINE), b);
 }
 
+TEST_F(GuitarScore, a_bend_label_takes_the_bend_text_style_when_it_is_made)
+{
+    std::vector<Note*> n = notes({ 60, 62 });
+    GuitarBend* b = bend(n[0], n[1]);
+    std::unique_ptr<GuitarBendSegment> seg(static_cast<GuitarBendSegment*>(b->createLineSegment(nullptr)));
+    GuitarBendText* label = seg->text();
+    ASSERT_TRUE(label);
+    const MStyle& st = score->style();
+    EXPECT_EQ(label->textStyleType(), TextStyleType::BEND);
+    EXPECT_DOUBLE_EQ(label->size(), st.value(Sid::bendFontSize).toReal());
+    EXPECT_DOUBLE_EQ(label->size(), 8.0);
+    EXPECT_EQ(label->family(), st.value(Sid::bendFontFace).value<orva::String>());
+    // The style's alignment (left, baseline) is the label's own; its offset stays at the origin.
+    EXPECT_EQ(label->align(), st.value(Sid::bendAlign).value<Align>());
+    EXPECT_EQ(label->align(), (Align { AlignH::LEFT, AlignV::BASELINE }));
+    EXPECT_EQ(label->offset(), orva::PointF());
+
+    std::unique_ptr<GuitarBendText> copy(label->clone());
+    EXPECT_DOUBLE_EQ(copy->size(), 8.0);
+    EXPECT_EQ(copy->align(), label->align());
+}
+
 TEST_F(GuitarScore, a_dip_with_a_vibrato_gets_a_dashed_hold_line_that_goes_with_the_vibrato)
 {
     std::vector<Note*> n = notes({ 60 });
