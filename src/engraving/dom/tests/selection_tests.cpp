@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/articulation.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/input.h"
 #include "engraving/style/style.h"
@@ -657,6 +659,43 @@ TEST_F(InputStateTests, update_follows_a_single_chord_a_mixed_list_and_a_range)
     is.update(sel);
     EXPECT_EQ(is.track(), 4u);
     EXPECT_EQ(is.segment(), crSegment(1, 0));
+}
+
+TEST_F(InputStateTests, update_keeps_only_the_accidental_and_articulations_all_selected_notes_share)
+{
+    auto mark = [](Chord* c, SymId id) {
+        Articulation* a = Factory::createArticulation(c);
+        a->setSymId(id);
+        c->add(a);
+    };
+    auto sharp = [](Note* n) {
+        Accidental* a = Factory::createAccidental(n);
+        a->setAccidentalType(AccidentalType::SHARP);
+        n->add(a);
+    };
+    Note* n1 = note(0, 0, 0);
+    Note* n2 = note(0, 1, 0);
+    Note* n3 = note(0, 2, 0);
+    // A later accent-staccato counts as the accent and the staccato; the marks kept are joined.
+    mark(n1->chord(), SymId::articStaccatoAbove);
+    mark(n1->chord(), SymId::articAccentAbove);
+    mark(n2->chord(), SymId::articAccentStaccatoAbove);
+    mark(n3->chord(), SymId::articStaccatoAbove);
+    sharp(n1);
+    sharp(n2);
+
+    Selection& sel = score->selection();
+    InputState is;
+    sel.add(n1);
+    sel.add(n2);
+    is.update(sel);
+    EXPECT_EQ(is.accidentalType(), AccidentalType::SHARP);
+    EXPECT_EQ(is.articulationIds(), (std::set<SymId> { SymId::articAccentStaccatoAbove }));
+
+    sel.add(n3);
+    is.update(sel);
+    EXPECT_EQ(is.accidentalType(), AccidentalType::NONE);
+    EXPECT_EQ(is.articulationIds(), (std::set<SymId> { SymId::articStaccatoAbove }));
 }
 
 TEST(InputStateDots, dots_on_an_invalid_duration_give_a_dotted_quarter)
