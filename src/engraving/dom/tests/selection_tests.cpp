@@ -3,6 +3,7 @@
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/excerpt.h"
 #include "engraving/dom/input.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/timesig.h"
@@ -138,6 +139,14 @@ TEST(TimeSigSymbols, each_style_maps_its_characters_and_skips_the_rest)
         SCOPED_TRACE(orva::String(c.text).toStdString());
         EXPECT_EQ(timeSigSymIdsFromString(orva::String(c.text), c.style), c.expected);
     }
+}
+
+TEST(UniqueExcerptNames, the_first_name_not_taken_in_any_case_is_chosen)
+{
+    const std::vector<orva::String> taken { u"flute", u"flute (1)" };
+    EXPECT_EQ(formatUniqueExcerptName(u"Flute", taken), u"Flute (2)");
+    EXPECT_EQ(formatUniqueExcerptName(u"Oboe", taken), u"Oboe");
+    EXPECT_EQ(formatUniqueExcerptName(u"FLUTE (1)", { u"flute (1)", u"flute (1) (1)" }), u"FLUTE (1) (2)");
 }
 
 TEST(ActualTicks, stretch_and_tuplets_scale_the_duration)
