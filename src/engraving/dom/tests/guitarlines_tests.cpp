@@ -21,6 +21,7 @@
 #include "engraving/dom/rasgueado.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/select.h"
 #include "engraving/dom/trill.h"
 #include "engraving/dom/utils.h"
 #include "engraving/dom/vibrato.h"
@@ -492,6 +493,20 @@ TEST_F(GuitarScore, a_bend_label_takes_the_bend_text_style_when_it_is_made)
     std::unique_ptr<GuitarBendText> copy(label->clone());
     EXPECT_DOUBLE_EQ(copy->size(), 8.0);
     EXPECT_EQ(copy->align(), label->align());
+}
+
+TEST_F(GuitarScore, a_bend_taken_into_a_selection_brings_its_label)
+{
+    std::vector<Note*> n = notes({ 60, 62 });
+    GuitarBend* b = bend(n[0], n[1]);
+    b->fixupSegments(1, [b](System* sys) { return static_cast<SpannerSegment*>(b->createLineSegment(sys)); });
+    GuitarBendText* label = static_cast<GuitarBendSegment*>(b->frontSegment())->text();
+    ASSERT_TRUE(label);
+
+    Selection& sel = score->selection();
+    sel.appendGuitarBend(b);
+    EXPECT_EQ(sel.elements(), (std::vector<EngravingItem*> { b, label }));
+    sel.clear();
 }
 
 TEST_F(GuitarScore, a_dip_with_a_vibrato_gets_a_dashed_hold_line_that_goes_with_the_vibrato)

@@ -4,6 +4,8 @@
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/input.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/timesig.h"
@@ -334,6 +336,34 @@ protected:
         sel().updateSelectedElements();
     }
 };
+
+TEST_F(SelectionRange, a_fret_diagram_in_the_range_brings_its_chord_symbol_first)
+{
+    Segment* s = crSegment(1, 2);
+    FretDiagram* fd = Factory::createFretDiagram(s);
+    fd->setTrack(0);
+    fd->setHarmony(u"C");
+    ASSERT_TRUE(fd->harmony());
+    s->add(fd);
+
+    selectRange(1, 2, 0, 1);
+    const std::vector<EngravingItem*>& el = sel().elements();
+    const auto h = std::find(el.begin(), el.end(), fd->harmony());
+    const auto d = std::find(el.begin(), el.end(), fd);
+    ASSERT_NE(h, el.end());
+    ASSERT_NE(d, el.end());
+    EXPECT_EQ(h + 1, d);
+
+    // The chord-symbol filter keeps the symbol out and leaves the diagram in.
+    score->selectionFilter().setFiltered(ElementsSelectionFilterTypes::CHORD_SYMBOL, false);
+    selectRange(1, 2, 0, 1);
+    EXPECT_EQ(std::count(sel().elements().begin(), sel().elements().end(), fd->harmony()), 0);
+    EXPECT_EQ(std::count(sel().elements().begin(), sel().elements().end(), fd), 1);
+
+    sel().clear();
+    s->remove(fd);
+    delete fd;
+}
 
 TEST_F(SelectionRange, add_lists_an_item_twice_and_remove_takes_both_entries)
 {
