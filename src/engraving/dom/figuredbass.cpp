@@ -50,8 +50,18 @@ FiguredBass::FiguredBass(Segment* parent)
     : TextBase(ElementType::FIGURED_BASS, parent, TextStyleType::DEFAULT, ElementFlag::ON_STAFF | ElementFlag::MOVABLE)
 {
     initElementStyle(&figuredBassStyle);
+    // Only the figured-bass font settings drive the text: the default text style's rows follow
+    // no style, and the font takes the figured-bass values.
+    if (const TextStyle* ts = textStyle(TextStyleType::DEFAULT)) {
+        for (const TextStyleProperty& p : *ts) {
+            if (!p.isEmpty()) {
+                setPropertyFlags(p.pid, PropertyFlags::NOSTYLE);
+            }
+        }
+    }
     for (const FbFontStyle& f : FB_FONT_STYLES) {
         setPropertyFlags(f.pid, PropertyFlags::STYLED);
+        setProperty(f.pid, textStyleValue(f.pid, f.sid));
     }
 }
 
@@ -150,17 +160,17 @@ void FiguredBass::regenerateText()
     clearItems();
 
     auto layoutCommand = [this]() {
-        MasterScore* ms = masterScore();
+        Score* ms = masterScore();
         UndoStack* stack = ms ? ms->undoStack() : nullptr;
         const bool open = stack && !stack->isOpen();
         if (open) {
-            ms->startCmd();
+            ms->startCmd(TranslatableString("undoableAction", "Regenerate figured bass text"));
         }
         if (explicitParent()) {
             triggerLayout();
         }
         if (open) {
-            ms->endCmd(false);
+            ms->endCmd(false, false);
         }
     };
 

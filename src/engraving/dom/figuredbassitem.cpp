@@ -36,7 +36,7 @@ void fbTrim(String& s)
 }
 
 FiguredBassItem::FiguredBassItem(FiguredBass* parent, int line)
-    : EngravingItem(ElementType::FIGURED_BASS_ITEM, parent, ElementFlag::NOT_SELECTABLE), m_line(line)
+    : EngravingItem(ElementType::FIGURED_BASS_ITEM, parent, ElementFlag::NOTHING), m_line(line)
 {
 }
 
@@ -53,7 +53,8 @@ FiguredBassItem* FiguredBassItem::clone() const
 
 FiguredBass* FiguredBassItem::figuredBass() const
 {
-    EngravingObject* p = explicitParent();
+    // The figured bass a line is made for is its parent, set when the line is constructed.
+    EngravingObject* p = parent();
     return p && (p->type() == ElementType::FIGURED_BASS) ? static_cast<FiguredBass*>(p) : nullptr;
 }
 

@@ -890,6 +890,20 @@ void Harmony::endEdit(EditData& ed)
     }
 }
 
+void Harmony::setColor(const Color& c)
+{
+    TextBase::setColor(c);
+    if (const LayoutData* ld = ldata()) {
+        for (HarmonyRenderItem* item : ld->renderItemList) {
+            if (item->isParen()) {
+                if (Parenthesis* p = static_cast<ChordSymbolParen*>(item)->parenItem) {
+                    p->setColor(c);
+                }
+            }
+        }
+    }
+}
+
 Color Harmony::curColor(bool isVisible, Color normalColor, const PaintOptions& opt) const
 {
     if (!opt.forPrint && m_isMisspelled) {
@@ -1131,6 +1145,25 @@ PropertyValue Harmony::propertyDefault(Pid id) const
         }
     }
     return TextBase::propertyDefault(id);
+}
+
+void Harmony::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps)
+{
+    // The font lives in the chord symbol's own members, not in its markup: record it as a
+    // plain property change as well, so that undo restores it.
+    if (id == Pid::FAMILY || id == Pid::FONT_SIZE || id == Pid::FONT_STYLE) {
+        EngravingItem::undoChangeProperty(id, v, ps);
+    }
+    TextBase::undoChangeProperty(id, v, ps);
+}
+
+double Harmony::baseLine() const
+{
+    const LayoutData* ld = ldata();
+    if (ld && !ld->renderItemList.empty()) {
+        return ld->harmonyBaseline;
+    }
+    return TextBase::baseLine();
 }
 
 Sid Harmony::getPropertyStyle(Pid pid) const

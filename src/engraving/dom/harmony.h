@@ -207,6 +207,7 @@ public:
     bool edit(EditData&) override;
     void startEdit(EditData&) override;
     void endEdit(EditData&) override;
+    void setColor(const orva::Color& c) override;
     orva::Color curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const override;
     bool acceptDrop(EditData&) const override;
     EngravingItem* drop(EditData&) override;
@@ -220,6 +221,9 @@ public:
     bool setProperty(Pid propertyId, const PropertyValue& v) override;
     PropertyValue propertyDefault(Pid id) const override;
     Sid getPropertyStyle(Pid) const override;
+    void undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps) override;
+    using TextBase::undoChangeProperty;
+    double baseLine() const override;
     int subtype() const override { return static_cast<int>(m_harmonyType); }
 
     FontStyle fontStyle() const override { return static_cast<FontStyle>(m_fontStyle); }

@@ -1,5 +1,7 @@
 #include "input.h"
 
+#include "accidental.h"
+#include "articulation.h"
 #include "chord.h"
 #include "chordrest.h"
 #include "instrument.h"
@@ -190,6 +192,28 @@ void InputState::moveInputPos(EngravingItem* e)
     m_segment = s;
 }
 
+namespace {
+AccidentalType inputAccidentalType(const Note* n)
+{
+    return n->accidental() ? n->accidental()->accidentalType() : AccidentalType::NONE;
+}
+
+//! The symbols of the chord's articulations, ornaments left out when asked.
+std::set<SymId> inputArticulationIds(const Chord* c, bool withOrnaments)
+{
+    std::set<SymId> ids;
+    if (!c) {
+        return ids;
+    }
+    for (const Articulation* a : c->articulations()) {
+        if (withOrnaments || a->type() != ElementType::ORNAMENT) {
+            ids.insert(a->symId());
+        }
+    }
+    return ids;
+}
+}
+
 void InputState::update(Selection& selection)
 {
     m_duration = TDuration(DurationType::V_INVALID);
@@ -197,12 +221,34 @@ void InputState::update(Selection& selection)
     m_accidentalType = AccidentalType::NONE;
     m_notes.clear();
 
+    bool differentAccidentals = false;
     bool differentDurations = false;
     bool differentRests = false;
+    const Note* firstNote = nullptr;
     const ChordRest* firstCR = nullptr;
+    std::set<SymId> articulationIds;
     for (EngravingItem* e : selection.elements()) {
-        if (differentDurations && differentRests) {
+        if (!e) {
+            continue;
+        }
+        if (differentAccidentals && differentDurations && differentRests) {
             break;
+        }
+        if (e->isNote()) {
+            const Note* n = static_cast<const Note*>(e);
+            if (!firstNote) {
+                firstNote = n;
+                m_accidentalType = inputAccidentalType(n);
+                articulationIds = flipArticulations(inputArticulationIds(n->chord(), false), PlacementV::ABOVE);
+            } else {
+                if (!differentAccidentals && inputAccidentalType(n) != inputAccidentalType(firstNote)) {
+                    m_accidentalType = AccidentalType::NONE;
+                    differentAccidentals = true;
+                }
+                const std::set<SymId> ids = flipArticulations(splitArticulations(inputArticulationIds(n->chord(), true)),
+                                                              PlacementV::ABOVE);
+                std::erase_if(articulationIds, [&ids](SymId id) { return ids.count(id) == 0; });
+            }
         }
         const ChordRest* cr = chordRest(e);
         if (!cr) {
@@ -224,6 +270,7 @@ void InputState::update(Selection& selection)
             differentRests = true;
         }
     }
+    m_articulationIds = joinArticulations(articulationIds);
 
     if (EngravingItem* single = selection.element()) {
         ChordRest* cr = chordRest(single);

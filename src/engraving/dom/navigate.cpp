@@ -89,20 +89,19 @@ ChordRest* tes::engraving::nextChordRest(const ChordRest* cr, const ChordRestNav
         if (!main) {
             return nullptr;
         }
-        if (cr->isGraceBefore()) {
-            const GraceNotesGroup& before = main->graceNotesBefore();
-            auto it = std::find(before.begin(), before.end(), cr);
-            if (!options.skipGrace && it != before.end() && it + 1 != before.end()) {
-                return *(it + 1);
-            }
-            return main;
+        if (options.skipGrace) {
+            return navSegmentStep(main, true, options);
         }
-        const GraceNotesGroup& after = main->graceNotesAfter();
-        auto it = std::find(after.begin(), after.end(), cr);
-        if (!options.skipGrace && it != after.end() && it + 1 != after.end()) {
+        // A grace chord missing from its chord's lists leads nowhere.
+        const GraceNotesGroup& group = cr->isGraceBefore() ? main->graceNotesBefore() : main->graceNotesAfter();
+        auto it = std::find(group.begin(), group.end(), cr);
+        if (it == group.end()) {
+            return nullptr;
+        }
+        if (it + 1 != group.end()) {
             return *(it + 1);
         }
-        return navSegmentStep(main, true, options);
+        return cr->isGraceBefore() ? main : navSegmentStep(main, true, options);
     }
     if (!options.skipGrace && cr->isChord()) {
         const Chord* c = static_cast<const Chord*>(cr);
@@ -123,20 +122,18 @@ ChordRest* tes::engraving::prevChordRest(const ChordRest* cr, const ChordRestNav
         if (!main) {
             return nullptr;
         }
-        if (cr->isGraceAfter()) {
-            const GraceNotesGroup& after = main->graceNotesAfter();
-            auto it = std::find(after.begin(), after.end(), cr);
-            if (!options.skipGrace && it != after.end() && it != after.begin()) {
-                return *(it - 1);
-            }
-            return main;
+        if (options.skipGrace) {
+            return navSegmentStep(main, false, options);
         }
-        const GraceNotesGroup& before = main->graceNotesBefore();
-        auto it = std::find(before.begin(), before.end(), cr);
-        if (!options.skipGrace && it != before.end() && it != before.begin()) {
+        const GraceNotesGroup& group = cr->isGraceAfter() ? main->graceNotesAfter() : main->graceNotesBefore();
+        auto it = std::find(group.begin(), group.end(), cr);
+        if (it == group.end()) {
+            return nullptr;
+        }
+        if (it != group.begin()) {
             return *(it - 1);
         }
-        return navSegmentStep(main, false, options);
+        return cr->isGraceAfter() ? main : navSegmentStep(main, false, options);
     }
     if (!options.skipGrace && cr->isChord()) {
         const Chord* c = static_cast<const Chord*>(cr);

@@ -138,6 +138,15 @@ std::multimap<int, int> RealizedHarmony::normalizeNoteMap(const std::multimap<in
     return ret;
 }
 
+namespace {
+// The flag of a degree in the word of handled degrees; a degree beyond the word has none
+// (a typed "add135" must not shift past the width of the word).
+constexpr int degreeBit(int degree)
+{
+    return degree >= 0 && degree < 31 ? 1 << degree : 0;
+}
+}
+
 std::multimap<int, int> RealizedHarmony::getIntervals(int rootTpc, bool literal) const
 {
     std::multimap<int, int> ret;
@@ -192,39 +201,39 @@ std::multimap<int, int> RealizedHarmony::getIntervals(int rootTpc, bool literal)
                 if (d == 5) {
                     alt5 = true;
                 }
-                omit |= 1 << d;
+                omit |= degreeBit(d);
                 continue;
             }
             if (prefix == u"sus") {
                 add(d, alter, 0);
-                omit |= 1 << 3;
+                omit |= degreeBit(3);
                 continue;
             }
             if (prefix == u"no") {
-                omit |= 1 << d;
+                omit |= degreeBit(d);
                 continue;
             }
             if (prefix == u"add") {
                 add(d, alter, 384);
-                omit |= 1 << d;
+                omit |= degreeBit(d);
                 continue;
             }
         }
         if (s == u"phryg") {
             add(9, -1, 256);
-            omit |= 1 << 9;
+            omit |= degreeBit(9);
         } else if (s == u"lyd") {
             add(11, 1, 384);
-            omit |= 1 << 11;
+            omit |= degreeBit(11);
         } else if (s == u"blues") {
             add(9, 1, 384);
-            omit |= 1 << 9;
+            omit |= degreeBit(9);
         } else if (s == u"alt") {
             add(5, -1, 384);
             add(5, 1, 384);
             add(9, -1, 256);
             add(9, 1, 256);
-            omit |= (1 << 5) | (1 << 9);
+            omit |= degreeBit(5) | degreeBit(9);
         } else {
             // Not understood: add nothing of our own to this chord.
             omit = ~0;
@@ -233,9 +242,9 @@ std::multimap<int, int> RealizedHarmony::getIntervals(int rootTpc, bool literal)
 
     int omitted = omit;
     if (ext == 5) {
-        omitted |= 1 << 3;
+        omitted |= degreeBit(3);
     }
-    auto has = [&omitted](int d) { return (omitted & (1 << d)) != 0; };
+    auto has = [&omitted](int d) { return (omitted & degreeBit(d)) != 0; };
 
     if (quality == u"minor") {
         if (!has(3)) {
@@ -286,7 +295,7 @@ std::multimap<int, int> RealizedHarmony::getIntervals(int rootTpc, bool literal)
     auto ninth = [&]() {
         if (!has(9)) {
             add(9, 0, 256);
-            omitted |= 1 << 9;
+            omitted |= degreeBit(9);
         }
         seventh();
     };
@@ -305,7 +314,7 @@ std::multimap<int, int> RealizedHarmony::getIntervals(int rootTpc, bool literal)
         if (!has(2)) {
             add(2, 0, 384);
         }
-        omitted |= 1 << 9;
+        omitted |= degreeBit(9);
         break;
     case 4:
         if (!has(4)) {
@@ -316,7 +325,7 @@ std::multimap<int, int> RealizedHarmony::getIntervals(int rootTpc, bool literal)
         if (!has(6)) {
             add(6, 0, 384);
         }
-        omitted |= 1 << 13;
+        omitted |= degreeBit(13);
         break;
     case 69:
         add(6, 0, 384);
@@ -326,7 +335,7 @@ std::multimap<int, int> RealizedHarmony::getIntervals(int rootTpc, bool literal)
     case 13:
         if (!has(13)) {
             add(13, 0, 384);
-            omitted |= 1 << 13;
+            omitted |= degreeBit(13);
         }
         eleventh();
         break;

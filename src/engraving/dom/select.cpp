@@ -26,7 +26,10 @@
 #include "engravingitem.h"
 #include "linkedobjects.h"
 #include "measure.h"
+#include "fretdiagram.h"
 #include "guitarbend.h"
+#include "guitarbendtext.h"
+#include "harmony.h"
 #include "instrument.h"
 #include "part.h"
 #include "quenor.h"
@@ -767,6 +770,16 @@ void Selection::appendGuitarBend(GuitarBend* bend)
     if (m_score->selectionFilter().canSelectVoice(bend->track())) {
         m_el.push_back(bend);
     }
+    // The hold line and the label go with the bend, unfiltered.
+    if (GuitarBendHold* hold = bend->holdLine(); hold && hold->tick() + hold->ticks() < tickEnd()) {
+        m_el.push_back(hold);
+    }
+    if (!bend->spannerSegments().empty()) {
+        const GuitarBendSegment* first = static_cast<const GuitarBendSegment*>(bend->spannerSegments().front());
+        if (GuitarBendText* text = first->text()) {
+            m_el.push_back(text);
+        }
+    }
 }
 
 void Selection::appendChordRest(ChordRest* cr)
@@ -908,9 +921,15 @@ void Selection::updateSelectedElements()
                 continue;
             }
             for (EngravingItem* a : s->annotations()) {
-                if (a->track() == track) {
-                    appendFiltered(a);
+                if (a->track() != track) {
+                    continue;
                 }
+                if (a->type() == ElementType::FRET_DIAGRAM) {
+                    if (Harmony* h = static_cast<FretDiagram*>(a)->harmony()) {
+                        appendFiltered(h);
+                    }
+                }
+                appendFiltered(a);
             }
             EngravingItem* e = s->element(track);
             if (!e || e->generated() || e->isKeySig() || e->isTimeSig()) {

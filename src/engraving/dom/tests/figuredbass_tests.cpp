@@ -134,6 +134,57 @@ TEST_F(FiguredBassTests, next_figured_bass_needs_a_duration)
     EXPECT_EQ(fb->nextFiguredBass(), nullptr);
 }
 
+TEST_F(FiguredBassTests, a_new_figured_bass_takes_the_figured_bass_font_styles)
+{
+    const MStyle& st = score->style();
+    EXPECT_EQ(fb->getProperty(Pid::FAMILY).value<String>(), st.value(Sid::figuredBassFontFace).value<String>());
+    EXPECT_DOUBLE_EQ(fb->getProperty(Pid::FONT_SIZE).toReal(), st.value(Sid::figuredBassFontSize).toReal());
+    EXPECT_EQ(fb->getProperty(Pid::FONT_STYLE).toInt(), st.value(Sid::figuredBassFontStyle).toInt());
+
+    // Only the three font properties and the distance follow the style.
+    struct Case {
+        Pid pid;
+        PropertyFlags flags;
+        Sid sid;
+    };
+    const Case cases[] = {
+        { Pid::FAMILY, PropertyFlags::STYLED, Sid::figuredBassFontFace },
+        { Pid::FONT_SIZE, PropertyFlags::STYLED, Sid::figuredBassFontSize },
+        { Pid::FONT_STYLE, PropertyFlags::STYLED, Sid::figuredBassFontStyle },
+        { Pid::MIN_DISTANCE, PropertyFlags::STYLED, Sid::figuredBassMinDistance },
+        { Pid::ALIGN, PropertyFlags::NOSTYLE, Sid::NOSTYLE },
+        { Pid::TEXT_LINE_SPACING, PropertyFlags::NOSTYLE, Sid::NOSTYLE },
+        { Pid::FRAME_TYPE, PropertyFlags::NOSTYLE, Sid::NOSTYLE },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fb->propertyFlags(c.pid), c.flags) << propertyName(c.pid);
+        EXPECT_EQ(fb->getPropertyStyle(c.pid), c.sid) << propertyName(c.pid);
+    }
+
+    // A style change reaches the styled font size only.
+    score->style().set(Sid::figuredBassFontSize, PropertyValue(11.0));
+    score->style().set(Sid::defaultFrameType, PropertyValue(1));
+    const int frameType = fb->getProperty(Pid::FRAME_TYPE).toInt();
+    fb->styleChanged();
+    EXPECT_DOUBLE_EQ(fb->getProperty(Pid::FONT_SIZE).toReal(), 11.0);
+    EXPECT_EQ(fb->getProperty(Pid::FRAME_TYPE).toInt(), frameType);
+}
+
+TEST_F(FiguredBassTests, a_line_without_a_figured_bass_parent_has_no_owner)
+{
+    FiguredBassItem own(fb, 0);
+    EXPECT_EQ(own.figuredBass(), fb);
+    // Lines carry no item flags of their own.
+    EXPECT_FALSE(own.flag(ElementFlag::NOT_SELECTABLE));
+
+    FiguredBassItem loose(nullptr, 0);
+    EXPECT_EQ(loose.figuredBass(), nullptr);
+    loose.setParent(segment);
+    EXPECT_EQ(loose.figuredBass(), nullptr);
+    loose.setParent(fb);
+    EXPECT_EQ(loose.figuredBass(), fb);
+}
+
 TEST(FiguredBassFontTests, built_in_fonts_file_loads_once_and_reports_errors)
 {
     ASSERT_TRUE(FiguredBass::readConfigFile(String()));

@@ -21,6 +21,7 @@
 #include "engraving/dom/rasgueado.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/select.h"
 #include "engraving/dom/trill.h"
 #include "engraving/dom/utils.h"
 #include "engraving/dom/vibrato.h"
@@ -470,6 +471,42 @@ TEST_F(GuitarScore, a_bend_segment_is_user_modified_by_its_vertex_and_copies_get
     EXPECT_TRUE(copy->text()->xmlText().empty());
     // Hold-line and direction settings belong to the bend.
     EXPECT_EQ(seg->propertyDelegate(Pid::BEND_SHOW_HOLD_LINE), b);
+}
+
+TEST_F(GuitarScore, a_bend_label_takes_the_bend_text_style_when_it_is_made)
+{
+    std::vector<Note*> n = notes({ 60, 62 });
+    GuitarBend* b = bend(n[0], n[1]);
+    std::unique_ptr<GuitarBendSegment> seg(static_cast<GuitarBendSegment*>(b->createLineSegment(nullptr)));
+    GuitarBendText* label = seg->text();
+    ASSERT_TRUE(label);
+    const MStyle& st = score->style();
+    EXPECT_EQ(label->textStyleType(), TextStyleType::BEND);
+    EXPECT_DOUBLE_EQ(label->size(), st.value(Sid::bendFontSize).toReal());
+    EXPECT_DOUBLE_EQ(label->size(), 8.0);
+    EXPECT_EQ(label->family(), st.value(Sid::bendFontFace).value<orva::String>());
+    // The style's alignment (left, baseline) is the label's own; its offset stays at the origin.
+    EXPECT_EQ(label->align(), st.value(Sid::bendAlign).value<Align>());
+    EXPECT_EQ(label->align(), (Align { AlignH::LEFT, AlignV::BASELINE }));
+    EXPECT_EQ(label->offset(), orva::PointF());
+
+    std::unique_ptr<GuitarBendText> copy(label->clone());
+    EXPECT_DOUBLE_EQ(copy->size(), 8.0);
+    EXPECT_EQ(copy->align(), label->align());
+}
+
+TEST_F(GuitarScore, a_bend_taken_into_a_selection_brings_its_label)
+{
+    std::vector<Note*> n = notes({ 60, 62 });
+    GuitarBend* b = bend(n[0], n[1]);
+    b->fixupSegments(1, [b](System* sys) { return static_cast<SpannerSegment*>(b->createLineSegment(sys)); });
+    GuitarBendText* label = static_cast<GuitarBendSegment*>(b->frontSegment())->text();
+    ASSERT_TRUE(label);
+
+    Selection& sel = score->selection();
+    sel.appendGuitarBend(b);
+    EXPECT_EQ(sel.elements(), (std::vector<EngravingItem*> { b, label }));
+    sel.clear();
 }
 
 TEST_F(GuitarScore, a_dip_with_a_vibrato_gets_a_dashed_hold_line_that_goes_with_the_vibrato)

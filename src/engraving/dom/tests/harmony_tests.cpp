@@ -4,6 +4,7 @@
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/parenthesis.h"
 #include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/realizedharmony.h"
 #include "engraving/style/style.h"
@@ -249,6 +250,59 @@ TEST_F(HarmonyTests, update_keeps_notes_for_an_invalid_root_and_same_values_mark
     rh.update(-9, -9, 0);
     EXPECT_FALSE(rh.dirty());
     EXPECT_EQ(rh.notes(), before);
+}
+
+TEST_F(HarmonyTests, degrees_beyond_the_flag_word_are_realised_without_being_flagged)
+{
+    // "add135" reads as one modifier of degree 135: the tone is added like any added degree,
+    // and no degree flag exists for it.
+    h->setHarmony(String(u"C(add135)"));
+    ASSERT_EQ(h->parsedForm()->modifierList(), StringList { u"add135" });
+    std::vector<int> keys;
+    for (const auto& [k, tpc] : h->realizedHarmony().getIntervals(TPC_C, true)) {
+        keys.push_back(k);
+    }
+    EXPECT_EQ(keys, (std::vector<int> { 4, 386, 519 }));
+
+    h->setHarmony(String(u"C(no135)"));
+    EXPECT_EQ(pitches(h->realizedHarmony().generateNotes(TPC_C, -9, true, Voicing::CLOSE, 0)),
+              (std::vector<int> { 36, 60, 64, 67 }));
+}
+
+TEST_F(HarmonyTests, an_undoable_font_change_is_undone_on_the_chord_symbol_itself)
+{
+    const double size = h->size();
+    score->startCmd();
+    h->undoChangeProperty(Pid::FONT_SIZE, PropertyValue(size + 4.0), PropertyFlags::UNSTYLED);
+    h->undoChangeProperty(Pid::FAMILY, PropertyValue(String(u"FreeSerif")), PropertyFlags::UNSTYLED);
+    score->endCmd();
+    EXPECT_DOUBLE_EQ(h->size(), size + 4.0);
+    EXPECT_EQ(h->family(), u"FreeSerif");
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_DOUBLE_EQ(h->size(), size);
+    EXPECT_NE(h->family(), u"FreeSerif");
+}
+
+TEST_F(HarmonyTests, base_line_and_colour_follow_the_render_items)
+{
+    const double textBaseLine = h->TextBase::baseLine();
+    EXPECT_DOUBLE_EQ(h->baseLine(), textBaseLine);
+
+    Harmony::LayoutData* ld = h->mutldata();
+    ld->harmonyBaseline = textBaseLine + 3.5;
+    EXPECT_DOUBLE_EQ(h->baseLine(), textBaseLine);
+
+    Parenthesis* paren = new Parenthesis(h);
+    ld->renderItemList.push_back(new TextSegment(String(u"C"), draw::Font(), 0.0, 0.0));
+    ld->renderItemList.push_back(new ChordSymbolParen(paren, true));
+    EXPECT_DOUBLE_EQ(h->baseLine(), textBaseLine + 3.5);
+
+    const Color red(255, 0, 0);
+    h->setColor(red);
+    EXPECT_EQ(h->color(), red);
+    EXPECT_EQ(paren->color(), red);
+    ld->clearRenderItems();
 }
 
 // ---------------------------------------------------------------------------

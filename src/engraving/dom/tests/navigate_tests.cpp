@@ -234,3 +234,47 @@ TEST_F(KeyboardNavigation, a_system_lock_icon_steps_on_from_the_last_locked_meas
     EXPECT_EQ(score->prevElement(), beforeMeasure);
     score->selection().deselectAll();
 }
+
+TEST_F(KeyboardNavigation, chord_rest_steps_pass_through_grace_chords_unless_told_to_skip_them)
+{
+    // Beat 1 of the first measure, top staff: one grace chord before the chord and one after.
+    Chord* main = static_cast<Chord*>(cr(0, 1, 0));
+    auto grace = [&](NoteType type) {
+        Chord* g = Factory::createChord(crSegment(0, 1));
+        g->setTrack(0);
+        g->setNoteType(type);
+        g->setTicks(Fraction(1, 8));
+        Note* n = Factory::createNote(g);
+        n->setTrack(0);
+        g->add(n);
+        main->add(g);
+        return g;
+    };
+    Chord* before = grace(NoteType::ACCIACCATURA);
+    Chord* after = grace(NoteType::GRACE8_AFTER);
+    ChordRest* prevMain = cr(0, 0, 0);
+    ChordRest* nextMain = cr(0, 2, 0);
+
+    EXPECT_EQ(nextChordRest(prevMain), before);
+    EXPECT_EQ(nextChordRest(before), main);
+    EXPECT_EQ(nextChordRest(main), after);
+    EXPECT_EQ(nextChordRest(after), nextMain);
+    EXPECT_EQ(prevChordRest(nextMain), after);
+    EXPECT_EQ(prevChordRest(after), main);
+    EXPECT_EQ(prevChordRest(main), before);
+    EXPECT_EQ(prevChordRest(before), prevMain);
+
+    // Skipping grace chords: a grace chord leads past its chord, a chord past its graces.
+    ChordRestNavigateOptions skip;
+    skip.skipGrace = true;
+    EXPECT_EQ(nextChordRest(prevMain, skip), main);
+    EXPECT_EQ(nextChordRest(main, skip), nextMain);
+    EXPECT_EQ(nextChordRest(before, skip), nextMain);
+    EXPECT_EQ(prevChordRest(after, skip), prevMain);
+
+    // A grace chord its chord does not list leads nowhere.
+    main->remove(after);
+    EXPECT_EQ(nextChordRest(after), nullptr);
+    EXPECT_EQ(prevChordRest(after), nullptr);
+    delete after;
+}

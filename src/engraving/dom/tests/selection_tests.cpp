@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/articulation.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/excerpt.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/input.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/timesig.h"
@@ -136,6 +141,14 @@ TEST(TimeSigSymbols, each_style_maps_its_characters_and_skips_the_rest)
         SCOPED_TRACE(orva::String(c.text).toStdString());
         EXPECT_EQ(timeSigSymIdsFromString(orva::String(c.text), c.style), c.expected);
     }
+}
+
+TEST(UniqueExcerptNames, the_first_name_not_taken_in_any_case_is_chosen)
+{
+    const std::vector<orva::String> taken { u"flute", u"flute (1)" };
+    EXPECT_EQ(formatUniqueExcerptName(u"Flute", taken), u"Flute (2)");
+    EXPECT_EQ(formatUniqueExcerptName(u"Oboe", taken), u"Oboe");
+    EXPECT_EQ(formatUniqueExcerptName(u"FLUTE (1)", { u"flute (1)", u"flute (1) (1)" }), u"FLUTE (1) (2)");
 }
 
 TEST(ActualTicks, stretch_and_tuplets_scale_the_duration)
@@ -323,6 +336,34 @@ protected:
         sel().updateSelectedElements();
     }
 };
+
+TEST_F(SelectionRange, a_fret_diagram_in_the_range_brings_its_chord_symbol_first)
+{
+    Segment* s = crSegment(1, 2);
+    FretDiagram* fd = Factory::createFretDiagram(s);
+    fd->setTrack(0);
+    fd->setHarmony(u"C");
+    ASSERT_TRUE(fd->harmony());
+    s->add(fd);
+
+    selectRange(1, 2, 0, 1);
+    const std::vector<EngravingItem*>& el = sel().elements();
+    const auto h = std::find(el.begin(), el.end(), fd->harmony());
+    const auto d = std::find(el.begin(), el.end(), fd);
+    ASSERT_NE(h, el.end());
+    ASSERT_NE(d, el.end());
+    EXPECT_EQ(h + 1, d);
+
+    // The chord-symbol filter keeps the symbol out and leaves the diagram in.
+    score->selectionFilter().setFiltered(ElementsSelectionFilterTypes::CHORD_SYMBOL, false);
+    selectRange(1, 2, 0, 1);
+    EXPECT_EQ(std::count(sel().elements().begin(), sel().elements().end(), fd->harmony()), 0);
+    EXPECT_EQ(std::count(sel().elements().begin(), sel().elements().end(), fd), 1);
+
+    sel().clear();
+    s->remove(fd);
+    delete fd;
+}
 
 TEST_F(SelectionRange, add_lists_an_item_twice_and_remove_takes_both_entries)
 {
@@ -657,6 +698,43 @@ TEST_F(InputStateTests, update_follows_a_single_chord_a_mixed_list_and_a_range)
     is.update(sel);
     EXPECT_EQ(is.track(), 4u);
     EXPECT_EQ(is.segment(), crSegment(1, 0));
+}
+
+TEST_F(InputStateTests, update_keeps_only_the_accidental_and_articulations_all_selected_notes_share)
+{
+    auto mark = [](Chord* c, SymId id) {
+        Articulation* a = Factory::createArticulation(c);
+        a->setSymId(id);
+        c->add(a);
+    };
+    auto sharp = [](Note* n) {
+        Accidental* a = Factory::createAccidental(n);
+        a->setAccidentalType(AccidentalType::SHARP);
+        n->add(a);
+    };
+    Note* n1 = note(0, 0, 0);
+    Note* n2 = note(0, 1, 0);
+    Note* n3 = note(0, 2, 0);
+    // A later accent-staccato counts as the accent and the staccato; the marks kept are joined.
+    mark(n1->chord(), SymId::articStaccatoAbove);
+    mark(n1->chord(), SymId::articAccentAbove);
+    mark(n2->chord(), SymId::articAccentStaccatoAbove);
+    mark(n3->chord(), SymId::articStaccatoAbove);
+    sharp(n1);
+    sharp(n2);
+
+    Selection& sel = score->selection();
+    InputState is;
+    sel.add(n1);
+    sel.add(n2);
+    is.update(sel);
+    EXPECT_EQ(is.accidentalType(), AccidentalType::SHARP);
+    EXPECT_EQ(is.articulationIds(), (std::set<SymId> { SymId::articAccentStaccatoAbove }));
+
+    sel.add(n3);
+    is.update(sel);
+    EXPECT_EQ(is.accidentalType(), AccidentalType::NONE);
+    EXPECT_EQ(is.articulationIds(), (std::set<SymId> { SymId::articStaccatoAbove }));
 }
 
 TEST(InputStateDots, dots_on_an_invalid_duration_give_a_dotted_quarter)
