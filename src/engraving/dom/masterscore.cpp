@@ -618,7 +618,7 @@ MasterScore* MasterScore::unrollRepeats()
                 // The first pass ends before the score does: the rest is appended pass by pass.
                 Measure* from = copy->tick2measure(end);
                 if (from) {
-                    deleteMeasures(copy, from, lm, false);
+                    tes::engraving::deleteMeasures(copy, from, lm, false);
                 }
             }
             continue;
