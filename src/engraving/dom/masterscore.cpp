@@ -625,13 +625,6 @@ MasterScore* MasterScore::unrollRepeats()
         }
         copy->appendMeasuresFromScore(this, start, end);
     }
-    // Spanners copied over from this score must not stay children of its items.
-    for (const auto& entry : copy->spannerMap().map()) {
-        Spanner* sp = entry.second;
-        if (sp && sp->parent() && sp->parent()->score() != copy) {
-            sp->moveToDummy();
-        }
-    }
     copy->setUpTempoMap();
     if (!copy->lastMeasure()) {
         return copy;
