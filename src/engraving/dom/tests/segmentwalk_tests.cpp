@@ -111,14 +111,18 @@ TEST_F(SegmentWalkTests, keyboard_walk_goes_down_the_chord_then_to_the_next_voic
 }
 
 // A letter of a hammer-on/pull-off is visited between its two chords: after its first chord
-// going forward, before its second chord going back. A spanner starting at a chord comes
-// first, so the letters are reached from the chords inside the hammer-on, where no spanner starts.
+// going forward, before its second chord going back. Where the hammer-on starts, its own
+// segment comes first, as every spanner starting at a column does.
 TEST_F(SegmentWalkTests, a_hammer_on_letter_sits_between_its_start_and_end_chords)
 {
     build({ 1, 1 }, 1);
     System* sys = systemFor(measure(0));
+    HammerOnPullOff* hopo = addLine(Factory::createHammerOnPullOff(score->rootItem()->dummy()), Fraction(0, 1),
+                                    Fraction(1, 2));
     HammerOnPullOffSegment* hs = new HammerOnPullOffSegment(sys);
+    hs->setSpanner(hopo);
     hs->setTrack(0);
+    hopo->spannerSegments().push_back(hs);
     sys->spannerSegments().push_back(hs);
     std::vector<HammerOnPullOffText*> letters;
     for (int beat : { 0, 1 }) {
@@ -132,19 +136,23 @@ TEST_F(SegmentWalkTests, a_hammer_on_letter_sits_between_its_start_and_end_chord
     struct Case {
         int beat;
         bool forward;
-        size_t letter;
+        EngravingItem* expected;
     };
-    const Case cases[] = { { 0, true, 0 }, { 1, false, 0 }, { 1, true, 1 }, { 2, false, 1 } };
+    const Case cases[] = {
+        { 0, true, hs }, { 1, false, letters[0] }, { 1, true, letters[1] }, { 2, false, letters[1] }
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.beat) + (c.forward ? " forward" : " back"));
         score->select(note(0, c.beat, 0));
         Segment* s = crSegment(0, c.beat);
-        EXPECT_EQ(c.forward ? s->nextElement(0) : s->prevElement(0), letters[c.letter]);
+        EXPECT_EQ(c.forward ? s->nextElement(0) : s->prevElement(0), c.expected);
     }
 
     // The letters belong to the first staff: the second staff's walk passes them by.
     score->select(note(0, 0, 4));
     EXPECT_EQ(crSegment(0, 0)->nextElement(1), note(0, 1, 4));
+    // The system owns the segment here, as after layout; the hammer-on lets go of it.
+    hopo->spannerSegments().clear();
 }
 
 // The end of a locked run of measures shows its lock indicator, which the walk visits between
