@@ -1864,12 +1864,12 @@ EngravingItem* Segment::firstAnnotation(staff_idx_t staffIdx) const
 EngravingItem* Segment::lastAnnotation(staff_idx_t staffIdx) const
 {
     for (auto it = m_annotations.rbegin(); it != m_annotations.rend(); ++it) {
-        EngravingItem* a = *it;
-        ON_ASSERT_FAILED(a) {
+        EngravingItem* e = *it;
+        ON_ASSERT_FAILED(e) {
             continue;
         }
-        if (a->staffIdx() == staffIdx) {
-            return a;
+        if (e->staffIdx() == staffIdx) {
+            return e;
         }
     }
     return nullptr;
