@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "global/log.h"
+#include "global/types/datetime.h"
 
 #include "engraving/editing/undo.h"
 
@@ -16,12 +17,31 @@
 
 using namespace tes::engraving;
 
+namespace {
+// The information every new score starts with; a tag already there (from a reader) stays.
+void masterScoreInitMetaTags(Score* score)
+{
+    auto fill = [score](const char16_t* tag, const orva::String& value) {
+        if (score->metaTags().find(orva::String(tag)) == score->metaTags().end()) {
+            score->setMetaTag(orva::String(tag), value);
+        }
+    };
+    fill(u"platform", orva::String(u"Apple Macintosh"));
+    for (const char16_t* tag : { u"movementNumber", u"movementTitle", u"workNumber", u"workTitle", u"arranger",
+                                 u"composer", u"lyricist", u"translator", u"source", u"copyright" }) {
+        fill(tag, orva::String());
+    }
+    fill(u"creationDate", orva::Date::currentDate().toString(orva::DateFormat::IsoFormat));
+}
+}
+
 MasterScore::MasterScore()
     : Score(nullptr), m_undoStack(std::make_unique<UndoStack>()), m_sigmap(std::make_unique<TimeSigMap>()),
     m_tempomap(std::make_unique<TempoMap>()), m_expandedRepeatList(std::make_unique<RepeatList>(this)),
     m_nonExpandedRepeatList(std::make_unique<RepeatList>(this))
 {
     setMasterScore(this);
+    masterScoreInitMetaTags(this);
 }
 
 MasterScore::~MasterScore()
@@ -250,6 +270,7 @@ MasterScore::MasterScore(const ivra::modularity::ContextPtr& iocCtx, std::weak_p
     m_nonExpandedRepeatList(std::make_unique<RepeatList>(this)), m_project(std::move(project))
 {
     setMasterScore(this);
+    masterScoreInitMetaTags(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -623,13 +644,6 @@ MasterScore* MasterScore::unrollRepeats()
             continue;
         }
         copy->appendMeasuresFromScore(this, start, end);
-    }
-    // Spanners copied over from this score must not stay children of its items.
-    for (const auto& entry : copy->spannerMap().map()) {
-        Spanner* sp = entry.second;
-        if (sp && sp->parent() && sp->parent()->score() != copy) {
-            sp->moveToDummy();
-        }
     }
     copy->setUpTempoMap();
     if (!copy->lastMeasure()) {

@@ -209,7 +209,9 @@ bool Score::appendMeasuresFromScore(Score* other, const Fraction& startTick, con
         }
         Spanner* ns = static_cast<Spanner*>(sp->clone());
         ns->setScore(this);
+        // The clone starts out under the other score's item; it belongs to this score.
         ns->resetExplicitParent();
+        ns->moveToDummy();
         ns->setTick(sp->tick() - startTick + t0);
         ns->setTick2(spEnd - startTick + t0);
         ns->computeStartElement();

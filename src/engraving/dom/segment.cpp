@@ -6,6 +6,7 @@
 #include <map>
 
 #include "global/log.h"
+#include "global/translation.h"
 
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
@@ -32,6 +33,15 @@
 #include "select.h"
 #include "harmony.h"
 #include "fretdiagram.h"
+#include "accidental.h"
+#include "articulation.h"
+#include "ornament.h"
+#include "tapping.h"
+#include "hammeronpulloff.h"
+#include "trill.h"
+#include "parenthesis.h"
+#include "systemlockindicator.h"
+#include "spanner.h"
 
 using namespace tes::engraving;
 
@@ -687,6 +697,22 @@ void addShapeOf(Shape& dst, const EngravingItem* e, const orva::PointF& off)
     }
 }
 
+// The ornament that applies to a chord: its own, else the one of a trill starting at it.
+const Ornament* segmentChordOrnament(const Chord* chord)
+{
+    for (const Articulation* a : chord->articulations()) {
+        if (a && a->type() == ElementType::ORNAMENT) {
+            return static_cast<const Ornament*>(a);
+        }
+    }
+    for (const Spanner* sp : const_cast<Chord*>(chord)->startingSpanners()) {
+        if (sp && sp->type() == ElementType::TRILL) {
+            return static_cast<const Trill*>(sp)->ornament();
+        }
+    }
+    return nullptr;
+}
+
 bool addsNoShape(ElementType t)
 {
     switch (t) {
@@ -741,40 +767,180 @@ void Segment::createShape(staff_idx_t staffIdx)
         return;
     }
     const Measure* m = measure();
+    const track_idx_t strack = staffIdx * VOICES;
+    const track_idx_t etrack = strack + VOICES;
+
+    // A whole-measure rest beside music in another voice leaves the spacing to that music.
+    auto isMeasureRest = [](const EngravingItem* e) {
+        return e && e->isRest() && static_cast<const Rest*>(e)->durationType().type() == DurationType::V_MEASURE;
+    };
+    bool staffHasOtherThanMeasureRest = false;
+    for (track_idx_t t = strack; t < etrack && t < m_elist.size(); ++t) {
+        if (m_elist[t] && !isMeasureRest(m_elist[t])) {
+            staffHasOtherThanMeasureRest = true;
+            break;
+        }
+    }
+
     for (const EngravingItem* e : m_elist) {
-        if (!e || e->vStaffIdx() != staffIdx) {
+        if (!e || e->vStaffIdx() * VOICES + e->voice() < strack || e->vStaffIdx() * VOICES + e->voice() >= etrack) {
             continue;
         }
         setVisible(true);
+        if (isMeasureRest(e) && m && m->hasVoices(e->staffIdx()) && staffHasOtherThanMeasureRest) {
+            continue;
+        }
         if (e->isMMRest()) {
             continue;
         }
         if (e->isMeasureRepeat() && static_cast<const MeasureRepeat*>(e)->numMeasures() >= 2) {
             continue;
         }
-        if (hiddenFromLayout(e)) {
-            continue;
+        // Lyrics hang under their chord or rest even when it is hidden: keep the room for them.
+        const bool withLyrics = e->isChordRest() && !static_cast<const ChordRest*>(e)->lyrics().empty();
+        if (!hiddenFromLayout(e) || withLyrics) {
+            const orva::PointF pos = e->isClef() ? e->ldata()->pos() : e->pos();
+            addShapeOf(s, e, finite(pos + e->staffOffset()));
         }
-        const orva::PointF pos = e->isClef() ? e->ldata()->pos() : e->pos();
-        addShapeOf(s, e, finite(pos + e->staffOffset()));
-        (void)m;
+        if (e->isChord()) {
+            addArticulationsToShape(static_cast<const Chord*>(e), s);
+        }
     }
-    for (const EngravingItem* e : m_annotations) {
-        if (e->staffIdx() != staffIdx) {
+
+    for (const EngravingItem* a : m_annotations) {
+        if (!a || a->staffIdx() != staffIdx) {
             continue;
         }
         setVisible(true);
+        const EngravingItem* e = a;
+        if (e->type() == ElementType::FRET_DIAGRAM && hiddenFromLayout(e)) {
+            if (const Harmony* h = static_cast<const FretDiagram*>(e)->harmony()) {
+                e = h;
+            }
+        }
         if (hiddenFromLayout(e) || addsNoShape(e->type())) {
             continue;
         }
         if (e->type() == ElementType::FRET_DIAGRAM || e->type() == ElementType::HARMONY) {
-            const orva::RectF r = e->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).translated(finite(e->pos()));
-            const double right = std::isfinite(r.right()) ? r.right() : 0.0;
-            s.addHorizontalSpacing(e, r.left(), right);
+            // Chord symbols and diagrams only claim their horizontal room; their height is
+            // handled by autoplace above the staff.
+            auto reserve = [&s](const EngravingItem* item, const orva::PointF& at) {
+                orva::RectF r = item->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+                for (const EngravingItem* p : { static_cast<const EngravingItem*>(item->leftParen()),
+                                                static_cast<const EngravingItem*>(item->rightParen()) }) {
+                    if (p) {
+                        r = r.united(p->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).translated(p->pos()));
+                    }
+                }
+                r = r.translated(finite(at));
+                const double right = std::isfinite(r.right()) ? r.right() : 0.0;
+                s.addHorizontalSpacing(item, r.left(), right);
+            };
+            orva::PointF at = e->pos();
+            const EngravingObject* ep = e->explicitParent();
+            if (e->type() == ElementType::HARMONY && ep && ep->type() == ElementType::FRET_DIAGRAM) {
+                at += static_cast<const EngravingItem*>(ep)->pos();
+            }
+            reserve(e, at);
+            if (e->type() == ElementType::FRET_DIAGRAM) {
+                if (const Harmony* h = static_cast<const FretDiagram*>(e)->harmony()) {
+                    reserve(h, h->ldata()->pos() + h->offset() + e->pos());
+                }
+            }
             continue;
         }
         addShapeOf(s, e, finite(e->pos() + e->staffOffset()));
     }
+
+    // Grace notes and other items drawn in front of this column.
+    for (track_idx_t t = strack; t < etrack && t < m_preAppendedItems.size(); ++t) {
+        const EngravingItem* e = m_preAppendedItems[t];
+        if (!e) {
+            continue;
+        }
+        if (e->type() == ElementType::GRACE_NOTES_GROUP) {
+            const GraceNotesGroup* group = static_cast<const GraceNotesGroup*>(e);
+            for (const Chord* g : *group) {
+                const staff_idx_t vs = g->vStaffIdx();
+                if (vs >= m_shapes.size()) {
+                    continue;
+                }
+                const EngravingItem* main = g->parentItem();
+                const double y = g->ldata()->pos().y() + (main ? main->ldata()->pos().y() : 0.0) + g->staffOffset().y();
+                addShapeOf(m_shapes[vs], g, finite(orva::PointF(g->pageX() - pageX(), y)));
+            }
+            continue;
+        }
+        const staff_idx_t vs = e->vStaffIdx();
+        if (vs < m_shapes.size()) {
+            addShapeOf(m_shapes[vs], e, finite(e->pos() + e->staffOffset()));
+        }
+    }
+}
+
+void Segment::addArticulationsToShape(const Chord* chord, Shape& shape) const
+{
+    if (!chord) {
+        return;
+    }
+    const orva::PointF chordPos = chord->ldata()->pos() + chord->offset();
+    for (const Articulation* a : chord->articulations()) {
+        if (!a || a->type() == ElementType::ORNAMENT || hiddenFromLayout(a)) {
+            continue;
+        }
+        addShapeOf(shape, a, finite(a->pos() + chordPos));
+        if (a->type() != ElementType::TAPPING) {
+            continue;
+        }
+        const Tapping* tap = static_cast<const Tapping*>(a);
+        for (const TappingHalfSlur* slur : { tap->halfSlurAbove(), tap->halfSlurBelow() }) {
+            if (!slur) {
+                continue;
+            }
+            ON_ASSERT_FAILED(!slur->spannerSegments().empty()) {
+                continue;
+            }
+            const Note* note = slur->up() ? chord->upNote() : chord->downNote();
+            if (!note) {
+                continue;
+            }
+            // The half slur ends on the middle of the note head.
+            const double noteCenter = chord->ldata()->pos().x() + chord->offset().x() + note->ldata()->pos().x()
+                                      + note->offset().x() + note->headWidth() / 2;
+            Shape half = slur->spannerSegments().front()->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED);
+            const double right = half.elements().empty() ? 0.0 : half.right();
+            half.translateX(std::isfinite(noteCenter - right) ? noteCenter - right : 0.0);
+            shape.add(half);
+        }
+    }
+    const Ornament* orn = segmentChordOrnament(chord);
+    const Chord* cue = orn ? orn->cueNoteChord() : nullptr;
+    if (cue && cue->upNote() && !hiddenFromLayout(cue->upNote())) {
+        addShapeOf(shape, cue, finite(cue->ldata()->pos() + cue->offset() + cue->staffOffset()));
+    }
+}
+
+bool Segment::hasAccidentals() const
+{
+    if (!isChordRestType()) {
+        return false;
+    }
+    for (const EngravingItem* e : m_elist) {
+        if (!e || !e->isChord()) {
+            continue;
+        }
+        const Staff* st = e->staff();
+        if (st && !st->show()) {
+            continue;
+        }
+        for (const Note* n : static_cast<const Chord*>(e)->notes()) {
+            const Accidental* acc = n->accidental();
+            if (acc && !hiddenFromLayout(acc)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 double Segment::minRight() const
@@ -1584,9 +1750,34 @@ EngravingItem* Segment::lastElementOfSegment(staff_idx_t staffIdx) const
     }
     for (auto it = m_elist.rbegin(); it != m_elist.rend(); ++it) {
         EngravingItem* e = *it;
-        if (e && e->staffIdx() == staffIdx) {
-            return noteOrItem(e, true);
+        if (!e || e->staffIdx() != staffIdx) {
+            continue;
         }
+        if (!e->isChord()) {
+            return e;
+        }
+        // A chord's last navigable item: its grace notes after, its marks, else its top note.
+        Chord* c = static_cast<Chord*>(e);
+        const GraceNotesGroup& after = c->graceNotesAfter();
+        if (!after.empty() && after.back() && !after.back()->notes().empty()) {
+            return after.back()->notes().back();
+        }
+        if (!c->articulations().empty()) {
+            Articulation* a = c->articulations().back();
+            if (a && a->type() == ElementType::TAPPING) {
+                const Tapping* tap = static_cast<const Tapping*>(a);
+                for (const TappingHalfSlur* half : { tap->halfSlurBelow(), tap->halfSlurAbove() }) {
+                    if (half && !half->spannerSegments().empty()) {
+                        return half->spannerSegments().front();
+                    }
+                }
+            }
+            if (a) {
+                return a;
+            }
+        }
+        Note* up = c->upNote();
+        return up ? static_cast<EngravingItem*>(up) : e;
     }
     return nullptr;
 }
@@ -1673,12 +1864,12 @@ EngravingItem* Segment::firstAnnotation(staff_idx_t staffIdx) const
 EngravingItem* Segment::lastAnnotation(staff_idx_t staffIdx) const
 {
     for (auto it = m_annotations.rbegin(); it != m_annotations.rend(); ++it) {
-        EngravingItem* a = *it;
-        ON_ASSERT_FAILED(a) {
+        EngravingItem* e = *it;
+        ON_ASSERT_FAILED(e) {
             continue;
         }
-        if (a->staffIdx() == staffIdx) {
-            return a;
+        if (e->staffIdx() == staffIdx) {
+            return e;
         }
     }
     return nullptr;
@@ -1728,15 +1919,74 @@ EngravingItem* segmentNavFrom(const Score* sc, bool forward)
     return forward ? list.front() : list.back();
 }
 
-// An item that sits in a segment's annotation list.
-bool segmentNavIsAnnotation(const EngravingItem* e)
+// The items that navigation treats like a column's annotations.
+bool segmentNavIsAnnotationLike(const EngravingItem* e, bool forward)
 {
-    const EngravingObject* p = e ? e->explicitParent() : nullptr;
-    if (!p || !p->isSegment()) {
+    switch (e->type()) {
+    case ElementType::TEXT:
+    case ElementType::SYMBOL:
+    case ElementType::FERMATA:
+    case ElementType::DYNAMIC:
+    case ElementType::EXPRESSION:
+    case ElementType::FIGURED_BASS:
+    case ElementType::MARKER:
+    case ElementType::TEMPO_TEXT:
+    case ElementType::STAFF_TEXT:
+    case ElementType::SYSTEM_TEXT:
+    case ElementType::PLAYTECH_ANNOTATION:
+    case ElementType::CAPO:
+    case ElementType::STRING_TUNINGS:
+    case ElementType::TRIPLET_FEEL:
+    case ElementType::REHEARSAL_MARK:
+    case ElementType::INSTRUMENT_CHANGE:
+    case ElementType::FRET_DIAGRAM:
+    case ElementType::HARMONY:
+    case ElementType::HARP_DIAGRAM:
+    case ElementType::TREMOLOBAR:
+    case ElementType::STAFF_STATE:
+    case ElementType::IMAGE:
+    case ElementType::TAB_DURATION_SYMBOL:
+    case ElementType::STICKING:
+        return true;
+    case ElementType::TUPLET:
+        return forward;
+    case ElementType::SOUND_FLAG:
+        return !forward;
+    default:
         return false;
     }
-    const std::vector<EngravingItem*>& a = static_cast<const Segment*>(p)->annotations();
-    return std::find(a.begin(), a.end(), e) != a.end();
+}
+
+// The hammer-on/pull-off letter on the staff, in the column's system, whose first (or second)
+// chord lies in the column: the letter sits between its two chords.
+EngravingItem* segmentNavHopoText(const Segment* seg, staff_idx_t staffIdx, bool atStart)
+{
+    const System* sys = seg ? seg->system() : nullptr;
+    if (!sys) {
+        return nullptr;
+    }
+    for (SpannerSegment* ss : sys->spannerSegments()) {
+        if (!ss || ss->type() != ElementType::HAMMER_ON_PULL_OFF_SEGMENT || ss->staffIdx() != staffIdx) {
+            continue;
+        }
+        for (HammerOnPullOffText* t : static_cast<HammerOnPullOffSegment*>(ss)->hopoText()) {
+            const Chord* c = t ? (atStart ? t->startChord() : t->endChord()) : nullptr;
+            if (c && c->segment() == seg) {
+                return t;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The lock indicator that navigation visits where a locked run of measures ends.
+EngravingItem* segmentNavLockIndicator(const MeasureBase* mb)
+{
+    if (!mb || !mb->isEndOfSystemLock() || !mb->system()) {
+        return nullptr;
+    }
+    const std::vector<SystemLockIndicator*>& indicators = mb->system()->lockIndicators();
+    return indicators.empty() ? nullptr : static_cast<EngravingItem*>(indicators.front());
 }
 
 bool segmentNavIsTieLike(const EngravingItem* e, bool forward)
@@ -1845,8 +2095,8 @@ EngravingItem* Segment::nextElement(size_t staffIdx)
     }
 
     // From an annotation: the next one here, a spanner starting here, then the columns after.
-    if (segmentNavIsAnnotation(e)) {
-        if (e->explicitParent() == this && e != m_annotations.back()) {
+    if (segmentNavIsAnnotationLike(e, true)) {
+        if (e->explicitParent() == this && !m_annotations.empty() && e != m_annotations.back()) {
             if (EngravingItem* n = nextAnnotation(e)) {
                 return segmentNavAdjust(n);
             }
@@ -1915,6 +2165,9 @@ EngravingItem* Segment::nextElement(size_t staffIdx)
     if (EngravingItem* ss = segmentNavFirstSpannerSegment(this, staffIdx)) {
         return ss;
     }
+    if (EngravingItem* letter = segmentNavHopoText(this, staffIdx, true)) {
+        return letter;
+    }
 
     bool crossed = false;
     for (Segment* s = seg->next1MMenabled(); s; s = s->next1MMenabled()) {
@@ -1940,6 +2193,9 @@ EngravingItem* Segment::nextElement(size_t staffIdx)
                     || (f->type() == ElementType::LAYOUT_BREAK && e->staffIdx() == 0)) {
                     return f;
                 }
+            }
+            if (EngravingItem* lock = segmentNavLockIndicator(nmb)) {
+                return lock;
             }
         }
         if (EngravingItem* f = s->firstElementOfSegment(staffIdx)) {
@@ -1968,8 +2224,8 @@ EngravingItem* Segment::prevElement(size_t staffIdx)
     if (e->type() == ElementType::STAFF_TEXT && static_cast<StaffText*>(e)->hasSoundFlag()) {
         return static_cast<EngravingItem*>(static_cast<StaffText*>(e)->soundFlag());
     }
-    if (segmentNavIsAnnotation(e)) {
-        if (e->explicitParent() == this && e != m_annotations.front()) {
+    if (segmentNavIsAnnotationLike(e, false)) {
+        if (e->explicitParent() == this && !m_annotations.empty() && e != m_annotations.front()) {
             if (EngravingItem* p = prevAnnotation(e)) {
                 return p;
             }
@@ -2026,6 +2282,9 @@ EngravingItem* Segment::prevElement(size_t staffIdx)
     if (EngravingItem* r = seg->prevElementOfSegment(start, staffIdx)) {
         return segmentNavBefore(r);
     }
+    if (EngravingItem* letter = segmentNavHopoText(seg, staffIdx, false)) {
+        return letter;
+    }
 
     for (Segment* s = seg->prev1MMenabled(); s; s = s->prev1MMenabled()) {
         if (s->isType(SegmentType::TimeTick)) {
@@ -2045,6 +2304,9 @@ EngravingItem* Segment::prevElement(size_t staffIdx)
                     || (l->type() == ElementType::LAYOUT_BREAK && e->staffIdx() == 0)) {
                     return l;
                 }
+            }
+            if (EngravingItem* lock = segmentNavLockIndicator(own)) {
+                return lock;
             }
             MeasureBase* pmb = own ? own->prevMM() : nullptr;
             if (pmb && s->measure() != pmb) {
@@ -2222,6 +2484,57 @@ Spanner* Segment::lastSpanner(staff_idx_t staffIdx) const
         }
     }
     return nullptr;
+}
+
+orva::String Segment::accessibleExtraInfo() const
+{
+    Score* sc = score();
+    if (!sc) {
+        return orva::String();
+    }
+    const SelectionFilter& filter = sc->selectionFilter();
+
+    orva::String annotationsText;
+    for (const EngravingItem* a : m_annotations) {
+        if (!a || !filter.canSelect(a) || a->type() == ElementType::DYNAMIC) {
+            continue;
+        }
+        annotationsText += orva::String(u" ") + a->accessibleInfo();
+    }
+    if (!annotationsText.empty()) {
+        annotationsText = orva::mtrc("engraving", "Annotations:") + annotationsText;
+    }
+
+    orva::String startText;
+    orva::String endText;
+    const int t = tick().ticks();
+    const bool barLineColumn = isType(SegmentType::SpanningBarLineType);
+    // Copied: the map reuses its result list on the next query.
+    const std::vector<interval_tree::Interval> found = sc->spannerMap().findOverlapping(t, t);
+    for (const interval_tree::Interval& iv : found) {
+        const Spanner* sp = iv.value;
+        if (!sp || !filter.canSelect(sp)) {
+            continue;
+        }
+        const ElementType type = sp->type();
+        if (barLineColumn) {
+            if (type == ElementType::VOLTA) {
+                continue;
+            }
+        } else if (type == ElementType::TIE || type == ElementType::LAISSEZ_VIB || type == ElementType::PARTIAL_TIE
+                   || type == ElementType::VOLTA) {
+            continue;
+        }
+        if (sp->tick() == tick()) {
+            startText += orva::String(u" ") + orva::mtrc("engraving", "Start of %1").arg(sp->accessibleInfo());
+        }
+        const Segment* endSeg = (type == ElementType::SLUR || type == ElementType::VOLTA)
+                                ? this : next1MM(SegmentType::ChordRest);
+        if (endSeg && sp->tick() + sp->ticks() == endSeg->tick()) {
+            endText += orva::String(u" ") + orva::mtrc("engraving", "End of %1").arg(sp->accessibleInfo());
+        }
+    }
+    return annotationsText + startText + endText;
 }
 
 bool Segment::canWriteSpannerStartEnd(track_idx_t track, const Spanner* spanner) const

@@ -13,6 +13,7 @@
 namespace tes::engraving {
 class Spanner;
 class ChordRest;
+class Chord;
 class Measure;
 class System;
 
@@ -135,6 +136,8 @@ public:
     //! when a shown staff holds one of its items.
     void createShapes();
     void createShape(staff_idx_t staffIdx);
+    //! Adds the chord's articulations (and a tapping's half slurs, an ornament's cue notes) to the shape.
+    void addArticulationsToShape(const Chord* chord, Shape& shape) const;
     //! The reach right and left of the origin over the staves, at least 0.
     double minRight() const;
     double minLeft() const;
@@ -148,6 +151,8 @@ public:
     double widthInStaff(staff_idx_t staffIdx, SegmentType nextSegType = SegmentType::ChordRest) const;
     Fraction ticksInStaff(staff_idx_t staffIdx) const;
     Fraction shortestChordRest() const;
+    //! Whether a chord of this column shows an accidental that layout places.
+    bool hasAccidentals() const;
 
     // Positions
     double x() const override;
@@ -226,6 +231,9 @@ public:
     bool canWriteSpannerStartEnd(track_idx_t track, const Spanner* spanner) const;
     EngravingItem* nextAnnotation(const EngravingItem* e) const;
     EngravingItem* prevAnnotation(const EngravingItem* e) const;
+    //! The screen reader's text for the column: its annotations and the spanners starting
+    //! or ending here.
+    orva::String accessibleExtraInfo() const override;
 
     void scanElements(std::function<void(EngravingItem*)> func) override;
 

@@ -13,7 +13,9 @@
 #include "bracketitem.h"
 #include "factory.h"
 #include "instrumentname.h"
+#include "input.h"
 #include "measure.h"
+#include "segment.h"
 #include "page.h"
 #include "part.h"
 #include "score.h"
@@ -704,12 +706,39 @@ void System::scanElements(std::function<void(EngravingItem*)> func)
 
 EngravingItem* System::nextSegmentElement()
 {
-    return nullptr;
+    const Measure* m = firstMeasure();
+    const Segment* first = m ? m->first() : nullptr;
+    if (!first) {
+        return score() ? score()->lastElement(true) : nullptr;
+    }
+    return first->element(0);
 }
 
 EngravingItem* System::prevSegmentElement()
 {
-    return nullptr;
+    const Measure* m = firstMeasure();
+    if (!m) {
+        return nullptr;
+    }
+    Score* sc = score();
+    if (!sc) {
+        return nullptr;
+    }
+    const size_t nstaves = sc->nstaves();
+    if (nstaves == 0) {
+        return nullptr;
+    }
+    const staff_idx_t lastStaff = nstaves - 1;
+    for (const Segment* s = m->first(); s; s = s->prev1MM()) {
+        if (s->isEndBarLineType()) {
+            // Stepping back over a bar line lands on the bottom staff.
+            sc->inputState().setTrack(lastStaff * VOICES);
+        }
+        if (EngravingItem* e = s->lastElementForNavigation(lastStaff)) {
+            return e;
+        }
+    }
+    return sc->firstElement(true);
 }
 
 double SysStaff::yBottom() const

@@ -420,7 +420,7 @@ TEST_F(NotationProjectSaveTests, a_template_becomes_an_untitled_unsaved_score)
     EXPECT_FALSE(missing->createNew(options).success());
 }
 
-TEST_F(NotationProjectSaveTests, a_project_from_options_is_titled_and_undated_before_the_score_is_set_up)
+TEST_F(NotationProjectSaveTests, a_project_from_options_is_titled_before_the_score_is_set_up_and_keeps_its_new_date)
 {
     auto project = newProject();
     ProjectCreateOptions options;
@@ -428,12 +428,13 @@ TEST_F(NotationProjectSaveTests, a_project_from_options_is_titled_and_undated_be
     const Ret ret = project->createNew(options);
 
     // Whatever the score set-up answers, the path is already the default title; the score
-    // (once the set-up hands it to the master notation) has the title texts and no date.
+    // (once the set-up hands it to the master notation) has the title texts. The project
+    // dates only scores made from a template: this one keeps the date it was made with.
     EXPECT_EQ(project->path(), io::path_t(NotationProject::scoreDefaultTitle()));
     if (MasterScore* score = project->masterNotation()->masterScore()) {
         EXPECT_EQ(score->metaTag(u"subtitle"), String(u"Sub"));
         EXPECT_TRUE(score->metaTag(u"workTitle").empty());
-        EXPECT_TRUE(score->metaTag(u"creationDate").empty());
+        EXPECT_EQ(score->metaTag(u"creationDate").toQString(), QDate::currentDate().toString(Qt::ISODate));
     }
     EXPECT_EQ(project->isNewlyCreated(), ret.success());
     EXPECT_EQ(project->needSave().val, ret.success());

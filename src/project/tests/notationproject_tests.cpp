@@ -318,7 +318,8 @@ TEST_F(NotationProjectTests, meta_information_is_read_from_the_score_tags_and_wr
     EXPECT_EQ(meta.title, QString("Project Piece"));
     EXPECT_EQ(meta.composer, QString("A. Composer"));
     EXPECT_TRUE(meta.arranger.isEmpty());
-    EXPECT_TRUE(meta.creationDate.isNull());
+    // The file has no creation date: the score keeps the one it got when it was made.
+    EXPECT_EQ(meta.creationDate, QDate::currentDate());
     EXPECT_EQ(meta.partsCount, 0u);
     EXPECT_EQ(meta.tvxVersion, 470);
     EXPECT_EQ(meta.programVersion, QString("4.7.0"));

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "global/types/datetime.h"
 
 #include "engraving/dom/factory.h"
 #include "engraving/dom/instrument.h"
@@ -111,4 +115,28 @@ TEST(MasterScoreTests, part_measures_link_to_master_measures_in_order_past_frame
     // One measure more than the master: the last stays alone and the mismatch is logged.
     EXPECT_FALSE(own[2]->isLinked());
     EXPECT_TRUE(log.contains("not in sync"));
+}
+
+// A new score starts with the standard information tags, empty but for the platform and today's
+// date; what a reader puts there afterwards replaces them.
+TEST(MasterScoreTests, a_new_master_score_has_the_standard_meta_tags)
+{
+    MasterScore score(nullptr);
+    const std::map<orva::String, orva::String>& tags = score.metaTags();
+    EXPECT_EQ(tags.size(), 12u);
+    EXPECT_EQ(score.metaTag(u"platform"), u"Apple Macintosh");
+    for (const char16_t* tag : { u"movementNumber", u"movementTitle", u"workNumber", u"workTitle", u"arranger",
+                                 u"composer", u"lyricist", u"translator", u"source", u"copyright" }) {
+        auto it = tags.find(orva::String(tag));
+        ASSERT_NE(it, tags.end()) << orva::String(tag).toStdString();
+        EXPECT_TRUE(it->second.empty());
+    }
+    const orva::String date = score.metaTag(u"creationDate");
+    EXPECT_EQ(date, orva::Date::currentDate().toString());
+    const std::string text = date.toStdString();
+    ASSERT_EQ(text.size(), 10u);
+    EXPECT_EQ(text[4], '-');
+    EXPECT_EQ(text[7], '-');
+    EXPECT_TRUE(score.excerpts().empty());
+    EXPECT_EQ(score.masterScore(), &score);
 }

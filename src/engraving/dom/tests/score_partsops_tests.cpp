@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/lyrics.h"
+#include "engraving/dom/slur.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stafftypechange.h"
 #include "engraving/dom/tie.h"
@@ -680,6 +682,39 @@ TEST_F(AppendScoreTests, a_key_signature_is_written_at_the_join_only_when_the_ke
         EXPECT_EQ(ks && ks->element(0), c.expectKeySig);
         EXPECT_EQ(score->staff(0)->key(Fraction(1, 1)), c.otherKey);
     }
+}
+
+// A spanner copied with the music is this score's own: it must not stay a child of the other
+// score's column, which would take it along when the other score goes.
+TEST_F(AppendScoreTests, appended_spanners_belong_to_this_score_and_outlive_the_other)
+{
+    build({ 1 }, 1);
+    Segment* from = crSegment(0, 0);
+    Slur* source = Factory::createSlur(from);
+    source->setTick(Fraction(0, 1));
+    source->setTicks(Fraction(1, 2));
+    source->setTrack(0);
+    source->setTrack2(0);
+    score->addSpanner(source);
+    std::unique_ptr<MasterScore> other = std::move(score);
+    ASSERT_EQ(source->parent(), from);
+
+    build({ 1 }, 1);
+    act([&] { ASSERT_TRUE(score->appendScore(other.get())); });
+    const auto copies = score->spannerMap().map().equal_range(Fraction(1, 1).ticks());
+    ASSERT_NE(copies.first, copies.second);
+    Spanner* copy = copies.first->second;
+    ASSERT_NE(copy, source);
+    EXPECT_EQ(copy->score(), score.get());
+    EXPECT_EQ(copy->parent(), score->rootItem()->dummy());
+    const EngravingObjectList& left = from->children();
+    EXPECT_EQ(std::find(left.begin(), left.end(), copy), left.end());
+
+    // The other score goes; the copy stays whole.
+    other.reset();
+    EXPECT_EQ(copy->tick(), Fraction(1, 1));
+    EXPECT_EQ(copy->tick2(), Fraction(3, 2));
+    EXPECT_EQ(copy->startElement(), cr(1, 0, 0));
 }
 
 // ---------------------------------------------------------------------------

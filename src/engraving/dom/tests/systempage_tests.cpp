@@ -4,7 +4,12 @@
 
 #include <algorithm>
 
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/articulation.h"
+#include "engraving/dom/chord.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -345,4 +350,78 @@ TEST_F(Systems, dragging_a_spacer_changes_its_gap_but_never_below_two_spaces)
     ASSERT_EQ(grips.size(), 1u);
     EXPECT_DOUBLE_EQ(grips[0].x() - down->pagePos().x(), 0.5 * sp);
     EXPECT_DOUBLE_EQ(grips[0].y() - down->pagePos().y(), 2.0 * sp);
+}
+
+// A hidden rest still keeps the room its lyrics need; a measure rest beside music in another
+// voice leaves the spacing to that music.
+TEST_F(Systems, segment_shapes_keep_room_for_lyrics_and_leave_a_measure_rest_to_the_voices)
+{
+    Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Rest* hidden = Factory::createRest(s);
+    hidden->setTrack(0);
+    hidden->mutldata()->setBbox(0, 0, 10, 20);
+    hidden->setVisible(false);
+    s->add(hidden);
+    s->createShapes();
+    EXPECT_TRUE(s->visible());
+    EXPECT_TRUE(s->staffShape(0).empty());
+    Lyrics* lyric = Factory::createLyrics(hidden);
+    lyric->setTrack(0);
+    hidden->add(lyric);
+    s->createShapes();
+    ASSERT_EQ(s->staffShape(0).size(), 1u);
+    EXPECT_EQ(s->staffShape(0).elements().front().item(), hidden);
+
+    Segment* t = measures[1]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Rest* whole = Factory::createRest(t);
+    whole->setTrack(4);
+    whole->setDurationType(DurationType::V_MEASURE);
+    whole->mutldata()->setBbox(0, 0, 10, 20);
+    t->add(whole);
+    t->createShapes();
+    EXPECT_EQ(t->staffShape(1).size(), 1u);
+    Rest* second = Factory::createRest(t);
+    second->setTrack(5);
+    second->mutldata()->setBbox(0, 30, 10, 20);
+    t->add(second);
+    ASSERT_TRUE(measures[1]->hasVoices(1));
+    t->createShapes();
+    ASSERT_EQ(t->staffShape(1).size(), 1u);
+    EXPECT_EQ(t->staffShape(1).elements().front().item(), second);
+}
+
+// A chord's marks join its staff's outline but not the column's reach to the right; an
+// accidental counts for the column unless it is hidden.
+TEST_F(Systems, segment_shapes_hold_a_chords_marks_and_the_column_knows_its_accidentals)
+{
+    Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Chord* chord = Factory::createChord(s);
+    chord->setTrack(8);
+    chord->setTicks(Fraction(1, 4));
+    Note* note = Factory::createNote(chord);
+    note->setTrack(8);
+    chord->add(note);
+    chord->mutldata()->setBbox(0, 0, 10, 10);
+    Articulation* mark = Factory::createArticulation(chord);
+    mark->setTrack(8);
+    mark->mutldata()->setBbox(0, 0, 30, 5);
+    mark->setPos(0, -20);
+    chord->add(mark);
+    s->add(chord);
+
+    s->createShapes();
+    const Shape& shape = s->staffShape(2);
+    ASSERT_EQ(shape.size(), 2u);
+    EXPECT_EQ(shape.elements().back().item(), mark);
+    EXPECT_DOUBLE_EQ(shape.elements().back().top(), -20.0);
+    EXPECT_DOUBLE_EQ(s->minRight(), 10.0);
+
+    EXPECT_FALSE(s->hasAccidentals());
+    Accidental* acc = Factory::createAccidental(note);
+    acc->setTrack(8);
+    note->add(acc);
+    ASSERT_EQ(note->accidental(), acc);
+    EXPECT_TRUE(s->hasAccidentals());
+    acc->setVisible(false);
+    EXPECT_FALSE(s->hasAccidentals());
 }

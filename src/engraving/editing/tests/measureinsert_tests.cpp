@@ -322,6 +322,8 @@ TEST_F(MeasureInsertTests, unrolling_copies_the_spanners_of_each_pass)
     std::unique_ptr<MasterScore> unrolled(score->unrollRepeats());
     ASSERT_NE(unrolled, nullptr);
     ASSERT_EQ(unrolled->measures()->size(), 5);
+    // The copies are the unrolled score's own: they outlive the score they were copied from.
+    score.reset();
     std::vector<std::pair<Fraction, Fraction> > spans;
     for (const auto& entry : unrolled->spannerMap().map()) {
         if (entry.second->type() == ElementType::HAIRPIN) {
