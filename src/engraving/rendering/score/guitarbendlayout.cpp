@@ -358,8 +358,11 @@ void gblLayoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
 void GuitarBendLayout::layoutTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
 {
     const GuitarBend* bend = item->guitarBend();
-    if (!bend || bend->isDive()) {
-        // Dives on tablature are not laid out here.
+    if (!bend) {
+        return;
+    }
+    if (bend->isDive()) {
+        GuitarDiveLayout::layoutDiveTabStaff(item, ctx);
         return;
     }
     gblLayoutBendTabStaff(item, ctx);
