@@ -554,6 +554,14 @@ void GuitarBendLayout::layoutAngularBend(GuitarBendSegment* item, LayoutContext&
     avoidBadStaffLineIntersection(item, vertex);
     ldata->vertexPoint = vertex - p1;
 
+    // Spacing keeps the notes far enough apart for the bend.
+    if (item->isSingleBeginType()) {
+        startNote->addLineAttachPoint(item->pos(), bend, true);
+    }
+    if (item->isSingleEndType()) {
+        endNote->addLineAttachPoint(item->pos() + item->pos2(), bend, false);
+    }
+
     const PointF v = ldata->vertexPoint + item->vertexPointOff();
     const PointF end = item->pos2();
     draw::PainterPath path;
