@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/dynamic.h"
+#include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/glissando.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/pedal.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/stafftext.h"
@@ -613,4 +616,60 @@ TEST_F(LineLayoutTests, wedge_lines_start_after_a_circled_tip_and_close_at_the_r
         const orva::PointF open2 = cresc ? ld->points[3] : ld->points[2];
         EXPECT_NEAR(open1.y() - open2.y(), hp->hairpinHeight().val() * sp, EPS);
     }
+}
+
+TEST_F(LineLayoutTests, a_glissando_registers_its_ends_and_keeps_its_notes_apart_for_its_least_length)
+{
+    auto score = makeLaidOutScore(2);
+    Measure* m = score->firstMeasure();
+    Segment* s0 = m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* s1 = s0 ? s0->next(SegmentType::ChordRest) : nullptr;
+    ASSERT_TRUE(s0 && s1);
+    ASSERT_TRUE(s0->element(0) && s0->element(0)->isChord() && s1->element(0) && s1->element(0)->isChord());
+    Chord* a = static_cast<Chord*>(s0->element(0));
+    Chord* b = static_cast<Chord*>(s1->element(0));
+    Note* na = a->notes().front();
+    Note* nb = b->notes().front();
+
+    Glissando* gliss = Factory::createGlissando(na);
+    gliss->setTrack(0);
+    gliss->setTrack2(0);
+    gliss->setStartElement(na);
+    gliss->setEndElement(nb);
+    gliss->setTick(a->tick());
+    gliss->setTick2(b->tick());
+    score->addSpanner(gliss);
+    na->spannerFor().push_back(gliss);
+    nb->spannerBack().push_back(gliss);
+    b->updateEndsNoteAnchoredLine();
+
+    auto length = [&]() {
+        const Note::LineAttachPoint* start = nullptr;
+        const Note::LineAttachPoint* end = nullptr;
+        for (const Note::LineAttachPoint& p : na->lineAttachPoints()) {
+            start = (p.line == gliss && p.start) ? &p : start;
+        }
+        for (const Note::LineAttachPoint& p : nb->lineAttachPoints()) {
+            end = (p.line == gliss && !p.start) ? &p : end;
+        }
+        EXPECT_TRUE(start && end);
+        return start && end ? (nb->pagePos().x() + end->pos.x()) - (na->pagePos().x() + start->pos.x()) : 0.0;
+    };
+    layoutScore(score.get());
+    ASSERT_FALSE(gliss->spannerSegments().empty());
+    const double sp = na->spatium();
+    const double natural = length();
+    const double wanted = natural + 4.0 * sp;
+    score->style().set(Sid::minStraightGlissandoLength, Spatium(wanted / sp));
+    layoutScore(score.get());
+    EXPECT_GE(length(), wanted - 1e-3);
+
+    for (SpannerSegment* seg : std::vector<SpannerSegment*>(gliss->spannerSegments())) {
+        seg->setSystem(nullptr);
+    }
+    na->spannerFor().clear();
+    nb->spannerBack().clear();
+    b->updateEndsNoteAnchoredLine();
+    score->removeSpanner(gliss);
+    delete gliss;
 }
