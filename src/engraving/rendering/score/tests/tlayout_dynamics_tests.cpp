@@ -97,3 +97,27 @@ TEST_F(DynamicsLayoutTests, a_dynamic_anchored_to_the_end_of_the_previous_item_e
         delete dyn;
     }
 }
+
+TEST_F(DynamicsLayoutTests, a_coda_after_an_end_repeat_moves_left_by_the_end_bar_width)
+{
+    // Measured without autoplacement: only the bar-line offsets differ between the cases.
+    auto codaX = [&](bool repeatEnd, MarkerType type) {
+        measures[0]->setRepeatEnd(repeatEnd);
+        measures[1]->setRepeatEnd(repeatEnd);
+        Marker* marker = new Marker(measures[1]);
+        marker->setParent(measures[1]);
+        marker->setTrack(0);
+        marker->setMarkerType(type);
+        marker->setPosition(AlignH::LEFT);
+        marker->setCenterOnSymbol(false);
+        MarkerLayout::doLayoutMarker(marker, marker->mutldata(), *ctx);
+        const double x = marker->ldata()->pos().x();
+        delete marker;
+        return x;
+    };
+    const double endBar = score->style().value(Sid::endBarWidth).toReal() * sp();
+    // A start marker looks at the previous measure's repeat, an end marker at its own.
+    for (MarkerType type : { MarkerType::CODA, MarkerType::FINE }) {
+        EXPECT_NEAR(codaX(true, type) - codaX(false, type), -endBar, 1e-9) << int(type);
+    }
+}
