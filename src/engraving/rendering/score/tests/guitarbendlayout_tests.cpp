@@ -402,3 +402,49 @@ TEST_F(GuitarBendLayoutTests, tablature_dives_in_a_row_share_levels_a_space_apar
         }
     }
 }
+
+TEST_F(GuitarBendLayoutTests, a_tablature_dive_off_the_top_notes_draws_nothing_and_a_slack_dive_ends_flat)
+{
+    std::unique_ptr<MasterScore> score = makeOneMeasure();
+    score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
+    score->style().set(Sid::guitarDivesAboveStaff, true);
+    Measure* m = score->firstMeasure();
+    Chord* a = gbtReplaceChord(m, 0, { 60, 67 });
+    Chord* b = gbtReplaceChord(m, 1, { 58, 65 });
+    layoutScore(score.get());
+    LayoutContext ctx(score.get());
+    // Lower notes on string 3, upper notes on string 1 (the top string of each chord).
+    for (Chord* ch : { a, b }) {
+        ch->notes()[0]->setString(3);
+        ch->notes()[1]->setString(1);
+    }
+    ASSERT_EQ(a->upString(), 1);
+    ASSERT_EQ(b->upString(), 1);
+
+    GuitarBend* low = gbtBend(a->notes()[0], b->notes()[0], GuitarBendType::DIVE);
+    GuitarDiveLayout::updateDiveSequences({ low }, ctx);
+    GuitarBendLayout::updateSegmentsAndLayout(low, ctx, nullptr);
+    ASSERT_EQ(low->spannerSegments().size(), 1u);
+    const auto* lowSeg = static_cast<const GuitarBendSegment*>(low->spannerSegments().front());
+    EXPECT_TRUE(lowSeg->ldata()->path.isEmpty());
+    EXPECT_TRUE(b->notes()[0]->visible());
+    score->removeSpanner(low);
+    gbtUnhook(low);
+
+    GuitarBend* top = gbtBend(a->notes()[1], b->notes()[1], GuitarBendType::DIVE);
+    top->setIsSlack(true);
+    GuitarDiveLayout::updateDiveSequences({ top }, ctx);
+    GuitarBendLayout::updateSegmentsAndLayout(top, ctx, nullptr);
+    ASSERT_EQ(top->spannerSegments().size(), 1u);
+    const auto* seg = static_cast<const GuitarBendSegment*>(top->spannerSegments().front());
+    const double sp = seg->spatium();
+    const Note* end = b->notes()[1];
+    const double endX = end->pagePos().x() - m->system()->pagePos().x()
+                        + 0.5 * GuitarDiveLayout::getNoteAndParenthesesShape(end).width();
+    // The line reaches its computed end one space early and runs on flat for another space.
+    EXPECT_NEAR(seg->pos().x() + seg->pos2().x(), endX + sp, 1e-6);
+    EXPECT_FALSE(seg->ldata()->path.isEmpty());
+    EXPECT_FALSE(end->visible());
+    score->removeSpanner(top);
+    gbtUnhook(top);
+}
