@@ -16,10 +16,12 @@
 #include "expression.h"
 #include "chord.h"
 #include "hairpin.h"
+#include "hairpinsegment.h"
 #include "measure.h"
 #include "score.h"
 #include "segment.h"
 #include "spannermap.h"
+#include "system.h"
 #include "tempo.h"
 #include "textcursor.h"
 
@@ -279,6 +281,39 @@ void Dynamic::findAdjacentHairpins()
             m_leftHairpin = static_cast<Hairpin*>(sp);
         }
     }
+}
+
+HairpinSegment* Dynamic::findSnapBeforeHairpinAcrossSystemBreak() const
+{
+    const Segment* seg = segment();
+    const Measure* measure = seg ? seg->measure() : nullptr;
+    if (!measure || seg->rtick() != Fraction(0, 1)) {
+        return nullptr;
+    }
+    const System* system = measure->system();
+    if (!system || system->firstMeasure() != measure) {
+        return nullptr;
+    }
+    const Measure* prev = measure->prevMeasure();
+    const System* prevSystem = prev ? prev->system() : nullptr;
+    if (!prevSystem) {
+        return nullptr;
+    }
+    const Fraction tick = seg->tick();
+    for (SpannerSegment* ss : prevSystem->spannerSegments()) {
+        if (!ss || ss->type() != ElementType::HAIRPIN_SEGMENT || ss->track() != track()) {
+            continue;
+        }
+        const Spanner* hairpin = ss->spanner();
+        if (!hairpin || hairpin->tick() + hairpin->ticks() != tick) {
+            continue;
+        }
+        HairpinSegment* hs = static_cast<HairpinSegment*>(ss);
+        if (hs->findElementToSnapAfter(true, false) == this) {
+            return hs;
+        }
+    }
+    return nullptr;
 }
 
 bool Dynamic::hasLeftGrip() const

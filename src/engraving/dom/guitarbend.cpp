@@ -31,6 +31,7 @@
 #include "stafftype.h"
 #include "tie.h"
 #include "utils.h"
+#include "whammybar.h"
 
 using namespace tes::engraving;
 using orva::String;
@@ -196,6 +197,29 @@ GuitarBend* GuitarBend::findPrecedingBend() const
         return prev;
     }
     return findPrecedingInPreviousChord();
+}
+
+WhammyBar* GuitarBend::findOverlappingWhammyBar(const Fraction& startTick, const Fraction& endTick) const
+{
+    Score* sc = score();
+    if (!sc) {
+        return nullptr;
+    }
+    const Staff* own = staff();
+    for (const auto& interval : sc->spannerMap().findOverlapping(startTick.ticks(), endTick.ticks())) {
+        Spanner* sp = interval.value;
+        if (!sp || sp->type() != ElementType::WHAMMY_BAR) {
+            continue;
+        }
+        if (!(sp->tick() < startTick) || sp->tick2() < endTick) {
+            continue;
+        }
+        Staff* other = sp->staff();
+        if (other && (other == own || (own && own->isLinked(other)))) {
+            return static_cast<WhammyBar*>(sp);
+        }
+    }
+    return nullptr;
 }
 
 GuitarBend* GuitarBend::findPrecedingInPreviousChord() const

@@ -13,6 +13,7 @@ class GuitarBendHold;
 class GuitarBendText;
 class Note;
 class Staff;
+class WhammyBar;
 
 //! The kind of a guitar bend; 4 to 7 are whammy-bar dives.
 enum class GuitarBendType : uint8_t {
@@ -45,7 +46,10 @@ public:
         bool up = true;
         bool inside = false;
         orva::String bendText;
-        std::set<int> diveTabPositions;
+        //! The accumulated amounts of all dives of the tablature dive sequence this one belongs to.
+        std::set<int> diveLevels;
+        //! The sequence is drawn above the staff rather than on it.
+        bool diveAboveStaff = false;
         bool extra = false;
     };
 
@@ -102,6 +106,8 @@ public:
     //! The item of the other kind on the same two notes; null when there is none.
     GuitarBend* overlappingBendOrDive() const;
     GuitarBend* findPrecedingBend() const;
+    //! The whammy-bar line on this staff (or a linked one) that covers the tick range; null when none.
+    WhammyBar* findOverlappingWhammyBar(const Fraction& startTick, const Fraction& endTick) const;
     Note* startNoteOfChain() const;
     int totBendAmountIncludingPrecedingBends() const;
     bool isFullRelease() const;

@@ -53,31 +53,6 @@ double alTextXHeight(const TextBase* t)
 {
     return t ? t->fontMetrics().xHeight() : 0.0;
 }
-
-// The chain of snapped items within one system, from the item backwards, then forwards.
-template<typename F>
-void alScanConnected(EngravingItem* item, const System* system, F&& visit)
-{
-    // Links are always made in pairs; the bound only guards against a broken chain.
-    constexpr int maxChain = 10000;
-    visit(item);
-    int n = 0;
-    for (EngravingItem* e = item->ldata()->itemSnappedBefore(); e && n < maxChain;
-         e = e->ldata()->itemSnappedBefore(), ++n) {
-        if (e->findAncestor(ElementType::SYSTEM) != system || e == item) {
-            break;
-        }
-        visit(e);
-    }
-    n = 0;
-    for (EngravingItem* e = item->ldata()->itemSnappedAfter(); e && n < maxChain;
-         e = e->ldata()->itemSnappedAfter(), ++n) {
-        if (e->findAncestor(ElementType::SYSTEM) != system || e == item) {
-            break;
-        }
-        visit(e);
-    }
-}
 }
 
 double AlignmentLayout::yOpticalCenter(const EngravingItem* item)
@@ -225,7 +200,7 @@ void AlignmentLayout::alignItemsWithTheirSnappingChain(const std::vector<Engravi
         }
         bool first = true;
         double target = 0.0;
-        alScanConnected(item, system, [&](EngravingItem* e) {
+        scanConnectedItems(item, system, [&](EngravingItem* e) {
             const double c = yOpticalCenter(e);
             if (first) {
                 target = c;
@@ -234,7 +209,7 @@ void AlignmentLayout::alignItemsWithTheirSnappingChain(const std::vector<Engravi
                 target = e->placeBelow() ? std::max(target, c) : std::min(target, c);
             }
         });
-        alScanConnected(item, system, [&](EngravingItem* e) {
+        scanConnectedItems(item, system, [&](EngravingItem* e) {
             if (done.insert(e).second) {
                 moveItemToY(e, target, system);
             }
@@ -251,12 +226,12 @@ void AlignmentLayout::alignStaffCenteredItems(const std::vector<EngravingItem*>&
             continue;
         }
         centres.clear();
-        alScanConnected(item, system, [&centres](EngravingItem* e) {
+        scanConnectedItems(item, system, [&centres](EngravingItem* e) {
             centres.push_back(yOpticalCenter(e));
         });
         double avg = computeAverageY(centres);
         // As far as every member's room allows.
-        alScanConnected(item, system, [&avg](EngravingItem* e) {
+        scanConnectedItems(item, system, [&avg](EngravingItem* e) {
             const double d = avg - yOpticalCenter(e);
             const double up = e->ldata()->staffCenteringInfoUp();
             const double down = e->ldata()->staffCenteringInfoDown();
@@ -265,11 +240,35 @@ void AlignmentLayout::alignStaffCenteredItems(const std::vector<EngravingItem*>&
                 avg += clamped - d;
             }
         });
-        alScanConnected(item, system, [&](EngravingItem* e) {
+        scanConnectedItems(item, system, [&](EngravingItem* e) {
             if (done.insert(e).second) {
                 moveItemToY(e, avg, system);
             }
         });
+    }
+}
+
+void AlignmentLayout::scanConnectedItems(EngravingItem* item, const System* system,
+                                         const std::function<void(EngravingItem*)>& func)
+{
+    // Links are always made in pairs; the bound only guards against a chain that loops.
+    constexpr int maxChain = 10000;
+    func(item);
+    int n = 0;
+    for (EngravingItem* e = item->ldata()->itemSnappedBefore(); e && n < maxChain;
+         e = e->ldata()->itemSnappedBefore(), ++n) {
+        if (e == item || e->findAncestor(ElementType::SYSTEM) != system) {
+            break;
+        }
+        func(e);
+    }
+    n = 0;
+    for (EngravingItem* e = item->ldata()->itemSnappedAfter(); e && n < maxChain;
+         e = e->ldata()->itemSnappedAfter(), ++n) {
+        if (e == item || e->findAncestor(ElementType::SYSTEM) != system) {
+            break;
+        }
+        func(e);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "layoutcontext.h"
@@ -23,6 +24,8 @@ public:
     static void alignHopoLetters(HammerOnPullOffSegment* hopoSeg, const System* system);
     static void alignItemsWithTheirSnappingChain(const std::vector<EngravingItem*>& items, const System* system);
     static void alignStaffCenteredItems(const std::vector<EngravingItem*>& items, const System* system);
+    //! Visits the item, then its snapping chain backwards, then forwards, within the system.
+    static void scanConnectedItems(EngravingItem* item, const System* system, const std::function<void(EngravingItem*)>& func);
     // Alignment: the mean of the values; 0 for none
     static double computeAverageY(const std::vector<double>& values);
 };

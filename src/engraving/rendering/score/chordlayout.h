@@ -15,11 +15,13 @@ namespace tes::engraving {
 class Accidental;
 class Articulation;
 class Beam;
+class Measure;
 class MeasureRepeat;
 class Note;
 class Parenthesis;
 class Segment;
 class Slur;
+class Spanner;
 class Staff;
 class System;
 class TremoloTwoChord;
@@ -160,5 +162,9 @@ public:
     static void layoutArticulations2(Chord* item, LayoutContext& ctx, bool layoutOnCrossBeamSide = false);
     static void checkStartEndSlurs(Chord* chord, LayoutContext& ctx);
     static void updateLineAttachPoints(Chord* chord, bool isFirstInMeasure, LayoutContext& ctx);
+    //! Empties the line attach points of every note of the measure's chords and grace chords.
+    static void clearLineAttachPoints(Measure* measure);
+    //! Registers a note-to-note line's ends with its start and end notes.
+    static void addLineAttachPoints(Spanner* spanner);
 };
 }

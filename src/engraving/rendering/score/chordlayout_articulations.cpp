@@ -15,8 +15,11 @@
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/guitarbend.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/noteline.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/segment.h"
@@ -461,6 +464,33 @@ void ChordLayout::updateLineAttachPoints(Chord* chord, bool isFirstInMeasure, La
 {
     const Measure* measure = chord->measure();
     System* system = measure ? measure->system() : nullptr;
+    if (chord->endsNoteAnchoredLine()) {
+        const StaffType* st = chord->staffType();
+        const bool tab = st && st->isTabStaff();
+        for (Note* note : chord->notes()) {
+            // Laying a line out may not change the note's list, but copy the few pointers to be safe.
+            for (Spanner* sp : std::vector<Spanner*>(note->spannerBack())) {
+                switch (sp->type()) {
+                case ElementType::GUITAR_BEND: {
+                    GuitarBend* bend = static_cast<GuitarBend*>(sp);
+                    // Tablature dives belong to the system's bend pass.
+                    if (!(bend->isDive() && tab)) {
+                        TLayout::layoutGuitarBend(bend, ctx, nullptr);
+                    }
+                    break;
+                }
+                case ElementType::NOTELINE:
+                    TLayout::layoutNoteLine(static_cast<NoteLine*>(sp), ctx);
+                    break;
+                case ElementType::GLISSANDO:
+                    TLayout::layoutGlissando(static_cast<Glissando*>(sp), ctx);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
     if (isFirstInMeasure) {
         for (Note* note : chord->notes()) {
             Tie* tieBack = note->tieBack();
@@ -493,4 +523,39 @@ void ChordLayout::updateLineAttachPoints(Chord* chord, bool isFirstInMeasure, La
         }
     }
     SlurTieLayout::layoutLaissezVibChord(chord, ctx);
+}
+
+void ChordLayout::clearLineAttachPoints(Measure* measure)
+{
+    for (Segment* s = measure->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        for (EngravingItem* e : s->elist()) {
+            if (!e || !e->isChord()) {
+                continue;
+            }
+            Chord* chord = static_cast<Chord*>(e);
+            for (Note* note : chord->notes()) {
+                note->clearLineAttachPoints();
+            }
+            for (Chord* grace : chord->graceNotes()) {
+                for (Note* note : grace->notes()) {
+                    note->clearLineAttachPoints();
+                }
+            }
+        }
+    }
+}
+
+void ChordLayout::addLineAttachPoints(Spanner* spanner)
+{
+    EngravingItem* startItem = spanner->startElement();
+    EngravingItem* endItem = spanner->endElement();
+    if (!startItem || !endItem || !startItem->isNote() || !endItem->isNote() || spanner->spannerSegments().empty()) {
+        return;
+    }
+    const SpannerSegment* first = spanner->frontSegment();
+    const SpannerSegment* last = spanner->backSegment();
+    const double startX = first->ldata()->pos().x();
+    const double endX = last->ldata()->pos().x() + last->pos2().x();
+    static_cast<Note*>(startItem)->addLineAttachPoint(orva::PointF(startX, 0.0), spanner, true);
+    static_cast<Note*>(endItem)->addLineAttachPoint(orva::PointF(endX, 0.0), spanner, false);
 }

@@ -358,8 +358,11 @@ void gblLayoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
 void GuitarBendLayout::layoutTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
 {
     const GuitarBend* bend = item->guitarBend();
-    if (!bend || bend->isDive()) {
-        // Dives on tablature are not laid out here.
+    if (!bend) {
+        return;
+    }
+    if (bend->isDive()) {
+        GuitarDiveLayout::layoutDiveTabStaff(item, ctx);
         return;
     }
     gblLayoutBendTabStaff(item, ctx);
@@ -550,6 +553,14 @@ void GuitarBendLayout::layoutAngularBend(GuitarBendSegment* item, LayoutContext&
     PointF vertex = p1 + d / 2 + PointF(-std::sin(angle) * k, std::cos(angle) * k);
     avoidBadStaffLineIntersection(item, vertex);
     ldata->vertexPoint = vertex - p1;
+
+    // Spacing keeps the notes far enough apart for the bend.
+    if (item->isSingleBeginType()) {
+        startNote->addLineAttachPoint(item->pos(), bend, true);
+    }
+    if (item->isSingleEndType()) {
+        endNote->addLineAttachPoint(item->pos() + item->pos2(), bend, false);
+    }
 
     const PointF v = ldata->vertexPoint + item->vertexPointOff();
     const PointF end = item->pos2();

@@ -1,18 +1,26 @@
 #include "guitardivelayout.h"
 
 #include <algorithm>
+#include <set>
 
 #include "global/log.h"
 
 #include "engraving/dom/chord.h"
+#include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/parenthesis.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/whammybar.h"
+#include "engraving/style/style.h"
 
 #include "horizontalspacing.h"
+#include "textlayout.h"
+#include "tlayout.h"
 
 using namespace orva;
 using namespace tes::engraving;
@@ -35,11 +43,412 @@ PointF gdlNoteSystemPos(const Note* n)
     }
     return p;
 }
+
+bool gdlIsTab(const GuitarBend* bend)
+{
+    const Staff* staff = bend->staff();
+    const StaffType* st = staff ? staff->staffType(bend->tick()) : nullptr;
+    return st && st->isTabStaff();
 }
 
-void GuitarDiveLayout::updateDiveSequences(const std::vector<GuitarBend*>&, LayoutContext&)
+// The line distance of the segment's staff, in absolute units.
+double gdlLineDist(const GuitarBendSegment* item)
 {
-    // Dive sequences only place tablature dives, whose layout is not built yet.
+    const Staff* staff = item->staff();
+    const StaffType* st = staff ? staff->staffType(item->tick()) : nullptr;
+    ON_ASSERT_FAILED(st) {
+        return item->spatium();
+    }
+    return item->spatium() * st->lineDistance().val();
+}
+
+int gdlStaffLines(const GuitarBendSegment* item)
+{
+    const Staff* staff = item->staff();
+    return staff ? staff->lines(item->tick()) : 5;
+}
+
+double gdlFirstNoteRestX(const GuitarBendSegment* item)
+{
+    const System* system = item->system();
+    return system ? system->firstNoteRestSegmentX(true) : 0.0;
+}
+
+double gdlEndingX(const GuitarBendSegment* item)
+{
+    const System* system = item->system();
+    return system ? system->endingXForOpenEndedLines() : 0.0;
+}
+
+double gdlFirstSegmentY(const GuitarBend* bend)
+{
+    const SpannerSegment* first = bend->frontSegment();
+    return first ? first->ldata()->pos().y() : 0.0;
+}
+
+// The levels of the bend's sequence together with 0, ascending.
+std::vector<int> gdlLevelsWithZero(const GuitarBend* bend)
+{
+    std::set<int> levels = bend->ldata()->diveLevels;
+    levels.insert(0);
+    return std::vector<int>(levels.begin(), levels.end());
+}
+
+size_t gdlIndexOf(const std::vector<int>& levels, int value)
+{
+    const auto it = std::find(levels.begin(), levels.end(), value);
+    return it == levels.end() ? orva::nidx : static_cast<size_t>(it - levels.begin());
+}
+
+void gdlSetNotesVisible(Chord* chord, bool visible)
+{
+    for (Note* n : chord->notes()) {
+        if (n->visible() != visible) {
+            n->undoChangeProperty(Pid::VISIBLE, visible);
+        }
+    }
+}
+}
+
+void GuitarDiveLayout::updateDiveSequences(const std::vector<GuitarBend*>& bends, LayoutContext& ctx)
+{
+    std::vector<GuitarBend*> dives;
+    dives.reserve(bends.size());
+    for (GuitarBend* b : bends) {
+        const GuitarBendType t = b ? b->bendType() : GuitarBendType::BEND;
+        if (b && (t == GuitarBendType::DIVE || t == GuitarBendType::PRE_DIVE) && gdlIsTab(b)) {
+            dives.push_back(b);
+        }
+    }
+    for (GuitarBend* b : dives) {
+        b->computeBendAmount();
+        b->mutldata()->diveLevels.clear();
+    }
+    const bool aboveByStyle = ctx.conf().styleB(Sid::guitarDivesAboveStaff);
+    std::vector<GuitarBend*> group;
+    // From the last dive back, so that each sequence is gathered from its end.
+    for (size_t i = dives.size(); i-- > 0;) {
+        GuitarBend* bend = dives[i];
+        if (!bend->ldata()->diveLevels.empty()) {
+            continue;
+        }
+        DirectionV pos = bend->diveTabPos();
+        std::set<int> levels { bend->totBendAmountIncludingPrecedingBends() };
+        group.clear();
+        group.push_back(bend);
+        auto join = [&](GuitarBend* other) {
+            levels.insert(other->totBendAmountIncludingPrecedingBends());
+            group.push_back(other);
+            if (other->diveTabPos() != DirectionV::AUTO) {
+                pos = other->diveTabPos();
+            }
+        };
+        // Dives under one whammy-bar line share their levels.
+        if (const WhammyBar* bar = bend->findOverlappingWhammyBar(bend->tick(), bend->tick() + bend->ticks())) {
+            for (size_t j = 0; j < i; ++j) {
+                if (dives[j]->tick() >= bar->tick()) {
+                    join(dives[j]);
+                }
+            }
+        }
+        int guard = 0;
+        for (GuitarBend* prev = bend->findPrecedingBend(); prev && guard < 1000; prev = prev->findPrecedingBend(), ++guard) {
+            join(prev);
+        }
+        const bool above = pos == DirectionV::UP || (pos == DirectionV::AUTO && aboveByStyle);
+        for (GuitarBend* b : group) {
+            GuitarBend::LayoutData* ld = b->mutldata();
+            ld->diveLevels = levels;
+            ld->diveAboveStaff = above;
+        }
+    }
+}
+
+RectF GuitarDiveLayout::getNoteAndParenthesesShape(const Note* note)
+{
+    RectF r = note->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
+    const Chord* chord = note->chord();
+    const NoteParenthesisInfo* info = chord ? chord->findNoteParenthesisInfo(note) : nullptr;
+    if (info) {
+        for (const Parenthesis* p : { info->leftParen, info->rightParen }) {
+            if (p) {
+                r = r.united(p->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).translated(p->pos() - note->pos()));
+            }
+        }
+    }
+    return r;
+}
+
+LineSegment* GuitarDiveLayout::findPrevHoldOrBendSegment(const GuitarBendSegment* item, bool skipFullReleaseDive)
+{
+    const GuitarBend* bend = item->guitarBend();
+    const GuitarBend* prev = bend ? bend->findPrecedingBend() : nullptr;
+    if (!prev) {
+        return nullptr;
+    }
+    const System* system = item->system();
+    const GuitarBendHold* hold = prev->holdLine();
+    if (hold && !hold->spannerSegments().empty() && prev->endNote() != bend->startNote()
+        && hold->spannerSegments().back()->system() == system) {
+        return static_cast<LineSegment*>(hold->spannerSegments().back());
+    }
+    if (prev->spannerSegments().empty() || (skipFullReleaseDive && prev->isFullReleaseDive())) {
+        return nullptr;
+    }
+    SpannerSegment* last = prev->spannerSegments().back();
+    return last->system() == system ? static_cast<LineSegment*>(last) : nullptr;
+}
+
+PointF GuitarDiveLayout::computeStartPosAboveStaff(const GuitarBendSegment* item, LayoutContext& ctx)
+{
+    if (const LineSegment* prev = findPrevHoldOrBendSegment(item, false)) {
+        return prev->pos() + prev->pos2();
+    }
+    const GuitarBend* bend = item->guitarBend();
+    if (item->isMiddleType() || item->isEndType()) {
+        return PointF(gdlFirstNoteRestX(item), gdlFirstSegmentY(bend));
+    }
+    const bool onEnd = bend->bendType() == GuitarBendType::PRE_DIVE && !ctx.conf().styleB(Sid::alignPreBendAndPreDiveToGraceNote);
+    const Note* note = onEnd ? bend->endNote() : bend->startNote();
+    if (!note) {
+        return PointF();
+    }
+    // The lowest level of the sequence sits 1.5 line distances above the top line.
+    int below = 0;
+    for (int level : gdlLevelsWithZero(bend)) {
+        below += level < 0 ? 1 : 0;
+    }
+    const double sp = item->spatium();
+    const double x = gdlNoteSystemPos(note).x() + 0.5 * getNoteAndParenthesesShape(note).width();
+    return PointF(x, -1.5 * gdlLineDist(item) - sp * below);
+}
+
+PointF GuitarDiveLayout::computeEndPosAboveStaff(const GuitarBendSegment* item, LayoutContext&)
+{
+    const GuitarBend* bend = item->guitarBend();
+    const bool preDive = bend->bendType() == GuitarBendType::PRE_DIVE;
+    double x = 0.0;
+    if (item->isBeginType() || item->isMiddleType()) {
+        x = gdlEndingX(item);
+    } else if (preDive) {
+        x = item->ldata()->pos().x();
+    } else if (const Note* end = bend->endNote()) {
+        x = gdlNoteSystemPos(end).x() + 0.5 * getNoteAndParenthesesShape(end).width();
+    }
+    if (preDive) {
+        const LineSegment* prev = findPrevHoldOrBendSegment(item, false);
+        if (prev && prev->type() == ElementType::GUITAR_BEND_HOLD_SEGMENT) {
+            return PointF(x, prev->pos().y() + prev->pos2().y());
+        }
+    }
+    // One space per level crossed: a dive down goes down by the levels between its ends.
+    const std::vector<int> levels = gdlLevelsWithZero(bend);
+    const int total = bend->totBendAmountIncludingPrecedingBends();
+    const size_t endIdx = gdlIndexOf(levels, total);
+    const size_t startIdx = gdlIndexOf(levels, total - bend->bendAmountInQuarterTones());
+    ON_ASSERT_FAILED(endIdx != orva::nidx && startIdx != orva::nidx && endIdx != startIdx) {
+        return PointF(x, 0.0);
+    }
+    const double steps = static_cast<double>(endIdx) - static_cast<double>(startIdx);
+    return PointF(x, item->ldata()->pos().y() - steps * item->spatium());
+}
+
+PointF GuitarDiveLayout::computeStartPosOnStaff(const GuitarBendSegment* item, LayoutContext& ctx)
+{
+    const GuitarBend* bend = item->guitarBend();
+    const double sp = item->spatium();
+    if (bend->bendType() == GuitarBendType::PRE_DIVE) {
+        const bool onEnd = !ctx.conf().styleB(Sid::alignPreBendAndPreDiveToGraceNote);
+        const Note* ref = onEnd ? bend->endNote() : bend->startNote();
+        const Chord* chord = ref ? ref->chord() : nullptr;
+        const bool up = bend->bendAmountInQuarterTones() > 0;
+        const Note* note = chord ? (up ? chord->upNote() : chord->downNote()) : nullptr;
+        if (!note) {
+            return PointF();
+        }
+        const RectF r = getNoteAndParenthesesShape(note);
+        const PointF p = gdlNoteSystemPos(note);
+        // Below the fret mark for a dive down, above it for a dive up.
+        return up ? p + PointF(0.5 * r.width(), r.y() - 0.25 * sp)
+               : p + PointF(0.5 * r.width(), r.y() + r.height() + 0.25 * sp);
+    }
+    if (const LineSegment* prev = findPrevHoldOrBendSegment(item, true)) {
+        return prev->pos() + prev->pos2();
+    }
+    if (item->isMiddleType() || item->isEndType()) {
+        const SpannerSegment* first = bend->frontSegment();
+        const double y = first ? first->ldata()->pos().y() + first->ipos2().y() : 0.0;
+        return PointF(gdlFirstNoteRestX(item), y);
+    }
+    const Note* start = bend->startNote();
+    if (!start) {
+        return PointF();
+    }
+    const RectF r = getNoteAndParenthesesShape(start);
+    // Right of the fret mark, at its top.
+    return gdlNoteSystemPos(start) + PointF(r.x() + r.width() + 0.25 * sp, 0.5 * item->lineWidth() - 0.5 * r.height());
+}
+
+PointF GuitarDiveLayout::computeEndPosOnStaff(const GuitarBendSegment* item, LayoutContext&)
+{
+    const GuitarBend* bend = item->guitarBend();
+    const double sp = item->spatium();
+    const double lw = item->lineWidth();
+    const bool fullRelease = bend->isFullReleaseDive();
+    const bool preDive = bend->bendType() == GuitarBendType::PRE_DIVE;
+    const bool open = item->isBeginType() || item->isMiddleType();
+    double x = 0.0;
+    if (open) {
+        x = gdlEndingX(item);
+        if (fullRelease) {
+            const Note* start = bend->startNote();
+            const double y = start ? gdlNoteSystemPos(start).y() + getNoteAndParenthesesShape(start).y() + 0.5 * lw : 0.0;
+            return PointF(x, y);
+        }
+    } else if (fullRelease) {
+        // Just left of the target fret mark.
+        const Note* end = bend->endNote();
+        if (!end) {
+            return PointF();
+        }
+        const RectF r = getNoteAndParenthesesShape(end);
+        const PointF p = gdlNoteSystemPos(end);
+        return PointF(p.x() + r.x() - 0.25 * sp, p.y() + r.y() + 0.5 * lw);
+    } else if (preDive) {
+        x = item->ldata()->pos().x();
+    } else if (const Note* end = bend->endNote()) {
+        x = gdlNoteSystemPos(end).x() + 0.5 * getNoteAndParenthesesShape(end).width();
+    }
+    if (preDive) {
+        const LineSegment* prev = findPrevHoldOrBendSegment(item, false);
+        if (prev && prev->type() == ElementType::GUITAR_BEND_HOLD_SEGMENT) {
+            return PointF(x, prev->pos().y() + prev->pos2().y());
+        }
+    }
+    const int total = bend->totBendAmountIncludingPrecedingBends();
+    const bool down = total < 1;
+    const double ld = gdlLineDist(item);
+    const int lines = gdlStaffLines(item);
+    if (open) {
+        return PointF(x, down ? lines * ld : -ld);
+    }
+    // Levels count outwards from the staff: below the bottom line for dives down, above the top
+    // line for dives up.
+    std::vector<int> side;
+    for (int level : bend->ldata()->diveLevels) {
+        if (down ? level < 0 : level > 0) {
+            side.push_back(level);
+        }
+    }
+    if (down) {
+        std::reverse(side.begin(), side.end());
+    }
+    const size_t levelNumber = gdlIndexOf(side, total);
+    ON_ASSERT_FAILED(levelNumber != orva::nidx) {
+        return PointF(x, 0.0);
+    }
+    const double i = static_cast<double>(levelNumber);
+    return PointF(x, down ? (lines + 0.5) * ld + i * sp : -1.5 * ld - i * sp);
+}
+
+void GuitarDiveLayout::layoutDiveTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
+{
+    GuitarBend* bend = item->guitarBend();
+    if (!bend) {
+        return;
+    }
+    const GuitarBendType type = bend->bendType();
+    if (type == GuitarBendType::SCOOP) {
+        layoutScoop(item);
+        return;
+    }
+    if (type == GuitarBendType::DIP) {
+        layoutDip(item, ctx);
+        return;
+    }
+    Note* start = bend->startNote();
+    Note* end = bend->endNote();
+    Chord* startChord = start ? start->chord() : nullptr;
+    Chord* endChord = end ? end->chord() : nullptr;
+    if (!startChord || !endChord) {
+        return;
+    }
+    // A dive is drawn between the top notes of its chords only.
+    if (start->string() != startChord->upString() || end->string() != endChord->upString()) {
+        return;
+    }
+
+    // Which fret marks show: changes of the score that stay.
+    if (type == GuitarBendType::PRE_DIVE) {
+        const bool onGrace = ctx.conf().styleB(Sid::alignPreBendAndPreDiveToGraceNote);
+        gdlSetNotesVisible(startChord, onGrace);
+        gdlSetNotesVisible(endChord, !onGrace);
+    } else if (bend->isFullReleaseDive() || item->isEndType()) {
+        bool changed = false;
+        for (Note* n : endChord->notes()) {
+            if (!n->visible()) {
+                n->undoChangeProperty(Pid::VISIBLE, true);
+                changed = true;
+            }
+            if (!n->ghost()) {
+                n->undoChangeProperty(Pid::GHOST, true);
+                changed = true;
+            }
+        }
+        if (changed) {
+            for (Note* n : endChord->notes()) {
+                n->mutldata()->reset();
+            }
+            TLayout::layoutChord(endChord, ctx);
+        }
+    } else {
+        gdlSetNotesVisible(endChord, false);
+    }
+
+    GuitarBendSegment::LayoutData* ldata = item->mutldata();
+    ldata->arrow.clear();
+    const bool above = bend->ldata()->diveAboveStaff;
+    const PointF startPos = above ? computeStartPosAboveStaff(item, ctx) : computeStartPosOnStaff(item, ctx);
+    ldata->setPos(startPos);
+    const PointF endPos = above ? computeEndPosAboveStaff(item, ctx) : computeEndPosOnStaff(item, ctx);
+    item->setPos2(endPos - startPos);
+
+    const double sp = item->spatium();
+    if (GuitarBendText* label = item->text()) {
+        if (item->isBeginType() || item->isMiddleType()) {
+            label->mutldata()->reset();
+        } else {
+            label->setParent(item);
+            label->setXmlText(bend->ldata()->bendText);
+            TextLayout::layoutBaseTextBase(label, label->mutldata());
+            const RectF lb = label->ldata()->bbox();
+            const bool atStart = type == GuitarBendType::PRE_DIVE && bend->bendAmountInQuarterTones() < 0 && above;
+            const PointF anchor = atStart ? PointF() : item->pos2();
+            const double raised = -(lb.height() + 0.35 * sp);
+            double y = raised;
+            if (!above && ldata->pos().y() + item->pos2().y() > 0.0) {
+                // The end lies below the top line: the label goes under it.
+                y = 0.35 * sp;
+            }
+            label->mutldata()->setPos(anchor + PointF(-0.5 * lb.width(), y));
+        }
+    }
+
+    draw::PainterPath path;
+    path.moveTo(PointF());
+    if (bend->isSlack()) {
+        // A flat stretch of two spaces around the end point.
+        path.lineTo(item->pos2() - PointF(sp, 0.0));
+        item->setPos2(item->ipos2() + PointF(sp, 0.0));
+    }
+    path.lineTo(item->pos2());
+    ldata->path = path;
+
+    const PointF p2 = item->pos2();
+    const double lw = item->lineWidth();
+    const double w = std::abs(p2.x()) <= 1e-9 ? lw : std::abs(p2.x());
+    const double h = std::abs(p2.y()) <= 1e-9 ? lw : std::abs(p2.y());
+    ldata->setBbox(RectF(std::min(p2.x(), 0.0), std::min(p2.y(), 0.0), w, h));
 }
 
 void GuitarDiveLayout::layoutDip(GuitarBendSegment* item, LayoutContext&)
@@ -52,7 +461,7 @@ void GuitarDiveLayout::layoutDip(GuitarBendSegment* item, LayoutContext&)
     }
     const double sp = item->spatium();
     const PointF p = gdlNoteSystemPos(note);
-    const RectF box = note->ldata()->bbox();
+    const RectF box = getNoteAndParenthesesShape(note);
     const double centre = p.x() + 0.5 * box.width();
     // One space above the note, and never lower than one space above the top line.
     const double y = std::min(p.y() - 0.5 * box.height() - sp, -sp);
@@ -67,13 +476,23 @@ void GuitarDiveLayout::layoutDip(GuitarBendSegment* item, LayoutContext&)
     }
     item->setPos2(PointF(2 * sp, 0.0));
     ldata->vertexPoint = middle;
-    const PointF end = item->pos2();
+    ldata->arrow.clear();
+    const PointF end = item->ipos2();
     draw::PainterPath path;
     path.moveTo(PointF());
     path.lineTo(middle);
     path.lineTo(end);
     ldata->path = path;
-    ldata->setBbox(RectF(PointF(), middle).normalized().united(RectF(middle, end).normalized()));
+    const RectF bbox = RectF(PointF(), middle).normalized().united(RectF(middle, end).normalized());
+    ldata->setBbox(bbox);
+
+    if (GuitarBendText* label = item->text()) {
+        label->setParent(item);
+        label->setXmlText(bend->ldata()->bendText);
+        TextLayout::layoutBaseTextBase(label, label->mutldata());
+        const RectF lb = label->ldata()->bbox();
+        label->mutldata()->setPos(middle.x() - 0.5 * lb.width(), bbox.top() - 0.35 * sp - lb.height());
+    }
 }
 
 void GuitarDiveLayout::layoutScoop(GuitarBendSegment* item)

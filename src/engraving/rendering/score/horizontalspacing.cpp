@@ -38,6 +38,7 @@
 #include "engraving/dom/lyricsline.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/tie.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
@@ -118,6 +119,24 @@ void hsSetSegWidth(Segment* s, double w)
     r.setWidth(w);
     s->mutldata()->setBbox(r);
     s->setWidth(w);
+}
+
+// Lines drawn between notes take part in spacing only when they are seen where layout put them.
+bool hsLineCounts(const EngravingItem* line)
+{
+    return line && line->visible() && line->autoplace() && !line->ldata()->isSkipDraw();
+}
+
+bool hsIsTieLine(const EngravingItem* line)
+{
+    const ElementType t = line->type();
+    return t == ElementType::TIE || t == ElementType::LAISSEZ_VIB || t == ElementType::PARTIAL_TIE;
+}
+
+double hsGlissandoMinLength(const EngravingItem* line)
+{
+    const bool wavy = static_cast<const Glissando*>(line)->glissandoType() == GlissandoType::WAVY;
+    return hsMM(line, wavy ? Sid::minWigglyGlissandoLength : Sid::minStraightGlissandoLength);
 }
 
 double hsMeasureWidth(const MeasureBase* m)
@@ -1195,10 +1214,83 @@ double HorizontalSpacing::minHorizontalDistance(const Segment* f, const Segment*
     return d;
 }
 
-void HorizontalSpacing::computeHangingLineWidth(const Segment*, const Segment*, double&, bool, bool)
+void HorizontalSpacing::computeHangingLineWidth(const Segment* firstSeg, const Segment* nextSeg, double& width,
+                                                bool systemHeaderGap, bool systemEnd)
 {
-    // Lines hanging over a bar line are measured from the notes' line attach
-    // points; until notes publish them there is nothing to widen for.
+    const bool chordsLeft = firstSeg->isChordRestType();
+    const Segment* crSeg = chordsLeft ? firstSeg : nextSeg;
+    const Measure* measure = crSeg->measure();
+    const Score* score = crSeg->score();
+    if (!measure || !score) {
+        return;
+    }
+    const bool atEdge = systemHeaderGap || systemEnd;
+    const double lineEndToBarline = hsMM(crSeg, Sid::lineEndToBarlineDistance);
+    const double startDistance = systemHeaderGap ? hsMM(crSeg, Sid::headerToLineStartDistance)
+                                 : hsMM(crSeg, Sid::repeatBarlineDotSeparation);
+    // Reused between calls: spacing runs for every pair of segments.
+    thread_local std::vector<double> tieRoom;
+    tieRoom.clear();
+
+    const track_idx_t tracks = score->ntracks();
+    for (track_idx_t track = 0; track < tracks; ++track) {
+        const ChordRest* cr = chordsLeft ? measure->lastChordRest(track) : measure->firstChordRest(track);
+        if (!cr || !cr->isChord() || cr->segment() != crSeg) {
+            continue;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        for (const Note* note : chord->notes()) {
+            const Tie* tieFor = note->tieFor();
+            const Tie* tieBack = note->tieBack();
+            const bool hasLines = !note->spannerFor().empty() || !note->spannerBack().empty()
+                                  || (tieFor && !tieFor->spannerSegments().empty())
+                                  || (tieBack && !tieBack->spannerSegments().empty());
+            if (!hasLines) {
+                continue;
+            }
+            for (const Note::LineAttachPoint& point : note->lineAttachPoints()) {
+                if (point.start != chordsLeft || !hsLineCounts(point.line)) {
+                    continue;
+                }
+                const ElementType type = point.line->type();
+                double minLength = 0.0;
+                if (!atEdge) {
+                    // Inside the system only a partial tie runs into the neighbouring segment.
+                    if (type != ElementType::PARTIAL_TIE) {
+                        continue;
+                    }
+                } else if (type == ElementType::NOTELINE) {
+                    minLength = hsMM(crSeg, Sid::minStraightGlissandoLength);
+                } else if (type == ElementType::GLISSANDO) {
+                    minLength = hsGlissandoMinLength(point.line);
+                }
+                const double x = hsFinite(point.pos.x() + note->pos().x() + chord->pos().x() + (chordsLeft ? 0.0 : width));
+                const double available = chordsLeft
+                                         ? width + nextSeg->minLeft() - lineEndToBarline - x
+                                         : x - (firstSeg->minRight() + startDistance);
+                if (hsIsTieLine(point.line)) {
+                    tieRoom.push_back(available);
+                } else if (minLength > available) {
+                    width += minLength - available;
+                }
+            }
+        }
+    }
+    if (tieRoom.empty()) {
+        return;
+    }
+    // The longest tie hangs freely over the edge; the others only need the plain tie length.
+    const double longest = *std::max_element(tieRoom.begin(), tieRoom.end());
+    const double w0 = width;
+    const double minTie = hsMM(crSeg, Sid::minTieLength);
+    const double minHanging = hsMM(crSeg, Sid::minHangingTieLength);
+    for (const double a : tieRoom) {
+        const double room = a + (width - w0);
+        const double minLength = orva::RealIsEqual(room, longest) ? minHanging : minTie;
+        if (minLength > room) {
+            width += minLength - room;
+        }
+    }
 }
 
 double HorizontalSpacing::spaceLyricsAgainstBarlines(const Segment* firstSeg, const Segment* secondSeg,
@@ -1502,6 +1594,39 @@ void HorizontalSpacing::computeNotePadding(const Note* note, const EngravingItem
     }
     if (note->ldata()->isTab && item2->isNote()) {
         padding *= 1.5;
+    }
+    if (!item2->isNote()) {
+        return;
+    }
+    // A line between the two notes keeps them far enough apart to be drawn at its least length.
+    const Note* right = static_cast<const Note*>(item2);
+    for (const Note::LineAttachPoint& point : note->lineAttachPoints()) {
+        if (!hsLineCounts(point.line)) {
+            continue;
+        }
+        const Note::LineAttachPoint* end = nullptr;
+        for (const Note::LineAttachPoint& other : right->lineAttachPoints()) {
+            if (other.line == point.line) {
+                end = &other;
+                break;
+            }
+        }
+        if (!end) {
+            continue;
+        }
+        double minLength = 0.0;
+        const ElementType type = point.line->type();
+        if (hsIsTieLine(point.line)) {
+            minLength = hsMM(note, Sid::minTieLength);
+        } else if (type == ElementType::GLISSANDO) {
+            minLength = hsGlissandoMinLength(point.line);
+        } else if (type == ElementType::NOTELINE) {
+            minLength = hsMM(note, Sid::minStraightGlissandoLength);
+        } else if (type == ElementType::GUITAR_BEND) {
+            minLength = 2.0 * note->spatium();
+        }
+        const double width = note->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
+        padding = std::max(padding, hsFinite((minLength + point.pos.x() - width - end->pos.x()) * scaling));
     }
 }
 

@@ -259,6 +259,8 @@ void MeasureLayout::layoutMeasure(MeasureBase* currentMB, LayoutContext& ctx)
 
 void MeasureLayout::computePreSpacingItems(Measure* m, LayoutContext& ctx)
 {
+    // Lines register their ends again as they are laid out below.
+    ChordLayout::clearLineAttachPoints(m);
     bool isFirstChordInMeasure = true;
     for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
         for (EngravingItem* e : s->elist()) {

@@ -18,6 +18,7 @@ class LaissezVib;
 class LaissezVibSegment;
 class Note;
 class PartialTie;
+class PartialTieSegment;
 class Segment;
 class Slur;
 class SlurSegment;
@@ -102,6 +103,7 @@ public:
     static double noteOpticalCenterForTie(const Note* note, bool up);
     static bool hasEndPointAboveNote(const TieSegment* tieSegment);
     static void addLineAttachPoints(TieSegment* segment);
+    static void addLineAttachPoints(PartialTieSegment* segment);
     static void resolveVerticalTieCollisions(const std::vector<TieSegment*>& segments);
 
     // Laissez vibrer and partial ties

@@ -631,9 +631,44 @@ void SlurTieLayout::adjustY(TieSegment* tieSegment)
     computeBezier(tieSegment, PointF(0.0, -std::min(d2, 0.75 * hb)));
 }
 
-void SlurTieLayout::addLineAttachPoints(TieSegment*)
+void SlurTieLayout::addLineAttachPoints(TieSegment* segment)
 {
-    // Notes keep no attach points of lines yet: nothing to register.
+    Tie* tie = segment->tie();
+    if (!tie) {
+        return;
+    }
+    if (segment->type() == ElementType::PARTIAL_TIE_SEGMENT) {
+        addLineAttachPoints(static_cast<PartialTieSegment*>(segment));
+        return;
+    }
+    const PointF origin = segment->ldata()->pos();
+    if (segment->isSingleBeginType()) {
+        if (Note* start = tie->startNote()) {
+            start->addLineAttachPoint(origin + segment->ups(SlurTieGrip::START).p, tie, true);
+        }
+    }
+    if (segment->isSingleEndType()) {
+        if (Note* end = tie->endNote()) {
+            end->addLineAttachPoint(origin + segment->ups(SlurTieGrip::END).p, tie, false);
+        }
+    }
+}
+
+void SlurTieLayout::addLineAttachPoints(PartialTieSegment* segment)
+{
+    Tie* base = segment->tie();
+    if (!base || base->type() != ElementType::PARTIAL_TIE) {
+        return;
+    }
+    PartialTie* tie = static_cast<PartialTie*>(base);
+    const PointF origin = segment->ldata()->pos();
+    if (tie->isOutgoing()) {
+        if (Note* note = tie->startNote()) {
+            note->addLineAttachPoint(origin + segment->ups(SlurTieGrip::START).p, tie, true);
+        }
+    } else if (Note* note = tie->endNote()) {
+        note->addLineAttachPoint(origin + segment->ups(SlurTieGrip::END).p, tie, false);
+    }
 }
 
 void SlurTieLayout::resolveVerticalTieCollisions(const std::vector<TieSegment*>& segments)

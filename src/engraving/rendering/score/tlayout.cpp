@@ -56,12 +56,12 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::MEASURE_NUMBER:
         if (MeasureNumber* t = item_cast<MeasureNumber*>(item)) {
-            MeasureNumberLayout::layoutMeasureNumber(t, static_cast<MeasureNumber::LayoutData*>(ld), ctx);
+            TLayout::layoutMeasureNumber(t, static_cast<MeasureNumber::LayoutData*>(ld), ctx);
         }
         break;
     case ElementType::MMREST_RANGE:
         if (MMRestRange* t = item_cast<MMRestRange*>(item)) {
-            MeasureNumberLayout::layoutMMRestRange(t, static_cast<MMRestRange::LayoutData*>(ld), ctx);
+            TLayout::layoutMMRestRange(t, static_cast<MMRestRange::LayoutData*>(ld), ctx);
         }
         break;
     case ElementType::INSTRUMENT_NAME:
@@ -231,7 +231,7 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::DYNAMIC:
         if (Dynamic* t = item_cast<Dynamic*>(item)) {
-            DynamicsLayout::layoutDynamic(t, static_cast<Dynamic::LayoutData*>(ld), ctx);
+            TLayout::layoutDynamic(t, static_cast<Dynamic::LayoutData*>(ld), ctx);
         }
         break;
     case ElementType::EXPRESSION:
@@ -241,7 +241,7 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::BEAM:
         if (Beam* t = item_cast<Beam*>(item)) {
-            BeamLayout::layout(t, ctx);
+            TLayout::layoutBeam(t, ctx);
         }
         break;
     case ElementType::LYRICS:
@@ -271,7 +271,7 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::MARKER:
         if (Marker* t = item_cast<Marker*>(item)) {
-            MarkerLayout::layoutMarker(t, static_cast<Marker::LayoutData*>(ld), ctx);
+            TLayout::layoutMarker(t, static_cast<Marker::LayoutData*>(ld), ctx);
         }
         break;
     case ElementType::JUMP:
@@ -281,7 +281,7 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::TUPLET:
         if (Tuplet* t = item_cast<Tuplet*>(item)) {
-            TupletLayout::layout(t, ctx);
+            TLayout::layoutTuplet(t, ctx);
         }
         break;
     case ElementType::TEMPO_TEXT:
@@ -386,7 +386,7 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::CHORD:
         if (Chord* t = item_cast<Chord*>(item)) {
-            ChordLayout::layout(t, ctx);
+            TLayout::layoutChord(t, ctx);
         }
         break;
     case ElementType::HBOX:
@@ -416,17 +416,17 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::TREMOLO_TWOCHORD:
         if (TremoloTwoChord* t = item_cast<TremoloTwoChord*>(item)) {
-            TremoloLayout::layout(t, ctx);
+            TLayout::layoutTremoloTwo(t, ctx);
         }
         break;
     case ElementType::TREMOLO_SINGLECHORD:
         if (TremoloSingleChord* t = item_cast<TremoloSingleChord*>(item)) {
-            TremoloLayout::layout(t, ctx);
+            TLayout::layoutTremoloSingle(t, ctx);
         }
         break;
     case ElementType::PARENTHESIS:
         if (Parenthesis* t = item_cast<Parenthesis*>(item)) {
-            ParenthesisLayout::layoutParenthesis(t, static_cast<Parenthesis::LayoutData*>(ld), ctx);
+            TLayout::layoutParenthesis(t, static_cast<Parenthesis::LayoutData*>(ld), ctx);
         }
         break;
     case ElementType::HAMMER_ON_PULL_OFF:
@@ -610,7 +610,6 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
     case ElementType::GUITAR_BEND_SEGMENT:
         TLayout::layoutGuitarBendSegment(static_cast<GuitarBendSegment*>(item), ctx);
         break;
-    // No item class of these types exists yet: nothing to lay out, nothing to report.
     case ElementType::GUITAR_BEND_HOLD_SEGMENT:
         if (GuitarBendHoldSegment* t = item_cast<GuitarBendHoldSegment*>(item)) {
             GuitarBendLayout::layoutHoldLine(t, ctx);
@@ -674,6 +673,16 @@ void TLayout::layoutRest(const Rest* item, Rest::LayoutData* ldata, LayoutContex
     RestLayout::layoutRest(item, ldata, ctx);
 }
 
+void TLayout::layoutDynamic(Dynamic* item, Dynamic::LayoutData* ldata, LayoutContext& ctx)
+{
+    DynamicsLayout::layoutDynamic(item, ldata, ctx.conf());
+}
+
+void TLayout::layoutMarker(const Marker* item, Marker::LayoutData* ldata, LayoutContext& ctx)
+{
+    MarkerLayout::layoutMarker(item, ldata, ctx);
+}
+
 void TLayout::layoutMeasureNumber(const MeasureNumber* item, MeasureNumber::LayoutData* ldata, LayoutContext& ctx)
 {
     MeasureNumberLayout::layoutMeasureNumber(item, ldata, ctx);
@@ -682,6 +691,21 @@ void TLayout::layoutMeasureNumber(const MeasureNumber* item, MeasureNumber::Layo
 void TLayout::layoutMMRestRange(const MMRestRange* item, MMRestRange::LayoutData* ldata, LayoutContext& ctx)
 {
     MeasureNumberLayout::layoutMMRestRange(item, ldata, ctx);
+}
+
+void TLayout::layoutChord(Chord* item, LayoutContext& ctx)
+{
+    ChordLayout::layout(item, ctx);
+}
+
+void TLayout::layoutTremoloSingle(TremoloSingleChord* item, LayoutContext& ctx)
+{
+    TremoloLayout::layout(item, ctx);
+}
+
+void TLayout::layoutTremoloTwo(TremoloTwoChord* item, LayoutContext& ctx)
+{
+    TremoloLayout::layout(item, ctx);
 }
 
 void TLayout::layoutBeam(Beam* item, LayoutContext& ctx)

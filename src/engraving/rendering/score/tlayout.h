@@ -193,7 +193,10 @@ public:
     static void layoutMeasureNumber(const MeasureNumber* item, MeasureNumber::LayoutData* ldata, LayoutContext& ctx);
     static void layoutMMRestRange(const MMRestRange* item, MMRestRange::LayoutData* ldata, LayoutContext& ctx);
 
-    // Beams, tuplets, tremolos
+    // Chords, beams, tuplets, tremolos: forwarded to their own layouts
+    static void layoutChord(Chord* item, LayoutContext& ctx);
+    static void layoutTremoloSingle(TremoloSingleChord* item, LayoutContext& ctx);
+    static void layoutTremoloTwo(TremoloTwoChord* item, LayoutContext& ctx);
     static void layoutBeam(Beam* item, LayoutContext& ctx);
     static void layoutTuplet(Tuplet* item, LayoutContext& ctx);
     static void fillTupletShape(const Tuplet* item, Tuplet::LayoutData* ldata);
@@ -210,6 +213,8 @@ public:
     static void layoutInstrumentName(const InstrumentName* item, InstrumentName::LayoutData* ldata);
     static void layoutExpression(const Expression* item, Expression::LayoutData* ldata);
     static void layoutJump(const Jump* item, Jump::LayoutData* ldata);
+    static void layoutDynamic(Dynamic* item, Dynamic::LayoutData* ldata, LayoutContext& ctx);
+    static void layoutMarker(const Marker* item, Marker::LayoutData* ldata, LayoutContext& ctx);
     static void layoutTempoText(const TempoText* item, TempoText::LayoutData* ldata);
     static void layoutStaffText(const StaffText* item, StaffText::LayoutData* ldata);
     static void layoutSystemText(const SystemText* item, SystemText::LayoutData* ldata);

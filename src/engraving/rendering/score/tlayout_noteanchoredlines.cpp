@@ -13,6 +13,7 @@
 #include "engraving/dom/system.h"
 
 #include "slurtielayout.h"
+#include "chordlayout.h"
 #include "textlayout.h"
 
 using namespace tes::engraving;
@@ -95,6 +96,7 @@ void TLayout::layoutGlissando(Glissando* item, LayoutContext& ctx)
         }
     }
     layoutNoteAnchoredLine(item, item->mutldata(), ctx);
+    ChordLayout::addLineAttachPoints(item);
 }
 
 void TLayout::layoutGlissandoSegment(GlissandoSegment* item, LayoutContext&)
@@ -125,6 +127,7 @@ void TLayout::layoutNoteLine(NoteLine* item, LayoutContext& ctx)
     layoutLine(item, ctx);
     if (item->lineEndPlacement() == NoteLineEndPlacement::OFFSET_ENDS) {
         layoutNoteAnchoredLine(item, item->mutldata(), ctx);
+        ChordLayout::addLineAttachPoints(item);
     }
 }
 

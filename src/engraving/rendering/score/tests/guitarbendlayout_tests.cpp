@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "engraving/style/style.h"
 #include "engraving/dom/system.h"
 #include "engraving/rendering/score/guitarbendlayout.h"
+#include "engraving/rendering/score/guitardivelayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tlayout.h"
 
@@ -329,4 +331,120 @@ TEST_F(GuitarBendLayoutTests, tablature_bend_rises_to_an_arrow_above_the_staff_a
         score->removeSpanner(bend);
         gbtUnhook(bend);
     }
+}
+
+TEST_F(GuitarBendLayoutTests, tablature_dives_in_a_row_share_levels_a_space_apart_above_the_staff)
+{
+    struct Case {
+        bool aboveByStyle;
+        DirectionV secondTabPos;
+        bool expectAbove;
+    };
+    // A dive set to go up takes its whole sequence above the staff whatever the style says.
+    const Case cases[] = {
+        { true, DirectionV::AUTO, true },
+        { false, DirectionV::AUTO, false },
+        { false, DirectionV::UP, true },
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<MasterScore> score = makeOneMeasure();
+        score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
+        score->style().set(Sid::guitarDivesAboveStaff, c.aboveByStyle);
+        Measure* m = score->firstMeasure();
+        // Two dives of a whole tone each: 67 -> 65 -> 63 on one string.
+        Chord* a = gbtReplaceChord(m, 0, { 67 });
+        Chord* b = gbtReplaceChord(m, 1, { 65 });
+        Chord* d = gbtReplaceChord(m, 2, { 63 });
+        const int frets[] = { 7, 5, 3 };
+        int i = 0;
+        for (Chord* ch : { a, b, d }) {
+            ch->notes().front()->setString(1);
+            ch->notes().front()->setFret(frets[i++]);
+        }
+        layoutScore(score.get());
+        GuitarBend* first = gbtBend(a->notes().front(), b->notes().front(), GuitarBendType::DIVE);
+        GuitarBend* second = gbtBend(b->notes().front(), d->notes().front(), GuitarBendType::DIVE);
+        second->setProperty(Pid::GUITAR_DIVE_TAB_POS, PropertyValue::fromValue(c.secondTabPos));
+        LayoutContext ctx(score.get());
+        GuitarDiveLayout::updateDiveSequences({ first, second }, ctx);
+        EXPECT_EQ(first->bendAmountInQuarterTones(), -4);
+        EXPECT_EQ(second->totBendAmountIncludingPrecedingBends(), -8);
+        for (const GuitarBend* bend : { first, second }) {
+            EXPECT_EQ(bend->ldata()->diveLevels, (std::set<int> { -8, -4 }));
+            EXPECT_EQ(bend->ldata()->diveAboveStaff, c.expectAbove);
+        }
+        GuitarBendLayout::updateSegmentsAndLayout(first, ctx, nullptr);
+        GuitarBendLayout::updateSegmentsAndLayout(second, ctx, nullptr);
+        ASSERT_EQ(first->spannerSegments().size(), 1u);
+        ASSERT_EQ(second->spannerSegments().size(), 1u);
+        const SpannerSegment* s1 = first->spannerSegments().front();
+        const SpannerSegment* s2 = second->spannerSegments().front();
+        const double sp = s1->spatium();
+        const double ld = sp * score->staff(0)->lineDistance(Fraction(0, 1));
+        const int lines = score->staff(0)->lines(Fraction(0, 1));
+        if (c.expectAbove) {
+            // Level 0 lies two levels above the lowest one, which is 1.5 line distances over the top line.
+            EXPECT_NEAR(s1->pos().y(), -1.5 * ld - 2 * sp, 1e-9);
+            EXPECT_NEAR(s1->pos().y() + s1->pos2().y(), -1.5 * ld - sp, 1e-9);
+            EXPECT_NEAR(s2->pos().y(), -1.5 * ld - sp, 1e-9);
+            EXPECT_NEAR(s2->pos().y() + s2->pos2().y(), -1.5 * ld, 1e-9);
+        } else {
+            // On the staff the levels go down from 1.5 line distances below the bottom line.
+            EXPECT_NEAR(s1->pos().y() + s1->pos2().y(), (lines + 0.5) * ld, 1e-9);
+            EXPECT_NEAR(s2->pos().y() + s2->pos2().y(), (lines + 0.5) * ld + sp, 1e-9);
+        }
+        // The target fret of a dive that goes on is hidden.
+        EXPECT_FALSE(b->notes().front()->visible());
+        EXPECT_GT(s1->ldata()->bbox().width(), 0.0);
+        for (GuitarBend* bend : { second, first }) {
+            score->removeSpanner(bend);
+            gbtUnhook(bend);
+        }
+    }
+}
+
+TEST_F(GuitarBendLayoutTests, a_tablature_dive_off_the_top_notes_draws_nothing_and_a_slack_dive_ends_flat)
+{
+    std::unique_ptr<MasterScore> score = makeOneMeasure();
+    score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
+    score->style().set(Sid::guitarDivesAboveStaff, true);
+    Measure* m = score->firstMeasure();
+    Chord* a = gbtReplaceChord(m, 0, { 60, 67 });
+    Chord* b = gbtReplaceChord(m, 1, { 58, 65 });
+    layoutScore(score.get());
+    LayoutContext ctx(score.get());
+    // Lower notes on string 3, upper notes on string 1 (the top string of each chord).
+    for (Chord* ch : { a, b }) {
+        ch->notes()[0]->setString(3);
+        ch->notes()[1]->setString(1);
+    }
+    ASSERT_EQ(a->upString(), 1);
+    ASSERT_EQ(b->upString(), 1);
+
+    GuitarBend* low = gbtBend(a->notes()[0], b->notes()[0], GuitarBendType::DIVE);
+    GuitarDiveLayout::updateDiveSequences({ low }, ctx);
+    GuitarBendLayout::updateSegmentsAndLayout(low, ctx, nullptr);
+    ASSERT_EQ(low->spannerSegments().size(), 1u);
+    const auto* lowSeg = static_cast<const GuitarBendSegment*>(low->spannerSegments().front());
+    EXPECT_TRUE(lowSeg->ldata()->path.isEmpty());
+    EXPECT_TRUE(b->notes()[0]->visible());
+    score->removeSpanner(low);
+    gbtUnhook(low);
+
+    GuitarBend* top = gbtBend(a->notes()[1], b->notes()[1], GuitarBendType::DIVE);
+    top->setIsSlack(true);
+    GuitarDiveLayout::updateDiveSequences({ top }, ctx);
+    GuitarBendLayout::updateSegmentsAndLayout(top, ctx, nullptr);
+    ASSERT_EQ(top->spannerSegments().size(), 1u);
+    const auto* seg = static_cast<const GuitarBendSegment*>(top->spannerSegments().front());
+    const double sp = seg->spatium();
+    const Note* end = b->notes()[1];
+    const double endX = end->pagePos().x() - m->system()->pagePos().x()
+                        + 0.5 * GuitarDiveLayout::getNoteAndParenthesesShape(end).width();
+    // The line reaches its computed end one space early and runs on flat for another space.
+    EXPECT_NEAR(seg->pos().x() + seg->pos2().x(), endX + sp, 1e-6);
+    EXPECT_FALSE(seg->ldata()->path.isEmpty());
+    EXPECT_FALSE(end->visible());
+    score->removeSpanner(top);
+    gbtUnhook(top);
 }

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/dynamic.h"
+#include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/glissando.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/pedal.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/stafftext.h"
@@ -444,6 +447,100 @@ TEST_F(LineLayoutTests, a_group_aligns_to_its_outermost_member_on_each_side)
     }
 }
 
+TEST_F(LineLayoutTests, a_snapping_chain_is_visited_outwards_and_never_leaves_the_system)
+{
+    auto score = makeLaidOutScore(24);
+    layoutScore(score.get());
+    ASSERT_GE(musicSystems(score.get()).size(), 2u);
+    const int breakAt = firstMeasureOfSecondSystem(score.get());
+    Measure* last = measureAt(score.get(), breakAt - 1);
+    Measure* first = measureAt(score.get(), breakAt);
+    Segment* sLast = last->first(SegmentType::ChordRest);
+    Segment* sFirst = first->first(SegmentType::ChordRest);
+    ASSERT_TRUE(sLast && sFirst);
+
+    // a ends the first system; b..e are on the second; the chain runs a-b-c-d-e.
+    std::vector<std::unique_ptr<StaffText> > texts;
+    texts.emplace_back(Factory::createStaffText(sLast));
+    for (int i = 0; i < 4; ++i) {
+        texts.emplace_back(Factory::createStaffText(sFirst));
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        texts[i]->setParent(i == 0 ? sLast : sFirst);
+        texts[i]->setTrack(0);
+    }
+    for (size_t i = 0; i + 1 < texts.size(); ++i) {
+        texts[i]->mutldata()->connectItemSnappedAfter(texts[i + 1].get());
+    }
+    auto visitOrder = [&](size_t from, const System* system) {
+        std::vector<size_t> order;
+        AlignmentLayout::scanConnectedItems(texts[from].get(), system, [&](EngravingItem* e) {
+            for (size_t i = 0; i < texts.size(); ++i) {
+                if (texts[i].get() == e) {
+                    order.push_back(i);
+                }
+            }
+        });
+        return order;
+    };
+    // Backwards first (stopping at the system break), then forwards.
+    EXPECT_EQ(visitOrder(2, first->system()), (std::vector<size_t> { 2, 1, 3, 4 }));
+    EXPECT_EQ(visitOrder(4, first->system()), (std::vector<size_t> { 4, 3, 2, 1 }));
+    // From the other side of the break only the item itself.
+    EXPECT_EQ(visitOrder(0, last->system()), (std::vector<size_t> { 0 }));
+
+    // The chain sits at its lowest member's height below the staff, the item beyond the break stays.
+    const double ys[] = { 20.0, 9.0, 7.0, 11.0, 8.0 };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        texts[i]->setPlacement(PlacementV::BELOW);
+        texts[i]->mutldata()->setPos(0.0, ys[i]);
+    }
+    AlignmentLayout::alignItemsWithTheirSnappingChain({ texts[2].get(), texts[3].get() }, first->system());
+    EXPECT_DOUBLE_EQ(texts[0]->ldata()->pos().y(), 20.0);
+    for (size_t i = 1; i < texts.size(); ++i) {
+        EXPECT_DOUBLE_EQ(texts[i]->ldata()->pos().y(), 11.0) << i;
+    }
+    for (auto& t : texts) {
+        t->mutldata()->disconnectSnappedItems();
+    }
+}
+
+TEST_F(LineLayoutTests, a_dynamic_starting_a_system_snaps_to_the_hairpin_that_ended_the_previous_one)
+{
+    auto score = makeLaidOutScore(24);
+    layoutScore(score.get());
+    ASSERT_GE(musicSystems(score.get()).size(), 2u);
+    const int breakAt = firstMeasureOfSecondSystem(score.get());
+    Measure* last = measureAt(score.get(), breakAt - 1);
+    Measure* first = measureAt(score.get(), breakAt);
+    Segment* s = first->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* mid = first->findSegmentR(SegmentType::ChordRest, Fraction(1, 4));
+    ASSERT_TRUE(s && mid);
+    Dynamic* f = Factory::createDynamic(s);
+    f->setTrack(0);
+    f->setDynamicType(DynamicType::F);
+    s->add(f);
+    // Not at the start of the measure: never snapped across the break.
+    Dynamic* p = Factory::createDynamic(mid);
+    p->setTrack(0);
+    p->setDynamicType(DynamicType::P);
+    mid->add(p);
+    LineOwner owner { score.get(), {} };
+    Hairpin* hp = owner.add(Factory::createHairpin(last), last->tick(), first->tick() - last->tick(), 0);
+    layoutScore(score.get());
+    ASSERT_EQ(first->system(), musicSystems(score.get()).at(1));
+
+    const std::vector<SpannerSegment*> before = segmentsIn(hp, last->system());
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(f->findSnapBeforeHairpinAcrossSystemBreak(), before.front());
+    EXPECT_EQ(f->ldata()->itemSnappedBefore(), before.front());
+    EXPECT_EQ(p->findSnapBeforeHairpinAcrossSystemBreak(), nullptr);
+    // The chain is cut at the break: aligning from the dynamic never reaches the hairpin.
+    size_t visited = 0;
+    AlignmentLayout::scanConnectedItems(f, first->system(), [&](EngravingItem*) { ++visited; });
+    EXPECT_EQ(visited, 1u);
+}
+
 TEST_F(LineLayoutTests, a_hairpin_below_the_upper_piano_staff_is_centred_when_switched_on_and_not_when_off)
 {
     double centredY = 0.0;
@@ -519,4 +616,60 @@ TEST_F(LineLayoutTests, wedge_lines_start_after_a_circled_tip_and_close_at_the_r
         const orva::PointF open2 = cresc ? ld->points[3] : ld->points[2];
         EXPECT_NEAR(open1.y() - open2.y(), hp->hairpinHeight().val() * sp, EPS);
     }
+}
+
+TEST_F(LineLayoutTests, a_glissando_registers_its_ends_and_keeps_its_notes_apart_for_its_least_length)
+{
+    auto score = makeLaidOutScore(2);
+    Measure* m = score->firstMeasure();
+    Segment* s0 = m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* s1 = s0 ? s0->next(SegmentType::ChordRest) : nullptr;
+    ASSERT_TRUE(s0 && s1);
+    ASSERT_TRUE(s0->element(0) && s0->element(0)->isChord() && s1->element(0) && s1->element(0)->isChord());
+    Chord* a = static_cast<Chord*>(s0->element(0));
+    Chord* b = static_cast<Chord*>(s1->element(0));
+    Note* na = a->notes().front();
+    Note* nb = b->notes().front();
+
+    Glissando* gliss = Factory::createGlissando(na);
+    gliss->setTrack(0);
+    gliss->setTrack2(0);
+    gliss->setStartElement(na);
+    gliss->setEndElement(nb);
+    gliss->setTick(a->tick());
+    gliss->setTick2(b->tick());
+    score->addSpanner(gliss);
+    na->spannerFor().push_back(gliss);
+    nb->spannerBack().push_back(gliss);
+    b->updateEndsNoteAnchoredLine();
+
+    auto length = [&]() {
+        const Note::LineAttachPoint* start = nullptr;
+        const Note::LineAttachPoint* end = nullptr;
+        for (const Note::LineAttachPoint& p : na->lineAttachPoints()) {
+            start = (p.line == gliss && p.start) ? &p : start;
+        }
+        for (const Note::LineAttachPoint& p : nb->lineAttachPoints()) {
+            end = (p.line == gliss && !p.start) ? &p : end;
+        }
+        EXPECT_TRUE(start && end);
+        return start && end ? (nb->pagePos().x() + end->pos.x()) - (na->pagePos().x() + start->pos.x()) : 0.0;
+    };
+    layoutScore(score.get());
+    ASSERT_FALSE(gliss->spannerSegments().empty());
+    const double sp = na->spatium();
+    const double natural = length();
+    const double wanted = natural + 4.0 * sp;
+    score->style().set(Sid::minStraightGlissandoLength, Spatium(wanted / sp));
+    layoutScore(score.get());
+    EXPECT_GE(length(), wanted - 1e-3);
+
+    for (SpannerSegment* seg : std::vector<SpannerSegment*>(gliss->spannerSegments())) {
+        seg->setSystem(nullptr);
+    }
+    na->spannerFor().clear();
+    nb->spannerBack().clear();
+    b->updateEndsNoteAnchoredLine();
+    score->removeSpanner(gliss);
+    delete gliss;
 }

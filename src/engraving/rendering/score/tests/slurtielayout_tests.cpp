@@ -615,6 +615,94 @@ TEST_F(SlurTieLayoutTests, tie_across_a_system_break_gives_two_segments)
     EXPECT_EQ(tie->spannerSegments()[0], first);
 }
 
+TEST_F(SlurTieLayoutTests, tied_notes_register_their_ends_and_are_spaced_for_the_minimum_tie_length)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+    Measure* m = score->firstMeasure();
+    Chord* a = stlReplaceChord(m, Fraction(0, 1), { 62 }, Fraction(1, 4));
+    Chord* b = stlReplaceChord(m, Fraction(1, 4), { 62 }, Fraction(1, 4));
+    Note* n1 = a->notes().front();
+    Note* n2 = b->notes().front();
+    Tie* tie = stlTieNotes(n1, n2);
+
+    // The tie's length between its two ends on the page, from the notes' attach points.
+    auto tieLength = [&]() {
+        const Note::LineAttachPoint* start = nullptr;
+        const Note::LineAttachPoint* end = nullptr;
+        for (const Note::LineAttachPoint& p : n1->lineAttachPoints()) {
+            if (p.line == tie && p.start) {
+                start = &p;
+            }
+        }
+        for (const Note::LineAttachPoint& p : n2->lineAttachPoints()) {
+            if (p.line == tie && !p.start) {
+                end = &p;
+            }
+        }
+        EXPECT_TRUE(start && end);
+        if (!start || !end) {
+            return 0.0;
+        }
+        return (n2->pagePos().x() + end->pos.x()) - (n1->pagePos().x() + start->pos.x());
+    };
+
+    layoutScore(score.get());
+    ASSERT_EQ(tie->spannerSegments().size(), 1u);
+    // Each note holds its own end of the tie, once, after every layout.
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t starts = 0;
+        size_t ends = 0;
+        for (const Note::LineAttachPoint& p : n1->lineAttachPoints()) {
+            starts += (p.line == tie && p.start) ? 1 : 0;
+        }
+        for (const Note::LineAttachPoint& p : n2->lineAttachPoints()) {
+            ends += (p.line == tie && !p.start) ? 1 : 0;
+        }
+        EXPECT_GE(starts, 1u) << pass;
+        EXPECT_GE(ends, 1u) << pass;
+        layoutScore(score.get());
+    }
+    const double sp = stlSp(n1);
+    const double natural = tieLength();
+    EXPECT_GT(natural, 0.0);
+
+    // A minimum longer than the natural tie pushes the second note away until the tie has it.
+    const double wanted = natural + 4.0 * sp;
+    score->style().set(Sid::minTieLength, Spatium(wanted / sp));
+    layoutScore(score.get());
+    EXPECT_GE(tieLength(), wanted - 1e-3);
+
+    // An invisible tie does not hold the notes apart.
+    tie->setVisible(false);
+    layoutScore(score.get());
+    EXPECT_LT(b->pagePos().x() - a->pagePos().x(), wanted);
+}
+
+TEST_F(SlurTieLayoutTests, a_tie_hanging_over_a_system_break_gets_the_hanging_tie_length)
+{
+    std::unique_ptr<MasterScore> score = makeQuarterScore(30);
+    layoutScore(score.get());
+    std::vector<System*> systems = stlMusicSystems(score.get());
+    ASSERT_GE(systems.size(), 2u);
+    Measure* last = systems[0]->lastMeasure();
+    Measure* next = systems[1]->firstMeasure();
+    Chord* a = stlReplaceChord(last, Fraction(3, 4), { 67 }, Fraction(1, 4));
+    Chord* b = stlReplaceChord(next, Fraction(0, 1), { 67 }, Fraction(1, 4));
+    Tie* tie = stlTieNotes(a->notes().front(), b->notes().front());
+    const double sp = stlSp(a);
+    auto hangingLength = [&]() {
+        EXPECT_NE(a->measure()->system(), b->measure()->system());
+        EXPECT_EQ(tie->spannerSegments().size(), 2u);
+        const auto* first = static_cast<const TieSegment*>(tie->spannerSegments().front());
+        return first->ups(SlurTieGrip::END).p.x() - first->ups(SlurTieGrip::START).p.x();
+    };
+    layoutScore(score.get());
+    EXPECT_LT(hangingLength(), 5.0 * sp);
+    score->style().set(Sid::minHangingTieLength, Spatium(6.0));
+    layoutScore(score.get());
+    EXPECT_GE(hangingLength(), 6.0 * sp - 0.5 * sp);
+}
+
 TEST_F(SlurTieLayoutTests, stacked_ties_of_a_chord_are_kept_apart)
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(1);

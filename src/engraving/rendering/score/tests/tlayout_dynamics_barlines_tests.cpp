@@ -64,7 +64,7 @@ TEST_F(DynamicsBarlineTests, wide_dynamic_below_a_spanning_staff_stops_short_of_
             d->setPropertyFlags(Pid::OFFSET, PropertyFlags::UNSTYLED);
         }
         LayoutContext ctx(score.get());
-        DynamicsLayout::layoutDynamic(d, d->mutldata(), ctx);
+        DynamicsLayout::layoutDynamic(d, d->mutldata(), ctx.conf());
         const double right = d->ldata()->bbox().translated(d->pagePos() - d->offset()).right();
         const double barLeft = bar->element(0)->pageBoundingRect().left();
         const double clearance = 0.25 * d->spatium();
