@@ -523,3 +523,15 @@ TEST_F(ChordMarks, a_note_takes_one_outgoing_bend_or_glissando)
     ed.dropElement = &icon;
     EXPECT_TRUE(n->acceptDrop(ed));
 }
+
+TEST_F(ChordMarks, a_transposing_instrument_names_the_written_note_and_what_it_sounds)
+{
+    score->style().set(Sid::concertPitch, false);
+    score->parts().front()->instrument()->setTranspose(Interval(-1, -2));
+    Note* n = replaceChord(0, 0, 0, { 60 })->notes().front();
+    n->setTpc1(14); // C sounds
+    n->setTpc2(16); // D is written
+    const orva::String written = tpcUserName(16, 62, false);
+    const orva::String sounding = tpcUserName(14, 60, false);
+    EXPECT_EQ(n->tpcUserName(), written + u" (sounding as " + sounding + u")");
+}
