@@ -581,16 +581,42 @@ bool Chord::removeNoteParenthesisInfo(NoteParenthesisInfo* info)
 
 void Chord::removeMarkings(bool keepTremolo)
 {
-    if (m_tremoloSingleChord && !keepTremolo) {
-        remove(m_tremoloSingleChord);
+    // The chord is a fresh copy about to be reused: what it sheds has no other owner and goes.
+    if (!keepTremolo) {
+        if (TremoloSingleChord* t = m_tremoloSingleChord) {
+            remove(t);
+            delete t;
+        }
+        if (TremoloTwoChord* t = m_tremoloTwoChord) {
+            remove(t);
+            delete t;
+        }
     }
-    if (m_arpeggio) {
-        remove(m_arpeggio);
+    if (Arpeggio* a = m_arpeggio) {
+        remove(a);
+        delete a;
     }
+    m_spanArpeggio = nullptr;
+    std::vector<Chord*> graces;
+    graces.swap(m_graceNotes);
+    for (Chord* g : graces) {
+        delete g;
+    }
+    m_graceNotesBefore.clear();
+    m_graceNotesAfter.clear();
     for (Articulation* a : m_articulations) {
         delete a;
     }
     m_articulations.clear();
+    for (Note* n : m_notes) {
+        const std::vector<EngravingItem*> items(n->el().begin(), n->el().end());
+        for (EngravingItem* e : items) {
+            n->remove(e);
+            if (std::find(n->el().begin(), n->el().end(), e) == n->el().end()) {
+                delete e;
+            }
+        }
+    }
     ChordRest::removeMarkings(keepTremolo);
 }
 

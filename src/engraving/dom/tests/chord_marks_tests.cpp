@@ -11,16 +11,19 @@
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/actionicon.h"
+#include "engraving/dom/arpeggio.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/beam.h"
 #include "engraving/dom/chordbracket.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/fingering.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/tie.h"
+#include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/trill.h"
 #include "engraving/dom/tuplet.h"
 
@@ -534,4 +537,37 @@ TEST_F(ChordMarks, a_transposing_instrument_names_the_written_note_and_what_it_s
     const orva::String written = tpcUserName(16, 62, false);
     const orva::String sounding = tpcUserName(14, 60, false);
     EXPECT_EQ(n->tpcUserName(), written + u" (sounding as " + sounding + u")");
+}
+
+TEST_F(ChordMarks, a_copy_stripped_of_its_markings_keeps_only_notes_and_the_tremolo_asked_for)
+{
+    Chord* c = chordAt(0, 0);
+    addArticulation(c, SymId::articAccentAbove);
+    Arpeggio* arp = Factory::createArpeggio(c);
+    c->add(arp);
+    TremoloSingleChord* trem = Factory::createTremoloSingleChord(c);
+    trem->setTremoloType(TremoloType::R8);
+    c->add(trem);
+    Chord* grace = Factory::createChord(score->rootItem()->dummy()->segment());
+    grace->setNoteType(NoteType::ACCIACCATURA);
+    grace->add(Factory::createNote(grace));
+    c->add(grace);
+    Note* n = c->notes().front();
+    Fingering* f = Factory::createFingering(n);
+    n->add(f);
+    Lyrics* l = Factory::createLyrics(c);
+    c->add(l);
+
+    for (bool keepTremolo : { true, false }) {
+        std::unique_ptr<Chord> copy(c->clone());
+        copy->removeMarkings(keepTremolo);
+        EXPECT_TRUE(copy->articulations().empty());
+        EXPECT_EQ(copy->arpeggio(), nullptr);
+        EXPECT_EQ(copy->spanArpeggio(), nullptr);
+        EXPECT_TRUE(copy->graceNotes().empty());
+        EXPECT_TRUE(copy->lyrics().empty());
+        ASSERT_EQ(copy->notes().size(), 1u);
+        EXPECT_TRUE(copy->notes().front()->el().empty());
+        EXPECT_EQ(copy->tremoloSingleChord() != nullptr, keepTremolo);
+    }
 }
