@@ -1115,10 +1115,28 @@ double Chord::intrinsicMag() const
     if (isSmall()) {
         m *= style().value(Sid::smallNoteMag).toReal();
     }
-    if (m_noteType != NoteType::NORMAL) {
-        m *= style().value(Sid::graceNoteMag).toReal();
+    if (m_noteType == NoteType::NORMAL) {
+        return m;
     }
-    return m;
+    // On tablature a grace note that starts a bend may keep the full fret size.
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (type && type->isTabStaff()) {
+        for (const Note* n : m_notes) {
+            const GuitarBend* b = n->bendFor();
+            if (!b) {
+                continue;
+            }
+            const GuitarBendType t = b->bendType();
+            if (t == GuitarBendType::PRE_BEND || t == GuitarBendType::GRACE_NOTE_BEND || t == GuitarBendType::PRE_DIVE) {
+                if (!style().value(Sid::useCueSizeFretForGraceBends).value<bool>()) {
+                    return m;
+                }
+                break;
+            }
+        }
+    }
+    return m * style().value(Sid::graceNoteMag).toReal();
 }
 
 double Chord::mag() const
@@ -1266,7 +1284,9 @@ bool Chord::underBeam() const
 bool Chord::isChordPlayable() const
 {
     if (!m_notes.empty()) {
-        return m_notes.front()->play();
+        // A pre-bend or pre-dive only shapes the note it leads to; it does not sound itself.
+        const Note* first = m_notes.front();
+        return !first->isPreBendOrDiveStart() && first->play();
     }
     // An empty chord (files can hold one) plays what its tremolo or arpeggio says.
     if (m_tremoloTwoChord) {

@@ -27,6 +27,8 @@
 #include "engraving/dom/trill.h"
 #include "engraving/dom/tuplet.h"
 
+#include "engraving/style/style.h"
+
 #include "marks_testscore.h"
 
 using namespace tes::engraving;
@@ -164,7 +166,11 @@ TEST_F(ChordMarks, grace_bends_are_told_apart_by_their_kind)
         EXPECT_EQ(main->isGraceBendEnd(), k.ends) << int(k.type);
         EXPECT_FALSE(main->isPreBendOrGraceBendStart()) << "a main chord never starts one";
         EXPECT_FALSE(grace->isGraceBendEnd()) << "a grace chord never ends one";
+        const bool silent = k.type == GuitarBendType::PRE_BEND || k.type == GuitarBendType::PRE_DIVE;
+        EXPECT_EQ(grace->isChordPlayable(), !silent) << "a pre-bend's grace note does not sound";
     }
+    EXPECT_DOUBLE_EQ(grace->intrinsicMag(), score->style().value(Sid::graceNoteMag).toReal())
+        << "off tablature a grace chord is always reduced";
 
     graceNote->spannerFor().clear();
     mainNote->spannerBack().clear();
