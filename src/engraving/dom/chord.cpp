@@ -1804,7 +1804,9 @@ void Chord::cmdUpdateNotes(AccidentalState* as, staff_idx_t staffIdx)
         }
         c->sortNotes();
     };
-    const GraceNotesGroup before = graceNotesBefore(false);
+    // Copies of the views (refreshing may refill them); empty ones allocate nothing.
+    const GraceNotesGroup& beforeView = graceNotesBefore(false);
+    const std::vector<Chord*> before(beforeView.begin(), beforeView.end());
     for (Chord* g : before) {
         refreshGrace(g);
     }
@@ -1829,13 +1831,16 @@ void Chord::cmdUpdateNotes(AccidentalState* as, staff_idx_t staffIdx)
         for (Spanner* sp : m_startingSpanners) {
             if (sp->type() == ElementType::TRILL) {
                 if (Ornament* o = static_cast<Trill*>(sp)->ornament()) {
+                    // The trill's ornament is spelt from the chord it starts on.
+                    o->setParent(this);
                     o->computeNotesAboveAndBelow(as);
                 }
             }
         }
         sortNotes();
     }
-    const GraceNotesGroup after = graceNotesAfter(false);
+    const GraceNotesGroup& afterView = graceNotesAfter(false);
+    const std::vector<Chord*> after(afterView.begin(), afterView.end());
     for (Chord* g : after) {
         refreshGrace(g);
     }

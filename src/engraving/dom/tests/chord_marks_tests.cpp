@@ -577,3 +577,15 @@ TEST_F(ChordMarks, a_copy_stripped_of_its_markings_keeps_only_notes_and_the_trem
         EXPECT_EQ(copy->tremoloSingleChord() != nullptr, keepTremolo);
     }
 }
+
+TEST_F(ChordMarks, refreshing_the_notes_spells_a_starting_trills_ornament_from_the_chord)
+{
+    Chord* c = chordAt(0, 0);
+    std::unique_ptr<Trill> t(trill());
+    c->startingSpanners().insert(t.get());
+    AccidentalState state;
+    state.init(Key::C);
+    c->cmdUpdateNotes(&state, 0);
+    EXPECT_EQ(t->ornament()->explicitParent(), c);
+    c->startingSpanners().clear();
+}
