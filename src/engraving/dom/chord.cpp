@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "global/log.h"
 
@@ -360,9 +361,23 @@ void Chord::add(EngravingItem* e)
     }
     case ElementType::ARTICULATION:
     case ElementType::ORNAMENT:
-    case ElementType::TAPPING:
-        m_articulations.push_back(static_cast<Articulation*>(e));
+    case ElementType::TAPPING: {
+        Articulation* a = static_cast<Articulation*>(e);
+        if (a->layoutCloseToNote()) {
+            // Marks drawn next to the head come first so that layout stacks them innermost:
+            // staccatos at the very front, other close marks after those already there.
+            auto it = m_articulations.begin();
+            if (!a->hasCategory(ArticulationCategory::STACCATO)) {
+                while (it != m_articulations.end() && (*it)->layoutCloseToNote()) {
+                    ++it;
+                }
+            }
+            m_articulations.insert(it, a);
+        } else {
+            m_articulations.push_back(a);
+        }
         break;
+    }
     case ElementType::GLISSANDO:
         m_endsNoteAnchoredLine = true;
         break;
@@ -566,16 +581,42 @@ bool Chord::removeNoteParenthesisInfo(NoteParenthesisInfo* info)
 
 void Chord::removeMarkings(bool keepTremolo)
 {
-    if (m_tremoloSingleChord && !keepTremolo) {
-        remove(m_tremoloSingleChord);
+    // The chord is a fresh copy about to be reused: what it sheds has no other owner and goes.
+    if (!keepTremolo) {
+        if (TremoloSingleChord* t = m_tremoloSingleChord) {
+            remove(t);
+            delete t;
+        }
+        if (TremoloTwoChord* t = m_tremoloTwoChord) {
+            remove(t);
+            delete t;
+        }
     }
-    if (m_arpeggio) {
-        remove(m_arpeggio);
+    if (Arpeggio* a = m_arpeggio) {
+        remove(a);
+        delete a;
     }
+    m_spanArpeggio = nullptr;
+    std::vector<Chord*> graces;
+    graces.swap(m_graceNotes);
+    for (Chord* g : graces) {
+        delete g;
+    }
+    m_graceNotesBefore.clear();
+    m_graceNotesAfter.clear();
     for (Articulation* a : m_articulations) {
         delete a;
     }
     m_articulations.clear();
+    for (Note* n : m_notes) {
+        const std::vector<EngravingItem*> items(n->el().begin(), n->el().end());
+        for (EngravingItem* e : items) {
+            n->remove(e);
+            if (std::find(n->el().begin(), n->el().end(), e) == n->el().end()) {
+                delete e;
+            }
+        }
+    }
     ChordRest::removeMarkings(keepTremolo);
 }
 
@@ -923,17 +964,7 @@ Note* Chord::selectedNote() const
 
 void Chord::sortNotes()
 {
-    const Staff* st = staff();
-    const bool tab = st && st->isTabStaff(tick());
-    std::sort(m_notes.begin(), m_notes.end(), [tab](const Note* a, const Note* b) {
-        if (tab) {
-            return a->string() > b->string();
-        }
-        if (a->pitch() != b->pitch()) {
-            return a->pitch() < b->pitch();
-        }
-        return a->line() > b->line();
-    });
+    std::sort(m_notes.begin(), m_notes.end(), noteIsBefore);
 }
 
 bool Chord::allNotesTiedToNext() const
@@ -979,11 +1010,12 @@ Chord* Chord::nextTiedChord(bool backwards, bool sameSize) const
     if (!other) {
         return nullptr;
     }
-    EngravingItem* e = other->element(track());
-    if (!e || !e->isChord()) {
+    // The neighbouring segment may hold only other voices: the walk goes on to this track's item.
+    ChordRest* cr = other->nextChordRest(track(), backwards);
+    if (!cr || !cr->isChord()) {
         return nullptr;
     }
-    Chord* next = static_cast<Chord*>(e);
+    Chord* next = static_cast<Chord*>(cr);
     if (sameSize && next->notes().size() != m_notes.size()) {
         return nullptr;
     }
@@ -1001,6 +1033,24 @@ Chord* Chord::nextTiedChord(bool backwards, bool sameSize) const
         }
     }
     return next;
+}
+
+Chord* Chord::prev() const
+{
+    ChordRestNavigateOptions options;
+    options.skipGrace = false;
+    options.skipMeasureRepeatRests = true;
+    ChordRest* cr = prevChordRest(this, options);
+    return cr && cr->isChord() ? static_cast<Chord*>(cr) : nullptr;
+}
+
+Chord* Chord::next() const
+{
+    ChordRestNavigateOptions options;
+    options.skipGrace = false;
+    options.skipMeasureRepeatRests = true;
+    ChordRest* cr = nextChordRest(this, options);
+    return cr && cr->isChord() ? static_cast<Chord*>(cr) : nullptr;
 }
 
 Fraction Chord::endTickIncludingTied() const
@@ -1065,10 +1115,28 @@ double Chord::intrinsicMag() const
     if (isSmall()) {
         m *= style().value(Sid::smallNoteMag).toReal();
     }
-    if (m_noteType != NoteType::NORMAL) {
-        m *= style().value(Sid::graceNoteMag).toReal();
+    if (m_noteType == NoteType::NORMAL) {
+        return m;
     }
-    return m;
+    // On tablature a grace note that starts a bend may keep the full fret size.
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (type && type->isTabStaff()) {
+        for (const Note* n : m_notes) {
+            const GuitarBend* b = n->bendFor();
+            if (!b) {
+                continue;
+            }
+            const GuitarBendType t = b->bendType();
+            if (t == GuitarBendType::PRE_BEND || t == GuitarBendType::GRACE_NOTE_BEND || t == GuitarBendType::PRE_DIVE) {
+                if (!style().value(Sid::useCueSizeFretForGraceBends).value<bool>()) {
+                    return m;
+                }
+                break;
+            }
+        }
+    }
+    return m * style().value(Sid::graceNoteMag).toReal();
 }
 
 double Chord::mag() const
@@ -1216,7 +1284,9 @@ bool Chord::underBeam() const
 bool Chord::isChordPlayable() const
 {
     if (!m_notes.empty()) {
-        return m_notes.front()->play();
+        // A pre-bend or pre-dive only shapes the note it leads to; it does not sound itself.
+        const Note* first = m_notes.front();
+        return !first->isPreBendOrDiveStart() && first->play();
     }
     // An empty chord (files can hold one) plays what its tremolo or arpeggio says.
     if (m_tremoloTwoChord) {
@@ -1340,6 +1410,104 @@ void Chord::setSlash(bool slash, bool stemless)
                 d->undoChangeProperty(Pid::VISIBLE, false);
             }
         }
+    }
+}
+
+Ornament* Chord::findOrnament(bool includeEndingTrills) const
+{
+    for (Articulation* a : m_articulations) {
+        if (a->type() == ElementType::ORNAMENT) {
+            return static_cast<Ornament*>(a);
+        }
+    }
+    // A trill line carries its ornament itself; the first trill met answers, even without one.
+    for (Spanner* sp : m_startingSpanners) {
+        if (sp->type() == ElementType::TRILL) {
+            return static_cast<Trill*>(sp)->ornament();
+        }
+    }
+    if (includeEndingTrills) {
+        for (Spanner* sp : m_endingSpanners) {
+            if (sp->type() == ElementType::TRILL) {
+                return static_cast<Trill*>(sp)->ornament();
+            }
+        }
+    }
+    return nullptr;
+}
+
+Articulation* Chord::hasArticulation(const Articulation* a)
+{
+    if (!a) {
+        return nullptr;
+    }
+    for (Articulation* own : m_articulations) {
+        if (own->subtype() == a->subtype()) {
+            return own;
+        }
+    }
+    return nullptr;
+}
+
+std::set<SymId> Chord::articulationSymbolIds() const
+{
+    std::set<SymId> ids;
+    for (const Articulation* a : m_articulations) {
+        ids.insert(a->symId());
+    }
+    return ids;
+}
+
+bool Chord::isPreBendOrGraceBendStart() const
+{
+    if (m_noteType == NoteType::NORMAL) {
+        return false;
+    }
+    for (const Note* n : m_notes) {
+        const GuitarBend* b = n->bendFor();
+        if (!b) {
+            continue;
+        }
+        const GuitarBendType t = b->bendType();
+        if (t == GuitarBendType::PRE_BEND || t == GuitarBendType::GRACE_NOTE_BEND || t == GuitarBendType::PRE_DIVE) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Chord::isGraceBendEnd() const
+{
+    if (m_noteType != NoteType::NORMAL || m_graceNotes.empty()) {
+        return false;
+    }
+    for (const Note* n : m_notes) {
+        const GuitarBend* b = n->bendBack();
+        if (b && b->bendType() == GuitarBendType::GRACE_NOTE_BEND) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Chord::computeKerningExceptions()
+{
+    m_allowKerningAbove = true;
+    m_allowKerningBelow = true;
+    for (const Articulation* a : m_articulations) {
+        if (a->up()) {
+            m_allowKerningAbove = false;
+        } else {
+            m_allowKerningBelow = false;
+        }
+    }
+    // A slur leaving or reaching the chord on the side away from the stem claims that side.
+    const bool up = !ldata() || ldata()->up;
+    if ((startsSlurAbove() || endsSlurAbove()) && !up) {
+        m_allowKerningAbove = false;
+    }
+    if ((startsSlurBelow() || endsSlurBelow()) && up) {
+        m_allowKerningBelow = false;
     }
 }
 
@@ -1636,7 +1804,9 @@ void Chord::cmdUpdateNotes(AccidentalState* as, staff_idx_t staffIdx)
         }
         c->sortNotes();
     };
-    const GraceNotesGroup before = graceNotesBefore(false);
+    // Copies of the views (refreshing may refill them); empty ones allocate nothing.
+    const GraceNotesGroup& beforeView = graceNotesBefore(false);
+    const std::vector<Chord*> before(beforeView.begin(), beforeView.end());
     for (Chord* g : before) {
         refreshGrace(g);
     }
@@ -1661,13 +1831,16 @@ void Chord::cmdUpdateNotes(AccidentalState* as, staff_idx_t staffIdx)
         for (Spanner* sp : m_startingSpanners) {
             if (sp->type() == ElementType::TRILL) {
                 if (Ornament* o = static_cast<Trill*>(sp)->ornament()) {
+                    // The trill's ornament is spelt from the chord it starts on.
+                    o->setParent(this);
                     o->computeNotesAboveAndBelow(as);
                 }
             }
         }
         sortNotes();
     }
-    const GraceNotesGroup after = graceNotesAfter(false);
+    const GraceNotesGroup& afterView = graceNotesAfter(false);
+    const std::vector<Chord*> after(afterView.begin(), afterView.end());
     for (Chord* g : after) {
         refreshGrace(g);
     }
@@ -2001,6 +2174,12 @@ orva::String Chord::accessibleExtraInfo() const
 // ---------------------------------------------------------------------------------------------
 // Drops
 
+namespace tes::engraving {
+namespace {
+bool chordPlaceArticulation(Chord* c, Articulation* a);
+}
+}
+
 EngravingItem* Chord::drop(EditData& data)
 {
     EngravingItem* e = data.dropElement;
@@ -2044,9 +2223,15 @@ EngravingItem* Chord::drop(EditData& data)
         }
         e->setParent(this);
         e->setTrack(track());
-        // Combining with existing articulations is the articulation-toggling command's business;
-        // a kind the chord lacks is simply added.
-        sc->undoAddElement(e);
+        if (m_articulations.empty()) {
+            sc->undoAddElement(e);
+            return e;
+        }
+        // A combined mark goes in as its parts; the dropped item itself then stays out.
+        if (!chordPlaceArticulation(this, static_cast<Articulation*>(e))) {
+            delete e;
+            return nullptr;
+        }
         return e;
     }
     case ElementType::TREMOLO_TWOCHORD: {
@@ -2139,25 +2324,108 @@ void Chord::updateArticulations(const std::set<SymId>& symbols)
     updateArticulations(symbols, ArticulationsUpdateMode::Insert);
 }
 
+namespace {
+//! Places a mark on the chord through undo, as the articulation toggle of the editing commands
+//! does: an equal mark already there is taken away instead, a tapping gives way, and a combined
+//! mark goes in as its parts. True only when the mark itself went into the score; otherwise
+//! the caller still owns it.
+bool chordPlaceArticulation(Chord* c, Articulation* a)
+{
+    Score* sc = c->score();
+    if (Articulation* same = c->hasArticulation(a)) {
+        sc->undoRemoveElement(same);
+        return false;
+    }
+    if (Articulation* t = c->tapping()) {
+        sc->undoRemoveElement(t);
+    }
+    if (a->hasCategory(ArticulationCategory::COMBINED)) {
+        for (SymId id : splitArticulations({ a->symId() })) {
+            Articulation* part = a->clone();
+            part->setSymId(id);
+            if (c->hasArticulation(part)) {
+                delete part;
+                continue;
+            }
+            part->setParent(c);
+            part->setTrack(c->track());
+            sc->undoAddElement(part);
+        }
+        return false;
+    }
+    a->setParent(c);
+    a->setTrack(c->track());
+    sc->undoAddElement(a);
+    return true;
+}
+
+//! A new mark (on the score's dummy chord until placed); the anchor only when one is given.
+Articulation* chordNewArticulation(Chord* c, SymId id, std::optional<ArticulationAnchor> anchor = std::nullopt,
+                                   PropertyFlags anchorFlags = PropertyFlags::STYLED)
+{
+    Score* sc = c->score();
+    Chord* dummy = sc->rootItem() && sc->rootItem()->dummy() ? sc->rootItem()->dummy()->chord() : nullptr;
+    Articulation* a = Factory::createArticulation(dummy ? dummy : c);
+    a->setSymId(id);
+    if (anchor) {
+        a->setAnchor(*anchor);
+        a->setPropertyFlags(Pid::ARTICULATION_ANCHOR, anchorFlags);
+    }
+    return a;
+}
+}
+
 void Chord::updateArticulations(const std::set<SymId>& symbols, ArticulationsUpdateMode mode)
 {
     Score* sc = score();
     if (!sc) {
         return;
     }
+    // 1. Combined marks are taken apart so that their parts can be merged one by one.
+    std::vector<Articulation*> combined;
+    const std::vector<Articulation*> before = m_articulations;
+    for (Articulation* a : before) {
+        if (!a->hasCategory(ArticulationCategory::COMBINED)) {
+            continue;
+        }
+        combined.push_back(a);
+        for (SymId id : splitArticulations({ a->symId() })) {
+            Articulation* part = chordNewArticulation(this, id, a->anchor(), a->propertyFlags(Pid::ARTICULATION_ANCHOR));
+            if (hasArticulation(part) || !chordPlaceArticulation(this, part)) {
+                delete part;
+            }
+        }
+    }
+    for (Articulation* a : combined) {
+        sc->undoRemoveElement(a);
+    }
+
+    // 2. The anchor the user gave all marks alike, and the marks that exclude each other.
+    ArticulationAnchor common = ArticulationAnchor::AUTO;
+    bool conflict = false;
     Articulation* staccato = nullptr;
     Articulation* accent = nullptr;
     Articulation* marcato = nullptr;
     Articulation* tenuto = nullptr;
     for (Articulation* a : m_articulations) {
-        const SymId id = a->symId();
-        if (chordIsStaccatoSym(id)) {
+        if (!conflict && a->propertyFlags(Pid::ARTICULATION_ANCHOR) == PropertyFlags::UNSTYLED) {
+            const ArticulationAnchor anchor = a->anchor();
+            if (anchor != ArticulationAnchor::AUTO) {
+                if (anchor == common || common == ArticulationAnchor::AUTO) {
+                    common = anchor;
+                } else {
+                    conflict = true;
+                    common = ArticulationAnchor::AUTO;
+                }
+            }
+        }
+        if (a->hasCategory(ArticulationCategory::STACCATO)) {
             staccato = a;
-        } else if (chordIsAccentSym(id)) {
+        } else if (a->hasCategory(ArticulationCategory::ACCENT)) {
             accent = a;
-        } else if (chordIsMarcatoSym(id)) {
+        } else if (a->hasCategory(ArticulationCategory::MARCATO)) {
             marcato = a;
-        } else if (chordIsTenutoSym(id)) {
+        } else if (a->hasCategory(ArticulationCategory::TENUTO)) {
             tenuto = a;
         }
     }
@@ -2167,6 +2435,19 @@ void Chord::updateArticulations(const std::set<SymId>& symbols, ArticulationsUpd
             a = nullptr;
         }
     };
+
+    // 3. An accent and a marcato replace each other.
+    if (mode == ArticulationsUpdateMode::Insert) {
+        for (SymId id : symbols) {
+            if (chordIsMarcatoSym(id)) {
+                removeOnce(accent);
+            } else if (chordIsAccentSym(id)) {
+                removeOnce(marcato);
+            }
+        }
+    }
+
+    // 4. Removing takes away the marks of the kinds named, and adds nothing.
     if (mode == ArticulationsUpdateMode::Remove) {
         for (SymId id : symbols) {
             if (chordIsMarcatoSym(id)) {
@@ -2181,24 +2462,16 @@ void Chord::updateArticulations(const std::set<SymId>& symbols, ArticulationsUpd
         }
         return;
     }
+
+    // 5. Each new mark follows the common anchor; one the chord has already is not doubled.
     for (SymId id : symbols) {
-        if (chordIsMarcatoSym(id)) {
-            removeOnce(accent);
-        } else if (chordIsAccentSym(id)) {
-            removeOnce(marcato);
+        // Without a common user anchor the style decides where the mark goes.
+        Articulation* a = common != ArticulationAnchor::AUTO
+                          ? chordNewArticulation(this, id, common, PropertyFlags::UNSTYLED)
+                          : chordNewArticulation(this, id);
+        if (hasArticulation(a) || !chordPlaceArticulation(this, a)) {
+            delete a;
         }
-    }
-    for (SymId id : symbols) {
-        const bool present = std::any_of(m_articulations.begin(), m_articulations.end(),
-                                          [id](const Articulation* a) { return a->symId() == id; });
-        if (present) {
-            continue;
-        }
-        Articulation* a = Factory::createArticulation(this);
-        a->setSymId(id);
-        a->setParent(this);
-        a->setTrack(track());
-        sc->undoAddElement(a);
     }
 }
 }

@@ -104,6 +104,9 @@ public:
     //! The next or previous chord whose notes are all tied to this one; null when the walk breaks.
     Chord* nextTiedChord(bool backwards = false, bool sameSize = true) const;
     Fraction endTickIncludingTied() const;
+    //! The previous / next chord-rest on the track (grace notes included), when it is a chord.
+    Chord* prev() const;
+    Chord* next() const;
 
     double upPos() const override;
     double downPos() const override;

@@ -15,6 +15,7 @@ const ElementStyle chordBracketStyle {
 ChordBracket::ChordBracket(Chord* parent)
     : Arpeggio(parent, ElementType::CHORD_BRACKET)
 {
+    setArpeggioType(ArpeggioType::BRACKET);
     initElementStyle(&chordBracketStyle);
 }
 

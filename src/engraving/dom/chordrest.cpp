@@ -16,6 +16,9 @@
 #include "barline.h"
 #include "editdata.h"
 #include "figuredbass.h"
+#include "harmony.h"
+#include "keysig.h"
+#include "clef.h"
 #include "harppedaldiagram.h"
 #include "instrument.h"
 #include "instrumentchange.h"
@@ -23,6 +26,8 @@
 #include "articulation.h"
 #include "lyrics.h"
 #include "lyricsline.h"
+#include "navigate.h"
+#include "slur.h"
 #include "note.h"
 #include "select.h"
 #include "selectionfilter.h"
@@ -38,7 +43,11 @@
 #include "tremolosinglechord.h"
 #include "tremolotwochord.h"
 #include "tuplet.h"
+#include "rootitem.h"
 #include "engraving/editing/link.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "engraving/editing/splitjoin.h"
+#include "engraving/editing/transpose/transpose.h"
 #include "engraving/types/typesconv.h"
 #include "engraving/style/style.h"
 
@@ -504,6 +513,72 @@ void ChordRest::undoAddAnnotation(EngravingItem* a)
     score()->undoAddElement(a);
 }
 
+Slur* ChordRest::slur(const ChordRest* secondChordRest) const
+{
+    Score* sc = score();
+    if (!sc) {
+        return nullptr;
+    }
+    if (!secondChordRest) {
+        ChordRestNavigateOptions options;
+        options.skipGrace = false;
+        options.skipMeasureRepeatRests = true;
+        options.adjacentSegmentsOnly = true;
+        secondChordRest = nextChordRest(this, options);
+    }
+    const int t = tick().ticks();
+    // Copied: the map's result list is reused by the next query.
+    const std::vector<interval_tree::Interval> found = sc->spannerMap().findOverlapping(t, t + 1);
+    Slur* result = nullptr;
+    for (const interval_tree::Interval& iv : found) {
+        Spanner* sp = iv.value;
+        if (!sp || !(sp->type() == ElementType::SLUR || sp->type() == ElementType::HAMMER_ON_PULL_OFF
+                     || sp->type() == ElementType::TAPPING_HALF_SLUR)) {
+            continue;
+        }
+        if (sp->startElement() != this || sp->endElement() != secondChordRest) {
+            continue;
+        }
+        Slur* s = static_cast<Slur*>(sp);
+        if (s->slurDirection() == DirectionV::AUTO) {
+            return s;
+        }
+        result = s;
+    }
+    return result;
+}
+
+Lyrics* ChordRest::lyrics(int verse) const
+{
+    for (Lyrics* l : m_lyrics) {
+        if (l && l->verse() == verse) {
+            return l;
+        }
+    }
+    return nullptr;
+}
+
+Lyrics* ChordRest::lyrics(int verse, PlacementV placement) const
+{
+    for (Lyrics* l : m_lyrics) {
+        if (l && l->verse() == verse && l->placement() == placement) {
+            return l;
+        }
+    }
+    return nullptr;
+}
+
+int ChordRest::lastVerse(PlacementV placement) const
+{
+    int last = -1;
+    for (const Lyrics* l : m_lyrics) {
+        if (l && l->placement() == placement) {
+            last = std::max(last, l->verse());
+        }
+    }
+    return last;
+}
+
 PropertyValue ChordRest::getProperty(Pid propertyId) const
 {
     switch (propertyId) {
@@ -863,13 +938,10 @@ BeamMode crBeamModeForIcon(ActionIconType t)
     }
 }
 
-//! A bar line dropped on a chord-rest lands inside the measure, not on its boundaries
-//! (those belong to the measure's own drop).
-bool crBarLineInsideMeasure(const ChordRest* cr, const BarLine* bl, Fraction& blTick)
+//! Where a bar line dropped on the chord-rest goes: before it for a start repeat, else after it.
+Fraction crBarLineTick(const ChordRest* cr, const BarLine* bl)
 {
-    const Measure* m = cr->measure();
-    blTick = bl->barLineType() == BarLineType::START_REPEAT ? cr->tick() : cr->tick() + cr->actualTicks();
-    return m && blTick != m->tick() && blTick != m->endTick();
+    return bl->barLineType() == BarLineType::START_REPEAT ? cr->tick() : cr->tick() + cr->actualTicks();
 }
 }
 
@@ -880,12 +952,10 @@ bool ChordRest::acceptDrop(EditData& data) const
         return false;
     }
     switch (e->type()) {
-    case ElementType::BAR_LINE: {
-        // Splitting a measure and bar lines on its boundaries need the measure commands.
-        Fraction t;
-        return !(data.modifiers & EditData::ControlModifier)
-               && crBarLineInsideMeasure(this, static_cast<const BarLine*>(e), t);
-    }
+    case ElementType::BAR_LINE:
+    case ElementType::CLEF:
+    case ElementType::KEYSIG:
+    case ElementType::TIMESIG:
     case ElementType::BREATH:
     case ElementType::FERMATA:
     case ElementType::DYNAMIC:
@@ -905,11 +975,15 @@ bool ChordRest::acceptDrop(EditData& data) const
     case ElementType::STAFF_STATE:
         return true;
     case ElementType::ACTION_ICON:
-        return crBeamModeForIcon(static_cast<const ActionIcon*>(e)->actionType()) != BeamMode::INVALID;
+        if (crBeamModeForIcon(static_cast<const ActionIcon*>(e)->actionType()) != BeamMode::INVALID) {
+            return true;
+        }
+        break;
     default:
-        // Clefs, key and time signatures go through editing commands not offered here yet.
-        return false;
+        break;
     }
+    const Measure* m = measure();
+    return m && m->acceptDrop(data);
 }
 
 EngravingItem* ChordRest::drop(EditData& data)
@@ -930,11 +1004,21 @@ EngravingItem* ChordRest::drop(EditData& data)
     switch (e->type()) {
     case ElementType::BAR_LINE: {
         BarLine* bl = static_cast<BarLine*>(e);
-        Fraction blTick;
-        if ((data.modifiers & EditData::ControlModifier) || !crBarLineInsideMeasure(this, bl, blTick)) {
-            LOGD() << "ChordRest::drop: bar line on a measure boundary is not handled here";
-            delete e;
-            return nullptr;
+        const Fraction blTick = crBarLineTick(this, bl);
+        if (data.modifiers & EditData::ControlModifier) {
+            // Split first: the tick becomes a measure boundary, which the measure's drop handles.
+            if (MasterScore* ms = sc->masterScore()) {
+                SplitJoinMeasure::splitMeasure(ms, blTick);
+            }
+            m = sc->tick2measure(tick());
+            data.modifiers &= ~EditData::ControlModifier;
+            if (!m) {
+                delete e;
+                return nullptr;
+            }
+        }
+        if (blTick == m->tick() || blTick == m->endTick()) {
+            return m->drop(data);
         }
         bl->mutldata()->setPos(orva::PointF());
         bl->setTrack(staffIdx() * VOICES);
@@ -956,6 +1040,44 @@ EngravingItem* ChordRest::drop(EditData& data)
             }
         }
         delete e;
+        return nullptr;
+    }
+    case ElementType::NOTE: {
+        // A rest becomes a chord of the same value holding the note; a chord has its own ways.
+        if (!isRest()) {
+            return m->drop(data);
+        }
+        Note* note = static_cast<Note*>(e);
+        Interval iv = staff() ? staff()->transpose(tick()) : Interval();
+        iv.flip();
+        note->setTpc2(Transpose::transposeTpc(note->tpc1(), iv, true));
+        const Fraction t = tick();
+        const TDuration d = actualDurationType();
+        const Fraction len = ticks();
+        Tuplet* tup = tuplet();
+        const track_idx_t tr = track();
+        Measure* cm = m;
+        sc->undoRemoveElement(this);
+        Chord* chord = Factory::createChord(sc->rootItem()->dummy()->segment());
+        chord->setTrack(tr);
+        chord->setDurationType(d);
+        chord->setTicks(len);
+        chord->setTuplet(tup);
+        chord->add(note);
+        sc->undoAddCR(chord, cm, t);
+        return note;
+    }
+    case ElementType::CLEF:
+        sc->undoChangeClef(staff(), this, static_cast<Clef*>(e)->clefType(), false, nullptr);
+        delete e;
+        return nullptr;
+    case ElementType::KEYSIG: {
+        if (!(data.modifiers & EditData::ControlModifier)) {
+            return m->drop(data);
+        }
+        const KeySigEvent k = static_cast<KeySig*>(e)->keySigEvent();
+        delete e;
+        sc->undoChangeKeySig(staff(), tick(), k);
         return nullptr;
     }
     case ElementType::SYMBOL:
@@ -989,10 +1111,11 @@ EngravingItem* ChordRest::drop(EditData& data)
                 delete e;
                 return a;
             }
-            // Replacing a fermata of another kind needs the element-replacing command.
-            LOGD() << "ChordRest::drop: fermata replacement is not handled here";
-            delete e;
-            return nullptr;
+            e->setPlacement(a->placement());
+            e->setTrack(track());
+            e->setParent(seg);
+            sc->undoChangeElement(a, e);
+            return e;
         }
         e->setTrack(track());
         return commonEnd();
@@ -1034,11 +1157,12 @@ EngravingItem* ChordRest::drop(EditData& data)
         return ic;
     }
     case ElementType::HARMONY:
-        if (!sc->style().value(Sid::concertPitch).value<bool>() && !staff()->transpose(tick()).isZero()) {
-            // Transposing the symbol to the written key needs the harmony transposition command.
-            LOGD() << "ChordRest::drop: chord symbol on a transposing staff is not handled here";
-            delete e;
-            return nullptr;
+        if (!sc->style().value(Sid::concertPitch).value<bool>()) {
+            Interval iv = staff()->transpose(tick());
+            if (!iv.isZero()) {
+                iv.flip();
+                Transpose::undoTransposeHarmony(sc, static_cast<Harmony*>(e), iv, true);
+            }
         }
         [[fallthrough]];
     case ElementType::TEXT:
@@ -1091,9 +1215,5 @@ EngravingItem* ChordRest::drop(EditData& data)
         sc->undoAddElement(sp);
         return sp;
     }
-    // What the measure would take (clefs, key and time signatures, ...) needs editing commands
-    // not offered here yet: the dropped item is not kept.
-    LOGD() << "ChordRest::drop: " << e->typeName() << " not handled";
-    delete e;
-    return nullptr;
+    return m->drop(data);
 }

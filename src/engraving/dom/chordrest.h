@@ -15,6 +15,7 @@ class BeamBase;
 class BeamSegment;
 class Lyrics;
 class Segment;
+class Slur;
 class TabDurationSymbol;
 
 //! Whether a value crosses the bar line and which part of it this chord-rest shows.
@@ -82,6 +83,11 @@ public:
     ElementList& el() { return m_el; }
     const std::vector<Lyrics*>& lyrics() const { return m_lyrics; }
     std::vector<Lyrics*>& lyrics() { return m_lyrics; }
+    //! The first lyric of the verse (of that placement); null when there is none.
+    Lyrics* lyrics(int verse) const;
+    Lyrics* lyrics(int verse, PlacementV placement) const;
+    //! The highest verse number among the lyrics of the placement; -1 when there is none.
+    int lastVerse(PlacementV placement) const;
     TabDurationSymbol* tabDur() const { return m_tabDur; }
     void setTabDur(TabDurationSymbol* t) { m_tabDur = t; }
 
@@ -161,6 +167,9 @@ public:
     bool hasFollowingJumpItem() const;
     bool hasPrecedingJumpItem() const;
     void undoAddAnnotation(EngravingItem* a);
+    //! The slur from this chord-rest to the second one (by default the next on the track):
+    //! the first with an automatic direction, else the last found; null when none.
+    Slur* slur(const ChordRest* secondChordRest = nullptr) const;
 
     // Properties
     PropertyValue getProperty(Pid propertyId) const override;

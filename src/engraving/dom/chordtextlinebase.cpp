@@ -2,6 +2,7 @@
 
 #include "engraving/style/style.h"
 
+#include "chordrest.h"
 #include "score.h"
 
 using namespace tes::engraving;
@@ -53,6 +54,19 @@ ChordTextLineBase::ChordTextLineBase(const ElementType& type, EngravingItem* par
 ChordTextLineBase::ChordTextLineBase(const ChordTextLineBase& other)
     : TextLineBase(other)
 {
+}
+
+void ChordTextLineBase::doComputeEndElement()
+{
+    Score* s = score();
+    const Fraction endTick = tick() + ticks();
+    const staff_idx_t endStaff = track2() == orva::nidx ? orva::nidx : track2() / VOICES;
+    ChordRest* end = nullptr;
+    // An unset end track names no staff: nothing to end on.
+    if (s && endStaff != orva::nidx) {
+        end = s->findChordRestEndingBeforeTickInStaff(endTick, endStaff);
+    }
+    setEndElement(end);
 }
 
 PropertyValue ChordTextLineBase::techniqueLineDefault(Pid id, TextStyleType textStyle, const PropertyValue& textDefault,

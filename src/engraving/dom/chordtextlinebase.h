@@ -14,6 +14,9 @@ public:
     ChordTextLineBase& operator=(const ChordTextLineBase&) = delete;
 
 protected:
+    //! The line ends on the chord or rest of its end staff that ends last by its end tick.
+    void doComputeEndElement() override;
+
     //! The defaults the chord-anchored technique lines share: a visible line whose text
     //! (textDefault) starts it and repeats on each system, no arrows, texts placed automatically.
     PropertyValue techniqueLineDefault(Pid id, TextStyleType textStyle, const PropertyValue& textDefault,

@@ -33,6 +33,8 @@
 #include "parenthesis.h"
 #include "part.h"
 #include "guitarbend.h"
+#include "input.h"
+#include "noteentry.h"
 #include "partialtie.h"
 #include "pitchspelling.h"
 #include "quenor.h"
@@ -1214,7 +1216,8 @@ void Note::add(EngravingItem* e)
     }
     case ElementType::ACCIDENTAL:
         m_accidental = static_cast<Accidental*>(e);
-        m_centOffset = 0.0;
+        // A microtonal sign carries its cents: the next spelling pass must not take it away.
+        m_centOffset = Accidental::subtype2centOffset(m_accidental->accidentalType());
         break;
     case ElementType::NOTEDOT:
         m_dots.push_back(static_cast<NoteDot*>(e));
@@ -2310,6 +2313,43 @@ orva::String Note::noteTypeUserName() const
     }
 }
 
+namespace {
+//! A tuning offset as the texts show it: signed, three decimals.
+std::string noteFormatTuning(double cents)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "%+.3f", cents);
+    return buf;
+}
+
+}
+
+orva::String Note::tpcUserName(bool explicitAccidental, bool full) const
+{
+    const orva::String name = orva::mtrc("global/pitchName",
+                                         tes::engraving::tpcUserName(tpc(), epitch() + ottaveCapoFret(),
+                                                                     explicitAccidental, full));
+    if (m_fixed && m_headGroup == NoteHeadGroup::HEAD_SLASH) {
+        return name;
+    }
+    const Staff* st = staff();
+    if (st) {
+        const Part* p = part();
+        const Instrument* instr = p ? p->instrument(Fraction(-1, 1)) : nullptr;
+        if ((st->isDrumStaff(tick()) && instr && instr->drumset()) || st->isTabStaff(tick())) {
+            return name;
+        }
+    }
+    const orva::String tuning = orva::RealIsNull(m_tuning) ? orva::String()
+                                : orva::String::fromStdString(noteFormatTuning(m_tuning));
+    if (!concertPitch() && transposition() != 0) {
+        const orva::String sounding = orva::mtrc("global/pitchName",
+                                                 tes::engraving::tpcUserName(m_tpc[0], ppitch(), explicitAccidental, false));
+        return orva::mtrc("engraving", "%1 (sounding as %2%3)").arg(name, sounding, tuning);
+    }
+    return name + tuning;
+}
+
 orva::TranslatableString Note::subtypeUserName() const
 {
     return TConv::userName(m_headGroup);
@@ -2347,9 +2387,9 @@ orva::String Note::accessibleInfo() const
         pitchName = instr->drumset()->translatedName(m_pitch);
     } else if (st->isTabStaff(tick())) {
         pitchName = orva::mtrc("engraving", "%1; String: %2; Fret: %3")
-                    .arg(tpcUserName(tpc(), epitch() + ottaveCapoFret(), false, false), orva::String::number(m_string + 1), orva::String::number(m_fret));
+                    .arg(tpcUserName(false, false), orva::String::number(m_string + 1), orva::String::number(m_fret));
     } else {
-        pitchName = tpcUserName(tpc(), epitch() + ottaveCapoFret(), false, false);
+        pitchName = tpcUserName(false, false);
     }
     const orva::String voicePart = c->noteType() == NoteType::NORMAL ? orva::String(u"; ") + voice : orva::String();
     return orva::mtrc("engraving", "%1; Pitch: %2; Duration: %3%4%5")
@@ -2376,20 +2416,19 @@ orva::String Note::screenReaderInfo() const
     }
     orva::String pitchName;
     orva::String range;
-    const int shown = epitch() + ottaveCapoFret();
     if (m_fixed && m_headGroup == NoteHeadGroup::HEAD_SLASH) {
         pitchName = noteSlashName(c);
     } else if (instr->drumset() && instr->useDrumset()) {
         pitchName = instr->drumset()->translatedName(m_pitch);
     } else if (st && st->isTabStaff(tick())) {
         pitchName = orva::mtrc("engraving", "%1; String: %2; Fret: %3")
-                    .arg(tpcUserName(tpc(), shown, true, true), orva::String::number(m_string + 1), orva::String::number(m_fret));
+                    .arg(tpcUserName(true, true), orva::String::number(m_string + 1), orva::String::number(m_fret));
     } else {
         if (m_headGroup != NoteHeadGroup::HEAD_NORMAL) {
             pitchName = orva::mtrc("engraving", "%1 head %2").arg(translatedSubtypeUserName(),
-                                                                   tpcUserName(tpc(), shown, true, false));
+                                                                   tpcUserName(true, false));
         } else {
-            pitchName = tpcUserName(tpc(), shown, true, true);
+            pitchName = tpcUserName(true, true);
         }
         if (c->staffMove() < 0) {
             duration += orva::String(u"; ") + orva::mtrc("engraving", "Cross-staff above");
@@ -2500,6 +2539,15 @@ bool noteHasOutgoingSlide(const Note* n)
     }
     return false;
 }
+
+// Qt's Shift bit, as the edit data carries keyboard modifiers.
+constexpr int NOTE_DROP_SHIFT = 0x02000000;
+
+//! The palette's bend icons, from the standard bend to the scoop.
+bool noteActionIconIsBend(ActionIconType t)
+{
+    return int(t) >= int(ActionIconType::STANDARD_BEND) && int(t) <= int(ActionIconType::SCOOP);
+}
 }
 
 bool Note::acceptDrop(EditData& data) const
@@ -2537,12 +2585,15 @@ bool Note::acceptDrop(EditData& data) const
     case ElementType::GLISSANDO:
         return !noteHasOutgoingSlide(this);
     case ElementType::CHORD:
+        return true;
     case ElementType::GUITAR_BEND:
+        return !noteHasOutgoingSlide(this);
     case ElementType::BAGPIPE_EMBELLISHMENT:
-        // Entering notes, grace notes and bends from a drop needs the note-entry commands.
+        // Grace notes from a drop need the grace-note command, not offered yet.
         return false;
     case ElementType::ACTION_ICON:
-        if (static_cast<const ActionIcon*>(e)->actionType() == ActionIconType::PARENTHESES) {
+        if (noteActionIconIsBend(static_cast<const ActionIcon*>(e)->actionType())
+            || static_cast<const ActionIcon*>(e)->actionType() == ActionIconType::PARENTHESES) {
             return true;
         }
         break;
@@ -2686,11 +2737,55 @@ EngravingItem* Note::drop(EditData& data)
         }
         return nullptr;
     }
-    case ElementType::ACTION_ICON:
-        if (static_cast<ActionIcon*>(e)->actionType() == ActionIconType::PARENTHESES) {
+    case ElementType::CHORD: {
+        // A palette chord enters its top note here: into this chord with Shift, else in its place.
+        Chord* dropped = static_cast<Chord*>(e);
+        const Note* top = dropped->upNote();
+        NoteVal nval;
+        nval.pitch = top ? top->pitch() : m_pitch;
+        nval.headGroup = top ? top->headGroup() : NoteHeadGroup::HEAD_NORMAL;
+        nval.velocity = 0;
+        sc->select(nullptr);
+        if (data.modifiers & NOTE_DROP_SHIFT) {
+            sc->addNote(ch, nval);
+        } else if (Segment* seg = ch->segment()) {
+            const track_idx_t tr = track();
+            Segment* last = sc->setNoteRest(seg, tr, nval, sc->inputState().duration().fraction(),
+                                            dropped->stemDirection());
+            if (last) {
+                if (EngravingItem* cr = last->element(tr); cr && cr->isChordRest()) {
+                    sc->nextInputPos(static_cast<ChordRest*>(cr), false);
+                }
+            }
+        }
+        delete e;
+        return nullptr;
+    }
+    case ElementType::GUITAR_BEND: {
+        const GuitarBendType type = static_cast<GuitarBend*>(e)->bendType();
+        delete e;
+        return sc->addGuitarBend(type, this);
+    }
+    case ElementType::ACTION_ICON: {
+        const ActionIconType t = static_cast<ActionIcon*>(e)->actionType();
+        if (t == ActionIconType::PARENTHESES) {
             sc->cmdAddParenthesesToNotes({ this });
+        } else if (noteActionIconIsBend(t)) {
+            GuitarBend* b = sc->addGuitarBend(GuitarBend::bendTypeFromActionIcon(int(t)), this);
+            if (b && (t == ActionIconType::PRE_BEND || t == ActionIconType::GRACE_NOTE_BEND
+                      || t == ActionIconType::PRE_DIVE)) {
+                // A pre-bend lives on a new grace note: that note is where editing goes on.
+                Note* note = b->startNote();
+                ON_ASSERT_FAILED(note) {
+                    LOGE() << "not valid start note of the bend";
+                }
+                if (note) {
+                    sc->select(note);
+                }
+            }
         }
         return ch->drop(data);
+    }
     default:
         break;
     }
@@ -2759,10 +2854,12 @@ void Note::startDrag(EditData& ed)
 orva::RectF Note::drag(EditData& ed)
 {
     std::shared_ptr<ElementEditData> data = ed.getData(this);
-    NoteEditData* ned = data && data->type() == EditDataType::NoteEditData ? static_cast<NoteEditData*>(data.get()) : nullptr;
-    ON_ASSERT_FAILED(ned) {
+    NoteEditData* noteEditData = data && data->type() == EditDataType::NoteEditData
+                                 ? static_cast<NoteEditData*>(data.get()) : nullptr;
+    ON_ASSERT_FAILED(noteEditData) {
         return orva::RectF();
     }
+    NoteEditData* ned = noteEditData;
     if (ed.inEditMode) {
         dragInEditMode(ed);
         return orva::RectF();

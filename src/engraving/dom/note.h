@@ -331,6 +331,8 @@ public:
     EngravingItem* nextInEl(EngravingItem* e);
     EngravingItem* prevInEl(EngravingItem* e);
     orva::String noteTypeUserName() const;
+    //! The shown spelling's name; off concert pitch a transposing instrument adds what it sounds.
+    orva::String tpcUserName(bool explicitAccidental = false, bool full = false) const;
     orva::TranslatableString subtypeUserName() const override;
     orva::String accessibleInfo() const override;
     orva::String screenReaderInfo() const override;

@@ -11,8 +11,12 @@
 #include "deadslapped.h"
 #include "editdata.h"
 #include "factory.h"
+#include "chord.h"
 #include "image.h"
+#include "input.h"
 #include "measure.h"
+#include "note.h"
+#include "noteentry.h"
 #include "notedot.h"
 #include "parenthesis.h"
 #include "score.h"
@@ -458,14 +462,14 @@ bool Rest::acceptDrop(EditData& data) const
         return false;
     }
     switch (e->type()) {
+    case ElementType::NOTE:
     case ElementType::SYMBOL:
     case ElementType::IMAGE:
-        return true;
-    case ElementType::NOTE:
     case ElementType::CHORD:
+        return true;
     case ElementType::MEASURE_REPEAT:
-        // Turning the rest into notes or a measure repeat needs the note-entry commands.
-        return false;
+        // Only a whole-measure rest can make way for a measure repeat.
+        return actualDurationType().type() == DurationType::V_MEASURE;
     case ElementType::SLUR:
     case ElementType::TIE:
     case ElementType::HAMMER_ON_PULL_OFF:
@@ -491,8 +495,27 @@ EngravingItem* Rest::drop(EditData& data)
         // Rests carry no articulations.
         delete e;
         return nullptr;
-    case ElementType::NOTE:
-    case ElementType::CHORD:
+    case ElementType::CHORD: {
+        // The chord's upper note is entered here with the input duration, in place of the rest.
+        Chord* c = static_cast<Chord*>(e);
+        Score* sc = score();
+        const Note* n = c->upNote();
+        if (sc && n && sc->inputState().duration().type() != DurationType::V_ZERO) {
+            NoteVal nval;
+            nval.pitch = n->pitch();
+            nval.headGroup = n->headGroup();
+            const track_idx_t tr = track();
+            Segment* seg = sc->setNoteRest(segment(), tr, nval, sc->inputState().duration().fraction(),
+                                           c->stemDirection());
+            if (seg) {
+                if (EngravingItem* cr = seg->element(tr); cr && cr->isChordRest()) {
+                    sc->nextInputPos(static_cast<ChordRest*>(cr), false);
+                }
+            }
+        }
+        delete e;
+        return nullptr;
+    }
     case ElementType::MEASURE_REPEAT:
         LOGD() << "Rest::drop: " << e->typeName() << " not handled";
         delete e;

@@ -8,6 +8,7 @@
 #include "engraving/style/style.h"
 
 #include "beam.h"
+#include "chord.h"
 #include "chordrest.h"
 #include "editdata.h"
 #include "factory.h"
@@ -441,29 +442,61 @@ bool Tuplet::calcHasBracket(const DurationElement* cr1, const DurationElement* c
     if (!cr1 || !cr2 || cr1->type() != ElementType::CHORD || cr2->type() != ElementType::CHORD) {
         return true;
     }
-    const ChordRest* c1 = static_cast<const ChordRest*>(cr1);
-    const ChordRest* c2 = static_cast<const ChordRest*>(cr2);
+    const Chord* c1 = static_cast<const Chord*>(cr1);
+    const Chord* c2 = static_cast<const Chord*>(cr2);
     const Beam* beam = c1->beam();
     if (!beam || !c2->beam() || beam != c2->beam() || beam->elements().empty()) {
         return true;
     }
-    // With a beam over exactly the tuplet and every member beamed, the beam shows the group.
-    const bool opposite = false; // stems on both sides need the chord layout's direction
-    if (beam->elements().front() == c1 && beam->elements().back() == c2 && !opposite) {
+    const ChordRest* first = beam->elements().front();
+    const ChordRest* last = beam->elements().back();
+    const bool up1 = !c1->ldata() || c1->ldata()->up;
+    const bool crUp = up1 ? true : (!c2->ldata() || c2->ldata()->up);
+    // Stems on the other side of the beam from the number: the beam alone cannot show the group.
+    const bool opposite = m_isUp != crUp && c1->vStaffIdx() == c2->vStaffIdx();
+    if (c1 == first && c2 == last && !opposite) {
         return false;
     }
     if (m_elements.empty()) {
         return true;
     }
+    int hooks = -1;
     for (const DurationElement* de : m_elements) {
         if (!de || de->type() == ElementType::REST || de->type() == ElementType::TUPLET) {
             return true;
         }
-        if (tupletIsChordRest(de) && !static_cast<const ChordRest*>(de)->beam()) {
+        if (!tupletIsChordRest(de)) {
+            continue;
+        }
+        const ChordRest* cr = static_cast<const ChordRest*>(de);
+        if (!cr->beam()) {
             return true;
         }
+        const int h = cr->durationType().hooks();
+        if (hooks != -1 && h != hooks) {
+            return true;
+        }
+        hooks = h;
     }
-    return true;
+    if (hooks <= 0) {
+        return true;
+    }
+    // The group is visible in the beam when the beams break (or thin) right at both of its ends.
+    bool startClear = c1 == first;
+    if (const Chord* prev = c1->prev()) {
+        bool broken32 = false;
+        bool broken64 = false;
+        Beam::calcBeamBreaks(c1, prev, hooks - 1, broken32, broken64);
+        startClear = startClear || broken32 || broken64 || prev->durationType().hooks() < hooks;
+    }
+    bool endClear = c2 == last;
+    if (const Chord* next = c2->next()) {
+        bool broken32 = false;
+        bool broken64 = false;
+        Beam::calcBeamBreaks(next, c2, hooks - 1, broken32, broken64);
+        endClear = endClear || broken32 || broken64 || next->durationType().hooks() < hooks;
+    }
+    return !(startClear && endClear && !opposite);
 }
 
 std::vector<PointF> Tuplet::gripsPositions(const EditData&) const

@@ -4,9 +4,11 @@
 
 #include <memory>
 
+#include "engraving/dom/chord.h"
 #include "engraving/dom/chordbracket.h"
 #include "engraving/dom/chordline.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/stem.h"
 #include "engraving/style/style.h"

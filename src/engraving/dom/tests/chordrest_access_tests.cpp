@@ -8,6 +8,9 @@
 #include "engraving/dom/arpeggio.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/breath.h"
+#include "engraving/dom/clef.h"
+#include "engraving/dom/fermata.h"
+#include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/lyrics.h"
@@ -77,8 +80,13 @@ protected:
 TEST_F(ChordRestAccess, next_element_walks_articulations_then_lyrics)
 {
     Chord* c = chordAt(0, 0);
-    Articulation* a1 = addArticulation(c, SymId::articAccentAbove);
-    Articulation* a2 = addArticulation(c, SymId::articStaccatoAbove);
+    Articulation* accent = addArticulation(c, SymId::articAccentAbove);
+    Articulation* staccato = addArticulation(c, SymId::articStaccatoAbove);
+    // Marks drawn next to the head are kept (and walked) first, whatever the order they came in.
+    ASSERT_EQ(c->articulations().size(), 2u);
+    ASSERT_EQ(c->articulations().front(), staccato);
+    Articulation* a1 = staccato;
+    Articulation* a2 = accent;
     Lyrics* l = Factory::createLyrics(c);
     l->setTrack(0);
     c->add(l);
@@ -284,4 +292,91 @@ TEST_F(ChordRestAccess, a_rest_refuses_slurs_and_takes_hairpins_from_its_tick)
     EXPECT_EQ(hp->track(), r->track());
     score->removeSpanner(hp);
     delete hp;
+}
+
+TEST_F(ChordRestAccess, a_note_dropped_on_a_rest_becomes_a_chord_of_the_rests_value)
+{
+    Segment* s = crSegment(0, 2);
+    Chord* old = static_cast<Chord*>(s->element(0));
+    s->remove(old);
+    delete old;
+    Rest* r = addRest(s, 0, Fraction(1, 4));
+    r->setDurationType(DurationType::V_QUARTER);
+
+    Note* n = Factory::createNote(score->rootItem()->dummy()->chord());
+    n->setPitch(67, 15, 15);
+    EditData ed;
+    ed.dropElement = n;
+    EXPECT_TRUE(r->acceptDrop(ed));
+    EXPECT_EQ(r->drop(ed), n);
+
+    EngravingItem* e = crSegment(0, 2)->element(0);
+    ASSERT_TRUE(e && e->isChord());
+    Chord* c = static_cast<Chord*>(e);
+    ASSERT_EQ(c->notes().size(), 1u);
+    EXPECT_EQ(c->notes().front(), n);
+    EXPECT_EQ(c->ticks(), Fraction(1, 4));
+    EXPECT_EQ(c->durationType().type(), DurationType::V_QUARTER);
+    EXPECT_EQ(n->tpc2(), 15) << "an untransposed staff writes what sounds";
+}
+
+TEST_F(ChordRestAccess, a_rest_takes_a_measure_repeat_only_when_it_fills_the_measure)
+{
+    Segment* s = crSegment(1, 0);
+    Chord* old = static_cast<Chord*>(s->element(0));
+    s->remove(old);
+    delete old;
+    Rest* r = addRest(s, 0, Fraction(1, 4));
+    r->setDurationType(DurationType::V_QUARTER);
+
+    MeasureRepeat mr(score->rootItem()->dummy()->segment());
+    EditData ed;
+    ed.dropElement = &mr;
+    EXPECT_FALSE(r->acceptDrop(ed));
+    r->setDurationType(DurationType::V_MEASURE);
+    EXPECT_TRUE(r->acceptDrop(ed));
+
+    Chord chord(score->rootItem()->dummy()->segment());
+    ed.dropElement = &chord;
+    EXPECT_TRUE(r->acceptDrop(ed)) << "a chord enters its top note in place of the rest";
+}
+
+TEST_F(ChordRestAccess, a_fermata_of_another_kind_replaces_the_one_there_in_its_place)
+{
+    Chord* c = chordAt(0, 1);
+    Fermata* first = Factory::createFermata(score->rootItem()->dummy()->segment());
+    first->setSymIdAndTimeStretch(SymId::fermataAbove);
+    EXPECT_EQ(dropOn(c, first), first);
+    first->setPlacement(PlacementV::BELOW);
+
+    Fermata* same = Factory::createFermata(score->rootItem()->dummy()->segment());
+    same->setSymIdAndTimeStretch(SymId::fermataAbove);
+    EXPECT_EQ(dropOn(c, same), first) << "the one there stays";
+
+    Fermata* other = Factory::createFermata(score->rootItem()->dummy()->segment());
+    other->setSymIdAndTimeStretch(SymId::fermataShortAbove);
+    EXPECT_EQ(dropOn(c, other), other);
+    std::vector<Fermata*> found;
+    for (EngravingItem* a : c->segment()->annotations()) {
+        if (a->type() == ElementType::FERMATA) {
+            found.push_back(static_cast<Fermata*>(a));
+        }
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front(), other);
+    EXPECT_EQ(other->placement(), PlacementV::BELOW) << "the new one keeps the old one's side";
+}
+
+TEST_F(ChordRestAccess, clefs_key_and_time_signatures_are_accepted_by_a_chord_rest)
+{
+    Chord* c = chordAt(0, 1);
+    Clef clef(score->rootItem()->dummy()->segment());
+    EditData ed;
+    ed.dropElement = &clef;
+    EXPECT_TRUE(c->acceptDrop(ed));
+
+    Clef* bass = Factory::createClef(score->rootItem()->dummy()->segment());
+    bass->setClefType(ClefType::F);
+    EXPECT_EQ(dropOn(c, bass), nullptr);
+    EXPECT_EQ(c->staff()->clef(c->tick()), ClefType::F);
 }

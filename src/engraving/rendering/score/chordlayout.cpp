@@ -80,16 +80,6 @@ bool chordIsBelowCrossBeam(const ChordRest* cr, const BeamBase* beam)
     return cr->staffMove() >= beam->crossStaffIdx();
 }
 
-Ornament* chordFindOrnament(const Chord* c)
-{
-    for (Articulation* a : c->articulations()) {
-        if (a->type() == ElementType::ORNAMENT) {
-            return static_cast<Ornament*>(a);
-        }
-    }
-    return nullptr;
-}
-
 // Where a tie from the note is centred: the head's optical centre, else the middle of the head.
 double chordNoteOpticalCenter(const Note* n)
 {
@@ -795,7 +785,7 @@ void ChordLayout::layoutChords1(LayoutContext& ctx, Segment* segment, staff_idx_
     }
 
     for (Chord* c : info.chords) {
-        Ornament* orn = chordFindOrnament(c);
+        Ornament* orn = c->findOrnament(false);
         if (orn && orn->showCueNote()) {
             TLayout::layoutOrnamentCueNote(orn, ctx);
         }

@@ -83,22 +83,6 @@ TDuration stemDurationType(const Chord* c)
     return c->crossMeasure() == CrossMeasure::FIRST ? c->crossMeasureDurationType() : c->durationType();
 }
 
-// A normal chord whose notes end a bend that starts on a grace chord.
-bool stemIsGraceBendEnd(const Chord* c)
-{
-    if (c->noteType() != NoteType::NORMAL) {
-        return false;
-    }
-    for (const Note* n : c->notes()) {
-        const GuitarBend* b = n->bendBack();
-        const Note* start = b ? b->startNote() : nullptr;
-        if (start && start->chord() && start->chord()->isGrace()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 PointF stemNoteAnchor(const Note* n, bool up)
 {
     if (!n || !n->score() || !n->score()->engravingFont()) {
@@ -425,7 +409,7 @@ double StemLayout::stemPosX(const Chord* item)
         }
         double x = stemFiniteOr0(n->ldata()->pos().x() + n->offset().x())
                    + n->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width() * 0.5;
-        if (stemIsGraceBendEnd(item)) {
+        if (item->isGraceBendEnd()) {
             const GraceNotesGroup& before = item->graceNotesBefore();
             if (!before.empty()) {
                 x += before.front()->x();

@@ -1506,16 +1506,6 @@ bool slIsTabStaff(const Spanner* sp)
     return st && st->group() == StaffGroup::TAB;
 }
 
-const Ornament* slFindOrnament(const Chord* chord)
-{
-    for (const Articulation* a : chord->articulations()) {
-        if (a->type() == ElementType::ORNAMENT) {
-            return static_cast<const Ornament*>(a);
-        }
-    }
-    return nullptr;
-}
-
 // The arpeggio of a chord spanning several staves would stretch every staff's skyline:
 // it enters as one box, clipped to the staff it is drawn on.
 void slAddArpeggio(const Chord* chord, const Arpeggio* arpeggio, const SysStaff* ss, const orva::PointF& p, Shape& shape,
@@ -1939,7 +1929,7 @@ void SystemLayout::createSkylines(const ElementsToLayout& elements, LayoutContex
                                     skyline.add(g->ldata()->shape().translated(g->pos() + p + chord->staffOffset()));
                                 }
                             }
-                            const Ornament* ornament = slFindOrnament(chord);
+                            const Ornament* ornament = chord->findOrnament();
                             const Chord* cue = ornament ? ornament->cueNoteChord() : nullptr;
                             if (cue && cue->upNote() && cue->upNote()->visible()) {
                                 skyline.add(cue->ldata()->shape().translated(cue->pos() + p + cue->staffOffset()));
