@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/barline.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/instrumentname.h"
 #include "engraving/dom/measurenumber.h"
 #include "engraving/dom/mmrestrange.h"
@@ -128,6 +130,31 @@ TEST_F(MeasureNumberTexts, ending_a_play_count_edit_that_changed_nothing_opens_n
     t->startEdit(ed);
     t->endEdit(ed);
     EXPECT_FALSE(score->undoStack()->canUndo());
+}
+
+TEST_F(MeasureNumberTexts, an_edit_that_left_commands_gives_the_bar_line_the_text_as_custom)
+{
+    Segment* s = measure(0)->getSegmentR(SegmentType::EndBarLine, Fraction(4, 4));
+    BarLine* bl = Factory::createBarLine(s);
+    bl->setTrack(0);
+    s->add(bl);
+    PlayCountText* t = Factory::createPlayCountText(s);
+    t->setTrack(0);
+    s->add(t);
+    t->setXmlText(u"x2");
+    ASSERT_EQ(bl->getProperty(Pid::PLAY_COUNT_TEXT_SETTING).value<AutoCustomHide>(), AutoCustomHide::AUTO);
+
+    EditData ed;
+    t->startEdit(ed);
+    UndoStack* stack = score->undoStack();
+    stack->beginMacro(score.get(), orva::TranslatableString());
+    t->undoChangeProperty(Pid::TEXT, PropertyValue(String(u"x3")));
+    stack->endMacro();
+    t->endEdit(ed);
+
+    EXPECT_EQ(t->playCountTextSetting(), AutoCustomHide::CUSTOM);
+    EXPECT_EQ(t->playCountCustomText(), String(u"x3"));
+    EXPECT_TRUE(stack->canUndo());
 }
 
 TEST_F(MeasureNumberTexts, instrument_name_kinds_are_matched_exactly)
