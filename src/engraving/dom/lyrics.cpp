@@ -588,7 +588,7 @@ void Lyrics::paste(EditData& ed, const String& txt)
     UndoStack* stack = sc ? sc->undoStack() : nullptr;
     const bool openHere = stack && !stack->isOpen();
     if (openHere) {
-        stack->beginMacro();
+        stack->beginMacro(sc, orva::TranslatableString("undoableAction", "Paste lyrics"));
     }
     deleteSelectedText(ed);
     if (!insert.empty() && sc) {

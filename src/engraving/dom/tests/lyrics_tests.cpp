@@ -214,6 +214,10 @@ TEST_F(LyricsTests, pasting_plain_text_inserts_the_first_syllable_only)
         EXPECT_EQ(l->plainText(), String(c.result));
         if (!c.opensCommand) {
             EXPECT_EQ(score->undoStack()->canUndo(), couldUndo);
+        } else if (const UndoMacro* m = score->undoStack()->lastMacro()) {
+            EXPECT_EQ(m->actionName().str, String(u"Paste lyrics"));
+        } else {
+            ADD_FAILURE() << "no command";
         }
         l->endEdit(ed);
         cr(0, 0, 0)->remove(l);
