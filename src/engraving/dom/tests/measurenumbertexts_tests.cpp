@@ -8,6 +8,7 @@
 #include "engraving/dom/mmrestrange.h"
 #include "engraving/dom/playcounttext.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/textfragment.h"
 #include "engraving/editing/textedit.h"
 #include "engraving/editing/undo.h"
 #include "engraving/style/style.h"
@@ -188,6 +189,12 @@ TEST_F(MeasureNumberTexts, instrument_names_are_sized_by_the_largest_staff_of_th
     const double largest = std::max(score->staff(0)->spatium(Fraction(0, 1)), score->staff(1)->spatium(Fraction(0, 1)));
     EXPECT_GT(score->staff(1)->spatium(Fraction(0, 1)), score->staff(0)->spatium(Fraction(0, 1)));
     EXPECT_DOUBLE_EQ(name->largestStaffSpatium(), largest);
+
+    // Its text is sized by that staff space too, not by the staff it is on.
+    name->setProperty(Pid::SIZE_IS_SPATIUM_DEPENDENT, PropertyValue(true));
+    TextFragment f(String(u"Vl."));
+    f.format.setFontSize(10.0);
+    EXPECT_DOUBLE_EQ(f.font(name.get()).pointSizeF(), 10.0 * largest / name->defaultSpatium() * name->mag());
 
     name->setSystemFlag(true);
     EXPECT_DOUBLE_EQ(name->largestStaffSpatium(), score->style().spatium());
