@@ -137,9 +137,13 @@ bool Jump::setProperty(Pid id, const PropertyValue& v)
         m_playRepeats = v.value<bool>();
         break;
     default:
-        return TextBase::setProperty(id, v);
+        if (!TextBase::setProperty(id, v)) {
+            return false;
+        }
+        break;
     }
     triggerLayout();
+    // The repeat list reads the labels and the jump's text alike.
     if (Score* s = score()) {
         s->setPlaylistDirty();
     }

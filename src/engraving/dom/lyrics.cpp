@@ -509,9 +509,9 @@ void Lyrics::remove(EngravingItem* e)
     if (e->type() == ElementType::LYRICSLINE || e->type() == ElementType::PARTIAL_LYRICSLINE) {
         if (e == m_separator) {
             m_separator = nullptr;
-            if (Score* s = e->score()) {
-                s->removeUnmanagedSpanner(static_cast<LyricsLine*>(e));
-            }
+            // Also off its systems and out of its end chords' spanner lists: whoever
+            // deletes the line next must find nothing pointing at it.
+            static_cast<LyricsLine*>(e)->removeUnmanaged();
         }
         return;
     }
@@ -588,7 +588,7 @@ void Lyrics::paste(EditData& ed, const String& txt)
     UndoStack* stack = sc ? sc->undoStack() : nullptr;
     const bool openHere = stack && !stack->isOpen();
     if (openHere) {
-        stack->beginMacro();
+        stack->beginMacro(sc, orva::TranslatableString("undoableAction", "Paste lyrics"));
     }
     deleteSelectedText(ed);
     if (!insert.empty() && sc) {

@@ -29,6 +29,7 @@
 #include "linkedobjects.h"
 #include "measure.h"
 #include "notedot.h"
+#include "noteline.h"
 #include "noteheadtable.h"
 #include "parenthesis.h"
 #include "part.h"
@@ -1168,6 +1169,47 @@ int Note::customizeVelocity(int velo) const
 // ---------------------------------------------------------------------------------------------
 // Children
 
+namespace {
+// A line between two notes is listed on both: outgoing here, incoming on its end note.
+void noteFileSpanner(Note* note, Spanner* sp)
+{
+    EngravingItem* endEl = sp->endElement();
+    if (endEl && endEl->isNote()) {
+        Note* end = static_cast<Note*>(endEl);
+        if (std::find(end->spannerBack().begin(), end->spannerBack().end(), sp) == end->spannerBack().end()) {
+            end->spannerBack().push_back(sp);
+        }
+        bool marks = sp->type() == ElementType::GLISSANDO || sp->type() == ElementType::GUITAR_BEND;
+        if (sp->type() == ElementType::NOTELINE) {
+            marks = static_cast<NoteLine*>(sp)->lineEndPlacement() != NoteLineEndPlacement::LEFT_EDGE;
+        }
+        if (marks && end->chord()) {
+            end->chord()->setEndsNoteAnchoredLine(true);
+        }
+    }
+    if (std::find(note->spannerFor().begin(), note->spannerFor().end(), sp) == note->spannerFor().end()) {
+        note->spannerFor().push_back(sp);
+    }
+}
+
+void noteUnfileSpanner(Note* note, Spanner* sp)
+{
+    EngravingItem* endEl = sp->endElement();
+    if (endEl && endEl->isNote()) {
+        Note* end = static_cast<Note*>(endEl);
+        if (std::erase(end->spannerBack(), sp) == 0) {
+            LOGD("Note::removeSpanner(%p): cannot remove spannerBack %s %p", end, sp->typeName(), sp);
+        }
+        if (sp->type() == ElementType::GLISSANDO && end->chord()) {
+            end->chord()->updateEndsNoteAnchoredLine();
+        }
+    }
+    if (std::erase(note->spannerFor(), sp) == 0) {
+        LOGD("Note(%p): cannot remove spannerFor %s %p", note, sp->typeName(), sp);
+    }
+}
+}
+
 void Note::add(EngravingItem* e)
 {
     if (!e) {
@@ -1222,6 +1264,12 @@ void Note::add(EngravingItem* e)
     case ElementType::NOTEDOT:
         m_dots.push_back(static_cast<NoteDot*>(e));
         break;
+    case ElementType::TEXTLINE:
+    case ElementType::GLISSANDO:
+    case ElementType::NOTELINE:
+    case ElementType::GUITAR_BEND:
+        noteFileSpanner(this, static_cast<Spanner*>(e));
+        break;
     default:
         EngravingItem::add(e);
         return;
@@ -1272,6 +1320,12 @@ void Note::remove(EngravingItem* e)
             return;
         }
         m_dots.pop_back();
+        break;
+    case ElementType::TEXTLINE:
+    case ElementType::GLISSANDO:
+    case ElementType::NOTELINE:
+    case ElementType::GUITAR_BEND:
+        noteUnfileSpanner(this, static_cast<Spanner*>(e));
         break;
     default:
         EngravingItem::remove(e);

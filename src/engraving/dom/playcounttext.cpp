@@ -116,16 +116,17 @@ orva::RectF PlayCountText::drag(EditData& ed)
 void PlayCountText::endEdit(EditData& ed)
 {
     const std::shared_ptr<ElementEditData> data = ed.getData(this);
-    const bool changed = data && data->type() == EditDataType::TextEditData
-                         && static_cast<const TextEditData*>(data.get())->oldXmlText != xmlText();
-    EngravingItem* bl = barline();
     Score* s = score();
-    if (changed && bl && s) {
-        // "Update play count text": the bar line keeps what the user wrote.
-        UndoStack* stack = s->undoStack();
-        const bool openHere = stack && !stack->isOpen();
+    UndoStack* stack = s ? s->undoStack() : nullptr;
+    // The edit changed something when it left commands on the undo stack.
+    const bool changed = stack && data && data->type() == EditDataType::TextEditData
+                         && stack->currentIndex() > static_cast<const TextEditData*>(data.get())->startUndoIdx;
+    EngravingItem* bl = barline();
+    if (changed && bl) {
+        // The bar line keeps what the user wrote.
+        const bool openHere = !stack->isOpen();
         if (openHere) {
-            stack->beginMacro();
+            stack->beginMacro(s, orva::TranslatableString("undoableAction", "Update play count text"));
         }
         bl->undoChangeProperty(Pid::PLAY_COUNT_CUSTOM_TEXT, PropertyValue(xmlText()));
         bl->undoChangeProperty(Pid::PLAY_COUNT_TEXT_SETTING, PropertyValue(AutoCustomHide::CUSTOM));

@@ -15,7 +15,7 @@
 using namespace tes::engraving;
 
 namespace {
-void scoreTiesConnectNote(Note* note, const Segment* seg, track_idx_t track, bool silent)
+void scoreTiesConnectNote(Score* score, Note* note, const Segment* seg, track_idx_t track, bool silent)
 {
     Tie* tie = note->tieFor();
     if (tie && tie->type() == ElementType::LAISSEZ_VIB) {
@@ -58,6 +58,8 @@ void scoreTiesConnectNote(Note* note, const Segment* seg, track_idx_t track, boo
         gliss->setTrack2(note->track());
         gliss->setParent(start);
         start->add(gliss);
+        // Laid out from, and owned by, the score's spanners like any line between notes.
+        score->addSpanner(gliss, false);
     }
 
     // A spanner leaving the note without an end cannot be drawn.
@@ -70,15 +72,15 @@ void scoreTiesConnectNote(Note* note, const Segment* seg, track_idx_t track, boo
     }
 }
 
-void scoreTiesConnectChord(Chord* chord, const Segment* seg, track_idx_t track, bool silent)
+void scoreTiesConnectChord(Score* score, Chord* chord, const Segment* seg, track_idx_t track, bool silent)
 {
     // The list may lose a note's tie but never a note.
     for (Note* n : chord->notes()) {
-        scoreTiesConnectNote(n, seg, track, silent);
+        scoreTiesConnectNote(score, n, seg, track, silent);
     }
     for (Chord* grace : chord->graceNotes()) {
         for (Note* n : grace->notes()) {
-            scoreTiesConnectNote(n, seg, track, silent);
+            scoreTiesConnectNote(score, n, seg, track, silent);
         }
     }
 }
@@ -95,7 +97,7 @@ void Score::connectTies(bool silent)
         for (track_idx_t track = 0; track < tracks; ++track) {
             EngravingItem* e = s->element(track);
             if (e && e->isChord()) {
-                scoreTiesConnectChord(static_cast<Chord*>(e), s, track, silent);
+                scoreTiesConnectChord(this, static_cast<Chord*>(e), s, track, silent);
             }
         }
     }

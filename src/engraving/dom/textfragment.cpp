@@ -10,6 +10,7 @@
 #include "engraving/style/style.h"
 #include "engraving/style/styledef.h"
 
+#include "instrumentname.h"
 #include "textbase.h"
 #include "textcursor.h"
 
@@ -213,7 +214,9 @@ Font TextFragment::font(const TextBase* t) const
 
     double spatiumRatio = 1.0;
     const double defSp = t->defaultSpatium();
-    const double sp = textSpatium(t);
+    // An instrument name stands for all staves of its part: it is sized by the largest.
+    const double sp = t->type() == ElementType::INSTRUMENT_NAME
+                      ? static_cast<const InstrumentName*>(t)->largestStaffSpatium() : textSpatium(t);
     if (defSp > 0.0) {
         spatiumRatio = sp / defSp;
     }

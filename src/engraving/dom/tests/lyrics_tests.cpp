@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/chord.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
@@ -167,9 +168,19 @@ TEST_F(LyricsTests, lyrics_lines_are_the_only_children_a_lyric_takes)
     EXPECT_EQ(l->separator(), line);
     delete notOwn;
 
+    // The chords at the line's ends list it; a removed line is gone from their lists too.
+    Chord* start = static_cast<Chord*>(cr(0, 0, 0));
+    Chord* end = static_cast<Chord*>(cr(0, 2, 0));
+    line->setStartElement(start);
+    line->setEndElement(end);
+    start->startingSpanners().insert(line);
+    end->endingSpanners().insert(line);
+
     l->remove(line);
     EXPECT_EQ(l->separator(), nullptr);
     EXPECT_EQ(score->unmanagedSpanners().count(line), 0u);
+    EXPECT_EQ(start->startingSpanners().count(line), 0u);
+    EXPECT_EQ(end->endingSpanners().count(line), 0u);
     delete line;
 }
 
@@ -214,6 +225,10 @@ TEST_F(LyricsTests, pasting_plain_text_inserts_the_first_syllable_only)
         EXPECT_EQ(l->plainText(), String(c.result));
         if (!c.opensCommand) {
             EXPECT_EQ(score->undoStack()->canUndo(), couldUndo);
+        } else if (const UndoMacro* m = score->undoStack()->lastMacro()) {
+            EXPECT_EQ(m->actionName().str, String(u"Paste lyrics"));
+        } else {
+            ADD_FAILURE() << "no command";
         }
         l->endEdit(ed);
         cr(0, 0, 0)->remove(l);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/barline.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/instrumentname.h"
 #include "engraving/dom/measurenumber.h"
 #include "engraving/dom/mmrestrange.h"
 #include "engraving/dom/playcounttext.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/textfragment.h"
 #include "engraving/editing/textedit.h"
 #include "engraving/editing/undo.h"
 #include "engraving/style/style.h"
@@ -130,6 +133,31 @@ TEST_F(MeasureNumberTexts, ending_a_play_count_edit_that_changed_nothing_opens_n
     EXPECT_FALSE(score->undoStack()->canUndo());
 }
 
+TEST_F(MeasureNumberTexts, an_edit_that_left_commands_gives_the_bar_line_the_text_as_custom)
+{
+    Segment* s = measure(0)->getSegmentR(SegmentType::EndBarLine, Fraction(4, 4));
+    BarLine* bl = Factory::createBarLine(s);
+    bl->setTrack(0);
+    s->add(bl);
+    PlayCountText* t = Factory::createPlayCountText(s);
+    t->setTrack(0);
+    s->add(t);
+    t->setXmlText(u"x2");
+    ASSERT_EQ(bl->getProperty(Pid::PLAY_COUNT_TEXT_SETTING).value<AutoCustomHide>(), AutoCustomHide::AUTO);
+
+    EditData ed;
+    t->startEdit(ed);
+    UndoStack* stack = score->undoStack();
+    stack->beginMacro(score.get(), orva::TranslatableString());
+    t->undoChangeProperty(Pid::TEXT, PropertyValue(String(u"x3")));
+    stack->endMacro();
+    t->endEdit(ed);
+
+    EXPECT_EQ(t->playCountTextSetting(), AutoCustomHide::CUSTOM);
+    EXPECT_EQ(t->playCountCustomText(), String(u"x3"));
+    EXPECT_TRUE(stack->canUndo());
+}
+
 TEST_F(MeasureNumberTexts, instrument_name_kinds_are_matched_exactly)
 {
     System* sys = score->rootItem()->dummy()->system();
@@ -161,6 +189,12 @@ TEST_F(MeasureNumberTexts, instrument_names_are_sized_by_the_largest_staff_of_th
     const double largest = std::max(score->staff(0)->spatium(Fraction(0, 1)), score->staff(1)->spatium(Fraction(0, 1)));
     EXPECT_GT(score->staff(1)->spatium(Fraction(0, 1)), score->staff(0)->spatium(Fraction(0, 1)));
     EXPECT_DOUBLE_EQ(name->largestStaffSpatium(), largest);
+
+    // Its text is sized by that staff space too, not by the staff it is on.
+    name->setProperty(Pid::SIZE_IS_SPATIUM_DEPENDENT, PropertyValue(true));
+    TextFragment f(String(u"Vl."));
+    f.format.setFontSize(10.0);
+    EXPECT_DOUBLE_EQ(f.font(name.get()).pointSizeF(), 10.0 * largest / name->defaultSpatium() * name->mag());
 
     name->setSystemFlag(true);
     EXPECT_DOUBLE_EQ(name->largestStaffSpatium(), score->style().spatium());

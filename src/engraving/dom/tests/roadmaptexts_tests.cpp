@@ -142,6 +142,11 @@ TEST_F(RoadMapTexts, jump_properties_mark_the_play_order_stale)
     EXPECT_TRUE(j->setProperty(Pid::PLAY_REPEATS, PropertyValue(true)));
     EXPECT_TRUE(j->playRepeats());
     EXPECT_TRUE(score->playlistDirty());
+
+    // A text item property is a handled change like the jump's own.
+    score->clearPlaylistDirty();
+    EXPECT_TRUE(j->setProperty(Pid::TEXT, PropertyValue(String(u"D.S. al Fine"))));
+    EXPECT_TRUE(score->playlistDirty());
 }
 
 TEST_F(RoadMapTexts, rehearsal_mark_type_takes_the_tempo_style_for_styled_properties_only)

@@ -1,7 +1,9 @@
 #include "read206.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -1248,6 +1250,16 @@ namespace {
 // Bracket columns from the file are bounded: more could not be drawn and would only cost memory.
 constexpr int R206_MAX_BRACKET_COLUMN = 32;
 
+// The staff settings this format shares with today's reader.
+bool r206IsSharedStaffTag(const AsciiStringView& tag)
+{
+    static constexpr const char* SHARED[] = {
+        "StaffType", "invisible", "color", "mag", "keylist", "linkedTo", "distOffset", "defaultClef",
+        "defaultConcertClef", "defaultTransposingClef", "showIfSystemEmpty", "hideSystemBarLine",
+    };
+    return std::any_of(std::begin(SHARED), std::end(SHARED), [&tag](const char* t) { return tag == t; });
+}
+
 void r206ReadStaff(Staff* staff, XmlReader& e, read400::ReadContext& ctx)
 {
     const Fraction tick0(0, 1);
@@ -1292,8 +1304,37 @@ void r206ReadStaff(Staff* staff, XmlReader& e, read400::ReadContext& ctx)
             }
         } else if (tag == "transposeDiatonic" || tag == "transposeChromatic") {
             e.readInt();
-        } else if (!read400::TRead::readProperties(staff, e, ctx)) {
+        } else if (!r206IsSharedStaffTag(tag) || !read400::TRead::readProperties(staff, e, ctx)) {
+            // Later formats' staff settings did not exist yet: such a tag is not this format's.
             e.unknown();
+        }
+    }
+}
+
+// Wrapping elements inside "variants" and "variant" are looked into, not skipped: the
+// variants they hold still count. The depth is bounded like every nesting the file gives.
+void r206ReadDrumVariants(XmlReader& e, DrumInstrument* drum, DrumInstrumentVariant* open, int depth)
+{
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "variant" && depth < read400::ReadContext::MAX_NESTING) {
+            DrumInstrumentVariant div;
+            bool ok = false;
+            div.pitch = e.attribute("pitch").toInt(&ok);
+            if (!ok) {
+                div.pitch = 0;
+            }
+            r206ReadDrumVariants(e, drum, &div, depth + 1);
+            drum->variants.push_back(div);
+        } else if (open && tag == "tremolo") {
+            open->tremolo = TConv::fromXml(e.readAsciiText(), TremoloType::INVALID_TREMOLO);
+        } else if (open && tag == "articulation") {
+            const SymId id = Read206::articulationNames2SymId206(e.readAsciiText());
+            open->articulationName = id == SymId::noSym ? String() : Articulation::symId2ArticulationName(id);
+        } else if (depth < read400::ReadContext::MAX_NESTING) {
+            r206ReadDrumVariants(e, drum, open, depth + 1);
+        } else {
+            e.skipCurrentElement();
         }
     }
 }
@@ -1320,30 +1361,7 @@ void r206ReadDrum(Instrument* instr, XmlReader& e, bool& drumsStarted)
         if (tag == "head") {
             drum->notehead = Read206::convertHeadGroup(e.readInt());
         } else if (tag == "variants") {
-            while (e.readNextStartElement()) {
-                if (e.name() != "variant") {
-                    e.unknown();
-                    continue;
-                }
-                DrumInstrumentVariant div;
-                bool ok = false;
-                div.pitch = e.attribute("pitch").toInt(&ok);
-                if (!ok) {
-                    div.pitch = 0;
-                }
-                while (e.readNextStartElement()) {
-                    const AsciiStringView vtag(e.name());
-                    if (vtag == "tremolo") {
-                        div.tremolo = TConv::fromXml(e.readAsciiText(), TremoloType::INVALID_TREMOLO);
-                    } else if (vtag == "articulation") {
-                        const SymId id = Read206::articulationNames2SymId206(e.readAsciiText());
-                        div.articulationName = id == SymId::noSym ? String() : Articulation::symId2ArticulationName(id);
-                    } else {
-                        e.unknown();
-                    }
-                }
-                drum->variants.push_back(div);
-            }
+            r206ReadDrumVariants(e, drum, nullptr, 0);
         } else if (!instr->drumset()->readDrumProperties(e, pitch)) {
             e.unknown();
         }

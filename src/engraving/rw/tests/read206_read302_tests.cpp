@@ -516,7 +516,7 @@ TEST_F(ReadLegacyDoc, old_parts_get_their_name_visibility_channel_and_staff_sett
         "<bracket type=\"1\" span=\"2\" col=\"0\"/><bracket type=\"2\" span=\"1\" col=\"1\"/><bracket type=\"3\" span=\"1\"/>"
         "<bracket type=\"1\" span=\"1\" col=\"40\"/><barLineSpan>3</barLineSpan>"
         "<defaultClef>F</defaultClef><defaultTransposingClef>C3</defaultTransposingClef><neverHide>1</neverHide>",
-        "<barLineSpan>-1</barLineSpan>", "<barLineSpan>1</barLineSpan>" };
+        "<barLineSpan>-1</barLineSpan><hideWhenEmpty>off</hideWhenEmpty>", "<barLineSpan>1</barLineSpan>" };
     const std::string part = rlPart(staves, "<show>0</show>",
                                     "<Instrument><longName>Organ</longName><trackName>Organ</trackName></Instrument>");
     ASSERT_TRUE(load(rlDoc("2.06", part)).success());
@@ -529,6 +529,8 @@ TEST_F(ReadLegacyDoc, old_parts_get_their_name_visibility_channel_and_staff_sett
     EXPECT_EQ(s0->defaultClefType().concertClef, ClefType::F);
     EXPECT_EQ(s0->defaultClefType().transposingClef, ClefType::C3);
     EXPECT_EQ(s0->hideWhenEmpty(), AutoOnOff::OFF);
+    // A setting of later formats is not one of this format's staff settings.
+    EXPECT_EQ(score->staff(1)->hideWhenEmpty(), AutoOnOff::AUTO);
     // Recorded spans 2, 0 and 0: only the first staff carries its bar lines on.
     EXPECT_TRUE(score->staff(0)->barLineSpan());
     EXPECT_FALSE(score->staff(1)->barLineSpan());
@@ -550,7 +552,8 @@ TEST_F(ReadLegacyDoc, the_drums_of_the_file_replace_the_default_set_and_follow_t
     const std::string staff = "<StaffType group=\"percussion\"><name>perc5Line</name><lineDistance>2</lineDistance></StaffType>";
     const std::string instrument = "<Instrument><trackName>Drums</trackName><useDrumset>1</useDrumset>"
                                    "<Drum pitch=\"38\"><head>1</head><line>3</line><name>Snare</name>"
-                                   "<variants><variant pitch=\"40\"><articulation>sforzato</articulation></variant></variants></Drum>"
+                                   "<variants><variant pitch=\"40\"><articulation>sforzato</articulation></variant>"
+                                   "<group><variant pitch=\"41\"><x><tremolo>r16</tremolo></x></variant></group></variants></Drum>"
                                    "<Drum pitch=\"36\"><line>-3</line><name>Bass</name></Drum>"
                                    "<Drum pitch=\"300\"><name>Lost</name></Drum></Instrument>";
     ASSERT_TRUE(load(rlDoc("2.06", rlPart({ staff }, "", instrument))).success());
@@ -563,9 +566,12 @@ TEST_F(ReadLegacyDoc, the_drums_of_the_file_replace_the_default_set_and_follow_t
     EXPECT_EQ(ds->noteHead(38), NoteHeadGroup::HEAD_CROSS);
     EXPECT_EQ(ds->line(38), 1);
     EXPECT_EQ(ds->line(36), -1);
-    ASSERT_EQ(ds->variants(38).size(), 1u);
+    // Wrapping elements are looked into: the variant inside "group" and its tremolo inside "x" count.
+    ASSERT_EQ(ds->variants(38).size(), 2u);
     EXPECT_EQ(ds->variants(38).front().pitch, 40);
     EXPECT_EQ(ds->variants(38).front().articulationName, u"accent");
+    EXPECT_EQ(ds->variants(38).back().pitch, 41);
+    EXPECT_EQ(ds->variants(38).back().tremolo, TremoloType::R16);
     ASSERT_FALSE(instr->channels().empty());
     EXPECT_EQ(instr->channels().front()->bank(), 128);
 }
@@ -750,6 +756,38 @@ TEST_F(ReadLegacyDoc, spanner_ends_read_before_their_start_still_give_the_length
     EXPECT_EQ(hairpin->tick(), Fraction(0, 1));
     EXPECT_EQ(hairpin->ticks(), Fraction(1, 2));
     EXPECT_EQ(hairpin->hairpinType(), HairpinType::DIM_HAIRPIN);
+}
+
+TEST_F(ReadLegacyDoc, a_chord_glissando_starts_on_the_note_before_and_joins_the_score)
+{
+    // Old files keep a glissando in the chord it ends on; one with nothing before it is dropped.
+    const std::string m1 = "<Chord><durationType>quarter</durationType><Note><pitch>55</pitch></Note><Glissando/></Chord>"
+                           "<Chord><durationType>quarter</durationType><Note><pitch>60</pitch></Note></Chord>"
+                           "<Chord><durationType>quarter</durationType><Note><pitch>67</pitch></Note>"
+                           "<Glissando><text>gliss.</text></Glissando></Chord>"
+                           "<Rest><durationType>quarter</durationType></Rest>";
+    ASSERT_TRUE(load(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { m1 }))).success());
+    Note* first = chordAt(0, 0)->upNote();
+    Note* from = chordAt(0, 1)->upNote();
+    Note* to = chordAt(0, 2)->upNote();
+    EXPECT_TRUE(first->spannerBack().empty());
+    ASSERT_EQ(from->spannerFor().size(), 1u);
+    ASSERT_EQ(to->spannerBack().size(), 1u);
+    Spanner* gliss = from->spannerFor().front();
+    EXPECT_EQ(gliss, to->spannerBack().front());
+    EXPECT_EQ(gliss->type(), ElementType::GLISSANDO);
+    EXPECT_EQ(gliss->startElement(), from);
+    EXPECT_EQ(gliss->endElement(), to);
+    EXPECT_EQ(gliss->explicitParent(), from);
+    EXPECT_EQ(gliss->tick(), Fraction(1, 4));
+    EXPECT_EQ(gliss->tick2(), Fraction(1, 2));
+    EXPECT_TRUE(chordAt(0, 2)->endsNoteAnchoredLine());
+    size_t inScore = 0;
+    for (const auto& [tick, sp] : score->spannerMap().map()) {
+        (void)tick;
+        inScore += sp == gliss ? 1 : 0;
+    }
+    EXPECT_EQ(inScore, 1u);
 }
 
 TEST_F(ReadLegacyDoc, tempo_texts_markers_and_unplaceable_input_of_old_measures)
