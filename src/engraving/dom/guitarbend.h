@@ -9,6 +9,7 @@
 #include "linesegment.h"
 
 namespace tes::engraving {
+class WhammyBar;
 class GuitarBendHold;
 class GuitarBendText;
 class Note;
@@ -106,6 +107,8 @@ public:
     int totBendAmountIncludingPrecedingBends() const;
     bool isFullRelease() const;
     bool isFullReleaseDive() const;
+    //! A pre-bend whose end note lies below the top string of its chord: drawn angled.
+    bool angledPreBend() const;
 
     void computeBendAmount();
     void computeIsInvalidOrNeedsWarning();
@@ -155,6 +158,10 @@ public:
     //! The bend colour: critical when invalid, warning when borderline (not in print).
     using EngravingItem::curColor;
     orva::Color curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const override;
+
+    //! The first whammy-bar line on this staff (or one linked to it) that starts before
+    //! startTick and reaches endTick; null when none does. Dives run on across its rests.
+    WhammyBar* findOverlappingWhammyBar(const Fraction& startTick, const Fraction& endTick) const;
 
 private:
     // The previous chord's bend that this pre-bend or pre-dive continues.

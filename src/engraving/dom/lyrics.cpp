@@ -488,7 +488,9 @@ void Lyrics::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps
     }
     TextBase::undoChangeProperty(Pid::NO, v, ps);
     if (dash && dash->getProperty(Pid::NO).value<int>() != newVerse) {
-        dash->undoChangeProperty(Pid::NO, v);
+        // The line's own rule would hand the verse back to a lyric of its end chord: the lyrics
+        // were settled above, only the line follows.
+        dash->LyricsLine::undoChangeProperty(Pid::NO, v, dash->propertyFlags(Pid::NO));
     }
 }
 
