@@ -975,8 +975,9 @@ public:
     void rewriteMeasures(Measure* fm, const Fraction& ns, staff_idx_t staffIdx);
     //! Rewrites fm .. lm with the nominal length ns in every score; false when it cannot be done.
     bool rewriteMeasures(Measure* fm, Measure* lm, const Fraction& ns, staff_idx_t staffIdx);
-    //! Removes the measure bases first .. last from every score, through undo; without preserveTies
-    //! slurs are first reconnected around the range.
+    //! Removes the measures first .. last from every score, through undo, keeping the time and key
+    //! signatures they set up for the music after them; without preserveTies slurs are first
+    //! reconnected around the range.
     void deleteMeasures(MeasureBase* first, MeasureBase* last, bool preserveTies = false);
     //! Deletes one item through undo, with what its kind takes along.
     void deleteItem(EngravingItem* el);

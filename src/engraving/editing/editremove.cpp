@@ -30,7 +30,6 @@
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/dom/utils.h"
-#include "engraving/editing/deletemeasures.h"
 #include "engraving/editing/editsystemlocks.h"
 #include "engraving/editing/transpose/transpose.h"
 #include "engraving/style/style.h"
@@ -324,11 +323,12 @@ void Score::deleteRangeAtTrack(std::vector<ChordRest*>& crsToSelect, track_idx_t
 // Deleting whole measures
 // ---------------------------------------------------------------------------------------------
 
-void tes::engraving::deleteMeasures(Score* score, MeasureBase* mbStart, MeasureBase* mbEnd, bool preserveTies)
+void Score::deleteMeasures(MeasureBase* mbStart, MeasureBase* mbEnd, bool preserveTies)
 {
-    ON_ASSERT_FAILED(score && mbStart && mbEnd && mbStart->isMeasure() && mbEnd->isMeasure()) {
+    ON_ASSERT_FAILED(mbStart && mbEnd && mbStart->isMeasure() && mbEnd->isMeasure()) {
         return;
     }
+    Score* score = this;
     score->selection().deselectAll();
     Measure* first = static_cast<Measure*>(mbStart);
     Measure* last = static_cast<Measure*>(mbEnd);

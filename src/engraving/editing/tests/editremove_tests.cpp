@@ -19,7 +19,6 @@
 #include "engraving/dom/tests/item_testscore.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/timesig.h"
-#include "engraving/editing/deletemeasures.h"
 #include "engraving/editing/editstaff.h"
 #include "engraving/editing/undo.h"
 
@@ -337,7 +336,7 @@ TEST_F(EditRemoveTests, deleting_measures_keeps_the_signature_they_set_up)
     }
     score->setUpTempoMap();
 
-    action([&] { deleteMeasures(score.get(), measures[1], measures[1], false); });
+    action([&] { score->deleteMeasures(measures[1], measures[1], false); });
     EXPECT_EQ(score->nmeasures(), 3);
     EXPECT_EQ(measures[2]->tick(), Fraction(1, 1));
     Segment* carried = measures[2]->findSegment(SegmentType::TimeSig, measures[2]->tick());
