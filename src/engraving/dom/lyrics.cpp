@@ -497,6 +497,8 @@ void Lyrics::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps
 void Lyrics::add(EngravingItem* e)
 {
     if (e->type() == ElementType::LYRICSLINE || e->type() == ElementType::PARTIAL_LYRICSLINE) {
+        // The lyric is the line's parent: the line finds it (and lets go of it) through that.
+        e->setParent(this);
         m_separator = static_cast<LyricsLine*>(e);
         if (Score* s = score()) {
             s->addUnmanagedSpanner(m_separator);

@@ -696,7 +696,11 @@ TEST_F(GuitarScore, a_whammy_bar_over_rests_joins_a_dive_to_the_pre_dive_after_t
         dive->setBendAmountInQuarterTones(-8);
         dive->setTick(Fraction(0, 1));
         dive->setTicks(Fraction(1, 4));
-        GuitarBend* preDive = bend(n[3], n[3], GuitarBendType::PRE_DIVE);
+        // The pre-dive starts on a note of its own (a grace note in a score) and ends on the chord's.
+        Note* start = Factory::createNote(n[3]->chord());
+        start->setPitch(58);
+        n[3]->chord()->add(start);
+        GuitarBend* preDive = bend(start, n[3], GuitarBendType::PRE_DIVE);
         preDive->setBendAmountInQuarterTones(-8);
         preDive->setTick(Fraction(3, 4));
         preDive->setTicks(Fraction(0, 1));

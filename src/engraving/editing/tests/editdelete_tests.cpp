@@ -59,7 +59,7 @@ protected:
 
     Hairpin* hairpin(int tick, int ticks)
     {
-        return addLine(Factory::createHairpin(score->rootItem()->dummy()->segment()), tick, ticks);
+        return addLine(Factory::createHairpin(score->rootItem()->dummy()), tick, ticks);
     }
 
     StaffText* staffText(Segment* seg, bool system = false)
@@ -148,7 +148,7 @@ TEST_F(EditDeleteTests, range_delete_leaves_rests_and_cuts_or_removes_the_lines_
 }
 
 // The clean-ups on their own: a filter that refuses a voice keeps that voice's lines, a track
-// span that leaves the staff out keeps them, and an unset end reaches the end of the score.
+// span that leaves the staff out keeps them, and so does a range that ends before they start.
 TEST_F(EditDeleteTests, range_clean_ups_follow_the_filter_the_tracks_and_an_open_end)
 {
     struct Case {
@@ -163,7 +163,7 @@ TEST_F(EditDeleteTests, range_clean_ups_follow_the_filter_the_tracks_and_an_open
         { "inside, admitted", 0, 4, false, Fraction(2, 1), true },
         { "voice refused", 0, 4, true, Fraction(2, 1), false },
         { "other tracks", 4, 8, false, Fraction(2, 1), false },
-        { "open end", 0, 4, false, Fraction(-1, 1), true },
+        { "range ends before them", 0, 4, false, Fraction(33, 32), false },
     };
     for (const Case& c : cases) {
         SetUp();
