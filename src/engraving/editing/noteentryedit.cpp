@@ -528,15 +528,18 @@ Fraction Score::makeGap(Segment* segment, track_idx_t track, const Fraction& sd,
         Segment* s1 = tick2rightSegment(t1);
         Segment* s2 = tick2rightSegment(t2);
         if (s1 && s2 && s2->tick() > s1->tick()) {
-            for (Segment* s = s1; s && s != s2; s = s->next1()) {
+            for (Segment* s = s1, *next = nullptr; s && s != s2; s = next) {
+                next = s->next1();
                 const std::vector<EngravingItem*> annotations = s->annotations();
                 for (EngravingItem* a : annotations) {
                     if (!a->systemFlag() && !a->allowTimeAnchor() && a->track() == track) {
-                        undoRemoveElement(a);
+                        deleteItem(a);
                     }
                 }
             }
         }
+        // Slurs with an end in the cleared time lose that end: they go.
+        deleteSlursFromRange(t1, t2, track, track + 1, SelectionFilter());
     }
     return accumulated;
 }

@@ -399,3 +399,26 @@ TEST_F(LyricsTests, a_partial_line_borrows_the_lyric_before_its_repeat_or_a_defa
     delete other;
     delete line;
 }
+
+// Deleting the line's segment takes the line from its lyric and ends the lyric's melisma and
+// word; undo gives the lyric its melisma and word back (the line itself is layout's to remake).
+TEST_F(LyricsTests, deleting_a_lyrics_line_segment_removes_the_line_and_resets_the_lyric)
+{
+    Lyrics* l = addLyric(0, 0, 0, 0, u"Glo", LyricsSyllabic::BEGIN);
+    l->setTicks(Fraction(2, 4));
+    LyricsLine* line = giveLine(l);
+    EXPECT_EQ(l->separator(), line);
+    std::unique_ptr<LineSegment> seg(line->createLineSegment(score->rootItem()->dummy()->system()));
+    seg->setSpanner(line);
+
+    score->undoStack()->beginMacro();
+    score->deleteItem(seg.get());
+    score->undoStack()->endMacro(false);
+    EXPECT_EQ(l->separator(), nullptr);
+    EXPECT_EQ(l->ticks(), Fraction(0, 1));
+    EXPECT_EQ(l->syllabic(), LyricsSyllabic::SINGLE);
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(l->ticks(), Fraction(2, 4));
+    EXPECT_EQ(l->syllabic(), LyricsSyllabic::BEGIN);
+}
