@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engraving/dom/barline.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/keysig.h"
+#include "engraving/dom/measurenumber.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/selectionfilter.h"
@@ -339,4 +341,83 @@ TEST_F(EditDeleteTests, a_staff_paste_from_another_version_leaves_the_score_unch
     EXPECT_TRUE(annotated(1, text));
     EXPECT_EQ(content(1), (std::vector<int> { 1, 1, 1, 1 }));
     EXPECT_EQ(note(1, 0, 0)->pitch(), pitch);
+}
+
+// A list holding two segments of one slur deletes the slur once; undo brings it back.
+TEST_F(EditDeleteTests, a_list_with_two_segments_of_one_slur_deletes_it_once)
+{
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    slur->setStartElement(cr(0, 0, 0));
+    slur->setEndElement(cr(2, 0, 0));
+    addLine(slur, 0, 3840);
+    System* system = score->rootItem()->dummy()->system();
+    std::vector<EngravingItem*> segments;
+    for (int i = 0; i < 2; ++i) {
+        SlurTieSegment* seg = slur->newSlurTieSegment(system);
+        seg->setSpanner(slur);
+        seg->setTrack(0);
+        slur->add(seg);
+        segments.push_back(seg);
+    }
+    score->select(segments, SelectType::ADD, 0);
+    ASSERT_EQ(score->selection().elements().size(), 2u);
+
+    action([&] { score->cmdDeleteSelection(); });
+    EXPECT_FALSE(inMap(slur));
+    EXPECT_TRUE(score->selection().isNone() || score->selection().elements().size() <= 1u);
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_TRUE(inMap(slur));
+}
+
+// Items that are reset instead of removed: an end-repeat bar line clears the repeat of its
+// measure (two plays again) and goes, a double bar line turns normal, a measure number shown
+// by hand is hidden when it would show anyway and else follows the automatic rule.
+TEST_F(EditDeleteTests, repeat_bar_lines_and_measure_numbers_are_reset_not_removed)
+{
+    Measure* m = measure(0);
+    m->setRepeatEnd(true);
+    m->setRepeatCount(3);
+    Segment* end = m->findSegment(SegmentType::EndBarLine, m->endTick());
+    ASSERT_NE(end, nullptr);
+    auto barLine = [&](BarLineType t) {
+        BarLine* bl = Factory::createBarLine(end);
+        bl->setTrack(0);
+        bl->setParent(end);
+        bl->setBarLineType(t);
+        score->addElement(bl);
+        return bl;
+    };
+    BarLine* repeat = barLine(BarLineType::END_REPEAT);
+    action([&] { score->deleteItem(repeat); });
+    EXPECT_FALSE(m->repeatEnd());
+    EXPECT_EQ(m->repeatCount(), 2);
+    EXPECT_NE(end->element(0), repeat);
+    score->undoStack()->undo(nullptr);
+    EXPECT_TRUE(m->repeatEnd());
+    EXPECT_EQ(m->repeatCount(), 3);
+
+    Measure* m2 = measure(1);
+    Segment* end2 = m2->findSegment(SegmentType::EndBarLine, m2->endTick());
+    BarLine* dbl = Factory::createBarLine(end2);
+    dbl->setTrack(0);
+    dbl->setParent(end2);
+    dbl->setBarLineType(BarLineType::DOUBLE);
+    score->addElement(dbl);
+    action([&] { score->deleteItem(dbl); });
+    EXPECT_EQ(end2->element(0), dbl);
+    EXPECT_EQ(dbl->barLineType(), BarLineType::NORMAL);
+
+    MeasureNumber* no = new MeasureNumber(m2);
+    no->setParent(m2);
+    m2->setMeasureNumberMode(MeasureNumberMode::AUTO);
+    action([&] { score->deleteItem(no); });
+    EXPECT_EQ(m2->measureNumberMode(), MeasureNumberMode::HIDE);
+    action([&] { score->deleteItem(no); });
+    EXPECT_EQ(m2->measureNumberMode(), MeasureNumberMode::HIDE);
+    m2->setMeasureNumberMode(MeasureNumberMode::SHOW);
+    const MeasureNumberMode expected = m2->showMeasureNumberInAutoMode() ? MeasureNumberMode::HIDE : MeasureNumberMode::AUTO;
+    action([&] { score->deleteItem(no); });
+    EXPECT_EQ(m2->measureNumberMode(), expected);
+    delete no;
 }
