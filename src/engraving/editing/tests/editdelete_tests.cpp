@@ -421,3 +421,20 @@ TEST_F(EditDeleteTests, repeat_bar_lines_and_measure_numbers_are_reset_not_remov
     EXPECT_EQ(m2->measureNumberMode(), expected);
     delete no;
 }
+
+// A gap made for note entry (keeping its first chord) takes the slurs with an end in the cleared
+// time; a staff text there (it may anchor to a time) stays.
+TEST_F(EditDeleteTests, a_note_entry_gap_removes_the_slurs_ending_in_it)
+{
+    Slur* into = Factory::createSlur(score->rootItem()->dummy());
+    into->setStartElement(cr(0, 0, 0));
+    into->setEndElement(cr(0, 2, 0));
+    addLine(into, 0, 960);
+    StaffText* text = staffText(crSegment(0, 2));
+
+    Fraction cleared;
+    action([&] { cleared = score->makeGap(crSegment(0, 0), 0, Fraction(3, 4), nullptr, true); });
+    EXPECT_EQ(cleared, Fraction(3, 4));
+    EXPECT_FALSE(inMap(into));
+    EXPECT_TRUE(annotated(0, text));
+}
