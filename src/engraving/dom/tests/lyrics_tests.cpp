@@ -422,3 +422,24 @@ TEST_F(LyricsTests, deleting_a_lyrics_line_segment_removes_the_line_and_resets_t
     EXPECT_EQ(l->ticks(), Fraction(2, 4));
     EXPECT_EQ(l->syllabic(), LyricsSyllabic::BEGIN);
 }
+
+// Removing the measure of a lyric takes its line out of the score; the line, which nothing holds
+// any more, is freed (layout makes a new one when the measure comes back), and undo and the end
+// of the score free nothing twice.
+TEST_F(LyricsTests, removing_the_measure_of_a_lyric_frees_its_line_once)
+{
+    Lyrics* l = addLyric(1, 0, 0, 0, u"Glo", LyricsSyllabic::BEGIN);
+    LyricsLine* line = giveLine(l);
+    line->setTicks(Fraction(1, 4));
+    ASSERT_EQ(score->unmanagedSpanners().count(line), 1u);
+
+    score->undoStack()->beginMacro();
+    score->undoRemoveMeasures(measure(1), measure(1), false, true);
+    score->undoStack()->endMacro(false);
+    EXPECT_EQ(l->separator(), nullptr);
+    EXPECT_TRUE(score->unmanagedSpanners().empty());
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(score->nmeasures(), 2);
+    EXPECT_EQ(l->separator(), nullptr);
+}
