@@ -438,3 +438,28 @@ TEST_F(EditDeleteTests, a_note_entry_gap_removes_the_slurs_ending_in_it)
     EXPECT_FALSE(inMap(into));
     EXPECT_TRUE(annotated(0, text));
 }
+
+// After a list delete the chord or rest at the deleted note's place is selected: the rest that
+// replaced a one-note chord, the top note of a chord that kept other notes.
+TEST_F(EditDeleteTests, a_list_delete_selects_what_is_left_at_the_deleted_notes_place)
+{
+    score->select(note(0, 1, 0), SelectType::SINGLE, 0);
+    action([&] { score->cmdDeleteSelection(); });
+    ChordRest* r = cr(0, 1, 0);
+    ASSERT_TRUE(r && r->isRest());
+    ASSERT_EQ(score->selection().elements().size(), 1u);
+    EXPECT_EQ(score->selection().elements().front(), r);
+
+    Chord* c = static_cast<Chord*>(cr(0, 2, 0));
+    Note* low = c->notes().front();
+    low->setPitch(55);
+    Note* high = Factory::createNote(c);
+    high->setTrack(0);
+    high->setPitch(64);
+    c->add(high);
+    score->select(low, SelectType::SINGLE, 0);
+    action([&] { score->cmdDeleteSelection(); });
+    ASSERT_EQ(c->notes().size(), 1u);
+    ASSERT_EQ(score->selection().elements().size(), 1u);
+    EXPECT_EQ(score->selection().elements().front(), high);
+}
