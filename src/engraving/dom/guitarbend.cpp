@@ -1,5 +1,6 @@
 #include "guitarbend.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "global/log.h"
@@ -31,6 +32,7 @@
 #include "stafftype.h"
 #include "tie.h"
 #include "utils.h"
+#include "spannermap.h"
 #include "whammybar.h"
 
 using namespace tes::engraving;
@@ -232,11 +234,19 @@ GuitarBend* GuitarBend::findPrecedingInPreviousChord() const
     if (!chord) {
         return nullptr;
     }
+    const bool dive = isDive();
     const ChordRest* prevCR = prevChordRest(chord, gbNavigateOptions());
+    // A dive held with the whammy bar goes on over the rests the bar covers.
+    if (dive && prevCR && prevCR->isRest()) {
+        if (const WhammyBar* wb = findOverlappingWhammyBar(prevCR->tick(), tick2())) {
+            while (prevCR && prevCR->isRest() && prevCR->tick() > wb->tick()) {
+                prevCR = prevChordRest(prevCR, gbNavigateOptions());
+            }
+        }
+    }
     if (!prevCR || !prevCR->isChord()) {
         return nullptr;
     }
-    const bool dive = isDive();
     for (Note* n : static_cast<const Chord*>(prevCR)->notes()) {
         Note* first = guitarBendFirstTiedNote(n);
         GuitarBend* b = first ? first->bendBack() : nullptr;
@@ -265,11 +275,18 @@ GuitarBend* GuitarBend::findFollowingPreBendOrDive() const
     if (!chord) {
         return nullptr;
     }
+    const bool dive = isDive();
     const ChordRest* nextCR = nextChordRest(chord, gbNavigateOptions());
+    if (dive && nextCR && nextCR->isRest()) {
+        if (const WhammyBar* wb = findOverlappingWhammyBar(tick(), nextCR->tick() + nextCR->actualTicks())) {
+            while (nextCR && nextCR->isRest() && nextCR->tick() < wb->tick2()) {
+                nextCR = nextChordRest(nextCR, gbNavigateOptions());
+            }
+        }
+    }
     if (!nextCR || !nextCR->isChord()) {
         return nullptr;
     }
-    const bool dive = isDive();
     const int total = totBendAmountIncludingPrecedingBends();
     for (Note* n : static_cast<const Chord*>(nextCR)->notes()) {
         Note* lastTied = n->lastTiedNote();
@@ -290,6 +307,16 @@ GuitarBend* GuitarBend::findFollowingPreBendOrDive() const
         return b;
     }
     return nullptr;
+}
+
+bool GuitarBend::angledPreBend() const
+{
+    if (m_bendType != GuitarBendType::PRE_BEND) {
+        return false;
+    }
+    const Note* end = gbNoteOf(endElement());
+    const Chord* chord = end ? end->chord() : nullptr;
+    return chord && end->string() > chord->upString();
 }
 
 Note* GuitarBend::startNoteOfChain() const

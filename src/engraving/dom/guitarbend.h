@@ -9,6 +9,7 @@
 #include "linesegment.h"
 
 namespace tes::engraving {
+class WhammyBar;
 class GuitarBendHold;
 class GuitarBendText;
 class Note;
@@ -112,6 +113,8 @@ public:
     int totBendAmountIncludingPrecedingBends() const;
     bool isFullRelease() const;
     bool isFullReleaseDive() const;
+    //! A pre-bend whose end note lies below the top string of its chord: drawn angled.
+    bool angledPreBend() const;
 
     void computeBendAmount();
     void computeIsInvalidOrNeedsWarning();

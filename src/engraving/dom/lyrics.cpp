@@ -488,13 +488,17 @@ void Lyrics::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps
     }
     TextBase::undoChangeProperty(Pid::NO, v, ps);
     if (dash && dash->getProperty(Pid::NO).value<int>() != newVerse) {
-        dash->undoChangeProperty(Pid::NO, v);
+        // The line's own rule would hand the verse back to a lyric of its end chord: the lyrics
+        // were settled above, only the line follows.
+        dash->LyricsLine::undoChangeProperty(Pid::NO, v, dash->propertyFlags(Pid::NO));
     }
 }
 
 void Lyrics::add(EngravingItem* e)
 {
     if (e->type() == ElementType::LYRICSLINE || e->type() == ElementType::PARTIAL_LYRICSLINE) {
+        // The lyric is the line's parent: the line finds it (and lets go of it) through that.
+        e->setParent(this);
         m_separator = static_cast<LyricsLine*>(e);
         if (Score* s = score()) {
             s->addUnmanagedSpanner(m_separator);

@@ -72,35 +72,48 @@ EngravingObject* LyricsLineSegment::propertyDelegate(Pid id)
 
 int LyricsLineSegment::verse() const
 {
-    if (type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT) {
-        return spanner() ? spanner()->getProperty(Pid::NO).toInt() : 0;
-    }
     const Lyrics* l = lyrics();
     return l ? l->getProperty(Pid::NO).toInt() : 0;
 }
 
 bool LyricsLineSegment::lyricsPlaceAbove() const
 {
-    const EngravingItem* owner = type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT
-                                 ? static_cast<const EngravingItem*>(spanner()) : lyrics();
-    return owner && owner->placeAbove();
+    const Lyrics* l = lyrics();
+    return l && l->placeAbove();
 }
 
 bool LyricsLineSegment::lyricsAddToSkyline() const
 {
-    const EngravingItem* owner = type() == ElementType::PARTIAL_LYRICSLINE_SEGMENT
-                                 ? static_cast<const EngravingItem*>(spanner()) : lyrics();
-    return owner && owner->visible() && owner->autoplace() && !owner->ldata()->isSkipDraw();
+    const Lyrics* l = lyrics();
+    return l && l->visible() && l->autoplace() && !l->ldata()->isSkipDraw();
+}
+
+double LyricsLineSegment::lineSpacing() const
+{
+    const Lyrics* l = metricsLyrics();
+    return l ? l->lineSpacing() : 0.0;
+}
+
+orva::Color LyricsLineSegment::color() const
+{
+    const Lyrics* l = lyrics();
+    return l ? l->color() : LineSegment::color();
 }
 
 double LyricsLineSegment::baseLineShift() const
 {
-    const LyricsLine* l = lyricsLine();
-    if (l && l->isEndMelisma()) {
-        return -0.5 * l->absoluteFromSpatium(l->lineWidth());
+    const LyricsLine* line = lyricsLine();
+    if (!line) {
+        return 0.0;
     }
-    // The dash height comes from the lyric's font, which layout measures.
-    return 0.0;
+    if (line->isEndMelisma()) {
+        return -0.5 * line->absoluteFromSpatium(line->lineWidth());
+    }
+    const Lyrics* l = metricsLyrics();
+    if (!l) {
+        return 0.0;
+    }
+    return -style().value(Sid::lyricsDashYposRatio).toReal() * l->fontMetrics().xHeight();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -133,6 +146,7 @@ LineSegment* LyricsLine::createLineSegment(System* parent)
 {
     LyricsLineSegment* seg = new LyricsLineSegment(this, parent);
     seg->setTrack(track());
+    seg->setColor(color());
     return seg;
 }
 
@@ -183,6 +197,10 @@ PropertyValue LyricsLine::propertyDefault(Pid id) const
 void LyricsLine::removeUnmanaged()
 {
     SLine::removeUnmanaged();
+    // The lyric lets go of it (it no longer frees it): whoever removed the line owns it now.
+    if (Lyrics* l = lyrics()) {
+        l->remove(this);
+    }
 }
 
 void LyricsLine::doComputeEndElement()

@@ -30,12 +30,22 @@ public:
     virtual int verse() const;
     virtual bool lyricsPlaceAbove() const;
     virtual bool lyricsAddToSkyline() const;
-    //! A melisma line sits half its width above the lyric's base line.
+    //! The height of the text rows of the lyric the line belongs to.
+    virtual double lineSpacing() const;
+    //! A melisma line sits half its width above the lyric's base line; a dash sits a share
+    //! (lyricsDashYposRatio) of the lyric font's x-height above it.
     double baseLineShift() const;
+    //! Drawn in the lyric's colour.
+    orva::Color color() const override;
 
     bool isEditAllowed(EditData&) const override { return false; }
     bool allowTimeAnchor() const override { return false; }
     void rebaseAnchors(EditData&, Grip) override {}
+
+protected:
+    //! The lyric whose text metrics place the line.
+    virtual const Lyrics* metricsLyrics() const { return lyrics(); }
+public:
 
     // Layout data: the strokes layout computes and painting draws
 public:
@@ -75,6 +85,7 @@ public:
     bool setProperty(Pid propertyId, const PropertyValue&) override;
     PropertyValue propertyDefault(Pid id) const override;
     Sid getPropertyStyle(Pid) const override;
+    //! Takes the line out of the score and from its lyric: the caller owns it afterwards.
     void removeUnmanaged() override;
 
 protected:

@@ -19,6 +19,17 @@ public:
     PartialLyricsLineSegment& operator=(const PartialLyricsLineSegment&) = delete;
 
     PartialLyricsLineSegment* clone() const override;
+
+    PartialLyricsLine* partialLyricsLine() const;
+    Lyrics* lyrics() const override { return nullptr; }
+    int verse() const override;
+    bool lyricsPlaceAbove() const override;
+    bool lyricsAddToSkyline() const override;
+    double lineSpacing() const override;
+    orva::Color color() const override;
+
+protected:
+    const Lyrics* metricsLyrics() const override;
 };
 
 //! A lyrics line that starts after a repeat or jump, continuing a melisma or word from elsewhere.
@@ -45,6 +56,16 @@ public:
     bool setProperty(Pid propertyId, const PropertyValue&) override;
     PropertyValue propertyDefault(Pid id) const override;
     Sid getPropertyStyle(Pid) const override;
+    //! A new verse also goes to the lyric of the old verse on the end chord, when there is one.
+    void undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags ps) override;
+    using LyricsLine::undoChangeProperty;
+
+    //! The lyric this line continues: the last one of its verse and placement on its staff in
+    //! the measures played just before its repeat segment; null when none.
+    Lyrics* findLyricsInPreviousRepeatSeg() const;
+    //! That lyric, else the next lyric, else the score's one default lyric (kept for its metrics
+    //! by the score's dummy chord).
+    const Lyrics* findAdjacentLyricsOrDefault() const;
 
 protected:
     void doComputeEndElement() override;

@@ -1,6 +1,8 @@
 #include "measurecommands.h"
 
 #include "engraving/dom/keysig.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/lyricsline.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
@@ -373,6 +375,14 @@ void InsertRemoveMeasures::removeMeasures()
         for (Spanner* sp : unmanaged) {
             if ((sp->tick() >= tick && sp->tick() < end) || (sp->tick2() >= tick && sp->tick2() < end)) {
                 sp->removeUnmanaged();
+                // A lyrics line leaves its lyric with it and nothing holds it any more: layout
+                // makes the lyric a new one when it comes back.
+                if (sp->type() == ElementType::LYRICSLINE) {
+                    const Lyrics* l = static_cast<LyricsLine*>(sp)->lyrics();
+                    if (l && l->separator() != sp) {
+                        delete sp;
+                    }
+                }
             }
         }
     }

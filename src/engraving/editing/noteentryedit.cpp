@@ -19,6 +19,7 @@
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/selectionfilter.h"
 #include "engraving/dom/sig.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/staff.h"
@@ -527,15 +528,18 @@ Fraction Score::makeGap(Segment* segment, track_idx_t track, const Fraction& sd,
         Segment* s1 = tick2rightSegment(t1);
         Segment* s2 = tick2rightSegment(t2);
         if (s1 && s2 && s2->tick() > s1->tick()) {
-            for (Segment* s = s1; s && s != s2; s = s->next1()) {
+            for (Segment* s = s1, *next = nullptr; s && s != s2; s = next) {
+                next = s->next1();
                 const std::vector<EngravingItem*> annotations = s->annotations();
                 for (EngravingItem* a : annotations) {
                     if (!a->systemFlag() && !a->allowTimeAnchor() && a->track() == track) {
-                        undoRemoveElement(a);
+                        deleteItem(a);
                     }
                 }
             }
         }
+        // Slurs with an end in the cleared time lose that end: they go.
+        deleteSlursFromRange(t1, t2, track, track + 1, SelectionFilter());
     }
     return accumulated;
 }
@@ -646,6 +650,49 @@ bool Score::makeGapVoice(Segment* seg, track_idx_t track, Fraction len, const Fr
             return false;
         }
     }
+}
+
+bool Score::makeGap1(const Fraction& baseTick, staff_idx_t staffIdx, const Fraction& len, const Fraction* voiceOffset)
+{
+    if (!tick2measure(baseTick)) {
+        LOGD() << "No measure to paste at tick " << orva::String(u"%1/%2").arg(static_cast<int>(baseTick.numerator())).arg(static_cast<int>(baseTick.denominator()));
+        return false;
+    }
+    // Chord symbols in the way stay: a paste replaces them only with chord symbols of its own.
+    SelectionFilter filter;
+    filter.setFiltered(ElementsSelectionFilterTypes::CHORD_SYMBOL, false);
+    for (voice_idx_t v = 0; v < VOICES; ++v) {
+        if (voiceOffset[v].denominator() == 0) {
+            continue;
+        }
+        // An offset before the pasted range would clear music the paste does not replace.
+        const Fraction offset = voiceOffset[v] < Fraction(0, 1) ? Fraction(0, 1) : voiceOffset[v];
+        const track_idx_t track = staffIdx * VOICES + v;
+        const Fraction tick = baseTick + actualTicks(offset, nullptr, neStretch(this, track, baseTick));
+        Measure* m = tick2measure(tick);
+        if (!m) {
+            if (v == 0) {
+                return false;
+            }
+            continue;
+        }
+        if (v != 0 && !m->hasVoices(staffIdx)) {
+            continue;
+        }
+        const Fraction newLen = len - offset;
+        if (newLen <= Fraction(0, 1)) {
+            continue;   // nothing of this voice falls into the pasted range
+        }
+        const Fraction endTick = tick + actualTicks(newLen, nullptr, neStretch(this, track, tick));
+        deleteAnnotationsFromRange(tick2rightSegment(tick), tick2rightSegment(endTick), track, track + 1, filter);
+        deleteOrShortenOutSpannersFromRange(tick, endTick, track, track + 1, filter);
+        Segment* seg = m->undoGetSegment(SegmentType::ChordRest, tick);
+        const bool ok = makeGapVoice(seg, track, newLen, tick);
+        if (!ok && v == 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<Fraction> Score::splitGapToMeasureBoundaries(ChordRest* cr, Fraction gap)

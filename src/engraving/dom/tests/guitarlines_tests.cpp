@@ -18,6 +18,7 @@
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/palmmute.h"
 #include "engraving/dom/pickscrape.h"
+#include "engraving/dom/rest.h"
 #include "engraving/dom/rasgueado.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
@@ -709,4 +710,65 @@ TEST_F(AddGuitarBendTests, a_dive_over_a_bend_on_the_same_notes_takes_half_its_a
     ASSERT_TRUE(dive);
     EXPECT_EQ(dive->overlappingBendOrDive(), bend);
     EXPECT_EQ(dive->bendAmountInQuarterTones(), 4);
+}
+
+// A pre-dive after rests continues the dive before them only while a whammy-bar line on its staff
+// holds over those rests.
+TEST_F(GuitarScore, a_whammy_bar_over_rests_joins_a_dive_to_the_pre_dive_after_them)
+{
+    for (bool withWhammyBar : { false, true }) {
+        std::vector<Note*> n = notes({ 60, 56, 60, 56 });
+        // The third beat becomes a rest.
+        Segment* s2 = n[2]->chord()->segment();
+        Chord* c2 = n[2]->chord();
+        s2->remove(c2);
+        delete c2;
+        Rest* r = Factory::createRest(s2);
+        r->setTrack(0);
+        r->setTicks(Fraction(1, 4));
+        r->setDurationType(TDuration(Fraction(1, 4)));
+        s2->add(r);
+
+        GuitarBend* dive = bend(n[0], n[1], GuitarBendType::DIVE);
+        dive->setBendAmountInQuarterTones(-8);
+        dive->setTick(Fraction(0, 1));
+        dive->setTicks(Fraction(1, 4));
+        // The pre-dive starts on a note of its own (a grace note in a score) and ends on the chord's.
+        Note* start = Factory::createNote(n[3]->chord());
+        start->setPitch(58);
+        n[3]->chord()->add(start);
+        GuitarBend* preDive = bend(start, n[3], GuitarBendType::PRE_DIVE);
+        preDive->setBendAmountInQuarterTones(-8);
+        preDive->setTick(Fraction(3, 4));
+        preDive->setTicks(Fraction(0, 1));
+
+        std::unique_ptr<WhammyBar> wb;
+        if (withWhammyBar) {
+            wb = std::make_unique<WhammyBar>(score->rootItem()->dummy());
+            wb->setTrack(0);
+            wb->setTick(Fraction(1, 8));
+            wb->setTicks(Fraction(3, 4));
+            score->addSpanner(wb.get(), false);
+        }
+        EXPECT_EQ(preDive->findPrecedingBend(), withWhammyBar ? dive : nullptr) << withWhammyBar;
+        if (wb) {
+            score->removeSpanner(wb.get());
+        }
+        TearDown();
+    }
+}
+
+// A pre-bend is drawn angled when its end note is below the upper string of its chord (string 0
+// on a standard staff).
+TEST_F(GuitarScore, a_pre_bend_below_the_upper_string_of_its_chord_is_angled)
+{
+    std::vector<Note*> n = notes({ 60, 62 });
+    GuitarBend* pre = bend(n[0], n[1], GuitarBendType::PRE_BEND);
+    n[1]->setString(2);
+    EXPECT_TRUE(pre->angledPreBend());
+    n[1]->setString(0);
+    EXPECT_FALSE(pre->angledPreBend());
+    n[1]->setString(2);
+    pre->setBendType(GuitarBendType::BEND);
+    EXPECT_FALSE(pre->angledPreBend());
 }

@@ -321,3 +321,140 @@ TEST_F(LyricsTests, the_dash_line_leading_to_a_lyric_is_found_past_a_melisma_end
         delete line;
     }
 }
+
+// Taking a line out of the score also takes it from its lyric: the caller owns it then, and the
+// lyric (freed with its chord later) does not free it a second time.
+TEST_F(LyricsTests, an_unmanaged_removal_hands_the_line_from_its_lyric_to_the_caller)
+{
+    Lyrics* l = addLyric(0, 0, 0, 0, u"la", LyricsSyllabic::BEGIN);
+    LyricsLine* line = giveLine(l);
+    line->removeUnmanaged();
+    EXPECT_EQ(l->separator(), nullptr);
+    EXPECT_EQ(score->unmanagedSpanners().count(line), 0u);
+    delete line;
+
+    // A line the lyric still holds goes with the lyric.
+    giveLine(l);
+    EXPECT_NE(l->separator(), nullptr);
+}
+
+// A partial line's new verse goes to the lyric of its old verse on its end chord too, in one undo
+// step; without such a lyric only the line changes.
+TEST_F(LyricsTests, a_partial_lines_verse_change_takes_the_end_chords_lyric_along)
+{
+    struct Case {
+        const char* name;
+        int lyricVerse;
+        int lyricVerseAfter;
+    };
+    const std::vector<Case> cases {
+        { "lyric of the old verse", 1, 2 },
+        { "lyric of another verse", 3, 3 },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Lyrics* l = addLyric(0, 2, 0, c.lyricVerse, u"na");
+        auto* line = new PartialLyricsLine(score->rootItem()->dummy()->segment());
+        line->setTrack(0);
+        line->setTick(Fraction(0, 1));
+        line->setTicks(Fraction(2, 4));
+        line->setVerse(1);
+        line->setEndElement(cr(0, 2, 0));
+        score->addSpanner(line, false);
+
+        score->undoStack()->beginMacro();
+        line->undoChangeProperty(Pid::NO, 2);
+        score->undoStack()->endMacro(false);
+        EXPECT_EQ(line->verse(), 2) << c.name;
+        EXPECT_EQ(l->verse(), c.lyricVerseAfter) << c.name;
+
+        score->undoStack()->undo(nullptr);
+        EXPECT_EQ(line->verse(), 1) << c.name;
+        EXPECT_EQ(l->verse(), c.lyricVerse) << c.name;
+
+        score->removeSpanner(line);
+        delete line;
+    }
+}
+
+// The lyric a partial line borrows its metrics from: the last one of its verse before the jump
+// back to the repeat it starts, else its next lyric, else one default lyric per score.
+TEST_F(LyricsTests, a_partial_line_borrows_the_lyric_before_its_repeat_or_a_default_one)
+{
+    appendMeasure(true);
+    measure(1)->setRepeatStart(true);
+    measure(2)->setRepeatEnd(true);
+    measure(2)->setRepeatCount(2);
+    score->setPlaylistDirty();
+
+    auto* line = new PartialLyricsLine(score->rootItem()->dummy()->segment());
+    line->setTrack(0);
+    line->setTick(measure(1)->tick());
+    line->setTicks(Fraction(1, 4));
+    line->setStartElement(cr(1, 0, 0));
+    auto* other = new PartialLyricsLine(score->rootItem()->dummy()->segment());
+    other->setTrack(0);
+
+    const Lyrics* fallback = line->findAdjacentLyricsOrDefault();
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->textStyleType(), TextStyleType::LYRICS_ODD);
+    EXPECT_EQ(other->findAdjacentLyricsOrDefault(), fallback);
+    EXPECT_EQ(line->findAdjacentLyricsOrDefault(), fallback);
+
+    Lyrics* next = addLyric(1, 1, 0, 0, u"next");
+    line->setPlacement(next->placement());
+    line->setNextLyrics(next);
+    EXPECT_EQ(line->findAdjacentLyricsOrDefault(), next);
+
+    addLyric(2, 1, 0, 0, u"early");
+    Lyrics* last = addLyric(2, 3, 0, 0, u"last");
+    EXPECT_EQ(line->findLyricsInPreviousRepeatSeg(), last);
+    EXPECT_EQ(line->findAdjacentLyricsOrDefault(), last);
+
+    delete other;
+    delete line;
+}
+
+// Deleting the line's segment takes the line from its lyric and ends the lyric's melisma and
+// word; undo gives the lyric its melisma and word back (the line itself is layout's to remake).
+TEST_F(LyricsTests, deleting_a_lyrics_line_segment_removes_the_line_and_resets_the_lyric)
+{
+    Lyrics* l = addLyric(0, 0, 0, 0, u"Glo", LyricsSyllabic::BEGIN);
+    l->setTicks(Fraction(2, 4));
+    LyricsLine* line = giveLine(l);
+    EXPECT_EQ(l->separator(), line);
+    std::unique_ptr<LineSegment> seg(line->createLineSegment(score->rootItem()->dummy()->system()));
+    seg->setSpanner(line);
+
+    score->undoStack()->beginMacro();
+    score->deleteItem(seg.get());
+    score->undoStack()->endMacro(false);
+    EXPECT_EQ(l->separator(), nullptr);
+    EXPECT_EQ(l->ticks(), Fraction(0, 1));
+    EXPECT_EQ(l->syllabic(), LyricsSyllabic::SINGLE);
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(l->ticks(), Fraction(2, 4));
+    EXPECT_EQ(l->syllabic(), LyricsSyllabic::BEGIN);
+}
+
+// Removing the measure of a lyric takes its line out of the score; the line, which nothing holds
+// any more, is freed (layout makes a new one when the measure comes back), and undo and the end
+// of the score free nothing twice.
+TEST_F(LyricsTests, removing_the_measure_of_a_lyric_frees_its_line_once)
+{
+    Lyrics* l = addLyric(1, 0, 0, 0, u"Glo", LyricsSyllabic::BEGIN);
+    LyricsLine* line = giveLine(l);
+    line->setTicks(Fraction(1, 4));
+    ASSERT_EQ(score->unmanagedSpanners().count(line), 1u);
+
+    score->undoStack()->beginMacro();
+    score->undoRemoveMeasures(measure(1), measure(1), false, true);
+    score->undoStack()->endMacro(false);
+    EXPECT_EQ(l->separator(), nullptr);
+    EXPECT_TRUE(score->unmanagedSpanners().empty());
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(score->nmeasures(), 2);
+    EXPECT_EQ(l->separator(), nullptr);
+}

@@ -394,4 +394,7 @@ TEST_F(LyricsLineChords, removing_a_lyrics_line_takes_it_out_of_both_chords_list
     line->removeUnmanaged();
     EXPECT_FALSE(a->startingSpanners().count(line));
     EXPECT_FALSE(b->endingSpanners().count(line));
+    // The lyric has let go of it: the caller frees it.
+    EXPECT_EQ(lyric->separator(), nullptr);
+    delete line;
 }

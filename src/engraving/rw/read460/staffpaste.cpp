@@ -93,49 +93,6 @@ void spasteDropBeam(StaffPasteState& st)
     }
 }
 
-// Room for the pasted music in each voice that receives some, each from its own offset: the
-// score's gap maker clears the voice across bar lines (cutting and refilling what reaches past
-// the pasted range). A voice beyond the first is only cleared where the measure has voices.
-// Only a failure of the first voice fails the paste.
-bool spasteMakeGap(Score* score, const Fraction& tick, staff_idx_t staffIdx, const Fraction& len,
-                   const Fraction voiceOffsets[VOICES])
-{
-    if (!score->tick2measure(tick)) {
-        LOGD() << "No measure to paste at tick " << tick.toString();
-        return false;
-    }
-    const Staff* staff = score->staff(staffIdx);
-    for (voice_idx_t v = 0; v < VOICES; ++v) {
-        const bool given = voiceOffsets[v].denominator() != 0;
-        if (v != 0 && !given) {
-            continue;
-        }
-        const Fraction offset = given && voiceOffsets[v].numerator() >= 0 ? voiceOffsets[v] : Fraction(0, 1);
-        const Fraction stretch = staff ? staff->timeStretch(tick) : Fraction(1, 1);
-        const Fraction start = tick + (stretch.numerator() > 0 ? offset / stretch : offset);
-        Measure* m = score->tick2measure(start);
-        if (!m) {
-            if (v == 0) {
-                return false;
-            }
-            continue;
-        }
-        if (v != 0 && !m->hasVoices(staffIdx)) {
-            continue;
-        }
-        const Fraction newLen = len - offset;
-        if (newLen <= Fraction(0, 1)) {
-            continue;
-        }
-        Segment* seg = m->undoGetSegment(SegmentType::ChordRest, start);
-        const bool ok = seg && score->makeGapVoice(seg, staffIdx * VOICES + v, newLen, start);
-        if (!ok && v == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void spasteChordRest(StaffPasteState& st, const AsciiStringView& tag, XmlReader& e, ReadContext& ctx, staff_idx_t dstStaffIdx)
 {
     Score* score = st.score;
@@ -456,7 +413,7 @@ void spasteStaffChildren(StaffPasteState& st, XmlReader& e, ReadContext& ctx, st
                     voiceOffsets[voiceId] = Fraction::fromTicks(ticks) * st.srcStretch;
                 }
             }
-            if (!spasteMakeGap(st.score, st.dstTick, d, st.tickLen * st.srcStretch, voiceOffsets)) {
+            if (!st.score->makeGap1(st.dstTick, d, st.tickLen * st.srcStretch, voiceOffsets)) {
                 LOGD() << "cannot make gap in staff " << d << " at tick " << st.dstTick.ticks();
                 st.done = true;
                 return;
