@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/dynamic.h"
+#include "engraving/style/style.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/page.h"
