@@ -257,7 +257,6 @@ MasterScore::MasterScore(const ivra::modularity::ContextPtr& iocCtx, std::weak_p
 // ---------------------------------------------------------------------------------------------
 
 #include "engraving/editing/addremoveelement.h"
-#include "engraving/editing/deletemeasures.h"
 #include "engraving/editing/link.h"
 #include "engraving/editing/measurecommands.h"
 #include "engraving/rw/compat/dummyelement.h"
@@ -618,7 +617,7 @@ MasterScore* MasterScore::unrollRepeats()
                 // The first pass ends before the score does: the rest is appended pass by pass.
                 Measure* from = copy->tick2measure(end);
                 if (from) {
-                    deleteMeasures(copy, from, lm, false);
+                    copy->deleteMeasures(from, lm, false);
                 }
             }
             continue;

@@ -16,6 +16,7 @@
 #include "engraving/dom/slurtie.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/tie.h"
+#include "engraving/iengravingconfiguration.h"
 #include "engraving/style/style.h"
 
 using namespace orva;
