@@ -42,6 +42,7 @@
 #include "engraving/editing/edittremolo.h"
 #include "engraving/editing/measurecommands.h"
 // Voices, time, notes, signatures, staves, parts and excerpts
+#include "engraving/dom/arpeggio.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/keysig.h"
@@ -79,6 +80,10 @@ public:
         for (Score* s : { static_cast<Score*>(master.get()), part }) {
             Part* p = new Part(s);
             s->appendPart(p);
+            if (s == master.get()) {
+                // An excerpt lists the master's parts it shows.
+                ex->parts().push_back(p);
+            }
             Staff* st = new Staff(p);
             st->setPart(p);
             p->appendStaff(st);
@@ -295,7 +300,7 @@ public:
         }
         out += " spatium=" + std::to_string(master->style().value(Sid::spatium).value<double>());
         for (const Excerpt* ex : master->excerpts()) {
-            out += " excerpt(" + ex->name().toStdString() + ")";
+            out += " excerpt(" + ex->name().toStdString() + "," + std::to_string(ex->parts().size()) + " parts)";
         }
         return out;
     }
@@ -310,9 +315,13 @@ public:
                 out += "move" + std::to_string(cr->staffMove());
             }
             if (cr->isChord()) {
-                for (const Note* n : static_cast<const Chord*>(cr)->notes()) {
+                const Chord* c = static_cast<const Chord*>(cr);
+                out += c->spanArpeggio() ? "+arp" : "";
+                out += "/play" + std::to_string(static_cast<int>(c->playEventType()));
+                for (const Note* n : c->notes()) {
                     out += "(" + std::to_string(n->pitch()) + "/" + std::to_string(n->tpc1()) + "/v"
-                           + std::to_string(n->userVelocity()) + "/f" + std::to_string(n->fret()) + ")";
+                           + std::to_string(n->userVelocity()) + "/f" + std::to_string(n->fret()) + "/e"
+                           + std::to_string(n->playEvents().size()) + ")";
                 }
             }
             return out;
@@ -408,6 +417,8 @@ public:
     Score* part = nullptr;
     //! A spanner kept outside the spanner map, owned by the fixture.
     std::unique_ptr<Slur> unmanaged;
+    //! An arpeggio that chords only point to, owned by the fixture.
+    std::unique_ptr<Arpeggio> arpeggio;
     StaffText* masterText = nullptr;
     StaffText* partText = nullptr;
 };
@@ -571,6 +582,20 @@ std::vector<UndoCommandCase> undoCommandCases()
               b->setTicks(Fraction(1, 4));
               return new SwapCR(a, b);
           } },
+        { "ChangeSpanArpeggio", [](UndoCommandFixture& f) {
+              Chord* c = f.addHalf(Fraction(1, 1));
+              f.arpeggio.reset(Factory::createArpeggio(c));
+              c->setSpanArpeggio(nullptr);
+              return new ChangeSpanArpeggio(c, f.arpeggio.get());
+          } },
+        { "ChangeChordPlayEventType", [](UndoCommandFixture& f) {
+              return new ChangeChordPlayEventType(f.addHalf(Fraction(1, 1)), PlayEventType::User);
+          } },
+        { "ChangeNoteEventList", [](UndoCommandFixture& f) {
+              NoteEvent e;
+              e.len = 500;
+              return new ChangeNoteEventList(f.addHalf(Fraction(1, 1))->notes().front(), { e, e }, PlayEventType::User);
+          } },
         // Signatures, clefs and measure staves
         { "ChangeKeySig", [](UndoCommandFixture& f) {
               Measure* m = f.master->firstMeasure()->nextMeasure();
@@ -622,6 +647,11 @@ std::vector<UndoCommandCase> undoCommandCases()
               ex->setName(u"Second", false);
               f.master->addExcerpt(ex);
               return new SwapExcerpt(f.master.get(), 0, 1);
+          } },
+        { "AddPartToExcerpt", [](UndoCommandFixture& f) {
+              Part* p = new Part(f.part);
+              p->setPartName(u"Oboe");
+              return new AddPartToExcerpt(f.master->excerpts().front(), p, 0);
           } },
         { "ChangeInstrumentLong", [](UndoCommandFixture& f) {
               return new ChangeInstrumentLong(Fraction(0, 1), f.master->parts().front(), { StaffName(u"Flute") });
