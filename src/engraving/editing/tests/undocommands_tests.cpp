@@ -48,6 +48,7 @@
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/slur.h"
+#include "engraving/dom/stafftype.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/editing/editclef.h"
 #include "engraving/editing/editexcerpt.h"
@@ -287,7 +288,14 @@ public:
                     (void)instr;
                     out += std::to_string(tick) + ";";
                 }
+                for (const InstrChannel* ch : p->instrument()->channels()) {
+                    out += "ch(" + std::to_string(ch->program()) + "/" + std::to_string(ch->bank()) + "/"
+                           + std::to_string(ch->userBankController()) + ")";
+                }
                 out += ")";
+            }
+            for (const Staff* st : s->staves()) {
+                out += " lines" + std::to_string(st->staffType(Fraction(0, 1))->lines());
             }
             out += " sysobj=" + std::to_string(s->systemObjectStaves().size());
             for (const Spanner* sp : s->unmanagedSpanners()) {
@@ -392,6 +400,16 @@ public:
         return r;
     }
 
+    //! A playback channel of the master's instrument.
+    InstrChannel* channel() const
+    {
+        Instrument* instr = master->parts().front()->instrument();
+        if (instr->channels().empty()) {
+            instr->appendChannel(new InstrChannel());
+        }
+        return instr->channels().front();
+    }
+
     //! A second staff of the master's part, above the first; the measures get no slots for it.
     void addStaffAbove() const
     {
@@ -419,6 +437,8 @@ public:
     std::unique_ptr<Slur> unmanaged;
     //! An arpeggio that chords only point to, owned by the fixture.
     std::unique_ptr<Arpeggio> arpeggio;
+    //! A segment out of its measure at the end of a row.
+    std::unique_ptr<Segment> looseSegment;
     StaffText* masterText = nullptr;
     StaffText* partText = nullptr;
 };
@@ -596,6 +616,20 @@ std::vector<UndoCommandCase> undoCommandCases()
               e.len = 500;
               return new ChangeNoteEventList(f.addHalf(Fraction(1, 1))->notes().front(), { e, e }, PlayEventType::User);
           } },
+        // The segments that close a measure, around a change of its length
+        { "DetachMeasureEnd", [](UndoCommandFixture& f) {
+              Measure* m = f.master->firstMeasure();
+              m->getSegment(SegmentType::EndBarLine, m->endTick());
+              return new DetachMeasureEnd(m, Fraction(3, 4));
+          } },
+        { "AttachMeasureEnd", [](UndoCommandFixture& f) {
+              // The row ends undone, with the segment out of the measure: the fixture owns it then.
+              Measure* m = f.master->firstMeasure();
+              Segment* seg = m->getSegment(SegmentType::EndBarLine, m->endTick());
+              m->remove(seg);
+              f.looseSegment.reset(seg);
+              return new AttachMeasureEnd(m, { seg });
+          } },
         // Signatures, clefs and measure staves
         { "ChangeKeySig", [](UndoCommandFixture& f) {
               Measure* m = f.master->firstMeasure()->nextMeasure();
@@ -652,6 +686,18 @@ std::vector<UndoCommandCase> undoCommandCases()
               Part* p = new Part(f.part);
               p->setPartName(u"Oboe");
               return new AddPartToExcerpt(f.master->excerpts().front(), p, 0);
+          } },
+        { "ChangePatch", [](UndoCommandFixture& f) {
+              MidiPatch patch;
+              patch.prog = 40;
+              patch.bank = 1;
+              return new ChangePatch(f.master.get(), f.channel(), patch);
+          } },
+        { "SetUserBankController", [](UndoCommandFixture& f) { return new SetUserBankController(f.channel(), true); } },
+        { "ChangeStaffType", [](UndoCommandFixture& f) {
+              StaffType st = *f.master->staff(0)->staffType(Fraction(0, 1));
+              st.setLines(1);
+              return new ChangeStaffType(f.master->staff(0), st);
           } },
         { "ChangeInstrumentLong", [](UndoCommandFixture& f) {
               return new ChangeInstrumentLong(Fraction(0, 1), f.master->parts().front(), { StaffName(u"Flute") });
