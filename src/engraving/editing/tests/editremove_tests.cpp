@@ -8,6 +8,7 @@
 
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -532,4 +533,38 @@ TEST_F(EditRemoveTests, a_local_rewrite_changes_measure_rests_only)
     EXPECT_EQ(f.lengths(), (std::vector<int> { 4, 3, 3, 3 }));
     f.score->undoStack()->undo(nullptr);
     EXPECT_EQ(rest->ticks(), Fraction(4, 4));
+}
+
+// A section break at the end of the rewritten measures goes on the new last measure, and the
+// rewrite of the measures before a time signature of their own stops there and gives the
+// measure after the old signature back.
+TEST_F(EditRemoveTests, a_rewrite_keeps_the_section_break_and_stops_at_the_next_signature)
+{
+    {
+        TimeSigScore f;
+        Measure* last = f.score->lastMeasure();
+        LayoutBreak* lb = Factory::createLayoutBreak(last);
+        lb->setLayoutBreakType(LayoutBreakType::SECTION);
+        lb->setParent(last);
+        f.score->addElement(lb);
+        ASSERT_TRUE(last->sectionBreak());
+
+        f.score->undoStack()->beginMacro();
+        f.score->cmdRemoveTimeSig(f.threeFour);
+        f.score->undoStack()->endMacro(false);
+        EXPECT_EQ(f.lengths(), (std::vector<int> { 4, 4, 4, 4 }));
+        EXPECT_TRUE(f.score->lastMeasure()->sectionBreak());
+        EXPECT_FALSE(f.score->firstMeasure()->nextMeasure()->sectionBreak());
+        f.score->undoStack()->undo(nullptr);
+        EXPECT_EQ(f.score->lastMeasure(), last);
+        EXPECT_TRUE(last->sectionBreak());
+    }
+    {
+        // The first measure rewritten in 2/4: the 3/4 of the second measure stays.
+        TimeSigScore f;
+        f.score->undoStack()->beginMacro();
+        EXPECT_TRUE(f.score->rewriteMeasures(f.score->firstMeasure(), Fraction(2, 4), orva::nidx));
+        f.score->undoStack()->endMacro(false);
+        EXPECT_EQ(f.lengths(), (std::vector<int> { 2, 2, 3, 3, 3 }));
+    }
 }

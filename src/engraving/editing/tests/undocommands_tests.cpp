@@ -49,6 +49,9 @@
 #include "engraving/dom/rest.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/dom/editdata.h"
+#include "engraving/dom/textcursor.h"
+#include "engraving/editing/textedit.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/editing/editclef.h"
 #include "engraving/editing/editexcerpt.h"
@@ -400,6 +403,19 @@ public:
         return r;
     }
 
+    //! The cursor of the master's text, in edit mode, at the column of its first line.
+    TextCursor* editCursor(size_t column) const
+    {
+        EditData ed;
+        ed.element = masterText;
+        masterText->startEdit(ed);
+        TextCursor* c = masterText->cursor();
+        c->setRow(0);
+        c->setColumn(column);
+        c->clearSelection();
+        return c;
+    }
+
     //! A playback channel of the master's instrument.
     InstrChannel* channel() const
     {
@@ -616,6 +632,10 @@ std::vector<UndoCommandCase> undoCommandCases()
               e.len = 500;
               return new ChangeNoteEventList(f.addHalf(Fraction(1, 1))->notes().front(), { e, e }, PlayEventType::User);
           } },
+        // Text edits on the master's text "a", in edit mode
+        { "InsertText", [](UndoCommandFixture& f) { return new InsertText(f.editCursor(1), u"z"); } },
+        { "RemoveText", [](UndoCommandFixture& f) { return new RemoveText(f.editCursor(0), u"a"); } },
+        { "SplitText", [](UndoCommandFixture& f) { return new SplitText(f.editCursor(1)); } },
         // The segments that close a measure, around a change of its length
         { "DetachMeasureEnd", [](UndoCommandFixture& f) {
               Measure* m = f.master->firstMeasure();
