@@ -332,7 +332,11 @@ public:
                 for (const Note* n : c->notes()) {
                     out += "(" + std::to_string(n->pitch()) + "/" + std::to_string(n->tpc1()) + "/v"
                            + std::to_string(n->userVelocity()) + "/f" + std::to_string(n->fret()) + "/e"
-                           + std::to_string(n->playEvents().size()) + ")";
+                           + std::to_string(n->playEvents().size());
+                    for (const NoteEvent& ev : n->playEvents()) {
+                        out += ":" + std::to_string(ev.len);
+                    }
+                    out += ")";
                 }
             }
             return out;
@@ -403,14 +407,14 @@ public:
         return r;
     }
 
-    //! The cursor of the master's text, in edit mode, at the column of its first line.
-    TextCursor* editCursor(size_t column) const
+    //! The cursor of the master's text, in edit mode, at the column of a line (the first by default).
+    TextCursor* editCursor(size_t column, size_t row = 0) const
     {
         EditData ed;
         ed.element = masterText;
         masterText->startEdit(ed);
         TextCursor* c = masterText->cursor();
-        c->setRow(0);
+        c->setRow(row);
         c->setColumn(column);
         c->clearSelection();
         return c;
@@ -624,6 +628,13 @@ std::vector<UndoCommandCase> undoCommandCases()
               c->setSpanArpeggio(nullptr);
               return new ChangeSpanArpeggio(c, f.arpeggio.get());
           } },
+        { "ChangeNoteEvent", [](UndoCommandFixture& f) {
+              Note* n = f.addHalf(Fraction(1, 1))->notes().front();
+              n->setPlayEvents({ NoteEvent() });
+              NoteEvent shorter;
+              shorter.len = 300;
+              return new ChangeNoteEvent(n, &n->playEvents().front(), shorter, PlayEventType::User);
+          } },
         { "ChangeChordPlayEventType", [](UndoCommandFixture& f) {
               return new ChangeChordPlayEventType(f.addHalf(Fraction(1, 1)), PlayEventType::User);
           } },
@@ -636,6 +647,10 @@ std::vector<UndoCommandCase> undoCommandCases()
         { "InsertText", [](UndoCommandFixture& f) { return new InsertText(f.editCursor(1), u"z"); } },
         { "RemoveText", [](UndoCommandFixture& f) { return new RemoveText(f.editCursor(0), u"a"); } },
         { "SplitText", [](UndoCommandFixture& f) { return new SplitText(f.editCursor(1)); } },
+        { "JoinText", [](UndoCommandFixture& f) {
+              f.masterText->setXmlText(u"a\nb");
+              return new JoinText(f.editCursor(0, 1));
+          } },
         // The segments that close a measure, around a change of its length
         { "DetachMeasureEnd", [](UndoCommandFixture& f) {
               Measure* m = f.master->firstMeasure();
