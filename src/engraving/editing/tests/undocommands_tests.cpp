@@ -734,6 +734,9 @@ std::vector<UndoCommandCase> undoCommandCases()
               st.setLines(1);
               return new ChangeStaffType(f.master->staff(0), st);
           } },
+        { "ChangePart", [](UndoCommandFixture& f) {
+              return new ChangePart(f.master->parts().front(), new Instrument(), u"Violin");
+          } },
         { "ChangeInstrumentLong", [](UndoCommandFixture& f) {
               return new ChangeInstrumentLong(Fraction(0, 1), f.master->parts().front(), { StaffName(u"Flute") });
           } },
