@@ -62,6 +62,9 @@
 #include <type_traits>
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harppedaldiagram.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/interval.h"
+#include "engraving/editing/transpose/transpose.h"
 #include "engraving/editing/diagramcommands.h"
 
 using namespace tes::engraving;
@@ -248,6 +251,10 @@ public:
                         }
                     }
                     for (const EngravingItem* a : seg->annotations()) {
+                        if (a->type() == ElementType::HARMONY) {
+                            out += "harmony" + std::to_string(static_cast<const Harmony*>(a)->rootTpc()) + " ";
+                            continue;
+                        }
                         if (a->type() == ElementType::FRET_DIAGRAM || a->type() == ElementType::HARP_DIAGRAM) {
                             out += describeDiagram(a) + " ";
                             continue;
@@ -418,6 +425,18 @@ public:
         c->setColumn(column);
         c->clearSelection();
         return c;
+    }
+
+    //! A chord symbol "C" at the start of the master's second measure.
+    Harmony* addHarmony() const
+    {
+        Segment* seg = crSegment(master.get(), 1);
+        Harmony* h = Factory::createHarmony(seg);
+        h->setTrack(0);
+        h->setParent(seg);
+        h->setHarmony(u"C");
+        master->addElement(h);
+        return h;
     }
 
     //! A playback channel of the master's instrument.
@@ -756,6 +775,13 @@ std::vector<UndoCommandCase> undoCommandCases()
               st->setBracketType(0, BracketType::BRACE);
               st->setBracketSpan(0, 1);
               return new RemoveBracket(st, 0, BracketType::BRACE, 1);
+          } },
+        // Chord symbols
+        { "TransposeHarmony", [](UndoCommandFixture& f) {
+              return new TransposeHarmony(f.addHarmony(), Interval(1, 2), false);
+          } },
+        { "TransposeHarmonyDiatonic", [](UndoCommandFixture& f) {
+              return new TransposeHarmonyDiatonic(f.addHarmony(), 1, false, false);
           } },
         // Fret and harp diagrams
         { "FretDot", [](UndoCommandFixture& f) { return new FretDot(f.addDiagram<FretDiagram>(), 0, 2); } },
