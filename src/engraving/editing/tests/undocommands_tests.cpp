@@ -63,6 +63,7 @@
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harppedaldiagram.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/soundflag.h"
 #include "engraving/dom/interval.h"
 #include "engraving/editing/transpose/transpose.h"
 #include "engraving/editing/diagramcommands.h"
@@ -262,6 +263,10 @@ public:
                         const StaffText* t = static_cast<const StaffText*>(a);
                         out += t->plainText().toStdString() + (t->visible() ? "" : "(hidden)") + "#"
                                + std::to_string(t->links() ? t->links()->size() : 0) + " ";
+                        if (a->type() == ElementType::STAFF_TEXT && t->soundFlag()) {
+                            out += "flag(" + t->soundFlag()->playingTechnique().toStdString() + ","
+                                   + std::to_string(t->soundFlag()->soundPresets().size()) + ") ";
+                        }
                     }
                     // Voices, notes and signatures: what stands on each track
                     for (track_idx_t tr = 0; tr < seg->elist().size(); ++tr) {
@@ -775,6 +780,11 @@ std::vector<UndoCommandCase> undoCommandCases()
               st->setBracketType(0, BracketType::BRACE);
               st->setBracketSpan(0, 1);
               return new RemoveBracket(st, 0, BracketType::BRACE, 1);
+          } },
+        { "ChangeSoundFlag", [](UndoCommandFixture& f) {
+              SoundFlag* flag = Factory::createSoundFlag(f.masterText);
+              f.masterText->setSoundFlag(flag);
+              return new ChangeSoundFlag(flag, { u"Pizzicato" }, u"pizzicato");
           } },
         // Chord symbols
         { "TransposeHarmony", [](UndoCommandFixture& f) {
