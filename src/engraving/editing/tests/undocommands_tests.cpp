@@ -63,6 +63,7 @@
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harppedaldiagram.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/fbox.h"
 #include "engraving/dom/soundflag.h"
 #include "engraving/dom/interval.h"
 #include "engraving/editing/transpose/transpose.h"
@@ -322,6 +323,9 @@ public:
             }
         }
         out += " spatium=" + std::to_string(master->style().value(Sid::spatium).value<double>());
+        if (fbox) {
+            out += " fbox=" + std::to_string(fbox->el().size());
+        }
         for (const Excerpt* ex : master->excerpts()) {
             out += " excerpt(" + ex->name().toStdString() + "," + std::to_string(ex->parts().size()) + " parts)";
         }
@@ -483,6 +487,18 @@ public:
     std::unique_ptr<Arpeggio> arpeggio;
     //! A segment out of its measure at the end of a row.
     std::unique_ptr<Segment> looseSegment;
+    //! A fretboard-diagram frame outside the measure list, owned by the fixture.
+    std::unique_ptr<FBox> fbox;
+    //! A diagram out of its frame at the end of a row (declared after the frame: it goes first).
+    std::unique_ptr<FretDiagram> looseDiagram;
+
+    FBox* frame()
+    {
+        if (!fbox) {
+            fbox.reset(Factory::createFBox(master->rootItem()->dummy()->system()));
+        }
+        return fbox.get();
+    }
     StaffText* masterText = nullptr;
     StaffText* partText = nullptr;
 };
@@ -786,6 +802,19 @@ std::vector<UndoCommandCase> undoCommandCases()
               f.masterText->setSoundFlag(flag);
               return new ChangeSoundFlag(flag, { u"Pizzicato" }, u"pizzicato");
           } },
+        // Diagrams in a fretboard-diagram frame
+        { "AddFretDiagramToFretBox", [](UndoCommandFixture& f) {
+              // The row ends undone, with the diagram out of the frame: the fixture owns it then.
+              FretDiagram* d = Factory::createFretDiagram(f.master->rootItem()->dummy()->segment());
+              d->setParent(f.frame());
+              f.looseDiagram.reset(d);
+              return new AddFretDiagramToFretBox(d, 0);
+          } },
+        { "RemoveFretDiagramFromFretBox", [](UndoCommandFixture& f) {
+              FretDiagram* d = Factory::createFretDiagram(f.master->rootItem()->dummy()->segment());
+              f.frame()->addAtIdx(d, 0);
+              return new RemoveFretDiagramFromFretBox(d);
+          } },
         // Chord symbols
         { "TransposeHarmony", [](UndoCommandFixture& f) {
               return new TransposeHarmony(f.addHarmony(), Interval(1, 2), false);
@@ -973,4 +1002,16 @@ TEST(UndoCommandTableTests, adding_a_time_signature_rewrites_master_and_part)
     EXPECT_EQ(lengths(f.part), whole);
     stack->redo(nullptr);
     EXPECT_EQ(lengths(f.master.get()), halves);
+}
+
+// The commands of a fretboard-diagram frame report their own kinds (the change summary tells
+// the rest of the system what a macro did by them).
+TEST(UndoCommandTableTests, fret_box_commands_report_their_kinds)
+{
+    AddFretDiagramToFretBox add(nullptr, 0);
+    RemoveFretDiagramFromFretBox remove(nullptr);
+    EXPECT_EQ(add.type(), CommandType::AddFretDiagramToFretBox);
+    EXPECT_EQ(remove.type(), CommandType::RemoveFretDiagramFromFretBox);
+    EXPECT_EQ(static_cast<int>(add.type()), 48);
+    EXPECT_EQ(static_cast<int>(remove.type()), 49);
 }
