@@ -82,6 +82,7 @@ public:
     void redo(EditData*) override;
     void undo(EditData*) override;
     const char* name() const override { return "AddFretDiagramToFretBox"; }
+    CommandType type() const override { return CommandType::AddFretDiagramToFretBox; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:
@@ -100,6 +101,7 @@ public:
     void redo(EditData*) override;
     void undo(EditData*) override;
     const char* name() const override { return "RemoveFretDiagramFromFretBox"; }
+    CommandType type() const override { return CommandType::RemoveFretDiagramFromFretBox; }
     std::vector<EngravingObject*> objectItems() const override;
 
 private:

@@ -971,8 +971,9 @@ public:
     void cmdRemoveTimeSig(TimeSig* ts);
     //! Rewrites the measures a new nominal length ns governs from fm on (up to the next time
     //! signature, section break, frame or the end), restoring what follows; staffIdx is a staff
-    //! (local signature) or nidx (all staves).
-    void rewriteMeasures(Measure* fm, const Fraction& ns, staff_idx_t staffIdx);
+    //! (local signature) or nidx (all staves). False when a stretch cannot be rewritten; the
+    //! caller then unwinds the open command.
+    bool rewriteMeasures(Measure* fm, const Fraction& ns, staff_idx_t staffIdx);
     //! Rewrites fm .. lm with the nominal length ns in every score; false when it cannot be done.
     bool rewriteMeasures(Measure* fm, Measure* lm, const Fraction& ns, staff_idx_t staffIdx);
     //! Removes the measures first .. last from every score, through undo, keeping the time and key

@@ -1,4 +1,4 @@
-// Score-wide edits that the notation layer asks for: time signatures, layout resets,
+// Score-wide edits that the notation layer asks for: layout resets,
 // the selected position, style values and style files, and the note filter.
 
 #include <unordered_set>
@@ -54,56 +54,6 @@
 #include "engraving/style/styledef.h"
 
 using namespace tes::engraving;
-
-void Score::cmdAddTimeSig(Measure* measure, staff_idx_t staffIdx, TimeSig* timeSig, bool local)
-{
-    ON_ASSERT_FAILED(measure && timeSig) {
-        delete timeSig;
-        return;
-    }
-    const Fraction tick = measure->tick();
-    Segment* seg = measure->undoGetSegment(SegmentType::TimeSig, tick);
-    ON_ASSERT_FAILED(seg) {
-        delete timeSig;
-        return;
-    }
-
-    std::vector<staff_idx_t> staves;
-    if (local) {
-        staves.push_back(staffIdx);
-    } else {
-        for (staff_idx_t i = 0; i < nstaves(); ++i) {
-            staves.push_back(i);
-        }
-    }
-
-    bool used = false;
-    for (staff_idx_t idx : staves) {
-        if (idx >= nstaves()) {
-            continue;
-        }
-        const track_idx_t track = idx * VOICES;
-        if (EngravingItem* old = seg->element(track)) {
-            undoRemoveElement(old, false);
-        }
-        TimeSig* ts = used ? static_cast<TimeSig*>(timeSig->clone()) : timeSig;
-        used = true;
-        ts->setTrack(track);
-        ts->setParent(seg);
-        undoAddElement(ts, false);
-    }
-    if (!used) {
-        delete timeSig;
-        return;
-    }
-    if (!local) {
-        // The first staff took the item itself: it is in the score now.
-        if (TimeSigMap* sm = sigmap()) {
-            sm->add(tick.ticks(), timeSig->sig());
-        }
-    }
-    setLayoutAll();
-}
 
 void Score::resetAutoplace()
 {

@@ -1,5 +1,5 @@
 // Removing music through undo: runs of measures, the chords and rests of a track range, tuplets
-// with their content, time signatures, and the rests that fill the time left behind.
+// with their content, and the rests that fill the time left behind.
 
 #include <algorithm>
 #include <set>
@@ -26,6 +26,7 @@
 #include "engraving/dom/sig.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/tessivaview.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tuplet.h"
@@ -374,6 +375,9 @@ void Score::deleteMeasures(MeasureBase* mbStart, MeasureBase* mbEnd, bool preser
         }
         Measure* before = m1->prevMeasure();
         sc->undoRemoveMeasures(m1, m2, preserveTies, true);
+        for (TessivaView* v : sc->getViewers()) {
+            v->adjustCanvasPosition(before ? static_cast<EngravingItem*>(before) : sc->firstMeasure(), -1);
+        }
         Measure* next = before ? before->nextMeasure() : sc->firstMeasure();
         if (!next) {
             continue;
@@ -456,51 +460,4 @@ void Score::deleteMeasures(MeasureBase* mbStart, MeasureBase* mbEnd, bool preser
     }
     score->undoInsertTime(t1, -len);
     score->inputState().setSegment(nullptr);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Time signatures
-// ---------------------------------------------------------------------------------------------
-
-void Score::cmdRemoveTimeSig(TimeSig* ts)
-{
-    EngravingItem* p = ts ? ts->parentItem() : nullptr;
-    Segment* s = p && p->isSegment() ? static_cast<Segment*>(p) : nullptr;
-    Measure* m = s ? s->measure() : nullptr;
-    if (!m || s->segmentType() != SegmentType::TimeSig) {
-        return;   // courtesy signatures are not removed
-    }
-    MasterScore* ms = masterScore();
-    const Fraction tick = s->tick();
-    Measure* rm = ms->tick2measure(m->tick());
-    if (!rm) {
-        return;
-    }
-    // The signature of the measure before (4/4 at the start) governs from here on.
-    const Measure* prev = rm->prevMeasure();
-    const Fraction ns = prev ? prev->timesig() : Fraction(4, 4);
-    for (Score* sc : ms->scoreList()) {
-        Measure* first = sc->tick2measure(tick);
-        if (!first) {
-            continue;
-        }
-        // The whole segment goes, with the signatures of every staff.
-        if (Segment* rs = first->findSegment(SegmentType::TimeSig, tick)) {
-            sc->doUndoRemoveElement(rs);
-        }
-        if (Measure* mm = first->mmRest()) {
-            if (Segment* mms = mm->findSegment(SegmentType::TimeSig, tick)) {
-                sc->doUndoRemoveElement(mms);
-            }
-        }
-        for (Measure* m2 = first; m2; m2 = m2->nextMeasure()) {
-            if (m2 != first && m2->findSegment(SegmentType::TimeSig, m2->tick())) {
-                break;
-            }
-            m2->undoChangeProperty(Pid::TIMESIG_NOMINAL, ns);
-        }
-    }
-    // The signature map follows the measures' nominal signatures.
-    ms->setUpTempoMap();
-    ms->setLayoutAll();
 }

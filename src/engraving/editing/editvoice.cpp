@@ -105,7 +105,9 @@ void cvFillRests(Score* score, const Fraction& tick, track_idx_t track, const Fr
     Fraction pos = tick;
     while (pos < end) {
         Measure* m = score->tick2measure(pos);
-        if (!m) {
+        // At the score's end tick the last measure is answered, and it ends at pos: a range
+        // reaching past the score ends there instead of asking for the same measure forever.
+        if (!m || m->endTick() <= pos) {
             return;
         }
         const Fraction mEnd = std::min(m->endTick(), end);
@@ -146,7 +148,9 @@ void cvFillRests(Score* score, const Fraction& tick, track_idx_t track, const Fr
         if (pos < mEnd) {
             Segment* s = m->findSegment(SegmentType::ChordRest, pos);
             EngravingItem* e = s ? s->element(track) : nullptr;
-            pos = e ? pos + static_cast<ChordRest*>(e)->actualTicks() : mEnd;
+            const Fraction len = e ? static_cast<ChordRest*>(e)->actualTicks() : Fraction(0, 1);
+            // An item without length must not hold the walk at its tick.
+            pos = len > Fraction(0, 1) ? pos + len : mEnd;
         } else {
             pos = mEnd;
         }

@@ -169,8 +169,7 @@ bool UndoCommand::hasUnfilteredChildren(const std::vector<Filter>& filters, cons
 // ---------------------------------------------------------------------------------------------
 
 UndoMacro::UndoMacro(Score* score, const orva::TranslatableString& actionName)
-    : m_undoInputState(score ? std::make_unique<InputState>(score->inputState()) : std::make_unique<InputState>()),
-    m_redoInputState(std::make_unique<InputState>()),
+    : m_undoInputState(score ? score->inputState() : InputState()),
     m_actionName(actionName),
     m_score(score)
 {
@@ -184,13 +183,13 @@ UndoMacro::~UndoMacro() = default;
 void UndoMacro::undo(EditData* ed)
 {
     if (m_score) {
-        *m_redoInputState = m_score->inputState();
+        m_redoInputState = m_score->inputState();
         fillSelectionInfo(m_redoSelectionInfo, m_score->selection());
         m_score->selection().deselectAll();
     }
     UndoCommand::undo(ed);
     if (m_score) {
-        m_score->inputState() = *m_undoInputState;
+        m_score->inputState() = m_undoInputState;
         if (m_undoSelectionInfo.isValid()) {
             m_score->selection().deselectAll();
             applySelectionInfo(m_undoSelectionInfo, m_score->selection());
@@ -201,13 +200,13 @@ void UndoMacro::undo(EditData* ed)
 void UndoMacro::redo(EditData* ed)
 {
     if (m_score) {
-        *m_undoInputState = m_score->inputState();
+        m_undoInputState = m_score->inputState();
         fillSelectionInfo(m_undoSelectionInfo, m_score->selection());
         m_score->selection().deselectAll();
     }
     UndoCommand::redo(ed);
     if (m_score) {
-        m_score->inputState() = *m_redoInputState;
+        m_score->inputState() = m_redoInputState;
         if (m_redoSelectionInfo.isValid()) {
             m_score->selection().deselectAll();
             applySelectionInfo(m_redoSelectionInfo, m_score->selection());
@@ -219,7 +218,7 @@ void UndoMacro::append(UndoMacro&& other)
 {
     appendChildren(other);
     if (m_score == other.m_score) {
-        *m_redoInputState = *other.m_redoInputState;
+        m_redoInputState = other.m_redoInputState;
         m_redoSelectionInfo = std::move(other.m_redoSelectionInfo);
     }
 }

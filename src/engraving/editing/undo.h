@@ -16,12 +16,13 @@
 // Spanner commands carry tick positions
 #include "engraving/types/fraction.h"
 #include "engraving/types/idsfwd.h"
+// Macros keep the input state around an action by value
+#include "engraving/dom/input.h"
 
 namespace tes::engraving {
 class EditData;
 class EngravingItem;
 class EngravingObject;
-class InputState;
 class Score;
 class Selection;
 class CmdState;
@@ -228,14 +229,15 @@ public:
     //! The summary of the children; with undo the kinds are reported as their inverses.
     ChangesInfo changesInfo(bool undo = false) const;
 
-    const InputState& undoInputState() const { return *m_undoInputState; }
-    const InputState& redoInputState() const { return *m_redoInputState; }
+    const InputState& undoInputState() const { return m_undoInputState; }
+    const InputState& redoInputState() const { return m_redoInputState; }
     const SelectionInfo& undoSelectionInfo() const { return m_undoSelectionInfo; }
     const SelectionInfo& redoSelectionInfo() const { return m_redoSelectionInfo; }
 
 private:
-    std::unique_ptr<InputState> m_undoInputState;
-    std::unique_ptr<InputState> m_redoInputState;
+    // Held by value: a macro per action must not cost two more heap blocks.
+    InputState m_undoInputState;
+    InputState m_redoInputState;
     SelectionInfo m_undoSelectionInfo;
     SelectionInfo m_redoSelectionInfo;
     orva::TranslatableString m_actionName;

@@ -8,9 +8,11 @@
 
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/quenor.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/selectionfilter.h"
@@ -266,11 +268,15 @@ TEST_F(EditRemoveTests, removing_a_time_signature_restores_the_previous_signatur
     }
 
     action([&] { score->cmdRemoveTimeSig(ts); });
-    EXPECT_EQ(m->findSegment(SegmentType::TimeSig, m->tick()), nullptr);
-    for (size_t i = 1; i < measures.size(); ++i) {
-        EXPECT_EQ(measures[i]->timesig(), Fraction(4, 4)) << i;
+    // The governed measures are rewritten: new measures in the signature before.
+    const Measure* second = score->firstMeasure()->nextMeasure();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->findSegment(SegmentType::TimeSig, second->tick()), nullptr);
+    for (const Measure* cm = second; cm; cm = cm->nextMeasure()) {
+        EXPECT_EQ(cm->timesig(), Fraction(4, 4)) << cm->tick().ticks();
     }
     score->undoStack()->undo(nullptr);
+    EXPECT_EQ(score->firstMeasure()->nextMeasure(), m);
     EXPECT_EQ(m->findSegment(SegmentType::TimeSig, m->tick()), seg);
     EXPECT_EQ(measures[3]->timesig(), Fraction(3, 4));
 }
@@ -348,4 +354,217 @@ TEST_F(EditRemoveTests, deleting_measures_keeps_the_signature_they_set_up)
     EXPECT_EQ(score->nmeasures(), 4);
     EXPECT_EQ(measures[2]->tick(), Fraction(2, 1));
     EXPECT_EQ(measures[2]->findSegment(SegmentType::TimeSig, measures[2]->tick()), nullptr);
+}
+
+namespace {
+// One staff: a 4/4 measure, then three 3/4 measures under their own signature, each beat a
+// quarter chord (pitches 60, 61, ... in order).
+struct TimeSigScore {
+    std::unique_ptr<MasterScore> score = makeTestScore(1);
+    TimeSig* threeFour = nullptr;
+
+    TimeSigScore()
+    {
+        std::vector<Measure*> ms = appendTestMeasures(score.get(), 1);
+        for (Measure* m : appendTestMeasures(score.get(), 3, Fraction(3, 4))) {
+            ms.push_back(m);
+        }
+        int pitch = 60;
+        for (size_t i = 0; i < ms.size(); ++i) {
+            Measure* m = ms[i];
+            m->setTimesig(i == 0 ? Fraction(4, 4) : Fraction(3, 4));
+            m->createStaves(0);
+            if (i < 2) {
+                Segment* seg = m->getSegment(SegmentType::TimeSig, m->tick());
+                TimeSig* ts = Factory::createTimeSig(seg);
+                ts->setSig(m->timesig());
+                ts->setTrack(0);
+                ts->setParent(seg);
+                score->addElement(ts);
+                if (i == 1) {
+                    threeFour = ts;
+                }
+            }
+            if (i == 0) {
+                Segment* seg = m->getSegment(SegmentType::ChordRest, m->tick());
+                Rest* r = Factory::createRest(seg);
+                r->setDurationType(DurationType::V_MEASURE);
+                r->setTicks(m->ticks());
+                r->setTrack(0);
+                r->setParent(seg);
+                score->addElement(r);
+                continue;
+            }
+            for (int beat = 0; beat < 3; ++beat) {
+                const Fraction tick = m->tick() + Fraction(beat, 4);
+                Segment* seg = m->getSegment(SegmentType::ChordRest, tick);
+                Chord* c = Factory::createChord(seg);
+                c->setTrack(0);
+                c->setDurationType(DurationType::V_QUARTER);
+                c->setTicks(Fraction(1, 4));
+                Note* n = Factory::createNote(c);
+                n->setTrack(0);
+                n->setPitch(pitch++, 14, 14);
+                c->add(n);
+                c->setParent(seg);
+                score->addElement(c);
+            }
+        }
+        score->setUpTempoMap();
+    }
+
+    //! Measure lengths in quarters.
+    std::vector<int> lengths() const
+    {
+        std::vector<int> out;
+        for (const Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+            out.push_back((m->ticks() * 4).numerator() / (m->ticks() * 4).denominator());
+        }
+        return out;
+    }
+
+    //! Every chord as "pitch@quarter" and every rest as "r<quarters>@quarter", in score order.
+    std::string music() const
+    {
+        std::string out;
+        for (const Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+            for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+                const EngravingItem* e = s->element(0);
+                if (!e) {
+                    continue;
+                }
+                const ChordRest* cr = static_cast<const ChordRest*>(e);
+                const Fraction q = cr->tick() * 4;
+                const std::string at = "@" + std::to_string(q.numerator() / q.denominator());
+                if (cr->isChord()) {
+                    out += std::to_string(static_cast<const Chord*>(cr)->notes().front()->pitch()) + at + " ";
+                } else {
+                    const Fraction l = cr->ticks() * 4;
+                    out += "r" + std::to_string(l.numerator() / l.denominator()) + at + " ";
+                }
+            }
+        }
+        return out;
+    }
+};
+}
+
+// Removing the 3/4 signature rewrites the measures it governed in the 4/4 before it: the nine
+// quarters keep their ticks in three 4/4 measures, the surplus is filled with rests, and undo
+// and redo give the two states back.
+TEST_F(EditRemoveTests, removing_a_time_signature_rewrites_the_measures_it_governed)
+{
+    TimeSigScore f;
+    const std::vector<int> oldLengths = f.lengths();
+    const std::string oldMusic = f.music();
+    ASSERT_EQ(oldLengths, (std::vector<int> { 4, 3, 3, 3 }));
+
+    f.score->undoStack()->beginMacro();
+    f.score->cmdRemoveTimeSig(f.threeFour);
+    f.score->undoStack()->endMacro(false);
+
+    EXPECT_EQ(f.lengths(), (std::vector<int> { 4, 4, 4, 4 }));
+    const std::string newMusic = f.music();
+    EXPECT_EQ(newMusic.substr(0, oldMusic.size()), oldMusic) << newMusic;
+    EXPECT_NE(newMusic.find("r"), newMusic.rfind("r")) << "the surplus of the last measure is rests: " << newMusic;
+    const Measure* second = f.score->firstMeasure()->nextMeasure();
+    EXPECT_EQ(second->findSegment(SegmentType::TimeSig, second->tick()), nullptr);
+    EXPECT_EQ(second->timesig(), Fraction(4, 4));
+
+    f.score->undoStack()->undo(nullptr);
+    EXPECT_EQ(f.lengths(), oldLengths);
+    EXPECT_EQ(f.music(), oldMusic);
+    f.score->undoStack()->redo(nullptr);
+    EXPECT_EQ(f.lengths(), (std::vector<int> { 4, 4, 4, 4 }));
+    EXPECT_EQ(f.music(), newMusic);
+}
+
+// The range rewrite: the measures needed for the music at the new length (rounded up), the
+// surplus inserted behind the old range.
+TEST_F(EditRemoveTests, rewriting_a_range_makes_as_many_measures_as_its_music_needs)
+{
+    struct Case {
+        const char* name;
+        Fraction ns;
+        std::vector<int> lengths;
+    };
+    const std::vector<Case> cases {
+        { "3/4 into 2/4", Fraction(2, 4), { 4, 2, 2, 2, 2, 2 } },
+        { "3/4 into 4/4", Fraction(4, 4), { 4, 4, 4, 4 } },
+        { "3/4 into 5/4", Fraction(5, 4), { 4, 5, 5 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeSigScore f;
+        const std::string oldMusic = f.music();
+        Measure* fm = f.score->firstMeasure()->nextMeasure();
+        f.score->undoStack()->beginMacro();
+        EXPECT_TRUE(f.score->rewriteMeasures(fm, f.score->lastMeasure(), c.ns, orva::nidx));
+        f.score->undoStack()->endMacro(false);
+        EXPECT_EQ(f.lengths(), c.lengths);
+        EXPECT_EQ(f.music().substr(0, oldMusic.size()), oldMusic);
+        f.score->undoStack()->undo(nullptr);
+        EXPECT_EQ(f.lengths(), (std::vector<int> { 4, 3, 3, 3 }));
+        EXPECT_EQ(f.music(), oldMusic);
+    }
+}
+
+// A local signature only changes measure rests: over notes it is refused with the error the
+// user sees; over measure rests the rests take the local length.
+TEST_F(EditRemoveTests, a_local_rewrite_changes_measure_rests_only)
+{
+    TimeSigScore f;
+    Measure* first = f.score->firstMeasure();
+    Quenor::_error = TsError::TS_NO_ERROR;
+    f.score->undoStack()->beginMacro();
+    EXPECT_FALSE(f.score->rewriteMeasures(first->nextMeasure(), Fraction(2, 4), 0));
+    EXPECT_EQ(Quenor::_error, TsError::CANNOT_CHANGE_LOCAL_TIMESIG_MEASURE_NOT_EMPTY);
+    f.score->undoStack()->activeMacro()->unwind();
+    f.score->undoStack()->endMacro(true);
+    Quenor::_error = TsError::TS_NO_ERROR;
+
+    // The first measure's stretch ends at the signature of the second.
+    const ChordRest* rest = first->findChordRest(Fraction(0, 1), 0);
+    ASSERT_TRUE(rest && rest->isRest());
+    f.score->undoStack()->beginMacro();
+    EXPECT_TRUE(f.score->rewriteMeasures(first, Fraction(2, 4), 0));
+    f.score->undoStack()->endMacro(false);
+    EXPECT_EQ(rest->ticks(), Fraction(2, 4));
+    EXPECT_EQ(f.lengths(), (std::vector<int> { 4, 3, 3, 3 }));
+    f.score->undoStack()->undo(nullptr);
+    EXPECT_EQ(rest->ticks(), Fraction(4, 4));
+}
+
+// A section break at the end of the rewritten measures goes on the new last measure, and the
+// rewrite of the measures before a time signature of their own stops there and gives the
+// measure after the old signature back.
+TEST_F(EditRemoveTests, a_rewrite_keeps_the_section_break_and_stops_at_the_next_signature)
+{
+    {
+        TimeSigScore f;
+        Measure* last = f.score->lastMeasure();
+        LayoutBreak* lb = Factory::createLayoutBreak(last);
+        lb->setLayoutBreakType(LayoutBreakType::SECTION);
+        lb->setParent(last);
+        f.score->addElement(lb);
+        ASSERT_TRUE(last->sectionBreak());
+
+        f.score->undoStack()->beginMacro();
+        f.score->cmdRemoveTimeSig(f.threeFour);
+        f.score->undoStack()->endMacro(false);
+        EXPECT_EQ(f.lengths(), (std::vector<int> { 4, 4, 4, 4 }));
+        EXPECT_TRUE(f.score->lastMeasure()->sectionBreak());
+        EXPECT_FALSE(f.score->firstMeasure()->nextMeasure()->sectionBreak());
+        f.score->undoStack()->undo(nullptr);
+        EXPECT_EQ(f.score->lastMeasure(), last);
+        EXPECT_TRUE(last->sectionBreak());
+    }
+    {
+        // The first measure rewritten in 2/4: the 3/4 of the second measure stays.
+        TimeSigScore f;
+        f.score->undoStack()->beginMacro();
+        EXPECT_TRUE(f.score->rewriteMeasures(f.score->firstMeasure(), Fraction(2, 4), orva::nidx));
+        f.score->undoStack()->endMacro(false);
+        EXPECT_EQ(f.lengths(), (std::vector<int> { 2, 2, 3, 3, 3 }));
+    }
 }

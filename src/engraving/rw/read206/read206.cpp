@@ -11,6 +11,7 @@
 
 #include "global/log.h"
 
+#include "engraving/dom/image.h"
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/ambitus.h"
 #include "engraving/dom/arpeggio.h"
