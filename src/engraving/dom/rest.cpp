@@ -13,6 +13,7 @@
 #include "factory.h"
 #include "image.h"
 #include "measure.h"
+#include "measurerepeat.h"
 #include "notedot.h"
 #include "parenthesis.h"
 #include "score.h"
@@ -463,9 +464,11 @@ bool Rest::acceptDrop(EditData& data) const
         return true;
     case ElementType::NOTE:
     case ElementType::CHORD:
-    case ElementType::MEASURE_REPEAT:
-        // Turning the rest into notes or a measure repeat needs the note-entry commands.
+        // Turning the rest into notes needs the note-entry commands.
         return false;
+    case ElementType::MEASURE_REPEAT:
+        // A measure repeat takes the place of a whole measure only.
+        return actualDurationType().type() == DurationType::V_MEASURE;
     case ElementType::SLUR:
     case ElementType::TIE:
     case ElementType::HAMMER_ON_PULL_OFF:
@@ -493,10 +496,17 @@ EngravingItem* Rest::drop(EditData& data)
         return nullptr;
     case ElementType::NOTE:
     case ElementType::CHORD:
-    case ElementType::MEASURE_REPEAT:
         LOGD() << "Rest::drop: " << e->typeName() << " not handled";
         delete e;
         return nullptr;
+    case ElementType::MEASURE_REPEAT: {
+        const int count = static_cast<MeasureRepeat*>(e)->numMeasures();
+        delete e;
+        if (actualDurationType().type() == DurationType::V_MEASURE && measure()) {
+            score()->cmdAddMeasureRepeat(measure(), count, staffIdx());
+        }
+        return nullptr;
+    }
     default:
         return ChordRest::drop(data);
     }
