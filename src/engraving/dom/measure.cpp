@@ -2687,11 +2687,12 @@ EngravingItem* Measure::drop(EditData& data)
     case ElementType::TIMESIG:
         s->cmdAddTimeSig(this, staffIdx, static_cast<TimeSig*>(e), control);
         return nullptr;
-    case ElementType::MEASURE_REPEAT:
-        // Turning measures into a measure repeat is not an edit this score offers yet.
-        LOGD() << "Measure: cannot drop " << e->typeName() << " here";
+    case ElementType::MEASURE_REPEAT: {
+        const int count = static_cast<MeasureRepeat*>(e)->numMeasures();
         delete e;
+        s->cmdAddMeasureRepeat(this, count, staffIdx);
         return nullptr;
+    }
     case ElementType::MARKER:
     case ElementType::JUMP:
         e->setParent(this);

@@ -15,6 +15,7 @@
 #include "image.h"
 #include "input.h"
 #include "measure.h"
+#include "measurerepeat.h"
 #include "note.h"
 #include "noteentry.h"
 #include "notedot.h"
@@ -516,10 +517,14 @@ EngravingItem* Rest::drop(EditData& data)
         delete e;
         return nullptr;
     }
-    case ElementType::MEASURE_REPEAT:
-        LOGD() << "Rest::drop: " << e->typeName() << " not handled";
+    case ElementType::MEASURE_REPEAT: {
+        const int count = static_cast<MeasureRepeat*>(e)->numMeasures();
         delete e;
+        if (actualDurationType().type() == DurationType::V_MEASURE && measure()) {
+            score()->cmdAddMeasureRepeat(measure(), count, staffIdx());
+        }
         return nullptr;
+    }
     default:
         return ChordRest::drop(data);
     }

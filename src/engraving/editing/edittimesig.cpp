@@ -585,6 +585,12 @@ void Score::cmdAddTimeSig(Measure* fm, staff_idx_t staffIdx, TimeSig* ts, bool l
         }
         Segment* s = nfm->undoGetSegment(SegmentType::TimeSig, nfm->tick());
         for (staff_idx_t i : tsStaffRange(ms, sc, staffIdx, local)) {
+            // A measure repeat cannot stand across a change of meter.
+            if (nfm->isMeasureRepeatGroup(i)) {
+                if (MeasureRepeat* mr = nfm->measureRepeatElement(i)) {
+                    sc->deleteItem(mr);
+                }
+            }
             const track_idx_t track = i * VOICES;
             TimeSig* placed = nullptr;
             EngravingItem* el = s->element(track);
