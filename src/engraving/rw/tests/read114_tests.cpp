@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "engraving/dom/excerpt.h"
+#include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/box.h"
