@@ -1325,6 +1325,66 @@ TEST_F(PianoScoreLayout, laid_out_score_paints_one_pdf_page_per_score_page)
     Quenor::pdfPrinting = false;
 }
 
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/rendering/score/tests/drawrecord_testsupport.h"
+
+namespace {
+bool inksBlack(const orva::Color& c)
+{
+    return c.red() == 0 && c.green() == 0 && c.blue() == 0;
+}
+}
+
+// Print inks only the music: the screen's aids (hidden items, frame outlines, break marks,
+// page debugging) stay out and items without a colour of their own are black.
+TEST_F(PianoScoreLayout, printing_leaves_out_screen_aids_and_inks_the_music_black)
+{
+    auto score = makeScore({ .measures = 8 });
+    Measure* second = score->firstMeasure()->nextMeasure();
+    ASSERT_TRUE(second);
+    LayoutBreak* lb = Factory::createLayoutBreak(second);
+    lb->setLayoutBreakType(LayoutBreakType::LINE);
+    second->add(lb);
+    EngravingItem* first = score->firstMeasure()->first(SegmentType::ChordRest)->element(0);
+    ASSERT_TRUE(first && first->isChord());
+    Note* hidden = static_cast<Chord*>(first)->upNote();
+    hidden->setVisible(false);
+    layoutScore(score.get());
+    score->setShowInvisible(true);
+    score->setShowFrames(true);
+    score->setShowUnprintable(true);
+
+    auto paint = [&score](bool forPrint) {
+        drawtests::DrawRecorder rec;
+        rendering::IScoreRenderer::ScorePaintOptions opt;
+        opt.forPrint = forPrint;
+        opt.whitePageSheet = false;
+        rendering::score::Paint::paintScore(rec.painter(), score.get(), opt);
+        return rec.records();
+    };
+    const std::vector<drawtests::DrawRecord> screen = paint(false);
+    const std::vector<drawtests::DrawRecord> print = paint(true);
+    Quenor::pdfPrinting = false;
+
+    ASSERT_FALSE(print.empty());
+    EXPECT_LT(print.size(), screen.size());
+    size_t colouredOnScreen = 0;
+    for (const drawtests::DrawRecord& r : screen) {
+        colouredOnScreen += r.pen.style() != orva::draw::PenStyle::NoPen && !inksBlack(r.pen.color()) ? 1 : 0;
+    }
+    // The hidden note, the frame and the break mark are drawn in their screen colours.
+    EXPECT_GT(colouredOnScreen, 0u);
+    for (const drawtests::DrawRecord& r : print) {
+        if (r.pen.style() != orva::draw::PenStyle::NoPen) {
+            EXPECT_TRUE(inksBlack(r.pen.color())) << int(r.kind) << " " << r.text.toStdString();
+        }
+        if (r.brush.style() != orva::draw::BrushStyle::NoBrush) {
+            EXPECT_TRUE(inksBlack(r.brush.color())) << int(r.kind) << " " << r.text.toStdString();
+        }
+    }
+    EXPECT_FALSE(score->printing());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading: the piano score written by hand as a file of the current format, read by the
 // current-format reader and laid out.
