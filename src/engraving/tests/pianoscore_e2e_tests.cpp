@@ -979,6 +979,64 @@ TEST_F(PianoScoreLayout, a_second_layout_gives_identical_positions)
     EXPECT_EQ(rendering::score::DumpLayoutData::dump(score.get()), first);
 }
 
+#include "engraving/dom/arpeggio.h"
+#include "engraving/dom/ledgerline.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/tremolosinglechord.h"
+
+TEST_F(PianoScoreLayout, chord_marks_get_finite_boxes_from_the_full_layout_and_keep_them_on_a_second_run)
+{
+    auto score = makeScore({ .measures = 4 });
+    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    EngravingItem* old = seg->element(0);
+    ASSERT_TRUE(old && old->isChord());
+    const Fraction len = static_cast<ChordRest*>(old)->ticks();
+    seg->remove(old);
+    delete old;
+    // A3 C4 E4 on the treble staff: two ledger lines below it.
+    Chord* chord = layouttests::PianoScoreBuilder::addChord(seg, 0, { 57, 60, 64 }, len);
+    Arpeggio* arpeggio = Factory::createArpeggio(chord);
+    arpeggio->setTrack(chord->track());
+    arpeggio->setArpeggioType(ArpeggioType::NORMAL);
+    chord->add(arpeggio);
+    TremoloSingleChord* tremolo = Factory::createTremoloSingleChord(chord);
+    tremolo->setTrack(chord->track());
+    tremolo->setTremoloType(TremoloType::R16);
+    chord->add(tremolo);
+    Note* ghost = chord->upNote();
+    ghost->setGhost(true);
+
+    layoutScore(score.get());
+    const std::string first = rendering::score::DumpLayoutData::dump(score.get());
+
+    auto expectFiniteBox = [](const EngravingItem* e, const char* what) {
+        ASSERT_TRUE(e) << what;
+        const orva::RectF b = e->ldata()->bbox();
+        EXPECT_TRUE(std::isfinite(b.x()) && std::isfinite(b.y()) && std::isfinite(b.width())
+                    && std::isfinite(b.height())) << what;
+        EXPECT_FALSE(b.isNull()) << what;
+    };
+    expectFiniteBox(chord->stem(), "stem");
+    expectFiniteBox(chord->arpeggio(), "arpeggio");
+    expectFiniteBox(chord->tremoloSingleChord(), "tremolo");
+    // The ghost note is bracketed by a generated pair.
+    const NoteParenthesisInfo* parens = chord->findNoteParenthesisInfo(ghost);
+    ASSERT_TRUE(parens);
+    EXPECT_TRUE(parens->leftParen && parens->leftParen->generated());
+    expectFiniteBox(parens->leftParen, "left parenthesis");
+    expectFiniteBox(parens->rightParen, "right parenthesis");
+    EXPECT_EQ(chord->ledgerLines().size(), 2u);
+    for (const LedgerLine* l : chord->ledgerLines()) {
+        expectFiniteBox(l, "ledger line");
+    }
+    // The arpeggio stands left of the heads.
+    EXPECT_LT(arpeggio->ldata()->pos().x(), chord->downNote()->ldata()->pos().x());
+
+    layoutScore(score.get());
+    EXPECT_EQ(rendering::score::DumpLayoutData::dump(score.get()), first);
+}
+
 // The skylines are built after the beams take their final, justified positions: a skyline
 // built earlier, or beams laid out before the system's width is known, would keep a beam
 // where it no longer is and let texts collide with it.
