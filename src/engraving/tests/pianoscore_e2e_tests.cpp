@@ -1774,6 +1774,47 @@ TEST_F(PianoScoreLayout, the_laid_out_piano_score_writes_reads_back_and_writes_t
     Quenor::testMode = testMode;
 }
 
+// Layout turns a user's bar line at a repeat end into a generated end-repeat; the repeat
+// itself must still reach the file and come back.
+TEST_F(PianoScoreLayout, a_repeat_end_over_a_user_bar_line_survives_writing_and_reading)
+{
+    const bool testMode = Quenor::testMode;
+    Quenor::testMode = true;
+    auto score = makeScore({ .measures = 4 });
+    Measure* second = score->firstMeasure()->nextMeasure();
+    ASSERT_TRUE(second);
+    Segment* s = second->getSegmentR(SegmentType::EndBarLine, second->ticks());
+    if (EngravingItem* old = s->element(0)) {
+        s->remove(old);
+        delete old;
+    }
+    BarLine* user = Factory::createBarLine(s);
+    user->setTrack(0);
+    user->setBarLineType(BarLineType::DOUBLE);
+    s->add(user);
+    second->setRepeatEnd(true);
+    layoutScore(score.get());
+    ASSERT_EQ(user->barLineType(), BarLineType::END_REPEAT);
+
+    orva::ByteArray data;
+    orva::io::Buffer buf(&data);
+    buf.open(orva::io::IODevice::WriteOnly);
+    ASSERT_TRUE(write::Writer(nullptr).writeScore(score.get(), &buf, nullptr));
+    auto reread = std::make_unique<MasterScore>();
+    prepare(reread.get());
+    XmlReader xml(data);
+    ASSERT_TRUE(read460::Read460().readScoreFile(reread.get(), xml, nullptr).success());
+    layoutScore(reread.get());
+
+    const Measure* again = reread->firstMeasure()->nextMeasure();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->repeatEnd());
+    const Segment* es = again->findSegmentR(SegmentType::EndBarLine, again->ticks());
+    ASSERT_TRUE(es && es->element(0));
+    EXPECT_EQ(static_cast<const BarLine*>(es->element(0))->barLineType(), BarLineType::END_REPEAT);
+    Quenor::testMode = testMode;
+}
+
 // ---- Start-up and the engraving project: the piano file loaded and set up by a started engraving module ----
 #include "global/internal/baseapplication.h"
 #include "global/modularity/ioc.h"
