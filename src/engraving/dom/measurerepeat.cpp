@@ -1,5 +1,8 @@
 #include "measurerepeat.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engraving/style/styledef.h"
 #include "engraving/types/symid.h"
 
@@ -8,6 +11,7 @@
 #include "measure.h"
 #include "score.h"
 #include "segment.h"
+#include "stafftype.h"
 #include "utils.h"
 #include "engraving/style/style.h"
 
@@ -59,6 +63,33 @@ SymId MeasureRepeat::symbolFor(int numMeasures)
     case 4: return SymId::repeat4Bars;
     default: return SymId::noSym;
     }
+}
+
+orva::PointF MeasureRepeat::numberPosition(const orva::RectF& numberBbox) const
+{
+    const SymId sign = ldata()->symId;
+    const double sp = spatium();
+    double top = -(ldata()->pos().y() + offset().y());
+    const StaffType* st = staffType();
+    if (st && st->lines() == 1) {
+        top -= 2.0 * sp;
+    }
+    double x = (symWidth(sign) - numberBbox.width()) / 2.0;
+    double y = std::min(-symHeight(sign) / 2.0, top) + sp * m_numberVerticalOffset - numberBbox.height() / 2.0;
+    // A broken font or offset must not move the number off the canvas.
+    if (!std::isfinite(x)) {
+        x = 0.0;
+    }
+    if (!std::isfinite(y)) {
+        y = 0.0;
+    }
+    return orva::PointF(x, y);
+}
+
+orva::RectF MeasureRepeat::numberRect() const
+{
+    const orva::RectF box = symBbox(ldata()->numberSym);
+    return box.translated(numberPosition(box));
 }
 
 Measure* MeasureRepeat::firstMeasureOfGroup() const

@@ -56,6 +56,11 @@ public:
     //! The length of the sign's measure on this staff; 0/1 outside a measure.
     Fraction measureTicks() const;
 
+    //! Where a number of the given box stands: centred over the sign, clear of the staff.
+    orva::PointF numberPosition(const orva::RectF& numberBbox) const;
+    //! The box of the number as drawn; the shape joins it to the sign's box.
+    virtual orva::RectF numberRect() const;
+
     orva::TranslatableString subtypeUserName() const override;
 
     PropertyValue getProperty(Pid propertyId) const override;

@@ -979,6 +979,64 @@ TEST_F(PianoScoreLayout, a_second_layout_gives_identical_positions)
     EXPECT_EQ(rendering::score::DumpLayoutData::dump(score.get()), first);
 }
 
+#include "engraving/dom/arpeggio.h"
+#include "engraving/dom/ledgerline.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/stem.h"
+#include "engraving/dom/tremolosinglechord.h"
+
+TEST_F(PianoScoreLayout, chord_marks_get_finite_boxes_from_the_full_layout_and_keep_them_on_a_second_run)
+{
+    auto score = makeScore({ .measures = 4 });
+    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    EngravingItem* old = seg->element(0);
+    ASSERT_TRUE(old && old->isChord());
+    const Fraction len = static_cast<ChordRest*>(old)->ticks();
+    seg->remove(old);
+    delete old;
+    // A3 C4 E4 on the treble staff: two ledger lines below it.
+    Chord* chord = layouttests::PianoScoreBuilder::addChord(seg, 0, { 57, 60, 64 }, len);
+    Arpeggio* arpeggio = Factory::createArpeggio(chord);
+    arpeggio->setTrack(chord->track());
+    arpeggio->setArpeggioType(ArpeggioType::NORMAL);
+    chord->add(arpeggio);
+    TremoloSingleChord* tremolo = Factory::createTremoloSingleChord(chord);
+    tremolo->setTrack(chord->track());
+    tremolo->setTremoloType(TremoloType::R16);
+    chord->add(tremolo);
+    Note* ghost = chord->upNote();
+    ghost->setGhost(true);
+
+    layoutScore(score.get());
+    const std::string first = rendering::score::DumpLayoutData::dump(score.get());
+
+    auto expectFiniteBox = [](const EngravingItem* e, const char* what) {
+        ASSERT_TRUE(e) << what;
+        const orva::RectF b = e->ldata()->bbox();
+        EXPECT_TRUE(std::isfinite(b.x()) && std::isfinite(b.y()) && std::isfinite(b.width())
+                    && std::isfinite(b.height())) << what;
+        EXPECT_FALSE(b.isNull()) << what;
+    };
+    expectFiniteBox(chord->stem(), "stem");
+    expectFiniteBox(chord->arpeggio(), "arpeggio");
+    expectFiniteBox(chord->tremoloSingleChord(), "tremolo");
+    // The ghost note is bracketed by a generated pair.
+    const NoteParenthesisInfo* parens = chord->findNoteParenthesisInfo(ghost);
+    ASSERT_TRUE(parens);
+    EXPECT_TRUE(parens->leftParen && parens->leftParen->generated());
+    expectFiniteBox(parens->leftParen, "left parenthesis");
+    expectFiniteBox(parens->rightParen, "right parenthesis");
+    EXPECT_EQ(chord->ledgerLines().size(), 2u);
+    for (const LedgerLine* l : chord->ledgerLines()) {
+        expectFiniteBox(l, "ledger line");
+    }
+    // The arpeggio stands left of the heads.
+    EXPECT_LT(arpeggio->ldata()->pos().x(), chord->downNote()->ldata()->pos().x());
+
+    layoutScore(score.get());
+    EXPECT_EQ(rendering::score::DumpLayoutData::dump(score.get()), first);
+}
+
 // The skylines are built after the beams take their final, justified positions: a skyline
 // built earlier, or beams laid out before the system's width is known, would keep a beam
 // where it no longer is and let texts collide with it.
@@ -1325,6 +1383,66 @@ TEST_F(PianoScoreLayout, laid_out_score_paints_one_pdf_page_per_score_page)
     Quenor::pdfPrinting = false;
 }
 
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/rendering/score/tests/drawrecord_testsupport.h"
+
+namespace {
+bool inksBlack(const orva::Color& c)
+{
+    return c.red() == 0 && c.green() == 0 && c.blue() == 0;
+}
+}
+
+// Print inks only the music: the screen's aids (hidden items, frame outlines, break marks,
+// page debugging) stay out and items without a colour of their own are black.
+TEST_F(PianoScoreLayout, printing_leaves_out_screen_aids_and_inks_the_music_black)
+{
+    auto score = makeScore({ .measures = 8 });
+    Measure* second = score->firstMeasure()->nextMeasure();
+    ASSERT_TRUE(second);
+    LayoutBreak* lb = Factory::createLayoutBreak(second);
+    lb->setLayoutBreakType(LayoutBreakType::LINE);
+    second->add(lb);
+    EngravingItem* first = score->firstMeasure()->first(SegmentType::ChordRest)->element(0);
+    ASSERT_TRUE(first && first->isChord());
+    Note* hidden = static_cast<Chord*>(first)->upNote();
+    hidden->setVisible(false);
+    layoutScore(score.get());
+    score->setShowInvisible(true);
+    score->setShowFrames(true);
+    score->setShowUnprintable(true);
+
+    auto paint = [&score](bool forPrint) {
+        drawtests::DrawRecorder rec;
+        rendering::IScoreRenderer::ScorePaintOptions opt;
+        opt.forPrint = forPrint;
+        opt.whitePageSheet = false;
+        rendering::score::Paint::paintScore(rec.painter(), score.get(), opt);
+        return rec.records();
+    };
+    const std::vector<drawtests::DrawRecord> screen = paint(false);
+    const std::vector<drawtests::DrawRecord> print = paint(true);
+    Quenor::pdfPrinting = false;
+
+    ASSERT_FALSE(print.empty());
+    EXPECT_LT(print.size(), screen.size());
+    size_t colouredOnScreen = 0;
+    for (const drawtests::DrawRecord& r : screen) {
+        colouredOnScreen += r.pen.style() != orva::draw::PenStyle::NoPen && !inksBlack(r.pen.color()) ? 1 : 0;
+    }
+    // The hidden note, the frame and the break mark are drawn in their screen colours.
+    EXPECT_GT(colouredOnScreen, 0u);
+    for (const drawtests::DrawRecord& r : print) {
+        if (r.pen.style() != orva::draw::PenStyle::NoPen) {
+            EXPECT_TRUE(inksBlack(r.pen.color())) << int(r.kind) << " " << r.text.toStdString();
+        }
+        if (r.brush.style() != orva::draw::BrushStyle::NoBrush) {
+            EXPECT_TRUE(inksBlack(r.brush.color())) << int(r.kind) << " " << r.text.toStdString();
+        }
+    }
+    EXPECT_FALSE(score->printing());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading: the piano score written by hand as a file of the current format, read by the
 // current-format reader and laid out.
@@ -1653,6 +1771,47 @@ TEST_F(PianoScoreLayout, the_laid_out_piano_score_writes_reads_back_and_writes_t
     auto again = readDoc(written);
     layoutScore(again.get());
     EXPECT_EQ(writeDoc(again.get()), written);
+    Quenor::testMode = testMode;
+}
+
+// Layout turns a user's bar line at a repeat end into a generated end-repeat; the repeat
+// itself must still reach the file and come back.
+TEST_F(PianoScoreLayout, a_repeat_end_over_a_user_bar_line_survives_writing_and_reading)
+{
+    const bool testMode = Quenor::testMode;
+    Quenor::testMode = true;
+    auto score = makeScore({ .measures = 4 });
+    Measure* second = score->firstMeasure()->nextMeasure();
+    ASSERT_TRUE(second);
+    Segment* s = second->getSegmentR(SegmentType::EndBarLine, second->ticks());
+    if (EngravingItem* old = s->element(0)) {
+        s->remove(old);
+        delete old;
+    }
+    BarLine* user = Factory::createBarLine(s);
+    user->setTrack(0);
+    user->setBarLineType(BarLineType::DOUBLE);
+    s->add(user);
+    second->setRepeatEnd(true);
+    layoutScore(score.get());
+    ASSERT_EQ(user->barLineType(), BarLineType::END_REPEAT);
+
+    orva::ByteArray data;
+    orva::io::Buffer buf(&data);
+    buf.open(orva::io::IODevice::WriteOnly);
+    ASSERT_TRUE(write::Writer(nullptr).writeScore(score.get(), &buf, nullptr));
+    auto reread = std::make_unique<MasterScore>();
+    prepare(reread.get());
+    XmlReader xml(data);
+    ASSERT_TRUE(read460::Read460().readScoreFile(reread.get(), xml, nullptr).success());
+    layoutScore(reread.get());
+
+    const Measure* again = reread->firstMeasure()->nextMeasure();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->repeatEnd());
+    const Segment* es = again->findSegmentR(SegmentType::EndBarLine, again->ticks());
+    ASSERT_TRUE(es && es->element(0));
+    EXPECT_EQ(static_cast<const BarLine*>(es->element(0))->barLineType(), BarLineType::END_REPEAT);
     Quenor::testMode = testMode;
 }
 

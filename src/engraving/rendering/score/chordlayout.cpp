@@ -500,8 +500,13 @@ void ChordLayout::fillShape(const Chord* item, ChordRest::LayoutData* ldata)
 void ChordLayout::fillShape(const MeasureRepeat* item, ChordRest::LayoutData* ldata, const LayoutConfiguration&)
 {
     Shape shape;
-    // The sign with its number, as the item layout measured them.
-    shape.add(item->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED), item);
+    // Two boxes, so that neighbours may kern under the number beside the sign.
+    // A sign without a number gets no empty box that spacing would see.
+    const orva::RectF number = item->numberRect();
+    if (!number.isNull()) {
+        shape.add(number, item);
+    }
+    shape.add(item->symBbox(item->ldata()->symId), item);
     ldata->setShape(shape);
 }
 

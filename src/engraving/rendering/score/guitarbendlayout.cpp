@@ -140,14 +140,6 @@ bool gblIsZero(const PointF& p)
     return std::abs(p.x()) <= 1e-7 && std::abs(p.y()) <= 1e-7;
 }
 
-// A pre-bend whose end note is not on its chord's top string is drawn with a corner.
-bool gblAngledPreBend(const GuitarBend* bend)
-{
-    const Note* en = bend->endNote();
-    const Chord* ec = en ? en->chord() : nullptr;
-    return ec && en->string() != ec->upString();
-}
-
 // Where a tablature bend leaves its fret mark (system coordinates).
 PointF gblTabStartPos(const GuitarBendSegment* item, const Note* note, double h, double q, double ah)
 {
@@ -193,7 +185,7 @@ PointF gblTabEndPos(const GuitarBendSegment* item, const Note* note, double h, d
     const bool openEnd = item->isBeginType() || item->isMiddleType();
     const double openX = (sys ? sys->endingXForOpenEndedLines() : start.x()) - 0.5 * aw;
     const double partial = item->style().valueMM(Sid::guitarBendPartialBendHeight);
-    if (type == GuitarBendType::PRE_BEND && !gblAngledPreBend(bend)) {
+    if (type == GuitarBendType::PRE_BEND && !bend->angledPreBend()) {
         return PointF(start.x(), -h);
     }
     const RectF b = note->ldata()->bbox();
@@ -293,7 +285,7 @@ void gblLayoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
     const PointF start = restart ? gblTabStartPos(item, sn, h, q, ah) : inherited;
     PointF end = gblTabEndPos(item, en, h, q, ah, aw, start, inherited);
     end.setX(std::max(end.x(), start.x()));
-    const bool angled = type == GuitarBendType::PRE_BEND && gblAngledPreBend(bend);
+    const bool angled = bend->angledPreBend();
     const PointF vertex = (type == GuitarBendType::PRE_BEND && !angled) ? (start + end) / 2 : PointF(end.x(), start.y());
     std::vector<PointF> arrow = { PointF(0.0, release ? ah : -ah), PointF(aw / 2, 0.0), PointF(-aw / 2, 0.0) };
 

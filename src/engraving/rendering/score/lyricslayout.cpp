@@ -595,7 +595,8 @@ void LyricsLayout::layoutDashes(LyricsLineSegment* item)
     const double minLength = style.valueMM(Sid::lyricsDashMinLength);
     const bool halfGaps = style.value(Sid::lyricsDashFirstAndLastGapAreHalf).value<bool>();
     double d = lyrlFinite((x2 + item->offset2().x()) - (x1 + item->offset().x()));
-    int n = 0;
+    // Without a usable distance between dashes the room gets a single dash.
+    int n = 1;
     if (maxDistance > 0.0) {
         // Bounded: a huge room never asks for more than a thousand dashes.
         double q = std::min(d / maxDistance, 1000.0);

@@ -282,6 +282,8 @@ void MeasureLayout::computePreSpacingItems(Measure* m, LayoutContext& ctx)
             ChordLayout::layoutArticulations(chord, ctx);
             ChordLayout::checkStartEndSlurs(chord, ctx);
             ChordLayout::layoutArticulations2(chord, ctx, false);
+            // Spacing reads these flags: marks and slurs claim the space above or below.
+            chord->computeKerningExceptions();
         }
         for (EngravingItem* e : s->annotations()) {
             if (e->type() == ElementType::FERMATA) {

@@ -48,14 +48,6 @@ orva::PointF restsMMRestNumberPos(const MMRest* item, const orva::RectF& numberB
     return orva::PointF((item->ldata()->restWidth - numberBox.width()) * 0.5 - numberBox.x(), item->yNumberPos());
 }
 
-// The number of a measure repeat sits centred half a space above its sign.
-orva::PointF restsMeasureRepeatNumberPos(const MeasureRepeat* item, const orva::RectF& numberBox)
-{
-    const orva::RectF sign = item->symBbox(item->ldata()->symId);
-    const double x = sign.x() + (sign.width() - numberBox.width()) * 0.5 - numberBox.x();
-    const double y = sign.top() - 0.5 * item->spatium() - numberBox.bottom();
-    return orva::PointF(x, y);
-}
 }
 
 void TDraw::draw(const Rest* item, Painter* painter, const PaintOptions& opt)
@@ -156,7 +148,7 @@ void TDraw::draw(const MeasureRepeat* item, Painter* painter, const PaintOptions
 
     if (!ldata->numberSym.empty()) {
         const orva::RectF numberBox = item->symBbox(ldata->numberSym);
-        item->drawSymbols(ldata->numberSym, painter, restsMeasureRepeatNumberPos(item, numberBox));
+        item->drawSymbols(ldata->numberSym, painter, item->numberPosition(numberBox));
     }
 
     if (item->style().value(Sid::fourMeasureRepeatShowExtenders).value<bool>() && item->numMeasures() == 4) {

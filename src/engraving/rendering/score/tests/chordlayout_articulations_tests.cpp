@@ -73,3 +73,37 @@ TEST_F(ArticulationLayoutTests, staccato_takes_the_nearest_space_on_the_head_sid
         EXPECT_NEAR(staccato->ldata()->pos().y(), expected, 1e-9);
     }
 }
+
+TEST_F(ArticulationLayoutTests, full_layout_keeps_neighbours_from_kerning_into_a_marked_side)
+{
+    PianoScoreSpec spec;
+    spec.measures = 1;
+    spec.titleFrame = false;
+    spec.chords = false;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    if (EngravingItem* old = seg->element(0)) {
+        seg->remove(old);
+        delete old;
+    }
+    Chord* marked = PianoScoreBuilder::addChord(seg, 0, { 71 }, Fraction(1, 4));
+    marked->setStemDirection(DirectionV::DOWN);
+    Articulation* accent = new Articulation(marked);
+    accent->setSymId(SymId::articAccentAbove);
+    accent->setTrack(0);
+    accent->setAnchor(ArticulationAnchor::TOP);
+    marked->add(accent);
+    Segment* next = score->firstMeasure()->getSegmentR(SegmentType::ChordRest, Fraction(1, 4));
+    Chord* plain = PianoScoreBuilder::addChord(next, 0, { 71 }, Fraction(1, 4));
+    // Stale flags from a previous run must not survive the next layout.
+    plain->setAllowKerningAbove(false);
+    plain->setAllowKerningBelow(false);
+
+    layoutScore(score.get());
+
+    ASSERT_TRUE(accent->up());
+    EXPECT_FALSE(marked->allowKerningAbove());
+    EXPECT_TRUE(marked->allowKerningBelow());
+    EXPECT_TRUE(plain->allowKerningAbove());
+    EXPECT_TRUE(plain->allowKerningBelow());
+}

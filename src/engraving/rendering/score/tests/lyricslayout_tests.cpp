@@ -182,6 +182,31 @@ TEST_F(LyricsLayoutTests, dashes_are_spread_evenly_or_with_half_gaps_at_the_ends
     }
 }
 
+TEST_F(LyricsLayoutTests, dash_count_is_one_without_a_dash_distance_and_at_most_a_thousand)
+{
+    Lyrics* hel = addLyric(0, 0, u"Hel", LyricsSyllabic::BEGIN);
+    addLyric(3, 0, u"lo", LyricsSyllabic::END);
+    layoutScore(score.get());
+    ASSERT_TRUE(segmentOf(hel));
+    const double sp = score->style().spatium();
+    const double room = segmentOf(hel)->pos2().x();
+    score->style().set(Sid::lyricsLimitDashCount, false);
+    // A room just shorter than the least dash length, so that only the distance decides.
+    score->style().set(Sid::lyricsDashMinLength, Spatium(room / sp + 0.5));
+    struct Case {
+        double maxDistance;
+        size_t dashes;
+    };
+    const Case cases[] = { { 0.0, 1 }, { -2.0, 1 }, { 1e-9, 1000 } };
+    for (const Case& c : cases) {
+        score->style().set(Sid::lyricsDashMaxDistance, Spatium(c.maxDistance));
+        layoutScore(score.get());
+        const LyricsLineSegment* seg = segmentOf(hel);
+        ASSERT_TRUE(seg) << c.maxDistance;
+        EXPECT_EQ(seg->ldata()->lines.size(), c.dashes) << c.maxDistance;
+    }
+}
+
 TEST_F(LyricsLayoutTests, extender_ends_at_the_right_edge_of_the_last_melisma_head)
 {
     // Over the second quarter: the melisma ends on chord 1.

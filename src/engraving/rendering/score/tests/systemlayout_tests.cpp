@@ -5,6 +5,7 @@
 
 #include "engraving/dom/bracket.h"
 #include "engraving/dom/bracketitem.h"
+#include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/instrumentname.h"
@@ -13,6 +14,7 @@
 #include "engraving/dom/measure.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
 #include "engraving/dom/spacer.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
@@ -217,6 +219,38 @@ TEST_F(SystemLayoutTests, staves_of_one_system_are_stacked_downwards_with_the_le
     EXPECT_GE(lower->bbox().y(), upper->bbox().height() + score->style().valueMM(Sid::minStaffSpread) - 1e-6);
     EXPECT_DOUBLE_EQ(upper->bbox().x(), system->leftMargin());
     EXPECT_NEAR(system->systemHeight(), lower->bbox().bottom(), 1e-9);
+}
+
+TEST_F(SystemLayoutTests, staff_distance_grows_with_what_hangs_below_the_upper_staff)
+{
+    double plainGap = 0.0;
+    double lowGap = 0.0;
+    double sp = 0.0;
+    for (bool low : { false, true }) {
+        SCOPED_TRACE(low);
+        std::unique_ptr<MasterScore> score = makeSpacedScore();
+        score->style().set(Sid::enableVerticalSpread, PropertyValue(false));
+        sp = score->style().spatium();
+        if (low) {
+            // A C two octaves below the treble staff, eight ledger lines down.
+            Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+            EngravingItem* old = seg->element(0);
+            ASSERT_TRUE(old && old->isChord());
+            const Fraction len = static_cast<ChordRest*>(old)->ticks();
+            seg->remove(old);
+            delete old;
+            PianoScoreBuilder::addChord(seg, 0, { 36 }, len);
+        }
+        layoutScore(score.get());
+        System* system = slMusicSystems(score.get()).front();
+        const SysStaff* upper = system->staff(0);
+        const SysStaff* lower = system->staff(1);
+        const double gap = lower->bbox().y() - upper->bbox().y();
+        // The lower staff starts below everything the upper staff's skyline holds.
+        EXPECT_GE(gap, upper->skyline().south().max() - 1e-6);
+        (low ? lowGap : plainGap) = gap;
+    }
+    EXPECT_GT(lowGap, plainGap + 2.0 * sp);
 }
 
 TEST_F(SystemLayoutTests, fixed_spacer_sets_the_staff_distance_exactly)

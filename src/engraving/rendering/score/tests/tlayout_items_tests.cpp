@@ -256,6 +256,46 @@ TEST_F(TLayoutRestItemsTests, multi_measure_repeats_show_their_count)
     }
 }
 
+TEST_F(TLayoutRestItemsTests, measure_repeat_shape_is_the_number_box_and_the_sign_box)
+{
+    Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    const double sp = score->style().spatium();
+    const double numberOffset = score->style().value(Sid::measureRepeatNumberPos).value<Spatium>().val();
+    for (int n : { 2, 4, 3 }) {
+        SCOPED_TRACE(n);
+        MeasureRepeat* mr = Factory::createMeasureRepeat(s);
+        mr->setTrack(0);
+        mr->setNumMeasures(n);
+        s->add(mr);
+        TLayout::layoutMeasureRepeat(mr, mr->mutldata(), *ctx);
+        const MeasureRepeat::LayoutData* ld = mr->ldata();
+        const RectF sign = mr->symBbox(ld->symId);
+        const RectF box = mr->symBbox(ld->numberSym);
+
+        // Centred over the sign and, on a five-line staff, above its middle or the staff top.
+        const orva::PointF at = mr->numberPosition(box);
+        const double top = -(ld->pos().y() + mr->offset().y());
+        EXPECT_NEAR(at.x(), (mr->symWidth(ld->symId) - box.width()) / 2.0, 1e-9);
+        EXPECT_NEAR(at.y(), std::min(-mr->symHeight(ld->symId) / 2.0, top) + sp * numberOffset - box.height() / 2.0, 1e-9);
+        EXPECT_EQ(mr->numberRect(), box.translated(at));
+
+        const Shape shape = ld->shape(LD_ACCESS::MAYBE_NOTINITED);
+        if (ld->numberSym.empty()) {
+            ASSERT_EQ(shape.elements().size(), 1u);
+            EXPECT_EQ(shape.elements()[0].rect(), sign);
+        } else {
+            ASSERT_EQ(shape.elements().size(), 2u);
+            EXPECT_EQ(shape.elements()[0].rect(), mr->numberRect());
+            EXPECT_EQ(shape.elements()[1].rect(), sign);
+        }
+        for (const ShapeElement& e : shape.elements()) {
+            EXPECT_EQ(e.item(), mr);
+        }
+        s->remove(mr);
+        delete mr;
+    }
+}
+
 TEST_F(TLayoutItemsTests, tablature_fret_texts_show_harmonics_and_dead_notes)
 {
     staff0()->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
