@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engraving/dom/articulation.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/durationtype.h"
 #include "engraving/dom/marker.h"
@@ -303,4 +304,51 @@ TEST_F(ScoreRangeTests, bar_lines_spacers_and_markers_find_their_measures_after_
     EXPECT_TRUE(markerIn(measure(2), MarkerType::SEGNO));
     EXPECT_FALSE(markerIn(measure(0), MarkerType::FINE));
     score = std::move(source);
+}
+
+// The pieces one measure takes of a chord all keep its marks; only the pieces past a bar line
+// are written without them.
+TEST_F(ScoreRangeTests, a_chord_keeps_its_marks_on_every_piece_before_the_bar_line_and_loses_them_after)
+{
+    build({ 1 }, 1);
+    for (int b = 0; b < 4; ++b) {
+        Segment* s = crSegment(0, b);
+        ChordRest* old = s->cr(0);
+        s->remove(old);
+        delete old;
+    }
+    // A chord of seven eighths with an accent.
+    Chord* c = addChord(crSegment(0, 0), 0, Fraction(7, 8));
+    c->setDurationType(TDuration(Fraction(7, 8)));
+    Articulation* a = Factory::createArticulation(c);
+    a->setSymId(SymId::articAccentAbove);
+    a->setTrack(0);
+    c->add(a);
+
+    ScoreRange range;
+    range.read(crSegment(0, 0), measure(0)->last(), false);
+    std::unique_ptr<MasterScore> target = emptyTarget(3);
+    // From the fourth eighth: five eighths in two pieces here, a quarter in the next measure.
+    ASSERT_TRUE(range.write(target.get(), Fraction(3, 8)));
+    Fraction before;
+    Fraction after;
+    int piecesBefore = 0;
+    for (Segment* s = target->firstMeasure()->first(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        ChordRest* written = s->cr(0);
+        if (!written || !written->isChord()) {
+            continue;
+        }
+        const size_t marks = static_cast<Chord*>(written)->articulations().size();
+        if (s->tick() < Fraction(1, 1)) {
+            before += written->ticks();
+            ++piecesBefore;
+            EXPECT_EQ(marks, 1u) << s->tick().toString();
+        } else {
+            after += written->ticks();
+            EXPECT_EQ(marks, 0u) << s->tick().toString();
+        }
+    }
+    EXPECT_EQ(piecesBefore, 2);
+    EXPECT_EQ(before, Fraction(5, 8));
+    EXPECT_EQ(after, Fraction(1, 4));
 }
