@@ -717,17 +717,17 @@ bool noteIsBefore(const Note* a, const Note* b)
     return sa->chord() && sa->chord()->isBefore(sb->chord());
 }
 
-Segment* segmentOrChordRestSegmentAtSameTick(Segment* s)
+Segment* segmentOrChordRestSegmentAtSameTick(Segment* segment)
 {
-    ON_ASSERT_FAILED(s) {
+    ON_ASSERT_FAILED(segment) {
         return nullptr;
     }
-    if (s->isTimeTickType() && s->measure()) {
-        if (Segment* cr = s->measure()->findSegmentR(SegmentType::ChordRest, s->rtick())) {
+    if (segment->isTimeTickType() && segment->measure()) {
+        if (Segment* cr = segment->measure()->findSegmentR(SegmentType::ChordRest, segment->rtick())) {
             return cr;
         }
     }
-    return s;
+    return segment;
 }
 
 bool dragPositionToMeasure(const orva::PointF& pos, Score* score, Measure** measure, staff_idx_t* staffIdx,
