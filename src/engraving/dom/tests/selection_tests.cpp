@@ -11,6 +11,7 @@
 #include "engraving/style/style.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/marker.h"
+#include "engraving/dom/parenthesis.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/spannersegment.h"
@@ -344,6 +345,16 @@ TEST_F(CollectorTests, a_note_brings_its_drawn_ties_and_its_fingerings)
     EXPECT_EQ(collectElementsAnchoredToNote(from, false, false), (ElementSet { f }));
     EXPECT_TRUE(collectElementsAnchoredToNote(to, true, false).empty());
     EXPECT_EQ(collectElementsAnchoredToNote(to, false, true), (ElementSet { tie }));
+
+    // A note inside a parenthesis group brings both parentheses.
+    Chord* chord = to->chord();
+    auto* info = new NoteParenthesisInfo;
+    info->leftParen = Factory::createParenthesis(chord);
+    info->rightParen = Factory::createParenthesis(chord);
+    info->notes.push_back(to);
+    chord->addNoteParenthesisInfo(info);
+    EXPECT_EQ(collectElementsAnchoredToNote(to, false, false),
+              (ElementSet { info->leftParen, info->rightParen }));
 }
 
 // ---------------------------------------------------------------------------
