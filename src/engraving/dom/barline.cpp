@@ -894,3 +894,16 @@ orva::String BarLine::accessibleExtraInfo() const
     }
     return rez;
 }
+
+// Navigation goes on along the staff from the segments after (before) this one.
+EngravingItem* BarLine::nextSegmentElement()
+{
+    const Segment* seg = explicitParent() && explicitParent()->isSegment() ? static_cast<const Segment*>(explicitParent()) : nullptr;
+    return seg ? seg->firstInNextSegments(staffIdx()) : EngravingItem::nextSegmentElement();
+}
+
+EngravingItem* BarLine::prevSegmentElement()
+{
+    const Segment* seg = explicitParent() && explicitParent()->isSegment() ? static_cast<const Segment*>(explicitParent()) : nullptr;
+    return seg ? seg->lastInPrevSegments(staffIdx()) : EngravingItem::prevSegmentElement();
+}

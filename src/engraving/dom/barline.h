@@ -119,6 +119,8 @@ public:
 
     bool acceptDrop(EditData& ed) const override;
     EngravingItem* drop(EditData& ed) override;
+    EngravingItem* nextSegmentElement() override;
+    EngravingItem* prevSegmentElement() override;
     orva::String accessibleInfo() const override;
     //! What a screen reader adds: attached items, the segment's annotations, jumps and markers around
     //! the bar line, and the voltas starting or ending at it.

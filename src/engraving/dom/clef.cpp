@@ -352,3 +352,16 @@ int ClefList::currentClefTick(int tick) const
     auto it = m_map.upper_bound(tick);
     return it == m_map.begin() ? 0 : std::prev(it)->first;
 }
+
+// Navigation goes on along the staff from the segments after (before) this one.
+EngravingItem* Clef::nextSegmentElement()
+{
+    const Segment* seg = explicitParent() && explicitParent()->isSegment() ? static_cast<const Segment*>(explicitParent()) : nullptr;
+    return seg ? seg->firstInNextSegments(staffIdx()) : EngravingItem::nextSegmentElement();
+}
+
+EngravingItem* Clef::prevSegmentElement()
+{
+    const Segment* seg = explicitParent() && explicitParent()->isSegment() ? static_cast<const Segment*>(explicitParent()) : nullptr;
+    return seg ? seg->lastInPrevSegments(staffIdx()) : EngravingItem::prevSegmentElement();
+}

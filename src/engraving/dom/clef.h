@@ -93,6 +93,8 @@ public:
     orva::TranslatableString subtypeUserName() const override;
     bool acceptDrop(EditData& data) const override;
     EngravingItem* drop(EditData& data) override;
+    EngravingItem* nextSegmentElement() override;
+    EngravingItem* prevSegmentElement() override;
     orva::String accessibleInfo() const override;
     double mag() const override;
     bool canBeExcludedFromOtherParts() const override { return !m_isHeader; }

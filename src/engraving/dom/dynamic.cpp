@@ -519,7 +519,9 @@ bool Dynamic::setProperty(Pid propertyId, const PropertyValue& v)
     switch (propertyId) {
     case Pid::DYNAMIC_TYPE:
         if (v.type() == P_TYPE::DYNAMIC_TYPE) {
-            m_dynamicType = v.value<DynamicType>();
+            // A type beyond the table (a damaged file) reads as the first row.
+            const DynamicType t = v.value<DynamicType>();
+            m_dynamicType = static_cast<size_t>(t) < DYN_LIST.size() ? t : DynamicType::OTHER;
         } else {
             setDynamicType(v.value<String>());
         }

@@ -248,3 +248,16 @@ EngravingItem* KeySig::drop(EditData& data)
     }
     return this;
 }
+
+// Navigation goes on along the staff from the segments after (before) this one.
+EngravingItem* KeySig::nextSegmentElement()
+{
+    const Segment* seg = explicitParent() && explicitParent()->isSegment() ? static_cast<const Segment*>(explicitParent()) : nullptr;
+    return seg ? seg->firstInNextSegments(staffIdx()) : EngravingItem::nextSegmentElement();
+}
+
+EngravingItem* KeySig::prevSegmentElement()
+{
+    const Segment* seg = explicitParent() && explicitParent()->isSegment() ? static_cast<const Segment*>(explicitParent()) : nullptr;
+    return seg ? seg->lastInPrevSegments(staffIdx()) : EngravingItem::prevSegmentElement();
+}

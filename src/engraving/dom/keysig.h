@@ -79,6 +79,8 @@ public:
     //! A dropped key signature changes the key from here: on this staff with Control, else on every staff.
     bool acceptDrop(EditData& data) const override;
     EngravingItem* drop(EditData& data) override;
+    EngravingItem* nextSegmentElement() override;
+    EngravingItem* prevSegmentElement() override;
     orva::String accessibleInfo() const override;
     double mag() const override;
     orva::PointF staffOffset() const override;

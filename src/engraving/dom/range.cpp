@@ -510,8 +510,10 @@ Tuplet* TrackList::writeTuplet(Tuplet* parent, Tuplet* tuplet, Measure*& measure
                 if (cr->isChord() && remaining.numerator() != 0) {
                     rangeAddGeneratedTies(static_cast<Chord*>(cr));
                 }
-                firstPart = false;
             }
+            // Every piece of one pass is the first part; only the pieces of later passes, past
+            // a bar line, lose their marks.
+            firstPart = false;
         }
         firstPart = true;
     }
@@ -610,7 +612,6 @@ bool TrackList::write(Score* score, const Fraction& tick) const
                                 rangeAddGeneratedTies(c);
                             }
                         }
-                        firstPart = false;
                     }
                 }
                 if (remaining <= Fraction(0, 1)) {

@@ -621,6 +621,22 @@ String TextBase::stripText(bool removeStyle, bool removeSize, bool removeFace) c
     return text;
 }
 
+// The lines of the markup, read as a temporary copy of the item would read them: reading a
+// face tag marks the family unstyled, which must not stick to an item that is only asked
+// for its text.
+namespace {
+std::vector<TextBlock> tbDetachedBlocks(const TextBase* t)
+{
+    const PropertyFlags familyFlags = t->propertyFlags(Pid::FAMILY);
+    TextBase::LayoutData copy;
+    t->createBlocks(&copy);
+    if (t->propertyFlags(Pid::FAMILY) != familyFlags) {
+        const_cast<TextBase*>(t)->setPropertyFlags(Pid::FAMILY, familyFlags);
+    }
+    return std::move(copy.blocks);
+}
+}
+
 String TextBase::plainText() const
 {
     String s;
@@ -628,9 +644,7 @@ String TextBase::plainText() const
     std::vector<TextBlock> tmp;
     const std::vector<TextBlock>* blocks = ld ? &ld->blocks : nullptr;
     if (!ld || ld->layoutInvalid) {
-        LayoutData copy;
-        createBlocks(&copy);
-        tmp = std::move(copy.blocks);
+        tmp = tbDetachedBlocks(this);
         blocks = &tmp;
     }
     for (const TextBlock& block : *blocks) {
@@ -651,9 +665,7 @@ std::vector<TextFragment> TextBase::fragmentList() const
     std::vector<TextBlock> tmp;
     const std::vector<TextBlock>* blocks = ld ? &ld->blocks : nullptr;
     if (!ld || ld->layoutInvalid) {
-        LayoutData copy;
-        createBlocks(&copy);
-        tmp = std::move(copy.blocks);
+        tmp = tbDetachedBlocks(this);
         blocks = &tmp;
     }
     for (const TextBlock& block : *blocks) {

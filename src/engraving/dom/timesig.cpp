@@ -394,3 +394,16 @@ EngravingItem* TimeSig::drop(EditData& data)
     }
     return nullptr;
 }
+
+// Navigation goes on along the staff from the segments after (before) this one.
+EngravingItem* TimeSig::nextSegmentElement()
+{
+    const Segment* seg = explicitParent() && explicitParent()->isSegment() ? static_cast<const Segment*>(explicitParent()) : nullptr;
+    return seg ? seg->firstInNextSegments(staffIdx()) : EngravingItem::nextSegmentElement();
+}
+
+EngravingItem* TimeSig::prevSegmentElement()
+{
+    const Segment* seg = explicitParent() && explicitParent()->isSegment() ? static_cast<const Segment*>(explicitParent()) : nullptr;
+    return seg ? seg->lastInPrevSegments(staffIdx()) : EngravingItem::prevSegmentElement();
+}

@@ -107,6 +107,8 @@ public:
     //! A dropped time signature changes the metre here, or from the next measure on a courtesy one.
     bool acceptDrop(EditData& data) const override;
     EngravingItem* drop(EditData& data) override;
+    EngravingItem* nextSegmentElement() override;
+    EngravingItem* prevSegmentElement() override;
     orva::String accessibleInfo() const override;
     double mag() const override;
     orva::PointF staffOffset() const override;

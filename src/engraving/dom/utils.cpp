@@ -19,11 +19,14 @@
 #include "drumset.h"
 #include "instrument.h"
 #include "key.h"
+#include "laissezvib.h"
 #include "lyrics.h"
 #include "measure.h"
 #include "note.h"
 #include "noteentry.h"
+#include "parenthesis.h"
 #include "part.h"
+#include "partialtie.h"
 #include "pitchspelling.h"
 #include "rest.h"
 #include "score.h"
@@ -595,29 +598,40 @@ ElementSet collectElementsAnchoredToNote(const Note* note, bool withForward, boo
     if (!note) {
         return result;
     }
-    Tie* tieFor = note->tieFor();
-    if (tieFor && tieFor->isLaissezVib()) {
-        result.insert(tieFor);
-    }
+    // Only what is drawn: a line without segments has nothing to select or delete.
+    auto addDrawn = [&result](Spanner* sp) {
+        if (sp && !sp->spannerSegments().empty()) {
+            result.insert(sp);
+        }
+    };
+    addDrawn(note->laissezVib());
+    addDrawn(note->incomingPartialTie());
+    addDrawn(note->outgoingPartialTie());
     for (EngravingItem* e : note->el()) {
         if (e->type() == ElementType::FINGERING) {
             result.insert(e);
         }
     }
     if (withForward) {
-        if (tieFor) {
-            result.insert(tieFor);
-        }
+        addDrawn(note->tieFor());
         for (Spanner* sp : note->spannerFor()) {
-            result.insert(sp);
+            addDrawn(sp);
         }
     }
     if (withBackward) {
-        if (note->tieBack()) {
-            result.insert(note->tieBack());
-        }
+        addDrawn(note->tieBack());
         for (Spanner* sp : note->spannerBack()) {
-            result.insert(sp);
+            addDrawn(sp);
+        }
+    }
+    if (const Chord* chord = note->chord()) {
+        if (const NoteParenthesisInfo* info = chord->findNoteParenthesisInfo(note)) {
+            if (info->leftParen) {
+                result.insert(info->leftParen);
+            }
+            if (info->rightParen) {
+                result.insert(info->rightParen);
+            }
         }
     }
     return result;
@@ -703,17 +717,17 @@ bool noteIsBefore(const Note* a, const Note* b)
     return sa->chord() && sa->chord()->isBefore(sb->chord());
 }
 
-Segment* segmentOrChordRestSegmentAtSameTick(Segment* s)
+Segment* segmentOrChordRestSegmentAtSameTick(Segment* segment)
 {
-    ON_ASSERT_FAILED(s) {
+    ON_ASSERT_FAILED(segment) {
         return nullptr;
     }
-    if (s->isTimeTickType() && s->measure()) {
-        if (Segment* cr = s->measure()->findSegmentR(SegmentType::ChordRest, s->rtick())) {
+    if (segment->isTimeTickType() && segment->measure()) {
+        if (Segment* cr = segment->measure()->findSegmentR(SegmentType::ChordRest, segment->rtick())) {
             return cr;
         }
     }
-    return s;
+    return segment;
 }
 
 bool dragPositionToMeasure(const orva::PointF& pos, Score* score, Measure** measure, staff_idx_t* staffIdx,

@@ -57,6 +57,10 @@ TEST(DynamicTableTests, the_table_has_a_row_per_type_in_value_order)
     EXPECT_EQ(Dynamic::dynamicVelocity(DynamicType::FFF), 126);
     EXPECT_EQ(Dynamic::dynInfo(DynamicType::SFPP).changeInVelocity, -79);
     EXPECT_EQ(Dynamic::dynamicText(DynamicType::OTHER), String());
+    // A type beyond the table answers the first row.
+    const DynamicType beyond = static_cast<DynamicType>(200);
+    EXPECT_EQ(Dynamic::dynamicText(beyond), String());
+    EXPECT_EQ(Dynamic::dynamicVelocity(beyond), Dynamic::dynamicVelocity(DynamicType::OTHER));
 }
 
 TEST(DynamicTableTests, text_parsing_finds_the_first_dynamic_word_or_symbol_run)
@@ -97,6 +101,10 @@ TEST_F(Dynamics, velocities_come_from_the_user_or_the_table)
 
     std::unique_ptr<Dynamic> other = makeDynamic(seg1, DynamicType::OTHER);
     EXPECT_EQ(other->velocity(), -1);
+
+    // A type beyond the table from a damaged file is stored as the first row.
+    EXPECT_TRUE(d->setProperty(Pid::DYNAMIC_TYPE, PropertyValue::fromValue(static_cast<DynamicType>(200))));
+    EXPECT_EQ(d->dynamicType(), DynamicType::OTHER);
 }
 
 TEST_F(Dynamics, velocity_changes_exist_only_for_accent_types_and_table_values_are_not_stored)

@@ -510,6 +510,48 @@ TEST_F(GuitarScore, a_bend_taken_into_a_selection_brings_its_label)
     sel.clear();
 }
 
+// The hold line goes with its bend only when it ends before the range does; reaching the range
+// end, it is left out. The label goes along either way.
+TEST_F(GuitarScore, a_bends_hold_line_joins_a_range_selection_only_when_it_ends_inside_it)
+{
+    struct Case {
+        int rangeEndBeat;
+        bool holdTaken;
+    };
+    const Case cases[] = { { 3, true }, { 2, false }, { 1, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rangeEndBeat);
+        std::vector<Note*> n = notes({ 60, 62, 64, 65 });
+        GuitarBend* dip = bend(n[0], n[0], GuitarBendType::DIP);
+        ASSERT_TRUE(dip->setProperty(Pid::GUITAR_DIP_TREMOLO_LINE, PropertyValue::fromValue(VibratoType::GUITAR_VIBRATO)));
+        dip->updateHoldLine();
+        GuitarBendHold* hold = dip->holdLine();
+        ASSERT_TRUE(hold);
+        // Held over the first two beats.
+        hold->setTick(Fraction(0, 1));
+        hold->setTicks(Fraction(2, 4));
+        dip->fixupSegments(1, [dip](System* sys) { return static_cast<SpannerSegment*>(dip->createLineSegment(sys)); });
+        GuitarBendText* label = static_cast<GuitarBendSegment*>(dip->frontSegment())->text();
+
+        Selection& sel = score->selection();
+        Measure* m = score->firstMeasure();
+        sel.setRange(m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1)),
+                     m->findSegmentR(SegmentType::ChordRest, Fraction(c.rangeEndBeat, 4)), 0, 1);
+        ASSERT_EQ(sel.tickEnd(), Fraction(c.rangeEndBeat, 4));
+        sel.appendGuitarBend(dip);
+        std::vector<EngravingItem*> expected { dip };
+        if (c.holdTaken) {
+            expected.push_back(hold);
+        }
+        if (label) {
+            expected.push_back(label);
+        }
+        EXPECT_EQ(sel.elements(), expected);
+        sel.clear();
+        TearDown();
+    }
+}
+
 TEST_F(GuitarScore, a_dip_with_a_vibrato_gets_a_dashed_hold_line_that_goes_with_the_vibrato)
 {
     std::vector<Note*> n = notes({ 60 });

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engraving/dom/articulation.h"
 #include "engraving/dom/barline.h"
+#include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/tie.h"
@@ -246,4 +248,123 @@ TEST_F(PasteTests, a_staff_list_pasted_inside_a_longer_chord_cuts_it_at_the_past
     ASSERT_TRUE(pasted && pasted->isChord());
     EXPECT_EQ(static_cast<Chord*>(pasted)->notes().front()->pitch(), 62);
     EXPECT_EQ(pasted->ticks(), Fraction(1, 4));
+}
+
+// A two-measure repeat numbers the measures it covers and ties them with a no-break either way;
+// where it does not fit in its measure it becomes rests of its length instead.
+TEST_F(PasteTests, a_two_measure_repeat_numbers_its_measures_or_becomes_rests_where_it_does_not_fit)
+{
+    struct Case {
+        int atQuarters;
+        bool placedWhole;
+    };
+    const Case cases[] = { { 0, true }, { 2, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.atQuarters);
+        build({ 1 }, 0);
+        for (int i = 0; i < 3; ++i) {
+            appendMeasure(false);
+        }
+        MeasureRepeat* mr = Factory::createMeasureRepeat(score->rootItem()->dummy()->segment());
+        mr->setTrack(0);
+        mr->setNumMeasures(2);
+        mr->setTicks(Fraction(1, 1));
+        mr->setDurationType(TDuration(DurationType::V_MEASURE));
+        score->pasteChordRest(mr, Fraction(c.atQuarters, 4));
+
+        EXPECT_EQ(measure(0)->measureRepeatCount(0), 1);
+        EXPECT_EQ(measure(1)->measureRepeatCount(0), 2);
+        EXPECT_TRUE(measure(0)->noBreak());
+        EXPECT_FALSE(measure(1)->noBreak());
+        if (c.placedWhole) {
+            EXPECT_EQ(crAt(0, Fraction(0, 1)), mr);
+        } else {
+            // A whole note of silence from beat 3: a half here, a half in the next measure.
+            ChordRest* first = crAt(0, Fraction(2, 4));
+            ChordRest* second = crAt(1, Fraction(0, 1));
+            ASSERT_TRUE(first && first->isRest());
+            ASSERT_TRUE(second && second->isRest());
+            EXPECT_EQ(first->ticks(), Fraction(1, 2));
+            EXPECT_EQ(second->ticks(), Fraction(1, 2));
+            EXPECT_FALSE(second->tuplet());
+        }
+    }
+}
+
+// Tuplet members and grace chords are placed as they come, even over the bar line; a cross-staff
+// move that leaves the score is dropped.
+TEST_F(PasteTests, tuplet_members_are_placed_unchanged_and_a_move_off_the_score_is_reset)
+{
+    build({ 2 }, 0);
+    for (int i = 0; i < 3; ++i) {
+        appendMeasure(false);
+    }
+    Tuplet* t = Factory::createTuplet(measure(0));
+    t->setTrack(0);
+    t->setRatio(Fraction(3, 2));
+    t->setBaseLen(TDuration(DurationType::V_HALF));
+    t->setTicks(Fraction(1, 1));
+    Chord* c = looseChord(Fraction(1, 3), TDuration(DurationType::V_HALF));
+    c->setTuplet(t);
+    score->pasteChordRest(c, Fraction(3, 4));
+    EXPECT_EQ(crAt(0, Fraction(3, 4)), c);
+    EXPECT_EQ(c->ticks(), Fraction(1, 3));
+    EXPECT_FALSE(crAt(1, Fraction(0, 1)));
+    if (std::find(t->elements().begin(), t->elements().end(), c) != t->elements().end()) {
+        t->remove(c);
+    }
+    c->setTuplet(nullptr);
+    delete t;
+
+    struct MoveCase {
+        int move;
+        int kept;
+    };
+    const MoveCase moves[] = { { 1, 1 }, { 2, 0 }, { -1, 0 }, { 0, 0 } };
+    int beat = 0;
+    for (const MoveCase& mc : moves) {
+        SCOPED_TRACE(mc.move);
+        Chord* moved = looseChord(Fraction(1, 4), TDuration(DurationType::V_QUARTER));
+        moved->setStaffMove(mc.move);
+        score->pasteChordRest(moved, Fraction(8 + beat++, 4));
+        EXPECT_EQ(moved->staffMove(), mc.kept);
+    }
+}
+
+// A chord cut at the bar line: the second piece carries no articulation, and a tie that went on
+// from the pasted chord now leaves from its last piece.
+TEST_F(PasteTests, a_cut_chord_keeps_its_marks_on_the_first_piece_and_its_onward_tie_on_the_last)
+{
+    appendMeasure(false);
+    appendMeasure(false);
+    Chord* c = looseChord(Fraction(1, 2), TDuration(DurationType::V_HALF));
+    Articulation* a = Factory::createArticulation(c);
+    a->setSymId(SymId::articAccentAbove);
+    a->setTrack(0);
+    c->add(a);
+    Chord* after = looseChord(Fraction(1, 4), TDuration(DurationType::V_QUARTER));
+    score->pasteChordRest(after, Fraction(5, 4));
+    Note* src = c->notes().front();
+    Tie* onward = Factory::createTie(src);
+    onward->setStartNote(src);
+    onward->setEndNote(after->notes().front());
+    onward->setTrack(0);
+    src->setTieFor(onward);
+    after->notes().front()->setTieBack(onward);
+
+    score->pasteChordRest(c, Fraction(3, 4));
+    ChordRest* first = crAt(0, Fraction(3, 4));
+    ChordRest* second = crAt(1, Fraction(0, 1));
+    ASSERT_EQ(first, c);
+    ASSERT_TRUE(second && second->isChord());
+    EXPECT_EQ(first->ticks(), Fraction(1, 4));
+    EXPECT_EQ(second->ticks(), Fraction(1, 4));
+    EXPECT_EQ(c->articulations().size(), 1u);
+    EXPECT_TRUE(static_cast<Chord*>(second)->articulations().empty());
+    Note* last = static_cast<Chord*>(second)->notes().front();
+    ASSERT_TRUE(src->tieFor());
+    EXPECT_EQ(src->tieFor()->endNote(), last);
+    EXPECT_EQ(last->tieFor(), onward);
+    EXPECT_EQ(onward->startNote(), last);
+    EXPECT_EQ(onward->endNote(), after->notes().front());
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engraving/dom/articulation.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/durationtype.h"
 #include "engraving/dom/marker.h"
@@ -10,6 +11,7 @@
 #include "engraving/dom/spacer.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tuplet.h"
+#include "engraving/dom/volta.h"
 
 #include "scoreops_testscore.h"
 
@@ -303,4 +305,105 @@ TEST_F(ScoreRangeTests, bar_lines_spacers_and_markers_find_their_measures_after_
     EXPECT_TRUE(markerIn(measure(2), MarkerType::SEGNO));
     EXPECT_FALSE(markerIn(measure(0), MarkerType::FINE));
     score = std::move(source);
+}
+
+// The pieces one measure takes of a chord all keep its marks; only the pieces past a bar line
+// are written without them.
+TEST_F(ScoreRangeTests, a_chord_keeps_its_marks_on_every_piece_before_the_bar_line_and_loses_them_after)
+{
+    build({ 1 }, 1);
+    for (int b = 0; b < 4; ++b) {
+        Segment* s = crSegment(0, b);
+        ChordRest* old = s->cr(0);
+        s->remove(old);
+        delete old;
+    }
+    // A chord of seven eighths with an accent.
+    Chord* c = addChord(crSegment(0, 0), 0, Fraction(7, 8));
+    c->setDurationType(TDuration(Fraction(7, 8)));
+    Articulation* a = Factory::createArticulation(c);
+    a->setSymId(SymId::articAccentAbove);
+    a->setTrack(0);
+    c->add(a);
+
+    ScoreRange range;
+    range.read(crSegment(0, 0), measure(0)->last(), false);
+    std::unique_ptr<MasterScore> target = emptyTarget(3);
+    // From the fourth eighth: five eighths in two pieces here, a quarter in the next measure.
+    ASSERT_TRUE(range.write(target.get(), Fraction(3, 8)));
+    Fraction before;
+    Fraction after;
+    int piecesBefore = 0;
+    for (Segment* s = target->firstMeasure()->first(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        ChordRest* written = s->cr(0);
+        if (!written || !written->isChord()) {
+            continue;
+        }
+        const size_t marks = static_cast<Chord*>(written)->articulations().size();
+        if (s->tick() < Fraction(1, 1)) {
+            before += written->ticks();
+            ++piecesBefore;
+            EXPECT_EQ(marks, 1u) << s->tick().toString();
+        } else {
+            after += written->ticks();
+            EXPECT_EQ(marks, 0u) << s->tick().toString();
+        }
+    }
+    EXPECT_EQ(piecesBefore, 2);
+    EXPECT_EQ(before, Fraction(5, 8));
+    EXPECT_EQ(after, Fraction(1, 4));
+}
+
+// A volta poured back into whole-note measures: an open one is made a whole number of measures
+// long, rounded past the next measure even when it already was one (two measures become
+// three); a closed one survives only when its end still falls on a bar line.
+TEST_F(ScoreRangeTests, voltas_are_fitted_to_the_measures_they_are_poured_back_into)
+{
+    struct Case {
+        bool open;
+        Fraction length;
+        bool kept;
+        Fraction written;
+    };
+    const Case cases[] = {
+        { true, Fraction(1, 1), true, Fraction(1, 1) },
+        { true, Fraction(1, 2), true, Fraction(1, 1) },
+        { true, Fraction(3, 2), true, Fraction(2, 1) },
+        { true, Fraction(2, 1), true, Fraction(3, 1) },
+        { false, Fraction(2, 1), true, Fraction(2, 1) },
+        { false, Fraction(3, 2), false, Fraction(0, 1) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.open) + " " + c.length.toString().toStdString());
+        // Four empty measures: the rewrite takes the volta out and the range puts it back.
+        build({ 1 }, 0);
+        for (int i = 0; i < 4; ++i) {
+            appendMeasure(false);
+        }
+        Volta* v = Factory::createVolta(score->rootItem()->dummy());
+        v->setVoltaType(c.open ? Volta::Type::OPEN : Volta::Type::CLOSED);
+        v->setTrack(0);
+        v->setTick(Fraction(0, 1));
+        v->setTicks(c.length);
+        score->addSpanner(v);
+
+        ScoreRange range;
+        range.read(measure(0)->getSegmentR(SegmentType::ChordRest, Fraction(0, 1)),
+                   measure(3)->getSegmentR(SegmentType::EndBarLine, Fraction(1, 1)), true);
+        ASSERT_EQ(range.spanners().size(), 1u);
+        score->removeSpanner(v);
+        delete v;
+        ASSERT_TRUE(range.write(score.get(), Fraction(0, 1)));
+        std::vector<const Spanner*> voltas;
+        for (const auto& [tick, sp] : score->spannerMap().map()) {
+            if (sp->type() == ElementType::VOLTA) {
+                voltas.push_back(sp);
+            }
+        }
+        ASSERT_EQ(voltas.size(), c.kept ? 1u : 0u);
+        if (c.kept) {
+            EXPECT_EQ(voltas.front()->tick(), Fraction(0, 1));
+            EXPECT_EQ(voltas.front()->ticks(), c.written);
+        }
+    }
 }

@@ -4,12 +4,14 @@
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/fingering.h"
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/input.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/marker.h"
+#include "engraving/dom/parenthesis.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/spannersegment.h"
@@ -18,6 +20,7 @@
 #include "engraving/dom/lasso.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/select.h"
+#include "engraving/dom/tie.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/dom/utils.h"
 
@@ -318,6 +321,40 @@ TEST_F(CollectorTests, lower_notes_come_first_and_unisons_follow_their_ties)
     high->setPitch(62);
     EXPECT_TRUE(noteIsBefore(low, high));
     EXPECT_LT(compareNotesPos(low, high), 0);
+}
+
+// A note's ties go with it only once they are drawn; its fingerings always go. The back tie
+// comes only when asked for.
+TEST_F(CollectorTests, a_note_brings_its_drawn_ties_and_its_fingerings)
+{
+    Note* from = note(0, 0, 0);
+    Note* to = note(0, 1, 0);
+    Tie* tie = Factory::createTie(from);
+    tie->setStartNote(from);
+    tie->setEndNote(to);
+    tie->setTrack(0);
+    from->add(tie);
+    to->setTieBack(tie);
+    Fingering* f = Factory::createFingering(from);
+    f->setTrack(0);
+    from->add(f);
+
+    EXPECT_EQ(collectElementsAnchoredToNote(from, true, false), (ElementSet { f })) << "a tie never laid out";
+    tie->add(tie->newSlurTieSegment(nullptr));
+    EXPECT_EQ(collectElementsAnchoredToNote(from, true, false), (ElementSet { f, tie }));
+    EXPECT_EQ(collectElementsAnchoredToNote(from, false, false), (ElementSet { f }));
+    EXPECT_TRUE(collectElementsAnchoredToNote(to, true, false).empty());
+    EXPECT_EQ(collectElementsAnchoredToNote(to, false, true), (ElementSet { tie }));
+
+    // A note inside a parenthesis group brings both parentheses.
+    Chord* chord = to->chord();
+    auto* info = new NoteParenthesisInfo;
+    info->leftParen = Factory::createParenthesis(chord);
+    info->rightParen = Factory::createParenthesis(chord);
+    info->notes.push_back(to);
+    chord->addNoteParenthesisInfo(info);
+    EXPECT_EQ(collectElementsAnchoredToNote(to, false, false),
+              (ElementSet { info->leftParen, info->rightParen }));
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engraving/dom/barline.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/editing/undo.h"
@@ -10,6 +11,7 @@
 #include "engraving/style/style.h"
 
 #include "item_testscore.h"
+#include "scoreops_testscore.h"
 
 using namespace tes::engraving;
 using tes::engraving::tests::ItemTestScoreFixture;
@@ -417,4 +419,54 @@ TEST_F(SignatureDrops, a_clef_of_the_same_type_dropped_on_a_clef_changes_nothing
     EXPECT_TRUE(c->acceptDrop(ed));
     EXPECT_EQ(c->drop(ed), nullptr);
     EXPECT_EQ(c->clefType(), ClefType::F);
+}
+
+// Keyboard steps from a clef, bar line, key or time signature go on to the neighbouring
+// segments of the staff, never back to the item itself.
+class StaffFurnitureNavigation : public scoreopstest::ScoreOpsFixture
+{
+};
+
+TEST_F(StaffFurnitureNavigation, signatures_clefs_and_bar_lines_step_to_the_neighbouring_segments)
+{
+    build({ 1 }, 2);
+    Measure* m0 = measure(0);
+    Measure* m1 = measure(1);
+    Segment* clefSeg = m0->getSegmentR(SegmentType::Clef, Fraction(4, 4));
+    Clef* clef = Factory::createClef(clefSeg);
+    clef->setTrack(0);
+    clef->setClefType(ClefType::F);
+    clefSeg->add(clef);
+    Segment* barSeg = m0->getSegmentR(SegmentType::EndBarLine, Fraction(4, 4));
+    BarLine* bar = Factory::createBarLine(barSeg);
+    bar->setTrack(0);
+    barSeg->add(bar);
+    Segment* keySeg = m1->getSegmentR(SegmentType::KeySig, Fraction(0, 1));
+    KeySig* key = Factory::createKeySig(keySeg);
+    key->setTrack(0);
+    keySeg->add(key);
+    Segment* sigSeg = m1->getSegmentR(SegmentType::TimeSig, Fraction(0, 1));
+    TimeSig* sig = Factory::createTimeSig(sigSeg);
+    sig->setTrack(0);
+    sig->setSig(Fraction(4, 4));
+    sigSeg->add(sig);
+
+    EngravingItem* lastNote = note(0, 3, 0);
+    EngravingItem* firstNote = note(1, 0, 0);
+    struct Step {
+        EngravingItem* from;
+        EngravingItem* next;
+        EngravingItem* prev;
+    };
+    const Step steps[] = {
+        { clef, bar, lastNote },
+        { bar, key, clef },
+        { key, sig, bar },
+        { sig, firstNote, key },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.from->typeName());
+        EXPECT_EQ(s.from->nextSegmentElement(), s.next);
+        EXPECT_EQ(s.from->prevSegmentElement(), s.prev);
+    }
 }

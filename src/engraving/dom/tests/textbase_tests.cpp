@@ -14,6 +14,7 @@
 #include "engraving/style/styledef.h"
 #include "engraving/style/textstyle.h"
 
+#include "engraving/rendering/score/tests/textmetrics_testsupport.h"
 #include "item_testscore.h"
 
 using namespace orva;
@@ -318,6 +319,63 @@ TEST_F(TextBaseTests, word_moves_and_word_selection)
         c->selectWord();
         EXPECT_EQ(c->selectColumn(), s.anchor) << s.at;
         EXPECT_EQ(c->column(), s.column) << s.at;
+    }
+}
+
+// Columns and x positions map onto each other over runs of different fonts: a point left of a
+// character's middle is the column before it, right of it the column after it. The caret is
+// 4 wide, as high as the ascent and stands 0.9 ascent above the baseline.
+TEST_F(TextBaseTests, columns_and_x_positions_map_onto_each_other_and_place_the_caret)
+{
+    const layouttests::TextMetricsScope metrics;
+    Text* t = makeText(u"ab<b><font size=\"20\"/>cd</b>");
+    TextBase::LayoutData* ld = t->mutldata();
+    ASSERT_EQ(ld->blocks.size(), 1u);
+    TextBlock& line = ld->blocks.front();
+    ASSERT_EQ(line.fragments().size(), 2u);
+    TextFragment& first = line.fragments().front();
+    TextFragment& second = line.fragments().back();
+    const draw::FontMetrics fm1(first.font(t));
+    const draw::FontMetrics fm2(second.font(t));
+    first.pos = PointF(5.0, 0.0);
+    second.pos = PointF(5.0 + fm1.width(u"ab"), 0.0);
+    line.setY(30.0);
+
+    const double xs[] = {
+        5.0, 5.0 + fm1.width(u"a"), second.pos.x(), second.pos.x() + fm2.width(u"c"), second.pos.x() + fm2.width(u"cd")
+    };
+    ASSERT_GT(fm2.width(u"c"), fm1.width(u"a")) << "the bold run is larger";
+    for (int col = 0; col <= 4; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_DOUBLE_EQ(line.xpos(size_t(col), t), xs[col]);
+        EXPECT_EQ(line.column(xs[col], t), col);
+    }
+    // Either side of the middle of "c".
+    const double midC = (xs[2] + xs[3]) / 2.0;
+    EXPECT_EQ(line.column(midC - 0.01, t), 2);
+    EXPECT_EQ(line.column(midC + 0.01, t), 3);
+    EXPECT_EQ(line.column(-100.0, t), 0);
+    EXPECT_EQ(line.column(1e6, t), 4);
+    // Beyond the end: the left edge of the line's outline.
+    EXPECT_DOUBLE_EQ(line.xpos(9, t), line.shape().bbox().x());
+    const TextBlock empty;
+    EXPECT_EQ(empty.column(10.0, t), 0);
+
+    struct Caret {
+        size_t column;
+        const draw::FontMetrics* fm;
+    };
+    const Caret carets[] = { { 0, &fm1 }, { 1, &fm1 }, { 2, &fm2 }, { 4, &fm2 } };
+    TextCursor* c = t->cursor();
+    for (const Caret& k : carets) {
+        SCOPED_TRACE(k.column);
+        tbPlace(c, 0, k.column);
+        const RectF r = c->cursorRect();
+        const double ascent = k.fm->ascent();
+        EXPECT_DOUBLE_EQ(r.x(), xs[k.column]);
+        EXPECT_DOUBLE_EQ(r.width(), 4.0);
+        EXPECT_DOUBLE_EQ(r.height(), ascent);
+        EXPECT_DOUBLE_EQ(r.y(), 30.0 - 0.9 * ascent);
     }
 }
 

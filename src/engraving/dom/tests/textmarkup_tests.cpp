@@ -120,6 +120,27 @@ TEST_F(TextMarkupTests, size_and_face_tags_set_the_format)
     EXPECT_EQ(f.format.fontFamily(), String(u"A&B"));
 }
 
+// Asking for the text of an item whose lines are out of date reads the markup on the side: the
+// face tag it meets leaves the item's family styled. Laying the item out marks it.
+TEST_F(TextMarkupTests, plain_text_and_fragments_of_unread_markup_leave_the_family_styled)
+{
+    auto t = std::make_unique<Text>(segment, TextStyleType::DEFAULT);
+    t->setXmlText(u"<font face=\"FreeSerif\"/>a\nb");
+    ASSERT_NE(t->propertyDefault(Pid::FAMILY).value<String>(), String(u"FreeSerif"));
+    ASSERT_EQ(t->propertyFlags(Pid::FAMILY), PropertyFlags::STYLED);
+
+    EXPECT_EQ(t->plainText(), String(u"a\nb"));
+    const std::vector<TextFragment> fragments = t->fragmentList();
+    ASSERT_EQ(fragments.size(), 2u);
+    EXPECT_EQ(fragments[0].text, String(u"a\n"));
+    EXPECT_EQ(fragments[0].format.fontFamily(), String(u"FreeSerif"));
+    EXPECT_EQ(fragments[1].text, String(u"b"));
+    EXPECT_EQ(t->propertyFlags(Pid::FAMILY), PropertyFlags::STYLED);
+
+    t->createBlocks();
+    EXPECT_EQ(t->propertyFlags(Pid::FAMILY), PropertyFlags::UNSTYLED);
+}
+
 TEST_F(TextMarkupTests, symbol_tags)
 {
     Text* space = makeText(u"<sym>space</sym>");
