@@ -326,13 +326,34 @@ void Score::deleteRangeAtTrack(std::vector<ChordRest*>& crsToSelect, track_idx_t
 
 void Score::deleteMeasures(MeasureBase* mbStart, MeasureBase* mbEnd, bool preserveTies)
 {
-    ON_ASSERT_FAILED(mbStart && mbEnd && mbStart->isMeasure() && mbEnd->isMeasure()) {
+    ON_ASSERT_FAILED(mbStart && mbEnd) {
         return;
     }
     Score* score = this;
     score->selection().deselectAll();
-    Measure* first = static_cast<Measure*>(mbStart);
-    Measure* last = static_cast<Measure*>(mbEnd);
+    // The range may begin or end with frames: the measures inside it carry the music, the
+    // frames at its edges are taken out of this score on their own.
+    Measure* first = nullptr;
+    Measure* last = nullptr;
+    for (MeasureBase* mb = mbStart; mb; mb = mb == mbEnd ? nullptr : mb->next()) {
+        if (mb->isMeasure()) {
+            first = first ? first : static_cast<Measure*>(mb);
+            last = static_cast<Measure*>(mb);
+        }
+    }
+    MeasureBase* leadEnd = first ? first->prev() : nullptr;
+    MeasureBase* trailStart = last ? last->next() : nullptr;
+    if (!first) {
+        // Frames only: no time goes.
+        score->undo(new RemoveMeasures(mbStart, mbEnd, false));
+        return;
+    }
+    if (mbEnd != last && trailStart) {
+        score->undo(new RemoveMeasures(trailStart, mbEnd, false));
+    }
+    if (mbStart != first && leadEnd) {
+        score->undo(new RemoveMeasures(mbStart, leadEnd, false));
+    }
     if (last->isMMRest()) {
         if (Measure* ml = last->mmRestLast()) {
             last = ml;

@@ -21,6 +21,7 @@
 #include "engraving/dom/tests/item_testscore.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/timesig.h"
+#include "engraving/dom/vbox.h"
 #include "engraving/editing/editstaff.h"
 #include "engraving/editing/undo.h"
 
@@ -356,6 +357,65 @@ TEST_F(EditRemoveTests, deleting_measures_keeps_the_signature_they_set_up)
     EXPECT_EQ(measures[2]->findSegment(SegmentType::TimeSig, measures[2]->tick()), nullptr);
 }
 
+// A deletion range may begin or end with frames: the frames go with the measures (or alone,
+// taking no time), and undo puts every one back in its place.
+TEST_F(EditRemoveTests, deleting_a_range_with_frames_removes_the_frames_too)
+{
+    struct Case {
+        const char* name;
+        int first;   // index into the chain below
+        int last;
+        const char* after;
+    };
+    // The chain: F0 M0 M1 F1 M2 M3 F2 (measures of one whole note each)
+    const Case cases[] = {
+        { "a frame alone", 3, 3, "F M0 M1920 M3840 M5760 F" },
+        { "frame to measure", 0, 1, "M0 F M1920 M3840 F" },
+        { "measure to frame", 5, 6, "F M0 M1920 F M3840" },
+        { "frame to frame", 3, 6, "F M0 M1920" },
+        { "frames inside", 2, 4, "F M0 M1920 F" },
+    };
+    auto chain = [this] {
+        std::string out;
+        for (MeasureBase* mb = score->measures()->first(); mb; mb = mb->next()) {
+            out += (out.empty() ? "" : " ") + (mb->isMeasure() ? "M" + std::to_string(mb->tick().ticks()) : std::string("F"));
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::vector<MeasureBase*> bases;
+        auto frameBefore = [this](MeasureBase* next) {
+            VBox* f = Factory::createVBox(score->rootItem()->dummy()->system());
+            f->setNext(next);
+            f->setTick(next ? next->tick() : score->lastMeasure()->endTick());
+            if (next) {
+                score->measures()->add(f);
+            } else {
+                score->measures()->append(f);
+            }
+            return f;
+        };
+        bases.push_back(frameBefore(measures[0]));
+        bases.push_back(measures[0]);
+        bases.push_back(measures[1]);
+        bases.push_back(frameBefore(measures[2]));
+        bases.push_back(measures[2]);
+        bases.push_back(measures[3]);
+        bases.push_back(frameBefore(nullptr));
+        const std::string before = chain();
+        ASSERT_EQ(before, "F M0 M1920 F M3840 M5760 F");
+
+        action([&] { score->deleteMeasures(bases[c.first], bases[c.last], false); });
+        EXPECT_EQ(chain(), c.after);
+        score->undoStack()->undo(nullptr);
+        EXPECT_EQ(chain(), before);
+        score->undoStack()->redo(nullptr);
+        EXPECT_EQ(chain(), c.after);
+    }
+}
+
 namespace {
 // One staff: a 4/4 measure, then three 3/4 measures under their own signature, each beat a
 // quarter chord (pitches 60, 61, ... in order).
@@ -477,6 +537,117 @@ TEST_F(EditRemoveTests, removing_a_time_signature_rewrites_the_measures_it_gover
     f.score->undoStack()->redo(nullptr);
     EXPECT_EQ(f.lengths(), (std::vector<int> { 4, 4, 4, 4 }));
     EXPECT_EQ(f.music(), newMusic);
+}
+
+namespace {
+//! The measure chain as "M<quarters>" per measure (its length) and "F" per frame.
+std::string measureChain(const Score* score)
+{
+    std::string out;
+    for (const MeasureBase* mb = score->first(); mb; mb = mb->next()) {
+        out += out.empty() ? "" : " ";
+        if (mb->isMeasure()) {
+            const Fraction q = mb->ticks() * 4;
+            out += "M" + std::to_string(q.numerator() / q.denominator());
+        } else {
+            out += "F";
+        }
+    }
+    return out;
+}
+
+//! A frame put into the chain before the given measure.
+VBox* insertFrameBefore(Score* score, Measure* next)
+{
+    VBox* f = Factory::createVBox(score->rootItem()->dummy()->system());
+    f->setNext(next);
+    f->setTick(next->tick());
+    score->measures()->add(f);
+    return f;
+}
+
+//! A measure rest on the first track of each staff of every measure.
+void fillMeasureRests(Score* score)
+{
+    for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        Segment* seg = m->getSegment(SegmentType::ChordRest, m->tick());
+        for (staff_idx_t i = 0; i < score->nstaves(); ++i) {
+            Rest* r = Factory::createRest(seg);
+            r->setDurationType(DurationType::V_MEASURE);
+            r->setTicks(m->ticks());
+            r->setTrack(i * VOICES);
+            r->setParent(seg);
+            score->addElement(r);
+        }
+    }
+}
+}
+
+// A new signature goes on behind a frame: the measures after it are rewritten too, and the
+// frame keeps its place.
+TEST_F(EditRemoveTests, a_time_signature_rewrite_continues_across_a_frame)
+{
+    fillMeasureRests(score.get());
+    insertFrameBefore(score.get(), measures[2]);
+    score->setUpTempoMap();
+    const std::string before = measureChain(score.get());
+    ASSERT_EQ(before, "M4 M4 F M4 M4");
+
+    bool ok = false;
+    action([&] { ok = score->rewriteMeasures(measures[0], Fraction(2, 4), orva::nidx); });
+    EXPECT_TRUE(ok);
+    const std::string after = measureChain(score.get());
+    EXPECT_EQ(after.find("M4"), std::string::npos) << after;
+    const size_t frame = after.find('F');
+    ASSERT_NE(frame, std::string::npos) << after;
+    EXPECT_NE(after.find("M2", frame), std::string::npos) << "measures after the frame: " << after;
+    EXPECT_EQ(after.rfind('F'), frame) << "one frame: " << after;
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(measureChain(score.get()), before);
+    score->undoStack()->redo(nullptr);
+    EXPECT_EQ(measureChain(score.get()), after);
+}
+
+// A local signature on one staff runs over the stretches a frame and another staff's own
+// signature split the score into: every measure rest of that staff takes the local length,
+// the other staff and the measures keep theirs.
+TEST_F(EditRemoveTests, a_local_time_signature_spans_several_stretches)
+{
+    fillMeasureRests(score.get());
+    // A signature on the second staff only at the third measure, and a frame before the last.
+    Segment* seg = measures[2]->getSegment(SegmentType::TimeSig, measures[2]->tick());
+    TimeSig* other = Factory::createTimeSig(seg);
+    other->setSig(Fraction(4, 4));
+    other->setTrack(VOICES);
+    other->setParent(seg);
+    score->addElement(other);
+    insertFrameBefore(score.get(), measures[3]);
+    score->setUpTempoMap();
+
+    auto restLengths = [this](staff_idx_t staff) {
+        std::vector<int> out;
+        for (const Measure* m : measures) {
+            const ChordRest* cr = m->findChordRest(m->tick(), staff * VOICES);
+            const Fraction q = cr ? cr->ticks() * 4 : Fraction(0, 1);
+            out.push_back(q.numerator() / q.denominator());
+        }
+        return out;
+    };
+    const std::string chain = measureChain(score.get());
+    ASSERT_EQ(chain, "M4 M4 M4 F M4");
+
+    bool ok = false;
+    action([&] { ok = score->rewriteMeasures(measures[0], Fraction(2, 4), 0); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(restLengths(0), (std::vector<int> { 2, 2, 2, 2 }));
+    EXPECT_EQ(restLengths(1), (std::vector<int> { 4, 4, 4, 4 }));
+    EXPECT_EQ(measureChain(score.get()), chain);
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(restLengths(0), (std::vector<int> { 4, 4, 4, 4 }));
+    score->undoStack()->redo(nullptr);
+    EXPECT_EQ(restLengths(0), (std::vector<int> { 2, 2, 2, 2 }));
 }
 
 // The range rewrite: the measures needed for the music at the new length (rounded up), the

@@ -68,6 +68,12 @@
 #include "engraving/dom/interval.h"
 #include "engraving/editing/transpose/transpose.h"
 #include "engraving/editing/diagramcommands.h"
+// Instruments, drum sets, string data, score order and tie jump points
+#include "engraving/dom/drumset.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/scoreorder.h"
+#include "engraving/dom/stringdata.h"
+#include "engraving/dom/tiejumppoint.h"
 
 using namespace tes::engraving;
 
@@ -261,12 +267,13 @@ public:
                             out += describeDiagram(a) + " ";
                             continue;
                         }
-                        const StaffText* t = static_cast<const StaffText*>(a);
+                        const TextBase* t = static_cast<const TextBase*>(a);
                         out += t->plainText().toStdString() + (t->visible() ? "" : "(hidden)") + "#"
                                + std::to_string(t->links() ? t->links()->size() : 0) + " ";
-                        if (a->type() == ElementType::STAFF_TEXT && t->soundFlag()) {
-                            out += "flag(" + t->soundFlag()->playingTechnique().toStdString() + ","
-                                   + std::to_string(t->soundFlag()->soundPresets().size()) + ") ";
+                        const StaffText* st = a->type() == ElementType::STAFF_TEXT ? static_cast<const StaffText*>(a) : nullptr;
+                        if (st && st->soundFlag()) {
+                            out += "flag(" + st->soundFlag()->playingTechnique().toStdString() + ","
+                                   + std::to_string(st->soundFlag()->soundPresets().size()) + ") ";
                         }
                     }
                     // Voices, notes and signatures: what stands on each track
@@ -301,9 +308,10 @@ public:
                 out += " part(" + p->partName().toStdString() + (p->soloist() ? ",solo" : "") + ",long="
                        + p->longName().toStdString() + ",short=" + p->shortName().toStdString() + ",instr@";
                 for (const auto& [tick, instr] : p->instruments()) {
-                    (void)instr;
-                    out += std::to_string(tick) + ";";
+                    out += std::to_string(tick) + ":" + instr->trackName().toStdString() + ";";
                 }
+                out += "drum36=" + (p->instrument()->drumset() ? p->instrument()->drumset()->name(36).toStdString() : "")
+                       + ",strings=" + std::to_string(p->instrument()->stringData()->strings()) + ",";
                 for (const InstrChannel* ch : p->instrument()->channels()) {
                     out += "ch(" + std::to_string(ch->program()) + "/" + std::to_string(ch->bank()) + "/"
                            + std::to_string(ch->userBankController()) + ")";
@@ -314,12 +322,20 @@ public:
                 out += " lines" + std::to_string(st->staffType(Fraction(0, 1))->lines());
             }
             out += " sysobj=" + std::to_string(s->systemObjectStaves().size());
+            out += " order=" + s->scoreOrder().id.toStdString();
             for (const Spanner* sp : s->unmanagedSpanners()) {
                 out += " unmanaged@" + std::to_string(sp->tick().ticks());
             }
             for (const auto& [tick, sp] : s->spannerMap().map()) {
                 out += " spanner@" + std::to_string(tick) + "-" + std::to_string(sp->tick2().ticks()) + "start"
                        + std::to_string(sp->startElement() ? sp->startElement()->tick().ticks() : -1);
+            }
+        }
+        out += " xml=" + masterText->xmlText().toStdString();
+        if (jumps) {
+            out += " jumps=";
+            for (const TieJumpPoint* jp : *jumps) {
+                out += jp->active() ? "1" : "0";
             }
         }
         out += " spatium=" + std::to_string(master->style().value(Sid::spatium).value<double>());
@@ -467,6 +483,28 @@ public:
         master->insertStaff(st, 0);
     }
 
+    //! A second staff below the first in the part of each score, the part's linked to the
+    //! master's (a move across staves needs a staff of the same part and linking), and
+    //! per-staff data for every measure.
+    void addLinkedSecondStaff() const
+    {
+        Staff* added[2] = { nullptr, nullptr };
+        int i = 0;
+        for (Score* s : { static_cast<Score*>(master.get()), part }) {
+            Part* p = s->parts().front();
+            Staff* st = new Staff(p);
+            st->setPart(p);
+            s->insertStaff(st, 1);
+            added[i++] = st;
+        }
+        added[1]->linkTo(added[0]);
+        for (Score* s : master->scoreList()) {
+            for (Measure* m = s->firstMeasure(); m; m = m->nextMeasure()) {
+                m->createStaves(s->nstaves() - 1);
+            }
+        }
+    }
+
     //! Per-staff data for every measure of both scores.
     void createStaves() const
     {
@@ -487,6 +525,8 @@ public:
     std::unique_ptr<Arpeggio> arpeggio;
     //! A segment out of its measure at the end of a row.
     std::unique_ptr<Segment> looseSegment;
+    //! The jump points of a tie, owned by the fixture.
+    std::unique_ptr<TieJumpPointList> jumps;
     //! A fretboard-diagram frame outside the measure list, owned by the fixture.
     std::unique_ptr<FBox> fbox;
     //! A diagram out of its frame at the end of a row (declared after the frame: it goes first).
@@ -892,6 +932,53 @@ std::vector<UndoCommandCase> undoCommandCases()
               f.master->firstMeasure()->insertStaves(0, 1);
               return new RemoveStaves(f.master->firstMeasure(), 0, 1);
           } },
+        // Cross-staff moves, instruments and their data, score order, tie jump points,
+        // text properties and stock fret diagrams
+        { "ChangeChordStaffMove", [](UndoCommandFixture& f) {
+              f.addLinkedSecondStaff();
+              return new ChangeChordStaffMove(f.addHalf(Fraction(0, 1)), 1);
+          } },
+        { "ChangeDrumset", [](UndoCommandFixture& f) {
+              Drumset kit;
+              kit.drumForEdit(36)->name = u"Bass Drum";
+              Part* p = f.master->parts().front();
+              return new ChangeDrumset(p->instrument(), kit, p);
+          } },
+        { "ChangeInstrument", [](UndoCommandFixture& f) {
+              Segment* seg = f.crSegment(f.master.get(), 1);
+              Instrument flute;
+              flute.setTrackName(u"Flute");
+              InstrumentChange* ic = Factory::createInstrumentChange(seg, flute);
+              ic->setInstrument(flute);
+              ic->setTrack(0);
+              ic->setParent(seg);
+              f.master->addElement(ic);
+              f.master->parts().front()->setInstrument(new Instrument(flute), seg->tick());
+              Instrument viola;
+              viola.setTrackName(u"Viola");
+              return new ChangeInstrument(ic, &viola);
+          } },
+        { "ChangeScoreOrder", [](UndoCommandFixture& f) {
+              ScoreOrder order;
+              order.id = u"orchestral";
+              return new ChangeScoreOrder(f.master.get(), order);
+          } },
+        { "ChangeStringData", [](UndoCommandFixture& f) {
+              const int strings[] = { 40, 45, 50, 55 };
+              return new ChangeStringData(f.master->parts().front()->instrument(), nullptr, StringData(19, 4, strings));
+          } },
+        { "ChangeTextProperties", [](UndoCommandFixture& f) {
+              TextCursor* c = f.editCursor(0);
+              c->setSelectColumn(1);
+              return new ChangeTextProperties(c, Pid::FONT_STYLE, PropertyValue(static_cast<int>(FontStyle::Bold)));
+          } },
+        { "ChangeTieJumpPointActive", [](UndoCommandFixture& f) {
+              f.jumps = std::make_unique<TieJumpPointList>();
+              f.jumps->add(new TieJumpPoint(nullptr, false, 0, false));
+              f.jumps->add(new TieJumpPoint(nullptr, false, 1, false));
+              return new ChangeTieJumpPointActive(f.jumps.get(), u"jumpPoint1", true);
+          } },
+        { "FretDataChange", [](UndoCommandFixture& f) { return new FretDataChange(f.addDiagram<FretDiagram>(), u"C"); } },
         { "AddSystemObjectStaff", [](UndoCommandFixture& f) { return new AddSystemObjectStaff(f.master->staff(0)); } },
         { "RemoveSystemObjectStaff", [](UndoCommandFixture& f) {
               f.master->addSystemObjectStaff(f.master->staff(0));
