@@ -98,6 +98,30 @@ void GraceNotesGroup::setPos(double x, double y)
     }
 }
 
+void GraceNotesGroup::addToShape()
+{
+    // Layout attaches the group to a segment first; before that there is nowhere to add to.
+    if (!m_appendedSegment) {
+        return;
+    }
+    std::vector<Shape>& shapes = m_appendedSegment->shapes();
+    for (const Chord* c : *this) {
+        const orva::PointF off = c->pos() + c->staffOffset();
+        Shape sh = c->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED);
+        sh.translate(orva::PointF(chordFiniteOr0(off.x()), chordFiniteOr0(off.y())));
+        const staff_idx_t own = c->staffIdx();
+        if (own < shapes.size()) {
+            shapes[own].add(sh);
+        }
+        if (c->staffMove() != 0) {
+            const staff_idx_t moved = static_cast<staff_idx_t>(static_cast<int>(own) + c->staffMove());
+            if (moved < shapes.size()) {
+                shapes[moved].add(sh);
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Chord: construction and copies
 
@@ -2174,12 +2198,6 @@ orva::String Chord::accessibleExtraInfo() const
 // ---------------------------------------------------------------------------------------------
 // Drops
 
-namespace tes::engraving {
-namespace {
-bool chordPlaceArticulation(Chord* c, Articulation* a);
-}
-}
-
 EngravingItem* Chord::drop(EditData& data)
 {
     EngravingItem* e = data.dropElement;
@@ -2228,7 +2246,7 @@ EngravingItem* Chord::drop(EditData& data)
             return e;
         }
         // A combined mark goes in as its parts; the dropped item itself then stays out.
-        if (!chordPlaceArticulation(this, static_cast<Articulation*>(e))) {
+        if (!sc->toggleArticulation(this, static_cast<Articulation*>(e))) {
             delete e;
             return nullptr;
         }
@@ -2325,40 +2343,6 @@ void Chord::updateArticulations(const std::set<SymId>& symbols)
 }
 
 namespace {
-//! Places a mark on the chord through undo, as the articulation toggle of the editing commands
-//! does: an equal mark already there is taken away instead, a tapping gives way, and a combined
-//! mark goes in as its parts. True only when the mark itself went into the score; otherwise
-//! the caller still owns it.
-bool chordPlaceArticulation(Chord* c, Articulation* a)
-{
-    Score* sc = c->score();
-    if (Articulation* same = c->hasArticulation(a)) {
-        sc->undoRemoveElement(same);
-        return false;
-    }
-    if (Articulation* t = c->tapping()) {
-        sc->undoRemoveElement(t);
-    }
-    if (a->hasCategory(ArticulationCategory::COMBINED)) {
-        for (SymId id : splitArticulations({ a->symId() })) {
-            Articulation* part = a->clone();
-            part->setSymId(id);
-            if (c->hasArticulation(part)) {
-                delete part;
-                continue;
-            }
-            part->setParent(c);
-            part->setTrack(c->track());
-            sc->undoAddElement(part);
-        }
-        return false;
-    }
-    a->setParent(c);
-    a->setTrack(c->track());
-    sc->undoAddElement(a);
-    return true;
-}
-
 //! A new mark (on the score's dummy chord until placed); the anchor only when one is given.
 Articulation* chordNewArticulation(Chord* c, SymId id, std::optional<ArticulationAnchor> anchor = std::nullopt,
                                    PropertyFlags anchorFlags = PropertyFlags::STYLED)
@@ -2391,7 +2375,7 @@ void Chord::updateArticulations(const std::set<SymId>& symbols, ArticulationsUpd
         combined.push_back(a);
         for (SymId id : splitArticulations({ a->symId() })) {
             Articulation* part = chordNewArticulation(this, id, a->anchor(), a->propertyFlags(Pid::ARTICULATION_ANCHOR));
-            if (hasArticulation(part) || !chordPlaceArticulation(this, part)) {
+            if (hasArticulation(part) || !sc->toggleArticulation(this, part)) {
                 delete part;
             }
         }
@@ -2469,7 +2453,7 @@ void Chord::updateArticulations(const std::set<SymId>& symbols, ArticulationsUpd
         Articulation* a = common != ArticulationAnchor::AUTO
                           ? chordNewArticulation(this, id, common, PropertyFlags::UNSTYLED)
                           : chordNewArticulation(this, id);
-        if (hasArticulation(a) || !chordPlaceArticulation(this, a)) {
+        if (hasArticulation(a) || !sc->toggleArticulation(this, a)) {
             delete a;
         }
     }

@@ -59,6 +59,9 @@ public:
     //! Moves the group and every chord in it by (x, y).
     void setPos(double x, double y) override;
     using EngravingItem::setPos;
+    //! Adds each chord's laid-out shape to its staff's shape in the appended segment (and to the
+    //! staff it is moved to); nothing before layout has attached the group to a segment.
+    void addToShape();
 
 private:
     Chord* m_parent = nullptr;
@@ -216,6 +219,9 @@ public:
     void setNoStem(bool v) { m_noStem = v; }
     bool showStemSlash() const { return m_showStemSlash; }
     void setShowStemSlash(bool v) { m_showStemSlash = v; }
+    //! Chord layout puts the stem up whatever else decides; never copied.
+    bool alwaysStemUp() const { return m_alwaysStemUp; }
+    void setAlwaysStemUp(bool v) { m_alwaysStemUp = v; }
     double defaultStemLength() const { return m_defaultStemLength; }
     void setDefaultStemLength(double v) { m_defaultStemLength = v; }
 
@@ -311,6 +317,7 @@ private:
     bool m_noStem = false;
     PlayEventType m_playEventType = PlayEventType::Auto;
     double m_defaultStemLength = 0.0;
+    bool m_alwaysStemUp = false;
     double m_dotPosX = 0.0;
     std::set<Spanner*> m_startingSpanners;
     std::set<Spanner*> m_endingSpanners;

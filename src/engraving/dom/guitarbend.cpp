@@ -868,17 +868,6 @@ bool gbIsTopNote(const Note* n)
     const Chord* c = n ? n->chord() : nullptr;
     return c && c->upNote() == n;
 }
-
-void gbUndoChangePitch(Note* note, int pitch, int tpc1, int tpc2)
-{
-    Score* score = note->score();
-    if (!score) {
-        return;
-    }
-    for (EngravingObject* o : note->linkList()) {
-        score->undo(new ChangePitch(static_cast<Note*>(o), pitch, tpc1, tpc2));
-    }
-}
 }
 
 Note* GuitarBend::holdLineEndNote(Note* start) const
@@ -1053,7 +1042,9 @@ void GuitarBend::setEndNotePitch(int pitch, int quarterOff)
 
     auto changePitchOfTiedNotes = [&]() {
         for (Note* n = note; n; n = (n->tieFor() ? n->tieFor()->endNote() : nullptr)) {
-            gbUndoChangePitch(n, pitch, targetTpc1, targetTpc2);
+            if (Score* sc = n->score()) {
+                sc->undoChangePitch(n, pitch, targetTpc1, targetTpc2);
+            }
             if (n->tieFor() && n->tieFor()->endNote() == note) {
                 break;    // a tie back to the start: stop
             }
@@ -1146,43 +1137,6 @@ void gbUnstem(Chord* chord, bool tabOnly)
         c->setNoStem(true);
         c->setBeamMode(BeamMode::NONE);
     }
-}
-
-// A grace chord of one note of the pitch, added before the chord through undo.
-Note* gbAddGraceNote(Score* score, Chord* ch, int pitch, NoteType type, int len)
-{
-    Chord* main = ch;
-    if (ch->isGrace() && ch->explicitParent() && ch->explicitParent()->isChord()) {
-        main = static_cast<Chord*>(ch->explicitParent());
-    }
-    Chord* grace = Factory::createChord(score->rootItem()->dummy()->segment());
-    // Placed under the main chord first: the spelling below reads the key at its tick.
-    grace->setTrack(main->track());
-    grace->setParent(main);
-    Note* note = Factory::createNote(grace);
-    note->setTrack(main->track());
-    grace->add(note);
-    const Note* same = nullptr;
-    for (const Note* n : main->notes()) {
-        if (n->pitch() == pitch) {
-            same = n;
-            break;
-        }
-    }
-    if (same) {
-        note->setNval(same->noteVal(), main->tick());
-    } else {
-        note->setPitch(pitch);
-        note->setTpcFromPitch(Prefer::Nearest);
-    }
-    TDuration d;
-    d.setVal(len);
-    grace->setDurationType(d);
-    grace->setTicks(d.fraction());
-    grace->setNoteType(type);
-    grace->setShowStemSlashInAdvance();
-    score->undoAddElement(grace);
-    return note;
 }
 }
 
@@ -1379,7 +1333,7 @@ GuitarBend* Score::addGuitarBend(GuitarBendType type, Note* note, Note* endNote)
             || type == GuitarBendType::PRE_DIVE) {
             GraceNotesGroup& before = chord->graceNotesBefore();
             if (before.empty()) {
-                startNote = gbAddGraceNote(this, chord, note->pitch(), NoteType::APPOGGIATURA, GB_GRACE_TICKS);
+                startNote = setGraceNote(chord, note->pitch(), NoteType::APPOGGIATURA, GB_GRACE_TICKS);
             } else {
                 startNote = addNote(before.back(), note->noteVal());
             }

@@ -13,6 +13,7 @@
 
 #include "accidental.h"
 #include "actionicon.h"
+#include "bagpipeembellishment.h"
 #include "articulation.h"
 #include "chord.h"
 #include "chordline.h"
@@ -1153,6 +1154,7 @@ void Note::reset()
         c->undoChangeProperty(Pid::OFFSET, orva::PointF());
         c->undoChangeProperty(Pid::STEM_DIRECTION, DirectionV::AUTO);
     }
+    m_overrideBendVisibilityRules = false;
     m_hideGeneratedParentheses = false;
 }
 
@@ -2602,6 +2604,27 @@ bool noteActionIconIsBend(ActionIconType t)
 {
     return int(t) >= int(ActionIconType::STANDARD_BEND) && int(t) <= int(ActionIconType::SCOOP);
 }
+
+struct NoteGraceIcon {
+    NoteType type = NoteType::NORMAL;
+    int ticks = 0;
+};
+
+//! The grace note an action icon adds; a NORMAL type for icons that add none.
+NoteGraceIcon noteActionIconGrace(ActionIconType t)
+{
+    switch (t) {
+    case ActionIconType::ACCIACCATURA: return { NoteType::ACCIACCATURA, 240 };
+    case ActionIconType::APPOGGIATURA: return { NoteType::APPOGGIATURA, 240 };
+    case ActionIconType::GRACE4: return { NoteType::GRACE4, 480 };
+    case ActionIconType::GRACE16: return { NoteType::GRACE16, 120 };
+    case ActionIconType::GRACE32: return { NoteType::GRACE32, 60 };
+    case ActionIconType::GRACE8_AFTER: return { NoteType::GRACE8_AFTER, 240 };
+    case ActionIconType::GRACE16_AFTER: return { NoteType::GRACE16_AFTER, 120 };
+    case ActionIconType::GRACE32_AFTER: return { NoteType::GRACE32_AFTER, 60 };
+    default: return {};
+    }
+}
 }
 
 bool Note::acceptDrop(EditData& data) const
@@ -2642,15 +2665,19 @@ bool Note::acceptDrop(EditData& data) const
         return true;
     case ElementType::GUITAR_BEND:
         return !noteHasOutgoingSlide(this);
-    case ElementType::BAGPIPE_EMBELLISHMENT:
-        // Grace notes from a drop need the grace-note command, not offered yet.
-        return false;
-    case ElementType::ACTION_ICON:
-        if (noteActionIconIsBend(static_cast<const ActionIcon*>(e)->actionType())
-            || static_cast<const ActionIcon*>(e)->actionType() == ActionIconType::PARENTHESES) {
+    case ElementType::BAGPIPE_EMBELLISHMENT: {
+        // Its notes become grace notes of a main chord.
+        const Chord* c = chord();
+        return c && c->noteType() == NoteType::NORMAL;
+    }
+    case ElementType::ACTION_ICON: {
+        const ActionIconType t = static_cast<const ActionIcon*>(e)->actionType();
+        if (noteActionIconGrace(t).type != NoteType::NORMAL || noteActionIconIsBend(t)
+            || t == ActionIconType::PARENTHESES || t == ActionIconType::NOTE_ANCHORED_LINE) {
             return true;
         }
         break;
+    }
     default:
         if (noteDropIsNoteSpanner(e->type())) {
             return true;
@@ -2820,9 +2847,26 @@ EngravingItem* Note::drop(EditData& data)
         delete e;
         return sc->addGuitarBend(type, this);
     }
+    case ElementType::BAGPIPE_EMBELLISHMENT: {
+        // The embellishment's notes, last to first, each become a 32nd grace note before the chord,
+        // so the first note ends up first.
+        const std::vector<size_t> notes = static_cast<BagpipeEmbellishment*>(e)->resolveNoteList();
+        for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
+            sc->setGraceNote(ch, BagpipeEmbellishment::BAGPIPE_NOTEINFO_LIST[*it].pitch, NoteType::GRACE32, 60);
+        }
+        delete e;
+        return nullptr;
+    }
     case ElementType::ACTION_ICON: {
         const ActionIconType t = static_cast<ActionIcon*>(e)->actionType();
-        if (t == ActionIconType::PARENTHESES) {
+        const NoteGraceIcon grace = noteActionIconGrace(t);
+        if (grace.type != NoteType::NORMAL) {
+            if (Note* g = sc->setGraceNote(ch, m_pitch, grace.type, grace.ticks)) {
+                sc->select(g, SelectType::SINGLE, 0);
+            }
+        } else if (t == ActionIconType::NOTE_ANCHORED_LINE) {
+            sc->addNoteLine();
+        } else if (t == ActionIconType::PARENTHESES) {
             sc->cmdAddParenthesesToNotes({ this });
         } else if (noteActionIconIsBend(t)) {
             GuitarBend* b = sc->addGuitarBend(GuitarBend::bendTypeFromActionIcon(int(t)), this);

@@ -237,6 +237,9 @@ public:
     void setSmall(bool v) { m_isSmall = v; }
     bool play() const { return m_play; }
     void setPlay(bool v) { m_play = v; }
+    //! Bend and dive layout leave the visibility of this note alone; not copied.
+    bool overrideBendVisibilityRules() const { return m_overrideBendVisibilityRules; }
+    void setOverrideBendVisibilityRules(bool v) { m_overrideBendVisibilityRules = v; }
     VeloType veloType() const { return m_veloType; }
     void setVeloType(VeloType v) { m_veloType = v; }
     int userVelocity() const { return m_userVelocity; }
@@ -391,6 +394,7 @@ private:
     bool m_play = true;
     bool m_fixed = false;
     bool m_hideGeneratedParentheses = false;
+    bool m_overrideBendVisibilityRules = false;
     uint8_t m_slideToNote = 0;
     uint8_t m_slideFromNote = 0;
     DirectionH m_userMirror = DirectionH::AUTO;

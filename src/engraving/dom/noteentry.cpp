@@ -554,9 +554,7 @@ std::pair<Note*, Note*> Score::repitchReplaceNote(Chord* chord, const NoteVal& n
                     undoRemoveElement(o);
                 }
             }
-            tn->undoChangeProperty(Pid::PITCH, nval.pitch);
-            tn->undoChangeProperty(Pid::TPC, note->tpc1());
-            tn->undoChangeProperty(Pid::TPC2, note->tpc2());
+            undoChangePitch(tn, nval.pitch, note->tpc1(), note->tpc2());
             last = tn;
             tn = tn->tieFor() ? tn->tieFor()->endNote() : nullptr;
         }

@@ -118,6 +118,7 @@ class MeasureRepeat;
 class Tuplet;
 // Editing operations: rest filling
 // Note entry
+class Articulation;
 class Chord;
 class Dynamic;
 class Hairpin;
@@ -310,6 +311,15 @@ public:
     //! Gives the note the accidental type through undo, moving pitch and spelling so that the note
     //! keeps its staff line; NONE spells the line as the key does. A null note does nothing.
     void changeAccidental(Note* note, AccidentalType type);
+    //! Sets pitch and both spellings on the note and each linked copy, through undo.
+    void undoChangePitch(Note* note, int pitch, int tpc1, int tpc2);
+    //! Toggles a mark of the symbol on every selected chord and note (a chord once).
+    void toggleArticulation(SymId id);
+    //! Adds the mark to the chord (or the note's chord) through undo, or removes an equal one it
+    //! has already. True when the mark (or its parts) went in; when false the caller still owns it.
+    bool toggleArticulation(EngravingItem* item, Articulation* articulation);
+    //! A note-anchored line from the earliest to the latest selected note.
+    void addNoteLine();
     //! Moves the item under another parent on the given staff (its voice kept), as an edit; null
     //! items or parents do nothing.
     void undoChangeParent(EngravingItem* element, EngravingItem* newParent, staff_idx_t staffIdx);
@@ -1070,6 +1080,9 @@ public:
                   const std::set<SymId>& articulationIds = {}, InputState* externalInputState = nullptr);
     Note* addNoteToTiedChord(Chord* chord, const NoteVal& noteVal, bool forceAccidental = false,
                              const std::set<SymId>& articulationIds = {});
+    //! Adds a one-note grace chord of the type and length (ticks) to the chord, or to its main
+    //! chord when it is a grace chord itself, through undo; the new note.
+    Note* setGraceNote(Chord* ch, int pitch, NoteType type, int len);
     //! The note a click at the staff position would enter; error set when there is none.
     NoteVal noteValForPosition(Position pos, AccidentalType at, bool& error);
     //! Enters a pitch at the input position, or adds it to the chord there with addFlag.

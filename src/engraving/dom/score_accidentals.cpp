@@ -1,14 +1,18 @@
-// Score edits that marks make on their notes and chords: accidentals and re-parenting.
+// Score edits that marks make on their notes and chords: accidentals, articulations and re-parenting.
 
 #include "global/realfn.h"
 
 #include "accidental.h"
+#include "articulation.h"
+#include "chord.h"
 #include "factory.h"
 #include "note.h"
 #include "pitchspelling.h"
+#include "rootitem.h"
 #include "score.h"
 #include "staff.h"
 #include "utils.h"
+#include "engraving/rw/compat/dummyelement.h"
 
 using namespace tes::engraving;
 
@@ -93,4 +97,76 @@ void Score::undoChangeParent(EngravingItem* element, EngravingItem* newParent, s
     element->setParent(newParent);
     element->setTrack(staffIdx * VOICES + voice);
     newParent->add(element);
+}
+
+void Score::toggleArticulation(SymId id)
+{
+    // A chord with several selected notes gets the mark once; a selected chord is always handled.
+    std::set<const Chord*> handled;
+    Chord* dummy = rootItem() && rootItem()->dummy() ? rootItem()->dummy()->chord() : nullptr;
+    const std::vector<EngravingItem*> items = selection().elements();
+    for (EngravingItem* e : items) {
+        if (!e || !dummy) {
+            continue;
+        }
+        const Chord* noteChord = nullptr;
+        if (e->isNote()) {
+            noteChord = static_cast<Note*>(e)->chord();
+            if (handled.count(noteChord)) {
+                continue;
+            }
+        } else if (!e->isChord()) {
+            continue;
+        }
+        Articulation* a = Factory::createArticulation(dummy);
+        a->setSymId(id);
+        if (!toggleArticulation(e, a)) {
+            delete a;
+        }
+        if (noteChord) {
+            handled.insert(noteChord);
+        }
+    }
+}
+
+bool Score::toggleArticulation(EngravingItem* item, Articulation* articulation)
+{
+    if (!item || !articulation) {
+        return false;
+    }
+    Chord* c = nullptr;
+    if (item->isChord()) {
+        c = static_cast<Chord*>(item);
+    } else if (item->isNote()) {
+        c = static_cast<Note*>(item)->chord();
+    }
+    if (!c) {
+        return false;
+    }
+    if (Articulation* same = c->hasArticulation(articulation)) {
+        undoRemoveElement(same);
+        return false;
+    }
+    if (Articulation* tap = c->tapping()) {
+        undoRemoveElement(tap);
+    }
+    if (articulation->hasCategory(ArticulationCategory::COMBINED)) {
+        for (SymId id : splitArticulations({ articulation->symId() })) {
+            Articulation* part = articulation->clone();
+            part->setSymId(id);
+            if (c->hasArticulation(part)) {
+                delete part;
+                continue;
+            }
+            part->setParent(c);
+            part->setTrack(c->track());
+            undoAddElement(part);
+        }
+        // Only the parts went in: the combined mark itself stays with the caller, who frees it.
+        return false;
+    }
+    articulation->setParent(c);
+    articulation->setTrack(c->track());
+    undoAddElement(articulation);
+    return true;
 }

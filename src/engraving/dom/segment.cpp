@@ -38,7 +38,6 @@
 #include "ornament.h"
 #include "tapping.h"
 #include "hammeronpulloff.h"
-#include "trill.h"
 #include "parenthesis.h"
 #include "systemlockindicator.h"
 #include "spanner.h"
@@ -697,22 +696,6 @@ void addShapeOf(Shape& dst, const EngravingItem* e, const orva::PointF& off)
     }
 }
 
-// The ornament that applies to a chord: its own, else the one of a trill starting at it.
-const Ornament* segmentChordOrnament(const Chord* chord)
-{
-    for (const Articulation* a : chord->articulations()) {
-        if (a && a->type() == ElementType::ORNAMENT) {
-            return static_cast<const Ornament*>(a);
-        }
-    }
-    for (const Spanner* sp : const_cast<Chord*>(chord)->startingSpanners()) {
-        if (sp && sp->type() == ElementType::TRILL) {
-            return static_cast<const Trill*>(sp)->ornament();
-        }
-    }
-    return nullptr;
-}
-
 bool addsNoShape(ElementType t)
 {
     switch (t) {
@@ -854,21 +837,13 @@ void Segment::createShape(staff_idx_t staffIdx)
 
     // Grace notes and other items drawn in front of this column.
     for (track_idx_t t = strack; t < etrack && t < m_preAppendedItems.size(); ++t) {
-        const EngravingItem* e = m_preAppendedItems[t];
+        EngravingItem* e = m_preAppendedItems[t];
         if (!e) {
             continue;
         }
         if (e->type() == ElementType::GRACE_NOTES_GROUP) {
-            const GraceNotesGroup* group = static_cast<const GraceNotesGroup*>(e);
-            for (const Chord* g : *group) {
-                const staff_idx_t vs = g->vStaffIdx();
-                if (vs >= m_shapes.size()) {
-                    continue;
-                }
-                const EngravingItem* main = g->parentItem();
-                const double y = g->ldata()->pos().y() + (main ? main->ldata()->pos().y() : 0.0) + g->staffOffset().y();
-                addShapeOf(m_shapes[vs], g, finite(orva::PointF(g->pageX() - pageX(), y)));
-            }
+            // The group adds its chords to the segment it is attached to.
+            static_cast<GraceNotesGroup*>(e)->addToShape();
             continue;
         }
         const staff_idx_t vs = e->vStaffIdx();
@@ -913,7 +888,7 @@ void Segment::addArticulationsToShape(const Chord* chord, Shape& shape) const
             shape.add(half);
         }
     }
-    const Ornament* orn = segmentChordOrnament(chord);
+    const Ornament* orn = chord->findOrnament(false);
     const Chord* cue = orn ? orn->cueNoteChord() : nullptr;
     if (cue && cue->upNote() && !hiddenFromLayout(cue->upNote())) {
         addShapeOf(shape, cue, finite(cue->ldata()->pos() + cue->offset() + cue->staffOffset()));

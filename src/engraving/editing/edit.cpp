@@ -12,6 +12,8 @@
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/noteline.h"
+#include "engraving/dom/sline.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/sig.h"
 #include "engraving/dom/segment.h"
@@ -910,6 +912,56 @@ Chord* rcsChordOnTrack(Segment* s, track_idx_t track)
     EngravingItem* e = s && track < s->elist().size() ? s->element(track) : nullptr;
     return e && e->isChord() ? static_cast<Chord*>(e) : nullptr;
 }
+}
+
+void Score::addNoteLine()
+{
+    std::vector<Note*> notes;
+    if (selection().isRange()) {
+        // Staff by staff, voice by voice: the first note met wins a tie on the tick.
+        for (staff_idx_t staff = selection().staffStart(); staff < selection().staffEnd(); ++staff) {
+            for (voice_idx_t v = 0; v < VOICES; ++v) {
+                const std::vector<Note*> trackNotes = selection().noteList(staff * VOICES + v);
+                notes.insert(notes.end(), trackNotes.begin(), trackNotes.end());
+            }
+        }
+    } else {
+        notes = selection().noteList();
+    }
+    Note* first = nullptr;
+    Note* last = nullptr;
+    for (Note* n : notes) {
+        const Chord* c = n ? n->chord() : nullptr;
+        if (!c) {
+            continue;
+        }
+        if (!first || c->tick() < first->chord()->tick()) {
+            first = n;
+        }
+        if (!last || c->tick() > last->chord()->tick()) {
+            last = n;
+        }
+    }
+    if (!first) {
+        LOGD("addNoteLine: no first note %p", static_cast<void*>(first));
+        return;
+    }
+    if (first == last) {
+        last = SLine::guessFinalNote(first);
+    }
+    if (!last || !last->chord()) {
+        LOGD("addNoteLine: no last note note %p", static_cast<void*>(last));
+        return;
+    }
+    NoteLine* line = Factory::createNoteLine(first);
+    line->setParent(first);
+    line->setStartElement(first);
+    line->setTick(first->chord()->tick());
+    line->setTrack(first->track());
+    line->setEndElement(last);
+    line->setTick2(last->chord()->tick());
+    line->setTrack2(last->track());
+    undoAddElement(line);
 }
 
 void Score::reconnectSlurs(MeasureBase* mbStart, MeasureBase* mbEnd)

@@ -4,6 +4,7 @@
 
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordrest.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/tremolotwochord.h"
@@ -233,5 +234,17 @@ void ChangeSpanArpeggio::flip(EditData*)
     Arpeggio* old = m_chord->spanArpeggio();
     m_chord->setSpanArpeggio(m_spanArpeggio);
     m_spanArpeggio = old;
+}
+
+void Score::undoChangePitch(Note* note, int pitch, int tpc1, int tpc2)
+{
+    if (!note) {
+        return;
+    }
+    for (EngravingObject* o : note->linkList()) {
+        if (o && o->isNote()) {
+            undo(new ChangePitch(static_cast<Note*>(o), pitch, tpc1, tpc2));
+        }
+    }
 }
 }

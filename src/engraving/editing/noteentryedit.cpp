@@ -16,6 +16,7 @@
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
+#include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
@@ -1134,6 +1135,43 @@ Note* Score::addNoteToTiedChord(Chord* chord, const NoteVal& noteVal, bool force
     }
     connectTies(false);
     return last;
+}
+
+Note* Score::setGraceNote(Chord* ch, int pitch, NoteType type, int len)
+{
+    ON_ASSERT_FAILED(ch) {
+        return nullptr;
+    }
+    // Grace chords always hang on a main chord.
+    Chord* main = ch;
+    if (ch->isGrace() && ch->explicitParent() && ch->explicitParent()->isChord()) {
+        main = static_cast<Chord*>(ch->explicitParent());
+    }
+    Chord* grace = Factory::createChord(rootItem()->dummy()->segment());
+    // Under the main chord before spelling: the spelling reads the key at its tick.
+    grace->setTrack(main->track());
+    grace->setParent(main);
+    Note* note = Factory::createNote(grace);
+    note->setTrack(main->track());
+    grace->add(note);
+    const Note* same = main->findNote(pitch);
+    if (same) {
+        note->setNval(same->noteVal(), main->tick());
+    } else {
+        note->setPitch(pitch);
+        note->setTpcFromPitch(Prefer::Nearest);
+    }
+    TDuration d;
+    d.setVal(len);
+    grace->setDurationType(d);
+    grace->setTicks(d.fraction());
+    grace->setNoteType(type);
+    grace->setShowStemSlashInAdvance();
+    const Staff* st = main->staff();
+    const double staffMag = st ? st->staffMag(main->tick()) : 1.0;
+    grace->mutldata()->setMag(staffMag * style().value(Sid::graceNoteMag).toReal());
+    undoAddElement(grace);
+    return note;
 }
 
 void Score::nextInputPos(ChordRest* cr, bool doSelect)

@@ -295,15 +295,21 @@ void gblLayoutBendTabStaff(GuitarBendSegment* item, LayoutContext& ctx)
         en->mutldata()->reset();
         ChordLayout::layout(en->chord(), ctx);
     }
+    // A note the user set apart keeps its visibility.
+    auto setFretVisible = [](Note* n, bool visible) {
+        if (!n->overrideBendVisibilityRules()) {
+            n->undoChangeProperty(Pid::VISIBLE, visible);
+        }
+    };
     if (GuitarBendLayout::startOnEndNote(bend)) {
-        sn->undoChangeProperty(Pid::VISIBLE, false);
-        en->undoChangeProperty(Pid::VISIBLE, true);
+        setFretVisible(sn, false);
+        setFretVisible(en, true);
     } else if (!(type == GuitarBendType::SLIGHT_BEND
                  || (style.value(Sid::showFretOnFullBendRelease).value<bool>() && bend->isFullRelease()))) {
         if (type == GuitarBendType::PRE_BEND || type == GuitarBendType::GRACE_NOTE_BEND) {
-            sn->undoChangeProperty(Pid::VISIBLE, true);
+            setFretVisible(sn, true);
         }
-        en->undoChangeProperty(Pid::VISIBLE, false);
+        setFretVisible(en, false);
     }
 
     GuitarBendSegment::LayoutData* ldata = item->mutldata();

@@ -103,7 +103,8 @@ size_t gdlIndexOf(const std::vector<int>& levels, int value)
 void gdlSetNotesVisible(Chord* chord, bool visible)
 {
     for (Note* n : chord->notes()) {
-        if (n->visible() != visible) {
+        // A note the user set apart keeps its visibility.
+        if (!n->overrideBendVisibilityRules() && n->visible() != visible) {
             n->undoChangeProperty(Pid::VISIBLE, visible);
         }
     }
@@ -386,7 +387,7 @@ void GuitarDiveLayout::layoutDiveTabStaff(GuitarBendSegment* item, LayoutContext
     } else if (bend->isFullReleaseDive() || item->isEndType()) {
         bool changed = false;
         for (Note* n : endChord->notes()) {
-            if (!n->visible()) {
+            if (!n->visible() && !n->overrideBendVisibilityRules()) {
                 n->undoChangeProperty(Pid::VISIBLE, true);
                 changed = true;
             }

@@ -577,8 +577,7 @@ bool TRead::readProperties(Note* n, XmlReader& e, ReadContext& ctx)
     } else if (tag == "line") {
         n->setLine(e.readInt());
     } else if (tag == "overrideBendVisibilityRules") {
-        // The model draws bends by its own rules alone; the stored override has nowhere to go.
-        LOGD() << "overrideBendVisibilityRules ignored: " << e.readInt();
+        n->setOverrideBendVisibilityRules(e.readInt() != 0);
     } else if (tag == "Fingering") {
         Fingering* f = Factory::createFingering(n);
         f->setTrack(n->track());

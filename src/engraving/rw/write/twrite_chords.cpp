@@ -576,6 +576,9 @@ void TWrite::write(const Note* item, XmlWriter& xml, WriteContext& ctx)
             }
         }
     }
+    if (item->overrideBendVisibilityRules()) {
+        xml.tag("overrideBendVisibilityRules", 1);
+    }
     writeProperty(item, xml, Pid::HIDE_GENERATED_PARENTHESES);
     xml.endElement();
 }

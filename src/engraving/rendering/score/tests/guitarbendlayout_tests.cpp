@@ -448,3 +448,58 @@ TEST_F(GuitarBendLayoutTests, a_tablature_dive_off_the_top_notes_draws_nothing_a
     score->removeSpanner(top);
     gbtUnhook(top);
 }
+
+TEST_F(GuitarBendLayoutTests, a_note_set_to_override_the_bend_rules_keeps_its_fret_shown)
+{
+    struct Case {
+        const char* name;
+        GuitarBendType type;
+        bool override;
+        bool targetVisible;
+    };
+    const Case cases[] = {
+        { "a bend hides its target fret", GuitarBendType::BEND, false, false },
+        { "unless the target overrides the rules", GuitarBendType::BEND, true, true },
+        { "a dive that goes on hides its target fret", GuitarBendType::DIVE, false, false },
+        { "unless the target overrides the rules", GuitarBendType::DIVE, true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MasterScore> score = makeOneMeasure();
+        score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
+        Measure* m = score->firstMeasure();
+        const bool dive = c.type == GuitarBendType::DIVE;
+        const std::vector<int> pitches = dive ? std::vector<int> { 67, 65, 63 } : std::vector<int> { 67, 69, 69 };
+        const int frets[] = { 7, dive ? 5 : 9, dive ? 3 : 9 };
+        std::vector<Chord*> chords;
+        for (int i = 0; i < 3; ++i) {
+            Chord* ch = gbtReplaceChord(m, i, { pitches[size_t(i)] });
+            ch->notes().front()->setString(1);
+            ch->notes().front()->setFret(frets[i]);
+            chords.push_back(ch);
+        }
+        layoutScore(score.get());
+        Note* target = chords[1]->notes().front();
+        target->setOverrideBendVisibilityRules(c.override);
+        ASSERT_TRUE(target->visible());
+        LayoutContext ctx(score.get());
+        std::vector<GuitarBend*> bends;
+        if (dive) {
+            bends.push_back(gbtBend(chords[0]->notes().front(), target, GuitarBendType::DIVE));
+            bends.push_back(gbtBend(target, chords[2]->notes().front(), GuitarBendType::DIVE));
+            GuitarDiveLayout::updateDiveSequences({ bends[0], bends[1] }, ctx);
+        } else {
+            bends.push_back(gbtBend(chords[0]->notes().front(), target));
+            bends.front()->computeBendAmount();
+            bends.front()->setBendAmountInQuarterTones(4);
+        }
+        for (GuitarBend* b : bends) {
+            GuitarBendLayout::updateSegmentsAndLayout(b, ctx, nullptr);
+        }
+        EXPECT_EQ(target->visible(), c.targetVisible);
+        for (auto it = bends.rbegin(); it != bends.rend(); ++it) {
+            score->removeSpanner(*it);
+            gbtUnhook(*it);
+        }
+    }
+}

@@ -36,7 +36,11 @@
 #include "engraving/rw/compat/tremolocompat.h"
 #include "engraving/rw/read460/readcontext.h"
 #include "engraving/rw/read460/tread.h"
+#include "engraving/rw/write/twrite.h"
+#include "engraving/rw/write/writecontext.h"
 #include "engraving/rw/xmlreader.h"
+#include "engraving/rw/xmlwriter.h"
+#include "global/io/buffer.h"
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
@@ -515,4 +519,47 @@ TEST_F(TReadItemsTests, tempo_text_without_text_gets_a_hidden_metronome_mark)
         EXPECT_FALSE(t->visible());
         EXPECT_TRUE(t->xmlText().contains(String::fromAscii(c.bpm)));
     }
+}
+
+TEST_F(TReadItemsTests, a_notes_bend_visibility_override_is_written_when_set_and_read_back)
+{
+    for (const bool set : { true, false }) {
+        SCOPED_TRACE(set ? "set" : "not set");
+        Chord* src = newChord();
+        Note* n = Factory::createNote(src);
+        n->setTrack(0);
+        n->setPitch(64, 18, 18);
+        src->add(n);
+        n->setOverrideBendVisibilityRules(set);
+
+        orva::ByteArray data;
+        orva::io::Buffer buf(&data);
+        buf.open(orva::io::IODevice::WriteOnly);
+        XmlWriter xml(&buf);
+        write::WriteContext wctx(score());
+        write::TWrite::write(n, xml, wctx);
+        xml.flush();
+        const std::string text(reinterpret_cast<const char*>(data.constData()), data.size());
+        EXPECT_EQ(text.find("<overrideBendVisibilityRules>1</overrideBendVisibilityRules>") != std::string::npos, set)
+            << text;
+
+        Chord* dst = newChord();
+        readInto(dst, "<Chord><durationType>quarter</durationType>" + text + "</Chord>");
+        ASSERT_EQ(dst->notes().size(), 1u);
+        EXPECT_EQ(dst->notes().front()->overrideBendVisibilityRules(), set);
+        EXPECT_EQ(dst->notes().front()->pitch(), 64);
+    }
+}
+
+TEST_F(TReadItemsTests, the_bend_visibility_override_is_not_copied_and_a_reset_clears_it)
+{
+    Chord* c = newChord();
+    Note* n = Factory::createNote(c);
+    n->setTrack(0);
+    c->add(n);
+    n->setOverrideBendVisibilityRules(true);
+    std::unique_ptr<Note> copy(n->clone());
+    EXPECT_FALSE(copy->overrideBendVisibilityRules());
+    n->reset();
+    EXPECT_FALSE(n->overrideBendVisibilityRules());
 }
