@@ -693,9 +693,9 @@ SystemText* Factory::createSystemText(Segment* parent, TextStyleType textStyleTy
     return withAccessibility(new SystemText(parent, textStyleType, type), isAccessibleEnabled);
 }
 
-InstrumentChange* Factory::createInstrumentChange(Segment* parent, const Instrument&, bool isAccessibleEnabled)
+InstrumentChange* Factory::createInstrumentChange(Segment* parent, const Instrument& instrument, bool isAccessibleEnabled)
 {
-    return withAccessibility(new InstrumentChange(parent), isAccessibleEnabled);
+    return withAccessibility(new InstrumentChange(instrument, parent), isAccessibleEnabled);
 }
 
 Fingering* Factory::createFingering(Note* parent, TextStyleType textStyleType, bool isAccessibleEnabled)

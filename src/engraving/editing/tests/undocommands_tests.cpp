@@ -949,7 +949,6 @@ std::vector<UndoCommandCase> undoCommandCases()
               Instrument flute;
               flute.setTrackName(u"Flute");
               InstrumentChange* ic = Factory::createInstrumentChange(seg, flute);
-              ic->setInstrument(flute);
               ic->setTrack(0);
               ic->setParent(seg);
               f.master->addElement(ic);
