@@ -14,23 +14,37 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/quenor.h"
+#include "engraving/dom/rootitem.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/spacer.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/systemdivider.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/pagelayout.h"
 #include "engraving/rendering/score/systemlayout.h"
 #include "engraving/style/style.h"
 
+#include "global/tests/log_testsupport.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using namespace tes::engraving::layouttests;
+using ivra::logger::testing::LoggerSandbox;
 
 namespace {
+size_t slCount(const LoggerSandbox& log, const std::string& text)
+{
+    size_t n = 0;
+    for (const std::string& l : log.recorder.lines) {
+        n += l.find(text) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
 double rightEdge(const MeasureBase* mb)
 {
     return mb->ldata()->pos().x() + mb->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
@@ -381,4 +395,43 @@ TEST_F(SystemLayoutTests, centring_with_nothing_facing_one_side_does_not_move_th
     EXPECT_NE(dyn->ldata()->pos().y(), y);
     EXPECT_NEAR(dyn->ldata()->staffCenteringInfoUp(), dyn->ldata()->staffCenteringInfoDown(), 1e-6);
     delete dyn;
+}
+
+// A divider asked for without a following system, or for a system that is not in the
+// score's list, is reported once and nothing is added.
+TEST_F(SystemLayoutTests, system_divider_without_a_next_or_listed_system_reports_and_adds_nothing)
+{
+    std::unique_ptr<MasterScore> score = makeSpacedScore();
+    layoutScore(score.get());
+    const std::vector<System*> systems = slMusicSystems(score.get());
+    ASSERT_FALSE(systems.empty());
+    System* system = systems.front();
+    LayoutContext ctx(score.get());
+
+    struct Case {
+        const char* name;
+        bool unlisted;
+        SystemDividerType type;
+    };
+    const Case cases[] = {
+        { "no next system, left", false, SystemDividerType::LEFT },
+        { "no next system, right", false, SystemDividerType::RIGHT },
+        { "system not in the list", true, SystemDividerType::LEFT },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<System> stray;
+        System* target = system;
+        System* next = nullptr;
+        if (c.unlisted) {
+            stray.reset(Factory::createSystem(score->rootItem()->dummy()->page()));
+            target = stray.get();
+            next = system;
+        }
+        LoggerSandbox log;
+        PageLayout::updateSystemDivider(ctx, target, next, c.type, true);
+        EXPECT_EQ(slCount(log, "ASSERT FAILED:"), 1u);
+        EXPECT_FALSE(target->systemDividerLeft());
+        EXPECT_FALSE(target->systemDividerRight());
+    }
 }
