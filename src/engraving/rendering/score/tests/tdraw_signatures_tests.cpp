@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/arpeggio.h"
 #include "engraving/dom/bracket.h"
 #include "engraving/dom/bracketitem.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/chordline.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/segment.h"
 #include "engraving/rendering/score/tdraw.h"
 #include "engraving/rendering/score/tlayout.h"
+
+#include "global/tests/log_testsupport.h"
 
 #include "drawrecord_testsupport.h"
 #include "tlayout_testsupport.h"
@@ -47,5 +58,44 @@ TEST_F(TDrawSignaturesTests, brace_glyph_is_drawn_as_wide_and_as_tall_as_its_lay
         const SymId sym = bracket.ldata()->braceSymbol;
         EXPECT_NEAR(glyph.transform.m11() * bracket.symWidth(sym), bracket.ldata()->bbox().width(), 1e-6) << c.staves;
         EXPECT_NEAR(glyph.transform.m22() * bracket.symHeight(sym), h, 1e-6) << c.staves;
+    }
+}
+
+namespace {
+// Items that have lost their layout data, as a broken item type would hand them to painting.
+template<class T>
+class WithoutLayoutData : public T
+{
+public:
+    using T::T;
+    const EngravingItem::LayoutData* ldataInternal() const override { return nullptr; }
+};
+
+size_t tdsCount(const ivra::logger::testing::LoggerSandbox& log, const std::string& text)
+{
+    size_t n = 0;
+    for (const std::string& l : log.recorder.lines) {
+        n += l.find(text) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+}
+
+// Painting an item without layout data reports it once and draws nothing.
+TEST_F(TDrawSignaturesTests, item_without_layout_data_logs_one_assertion_and_draws_nothing)
+{
+    Segment* seg = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    std::unique_ptr<Chord> chord(Factory::createChord(seg));
+    WithoutLayoutData<Accidental> accidental(score->rootItem());
+    WithoutLayoutData<Arpeggio> arpeggio(chord.get());
+    WithoutLayoutData<ChordLine> chordLine(chord.get());
+    const EngravingItem* items[] = { &accidental, &arpeggio, &chordLine };
+    for (const EngravingItem* item : items) {
+        SCOPED_TRACE(item->typeName());
+        DrawRecorder rec;
+        ivra::logger::testing::LoggerSandbox log;
+        TDraw::drawItem(item, rec.painter(), PaintOptions());
+        EXPECT_EQ(tdsCount(log, "ASSERT FAILED:"), 1u);
+        EXPECT_TRUE(rec.records().empty());
     }
 }
