@@ -228,7 +228,9 @@ void marksDrawRasterImage(const Image* item, const orva::draw::Pixmap& raster, P
     const int tw = toPixels(w * t.m11());
     const int th = toPixels(h * t.m22());
     const IEngravingConfiguration* conf = item->configuration();
-    const int maxDim = conf ? conf->maxScaledImageDim() : 0;
+    // Without a configuration the usual cap still holds: an unbounded buffer could be huge.
+    constexpr int DEFAULT_MAX_SCALED_IMAGE_DIM = 4096;
+    const int maxDim = conf ? conf->maxScaledImageDim() : DEFAULT_MAX_SCALED_IMAGE_DIM;
     if ((opt.forPrint && !Quenor::svgPrinting) || (maxDim >= 1 && std::max(tw, th) > maxDim) || tw <= 0 || th <= 0) {
         painter->scale(w / raster.width(), h / raster.height());
         painter->drawPixmap(orva::PointF(), raster);

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engraving/dom/tie.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/hook.h"
 #include "engraving/dom/ledgerline.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/notedot.h"
@@ -16,11 +18,13 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stem.h"
+#include "engraving/dom/stemslash.h"
 #include "engraving/dom/tie.h"
 #include "engraving/editing/editchord.h"
 #include "engraving/rendering/score/chordlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/stemlayout.h"
+#include "engraving/rendering/score/tlayout.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/tie.h"
 
@@ -485,4 +489,47 @@ TEST_F(ChordLayoutTests, chord_shape_keeps_invisible_notes_but_drops_invisible_s
             EXPECT_GT(shape.bbox().top(), -3.0 * sp + 1e-6) << c.name;
         }
     }
+}
+
+// The steeper slash through a hook of two or more flags is chosen by the music font's
+// registered name; Gonville's family name alone does not select it.
+TEST_F(ChordLayoutTests, stem_slash_over_a_double_hook_is_steeper_for_the_named_fonts_only)
+{
+    Chord* chord = chordAt(0, { { 4 }, DurationType::V_16TH });
+    ASSERT_TRUE(chord->stem());
+    chord->mutldata()->up = true;
+    chord->stem()->mutldata()->setPos(0.0, 0.0);
+    chord->stem()->mutldata()->setBbox(orva::RectF(0.0, -3.5 * sp, 0.1 * sp, 3.5 * sp));
+    Hook* hook = new Hook(chord);
+    hook->setParent(chord);
+    chord->add(hook);
+    ASSERT_EQ(chord->hook(), hook);
+    hook->mutldata()->setPos(0.1 * sp, -3.5 * sp);
+    hook->mutldata()->setBbox(orva::RectF(0.0, 0.0, 1.2 * sp, 3.0 * sp));
+    StemSlash* slash = Factory::createStemSlash(chord);
+    slash->setParent(chord);
+    score->style().set(Sid::useStraightNoteFlags, false);
+    const double angle = score->style().value(Sid::stemSlashAngle).toReal() * M_PI / 180.0;
+
+    struct Case {
+        const char16_t* font;
+        double factor;
+    };
+    const Case cases[] = {
+        { u"Gonville", 1.2 },
+        { u"Bravura", 1.2 },
+        { u"Finale Maestro", 1.2 },
+        { u"Gootville", 1.0 },
+        { u"Petaluma", 1.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(orva::String(c.font).toStdString());
+        score->style().set(Sid::musicalSymbolFont, orva::String(c.font));
+        TLayout::layoutStemSlash(slash, slash->mutldata(), LayoutContext(score.get()).conf());
+        const orva::LineF line = slash->ldata()->line;
+        ASSERT_GT(std::abs(line.x2() - line.x1()), 0.0);
+        const double slope = (line.y2() - line.y1()) / (line.x2() - line.x1());
+        EXPECT_NEAR(std::abs(slope), std::tan(angle * c.factor), 1e-9);
+    }
+    delete slash;
 }

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engraving/dom/chordlist.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/parsedchord.h"
+#include "engraving/dom/renderaction.h"
 #include "engraving/dom/segment.h"
 #include "engraving/rendering/score/harmonylayout.h"
 #include "engraving/rendering/score/tdraw.h"
@@ -194,4 +198,62 @@ TEST_F(HarmonyLayoutTests, drawing_places_segments_at_position_plus_offset_and_d
     EXPECT_EQ(DrawRecorder::count(recs, DrawRecord::Text), textSegments);
     // Lines are recorded as two-point polygons.
     EXPECT_EQ(DrawRecorder::count(recs, DrawRecord::Polygon), harmony->ldata()->polychordDividerLines.size());
+}
+
+// A chord list whose symbols name a font it does not have draws them in its first font,
+// exactly as if they named that one.
+TEST_F(HarmonyLayoutTests, symbol_font_index_out_of_range_uses_the_first_font)
+{
+    ChordList* cl = score->chordList();
+    ASSERT_TRUE(cl->loaded());
+    ASSERT_FALSE(cl->symbols.empty());
+    const char16_t* const chords[] = { u"Bb7", u"F#m7b5", u"C\u00B07", u"Ebmaj7/Db" };
+
+    auto run = [&](int fontIdx) {
+        for (auto& entry : cl->symbols) {
+            entry.second.fontIdx = fontIdx;
+        }
+        std::vector<std::pair<orva::String, orva::draw::Font> > out;
+        for (const char16_t* c : chords) {
+            layout(c);
+            for (const HarmonyRenderItem* ri : harmony->ldata()->renderItemList) {
+                if (const TextSegment* ts = dynamic_cast<const TextSegment*>(ri)) {
+                    out.emplace_back(ts->text(), ts->font());
+                }
+            }
+        }
+        return out;
+    };
+    const auto first = run(0);
+    ASSERT_FALSE(first.empty());
+    for (int idx : { 1000, INT_MAX, -7, INT_MIN }) {
+        SCOPED_TRACE(idx);
+        const auto got = run(idx);
+        ASSERT_EQ(got.size(), first.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, first[i].first);
+            EXPECT_TRUE(got[i].second == first[i].second);
+        }
+    }
+}
+
+// An accidental token whose program asks for the accidental again draws it once instead
+// of recursing without end.
+TEST_F(HarmonyLayoutTests, accidental_token_that_asks_for_the_accidental_again_does_not_recurse)
+{
+    ChordList* cl = score->chordList();
+    ASSERT_TRUE(cl->loaded());
+    ChordToken self;
+    self.tokenClass = ChordTokenClass::ACCIDENTAL;
+    self.names = orva::StringList { orva::String(u"b"), orva::String(u"#") };
+    self.renderList = { std::make_shared<RenderActionAccidental>(), std::make_shared<RenderActionAccidental>() };
+    cl->chordTokenList.insert(cl->chordTokenList.begin(), self);
+
+    for (const char16_t* c : { u"Bb7", u"F#", u"Ab/Gb" }) {
+        SCOPED_TRACE(orva::String(c).toStdString());
+        layout(c);
+        const orva::RectF box = harmony->ldata()->bbox();
+        EXPECT_TRUE(std::isfinite(box.width()) && std::isfinite(box.height()));
+        EXPECT_FALSE(texts().empty());
+    }
 }

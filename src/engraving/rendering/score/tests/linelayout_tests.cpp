@@ -3,6 +3,7 @@
 // reuse of segments between layouts.
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/textline.h"
+#include "engraving/dom/trill.h"
 #include "engraving/dom/volta.h"
 #include "engraving/rendering/score/alignmentlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
@@ -672,4 +674,43 @@ TEST_F(LineLayoutTests, a_glissando_registers_its_ends_and_keeps_its_notes_apart
     b->updateEndsNoteAnchoredLine();
     score->removeSpanner(gliss);
     delete gliss;
+}
+
+// The symbol row of trill and vibrato lines repeats its body only while the body glyph
+// advances: a glyph the font lacks or a zero magnification gives the start (and end)
+// symbols alone, never an endless loop.
+TEST_F(LineLayoutTests, symbol_row_repeats_a_body_only_when_it_advances)
+{
+    std::unique_ptr<MasterScore> score = makeScore();
+    const IEngravingFont* font = score->engravingFont().get();
+    ASSERT_TRUE(font);
+    const double body = font->advance(SymId::wiggleTrill, 1.0);
+    const double start = font->advance(SymId::ornamentTrill, 1.0);
+    ASSERT_GT(body, 0.0);
+
+    struct Case {
+        const char* name;
+        SymId start;
+        SymId body;
+        SymId end;
+        double mag;
+        double width;
+        size_t expected;
+    };
+    const Case cases[] = {
+        { "three bodies fit", SymId::ornamentTrill, SymId::wiggleTrill, SymId::noSym, 1.0, start + 3.0 * body, 4 },
+        { "body glyph missing", SymId::ornamentTrill, SymId::noSym, SymId::noSym, 1.0, 1.0e6, 1 },
+        { "body glyph missing, with end", SymId::wiggleTrill, SymId::noSym, SymId::wiggleTrill, 1.0, 1.0e6, 2 },
+        { "zero magnification", SymId::guitarVibratoStroke, SymId::guitarVibratoStroke, SymId::noSym, 0.0, 1.0e6, 1 },
+        { "negative magnification", SymId::wiggleSawtooth, SymId::wiggleSawtooth, SymId::noSym, -1.0, 1.0e6, 1 },
+        { "non-finite width", SymId::ornamentTrill, SymId::wiggleTrill, SymId::noSym, 1.0,
+          std::numeric_limits<double>::infinity(), 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SymIdList symbols;
+        lineSymbolRow(symbols, font, c.mag, c.width, c.start, c.body, c.end);
+        EXPECT_EQ(symbols.size(), c.expected);
+        EXPECT_EQ(symbols.front(), c.start);
+    }
 }

@@ -6,6 +6,7 @@
 #include "engraving/dom/bracket.h"
 #include "engraving/dom/bracketitem.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/dynamic.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/instrumentname.h"
@@ -13,23 +14,37 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/quenor.h"
+#include "engraving/dom/rootitem.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/spacer.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/systemdivider.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/pagelayout.h"
 #include "engraving/rendering/score/systemlayout.h"
 #include "engraving/style/style.h"
 
+#include "global/tests/log_testsupport.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
 using namespace tes::engraving::layouttests;
+using ivra::logger::testing::LoggerSandbox;
 
 namespace {
+size_t slCount(const LoggerSandbox& log, const std::string& text)
+{
+    size_t n = 0;
+    for (const std::string& l : log.recorder.lines) {
+        n += l.find(text) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
 double rightEdge(const MeasureBase* mb)
 {
     return mb->ldata()->pos().x() + mb->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
@@ -330,4 +345,93 @@ TEST_F(SystemLayoutTests, name_placed_on_a_staff_its_part_lacks_is_centred_on_it
     const InstrumentName* name = ss->instrumentNames().front();
     EXPECT_NEAR(name->ldata()->pos().y(), ss->bbox().top() + ss->bbox().height() / 2 + name->offset().y(), 1e-9);
     EXPECT_GT(system->leftMargin(), 0.0);
+}
+
+// A dynamic between the piano staves whose lower side faces nothing (the lower staff's
+// skyline holds nothing under it) has no room to share: it must not move, and both
+// rooms are 0, instead of a move of half the largest double.
+TEST_F(SystemLayoutTests, centring_with_nothing_facing_one_side_does_not_move_the_item)
+{
+    std::unique_ptr<MasterScore> score = makeSpacedScore();
+    layoutScore(score.get());
+    const std::vector<System*> systems = slMusicSystems(score.get());
+    ASSERT_FALSE(systems.empty());
+    System* system = systems.front();
+    ASSERT_GE(system->staves().size(), 2u);
+    Measure* measure = system->firstMeasure();
+    ASSERT_TRUE(measure);
+    Segment* seg = measure->first(SegmentType::ChordRest);
+    ASSERT_TRUE(seg);
+
+    Dynamic* dyn = Factory::createDynamic(seg);
+    dyn->setTrack(0);
+    dyn->setPlacement(PlacementV::BELOW);
+    const double sp = dyn->spatium();
+    const RectF box(0.0, -sp, 2.0 * sp, 2.0 * sp);
+    dyn->mutldata()->setBbox(box);
+    dyn->mutldata()->setShape(Shape(box, dyn));
+    const double y = 8.0 * sp;
+    dyn->mutldata()->setPos(0.0, y);
+    dyn->mutldata()->setStaffCenteringInfo(7.0, 7.0);
+
+    // The upper staff's lines lie above the dynamic; the lower staff only has something far right.
+    SysStaff* upper = system->staff(0);
+    SysStaff* lower = system->staff(1);
+    upper->skyline().south().clear();
+    upper->skyline().south().add(ShapeElement(RectF(-1000.0, 0.0, 100000.0, 4.0 * sp)));
+    lower->skyline().north().clear();
+    lower->skyline().north().add(ShapeElement(RectF(1.0e6, 0.0, 10.0, 4.0 * sp)));
+
+    SystemLayout::centerElementBetweenStaves(dyn, system);
+    EXPECT_DOUBLE_EQ(dyn->ldata()->pos().y(), y);
+    EXPECT_DOUBLE_EQ(dyn->ldata()->staffCenteringInfoUp(), 0.0);
+    EXPECT_DOUBLE_EQ(dyn->ldata()->staffCenteringInfoDown(), 0.0);
+
+    // With the lower staff facing it, the same dynamic moves to the middle of the gap.
+    lower->skyline().north().clear();
+    lower->skyline().north().add(ShapeElement(RectF(-1000.0, 0.0, 100000.0, 4.0 * sp)));
+    SystemLayout::centerElementBetweenStaves(dyn, system);
+    EXPECT_TRUE(std::isfinite(dyn->ldata()->pos().y()));
+    EXPECT_NE(dyn->ldata()->pos().y(), y);
+    EXPECT_NEAR(dyn->ldata()->staffCenteringInfoUp(), dyn->ldata()->staffCenteringInfoDown(), 1e-6);
+    delete dyn;
+}
+
+// A divider asked for without a following system, or for a system that is not in the
+// score's list, is reported once and nothing is added.
+TEST_F(SystemLayoutTests, system_divider_without_a_next_or_listed_system_reports_and_adds_nothing)
+{
+    std::unique_ptr<MasterScore> score = makeSpacedScore();
+    layoutScore(score.get());
+    const std::vector<System*> systems = slMusicSystems(score.get());
+    ASSERT_FALSE(systems.empty());
+    System* system = systems.front();
+    LayoutContext ctx(score.get());
+
+    struct Case {
+        const char* name;
+        bool unlisted;
+        SystemDividerType type;
+    };
+    const Case cases[] = {
+        { "no next system, left", false, SystemDividerType::LEFT },
+        { "no next system, right", false, SystemDividerType::RIGHT },
+        { "system not in the list", true, SystemDividerType::LEFT },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<System> stray;
+        System* target = system;
+        System* next = nullptr;
+        if (c.unlisted) {
+            stray.reset(Factory::createSystem(score->rootItem()->dummy()->page()));
+            target = stray.get();
+            next = system;
+        }
+        LoggerSandbox log;
+        PageLayout::updateSystemDivider(ctx, target, next, c.type, true);
+        EXPECT_EQ(slCount(log, "ASSERT FAILED:"), 1u);
+        EXPECT_FALSE(target->systemDividerLeft());
+        EXPECT_FALSE(target->systemDividerRight());
+    }
 }

@@ -169,3 +169,31 @@ TEST_F(TLayoutBarLinesTests, drawn_brace_outline_spans_the_bracket_height)
     EXPECT_NEAR(r.bottom(), 14124.0, 1.0);
     EXPECT_NEAR(bracket.ldata()->bracketWidth, mm(Sid::akkoladeWidth) + mm(Sid::akkoladeBarDistance), 1e-9);
 }
+
+// The drawn brace is chosen by the music font's registered name; Gonville's family name
+// alone does not select it.
+TEST_F(TLayoutBarLinesTests, drawn_brace_follows_the_registered_font_name_not_the_family)
+{
+    struct Case {
+        const char16_t* font;
+        bool drawn;
+    };
+    const Case cases[] = {
+        { u"Gonville", true },
+        { u"Dadadezavo", true },
+        { u"Gootville", false },
+        { u"Bravura", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(orva::String(c.font).toStdString());
+        score->style().set(Sid::musicalSymbolFont, orva::String(c.font));
+        BracketItem bi(score->rootItem());
+        bi.setBracketType(BracketType::BRACE);
+        Bracket bracket(score->rootItem());
+        bracket.setBracketItem(&bi);
+        bracket.mutldata()->bracketHeight = 8 * sp();
+        TLayout::layoutBracket(&bracket, bracket.mutldata(), ctx->conf());
+        EXPECT_EQ(bracket.ldata()->braceSymbol == SymId::noSym, c.drawn);
+        EXPECT_EQ(bracket.ldata()->path.isEmpty(), !c.drawn);
+    }
+}
