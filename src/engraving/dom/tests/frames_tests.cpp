@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engraving/style/style.h"
@@ -260,6 +261,49 @@ TEST_F(Frames, diagram_order_is_written_by_name_keeping_unlisted_diagrams_in_ord
     EXPECT_EQ(f->computeInsertionIdx(u"G7"), 2);
     EXPECT_EQ(f->computeInsertionIdx(String()), 0);
     EXPECT_EQ(f->computeInsertionIdx(u"F#"), -1);
+}
+
+// Reordering by name keeps equal ranks in their previous order: repeated names and all the
+// unlisted diagrams. Forty diagrams, so that a sort that is not stable would show it.
+TEST_F(Frames, reordering_diagrams_by_name_keeps_equal_ranks_in_their_previous_order)
+{
+    const char16_t* names[] = { u"Am", u"C", u"E", u"G7", u"C", u"Dm", u"Am", u"F" };
+    struct Case {
+        const char16_t* order;
+        std::vector<String> ranks; // names in rank order; all others rank last
+    };
+    const Case cases[] = {
+        { u"C,Am", { u"C", u"Am" } },
+        { u"F,Nothing,E", { u"F", u"E" } },
+        { u"", {} },
+        { u"Dm", { u"Dm" } },
+    };
+    for (const Case& c : cases) {
+        FBox* f = appendFrame<FBox>();
+        std::vector<std::unique_ptr<Harmony> > harmonies;
+        for (int i = 0; i < 40; ++i) {
+            f->add(makeDiagram(dummy->segment(), names[i % 8], harmonies));
+        }
+        const std::vector<EngravingItem*> before(f->el().begin(), f->el().end());
+        auto nameOf = [](const EngravingItem* e) { return static_cast<const FretDiagram*>(e)->harmonyDisplayText(); };
+        std::vector<EngravingItem*> expected;
+        for (const String& rank : c.ranks) {
+            for (EngravingItem* e : before) {
+                if (nameOf(e) == rank) {
+                    expected.push_back(e);
+                }
+            }
+        }
+        for (EngravingItem* e : before) {
+            if (std::find(c.ranks.begin(), c.ranks.end(), nameOf(e)) == c.ranks.end()) {
+                expected.push_back(e);
+            }
+        }
+
+        f->reorderElements(String(c.order).split(u","));
+        const std::vector<EngravingItem*> after(f->el().begin(), f->el().end());
+        EXPECT_EQ(after, expected) << "order \"" << String(c.order).toStdString() << "\"";
+    }
 }
 
 TEST_F(Frames, fret_frame_margins_read_only_on_their_aligned_side)

@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "engraving/dom/articulation.h"
+#include "engraving/dom/image.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/quenor.h"
+#include "engraving/dom/rehearsalmark.h"
 #include "engraving/dom/select.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/tempotext.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/infrastructure/imimedata.h"
+#include "draw/internal/qimageprovider.h"
 #include "engraving/rw/read460/read460.h"
 #include "engraving/rw/xmlreader.h"
 
@@ -367,4 +372,162 @@ TEST_F(PasteTests, a_cut_chord_keeps_its_marks_on_the_first_piece_and_its_onward
     EXPECT_EQ(last->tieFor(), onward);
     EXPECT_EQ(onward->startNote(), last);
     EXPECT_EQ(onward->endNote(), after->notes().front());
+}
+
+// A system object pasted onto a lower part's staff makes that part's top staff a system-object
+// staff and mirrors every system object there: hidden, except the one of the pasted type at the
+// target's tick, which is the paste's result. A paste onto the first staff is an ordinary drop.
+TEST_F(PasteTests, a_system_object_pasted_onto_a_lower_part_mirrors_the_system_objects_there)
+{
+    build({ 1, 1, 1 }, 1);
+    Segment* s0 = crSegment(0, 0);
+    Segment* s1 = crSegment(0, 1);
+    TempoText* tempo = Factory::createTempoText(s0);
+    tempo->setTrack(0);
+    s0->add(tempo);
+    RehearsalMark* mark = Factory::createRehearsalMark(s1);
+    mark->setTrack(0);
+    s1->add(mark);
+    ASSERT_TRUE(tempo->systemFlag());
+    ASSERT_TRUE(mark->systemFlag());
+    const orva::ByteArray data = tempo->mimeData();
+
+    auto annotationsOn = [&](Segment* s, staff_idx_t staffIdx, ElementType type) {
+        std::vector<EngravingItem*> found;
+        for (EngravingItem* a : s->annotations()) {
+            if (a->staffIdx() == staffIdx && a->type() == type) {
+                found.push_back(a);
+            }
+        }
+        return found;
+    };
+
+    score->select(note(0, 0, 8));
+    score->startCmd();
+    EXPECT_TRUE(score->cmdPasteSymbol(data, nullptr, Fraction(1, 1)));
+    score->endCmd();
+
+    Staff* third = score->staff(2);
+    const std::vector<Staff*>& sys = score->systemObjectStaves();
+    EXPECT_NE(std::find(sys.begin(), sys.end(), third), sys.end());
+
+    const std::vector<EngravingItem*> tempos = annotationsOn(s0, 2, ElementType::TEMPO_TEXT);
+    ASSERT_EQ(tempos.size(), 1u) << "the matching tempo is mirrored, not dropped a second time";
+    EXPECT_TRUE(tempos.front()->visible());
+    EXPECT_TRUE(tempos.front()->isLinked(tempo));
+    const std::vector<EngravingItem*> marks = annotationsOn(s1, 2, ElementType::REHEARSAL_MARK);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_FALSE(marks.front()->visible()) << "another type than the pasted one stays hidden";
+    EXPECT_EQ(score->selection().elements().size(), 1u);
+    EXPECT_EQ(score->selection().element(), tempos.front());
+
+    // The first staff is never made a system-object staff: the tempo is dropped there.
+    const size_t sysCount = score->systemObjectStaves().size();
+    score->select(note(0, 2, 0));
+    score->startCmd();
+    EXPECT_TRUE(score->cmdPasteSymbol(data, nullptr, Fraction(1, 1)));
+    score->endCmd();
+    EXPECT_EQ(score->systemObjectStaves().size(), sysCount);
+    EXPECT_EQ(annotationsOn(crSegment(0, 2), 0, ElementType::TEMPO_TEXT).size(), 1u);
+    EXPECT_TRUE(annotationsOn(crSegment(0, 2), 2, ElementType::TEMPO_TEXT).empty());
+}
+
+// A clipboard duration scaled below every note value (or to nothing) refuses the paste and
+// places nothing; shorter values that still have one are cut down to it and accepted.
+TEST_F(PasteTests, a_symbol_whose_scaled_duration_has_no_note_value_is_refused)
+{
+    appendMeasure(true);
+    Segment* s0 = crSegment(0, 0);
+    TempoText* tempo = Factory::createTempoText(s0);
+    tempo->setTrack(0);
+    const orva::ByteArray data = tempo->mimeData();
+    delete tempo;
+
+    score->select(note(0, 1, 0));
+    for (const Fraction& scale : { Fraction(0, 1), Fraction(1, 1024) }) {
+        score->startCmd();
+        EXPECT_FALSE(score->cmdPasteSymbol(data, nullptr, scale)) << scale.toString().toStdString();
+        score->endCmd();
+        EXPECT_TRUE(crSegment(0, 1)->annotations().empty());
+    }
+
+    score->startCmd();
+    EXPECT_TRUE(score->cmdPasteSymbol(data, nullptr, Fraction(1, 5)));
+    score->endCmd();
+    EXPECT_EQ(crSegment(0, 1)->annotations().size(), 1u);
+}
+
+namespace {
+// A clipboard holding only a picture.
+class PasteImageMimeData : public IMimeData
+{
+public:
+    std::shared_ptr<orva::draw::Pixmap> pixmap;
+
+    std::vector<std::string> formats() const override { return { "image/png" }; }
+    bool hasFormat(const std::string&) const override { return false; }
+    orva::ByteArray data(const std::string&) const override { return orva::ByteArray(); }
+    bool hasImage() const override { return true; }
+    std::shared_ptr<orva::draw::Pixmap> imageData() const override { return pixmap; }
+};
+}
+
+// A picture goes to every selected item that takes one, as a raster image of its own; items that
+// refuse it get nothing, and the paste still answers true.
+TEST_F(PasteTests, a_pasted_picture_lands_on_each_selected_item_that_takes_it)
+{
+    appendMeasure(true);
+    static int s_nextContext = 7400;
+    auto ctx = std::make_shared<ivra::modularity::Context>();
+    ctx->id = ++s_nextContext;
+    auto provider = std::make_shared<orva::draw::QImageProvider>();
+    ivra::modularity::ioc(ctx)->registerService("paste_tests", orva::draw::IImageProvider::modularity_interfaceInfo(),
+                                                provider);
+    score->setIocContext(ctx);
+    PasteImageMimeData mime;
+    mime.pixmap = provider->createPixmap(4, 3, 3780, orva::Color(200, 10, 10));
+    ASSERT_TRUE(mime.pixmap);
+
+    auto imagesOf = [](const Note* n) {
+        std::vector<Image*> found;
+        for (EngravingItem* e : n->el()) {
+            if (e->type() == ElementType::IMAGE) {
+                found.push_back(static_cast<Image*>(e));
+            }
+        }
+        return found;
+    };
+
+    Note* a = note(0, 0, 0);
+    Note* b = note(0, 2, 0);
+    Tuplet* refusing = Factory::createTuplet(measure(0));
+    refusing->setTrack(0);
+    score->select(a);
+    score->select(b, SelectType::ADD);
+    score->select(refusing, SelectType::ADD);
+    score->startCmd();
+    EXPECT_TRUE(score->cmdPaste(&mime, nullptr));
+    score->endCmd();
+
+    const std::vector<Image*> onA = imagesOf(a);
+    const std::vector<Image*> onB = imagesOf(b);
+    ASSERT_EQ(onA.size(), 1u);
+    ASSERT_EQ(onB.size(), 1u);
+    EXPECT_NE(onA.front(), onB.front()) << "each target gets its own copy";
+    EXPECT_EQ(onA.front()->imageType(), ImageType::RASTER);
+    EXPECT_TRUE(onA.front()->storeItem());
+    EXPECT_EQ(score->selection().elements().size(), 1u) << "a single select keeps the last result";
+
+    // Nothing takes it: nothing is added, and the paste still succeeds.
+    score->selection().deselectAll();
+    score->select(refusing);
+    score->startCmd();
+    EXPECT_TRUE(score->cmdPaste(&mime, nullptr));
+    score->endCmd();
+    EXPECT_EQ(imagesOf(a).size(), 1u);
+    EXPECT_EQ(imagesOf(b).size(), 1u);
+    score->selection().deselectAll();
+    delete refusing;
+    score.reset();
+    ivra::modularity::removeIoC(ctx);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/hook.h"
 #include "engraving/dom/laissezvib.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -875,4 +877,73 @@ TEST_F(SlurTieLayoutTests, slur_direction_follows_the_user_then_voices_then_mixe
         SlurTieLayout::computeUp(slur, ctx);
         EXPECT_EQ(slur->up(), c.expectUp) << c.name;
     }
+}
+
+// Gonville's flags are drawn wider than their stems need: a slur starting on the stem side of a
+// hooked chord under that font (picked by its registered name, not its family "Gootville") counts
+// only two thirds of the hook's width. The same font file under another name counts all of it.
+TEST_F(SlurTieLayoutTests, a_slur_from_a_hooked_chord_counts_two_thirds_of_a_gonville_hook)
+{
+    // Unknown names fall back to another font: register each once per fonts context.
+    for (const char* name : { "Gonville", "Gootville Under Another Name" }) {
+        if (s_fonts->provider->fontByName(name)->name() != name) {
+            s_fonts->addBuiltIn(name, "Gootville", "gootville/Gootville.otf");
+        }
+    }
+
+    struct Layout {
+        double x = 0.0;
+        double hookWidth = 0.0;
+        double sp = 0.0;
+    };
+    auto layoutWith = [](const std::string& fontName) {
+        Layout out;
+        PianoScoreSpec spec;
+        spec.measures = 1;
+        spec.titleFrame = false;
+        spec.eighths = false;
+        std::unique_ptr<MasterScore> score = PianoScoreBuilder::build(spec);
+        prepare(score.get());
+        score->setEngravingFont(s_fonts->provider->fontByName(fontName));
+        EXPECT_EQ(score->engravingFont()->name(), fontName);
+        Measure* m = score->firstMeasure();
+        Chord* first = stlReplaceChord(m, Fraction(0, 8), { 67 }, Fraction(1, 8));
+        Chord* second = stlReplaceChord(m, Fraction(1, 8), { 67 }, Fraction(1, 8));
+        first->setBeamMode(BeamMode::NONE);
+        second->setBeamMode(BeamMode::NONE);
+        // Unbeamed eighths carry their flags; layout shapes and places them.
+        first->createHook();
+        second->createHook();
+        Chord* end = stlChordAt(m, Fraction(1, 4));
+        EXPECT_TRUE(end);
+        if (!end) {
+            return out;
+        }
+        Slur* slur = stlAddSlur(score.get(), first, end);
+        slur->setSlurDirection(DirectionV::UP);
+        layoutScore(score.get());
+        EXPECT_TRUE(first->hook());
+        EXPECT_FALSE(first->beam());
+        if (!first->hook()) {
+            return out;
+        }
+        LayoutContext ctx(score.get());
+        SlurTiePos pos;
+        SlurTieLayout::computeUp(slur, ctx);
+        SlurTieLayout::slurPos(slur, &pos, ctx);
+        out.x = pos.p1.x();
+        out.hookWidth = first->hook()->ldata()->bbox().width();
+        out.sp = stlSp(slur);
+        return out;
+    };
+
+    const Layout gonville = layoutWith("Gonville");
+    const Layout other = layoutWith("Gootville Under Another Name");
+    ASSERT_GT(gonville.hookWidth, 0.0);
+    EXPECT_NEAR(gonville.hookWidth, other.hookWidth, 1e-9);
+    // Everything else is equal, so the start moves by the difference of the hook allowances.
+    const double w = gonville.hookWidth;
+    const double halfSp = 0.5 * gonville.sp;
+    EXPECT_LT(gonville.x, other.x);
+    EXPECT_NEAR(gonville.x - other.x, std::max(w / 1.5 - halfSp, 0.0) - std::max(w - halfSp, 0.0), 1e-6);
 }
