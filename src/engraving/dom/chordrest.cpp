@@ -17,6 +17,7 @@
 #include "editdata.h"
 #include "figuredbass.h"
 #include "harmony.h"
+#include "hook.h"
 #include "keysig.h"
 #include "clef.h"
 #include "harppedaldiagram.h"
@@ -266,8 +267,25 @@ void ChordRest::removeDeleteBeam(bool beamed)
             score()->undoRemoveElement(b);
         }
     }
-    // A chord that leaves its beam gets its hook and stem back from the next layout pass.
-    (void)beamed;
+    if (beamed || !isChord()) {
+        return;
+    }
+    // Out of its beam a chord that should have a flag gets one back; one that should not loses it.
+    Chord* c = static_cast<Chord*>(this);
+    const Measure* m = measure();
+    const bool unbeamed = !c->beam() || (m && m->stemless(staffIdx()));
+    if (c->shouldHaveStem() && actualDurationType().hooks() > 0 && unbeamed && !c->tremoloTwoChord()) {
+        if (!c->hook()) {
+            c->createHook();
+        }
+    } else if (Hook* h = c->hook()) {
+        if (score()) {
+            score()->doUndoRemoveElement(h);
+        } else {
+            c->remove(h);
+            delete h;
+        }
+    }
 }
 
 void ChordRest::replaceBeam(Beam* newBeam)

@@ -947,3 +947,34 @@ TEST_F(SlurTieLayoutTests, a_slur_from_a_hooked_chord_counts_two_thirds_of_a_gon
     EXPECT_LT(gonville.x, other.x);
     EXPECT_NEAR(gonville.x - other.x, std::max(w / 1.5 - halfSp, 0.0) - std::max(w - halfSp, 0.0), 1e-6);
 }
+
+// Files do not store generated flags: layout gives an unbeamed eighth its flag and takes it
+// away again once the eighth joins a beam.
+TEST_F(SlurTieLayoutTests, unbeamed_eighths_get_their_flags_from_layout_and_lose_them_in_a_beam)
+{
+    PianoScoreSpec spec;
+    spec.measures = 1;
+    spec.titleFrame = false;
+    spec.eighths = false;
+    std::unique_ptr<MasterScore> score = PianoScoreBuilder::build(spec);
+    prepare(score.get());
+    Measure* m = score->firstMeasure();
+    Chord* first = stlReplaceChord(m, Fraction(0, 8), { 67 }, Fraction(1, 8));
+    Chord* second = stlReplaceChord(m, Fraction(1, 8), { 67 }, Fraction(1, 8));
+    first->setBeamMode(BeamMode::NONE);
+    second->setBeamMode(BeamMode::NONE);
+    ASSERT_FALSE(first->hook());
+    layoutScore(score.get());
+    for (Chord* c : { first, second }) {
+        ASSERT_TRUE(c->hook());
+        EXPECT_FALSE(c->beam());
+        EXPECT_GT(c->hook()->ldata()->bbox().width(), 0.0);
+    }
+
+    first->setBeamMode(BeamMode::AUTO);
+    second->setBeamMode(BeamMode::AUTO);
+    layoutScore(score.get());
+    ASSERT_TRUE(first->beam());
+    EXPECT_FALSE(first->hook());
+    EXPECT_FALSE(second->hook());
+}
