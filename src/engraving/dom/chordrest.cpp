@@ -272,9 +272,7 @@ void ChordRest::removeDeleteBeam(bool beamed)
     }
     // Out of its beam a chord that should have a flag gets one back; one that should not loses it.
     Chord* c = static_cast<Chord*>(this);
-    const Measure* m = measure();
-    const bool unbeamed = !c->beam() || (m && m->stemless(staffIdx()));
-    if (c->shouldHaveStem() && actualDurationType().hooks() > 0 && unbeamed && !c->tremoloTwoChord()) {
+    if (c->shouldHaveHook()) {
         if (!c->hook()) {
             c->createHook();
         }

@@ -1898,37 +1898,12 @@ EngravingItem* segmentNavFrom(const Score* sc, bool forward)
 bool segmentNavIsAnnotationLike(const EngravingItem* e, bool forward)
 {
     switch (e->type()) {
-    case ElementType::TEXT:
-    case ElementType::SYMBOL:
-    case ElementType::FERMATA:
-    case ElementType::DYNAMIC:
-    case ElementType::EXPRESSION:
-    case ElementType::FIGURED_BASS:
-    case ElementType::MARKER:
-    case ElementType::TEMPO_TEXT:
-    case ElementType::STAFF_TEXT:
-    case ElementType::SYSTEM_TEXT:
-    case ElementType::PLAYTECH_ANNOTATION:
-    case ElementType::CAPO:
-    case ElementType::STRING_TUNINGS:
-    case ElementType::TRIPLET_FEEL:
-    case ElementType::REHEARSAL_MARK:
-    case ElementType::INSTRUMENT_CHANGE:
-    case ElementType::FRET_DIAGRAM:
-    case ElementType::HARMONY:
-    case ElementType::HARP_DIAGRAM:
-    case ElementType::TREMOLOBAR:
-    case ElementType::STAFF_STATE:
-    case ElementType::IMAGE:
-    case ElementType::TAB_DURATION_SYMBOL:
-    case ElementType::STICKING:
-        return true;
     case ElementType::TUPLET:
         return forward;
     case ElementType::SOUND_FLAG:
         return !forward;
     default:
-        return false;
+        return isPlainAnnotation(e->type());
     }
 }
 

@@ -46,15 +46,6 @@ int h29fbSystemIndex(const std::vector<System*>& systems, const System* s)
 }
 
 // The figured bass a line belongs to, also when its parent was given only at construction.
-const FiguredBass* h29fbOwner(const FiguredBassItem* item)
-{
-    if (const FiguredBass* fb = item->figuredBass()) {
-        return fb;
-    }
-    const EngravingObject* p = item->parent();
-    return (p && p->type() == ElementType::FIGURED_BASS) ? static_cast<const FiguredBass*>(p) : nullptr;
-}
-
 const System* h29fbSystemOf(const Segment* seg)
 {
     const Measure* m = seg ? seg->measure() : nullptr;
@@ -234,7 +225,7 @@ void TLayout::layoutFiguredBassItem(const FiguredBassItem* item, FiguredBassItem
     }
     const double x = text.empty() ? 0.0 : item->symWidth(SymId::noteheadBlack) / 2 - (upTo + before) / 2;
     const double lineHeight = fm.lineSpacing() * style.value(Sid::figuredBassLineHeight).toReal();
-    const FiguredBass* fb = h29fbOwner(item);
+    const FiguredBass* fb = item->figuredBass();
     double y = lineHeight * item->line();
     if (style.value(Sid::figuredBassAlignment).toInt() != 0) {
         const int lines = fb ? static_cast<int>(fb->items().size()) : 1;
