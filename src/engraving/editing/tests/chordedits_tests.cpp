@@ -226,6 +226,39 @@ TEST_F(ChordEditsTests, capo_change_moves_covered_notes_in_its_range)
     }
 }
 
+// The staff's capo map brings the notes along as capos come and go: a first capo that transposes
+// moves them from where they were played, a change at the same tick moves them by the
+// difference, the same parameters again change nothing, and removing the capo returns them.
+// Loading only stores.
+TEST_F(ChordEditsTests, staff_capo_map_changes_move_the_notes)
+{
+    using Mode = CapoParams::TransposeMode;
+    auto params = [](Mode mode, int fret, bool active) {
+        CapoParams p;
+        p.transposeMode = mode;
+        p.fretPosition = fret;
+        p.active = active;
+        return p;
+    };
+    build({ quarter, quarter, quarter, quarter });
+    Staff* staff = score->staff(0);
+    const Note* first = chords[0]->notes()[0];
+
+    staff->insertCapoParams(Fraction(0, 1), params(Mode::STANDARD, 3, true), true);
+    EXPECT_EQ(first->pitch(), 60) << "stored only";
+    staff->removeCapoParams(Fraction(0, 1));
+    EXPECT_EQ(first->pitch(), 57) << "removal brings the stored capo's notes back";
+    staff->insertCapoParams(Fraction(0, 1), params(Mode::STANDARD, 3, true), false);
+    EXPECT_EQ(first->pitch(), 60) << "first capo in standard mode";
+    staff->insertCapoParams(Fraction(0, 1), params(Mode::STANDARD, 3, true), false);
+    EXPECT_EQ(first->pitch(), 60) << "the same parameters again";
+    staff->insertCapoParams(Fraction(0, 1), params(Mode::STANDARD, 5, true), false);
+    EXPECT_EQ(first->pitch(), 62) << "another fret at the same tick";
+    staff->removeCapoParams(Fraction(0, 1));
+    EXPECT_EQ(first->pitch(), 57) << "removed: back to playback mode";
+    EXPECT_FALSE(staff->capo(Fraction(0, 1)).active);
+}
+
 // A staff that leaves tablature shows the notes its bends start and end on (tablature hides
 // them); a staff that becomes tablature leaves them as they are.
 TEST_F(ChordEditsTests, staff_leaving_tablature_shows_its_bend_notes)
