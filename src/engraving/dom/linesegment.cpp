@@ -13,6 +13,7 @@
 #include "anchors.h"
 #include "chord.h"
 #include "editdata.h"
+#include "itemcast.h"
 #include "measure.h"
 #include "note.h"
 #include "page.h"
@@ -104,22 +105,9 @@ void lsMakeOffsetUnstyled(LineSegment* s)
 }
 
 // Any segment of a straight line (not of a slur or tie arc).
-bool lsIsLineSegment(const EngravingItem* e)
+bool lsIsLineSegment(EngravingItem* e)
 {
-    if (!e || !e->isSpannerSegment()) {
-        return false;
-    }
-    switch (e->type()) {
-    case ElementType::SLUR_SEGMENT:
-    case ElementType::TIE_SEGMENT:
-    case ElementType::LAISSEZ_VIB_SEGMENT:
-    case ElementType::PARTIAL_TIE_SEGMENT:
-    case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
-    case ElementType::TAPPING_HALF_SLUR_SEGMENT:
-        return false;
-    default:
-        return true;
-    }
+    return item_cast<LineSegment*>(e, CastMode::MAYBE_BAD) != nullptr;
 }
 
 // Lays the line out at once, so that an edit can go on with its new segments.
@@ -509,35 +497,28 @@ void LineSegment::undoMoveStartEndAndSnappedItems(bool moveStart, bool moveEnd, 
     if (!l) {
         return;
     }
-    // Items snapped to the line's ends move with them unless Alt detaches the line.
-    if (moveStart && s1) {
-        const Fraction diff = s1->tick() - l->tick();
-        EngravingItem* before = altHeld ? nullptr : ldata()->itemSnappedBefore();
-        if (!before) {
-            l->undoMoveStart(diff);
-        } else if (before->isTextBase()) {
-            MoveElementAnchors::moveSegment(before, s1, diff);
-        } else if (lsIsLineSegment(before)) {
-            if (SLine* other = static_cast<LineSegment*>(before)->line()) {
-                other->undoMoveEnd(diff);
+    // Items snapped to the line's ends move with them unless Alt detaches the line: a text is
+    // re-anchored (and takes this end along), a line snapped to this end moves its own end too.
+    auto move = [l, altHeld](bool start, Segment* target, EngravingItem* snapped) {
+        const Fraction diff = target->tick() - (start ? l->tick() : l->tick2());
+        auto moveOwn = [&]() { start ? l->undoMoveStart(diff) : l->undoMoveEnd(diff); };
+        if (altHeld || !snapped) {
+            moveOwn();
+        } else if (snapped->isTextBase()) {
+            MoveElementAnchors::moveSegment(snapped, target, diff);
+        } else if (lsIsLineSegment(snapped)) {
+            if (SLine* other = static_cast<LineSegment*>(snapped)->line()) {
+                start ? other->undoMoveEnd(diff) : other->undoMoveStart(diff);
             }
-            l->undoMoveStart(diff);
+            moveOwn();
         }
+    };
+    if (moveStart && s1) {
+        move(true, s1, ldata()->itemSnappedBefore());
     }
     if (moveEnd && s2) {
-        const Fraction diff = s2->tick() - l->tick2();
         const SpannerSegment* last = l->backSegment();
-        EngravingItem* after = altHeld || !last ? nullptr : last->ldata()->itemSnappedAfter();
-        if (!after) {
-            l->undoMoveEnd(diff);
-        } else if (after->isTextBase()) {
-            MoveElementAnchors::moveSegment(after, s2, diff);
-        } else if (lsIsLineSegment(after)) {
-            if (SLine* other = static_cast<LineSegment*>(after)->line()) {
-                other->undoMoveStart(diff);
-            }
-            l->undoMoveEnd(diff);
-        }
+        move(false, s2, last ? last->ldata()->itemSnappedAfter() : nullptr);
     }
 }
 

@@ -35,6 +35,19 @@ protected:
     }
 
     static LineSegment* segmentOf(TextLine* l) { return static_cast<LineSegment*>(l->frontSegment()); }
+
+    //! One key press on a grip of the line's segment, as one command.
+    bool press(TextLine* l, Grip grip, int key, int modifiers = SHIFT)
+    {
+        EditData ed;
+        ed.curGrip = grip;
+        ed.key = key;
+        ed.modifiers = modifiers;
+        score->startCmd();
+        const bool taken = segmentOf(l)->edit(ed);
+        score->endCmd();
+        return taken;
+    }
 };
 }
 
@@ -61,13 +74,7 @@ TEST_F(LineSegmentEditTest, shift_arrows_move_the_gripped_end_to_the_neighbourin
         // would stop at.
         build({ 1 }, 2);
         TextLine* l = addLine(0, 2);
-        EditData ed;
-        ed.curGrip = c.grip;
-        ed.key = c.key;
-        ed.modifiers = c.modifiers;
-        score->startCmd();
-        segmentOf(l)->edit(ed);
-        score->endCmd();
+        press(l, c.grip, c.key, c.modifiers);
         EXPECT_EQ(l->tick(), Fraction(c.tick, 4));
         EXPECT_EQ(l->ticks(), Fraction(c.ticks, 4));
     }
@@ -76,14 +83,8 @@ TEST_F(LineSegmentEditTest, shift_arrows_move_the_gripped_end_to_the_neighbourin
 TEST_F(LineSegmentEditTest, a_moved_end_leaves_time_tick_anchors_that_the_next_move_stops_at)
 {
     TextLine* l = addLine(0, 2);
-    EditData ed;
-    ed.curGrip = Grip::END;
-    ed.key = KEY_RIGHT;
-    ed.modifiers = SHIFT;
     for (const Fraction& expected : { Fraction(3, 4), Fraction(7, 8) }) {
-        score->startCmd();
-        segmentOf(l)->edit(ed);
-        score->endCmd();
+        press(l, Grip::END, KEY_RIGHT);
         EXPECT_EQ(l->tick2(), expected);
     }
 }
@@ -91,13 +92,7 @@ TEST_F(LineSegmentEditTest, a_moved_end_leaves_time_tick_anchors_that_the_next_m
 TEST_F(LineSegmentEditTest, an_end_never_passes_the_other_end)
 {
     TextLine* l = addLine(0, 1);
-    EditData ed;
-    ed.curGrip = Grip::START;
-    ed.key = KEY_RIGHT;
-    ed.modifiers = SHIFT;
-    score->startCmd();
-    EXPECT_TRUE(segmentOf(l)->edit(ed)) << "the key is taken";
-    score->endCmd();
+    EXPECT_TRUE(press(l, Grip::START, KEY_RIGHT)) << "the key is taken";
     EXPECT_EQ(l->tick(), Fraction(0, 1));
     EXPECT_EQ(l->ticks(), Fraction(1, 4));
 }
