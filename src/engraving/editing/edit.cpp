@@ -686,7 +686,7 @@ bool eblRepeatGroupCrosses(Score* score, Measure* m, bool withPrevious)
 void eblChangeBarLine(Score* s, BarLine* b, bool generated, BarLineType type)
 {
     s->undo(new ChangeProperty(b, Pid::GENERATED, generated, PropertyFlags::NOSTYLE));
-    s->undo(new ChangeProperty(b, Pid::SUBTYPE, PropertyValue::fromValue(type), PropertyFlags::NOSTYLE));
+    s->undo(new ChangeProperty(b, Pid::BARLINE_TYPE, PropertyValue::fromValue(type), PropertyFlags::NOSTYLE));
     s->undo(new ChangeProperty(b, Pid::GENERATED, generated, PropertyFlags::NOSTYLE));
 }
 }

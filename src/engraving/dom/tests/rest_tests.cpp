@@ -337,7 +337,7 @@ TEST_F(Rests, measure_repeat_counts_above_four_are_stored_as_four)
     EXPECT_FALSE(mr->placeMultiple());
     mr->setNumMeasures(1);
     EXPECT_TRUE(mr->placeMultiple());
-    EXPECT_EQ(mr->measureTicks(), Fraction(0, 1));
+    EXPECT_EQ(mr->ticks(), Fraction(0, 1));
     EXPECT_EQ(mr->durationType().type(), DurationType::V_MEASURE);
     EXPECT_EQ(mr->getPropertyStyle(Pid::MEASURE_REPEAT_NUMBER_POS), Sid::measureRepeatNumberPos);
 }
@@ -409,5 +409,16 @@ TEST_F(Rests, a_repeated_measure_plays_the_measure_as_far_back_as_the_group_is_l
     EXPECT_EQ(mr->referringMeasure(ms[5]), ms[1]);
     EXPECT_EQ(mr->referringMeasure(ms[7]), ms[3]);
     EXPECT_EQ(mr->referringMeasure(nullptr), nullptr);
-    EXPECT_EQ(mr->measureTicks(), Fraction(4, 4));
+    // Its length is its measure's, whatever was stored.
+    mr->setTicks(Fraction(1, 4));
+    EXPECT_EQ(mr->ticks(), Fraction(4, 4));
+
+    // A linked copy is a measure repeat too.
+    EngravingItem* copy = mr->linkedClone();
+    EXPECT_EQ(copy->type(), ElementType::MEASURE_REPEAT);
+    EXPECT_EQ(static_cast<MeasureRepeat*>(copy)->numMeasures(), 4);
+    delete copy;
+
+    EXPECT_EQ(mr->accessibleInfo(), mr->translatedTypeUserName() + u"; Duration: 4 measure(s)");
+    EXPECT_EQ(mr->subtypeUserName().translated(), u"4 measure(s)");
 }
