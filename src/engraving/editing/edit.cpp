@@ -463,6 +463,26 @@ void Score::updateInstrumentChangeTranspositions(KeySigEvent& key, Staff* staff,
     }
 }
 
+ChordRest* Score::searchNote(const Fraction& tick, track_idx_t track) const
+{
+    ChordRest* found = nullptr;
+    for (Segment* s = firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        EngravingItem* e = s->element(track);
+        if (!e || !e->isChordRest()) {
+            continue;
+        }
+        ChordRest* cr = static_cast<ChordRest*>(e);
+        if (s->tick() == tick) {
+            return cr;
+        }
+        if (s->tick() > tick) {
+            return found ? found : cr;
+        }
+        found = cr;
+    }
+    return nullptr;
+}
+
 NoteVal Score::noteVal(int pitch, staff_idx_t staffIdx, bool allowTransposition) const
 {
     NoteVal nval(pitch);
