@@ -167,6 +167,9 @@ void ChordRest::remove(EngravingItem* e)
             LOGD("ChordRest::remove: %s %p not found", e->typeName(), static_cast<void*>(e));
             return;
         }
+        // Out of the score's lyric bookkeeping first: the melisma end it marked, the dash
+        // that led to it, its own line.
+        static_cast<Lyrics*>(e)->removeScoreLinks();
         m_lyrics.erase(it);
         e->removed();
         return;

@@ -11,6 +11,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/deadslapped.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/lyrics.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/mmrest.h"
@@ -190,6 +191,34 @@ TEST_F(Rests, removing_the_dead_slapped_mark_clears_it_and_a_kept_mark_dies_with
     EXPECT_NE(copy->deadSlapped(), mark);
     EXPECT_EQ(copy->beamMode(), BeamMode::NONE);
     // Deleting both rests deletes both marks; the sanitizers catch a leak or a double delete.
+}
+
+TEST_F(Rests, removing_a_melisma_lyric_clears_the_melisma_end_it_marked)
+{
+    Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
+    m->setTick(Fraction(0, 1));
+    m->setTicks(Fraction(4, 4));
+    score->measures()->append(m);
+    auto rest = [&](const Fraction& rtick) {
+        Segment* s = m->getSegmentR(SegmentType::ChordRest, rtick);
+        Rest* r = Factory::createRest(s);
+        r->setTrack(0);
+        r->setTicks(Fraction(1, 4));
+        r->setDurationType(DurationType::V_QUARTER);
+        s->add(r);
+        return r;
+    };
+    Rest* first = rest(Fraction(0, 1));
+    Rest* second = rest(Fraction(1, 4));
+    Lyrics* l = Factory::createLyrics(first);
+    l->setTicks(Fraction(1, 4));   // a melisma over to the second rest
+    first->add(l);
+    second->setMelismaEnd(true);
+
+    first->remove(l);
+    EXPECT_TRUE(first->lyrics().empty());
+    EXPECT_FALSE(second->isMelismaEnd());
+    delete l;
 }
 
 TEST_F(Rests, a_copy_keeps_its_dots_and_gap_but_no_beam)
