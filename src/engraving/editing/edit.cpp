@@ -463,6 +463,26 @@ void Score::updateInstrumentChangeTranspositions(KeySigEvent& key, Staff* staff,
     }
 }
 
+ChordRest* Score::searchNote(const Fraction& tick, track_idx_t track) const
+{
+    ChordRest* found = nullptr;
+    for (Segment* s = firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        EngravingItem* e = s->element(track);
+        if (!e || !e->isChordRest()) {
+            continue;
+        }
+        ChordRest* cr = static_cast<ChordRest*>(e);
+        if (s->tick() == tick) {
+            return cr;
+        }
+        if (s->tick() > tick) {
+            return found ? found : cr;
+        }
+        found = cr;
+    }
+    return nullptr;
+}
+
 NoteVal Score::noteVal(int pitch, staff_idx_t staffIdx, bool allowTransposition) const
 {
     NoteVal nval(pitch);
@@ -686,7 +706,7 @@ bool eblRepeatGroupCrosses(Score* score, Measure* m, bool withPrevious)
 void eblChangeBarLine(Score* s, BarLine* b, bool generated, BarLineType type)
 {
     s->undo(new ChangeProperty(b, Pid::GENERATED, generated, PropertyFlags::NOSTYLE));
-    s->undo(new ChangeProperty(b, Pid::SUBTYPE, PropertyValue::fromValue(type), PropertyFlags::NOSTYLE));
+    s->undo(new ChangeProperty(b, Pid::BARLINE_TYPE, PropertyValue::fromValue(type), PropertyFlags::NOSTYLE));
     s->undo(new ChangeProperty(b, Pid::GENERATED, generated, PropertyFlags::NOSTYLE));
 }
 }
