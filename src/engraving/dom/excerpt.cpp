@@ -357,11 +357,15 @@ void Excerpt::createExcerpt(Excerpt* ex)
     if (partFirst && partFirst->isVBox()) {
         takeFrameSettings(partFirst);
     } else if (!(masterFirst && masterFirst->getProperty(Pid::EXCLUDE_FROM_PARTS).value<bool>())) {
-        Score::InsertMeasureOptions options;
-        options.moveHeaderItems = true;
-        // The frame is this part's own: the master and the other parts keep theirs.
-        options.boxToAllParts = false;
-        score->insertBox(ElementType::VBOX, partFirst, options);
+        // The frame is this part's own and is made with the new part score: no undo step
+        // may keep it (undoing the part deletes the score), and the master keeps its frames.
+        VBox* frame = Factory::createTitleVBox(score->rootItem()->dummy()->system());
+        frame->setScore(score);
+        frame->setTick(partFirst ? partFirst->tick() : Fraction(0, 1));
+        frame->setNext(partFirst);
+        frame->setPrev(nullptr);
+        score->measures()->add(frame);
+        score->measures()->updateTickIndex();
         partFirst = score->first();
         takeFrameSettings(partFirst);
     }

@@ -371,6 +371,31 @@ TEST(ScorePartTests, key_list_keeps_the_changes_common_to_pitched_staves)
     EXPECT_EQ(common.key(3840).concertKey(), Key::D);
 }
 
+TEST(ScorePartTests, key_list_of_a_transposing_first_staff_gives_sounding_keys)
+{
+    auto score = makeTestScore(1);
+    // A B-flat instrument: written D major sounds C major.
+    score->parts().front()->instrument()->setTranspose(Interval(-1, -2));
+    KeySigEvent written;
+    written.setConcertKey(Key::C);
+    written.setKey(Key::D);
+    score->staff(0)->setKey(Fraction(1, 1), written);
+
+    struct Case {
+        bool concert;
+        Key atChange;
+        Key atStart;
+    };
+    // Out of concert pitch the written keys become sounding keys, and the added start
+    // key is C moved by the instrument's transposition.
+    for (const Case& c : { Case { false, Key::C, Key::B_B }, Case { true, Key::D, Key::C } }) {
+        score->style().set(Sid::concertPitch, c.concert);
+        const KeyList keys = score->keyList();
+        EXPECT_EQ(keys.key(1920).key(), c.atChange) << c.concert;
+        EXPECT_EQ(keys.key(0).concertKey(), c.atStart) << c.concert;
+    }
+}
+
 TEST(ScoreElementTests, removing_the_only_frame_of_a_system_removes_system_and_page)
 {
     MasterScore score;
