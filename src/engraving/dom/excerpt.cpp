@@ -485,38 +485,34 @@ void excerptCopyBeam(const Beam* source, ChordRest* ncr, track_idx_t track, Engr
 // Note-anchored spanners are copied once, when the later of their two notes is copied.
 void excerptAddNoteSpanners(Note* on, Note* nn, Score* score)
 {
-    auto laterIsEnd = [](const Spanner* sp) {
+    // With both ends known, the end is the later note unless the start lies on a higher track.
+    auto endIsLater = [](const Spanner* sp) {
         return !sp->startElement() || !sp->endElement() || sp->startElement()->track() <= sp->endElement()->track();
     };
-    const std::vector<Spanner*> back = on->spannerBack();
-    for (Spanner* sp : back) {
-        if (!laterIsEnd(sp)) {
-            continue;
-        }
-        EngravingItem* start = Spanner::startElementFromSpanner(sp, nn);
-        if (!start || !start->isNote()) {
-            LOGD("cloneStaves: cannot find spanner start note");
-            continue;
+    auto copyAt = [nn, score](Spanner* sp, bool atEnd) {
+        EngravingItem* other = atEnd ? Spanner::startElementFromSpanner(sp, nn) : Spanner::endElementFromSpanner(sp, nn);
+        if (!other || !other->isNote()) {
+            LOGD("cloneStaves: cannot find spanner %s note", atEnd ? "start" : "end");
+            return;
         }
         Spanner* copy = static_cast<Spanner*>(sp->linkedClone());
         copy->setScore(score);
-        copy->setNoteSpan(static_cast<Note*>(start), nn);
+        if (atEnd) {
+            copy->setNoteSpan(static_cast<Note*>(other), nn);
+        } else {
+            copy->setNoteSpan(nn, static_cast<Note*>(other));
+        }
         score->addElement(copy);
+    };
+    for (Spanner* sp : std::vector<Spanner*>(on->spannerBack())) {
+        if (endIsLater(sp)) {
+            copyAt(sp, true);
+        }
     }
-    const std::vector<Spanner*> forward = on->spannerFor();
-    for (Spanner* sp : forward) {
-        if (laterIsEnd(sp) && sp->startElement() && sp->endElement()) {
-            continue;
+    for (Spanner* sp : std::vector<Spanner*>(on->spannerFor())) {
+        if (!(endIsLater(sp) && sp->startElement() && sp->endElement())) {
+            copyAt(sp, false);
         }
-        EngravingItem* end = Spanner::endElementFromSpanner(sp, nn);
-        if (!end || !end->isNote()) {
-            LOGD("cloneStaves: cannot find spanner end note");
-            continue;
-        }
-        Spanner* copy = static_cast<Spanner*>(sp->linkedClone());
-        copy->setScore(score);
-        copy->setNoteSpan(nn, static_cast<Note*>(end));
-        score->addElement(copy);
     }
 }
 
@@ -825,7 +821,57 @@ void Excerpt::cloneSpanner(Spanner* s, Score* score, track_idx_t track, track_id
     ns->moveToDummy();
     ns->setTrack(track);
     ns->setTrack2(s->track2() == orva::nidx ? orva::nidx : track2);
+
+    const ElementType t = s->type();
+    if (t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR) {
+        // A slur hangs on the copies of its own chord-rests in the target score.
+        auto copyIn = [score](ChordRest* source, const Fraction& tick, track_idx_t tr) -> EngravingItem* {
+            if (!source) {
+                return nullptr;
+            }
+            for (EngravingObject* o : source->linkList()) {
+                if (o == source || o->score() != score) {
+                    continue;
+                }
+                ChordRest* cr = static_cast<ChordRest*>(o);
+                if (cr->tick() == tick && cr->track() == tr) {
+                    return cr;
+                }
+            }
+            return nullptr;
+        };
+        ns->setStartElement(copyIn(s->startCR(), ns->tick(), track));
+        ns->setEndElement(copyIn(s->endCR(), ns->tick2(), track2));
+        if (!ns->startElement()) {
+            LOGD("clone Slur: no start element");
+        }
+        if (!ns->endElement()) {
+            LOGD("clone Slur: no end element");
+        }
+    } else if (t == ElementType::TRILL) {
+        ns->computeStartElement();
+    } else {
+        if (!ns->startElement() || ns->startElement()->score() != score) {
+            ns->computeStartElement();
+        }
+        if (!ns->endElement() || ns->endElement()->score() != score) {
+            ns->computeEndElement();
+        }
+    }
+    if (!ns->startElement() || !ns->endElement()) {
+        // Nothing to hang on: the copy goes.
+        if (EngravingItem* se = ns->startElement(); se && se->isChord()) {
+            static_cast<Chord*>(se)->startingSpanners().erase(ns);
+        }
+        if (EngravingItem* ee = ns->endElement(); ee && ee->isChord()) {
+            static_cast<Chord*>(ee)->endingSpanners().erase(ns);
+        }
+        LOGD() << "No start or end element, can't add spanner: " << ns->tick().toString();
+        delete ns;
+        return;
+    }
     score->doUndoAddElement(ns);
+    ns->styleChanged();
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "engraving/dom/clef.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/linkedobjects.h"
+#include "engraving/dom/slur.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tuplet.h"
@@ -285,8 +286,30 @@ TEST_F(PartContent, a_part_score_carries_ties_tuplets_and_the_staff_settings_of_
         c->setTuplet(triplet);
     }
 
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    slur->setTrack(4);
+    slur->setTrack2(4);
+    slur->setTick(Fraction(0, 1));
+    slur->setTicks(Fraction(1, 4));
+    slur->setStartElement(cr(0, 0, 4));
+    slur->setEndElement(cr(0, 1, 4));
+    score->addSpanner(slur, false);
+
     Score* part = makePart(horn);
     ASSERT_NE(part, nullptr);
+
+    // The slur hangs on the part's copies of its chords.
+    const Slur* partSlur = nullptr;
+    for (const auto& [tick, sp] : part->spannerMap().map()) {
+        if (sp->isLinked(slur)) {
+            partSlur = static_cast<const Slur*>(sp);
+        }
+    }
+    ASSERT_NE(partSlur, nullptr);
+    ASSERT_NE(partSlur->startElement(), nullptr);
+    EXPECT_EQ(partSlur->startElement()->score(), part);
+    EXPECT_TRUE(partSlur->startElement()->isLinked(cr(0, 0, 4)));
+    EXPECT_TRUE(partSlur->endElement() && partSlur->endElement()->isLinked(cr(0, 1, 4)));
 
     // The part staff starts as its master staff.
     EXPECT_TRUE(part->staff(0)->cutaway());
