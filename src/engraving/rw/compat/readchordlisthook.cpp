@@ -33,13 +33,14 @@ void ReadChordListHook::read(XmlReader& e)
 
 void ReadChordListHook::validate()
 {
-    if (!m_score) {
+    // A list read from the file is the score's own: neither the style nor the list changes.
+    if (!m_score || m_chordListRead) {
         return;
     }
     MStyle& style = m_score->style();
     ChordList* cl = m_score->chordList();
     const String newFile = style.value(Sid::chordDescriptionFile).value<String>();
-    if (!m_chordListRead && newFile != m_oldDescriptionFile) {
+    if (newFile != m_oldDescriptionFile) {
         const ChordStylePreset preset = style.value(Sid::chordStyle).value<ChordStylePreset>();
         if (!newFile.startsWith(String(u"chords_")) && preset == ChordStylePreset::STANDARD) {
             style.set(Sid::chordStyle, ChordStylePreset::CUSTOM);

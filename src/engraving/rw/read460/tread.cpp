@@ -810,13 +810,23 @@ void treadReadBracket(Staff* staff, XmlReader& e, int maxColumns)
 void TRead::read(Part* p, XmlReader& e, ReadContext& ctx)
 {
     p->setId(ID(e.intAttribute("id", 0)));
+    // Files before 4.60 stored one hide mode per staff; the part's settings come from them.
+    rw::compat::StaffHideModes hideModes;
+    rw::compat::StaffHideModes* outerHideModes = ctx.staffHideModes();
+    if (ctx.linksByLocation()) {
+        ctx.setStaffHideModes(&hideModes);
+    }
     while (e.readNextStartElement()) {
         if (!readProperties(p, e, ctx)) {
             e.unknown();
         }
     }
+    ctx.setStaffHideModes(outerHideModes);
     if (p->partName().empty()) {
         p->setPartName(p->instrument()->trackName());
+    }
+    if (ctx.linksByLocation() && p->nstaves() > 0) {
+        read400::TRead::read(p, hideModes, ctx.style().value(Sid::hideEmptyStaves).value<bool>());
     }
 }
 
@@ -849,9 +859,9 @@ bool TRead::readProperties(Part* p, XmlReader& e, ReadContext& ctx)
         p->setShow(treadBool(e));
     } else if (tag == "soloist") {
         p->setSoloist(treadBool(e));
-    } else if (tag == "hideWhenEmpty") {
+    } else if (tag == "hideWhenEmpty" && !ctx.linksByLocation()) {
         p->setHideWhenEmpty(treadAutoOnOff(e));
-    } else if (tag == "hideStavesWhenIndividuallyEmpty") {
+    } else if (tag == "hideStavesWhenIndividuallyEmpty" && !ctx.linksByLocation()) {
         p->setHideStavesWhenIndividuallyEmpty(treadBool(e));
     } else if (tag == "preferSharpFlat") {
         // Format 4.00 had no "none": anything but sharps and flats is automatic there.
@@ -896,14 +906,25 @@ bool TRead::readProperties(Staff* s, XmlReader& e, ReadContext& ctx)
         ClefTypeList l = s->defaultClefType();
         l.transposingClef = TConv::fromXml(e.readAsciiText(), ClefType::G);
         s->setDefaultClefType(l);
+    } else if (tag == "hideWhenEmpty" && ctx.linksByLocation()) {
+        // The staff's number goes to its part, which decides once all its staves are read.
+        const int mode = e.readInt();
+        if (rw::compat::StaffHideModes* modes = ctx.staffHideModes()) {
+            (*modes)[s] = rw::compat::StaffHideMode(uint8_t(mode & 0xff));
+        }
     } else if (tag == "hideWhenEmpty") {
         s->setHideWhenEmpty(treadAutoOnOff(e));
+    } else if (tag == "small" && ctx.linksByLocation()) {
+        s->staffType(tick0)->setSmall(treadBool(e));
     } else if (tag == "cutaway") {
         s->setCutaway(treadBool(e));
     } else if (tag == "showIfSystemEmpty") {
         s->setShowIfEntireSystemEmpty(treadBool(e));
     } else if (tag == "hideSystemBarLine") {
         s->setHideSystemBarLine(treadBool(e));
+    } else if (tag == "mergeMatchingRests" && ctx.linksByLocation() && (ctx.isFormat400() || ctx.tvxVersion() < 450)) {
+        // Before 4.50 a plain flag: set means on, clear means automatic.
+        s->setMergeMatchingRests(int(e.readInt() != 0 ? AutoOnOff::ON : AutoOnOff::AUTO));
     } else if (tag == "mergeMatchingRests") {
         s->setMergeMatchingRests(int(treadAutoOnOff(e)));
     } else if (tag == "isStaffVisible") {

@@ -246,6 +246,82 @@ TEST_F(Read4xDoc, prefer_sharp_flat_tokens_follow_each_format)
     }
 }
 
+TEST_F(Read4xDoc, staff_hide_modes_become_the_part_and_staff_hide_settings)
+{
+    struct Case {
+        const char* version;
+        const char* staff1;    // the "hideWhenEmpty" text of each staff; null for none
+        const char* staff2;    // null for a one-staff part
+        bool styleHides;
+        AutoOnOff part;
+        bool individually;
+        AutoOnOff staff1Setting;
+        AutoOnOff staff2Setting;
+    };
+    const AutoOnOff A = AutoOnOff::AUTO;
+    const AutoOnOff ON = AutoOnOff::ON;
+    const AutoOnOff OFF = AutoOnOff::OFF;
+    for (const Case& c : {
+            Case { "4.00", "1", nullptr, false, ON, false, A, A },
+            Case { "4.10", "2", nullptr, false, OFF, false, A, A },
+            Case { "4.10", "0", nullptr, true, A, false, A, A },
+            Case { "4.00", "1", "1", false, ON, true, A, A },
+            Case { "4.10", "2", "2", false, OFF, false, A, A },
+            Case { "4.10", "1", "2", false, A, false, ON, OFF },
+            Case { "4.00", "0", "1", true, A, true, A, ON },
+            Case { "4.10", nullptr, "1", true, A, true, A, ON },
+            Case { "4.10", "0", "3", true, A, false, A, A },
+            Case { "4.10", "0", "1", false, A, false, A, ON },
+        }) {
+        SCOPED_TRACE(std::string(c.version) + " " + (c.staff1 ? c.staff1 : "-") + " " + (c.staff2 ? c.staff2 : "-"));
+        score = std::make_unique<MasterScore>();
+        const auto staff = [](const char* mode) {
+            return mode ? std::string("<Staff id=\"x\"><hideWhenEmpty>") + mode + "</hideWhenEmpty></Staff>"
+                        : std::string("<Staff id=\"x\"/>");
+        };
+        const std::string doc = std::string("<tessiva version=\"") + c.version + "\"><Score><Style><hideEmptyStaves>"
+                                + (c.styleHides ? "1" : "0") + "</hideEmptyStaves></Style><Part id=\"1\">"
+                                + staff(c.staff1) + (c.staff2 ? staff(c.staff2) : std::string())
+                                + "</Part></Score></tessiva>";
+        ASSERT_TRUE(load(doc).success());
+        ASSERT_EQ(score->parts().size(), 1u);
+        const Part* part = score->parts().front();
+        EXPECT_EQ(part->hideWhenEmpty(), c.part);
+        EXPECT_EQ(part->hideStavesWhenIndividuallyEmpty(), c.individually);
+        EXPECT_EQ(score->staff(0)->hideWhenEmpty(), c.staff1Setting);
+        if (c.staff2) {
+            EXPECT_EQ(score->staff(1)->hideWhenEmpty(), c.staff2Setting);
+        }
+    }
+}
+
+TEST_F(Read4xDoc, part_level_hide_settings_and_staff_flags_of_older_files)
+{
+    struct Case {
+        const char* version;
+        const char* merge;
+        int expectedMerge;
+    };
+    for (const Case& c : { Case { "4.00", "1", int(AutoOnOff::ON) }, Case { "4.10", "0", int(AutoOnOff::AUTO) },
+                           Case { "4.49", "2", int(AutoOnOff::ON) }, Case { "4.50", "on", int(AutoOnOff::ON) },
+                           Case { "4.50", "off", int(AutoOnOff::OFF) } }) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.merge);
+        score = std::make_unique<MasterScore>();
+        const std::string doc = std::string("<tessiva version=\"") + c.version + "\"><Score><Part id=\"1\">"
+                                + "<Staff id=\"1\"><small>1</small><mergeMatchingRests>" + c.merge
+                                + "</mergeMatchingRests></Staff>"
+                                + "<hideWhenEmpty>on</hideWhenEmpty><hideStavesWhenIndividuallyEmpty>1"
+                                + "</hideStavesWhenIndividuallyEmpty></Part></Score></tessiva>";
+        ASSERT_TRUE(load(doc).success());
+        const Staff* staff = score->staff(0);
+        EXPECT_EQ(staff->mergeMatchingRests(), c.expectedMerge);
+        EXPECT_TRUE(staff->staffType(Fraction(0, 1))->isSmall());
+        // The part's own elements came with 4.60: older files never have them.
+        EXPECT_EQ(score->parts().front()->hideWhenEmpty(), AutoOnOff::AUTO);
+        EXPECT_FALSE(score->parts().front()->hideStavesWhenIndividuallyEmpty());
+    }
+}
+
 TEST_F(Read4xDoc, score_tags_of_later_formats_are_passed_over_in_format_400)
 {
     for (const char* version : { "4.00", "4.10" }) {
