@@ -994,6 +994,10 @@ void TRead::read(StaffType* t, XmlReader& e, ReadContext& ctx)
     if (group == StaffGroup::TAB) {
         t->setGenKeysig(false);
     }
+    if (ctx.linksByLocation()) {
+        // Older files name their fret font; the text style came later.
+        t->setFretUseTextStyle(false);
+    }
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "mag") {
@@ -1042,6 +1046,15 @@ void TRead::read(StaffType* t, XmlReader& e, ReadContext& ctx)
             t->setDurationFontSize(e.readDouble());
         } else if (tag == "durationFontY") {
             t->setDurationFontUserY(e.readDouble());
+        } else if (tag == "fretFontName" && ctx.linksByLocation()) {
+            t->setFretPreset(e.readText());
+        } else if (tag == "slashStyle" && ctx.linksByLocation()) {
+            const int v = e.readInt();
+            t->setStemless(v != 0);
+            t->setShowBackTied(v == 0);
+        } else if ((tag == "fretPresetIdx" || tag == "fretUseTextStyle" || tag == "fretTextStyle") && ctx.linksByLocation()) {
+            // Later settings of the fret marks: not this format's.
+            e.unknown();
         } else if (tag == "fretPresetIdx") {
             t->setFretPresetIdx(size_t(std::max(0, e.readInt())));
         } else if (tag == "fretFontSize") {
@@ -1117,7 +1130,7 @@ bool TRead::readProperties(Instrument* instr, XmlReader& e, ReadContext& ctx, Pa
     }
 
     const AsciiStringView tag(e.name());
-    if (tag == "soundId") {
+    if (tag == "soundId" && !ctx.isFormat400()) {
         instr->setSoundId(e.readText());
     } else if (tag == "longName" || tag == "shortName") {
         StaffName name;
@@ -1137,6 +1150,19 @@ bool TRead::readProperties(Instrument* instr, XmlReader& e, ReadContext& ctx, Pa
         instr->setMinPitchP(e.readInt());
     } else if (tag == "maxPitchP") {
         instr->setMaxPitchP(e.readInt());
+    } else if (tag == "minPitch" && ctx.linksByLocation()) {
+        // One range for both kinds of players in files before 4.60.
+        const int v = e.readInt();
+        instr->setMinPitchA(v);
+        instr->setMinPitchP(v);
+    } else if (tag == "maxPitch" && ctx.linksByLocation()) {
+        const int v = e.readInt();
+        instr->setMaxPitchA(v);
+        instr->setMaxPitchP(v);
+    } else if (tag == "transposition" && ctx.linksByLocation()) {
+        // Semitones only: the steps follow from them.
+        const int c = e.readInt();
+        instr->setTranspose(Interval(Interval::chromatic2diatonic(c), c));
     } else if (tag == "transposeChromatic") {
         Interval t = instr->transpose();
         t.chromatic = int8_t(e.readInt());
@@ -1190,7 +1216,7 @@ bool TRead::readProperties(Instrument* instr, XmlReader& e, ReadContext& ctx, Pa
             l.transposingClef = ct;
         }
         instr->setClefType(size_t(staff), l);
-    } else if (tag == "glissandoStyle") {
+    } else if (tag == "glissandoStyle" && !ctx.isFormat400()) {
         instr->setGlissandoStyle(TConv::fromXml(e.readAsciiText(), GlissandoStyle::CHROMATIC));
     } else {
         return false;

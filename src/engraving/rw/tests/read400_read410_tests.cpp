@@ -14,6 +14,8 @@
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/interval.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/linkedobjects.h"
 #include "engraving/dom/masterscore.h"
@@ -319,6 +321,32 @@ TEST_F(Read4xDoc, part_level_hide_settings_and_staff_flags_of_older_files)
         // The part's own elements came with 4.60: older files never have them.
         EXPECT_EQ(score->parts().front()->hideWhenEmpty(), AutoOnOff::AUTO);
         EXPECT_FALSE(score->parts().front()->hideStavesWhenIndividuallyEmpty());
+    }
+}
+
+TEST_F(Read4xDoc, instruments_and_staff_types_of_older_files_keep_their_old_tags)
+{
+    for (const char* version : { "4.00", "4.10" }) {
+        SCOPED_TRACE(version);
+        score = std::make_unique<MasterScore>();
+        const std::string doc = std::string("<tessiva version=\"") + version + "\"><Score><Part id=\"1\">"
+                                "<Staff id=\"1\"><StaffType group=\"tablature\"><slashStyle>1</slashStyle>"
+                                "<fretUseTextStyle>1</fretUseTextStyle></StaffType></Staff>"
+                                "<Instrument id=\"clarinet\"><minPitch>40</minPitch><minPitchA>45</minPitchA>"
+                                "<maxPitch>90</maxPitch><transposition>-2</transposition></Instrument>"
+                                "</Part></Score></tessiva>";
+        ASSERT_TRUE(load(doc).success());
+        const Instrument* instr = score->parts().front()->instrument();
+        EXPECT_EQ(instr->minPitchA(), 45);
+        EXPECT_EQ(instr->minPitchP(), 40);
+        EXPECT_EQ(instr->maxPitchA(), 90);
+        EXPECT_EQ(instr->maxPitchP(), 90);
+        EXPECT_EQ(instr->transpose().chromatic, -2);
+        EXPECT_EQ(instr->transpose().diatonic, Interval::chromatic2diatonic(-2));
+        const StaffType* st = score->staff(0)->staffType(Fraction(0, 1));
+        EXPECT_TRUE(st->stemless());
+        EXPECT_FALSE(st->showBackTied());
+        EXPECT_FALSE(st->fretUseTextStyle());
     }
 }
 
