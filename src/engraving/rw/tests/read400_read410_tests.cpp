@@ -11,6 +11,7 @@
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/clef.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
@@ -406,7 +407,7 @@ TEST_F(Read4xDoc, dynamic_ranges_become_voice_assignments_up_to_version_439)
     }
 }
 
-TEST_F(Read4xDoc, signatures_in_format_400_are_courtesy_by_their_place_in_the_measure)
+TEST_F(Read4xDoc, signatures_before_version_450_are_courtesy_by_their_place_in_the_measure)
 {
     // A time signature after the start and a key signature at the end of the measure.
     const std::string voice = "<Chord><durationType>half</durationType><Note><pitch>60</pitch></Note></Chord>"
@@ -417,15 +418,45 @@ TEST_F(Read4xDoc, signatures_in_format_400_are_courtesy_by_their_place_in_the_me
     const std::string staves = "<Staff id=\"1\"><Measure><voice>" + voice + "</voice></Measure><Measure><voice>" + rest
                                + "</voice></Measure></Staff><Staff id=\"2\"><Measure><voice>" + rest
                                + "</voice></Measure><Measure><voice>" + rest + "</voice></Measure></Staff>";
-    ASSERT_TRUE(load(r4Doc("4.00", staves)).success());
-    const Measure* m = score->firstMeasure();
-    EXPECT_NE(m->first(SegmentType::TimeSigCourtesy), nullptr);
-    EXPECT_EQ(m->first(SegmentType::TimeSig), nullptr);
-    EXPECT_EQ(m->ticks(), Fraction(1, 1));
-    ASSERT_NE(m->nextMeasure(), nullptr);
-    EXPECT_EQ(m->nextMeasure()->ticks(), Fraction(1, 1));
-    EXPECT_NE(m->findSegment(SegmentType::KeySigCourtesy, Fraction(1, 1)), nullptr);
-    EXPECT_EQ(m->first(SegmentType::KeySig), nullptr);
+    struct Case {
+        const char* version;
+        bool byPlace;
+    };
+    for (const Case& c : { Case { "4.00", true }, Case { "4.20", true }, Case { "4.49", true }, Case { "4.50", false } }) {
+        SCOPED_TRACE(c.version);
+        score = std::make_unique<MasterScore>();
+        ASSERT_TRUE(load(r4Doc(c.version, staves)).success());
+        const Measure* m = score->firstMeasure();
+        ASSERT_NE(m->nextMeasure(), nullptr);
+        EXPECT_EQ(m->ticks(), Fraction(1, 1));
+        EXPECT_EQ(m->first(SegmentType::TimeSigCourtesy) != nullptr, c.byPlace);
+        EXPECT_EQ(m->first(SegmentType::TimeSig) != nullptr, !c.byPlace);
+        // A courtesy signature leaves the next measure alone; a real change gives it 3/4.
+        EXPECT_EQ(m->nextMeasure()->ticks(), c.byPlace ? Fraction(1, 1) : Fraction(3, 4));
+        EXPECT_EQ(m->findSegment(SegmentType::KeySigCourtesy, Fraction(1, 1)) != nullptr, c.byPlace);
+        EXPECT_EQ(m->findSegment(SegmentType::KeySig, Fraction(1, 1)) != nullptr, !c.byPlace);
+    }
+}
+
+TEST_F(Read4xDoc, a_clef_at_a_measure_start_before_version_450_stands_after_the_bar_line)
+{
+    const std::string rest = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
+    const std::string staves = "<Staff id=\"1\"><Measure><voice>" + rest + "</voice></Measure><Measure><voice>"
+                               "<Clef><concertClefType>F</concertClefType><transposingClefType>F</transposingClefType>"
+                               "</Clef>" + rest + "</voice></Measure></Staff><Staff id=\"2\"><Measure><voice>" + rest
+                               + "</voice></Measure><Measure><voice>" + rest + "</voice></Measure></Staff>";
+    for (const char* version : { "4.20", "4.50" }) {
+        SCOPED_TRACE(version);
+        score = std::make_unique<MasterScore>();
+        ASSERT_TRUE(load(r4Doc(version, staves)).success());
+        const Measure* m2 = score->firstMeasure()->nextMeasure();
+        ASSERT_NE(m2, nullptr);
+        const Segment* s = m2->first(SegmentType::Clef);
+        ASSERT_NE(s, nullptr);
+        const Clef* clef = static_cast<const Clef*>(s->element(0));
+        ASSERT_NE(clef, nullptr);
+        EXPECT_EQ(clef->clefToBarlinePos() == ClefToBarlinePosition(2), std::string(version) == "4.20");
+    }
 }
 
 TEST_F(Read4xDoc, a_400_measure_length_fills_the_compatibility_time_signature_map)
