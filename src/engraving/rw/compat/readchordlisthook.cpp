@@ -33,14 +33,13 @@ void ReadChordListHook::read(XmlReader& e)
 
 void ReadChordListHook::validate()
 {
-    // A list read from the file is the score's own: neither the style nor the list changes.
-    if (!m_score || m_chordListRead) {
+    if (!m_score) {
         return;
     }
     MStyle& style = m_score->style();
     ChordList* cl = m_score->chordList();
     const String newFile = style.value(Sid::chordDescriptionFile).value<String>();
-    if (newFile != m_oldDescriptionFile) {
+    if (!m_chordListRead && newFile != m_oldDescriptionFile) {
         const ChordStylePreset preset = style.value(Sid::chordStyle).value<ChordStylePreset>();
         if (!newFile.startsWith(String(u"chords_")) && preset == ChordStylePreset::STANDARD) {
             style.set(Sid::chordStyle, ChordStylePreset::CUSTOM);

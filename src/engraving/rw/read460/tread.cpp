@@ -1438,6 +1438,22 @@ void TRead::lineBreakFromTag(String& str)
 // ---------------------------------------------------------------------------------------------
 // Frames, breaks and system items
 
+namespace {
+//! What older files meant by a frame's size, applied once the frame is read.
+void treadOldFrameSize(Box* b, ReadContext& ctx)
+{
+    if (ctx.isFormat400()) {
+        // Frames of 3.01 and older files never grew with their content.
+        if (ctx.tvxVersion() <= 301 && (b->isHBox() || b->isVBox() || b->isFBox())) {
+            b->setAutoSizeEnabled(false);
+        }
+    } else if (ctx.linksByLocation() && ctx.tvxVersion() < 440 && !b->isFBox() && !b->isTBox()) {
+        // Before 4.40 every frame's size followed the spatium.
+        b->setFlag(ElementFlag::SIZE_NOT_SPATIUM_DEPENDENT, false);
+    }
+}
+}
+
 void TRead::read(Box* b, XmlReader& e, ReadContext& ctx)
 {
     while (e.readNextStartElement()) {
@@ -1445,6 +1461,7 @@ void TRead::read(Box* b, XmlReader& e, ReadContext& ctx)
             e.unknown();
         }
     }
+    treadOldFrameSize(b, ctx);
 }
 
 bool TRead::readProperties(Box* b, XmlReader& e, ReadContext& ctx)
@@ -1533,6 +1550,7 @@ void TRead::read(HBox* b, XmlReader& e, ReadContext& ctx)
             e.unknown();
         }
     }
+    treadOldFrameSize(b, ctx);
 }
 
 bool TRead::readProperties(HBox* b, XmlReader& e, ReadContext& ctx)
@@ -1567,6 +1585,7 @@ void TRead::read(FBox* b, XmlReader& e, ReadContext& ctx)
             e.unknown();
         }
     }
+    treadOldFrameSize(b, ctx);
 }
 
 void TRead::read(TBox* b, XmlReader& e, ReadContext& ctx)

@@ -356,6 +356,9 @@ bool TRead::readProperties(Chord* ch, XmlReader& e, ReadContext& ctx)
         ChordLine* cl = Factory::createChordLine(ch);
         read(cl, e, ctx);
         ch->add(cl);
+    } else if (tag == "combineVoice" && ctx.linksByLocation() && ctx.quenorVersion() == u"4.4.0") {
+        // Program version 4.4.0 wrote the setting as a number: 0 off, anything else on.
+        ch->setProperty(Pid::COMBINE_VOICE, e.readInt() == 0 ? AutoOnOff::OFF : AutoOnOff::ON);
     } else if (readProperty(ch, tag, e, ctx, Pid::COMBINE_VOICE)) {
     } else if (tag == "NoteParenGroup") {
         readNoteParenGroup(ch, e, ctx);

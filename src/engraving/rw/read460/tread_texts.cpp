@@ -77,9 +77,11 @@ bool TRead::readProperties(TextBase* t, XmlReader& e, ReadContext& ctx)
         if (!readProperty(t, tag, e, ctx, pid)) {
             continue;
         }
-        // Older files kept the horizontal position in the alignment alone.
-        if (pid == Pid::ALIGN && ctx.tvxVersion() < 470 && t->type() != ElementType::MARKER && t->type() != ElementType::JUMP
-            && t->type() != ElementType::HARMONY) {
+        // Older files kept the horizontal position in the alignment alone. Files before 4.60 did so
+        // for every text; later ones not for markers, jumps and chord symbols.
+        const bool ownPosition = t->type() == ElementType::MARKER || t->type() == ElementType::JUMP
+                                 || t->type() == ElementType::HARMONY;
+        if (pid == Pid::ALIGN && ctx.tvxVersion() < 470 && (ctx.linksByLocation() || !ownPosition)) {
             const Align align = t->getProperty(Pid::ALIGN).value<Align>();
             t->setProperty(Pid::POSITION, PropertyValue::fromValue(align.horizontal));
             if (t->getProperty(Pid::POSITION) != t->propertyDefault(Pid::POSITION)) {

@@ -10,15 +10,21 @@
 #include <string>
 
 #include "engraving/dom/accidental.h"
+#include "engraving/dom/box.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/textline.h"
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/pedal.h"
+#include "engraving/dom/hairpin.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/interval.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/linkedobjects.h"
+#include "engraving/dom/marker.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -1272,6 +1278,131 @@ TEST_F(Read4xItem, old_breath_codes_choose_the_symbol)
         Breath* b = Factory::createBreath(dummySegment());
         readItem(b, c.version, c.xml);
         EXPECT_EQ(b->symId(), c.expected) << c.version << " " << c.xml;
+        delete b;
+    }
+}
+
+TEST_F(Read4xItem, combine_voice_was_a_number_in_program_version_4_4_0)
+{
+    struct Case {
+        const char* program;
+        const char* value;
+        AutoOnOff expected;
+    };
+    for (const Case& c : { Case { "4.4.0", "0", AutoOnOff::OFF }, Case { "4.4.0", "1", AutoOnOff::ON },
+                           Case { "4.4.1", "off", AutoOnOff::OFF }, Case { "4.4.1", "on", AutoOnOff::ON } }) {
+        score->setQuenorVersion(String::fromUtf8(c.program));
+        Chord* chord = Factory::createChord(dummySegment());
+        readItem(chord, 440, std::string("<Chord><combineVoice>") + c.value + "</combineVoice></Chord>");
+        EXPECT_EQ(chord->getProperty(Pid::COMBINE_VOICE).value<AutoOnOff>(), c.expected) << c.program << " " << c.value;
+        delete chord;
+    }
+}
+
+TEST_F(Read4xItem, an_alignment_gives_markers_their_position_too_before_version_460)
+{
+    for (int version : { 400, 410, 450 }) {
+        Marker* m = Factory::createMarker(dummySegment());
+        readItem(m, version, "<Marker><align>right,baseline</align><label>coda</label></Marker>");
+        EXPECT_EQ(m->getProperty(Pid::POSITION).value<AlignH>(), AlignH::RIGHT) << version;
+        delete m;
+    }
+}
+
+TEST_F(Read4xItem, lines_of_older_files_get_their_old_conversions)
+{
+    // A hairpin drawn as a line became a hairpin type of its own.
+    for (int version : { 400, 410 }) {
+        Hairpin* h = Factory::createHairpin(dummySegment());
+        readItem(h, version, "<HairPin><subtype>1</subtype><useTextLine>0</useTextLine></HairPin>");
+        EXPECT_EQ(h->hairpinType(), HairpinType::DIM_LINE) << version;
+        delete h;
+    }
+
+    // Hook heights below the staff were stored with the sign of those above.
+    for (int version : { 400, 410 }) {
+        TextLine* l = Factory::createTextLine(dummySegment());
+        readItem(l, version, "<TextLine><placement>below</placement><beginHookHeight>1.5</beginHookHeight></TextLine>");
+        EXPECT_DOUBLE_EQ(l->beginHookHeight().val(), -1.5) << version;
+        delete l;
+    }
+
+    // A line's end given in ticks, with no start: the start is where the reader stands.
+    TextLine* l = Factory::createTextLine(dummySegment());
+    l->setTick(Fraction(-1, 1));
+    readItem(l, 302, "<TextLine><tick2>960</tick2></TextLine>");
+    EXPECT_EQ(l->tick(), Fraction(0, 1));
+    EXPECT_EQ(l->tick2(), Fraction(1, 2));
+    delete l;
+}
+
+TEST_F(Read4xItem, pedal_texts_left_out_by_older_files_are_empty_and_unstyled)
+{
+    struct Case {
+        int version;
+        bool emptied;
+    };
+    for (const Case& c : { Case { 400, true }, Case { 419, true }, Case { 420, false } }) {
+        Pedal* p = Factory::createPedal(dummySegment());
+        const PropertyValue defaultBegin = p->propertyDefault(Pid::BEGIN_TEXT);
+        readItem(p, c.version, "<Pedal><endText>x</endText></Pedal>");
+        if (c.emptied) {
+            EXPECT_TRUE(p->beginText().empty()) << c.version;
+            EXPECT_EQ(p->propertyFlags(Pid::BEGIN_TEXT), PropertyFlags::UNSTYLED) << c.version;
+        } else {
+            EXPECT_EQ(PropertyValue(p->beginText()), defaultBegin) << c.version;
+        }
+        EXPECT_EQ(p->endText(), u"x") << c.version;
+        delete p;
+    }
+}
+
+TEST_F(Read4xItem, glissandos_of_older_files_show_a_text_only_when_they_have_one)
+{
+    struct Case {
+        int version;
+        const char* children;
+        bool shown;
+    };
+    for (const Case& c : { Case { 400, "", false }, Case { 400, "<text>gl.</text>", true }, Case { 449, "", false },
+                           Case { 449, "<text>gl.</text>", true }, Case { 450, "", true } }) {
+        Glissando* g = Factory::createGlissando(dummySegment());
+        g->setShowText(true);
+        readItem(g, c.version, std::string("<Glissando>") + c.children + "</Glissando>");
+        EXPECT_EQ(g->showText(), c.shown) << c.version << " " << c.children;
+        delete g;
+    }
+}
+
+TEST_F(Read4xItem, slur_shapes_of_files_before_version_400_start_from_the_defaults)
+{
+    for (int version : { 302, 400 }) {
+        Slur* slur = Factory::createSlur(dummySegment());
+        readItem(slur, version, "<Slur><SlurSegment no=\"0\"><o2 x=\"1\" y=\"2\"/></SlurSegment></Slur>");
+        ASSERT_EQ(slur->spannerSegments().size(), 1u);
+        const SlurTieSegment* seg = static_cast<const SlurTieSegment*>(slur->spannerSegments().front());
+        EXPECT_EQ(seg->ups(SlurTieGrip::BEZIER1).off.isNull(), version < 400) << version;
+        delete slur;
+    }
+}
+
+TEST_F(Read4xItem, frame_sizes_of_older_files)
+{
+    struct Case {
+        int version;
+        const char* tag;
+        bool autoSize;
+        bool spatiumDependent;
+    };
+    // The file asks for automatic size and a size independent of the spatium.
+    for (const Case& c : { Case { 301, "HBox", false, false }, Case { 301, "VBox", false, false },
+                           Case { 302, "VBox", true, false }, Case { 420, "VBox", true, true },
+                           Case { 420, "HBox", true, true }, Case { 450, "VBox", true, false } }) {
+        Box* b = static_cast<Box*>(Factory::createItemByName(c.tag, score->rootItem()->dummy()));
+        readItem(b, c.version, std::string("<") + c.tag + "><boxAutoSize>1</boxAutoSize>"
+                 "<sizeIsSpatiumDependent>0</sizeIsSpatiumDependent></" + c.tag + ">");
+        EXPECT_EQ(b->isAutoSizeEnabled(), c.autoSize) << c.version << " " << c.tag;
+        EXPECT_EQ(b->sizeIsSpatiumDependent(), c.spatiumDependent) << c.version << " " << c.tag;
         delete b;
     }
 }

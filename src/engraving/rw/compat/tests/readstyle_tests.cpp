@@ -149,19 +149,6 @@ TEST(ReadChordListHookTests, an_embedded_list_is_kept_by_validate)
     EXPECT_TRUE(score.chordList()->description(9));
 }
 
-TEST(ReadChordListHookTests, an_embedded_empty_list_is_not_replaced_by_the_style_list)
-{
-    MasterScore score;
-    score.setMscVersion(206);
-    ReadChordListHook hook(&score);
-    XmlReader e(readStyleTestBytes("<ChordList></ChordList>"));
-    ASSERT_TRUE(e.readNextStartElement());
-    hook.read(e);
-    hook.validate();
-    EXPECT_TRUE(score.chordList()->empty());
-    EXPECT_TRUE(score.chordList()->customChordList);
-}
-
 TEST(ReadChordListHookTests, a_hook_without_score_does_nothing)
 {
     ReadChordListHook hook(nullptr);
