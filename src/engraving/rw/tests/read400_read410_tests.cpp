@@ -15,6 +15,7 @@
 #include "engraving/dom/clef.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/textline.h"
 #include "engraving/dom/glissando.h"
 #include "engraving/dom/pedal.h"
@@ -1345,7 +1346,16 @@ TEST_F(Read4xItem, pedal_texts_left_out_by_older_files_are_empty_and_unstyled)
     for (const Case& c : { Case { 400, true }, Case { 419, true }, Case { 420, false } }) {
         Pedal* p = Factory::createPedal(dummySegment());
         const PropertyValue defaultBegin = p->propertyDefault(Pid::BEGIN_TEXT);
-        readItem(p, c.version, "<Pedal><endText>x</endText></Pedal>");
+        if (c.version < 410) {
+            readItem(p, c.version, "<Pedal><endText>x</endText></Pedal>");
+        } else {
+            // As a file is read: a single item is read as pasted, which keeps the texts.
+            score->setMscVersion(c.version);
+            XmlReader xml(r4Bytes("<Pedal><endText>x</endText></Pedal>"));
+            xml.readNextStartElement();
+            read410::ReadContext ctx(score.get());
+            read410::TRead::read(p, xml, ctx);
+        }
         if (c.emptied) {
             EXPECT_TRUE(p->beginText().empty()) << c.version;
             EXPECT_EQ(p->propertyFlags(Pid::BEGIN_TEXT), PropertyFlags::UNSTYLED) << c.version;
@@ -1404,6 +1414,40 @@ TEST_F(Read4xItem, frame_sizes_of_older_files)
         EXPECT_EQ(b->isAutoSizeEnabled(), c.autoSize) << c.version << " " << c.tag;
         EXPECT_EQ(b->sizeIsSpatiumDependent(), c.spatiumDependent) << c.version << " " << c.tag;
         delete b;
+    }
+}
+
+TEST_F(Read4xItem, chord_symbols_of_older_files_hold_their_one_chord_in_their_own_children)
+{
+    for (int version : { 206, 302, 400, 410 }) {
+        Harmony* h = Factory::createHarmony(dummySegment());
+        readItem(h, version, "<Harmony><root>14</root><base>16</base><name>7</name><rightParen/><leftParen/>"
+                             "<harmonyInfo><root>15</root></harmonyInfo></Harmony>");
+        ASSERT_EQ(h->chords().size(), 1u) << version;
+        EXPECT_EQ(h->chords().front()->rootTpc(), 14) << version;
+        EXPECT_EQ(h->chords().front()->bassTpc(), 16) << version;
+        EXPECT_EQ(h->chords().front()->textName(), u"7") << version;
+        EXPECT_EQ(h->parenthesesMode(), ParenthesesMode::BOTH) << version;
+        delete h;
+    }
+}
+
+TEST_F(Read4xItem, older_fret_diagrams_keep_dots_markers_and_their_one_barre)
+{
+    for (int version : { 400, 410 }) {
+        FretDiagram* d = Factory::createFretDiagram(dummySegment());
+        readItem(d, version, "<FretDiagram><strings>6</strings><barre>1</barre>"
+                             "<string no=\"0\"><marker>88</marker></string><string no=\"1\"><marker>79</marker></string>"
+                             "<string no=\"2\"><dot>4</dot><dot>5</dot></string><string no=\"3\"><dot>5</dot></string>"
+                             "</FretDiagram>");
+        EXPECT_EQ(d->marker(0).mtype, FretMarkerType::CROSS) << version;
+        EXPECT_EQ(d->marker(1).mtype, FretMarkerType::CIRCLE) << version;
+        ASSERT_EQ(d->dot(2).size(), 1u) << version;
+        EXPECT_EQ(d->dot(2).front().fret, 5) << version;
+        const FretItem::Barre b = d->barre(5);
+        EXPECT_EQ(b.startString, 2) << version;
+        EXPECT_EQ(b.endString, -1) << version;
+        delete d;
     }
 }
 
