@@ -401,6 +401,9 @@ void TRead::read(Dynamic* d, XmlReader& e, ReadContext& ctx)
             } else {
                 e.skipCurrentElement();
             }
+        } else if (tag == "dynamicsSize" && ctx.linksByLocation()) {
+            // Files before 4.60 stored the size as a plain value: it keeps following the style flag.
+            d->setProperty(Pid::MUSICAL_SYMBOLS_SCALE, e.readDouble());
         } else if (tag == "dynamicsSize" && ctx.tvxVersion() < 470) {
             readProperty(d, e, ctx, Pid::MUSICAL_SYMBOLS_SCALE);
         } else if (readProperty(d, tag, e, ctx, Pid::AVOID_BAR_LINES)

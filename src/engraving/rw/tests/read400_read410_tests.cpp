@@ -1219,7 +1219,10 @@ TEST_F(Read4xItem, format_400_key_signatures_take_the_key_from_accidental_and_ig
             // Not tags of format 4.00: the subtype's key stays.
             Case { 400, "<KeySig><subtype>1</subtype><concertKey>4</concertKey><actualKey>4</actualKey></KeySig>",
                    Key::G, Key::G },
-            Case { 410, "<KeySig><concertKey>4</concertKey><actualKey>4</actualKey></KeySig>", Key::E, Key::E } }) {
+            Case { 410, "<KeySig><concertKey>4</concertKey><actualKey>4</actualKey></KeySig>", Key::E, Key::E },
+            // Format 4.10 still reads the older single key number.
+            Case { 410, "<KeySig><accidental>-2</accidental><showNaturals>1</showNaturals></KeySig>", Key::B_B,
+                   Key::B_B } }) {
         KeySig* ks = Factory::createKeySig(dummySegment());
         readItem(ks, c.version, c.xml);
         EXPECT_EQ(ks->key(), c.key) << c.xml;
