@@ -36,8 +36,53 @@ int tharmTpc(int v)
 }
 
 namespace {
-//! A "degree" element: added to the chord symbol when it is a valid degree.
-void tharmReadDegree(Harmony* h, XmlReader& e)
+//! Files before 4.60 hold one chord, whose parts are children of the chord symbol itself.
+void tharmReadOneChord(Harmony* h, XmlReader& e, ReadContext& ctx)
+{
+    HarmonyInfo* info = new HarmonyInfo(ctx.score());
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "base") {
+            info->setBassTpc(tharmTpc(e.readInt()));
+        } else if (tag == "root") {
+            info->setRootTpc(tharmTpc(e.readInt()));
+        } else if (tag == "name") {
+            info->setTextName(e.readText());
+        } else if (tag == "extension") {
+            info->setId(e.readInt());
+        } else if (tag == "degree") {
+            TRead::readHarmonyDegree(h, e);
+        } else if (tag == "baseCase") {
+            h->setBassCase(static_cast<NoteCaseType>(e.readInt()));
+        } else if (tag == "rootCase") {
+            h->setRootCase(static_cast<NoteCaseType>(e.readInt()));
+        } else if (tag == "function") {
+            compat::CompatUtils::setHarmonyRootTpcFromFunction(info, h, e.readText());
+        } else if (tag == "leftParen" || tag == "rightParen") {
+            // A parenthesis on the other side is kept.
+            const ParenthesesMode mode = h->parenthesesMode();
+            const bool left = tag == "leftParen";
+            const bool other = left ? (mode == ParenthesesMode::RIGHT || mode == ParenthesesMode::BOTH)
+                               : (mode == ParenthesesMode::LEFT || mode == ParenthesesMode::BOTH);
+            h->setProperty(Pid::PARENTHESES, other ? ParenthesesMode::BOTH
+                           : (left ? ParenthesesMode::LEFT : ParenthesesMode::RIGHT));
+            e.skipCurrentElement();
+        } else if (TRead::readProperty(h, tag, e, ctx, Pid::POS_ABOVE)
+                   || TRead::readProperty(h, tag, e, ctx, Pid::HARMONY_TYPE)
+                   || TRead::readProperty(h, tag, e, ctx, Pid::PLAY)
+                   || TRead::readProperty(h, tag, e, ctx, Pid::HARMONY_VOICE_LITERAL)
+                   || TRead::readProperty(h, tag, e, ctx, Pid::HARMONY_VOICING)
+                   || TRead::readProperty(h, tag, e, ctx, Pid::HARMONY_DURATION)) {
+        } else if (!TRead::readProperties(static_cast<TextBase*>(h), e, ctx)) {
+            e.unknown();
+        }
+    }
+    h->appendChord(info);
+    h->afterRead();
+}
+}
+
+void TRead::readHarmonyDegree(Harmony* h, XmlReader& e)
 {
     int degreeValue = 0;
     int degreeAlter = 0;
@@ -70,52 +115,6 @@ void tharmReadDegree(Harmony* h, XmlReader& e)
     }
 }
 
-//! Files before 4.60 hold one chord, whose parts are children of the chord symbol itself.
-void tharmReadOneChord(Harmony* h, XmlReader& e, ReadContext& ctx)
-{
-    HarmonyInfo* info = new HarmonyInfo(ctx.score());
-    while (e.readNextStartElement()) {
-        const AsciiStringView tag(e.name());
-        if (tag == "base") {
-            info->setBassTpc(tharmTpc(e.readInt()));
-        } else if (tag == "root") {
-            info->setRootTpc(tharmTpc(e.readInt()));
-        } else if (tag == "name") {
-            info->setTextName(e.readText());
-        } else if (tag == "extension") {
-            info->setId(e.readInt());
-        } else if (tag == "degree") {
-            tharmReadDegree(h, e);
-        } else if (tag == "baseCase") {
-            h->setBassCase(static_cast<NoteCaseType>(e.readInt()));
-        } else if (tag == "rootCase") {
-            h->setRootCase(static_cast<NoteCaseType>(e.readInt()));
-        } else if (tag == "function") {
-            compat::CompatUtils::setHarmonyRootTpcFromFunction(info, h, e.readText());
-        } else if (tag == "leftParen" || tag == "rightParen") {
-            // A parenthesis on the other side is kept.
-            const ParenthesesMode mode = h->parenthesesMode();
-            const bool left = tag == "leftParen";
-            const bool other = left ? (mode == ParenthesesMode::RIGHT || mode == ParenthesesMode::BOTH)
-                               : (mode == ParenthesesMode::LEFT || mode == ParenthesesMode::BOTH);
-            h->setProperty(Pid::PARENTHESES, other ? ParenthesesMode::BOTH
-                           : (left ? ParenthesesMode::LEFT : ParenthesesMode::RIGHT));
-            e.skipCurrentElement();
-        } else if (TRead::readProperty(h, tag, e, ctx, Pid::POS_ABOVE)
-                   || TRead::readProperty(h, tag, e, ctx, Pid::HARMONY_TYPE)
-                   || TRead::readProperty(h, tag, e, ctx, Pid::PLAY)
-                   || TRead::readProperty(h, tag, e, ctx, Pid::HARMONY_VOICE_LITERAL)
-                   || TRead::readProperty(h, tag, e, ctx, Pid::HARMONY_VOICING)
-                   || TRead::readProperty(h, tag, e, ctx, Pid::HARMONY_DURATION)) {
-        } else if (!TRead::readProperties(static_cast<TextBase*>(h), e, ctx)) {
-            e.unknown();
-        }
-    }
-    h->appendChord(info);
-    h->afterRead();
-}
-}
-
 void TRead::read(Harmony* h, XmlReader& e, ReadContext& ctx)
 {
     if (ctx.linksByLocation()) {
@@ -146,7 +145,7 @@ void TRead::read(Harmony* h, XmlReader& e, ReadContext& ctx)
         } else if (tag == "bassCase") {
             h->setBassCase(static_cast<NoteCaseType>(e.readInt()));
         } else if (tag == "degree") {
-            tharmReadDegree(h, e);
+            TRead::readHarmonyDegree(h, e);
         } else if (readProperty(h, tag, e, ctx, Pid::POS_ABOVE)
                    || readProperty(h, tag, e, ctx, Pid::HARMONY_TYPE)
                    || readProperty(h, tag, e, ctx, Pid::PLAY)
