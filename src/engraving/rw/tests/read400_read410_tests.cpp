@@ -15,6 +15,7 @@
 #include "engraving/dom/clef.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/lyrics.h"
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/textline.h"
 #include "engraving/dom/glissando.h"
@@ -1451,6 +1452,70 @@ TEST_F(Read4xItem, older_fret_diagrams_keep_dots_markers_and_their_one_barre)
         EXPECT_EQ(b.startString, 2) << version;
         EXPECT_EQ(b.endString, -1) << version;
         delete d;
+    }
+}
+
+TEST_F(Read4xItem, markers_of_older_files_take_their_kind_from_their_label)
+{
+    struct Case {
+        int version;
+        const char* children;
+        MarkerType type;
+    };
+    for (const Case& c : { Case { 400, "<label>fine</label>", MarkerType::FINE },
+                           Case { 410, "<label>codab</label>", MarkerType::CODA },
+                           Case { 410, "<label>Fine</label>", MarkerType::USER },
+                           Case { 400, "", MarkerType::SEGNO } }) {
+        Marker* m = Factory::createMarker(dummySegment());
+        m->setMarkerType(MarkerType::TOCODA);
+        readItem(m, c.version, std::string("<Marker>") + c.children + "</Marker>");
+        EXPECT_EQ(m->markerType(), c.type) << c.version << " " << c.children;
+        delete m;
+    }
+}
+
+TEST_F(Read4xItem, texts_of_files_before_version_400)
+{
+    // Dynamics had one size; one made of symbols alone is centred on its baseline.
+    struct DynCase {
+        int version;
+        const char* text;
+        bool resized;
+        bool centred;
+    };
+    for (const DynCase& c : { DynCase { 302, "<sym>dynamicForte</sym>", true, true },
+                              DynCase { 302, "<font face=\"Edwin\"/><sym>dynamicForte</sym>", true, false },
+                              DynCase { 400, "<sym>dynamicForte</sym>", false, false } }) {
+        Dynamic* d = Factory::createDynamic(dummySegment());
+        d->setSize(14.0);
+        d->setAlign(Align(AlignH::LEFT, AlignV::TOP));
+        readItem(d, c.version, std::string("<Dynamic><size>14</size><text>") + c.text + "</text></Dynamic>");
+        EXPECT_EQ(d->size() == 10.0, c.resized) << c.version << " " << c.text;
+        EXPECT_EQ(d->align() == Align(AlignH::HCENTER, AlignV::BASELINE), c.centred) << c.version << " " << c.text;
+        delete d;
+    }
+
+    // Autoplaced lyrics of programs before 3.1 take the default vertical offset; pasting keeps it.
+    struct LyricsCase {
+        const char* program;
+        bool paste;
+        bool reset;
+    };
+    for (const LyricsCase& c : { LyricsCase { "3.0.5", false, true }, LyricsCase { "3.0.5", true, false },
+                                 LyricsCase { "3.1", false, false }, LyricsCase { "3.10", false, false } }) {
+        score->setMscVersion(302);
+        score->setQuenorVersion(String::fromUtf8(c.program));
+        Chord* chord = Factory::createChord(dummySegment());
+        Lyrics* l = Factory::createLyrics(chord);
+        XmlReader xml(r4Bytes("<Lyrics><text>la</text><offset x=\"0\" y=\"5\"/></Lyrics>"));
+        xml.readNextStartElement();
+        read400::ReadContext ctx(score.get());
+        ctx.setPasteMode(c.paste);
+        read400::TRead::read(l, xml, ctx);
+        const double defaultY = l->propertyDefault(Pid::OFFSET).value<orva::PointF>().y();
+        EXPECT_EQ(l->offset().y() == defaultY, c.reset) << c.program << (c.paste ? " pasted" : "");
+        delete l;
+        delete chord;
     }
 }
 
