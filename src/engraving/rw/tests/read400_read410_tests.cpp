@@ -359,6 +359,28 @@ TEST_F(Read4xDoc, instruments_and_staff_types_of_older_files_keep_their_old_tags
     }
 }
 
+TEST_F(Read4xDoc, symbols_of_a_rest_in_files_up_to_version_419_stand_on_its_segment)
+{
+    struct Case {
+        const char* version;
+        bool kept;
+    };
+    for (const Case& c : { Case { "4.00", true }, Case { "4.19", true }, Case { "4.20", false } }) {
+        SCOPED_TRACE(c.version);
+        score = std::make_unique<MasterScore>();
+        const std::string staves = r4OneMeasure("", "<Rest><durationType>measure</durationType><duration>4/4</duration>"
+                                                    "<Symbol><name>segno</name></Symbol></Rest>");
+        ASSERT_TRUE(load(r4Doc(c.version, staves)).success());
+        const Segment* s = score->firstMeasure()->first(SegmentType::ChordRest);
+        ASSERT_NE(s, nullptr);
+        size_t symbols = 0;
+        for (const EngravingItem* a : s->annotations()) {
+            symbols += a->type() == ElementType::SYMBOL ? 1 : 0;
+        }
+        EXPECT_EQ(symbols, c.kept ? 1u : 0u);
+    }
+}
+
 TEST_F(Read4xDoc, score_tags_of_later_formats_are_passed_over_in_format_400)
 {
     for (const char* version : { "4.00", "4.10" }) {
