@@ -1647,14 +1647,7 @@ void SingleLayout::layout(TrillSegment* item, const Context& ctx)
         if (first) {
             layout(static_cast<Articulation*>(ornament), ctx);
         }
-        t->setAccidental(t->trillType() == TrillType::DOWNPRALL_LINE ? ornament->accidentalBelow()
-                         : ornament->accidentalAbove());
-        t->setCueNoteChord(ornament->cueNoteChord());
-        const ArticulationAnchor anchor = ornament->anchor();
-        const bool above = anchor == ArticulationAnchor::TOP
-                           || (anchor == ArticulationAnchor::AUTO && t->track() % 2 == 0);
-        t->setPlacement(above ? PlacementV::ABOVE : PlacementV::BELOW);
-        t->setPropertyFlags(Pid::PLACEMENT, PropertyFlags::STYLED);
+        score::TLayout::takeTrillOrnamentSettings(t);
     }
     if (!first) {
         item->symbolLine(SymId::wiggleTrill, SymId::wiggleTrill);
