@@ -303,7 +303,11 @@ void EngravingFont::load()
     }
 
     std::string err;
-    const JsonDocument doc = JsonDocument::fromJson(data, &err);
+    // Of the metadata's members (boxes and advances of every glyph, sets, ligatures...) these
+    // are read; the others are only checked.
+    static const std::vector<std::string> s_readMembers = { "glyphsWithAnchors", "glyphsWithAlternates",
+                                                            "engravingDefaults" };
+    const JsonDocument doc = JsonDocument::fromJson(data, s_readMembers, &err);
     if (!err.empty()) {
         LOGE() << "Json parse error in " << m_metadataPath << ", error: " << err;
         m_loadFailed = true;
