@@ -98,6 +98,24 @@ int pmScoreEndTick(const Score* score)
     return last ? fractionToTicks(last->endTick()) : 0;
 }
 
+// Where a segment's time ends: its own length once a layout has measured it, else the
+// next segment of a later tick or the measure's end.
+int pmSegmentEndTick(const Segment* segment, const Measure* measure)
+{
+    const int start = fractionToTicks(segment->tick());
+    const int length = fractionToTicks(segment->ticks());
+    if (length > 0) {
+        return start + length;
+    }
+    for (const Segment* next = segment->next(); next; next = next->next()) {
+        const int tick = fractionToTicks(next->tick());
+        if (tick > start) {
+            return tick;
+        }
+    }
+    return std::max(start, fractionToTicks(measure->endTick()));
+}
+
 bool pmRangeIsUnset(const ScoreChanges& c)
 {
     return c.firstTick == -1 || c.lastTick == -1 || c.firstStaff == nidx || c.lastStaff == nidx;
@@ -361,7 +379,7 @@ void PlaybackModel::processMeasureSegments(int tickPositionOffset, const Measure
         }
         if (rangeTest) {
             const int start = fractionToTicks(segment->tick());
-            if (start > tickTo || start + fractionToTicks(segment->ticks()) <= tickFrom) {
+            if (start > tickTo || pmSegmentEndTick(segment, measure) <= tickFrom) {
                 continue;
             }
         }

@@ -252,7 +252,9 @@ void OrnamentsRenderer::createEvents(ArticulationType type, NominalNoteCtx& note
                                      int availableDurationTicks, int overallDurationTicks,
                                      const std::vector<int16_t>& pitchOffsets, PlaybackEventList& result)
 {
-    if (alterationsCount < 1 || pitchOffsets.empty() || overallDurationTicks == 0) {
+    // A part of the ornament without room (the prefix and suffix fill the note) plays
+    // nothing rather than a negative length.
+    if (alterationsCount < 1 || pitchOffsets.empty() || overallDurationTicks == 0 || availableDurationTicks <= 0) {
         return;
     }
 

@@ -13,8 +13,9 @@ class Note;
 struct IntervalsInfo {
     bool belowIsAuto = true;
     bool aboveIsAuto = true;
-    Interval below;
-    Interval above;
+    // The default ornament interval: a second, following the key.
+    Interval below { 1, 2 };
+    Interval above { 1, 2 };
 };
 
 //! The shape of one ornament. Pitch steps count ornament intervals: 50 is one interval

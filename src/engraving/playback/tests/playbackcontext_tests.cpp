@@ -223,8 +223,8 @@ TEST(PlaybackContextTests, hairpins_ramp_from_the_level_in_force_to_their_target
         { "crescendo", "p", 0, 2, "", 4750, 40 },
         // Two measures, 3840 ticks: one step per sixteenth, 32 steps of 120.
         { "long crescendo", "p", 0, 8, "", 4750, 120 },
-        // A diminuendo whose end names a louder mark moves one step down, then the mark sounds.
-        { "diminuendo to f", "p", 1, 2, "f", 5750, 40 },
+        // A diminuendo whose end text names a louder mark moves one step down, then the mark sounds.
+        { "diminuendo to f", "p", 1, 2, "<sym>dynamicForte</sym>", 5750, 40 },
     };
     for (const Case& c : cases) {
         std::string xml;

@@ -123,8 +123,8 @@ TEST_F(PlaybackModelTests, a_repeated_section_plays_twice_unless_repeats_are_off
 {
     const std::string q = "quarter";
     const std::string bar = chordXml(q, { 60 }) + chordXml(q, { 62 }) + chordXml(q, { 64 }) + chordXml(q, { 65 });
-    PlaybackTestScore test(scoreXml({ { measureXml(bar, " startRepeat=\"1\""),
-                                        "<Measure endRepeat=\"2\"><voice>" + bar + "</voice></Measure>\n" } }));
+    PlaybackTestScore test(scoreXml({ { "<Measure><startRepeat/><voice>" + bar + "</voice></Measure>\n",
+                                        "<Measure><endRepeat>2</endRepeat><voice>" + bar + "</voice></Measure>\n" } }));
 
     for (const bool repeats : { true, false }) {
         PlaybackModel model(makeContextWithTestRepository());
@@ -311,7 +311,7 @@ TEST_F(PlaybackChangesTests, a_pitch_change_rerenders_only_that_chord_and_report
     const PlaybackEventsMap before = model->resolveTrackPlaybackData(part3).originEvents;
 
     score->startCmd(orva::TranslatableString("undoableAction", "Change pitch"));
-    score->undoChangePitch(note, 70, note->tpc1(), note->tpc2());
+    score->undoChangePitch(note, 70, note->tpc1default(70), note->tpc2default(70));
     score->endCmd(false, false);
 
     ASSERT_EQ(changes.size(), 1u);

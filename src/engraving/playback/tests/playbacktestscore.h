@@ -123,6 +123,8 @@ public:
         const orva::Ret loaded = project->loadTvxz(reader, nullptr, true);
         EXPECT_TRUE(loaded.success()) << loaded.text();
         EXPECT_TRUE(project->setupMasterScore(true).success());
+        // Laid out as a loaded score is before it plays: segments know their lengths.
+        project->masterScore()->doLayout();
     }
 
     MasterScore* score() const { return project->masterScore(); }
