@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/score.h"
+#include "engraving/dom/tempo.h"
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/playback/playbackeventsrenderer.h"
 #include "engraving/playback/renderers/bendsrenderer.h"
@@ -127,6 +129,20 @@ TEST_F(PlaybackRenderTests, the_count_in_before_the_first_beat_is_one_measure_of
     PlaybackEventsRenderer().renderCountIn(test->score(), 0, 0, profile, events, total);
     EXPECT_EQ(events.size(), 4u);
     EXPECT_EQ(total, 2000000);
+}
+
+TEST_F(PlaybackRenderTests, a_tempo_that_cannot_place_a_click_gives_no_clicks_and_no_count_in)
+{
+    // The tempo map takes an infinite tempo; nothing else reaches it below zero.
+    load(scoreXml({ { measureXml(restXml("whole")) } }));
+    test->score()->tempomap()->setTempo(0, BeatsPerSecond(std::numeric_limits<double>::infinity()));
+    EXPECT_TRUE(metronome(test->measure(0)).empty());
+
+    PlaybackEventsMap events;
+    duration_t total = -1;
+    PlaybackEventsRenderer().renderCountIn(test->score(), 0, 0, profile, events, total);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(total, -1);
 }
 
 TEST_F(PlaybackRenderTests, tied_notes_sound_as_one_and_a_staccato_on_the_second_shortens_only_its_share)
