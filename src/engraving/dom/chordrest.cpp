@@ -7,6 +7,9 @@
 #include <memory>
 
 #include "global/log.h"
+#include "global/modularity/ioc.h"
+
+#include "engraving/rendering/iscorerenderer.h"
 
 #include "beam.h"
 #include "chord.h"
@@ -53,6 +56,17 @@
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
+
+namespace {
+std::shared_ptr<rendering::IScoreRenderer> crRenderer(const Score* s)
+{
+    if (!s) {
+        return nullptr;
+    }
+    const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(s->iocContext());
+    return renderer.get();
+}
+}
 
 ChordRest::ChordRest(const ElementType& type, Segment* parent)
     : DurationElement(type, parent, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
@@ -263,8 +277,12 @@ void ChordRest::removeDeleteBeam(bool beamed)
         Beam* b = m_beam;
         b->remove(this);
         m_beam = nullptr;
-        if (b->elements().empty() && score()) {
-            score()->undoRemoveElement(b);
+        if (b->elements().empty()) {
+            if (score()) {
+                score()->undoRemoveElement(b);
+            }
+        } else if (const std::shared_ptr<rendering::IScoreRenderer> r = crRenderer(score())) {
+            r->layoutBeam1(b);
         }
     }
     if (beamed || !isChord()) {
@@ -283,6 +301,10 @@ void ChordRest::removeDeleteBeam(bool beamed)
             c->remove(h);
             delete h;
         }
+    }
+    // The stem was laid out for the beam: it gets its flag's length, and the flag its place.
+    if (const std::shared_ptr<rendering::IScoreRenderer> r = crRenderer(score())) {
+        r->layoutStem(c);
     }
 }
 
