@@ -1,4 +1,5 @@
 #include "chordrest.h"
+#include "engraving/rendering/iscorerenderer.h"
 
 #include "engraving/style/styledef.h"
 #include "engraving/types/symid.h"
@@ -7,9 +8,6 @@
 #include <memory>
 
 #include "global/log.h"
-#include "global/modularity/ioc.h"
-
-#include "engraving/rendering/iscorerenderer.h"
 
 #include "beam.h"
 #include "chord.h"
@@ -56,17 +54,6 @@
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
-
-namespace {
-std::shared_ptr<rendering::IScoreRenderer> crRenderer(const Score* s)
-{
-    if (!s) {
-        return nullptr;
-    }
-    const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(s->iocContext());
-    return renderer.get();
-}
-}
 
 ChordRest::ChordRest(const ElementType& type, Segment* parent)
     : DurationElement(type, parent, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
@@ -180,6 +167,9 @@ void ChordRest::remove(EngravingItem* e)
             LOGD("ChordRest::remove: %s %p not found", e->typeName(), static_cast<void*>(e));
             return;
         }
+        // Out of the score's lyric bookkeeping first: the melisma end it marked, the dash
+        // that led to it, its own line.
+        static_cast<Lyrics*>(e)->removeScoreLinks();
         m_lyrics.erase(it);
         e->removed();
         return;
@@ -270,20 +260,40 @@ Beam* ChordRest::beam() const
     return m_beam;
 }
 
+namespace {
+const std::shared_ptr<rendering::IScoreRenderer> scoreRenderer(const Score* score)
+{
+    if (!score) {
+        return nullptr;
+    }
+    const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(score->iocContext());
+    return renderer.get();
+}
+
+//! Takes the chord-rest out of its beam: an emptied beam leaves the score, a remaining one
+//! is laid out again for its other members.
+void leaveBeam(ChordRest* cr, Beam* b)
+{
+    b->remove(cr);
+    Score* score = cr->score();
+    if (!score) {
+        return;
+    }
+    if (b->elements().empty()) {
+        score->doUndoRemoveElement(b);
+    } else if (const auto r = scoreRenderer(score)) {
+        r->layoutBeam1(b);
+    }
+}
+}
+
 void ChordRest::removeDeleteBeam(bool beamed)
 {
     m_beamlet = nullptr;
     if (m_beam) {
         Beam* b = m_beam;
-        b->remove(this);
         m_beam = nullptr;
-        if (b->elements().empty()) {
-            if (score()) {
-                score()->undoRemoveElement(b);
-            }
-        } else if (const std::shared_ptr<rendering::IScoreRenderer> r = crRenderer(score())) {
-            r->layoutBeam1(b);
-        }
+        leaveBeam(this, b);
     }
     if (beamed || !isChord()) {
         return;
@@ -302,8 +312,7 @@ void ChordRest::removeDeleteBeam(bool beamed)
             delete h;
         }
     }
-    // The stem was laid out for the beam: it gets its flag's length, and the flag its place.
-    if (const std::shared_ptr<rendering::IScoreRenderer> r = crRenderer(score())) {
+    if (const auto r = scoreRenderer(score())) {
         r->layoutStem(c);
     }
 }
@@ -316,11 +325,8 @@ void ChordRest::replaceBeam(Beam* newBeam)
     m_beamlet = nullptr;
     if (m_beam) {
         Beam* old = m_beam;
-        old->remove(this);
         m_beam = nullptr;
-        if (old->elements().empty() && score()) {
-            score()->undoRemoveElement(old);
-        }
+        leaveBeam(this, old);
     }
     if (newBeam) {
         newBeam->add(this);
