@@ -25,6 +25,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/keysig.h"
+#include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/mmrest.h"
@@ -484,6 +485,22 @@ int checkSignatures(Score* score, const Recording& rec)
     std::map<std::tuple<const System*, staff_idx_t>, std::vector<Ink> > inks;
     forEachShownMeasure(score, [&](Measure* m) {
         const size_t page = pageOf(m);
+        // A key change that starts the next system is announced at the end of this one.
+        const Measure* next = m->nextMeasureMM();
+        const LayoutBreak* sectionBreak = m->sectionBreakElement();
+        if (m->isLastInSystem() && next && !(sectionBreak && !sectionBreak->showCourtesy())
+            && score->style().value(Sid::genCourtesyKeysig).value<bool>()) {
+            const Segment* courtesy = m->findSegmentR(SegmentType::KeySigCourtesy, m->ticks());
+            for (const Staff* staff : score->staves()) {
+                const track_idx_t track = staff->idx() * VOICES;
+                const bool change = staff->key(next->tick() - Fraction(1, 1920)) != staff->key(next->tick());
+                if (staff->show() && !staff->isTabStaff(next->tick()) && change) {
+                    EXPECT_TRUE(courtesy && courtesy->enabled() && courtesy->element(track))
+                        << "a key change that starts a system is announced by a courtesy key signature at the end of the "
+                           "system before: measure " << m->no() + 1 << " on staff " << staff->idx() + 1;
+                }
+            }
+        }
         for (Segment* s = m->first(); s; s = s->next()) {
             if (!s->enabled() || !s->isType(SegmentType::KeySig | SegmentType::CourtesyKeySigType | SegmentType::TimeSigType)) {
                 continue;
@@ -762,9 +779,6 @@ TEST(GalleryTests, every_gallery_score_paints_what_a_reader_of_the_music_expects
         const int sigs = checkSignatures(score, pdf);
         const int bars = checkFinalBarLines(score, pdf);
         const int mm = checkMMRests(score, pdf);
-        if (std::getenv("GALLERY_COUNTS")) {
-            std::printf("%s %d %d %d %d %d\n", c.file, dots, flags, sigs, bars, mm);
-        }
         EXPECT_GE(dots, c.dotted) << "the score shows its dotted chord-rests";
         EXPECT_GE(flags, c.flagged) << "the score shows its flagged chords";
         EXPECT_GE(sigs, c.signatures) << "the score shows its key and time signatures";

@@ -448,8 +448,11 @@ TEST_F(NotationProjectTests, an_older_file_gets_its_compatibility_passes_once_on
     ASSERT_TRUE(project->load(PROJECT_TEST_DATA + "lyrics410.tvxs", previewOpenParams()).success());
     const PointF loaded = firstLyricOffset(project->masterNotation()->masterScore());
 
-    // Once: divided by the score's spatium (1.75 mm) and scaled to 1200 units per inch.
-    const double once = 1200.0 / 25.4 / 1.75;
+    // Once: divided by the score's spatium and scaled to 1200 units per inch (a second run
+    // would scale it again).
+    const double sp = stored->masterScore()->style().value(Sid::spatium).value<double>();
+    ASSERT_GT(sp, 1.0);
+    const double once = 1200.0 / 25.4 / sp;
     EXPECT_NEAR(loaded.x(), read.x() * once, 1e-6);
     EXPECT_NEAR(loaded.y(), read.y() * once, 1e-6);
 }
