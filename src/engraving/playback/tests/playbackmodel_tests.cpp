@@ -138,6 +138,27 @@ TEST_F(PlaybackModelTests, a_repeated_section_plays_twice_unless_repeats_are_off
     }
 }
 
+TEST_F(PlaybackModelTests, a_chain_of_measure_repeats_replays_the_measure_at_its_start)
+{
+    const std::string q = "quarter";
+    const std::string bar = chordXml(q, { 60 }) + chordXml(q, { 62 }) + chordXml(q, { 64 }) + chordXml(q, { 65 });
+    const std::string repeat = "<MeasureRepeat><subtype>1</subtype><durationType>measure</durationType>"
+                               "<duration>4/4</duration></MeasureRepeat>";
+    PlaybackTestScore test(scoreXml({ { measureXml(bar), measureXml(repeat), measureXml(repeat) } }));
+    PlaybackModel model(makeContextWithTestRepository());
+    model.setIsMetronomeEnabled(false);
+    model.load(test.score());
+
+    const PlaybackEventsMap& events = model.resolveTrackPlaybackData(pianoTrack(test.score())).originEvents;
+    EXPECT_EQ(pmNoteEventCount(events), 12u);
+    // The third measure replays the second, which replays the first: C at 4 s, F at 5.5 s.
+    for (const auto& [timestamp, pitch] : { std::pair<timestamp_t, pitch_level_t> { 4000000, 2400 }, { 5500000, 2650 } }) {
+        const auto it = events.find(timestamp);
+        ASSERT_NE(it, events.end()) << timestamp;
+        EXPECT_EQ(std::get<orva::mpe::NoteEvent>(it->second.front()).pitchCtx().nominalPitchLevel, pitch) << timestamp;
+    }
+}
+
 TEST_F(PlaybackModelTests, a_part_not_in_the_score_gets_the_shared_empty_data_and_adds_no_track)
 {
     PlaybackTestScore test(pmPianoScore());
