@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 
 #include <functional>
 #include <stdexcept>
@@ -61,7 +60,11 @@ QByteArray writePdf(bool recorded, const PagePainting& paint, size_t pagesAhead 
         }
         painter.endDraw();
     }
-    return bytes.replace(QRegularExpression("/CreationDate \\([^)]*\\)"), "");
+    const qsizetype date = bytes.indexOf("/CreationDate (");
+    if (date >= 0) {
+        bytes.remove(date, bytes.indexOf(')', date) + 1 - date);
+    }
+    return bytes;
 }
 }
 
