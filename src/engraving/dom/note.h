@@ -135,6 +135,8 @@ public:
     void setCentOffset(double v) { m_centOffset = v; }
     double tuning() const { return m_tuning; }
     void setTuning(double v) { m_tuning = v; }
+    //! The tuning in cents that playback applies: the note's own and its cent offset.
+    double playingTuning() const { return m_tuning + m_centOffset; }
     int tpc1default(int pitch) const;
     int tpc2default(int pitch) const;
     //! The chromatic transposition of the instrument at the chord's tick.
@@ -250,6 +252,8 @@ public:
     void setVeloType(VeloType v) { m_veloType = v; }
     int userVelocity() const { return m_userVelocity; }
     void setUserVelocity(int v) { m_userVelocity = v; }
+    //! The user velocity as a share of 127; 0 when none is set.
+    float userVelocityFraction() const { return static_cast<float>(m_userVelocity) / 127.f; }
     //! The velocity played for a dynamic's velocity v.
     int customizeVelocity(int v) const;
     DirectionH userMirror() const { return m_userMirror; }

@@ -1,0 +1,352 @@
+// The playback model over a loaded score: which tracks exist, what a build puts into them with
+// and without an articulation-profiles repository, and how a change rebuilds only what it
+// reaches.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "global/async/asyncable.h"
+#include "global/tests/log_testsupport.h"
+
+#include "engraving/dom/dynamic.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/editing/undo.h"
+#include "engraving/playback/playbackmodel.h"
+
+#include "playbacktestscore.h"
+#include "testprofilesrepository.h"
+
+using namespace orva::mpe;
+using namespace tes::engraving;
+using namespace tes::engraving::playbacktests;
+
+namespace {
+// Ten chords and some rests on the two staves of a piano.
+std::string pmPianoScore()
+{
+    const std::string q = "quarter";
+    return scoreXml({
+        { measureXml(chordXml(q, { 60 }) + chordXml(q, { 62 }) + chordXml(q, { 64 }) + chordXml(q, { 65 })),
+          measureXml(chordXml(q, { 67 }) + chordXml(q, { 69 }) + restXml("half")) },
+        { measureXml(chordXml("half", { 48 }) + chordXml("half", { 43 })),
+          measureXml(chordXml(q, { 45 }) + chordXml(q, { 47 }) + restXml("half")) },
+    });
+}
+
+size_t pmNoteEventCount(const PlaybackEventsMap& events)
+{
+    size_t n = 0;
+    for (const auto& entry : events) {
+        n += static_cast<size_t>(std::count_if(entry.second.begin(), entry.second.end(), [](const PlaybackEvent& e) {
+            return std::holds_alternative<orva::mpe::NoteEvent>(e);
+        }));
+    }
+    return n;
+}
+
+// How many recorded log lines contain the text.
+size_t pmCount(const ivra::logger::testing::RecordingLogDest& recorder, const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(recorder.lines.begin(), recorder.lines.end(),
+                                             [&text](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+class PlaybackModelTests : public ::testing::Test, public ivra::async::Asyncable
+{
+protected:
+    InstrumentTrackId pianoTrack(const Score* score, size_t part = 0) const
+    {
+        return { score->parts().at(part)->id(), orva::String(u"piano") };
+    }
+};
+}
+
+TEST_F(PlaybackModelTests, the_preview_road_builds_tracks_contexts_and_dynamics_and_logs_each_chord)
+{
+    PlaybackTestScore test(pmPianoScore());
+    PlaybackModel model(makeContextWithoutRepository());
+    model.setIsMetronomeEnabled(false);
+
+    ivra::logger::testing::LoggerSandbox sandbox;
+    model.load(test.score());
+
+    const InstrumentTrackId piano = pianoTrack(test.score());
+    const InstrumentTrackIdSet tracks = model.existingTrackIdSet();
+    EXPECT_EQ(tracks, (InstrumentTrackIdSet { piano, PlaybackModel::METRONOME_TRACK_ID }));
+
+    const std::string partId = std::to_string(piano.partId.toUint64());
+    EXPECT_EQ(pmCount(sandbox.recorder, "ERROR|PlaybackModel::processSegment|unsupported instrument family: " + partId),
+              10u);
+    EXPECT_EQ(pmCount(sandbox.recorder, "ERROR|"), 10u);
+
+    const PlaybackData& data = model.resolveTrackPlaybackData(piano);
+    EXPECT_TRUE(data.originEvents.empty());
+    ASSERT_EQ(data.dynamics.size(), 8u);
+    for (const auto& layer : data.dynamics) {
+        EXPECT_EQ(layer.second.data(), (std::map<timestamp_t, dynamic_level_t> { { 0, 5000 } })) << layer.first;
+    }
+    EXPECT_TRUE(model.resolveTrackPlaybackData(PlaybackModel::METRONOME_TRACK_ID).originEvents.empty());
+}
+
+TEST_F(PlaybackModelTests, with_a_profile_every_chord_becomes_note_events_and_the_metronome_clicks)
+{
+    PlaybackTestScore test(pmPianoScore());
+    PlaybackModel model(makeContextWithTestRepository());
+
+    InstrumentTrackIdSet added;
+    model.trackAdded().onReceive(this, [&added](const InstrumentTrackId& id) { added.insert(id); });
+    model.load(test.score());
+
+    const InstrumentTrackId piano = pianoTrack(test.score());
+    EXPECT_EQ(added, (InstrumentTrackIdSet { piano, PlaybackModel::METRONOME_TRACK_ID }));
+
+    const PlaybackData& data = model.resolveTrackPlaybackData(piano);
+    EXPECT_EQ(pmNoteEventCount(data.originEvents), 10u);
+    // Each chord's events sit at its nominal timestamp: beat 2 of the first measure at 120 bpm.
+    ASSERT_TRUE(data.originEvents.contains(500000));
+    // Two measures of 4/4: eight clicks.
+    EXPECT_EQ(pmNoteEventCount(model.resolveTrackPlaybackData(PlaybackModel::METRONOME_TRACK_ID).originEvents), 8u);
+
+    // A second load starts from empty tracks: nothing comes twice.
+    model.load(test.score());
+    EXPECT_EQ(pmNoteEventCount(model.resolveTrackPlaybackData(piano).originEvents), 10u);
+    EXPECT_EQ(pmNoteEventCount(model.resolveTrackPlaybackData(PlaybackModel::METRONOME_TRACK_ID).originEvents), 8u);
+}
+
+TEST_F(PlaybackModelTests, a_repeated_section_plays_twice_unless_repeats_are_off)
+{
+    const std::string q = "quarter";
+    const std::string bar = chordXml(q, { 60 }) + chordXml(q, { 62 }) + chordXml(q, { 64 }) + chordXml(q, { 65 });
+    PlaybackTestScore test(scoreXml({ { "<Measure><startRepeat/><voice>" + bar + "</voice></Measure>\n",
+                                        "<Measure><endRepeat>2</endRepeat><voice>" + bar + "</voice></Measure>\n" } }));
+
+    for (const bool repeats : { true, false }) {
+        PlaybackModel model(makeContextWithTestRepository());
+        model.setIsMetronomeEnabled(false);
+        model.setPlayRepeats(repeats);
+        model.load(test.score());
+        const PlaybackData& data = model.resolveTrackPlaybackData(pianoTrack(test.score()));
+        EXPECT_EQ(pmNoteEventCount(data.originEvents), repeats ? 16u : 8u) << repeats;
+        // The second pass starts two measures (4 s) later.
+        EXPECT_EQ(data.originEvents.contains(4000000), repeats) << repeats;
+    }
+}
+
+TEST_F(PlaybackModelTests, a_chain_of_measure_repeats_replays_the_measure_at_its_start)
+{
+    const std::string q = "quarter";
+    const std::string bar = chordXml(q, { 60 }) + chordXml(q, { 62 }) + chordXml(q, { 64 }) + chordXml(q, { 65 });
+    const std::string repeat = "<MeasureRepeat><subtype>1</subtype><durationType>measure</durationType>"
+                               "<duration>4/4</duration></MeasureRepeat>";
+    PlaybackTestScore test(scoreXml({ { measureXml(bar), measureXml(repeat), measureXml(repeat) } }));
+    PlaybackModel model(makeContextWithTestRepository());
+    model.setIsMetronomeEnabled(false);
+    model.load(test.score());
+
+    const PlaybackEventsMap& events = model.resolveTrackPlaybackData(pianoTrack(test.score())).originEvents;
+    EXPECT_EQ(pmNoteEventCount(events), 12u);
+    // The third measure replays the second, which replays the first: C at 4 s, F at 5.5 s.
+    for (const auto& [timestamp, pitch] : { std::pair<timestamp_t, pitch_level_t> { 4000000, 2400 }, { 5500000, 2650 } }) {
+        const auto it = events.find(timestamp);
+        ASSERT_NE(it, events.end()) << timestamp;
+        EXPECT_EQ(std::get<orva::mpe::NoteEvent>(it->second.front()).pitchCtx().nominalPitchLevel, pitch) << timestamp;
+    }
+}
+
+TEST_F(PlaybackModelTests, a_part_not_in_the_score_gets_the_shared_empty_data_and_adds_no_track)
+{
+    PlaybackTestScore test(pmPianoScore());
+    PlaybackModel model(makeContextWithTestRepository());
+    model.load(test.score());
+    const InstrumentTrackIdSet before = model.existingTrackIdSet();
+
+    const PlaybackData& none = model.resolveTrackPlaybackData(orva::ID(123456), orva::String(u"violin"));
+    EXPECT_TRUE(none.originEvents.empty());
+    EXPECT_EQ(model.existingTrackIdSet(), before);
+
+    // An instrument the part does not have: an empty entry, and the part's own track is not
+    // rendered a second time.
+    const InstrumentTrackId piano = pianoTrack(test.score());
+    const PlaybackData& other = model.resolveTrackPlaybackData(piano.partId, orva::String(u"organ"));
+    EXPECT_TRUE(other.originEvents.empty());
+    EXPECT_EQ(pmNoteEventCount(model.resolveTrackPlaybackData(piano).originEvents), 10u);
+}
+
+TEST_F(PlaybackModelTests, the_metronome_switch_empties_and_fills_its_track_and_sends_it)
+{
+    PlaybackTestScore test(pmPianoScore());
+    PlaybackModel model(makeContextWithTestRepository());
+    model.load(test.score());
+
+    PlaybackData metronome = model.resolveTrackPlaybackData(PlaybackModel::METRONOME_TRACK_ID);
+    std::vector<size_t> sent;
+    metronome.mainStream.onReceive(this, [&sent](const PlaybackEventsMap& events, const DynamicLevelLayers&) {
+        sent.push_back(pmNoteEventCount(events));
+    });
+
+    model.setIsMetronomeEnabled(false);
+    model.setIsMetronomeEnabled(false);
+    model.setIsMetronomeEnabled(true);
+    EXPECT_EQ(sent, (std::vector<size_t> { 0, 8 }));
+}
+
+// ---------------------------------------------------------------------------------------
+// Changes
+
+namespace {
+// Three one-staff parts, two measures of quarter chords each.
+std::string pmThreePartScore()
+{
+    const std::string q = "quarter";
+    const std::string bar = chordXml(q, { 60 }) + chordXml(q, { 62 }) + chordXml(q, { 64 }) + chordXml(q, { 65 });
+    const PartStaves part = { { measureXml(bar), measureXml(bar) } };
+    return partsScoreXml({ part, part, part });
+}
+
+class PlaybackChangesTests : public PlaybackModelTests
+{
+protected:
+    void SetUp() override
+    {
+        test = std::make_unique<PlaybackTestScore>(pmThreePartScore());
+        model = std::make_unique<PlaybackModel>(makeContextWithTestRepository());
+        model->setIsMetronomeEnabled(false);
+        model->load(test->score());
+        model->tracksDataChanged().onReceive(this, [this](const InstrumentTrackIdSet& ids) {
+            changes.push_back(ids);
+        });
+    }
+
+    void TearDown() override { model.reset(); }
+
+    InstrumentTrackIdSet parts(std::initializer_list<size_t> indices) const
+    {
+        InstrumentTrackIdSet result;
+        for (size_t i : indices) {
+            result.insert(pianoTrack(test->score(), i));
+        }
+        return result;
+    }
+
+    void send(const ScoreChanges& c) { test->score()->changesChannel().send(c); }
+
+    std::unique_ptr<PlaybackTestScore> test;
+    std::unique_ptr<PlaybackModel> model;
+    std::vector<InstrumentTrackIdSet> changes;
+};
+}
+
+TEST_F(PlaybackChangesTests, changes_that_name_nothing_to_play_are_skipped)
+{
+    StaffText* emptyText = Factory::createStaffText(test->chord(0, 0)->segment());
+
+    struct Case {
+        const char* label;
+        ScoreChanges changes;
+        bool handled;
+    };
+    ScoreChanges textEditing;
+    textEditing.firstTick = 0;
+    textEditing.lastTick = 480;
+    textEditing.firstStaff = 0;
+    textEditing.lastStaff = 0;
+    textEditing.textEditing = true;
+
+    ScoreChanges unset;
+
+    ScoreChanges addedEmptyText = textEditing;
+    addedEmptyText.textEditing = false;
+    addedEmptyText.changedObjects[emptyText] = { CommandType::AddElement };
+    addedEmptyText.changedItemTypes = { ElementType::STAFF_TEXT };
+
+    ScoreChanges removedEmptyText = addedEmptyText;
+    removedEmptyText.changedObjects[emptyText] = { CommandType::RemoveElement };
+
+    const Case cases[] = {
+        { "text editing", textEditing, false },
+        { "no range and no types", unset, false },
+        { "an empty staff text added", addedEmptyText, false },
+        { "an empty staff text removed", removedEmptyText, true },
+    };
+    for (const Case& c : cases) {
+        changes.clear();
+        send(c.changes);
+        EXPECT_EQ(!changes.empty(), c.handled) << c.label;
+    }
+    delete emptyText;
+}
+
+TEST_F(PlaybackChangesTests, a_tempo_or_a_repeat_property_rebuilds_every_part_and_a_dynamic_its_own_staves)
+{
+    const Score* score = test->score();
+    struct Case {
+        const char* label;
+        ElementType type;
+        Pid property;
+        InstrumentTrackIdSet expected;
+    };
+    const Case cases[] = {
+        { "tempo", ElementType::TEMPO_TEXT, Pid::END, parts({ 0, 1, 2 }) },
+        { "repeat count", ElementType::INVALID, Pid::REPEAT_COUNT, parts({ 0, 1, 2 }) },
+        // The track range ends one past the changed staff, which is where the next part starts.
+        { "dynamic", ElementType::DYNAMIC, Pid::END, parts({ 0, 1 }) },
+    };
+    for (const Case& c : cases) {
+        changes.clear();
+        ScoreChanges sc;
+        sc.firstTick = 480;
+        sc.lastTick = 960;
+        sc.firstStaff = 0;
+        sc.lastStaff = 0;
+        if (c.type != ElementType::INVALID) {
+            sc.changedItemTypes = { c.type };
+        } else {
+            sc.changedItemTypes = { ElementType::MEASURE };
+        }
+        if (c.property != Pid::END) {
+            sc.changedPropertyIds = { c.property };
+        }
+        send(sc);
+        ASSERT_EQ(changes.size(), 1u) << c.label;
+        EXPECT_EQ(changes.front(), c.expected) << c.label;
+        // Whatever was rebuilt holds its eight chords once.
+        for (size_t i = 0; i < score->parts().size(); ++i) {
+            EXPECT_EQ(pmNoteEventCount(model->resolveTrackPlaybackData(pianoTrack(score, i)).originEvents), 8u)
+                << c.label << " part " << i;
+        }
+    }
+}
+
+TEST_F(PlaybackChangesTests, a_pitch_change_rerenders_only_that_chord_and_reports_its_track_once)
+{
+    Score* score = test->score();
+    const InstrumentTrackId part3 = pianoTrack(score, 2);
+    // The last part: no part after it is reached.
+    Note* note = test->chord(1, 1, 8)->notes().front();
+    const PlaybackEventsMap before = model->resolveTrackPlaybackData(part3).originEvents;
+
+    score->startCmd(orva::TranslatableString("undoableAction", "Change pitch"));
+    score->undoChangePitch(note, 70, note->tpc1default(70), note->tpc2default(70));
+    score->endCmd(false, false);
+
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes.front(), InstrumentTrackIdSet { part3 });
+
+    const PlaybackEventsMap& after = model->resolveTrackPlaybackData(part3).originEvents;
+    ASSERT_EQ(after.size(), before.size());
+    auto a = after.begin();
+    for (auto b = before.begin(); b != before.end(); ++a, ++b) {
+        ASSERT_EQ(a->first, b->first);
+        // Only the changed chord's list is new; the others are the lists the model had.
+        const bool changedChord = a->first == 2500000;
+        const orva::mpe::NoteEvent& event = std::get<orva::mpe::NoteEvent>(a->second.front());
+        const orva::mpe::NoteEvent& old = std::get<orva::mpe::NoteEvent>(b->second.front());
+        EXPECT_EQ(event.pitchCtx().nominalPitchLevel == old.pitchCtx().nominalPitchLevel, !changedChord) << a->first;
+    }
+}

@@ -1,0 +1,329 @@
+// Chords into note events: ties, ornaments, tremolos, arpeggios and grace notes, the metronome
+// and count-in clicks, and the pitch curve of a bend.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engraving/dom/arpeggio.h"
+#include "engraving/dom/articulation.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/tempo.h"
+#include "engraving/dom/tremolosinglechord.h"
+#include "engraving/playback/playbackeventsrenderer.h"
+#include "engraving/playback/renderers/bendsrenderer.h"
+#include "engraving/playback/renderers/noterenderer.h"
+#include "engraving/playback/renderers/ornamentsrenderer.h"
+
+#include "playbacktestscore.h"
+#include "testprofilesrepository.h"
+
+using namespace orva::mpe;
+using namespace tes::engraving;
+using namespace tes::engraving::playbacktests;
+
+namespace {
+const std::string PR_Q = "quarter";
+
+std::string prTempo(double bps)
+{
+    return "<Tempo><tempo>" + std::to_string(bps) + "</tempo><followText>1</followText><text>T</text></Tempo>";
+}
+
+struct PrEvent {
+    timestamp_t timestamp = 0;
+    duration_t duration = 0;
+    pitch_level_t pitch = 0;
+};
+
+class PlaybackRenderTests : public ::testing::Test
+{
+protected:
+    void load(const std::string& xml)
+    {
+        test = std::make_unique<PlaybackTestScore>(xml);
+        ctx = std::make_shared<PlaybackContext>();
+        ctx->update(test->score()->parts().front()->id(), test->score(), true);
+    }
+
+    //! The note events of the chord, in the order rendered, with their actual timing.
+    std::vector<PrEvent> render(const Chord* chord)
+    {
+        PlaybackEventsMap events;
+        PlaybackEventsRenderer().render(chord, 0, profile, ctx, events);
+        std::vector<PrEvent> result;
+        for (const auto& entry : events) {
+            for (const PlaybackEvent& e : entry.second) {
+                if (const orva::mpe::NoteEvent* n = std::get_if<orva::mpe::NoteEvent>(&e)) {
+                    result.push_back({ n->arrangementCtx().actualTimestamp, n->arrangementCtx().actualDuration,
+                                       n->pitchCtx().nominalPitchLevel });
+                }
+            }
+        }
+        return result;
+    }
+
+    std::vector<orva::mpe::NoteEvent> metronome(const Measure* measure)
+    {
+        PlaybackEventsMap events;
+        PlaybackEventsRenderer().renderMetronome(test->score(), measure, 0, profile, events);
+        std::vector<orva::mpe::NoteEvent> result;
+        for (const auto& entry : events) {
+            for (const PlaybackEvent& e : entry.second) {
+                result.push_back(std::get<orva::mpe::NoteEvent>(e));
+            }
+        }
+        return result;
+    }
+
+    std::unique_ptr<PlaybackTestScore> test;
+    PlaybackContextPtr ctx;
+    ArticulationsProfilePtr profile = makeTestProfile();
+};
+}
+
+TEST_F(PlaybackRenderTests, a_measure_clicks_on_each_beat_with_the_downbeat_higher)
+{
+    load(scoreXml({ { measureXml(restXml("whole")) } }));
+    const std::vector<orva::mpe::NoteEvent> clicks = metronome(test->measure(0));
+    ASSERT_EQ(clicks.size(), 4u);
+    const timestamp_t expectedStart[] = { 0, 500000, 1000000, 1500000 };
+    const pitch_level_t expectedPitch[] = { 3200, 3250, 3250, 3250 };
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        EXPECT_EQ(clicks[i].arrangementCtx().nominalTimestamp, expectedStart[i]);
+        EXPECT_EQ(clicks[i].arrangementCtx().nominalDuration, 500000);
+        EXPECT_EQ(clicks[i].pitchCtx().nominalPitchLevel, expectedPitch[i]);
+        EXPECT_EQ(clicks[i].expressionCtx().nominalDynamicLevel, 5250);
+    }
+}
+
+TEST_F(PlaybackRenderTests, a_compound_metre_clicks_on_its_dotted_beats_only_when_they_come_fast_enough)
+{
+    struct Case {
+        const char* timeSig;
+        double bps;
+        size_t clicks;
+    };
+    // 1.5 quarters per second is a dotted quarter at 60.
+    const Case cases[] = { { "6/8", 1.5, 2 }, { "6/8", 1.0, 6 }, { "3/8", 1.5, 3 }, { "3/8", 3.0, 3 } };
+    for (const Case& c : cases) {
+        const std::string ts = c.timeSig;
+        const std::string n = ts.substr(0, 1);
+        const std::string rest = "<Rest><durationType>measure</durationType><duration>" + ts + "</duration></Rest>";
+        load(scoreXml({ { measureXml(prTempo(c.bps) + rest) } }, std::string(),
+                      "<TimeSig><sigN>" + n + "</sigN><sigD>8</sigD></TimeSig>"));
+        EXPECT_EQ(metronome(test->measure(0)).size(), c.clicks) << c.timeSig << " at " << c.bps;
+    }
+}
+
+TEST_F(PlaybackRenderTests, the_count_in_before_the_first_beat_is_one_measure_of_clicks)
+{
+    load(scoreXml({ { measureXml(restXml("whole")) } }));
+    PlaybackEventsMap events;
+    duration_t total = -1;
+    PlaybackEventsRenderer().renderCountIn(test->score(), 0, 0, profile, events, total);
+    EXPECT_EQ(events.size(), 4u);
+    EXPECT_EQ(total, 2000000);
+}
+
+TEST_F(PlaybackRenderTests, a_tempo_that_cannot_place_a_click_gives_no_clicks_and_no_count_in)
+{
+    // The tempo map takes an infinite tempo; nothing else reaches it below zero.
+    load(scoreXml({ { measureXml(restXml("whole")) } }));
+    test->score()->tempomap()->setTempo(0, BeatsPerSecond(std::numeric_limits<double>::infinity()));
+    EXPECT_TRUE(metronome(test->measure(0)).empty());
+
+    PlaybackEventsMap events;
+    duration_t total = -1;
+    PlaybackEventsRenderer().renderCountIn(test->score(), 0, 0, profile, events, total);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(total, -1);
+}
+
+TEST_F(PlaybackRenderTests, tied_notes_sound_as_one_and_a_staccato_on_the_second_shortens_only_its_share)
+{
+    const std::string tieStart = "<Note><Spanner type=\"Tie\"><Tie/><next><location><fractions>1/4</fractions>"
+                                 "</location></next></Spanner><pitch>60</pitch></Note>";
+    const std::string tieEnd = "<Note><Spanner type=\"Tie\"><prev><location><fractions>-1/4</fractions></location>"
+                               "</prev></Spanner><pitch>60</pitch></Note>";
+    const std::string voice = "<Chord><durationType>quarter</durationType>" + tieStart + "</Chord>"
+                              + "<Chord><durationType>quarter</durationType>" + tieEnd + "</Chord>" + restXml("half");
+    load(scoreXml({ { measureXml(voice) } }));
+
+    const std::vector<PrEvent> first = render(test->chord(0, 0));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].duration, 1000000);
+    EXPECT_TRUE(render(test->chord(0, 1)).empty());
+
+    // A staccato on the tied note scales only the time it adds and is not taken over.
+    Chord* second = test->chord(0, 1);
+    Articulation* staccato = Factory::createArticulation(second);
+    staccato->setSymId(SymId::articStaccatoAbove);
+    second->add(staccato);
+    const std::vector<PrEvent> shortened = render(test->chord(0, 0));
+    ASSERT_EQ(shortened.size(), 1u);
+    EXPECT_EQ(shortened[0].duration, 750000);
+}
+
+TEST_F(PlaybackRenderTests, the_share_of_an_articulation_is_measured_from_the_note_own_start)
+{
+    ArticulationMap map;
+    ArticulationMeta meta;
+    meta.type = ArticulationType::Accent;
+    meta.pattern = profile->pattern(ArticulationType::Accent);
+    meta.timestamp = 1000000;
+    meta.overallDuration = 500000;
+    map.emplace(ArticulationType::Accent, ArticulationAppliedData(std::move(meta), 0, HUNDRED_PERCENT));
+
+    // A note from 1 s that ties into a second half second: the accent covers its first half.
+    NoteRenderer::updateArticulationBoundaries(1000000, 1000000, map);
+    const ArticulationAppliedData& accent = map.find(ArticulationType::Accent)->second;
+    EXPECT_EQ(accent.occupiedFrom, 0);
+    EXPECT_EQ(accent.occupiedTo, 5000);
+}
+
+TEST_F(PlaybackRenderTests, ornament_sub_notes_follow_the_tempo_class)
+{
+    const DisclosurePattern* trill = OrnamentsRenderer::disclosurePattern(ArticulationType::Trill);
+    ASSERT_TRUE(trill);
+    struct Case {
+        double bps;
+        float subNote;
+    };
+    for (const Case& c : { Case { 2.0, 60.f }, { 3.33, 120.f }, { 1.79, 24.f } }) {
+        EXPECT_FLOAT_EQ(trill->subNoteDurationTicks(c.bps), c.subNote) << c.bps;
+    }
+    EXPECT_EQ(OrnamentsRenderer::alterationsNumberByTempo(2.0, 480, *trill), 4);
+    EXPECT_EQ(OrnamentsRenderer::alterationsNumberByTempo(3.33, 480, *trill), 2);
+    EXPECT_FALSE(OrnamentsRenderer::disclosurePattern(static_cast<ArticulationType>(70)));
+
+    load(scoreXml({ { measureXml(chordXml(PR_Q, { 60 }) + restXml("quarter") + restXml("half")) } }));
+    const DisclosurePattern* mordent = OrnamentsRenderer::disclosurePattern(ArticulationType::Mordent);
+    const DisclosurePattern actual = mordent->buildActualPattern(test->chord(0, 0)->notes().front(), IntervalsInfo(),
+                                                                 1.0);
+    EXPECT_EQ(actual.prefixTicks, 60);
+    // The lower neighbour of C in C major is a semitone away.
+    EXPECT_EQ(actual.prefixOffsets, (std::vector<int16_t> { 0, -50 }));
+}
+
+TEST_F(PlaybackRenderTests, a_trill_alternates_with_the_upper_neighbour_across_the_note)
+{
+    struct Case {
+        double bps;
+        size_t events;
+    };
+    for (const Case& c : { Case { 2.0, 8 }, { 3.33, 4 } }) {
+        load(scoreXml({ { measureXml(prTempo(c.bps) + chordXml(PR_Q, { 60 }) + restXml("quarter") + restXml("half")) } }));
+        Chord* chord = test->chord(0, 0);
+        Ornament* trill = Factory::createOrnament(chord);
+        trill->setSymId(SymId::ornamentTrill);
+        chord->add(trill);
+
+        const std::vector<PrEvent> events = render(chord);
+        ASSERT_EQ(events.size(), c.events) << c.bps;
+        const duration_t quarter = static_cast<duration_t>(1000000.0 / c.bps);
+        for (size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].pitch, i % 2 == 0 ? 2400 : 2500) << c.bps << " " << i;
+            EXPECT_NEAR(static_cast<double>(events[i].duration), static_cast<double>(quarter) / c.events, 2.0);
+        }
+    }
+}
+
+TEST_F(PlaybackRenderTests, an_ornament_without_room_for_its_body_never_plays_a_negative_length)
+{
+    // A dotted 32nd (90 ticks) under an up-prall: prefix and suffix, no cycle of the body.
+    load(scoreXml({ { measureXml("<Chord><dots>1</dots><durationType>32nd</durationType><Note><pitch>60</pitch>"
+                                 "</Note></Chord>" + restXml("32nd") + restXml("16th") + restXml("eighth")
+                                 + restXml("quarter") + restXml("half")) } }));
+    Chord* chord = test->chord(0, 0);
+    ASSERT_TRUE(chord);
+    Ornament* ornament = Factory::createOrnament(chord);
+    ornament->setSymId(SymId::ornamentUpPrall);
+    chord->add(ornament);
+
+    const std::vector<PrEvent> events = render(chord);
+    EXPECT_EQ(events.size(), 4u);
+    for (const PrEvent& e : events) {
+        EXPECT_GT(e.duration, 0);
+    }
+}
+
+TEST_F(PlaybackRenderTests, a_tremolo_repeats_the_chord_in_strokes_of_its_kind)
+{
+    struct Case {
+        TremoloType type;
+        size_t strokes;
+    };
+    for (const Case& c : { Case { TremoloType::R8, 2 }, { TremoloType::R32, 8 }, { TremoloType::BUZZ_ROLL, 1 } }) {
+        load(scoreXml({ { measureXml(chordXml(PR_Q, { 60, 64 }) + restXml("quarter") + restXml("half")) } }));
+        Chord* chord = test->chord(0, 0);
+        TremoloSingleChord* tremolo = Factory::createTremoloSingleChord(chord);
+        tremolo->setTremoloType(c.type);
+        tremolo->setParent(chord);
+        tremolo->setTrack(chord->track());
+        chord->setTremoloSingleChord(tremolo);
+
+        const std::vector<PrEvent> events = render(chord);
+        ASSERT_EQ(events.size(), c.strokes * 2) << int(c.type);
+        EXPECT_EQ(events.back().timestamp, static_cast<timestamp_t>(500000 / c.strokes * (c.strokes - 1)));
+    }
+}
+
+TEST_F(PlaybackRenderTests, an_arpeggio_spreads_the_notes_from_the_lowest_and_all_end_with_the_chord)
+{
+    load(scoreXml({ { measureXml(prTempo(1.0) + chordXml("half", { 60, 64, 67, 72 }) + restXml("half")) } }));
+    Chord* chord = test->chord(0, 0);
+    Arpeggio* arpeggio = Factory::createArpeggio(chord);
+    arpeggio->setArpeggioType(ArpeggioType::UP);
+    arpeggio->setTrack(chord->track());
+    chord->add(arpeggio);
+
+    const std::vector<PrEvent> events = render(chord);
+    ASSERT_EQ(events.size(), 4u);
+    for (size_t k = 0; k < events.size(); ++k) {
+        EXPECT_EQ(events[k].timestamp, static_cast<timestamp_t>(60000 * k));
+        EXPECT_EQ(events[k].timestamp + events[k].duration, 2000000);
+    }
+    EXPECT_LT(events.front().pitch, events.back().pitch);
+}
+
+TEST_F(PlaybackRenderTests, an_acciaccatura_takes_a_64th_of_the_principal_note_at_most)
+{
+    const std::string voice = "<Chord><acciaccatura/><durationType>eighth</durationType><Note><pitch>62</pitch>"
+                              "</Note></Chord>" + chordXml(PR_Q, { 60 }) + restXml("quarter") + restXml("half");
+    load(scoreXml({ { measureXml(voice) } }));
+
+    const std::vector<PrEvent> events = render(test->chord(0, 0));
+    ASSERT_EQ(events.size(), 2u);
+    // The grace note first, a 64th at 120 bpm; the principal after it, that much shorter.
+    EXPECT_EQ(events[0].timestamp, 0);
+    EXPECT_EQ(events[0].duration, 31250);
+    EXPECT_EQ(events[0].pitch, 2500);
+    EXPECT_EQ(events[1].timestamp, 31250);
+    EXPECT_EQ(events[1].duration, 500000 - 31250);
+}
+
+TEST(PlaybackBendTests, a_bend_curve_holds_the_pitch_until_the_bend_starts)
+{
+    struct Case {
+        float startFactor;
+        std::map<percentage_t, short> expected;
+    };
+    const Case cases[] = {
+        { 0.f, { { 0, 0 }, { 5000, 100 } } },
+        { 0.5f, { { 0, 0 }, { 2500, 0 }, { 5000, 100 } } },
+    };
+    for (const Case& c : cases) {
+        // Two quarters at 120 bpm; the second one two semitones up.
+        BendsRenderer::BendTimeFactorMap factors;
+        factors[500000] = { c.startFactor, 1.f, 1.f };
+        const BendsRenderer::PitchPoints points = { { 0, 0 }, { 500000, 100 } };
+        const ValuesCurve<short> curve = BendsRenderer::buildPitchCurve(0, 1000000, points, factors);
+        EXPECT_EQ(curve.data(), c.expected) << c.startFactor;
+    }
+}
