@@ -1,17 +1,20 @@
-// Score edits that marks make on their notes and chords: accidentals, articulations and re-parenting.
+// Marks on the selected notes and chords: articulations, ornaments and accidentals, in note
+// input on the notes about to be entered.
 
 #include "global/realfn.h"
 
-#include "accidental.h"
-#include "articulation.h"
-#include "chord.h"
-#include "factory.h"
-#include "note.h"
-#include "pitchspelling.h"
-#include "rootitem.h"
-#include "score.h"
-#include "staff.h"
-#include "utils.h"
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/articulation.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/select.h"
+#include "engraving/dom/pitchspelling.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/utils.h"
 #include "engraving/rw/compat/dummyelement.h"
 
 using namespace tes::engraving;
@@ -79,24 +82,6 @@ void Score::changeAccidental(Note* note, AccidentalType type)
     a->setRole(AccidentalRole::USER);
     a->setTrack(note->track());
     undoAddElement(a);
-}
-
-void Score::undoChangeParent(EngravingItem* element, EngravingItem* newParent, staff_idx_t staffIdx)
-{
-    if (!element || !newParent) {
-        return;
-    }
-    EngravingObject* old = element->parent();
-    if (old == newParent) {
-        return;
-    }
-    if (old && old->isEngravingItem()) {
-        static_cast<EngravingItem*>(old)->remove(element);
-    }
-    const track_idx_t voice = element->track() == orva::nidx ? 0 : element->track() % VOICES;
-    element->setParent(newParent);
-    element->setTrack(staffIdx * VOICES + voice);
-    newParent->add(element);
 }
 
 void Score::toggleArticulation(SymId id)
@@ -169,4 +154,82 @@ bool Score::toggleArticulation(EngravingItem* item, Articulation* articulation)
     articulation->setTrack(c->track());
     undoAddElement(articulation);
     return true;
+}
+
+void Score::toggleOrnament(SymId id)
+{
+    std::set<const Chord*> handled;
+    Chord* dummy = rootItem() && rootItem()->dummy() ? rootItem()->dummy()->chord() : nullptr;
+    const std::vector<EngravingItem*> items = selection().elements();
+    for (EngravingItem* e : items) {
+        if (!e || !dummy) {
+            continue;
+        }
+        const Chord* noteChord = nullptr;
+        if (e->isNote()) {
+            noteChord = static_cast<Note*>(e)->chord();
+            if (handled.count(noteChord)) {
+                continue;
+            }
+        } else if (!e->isChord()) {
+            continue;
+        }
+        Ornament* o = Factory::createOrnament(dummy);
+        o->setSymId(id);
+        if (!toggleArticulation(e, o)) {
+            delete o;
+        }
+        if (noteChord) {
+            handled.insert(noteChord);
+        }
+    }
+}
+
+void Score::toggleAccidental(AccidentalType type)
+{
+    InputState& is = m_inputState;
+    const bool off = type == is.accidentalType();
+    if (is.noteEntryMode()) {
+        is.setAccidentalType(off ? AccidentalType::NONE : type);
+        is.setRest(false);
+        if (!is.notes().empty()) {
+            applyAccidentalToInputNotes(off && type != AccidentalType::NONE ? AccidentalType::NATURAL : type);
+        }
+    } else if (!selection().isNone()) {
+        changeAccidental(off ? AccidentalType::NONE : type);
+    } else {
+        is.setAccidentalType(off ? AccidentalType::NONE : type);
+        is.setDuration(TDuration(DurationType::V_QUARTER));
+        is.setRest(false);
+    }
+}
+
+void Score::applyAccidentalToInputNotes(AccidentalType type)
+{
+    InputState& is = m_inputState;
+    std::vector<NoteVal> notes;
+    notes.reserve(is.notes().size());
+    for (const NoteVal& nv : is.notes()) {
+        const int line = noteValToLine(nv, is.staff(), is.tick());
+        Position pos(is.segment(), is.staffIdx(), line, -1);
+        bool error = false;
+        NoteVal nval = noteValForPosition(pos, type, error);
+        notes.push_back(error ? nv : nval);
+    }
+    is.setNotes(notes);
+}
+
+void Score::changeAccidental(AccidentalType type)
+{
+    const std::vector<EngravingItem*> items = selection().elements();
+    for (EngravingItem* e : items) {
+        if (e->isNote()) {
+            changeAccidental(static_cast<Note*>(e), type);
+        } else if (e->type() == ElementType::ACCIDENTAL) {
+            Accidental* a = static_cast<Accidental*>(e);
+            EngravingObject* p = a->parent();
+            Note* note = p && p->isNote() ? static_cast<Note*>(p) : nullptr;
+            changeAccidental(note, a->accidentalType() == type ? AccidentalType::NONE : type);
+        }
+    }
 }
