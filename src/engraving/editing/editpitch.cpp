@@ -33,7 +33,7 @@
 
 using namespace tes::engraving;
 
-namespace tes::engraving {
+namespace {
 //! One semitone up or down with its spelling: the next letter lowered or the same letter raised,
 //! by the key and the accidental in force. The outputs stay untouched outside 0 to 127.
 void upDownChromatic(bool up, int pitch, Note* note, Key key, int tpc1, int tpc2, int& newPitch, int& newTpc1,
