@@ -84,12 +84,15 @@ void Score::changeAccidental(Note* note, AccidentalType type)
     undoAddElement(a);
 }
 
-void Score::toggleArticulation(SymId id)
+namespace {
+// Toggles a new mark from make(dummy chord) on each selected chord; a chord with several selected
+// notes gets the mark once, a selected chord is always handled.
+template<typename Make>
+void toggleOnSelection(Score* score, Make make)
 {
-    // A chord with several selected notes gets the mark once; a selected chord is always handled.
     std::set<const Chord*> handled;
-    Chord* dummy = rootItem() && rootItem()->dummy() ? rootItem()->dummy()->chord() : nullptr;
-    const std::vector<EngravingItem*> items = selection().elements();
+    Chord* dummy = score->rootItem() && score->rootItem()->dummy() ? score->rootItem()->dummy()->chord() : nullptr;
+    const std::vector<EngravingItem*> items = score->selection().elements();
     for (EngravingItem* e : items) {
         if (!e || !dummy) {
             continue;
@@ -103,15 +106,24 @@ void Score::toggleArticulation(SymId id)
         } else if (!e->isChord()) {
             continue;
         }
-        Articulation* a = Factory::createArticulation(dummy);
-        a->setSymId(id);
-        if (!toggleArticulation(e, a)) {
+        Articulation* a = make(dummy);
+        if (!score->toggleArticulation(e, a)) {
             delete a;
         }
         if (noteChord) {
             handled.insert(noteChord);
         }
     }
+}
+}
+
+void Score::toggleArticulation(SymId id)
+{
+    toggleOnSelection(this, [id](Chord* dummy) {
+        Articulation* a = Factory::createArticulation(dummy);
+        a->setSymId(id);
+        return a;
+    });
 }
 
 bool Score::toggleArticulation(EngravingItem* item, Articulation* articulation)
@@ -158,31 +170,11 @@ bool Score::toggleArticulation(EngravingItem* item, Articulation* articulation)
 
 void Score::toggleOrnament(SymId id)
 {
-    std::set<const Chord*> handled;
-    Chord* dummy = rootItem() && rootItem()->dummy() ? rootItem()->dummy()->chord() : nullptr;
-    const std::vector<EngravingItem*> items = selection().elements();
-    for (EngravingItem* e : items) {
-        if (!e || !dummy) {
-            continue;
-        }
-        const Chord* noteChord = nullptr;
-        if (e->isNote()) {
-            noteChord = static_cast<Note*>(e)->chord();
-            if (handled.count(noteChord)) {
-                continue;
-            }
-        } else if (!e->isChord()) {
-            continue;
-        }
+    toggleOnSelection(this, [id](Chord* dummy) -> Articulation* {
         Ornament* o = Factory::createOrnament(dummy);
         o->setSymId(id);
-        if (!toggleArticulation(e, o)) {
-            delete o;
-        }
-        if (noteChord) {
-            handled.insert(noteChord);
-        }
-    }
+        return o;
+    });
 }
 
 void Score::toggleAccidental(AccidentalType type)

@@ -548,6 +548,7 @@ void Score::cloneVoice(track_idx_t strack, track_idx_t dtrack, Segment* sf, cons
 //---------------------------------------------------------------------------------------------
 
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/masterscore.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/select.h"
 
@@ -596,11 +597,14 @@ void Score::undoExchangeVoice(Measure* measure, voice_idx_t srcVoice, voice_idx_
         }
         // Each linked staff once, in staff order, so that the commands come in a fixed order.
         std::vector<Staff*> linked = ostaff->staffList();
-        std::stable_sort(linked.begin(), linked.end(), [](const Staff* a, const Staff* b) {
-            if (a->score() != b->score()) {
-                return a->score()->isMaster() && !b->score()->isMaster();
-            }
-            return a->idx() < b->idx();
+        const std::vector<Score*>& scores = masterScore()->scoreList();
+        auto scorePos = [&scores](const Staff* st) {
+            return std::find(scores.begin(), scores.end(), st->score()) - scores.begin();
+        };
+        std::sort(linked.begin(), linked.end(), [&scorePos](const Staff* a, const Staff* b) {
+            const auto pa = scorePos(a);
+            const auto pb = scorePos(b);
+            return pa != pb ? pa < pb : a->idx() < b->idx();
         });
         linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
 

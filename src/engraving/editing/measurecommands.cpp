@@ -476,6 +476,13 @@ void AttachMeasureEnd::undo(EditData*)
 // ---------------------------------------------------------------------------------------------
 
 #include "engraving/dom/factory.h"
+#include "engraving/dom/fbox.h"
+#include "engraving/dom/hbox.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/tbox.h"
+#include "engraving/dom/vbox.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/sig.h"
 #include "engraving/dom/tuplet.h"
@@ -614,5 +621,66 @@ MeasureBase* Score::insertMeasure(ElementType type, MeasureBase* beforeMeasure, 
         selection().deselectAll();
     }
     return result;
+}
+
+MeasureBase* Score::insertBox(ElementType type, MeasureBase* beforeMeasure, const InsertMeasureOptions& options)
+{
+    if (type != ElementType::HBOX && type != ElementType::VBOX && type != ElementType::TBOX && type != ElementType::FBOX) {
+        return nullptr;
+    }
+    const bool title = type == ElementType::VBOX && beforeMeasure && beforeMeasure == first();
+    Fraction tick;
+    if (beforeMeasure) {
+        if (beforeMeasure->isMeasure()) {
+            Measure* m = static_cast<Measure*>(beforeMeasure);
+            if (m->isMMRest()) {
+                beforeMeasure = m = m->mmRestFirst();
+                selection().deselectAll();
+            }
+            for (staff_idx_t si = 0; si < nstaves(); ++si) {
+                if (m->isMeasureRepeatGroupWithPrevM(si)) {
+                    Quenor::_error = TsError::CANNOT_SPLIT_MEASURE_REPEAT;
+                    Quenor::_errorIsWarning = false;
+                    return nullptr;
+                }
+            }
+        } else {
+            beforeMeasure = beforeMeasure->top();
+        }
+        tick = beforeMeasure->tick();
+    } else {
+        const MeasureBase* lastMb = last();
+        tick = lastMb ? lastMb->endTick() : Fraction(0, 1);
+    }
+
+    System* dummySystem = rootItem()->dummy()->system();
+    Box* box = nullptr;
+    switch (type) {
+    case ElementType::HBOX: box = Factory::createHBox(dummySystem);
+        break;
+    case ElementType::VBOX: box = Factory::createVBox(dummySystem);
+        break;
+    case ElementType::TBOX: box = Factory::createTBox(dummySystem);
+        break;
+    default: box = Factory::createFBox(dummySystem);
+        break;
+    }
+    box->setScore(this);
+    box->setTick(tick);
+    box->setNext(beforeMeasure);
+    box->setPrev(beforeMeasure ? beforeMeasure->prev() : last());
+    // A title frame carries the same flag as one made by the factory's title frame.
+    box->setFlag(ElementFlag::SIZE_NOT_SPATIUM_DEPENDENT, title);
+    if (box->isFBox()) {
+        static_cast<FBox*>(box)->init();
+    }
+    undo(new InsertMeasures(box, box, true));
+    if (options.deselectAfter) {
+        selection().deselectAll();
+    }
+    if (options.boxToAllParts) {
+        box->manageExclusionFromParts(false);
+    }
+    return box;
 }
 }

@@ -20,6 +20,8 @@ namespace tes::engraving::scoreopstest {
 class PianoPartsFixture : public ScoreOpsFixture
 {
 protected:
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+
     static constexpr int FIRST_PITCHES[4] = { 60, 62, 64, 65 };
 
     void buildPiano(int measureCount, bool withPart = true)

@@ -10,6 +10,7 @@
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/part.h"
+#include "engraving/dom/quenor.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/tempotext.h"
@@ -96,7 +97,7 @@ TEST_F(ScoreEditingTests, added_items_reach_the_linked_staves_their_type_allows)
         }
     };
     check(true);
-    EXPECT_TRUE(d->isLinked());
+    EXPECT_EQ(d->linkList().size(), 2u) << "one copy, in the part";
     undo();
     check(false);
     redo();
@@ -236,6 +237,7 @@ TEST_F(ScoreEditingTests, note_search_finds_the_chord_rest_in_force)
     build({ 1, 1 }, 0);
     Measure* m = appendMeasure(false);
     Chord* half = addChord(m->findSegmentR(SegmentType::ChordRest, Fraction(1, 4)), 0, Fraction(1, 2));
+    addChord(m->findSegmentR(SegmentType::ChordRest, Fraction(3, 4)), 0, Fraction(1, 4));
     score->setUpTempoMap();
     EXPECT_EQ(score->searchNote(Fraction(2, 4), 0), half) << "inside the half note";
     EXPECT_EQ(score->searchNote(Fraction(0, 1), 0), half) << "before the first chord-rest of the track";
@@ -320,8 +322,7 @@ TEST_F(ScoreEditingTests, time_signature_parentheses_are_undoable)
         score->endCmd();
         EXPECT_TRUE(ts->largeParentheses());
     }
-    undo();
-    EXPECT_TRUE(ts->largeParentheses()) << "the second toggle changed nothing";
+    // The second toggle changed nothing, so recorded nothing: one undo clears the flag.
     undo();
     EXPECT_FALSE(ts->largeParentheses());
     redo();
@@ -393,7 +394,11 @@ TEST_F(ScoreEditingTests, every_command_undoes_and_redoes_in_the_score_and_its_p
               selectNote(0, 0);
               score->cmdIncDecDuration(-1);
           } },
-        { "upDown", false, [this, selectNote] { selectNote(0, 1); score->upDown(true, UpDownMode::Diatonic); } },
+        { "upDown", false, [this, selectNote] {
+              firstNote(0, 1)->updateLine();   // the staff line that layout would have set
+              selectNote(0, 1);
+              score->upDown(true, UpDownMode::Diatonic);
+          } },
         { "cmdPitchUpOctave", false, [this, selectNote] { selectNote(0, 2); score->cmdPitchUpOctave(); } },
         { "toggleAccidental", false, [this, selectNote] {
               selectNote(0, 0);
@@ -464,5 +469,45 @@ TEST_F(ScoreEditingTests, every_command_undoes_and_redoes_in_the_score_and_its_p
         redo();
         EXPECT_EQ(snapshotAll(), changed);
         part = nullptr;
+    }
+}
+
+// A vertical frame before the first measure is the title frame; a frame may not split a
+// measure-repeat group; an appended frame follows the last measure.
+TEST_F(ScoreEditingTests, frames_go_where_they_may)
+{
+    buildPiano(3, false);
+    measure(1)->setMeasureRepeatCount(1, 1);
+    measure(2)->setMeasureRepeatCount(2, 1);
+    Score::InsertMeasureOptions options;
+    options.boxToAllParts = false;
+    struct Case {
+        const char* name;
+        ElementType type;
+        int before;     // measure index, -1 for the end
+        bool made;
+        bool titleFlag;
+    };
+    const Case cases[] = {
+        { "title frame", ElementType::VBOX, 0, true, true },
+        { "vertical frame inside the score", ElementType::VBOX, 1, true, false },
+        { "inside a measure-repeat group", ElementType::HBOX, 2, false, false },
+        { "at the end", ElementType::TBOX, -1, true, false },
+    };
+    for (const Case& c : cases) {
+        Quenor::_error = TsError::TS_NO_ERROR;
+        MeasureBase* before = c.before < 0 ? nullptr : measure(c.before);
+        score->startCmd();
+        MeasureBase* box = score->insertBox(c.type, before, options);
+        score->endCmd();
+        EXPECT_EQ(box != nullptr, c.made) << c.name;
+        if (!box) {
+            EXPECT_EQ(Quenor::_error, TsError::CANNOT_SPLIT_MEASURE_REPEAT) << c.name;
+            continue;
+        }
+        EXPECT_EQ(box->flag(ElementFlag::SIZE_NOT_SPATIUM_DEPENDENT), c.titleFlag) << c.name;
+        EXPECT_EQ(box->next(), before) << c.name;
+        EXPECT_EQ(box->tick(), before ? before->tick() : Fraction(3, 1)) << c.name;
+        undo();
     }
 }
