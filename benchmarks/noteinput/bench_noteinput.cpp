@@ -122,6 +122,11 @@ void BM_NoteInputQuarterNotes(benchmark::State& state)
         state.ResumeTiming();
         enterNotes(score.get(), times);
         state.PauseTiming();
+        const Segment* last = score->lastMeasure()->findSegmentR(SegmentType::ChordRest, Fraction(3, 4));
+        if (!last || !last->element(0) || !last->element(0)->isChord()) {
+            state.SkipWithError("the notes did not reach the end of the score");
+            break;
+        }
         start += mean(times, 0, SAMPLE);
         end += mean(times, NOTES - SAMPLE, SAMPLE);
         all += mean(times, 0, NOTES);

@@ -511,3 +511,30 @@ TEST_F(ScoreEditingTests, frames_go_where_they_may)
         undo();
     }
 }
+
+// Notes typed into a measure rest fill every beat: each note splits the rest it replaces, and the
+// input goes on to the rest that now follows it, not past the measure.
+TEST_F(ScoreEditingTests, typed_notes_fill_a_measure_rest_beat_by_beat)
+{
+    build({ 1 }, 0);
+    for (int i = 0; i < 2; ++i) {
+        Measure* m = appendMeasure(false);
+        Rest* r = addRest(m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 0, Fraction(1, 1));
+        r->setDurationType(TDuration(DurationType::V_MEASURE));
+    }
+    score->setUpTempoMap();
+    setInput(0, 0);
+    for (int i = 0; i < 5; ++i) {
+        score->startCmd();
+        score->cmdAddPitch(35 + i, false, false);
+        score->endCmd();
+    }
+    std::string beats;
+    for (const Segment* s = score->firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        if (const EngravingItem* e = s->element(0)) {
+            beats += std::to_string(s->tick().ticks() / 480) + (e->isChord() ? "C " : "R ");
+        }
+    }
+    EXPECT_EQ(beats, "0C 1C 2C 3C 4C 5R 6R ");
+    EXPECT_EQ(score->inputState().tick(), Fraction(5, 4));
+}
