@@ -224,9 +224,10 @@ void TRead::read(KeySig* ks, XmlReader& e, ReadContext& ctx)
             custom = true;
         } else if (tag == "subtype") {
             subtype = e.readInt();
-        } else if (v400 && tag == "accidental") {
-            accidentalKey = Key(e.readInt());
-        } else if (v400 && (tag == "showNaturals" || tag == "natural")) {
+        } else if (ctx.linksByLocation() && tag == "accidental") {
+            // The older single key number, written key with the concert key derived from it.
+            accidentalKey = Key(int8_t(e.readInt()));
+        } else if (ctx.linksByLocation() && (tag == "showNaturals" || tag == "natural")) {
             e.readText();
         } else if (v400 && (tag == "actualKey" || tag == "concertKey" || tag == "isCourtesy")) {
             // Not tags of format 4.00.
@@ -407,9 +408,10 @@ void TRead::read(TimeSig* ts, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(BarLine* bl, XmlReader& e, ReadContext& ctx)
 {
-    bl->resetProperty(Pid::BAR_LINE_SPAN);
-    bl->resetProperty(Pid::BAR_LINE_SPAN_FROM);
-    bl->resetProperty(Pid::BAR_LINE_SPAN_TO);
+    // A bar line that does not say otherwise spans as its staff's bar lines do.
+    bl->resetProperty(Pid::SPAN);
+    bl->resetProperty(Pid::SPAN_FROM_OFFSET);
+    bl->resetProperty(Pid::SPAN_TO_OFFSET);
 
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
