@@ -395,40 +395,6 @@ String Box::accessibleExtraInfo() const
 // Frames in part scores
 
 namespace tes::engraving {
-MeasureBase* Score::insertBox(ElementType type, MeasureBase* beforeMeasure, const InsertMeasureOptions& options)
-{
-    System* dummySystem = rootItem()->dummy()->system();
-    Box* box = nullptr;
-    switch (type) {
-    case ElementType::HBOX: box = Factory::createHBox(dummySystem);
-        break;
-    case ElementType::VBOX: box = Factory::createVBox(dummySystem);
-        break;
-    case ElementType::TBOX: box = Factory::createTBox(dummySystem);
-        break;
-    case ElementType::FBOX: box = Factory::createFBox(dummySystem);
-        break;
-    default:
-        return nullptr;
-    }
-    box->setScore(this);
-    if (box->isFBox()) {
-        static_cast<FBox*>(box)->init();
-    }
-    MeasureBase* lastMb = last();
-    box->setTick(beforeMeasure ? beforeMeasure->tick() : (lastMb ? lastMb->endTick() : Fraction(0, 1)));
-    box->setNext(beforeMeasure);
-    box->setPrev(beforeMeasure ? beforeMeasure->prev() : lastMb);
-    undo(new InsertMeasures(box, box, options.moveStaffTypeChanges));
-    if (options.deselectAfter) {
-        selection().deselectAll();
-    }
-    if (options.boxToAllParts) {
-        box->manageExclusionFromParts(false);
-    }
-    return box;
-}
-
 void Box::manageExclusionFromParts(bool exclude)
 {
     Score* own = score();

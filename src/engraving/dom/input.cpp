@@ -37,8 +37,22 @@ Segment* inputOutOfMMRest(Segment* s)
     return first ? first->findSegment(SegmentType::ChordRest, first->tick()) : s;
 }
 
+//! An edit that empties the input segment takes it out of its measure (a new one may stand at
+//! its tick); it keeps its old neighbours, so the walk goes on from the one in the measure now.
+const Segment* inputLiveSegment(const Segment* s)
+{
+    const Measure* m = s->measure();
+    const bool inMeasure = s->prev() ? s->prev()->next() == s : (m && m->first() == s);
+    if (inMeasure || !m) {
+        return s;
+    }
+    const Segment* now = m->findSegment(SegmentType::ChordRest, s->tick());
+    return now ? now : s;
+}
+
 Segment* inputNextPos(const Segment* from, track_idx_t track)
 {
+    from = inputLiveSegment(from);
     const Measure* m = from->measure();
     for (Segment* s = from->next1(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
         if (s->element(track) || s->measure() != m) {

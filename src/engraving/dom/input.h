@@ -59,6 +59,13 @@ enum class Pad : uint8_t {
     DOT4 = 17,
 };
 
+//! A typed note: the step (letter index 0-6 of C major plus 7 x octave) and, on a drum staff,
+//! the drum pitch.
+struct NoteInputParams {
+    int step = 0;
+    int drumPitch = -1;
+};
+
 //! The note-input cursor of a score: a value type, copied whole by undo macros.
 class InputState
 {

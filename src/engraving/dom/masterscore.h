@@ -235,6 +235,7 @@ public:
 public:
     //! Inserts one new measure before the measure base (at the end for null) in every score of
     //! this master, through undo; the master's new measure, or null when refused.
+    using Score::insertMeasure;
     MeasureBase* insertMeasure(MeasureBase* beforeMeasure, const InsertMeasureOptions& options = InsertMeasureOptions());
     //! A laid-out deep copy made through the score file format; the caller owns it.
     MasterScore* clone();

@@ -54,6 +54,19 @@ namespace tes::engraving {
 // Guitar bends added by the score
 class GuitarBend;
 enum class GuitarBendType : uint8_t;
+class LayoutBreak;
+class Tie;
+enum class TupletNumberType : uint8_t;
+enum class TupletBracketType : uint8_t;
+
+//! How a pitch command moves a note: a semitone (a fret on tablature), an octave (a string on
+//! tablature) or a staff line.
+enum class UpDownMode : uint8_t {
+    Chromatic = 0,
+    Octave = 1,
+    Diatonic = 2,
+};
+
 // Lyrics, walked by Score::forAllLyrics
 class Lyrics;
 class EditData;
@@ -325,6 +338,17 @@ public:
     //! Moves the item under another parent on the given staff (its voice kept), as an edit; null
     //! items or parents do nothing.
     void undoChangeParent(EngravingItem* element, EngravingItem* newParent, staff_idx_t staffIdx);
+private:
+    // The routes of undoAddElement: system objects, section breaks, children of linked items,
+    // and staff-bound items copied to the linked staves.
+    void undoAddSystemElement(EngravingItem* element, bool addToLinkedStaves, bool ctrlModifier,
+                              EngravingItem* elementToRelink);
+    void undoAddSectionBreak(LayoutBreak* element);
+    void undoAddToLinkedParents(EngravingItem* element, bool addToLinkedStaves);
+    void undoAddToLinkedStaves(EngravingItem* element, bool addToLinkedStaves, EngravingItem* elementToRelink);
+    //! Places a copy on the linked staff and adds it; false when its place is missing there.
+    bool placeLinkedStaffCopy(EngravingItem* element, EngravingItem* copy, Staff* staff, track_idx_t linkedTrack);
+public:
 
     // --- Score operations of the second half: selection, select similar, tempo and
     // pauses, navigation and chord/rest lookup, score-wide queries, layout range,
@@ -1129,6 +1153,121 @@ private:
     bool m_playChord = false;
     bool m_noteChanged = false;
     bool m_chordChanged = false;
+
+    // Note input by letter, fret and MIDI pitch, real-time entry, grace notes and rests
+    // (editing/noteinput.cpp)
+public:
+    //! The step of a typed letter (0-6 from C) in the octave nearest the input context; false on
+    //! a drum staff or without a valid input position.
+    bool resolveNoteInputParams(int note, bool addFlag, NoteInputParams& out) const;
+    void cmdAddPitch(const NoteInputParams& params, bool addFlag, bool insert);
+    //! Enters the step at the input position, or adds it to the selected note's chord.
+    void cmdAddPitch(int step, bool addFlag, bool insert);
+    //! Enters the fret on the input string of a tablature staff.
+    void cmdAddFret(int fret);
+    //! Enters the MIDI pitch, tied from the note of that pitch in prevChord when there is one.
+    Note* addTiedMidiPitch(int pitch, bool addFlag, Chord* prevChord, bool allowTransposition);
+    //! One beat of real-time input: the held MIDI keys are entered at the next input position.
+    void realtimeAdvance(bool allowTransposition);
+    //! Enters the MIDI pitch at the input position (or adds it to the chord there).
+    Note* addMidiPitch(int pitch, bool addFlag, bool allowTransposition);
+    //! The single selected note; null with NO_NOTE_SELECTED.
+    Note* getSelectedNote();
+    //! The single selected chord or rest (a note gives its chord); null with NO_NOTE_REST_SELECTED.
+    ChordRest* getSelectedChordRest() const;
+    //! The earliest and latest selected chord-rests; cr2 null when they are the same.
+    void getSelectedStartEndChordRests(ChordRest*& cr1, ChordRest*& cr2) const;
+    std::set<ChordRest*> getSelectedChordRests() const;
+    //! A grace note of the type before (or after) every selected note.
+    void cmdAddGrace(NoteType graceType, int duration);
+    //! Enters a rest at the input position as one command.
+    void cmdEnterRest(const TDuration& d);
+    void enterRest(const TDuration& d, InputState* externalInputState = nullptr);
+    //! Turns every measure of the selection (or of the input position) that holds only rests on a
+    //! track into one full-measure rest.
+    void cmdFullMeasureRest();
+
+    // Durations, tuplets and regrouping (editing/edittuplet.cpp)
+public:
+    //! Makes the selected chords and rests nSteps values longer (negative: shorter).
+    void cmdIncDecDuration(int nSteps, bool stepDotted = false);
+    //! Lengthens the selected chords with ties up to the next chord.
+    void cmdExtendToNextNote();
+    //! Builds a tuplet of the ratio over the chord or rest; null when refused.
+    Tuplet* addTuplet(ChordRest* cr, Fraction ratio, TupletNumberType numberType, TupletBracketType bracketType);
+    //! Replaces the chord or rest by the tuplet's members: its notes, then rests.
+    void cmdCreateTuplet(ChordRest* cr, Tuplet* tuplet);
+    //! Rewrites runs of rests and tie chains of the track in the beat grouping.
+    void regroupNotesAndRests(const Fraction& startTick, const Fraction& endTick, track_idx_t track);
+    void cmdResetNoteAndRestGroupings();
+private:
+    //! Rewrites the tie chain from cr within maxTick; the segment to go on from.
+    Segment* regroupTieChain(Chord* cr, Segment* seg, const Fraction& maxTick, track_idx_t track);
+public:
+
+    // Pitch, accidentals, ornaments, intervals, tuning and spelling (editing/editpitch.cpp)
+public:
+    void upDown(bool up, UpDownMode mode);
+    //! upDown chromatically |pitchDelta| times.
+    void upDownDelta(int pitchDelta);
+    void cmdPitchUp();
+    void cmdPitchDown();
+    void cmdPitchUpOctave();
+    void cmdPitchDownOctave();
+    //! The tablature input duration one value longer (shorter).
+    void cmdPadNoteIncreaseTAB();
+    void cmdPadNoteDecreaseTAB();
+    //! Moves the rest one staff line up or down.
+    void cmdMoveRest(Rest* rest, DirectionV dir);
+    //! Moves the lyric to the verse above or below.
+    void cmdMoveLyrics(Lyrics* lyrics, DirectionV dir);
+    //! Toggles an ornament of the symbol on every selected chord and note (a chord once).
+    void toggleOrnament(SymId id);
+    //! The accidental for the notes about to be entered, or for the selected notes.
+    void toggleAccidental(AccidentalType type);
+    void applyAccidentalToInputNotes(AccidentalType type);
+    //! Gives every selected note (and the note of every selected accidental) the accidental.
+    void changeAccidental(AccidentalType type);
+    //! A note at the interval (2 a second above, -3 a third below) beside each note.
+    void addInterval(int interval, const std::vector<Note*>& notes);
+    void undoChangeTuning(Note* note, double tuning);
+    void undoChangeTpc(Note* note, int tpc);
+private:
+    //! One staff line up or down from the first note of the tie chain, in written pitch.
+    void upDownDiatonic(bool up, Note* note, int& newPitch, int& newTpc1, int& newTpc2);
+    void cmdPitchStep(bool up);
+public:
+
+    // Ties and laissez vibrer (editing/editties.cpp)
+public:
+    std::vector<Note*> cmdTieNoteList(const Selection& selection, bool noteEntryMode);
+    //! Ties the selected notes to new notes of the same pitch entered after them.
+    void cmdAddTie(bool addToChord = false);
+    //! Adds ties where they are missing and removes them where they exist; the last tie made.
+    Tie* cmdToggleTie();
+    void cmdToggleLaissezVib();
+
+    // Voices (editing/editvoice.cpp)
+public:
+    //! Exchanges the two voices over the selected range (master score only).
+    void cmdExchangeVoice(voice_idx_t srcVoice, voice_idx_t dstVoice);
+    void undoExchangeVoice(Measure* measure, voice_idx_t srcVoice, voice_idx_t dstVoice, staff_idx_t staffStart,
+                           staff_idx_t staffEnd);
+
+    // Parentheses (editing/editchord.cpp)
+public:
+    void cmdToggleParentheses();
+    void cmdToggleParentheses(EngravingItem* item);
+    void cmdToggleParenthesesOnNotes();
+    void cmdAddParenthesesToNotes();
+    void cmdRemoveParenthesesFromNotes();
+    void cmdRemoveParenthesesFromNotes(const std::vector<Note*>& notes);
+
+    // Measures and frames (editing/measurecommands.cpp)
+public:
+    //! A new measure (through the master score, in every part score) or frame before the measure
+    //! base or at the end; null when refused.
+    MeasureBase* insertMeasure(ElementType type, MeasureBase* beforeMeasure, const InsertMeasureOptions& options);
 
     // Guitar bends added to notes (guitarbend.cpp)
 public:

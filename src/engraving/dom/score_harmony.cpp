@@ -63,17 +63,6 @@ FiguredBass* Score::addFiguredBass()
     return fb;
 }
 
-void Score::cmdAddParenthesesToNotes(const std::vector<Note*>& notes)
-{
-    for (Note* n : notes) {
-        if (!n) {
-            continue;
-        }
-        const bool both = n->leftParen() && n->rightParen();
-        n->setParenthesesMode(both ? ParenthesesMode::NONE : ParenthesesMode::BOTH);
-    }
-}
-
 void Score::rebuildFretBox()
 {
     // Every fretboard-diagram frame lists the score's chords: each one is rebuilt.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "global/log.h"
 
@@ -26,7 +27,24 @@
 #include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/segment.h"
 
+#include "engraving/dom/box.h"
+#include "engraving/dom/chordline.h"
+#include "engraving/dom/clef.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/linkedobjects.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/stringdata.h"
+#include "engraving/dom/stringtunings.h"
+#include "engraving/style/style.h"
+
+#include "edit.h"
 #include "textedit.h"
+#include "transpose/transpose.h"
 
 using namespace tes::engraving;
 
@@ -478,61 +496,743 @@ void ChangeSegmentParent::flip(EditData*)
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-// The place of a linked copy in another staff: the same kind of segment at the same tick, or
-// the linked copy of the parent item.
-EngravingItem* areLinkedParent(EngravingItem* parent, Staff* staff)
+// Types whose items are copied to a linked staff even when their voice has no counterpart there
+// (they then go to voice 0 of that staff).
+bool areTrackFree(ElementType t)
 {
-    if (!parent || !staff) {
+    static const std::unordered_set<ElementType> types {
+        ElementType::SYMBOL, ElementType::IMAGE, ElementType::TREMOLOBAR, ElementType::DYNAMIC,
+        ElementType::EXPRESSION, ElementType::STAFF_TEXT, ElementType::PLAYTECH_ANNOTATION, ElementType::CAPO,
+        ElementType::STRING_TUNINGS, ElementType::STICKING, ElementType::FRET_DIAGRAM, ElementType::HARMONY,
+        ElementType::HAIRPIN, ElementType::OTTAVA, ElementType::TRILL, ElementType::SLUR,
+        ElementType::HAMMER_ON_PULL_OFF, ElementType::VIBRATO, ElementType::TEXTLINE, ElementType::PEDAL,
+        ElementType::LYRICS, ElementType::PARTIAL_LYRICSLINE, ElementType::CLEF, ElementType::AMBITUS,
+    };
+    return types.count(t) > 0;
+}
+
+// Staff-bound annotations: copied only to linked staves at the same place in their part, so a
+// linked tablature staff under its standard staff does not repeat them.
+bool areSamePositionOnly(ElementType t)
+{
+    static const std::unordered_set<ElementType> types {
+        ElementType::DYNAMIC, ElementType::EXPRESSION, ElementType::LYRICS, ElementType::FIGURED_BASS,
+        ElementType::STAFF_TEXT, ElementType::SYSTEM_TEXT, ElementType::PLAY_COUNT_TEXT,
+        ElementType::PLAYTECH_ANNOTATION, ElementType::CAPO, ElementType::STRING_TUNINGS,
+        ElementType::TRIPLET_FEEL, ElementType::FRET_DIAGRAM, ElementType::HARMONY, ElementType::WHAMMY_BAR,
+        ElementType::PARTIAL_LYRICSLINE,
+    };
+    return types.count(t) > 0;
+}
+
+bool areIsTextLineBase(ElementType t)
+{
+    switch (t) {
+    case ElementType::VOLTA: case ElementType::HAIRPIN: case ElementType::OTTAVA: case ElementType::LET_RING:
+    case ElementType::GRADUAL_TEMPO_CHANGE: case ElementType::PALM_MUTE: case ElementType::WHAMMY_BAR:
+    case ElementType::RASGUEADO: case ElementType::HARMONIC_MARK: case ElementType::PICK_SCRAPE:
+    case ElementType::TEXTLINE: case ElementType::PEDAL: case ElementType::NOTELINE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool areIsSystemTextLine(const EngravingItem* e)
+{
+    return areIsTextLineBase(e->type()) && e->systemFlag();
+}
+
+bool areSystemRoute(const EngravingItem* e)
+{
+    switch (e->type()) {
+    case ElementType::MARKER: case ElementType::JUMP: case ElementType::TEMPO_TEXT: case ElementType::SYSTEM_TEXT:
+    case ElementType::PLAY_COUNT_TEXT: case ElementType::TRIPLET_FEEL: case ElementType::REHEARSAL_MARK:
+        return true;
+    default:
+        return areIsSystemTextLine(e);
+    }
+}
+
+bool areParentLinkRoute(const EngravingItem* e)
+{
+    switch (e->type()) {
+    case ElementType::TEXT: case ElementType::LAISSEZ_VIB: case ElementType::PARTIAL_TIE: case ElementType::NOTE:
+    case ElementType::FINGERING: case ElementType::BEND: case ElementType::GLISSANDO: case ElementType::NOTELINE:
+    case ElementType::GUITAR_BEND: case ElementType::PARENTHESIS:
+        return true;
+    case ElementType::CHORD:
+        return static_cast<const Chord*>(e)->noteType() != NoteType::NORMAL;
+    case ElementType::SYMBOL: case ElementType::IMAGE:
+        return !(e->explicitParent() && e->explicitParent()->isSegment());
+    default:
+        return false;
+    }
+}
+
+bool areLinkedStaffRoute(ElementType t)
+{
+    switch (t) {
+    case ElementType::SLUR: case ElementType::TIE: case ElementType::ARPEGGIO: case ElementType::CHORD_BRACKET:
+    case ElementType::CLEF: case ElementType::AMBITUS: case ElementType::SYMBOL: case ElementType::BREATH:
+    case ElementType::ARTICULATION: case ElementType::ORNAMENT: case ElementType::FERMATA:
+    case ElementType::CHORDLINE: case ElementType::DYNAMIC: case ElementType::EXPRESSION: case ElementType::LYRICS:
+    case ElementType::FIGURED_BASS: case ElementType::STAFF_TEXT: case ElementType::PLAYTECH_ANNOTATION:
+    case ElementType::CAPO: case ElementType::STRING_TUNINGS: case ElementType::INSTRUMENT_CHANGE:
+    case ElementType::FRET_DIAGRAM: case ElementType::HARMONY: case ElementType::HARP_DIAGRAM:
+    case ElementType::TREMOLOBAR: case ElementType::HAIRPIN: case ElementType::OTTAVA: case ElementType::TRILL:
+    case ElementType::LET_RING: case ElementType::VIBRATO: case ElementType::PALM_MUTE:
+    case ElementType::WHAMMY_BAR: case ElementType::TEXTLINE: case ElementType::PEDAL:
+    case ElementType::PARTIAL_LYRICSLINE: case ElementType::IMAGE: case ElementType::STICKING:
+    case ElementType::TREMOLO_TWOCHORD: case ElementType::TREMOLO_SINGLECHORD:
+    case ElementType::HAMMER_ON_PULL_OFF: case ElementType::TAPPING:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Segment* areParentSegment(const EngravingItem* e)
+{
+    EngravingObject* p = e->explicitParent();
+    return p && p->isSegment() ? static_cast<Segment*>(p) : nullptr;
+}
+
+//! The first linked copy of e that lies in the score on the track.
+EngravingItem* areLinkedOnTrack(EngravingItem* e, const Score* score, track_idx_t track)
+{
+    if (!e) {
         return nullptr;
     }
-    Score* score = staff->score();
-    if (parent->isSegment()) {
-        Segment* seg = static_cast<Segment*>(parent);
-        if (score == parent->score()) {
-            return seg;
+    for (EngravingObject* o : e->linkList()) {
+        if (!o || !o->isEngravingItem()) {
+            continue;
         }
-        Measure* m = score->tick2measure(seg->tick());
-        return m ? m->undoGetSegment(seg->segmentType(), seg->tick()) : nullptr;
+        EngravingItem* c = static_cast<EngravingItem*>(o);
+        if (c->score() == score && c->track() == track) {
+            return c;
+        }
     }
-    return parent->findLinkedInStaff(staff);
+    return nullptr;
+}
+
+//! The chord-rest segment in force at the tick in the score, looked up, never made.
+Segment* areFoundSegment(const Score* sc, SegmentType type, const Fraction& tick)
+{
+    Measure* m = sc->tick2measure(tick);
+    return m ? m->findSegment(type, tick) : nullptr;
+}
+
+//! The linked copy of the note on the staff.
+Note* areNoteOnStaff(EngravingItem* note, const Staff* staff)
+{
+    if (!note || !note->isNote()) {
+        return nullptr;
+    }
+    EngravingItem* c = note->findLinkedInStaff(staff);
+    return c && c->isNote() ? static_cast<Note*>(c) : nullptr;
+}
+
+void areDeselect(EngravingItem* copy)
+{
+    copy->setSelected(false);
 }
 }
 
-void Score::undoAddElement(EngravingItem* element, bool addToLinkedStaves, bool, EngravingItem* elementToRelink)
+//---------------------------------------------------------------------------------------------
+// Adding an item with its linked copies
+//---------------------------------------------------------------------------------------------
+
+void Score::undoAddElement(EngravingItem* element, bool addToLinkedStaves, bool ctrlModifier, EngravingItem* elementToRelink)
 {
-    ON_ASSERT_FAILED(element && element->parent()) {
+    if (!element) {
         return;
     }
     // The score adds an item to its explicit parent: a parent given at creation becomes one.
-    if (!element->explicitParent()) {
+    if (!element->explicitParent() && element->parent()) {
         element->setParent(element->parent());
     }
-    // An item to relink is already in place: only its copies on the other staves are added, linked
-    // to it. Adding it again would put it twice into its parent's lists.
-    if (!elementToRelink) {
-        undo(new AddElement(element));
-    }
-    Staff* ostaff = element->staff();
-    EngravingItem* parent = element->parentItem();
-    // Items on a staff appear on its linked staves too, as linked copies.
-    if (!addToLinkedStaves || !ostaff || element->systemFlag() || !parent || (!parent->isSegment() && !parent->links())) {
+    if (areSystemRoute(element)) {
+        undoAddSystemElement(element, addToLinkedStaves, ctrlModifier, elementToRelink);
         return;
     }
-    for (Staff* staff : ostaff->staffList()) {
-        if (staff == ostaff) {
+    if (element->type() == ElementType::LAYOUT_BREAK && static_cast<LayoutBreak*>(element)->isSectionBreak()) {
+        undoAddSectionBreak(static_cast<LayoutBreak*>(element));
+        return;
+    }
+    if (areParentLinkRoute(element)) {
+        undoAddToLinkedParents(element, addToLinkedStaves);
+        return;
+    }
+    if (!element->staff() || !areLinkedStaffRoute(element->type())) {
+        element->score()->doUndoAddElement(element);
+        return;
+    }
+    undoAddToLinkedStaves(element, addToLinkedStaves, elementToRelink);
+}
+
+void Score::undoAddSystemElement(EngravingItem* element, bool addToLinkedStaves, bool ctrlModifier,
+                                 EngravingItem* elementToRelink)
+{
+    Staff* ostaff = element->staff();
+    const voice_idx_t voice = element->track() == orva::nidx ? 0 : element->track() % VOICES;
+    const bool textLine = areIsSystemTextLine(element);
+
+    std::vector<Staff*> staves;
+    if (!addToLinkedStaves) {
+        staves.push_back(ostaff);
+    } else if (ctrlModifier && textLine) {
+        // A staff-level line: it and its copies leave the system objects.
+        element->setSystemFlag(false);
+        if (ostaff) {
+            staves = ostaff->staffList();
+        }
+    } else {
+        for (Score* sc : scoreList()) {
+            staves.push_back(sc->staff(0));
+            for (Staff* st : sc->systemObjectStaves()) {
+                ON_ASSERT_FAILED(st->idx() != orva::nidx) {
+                    continue;
+                }
+                staves.push_back(st);
+            }
+        }
+    }
+    if (elementToRelink) {
+        std::erase(staves, ostaff);
+    }
+
+    Segment* srcSeg = areParentSegment(element);
+    const Fraction segTick = srcSeg ? srcSeg->tick() : element->tick();
+    Measure* srcMeasure = element->findMeasure();
+    const Fraction measureTick = srcMeasure ? srcMeasure->tick() : segTick;
+    const track_idx_t track = element->track();
+    const track_idx_t track2 = element->isSpanner() ? static_cast<Spanner*>(element)->track2() : track;
+
+    bool itemUsed = false;
+    for (Staff* st : staves) {
+        if (!st) {
             continue;
         }
-        EngravingItem* np = areLinkedParent(parent, staff);
-        if (!np) {
-            continue;
+        Score* sc = st->score();
+        const track_idx_t base = st->idx() * VOICES;
+        EngravingItem* copy = nullptr;
+        // The item itself goes to the first listed staff of its own score; copies go elsewhere.
+        if (ostaff && sc == ostaff->score() && !itemUsed) {
+            copy = element;
+            itemUsed = true;
+        } else {
+            copy = element->linkedClone();
+            copy->setScore(sc);
+            areDeselect(copy);
+            copy->setTrack(base + voice);
         }
-        EngravingItem* copy = elementToRelink ? elementToRelink->linkedClone() : element->linkedClone();
-        copy->setScore(staff->score());
-        copy->setParent(np);
-        copy->setTrack(staff->idx() * VOICES + element->voice());
-        undo(new AddElement(copy));
+        if (textLine) {
+            Spanner* sp = static_cast<Spanner*>(copy);
+            sp->setTrack2(track2 + (copy->track() - track));
+            sp->computeStartElement();
+            sp->computeEndElement();
+        } else if (copy->type() == ElementType::MARKER || copy->type() == ElementType::JUMP) {
+            Measure* m = sc->tick2measure(measureTick);
+            if (!m) {
+                continue;
+            }
+            copy->setTrack(base);
+            copy->setParent(m);
+        } else if (copy->type() == ElementType::PLAY_COUNT_TEXT) {
+            Measure* m = sc->tick2measure(segTick - Fraction(1, 1920));
+            if (!m) {
+                continue;
+            }
+            copy->setTrack(base);
+            copy->setParent(m->undoGetSegment(SegmentType::EndBarLine, segTick));
+        } else {
+            Measure* m = sc->tick2measure(segTick);
+            if (!m) {
+                continue;
+            }
+            copy->setTrack(base);
+            copy->setParent(m->undoGetSegment(SegmentType::ChordRest, segTick));
+        }
+        sc->doUndoAddElement(copy);
     }
 }
+
+void Score::undoAddSectionBreak(LayoutBreak* element)
+{
+    element->score()->doUndoAddElement(element);
+    EngravingObject* parent = element->explicitParent();
+    if (!parent || !parent->isEngravingItem()) {
+        return;
+    }
+    MeasureBase* mb = static_cast<MeasureBase*>(parent);
+    Measure* m = nullptr;
+    if (mb->isBox()) {
+        if (mb->links()) {
+            for (EngravingObject* o : mb->linkList()) {
+                if (o == mb || !o->isEngravingItem() || !static_cast<EngravingItem*>(o)->isBox()) {
+                    continue;
+                }
+                Box* frame = static_cast<Box*>(o);
+                if (frame->score() == element->score()) {
+                    continue;
+                }
+                EngravingItem* copy = element->linkedClone();
+                copy->setScore(frame->score());
+                copy->setParent(frame);
+                frame->score()->doUndoAddElement(copy);
+            }
+            return;
+        }
+        // A frame without copies in the parts stands for the measure before it.
+        m = mb->prevMeasure();
+    } else if (mb->isMeasure()) {
+        m = static_cast<Measure*>(mb);
+    }
+    if (!m) {
+        return;
+    }
+    for (Score* sc : scoreList()) {
+        if (sc == element->score()) {
+            continue;
+        }
+        Measure* target = sc->tick2measure(m->tick());
+        if (!target) {
+            continue;
+        }
+        EngravingItem* copy = element->linkedClone();
+        copy->setScore(sc);
+        copy->setParent(target);
+        sc->doUndoAddElement(copy);
+    }
+}
+
+void Score::undoAddToLinkedParents(EngravingItem* element, bool addToLinkedStaves)
+{
+    EngravingObject* p = element->explicitParent();
+    EngravingItem* parent = p && p->isEngravingItem() ? static_cast<EngravingItem*>(p) : nullptr;
+    LinkedObjects* links = parent ? parent->links() : nullptr;
+    // The part name of a part score belongs to that score alone.
+    if (element->type() == ElementType::TEXT && static_cast<TextBase*>(element)->textStyleType() == TextStyleType::INSTRUMENT_EXCERPT) {
+        links = nullptr;
+    }
+    if (!parent || !links || !addToLinkedStaves) {
+        element->score()->doUndoAddElement(element);
+        return;
+    }
+    const bool noteSpanner = element->type() == ElementType::GLISSANDO || element->type() == ElementType::NOTELINE || element->type() == ElementType::GUITAR_BEND;
+    // The list may grow while copies go in (a copied note links to its own list): walk a copy.
+    const std::vector<EngravingObject*> targets(links->begin(), links->end());
+    for (EngravingObject* o : targets) {
+        if (!o || !o->isEngravingItem()) {
+            continue;
+        }
+        EngravingItem* e = static_cast<EngravingItem*>(o);
+        EngravingItem* copy = nullptr;
+        if (e == parent) {
+            copy = element;
+        } else if (noteSpanner) {
+            Spanner* sp = static_cast<Spanner*>(element);
+            EngravingItem* end = Spanner::endElementFromSpanner(sp, e);
+            if (!end || !e->isNote() || !end->isNote()) {
+                continue;
+            }
+            Spanner* c = static_cast<Spanner*>(element->linkedClone());
+            c->setNoteSpan(static_cast<Note*>(e), static_cast<Note*>(end));
+            if (element->type() == ElementType::GUITAR_BEND && element->staffType() && element->staffType()->isTabStaff()) {
+                end->setVisible(true);
+            }
+            copy = c;
+        } else if (element->type() == ElementType::FINGERING) {
+            const Staff* st = e->staff();
+            if (st && st->isTabStaff(e->tick()) && !st->staffType(e->tick())->showTabFingering()) {
+                continue;
+            }
+            copy = element->linkedClone();
+        } else {
+            copy = element->linkedClone();
+        }
+        copy->setScore(e->score());
+        areDeselect(copy);
+        copy->setParent(e);
+        // A copy lives on the track of the item it hangs on.
+        if (copy != element && !copy->isSpanner() && e->track() != orva::nidx) {
+            copy->setTrack(e->track());
+        }
+        e->score()->doUndoAddElement(copy);
+    }
+}
+
+void Score::undoAddToLinkedStaves(EngravingItem* element, bool addToLinkedStaves, EngravingItem* elementToRelink)
+{
+    Staff* ostaff = element->staff();
+    const track_idx_t strack = element->track();
+    const voice_idx_t voice = strack % VOICES;
+    const ElementType et = element->type();
+
+    std::vector<Staff*> staves = addToLinkedStaves ? ostaff->staffList() : std::vector<Staff*> { ostaff };
+    if (elementToRelink) {
+        std::erase(staves, ostaff);
+    }
+
+    for (Staff* staff : staves) {
+        Score* score = staff->score();
+        const staff_idx_t staffIdx = staff->idx();
+        track_idx_t linkedTrack = ostaff->getLinkedTrackInStaff(staff, strack);
+        if (linkedTrack == orva::nidx) {
+            if (voice != 0 || !areTrackFree(et)) {
+                continue;
+            }
+            linkedTrack = staffIdx * VOICES;
+        }
+        EngravingItem* ne = nullptr;
+        if (staff == ostaff) {
+            ne = element;
+        } else {
+            if (staff->rstaff() != ostaff->rstaff() && areSamePositionOnly(et)) {
+                continue;
+            }
+            ne = element->linkedClone();
+            ne->setScore(score);
+            areDeselect(ne);
+            ne->setTrack(linkedTrack);
+            if (ne->type() == ElementType::FRET_DIAGRAM) {
+                if (Harmony* h = static_cast<FretDiagram*>(ne)->harmony()) {
+                    h->setScore(score);
+                    h->setSelected(false);
+                    h->setTrack(linkedTrack);
+                }
+            }
+        }
+        if (!placeLinkedStaffCopy(element, ne, staff, linkedTrack)) {
+            return;
+        }
+        ne->styleChanged();
+        if (elementToRelink) {
+            if (LinkedObjects* l = ne->links()) {
+                elementToRelink->setLinks(l);
+                l->push_back(elementToRelink);
+            } else {
+                ne->linkTo(elementToRelink);
+            }
+        }
+    }
+}
+
+bool Score::placeLinkedStaffCopy(EngravingItem* element, EngravingItem* ne, Staff* staff, track_idx_t linkedTrack)
+{
+    Score* score = staff->score();
+    const staff_idx_t staffIdx = staff->idx();
+    const ElementType et = element->type();
+    EngravingObject* parentObj = element->explicitParent();
+    EngravingItem* parent = parentObj && parentObj->isEngravingItem() ? static_cast<EngravingItem*>(parentObj) : nullptr;
+
+    auto notFound = [] {
+        LOGW() << "undoAddSegment: segment not found";
+        return false;
+    };
+
+    switch (et) {
+    case ElementType::ARTICULATION:
+    case ElementType::ORNAMENT:
+    case ElementType::TAPPING: {
+        if (!parent) {
+            return notFound();
+        }
+        Segment* seg = nullptr;
+        if (parent->isChordRest()) {
+            const Fraction t = static_cast<ChordRest*>(parent)->segment()->tick();
+            seg = areFoundSegment(score, SegmentType::ChordRest, t);
+        } else {
+            // A mark on a bar line: the bar line ends the measure before its tick.
+            Segment* ps = parent->explicitParent() && parent->explicitParent()->isSegment()
+                          ? static_cast<Segment*>(parent->explicitParent()) : nullptr;
+            if (ps) {
+                const Fraction t = ps->tick();
+                Measure* m = score->tick2measure(t);
+                if (m && m->tick() == t) {
+                    m = m->prevMeasure();
+                }
+                seg = m ? m->findSegment(SegmentType::EndBarLine, t) : nullptr;
+            }
+        }
+        if (!seg) {
+            return notFound();
+        }
+        ne->setTrack(linkedTrack);
+        if (parent->isChord() && static_cast<Chord*>(parent)->isGrace()) {
+            ne->setParent(findLinkedChord(static_cast<Chord*>(parent), staff));
+        } else {
+            ne->setParent(seg->element(linkedTrack));
+        }
+        break;
+    }
+    case ElementType::CHORDLINE:
+    case ElementType::LYRICS: {
+        if (!parent || !parent->isChordRest()) {
+            return notFound();
+        }
+        ChordRest* cr = static_cast<ChordRest*>(parent);
+        Segment* seg = areFoundSegment(score, SegmentType::ChordRest, cr->segment()->tick());
+        if (!seg) {
+            return notFound();
+        }
+        ne->setTrack(linkedTrack);
+        ne->setParent(seg->element(linkedTrack));
+        if (ne->type() == ElementType::CHORDLINE) {
+            ChordLine* src = static_cast<ChordLine*>(element);
+            ChordLine* cl = static_cast<ChordLine*>(ne);
+            if (cr->isChord() && static_cast<Chord*>(cr)->isGrace()) {
+                cl->setParent(findLinkedChord(static_cast<Chord*>(cr), staff));
+            }
+            EngravingObject* np = cl->explicitParent();
+            if (src->note() && np && np->isChord()) {
+                cl->setNote(static_cast<Chord*>(np)->findNote(src->note()->pitch(), 0));
+            }
+        }
+        break;
+    }
+    case ElementType::SLUR:
+    case ElementType::HAIRPIN:
+    case ElementType::OTTAVA:
+    case ElementType::TRILL:
+    case ElementType::LET_RING:
+    case ElementType::VIBRATO:
+    case ElementType::PALM_MUTE:
+    case ElementType::WHAMMY_BAR:
+    case ElementType::TEXTLINE:
+    case ElementType::PEDAL:
+    case ElementType::PARTIAL_LYRICSLINE:
+    case ElementType::HAMMER_ON_PULL_OFF: {
+        Spanner* sp = static_cast<Spanner*>(element);
+        Spanner* nsp = static_cast<Spanner*>(ne);
+        nsp->setTrack2(linkedTrack + (sp->effectiveTrack2() - sp->track()));
+        nsp->setTrack(linkedTrack);
+        if (ne != element && (et == ElementType::SLUR || et == ElementType::HAMMER_ON_PULL_OFF)) {
+            if (EngravingItem* s = areLinkedOnTrack(sp->startElement(), score, nsp->track())) {
+                nsp->setStartElement(s);
+            }
+            if (EngravingItem* e = areLinkedOnTrack(sp->endElement(), score, nsp->track2())) {
+                nsp->setEndElement(e);
+            }
+        }
+        if (ne != element && et == ElementType::TEXTLINE) {
+            if (parent && parent->isNote()) {
+                if (Note* n = areNoteOnStaff(parent, staff)) {
+                    nsp->setParent(n);
+                }
+            }
+            if (sp->endElement() && sp->endElement()->isNote()) {
+                if (Note* n = areNoteOnStaff(sp->endElement(), staff)) {
+                    nsp->setEndElement(n);
+                }
+            }
+        }
+        break;
+    }
+    case ElementType::HARMONY:
+        if (parent && parent->type() == ElementType::FRET_DIAGRAM) {
+            if (score != element->score()) {
+                ne->setParent(parent->findLinkedInScore(score));
+            }
+            break;
+        }
+        [[fallthrough]];
+    case ElementType::CLEF:
+    case ElementType::AMBITUS:
+    case ElementType::SYMBOL:
+    case ElementType::FERMATA:
+    case ElementType::DYNAMIC:
+    case ElementType::EXPRESSION:
+    case ElementType::FIGURED_BASS:
+    case ElementType::STAFF_TEXT:
+    case ElementType::PLAYTECH_ANNOTATION:
+    case ElementType::CAPO:
+    case ElementType::STRING_TUNINGS:
+    case ElementType::FRET_DIAGRAM:
+    case ElementType::HARP_DIAGRAM:
+    case ElementType::TREMOLOBAR:
+    case ElementType::IMAGE:
+    case ElementType::STICKING: {
+        Segment* src = areParentSegment(element);
+        if (!src) {
+            return notFound();
+        }
+        const Fraction t = src->tick();
+        Measure* m = score->tick2measure(t);
+        if (!m) {
+            return notFound();
+        }
+        if (m->tick() == t && m->prevMeasure()) {
+            const bool endBar = src->segmentType() == SegmentType::EndBarLine;
+            EngravingItem* se = src->element(element->track());
+            const bool clefEnd = src->segmentType() == SegmentType::Clef && se && se->isClef()
+                                 && !static_cast<Clef*>(se)->isHeader();
+            if (endBar || clefEnd) {
+                m = m->prevMeasure();
+            }
+        }
+        ne->setParent(m->undoGetSegment(src->segmentType(), t));
+        ne->setTrack(linkedTrack);
+        if (ne->type() == ElementType::STRING_TUNINGS) {
+            StringTunings* stt = static_cast<StringTunings*>(ne);
+            if (!stt->stringData() || stt->stringData()->isNull()) {
+                if (const StringData* sd = staff->part()->stringData(t, staffIdx)) {
+                    stt->setStringData(*sd);
+                }
+            }
+        }
+        if (ne->isHarmony() && ne != element) {
+            score->doUndoAddElement(ne);
+            if (score->style().value(Sid::concertPitch).value<bool>() != element->score()->style().value(Sid::concertPitch).value<bool>()) {
+                Interval interval = ne->staff() ? ne->staff()->transpose(t) : Interval();
+                if (!interval.isZero()) {
+                    if (!score->style().value(Sid::concertPitch).value<bool>()) {
+                        interval.flip();
+                    }
+                    Transpose::undoTransposeHarmony(score, static_cast<Harmony*>(ne), interval, true);
+                }
+            }
+            return true;
+        }
+        break;
+    }
+    case ElementType::TIE: {
+        Tie* tie = static_cast<Tie*>(element);
+        Tie* ntie = static_cast<Tie*>(ne);
+        Note* sn = tie->startNote();
+        Note* en = tie->endNote();
+        Chord* c1 = sn ? sn->chord() : nullptr;
+        Chord* c2 = en ? en->chord() : nullptr;
+        const staff_idx_t shift = (c1 && c2 && c2->staffIdx() != c1->staffIdx()) ? c2->staffIdx() - c1->staffIdx() : 0;
+        Chord* lc1 = c1 ? findLinkedChord(c1, staff) : nullptr;
+        Chord* lc2 = c2 ? findLinkedChord(c2, score->staff(staffIdx + shift)) : nullptr;
+        ON_ASSERT_FAILED(lc1) {
+            return false;
+        }
+        Note* nsn = lc1->findNote(sn->pitch(), sn->unisonIndex());
+        Note* nen = lc2 && en ? lc2->findNote(en->pitch(), en->unisonIndex()) : nullptr;
+        ntie->eraseSpannerSegments();
+        ntie->setTrack(lc1->track());
+        ntie->setTrack2(lc2 ? lc2->track() : lc1->track());
+        ntie->setStartNote(nsn);
+        ntie->setEndNote(nen);
+        break;
+    }
+    case ElementType::ARPEGGIO:
+    case ElementType::CHORD_BRACKET: {
+        Chord* pc = parent && parent->isChord() ? static_cast<Chord*>(parent) : nullptr;
+        Segment* src = pc ? pc->segment() : nullptr;
+        if (!src) {
+            return notFound();
+        }
+        Measure* m = score->tick2measure(src->measure()->tick());
+        Segment* seg = m ? m->findSegment(src->segmentType(), src->tick()) : nullptr;
+        if (!seg) {
+            return notFound();
+        }
+        ne->setParent(seg->element(linkedTrack));
+        break;
+    }
+    case ElementType::BREATH: {
+        Segment* src = areParentSegment(element);
+        if (!src) {
+            return notFound();
+        }
+        const Fraction t = src->tick();
+        Measure* m = score->tick2measure(t);
+        if (m && m->tick() == t && m->prevMeasure()) {
+            m = m->prevMeasure();
+        }
+        if (!m) {
+            return notFound();
+        }
+        ne->setParent(m->undoGetSegment(SegmentType::Breath, t));
+        ne->setScore(score);
+        ne->setTrack(linkedTrack);
+        break;
+    }
+    case ElementType::INSTRUMENT_CHANGE: {
+        Segment* src = areParentSegment(element);
+        if (!src) {
+            return notFound();
+        }
+        Measure* m = score->tick2measure(src->measure()->tick());
+        Segment* seg = m ? m->findSegment(src->segmentType(), src->tick()) : nullptr;
+        if (!seg) {
+            return notFound();
+        }
+        ne->setParent(seg);
+        const Fraction t = seg->tick();
+        const Interval oldV = ne->staff() ? ne->staff()->transpose(t) : Interval();
+        InstrumentChange* is = static_cast<InstrumentChange*>(element);
+        InstrumentChange* nis = static_cast<InstrumentChange*>(ne);
+        const Instrument* instr = is->instrument();
+        InstrChannel* ch0 = instr ? instr->channel(0) : nullptr;
+        if (!ch0 || ch0->program() == -1) {
+            nis->setInstrument(*staff->part()->instrument(src->tick()));
+        } else if (ne != element) {
+            nis->setInstrument(*instr);
+        }
+        score->doUndoAddElement(ne);
+        if (score->isMaster() && ne->staff()) {
+            const Interval v = ne->staff()->transpose(t);
+            if (v.diatonic != oldV.diatonic || v.chromatic != oldV.chromatic) {
+                Part* part = ne->part();
+                Fraction end = Fraction(-1, 1);
+                auto next = part->instruments().upper_bound(t.ticks());
+                if (next != part->instruments().end()) {
+                    end = Fraction::fromTicks(next->first);
+                }
+                Transpose::transpositionChanged(this, part, oldV, t, end);
+            }
+        }
+        return true;
+    }
+    case ElementType::TREMOLO_TWOCHORD: {
+        TremoloTwoChord* tr = static_cast<TremoloTwoChord*>(element);
+        TremoloTwoChord* ntr = static_cast<TremoloTwoChord*>(ne);
+        Chord* c1 = tr->chord1();
+        Chord* c2 = tr->chord2();
+        if (!c1 || !c2) {
+            return notFound();
+        }
+        Segment* s1 = c1->segment();
+        Segment* s2 = c2->segment();
+        Measure* m1 = score->tick2measure(s1->measure()->tick());
+        Measure* m2 = score->tick2measure(s2->measure()->tick());
+        Segment* ns1 = m1 ? m1->findSegment(s1->segmentType(), s1->tick()) : nullptr;
+        Segment* ns2 = m2 ? m2->findSegment(s2->segmentType(), s2->tick()) : nullptr;
+        if (!ns1 || !ns2) {
+            return notFound();
+        }
+        EngravingItem* e1 = ns1->element(linkedTrack);
+        EngravingItem* e2 = ns2->element(linkedTrack + (c2->track() - c1->track()));
+        Chord* nc1 = e1 && e1->isChord() ? static_cast<Chord*>(e1) : nullptr;
+        Chord* nc2 = e2 && e2->isChord() ? static_cast<Chord*>(e2) : nullptr;
+        ntr->setChord1(nc1);
+        ntr->setChord2(nc2);
+        ntr->setParent(nc1);
+        break;
+    }
+    case ElementType::TREMOLO_SINGLECHORD: {
+        Chord* pc = parent && parent->isChord() ? static_cast<Chord*>(parent) : nullptr;
+        ne->setParent(pc ? findLinkedChord(pc, staff) : nullptr);
+        break;
+    }
+    default:
+        break;
+    }
+    if (!ne->explicitParent() && !ne->isSpanner()) {
+        return notFound();
+    }
+    score->doUndoAddElement(ne);
+    return true;
+}
+
+//---------------------------------------------------------------------------------------------
+// Removing an item with its linked copies
+//---------------------------------------------------------------------------------------------
 
 void Score::undoRemoveElement(EngravingItem* element, bool removeLinked)
 {
@@ -589,6 +1289,105 @@ void Score::undoRemoveElement(EngravingItem* element, bool removeLinked)
         } else if (seg->score()) {
             seg->score()->doUndoRemoveElement(seg);
         }
+    }
+}
+
+//---------------------------------------------------------------------------------------------
+// Moving an item to another parent in every score that holds a copy
+//---------------------------------------------------------------------------------------------
+
+namespace {
+// The counterpart of a new parent in a linked score: the segment of the same type at the same
+// tick, else the parent's linked copy on the staff.
+EngravingItem* areParentCounterpart(EngravingItem* newParent, Score* sc, Staff* ns, bool createTimeTick)
+{
+    if (newParent->isSegment()) {
+        Segment* seg = static_cast<Segment*>(newParent);
+        Measure* m = sc->tick2measure(seg->measure()->tick());
+        Segment* found = m ? m->findSegment(seg->segmentType(), seg->tick()) : nullptr;
+        if (!found && createTimeTick && m
+            && (seg->segmentType() == SegmentType::TimeTick || seg->segmentType() == SegmentType::ChordRest)) {
+            found = m->undoGetSegment(SegmentType::TimeTick, seg->tick());
+        }
+        return found;
+    }
+    return ns ? newParent->findLinkedInStaff(ns) : newParent->findLinkedInScore(sc);
+}
+}
+
+void Score::undoChangeParent(EngravingItem* element, EngravingItem* newParent, staff_idx_t staffIdx)
+{
+    if (!element || !newParent) {
+        return;
+    }
+    if (element->explicitParent() == newParent && element->staffIdx() == staffIdx) {
+        return;
+    }
+    Staff* target = staff(staffIdx);
+    bool copyRemoved = false;
+    const std::vector<EngravingObject*> links = element->links() ? element->linkList()
+                                                : std::vector<EngravingObject*> { element };
+    for (EngravingObject* o : links) {
+        if (!o || !o->isEngravingItem()) {
+            continue;
+        }
+        EngravingItem* e = static_cast<EngravingItem*>(o);
+        Score* sc = e->score();
+        if (!sc) {
+            continue;
+        }
+        Staff* se = e->staff();
+        Staff* ns = nullptr;
+        if (sc == this || target == element->staff()) {
+            ns = se;
+        } else if (target) {
+            ns = target->findLinkedInScore(sc);
+        }
+        if (!ns && element->systemFlag()) {
+            ns = sc->staff(0);
+        }
+        if (e == element) {
+            undo(new ChangeParent(element, newParent, staffIdx));
+        } else if (se && ns) {
+            EngravingItem* counterpart = areParentCounterpart(newParent, sc, ns, true);
+            ON_ASSERT_FAILED(counterpart) {
+                continue;
+            }
+            sc->undo(new ChangeParent(e, counterpart, ns->idx()));
+        } else if (se && !ns) {
+            sc->undoRemoveElement(e, false);
+            copyRemoved = true;
+        }
+    }
+    if (!copyRemoved || !target) {
+        return;
+    }
+    // A copy that left a part score for want of the staff reappears where the new staff is.
+    for (Staff* l : target->staffList()) {
+        if (l == target) {
+            continue;
+        }
+        Score* sc = l->score();
+        if (element->findLinkedInScore(sc)) {
+            continue;
+        }
+        EngravingItem* counterpart = nullptr;
+        if (newParent->isSegment()) {
+            Segment* seg = static_cast<Segment*>(newParent);
+            Measure* m = sc->tick2measure(seg->tick());
+            counterpart = m ? m->findSegment(seg->segmentType(), seg->tick()) : nullptr;
+        } else {
+            counterpart = newParent->findLinkedInScore(sc);
+        }
+        if (!counterpart) {
+            continue;
+        }
+        EngravingItem* copy = element->linkedClone();
+        copy->setScore(sc);
+        copy->setParent(counterpart);
+        copy->setTrack(l->idx() * VOICES);
+        copy->setOffset(orva::PointF(0.0, 0.0));
+        counterpart->undoAddElement(copy, LinkedCopies::SKIP);
     }
 }
 

@@ -621,6 +621,8 @@ Chord* findLinkedChord(Chord* c, Staff* nstaff)
                 return nc->graceNotes()[index];
             }
         }
+        // Callers need a chord to hang copies on: the main chord stands in for the missing grace.
+        LOGW() << "findLinkedChord: no grace chord at that index on staff " << nidxStaff << ", using the main chord";
     }
     return nc;
 }

@@ -30,48 +30,66 @@ Parenthesis* editChordMakeParen(Chord* chord, DirectionH dir, bool generated)
 
 void EditChord::addChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool addToLinked, bool generated)
 {
-    if (!chord) {
+    if (!chord || notes.empty()) {
         return;
     }
-    std::vector<Note*> own;
-    own.reserve(notes.size());
-    for (Note* n : notes) {
-        if (n && std::find(chord->notes().begin(), chord->notes().end(), n) != chord->notes().end()
-            && std::find(own.begin(), own.end(), n) == own.end()) {
-            own.push_back(n);
-        }
-    }
-    if (own.empty()) {
-        return;
-    }
-    // A note sits in one group at most: it leaves its old group, whatever made it.
-    for (Note* n : own) {
-        if (NoteParenthesisInfo* old = chord->findNoteParenthesisInfo(n)) {
-            removeChordParentheses(chord, { n }, addToLinked, editChordGroupIsGenerated(old));
-        }
-    }
-    auto* info = new NoteParenthesisInfo();
-    info->leftParen = editChordMakeParen(chord, DirectionH::LEFT, generated);
-    info->rightParen = editChordMakeParen(chord, DirectionH::RIGHT, generated);
-    info->notes = own;
-    chord->addNoteParenthesisInfo(info);
+    EditChordParentheses::undoAddParenthesesToNotes(chord, notes, addToLinked, generated);
 }
 
-void EditChord::removeChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool, bool generated)
+void EditChord::removeChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool addToLinked, bool generated)
 {
     if (!chord) {
         return;
     }
+    // The given notes by the group that holds them; notes in no group are ignored. Layout
+    // (generated) never touches the groups a user made.
+    std::vector<std::pair<NoteParenthesisInfo*, std::vector<Note*> > > groups;
     for (Note* n : notes) {
-        NoteParenthesisInfo* info = chord->findNoteParenthesisInfo(n);
-        if (!info || editChordGroupIsGenerated(info) != generated) {
+        NoteParenthesisInfo* info = n ? chord->findNoteParenthesisInfo(n) : nullptr;
+        if (!info || (generated && !editChordGroupIsGenerated(info))) {
             continue;
         }
-        std::erase(info->notes, n);
-        if (info->notes.empty() && chord->removeNoteParenthesisInfo(info)) {
-            delete info->leftParen;
-            delete info->rightParen;
-            delete info;
+        auto it = std::find_if(groups.begin(), groups.end(), [info](const auto& g) { return g.first == info; });
+        if (it == groups.end()) {
+            groups.push_back({ info, { n } });
+        } else if (std::find(it->second.begin(), it->second.end(), n) == it->second.end()) {
+            it->second.push_back(n);
+        }
+    }
+    for (auto& [info, given] : groups) {
+        if (info->notes.size() <= given.size()) {
+            EditChordParentheses::undoClearParenthesisGroup(chord, info->notes, info->leftParen, info->rightParen,
+                                                             addToLinked);
+            continue;
+        }
+        for (Note* n : given) {
+            NoteParenthesisInfo* g = chord->findNoteParenthesisInfo(n);
+            if (!g) {
+                continue;
+            }
+            auto pos = std::find(g->notes.begin(), g->notes.end(), n);
+            if (pos != g->notes.begin() && pos != g->notes.end() && pos + 1 != g->notes.end()) {
+                // Taking out a middle note splits the group: the notes after it form a new one.
+                const std::vector<Note*> after(pos + 1, g->notes.end());
+                for (Note* a : after) {
+                    if (g->notes.size() == 1) {
+                        EditChordParentheses::undoClearParenthesisGroup(chord, g->notes, g->leftParen, g->rightParen,
+                                                                         addToLinked);
+                    } else {
+                        EditChordParentheses::undoRemoveParenthesesFromNote(chord, a, g->leftParen, addToLinked);
+                    }
+                }
+                EditChordParentheses::undoAddParenthesesToNotes(chord, after, addToLinked, generated);
+                g = chord->findNoteParenthesisInfo(n);
+                if (!g) {
+                    continue;
+                }
+            }
+            if (g->notes.size() == 1) {
+                EditChordParentheses::undoClearParenthesisGroup(chord, { n }, g->leftParen, g->rightParen, addToLinked);
+            } else {
+                EditChordParentheses::undoRemoveParenthesesFromNote(chord, n, g->leftParen, addToLinked);
+            }
         }
     }
 }
@@ -301,4 +319,149 @@ void EditChordParentheses::undoRemoveParenthesesFromNote(Chord* chord, Note* not
         }
         doRemoveSingleNoteParenthesis(lc, static_cast<Note*>(ln), static_cast<Parenthesis*>(lp));
     }
+}
+
+//---------------------------------------------------------------------------------------------
+// Parentheses commands
+//---------------------------------------------------------------------------------------------
+
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/select.h"
+#include "engraving/dom/timesig.h"
+
+namespace {
+//! The given notes of each chord as one run of the chord's notes, from the first to the last given.
+std::vector<std::pair<Chord*, std::vector<Note*> > > getNotesByChord(const std::vector<Note*>& notes)
+{
+    std::vector<std::pair<Chord*, std::vector<Note*> > > out;
+    for (Note* n : notes) {
+        if (!n || !n->chord()) {
+            continue;
+        }
+        Chord* c = n->chord();
+        auto it = std::find_if(out.begin(), out.end(), [c](const auto& e) { return e.first == c; });
+        if (it == out.end()) {
+            out.push_back({ c, { n } });
+            continue;
+        }
+        const std::vector<Note*>& all = c->notes();
+        auto i1 = std::find(all.begin(), all.end(), n);
+        auto i2 = std::find(all.begin(), all.end(), it->second.back());
+        if (i1 > i2) {
+            std::swap(i1, i2);
+        }
+        for (auto i = i1; i != all.end() && i <= i2; ++i) {
+            if (std::find(it->second.begin(), it->second.end(), *i) == it->second.end()) {
+                it->second.push_back(*i);
+            }
+        }
+        std::sort(it->second.begin(), it->second.end(), [&all](Note* a, Note* b) {
+            return std::find(all.begin(), all.end(), a) < std::find(all.begin(), all.end(), b);
+        });
+    }
+    return out;
+}
+
+ParenthesesMode ecParenthesesOf(const Note* n)
+{
+    const PropertyValue v = n->getProperty(Pid::PARENTHESES);
+    if (v.type() == P_TYPE::PARENTHESES_MODE) {
+        return v.value<ParenthesesMode>();
+    }
+    if (v.type() == P_TYPE::INT) {
+        return static_cast<ParenthesesMode>(v.value<int>() & 3);
+    }
+    return ParenthesesMode::NONE;
+}
+}
+
+void Score::cmdAddParenthesesToNotes(const std::vector<Note*>& notes)
+{
+    for (auto& [chord, v] : getNotesByChord(notes)) {
+        for (Note* n : v) {
+            n->undoChangeProperty(Pid::HIDE_GENERATED_PARENTHESES, true);
+            n->undoChangeProperty(Pid::PARENTHESES, PropertyValue::fromValue(ParenthesesMode::BOTH));
+        }
+        EditChord::removeChordParentheses(chord, v, true, false);
+        if (!v.empty()) {
+            EditChordParentheses::undoAddParenthesesToNotes(chord, v, true, false);
+        }
+    }
+}
+
+void Score::cmdAddParenthesesToNotes()
+{
+    cmdAddParenthesesToNotes(selection().uniqueNotes(orva::nidx, false));
+}
+
+void Score::cmdRemoveParenthesesFromNotes(const std::vector<Note*>& notes)
+{
+    for (auto& [chord, v] : getNotesByChord(notes)) {
+        for (Note* n : v) {
+            n->undoChangeProperty(Pid::PARENTHESES, PropertyValue::fromValue(ParenthesesMode::NONE));
+            n->undoChangeProperty(Pid::HIDE_GENERATED_PARENTHESES, true);
+        }
+        EditChord::removeChordParentheses(chord, v, true, false);
+    }
+}
+
+void Score::cmdRemoveParenthesesFromNotes()
+{
+    cmdRemoveParenthesesFromNotes(selection().uniqueNotes(orva::nidx, false));
+}
+
+void Score::cmdToggleParenthesesOnNotes()
+{
+    const std::vector<Note*> notes = selection().uniqueNotes(orva::nidx, false);
+    const bool anyWithout = std::any_of(notes.begin(), notes.end(), [](const Note* n) {
+        return ecParenthesesOf(n) == ParenthesesMode::NONE;
+    });
+    if (anyWithout) {
+        cmdAddParenthesesToNotes(notes);
+    } else {
+        cmdRemoveParenthesesFromNotes(notes);
+    }
+}
+
+void Score::cmdToggleParentheses()
+{
+    cmdToggleParenthesesOnNotes();
+    const std::vector<EngravingItem*> items = selection().elements();
+    for (EngravingItem* e : items) {
+        if (e && !e->isNote()) {
+            cmdToggleParentheses(e);
+        }
+    }
+}
+
+void Score::cmdToggleParentheses(EngravingItem* item)
+{
+    if (!item) {
+        return;
+    }
+    if (item->isTimeSig()) {
+        // Switched on, never off; through undo so that it is recorded and announced.
+        TimeSig* ts = static_cast<TimeSig*>(item);
+        if (!ts->largeParentheses()) {
+            undo(new ChangeTimeSigParentheses(ts, true));
+        }
+    } else if (item->type() == ElementType::ACCIDENTAL) {
+        item->undoChangeProperty(Pid::BRACKET, int(AccidentalBracket::PARENTHESIS));
+    } else {
+        const bool has = item->leftParen() || item->rightParen();
+        item->undoChangeProperty(Pid::PARENTHESES, PropertyValue::fromValue(has ? ParenthesesMode::NONE : ParenthesesMode::BOTH));
+    }
+}
+
+void ChangeTimeSigParentheses::flip(EditData*)
+{
+    const bool v = m_timeSig->largeParentheses();
+    m_timeSig->setLargeParentheses(m_value);
+    m_value = v;
+    m_timeSig->triggerLayout();
+}
+
+std::vector<EngravingObject*> ChangeTimeSigParentheses::objectItems() const
+{
+    return { m_timeSig };
 }

@@ -10,16 +10,14 @@ class Note;
 class Parenthesis;
 struct NoteParenthesisInfo;
 
-//! Edits of a chord's note parentheses. Until score editing records them, they act on the
-//! chord directly, without undo.
+//! Edits of a chord's note parentheses, through undo (groups made by layout change directly).
 class EditChord
 {
 public:
-    //! Puts one pair of parentheses around the notes (those of the chord only). A note that
-    //! already has a group leaves it first. addToLinked is kept for the undoable form.
+    //! Puts one pair of parentheses around the notes.
     static void addChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool addToLinked, bool generated);
-    //! Takes the notes out of the chord's groups of that origin; the other notes of a group
-    //! keep their parentheses, and a group left empty is deleted with its parentheses.
+    //! Takes the notes out of their groups: a group losing every note goes, one losing a middle
+    //! note splits in two, one losing an end shrinks. With generated, only layout's groups.
     static void removeChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool addToLinked, bool generated);
 };
 }
@@ -102,5 +100,29 @@ public:
     static NoteParenthesisInfo* findInfo(const Chord* chord, const Parenthesis* paren);
     //! Deletes a group with its two parentheses.
     static void deleteInfo(NoteParenthesisInfo* info);
+};
+}
+
+namespace tes::engraving {
+class TimeSig;
+
+//! Sets a time signature's large-parentheses flag; its own inverse.
+class ChangeTimeSigParentheses : public UndoCommand
+{
+    OBJECT_ALLOCATOR(engraving, ChangeTimeSigParentheses)
+
+public:
+    ChangeTimeSigParentheses(TimeSig* ts, bool value)
+        : m_timeSig(ts), m_value(value) {}
+
+    const char* name() const override { return "ChangeTimeSigParentheses"; }
+    std::vector<EngravingObject*> objectItems() const override;
+
+protected:
+    void flip(EditData*) override;
+
+private:
+    TimeSig* m_timeSig = nullptr;
+    bool m_value = false;
 };
 }

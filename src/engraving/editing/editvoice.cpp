@@ -542,3 +542,159 @@ void Score::cloneVoice(track_idx_t strack, track_idx_t dtrack, Segment* sf, cons
     }
 }
 }
+
+//---------------------------------------------------------------------------------------------
+// Exchanging two voices over the selected range
+//---------------------------------------------------------------------------------------------
+
+#include "engraving/dom/excerpt.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/select.h"
+
+using namespace tes::engraving;
+
+void Score::cmdExchangeVoice(voice_idx_t srcVoice, voice_idx_t dstVoice)
+{
+    if (!selection().isRange()) {
+        Quenor::_error = TsError::NO_STAFF_SELECTED;
+        Quenor::_errorIsWarning = false;
+        return;
+    }
+    const Fraction t1 = selection().tickStart();
+    const Fraction t2 = selection().tickEnd();
+    Measure* m1 = tick2measure(t1);
+    Measure* m2 = tick2measure(t2);
+    // Voices are exchanged from the master score only: the parts follow through their links.
+    if (excerpt()) {
+        return;
+    }
+    if (m2 && t2 > m2->tick()) {
+        m2 = m2->nextMeasure();
+    }
+    const staff_idx_t staffStart = selection().staffStart();
+    const staff_idx_t staffEnd = selection().staffEnd();
+    for (Measure* m = m1; m; m = m->nextMeasure()) {
+        if (m2 && m->tick() == m2->tick()) {
+            break;
+        }
+        undoExchangeVoice(m, srcVoice, dstVoice, staffStart, staffEnd);
+    }
+}
+
+void Score::undoExchangeVoice(Measure* measure, voice_idx_t srcVoice, voice_idx_t dstVoice, staff_idx_t staffStart,
+                              staff_idx_t staffEnd)
+{
+    if (!measure || staffStart >= staffEnd) {
+        return;
+    }
+    const Fraction tick = measure->tick();
+    const int trackDiff = static_cast<int>(dstVoice) - static_cast<int>(srcVoice);
+    for (staff_idx_t s = staffStart; s < staffEnd; ++s) {
+        Staff* ostaff = staff(s);
+        if (!ostaff) {
+            continue;
+        }
+        // Each linked staff once, in staff order, so that the commands come in a fixed order.
+        std::vector<Staff*> linked = ostaff->staffList();
+        const std::vector<Score*>& scores = masterScore()->scoreList();
+        auto scorePos = [&scores](const Staff* st) {
+            return std::find(scores.begin(), scores.end(), st->score()) - scores.begin();
+        };
+        std::sort(linked.begin(), linked.end(), [&scorePos](const Staff* a, const Staff* b) {
+            const auto pa = scorePos(a);
+            const auto pb = scorePos(b);
+            return pa != pb ? pa < pb : a->idx() < b->idx();
+        });
+        linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
+
+        const track_idx_t srcTrack = s * VOICES + srcVoice;
+        const track_idx_t dstTrack = s * VOICES + dstVoice;
+        undo(new ExchangeVoice(measure, srcTrack, dstTrack, s));
+
+        for (Staff* st : linked) {
+            Score* sc = st->score();
+            const track_idx_t staffTrack = st->idx() * VOICES;
+            Measure* lm = sc->tick2measure(tick);
+            if (!lm) {
+                continue;
+            }
+            if (Excerpt* ex = sc->excerpt()) {
+                const TracksMap& tracks = ex->tracksMapping();
+                auto mapped = [&tracks](track_idx_t master) {
+                    std::vector<track_idx_t> out;
+                    auto range = tracks.equal_range(master);
+                    for (auto it = range.first; it != range.second; ++it) {
+                        if (std::find(out.begin(), out.end(), it->second) == out.end()) {
+                            out.push_back(it->second);
+                        }
+                    }
+                    return out;
+                };
+                auto inStaff = [staffTrack](track_idx_t t) { return t >= staffTrack && t < staffTrack + VOICES; };
+                std::vector<track_idx_t> srcList = mapped(srcTrack);
+                std::vector<track_idx_t> dstList = mapped(dstTrack);
+                const std::vector<track_idx_t> srcCollected = srcList;
+                const std::vector<track_idx_t> dstCollected = dstList;
+                for (track_idx_t t : srcCollected) {
+                    if (!inStaff(t)) {
+                        continue;
+                    }
+                    bool exchanged = false;
+                    for (track_idx_t u : mapped(srcTrack + trackDiff)) {
+                        if (inStaff(u) && std::find(dstList.begin(), dstList.end(), u) != dstList.end()) {
+                            undo(new ExchangeVoice(lm, t, u, st->idx()));
+                            exchanged = true;
+                        }
+                    }
+                    if (!exchanged) {
+                        undo(new CloneVoice(measure->first(), lm->endTick(), lm->first(), srcTrack, t, dstTrack));
+                        std::erase(srcList, t);
+                    }
+                }
+                for (track_idx_t t : dstCollected) {
+                    if (!inStaff(t)) {
+                        continue;
+                    }
+                    bool partner = false;
+                    for (track_idx_t u : mapped(dstTrack - trackDiff)) {
+                        if (inStaff(u) && std::find(srcList.begin(), srcList.end(), u) != srcList.end()) {
+                            partner = true;
+                        }
+                    }
+                    if (!partner) {
+                        undo(new CloneVoice(measure->first(), lm->endTick(), lm->first(), dstTrack, t, srcTrack));
+                        std::erase(dstList, t);
+                    }
+                }
+            } else if (staffTrack != s * VOICES) {
+                undo(new ExchangeVoice(lm, staffTrack + srcVoice, staffTrack + dstVoice, st->idx()));
+            }
+        }
+    }
+    if (srcVoice != 0 && dstVoice != 0) {
+        return;
+    }
+    // Voice 1 is made complete again: gaps become rests, gap rests become plain ones.
+    for (staff_idx_t s = staffStart; s < staffEnd; ++s) {
+        const track_idx_t track = s * VOICES;
+        Fraction ctick = measure->tick();
+        for (Segment* seg = measure->first(SegmentType::ChordRest); seg; seg = seg->next(SegmentType::ChordRest)) {
+            EngravingItem* e = seg->element(track);
+            if (!e || !e->isChordRest()) {
+                continue;
+            }
+            ChordRest* cr = static_cast<ChordRest*>(e);
+            if (cr->isRest() && static_cast<Rest*>(cr)->isGap()) {
+                cr->undoChangeProperty(Pid::GAP, false);
+            }
+            if (ctick < seg->tick()) {
+                setRests(ctick, track, seg->tick() - ctick, false, nullptr, true);
+            }
+            ctick = seg->tick() + cr->actualTicks();
+        }
+        if (ctick < measure->endTick()) {
+            setRests(ctick, track, measure->endTick() - ctick, false, nullptr, true);
+        }
+    }
+}

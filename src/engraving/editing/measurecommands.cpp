@@ -476,7 +476,16 @@ void AttachMeasureEnd::undo(EditData*)
 // ---------------------------------------------------------------------------------------------
 
 #include "engraving/dom/factory.h"
+#include "engraving/dom/fbox.h"
+#include "engraving/dom/hbox.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/tbox.h"
+#include "engraving/dom/vbox.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "engraving/dom/rest.h"
 #include "engraving/dom/sig.h"
+#include "engraving/dom/tuplet.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/editing/addremoveelement.h"
 #include "engraving/editing/link.h"
@@ -489,8 +498,18 @@ void Score::undoAddCR(ChordRest* cr, Measure* measure, const Fraction& tick)
     ON_ASSERT_FAILED(cr && measure) {
         return;
     }
+    // Lyrics follow as items of their own, so that every linked copy gets its own lyrics.
+    if (!cr->lyrics().empty()) {
+        const std::vector<Lyrics*> lyrics = cr->lyrics();
+        cr->lyrics().clear();
+        undoAddCR(cr, measure, tick);
+        for (Lyrics* l : lyrics) {
+            undoAddElement(l);
+        }
+        return;
+    }
     Staff* ostaff = cr->staff();
-    const voice_idx_t voice = cr->voice();
+    const track_idx_t strack = cr->track();
     std::vector<Staff*> staves = ostaff ? ostaff->staffList() : std::vector<Staff*>();
     if (staves.empty()) {
         staves.push_back(ostaff);
@@ -499,9 +518,19 @@ void Score::undoAddCR(ChordRest* cr, Measure* measure, const Fraction& tick)
     std::stable_partition(staves.begin(), staves.end(), [ostaff](Staff* s) { return s == ostaff; });
     for (Staff* staff : staves) {
         Score* score = staff ? staff->score() : this;
+        track_idx_t linkedTrack = strack;
+        if (staff && staff != ostaff) {
+            linkedTrack = ostaff->getLinkedTrackInStaff(staff, strack);
+            const Part* part = staff->part();
+            if (linkedTrack == orva::nidx
+                || (part && (linkedTrack < part->startTrack() || linkedTrack >= part->endTrack()))) {
+                continue;
+            }
+        }
         Measure* m = score == this ? measure : score->tick2measure(tick);
         if (!m) {
-            continue;
+            LOGD() << "measure not found";
+            break;
         }
         Segment* seg = m->undoGetSegment(SegmentType::ChordRest, tick);
         ChordRest* item = cr;
@@ -509,9 +538,30 @@ void Score::undoAddCR(ChordRest* cr, Measure* measure, const Fraction& tick)
             item = static_cast<ChordRest*>(cr->linkedClone());
             item->setScore(score);
         }
-        item->setTrack(staff ? staff->idx() * VOICES + voice : cr->track());
+        item->setTrack(linkedTrack);
         item->setParent(seg);
-        undo(new AddElement(item));
+        if (item != cr) {
+            // The copy sits in the copies of cr's tuplets on that staff, made where missing.
+            DurationElement* e = cr;
+            DurationElement* ecopy = item;
+            while (Tuplet* t = e->tuplet()) {
+                EngravingItem* found = t->findLinkedInStaff(staff);
+                Tuplet* tcopy = found && found->isTuplet() ? static_cast<Tuplet*>(found) : nullptr;
+                if (!tcopy) {
+                    tcopy = static_cast<Tuplet*>(t->linkedClone());
+                    tcopy->setScore(score);
+                    tcopy->setTrack(item->track());
+                    tcopy->setParent(m);
+                }
+                ecopy->setTuplet(tcopy);
+                e = t;
+                ecopy = tcopy;
+            }
+        }
+        if (item->isRest() && item->voice() == 0) {
+            static_cast<Rest*>(item)->setGap(false);
+        }
+        score->doUndoAddElement(item);
     }
 }
 
@@ -545,5 +595,92 @@ void Score::restoreInitialKeySigAndTimeSig()
         undo(new AddElement(ts));
     }
     setUpTempoMap();
+}
+}
+
+namespace tes::engraving {
+MeasureBase* Score::insertMeasure(ElementType type, MeasureBase* beforeMeasure, const InsertMeasureOptions& options)
+{
+    MeasureBase* result = nullptr;
+    if (type == ElementType::MEASURE) {
+        MasterScore* ms = masterScore();
+        MeasureBase* masterBefore = beforeMeasure;
+        // The master inserts the measure in every part score: it gets its own measure base.
+        if (beforeMeasure && ms && beforeMeasure->score() != ms) {
+            masterBefore = ms->tick2measureBase(beforeMeasure->tick());
+        }
+        MeasureBase* made = ms ? ms->insertMeasure(masterBefore, options) : nullptr;
+        if (!made) {
+            return nullptr;
+        }
+        result = tick2measureBase(made->tick());
+    } else {
+        result = insertBox(type, beforeMeasure, options);
+    }
+    if (result && options.deselectAfter) {
+        selection().deselectAll();
+    }
+    return result;
+}
+
+MeasureBase* Score::insertBox(ElementType type, MeasureBase* beforeMeasure, const InsertMeasureOptions& options)
+{
+    if (type != ElementType::HBOX && type != ElementType::VBOX && type != ElementType::TBOX && type != ElementType::FBOX) {
+        return nullptr;
+    }
+    const bool title = type == ElementType::VBOX && beforeMeasure && beforeMeasure == first();
+    Fraction tick;
+    if (beforeMeasure) {
+        if (beforeMeasure->isMeasure()) {
+            Measure* m = static_cast<Measure*>(beforeMeasure);
+            if (m->isMMRest()) {
+                beforeMeasure = m = m->mmRestFirst();
+                selection().deselectAll();
+            }
+            for (staff_idx_t si = 0; si < nstaves(); ++si) {
+                if (m->isMeasureRepeatGroupWithPrevM(si)) {
+                    Quenor::_error = TsError::CANNOT_SPLIT_MEASURE_REPEAT;
+                    Quenor::_errorIsWarning = false;
+                    return nullptr;
+                }
+            }
+        } else {
+            beforeMeasure = beforeMeasure->top();
+        }
+        tick = beforeMeasure->tick();
+    } else {
+        const MeasureBase* lastMb = last();
+        tick = lastMb ? lastMb->endTick() : Fraction(0, 1);
+    }
+
+    System* dummySystem = rootItem()->dummy()->system();
+    Box* box = nullptr;
+    switch (type) {
+    case ElementType::HBOX: box = Factory::createHBox(dummySystem);
+        break;
+    case ElementType::VBOX: box = Factory::createVBox(dummySystem);
+        break;
+    case ElementType::TBOX: box = Factory::createTBox(dummySystem);
+        break;
+    default: box = Factory::createFBox(dummySystem);
+        break;
+    }
+    box->setScore(this);
+    box->setTick(tick);
+    box->setNext(beforeMeasure);
+    box->setPrev(beforeMeasure ? beforeMeasure->prev() : last());
+    // A title frame carries the same flag as one made by the factory's title frame.
+    box->setFlag(ElementFlag::SIZE_NOT_SPATIUM_DEPENDENT, title);
+    if (box->isFBox()) {
+        static_cast<FBox*>(box)->init();
+    }
+    undo(new InsertMeasures(box, box, true));
+    if (options.deselectAfter) {
+        selection().deselectAll();
+    }
+    if (options.boxToAllParts) {
+        box->manageExclusionFromParts(false);
+    }
+    return box;
 }
 }

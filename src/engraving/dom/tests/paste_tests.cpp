@@ -376,7 +376,8 @@ TEST_F(PasteTests, a_cut_chord_keeps_its_marks_on_the_first_piece_and_its_onward
 
 // A system object pasted onto a lower part's staff makes that part's top staff a system-object
 // staff and mirrors every system object there: hidden, except the one of the pasted type at the
-// target's tick, which is the paste's result. A paste onto the first staff is an ordinary drop.
+// target's tick, which is the paste's result. A paste onto the first staff is an ordinary drop,
+// copied to the system-object staves like any added system object.
 TEST_F(PasteTests, a_system_object_pasted_onto_a_lower_part_mirrors_the_system_objects_there)
 {
     build({ 1, 1, 1 }, 1);
@@ -428,8 +429,12 @@ TEST_F(PasteTests, a_system_object_pasted_onto_a_lower_part_mirrors_the_system_o
     EXPECT_TRUE(score->cmdPasteSymbol(data, nullptr, Fraction(1, 1)));
     score->endCmd();
     EXPECT_EQ(score->systemObjectStaves().size(), sysCount);
-    EXPECT_EQ(annotationsOn(crSegment(0, 2), 0, ElementType::TEMPO_TEXT).size(), 1u);
-    EXPECT_TRUE(annotationsOn(crSegment(0, 2), 2, ElementType::TEMPO_TEXT).empty());
+    const std::vector<EngravingItem*> dropped = annotationsOn(crSegment(0, 2), 0, ElementType::TEMPO_TEXT);
+    ASSERT_EQ(dropped.size(), 1u);
+    // Like any added system object it reaches the system-object staves, as a linked copy.
+    const std::vector<EngravingItem*> mirrored = annotationsOn(crSegment(0, 2), 2, ElementType::TEMPO_TEXT);
+    ASSERT_EQ(mirrored.size(), 1u);
+    EXPECT_TRUE(mirrored.front()->isLinked(dropped.front()));
 }
 
 // A clipboard duration scaled below every note value (or to nothing) refuses the paste and

@@ -1,17 +1,20 @@
-// Score edits that marks make on their notes and chords: accidentals, articulations and re-parenting.
+// Marks on the selected notes and chords: articulations, ornaments and accidentals, in note
+// input on the notes about to be entered.
 
 #include "global/realfn.h"
 
-#include "accidental.h"
-#include "articulation.h"
-#include "chord.h"
-#include "factory.h"
-#include "note.h"
-#include "pitchspelling.h"
-#include "rootitem.h"
-#include "score.h"
-#include "staff.h"
-#include "utils.h"
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/articulation.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/ornament.h"
+#include "engraving/dom/select.h"
+#include "engraving/dom/pitchspelling.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/utils.h"
 #include "engraving/rw/compat/dummyelement.h"
 
 using namespace tes::engraving;
@@ -81,30 +84,15 @@ void Score::changeAccidental(Note* note, AccidentalType type)
     undoAddElement(a);
 }
 
-void Score::undoChangeParent(EngravingItem* element, EngravingItem* newParent, staff_idx_t staffIdx)
+namespace {
+// Toggles a new mark from make(dummy chord) on each selected chord; a chord with several selected
+// notes gets the mark once, a selected chord is always handled.
+template<typename Make>
+void toggleOnSelection(Score* score, Make make)
 {
-    if (!element || !newParent) {
-        return;
-    }
-    EngravingObject* old = element->parent();
-    if (old == newParent) {
-        return;
-    }
-    if (old && old->isEngravingItem()) {
-        static_cast<EngravingItem*>(old)->remove(element);
-    }
-    const track_idx_t voice = element->track() == orva::nidx ? 0 : element->track() % VOICES;
-    element->setParent(newParent);
-    element->setTrack(staffIdx * VOICES + voice);
-    newParent->add(element);
-}
-
-void Score::toggleArticulation(SymId id)
-{
-    // A chord with several selected notes gets the mark once; a selected chord is always handled.
     std::set<const Chord*> handled;
-    Chord* dummy = rootItem() && rootItem()->dummy() ? rootItem()->dummy()->chord() : nullptr;
-    const std::vector<EngravingItem*> items = selection().elements();
+    Chord* dummy = score->rootItem() && score->rootItem()->dummy() ? score->rootItem()->dummy()->chord() : nullptr;
+    const std::vector<EngravingItem*> items = score->selection().elements();
     for (EngravingItem* e : items) {
         if (!e || !dummy) {
             continue;
@@ -118,15 +106,24 @@ void Score::toggleArticulation(SymId id)
         } else if (!e->isChord()) {
             continue;
         }
-        Articulation* a = Factory::createArticulation(dummy);
-        a->setSymId(id);
-        if (!toggleArticulation(e, a)) {
+        Articulation* a = make(dummy);
+        if (!score->toggleArticulation(e, a)) {
             delete a;
         }
         if (noteChord) {
             handled.insert(noteChord);
         }
     }
+}
+}
+
+void Score::toggleArticulation(SymId id)
+{
+    toggleOnSelection(this, [id](Chord* dummy) {
+        Articulation* a = Factory::createArticulation(dummy);
+        a->setSymId(id);
+        return a;
+    });
 }
 
 bool Score::toggleArticulation(EngravingItem* item, Articulation* articulation)
@@ -169,4 +166,62 @@ bool Score::toggleArticulation(EngravingItem* item, Articulation* articulation)
     articulation->setTrack(c->track());
     undoAddElement(articulation);
     return true;
+}
+
+void Score::toggleOrnament(SymId id)
+{
+    toggleOnSelection(this, [id](Chord* dummy) -> Articulation* {
+        Ornament* o = Factory::createOrnament(dummy);
+        o->setSymId(id);
+        return o;
+    });
+}
+
+void Score::toggleAccidental(AccidentalType type)
+{
+    InputState& is = m_inputState;
+    const bool off = type == is.accidentalType();
+    if (is.noteEntryMode()) {
+        is.setAccidentalType(off ? AccidentalType::NONE : type);
+        is.setRest(false);
+        if (!is.notes().empty()) {
+            applyAccidentalToInputNotes(off && type != AccidentalType::NONE ? AccidentalType::NATURAL : type);
+        }
+    } else if (!selection().isNone()) {
+        changeAccidental(off ? AccidentalType::NONE : type);
+    } else {
+        is.setAccidentalType(off ? AccidentalType::NONE : type);
+        is.setDuration(TDuration(DurationType::V_QUARTER));
+        is.setRest(false);
+    }
+}
+
+void Score::applyAccidentalToInputNotes(AccidentalType type)
+{
+    InputState& is = m_inputState;
+    std::vector<NoteVal> notes;
+    notes.reserve(is.notes().size());
+    for (const NoteVal& nv : is.notes()) {
+        const int line = noteValToLine(nv, is.staff(), is.tick());
+        Position pos(is.segment(), is.staffIdx(), line, -1);
+        bool error = false;
+        NoteVal nval = noteValForPosition(pos, type, error);
+        notes.push_back(error ? nv : nval);
+    }
+    is.setNotes(notes);
+}
+
+void Score::changeAccidental(AccidentalType type)
+{
+    const std::vector<EngravingItem*> items = selection().elements();
+    for (EngravingItem* e : items) {
+        if (e->isNote()) {
+            changeAccidental(static_cast<Note*>(e), type);
+        } else if (e->type() == ElementType::ACCIDENTAL) {
+            Accidental* a = static_cast<Accidental*>(e);
+            EngravingObject* p = a->parent();
+            Note* note = p && p->isNote() ? static_cast<Note*>(p) : nullptr;
+            changeAccidental(note, a->accidentalType() == type ? AccidentalType::NONE : type);
+        }
+    }
 }
