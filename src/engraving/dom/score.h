@@ -8,11 +8,7 @@
 #include <unordered_set>
 
 
-#include <functional>
-#include <map>
 #include <optional>
-#include <memory>
-#include <set>
 #include <vector>
 
 #include "global/async/channel.h"
@@ -35,8 +31,6 @@
 #include "synthesizerstate.h"
 
 #include "key.h"
-#include "spannermap.h"
-#include "synthesizerstate.h"
 #include "input.h"
 // Layout options and padding table
 #include "layoutoptions.h"

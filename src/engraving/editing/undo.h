@@ -443,10 +443,7 @@ private:
 
 // Notation-layer commands: named macros, stack queries, the change summary of a command
 // and the meta-tag, part-title and whole-style commands
-#include <map>
-#include <memory>
 #include <set>
-#include "engraving/types/idsfwd.h"
 namespace tes::engraving {
 class Excerpt;
 class MStyle;

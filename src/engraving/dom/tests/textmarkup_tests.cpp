@@ -5,7 +5,6 @@
 #include "engraving/style/style.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
-#include "engraving/style/style.h"
 
 #include "debuglog_testsupport.h"
 #include "item_testscore.h"

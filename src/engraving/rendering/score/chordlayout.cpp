@@ -56,7 +56,6 @@
 #include "tlayout.h"
 #include "tremololayout.h"
 
-#include "tlayout.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

@@ -902,8 +902,6 @@ TEST_F(Read4xDoc, staff_lists_pasted_by_the_4x_readers_ignore_a_source_time_stre
 #include "engraving/dom/beam.h"
 #include "engraving/dom/breath.h"
 #include "engraving/dom/harmony.h"
-#include "engraving/dom/instrument.h"
-#include "engraving/dom/interval.h"
 #include "engraving/dom/ottava.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/tremolosinglechord.h"
