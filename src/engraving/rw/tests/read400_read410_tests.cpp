@@ -1504,7 +1504,7 @@ TEST_F(Read4xItem, texts_of_files_before_version_400)
         bool centred;
     };
     for (const DynCase& c : { DynCase { 302, "<sym>dynamicForte</sym>", true, true },
-                              DynCase { 302, "<font face=\"Edwin\"/><sym>dynamicForte</sym>", true, false },
+                              DynCase { 302, "<font face=\"Orchard\"/><sym>dynamicForte</sym>", true, false },
                               DynCase { 400, "<sym>dynamicForte</sym>", false, false } }) {
         Dynamic* d = Factory::createDynamic(dummySegment());
         d->setSize(14.0);
