@@ -440,6 +440,7 @@ TEST_F(HarmonyInScore, every_fretboard_frame_is_rebuilt)
 #include "engraving/rw/write/writecontext.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/rw/xmlwriter.h"
+#include "engraving/editing/undo.h"
 
 using namespace tes::engraving;
 
