@@ -11,6 +11,9 @@ if [ -n "${TESSIVA_FONTS_DIR:-}" ]; then
     fonts_arg=(-DTESSIVA_FONTS_DIR="$TESSIVA_FONTS_DIR")
 fi
 
+# Include rules the compiler cannot see (duplicates, the score model's wall): cheap, so first.
+"$here/check-includes.sh"
+
 ccache -z >/dev/null
 start=$(date +%s)
 # The benchmarks are built and timed by tools/bench.sh in the release tree.

@@ -2,7 +2,6 @@
 
 #include "engraving/types/symid.h"
 #include "engravingitem.h"
-#include "engraving/types/symid.h"
 
 namespace tes::engraving {
 class Chord;

@@ -3,6 +3,7 @@
 #include "global/translation.h"
 
 #include "engraving/editing/diagramcommands.h"
+#include "engraving/style/styledef.h"
 #include "engraving/types/typesconv.h"
 
 #include "part.h"

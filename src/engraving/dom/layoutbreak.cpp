@@ -4,7 +4,6 @@
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
 
-#include "measurebase.h"
 #include "score.h"
 
 using namespace tes::engraving;

@@ -599,7 +599,6 @@ MeasureBase* MasterScore::insertMeasure(MeasureBase* beforeMeasure, const Insert
 #include "engraving/rw/tvxloader.h"
 #include "engraving/rw/xmlreader.h"
 
-#include "engraving/style/style.h"
 
 #include "elementmap.h"
 #include "spanner.h"
@@ -740,7 +739,6 @@ MasterScore* MasterScore::unrollRepeats()
 // Expressive playback
 // ---------------------------------------------------------------------------------------------
 
-#include "part.h"
 #include "synthesizerstate.h"
 
 namespace {

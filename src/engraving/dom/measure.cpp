@@ -2057,7 +2057,6 @@ void Measure::connectTremolo()
 #include "key.h"
 #include "masterscore.h"
 #include "pitchspelling.h"
-#include "select.h"
 #include "sig.h"
 #include "tie.h"
 #include "tupletmap.h"
@@ -2997,7 +2996,6 @@ EngravingItem* Measure::dropBarLine(EditData& data)
 // ---------------------------------------------------------------------------------------------
 
 #include "engraving/editing/editstaff.h"
-#include "engraving/editing/editmeasures.h"
 
 namespace tes::engraving {
 namespace {

@@ -6,7 +6,6 @@
 #include "engraving/style/style.h"
 
 #include "measure.h"
-#include "rootitem.h"
 #include "score.h"
 #include "system.h"
 #include "text.h"

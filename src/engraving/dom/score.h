@@ -1,5 +1,28 @@
 #pragma once
 
+// Score: one score of a project (the master score or a part). The class is large and its
+// members are defined by theme across these files (all under src/engraving/):
+//   dom/score.cpp                 construction, items and measures, staves and parts, style, flags
+//   dom/score_properties.cpp      properties, text style names, system objects, scanElements
+//   dom/score_queries.cpp         durations, key and spanner queries, insertTime
+//   dom/score_selection.cpp       selecting, lasso, select-similar, refresh regions
+//   dom/score_navigation.cpp      finding chords and rests, next/previous system, frame, section
+//   dom/navigate.cpp              keyboard navigation between items, tracks and measures
+//   dom/score_layoutrange.cpp     the layout run (doLayoutRange), spatium and style changes
+//   editing/cmd.cpp               startCmd/endCmd, update (the way into layout), undo and redo
+//   dom/score_tempo.cpp, score_playback.cpp, score_rehearsal.cpp, score_lyrics.cpp,
+//   score_harmony.cpp, score_brackets.cpp, score_keysig.cpp, score_ties.cpp, score_voices.cpp,
+//   score_spanners.cpp, score_checkspanner.cpp, score_staffops.cpp, score_splitstaff.cpp,
+//   score_append.cpp, score_accidentals.cpp, score_stylereset.cpp
+//                                 one theme each, as named
+//   dom/scorecheck.cpp            sanity checks; dom/scorefile.cpp thumbnails and printing;
+//   dom/scoreservices.cpp         context services
+//   dom/noteentry.cpp, paste.cpp  putting notes by pitch; pasting
+//   editing/*.cpp                 undoable edits: addremoveelement (undoAddElement and its
+//                                 linked copies), noteentryedit, editdelete, editremove, edit,
+//                                 editstaff, editpart, edittimesig, editclef, editnote, textedit,
+//                                 editmeasurerepeat, editvoice, measurecommands
+
 #include <array>
 #include <functional>
 #include <map>
@@ -7,12 +30,7 @@
 #include <set>
 #include <unordered_set>
 
-
-#include <functional>
-#include <map>
 #include <optional>
-#include <memory>
-#include <set>
 #include <vector>
 
 #include "global/async/channel.h"
@@ -20,8 +38,6 @@
 #include "global/modularity/context.h"
 #include "global/types/id.h"
 #include "global/types/ret.h"
-
-
 
 #include "engravingobject.h"
 #include "segmenttype.h"
@@ -35,13 +51,11 @@
 #include "synthesizerstate.h"
 
 #include "key.h"
-#include "spannermap.h"
-#include "synthesizerstate.h"
 #include "input.h"
 // Layout options and padding table
 #include "layoutoptions.h"
-// Notation layer: change summaries of commands, style files
-#include "engraving/editing/undo.h"
+// Change summaries of commands, style files
+#include "engraving/editing/scorechanges.h"
 #include "global/io/iodevice.h"
 
 // Thumbnail and printing

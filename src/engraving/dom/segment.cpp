@@ -2492,7 +2492,6 @@ EngravingItem* Segment::lastInPrevSegments(staff_idx_t staffIdx) const
 // Spanners starting here, the writer's anchor test, and neighbouring chord notes
 // ---------------------------------------------------------------------------------------------
 
-#include "spanner.h"
 #include "spannermap.h"
 
 namespace tes::engraving {

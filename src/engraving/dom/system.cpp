@@ -18,7 +18,6 @@
 #include "input.h"
 #include "measure.h"
 #include "segment.h"
-#include "page.h"
 #include "part.h"
 #include "score.h"
 #include "spacer.h"

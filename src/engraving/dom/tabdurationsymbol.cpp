@@ -1,7 +1,6 @@
 #include "tabdurationsymbol.h"
 #include "chordrest.h"
 
-#include "chordrest.h"
 #include "stafftype.h"
 
 using namespace tes::engraving;

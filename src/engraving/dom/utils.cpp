@@ -668,7 +668,6 @@ bool noteAnchoredSpannerIsInRange(const Spanner* sp, const Fraction& rangeStart,
 #include "fretdiagram.h"
 #include "harmony.h"
 #include "keysig.h"
-#include "measure.h"
 #include "measurerepeat.h"
 #include "select.h"
 #include "sig.h"

@@ -93,7 +93,6 @@ bool isValidBarLineForRepeatSection(const Segment* barSeg, const Segment* otherS
 }
 
 #include <unordered_set>
-#include <vector>
 
 #include "engraving/types/symid.h"
 

@@ -23,7 +23,6 @@
 #include "engraving/editing/undo.h"
 #include "engraving/editing/link.h"
 // Score editing operations reached from commands
-#include <unordered_set>
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/beam.h"
 #include "engraving/dom/excerpt.h"
@@ -47,7 +46,6 @@
 #include "engraving/editing/addremoveelement.h"
 #include "engraving/editing/changeproperty.h"
 #include "engraving/editing/edit.h"
-#include "engraving/editing/link.h"
 #include "engraving/editing/measurecommands.h"
 #include "engraving/editing/editmeasures.h"
 #include "engraving/editing/editvoice.h"

@@ -636,7 +636,6 @@ void InsertTimeUnmanagedSpanner::flip(EditData*)
 // ---------------------------------------------------------------------------------------------
 
 #include "engraving/dom/excerpt.h"
-#include "engraving/style/style.h"
 
 void ChangeMetaTags::flip(EditData*)
 {

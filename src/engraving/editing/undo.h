@@ -18,6 +18,7 @@
 #include "engraving/types/idsfwd.h"
 // Macros keep the input state around an action by value
 #include "engraving/dom/input.h"
+#include "engraving/editing/scorechanges.h"
 
 namespace tes::engraving {
 class EditData;
@@ -33,82 +34,6 @@ enum class ElementType : uint8_t;
 enum class Pid : int16_t;
 using staff_idx_t = size_t;
 
-//! The kind of change a command makes; the undo of some kinds is reported as the inverse kind.
-enum class CommandType : int8_t {
-    Unknown = -1,
-
-    InsertPart = 0,
-    RemovePart,
-    AddPartToExcerpt,
-    SetSoloist,
-    ChangePart,
-    InsertStaff,
-    RemoveStaff,
-    AddSystemObjectStaff,
-    RemoveSystemObjectStaff,
-    SortStaves,
-    ChangeStaff,
-    ChangeStaffType,
-    InsertMStaff,
-    RemoveMStaff,
-    InsertStaves,
-    RemoveStaves,
-    ChangeMStaffProperties,
-    ChangeMStaffHideIfEmpty,
-    ChangeInstrumentShort,
-    ChangeInstrumentLong,
-    ChangeInstrument,
-    ChangeDrumset,
-    RemoveMeasures,
-    InsertMeasures,
-    ChangeMeasureLen,
-    ChangeMMRest,
-    ChangeMeasureRepeatCount,
-    AddElement,
-    RemoveElement,
-    Unlink,
-    Link,
-    ChangeElement,
-    ChangeParent,
-    ChangePitch,
-    ChangeFretting,
-    ChangeVelocity,
-    ChangeChordStaffMove,
-    SwapCR,
-    AddNoteParenthesisInfo,
-    RemoveNoteParenthesisInfo,
-    RemoveSingleNoteParentheses,
-    RemoveBracket,
-    AddBracket,
-    FretDataChange,
-    FretDot,
-    FretMarker,
-    FretBarre,
-    FretClear,
-    AddFretDiagramToFretBox,
-    RemoveFretDiagramFromFretBox,
-    TransposeHarmony,
-    ChangeKeySig,
-    ChangeClefType,
-    MoveTremolo,
-    ChangeSpannerElements,
-    InsertTimeUnmanagedSpanner,
-    ChangeStartEndSpanner,
-    ChangeTieJumpPointActive,
-    ChangeStyle,
-    ChangeStyleValues,
-    ChangeProperty,
-    ExchangeVoice,
-    CloneVoice,
-    AddExcerpt,
-    RemoveExcerpt,
-    SwapExcerpt,
-    ChangeExcerptTitle,
-    ChangeMetaInfo,
-    TextEdit,
-    InsertTime,
-    ChangeScoreOrder,
-};
 
 //! The kind an undone change of type t has: adding undone is removing, and so on. Kinds without
 //! an inverse are returned unchanged.
@@ -321,25 +246,6 @@ private:
     bool m_locked = false;
 };
 
-//! What one command, undo or redo changed, sent on the score's changes channel.
-struct ScoreChanges {
-    int firstTick = -1;
-    int lastTick = -1;
-    staff_idx_t firstStaff = orva::nidx;
-    staff_idx_t lastStaff = orva::nidx;
-    //! The action was text editing with the cursor in editing mode.
-    bool textEditing = false;
-    std::map<EngravingObject*, std::unordered_set<CommandType> > changedObjects;
-    std::unordered_set<ElementType> changedItemTypes;
-    std::unordered_set<Pid> changedPropertyIds;
-    std::unordered_set<Sid> changedStyleIds;
-
-    bool isValid() const
-    {
-        return firstTick > -1 || lastTick > -1 || firstStaff != orva::nidx || !changedObjects.empty()
-               || !changedItemTypes.empty() || !changedPropertyIds.empty() || !changedStyleIds.empty();
-    }
-};
 
 //! The summary of the open macro, else of the last done one, else an empty one.
 UndoMacro::ChangesInfo changesInfo(const UndoStack* stack, bool undo);
@@ -443,10 +349,7 @@ private:
 
 // Notation-layer commands: named macros, stack queries, the change summary of a command
 // and the meta-tag, part-title and whole-style commands
-#include <map>
-#include <memory>
 #include <set>
-#include "engraving/types/idsfwd.h"
 namespace tes::engraving {
 class Excerpt;
 class MStyle;

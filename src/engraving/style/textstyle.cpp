@@ -4,7 +4,6 @@
 
 #include "global/log.h"
 
-#include "styledef.h"
 
 // Which style id feeds each text property of every text style. Most styles bind
 // the seventeen settings named after their key prefix; the others are spelled out

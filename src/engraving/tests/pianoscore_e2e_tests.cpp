@@ -1343,7 +1343,6 @@ TEST_F(PianoScoreLayout, header_signs_of_the_laid_out_score_draw_on_their_own_wi
 #include <QPdfWriter>
 #include <QRegularExpression>
 
-#include "draw/painter.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/rendering/score/paint.h"
 
@@ -1450,8 +1449,6 @@ TEST_F(PianoScoreLayout, printing_leaves_out_screen_aids_and_inks_the_music_blac
 #include <fstream>
 #include <sstream>
 
-#include "engraving/rw/read460/read460.h"
-#include "engraving/rw/xmlreader.h"
 
 namespace {
 TEST_F(PianoScoreLayout, the_hand_written_piano_file_reads_and_lays_out_into_pages_and_systems)
@@ -1955,7 +1952,6 @@ TEST_F(PianoScoreLayout, the_piano_files_of_formats_400_and_410_load_lay_out_and
 #include "engraving/dom/bracket.h"
 #include "engraving/dom/lyricsline.h"
 #include "engraving/rendering/score/tdraw.h"
-#include "engraving/rendering/score/tests/drawrecord_testsupport.h"
 
 TEST_F(PianoScoreLayout, lyrics_get_rows_under_the_staff_dashes_and_an_extender_and_the_brace_fills_its_box)
 {

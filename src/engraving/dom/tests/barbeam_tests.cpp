@@ -22,6 +22,7 @@
 #include "engraving/dom/symbol.h"
 #include "engraving/dom/tapping.h"
 #include "engraving/dom/tuplet.h"
+#include "engraving/editing/undo.h"
 
 #include "debuglog_testsupport.h"
 #include "item_testscore.h"

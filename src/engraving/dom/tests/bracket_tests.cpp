@@ -76,11 +76,11 @@ TEST_F(Brackets, a_brace_picks_its_glyph_and_width_from_the_shown_staves)
     };
     const Case cases[] = {
         { u"Corvel", 5, 0, SymId::braceLarger, 8.875 },
-        { u"Leland", 5, 0, SymId::braceLarger, 14.125 },
-        { u"Leland", 0, 0, SymId::braceSmall, 1.0 },
-        { u"Leland", 1, 0, SymId::brace, 3.625 },
-        { u"Leland", 2, 0, SymId::braceLarge, 6.25 },
-        { u"Leland", 2, 1, SymId::brace, 3.625 }, // a hidden staff does not count
+        { u"Bravura", 5, 0, SymId::braceLarger, 14.125 },
+        { u"Bravura", 0, 0, SymId::braceSmall, 1.0 },
+        { u"Bravura", 1, 0, SymId::brace, 3.625 },
+        { u"Bravura", 2, 0, SymId::braceLarge, 6.25 },
+        { u"Bravura", 2, 1, SymId::brace, 3.625 }, // a hidden staff does not count
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.last);
@@ -101,7 +101,7 @@ TEST_F(Brackets, other_kinds_and_single_glyph_fonts_keep_the_glyph)
     EXPECT_EQ(bracket->braceSymbol(), SymId::noSym);
     EXPECT_EQ(bracket->lastStaff(), 3u);
 
-    setFont(u"Leland");
+    setFont(u"Bravura");
     item->setBracketType(BracketType::SQUARE);
     bracket->setStaffSpan(0, 4);
     EXPECT_EQ(bracket->braceSymbol(), SymId::noSym);

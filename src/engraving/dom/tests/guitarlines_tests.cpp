@@ -366,10 +366,7 @@ TEST_F(GuitarScore, guitar_technique_lines_begin_with_their_texts_and_end_in_a_t
 // Palm-mute playback channel
 // ---------------------------------------------------------------------------
 
-#include <gtest/gtest.h>
 #include "engraving/dom/instrument.h"
-#include "engraving/dom/palmmute.h"
-#include "scoreops_testscore.h"
 
 using namespace tes::engraving;
 

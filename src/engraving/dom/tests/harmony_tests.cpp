@@ -309,12 +309,9 @@ TEST_F(HarmonyTests, base_line_and_colour_follow_the_render_items)
 // Chord symbols in a score: durations, the realising chain, figured bass, fretboard frames
 // ---------------------------------------------------------------------------
 
-#include <gtest/gtest.h>
 #include "engraving/dom/fbox.h"
 #include "engraving/dom/figuredbass.h"
-#include "engraving/dom/harmony.h"
 #include "engraving/dom/quenor.h"
-#include "engraving/dom/realizedharmony.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/system.h"
 #include "scoreops_testscore.h"
@@ -432,22 +429,18 @@ TEST_F(HarmonyInScore, every_fretboard_frame_is_rebuilt)
 // Writing chord symbols
 // ---------------------------------------------------------------------------
 
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include "global/io/buffer.h"
-#include "engraving/dom/factory.h"
 #include "engraving/dom/fretdiagram.h"
-#include "engraving/dom/harmony.h"
 #include "engraving/dom/hchord.h"
-#include "engraving/dom/quenor.h"
 #include "engraving/rw/read460/readcontext.h"
 #include "engraving/rw/read460/tread.h"
 #include "engraving/rw/write/twrite.h"
 #include "engraving/rw/write/writecontext.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/rw/xmlwriter.h"
-#include "scoreops_testscore.h"
+#include "engraving/editing/undo.h"
 
 using namespace tes::engraving;
 

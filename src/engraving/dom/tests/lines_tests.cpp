@@ -168,12 +168,12 @@ TEST_F(LinesFixture, text_line_properties_are_the_44_in_file_order_and_each_roun
 TEST_F(LinesFixture, grouped_font_properties_set_all_three_texts_and_read_the_begin_one)
 {
     TextLine* l = own(new TextLine(segment));
-    l->setProperty(Pid::FAMILY, orva::String(u"Edwin"));
-    EXPECT_EQ(l->beginFontFamily(), u"Edwin");
-    EXPECT_EQ(l->continueFontFamily(), u"Edwin");
-    EXPECT_EQ(l->endFontFamily(), u"Edwin");
+    l->setProperty(Pid::FAMILY, orva::String(u"Orchard"));
+    EXPECT_EQ(l->beginFontFamily(), u"Orchard");
+    EXPECT_EQ(l->continueFontFamily(), u"Orchard");
+    EXPECT_EQ(l->endFontFamily(), u"Orchard");
     l->setProperty(Pid::END_FONT_FACE, orva::String(u"Other"));
-    EXPECT_EQ(l->getProperty(Pid::FAMILY).value<orva::String>(), u"Edwin");
+    EXPECT_EQ(l->getProperty(Pid::FAMILY).value<orva::String>(), u"Orchard");
 
     l->setPropertyFlags(Pid::FONT_SIZE, PropertyFlags::UNSTYLED);
     EXPECT_EQ(l->propertyFlags(Pid::CONTINUE_FONT_SIZE), PropertyFlags::UNSTYLED);

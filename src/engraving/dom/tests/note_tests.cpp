@@ -26,11 +26,9 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/tie.h"
-#include "engraving/style/style.h"
 #include "engraving/types/symid.h"
 #include "engraving/types/symnames.h"
 #include "engraving/types/typesconv.h"
-#include "engraving/style/style.h"
 
 #include "debuglog_testsupport.h"
 #include "expectedheadrows.h"

@@ -19,6 +19,7 @@
 #include "engraving/dom/tie.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
+#include "engraving/editing/undo.h"
 
 #include "item_testscore.h"
 

@@ -10,7 +10,6 @@
 #include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/editing/textedit.h"
-#include "engraving/style/style.h"
 #include "engraving/style/styledef.h"
 #include "engraving/style/textstyle.h"
 

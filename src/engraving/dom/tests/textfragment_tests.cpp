@@ -69,13 +69,13 @@ TEST(CharFormatTests, value_of_the_wrong_kind_changes_nothing)
 {
     CharFormat f;
     f.setFontSize(10.0);
-    f.setFontFamily(u"Edwin");
+    f.setFontFamily(u"Orchard");
     f.setFormatValue(FormatId::FontSize, 14);              // int where a double belongs
     f.setFormatValue(FormatId::FontFamily, 3.0);           // double where a string belongs
     f.setFormatValue(FormatId::Bold, String(u"yes"));      // string where a bool belongs
     f.setFormatValue(FormatId::Valign, 7);                 // no such script alignment
     EXPECT_DOUBLE_EQ(f.fontSize(), 10.0);
-    EXPECT_EQ(f.fontFamily(), String(u"Edwin"));
+    EXPECT_EQ(f.fontFamily(), String(u"Orchard"));
     EXPECT_EQ(f.style(), FontStyle::Normal);
     EXPECT_EQ(f.valign(), VerticalAlignment::AlignNormal);
 
@@ -242,7 +242,7 @@ TEST(TextBlockTests, family_change_keeps_the_symbol_marker)
     TextFragment sym = tfFragment(u"xyz");
     sym.format.setFontFamily(SCORE_TEXT_FAMILY);
     TextBlock b = tfLine({ tfFragment(u"ab"), sym });
-    b.changeFormat(FormatId::FontFamily, String(u"Edwin"), 1, 3);
+    b.changeFormat(FormatId::FontFamily, String(u"Orchard"), 1, 3);
     std::vector<String> families;
     std::vector<String> texts;
     for (const TextFragment& f : b.fragments()) {
@@ -250,7 +250,7 @@ TEST(TextBlockTests, family_change_keeps_the_symbol_marker)
         texts.push_back(f.text);
     }
     EXPECT_EQ(texts, (std::vector<String> { u"a", u"b", u"xy", u"z" }));
-    EXPECT_EQ(families, (std::vector<String> { u"", u"Edwin", SCORE_TEXT_FAMILY, SCORE_TEXT_FAMILY }));
+    EXPECT_EQ(families, (std::vector<String> { u"", u"Orchard", SCORE_TEXT_FAMILY, SCORE_TEXT_FAMILY }));
 }
 
 TEST(TextBlockTests, zero_length_change_on_an_empty_run_sets_its_format)
@@ -269,9 +269,9 @@ TEST(TextBlockTests, text_is_escaped_and_with_format_carries_the_tags)
     EXPECT_EQ(plain.text(1, 1, false), String(u"&lt;"));
 
     TextFragment bold = tfFragment(u"x", FontStyle::Bold, 12.0);
-    bold.format.setFontFamily(u"Edwin");
+    bold.format.setFontFamily(u"Orchard");
     const TextBlock formatted = tfLine({ bold });
-    EXPECT_EQ(formatted.text(0, -1, true), String(u"<font size=\"12\"/><font face=\"Edwin\"/><b>x</b>"));
+    EXPECT_EQ(formatted.text(0, -1, true), String(u"<font size=\"12\"/><font face=\"Orchard\"/><b>x</b>"));
 }
 
 TEST(TextBlockTests, simplify_merges_neighbours_of_one_format)

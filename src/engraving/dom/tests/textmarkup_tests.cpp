@@ -5,7 +5,6 @@
 #include "engraving/style/style.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
-#include "engraving/style/style.h"
 
 #include "debuglog_testsupport.h"
 #include "item_testscore.h"
@@ -229,8 +228,8 @@ TEST(TextEscapeTests, nesting_closes_one_tag_and_reopens_the_later_ones)
 
 TEST(TextEscapeTests, property_values_of_font_tags)
 {
-    EXPECT_EQ(parseStringProperty(u"Edwin\"/"), String(u"Edwin"));
-    EXPECT_EQ(parseStringProperty(u"Edwin"), String(u"Edwin"));
+    EXPECT_EQ(parseStringProperty(u"Orchard\"/"), String(u"Orchard"));
+    EXPECT_EQ(parseStringProperty(u"Orchard"), String(u"Orchard"));
     EXPECT_DOUBLE_EQ(parseNumProperty(u"10.5\"/"), 10.5);
     EXPECT_DOUBLE_EQ(parseNumProperty(u"big\"/"), 0.0);
 }

@@ -18,6 +18,7 @@
 #include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/accidental.h"
 #include "engraving/editing/edit.h"
+#include "engraving/editing/undo.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::tests;

@@ -9,6 +9,7 @@
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/sig.h"
 #include "engraving/dom/tests/scoreops_testscore.h"
+#include "engraving/editing/undo.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::scoreopstest;

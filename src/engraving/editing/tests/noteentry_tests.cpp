@@ -14,7 +14,6 @@
 #include "engraving/dom/tie.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/dom/tests/scoreops_testscore.h"
-#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::scoreopstest;

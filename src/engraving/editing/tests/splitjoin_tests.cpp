@@ -8,6 +8,7 @@
 #include "engraving/dom/tests/scoreops_testscore.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/editing/splitjoin.h"
+#include "engraving/editing/undo.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::scoreopstest;

@@ -35,8 +35,14 @@ public:
     static bool isStartOfNonCrossBeam(const ChordRest* cr);
 
     // Geometry
+    //! The beam's direction (stem side), cross-staff state and move range, without geometry;
+    //! tablature and drum staves by their own rules. Run when a member leaves the beam.
     static void layout1(Beam* item, LayoutContext& ctx);
+    //! The whole beam, once its chords stand at their x: one fragment per system it crosses,
+    //! each laid out by layout2.
     static void layout(Beam* item, LayoutContext& ctx);
+    //! One fragment (the chord-rests of one system): stems, the beam's position and slope,
+    //! its segments level by level and the stems lengthened to it.
     static void layout2(Beam* item, LayoutContext& ctx, const std::vector<ChordRest*>& chordRests, int segmentKind,
                         int fragmentIndex);
     static void layoutIfNeed(Beam* item, LayoutContext& ctx);

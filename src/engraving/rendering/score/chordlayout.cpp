@@ -1,3 +1,25 @@
+// Chord layout: the note heads, stems, flags, dots, ledger lines and attached marks of chords.
+//
+// A chord is laid out twice over, at two scopes:
+//
+//   layoutChords1(segment, staff)     all chords of one staff in one segment, voices together
+//     calculateChordPosInfo           chords split by stem direction; grace chords done first
+//     calculateMaxNoteWidths          layoutChords2 per direction: heads of seconds mirrored
+//     centreChords / calculateChordOffsets / applyChordOffsets
+//                                     up- and down-stem voices shifted apart where heads,
+//                                     dots or flags would collide, or merged where they share
+//     layoutChords3                   heads placed on their lines, dot columns (placeDots)
+//     ledger lines, AccidentalsLayout then each chord-rest's own layout (below)
+//   layout(chord)                     one chord: heads, arpeggio, dots, flag, the chord's own
+//                                     marks, parentheses, then its shape (fillShape)
+//
+// Tablature chords take layoutTablature instead: no head mirroring or accidentals; the stems
+// and duration symbols follow the staff type. Stem direction (computeUp, run by the beam pass)
+// is decided before any of this, from beams, two-chord tremolos, voices and the notes' distances
+// to the middle line. The left and right space a chord claims (its layout data) is what
+// horizontal spacing reads; everything here is relative to the chord or its segment, never to
+// the page.
+
 #include "chordlayout.h"
 
 #include <algorithm>
@@ -56,7 +78,6 @@
 #include "tlayout.h"
 #include "tremololayout.h"
 
-#include "tlayout.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

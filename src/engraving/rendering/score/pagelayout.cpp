@@ -1,3 +1,18 @@
+// Page layout: which systems stand on a page and where.
+//
+// collectPage fills one page from the top margin: it restores the systems kept from the previous
+// layout, then takes system after system from SystemLayout::collectSystem while the next one,
+// with its minimum distance to the one before and the bottom room it needs (footer, lower
+// border, spacers), still fits above the bottom margin; a page break ends the page early. Then:
+//   layoutPage           the free height left is shared out: systems with the smallest gaps
+//                        grow first, level by level, each up to the largest system distance;
+//                        or, with vertical spreading on, distributeStaves spreads staves and
+//                        systems together (smallest gaps raised first, then an even share)
+//   cross-staff items    slurs, articulations and fingering on cross-staff beams, and
+//                        everything else whose shape depends on the final staff distances
+//   system dividers      between the systems of the page
+// System positions are relative to their page.
+
 #include "pagelayout.h"
 
 #include <algorithm>

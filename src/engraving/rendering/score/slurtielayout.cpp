@@ -1,3 +1,20 @@
+// Slur layout (ties, whose end points follow other rules, are in slurtielayout_ties.cpp and share
+// the curve code at the end of this file).
+//
+// A slur is laid out per system it crosses, one segment each (layoutSystem):
+//   computeUp            above or below: the stems, voices and direction mixture of its chords
+//   slurPos              the end points: on the heads or the stems' side, past articulations,
+//                        clear of beams and pre-bends on tablature, hanging where the slur
+//                        leaves or enters the system
+//   layoutSegment        the segment placed on its staff, then computeBezier: the end points
+//                        kept off staff lines (adjustEndPoints), the shoulder height from the
+//                        length, and avoidCollisions raising the shoulders and moving the end
+//                        points step by step until the curve clears the chords, accidentals,
+//                        articulations and beams under it (getSegmentShapes); finally the mid
+//                        thickness and the segment's shape from the final curve (fillShape)
+// Afterwards the system pass separates overlapping slurs (adjustOverlappingSlurs). Points are in
+// system coordinates until the segment's own position is set; the curve is relative to it.
+
 #include "slurtielayout.h"
 
 #include <algorithm>

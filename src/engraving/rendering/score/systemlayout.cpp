@@ -6,6 +6,10 @@
 // starts the next system (never the first measure of a system: a measure wider than
 // the page still gets a system of its own and is squeezed). Each finished system is
 // then spaced as a whole, squeezed or justified, and given its staff distances.
+//
+// The items of a finished system (beams, ties, articulations, lines, texts) are laid out by
+// layoutSystemElements in numbered passes. Their order is a priority order: each pass places
+// its items against the skylines and grows them, so an earlier pass wins the nearer place.
 
 #include "systemlayout.h"
 
@@ -1555,6 +1559,8 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         return;
     }
 
+    // 1. Measure numbers, multi-measure rest ranges, play counts, time-tick anchors; collect the
+    //    system's items by kind. After: every item of the system is in `elements`.
     ElementsToLayout elements(system);
     const bool linear = slIsLinearMode(ctx);
     for (MeasureBase* mb : system->measures()) {
@@ -1576,6 +1582,7 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         return;
     }
 
+    // 2. Grace-note groups. After: grace notes stand at their final x beside their chords.
     for (Chord* c : elements.chords) {
         GraceNotesGroup& before = c->graceNotesBefore();
         TLayout::layoutGraceNotesGroup2(&before, before.mutldata());
@@ -1583,38 +1590,47 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         TLayout::layoutGraceNotesGroup2(&after, after.mutldata());
     }
 
+    // 3. Beams other than cross-staff ones. After: stems have their final length.
     // The system's width is final here: beams are laid out against their chords' final x.
     for (ChordRest* cr : elements.chordRests) {
         BeamLayout::layoutNonCrossBeams(cr, ctx);
     }
 
+    // 4. Rests aligned across voices, full-measure rests kept off other voices' notes.
     RestLayout::alignRests(system, ctx);
     RestLayout::checkFullMeasureRestCollisions(system, ctx);
 
+    // 5. Bar line shapes. After: every segment has its final shape.
     for (BarLine* bl : elements.barlines) {
         TLayout::updateBarlineShape(bl, bl->mutldata(), ctx);
     }
 
     // Everything after this point places itself against the skylines and then grows them,
     // so the order of the passes below is a priority order.
+    // 6. Skylines of every staff from the segments' shapes.
     createSkylines(elements, ctx);
 
+    // 7. Ties and guitar bends (in linear view also the note-anchored lines to the end).
     layoutTiesAndBends(elements, ctx);
     if (linear) {
         // The whole score is one system: ties and note-anchored lines run to its end.
         doLayoutNoteSpannersLinear(system, ctx);
     }
 
+    // 8. Articulations and chord-base fingering, placed against the heads, stems and ties.
     for (Chord* c : elements.chords) {
         ChordLayout::layoutArticulations(c, ctx);
         ChordLayout::layoutArticulations2(c, ctx, false);
         ChordLayout::layoutChordBaseFingering(c, system, ctx);
     }
 
+    // 9. Tuplet brackets and numbers.
     layoutTuplets(elements.chordRests, ctx);
 
+    // 10. The system's spanners sorted by kind, in the order of the passes below.
     collectSpannersToLayout(elements, ctx);
 
+    // 11. Slurs and hammer-ons, then the articulations that move outside a slur end.
     processLines(system, ctx, elements.slurs);
     for (Spanner* sp : elements.slurs) {
         if (sp->startElement() && sp->startElement()->isChord()) {
@@ -1637,13 +1653,16 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         }
     }
 
+    // 12. Trills and sticking.
     processLines(system, ctx, elements.trills);
     layoutSticking(elements.stickings, system, ctx);
 
+    // 13. Fermatas and tremolo bars.
     for (EngravingItem* item : elements.fermatasAndTremoloBars) {
         TLayout::layoutItem(item, ctx);
     }
 
+    // 14. Figured bass.
     for (FiguredBass* fb : elements.figuredBass) {
         TLayout::layoutItem(fb, ctx);
         if (fb->autoplace()) {
@@ -1651,9 +1670,11 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         }
     }
 
+    // 15. Dynamics, expressions and hairpins (aligned in chains), then the other lines.
     layoutDynamicExpressionAndHairpins(elements, ctx);
     processLines(system, ctx, elements.otherSpanners);
 
+    // 16. Measure numbers and multi-measure rest ranges placed and added to the skylines.
     for (MeasureNumber* mno : elements.measureNumbers) {
         if (!mno->visible()) {
             continue;
@@ -1674,11 +1695,15 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         }
     }
 
+    // 17. Ottavas and pedal lines.
     processLines(system, ctx, elements.ottavas);
     processLines(system, ctx, elements.pedals, true);
 
+    // 18. Lyrics lines (dashes, melismas), then every verse's vertical position on each staff.
     layoutLyrics(elements, ctx);
 
+    // 19. Harp pedal diagrams; chord symbols (before the staff texts unless fret diagrams carry
+    //     them); staff texts, instrument changes, technique and tuning texts; fret diagrams.
     for (HarpPedalDiagram* d : elements.harpPedalDiagrams) {
         TLayout::layoutItem(d, ctx);
     }
@@ -1701,12 +1726,15 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         layoutFretDiagrams(elements, system, ctx);
     }
 
+    // 20. System texts and voltas.
     for (SystemText* t : elements.systemTexts) {
         TLayout::layoutSystemText(t, t->mutldata());
     }
 
     layoutVoltas(elements, ctx);
 
+    // 21. Rehearsal marks, tempo texts, gradual tempo changes and play counts, then the tempo
+    //     items aligned on one line (the snapping chain) and the rehearsal marks placed.
     for (RehearsalMark* r : elements.rehearsalMarks) {
         TLayout::layoutItem(r, ctx);
     }
@@ -1739,6 +1767,7 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         slAutoplaceLast(r);
     }
 
+    // 22. Markers, jumps and images.
     for (EngravingItem* e : elements.markersAndJumps) {
         TLayout::layoutItem(e, ctx);
     }
@@ -1746,6 +1775,7 @@ void SystemLayout::layoutSystemElements(System* system, LayoutContext& ctx)
         TLayout::layoutItem(e, ctx);
     }
 
+    // 23. Parentheses and large time signatures that span staves. After: the system is complete.
     layoutParenthesisAndBigTimeSigs(elements);
 }
 

@@ -417,7 +417,7 @@ TEST_F(ReadLegacyDoc, old_text_styles_become_the_values_of_todays_styles)
 {
     const std::string style = "<Style>"
                               "<TextStyle><name>Title</name><family>FreeSans</family></TextStyle>"
-                              "<TextStyle><family>Edwin</family><size>9</size></TextStyle>"
+                              "<TextStyle><family>Orchard</family><size>9</size></TextStyle>"
                               "<TextStyle><name>Technique</name><family>Dropped</family></TextStyle>"
                               "<TextStyle><name>Composer</name><frame>1</frame><circle>0</circle><bold>1</bold>"
                               "<italic>1</italic><halign>right</halign><valign>bottom</valign></TextStyle>"
@@ -428,7 +428,7 @@ TEST_F(ReadLegacyDoc, old_text_styles_become_the_values_of_todays_styles)
     EXPECT_DOUBLE_EQ(st.value(Sid::titleFontSize).value<double>(), 10.0);
     EXPECT_EQ(st.value(Sid::titleFontStyle).value<int>(), 0);
     EXPECT_EQ(st.value(Sid::titleFrameType).value<int>(), 0);
-    EXPECT_EQ(st.value(Sid::defaultFontFace).value<String>(), u"Edwin");
+    EXPECT_EQ(st.value(Sid::defaultFontFace).value<String>(), u"Orchard");
     EXPECT_TRUE(st.value(Sid::defaultFontSpatiumDependent).value<bool>());
     EXPECT_NE(st.value(Sid::expressionFontFace).value<String>(), u"Dropped");
     EXPECT_EQ(st.value(Sid::composerFrameType).value<int>(), 0);   // "circle" 0 after "frame" 1

@@ -902,8 +902,6 @@ TEST_F(Read4xDoc, staff_lists_pasted_by_the_4x_readers_ignore_a_source_time_stre
 #include "engraving/dom/beam.h"
 #include "engraving/dom/breath.h"
 #include "engraving/dom/harmony.h"
-#include "engraving/dom/instrument.h"
-#include "engraving/dom/interval.h"
 #include "engraving/dom/ottava.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/tremolosinglechord.h"
@@ -1506,7 +1504,7 @@ TEST_F(Read4xItem, texts_of_files_before_version_400)
         bool centred;
     };
     for (const DynCase& c : { DynCase { 302, "<sym>dynamicForte</sym>", true, true },
-                              DynCase { 302, "<font face=\"Edwin\"/><sym>dynamicForte</sym>", true, false },
+                              DynCase { 302, "<font face=\"Orchard\"/><sym>dynamicForte</sym>", true, false },
                               DynCase { 400, "<sym>dynamicForte</sym>", false, false } }) {
         Dynamic* d = Factory::createDynamic(dummySegment());
         d->setSize(14.0);

@@ -128,7 +128,7 @@ TEST(TvxLoaderTests, every_generation_reads_a_root_with_an_empty_score_with_succ
 
 TEST(TvxLoaderTests, a_document_without_the_root_element_is_critically_corrupted)
 {
-    for (const char* doc : { "<museScore version=\"4.70\"/>", "", "<tessiva" }) {
+    for (const char* doc : { "<scorebook version=\"4.70\"/>", "", "<tessiva" }) {
         TvxldScore s;
         XmlReader xml(tvxldBytes(doc));
         TvxLoader loader;

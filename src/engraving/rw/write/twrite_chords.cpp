@@ -39,7 +39,6 @@
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
-#include "engraving/dom/text.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/rw/xmlwriter.h"

@@ -86,7 +86,6 @@
 #include "engraving/dom/stem.h"
 #include "engraving/dom/stemslash.h"
 #include "engraving/dom/sticking.h"
-#include "engraving/dom/system.h"
 #include "engraving/dom/systemdivider.h"
 #include "engraving/dom/systemlock.h"
 #include "engraving/dom/systemtext.h"

@@ -8,7 +8,6 @@
 #include "engraving/types/symid.h"
 #include "engraving/types/mmrestelementtypes.h"
 #include "engraving/types/pitchvalue.h"
-#include "engraving/types/symid.h"
 #include "engraving/types/typesconv.h"
 
 #include "typesconv_testsupport.h"

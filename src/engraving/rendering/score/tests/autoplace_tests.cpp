@@ -16,7 +16,6 @@
 #include "engraving/dom/system.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/rendering/score/autoplace.h"
-#include "engraving/style/style.h"
 
 #include "layout_testscore.h"
 

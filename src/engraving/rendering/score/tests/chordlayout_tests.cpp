@@ -19,14 +19,12 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stem.h"
 #include "engraving/dom/stemslash.h"
-#include "engraving/dom/tie.h"
 #include "engraving/editing/editchord.h"
 #include "engraving/rendering/score/chordlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/stemlayout.h"
 #include "engraving/rendering/score/tlayout.h"
 #include "engraving/style/style.h"
-#include "engraving/dom/tie.h"
 
 #include "layout_testscore.h"
 

@@ -34,7 +34,6 @@
 #include "engraving/dom/system.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/rw/compat/dummyelement.h"
-#include "engraving/style/style.h"
 
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"

@@ -21,7 +21,6 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/rw/compat/dummyelement.h"
-#include "engraving/style/style.h"
 
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
