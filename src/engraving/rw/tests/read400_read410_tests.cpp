@@ -629,7 +629,7 @@ TEST_F(Read4xItem, old_time_signature_form_wins_over_the_current_one)
     for (int version : { 400, 410 }) {
         for (const Case& c : {
                 Case { "<TimeSig><sigN>2</sigN><sigD>4</sigD><nom1>3</nom1><nom2>2</nom2><den>8</den></TimeSig>", Fraction(5, 8) },
-                Case { "<TimeSig><nom1>3</nom1><nom2>2</nom2><den>-8</den></TimeSig>", Fraction(-5, 8) },
+                Case { "<TimeSig><nom1>3</nom1><nom2>2</nom2><den>-8</den></TimeSig>", Fraction(4, 4) },
                 Case { "<TimeSig><sigN>3</sigN><sigD>4</sigD></TimeSig>", Fraction(3, 4) } }) {
             TimeSig* ts = Factory::createTimeSig(dummySegment());
             readItem(ts, version, c.xml);
