@@ -2925,8 +2925,11 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
                 }
             }
             if (chord->notes().empty()) {
-                // A chord without notes cannot be drawn or played.
-                LOGD() << "chord without notes: deleted";
+                // A chord without notes cannot be drawn or played; its tuplet lets go of it.
+                LOGW() << "chord without notes at " << ctx.tick().toString() << ": deleted";
+                if (Tuplet* tuplet = chord->tuplet()) {
+                    tuplet->remove(chord);
+                }
                 delete chord;
                 continue;
             }
