@@ -17,6 +17,11 @@ public:
     // Loads the score at the UTF-8 path and returns the PDF of its full score; empty when the
     // score did not load or nothing was written. One preview at a time: calls are serialised.
     static std::vector<uint8_t> getPdfPreviewData(const std::string& utf8Path);
+
+    // With true, the projects of finished previews are kept instead of torn down, until the
+    // process ends: a host that exits after its preview spares the teardown of the score.
+    // False by default; a leak-checking build must leave it so.
+    static void setKeepProjectsUntilExit(bool keep);
 };
 
 // Where the engine's own warnings and errors go from now on, besides its log file: a host shows

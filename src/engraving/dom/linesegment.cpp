@@ -10,8 +10,10 @@
 
 #include "engraving/rendering/iscorerenderer.h"
 
+#include "anchors.h"
 #include "chord.h"
 #include "editdata.h"
+#include "itemcast.h"
 #include "measure.h"
 #include "note.h"
 #include "page.h"
@@ -21,6 +23,7 @@
 #include "sline.h"
 #include "staff.h"
 #include "system.h"
+#include "tessivaview.h"
 
 using namespace tes::engraving;
 
@@ -98,6 +101,32 @@ void lsMakeOffsetUnstyled(LineSegment* s)
 {
     if (s->isStyled(Pid::OFFSET)) {
         s->setPropertyFlags(Pid::OFFSET, PropertyFlags::UNSTYLED);
+    }
+}
+
+// Any segment of a straight line (not of a slur or tie arc).
+bool lsIsLineSegment(EngravingItem* e)
+{
+    return item_cast<LineSegment*>(e, CastMode::MAYBE_BAD) != nullptr;
+}
+
+// Lays the line out at once, so that an edit can go on with its new segments.
+void lsLayoutNow(SLine* l)
+{
+    const Score* s = l ? l->score() : nullptr;
+    if (!s) {
+        return;
+    }
+    const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(s->iocContext());
+    if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
+        r->doLayoutItem(l);
+    }
+}
+
+void lsHandEditTo(const EditData& ed, LineSegment* from, LineSegment* to)
+{
+    if (to && to != from && ed.view) {
+        ed.view->changeEditElement(to);
     }
 }
 }
@@ -239,11 +268,12 @@ void LineSegment::startDragGrip(EditData& ed)
     if (ed.modifiers & EditData::AltModifier) {
         setAutoplace(false);
     }
+    EditTimeTickAnchors::updateAnchors(this);
 }
 
 void LineSegment::dragGrip(EditData& ed)
 {
-    const SLine* l = line();
+    SLine* l = line();
     const double dx = lsFinite(ed.delta.x());
     const double dy = (l && l->diagonal()) ? lsFinite(ed.delta.y()) : 0.0;
     const orva::PointF d(dx, dy);
@@ -268,6 +298,29 @@ void LineSegment::dragGrip(EditData& ed)
         return;
     }
     rebaseAnchors(ed, ed.curGrip);
+
+    // A note-anchored line follows its end onto the note under the pointer.
+    if (l && l->anchor() == Spanner::Anchor::NOTE && (ed.curGrip == Grip::START || ed.curGrip == Grip::END) && ed.view) {
+        EngravingItem* e = ed.view->elementNear(ed.pos);
+        if (e && e->isNote()) {
+            Note* target = static_cast<Note*>(e);
+            if (ed.curGrip == Grip::START && target != l->startElement()) {
+                LOGD() << "LineSegment: move start anchor (not impl.)";
+            } else if (ed.curGrip == Grip::END && target != l->endElement()) {
+                LOGD() << "LineSegment: move end anchor";
+                EngravingItem* se = l->startElement();
+                EngravingItem* ee = l->endElement();
+                const Note* startNote = se && se->isNote() ? static_cast<const Note*>(se) : nullptr;
+                if (startNote && startNote->chord() && target->chord() && score()
+                    && startNote->chord()->tick() < target->chord()->tick()) {
+                    const orva::PointF oldEnd = ee ? ee->canvasPos() : orva::PointF();
+                    score()->undoChangeSpannerElements(l, se, target);
+                    setOffset2(offset2() + lsFinite(oldEnd - target->canvasPos()));
+                }
+            }
+        }
+    }
+    EditTimeTickAnchors::updateAnchors(this);
     triggerLayout();
 }
 
@@ -305,8 +358,22 @@ void LineSegment::rebaseAnchors(EditData& ed, Grip grip)
         || (ed.modifiers & EditData::ControlModifier)) {
         return;
     }
+    // The gaps between the anchor segments and the laid-out ends, so that the pointer finds
+    // the segment the end is drawn at.
+    const Segment* startSeg = l->startSegment();
+    const Segment* endSeg = l->endSegment();
+    double dxStart = 0.0;
+    double dxEnd = 0.0;
+    if (startSeg && startSeg->measure() && startSeg->measure()->system() == system()) {
+        dxStart = lsFinite(startSeg->x() + startSeg->measure()->x() - ldata()->pos().x());
+    }
+    if (endSeg && endSeg->measure() && endSeg->measure()->system() == system()) {
+        dxEnd = lsFinite(endSeg->x() + endSeg->measure()->x() - (ldata()->pos().x() + pos2().x()));
+    }
+
     if ((grip == Grip::START && isSingleBeginType()) || (grip == Grip::END && isSingleEndType())) {
-        Segment* target = findSegmentForGrip(grip, ed.pos);
+        const double dx = grip == Grip::START ? dxStart : dxEnd;
+        Segment* target = findSegmentForGrip(grip, ed.pos + orva::PointF(dx, 0.0));
         LineSegment* next = rebaseAnchor(grip, target);
         if (!next) {
             return;
@@ -318,6 +385,7 @@ void LineSegment::rebaseAnchors(EditData& ed, Grip grip)
             } else {
                 setOffset2(orva::PointF());
             }
+            lsHandEditTo(ed, this, next);
         }
         System* sys = next->system();
         const double x = l->linePos(grip, &sys).x();
@@ -328,6 +396,25 @@ void LineSegment::rebaseAnchors(EditData& ed, Grip grip)
         } else {
             next->setUserXoffset2(d);
         }
+        return;
+    }
+
+    // The whole single segment dragged: both ends follow the pointer within the system.
+    if (grip == Grip::MIDDLE && isSingleType() && system()) {
+        const orva::PointF p(canvasPos().x(), system()->staffCanvasYpage(l->staffIdx()));
+        Segment* s1 = findSegmentForGrip(Grip::START, p + orva::PointF(dxStart, 0.0));
+        Segment* s2 = findSegmentForGrip(Grip::END, p + pos2() + orva::PointF(dxEnd, 0.0));
+        if (!s1 || !s2 || !s1->measure() || !s2->measure() || s1->measure()->system() != s2->measure()->system()
+            || s1->measure()->system() != system()) {
+            return;
+        }
+        System* sys1 = system();
+        System* sys2 = system();
+        const orva::PointF oldStart = l->linePos(Grip::START, &sys1);
+        const orva::PointF oldEnd = l->linePos(Grip::END, &sys2);
+        undoMoveStartEndAndSnappedItems(true, true, s1, s2, ed.modifiers & EditData::AltModifier);
+        rebaseOffsetsOnAnchorChanged(Grip::START, oldStart, sys1);
+        rebaseOffsetsOnAnchorChanged(Grip::END, oldEnd, sys2);
     }
 }
 
@@ -378,6 +465,19 @@ LineSegment* LineSegment::rebaseAnchor(Grip grip, Segment* newSeg)
         l->undoChangeProperty(Pid::TICKS, newEnd - newStart);
         changed = true;
     }
+    Segment* anchorAfter = isStart ? l->startSegment() : l->endSegment();
+    const System* targetSystem = newSeg->measure() ? newSeg->measure()->system() : nullptr;
+    const System* oldAnchorSystem = oldAnchor && oldAnchor->measure() ? oldAnchor->measure()->system() : nullptr;
+    const System* newAnchorSystem = anchorAfter && anchorAfter->measure() ? anchorAfter->measure()->system() : nullptr;
+    if ((system() && targetSystem != system()) || oldAnchorSystem != newAnchorSystem) {
+        // The end moved to another system: the segments are made anew, edit goes on with the one
+        // that now carries the end.
+        lsLayoutNow(l);
+        if (l->spannerSegments().empty()) {
+            return nullptr;
+        }
+        return static_cast<LineSegment*>(isStart ? l->frontSegment() : l->backSegment());
+    }
     if (changed) {
         rebaseOffsetsOnAnchorChanged(grip, oldPos, system());
     }
@@ -391,17 +491,34 @@ Segment* LineSegment::findSegmentForGrip(Grip grip, const orva::PointF&) const
     return nullptr;
 }
 
-void LineSegment::undoMoveStartEndAndSnappedItems(bool moveStart, bool moveEnd, Segment* s1, Segment* s2, bool)
+void LineSegment::undoMoveStartEndAndSnappedItems(bool moveStart, bool moveEnd, Segment* s1, Segment* s2, bool altHeld)
 {
     SLine* l = line();
     if (!l) {
         return;
     }
+    // Items snapped to the line's ends move with them unless Alt detaches the line: a text is
+    // re-anchored (and takes this end along), a line snapped to this end moves its own end too.
+    auto move = [l, altHeld](bool start, Segment* target, EngravingItem* snapped) {
+        const Fraction diff = target->tick() - (start ? l->tick() : l->tick2());
+        auto moveOwn = [&]() { start ? l->undoMoveStart(diff) : l->undoMoveEnd(diff); };
+        if (altHeld || !snapped) {
+            moveOwn();
+        } else if (snapped->isTextBase()) {
+            MoveElementAnchors::moveSegment(snapped, target, diff);
+        } else if (lsIsLineSegment(snapped)) {
+            if (SLine* other = static_cast<LineSegment*>(snapped)->line()) {
+                start ? other->undoMoveEnd(diff) : other->undoMoveStart(diff);
+            }
+            moveOwn();
+        }
+    };
     if (moveStart && s1) {
-        l->undoMoveStart(s1->tick() - l->tick());
+        move(true, s1, ldata()->itemSnappedBefore());
     }
     if (moveEnd && s2) {
-        l->undoMoveEnd(s2->tick() - l->tick2());
+        const SpannerSegment* last = l->backSegment();
+        move(false, s2, last ? last->ldata()->itemSnappedAfter() : nullptr);
     }
 }
 
@@ -530,18 +647,68 @@ bool LineSegment::edit(EditData& ed)
         }
         break;
     }
+    case Spanner::Anchor::SEGMENT: {
+        Segment* s1 = l->startSegment();
+        Segment* s2 = l->endSegment();
+        Score* sc = score();
+        // A line running to the score's end ends at the score's last segment.
+        if (sc && sc->lastSegment() && l->tick2() >= sc->lastSegment()->tick()) {
+            s2 = sc->lastSegment();
+        }
+        if (!s1 && !s2) {
+            LOGD() << "LineSegment::edit: no start/end segment";
+            return true;
+        }
+        if (!s1 || !s2) {
+            return true;
+        }
+        if (!moveStart && !moveEnd) {
+            return true;
+        }
+        Segment* moved = MoveElementAnchors::findNewAnchorSegmentForLine(this, ed, moveStart ? s1 : s2);
+        if (!moved) {
+            return true;
+        }
+        if (moveStart) {
+            s1 = moved;
+        } else {
+            s2 = moved;
+        }
+        if (!(s1->tick() < s2->tick())) {
+            return true;
+        }
+        undoMoveStartEndAndSnappedItems(moveStart, moveEnd, s1, s2, ed.modifiers & EditData::AltModifier);
+        EditTimeTickAnchors::updateAnchors(this);
+        break;
+    }
     default:
-        // Segment anchors move through the score's anchor search, which lands later.
         return true;
     }
     triggerLayout();
     // The line is laid out at once so that edit mode can go on with its new segments.
-    if (const Score* s = score()) {
-        const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(s->iocContext());
-        if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
-            r->doLayoutItem(l);
+    const SpannerSegmentType ownType = spannerSegmentType();
+    lsLayoutNow(l);
+    LineSegment* carrier = nullptr;
+    switch (ownType) {
+    case SpannerSegmentType::END:
+        carrier = static_cast<LineSegment*>(l->backSegment());
+        break;
+    case SpannerSegmentType::BEGIN:
+        carrier = static_cast<LineSegment*>(l->frontSegment());
+        break;
+    case SpannerSegmentType::SINGLE:
+        if (ed.curGrip == Grip::START) {
+            carrier = static_cast<LineSegment*>(l->frontSegment());
+        } else if (ed.curGrip == Grip::END || ed.curGrip == Grip::MIDDLE) {
+            carrier = static_cast<LineSegment*>(l->backSegment());
         }
+        break;
+    case SpannerSegmentType::MIDDLE:
+        LOGD() << "spannerSegmentType " << static_cast<int>(ownType);
+        break;
     }
+    lsHandEditTo(ed, this, carrier);
+    triggerLayout();
     return true;
 }
 
