@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -148,7 +149,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::abort();
     }
     g_dir = dir;
-    (void)std::system(("mkdir -p '" + g_dir + "/again'").c_str());
+    std::error_code ec;
+    std::filesystem::create_directories(g_dir + "/again", ec);
+    // Every job of a forking run makes a folder of its own: it goes with the job.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_dir, ignored);
+    });
     tes::preview::App::instance();
     if (!std::getenv("TESSIVA_FUZZ_LOG")) {
         ivra::logger::Logger::instance()->setLevel(ivra::logger::Level::Off);

@@ -97,6 +97,25 @@ int pitchFromFile(int pitch)
     return kept;
 }
 
+int readPitchText(XmlReader& e)
+{
+    const String text = e.readText().trimmed();
+    bool ok = false;
+    const int pitch = text.toInt(&ok);
+    if (ok) {
+        return pitch;
+    }
+    bool digits = !text.empty();
+    for (size_t i = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0; digits && i < text.size(); ++i) {
+        digits = Char::isDigit(text.at(i));
+    }
+    if (!digits) {
+        LOGW() << "note pitch <" << text << "> is no number";
+        return -1;
+    }
+    return text.startsWith(u'-') ? INT32_MIN : INT32_MAX;
+}
+
 bool acceptMeasure(XmlReader& e, const Score* score, const Fraction& tick, const Fraction& len)
 {
     if (score->measures()->size() >= MAX_MEASURES) {

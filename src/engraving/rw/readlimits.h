@@ -68,6 +68,11 @@ std::optional<Fraction> readTick(XmlReader& e, int64_t ticks);
 //! writes only pitches of that range.
 int pitchFromFile(int pitch);
 
+//! The text of a note's "pitch" element as a number for pitchFromFile: a number beyond an int is
+//! the int limit of its sign, and text that is no number is -1, so that neither passes as a
+//! pitch in range (nor keeps the spelling written with it).
+int readPitchText(XmlReader& e);
+
 //! Whether the score can take one more measure or frame that starts at `tick` and lasts `len`
 //! (0 for a frame): within MAX_MEASURES and MAX_TICKS. Raises the reader's error when not.
 bool acceptMeasure(XmlReader& e, const Score* score, const Fraction& tick, const Fraction& len);

@@ -1210,7 +1210,7 @@ void r114ReadNote(Chord* chord, XmlReader& e, ReadContext& ctx)
                 }
             }
         } else if (tag == "pitch") {
-            pitch = e.readInt();
+            pitch = rw::readPitchText(e);
         } else if (tag == "tpc") {
             tpcRead = e.readInt();
         } else if (!read206::Read206::readNoteProperties206(note, e, ctx)) {

@@ -472,7 +472,7 @@ void TRead::read(Note* n, XmlReader& e, ReadContext& ctx)
     bool pitchKept = true;
     while (e.readNextStartElement()) {
         if (e.name() == "pitch") {
-            const int pitch = e.readInt();
+            const int pitch = rw::readPitchText(e);
             n->setPitch(rw::pitchFromFile(pitch), false);
             pitchKept = n->pitch() == pitch;
         } else if (!readProperties(n, e, ctx)) {
@@ -544,7 +544,7 @@ bool TRead::readProperties(Note* n, XmlReader& e, ReadContext& ctx)
     }
 
     if (tag == "pitch") {
-        n->setPitch(rw::pitchFromFile(e.readInt()), false);
+        n->setPitch(rw::pitchFromFile(rw::readPitchText(e)), false);
     } else if (readProperty(n, tag, e, ctx, Pid::CENT_OFFSET)) {
     } else if (tag == "tpc") {
         const int tpc = tchordTpc(e.readInt());

@@ -1510,10 +1510,10 @@ TEST_F(Read4xItem, texts_of_files_before_version_400)
                               DynCase { 400, "<sym>dynamicForte</sym>", false, false } }) {
         Dynamic* d = Factory::createDynamic(dummySegment());
         d->setSize(14.0);
-        d->setAlign(Align(AlignH::LEFT, AlignV::TOP));
+        d->setAlign(Align { AlignH::LEFT, AlignV::TOP });
         readItem(d, c.version, std::string("<Dynamic><size>14</size><text>") + c.text + "</text></Dynamic>");
         EXPECT_EQ(d->size() == 10.0, c.resized) << c.version << " " << c.text;
-        EXPECT_EQ(d->align() == Align(AlignH::HCENTER, AlignV::BASELINE), c.centred) << c.version << " " << c.text;
+        EXPECT_EQ((d->align() == Align { AlignH::HCENTER, AlignV::BASELINE }), c.centred) << c.version << " " << c.text;
         delete d;
     }
 
