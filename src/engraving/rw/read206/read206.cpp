@@ -2399,7 +2399,7 @@ bool Read206::readNoteProperties206(Note* note, XmlReader& e, read400::ReadConte
         note->setTpc2(e.readInt());
     } else if (tag == "pitch") {
         // Kept in range by the note reader, which also knows the spelling read with it.
-        note->setPitch(e.readInt(), false);
+        note->setPitch(rw::readPitchText(e), false);
     } else if (tag == "track") {
         note->setTrack(track_idx_t(std::max(0, e.readInt())));
     } else if (tag == "Tie") {
@@ -2930,6 +2930,7 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
                 if (Tuplet* tuplet = chord->tuplet()) {
                     tuplet->remove(chord);
                 }
+                ctx.forgetElement(chord);
                 delete chord;
                 continue;
             }
