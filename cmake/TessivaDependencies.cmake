@@ -23,3 +23,18 @@ endif()
 if(TESSIVA_BUILD_BENCHMARKS)
     find_package(benchmark REQUIRED)
 endif()
+
+# clang (Debian's clang 14 among them) calls into libatomic for atomics of types that are not
+# naturally aligned, such as std::atomic<Color>; GCC inlines them.
+include(CheckCXXSourceCompiles)
+check_cxx_source_compiles("
+#include <atomic>
+#include <cstdint>
+struct TesAtomicPair { int32_t a; int32_t b; };
+std::atomic<TesAtomicPair> tesAtomicValue;
+int main() { TesAtomicPair p = tesAtomicValue.load(); tesAtomicValue.store(p); return p.a; }"
+    TES_ATOMICS_WITHOUT_LIBATOMIC)
+if(NOT TES_ATOMICS_WITHOUT_LIBATOMIC)
+    find_library(TES_LIBATOMIC NAMES atomic libatomic.so.1 REQUIRED)
+    link_libraries(${TES_LIBATOMIC})
+endif()

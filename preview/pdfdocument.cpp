@@ -20,6 +20,8 @@ constexpr int PDF_MAX_XREF_SECTIONS = 64;
 constexpr int PDF_MAX_TREE_DEPTH = 64;
 constexpr size_t PDF_MAX_PAGES = 1u << 20;
 
+struct PdfEntry;
+
 struct PdfValue {
     enum class Kind : uint8_t { Null, Bool, Number, Name, String, Array, Dict, Ref };
 
@@ -27,20 +29,32 @@ struct PdfValue {
     bool boolean = false;
     double number = 0.0;
     uint32_t refNum = 0;
-    std::string text;                                     // name or string
-    std::vector<PdfValue> items;                          // array
-    std::vector<std::pair<std::string, PdfValue> > dict;  // dictionary
+    std::string text;              // name or string
+    std::vector<PdfValue> items;   // array
+    std::vector<PdfEntry> dict;    // dictionary
 
-    const PdfValue* get(std::string_view key) const
-    {
-        for (const auto& [k, v] : dict) {
-            if (k == key) {
-                return &v;
-            }
-        }
-        return nullptr;
-    }
+    const PdfValue* get(std::string_view key) const;
 };
+
+// A dictionary entry. A type of its own, complete before the value's members are used: a pair
+// holding the value inside the value's own definition is more than clang 14 takes.
+struct PdfEntry {
+    PdfEntry(std::string k, PdfValue v)
+        : key(std::move(k)), value(std::move(v)) {}
+
+    std::string key;
+    PdfValue value;
+};
+
+const PdfValue* PdfValue::get(std::string_view key) const
+{
+    for (const PdfEntry& entry : dict) {
+        if (entry.key == key) {
+            return &entry.value;
+        }
+    }
+    return nullptr;
+}
 
 bool pdfIsWhite(uint8_t c)
 {

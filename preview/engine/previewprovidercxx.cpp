@@ -6,6 +6,8 @@
 
 #include "global/io/buffer.h"
 #include "global/log.h"
+#include "global/logger/logdest.h"
+#include "global/logger/logger.h"
 #include "global/modularity/ioc.h"
 
 #include "importexport/imagesexport/iimagesexportconfiguration.h"
@@ -82,6 +84,40 @@ tes::notation::INotationPtr previewFullScore(const tes::project::INotationProjec
     return master ? master->notation() : nullptr;
 }
 
+std::mutex& previewSinkMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+EngineMessageSink& previewSink()
+{
+    static EngineMessageSink sink;
+    return sink;
+}
+
+// Hands the engine's warnings and errors to the sink the host set.
+class PreviewSinkDest : public ivra::logger::LogDest
+{
+public:
+    PreviewSinkDest()
+        : LogDest(ivra::logger::LogLayout("${message}")) {}
+
+    std::string name() const override { return "PreviewSinkDest"; }
+
+    void write(const ivra::logger::LogMsg& msg) override
+    {
+        const bool isError = msg.type == ivra::logger::Logger::ERRR;
+        if (!isError && msg.type != ivra::logger::Logger::WARN) {
+            return;
+        }
+        std::lock_guard lock(previewSinkMutex());
+        if (previewSink()) {
+            previewSink()(isError, msg.message);
+        }
+    }
+};
+
 std::vector<uint8_t> previewBytes(const orva::ByteArray& data)
 {
     return std::vector<uint8_t>(data.constData(), data.constData() + data.size());
@@ -91,6 +127,18 @@ std::vector<uint8_t> previewBytes(const orva::ByteArray& data)
 void PreviewProviderCxx::initIfNeeded()
 {
     App::instance();
+    // After the start-up, which sets the logger's destinations up afresh.
+    static const bool forwarding = [] {
+        ivra::logger::Logger::instance()->addDest(new PreviewSinkDest());
+        return true;
+    }();
+    (void)forwarding;
+}
+
+void tes::preview::setEngineMessageSink(EngineMessageSink sink)
+{
+    std::lock_guard lock(previewSinkMutex());
+    previewSink() = std::move(sink);
 }
 
 void PreviewProviderCxx::setKeepProjectsUntilExit(bool keep)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,12 @@ public:
     // False by default; a leak-checking build must leave it so.
     static void setKeepProjectsUntilExit(bool keep);
 };
+
+// Where the engine's own warnings and errors go from now on, besides its log file: a host shows
+// them to its user (why a score was refused, what of it was repaired). Called on the thread that
+// logs, one message at a time; an empty sink stops the forwarding.
+using EngineMessageSink = std::function<void (bool isError, const std::string& message)>;
+void setEngineMessageSink(EngineMessageSink sink);
 
 // The first page of a score as an image, written by the writer registered for the suffix
 // ("png" or "svg"), with the page's size in points. Empty bytes when the score did not load or

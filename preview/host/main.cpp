@@ -96,6 +96,20 @@ int main(int argc, char** argv)
         std::cerr << text << std::endl;
     }, opts.logLevel);
 
+    // The engine's own warnings (what of a score was repaired) and errors (why it was refused)
+    // reach the user beside the provider's lines, at their levels.
+    setEngineMessageSink([&logger](bool isError, const std::string& message) {
+        if (isError) {
+            logger.error("Engine error: " + message);
+        } else {
+            logger.info("Engine warning: " + message);
+        }
+    });
+    // The engine ends after main: it must not reach the logger then.
+    struct SinkReset {
+        ~SinkReset() { setEngineMessageSink({}); }
+    } sinkReset;
+
     MainThreadQueue queue;
     PreviewEngine engine;
     engine.initIfNeeded = [] { PreviewProviderCxx::initIfNeeded(); };

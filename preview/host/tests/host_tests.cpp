@@ -179,6 +179,32 @@ TEST_F(PreviewHostTests, failures_print_their_case_exit_with_its_code_and_leave_
     }
 }
 
+TEST_F(PreviewHostTests, the_engine_says_on_stderr_why_a_score_was_refused_and_what_of_it_was_repaired)
+{
+    // Beyond the measure limit: refused at once, with the reason.
+    const HostRun refused = run({ fixture("over_measure_limit.tvxz"), out("out.pdf") });
+    EXPECT_EQ(refused.exitCode, 10) << refused.err;
+    EXPECT_EQ(refused.out, "ERROR previewDataEmpty\n");
+    EXPECT_NE(refused.err.find("Engine error: "), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("the score has more than 20000 measures and frames"), std::string::npos) << refused.err;
+    EXPECT_TRUE(filesIn(m_outDir.path()).isEmpty());
+
+    // A pitch out of range: shown repaired, and said so; the warning follows the log level.
+    const HostRun repaired = run({ fixture("pitch_out_of_range.tvxs"), out("out.pdf") });
+    ASSERT_EQ(repaired.exitCode, 0) << repaired.err;
+    EXPECT_EQ(repaired.out.rfind("OK ", 0), 0u);
+    EXPECT_NE(repaired.err.find("Engine warning: note pitch 200 out of range: 127 used"), std::string::npos) << repaired.err;
+    const HostRun quiet = run({ QStringLiteral("--log-level"), QStringLiteral("error"), fixture("pitch_out_of_range.tvxs"),
+                                out("quiet.pdf") });
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("Engine warning: "), std::string::npos) << quiet.err;
+
+    // A score without faults gives no engine line at all.
+    const HostRun clean = run({ fixture("piano_a4.tvxs"), out("clean.pdf") });
+    ASSERT_EQ(clean.exitCode, 0) << clean.err;
+    EXPECT_EQ(clean.err.find("Engine "), std::string::npos) << clean.err;
+}
+
 TEST_F(PreviewHostTests, engine_bytes_are_measured_by_the_first_pages_own_or_inherited_media_box)
 {
     struct Case {

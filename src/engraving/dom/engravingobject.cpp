@@ -84,7 +84,7 @@ EngravingObject::~EngravingObject()
     if (score && !Score::isScoreObjectAlive(score)) {
         score = nullptr;
     }
-    const EngravingObjectList children = m_children;
+    const EngravingObjectList children = this->children();
     compat::DummyElement* dummy = (m_type != ElementType::ROOT_ITEM && m_type != ElementType::DUMMY) ? dummyOf(score) : nullptr;
     if (dummy) {
         for (EngravingObject* child : children) {
@@ -104,6 +104,8 @@ EngravingObject::~EngravingObject()
         }
     }
     m_children.clear();
+    m_childHoles = 0;
+    m_childSearchFrom = 0;
 
     if (score && score->elementsProvider()) {
         score->elementsProvider()->unreg(this);
@@ -159,10 +161,41 @@ void EngravingObject::removeChild(EngravingObject* o)
         return;
     }
     o->m_parent = nullptr;
-    auto it = std::find(m_children.begin(), m_children.end(), o);
-    if (it != m_children.end()) {
-        m_children.erase(it);
+    const ptrdiff_t size = ptrdiff_t(m_children.size());
+    if (size == 0) {
+        return;
     }
+    const ptrdiff_t from = std::min<ptrdiff_t>(m_childSearchFrom, size - 1);
+    ptrdiff_t found = -1;
+    for (ptrdiff_t d = 0; found < 0 && (from - d >= 0 || from + d < size); ++d) {
+        if (from + d < size && m_children[size_t(from + d)] == o) {
+            found = from + d;
+        } else if (d > 0 && from - d >= 0 && m_children[size_t(from - d)] == o) {
+            found = from - d;
+        }
+    }
+    if (found < 0) {
+        return;
+    }
+    m_childSearchFrom = uint32_t(found);
+    constexpr size_t SMALL = 32;
+    if (m_childHoles == 0 && m_children.size() <= SMALL) {
+        m_children.erase(m_children.begin() + found);
+        return;
+    }
+    m_children[size_t(found)] = nullptr;
+    ++m_childHoles;
+    if (m_childHoles > SMALL && size_t(m_childHoles) * 2 > m_children.size()) {
+        compactChildren();
+    }
+}
+
+void EngravingObject::compactChildren() const
+{
+    // The others keep their order.
+    m_children.erase(std::remove(m_children.begin(), m_children.end(), nullptr), m_children.end());
+    m_childHoles = 0;
+    m_childSearchFrom = 0;
 }
 
 void EngravingObject::doSetParent(EngravingObject* p)
@@ -212,7 +245,7 @@ void EngravingObject::doSetScore(Score* score)
         return;
     }
     m_score = score;
-    for (EngravingObject* child : m_children) {
+    for (EngravingObject* child : children()) {
         child->doSetScore(score);
     }
 }

@@ -80,7 +80,13 @@ public:
     void resetExplicitParent() { m_isParentExplicitlySet = false; }
     void moveToDummy();
 
-    const EngravingObjectList& children() const { return m_children; }
+    const EngravingObjectList& children() const
+    {
+        if (m_childHoles) {
+            compactChildren();
+        }
+        return m_children;
+    }
     //! Every item the object's scan reaches, itself excluded; empty for a leaf.
     std::vector<EngravingItem*> getChildren(ChildrenFilter filter = ChildrenFilter::ALL) const;
     virtual void scanElements(std::function<void(EngravingItem*)> func);
@@ -175,15 +181,23 @@ private:
     void doSetParent(EngravingObject* p);
     void addChild(EngravingObject* o);
     void removeChild(EngravingObject* o);
+    void compactChildren() const;
 
     const ElementStyle* m_elementStyle = &EMPTY_STYLE;
     PropertyFlags* m_propertyFlagsList = nullptr;
     LinkedObjects* m_links = nullptr;
     Score* m_score = nullptr;
     ElementType m_type = ElementType::INVALID;
+    // A large children list loses its children by leaving a hole (null) where each stood,
+    // closed up in one go later, and is searched outwards from where the last child left: a
+    // parent that gives up thousands of children in order, oldest or newest first (the
+    // measures parked on the dummy, handed to the systems by layout), finds each at once and
+    // moves nothing per child. Outside this class the list never shows a hole.
+    mutable uint32_t m_childSearchFrom = 0;
     EngravingObject* m_parent = nullptr;
     bool m_isParentExplicitlySet = false;
-    EngravingObjectList m_children;
+    mutable uint32_t m_childHoles = 0;
+    mutable EngravingObjectList m_children;
 };
 
 //! How a change travels to one linked copy.

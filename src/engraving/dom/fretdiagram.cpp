@@ -606,7 +606,7 @@ void FretDiagram::add(EngravingItem* e)
         }
     }
     m_harmony->resetProperty(Pid::OFFSET);
-    m_harmony->setProperty(Pid::ALIGN, Align(AlignH::HCENTER, AlignV::BASELINE));
+    m_harmony->setProperty(Pid::ALIGN, Align { AlignH::HCENTER, AlignV::BASELINE });
     m_harmony->setPropertyFlags(Pid::ALIGN, PropertyFlags::UNSTYLED);
     e->added();
 }

@@ -21,6 +21,19 @@ void scoreTiesConnectNote(Score* score, Note* note, const Segment* seg, track_id
     if (tie && tie->type() == ElementType::LAISSEZ_VIB) {
         return;
     }
+    if (tie && tie->endNote() && tie->endNote()->chord() == note->chord()) {
+        // A tie leads to a later note: one ending on its own note or chord (only a damaged
+        // file gives one) ties nothing, and is written in a form that does not read back.
+        LOGW() << "tie ending in its own chord at " << (seg ? seg->tick().ticks() : -1) << " track " << track
+               << ": dropped";
+        Note* end = tie->endNote();
+        if (end->tieBack() == tie) {
+            end->setTieBack(nullptr);
+        }
+        note->setTieFor(nullptr);
+        delete tie;
+        tie = nullptr;
+    }
     if (tie) {
         tie->updatePossibleJumpPoints();
         if (tie->type() != ElementType::PARTIAL_TIE && !tie->endNote()) {

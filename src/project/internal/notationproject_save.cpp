@@ -3,6 +3,10 @@
 // check of a saved ZIP container, what goes into a container, and the partial saves.
 #include "notationproject.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -62,6 +66,17 @@ void npsDropLinkAt(const io::path_t& path)
     if (QFileInfo(p).isSymLink() && !QFile::remove(p)) {
         LOGW() << "could not remove the link at " << path;
     }
+}
+
+// Puts the file at `from` in the place of `to` in one step (a rename within one folder), so that
+// there is a file under the name at every moment: the old one, then the new one.
+Ret npsRenameOver(const io::path_t& from, const io::path_t& to)
+{
+    if (std::rename(QFile::encodeName(from.toQString()).constData(), QFile::encodeName(to.toQString()).constData()) != 0) {
+        LOGE() << "failed to rename " << from << " over " << to << ": " << std::strerror(errno);
+        return io::make_ret(io::Err::FileMoveError);
+    }
+    return Ret(Ret::Ok);
 }
 
 std::optional<QFileDevice::Permissions> npsPermissionsOf(const io::path_t& path)
@@ -245,6 +260,14 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     }
     params.device = device.get();
 
+    // A temporary that did not become the score goes: a failed save leaves only the old file.
+    const auto dropTemporary = [&]() {
+        device.reset();
+        if (ioMode != TvxIoMode::Dir) {
+            fs->remove(savingPath);
+        }
+    };
+
     {
         TvxWriter tvxWriter(params);
         Ret ret = writeProject(tvxWriter, createThumbnail, writeContext);
@@ -252,10 +275,12 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
 
         if (!ret.success()) {
             LOGE() << "failed write project to buffer: " << ret.toString();
+            dropTemporary();
             return ret;
         }
         if (tvxWriter.hasError()) {
             LOGE() << "TvxWriter has error after writing project";
+            dropTemporary();
             return Ret(Ret::UnknownError);
         }
     }
@@ -264,6 +289,7 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         Ret ret = fs->writeFile(savingPath, buffer->data());
         if (!ret.success()) {
             LOGE() << "Failed to write project file";
+            dropTemporary();
             return ret;
         }
     }
@@ -328,26 +354,20 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
             LOGW() << removed.toString();
         }
     } else {
-        Ret ret = fs->copy(savingPath, targetContainerPath, true);
-        if (!ret.success()) {
-            return ret;
-        }
-
+        // The new file is read back beside the old one and only then renamed over it, in one
+        // step: the user's file is never missing, nor replaced by one that does not read back.
         if (!isAutosave) {
-            ret = checkSavedFileForCorruption(ioMode, targetContainerPath, io::path_t(targetMainFileName));
+            Ret ret = checkSavedFileForCorruption(ioMode, savingPath, io::path_t(targetMainFileName));
             if (!ret.success()) {
-                if (ret.code() == NPS_ERR_CORRUPTED_AFTER_SAVE) {
-                    // The temporary file stays beside the damaged target when it is good.
-                    Ret savingRet = checkSavedFileForCorruption(ioMode, savingPath, io::path_t(targetMainFileName));
-                    if (!savingRet.success()) {
-                        return savingRet;
-                    }
-                }
+                dropTemporary();
                 return ret;
             }
         }
-
-        fs->remove(savingPath);
+        Ret ret = npsRenameOver(savingPath, targetContainerPath);
+        if (!ret.success()) {
+            dropTemporary();
+            return ret;
+        }
     }
 
     if (oldPermissions) {

@@ -15,6 +15,8 @@
 
 #include "global/async/asyncable.h"
 #include "global/io/buffer.h"
+#include "global/logger/logdest.h"
+#include "global/logger/logger.h"
 #include "global/modularity/ioc.h"
 #include "global/settings.h"
 
@@ -60,6 +62,29 @@ public:
 
     Ret writeList(const tes::notation::INotationPtrList&, io::IODevice&, const Options&) override { return Ret(Ret::Ok); }
     int calls = 0;
+};
+
+// The warnings logged while it is installed.
+class NpstWarnings : public ivra::logger::LogDest
+{
+public:
+    NpstWarnings()
+        : LogDest(ivra::logger::LogLayout("${message}"))
+    {
+        ivra::logger::Logger::instance()->addDest(this);
+    }
+
+    ~NpstWarnings() override { ivra::logger::Logger::instance()->removeDest(this); }
+
+    std::string name() const override { return "NpstWarnings"; }
+    void write(const ivra::logger::LogMsg& msg) override
+    {
+        if (msg.type == ivra::logger::Logger::WARN) {
+            text += msg.message + "\n";
+        }
+    }
+
+    std::string text;
 };
 
 struct NpstSaves : public ivra::async::Asyncable {
@@ -146,6 +171,31 @@ protected:
             return ByteArray();
         }
         return reader.readScoreFile();
+    }
+
+    // Saved, read back by the current reader and saved again: the same score document.
+    void expectSavedAsRead(const std::shared_ptr<NotationProject>& project)
+    {
+        OpenParams params;
+        params.forceLoad = true;
+        params.skipAudioSettings = true;
+        QBuffer first;
+        ASSERT_TRUE(first.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(project->writeToDevice(&first).success());
+        const std::string saved = path("saved.tvxz");
+        writeText(saved, first.data());
+        auto reopened = newProject();
+        const Ret again = reopened->load(saved, params);
+        ASSERT_TRUE(again.success()) << again.toString();
+        QBuffer second;
+        ASSERT_TRUE(second.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(reopened->writeToDevice(&second).success());
+        const std::string resaved = path("resaved.tvxz");
+        writeText(resaved, second.data());
+        const ByteArray a = scoreEntry(saved, tes::engraving::TvxIoMode::Zip);
+        const ByteArray b = scoreEntry(resaved, tes::engraving::TvxIoMode::Zip);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.constData()), b.size()),
+                  std::string(reinterpret_cast<const char*>(a.constData()), a.size()));
     }
 
     QTemporaryDir m_dir;
@@ -285,6 +335,42 @@ TEST_F(NotationProjectSaveTests, failures_leave_the_target_as_it_was)
     EXPECT_TRUE(project->save(pdf, SaveMode::SaveCopy).success());
     EXPECT_EQ(s_writer->calls, before + 1);
     EXPECT_EQ(contentOf(pdf), QByteArray("exported"));
+}
+
+TEST_F(NotationProjectSaveTests, the_new_file_replaces_the_old_in_one_step_or_the_old_stays_alone)
+{
+    auto project = piano();
+    ASSERT_TRUE(project);
+
+    // Replaced: the old content lives on only in a link made to it before, nothing is left beside.
+    const std::string target = path("Song.tvxz");
+    writeText(target, "old content");
+    ASSERT_EQ(::link(target.c_str(), path("hardlink").c_str()), 0);
+    ASSERT_TRUE(project->save(target, SaveMode::SaveCopy).success());
+    EXPECT_EQ(contentOf(path("hardlink")), QByteArray("old content"));
+    EXPECT_FALSE(scoreEntry(target, tes::engraving::TvxIoMode::Zip).empty());
+    QDir dir(m_dir.path());
+    EXPECT_TRUE(dir.entryList({ "Song.tvxz?*" }, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty());
+
+    // The last step fails (a folder holds the name): the folder stays and the temporary goes.
+    const std::string folder = path("Folder.tvxz");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/inside")));
+    EXPECT_FALSE(project->save(folder, SaveMode::SaveCopy).success());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "/inside")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "_saving")));
+
+    // A folder that takes no new file: the old file stays as it was, alone.
+    if (geteuid() != 0) {
+        const QString locked = m_dir.filePath("locked");
+        ASSERT_TRUE(QDir().mkpath(locked));
+        const std::string old = (locked + "/Old.tvxz").toStdString();
+        writeText(old, "keep me");
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_FALSE(project->save(old, SaveMode::SaveCopy).success());
+        EXPECT_EQ(contentOf(old), QByteArray("keep me"));
+        EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 TEST_F(NotationProjectSaveTests, the_temporary_file_is_never_written_through_a_link)
@@ -467,4 +553,157 @@ TEST_F(NotationProjectSaveTests, a_corrupted_score_cannot_be_saved_and_tells_whe
     params.forceLoad = true;
     ASSERT_TRUE(project->load(damaged, params).success());
     EXPECT_EQ(project->canSave().code(), int(Err::CorruptionUponOpenningError));
+}
+
+namespace {
+// The small scores of every format version the broken files below are made from.
+QByteArray npstHostileBase(const std::string& version)
+{
+    QFile f(QString::fromStdString(NPST_DATA + "hostile/base" + version + ".tvx"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const std::vector<std::string> NPST_ALL_VERSIONS = { "114", "206", "302", "400", "410", "460" };
+// The old readers repair a measure length they cannot take; the later ones share the current
+// measure reader, which refuses it.
+const std::vector<std::string> NPST_OLD_VERSIONS = { "114", "206" };
+const std::vector<std::string> NPST_LATER_VERSIONS = { "302", "400", "410", "460" };
+
+}
+
+// Each broken value in each reader generation: the file is refused with a message, or it loads
+// repaired with a warning; what loads is saved, and the save reads back and saves the same.
+TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_every_reader_and_saves_read_back)
+{
+    enum class Outcome { Clean, Refused, Repaired };
+    struct Case {
+        const char* label;
+        std::vector<std::string> versions;
+        const char* from;   // replaced wherever it stands in the base file
+        const char* to;
+        Outcome outcome;
+        const char* message;   // part of the load error, or of a warning
+    };
+    const Case cases[] = {
+        { "the base file", NPST_ALL_VERSIONS, "", "", Outcome::Clean, "" },
+        { "negative measure length", NPST_LATER_VERSIONS, "len=\"4/4\"", "len=\"-3/4\"", Outcome::Refused,
+          "invalid measure length: -3/4" },
+        { "measure length below 1/128", NPST_LATER_VERSIONS, "len=\"4/4\"", "len=\"1/2147483647\"",
+          Outcome::Refused, "invalid measure length" },
+        { "measure length beyond the score's positions", NPST_LATER_VERSIONS, "len=\"4/4\"", "len=\"2147483647/1\"",
+          Outcome::Refused, "invalid measure length" },
+        { "negative measure length", NPST_OLD_VERSIONS, "len=\"4/4\"", "len=\"-3/4\"", Outcome::Repaired,
+          "illegal measure size <-3/4>" },
+        { "measure length below 1/128", NPST_OLD_VERSIONS, "len=\"4/4\"", "len=\"1/2147483647\"",
+          Outcome::Repaired, "illegal measure size" },
+        { "measure length beyond the score's positions", NPST_OLD_VERSIONS, "len=\"4/4\"", "len=\"2147483647/1\"",
+          Outcome::Repaired, "illegal measure size" },
+        { "position beyond the score", NPST_ALL_VERSIONS, "<tick>0</tick>", "<tick>2147483647</tick>",
+          Outcome::Refused, "invalid position" },
+        { "negative position", NPST_ALL_VERSIONS, "<tick>0</tick>", "<tick>-5</tick>", Outcome::Refused,
+          "invalid position" },
+        { "staff id of the lowest int", NPST_ALL_VERSIONS, "<Staff id=\"1\">", "<Staff id=\"-2147483648\">",
+          Outcome::Repaired, "Staff id out of range" },
+        { "signature denominator of the lowest int", NPST_ALL_VERSIONS, "<sigD>4</sigD>", "<sigD>-2147483648</sigD>",
+          Outcome::Repaired, "time signature" },
+        { "signature beyond any measure", NPST_ALL_VERSIONS, "<sigN>4</sigN>", "<sigN>2147483647</sigN>",
+          Outcome::Repaired, "time signature" },
+        { "arpeggio span 0", NPST_ALL_VERSIONS, "<span>1</span>", "<span>0</span>", Outcome::Repaired, "arpeggio span" },
+        { "arpeggio span -1", NPST_ALL_VERSIONS, "<span>1</span>", "<span>-1</span>", Outcome::Repaired,
+          "arpeggio span" },
+        { "arpeggio span of the highest int", NPST_ALL_VERSIONS, "<span>1</span>", "<span>2147483647</span>",
+          Outcome::Repaired, "arpeggio span" },
+        { "pitch above the MIDI range", NPST_ALL_VERSIONS, "<pitch>60</pitch>", "<pitch>200</pitch>",
+          Outcome::Repaired, "note pitch" },
+        { "pitch below the MIDI range", NPST_ALL_VERSIONS, "<pitch>60</pitch>", "<pitch>-5</pitch>",
+          Outcome::Repaired, "note pitch" },
+        { "pitch beyond an int", NPST_ALL_VERSIONS, "<pitch>60</pitch>", "<pitch>9223372036854775807</pitch>",
+          Outcome::Repaired, "note pitch" },
+        { "pitch that is no number", NPST_ALL_VERSIONS, "<pitch>60</pitch>", "<pitch>c'</pitch>", Outcome::Repaired,
+          "note pitch <c'> is no number" },
+        { "part id of the lowest int", NPST_LATER_VERSIONS, "<Part id=\"1\">", "<Part id=\"-2147483648\">",
+          Outcome::Repaired, "part id" },
+        { "tie end with an empty location", NPST_LATER_VERSIONS,
+          "<prev><location><measures>-1</measures><fractions>1/2</fractions></location></prev>",
+          "<prev><location></location></prev>", Outcome::Repaired, "without their other end are dropped" },
+        { "tie that ends on its own note", NPST_LATER_VERSIONS,
+          "<next><location><measures>1</measures><fractions>-1/2</fractions></location></next></Spanner>",
+          "<next><location></location></next></Spanner><Spanner type=\"Tie\"><prev><location></location></prev></Spanner>",
+          Outcome::Repaired, "tie" },
+        { "tie that ends on its own note", { "206" }, "<Tie id=\"1\"></Tie>", "<Tie id=\"1\"></Tie><endSpanner id=\"1\"/>",
+          Outcome::Repaired, "tie" },
+        { "two notes of a chord end a line that never starts", NPST_OLD_VERSIONS, "<tpc>14</tpc></Note><Note>",
+          "<tpc>14</tpc><endSpanner id=\"9\"/></Note><Note><endSpanner id=\"9\"/>", Outcome::Repaired, "ends twice" },
+    };
+
+    for (const Case& c : cases) {
+        for (const std::string& version : c.versions) {
+            SCOPED_TRACE(std::string(c.label) + ", format " + version);
+            QByteArray text = npstHostileBase(version);
+            ASSERT_FALSE(text.isEmpty());
+            if (*c.from) {
+                ASSERT_TRUE(text.contains(c.from));
+                text.replace(c.from, c.to);
+            }
+            const std::string file = path(QString::fromStdString("broken-" + version + ".tvxz"));
+            ASSERT_TRUE(tests::writeTestContainer(file, text));
+
+            NpstWarnings warnings;
+            auto project = newProject();
+            OpenParams params;
+            params.forceLoad = true;
+            params.skipAudioSettings = true;
+            const Ret ret = project->load(file, params);
+            if (c.outcome == Outcome::Refused) {
+                EXPECT_FALSE(ret.success());
+                EXPECT_NE(ret.text().find(c.message), std::string::npos) << ret.text();
+                continue;
+            }
+            ASSERT_TRUE(ret.success()) << ret.toString();
+            if (c.outcome == Outcome::Repaired) {
+                EXPECT_NE(warnings.text.find(c.message), std::string::npos) << warnings.text;
+            }
+            expectSavedAsRead(project);
+        }
+    }
+}
+
+// Whatever a reader takes of the tests' scores and of the fuzzer's seeds and findings (each form
+// of container, every format version), the writer writes and the current reader reads back to
+// what the writer writes again; the rest is refused with a message.
+TEST_F(NotationProjectSaveTests, every_test_and_fuzz_score_is_refused_or_saved_as_read)
+{
+    std::vector<QString> files;
+    for (const QString& dir : { QString(TES_FUZZ_PREVIEW_CORPUS), QString::fromStdString(NPST_DATA + "hostile/found") }) {
+        for (const QString& name : QDir(dir).entryList(QDir::Files, QDir::Name)) {
+            files.push_back(dir + "/" + name);
+        }
+    }
+    ASSERT_GT(files.size(), 40u);
+    for (const QString& source : files) {
+        SCOPED_TRACE(source.toStdString());
+        const QByteArray bytes = contentOf(source.toStdString());
+        // As the fuzzer hands its inputs to the load road.
+        std::string file;
+        if (bytes.startsWith("PK")) {
+            file = path("input.tvxz");
+            writeText(file, bytes);
+        } else if (bytes.left(256).contains("<files")) {
+            file = path("input.tvxs");
+            writeText(file, bytes);
+        } else {
+            file = path("input-score.tvxz");
+            ASSERT_TRUE(tests::writeTestContainer(file, bytes));
+        }
+        auto project = newProject();
+        OpenParams params;
+        params.forceLoad = true;
+        params.skipAudioSettings = true;
+        const Ret ret = project->load(file, params);
+        if (!ret.success()) {
+            EXPECT_FALSE(ret.text().empty()) << ret.code();
+            continue;
+        }
+        expectSavedAsRead(project);
+    }
 }

@@ -98,6 +98,60 @@ TEST(ItemTreeTests, destroyed_item_leaves_children_under_dummy)
     delete inner;
 }
 
+// A parent with many children gives them up in any order (a large list leaves holes that are
+// closed later): its list never shows a hole and keeps the others in their order.
+TEST(ItemTreeTests, children_given_up_in_any_order_leave_the_others_in_order)
+{
+    struct Case {
+        const char* label;
+        bool (*leaves)(size_t index);   // which children move away...
+        bool newestFirst;               // ...and in which order
+    };
+    const Case cases[] = {
+        { "all, oldest first", [](size_t) { return true; }, false },
+        { "all, newest first", [](size_t) { return true; }, true },
+        { "every third, oldest first", [](size_t i) { return i % 3 == 0; }, false },
+        { "all but the first and last", [](size_t i) { return i != 0 && i != 99; }, true },
+        { "a few, scattered", [](size_t i) { return i % 40 == 7; }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto score = makeTestScore();
+        compat::DummyElement* dummy = score->rootItem()->dummy();
+        Segment* from = dummy->segment();
+        Measure* to = dummy->measure();
+        const size_t before = from->children().size();
+        std::vector<Text*> texts;
+        for (size_t i = 0; i < 100; ++i) {
+            texts.push_back(Factory::createText(from));
+        }
+        std::vector<Text*> moving;
+        EngravingObjectList staying(from->children().begin(), from->children().begin() + long(before));
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (c.leaves(i)) {
+                moving.push_back(texts[i]);
+            } else {
+                staying.push_back(texts[i]);
+            }
+        }
+        if (c.newestFirst) {
+            std::reverse(moving.begin(), moving.end());
+        }
+        for (size_t i = 0; i < moving.size(); ++i) {
+            moving[i]->setParent(to);
+            // Half-way the list is asked as layout would between two moves.
+            if (i == moving.size() / 2) {
+                EXPECT_EQ(std::count(from->children().begin(), from->children().end(), nullptr), 0);
+            }
+        }
+        EXPECT_EQ(from->children(), staying);
+        for (Text* t : texts) {
+            delete t;
+        }
+        EXPECT_EQ(from->children().size(), before);
+    }
+}
+
 TEST(ItemTreeTests, copy_is_sibling_without_links_or_children)
 {
     auto score = makeTestScore();

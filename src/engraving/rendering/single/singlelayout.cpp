@@ -534,7 +534,7 @@ void SingleLayout::layout(Tapping* item, const Context& ctx)
     TextBase* text = item->tappingText();
     ON_ASSERT_FAILED(item->hand() != TappingHand::INVALID) {}
     text->setXmlText(item->hand() == TappingHand::LEFT ? String(u"l.h. tap") : String(u"r.h. tap"));
-    text->setAlign(Align(AlignH::HCENTER, AlignV::BASELINE));
+    text->setAlign(Align { AlignH::HCENTER, AlignV::BASELINE });
     layoutTextItem(text, ctx);
     item->mutldata()->setBbox(text->ldata()->bbox());
 }
@@ -1556,8 +1556,8 @@ void SingleLayout::layout(HairpinSegment* item, const Context& ctx)
         return;
     }
     item->setTwoLines(true);
-    h->setProperty(Pid::BEGIN_TEXT_ALIGN, PropertyValue::fromValue(Align(AlignH::LEFT, AlignV::VCENTER)));
-    h->setProperty(Pid::END_TEXT_ALIGN, PropertyValue::fromValue(Align(AlignH::RIGHT, AlignV::VCENTER)));
+    h->setProperty(Pid::BEGIN_TEXT_ALIGN, PropertyValue::fromValue(Align { AlignH::LEFT, AlignV::VCENTER }));
+    h->setProperty(Pid::END_TEXT_ALIGN, PropertyValue::fromValue(Align { AlignH::RIGHT, AlignV::VCENTER }));
     layoutTextLineBaseSegment(item, ctx);
 
     const double sp = item->spatium();
@@ -1752,7 +1752,7 @@ void SingleLayout::layout(HammerOnPullOffSegment* item, const Context& ctx)
     HammerOnPullOffText* text = item->hopoText().front();
     text->setParent(item);
     text->setXmlText(u"H/P");
-    text->setAlign(Align(AlignH::HCENTER, AlignV::BASELINE));
+    text->setAlign(Align { AlignH::HCENTER, AlignV::BASELINE });
     text->setPosition(AlignH::HCENTER);
     layoutTextBase(text, ctx, text->mutldata());
     const RectF box = item->ldata()->bbox();

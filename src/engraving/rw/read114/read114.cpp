@@ -79,6 +79,7 @@
 #include "engraving/rw/read206/read206.h"
 #include "engraving/rw/read400/readcontext.h"
 #include "engraving/rw/read400/tread.h"
+#include "engraving/rw/readlimits.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
@@ -1209,7 +1210,7 @@ void r114ReadNote(Chord* chord, XmlReader& e, ReadContext& ctx)
                 }
             }
         } else if (tag == "pitch") {
-            pitch = e.readInt();
+            pitch = rw::readPitchText(e);
         } else if (tag == "tpc") {
             tpcRead = e.readInt();
         } else if (!read206::Read206::readNoteProperties206(note, e, ctx)) {
@@ -1218,7 +1219,12 @@ void r114ReadNote(Chord* chord, XmlReader& e, ReadContext& ctx)
     }
 
     // Pitch and spelling: old files wrote the written pitch unless they showed concert pitch.
-    pitch = std::clamp(pitch, 0, 127);
+    const int keptPitch = rw::pitchFromFile(pitch);
+    if (keptPitch != pitch) {
+        // The file's spelling belongs to the pitch it gave: it is worked out from the one kept.
+        tpcRead = Tpc::TPC_INVALID;
+    }
+    pitch = keptPitch;
     if (!tpcIsValid(tpcRead)) {
         tpcRead = Tpc::TPC_INVALID;
     }
@@ -1759,7 +1765,11 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
     }
 
     if (e.hasAttribute("tick")) {
-        ctx.setTick(Fraction::fromTicks(ctx.fileDivision(e.intAttribute("tick"))));
+        const std::optional<Fraction> tick = rw::readTick(e, ctx.fileDivision(e.intAttribute("tick")));
+        if (!tick) {
+            return;
+        }
+        ctx.setTick(*tick);
     }
     if (e.hasAttribute("len")) {
         const String lenText = e.attribute("len");
@@ -1768,11 +1778,13 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
         bool ok2 = false;
         const int z = sl.size() == 2 ? sl[0].toInt(&ok1) : 0;
         const int n = sl.size() == 2 ? sl[1].toInt(&ok2) : 0;
-        if (sl.size() == 2 && ok1 && ok2 && n != 0) {
-            m->setTicks(n < 0 ? Fraction(-z, -n) : Fraction(z, n));
+        const std::optional<Fraction> len = sl.size() == 2 && ok1 && ok2 ? rw::measureLengthFromFile(z, n) : std::nullopt;
+        if (len) {
+            m->setTicks(*len);
         } else {
-            // A zero denominator or any other form keeps the length the staff reader gave.
-            LOGD("illegal measure size <%s>", lenText.toStdString().c_str());
+            // A length that cannot be laid out, nor written so that it reads back: the measure
+            // keeps the length the staff reader gave.
+            LOGW() << "illegal measure size <" << lenText << ">: " << m->ticks().toString() << " kept";
         }
         ctx.compatTimeSigMap()->add(m->tick().ticks(), SigEvent(m->ticks(), m->timesig(), 0));
         ctx.compatTimeSigMap()->add(m->endTick().ticks(), SigEvent(m->timesig(), m->timesig(), 0));
@@ -1793,7 +1805,12 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
         if (tag == "move") {
             ctx.setTick(e.readFraction() + m->tick());
         } else if (tag == "tick") {
-            ctx.setTick(Fraction::fromTicks(ctx.fileDivision(e.readInt())));
+            const std::optional<Fraction> tick = rw::readTick(e, ctx.fileDivision(e.readInt()));
+            if (!tick) {
+                // The read ends: what is pending is released below.
+                break;
+            }
+            ctx.setTick(*tick);
             lastTick = ctx.tick();
         } else if (tag == "Rest") {
             if (m->mmRestCount() <= 0) {
@@ -2204,13 +2221,15 @@ void Read114::readBox(XmlReader& e, ReadContext& ctx, Box* b)
 namespace {
 void r114ReadStaffContent(Score* score, XmlReader& e, ReadContext& ctx)
 {
-    const int staffIdx = e.intAttribute("id", 1) - 1;
-    if (staffIdx < 0 || size_t(staffIdx) >= score->nstaves()) {
+    // Compared before the arithmetic: the lowest int has no predecessor.
+    const int id = e.intAttribute("id", 1);
+    if (id < 1 || size_t(id) > score->nstaves()) {
         // The parts made no such staff: its music has nowhere to go.
-        LOGD() << "Staff id out of range: " << (staffIdx + 1) << "; the staff is skipped";
+        LOGW() << "Staff id out of range: " << id << "; the staff's music is skipped";
         e.skipCurrentElement();
         return;
     }
+    const int staffIdx = id - 1;
     ctx.setTick(Fraction(0, 1));
     ctx.setTrack(size_t(staffIdx) * VOICES);
     Measure* measure = score->firstMeasure();
@@ -2223,11 +2242,19 @@ void r114ReadStaffContent(Score* score, XmlReader& e, ReadContext& ctx)
                 e.unknown();
                 continue;
             }
+            if (!rw::acceptMeasure(e, score, ctx.tick(), Fraction(0, 1))) {
+                delete mb;
+                return;
+            }
             Read114::readBox(e, ctx, mb);
             mb->setTick(ctx.tick());
             score->measures()->append(mb);
         } else if (tag == "tick") {
-            ctx.setTick(Fraction::fromTicks(ctx.fileDivision(e.readInt())));
+            const std::optional<Fraction> tick = rw::readTick(e, ctx.fileDivision(e.readInt()));
+            if (!tick) {
+                return;
+            }
+            ctx.setTick(*tick);
         } else if (tag == "Measure" && staffIdx == 0) {
             Measure* m = Factory::createMeasure(ctx.dummy()->system());
             m->setTick(ctx.tick());
@@ -2235,6 +2262,11 @@ void r114ReadStaffContent(Score* score, XmlReader& e, ReadContext& ctx)
             m->setTicks(ev.timesig());
             m->setTimesig(ev.nominal());
             Read114::readMeasure(m, 0, e, ctx);
+            if (!rw::checkReadMeasure(e, score, m, true)) {
+                // The read ends here; the measure keeps what was read into it.
+                score->measures()->append(m);
+                return;
+            }
             m->checkMeasure(0);
             if (m->mmRestCount() > 0) {
                 // Only a measure read before can stand for the rest's measures (the measure
@@ -2256,10 +2288,17 @@ void r114ReadStaffContent(Score* score, XmlReader& e, ReadContext& ctx)
                 LOGD("Score::readStaff(): missing measure!");
                 measure = Factory::createMeasure(ctx.dummy()->system());
                 measure->setTick(ctx.tick());
+                if (!rw::acceptMeasure(e, score, measure->tick(), measure->ticks())) {
+                    delete measure;
+                    return;
+                }
                 score->measures()->append(measure);
             }
             ctx.setTick(measure->tick());
             Read114::readMeasure(measure, staffIdx, e, ctx);
+            if (!rw::checkReadMeasure(e, score, measure, false)) {
+                return;
+            }
             measure->checkMeasure(size_t(staffIdx));
             if (measure->isMMRest()) {
                 MeasureBase* last = ctx.lastMeasure();
@@ -2619,7 +2658,10 @@ Ret Read114::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
             delete ex;
         }
         LOGD() << "XML read error at byte offset " << e.byteOffset() << ": " << e.errorString();
-        return make_ret(Err::ErrBadFormat, e.errorString());
+        // As the later readers: a value the reader refused is a critical fault, a broken
+        // document a bad format.
+        return make_ret(e.error() == XmlReader::CustomError ? Err::ErrCriticallyCorrupted : Err::ErrBadFormat,
+                        e.errorString());
     }
 
     r114SetBarLineSpanToStaves(score, ctx);

@@ -97,6 +97,7 @@
 #include "engraving/rw/inoutdata.h"
 #include "engraving/rw/read400/readcontext.h"
 #include "engraving/rw/read400/tread.h"
+#include "engraving/rw/readlimits.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
 #include "engraving/style/textstyle.h"
@@ -495,7 +496,7 @@ void Read206::readTextStyle206(MStyle* style, XmlReader& e, read400::ReadContext
             break;
         case Pid::ALIGN:
         case Pid::BEGIN_TEXT_ALIGN:
-            value = Align(halign, valign);
+            value = Align { halign, valign };
             break;
         case Pid::POSITION:
             value = halign;
@@ -789,16 +790,22 @@ void r206ReadStyleTag(Score* score, XmlReader& e, read400::ReadContext& ctx)
     }
 }
 
-void r206ReadTick(XmlReader& e, read400::ReadContext& ctx)
+// Sets the context's position from a tick count of the file's division. False when the
+// position is out of range: the reader's error is raised.
+bool r206SetTick(XmlReader& e, read400::ReadContext& ctx, int t)
 {
     const int div = ctx.fileDivision();
-    const int t = e.readInt();
-    if (div <= 0) {
-        ctx.setTick(Fraction::fromTicks(t));
-        return;
+    const int64_t conv = div <= 0 ? t : (int64_t(t) * 480 + div / 2) / div;
+    const std::optional<Fraction> tick = rw::readTick(e, conv);
+    if (tick) {
+        ctx.setTick(*tick);
     }
-    const int64_t conv = (int64_t(t) * 480 + div / 2) / div;
-    ctx.setTick(conv == -1 ? Fraction(-1, 1) : Fraction::fromTicks(int(conv)));
+    return bool(tick);
+}
+
+bool r206ReadTick(XmlReader& e, read400::ReadContext& ctx)
+{
+    return r206SetTick(e, ctx, e.readInt());
 }
 
 void r206ReadMeasure(Measure* m, int staffIdx, XmlReader& e, read400::ReadContext& ctx);
@@ -853,6 +860,10 @@ void r206ReadFirstStaff(Score* score, XmlReader& e, read400::ReadContext& ctx)
                 e.unknown();
                 continue;
             }
+            if (!rw::acceptMeasure(e, score, ctx.tick(), Fraction(0, 1))) {
+                delete b;
+                return;
+            }
             r206ReadBox(b, e, ctx, 0);
             b->setTick(ctx.tick());
             score->measures()->append(b);
@@ -879,6 +890,11 @@ void r206ReadFirstStaff(Score* score, XmlReader& e, read400::ReadContext& ctx)
             measure->setTimesig(len);
 
             r206ReadMeasure(measure, 0, e, ctx);
+            if (!rw::checkReadMeasure(e, score, measure, true)) {
+                // The read ends here; the measure keeps what was read into it.
+                score->measures()->append(measure);
+                return;
+            }
             measure->checkMeasure(0);
 
             if (!measure->isMMRest()) {
@@ -898,11 +914,10 @@ void r206ReadFirstStaff(Score* score, XmlReader& e, read400::ReadContext& ctx)
                 delete measure;
             }
             prev = measure;
-            if (e.isError()) {
+        } else if (tag == "tick") {
+            if (!r206ReadTick(e, ctx)) {
                 return;
             }
-        } else if (tag == "tick") {
-            r206ReadTick(e, ctx);
         } else {
             e.unknown();
         }
@@ -919,14 +934,18 @@ void r206ReadLaterStaff(Score* score, XmlReader& e, read400::ReadContext& ctx, i
                 LOGD() << "Score::readStaff(): missing measure!";
                 measure = Factory::createMeasure(ctx.dummy()->system());
                 measure->setTick(ctx.tick());
+                if (!rw::acceptMeasure(e, score, measure->tick(), measure->ticks())) {
+                    delete measure;
+                    return;
+                }
                 score->measures()->append(measure);
             }
             ctx.setTick(measure->tick());
             r206ReadMeasure(measure, staffIdx, e, ctx);
-            measure->checkMeasure(size_t(staffIdx));
-            if (e.isError()) {
+            if (!rw::checkReadMeasure(e, score, measure, false)) {
                 return;
             }
+            measure->checkMeasure(size_t(staffIdx));
             if (!measure->isMMRest()) {
                 ctx.setLastMeasure(measure);
                 measure = measure->mmRest() ? measure->mmRest() : measure->nextMeasure();
@@ -935,7 +954,9 @@ void r206ReadLaterStaff(Score* score, XmlReader& e, read400::ReadContext& ctx, i
                 measure = last ? last->nextMeasure() : nullptr;
             }
         } else if (tag == "tick") {
-            r206ReadTick(e, ctx);
+            if (!r206ReadTick(e, ctx)) {
+                return;
+            }
         } else {
             e.unknown();
         }
@@ -944,13 +965,15 @@ void r206ReadLaterStaff(Score* score, XmlReader& e, read400::ReadContext& ctx, i
 
 void r206ReadStaffContent(Score* score, XmlReader& e, read400::ReadContext& ctx)
 {
-    const int staffIdx = e.intAttribute("id", 1) - 1;
-    if (staffIdx < 0 || size_t(staffIdx) >= score->nstaves()) {
+    // Compared before the arithmetic: the lowest int has no predecessor.
+    const int id = e.intAttribute("id", 1);
+    if (id < 1 || size_t(id) > score->nstaves()) {
         // A staff the parts did not create: its music has no place to go.
-        LOGD() << "Staff id out of range: " << (staffIdx + 1) << "; the staff is skipped";
+        LOGW() << "Staff id out of range: " << id << "; the staff's music is skipped";
         e.skipCurrentElement();
         return;
     }
+    const int staffIdx = id - 1;
     ctx.setTick(Fraction(0, 1));
     ctx.setTrack(size_t(staffIdx) * VOICES);
     if (staffIdx == 0) {
@@ -2058,7 +2081,11 @@ void r206ReadNoteSpannerEnd(Note* note, XmlReader& e, read400::ReadContext& ctx)
 {
     const int id = e.intAttribute("id", -1);
     Spanner* sp = ctx.findSpanner(id);
-    if (sp) {
+    if (sp && ctx.isStandIn(sp)) {
+        // A second end of a line whose start has not come: the stand-in keeps the first end,
+        // and is freed when its line never comes, so nothing else may point at it.
+        LOGW() << "spanner " << id << " ends twice before it starts: the second end is dropped";
+    } else if (sp) {
         sp->setEndElement(note);
         if (sp->type() == ElementType::TIE || sp->type() == ElementType::LAISSEZ_VIB
             || sp->type() == ElementType::PARTIAL_TIE) {
@@ -2371,7 +2398,8 @@ bool Read206::readNoteProperties206(Note* note, XmlReader& e, read400::ReadConte
     } else if (tag == "tpc2") {
         note->setTpc2(e.readInt());
     } else if (tag == "pitch") {
-        note->setPitch(e.readInt(), false);
+        // Kept in range by the note reader, which also knows the spelling read with it.
+        note->setPitch(rw::readPitchText(e), false);
     } else if (tag == "track") {
         note->setTrack(track_idx_t(std::max(0, e.readInt())));
     } else if (tag == "Tie") {
@@ -2474,7 +2502,14 @@ void Read206::readNote206(Note* note, XmlReader& e, read400::ReadContext& ctx)
             e.unknown();
         }
     }
-    note->setPitch(clampPitch(note->pitch()), false);
+    const int readPitch = note->pitch();
+    note->setPitch(rw::pitchFromFile(readPitch), false);
+    if (note->pitch() != readPitch) {
+        // The file's spelling belongs to the pitch it gave, not to the one kept: it is worked
+        // out again below, or the next read would move the pitch to the spelling.
+        note->setTpc1(Tpc::TPC_INVALID);
+        note->setTpc2(Tpc::TPC_INVALID);
+    }
 
     // Spellings from the file must be real ones; others are worked out from the pitch.
     if (!tpcIsValid(note->tpc1())) {
@@ -2612,7 +2647,7 @@ void r206ReadDynamic(Dynamic* d, XmlReader& e, read400::ReadContext& ctx)
     d->setSize(10.0);
     const String text = d->xmlText();
     if (text.contains(u"<sym>") && !text.contains(u"<font")) {
-        d->setAlign(Align(AlignH::HCENTER, AlignV::BASELINE));
+        d->setAlign(Align { AlignH::HCENTER, AlignV::BASELINE });
     }
 }
 
@@ -2814,9 +2849,9 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
         measure->createMStaff(n);
     }
     if (e.hasAttribute("tick")) {
-        const int div = ctx.fileDivision();
-        const int t = e.intAttribute("tick");
-        ctx.setTick(Fraction::fromTicks(div > 0 ? int((int64_t(t) * 480 + div / 2) / div) : t));
+        if (!r206SetTick(e, ctx, e.intAttribute("tick"))) {
+            return;
+        }
         measure->setTick(ctx.tick());
     }
     const bool hasLen = e.hasAttribute("len");
@@ -2827,13 +2862,14 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
         bool okD = false;
         const int num = parts.size() == 2 ? parts[0].toInt(&okN) : 0;
         const int den = parts.size() == 2 ? parts[1].toInt(&okD) : 0;
-        if (parts.size() != 2) {
-            LOGD() << "illegal measure size <" << text << ">";
-        } else if (!okN || !okD || den == 0 || num == 0) {
-            // A zero or unreadable length cannot be laid out: the measure keeps its own.
-            LOGD() << "illegal measure size <" << text << ">";
+        const std::optional<Fraction> len = parts.size() == 2 && okN && okD ? rw::measureLengthFromFile(num, den)
+                                                                            : std::nullopt;
+        if (len) {
+            measure->setTicks(*len);
         } else {
-            measure->setTicks(Fraction(den < 0 ? -num : num, den < 0 ? -den : den));
+            // A length that cannot be laid out, nor written so that it reads back: the measure
+            // keeps its own.
+            LOGW() << "illegal measure size <" << text << ">: " << measure->ticks().toString() << " kept";
         }
         const int tick = measure->tick().ticks();
         ctx.compatTimeSigMap()->add(tick, SigEvent(measure->ticks(), measure->timesig(), 0));
@@ -2857,7 +2893,10 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
         if (tag == "move") {
             ctx.setTick(e.readFraction() + measure->tick());
         } else if (tag == "tick") {
-            r206ReadTick(e, ctx);
+            if (!r206ReadTick(e, ctx)) {
+                // The read ends: what is pending is released below.
+                break;
+            }
             lastTick = ctx.tick();
         } else if (tag == "Chord") {
             segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
@@ -2886,8 +2925,12 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
                 }
             }
             if (chord->notes().empty()) {
-                // A chord without notes cannot be drawn or played.
-                LOGD() << "chord without notes: deleted";
+                // A chord without notes cannot be drawn or played; its tuplet lets go of it.
+                LOGW() << "chord without notes at " << ctx.tick().toString() << ": deleted";
+                if (Tuplet* tuplet = chord->tuplet()) {
+                    tuplet->remove(chord);
+                }
+                ctx.forgetElement(chord);
                 delete chord;
                 continue;
             }

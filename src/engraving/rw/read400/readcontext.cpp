@@ -157,6 +157,31 @@ void ReadContext::addSpanner(int id, Spanner* s)
     m_idsBySpanner[s].push_back(id);
 }
 
+void ReadContext::forgetElement(const EngravingItem* item)
+{
+    const auto release = [item](Spanner* s) {
+        if (s->startElement() == item) {
+            s->setStartElement(nullptr);
+        }
+        if (s->endElement() == item) {
+            s->setEndElement(nullptr);
+        }
+    };
+    for (auto& [id, spanners] : m_spannersById) {
+        for (Spanner* s : spanners) {
+            release(s);
+        }
+    }
+    for (Spanner* s : m_standIns) {
+        release(s);
+    }
+    if (Score* sc = score()) {
+        for (auto& [tick, s] : sc->spannerMap().map()) {
+            release(s);
+        }
+    }
+}
+
 void ReadContext::removeSpanner(const Spanner* s)
 {
     const auto it = m_idsBySpanner.find(s);

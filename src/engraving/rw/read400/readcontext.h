@@ -18,6 +18,7 @@
 namespace tes::engraving {
 class BarLine;
 class Beam;
+class EngravingItem;
 class Spanner;
 class Staff;
 class Tuplet;
@@ -72,6 +73,9 @@ public:
     // ---- Spanners by their file ids ----
     void addSpanner(int id, Spanner* s);
     void removeSpanner(const Spanner* s);
+    //! A chord or rest deleted while reading: no spanner read so far starts or ends on it any
+    //! longer (each finds its element by its position again).
+    void forgetElement(const EngravingItem* item);
     Spanner* findSpanner(int id) const;
     //! -1 (logged) when the spanner was never added.
     int spannerId(const Spanner* s) const;

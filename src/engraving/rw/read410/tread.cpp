@@ -32,6 +32,12 @@ void TRead::readItemLinks(EngravingItem* item, XmlReader& e, ReadContext& ctx)
     }
 
     if (e.name() == "linkedMain") {
+        if (item->links()) {
+            // A second mark: the item already heads the list other items are linked to.
+            LOGW() << "EngravingItem::readProperties: " << item->typeName() << " is linked twice; the second mark is ignored";
+            e.readNext();
+            return;
+        }
         LinkedObjects* links = new LinkedObjects();
         item->setLinks(links);
         links->push_back(item);

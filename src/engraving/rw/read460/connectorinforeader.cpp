@@ -263,6 +263,7 @@ void ConnectorInfoReader::addToScore(bool pasteMode)
     if (!attached && first->m_connector) {
         // No anchor took the spanner (a type its anchors do not hold): nothing owns it.
         LOGD() << "spanner not attached: deleted";
+        first->context().forgetLinksOf(first->m_connector);
         delete first->m_connector;
     }
     first->m_connector = nullptr;
@@ -270,6 +271,7 @@ void ConnectorInfoReader::addToScore(bool pasteMode)
     for (ConnectorInfoReader* p : seen) {
         if (p != first && p->m_connector) {
             LOGD() << "second spanner item of one chain: deleted";
+            p->context().forgetLinksOf(p->m_connector);
             delete p->m_connector;
             p->m_connector = nullptr;
         }

@@ -34,6 +34,7 @@
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/rw/readlimits.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/types/typesconv.h"
 
@@ -93,11 +94,12 @@ void mrReadIntoSegment(const AsciiStringView& tag, Segment* segment, XmlReader& 
     segment->add(item);
 }
 
-void mrDeleteTuplet(Tuplet* t)
+void mrDeleteTuplet(Tuplet* t, ReadContext& ctx)
 {
     if (Tuplet* outer = t->tuplet()) {
         outer->remove(t);
     }
+    ctx.forgetLinksOf(t);
     delete t;
 }
 }
@@ -126,14 +128,16 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
     if (e.hasAttribute("len")) {
         const String lenText = e.attribute("len");
         bool ok = false;
-        const Fraction len = Fraction::fromString(lenText, &ok);
-        // A length below 1/128 (a zero or negative numerator included) or with a denominator
-        // that is not positive cannot be laid out.
-        if (!ok || len.denominator() <= 0 || len.denominator() > int64_t(128) * len.numerator()) {
-            e.raiseError(orva::mtrc("engraving", "TVXX error at byte offset %1: invalid measure length: %2")
-                         .arg(String::number(static_cast<long long>(e.byteOffset())), lenText));
+        const Fraction text = Fraction::fromString(lenText, &ok);
+        // A length below 1/128 (a zero or negative numerator included), with a denominator
+        // that is not positive, or too long for the score's positions cannot be laid out.
+        const std::optional<Fraction> checked = ok ? rw::measureLengthFromFile(text.numerator(), text.denominator())
+                                                   : std::nullopt;
+        if (!checked) {
+            rw::raiseInvalidMeasureLength(e, lenText);
             return;
         }
+        const Fraction len = *checked;
         measure->setTicks(len);
         irregular = true;
         if (ctx.isFormat400()) {
@@ -287,7 +291,12 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             }
         } else if (tag == "tick") {
             LOGD() << "read midi tick";
-            ctx.setTick(Fraction::fromTicks(ctx.fileDivision(e.readInt())));
+            const std::optional<Fraction> tick = rw::readTick(e, ctx.fileDivision(e.readInt()));
+            if (!tick) {
+                // The read ends: what is pending is released below.
+                break;
+            }
+            ctx.setTick(*tick);
         } else if (tag == "BarLine") {
             BarLine* barLine = Factory::createBarLine(dummy->segment());
             barLine->setTrack(ctx.track());
@@ -303,6 +312,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
                 st = SegmentType::StartRepeatBarLine;
             }
             if (dropped) {
+                ctx.forgetLinksOf(barLine);
                 delete barLine;
             } else {
                 segment = measure->getSegmentR(st, t);
@@ -316,8 +326,9 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             TRead::read(chord, e, ctx);
             if (chord->notes().empty()) {
                 // A chord without notes cannot be drawn or played.
-                LOGD() << "chord without notes: deleted";
+                LOGW() << "chord without notes at " << ctx.tick().toString() << ": deleted";
                 ctx.dropPendingConnectorsOf(chord);
+                ctx.forgetLinksOf(chord);
                 delete chord;
                 continue;
             }
@@ -533,6 +544,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             TRead::read(t, e, ctx);
             if (tag == "Text" && t->xmlText().empty()) {
                 LOGD() << "==reading empty text: deleted";
+                ctx.forgetLinksOf(t);
                 delete t;
             } else {
                 t->setParent(segment);
@@ -550,6 +562,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             h->setTrack(ctx.track());
             TRead::read(h, e, ctx);
             if (h->chords().empty()) {
+                ctx.forgetLinksOf(h);
                 delete h;
             } else {
                 h->setParent(segment);
@@ -585,7 +598,10 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             segment = measure->getSegment(SegmentType::EndBarLine, ctx.tick());
             mrReadIntoSegment(tag, segment, e, ctx);
         } else if (tag == "Fermata") {
-            delete fermata;
+            if (fermata) {
+                ctx.forgetLinksOf(fermata);
+                delete fermata;
+            }
             fermata = Factory::createFermata(dummy->segment());
             fermata->setTrack(ctx.track());
             fermata->setPlacement(((ctx.track() % VOICES) & 1) ? PlacementV::BELOW : PlacementV::ABOVE);
@@ -610,7 +626,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             if (tuplet->elements().empty()) {
                 LOGD() << "Measure:read: empty tuplet in measure index=" << ctx.currentMeasureIndex()
                        << ", input file corrupted?";
-                mrDeleteTuplet(tuplet);
+                mrDeleteTuplet(tuplet, ctx);
             }
             tuplet = outer;
             e.readNext();
@@ -621,6 +637,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             beam->setParent(nullptr);
             if (startingBeam) {
                 LOGD() << "The read beam was not used";
+                ctx.forgetLinksOf(startingBeam);
                 delete startingBeam;
             }
             startingBeam = beam;
@@ -641,18 +658,20 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
 
     if (startingBeam) {
         LOGD() << "The read beam was not used";
+        ctx.forgetLinksOf(startingBeam);
         delete startingBeam;
     }
     if (tuplet) {
         LOGD() << "Measure:readVoice: measure index=" << ctx.currentMeasureIndex() << ", <endTuplet/> not found";
         if (tuplet->elements().empty()) {
-            mrDeleteTuplet(tuplet);
+            mrDeleteTuplet(tuplet, ctx);
         }
     }
     if (!graceNotes.empty()) {
         // Grace chords need a main chord to hang on; without one they have no place in the score.
         LOGD() << graceNotes.size() << " grace chords at the end of a voice: deleted";
         for (Chord* gc : graceNotes) {
+            ctx.forgetLinksOf(gc);
             delete gc;
         }
     }

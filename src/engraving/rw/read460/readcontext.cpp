@@ -71,7 +71,9 @@ void ReadContext::deleteLeftovers()
     if (m_connectors.empty() && m_pendingConnectors.empty()) {
         return;
     }
-    LOGD() << "XmlReader::~XmlReader: there are unpaired connectors left";
+    // Music the file meant and that is not kept: a tie or line whose other end never came.
+    LOGW() << (m_connectors.size() + m_pendingConnectors.size())
+           << " ties, slurs or lines without their other end are dropped";
     for (auto& c : m_connectors) {
         rcDeleteConnectorItem(c->releaseConnector(), true);
     }
@@ -113,13 +115,13 @@ int ReadContext::fileDivision() const
     return m_score ? m_score->fileDivision() : 0;
 }
 
-int ReadContext::fileDivision(int t) const
+int64_t ReadContext::fileDivision(int t) const
 {
     const int d = fileDivision();
     if (d == 0) {
         return 0;
     }
-    return int((int64_t(t) * 480 + d / 2) / d);
+    return (int64_t(t) * 480 + d / 2) / d;
 }
 
 double ReadContext::spatium() const
@@ -281,16 +283,54 @@ void ReadContext::addConnectorInfoLater(std::shared_ptr<ConnectorInfoReader> c)
     m_pendingConnectors.push_back(std::move(c));
 }
 
+void ReadContext::collectLoneLinks(const EngravingObject* item, std::vector<const LinkedObjects*>& out) const
+{
+    std::vector<const EngravingObject*> todo { item };
+    while (!todo.empty()) {
+        const EngravingObject* o = todo.back();
+        todo.pop_back();
+        if (!o) {
+            continue;
+        }
+        if (o->links() && o->links()->size() == 1) {
+            out.push_back(o->links());
+        }
+        todo.insert(todo.end(), o->children().begin(), o->children().end());
+        if (o->type() == ElementType::TRILL) {
+            // Owned by its trill without being one of its children.
+            todo.push_back(static_cast<const Trill*>(o)->ornament());
+        }
+    }
+}
+
+void ReadContext::forgetLinksOf(const EngravingObject* item)
+{
+    std::vector<const LinkedObjects*> gone;
+    collectLoneLinks(item, gone);
+    if (!gone.empty()) {
+        forgetLinks(gone);
+    }
+}
+
 void ReadContext::dropPendingConnectorsOf(const EngravingObject* receiver)
 {
     auto it = std::remove_if(m_pendingConnectors.begin(), m_pendingConnectors.end(),
                              [receiver](const std::shared_ptr<ConnectorInfoReader>& c) {
         return c->connectorReceiver() == receiver;
     });
+    std::vector<const LinkedObjects*> gone;
     for (auto i = it; i != m_pendingConnectors.end(); ++i) {
-        rcDeleteConnectorItem((*i)->releaseConnector(), true);
+        EngravingItem* item = (*i)->releaseConnector();
+        if (item && item->type() != ElementType::TUPLET) {
+            collectLoneLinks(item, gone);
+        }
+        rcDeleteConnectorItem(item, true);
     }
     m_pendingConnectors.erase(it, m_pendingConnectors.end());
+    if (!gone.empty()) {
+        // Read with the item: a later item linked to one of them must not find it.
+        forgetLinks(gone);
+    }
 }
 
 void ReadContext::checkConnectors()
@@ -418,23 +458,17 @@ void ReadContext::clearOrphanedConnectors()
     if (m_connectors.empty() && m_pendingConnectors.empty()) {
         return;
     }
-    LOGD() << "XmlReader::~XmlReader: there are unpaired connectors left";
+    // Music the file meant and that is not kept: a tie or line whose other end never came.
+    LOGW() << (m_connectors.size() + m_pendingConnectors.size())
+           << " ties, slurs or lines without their other end are dropped";
     // Link lists left without an item must not be found by later part scores.
     std::vector<const LinkedObjects*> deletedLinks;
-    const auto rememberLinks = [&deletedLinks](const EngravingObject* o) {
-        if (o && o->links() && o->links()->size() == 1) {
-            deletedLinks.push_back(o->links());
-        }
-    };
     const bool trackLinks = linksByLocation();
     for (auto* list : { &m_connectors, &m_pendingConnectors }) {
         for (auto& c : *list) {
             EngravingItem* item = c->releaseConnector();
             if (trackLinks && item && item->type() != ElementType::TUPLET) {
-                rememberLinks(item);
-                if (item->type() == ElementType::TRILL) {
-                    rememberLinks(static_cast<Trill*>(item)->ornament());
-                }
+                collectLoneLinks(item, deletedLinks);
             }
             rcDeleteConnectorItem(item, true);
         }

@@ -61,8 +61,9 @@ public:
 
     //! Ticks per quarter note of the file.
     int fileDivision() const;
-    //! A tick count of the file in internal ticks; 0 when the file division is 0.
-    int fileDivision(int t) const;
+    //! A tick count of the file in internal ticks; 0 when the file division is 0. In 64 bits:
+    //! a file's count may not fit an int once converted.
+    int64_t fileDivision(int t) const;
 
     //! The style's spatium; 0 when it is not a number.
     double spatium() const;
@@ -123,6 +124,10 @@ public:
     void clearOrphanedConnectors();
     //! Drops the pending pieces read inside an item that is deleted before it is placed.
     void dropPendingConnectorsOf(const EngravingObject* receiver);
+    //! Drops from the link table the link lists that the item, or an item inside it, holds
+    //! alone: called before an item read from the file is deleted, so that a later item
+    //! linked to it finds nothing rather than a freed list.
+    void forgetLinksOf(const EngravingObject* item);
     size_t connectorCount() const { return m_connectors.size(); }
     size_t pendingConnectorCount() const { return m_pendingConnectors.size(); }
 
@@ -186,6 +191,8 @@ protected:
     //! Called with the link lists that lost their only item when orphaned spanners were
     //! deleted (formats that join links by location drop them from their table).
     virtual void forgetLinks(const std::vector<const LinkedObjects*>& links) { (void)links; }
+    //! Adds the link lists that the item, or an item inside it, holds alone.
+    void collectLoneLinks(const EngravingObject* item, std::vector<const LinkedObjects*>& out) const;
 
     int m_formatVersion = 460;
 

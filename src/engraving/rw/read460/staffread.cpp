@@ -8,6 +8,7 @@
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/score.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/rw/readlimits.h"
 #include "engraving/rw/xmlreader.h"
 
 #include "measureread.h"
@@ -20,9 +21,14 @@ using namespace tes::engraving;
 namespace tes::engraving::read460 {
 
 namespace {
-void srReadTick(XmlReader& e, ReadContext& ctx)
+// False when the position is out of range: the reader's error is raised.
+bool srReadTick(XmlReader& e, ReadContext& ctx)
 {
-    ctx.setTick(Fraction::fromTicks(ctx.fileDivision(e.readInt())));
+    const std::optional<Fraction> tick = rw::readTick(e, ctx.fileDivision(e.readInt()));
+    if (tick) {
+        ctx.setTick(*tick);
+    }
+    return bool(tick);
 }
 
 void srReadFirstStaff(Score* score, XmlReader& e, ReadContext& ctx)
@@ -51,6 +57,12 @@ void srReadFirstStaff(Score* score, XmlReader& e, ReadContext& ctx)
             ctx.setTimeSigForNextMeasure(Fraction(0, 1));
 
             MeasureRead::readMeasure(measure, e, ctx, 0);
+            if (!rw::checkReadMeasure(e, score, measure, true)) {
+                // Not filled with rests nor checked: the read ends here. The measure stays in
+                // the score, which owns what was read into it.
+                score->measures()->append(measure);
+                return;
+            }
             measure->checkMeasure(0, true);
 
             if (!measure->isMMRest()) {
@@ -71,9 +83,6 @@ void srReadFirstStaff(Score* score, XmlReader& e, ReadContext& ctx)
                 LOGD() << "multi-measure rest without a preceding measure: dropped";
                 delete measure;
             }
-            if (e.isError()) {
-                return;
-            }
         } else if (tag == "HBox" || tag == "VBox" || tag == "TBox" || tag == "FBox") {
             EngravingItem* item = Factory::createItemByName(tag, ctx.dummy());
             MeasureBase* mb = dynamic_cast<MeasureBase*>(item);
@@ -81,6 +90,10 @@ void srReadFirstStaff(Score* score, XmlReader& e, ReadContext& ctx)
                 delete item;
                 e.unknown();
                 continue;
+            }
+            if (!rw::acceptMeasure(e, score, ctx.tick(), Fraction(0, 1))) {
+                delete mb;
+                return;
             }
             mb->setTick(ctx.tick());
             score->measures()->append(mb);
@@ -91,7 +104,9 @@ void srReadFirstStaff(Score* score, XmlReader& e, ReadContext& ctx)
             }
             TRead::readItem(mb, e, ctx);
         } else if (tag == "tick") {
-            srReadTick(e, ctx);
+            if (!srReadTick(e, ctx)) {
+                return;
+            }
         } else {
             e.unknown();
         }
@@ -109,15 +124,19 @@ void srReadLaterStaff(Score* score, XmlReader& e, ReadContext& ctx, int staffIdx
                 LOGD() << "Score::readStaff(): missing measure!";
                 measure = Factory::createMeasure(ctx.dummy()->system());
                 measure->setTick(ctx.tick());
+                if (!rw::acceptMeasure(e, score, measure->tick(), measure->ticks())) {
+                    delete measure;
+                    return;
+                }
                 score->measures()->append(measure);
             }
             ctx.setTick(measure->tick());
             ctx.setCurrentMeasureIndex(measureCount++);
             MeasureRead::readMeasure(measure, e, ctx, staffIdx);
-            measure->checkMeasure(staffIdx, true);
-            if (e.isError()) {
+            if (!rw::checkReadMeasure(e, score, measure, false)) {
                 return;
             }
+            measure->checkMeasure(staffIdx, true);
             if (measure->isMMRest()) {
                 MeasureBase* last = ctx.lastMeasure();
                 measure = last ? last->nextMeasure() : nullptr;
@@ -126,7 +145,9 @@ void srReadLaterStaff(Score* score, XmlReader& e, ReadContext& ctx, int staffIdx
                 measure = measure->mmRest() ? measure->mmRest() : measure->nextMeasure();
             }
         } else if (tag == "tick") {
-            srReadTick(e, ctx);
+            if (!srReadTick(e, ctx)) {
+                return;
+            }
         } else {
             e.unknown();
         }
@@ -136,13 +157,15 @@ void srReadLaterStaff(Score* score, XmlReader& e, ReadContext& ctx, int staffIdx
 
 void StaffRead::readStaff(Score* score, XmlReader& e, ReadContext& ctx)
 {
-    const int staffIdx = e.intAttribute("id", 1) - 1;
-    if (staffIdx < 0 || size_t(staffIdx) >= score->nstaves()) {
+    // Compared before the arithmetic: the lowest int has no predecessor.
+    const int id = e.intAttribute("id", 1);
+    if (id < 1 || size_t(id) > score->nstaves()) {
         // A staff the parts did not create: its music has no place to go.
-        LOGD() << "Staff id out of range: " << (staffIdx + 1) << "; the staff is skipped";
+        LOGW() << "Staff id out of range: " << id << "; the staff's music is skipped";
         e.skipCurrentElement();
         return;
     }
+    const int staffIdx = id - 1;
     ctx.setCurrentMeasureIndex(0);
     ctx.setTick(Fraction(0, 1));
     ctx.setTrack(size_t(staffIdx) * VOICES);

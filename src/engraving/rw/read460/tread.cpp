@@ -34,6 +34,7 @@
 #include "engraving/rw/read400/tread.h"
 #include "engraving/rw/read410/readcontext.h"
 #include "engraving/rw/read410/tread.h"
+#include "engraving/rw/readlimits.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/types/typesconv.h"
 
@@ -147,6 +148,17 @@ namespace tes::engraving::read460 {
 namespace {
 // Model units per millimetre (1200 per inch).
 constexpr double TREAD_DPMM = 1200.0 / 25.4;
+
+// A part id as the writer writes it: an unsigned 64-bit number. Text that is no such number (a
+// negative one included) gives no id rather than one that would be written back otherwise.
+ID treadPartId(const String& text)
+{
+    const ID id(text.toStdString());
+    if (!id.isValid() && !text.trimmed().empty() && text.trimmed() != u"0") {
+        LOGW() << "part id " << text << " is no unsigned number: no id used";
+    }
+    return id;
+}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -327,7 +339,9 @@ bool TRead::readItemProperties(EngravingItem* item, XmlReader& e, ReadContext& c
     } else if (legacy && tag == "tick") {
         const int val = e.readInt();
         if (val >= 0) {
-            ctx.setTick(Fraction::fromTicks(ctx.fileDivision(val)));
+            if (const std::optional<Fraction> tick = rw::readTick(e, ctx.fileDivision(val))) {
+                ctx.setTick(*tick);
+            }
         }
     } else if (legacy && tag == "pos") {
         readProperty(item, e, ctx, Pid::OFFSET);
@@ -809,7 +823,7 @@ void treadReadBracket(Staff* staff, XmlReader& e, int maxColumns)
 
 void TRead::read(Part* p, XmlReader& e, ReadContext& ctx)
 {
-    p->setId(ID(e.intAttribute("id", 0)));
+    p->setId(treadPartId(e.attribute("id")));
     // Files before 4.60 stored one hide mode per staff; the part's settings come from them.
     rw::compat::StaffHideModes hideModes;
     rw::compat::StaffHideModes* outerHideModes = ctx.staffHideModes();
@@ -834,7 +848,7 @@ bool TRead::readProperties(Part* p, XmlReader& e, ReadContext& ctx)
 {
     const AsciiStringView tag(e.name());
     if (tag == "id") {
-        p->setId(ID(e.readInt()));
+        p->setId(treadPartId(e.readText()));
     } else if (tag == "Staff") {
         Staff* staff = Factory::createStaff(p);
         p->score()->appendStaff(staff);
@@ -1357,9 +1371,12 @@ void TRead::read(TimeSigMap* m, XmlReader& e, ReadContext& ctx)
     while (e.readNextStartElement()) {
         if (e.name() == "sig") {
             SigEvent t;
-            const int tick = read(&t, e, fileDivision);
-            m->del(tick);
-            m->add(tick, t);
+            const std::optional<Fraction> tick = rw::readTick(e, read(&t, e, fileDivision));
+            if (!tick) {
+                break;
+            }
+            m->del(tick->ticks());
+            m->add(tick->ticks(), t);
         } else {
             e.unknown();
         }
@@ -1367,7 +1384,7 @@ void TRead::read(TimeSigMap* m, XmlReader& e, ReadContext& ctx)
     m->normalize();
 }
 
-int TRead::read(SigEvent* ev, XmlReader& e, int fileDivision)
+int64_t TRead::read(SigEvent* ev, XmlReader& e, int fileDivision)
 {
     const int tick = e.intAttribute("tick", 0);
     int numerator = 1;
@@ -1388,24 +1405,27 @@ int TRead::read(SigEvent* ev, XmlReader& e, int fileDivision)
             e.unknown();
         }
     }
-    const auto signedFraction = [](int n, int d) {
-        return d < 0 ? Fraction(-n, -d) : Fraction(n, d);
-    };
-    Fraction actual = signedFraction(numerator, denominator);
-    if (denominator == 0) {
-        LOGD() << "time signature with a zero denominator: taken as 4/4";
-        actual = Fraction(4, 4);
+    // Signatures that no measure can have would give the measures lengths the score cannot hold.
+    Fraction actual(4, 4);
+    if (const std::optional<Fraction> checked = rw::signatureFromFile(numerator, denominator)) {
+        actual = *checked;
+    } else {
+        LOGW() << "time signature " << numerator << "/" << denominator << " out of range: taken as 4/4";
     }
-    Fraction nominal = (numerator2 == -1 || denominator2 == -1) ? actual : signedFraction(numerator2, denominator2);
-    if (nominal.denominator() == 0) {
-        LOGD() << "nominal time signature with a zero denominator: taken as the actual one";
-        nominal = actual;
+    Fraction nominal = actual;
+    if (numerator2 != -1 && denominator2 != -1) {
+        if (const std::optional<Fraction> checked = rw::signatureFromFile(numerator2, denominator2)) {
+            nominal = *checked;
+        } else {
+            LOGW() << "nominal time signature " << numerator2 << "/" << denominator2
+                   << " out of range: taken as the actual one";
+        }
     }
     *ev = SigEvent(actual, nominal, 0);
     if (fileDivision == 0) {
         return 0;
     }
-    return int(int64_t(tick) * 480 / fileDivision);
+    return int64_t(tick) * 480 / fileDivision;
 }
 
 void TRead::read(Excerpt* ex, XmlReader& e, ReadContext&)

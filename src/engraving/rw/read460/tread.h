@@ -237,7 +237,8 @@ public:
     static void read(KeyList* l, XmlReader& xml, ReadContext& ctx);
     static void read(TimeSigMap* m, XmlReader& xml, ReadContext& ctx);
     //! Returns the event's tick in internal ticks (0 when the file division is 0).
-    static int read(SigEvent* ev, XmlReader& xml, int fileDivision);
+    //! The event's position in ticks, in 64 bits: a file's count may not fit an int.
+    static int64_t read(SigEvent* ev, XmlReader& xml, int fileDivision);
     static void read(Excerpt* ex, XmlReader& xml, ReadContext& ctx);
     //! Every "<br/>" becomes a line feed.
     static void lineBreakFromTag(orva::String& str);

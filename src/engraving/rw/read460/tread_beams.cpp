@@ -2,6 +2,7 @@
 
 #include "tread.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "global/log.h"
@@ -317,9 +318,17 @@ bool TRead::readProperties(Arpeggio* a, XmlReader& e, ReadContext& ctx)
         a->setUserLen2(e.readDouble() * a->spatium());
     } else if (tag == "span") {
         // Before version 4.20 the span counted staves, not tracks.
-        const int span = e.readInt();
+        const int64_t span = e.readInt();
         const bool countsStaves = ctx.isFormat400() || (ctx.linksByLocation() && ctx.tvxVersion() < 420);
-        a->setSpan(countsStaves ? 4 * span - 3 : span);
+        const int64_t tracks = countsStaves ? 4 * span - 3 : span;
+        // An arpeggio spans at least its own track and at most the score's tracks (once the
+        // parts made them): the attachment walks every track it spans.
+        const int64_t scoreTracks = ctx.score() ? int64_t(ctx.score()->ntracks()) : 0;
+        const int64_t kept = std::clamp<int64_t>(tracks, 1, scoreTracks > 0 ? scoreTracks : INT32_MAX);
+        if (kept != tracks) {
+            LOGW() << "arpeggio span " << span << " out of range: " << kept << " tracks used";
+        }
+        a->setSpan(int(kept));
     } else if (tag == "play") {
         a->setPlayArpeggio(e.readInt() != 0);
     } else if (tag == "timeStretch") {

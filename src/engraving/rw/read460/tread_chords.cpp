@@ -3,6 +3,7 @@
 
 #include "tread.h"
 
+#include "engraving/rw/readlimits.h"
 #include "engraving/rw/read206/read206.h"
 #include "engraving/rw/read400/readcontext.h"
 #include "engraving/rw/read400/tread.h"
@@ -468,10 +469,21 @@ void TRead::read(Note* n, XmlReader& e, ReadContext& ctx)
     n->setTpc1(Tpc::TPC_INVALID);
     n->setTpc2(Tpc::TPC_INVALID);
 
+    bool pitchKept = true;
     while (e.readNextStartElement()) {
-        if (!readProperties(n, e, ctx)) {
+        if (e.name() == "pitch") {
+            const int pitch = rw::readPitchText(e);
+            n->setPitch(rw::pitchFromFile(pitch), false);
+            pitchKept = n->pitch() == pitch;
+        } else if (!readProperties(n, e, ctx)) {
             e.unknown();
         }
+    }
+    if (!pitchKept) {
+        // The file's spelling belongs to the pitch it gave, not to the one kept: it is worked
+        // out from the pitch, or it would move the pitch on the next read.
+        n->setTpc1(Tpc::TPC_INVALID);
+        n->setTpc2(Tpc::TPC_INVALID);
     }
     tchordCheckStringAndFret(n, ctx);
     n->setupAfterRead(ctx.tick(), ctx.pasteMode());
@@ -532,7 +544,7 @@ bool TRead::readProperties(Note* n, XmlReader& e, ReadContext& ctx)
     }
 
     if (tag == "pitch") {
-        n->setPitch(std::clamp(e.readInt(), 0, 127), false);
+        n->setPitch(rw::pitchFromFile(rw::readPitchText(e)), false);
     } else if (readProperty(n, tag, e, ctx, Pid::CENT_OFFSET)) {
     } else if (tag == "tpc") {
         const int tpc = tchordTpc(e.readInt());

@@ -45,6 +45,7 @@
 #include "engraving/rw/read206/read206.h"
 #include "engraving/rw/compat/compatutils.h"
 #include "engraving/rw/read460/readcontext.h"
+#include "engraving/rw/readlimits.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symnames.h"
@@ -295,17 +296,18 @@ void TRead::read(KeySig* ks, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(TimeSig* ts, XmlReader& e, ReadContext& ctx)
 {
-    int n = 0;
-    int z1 = 0;
-    int z2 = 0;
-    int z3 = 0;
-    int z4 = 0;
+    // Wide enough that no file number overflows on its way to the checks below.
+    int64_t n = 0;
+    int64_t z1 = 0;
+    int64_t z2 = 0;
+    int64_t z3 = 0;
+    int64_t z4 = 0;
     bool old = false;
     Fraction sig(0, 1);
-    int sigN = 0;
-    int sigD = 1;
-    int stretchN = 1;
-    int stretchD = 1;
+    int64_t sigN = 0;
+    int64_t sigD = 1;
+    int64_t stretchN = 1;
+    int64_t stretchD = 1;
     TimeSigType type = TimeSigType::NORMAL;
     String numeratorString;
     String denominatorString;
@@ -337,19 +339,19 @@ void TRead::read(TimeSig* ts, XmlReader& e, ReadContext& ctx)
         } else if (tag == "stretchN") {
             stretchN = e.readInt();
         } else if (tag == "stretchD") {
-            const int d = e.readInt();
+            const int64_t d = e.readInt();
             if (d < 0) {
                 stretchN = -stretchN;
             }
-            stretchD = std::abs(d);
+            stretchD = d < 0 ? -d : d;
         } else if (tag == "sigN") {
             sigN = e.readInt();
         } else if (tag == "sigD") {
-            const int d = e.readInt();
+            const int64_t d = e.readInt();
             if (d < 0) {
                 sigN = -sigN;
             }
-            sigD = std::abs(d);
+            sigD = d < 0 ? -d : d;
         } else if (tag == "showCourtesySig") {
             ts->setShowCourtesySig(e.readInt() != 0);
         } else if (tag == "textN") {
@@ -367,26 +369,22 @@ void TRead::read(TimeSig* ts, XmlReader& e, ReadContext& ctx)
         }
     }
 
-    if (old) {
-        int num = z1 + z2 + z3 + z4;
-        int den = n;
-        if (den < 0) {
-            num = -num;
-            den = -den;
-        }
-        sig = Fraction(num, den);
+    const int64_t num = old ? z1 + z2 + z3 + z4 : sigN;
+    const int64_t den = old ? n : sigD;
+    // A signature that no measure can have (a zero or negative part, or a bar too short or too
+    // long) would give the measures lengths the score cannot hold.
+    if (const std::optional<Fraction> checked = rw::signatureFromFile(num, den)) {
+        sig = *checked;
     } else {
-        sig = Fraction(sigN, sigD);
-    }
-    // A zero denominator cannot describe a bar; the staff keeps the signature before it.
-    if (sig.denominator() == 0) {
-        LOGD() << "time signature with a zero denominator at " << ctx.tick().toString() << ", 4/4 used";
+        LOGW() << "time signature " << num << "/" << den << " out of range at " << ctx.tick().toString() << ": 4/4 used";
         sig = Fraction(4, 4);
     }
-    Fraction stretch(stretchN, stretchD);
-    if (stretchD == 0) {
-        LOGD() << "time signature stretch with a zero denominator, 1/1 used";
-        stretch = Fraction(1, 1);
+    Fraction stretch(1, 1);
+    const std::optional<Fraction> checkedStretch = rw::measureLengthFromFile(stretchN, stretchD);
+    if (checkedStretch && rw::isMeasureLengthInRange(sig / *checkedStretch)) {
+        stretch = *checkedStretch;
+    } else if (stretchN != 1 || stretchD != 1) {
+        LOGW() << "time signature stretch " << stretchN << "/" << stretchD << " out of range: 1/1 used";
     }
     ts->setSig(sig, type);
     ts->setStretch(stretch.reduced());

@@ -430,7 +430,7 @@ void TRead::read(Dynamic* d, XmlReader& e, ReadContext& ctx)
         d->setSize(10.0);
         const String& text = d->xmlText();
         if (text.contains(u"<sym>") && !text.contains(u"<font")) {
-            d->setAlign(Align(AlignH::HCENTER, AlignV::BASELINE));
+            d->setAlign(Align { AlignH::HCENTER, AlignV::BASELINE });
         }
     }
 }

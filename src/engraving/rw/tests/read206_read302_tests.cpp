@@ -835,7 +835,8 @@ TEST_F(ReadLegacyDoc, note_spellings_come_from_the_file_when_valid_and_from_the_
         int pitch;
         int tpc;
     };
-    for (const Case& c : { Case { 0, 61, 21 }, Case { 1, 61, 21 }, Case { 2, 61, 9 }, Case { 3, 127, 14 } }) {
+    // A pitch kept in range loses the spelling of the pitch the file gave (C): G is worked out.
+    for (const Case& c : { Case { 0, 61, 21 }, Case { 1, 61, 21 }, Case { 2, 61, 9 }, Case { 3, 127, 15 } }) {
         const Chord* ch = chordAt(0, c.idx);
         ASSERT_NE(ch, nullptr) << c.idx;
         const Note* n = ch->notes().front();

@@ -794,7 +794,7 @@ TEST_F(Read4xItem, old_time_signature_form_wins_over_the_current_one)
     for (int version : { 400, 410 }) {
         for (const Case& c : {
                 Case { "<TimeSig><sigN>2</sigN><sigD>4</sigD><nom1>3</nom1><nom2>2</nom2><den>8</den></TimeSig>", Fraction(5, 8) },
-                Case { "<TimeSig><nom1>3</nom1><nom2>2</nom2><den>-8</den></TimeSig>", Fraction(-5, 8) },
+                Case { "<TimeSig><nom1>3</nom1><nom2>2</nom2><den>-8</den></TimeSig>", Fraction(4, 4) },
                 Case { "<TimeSig><sigN>3</sigN><sigD>4</sigD></TimeSig>", Fraction(3, 4) } }) {
             TimeSig* ts = Factory::createTimeSig(dummySegment());
             readItem(ts, version, c.xml);
@@ -1508,10 +1508,10 @@ TEST_F(Read4xItem, texts_of_files_before_version_400)
                               DynCase { 400, "<sym>dynamicForte</sym>", false, false } }) {
         Dynamic* d = Factory::createDynamic(dummySegment());
         d->setSize(14.0);
-        d->setAlign(Align(AlignH::LEFT, AlignV::TOP));
+        d->setAlign(Align { AlignH::LEFT, AlignV::TOP });
         readItem(d, c.version, std::string("<Dynamic><size>14</size><text>") + c.text + "</text></Dynamic>");
         EXPECT_EQ(d->size() == 10.0, c.resized) << c.version << " " << c.text;
-        EXPECT_EQ(d->align() == Align(AlignH::HCENTER, AlignV::BASELINE), c.centred) << c.version << " " << c.text;
+        EXPECT_EQ((d->align() == Align { AlignH::HCENTER, AlignV::BASELINE }), c.centred) << c.version << " " << c.text;
         delete d;
     }
 

@@ -417,7 +417,9 @@ void TWrite::write(const Tuplet* item, XmlWriter& xml, WriteContext& ctx)
     }
     if (const Text* number = item->number()) {
         xml.startElement("Number", number, {});
-        writeProperty(number, xml, Pid::STYLE);
+        // Written also when it is a text's default: the reader gives a number the tuplet style
+        // unless the file names another.
+        writeProperty(number, xml, Pid::STYLE, number->textStyleType() != TextStyleType::TUPLET);
         writeProperty(number, xml, Pid::TEXT);
         xml.endElement();
     }

@@ -270,6 +270,11 @@ void TWrite::writeSegments(XmlWriter& xml, WriteContext& ctx, track_idx_t strack
             if (!e || e->generated() || !ctx.canWrite(e)) {
                 continue;
             }
+            // A gap rest is never written: it opens no voice of its own, or a staff without music
+            // would be written with an empty voice after a read that filled it with gap rests.
+            if (!forceSig && e->isRest() && static_cast<const Rest*>(e)->isGap()) {
+                continue;
+            }
             if (forceSig && segment->isChordRestType() && !crWritten && !timeSigWritten) {
                 voiceTagWritten |= twsWriteVoiceMove(xml, ctx, segment, startTick, track, &lastTrackWritten);
                 if (!keySigWritten) {

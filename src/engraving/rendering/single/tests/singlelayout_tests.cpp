@@ -128,7 +128,7 @@ TEST_F(SingleLayoutTests, centred_lines_shift_within_the_widest_and_the_block_by
     Text* text = Factory::createText(score->rootItem()->dummy());
     text->setParent(score->rootItem()->dummy());
     text->setXmlText(u"abc\nabcde\nabcd");
-    text->setAlign(Align(AlignH::HCENTER, AlignV::BASELINE));
+    text->setAlign(Align { AlignH::HCENTER, AlignV::BASELINE });
     const struct {
         AlignH position;
         double blockShift; // in units of the widest line

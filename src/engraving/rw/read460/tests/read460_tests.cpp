@@ -506,7 +506,8 @@ TEST_F(Read460Items, time_signature_events_take_the_sign_of_the_denominator)
     };
     const Case cases[] = {
         { "<sig tick=\"960\"/>", 960, Fraction(1, 1), Fraction(1, 1), 480 },
-        { "<sig><nom>3</nom><denom>-4</denom></sig>", 480, Fraction(-3, 4), Fraction(-3, 4), 0 },
+        // No measure can be -3/4 long: 4/4 with a warning.
+        { "<sig><nom>3</nom><denom>-4</denom></sig>", 480, Fraction(4, 4), Fraction(4, 4), 0 },
         { "<sig tick=\"100\"><nom>6</nom><denom>8</denom><nom2>3</nom2><denom2>4</denom2></sig>", 0,
           Fraction(6, 8), Fraction(3, 4), 0 },
         { "<sig><nom>3</nom><denom>0</denom><nom2>3</nom2><denom2>0</denom2></sig>", 480,

@@ -242,8 +242,13 @@ TEST_F(TReadItemsTests, time_signature_reads_both_forms_and_refuses_a_zero_denom
     const Case cases[] = {
         { "<sigN>3</sigN><sigD>8</sigD>", Fraction(3, 8), Fraction(1, 1), "current form" },
         { "<nom1>3</nom1><nom2>2</nom2><den>8</den>", Fraction(5, 8), Fraction(1, 1), "old form adds the numerators" },
-        { "<nom1>3</nom1><nom2>2</nom2><den>-8</den>", Fraction(-5, 8), Fraction(1, 1), "old form with a negative denominator" },
-        { "<sigN>3</sigN><sigD>-4</sigD>", Fraction(-3, 4), Fraction(1, 1), "the sign moves to the numerator" },
+        // A negative signature gives no measure length: 4/4 with a warning.
+        { "<nom1>3</nom1><nom2>2</nom2><den>-8</den>", Fraction(4, 4), Fraction(1, 1), "old form with a negative denominator" },
+        { "<sigN>3</sigN><sigD>-4</sigD>", Fraction(4, 4), Fraction(1, 1), "the sign moves to the numerator" },
+        { "<sigN>-3</sigN><sigD>-4</sigD>", Fraction(3, 4), Fraction(1, 1), "two negative parts" },
+        { "<sigN>4</sigN><sigD>-2147483648</sigD>", Fraction(4, 4), Fraction(1, 1), "the lowest int as denominator" },
+        { "<sigN>3</sigN><sigD>4</sigD><stretchN>1</stretchN><stretchD>1000000</stretchD>", Fraction(3, 4),
+          Fraction(1, 1), "a stretch that no measure can take" },
         { "<sigN>3</sigN><sigD>4</sigD><stretchN>2</stretchN><stretchD>4</stretchD>", Fraction(3, 4), Fraction(1, 2),
           "stretch reduced" },
         { "<sigN>3</sigN><sigD>0</sigD>", Fraction(4, 4), Fraction(1, 1), "zero denominator" },

@@ -1,0 +1,149 @@
+#include "readlimits.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "global/log.h"
+#include "global/translation.h"
+#include "global/types/string.h"
+
+#include "engraving/dom/measure.h"
+#include "engraving/dom/score.h"
+#include "engraving/rw/xmlreader.h"
+
+using namespace orva;
+
+namespace tes::engraving::rw {
+namespace {
+String rlOffset(const XmlReader& e)
+{
+    return String::number(static_cast<long long>(e.byteOffset()));
+}
+}
+
+bool isMeasureLengthInRange(const Fraction& len)
+{
+    const int64_t n = len.numerator();
+    const int64_t d = len.denominator();
+    // Both bounded before anything is multiplied: no product overflows.
+    return n > 0 && n <= INT32_MAX && d > 0 && d <= MAX_MEASURE_DENOMINATOR && d <= int64_t(128) * n
+           && n <= MAX_MEASURE_WHOLES * d;
+}
+
+namespace {
+// Both parts positive (the sign of the denominator moved), within 32 bits; reduced on request.
+std::optional<Fraction> rlFraction(int64_t numerator, int64_t denominator, bool reduce)
+{
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    if (numerator <= 0 || denominator <= 0 || numerator > INT32_MAX || denominator > INT32_MAX) {
+        return std::nullopt;
+    }
+    const int64_t g = reduce ? std::gcd(numerator, denominator) : 1;
+    const Fraction f(static_cast<int>(numerator / g), static_cast<int>(denominator / g));
+    if (!isMeasureLengthInRange(f)) {
+        return std::nullopt;
+    }
+    return f;
+}
+}
+
+std::optional<Fraction> measureLengthFromFile(int64_t numerator, int64_t denominator)
+{
+    return rlFraction(numerator, denominator, true);
+}
+
+std::optional<Fraction> signatureFromFile(int64_t numerator, int64_t denominator)
+{
+    return rlFraction(numerator, denominator, false);
+}
+
+void raiseInvalidMeasureLength(XmlReader& e, const String& text)
+{
+    e.raiseError(mtrc("engraving", "TVXX error at byte offset %1: invalid measure length: %2").arg(rlOffset(e), text));
+}
+
+std::optional<Fraction> tickFromFile(int64_t ticks)
+{
+    if (ticks < 0 || ticks > MAX_TICKS) {
+        return std::nullopt;
+    }
+    return Fraction::fromTicks(int(ticks));
+}
+
+void raiseInvalidTick(XmlReader& e, int64_t ticks)
+{
+    e.raiseError(mtrc("engraving", "TVXX error at byte offset %1: invalid position: tick %2")
+                 .arg(rlOffset(e), String::number(static_cast<long long>(ticks))));
+}
+
+std::optional<Fraction> readTick(XmlReader& e, int64_t ticks)
+{
+    const std::optional<Fraction> tick = tickFromFile(ticks);
+    if (!tick) {
+        raiseInvalidTick(e, ticks);
+    }
+    return tick;
+}
+
+int pitchFromFile(int pitch)
+{
+    const int kept = std::clamp(pitch, 0, 127);
+    if (kept != pitch) {
+        LOGW() << "note pitch " << pitch << " out of range: " << kept << " used";
+    }
+    return kept;
+}
+
+int readPitchText(XmlReader& e)
+{
+    const String text = e.readText().trimmed();
+    bool ok = false;
+    const int pitch = text.toInt(&ok);
+    if (ok) {
+        return pitch;
+    }
+    bool digits = !text.empty();
+    for (size_t i = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0; digits && i < text.size(); ++i) {
+        digits = Char::isDigit(text.at(i));
+    }
+    if (!digits) {
+        LOGW() << "note pitch <" << text << "> is no number";
+        return -1;
+    }
+    return text.startsWith(u'-') ? INT32_MIN : INT32_MAX;
+}
+
+bool acceptMeasure(XmlReader& e, const Score* score, const Fraction& tick, const Fraction& len)
+{
+    if (score->measures()->size() >= MAX_MEASURES) {
+        e.raiseError(mtrc("engraving", "TVXX error at byte offset %1: the score has more than %2 measures and frames")
+                     .arg(rlOffset(e), String::number(MAX_MEASURES)));
+        return false;
+    }
+    const Fraction end = tick + len;
+    if (tick < Fraction(0, 1) || end > Fraction::fromTicks(MAX_TICKS)) {
+        e.raiseError(mtrc("engraving", "TVXX error at byte offset %1: the score is longer than %2 whole notes")
+                     .arg(rlOffset(e), String::number(static_cast<long long>(MAX_TICKS / Fraction::TICKS_PER_WHOLE))));
+        return false;
+    }
+    return true;
+}
+
+bool checkReadMeasure(XmlReader& e, const Score* score, const Measure* m, bool newToScore)
+{
+    if (e.isError()) {
+        return false;
+    }
+    if (m->isMMRest()) {
+        return true;
+    }
+    if (!isMeasureLengthInRange(m->ticks())) {
+        raiseInvalidMeasureLength(e, m->ticks().toString());
+        return false;
+    }
+    return !newToScore || acceptMeasure(e, score, m->tick(), m->ticks());
+}
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engraving/types/fraction.h"
+
+namespace orva {
+class String;
+}
+
+namespace tes::engraving {
+class Measure;
+class Score;
+class XmlReader;
+}
+
+namespace tes::engraving::rw {
+// What a score file may ask of a reader. Every reader generation applies these alike, so that
+// whatever a reader accepts the writer can write and the current reader reads back; beyond
+// them a file is refused with a message instead of being laid out for ever or with wrapped
+// numbers.
+
+//! Measures and frames of one score: layout and painting of a file beyond this would take
+//! minutes and gigabytes.
+constexpr int MAX_MEASURES = 20000;
+
+//! Positions are counted in ints of 1920 per whole note; every position and length of a
+//! score stays below this, so that a position plus a length never overflows.
+constexpr int MAX_TICKS = 1 << 30;
+
+//! A measure (or a time signature) lasts from 1/128 of a whole note up to this many whole
+//! notes...
+constexpr int64_t MAX_MEASURE_WHOLES = 256;
+//! ...and is written with no larger denominator than the ticks of a whole note: the
+//! time-signature map counts a measure's ticks as numerator × 1920 / denominator in an int.
+constexpr int64_t MAX_MEASURE_DENOMINATOR = Fraction::TICKS_PER_WHOLE;
+
+//! True for a measure length or time signature a score can hold, as it is written: a
+//! denominator from 1 to MAX_MEASURE_DENOMINATOR, at least 1/128 and at most
+//! MAX_MEASURE_WHOLES whole notes.
+bool isMeasureLengthInRange(const Fraction& len);
+
+//! The measure length "n/d" read from a file, reduced, the sign of a negative denominator
+//! moved to the numerator; nothing when it is no length a measure can have.
+std::optional<Fraction> measureLengthFromFile(int64_t numerator, int64_t denominator);
+
+//! The time signature "n/d" read from a file, its numbers kept as they are written (6/8 is
+//! not 3/4), the sign of a negative denominator moved to the numerator; nothing when no
+//! measure can have its length.
+std::optional<Fraction> signatureFromFile(int64_t numerator, int64_t denominator);
+
+//! Raises the reader's error for a measure length out of range; `text` is the length as the
+//! file gave it.
+void raiseInvalidMeasureLength(XmlReader& e, const orva::String& text);
+
+//! A position read from a file (already in ticks of 1920 per whole note): nothing when it lies
+//! before the start or beyond MAX_TICKS.
+std::optional<Fraction> tickFromFile(int64_t ticks);
+
+//! Raises the reader's error for a position out of range.
+void raiseInvalidTick(XmlReader& e, int64_t ticks);
+
+//! tickFromFile, raising the reader's error when the position is out of range.
+std::optional<Fraction> readTick(XmlReader& e, int64_t ticks);
+
+//! A note's pitch read from a file, clamped to the MIDI range 0 to 127 with a warning: the writer
+//! writes only pitches of that range.
+int pitchFromFile(int pitch);
+
+//! The text of a note's "pitch" element as a number for pitchFromFile: a number beyond an int is
+//! the int limit of its sign, and text that is no number is -1, so that neither passes as a
+//! pitch in range (nor keeps the spelling written with it).
+int readPitchText(XmlReader& e);
+
+//! Whether the score can take one more measure or frame that starts at `tick` and lasts `len`
+//! (0 for a frame): within MAX_MEASURES and MAX_TICKS. Raises the reader's error when not.
+bool acceptMeasure(XmlReader& e, const Score* score, const Fraction& tick, const Fraction& len);
+
+//! After a staff's "Measure" element was read into `m`: whether the read can go on. False,
+//! with the reader's error raised, when the reader failed, when a time signature or the file
+//! gave the measure a length out of range, or, for a measure not yet in the score
+//! (`newToScore`), when the score cannot take it. Multi-measure rests are not measured.
+bool checkReadMeasure(XmlReader& e, const Score* score, const Measure* m, bool newToScore);
+}
