@@ -441,7 +441,8 @@ void CompatMidiRender::renderArpeggio(Chord* chord, std::vector<NoteEventList>& 
         events.clear();
         const int steps = playTicks > 0 ? (k * stagger) / playTicks : 0;
         const double raw = tempo * 0.5 * steps * stretch;
-        int o = static_cast<int>(std::clamp(raw, -1.0e6, 1.0e6));
+        // A stretch or tempo from a file that is not finite spreads nothing.
+        int o = std::isfinite(raw) ? static_cast<int>(std::clamp(raw, -1.0e6, 1.0e6)) : 0;
         if (ontime >= 0) {
             o = std::min(o + ontime, 1000);
         }
