@@ -1,5 +1,7 @@
 #include "mmrest.h"
 
+#include <cmath>
+
 #include "engraving/style/styledef.h"
 #include "engraving/types/symid.h"
 
@@ -67,6 +69,16 @@ bool MMRest::shouldShowNumberByDefault() const
 double MMRest::yNumberPos() const
 {
     return ldata()->numberBaseY + spatium() * m_numberOffset;
+}
+
+orva::PointF MMRest::numberPos() const
+{
+    const LayoutData* ld = ldata();
+    const orva::RectF box = symBbox(ld->numberSym);
+    // The base line is measured from the staff's top; the rest sits lower, on its own line.
+    const double x = (ld->restWidth - box.width()) / 2.0;
+    const double y = yNumberPos() - (ld->pos().y() + offset().y()) - box.height() / 2.0;
+    return orva::PointF(std::isfinite(x) ? x : 0.0, std::isfinite(y) ? y : 0.0);
 }
 
 std::vector<SymId> MMRest::oldStyleSymbols(int measureCount)

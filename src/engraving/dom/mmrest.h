@@ -41,6 +41,9 @@ public:
     bool shouldShowNumberByDefault() const;
     bool showNumber() const { return shouldShowNumberByDefault() && m_numberVisible; }
     double yNumberPos() const;
+    //! Where the number is drawn, in the rest's coordinates: centred over the bar, its middle
+    //! half its height above the number's base line (above the staff by default).
+    orva::PointF numberPos() const;
     //! The church-rest symbols for a count of measures, left to right.
     static std::vector<SymId> oldStyleSymbols(int measureCount);
 
