@@ -10,6 +10,11 @@
 #include "global/types/geometry.h"
 #include "global/types/string.h"
 
+namespace ivra::modularity {
+template<class I>
+class GlobalInject;
+}
+
 namespace tes::engraving {
 //! The engraving settings: style file paths, item colours, editing switches, the default
 //! page size and the diagnostic overlays. Score objects reach it through their score.
@@ -168,4 +173,8 @@ private:
     DebuggingOptions m_debuggingOptions;
     ivra::async::Notification m_debuggingOptionsChanged;
 };
+
+//! The process-wide injector of the engraving configuration, for code that has no score to ask:
+//! built on the first call, it resolves the service from the global context on first use.
+const ivra::modularity::GlobalInject<IEngravingConfiguration>& engravingConfigurationInject();
 }

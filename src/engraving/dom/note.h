@@ -32,7 +32,7 @@ struct NoteEvent {
     int len = 1000;
     double velocityMultiplier = 1.0;
     bool play = true;
-    int hammerOnPullOff = 0;
+    int onsetShift = 0;  // per mille the event sounds before its on-time (slides into the note)
     bool slide = false;
 
     bool operator==(const NoteEvent& e) const { return e.pitch == pitch && e.ontime == ontime && e.len == len; }

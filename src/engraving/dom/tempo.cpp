@@ -97,6 +97,19 @@ void TempoMap::setPause(int tick, double pause)
     recomputeTimes();
 }
 
+void TempoMap::insertEvent(int tick, const TEvent& e)
+{
+    auto pos = std::lower_bound(m_events.begin(), m_events.end(), tick, tickLess);
+    if (pos != m_events.end() && pos->first == tick) {
+        return;
+    }
+    m_events.insert(pos, Event(tick, e));
+    if (e.pause != 0.0) {
+        m_pauses[tick] = e.pause;
+    }
+    ++m_tempoSN;
+}
+
 void TempoMap::del(int tick)
 {
     auto it = find(tick);

@@ -56,6 +56,9 @@ public:
 
     void setTempo(int tick, BeatsPerSecond tempo);
     void setPause(int tick, double pause);
+    //! Adds a copy of the event as it is, with its time; an event already at the tick stays.
+    //! Times are recomputed by the next change that recomputes them (setTempo, normalize).
+    void insertEvent(int tick, const TEvent& e);
     //! Removes the tempo at the tick; a pause there stays.
     void del(int tick);
     void delTempo(int tick) { del(tick); }

@@ -5,47 +5,57 @@
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/stringdata.h"
 
-using namespace orva::mpe;
-using namespace tes::engraving;
+#include "keyboardssetupdataresolver.h"
+#include "percussionssetupdataresolver.h"
+#include "stringssetupdataresolver.h"
+#include "voicessetupdataresolver.h"
+#include "windssetupdataresolver.h"
 
+using namespace orva::mpe;
+
+namespace tes::engraving {
 namespace {
-const PlaybackSetupData& psdPianoSetupData()
-{
-    static const PlaybackSetupData s_piano(SoundId::Piano, SoundCategory::Keyboards, {});
-    return s_piano;
-}
+// Built while the program starts: the fallback of every load that meets an unknown instrument.
+const PlaybackSetupData PIANO_SETUP_DATA(SoundId::Piano, SoundCategory::Keyboards, {}, false);
 }
 
 void PlaybackSetupDataResolver::resolveSetupData(const Instrument* instrument, PlaybackSetupData& result) const
 {
     if (!instrument->soundId().empty()) {
         result = PlaybackSetupData::fromString(instrument->soundId());
-        result.supportsSingleNoteDynamics = instrument->singleNoteDynamics();
-        result.musicXmlSoundId = instrument->musicXmlId().toStdString();
+        applyInstrumentSetup(instrument, result);
         return;
     }
 
-    LOGW() << "Unable to resolve setup data for instrument, id: " << instrument->id()
-           << ", family: " << instrument->family() << "; fallback to piano";
-    result = psdPianoSetupData();
+    if (KeyboardsSetupDataResolver::resolve(instrument, result)
+        || StringsSetupDataResolver::resolve(instrument, result)
+        || WindsSetupDataResolver::resolve(instrument, result)
+        || PercussionsSetupDataResolver::resolve(instrument, result)
+        || VoicesSetupDataResolver::resolve(instrument, result)) {
+        return;
+    }
+
+    LOGW() << "Unable to resolve setup data for instrument, id: " << setupDataLogText(instrument->id())
+           << ", family: " << setupDataLogText(instrument->family()) << "; fallback to piano";
+    result = PIANO_SETUP_DATA;
 }
 
-void PlaybackSetupDataResolver::resolveChordSymbolsSetupData(const Instrument* instrument,
-                                                             PlaybackSetupData& result) const
+void PlaybackSetupDataResolver::resolveChordSymbolsSetupData(const Instrument* instrument, PlaybackSetupData& result) const
 {
     if (instrument->stringData()->strings() == 0) {
-        result = psdPianoSetupData();
+        result = PIANO_SETUP_DATA;
         return;
     }
-    static const PlaybackSetupData s_chordSymbols(SoundId::Guitar, SoundCategory::Strings,
-                                                  { SoundSubCategory::Plucked, SoundSubCategory::Acoustic,
-                                                    SoundSubCategory::Nylon });
-    result = s_chordSymbols;
+    static const PlaybackSetupData CHORD_SYMBOLS_SETUP_DATA(SoundId::Guitar, SoundCategory::Strings,
+                                                             { SoundSubCategory::Plucked, SoundSubCategory::Acoustic,
+                                                               SoundSubCategory::Nylon }, false);
+    result = CHORD_SYMBOLS_SETUP_DATA;
 }
 
 void PlaybackSetupDataResolver::resolveMetronomeSetupData(PlaybackSetupData& result) const
 {
-    static const PlaybackSetupData s_metronome(SoundId::Block, SoundCategory::Percussions,
-                                               { SoundSubCategory::Wooden });
-    result = s_metronome;
+    static const PlaybackSetupData METRONOME_SETUP_DATA(SoundId::Block, SoundCategory::Percussions,
+                                                         { SoundSubCategory::Wooden }, false);
+    result = METRONOME_SETUP_DATA;
+}
 }

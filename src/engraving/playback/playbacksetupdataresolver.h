@@ -5,14 +5,17 @@
 namespace tes::engraving {
 class Instrument;
 
-//! Decides the sound of every playback track: an instrument's own sound id text, else a
-//! fixed piano sound; chord symbols sound as a nylon guitar on fretted instruments, as a
-//! piano otherwise; the metronome is a wooden block.
+//! Decides the sound of each playback track: an instrument's own sound id text, else the first
+//! family table that knows the instrument (keyboards, strings, winds, percussions, voices), else
+//! the piano with a warning. Stateless; any thread may call it, each with its own record.
 class PlaybackSetupDataResolver
 {
 public:
+    //! Replaces the whole record (not null instrument).
     void resolveSetupData(const Instrument* instrument, orva::mpe::PlaybackSetupData& result) const;
+    //! Piano for an instrument without strings, a nylon guitar for one with strings.
     void resolveChordSymbolsSetupData(const Instrument* instrument, orva::mpe::PlaybackSetupData& result) const;
+    //! A wooden block.
     void resolveMetronomeSetupData(orva::mpe::PlaybackSetupData& result) const;
 };
 }

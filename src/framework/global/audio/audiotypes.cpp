@@ -21,27 +21,23 @@ bool AudioResourceMeta::operator==(const AudioResourceMeta& other) const
            && attributes == other.attributes;
 }
 
-const std::map<AudioFxCategory, String>& audio::audioFxCategoryToStringMap()
-{
-    static const std::map<AudioFxCategory, String> map {
-        { AudioFxCategory::FxEqualizer, String(u"EQ") },
-        { AudioFxCategory::FxAnalyzer, String(u"Analyzer") },
-        { AudioFxCategory::FxDelay, String(u"Delay") },
-        { AudioFxCategory::FxDistortion, String(u"Distortion") },
-        { AudioFxCategory::FxDynamics, String(u"Dynamics") },
-        { AudioFxCategory::FxFilter, String(u"Filter") },
-        { AudioFxCategory::FxGenerator, String(u"Generator") },
-        { AudioFxCategory::FxMastering, String(u"Mastering") },
-        { AudioFxCategory::FxModulation, String(u"Modulation") },
-        { AudioFxCategory::FxPitchShift, String(u"Pitch Shift") },
-        { AudioFxCategory::FxRestoration, String(u"Restoration") },
-        { AudioFxCategory::FxReverb, String(u"Reverb") },
-        { AudioFxCategory::FxSurround, String(u"Surround") },
-        { AudioFxCategory::FxTools, String(u"Tools") },
-        { AudioFxCategory::FxOther, String(u"Fx") },
-    };
-    return map;
-}
+const std::unordered_map<AudioFxCategory, String> audio::AUDIO_FX_CATEGORY_TO_STRING_MAP {
+    { AudioFxCategory::FxEqualizer, String(u"EQ") },
+    { AudioFxCategory::FxAnalyzer, String(u"Analyzer") },
+    { AudioFxCategory::FxDelay, String(u"Delay") },
+    { AudioFxCategory::FxDistortion, String(u"Distortion") },
+    { AudioFxCategory::FxDynamics, String(u"Dynamics") },
+    { AudioFxCategory::FxFilter, String(u"Filter") },
+    { AudioFxCategory::FxGenerator, String(u"Generator") },
+    { AudioFxCategory::FxMastering, String(u"Mastering") },
+    { AudioFxCategory::FxModulation, String(u"Modulation") },
+    { AudioFxCategory::FxPitchShift, String(u"Pitch Shift") },
+    { AudioFxCategory::FxRestoration, String(u"Restoration") },
+    { AudioFxCategory::FxReverb, String(u"Reverb") },
+    { AudioFxCategory::FxSurround, String(u"Surround") },
+    { AudioFxCategory::FxTools, String(u"Tools") },
+    { AudioFxCategory::FxOther, String(u"Fx") },
+};
 
 AudioFxCategories audio::audioFxCategoriesFromString(const String& str)
 {
@@ -50,10 +46,9 @@ AudioFxCategories audio::audioFxCategoriesFromString(const String& str)
         return result;
     }
 
-    const std::map<AudioFxCategory, String>& names = audioFxCategoryToStringMap();
     for (const String& part : str.split(u'|', SplitBehavior::KeepEmptyParts)) {
         AudioFxCategory category = AudioFxCategory::FxOther;
-        for (const auto& [c, name] : names) {
+        for (const auto& [c, name] : AUDIO_FX_CATEGORY_TO_STRING_MAP) {
             if (name == part) {
                 category = c;
                 break;

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "global/types/string.h"
@@ -55,8 +56,8 @@ enum class AudioFxCategory : int32_t {
 
 using AudioFxCategories = std::set<AudioFxCategory>;
 
-// The text of each category: "EQ", "Analyzer", ... "Fx"; built on first use.
-const std::map<AudioFxCategory, String>& audioFxCategoryToStringMap();
+// The text of each category: "EQ", "Analyzer", ... "Fx"; built while the program starts.
+extern const std::unordered_map<AudioFxCategory, String> AUDIO_FX_CATEGORY_TO_STRING_MAP;
 
 // The categories named in a text such as "EQ|Reverb". Names match whole and
 // case-sensitively; any other part, an empty one included, stands for FxOther.

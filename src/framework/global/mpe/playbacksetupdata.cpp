@@ -517,10 +517,16 @@ bool PlaybackSetupData::isValid() const
 
 String PlaybackSetupData::toString() const
 {
-    if (subCategories.empty()) {
-        return String(u"%1.%2").arg(soundCategoryToString(category)).arg(id);
+    // Pieces are joined, not filled into a "%1" template: an id read from a file may itself
+    // hold "%1".
+    String result = soundCategoryToString(category);
+    result += u'.';
+    result += id;
+    if (!subCategories.empty()) {
+        result += u'.';
+        result += subCategories.join(String(u":"));
     }
-    return String(u"%1.%2.%3").arg(soundCategoryToString(category)).arg(id).arg(subCategories.join(String(u":")));
+    return result;
 }
 
 PlaybackSetupData PlaybackSetupData::fromString(const String& str)

@@ -30,8 +30,9 @@ TEST(AudioTypes, effect_categories_from_text)
         EXPECT_EQ(audioFxCategoriesFromString(String(c.text)), c.expected);
     }
 
-    EXPECT_EQ(audioFxCategoryToStringMap().size(), 15u);
-    EXPECT_EQ(audioFxCategoryToStringMap().at(C::FxRestoration), String(u"Restoration"));
+    EXPECT_EQ(AUDIO_FX_CATEGORY_TO_STRING_MAP.size(), 15u);
+    EXPECT_EQ(AUDIO_FX_CATEGORY_TO_STRING_MAP.at(C::FxRestoration), String(u"Restoration"));
+    EXPECT_EQ(AUDIO_FX_CATEGORY_TO_STRING_MAP.at(C::FxPitchShift), String(u"Pitch Shift"));
 }
 
 TEST(AudioTypes, output_params_compare_levels_with_the_float_tolerance)

@@ -81,3 +81,12 @@ TEST(PlaybackSetupDataTests, vocabulary_lookups_tell_empty_unknown_and_known_tex
         EXPECT_EQ(soundSubCategoryFromString(soundSubCategoryToString(sub)), sub) << v;
     }
 }
+
+TEST(PlaybackSetupDataTests, an_id_holding_a_placeholder_prints_as_read)
+{
+    // A file's sound id text may hold "%1"; it must not take in the subcategories.
+    const PlaybackSetupData d = PlaybackSetupData::fromString(String(u"keyboards.pi%1ano.grand:toy"));
+    EXPECT_EQ(d.id, String(u"pi%1ano"));
+    EXPECT_EQ(d.toString(), String(u"keyboards.pi%1ano.grand:toy"));
+    EXPECT_EQ(PlaybackSetupData::fromString(String(u"voices.%2")).toString(), String(u"voices.%2"));
+}

@@ -1,0 +1,257 @@
+// The score-independent pieces of the compatibility MIDI path: play events and their holder,
+// velocity maps, the pitch wheel and the shared constant tables it reads.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <set>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engraving/compat/midi/compatmidirender.h"
+#include "engraving/compat/midi/pitchwheelrenderer.h"
+#include "engraving/compat/midi/velocitymap.h"
+#include "engraving/dom/ottava.h"
+#include "engraving/dom/sig.h"
+#include "engraving/playback/event.h"
+#include "engraving/types/constants.h"
+
+using namespace tes::engraving;
+
+namespace {
+Fraction ticks(int t)
+{
+    return Fraction::fromTicks(t);
+}
+
+std::vector<int> eventTicks(const EventMap& events)
+{
+    std::vector<int> result;
+    for (const auto& [tick, e] : events) {
+        result.push_back(tick);
+    }
+    return result;
+}
+}
+
+TEST(MidiEvents, metronome_clicks_weigh_the_beat)
+{
+    const std::pair<uint8_t, uint8_t> expected[] = { { 3, 127 }, { 4, 127 }, { 4, 127 }, { 4, 80 },
+                                                     { 4, 80 }, { 4, 25 }, { 4, 15 } };
+    for (int b = 0; b <= 6; ++b) {
+        const NPlayEvent e(static_cast<BeatType>(b));
+        EXPECT_EQ(e.type, expected[b].first) << b;
+        EXPECT_EQ(e.velocity, expected[b].second) << b;
+    }
+}
+
+TEST(MidiEvents, milliseconds_are_capped_and_bad_tempos_give_nothing)
+{
+    EXPECT_EQ(toMilliseconds(2.0f, 960.0f), 1000);
+    EXPECT_EQ(toMilliseconds(0.5f, 1e6f), 32767);
+    EXPECT_EQ(toMilliseconds(0.0f, 960.0f), 0);
+    EXPECT_EQ(toMilliseconds(-1.0f, 960.0f), 0);
+    EXPECT_EQ(toMilliseconds(std::numeric_limits<float>::quiet_NaN(), 960.0f), 0);
+    EXPECT_EQ(toMilliseconds(std::numeric_limits<float>::infinity(), 960.0f), 0);
+}
+
+TEST(MidiEvents, event_list_inserts_after_events_of_the_same_tick)
+{
+    EventList list;
+    for (auto [tick, mark] : { std::pair { 10, 1 }, { 0, 2 }, { 10, 3 }, { 5, 4 }, { 10, 5 } }) {
+        Event e(ME_CONTROLLER);
+        e.onTick = tick;
+        e.dataB = uint8_t(mark);
+        list.insert(e);
+    }
+    std::vector<int> marks;
+    for (const Event& e : list) {
+        marks.push_back(e.dataB);
+    }
+    EXPECT_EQ(marks, (std::vector<int> { 2, 4, 1, 3, 5 }));
+}
+
+TEST(MidiEvents, fixup_marks_overlapping_strikes_and_orphan_releases)
+{
+    EventsHolder holder;
+    auto note = [&holder](int tick, uint8_t channel, uint8_t pitch, uint8_t velocity, size_t staff) -> NPlayEvent& {
+        NPlayEvent e(ME_NOTEON, channel, pitch, velocity);
+        e.originatingStaff = staff;
+        return holder[channel].insert({ tick, e })->second;
+    };
+    NPlayEvent& first = note(0, 0, 60, 100, 3);
+    NPlayEvent& second = note(10, 0, 60, 100, 5);
+    NPlayEvent& firstRelease = note(20, 0, 60, 0, 3);
+    NPlayEvent& secondRelease = note(30, 0, 60, 0, 3);
+    NPlayEvent& orphan = note(0, 1, 62, 0, 0);
+    // Bytes of a stored action that name no slot: left alone, not a crash.
+    NPlayEvent& highPitch = note(5, 1, 200, 100, 0);
+    NPlayEvent& foreignChannel = note(5, 1, 64, 100, 0);
+    foreignChannel.channel = 250;
+
+    holder.fixupMIDI();
+    EXPECT_EQ(first.discard, 0);
+    EXPECT_EQ(second.discard, 4);
+    EXPECT_EQ(firstRelease.discard, 1);
+    EXPECT_EQ(secondRelease.discard, 0);
+    EXPECT_EQ(secondRelease.originatingStaff, 5u);
+    EXPECT_EQ(orphan.discard, 1);
+    EXPECT_EQ(highPitch.discard, 0);
+    EXPECT_EQ(foreignChannel.discard, 0);
+}
+
+TEST(MidiEvents, holder_reads_missing_channels_as_empty_and_merges_bends)
+{
+    const EventsHolder empty;
+    EXPECT_TRUE(empty[7].empty());
+    EXPECT_EQ(empty.size(), 0u);
+
+    EventsHolder notes;
+    notes[0].insert({ 100, NPlayEvent(ME_NOTEON, 0, 60, 90) });
+    notes[0].insert({ 104, NPlayEvent(ME_NOTEON, 0, 62, 90) });
+    EventsHolder bends;
+    bends[0].insert({ 50, NPlayEvent(ME_PITCHBEND, 0, 0, 80) });
+    bends[0].insert({ 100, NPlayEvent(ME_PITCHBEND, 0, 0, 64) });
+    notes.mergePitchWheelEvents(bends);
+
+    // A centring ten ticks before the first note, halfway between bend and second note.
+    EXPECT_EQ(eventTicks(notes[0]), (std::vector<int> { 50, 90, 100, 100, 102, 104 }));
+    EXPECT_TRUE(bends[0].empty());
+    const NPlayEvent& centring = notes[0].find(90)->second;
+    EXPECT_EQ(centring.type, ME_PITCHBEND);
+    EXPECT_EQ(centring.velocity, 0x40);
+}
+
+TEST(VelocityMapTests, hairpins_interpolate_between_dynamics)
+{
+    EXPECT_EQ(VelocityMap().val(ticks(0)), 80);
+
+    VelocityMap map;
+    map.addDynamic(ticks(0), 60);
+    map.addHairpin(ticks(0), ticks(1920), 0, ChangeMethod::NORMAL, ChangeDirection::INCREASING);
+    map.addDynamic(ticks(1920), 90);
+    map.setup();
+    EXPECT_EQ(map.val(ticks(0)), 60);
+    EXPECT_EQ(map.val(ticks(960)), 75);
+    EXPECT_EQ(map.val(ticks(1920)), 90);
+
+    // No end dynamic: one is made 16 above the start.
+    VelocityMap open;
+    open.addDynamic(ticks(0), 60);
+    open.addHairpin(ticks(0), ticks(1920), 0, ChangeMethod::NORMAL, ChangeDirection::INCREASING);
+    open.setup();
+    EXPECT_TRUE(open.dynamicExistsOnTick(ticks(1920)));
+    EXPECT_EQ(open.val(ticks(1920)), 76);
+
+    VelocityMap later;
+    later.addHairpin(ticks(0), ticks(1920), 0, ChangeMethod::NORMAL, ChangeDirection::INCREASING);
+    later.addDynamic(ticks(2400), 90);
+    later.setup();
+    const std::vector<std::pair<Fraction, Fraction> > expected {
+        { ticks(960), ticks(960) }, { ticks(2400), ticks(2400) }, { ticks(960), ticks(1920) }
+    };
+    EXPECT_EQ(later.changesInRange(ticks(960), ticks(2880)), expected);
+}
+
+TEST(VelocityMapTests, colliding_hairpins_of_one_tick_are_both_kept)
+{
+    VelocityMap map;
+    map.addDynamic(ticks(0), 60);
+    map.addHairpin(ticks(0), ticks(1920), 20, ChangeMethod::NORMAL, ChangeDirection::INCREASING);
+    map.addHairpin(ticks(0), ticks(960), 10, ChangeMethod::NORMAL, ChangeDirection::INCREASING);
+    map.setup();
+    size_t hairpins = 0;
+    for (const auto& [tick, e] : map) {
+        hairpins += e.type == VelocityEventType::HAIRPIN ? 1 : 0;
+    }
+    EXPECT_EQ(hairpins, 2u);
+    // The shorter one runs first; the longer one carries on from where it ended.
+    EXPECT_EQ(map.val(ticks(960)), 70);
+    EXPECT_GT(map.val(ticks(1919)), 70);
+}
+
+TEST(PitchWheel, active_functions_add_to_the_centre_and_clamp)
+{
+    struct Case {
+        int32_t offset;
+        uint8_t low;
+        uint8_t high;
+    };
+    const Case cases[] = { { 2048, 0, 80 }, { 9000, 127, 127 }, { -9000, 0, 0 } };
+    for (const Case& c : cases) {
+        PitchWheelRenderer renderer({ 12, 8192, 10 });
+        const int32_t offset = c.offset;
+        renderer.addPitchWheelFunction({ 0, 100, [offset](int32_t) { return offset; } }, 0, 2, MidiInstrumentEffect::None);
+        const EventsHolder events = renderer.renderPitchWheel();
+        ASSERT_EQ(events[0].size(), 1u) << c.offset;
+        const auto& [tick, e] = *events[0].begin();
+        EXPECT_EQ(tick, 0);
+        EXPECT_EQ(e.type, ME_PITCHBEND);
+        EXPECT_EQ(e.pitch, c.low) << c.offset;
+        EXPECT_EQ(e.velocity, c.high) << c.offset;
+        EXPECT_EQ(e.originatingStaff, 2u);
+    }
+
+    PitchWheelRenderer two({ 12, 8192, 10 });
+    two.addPitchWheelFunction({ 0, 50, [](int32_t) { return 100; } }, 0, 0, MidiInstrumentEffect::None);
+    two.addPitchWheelFunction({ 0, 100, [](int32_t) { return 200; } }, 0, 0, MidiInstrumentEffect::None);
+    EXPECT_EQ(eventTicks(two.renderPitchWheel()[0]), (std::vector<int> { 0, 50, 60, 70, 80, 90 }));
+}
+
+TEST(PitchWheel, a_longer_function_over_a_later_range_extends_it)
+{
+    std::map<int32_t, int32_t, std::greater<int32_t> > ranges;
+    PitchWheelRenderer::generateRanges({ { 50, 60, {} }, { 0, 100, {} } }, ranges);
+    EXPECT_EQ(ranges, (std::map<int32_t, int32_t, std::greater<int32_t> > { { 0, 100 } }));
+
+    // The tail of the longer function is sampled.
+    PitchWheelRenderer renderer({ 12, 8192, 10 });
+    renderer.addPitchWheelFunction({ 50, 60, [](int32_t) { return 0; } }, 0, 0, MidiInstrumentEffect::None);
+    renderer.addPitchWheelFunction({ 0, 100, [](int32_t t) { return t >= 80 ? 1000 : 0; } }, 0, 0,
+                                   MidiInstrumentEffect::None);
+    const EventMap events = renderer.renderPitchWheel()[0];
+    auto at80 = events.find(80);
+    ASSERT_NE(at80, events.end());
+    EXPECT_EQ(at80->second.pitch + 128 * at80->second.velocity, 9192);
+}
+
+TEST(SharedConstants, ottava_defaults_and_ornament_excursions)
+{
+    const auto& ottava = Ottava::ottavaDefault[3];
+    EXPECT_EQ(static_cast<int>(ottava.type), 3);
+    EXPECT_EQ(ottava.shift, -24);
+    EXPECT_STREQ(ottava.name, "15mb");
+    EXPECT_STREQ(ottava.userName, "15ma bassa");
+
+    ASSERT_EQ(ORNAMENT_EXCURSIONS.size(), 20u);
+    const OrnamentExcursion& baroqueTrill = ORNAMENT_EXCURSIONS[3];
+    EXPECT_EQ(static_cast<int>(baroqueTrill.symbol), 2214);
+    EXPECT_EQ(baroqueTrill.styles, std::set<OrnamentStyle> { OrnamentStyle::BAROQUE });
+    EXPECT_EQ(baroqueTrill.prefix, (std::vector<int32_t> { 1, 0 }));
+    EXPECT_EQ(baroqueTrill.body, (std::vector<int32_t> { 1, 0 }));
+    EXPECT_TRUE(baroqueTrill.repeatBody);
+    EXPECT_EQ(baroqueTrill.noteTicks, 60);
+    const OrnamentExcursion& defaultTrill = ORNAMENT_EXCURSIONS[4];
+    EXPECT_EQ(defaultTrill.prefix, (std::vector<int32_t> { 0, 1 }));
+    EXPECT_EQ(defaultTrill.body, (std::vector<int32_t> { 0, 1 }));
+    const OrnamentExcursion& turn = ORNAMENT_EXCURSIONS[0];
+    EXPECT_EQ(static_cast<int>(turn.symbol), 2215);
+    EXPECT_TRUE(turn.styles.empty());
+    EXPECT_TRUE(turn.prefix.empty());
+    EXPECT_EQ(turn.body, (std::vector<int32_t> { 1, 0, -1, 0 }));
+
+    // Symbol numbers of the rows, in order.
+    const int symbols[] = { 2215, 2216, 2217, 2214, 2214, 691, 2165, 2207, 2207, 2212,
+                            691, 3041, 3047, 3042, 3043, 2185, 3045, 3046, 3044, 2187 };
+    for (size_t i = 0; i < std::size(symbols); ++i) {
+        EXPECT_EQ(static_cast<int>(ORNAMENT_EXCURSIONS[i].symbol), symbols[i]) << i;
+        EXPECT_TRUE(ORNAMENT_EXCURSIONS[i].sustainLast) << i;
+    }
+    EXPECT_EQ(ORNAMENT_EXCURSIONS[18].suffix, (std::vector<int32_t> { -1, 0, 0, 0 }));
+    EXPECT_EQ(ORNAMENT_EXCURSIONS[18].noteTicks, 120);
+
+    EXPECT_EQ(ORDINARY_PLAYING_TECHNIQUE_CODE, orva::String(u"ordinary_technique"));
+    EXPECT_EQ(NOTE_OR_REST_TYPES, (std::unordered_set<ElementType> { ElementType::NOTE, ElementType::REST }));
+}
