@@ -165,12 +165,9 @@ PlaybackModel::PlaybackModel(const ivra::modularity::ContextPtr& iocCtx)
     m_tracksWithPendingChanges.max_load_factor(1.0f);
 }
 
-PlaybackModel::~PlaybackModel()
-{
-    if (m_score) {
-        m_score->changesChannel().disconnect(this);
-    }
-}
+// The score may already be gone (a notation releases its score before its playback): the
+// receiver's own teardown cuts whatever link to the changes channel is left.
+PlaybackModel::~PlaybackModel() = default;
 
 // ---------------------------------------------------------------------------------------
 // Building
