@@ -38,11 +38,6 @@ std::string pacoEscaped(const std::string& text)
 {
     return QString::fromStdString(text).toHtmlEscaped().toStdString();
 }
-
-std::string pacoEscaped(const QString& text)
-{
-    return text.toHtmlEscaped().toStdString();
-}
 }
 
 std::vector<std::string> ProjectActionsController::openingFileFilters()
@@ -320,7 +315,7 @@ bool ProjectActionsController::askIfUserAgreesToOpenProjectWithIncompatibleVersi
 
     const IInteractive::ButtonData openAnyway(BUTTON_26, orva::trc("project", "Open anyway"), true);
     const IInteractive::Result result = inter->warningSync(
-        errorText, IInteractive::Text(), { inter->buttonData(IInteractive::Cancel), openAnyway }, openAnyway.button,
+        pacoEscaped(errorText), IInteractive::Text(), { inter->buttonData(IInteractive::Cancel), openAnyway }, openAnyway.button,
         IInteractive::Options(IInteractive::Option::WithIcon));
     return result.button == openAnyway.button;
 }
@@ -333,7 +328,7 @@ void ProjectActionsController::warnFileTooNew(const io::path_t& path)
     }
 
     const std::string title = orva::qtrc("project", "Cannot read file %1")
-                              .arg(io::toNativeSeparators(path).toQString()).toStdString();
+                              .arg(io::toNativeSeparators(path).toQString().toHtmlEscaped()).toStdString();
     const std::string text = orva::qtrc("project", "This file was saved using a newer version of Tessiva Studio. "
                                                    "Please visit <a href=\"%1\">Velmora</a> to obtain the latest version.")
                              .arg(QString::fromLatin1(engraving::PRODUCT_WEBSITE_URL)).toStdString();
@@ -348,7 +343,7 @@ bool ProjectActionsController::askIfUserAgreesToOpenCorruptedProject(const QStri
         return false;
     }
 
-    const std::string title = orva::qtrc("project", "File “%1” is corrupted").arg(fileName).toStdString();
+    const std::string title = orva::qtrc("project", "File “%1” is corrupted").arg(fileName.toHtmlEscaped()).toStdString();
     const std::string body = orva::trc("project", "This file contains errors that could cause Tessiva Studio to malfunction.");
     const IInteractive::ButtonData openAnyway(BUTTON_26, orva::trc("project", "Open anyway"), true);
     const IInteractive::Result result = inter->warningSync(
@@ -365,7 +360,7 @@ void ProjectActionsController::warnProjectCriticallyCorrupted(const QString& fil
         return;
     }
 
-    const std::string title = orva::qtrc("project", "File “%1” is corrupted and cannot be opened").arg(fileName).toStdString();
+    const std::string title = orva::qtrc("project", "File “%1” is corrupted and cannot be opened").arg(fileName.toHtmlEscaped()).toStdString();
     const std::string body = orva::trc("project", "Get help for this issue on Velmora.");
     const IInteractive::ButtonData getHelp(BUTTON_26, orva::trc("project", "Get help"), true);
     inter->error(title, IInteractive::Text(body, IInteractive::AutoText, pacoEscaped(errorText)),
@@ -391,7 +386,7 @@ void ProjectActionsController::warnProjectCannotBeOpened(const Ret& ret, const i
     }
 
     const std::string title = orva::qtrc("project", "Cannot read file %1")
-                              .arg(io::toNativeSeparators(path).toQString()).toStdString();
+                              .arg(io::toNativeSeparators(path).toQString().toHtmlEscaped()).toStdString();
     std::string body;
     switch (static_cast<engraving::Err>(ret.code())) {
     case engraving::Err::ErrNotFound:

@@ -36,9 +36,9 @@ class PahContext : public tes::context::IGlobalContext
 public:
     void setCurrentProject(const INotationProjectPtr&) override {}
     INotationProjectPtr currentProject() const override { return nullptr; }
-    ivra::async::Notification currentProjectChanged() const override { return {}; }
+    ivra::async::Notification currentProjectChanged() const override { return ivra::async::Notification(); }
     tes::notation::IMasterNotationPtr currentMasterNotation() const override { return nullptr; }
-    ivra::async::Notification currentMasterNotationChanged() const override { return {}; }
+    ivra::async::Notification currentMasterNotationChanged() const override { return ivra::async::Notification(); }
     void setCurrentNotation(const tes::notation::INotationPtr& notation) override { current = notation; }
     tes::notation::INotationPtr currentNotation() const override { return current; }
     tes::notation::INotationPtr current;
@@ -68,7 +68,7 @@ public:
     bool saveProject(const orva::io::path_t&) override { return false; }
     bool saveProjectLocally(const orva::io::path_t&, SaveMode, bool) override { return false; }
     const ProjectBeingDownloaded& projectBeingDownloaded() const override { return downloading; }
-    ivra::async::Notification projectBeingDownloadedChanged() const override { return {}; }
+    ivra::async::Notification projectBeingDownloadedChanged() const override { return ivra::async::Notification(); }
 
     ProjectBeingDownloaded downloading;
 

@@ -232,10 +232,10 @@ TEST_F(ExportProjectScenarioTests, one_file_per_part_named_after_the_parts_in_pa
 
     // All in one file, and one per page.
     EXPECT_TRUE(m_scenario->exportScores({ m_score, m_oboe }, out("All.pdf"), UnitType::MULTI_PART));
-    EXPECT_EQ(content("All.pdf"), "Duo+Oboe");
+    EXPECT_EQ(content("All.pdf"), "duo.tvxs+Oboe");
     EXPECT_TRUE(m_scenario->exportScores({ m_score, m_oboe }, out("Page.pdf"), UnitType::PER_PAGE));
     EXPECT_EQ(content("Page-Oboe-1.pdf"), "Oboe");
-    EXPECT_EQ(content("Page-1.pdf"), "Duo");
+    EXPECT_EQ(content("Page-1.pdf"), "duo.tvxs");
     EXPECT_EQ(m_writer->calls.back().page, 0);
 }
 
@@ -253,7 +253,7 @@ TEST_F(ExportProjectScenarioTests, existing_files_are_replaced_or_skipped_as_ans
     EXPECT_EQ(questions[0].buttonIds(), std::vector<int>({ 27, 28, 29, 30 }));
     EXPECT_EQ(content("Song-Flute.pdf"), "old");
     EXPECT_EQ(content("Song-Oboe.pdf"), "old");
-    EXPECT_EQ(content("Song.pdf"), "Duo");
+    EXPECT_EQ(content("Song.pdf"), "duo.tvxs");
 
     // The next export asks again: replace one, skip the other.
     m_interactive->calls.clear();

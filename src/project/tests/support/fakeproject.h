@@ -37,7 +37,7 @@ public:
     ivra::async::Notification pathChanged() const override { return m_pathChanged; }
 
     QString displayName() const override { return m_displayName; }
-    ivra::async::Notification displayNameChanged() const override { return {}; }
+    ivra::async::Notification displayNameChanged() const override { return ivra::async::Notification(); }
 
     orva::Ret load(const orva::io::path_t& path, const OpenParams& params, const std::string& format) override
     {
@@ -105,7 +105,7 @@ public:
     }
 
     orva::Ret savePage(const orva::io::path_t&, int) override { return orva::Ret(orva::Ret::NotSupported); }
-    ivra::async::Channel<orva::io::path_t, SaveMode> saveComplited() const override { return {}; }
+    ivra::async::Channel<orva::io::path_t, SaveMode> saveComplited() const override { return ivra::async::Channel<orva::io::path_t, SaveMode>(); }
     orva::Ret writeToDevice(QIODevice*) override { return orva::Ret(orva::Ret::NotSupported); }
 
     ProjectMeta metaInfo() const override { return {}; }
