@@ -299,7 +299,13 @@ bool ExportProjectScenario::exportScores(const notation::INotationPtrList& notat
             // One bar over the whole export.
             exportProgress.progress(current + total * static_cast<int64_t>(*filesDone), total * fileCount, message);
         });
-        exportProgress.canceled().onNotify(self, [writer]() { writer->abort(); });
+        // Weakly: the writer's progress holds this export progress, and a disconnected
+        // receiver is dropped only later.
+        exportProgress.canceled().onNotify(self, [weakWriter = std::weak_ptr<INotationWriter>(writer)]() {
+            if (const INotationWriterPtr w = weakWriter.lock()) {
+                w->abort();
+            }
+        });
     }
 
     m_fileConflictPolicy = onlyOneFile ? FileConflictPolicy::ReplaceAll : FileConflictPolicy::AskEachTime;

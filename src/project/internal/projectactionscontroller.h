@@ -179,6 +179,8 @@ private:
     bool askIfUserAgreesToOpenCorruptedProject(const QString& fileName, const std::string& errorText);
     void warnProjectCriticallyCorrupted(const QString& fileName, const std::string& errorText);
     void warnProjectCannotBeOpened(const orva::Ret& ret, const orva::io::path_t& path);
+    //! The answer "Get help": the support forum in the browser.
+    void openSupportForum();
     void selectScoreOpeningFile();
     void startUpdateChecksTimer();
     void runUpdateChecks();

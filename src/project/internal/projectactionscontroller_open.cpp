@@ -367,15 +367,19 @@ void ProjectActionsController::warnProjectCriticallyCorrupted(const QString& fil
                  { inter->buttonData(IInteractive::Cancel), getHelp }, getHelp.button,
                  IInteractive::Options(IInteractive::Option::WithIcon))
     .onResolve(this, [this](const IInteractive::Result& result) {
-        if (result.button != BUTTON_26) {
-            return;
-        }
-        const auto& inter = interactive.get();
-        const auto& config = configuration.get();
-        if (inter && config) {
-            inter->openUrl(config->supportForumUrl());
+        if (result.button == BUTTON_26) {
+            openSupportForum();
         }
     });
+}
+
+void ProjectActionsController::openSupportForum()
+{
+    const auto& inter = interactive.get();
+    const auto& config = configuration.get();
+    if (inter && config) {
+        inter->openUrl(config->supportForumUrl());
+    }
 }
 
 void ProjectActionsController::warnProjectCannotBeOpened(const Ret& ret, const io::path_t& path)
@@ -425,11 +429,13 @@ Ret ProjectActionsController::doFinishOpenProject()
     if (inter && inter->isOpened(notationPage).val) {
         startUpdateChecksTimer();
     } else if (inter) {
-        ivra::async::Channel<orva::Uri> opened = inter->opened();
-        opened.onReceive(this, [this, opened](const orva::Uri&) mutable {
+        // The receivers hold no handle of the channel: it would keep itself alive.
+        inter->opened().onReceive(this, [this](const orva::Uri&) {
             // Not from inside the notification: the channel is still delivering.
-            ivra::async::Async::call(this, [this, opened]() mutable {
-                opened.disconnect(this);
+            ivra::async::Async::call(this, [this]() {
+                if (const auto& i = interactive.get()) {
+                    i->opened().disconnect(this);
+                }
                 startUpdateChecksTimer();
             });
         });

@@ -221,13 +221,8 @@ void ProjectActionsController::showErrCorruptedScoreCannotBeSaved(const SaveLoca
                  { IInteractive::ButtonData(BUTTON_26, orva::trc("project", "Get help")), inter->buttonData(IInteractive::Ok) },
                  IInteractive::NoButton, PACS_WITH_ICON)
     .onResolve(this, [this](const IInteractive::Result& result) {
-        if (result.button != BUTTON_26) {
-            return;
-        }
-        const auto& i = interactive.get();
-        const auto& config = configuration.get();
-        if (i && config) {
-            i->openUrl(config->supportForumUrl());
+        if (result.button == BUTTON_26) {
+            openSupportForum();
         }
     });
 }
