@@ -272,6 +272,11 @@ bool ExportProjectScenario::exportScores(const notation::INotationPtrList& notat
         if (score && !score->autoLayoutEnabled()) {
             score->doLayout();
         }
+        // A part read from the file but never shown is not laid out with the score: it
+        // would print blank.
+        if (score && score->npages() == 0) {
+            score->doLayoutRange(engraving::Fraction(0, 1), engraving::Fraction(-1, 1));
+        }
     }
 
     const std::vector<notation::ViewMode> modes = viewModes(notations);

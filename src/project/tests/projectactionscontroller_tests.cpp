@@ -15,8 +15,10 @@
 #include "global/modularity/ioc.h"
 
 #include "context/internal/globalcontext.h"
+#include "engraving/dom/score.h"
 #include "importexport/imagesexport/internal/pdfwriter.h"
 #include "notation/imasternotation.h"
+#include "notation/inotationelements.h"
 #include "project/internal/engravingpluginapihelper.h"
 #include "project/internal/exportprojectscenario.h"
 #include "project/internal/notationwritersregister.h"
@@ -340,6 +342,10 @@ TEST_F(ProjectActionsControllerTests, a_session_opens_edits_autosaves_saves_expo
     processQueues();
     EXPECT_EQ(QDir(m_dir.filePath("out")).entryList({ "*.pdf" }, QDir::Files, QDir::Name),
               QStringList({ "Duo-Flute.pdf", "Duo-Oboe.pdf", "Duo.pdf" }));
+    // Parts never shown are laid out for the export, not written blank.
+    for (const auto& excerpt : m_context->currentMasterNotation()->excerpts()) {
+        EXPECT_GT(excerpt->notation()->elements()->msScore()->npages(), 0u) << excerpt->name();
+    }
 
     // 5. Another edit; closing asks, and Cancel keeps the score open.
     meta.subtitle = "Not saved";
