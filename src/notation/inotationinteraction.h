@@ -25,6 +25,10 @@ public:
     virtual void paint(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt) = 0;
 
     virtual ivra::async::Notification dragChanged() const = 0;
+
+    //! A text item is being edited; ending the edit commits the typed text.
+    virtual bool isTextEditingStarted() const = 0;
+    virtual void endEditText() = 0;
     virtual ivra::async::Notification textEditingChanged() const = 0;
     virtual ivra::async::Notification dropChanged() const = 0;
 };

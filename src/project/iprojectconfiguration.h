@@ -12,6 +12,8 @@
 #include "global/modularity/imoduleinterface.h"
 #include "global/types/bytearray.h"
 
+#include "types/projecttypes.h"
+
 namespace tes::project {
 class INotationProject;
 using INotationProjectPtr = std::shared_ptr<INotationProject>;
@@ -38,13 +40,6 @@ struct MigrationOptions {
                && isApplyCorvel == o.isApplyCorvel && isApplyBrisca == o.isApplyBrisca
                && isRemapPercussion == o.isRemapPercussion;
     }
-};
-
-// Where the user last chose to save (stored as its int value).
-enum class SaveLocationType {
-    Undefined = 0,
-    Local = 1,
-    Cloud = 2,
 };
 
 // Stored values of the user interface; their meaning belongs to the screens that read them.

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QImage>
+
 #include "global/io/path.h"
 #include "global/modularity/imoduleinterface.h"
 #include "global/types/retval.h"
@@ -23,6 +25,9 @@ public:
     //! with what was read before it.
     virtual orva::RetVal<ProjectMeta> readMeta(const orva::io::path_t& filePath) const = 0;
     virtual orva::RetVal<CloudProjectInfo> readCloudProjectInfo(const orva::io::path_t& filePath) const = 0;
+    //! The stored thumbnail as an image (null when the file has none); unlike the pixmap of
+    //! readMeta it may be read on any thread. Fails like readMeta.
+    virtual orva::RetVal<QImage> readThumbnail(const orva::io::path_t& filePath) const = 0;
 };
 
 using ITvxMetaReaderPtr = std::shared_ptr<ITvxMetaReader>;

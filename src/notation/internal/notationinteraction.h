@@ -20,6 +20,10 @@ public:
     void paint(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt) override;
 
     ivra::async::Notification dragChanged() const override { return m_dragChanged; }
+
+    // Texts are edited in a view; without one no edit is ever under way.
+    bool isTextEditingStarted() const override { return false; }
+    void endEditText() override {}
     ivra::async::Notification textEditingChanged() const override { return m_textEditingChanged; }
     ivra::async::Notification dropChanged() const override { return m_dropChanged; }
 

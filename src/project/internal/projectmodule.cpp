@@ -6,14 +6,19 @@
 #include "global/ui/iuiactionsregister.h"
 
 #include "engravingpluginapihelper.h"
+#include "exportprojectscenario.h"
 #include "notationreadersregister.h"
 #include "notationwritersregister.h"
+#include "opensaveprojectscenario.h"
 #include "projectactionscontroller.h"
+#include "projectautosaver.h"
 #include "projectconfiguration.h"
 #include "projectcreator.h"
 #include "projectmigrator.h"
 #include "projectrwregister.h"
+#include "projectuiactions.h"
 #include "projectworkflows.h"
+#include "recentfilescontroller.h"
 #include "templatesrepository.h"
 #include "tvxmetareader.h"
 
@@ -132,8 +137,8 @@ void ProjectModule::onInit(const orva::IApplication::RunMode& mode)
     }
 
     m_configuration->init();
-    m_actionsController->init();
     m_recentFilesController->init();
+    m_actionsController->init();
     m_projectAutoSaver->init();
     m_convertFileToScoreService->init();
     m_convertFileToScoreScenario->init();

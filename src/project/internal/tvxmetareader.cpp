@@ -107,6 +107,23 @@ RetVal<CloudProjectInfo> TvxMetaReader::readCloudProjectInfo(const io::path_t& f
     return RetVal<CloudProjectInfo>::make_ok(info);
 }
 
+RetVal<QImage> TvxMetaReader::readThumbnail(const io::path_t& filePath) const
+{
+    engraving::TvxReader reader;
+    const Ret ret = prepareReader(filePath, reader);
+    if (!ret.success()) {
+        return ret;
+    }
+
+    QImage image;
+    const orva::ByteArray thumbnail = reader.readThumbnailFile();
+    if (!thumbnail.empty()) {
+        image.loadFromData(thumbnail.constData(), static_cast<int>(thumbnail.size()), "PNG");
+    }
+    reader.close();
+    return RetVal<QImage>::make_ok(image);
+}
+
 RetVal<ProjectMeta> TvxMetaReader::readMetaFromContainer(const io::path_t& filePath, bool withThumbnail) const
 {
     engraving::TvxReader reader;

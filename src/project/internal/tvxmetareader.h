@@ -32,6 +32,7 @@ public:
 
     orva::RetVal<ProjectMeta> readMeta(const orva::io::path_t& filePath) const override;
     orva::RetVal<CloudProjectInfo> readCloudProjectInfo(const orva::io::path_t& filePath) const override;
+    orva::RetVal<QImage> readThumbnail(const orva::io::path_t& filePath) const override;
 
     // What the walk collects before the fields are chosen.
     struct RawMeta {

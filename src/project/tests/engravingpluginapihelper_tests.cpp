@@ -34,6 +34,12 @@ public:
 class PahContext : public tes::context::IGlobalContext
 {
 public:
+    void setCurrentProject(const INotationProjectPtr&) override {}
+    INotationProjectPtr currentProject() const override { return nullptr; }
+    ivra::async::Notification currentProjectChanged() const override { return ivra::async::Notification(); }
+    tes::notation::IMasterNotationPtr currentMasterNotation() const override { return nullptr; }
+    ivra::async::Notification currentMasterNotationChanged() const override { return ivra::async::Notification(); }
+    void setCurrentNotation(const tes::notation::INotationPtr& notation) override { current = notation; }
     tes::notation::INotationPtr currentNotation() const override { return current; }
     tes::notation::INotationPtr current;
 };
@@ -51,11 +57,20 @@ public:
         return openResult;
     }
 
-    bool closeOpenedProject(bool quitApp) override
+    bool closeOpenedProject(bool goToHome) override
     {
-        closeFlags.push_back(quitApp);
+        closeFlags.push_back(goToHome);
         return true;
     }
+
+    bool isUrlSupported(const QUrl&) const override { return true; }
+    bool isFileSupported(const orva::io::path_t&) const override { return true; }
+    bool saveProject(const orva::io::path_t&) override { return false; }
+    bool saveProjectLocally(const orva::io::path_t&, SaveMode, bool) override { return false; }
+    const ProjectBeingDownloaded& projectBeingDownloaded() const override { return downloading; }
+    ivra::async::Notification projectBeingDownloadedChanged() const override { return ivra::async::Notification(); }
+
+    ProjectBeingDownloaded downloading;
 
     std::vector<ProjectFile> opened;
     std::vector<bool> closeFlags;
@@ -80,6 +95,15 @@ public:
         calls.push_back({ notations, path, unitType, openFolder });
         return true;
     }
+
+    std::vector<INotationWriter::UnitType> supportedUnitTypes(const ExportType&) const override { return {}; }
+    orva::RetVal<orva::io::path_t> askExportPath(const tes::notation::INotationPtrList&, const ExportType&,
+                                                 INotationWriter::UnitType,
+                                                 orva::io::path_t) const override { return Ret(Ret::Cancel); }
+    const ExportInfo& exportInfo() const override { return info; }
+    void setExportInfo(const ExportInfo& i) override { info = i; }
+
+    ExportInfo info;
 
     mutable std::vector<Call> calls;
 };

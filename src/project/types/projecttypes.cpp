@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QSet>
 
+#include "global/log.h"
+
 using namespace tes::project;
 
 bool tes::project::isRepresentedInProjectMeta(const QString& tag)
@@ -42,4 +44,22 @@ bool ProjectMeta::operator==(const ProjectMeta& other) const
         return thumbnail.isNull() == other.thumbnail.isNull();
     }
     return thumbnail.toImage() == other.thumbnail.toImage();
+}
+
+const orva::io::path_t& SaveLocation::localPath() const
+{
+    ON_ASSERT_FAILED(isLocal()) {
+        static const orva::io::path_t dummy;
+        return dummy;
+    }
+    return std::get<orva::io::path_t>(data);
+}
+
+const CloudProjectInfo& SaveLocation::cloudInfo() const
+{
+    ON_ASSERT_FAILED(isCloud()) {
+        static const CloudProjectInfo dummy;
+        return dummy;
+    }
+    return std::get<CloudProjectInfo>(data);
 }

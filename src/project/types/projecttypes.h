@@ -1,6 +1,9 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <variant>
+#include <vector>
 
 #include <QDate>
 #include <QPixmap>
@@ -9,6 +12,7 @@
 #include <QVariant>
 
 #include "global/io/path.h"
+#include "global/types/progress.h"
 
 #include "notation/notationtypes.h"
 
@@ -32,12 +36,38 @@ enum class SaveMode {
     SavePage,
 };
 
+// Where the user chooses to save (stored as its int value).
+enum class SaveLocationType {
+    Undefined = 0,
+    Local = 1,
+    Cloud = 2,
+};
+
 // Where a project lives in the cloud.
 struct CloudProjectInfo {
     QUrl sourceUrl;
     int revisionId = 0;
     QString name;
     int visibility = 2;
+};
+
+// Where a project is to be saved: a path on the computer or a place in the cloud.
+struct SaveLocation {
+    SaveLocationType type = SaveLocationType::Undefined;
+    std::variant<orva::io::path_t, CloudProjectInfo> data;
+
+    SaveLocation() = default;
+    explicit SaveLocation(const orva::io::path_t& path)
+        : type(SaveLocationType::Local), data(path) {}
+    explicit SaveLocation(const CloudProjectInfo& info)
+        : type(SaveLocationType::Cloud), data(info) {}
+
+    bool isLocal() const { return type == SaveLocationType::Local && std::holds_alternative<orva::io::path_t>(data); }
+    bool isCloud() const { return type == SaveLocationType::Cloud && std::holds_alternative<CloudProjectInfo>(data); }
+
+    //! A location of the other kind logs a failed assertion and gives an empty value.
+    const orva::io::path_t& localPath() const;
+    const CloudProjectInfo& cloudInfo() const;
 };
 
 // Where a project's audio was shared.
@@ -56,6 +86,25 @@ struct ProjectFile {
     ProjectFile() = default;
     ProjectFile(const QUrl& u, const QString& displayName = QString())
         : url(u), displayNameOverride(displayName) {}
+};
+
+// One entry of the list of recent files; a display name, when set, names the entry
+// instead of the file name.
+struct RecentFile {
+    orva::io::path_t path;
+    QString displayName;
+
+    bool operator==(const RecentFile& other) const { return path == other.path && displayName == other.displayName; }
+    bool operator!=(const RecentFile& other) const { return !operator==(other); }
+};
+
+// Most recent first.
+using RecentFilesList = std::vector<RecentFile>;
+
+// A cloud score being downloaded; score id 0 and no progress when none is.
+struct ProjectBeingDownloaded {
+    int scoreId = 0;
+    std::shared_ptr<orva::Progress> progress;
 };
 
 // The options of a new project: title texts, and either a template file or the options

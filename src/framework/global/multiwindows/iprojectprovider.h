@@ -1,5 +1,6 @@
 #pragma once
 
+#include "global/io/path.h"
 #include "global/modularity/imoduleinterface.h"
 
 namespace orva::mi {
@@ -11,5 +12,9 @@ class IProjectProvider : public ivra::modularity::IModuleGlobalInterface
 
 public:
     ~IProjectProvider() override = default;
+
+    //! The current project's path equals the path exactly.
+    virtual bool isProjectOpened(const io::path_t& path) const = 0;
+    virtual bool isAnyProjectOpened() const = 0;
 };
 }

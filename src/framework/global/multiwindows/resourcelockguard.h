@@ -15,14 +15,14 @@ public:
         : m_provider(provider), m_resourceName(resourceName)
     {
         if (m_provider) {
-            m_provider->lockResource(m_resourceName);
+            m_provider->lockSharedResource(m_resourceName);
         }
     }
 
     ~ReadResourceLockGuard()
     {
         if (m_provider) {
-            m_provider->unlockResource(m_resourceName);
+            m_provider->unlockSharedResource(m_resourceName);
         }
     }
 
@@ -43,15 +43,15 @@ public:
         : m_provider(provider), m_resourceName(resourceName)
     {
         if (m_provider) {
-            m_provider->lockResource(m_resourceName);
+            m_provider->lockSharedResource(m_resourceName);
         }
     }
 
     ~WriteResourceLockGuard()
     {
         if (m_provider) {
-            m_provider->notifyAboutResourceChanged(m_resourceName);
-            m_provider->unlockResource(m_resourceName);
+            m_provider->announceSharedResourceChanged(m_resourceName);
+            m_provider->unlockSharedResource(m_resourceName);
         }
     }
 

@@ -45,7 +45,13 @@ class RecordingDispatcher : public actions::IActionsDispatcher
 {
 public:
     void dispatch(const actions::ActionCode& code) override { dispatched.push_back(code); }
+    void dispatch(const actions::ActionCode& code, const actions::ActionData&) override { dispatched.push_back(code); }
     void reg(actions::Actionable* client, const actions::ActionCode&, const ActionCallBack&) override
+    {
+        client->setDispatcher(this);
+    }
+
+    void reg(actions::Actionable* client, const actions::ActionCode&, const ActionCallBackWithData&) override
     {
         client->setDispatcher(this);
     }
