@@ -1,5 +1,7 @@
 #include "mmrest.h"
 
+#include <cmath>
+
 #include "engraving/style/styledef.h"
 #include "engraving/types/symid.h"
 
@@ -67,6 +69,19 @@ bool MMRest::shouldShowNumberByDefault() const
 double MMRest::yNumberPos() const
 {
     return ldata()->numberBaseY + spatium() * m_numberOffset;
+}
+
+orva::RectF MMRest::numberRect() const
+{
+    return symBbox(ldata()->numberSym);
+}
+
+orva::PointF MMRest::numberPos() const
+{
+    const orva::RectF box = numberRect();
+    const double x = (ldata()->restWidth - box.width()) * 0.5;
+    const double y = yNumberPos() - (ldata()->pos().y() + offset().y()) - box.height() * 0.5;
+    return orva::PointF(std::isfinite(x) ? x : 0.0, std::isfinite(y) ? y : 0.0);
 }
 
 std::vector<SymId> MMRest::oldStyleSymbols(int measureCount)

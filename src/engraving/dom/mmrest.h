@@ -41,6 +41,10 @@ public:
     bool shouldShowNumberByDefault() const;
     bool showNumber() const { return shouldShowNumberByDefault() && m_numberVisible; }
     double yNumberPos() const;
+    //! The box of the number's symbols, in the number's own coordinates.
+    virtual orva::RectF numberRect() const;
+    //! Where the number is drawn: centred over the rest, at its height above the staff.
+    orva::PointF numberPos() const;
     //! The church-rest symbols for a count of measures, left to right.
     static std::vector<SymId> oldStyleSymbols(int measureCount);
 

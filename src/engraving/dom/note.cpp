@@ -10,6 +10,7 @@
 #include "global/log.h"
 #include "global/realfn.h"
 #include "global/translation.h"
+#include "draw/types/fontmetrics.h"
 
 #include "accidental.h"
 #include "actionicon.h"
@@ -1046,9 +1047,13 @@ double Note::headBodyWidth() const
 
 double Note::tabHeadWidth(const StaffType* tab) const
 {
-    // Fret texts are measured by the tablature layout; until then the head stands in.
-    (void)tab;
-    return headWidth();
+    if (!tab || !tab->isTabStaff() || m_fret == -1 || m_string == -1) {
+        return headWidth();
+    }
+    // The fret text stands for the head: its width in the staff type's fret font.
+    orva::draw::Font f = tab->fretFont();
+    f.setPointSizeF(tab->fretFontSize());
+    return orva::draw::FontMetrics::width(f, ldata()->fretString) * magS();
 }
 
 double Note::tabHeadHeight(const StaffType* tab) const

@@ -41,3 +41,16 @@ void drawHarmony(const Harmony* item, orva::draw::Painter* painter, const PaintO
 //! Figured bass; on its own without the screen-only duration lines.
 void drawFiguredBass(const FiguredBass* item, orva::draw::Painter* painter, const PaintOptions& opt, bool single);
 }
+
+namespace tes::engraving {
+class Note;
+class StaffType;
+}
+
+namespace tes::engraving::rendering::score::sharedraw {
+//! The fret text of a tablature note, in the staff type's fret font, in the current pen.
+void drawFretText(const Note* item, const StaffType* st, orva::draw::Painter* painter);
+//! A note on a standard staff: nothing for a continuation chord, then the range and harp
+//! warnings, the background symbol and the notehead.
+void drawNoteOnStaff(const Note* item, orva::draw::Painter* painter, const PaintOptions& opt);
+}
