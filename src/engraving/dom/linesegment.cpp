@@ -3,6 +3,7 @@
  */
 #include "linesegment.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "global/log.h"
@@ -21,6 +22,7 @@
 #include "sline.h"
 #include "staff.h"
 #include "system.h"
+#include "tessivaview.h"
 
 using namespace tes::engraving;
 
@@ -305,8 +307,21 @@ void LineSegment::rebaseAnchors(EditData& ed, Grip grip)
         || (ed.modifiers & EditData::ControlModifier)) {
         return;
     }
+    // The anchors may lie away from the drawn ends (the line is laid out from them): the
+    // pointer is corrected by that distance before it is matched to a segment.
+    const System* sys = system();
+    double dxStart = 0.0;
+    double dxEnd = 0.0;
+    if (const Segment* s1 = l->startSegment(); s1 && s1->measure() && sys && s1->system() == sys) {
+        dxStart = lsFinite(s1->x() + s1->measure()->x() - ldata()->pos().x());
+    }
+    if (const Segment* s2 = l->endSegment(); s2 && s2->measure() && sys && s2->system() == sys) {
+        dxEnd = lsFinite(s2->x() + s2->measure()->x() - (ldata()->pos().x() + ipos2().x()));
+    }
+
     if ((grip == Grip::START && isSingleBeginType()) || (grip == Grip::END && isSingleEndType())) {
-        Segment* target = findSegmentForGrip(grip, ed.pos);
+        const double dx = grip == Grip::START ? dxStart : dxEnd;
+        Segment* target = findSegmentForGrip(grip, ed.pos + orva::PointF(dx, 0.0));
         LineSegment* next = rebaseAnchor(grip, target);
         if (!next) {
             return;
@@ -318,16 +333,37 @@ void LineSegment::rebaseAnchors(EditData& ed, Grip grip)
             } else {
                 setOffset2(orva::PointF());
             }
+            if (ed.view) {
+                ed.view->changeEditElement(next);
+            }
         }
-        System* sys = next->system();
-        const double x = l->linePos(grip, &sys).x();
-        const double d = sys ? lsFinite(ed.pos.x() - sys->canvasPos().x() - x) : 0.0;
+        System* nsys = next->system();
+        const double x = l->linePos(grip, &nsys).x();
+        const double d = nsys ? lsFinite(ed.pos.x() - nsys->canvasPos().x() - x) : 0.0;
         if (grip == Grip::START) {
             next->setOffset(orva::PointF(d, next->offset().y()));
             next->setOffset2(orva::PointF(-d, 0.0));
         } else {
             next->setUserXoffset2(d);
         }
+        return;
+    }
+
+    if (grip == Grip::MIDDLE && isSingleType() && sys) {
+        // The whole line moves: both ends are matched at the staff's height.
+        const orva::PointF p(canvasPos().x(), sys->staffCanvasYpage(l->staffIdx()));
+        Segment* s1 = findSegmentForGrip(Grip::START, p + orva::PointF(dxStart, 0.0));
+        Segment* s2 = findSegmentForGrip(Grip::END, p + pos2() + orva::PointF(dxEnd, 0.0));
+        if (!s1 || !s2 || s1->system() != s2->system() || s1->system() != sys) {
+            return;
+        }
+        System* startSys = system();
+        const orva::PointF oldStart = l->linePos(Grip::START, &startSys);
+        System* endSys = system();
+        const orva::PointF oldEnd = l->linePos(Grip::END, &endSys);
+        undoMoveStartEndAndSnappedItems(true, true, s1, s2, ed.modifiers & EditData::AltModifier);
+        rebaseOffsetsOnAnchorChanged(Grip::START, oldStart, system());
+        rebaseOffsetsOnAnchorChanged(Grip::END, oldEnd, system());
     }
 }
 
@@ -369,6 +405,7 @@ LineSegment* LineSegment::rebaseAnchor(Grip grip, Segment* newSeg)
     }
     System* sys = system();
     const orva::PointF oldPos = l->linePos(grip, &sys);
+    const System* oldAnchorSystem = oldAnchor ? oldAnchor->system() : nullptr;
     bool changed = false;
     if (newStart != l->tick()) {
         l->undoChangeProperty(Pid::TICK, newStart);
@@ -378,17 +415,62 @@ LineSegment* LineSegment::rebaseAnchor(Grip grip, Segment* newSeg)
         l->undoChangeProperty(Pid::TICKS, newEnd - newStart);
         changed = true;
     }
+    const Segment* anchorNow = isStart ? l->startSegment() : l->endSegment();
+    const System* anchorSystemNow = anchorNow ? anchorNow->system() : nullptr;
+    if ((system() && newSeg->system() != system()) || anchorSystemNow != oldAnchorSystem) {
+        // The line now has other segments: lay it out at once and go on with the one that
+        // carries the dragged end.
+        if (const Score* sc = score()) {
+            const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(sc->iocContext());
+            if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
+                r->doLayoutItem(l);
+            }
+        }
+        SpannerSegment* ss = isStart ? l->frontSegment() : l->backSegment();
+        return static_cast<LineSegment*>(ss);
+    }
     if (changed) {
         rebaseOffsetsOnAnchorChanged(grip, oldPos, system());
     }
     return nullptr;
 }
 
-Segment* LineSegment::findSegmentForGrip(Grip grip, const orva::PointF&) const
+Segment* LineSegment::findSegmentForGrip(Grip grip, const orva::PointF& pos) const
 {
-    // Needs the score's drag lookup, which is not available here yet: no re-anchoring target.
-    (void)grip;
-    return nullptr;
+    const SLine* l = line();
+    Score* sc = score();
+    if (!l || !sc || (grip != Grip::START && grip != Grip::END)) {
+        return nullptr;
+    }
+    const bool left = grip == Grip::START;
+    const staff_idx_t oldStaffIdx = left ? staffIdx() : l->effectiveTrack2() / VOICES;
+
+    const std::vector<System*> found = sc->searchSystem(pos, nullptr, 0.5, 1.0);
+    System* sys = system();
+    if (std::find(found.begin(), found.end(), sys) == found.end()) {
+        if (!found.empty() && !found.front()->measures().empty()) {
+            sys = found.front();
+        }
+    }
+    if (!sys) {
+        return nullptr;
+    }
+
+    // Matched at the height of the line's own staff, whatever the pointer's height.
+    const orva::PointF p(pos.x(), sys->staffCanvasYpage(oldStaffIdx));
+    staff_idx_t staffIdx = oldStaffIdx;
+    Segment* seg = nullptr;
+    const bool timeAnchors = l->allowTimeAnchor();
+    sc->dragPosition(p, &staffIdx, &seg, 0.5, timeAnchors);
+
+    if (!left && !timeAnchors && seg) {
+        // Past the last note the end may go to the end of the score.
+        Segment* last = sc->lastSegment();
+        if (last && std::abs(last->canvasPos().x() - p.x()) < std::abs(seg->canvasPos().x() - p.x())) {
+            seg = last;
+        }
+    }
+    return seg;
 }
 
 void LineSegment::undoMoveStartEndAndSnappedItems(bool moveStart, bool moveEnd, Segment* s1, Segment* s2, bool)

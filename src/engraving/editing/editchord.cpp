@@ -11,12 +11,6 @@
 using namespace tes::engraving;
 
 namespace {
-bool editChordGroupIsGenerated(const NoteParenthesisInfo* info)
-{
-    const Parenthesis* p = info->leftParen ? info->leftParen : info->rightParen;
-    return p && p->generated();
-}
-
 Parenthesis* editChordMakeParen(Chord* chord, DirectionH dir, bool generated)
 {
     Parenthesis* p = Factory::createParenthesis(chord);
@@ -30,48 +24,60 @@ Parenthesis* editChordMakeParen(Chord* chord, DirectionH dir, bool generated)
 
 void EditChord::addChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool addToLinked, bool generated)
 {
-    if (!chord) {
+    if (!chord || notes.empty()) {
         return;
     }
-    std::vector<Note*> own;
-    own.reserve(notes.size());
-    for (Note* n : notes) {
-        if (n && std::find(chord->notes().begin(), chord->notes().end(), n) != chord->notes().end()
-            && std::find(own.begin(), own.end(), n) == own.end()) {
-            own.push_back(n);
-        }
-    }
-    if (own.empty()) {
-        return;
-    }
-    // A note sits in one group at most: it leaves its old group, whatever made it.
-    for (Note* n : own) {
-        if (NoteParenthesisInfo* old = chord->findNoteParenthesisInfo(n)) {
-            removeChordParentheses(chord, { n }, addToLinked, editChordGroupIsGenerated(old));
-        }
-    }
-    auto* info = new NoteParenthesisInfo();
-    info->leftParen = editChordMakeParen(chord, DirectionH::LEFT, generated);
-    info->rightParen = editChordMakeParen(chord, DirectionH::RIGHT, generated);
-    info->notes = own;
-    chord->addNoteParenthesisInfo(info);
+    undoAddParenthesesToNotes(chord, notes, addToLinked, generated);
 }
 
-void EditChord::removeChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool, bool generated)
+void EditChord::removeChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool addToLinked, bool generated)
 {
     if (!chord) {
         return;
     }
+    // The given notes by the group that holds them; notes in no group are left alone.
+    std::vector<std::pair<NoteParenthesisInfo*, std::vector<Note*> > > groups;
     for (Note* n : notes) {
         NoteParenthesisInfo* info = chord->findNoteParenthesisInfo(n);
-        if (!info || editChordGroupIsGenerated(info) != generated) {
+        if (!info) {
             continue;
         }
-        std::erase(info->notes, n);
-        if (info->notes.empty() && chord->removeNoteParenthesisInfo(info)) {
-            delete info->leftParen;
-            delete info->rightParen;
-            delete info;
+        auto it = std::find_if(groups.begin(), groups.end(), [info](const auto& g) { return g.first == info; });
+        if (it == groups.end()) {
+            groups.push_back({ info, { n } });
+        } else if (std::find(it->second.begin(), it->second.end(), n) == it->second.end()) {
+            it->second.push_back(n);
+        }
+    }
+
+    for (const auto& [info, given] : groups) {
+        if (info->notes.size() <= given.size()) {
+            undoClearParenthesisGroup(chord, std::vector<Note*>(info->notes), info->leftParen, info->rightParen, addToLinked);
+            continue;
+        }
+        for (Note* n : given) {
+            NoteParenthesisInfo* g = chord->findNoteParenthesisInfo(n);
+            if (!g) {
+                continue;
+            }
+            const auto at = std::find(g->notes.begin(), g->notes.end(), n);
+            if (at != g->notes.begin() && at + 1 != g->notes.end()) {
+                // Out of the middle: the notes after it keep parentheses in a group of their own.
+                const std::vector<Note*> after(at + 1, g->notes.end());
+                for (Note* m : after) {
+                    if (g->notes.size() == 1) {
+                        undoClearParenthesisGroup(chord, { m }, g->leftParen, g->rightParen, addToLinked);
+                    } else {
+                        undoRemoveParenthesesFromNote(chord, m, g->leftParen, addToLinked);
+                    }
+                }
+                undoAddParenthesesToNotes(chord, after, addToLinked, generated);
+            }
+            if (g->notes.size() == 1) {
+                undoClearParenthesisGroup(chord, { n }, g->leftParen, g->rightParen, addToLinked);
+            } else {
+                undoRemoveParenthesesFromNote(chord, n, g->leftParen, addToLinked);
+            }
         }
     }
 }
@@ -80,7 +86,7 @@ void EditChord::removeChordParentheses(Chord* chord, const std::vector<Note*>& n
 // Undoable parenthesis groups
 // ---------------------------------------------------------------------------------------------
 
-void EditChordParentheses::deleteInfo(NoteParenthesisInfo* info)
+void EditChord::deleteInfo(NoteParenthesisInfo* info)
 {
     if (!info) {
         return;
@@ -88,19 +94,6 @@ void EditChordParentheses::deleteInfo(NoteParenthesisInfo* info)
     delete info->leftParen;
     delete info->rightParen;
     delete info;
-}
-
-NoteParenthesisInfo* EditChordParentheses::findInfo(const Chord* chord, const Parenthesis* paren)
-{
-    if (!chord || !paren) {
-        return nullptr;
-    }
-    for (NoteParenthesisInfo* info : chord->noteParenthesisInfos()) {
-        if (info->leftParen == paren || info->rightParen == paren) {
-            return info;
-        }
-    }
-    return nullptr;
 }
 
 void AddNoteParenthesisInfo::redo(EditData*)
@@ -118,7 +111,7 @@ void AddNoteParenthesisInfo::undo(EditData*)
 void AddNoteParenthesisInfo::cleanup(bool done)
 {
     if (!done) {
-        EditChordParentheses::deleteInfo(m_info);
+        EditChord::deleteInfo(m_info);
         m_info = nullptr;
     }
 }
@@ -138,7 +131,7 @@ void RemoveNoteParenthesisInfo::undo(EditData*)
 void RemoveNoteParenthesisInfo::cleanup(bool done)
 {
     if (done) {
-        EditChordParentheses::deleteInfo(m_info);
+        EditChord::deleteInfo(m_info);
         m_info = nullptr;
     }
 }
@@ -150,32 +143,23 @@ std::vector<EngravingObject*> RemoveSingleNoteParentheses::objectItems() const
 
 void RemoveSingleNoteParentheses::redo(EditData*)
 {
-    if (NoteParenthesisInfo* info = EditChordParentheses::findInfo(m_chord, m_paren)) {
-        std::erase(info->notes, m_note);
-    }
+    m_chord->removeNoteFromParenthesisInfo(m_note, m_paren);
     m_chord->triggerLayout();
 }
 
 void RemoveSingleNoteParentheses::undo(EditData*)
 {
-    if (NoteParenthesisInfo* info = EditChordParentheses::findInfo(m_chord, m_paren)) {
-        if (std::find(info->notes.begin(), info->notes.end(), m_note) == info->notes.end()) {
-            info->notes.push_back(m_note);
-        }
-    }
+    m_chord->addNoteToParenthesisInfo(m_note, m_paren);
     m_chord->triggerLayout();
 }
 
-void EditChordParentheses::doAddNoteParentheses(Chord* chord, const std::vector<Note*>& notes, Parenthesis* left,
+void EditChord::doAddNoteParentheses(Chord* chord, const std::vector<Note*>& notes, Parenthesis* left,
                                                 Parenthesis* right)
 {
     if (!chord || !left || !right) {
         return;
     }
-    auto* info = new NoteParenthesisInfo();
-    info->leftParen = left;
-    info->rightParen = right;
-    info->notes = notes;
+    auto* info = new NoteParenthesisInfo(left, right, notes);
     if (left->generated()) {
         chord->addNoteParenthesisInfo(info);
     } else {
@@ -183,24 +167,22 @@ void EditChordParentheses::doAddNoteParentheses(Chord* chord, const std::vector<
     }
 }
 
-void EditChordParentheses::doRemoveSingleNoteParenthesis(Chord* chord, Note* note, Parenthesis* paren)
+void EditChord::doRemoveSingleNoteParenthesis(Chord* chord, Note* note, Parenthesis* paren)
 {
     if (!chord || !paren) {
         return;
     }
     if (paren->generated()) {
-        if (NoteParenthesisInfo* info = findInfo(chord, paren)) {
-            std::erase(info->notes, note);
-        }
+        chord->removeNoteFromParenthesisInfo(note, paren);
         chord->triggerLayout();
     } else {
         chord->score()->undo(new RemoveSingleNoteParentheses(chord, note, paren));
     }
 }
 
-void EditChordParentheses::doRemoveAllNoteParentheses(Chord* chord, Parenthesis* paren)
+void EditChord::doRemoveAllNoteParentheses(Chord* chord, Parenthesis* paren)
 {
-    NoteParenthesisInfo* info = findInfo(chord, paren);
+    NoteParenthesisInfo* info = chord->findNoteParenthesisInfo(paren);
     if (!info) {
         return;
     }
@@ -213,7 +195,7 @@ void EditChordParentheses::doRemoveAllNoteParentheses(Chord* chord, Parenthesis*
     }
 }
 
-void EditChordParentheses::undoAddParenthesesToNotes(Chord* chord, const std::vector<Note*>& notes, bool linked,
+void EditChord::undoAddParenthesesToNotes(Chord* chord, const std::vector<Note*>& notes, bool linked,
                                                      bool generated)
 {
     if (!chord) {
@@ -251,7 +233,7 @@ void EditChordParentheses::undoAddParenthesesToNotes(Chord* chord, const std::ve
     }
 }
 
-void EditChordParentheses::undoClearParenthesisGroup(Chord* chord, const std::vector<Note*>&, Parenthesis* left,
+void EditChord::undoClearParenthesisGroup(Chord* chord, const std::vector<Note*>&, Parenthesis* left,
                                                      Parenthesis*, bool linked)
 {
     if (!chord || !left) {
@@ -273,7 +255,7 @@ void EditChordParentheses::undoClearParenthesisGroup(Chord* chord, const std::ve
     }
 }
 
-void EditChordParentheses::undoRemoveParenthesesFromNote(Chord* chord, Note* note, Parenthesis* paren, bool linked)
+void EditChord::undoRemoveParenthesesFromNote(Chord* chord, Note* note, Parenthesis* paren, bool linked)
 {
     if (!chord || !paren) {
         return;

@@ -10,22 +10,7 @@ class Note;
 class Parenthesis;
 struct NoteParenthesisInfo;
 
-//! Edits of a chord's note parentheses. Until score editing records them, they act on the
-//! chord directly, without undo.
-class EditChord
-{
-public:
-    //! Puts one pair of parentheses around the notes (those of the chord only). A note that
-    //! already has a group leaves it first. addToLinked is kept for the undoable form.
-    static void addChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool addToLinked, bool generated);
-    //! Takes the notes out of the chord's groups of that origin; the other notes of a group
-    //! keep their parentheses, and a group left empty is deleted with its parentheses.
-    static void removeChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool addToLinked, bool generated);
-};
-}
-
 // Undoable parenthesis groups: records added to and removed from a chord and its linked copies
-namespace tes::engraving {
 //! Adds a parenthesis group to a chord; an undone addition that history drops deletes the group.
 class AddNoteParenthesisInfo : public UndoCommand
 {
@@ -87,10 +72,18 @@ private:
     Parenthesis* m_paren = nullptr;
 };
 
-//! The undoable forms of the parenthesis edits; generated groups change the chord directly.
-class EditChordParentheses
+//! Edits of a chord's note parentheses: groups of neighbouring notes, each enclosed by one left
+//! and one right parenthesis. Groups of generated parentheses change the chord directly; the
+//! user's go through undo.
+class EditChord
 {
 public:
+    //! Puts one pair of parentheses around the notes.
+    static void addChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool addToLinked, bool generated);
+    //! Takes the notes out of their groups: a group losing its middle is split in two, one losing
+    //! an end shrinks, one losing all its notes goes.
+    static void removeChordParentheses(Chord* chord, const std::vector<Note*>& notes, bool addToLinked, bool generated);
+
     static void undoAddParenthesesToNotes(Chord* chord, const std::vector<Note*>& notes, bool linked, bool generated);
     static void undoClearParenthesisGroup(Chord* chord, const std::vector<Note*>& notes, Parenthesis* left,
                                           Parenthesis* right, bool linked);
@@ -98,8 +91,6 @@ public:
     static void doAddNoteParentheses(Chord* chord, const std::vector<Note*>& notes, Parenthesis* left, Parenthesis* right);
     static void doRemoveSingleNoteParenthesis(Chord* chord, Note* note, Parenthesis* paren);
     static void doRemoveAllNoteParentheses(Chord* chord, Parenthesis* paren);
-    //! The chord's group of which the parenthesis is one side; null when it has none.
-    static NoteParenthesisInfo* findInfo(const Chord* chord, const Parenthesis* paren);
     //! Deletes a group with its two parentheses.
     static void deleteInfo(NoteParenthesisInfo* info);
 };
