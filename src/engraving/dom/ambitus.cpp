@@ -179,7 +179,8 @@ Ambitus::Ranges Ambitus::estimateRanges() const
                 if (!n->play()) {
                     continue;
                 }
-                const int pitch = n->epitch();
+                // What sounds under an ottava or a capo is the range the player needs.
+                const int pitch = n->epitch() + n->ottaveCapoFret();
                 if (pitch > result.topPitch) {
                     result.topPitch = pitch;
                     result.topTpc = n->tpc();

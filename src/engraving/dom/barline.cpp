@@ -352,8 +352,13 @@ void BarLine::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags p
         d->undoChangeProperty(id, v, ps);
         return;
     }
-    // Changing the type at a measure boundary is the score's bar-line command, which also
-    // keeps the repeat flags; until it exists the type changes here.
+    // At a measure boundary the type is the score's bar-line command, so that repeat types
+    // also set the measure's repeat flags.
+    const Segment* seg = segment();
+    if (id == Pid::BARLINE_TYPE && seg && seg->segmentType() != SegmentType::BarLine && score()) {
+        score()->undoChangeBarLineType(this, barlineTypeFromValue(v), true, true);
+        return;
+    }
     EngravingItem::undoChangeProperty(id, v, ps);
 }
 
@@ -768,15 +773,8 @@ EngravingItem* BarLine::drop(EditData& ed)
             } else {
                 const bool allStaves = !(ed.modifiers & EditData::ControlModifier) || barlineIsRepeat(m_barLineType)
                                        || barlineIsRepeat(bl->barLineType());
-                const PropertyValue type = PropertyValue::fromValue(bl->barLineType());
-                if (allStaves && seg && score()) {
-                    for (staff_idx_t i = 0; i < score()->nstaves(); ++i) {
-                        if (BarLine* other = barlineOfStaff(seg, i)) {
-                            other->undoChangeProperty(Pid::BARLINE_TYPE, type, PropertyFlags::NOSTYLE);
-                        }
-                    }
-                } else {
-                    undoChangeProperty(Pid::BARLINE_TYPE, type, PropertyFlags::NOSTYLE);
+                if (score()) {
+                    score()->undoChangeBarLineType(this, bl->barLineType(), allStaves, false);
                 }
             }
             if (m && score()) {

@@ -236,10 +236,7 @@ void Beam::calcBeamBreaks(const ChordRest* cr, const ChordRest* prevCr, int leve
         isBroken64 = mode == BeamMode::BEGIN32 && level > 1;
         return;
     }
-    BeamMode base = BeamMode::AUTO;
-    if (const Staff* st = cr->staff()) {
-        base = st->group(cr->tick()).beamMode(cr->rtick().ticks(), cr->durationType().type());
-    }
+    const BeamMode base = Groups::baseBeamMode(cr, prevCr);
     isBroken32 = level > 0 && (mode == BeamMode::BEGIN16 || (mode == BeamMode::AUTO && base == BeamMode::BEGIN16));
     isBroken64 = level > 1 && (mode == BeamMode::BEGIN32 || (mode == BeamMode::AUTO && base == BeamMode::BEGIN32));
 

@@ -1304,7 +1304,7 @@ bool Chord::underBeam() const
         return false;
     }
     const Beam* b = main->beam();
-    if (!b || b->elements().empty() || !main->ldata()->up) {
+    if (!b || b->elements().empty() || !b->up()) {
         return false;
     }
     if (isGraceBefore()) {

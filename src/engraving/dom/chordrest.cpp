@@ -1,4 +1,5 @@
 #include "chordrest.h"
+#include "engraving/rendering/iscorerenderer.h"
 
 #include "engraving/style/styledef.h"
 #include "engraving/types/symid.h"
@@ -166,6 +167,9 @@ void ChordRest::remove(EngravingItem* e)
             LOGD("ChordRest::remove: %s %p not found", e->typeName(), static_cast<void*>(e));
             return;
         }
+        // Out of the score's lyric bookkeeping first: the melisma end it marked, the dash
+        // that led to it, its own line.
+        static_cast<Lyrics*>(e)->removeScoreLinks();
         m_lyrics.erase(it);
         e->removed();
         return;
@@ -256,16 +260,40 @@ Beam* ChordRest::beam() const
     return m_beam;
 }
 
+namespace {
+const std::shared_ptr<rendering::IScoreRenderer> scoreRenderer(const Score* score)
+{
+    if (!score) {
+        return nullptr;
+    }
+    const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(score->iocContext());
+    return renderer.get();
+}
+
+//! Takes the chord-rest out of its beam: an emptied beam leaves the score, a remaining one
+//! is laid out again for its other members.
+void leaveBeam(ChordRest* cr, Beam* b)
+{
+    b->remove(cr);
+    Score* score = cr->score();
+    if (!score) {
+        return;
+    }
+    if (b->elements().empty()) {
+        score->doUndoRemoveElement(b);
+    } else if (const auto r = scoreRenderer(score)) {
+        r->layoutBeam1(b);
+    }
+}
+}
+
 void ChordRest::removeDeleteBeam(bool beamed)
 {
     m_beamlet = nullptr;
     if (m_beam) {
         Beam* b = m_beam;
-        b->remove(this);
         m_beam = nullptr;
-        if (b->elements().empty() && score()) {
-            score()->undoRemoveElement(b);
-        }
+        leaveBeam(this, b);
     }
     if (beamed || !isChord()) {
         return;
@@ -284,6 +312,9 @@ void ChordRest::removeDeleteBeam(bool beamed)
             delete h;
         }
     }
+    if (const auto r = scoreRenderer(score())) {
+        r->layoutStem(c);
+    }
 }
 
 void ChordRest::replaceBeam(Beam* newBeam)
@@ -294,11 +325,8 @@ void ChordRest::replaceBeam(Beam* newBeam)
     m_beamlet = nullptr;
     if (m_beam) {
         Beam* old = m_beam;
-        old->remove(this);
         m_beam = nullptr;
-        if (old->elements().empty() && score()) {
-            score()->undoRemoveElement(old);
-        }
+        leaveBeam(this, old);
     }
     if (newBeam) {
         newBeam->add(this);

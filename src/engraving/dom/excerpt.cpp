@@ -10,9 +10,11 @@
 #include "global/log.h"
 
 #include "engraving/editing/link.h"
+#include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
 #include "engraving/rw/compat/dummyelement.h"
 
+#include "beam.h"
 #include "capo.h"
 #include "chord.h"
 #include "chordrest.h"
@@ -21,6 +23,7 @@
 #include "harmony.h"
 #include "lyrics.h"
 #include "note.h"
+#include "ornament.h"
 #include "stafftype.h"
 #include "stringdata.h"
 #include "spannersegment.h"
@@ -31,6 +34,7 @@
 #include "tupletmap.h"
 #include "engraving/editing/transpose/transpose.h"
 #include "factory.h"
+#include "fretdiagram.h"
 #include "fbox.h"
 #include "hbox.h"
 #include "instrument.h"
@@ -115,9 +119,11 @@ void Excerpt::writeNameToMetaTags()
         return;
     }
     // Without a part-name text the tag stays as it is; the writer refreshes it.
-    if (!m_excerptScore->getText(TextStyleType::INSTRUMENT_EXCERPT)) {
+    Text* text = m_excerptScore->getText(TextStyleType::INSTRUMENT_EXCERPT);
+    if (!text) {
         return;
     }
+    text->setXmlText(m_name.toXmlEscaped());
     m_excerptScore->setMetaTag(u"partName", m_name);
 }
 
@@ -159,7 +165,7 @@ void Excerpt::removePart(const orva::ID& id)
     ON_ASSERT_FAILED(idx < scoreParts.size()) {
         return;
     }
-    m_excerptScore->removePart(scoreParts[idx]);
+    m_excerptScore->undoRemovePart(scoreParts[idx], idx);
 }
 
 size_t Excerpt::nstaves() const
@@ -328,7 +334,9 @@ void Excerpt::createExcerpt(Excerpt* ex)
             Staff* staff = Factory::createStaff(part);
             staff->setPart(part);
             staff->setId(masterStaff->id());
-            staff->setStaffType(Fraction(0, 1), *masterStaff->staffType(Fraction(0, 1)));
+            // The part staff starts as its master staff: staff types, spans, voices, clef.
+            staff->init(masterStaff);
+            staff->setDefaultClefType(masterStaff->defaultClefType());
             score->undo(new Link(staff, masterStaff));
             score->appendStaff(staff);
             sourceStaves.push_back(masterStaff->idx());
@@ -338,9 +346,41 @@ void Excerpt::createExcerpt(Excerpt* ex)
     ex->updateTracksMapping();
     cloneStaves(master, score, sourceStaves, ex->m_tracksMapping);
 
+    // Title frame: the master's own, or a new one that carries the part's name.
+    MeasureBase* masterFirst = master->first();
+    MeasureBase* partFirst = score->first();
+    auto takeFrameSettings = [masterFirst](MeasureBase* frame) {
+        if (frame && frame->isVBox() && masterFirst && masterFirst->isVBox()) {
+            static_cast<Box*>(frame)->copyValues(static_cast<Box*>(masterFirst));
+        }
+    };
+    if (partFirst && partFirst->isVBox()) {
+        takeFrameSettings(partFirst);
+    } else if (!(masterFirst && masterFirst->getProperty(Pid::EXCLUDE_FROM_PARTS).value<bool>())) {
+        // The frame is this part's own and is made with the new part score: no undo step
+        // may keep it (undoing the part deletes the score), and the master keeps its frames.
+        VBox* frame = Factory::createTitleVBox(score->rootItem()->dummy()->system());
+        frame->setScore(score);
+        frame->setTick(partFirst ? partFirst->tick() : Fraction(0, 1));
+        frame->setNext(partFirst);
+        frame->setPrev(nullptr);
+        score->measures()->add(frame);
+        score->measures()->updateTickIndex();
+        partFirst = score->first();
+        takeFrameSettings(partFirst);
+    }
+    const bool titleFrame = partFirst && partFirst->isVBox();
+
     if (!ex->name().empty()) {
+        if (titleFrame) {
+            Text* name = Factory::createText(partFirst, TextStyleType::INSTRUMENT_EXCERPT);
+            name->setXmlText(ex->name().toXmlEscaped());
+            name->setParent(partFirst);
+            partFirst->add(name);
+        }
         score->setMetaTag(u"partName", ex->name());
     }
+    score->doLayout();
 
     // A part score shown at another pitch than the master gets its keys and chord symbols
     // written for its own setting.
@@ -385,16 +425,99 @@ void Excerpt::createExcerpt(Excerpt* ex)
         }
     }
 
+    // A part score with its own spatium rescales what it copied.
+    const double masterSpatium = master->style().spatium();
+    const double partSpatium = score->style().spatium();
+    if (masterSpatium != partSpatium) {
+        score->spatiumChanged(masterSpatium, partSpatium);
+        score->styleChanged();
+    }
+
     score->setPlaylistDirty();
     master->rebuildMidiMapping();
     master->updateChannel();
     score->remapBracketsAndBarlines();
     score->setLayoutAll();
+    score->doLayout();
 }
 
 namespace {
+using ExcerptTieMap = std::unordered_map<Tie*, Tie*>;
+
+// Defined with the staff-to-staff copies below.
+void excerptCloneTuplets(ChordRest* ocr, ChordRest* ncr, Tuplet* ot, TupletMap& tupletMap, Measure* m, track_idx_t track);
+void excerptAddTies(Note* on, Note* nn, ExcerptTieMap& tieMap, Score* score);
+void excerptAddTremoloTwoChord(Chord* oc, Chord* nc, TremoloTwoChord*& pending);
+void excerptGraceTiesAndBackSpanners(const std::vector<Chord*>& graces, Chord* nc, ExcerptTieMap& tieMap, Score* score);
+std::vector<Chord*> excerptGraces(const Chord* c, bool before);
+void excerptUpdateJumpPoints(const ExcerptTieMap& tieMap);
+
+bool excerptExcluded(const EngravingItem* e)
+{
+    return e->getProperty(Pid::EXCLUDE_FROM_PARTS).value<bool>();
+}
+
+// An unstyled offset of a copied annotation follows the part's style again.
+void excerptRestyleOffset(EngravingItem* e)
+{
+    if (e->propertyFlags(Pid::OFFSET) == PropertyFlags::UNSTYLED) {
+        e->setPropertyFlags(Pid::OFFSET, PropertyFlags::STYLED);
+        e->resetProperty(Pid::OFFSET);
+    }
+}
+
+// The beam of a copied first chord-rest: the source's settings, none of its chord-rests.
+void excerptCopyBeam(const Beam* source, ChordRest* ncr, track_idx_t track, EngravingItem* parent, Score* score)
+{
+    Beam* beam = new Beam(*source);
+    for (ChordRest* cr : std::vector<ChordRest*>(beam->elements())) {
+        // Emptying the copy must not take the source's chord-rests out of their beam.
+        Beam* own = cr->beam();
+        beam->removeChordRest(cr);
+        cr->setBeam(own);
+    }
+    beam->setTrack(track);
+    beam->setParent(parent);
+    beam->setScore(score);
+    beam->add(ncr);
+}
+
+// Note-anchored spanners are copied once, when the later of their two notes is copied.
+void excerptAddNoteSpanners(Note* on, Note* nn, Score* score)
+{
+    // With both ends known, the end is the later note unless the start lies on a higher track.
+    auto endIsLater = [](const Spanner* sp) {
+        return !sp->startElement() || !sp->endElement() || sp->startElement()->track() <= sp->endElement()->track();
+    };
+    auto copyAt = [nn, score](Spanner* sp, bool atEnd) {
+        EngravingItem* other = atEnd ? Spanner::startElementFromSpanner(sp, nn) : Spanner::endElementFromSpanner(sp, nn);
+        if (!other || !other->isNote()) {
+            LOGD("cloneStaves: cannot find spanner %s note", atEnd ? "start" : "end");
+            return;
+        }
+        Spanner* copy = static_cast<Spanner*>(sp->linkedClone());
+        copy->setScore(score);
+        if (atEnd) {
+            copy->setNoteSpan(static_cast<Note*>(other), nn);
+        } else {
+            copy->setNoteSpan(nn, static_cast<Note*>(other));
+        }
+        score->addElement(copy);
+    };
+    for (Spanner* sp : std::vector<Spanner*>(on->spannerBack())) {
+        if (endIsLater(sp)) {
+            copyAt(sp, true);
+        }
+    }
+    for (Spanner* sp : std::vector<Spanner*>(on->spannerFor())) {
+        if (!(endIsLater(sp) && sp->startElement() && sp->endElement())) {
+            copyAt(sp, false);
+        }
+    }
+}
+
 MeasureBase* excerptCloneMeasure(MeasureBase* mb, Score* score, const Score* master, const std::vector<staff_idx_t>& sources,
-                                 const TracksMap& tracks)
+                                 const TracksMap& tracks, ExcerptTieMap& tieMap)
 {
     System* dummySystem = score->rootItem()->dummy()->system();
     MeasureBase* nmb = nullptr;
@@ -425,11 +548,20 @@ MeasureBase* excerptCloneMeasure(MeasureBase* mb, Score* score, const Score* mas
     case ElementType::FBOX:
         nmb = Factory::createFBox(dummySystem);
         break;
-    case ElementType::TBOX:
-        nmb = Factory::createTBox(dummySystem);
+    case ElementType::TBOX: {
+        TBox* box = Factory::createTBox(dummySystem);
+        const TBox* source = static_cast<const TBox*>(mb);
+        if (source->text() && box->text()) {
+            // The frame's text follows the master's.
+            box->text()->setXmlText(source->text()->xmlText());
+            box->text()->linkTo(source->text());
+            box->text()->setScore(score);
+        }
+        nmb = box;
         break;
+    }
     case ElementType::VBOX:
-        nmb = mb->flag(ElementFlag::SIZE_NOT_SPATIUM_DEPENDENT) ? Factory::createTitleVBox(dummySystem)
+        nmb = static_cast<const Box*>(mb)->isTitleFrame() ? Factory::createTitleVBox(dummySystem)
               : Factory::createVBox(dummySystem);
         break;
     default:
@@ -444,9 +576,14 @@ MeasureBase* excerptCloneMeasure(MeasureBase* mb, Score* score, const Score* mas
         Measure* m = static_cast<Measure*>(mb);
         Measure* nm = static_cast<Measure*>(nmb);
         const track_idx_t ntracks = master->nstaves() * VOICES;
+        // Fewer part tracks than the part's staves hold: some voices are hidden.
+        const Excerpt* ex = score->excerpt();
+        const bool hiddenVoices = ex && tracks.size() != VOICES * ex->nstaves();
         for (track_idx_t t = 0; t < ntracks; ++t) {
             const auto range = tracks.equal_range(t);
             const track_idx_t d = range.first == range.second ? orva::nidx : range.first->second;
+            TupletMap tupletMap;
+            TremoloTwoChord* pendingTremolo = nullptr;
             for (Segment* sg = m->first(); sg; sg = sg->next()) {
                 Segment* ns = nullptr;
                 auto partSegment = [&]() {
@@ -456,7 +593,7 @@ MeasureBase* excerptCloneMeasure(MeasureBase* mb, Score* score, const Score* mas
                     return ns;
                 };
                 for (EngravingItem* a : sg->annotations()) {
-                    if (a->generated() || a->track() != t) {
+                    if (a->generated() || a->track() != t || excerptExcluded(a)) {
                         continue;
                     }
                     const bool system = a->systemFlag();
@@ -464,8 +601,16 @@ MeasureBase* excerptCloneMeasure(MeasureBase* mb, Score* score, const Score* mas
                         continue;
                     }
                     EngravingItem* na = a->linkedClone();
-                    na->setScore(score);
+                    excerptRestyleOffset(na);
                     na->setTrack(d == orva::nidx ? 0 : d);
+                    na->setScore(score);
+                    if (na->type() == ElementType::FRET_DIAGRAM) {
+                        if (Harmony* h = static_cast<FretDiagram*>(na)->harmony()) {
+                            excerptRestyleOffset(h);
+                            h->setTrack(na->track());
+                            h->setScore(score);
+                        }
+                    }
                     partSegment()->add(na);
                 }
                 if (d == orva::nidx || sg->segmentType() == SegmentType::KeySigCourtesy
@@ -473,32 +618,83 @@ MeasureBase* excerptCloneMeasure(MeasureBase* mb, Score* score, const Score* mas
                     continue;
                 }
                 EngravingItem* e = sg->element(t);
-                if (!e || e->generated()) {
-                    continue;
-                }
                 for (auto it = range.first; it != range.second; ++it) {
                     const track_idx_t dt = it->second;
-                    const bool isSig = e->type() == ElementType::KEYSIG || e->type() == ElementType::TIMESIG;
-                    if (isSig && partSegment()->element(dt)) {
-                        continue;
+                    if (hiddenVoices) {
+                        // A hidden voice 0 must not take the staff's key or time signature along.
+                        EngravingItem* sig = sg->element(t - t % VOICES);
+                        const track_idx_t dt0 = dt - dt % VOICES;
+                        if (sig && !sig->generated() && (sig->isKeySig() || sig->isTimeSig())) {
+                            const EngravingItem* present = partSegment()->element(dt0);
+                            if (!(present && (present->isKeySig() || present->isTimeSig()))) {
+                                EngravingItem* ns0 = sig->linkedClone();
+                                ns0->setScore(score);
+                                ns0->setTrack(dt0);
+                                partSegment()->add(ns0);
+                            }
+                        }
                     }
-                    EngravingItem* ne = e->linkedClone();
-                    ne->setScore(score);
-                    ne->setTrack(dt);
-                    if (ne->type() == ElementType::REST && dt % VOICES == 0) {
-                        static_cast<Rest*>(ne)->setGap(false);
+                    if (e && !e->generated() && !excerptExcluded(e)) {
+                        const bool isSig = e->type() == ElementType::KEYSIG || e->type() == ElementType::TIMESIG;
+                        if (!(isSig && partSegment()->element(dt))) {
+                            EngravingItem* ne = e->linkedClone();
+                            ne->setScore(score);
+                            ne->setTrack(dt);
+                            if (ne->type() == ElementType::REST && dt % VOICES == 0) {
+                                static_cast<Rest*>(ne)->setGap(false);
+                            }
+                            if (ne->isChordRest()) {
+                                ChordRest* ocr = static_cast<ChordRest*>(e);
+                                ChordRest* ncr = static_cast<ChordRest*>(ne);
+                                ncr->setBeam(nullptr);
+                                ncr->setTuplet(nullptr);
+                                if (const Beam* ob = ocr->beam(); ob && !ob->elements().empty() && ob->elements().front() == ocr) {
+                                    excerptCopyBeam(ob, ncr, dt, nm->parentItem(), score);
+                                }
+                                if (Tuplet* ot = ocr->tuplet()) {
+                                    excerptCloneTuplets(ocr, ncr, ot, tupletMap, nm, dt);
+                                }
+                                if (e->isChord()) {
+                                    Chord* och = static_cast<Chord*>(e);
+                                    Chord* nch = static_cast<Chord*>(ne);
+                                    excerptGraceTiesAndBackSpanners(excerptGraces(och, true), nch, tieMap, score);
+                                    const std::vector<Note*>& on = och->notes();
+                                    const std::vector<Note*>& nn = nch->notes();
+                                    for (size_t i = 0; i < std::min(on.size(), nn.size()); ++i) {
+                                        excerptAddTies(on[i], nn[i], tieMap, score);
+                                        excerptAddNoteSpanners(on[i], nn[i], score);
+                                    }
+                                    excerptGraceTiesAndBackSpanners(excerptGraces(och, false), nch, tieMap, score);
+                                    excerptAddTremoloTwoChord(och, nch, pendingTremolo);
+                                }
+                            }
+                            partSegment()->add(ne);
+                        }
                     }
-                    if (ne->isChordRest()) {
-                        // Beams and tuplets are rebuilt by the chord-rest copy once those exist.
-                        static_cast<ChordRest*>(ne)->setBeam(nullptr);
-                    }
-                    partSegment()->add(ne);
+                }
+            }
+            // A voice shown as the part's first voice needs a rest when it is silent here;
+            // asked once the voice's music is in, so that the rest never lies under it.
+            for (auto it = range.first; it != range.second && t % VOICES != 0; ++it) {
+                const track_idx_t dt = it->second;
+                if (dt % VOICES != 0) {
+                    continue;
+                }
+                const Segment* firstCR = nm->first(SegmentType::ChordRest);
+                if (!firstCR || !firstCR->element(dt)) {
+                    Segment* crs = nm->getSegment(SegmentType::ChordRest, nm->tick());
+                    Rest* rest = Factory::createRest(crs);
+                    rest->setTicks(nm->ticks());
+                    rest->setDurationType(TDuration(nm->ticks()));
+                    rest->setTrack(dt);
+                    crs->add(rest);
                 }
             }
         }
     }
 
     score->undo(new Link(nmb, mb));
+    nmb->setProperty(Pid::EXCLUDE_FROM_PARTS, false);
     for (EngravingItem* e : mb->el()) {
         if (e->type() == ElementType::LAYOUT_BREAK && !static_cast<LayoutBreak*>(e)->isSectionBreak()) {
             continue;
@@ -513,12 +709,14 @@ MeasureBase* excerptCloneMeasure(MeasureBase* mb, Score* score, const Score* mas
             if (track == orva::nidx) {
                 if (e->systemFlag() && e->track() == 0) {
                     track = 0;
+                } else if (e->type() == ElementType::FRET_DIAGRAM && static_cast<const FretDiagram*>(e)->isInFretBox()) {
+                    track = e->track();
                 } else {
                     continue;
                 }
             }
         }
-        if (e->type() == ElementType::TEXT && static_cast<const TextBase*>(e)->textStyleType() == TextStyleType::INSTRUMENT_EXCERPT) {
+        if (e->isTextBase() && static_cast<const TextBase*>(e)->textStyleType() == TextStyleType::INSTRUMENT_EXCERPT) {
             continue;
         }
         const bool linked = e->isTextBase() || e->type() == ElementType::LAYOUT_BREAK;
@@ -540,8 +738,20 @@ void Excerpt::cloneStaves(Score* master, Score* score, const std::vector<staff_i
         return;
     }
     MeasureBaseList* list = score->measures();
+    ExcerptTieMap tieMap;
     for (MeasureBase* mb = master->first(); mb; mb = mb->next()) {
-        if (MeasureBase* nmb = excerptCloneMeasure(mb, score, master, sourceStavesIndexes, tracks)) {
+        if (excerptExcluded(mb)) {
+            // Only its section break reaches the part, on the part's last measure base.
+            LayoutBreak* sb = mb->sectionBreakElement();
+            if (sb && list->last()) {
+                EngravingItem* copy = sb->linkedClone();
+                copy->setScore(score);
+                copy->setParent(list->last());
+                score->doUndoAddElement(copy);
+            }
+            continue;
+        }
+        if (MeasureBase* nmb = excerptCloneMeasure(mb, score, master, sourceStavesIndexes, tracks, tieMap)) {
             list->append(nmb);
         }
     }
@@ -563,6 +773,9 @@ void Excerpt::cloneStaves(Score* master, Score* score, const std::vector<staff_i
         spanners.push_back(sp);
     }
     for (Spanner* s : spanners) {
+        if (excerptExcluded(s)) {
+            continue;
+        }
         if (s->systemFlag()) {
             cloneSpanner(s, score, 0, 0);
             continue;
@@ -579,6 +792,7 @@ void Excerpt::cloneStaves(Score* master, Score* score, const std::vector<staff_i
             cloneSpanner(s, score, a->second, b->second);
         }
     }
+    excerptUpdateJumpPoints(tieMap);
 }
 
 void Excerpt::cloneMeasures(Score* master, Score* score)
@@ -586,12 +800,14 @@ void Excerpt::cloneMeasures(Score* master, Score* score)
     if (!master || !score) {
         return;
     }
+    ExcerptTieMap tieMap;
     for (MeasureBase* mb = master->first(); mb; mb = mb->next()) {
-        if (MeasureBase* nmb = excerptCloneMeasure(mb, score, master, {}, {})) {
+        if (MeasureBase* nmb = excerptCloneMeasure(mb, score, master, {}, {}, tieMap)) {
             score->measures()->append(nmb);
         }
     }
     score->measures()->updateTickIndex();
+    excerptUpdateJumpPoints(tieMap);
 }
 
 void Excerpt::cloneSpanner(Spanner* s, Score* score, track_idx_t track, track_idx_t track2)
@@ -605,7 +821,57 @@ void Excerpt::cloneSpanner(Spanner* s, Score* score, track_idx_t track, track_id
     ns->moveToDummy();
     ns->setTrack(track);
     ns->setTrack2(s->track2() == orva::nidx ? orva::nidx : track2);
+
+    const ElementType t = s->type();
+    if (t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR) {
+        // A slur hangs on the copies of its own chord-rests in the target score.
+        auto copyIn = [score](ChordRest* source, const Fraction& tick, track_idx_t tr) -> EngravingItem* {
+            if (!source) {
+                return nullptr;
+            }
+            for (EngravingObject* o : source->linkList()) {
+                if (o == source || o->score() != score) {
+                    continue;
+                }
+                ChordRest* cr = static_cast<ChordRest*>(o);
+                if (cr->tick() == tick && cr->track() == tr) {
+                    return cr;
+                }
+            }
+            return nullptr;
+        };
+        ns->setStartElement(copyIn(s->startCR(), ns->tick(), track));
+        ns->setEndElement(copyIn(s->endCR(), ns->tick2(), track2));
+        if (!ns->startElement()) {
+            LOGD("clone Slur: no start element");
+        }
+        if (!ns->endElement()) {
+            LOGD("clone Slur: no end element");
+        }
+    } else if (t == ElementType::TRILL) {
+        ns->computeStartElement();
+    } else {
+        if (!ns->startElement() || ns->startElement()->score() != score) {
+            ns->computeStartElement();
+        }
+        if (!ns->endElement() || ns->endElement()->score() != score) {
+            ns->computeEndElement();
+        }
+    }
+    if (!ns->startElement() || !ns->endElement()) {
+        // Nothing to hang on: the copy goes.
+        if (EngravingItem* se = ns->startElement(); se && se->isChord()) {
+            static_cast<Chord*>(se)->startingSpanners().erase(ns);
+        }
+        if (EngravingItem* ee = ns->endElement(); ee && ee->isChord()) {
+            static_cast<Chord*>(ee)->endingSpanners().erase(ns);
+        }
+        LOGD() << "No start or end element, can't add spanner: " << ns->tick().toString();
+        delete ns;
+        return;
+    }
     score->doUndoAddElement(ns);
+    ns->styleChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -626,8 +892,13 @@ void MasterScore::initExcerpt(Excerpt* ex)
     Score* score = new Score(this, true);
     ex->setExcerptScore(score);
     score->style().set(Sid::createMultiMeasureRests, true);
+    initParts(ex);
     Excerpt::createExcerpt(ex);
     ex->setInited(true);
+    // Parts place time signatures in the staves whatever the master does.
+    if (score->style().value(Sid::timeSigPlacement) != DefaultStyle::defaultStyle().value(Sid::timeSigPlacement)) {
+        score->resetStyleValue(Sid::timeSigPlacement);
+    }
 }
 
 void MasterScore::initAndAddExcerpt(Excerpt* ex, bool direct)
@@ -780,8 +1051,6 @@ void MasterScore::initEmptyExcerpt(Excerpt* ex)
 // ---------------------------------------------------------------------------
 
 namespace {
-using ExcerptTieMap = std::unordered_map<Tie*, Tie*>;
-
 // A copy put into a new context takes the source's sizes to its own spatium.
 void excerptRescale(EngravingItem* copy, const EngravingItem* source)
 {
@@ -1108,6 +1377,9 @@ void Excerpt::cloneStaff(Staff* src, Staff* dst, bool cloneSpanners)
                 excerptAddTremoloTwoChord(och, nch, pending);
                 for (Chord* g : nch->graceNotes()) {
                     g->checkStaffMoveValidity();
+                }
+                if (Ornament* orn = nch->findOrnament(); orn && orn->cueNoteChord()) {
+                    orn->cueNoteChord()->checkStaffMoveValidity();
                 }
             }
         }

@@ -70,6 +70,10 @@ bool LayoutBreak::setProperty(Pid id, const PropertyValue& v)
         break;
     case Pid::PAUSE:
         m_pause = v.toReal();
+        // The section's pause lives in the tempo map.
+        if (Score* s = score()) {
+            s->setUpTempoMapLater();
+        }
         break;
     case Pid::START_WITH_LONG_NAMES:
         m_startWithLongNames = v.value<bool>();

@@ -11,8 +11,10 @@
 
 #include "engraving/rendering/iscorerenderer.h"
 
+#include "anchors.h"
 #include "chord.h"
 #include "editdata.h"
+#include "itemcast.h"
 #include "measure.h"
 #include "note.h"
 #include "page.h"
@@ -100,6 +102,32 @@ void lsMakeOffsetUnstyled(LineSegment* s)
 {
     if (s->isStyled(Pid::OFFSET)) {
         s->setPropertyFlags(Pid::OFFSET, PropertyFlags::UNSTYLED);
+    }
+}
+
+// Any segment of a straight line (not of a slur or tie arc).
+bool lsIsLineSegment(EngravingItem* e)
+{
+    return item_cast<LineSegment*>(e, CastMode::MAYBE_BAD) != nullptr;
+}
+
+// Lays the line out at once, so that an edit can go on with its new segments.
+void lsLayoutNow(SLine* l)
+{
+    const Score* s = l ? l->score() : nullptr;
+    if (!s) {
+        return;
+    }
+    const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(s->iocContext());
+    if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
+        r->doLayoutItem(l);
+    }
+}
+
+void lsHandEditTo(const EditData& ed, LineSegment* from, LineSegment* to)
+{
+    if (to && to != from && ed.view) {
+        ed.view->changeEditElement(to);
     }
 }
 }
@@ -241,11 +269,12 @@ void LineSegment::startDragGrip(EditData& ed)
     if (ed.modifiers & EditData::AltModifier) {
         setAutoplace(false);
     }
+    EditTimeTickAnchors::updateAnchors(this);
 }
 
 void LineSegment::dragGrip(EditData& ed)
 {
-    const SLine* l = line();
+    SLine* l = line();
     const double dx = lsFinite(ed.delta.x());
     const double dy = (l && l->diagonal()) ? lsFinite(ed.delta.y()) : 0.0;
     const orva::PointF d(dx, dy);
@@ -270,6 +299,29 @@ void LineSegment::dragGrip(EditData& ed)
         return;
     }
     rebaseAnchors(ed, ed.curGrip);
+
+    // A note-anchored line follows its end onto the note under the pointer.
+    if (l && l->anchor() == Spanner::Anchor::NOTE && (ed.curGrip == Grip::START || ed.curGrip == Grip::END) && ed.view) {
+        EngravingItem* e = ed.view->elementNear(ed.pos);
+        if (e && e->isNote()) {
+            Note* target = static_cast<Note*>(e);
+            if (ed.curGrip == Grip::START && target != l->startElement()) {
+                LOGD() << "LineSegment: move start anchor (not impl.)";
+            } else if (ed.curGrip == Grip::END && target != l->endElement()) {
+                LOGD() << "LineSegment: move end anchor";
+                EngravingItem* se = l->startElement();
+                EngravingItem* ee = l->endElement();
+                const Note* startNote = se && se->isNote() ? static_cast<const Note*>(se) : nullptr;
+                if (startNote && startNote->chord() && target->chord() && score()
+                    && startNote->chord()->tick() < target->chord()->tick()) {
+                    const orva::PointF oldEnd = ee ? ee->canvasPos() : orva::PointF();
+                    score()->undoChangeSpannerElements(l, se, target);
+                    setOffset2(offset2() + lsFinite(oldEnd - target->canvasPos()));
+                }
+            }
+        }
+    }
+    EditTimeTickAnchors::updateAnchors(this);
     triggerLayout();
 }
 
@@ -307,16 +359,17 @@ void LineSegment::rebaseAnchors(EditData& ed, Grip grip)
         || (ed.modifiers & EditData::ControlModifier)) {
         return;
     }
-    // The anchors may lie away from the drawn ends (the line is laid out from them): the
-    // pointer is corrected by that distance before it is matched to a segment.
-    const System* sys = system();
+    // The gaps between the anchor segments and the laid-out ends, so that the pointer finds
+    // the segment the end is drawn at.
+    const Segment* startSeg = l->startSegment();
+    const Segment* endSeg = l->endSegment();
     double dxStart = 0.0;
     double dxEnd = 0.0;
-    if (const Segment* s1 = l->startSegment(); s1 && s1->measure() && sys && s1->system() == sys) {
-        dxStart = lsFinite(s1->x() + s1->measure()->x() - ldata()->pos().x());
+    if (startSeg && startSeg->measure() && startSeg->measure()->system() == system()) {
+        dxStart = lsFinite(startSeg->x() + startSeg->measure()->x() - ldata()->pos().x());
     }
-    if (const Segment* s2 = l->endSegment(); s2 && s2->measure() && sys && s2->system() == sys) {
-        dxEnd = lsFinite(s2->x() + s2->measure()->x() - (ldata()->pos().x() + ipos2().x()));
+    if (endSeg && endSeg->measure() && endSeg->measure()->system() == system()) {
+        dxEnd = lsFinite(endSeg->x() + endSeg->measure()->x() - (ldata()->pos().x() + ipos2().x()));
     }
 
     if ((grip == Grip::START && isSingleBeginType()) || (grip == Grip::END && isSingleEndType())) {
@@ -333,9 +386,7 @@ void LineSegment::rebaseAnchors(EditData& ed, Grip grip)
             } else {
                 setOffset2(orva::PointF());
             }
-            if (ed.view) {
-                ed.view->changeEditElement(next);
-            }
+            lsHandEditTo(ed, this, next);
         }
         System* nsys = next->system();
         const double x = l->linePos(grip, &nsys).x();
@@ -349,21 +400,22 @@ void LineSegment::rebaseAnchors(EditData& ed, Grip grip)
         return;
     }
 
-    if (grip == Grip::MIDDLE && isSingleType() && sys) {
-        // The whole line moves: both ends are matched at the staff's height.
-        const orva::PointF p(canvasPos().x(), sys->staffCanvasYpage(l->staffIdx()));
+    // The whole single segment dragged: both ends follow the pointer within the system.
+    if (grip == Grip::MIDDLE && isSingleType() && system()) {
+        const orva::PointF p(canvasPos().x(), system()->staffCanvasYpage(l->staffIdx()));
         Segment* s1 = findSegmentForGrip(Grip::START, p + orva::PointF(dxStart, 0.0));
         Segment* s2 = findSegmentForGrip(Grip::END, p + pos2() + orva::PointF(dxEnd, 0.0));
-        if (!s1 || !s2 || s1->system() != s2->system() || s1->system() != sys) {
+        if (!s1 || !s2 || !s1->measure() || !s2->measure() || s1->measure()->system() != s2->measure()->system()
+            || s1->measure()->system() != system()) {
             return;
         }
-        System* startSys = system();
-        const orva::PointF oldStart = l->linePos(Grip::START, &startSys);
-        System* endSys = system();
-        const orva::PointF oldEnd = l->linePos(Grip::END, &endSys);
+        System* sys1 = system();
+        System* sys2 = system();
+        const orva::PointF oldStart = l->linePos(Grip::START, &sys1);
+        const orva::PointF oldEnd = l->linePos(Grip::END, &sys2);
         undoMoveStartEndAndSnappedItems(true, true, s1, s2, ed.modifiers & EditData::AltModifier);
-        rebaseOffsetsOnAnchorChanged(Grip::START, oldStart, system());
-        rebaseOffsetsOnAnchorChanged(Grip::END, oldEnd, system());
+        rebaseOffsetsOnAnchorChanged(Grip::START, oldStart, sys1);
+        rebaseOffsetsOnAnchorChanged(Grip::END, oldEnd, sys2);
     }
 }
 
@@ -405,7 +457,6 @@ LineSegment* LineSegment::rebaseAnchor(Grip grip, Segment* newSeg)
     }
     System* sys = system();
     const orva::PointF oldPos = l->linePos(grip, &sys);
-    const System* oldAnchorSystem = oldAnchor ? oldAnchor->system() : nullptr;
     bool changed = false;
     if (newStart != l->tick()) {
         l->undoChangeProperty(Pid::TICK, newStart);
@@ -415,19 +466,18 @@ LineSegment* LineSegment::rebaseAnchor(Grip grip, Segment* newSeg)
         l->undoChangeProperty(Pid::TICKS, newEnd - newStart);
         changed = true;
     }
-    const Segment* anchorNow = isStart ? l->startSegment() : l->endSegment();
-    const System* anchorSystemNow = anchorNow ? anchorNow->system() : nullptr;
-    if ((system() && newSeg->system() != system()) || anchorSystemNow != oldAnchorSystem) {
-        // The line now has other segments: lay it out at once and go on with the one that
-        // carries the dragged end.
-        if (const Score* sc = score()) {
-            const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(sc->iocContext());
-            if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
-                r->doLayoutItem(l);
-            }
+    Segment* anchorAfter = isStart ? l->startSegment() : l->endSegment();
+    const System* targetSystem = newSeg->measure() ? newSeg->measure()->system() : nullptr;
+    const System* oldAnchorSystem = oldAnchor && oldAnchor->measure() ? oldAnchor->measure()->system() : nullptr;
+    const System* newAnchorSystem = anchorAfter && anchorAfter->measure() ? anchorAfter->measure()->system() : nullptr;
+    if ((system() && targetSystem != system()) || oldAnchorSystem != newAnchorSystem) {
+        // The end moved to another system: the segments are made anew, edit goes on with the one
+        // that now carries the end.
+        lsLayoutNow(l);
+        if (l->spannerSegments().empty()) {
+            return nullptr;
         }
-        SpannerSegment* ss = isStart ? l->frontSegment() : l->backSegment();
-        return static_cast<LineSegment*>(ss);
+        return static_cast<LineSegment*>(isStart ? l->frontSegment() : l->backSegment());
     }
     if (changed) {
         rebaseOffsetsOnAnchorChanged(grip, oldPos, system());
@@ -473,17 +523,34 @@ Segment* LineSegment::findSegmentForGrip(Grip grip, const orva::PointF& pos) con
     return seg;
 }
 
-void LineSegment::undoMoveStartEndAndSnappedItems(bool moveStart, bool moveEnd, Segment* s1, Segment* s2, bool)
+void LineSegment::undoMoveStartEndAndSnappedItems(bool moveStart, bool moveEnd, Segment* s1, Segment* s2, bool altHeld)
 {
     SLine* l = line();
     if (!l) {
         return;
     }
+    // Items snapped to the line's ends move with them unless Alt detaches the line: a text is
+    // re-anchored (and takes this end along), a line snapped to this end moves its own end too.
+    auto move = [l, altHeld](bool start, Segment* target, EngravingItem* snapped) {
+        const Fraction diff = target->tick() - (start ? l->tick() : l->tick2());
+        auto moveOwn = [&]() { start ? l->undoMoveStart(diff) : l->undoMoveEnd(diff); };
+        if (altHeld || !snapped) {
+            moveOwn();
+        } else if (snapped->isTextBase()) {
+            MoveElementAnchors::moveSegment(snapped, target, diff);
+        } else if (lsIsLineSegment(snapped)) {
+            if (SLine* other = static_cast<LineSegment*>(snapped)->line()) {
+                start ? other->undoMoveEnd(diff) : other->undoMoveStart(diff);
+            }
+            moveOwn();
+        }
+    };
     if (moveStart && s1) {
-        l->undoMoveStart(s1->tick() - l->tick());
+        move(true, s1, ldata()->itemSnappedBefore());
     }
     if (moveEnd && s2) {
-        l->undoMoveEnd(s2->tick() - l->tick2());
+        const SpannerSegment* last = l->backSegment();
+        move(false, s2, last ? last->ldata()->itemSnappedAfter() : nullptr);
     }
 }
 
@@ -612,18 +679,68 @@ bool LineSegment::edit(EditData& ed)
         }
         break;
     }
+    case Spanner::Anchor::SEGMENT: {
+        Segment* s1 = l->startSegment();
+        Segment* s2 = l->endSegment();
+        Score* sc = score();
+        // A line running to the score's end ends at the score's last segment.
+        if (sc && sc->lastSegment() && l->tick2() >= sc->lastSegment()->tick()) {
+            s2 = sc->lastSegment();
+        }
+        if (!s1 && !s2) {
+            LOGD() << "LineSegment::edit: no start/end segment";
+            return true;
+        }
+        if (!s1 || !s2) {
+            return true;
+        }
+        if (!moveStart && !moveEnd) {
+            return true;
+        }
+        Segment* moved = MoveElementAnchors::findNewAnchorSegmentForLine(this, ed, moveStart ? s1 : s2);
+        if (!moved) {
+            return true;
+        }
+        if (moveStart) {
+            s1 = moved;
+        } else {
+            s2 = moved;
+        }
+        if (!(s1->tick() < s2->tick())) {
+            return true;
+        }
+        undoMoveStartEndAndSnappedItems(moveStart, moveEnd, s1, s2, ed.modifiers & EditData::AltModifier);
+        EditTimeTickAnchors::updateAnchors(this);
+        break;
+    }
     default:
-        // Segment anchors move through the score's anchor search, which lands later.
         return true;
     }
     triggerLayout();
     // The line is laid out at once so that edit mode can go on with its new segments.
-    if (const Score* s = score()) {
-        const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(s->iocContext());
-        if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
-            r->doLayoutItem(l);
+    const SpannerSegmentType ownType = spannerSegmentType();
+    lsLayoutNow(l);
+    LineSegment* carrier = nullptr;
+    switch (ownType) {
+    case SpannerSegmentType::END:
+        carrier = static_cast<LineSegment*>(l->backSegment());
+        break;
+    case SpannerSegmentType::BEGIN:
+        carrier = static_cast<LineSegment*>(l->frontSegment());
+        break;
+    case SpannerSegmentType::SINGLE:
+        if (ed.curGrip == Grip::START) {
+            carrier = static_cast<LineSegment*>(l->frontSegment());
+        } else if (ed.curGrip == Grip::END || ed.curGrip == Grip::MIDDLE) {
+            carrier = static_cast<LineSegment*>(l->backSegment());
         }
+        break;
+    case SpannerSegmentType::MIDDLE:
+        LOGD() << "spannerSegmentType " << static_cast<int>(ownType);
+        break;
     }
+    lsHandEditTo(ed, this, carrier);
+    triggerLayout();
     return true;
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "global/log.h"
+
+#include "engraving/style/defaultstyle.h"
+#include "engraving/style/style.h"
 #include "global/types/datetime.h"
 
 #include "engraving/editing/undo.h"
@@ -67,6 +70,16 @@ MasterScore::~MasterScore()
         delete s;
     }
     m_partScores.clear();
+}
+
+Score* MasterScore::createScore()
+{
+    return createScore(DefaultStyle::baseStyle());
+}
+
+Score* MasterScore::createScore(const MStyle& style)
+{
+    return new Score(this, style);
 }
 
 Score* MasterScore::createPartScore()
@@ -271,6 +284,13 @@ MasterScore::MasterScore(const ivra::modularity::ContextPtr& iocCtx, std::weak_p
 {
     setMasterScore(this);
     masterScoreInitMetaTags(this);
+}
+
+MasterScore::MasterScore(const ivra::modularity::ContextPtr& iocCtx, const MStyle& style,
+                         std::weak_ptr<EngravingProject> project)
+    : MasterScore(iocCtx, std::move(project))
+{
+    setStyle(style, false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -57,6 +57,10 @@ public:
 
     //! A part score of this master score; the master owns it.
     Score* createPartScore();
+    //! A new, empty part score of this master with the base style, or with the given one;
+    //! the caller owns it (it is not listed with the master's part scores).
+    Score* createScore();
+    Score* createScore(const MStyle& style);
 
     void startCmd();
     void endCmd(bool rollback = false);
@@ -212,6 +216,8 @@ private:
     // Engraving project: a master score made for a modularity context (its live-object register and configuration are known before its first item), and a weak pointer to the project that owns it
 public:
     explicit MasterScore(const ivra::modularity::ContextPtr& iocCtx, std::weak_ptr<EngravingProject> project = {});
+    //! As above, with the given style from the start.
+    MasterScore(const ivra::modularity::ContextPtr& iocCtx, const MStyle& style, std::weak_ptr<EngravingProject> project = {});
     //! Empty for a score that no project owns, or once the project is gone.
     std::weak_ptr<EngravingProject> project() const { return m_project; }
 private:

@@ -11,6 +11,7 @@
 #include "masterscore.h"
 #include "measure.h"
 #include "note.h"
+#include "pitchspelling.h"
 #include "part.h"
 #include "rootitem.h"
 #include "segment.h"
@@ -81,6 +82,8 @@ Chord* MCursor::addChord(int pitch, const TDuration& duration)
     chord->add(note);
     // The pitch goes through the note's property: it notifies playback as the setter does.
     note->setProperty(Pid::PITCH, pitch);
+    // A note without a spelling has no line to sit on.
+    note->setTpcFromPitch(Prefer::Nearest);
     m_tick = (m_tick + duration.ticks()).reduced();
     return chord;
 }

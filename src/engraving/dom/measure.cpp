@@ -24,7 +24,9 @@
 #include "rest.h"
 #include "score.h"
 #include "segment.h"
+#include "select.h"
 #include "spacer.h"
+#include "spanner.h"
 #include "staff.h"
 #include "stafflines.h"
 #include "system.h"
@@ -338,7 +340,8 @@ void Measure::scanElements(std::function<void(EngravingItem*)> func)
     for (staff_idx_t staffIdx = 0; staffIdx < nstaves && staffIdx < m_mstaves.size(); ++staffIdx) {
         MStaff* ms = m_mstaves[staffIdx];
         MeasureNumber* no = ms->noText();
-        if (no && no->systemFlag()) {
+        // A number placed as a system item shows only on the staves chosen for system items.
+        if (no && no->systemFlag() && showMeasureNumberOnStaff(staffIdx)) {
             func(no);
         }
         const Staff* st = score()->staff(staffIdx);
@@ -926,6 +929,42 @@ void Measure::exchangeVoice(track_idx_t strack, track_idx_t dtrack, staff_idx_t 
     for (Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
         s->swapElements(strack, dtrack);
     }
+
+    // Slurs follow their chords into the other voice; one that comes in from an earlier
+    // measure keeps its start there.
+    if (Score* sc = score()) {
+        const int stick = tick().ticks();
+        const Fraction et = endTick();
+        const int etick = et == Fraction(-1, 1) ? -2 : et.ticks() - 1;
+        std::vector<Spanner*> spanners;
+        for (const interval_tree::Interval& iv : sc->spannerMap().findOverlapping(stick, etick)) {
+            if (iv.value) {
+                spanners.push_back(iv.value);
+            }
+        }
+        auto swapped = [strack, dtrack](track_idx_t t) {
+            return t == strack ? dtrack : (t == dtrack ? strack : t);
+        };
+        for (Spanner* sp : spanners) {
+            LOGD("Start %d End %d Diff %d \n Measure Start %d End %d", sp->tick().ticks(), sp->tick2().ticks(),
+                 sp->ticks().ticks(), stick, et.ticks());
+            if (!(sp->type() == ElementType::SLUR || sp->type() == ElementType::HAMMER_ON_PULL_OFF
+                  || sp->type() == ElementType::TAPPING_HALF_SLUR)) {
+                continue;
+            }
+            const bool startsBefore = sp->tick() < tick();
+            const bool endsInside = sp->tick() + sp->ticks() < et;
+            if (startsBefore && !endsInside) {
+                continue;
+            }
+            if (!startsBefore) {
+                sp->setTrack(swapped(sp->track()));
+            }
+            if (endsInside) {
+                sp->setTrack2(swapped(sp->track2()));
+            }
+        }
+    }
     checkMultiVoices(staffIdx);
 }
 
@@ -971,7 +1010,13 @@ bool itemVisibleForVoices(const EngravingItem* e)
 
 bool Measure::hasVoices(staff_idx_t staffIdx, const Fraction& stick, const Fraction& len, bool considerInvisible) const
 {
-    const Fraction etick = stick + len;
+    // Tablature counts the stretched length: its voices may run past the nominal end.
+    Fraction l = len;
+    const Staff* st = score() ? score()->staff(staffIdx) : nullptr;
+    if (st && st->isTabStaff(stick)) {
+        l = stretchedLen(st);
+    }
+    const Fraction etick = stick + l;
     const track_idx_t strack = staffIdx * VOICES + 1;
     const track_idx_t etrack = staffIdx * VOICES + VOICES;
     for (const Segment* s = first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
@@ -1649,14 +1694,64 @@ bool Measure::isMeasureRepeatGroupWithNextM(staff_idx_t staffIdx) const
 // Keyboard navigation
 // ---------------------------------------------------------------------------
 
-EngravingItem* Measure::nextElementStaff(size_t, EngravingItem*)
+namespace {
+// Navigation starts from the given item, else from the current selection.
+EngravingItem* navigationStart(const Score* score, EngravingItem* fromItem)
 {
-    return nullptr;
+    if (fromItem || !score) {
+        return fromItem;
+    }
+    const Selection& sel = score->selection();
+    if (EngravingItem* e = sel.element()) {
+        return e;
+    }
+    return sel.elements().empty() ? nullptr : sel.elements().front();
 }
 
-EngravingItem* Measure::prevElementStaff(size_t, EngravingItem*)
+Segment* enclosingSegment(EngravingItem* e)
 {
+    for (EngravingObject* p = e; p; p = p->parent()) {
+        if (p->isSegment()) {
+            return static_cast<Segment*>(p);
+        }
+    }
     return nullptr;
+}
+}
+
+EngravingItem* Measure::nextElementStaff(size_t staffIdx, EngravingItem* fromItem)
+{
+    EngravingItem* e = navigationStart(score(), fromItem);
+    const ElementList& list = el();
+    auto it = e ? std::find(list.begin(), list.end(), e) : list.end();
+    if (it != list.end() && std::next(it) != list.end()) {
+        return *std::next(it);
+    }
+    Segment* seg = e ? enclosingSegment(e) : nullptr;
+    Segment* from = seg ? seg->next() : first();
+    EngravingItem* next = from ? from->firstElementOfSegment(staffIdx) : nullptr;
+    if (next) {
+        return next;
+    }
+    return score() ? score()->lastElement() : nullptr;
+}
+
+EngravingItem* Measure::prevElementStaff(size_t staffIdx, EngravingItem* fromItem)
+{
+    EngravingItem* e = navigationStart(score(), fromItem);
+    const ElementList& list = el();
+    auto it = e ? std::find(list.begin(), list.end(), e) : list.end();
+    if (it != list.end() && it != list.begin()) {
+        return *std::prev(it);
+    }
+    Measure* pm = prevMeasure();
+    if (pm) {
+        pm = pm->coveringMMRestOrThis();
+    }
+    if (!pm || !pm->last()) {
+        return score() ? score()->firstElement() : nullptr;
+    }
+    return pm->last()->lastElementForNavigation(staffIdx);
 }
 
 // ---------------------------------------------------------------------------
@@ -1757,7 +1852,12 @@ void Measure::setEndBarLineType(BarLineType val, track_idx_t track, bool visible
         bl->setTrack(track);
         const Staff* st = score() ? score()->staff(track / VOICES) : nullptr;
         bl->setSpanStaff(st && st->part() && st->part()->nstaves() > 1);
-        seg->add(bl);
+        // Through the score, so that the change asks for layout.
+        if (score()) {
+            score()->addElement(bl);
+        } else {
+            seg->add(bl);
+        }
     }
     bl->setGenerated(false);
     bl->setBarLineType(val);

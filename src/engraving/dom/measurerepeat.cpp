@@ -1,4 +1,6 @@
 #include "measurerepeat.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "rootitem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,15 +117,32 @@ const Measure* MeasureRepeat::referringMeasure(const Measure* measure) const
     return m;
 }
 
-Fraction MeasureRepeat::measureTicks() const
+Fraction MeasureRepeat::ticks() const
 {
-    const Measure* m = measure();
-    return m ? m->ticks() : Fraction(0, 1);
+    // A sign not yet placed in a measure of the score (a clipboard copy about to be pasted)
+    // keeps the length it was given: the paste fits it by that length.
+    const Measure* m = segment() ? measure() : nullptr;
+    const Score* sc = score();
+    if (!m || (sc && sc->rootItem() && sc->rootItem()->dummy() && m == sc->rootItem()->dummy()->measure())) {
+        return Rest::ticks();
+    }
+    return m->stretchedLen(staff());
+}
+
+EngravingItem* MeasureRepeat::linkedClone()
+{
+    // The item's linked clone: a measure repeat, not the rest it derives from.
+    return EngravingItem::linkedClone();
+}
+
+orva::String MeasureRepeat::accessibleInfo() const
+{
+    return orva::mtrc("engraving", "%1; Duration: %Ln measure(s)", nullptr, m_numMeasures).arg(EngravingItem::accessibleInfo());
 }
 
 orva::TranslatableString MeasureRepeat::subtypeUserName() const
 {
-    return orva::TranslatableString("engraving", "%n measure(s)", nullptr, m_numMeasures);
+    return orva::TranslatableString("engraving", "%Ln measure(s)", nullptr, m_numMeasures);
 }
 
 PropertyValue MeasureRepeat::getProperty(Pid propertyId) const

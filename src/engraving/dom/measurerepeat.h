@@ -54,7 +54,8 @@ public:
     //! The measure whose content a measure of the group plays; null without one.
     const Measure* referringMeasure(const Measure* measure) const;
     //! The length of the sign's measure on this staff; 0/1 outside a measure.
-    Fraction measureTicks() const;
+    //! The length of the sign's measure on its staff (stretched by a local time signature).
+    Fraction ticks() const override;
 
     //! Where a number of the given box stands: centred over the sign, clear of the staff.
     orva::PointF numberPosition(const orva::RectF& numberBbox) const;
@@ -62,6 +63,8 @@ public:
     virtual orva::RectF numberRect() const;
 
     orva::TranslatableString subtypeUserName() const override;
+    orva::String accessibleInfo() const override;
+    EngravingItem* linkedClone() override;
 
     PropertyValue getProperty(Pid propertyId) const override;
     bool setProperty(Pid propertyId, const PropertyValue& v) override;

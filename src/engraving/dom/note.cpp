@@ -1,6 +1,8 @@
 #include "note.h"
 
 #include "engraving/editing/transpose/transpose.h"
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/iengravingfont.h"
 #include "engraving/style/styledef.h"
 #include "engraving/types/symid.h"
 
@@ -1043,6 +1045,55 @@ double Note::headBodyWidth() const
         return tabHeadWidth(type);
     }
     return headWidth() + 2 * bboxXShift();
+}
+
+double Note::noteheadCenterX() const
+{
+    if (!score() || !score()->engravingFont()) {
+        return 0.0;
+    }
+    return noteFiniteOr0(symAdvance(noteHead()) * 0.5 + bboxXShift());
+}
+
+double Note::outsideTieAttachX(bool up) const
+{
+    const double x = noteFiniteOr0(ldata()->pos().x() + offset().x());
+    const Staff* st = staff();
+    const StaffType* type = st ? st->staffTypeForElement(this) : nullptr;
+    if (type && type->isTabStaff()) {
+        return x + ldata()->bbox().width() * 0.5 * mag();
+    }
+    switch (m_headGroup) {
+    case NoteHeadGroup::HEAD_SLASHED1:
+    case NoteHeadGroup::HEAD_SLASHED2:
+        return x + headBodyWidth() * 0.5 * mag();
+    case NoteHeadGroup::HEAD_SLASH: {
+        const double w = headWidth();
+        double c = up ? w * 0.75 : w * 0.25;
+        const Chord* ch = chord();
+        if (ch && ch->actualDurationType().hasStem()) {
+            const double shift = 0.13 * spatium() * mag();
+            c += ch->ldata()->up ? -shift : shift;
+        }
+        return x + c;
+    }
+    default:
+        break;
+    }
+    const SymId sym = noteHead();
+    const orva::PointF a = symSmuflAnchor(sym, up ? SmuflAnchorId::cutOutNE : SmuflAnchorId::cutOutSE);
+    const orva::PointF b = symSmuflAnchor(sym, up ? SmuflAnchorId::cutOutNW : SmuflAnchorId::cutOutSW);
+    const double mean = (a.x() + b.x()) * 0.5;
+    if (b.x() <= a.x() && mean > 0.0) {
+        return x + mean;
+    }
+    return x + headWidth() * 0.5;
+}
+
+bool Note::negativeFretUsed() const
+{
+    const IEngravingConfiguration* conf = configuration();
+    return conf && conf->negativeFretsAllowed() && m_fret < 0;
 }
 
 double Note::tabHeadWidth(const StaffType* tab) const

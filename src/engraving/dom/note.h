@@ -221,12 +221,18 @@ public:
     double bboxRightPos() const;
     double bboxXShift() const;
     double headBodyWidth() const;
+    //! The x of the head's centre: half the glyph's advance plus its bounding box's left edge.
+    double noteheadCenterX() const;
+    //! Where a tie outside the chord meets the head, in the note's parent's coordinates.
+    double outsideTieAttachX(bool up) const;
     double tabHeadWidth(const StaffType* tab = nullptr) const;
     double tabHeadHeight(const StaffType* tab = nullptr) const;
 
     // Flags and playback
     bool ghost() const { return m_ghost; }
     void setGhost(bool v) { m_ghost = v; }
+    //! A fret below 0 on a configuration that allows negative frets.
+    bool negativeFretUsed() const;
     bool deadNote() const { return m_dead; }
     void setDeadNote(bool v) { m_dead = v; }
     bool hidden() const { return m_hidden; }

@@ -295,7 +295,7 @@ Note* Score::addPitch(NoteVal& nval, bool addFlag, InputState* externalInputStat
     }
 
     if (Slur* slur = is.slur()) {
-        ChordRest* e = findCR(is.tick(), is.track());
+        ChordRest* e = searchNote(is.tick(), is.track());
         EngravingItem* se = slur->startElement();
         if (e && se) {
             Fraction stick(0, 1);
@@ -448,11 +448,8 @@ orva::Ret Score::putNote(const Position& p, bool replace)
                         nval.pitch = stringData->getPitch(nval.string, fret, st, tick);
                     }
                 }
-                onString->undoChangeProperty(Pid::PITCH, nval.pitch);
-                onString->undoChangeProperty(Pid::FRET, nval.fret);
-                onString->undoChangeProperty(Pid::STRING, nval.string);
-                onString->undoChangeProperty(Pid::TPC, onString->tpc1default(nval.pitch));
-                onString->undoChangeProperty(Pid::TPC2, onString->tpc2default(nval.pitch));
+                undoChangeFretting(onString, nval.pitch, nval.string, nval.fret, onString->tpc1default(nval.pitch),
+                                   onString->tpc2default(nval.pitch));
                 setNoteChanged(true);
                 return orva::Ret(true);
             }

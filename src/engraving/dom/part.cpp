@@ -219,10 +219,18 @@ void Part::updateHarmonyChannels(bool refresh, bool checkRemoval)
     if (!instr) {
         return;
     }
+    // Playback learns of the channel through the MIDI mapping.
     auto doRefresh = [this]() {
-        if (Score* s = score()) {
-            s->setLayoutAll();
+        Score* s = score();
+        if (!s) {
+            return;
         }
+        if (MasterScore* ms = s->masterScore()) {
+            ms->rebuildMidiMapping();
+            ms->updateChannel();
+        }
+        s->setInstrumentsChanged(true);
+        s->setLayoutAll();
     };
     if (checkRemoval && harmonyCount() == 0) {
         const int idx = instr->channelIdx(String::fromAscii(InstrChannel::HARMONY_NAME));

@@ -20,6 +20,7 @@
 #include "engraving/style/paddingtable.h"
 #include "tessivaview.h"
 
+#include "anchors.h"
 #include "beam.h"
 #include "bracketitem.h"
 #include "breath.h"
@@ -30,6 +31,7 @@
 #include "factory.h"
 #include "fermata.h"
 #include "gradualtempochange.h"
+#include "guitarbend.h"
 #include "instrument.h"
 #include "masterscore.h"
 #include "measure.h"
@@ -819,6 +821,20 @@ void scoreListNoteAnchoredLine(Spanner* sp, bool add)
     }
 }
 
+// A spanner coming back keeps the segments it was laid out with: they go back to their systems.
+void scoreReaddSpannerSegments(Spanner* sp)
+{
+    for (SpannerSegment* seg : sp->spannerSegments()) {
+        EngravingObject* p = seg->explicitParent();
+        if (p && p->isSystem()) {
+            System* sys = static_cast<System*>(p);
+            if (std::find(sys->spannerSegments().begin(), sys->spannerSegments().end(), seg) == sys->spannerSegments().end()) {
+                sys->add(seg);
+            }
+        }
+    }
+}
+
 bool scoreIsLineSpanner(ElementType t)
 {
     switch (t) {
@@ -861,6 +877,18 @@ void Score::addElement(EngravingItem* el)
     if (scoreIsNoteAnchoredLine(el)) {
         scoreListNoteAnchoredLine(static_cast<Spanner*>(el), true);
         addSpanner(static_cast<Spanner*>(el), false);
+        if (el->type() == ElementType::GUITAR_BEND) {
+            // A bend that starts before its note takes the stem and beam of its grace chord.
+            const GuitarBend* bend = static_cast<const GuitarBend*>(el);
+            const GuitarBendType bt = bend->bendType();
+            Note* start = bend->startNote();
+            Chord* chord = start ? start->chord() : nullptr;
+            if (chord && (bt == GuitarBendType::PRE_BEND || bt == GuitarBendType::GRACE_NOTE_BEND
+                          || bt == GuitarBendType::PRE_DIVE)) {
+                chord->setNoStem(true);
+                chord->setBeamMode(BeamMode::NONE);
+            }
+        }
         el->triggerLayout();
         return;
     }
@@ -868,8 +896,12 @@ void Score::addElement(EngravingItem* el)
         parent->add(el);
     }
     const ElementType t = el->type();
+    if (t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF) {
+        addLayoutFlags(LayoutFlag::PLAY_EVENTS);
+    }
     if (t == ElementType::OTTAVA) {
         addSpanner(static_cast<Spanner*>(el), true);
+        scoreReaddSpannerSegments(static_cast<Spanner*>(el));
         // The staff's pitch offsets follow its ottavas.
         if (Staff* st = el->staff()) {
             st->updateOttava();
@@ -878,8 +910,35 @@ void Score::addElement(EngravingItem* el)
     } else if (scoreIsLineSpanner(t)) {
         // Into the map, then its end items are found.
         addSpanner(static_cast<Spanner*>(el), true);
-    } else if (t == ElementType::DYNAMIC || t == ElementType::CHORD) {
+        scoreReaddSpannerSegments(static_cast<Spanner*>(el));
+    } else if (t == ElementType::DYNAMIC) {
         setPlaylistDirty();
+    } else if (t == ElementType::CHORD) {
+        setPlaylistDirty();
+        // Slurs waiting for a chord at this tick on its track take it as their end.
+        Chord* chord = static_cast<Chord*>(el);
+        const int tick = chord->tick().ticks();
+        std::vector<Spanner*> waiting;
+        for (const interval_tree::Interval& iv : m_spanner.findOverlapping(tick, tick)) {
+            Spanner* sp = iv.value;
+            if (sp && sp->track() == chord->track()
+                && (sp->type() == ElementType::SLUR || sp->type() == ElementType::HAMMER_ON_PULL_OFF
+                    || sp->type() == ElementType::TAPPING_HALF_SLUR)) {
+                waiting.push_back(sp);
+            }
+        }
+        for (Spanner* sp : waiting) {
+            if (!sp->startElement() && sp->tick() == chord->tick()) {
+                sp->setStartElement(chord);
+            }
+            if (!sp->endElement() && sp->tick2() == chord->tick()) {
+                sp->setEndElement(chord);
+            }
+        }
+    } else if (t == ElementType::INSTRUMENT_CHANGE) {
+        // The segment gave the part its instrument; playback learns of the change.
+        addLayoutFlags(LayoutFlag::REBUILD_MIDI_MAPPING);
+        setInstrumentsChanged(true);
     } else if (t == ElementType::BEAM) {
         Beam* beam = static_cast<Beam*>(el);
         for (ChordRest* cr : beam->elements()) {
@@ -889,6 +948,11 @@ void Score::addElement(EngravingItem* el)
         if (Part* part = el->part()) {
             part->updateHarmonyChannels(true, false);
         }
+    }
+    // A text outside its measure moves to the measure it lies in.
+    if (el->isTextBase() && el->explicitParent() && el->explicitParent()->isSegment()
+        && static_cast<const Segment*>(el->explicitParent())->isType(SegmentType::ChordRest | SegmentType::TimeTick)) {
+        MoveElementAnchors::checkMeasureBoundariesAndMoveIfNeed(el);
     }
     el->triggerLayout();
 }
@@ -925,10 +989,33 @@ void Score::removeElement(EngravingItem* el)
     if (scoreIsNoteAnchoredLine(el)) {
         scoreListNoteAnchoredLine(static_cast<Spanner*>(el), false);
         removeSpanner(static_cast<Spanner*>(el));
+        if (el->type() == ElementType::GUITAR_BEND) {
+            // The notes of a removed bend are plain notes again.
+            const GuitarBend* bend = static_cast<const GuitarBend*>(el);
+            if (Note* start = bend->startNote(); start && start->chord()) {
+                start->chord()->setNoStem(false);
+                start->chord()->setBeamMode(BeamMode::AUTO);
+            }
+            if (Note* end = bend->endNote()) {
+                end->setGhost(false);
+                end->setVisible(true);
+                if (Part* part = end->part()) {
+                    if (const StringData* sd = part->stringData(end->tick(), end->staffIdx())) {
+                        end->setFret(sd->fret(end->pitch(), end->string(), end->staff()));
+                    }
+                }
+            }
+        }
         return;
     }
     if (parent) {
         parent->remove(el);
+    }
+    if (t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF) {
+        addLayoutFlags(LayoutFlag::PLAY_EVENTS);
+    } else if (t == ElementType::INSTRUMENT_CHANGE) {
+        addLayoutFlags(LayoutFlag::REBUILD_MIDI_MAPPING);
+        setInstrumentsChanged(true);
     }
     if (t == ElementType::OTTAVA) {
         removeSpanner(static_cast<Spanner*>(el));
@@ -1088,6 +1175,11 @@ void Score::removePart(Part* p)
             markInstrumentsAsPrimary(exParts);
         }
     }
+    // Playback loses the part's channels.
+    if (MasterScore* ms = masterScore()) {
+        ms->rebuildMidiMapping();
+    }
+    setInstrumentsChanged(true);
 }
 
 staff_idx_t Score::staffIdx(const Part* p) const
@@ -1297,15 +1389,29 @@ KeyList Score::keyList() const
         }
         result = kept;
     }
+    // Keys of a transposing first staff are given as sounding keys: each staff that takes
+    // them writes its own key from them.
+    const Part* firstPart = first ? first->part() : nullptr;
+    const Instrument* firstInstr = firstPart && !firstPart->instruments().empty()
+                                   ? firstPart->instruments().begin()->second : nullptr;
+    const bool concert = src->style().value(Sid::concertPitch).value<bool>();
+    const bool sounding = !concert && firstInstr
+                          && (firstInstr->transpose().chromatic != 0 || firstPart->instruments().size() > 1);
     KeyList out;
     for (const auto& [tick, ev] : result) {
-        if (!ev.forInstrumentChange()) {
-            out.setKey(tick, ev);
+        if (ev.forInstrumentChange()) {
+            continue;
         }
+        KeySigEvent e = ev;
+        if (sounding) {
+            e.setKey(e.concertKey());
+        }
+        out.setKey(tick, e);
     }
     if (out.find(0) == out.end()) {
         KeySigEvent ev;
-        ev.setConcertKey(Key::C);
+        ev.setConcertKey(sounding ? Transpose::transposeKey(Key::C, Interval(firstInstr->transpose().chromatic),
+                                                             PreferSharpFlat::NONE) : Key::C);
         out.setKey(0, ev);
     }
     return out;
@@ -1614,7 +1720,7 @@ Score* Score::clone()
         return nullptr;
     }
     Excerpt* ex = new Excerpt(ms);
-    ex->setName(ms->name(), true);
+    ex->setName(name(), true);
     TracksMap tracks;
     for (Part* part : m_parts) {
         ex->parts().push_back(part);

@@ -315,6 +315,8 @@ public:
     void changeAccidental(Note* note, AccidentalType type);
     //! Sets pitch and both spellings on the note and each linked copy, through undo.
     void undoChangePitch(Note* note, int pitch, int tpc1, int tpc2);
+    //! As undoChangePitch, with the string and fret set together (tablature).
+    void undoChangeFretting(Note* note, int pitch, int string, int fret, int tpc1, int tpc2);
     //! Toggles a mark of the symbol on every selected chord and note (a chord once).
     void toggleArticulation(SymId id);
     //! Adds the mark to the chord (or the note's chord) through undo, or removes an equal one it
@@ -1026,6 +1028,8 @@ public:
     void undoRemoveHopoText(HammerOnPullOffText* hopoText);
     //! The note value of a MIDI pitch entered on the staff (allowTransposition: a written pitch).
     NoteVal noteVal(int pitch, staff_idx_t staffIdx, bool allowTransposition) const;
+    //! The chord or rest in force at the tick on the track (the track's first one before it).
+    ChordRest* searchNote(const Fraction& tick, track_idx_t track) const;
     //! Makes ct the clef in force at the item on the staff and its linked staves, through undo.
     void undoChangeClef(Staff* ostaff, EngravingItem* e, ClefType ct, bool forInstrumentChange = false,
                         Clef* clefToRelink = nullptr);

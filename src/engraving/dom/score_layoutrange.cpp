@@ -65,12 +65,24 @@ void Score::doLayoutRange(const Fraction& st, const Fraction& et)
         m_noteHeadWidth = font->width(SymId::noteheadBlack, mag);
     }
 
-    // Rebuilding the MIDI mapping is asked with layout flag 4; the mapping is rebuilt by
-    // the instrument code of the master score when it is read or edited.
+    // A command that changed instruments asked for the MIDI mapping to be rebuilt.
+    if (isMaster() && (cmdState().layoutFlags & LayoutFlag::REBUILD_MIDI_MAPPING)) {
+        static_cast<MasterScore*>(this)->rebuildMidiMapping();
+    }
 
     const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(iocContext());
     if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
         r->layoutScore(this, start, end);
+    }
+
+    // Resets asked for by commands run on the laid-out positions.
+    if (m_resetAutoplace) {
+        m_resetAutoplace = false;
+        resetAutoplace();
+    }
+    if (m_resetCrossBeams) {
+        m_resetCrossBeams = false;
+        resetCrossBeams();
     }
 }
 
@@ -92,6 +104,7 @@ void Score::autoUpdateSpatium()
         s = 2.0;
     }
     style().set(Sid::spatium, PropertyValue(s * 0.25 * 1200.0 / 25.4));
+    createPaddingTable();
 }
 
 void Score::spatiumChanged(double oldValue, double newValue)

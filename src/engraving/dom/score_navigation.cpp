@@ -345,10 +345,10 @@ Measure* Score::firstTrailingMeasure(ChordRest** cr) const
     if (!m) {
         return nullptr;
     }
-    // A whole-measure rest fills its measure.
+    // A run of measure rests: the first chord-rest of the voice has the measure duration type.
     auto measureRest = [](const Measure* meas, track_idx_t track) -> ChordRest* {
         ChordRest* c = navFirstChordRest(meas, track);
-        return (c && c->isRest() && c->ticks() == meas->ticks()) ? c : nullptr;
+        return (c && c->durationType().type() == DurationType::V_MEASURE) ? c : nullptr;
     };
     if (cr) {
         const track_idx_t track = (*cr && (*cr)->track() != orva::nidx) ? (*cr)->staffIdx() * 4 : orva::nidx;

@@ -77,8 +77,11 @@ bool Score::isSpannerStartEnd(const Fraction& tick, track_idx_t track) const
 
 void Score::insertTime(const Fraction& tick, const Fraction& len)
 {
-    // Staves keep their own tick maps (keys, clefs, time signatures) and move them
-    // themselves as the measures move; parts move their instrument changes here.
+    // The staves' key and clef maps and the parts' instrument changes are kept by tick:
+    // they move with the time.
+    for (Staff* st : staves()) {
+        st->insertTime(tick, len);
+    }
     for (Part* p : parts()) {
         p->insertTime(tick, len);
     }

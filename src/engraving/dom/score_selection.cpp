@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "global/log.h"
 
@@ -194,6 +195,11 @@ void Score::selectSingle(EngravingItem* e, staff_idx_t staffIdx)
         }
         addRefresh(selectPageRect(e));
         m_selection.add(e);
+        // Note input goes on from what was selected.
+        m_inputState.setTrack(e->track());
+        if (e->isChordRest()) {
+            m_inputState.setSegment(static_cast<ChordRest*>(e)->segment());
+        }
         selState = SelState::LIST;
     }
     m_selection.setActiveSegment(nullptr);
@@ -644,18 +650,26 @@ void Score::scanElementsInRange(std::function<void(EngravingItem*)> func)
 {
     Segment* start = m_selection.startSegment();
     Segment* end = m_selection.endSegment();
-    const track_idx_t firstTrack = m_selection.staffStart() * 4;
-    const track_idx_t endTrack = m_selection.staffEnd() * 4;
-    for (Segment* s = start; s && s != end; s = s->next1MM()) {
-        for (track_idx_t track = firstTrack; track < endTrack; ++track) {
-            if (EngravingItem* e = s->element(track)) {
-                e->scanElements(func);
-            }
+    for (Segment* s = start; s && s != end; s = s->next1()) {
+        s->scanElements(func);
+        // A multi-measure rest stands for the measure it starts at.
+        Measure* m = s->measure();
+        if (m && s == m->first() && m->mmRest()) {
+            m->mmRest()->scanElements(func);
         }
-        for (EngravingItem* a : s->annotations()) {
-            if (a->track() >= firstTrack && a->track() < endTrack) {
-                a->scanElements(func);
-            }
+    }
+    // Selected lines are visited whole, once per line.
+    std::set<Spanner*> visited;
+    for (EngravingItem* e : m_selection.elements()) {
+        if (!e->isSpannerSegment()) {
+            continue;
+        }
+        Spanner* sp = static_cast<SpannerSegment*>(e)->spanner();
+        if (!sp || !visited.insert(sp).second) {
+            continue;
+        }
+        for (SpannerSegment* seg : sp->spannerSegments()) {
+            seg->scanElements(func);
         }
     }
 }

@@ -1,5 +1,6 @@
 // Tempo events and pauses in the master score's tempo map.
 
+#include <limits>
 #include <cmath>
 
 #include "masterscore.h"
@@ -43,10 +44,9 @@ void Score::removeTempo(const Fraction& tick)
 
 void Score::resetTempo()
 {
-    if (TempoMap* map = tempomap()) {
-        map->clear();
-        map->setTempo(0, 2.0);
-    }
+    // The whole score: the time-signature map restarts from the first measure as well.
+    // The end in ticks: a whole-note count this large would not fit in ticks.
+    resetTempoRange(Fraction(0, 1), Fraction::fromTicks(std::numeric_limits<int>::max()));
     setPlaylistDirty();
 }
 

@@ -17,6 +17,7 @@
 #include "rest.h"
 #include "score.h"
 #include "segment.h"
+#include "sig.h"
 #include "staff.h"
 #include "tuplet.h"
 
@@ -45,32 +46,6 @@ Segment* scSkipTuplet(Tuplet* t)
     }
     EngravingItem* p = last->parentItem(false);
     return p && p->type() == ElementType::SEGMENT ? static_cast<Segment*>(p) : nullptr;
-}
-
-// Splits a rest of len starting at pos into written values without dots, each aligned to
-// its own length, so a hole reads as the beats it covers.
-std::vector<TDuration> scRestDurations(Fraction pos, Fraction len)
-{
-    std::vector<TDuration> out;
-    const Fraction zero(0, 1);
-    for (int guard = 0; len > zero && guard < 64; ++guard) {
-        TDuration d;
-        for (int denom = 1; denom <= 1024; denom *= 2) {
-            const Fraction u(1, denom);
-            if (u <= len && (pos / u).reduced().denominator() == 1) {
-                d = TDuration(u);
-                break;
-            }
-        }
-        if (!d.isValid()) {
-            LOGD("fillGap: no rest fits %d/%d", static_cast<int>(len.numerator()), static_cast<int>(len.denominator()));
-            break;
-        }
-        out.push_back(d);
-        pos += d.fraction();
-        len -= d.fraction();
-    }
-    return out;
 }
 }
 
@@ -139,13 +114,12 @@ void Measure::fillGap(const Fraction& pos, const Fraction& len, track_idx_t trac
         return;
     }
     Fraction at = tick() + pos / stretch;
-    const bool wholeMeasure = pos == Fraction(0, 1) && len == (ticks() * stretch).reduced();
-    std::vector<TDuration> durations;
-    if (wholeMeasure) {
-        durations.push_back(TDuration(DurationType::V_MEASURE));
-    } else {
-        durations = scRestDurations(pos, len);
+    // Rests that show the beats of the nominal signature; a whole measure is one measure rest.
+    TimeSigFrac nominal(timesig());
+    if (const TimeSigMap* sigs = score() ? score()->sigmap() : nullptr; sigs && !sigs->empty()) {
+        nominal = sigs->timesig(tick().ticks()).nominal();
     }
+    const std::vector<TDuration> durations = toRhythmicDurationList(len, true, pos, nominal, this, 0, stretch);
     for (const TDuration& d : durations) {
         Segment* seg = getSegment(SegmentType::ChordRest, at);
         if (!seg) {

@@ -116,6 +116,12 @@ bool ScoreOrder::isScoreOrder(const std::vector<int>& indices) const
 void ScoreOrder::readInstrument(XmlReader& e)
 {
     const String instrumentId = e.attribute("id");
+    // Overrides only make sense for instruments the catalogue knows.
+    if (!searchTemplate(instrumentId)) {
+        LOGD("cannot find instrument templates for <%s>", instrumentId.toStdString().c_str());
+        e.skipCurrentElement();
+        return;
+    }
     while (e.readNextStartElement()) {
         if (e.name() == "family") {
             InstrumentOverwrite ow;

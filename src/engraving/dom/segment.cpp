@@ -32,6 +32,12 @@
 #include "spannersegment.h"
 #include "select.h"
 #include "harmony.h"
+#include "harppedaldiagram.h"
+#include "instrumentchange.h"
+#include "part.h"
+#include "staffstate.h"
+#include "stringtunings.h"
+#include "engraving/editing/undo.h"
 #include "fretdiagram.h"
 #include "accidental.h"
 #include "articulation.h"
@@ -334,13 +340,6 @@ bool isPlainAnnotation(ElementType t)
     case ElementType::IMAGE:
     case ElementType::TAB_DURATION_SYMBOL:
     case ElementType::STICKING:
-    // Registration with the part comes with the part's own lists.
-    case ElementType::INSTRUMENT_CHANGE:
-    case ElementType::STAFF_STATE:
-    case ElementType::HARP_DIAGRAM:
-    case ElementType::STRING_TUNINGS:
-    case ElementType::FRET_DIAGRAM:
-    case ElementType::HARMONY:
         return true;
     default:
         return false;
@@ -451,6 +450,45 @@ void Segment::add(EngravingItem* e)
             m_annotations.push_back(e);
         }
         break;
+    // The part keeps what changes its instrument, pedals and tunings from here on.
+    case ElementType::FRET_DIAGRAM:
+    case ElementType::HARMONY:
+        if (score()) {
+            score()->rebuildFretBox();
+        }
+        m_annotations.push_back(e);
+        break;
+    case ElementType::INSTRUMENT_CHANGE:
+        if (Part* part = e->part()) {
+            part->setInstrument(*static_cast<InstrumentChange*>(e)->instrument(), tick());
+        }
+        m_annotations.push_back(e);
+        break;
+    case ElementType::STAFF_STATE: {
+        StaffState* ss = static_cast<StaffState*>(e);
+        Part* part = e->part();
+        if (part && ss->staffStateType() == StaffStateType::INSTRUMENT && ss->instrument()) {
+            part->setInstrument(*ss->instrument(), tick());
+        }
+        m_annotations.push_back(e);
+        break;
+    }
+    case ElementType::HARP_DIAGRAM:
+        if (Part* part = e->part()) {
+            // One diagram per tick and part: a second one is not taken.
+            if (part->harpDiagrams().count(tick().ticks())) {
+                return;
+            }
+            part->addHarpDiagram(static_cast<HarpPedalDiagram*>(e));
+        }
+        m_annotations.push_back(e);
+        break;
+    case ElementType::STRING_TUNINGS:
+        m_annotations.push_back(e);
+        if (Part* part = e->part()) {
+            part->addStringTunings(static_cast<StringTunings*>(e));
+        }
+        break;
     default:
         if (!isPlainAnnotation(e->type())) {
             ON_ASSERT_FAILED(!"Segment::add() unknown") {
@@ -504,8 +542,22 @@ void Segment::remove(EngravingItem* e)
         if (Measure* m = measure()) {
             m->checkMultiVoices(e->staffIdx());
         }
-        if (score()) {
-            score()->setPlaylistDirty();
+        if (Score* sc = score()) {
+            // Spanners lose the chord-rest as their end, through undo so that it comes back.
+            const int t = tick().ticks();
+            std::vector<Spanner*> attached;
+            for (const interval_tree::Interval& iv : sc->spannerMap().findOverlapping(t, t, false)) {
+                Spanner* sp = iv.value;
+                if (sp && (sp->startElement() == e || sp->endElement() == e)) {
+                    attached.push_back(sp);
+                }
+            }
+            for (Spanner* sp : attached) {
+                EngravingItem* start = sp->startElement() == e ? nullptr : sp->startElement();
+                EngravingItem* end = sp->endElement() == e ? nullptr : sp->endElement();
+                sc->undo(new ChangeStartEndSpanner(sp, start, end));
+            }
+            sc->setPlaylistDirty();
         }
         break;
     case ElementType::BREATH:
@@ -515,6 +567,49 @@ void Segment::remove(EngravingItem* e)
         }
         break;
     case ElementType::PLAY_COUNT_TEXT:
+        removeAnnotation(e);
+        break;
+    case ElementType::CAPO:
+        if (Part* part = e->part()) {
+            for (Staff* st : part->staves()) {
+                st->removeCapoParams(e->tick());
+            }
+        }
+        removeAnnotation(e);
+        break;
+    case ElementType::STRING_TUNINGS:
+        if (Part* part = e->part()) {
+            part->removeStringTunings(static_cast<StringTunings*>(e));
+        }
+        removeAnnotation(e);
+        break;
+    case ElementType::INSTRUMENT_CHANGE: {
+        // A multi-measure rest's copy of the change was never the part's.
+        const EngravingItem* first = m_elist.empty() ? nullptr : m_elist.front();
+        const bool onMMRest = isType(SegmentType::ChordRest) && first && first->isMMRest();
+        if (Part* part = e->part(); part && !onMMRest) {
+            part->removeInstrument(tick());
+        }
+        removeAnnotation(e);
+        break;
+    }
+    case ElementType::FRET_DIAGRAM:
+    case ElementType::HARMONY:
+        if (score()) {
+            score()->rebuildFretBox();
+        }
+        removeAnnotation(e);
+        break;
+    case ElementType::HARP_DIAGRAM:
+        if (Part* part = e->part()) {
+            part->removeHarpDiagram(static_cast<HarpPedalDiagram*>(e));
+        }
+        removeAnnotation(e);
+        break;
+    case ElementType::STAFF_STATE:
+        if (Part* part = e->part(); part && static_cast<StaffState*>(e)->staffStateType() == StaffStateType::INSTRUMENT) {
+            part->removeInstrument(tick());
+        }
         removeAnnotation(e);
         break;
     default:
@@ -1902,6 +1997,13 @@ bool segmentNavIsAnnotationLike(const EngravingItem* e, bool forward)
         return forward;
     case ElementType::SOUND_FLAG:
         return !forward;
+    case ElementType::INSTRUMENT_CHANGE:
+    case ElementType::STAFF_STATE:
+    case ElementType::HARP_DIAGRAM:
+    case ElementType::STRING_TUNINGS:
+    case ElementType::FRET_DIAGRAM:
+    case ElementType::HARMONY:
+        return true;
     default:
         return isPlainAnnotation(e->type());
     }

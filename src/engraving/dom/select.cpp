@@ -1178,10 +1178,9 @@ Segment* selectSymbolAnchor(const EngravingItem*& e)
     case ElementType::SLUR: case ElementType::HAIRPIN: case ElementType::OTTAVA: case ElementType::TRILL:
     case ElementType::LET_RING: case ElementType::VIBRATO: case ElementType::PALM_MUTE: case ElementType::WHAMMY_BAR:
     case ElementType::RASGUEADO: case ElementType::HARMONIC_MARK: case ElementType::PICK_SCRAPE:
-    case ElementType::TEXTLINE: case ElementType::PEDAL: case ElementType::HAMMER_ON_PULL_OFF: {
-        const Score* score = e->score();
-        return score ? score->tick2segment(e->tick(), true, SegmentType::ChordRest) : nullptr;
-    }
+    case ElementType::TEXTLINE: case ElementType::PEDAL: case ElementType::HAMMER_ON_PULL_OFF:
+        // The spanner's own anchor: a line may start between chords, on a time-tick anchor.
+        return static_cast<const Spanner*>(e)->startSegment();
     case ElementType::ARPEGGIO: case ElementType::CHORD_BRACKET: case ElementType::ARTICULATION:
     case ElementType::ORNAMENT: case ElementType::TREMOLO_SINGLECHORD: case ElementType::TAPPING:
     case ElementType::LYRICS:

@@ -15,10 +15,12 @@
 #include "editdata.h"
 #include "measure.h"
 #include "navigate.h"
+#include "note.h"
 #include "part.h"
 #include "score.h"
 #include "segment.h"
 #include "staff.h"
+#include "tessivaview.h"
 
 using namespace tes::engraving;
 using orva::PointF;
@@ -246,11 +248,12 @@ void SlurSegment::dragGrip(EditData& ed)
     switch (SlurTieGrip(g)) {
     case SlurTieGrip::BEZIER1:
     case SlurTieGrip::BEZIER2:
+        m_ups[size_t(g)].off += ed.delta;
+        break;
     case SlurTieGrip::START:
     case SlurTieGrip::END:
-        // Re-anchoring by dropping an end on a note needs the view's item search; without a
-        // view the drag only moves the point.
         m_ups[size_t(g)].off += ed.delta;
+        dragEndOntoNote(ed);
         break;
     case SlurTieGrip::SHOULDER:
         ups(SlurTieGrip::SHOULDER).off = PointF();
@@ -272,6 +275,34 @@ void SlurSegment::dragGrip(EditData& ed)
         }
     }
     triggerLayout();
+}
+
+void SlurSegment::dragEndOntoNote(EditData& ed)
+{
+    Slur* sl = slur();
+    const bool isStart = ed.curGrip == Grip(SlurTieGrip::START);
+    // Only an outer end of the slur can move to another chord.
+    if (!sl || !ed.view || (isStart && !isSingleBeginType()) || (!isStart && !isSingleEndType())) {
+        return;
+    }
+    EngravingItem* e = ed.view->elementNear(ed.pos);
+    if (!e || !e->isNote()) {
+        ed.view->setDropTarget(nullptr);
+        return;
+    }
+    Chord* chord = static_cast<Note*>(e)->chord();
+    if (!chord) {
+        return;
+    }
+    const bool inOrder = isStart ? chord->tick() < sl->tick2() : chord->tick() > sl->tick();
+    const int shiftControl = 0x02000000 | EditData::ControlModifier; // Shift with Control
+    if (!inOrder || ed.modifiers == shiftControl) {
+        return;
+    }
+    ed.view->setDropTarget(e);
+    if (chord->part() == sl->part() && chord != sl->endCR()) {
+        changeAnchor(ed, chord);
+    }
 }
 
 void SlurSegment::changeAnchor(EditData& ed, EngravingItem* element)
@@ -312,7 +343,16 @@ void SlurSegment::changeAnchor(EditData& ed, EngravingItem* element)
     if (int(ed.curGrip) >= 0 && int(ed.curGrip) < SLUR_TIE_GRIP_COUNT) {
         m_ups[size_t(ed.curGrip)].off = PointF();
     }
+    const size_t segmentsBefore = sl->spannerSegments().size();
     relayoutSlurTie(sl);
+    // The slur now spans another number of systems: edit goes on with the segment that carries
+    // the dragged end.
+    if (sl->spannerSegments().size() != segmentsBefore && ed.view) {
+        const bool toLast = ed.curGrip == Grip(SlurTieGrip::END) || ed.curGrip == Grip(SlurTieGrip::DRAG);
+        if (SpannerSegment* next = toLast ? sl->backSegment() : sl->frontSegment()) {
+            ed.view->changeEditElement(next);
+        }
+    }
     sl->triggerLayout();
 }
 

@@ -45,6 +45,8 @@ public:
 private:
     //! Whether the current grip may move its end by keyboard in this segment.
     bool isEditAllowedForGrip(Grip grip) const;
+    //! A dragged outer end lands on the chord of the note under the pointer.
+    void dragEndOntoNote(EditData& ed);
 
     orva::PointF m_endPointOff1;
     orva::PointF m_endPointOff2;

@@ -7,6 +7,7 @@
 
 #include "global/log.h"
 
+#include "engraving/editing/editcapo.h"
 #include "engraving/editing/transpose/transpose.h"
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
@@ -1210,12 +1211,33 @@ void Staff::insertCapoParams(const Fraction& tick, const CapoParams& params, boo
         m_capoMap[key] = params;
         return;
     }
-    // Notes are re-spelled for a capo change by the editing commands; loading stores only.
+    auto nextKey = [this](int k) {
+        auto n = m_capoMap.upper_bound(k);
+        return n == m_capoMap.end() ? -1 : n->first;
+    };
     auto it = m_capoMap.find(key);
-    if (it != m_capoMap.end() && it->second == params) {
+    if (it != m_capoMap.end()) {
+        if (it->second == params) {
+            return;
+        }
+        const CapoParams old = it->second;
+        it->second = params;
+        EditCapo::updateNotationForCapoChange(old, params, this, key, nextKey(key));
         return;
     }
-    m_capoMap[key] = params;
+    it = m_capoMap.emplace(key, params).first;
+    const int next = nextKey(key);
+    if (it != m_capoMap.begin()) {
+        // The notes so far followed the capo in force before this one.
+        const CapoParams& before = std::prev(it)->second;
+        if (before.active) {
+            EditCapo::updateNotationForCapoChange(before, params, this, key, next);
+        }
+    } else if (params.transposeMode != CapoParams::TransposeMode::PLAYBACK && params.active) {
+        CapoParams played = params;
+        played.transposeMode = CapoParams::TransposeMode::PLAYBACK;
+        EditCapo::updateNotationForCapoChange(played, params, this, key, next);
+    }
 }
 
 void Staff::removeCapoParams(const Fraction& tick)
@@ -1225,6 +1247,26 @@ void Staff::removeCapoParams(const Fraction& tick)
         LOGE() << "Key must exist in capo map!";
         return;
     }
+    const int key = it->first;
+    auto n = std::next(it);
+    const int next = n == m_capoMap.end() ? -1 : n->first;
+    // An inactive capo transposes nothing, whatever its mode says.
+    CapoParams old = it->second;
+    if (!old.active) {
+        old.transposeMode = CapoParams::TransposeMode::PLAYBACK;
+    }
+    CapoParams now;
+    if (it != m_capoMap.begin()) {
+        now = std::prev(it)->second;
+        if (!now.active) {
+            now.transposeMode = CapoParams::TransposeMode::PLAYBACK;
+        }
+    } else {
+        now.fretPosition = old.fretPosition;
+        now.transposeMode = CapoParams::TransposeMode::PLAYBACK;
+        now.active = false;
+    }
+    EditCapo::updateNotationForCapoChange(old, now, this, key, next);
     m_capoMap.erase(it);
 }
 

@@ -8,7 +8,9 @@
 
 #include "engraving/style/style.h"
 
+#include "beam.h"
 #include "box.h"
+#include "chordrest.h"
 #include "bracket.h"
 #include "bracketitem.h"
 #include "factory.h"
@@ -588,6 +590,43 @@ void System::setHasStaffVisibilityIndicator(bool has)
 // Items
 // ---------------------------------------------------------------------------
 
+namespace {
+bool systemHoldsMeasureBase(ElementType t)
+{
+    switch (t) {
+    case ElementType::MEASURE:
+    case ElementType::HBOX:
+    case ElementType::VBOX:
+    case ElementType::TBOX:
+    case ElementType::FBOX:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+namespace {
+// A chord or rest on a staff that its measure hides.
+bool systemOnHiddenMeasureStaff(const EngravingItem* e)
+{
+    if (!e || !(e->isChord() || e->isRest() || e->isMMRest() || e->isMeasureRepeat())) {
+        return false;
+    }
+    const Measure* m = static_cast<const ChordRest*>(e)->measure();
+    return m && !m->visible(e->staffIdx());
+}
+
+// A spanner between two chord-rests that both sit on hidden measure staves is not shown.
+bool systemSpannerShownInMeasures(const Spanner* sp)
+{
+    if (!sp || !(sp->anchor() == Spanner::Anchor::SEGMENT || sp->anchor() == Spanner::Anchor::CHORD)) {
+        return true;
+    }
+    return !(systemOnHiddenMeasureStaff(sp->startElement()) && systemOnHiddenMeasureStaff(sp->endElement()));
+}
+}
+
 void System::add(EngravingItem* e)
 {
     if (!e) {
@@ -596,8 +635,22 @@ void System::add(EngravingItem* e)
     e->setParent(this);
     const ElementType t = e->type();
     if (t == ElementType::INSTRUMENT_NAME) {
-        if (SysStaff* ss = staff(e->staffIdx())) {
-            ss->instrumentNames().push_back(static_cast<InstrumentName*>(e));
+        InstrumentName* name = static_cast<InstrumentName*>(e);
+        SysStaff* ss = staff(e->staffIdx());
+        if (ss) {
+            ss->instrumentNames().push_back(name);
+        }
+        name->setSysStaff(ss);
+    } else if (t == ElementType::BEAM) {
+        // The score's own add would hand the beam back to its parent, this system: only
+        // its chord-rests learn their beam here.
+        Beam* beam = static_cast<Beam*>(e);
+        for (ChordRest* cr : beam->elements()) {
+            cr->setBeam(beam);
+        }
+    } else if (systemHoldsMeasureBase(t)) {
+        if (Score* sc = score()) {
+            sc->addElement(e);
         }
     } else if (t == ElementType::SYSTEM_DIVIDER) {
         SystemDivider* sd = static_cast<SystemDivider*>(e);
@@ -621,8 +674,14 @@ void System::remove(EngravingItem* e)
 {
     const ElementType t = e->type();
     if (t == ElementType::INSTRUMENT_NAME) {
+        InstrumentName* name = static_cast<InstrumentName*>(e);
         if (SysStaff* ss = staff(e->staffIdx())) {
-            std::erase(ss->instrumentNames(), static_cast<InstrumentName*>(e));
+            std::erase(ss->instrumentNames(), name);
+        }
+        name->setSysStaff(nullptr);
+    } else if (t == ElementType::BEAM || systemHoldsMeasureBase(t)) {
+        if (Score* sc = score()) {
+            sc->removeElement(e);
         }
     } else if (t == ElementType::SYSTEM_DIVIDER) {
         if (e == m_systemDividerLeft) {
@@ -694,7 +753,7 @@ void System::scanElements(std::function<void(EngravingItem*)> func)
         }
         const bool always = ss->type() == ElementType::VOLTA_SEGMENT || ss->systemFlag();
         const Staff* st = score() ? score()->staff(staffIdx) : nullptr;
-        if (always || (st && st->show() && staffVisible(staffIdx))) {
+        if (always || (st && st->show() && systemSpannerShownInMeasures(ss->spanner()) && staffVisible(staffIdx))) {
             ss->scanElements(func);
         }
     }

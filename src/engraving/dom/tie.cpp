@@ -17,6 +17,7 @@
 #include "rootitem.h"
 #include "score.h"
 #include "segment.h"
+#include "tessivaview.h"
 #include "tiejumppoint.h"
 #include "utils.h"
 #include "engraving/rw/compat/dummyelement.h"
@@ -144,9 +145,8 @@ void TieSegment::dragGrip(EditData& ed)
         return;
     case SlurTieGrip::START:
     case SlurTieGrip::END:
-        // Re-anchoring by dropping on a note needs the view's item search; without a view
-        // the drag only moves the end.
         m_ups[size_t(g)].off += ed.delta;
+        dragEndOntoNote(ed);
         break;
     default:
         UNREACHABLE;
@@ -159,6 +159,35 @@ void TieSegment::dragGrip(EditData& ed)
         }
     }
     triggerLayout();
+}
+
+void TieSegment::dragEndOntoNote(EditData& ed)
+{
+    Tie* t = tie();
+    const bool isStart = ed.curGrip == Grip(SlurTieGrip::START);
+    // A partial tie keeps its ends; only an outer end of a tie may move.
+    if (!t || type() == ElementType::PARTIAL_TIE_SEGMENT || !ed.view || (isStart && !isSingleBeginType()) || (!isStart && !isSingleEndType())) {
+        return;
+    }
+    EngravingItem* e = ed.view->elementNear(ed.pos);
+    Note* note = e && e->isNote() ? static_cast<Note*>(e) : nullptr;
+    if (note && !isStart && note->tick() > t->tick()) {
+        const Note* start = t->startNote();
+        if (!start || !start->chord() || !note->chord() || note->pitch() != start->pitch()
+            || !(note->chord()->tick() > start->chord()->tick())) {
+            return;
+        }
+        ed.view->setDropTarget(note);
+        if (note != t->endNote()) {
+            changeAnchor(ed, note);
+        }
+        return;
+    }
+    if (note && isStart && note->tick() < t->tick2()) {
+        // A tie's start is not moved by dragging.
+        return;
+    }
+    ed.view->setDropTarget(nullptr);
 }
 
 void TieSegment::changeAnchor(EditData& ed, EngravingItem* element)
@@ -194,7 +223,16 @@ void TieSegment::changeAnchor(EditData& ed, EngravingItem* element)
     if (int(ed.curGrip) >= 0 && int(ed.curGrip) < SLUR_TIE_GRIP_COUNT) {
         m_ups[size_t(ed.curGrip)].off = PointF();
     }
+    const size_t segmentsBefore = t->spannerSegments().size();
     relayoutSlurTie(t);
+    // The tie now spans another number of systems: edit goes on with the segment that carries
+    // the dragged end.
+    if (t->spannerSegments().size() != segmentsBefore && ed.view) {
+        const bool toLast = ed.curGrip == Grip(SlurTieGrip::END);
+        if (SpannerSegment* next = toLast ? t->backSegment() : t->frontSegment()) {
+            ed.view->changeEditElement(next);
+        }
+    }
     t->triggerLayout();
 }
 

@@ -54,6 +54,9 @@ public:
     EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
 
 private:
+    //! A dragged outer end of a tie lands on the note of the same pitch under the pointer.
+    void dragEndOntoNote(EditData& ed);
+
     int m_staffMove = 0;
     std::array<orva::PointF, SLUR_TIE_GRIP_COUNT> m_adjustmentOffsets {};
 };

@@ -161,18 +161,13 @@ void TieJumpPointList::toggleJumpPoint(const String& id)
     if (!score) {
         return;
     }
-    MasterScore* ms = score->masterScore();
-    if (ms) {
-        ms->startCmd();
-    }
+    score->startCmd(orva::TranslatableString("engraving", "Toggle partial tie"));
     if (jp->active()) {
         undoRemoveTieFromScore(jp);
     } else {
         undoAddTieToScore(jp);
     }
-    if (ms) {
-        ms->endCmd();
-    }
+    score->endCmd(false, false);
 }
 
 void TieJumpPointList::undoAddTieToScore(TieJumpPoint* jumpPoint)

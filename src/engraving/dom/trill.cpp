@@ -110,6 +110,16 @@ Sid TrillSegment::getPropertyStyle(Pid id) const
     return LineSegment::getPropertyStyle(id);
 }
 
+void TrillSegment::rebaseAnchors(EditData& ed, Grip grip)
+{
+    const Trill* t = trill();
+    const EngravingItem* start = t ? t->startElement() : nullptr;
+    if (start && start->isChord() && static_cast<const Chord*>(start)->staffMove() != 0) {
+        return;
+    }
+    LineSegment::rebaseAnchors(ed, grip);
+}
+
 void TrillSegment::scanElements(std::function<void(EngravingItem*)> func)
 {
     func(this);

@@ -39,6 +39,8 @@ public:
     Sid getPropertyStyle(Pid id) const override;
     void scanElements(std::function<void(EngravingItem*)> func) override;
     void remove(EngravingItem* e) override;
+    //! A trill on a chord moved to another staff keeps its anchors while dragged.
+    void rebaseAnchors(EditData& ed, Grip grip) override;
 
 private:
     SymIdList m_symbols;

@@ -643,6 +643,7 @@ Fraction Tuplet::addMissingElement(const Fraction& startTick, const Fraction& en
         return Fraction(0, 1);
     }
     Rest* rest = Factory::createRest(seg);
+    rest->setDurationType(d);
     rest->setTicks(f);
     rest->setTrack(track());
     rest->setVisible(false);

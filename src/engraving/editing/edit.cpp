@@ -28,6 +28,7 @@
 #include "engraving/dom/partialtie.h"
 #include "engraving/dom/lyricsline.h"
 #include "engraving/dom/lyrics.h"
+#include "engraving/editing/link.h"
 // Score editing operations reached from commands
 #include <unordered_set>
 #include "engraving/dom/accidental.h"
@@ -224,6 +225,48 @@ void MasterScore::deleteExcerpt(Excerpt* ex)
 {
     ON_ASSERT_FAILED(ex) {
         return;
+    }
+    Score* partScore = ex->excerptScore();
+    if (!partScore) {
+        LOGD("deleteExcerpt: no partScore");
+        return;
+    }
+    // The part's copies stop following the master before the part goes.
+    for (Staff* st : partScore->staves()) {
+        const LinkedObjects* links = st->links();
+        if (!links) {
+            continue;
+        }
+        const bool linkedHere = std::any_of(links->begin(), links->end(), [this, st](const EngravingObject* o) {
+            return o != st && o->score() == this;
+        });
+        if (!linkedHere) {
+            continue;
+        }
+        const staff_idx_t s = st->idx();
+        std::vector<Spanner*> spanners;
+        for (const auto& [tick, sp] : partScore->spannerMap().map()) {
+            (void)tick;
+            if (sp->staffIdx() == s) {
+                spanners.push_back(sp);
+            }
+        }
+        for (Spanner* sp : spanners) {
+            sp->undoUnlink();
+        }
+        for (Segment* seg = partScore->firstSegmentMM(SegmentType::All); seg; seg = seg->next1MM()) {
+            for (int v = VOICES - 1; v >= 0; --v) {
+                if (EngravingItem* e = seg->element(s * VOICES + static_cast<track_idx_t>(v))) {
+                    e->undoUnlink();
+                }
+            }
+            for (EngravingItem* a : seg->annotations()) {
+                if (a->staffIdx() == s) {
+                    a->undoUnlink();
+                }
+            }
+        }
+        undo(new Unlink(st));
     }
     undo(new RemoveExcerpt(ex));
 }
@@ -470,6 +513,26 @@ void Score::updateInstrumentChangeTranspositions(KeySigEvent& key, Staff* staff,
     }
 }
 
+ChordRest* Score::searchNote(const Fraction& tick, track_idx_t track) const
+{
+    ChordRest* found = nullptr;
+    for (Segment* s = firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        EngravingItem* e = s->element(track);
+        if (!e || !e->isChordRest()) {
+            continue;
+        }
+        ChordRest* cr = static_cast<ChordRest*>(e);
+        if (s->tick() == tick) {
+            return cr;
+        }
+        if (s->tick() > tick) {
+            return found ? found : cr;
+        }
+        found = cr;
+    }
+    return nullptr;
+}
+
 NoteVal Score::noteVal(int pitch, staff_idx_t staffIdx, bool allowTransposition) const
 {
     NoteVal nval(pitch);
@@ -693,7 +756,7 @@ bool eblRepeatGroupCrosses(Score* score, Measure* m, bool withPrevious)
 void eblChangeBarLine(Score* s, BarLine* b, bool generated, BarLineType type)
 {
     s->undo(new ChangeProperty(b, Pid::GENERATED, generated, PropertyFlags::NOSTYLE));
-    s->undo(new ChangeProperty(b, Pid::SUBTYPE, PropertyValue::fromValue(type), PropertyFlags::NOSTYLE));
+    s->undo(new ChangeProperty(b, Pid::BARLINE_TYPE, PropertyValue::fromValue(type), PropertyFlags::NOSTYLE));
     s->undo(new ChangeProperty(b, Pid::GENERATED, generated, PropertyFlags::NOSTYLE));
 }
 }

@@ -247,4 +247,16 @@ void Score::undoChangePitch(Note* note, int pitch, int tpc1, int tpc2)
         }
     }
 }
+
+void Score::undoChangeFretting(Note* note, int pitch, int string, int fret, int tpc1, int tpc2)
+{
+    if (!note) {
+        return;
+    }
+    for (EngravingObject* o : note->linkList()) {
+        if (o && o->isNote()) {
+            undo(new ChangeFretting(static_cast<Note*>(o), pitch, string, fret, tpc1, tpc2));
+        }
+    }
+}
 }

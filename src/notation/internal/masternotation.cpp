@@ -175,10 +175,12 @@ void MasterNotation::updatePotentialExcerpts() const
         }
     }
 
-    // Cached notations that were not taken over go now, with their part scores.
+    // Cached notations that were not taken over go now, with their part scores; one that
+    // became a real part keeps its score.
     ExcerptNotationList dropped;
     for (const IExcerptNotationPtr& e : m_potentialExcerpts) {
-        if (std::find(result.begin(), result.end(), e) == result.end()) {
+        if (std::find(result.begin(), result.end(), e) == result.end()
+            && std::find(m_excerpts.begin(), m_excerpts.end(), e) == m_excerpts.end()) {
             dropped.push_back(e);
         }
     }

@@ -10,6 +10,13 @@
 #include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/fermata.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/groups.h"
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/symbol.h"
@@ -279,6 +286,42 @@ TEST_F(ItemTestScoreFixture, triplet_boundary_breaks_secondary_beams)
     delete cr;
 }
 
+TEST(BeamBreaks, a_pickup_measure_reads_the_beam_rules_at_its_place_in_a_full_measure)
+{
+    // A 3/8 pickup in 4/4 whose rules break the sixteenth beam at the last beat (6/8).
+    auto score = tes::engraving::tests::makeTestScore(1);
+    Measure* m = tes::engraving::tests::appendTestMeasures(score.get(), 1, Fraction(3, 8)).front();
+    m->setTimesig(Fraction(4, 4));
+    Segment* tsSeg = m->getSegmentR(SegmentType::TimeSig, Fraction(0, 1));
+    TimeSig* ts = Factory::createTimeSig(tsSeg);
+    ts->setTrack(0);
+    ts->setSig(Fraction(4, 4));
+    Groups rules;
+    rules.addStop(1440, DurationType::V_16TH, BeamMode::BEGIN16);
+    ts->setGroups(rules);
+    tsSeg->add(ts);
+    score->staff(0)->addTimeSig(ts);
+
+    auto sixteenth = [&](const Fraction& rtick) {
+        Segment* s = m->getSegmentR(SegmentType::ChordRest, rtick);
+        Chord* c = Factory::createChord(s);
+        c->setTrack(0);
+        c->setDurationType(DurationType::V_16TH);
+        c->setTicks(Fraction(1, 16));
+        s->add(c);
+        return c;
+    };
+    Chord* prev = sixteenth(Fraction(1, 16));
+    Chord* atBeat = sixteenth(Fraction(1, 8));
+    bool b32 = false;
+    bool b64 = false;
+    Beam::calcBeamBreaks(atBeat, prev, 1, b32, b64);
+    EXPECT_TRUE(b32);
+    Beam::calcBeamBreaks(prev, nullptr, 1, b32, b64);
+    EXPECT_FALSE(b32);
+    score->staff(0)->removeTimeSig(ts);
+}
+
 TEST_F(ItemTestScoreFixture, fermata_symbols_decide_type_stretch_and_placement)
 {
     Fermata f(segment);
@@ -355,10 +398,40 @@ TEST_F(BarLineDropScore, control_drop_changes_one_staff_unless_the_type_repeats)
     EXPECT_EQ(endBarLine(0)->barLineType(), BarLineType::DOUBLE);
     EXPECT_EQ(endBarLine(1)->barLineType(), BarLineType::NORMAL);
 
+    // A repeat is the measure's flag, for every staff: layout draws it from there.
     dropBarLine(BarLineType::END_REPEAT, EditData::ControlModifier);
+    EXPECT_TRUE(measure->repeatEnd());
+}
+
+TEST_F(BarLineDropScore, type_change_at_a_measure_boundary_goes_through_the_repeat_flags)
+{
+    score->startCmd();
+    endBarLine(1)->undoChangeProperty(Pid::BARLINE_TYPE, PropertyValue::fromValue(BarLineType::END_REPEAT), PropertyFlags::NOSTYLE);
+    score->endCmd();
+    EXPECT_TRUE(measure->repeatEnd());
+    EXPECT_EQ(endBarLine(1)->barLineType(), BarLineType::NORMAL);
+
+    score->startCmd();
+    endBarLine(1)->undoChangeProperty(Pid::BARLINE_TYPE, PropertyValue::fromValue(BarLineType::DOUBLE), PropertyFlags::NOSTYLE);
+    score->endCmd();
+    EXPECT_FALSE(measure->repeatEnd());
     for (staff_idx_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(endBarLine(i)->barLineType(), BarLineType::END_REPEAT) << i;
+        EXPECT_EQ(endBarLine(i)->barLineType(), BarLineType::DOUBLE) << i;
     }
+    score->undoStack()->undo(nullptr);
+    EXPECT_TRUE(measure->repeatEnd());
+    EXPECT_EQ(endBarLine(0)->barLineType(), BarLineType::NORMAL);
+
+    // A mid-measure bar line is only itself.
+    Segment* mid = measure->getSegmentR(SegmentType::BarLine, Fraction(1, 2));
+    BarLine* bl = Factory::createBarLine(mid);
+    bl->setTrack(0);
+    mid->add(bl);
+    score->startCmd();
+    bl->undoChangeProperty(Pid::BARLINE_TYPE, PropertyValue::fromValue(BarLineType::END_REPEAT), PropertyFlags::NOSTYLE);
+    score->endCmd();
+    EXPECT_EQ(bl->barLineType(), BarLineType::END_REPEAT);
+    EXPECT_TRUE(measure->repeatEnd());
 }
 
 TEST_F(BarLineDropScore, tick_bar_line_drop_changes_only_the_span_of_this_bar_line)

@@ -254,6 +254,32 @@ TEST_F(Chords, an_acciaccatura_asks_for_a_stem_slash_on_every_chord_of_its_beam)
     EXPECT_FALSE(normal->showStemSlash());
 }
 
+TEST_F(Chords, a_grace_chord_is_under_the_beam_of_its_main_chord_only_when_that_beam_goes_up)
+{
+    Beam beam(nullptr);
+    Chord* first = ownedChord();
+    Chord* main = ownedChord();
+    beam.add(first);
+    beam.add(main);
+    Chord* before = makeChord(NoteType::ACCIACCATURA);
+    main->add(before);
+    Chord* after = makeChord(NoteType::GRACE8_AFTER);
+    after->setGraceIndex(1);
+    main->add(after);
+
+    // The beam's direction decides, not the main chord's own stem.
+    main->mutldata()->up = false;
+    beam.setUp(true);
+    EXPECT_TRUE(before->underBeam());     // the main chord is not the beam's first
+    EXPECT_FALSE(after->underBeam());     // but it is its last
+    beam.setUp(false);
+    main->mutldata()->up = true;
+    EXPECT_FALSE(before->underBeam());
+    EXPECT_FALSE(main->underBeam());      // not a grace chord
+    beam.remove(first);
+    beam.remove(main);
+}
+
 TEST_F(Chords, chord_rests_at_one_tick_order_grace_before_then_main_then_grace_after)
 {
     Chord* main = ownedChord();

@@ -6,7 +6,14 @@
 #include "global/io/path.h"
 #include "global/tests/log_testsupport.h"
 
+#include "engraving/dom/clef.h"
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/linkedobjects.h"
+#include "engraving/dom/slur.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/tuplet.h"
+#include "engraving/dom/vbox.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -17,6 +24,8 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/tempotext.h"
 #include "engraving/rw/compat/dummyelement.h"
+
+#include "scoreops_testscore.h"
 
 using namespace tes::engraving;
 using orva::String;
@@ -192,7 +201,8 @@ TEST_F(ExcerptScore, a_part_score_has_linked_staves_measures_and_items_of_its_pa
 
     // Measures are linked copies; the piano's rests sit on the part's tracks, and the
     // tempo text from the master's top staff comes along on track 0.
-    ASSERT_EQ(part->measures()->size(), 2);
+    // Two measures behind the part's title frame.
+    ASSERT_EQ(part->measures()->size(), 3);
     Measure* pm = part->firstMeasure();
     EXPECT_TRUE(pm->isLinked(master->firstMeasure()));
     Segment* s = pm->first(SegmentType::ChordRest);
@@ -224,4 +234,154 @@ TEST_F(ExcerptScore, clone_of_a_score_is_a_detached_part_score)
     EXPECT_EQ(full->nstaves(), 1u);
     EXPECT_EQ(full->measures()->size(), 2);
     EXPECT_TRUE(master->excerpts().empty());
+}
+
+namespace {
+// Two one-staff parts of quarter chords, for what a part score takes of its part.
+class PartContent : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    Score* makePart(Part* part)
+    {
+        score->setUpTempoMap();
+        std::vector<Excerpt*> exs = Excerpt::createExcerptsFromParts({ part }, score.get());
+        excerpt = exs.front();
+        score->startCmd();
+        score->initAndAddExcerpt(excerpt, false);
+        score->endCmd();
+        return excerpt->excerptScore();
+    }
+
+    Excerpt* excerpt = nullptr;
+};
+}
+
+TEST_F(PartContent, a_part_score_carries_ties_tuplets_and_the_staff_settings_of_its_part)
+{
+    build({ 1, 1 }, 2);
+    Part* horn = score->parts()[1];
+    horn->setPartName(u"Horn & Bass");
+    Staff* masterStaff = score->staff(1);
+    masterStaff->setCutaway(true);
+    masterStaff->setDefaultClefType(ClefTypeList(ClefType::F));
+
+    Note* from = note(0, 3, 4);
+    Note* to = note(1, 0, 4);
+    Tie* tie = Factory::createTie(from);
+    from->add(tie);
+    tie->setEndNote(to);
+    to->setTieBack(tie);
+
+    Measure* m0 = measure(0);
+    Tuplet* triplet = Factory::createTuplet(m0);
+    triplet->setParent(m0);
+    triplet->setTrack(4);
+    triplet->setTick(Fraction(1, 2));
+    triplet->setRatio(Fraction(3, 2));
+    triplet->setBaseLen(TDuration(DurationType::V_QUARTER));
+    triplet->setTicks(Fraction(1, 2));
+    for (int beat : { 2, 3 }) {
+        ChordRest* c = cr(0, beat, 4);
+        triplet->add(c);
+        c->setTuplet(triplet);
+    }
+
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    slur->setTrack(4);
+    slur->setTrack2(4);
+    slur->setTick(Fraction(0, 1));
+    slur->setTicks(Fraction(1, 4));
+    slur->setStartElement(cr(0, 0, 4));
+    slur->setEndElement(cr(0, 1, 4));
+    score->addSpanner(slur, false);
+
+    Score* part = makePart(horn);
+    ASSERT_NE(part, nullptr);
+
+    // The slur hangs on the part's copies of its chords.
+    const Slur* partSlur = nullptr;
+    for (const auto& [tick, sp] : part->spannerMap().map()) {
+        if (sp->isLinked(slur)) {
+            partSlur = static_cast<const Slur*>(sp);
+        }
+    }
+    ASSERT_NE(partSlur, nullptr);
+    ASSERT_NE(partSlur->startElement(), nullptr);
+    EXPECT_EQ(partSlur->startElement()->score(), part);
+    EXPECT_TRUE(partSlur->startElement()->isLinked(cr(0, 0, 4)));
+    EXPECT_TRUE(partSlur->endElement() && partSlur->endElement()->isLinked(cr(0, 1, 4)));
+
+    // The part staff starts as its master staff.
+    EXPECT_TRUE(part->staff(0)->cutaway());
+    EXPECT_EQ(part->staff(0)->defaultClefType(), ClefTypeList(ClefType::F));
+
+    // A title frame carries the part's name.
+    ASSERT_NE(part->first(), nullptr);
+    EXPECT_TRUE(part->first()->isVBox());
+    const Text* title = part->getText(TextStyleType::INSTRUMENT_EXCERPT);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->xmlText(), u"Horn &amp; Bass");
+
+    // The tie across the bar line, as a linked copy between the copied notes.
+    Measure* pm0 = part->firstMeasure();
+    ASSERT_NE(pm0, nullptr);
+    const Chord* start = static_cast<const Chord*>(pm0->findSegmentR(SegmentType::ChordRest, Fraction(3, 4))->element(0));
+    const Chord* end = static_cast<const Chord*>(pm0->nextMeasure()->findSegmentR(SegmentType::ChordRest, Fraction(0, 1))->element(0));
+    ASSERT_TRUE(start && end);
+    const Tie* copied = start->notes().front()->tieFor();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->isLinked(tie));
+    EXPECT_EQ(copied->endNote(), end->notes().front());
+    EXPECT_EQ(end->notes().front()->tieBack(), copied);
+
+    // The triplet, as one linked copy holding both copied chords.
+    const ChordRest* inTriplet = pm0->findSegmentR(SegmentType::ChordRest, Fraction(1, 2))->cr(0);
+    ASSERT_NE(inTriplet, nullptr);
+    const Tuplet* pt = inTriplet->tuplet();
+    ASSERT_NE(pt, nullptr);
+    EXPECT_TRUE(pt->isLinked(triplet));
+    EXPECT_EQ(pt->elements().size(), 2u);
+    EXPECT_EQ(pm0->findSegmentR(SegmentType::ChordRest, Fraction(3, 4))->cr(0)->tuplet(), pt);
+}
+
+TEST_F(PartContent, a_frame_excluded_from_parts_stays_out_and_renaming_rewrites_the_title)
+{
+    build({ 1 }, 2);
+    score->parts()[0]->setPartName(u"Flute");
+    VBox* credits = Factory::createVBox(score->rootItem()->dummy()->system());
+    credits->setTick(measure(1)->tick());
+    credits->setNext(measure(1));
+    credits->setPrev(measure(0));
+    credits->setProperty(Pid::EXCLUDE_FROM_PARTS, true);
+    score->measures()->add(credits);
+
+    Score* part = makePart(score->parts()[0]);
+    ASSERT_NE(part, nullptr);
+    size_t frames = 0;
+    for (MeasureBase* mb = part->first(); mb; mb = mb->next()) {
+        frames += mb->isMeasure() ? 0 : 1;
+    }
+    EXPECT_EQ(frames, 1u) << "only the part's own title frame";
+
+    excerpt->setName(u"Flute <solo>", true);
+    const Text* title = part->getText(TextStyleType::INSTRUMENT_EXCERPT);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->xmlText(), u"Flute &lt;solo&gt;");
+    EXPECT_EQ(part->metaTag(u"partName"), u"Flute <solo>");
+}
+
+TEST_F(PartContent, deleting_a_part_unlinks_its_copies_from_the_master)
+{
+    build({ 1 }, 1);
+    Score* part = makePart(score->parts()[0]);
+    ASSERT_NE(part, nullptr);
+    ChordRest* masterChord = cr(0, 0, 0);
+    ASSERT_TRUE(masterChord->links() && masterChord->links()->size() == 2);
+
+    score->startCmd();
+    score->deleteExcerpt(excerpt);
+    score->endCmd();
+    EXPECT_TRUE(!masterChord->links() || masterChord->links()->size() < 2);
+    EXPECT_TRUE(!score->staff(0)->links() || score->staff(0)->links()->size() < 2);
+    EXPECT_TRUE(score->excerpts().empty());
 }

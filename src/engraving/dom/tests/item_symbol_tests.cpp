@@ -5,7 +5,9 @@
 #include "draw/painter.h"
 #include "draw/tests/spypaintprovider.h"
 
+#include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/symbol.h"
@@ -134,4 +136,48 @@ TEST_F(ItemSymbolTests, non_finite_size_scale_draws_as_zero_scale)
         EXPECT_EQ(got.x(), expected.x());
         EXPECT_EQ(got.y(), expected.y());
     }
+}
+
+TEST_F(ItemSymbolTests, head_centre_and_outside_tie_ends_follow_the_head_group)
+{
+    Chord* chord = Factory::createChord(score->rootItem()->dummy()->segment());
+    chord->setTrack(0);
+    Note* note = Factory::createNote(chord);
+    note->setPitch(60);
+    chord->add(note);
+    const double sp = note->spatium();
+
+    note->setHeadGroup(NoteHeadGroup::HEAD_NORMAL);
+    chord->setDurationType(DurationType::V_QUARTER);
+    const orva::RectF box = font->bbox(SymId::noteheadBlack, note->magS());
+    EXPECT_DOUBLE_EQ(note->noteheadCenterX(), font->advance(SymId::noteheadBlack, note->magS()) / 2 + box.left());
+
+    // A slash head is met off centre, towards the tie's side, and away from a stem.
+    note->setHeadGroup(NoteHeadGroup::HEAD_SLASH);
+    const struct {
+        DurationType value;
+        bool stemUp;
+        bool tieUp;
+        double expected;   // in head widths, plus spatiums
+        double stemShift;
+    } cases[] = {
+        { DurationType::V_WHOLE, true, true, 0.75, 0.0 },
+        { DurationType::V_WHOLE, true, false, 0.25, 0.0 },
+        { DurationType::V_QUARTER, true, true, 0.75, -0.13 },
+        { DurationType::V_QUARTER, false, false, 0.25, 0.13 },
+    };
+    for (const auto& c : cases) {
+        chord->setDurationType(c.value);
+        chord->mutldata()->up = c.stemUp;
+        EXPECT_DOUBLE_EQ(note->outsideTieAttachX(c.tieUp), note->headWidth() * c.expected + c.stemShift * sp)
+            << int(c.value) << c.stemUp << c.tieUp;
+    }
+
+    note->setHeadGroup(NoteHeadGroup::HEAD_SLASHED1);
+    EXPECT_DOUBLE_EQ(note->outsideTieAttachX(true), note->headBodyWidth() * 0.5);
+
+    // Without a configuration nothing allows negative frets.
+    note->setFret(-2);
+    EXPECT_FALSE(note->negativeFretUsed());
+    delete chord;
 }

@@ -136,6 +136,13 @@ TEST_F(MarksNotesTests, ambitus_range_stops_before_the_section_break)
     const Ambitus::Ranges none = inBreak.estimateRanges();
     EXPECT_EQ(none.topPitch, -1);
     EXPECT_EQ(none.bottomPitch, 128);
+
+    // An ottava shift over the whole range moves both ends.
+    score->staff(0)->setPitchOffset(Fraction(0, 1), 12);
+    const Ambitus::Ranges shifted = amb.estimateRanges();
+    EXPECT_EQ(shifted.topPitch, 93);
+    EXPECT_EQ(shifted.bottomPitch, 74);
+    score->staff(0)->clearPitchOffsets();
 }
 
 TEST_F(MarksNotesTests, ambitus_ends_swap_and_keep_their_spelling)

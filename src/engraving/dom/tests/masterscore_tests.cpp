@@ -18,6 +18,8 @@
 #include "engraving/dom/tempo.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/style/defaultstyle.h"
+#include "engraving/style/style.h"
 
 #include "debuglog_testsupport.h"
 #include "item_testscore.h"
@@ -139,4 +141,25 @@ TEST(MasterScoreTests, a_new_master_score_has_the_standard_meta_tags)
     EXPECT_EQ(text[7], '-');
     EXPECT_TRUE(score.excerpts().empty());
     EXPECT_EQ(score.masterScore(), &score);
+}
+
+TEST(MasterScoreTests, new_scores_start_from_the_style_they_are_given)
+{
+    MStyle style = DefaultStyle::baseStyle();
+    style.set(Sid::spatium, PropertyValue(30.0));
+    MasterScore master(nullptr, style);
+    EXPECT_DOUBLE_EQ(master.style().value(Sid::spatium).toReal(), 30.0);
+
+    // Part scores made on request belong to the caller, with the base style or the given one.
+    struct Case {
+        bool given;
+        double spatium;
+    };
+    for (const Case& c : { Case { false, DefaultStyle::baseStyle().value(Sid::spatium).toReal() }, Case { true, 30.0 } }) {
+        std::unique_ptr<Score> part(c.given ? master.createScore(style) : master.createScore());
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->masterScore(), &master);
+        EXPECT_FALSE(part->isMaster());
+        EXPECT_DOUBLE_EQ(part->style().value(Sid::spatium).toReal(), c.spatium) << c.given;
+    }
 }

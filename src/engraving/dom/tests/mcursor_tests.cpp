@@ -7,6 +7,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/mcursor.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/sig.h"
@@ -82,4 +83,23 @@ TEST(MCursorTests, unknown_instrument_leaves_the_score_as_it_was)
     EXPECT_EQ(score->parts().size(), 1u);
     EXPECT_EQ(score->nstaves(), 1u);
     EXPECT_TRUE(log.contains("ASSERT FAILED"));
+}
+
+TEST(MCursorTests, entered_notes_are_spelled_from_their_pitch)
+{
+    std::unique_ptr<MasterScore> score = tests::makeTestScore(1);
+    MCursor c(score.get());
+    c.setTimeSignature(Fraction(4, 4));
+    struct Case {
+        int pitch;
+        int tpc;
+    };
+    // C, D, F sharp and B flat in C major, the nearest spelling.
+    for (const Case& k : { Case { 60, 14 }, Case { 62, 16 }, Case { 66, 20 }, Case { 70, 12 } }) {
+        Chord* ch = c.addChord(k.pitch, TDuration(DurationType::V_QUARTER));
+        ASSERT_NE(ch, nullptr);
+        const Note* n = ch->notes().back();
+        EXPECT_EQ(n->tpc1(), k.tpc) << k.pitch;
+        EXPECT_EQ(n->tpc2(), k.tpc) << k.pitch;
+    }
 }

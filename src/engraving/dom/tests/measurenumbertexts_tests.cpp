@@ -199,3 +199,21 @@ TEST_F(MeasureNumberTexts, instrument_names_are_sized_by_the_largest_staff_of_th
     name->setSystemFlag(true);
     EXPECT_DOUBLE_EQ(name->largestStaffSpatium(), score->style().spatium());
 }
+
+TEST_F(MeasureNumberTexts, a_number_placed_as_a_system_item_is_visited_only_where_it_shows)
+{
+    Measure* m = measure(0);
+    MeasureNumber* mn = new MeasureNumber(m);
+    mn->setTrack(0);
+    mn->setSystemFlag(true);
+    m->add(mn);
+    auto visited = [m, mn]() {
+        bool found = false;
+        m->scanElements([&](EngravingItem* e) { found = found || e == mn; });
+        return found;
+    };
+    m->setMeasureNumberMode(MeasureNumberMode::HIDE);
+    EXPECT_FALSE(visited());
+    m->setMeasureNumberMode(MeasureNumberMode::SHOW);
+    EXPECT_EQ(visited(), m->showMeasureNumberOnStaff(0));
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/navigate.h"
@@ -277,4 +278,40 @@ TEST_F(KeyboardNavigation, chord_rest_steps_pass_through_grace_chords_unless_tol
     EXPECT_EQ(nextChordRest(after), nullptr);
     EXPECT_EQ(prevChordRest(after), nullptr);
     delete after;
+}
+
+TEST_F(KeyboardNavigation, measure_staff_steps_go_through_its_items_then_its_segments)
+{
+    Measure* m0 = measure(0);
+    Measure* m1 = measure(1);
+    LayoutBreak* first = Factory::createLayoutBreak(m1);
+    LayoutBreak* second = Factory::createLayoutBreak(m1);
+    second->setLayoutBreakType(LayoutBreakType::PAGE);
+    m1->add(first);
+    m1->add(second);
+
+    struct Case {
+        const char* what;
+        EngravingItem* result;
+        EngravingItem* expected;
+    };
+    const Case cases[] = {
+        // Within the measure's own items.
+        { "next item", m1->nextElementStaff(0, first), second },
+        { "previous item", m1->prevElementStaff(0, second), first },
+        // From a chord: the first item of the staff in the segment after it.
+        { "next segment", m0->nextElementStaff(0, cr(0, 1, 0)), note(0, 2, 0) },
+        // Back from a measure item: the previous measure's last segment.
+        { "previous measure", m1->prevElementStaff(0, first),
+          m0->last()->lastElementForNavigation(0) },
+        // No measure before the first: the score's first item.
+        { "before the score", m0->prevElementStaff(0, nullptr), score->firstElement() },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, c.expected) << c.what;
+    }
+
+    // Without an item the selection is the start.
+    score->selection().add(note(0, 0, 0));
+    EXPECT_EQ(m0->nextElementStaff(0, nullptr), note(0, 1, 0));
 }

@@ -488,6 +488,9 @@ TEST(PartTests, the_chord_symbol_channel_follows_the_chord_symbols)
     EXPECT_EQ(part->harmonyCount(), 1);
     ASSERT_NE(part->harmonyChannel(), nullptr);
     EXPECT_EQ(part->instrument()->channels().size(), channels + 1);
+    // Playback is told: the new channel is mapped and the instruments count as changed.
+    EXPECT_NE(part->harmonyChannel()->channel(), -1);
+    EXPECT_TRUE(score->cmdState().instrumentsChanged);
     // A second update adds no second channel.
     part->updateHarmonyChannels(false, false);
     EXPECT_EQ(part->instrument()->channels().size(), channels + 1);

@@ -13,6 +13,7 @@
 #include "engraving/dom/deadslapped.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/lyrics.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/mmrest.h"
@@ -194,6 +195,34 @@ TEST_F(Rests, removing_the_dead_slapped_mark_clears_it_and_a_kept_mark_dies_with
     // Deleting both rests deletes both marks; the sanitizers catch a leak or a double delete.
 }
 
+TEST_F(Rests, removing_a_melisma_lyric_clears_the_melisma_end_it_marked)
+{
+    Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
+    m->setTick(Fraction(0, 1));
+    m->setTicks(Fraction(4, 4));
+    score->measures()->append(m);
+    auto rest = [&](const Fraction& rtick) {
+        Segment* s = m->getSegmentR(SegmentType::ChordRest, rtick);
+        Rest* r = Factory::createRest(s);
+        r->setTrack(0);
+        r->setTicks(Fraction(1, 4));
+        r->setDurationType(DurationType::V_QUARTER);
+        s->add(r);
+        return r;
+    };
+    Rest* first = rest(Fraction(0, 1));
+    Rest* second = rest(Fraction(1, 4));
+    Lyrics* l = Factory::createLyrics(first);
+    l->setTicks(Fraction(1, 4));   // a melisma over to the second rest
+    first->add(l);
+    second->setMelismaEnd(true);
+
+    first->remove(l);
+    EXPECT_TRUE(first->lyrics().empty());
+    EXPECT_FALSE(second->isMelismaEnd());
+    delete l;
+}
+
 TEST_F(Rests, a_copy_keeps_its_dots_and_gap_but_no_beam)
 {
     Rest* r = makeRest();
@@ -339,7 +368,7 @@ TEST_F(Rests, measure_repeat_counts_above_four_are_stored_as_four)
     EXPECT_FALSE(mr->placeMultiple());
     mr->setNumMeasures(1);
     EXPECT_TRUE(mr->placeMultiple());
-    EXPECT_EQ(mr->measureTicks(), Fraction(0, 1));
+    EXPECT_EQ(mr->ticks(), Fraction(0, 1));
     EXPECT_EQ(mr->durationType().type(), DurationType::V_MEASURE);
     EXPECT_EQ(mr->getPropertyStyle(Pid::MEASURE_REPEAT_NUMBER_POS), Sid::measureRepeatNumberPos);
 }
@@ -411,7 +440,18 @@ TEST_F(Rests, a_repeated_measure_plays_the_measure_as_far_back_as_the_group_is_l
     EXPECT_EQ(mr->referringMeasure(ms[5]), ms[1]);
     EXPECT_EQ(mr->referringMeasure(ms[7]), ms[3]);
     EXPECT_EQ(mr->referringMeasure(nullptr), nullptr);
-    EXPECT_EQ(mr->measureTicks(), Fraction(4, 4));
+    // Its length is its measure's, whatever was stored.
+    mr->setTicks(Fraction(1, 4));
+    EXPECT_EQ(mr->ticks(), Fraction(4, 4));
+
+    // A linked copy is a measure repeat too.
+    EngravingItem* copy = mr->linkedClone();
+    EXPECT_EQ(copy->type(), ElementType::MEASURE_REPEAT);
+    EXPECT_EQ(static_cast<MeasureRepeat*>(copy)->numMeasures(), 4);
+    delete copy;
+
+    EXPECT_EQ(mr->accessibleInfo(), mr->translatedTypeUserName() + u"; Duration: 4 measure(s)");
+    EXPECT_EQ(mr->subtypeUserName().translated(), u"4 measure(s)");
 }
 
 // Dragging a rest moves it by the pointer's movement (a non-finite movement counts as none);

@@ -11,6 +11,8 @@
 #include "engraving/dom/tempo.h"
 #include "engraving/dom/vbox.h"
 
+#include "engraving/dom/sig.h"
+
 #include "scoreops_testscore.h"
 
 using namespace tes::engraving;
@@ -55,6 +57,14 @@ TEST_F(ScoreTempo, an_empty_map_answers_two_beats_per_second_and_reset_leaves_on
     EXPECT_EQ(score->tempomap()->size(), 1u);
     EXPECT_DOUBLE_EQ(score->tempo(Fraction(1, 1)).val(), 2.0);
     EXPECT_TRUE(score->playlistDirty());
+}
+
+TEST_F(ScoreTempo, reset_restarts_the_time_signature_map_from_the_first_measure)
+{
+    score->sigmap()->add(1920, SigEvent(Fraction(3, 4), Fraction(3, 4), 0));
+    score->resetTempo();
+    ASSERT_EQ(score->sigmap()->size(), 1u);
+    EXPECT_EQ(score->sigmap()->timesig(1920).timesig(), TimeSigFrac(4, 4));
 }
 
 TEST_F(ScoreTempo, a_part_score_writes_to_its_masters_map)
@@ -189,6 +199,18 @@ TEST_F(ScoreSections, frames_are_found_forwards_and_backwards_from_a_measure)
 TEST_F(ScoreSections, the_trailing_empty_measures_start_at_the_first_of_the_run)
 {
     EXPECT_EQ(score->firstTrailingMeasure(), measure(4));
+}
+
+TEST_F(ScoreSections, trailing_measure_rests_are_counted_by_their_duration_type)
+{
+    // Measure 4 holds a whole rest, measure 5 a measure rest: only the latter counts.
+    Rest* whole = addRest(crSegment(4, 0), 0, Fraction(1, 1));
+    whole->setDurationType(TDuration(DurationType::V_WHOLE));
+    Rest* measureRest = addRest(crSegment(5, 0), 0, Fraction(1, 1));
+    measureRest->setDurationType(TDuration(DurationType::V_MEASURE));
+    ChordRest* found = whole;
+    EXPECT_EQ(score->firstTrailingMeasure(&found), measure(5));
+    EXPECT_EQ(found, measureRest);
 }
 
 TEST_F(ScoreSections, next_section_starts_after_the_following_break)

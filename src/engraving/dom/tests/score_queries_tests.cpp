@@ -324,3 +324,22 @@ TEST_F(ScoreQueries, a_repeat_played_twice_doubles_the_playing_time)
     EXPECT_EQ(score->durationWithoutRepeats(), 4);
     EXPECT_EQ(score->duration(), 8);
 }
+
+TEST_F(ScoreQueries, inserted_time_moves_the_staves_keys_and_clefs)
+{
+    appendMeasure(true);
+    appendMeasure(true);
+    KeySigEvent g;
+    g.setConcertKey(Key::G);
+    Staff* st = score->staff(0);
+    st->setKey(Fraction(1, 1), g);
+
+    score->insertTime(Fraction(1, 1), Fraction(1, 1));
+    EXPECT_EQ(st->keyList()->currentKeyTick(3000), 0);
+    EXPECT_EQ(st->keyList()->currentKeyTick(3840), 3840);
+    EXPECT_EQ(st->key(Fraction(2, 1)), Key::G);
+
+    score->insertTime(Fraction(1, 1), Fraction(-1, 1));
+    EXPECT_EQ(st->keyList()->currentKeyTick(1920), 1920);
+    EXPECT_EQ(st->key(Fraction(1, 1)), Key::G);
+}

@@ -328,3 +328,19 @@ TEST_F(ScoreSelect, ending_a_lasso_that_caught_no_note_keeps_a_list_or_nothing)
     EXPECT_EQ(sel().state(), SelState::LIST);
     EXPECT_EQ(sel().elements().size(), 1u);
 }
+
+TEST_F(ScoreSelect, a_single_selection_moves_note_input_to_the_item)
+{
+    ChordRest* chord = cr(1, 2, 4);
+    score->inputState().setTrack(0);
+    score->select(chord, SelectType::SINGLE, 0);
+    EXPECT_EQ(score->inputState().track(), 4u);
+    EXPECT_EQ(score->inputState().prevTrack(), 0u);
+    EXPECT_EQ(score->inputState().segment(), chord->segment());
+
+    // An item that is no chord or rest moves the track only.
+    Note* n = note(2, 0, 8);
+    score->select(n, SelectType::SINGLE, 0);
+    EXPECT_EQ(score->inputState().track(), 8u);
+    EXPECT_EQ(score->inputState().segment(), chord->segment());
+}

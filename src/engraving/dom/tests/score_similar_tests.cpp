@@ -5,6 +5,7 @@
 
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/rehearsalmark.h"
+#include "engraving/dom/slur.h"
 
 #include "scoreops_testscore.h"
 
@@ -193,4 +194,37 @@ TEST_F(SelectSimilar, similar_to_a_dynamic_selects_every_dynamic_of_the_score_or
 
     score->selectSimilar(dyns[1], true);
     EXPECT_EQ(score->selection().elements(), (std::vector<EngravingItem*> { dyns[1] }));
+}
+
+TEST_F(SelectSimilar, similar_in_a_range_keeps_to_its_staves_and_finds_selected_lines)
+{
+    // Measure 0, top staff only.
+    score->selection().setRange(crSegment(0, 0), crSegment(1, 0), 0, 1);
+    score->selection().updateSelectedElements();
+    score->selectSimilarInRange(note(0, 0, 0));
+    const std::vector<EngravingItem*>& notes = score->selection().elements();
+    ASSERT_EQ(notes.size(), 4u);
+    for (const EngravingItem* e : notes) {
+        EXPECT_TRUE(e->isNote());
+        EXPECT_EQ(e->staffIdx(), 0u);
+        EXPECT_EQ(e->tick() < Fraction(1, 1), true);
+    }
+
+    // A selected line is visited through its segments.
+    std::unique_ptr<Slur> slur(Factory::createSlur(score->rootItem()->dummy()));
+    slur->setTrack(0);
+    slur->setTick(Fraction(0, 1));
+    slur->setTicks(Fraction(1, 2));
+    SlurSegment* seg = new SlurSegment(score->rootItem()->dummy()->system());
+    seg->setSpanner(slur.get());
+    seg->setTrack(0);
+    slur->spannerSegments().push_back(seg);
+    score->selection().setRange(crSegment(0, 0), crSegment(1, 0), 0, 1);
+    score->selection().updateSelectedElements();
+    score->selection().add(seg);
+    score->selectSimilarInRange(seg);
+    EXPECT_EQ(score->selection().elements(), (std::vector<EngravingItem*> { seg }));
+    slur->spannerSegments().clear();
+    score->selection().deselectAll();
+    delete seg;
 }

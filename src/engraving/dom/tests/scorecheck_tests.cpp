@@ -89,6 +89,19 @@ TEST_F(ScoreChecks, holes_in_voice_1_are_filled_with_gap_rests)
                                                    { Fraction(1, 2), Fraction(1, 2), true } }));
 }
 
+TEST_F(ScoreChecks, gap_rests_follow_the_beats_of_a_compound_signature)
+{
+    // 6/8: the empty second beat reads as a quarter and an eighth rest, not the other way round.
+    Measure* m = measures[0];
+    m->setTicks(Fraction(6, 8));
+    m->setTimesig(Fraction(6, 8));
+    rest(m, Fraction(0, 1), Fraction(3, 8), 0, DurationType::V_QUARTER);
+    m->checkMeasure(0);
+    EXPECT_EQ(restsOf(m, 0), (std::vector<Found> { { Fraction(0, 1), Fraction(3, 8), false },
+                                                   { Fraction(3, 8), Fraction(1, 4), true },
+                                                   { Fraction(5, 8), Fraction(1, 8), true } }));
+}
+
 TEST_F(ScoreChecks, other_voices_get_rests_before_by_the_flag_and_gap_rests_after)
 {
     Measure* m = measures[0];

@@ -6,6 +6,9 @@
 #include "global/tests/log_testsupport.h"
 
 #include "engraving/dom/bracketitem.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/hairpin.h"
@@ -369,6 +372,31 @@ TEST(ScorePartTests, key_list_keeps_the_changes_common_to_pitched_staves)
     ASSERT_EQ(common.size(), 2u);
     EXPECT_EQ(common.key(0).concertKey(), Key::C);
     EXPECT_EQ(common.key(3840).concertKey(), Key::D);
+}
+
+TEST(ScorePartTests, key_list_of_a_transposing_first_staff_gives_sounding_keys)
+{
+    auto score = makeTestScore(1);
+    // A B-flat instrument: written D major sounds C major.
+    score->parts().front()->instrument()->setTranspose(Interval(-1, -2));
+    KeySigEvent written;
+    written.setConcertKey(Key::C);
+    written.setKey(Key::D);
+    score->staff(0)->setKey(Fraction(1, 1), written);
+
+    struct Case {
+        bool concert;
+        Key atChange;
+        Key atStart;
+    };
+    // Out of concert pitch the written keys become sounding keys, and the added start
+    // key is C moved by the instrument's transposition.
+    for (const Case& c : { Case { false, Key::C, Key::B_B }, Case { true, Key::D, Key::C } }) {
+        score->style().set(Sid::concertPitch, c.concert);
+        const KeyList keys = score->keyList();
+        EXPECT_EQ(keys.key(1920).key(), c.atChange) << c.concert;
+        EXPECT_EQ(keys.key(0).concertKey(), c.atStart) << c.concert;
+    }
 }
 
 TEST(ScoreElementTests, removing_the_only_frame_of_a_system_removes_system_and_page)
@@ -821,4 +849,39 @@ TEST_F(NoteInputPositionSearch, pos2measure_and_drag_position_find_measure_staff
     EXPECT_FALSE(score->dragPosition(orva::PointF(900.0, lineY(0, 0)), &unchanged, &unchangedSeg));
     EXPECT_EQ(unchanged, 0u);
     EXPECT_EQ(unchangedSeg, nullptr);
+}
+
+TEST(ScoreElementTests, added_items_bring_their_playback_and_anchor_duties)
+{
+    auto score = makeTestScore(1);
+    std::vector<Measure*> ms = tests::appendTestMeasures(score.get(), 1);
+    Segment* s0 = ms[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* s1 = ms[0]->getSegmentR(SegmentType::ChordRest, Fraction(1, 2));
+
+    // An instrument change asks for a new MIDI mapping and marks the instruments changed.
+    InstrumentChange* ic = Factory::createInstrumentChange(s1, Instrument(u"clarinet"));
+    ic->setParent(s1);
+    ic->setTrack(0);
+    score->cmdState().reset();
+    score->setInstrumentsChanged(false);
+    score->addElement(ic);
+    EXPECT_TRUE(score->cmdState().layoutFlags & LayoutFlag::REBUILD_MIDI_MAPPING);
+    EXPECT_TRUE(score->cmdState().instrumentsChanged);
+    EXPECT_EQ(score->parts().front()->instrument(s1->tick())->id(), u"clarinet");
+
+    // A slur waiting for its end takes the chord added where it ends.
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    slur->setTrack(0);
+    slur->setTrack2(0);
+    slur->setTick(s0->tick());
+    slur->setTicks(s1->tick() - s0->tick());
+    score->addSpanner(slur, false);
+    Chord* chord = Factory::createChord(s1);
+    chord->setParent(s1);
+    chord->setTrack(0);
+    chord->setTicks(Fraction(1, 2));
+    chord->add(Factory::createNote(chord));
+    score->addElement(chord);
+    EXPECT_EQ(slur->endElement(), chord);
+    EXPECT_EQ(slur->startElement(), nullptr);
 }

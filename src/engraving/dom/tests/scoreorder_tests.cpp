@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "global/io/buffer.h"
 #include "global/io/file.h"
 #include "global/tests/log_testsupport.h"
 
+#include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/scoreorder.h"
+#include "engraving/dom/stafftype.h"
 #include "engraving/dom/synthesizerstate.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/rw/xmlwriter.h"
@@ -91,7 +94,43 @@ TEST(ScoreOrderTests, section_with_two_families_reads_three_groups)
     EXPECT_EQ(o.getName(), u"Small");
 }
 
-TEST(ScoreOrderTests, reading_builds_groups_overrides_and_flags_in_document_order)
+namespace {
+//! A catalogue that knows the alto flute only, for the family overrides of an order.
+class ScoreOrderCatalogueTests : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    void SetUp() override
+    {
+        clearInstrumentTemplates();
+        const std::string path = ::testing::TempDir() + "scoreorder_instruments.xml";
+        std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"4.60\">\n"
+                            << "<InstrumentGroup id=\"woodwinds\"><instrument id=\"alto-flute\">"
+                            << "<longName>Alto Flute</longName></instrument></InstrumentGroup>\n</tessiva>\n";
+        ASSERT_TRUE(loadInstrumentTemplates(String::fromUtf8(path.c_str())));
+    }
+
+    void TearDown() override { clearInstrumentTemplates(); }
+};
+}
+
+TEST_F(ScoreOrderCatalogueTests, family_overrides_are_read_for_catalogued_instruments_only)
+{
+    ScoreOrder o;
+    {
+        ivra::logger::testing::LoggerSandbox logs;
+        o = readElement<ScoreOrder>(
+            "<Order id=\"o\"><instrument id=\"no-such-horn\"><family id=\"horns\">Horns</family></instrument>"
+            "<instrument id=\"alto-flute\"><family id=\"flutes\">Flutes</family></instrument>"
+            "<family>flutes</family></Order>");
+    }
+    ASSERT_EQ(o.instrumentMap.size(), 1u);
+    EXPECT_EQ(o.instrumentMap.count(u"no-such-horn"), 0u);
+    EXPECT_EQ(o.instrumentMap.at(u"alto-flute").id, u"flutes");
+    EXPECT_TRUE(o.hasGroup(u"flutes", String())) << "reading goes on after the skipped instrument";
+}
+
+TEST_F(ScoreOrderCatalogueTests, reading_builds_groups_overrides_and_flags_in_document_order)
 {
     ScoreOrder o;
     {
@@ -116,7 +155,7 @@ TEST(ScoreOrderTests, reading_builds_groups_overrides_and_flags_in_document_orde
     EXPECT_EQ(o.instrumentMap.at(u"alto-flute").name, u"Flutes");
 }
 
-TEST(ScoreOrderTests, round_trip_keeps_groups_except_the_section_bracket_flag)
+TEST_F(ScoreOrderCatalogueTests, round_trip_keeps_groups_except_the_section_bracket_flag)
 {
     ScoreOrder o;
     {

@@ -9,6 +9,12 @@
 #include "engraving/dom/clef.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/harppedaldiagram.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/slur.h"
+#include "engraving/dom/stringtunings.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -335,4 +341,71 @@ TEST_F(Segments, navigation_wraps_to_the_neighbouring_staff_at_the_ends_of_the_s
     EXPECT_EQ(s0->lastInPrevSegments(1), top2);
     EXPECT_EQ(s0->lastInPrevSegments(0), nullptr);
     EXPECT_EQ(s0->firstInNextSegments(1), low2);
+}
+
+TEST_F(Segments, part_changes_placed_in_a_segment_are_known_to_the_part)
+{
+    Part* part = score->parts().front();
+    Segment* s = measures[1]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    const Fraction tick = s->tick();
+
+    // An instrument change gives the part its instrument from the change on, and takes it back.
+    InstrumentChange* ic = Factory::createInstrumentChange(s, Instrument(u"clarinet"));
+    ic->setTrack(0);
+    s->add(ic);
+    EXPECT_EQ(part->instrument(tick)->id(), u"clarinet");
+    EXPECT_NE(part->instrument(Fraction(0, 1))->id(), u"clarinet");
+    s->remove(ic);
+    EXPECT_NE(part->instrument(tick)->id(), u"clarinet");
+    delete ic;
+
+    // One harp pedal diagram per tick: a second one is not taken.
+    HarpPedalDiagram* first = Factory::createHarpPedalDiagram(s);
+    HarpPedalDiagram* second = Factory::createHarpPedalDiagram(s);
+    for (HarpPedalDiagram* d : { first, second }) {
+        d->setTrack(0);
+        s->add(d);
+    }
+    ASSERT_EQ(part->harpDiagrams().size(), 1u);
+    EXPECT_EQ(part->harpDiagrams().begin()->second, first);
+    EXPECT_EQ(s->findAnnotations(ElementType::HARP_DIAGRAM, 0, 0).size(), 1u);
+    s->remove(first);
+    EXPECT_TRUE(part->harpDiagrams().empty());
+    delete first;
+    delete second;
+
+    StringTunings* tunings = Factory::createStringTunings(s);
+    tunings->setTrack(0);
+    s->add(tunings);
+    EXPECT_EQ(part->stringTunings().count(tick.ticks()), 1u);
+    s->remove(tunings);
+    EXPECT_TRUE(part->stringTunings().empty());
+    delete tunings;
+}
+
+TEST_F(Segments, a_removed_chord_rest_is_no_longer_the_end_of_a_spanner)
+{
+    Segment* a = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Segment* b = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(1, 4));
+    Rest* from = addRest(a, 0);
+    Rest* to = addRest(b, 0);
+    Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+    slur->setTrack(0);
+    slur->setTrack2(0);
+    slur->setTick(a->tick());
+    slur->setTicks(b->tick() - a->tick());
+    slur->setStartElement(from);
+    slur->setEndElement(to);
+    score->addSpanner(slur, false);
+
+    score->startCmd();
+    b->remove(to);
+    EXPECT_EQ(slur->startElement(), from);
+    EXPECT_EQ(slur->endElement(), nullptr);
+    score->endCmd();
+    // Undo gives the spanner its end back.
+    score->undoRedo(true, nullptr);
+    EXPECT_EQ(slur->endElement(), to);
+    slur->setEndElement(nullptr);
+    delete to;
 }

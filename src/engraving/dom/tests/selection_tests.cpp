@@ -564,6 +564,21 @@ TEST_F(SelectionRange, items_without_an_anchor_make_an_empty_symbol_list)
     EXPECT_EQ(xml.find("trackOffset"), std::string::npos) << xml;
 }
 
+TEST_F(SelectionRange, a_line_starting_between_chords_is_copied_from_its_time_tick_anchor)
+{
+    Hairpin* h = Factory::createHairpin(score->rootItem()->dummy()->segment());
+    h->setTrack(0);
+    h->setTick(Fraction(1, 8));
+    h->setTicks(Fraction(1, 2));
+    score->addSpanner(h, false);
+    sel().add(h);
+    sel().add(cr(0, 1, 0));
+    const std::string xml = sel().mimeData().constChar();
+    EXPECT_NE(xml.find("<HairPin"), std::string::npos) << xml;
+    score->removeSpanner(h);
+    delete h;
+}
+
 // ---------------------------------------------------------------------------
 // Input state
 // ---------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/instrumentname.h"
+#include "engraving/dom/slur.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/page.h"
@@ -427,4 +429,67 @@ TEST_F(Systems, segment_shapes_hold_a_chords_marks_and_the_column_knows_its_acci
     EXPECT_TRUE(s->hasAccidentals());
     acc->setVisible(false);
     EXPECT_FALSE(s->hasAccidentals());
+}
+
+TEST_F(Systems, items_added_to_a_system_reach_their_staff_and_the_score)
+{
+    // An instrument name learns the system staff it is listed on.
+    InstrumentName* name = new InstrumentName(system);
+    name->setTrack(VOICES);
+    system->add(name);
+    EXPECT_EQ(name->sysStaff(), system->staff(1));
+    EXPECT_EQ(system->staff(1)->instrumentNames().size(), 1u);
+    system->remove(name);
+    EXPECT_EQ(name->sysStaff(), nullptr);
+    EXPECT_TRUE(system->staff(1)->instrumentNames().empty());
+    delete name;
+
+    // A frame goes into the score's measure list, and out of it again.
+    VBox* frame = Factory::createVBox(system);
+    frame->setTick(measures[1]->endTick());
+    system->add(frame);
+    EXPECT_EQ(score->last(), frame);
+    system->remove(frame);
+    EXPECT_EQ(score->last(), measures[1]);
+    delete frame;
+}
+
+TEST_F(Systems, a_slur_between_chords_on_staves_their_measure_hides_is_not_visited)
+{
+    Measure* m = measures[0];
+    m->setTicks(Fraction(1, 1));
+    m->createStaves(2);
+    Chord* chords[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(i, 2));
+        chords[i] = Factory::createChord(s);
+        chords[i]->setTrack(0);
+        chords[i]->setTicks(Fraction(1, 2));
+        chords[i]->add(Factory::createNote(chords[i]));
+        s->add(chords[i]);
+    }
+    std::unique_ptr<Slur> slur(Factory::createSlur(score->rootItem()->dummy()));
+    slur->setTrack(0);
+    slur->setTrack2(0);
+    slur->setStartElement(chords[0]);
+    slur->setEndElement(chords[1]);
+    SlurSegment* seg = new SlurSegment(system);
+    seg->setSpanner(slur.get());
+    seg->setTrack(0);
+    system->add(seg);
+
+    auto visited = [&]() {
+        bool found = false;
+        system->scanElements([&](EngravingItem* e) { found = found || e == seg; });
+        return found;
+    };
+    for (staff_idx_t i = 0; i < 3; ++i) {
+        m->setStaffVisible(i, true);
+    }
+    EXPECT_TRUE(visited());
+    m->setStaffVisible(0, false);
+    EXPECT_FALSE(visited());
+
+    system->remove(seg);
+    delete seg;
 }

@@ -219,6 +219,13 @@ TEST_F(TempoMapBuild, section_break_and_breath_pauses_land_on_the_next_bar_line)
     score->setUpTempoMap();
     EXPECT_DOUBLE_EQ(score->tempomap()->pauseSecs(4 * 1920), 3.0);
     EXPECT_DOUBLE_EQ(score->tempomap()->pauseSecs(2 * 1920), 0.5);
+
+    // A new pause of the section break asks for the map again.
+    EXPECT_FALSE(score->needSetUpTempoMap());
+    lb->setProperty(Pid::PAUSE, 1.5);
+    EXPECT_TRUE(score->needSetUpTempoMap());
+    score->setUpTempoMap();
+    EXPECT_DOUBLE_EQ(score->tempomap()->pauseSecs(4 * 1920), 1.5);
 }
 
 TEST_F(TempoMapBuild, a_gradual_tempo_change_sets_points_but_leaves_existing_tempi)

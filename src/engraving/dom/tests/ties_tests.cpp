@@ -223,6 +223,8 @@ TEST_F(TieScore, tie_into_a_first_ending_offers_the_second_ending_as_jump_point)
     TieJumpPointList& mutableList = c1->notes()[0]->tieJumpPoints();
     mutableList.toggleJumpPoint(u"jumpPoint1");
     EXPECT_TRUE(jump->active());
+    ASSERT_NE(score->undoStack()->lastMacro(), nullptr);
+    EXPECT_EQ(score->undoStack()->lastMacro()->actionName().str, u"Toggle partial tie");
     Tie* incoming = c3->notes()[0]->tieBack();
     ASSERT_NE(incoming, nullptr);
     ASSERT_EQ(incoming->type(), ElementType::PARTIAL_TIE);

@@ -235,6 +235,7 @@ TEST_F(Tuplets, missing_members_outside_voice_1_get_invisible_rests)
     EXPECT_FALSE(filled->visible());
     EXPECT_EQ(filled->ticks(), Fraction(1, 8));
     EXPECT_EQ(filled->tick(), Fraction(1, 12));
+    EXPECT_EQ(static_cast<const Rest*>(filled)->durationType(), TDuration(DurationType::V_EIGHTH));
 
     // Voice 1 is left alone.
     Tuplet* v1 = tuplet(Fraction(1, 2), Fraction(3, 2), Fraction(1, 4), 0);

@@ -191,19 +191,23 @@ TEST_F(ChordEditsTests, user_parentheses_are_undoable_and_generated_ones_are_not
     }
 }
 
+namespace {
+CapoParams capoParams(CapoParams::TransposeMode mode, int fret, bool active)
+{
+    CapoParams p;
+    p.transposeMode = mode;
+    p.fretPosition = fret;
+    p.active = active;
+    return p;
+}
+}
+
 // A capo change moves the notes of covered strings in the given range only: by the fret
 // difference in standard mode, back by the old fret when leaving standard mode, not at all for
 // a fret change in playback mode.
 TEST_F(ChordEditsTests, capo_change_moves_covered_notes_in_its_range)
 {
     using Mode = CapoParams::TransposeMode;
-    auto params = [](Mode mode, int fret, bool active) {
-        CapoParams p;
-        p.transposeMode = mode;
-        p.fretPosition = fret;
-        p.active = active;
-        return p;
-    };
     struct Case {
         const char* name;
         CapoParams from, to;
@@ -213,11 +217,11 @@ TEST_F(ChordEditsTests, capo_change_moves_covered_notes_in_its_range)
     };
     const int m2 = 1920;
     const std::vector<Case> cases {
-        { "fret 2 to 5 in standard", params(Mode::STANDARD, 2, true), params(Mode::STANDARD, 5, true), -1, 63, 63 },
-        { "standard to playback", params(Mode::STANDARD, 3, true), params(Mode::PLAYBACK, 3, true), -1, 57, 57 },
-        { "fret change in playback", params(Mode::PLAYBACK, 2, true), params(Mode::PLAYBACK, 5, true), -1, 60, 60 },
-        { "deactivated in standard", params(Mode::STANDARD, 3, true), params(Mode::STANDARD, 3, false), -1, 57, 57 },
-        { "end tick excluded", params(Mode::STANDARD, 2, true), params(Mode::STANDARD, 5, true), m2, 63, 60 },
+        { "fret 2 to 5 in standard", capoParams(Mode::STANDARD, 2, true), capoParams(Mode::STANDARD, 5, true), -1, 63, 63 },
+        { "standard to playback", capoParams(Mode::STANDARD, 3, true), capoParams(Mode::PLAYBACK, 3, true), -1, 57, 57 },
+        { "fret change in playback", capoParams(Mode::PLAYBACK, 2, true), capoParams(Mode::PLAYBACK, 5, true), -1, 60, 60 },
+        { "deactivated in standard", capoParams(Mode::STANDARD, 3, true), capoParams(Mode::STANDARD, 3, false), -1, 57, 57 },
+        { "end tick excluded", capoParams(Mode::STANDARD, 2, true), capoParams(Mode::STANDARD, 5, true), m2, 63, 60 },
     };
     for (const Case& c : cases) {
         build({ quarter, quarter, quarter, quarter });
@@ -225,6 +229,32 @@ TEST_F(ChordEditsTests, capo_change_moves_covered_notes_in_its_range)
         EXPECT_EQ(chords[0]->notes()[0]->pitch(), c.firstPitch) << c.name;
         EXPECT_EQ(chords[4]->notes()[0]->pitch(), c.secondMeasurePitch) << c.name;
     }
+}
+
+// The staff's capo map brings the notes along as capos come and go: a first capo that transposes
+// moves them from where they were played, a change at the same tick moves them by the
+// difference, the same parameters again change nothing, and removing the capo returns them.
+// Loading only stores.
+TEST_F(ChordEditsTests, staff_capo_map_changes_move_the_notes)
+{
+    using Mode = CapoParams::TransposeMode;
+    build({ quarter, quarter, quarter, quarter });
+    Staff* staff = score->staff(0);
+    const Note* first = chords[0]->notes()[0];
+
+    staff->insertCapoParams(Fraction(0, 1), capoParams(Mode::STANDARD, 3, true), true);
+    EXPECT_EQ(first->pitch(), 60) << "stored only";
+    staff->removeCapoParams(Fraction(0, 1));
+    EXPECT_EQ(first->pitch(), 57) << "removal brings the stored capo's notes back";
+    staff->insertCapoParams(Fraction(0, 1), capoParams(Mode::STANDARD, 3, true), false);
+    EXPECT_EQ(first->pitch(), 60) << "first capo in standard mode";
+    staff->insertCapoParams(Fraction(0, 1), capoParams(Mode::STANDARD, 3, true), false);
+    EXPECT_EQ(first->pitch(), 60) << "the same parameters again";
+    staff->insertCapoParams(Fraction(0, 1), capoParams(Mode::STANDARD, 5, true), false);
+    EXPECT_EQ(first->pitch(), 62) << "another fret at the same tick";
+    staff->removeCapoParams(Fraction(0, 1));
+    EXPECT_EQ(first->pitch(), 57) << "removed: back to playback mode";
+    EXPECT_FALSE(staff->capo(Fraction(0, 1)).active);
 }
 
 // A staff that leaves tablature shows the notes its bends start and end on (tablature hides

@@ -7,6 +7,7 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/barline.h"
+#include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -102,6 +103,40 @@ TEST(EditOperationsTests, note_value_spells_the_armed_accidental_for_the_staff)
     const NoteVal none = score->noteVal(64, 9, false);
     EXPECT_EQ(none.pitch, 64);
     EXPECT_EQ(none.tpc1, TPC_INVALID);
+}
+
+TEST(EditOperationsTests, search_note_finds_the_chord_or_rest_in_force_at_a_tick)
+{
+    auto score = makeTestScore(1);
+    Measure* m = appendTestMeasures(score.get(), 1).front();
+    m->createStaves(0);
+    // Track 0: a half rest from beat 2, then a quarter rest on beat 4; track 1 stays empty.
+    auto rest = [&](const Fraction& rtick, const Fraction& len) {
+        Segment* s = m->getSegmentR(SegmentType::ChordRest, rtick);
+        Rest* r = Factory::createRest(s);
+        r->setTrack(0);
+        r->setTicks(len);
+        r->setDurationType(TDuration(len));
+        s->add(r);
+        return r;
+    };
+    Rest* half = rest(Fraction(1, 4), Fraction(1, 2));
+    Rest* quarter = rest(Fraction(3, 4), Fraction(1, 4));
+    const struct {
+        Fraction tick;
+        track_idx_t track;
+        ChordRest* expected;
+    } cases[] = {
+        { Fraction(1, 4), 0, half },      // exactly on it
+        { Fraction(1, 2), 0, half },      // inside the half
+        { Fraction(3, 4), 0, quarter },
+        { Fraction(0, 1), 0, half },      // before the first: the first
+        { Fraction(7, 8), 0, nullptr },   // nothing follows the last one: the walk runs out
+        { Fraction(1, 2), 1, nullptr },   // an empty track
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(score->searchNote(c.tick, c.track), c.expected) << c.tick.toString() << " " << c.track;
+    }
 }
 
 TEST(EditOperationsTests, start_repeat_on_an_end_bar_line_goes_to_the_next_measure)

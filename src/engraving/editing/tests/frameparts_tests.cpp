@@ -25,11 +25,13 @@ protected:
         return ex->excerptScore();
     }
 
+    //! The frames of a score, a part score's own title frame left out.
     static std::vector<Box*> frames(const Score* s)
     {
         std::vector<Box*> out;
         for (MeasureBase* mb = s->first(); mb; mb = mb->next()) {
-            if (mb->isBox()) {
+            const bool partTitle = !s->isMaster() && mb == s->first() && mb->isVBox();
+            if (mb->isBox() && !partTitle) {
                 out.push_back(static_cast<Box*>(mb));
             }
         }

@@ -91,7 +91,8 @@ TEST_F(MeasureInsertTests, insertion_at_start_middle_and_end_reaches_the_part_an
         buildScore({ 1, 1 }, 3);
         Score* part = addPartScore(1);
         ASSERT_NE(part, nullptr);
-        ASSERT_EQ(part->measures()->size(), 3);
+        // Three measures behind the part's own title frame.
+        ASSERT_EQ(part->measures()->size(), 4);
         Measure* oldFirst = score->firstMeasure();
 
         MeasureBase* mb = insert(c.before < 0 ? nullptr : measure(c.before));
@@ -122,7 +123,7 @@ TEST_F(MeasureInsertTests, insertion_at_start_middle_and_end_reaches_the_part_an
 
         score->undoStack()->undo(nullptr);
         EXPECT_EQ(score->measures()->size(), 3);
-        EXPECT_EQ(part->measures()->size(), 3);
+        EXPECT_EQ(part->measures()->size(), 4);
         EXPECT_EQ(score->firstMeasure(), oldFirst);
         EXPECT_EQ(measureTicks(score.get()), wholes(3));
         EXPECT_EQ(measureTicks(part), wholes(3));

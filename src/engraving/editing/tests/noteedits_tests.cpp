@@ -244,6 +244,31 @@ TEST_F(NoteEdits, a_pitch_change_reaches_every_linked_copy)
     copy->unlink();
 }
 
+TEST_F(NoteEdits, a_fretting_change_sets_string_and_fret_with_the_pitch_on_every_copy_and_undoes_as_one)
+{
+    Chord* c = replaceChord(0, 0, 0, { 60 });
+    Note* n = c->notes().front();
+    n->setString(1);
+    n->setFret(1);
+    std::unique_ptr<Note> copy(static_cast<Note*>(n->linkedClone()));
+    score->startCmd();
+    score->undoChangeFretting(n, 69, 2, 12, 17, 17);
+    score->endCmd();
+    for (const Note* x : { static_cast<const Note*>(n), static_cast<const Note*>(copy.get()) }) {
+        EXPECT_EQ(x->pitch(), 69);
+        EXPECT_EQ(x->string(), 2);
+        EXPECT_EQ(x->fret(), 12);
+        EXPECT_EQ(x->tpc1(), 17);
+        EXPECT_EQ(x->tpc2(), 17);
+    }
+    score->undoRedo(true, nullptr);
+    EXPECT_EQ(n->pitch(), 60);
+    EXPECT_EQ(n->string(), 1);
+    EXPECT_EQ(n->fret(), 1);
+    EXPECT_EQ(copy->fret(), 1);
+    copy->unlink();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Marks
 

@@ -277,10 +277,11 @@ TEST_F(NoteEntryTests, a_frame_for_all_parts_gets_a_copy_in_each_part_score)
     Score* part = exs.front()->excerptScore();
     ASSERT_NE(part, nullptr);
 
+    // A part score's own title frame is left out.
     auto vboxes = [](const Score* s) {
         std::vector<MeasureBase*> out;
         for (MeasureBase* mb = s->first(); mb; mb = mb->next()) {
-            if (mb->isVBox()) {
+            if (mb->isVBox() && (s->isMaster() || mb != s->first())) {
                 out.push_back(mb);
             }
         }

@@ -28,6 +28,7 @@
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
+#include "engraving/dom/utils.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/style/style.h"
 
@@ -1232,16 +1233,29 @@ void BeamLayout::verticalAdjustBeamedRests(Rest* rest, Beam* beam, LayoutContext
         return;
     }
 
+    // The room on the beam's side is what rest alignment may use later.
+    const double steps = std::clamp(std::ceil(clearance / lineStep), 0.0, 1.0e6);
+    const int room = std::min(rest->verticalClearance(up), static_cast<int>(steps));
+    rest->setVerticalClearance(up, std::max(room, 0));
+
     const double padding = sp * (rest->ticks() > Fraction(1, 32) ? 0.35 : 0.2);
     if (clearance > padding) {
         return;
     }
-    {
-        const int steps = int(std::ceil(std::clamp((padding - clearance) / lineStep, -1000.0, 1000.0)));
-        const double dy = steps * lineStep * (up ? 1.0 : -1.0);
+    // A rest that a collision has moved stays where that put it.
+    if (!rest->verticallyAdjusted()) {
+        const int moveSteps = int(std::ceil(std::clamp((padding - clearance) / lineStep, -1000.0, 1000.0)));
+        const double dy = moveSteps * lineStep * (up ? 1.0 : -1.0);
         rest->mutldata()->move(orva::PointF(0.0, dy));
         for (Rest* merged : rest->ldata()->mergedRests) {
             merged->mutldata()->move(orva::PointF(0.0, dy));
+        }
+        if (Segment* seg = rest->segment()) {
+            std::vector<Chord*> chords;
+            std::vector<Rest*> rests;
+            collectChordsAndRest(seg, rest->staffIdx(), chords, rests);
+            RestLayout::resolveRestVSChord(rests, chords, staff, seg);
+            RestLayout::resolveRestVSRest(rests, staff, seg, ctx, true);
         }
     }
     TLayout::layoutBeam(beam, ctx);

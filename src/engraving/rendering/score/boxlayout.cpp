@@ -11,6 +11,7 @@
 #include "engraving/dom/fbox.h"
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/quenor.h"
 #include "engraving/dom/hbox.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
@@ -18,6 +19,7 @@
 #include "engraving/dom/tbox.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/vbox.h"
+#include "engraving/style/style.h"
 
 #include "layoutcontext.h"
 #include "tlayout.h"
@@ -99,7 +101,21 @@ void BoxLayout::layoutVBox(const VBox* item, VBox::LayoutData* ldata, LayoutCont
         TLayout::layoutItem(e, ctx);
     }
     if (item->isAutoSizeEnabled()) {
-        const double h = std::max(item->contentRect().height(), item->minHeight());
+        double h = std::max(item->contentRect().height(), item->minHeight());
+        if (Quenor::noImages) {
+            // Without images the frame is as tall as its texts, stacked a spatium apart.
+            const double sp = item->sizeIsSpatiumDependent() ? item->style().spatium() : MStyle::defaultSpatium();
+            h = 0.0;
+            for (EngravingItem* e : item->el()) {
+                if (e->type() != ElementType::TEXT) {
+                    continue;
+                }
+                orva::RectF tb = e->ldata()->bbox();
+                tb.moveTop(0.0);
+                e->mutldata()->setBbox(tb);
+                h += tb.height() + double(static_cast<int>(sp));
+            }
+        }
         orva::RectF box = ldata->bbox();
         box.setHeight(h);
         ldata->setBbox(box);

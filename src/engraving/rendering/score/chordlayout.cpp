@@ -1867,7 +1867,7 @@ void ChordLayout::layoutArpeggios(Chord* item, LayoutContext& ctx, double mag, d
     arp->findAndAttachToChords();
     TLayout::layoutItem(arp, ctx);
 
-    // Until the arpeggio keeps the pads of all chords it covers, it is placed by its own chord.
+    // The arpeggio is placed by the chord that owns it; the other chords it covers do not count.
     double gap = mag * ctx.dom().paddingTable().padding(ElementType::ARPEGGIO, ElementType::NOTE);
     if (leftmost) {
         const Note* bottom = item->downNote();

@@ -7,6 +7,7 @@
 // and segment shapes. Positions count staff steps of half a (scaled) line distance N; odd steps are
 // spaces, so "E x N + h/2" centres a symbol of height h in the space below step E.
 
+#include "autoplace.h"
 #include "chordlayout.h"
 
 #include <algorithm>
@@ -406,14 +407,19 @@ void ChordLayout::layoutArticulations2(Chord* item, LayoutContext& ctx, bool lay
         if (layoutOnCrossBeamSide) {
             continue;
         }
-        // Outer articulations are already clear of the staff and of the close ones; both kinds
-        // enter the staff's skyline so that later items keep clear of them.
-        const Measure* measure = a->measure();
-        System* system = measure ? measure->system() : nullptr;
-        if (system) {
-            if (SysStaff* ss = system->staff(a->vStaffIdx())) {
-                ss->skyline().add(a->ldata()->shape().translated(a->systemPos() + item->staffOffset()));
+        // The close ones sit where the staff leaves room and only enter the skyline; the outer
+        // ones are stacked beyond them but must still clear what the system placed before
+        // (ties, beams, other voices), so they are autoplaced against it.
+        if (a->layoutCloseToNote()) {
+            const Measure* measure = a->measure();
+            System* system = measure ? measure->system() : nullptr;
+            if (system) {
+                if (SysStaff* ss = system->staff(a->vStaffIdx())) {
+                    ss->skyline().add(a->ldata()->shape().translated(a->systemPos() + item->staffOffset()));
+                }
             }
+        } else {
+            Autoplace::autoplaceSegmentElement(a, a->mutldata(), a->up(), true);
         }
         if (a->visible() && a->autoplace() && !a->ldata()->isSkipDraw()) {
             if (Segment* seg = item->segment()) {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "global/io/fileinfo.h"
+#include "global/iapplication.h"
+#include "global/modularity/inject.h"
 #include "global/log.h"
 #include "global/types/char.h"
 #include "global/types/datetime.h"
@@ -15,6 +16,8 @@
 #include "engraving/dom/page.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/text.h"
+#include "engraving/editing/undo.h"
+#include "engraving/infrastructure/ifileinfoprovider.h"
 #include "engraving/style/style.h"
 
 #include "layoutcontext.h"
@@ -294,6 +297,9 @@ TextBlock HeaderFooterLayout::replaceTextMacros(LayoutContext& ctx, const Page* 
     const MasterScore* master = score->masterScore();
     const bool first = hfIsFirstPage(page);
     const int pageCount = static_cast<int>(score->npages()) + score->pageNumberOffset();
+    const IFileInfoProviderPtr fileInfo = master ? master->fileInfo() : nullptr;
+    const UndoStack* undoStack = master ? master->undoStack() : nullptr;
+    const bool dirty = undoStack && !undoStack->isClean();
     std::list<TextFragment>& frags = out.fragments();
 
     auto appendPlain = [&frags](const String& s) {
@@ -349,13 +355,13 @@ TextBlock HeaderFooterLayout::replaceTextMacros(LayoutContext& ctx, const Page* 
                 appendPlain(score->metaTag(u"partName"));
                 break;
             case u'f':
-                if (master && !master->filePath().empty()) {
-                    appendPlain(io::FileInfo(master->filePath()).completeBaseName());
+                if (fileInfo) {
+                    appendPlain(fileInfo->fileName(false).toString());
                 }
                 break;
             case u'F':
-                if (master) {
-                    appendPlain(String(master->filePath().toString()));
+                if (fileInfo) {
+                    appendPlain(fileInfo->path().toString());
                 }
                 break;
             case u'd':
@@ -365,23 +371,23 @@ TextBlock HeaderFooterLayout::replaceTextMacros(LayoutContext& ctx, const Page* 
                 const String created = score->metaTag(u"creationDate");
                 if (!created.empty()) {
                     appendPlain(Date::fromStringISOFormat(created).toString(DateFormat::IsoFormat));
-                } else if (master && !master->filePath().empty()) {
-                    appendPlain(io::FileInfo(master->filePath()).birthTime().date().toString(DateFormat::IsoFormat));
+                } else if (fileInfo && !fileInfo->birthTime().date().isNull()) {
+                    appendPlain(fileInfo->birthTime().date().toString(DateFormat::IsoFormat));
                 }
                 break;
             }
             case u'm':
-                if (!master || master->filePath().empty()) {
+                if (!fileInfo || fileInfo->isNewlyCreated()) {
                     appendPlain(u"HH:mm:ss");
                 } else {
-                    appendPlain(io::FileInfo(master->filePath()).lastModified().time().toString(DateFormat::IsoFormat));
+                    appendPlain(fileInfo->lastModified().time().toString(DateFormat::IsoFormat));
                 }
                 break;
             case u'M':
-                if (!master || master->filePath().empty()) {
+                if (!fileInfo || fileInfo->isNewlyCreated()) {
                     appendPlain(u"YYYY-MM-DD");
                 } else {
-                    appendPlain(io::FileInfo(master->filePath()).lastModified().date().toString(DateFormat::IsoFormat));
+                    appendPlain(fileInfo->lastModified().date().toString(DateFormat::IsoFormat));
                 }
                 break;
             case u'C':
@@ -409,8 +415,21 @@ TextBlock HeaderFooterLayout::replaceTextMacros(LayoutContext& ctx, const Page* 
                 break;
             }
             case u'v':
+                if (dirty) {
+                    // Unsaved changes will be saved by the running program.
+                    const ivra::modularity::InjectBase<IApplication> app(score->iocContext());
+                    if (const std::shared_ptr<IApplication> a = app.get()) {
+                        appendPlain(a->version().toString());
+                    }
+                } else if (master) {
+                    appendPlain(master->quenorVersion());
+                }
+                break;
             case u'r':
-                // No program version or revision is stored with a score here.
+                if (!dirty && master) {
+                    const int revision = master->quenorRevision();
+                    appendPlain(revision >= 100000 ? String::number(revision, 16) : String::number(revision));
+                }
                 break;
             default:
                 frags.back().text.append(Char(u'$'));

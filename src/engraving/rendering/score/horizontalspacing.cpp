@@ -1496,6 +1496,8 @@ HorizontalSpacing::CrossBeamFlags HorizontalSpacing::computeCrossBeamSpacing(con
             }
             if (isUp(r)) {
                 flags.upDown = true;
+                // Beamlets pointing at each other need room for both between the stems.
+                flags.opposingBeamlets = flags.opposingBeamlets || (r->beamlet() && n->beamlet());
             } else {
                 flags.downUp = true;
             }

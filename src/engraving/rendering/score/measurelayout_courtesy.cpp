@@ -2,6 +2,7 @@
 // measure where playback continues after them, with their parentheses.
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "global/log.h"
@@ -20,6 +21,7 @@
 #include "engraving/style/style.h"
 #include "engraving/dom/utils.h"
 
+#include "chordlayout.h"
 #include "layoutcontext.h"
 #include "measurelayout.h"
 #include "parenthesislayout.h"
@@ -346,8 +348,11 @@ void mlcSpanStaff(Parenthesis* p, const Staff* staff, const Fraction& tick)
     ld->midPointThickness = ld->height / 60.0 * mag;
 }
 
-//! Places one pair of parentheses around the items from left to right.
-void mlcPlacePair(EngravingItem* left, EngravingItem* right, const Staff* staff, const Fraction& tick, LayoutContext& ctx)
+//! Places one pair of parentheses around the items from left to right. A time signature
+//! placed above or across the staves has a pair of its own, sized to it even when the
+//! other pairs span the whole staff.
+void mlcPlacePair(EngravingItem* left, EngravingItem* right, const Staff* staff, const Fraction& tick, bool ownTimeSigPair,
+                  LayoutContext& ctx)
 {
     if (left) {
         left->setParenthesesMode(right == left ? ParenthesesMode::BOTH
@@ -360,15 +365,21 @@ void mlcPlacePair(EngravingItem* left, EngravingItem* right, const Staff* staff,
     }
     Parenthesis* lp = left ? left->leftParen() : nullptr;
     Parenthesis* rp = right ? right->rightParen() : nullptr;
-    if (lp && rp && ctx.conf().styleB(Sid::smallParens)) {
-        double top = 0.0;
-        double bottom = 0.0;
-        bool first = true;
-        for (const EngravingItem* e : { left, right }) {
-            const orva::RectF b = e->ldata()->bbox().translated(e->ldata()->pos());
-            top = first ? b.top() : std::min(top, b.top());
-            bottom = first ? b.bottom() : std::max(bottom, b.bottom());
-            first = false;
+    const bool smallParens = ctx.conf().styleB(Sid::smallParens);
+    if (lp && rp && (smallParens || ownTimeSigPair)) {
+        // The extent of what the pair encloses, from an empty range.
+        double top = std::numeric_limits<double>::max();
+        double bottom = std::numeric_limits<double>::lowest();
+        calcParenTopBottom(lp, top, bottom, ctx);
+        calcParenTopBottom(rp, top, bottom, ctx);
+        if (top > bottom) {
+            top = bottom = 0.0;
+        }
+        if (!smallParens) {
+            // Clear of the staves the time signature stands above or across.
+            const double sp = lp->spatium();
+            top -= 1.25 * sp;
+            bottom += 1.25 * sp;
         }
         const double mag = std::max(lp->ldata()->mag(), rp->ldata()->mag());
         for (Parenthesis* p : { lp, rp }) {
@@ -376,7 +387,9 @@ void mlcPlacePair(EngravingItem* left, EngravingItem* right, const Staff* staff,
             ld->startY = top;
             ld->height = bottom - top;
             ld->midPointThickness = ld->height / 60.0 * ld->mag();
-            ld->setMag(mag);
+        }
+        for (Parenthesis* p : { lp, rp }) {
+            p->mutldata()->setMag(mag);
         }
     } else {
         mlcSpanStaff(lp, staff, tick);
@@ -511,10 +524,10 @@ void MeasureLayout::addRepeatCourtesyParentheses(Measure* m, bool continuation, 
             }
         }
         if (left) {
-            mlcPlacePair(left, right, staff, m->tick(), ctx);
+            mlcPlacePair(left, right, staff, m->tick(), false, ctx);
         }
         if (separateTime) {
-            mlcPlacePair(time, time, staff, m->tick(), ctx);
+            mlcPlacePair(time, time, staff, m->tick(), true, ctx);
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "global/log.h"
 
+#include "engraving/dom/ambitus.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
@@ -76,14 +77,14 @@ bool mlmMeasureIsEmpty(const Measure* m, const DomAccessor& dom)
     int restSegments = 0;
     for (const Segment* s = m->first(); s; s = s->next()) {
         for (const EngravingItem* a : s->annotations()) {
+            if (s->isChordRestType() && a->type() == ElementType::FERMATA) {
+                return false;
+            }
             if (!a->visible() || a->type() == ElementType::PLAY_COUNT_TEXT) {
                 continue;
             }
             if (s->rtick() != MLM_ZERO && MMREST_CLONED_ANNOTATION_TYPES.count(a->type())
                 && (a->systemFlag() || mlmStaffShown(dom, a->staffIdx()))) {
-                return false;
-            }
-            if (s->isChordRestType() && a->type() == ElementType::FERMATA) {
                 return false;
             }
         }
@@ -239,8 +240,7 @@ void mlmAdd(EngravingItem* e, LayoutContext& ctx)
 }
 
 //! Mirrors the source segment's items into the replacement's segment of the same kind.
-Segment* mlmMirrorSegment(Measure* mmr, const Segment* source, SegmentType type, const Fraction& rtick, LayoutContext& ctx,
-                          bool layoutExisting)
+Segment* mlmMirrorSegment(Measure* mmr, const Segment* source, SegmentType type, const Fraction& rtick, LayoutContext& ctx)
 {
     Segment* target = mmr->findSegmentR(type, rtick);
     if (!source) {
@@ -254,6 +254,7 @@ Segment* mlmMirrorSegment(Measure* mmr, const Segment* source, SegmentType type,
     }
     target->setEnabled(source->enabled());
     target->setHeader(source->header());
+    target->setEndOfMeasureChange(source->endOfMeasureChange());
     for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += VOICES) {
         EngravingItem* src = source->element(track);
         if (!src) {
@@ -261,8 +262,13 @@ Segment* mlmMirrorSegment(Measure* mmr, const Segment* source, SegmentType type,
         }
         EngravingItem* existing = target->element(track);
         if (existing) {
-            if (layoutExisting && existing->isTimeSig()) {
+            if (existing->isTimeSig()) {
                 TLayout::layoutTimeSig(static_cast<TimeSig*>(existing), static_cast<TimeSig*>(existing)->mutldata(), ctx);
+            } else if (existing->type() == ElementType::AMBITUS && src->type() == ElementType::AMBITUS) {
+                // The range of the run may have changed since the copy was made.
+                Ambitus* ambitus = static_cast<Ambitus*>(existing);
+                ambitus->initFrom(static_cast<Ambitus*>(src));
+                TLayout::layoutAmbitus(ambitus, ambitus->mutldata(), ctx);
             }
             continue;
         }
@@ -475,12 +481,9 @@ void MeasureLayout::createMMRest(LayoutContext& ctx, Measure* firstMeasure, Meas
     }
 
     // Time signatures, ambitus and key signatures of the run's ends
-    mlmMirrorSegment(mmr, firstMeasure->findSegmentR(SegmentType::TimeSig, MLM_ZERO), SegmentType::TimeSig, MLM_ZERO, ctx, true);
-    if (Segment* s = mlmMirrorSegment(mmr, lastMeasure->findSegmentR(SegmentType::TimeSig, lastMeasure->ticks()),
-                                      SegmentType::TimeSig, len, ctx, true)) {
-        s->setEndOfMeasureChange(true);
-    }
-    mlmMirrorSegment(mmr, firstMeasure->findSegmentR(SegmentType::Ambitus, MLM_ZERO), SegmentType::Ambitus, MLM_ZERO, ctx, false);
+    mlmMirrorSegment(mmr, firstMeasure->findSegmentR(SegmentType::TimeSig, MLM_ZERO), SegmentType::TimeSig, MLM_ZERO, ctx);
+    mlmMirrorSegment(mmr, lastMeasure->findSegmentR(SegmentType::TimeSig, lastMeasure->ticks()), SegmentType::TimeSig, len, ctx);
+    mlmMirrorSegment(mmr, firstMeasure->findSegmentR(SegmentType::Ambitus, MLM_ZERO), SegmentType::Ambitus, MLM_ZERO, ctx);
     const Segment* firstKey = firstMeasure->findSegmentR(SegmentType::KeySig, MLM_ZERO);
     if (firstKey) {
         Segment* mmrKey = mmr->undoGetSegmentR(SegmentType::KeySig, MLM_ZERO);

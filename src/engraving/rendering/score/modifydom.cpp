@@ -222,6 +222,58 @@ void mdMoveSegment(Segment* s, Measure* target, const Fraction& rtick, bool endO
     s->undoChangeProperty(Pid::END_OF_MEASURE_CHANGE, endOfMeasureChange);
     ctx.dom().undo(new ChangeSegmentParent(s, target, rtick));
 }
+
+//! The measure of a multimeasure rest that the barline side stands in: the last covered
+//! measure before the barline, the first after it; null for an ordinary measure.
+Measure* mdRestLast(const Measure* m)
+{
+    return m->isMMRest() ? m->mmRestLast() : nullptr;
+}
+
+Measure* mdRestFirst(const Measure* m)
+{
+    return m->isMMRest() ? m->mmRestFirst() : nullptr;
+}
+
+//! Keeps the measures under multimeasure rests in step with a segment that moved across
+//! the barline from one side to the other. A replacement measure is not part of the
+//! score's measure list: a change moved into or out of it must also reach the covered
+//! measure, or it is lost once the rests are gone.
+//!  - from: the side the segment left, to: the side it reached (m or n of the barline);
+//!  - fromMirror: the covered measure of `from` that holds the twin of the segment;
+//!  - toMirror: the covered measure of `to` that must hold it now.
+void mdMirrorMove(const Segment* moved, const Fraction& oldTick, Measure* from, Measure* to, Measure* fromMirror,
+                  Measure* toMirror, bool atEnd, LayoutContext& ctx)
+{
+    const SegmentType type = moved->segmentType();
+    if (fromMirror && fromMirror != from) {
+        if (Segment* twin = fromMirror->findSegment(type, oldTick)) {
+            twin->undoChangeProperty(Pid::END_OF_MEASURE_CHANGE, atEnd);
+            if (toMirror) {
+                ctx.dom().undo(new ChangeSegmentParent(twin, toMirror, atEnd ? toMirror->ticks() : Fraction(0, 1)));
+            } else {
+                ctx.mutDom().doUndoRemoveElement(twin);
+            }
+        }
+        return;
+    }
+    if (from->isMMRest() || !toMirror || toMirror == to) {
+        return;
+    }
+    Segment* target = toMirror->undoGetSegmentR(type, atEnd ? toMirror->ticks() : Fraction(0, 1));
+    target->undoChangeProperty(Pid::END_OF_MEASURE_CHANGE, atEnd);
+    for (track_idx_t track = 0; track < ctx.dom().ntracks(); track += VOICES) {
+        EngravingItem* e = moved->element(track);
+        if (!e || target->element(track)) {
+            continue;
+        }
+        EngravingItem* copy = e->generated() ? e->clone() : e->linkedClone();
+        copy->setGenerated(e->generated());
+        copy->setParent(target);
+        copy->setTrack(track);
+        ctx.mutDom().doUndoAddElement(copy);
+    }
+}
 }
 
 void ModifyDom::sortMeasureSegments(Measure* measure, LayoutContext& ctx)
@@ -327,16 +379,25 @@ void ModifyDom::sortMeasureSegments(Measure* measure, LayoutContext& ctx)
             ctx.mutDom().doUndoRemoveElement(mirror);
         }
     }
+    Measure* mLast = mdRestLast(m);
+    Measure* nFirst = mdRestFirst(n);
     for (Segment* s : toNext) {
+        const Fraction oldTick = s->tick();
         mdMoveSegment(s, n, Fraction(0, 1), false, ctx);
+        mdMirrorMove(s, oldTick, m, n, mLast, nFirst, false, ctx);
     }
     for (Segment* s : toPrev) {
+        const Fraction oldTick = s->tick();
         mdMoveSegment(s, m, m->ticks(), true, ctx);
+        mdMirrorMove(s, oldTick, n, m, nFirst, mLast, true, ctx);
     }
 
     m->checkEndOfMeasureChange();
-    if (m->isMMRest() && m->mmRestLast()) {
-        m->mmRestLast()->checkEndOfMeasureChange();
+    if (mLast) {
+        mLast->checkEndOfMeasureChange();
+    }
+    if (nFirst) {
+        nFirst->checkEndOfMeasureChange();
     }
     removeAndAddBeginSegments(n);
     if (n->isMMRest() && n->mmRestFirst() && n->mmRestFirst() != n) {

@@ -249,14 +249,15 @@ void PageLayout::collectPage(LayoutContext& ctx)
         state.prevSystem = cur;
         state.curSystem = next;
 
+        // From here on y is the bottom of the system just placed: the free height left
+        // below it is measured from there, also on the last page of the score.
+        y += h;
         if (!next) {
             break;
         }
         if (mode != LayoutMode::SYSTEM && cur->pageBreak()) {
-            y += h;
             break;
         }
-        y += h;
 
         double need = SystemLayout::minDistance(cur, next, ctx) + plSystemHeight(next);
         if (plIsFrameSystem(next)) {
@@ -794,7 +795,7 @@ void PageLayout::layoutCrossStaffSlurs(LayoutContext& ctx, System* system)
     }
 }
 
-void PageLayout::layoutArticAndFingeringOnCrossStaffBeams(LayoutContext&, System* system)
+void PageLayout::layoutArticAndFingeringOnCrossStaffBeams(LayoutContext& ctx, System* system)
 {
     if (!system) {
         return;
@@ -814,6 +815,9 @@ void PageLayout::layoutArticAndFingeringOnCrossStaffBeams(LayoutContext&, System
                 if (!((beam && beam->cross()) || c->staffMove() != 0)) {
                     continue;
                 }
+                // The stems of such chords are only final now that the staves have their places.
+                ChordLayout::layoutArticulations(c, ctx);
+                ChordLayout::layoutArticulations2(c, ctx, true);
                 for (Note* note : c->notes()) {
                     for (EngravingItem* el : note->el()) {
                         if (el->type() != ElementType::FINGERING) {

@@ -508,18 +508,3 @@ double ParenthesisLayout::computeExternalParenthesisPadding(const EngravingItem*
     }
     return table->padding(left->type(), right->type()) * (left->mag() + right->mag()) / 2.0;
 }
-
-void tes::engraving::rendering::score::calcParenTopBottom(const EngravingItem* item, double& top, double& bottom)
-{
-    if (!item) {
-        return;
-    }
-    for (const Parenthesis* p : { item->leftParen(), item->rightParen() }) {
-        if (!p) {
-            continue;
-        }
-        const orva::RectF bb = p->ldata()->bbox().translated(p->ldata()->pos());
-        top = std::min(top, parenFinite(bb.top()));
-        bottom = std::max(bottom, parenFinite(bb.bottom()));
-    }
-}

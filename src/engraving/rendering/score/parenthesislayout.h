@@ -49,7 +49,4 @@ public:
     //! The internal padding in spaces beside an item of that type.
     static double internalPaddingFactor(ElementType other, bool parenIsLeft, bool onTab, double tabFretPadding);
 };
-
-//! Widens the top/bottom pair to the parenthesis' vertical extent.
-void calcParenTopBottom(const EngravingItem* item, double& top, double& bottom);
 }

@@ -30,6 +30,8 @@
 #include "engraving/dom/tuplet.h"
 #include "engraving/style/style.h"
 
+#include "arpeggiolayout.h"
+#include "chordlayout.h"
 #include "horizontalspacing.h"
 #include "measurelayout.h"
 #include "scorepageviewlayout.h"
@@ -339,7 +341,18 @@ void ScoreHorizontalViewLayout::layoutLinear(LayoutContext& ctx)
                         if (Beam* gb = g->beam(); gb && gb->elements().front() == g) {
                             TLayout::layoutBeam(gb, ctx);
                         }
+                        ChordLayout::layoutSpanners(g, ctx);
+                        for (EngravingItem* el : g->el()) {
+                            if (el->isType(ElementType::SLUR) || el->isType(ElementType::HAMMER_ON_PULL_OFF)
+                                || el->isType(ElementType::TAPPING_HALF_SLUR)) {
+                                TLayout::layoutItem(el, ctx);
+                            }
+                        }
                     }
+                    // Arpeggios, ties and glissandos reach across staves: their final shape
+                    // needs the staff distances that layout2 has just set.
+                    ArpeggioLayout::layoutArpeggio2(c->arpeggio(), ctx);
+                    ChordLayout::layoutSpanners(c, ctx);
                     if (TremoloSingleChord* ts = c->tremoloSingleChord()) {
                         TremoloLayout::layout(ts, ctx);
                     } else if (TremoloTwoChord* tt = c->tremoloTwoChord()) {

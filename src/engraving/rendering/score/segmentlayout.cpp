@@ -99,8 +99,13 @@ void SegmentLayout::checkStaffMoveValidity(const Segment& segment, track_idx_t s
     }
     for (track_idx_t track = startTrack; track < endTrack; ++track) {
         EngravingItem* e = segment.element(track);
-        if (e && e->isChordRest() && static_cast<ChordRest*>(e)->staffMove() != 0) {
-            static_cast<ChordRest*>(e)->checkStaffMoveValidity();
+        if (!e || !e->isChordRest()) {
+            continue;
+        }
+        // A move put aside while its staff could not take it comes back once it can.
+        ChordRest* cr = static_cast<ChordRest*>(e);
+        if (cr->staffMove() != 0 || cr->storedStaffMove() != 0) {
+            cr->checkStaffMoveValidity();
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "systemlayout.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <limits>
 
@@ -145,6 +146,25 @@ size_t slShrinkToShown(size_t& first, size_t& last, Shown shown)
         --last;
     }
     return (first <= last && shown(first)) ? last - first + 1 : 0;
+}
+
+//! The staff's brackets, column by column from the staves outwards; no-bracket
+//! entries left out. Columns are as many as the brackets nest, whatever the staff count.
+std::vector<BracketItem*> slBracketsByColumn(const Staff* staff)
+{
+    std::vector<BracketItem*> items;
+    if (!staff) {
+        return items;
+    }
+    for (BracketItem* bi : staff->brackets()) {
+        if (bi && bi->bracketType() != BracketType::NO_BRACKET) {
+            items.push_back(bi);
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const BracketItem* a, const BracketItem* b) {
+        return a->column() < b->column();
+    });
+    return items;
 }
 
 void slPlaceHBoxLayout(MeasureBase* mb, LayoutContext& ctx)
@@ -781,8 +801,15 @@ void SystemLayout::updateTimeSigAboveStavesXPos(System* system, LayoutContext& c
                     continue;
                 }
                 TimeSig* ts = static_cast<TimeSig*>(e);
+                Parenthesis* lp = ts->leftParen();
+                Parenthesis* rp = ts->rightParen();
                 if (std::find(shown.begin(), shown.end(), ts) == shown.end()) {
                     ts->mutldata()->reset();
+                    for (Parenthesis* p : { lp, rp }) {
+                        if (p) {
+                            p->mutldata()->reset();
+                        }
+                    }
                     continue;
                 }
                 const orva::RectF box = ts->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED);
@@ -790,8 +817,18 @@ void SystemLayout::updateTimeSigAboveStavesXPos(System* system, LayoutContext& c
                     && !repeatAnnounce) {
                     ts->mutldata()->setPosX(-(box.left() + box.right()) / 2);
                 } else if (s->isType(SegmentType::TimeSigRepeatCourtesy)) {
-                    const double r = ts->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).right() + ts->ldata()->pos().x();
+                    // Right-aligned to the segment, parentheses included.
+                    double r = ts->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).right() + ts->ldata()->pos().x();
+                    for (const Parenthesis* p : { lp, rp }) {
+                        if (p) {
+                            r = std::max(r, p->ldata()->pos().x() + p->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).right());
+                        }
+                    }
                     ts->mutldata()->setPosX(ts->ldata()->pos().x() - r);
+                } else if (lp) {
+                    // The left parenthesis, not the figures, starts at the segment.
+                    ts->mutldata()->setPosX(ts->ldata()->pos().x()
+                                            - (lp->ldata()->pos().x() + lp->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).left()));
                 }
             }
             s->createShapes();
@@ -1134,33 +1171,24 @@ double SystemLayout::layoutBrackets(System* system, LayoutContext& ctx)
         system->remove(b);
     }
     const size_t nstaves = std::min(ctx.dom().nstaves(), system->staves().size());
-    const size_t columns = std::min(system->getBracketsColumnsCount(), nstaves);
-    std::vector<double> columnWidth(columns, 0.0);
+    std::map<size_t, double> columnWidth;
     for (size_t i = 0; i < nstaves; ++i) {
-        const Staff* staff = ctx.dom().staff(i);
-        if (staff->brackets().empty()) {
-            continue;
-        }
-        for (size_t c = 0; c < columns; ++c) {
-            for (BracketItem* bi : staff->brackets()) {
-                if (bi->column() != c || bi->bracketType() == BracketType::NO_BRACKET) {
-                    continue;
-                }
-                Bracket* b = createBracket(system, ctx, bi, c, i, reusable, system->firstMeasure());
-                if (!b) {
-                    continue;
-                }
-                b->mutldata()->bracketHeight = 3.5 * 2 * b->spatium();
-                TLayout::layoutBracket(b, b->mutldata(), ctx.conf());
-                columnWidth[c] = std::max(columnWidth[c], slWidth(b));
+        for (BracketItem* bi : slBracketsByColumn(ctx.dom().staff(i))) {
+            Bracket* b = createBracket(system, ctx, bi, bi->column(), i, reusable, system->firstMeasure());
+            if (!b) {
+                continue;
             }
+            b->mutldata()->bracketHeight = 3.5 * 2 * b->spatium();
+            TLayout::layoutBracket(b, b->mutldata(), ctx.conf());
+            double& w = columnWidth[bi->column()];
+            w = std::max(w, slWidth(b));
         }
     }
     for (Bracket* b : reusable) {
         delete b;
     }
     double total = 0.0;
-    for (double w : columnWidth) {
+    for (const auto& [column, w] : columnWidth) {
         total += w;
     }
     return total;
@@ -1273,15 +1301,9 @@ void SystemLayout::addBrackets(System* system, Measure* measure, LayoutContext& 
         system->remove(b);
     }
     const size_t nstaves = std::min(ctx.dom().nstaves(), system->staves().size());
-    const size_t columns = std::min(system->getBracketsColumnsCount(), nstaves);
     for (size_t i = 0; i < nstaves; ++i) {
-        const Staff* staff = ctx.dom().staff(i);
-        for (size_t c = 0; c < columns; ++c) {
-            for (BracketItem* bi : staff->brackets()) {
-                if (bi->column() == c && bi->bracketType() != BracketType::NO_BRACKET) {
-                    createBracket(system, ctx, bi, c, i, reusable, measure);
-                }
-            }
+        for (BracketItem* bi : slBracketsByColumn(ctx.dom().staff(i))) {
+            createBracket(system, ctx, bi, bi->column(), i, reusable, measure);
         }
     }
     layoutBracketsVertical(system, ctx);

@@ -59,12 +59,11 @@ void TDraw::draw(const Note* item, Painter* painter, const PaintOptions& opt)
     const StaffType* st = staff ? staff->staffTypeForElement(item) : nullptr;
     const bool tab = st && st->isTabStaff();
 
-    const IEngravingConfiguration* conf = item->configuration();
     const orva::Color critical = tdrawConfColor(item, &IEngravingConfiguration::criticalColor, orva::Color::RED);
 
     orva::Color color = item->curColor(opt);
     bool markedCritical = false;
-    if (tab && conf && conf->negativeFretsAllowed() && item->fret() < 0) {
+    if (tab && item->negativeFretUsed()) {
         if (opt.forPrint && !item->deadNote()) {
             color = critical;
         }

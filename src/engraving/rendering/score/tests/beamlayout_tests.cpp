@@ -12,6 +12,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/rendering/score/beamlayout.h"
+#include "engraving/rendering/score/horizontalspacing.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
 
@@ -222,4 +223,79 @@ TEST(BeamGeometryTests, laying_out_a_beam_gives_finite_anchors_and_its_strokes)
         EXPECT_FALSE(beam->beamSegments().empty());
         EXPECT_EQ(beam->beamFragments().size(), 1u);
     }
+}
+
+namespace {
+class BeamedRestTests : public tes::engraving::layouttests::LayoutTestScore
+{
+protected:
+    std::unique_ptr<MasterScore> laidOut(const std::vector<Value>& values, std::vector<ChordRest*>& crs)
+    {
+        std::unique_ptr<MasterScore> score = makeScore({ .measures = 1, .titleFrame = false, .chords = false });
+        crs = fillUpperStaff(score.get(), values);
+        layoutScore(score.get());
+        return score;
+    }
+};
+}
+
+TEST_F(BeamedRestTests, rest_inside_a_beam_records_its_room_and_moves_only_when_no_collision_locked_it)
+{
+    for (bool locked : { false, true }) {
+        SCOPED_TRACE(locked);
+        std::vector<ChordRest*> crs;
+        std::unique_ptr<MasterScore> score = laidOut({ { E }, { E, true, BeamMode::MID }, { E, false, BeamMode::MID } }, crs);
+        Rest* rest = static_cast<Rest*>(crs[1]);
+        Beam* beam = rest->beam();
+        ASSERT_NE(beam, nullptr);
+        ASSERT_EQ(beam->elements().size(), 3u);
+
+        // Put the rest right on the beam.
+        const orva::RectF beamBox = beam->ldata()->shape().translated(beam->pagePos()).bbox();
+        const orva::RectF restBox = rest->ldata()->shape().translated(rest->pagePos()).bbox();
+        rest->mutldata()->move(orva::PointF(0.0, beamBox.center().y() - restBox.center().y()));
+        const double y = rest->ldata()->pos().y();
+        const bool beamAbove = beam->up();
+        rest->setVerticalClearance(true, 1000);
+        rest->setVerticalClearance(false, 1000);
+        rest->setVerticallyAdjusted(locked);
+
+        LayoutContext ctx(score.get());
+        BeamLayout::verticalAdjustBeamedRests(rest, beam, ctx);
+        // No room left towards the beam, whether the rest may move or not.
+        EXPECT_EQ(rest->verticalClearance(beamAbove), 0);
+        EXPECT_EQ(rest->verticalClearance(!beamAbove), 1000);
+        if (locked) {
+            EXPECT_DOUBLE_EQ(rest->ldata()->pos().y(), y);
+        } else if (beamAbove) {
+            EXPECT_GT(rest->ldata()->pos().y(), y);
+        } else {
+            EXPECT_LT(rest->ldata()->pos().y(), y);
+        }
+    }
+}
+
+TEST_F(BeamedRestTests, beamlets_of_a_stem_up_stem_down_pair_face_each_other)
+{
+    std::vector<ChordRest*> crs;
+    std::unique_ptr<MasterScore> score = laidOut({ { S }, { S }, { S }, { S } }, crs);
+    Beam* beam = crs[0]->beam();
+    ASSERT_NE(beam, nullptr);
+    ASSERT_EQ(beam->elements().size(), 4u);
+    ASSERT_FALSE(beam->beamSegments().empty());
+    // The first chord up, the second down in the same beam, both with a beamlet.
+    crs[0]->mutldata()->up = true;
+    crs[1]->mutldata()->up = false;
+    BeamSegment* anySegment = beam->beamSegments().front();
+    crs[0]->setBeamlet(anySegment);
+    crs[1]->setBeamlet(anySegment);
+    HorizontalSpacing::CrossBeamFlags flags = HorizontalSpacing::computeCrossBeamSpacing(crs[0]->segment(), crs[1]->segment());
+    EXPECT_TRUE(flags.upDown);
+    EXPECT_TRUE(flags.opposingBeamlets);
+
+    crs[1]->setBeamlet(nullptr);
+    flags = HorizontalSpacing::computeCrossBeamSpacing(crs[0]->segment(), crs[1]->segment());
+    EXPECT_TRUE(flags.upDown);
+    EXPECT_FALSE(flags.opposingBeamlets);
+    crs[0]->setBeamlet(nullptr);
 }

@@ -12,10 +12,13 @@
 #include "engraving/dom/hbox.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/page.h"
+#include "engraving/dom/quenor.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tbox.h"
 #include "engraving/dom/text.h"
+#include "engraving/dom/vbox.h"
+#include "engraving/style/style.h"
 
 #include "engraving/rendering/score/boxlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
@@ -91,4 +94,35 @@ TEST_F(BoxLayoutTests, fretboard_frame_without_diagrams_takes_its_minimum_height
         system->clear();
         delete box;
     }
+}
+
+TEST_F(BoxLayoutTests, auto_sized_vertical_frame_without_images_is_as_tall_as_its_texts)
+{
+    // Test runs switch images off: the frame then stacks its texts a truncated spatium apart,
+    // whatever height its content rectangle would give.
+    struct NoImages {
+        NoImages() { Quenor::noImages = true; }
+        ~NoImages() { Quenor::noImages = false; }
+    } noImages;
+    VBox* box = Factory::createVBox(system);
+    box->setAutoSizeEnabled(true);
+    system->appendMeasure(box);
+    for (const char16_t* words : { u"Title", u"Composer" }) {
+        Text* t = Factory::createText(box, TextStyleType::TITLE);
+        t->setParent(box);
+        t->setXmlText(orva::String(words));
+        box->add(t);
+    }
+    LayoutContext ctx(score.get());
+    BoxLayout::layoutBox(box, box->mutldata(), ctx);
+
+    const double sp = box->sizeIsSpatiumDependent() ? box->style().spatium() : MStyle::defaultSpatium();
+    double expected = 0.0;
+    for (const EngravingItem* e : box->el()) {
+        expected += e->ldata()->bbox().height() + double(static_cast<int>(sp));
+    }
+    EXPECT_GT(expected, 0.0);
+    EXPECT_NEAR(box->ldata()->bbox().height(), expected, 1e-6);
+    system->clear();
+    delete box;
 }

@@ -11,8 +11,11 @@
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/system.h"
+#include "engraving/infrastructure/skyline.h"
 #include "engraving/rendering/score/chordlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/pagelayout.h"
 
 #include "layout_testscore.h"
 
@@ -23,27 +26,41 @@ using namespace tes::engraving::layouttests;
 namespace {
 class ArticulationLayoutTests : public LayoutTestScore
 {
+protected:
+    //! A one-measure piano score whose upper staff starts with a quarter chord of the pitch.
+    Chord* oneChord(int pitch)
+    {
+        PianoScoreSpec spec;
+        spec.measures = 1;
+        spec.titleFrame = false;
+        spec.chords = false;
+        score = makeScore(spec);
+        Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+        if (EngravingItem* old = seg->element(0)) {
+            seg->remove(old);
+            delete old;
+        }
+        return PianoScoreBuilder::addChord(seg, 0, { pitch }, Fraction(1, 4));
+    }
+
+    static Articulation* addArticulation(Chord* chord, SymId sym, ArticulationAnchor anchor)
+    {
+        Articulation* a = new Articulation(chord);
+        a->setSymId(sym);
+        a->setTrack(chord->track());
+        a->setAnchor(anchor);
+        chord->add(a);
+        return a;
+    }
+
+    std::unique_ptr<MasterScore> score;
 };
 }
 
 TEST_F(ArticulationLayoutTests, staccato_takes_the_nearest_space_on_the_head_side)
 {
-    PianoScoreSpec spec;
-    spec.measures = 1;
-    spec.titleFrame = false;
-    spec.chords = false;
-    std::unique_ptr<MasterScore> score = makeScore(spec);
-    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
-    if (EngravingItem* old = seg->element(0)) {
-        seg->remove(old);
-        delete old;
-    }
-    Chord* chord = PianoScoreBuilder::addChord(seg, 0, { 71 }, Fraction(1, 4));
-    Articulation* staccato = new Articulation(chord);
-    staccato->setSymId(SymId::articStaccatoAbove);
-    staccato->setTrack(0);
-    staccato->setAnchor(ArticulationAnchor::AUTO);
-    chord->add(staccato);
+    Chord* chord = oneChord(71);
+    Articulation* staccato = addArticulation(chord, SymId::articStaccatoAbove, ArticulationAnchor::AUTO);
     const double n = score->style().spatium() / 2.0;
 
     struct Case {
@@ -76,23 +93,9 @@ TEST_F(ArticulationLayoutTests, staccato_takes_the_nearest_space_on_the_head_sid
 
 TEST_F(ArticulationLayoutTests, full_layout_keeps_neighbours_from_kerning_into_a_marked_side)
 {
-    PianoScoreSpec spec;
-    spec.measures = 1;
-    spec.titleFrame = false;
-    spec.chords = false;
-    std::unique_ptr<MasterScore> score = makeScore(spec);
-    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
-    if (EngravingItem* old = seg->element(0)) {
-        seg->remove(old);
-        delete old;
-    }
-    Chord* marked = PianoScoreBuilder::addChord(seg, 0, { 71 }, Fraction(1, 4));
+    Chord* marked = oneChord(71);
     marked->setStemDirection(DirectionV::DOWN);
-    Articulation* accent = new Articulation(marked);
-    accent->setSymId(SymId::articAccentAbove);
-    accent->setTrack(0);
-    accent->setAnchor(ArticulationAnchor::TOP);
-    marked->add(accent);
+    Articulation* accent = addArticulation(marked, SymId::articAccentAbove, ArticulationAnchor::TOP);
     Segment* next = score->firstMeasure()->getSegmentR(SegmentType::ChordRest, Fraction(1, 4));
     Chord* plain = PianoScoreBuilder::addChord(next, 0, { 71 }, Fraction(1, 4));
     // Stale flags from a previous run must not survive the next layout.
@@ -106,4 +109,57 @@ TEST_F(ArticulationLayoutTests, full_layout_keeps_neighbours_from_kerning_into_a
     EXPECT_TRUE(marked->allowKerningBelow());
     EXPECT_TRUE(plain->allowKerningAbove());
     EXPECT_TRUE(plain->allowKerningBelow());
+}
+
+TEST_F(ArticulationLayoutTests, accent_outside_the_staff_keeps_clear_of_what_the_system_placed_before)
+{
+    // An accent above a stem-down chord stands above the staff; something already in the
+    // staff's skyline right there (a tie, a beam, another voice) pushes it further up.
+    Chord* chord = oneChord(71);
+    Articulation* accent = addArticulation(chord, SymId::articAccentAbove, ArticulationAnchor::TOP);
+    layoutScore(score.get());
+    System* system = score->firstMeasure()->system();
+    ASSERT_NE(system, nullptr);
+    ASSERT_TRUE(accent->up());
+    ASSERT_FALSE(accent->layoutCloseToNote());
+
+    LayoutContext ctx(score.get());
+    ChordLayout::layoutArticulations(chord, ctx);
+    ChordLayout::layoutArticulations2(chord, ctx, false);
+    const double free = accent->ldata()->pos().y();
+
+    // An obstacle where the accent would go, from one space above its top to its bottom.
+    const double sp = accent->spatium();
+    const orva::RectF box = accent->ldata()->bbox().translated(accent->systemPos() + chord->staffOffset());
+    SkylineLine& north = system->staff(0)->skyline().north();
+    north.clear();
+    north.add(ShapeElement(orva::RectF(box.left() - sp, box.top() - sp, box.width() + 2.0 * sp, box.height() + sp), nullptr));
+    ChordLayout::layoutArticulations(chord, ctx);
+    ChordLayout::layoutArticulations2(chord, ctx, false);
+    // It now stands above the obstacle, at least its minimum distance away.
+    EXPECT_LT(accent->ldata()->pos().y(), free - sp);
+}
+
+TEST_F(ArticulationLayoutTests, articulation_of_a_cross_staff_chord_is_placed_again_once_the_staves_stand)
+{
+    // Only chords across the staves have their marks redone after the page's staff distances.
+    for (bool cross : { true, false }) {
+        SCOPED_TRACE(cross);
+        Chord* chord = oneChord(60);
+        if (cross) {
+            chord->setStaffMove(1);
+        }
+        Articulation* staccato = addArticulation(chord, SymId::articStaccatoAbove, ArticulationAnchor::AUTO);
+        layoutScore(score.get());
+        System* system = score->firstMeasure()->system();
+        ASSERT_NE(system, nullptr);
+        ASSERT_EQ(chord->staffMove(), cross ? 1 : 0);
+        const orva::PointF placed = staccato->ldata()->pos();
+
+        const orva::PointF stale(placed.x(), placed.y() + 100.0);
+        staccato->mutldata()->setPos(stale);
+        LayoutContext ctx(score.get());
+        PageLayout::layoutArticAndFingeringOnCrossStaffBeams(ctx, system);
+        EXPECT_NEAR(staccato->ldata()->pos().y(), cross ? placed.y() : stale.y(), 1e-6);
+    }
 }

@@ -7,6 +7,8 @@
 #include "engraving/dom/page.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/text.h"
+#include "engraving/editing/undo.h"
+#include "engraving/infrastructure/ifileinfoprovider.h"
 #include "engraving/rendering/score/headerfooterlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/style/style.h"
@@ -129,6 +131,68 @@ TEST_F(HeaderFooterLayoutTests, macros_expand_by_page)
         TearDown();
         SetUp();
     }
+}
+
+namespace {
+//! The file the project layer says the score came from.
+class FakeFileInfo : public IFileInfoProvider
+{
+public:
+    bool saved() const override { return true; }
+    io::path_t path() const override { return io::path_t("/scores/Suite in D.tsv"); }
+    io::path_t fileName(bool includingExtension) const override
+    {
+        return io::path_t(includingExtension ? "Suite in D.tsv" : "Suite in D");
+    }
+    io::path_t absoluteDirPath() const override { return io::path_t("/scores"); }
+    String displayName() const override { return u"Suite in D"; }
+    DateTime birthTime() const override { return DateTime(Date(2021, 3, 4), Time(8, 9, 10)); }
+    DateTime lastModified() const override { return DateTime(Date(2024, 5, 6), Time(12, 34, 56)); }
+    bool isNewlyCreated() const override { return newlyCreated; }
+    bool newlyCreated = false;
+};
+}
+
+TEST_F(HeaderFooterLayoutTests, file_and_version_macros_come_from_the_score_file_and_its_program)
+{
+    auto info = std::make_shared<FakeFileInfo>();
+    m_score->setFileInfoProvider(info);
+    m_score->setQuenorVersion(u"4.7.0");
+    // Without a recorded creation date, the file's own one is used.
+    m_score->setMetaTag(u"creationDate", String());
+    makePages(1);
+    struct Case {
+        const char16_t* text;
+        int revision;
+        bool newlyCreated;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        { u"$f", 0, false, u"Suite in D" },
+        { u"$F", 0, false, u"/scores/Suite in D.tsv" },
+        { u"$D", 0, false, u"2021-03-04" },
+        { u"$M $m", 0, false, u"2024-05-06 12:34:56" },
+        { u"$M $m", 0, true, u"YYYY-MM-DD HH:mm:ss" },
+        { u"$v", 0, false, u"4.7.0" },
+        { u"$r", 6699, false, u"6699" },           // below 100000: decimal
+        { u"$r", 0x1a2b3c, false, u"1a2b3c" },     // from 100000: as stored, hexadecimal
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(String(c.text).toStdString());
+        info->newlyCreated = c.newlyCreated;
+        m_score->setQuenorRevision(c.revision);
+        LayoutContext ctx(m_score.get());
+        EXPECT_EQ(plain(HeaderFooterLayout::replaceTextMacros(ctx, m_score->pages()[0], line(c.text))), String(c.expected));
+    }
+
+    // With unsaved changes the revision is not the stored one any more.
+    UndoStack* stack = m_score->undoStack();
+    ASSERT_NE(stack, nullptr);
+    stack->beginMacro();
+    stack->endMacro();
+    ASSERT_FALSE(stack->isClean());
+    LayoutContext ctx(m_score.get());
+    EXPECT_EQ(plain(HeaderFooterLayout::replaceTextMacros(ctx, m_score->pages()[0], line(u"[$r]"))), String(u"[]"));
 }
 
 TEST_F(HeaderFooterLayoutTests, macro_in_formatted_text_gets_a_fragment_of_its_own)

@@ -722,7 +722,13 @@ TEST_F(LineLayoutTests, symbol_row_repeats_a_body_only_when_it_advances)
 // line's own staff, whatever the pointer's height, and the dragged end moves there.
 TEST_F(LineLayoutTests, a_dragged_line_end_is_anchored_to_the_segment_under_the_pointer)
 {
-    auto score = makeLaidOutScore(4);
+    // Quarters only: the chords stand well apart.
+    PianoScoreSpec spec;
+    spec.eighths = false;
+    auto score = makeScore(spec);
+    for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        m->computeTicks();
+    }
     LineOwner owner { score.get(), {} };
     Measure* m0 = score->firstMeasure();
     Hairpin* hp = owner.add(Factory::createHairpin(m0), Fraction(0, 1), Fraction(1, 4), 0);
@@ -751,11 +757,13 @@ TEST_F(LineLayoutTests, a_dragged_line_end_is_anchored_to_the_segment_under_the_
         EXPECT_EQ(seg->findSegmentForGrip(c.grip, p), c.found ? target : nullptr) << int(c.grip);
     }
 
-    // The whole drag: the end grip pulled over the chord at beat 4 makes the line end there.
+    // The whole drag: the end grip pulled to where an end anchored at beat 4 is drawn (the drawn
+    // end stands a little before its anchor segment) makes the line end there.
     Segment* target = crAt(Fraction(3, 4));
+    const double anchorGap = hp->endSegment()->canvasPos().x() - (seg->canvasPos().x() + seg->ipos2().x());
     EditData ed(nullptr);
     ed.curGrip = Grip::END;
-    ed.pos = orva::PointF(target->canvasPos().x(), lowerY);
+    ed.pos = orva::PointF(target->canvasPos().x() - anchorGap, lowerY);
     ed.delta = orva::PointF(target->canvasPos().x() - seg->canvasPos().x() - seg->pos2().x(), 0.0);
     score->startCmd();
     seg->startDragGrip(ed);

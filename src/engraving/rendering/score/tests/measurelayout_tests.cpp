@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engraving/style/style.h"
+#include "engraving/dom/ambitus.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/fermata.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/layoutbreak.h"
@@ -19,6 +21,7 @@
 #include "engraving/dom/measurenumber.h"
 #include "engraving/dom/mmrestrange.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/parenthesis.h"
 #include "engraving/dom/page.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/rehearsalmark.h"
@@ -29,6 +32,7 @@
 #include "engraving/dom/stafflines.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/timesig.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
 
@@ -36,6 +40,7 @@
 #include "engraving/rendering/score/tests/layout_testscore.h"
 #include "engraving/rendering/score/measurelayout.h"
 #include "engraving/rendering/score/segmentlayout.h"
+#include "engraving/rendering/score/tlayout.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
@@ -64,6 +69,22 @@ protected:
         for (int i = 0; i < count; ++i) {
             appendMeasure();
         }
+    }
+
+    //! Puts a one-note chord of the whole measure in place of the first measure's rest
+    //! on the first staff.
+    Chord* chordInsteadOfFirstRest()
+    {
+        Segment* s = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+        EngravingItem* rest = s->element(0);
+        s->remove(rest);
+        delete rest;
+        Chord* chord = Factory::createChord(s);
+        chord->setTrack(0);
+        chord->setTicks(Fraction(1, 1));
+        chord->add(Factory::createNote(chord));
+        s->add(chord);
+        return chord;
     }
 
     Measure* appendMeasure(const Fraction& len = Fraction(4, 4))
@@ -565,6 +586,14 @@ TEST_F(MeasureLayoutTests, multimeasure_rest_run_stops_at_breaks)
         { "start repeat", [](std::vector<Measure*>& m) { m[1]->setRepeatStart(true); }, 1 },
         { "end repeat", [](std::vector<Measure*>& m) { m[2]->setRepeatEnd(true); }, 3 },
         { "user break", [](std::vector<Measure*>& m) { m[3]->setBreakMultiMeasureRest(true); }, 3 },
+        // A fermata on a rest is to be seen even when it is hidden in this part.
+        { "invisible fermata", [](std::vector<Measure*>& m) {
+              Segment* s = m[2]->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+              Fermata* f = Factory::createFermata(s);
+              f->setTrack(0);
+              f->setVisible(false);
+              s->add(f);
+          }, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -576,6 +605,118 @@ TEST_F(MeasureLayoutTests, multimeasure_rest_run_stops_at_breaks)
         MeasureLayout::getNextMeasure(ctx);
         ASSERT_NE(measures[0]->mmRest(), nullptr);
         EXPECT_EQ(measures[0]->mmRest()->mmRestCount(), c.count);
+    }
+}
+
+TEST_F(MeasureLayoutTests, multimeasure_rest_ambitus_follows_the_range_of_its_first_measure)
+{
+    build(1, 3);
+    score->style().set(Sid::createMultiMeasureRests, true);
+    Segment* s = measures[0]->getSegmentR(SegmentType::Ambitus, Fraction(0, 1));
+    Ambitus* ambitus = Factory::createAmbitus(s);
+    ambitus->setTrack(0);
+    ambitus->setTopPitch(72, false);
+    ambitus->setTopTpc(Tpc::TPC_C, false);
+    ambitus->setBottomPitch(60, false);
+    ambitus->setBottomTpc(Tpc::TPC_C, false);
+    s->add(ambitus);
+
+    auto layoutRun = [this]() {
+        LayoutContext ctx(score.get());
+        ctx.mutState().nextMeasure = score->first();
+        MeasureLayout::getNextMeasure(ctx);
+    };
+    auto copyInRest = [this]() -> const Ambitus* {
+        const Measure* mmr = measures[0]->mmRest();
+        const Segment* seg = mmr ? mmr->findSegmentR(SegmentType::Ambitus, Fraction(0, 1)) : nullptr;
+        const EngravingItem* e = seg ? seg->element(0) : nullptr;
+        return e && e->type() == ElementType::AMBITUS ? static_cast<const Ambitus*>(e) : nullptr;
+    };
+    layoutRun();
+    const Ambitus* copy = copyInRest();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->topPitch(), 72);
+
+    // The range changes after the replacement exists: the next layout brings it over.
+    ambitus->setTopPitch(79, false);
+    ambitus->setTopTpc(Tpc::TPC_G, false);
+    ambitus->setBottomPitch(55, false);
+    ambitus->setBottomTpc(Tpc::TPC_G, false);
+    layoutRun();
+    ASSERT_EQ(copyInRest(), copy);
+    EXPECT_EQ(copy->topPitch(), 79);
+    EXPECT_EQ(copy->bottomPitch(), 55);
+}
+
+TEST_F(MeasureLayoutTests, repeat_courtesy_parentheses_are_sized_to_what_they_enclose)
+{
+    // A key and a time signature courtesy at a repeat end share a pair; with a time
+    // signature above the staves the time signature gets a pair of its own.
+    struct Case {
+        const char* label;
+        bool smallParens;
+        TimeSigPlacement placement;
+    };
+    const Case cases[] = {
+        { "small pair around key and time", true, TimeSigPlacement::NORMAL },
+        { "time signature above the staves, staff-high pairs", false, TimeSigPlacement::ABOVE_STAVES },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        build(1, 2);
+        score->style().set(Sid::smallParens, c.smallParens);
+        score->style().set(Sid::timeSigPlacement, PropertyValue(c.placement));
+        LayoutContext ctx(score.get());
+        Measure* m = measures[0];
+        Segment* keySeg = m->getSegmentR(SegmentType::KeySigRepeatCourtesy, m->ticks());
+        KeySig* key = Factory::createKeySig(keySeg);
+        key->setTrack(0);
+        KeySigEvent d;
+        d.setConcertKey(Key::D);
+        d.setKey(Key::D);
+        key->setKeySigEvent(d);
+        keySeg->add(key);
+        Segment* timeSeg = m->getSegmentR(SegmentType::TimeSigRepeatCourtesy, m->ticks());
+        TimeSig* time = Factory::createTimeSig(timeSeg);
+        time->setTrack(0);
+        time->setSig(Fraction(3, 4));
+        timeSeg->add(time);
+        TLayout::layoutKeySig(key, key->mutldata(), ctx.conf());
+        TLayout::layoutTimeSig(time, time->mutldata(), ctx);
+
+        MeasureLayout::addRepeatCourtesyParentheses(m, false, ctx);
+        const double sp = key->spatium();
+        auto inner = [sp](const EngravingItem* e, double& top, double& bottom) {
+            const orva::RectF bb = e->ldata()->bbox();
+            top = std::min(top, e->y() + bb.y() + 0.25 * sp);
+            bottom = std::max(bottom, e->y() + bb.y() + bb.height() - 0.25 * sp);
+        };
+        if (c.placement == TimeSigPlacement::NORMAL) {
+            ASSERT_NE(key->leftParen(), nullptr);
+            ASSERT_NE(time->rightParen(), nullptr);
+            EXPECT_EQ(key->rightParen(), nullptr);
+            EXPECT_EQ(time->leftParen(), nullptr);
+            double top = 1e9;
+            double bottom = -1e9;
+            inner(key, top, bottom);
+            inner(time, top, bottom);
+            EXPECT_NEAR(key->leftParen()->ldata()->height, bottom - top, 1e-6);
+            EXPECT_NEAR(time->rightParen()->ldata()->height, bottom - top, 1e-6);
+        } else {
+            ASSERT_NE(key->leftParen(), nullptr);
+            ASSERT_NE(key->rightParen(), nullptr);
+            ASSERT_NE(time->leftParen(), nullptr);
+            ASSERT_NE(time->rightParen(), nullptr);
+            // The key's pair spans the staff from a space above to a space below.
+            EXPECT_NEAR(key->leftParen()->ldata()->height, score->staff(0)->staffHeight(m->tick())
+                        + 2.0 * sp * key->leftParen()->ldata()->mag(), 1e-6);
+            // The time signature's own pair: its extent, 1.25 spaces beyond at each end.
+            double top = 1e9;
+            double bottom = -1e9;
+            inner(time, top, bottom);
+            EXPECT_NEAR(time->leftParen()->ldata()->height, bottom - top + 2.5 * sp, 1e-6);
+            EXPECT_NEAR(time->rightParen()->ldata()->height, bottom - top + 2.5 * sp, 1e-6);
+        }
     }
 }
 
@@ -717,19 +858,29 @@ TEST_F(MeasureLayoutTests, measure_number_shows_the_number_plus_one_at_the_start
     EXPECT_EQ(measures[1]->noText(0), nullptr);
 }
 
+TEST_F(MeasureLayoutTests, staff_move_put_aside_for_a_hidden_staff_comes_back_when_it_is_shown)
+{
+    build(2, 1);
+    Chord* chord = chordInsteadOfFirstRest();
+    Segment* s = chord->segment();
+    chord->setStaffMove(1);
+
+    Staff* lower = score->staff(1);
+    lower->setFlag(ElementFlag::INVISIBLE, true);
+    SegmentLayout::checkStaffMoveValidity(*s, 0, 2 * VOICES);
+    EXPECT_EQ(chord->staffMove(), 0);
+
+    lower->setFlag(ElementFlag::INVISIBLE, false);
+    SegmentLayout::checkStaffMoveValidity(*s, 0, 2 * VOICES);
+    EXPECT_EQ(chord->staffMove(), 1);
+}
+
 TEST_F(MeasureLayoutTests, small_chords_and_grace_notes_take_the_style_magnifications)
 {
     build(1, 1);
-    Segment* s = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
-    EngravingItem* rest = s->element(0);
-    s->remove(rest);
-    delete rest;
-    Chord* chord = Factory::createChord(s);
-    chord->setTrack(0);
-    chord->setTicks(Fraction(1, 1));
+    Chord* chord = chordInsteadOfFirstRest();
     chord->setSmall(true);
-    chord->add(Factory::createNote(chord));
-    s->add(chord);
+    Segment* s = chord->segment();
     Chord* grace = Factory::createChord(s);
     grace->setNoteType(NoteType::ACCIACCATURA);
     grace->add(Factory::createNote(grace));

@@ -25,6 +25,7 @@
 
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
+#include "engraving/rendering/score/measurelayout.h"
 #include "engraving/rendering/score/modifydom.h"
 
 using namespace tes::engraving;
@@ -121,6 +122,38 @@ TEST_F(ModifyDomTests, clef_at_a_repeat_end_stays_after_the_bar_line_unless_plac
         ModifyDom::sortMeasureSegments(measures[0], ctx);
         EXPECT_EQ(segmentOf(clef)->measure(), beforeRepeats ? measures[0] : measures[1]);
     }
+}
+
+TEST_F(ModifyDomTests, clef_moved_onto_a_multimeasure_rest_also_reaches_its_last_covered_measure)
+{
+    // Measures 0 and 1 become one rest; the clef at the start of measure 2 goes before the
+    // bar line, which is the end of the rest. The rest is not in the measure list: without
+    // a copy in measure 1 the clef change would live in the rest alone.
+    score->style().set(Sid::createMultiMeasureRests, true);
+    score->style().set(Sid::minEmptyMeasures, 2);
+    measures[2]->setBreakMultiMeasureRest(true);
+    Clef* clef = addClef(measures[2], Fraction(0, 1), ClefToBarlinePosition::AUTO);
+    LayoutContext ctx(score.get());
+    ctx.mutState().curMeasure = measures[0];
+    MeasureLayout::createMultiMeasureRestsIfNeed(measures[0], ctx);
+    Measure* mmRest = measures[0]->mmRest();
+    ASSERT_NE(mmRest, nullptr);
+    ASSERT_EQ(mmRest->mmRestCount(), 2);
+
+    ModifyDom::sortMeasureSegments(measures[0], ctx);
+    EXPECT_EQ(segmentOf(clef)->measure(), mmRest);
+    const Segment* covered = measures[1]->findSegmentR(SegmentType::Clef, measures[1]->ticks());
+    ASSERT_NE(covered, nullptr);
+    EXPECT_TRUE(covered->endOfMeasureChange());
+    const EngravingItem* copy = covered->element(0);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->isClef());
+    EXPECT_EQ(static_cast<const Clef*>(copy)->clefType(), ClefType::F);
+    EXPECT_TRUE(copy->isLinked(clef));
+
+    // Sorting again adds nothing.
+    ModifyDom::sortMeasureSegments(measures[0], ctx);
+    EXPECT_EQ(measures[1]->findSegmentR(SegmentType::Clef, measures[1]->ticks())->element(0), copy);
 }
 
 TEST_F(ModifyDomTests, key_change_before_a_measure_that_starts_with_one_is_removed)

@@ -339,6 +339,24 @@ TEST_F(PageCollectionTests, page_break_ends_the_page_except_in_the_vertical_view
     }
 }
 
+TEST_F(PageCollectionTests, last_page_stretches_from_the_bottom_of_its_last_system)
+{
+    // Gaps may grow without a ceiling: the free height alone decides where the last system lands.
+    m_score->style().set(Sid::enableVerticalSpread, PropertyValue(false));
+    m_score->style().set(Sid::maxSystemDistance, PropertyValue(Spatium(10000.0)));
+    const double h = 20.0 * m_sp;
+    collect({ makeSystem(h), makeSystem(h), makeSystem(h) });
+
+    ASSERT_EQ(m_score->pages().size(), 1u);
+    const Page* p = m_score->pages().front();
+    ASSERT_EQ(p->systems().size(), 3u);
+    const System* first = p->systems().front();
+    const System* last = p->systems().back();
+    const double limit = p->height() - p->bm() - m_score->style().valueMM(Sid::staffLowerBorder);
+    EXPECT_GT(last->y() - first->y(), 2.0 * h + 1.0);
+    EXPECT_LE(last->y() + h, limit + 1e-6);
+}
+
 TEST_F(PageCollectionTests, one_measure_score_reports_full_progress)
 {
     std::vector<float> progress;

@@ -7,6 +7,7 @@
 
 #include "global/tests/log_testsupport.h"
 
+#include "engraving/dom/arpeggio.h"
 #include "engraving/dom/bracket.h"
 #include "engraving/dom/bracketitem.h"
 #include "engraving/dom/factory.h"
@@ -18,6 +19,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tessivaview.h"
+#include "engraving/rendering/score/arpeggiolayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/scorelayout.h"
 #include "engraving/rendering/score/scorepageviewlayout.h"
@@ -314,4 +316,33 @@ TEST_F(ScoreLayoutTests, the_fixed_width_view_sizes_cells_by_duration_on_the_gri
     }
     // The 32nd sets the width of its own segment: one grid step.
     EXPECT_NEAR(start->ldata()->bbox().width(), 3.0 * sp, 1e-3);
+}
+
+TEST_F(ScoreLayoutTests, the_horizontal_view_lays_out_arpeggios_across_staves_once_the_staves_are_placed)
+{
+    // An arpeggio from the treble chord down to the bass chord: its height depends on where
+    // the bass staff lies, which is known only after the system's staff distances are set.
+    for (LayoutMode mode : { LayoutMode::LINE, LayoutMode::PAGE }) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        auto score = makeScore({ .measures = 2, .titleFrame = false, .chords = false });
+        score->setLayoutMode(mode);
+        Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+        for (track_idx_t track : { track_idx_t(0), track_idx_t(4) }) {
+            if (EngravingItem* old = seg->element(track)) {
+                seg->remove(old);
+                delete old;
+            }
+        }
+        Chord* upper = PianoScoreBuilder::addChord(seg, 0, { 64, 72 }, Fraction(1, 4));
+        PianoScoreBuilder::addChord(seg, 4, { 43, 48 }, Fraction(1, 4));
+        Arpeggio* arp = new Arpeggio(upper);
+        arp->setTrack(0);
+        arp->setSpan(5);
+        upper->add(arp);
+
+        layoutScore(score.get());
+        const double atEnd = ArpeggioLayout::computeHeight(arp);
+        EXPECT_GT(atEnd, 2.0 * score->staff(0)->staffHeight(Fraction(0, 1)));
+        EXPECT_NEAR(arp->ldata()->arpeggioHeight, atEnd, 1e-6);
+    }
 }

@@ -15,6 +15,7 @@
 #include "engraving/dom/part.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/parenthesis.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/score.h"
@@ -23,11 +24,14 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/systemdivider.h"
+#include "engraving/dom/timesig.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/rendering/score/beamtremololayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/pagelayout.h"
+#include "engraving/rendering/score/parenthesislayout.h"
 #include "engraving/rendering/score/systemlayout.h"
+#include "engraving/rendering/score/tlayout.h"
 #include "engraving/style/style.h"
 
 #include "global/tests/log_testsupport.h"
@@ -222,6 +226,66 @@ TEST_F(SystemLayoutTests, brace_reserves_room_once_per_run_and_clamps_wild_spans
     for (const Bracket* b : system->brackets()) {
         EXPECT_LT(b->lastStaff(), score->nstaves());
     }
+}
+
+TEST_F(SystemLayoutTests, brackets_nest_in_more_columns_than_the_score_has_staves)
+{
+    // Two staves, a brace in column 0 and a square bracket of the upper staff in column 2:
+    // columns count how deep brackets nest, not how many staves there are.
+    std::unique_ptr<MasterScore> score = makeSpacedScore({ .measures = 2 });
+    Staff* top = score->staff(0);
+    top->setBracketType(2, BracketType::SQUARE);
+    top->setBracketSpan(2, 1);
+    layoutScore(score.get());
+    const System* system = slMusicSystems(score.get()).front();
+    size_t braces = 0;
+    size_t squares = 0;
+    for (const Bracket* b : system->brackets()) {
+        braces += b->bracketType() == BracketType::BRACE ? 1 : 0;
+        squares += b->bracketType() == BracketType::SQUARE ? 1 : 0;
+    }
+    EXPECT_EQ(braces, 1u);
+    EXPECT_EQ(squares, 1u);
+}
+
+TEST_F(SystemLayoutTests, time_signature_above_the_staves_aligns_by_its_parentheses)
+{
+    std::unique_ptr<MasterScore> score = makeSpacedScore({ .measures = 2 });
+    score->style().set(Sid::timeSigPlacement, PropertyValue(TimeSigPlacement::ABOVE_STAVES));
+    score->style().set(Sid::timeSigCenterOnBarline, false);
+    Segment* seg = score->firstMeasure()->findSegmentR(SegmentType::TimeSig, Fraction(0, 1));
+    ASSERT_NE(seg, nullptr);
+    TimeSig* shown = static_cast<TimeSig*>(seg->element(0));
+    TimeSig* hidden = static_cast<TimeSig*>(seg->element(VOICES));
+    for (TimeSig* ts : { shown, hidden }) {
+        ts->setParenthesesMode(ParenthesesMode::BOTH);
+    }
+    ASSERT_TRUE(shown->showOnThisStaff());
+    ASSERT_FALSE(hidden->showOnThisStaff());
+    layoutScore(score.get());
+    System* system = slMusicSystems(score.get()).front();
+    LayoutContext ctx(score.get());
+    // Give both pairs a layout, as a courtesy step would have: placed around the shown one.
+    for (TimeSig* ts : { shown, hidden }) {
+        for (Parenthesis* p : { ts->leftParen(), ts->rightParen() }) {
+            ASSERT_NE(p, nullptr);
+            p->mutldata()->height = 4.0 * p->spatium();
+            TLayout::layoutItem(p, ctx);
+            ASSERT_TRUE(p->ldata()->isValid());
+        }
+    }
+    ParenthesisLayout::layoutParentheses(shown, ctx);
+
+    // The left parenthesis, not the figures, starts at the segment's origin.
+    const Parenthesis* left = shown->leftParen();
+    const double before = shown->ldata()->pos().x();
+    const double parenLeft = left->ldata()->pos().x() + left->ldata()->bbox().left();
+    ASSERT_GT(std::abs(parenLeft), 1e-6);
+    SystemLayout::updateTimeSigAboveStavesXPos(system, ctx);
+    EXPECT_NEAR(shown->ldata()->pos().x(), before - parenLeft, 1e-6);
+    // A time signature not shown on its staff takes its parentheses out of the picture.
+    EXPECT_FALSE(hidden->leftParen()->ldata()->isValid());
+    EXPECT_FALSE(hidden->rightParen()->ldata()->isValid());
 }
 
 TEST_F(SystemLayoutTests, staves_of_one_system_are_stacked_downwards_with_the_left_margin)
