@@ -10,7 +10,7 @@ packages=(
     libpugixml-dev picojson-dev libutfcpp-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-freefont-ttf fonts-texgyre poppler-utils
-    python3 unzip zip
+    python3 unzip zip time
 )
 
 missing=()

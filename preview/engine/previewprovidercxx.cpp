@@ -1,5 +1,6 @@
 #include "previewprovidercxx.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -55,6 +56,26 @@ tes::project::INotationProjectPtr previewLoadProject(const std::string& utf8Path
     return project;
 }
 
+std::atomic<bool> s_keepProjectsUntilExit { false };
+
+// Releases a finished preview's project, or keeps it for good when the host asked for that.
+// Called with the engine's lock held.
+void previewRetireProject(tes::project::INotationProjectPtr& project)
+{
+    if (project && s_keepProjectsUntilExit.load()) {
+        // Never freed: the process ends without walking the score.
+        static auto* kept = new std::vector<tes::project::INotationProjectPtr>();
+        kept->push_back(std::move(project));
+    }
+    project.reset();
+}
+
+// Hands the project to previewRetireProject when the preview call returns, on every road.
+struct PreviewProjectRetirer {
+    tes::project::INotationProjectPtr& project;
+    ~PreviewProjectRetirer() { previewRetireProject(project); }
+};
+
 tes::notation::INotationPtr previewFullScore(const tes::project::INotationProjectPtr& project)
 {
     tes::notation::IMasterNotationPtr master = project ? project->masterNotation() : nullptr;
@@ -72,11 +93,17 @@ void PreviewProviderCxx::initIfNeeded()
     App::instance();
 }
 
+void PreviewProviderCxx::setKeepProjectsUntilExit(bool keep)
+{
+    s_keepProjectsUntilExit = keep;
+}
+
 std::vector<uint8_t> PreviewProviderCxx::getPdfPreviewData(const std::string& utf8Path)
 {
     std::lock_guard lock(previewEngineMutex());
 
-    const tes::project::INotationProjectPtr project = previewLoadProject(utf8Path);
+    tes::project::INotationProjectPtr project = previewLoadProject(utf8Path);
+    const PreviewProjectRetirer retirer { project };
     const tes::notation::INotationPtr notation = previewFullScore(project);
     if (!notation) {
         return {};
@@ -113,7 +140,8 @@ PageImage tes::preview::getFirstPageImageData(const std::string& utf8Path, const
         return {};
     }
 
-    const tes::project::INotationProjectPtr project = previewLoadProject(utf8Path);
+    tes::project::INotationProjectPtr project = previewLoadProject(utf8Path);
+    const PreviewProjectRetirer retirer { project };
     const tes::notation::INotationPtr notation = previewFullScore(project);
     if (!notation || !notation->painting()) {
         return {};

@@ -16,6 +16,11 @@ public:
     // Loads the score at the UTF-8 path and returns the PDF of its full score; empty when the
     // score did not load or nothing was written. One preview at a time: calls are serialised.
     static std::vector<uint8_t> getPdfPreviewData(const std::string& utf8Path);
+
+    // With true, the projects of finished previews are kept instead of torn down, until the
+    // process ends: a host that exits after its preview spares the teardown of the score.
+    // False by default; a leak-checking build must leave it so.
+    static void setKeepProjectsUntilExit(bool keep);
 };
 
 // The first page of a score as an image, written by the writer registered for the suffix

@@ -18,6 +18,15 @@
 
 using namespace tes::preview;
 
+// Builds that check for leaks at exit need the score torn down.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TESSIVA_HOST_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TESSIVA_HOST_LEAK_CHECKED 1
+#endif
+#endif
+
 namespace {
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out)
 {
@@ -93,6 +102,11 @@ int main(int argc, char** argv)
         engine.getPdfPreviewData = [](const std::string& path) { return PreviewProviderCxx::getPdfPreviewData(path); };
     }
     const PreviewProvider provider(engine, [&queue](const std::function<void()>& call) { queue.runAndWait(call); }, logger);
+#ifndef TESSIVA_HOST_LEAK_CHECKED
+    // One preview, then the process ends: the score is left to the end of the process rather
+    // than torn down item by item. The output is written and renamed before exit all the same.
+    PreviewProviderCxx::setKeepProjectsUntilExit(true);
+#endif
 
     PreviewResult result;
     std::atomic<bool> done { false };

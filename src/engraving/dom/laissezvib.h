@@ -18,6 +18,8 @@ public:
     public:
         //! The symbol painted instead of the curve; set by layout when the style asks for it.
         SymId symbol = SymId::noSym;
+        //! The start point relative to the note, so that the note's outline can take the mark in.
+        orva::PointF posRelativeToNote;
     };
 
     explicit LaissezVibSegment(System* parent);

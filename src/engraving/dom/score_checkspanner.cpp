@@ -8,6 +8,7 @@
 #include "score.h"
 #include "segment.h"
 #include "spanner.h"
+#include "spannermap.h"
 
 using namespace tes::engraving;
 
@@ -24,8 +25,17 @@ void Score::checkSpanner(const Fraction& startTick, const Fraction& endTick, boo
     const Measure* lastM = lastMeasure();
     const Fraction lastTick = lastM ? lastM->endTick() : Fraction(0, 1);
 
-    for (const auto& [key, sp] : m_spanner.map()) {
-        (void)key;
+    // The spanners filed more than the map's reach (plus a tick for rounding) before the start
+    // all end before it: the walk starts after them, so a reader's check per measure does not
+    // walk the whole score again.
+    const SpannerMap::Map& spanners = m_spanner.map();
+    auto first = spanners.begin();
+    const int reach = skipEarlier ? m_spanner.maxReach() : -1;
+    if (reach >= 0) {
+        first = spanners.lower_bound(startTicks - reach - 1);
+    }
+    for (auto it = first; it != spanners.end(); ++it) {
+        Spanner* sp = it->second;
         if (skipEarlier && (sp->tick() + sp->ticks()).ticks() < startTicks) {
             continue;
         }
@@ -53,6 +63,10 @@ void Score::checkSpanner(const Fraction& startTick, const Fraction& endTick, boo
             sp->setTicks(lastTick - sp->tick());
         }
         sp->computeEndElement();
+    }
+
+    if (skipEarlier && reach < 0) {
+        m_spanner.measureReach();
     }
 
     if (removeOrphans) {

@@ -115,9 +115,11 @@ void Spanner::setTick(const Fraction& t)
     if (t == m_tick) {
         return;
     }
+    const int from = m_tick.ticks();
     m_tick = t;
     if (score()) {
         score()->spannerMap().setDirty();
+        score()->spannerMap().spannerMoved(this, from);
     }
 }
 
@@ -133,6 +135,7 @@ void Spanner::setTicks(const Fraction& t)
     m_ticks = f;
     if (score()) {
         score()->spannerMap().setDirty();
+        score()->spannerMap().spannerLengthChanged(m_ticks.ticks());
     }
 }
 

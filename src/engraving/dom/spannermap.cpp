@@ -92,6 +92,31 @@ void SpannerMap::addSpanner(Spanner* s)
     // multimap::insert places an equal key after the ones already there.
     m_map.insert(Map::value_type(s->tick().ticks(), s));
     m_dirty = true;
+    spannerLengthChanged(s->ticks().ticks());
+}
+
+void SpannerMap::spannerMoved(const Spanner* s, int fromTick)
+{
+    if (!m_reachKnown) {
+        return;
+    }
+    const auto range = m_map.equal_range(fromTick);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == s) {
+            m_reachKnown = false;
+            return;
+        }
+    }
+}
+
+void SpannerMap::measureReach()
+{
+    int reach = 0;
+    for (const auto& [key, sp] : m_map) {
+        reach = std::max(reach, (sp->tick() + sp->ticks()).ticks() - key);
+    }
+    m_maxReach = reach;
+    m_reachKnown = true;
 }
 
 bool SpannerMap::removeSpanner(Spanner* s)

@@ -3,6 +3,7 @@
 // The managed spanners of a score by start tick, with interval trees that answer which
 // spanners overlap or lie inside a tick range.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -69,6 +70,18 @@ public:
     Map::const_iterator begin() const { return m_map.cbegin(); }
     Map::const_iterator end() const { return m_map.cend(); }
 
+    //! At most how far past the tick it is filed under a spanner of the map ends, in ticks; -1
+    //! when not known. A walk for the spanners that end at or after a tick starts that far
+    //! before it.
+    int maxReach() const { return m_reachKnown ? m_maxReach : -1; }
+    //! A spanner of this map's score got a new length.
+    void spannerLengthChanged(int ticks) { m_maxReach = std::max(m_maxReach, ticks); }
+    //! A spanner of this map's score moved from the tick fromTick: when it is filed under that
+    //! tick, the reach is no longer known.
+    void spannerMoved(const Spanner* s, int fromTick);
+    //! Measures the reach over every spanner (after a walk found it unknown).
+    void measureReach();
+
     //! Rebuilds the trees; queries do it themselves when the map changed.
     void update();
     void setDirty(bool val = true) { m_dirty = val; }
@@ -77,6 +90,8 @@ public:
 private:
     Map m_map;
     bool m_dirty = true;
+    int m_maxReach = 0;
+    bool m_reachKnown = true;
     interval_tree::IntervalTree m_tree;
     interval_tree::IntervalTree m_collisionFreeTree;
     std::vector<interval_tree::Interval> m_results;

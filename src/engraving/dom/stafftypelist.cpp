@@ -8,6 +8,10 @@ const StaffType& StaffTypeList::staffType(const Fraction& tick) const
         static const StaffType s_default;
         return s_default;
     }
+    // Most staves never change type: no tick to work out (layout asks for every item).
+    if (m_staffTypeChanges.empty()) {
+        return m_initialStaffType;
+    }
     auto it = m_staffTypeChanges.upper_bound(tick.ticks());
     if (it == m_staffTypeChanges.begin()) {
         return m_initialStaffType;
@@ -17,6 +21,9 @@ const StaffType& StaffTypeList::staffType(const Fraction& tick) const
 
 StaffType& StaffTypeList::staffType(const Fraction& tick)
 {
+    if (m_staffTypeChanges.empty()) {
+        return m_initialStaffType;
+    }
     auto it = m_staffTypeChanges.upper_bound(tick.ticks());
     if (it == m_staffTypeChanges.begin()) {
         return m_initialStaffType;

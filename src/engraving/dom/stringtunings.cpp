@@ -92,6 +92,8 @@ String StringTunings::generateText() const
 String StringTunings::updateText()
 {
     const String text = generateText();
+    // The shown text always follows the tuning; a change made inside a user action is undone with it.
+    undoChangeProperty(Pid::TEXT, PropertyValue(text), PropertyFlags::STYLED);
     m_noStringVisible = text.empty();
     return text;
 }

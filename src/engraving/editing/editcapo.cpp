@@ -150,6 +150,9 @@ void EditCapo::applyCapoTranspose(int startTick, int endTick, UpdateCtx& ctx)
                                 endNote->setString(startNote->string());
                                 endNote->setFret(fret);
                             }
+                            // An open string cannot be bent: the bend's notes move to a string
+                            // that can take it.
+                            GuitarBend::fixNotesFrettingForStandardBend(startNote, endNote);
                         }
                     }
                 }

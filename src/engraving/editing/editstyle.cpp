@@ -22,23 +22,6 @@ double esReal(const PropertyValue& v)
 {
     return v.value<double>();
 }
-
-// Every item takes up the new spatium.
-void esSpatiumChanged(Score* score, double oldValue, double newValue)
-{
-    score->scanElements([oldValue, newValue](EngravingItem* e) {
-        e->spatiumChanged(oldValue, newValue);
-    });
-}
-
-// Every item takes up the styled values; the whole score is laid out again.
-void esStyleChanged(Score* score)
-{
-    score->scanElements([](EngravingItem* e) {
-        e->styleChanged();
-    });
-    score->setLayoutAll();
-}
 }
 
 void changeChordStyle(Score* score)
@@ -87,9 +70,10 @@ void changeStyleFlip(Score* score, MStyle& style, bool overlap)
     const double oldSpatium = esReal(old.value(Sid::spatium));
     const double newSpatium = esReal(style.value(Sid::spatium));
     if (oldSpatium != newSpatium) {
-        esSpatiumChanged(score, oldSpatium, newSpatium);
+        score->spatiumChanged(oldSpatium, newSpatium);
     }
-    esStyleChanged(score);
+    // Items, staves and staff types take up the new values; the whole score is laid out again.
+    score->styleChanged();
     style = old;
 }
 
@@ -138,7 +122,7 @@ void ChangeStyleValues::flip(EditData*)
             }
             break;
         case Sid::spatium:
-            esSpatiumChanged(m_score, esReal(old), esReal(value));
+            m_score->spatiumChanged(esReal(old), esReal(value));
             break;
         case Sid::defaultsVersion:
             m_score->style().setDefaultStyleVersion(value.toInt());
@@ -150,7 +134,7 @@ void ChangeStyleValues::flip(EditData*)
         changed = true;
     }
     if (changed) {
-        esStyleChanged(m_score);
+        m_score->styleChanged();
     }
 }
 }

@@ -1,5 +1,6 @@
 #include "engravingelementsprovider.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -14,8 +15,10 @@ using namespace orva;
 
 namespace tes::engraving {
 namespace {
-// Enough buckets for a large score: the set does not rehash while one loads
-constexpr size_t ELEMENTS_PROVIDER_INITIAL_BUCKETS = 1 << 16;
+// The journal is folded when it is longer than this and than the live list: each entry is
+// then sorted once and merged a bounded number of times.
+constexpr size_t ELEMENTS_PROVIDER_MIN_FOLD = 1 << 16;
+constexpr uintptr_t ELEMENTS_PROVIDER_UNREG_BIT = 1;
 constexpr size_t ELEMENTS_PROVIDER_CELL_WIDTH = 20;
 
 void elementsProviderCell(std::stringstream& ss, const std::string& text)
@@ -42,7 +45,7 @@ size_t elementsProviderTypeIdx(const EngravingObject* e)
 
 EngravingElementsProvider::EngravingElementsProvider()
 {
-    m_elements.reserve(ELEMENTS_PROVIDER_INITIAL_BUCKETS);
+    m_journal.reserve(ELEMENTS_PROVIDER_MIN_FOLD);
 }
 
 void EngravingElementsProvider::clearStatistic()
@@ -54,19 +57,66 @@ void EngravingElementsProvider::clearStatistic()
 void EngravingElementsProvider::reg(const EngravingObject* e)
 {
     std::lock_guard lock(m_mutex);
-    m_elements.insert(e);
+    if (m_journal.size() >= std::max(ELEMENTS_PROVIDER_MIN_FOLD, m_live.size())) {
+        foldJournal();
+    }
+    m_journal.push_back(reinterpret_cast<uintptr_t>(e));
     ++m_statistics[elementsProviderTypeIdx(e)].regCount;
 }
 
 void EngravingElementsProvider::unreg(const EngravingObject* e)
 {
     std::lock_guard lock(m_mutex);
-    m_elements.erase(e);
+    if (m_journal.size() >= std::max(ELEMENTS_PROVIDER_MIN_FOLD, m_live.size())) {
+        foldJournal();
+    }
+    m_journal.push_back(reinterpret_cast<uintptr_t>(e) | ELEMENTS_PROVIDER_UNREG_BIT);
     ++m_statistics[elementsProviderTypeIdx(e)].unregCount;
+}
+
+void EngravingElementsProvider::foldJournal() const
+{
+    if (m_journal.empty()) {
+        return;
+    }
+    // The last call for an address decides whether it is live (reg inserts, unreg removes,
+    // both whatever came before): sort by address keeping call order, keep each address's
+    // last entry.
+    std::stable_sort(m_journal.begin(), m_journal.end(), [](uintptr_t a, uintptr_t b) {
+        return (a & ~ELEMENTS_PROVIDER_UNREG_BIT) < (b & ~ELEMENTS_PROVIDER_UNREG_BIT);
+    });
+    std::vector<uintptr_t> live;
+    live.reserve(m_live.size() + m_journal.size());
+    auto kept = m_live.begin();
+    for (size_t i = 0; i < m_journal.size(); ++i) {
+        const uintptr_t address = m_journal[i] & ~ELEMENTS_PROVIDER_UNREG_BIT;
+        if (i + 1 < m_journal.size() && (m_journal[i + 1] & ~ELEMENTS_PROVIDER_UNREG_BIT) == address) {
+            continue;
+        }
+        for (; kept != m_live.end() && *kept < address; ++kept) {
+            live.push_back(*kept);
+        }
+        if (kept != m_live.end() && *kept == address) {
+            ++kept;
+        }
+        if (!(m_journal[i] & ELEMENTS_PROVIDER_UNREG_BIT)) {
+            live.push_back(address);
+        }
+    }
+    live.insert(live.end(), kept, m_live.end());
+    m_live.swap(live);
+    m_journal.clear();
 }
 
 const IEngravingElementsProvider::ElementSet& EngravingElementsProvider::elements() const
 {
+    std::lock_guard lock(m_mutex);
+    foldJournal();
+    m_elements.clear();
+    m_elements.reserve(m_live.size());
+    for (uintptr_t address : m_live) {
+        m_elements.insert(reinterpret_cast<const EngravingObject*>(address));
+    }
     return m_elements;
 }
 

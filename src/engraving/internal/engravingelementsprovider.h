@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engraving/types/types.h"
 
@@ -15,6 +16,10 @@ class EngravingItem;
 //! The live-object register: the set of score objects alive now, per-type counts of
 //! registrations and unregistrations, and the objects a diagnostics tool marked. Every
 //! operation takes one lock, so scores may be built and destroyed on worker threads.
+//!
+//! Every score object passes through reg and unreg, while the set is read by diagnostics
+//! only: the two calls append to a journal, and the journal is folded into a sorted list
+//! of live objects when it grows long or when the set is read.
 class EngravingElementsProvider : public IEngravingElementsProvider
 {
 public:
@@ -48,11 +53,19 @@ public:
     ObjectStatistic statistic(const std::string& typeName) const;
 
 private:
+    // Folds the journal into m_live; the caller holds the lock.
+    void foldJournal() const;
+
     mutable std::mutex m_mutex;
     // Counted by type, which is what an object knows without a lookup; the table gathers
     // them by type name.
     std::array<ObjectStatistic, static_cast<size_t>(ElementType::MAXTYPE) + 1> m_statistics {};
-    ElementSet m_elements;
+    // reg and unreg in call order: the object's address, its lowest bit set for unreg.
+    mutable std::vector<uintptr_t> m_journal;
+    // The addresses of the live objects as of the last fold, in ascending order.
+    mutable std::vector<uintptr_t> m_live;
+    // The set handed out by elements(), made from the two above when read.
+    mutable ElementSet m_elements;
     ElementSet m_selected;
     ivra::async::Channel<const EngravingObject*, bool> m_selectChanged;
 };

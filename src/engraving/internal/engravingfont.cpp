@@ -58,15 +58,25 @@ size_t EngravingFont::Anchors::size() const
 
 EngravingFont::EngravingFont(const std::string& name, const std::string& family, const io::path_t& fontPath,
                              const io::path_t& metadataPath, const ivra::modularity::ContextPtr& iocCtx)
-    : Contextable(iocCtx), m_symbols(static_cast<size_t>(SYMID_COUNT)), m_name(name), m_family(family),
+    : Contextable(iocCtx), m_name(name), m_family(family),
     m_fontPath(fontPath), m_metadataPath(metadataPath)
 {
 }
 
 EngravingFont::EngravingFont(const EngravingFont& other)
-    : IEngravingFont(), Contextable(other.iocContext()), m_symbols(other.m_symbols), m_name(other.m_name),
+    : IEngravingFont(), Contextable(other.iocContext()), m_name(other.m_name),
     m_family(other.m_family), m_fontPath(other.m_fontPath), m_metadataPath(other.m_metadataPath)
 {
+    // The copy cannot measure (it is not loaded): it takes the whole measured table.
+    other.measureAll();
+    m_symbols = other.m_symbols;
+}
+
+void EngravingFont::measureAll() const
+{
+    for (size_t i = 0; i < table().size(); ++i) {
+        rec(i);
+    }
 }
 
 const EngravingFont::Sym& EngravingFont::sym(SymId id) const
@@ -75,7 +85,7 @@ const EngravingFont::Sym& EngravingFont::sym(SymId id) const
         static const Sym s_none;
         return s_none;
     }
-    return m_symbols[static_cast<size_t>(id)];
+    return rec(static_cast<size_t>(id));
 }
 
 std::shared_ptr<IEngravingFontsProvider> EngravingFont::engravingFonts() const
@@ -90,7 +100,7 @@ bool EngravingFont::useFallbackFont(SymId id) const
         return false;
     }
     CHECK_SYM_RANGE(id, false);
-    if (m_symbols[static_cast<size_t>(id)].isValid()) {
+    if (rec(static_cast<size_t>(id)).isValid()) {
         return false;
     }
     const std::shared_ptr<IEngravingFontsProvider> provider = engravingFonts();
@@ -100,7 +110,7 @@ bool EngravingFont::useFallbackFont(SymId id) const
 IEngravingFontPtr EngravingFont::fallbackFor(SymId id) const
 {
     // The test of useFallbackFont, with the provider looked up once.
-    if (!Quenor::useFallbackFont || !inRange(id) || m_symbols[static_cast<size_t>(id)].isValid()) {
+    if (!Quenor::useFallbackFont || !inRange(id) || rec(static_cast<size_t>(id)).isValid()) {
         return nullptr;
     }
     const std::shared_ptr<IEngravingFontsProvider> provider = engravingFonts();
@@ -117,18 +127,19 @@ IEngravingFontPtr EngravingFont::fallbackFor(SymId id) const
 bool EngravingFont::isValid(SymId id) const
 {
     CHECK_SYM_RANGE(id, false);
-    return m_symbols[static_cast<size_t>(id)].isValid();
+    return rec(static_cast<size_t>(id)).isValid();
 }
 
 char32_t EngravingFont::symCode(SymId id) const
 {
     CHECK_SYM_RANGE(id, 0);
-    const Sym& s = m_symbols[static_cast<size_t>(id)];
+    const Sym& s = rec(static_cast<size_t>(id));
     return s.isValid() ? s.code : Smufl::smuflCode(id);
 }
 
 SymId EngravingFont::fromCode(char32_t code) const
 {
+    measureAll();
     for (size_t i = 0; i < m_symbols.size(); ++i) {
         if (m_symbols[i].code == code) {
             return static_cast<SymId>(i);
@@ -156,7 +167,7 @@ RectF EngravingFont::bbox(SymId id, const SizeF& mag) const
     if (IEngravingFontPtr fallback = fallbackFor(id)) {
         return fallback->bbox(id, mag);
     }
-    const RectF& b = m_symbols[static_cast<size_t>(id)].bbox;
+    const RectF& b = rec(static_cast<size_t>(id)).bbox;
     const double w = mag.width();
     const double h = mag.height();
     return RectF(b.x() * w, b.y() * h, b.width() * w, b.height() * h);
@@ -178,7 +189,7 @@ double EngravingFont::advance(SymId id, double mag) const
     if (IEngravingFontPtr fallback = fallbackFor(id)) {
         return fallback->advance(id, mag);
     }
-    return m_symbols[static_cast<size_t>(id)].advance * mag;
+    return rec(static_cast<size_t>(id)).advance * mag;
 }
 
 RectF EngravingFont::bbox(const SymIdList& ids, double mag) const
@@ -226,7 +237,7 @@ Shape EngravingFont::shapeWithCutouts(SymId id, double mag)
 Shape EngravingFont::shapeWithCutouts(SymId id, const SizeF& mag)
 {
     CHECK_SYM_RANGE(id, Shape());
-    Shape& cached = m_symbols[static_cast<size_t>(id)].cutoutShape;
+    Shape& cached = rec(static_cast<size_t>(id)).cutoutShape;
     if (cached.empty()) {
         constructShapeWithCutouts(cached, id);
     }
@@ -301,7 +312,7 @@ PointF EngravingFont::smuflAnchor(SymId id, SmuflAnchorId anchorId, double mag) 
     if (IEngravingFontPtr fallback = fallbackFor(id)) {
         return fallback->smuflAnchor(id, anchorId, mag);
     }
-    const Anchors& anchors = m_symbols[static_cast<size_t>(id)].smuflAnchors;
+    const Anchors& anchors = rec(static_cast<size_t>(id)).smuflAnchors;
     if (!anchors.contains(anchorId)) {
         return PointF();
     }
@@ -323,7 +334,7 @@ void EngravingFont::draw(SymId id, Painter* painter, const SizeF& mag, const Poi
         return;
     }
 
-    const Sym& s = m_symbols[static_cast<size_t>(id)];
+    const Sym& s = rec(static_cast<size_t>(id));
     // A composed symbol is always drawn from the components of the font that composed it.
     if (!s.subSymbolIds.empty()) {
         draw(s.subSymbolIds, painter, mag, pos, angle);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "global/io/path.h"
@@ -24,10 +25,14 @@ class JsonObject;
 }
 
 namespace tes::engraving {
-// A SMuFL music font with its metadata: every symbol is measured once when the font is
-// loaded, so that layout reads boxes, advances and anchors from a table indexed by the
-// symbol id. The font is registered with the drawing layer under its family and drawn
-// at four staff spaces of the default spatium to the em.
+// A SMuFL music font with its metadata: layout reads boxes, advances and anchors from a
+// table indexed by the symbol id. The font is registered with the drawing layer under its
+// family and drawn at four staff spaces of the default spatium to the em.
+//
+// Each symbol is measured when it is first asked for, and a font whose loading was only
+// requested (requestLoad) reads its file and metadata when it is first queried. A
+// score uses one or two fonts and a few dozen of their three thousand symbols, and the
+// answers are those of measuring everything up front.
 class EngravingFont : public IEngravingFont, public ivra::modularity::Contextable
 {
 public:
@@ -63,6 +68,8 @@ public:
         Anchors smuflAnchors;
         // Only for a symbol composed of others: the symbols drawn in its place.
         SymIdList subSymbolIds;
+        // Code, box and advance hold the font's values (the font is measured lazily).
+        bool measured = false;
 
         bool isValid() const { return code != 0 && bbox.width() > 0 && bbox.height() > 0; }
     };
@@ -78,18 +85,34 @@ public:
     const orva::io::path_t& fontPath() const { return m_fontPath; }
     const orva::io::path_t& metadataPath() const { return m_metadataPath; }
 
-    // Registers the font file, measures every symbol and reads the metadata, once. A
-    // font whose file or metadata cannot be read logs why and is not tried again.
+    // Registers the font file and reads the metadata, once. A font whose file or metadata
+    // cannot be read logs why and is not tried again.
     void ensureLoad();
-    bool isLoaded() const { return m_loaded; }
+    // Asks for ensureLoad at the first query of the font: the fonts provider loads every
+    // font this way, so that fonts no score asks for cost nothing.
+    void requestLoad();
+    // Carries out a load that was asked for.
+    bool isLoaded() const
+    {
+        ready();
+        return m_loaded;
+    }
 
     bool isValid(SymId id) const override;
     char32_t symCode(SymId id) const override;
     SymId fromCode(char32_t code) const override;
     orva::String toString(SymId id) const override;
 
-    std::unordered_map<Sid, PropertyValue> engravingDefaults() const override { return m_engravingDefaults; }
-    double textEnclosureThickness() const { return m_textEnclosureThickness; }
+    std::unordered_map<Sid, PropertyValue> engravingDefaults() const override
+    {
+        ready();
+        return m_engravingDefaults;
+    }
+    double textEnclosureThickness() const
+    {
+        ready();
+        return m_textEnclosureThickness;
+    }
 
     double width(SymId id, double mag) const override;
     double width(const SymIdList& ids, double mag) const override;
@@ -117,9 +140,9 @@ public:
     void draw(const SymIdList& ids, orva::draw::Painter* painter, const orva::SizeF& mag,
               const orva::PointF& pos, double angle = 0) const override;
 
-    // The record, for the loader; the id must be in range.
-    Sym& sym(SymId id) { return m_symbols[static_cast<size_t>(id)]; }
-    // The record; an id out of range logs a failed assertion and gives an empty record.
+    // The measured record; the id must be in range.
+    Sym& sym(SymId id) { return rec(static_cast<size_t>(id)); }
+    // The measured record; an id out of range logs a failed assertion and gives an empty record.
     const Sym& sym(SymId id) const;
 
     // True when a symbol is answered by the fallback font: fallback is switched on, this
@@ -140,6 +163,35 @@ public:
     static double drawPointSize();
 
 private:
+    // Runs a load that was asked for and has not run yet.
+    void ready() const
+    {
+        if (m_loadPending) {
+            const_cast<EngravingFont*>(this)->load();
+        }
+    }
+    void load();
+    // The record of symbol i (in range), measured on first use.
+    Sym& rec(size_t i) const
+    {
+        ready();
+        Sym& s = table()[i];
+        if (!s.measured && m_metricsReady) {
+            const_cast<EngravingFont*>(this)->measure(i);
+        }
+        return s;
+    }
+    void measure(size_t i);
+    void measureAll() const;
+    // The symbol table, made at first use: fonts that no score asks for hold none.
+    std::vector<Sym>& table() const
+    {
+        if (m_symbols.empty()) {
+            m_symbols.resize(static_cast<size_t>(SYMID_COUNT));
+        }
+        return m_symbols;
+    }
+
     // The fallback font when this font should hand the symbol over, else null.
     IEngravingFontPtr fallbackFor(SymId id) const;
     // Looked up at each use, not kept: the fonts provider owns this font, and a kept
@@ -150,7 +202,13 @@ private:
 
     bool m_loaded = false;
     bool m_loadFailed = false;
-    std::vector<Sym> m_symbols;
+    bool m_loadPending = false;
+    // The draw font is set up: symbols can be measured.
+    bool m_metricsReady = false;
+    mutable std::vector<Sym> m_symbols;
+    // Stylistic alternates read from the metadata for symbols not measured yet, in the
+    // order of the alternates table: applied when the symbol is measured.
+    std::vector<std::pair<SymId, Smufl::Code> > m_pendingAlternates;
     mutable orva::draw::Font m_font;
     std::string m_name;
     std::string m_family;

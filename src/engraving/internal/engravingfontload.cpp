@@ -258,6 +258,21 @@ double EngravingFont::drawPointSize()
 
 void EngravingFont::ensureLoad()
 {
+    load();
+}
+
+void EngravingFont::requestLoad()
+{
+    if (!m_loaded && !m_loadFailed) {
+        m_loadPending = true;
+    }
+}
+
+void EngravingFont::load()
+{
+    // Cleared first: queries made while loading (composed symbols measure their components)
+    // see the font as it is so far.
+    m_loadPending = false;
     if (m_loaded || m_loadFailed) {
         return;
     }
@@ -276,15 +291,10 @@ void EngravingFont::ensureLoad()
     m_font.setHinting(Font::Hinting::PreferVerticalHinting);
     m_font.setPointSizeF(drawPointSize());
 
-    for (int32_t i = 0; i < SYMID_COUNT; ++i) {
-        const Smufl::Code& code = Smufl::code(static_cast<SymId>(i));
-        if (code.smuflCode == 0 && code.alternateCode == 0) {
-            continue;
-        }
-        computeMetrics(m_symbols[static_cast<size_t>(i)], code);
-    }
+    // Symbols are measured when first asked for (measure()). From here a failure keeps them
+    // measurable; only the metadata is missing.
+    m_metricsReady = true;
 
-    // From here a failure keeps the measured glyphs; only the metadata is missing.
     ByteArray data;
     if (!io::File::readFile(FontsResources::resolve(m_metadataPath), data).success()) {
         LOGE() << "Failed to open glyph metadata file: " << m_metadataPath;
@@ -293,7 +303,11 @@ void EngravingFont::ensureLoad()
     }
 
     std::string err;
-    const JsonDocument doc = JsonDocument::fromJson(data, &err);
+    // Of the metadata's members (boxes and advances of every glyph, sets, ligatures...) these
+    // are read; the others are only checked.
+    static const std::vector<std::string> s_readMembers = { "glyphsWithAnchors", "glyphsWithAlternates",
+                                                            "engravingDefaults" };
+    const JsonDocument doc = JsonDocument::fromJson(data, s_readMembers, &err);
     if (!err.empty()) {
         LOGE() << "Json parse error in " << m_metadataPath << ", error: " << err;
         m_loadFailed = true;
@@ -314,6 +328,23 @@ void EngravingFont::ensureLoad()
     loadEngravingDefaults(root.value("engravingDefaults").toObject());
 
     m_loaded = true;
+}
+
+void EngravingFont::measure(size_t i)
+{
+    Sym& s = table()[i];
+    s.measured = true;
+    const SymId id = static_cast<SymId>(i);
+    const Smufl::Code& code = Smufl::code(id);
+    if (code.smuflCode != 0 || code.alternateCode != 0) {
+        computeMetrics(s, code);
+    }
+    // Alternates read before the symbol was asked for, in the order they were read.
+    for (const auto& [target, alternate] : m_pendingAlternates) {
+        if (target == id) {
+            computeMetrics(s, alternate);
+        }
+    }
 }
 
 void EngravingFont::computeMetrics(Sym& sym, const Smufl::Code& code)
@@ -363,7 +394,8 @@ void EngravingFont::loadGlyphsWithAnchors(const JsonObject& glyphsWithAnchors)
             continue;
         }
         const JsonObject anchors = glyph.toObject();
-        Sym& s = sym(target);
+        // Anchors do not depend on the glyph's measurements: the record is not measured here.
+        Sym& s = table()[static_cast<size_t>(target)];
         for (const std::string& anchorName : anchors.keys()) {
             SmuflAnchorId anchorId;
             PointF p;
@@ -409,7 +441,12 @@ void EngravingFont::loadStylisticAlternates(const JsonObject& glyphsWithAlternat
             code.smuflCode = Smufl::readCodepoint(alternate.value("codepoint").toString());
             code.alternateCode = Smufl::readCodepoint(alternate.value("alternateCodepoint").toString());
             if (code.smuflCode != 0 || code.alternateCode != 0) {
-                computeMetrics(sym(row.target), code);
+                Sym& target = table()[static_cast<size_t>(row.target)];
+                if (target.measured) {
+                    computeMetrics(target, code);
+                } else {
+                    m_pendingAlternates.emplace_back(row.target, code);
+                }
             }
             break;
         }

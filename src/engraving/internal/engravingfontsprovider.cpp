@@ -122,11 +122,12 @@ void EngravingFontsProvider::clearExternalFonts()
 
 void EngravingFontsProvider::loadAllFonts()
 {
+    // Each font loads at its first query: a score reads one or two of them.
     for (const std::shared_ptr<EngravingFont>& font : m_internalFonts) {
-        font->ensureLoad();
+        font->requestLoad();
     }
     for (const auto& entry : m_externalFonts) {
-        entry.second->ensureLoad();
+        entry.second->requestLoad();
     }
 }
 }

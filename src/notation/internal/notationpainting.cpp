@@ -14,6 +14,7 @@
 #include "engraving/iengravingconfiguration.h"
 
 #include "notation/inotationconfiguration.h"
+#include "ui/iuiconfiguration.h"
 
 #include "notation.h"
 #include "notationinteraction.h"
@@ -250,5 +251,7 @@ bool NotationPainting::shouldInvertScore() const
 double NotationPainting::screenDpi() const
 {
     // The display resolution of the user interface; a view needs one, output never asks.
-    return 96.0;
+    // Without a user interface (a preview) a common screen resolution stands in.
+    const std::shared_ptr<orva::ui::IUiConfiguration>& ui = uiConfiguration.get();
+    return ui ? ui->physicalDpi() : 96.0;
 }

@@ -374,23 +374,13 @@ const Tempo& NotationPlayback::multipliedTempo(tick_t tick) const
 
 MeasureBeat NotationPlayback::beat(tick_t tick) const
 {
-    const Score* s = score();
-    if (!s) {
-        return MeasureBeat();
-    }
-
-    int bar = 0;
-    int beat = 0;
-    int ticks = 0;
-    s->sigmap()->tickValues(tick, &bar, &beat, &ticks);
-    const TimeSigFrac& timeSig = s->sigmap()->timesig(tick).timesig();
-    const int beatTicks = timeSig.den() > 0 ? NP_TICKS_PER_WHOLE / timeSig.den() : NP_TICKS_PER_WHOLE / 4;
-
+    // The engraving beat lookup: its last bar counts frames, as the measure list does.
+    const BeatsPosition pos = findBeat(score(), tick);
     MeasureBeat result;
-    result.measureIndex = bar;
-    result.maxMeasureIndex = std::max(0, s->nmeasures() - 1);
-    result.beat = static_cast<float>(beat) + (beatTicks > 0 ? static_cast<float>(ticks) / beatTicks : 0.f);
-    result.maxBeatIndex = std::max(0, timeSig.num() - 1);
+    result.measureIndex = pos.bar;
+    result.maxMeasureIndex = pos.lastBar;
+    result.beat = static_cast<float>(pos.beat);
+    result.maxBeatIndex = pos.lastBeat;
     return result;
 }
 

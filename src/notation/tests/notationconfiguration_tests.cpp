@@ -455,8 +455,8 @@ TEST(NotationConfigurationTests, wallpaper_is_decoded_once_per_path)
 TEST(NotationConfigurationTests, with_a_user_interface_the_theme_chooses_background_border_and_inversion)
 {
     runWithFreshSettings([](const QString&) {
-        auto ui = new UiConfigurationStub();
-        ivra::modularity::globalIoc()->registerExport<orva::ui::IUiConfiguration>("notation_tests", ui);
+        UiConfigurationStub* ui = sharedUiConfigurationStub();
+        ASSERT_TRUE(ui);
 
         NotationConfiguration conf;
         conf.init();

@@ -13,10 +13,13 @@
 #include "notation/internal/masternotation.h"
 #include "notation/internal/notationpainting.h"
 
+#include "mocks/uiconfigurationstub.h"
 #include "notationtestsupport.h"
 
 using namespace tes::notation;
 using namespace tes::notation::tests;
+using tes::notation::testing::sharedUiConfigurationStub;
+using tes::notation::testing::UiConfigurationStub;
 using tes::engraving::MasterScore;
 
 namespace {
@@ -129,6 +132,22 @@ TEST_F(NotationPaintingTests, a_view_paints_at_screen_resolution_on_the_canvas_w
         EXPECT_EQ(got.pageFrom, -1);
         EXPECT_EQ(got.pageTo, -1);
     }
+}
+
+TEST_F(NotationPaintingTests, a_view_takes_the_resolution_of_the_user_interface_when_there_is_one)
+{
+    UiConfigurationStub* stub = sharedUiConfigurationStub();
+    ASSERT_TRUE(stub);
+    const double before = stub->m_physicalDpi;
+    for (const double dpi : { 144.0, 72.9 }) {
+        SCOPED_TRACE(dpi);
+        stub->m_physicalDpi = dpi;
+        m_context.renderer->calls.clear();
+        m_master->painting()->paintView(m_painter.get(), orva::RectF(0, 0, 100, 100), false);
+        ASSERT_EQ(m_context.renderer->calls.size(), 1u);
+        EXPECT_EQ(m_context.renderer->calls.front().targetDpi, static_cast<int>(dpi));
+    }
+    stub->m_physicalDpi = before;
 }
 
 TEST_F(NotationPaintingTests, each_printed_page_gets_one_white_sheet_or_none_and_the_callers_sheet_hook_is_never_called)

@@ -97,6 +97,23 @@ TEST(NotationPlaybackTests, total_play_time_is_the_timeline_plus_a_three_second_
     EXPECT_EQ(playback.multipliedTempo(0).duration, DurationType::V_QUARTER);
 }
 
+TEST(NotationPlaybackTests, the_last_bar_of_a_beat_counts_the_frames_of_the_measure_list)
+{
+    layouttests::PianoScoreSpec spec;
+    spec.measures = 4;
+    spec.titleFrame = true;
+    std::unique_ptr<MasterScore> score = layouttests::PianoScoreBuilder::build(spec);
+    score->sigmap()->add(0, Fraction(4, 4));
+    ScoreGetter getter;
+    getter.m_score = score.get();
+    NotationPlayback playback(&getter, ivra::async::Notification(), nullptr);
+
+    const MeasureBeat beat = playback.beat(1920 + 480);
+    EXPECT_EQ(beat.measureIndex, 1);
+    EXPECT_FLOAT_EQ(beat.beat, 1.0f);
+    EXPECT_EQ(beat.maxMeasureIndex, 4);
+}
+
 // Ticks 0 and 2 stand for the start and the end of the score; the boundaries keep in order.
 TEST(NotationPlaybackTests, loop_boundaries_follow_the_score_and_keep_in_order)
 {

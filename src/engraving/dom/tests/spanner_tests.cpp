@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -397,4 +398,56 @@ TEST_F(LyricsLineChords, removing_a_lyrics_line_takes_it_out_of_both_chords_list
     // The lyric has let go of it: the caller frees it.
     EXPECT_EQ(lyric->separator(), nullptr);
     delete line;
+}
+
+TEST_F(SpannerFixture, a_readers_check_per_measure_reaches_every_spanner_that_ends_at_or_after_the_measure)
+{
+    // Eight 4/4 measures; the check starts at the last measure, as a reader's check after
+    // appending it does. A spanner that ends after the score is cut back to its end, however
+    // long ago it starts and whatever happened to it after it was filed; one that ends before
+    // the measure is left alone.
+    const std::vector<Measure*> ms = tests::appendTestMeasures(score.get(), 8);
+    const int bar = 1920;
+    const int end = 8 * bar;
+    struct Case {
+        const char* what;
+        int filedTick;
+        int filedTicks;
+        std::function<void(Spanner*)> change;
+        int tick;
+        int ticks;
+    };
+    const Case cases[] = {
+        { "long, from the first measure", 0, 20 * bar, [](Spanner*) {}, 0, end },
+        { "moved after it was filed", 0, 5 * bar, [bar](Spanner* v) { v->setTick(Fraction::fromTicks(4 * bar)); },
+          4 * bar, end - 4 * bar },
+        { "lengthened after it was filed", bar, bar, [bar](Spanner* v) { v->setTicks(Fraction::fromTicks(30 * bar)); },
+          bar, end - bar },
+        { "starts in the checked measure", 7 * bar, 3 * bar, [](Spanner*) {}, 7 * bar, bar },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto volta = [this](int tick, int len) {
+            auto* v = new Volta(segment);
+            owned.emplace_back(v);
+            v->setTrack(0);
+            v->setTick(Fraction::fromTicks(tick));
+            v->setTicks(Fraction::fromTicks(len));
+            score->spannerMap().addSpanner(v);
+            return v;
+        };
+        Volta* early = volta(0, bar);
+        Volta* v = volta(c.filedTick, c.filedTicks);
+        c.change(v);
+        // Twice: the first check may walk everything, the second starts where the reach allows.
+        for (int pass = 0; pass < 2; ++pass) {
+            score->checkSpanner(Fraction::fromTicks(7 * bar), Fraction::fromTicks(end), false);
+            EXPECT_EQ(v->tick().ticks(), c.tick);
+            EXPECT_EQ(v->ticks().ticks(), c.ticks);
+            EXPECT_EQ(v->endMeasure(), ms[7]);
+            EXPECT_EQ(early->ticks().ticks(), bar);
+        }
+        score->spannerMap().removeSpanner(v);
+        score->spannerMap().removeSpanner(early);
+    }
 }

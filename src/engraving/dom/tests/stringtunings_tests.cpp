@@ -71,6 +71,8 @@ TEST_F(StringTuningsTests, no_visible_string_gives_empty_text_and_sets_the_flag)
     setGuitar({ 2 });
     EXPECT_FALSE(item->updateText().empty());
     EXPECT_FALSE(item->noStringVisible());
+    // The refreshed text is the item's shown text, not only a result.
+    EXPECT_EQ(item->xmlText(), item->generateText());
 }
 
 TEST_F(StringTuningsTests, pitch_names_spell_sharps_or_flats_and_mark_impossible_pitches)

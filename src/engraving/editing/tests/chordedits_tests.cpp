@@ -16,6 +16,10 @@
 #include "engraving/dom/note.h"
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/stringdata.h"
 #include "engraving/dom/tests/item_testscore.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/editing/editcapo.h"
@@ -229,6 +233,42 @@ TEST_F(ChordEditsTests, capo_change_moves_covered_notes_in_its_range)
         EXPECT_EQ(chords[0]->notes()[0]->pitch(), c.firstPitch) << c.name;
         EXPECT_EQ(chords[4]->notes()[0]->pitch(), c.secondMeasurePitch) << c.name;
     }
+}
+
+// A standard bend that a capo change leaves starting on an open string moves, with its end note,
+// to the next string, where the start can be bent.
+TEST_F(ChordEditsTests, capo_change_moves_a_bend_off_an_open_string)
+{
+    using Mode = CapoParams::TransposeMode;
+    build({ quarter, quarter, quarter, quarter });
+    score->staff(0)->part()->instrument()->setStringData(
+        StringData(24, { { 40 }, { 45 }, { 50 }, { 55 }, { 59 }, { 64 } }));
+    // 60 on the B string (string 1) at fret 1, bent to 62 at fret 3.
+    Note* start = chords[0]->notes()[0];
+    Note* end = chords[1]->notes()[0];
+    end->setPitch(62, 16, 16);
+    start->setString(1);
+    start->setFret(1);
+    end->setString(1);
+    end->setFret(3);
+    GuitarBend bend(start);
+    bend.setBendType(GuitarBendType::BEND);
+    bend.setStartElement(start);
+    bend.setEndElement(end);
+    start->spannerFor().push_back(&bend);
+    end->spannerBack().push_back(&bend);
+
+    // One fret lower in standard mode: the start lands on the open B string.
+    EditCapo::updateNotationForCapoChange(capoParams(Mode::STANDARD, 3, true), capoParams(Mode::STANDARD, 2, true),
+                                          score->staff(0), 0, -1);
+    EXPECT_EQ(start->pitch(), 59);
+    EXPECT_EQ(end->pitch(), 61);
+    EXPECT_EQ(start->string(), 2) << "moved to the G string";
+    EXPECT_EQ(start->fret(), 4);
+    EXPECT_EQ(end->string(), 2) << "the end follows the start's string";
+
+    std::erase(start->spannerFor(), &bend);
+    std::erase(end->spannerBack(), &bend);
 }
 
 // The staff's capo map brings the notes along as capos come and go: a first capo that transposes

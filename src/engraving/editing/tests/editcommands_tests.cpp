@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engraving/style/paddingtable.h"
+
 // An earlier test source of the same unity batch defines one-letter note macros that would
 // replace the harp string names.
 #undef E
@@ -222,6 +224,22 @@ TEST_F(EditCommandsTests, style_values_change_and_come_back)
     EXPECT_TRUE(score->layoutAllRequested());
     cmd.undo(nullptr);
     EXPECT_EQ(score->style().value(Sid::concertPitch), oldConcert);
+}
+
+// A spatium change through the undo stack rescales the score as a direct change does: the padding
+// table follows the new spatium, and the old one again on undo.
+TEST_F(EditCommandsTests, a_spatium_change_rebuilds_the_score_padding_table_both_ways)
+{
+    score->createPaddingTable();
+    const double oldSpatium = score->style().value(Sid::spatium).toReal();
+    const double oldPadding = score->paddingTable().minPadding();
+    ASSERT_GT(oldPadding, 0.0);
+    std::unordered_map<Sid, PropertyValue> values { { Sid::spatium, PropertyValue(oldSpatium * 2) } };
+    ChangeStyleValues cmd(score.get(), std::move(values));
+    cmd.redo(nullptr);
+    EXPECT_DOUBLE_EQ(score->paddingTable().minPadding(), oldPadding * 2);
+    cmd.undo(nullptr);
+    EXPECT_DOUBLE_EQ(score->paddingTable().minPadding(), oldPadding);
 }
 
 TEST_F(EditCommandsTests, single_harp_pedal_changes_one_string_and_keeps_an_equal_value)

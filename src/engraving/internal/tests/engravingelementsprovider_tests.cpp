@@ -62,6 +62,45 @@ TEST(EngravingElementsProviderTests, counts_and_live_set_follow_registrations)
               + "\n" + epCells("Total", "0", "0"));
 }
 
+TEST(EngravingElementsProviderTests, the_live_set_follows_the_last_call_for_each_address_across_long_runs)
+{
+    // Runs long enough to be folded several times on the way: an object made early and
+    // destroyed late, an address used again after its object went, and objects unregistered
+    // twice or never registered.
+    struct Case {
+        const char* what;
+        int churn;
+    };
+    const Case cases[] = {
+        { "short run", 10 },
+        { "several folds", 150000 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngravingElementsProvider provider;
+        EpObject early(ElementType::NOTE), reused(ElementType::NOTE), late(ElementType::REST);
+        EpObject twice(ElementType::CHORD), never(ElementType::CHORD);
+        provider.reg(&early);
+        provider.reg(&twice);
+        provider.unreg(&twice);
+        provider.reg(&reused);
+        for (int i = 0; i < c.churn; ++i) {
+            provider.unreg(&reused);
+            provider.reg(&reused);
+        }
+        provider.unreg(&twice);
+        provider.unreg(&never);
+        EXPECT_EQ(provider.elements(), (IEngravingElementsProvider::ElementSet { &early, &reused }));
+
+        // Reading folds what came so far; later calls still count.
+        provider.reg(&late);
+        provider.unreg(&early);
+        EXPECT_EQ(provider.elements(), (IEngravingElementsProvider::ElementSet { &reused, &late }));
+        EXPECT_EQ(provider.statistic("Note").regCount, 2 + c.churn);
+        EXPECT_EQ(provider.statistic("Note").unregCount, 1 + c.churn);
+    }
+}
+
 TEST(EngravingElementsProviderTests, select_reports_every_call_and_compares_pointers_only)
 {
     struct Receiver : public ivra::async::Asyncable {

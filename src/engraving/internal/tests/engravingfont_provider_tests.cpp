@@ -39,11 +39,14 @@ public:
     RectF boundingRect(const Font&, const String&) const override { return RectF(); }
     RectF boundingRect(const Font&, char32_t code) const override
     {
+        ++measured;
         return has && has(code) ? RectF(0, -double(code % 100), 10, double(code % 100)) : RectF();
     }
     RectF tightBoundingRect(const Font&, const String&) const override { return RectF(); }
 
     std::vector<std::string> registered;
+    // Glyph boxes asked for.
+    mutable int measured = 0;
     // The code points the font has a glyph for; none when empty.
     std::function<bool(char32_t)> has;
 };
@@ -253,4 +256,32 @@ TEST_F(MusicFontsProviderTests, a_glyph_missing_at_its_smufl_code_point_is_taken
     // No alternate code point: nothing.
     EXPECT_EQ(font->sym(SymId::fourStringTabClef).code, 0u);
     EXPECT_EQ(font->symCode(SymId::fourStringTabClef), 0xE06Eu);
+}
+
+TEST_F(MusicFontsProviderTests, fonts_loaded_all_at_once_are_read_at_their_first_query_and_measured_symbol_by_symbol)
+{
+    m_stub->has = [](char32_t) { return true; };
+    addInternal("Bravura");
+    addInternal("Petaluma");
+    provider().setFallbackFont("Bravura");
+    provider().loadAllFonts();
+    EXPECT_TRUE(m_stub->registered.empty());
+
+    // The first query reads the font (its composed ornaments measure their strokes) ...
+    const IEngravingFontPtr petaluma = provider().doFontByName("Petaluma");
+    ASSERT_TRUE(petaluma);
+    const RectF gClef = petaluma->bbox(SymId::gClef, 1.0);
+    EXPECT_EQ(gClef, RectF(0, -double(0xE050 % 100), 10, double(0xE050 % 100)));
+    EXPECT_EQ(m_stub->registered.size(), 1u);
+
+    // ... and a symbol is measured once, when it is first asked for.
+    const int measured = m_stub->measured;
+    EXPECT_EQ(petaluma->bbox(SymId::gClef, 2.0), RectF(gClef.x() * 2, gClef.y() * 2, gClef.width() * 2, gClef.height() * 2));
+    EXPECT_EQ(m_stub->measured, measured);
+    EXPECT_GT(petaluma->advance(SymId::fClef, 1.0), 0.0);
+    EXPECT_EQ(m_stub->measured, measured + 1);
+
+    // The font nobody asked for is read when it is asked about.
+    EXPECT_TRUE(std::static_pointer_cast<EngravingFont>(provider().doFontByName("Bravura"))->isLoaded());
+    EXPECT_EQ(m_stub->registered.size(), 2u);
 }

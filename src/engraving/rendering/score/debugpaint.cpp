@@ -10,6 +10,7 @@
 #include "draw/types/painterpath.h"
 
 #include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/page.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
@@ -258,6 +259,15 @@ void DebugPaint::paintElementDebug(Painter& painter, const EngravingItem* item)
         painter.setPen(dbgPen(Color::BLACK, 1.0));
         painter.setBrush(Brush(Color::BLACK, BrushStyle::BDiagPattern));
         painter.drawPath(dbgShapePath(item->ldata()->mask()));
+    }
+
+    if (options.showLineAttachPoints && t == ElementType::NOTE) {
+        painter.setPen(dbgPen(Color::RED, 1.0));
+        painter.setBrush(Brush(Color::RED));
+        const double r = 0.1 * item->spatium();
+        for (const Note::LineAttachPoint& p : static_cast<const Note*>(item)->lineAttachPoints()) {
+            painter.drawEllipse(RectF(p.pos.x() - r, p.pos.y() - r, 2.0 * r, 2.0 * r));
+        }
     }
 
     if (sel || options.showElementBoundingRects) {

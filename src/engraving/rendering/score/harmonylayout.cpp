@@ -127,6 +127,8 @@ const std::map<std::pair<String, String>, double>& hlKerningMap()
         { { String(u"\u266D"), String() }, -0.15 },
         { { String(u"\u266E"), String() }, -0.15 },
         { { String(u"\u266F"), String() }, -0.15 },
+        { { String(u"\u1D12A"), String() }, -0.15 },
+        { { String(u"\u1D12B"), String() }, -0.15 },
     };
     return map;
 }
@@ -885,8 +887,8 @@ PointF HarmonyLayout::calculateBoundingRect(const Harmony* item, Harmony::Layout
         ldata->setBbox(bb.translated(xo, yo));
         ldata->harmonyHeight = ldata->bbox().height();
         if (alignToFd) {
-            // The diagram's nut line is drawn inside its own box here.
-            y = yo - item->style().valueMM(Sid::harmonyFretDist);
+            // Above the diagram, clear of its nut line.
+            y = yo - item->style().valueMM(Sid::harmonyFretDist) - fd->ldata()->nutLineWidth;
             x = alignedX(fdAlign, fd->mainWidth());
         } else {
             x = alignedX(position, cw);

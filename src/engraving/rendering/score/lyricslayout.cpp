@@ -21,6 +21,7 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/textblock.h"
+#include "engraving/dom/utils.h"
 #include "engraving/editing/undo.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
@@ -474,9 +475,10 @@ double LyricsLayout::lyricsLineEndX(const LyricsLineSegment* item, const Lyrics*
         }
     }
     if (endCR && endCR->hasFollowingJumpItem() && !line->nextLyrics()) {
-        // The line runs on over the repeat to the end of its measure.
+        // The line runs on over the repeat to the end of its measure: where the verse goes on
+        // after the repeat, or where the line has no other chord to end on.
         const Measure* endMeasure = line->findEndMeasure();
-        if (endMeasure && endCR == line->startElement()) {
+        if (endMeasure && (repeatHasPartialLyricLine(endMeasure) || endCR == line->startElement())) {
             return endMeasure->endingXForOpenEndedLines();
         }
     }

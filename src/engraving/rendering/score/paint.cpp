@@ -230,6 +230,8 @@ void Paint::paintItem(Painter& painter, const EngravingItem* item, const PaintOp
         return;
     }
 
+    // The page index marks the items it collects; a painted item is free for the next query.
+    const_cast<EngravingItem*>(item)->setVisitMark(false);
     const orva::PointF pos = paintFinite(item->pagePos());
     painter.translate(pos);
     TDraw::drawItem(item, &painter, opt);

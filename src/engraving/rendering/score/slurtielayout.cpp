@@ -661,7 +661,7 @@ void SlurTieLayout::avoidPreBendsOnTab(const Chord* sc, const Chord* ec, SlurTie
             if (!b) {
                 b = n->bendBack();
             }
-            if (b && !b->spannerSegments().empty() && b->bendType() == GuitarBendType::PRE_BEND) {
+            if (b && !b->spannerSegments().empty() && b->bendType() == GuitarBendType::PRE_BEND && !b->angledPreBend()) {
                 x = b->spannerSegments().front()->pos().x();
                 return true;
             }
@@ -819,16 +819,11 @@ void SlurTieLayout::slurPos(Slur* slur, SlurTiePos* sp, LayoutContext& ctx)
         fixArticulations(slur, p, c2, sign, true);
         sp->p2 += p;
     }
-    if (startAtStem && endAtStem) {
-        sp->p1 = stlFinite(sp->p1);
-        sp->p2 = stlFinite(sp->p2);
-        return;
-    }
-
     const double v = tab ? 0.75 : 0.9;
     const double beamHalf = slur->style().value(Sid::beamWidth).value<Spatium>().val() / 2;
-    // Start point on the head side.
-    {
+    // Start point on the head side (both ends at their stems have nothing to do here, but still
+    // keep clear of pre-bends and tapping below).
+    if (!startAtStem || !endAtStem) {
         PointF p((n1 ? n1->bboxXShift() : 0.0) + hw1 / 2,
                  n1 ? n1->pos().y() : (up ? scr->ldata()->bbox().top() : scr->ldata()->bbox().bottom()));
         p.setY(p.y() + (sign * v * spStaff * scr->intrinsicMag()));
@@ -861,7 +856,8 @@ void SlurTieLayout::slurPos(Slur* slur, SlurTiePos* sp, LayoutContext& ctx)
             if (s1) {
                 p.setX(StemLayout::stemPosX(c1) + 0.15 * spStaff * mag1 + sign * s1->lineWidthMag() / 2);
             } else if (const Note* n = up ? c1->upNote() : c1->downNote()) {
-                p.setX(n->pos().x() + n->headWidth() / 2);
+                // The head's centre seen from the note: the base point already holds the note's x.
+                p.setX(n->bboxXShift() + n->headWidth() / 2);
             }
             fixArticulations(slur, p, c1, sign, true);
             placedAtStem = true;
@@ -932,7 +928,7 @@ void SlurTieLayout::slurPos(Slur* slur, SlurTiePos* sp, LayoutContext& ctx)
                     if (s2) {
                         q.setX(StemLayout::stemPosX(c2) + sign * s2->lineWidthMag() / 2 - 0.15 * spStaff * mag2);
                     } else if (const Note* n = up ? c2->upNote() : c2->downNote()) {
-                        q.setX(n->pos().x() + n->headWidth() / 2);
+                        q.setX(n->bboxXShift() + n->headWidth() / 2);
                     }
                     fixArticulations(slur, q, c2, sign, true);
                 } else {
@@ -1036,19 +1032,20 @@ Shape SlurTieLayout::getSegmentShape(SlurSegment* segment, Segment* seg, ChordRe
     const PointF segPos = seg->pos() + (seg->measure() ? seg->measure()->pos() : PointF());
     Shape shape = seg->staffShape(si).translated(segPos);
     const bool up = slur->up();
-    track_idx_t fromTrack = si * VOICES;
+    const track_idx_t fromTrack = si * VOICES;
     track_idx_t toTrack;
     bool anyStaff = false;
     if (slur->isCrossStaff() && seg != startCR->segment()) {
         const staff_idx_t o = endCR->staffIdx() == si ? endCR->vStaffIdx() : endCR->staffIdx();
         const double dy = (system->staff(o) ? system->staff(o)->y() : 0.0) - (system->staff(si) ? system->staff(si)->y() : 0.0);
         shape.add(seg->staffShape(o).translated(segPos + PointF(0.0, dy)));
-        fromTrack = std::min(si, o) * VOICES;
-        toTrack = std::max(si, o) * VOICES + VOICES - 1;
+        toTrack = o * VOICES + VOICES - 1;
         anyStaff = true;
     } else {
-        toTrack = std::max(si, endCR->staffIdx()) * VOICES + VOICES - 1;
+        toTrack = endCR->staffIdx() * VOICES + VOICES - 1;
     }
+    // Tracks run downwards from the start staff: a slur ending on a staff above looks at no
+    // chords' ties here (the staff shapes above already hold the chords themselves).
     for (track_idx_t t = fromTrack; t <= toTrack; ++t) {
         EngravingItem* e = seg->element(t);
         if (!e || !e->isChord() || (!anyStaff && e->vStaffIdx() != segment->vStaffIdx())) {

@@ -117,6 +117,10 @@ bool SlurTieLayout::tieSegmentShouldBeSkipped(const Tie* item)
     if (!st || !st->isTabStaff()) {
         return false;
     }
+    // A note that carries a bend on shows its fret through the bend, not a tie.
+    if (start && start->isContinuationOfBend()) {
+        return true;
+    }
     // Tied notes shown by their fret numbers only.
     return item->style().value(Sid::tabShowTiedFret).toInt() == 2;
 }
@@ -950,6 +954,11 @@ void SlurTieLayout::layoutLaissezVibChord(Chord* chord, LayoutContext& ctx)
             ldata->setShape(Shape(e.segment->symBbox(ldata->symbol), e.segment));
             ldata->setPos(e.pos.p1);
         }
+        // The start point seen from the note (on the staff the chord moved to), for the note's outline.
+        const System* system = sttChordSystem(chord);
+        const double moved = system ? sttStaffY(system, chord->vStaffIdx()) - sttStaffY(system, chord->staffIdx()) : 0.0;
+        static_cast<LaissezVibSegment::LayoutData*>(e.segment->mutldata())->posRelativeToNote
+            = e.pos.p1 - (sttChordSystemPos(chord) + PointF(0.0, moved) + e.note->pos());
         TLayout::fillNoteShape(e.note, e.note->mutldata());
     }
 }

@@ -2,6 +2,7 @@
 // parentheses.
 
 #include "tdraw.h"
+#include "sharedraw.h"
 
 #include "global/log.h"
 
@@ -43,20 +44,38 @@ void TDraw::draw(const Accidental* item, Painter* painter, const PaintOptions& o
 
 void TDraw::draw(const Articulation* item, Painter* painter, const PaintOptions& opt)
 {
-    painter->setPen(item->curColor(opt));
+    sharedraw::drawArticulation(item, painter, opt, false);
+}
+
+void sharedraw::drawArticulation(const Articulation* item, Painter* painter, const PaintOptions& opt, bool single)
+{
+    const orva::Color color = item->curColor(opt);
+    painter->setPen(color);
     if (item->isTextArticulation()) {
         if (const Text* text = item->text()) {
-            drawTextBase(text, painter, opt);
+            // On its own the text shows in the articulation's colour (a selection, a drop target).
+            if (single) {
+                const_cast<Text*>(text)->setColor(color);
+            }
+            TDraw::drawTextBase(text, painter, opt);
         }
         return;
     }
-    item->drawSymbol(item->symId(), painter, orva::PointF());
+    // On its own the symbol is centred on the origin.
+    const double x = single ? -item->ldata()->bbox().width() / 2 : 0.0;
+    item->drawSymbol(item->symId(), painter, orva::PointF(x, 0.0));
 }
 
 void TDraw::draw(const Fermata* item, Painter* painter, const PaintOptions& opt)
 {
+    sharedraw::drawFermata(item, painter, opt, false);
+}
+
+void sharedraw::drawFermata(const Fermata* item, Painter* painter, const PaintOptions& opt, bool single)
+{
     painter->setPen(item->curColor(opt));
-    item->drawSymbol(item->symId(), painter, orva::PointF());
+    const double x = single ? -item->ldata()->bbox().width() / 2 : 0.0;
+    item->drawSymbol(item->symId(), painter, orva::PointF(x, 0.0));
 }
 
 void TDraw::draw(const Breath* item, Painter* painter, const PaintOptions& opt)
@@ -115,6 +134,11 @@ void TDraw::draw(const Arpeggio* item, Painter* painter, const PaintOptions& opt
 
 void TDraw::draw(const ChordBracket* item, Painter* painter, const PaintOptions& opt)
 {
+    sharedraw::drawChordBracket(item, painter, opt, false);
+}
+
+void sharedraw::drawChordBracket(const ChordBracket* item, Painter* painter, const PaintOptions& opt, bool single)
+{
     const double lw = item->style().valueMM(Sid::chordBracketLineWidth);
     painter->setPen(Pen(item->curColor(opt), lw, PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin));
     const orva::RectF box = item->ldata()->bbox();
@@ -127,19 +151,28 @@ void TDraw::draw(const ChordBracket* item, Painter* painter, const PaintOptions&
     if (item->hookPos() != DirectionV::UP) {
         painter->drawLine(orva::LineF(0.0, y2, k, y2));
     }
-    const double x = item->rightSide() ? k - lw / 2 : lw / 2;
+    // On its own there is no chord to stand right of: the line is always on the left.
+    const double x = (item->rightSide() && !single) ? k - lw / 2 : lw / 2;
     painter->drawLine(orva::LineF(x, y1, x, y2));
 }
 
 void TDraw::draw(const ChordLine* item, Painter* painter, const PaintOptions& opt)
 {
+    sharedraw::drawChordLine(item, painter, opt, false);
+}
+
+void sharedraw::drawChordLine(const ChordLine* item, Painter* painter, const PaintOptions& opt, bool single)
+{
     const ChordLine::LayoutData* ldata = item->ldata();
     ON_ASSERT_FAILED(ldata) {
         return;
     }
-    painter->setPen(Pen(item->curColor(opt), item->style().valueMM(Sid::chordlineThickness) * item->mag(),
-                        PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
-    painter->setBrush(Brush(orva::Color::BLACK, BrushStyle::NoBrush));
+    // On its own a wavy line is drawn before any pen is chosen: it takes the painter's pen.
+    if (!single || !item->isWavy()) {
+        painter->setPen(Pen(item->curColor(opt), item->style().valueMM(Sid::chordlineThickness) * item->mag(),
+                            PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
+        painter->setBrush(Brush(orva::Color::BLACK, BrushStyle::NoBrush));
+    }
     if (!item->isWavy()) {
         painter->drawPath(ldata->path);
         return;

@@ -1,6 +1,7 @@
 // Ambitus, bagpipe embellishments, tablature duration symbols and editing aids.
 
 #include "tdraw.h"
+#include "sharedraw.h"
 
 #include <cmath>
 
@@ -42,6 +43,11 @@ Pen ambitusLinePen(const orva::Color& color, double width)
 
 void TDraw::draw(const Ambitus* item, Painter* painter, const PaintOptions& opt)
 {
+    sharedraw::drawAmbitus(item, painter, opt, false);
+}
+
+void sharedraw::drawAmbitus(const Ambitus* item, Painter* painter, const PaintOptions& opt, bool single)
+{
     const Ambitus::LayoutData* ldata = item->ldata();
     ON_ASSERT_FAILED(ldata) {
         return;
@@ -53,6 +59,10 @@ void TDraw::draw(const Ambitus* item, Painter* painter, const PaintOptions& opt)
     item->drawSymbol(item->noteHead(), painter, ldata->bottomPos);
     if (item->hasLine()) {
         painter->drawLine(ldata->line);
+    }
+    // On its own there is no staff to draw ledger lines against.
+    if (single) {
+        return;
     }
 
     const EngravingItem* parent = item->parentItem();
@@ -175,11 +185,21 @@ void TDraw::draw(const TabDurationSymbol* item, Painter* painter, const PaintOpt
     painter->scale(1.0 / mag, 1.0 / mag);
 }
 
-void TDraw::draw(const ActionIcon* item, Painter* painter, const PaintOptions&)
+void TDraw::draw(const ActionIcon* item, Painter* painter, const PaintOptions& opt)
+{
+    sharedraw::drawActionIcon(item, painter, opt, false);
+}
+
+void sharedraw::drawActionIcon(const ActionIcon* item, Painter* painter, const PaintOptions&, bool single)
 {
     painter->setFont(item->iconFont());
+    const orva::String icon(orva::Char(item->icon()));
+    if (single) {
+        painter->drawText(orva::PointF(), icon);
+        return;
+    }
     // Centred horizontally and vertically in the box.
-    painter->drawText(item->ldata()->bbox(), 0x84, orva::String(orva::Char(item->icon())));
+    painter->drawText(item->ldata()->bbox(), 0x84, icon);
 }
 
 void TDraw::draw(const Lasso* item, Painter* painter, const PaintOptions&)

@@ -2,6 +2,7 @@
 // irregular measure.
 
 #include "tdraw.h"
+#include "sharedraw.h"
 
 #include "global/log.h"
 
@@ -32,6 +33,8 @@ struct BarLineDrawer {
     orva::Color color;
     PenStyle penStyle = PenStyle::SolidLine;
     double lastWidth = -1.0;
+    //! On its own the dots stand in the middle spaces of a five-line staff.
+    bool single = false;
 
     void line(double x, double width)
     {
@@ -48,7 +51,7 @@ struct BarLineDrawer {
         const double sp = item->spatium();
         double ya = 1.5 * sp;
         double yb = 2.5 * sp;
-        if (item->explicitParent()) {
+        if (!single && item->explicitParent()) {
             const StaffType* st = item->staffType();
             if (st) {
                 const int lines = st->lines();
@@ -244,13 +247,25 @@ void drawIrregularMeasureMark(const BarLine* item, Painter* painter)
 
 void TDraw::draw(const BarLine* item, Painter* painter, const PaintOptions& opt)
 {
+    sharedraw::drawBarLine(item, painter, opt, false);
+}
+
+void sharedraw::drawBarLine(const BarLine* item, Painter* painter, const PaintOptions& opt, bool single)
+{
     const BarLine::LayoutData* data = item->ldata();
     ON_ASSERT_FAILED(data) {
         return;
     }
+    // On its own: no mask, no mark of an irregular measure.
+    if (single) {
+        BarLineDrawer drawer { item, data, painter, item->curColor(opt) };
+        drawer.single = true;
+        drawer.drawAll();
+        return;
+    }
 
     painter->save();
-    setMask(item, painter);
+    TDraw::setMask(item, painter);
 
     BarLineDrawer drawer { item, data, painter, item->curColor(opt) };
     drawer.drawAll();

@@ -33,19 +33,19 @@ struct TddGrid {
     double fretNumberOffset = 0.0;
 };
 
-// The score drawer takes every measure from layout; the single-item drawer works from
-// the style alone, at the diagram's natural size.
+// Every measure comes from layout; on its own (single) a diagram keeps its nut at the top
+// line, its strings on the grid, and takes the style's dot size, unscaled.
 TddGrid tddGrid(const FretDiagram* item, bool single)
 {
     TddGrid g;
+    const FretDiagram::LayoutData* ldata = item->ldata();
+    g.stringLineWidth = ldata->stringLineWidth;
+    g.nutLineWidth = ldata->nutLineWidth;
+    g.stringDist = ldata->stringDist;
+    g.fretDist = ldata->fretDist;
+    g.markerSize = ldata->markerSize;
     if (!single) {
-        const FretDiagram::LayoutData* ldata = item->ldata();
-        g.stringLineWidth = ldata->stringLineWidth;
-        g.nutLineWidth = ldata->nutLineWidth;
         g.nutY = ldata->nutY;
-        g.stringDist = ldata->stringDist;
-        g.fretDist = ldata->fretDist;
-        g.markerSize = ldata->markerSize;
         g.markerY = ldata->markerY;
         g.stringsTop = ldata->fretExtendedOffset;
         g.stringsExtension = ldata->topOffset;
@@ -53,14 +53,7 @@ TddGrid tddGrid(const FretDiagram* item, bool single)
         g.fretNumberOffset = ldata->fretNumPadding;
         return g;
     }
-    const MStyle& style = item->style();
-    const double sp = item->spatium();
-    g.stringLineWidth = 0.08 * sp;
-    g.nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? 0.2 * sp : g.stringLineWidth;
-    g.stringDist = style.valueMM(Sid::fretStringSpacing);
-    g.fretDist = style.valueMM(Sid::fretFretSpacing);
-    g.markerSize = 0.8 * g.stringDist;
-    g.dotDiameter = style.valueMM(Sid::fretDotSpatiumSize);
+    g.dotDiameter = item->style().valueMM(Sid::fretDotSpatiumSize);
     g.fretNumberOffset = 0.4 * g.stringDist;
     g.markerY = -g.fretDist - g.markerSize * 0.5;
     return g;
@@ -74,7 +67,7 @@ void tddLine(Painter* painter, double x1, double y1, double x2, double y2)
 
 void sharedraw::drawFretDiagram(const FretDiagram* item, Painter* painter, const PaintOptions& opt, bool single)
 {
-    ON_ASSERT_FAILED(single || item->ldata()) {
+    ON_ASSERT_FAILED(item->ldata()) {
         return;
     }
     const FretDiagram::LayoutData* ldata = item->ldata();

@@ -1,6 +1,7 @@
 // Brackets, clefs, key and time signatures.
 
 #include "tdraw.h"
+#include "sharedraw.h"
 
 #include "global/log.h"
 
@@ -12,6 +13,7 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/timesig.h"
+#include "engraving/iengravingconfiguration.h"
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
@@ -31,6 +33,11 @@ Pen tdrawLinePen(const orva::Color& color, double width)
 }
 
 void TDraw::draw(const Bracket* item, Painter* painter, const PaintOptions& opt)
+{
+    sharedraw::drawBracket(item, painter, opt, false);
+}
+
+void sharedraw::drawBracket(const Bracket* item, Painter* painter, const PaintOptions& opt, bool single)
 {
     const Bracket::LayoutData* ldata = item->ldata();
     ON_ASSERT_FAILED(ldata) {
@@ -52,7 +59,9 @@ void TDraw::draw(const Bracket* item, Painter* painter, const PaintOptions& opt)
         break;
     }
     case BracketType::BRACE:
-        if (ldata->braceSymbol != SymId::noSym) {
+        // On its own a brace is always the glyph (none when it has none): the drawn outline
+        // belongs to a system.
+        if (single || ldata->braceSymbol != SymId::noSym) {
             painter->setPen(color);
             const double symHeight = item->symHeight(ldata->braceSymbol);
             if (symHeight <= 0.0) {
@@ -93,6 +102,11 @@ void TDraw::draw(const Bracket* item, Painter* painter, const PaintOptions& opt)
 
 void TDraw::draw(const Clef* item, Painter* painter, const PaintOptions& opt)
 {
+    sharedraw::drawClef(item, painter, opt, false);
+}
+
+void sharedraw::drawClef(const Clef* item, Painter* painter, const PaintOptions& opt, bool single)
+{
     const Clef::LayoutData* ldata = item->ldata();
     ON_ASSERT_FAILED(ldata) {
         return;
@@ -100,7 +114,7 @@ void TDraw::draw(const Clef* item, Painter* painter, const PaintOptions& opt)
     if (ldata->symId == SymId::noSym) {
         return;
     }
-    if (const Staff* staff = item->staff()) {
+    if (const Staff* staff = single ? nullptr : item->staff()) {
         const StaffType* st = staff->staffType(item->tick());
         if (st && !st->genClef()) {
             return;
@@ -112,14 +126,20 @@ void TDraw::draw(const Clef* item, Painter* painter, const PaintOptions& opt)
 
 void TDraw::draw(const KeySig* item, Painter* painter, const PaintOptions& opt)
 {
+    sharedraw::drawKeySig(item, painter, opt, false);
+}
+
+void sharedraw::drawKeySig(const KeySig* item, Painter* painter, const PaintOptions& opt, bool single)
+{
     const KeySig::LayoutData* ldata = item->ldata();
     const orva::Color color = item->curColor(opt);
     painter->setPen(color);
 
+    // On its own a key signature stands on a five-line staff whatever its own staff is.
     const double sp = item->spatium();
     double d = 0.5 * sp;
     int last = 10;
-    if (const Staff* staff = item->staff()) {
+    if (const Staff* staff = single ? nullptr : item->staff()) {
         if (const StaffType* st = staff->staffTypeForElement(item)) {
             d = sp * (st->lineDistance().val() * 0.5);
             last = 2 * st->lines();
@@ -148,9 +168,23 @@ void TDraw::draw(const KeySig* item, Painter* painter, const PaintOptions& opt)
             }
         }
     }
+
+    // An open or custom key without accidentals, on its own, shows as a grey cross.
+    const KeySigEvent& ev = item->keySigEvent();
+    if (single && !item->explicitParent() && ldata->keySymbols.empty() && (ev.isAtonal() || ev.custom())) {
+        const IEngravingConfiguration* conf = item->configuration();
+        painter->setPen(conf ? conf->scoreGreyColor() : orva::Color::BLACK);
+        const double w = item->symWidth(SymId::timeSigX);
+        item->drawSymbol(SymId::timeSigX, painter, orva::PointF(-w / 2, 2.0 * sp));
+    }
 }
 
 void TDraw::draw(const TimeSig* item, Painter* painter, const PaintOptions& opt)
+{
+    sharedraw::drawTimeSig(item, painter, opt, false);
+}
+
+void sharedraw::drawTimeSig(const TimeSig* item, Painter* painter, const PaintOptions& opt, bool single)
 {
     if (const Staff* staff = item->staff()) {
         const StaffType* st = staff->staffType(item->tick());
@@ -158,7 +192,8 @@ void TDraw::draw(const TimeSig* item, Painter* painter, const PaintOptions& opt)
             return;
         }
     }
-    if (!item->showOnThisStaff()) {
+    // Whether another staff shows it is a question of a page.
+    if (!single && !item->showOnThisStaff()) {
         return;
     }
     const TimeSig::LayoutData* ldata = item->ldata();

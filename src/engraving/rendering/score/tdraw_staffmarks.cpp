@@ -1,6 +1,7 @@
 // Staff lines, screen-only staff marks, frames, images and symbols.
 
 #include "tdraw.h"
+#include "sharedraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,12 @@ orva::Color marksMarkColor(const EngravingItem* item)
     return conf ? conf->formattingColor() : orva::Color(0xC3, 0x19, 0x89);
 }
 
+orva::Color marksFontPrimaryColor(const EngravingItem* item)
+{
+    const IEngravingConfiguration* conf = item->configuration();
+    return conf ? conf->fontPrimaryColor() : orva::Color::BLACK;
+}
+
 orva::draw::Font marksIconFont(const EngravingItem* item)
 {
     const IEngravingConfiguration* conf = item->configuration();
@@ -93,19 +100,35 @@ void marksDrawImagePlaceholder(const Image* item, Painter* painter, const orva::
 
 void TDraw::draw(const StaffLines* item, Painter* painter, const PaintOptions& opt)
 {
-    painter->save();
-    setMask(item, painter);
+    sharedraw::drawStaffLines(item, painter, opt, false);
+}
+
+void sharedraw::drawStaffLines(const StaffLines* item, Painter* painter, const PaintOptions& opt, bool single)
+{
+    // Masks are cut by the items of a page; on its own nothing masks the lines.
+    if (!single) {
+        painter->save();
+        TDraw::setMask(item, painter);
+    }
     painter->setPen(Pen(item->curColor(opt), item->lw(), PenStyle::SolidLine, PenCapStyle::FlatCap, PenJoinStyle::BevelJoin));
     const std::vector<orva::LineF>& lines = item->lines();
     if (!lines.empty()) {
         painter->drawLines(lines.data(), lines.size());
     }
-    painter->restore();
+    if (!single) {
+        painter->restore();
+    }
 }
 
 void TDraw::draw(const StaffState* item, Painter* painter, const PaintOptions& opt)
 {
-    if (!marksShownOnScreen(item, opt)) {
+    sharedraw::drawStaffState(item, painter, opt, false);
+}
+
+void sharedraw::drawStaffState(const StaffState* item, Painter* painter, const PaintOptions& opt, bool single)
+{
+    // Marks that exist only on screen: drawn on their own (a palette, a drag) whatever the score shows.
+    if (!single && !marksShownOnScreen(item, opt)) {
         return;
     }
     const StaffState::LayoutData* ldata = static_cast<const StaffState::LayoutData*>(item->ldata());
@@ -116,7 +139,12 @@ void TDraw::draw(const StaffState* item, Painter* painter, const PaintOptions& o
 
 void TDraw::draw(const StaffTypeChange* item, Painter* painter, const PaintOptions& opt)
 {
-    if (!marksShownOnScreen(item, opt)) {
+    sharedraw::drawStaffTypeChange(item, painter, opt, false);
+}
+
+void sharedraw::drawStaffTypeChange(const StaffTypeChange* item, Painter* painter, const PaintOptions& opt, bool single)
+{
+    if (!single && !marksShownOnScreen(item, opt)) {
         return;
     }
     const double s = item->style().value(Sid::spatium).toReal();
@@ -163,22 +191,32 @@ void TDraw::draw(const IndicatorIcon* item, Painter* painter, const PaintOptions
 
 void TDraw::draw(const Spacer* item, Painter* painter, const PaintOptions& opt)
 {
-    if (!marksShownOnScreen(item, opt)) {
+    sharedraw::drawSpacer(item, painter, opt, false);
+}
+
+void sharedraw::drawSpacer(const Spacer* item, Painter* painter, const PaintOptions& opt, bool single)
+{
+    if (!single && !marksShownOnScreen(item, opt)) {
         return;
     }
     const Spacer::LayoutData* ldata = static_cast<const Spacer::LayoutData*>(item->ldata());
-    painter->setPen(Pen(marksMarkColor(item), 0.3 * item->spatium(), PenStyle::SolidLine, PenCapStyle::SquareCap,
-                        PenJoinStyle::BevelJoin));
+    painter->setPen(Pen(single ? marksFontPrimaryColor(item) : marksMarkColor(item), 0.3 * item->spatium(),
+                        PenStyle::SolidLine, PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
     painter->setBrush(marksNoBrush());
     painter->drawPath(ldata->path);
 }
 
 void TDraw::draw(const LayoutBreak* item, Painter* painter, const PaintOptions& opt)
 {
-    if (!marksShownOnScreen(item, opt)) {
+    sharedraw::drawLayoutBreak(item, painter, opt, false);
+}
+
+void sharedraw::drawLayoutBreak(const LayoutBreak* item, Painter* painter, const PaintOptions& opt, bool single)
+{
+    if (!single && !marksShownOnScreen(item, opt)) {
         return;
     }
-    painter->setPen(marksMarkColor(item));
+    painter->setPen(single ? marksFontPrimaryColor(item) : marksMarkColor(item));
     painter->setFont(marksIconFont(item));
     painter->drawSymbol(orva::PointF(), item->iconCode());
 }
@@ -212,7 +250,7 @@ namespace {
 // The picture at its device size, from a cached buffer scaled once per size; very large
 // targets (and printing to a device that scales itself) draw the picture through the painter.
 void marksDrawRasterImage(const Image* item, const orva::draw::Pixmap& raster, Painter* painter, const PaintOptions& opt,
-                          const orva::RectF& bbox)
+                          const orva::RectF& bbox, bool single)
 {
     painter->save();
     const double unit = item->sizeIsSpatium() ? item->spatium() : MARKS_DPMM;
@@ -231,7 +269,9 @@ void marksDrawRasterImage(const Image* item, const orva::draw::Pixmap& raster, P
     // Without a configuration the usual cap still holds: an unbounded buffer could be huge.
     constexpr int DEFAULT_MAX_SCALED_IMAGE_DIM = 4096;
     const int maxDim = conf ? conf->maxScaledImageDim() : DEFAULT_MAX_SCALED_IMAGE_DIM;
-    if ((opt.forPrint && !Quenor::svgPrinting) || (maxDim >= 1 && std::max(tw, th) > maxDim) || tw <= 0 || th <= 0) {
+    // On its own a picture is always drawn from the buffer at its device size.
+    const bool throughPainter = (opt.forPrint && !Quenor::svgPrinting) || (maxDim >= 1 && std::max(tw, th) > maxDim);
+    if (!single && (throughPainter || tw <= 0 || th <= 0)) {
         painter->scale(w / raster.width(), h / raster.height());
         painter->drawPixmap(orva::PointF(), raster);
         painter->restore();
@@ -242,14 +282,14 @@ void marksDrawRasterImage(const Image* item, const orva::draw::Pixmap& raster, P
     painter->setWorldTransform(unscaled);
     const orva::draw::Pixmap* buffer = item->buffer();
     const bool stale = !buffer || buffer->width() != tw || buffer->height() != th || item->isDirty();
-    if (stale && !raster.data().empty()) {
+    if (stale && !raster.data().empty() && tw > 0 && th > 0) {
         const ivra::modularity::InjectBase<orva::draw::IImageProvider> provider(item);
         if (const auto& p = provider.get()) {
             item->setBuffer(p->scaled(raster, orva::SizeX<int>(tw, th)));
             buffer = item->buffer();
         }
     }
-    if (!buffer || buffer->data().empty()) {
+    if (!buffer || buffer->data().empty() || !(tw > 0 && th > 0)) {
         painter->restore();
         marksDrawImagePlaceholder(item, painter, bbox);
         return;
@@ -260,6 +300,11 @@ void marksDrawRasterImage(const Image* item, const orva::draw::Pixmap& raster, P
 }
 
 void TDraw::draw(const Image* item, Painter* painter, const PaintOptions& opt)
+{
+    sharedraw::drawImage(item, painter, opt, false);
+}
+
+void sharedraw::drawImage(const Image* item, Painter* painter, const PaintOptions& opt, bool single)
 {
     const orva::RectF bbox = item->ldata()->bbox();
     switch (item->imageType()) {
@@ -276,14 +321,14 @@ void TDraw::draw(const Image* item, Painter* painter, const PaintOptions& opt)
             marksDrawImagePlaceholder(item, painter, bbox);
             break;
         }
-        marksDrawRasterImage(item, *raster, painter, opt, bbox);
+        marksDrawRasterImage(item, *raster, painter, opt, bbox, single);
         break;
     }
     case ImageType::NONE:
         break;
     }
 
-    if (item->selected() && !opt.forPrint) {
+    if (!single && item->selected() && !opt.forPrint) {
         painter->setBrush(marksNoBrush());
         painter->setPen(marksSelectionColor(item));
         painter->drawRect(bbox);
@@ -292,9 +337,16 @@ void TDraw::draw(const Image* item, Painter* painter, const PaintOptions& opt)
 
 void TDraw::draw(const Symbol* item, Painter* painter, const PaintOptions& opt)
 {
+    sharedraw::drawSymbol(item, painter, opt, false);
+}
+
+void sharedraw::drawSymbol(const Symbol* item, Painter* painter, const PaintOptions& opt, bool single)
+{
     painter->setPen(item->curColor(opt));
     if (item->scoreFont()) {
-        item->scoreFont()->draw(item->sym(), painter, item->magS() * item->symbolsSize(), orva::PointF(), item->symAngle());
+        // On its own at its plain size, unturned.
+        const double mag = single ? item->magS() : item->magS() * item->symbolsSize();
+        item->scoreFont()->draw(item->sym(), painter, mag, orva::PointF(), single ? 0.0 : item->symAngle());
     } else {
         item->drawSymbol(item->sym(), painter, orva::PointF());
     }

@@ -1,6 +1,7 @@
 // Stems, hooks, beams, tremolos and tuplets.
 
 #include "tdraw.h"
+#include "sharedraw.h"
 
 #include <cmath>
 
@@ -144,8 +145,14 @@ void TDraw::draw(const StemSlash* item, Painter* painter, const PaintOptions& op
 
 void TDraw::draw(const Hook* item, Painter* painter, const PaintOptions& opt)
 {
+    sharedraw::drawHook(item, painter, opt, false);
+}
+
+void sharedraw::drawHook(const Hook* item, Painter* painter, const PaintOptions& opt, bool single)
+{
+    // On its own a hook shows whatever its chord is.
     const Chord* chord = stemsParentChord(item);
-    if (chord && chord->crossMeasure() == CrossMeasure::SECOND) {
+    if (!single && chord && chord->crossMeasure() == CrossMeasure::SECOND) {
         return;
     }
     painter->setPen(item->curColor(opt));
@@ -159,23 +166,59 @@ void TDraw::draw(const Beam* item, Painter* painter, const PaintOptions& opt)
 
 void TDraw::draw(const TremoloSingleChord* item, Painter* painter, const PaintOptions& opt)
 {
+    sharedraw::drawTremoloSingleChord(item, painter, opt, false);
+}
+
+void sharedraw::drawTremoloSingleChord(const TremoloSingleChord* item, Painter* painter, const PaintOptions& opt,
+                                       bool single)
+{
     const orva::Color color = item->curColor(opt);
-    if (item->tremoloType() == TremoloType::BUZZ_ROLL) {
+    const bool buzzRoll = item->tremoloType() == TremoloType::BUZZ_ROLL;
+    if (buzzRoll) {
         painter->setPen(color);
         item->drawSymbol(SymId::buzzRoll, painter, orva::PointF());
+    } else {
+        painter->setBrush(Brush(color));
+        painter->setNoPen();
+        painter->drawPath(item->path());
+    }
+    if (!single) {
         return;
     }
-    painter->setBrush(Brush(color));
-    painter->setNoPen();
-    painter->drawPath(item->path());
+    // On its own the tremolo stands on a stem of its own.
+    const double sp = item->spatium();
+    painter->setPen(Pen(color, item->style().value(Sid::stemWidth).toReal() * sp, PenStyle::SolidLine,
+                        PenCapStyle::SquareCap, PenJoinStyle::BevelJoin));
+    if (buzzRoll) {
+        painter->drawLine(orva::LineF(0.0, -sp, 0.0, item->ldata()->bbox().bottom() + sp));
+    } else {
+        painter->drawLine(orva::LineF(0.0, -sp / 2, 0.0, sp + item->path().boundingRect().height()));
+    }
 }
 
 void TDraw::draw(const TremoloTwoChord* item, Painter* painter, const PaintOptions& opt)
 {
-    stemsDrawBeamSegments(item->beamSegments(), item->ldata()->beamWidth, item->curColor(opt), painter);
+    sharedraw::drawTremoloTwoChord(item, painter, opt, false);
+}
+
+void sharedraw::drawTremoloTwoChord(const TremoloTwoChord* item, Painter* painter, const PaintOptions& opt, bool single)
+{
+    if (!single) {
+        stemsDrawBeamSegments(item->beamSegments(), item->ldata()->beamWidth, item->curColor(opt), painter);
+        return;
+    }
+    // On its own there are no chords to beam between: the tremolo's own strokes.
+    painter->setBrush(Brush(item->curColor(opt)));
+    painter->setNoPen();
+    painter->drawPath(item->path());
 }
 
 void TDraw::draw(const Tuplet* item, Painter* painter, const PaintOptions& opt)
+{
+    sharedraw::drawTuplet(item, painter, opt, false);
+}
+
+void sharedraw::drawTuplet(const Tuplet* item, Painter* painter, const PaintOptions& opt, bool single)
 {
     const StaffType* st = item->staffType();
     if (st && st->isTabStaff() && st->stemless()) {
@@ -187,12 +230,14 @@ void TDraw::draw(const Tuplet* item, Painter* painter, const PaintOptions& opt)
         painter->setPen(color);
         const orva::PointF pos = number->pos();
         painter->translate(pos);
-        drawTextBase(number, painter, opt);
+        TDraw::drawTextBase(number, painter, opt);
         painter->translate(-pos);
     }
     if (item->hasBracket()) {
-        painter->setPen(Pen(color, item->bracketWidth().val() * item->spatium(), PenStyle::SolidLine, PenCapStyle::FlatCap,
-                            PenJoinStyle::MiterJoin));
+        // On its own the bracket follows the tuplet's size.
+        const double width = item->bracketWidth().val() * item->spatium() * (single ? item->mag() : 1.0);
+        painter->setPen(Pen(color, width, PenStyle::SolidLine, single ? PenCapStyle::SquareCap : PenCapStyle::FlatCap,
+                            single ? PenJoinStyle::BevelJoin : PenJoinStyle::MiterJoin));
         if (number) {
             painter->drawPolyline(item->leftBracket(), 3);
             painter->drawPolyline(item->rightBracket(), 3);

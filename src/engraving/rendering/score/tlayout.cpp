@@ -608,7 +608,9 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         TappingLayout::layoutTapping(static_cast<Tapping*>(item), static_cast<Tapping::LayoutData*>(ld), ctx);
         break;
     case ElementType::GUITAR_BEND_SEGMENT:
-        TLayout::layoutGuitarBendSegment(static_cast<GuitarBendSegment*>(item), ctx);
+        if (GuitarBendSegment* t = item_cast<GuitarBendSegment*>(item)) {
+            TLayout::layoutGuitarBendSegment(t, ctx);
+        }
         break;
     case ElementType::GUITAR_BEND_HOLD_SEGMENT:
         if (GuitarBendHoldSegment* t = item_cast<GuitarBendHoldSegment*>(item)) {
@@ -632,7 +634,8 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
 
 void TLayout::layoutMeasureBase(MeasureBase* item, LayoutContext& ctx)
 {
-    layoutBaseMeasureBase(item, item->mutldata(), ctx);
+    // Through the dispatch: a frame gets its own layout, which places its elements too.
+    layoutItem(item, ctx);
 }
 
 void TLayout::layoutHBox(const HBox* item, HBox::LayoutData* ldata, LayoutContext& ctx)

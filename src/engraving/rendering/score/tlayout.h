@@ -255,6 +255,8 @@ public:
     static void layoutOttavaSegment(OttavaSegment* item, LayoutContext& ctx);
     static void layoutTrillSegment(TrillSegment* item, LayoutContext& ctx);
     static void fillTrillSegmentShape(const TrillSegment* item, TrillSegment::LayoutData* ldata);
+    //! The trill takes its accidental, cue chord and side from its ornament.
+    static void takeTrillOrnamentSettings(Trill* trill);
     static void layoutLetRingSegment(LetRingSegment* item, LayoutContext& ctx);
     static void layoutVibratoSegment(VibratoSegment* item, LayoutContext& ctx);
     static void layoutPalmMuteSegment(PalmMuteSegment* item, LayoutContext& ctx);

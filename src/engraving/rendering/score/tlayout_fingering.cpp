@@ -76,6 +76,10 @@ void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldat
     const Note* note = (parent && parent->isNote()) ? static_cast<const Note*>(parent) : nullptr;
     const Chord* chord = note ? note->chord() : nullptr;
     if (!item->autoplace() || !note || !chord) {
+        // A fingering the user moved by hand keeps the move, horizontally as well.
+        if (ldata->offsetChanged() != 0) {
+            Autoplace::rebaseOffset(item, ldata, false);
+        }
         Autoplace::setOffsetChanged(item, ldata, false, true, PointF());
         return;
     }
@@ -86,6 +90,9 @@ void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldat
                        && chord->notes().size() == 1 && !chord->beam()
                        && item->textStyleType() != TextStyleType::STRING_NUMBER;
     const double headWidth = note->bboxRightPos();
+    // A manual move: its vertical part may become a new minimum distance below.
+    const bool moved = ldata->offsetChanged() != 0;
+    const double rebase = (moved && !tight) ? Autoplace::rebaseOffset(item, ldata, true) : 0.0;
     H29FingeringAutoplaceOff autoplaceOff(const_cast<Fingering*>(item));
 
     const double sp = item->spatium();
@@ -96,7 +103,7 @@ void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldat
             x -= note->x();
         }
         x += headWidth / 2.0;
-        const double md = item->getProperty(Pid::MIN_DISTANCE).toReal() * sp;
+        double md = item->getProperty(Pid::MIN_DISTANCE).toReal() * sp;
         const bool styledMd = item->isStyled(Pid::MIN_DISTANCE);
         const System* system = measure ? measure->system() : nullptr;
         const SysStaff* ss = system ? system->staff(chord->vStaffIdx()) : nullptr;
@@ -133,6 +140,9 @@ void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldat
                 if (diff > 0.0) {
                     yd -= diff;
                 }
+                if (moved) {
+                    Autoplace::rebaseMinDistance(item, ldata, md, yd, sp, rebase, true, r.bottom() + rebase > 0.0);
+                }
                 y += yd;
             }
         } else {
@@ -162,6 +172,10 @@ void TLayout::layoutFingering(const Fingering* item, Fingering::LayoutData* ldat
                 const double diff = bottom - (box.top() + y + yd + note->y());
                 if (diff > 0.0) {
                     yd += diff;
+                }
+                if (moved) {
+                    Autoplace::rebaseMinDistance(item, ldata, md, yd, sp, rebase, false,
+                                                 r.top() + rebase < staffHeight);
                 }
                 y += yd;
             }

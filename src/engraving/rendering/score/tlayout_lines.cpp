@@ -522,6 +522,22 @@ void TLayout::layoutPedalSegment(PedalSegment* item, LayoutContext& ctx)
     tllAutoplace(item, ctx);
 }
 
+void TLayout::takeTrillOrnamentSettings(Trill* trill)
+{
+    const Ornament* ornament = trill->ornament();
+    if (!ornament) {
+        return;
+    }
+    trill->setAccidental(trill->trillType() == TrillType::DOWNPRALL_LINE ? ornament->accidentalBelow()
+                         : ornament->accidentalAbove());
+    trill->setCueNoteChord(ornament->cueNoteChord());
+    const ArticulationAnchor anchor = ornament->anchor();
+    const bool above = anchor == ArticulationAnchor::TOP
+                       || (anchor == ArticulationAnchor::AUTO && trill->track() % 2 == 0);
+    trill->setPlacement(above ? PlacementV::ABOVE : PlacementV::BELOW);
+    trill->setPropertyFlags(Pid::PLACEMENT, PropertyFlags::STYLED);
+}
+
 void TLayout::layoutTrillSegment(TrillSegment* item, LayoutContext& ctx)
 {
     Trill* trill = item->trill();
@@ -539,14 +555,7 @@ void TLayout::layoutTrillSegment(TrillSegment* item, LayoutContext& ctx)
         if (item->isSingleBeginType()) {
             TLayout::layoutOrnament(ornament, ornament->mutldata(), ctx.conf());
         }
-        trill->setAccidental(trill->trillType() == TrillType::DOWNPRALL_LINE ? ornament->accidentalBelow()
-                             : ornament->accidentalAbove());
-        trill->setCueNoteChord(ornament->cueNoteChord());
-        const ArticulationAnchor anchor = ornament->anchor();
-        const bool above = anchor == ArticulationAnchor::TOP
-                           || (anchor == ArticulationAnchor::AUTO && trill->track() % 2 == 0);
-        trill->setPlacement(above ? PlacementV::ABOVE : PlacementV::BELOW);
-        trill->setPropertyFlags(Pid::PLACEMENT, PropertyFlags::STYLED);
+        takeTrillOrnamentSettings(trill);
     }
 
     const bool first = item->isSingleBeginType();

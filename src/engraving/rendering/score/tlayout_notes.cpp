@@ -8,11 +8,17 @@
 
 #include "global/log.h"
 
+#include "engraving/iengravingconfiguration.h"
+
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/durationtype.h"
 #include "engraving/dom/fingering.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/laissezvib.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/ledgerline.h"
 #include "engraving/dom/note.h"
@@ -67,7 +73,9 @@ void TLayout::layoutNote(const Note* item, Note::LayoutData* ldata)
             fretText = u"/";
         } else {
             fretText = tab->fretString(std::abs(item->fret()), item->string(), item->deadNote());
-            if (item->fret() < 0 && !item->deadNote()) {
+            const IEngravingConfiguration* conf = item->configuration();
+            const bool negativeFretUsed = conf && conf->negativeFretsAllowed() && item->fret() < 0;
+            if (negativeFretUsed && !item->deadNote()) {
                 fretText = orva::String(u"-") + fretText;
             }
             if (item->displayFret() == Note::DISPLAY_FRET_NATURAL_HARMONIC) {
@@ -138,6 +146,47 @@ void TLayout::fillNoteShape(const Note* item, Note::LayoutData* ldata)
             continue;
         }
         shape.add(e->ldata()->bbox().translated(e->pos()), e);
+    }
+    // A laissez vibrer: its outline placed with the corner at its start point, seen from the note.
+    if (const LaissezVib* lv = item->laissezVib()) {
+        const SpannerSegment* seg = lv->frontSegment();
+        if (seg && seg->type() == ElementType::LAISSEZ_VIB_SEGMENT && h29ntTakesPart(seg)) {
+            const auto* lvld = static_cast<const LaissezVibSegment::LayoutData*>(seg->ldata());
+            const Shape lvShape = lvld->shape(LD_ACCESS::MAYBE_NOTINITED);
+            const RectF box = lvShape.bbox();
+            const PointF corner = lv->up() ? box.bottomLeft() : box.topLeft();
+            shape.add(lvShape.translated(lvld->posRelativeToNote - corner));
+        }
+    }
+    // Slight bends and scoops hang on the note itself on fretted instruments.
+    const Part* part = item->part();
+    const Instrument* instrument = part ? part->instrument(item->tick()) : nullptr;
+    if (instrument && !instrument->stringData()->isNull()) {
+        const double sp = item->spatium();
+        auto bendOfType = [](const Spanner* s, GuitarBendType type) {
+            return s->type() == ElementType::GUITAR_BEND && static_cast<const GuitarBend*>(s)->bendType() == type;
+        };
+        for (const Spanner* spanner : item->spannerFor()) {
+            if (bendOfType(spanner, GuitarBendType::SLIGHT_BEND)) {
+                const SpannerSegment* seg = spanner->frontSegment();
+                if (seg && h29ntTakesPart(seg)) {
+                    shape.add(seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED)
+                              .translated(PointF(head.width() + sp / 4.0, -sp / 4.0)));
+                }
+                break;
+            }
+        }
+        const System* system = item->chord() && item->chord()->measure() ? item->chord()->measure()->system() : nullptr;
+        for (const Spanner* spanner : item->spannerBack()) {
+            if (system && bendOfType(spanner, GuitarBendType::SCOOP)) {
+                const SpannerSegment* seg = spanner->frontSegment();
+                if (seg && h29ntTakesPart(seg)) {
+                    // Both page positions carry the staff's place in the system.
+                    shape.add(seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(seg->pagePos() - item->pagePos()));
+                }
+                break;
+            }
+        }
     }
     ldata->setShape(shape);
 }

@@ -2,6 +2,7 @@
 // text first; what follows is what is particular to each kind.
 
 #include <algorithm>
+#include <limits>
 
 #include "tlayout.h"
 
@@ -34,6 +35,8 @@
 #include "engraving/dom/systemtext.h"
 #include "engraving/dom/tempotext.h"
 #include "engraving/dom/text.h"
+#include "engraving/dom/textblock.h"
+#include "engraving/dom/textfragment.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tripletfeel.h"
 #include "engraving/style/style.h"
@@ -161,6 +164,12 @@ void TLayout::layoutExpression(const Expression* item, Expression::LayoutData* l
     if (seg) {
         const Dynamic* dyn = nullptr;
         const EngravingItem* d = seg->findAnnotation(ElementType::DYNAMIC, item->track(), item->track());
+        // A dynamic anchored between notes stands in the time-tick segment at the same place.
+        if (!d && seg->measure()) {
+            if (const Segment* tt = seg->measure()->findSegmentR(SegmentType::TimeTick, seg->rtick())) {
+                d = tt->findAnnotation(ElementType::DYNAMIC, item->track(), item->track());
+            }
+        }
         if (d) {
             dyn = static_cast<const Dynamic*>(d);
         }
@@ -360,6 +369,34 @@ void TLayout::layoutStringTunings(StringTunings* item, StringTunings::LayoutData
         const RectF b = ldata->bbox();
         ldata->setBbox(RectF(0.0, b.y() - 2.5 * sp, sp, 2.5 * sp));
     }
+
+    // The accidental symbols of the tunings sit a little lower than the letters and form one
+    // column over all lines.
+    auto isSymbol = [](const TextFragment& f) { return f.format.fontFamily() == SCORE_TEXT_FAMILY; };
+    const double drop = 0.35 * sp * item->musicalSymbolsScale();
+    double column = -std::numeric_limits<double>::max();
+    for (TextBlock& block : ldata->blocks) {
+        for (TextFragment& f : block.fragments()) {
+            if (isSymbol(f)) {
+                f.pos.setY(f.pos.y() + drop);
+                column = std::max(column, f.pos.x());
+            }
+        }
+    }
+    if (column > -std::numeric_limits<double>::max()) {
+        for (TextBlock& block : ldata->blocks) {
+            double shift = 0.0;
+            bool first = true;
+            for (TextFragment& f : block.fragments()) {
+                if (!first && isSymbol(f)) {
+                    shift = column - f.pos.x();
+                }
+                f.pos.setX(f.pos.x() + shift);
+                first = false;
+            }
+        }
+    }
+
     const Segment* seg = h29txSegment(item);
     ldata->move(PointF(sp - (seg ? seg->x() : 0.0), 0.0));
     h29txAutoplace(item, ldata);

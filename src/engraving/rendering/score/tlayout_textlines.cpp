@@ -440,18 +440,18 @@ void TLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, LayoutContext
     ld->npoints = n;
     ld->lineLength = ttlLength(pts[size_t(mainEnd)] - pts[size_t(mainStart)]);
 
-    // One box per drawn piece; an invisible line still reserves its texts' room only.
+    // One box per drawn piece. The main line of an invisible line stays out of the skylines;
+    // its separate hook pieces keep their room.
     const bool exclude = !tl->lineVisible();
     int from = 0;
     int to = n;
     if (separateBegin) {
-        shape.add(ShapeElement(TextLineBaseSegment::boundingBoxOfLine(pts[0], pts[1], lw / 2.0, dotted), item,
-                               exclude));
+        shape.add(TextLineBaseSegment::boundingBoxOfLine(pts[0], pts[1], lw / 2.0, dotted), item);
         from = 2;
     }
     if (separateEnd) {
-        shape.add(ShapeElement(TextLineBaseSegment::boundingBoxOfLine(pts[size_t(n - 2)], pts[size_t(n - 1)], lw / 2.0,
-                                                                      dotted), item, exclude));
+        shape.add(TextLineBaseSegment::boundingBoxOfLine(pts[size_t(n - 2)], pts[size_t(n - 1)], lw / 2.0, dotted),
+                  item);
         to = n - 2;
     }
     for (int i = from; i + 1 < to; ++i) {

@@ -144,6 +144,17 @@ void sdForward(const EngravingItem* item, orva::draw::Painter* painter, const te
         TDraw::draw(t, painter, opt);
     }
 }
+
+// An item whose look on its own differs from its page look in a detail: the shared routine
+// with its single-item choices.
+template<typename T>
+void sdShared(const EngravingItem* item, orva::draw::Painter* painter, const tes::engraving::rendering::PaintOptions& opt,
+              void (*draw)(const T*, orva::draw::Painter*, const tes::engraving::rendering::PaintOptions&, bool))
+{
+    if (const T* t = item_cast<const T*>(item)) {
+        draw(t, painter, opt, true);
+    }
+}
 }
 
 void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const PaintOptions& opt)
@@ -259,7 +270,7 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
     case ElementType::SYSTEM_DIVIDER:
     case ElementType::SYMBOL:
     case ElementType::NOTEHEAD:
-        sdForward<Symbol>(item, painter, opt);
+        sdShared<Symbol>(item, painter, opt, sharedraw::drawSymbol);
         break;
     case ElementType::SLUR_SEGMENT:
     case ElementType::HAMMER_ON_PULL_OFF_SEGMENT:
@@ -269,7 +280,7 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         break;
     case ElementType::ARTICULATION:
     case ElementType::ORNAMENT:
-        sdForward<Articulation>(item, painter, opt);
+        sdShared<Articulation>(item, painter, opt, sharedraw::drawArticulation);
         break;
     case ElementType::NOTELINE_SEGMENT:
         // A note-anchored line draws nothing on its own.
@@ -278,13 +289,13 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
     case ElementType::GUITAR_BEND_SEGMENT:
         break;
     case ElementType::LAYOUT_BREAK:
-        sdForward<LayoutBreak>(item, painter, opt);
+        sdShared<LayoutBreak>(item, painter, opt, sharedraw::drawLayoutBreak);
         break;
     case ElementType::BAR_LINE:
-        sdForward<BarLine>(item, painter, opt);
+        sdShared<BarLine>(item, painter, opt, sharedraw::drawBarLine);
         break;
     case ElementType::STAFF_LINES:
-        sdForward<StaffLines>(item, painter, opt);
+        sdShared<StaffLines>(item, painter, opt, sharedraw::drawStaffLines);
         break;
     case ElementType::STEM_SLASH:
         sdForward<StemSlash>(item, painter, opt);
@@ -293,7 +304,7 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         sdForward<Arpeggio>(item, painter, opt);
         break;
     case ElementType::CHORD_BRACKET:
-        sdForward<ChordBracket>(item, painter, opt);
+        sdShared<ChordBracket>(item, painter, opt, sharedraw::drawChordBracket);
         break;
     case ElementType::ACCIDENTAL:
         sdForward<Accidental>(item, painter, opt);
@@ -312,7 +323,7 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         sdForward<Stem>(item, painter, opt);
         break;
     case ElementType::HOOK:
-        sdForward<Hook>(item, painter, opt);
+        sdShared<Hook>(item, painter, opt, sharedraw::drawHook);
         break;
     case ElementType::NOTE:
         if (const Note* it = item_cast<const Note*>(item)) {
@@ -320,16 +331,16 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         }
         break;
     case ElementType::CLEF:
-        sdForward<Clef>(item, painter, opt);
+        sdShared<Clef>(item, painter, opt, sharedraw::drawClef);
         break;
     case ElementType::KEYSIG:
-        sdForward<KeySig>(item, painter, opt);
+        sdShared<KeySig>(item, painter, opt, sharedraw::drawKeySig);
         break;
     case ElementType::AMBITUS:
-        sdForward<Ambitus>(item, painter, opt);
+        sdShared<Ambitus>(item, painter, opt, sharedraw::drawAmbitus);
         break;
     case ElementType::TIMESIG:
-        sdForward<TimeSig>(item, painter, opt);
+        sdShared<TimeSig>(item, painter, opt, sharedraw::drawTimeSig);
         break;
     case ElementType::REST:
         if (const Rest* it = item_cast<const Rest*>(item)) {
@@ -348,19 +359,19 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         }
         break;
     case ElementType::FERMATA:
-        sdForward<Fermata>(item, painter, opt);
+        sdShared<Fermata>(item, painter, opt, sharedraw::drawFermata);
         break;
     case ElementType::CHORDLINE:
-        sdForward<ChordLine>(item, painter, opt);
+        sdShared<ChordLine>(item, painter, opt, sharedraw::drawChordLine);
         break;
     case ElementType::BEAM:
         sdForward<Beam>(item, painter, opt);
         break;
     case ElementType::TUPLET:
-        sdForward<Tuplet>(item, painter, opt);
+        sdShared<Tuplet>(item, painter, opt, sharedraw::drawTuplet);
         break;
     case ElementType::STAFFTYPE_CHANGE:
-        sdForward<StaffTypeChange>(item, painter, opt);
+        sdShared<StaffTypeChange>(item, painter, opt, sharedraw::drawStaffTypeChange);
         break;
     case ElementType::BEND:
         sdForward<Bend>(item, painter, opt);
@@ -375,31 +386,31 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         sdForward<VibratoSegment>(item, painter, opt);
         break;
     case ElementType::SPACER:
-        sdForward<Spacer>(item, painter, opt);
+        sdShared<Spacer>(item, painter, opt, sharedraw::drawSpacer);
         break;
     case ElementType::STAFF_STATE:
-        sdForward<StaffState>(item, painter, opt);
+        sdShared<StaffState>(item, painter, opt, sharedraw::drawStaffState);
         break;
     case ElementType::IMAGE:
-        sdForward<Image>(item, painter, opt);
+        sdShared<Image>(item, painter, opt, sharedraw::drawImage);
         break;
     case ElementType::FSYMBOL:
         sdForward<FSymbol>(item, painter, opt);
         break;
     case ElementType::BRACKET:
-        sdForward<Bracket>(item, painter, opt);
+        sdShared<Bracket>(item, painter, opt, sharedraw::drawBracket);
         break;
     case ElementType::ACTION_ICON:
-        sdForward<ActionIcon>(item, painter, opt);
+        sdShared<ActionIcon>(item, painter, opt, sharedraw::drawActionIcon);
         break;
     case ElementType::BAGPIPE_EMBELLISHMENT:
         sdForward<BagpipeEmbellishment>(item, painter, opt);
         break;
     case ElementType::TREMOLO_TWOCHORD:
-        sdForward<TremoloTwoChord>(item, painter, opt);
+        sdShared<TremoloTwoChord>(item, painter, opt, sharedraw::drawTremoloTwoChord);
         break;
     case ElementType::TREMOLO_SINGLECHORD:
-        sdForward<TremoloSingleChord>(item, painter, opt);
+        sdShared<TremoloSingleChord>(item, painter, opt, sharedraw::drawTremoloSingleChord);
         break;
     case ElementType::TIE_SEGMENT:
         if (const TieSegment* x = item_cast<const TieSegment*>(item)) {

@@ -9,6 +9,8 @@
 #include "draw/types/painterpath.h"
 
 #include "engraving/dom/accidental.h"
+#include "engraving/dom/actionicon.h"
+#include "engraving/dom/ambitus.h"
 #include "engraving/dom/arpeggio.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/barline.h"
@@ -18,6 +20,7 @@
 #include "engraving/dom/breath.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordbracket.h"
+#include "engraving/dom/chordline.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fermata.h"
@@ -39,6 +42,7 @@
 #include "engraving/dom/measurenumber.h"
 #include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/notehead.h"
+#include "engraving/dom/ornament.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/slur.h"
@@ -71,6 +75,7 @@
 #include "engraving/rendering/score/textlayout.h"
 #include "engraving/rendering/score/tlayout.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/iengravingconfiguration.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symnames.h"
 #include "engraving/types/typesconv.h"
@@ -258,13 +263,13 @@ void SingleLayout::layoutItem(EngravingItem* item)
         break;
     case ElementType::TREMOLO_TWOCHORD: layout(item_cast<TremoloTwoChord*>(item), ctx);
         break;
-    // Marks whose own geometry is computed the same way as in a score
-    case ElementType::LAYOUT_BREAK:
-    case ElementType::STEM_SLASH:
-    case ElementType::AMBITUS:
-    case ElementType::CHORDLINE:
-    case ElementType::ACTION_ICON:
-        layoutByScore(item);
+    case ElementType::LAYOUT_BREAK: layout(static_cast<LayoutBreak*>(item), ctx);
+        break;
+    case ElementType::AMBITUS: layout(static_cast<Ambitus*>(item), ctx);
+        break;
+    case ElementType::CHORDLINE: layout(static_cast<ChordLine*>(item), ctx);
+        break;
+    case ElementType::ACTION_ICON: layout(static_cast<ActionIcon*>(item), ctx);
         break;
     case ElementType::BAGPIPE_EMBELLISHMENT: layout(item_cast<BagpipeEmbellishment*>(item), ctx);
         break;
@@ -880,6 +885,16 @@ void SingleLayout::layout(MeasureRepeat* item, const Context& ctx)
     ldata->setBbox(item->symBbox(ldata->symId));
 }
 
+void SingleLayout::layout(LayoutBreak* item, const Context&)
+{
+    const IEngravingConfiguration* conf = item->configuration();
+    Font font(conf ? conf->iconsFontFamily() : String(), Font::Type::Unspecified);
+    font.setPointSizeF(12.0 * item->magS());
+    Shape shape;
+    shape.add(FontMetrics::boundingRect(font, String(Char(item->iconCode()))), item);
+    item->mutldata()->setShape(shape);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Chord marks
 
@@ -1024,6 +1039,104 @@ void SingleLayout::layout(Stem* item, const Context& ctx)
     score::TLayout::layoutStem(item, item->mutldata(), lctx.conf());
 }
 
+void SingleLayout::layout(Ambitus* item, const Context& ctx)
+{
+    Ambitus::LayoutData* ldata = item->mutldata();
+    const double sp = item->spatium();
+    const double hw = item->headWidth();
+    Accidental* topAcc = item->topAccidental();
+    Accidental* bottomAcc = item->bottomAccidental();
+    for (Accidental* acc : { topAcc, bottomAcc }) {
+        if (acc) {
+            layout(acc, ctx);
+        }
+    }
+    const double d = ctx.style().value(Sid::accidentalNoteDistance).toReal() * sp;
+    const double aT = d + (topAcc ? topAcc->ldata()->bbox().width() : 0.0);
+    const double aB = d + (bottomAcc ? bottomAcc->ldata()->bbox().width() : 0.0);
+    auto placeAcc = [](Accidental* acc, double x) {
+        if (acc) {
+            acc->mutldata()->setPosX(x);
+        }
+    };
+
+    PointF topPos(0.0, 0.0);
+    PointF bottomPos(0.0, 2.0 * sp);
+    switch (item->direction()) {
+    case DirectionH::AUTO:
+        placeAcc(topAcc, -aT);
+        placeAcc(bottomAcc, -aB);
+        break;
+    case DirectionH::LEFT:
+        bottomPos.setX(hw);
+        placeAcc(topAcc, -aT);
+        placeAcc(bottomAcc, hw - aB);
+        break;
+    case DirectionH::RIGHT:
+        topPos.setX(hw);
+        placeAcc(bottomAcc, -aB);
+        placeAcc(topAcc, hw - aT);
+        break;
+    }
+    ldata->topPos = topPos;
+    ldata->bottomPos = bottomPos;
+
+    const PointF t(topPos.x() + hw * 0.5, topPos.y());
+    const PointF b(bottomPos.x() + hw * 0.5, bottomPos.y());
+    if (std::abs(b.y() - t.y()) <= 1e-9) {
+        ldata->line = LineF(t, b);
+    } else {
+        const double f = 0.8 * sp / (b.y() - t.y());
+        ldata->line = LineF(t + (b - t) * f, t + (b - t) * (1.0 - f));
+    }
+
+    RectF box = RectF(topPos.x(), topPos.y() - sp * 0.5, hw, sp);
+    box |= RectF(bottomPos.x(), bottomPos.y() - sp * 0.5, hw, sp);
+    for (const Accidental* acc : { topAcc, bottomAcc }) {
+        if (acc) {
+            box |= acc->ldata()->bbox().translated(acc->ldata()->pos());
+        }
+    }
+    ldata->setBbox(box);
+}
+
+void SingleLayout::layout(ChordLine* item, const Context& ctx)
+{
+    ChordLine::LayoutData* ldata = item->mutldata();
+    ldata->setMag(1.0);
+    const ChordLineType type = item->chordLineType();
+    if (!item->modified() && type != ChordLineType::NOTYPE && !item->isWavy()) {
+        const double sp = item->spatium();
+        const bool toLeft = type == ChordLineType::PLOP || type == ChordLineType::SCOOP;
+        const bool below = type == ChordLineType::FALL || type == ChordLineType::SCOOP;
+        const double x2 = toLeft ? -1.2 * sp : 1.2 * sp;
+        const double y2 = below ? sp : -sp;
+        PainterPath path;
+        path.moveTo(0.0, 0.0);
+        if (item->isStraight()) {
+            path.lineTo(x2, y2);
+        } else if (!toLeft) {
+            path.cubicTo(x2 * 0.5, 0.0, x2, y2 * 0.5, x2, y2);
+        } else {
+            path.cubicTo(0.0, y2 * 0.5, x2 * 0.5, y2, x2, y2);
+        }
+        ldata->path = path;
+    }
+    ldata->setPos(PointF());
+    if (item->isWavy()) {
+        const IEngravingFontPtr font = ctx.engravingFont();
+        ldata->setBbox(font ? font->bbox(item->waveSym(), item->magS()) : RectF());
+    } else {
+        const RectF r = ldata->path.boundingRect();
+        ldata->setBbox(RectF(std::trunc(r.x()), std::trunc(r.y()), std::trunc(r.width()), std::trunc(r.height())));
+    }
+}
+
+void SingleLayout::layout(ActionIcon* item, const Context&)
+{
+    item->mutldata()->setBbox(FontMetrics::boundingRect(item->iconFont(), String(Char(item->icon()))));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Symbols, images and diagrams
 
@@ -1055,9 +1168,17 @@ void SingleLayout::layout(Image* item, const Context&)
 void SingleLayout::layout(FretDiagram* item, const Context& ctx)
 {
     const MStyle& style = ctx.style();
+    const double sp = item->spatium();
     const double d = style.valueMM(Sid::fretStringSpacing);
     const double f = style.valueMM(Sid::fretFretSpacing);
     const double m = 0.8 * d;
+    // The grid the drawing uses, at the diagram's natural size.
+    FretDiagram::LayoutData* ldata = static_cast<FretDiagram::LayoutData*>(item->mutldata());
+    ldata->stringLineWidth = 0.08 * sp;
+    ldata->nutLineWidth = (item->fretOffset() == 0 && item->showNut()) ? 0.2 * sp : 0.08 * sp;
+    ldata->stringDist = d;
+    ldata->fretDist = f;
+    ldata->markerSize = m;
     double x = -m * 0.5;
     double w = d * (item->strings() - 1) + m;
     if (item->fretOffset() > 0) {
@@ -1074,9 +1195,9 @@ void SingleLayout::layout(FretDiagram* item, const Context& ctx)
     const double y = -m * 0.5 - f;
     const double h = (item->frets() + 1) * f + m;
     if (item->orientation() == Orientation::VERTICAL) {
-        item->mutldata()->setBbox(RectF(x, y, w, h));
+        ldata->setBbox(RectF(x, y, w, h));
     } else {
-        item->mutldata()->setBbox(RectF(y, x, h, w));
+        ldata->setBbox(RectF(y, x, h, w));
     }
 }
 
@@ -1379,7 +1500,6 @@ void SingleLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, const Co
             pts[n++] = hook;
         }
     }
-    const int lineStart = n;
     pts[n++] = p1;
     pts[n++] = p2;
     if (eht == HookType::HOOK_90 || eht == HookType::HOOK_45 || eht == HookType::HOOK_90T) {
@@ -1403,7 +1523,6 @@ void SingleLayout::layoutTextLineBaseSegment(TextLineBaseSegment* item, const Co
         }
     }
     ldata->npoints = n;
-    (void)lineStart;
     ldata->lineLength = sglLength(p2 - p1);
 
     int from = 0;
@@ -1516,7 +1635,7 @@ void SingleLayout::layout(HairpinSegment* item, const Context& ctx)
     item->setOffset(PointF());
 }
 
-void SingleLayout::layout(TrillSegment* item, const Context&)
+void SingleLayout::layout(TrillSegment* item, const Context& ctx)
 {
     Trill* t = item->trill();
     if (t->placeBelow()) {
@@ -1524,6 +1643,12 @@ void SingleLayout::layout(TrillSegment* item, const Context&)
     }
     const SpannerSegmentType st = item->spannerSegmentType();
     const bool first = st == SpannerSegmentType::SINGLE || st == SpannerSegmentType::BEGIN;
+    if (Ornament* ornament = t->ornament()) {
+        if (first) {
+            layout(static_cast<Articulation*>(ornament), ctx);
+        }
+        score::TLayout::takeTrillOrnamentSettings(t);
+    }
     if (!first) {
         item->symbolLine(SymId::wiggleTrill, SymId::wiggleTrill);
     } else {
@@ -1543,6 +1668,21 @@ void SingleLayout::layout(TrillSegment* item, const Context&)
             item->symbolLine(SymId::wiggleTrill, SymId::wiggleTrill);
             break;
         }
+    }
+    Accidental* acc = t->accidental();
+    if (first && acc) {
+        // The accidental stands centred over (or, for a downward mordent line, under) the first sign.
+        const SymId sym = item->symbols().empty() ? SymId::noSym : item->symbols().front();
+        const RectF b = item->symBbox(sym);
+        const Shape signShape(b);
+        const Shape accShape = acc->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED);
+        const double sp = item->spatium();
+        const double y = t->trillType() == TrillType::DOWNPRALL_LINE
+                         ? signShape.minVerticalDistance(accShape) + 0.35 * sp
+                         : -accShape.minVerticalDistance(signShape) - 0.35 * sp;
+        const double w = acc->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width();
+        acc->mutldata()->setPos(sglFinite((b.width() - w) * 0.5), sglFinite(y));
+        acc->setParent(item);
     }
     item->setOffset(PointF());
 }
@@ -1605,9 +1745,9 @@ void SingleLayout::layout(GuitarBendSegment*, const Context&)
 
 void SingleLayout::layout(HammerOnPullOffSegment* item, const Context& ctx)
 {
-    // The letters are made from the chords under the segment; an item on its own has none.
+    // An item on its own has no chords to take letters from: it shows one generic letter pair.
     if (item->hopoText().empty()) {
-        return;
+        item->addHopoText(new HammerOnPullOffText(item));
     }
     HammerOnPullOffText* text = item->hopoText().front();
     text->setParent(item);

@@ -10,6 +10,9 @@
 
 namespace tes::engraving {
 class Accidental;
+class ActionIcon;
+class Ambitus;
+class ChordLine;
 class BagpipeEmbellishment;
 class TextLineBase;
 class Arpeggio;
@@ -109,6 +112,7 @@ public:
     static void layout(Spacer* item, const Context& ctx);
     static void layout(StaffTypeChange* item, const Context& ctx);
     static void layout(MeasureRepeat* item, const Context& ctx);
+    static void layout(LayoutBreak* item, const Context& ctx);
 
     // Chord marks
     static void layout(Accidental* item, const Context& ctx);
@@ -121,6 +125,9 @@ public:
     static void layout(TremoloTwoChord* item, const Context& ctx);
     static void layout(Chord* item, const Context& ctx);
     static void layout(Stem* item, const Context& ctx);
+    static void layout(Ambitus* item, const Context& ctx);
+    static void layout(ChordLine* item, const Context& ctx);
+    static void layout(ActionIcon* item, const Context& ctx);
 
     // Symbols, images and diagrams
     static void layout(Symbol* item, const Context& ctx);

@@ -264,7 +264,9 @@ void print(const Pico& v, int indent, size_t depth, std::string& out)
 using Input = picojson::input<const char*>;
 
 // The library's own context, except that objects and arrays both count towards the
-// nesting limit, and numbers beyond the double range fail instead of throwing.
+// nesting limit, and numbers beyond the double range fail instead of throwing. A context
+// without an output value only checks the text; one with a list of member names keeps only
+// those members of the object it parses and checks the others.
 class LimitedContext
 {
 public:
@@ -272,20 +274,26 @@ public:
         size_t depth = 0;
         bool tooDeep = false;
         bool outOfRange = false;
+        // Strings that are checked but not kept are read into this.
+        std::string scratch;
     };
 
-    LimitedContext(Pico* out, State* state)
-        : m_out(out), m_state(state) {}
+    LimitedContext(Pico* out, State* state, const std::vector<std::string>* keep = nullptr)
+        : m_out(out), m_state(state), m_keep(keep) {}
 
     bool set_null()
     {
-        *m_out = Pico();
+        if (m_out) {
+            *m_out = Pico();
+        }
         return true;
     }
 
     bool set_bool(bool b)
     {
-        *m_out = Pico(b);
+        if (m_out) {
+            *m_out = Pico(b);
+        }
         return true;
     }
 
@@ -295,12 +303,18 @@ public:
             m_state->outOfRange = true;
             return false;
         }
-        *m_out = Pico(f);
+        if (m_out) {
+            *m_out = Pico(f);
+        }
         return true;
     }
 
     bool parse_string(Input& in)
     {
+        if (!m_out) {
+            m_state->scratch.clear();
+            return picojson::_parse_string(m_state->scratch, in);
+        }
         *m_out = Pico(picojson::string_type, false);
         return picojson::_parse_string(m_out->get<std::string>(), in);
     }
@@ -310,12 +324,18 @@ public:
         if (!enter()) {
             return false;
         }
-        *m_out = Pico(picojson::array_type, false);
+        if (m_out) {
+            *m_out = Pico(picojson::array_type, false);
+        }
         return true;
     }
 
     bool parse_array_item(Input& in, size_t)
     {
+        if (!m_out) {
+            LimitedContext ctx(nullptr, m_state);
+            return picojson::_parse(ctx, in);
+        }
         picojson::array& a = m_out->get<picojson::array>();
         a.push_back(Pico());
         LimitedContext ctx(&a.back(), m_state);
@@ -333,12 +353,18 @@ public:
         if (!enter()) {
             return false;
         }
-        *m_out = Pico(picojson::object_type, false);
+        if (m_out) {
+            *m_out = Pico(picojson::object_type, false);
+        }
         return true;
     }
 
     bool parse_object_item(Input& in, const std::string& key)
     {
+        if (!m_out || (m_keep && std::find(m_keep->begin(), m_keep->end(), key) == m_keep->end())) {
+            LimitedContext ctx(nullptr, m_state);
+            return picojson::_parse(ctx, in);
+        }
         picojson::object& o = m_out->get<picojson::object>();
         LimitedContext ctx(&o[key], m_state);
         return picojson::_parse(ctx, in);
@@ -363,6 +389,7 @@ private:
 
     Pico* m_out = nullptr;
     State* m_state = nullptr;
+    const std::vector<std::string>* m_keep = nullptr;
 };
 
 int lineAt(const char* begin, const char* pos)
@@ -731,6 +758,16 @@ ByteArray JsonDocument::toJson(Format format) const
 
 JsonDocument JsonDocument::fromJson(const ByteArray& data, std::string* err)
 {
+    return parseJson(data, nullptr, err);
+}
+
+JsonDocument JsonDocument::fromJson(const ByteArray& data, const std::vector<std::string>& rootMembers, std::string* err)
+{
+    return parseJson(data, &rootMembers, err);
+}
+
+JsonDocument JsonDocument::parseJson(const ByteArray& data, const std::vector<std::string>* rootMembers, std::string* err)
+{
     auto doc = std::make_shared<JsonData>();
     const char* begin = data.constChar() ? data.constChar() : "";
     const char* end = begin + data.size();
@@ -745,7 +782,7 @@ JsonDocument JsonDocument::fromJson(const ByteArray& data, std::string* err)
     } else {
         Input in(begin, end);
         LimitedContext::State state;
-        LimitedContext ctx(&doc->value, &state);
+        LimitedContext ctx(&doc->value, &state, rootMembers);
         const bool parsed = picojson::_parse(ctx, in);
         if (state.outOfRange) {
             // The library goes on after a number it could not store.

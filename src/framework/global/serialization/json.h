@@ -205,8 +205,15 @@ public:
     //! UTF-8 at line N, byte M") and the document holds what was parsed up to the
     //! error; on success *err is left alone.
     static JsonDocument fromJson(const ByteArray& data, std::string* err = nullptr);
+    //! As fromJson, but a root object keeps only the members named in rootMembers: the others
+    //! are checked all the same (an error in them fails the document) and dropped. For large
+    //! documents of which a few members are read.
+    static JsonDocument fromJson(const ByteArray& data, const std::vector<std::string>& rootMembers,
+                                 std::string* err = nullptr);
 
 private:
+    static JsonDocument parseJson(const ByteArray& data, const std::vector<std::string>* rootMembers, std::string* err);
+
     std::shared_ptr<JsonData> m_data;
 };
 }

@@ -209,6 +209,45 @@ TEST(Json, parsing)
     EXPECT_EQ(kept, "unchanged");
 }
 
+TEST(Json, parsing_selected_root_members)
+{
+    const std::vector<std::string> wanted = { "keep", "also" };
+    std::string err;
+    const JsonDocument doc = JsonDocument::fromJson(
+        ByteArray("{\"skip\": {\"deep\": [1, \"s\\u00e9\", {\"x\": null}]}, \"keep\": {\"skip\": 2}, \"also\": [true]}"),
+        wanted, &err);
+    EXPECT_TRUE(err.empty()) << err;
+    ASSERT_TRUE(doc.isObject());
+    const JsonObject root = doc.rootObject();
+    EXPECT_EQ(root.keys(), (std::vector<std::string> { "also", "keep" }));
+    // Only the root's members are chosen: what a kept member holds is kept whole.
+    EXPECT_EQ(root.value("keep").toObject().value("skip").toInt(), 2);
+    EXPECT_TRUE(root.value("also").toArray().at(0).toBool());
+
+    // A document that is not an object is read whole.
+    EXPECT_EQ(JsonDocument::fromJson(ByteArray("[1, 2]"), wanted).rootArray().size(), 2u);
+
+    // Members that are dropped are checked all the same.
+    struct Case {
+        std::string text;
+        const char* error;
+        const char* label;
+    };
+    const Case failures[] = {
+        { "{\"keep\": 1, \"skip\": [1, 2}", "syntax error at line 1 near: ", "broken dropped member" },
+        { "{\"skip\": [1e999], \"keep\": 1}", "syntax error: number out of range", "number beyond double" },
+        { "{\"skip\": \"\\q\"}", "syntax error at line 1 near: ", "bad escape in a dropped string" },
+        { "{\"skip\": " + std::string(JsonDocument::MAX_DEPTH, '[') + std::string(JsonDocument::MAX_DEPTH, ']') + "}",
+          "syntax error at line 1: nested deeper than", "too deep" },
+    };
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.label);
+        std::string e;
+        JsonDocument::fromJson(ByteArray(c.text.c_str()), wanted, &e);
+        EXPECT_EQ(e.substr(0, std::strlen(c.error)), c.error);
+    }
+}
+
 TEST(Json, round_trip_keeps_documents)
 {
     const char* text = "{\n  \"list\": [\n    1,\n    -2.25,\n    \"s\"\n  ],\n  \"t\": true\n}\n";

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "global/modularity/ioc.h"
 #include "ui/iuiconfiguration.h"
 
 namespace tes::notation::testing {
@@ -46,4 +47,15 @@ private:
     bool m_isHighContrast = false;
     ivra::async::Notification m_themeChanged;
 };
+
+//! The user interface is a global service that cannot be taken back: every test of the run
+//! shares the one stub registered first.
+inline UiConfigurationStub* sharedUiConfigurationStub()
+{
+    auto ioc = ivra::modularity::globalIoc();
+    if (!ioc->resolve<orva::ui::IUiConfiguration>("notation_tests", __func__)) {
+        ioc->registerExport<orva::ui::IUiConfiguration>("notation_tests", new UiConfigurationStub());
+    }
+    return dynamic_cast<UiConfigurationStub*>(ioc->resolve<orva::ui::IUiConfiguration>("notation_tests", __func__).get());
+}
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/bend.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/page.h"
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/iengravingelementsprovider.h"
@@ -99,6 +100,46 @@ TEST_F(DebugPaintTests, bounding_boxes_are_outlined_for_the_flag_or_a_diagnostic
     score->setElementsProvider(nullptr);
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs.front().pen.color(), orva::Color(0xA4, 0x00, 0x00, 0xFF));
+}
+
+TEST_F(DebugPaintTests, line_attach_points_of_notes_show_as_red_dots_only_with_their_flag)
+{
+    const Note* note = nullptr;
+    for (const EngravingItem* e : items) {
+        if (e->isNote()) {
+            note = static_cast<const Note*>(e);
+            break;
+        }
+    }
+    ASSERT_TRUE(note);
+    Note* mutableNote = const_cast<Note*>(note);
+    mutableNote->clearLineAttachPoints();
+    mutableNote->addLineAttachPoint(note->posInStaffCoordinates() + orva::PointF(10.0, 0.0), nullptr, true);
+    mutableNote->addLineAttachPoint(note->posInStaffCoordinates() + orva::PointF(-10.0, 0.0), nullptr, false);
+
+    for (bool on : { false, true }) {
+        IEngravingConfiguration::DebuggingOptions opts;
+        opts.markCorruptedMeasures = false;
+        opts.showLineAttachPoints = on;
+        config.setDebuggingOptions(opts);
+        DrawRecorder rec;
+        DebugPaint::paintElementDebug(*rec.painter(), note);
+        const std::vector<DrawRecord> recs = rec.records();
+        if (!on) {
+            EXPECT_TRUE(recs.empty());
+            continue;
+        }
+        // One filled red dot per attach point, a tenth of a space in radius, at the point.
+        ASSERT_EQ(recs.size(), 2u);
+        const double r = 0.1 * note->spatium();
+        for (const DrawRecord& d : recs) {
+            EXPECT_EQ(d.brush.color(), orva::Color::RED);
+            EXPECT_NEAR(d.path.boundingRect().width(), 2.0 * r, 1e-6);
+        }
+        EXPECT_NEAR(recs[0].path.boundingRect().center().x(), 10.0, 1e-6);
+        EXPECT_NEAR(recs[1].path.boundingRect().center().x(), -10.0, 1e-6);
+    }
+    mutableNote->clearLineAttachPoints();
 }
 
 TEST(DebugPaintColorTests, colours_of_addresses_are_stable_distinct_and_never_too_dark_blue)

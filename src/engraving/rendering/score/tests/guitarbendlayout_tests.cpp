@@ -17,9 +17,11 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/tie.h"
 #include "engraving/rendering/score/guitarbendlayout.h"
 #include "engraving/rendering/score/guitardivelayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/slurtielayout.h"
 #include "engraving/rendering/score/tlayout.h"
 
 #include "layout_testscore.h"
@@ -502,4 +504,38 @@ TEST_F(GuitarBendLayoutTests, a_note_set_to_override_the_bend_rules_keeps_its_fr
             gbtUnhook(*it);
         }
     }
+}
+
+TEST_F(GuitarBendLayoutTests, a_tie_from_a_bent_note_on_tablature_is_not_drawn_and_plain_ties_are)
+{
+    std::unique_ptr<MasterScore> score = makeOneMeasure();
+    score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
+    Measure* m = score->firstMeasure();
+    Chord* a = gbtReplaceChord(m, 0, { 67 });
+    Chord* b = gbtReplaceChord(m, 1, { 69 });
+    Chord* c = gbtReplaceChord(m, 2, { 69 });
+    Note* na = a->notes().front();
+    Note* nb = b->notes().front();
+    Note* nc = c->notes().front();
+    na->setString(2);
+    na->setFret(5);
+    for (Note* n : { nb, nc }) {
+        n->setString(2);
+        n->setFret(7);
+    }
+    Tie* tie = Factory::createTie(nb);
+    tie->setTrack(nb->track());
+    tie->setStartNote(nb);
+    tie->setEndNote(nc);
+    nb->setTieFor(tie);
+    nc->setTieBack(tie);
+    // A plain tie on tablature is drawn as long as the style shows tied frets with it.
+    EXPECT_FALSE(SlurTieLayout::tieSegmentShouldBeSkipped(tie));
+    // Once the note is reached by a bend, the bend carries the note on and the tie is dropped.
+    GuitarBend* bend = gbtBend(na, nb);
+    EXPECT_TRUE(SlurTieLayout::tieSegmentShouldBeSkipped(tie));
+    gbtUnhook(bend);
+    nb->setTieFor(nullptr);
+    nc->setTieBack(nullptr);
+    delete tie;
 }

@@ -8,14 +8,18 @@
 #include <memory>
 #include <vector>
 
+#include "draw/types/fontmetrics.h"
+
 #include "engraving/dom/chordlist.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/parsedchord.h"
 #include "engraving/dom/renderaction.h"
 #include "engraving/dom/segment.h"
 #include "engraving/rendering/score/harmonylayout.h"
 #include "engraving/rendering/score/tdraw.h"
+#include "engraving/rendering/score/tlayout.h"
 #include "engraving/style/style.h"
 
 #include "drawrecord_testsupport.h"
@@ -256,4 +260,55 @@ TEST_F(HarmonyLayoutTests, accidental_token_that_asks_for_the_accidental_again_d
         EXPECT_TRUE(std::isfinite(box.width()) && std::isfinite(box.height()));
         EXPECT_FALSE(texts().empty());
     }
+}
+
+TEST_F(HarmonyLayoutTests, jazz_kerning_pulls_text_closer_after_flats_and_raised_letters_only_with_the_jazz_preset)
+{
+    struct Case {
+        const char16_t* previous;
+        const char16_t* next;
+        int chordStyle;
+        double amount;  // in cap heights
+        const char* label;
+    };
+    const Case cases[] = {
+        { u"B\u266D", u"7", 1, -0.15, "flat, jazz" },
+        { u"B\u266D", u"7", 0, 0.0, "flat, standard" },
+        { u"\u1D12A", u"7", 1, -0.15, "raised A, jazz" },
+        { u"\u1D12B", u"7", 1, -0.15, "raised B, jazz" },
+        { u"\u1D12B", u"7", 0, 0.0, "raised B, standard" },
+        { u"A", u"/", 0, 0.1, "A before a slash" },
+        { u"C", u"7", 1, 0.0, "no entry" },
+    };
+    const double cap = orva::draw::FontMetrics(harmony->font()).capHeight();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        score->style().set(Sid::chordStyle, c.chordStyle);
+        HarmonyLayout::HarmonyRenderCtx hctx;
+        hctx.pos = orva::PointF(10.0, 0.0);
+        TextSegment previous(c.previous, harmony->font(), 0.0, 0.0);
+        hctx.renderItemList.push_back(&previous);
+        HarmonyLayout::kernCharacters(harmony, c.next, hctx, *ctx);
+        EXPECT_NEAR(hctx.pos.x(), 10.0 + c.amount * cap * harmony->mag(), 1e-9);
+    }
+}
+
+TEST_F(HarmonyLayoutTests, symbol_on_a_fret_diagram_stands_above_the_nut_line)
+{
+    Segment* seg = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    seg->remove(harmony);
+    delete harmony;
+    FretDiagram* fd = Factory::createFretDiagram(seg);
+    fd->setTrack(0);
+    fd->initDefaultValues();
+    seg->add(fd);
+    fd->setHarmony(u"C");
+    harmony = fd->harmony();
+    ASSERT_TRUE(harmony);
+    rendering::score::TLayout::layoutFretDiagram(fd, static_cast<FretDiagram::LayoutData*>(fd->mutldata()), *ctx);
+    HarmonyLayout::layoutHarmony(harmony, harmony->mutldata(), *ctx);
+    const double nut = fd->ldata()->nutLineWidth;
+    ASSERT_GT(nut, 0.0);
+    EXPECT_NEAR(harmony->ldata()->pos().y(),
+                harmony->ldata()->renderOffsetY - score->style().valueMM(Sid::harmonyFretDist) - nut, 1e-9);
 }

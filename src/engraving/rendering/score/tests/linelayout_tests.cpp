@@ -288,6 +288,26 @@ TEST_F(LineLayoutTests, text_line_points_follow_style_hooks_and_arrows)
                            : line->absoluteLineWidth() / 2.0;
         EXPECT_NEAR(ld->points[1].x(), seg->pos2().x() - cut, EPS);
     }
+
+    // An invisible dashed line on screen: its main piece stays out of the skylines, the
+    // separate hook pieces at both ends keep their room.
+    line->setEndHookType(HookType::HOOK_90);
+    line->setBeginHookType(HookType::HOOK_90);
+    line->setLineStyle(LineType::DASHED);
+    line->setLineVisible(false);
+    {
+        LayoutContext ctx(score.get());
+        TLayout::layoutTextLineBaseSegment(seg, ctx);
+        const Shape shape = seg->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED);
+        const std::vector<ShapeElement>& elements = shape.elements();
+        ASSERT_EQ(elements.size(), 3u);
+        int excluded = 0;
+        for (const ShapeElement& e : elements) {
+            excluded += e.excludeFromSkyline() ? 1 : 0;
+        }
+        EXPECT_EQ(excluded, 1);
+    }
+    line->setLineVisible(true);
 }
 
 TEST_F(LineLayoutTests, volta_over_two_measures_is_one_segment_above_the_staff_from_bar_to_bar)

@@ -23,6 +23,7 @@
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/slurtielayout.h"
 #include "engraving/rendering/score/stemlayout.h"
+#include "engraving/rendering/score/tlayout.h"
 #include "engraving/style/style.h"
 
 #include "layout_testscore.h"
@@ -766,6 +767,18 @@ TEST_F(SlurTieLayoutTests, laissez_vibrer_of_a_chord_end_at_one_x)
         for (double e : ends) {
             EXPECT_NEAR(e, ends.front(), 1e-6) << useSymbol;
         }
+        // Each note's outline takes in its laissez vibrer, out to the mark's right end; a
+        // hidden one adds nothing.
+        for (LaissezVib* lv : lvs) {
+            const Note* n = lv->startNote();
+            const SpannerSegment* seg = lv->spannerSegments().front();
+            const double right = n->ldata()->shape().bbox().right();
+            EXPECT_GT(right, n->ldata()->bbox().right() + seg->ldata()->shape().bbox().width() * 0.5) << useSymbol;
+        }
+        Note* n = lvs.front()->startNote();
+        lvs.front()->frontSegment()->setVisible(false);
+        TLayout::fillNoteShape(n, n->mutldata());
+        EXPECT_NEAR(n->ldata()->shape().bbox().right(), n->ldata()->bbox().right(), 1e-6) << useSymbol;
     }
 }
 

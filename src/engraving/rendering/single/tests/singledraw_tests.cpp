@@ -4,11 +4,17 @@
 
 #include "engraving/dom/bagpipeembellishment.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/clef.h"
+#include "engraving/dom/fermata.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/spacer.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
 #include "engraving/dom/glissando.h"
 #include "engraving/dom/ledgerline.h"
 #include "engraving/dom/note.h"
-#include "engraving/dom/staff.h"
-#include "engraving/dom/stafftype.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/tests/debuglog_testsupport.h"
 #include "engraving/dom/tie.h"
@@ -250,4 +256,77 @@ TEST_F(SingleDrawTests, a_ledger_line_of_a_continuation_chord_is_drawn_only_on_i
     EXPECT_EQ(alone.records().size(), 1u);
     chord->setCrossMeasure(CrossMeasure::UNKNOWN);
     delete line;
+}
+
+TEST_F(SingleDrawTests, items_drawn_alone_drop_the_page_rules_they_do_not_need)
+{
+    using tes::engraving::rendering::score::TDraw;
+    auto draw = [](const EngravingItem* item, bool single, const PaintOptions& opt) {
+        DrawRecorder rec;
+        if (single) {
+            SingleDraw::drawItem(item, rec.painter(), opt);
+        } else {
+            TDraw::drawItem(item, rec.painter(), opt);
+        }
+        return rec.records();
+    };
+    PaintOptions print;
+    print.forPrint = true;
+
+    // A spacer is a screen-only mark on a page; on its own (a palette cell) it always shows.
+    Spacer* spacer = Factory::createSpacer(score->firstMeasure());
+    spacer->setGap(Spatium(4.0));
+    SingleLayout::layoutItem(spacer);
+    EXPECT_TRUE(draw(spacer, false, print).empty());
+    EXPECT_FALSE(draw(spacer, true, print).empty());
+    delete spacer;
+
+    // A fermata on its own is centred on its origin; on a page its left edge is there.
+    Segment* seg = score->firstMeasure()->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    Fermata* fermata = Factory::createFermata(seg);
+    fermata->setTrack(0);
+    fermata->setSymId(SymId::fermataAbove);
+    SingleLayout::layoutItem(fermata);
+    const std::vector<DrawRecord> onPage = draw(fermata, false, PaintOptions());
+    const std::vector<DrawRecord> alone = draw(fermata, true, PaintOptions());
+    ASSERT_EQ(onPage.size(), 1u);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_NEAR(alone.front().textRect.x() - onPage.front().textRect.x(), -fermata->ldata()->bbox().width() / 2, 1e-9);
+    delete fermata;
+
+    // A clef on a staff whose type shows no clefs: hidden on the page, shown on its own.
+    Clef* clef = static_cast<Clef*>(score->firstMeasure()->findSegmentR(SegmentType::HeaderClef, Fraction(0, 1))
+                                    ->element(0));
+    ASSERT_TRUE(clef);
+    StaffType* st = score->staff(0)->staffType(Fraction(0, 1));
+    st->setGenClef(false);
+    EXPECT_TRUE(draw(clef, false, PaintOptions()).empty());
+    EXPECT_FALSE(draw(clef, true, PaintOptions()).empty());
+    st->setGenClef(true);
+}
+
+// Drawn alone, a diagram takes its grid from its layout data, so one the score laid out at
+// another size keeps that size.
+TEST_F(SingleDrawTests, fret_diagram_grid_lines_follow_its_layout_data)
+{
+    Segment* seg = score->firstMeasure()->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    FretDiagram* fd = Factory::createFretDiagram(seg);
+    fd->setParent(seg);
+    fd->setStrings(4);
+    fd->setFrets(3);
+    SingleLayout::layoutItem(fd);
+    const double sp = fd->spatium();
+    FretDiagram::LayoutData* ld = static_cast<FretDiagram::LayoutData*>(fd->mutldata());
+    for (double width : { 0.08 * sp, 0.15 * sp }) {
+        ld->stringLineWidth = width;
+        DrawRecorder rec;
+        SingleDraw::drawItem(fd, rec.painter(), PaintOptions());
+        size_t lines = 0;
+        for (const DrawRecord& r : rec.records()) {
+            lines += std::abs(r.pen.width() - width) < 1e-9 ? 1 : 0;
+        }
+        // Four strings and three frets.
+        EXPECT_EQ(lines, 7u) << width;
+    }
+    delete fd;
 }

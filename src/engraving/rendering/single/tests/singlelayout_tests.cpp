@@ -1,19 +1,27 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/ambitus.h"
 #include "engraving/dom/arpeggio.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/bend.h"
+#include "engraving/dom/chordline.h"
 #include "engraving/dom/clef.h"
+#include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/key.h"
 #include "engraving/dom/keysig.h"
+#include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/ornament.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/tapping.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/textline.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tremolobar.h"
+#include "engraving/dom/trill.h"
 #include "engraving/dom/tests/debuglog_testsupport.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
 #include "engraving/dom/textblock.h"
@@ -307,6 +315,38 @@ TEST_F(SingleLayoutTests, slur_gets_one_segment_six_spaces_wide_and_reuses_it)
     delete slur;
 }
 
+TEST_F(SingleLayoutTests, hammer_on_alone_shows_one_letter_pair_above_its_curve)
+{
+    TextMetricsScope metrics;
+    HammerOnPullOff* hopo = Factory::createHammerOnPullOff(score->rootItem()->dummy());
+    hopo->setParent(score->rootItem()->dummy());
+    SingleLayout::layoutItem(hopo);
+    ASSERT_EQ(hopo->spannerSegments().size(), 1u);
+    auto* seg = static_cast<HammerOnPullOffSegment*>(hopo->frontSegment());
+    ASSERT_EQ(seg->hopoText().size(), 1u);
+    const HammerOnPullOffText* text = seg->hopoText().front();
+    EXPECT_EQ(text->xmlText(), orva::String(u"H/P"));
+    EXPECT_EQ(text->explicitParent(), seg);
+    // Centred over the curve, half a space above its top; the segment's outline holds it.
+    RectF curve;
+    const Shape outline = seg->ldata()->shape();
+    for (const ShapeElement& e : outline.elements()) {
+        if (e.item() != text) {
+            curve |= e;
+        }
+    }
+    EXPECT_NEAR(text->ldata()->pos().x(), curve.center().x(), 1e-9);
+    EXPECT_NEAR(text->ldata()->pos().y(), curve.top() - 0.5 * sp(), 1e-9);
+    const RectF letters = text->ldata()->bbox().translated(text->ldata()->pos());
+    ASSERT_FALSE(letters.isEmpty());
+    EXPECT_NEAR(seg->ldata()->shape().bbox().top(), letters.top(), 1e-9);
+
+    // Laid out again it keeps its one letter pair.
+    SingleLayout::layoutItem(hopo);
+    EXPECT_EQ(seg->hopoText().size(), 1u);
+    delete hopo;
+}
+
 TEST_F(SingleLayoutTests, bend_and_tremolo_bar_boxes_come_from_their_points_alone)
 {
     Bend* bend = new Bend(nullptr);
@@ -390,4 +430,139 @@ TEST_F(SingleLayoutTests, arpeggio_covers_four_spaces_in_the_shape_of_its_type)
         }
     }
     delete arp;
+}
+
+// Marks that the page places by their chord and staff get a fixed geometry of their own.
+TEST_F(SingleLayoutTests, chord_marks_alone_take_a_fixed_shape_from_the_origin)
+{
+    Segment* seg = first->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    ASSERT_TRUE(seg);
+
+    // Ambitus: heads two spaces apart whatever the pitches, the line from 40 % to 60 % between them.
+    Ambitus* amb = Factory::createAmbitus(seg);
+    amb->setParent(seg);
+    amb->setTrack(0);
+    amb->setTopPitch(84, false);
+    amb->setBottomPitch(36, false);
+    const double hw = amb->headWidth();
+    const double d = score->style().value(Sid::accidentalNoteDistance).toReal() * sp();
+    const struct {
+        DirectionH dir;
+        double topX;
+        double bottomX;
+        double bottomAccX;
+    } dirs[] = {
+        { DirectionH::AUTO, 0.0, 0.0, -d },
+        { DirectionH::LEFT, 0.0, hw, hw - d },
+        { DirectionH::RIGHT, hw, 0.0, -d },
+    };
+    for (const auto& c : dirs) {
+        amb->setProperty(Pid::MIRROR, PropertyValue::fromValue(c.dir));
+        SingleLayout::layoutItem(amb);
+        const Ambitus::LayoutData* ld = amb->ldata();
+        EXPECT_EQ(ld->topPos, PointF(c.topX, 0.0));
+        EXPECT_EQ(ld->bottomPos, PointF(c.bottomX, 2.0 * sp()));
+        EXPECT_NEAR(amb->bottomAccidental()->ldata()->pos().x(), c.bottomAccX, 1e-6);
+        EXPECT_NEAR(ld->line.p1().y(), 0.8 * sp(), 1e-6);
+        EXPECT_NEAR(ld->line.p2().y(), 1.2 * sp(), 1e-6);
+    }
+    delete amb;
+
+    // Chord line with no chord to stand by: its own curve from the origin.
+    Chord* chord = static_cast<Chord*>(seg->element(0));
+    ChordLine* cl = Factory::createChordLine(chord);
+    cl->setChordLineType(ChordLineType::FALL);
+    cl->setStraight(true);
+    SingleLayout::layoutItem(cl);
+    EXPECT_EQ(cl->ldata()->pos(), PointF());
+    const RectF fall = cl->ldata()->path.boundingRect();
+    EXPECT_NEAR(fall.width(), 1.2 * sp(), 1e-6);
+    EXPECT_NEAR(fall.bottom(), sp(), 1e-6);
+    EXPECT_EQ(cl->ldata()->bbox(), RectF(std::trunc(fall.x()), std::trunc(fall.y()), std::trunc(fall.width()),
+                                         std::trunc(fall.height())));
+    cl->setWavy(true);
+    SingleLayout::layoutItem(cl);
+    EXPECT_EQ(cl->ldata()->bbox(), score->engravingFont()->bbox(cl->waveSym(), cl->magS()));
+    delete cl;
+
+    // Layout break: its icon's box, whatever the configuration says about icons.
+    LayoutBreak* lb = Factory::createLayoutBreak(first);
+    lb->setLayoutBreakType(LayoutBreakType::LINE);
+    SingleLayout::layoutItem(lb);
+    ASSERT_EQ(lb->ldata()->shape().elements().size(), 1u);
+    EXPECT_EQ(lb->ldata()->shape().elements().front().item(), lb);
+    delete lb;
+}
+
+// A trill on its own still takes its sign's accidental and its side from its ornament.
+TEST_F(SingleLayoutTests, trill_alone_takes_accidental_and_side_from_its_ornament)
+{
+    Trill* trill = Factory::createTrill(score->rootItem()->dummy());
+    trill->setParent(score->rootItem()->dummy());
+    trill->setTrack(1);
+    trill->setTrillType(TrillType::TRILL_LINE);
+    Ornament* orn = trill->ornament();
+    ASSERT_TRUE(orn);
+    Accidental* acc = Factory::createAccidental(orn);
+    acc->setAccidentalType(AccidentalType::SHARP);
+    SingleLayout::layoutItem(acc);
+    orn->setAccidentalAbove(acc);
+
+    const struct {
+        ArticulationAnchor anchor;
+        PlacementV placement;
+    } cases[] = {
+        { ArticulationAnchor::TOP, PlacementV::ABOVE },
+        { ArticulationAnchor::BOTTOM, PlacementV::BELOW },
+        { ArticulationAnchor::AUTO, PlacementV::BELOW },  // odd track: second voice
+    };
+    for (const auto& c : cases) {
+        orn->setAnchor(c.anchor);
+        SingleLayout::layoutItem(trill);
+        EXPECT_EQ(trill->placement(), c.placement);
+        EXPECT_EQ(trill->propertyFlags(Pid::PLACEMENT), PropertyFlags::STYLED);
+    }
+    const LineSegment* seg = static_cast<const LineSegment*>(trill->frontSegment());
+    ASSERT_TRUE(seg);
+    EXPECT_EQ(trill->accidental(), acc);
+    EXPECT_EQ(acc->parent(), seg);
+    // Centred over the trill sign and clear above it.
+    const RectF sign = seg->symBbox(SymId::ornamentTrill);
+    const RectF a = acc->ldata()->bbox().translated(acc->ldata()->pos());
+    EXPECT_NEAR(a.center().x(), sign.center().x() - sign.x(), 1e-6);
+    EXPECT_LT(a.bottom(), sign.top());
+    delete trill;
+}
+
+// The diagram alone keeps the grid measures its drawing reads, at its natural size.
+TEST_F(SingleLayoutTests, fret_diagram_alone_stores_its_grid_and_boxes_strings_and_frets)
+{
+    TextMetricsScope metrics;
+    Segment* seg = first->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+    FretDiagram* fd = Factory::createFretDiagram(seg);
+    fd->setParent(seg);
+    fd->setStrings(6);
+    fd->setFrets(4);
+    fd->setShowNut(true);
+    const double d = score->style().valueMM(Sid::fretStringSpacing);
+    const double f = score->style().valueMM(Sid::fretFretSpacing);
+    for (int offset : { 0, 2 }) {
+        fd->setFretOffset(offset);
+        SingleLayout::layoutItem(fd);
+        const FretDiagram::LayoutData* ld = fd->ldata();
+        EXPECT_NEAR(ld->stringLineWidth, 0.08 * fd->spatium(), 1e-9);
+        EXPECT_NEAR(ld->nutLineWidth, (offset == 0 ? 0.2 : 0.08) * fd->spatium(), 1e-9) << offset;
+        EXPECT_NEAR(ld->stringDist, d, 1e-9);
+        EXPECT_NEAR(ld->fretDist, f, 1e-9);
+        EXPECT_NEAR(ld->markerSize, 0.8 * d, 1e-9);
+        if (offset == 0) {
+            expectSameRect(ld->bbox(), RectF(-0.4 * d, -0.4 * d - f, 5.8 * d, 5.0 * f + 0.8 * d), "no offset");
+        } else {
+            // The fret number and its gap widen the box on the side the number stands.
+            const double grow = ld->bbox().width() - 5.8 * d;
+            EXPECT_GE(grow, 0.4 * d - 1e-9);
+            EXPECT_NEAR(ld->bbox().x(), fd->numPos() == 0 ? -0.4 * d - grow : -0.4 * d, 1e-9);
+        }
+    }
+    delete fd;
 }
