@@ -1438,30 +1438,7 @@ void Read114::readHarmony114(XmlReader& e, ReadContext& ctx, Harmony* h)
             const int i = e.readInt();
             info->setRootTpc(oldRoots ? oldRootTpc114(i) : (tpcIsValid(i) ? i : int(Tpc::TPC_INVALID)));
         } else if (tag == "degree") {
-            int degreeValue = 0;
-            int degreeAlter = 0;
-            String degreeType;
-            while (e.readNextStartElement()) {
-                const AsciiStringView t(e.name());
-                if (t == "degree-value") {
-                    degreeValue = e.readInt();
-                } else if (t == "degree-alter") {
-                    degreeAlter = e.readInt();
-                } else if (t == "degree-type") {
-                    degreeType = e.readText();
-                } else {
-                    e.unknown();
-                }
-            }
-            const bool okType = degreeType == u"add" || degreeType == u"alter" || degreeType == u"subtract";
-            if (degreeValue < 1 || degreeValue > 13 || degreeAlter < -2 || degreeAlter > 2 || !okType) {
-                LOGD("incorrect degree: degreeValue=%d degreeAlter=%d degreeType=%s", degreeValue, degreeAlter,
-                     degreeType.toStdString().c_str());
-            } else {
-                const HDegreeType kind = degreeType == u"add" ? HDegreeType::ADD
-                                         : (degreeType == u"alter" ? HDegreeType::ALTER : HDegreeType::SUBTRACT);
-                h->addDegree(HDegree(degreeValue, degreeAlter, kind));
-            }
+            TRead::readHarmonyDegree(h, e);
         } else if (tag == "baseCase") {
             h->setBassCase(NoteCaseType(e.readInt()));
         } else if (tag == "rootCase") {

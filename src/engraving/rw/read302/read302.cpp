@@ -55,7 +55,7 @@ constexpr std::array<R302IdFix, 10> R302_ID_FIXES = { {
 } };
 
 // The marching line instruments were renamed as a family; only ids of that family are looked up.
-constexpr std::array<R302IdFix, 13> R302_MDL_FIXES = { {
+constexpr std::array<R302IdFix, 14> R302_MDL_FIXES = { {
     { "mdl-snareline", "", "marching-snare" },
     { "mdl-snareline-a", "", "marching-snare" },
     { "mdl-snaresolo", "", "marching-snare" },
@@ -69,6 +69,7 @@ constexpr std::array<R302IdFix, 13> R302_MDL_FIXES = { {
     { "mdl-showtenorline", "", "drumset" },
     { "mdl-rail", "", "drumset" },
     { "mdl-drumset", "", "drumset" },
+    { "mdl-sampler", "", "drumset" },
 } };
 
 bool r302Matches(const R302IdFix& row, std::string_view id, std::string_view track)

@@ -1,6 +1,7 @@
 #include "tread.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "global/log.h"
 
@@ -10,6 +11,7 @@
 #include "engraving/dom/part.h"
 #include "engraving/dom/stringdata.h"
 #include "engraving/dom/sig.h"
+#include "engraving/dom/staff.h"
 #include "engraving/rw/xmlreader.h"
 
 #include "readcontext.h"
@@ -178,4 +180,73 @@ void TRead::read(StaffName* n, XmlReader& e)
     orva::String text = e.readText();
     text.replace(u"<br/>", u"\n");
     n->setName(text);
+}
+
+void TRead::read(Part* p, rw::compat::StaffHideModes& modes, bool hideEmptyStaves)
+{
+    using rw::compat::StaffHideMode;
+    ON_ASSERT_FAILED(p->nstaves() > 0) {
+        return;
+    }
+    const auto modeOf = [&modes](Staff* s) {
+        const auto it = modes.find(s);
+        return it == modes.end() ? StaffHideMode::AUTO : it->second;
+    };
+    const auto setting = [](StaffHideMode m) {
+        return m == StaffHideMode::ALWAYS ? AutoOnOff::ON : AutoOnOff::OFF;
+    };
+    const auto isOwnSetting = [](StaffHideMode m) {
+        return m == StaffHideMode::ALWAYS || m == StaffHideMode::NEVER;
+    };
+
+    const std::vector<Staff*>& staves = p->staves();
+    if (staves.size() == 1) {
+        const StaffHideMode m = modeOf(staves.front());
+        if (isOwnSetting(m)) {
+            p->setHideWhenEmpty(setting(m));
+        }
+        return;
+    }
+
+    bool allAlways = true;
+    bool allNever = true;
+    bool someAuto = false;
+    bool someInstrument = false;
+    for (Staff* s : staves) {
+        const StaffHideMode m = modeOf(s);
+        allAlways = allAlways && m == StaffHideMode::ALWAYS;
+        allNever = allNever && m == StaffHideMode::NEVER;
+        someAuto = someAuto || m == StaffHideMode::AUTO;
+        someInstrument = someInstrument || m == StaffHideMode::INSTRUMENT;
+    }
+    if (allAlways) {
+        p->setHideWhenEmpty(AutoOnOff::ON);
+        p->setHideStavesWhenIndividuallyEmpty(true);
+        return;
+    }
+    if (allNever) {
+        p->setHideWhenEmpty(AutoOnOff::OFF);
+        return;
+    }
+    if (hideEmptyStaves && someAuto && !someInstrument) {
+        p->setHideStavesWhenIndividuallyEmpty(true);
+    }
+    for (Staff* s : staves) {
+        const StaffHideMode m = modeOf(s);
+        if (isOwnSetting(m)) {
+            s->setHideWhenEmpty(setting(m));
+        }
+    }
+}
+
+rw::compat::StaffHideMode TRead::readStaffHideMode(const orva::AsciiStringView& text)
+{
+    using rw::compat::StaffHideMode;
+    if (text == "1") {
+        return StaffHideMode::ALWAYS;
+    }
+    if (text == "2") {
+        return StaffHideMode::NEVER;
+    }
+    return StaffHideMode::AUTO;
 }

@@ -5,6 +5,7 @@
 // below are also read by the instrument catalogue, without a score.
 
 #include "engraving/dom/instrument.h"
+#include "engraving/rw/compat/staffhidemode.h"
 #include "engraving/rw/read410/tread.h"
 
 namespace tes::engraving {
@@ -35,5 +36,11 @@ public:
     //! A channel "controller" element's value put into the channel's settings; false for a
     //! controller that has no setting (shared by the readers of every current format).
     static bool applyController(InstrChannel* c, int ctrl, int value);
+
+    //! Turns the hide modes that the staves of a part stored into the part's and the staves'
+    //! hide-when-empty settings; hideEmptyStaves is the score's style value.
+    static void read(Part* p, rw::compat::StaffHideModes& modes, bool hideEmptyStaves);
+    //! "0", "1" or "2"; any other text is AUTO.
+    static rw::compat::StaffHideMode readStaffHideMode(const orva::AsciiStringView& text);
 };
 }

@@ -254,6 +254,10 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
     }
     compat::DummyElement* dummy = ctx.dummy();
     const bool v400 = ctx.isFormat400();
+    // Files before 4.50 had no courtesy flag: a signature's place in the measure told.
+    const bool oldCourtesyByPlace = ctx.linksByLocation() && ctx.tvxVersion() < 450;
+    // Time-tick segments came with 4.60; older texts and items always stand on a chord or rest.
+    const bool timeTicks = !ctx.linksByLocation();
 
     // Adds the pending fermata to the segment and clears it.
     auto placeFermata = [&](Segment* s) {
@@ -402,6 +406,17 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
                     }
                 }
             }
+            if (!v400 && ctx.linksByLocation() && ctx.tvxVersion() <= 449) {
+                // Files before 4.50 put a clef at a measure's start after the bar line, unless
+                // it follows an end repeat.
+                const Fraction curTick = ctx.tick();
+                if (curTick != Fraction(0, 1) && curTick == measure->tick() && !header) {
+                    const MeasureBase* prev = measure->prev();
+                    if (!(prev && prev->repeatEnd())) {
+                        clef->setClefToBarlinePos(ClefToBarlinePosition(2));
+                    }
+                }
+            }
             segment = measure->getSegment(header ? SegmentType::HeaderClef : SegmentType::Clef, ctx.tick());
             clef->setParent(segment);
             segment->add(clef);
@@ -422,17 +437,18 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
                 }
                 continue;
             }
-            if (!ks->isCourtesy() && curTick == measure->endTick()) {
+            // Before 4.50 a key signature at the measure's end was the courtesy one.
+            const bool courtesy = oldCourtesyByPlace ? curTick == measure->endTick() : ks->isCourtesy();
+            if (!courtesy && curTick == measure->endTick()) {
                 segment = measure->getSegment(SegmentType::KeySig, curTick);
                 segment->setEndOfMeasureChange(true);
                 measure->setFlag(ElementFlag::END_OF_MEASURE_CHANGE, true);
             } else {
-                segment = measure->getSegment(ks->isCourtesy() ? SegmentType::KeySigCourtesy : SegmentType::KeySig,
-                                              curTick);
+                segment = measure->getSegment(courtesy ? SegmentType::KeySigCourtesy : SegmentType::KeySig, curTick);
             }
             ks->setParent(segment);
             segment->add(ks);
-            if (!ks->isCourtesy() && staff) {
+            if (!courtesy && staff) {
                 staff->setKey(curTick, ks->keySigEvent());
             }
         } else if (tag == "TimeSig") {
@@ -465,7 +481,9 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
                 }
                 continue;
             }
-            if (ts->isCourtesy()) {
+            // Before 4.50 a time signature after the measure's start was the courtesy one.
+            const bool courtesy = oldCourtesyByPlace ? measure->tick() < curTick : ts->isCourtesy();
+            if (courtesy) {
                 segment = measure->getSegment(SegmentType::TimeSigCourtesy, curTick);
             } else {
                 segment = measure->getSegment(SegmentType::TimeSig, curTick);
@@ -476,7 +494,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             }
             ts->setParent(segment);
             segment->add(ts);
-            if (!ts->isCourtesy()) {
+            if (!courtesy) {
                 Fraction stretch = ts->stretch().reduced();
                 if (stretch.numerator() == 0 || stretch.denominator() == 0) {
                     LOGD() << "time signature with a zero stretch: taken as 1/1";
@@ -508,7 +526,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
         } else if (tag == "Spanner") {
             TRead::readSpanner(e, ctx, measure, ctx.track());
         } else if (tag == "Text" || tag == "StaffText") {
-            segment = (tag == "Text" || v400) ? measure->getSegment(SegmentType::ChordRest, ctx.tick())
+            segment = (tag == "Text" || !timeTicks) ? measure->getSegment(SegmentType::ChordRest, ctx.tick())
                       : measure->getChordRestOrTimeTickSegment(ctx.tick());
             StaffText* t = Factory::createStaffText(segment, TextStyleType::STAFF);
             t->setTrack(ctx.track());
@@ -521,8 +539,10 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
                 segment->add(t);
             }
         } else if (tag == "Dynamic" || tag == "Expression" || tag == "Tempo") {
-            segment = v400 ? measure->getSegment(SegmentType::ChordRest, ctx.tick())
-                      : measure->getChordRestOrTimeTickSegment(ctx.tick());
+            // 4.10 files already anchored dynamics and expressions between notes; not tempo texts.
+            const bool anchored = tag == "Tempo" ? timeTicks : !v400;
+            segment = anchored ? measure->getChordRestOrTimeTickSegment(ctx.tick())
+                      : measure->getSegment(SegmentType::ChordRest, ctx.tick());
             mrReadIntoSegment(tag, segment, e, ctx);
         } else if (tag == "Harmony") {
             segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
@@ -554,7 +574,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             }
             item->setTrack(ctx.track());
             TRead::readItem(item, e, ctx);
-            segment = (item->allowTimeAnchor() && !v400) ? measure->getChordRestOrTimeTickSegment(ctx.tick())
+            segment = (item->allowTimeAnchor() && timeTicks) ? measure->getChordRestOrTimeTickSegment(ctx.tick())
                       : measure->getSegment(SegmentType::ChordRest, ctx.tick());
             item->setParent(segment);
             segment->add(item);

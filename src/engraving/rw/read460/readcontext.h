@@ -12,6 +12,7 @@
 
 #include "engraving/dom/location.h"
 #include "engraving/dom/property.h"
+#include "engraving/rw/compat/staffhidemode.h"
 #include "engraving/rw/inoutdata.h"
 #include "engraving/types/fraction.h"
 
@@ -155,6 +156,11 @@ public:
     int8_t transposeChromatic() const { return m_transposeChromatic; }
     void setTransposeChromatic(int8_t v) { m_transposeChromatic = v; }
 
+    //! The hide modes collected by the staves of the part being read (files before 4.60);
+    //! null outside a part.
+    rw::compat::StaffHideModes* staffHideModes() const { return m_staffHideModes; }
+    void setStaffHideModes(rw::compat::StaffHideModes* modes) { m_staffHideModes = modes; }
+
     //! The format whose rules the readers follow: 460 (current), 410 or 400. Unlike
     //! tvxVersion() it does not depend on the file: pastes and single items have none.
     int formatVersion() const { return m_formatVersion; }
@@ -205,6 +211,7 @@ private:
 
     int8_t m_transposeDiatonic = 0;
     int8_t m_transposeChromatic = 0;
+    rw::compat::StaffHideModes* m_staffHideModes = nullptr;
 
     std::multimap<size_t, size_t> m_tracks;
     std::unordered_map<orva::ID, PartAudioSettingsCompat> m_partAudioSettings;

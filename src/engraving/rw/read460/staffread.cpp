@@ -84,7 +84,11 @@ void srReadFirstStaff(Score* score, XmlReader& e, ReadContext& ctx)
             }
             mb->setTick(ctx.tick());
             score->measures()->append(mb);
-            mb->setFlag(ElementFlag::SIZE_NOT_SPATIUM_DEPENDENT, !mb->propertyDefault(Pid::SIZE_IS_SPATIUM_DEPENDENT).value<bool>());
+            // Files before 4.40 (and format 4.00) leave the frame's own setting alone.
+            if (!ctx.isFormat400() && (!ctx.linksByLocation() || ctx.tvxVersion() >= 440)) {
+                mb->setFlag(ElementFlag::SIZE_NOT_SPATIUM_DEPENDENT,
+                            !mb->propertyDefault(Pid::SIZE_IS_SPATIUM_DEPENDENT).value<bool>());
+            }
             TRead::readItem(mb, e, ctx);
         } else if (tag == "tick") {
             srReadTick(e, ctx);

@@ -810,13 +810,23 @@ void treadReadBracket(Staff* staff, XmlReader& e, int maxColumns)
 void TRead::read(Part* p, XmlReader& e, ReadContext& ctx)
 {
     p->setId(ID(e.intAttribute("id", 0)));
+    // Files before 4.60 stored one hide mode per staff; the part's settings come from them.
+    rw::compat::StaffHideModes hideModes;
+    rw::compat::StaffHideModes* outerHideModes = ctx.staffHideModes();
+    if (ctx.linksByLocation()) {
+        ctx.setStaffHideModes(&hideModes);
+    }
     while (e.readNextStartElement()) {
         if (!readProperties(p, e, ctx)) {
             e.unknown();
         }
     }
+    ctx.setStaffHideModes(outerHideModes);
     if (p->partName().empty()) {
         p->setPartName(p->instrument()->trackName());
+    }
+    if (ctx.linksByLocation() && p->nstaves() > 0) {
+        read400::TRead::read(p, hideModes, ctx.style().value(Sid::hideEmptyStaves).value<bool>());
     }
 }
 
@@ -849,9 +859,9 @@ bool TRead::readProperties(Part* p, XmlReader& e, ReadContext& ctx)
         p->setShow(treadBool(e));
     } else if (tag == "soloist") {
         p->setSoloist(treadBool(e));
-    } else if (tag == "hideWhenEmpty") {
+    } else if (tag == "hideWhenEmpty" && !ctx.linksByLocation()) {
         p->setHideWhenEmpty(treadAutoOnOff(e));
-    } else if (tag == "hideStavesWhenIndividuallyEmpty") {
+    } else if (tag == "hideStavesWhenIndividuallyEmpty" && !ctx.linksByLocation()) {
         p->setHideStavesWhenIndividuallyEmpty(treadBool(e));
     } else if (tag == "preferSharpFlat") {
         // Format 4.00 had no "none": anything but sharps and flats is automatic there.
@@ -896,14 +906,25 @@ bool TRead::readProperties(Staff* s, XmlReader& e, ReadContext& ctx)
         ClefTypeList l = s->defaultClefType();
         l.transposingClef = TConv::fromXml(e.readAsciiText(), ClefType::G);
         s->setDefaultClefType(l);
+    } else if (tag == "hideWhenEmpty" && ctx.linksByLocation()) {
+        // The staff's number goes to its part, which decides once all its staves are read.
+        const int mode = e.readInt();
+        if (rw::compat::StaffHideModes* modes = ctx.staffHideModes()) {
+            (*modes)[s] = rw::compat::StaffHideMode(uint8_t(mode & 0xff));
+        }
     } else if (tag == "hideWhenEmpty") {
         s->setHideWhenEmpty(treadAutoOnOff(e));
+    } else if (tag == "small" && ctx.linksByLocation()) {
+        s->staffType(tick0)->setSmall(treadBool(e));
     } else if (tag == "cutaway") {
         s->setCutaway(treadBool(e));
     } else if (tag == "showIfSystemEmpty") {
         s->setShowIfEntireSystemEmpty(treadBool(e));
     } else if (tag == "hideSystemBarLine") {
         s->setHideSystemBarLine(treadBool(e));
+    } else if (tag == "mergeMatchingRests" && ctx.linksByLocation() && (ctx.isFormat400() || ctx.tvxVersion() < 450)) {
+        // Before 4.50 a plain flag: set means on, clear means automatic.
+        s->setMergeMatchingRests(int(e.readInt() != 0 ? AutoOnOff::ON : AutoOnOff::AUTO));
     } else if (tag == "mergeMatchingRests") {
         s->setMergeMatchingRests(int(treadAutoOnOff(e)));
     } else if (tag == "isStaffVisible") {
@@ -973,6 +994,10 @@ void TRead::read(StaffType* t, XmlReader& e, ReadContext& ctx)
     if (group == StaffGroup::TAB) {
         t->setGenKeysig(false);
     }
+    if (ctx.linksByLocation()) {
+        // Older files name their fret font; the text style came later.
+        t->setFretUseTextStyle(false);
+    }
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "mag") {
@@ -1021,6 +1046,15 @@ void TRead::read(StaffType* t, XmlReader& e, ReadContext& ctx)
             t->setDurationFontSize(e.readDouble());
         } else if (tag == "durationFontY") {
             t->setDurationFontUserY(e.readDouble());
+        } else if (tag == "fretFontName" && ctx.linksByLocation()) {
+            t->setFretPreset(e.readText());
+        } else if (tag == "slashStyle" && ctx.linksByLocation()) {
+            const int v = e.readInt();
+            t->setStemless(v != 0);
+            t->setShowBackTied(v == 0);
+        } else if ((tag == "fretPresetIdx" || tag == "fretUseTextStyle" || tag == "fretTextStyle") && ctx.linksByLocation()) {
+            // Later settings of the fret marks: not this format's.
+            e.unknown();
         } else if (tag == "fretPresetIdx") {
             t->setFretPresetIdx(size_t(std::max(0, e.readInt())));
         } else if (tag == "fretFontSize") {
@@ -1096,7 +1130,7 @@ bool TRead::readProperties(Instrument* instr, XmlReader& e, ReadContext& ctx, Pa
     }
 
     const AsciiStringView tag(e.name());
-    if (tag == "soundId") {
+    if (tag == "soundId" && !ctx.isFormat400()) {
         instr->setSoundId(e.readText());
     } else if (tag == "longName" || tag == "shortName") {
         StaffName name;
@@ -1116,6 +1150,19 @@ bool TRead::readProperties(Instrument* instr, XmlReader& e, ReadContext& ctx, Pa
         instr->setMinPitchP(e.readInt());
     } else if (tag == "maxPitchP") {
         instr->setMaxPitchP(e.readInt());
+    } else if (tag == "minPitch" && ctx.linksByLocation()) {
+        // One range for both kinds of players in files before 4.60.
+        const int v = e.readInt();
+        instr->setMinPitchA(v);
+        instr->setMinPitchP(v);
+    } else if (tag == "maxPitch" && ctx.linksByLocation()) {
+        const int v = e.readInt();
+        instr->setMaxPitchA(v);
+        instr->setMaxPitchP(v);
+    } else if (tag == "transposition" && ctx.linksByLocation()) {
+        // Semitones only: the steps follow from them.
+        const int c = e.readInt();
+        instr->setTranspose(Interval(Interval::chromatic2diatonic(c), c));
     } else if (tag == "transposeChromatic") {
         Interval t = instr->transpose();
         t.chromatic = int8_t(e.readInt());
@@ -1169,7 +1216,7 @@ bool TRead::readProperties(Instrument* instr, XmlReader& e, ReadContext& ctx, Pa
             l.transposingClef = ct;
         }
         instr->setClefType(size_t(staff), l);
-    } else if (tag == "glissandoStyle") {
+    } else if (tag == "glissandoStyle" && !ctx.isFormat400()) {
         instr->setGlissandoStyle(TConv::fromXml(e.readAsciiText(), GlissandoStyle::CHROMATIC));
     } else {
         return false;
@@ -1391,6 +1438,22 @@ void TRead::lineBreakFromTag(String& str)
 // ---------------------------------------------------------------------------------------------
 // Frames, breaks and system items
 
+namespace {
+//! What older files meant by a frame's size, applied once the frame is read.
+void treadOldFrameSize(Box* b, ReadContext& ctx)
+{
+    if (ctx.isFormat400()) {
+        // Frames of 3.01 and older files never grew with their content.
+        if (ctx.tvxVersion() <= 301 && (b->isHBox() || b->isVBox() || b->isFBox())) {
+            b->setAutoSizeEnabled(false);
+        }
+    } else if (ctx.linksByLocation() && ctx.tvxVersion() < 440 && !b->isFBox() && !b->isTBox()) {
+        // Before 4.40 every frame's size followed the spatium.
+        b->setFlag(ElementFlag::SIZE_NOT_SPATIUM_DEPENDENT, false);
+    }
+}
+}
+
 void TRead::read(Box* b, XmlReader& e, ReadContext& ctx)
 {
     while (e.readNextStartElement()) {
@@ -1398,6 +1461,7 @@ void TRead::read(Box* b, XmlReader& e, ReadContext& ctx)
             e.unknown();
         }
     }
+    treadOldFrameSize(b, ctx);
 }
 
 bool TRead::readProperties(Box* b, XmlReader& e, ReadContext& ctx)
@@ -1486,6 +1550,7 @@ void TRead::read(HBox* b, XmlReader& e, ReadContext& ctx)
             e.unknown();
         }
     }
+    treadOldFrameSize(b, ctx);
 }
 
 bool TRead::readProperties(HBox* b, XmlReader& e, ReadContext& ctx)
@@ -1520,6 +1585,7 @@ void TRead::read(FBox* b, XmlReader& e, ReadContext& ctx)
             e.unknown();
         }
     }
+    treadOldFrameSize(b, ctx);
 }
 
 void TRead::read(TBox* b, XmlReader& e, ReadContext& ctx)

@@ -169,6 +169,8 @@ public:
 
     // ---- Chord symbols, figured bass and diagrams ----
     static void read(Harmony* h, XmlReader& xml, ReadContext& ctx);
+    //! A chord symbol's "degree" element: added when it is a valid degree, else logged and dropped.
+    static void readHarmonyDegree(Harmony* h, XmlReader& xml);
     static void read(FiguredBass* b, XmlReader& xml, ReadContext& ctx);
     static void read(FiguredBassItem* i, XmlReader& xml, ReadContext& ctx);
     static void read(FretDiagram* d, XmlReader& xml, ReadContext& ctx);

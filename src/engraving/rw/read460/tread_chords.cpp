@@ -8,6 +8,7 @@
 #include "engraving/rw/read400/tread.h"
 
 #include <cmath>
+#include <vector>
 
 #include "global/log.h"
 
@@ -17,6 +18,7 @@
 #include "engraving/dom/bend.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordbracket.h"
+#include "engraving/dom/measure.h"
 #include "engraving/dom/chordline.h"
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/factory.h"
@@ -356,6 +358,9 @@ bool TRead::readProperties(Chord* ch, XmlReader& e, ReadContext& ctx)
         ChordLine* cl = Factory::createChordLine(ch);
         read(cl, e, ctx);
         ch->add(cl);
+    } else if (tag == "combineVoice" && ctx.linksByLocation() && ctx.quenorVersion() == u"4.4.0") {
+        // Program version 4.4.0 wrote the setting as a number: 0 off, anything else on.
+        ch->setProperty(Pid::COMBINE_VOICE, e.readInt() == 0 ? AutoOnOff::OFF : AutoOnOff::ON);
     } else if (readProperty(ch, tag, e, ctx, Pid::COMBINE_VOICE)) {
     } else if (tag == "NoteParenGroup") {
         readNoteParenGroup(ch, e, ctx);
@@ -657,29 +662,27 @@ bool TRead::readProperties(Note* n, XmlReader& e, ReadContext& ctx)
 void TRead::read(Rest* r, XmlReader& e, ReadContext& ctx)
 {
     const bool v400 = ctx.isFormat400();
+    // Files up to 4.19 hung a rest's images and symbols on the rest's segment. While the rest
+    // still waits on the provisional segment they are kept aside and placed once it is known.
+    const bool onSegment = v400 || (ctx.linksByLocation() && ctx.tvxVersion() <= 419);
+    std::vector<EngravingItem*> segmentItems;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
-        // Format 4.00 hung a rest's images and symbols on its segment (not while the rest still
-        // waits on the provisional one).
-        Segment* seg = v400 && r->parent() && r->parent()->isSegment() ? static_cast<Segment*>(r->parent()) : nullptr;
-        if (seg && ctx.dummy() && seg == ctx.dummy()->segment()) {
-            seg = nullptr;
-        }
-        if (seg && tag == "Image") {
+        if (onSegment && tag == "Image") {
             if (Quenor::noImages) {
                 e.skipCurrentElement();
             } else {
-                Image* image = new Image(seg);
+                Image* image = new Image(ctx.dummy()->segment());
                 image->setTrack(r->track());
                 read(image, e, ctx);
-                seg->add(image);
+                segmentItems.push_back(image);
             }
-        } else if (seg && tag == "Symbol") {
-            Symbol* s = new Symbol(seg);
+        } else if (onSegment && tag == "Symbol") {
+            Symbol* s = new Symbol(ctx.dummy()->segment());
             s->setFlag(ElementFlag::MOVABLE, true);
             s->setTrack(r->track());
             read(s, e, ctx);
-            seg->add(s);
+            segmentItems.push_back(s);
         } else if (v400 && tag == "NoteDot") {
             NoteDot* dot = Factory::createNoteDot(r);
             read(dot, e, ctx);
@@ -700,6 +703,26 @@ void TRead::read(Rest* r, XmlReader& e, ReadContext& ctx)
         } else if (readProperty(r, tag, e, ctx, Pid::ALIGN_WITH_OTHER_RESTS)) {
         } else if (!readProperties(static_cast<ChordRest*>(r), e, ctx)) {
             e.unknown();
+        }
+    }
+    if (segmentItems.empty()) {
+        return;
+    }
+    // The rest's own segment, or the one the measure reader puts it into at the reading tick.
+    Segment* seg = r->parent() && r->parent()->isSegment() ? static_cast<Segment*>(r->parent()) : nullptr;
+    if (seg && seg == ctx.dummy()->segment()) {
+        seg = nullptr;
+    }
+    MeasureBase* mb = ctx.currentMeasure();
+    if (!seg && mb && mb->isMeasure() && !ctx.pasteMode()) {
+        seg = static_cast<Measure*>(mb)->getSegment(SegmentType::ChordRest, ctx.tick());
+    }
+    for (EngravingItem* item : segmentItems) {
+        if (seg) {
+            item->setParent(seg);
+            seg->add(item);
+        } else {
+            delete item;
         }
     }
 }

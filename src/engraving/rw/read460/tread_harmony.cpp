@@ -16,6 +16,7 @@
 #include "engraving/dom/score.h"
 #include "engraving/dom/stringdata.h"
 #include "engraving/dom/stringtunings.h"
+#include "engraving/rw/compat/compatutils.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/rw/read460/readcontext.h"
 #include "engraving/rw/xmlreader.h"
@@ -34,8 +35,92 @@ int tharmTpc(int v)
 }
 }
 
+namespace {
+//! Files before 4.60 hold one chord, whose parts are children of the chord symbol itself.
+void tharmReadOneChord(Harmony* h, XmlReader& e, ReadContext& ctx)
+{
+    HarmonyInfo* info = new HarmonyInfo(ctx.score());
+    while (e.readNextStartElement()) {
+        const AsciiStringView tag(e.name());
+        if (tag == "base") {
+            info->setBassTpc(tharmTpc(e.readInt()));
+        } else if (tag == "root") {
+            info->setRootTpc(tharmTpc(e.readInt()));
+        } else if (tag == "name") {
+            info->setTextName(e.readText());
+        } else if (tag == "extension") {
+            info->setId(e.readInt());
+        } else if (tag == "degree") {
+            TRead::readHarmonyDegree(h, e);
+        } else if (tag == "baseCase") {
+            h->setBassCase(static_cast<NoteCaseType>(e.readInt()));
+        } else if (tag == "rootCase") {
+            h->setRootCase(static_cast<NoteCaseType>(e.readInt()));
+        } else if (tag == "function") {
+            compat::CompatUtils::setHarmonyRootTpcFromFunction(info, h, e.readText());
+        } else if (tag == "leftParen" || tag == "rightParen") {
+            // A parenthesis on the other side is kept.
+            const ParenthesesMode mode = h->parenthesesMode();
+            const bool left = tag == "leftParen";
+            const bool other = left ? (mode == ParenthesesMode::RIGHT || mode == ParenthesesMode::BOTH)
+                               : (mode == ParenthesesMode::LEFT || mode == ParenthesesMode::BOTH);
+            h->setProperty(Pid::PARENTHESES, other ? ParenthesesMode::BOTH
+                           : (left ? ParenthesesMode::LEFT : ParenthesesMode::RIGHT));
+            e.skipCurrentElement();
+        } else if (TRead::readProperty(h, tag, e, ctx, Pid::POS_ABOVE)
+                   || TRead::readProperty(h, tag, e, ctx, Pid::HARMONY_TYPE)
+                   || TRead::readProperty(h, tag, e, ctx, Pid::PLAY)
+                   || TRead::readProperty(h, tag, e, ctx, Pid::HARMONY_VOICE_LITERAL)
+                   || TRead::readProperty(h, tag, e, ctx, Pid::HARMONY_VOICING)
+                   || TRead::readProperty(h, tag, e, ctx, Pid::HARMONY_DURATION)) {
+        } else if (!TRead::readProperties(static_cast<TextBase*>(h), e, ctx)) {
+            e.unknown();
+        }
+    }
+    h->appendChord(info);
+    h->afterRead();
+}
+}
+
+void TRead::readHarmonyDegree(Harmony* h, XmlReader& e)
+{
+    int degreeValue = 0;
+    int degreeAlter = 0;
+    String degreeType;
+    while (e.readNextStartElement()) {
+        const AsciiStringView t(e.name());
+        if (t == "degree-value") {
+            degreeValue = e.readInt();
+        } else if (t == "degree-alter") {
+            degreeAlter = e.readInt();
+        } else if (t == "degree-type") {
+            degreeType = e.readText();
+        } else {
+            e.unknown();
+        }
+    }
+    HDegreeType type = HDegreeType::UNDEF;
+    if (degreeType == u"add") {
+        type = HDegreeType::ADD;
+    } else if (degreeType == u"alter") {
+        type = HDegreeType::ALTER;
+    } else if (degreeType == u"subtract") {
+        type = HDegreeType::SUBTRACT;
+    }
+    if (degreeValue < 1 || degreeValue > 13 || degreeAlter < -2 || degreeAlter > 2 || type == HDegreeType::UNDEF) {
+        LOGD("incorrect degree: degreeValue=%d degreeAlter=%d degreeType=%s", degreeValue, degreeAlter,
+             degreeType.toStdString().c_str());
+    } else {
+        h->addDegree(HDegree(degreeValue, degreeAlter, type));
+    }
+}
+
 void TRead::read(Harmony* h, XmlReader& e, ReadContext& ctx)
 {
+    if (ctx.linksByLocation()) {
+        tharmReadOneChord(h, e, ctx);
+        return;
+    }
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "harmonyInfo") {
@@ -60,35 +145,7 @@ void TRead::read(Harmony* h, XmlReader& e, ReadContext& ctx)
         } else if (tag == "bassCase") {
             h->setBassCase(static_cast<NoteCaseType>(e.readInt()));
         } else if (tag == "degree") {
-            int degreeValue = 0;
-            int degreeAlter = 0;
-            String degreeType;
-            while (e.readNextStartElement()) {
-                const AsciiStringView t(e.name());
-                if (t == "degree-value") {
-                    degreeValue = e.readInt();
-                } else if (t == "degree-alter") {
-                    degreeAlter = e.readInt();
-                } else if (t == "degree-type") {
-                    degreeType = e.readText();
-                } else {
-                    e.unknown();
-                }
-            }
-            HDegreeType type = HDegreeType::UNDEF;
-            if (degreeType == u"add") {
-                type = HDegreeType::ADD;
-            } else if (degreeType == u"alter") {
-                type = HDegreeType::ALTER;
-            } else if (degreeType == u"subtract") {
-                type = HDegreeType::SUBTRACT;
-            }
-            if (degreeValue < 1 || degreeValue > 13 || degreeAlter < -2 || degreeAlter > 2 || type == HDegreeType::UNDEF) {
-                LOGD("incorrect degree: degreeValue=%d degreeAlter=%d degreeType=%s", degreeValue, degreeAlter,
-                     degreeType.toStdString().c_str());
-            } else {
-                h->addDegree(HDegree(degreeValue, degreeAlter, type));
-            }
+            TRead::readHarmonyDegree(h, e);
         } else if (readProperty(h, tag, e, ctx, Pid::POS_ABOVE)
                    || readProperty(h, tag, e, ctx, Pid::HARMONY_TYPE)
                    || readProperty(h, tag, e, ctx, Pid::PLAY)
@@ -159,9 +216,36 @@ void TRead::read(FiguredBassItem* i, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(FretDiagram* d, XmlReader& e, ReadContext& ctx)
 {
+    // Files before 4.60 may hold the older form: strings and one barre flag under the diagram.
+    const bool oldForm = ctx.linksByLocation();
+    bool oldBarre = false;
+    bool newFormRead = false;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
-        if (readProperty(d, tag, e, ctx, Pid::MAG)
+        if (oldForm && newFormRead) {
+            // Once the newer form was read, the rest of the diagram is not looked at.
+            e.skipCurrentElement();
+        } else if (oldForm && tag == "barre") {
+            oldBarre = e.readInt() != 0;
+        } else if (oldForm && tag == "string") {
+            const int no = e.intAttribute("no", 0);
+            while (e.readNextStartElement()) {
+                const AsciiStringView st(e.name());
+                if (st == "marker") {
+                    // A character code: X is a cross, anything else a circle.
+                    d->setMarker(no, e.readInt() == 88 ? FretMarkerType::CROSS : FretMarkerType::CIRCLE);
+                } else if (st == "dot") {
+                    d->setDot(no, e.readInt(), false, FretDotType::NORMAL);
+                } else {
+                    e.unknown();
+                }
+            }
+        } else if (oldForm && (tag == "fretShowFingering" || tag == "fretFingering" || tag == "excludeVerticalAlign")
+                   && ctx.isFormat400()) {
+            if (!readItemProperties(d, e, ctx)) {
+                e.unknown();
+            }
+        } else if (readProperty(d, tag, e, ctx, Pid::MAG)
             || readProperty(d, tag, e, ctx, Pid::FRETS)
             || readProperty(d, tag, e, ctx, Pid::SHOW_NUT)
             || readProperty(d, tag, e, ctx, Pid::STRINGS)
@@ -179,6 +263,7 @@ void TRead::read(FretDiagram* d, XmlReader& e, ReadContext& ctx)
                 d->add(h);
             }
         } else if (tag == "fretDiagram") {
+            newFormRead = true;
             while (e.readNextStartElement()) {
                 const AsciiStringView t(e.name());
                 if (t == "barre") {
@@ -207,6 +292,22 @@ void TRead::read(FretDiagram* d, XmlReader& e, ReadContext& ctx)
             }
         } else if (!readItemProperties(d, e, ctx)) {
             e.unknown();
+        }
+    }
+    if (oldBarre) {
+        // The older barre runs from the first string with a fretted dot to the last string.
+        for (int string = 0; string < d->strings(); ++string) {
+            int fret = 0;
+            for (const FretItem::Dot& dot : d->dot(string)) {
+                if (dot.fret >= 1) {
+                    fret = dot.fret;
+                    break;
+                }
+            }
+            if (fret >= 1) {
+                d->setBarre(string, -1, fret);
+                break;
+            }
         }
     }
 }

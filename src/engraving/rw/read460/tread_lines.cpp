@@ -88,6 +88,10 @@ bool tlineReadGuitarBendSegmentTag(GuitarBendSegment* seg, XmlReader& e, ReadCon
 // Older files kept the horizontal placement of a line's texts in their alignment only.
 void tlineTextPositionStep(TextLineBase* l, ReadContext& ctx)
 {
+    if (ctx.linksByLocation()) {
+        // Before 4.60 hook heights of lines below the staff were stored with the sign of lines above.
+        compat::CompatUtils::resetHookHeightSign(l);
+    }
     if (ctx.tvxVersion() >= 470) {
         return;
     }
@@ -144,6 +148,18 @@ bool TRead::readProperties(SLine* l, XmlReader& e, ReadContext& ctx)
 {
     const AsciiStringView tag(e.name());
 
+    if (ctx.linksByLocation() && tag == "tick") {
+        // Files before 4.60 may give the line's ends in ticks.
+        l->setTick(Fraction::fromTicks(e.readInt()));
+        return true;
+    }
+    if (ctx.linksByLocation() && tag == "tick2") {
+        if (l->tick() == Fraction(-1, 1)) {
+            l->setTick(ctx.tick());
+        }
+        l->setTick2(Fraction::fromTicks(e.readInt()));
+        return true;
+    }
     if (tag == "Segment") {
         // A segment's own "visible" would reach the whole line; the line's visibility wins.
         const bool lineVisible = l->visible();
@@ -239,6 +255,14 @@ void TRead::read(Hairpin* h, XmlReader& e, ReadContext& ctx)
         } else if (readStyledProperty(h, tag, e, ctx)) {
         } else if (tag == "veloChange") {
             h->setVeloChange(e.readInt());
+        } else if (tag == "useTextLine" && ctx.linksByLocation()) {
+            // Older files marked a hairpin drawn as a line: the kind of hairpin tells it now.
+            e.skipCurrentElement();
+            if (h->hairpinType() == HairpinType::CRESC_HAIRPIN) {
+                h->setHairpinType(HairpinType::CRESC_LINE);
+            } else if (h->hairpinType() == HairpinType::DIM_HAIRPIN) {
+                h->setHairpinType(HairpinType::DIM_LINE);
+            }
         } else if (tag == "veloChangeMethod") {
             h->setVeloChangeMethod(TConv::fromXml(e.readAsciiText(), ChangeMethod::NORMAL));
         } else if (tag == "hairpinCircledTip") {
@@ -308,13 +332,22 @@ bool TRead::readProperties(Ottava* o, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(Pedal* p, XmlReader& e, ReadContext& ctx)
 {
+    const bool v400 = ctx.isFormat400();
+    bool hasText[3] = { false, false, false };
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
+        if (tag == "beginText") {
+            hasText[0] = true;
+        } else if (tag == "continueText") {
+            hasText[1] = true;
+        } else if (tag == "endText") {
+            hasText[2] = true;
+        }
         if (readStyledProperty(p, tag, e, ctx)) {
-        } else if (tag == "lineVisible") {
+        } else if (tag == "lineVisible" && !v400) {
             readProperty(p, e, ctx, Pid::LINE_VISIBLE);
             p->resetProperty(Pid::END_TEXT);
-        } else if (tag == "beginHookType") {
+        } else if (tag == "beginHookType" && !v400) {
             readProperty(p, e, ctx, Pid::BEGIN_HOOK_TYPE);
             if (p->beginHookType() != HookType::NONE) {
                 p->setBeginText(String());
@@ -324,9 +357,23 @@ void TRead::read(Pedal* p, XmlReader& e, ReadContext& ctx)
             e.unknown();
         }
     }
+    if (v400 || (ctx.linksByLocation() && ctx.tvxVersion() <= 419 && !ctx.pasteMode())) {
+        // Pedal texts of these files did not follow the style: a text the file left out is none,
+        // one equal to the default follows the style again.
+        static const Pid textPids[3] = { Pid::BEGIN_TEXT, Pid::CONTINUE_TEXT, Pid::END_TEXT };
+        for (int i = 0; i < 3; ++i) {
+            const Pid pid = textPids[i];
+            if (!hasText[i]) {
+                p->setProperty(pid, String());
+                p->setPropertyFlags(pid, PropertyFlags::UNSTYLED);
+            } else if (p->getProperty(pid) == p->propertyDefault(pid)) {
+                p->setPropertyFlags(pid, PropertyFlags::STYLED);
+            }
+        }
+    }
     if (ctx.tvxVersion() < 470) {
         tlineTextPositionStep(p, ctx);
-        if (p->endText() == String::fromAscii(Pedal::STAR_SYMBOL)) {
+        if (!ctx.linksByLocation() && p->endText() == String::fromAscii(Pedal::STAR_SYMBOL)) {
             p->setEndHookType(HookType::ROSETTE);
         }
     }
@@ -497,9 +544,26 @@ void TRead::read(Glissando* g, XmlReader& e, ReadContext& ctx)
     }
     g->resetProperty(Pid::GLISSANDO_STYLE);
 
+    const bool v400 = ctx.isFormat400();
+    if (v400) {
+        // Format 4.00 shows the text only when the file gives one.
+        g->setShowText(false);
+    }
+    bool hasText = false;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
+        if (tag == "text") {
+            hasText = true;
+            if (v400) {
+                g->setShowText(true);
+            }
+        }
         if (readProperty(g, tag, e, ctx, Pid::GLISS_TEXT)) {
+        } else if (v400 && tag == "subtype") {
+            g->setGlissandoType(TConv::fromXml(e.readAsciiText(), GlissandoType::STRAIGHT));
+        } else if (v400 && readProperty(g, tag, e, ctx, Pid::GLISSANDO_STYLE)) {
+        } else if (v400 && (tag == "isHarpGliss" || tag == "glissandoShift")) {
+            e.unknown();
         } else if (tag == "easeInSpin") {
             g->setProperty(Pid::EASE_IN_SPIN, e.readInt());
         } else if (tag == "easeOutSpin") {
@@ -513,6 +577,10 @@ void TRead::read(Glissando* g, XmlReader& e, ReadContext& ctx)
         } else if (!readProperties(static_cast<SLine*>(g), e, ctx)) {
             e.unknown();
         }
+    }
+    if (!v400 && ctx.linksByLocation() && ctx.tvxVersion() <= 449 && !hasText) {
+        // Before 4.50 a glissando without a text of its own showed none.
+        g->setShowText(false);
     }
 }
 

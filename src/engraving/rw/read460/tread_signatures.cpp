@@ -224,9 +224,10 @@ void TRead::read(KeySig* ks, XmlReader& e, ReadContext& ctx)
             custom = true;
         } else if (tag == "subtype") {
             subtype = e.readInt();
-        } else if (v400 && tag == "accidental") {
-            accidentalKey = Key(e.readInt());
-        } else if (v400 && (tag == "showNaturals" || tag == "natural")) {
+        } else if (ctx.linksByLocation() && tag == "accidental") {
+            // The older single key number, written key with the concert key derived from it.
+            accidentalKey = Key(int8_t(e.readInt()));
+        } else if (ctx.linksByLocation() && (tag == "showNaturals" || tag == "natural")) {
             e.readText();
         } else if (v400 && (tag == "actualKey" || tag == "concertKey" || tag == "isCourtesy")) {
             // Not tags of format 4.00.

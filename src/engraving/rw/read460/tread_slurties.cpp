@@ -86,7 +86,10 @@ void TRead::read(SlurTieSegment* s, XmlReader& e, ReadContext& ctx)
         } else if (tag == "o4") {
             grip = SlurTieGrip::END;
         }
-        if (grip != SlurTieGrip::DRAG) {
+        if (grip != SlurTieGrip::DRAG && ctx.isFormat400() && ctx.tvxVersion() < 400) {
+            // Shapes of files before 4.00 do not fit today's layout: they start from the defaults.
+            e.skipCurrentElement();
+        } else if (grip != SlurTieGrip::DRAG) {
             const PointF p = e.readPoint();
             s->ups(grip).off = PointF(tslurFinite(p.x() * sp), tslurFinite(p.y() * sp));
         } else if (tag == "HammerOnPullOffText") {

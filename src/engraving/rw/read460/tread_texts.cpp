@@ -21,6 +21,7 @@
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
 #include "engraving/dom/marker.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/measurenumber.h"
 #include "engraving/dom/measurenumberbase.h"
 #include "engraving/dom/mmrestrange.h"
@@ -77,9 +78,11 @@ bool TRead::readProperties(TextBase* t, XmlReader& e, ReadContext& ctx)
         if (!readProperty(t, tag, e, ctx, pid)) {
             continue;
         }
-        // Older files kept the horizontal position in the alignment alone.
-        if (pid == Pid::ALIGN && ctx.tvxVersion() < 470 && t->type() != ElementType::MARKER && t->type() != ElementType::JUMP
-            && t->type() != ElementType::HARMONY) {
+        // Older files kept the horizontal position in the alignment alone. Files before 4.60 did so
+        // for every text; later ones not for markers, jumps and chord symbols.
+        const bool ownPosition = t->type() == ElementType::MARKER || t->type() == ElementType::JUMP
+                                 || t->type() == ElementType::HARMONY;
+        if (pid == Pid::ALIGN && ctx.tvxVersion() < 470 && (ctx.linksByLocation() || !ownPosition)) {
             const Align align = t->getProperty(Pid::ALIGN).value<Align>();
             t->setProperty(Pid::POSITION, PropertyValue::fromValue(align.horizontal));
             if (t->getProperty(Pid::POSITION) != t->propertyDefault(Pid::POSITION)) {
@@ -344,6 +347,14 @@ void TRead::read(Lyrics* l, XmlReader& e, ReadContext& ctx)
             e.unknown();
         }
     }
+    // Programs before 3.1 placed autoplaced lyrics from another origin: the vertical offset is
+    // the default one again.
+    const String& program = ctx.quenorVersion();
+    if (ctx.isFormat400() && !l->isStyled(Pid::OFFSET) && !ctx.pasteMode() && l->autoplace() && !program.empty()
+        && program < String(u"3.1")) {
+        const double y = l->propertyDefault(Pid::OFFSET).value<PointF>().y();
+        l->setProperty(Pid::OFFSET, PointF(l->offset().x(), std::isfinite(y) ? y : 0.0));
+    }
 }
 
 bool TRead::readProperties(Lyrics* l, XmlReader& e, ReadContext& ctx)
@@ -357,10 +368,10 @@ bool TRead::readProperties(Lyrics* l, XmlReader& e, ReadContext& ctx)
         }
     } else if (tag == "syllabic") {
         l->setSyllabic(TConv::fromXml(e.readAsciiText(), LyricsSyllabic::SINGLE));
-    } else if (tag == "ticks_f") {
+    } else if (tag == "ticks_f" || (tag == "ticks" && ctx.linksByLocation())) {
         l->setTicks(e.readFraction());
     } else if (readProperty(l, tag, e, ctx, Pid::PLACEMENT)) {
-    } else if (tag == "LyricsLine") {
+    } else if (tag == "LyricsLine" && !ctx.isFormat400()) {
         LyricsLine* line = Factory::createLyricsLine(l);
         while (e.readNextStartElement()) {
             if (!readProperties(static_cast<SLine*>(line), e, ctx)) {
@@ -380,9 +391,12 @@ bool TRead::readProperties(Lyrics* l, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(Dynamic* d, XmlReader& e, ReadContext& ctx)
 {
+    const bool before400 = ctx.isFormat400() && ctx.tvxVersion() < 400;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
-        if (tag == "subtype") {
+        if (before400 && tag == "size") {
+            e.skipCurrentElement();
+        } else if (tag == "subtype") {
             d->setDynamicType(e.readText());
         } else if (tag == "velocity") {
             d->setVelocity(e.readInt());
@@ -399,6 +413,9 @@ void TRead::read(Dynamic* d, XmlReader& e, ReadContext& ctx)
             } else {
                 e.skipCurrentElement();
             }
+        } else if (tag == "dynamicsSize" && ctx.linksByLocation()) {
+            // Files before 4.60 stored the size as a plain value: it keeps following the style flag.
+            d->setProperty(Pid::MUSICAL_SYMBOLS_SCALE, e.readDouble());
         } else if (tag == "dynamicsSize" && ctx.tvxVersion() < 470) {
             readProperty(d, e, ctx, Pid::MUSICAL_SYMBOLS_SCALE);
         } else if (readProperty(d, tag, e, ctx, Pid::AVOID_BAR_LINES)
@@ -406,6 +423,14 @@ void TRead::read(Dynamic* d, XmlReader& e, ReadContext& ctx)
                    || readProperty(d, tag, e, ctx, Pid::ANCHOR_TO_END_OF_PREVIOUS)) {
         } else if (!readProperties(static_cast<TextBase*>(d), e, ctx)) {
             e.unknown();
+        }
+    }
+    if (before400) {
+        // Dynamics of older files had one size; a dynamic of symbols alone sits centred on its baseline.
+        d->setSize(10.0);
+        const String& text = d->xmlText();
+        if (text.contains(u"<sym>") && !text.contains(u"<font")) {
+            d->setAlign(Align(AlignH::HCENTER, AlignV::BASELINE));
         }
     }
 }
@@ -450,11 +475,32 @@ void TRead::read(InstrumentChange* c, XmlReader& e, ReadContext& ctx)
             e.unknown();
         }
     }
+    if (ctx.isFormat400() && ctx.tvxVersion() <= 205) {
+        // Files of 2.05 and older wrote a transposition the change did not mean: the part's holds.
+        const Part* part = c->staff() ? c->part() : nullptr;
+        const Instrument* current = part ? part->instrument(c->tick()) : nullptr;
+        inst.setTranspose(current ? current->transpose() : Interval());
+    }
     c->setInstrument(inst);
 }
 
 void TRead::read(Marker* m, XmlReader& e, ReadContext& ctx)
 {
+    if (ctx.linksByLocation()) {
+        // Files before 4.60 name the marker's kind only by its label.
+        std::optional<MarkerType> type;
+        while (e.readNextStartElement()) {
+            if (e.name() == "label") {
+                const AsciiStringView label = e.readAsciiText();
+                m->setLabel(String::fromAscii(label.ascii()));
+                type = TConv::fromXml(label, MarkerType::USER);
+            } else if (!readProperties(static_cast<TextBase*>(m), e, ctx)) {
+                e.unknown();
+            }
+        }
+        m->setMarkerType(type.value_or(MarkerType::SEGNO));
+        return;
+    }
     std::optional<double> musicSymbolSize;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());

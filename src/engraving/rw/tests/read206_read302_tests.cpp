@@ -391,7 +391,8 @@ TEST_F(ReadLegacyDoc, version_302_instrument_ids_are_renamed_by_the_table)
                            Case { "cymbal", "Cymbals", "marching-cymbals" }, Case { "cymbal", "Crash", "cymbal" },
                            Case { "bass-drum", "Bass Drums", "marching-bass-drums" },
                            Case { "mdl-snaresolo-a", "", "marching-snare" }, Case { "mdl-flubs", "", "marching-tenor-drums" },
-                           Case { "mdl-rail", "", "drumset" }, Case { "mdl-other", "", "mdl-other" },
+                           Case { "mdl-rail", "", "drumset" }, Case { "mdl-sampler", "", "drumset" },
+                           Case { "mdl-other", "", "mdl-other" },
                            Case { "violin", "", "violin" } }) {
         Instrument instr;
         instr.setId(String::fromUtf8(c.id));

@@ -10,12 +10,23 @@
 #include <string>
 
 #include "engraving/dom/accidental.h"
+#include "engraving/dom/box.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/clef.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/textline.h"
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/pedal.h"
+#include "engraving/dom/hairpin.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/interval.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/linkedobjects.h"
+#include "engraving/dom/marker.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -246,6 +257,130 @@ TEST_F(Read4xDoc, prefer_sharp_flat_tokens_follow_each_format)
     }
 }
 
+TEST_F(Read4xDoc, staff_hide_modes_become_the_part_and_staff_hide_settings)
+{
+    struct Case {
+        const char* version;
+        const char* staff1;    // the "hideWhenEmpty" text of each staff; null for none
+        const char* staff2;    // null for a one-staff part
+        bool styleHides;
+        AutoOnOff part;
+        bool individually;
+        AutoOnOff staff1Setting;
+        AutoOnOff staff2Setting;
+    };
+    const AutoOnOff A = AutoOnOff::AUTO;
+    const AutoOnOff ON = AutoOnOff::ON;
+    const AutoOnOff OFF = AutoOnOff::OFF;
+    for (const Case& c : {
+            Case { "4.00", "1", nullptr, false, ON, false, A, A },
+            Case { "4.10", "2", nullptr, false, OFF, false, A, A },
+            Case { "4.10", "0", nullptr, true, A, false, A, A },
+            Case { "4.00", "1", "1", false, ON, true, A, A },
+            Case { "4.10", "2", "2", false, OFF, false, A, A },
+            Case { "4.10", "1", "2", false, A, false, ON, OFF },
+            Case { "4.00", "0", "1", true, A, true, A, ON },
+            Case { "4.10", nullptr, "1", true, A, true, A, ON },
+            Case { "4.10", "0", "3", true, A, false, A, A },
+            Case { "4.10", "0", "1", false, A, false, A, ON },
+        }) {
+        SCOPED_TRACE(std::string(c.version) + " " + (c.staff1 ? c.staff1 : "-") + " " + (c.staff2 ? c.staff2 : "-"));
+        score = std::make_unique<MasterScore>();
+        const auto staff = [](const char* mode) {
+            return mode ? std::string("<Staff id=\"x\"><hideWhenEmpty>") + mode + "</hideWhenEmpty></Staff>"
+                        : std::string("<Staff id=\"x\"/>");
+        };
+        const std::string doc = std::string("<tessiva version=\"") + c.version + "\"><Score><Style><hideEmptyStaves>"
+                                + (c.styleHides ? "1" : "0") + "</hideEmptyStaves></Style><Part id=\"1\">"
+                                + staff(c.staff1) + (c.staff2 ? staff(c.staff2) : std::string())
+                                + "</Part></Score></tessiva>";
+        ASSERT_TRUE(load(doc).success());
+        ASSERT_EQ(score->parts().size(), 1u);
+        const Part* part = score->parts().front();
+        EXPECT_EQ(part->hideWhenEmpty(), c.part);
+        EXPECT_EQ(part->hideStavesWhenIndividuallyEmpty(), c.individually);
+        EXPECT_EQ(score->staff(0)->hideWhenEmpty(), c.staff1Setting);
+        if (c.staff2) {
+            EXPECT_EQ(score->staff(1)->hideWhenEmpty(), c.staff2Setting);
+        }
+    }
+}
+
+TEST_F(Read4xDoc, part_level_hide_settings_and_staff_flags_of_older_files)
+{
+    struct Case {
+        const char* version;
+        const char* merge;
+        int expectedMerge;
+    };
+    for (const Case& c : { Case { "4.00", "1", int(AutoOnOff::ON) }, Case { "4.10", "0", int(AutoOnOff::AUTO) },
+                           Case { "4.49", "2", int(AutoOnOff::ON) }, Case { "4.50", "on", int(AutoOnOff::ON) },
+                           Case { "4.50", "off", int(AutoOnOff::OFF) } }) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.merge);
+        score = std::make_unique<MasterScore>();
+        const std::string doc = std::string("<tessiva version=\"") + c.version + "\"><Score><Part id=\"1\">"
+                                + "<Staff id=\"1\"><small>1</small><mergeMatchingRests>" + c.merge
+                                + "</mergeMatchingRests></Staff>"
+                                + "<hideWhenEmpty>on</hideWhenEmpty><hideStavesWhenIndividuallyEmpty>1"
+                                + "</hideStavesWhenIndividuallyEmpty></Part></Score></tessiva>";
+        ASSERT_TRUE(load(doc).success());
+        const Staff* staff = score->staff(0);
+        EXPECT_EQ(staff->mergeMatchingRests(), c.expectedMerge);
+        EXPECT_TRUE(staff->staffType(Fraction(0, 1))->isSmall());
+        // The part's own elements came with 4.60: older files never have them.
+        EXPECT_EQ(score->parts().front()->hideWhenEmpty(), AutoOnOff::AUTO);
+        EXPECT_FALSE(score->parts().front()->hideStavesWhenIndividuallyEmpty());
+    }
+}
+
+TEST_F(Read4xDoc, instruments_and_staff_types_of_older_files_keep_their_old_tags)
+{
+    for (const char* version : { "4.00", "4.10" }) {
+        SCOPED_TRACE(version);
+        score = std::make_unique<MasterScore>();
+        const std::string doc = std::string("<tessiva version=\"") + version + "\"><Score><Part id=\"1\">"
+                                "<Staff id=\"1\"><StaffType group=\"tablature\"><slashStyle>1</slashStyle>"
+                                "<fretUseTextStyle>1</fretUseTextStyle></StaffType></Staff>"
+                                "<Instrument id=\"clarinet\"><minPitch>40</minPitch><minPitchA>45</minPitchA>"
+                                "<maxPitch>90</maxPitch><transposition>-2</transposition></Instrument>"
+                                "</Part></Score></tessiva>";
+        ASSERT_TRUE(load(doc).success());
+        const Instrument* instr = score->parts().front()->instrument();
+        EXPECT_EQ(instr->minPitchA(), 45);
+        EXPECT_EQ(instr->minPitchP(), 40);
+        EXPECT_EQ(instr->maxPitchA(), 90);
+        EXPECT_EQ(instr->maxPitchP(), 90);
+        EXPECT_EQ(instr->transpose().chromatic, -2);
+        EXPECT_EQ(instr->transpose().diatonic, Interval::chromatic2diatonic(-2));
+        const StaffType* st = score->staff(0)->staffType(Fraction(0, 1));
+        EXPECT_TRUE(st->stemless());
+        EXPECT_FALSE(st->showBackTied());
+        EXPECT_FALSE(st->fretUseTextStyle());
+    }
+}
+
+TEST_F(Read4xDoc, symbols_of_a_rest_in_files_up_to_version_419_stand_on_its_segment)
+{
+    struct Case {
+        const char* version;
+        bool kept;
+    };
+    for (const Case& c : { Case { "4.00", true }, Case { "4.19", true }, Case { "4.20", false } }) {
+        SCOPED_TRACE(c.version);
+        score = std::make_unique<MasterScore>();
+        const std::string staves = r4OneMeasure("", "<Rest><durationType>measure</durationType><duration>4/4</duration>"
+                                                    "<Symbol><name>segno</name></Symbol></Rest>");
+        ASSERT_TRUE(load(r4Doc(c.version, staves)).success());
+        const Segment* s = score->firstMeasure()->first(SegmentType::ChordRest);
+        ASSERT_NE(s, nullptr);
+        size_t symbols = 0;
+        for (const EngravingItem* a : s->annotations()) {
+            symbols += a->type() == ElementType::SYMBOL ? 1 : 0;
+        }
+        EXPECT_EQ(symbols, c.kept ? 1u : 0u);
+    }
+}
+
 TEST_F(Read4xDoc, score_tags_of_later_formats_are_passed_over_in_format_400)
 {
     for (const char* version : { "4.00", "4.10" }) {
@@ -302,7 +437,7 @@ TEST_F(Read4xDoc, dynamic_ranges_become_voice_assignments_up_to_version_439)
     }
 }
 
-TEST_F(Read4xDoc, signatures_in_format_400_are_courtesy_by_their_place_in_the_measure)
+TEST_F(Read4xDoc, signatures_before_version_450_are_courtesy_by_their_place_in_the_measure)
 {
     // A time signature after the start and a key signature at the end of the measure.
     const std::string voice = "<Chord><durationType>half</durationType><Note><pitch>60</pitch></Note></Chord>"
@@ -313,15 +448,45 @@ TEST_F(Read4xDoc, signatures_in_format_400_are_courtesy_by_their_place_in_the_me
     const std::string staves = "<Staff id=\"1\"><Measure><voice>" + voice + "</voice></Measure><Measure><voice>" + rest
                                + "</voice></Measure></Staff><Staff id=\"2\"><Measure><voice>" + rest
                                + "</voice></Measure><Measure><voice>" + rest + "</voice></Measure></Staff>";
-    ASSERT_TRUE(load(r4Doc("4.00", staves)).success());
-    const Measure* m = score->firstMeasure();
-    EXPECT_NE(m->first(SegmentType::TimeSigCourtesy), nullptr);
-    EXPECT_EQ(m->first(SegmentType::TimeSig), nullptr);
-    EXPECT_EQ(m->ticks(), Fraction(1, 1));
-    ASSERT_NE(m->nextMeasure(), nullptr);
-    EXPECT_EQ(m->nextMeasure()->ticks(), Fraction(1, 1));
-    EXPECT_NE(m->findSegment(SegmentType::KeySigCourtesy, Fraction(1, 1)), nullptr);
-    EXPECT_EQ(m->first(SegmentType::KeySig), nullptr);
+    struct Case {
+        const char* version;
+        bool byPlace;
+    };
+    for (const Case& c : { Case { "4.00", true }, Case { "4.20", true }, Case { "4.49", true }, Case { "4.50", false } }) {
+        SCOPED_TRACE(c.version);
+        score = std::make_unique<MasterScore>();
+        ASSERT_TRUE(load(r4Doc(c.version, staves)).success());
+        const Measure* m = score->firstMeasure();
+        ASSERT_NE(m->nextMeasure(), nullptr);
+        EXPECT_EQ(m->ticks(), Fraction(1, 1));
+        EXPECT_EQ(m->first(SegmentType::TimeSigCourtesy) != nullptr, c.byPlace);
+        EXPECT_EQ(m->first(SegmentType::TimeSig) != nullptr, !c.byPlace);
+        // A courtesy signature leaves the next measure alone; a real change gives it 3/4.
+        EXPECT_EQ(m->nextMeasure()->ticks(), c.byPlace ? Fraction(1, 1) : Fraction(3, 4));
+        EXPECT_EQ(m->findSegment(SegmentType::KeySigCourtesy, Fraction(1, 1)) != nullptr, c.byPlace);
+        EXPECT_EQ(m->findSegment(SegmentType::KeySig, Fraction(1, 1)) != nullptr, !c.byPlace);
+    }
+}
+
+TEST_F(Read4xDoc, a_clef_at_a_measure_start_before_version_450_stands_after_the_bar_line)
+{
+    const std::string rest = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
+    const std::string staves = "<Staff id=\"1\"><Measure><voice>" + rest + "</voice></Measure><Measure><voice>"
+                               "<Clef><concertClefType>F</concertClefType><transposingClefType>F</transposingClefType>"
+                               "</Clef>" + rest + "</voice></Measure></Staff><Staff id=\"2\"><Measure><voice>" + rest
+                               + "</voice></Measure><Measure><voice>" + rest + "</voice></Measure></Staff>";
+    for (const char* version : { "4.20", "4.50" }) {
+        SCOPED_TRACE(version);
+        score = std::make_unique<MasterScore>();
+        ASSERT_TRUE(load(r4Doc(version, staves)).success());
+        const Measure* m2 = score->firstMeasure()->nextMeasure();
+        ASSERT_NE(m2, nullptr);
+        const Segment* s = m2->first(SegmentType::Clef);
+        ASSERT_NE(s, nullptr);
+        const Clef* clef = static_cast<const Clef*>(s->element(0));
+        ASSERT_NE(clef, nullptr);
+        EXPECT_EQ(clef->clefToBarlinePos() == ClefToBarlinePosition(2), std::string(version) == "4.20");
+    }
 }
 
 TEST_F(Read4xDoc, a_400_measure_length_fills_the_compatibility_time_signature_map)
@@ -1077,7 +1242,10 @@ TEST_F(Read4xItem, format_400_key_signatures_take_the_key_from_accidental_and_ig
             // Not tags of format 4.00: the subtype's key stays.
             Case { 400, "<KeySig><subtype>1</subtype><concertKey>4</concertKey><actualKey>4</actualKey></KeySig>",
                    Key::G, Key::G },
-            Case { 410, "<KeySig><concertKey>4</concertKey><actualKey>4</actualKey></KeySig>", Key::E, Key::E } }) {
+            Case { 410, "<KeySig><concertKey>4</concertKey><actualKey>4</actualKey></KeySig>", Key::E, Key::E },
+            // Format 4.10 still reads the older single key number.
+            Case { 410, "<KeySig><accidental>-2</accidental><showNaturals>1</showNaturals></KeySig>", Key::B_B,
+                   Key::B_B } }) {
         KeySig* ks = Factory::createKeySig(dummySegment());
         readItem(ks, c.version, c.xml);
         EXPECT_EQ(ks->key(), c.key) << c.xml;
@@ -1138,6 +1306,238 @@ TEST_F(Read4xItem, old_breath_codes_choose_the_symbol)
         readItem(b, c.version, c.xml);
         EXPECT_EQ(b->symId(), c.expected) << c.version << " " << c.xml;
         delete b;
+    }
+}
+
+TEST_F(Read4xItem, combine_voice_was_a_number_in_program_version_4_4_0)
+{
+    struct Case {
+        const char* program;
+        const char* value;
+        AutoOnOff expected;
+    };
+    for (const Case& c : { Case { "4.4.0", "0", AutoOnOff::OFF }, Case { "4.4.0", "1", AutoOnOff::ON },
+                           Case { "4.4.1", "off", AutoOnOff::OFF }, Case { "4.4.1", "on", AutoOnOff::ON } }) {
+        score->setQuenorVersion(String::fromUtf8(c.program));
+        Chord* chord = Factory::createChord(dummySegment());
+        readItem(chord, 440, std::string("<Chord><combineVoice>") + c.value + "</combineVoice></Chord>");
+        EXPECT_EQ(chord->getProperty(Pid::COMBINE_VOICE).value<AutoOnOff>(), c.expected) << c.program << " " << c.value;
+        delete chord;
+    }
+}
+
+TEST_F(Read4xItem, an_alignment_gives_markers_their_position_too_before_version_460)
+{
+    for (int version : { 400, 410, 450 }) {
+        Marker* m = Factory::createMarker(dummySegment());
+        readItem(m, version, "<Marker><align>right,baseline</align><label>coda</label></Marker>");
+        EXPECT_EQ(m->getProperty(Pid::POSITION).value<AlignH>(), AlignH::RIGHT) << version;
+        delete m;
+    }
+}
+
+TEST_F(Read4xItem, lines_of_older_files_get_their_old_conversions)
+{
+    // A hairpin drawn as a line became a hairpin type of its own.
+    for (int version : { 400, 410 }) {
+        Hairpin* h = Factory::createHairpin(dummySegment());
+        readItem(h, version, "<HairPin><subtype>1</subtype><useTextLine>0</useTextLine></HairPin>");
+        EXPECT_EQ(h->hairpinType(), HairpinType::DIM_LINE) << version;
+        delete h;
+    }
+
+    // Hook heights below the staff were stored with the sign of those above.
+    for (int version : { 400, 410 }) {
+        TextLine* l = Factory::createTextLine(dummySegment());
+        readItem(l, version, "<TextLine><placement>below</placement><beginHookHeight>1.5</beginHookHeight></TextLine>");
+        EXPECT_DOUBLE_EQ(l->beginHookHeight().val(), -1.5) << version;
+        delete l;
+    }
+
+    // A line's end given in ticks, with no start: the start is where the reader stands.
+    TextLine* l = Factory::createTextLine(dummySegment());
+    l->setTick(Fraction(-1, 1));
+    readItem(l, 302, "<TextLine><tick2>960</tick2></TextLine>");
+    EXPECT_EQ(l->tick(), Fraction(0, 1));
+    EXPECT_EQ(l->tick2(), Fraction(1, 2));
+    delete l;
+}
+
+TEST_F(Read4xItem, pedal_texts_left_out_by_older_files_are_empty_and_unstyled)
+{
+    struct Case {
+        int version;
+        bool emptied;
+    };
+    for (const Case& c : { Case { 400, true }, Case { 419, true }, Case { 420, false } }) {
+        Pedal* p = Factory::createPedal(dummySegment());
+        const PropertyValue defaultBegin = p->propertyDefault(Pid::BEGIN_TEXT);
+        if (c.version < 410) {
+            readItem(p, c.version, "<Pedal><endText>x</endText></Pedal>");
+        } else {
+            // As a file is read: a single item is read as pasted, which keeps the texts.
+            score->setMscVersion(c.version);
+            XmlReader xml(r4Bytes("<Pedal><endText>x</endText></Pedal>"));
+            xml.readNextStartElement();
+            read410::ReadContext ctx(score.get());
+            read410::TRead::read(p, xml, ctx);
+        }
+        if (c.emptied) {
+            EXPECT_TRUE(p->beginText().empty()) << c.version;
+            EXPECT_EQ(p->propertyFlags(Pid::BEGIN_TEXT), PropertyFlags::UNSTYLED) << c.version;
+        } else {
+            EXPECT_EQ(PropertyValue(p->beginText()), defaultBegin) << c.version;
+        }
+        EXPECT_EQ(p->endText(), u"x") << c.version;
+        delete p;
+    }
+}
+
+TEST_F(Read4xItem, glissandos_of_older_files_show_a_text_only_when_they_have_one)
+{
+    struct Case {
+        int version;
+        const char* children;
+        bool shown;
+    };
+    for (const Case& c : { Case { 400, "", false }, Case { 400, "<text>gl.</text>", true }, Case { 449, "", false },
+                           Case { 449, "<text>gl.</text>", true }, Case { 450, "", true } }) {
+        Glissando* g = Factory::createGlissando(dummySegment());
+        g->setShowText(true);
+        readItem(g, c.version, std::string("<Glissando>") + c.children + "</Glissando>");
+        EXPECT_EQ(g->showText(), c.shown) << c.version << " " << c.children;
+        delete g;
+    }
+}
+
+TEST_F(Read4xItem, slur_shapes_of_files_before_version_400_start_from_the_defaults)
+{
+    for (int version : { 302, 400 }) {
+        Slur* slur = Factory::createSlur(dummySegment());
+        readItem(slur, version, "<Slur><SlurSegment no=\"0\"><o2 x=\"1\" y=\"2\"/></SlurSegment></Slur>");
+        ASSERT_EQ(slur->spannerSegments().size(), 1u);
+        const SlurTieSegment* seg = static_cast<const SlurTieSegment*>(slur->spannerSegments().front());
+        EXPECT_EQ(seg->ups(SlurTieGrip::BEZIER1).off.isNull(), version < 400) << version;
+        delete slur;
+    }
+}
+
+TEST_F(Read4xItem, frame_sizes_of_older_files)
+{
+    struct Case {
+        int version;
+        const char* tag;
+        bool autoSize;
+        bool spatiumDependent;
+    };
+    // The file asks for automatic size and a size independent of the spatium.
+    for (const Case& c : { Case { 301, "HBox", false, false }, Case { 301, "VBox", false, false },
+                           Case { 302, "VBox", true, false }, Case { 420, "VBox", true, true },
+                           Case { 420, "HBox", true, true }, Case { 450, "VBox", true, false } }) {
+        Box* b = static_cast<Box*>(Factory::createItemByName(c.tag, score->rootItem()->dummy()));
+        readItem(b, c.version, std::string("<") + c.tag + "><boxAutoSize>1</boxAutoSize>"
+                 "<sizeIsSpatiumDependent>0</sizeIsSpatiumDependent></" + c.tag + ">");
+        EXPECT_EQ(b->isAutoSizeEnabled(), c.autoSize) << c.version << " " << c.tag;
+        EXPECT_EQ(b->sizeIsSpatiumDependent(), c.spatiumDependent) << c.version << " " << c.tag;
+        delete b;
+    }
+}
+
+TEST_F(Read4xItem, chord_symbols_of_older_files_hold_their_one_chord_in_their_own_children)
+{
+    for (int version : { 206, 302, 400, 410 }) {
+        Harmony* h = Factory::createHarmony(dummySegment());
+        readItem(h, version, "<Harmony><root>14</root><base>16</base><name>7</name><rightParen/><leftParen/>"
+                             "<harmonyInfo><root>15</root></harmonyInfo></Harmony>");
+        ASSERT_EQ(h->chords().size(), 1u) << version;
+        EXPECT_EQ(h->chords().front()->rootTpc(), 14) << version;
+        EXPECT_EQ(h->chords().front()->bassTpc(), 16) << version;
+        EXPECT_EQ(h->chords().front()->textName(), u"7") << version;
+        EXPECT_EQ(h->parenthesesMode(), ParenthesesMode::BOTH) << version;
+        delete h;
+    }
+}
+
+TEST_F(Read4xItem, older_fret_diagrams_keep_dots_markers_and_their_one_barre)
+{
+    for (int version : { 400, 410 }) {
+        FretDiagram* d = Factory::createFretDiagram(dummySegment());
+        readItem(d, version, "<FretDiagram><strings>6</strings><barre>1</barre>"
+                             "<string no=\"0\"><marker>88</marker></string><string no=\"1\"><marker>79</marker></string>"
+                             "<string no=\"2\"><dot>4</dot><dot>5</dot></string><string no=\"3\"><dot>5</dot></string>"
+                             "</FretDiagram>");
+        EXPECT_EQ(d->marker(0).mtype, FretMarkerType::CROSS) << version;
+        EXPECT_EQ(d->marker(1).mtype, FretMarkerType::CIRCLE) << version;
+        ASSERT_EQ(d->dot(2).size(), 1u) << version;
+        EXPECT_EQ(d->dot(2).front().fret, 5) << version;
+        const FretItem::Barre b = d->barre(5);
+        EXPECT_EQ(b.startString, 2) << version;
+        EXPECT_EQ(b.endString, -1) << version;
+        delete d;
+    }
+}
+
+TEST_F(Read4xItem, markers_of_older_files_take_their_kind_from_their_label)
+{
+    struct Case {
+        int version;
+        const char* children;
+        MarkerType type;
+    };
+    for (const Case& c : { Case { 400, "<label>fine</label>", MarkerType::FINE },
+                           Case { 410, "<label>codab</label>", MarkerType::CODA },
+                           Case { 410, "<label>Fine</label>", MarkerType::USER },
+                           Case { 400, "", MarkerType::SEGNO } }) {
+        Marker* m = Factory::createMarker(dummySegment());
+        m->setMarkerType(MarkerType::TOCODA);
+        readItem(m, c.version, std::string("<Marker>") + c.children + "</Marker>");
+        EXPECT_EQ(m->markerType(), c.type) << c.version << " " << c.children;
+        delete m;
+    }
+}
+
+TEST_F(Read4xItem, texts_of_files_before_version_400)
+{
+    // Dynamics had one size; one made of symbols alone is centred on its baseline.
+    struct DynCase {
+        int version;
+        const char* text;
+        bool resized;
+        bool centred;
+    };
+    for (const DynCase& c : { DynCase { 302, "<sym>dynamicForte</sym>", true, true },
+                              DynCase { 302, "<font face=\"Edwin\"/><sym>dynamicForte</sym>", true, false },
+                              DynCase { 400, "<sym>dynamicForte</sym>", false, false } }) {
+        Dynamic* d = Factory::createDynamic(dummySegment());
+        d->setSize(14.0);
+        d->setAlign(Align(AlignH::LEFT, AlignV::TOP));
+        readItem(d, c.version, std::string("<Dynamic><size>14</size><text>") + c.text + "</text></Dynamic>");
+        EXPECT_EQ(d->size() == 10.0, c.resized) << c.version << " " << c.text;
+        EXPECT_EQ(d->align() == Align(AlignH::HCENTER, AlignV::BASELINE), c.centred) << c.version << " " << c.text;
+        delete d;
+    }
+
+    // Autoplaced lyrics of programs before 3.1 take the default vertical offset; pasting keeps it.
+    struct LyricsCase {
+        const char* program;
+        bool paste;
+        bool reset;
+    };
+    for (const LyricsCase& c : { LyricsCase { "3.0.5", false, true }, LyricsCase { "3.0.5", true, false },
+                                 LyricsCase { "3.1", false, false }, LyricsCase { "3.10", false, false } }) {
+        score->setMscVersion(302);
+        score->setQuenorVersion(String::fromUtf8(c.program));
+        Chord* chord = Factory::createChord(dummySegment());
+        Lyrics* l = Factory::createLyrics(chord);
+        XmlReader xml(r4Bytes("<Lyrics><text>la</text><offset x=\"0\" y=\"5\"/></Lyrics>"));
+        xml.readNextStartElement();
+        read400::ReadContext ctx(score.get());
+        ctx.setPasteMode(c.paste);
+        read400::TRead::read(l, xml, ctx);
+        const double defaultY = l->propertyDefault(Pid::OFFSET).value<orva::PointF>().y();
+        EXPECT_EQ(l->offset().y() == defaultY, c.reset) << c.program << (c.paste ? " pasted" : "");
+        delete l;
+        delete chord;
     }
 }
 
