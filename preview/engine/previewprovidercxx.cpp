@@ -157,7 +157,9 @@ PageImage tes::preview::getFirstPageImageData(const std::string& utf8Path, const
     const orva::Ret ret = writer->write(notation, buffer, options);
     if (!ret.success()) {
         LOGE() << "failed to write the ." << suffix << " of " << utf8Path << ": " << ret.toString();
-        return {};
+        PageImage failed;
+        failed.error = ret.text();
+        return failed;
     }
 
     const orva::SizeF inches = notation->painting()->pageSizeInch();

@@ -30,6 +30,8 @@ struct PageImage {
     std::vector<uint8_t> bytes;
     double width = 0.0;
     double height = 0.0;
+    // Why no bytes were written, when the writer said (for instance an image too large to make).
+    std::string error;
 };
 
 // `pngDpi` overrides the PNG resolution for this and later calls. Serialised with

@@ -58,6 +58,9 @@ PreviewResult provideImage(const HostOptions& opts, MainThreadQueue& queue, cons
     PageImage image = getFirstPageImageData(opts.scorePath, suffixOf(opts.format), opts.dpi);
     if (image.bytes.empty()) {
         logger.error("Failed to generate preview data");
+        if (!image.error.empty()) {
+            std::cerr << "tessiva-preview: no image: " << image.error << std::endl;
+        }
         return { std::nullopt, PreviewError::previewDataEmpty };
     }
     PreviewReply reply { image.width, image.height,

@@ -10,7 +10,6 @@
 #include "engraving/dom/quenor.h"
 #include "engraving/infrastructure/tvxreader.h"
 #include "engraving/infrastructure/tvxwriter.h"
-#include "engraving/rw/compat/engravingcompat.h"
 #include "engraving/rw/tvxloader.h"
 #include "engraving/rw/tvxsaver.h"
 #include "engraving/rw/write/writecontext.h"
@@ -105,8 +104,8 @@ Ret EngravingProject::setupMasterScore(bool forceMode)
     }
     MasterScore* score = m_masterScore;
 
-    compat::EngravingCompat::doPreLayoutCompatIfNeeded(score);
-
+    // No compatibility passes here: the project's load runs them once, around its first layout,
+    // and some of them (text offsets) change the score again when run twice.
     score->createPaddingTable();
     score->connectTies(false);
     score->undoRemoveStaleTieJumpPoints(false);
@@ -126,8 +125,6 @@ Ret EngravingProject::setupMasterScore(bool forceMode)
     score->updateChannel();
     // Lays out what the loop above asked for, unless the caller locked updates to lay out later
     score->update(true, false);
-
-    compat::EngravingCompat::doPostLayoutCompatIfNeeded(score);
 
     const Ret ret = checkCorrupted();
     m_isCorruptedUponLoading = !ret.success();

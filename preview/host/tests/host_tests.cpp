@@ -254,6 +254,16 @@ TEST_F(PreviewHostTests, png_of_the_first_page_decodes_at_page_inches_times_dpi)
     EXPECT_TRUE(drawn);
 }
 
+TEST_F(PreviewHostTests, a_png_too_large_to_make_is_refused_and_stderr_says_why)
+{
+    // A4 at 5000 dpi is some 41000 x 58000 pixels: far beyond what an image may have.
+    const HostRun r = run({ QStringLiteral("--dpi"), QStringLiteral("5000"), fixture("piano_a4.tvxs"), out("page.png") });
+    EXPECT_EQ(r.exitCode, 10);
+    EXPECT_EQ(r.out, "ERROR previewDataEmpty\n");
+    EXPECT_NE(r.err.find("no image: the page image would be 41339 x 58465 pixels at 5000 dpi"), std::string::npos) << r.err;
+    EXPECT_TRUE(filesIn(m_outDir.path()).isEmpty());
+}
+
 TEST_F(PreviewHostTests, svg_of_the_first_page_is_well_formed_and_draws_the_staff_lines)
 {
     const HostRun r = run({ fixture("piano_two_pages.tvxs"), out("page.svg") });

@@ -52,7 +52,7 @@ char16_t LayoutBreak::iconCode() const
 PropertyValue LayoutBreak::getProperty(Pid id) const
 {
     switch (id) {
-    case Pid::SUBTYPE: return PropertyValue(m_layoutBreakType);
+    case Pid::LAYOUT_BREAK_TYPE: return PropertyValue(m_layoutBreakType);
     case Pid::PAUSE: return m_pause;
     case Pid::START_WITH_LONG_NAMES: return m_startWithLongNames;
     case Pid::START_WITH_MEASURE_ONE: return m_startWithMeasureOne;
@@ -65,7 +65,7 @@ PropertyValue LayoutBreak::getProperty(Pid id) const
 bool LayoutBreak::setProperty(Pid id, const PropertyValue& v)
 {
     switch (id) {
-    case Pid::SUBTYPE:
+    case Pid::LAYOUT_BREAK_TYPE:
         m_layoutBreakType = v.value<LayoutBreakType>();
         break;
     case Pid::PAUSE:
@@ -110,7 +110,7 @@ bool LayoutBreak::setProperty(Pid id, const PropertyValue& v)
 PropertyValue LayoutBreak::propertyDefault(Pid id) const
 {
     switch (id) {
-    case Pid::SUBTYPE: return PropertyValue();
+    case Pid::LAYOUT_BREAK_TYPE: return PropertyValue();
     case Pid::PAUSE: return score() ? score()->style().value(Sid::sectionPause) : PropertyValue(0.0);
     case Pid::START_WITH_LONG_NAMES: return true;
     case Pid::START_WITH_MEASURE_ONE: return true;

@@ -78,9 +78,11 @@ orva::RectF MMRest::numberRect() const
 
 orva::PointF MMRest::numberPos() const
 {
+    const LayoutData* ld = ldata();
     const orva::RectF box = numberRect();
-    const double x = (ldata()->restWidth - box.width()) * 0.5;
-    const double y = yNumberPos() - (ldata()->pos().y() + offset().y()) - box.height() * 0.5;
+    // The base line is measured from the staff's top; the rest sits lower, on its own line.
+    const double x = (ld->restWidth - box.width()) / 2.0;
+    const double y = yNumberPos() - (ld->pos().y() + offset().y()) - box.height() / 2.0;
     return orva::PointF(std::isfinite(x) ? x : 0.0, std::isfinite(y) ? y : 0.0);
 }
 

@@ -43,7 +43,8 @@ public:
     double yNumberPos() const;
     //! The box of the number's symbols, in the number's own coordinates.
     virtual orva::RectF numberRect() const;
-    //! Where the number is drawn: centred over the rest, at its height above the staff.
+    //! Where the number is drawn, in the rest's coordinates: centred over the bar, its middle
+    //! half its height above the number's base line (above the staff by default).
     orva::PointF numberPos() const;
     //! The church-rest symbols for a count of measures, left to right.
     static std::vector<SymId> oldStyleSymbols(int measureCount);

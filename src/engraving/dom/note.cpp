@@ -10,9 +10,12 @@
 #include <cmath>
 
 #include "global/log.h"
+#include "global/modularity/ioc.h"
 #include "global/realfn.h"
 #include "global/translation.h"
 #include "draw/types/fontmetrics.h"
+
+#include "engraving/rendering/iscorerenderer.h"
 
 #include "accidental.h"
 #include "actionicon.h"
@@ -1432,7 +1435,18 @@ void Note::setDotRelativeLine(int dotMove)
     const double lineDistance = (st && st->staffTypeForElement(this)) ? st->staffTypeForElement(this)->lineDistance().val()
                                 : 1.0;
     const double y = noteFiniteOr0(offset * spatium() * lineDistance);
+    if (m_dots.empty()) {
+        return;
+    }
+    // A dot has no box until it is laid out, and an item without a box is never painted.
+    std::shared_ptr<rendering::IScoreRenderer> renderer;
+    if (const Score* s = score()) {
+        renderer = ivra::modularity::InjectBase<rendering::IScoreRenderer>(s->iocContext()).get();
+    }
     for (NoteDot* d : m_dots) {
+        if (renderer) {
+            renderer->layoutItem(d);
+        }
         d->mutldata()->setPos(noteFiniteOr0(d->ldata()->pos().x()), y);
     }
 }

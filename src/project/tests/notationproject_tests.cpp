@@ -12,8 +12,11 @@
 #include "global/io/file.h"
 #include "global/modularity/ioc.h"
 
+#include "engraving/dom/chord.h"
+#include "engraving/dom/lyrics.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/segment.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/style/style.h"
 #include "engraving/engravingproject.h"
@@ -416,4 +419,40 @@ TEST_F(NotationProjectTests, loading_with_unrolled_repeats_writes_the_repeat_out
         }
         EXPECT_EQ(anyRepeat, !unroll);
     }
+}
+
+// The compatibility passes of a file older than 4.70 run once per load: the text-offset pass
+// changes the score again each time it runs, so a second run would move the lyric twice.
+TEST_F(NotationProjectTests, an_older_file_gets_its_compatibility_passes_once_on_the_project_road)
+{
+    auto firstLyricOffset = [](MasterScore* score) {
+        tes::engraving::Segment* s = score->firstMeasure()->first(tes::engraving::SegmentType::ChordRest);
+        const auto* chord = static_cast<const tes::engraving::Chord*>(s->element(0));
+        return chord->lyrics().front()->offset();
+    };
+
+    // The offset as read, before any pass: the engraving project alone runs none.
+    auto stored = tes::engraving::EngravingProject::create(s_ctx);
+    tes::engraving::TvxReader::Params rp;
+    rp.filePath = PROJECT_TEST_DATA + "lyrics410.tvxs";
+    rp.mode = tes::engraving::TvxIoMode::XmlFile;
+    tes::engraving::TvxReader reader(rp);
+    ASSERT_TRUE(reader.open().success());
+    ASSERT_TRUE(stored->loadTvxz(reader, nullptr, true).success());
+    ASSERT_TRUE(stored->setupMasterScore(true).success());
+    ASSERT_EQ(stored->tvxVersion(), 410);
+    const PointF read = firstLyricOffset(stored->masterScore());
+    ASSERT_NE(read, PointF());
+
+    auto project = newProject();
+    ASSERT_TRUE(project->load(PROJECT_TEST_DATA + "lyrics410.tvxs", previewOpenParams()).success());
+    const PointF loaded = firstLyricOffset(project->masterNotation()->masterScore());
+
+    // Once: divided by the score's spatium and scaled to 1200 units per inch (a second run
+    // would scale it again).
+    const double sp = stored->masterScore()->style().value(Sid::spatium).value<double>();
+    ASSERT_GT(sp, 1.0);
+    const double once = 1200.0 / 25.4 / sp;
+    EXPECT_NEAR(loaded.x(), read.x() * once, 1e-6);
+    EXPECT_NEAR(loaded.y(), read.y() * once, 1e-6);
 }

@@ -154,15 +154,17 @@ void mlcSetCourtesy(MlcKind kind, Measure* m, const Fraction& refTick, const Fra
     const bool styleOn = mlcStyleOn(kind, ctx);
     const Segment* prevRepeatSeg = prev ? prev->findSegmentR(types.repeat, prev->ticks()) : nullptr;
 
-    Segment* realSeg = mlcFind(m, types.real, rel);
+    // The real signature must stand exactly where the courtesy would: a change at the measure's
+    // start does not stand for one at its end.
+    Segment* realSeg = m->findSegmentR(types.real, rel);
     if (isStart && !realSeg && prev) {
         const bool before = (prev->repeatEnd() && ctx.conf().styleB(Sid::changesBeforeBarlineRepeats))
                             || (prev->repeatJump() && ctx.conf().styleB(Sid::changesBeforeBarlineOtherJumps));
         if (before || kind == MlcKind::CLEF) {
-            realSeg = mlcFind(prev, kind == MlcKind::CLEF ? types.real : types.real, place - prev->tick());
+            realSeg = prev->findSegmentR(types.real, place - prev->tick());
         }
     } else if (kind == MlcKind::CLEF && !realSeg && prev) {
-        realSeg = mlcFind(prev, types.real, place - prev->tick());
+        realSeg = prev->findSegmentR(types.real, place - prev->tick());
     }
 
     Segment* courtSeg = m->findSegmentR(type, rel);

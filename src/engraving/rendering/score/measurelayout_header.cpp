@@ -581,15 +581,24 @@ void MeasureLayout::barLinesSetSpan(Segment* seg, LayoutContext& ctx)
 
 void MeasureLayout::updateKeySignatures(const Measure* m, LayoutContext& ctx)
 {
+    // A key signature's naturals depend on the measure before it: on its end repeat, and on
+    // whether it ends the system with a courtesy key signature. The measure was laid out
+    // while the previous one still ended the system; now it does not.
     const Measure* prev = m->prevMeasure();
-    if (!prev || !prev->repeatEnd()) {
+    if (!prev || !(prev->repeatEnd() || !prev->isLastInSystem())) {
         return;
     }
     for (Segment* s = m->first(MeasureLayout::KEYSIG_TYPES); s; s = s->next(MeasureLayout::KEYSIG_TYPES)) {
+        bool laidOut = false;
         for (EngravingItem* e : s->elist()) {
             if (e && e->isKeySig()) {
                 TLayout::layoutKeySig(static_cast<KeySig*>(e), static_cast<KeySig*>(e)->mutldata(), ctx.conf());
+                laidOut = true;
             }
+        }
+        // The segment is spaced by its shapes: they must hold the naturals just added.
+        if (laidOut) {
+            s->createShapes();
         }
     }
 }

@@ -363,11 +363,12 @@ System* SystemLayout::collectSystem(LayoutContext& ctx)
             }
             MeasureLayout::setRepeatCourtesiesAndParens(pm, ctx);
             MeasureLayout::updateGraceNotes(pm, ctx);
-            if (!lock) {
-                curSysWidth = HorizontalSpacing::updateSpacingForLastAddedMeasure(system);
-            }
+            // Before the spacing: the key signature may gain naturals and with them width.
             if (state.curMeasure && state.curMeasure->isMeasure()) {
                 MeasureLayout::updateKeySignatures(static_cast<Measure*>(state.curMeasure), ctx);
+            }
+            if (!lock) {
+                curSysWidth = HorizontalSpacing::updateSpacingForLastAddedMeasure(system);
             }
         }
 

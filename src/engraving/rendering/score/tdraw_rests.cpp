@@ -35,13 +35,6 @@ void restsDrawGapRest(const Rest* item, Painter* painter)
     painter->setPen(orva::Color::RED);
     item->drawSymbol(item->ldata()->sym, painter, orva::PointF());
 }
-
-// The number of a multi-measure rest sits centred over the bar.
-orva::PointF restsMMRestNumberPos(const MMRest* item, const orva::RectF& numberBox)
-{
-    return orva::PointF((item->ldata()->restWidth - numberBox.width()) * 0.5 - numberBox.x(), item->yNumberPos());
-}
-
 }
 
 void TDraw::draw(const Rest* item, Painter* painter, const PaintOptions& opt)
@@ -83,7 +76,7 @@ void TDraw::draw(const MMRest* item, Painter* painter, const PaintOptions& opt)
 
     const double sp = item->spatium();
     const orva::RectF numberBox = item->symBbox(ldata->numberSym);
-    const orva::PointF numberPos = restsMMRestNumberPos(item, numberBox);
+    const orva::PointF numberPos = item->numberPos();
     if (item->showNumber()) {
         item->drawSymbols(ldata->numberSym, painter, numberPos);
     }

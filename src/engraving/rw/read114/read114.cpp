@@ -1576,8 +1576,8 @@ void r114ReadBarLine(Measure* m, XmlReader& e, ReadContext& ctx, Segment*& segme
 {
     BarLine* bl = Factory::createBarLine(ctx.dummy()->segment());
     bl->setTrack(ctx.track());
-    bl->resetProperty(Pid::BAR_LINE_SPAN_FROM);
-    bl->resetProperty(Pid::BAR_LINE_SPAN_TO);
+    bl->resetProperty(Pid::SPAN_FROM_OFFSET);
+    bl->resetProperty(Pid::SPAN_TO_OFFSET);
     while (e.readNextStartElement()) {
         if (e.name() == "subtype") {
             bl->setBarLineType(Read114::barLineType114(e.readInt()));

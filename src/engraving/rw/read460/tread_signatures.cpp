@@ -408,9 +408,10 @@ void TRead::read(TimeSig* ts, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(BarLine* bl, XmlReader& e, ReadContext& ctx)
 {
-    bl->resetProperty(Pid::BAR_LINE_SPAN);
-    bl->resetProperty(Pid::BAR_LINE_SPAN_FROM);
-    bl->resetProperty(Pid::BAR_LINE_SPAN_TO);
+    // A bar line that does not say otherwise spans as its staff's bar lines do.
+    bl->resetProperty(Pid::SPAN);
+    bl->resetProperty(Pid::SPAN_FROM_OFFSET);
+    bl->resetProperty(Pid::SPAN_TO_OFFSET);
 
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());

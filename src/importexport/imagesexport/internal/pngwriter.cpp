@@ -1,6 +1,8 @@
 #include "pngwriter.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -76,7 +78,11 @@ orva::Ret PngWriter::write(notation::INotationPtr notation, orva::io::IODevice& 
     const double h = std::nearbyint(sizeInch.height() * resolution);
     if (!(w >= 0 && h >= 0) || w * h > PNG_MAX_PIXELS) {
         LOGE() << "page image too large: " << w << " x " << h;
-        return orva::Ret(false);
+        // Said to the caller: the user who asked for this resolution needs to know why nothing came.
+        return orva::Ret(int(orva::Ret::UnknownError),
+                         "the page image would be " + std::to_string(int64_t(w)) + " x " + std::to_string(int64_t(h))
+                         + " pixels at " + std::to_string(int(resolution)) + " dpi, more than the "
+                         + std::to_string(int64_t(PNG_MAX_PIXELS)) + " pixels an image may have");
     }
     QImage image(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
     if (w * h > 0 && image.isNull()) {

@@ -91,7 +91,6 @@ orva::Ret SvgWriter::write(notation::INotationPtr notation, orva::io::IODevice& 
     ON_ASSERT_FAILED(score) {
         return orva::Ret(orva::Ret::UnknownError);
     }
-    SvgPrintingScope printing(score);
 
     auto pageOpt = options.find(OptionKey::PAGE_NUMBER);
     const int pageNumber = pageOpt != options.end() ? pageOpt->second.toInt() : 0;
@@ -99,7 +98,7 @@ orva::Ret SvgWriter::write(notation::INotationPtr notation, orva::io::IODevice& 
     if (pageNumber < 0 || size_t(pageNumber) >= score->npages()) {
         return orva::Ret(false);
     }
-    const Page* page = score->pages().at(size_t(pageNumber));
+    Page* page = score->pages().at(size_t(pageNumber));
     const auto& renderer = m_renderer.get();
     ON_ASSERT_FAILED(renderer) {
         return orva::Ret(orva::Ret::UnknownError);
@@ -137,6 +136,64 @@ orva::Ret SvgWriter::write(notation::INotationPtr notation, orva::io::IODevice& 
         painter.fillRect(pageRect, orva::draw::Brush(orva::Color::WHITE));
     }
 
+    // Beat colours, in playback order; the items get their own colours back afterwards.
+    std::vector<std::pair<EngravingItem*, orva::Color> > recoloured;
+    auto beatOpt = options.find(OptionKey::BEATS_COLORS);
+    const QHash<int, QColor> beatColors = beatOpt != options.end() ? parseBeatsColors(beatOpt->second.toQVariant())
+                                          : QHash<int, QColor>();
+    if (!beatColors.isEmpty()) {
+        auto recolour = [&recoloured](EngravingItem* item, const QColor& c) {
+            recoloured.emplace_back(item, item->color());
+            item->setColor(orva::Color::fromQColor(c));
+        };
+        int beat = 0;
+        for (const RepeatSegment* rs : *score->repeatList()) {
+            for (const Measure* m : rs->measureList()) {
+                for (Segment* s = m->first(); s; s = s->next()) {
+                    if (!s->isChordRestType()) {
+                        continue;
+                    }
+                    auto it = beatColors.find(beat);
+                    if (it != beatColors.end()) {
+                        for (EngravingItem* e : s->elist()) {
+                            if (!e) {
+                                continue;
+                            }
+                            if (e->isRest() || e->isMMRest() || e->isMeasureRepeat()) {
+                                recolour(e, it.value());
+                            } else if (e->isChord()) {
+                                for (Note* n : static_cast<Chord*>(e)->notes()) {
+                                    recolour(n, it.value());
+                                }
+                            }
+                        }
+                    }
+                    ++beat;
+                }
+            }
+        }
+    }
+
+    paintPage(painter, score, page, [&generator](const EngravingItem* item) { generator.setElement(item); });
+    generator.setElement(nullptr);
+    painter.endDraw();
+
+    for (auto it = recoloured.rbegin(); it != recoloured.rend(); ++it) {
+        it->first->setColor(it->second);
+    }
+
+    const size_t written = destinationDevice.write(data);
+    return orva::Ret(written == size_t(data.size()));
+}
+
+void SvgWriter::paintPage(orva::draw::Painter& painter, Score* score, Page* page,
+                          const std::function<void(const EngravingItem*)>& beforeItem) const
+{
+    const auto& renderer = m_renderer.get();
+    ON_ASSERT_FAILED(renderer && score && page) {
+        return;
+    }
+    SvgPrintingScope printing(score);
     rendering::PaintOptions itemOpt;
     itemOpt.forPrint = true;
 
@@ -145,7 +202,7 @@ orva::Ret SvgWriter::write(notation::INotationPtr notation, orva::io::IODevice& 
         if (!copy) {
             return;
         }
-        generator.setElement(copy);
+        beforeItem(copy);
         renderer->paintItem(painter, copy, itemOpt);
         delete copy;
         copy = nullptr;
@@ -194,61 +251,17 @@ orva::Ret SvgWriter::write(notation::INotationPtr notation, orva::io::IODevice& 
         }
     }
 
-    // Beat colours, in playback order; the items get their own colours back afterwards.
-    std::vector<std::pair<EngravingItem*, orva::Color> > recoloured;
-    auto beatOpt = options.find(OptionKey::BEATS_COLORS);
-    const QHash<int, QColor> beatColors = beatOpt != options.end() ? parseBeatsColors(beatOpt->second.toQVariant())
-                                          : QHash<int, QColor>();
-    if (!beatColors.isEmpty()) {
-        auto recolour = [&recoloured](EngravingItem* item, const QColor& c) {
-            recoloured.emplace_back(item, item->color());
-            item->setColor(orva::Color::fromQColor(c));
-        };
-        int beat = 0;
-        for (const RepeatSegment* rs : *score->repeatList()) {
-            for (const Measure* m : rs->measureList()) {
-                for (Segment* s = m->first(); s; s = s->next()) {
-                    if (!s->isChordRestType()) {
-                        continue;
-                    }
-                    auto it = beatColors.find(beat);
-                    if (it != beatColors.end()) {
-                        for (EngravingItem* e : s->elist()) {
-                            if (!e) {
-                                continue;
-                            }
-                            if (e->isRest() || e->isMMRest() || e->isMeasureRepeat()) {
-                                recolour(e, it.value());
-                            } else if (e->isChord()) {
-                                for (Note* n : static_cast<Chord*>(e)->notes()) {
-                                    recolour(n, it.value());
-                                }
-                            }
-                        }
-                    }
-                    ++beat;
-                }
-            }
-        }
-    }
 
-    std::vector<EngravingItem*> items = page->elements();
+    // The items the page's own painting paints: those its index holds, shown as a print shows them.
+    std::vector<EngravingItem*> items = page->items(page->ldata()->bbox());
     std::stable_sort(items.begin(), items.end(), EngravingItem::elementLessThan);
     for (const EngravingItem* item : items) {
         const orva::RectF box = item->ldata()->bbox();
-        if (!item->collectForDrawing() || !(box.width() > 0 && box.height() > 0) || item->isType(ElementType::STAFF_LINES)) {
+        if (!item->collectForDrawing() || !item->isInteractionAvailable() || !(box.width() > 0 && box.height() > 0)
+            || item->isType(ElementType::STAFF_LINES)) {
             continue;
         }
-        generator.setElement(item);
+        beforeItem(item);
         renderer->paintItem(painter, item, itemOpt);
     }
-    generator.setElement(nullptr);
-    painter.endDraw();
-
-    for (auto it = recoloured.rbegin(); it != recoloured.rend(); ++it) {
-        it->first->setColor(it->second);
-    }
-
-    const size_t written = destinationDevice.write(data);
-    return orva::Ret(written == size_t(data.size()));
 }
