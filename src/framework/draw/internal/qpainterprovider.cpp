@@ -319,7 +319,7 @@ void QPainterProvider::drawTextWorkaround(const Font& f, const PointF& pos, cons
 
 void QPainterProvider::drawSymbol(const PointF& point, char32_t ucs4Code)
 {
-    drawText(point, String::fromQString(SymbolCache::instance().text(ucs4Code)));
+    m_painter->drawText(point.toQPointF(), SymbolCache::instance().text(ucs4Code));
 }
 
 void QPainterProvider::drawPixmap(const PointF& point, const Pixmap& pm)

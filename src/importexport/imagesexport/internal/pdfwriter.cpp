@@ -10,6 +10,7 @@
 #include "global/internal/baseapplication.h"
 #include "global/log.h"
 
+#include "draw/pagedpaintrecorder.h"
 #include "draw/painter.h"
 
 using namespace tes::iex::imagesexport;
@@ -112,7 +113,18 @@ orva::Ret PdfWriter::write(notation::INotationPtr notation, orva::io::IODevice& 
         opt.pageFrom = page->second.toInt();
         opt.pageTo = opt.pageFrom;
     }
-    if (painting) {
+    if (painting && !orva::draw::Painter::extended) {
+        // The score is painted on a second thread while this one hands the finished pages to
+        // the PDF engine, which builds and compresses each: the same calls reach the engine in
+        // the same order, and the score is read by the painting thread alone.
+        orva::draw::PagedPaintRecorder::paint(painter.provider(),
+                                              [painting, &opt](orva::draw::Painter& recording,
+                                                               const std::function<void()>& newPage) {
+            INotationPainting::Options recordingOpt = opt;
+            recordingOpt.newPageHook = newPage;
+            painting->paintPdf(&recording, recordingOpt);
+        }, [&pdfWriter]() { pdfWriter.newPage(); });
+    } else if (painting) {
         painting->paintPdf(&painter, opt);
     }
     painter.endDraw();
