@@ -21,6 +21,9 @@ public:
 
     virtual INotationNoteInputPtr noteInput() const = 0;
 
+    // Empties the score's selection.
+    virtual void clearSelection() = 0;
+
     // Paints the interaction overlays over the painted pages.
     virtual void paint(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt) = 0;
 

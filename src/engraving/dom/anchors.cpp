@@ -21,6 +21,9 @@
 #include "timesig.h"
 #include "timetickanchor.h"
 
+#include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/measurelayout.h"
+
 using namespace tes::engraving;
 
 namespace {
@@ -153,6 +156,12 @@ TimeTickAnchor* EditTimeTickAnchors::createTimeTickAnchor(Measure* measure, cons
 void EditTimeTickAnchors::updateLayout(Measure* measure)
 {
     measure->computeTicks();
+    // New anchors stand at the measure's start until placed: a drag looking up the segment under
+    // the pointer before the next layout would find them there.
+    if (Score* score = measure->score()) {
+        rendering::score::LayoutContext ctx(score);
+        rendering::score::MeasureLayout::layoutTimeTickAnchors(measure, ctx);
+    }
 }
 
 bool MoveElementAnchors::canAnchorToEndOfPrevious(const EngravingItem* item)

@@ -30,6 +30,8 @@ public:
     BagpipeEmbellishment& operator=(const BagpipeEmbellishment&) = delete;
 
     BagpipeEmbellishment* clone() const override;
+    //! Embellishments are grace notes: always drawn at 70 % of the normal size, whatever the staff.
+    double mag() const override { return 0.7; }
 
     // Layout data: the geometry of the small notes, their stems, flag, ledger lines and beams
     struct BagpipeNoteData {

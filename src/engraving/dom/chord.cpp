@@ -218,27 +218,29 @@ Chord::Chord(const Chord& other, bool link)
         }
     }
     for (const NoteParenthesisInfo* info : other.m_noteParenthesisInfos) {
-        NoteParenthesisInfo* ni = new NoteParenthesisInfo;
+        Parenthesis* left = nullptr;
+        Parenthesis* right = nullptr;
         if (info->leftParen) {
-            ni->leftParen = info->leftParen->clone();
-            ni->leftParen->setParent(this);
+            left = info->leftParen->clone();
+            left->setParent(this);
             if (link && score() && !info->leftParen->generated()) {
-                score()->undo(new Link(ni->leftParen, info->leftParen));
+                score()->undo(new Link(left, info->leftParen));
             }
         }
         if (info->rightParen) {
-            ni->rightParen = info->rightParen->clone();
-            ni->rightParen->setParent(this);
+            right = info->rightParen->clone();
+            right->setParent(this);
             if (link && score() && !info->rightParen->generated()) {
-                score()->undo(new Link(ni->rightParen, info->rightParen));
+                score()->undo(new Link(right, info->rightParen));
             }
         }
+        std::vector<Note*> mappedNotes;
         for (const Note* n : info->notes) {
             if (Note* mapped = findNote(n->pitch())) {
-                ni->notes.push_back(mapped);
+                mappedNotes.push_back(mapped);
             }
         }
-        m_noteParenthesisInfos.push_back(ni);
+        m_noteParenthesisInfos.push_back(new NoteParenthesisInfo(left, right, std::move(mappedNotes)));
     }
 }
 
@@ -561,6 +563,12 @@ void Chord::removeNoteFromParenthesisInfo(const Note* n, const Parenthesis* p)
     if (NoteParenthesisInfo* info = findNoteParenthesisInfo(p)) {
         info->removeNote(n);
     }
+}
+
+NoteParenthesisInfo::NoteParenthesisInfo(Parenthesis* left, Parenthesis* right, std::vector<Note*> enclosed)
+    : leftParen(left), rightParen(right), notes(std::move(enclosed))
+{
+    std::stable_sort(notes.begin(), notes.end(), [](const Note* a, const Note* b) { return noteIsBefore(a, b); });
 }
 
 void NoteParenthesisInfo::insertNote(Note* n)

@@ -32,6 +32,10 @@ struct NoteParenthesisInfo {
     Parenthesis* rightParen = nullptr;
     std::vector<Note*> notes;
 
+    NoteParenthesisInfo() = default;
+    //! The notes are kept in chord order, whatever order they come in.
+    NoteParenthesisInfo(Parenthesis* left, Parenthesis* right, std::vector<Note*> enclosed);
+
     // Keeping the enclosed notes in chord order
     //! Inserts after every note that does not come after it (a listed note is listed again).
     void insertNote(Note* n);

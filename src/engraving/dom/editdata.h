@@ -44,6 +44,7 @@ public:
 class EditData
 {
 public:
+    static constexpr int ShiftModifier = 0x02000000;
     static constexpr int ControlModifier = 0x04000000;
     static constexpr int AltModifier = 0x08000000;
     static constexpr int Key_Home = 0x01000010;

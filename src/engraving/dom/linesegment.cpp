@@ -3,6 +3,7 @@
  */
 #include "linesegment.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "global/log.h"
@@ -368,7 +369,7 @@ void LineSegment::rebaseAnchors(EditData& ed, Grip grip)
         dxStart = lsFinite(startSeg->x() + startSeg->measure()->x() - ldata()->pos().x());
     }
     if (endSeg && endSeg->measure() && endSeg->measure()->system() == system()) {
-        dxEnd = lsFinite(endSeg->x() + endSeg->measure()->x() - (ldata()->pos().x() + pos2().x()));
+        dxEnd = lsFinite(endSeg->x() + endSeg->measure()->x() - (ldata()->pos().x() + ipos2().x()));
     }
 
     if ((grip == Grip::START && isSingleBeginType()) || (grip == Grip::END && isSingleEndType())) {
@@ -387,9 +388,9 @@ void LineSegment::rebaseAnchors(EditData& ed, Grip grip)
             }
             lsHandEditTo(ed, this, next);
         }
-        System* sys = next->system();
-        const double x = l->linePos(grip, &sys).x();
-        const double d = sys ? lsFinite(ed.pos.x() - sys->canvasPos().x() - x) : 0.0;
+        System* nsys = next->system();
+        const double x = l->linePos(grip, &nsys).x();
+        const double d = nsys ? lsFinite(ed.pos.x() - nsys->canvasPos().x() - x) : 0.0;
         if (grip == Grip::START) {
             next->setOffset(orva::PointF(d, next->offset().y()));
             next->setOffset2(orva::PointF(-d, 0.0));
@@ -484,11 +485,42 @@ LineSegment* LineSegment::rebaseAnchor(Grip grip, Segment* newSeg)
     return nullptr;
 }
 
-Segment* LineSegment::findSegmentForGrip(Grip grip, const orva::PointF&) const
+Segment* LineSegment::findSegmentForGrip(Grip grip, const orva::PointF& pos) const
 {
-    // Needs the score's drag lookup, which is not available here yet: no re-anchoring target.
-    (void)grip;
-    return nullptr;
+    const SLine* l = line();
+    Score* sc = score();
+    if (!l || !sc || (grip != Grip::START && grip != Grip::END)) {
+        return nullptr;
+    }
+    const bool left = grip == Grip::START;
+    const staff_idx_t oldStaffIdx = left ? staffIdx() : l->effectiveTrack2() / VOICES;
+
+    const std::vector<System*> found = sc->searchSystem(pos, nullptr, 0.5, 1.0);
+    System* sys = system();
+    if (std::find(found.begin(), found.end(), sys) == found.end()) {
+        if (!found.empty() && !found.front()->measures().empty()) {
+            sys = found.front();
+        }
+    }
+    if (!sys) {
+        return nullptr;
+    }
+
+    // Matched at the height of the line's own staff, whatever the pointer's height.
+    const orva::PointF p(pos.x(), sys->staffCanvasYpage(oldStaffIdx));
+    staff_idx_t staffIdx = oldStaffIdx;
+    Segment* seg = nullptr;
+    const bool timeAnchors = l->allowTimeAnchor();
+    sc->dragPosition(p, &staffIdx, &seg, 0.5, timeAnchors);
+
+    if (!left && !timeAnchors && seg) {
+        // Past the last note the end may go to the end of the score.
+        Segment* last = sc->lastSegment();
+        if (last && std::abs(last->canvasPos().x() - p.x()) < std::abs(seg->canvasPos().x() - p.x())) {
+            seg = last;
+        }
+    }
+    return seg;
 }
 
 void LineSegment::undoMoveStartEndAndSnappedItems(bool moveStart, bool moveEnd, Segment* s1, Segment* s2, bool altHeld)

@@ -1540,8 +1540,7 @@ bool Measure::showMeasureNumberInAutoMode() const
     if (!st.value(Sid::showMeasureNumber).value<bool>() || irregular()) {
         return false;
     }
-    // An interval below one from a file counts as one: every number shows.
-    const int interval = std::max(1, st.value(Sid::measureNumberInterval).toInt());
+    const int interval = st.value(Sid::measureNumberInterval).toInt();
     const bool showOne = st.value(Sid::showMeasureNumberOne).value<bool>();
     const Measure* prev = prevMeasure();
     if (isFirstInSection()) {
@@ -1558,7 +1557,10 @@ bool Measure::showMeasureNumberInAutoMode() const
     if (interval == 1) {
         return true;
     }
-    return (no() + 1) % interval == (showOne ? 1 : 0);
+    // An interval of 0 has no multiples: the number itself is compared, so at most the
+    // first measure shows its number.
+    const int n = no() + 1;
+    return (interval == 0 ? n : n % interval) == (showOne ? 1 : 0);
 }
 
 bool Measure::isFirstInSection() const

@@ -71,10 +71,15 @@ double MMRest::yNumberPos() const
     return ldata()->numberBaseY + spatium() * m_numberOffset;
 }
 
+orva::RectF MMRest::numberRect() const
+{
+    return symBbox(ldata()->numberSym);
+}
+
 orva::PointF MMRest::numberPos() const
 {
     const LayoutData* ld = ldata();
-    const orva::RectF box = symBbox(ld->numberSym);
+    const orva::RectF box = numberRect();
     // The base line is measured from the staff's top; the rest sits lower, on its own line.
     const double x = (ld->restWidth - box.width()) / 2.0;
     const double y = yNumberPos() - (ld->pos().y() + offset().y()) - box.height() / 2.0;

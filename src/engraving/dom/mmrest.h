@@ -41,6 +41,8 @@ public:
     bool shouldShowNumberByDefault() const;
     bool showNumber() const { return shouldShowNumberByDefault() && m_numberVisible; }
     double yNumberPos() const;
+    //! The box of the number's symbols, in the number's own coordinates.
+    virtual orva::RectF numberRect() const;
     //! Where the number is drawn, in the rest's coordinates: centred over the bar, its middle
     //! half its height above the number's base line (above the staff by default).
     orva::PointF numberPos() const;

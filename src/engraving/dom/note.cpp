@@ -13,6 +13,7 @@
 #include "global/modularity/ioc.h"
 #include "global/realfn.h"
 #include "global/translation.h"
+#include "draw/types/fontmetrics.h"
 
 #include "engraving/rendering/iscorerenderer.h"
 
@@ -1100,9 +1101,13 @@ bool Note::negativeFretUsed() const
 
 double Note::tabHeadWidth(const StaffType* tab) const
 {
-    // Fret texts are measured by the tablature layout; until then the head stands in.
-    (void)tab;
-    return headWidth();
+    if (!tab || !tab->isTabStaff() || m_fret == -1 || m_string == -1) {
+        return headWidth();
+    }
+    // The fret text stands for the head: its width in the staff type's fret font.
+    orva::draw::Font f = tab->fretFont();
+    f.setPointSizeF(tab->fretFontSize());
+    return orva::draw::FontMetrics::width(f, ldata()->fretString) * magS();
 }
 
 double Note::tabHeadHeight(const StaffType* tab) const

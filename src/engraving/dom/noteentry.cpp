@@ -283,6 +283,10 @@ Note* Score::addPitch(NoteVal& nval, bool addFlag, InputState* externalInputStat
     } else {
         Segment* s = setNoteRest(seg, track, nval, duration, stemDirection, false, is.articulationIds(), false,
                                  externalInputState);
+        if (s && !externalInputState) {
+            // Entering may have replaced the input segment: the input goes on from what was entered.
+            is.setSegment(s);
+        }
         if (s) {
             if (ChordRest* cr = noteEntryCrAt(s, track); cr && cr->isChord()) {
                 note = static_cast<Chord*>(cr)->upNote();

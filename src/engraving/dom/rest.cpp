@@ -8,6 +8,8 @@
 
 #include "global/log.h"
 
+#include "engraving/iengravingconfiguration.h"
+
 #include "deadslapped.h"
 #include "editdata.h"
 #include "factory.h"
@@ -205,8 +207,8 @@ void Rest::scanElements(std::function<void(EngravingItem*)> func)
     for (NoteDot* d : m_dots) {
         d->scanElements(func);
     }
-    // Gap rests are silence without a drawing.
-    if (!m_gap) {
+    // Gap rests are silence without a drawing, unless the diagnostics show them.
+    if (!m_gap || debugDrawGap()) {
         func(this);
     }
     if (leftParen()) {
@@ -605,4 +607,32 @@ PropertyValue Rest::propertyDefault(Pid propertyId) const
 void Rest::resetProperty(Pid id)
 {
     setProperty(id, propertyDefault(id));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dragging and diagnostics
+
+namespace tes::engraving {
+orva::RectF Rest::drag(EditData& ed)
+{
+    if (ed.modifiers & EditData::ShiftModifier) {
+        // Shift widens the space before the rest's segment instead of moving the rest.
+        if (Segment* seg = segment()) {
+            const double sp = spatium();
+            const double extra = seg->extraLeadingSpace().val() + (sp != 0.0 ? ed.delta.x() / sp : 0.0);
+            seg->undoChangeProperty(Pid::LEADING_SPACE, Spatium(std::isfinite(extra) ? extra : 0.0));
+        }
+    } else {
+        const orva::PointF o = offset() + ed.delta;
+        setOffset(orva::PointF(std::isfinite(o.x()) ? o.x() : 0.0, std::isfinite(o.y()) ? o.y() : 0.0));
+    }
+    triggerLayout();
+    return orva::RectF();
+}
+
+bool Rest::debugDrawGap() const
+{
+    const IEngravingConfiguration* conf = configuration();
+    return conf && conf->debuggingOptions().showGapRests;
+}
 }

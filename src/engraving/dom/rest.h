@@ -77,6 +77,10 @@ public:
     void setOffset(const orva::PointF& o) override;
     using EngravingItem::setOffset;
     bool shouldNotBeDrawn() const;
+    //! With Shift the segment's leading space changes, else the rest moves.
+    orva::RectF drag(EditData& ed) override;
+    //! Whether the diagnostics show gap rests.
+    bool debugDrawGap() const;
 
     // Voice accents
     bool accent() const;

@@ -2252,6 +2252,14 @@ bool scoreTooShortForDots(DurationType t, int dots)
 void Score::padToggle(Pad p, bool toggle)
 {
     InputState& is = m_inputState;
+    if (!is.noteEntryMode()) {
+        // Trill cue notes keep the length their trill gives them.
+        for (ChordRest* cr : getSelectedChordRests()) {
+            if (cr->isChord() && static_cast<Chord*>(cr)->isTrillCueNote()) {
+                return;
+            }
+        }
+    }
     const TDuration savedDuration = is.duration();
     const bool savedRest = is.rest();
     const AccidentalType savedAccidental = is.accidentalType();
@@ -2267,6 +2275,7 @@ void Score::padToggle(Pad p, bool toggle)
                 if (dots >= 1 && dots <= 4) {
                     padToggle(Pad(int(Pad::DOT) + dots - 1), false);
                 }
+                padEnterAtInputPos();
             } else {
                 is.setRest(false);
             }
@@ -2275,7 +2284,15 @@ void Score::padToggle(Pad p, bool toggle)
         if (is.noteEntryMode()) {
             is.setRest(!savedRest);
             is.setAccidentalType(AccidentalType::NONE);
-        } else if (m_selection.isNone()) {
+        } else if (!m_selection.isNone()) {
+            for (ChordRest* cr : getSelectedChordRests()) {
+                if (cr->isRest() || !cr->segment()) {
+                    continue;
+                }
+                setNoteRest(cr->segment(), cr->track(), NoteVal(), cr->actualDurationType().ticks(), DirectionV::AUTO,
+                            false, is.articulationIds(), false, nullptr);
+            }
+        } else {
             is.setDuration(TDuration(DurationType::V_QUARTER));
             is.setRest(true);
         }
@@ -2286,10 +2303,135 @@ void Score::padToggle(Pad p, bool toggle)
         is.setDots(off ? 0 : n);
     }
 
+    padChangeSelection(p, toggle);
+
     if (toggle) {
         is.setDuration(savedDuration);
         is.setRest(savedRest);
         is.setAccidentalType(savedAccidental);
+        if (is.noteEntryMode() && is.lastSegment() == is.segment()) {
+            is.moveToNextInputPos();
+        }
+    }
+}
+
+// A note value chosen in rhythm or duration entry enters a rest, or the notes to enter, at once.
+void Score::padEnterAtInputPos()
+{
+    InputState& is = m_inputState;
+    if (is.rest()) {
+        if (is.segment()) {
+            // Entering may replace the input segment: the input goes on from the rest entered.
+            if (Segment* s = setNoteRest(is.segment(), is.track(), NoteVal(), is.duration().fraction(), DirectionV::AUTO,
+                                         false, {}, false, nullptr)) {
+                is.setSegment(s);
+            }
+        }
+        is.moveToNextInputPos();
+        return;
+    }
+    if (is.usingNoteEntryMethod(NoteEntryMethod::RHYTHM)) {
+        if (EngravingItem* e = m_selection.element(); e && e->isNote()) {
+            is.setNotes({ static_cast<Note*>(e)->noteVal() });
+        }
+    }
+    ChordRest* cr = is.cr();
+    Chord* chord = cr && cr->isChord() && cr->actualDurationType().type() == is.duration().type()
+                   && cr->actualDurationType().dots() == is.duration().dots() ? static_cast<Chord*>(cr) : nullptr;
+    const std::vector<NoteVal> notes = is.notes();
+    for (NoteVal v : notes) {
+        if (chord && chord->findNote(v.pitch, 0)) {
+            is.moveToNextInputPos();
+            continue;
+        }
+        Note* n = chord ? addPitchToChord(v, chord, nullptr, false) : addPitch(v, false, nullptr);
+        if (n) {
+            chord = n->chord();
+        }
+    }
+}
+
+// Outside note entry, or for a toggled pad, the selected chords and rests take the input length.
+void Score::padChangeSelection(Pad p, bool toggle)
+{
+    InputState& is = m_inputState;
+    if (is.noteEntryMode() && (!toggle || m_selection.isNone())) {
+        return;
+    }
+    std::vector<ChordRest*> crs;
+    std::vector<EngravingItem*> taken;
+    if (m_selection.isList() && m_selection.elements().size() == 1) {
+        EngravingItem* e = m_selection.elements().front();
+        ChordRest* cr = InputState::chordRest(e);
+        if (!cr) {
+            deselect(e);
+        } else if (cr->isRest() && cr->durationType().isMeasure()) {
+            is.setDots(0);
+            crs.push_back(cr);
+        } else if (cr->isMMRest()) {
+            if (Measure* m = cr->measure() ? cr->measure()->mmRestFirst() : nullptr) {
+                if (ChordRest* first = m->findChordRest(m->tick(), 0)) {
+                    crs.push_back(first);
+                } else {
+                    deselect(e);
+                }
+            } else {
+                crs.push_back(cr);
+            }
+        } else {
+            crs.push_back(cr);
+        }
+    } else if (m_selection.isNone() && p != Pad::REST) {
+        is.setAccidentalType(AccidentalType::NONE);
+    } else {
+        const std::vector<EngravingItem*> items = m_selection.uniqueElements();
+        const bool list = m_selection.isList();
+        for (EngravingItem* e : items) {
+            if (list || e->isRest() || e->isNote()) {
+                taken.push_back(e);
+                deselect(e);
+            }
+        }
+        for (EngravingItem* e : items) {
+            ChordRest* cr = InputState::chordRest(e);
+            if (!cr) {
+                continue;
+            }
+            if (cr->isMMRest() || cr->isMeasureRepeat()) {
+                // Whole-measure items cannot take another length: nothing changes.
+                crs.clear();
+                break;
+            }
+            crs.push_back(cr);
+        }
+        std::sort(crs.begin(), crs.end(), [](const ChordRest* a, const ChordRest* b) {
+            return a->track() != b->track() ? a->track() < b->track() : a->isBefore(b);
+        });
+        crs.erase(std::unique(crs.begin(), crs.end()), crs.end());
+    }
+
+    const int dots = is.duration().dots();
+    if (toggle && dots > 0 && !crs.empty()
+        && std::all_of(crs.begin(), crs.end(), [dots](const ChordRest* cr) { return cr->dots() == dots; })) {
+        // A second press takes the dots off again.
+        is.setDots(0);
+    }
+    for (ChordRest* cr : crs) {
+        if (cr->isChord() && static_cast<Chord*>(cr)->noteType() != NoteType::NORMAL) {
+            undoChangeChordRestLen(cr, is.duration());
+        } else {
+            changeCRlen(cr, is.duration());
+        }
+    }
+    if (!taken.empty()) {
+        std::vector<EngravingItem*> reselect;
+        for (EngravingItem* e : taken) {
+            if (canReselectItem(e)) {
+                reselect.push_back(e);
+            }
+        }
+        select(reselect, SelectType::ADD, 0);
+        m_selection.updateSelectedElements();
     }
 }
 
@@ -2372,12 +2514,6 @@ BeatType Score::tick2beatType(const Fraction& tick) const
     }
     // A pickup counts its beats from its end, as if the measure were complete.
     return ts.rtick2beatType(rtick + ts.num() * ts.dUnitTicks() - m->ticks().ticks());
-}
-
-void Score::undoRemoveStaleTieJumpPoints(bool undoable)
-{
-    // Partial ties record no jump points in this model yet, so none can go stale.
-    (void)undoable;
 }
 
 void Score::linkMeasures(Score* other)

@@ -111,6 +111,7 @@ class MStyle;
 class Part;
 class RootItem;
 class ShadowNote;
+class Slur;
 class Spanner;
 class Staff;
 class TempoMap;
@@ -120,6 +121,7 @@ class UndoStack;
 class ChordRest;
 // Views told when a layout run ends, padding table
 class TessivaView;
+class Tie;
 // Paste: clipboard data and its reader
 class IMimeData;
 class XmlReader;
@@ -536,9 +538,14 @@ public:
     int utime2utick(double utime) const;
     //! The metric weight of the tick in its measure; Subbeat where no measure is.
     BeatType tick2beatType(const Fraction& tick) const;
-    //! Drops partial-tie jump points that the repeat structure no longer reaches; recorded
-    //! for undo when undoable is set.
+    //! Removes partial ties no jump point reaches any longer and resets partial slurs whose
+    //! side no longer borders a repeat or jump; with undoable, joined to the previous step.
     void undoRemoveStaleTieJumpPoints(bool undoable);
+    void doUndoRemoveStaleTieJumpPoints(Tie* tie, bool undoable);
+    void doUndoResetPartialSlur(Slur* slur, bool undoable);
+private:
+    void removeStaleItem(EngravingItem* item, const char* name, bool undoable);
+public:
 
     //! Links each measure of this part score to the measure at the same place in the
     //! other score; frames are passed over in both.
@@ -614,6 +621,10 @@ public:
     //! The note-input pads: note values, rest and dots change the input duration; with toggle
     //! the input settings are put back afterwards.
     void padToggle(Pad p, bool toggle = false);
+private:
+    void padEnterAtInputPos();
+    void padChangeSelection(Pad p, bool toggle);
+public:
 
     InputState& inputState() { return m_inputState; }
     const InputState& inputState() const { return m_inputState; }
@@ -1157,6 +1168,8 @@ public:
     void setChordChanged(bool v) { m_chordChanged = v; }
     //! Moves the input position past the chord-rest (falling back to voice 0 at its end tick).
     void nextInputPos(ChordRest* cr, bool doSelect);
+    //! The selected chords and rests (a note stands for its chord), each once.
+    std::set<ChordRest*> getSelectedChordRests() const;
     //! Requests to sound what was just entered; set by note entry, cleared by their readers.
     bool playNote() const { return m_playNote; }
     void setPlayNote(bool v) { m_playNote = v; }

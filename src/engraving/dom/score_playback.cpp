@@ -7,14 +7,18 @@
 
 #include "capo.h"
 #include "chord.h"
+#include "fretdiagram.h"
+#include "harmony.h"
 #include "instrument.h"
 #include "measure.h"
 #include "note.h"
+#include "palmmute.h"
 #include "part.h"
 #include "score.h"
 #include "segment.h"
 #include "staff.h"
 #include "stafftextbase.h"
+#include "volta.h"
 
 using namespace tes::engraving;
 
@@ -85,7 +89,17 @@ void Score::updateCapo(bool onlyStoreParams)
 {
     for (Segment* s = playbackFirstCrSegment(this); s; s = s->next1(SegmentType::ChordRest)) {
         for (EngravingItem* e : s->annotations()) {
-            // Chord-symbol realisations have no cache here yet, so nothing goes stale.
+            // A capo change alters what chord symbols sound: their realisations are built anew.
+            if (e->type() == ElementType::HARMONY) {
+                static_cast<Harmony*>(e)->realizedHarmony().cascadeDirty(true);
+                continue;
+            }
+            if (e->type() == ElementType::FRET_DIAGRAM) {
+                if (Harmony* h = static_cast<FretDiagram*>(e)->harmony()) {
+                    h->realizedHarmony().cascadeDirty(true);
+                }
+                continue;
+            }
             if (e->type() != ElementType::CAPO) {
                 continue;
             }
@@ -159,6 +173,15 @@ void Score::updateChannel()
                     }
                 }
             }
+        }
+    }
+
+    // Palm mutes and voltas closing a repeat add their own switch points.
+    for (const auto& [tick, sp] : m_spanner.map()) {
+        if (sp->type() == ElementType::PALM_MUTE) {
+            static_cast<const PalmMute*>(sp)->setChannel();
+        } else if (sp->type() == ElementType::VOLTA) {
+            static_cast<const Volta*>(sp)->setChannel();
         }
     }
 

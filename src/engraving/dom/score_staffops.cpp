@@ -106,6 +106,6 @@ bool Score::canReselectItem(const EngravingItem* item) const
     if (!seg) {
         return true;
     }
-    const std::vector<EngravingItem*> children = seg->getChildren(ChildrenFilter::ALL);
+    const std::vector<EngravingItem*> children = seg->getChildren(ChildrenFilter::VISIBLE_ONLY);
     return std::find(children.begin(), children.end(), item) != children.end();
 }

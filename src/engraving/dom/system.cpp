@@ -861,9 +861,8 @@ double System::minTop() const
 
 double System::minBottom() const
 {
-    if (vbox()) {
-        // Frames keep no bottom gap of their own yet: a frame system adds nothing below.
-        return 0.0;
+    if (const Box* box = vbox()) {
+        return box->absoluteFromSpatium(box->bottomGap());
     }
     const size_t idx = lastVisibleSysStaff();
     const SysStaff* ss = staff(idx);

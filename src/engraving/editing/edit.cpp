@@ -1,6 +1,8 @@
 // Score-wide edits that the notation layer asks for: layout resets,
 // the selected position, style values and style files, and the note filter.
 
+#include <functional>
+#include <set>
 #include <unordered_set>
 
 #include "global/io/file.h"
@@ -21,6 +23,11 @@
 #include "engraving/dom/system.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/editing/undo.h"
+#include "engraving/dom/tiejumppoint.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/partialtie.h"
+#include "engraving/dom/lyricsline.h"
+#include "engraving/dom/lyrics.h"
 #include "engraving/editing/link.h"
 // Score editing operations reached from commands
 #include "engraving/dom/accidental.h"
@@ -1113,5 +1120,214 @@ void Score::reconnectSlurs(MeasureBase* mbStart, MeasureBase* mbEnd)
             ns->setTick(newStart->tick());
             undoChangeElement(sp, ns);
         }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stale partial ties and slurs after the repeat structure changed
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+// A clean-up step: its own undo step, or part of the command that is open already (a
+// nested command would close the caller's).
+void staleStep(Score* score, const char* name, const std::function<void()>& change)
+{
+    UndoStack* stack = score->undoStack();
+    if (!stack || stack->isLocked() || stack->isOpen()) {
+        change();
+        return;
+    }
+    score->startCmd(orva::TranslatableString("engraving", name));
+    change();
+    score->endCmd(false, false);
+}
+
+// Clean-up steps are undone together with the edit that caused them.
+void mergeStaleSteps(Score* score, size_t index0)
+{
+    UndoStack* stack = score->undoStack();
+    if (!stack || stack->isOpen()) {
+        return;
+    }
+    const size_t idx = stack->currentIndex();
+    if (idx != index0 && idx >= 2) {
+        stack->mergeCommands(idx - 2);
+    }
+}
+
+size_t staleUndoIndex(const Score* score)
+{
+    const UndoStack* stack = score->undoStack();
+    return stack ? stack->currentIndex() : 0;
+}
+
+// Without undo the item leaves the score at once; it is freed once the current action is over.
+void removeStaleDirectly(Score* score, EngravingItem* item)
+{
+    score->removeElement(item);
+    item->deleteLater();
+}
+}
+
+void Score::removeStaleItem(EngravingItem* item, const char* name, bool undoable)
+{
+    if (!item) {
+        return;
+    }
+    if (!undoable) {
+        removeStaleDirectly(this, item);
+        return;
+    }
+    const size_t index0 = staleUndoIndex(this);
+    staleStep(this, name, [this, item]() { undoRemoveElement(item); });
+    mergeStaleSteps(this, index0);
+}
+
+void Score::undoRemoveStaleTieJumpPoints(bool undoable)
+{
+    if (!firstMeasure()) {
+        return;
+    }
+    const SpannerMap::Map spanners = m_spanner.map();
+    for (const auto& [tick, sp] : spanners) {
+        const ElementType t = sp->type();
+        if (t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR) {
+            doUndoResetPartialSlur(static_cast<Slur*>(sp), undoable);
+        }
+    }
+
+    // Notes reached by an incoming partial tie, kept by note: the sweep may remove ties.
+    std::set<Note*> incomingTieNotes;
+    const track_idx_t tracks = ntracks();
+    for (Segment* s = firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+        for (track_idx_t track = 0; track < tracks; ++track) {
+            EngravingItem* e = s->element(track);
+            if (!e || !e->isChordRest()) {
+                continue;
+            }
+            ChordRest* cr = static_cast<ChordRest*>(e);
+            if (!cr->hasFollowingJumpItem()) {
+                for (Lyrics* l : cr->lyrics()) {
+                    const bool continues = l->syllabic() == LyricsSyllabic::BEGIN || l->syllabic() == LyricsSyllabic::MIDDLE;
+                    LyricsLine* line = l->separator();
+                    if (continues && line && !line->nextLyrics() && !line->isEndMelisma()) {
+                        l->setNeedRemoveInvalidSegments();
+                    }
+                }
+            }
+            if (!cr->isChord()) {
+                continue;
+            }
+            for (Note* n : static_cast<Chord*>(cr)->notes()) {
+                if (n->incomingPartialTie()) {
+                    incomingTieNotes.insert(n);
+                }
+                if (Tie* tie = n->tieFor()) {
+                    doUndoRemoveStaleTieJumpPoints(tie, true);
+                }
+            }
+        }
+    }
+
+    for (Note* n : incomingTieNotes) {
+        PartialTie* p = n->incomingPartialTie();
+        if (!p || p->jumpPoint()) {
+            continue;
+        }
+        Note* owner = p->isOutgoing() ? p->startNote() : p->endNote();
+        if (owner && owner->tieBack() == p) {
+            removeStaleItem(p, "Remove stale partial tie", undoable);
+        }
+    }
+}
+
+void Score::doUndoRemoveStaleTieJumpPoints(Tie* tie, bool undoable)
+{
+    if (!tie || !tie->tieJumpPoints()) {
+        return;
+    }
+    // Only repeat and jump targets can go stale; the following note stays whatever happens.
+    std::vector<Tie*> oldEndTies;
+    for (const TieJumpPoint* jp : *tie->tieJumpPoints()) {
+        if (!jp->followingNote()) {
+            oldEndTies.push_back(jp->endTie());
+        }
+    }
+    for (EngravingObject* o : tie->linkList()) {
+        const ElementType t = o->type();
+        if (t == ElementType::TIE || t == ElementType::LAISSEZ_VIB || t == ElementType::PARTIAL_TIE) {
+            static_cast<Tie*>(o)->updatePossibleJumpPoints();
+        }
+    }
+    for (Tie* t : oldEndTies) {
+        if (!t) {
+            continue;
+        }
+        bool reached = false;
+        if (const TieJumpPointList* list = tie->tieJumpPoints()) {
+            for (const TieJumpPoint* jp : *list) {
+                reached = reached || jp->endTie() == t;
+            }
+        }
+        if (!reached) {
+            removeStaleItem(t, "Remove stale partial tie", undoable);
+        }
+    }
+    if (tie->type() == ElementType::PARTIAL_TIE && tie->allJumpPointsInactive() && tie->startNote() && tie->startNote()->tieFor() == tie) {
+        removeStaleItem(tie, "Remove stale partial tie", undoable);
+    }
+}
+
+void Score::doUndoResetPartialSlur(Slur* slur, bool undoable)
+{
+    if (!slur) {
+        return;
+    }
+    const size_t index0 = staleUndoIndex(this);
+    bool zeroLength = slur->startElement() == slur->endElement();
+
+    ChordRest* startCR = slur->startCR();
+    ON_ASSERT_FAILED(startCR) {
+        LOGE() << "Slur is corrupted";
+    }
+    if (startCR && !startCR->hasPrecedingJumpItem() && slur->isIncoming()) {
+        if (zeroLength) {
+            // The slur is gone: its end side has nothing left to examine.
+            if (undoable) {
+                staleStep(this, "Remove invalid incoming partial slur", [this, slur]() { undoRemoveElement(slur); });
+                mergeStaleSteps(this, index0);
+            } else {
+                removeStaleDirectly(this, slur);
+            }
+            return;
+        }
+        if (undoable) {
+            staleStep(this, "Reset incoming partial slur", [slur]() { slur->undoSetIncoming(false); });
+        } else {
+            slur->setIncoming(false);
+        }
+    }
+
+    ChordRest* endCR = slur->endCR();
+    ON_ASSERT_FAILED(endCR) {
+        LOGE() << "Slur is corrupted";
+    }
+    if (endCR && !endCR->hasFollowingJumpItem() && slur->isOutgoing()) {
+        if (zeroLength) {
+            if (undoable) {
+                staleStep(this, "Remove invalid outgoing partial slur", [this, slur]() { undoRemoveElement(slur); });
+            } else {
+                removeStaleDirectly(this, slur);
+                return;
+            }
+        } else if (undoable) {
+            staleStep(this, "Reset outgoing partial slur", [slur]() { slur->undoSetOutgoing(false); });
+        } else {
+            slur->setOutgoing(false);
+            return;
+        }
+    }
+    if (undoable) {
+        mergeStaleSteps(this, index0);
     }
 }

@@ -1174,6 +1174,20 @@ Note* Score::setGraceNote(Chord* ch, int pitch, NoteType type, int len)
     return note;
 }
 
+std::set<ChordRest*> Score::getSelectedChordRests() const
+{
+    std::set<ChordRest*> set;
+    for (EngravingItem* e : m_selection.elements()) {
+        if (e->isNote()) {
+            e = static_cast<Note*>(e)->chord();
+        }
+        if (e && e->isChordRest()) {
+            set.insert(static_cast<ChordRest*>(e));
+        }
+    }
+    return set;
+}
+
 void Score::nextInputPos(ChordRest* cr, bool doSelect)
 {
     ON_ASSERT_FAILED(cr) {

@@ -16,9 +16,6 @@ public:
     void setExcerpts(ExcerptNotationList excerpts);
     const ExcerptNotationList& excerpts() const { return m_excerpts; }
 
-    // Creates the parts of a new score, sorted by the score order.
-    void setParts(const PartInstrumentList& parts, const engraving::ScoreOrder& order);
-
 private:
     ExcerptNotationList m_excerpts;
 };

@@ -17,6 +17,7 @@ public:
     NotationInteraction(Notation* notation, INotationUndoStackPtr undoStack);
 
     INotationNoteInputPtr noteInput() const override;
+    void clearSelection() override;
     void paint(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt) override;
 
     ivra::async::Notification dragChanged() const override { return m_dragChanged; }

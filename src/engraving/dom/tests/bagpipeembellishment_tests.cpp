@@ -4,6 +4,7 @@
 
 #include "engraving/dom/bagpipeembellishment.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/staff.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/rootitem.h"
 
@@ -65,4 +66,14 @@ TEST(BagpipeEmbellishment, index_outside_the_table_reads_as_the_first_row)
     embel.setEmbelType(EmbellishmentType(250));
     EXPECT_EQ(embel.embelType(), EmbellishmentType(0));
     EXPECT_EQ(embel.resolveNoteList(), std::vector<size_t> { 0 });
+}
+
+TEST(BagpipeEmbellishment, is_drawn_at_seventy_percent_on_any_staff)
+{
+    auto score = tests::makeTestScore(1);
+    BagpipeEmbellishment embel(score->rootItem()->dummy()->note());
+    embel.setTrack(0);
+    EXPECT_DOUBLE_EQ(embel.mag(), 0.7);
+    score->staff(0)->setProperty(Pid::MAG, 0.5);
+    EXPECT_DOUBLE_EQ(embel.mag(), 0.7);
 }

@@ -899,4 +899,15 @@ TEST_F(Chords, notes_join_and_leave_a_parenthesis_group_in_chord_order)
     EXPECT_EQ(info->notes, (std::vector<Note*> { low, high }));
     c->removeNoteFromParenthesisInfo(low, stranger.get());
     EXPECT_EQ(info->notes, (std::vector<Note*> { low, high }));
+
+    // A group made from notes in any order keeps them in chord order, in copies too.
+    auto* made = new NoteParenthesisInfo(Factory::createParenthesis(c), Factory::createParenthesis(c), { high, low, mid });
+    EXPECT_EQ(made->notes, (std::vector<Note*> { low, mid, high }));
+    c->addNoteParenthesisInfo(made);
+    std::unique_ptr<Chord> copy(c->clone());
+    ASSERT_EQ(copy->noteParenthesisInfos().size(), 2u);
+    const std::vector<Note*>& copied = copy->noteParenthesisInfos().back()->notes;
+    ASSERT_EQ(copied.size(), 3u);
+    EXPECT_EQ(copied.front()->pitch(), 60);
+    EXPECT_EQ(copied.back()->pitch(), 67);
 }

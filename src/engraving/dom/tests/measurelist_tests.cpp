@@ -273,9 +273,10 @@ TEST_F(MeasureList, measure_numbers_show_by_interval_in_auto_mode)
         { 5, false, { 4, 9, 14 }, "every fifth, counted from 0" },
         { 5, true, { 0, 5, 10, 15 }, "the first and every fifth after it" },
         { 1, false, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }, "every measure after the first" },
-        // An interval below one from a file counts as one.
-        { 0, false, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }, "a zero interval counts as one" },
-        { -3, true, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 }, "a negative interval counts as one" },
+        // An interval of 0 has no multiples: the number itself is compared.
+        { 0, false, {}, "a zero interval shows nothing" },
+        { 0, true, { 0 }, "a zero interval shows the first number only" },
+        { -3, true, { 0, 3, 6, 9, 12, 15 }, "a negative interval counts by its size" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

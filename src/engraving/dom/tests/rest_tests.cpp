@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/deadslapped.h"
+#include "engraving/dom/editdata.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/measure.h"
@@ -450,4 +452,39 @@ TEST_F(Rests, a_repeated_measure_plays_the_measure_as_far_back_as_the_group_is_l
 
     EXPECT_EQ(mr->accessibleInfo(), mr->translatedTypeUserName() + u"; Duration: 4 measure(s)");
     EXPECT_EQ(mr->subtypeUserName().translated(), u"4 measure(s)");
+}
+
+// Dragging a rest moves it by the pointer's movement (a non-finite movement counts as none);
+// with Shift it widens the space before its segment instead and stays where it is.
+TEST_F(Rests, a_drag_moves_the_rest_and_a_shift_drag_widens_the_space_before_its_segment)
+{
+    Rest* r = makeRest();
+    r->setParent(segment);
+    const double sp = r->spatium();
+    struct Case {
+        const char* name;
+        orva::PointF delta;
+        int modifiers;
+        orva::PointF offset;
+        double leadingSpace;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        { "plain drag", orva::PointF(2.0 * sp, -sp), 0, orva::PointF(2.0 * sp, -sp), 0.0 },
+        { "a non-finite movement", orva::PointF(nan, sp), 0, orva::PointF(0.0, sp), 0.0 },
+        { "shift drag", orva::PointF(3.0 * sp, sp), EditData::ShiftModifier, orva::PointF(), 3.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r->setOffset(orva::PointF());
+        segment->setExtraLeadingSpace(Spatium(0.0));
+        EditData ed;
+        ed.delta = c.delta;
+        ed.modifiers = c.modifiers;
+        score->startCmd();
+        EXPECT_TRUE(r->drag(ed).isNull());
+        score->endCmd();
+        EXPECT_EQ(r->offset(), c.offset);
+        EXPECT_DOUBLE_EQ(segment->extraLeadingSpace().val(), c.leadingSpace);
+    }
 }

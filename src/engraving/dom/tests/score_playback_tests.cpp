@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/capo.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/palmmute.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/systemtext.h"
 
@@ -148,5 +151,49 @@ TEST_F(ScorePlaybackTests, capo_settings_reach_every_linked_staff_and_maps_survi
     empty.updateSwing();
     empty.updateChannel();
     empty.updateCapo(false);
+}
+
+TEST_F(ScorePlaybackTests, a_palm_mute_line_switches_the_notes_under_it_to_its_channel)
+{
+    build({ 1 }, 1);
+    setChannels(score->parts().front(), { u"palmmute" });
+    PalmMute* pm = Factory::createPalmMute(score->rootItem()->dummy());
+    pm->setTrack(0);
+    pm->setTick(Fraction(1, 4));
+    pm->setTicks(Fraction(1, 4));
+    pm->setStartElement(cr(0, 1, 0));
+    pm->setEndElement(cr(0, 2, 0));
+    score->spannerMap().addSpanner(pm);
+
+    score->updateChannel();
+
+    struct Case { int beat; int channel; };
+    const Case cases[] = { { 0, 0 }, { 1, 1 }, { 2, 1 }, { 3, 0 } };
+    for (const Case& c : cases) {
+        EXPECT_EQ(note(0, c.beat, 0)->subchannel(), c.channel) << c.beat;
+    }
+    score->spannerMap().removeSpanner(pm);
+    delete pm;
+}
+
+TEST_F(ScorePlaybackTests, a_capo_pass_marks_chord_symbol_realisations_stale_even_without_a_capo)
+{
+    build({ 1 }, 1);
+    Harmony* h = Factory::createHarmony(crSegment(0, 0));
+    h->setTrack(0);
+    crSegment(0, 0)->add(h);
+    FretDiagram* fd = Factory::createFretDiagram(crSegment(0, 2));
+    fd->setTrack(0);
+    crSegment(0, 2)->add(fd);
+    Harmony* onDiagram = Factory::createHarmony(fd);
+    fd->add(onDiagram);
+    ASSERT_EQ(fd->harmony(), onDiagram);
+    h->realizedHarmony().cascadeDirty(false);
+    onDiagram->realizedHarmony().cascadeDirty(false);
+
+    score->updateCapo(false);
+
+    EXPECT_TRUE(h->realizedHarmony().dirty());
+    EXPECT_TRUE(onDiagram->realizedHarmony().dirty());
 }
 }

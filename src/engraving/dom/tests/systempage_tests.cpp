@@ -149,6 +149,9 @@ TEST_F(Systems, a_frame_system_is_recognised_and_an_empty_one_ends_at_zero)
     VBox* frame = Factory::createVBox(empty);
     empty->appendMeasure(frame);
     EXPECT_EQ(empty->vbox(), frame);
+    // Below a frame system lies the frame's own bottom gap, in page units.
+    frame->setBottomGap(Spatium(3.0));
+    EXPECT_DOUBLE_EQ(empty->minBottom(), 3.0 * frame->spatium());
     empty->clear();
     delete frame;
     delete empty;

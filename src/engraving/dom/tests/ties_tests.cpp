@@ -16,6 +16,7 @@
 #include "engraving/dom/repeatlist.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/slur.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tiejumppoint.h"
 #include "engraving/dom/utils.h"
@@ -239,6 +240,117 @@ TEST_F(TieScore, tie_into_a_first_ending_offers_the_second_ending_as_jump_point)
 
     mutableList.toggleJumpPoint(u"jumpPoint7");   // unknown ids change nothing
     EXPECT_EQ(list.size(), 2u);
+}
+
+// A tie into the second ending continues there with an incoming partial tie; once the repeat is
+// gone, nothing leads there any more: the clean-up removes the partial tie, joined to the user's
+// last step, so that one undo brings both back.
+TEST_F(TieScore, a_partial_tie_no_jump_reaches_any_longer_goes_with_the_last_step)
+{
+    build(3);
+    firstEnding(1);
+    Chord* c1 = chord(0, { 60 });
+    chord(1, { 60 });
+    Chord* c3 = chord(2, { 60 });
+    refreshRepeats();
+    openTie(c1->notes()[0]);
+    score->connectTies();
+    c1->notes()[0]->tieJumpPoints().toggleJumpPoint(u"jumpPoint1");
+    Tie* partial = c3->notes()[0]->tieBack();
+    ASSERT_TRUE(partial && partial->type() == ElementType::PARTIAL_TIE);
+
+    // The repeat goes (outside the history), then the user makes one more step.
+    measures[1]->setRepeatEnd(false);
+    score->spannerMap().removeSpanner(volta.get());
+    volta.reset();
+    refreshRepeats();
+    score->startCmd();
+    c1->undoChangeProperty(Pid::COLOR, PropertyValue::fromValue(orva::Color::RED));
+    score->endCmd();
+    UndoStack* stack = score->undoStack();
+    const size_t steps = stack->currentIndex();
+
+    score->undoRemoveStaleTieJumpPoints(true);
+    EXPECT_EQ(c3->notes()[0]->tieBack(), nullptr);
+    EXPECT_EQ(stack->currentIndex(), steps) << "merged into the last step";
+
+    score->undoRedo(true, nullptr);
+    EXPECT_EQ(c3->notes()[0]->tieBack(), partial);
+    EXPECT_NE(c1->color(), orva::Color::RED);
+    EXPECT_EQ(stack->currentIndex(), steps - 1);
+}
+
+// An incoming partial tie that no jump point leads to is removed; at load directly, without a step.
+TEST_F(TieScore, an_unreached_incoming_partial_tie_is_removed_directly_at_load)
+{
+    build(2);
+    chord(0, { 60 });
+    Chord* c2 = chord(1, { 62 });
+    Note* n = c2->notes()[0];
+    PartialTie* p = new PartialTie(n);
+    p->setPartialSpannerDirection(PartialSpannerDirection::INCOMING);
+    p->setEndNote(n);
+    n->setTieBack(p);
+    refreshRepeats();
+    const size_t steps = score->undoStack()->currentIndex();
+
+    score->undoRemoveStaleTieJumpPoints(false);
+    EXPECT_EQ(n->tieBack(), nullptr);
+    EXPECT_EQ(score->undoStack()->currentIndex(), steps);
+    score->deletePostponed();
+}
+
+// A partial slur whose side no longer borders a repeat loses that side; one that starts and ends
+// on the same chord is removed; with undo each clean-up can be taken back.
+TEST_F(TieScore, partial_slurs_lose_the_sides_that_border_no_jump)
+{
+    struct Case {
+        bool incoming;
+        bool zeroLength;
+        bool undoable;
+        bool removed;
+    };
+    const Case cases[] = {
+        { true, false, true, false },  { true, false, false, false }, { false, false, true, false },
+        { false, false, false, false }, { true, true, true, true },    { false, true, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.incoming * 100 + c.zeroLength * 10 + c.undoable);
+        build(2);
+        Chord* a = chord(0, { 60 });
+        Chord* b = chord(1, { 62 });
+        refreshRepeats();
+        Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+        slur->setTrack(0);
+        slur->setTrack2(0);
+        slur->setStartElement(a);
+        slur->setEndElement(c.zeroLength ? a : b);
+        slur->setTick(a->tick());
+        slur->setTicks(c.zeroLength ? Fraction(0, 1) : b->tick() - a->tick());
+        if (c.incoming) {
+            slur->setIncoming(true);
+        } else {
+            slur->setOutgoing(true);
+        }
+        score->addSpanner(slur);
+
+        score->undoRemoveStaleTieJumpPoints(c.undoable);
+        EXPECT_EQ(score->spannerMap().contains(slur), !c.removed);
+        if (!c.removed) {
+            EXPECT_FALSE(c.incoming ? slur->isIncoming() : slur->isOutgoing());
+        }
+        if (c.undoable) {
+            score->undoRedo(true, nullptr);
+            EXPECT_TRUE(score->spannerMap().contains(slur));
+            EXPECT_TRUE(c.incoming ? slur->isIncoming() : slur->isOutgoing());
+        }
+        if (score->spannerMap().contains(slur)) {
+            score->removeSpanner(slur);
+            delete slur;
+        } else {
+            score->deletePostponed();
+        }
+    }
 }
 
 TEST_F(TieScore, switching_a_jump_point_is_one_undoable_step)

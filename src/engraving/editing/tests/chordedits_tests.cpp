@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 // An earlier test source of the same unity batch defines one-letter note macros.
@@ -333,5 +334,61 @@ TEST_F(ChordEditsTests, staff_leaving_tablature_shows_its_bend_notes)
         start->spannerFor().clear();
         end->spannerBack().clear();
         delete bend;
+    }
+}
+
+// Taking notes out of a parenthesis group: out of the middle splits it in two, off an end shrinks
+// it, all of it removes it; every change is undone in one step.
+TEST_F(ChordEditsTests, removing_parentheses_splits_shrinks_or_clears_the_group_with_undo)
+{
+    struct Case {
+        const char* name;
+        std::vector<size_t> removed;                 // note indexes, low to high
+        std::vector<std::vector<size_t> > groups;    // what remains
+    };
+    const Case cases[] = {
+        { "the middle note", { 1 }, { { 0 }, { 2 } } },
+        { "the upper note", { 2 }, { { 0, 1 } } },
+        { "every note", { 0, 1, 2 }, {} },
+        { "a note in no group", {}, { { 0, 1, 2 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build({ quarter, quarter, quarter, quarter });
+        Chord* chord = chords[0];
+        Note* top = Factory::createNote(chord);
+        top->setTrack(0);
+        top->setPitch(67, 15, 15);
+        chord->add(top);
+        std::vector<Note*> notes = chord->notes();
+        ASSERT_EQ(notes.size(), 3u);
+        action([&] { EditChord::addChordParentheses(chord, { notes[2], notes[0], notes[1] }, true, false); });
+        ASSERT_EQ(chord->noteParenthesisInfos().size(), 1u);
+        EXPECT_EQ(chord->noteParenthesisInfos().front()->notes, notes) << "kept in chord order";
+
+        std::vector<Note*> removed;
+        for (size_t i : c.removed) {
+            removed.push_back(notes[i]);
+        }
+        action([&] { EditChord::removeChordParentheses(chord, removed, true, false); });
+        std::vector<std::vector<Note*> > groups;
+        for (const NoteParenthesisInfo* info : chord->noteParenthesisInfos()) {
+            groups.push_back(info->notes);
+        }
+        std::sort(groups.begin(), groups.end());
+        std::vector<std::vector<Note*> > expected;
+        for (const std::vector<size_t>& g : c.groups) {
+            std::vector<Note*> group;
+            for (size_t i : g) {
+                group.push_back(notes[i]);
+            }
+            expected.push_back(group);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(groups, expected);
+
+        score->undoStack()->undo(nullptr);
+        ASSERT_EQ(chord->noteParenthesisInfos().size(), 1u);
+        EXPECT_EQ(chord->noteParenthesisInfos().front()->notes, notes);
     }
 }

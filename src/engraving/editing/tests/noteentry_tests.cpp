@@ -455,3 +455,100 @@ TEST_F(NoteEntryTests, a_canvas_click_enters_the_note_on_the_line_under_the_poin
     sys->removeMeasure(m);
     m->setParent(score->rootItem()->dummy()->system());
 }
+
+// The note-value pads in rhythm entry: with rest mode on they enter a rest of the value and
+// move on; otherwise they enter the selected note's pitch at the input position.
+TEST_F(NoteEntryTests, a_note_value_pad_in_rhythm_entry_enters_a_rest_or_the_selected_pitch)
+{
+    struct Case {
+        const char* name;
+        bool rest;
+        std::vector<Item> first;
+    };
+    const std::vector<Item> rests = quarterRests();
+    const Case cases[] = {
+        { "rest mode", true,
+          { { Fraction(0, 1), Fraction(1, 8), {} }, { Fraction(1, 8), Fraction(1, 8), {} }, rests[1], rests[2], rests[3] } },
+        { "the selected pitch", false,
+          { { Fraction(0, 1), Fraction(1, 8), { 62 } }, { Fraction(1, 8), Fraction(1, 8), {} }, rests[1], rests[2],
+              rests[3] } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildRests(2);
+        score->startCmd();
+        score->setNoteRest(crSegment(1, 0), 0, NoteVal(62), Fraction(1, 4));
+        score->endCmd();
+        Note* selected = static_cast<Chord*>(cr(1, 0, 0))->notes().front();
+        score->select(selected);
+        InputState& is = score->inputState();
+        is.setTrack(0);
+        is.setSegment(crSegment(0, 0));
+        is.setDuration(TDuration(DurationType::V_QUARTER));
+        is.setNoteEntryMethod(NoteEntryMethod::RHYTHM);
+        is.setRest(c.rest);
+        is.setNoteEntryMode(true);
+
+        score->startCmd();
+        score->padToggle(Pad::NOTE8);
+        score->endCmd();
+        EXPECT_EQ(contents(measure(0)), c.first);
+        EXPECT_EQ(is.duration(), TDuration(DurationType::V_EIGHTH));
+        ASSERT_TRUE(is.segment());
+        EXPECT_EQ(is.segment()->tick(), Fraction(1, 8)) << "the input moved on";
+        score->selection().deselectAll();
+    }
+}
+
+// Outside note entry the pads change the selection: a value changes the length of the selected
+// chord, a dot pad toggled twice takes its dot off again, the rest pad makes it a rest of the
+// same length, and a trill cue note keeps its length whatever is pressed.
+TEST_F(NoteEntryTests, pads_change_the_selected_chord_and_spare_trill_cue_notes)
+{
+    struct Step {
+        Pad pad;
+        bool toggle;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool trillCue;
+        Fraction length;
+        int dots;
+        bool rest;
+    };
+    const Case cases[] = {
+        { "a half", { { Pad::NOTE2, false } }, false, Fraction(1, 2), 0, false },
+        { "dotted by the toggle", { { Pad::DOT, true } }, false, Fraction(3, 8), 1, false },
+        { "the second toggle takes the dot off", { { Pad::DOT, true }, { Pad::DOT, true } }, false, Fraction(1, 4), 0, false },
+        { "a rest of the same length", { { Pad::REST, false } }, false, Fraction(1, 4), 0, true },
+        { "a trill cue note keeps its length", { { Pad::NOTE2, false } }, true, Fraction(1, 4), 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildRests(1);
+        score->startCmd();
+        score->setNoteRest(crSegment(0, 0), 0, NoteVal(60), Fraction(1, 4));
+        score->endCmd();
+        Chord* chord = static_cast<Chord*>(cr(0, 0, 0));
+        chord->setIsTrillCueNote(c.trillCue);
+        InputState& is = score->inputState();
+        is.setNoteEntryMode(false);
+        is.setDuration(TDuration(DurationType::V_QUARTER));
+        for (const Step& s : c.steps) {
+            score->select(cr(0, 0, 0));
+            score->startCmd();
+            score->padToggle(s.pad, s.toggle);
+            score->endCmd();
+        }
+        ChordRest* now = cr(0, 0, 0);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->ticks(), c.length);
+        EXPECT_EQ(now->dots(), c.dots);
+        EXPECT_EQ(now->isRest(), c.rest);
+        if (c.trillCue) {
+            EXPECT_EQ(is.duration(), TDuration(DurationType::V_QUARTER)) << "the input settings stay too";
+        }
+        score->selection().deselectAll();
+    }
+}

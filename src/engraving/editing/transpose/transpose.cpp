@@ -239,12 +239,26 @@ void Transpose::transpositionChanged(Score* score, Part* part, const Interval& o
         }
         Interval v = firstStaff->transpose(s->tick());
         v.flip();
+        // Chord symbols were written for the old transposition: they move by the difference.
+        const Interval harmonyInterval(int8_t(v.diatonic + oldTransposition.diatonic),
+                                       int8_t(v.chromatic + oldTransposition.chromatic));
         for (Staff* staff : part->staves()) {
             if (transposeStaffIsPercussion(staff, start)) {
                 continue;
             }
             const track_idx_t startTrack = staff->idx() * VOICES;
             for (track_idx_t track = startTrack; track < startTrack + VOICES; ++track) {
+                for (EngravingItem* a : s->annotations()) {
+                    if (a->type() != ElementType::HARMONY || a->track() != track) {
+                        continue;
+                    }
+                    for (EngravingObject* o : a->linkList()) {
+                        Score* ls = o->score();
+                        if (ls && !ls->style().value(Sid::concertPitch).value<bool>()) {
+                            score->undo(new TransposeHarmony(static_cast<Harmony*>(o), harmonyInterval, false));
+                        }
+                    }
+                }
                 EngravingItem* e = s->element(track);
                 if (!e || !e->isChord()) {
                     continue;
@@ -264,8 +278,6 @@ void Transpose::transpositionChanged(Score* score, Part* part, const Interval& o
             }
         }
     }
-    // Chord symbols follow once their transposition command exists.
-    (void)oldTransposition;
 }
 
 void Transpose::transpositionChanged(Score* score, Part* part, const Fraction& tick, const Interval& oldTransposition)

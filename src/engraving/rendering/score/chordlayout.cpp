@@ -2224,9 +2224,11 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
     int ledgerCount = 0;
     double ledgerY = 0.0;
 
+    // The previous chord-rest of the track, also across the bar line: a repeated duration
+    // symbol is shown again in a new measure.
     const ChordRest* prevCR = nullptr;
     if (const Segment* seg = item->segment()) {
-        for (const Segment* s = seg->prev(SegmentType::ChordRest); s; s = s->prev(SegmentType::ChordRest)) {
+        for (const Segment* s = seg->prev1(SegmentType::ChordRest); s; s = s->prev1(SegmentType::ChordRest)) {
             EngravingItem* e = s->element(item->track());
             if (e && e->isChordRest()) {
                 prevCR = static_cast<const ChordRest*>(e);

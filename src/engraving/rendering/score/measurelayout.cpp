@@ -708,7 +708,7 @@ void MeasureLayout::layoutTimeTickAnchors(Measure* m, LayoutContext& ctx)
         const Segment* nextCR = m->findSegmentR(SegmentType::ChordRest, refEnd);
         if (nextCR && nextCR->enabled() && nextCR->visible()) {
             span = nextCR->x() - ref->x();
-        } else if (const Segment* bl = m->findFirstR(SegmentType::BarLineType, refEnd)) {
+        } else if (const Segment* bl = m->findSegmentR(SegmentType::BarLineType, refEnd)) {
             span = bl->x() - ref->x();
         } else {
             span = ref->width();

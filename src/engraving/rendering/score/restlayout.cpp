@@ -130,10 +130,16 @@ Shape restShapeAtPos(const EngravingItem* e)
 void RestLayout::layoutRest(const Rest* item, Rest::LayoutData* ldata, LayoutContext& ctx)
 {
     Rest* rest = const_cast<Rest*>(item);
-    // A gap rest is an invisible placeholder: nothing to draw, nothing to collide with.
-    // (The engraving configuration has no switch to draw gaps for debugging.)
+    // A gap rest is an invisible placeholder: nothing to draw, nothing to collide with,
+    // unless the diagnostics show it, low on the staff.
     if (item->isGap()) {
-        ldata->reset();
+        if (!item->debugDrawGap()) {
+            ldata->reset();
+            return;
+        }
+        ldata->sym = item->getSymbol(item->durationType().type(), 16, 5);
+        fillShape(item, ldata);
+        ldata->setPos(0.0, 10.0 * item->spatium());
         return;
     }
 
@@ -345,7 +351,7 @@ void RestLayout::updateSymbol(const Rest* item, Rest::LayoutData* ldata)
 void RestLayout::fillShape(const Rest* item, Rest::LayoutData* ldata)
 {
     Shape shape;
-    const bool gapHidden = item->isGap();
+    const bool gapHidden = item->isGap() && !item->debugDrawGap();
     const bool hasFont = item->score() && item->score()->engravingFont();
     if (!gapHidden && !item->shouldNotBeDrawn()) {
         shape.add(ChordLayout::chordRestShape(item));
@@ -375,6 +381,9 @@ void RestLayout::fillShape(const MMRest* item, MMRest::LayoutData* ldata, const 
 {
     const double h = std::abs(conf.style().valueMM(Sid::mmRestHBarVStrokeHeight));
     Shape shape(orva::RectF(0.0, -h / 2.0, ldata->restWidth, h), item);
+    if (item->showNumber()) {
+        shape.add(item->numberRect().translated(item->numberPos()), item);
+    }
     ldata->setShape(shape);
 }
 

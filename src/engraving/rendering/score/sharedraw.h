@@ -56,9 +56,11 @@ class Hook;
 class Image;
 class KeySig;
 class LayoutBreak;
+class Note;
 class Spacer;
 class StaffLines;
 class StaffState;
+class StaffType;
 class StaffTypeChange;
 class Symbol;
 class TimeSig;
@@ -95,4 +97,9 @@ void drawSpacer(const Spacer* item, orva::draw::Painter* painter, const PaintOpt
 void drawLayoutBreak(const LayoutBreak* item, orva::draw::Painter* painter, const PaintOptions& opt, bool single);
 void drawImage(const Image* item, orva::draw::Painter* painter, const PaintOptions& opt, bool single);
 void drawSymbol(const Symbol* item, orva::draw::Painter* painter, const PaintOptions& opt, bool single);
+//! The fret text of a tablature note, in the staff type's fret font, in the current pen.
+void drawFretText(const Note* item, const StaffType* st, orva::draw::Painter* painter);
+//! A note on a standard staff: nothing for a continuation chord, then the range and harp
+//! warnings, the background symbol and the notehead.
+void drawNoteOnStaff(const Note* item, orva::draw::Painter* painter, const PaintOptions& opt);
 }

@@ -2156,12 +2156,76 @@ void SystemLayout::setMeasureHeight(System* system, double height, const LayoutC
 double SystemLayout::minVertSpaceForCrossStaffBeams(System* system, staff_idx_t staffIdx1, staff_idx_t staffIdx2,
                                                     LayoutContext&)
 {
-    // Room for beams between two staves comes from the beam's limiting chords; until beams
-    // record them, no beam asks for room and the skylines decide alone.
-    (void)system;
-    (void)staffIdx1;
-    (void)staffIdx2;
-    return -std::numeric_limits<double>::max();
+    double result = -std::numeric_limits<double>::max();
+    if (!system || system->measures().empty() || staffIdx1 > staffIdx2) {
+        return result;
+    }
+    for (MeasureBase* mb : system->measures()) {
+        if (!mb->isMeasure()) {
+            continue;
+        }
+        Measure* m = static_cast<Measure*>(mb);
+        for (Segment* seg = m->first(SegmentType::ChordRest); seg; seg = seg->next(SegmentType::ChordRest)) {
+            for (track_idx_t track = staffIdx1 * VOICES; track < staffIdx2 * VOICES + VOICES; ++track) {
+                EngravingItem* e = seg->element(track);
+                if (!e || !e->isChord()) {
+                    continue;
+                }
+                Chord* chord = static_cast<Chord*>(e);
+                Beam* beam = chord->beam();
+                if (!beam || beam->elements().empty() || beam->elements().front() != chord || !beam->autoplace()) {
+                    continue;
+                }
+                BeamBase::LayoutData* bld = beam->mutldata();
+                if (bld->crossStaffBeamPos != BeamTremoloLayout::CROSS_BETWEEN) {
+                    continue;
+                }
+                // The beam needs the room of the shortest stems on both of its sides.
+                double lowestAbove = -std::numeric_limits<double>::max();
+                double highestBelow = std::numeric_limits<double>::max();
+                const ChordRest* above = nullptr;
+                const ChordRest* below = nullptr;
+                for (ChordRest* cr : beam->elements()) {
+                    if (!cr->isChord()) {
+                        continue;
+                    }
+                    const Chord* c = static_cast<const Chord*>(cr);
+                    const double minStem = BeamTremoloLayout::minStemLength(c, bld) * c->spatium() * 0.25;
+                    const staff_idx_t staff = staff_idx_t(int(c->staffIdx()) + c->staffMove());
+                    if (c->isBelowCrossBeam(beam)) {
+                        if (staff == staffIdx2) {
+                            const double y = c->upNote()->y() - minStem;
+                            if (y < highestBelow) {
+                                highestBelow = y;
+                                below = c;
+                            }
+                        }
+                    } else if (staff == staffIdx1) {
+                        const double y = c->downNote()->y() + minStem;
+                        if (y > lowestAbove) {
+                            lowestAbove = y;
+                            above = c;
+                        }
+                    }
+                }
+                if (!above || !below) {
+                    continue;
+                }
+                bld->limitingChordAbove = above;
+                bld->limitingChordBelow = below;
+                double need = lowestAbove - highestBelow;
+                const BeamSegment* sa = beam->beamSegments().empty() ? nullptr : beam->topLevelSegmentForElement(above);
+                const BeamSegment* sb = beam->beamSegments().empty() ? nullptr : beam->topLevelSegmentForElement(below);
+                if (sa && sb && sa->above == sb->above) {
+                    const int strokes = std::min(BeamTremoloLayout::strokeCount(bld, above),
+                                                 BeamTremoloLayout::strokeCount(bld, below));
+                    need -= beam->beamWidth() + beam->beamDist() * (strokes - 1);
+                }
+                result = std::max(result, need);
+            }
+        }
+    }
+    return result;
 }
 
 double SystemLayout::minDistance(const System* top, const System* bottom, const LayoutContext& ctx)

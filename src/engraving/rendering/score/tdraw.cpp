@@ -472,8 +472,9 @@ void TDraw::drawItem(const EngravingItem* item, Painter* painter, const PaintOpt
     case ElementType::GUITAR_BEND_SEGMENT:
         tdrawCast<GuitarBendSegment>(item, painter, opt);
         break;
-    // Guitar-bend hold segments have no item class here yet, so none can reach this point;
-    // they would fall through to the report below.
+    case ElementType::GUITAR_BEND_HOLD_SEGMENT:
+        tdrawCast<GuitarBendHoldSegment>(item, painter, opt);
+        break;
     default:
         LOGD() << "Not implemented!! type: " << item->typeName();
         UNREACHABLE;

@@ -18,6 +18,9 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/tabdurationsymbol.h"
+#include "engraving/dom/navigate.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/chordrest.h"
 #include "engraving/dom/timetickanchor.h"
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/style/style.h"
@@ -131,6 +134,17 @@ void TDraw::draw(const TabDurationSymbol* item, Painter* painter, const PaintOpt
     const StaffType* tab = item->tab();
     if (!tab) {
         return;
+    }
+    if (item->isRepeat() && tab->symRepeat() == TablatureSymbolRepeat::SYSTEM) {
+        // A duration repeated within a system is shown only at the start of a system.
+        const EngravingItem* parent = item->parentItem();
+        const ChordRest* cr = parent && parent->isChordRest() ? static_cast<const ChordRest*>(parent) : nullptr;
+        const ChordRest* prev = cr ? prevChordRest(cr) : nullptr;
+        const Measure* pm = prev ? prev->measure() : nullptr;
+        const Measure* m = cr ? cr->measure() : nullptr;
+        if (pm && m && pm->system() == m->system()) {
+            return;
+        }
     }
     const TabDurationSymbol::LayoutData* ldata = item->ldata();
     const double mag = item->magS();

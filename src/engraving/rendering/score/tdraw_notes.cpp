@@ -86,12 +86,26 @@ void TDraw::draw(const Note* item, Painter* painter, const PaintOptions& opt)
             painter->drawRects(&box, 1);
             painter->restore();
         }
-        orva::draw::Font f = st->fretFont();
-        f.setPointSizeF(f.pointSizeF() * item->magS());
-        painter->setFont(f);
-        painter->drawText(orva::PointF(ldata->bbox().left(), st->fretFontUserY() * item->magS()), ldata->fretString);
+        sharedraw::drawFretText(item, st, painter);
         return;
     }
+    sharedraw::drawNoteOnStaff(item, painter, opt);
+}
+
+void sharedraw::drawFretText(const Note* item, const StaffType* st, Painter* painter)
+{
+    orva::draw::Font f = st->fretFont();
+    f.setPointSizeF(f.pointSizeF() * item->magS());
+    painter->setFont(f);
+    painter->drawText(orva::PointF(item->ldata()->bbox().left(), st->fretFontYOffset() * item->magS()),
+                      item->ldata()->fretString);
+}
+
+void sharedraw::drawNoteOnStaff(const Note* item, Painter* painter, const PaintOptions& opt)
+{
+    const Note::LayoutData* ldata = item->ldata();
+    const Staff* staff = item->staff();
+    const orva::Color critical = tdrawConfColor(item, &IEngravingConfiguration::criticalColor, orva::Color::RED);
 
     if (tdrawIsContinuationChord(item->chord())) {
         return;

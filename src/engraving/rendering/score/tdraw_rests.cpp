@@ -27,15 +27,9 @@ using orva::draw::PenStyle;
 
 namespace {
 // Gap rests are painted only while the diagnostics ask for them.
-bool restsDebugDrawGap(const Rest* item)
-{
-    const IEngravingConfiguration* conf = item->configuration();
-    return conf && conf->debuggingOptions().showGapRests;
-}
-
 void restsDrawGapRest(const Rest* item, Painter* painter)
 {
-    ON_ASSERT_FAILED(restsDebugDrawGap(item)) {
+    ON_ASSERT_FAILED(item->debugDrawGap()) {
         return;
     }
     painter->setPen(orva::Color::RED);

@@ -63,6 +63,7 @@
 #include "engraving/dom/measurenumber.h"
 #include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/mmrest.h"
+#include "engraving/dom/measure.h"
 #include "engraving/dom/mmrestrange.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/notedot.h"
@@ -122,6 +123,10 @@
 #include "engraving/rendering/score/sharedraw.h"
 #include "engraving/rendering/score/tdraw.h"
 #include "engraving/style/style.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/tessivaview.h"
+#include "engraving/iengravingconfiguration.h"
 
 using namespace orva;
 using namespace orva::draw;
@@ -310,7 +315,9 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         }
         break;
     case ElementType::LEDGER_LINE:
-        sdForward<LedgerLine>(item, painter, opt);
+        if (const LedgerLine* it = item_cast<const LedgerLine*>(item)) {
+            draw(it, painter, opt);
+        }
         break;
     case ElementType::STEM:
         sdForward<Stem>(item, painter, opt);
@@ -319,7 +326,9 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         sdShared<Hook>(item, painter, opt, sharedraw::drawHook);
         break;
     case ElementType::NOTE:
-        sdForward<Note>(item, painter, opt);
+        if (const Note* it = item_cast<const Note*>(item)) {
+            draw(it, painter, opt);
+        }
         break;
     case ElementType::CLEF:
         sdShared<Clef>(item, painter, opt, sharedraw::drawClef);
@@ -334,7 +343,9 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         sdShared<TimeSig>(item, painter, opt, sharedraw::drawTimeSig);
         break;
     case ElementType::REST:
-        sdForward<Rest>(item, painter, opt);
+        if (const Rest* it = item_cast<const Rest*>(item)) {
+            draw(it, painter, opt);
+        }
         break;
     case ElementType::DEAD_SLAPPED:
         sdForward<DeadSlapped>(item, painter, opt);
@@ -343,7 +354,9 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         sdForward<Breath>(item, painter, opt);
         break;
     case ElementType::MEASURE_REPEAT:
-        sdForward<MeasureRepeat>(item, painter, opt);
+        if (const MeasureRepeat* it = item_cast<const MeasureRepeat*>(item)) {
+            draw(it, painter, opt);
+        }
         break;
     case ElementType::FERMATA:
         sdShared<Fermata>(item, painter, opt, sharedraw::drawFermata);
@@ -466,6 +479,97 @@ void SingleDraw::draw(const StaffText* item, Painter* painter, const PaintOption
     if (item->hasSoundFlag()) {
         draw(item->soundFlag(), painter, opt);
     }
+}
+
+// On its own a tablature note follows the staff type: back-tied frets may be left out, and
+// the lines behind the fret text are masked unless they run through it.
+void SingleDraw::draw(const Note* item, Painter* painter, const PaintOptions& opt)
+{
+    if (item->hidden()) {
+        return;
+    }
+    const Note::LayoutData* ldata = item->ldata();
+    const Staff* staff = item->staff();
+    const Chord* chord = item->chord();
+    const Fraction tick = chord ? chord->tick() : item->tick();
+    const bool tab = staff && staff->isTabStaff(tick);
+    const IEngravingConfiguration* conf = item->configuration();
+    const Color critical = conf ? conf->criticalColor() : Color::RED;
+
+    const bool negativeFret = conf && conf->negativeFretsAllowed() && item->fret() < 0;
+    const Color color = (negativeFret && tab) ? critical : item->curColor(opt);
+    painter->setPen(color);
+    if (!tab) {
+        sharedraw::drawNoteOnStaff(item, painter, opt);
+        return;
+    }
+
+    if (item->displayFret() == -1) {
+        return;
+    }
+    const StaffType* st = staff->staffTypeForElement(item);
+    if (!st) {
+        return;
+    }
+    if (const Tie* tie = item->tieBackNonPartial(); tie && !st->showBackTied() && item->el().empty()) {
+        const Note* start = tie->startNote();
+        const Measure* m1 = start && start->chord() ? start->chord()->measure() : nullptr;
+        const Measure* m2 = chord ? chord->measure() : nullptr;
+        if (m1 && m2 && m1->system() == m2->system()) {
+            return;
+        }
+    }
+    if (!st->linesThrough() || item->fretConflict()) {
+        const double sp = item->spatium();
+        const RectF mask(ldata->bbox().left() - 0.1 * sp, st->fretMaskY() * item->magS(), ldata->bbox().width() + 0.2 * sp,
+                         st->fretMaskH() * item->magS());
+        const Score* score = item->score();
+        if (score && !score->getViewers().empty()) {
+            for (TessivaView* view : score->getViewers()) {
+                view->drawBackground(painter, mask);
+            }
+        } else {
+            painter->fillRect(mask, Brush(conf ? conf->noteBackgroundColor() : Color::WHITE));
+        }
+        if (item->fretConflict() && !opt.forPrint && score && score->showUnprintable()) {
+            painter->save();
+            painter->setPen(critical);
+            painter->setBrush(Brush(critical));
+            painter->drawRects(&mask, 1);
+            painter->restore();
+        }
+    }
+    painter->setPen(color.isValid() ? color : Color::BLACK);
+    sharedraw::drawFretText(item, st, painter);
+}
+
+// On its own a ledger line is drawn whatever chord it belongs to.
+void SingleDraw::draw(const LedgerLine* item, Painter* painter, const PaintOptions& opt)
+{
+    painter->setPen(Pen(item->curColor(opt), item->ldata()->lineWidth, PenStyle::SolidLine, PenCapStyle::FlatCap,
+                        PenJoinStyle::BevelJoin));
+    if (item->vertical()) {
+        painter->drawLine(LineF(0.0, 0.0, 0.0, item->len()));
+    } else {
+        painter->drawLine(LineF(0.0, 0.0, item->len(), 0.0));
+    }
+}
+
+// On its own a rest shows its symbol: gap rests and dead-slapped marks belong to pages.
+void SingleDraw::draw(const Rest* item, Painter* painter, const PaintOptions& opt)
+{
+    if (item->shouldNotBeDrawn()) {
+        return;
+    }
+    painter->setPen(item->curColor(opt));
+    item->drawSymbol(item->ldata()->sym, painter, PointF());
+}
+
+// On its own a measure repeat shows its sign only.
+void SingleDraw::draw(const MeasureRepeat* item, Painter* painter, const PaintOptions& opt)
+{
+    painter->setPen(item->curColor(opt));
+    item->drawSymbol(item->ldata()->symId, painter, PointF());
 }
 
 void SingleDraw::draw(const SlurSegment* item, Painter* painter, const PaintOptions& opt)

@@ -13,6 +13,10 @@ class FretDiagram;
 class GlissandoSegment;
 class HairpinSegment;
 class Harmony;
+class LedgerLine;
+class MeasureRepeat;
+class Note;
+class Rest;
 class SlurSegment;
 class SoundFlag;
 class StaffText;
@@ -36,6 +40,10 @@ public:
     static void drawTextLineBaseSegment(const TextLineBaseSegment* item, Painter* painter, const PaintOptions& opt);
 
     static void draw(const StaffText* item, Painter* painter, const PaintOptions& opt);
+    static void draw(const Note* item, Painter* painter, const PaintOptions& opt);
+    static void draw(const LedgerLine* item, Painter* painter, const PaintOptions& opt);
+    static void draw(const Rest* item, Painter* painter, const PaintOptions& opt);
+    static void draw(const MeasureRepeat* item, Painter* painter, const PaintOptions& opt);
     static void draw(const SlurSegment* item, Painter* painter, const PaintOptions& opt);
     static void draw(const TieSegment* item, Painter* painter, const PaintOptions& opt);
     static void draw(const HairpinSegment* item, Painter* painter, const PaintOptions& opt);

@@ -457,11 +457,7 @@ void TRead::readNoteParenGroup(Chord* ch, XmlReader& e, ReadContext& ctx)
         }
     }
 
-    NoteParenthesisInfo* info = new NoteParenthesisInfo();
-    info->leftParen = left;
-    info->rightParen = right;
-    info->notes = notes;
-    ch->addNoteParenthesisInfo(info);
+    ch->addNoteParenthesisInfo(new NoteParenthesisInfo(left, right, notes));
 }
 
 void TRead::read(Note* n, XmlReader& e, ReadContext& ctx)

@@ -118,8 +118,8 @@ TEST(StyleFileTests, fresh_style_writes_every_setting_in_table_order_and_the_spa
 {
     const std::string text = writeText(*newFileStyle());
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"4.70\">\n  <Style>\n", 0), 0u);
-    // End tags line up with their start tags.
-    EXPECT_NE(text.find("    <spatium>1.75</spatium>\n  </Style>\n</tessiva>\n"), std::string::npos);
+    // End tags stand one level deeper than their start tags.
+    EXPECT_NE(text.find("    <spatium>1.75</spatium>\n    </Style>\n  </tessiva>\n"), std::string::npos);
 
     const std::vector<std::string> names = elementNames(text);
     ASSERT_EQ(names.size(), STYLE_COUNT);

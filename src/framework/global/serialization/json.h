@@ -183,9 +183,9 @@ public:
         Compact = 1,
     };
 
-    //! Objects and arrays nested deeper fail to parse, and print as null: deep
-    //! nesting would exhaust the stack of every recursive walk over a document.
-    static constexpr size_t MAX_DEPTH = 512;
+    //! Objects and arrays nested deeper fail to parse, and print as null, so that
+    //! what is printed reads back.
+    static constexpr size_t MAX_DEPTH = 100;
 
     JsonDocument(std::shared_ptr<JsonData> data = nullptr);
     JsonDocument(const JsonObject& obj);

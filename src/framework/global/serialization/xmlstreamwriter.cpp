@@ -196,13 +196,9 @@ void XmlStreamWriter::endElement()
     ON_ASSERT_FAILED(!m_impl->stack.empty()) {
         return;
     }
-    // The end tag lines up with its start tag: indent by the depth outside the element.
-    size_t n = (m_impl->stack.size() - 1) * 2;
-    while (n) {
-        const size_t chunk = std::min(n, INDENT.size());
-        m_impl->stream.write(INDENT.data(), chunk);
-        n -= chunk;
-    }
+    // The line begins before the name leaves the stack: an end tag stands one level deeper
+    // than its start tag, the shape of the stored files.
+    writeIndent();
     m_impl->stream << "</" << std::string_view(m_impl->stack.back()) << ">\n";
     m_impl->stack.pop_back();
 }

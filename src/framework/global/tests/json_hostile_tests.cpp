@@ -15,7 +15,7 @@ using namespace orva;
 
 namespace {
 // The nesting limit chosen for documents: objects and arrays both count.
-constexpr size_t LIMIT = 512;
+constexpr size_t LIMIT = 100;
 
 std::string nestedArrays(size_t depth)
 {
@@ -77,7 +77,7 @@ TEST(JsonLimits, nesting_beyond_the_limit_is_a_parse_error)
         const std::string err = parseError(c.text);
         EXPECT_EQ(err.empty(), c.ok) << err;
         if (!c.ok) {
-            EXPECT_NE(err.find("nested deeper than 512 levels"), std::string::npos) << err;
+            EXPECT_NE(err.find("nested deeper than 100 levels"), std::string::npos) << err;
         }
     }
 

@@ -166,13 +166,13 @@ TEST(XmlStreamWriter, lines_indentation_and_escaping)
               "  <child>a&amp;b</child>\n"
               "  <nested>\n"
               "    <deep q=\"say &quot;hi&quot; it's\" d=\"2\">\n"
-              "    </deep>\n"
-              "  </nested>\n"
+              "      </deep>\n"
+              "    </nested>\n"
               "  <empty></empty>\n"
               "  <attrs a=\"1\" b=\"-3\"/>\n"
               "  <both k=\"v&lt;\">0.1</both>\n"
               "  <!-- note -->\n"
-              "</root>\n");
+              "  </root>\n");
     EXPECT_FALSE(w.xml.hasError());
 }
 
@@ -233,8 +233,8 @@ TEST(XmlStreamWriter, raw_forms)
               "  <html><b>x</b></html>\n"
               "  <none k=\"v\"/>\n"
               "  <n?me>\n"
-              "  </n?me>\n"
-              "</Staff>\n"
+              "    </n?me>\n"
+              "  </Staff>\n"
               "<!DOCTYPE score>\n");
 }
 

@@ -99,6 +99,41 @@ TEST_F(TransposeChordTests, pasted_chord_takes_the_written_spelling_of_its_staff
     EXPECT_EQ(n->tpc2(), TPC_C + 2);
 }
 
+// A new instrument transposition respells the written notes and moves the chord symbols by the
+// difference, except in a score shown at concert pitch, where chord symbols stay.
+TEST_F(TransposeChordTests, a_changed_instrument_transposition_moves_written_notes_and_chord_symbols)
+{
+    struct Case {
+        bool concertPitch;
+        const char16_t* chordSymbol;
+    };
+    const Case cases[] = { { false, u"D" }, { true, u"C" } };
+    for (const Case& c : cases) {
+        build({ 1 }, 1);
+        score->style().set(Sid::concertPitch, c.concertPitch);
+        Note* n = note(0, 0, 0);
+        n->setTpc1(TPC_C);
+        n->setTpc2(TPC_C);
+        Harmony* h = Factory::createHarmony(crSegment(0, 0));
+        h->setTrack(0);
+        h->setHarmony(orva::String(u"C"));
+        crSegment(0, 0)->add(h);
+
+        Part* part = score->parts().front();
+        const Interval old = part->instrument()->transpose();
+        part->instrument()->setTranspose(Interval(-1, -2));
+        score->startCmd();
+        Transpose::transpositionChanged(score.get(), part, old, Fraction(0, 1), Fraction(-1, 1));
+        score->endCmd();
+
+        EXPECT_EQ(n->tpc2(), TPC_C + 2) << c.concertPitch;
+        EXPECT_EQ(h->harmonyName(), orva::String(c.chordSymbol)) << c.concertPitch;
+
+        score->undoRedo(true, nullptr);
+        EXPECT_EQ(h->harmonyName(), u"C") << c.concertPitch;
+    }
+}
+
 class TransposeFretDiagramTests : public scoreopstest::ScoreOpsFixture
 {
 protected:

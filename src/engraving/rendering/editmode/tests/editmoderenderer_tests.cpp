@@ -4,9 +4,9 @@
 #include "engraving/dom/slur.h"
 #include "engraving/dom/text.h"
 #include "engraving/editing/textedit.h"
-#include "engraving/iengravingconfiguration.h"
 #include "engraving/rendering/editmode/editmoderenderer.h"
 #include "engraving/rendering/score/tests/drawrecord_testsupport.h"
+#include "engraving/rendering/score/tests/engravingconfiguration_testsupport.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
 
 using namespace tes::engraving;
@@ -18,18 +18,6 @@ using tes::engraving::rendering::PaintOptions;
 using tes::engraving::rendering::editmode::EditModeRenderer;
 
 namespace {
-class EmrTestConfiguration : public IEngravingConfiguration
-{
-public:
-    orva::Color defaultColor() const override { return orva::Color::BLACK; }
-    orva::Color scoreInversionColor() const override { return orva::Color::WHITE; }
-    orva::Color invisibleColor() const override { return orva::Color(0x80, 0x80, 0x80, 0xFF); }
-    orva::Color highlightSelectionColor(int) const override { return orva::Color::RED; }
-    orva::Color selectionColor(int, bool, bool) const override { return orva::Color::RED; }
-    bool dynamicsApplyToAllVoices() const override { return true; }
-    bool isAccessibleEnabled() const override { return false; }
-};
-
 void emrSetGrips(EditData& ed, int n)
 {
     ed.gripRects.clear();
@@ -52,7 +40,7 @@ protected:
 
     void TearDown() override { score->setConfiguration(nullptr); }
 
-    EmrTestConfiguration config;
+    TestEngravingConfiguration config;
     std::unique_ptr<MasterScore> score;
     System* dummy = nullptr;
 };

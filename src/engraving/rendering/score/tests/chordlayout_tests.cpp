@@ -19,13 +19,19 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stem.h"
 #include "engraving/dom/stemslash.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/tabdurationsymbol.h"
+#include "engraving/dom/tie.h"
 #include "engraving/editing/editchord.h"
 #include "engraving/rendering/score/chordlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/stemlayout.h"
+#include "engraving/rendering/score/tdraw.h"
 #include "engraving/rendering/score/tlayout.h"
 #include "engraving/style/style.h"
 
+#include "drawrecord_testsupport.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;
@@ -530,4 +536,36 @@ TEST_F(ChordLayoutTests, stem_slash_over_a_double_hook_is_steeper_for_the_named_
         EXPECT_NEAR(std::abs(slope), std::tan(angle * c.factor), 1e-9);
     }
     delete slash;
+}
+
+// On a tablature staff that repeats a duration symbol only per system, a symbol repeating the
+// previous chord's value is kept at a new measure but drawn only at the start of a system.
+TEST_F(ChordLayoutTests, a_repeated_tablature_duration_is_drawn_only_where_a_system_starts)
+{
+    PianoScoreSpec spec;
+    spec.measures = 24;
+    spec.titleFrame = false;
+    spec.eighths = false;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    StaffType tab = *StaffType::preset(StaffTypes::TAB_6COMMON);
+    tab.setGenDurations(true);
+    tab.setSymRepeat(TablatureSymbolRepeat::SYSTEM);
+    score->staff(0)->setStaffType(Fraction(0, 1), tab);
+    for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        m->computeTicks();
+    }
+    layoutScore(score.get());
+
+    size_t checked = 0;
+    for (Measure* m = score->firstMeasure()->nextMeasure(); m; m = m->nextMeasure()) {
+        const Chord* chord = static_cast<const Chord*>(m->first(SegmentType::ChordRest)->element(0));
+        ASSERT_TRUE(chord && chord->tabDur());
+        EXPECT_TRUE(chord->tabDur()->isRepeat());
+        const bool startsSystem = m->system() && m->system()->firstMeasure() == m;
+        drawtests::DrawRecorder rec;
+        TDraw::drawItem(chord->tabDur(), rec.painter(), tes::engraving::rendering::PaintOptions());
+        EXPECT_EQ(rec.records().empty(), !startsSystem) << m->no();
+        checked += startsSystem ? 1 : 0;
+    }
+    EXPECT_GE(checked, 1u) << "the score has more than one system";
 }

@@ -10,6 +10,7 @@
 #include "engraving/rendering/score/tdraw.h"
 
 #include "drawrecord_testsupport.h"
+#include "engravingconfiguration_testsupport.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;
@@ -21,17 +22,7 @@ using tes::engraving::rendering::score::DebugPaint;
 using tes::engraving::rendering::score::TDraw;
 
 namespace {
-class DbgTestConfiguration : public IEngravingConfiguration
-{
-public:
-    orva::Color defaultColor() const override { return orva::Color::BLACK; }
-    orva::Color scoreInversionColor() const override { return orva::Color::WHITE; }
-    orva::Color invisibleColor() const override { return orva::Color(0x80, 0x80, 0x80, 0xFF); }
-    orva::Color highlightSelectionColor(int) const override { return orva::Color::RED; }
-    orva::Color selectionColor(int, bool, bool) const override { return orva::Color::RED; }
-    bool dynamicsApplyToAllVoices() const override { return true; }
-    bool isAccessibleEnabled() const override { return false; }
-};
+using DbgTestConfiguration = TestEngravingConfiguration;
 
 class DbgSelectingProvider : public IEngravingElementsProvider
 {

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/dynamic.h"
+#include "engraving/dom/editdata.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/glissando.h"
+#include "engraving/dom/gradualtempochange.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/masterscore.h"
@@ -22,6 +24,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/tempotext.h"
 #include "engraving/dom/textline.h"
 #include "engraving/dom/trill.h"
 #include "engraving/dom/volta.h"
@@ -733,4 +736,138 @@ TEST_F(LineLayoutTests, symbol_row_repeats_a_body_only_when_it_advances)
         EXPECT_EQ(symbols.size(), c.expected);
         EXPECT_EQ(symbols.front(), c.start);
     }
+}
+
+// Dragging an end of a segment-anchored line: the segment under the pointer is looked up on the
+// line's own staff, whatever the pointer's height, and the dragged end moves there.
+TEST_F(LineLayoutTests, a_dragged_line_end_is_anchored_to_the_segment_under_the_pointer)
+{
+    // Quarters only: the chords stand well apart.
+    PianoScoreSpec spec;
+    spec.eighths = false;
+    auto score = makeScore(spec);
+    for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        m->computeTicks();
+    }
+    LineOwner owner { score.get(), {} };
+    Measure* m0 = score->firstMeasure();
+    Hairpin* hp = owner.add(Factory::createHairpin(m0), Fraction(0, 1), Fraction(1, 4), 0);
+    layoutScore(score.get());
+    auto* seg = static_cast<LineSegment*>(hp->frontSegment());
+    ASSERT_TRUE(seg && seg->system());
+    const System* sys = seg->system();
+    auto crAt = [&](const Fraction& rtick) { return m0->findSegmentR(SegmentType::ChordRest, rtick); };
+    // Over the lower staff: the line stays on its own.
+    const double lowerY = sys->staffCanvasYpage(1);
+
+    struct Case {
+        Grip grip;
+        Fraction rtick;
+        bool found;
+    };
+    const Case cases[] = {
+        { Grip::START, Fraction(1, 4), true },
+        { Grip::END, Fraction(3, 4), true },
+        { Grip::MIDDLE, Fraction(3, 4), false },
+    };
+    for (const Case& c : cases) {
+        Segment* target = crAt(c.rtick);
+        ASSERT_TRUE(target);
+        const orva::PointF p(target->canvasPos().x(), lowerY);
+        EXPECT_EQ(seg->findSegmentForGrip(c.grip, p), c.found ? target : nullptr) << int(c.grip);
+    }
+
+    // The whole drag: the end grip pulled to where an end anchored at beat 4 is drawn (the drawn
+    // end stands a little before its anchor segment) makes the line end there.
+    Segment* target = crAt(Fraction(3, 4));
+    const double anchorGap = hp->endSegment()->canvasPos().x() - (seg->canvasPos().x() + seg->ipos2().x());
+    EditData ed(nullptr);
+    ed.curGrip = Grip::END;
+    ed.pos = orva::PointF(target->canvasPos().x() - anchorGap, lowerY);
+    ed.delta = orva::PointF(target->canvasPos().x() - seg->canvasPos().x() - seg->pos2().x(), 0.0);
+    score->startCmd();
+    seg->startDragGrip(ed);
+    seg->dragGrip(ed);
+    score->endCmd();
+    EXPECT_EQ(hp->tick(), Fraction(0, 1));
+    EXPECT_EQ(hp->tick2(), target->tick());
+}
+
+namespace {
+//! The end of a line segment in its system's coordinates.
+double segmentEnd(const SpannerSegment* seg)
+{
+    return seg->ldata()->pos().x() + seg->offset().x() + seg->pos2().x();
+}
+
+//! The left edge of an annotation in its system's coordinates.
+double annotationLeft(const EngravingItem* e, const System* system)
+{
+    return e->pagePos().x() - system->pagePos().x() + e->ldata()->bbox().left();
+}
+}
+
+// A gradual tempo change stops a gap before the tempo text that ends it: one space per ten
+// points of the text's size. A tempo text on the next system leaves the line as laid out.
+TEST_F(LineLayoutTests, a_gradual_tempo_change_ends_a_text_sized_gap_before_its_tempo_text)
+{
+    struct Case {
+        double fontSize;
+        bool nextSystem;
+    };
+    const Case cases[] = { { 10.0, false }, { 20.0, false }, { 10.0, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fontSize * 10 + c.nextSystem);
+        auto score = makeLaidOutScore(24);
+        layoutScore(score.get());
+        const int endIdx = c.nextSystem ? firstMeasureOfSecondSystem(score.get()) : 1;
+        Measure* endMeasure = measureAt(score.get(), endIdx);
+        Measure* startMeasure = endMeasure->prevMeasure();
+        LineOwner owner { score.get(), {} };
+        GradualTempoChange* gtc = owner.add(Factory::createGradualTempoChange(startMeasure), startMeasure->tick(),
+                                            endMeasure->tick() - startMeasure->tick(), 0);
+        Segment* endSeg = endMeasure->first(SegmentType::ChordRest);
+        TempoText* tempo = Factory::createTempoText(endSeg);
+        tempo->setTrack(0);
+        tempo->setXmlText(u"a tempo");
+        tempo->setSize(c.fontSize);
+        endSeg->add(tempo);
+        layoutScore(score.get());
+
+        const SpannerSegment* seg = gtc->backSegment();
+        ASSERT_TRUE(seg && seg->system());
+        if (c.nextSystem) {
+            EXPECT_EQ(seg->ldata()->itemSnappedAfter(), nullptr);
+        } else {
+            EXPECT_EQ(seg->ldata()->itemSnappedAfter(), tempo);
+            const double gap = c.fontSize / 10.0 * seg->spatium();
+            EXPECT_NEAR(segmentEnd(seg), annotationLeft(tempo, seg->system()) - gap, 0.01 * seg->spatium());
+        }
+        endSeg->remove(tempo);
+        delete tempo;
+    }
+}
+
+// Two gradual tempo changes in a row on one system: the first ends a gap before the second.
+TEST_F(LineLayoutTests, chained_gradual_tempo_changes_leave_a_gap_between_them)
+{
+    auto score = makeLaidOutScore(8);
+    layoutScore(score.get());
+    LineOwner owner { score.get(), {} };
+    Measure* m0 = score->firstMeasure();
+    Measure* m1 = m0->nextMeasure();
+    GradualTempoChange* first = owner.add(Factory::createGradualTempoChange(m0), m0->tick(), m0->ticks(), 0);
+    GradualTempoChange* second = owner.add(Factory::createGradualTempoChange(m1), m1->tick(), m1->ticks(), 0);
+    // The gap follows the size of the second line's text, which that line's own layout sets:
+    // a layout after the first one measures it.
+    layoutScore(score.get());
+    layoutScore(score.get());
+    const SpannerSegment* a = first->backSegment();
+    const SpannerSegment* b = second->frontSegment();
+    ASSERT_TRUE(a && b && a->system() == b->system());
+    EXPECT_EQ(a->ldata()->itemSnappedAfter(), b);
+    EXPECT_EQ(b->ldata()->itemSnappedBefore(), a);
+    const auto* text = static_cast<const GradualTempoChangeSegment*>(b)->text();
+    const double gap = (text ? text->size() / 10.0 : 1.0) * b->spatium();
+    EXPECT_NEAR(segmentEnd(a), annotationLeft(b, b->system()) - gap, 0.01 * a->spatium());
 }

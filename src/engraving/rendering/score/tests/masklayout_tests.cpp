@@ -3,6 +3,11 @@
 #include <memory>
 
 #include "engraving/dom/barline.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/parenthesis.h"
+#include "engraving/dom/stafflines.h"
+#include "engraving/dom/stafftype.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -206,4 +211,63 @@ TEST_F(MaskLayoutTests, page_masks_follow_the_style_switch)
         EXPECT_EQ(m_barline->ldata()->mask().bbox() == sentinel.bbox(), !on);
         EXPECT_FALSE(m_barline->ldata()->mask().empty());
     }
+}
+
+// On a tablature staff the string lines are masked behind fret marks and their parentheses;
+// where the lines run through the frets only conflicting frets are masked, never parentheses.
+TEST_F(MaskLayoutTests, tablature_string_lines_are_masked_behind_frets_unless_the_lines_run_through)
+{
+    StaffType::initStaffTypes(orva::Color::BLACK);
+    Measure* m = m_score->firstMeasure();
+    Chord* chord = static_cast<Chord*>(m->first(SegmentType::ChordRest)->element(0));
+    ASSERT_TRUE(chord && chord->notes().size() == 2);
+    Note* lower = chord->notes()[0];
+    Note* upper = chord->notes()[1];
+    lower->mutldata()->setBbox(RectF(0.0, 0.0, 10.0, 8.0));
+    upper->mutldata()->setBbox(RectF(0.0, -20.0, 10.0, 8.0));
+    auto* parens = new NoteParenthesisInfo(Factory::createParenthesis(chord), Factory::createParenthesis(chord), { upper });
+    parens->leftParen->mutldata()->setBbox(RectF(-6.0, -20.0, 4.0, 8.0));
+    parens->rightParen->mutldata()->setBbox(RectF(12.0, -20.0, 4.0, 8.0));
+    chord->addNoteParenthesisInfo(parens);
+    StaffLines* lines = m->staffLines(0);
+    ASSERT_TRUE(lines);
+    const double pad = m_score->style().valueMM(Sid::tabFretPadding);
+    size_t notes = 0;
+    for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+        const EngravingItem* e = s->element(0);
+        notes += e && e->isChord() ? static_cast<const Chord*>(e)->notes().size() : 0;
+    }
+
+    struct Case {
+        bool through;
+        bool conflict;
+        size_t rects;
+    };
+    const Case cases[] = {
+        { false, false, notes + 2 },   // every fret and the two parentheses
+        { true, false, 0 },
+        { true, true, 1 },             // the conflicting fret alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.through * 10 + c.conflict);
+        StaffType tab = *StaffType::preset(StaffTypes::TAB_6COMMON);
+        tab.setLinesThrough(c.through);
+        m_score->staff(0)->setStaffType(Fraction(0, 1), tab);
+        lower->setFretConflict(c.conflict);
+        LayoutContext ctx(m_score.get());
+        MaskLayout::maskTABStringLinesForFrets(lines, ctx);
+        const Shape& mask = lines->ldata()->mask();
+        EXPECT_EQ(mask.elements().size(), c.rects);
+        if (c.rects) {
+            // The lower fret's box, padded, in the staff lines' own coordinates.
+            const RectF expected = RectF(0.0, 0.0, 10.0, 8.0).translated(lower->pagePos() - lines->pagePos())
+                                   .adjusted(-pad, -pad, pad, pad);
+            bool found = false;
+            for (const ShapeElement& e : mask.elements()) {
+                found = found || (std::abs(e.left() - expected.left()) < 1e-6 && std::abs(e.bottom() - expected.bottom()) < 1e-6);
+            }
+            EXPECT_TRUE(found);
+        }
+    }
+    lower->setFretConflict(false);
 }

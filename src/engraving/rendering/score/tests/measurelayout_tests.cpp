@@ -792,12 +792,16 @@ TEST_F(MeasureLayoutTests, time_tick_anchor_lies_by_its_share_of_the_chord_durat
     r1->setTicks(Fraction(1, 2));
     half->add(r1);
     Segment* bar = m->getSegmentR(SegmentType::EndBarLine, Fraction(1, 1));
+    // A system's first measure starts with a bar line of its own: only the one at the end of the
+    // last column bounds it.
+    Segment* begin = m->getSegmentR(SegmentType::BeginBarLine, Fraction(0, 1));
     Segment* t1 = m->getSegmentR(SegmentType::TimeTick, Fraction(1, 4));
     Segment* t2 = m->getSegmentR(SegmentType::TimeTick, Fraction(3, 4));
     m->computeTicks();
     whole->mutldata()->setPosX(100.0);
     half->mutldata()->setPosX(300.0);
     bar->mutldata()->setPosX(500.0);
+    begin->mutldata()->setPosX(0.0);
 
     LayoutContext ctx(score.get());
     MeasureLayout::layoutTimeTickAnchors(m, ctx);

@@ -11,12 +11,21 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/measurerepeat.h"
+#include "engraving/dom/mmrest.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/restlayout.h"
+#include "engraving/rendering/score/tdraw.h"
+#include "engraving/rendering/single/singledraw.h"
 
+#include "global/tests/log_testsupport.h"
+
+#include "drawrecord_testsupport.h"
+#include "engravingconfiguration_testsupport.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;
@@ -226,4 +235,194 @@ TEST_F(RestLayoutTests, nothing_beside_the_rest_leaves_its_room_whole_instead_of
     RestLayout::resolveRestVSChord(rests, chords, score->staff(0), segment);
     EXPECT_EQ(rest->verticalClearance(false), 1000);
     EXPECT_DOUBLE_EQ(rest->ldata()->pos().y() / sp, 2.0);
+}
+
+// A gap rest is laid out, shaped and visited only while the diagnostics show gap rests; then it
+// sits low on the staff, drawn as the rest of its value.
+TEST_F(RestLayoutTests, a_gap_rest_takes_a_place_only_while_the_diagnostics_show_it)
+{
+    TestEngravingConfiguration config;
+    score->setConfiguration(&config);
+    Rest* r = putRest(0, Fraction(1, 4));
+    r->setGap(true);
+    for (bool shown : { false, true }) {
+        SCOPED_TRACE(shown);
+        IEngravingConfiguration::DebuggingOptions options;
+        options.showGapRests = shown;
+        config.setDebuggingOptions(options);
+        layoutRest(r);
+        bool visited = false;
+        r->scanElements([&](EngravingItem* e) { visited = visited || e == r; });
+        EXPECT_EQ(visited, shown);
+        EXPECT_EQ(r->ldata()->shape().empty(), !shown);
+        if (shown) {
+            EXPECT_EQ(r->ldata()->sym, SymId::restQuarter);
+            EXPECT_DOUBLE_EQ(r->ldata()->pos().y(), 10.0 * r->spatium());
+        }
+    }
+    score->setConfiguration(nullptr);
+}
+
+// The shape of a multi-measure rest covers its number when the number shows.
+TEST_F(RestLayoutTests, a_multi_measure_rest_shape_holds_its_number_box_when_the_number_shows)
+{
+    MMRest* mm = Factory::createMMRest(segment);
+    mm->setTrack(0);
+    MMRest::LayoutData* ld = mm->mutldata();
+    ld->measureCount = 12;
+    ld->restWidth = 20.0 * sp;
+    ld->numberSym = { SymId::timeSig1, SymId::timeSig2 };
+    ld->numberBaseY = -2.0 * sp;
+    LayoutContext ctx(score.get());
+    for (bool visible : { true, false }) {
+        SCOPED_TRACE(visible);
+        mm->setProperty(Pid::MM_REST_NUMBER_VISIBLE, visible);
+        RestLayout::fillShape(static_cast<const EngravingItem*>(mm), ld, ctx.conf());
+        const orva::RectF bar = orva::RectF(0.0, -1.0, ld->restWidth, 1.0);
+        const orva::RectF box = ld->shape().bbox();
+        EXPECT_EQ(ld->shape().elements().size(), visible ? 2u : 1u);
+        if (visible) {
+            const orva::RectF number = mm->numberRect().translated(mm->numberPos());
+            EXPECT_LE(box.top(), number.top() + 1e-9);
+            EXPECT_GE(box.bottom(), number.bottom() - 1e-9);
+            EXPECT_LT(number.top(), 0.0) << "the number stands above the bar";
+        }
+        EXPECT_NEAR(box.width(), bar.width(), 1e-9);
+    }
+    delete mm;
+}
+
+namespace {
+std::vector<drawtests::DrawRecord> drawOnPage(const EngravingItem* item)
+{
+    drawtests::DrawRecorder rec;
+    TDraw::drawItem(item, rec.painter(), tes::engraving::rendering::PaintOptions());
+    return rec.records();
+}
+
+bool loggedAssertion(const ivra::logger::testing::LoggerSandbox& log, const std::string& condition)
+{
+    for (const std::string& l : log.recorder.lines) {
+        if (l.find("ASSERT FAILED") != std::string::npos && l.find(condition) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+}
+
+// A rest shows its symbol, unless it is generated, hidden by its tablature staff or covered by
+// a measure repeat; a gap rest shows, in red, only with the diagnostics on. On its own a rest is
+// drawn whatever its gap flag.
+TEST_F(RestLayoutTests, rests_are_drawn_unless_hidden_and_gap_rests_only_for_the_diagnostics)
+{
+    TestEngravingConfiguration config;
+    score->setConfiguration(&config);
+    struct Case {
+        const char* name;
+        bool gap;
+        bool showGaps;
+        bool generated;
+        bool tabWithoutRests;
+        bool measureRepeat;
+        size_t symbols;
+        bool red;
+    };
+    const Case cases[] = {
+        { "plain rest", false, false, false, false, false, 1, false },
+        { "gap rest", true, false, false, false, false, 0, false },
+        { "gap rest shown by the diagnostics", true, true, false, false, false, 1, true },
+        { "generated rest", false, false, true, false, false, 0, false },
+        { "tablature without rests", false, false, false, true, false, 0, false },
+        { "under a measure repeat", false, false, false, false, true, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IEngravingConfiguration::DebuggingOptions options;
+        options.showGapRests = c.showGaps;
+        config.setDebuggingOptions(options);
+        Rest* r = putRest(0, Fraction(1, 4));
+        layoutRest(r);
+        r->setGap(c.gap);
+        r->setGenerated(c.generated);
+        if (c.tabWithoutRests) {
+            score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6SIMPLE));
+        }
+        measure->setMeasureRepeatCount(c.measureRepeat ? 1 : 0, 0);
+
+        ivra::logger::testing::LoggerSandbox log;
+        const std::vector<drawtests::DrawRecord> recs = drawOnPage(r);
+        EXPECT_EQ(drawtests::DrawRecorder::count(recs, drawtests::DrawRecord::Text), c.symbols);
+        if (c.symbols) {
+            EXPECT_EQ(recs.front().pen.color() == orva::Color::RED, c.red);
+        }
+        EXPECT_EQ(loggedAssertion(log, "item->debugDrawGap()"), c.gap && !c.showGaps);
+        if (c.gap) {
+            drawtests::DrawRecorder alone;
+            rendering::single::SingleDraw::drawItem(r, alone.painter(), tes::engraving::rendering::PaintOptions());
+            EXPECT_EQ(drawtests::DrawRecorder::count(alone.records(), drawtests::DrawRecord::Text), 1u);
+        }
+        measure->setMeasureRepeatCount(0, 0);
+        score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::STANDARD));
+        r->setGenerated(false);
+    }
+    score->setConfiguration(nullptr);
+}
+
+// A multi-measure rest is drawn on the first voice only: a bar with two end strokes, its number
+// when it shows, or the old-style rests in place of bar and strokes.
+TEST_F(RestLayoutTests, multi_measure_rests_draw_a_bar_with_end_strokes_or_old_style_rests)
+{
+    MMRest* mm = Factory::createMMRest(segment);
+    mm->setTrack(0);
+    MMRest::LayoutData* ld = mm->mutldata();
+    ld->measureCount = 3;
+    ld->restWidth = 20.0 * sp;
+    ld->numberSym = { SymId::timeSig3 };
+    ld->restSyms = MMRest::oldStyleSymbols(3);
+    struct Case {
+        const char* name;
+        track_idx_t track;
+        bool number;
+        bool oldStyle;
+        size_t lines;
+        size_t symbols;
+    };
+    const Case cases[] = {
+        { "second voice", 1, true, false, 0, 0 },
+        { "bar and strokes without a number", 0, false, false, 3, 0 },
+        { "bar, strokes and number", 0, true, false, 3, 1 },
+        { "old style", 0, false, true, 0, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mm->setTrack(c.track);
+        mm->setProperty(Pid::MM_REST_NUMBER_VISIBLE, c.number);
+        score->style().set(Sid::oldStyleMultiMeasureRests, c.oldStyle);
+        score->style().set(Sid::mmRestNumberMaskHBar, false);
+        const std::vector<drawtests::DrawRecord> recs = drawOnPage(mm);
+        EXPECT_EQ(drawtests::DrawRecorder::count(recs, drawtests::DrawRecord::Polygon), c.lines);
+        EXPECT_EQ(drawtests::DrawRecorder::count(recs, drawtests::DrawRecord::Text), c.symbols);
+    }
+    delete mm;
+}
+
+// The extenders of a measure repeat are drawn for a four-measure repeat only.
+TEST_F(RestLayoutTests, measure_repeat_extenders_belong_to_four_measure_repeats)
+{
+    score->style().set(Sid::fourMeasureRepeatShowExtenders, true);
+    MeasureRepeat* mr = Factory::createMeasureRepeat(segment);
+    mr->setTrack(0);
+    MeasureRepeat::LayoutData* ld = mr->mutldata();
+    ld->symId = SymId::repeat4Bars;
+    ld->extenderLine1 = orva::LineF(-10.0, 0.0, -2.0, 0.0);
+    ld->extenderLine2 = orva::LineF(2.0, 0.0, 10.0, 0.0);
+    for (int n : { 2, 4 }) {
+        SCOPED_TRACE(n);
+        mr->setNumMeasures(n);
+        const std::vector<drawtests::DrawRecord> recs = drawOnPage(mr);
+        EXPECT_EQ(drawtests::DrawRecorder::count(recs, drawtests::DrawRecord::Polygon), n == 4 ? 2u : 0u);
+        EXPECT_EQ(drawtests::DrawRecorder::count(recs, drawtests::DrawRecord::Text), 1u);
+    }
+    delete mr;
 }

@@ -23,6 +23,7 @@
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/scorelayout.h"
 #include "engraving/rendering/score/scorepageviewlayout.h"
+#include "engraving/style/style.h"
 
 #include "engraving/dom/tests/debuglog_testsupport.h"
 
@@ -275,6 +276,46 @@ TEST_F(ScoreLayoutTests, the_vertical_view_lays_out_position_independent_items_o
     layoutScore(score.get());
     EXPECT_FALSE(clef->ldata()->bbox().isEmpty());
     EXPECT_FALSE(score->pages().empty());
+}
+
+// The fixed-width view gives every chord-rest a cell proportional to its duration on the grid
+// of the shortest value of its measure (a sixteenth at most): three spaces per grid step.
+TEST_F(ScoreLayoutTests, the_fixed_width_view_sizes_cells_by_duration_on_the_grid_of_the_shortest_value)
+{
+    auto score = makeScore({ .measures = 3, .titleFrame = false, .chords = true, .eighths = false });
+    for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+        m->computeTicks();
+    }
+    // A 32nd rest on the lower staff at the start of the third measure halves its grid.
+    Measure* third = score->firstMeasure()->nextMeasure()->nextMeasure();
+    Segment* start = third->first(SegmentType::ChordRest);
+    EngravingItem* old = start->element(4);
+    start->remove(old);
+    delete old;
+    PianoScoreBuilder::addRest(start, 4, Fraction(1, 32));
+    score->setLayoutMode(LayoutMode::HORIZONTAL_FIXED);
+    layoutScore(score.get());
+
+    const double sp = score->style().spatium();
+    const double barNoteDistance = score->style().valueMM(Sid::barNoteDistance);
+    struct Case {
+        Measure* measure;
+        double quarterWidth;
+    };
+    const Case cases[] = {
+        { score->firstMeasure()->nextMeasure(), 12.0 * sp },   // grid 1/16
+        { third, 24.0 * sp },                                  // grid 1/32
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.measure->no());
+        const Segment* first = c.measure->first(SegmentType::ChordRest);
+        EXPECT_NEAR(first->ldata()->pos().x(), barNoteDistance, 1e-3);
+        for (const Segment* s = first->next(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            EXPECT_NEAR(s->ldata()->bbox().width(), c.quarterWidth, 1e-3) << s->rtick().ticks();
+        }
+    }
+    // The 32nd sets the width of its own segment: one grid step.
+    EXPECT_NEAR(start->ldata()->bbox().width(), 3.0 * sp, 1e-3);
 }
 
 TEST_F(ScoreLayoutTests, the_horizontal_view_lays_out_arpeggios_across_staves_once_the_staves_are_placed)

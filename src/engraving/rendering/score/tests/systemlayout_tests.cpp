@@ -1,8 +1,10 @@
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "engraving/dom/beam.h"
 #include "engraving/dom/bracket.h"
 #include "engraving/dom/bracketitem.h"
 #include "engraving/dom/chord.h"
@@ -24,6 +26,7 @@
 #include "engraving/dom/systemdivider.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/vbox.h"
+#include "engraving/rendering/score/beamtremololayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/pagelayout.h"
 #include "engraving/rendering/score/parenthesislayout.h"
@@ -330,6 +333,51 @@ TEST_F(SystemLayoutTests, staff_distance_grows_with_what_hangs_below_the_upper_s
         (low ? lowGap : plainGap) = gap;
     }
     EXPECT_GT(lowGap, plainGap + 2.0 * sp);
+}
+
+// A beam between the piano staves with notes on both sides needs the room of the shortest stems
+// on each side: the staves stand at least that far apart, and the beam learns its limiting chords.
+TEST_F(SystemLayoutTests, a_beam_between_two_staves_reserves_the_room_of_its_stems)
+{
+    struct Case {
+        bool crossStaff;
+        bool reserves;
+    };
+    const Case cases[] = { { true, true }, { false, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crossStaff);
+        std::unique_ptr<MasterScore> score = makeSpacedScore();
+        score->style().set(Sid::enableVerticalSpread, PropertyValue(false));
+        Measure* m = score->firstMeasure();
+        // The beamed eighths of beats 3 and 4: low G on the upper staff, high G moved to the lower one.
+        std::vector<Chord*> chords;
+        for (int i = 0; i < 4; ++i) {
+            Segment* seg = m->findSegmentR(SegmentType::ChordRest, Fraction(4 + i, 8));
+            ASSERT_TRUE(seg);
+            EngravingItem* old = seg->element(0);
+            seg->remove(old);
+            delete old;
+            const bool moved = c.crossStaff && i % 2 == 1;
+            Chord* chord = PianoScoreBuilder::addChord(seg, 0, { moved ? 67 : 55 }, Fraction(1, 8));
+            chord->setStaffMove(moved ? 1 : 0);
+            chords.push_back(chord);
+        }
+        layoutScore(score.get());
+        Beam* beam = chords.front()->beam();
+        ASSERT_TRUE(beam);
+        System* system = m->system();
+        LayoutContext ctx(score.get());
+        const double need = SystemLayout::minVertSpaceForCrossStaffBeams(system, 0, 1, ctx);
+        if (!c.reserves) {
+            EXPECT_EQ(need, -std::numeric_limits<double>::max());
+            continue;
+        }
+        ASSERT_EQ(beam->ldata()->crossStaffBeamPos, BeamTremoloLayout::CROSS_BETWEEN);
+        EXPECT_GT(need, score->staff(0)->staffHeight());
+        EXPECT_EQ(beam->ldata()->limitingChordAbove, chords[0]);
+        EXPECT_EQ(beam->ldata()->limitingChordBelow, chords[1]);
+        EXPECT_GE(system->staff(1)->bbox().y() - system->staff(0)->bbox().y(), need - 1e-6);
+    }
 }
 
 TEST_F(SystemLayoutTests, fixed_spacer_sets_the_staff_distance_exactly)

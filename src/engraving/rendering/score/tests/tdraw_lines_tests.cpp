@@ -182,7 +182,8 @@ TEST_F(TDrawLinesTests, hold_line_dashes_fill_its_length_and_a_line_too_short_fo
     for (const Case& c : cases) {
         seg->setPos2(PointF(c.units * lw, 0.0));
         DrawRecorder rec;
-        TDraw::draw(seg, rec.painter(), PaintOptions());
+        // Through the dispatch, as page painting reaches it.
+        TDraw::drawItem(seg, rec.painter(), PaintOptions());
         const std::vector<DrawRecord> recs = rec.records();
         ASSERT_EQ(recs.size(), 1u);
         const std::vector<double> pattern = recs.front().pen.storedDashPattern();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "draw/types/fontmetrics.h"
+
 #include "engraving/dom/bend.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/deadslapped.h"
@@ -14,9 +16,11 @@
 #include "engraving/dom/tremolobar.h"
 #include "engraving/dom/vbox.h"
 
+#include "textmetrics_testsupport.h"
 #include "tlayout_testsupport.h"
 
 using namespace tes::engraving;
+using tes::engraving::layouttests::TextMetricsScope;
 using namespace tes::engraving::tests;
 using tes::engraving::rendering::score::TLayout;
 using orva::RectF;
@@ -298,6 +302,7 @@ TEST_F(TLayoutRestItemsTests, measure_repeat_shape_is_the_number_box_and_the_sig
 
 TEST_F(TLayoutItemsTests, tablature_fret_texts_show_harmonics_and_dead_notes)
 {
+    TextMetricsScope metrics;
     staff0()->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
     Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Chord* chord = Factory::createChord(s);
@@ -326,6 +331,13 @@ TEST_F(TLayoutItemsTests, tablature_fret_texts_show_harmonics_and_dead_notes)
         TLayout::layoutNote(note, note->mutldata());
         EXPECT_TRUE(note->ldata()->useTablature);
         EXPECT_EQ(note->ldata()->fretString, orva::String(c.text));
+        // The fret text stands for the head: the box is as wide as the text in the fret font.
+        const StaffType* tab = staff0()->staffTypeForElement(note);
+        orva::draw::Font f = tab->fretFont();
+        f.setPointSizeF(tab->fretFontSize());
+        const double textWidth = orva::draw::FontMetrics::width(f, orva::String(c.text)) * note->magS();
+        EXPECT_GT(textWidth, 0.0);
+        EXPECT_NEAR(note->ldata()->bbox().width(), textWidth, 1e-9) << orva::String(c.text).toStdString();
     }
 
     // A hidden fret keeps the box it had.

@@ -13,12 +13,15 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/glissando.h"
+#include "engraving/dom/ledgerline.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/tests/debuglog_testsupport.h"
 #include "engraving/dom/tie.h"
-#include "engraving/rendering/score/tests/drawrecord_testsupport.h"
-#include "engraving/rendering/score/tests/layout_testscore.h"
 #include "engraving/rendering/score/tdraw.h"
+#include "engraving/rendering/score/tests/drawrecord_testsupport.h"
+#include "engraving/rendering/score/tests/engravingconfiguration_testsupport.h"
+#include "engraving/rendering/score/tests/layout_testscore.h"
 #include "engraving/rendering/single/singledraw.h"
 #include "engraving/rendering/single/singlelayout.h"
 #include "engraving/style/style.h"
@@ -148,6 +151,111 @@ TEST_F(SingleDrawTests, bagpipe_embellishment_draws_a_flag_alone_and_three_beams
         EXPECT_EQ(beamLines, c.beam ? 3u : 0u) << c.type;
         delete b;
     }
+}
+
+namespace {
+//! What a drawn tablature note left: the fret texts with their pen colour, and filled masks.
+struct FretDrawing {
+    size_t texts = 0;
+    orva::Color textColor;
+    size_t masks = 0;
+};
+
+FretDrawing fretDrawing(const std::vector<DrawRecord>& recs)
+{
+    FretDrawing d;
+    for (const DrawRecord& r : recs) {
+        if (r.kind == DrawRecord::Text) {
+            ++d.texts;
+            d.textColor = r.pen.color();
+        } else if (r.brush.style() == BrushStyle::SolidPattern) {
+            ++d.masks;
+        }
+    }
+    return d;
+}
+}
+
+// On its own a tablature note masks the lines behind its fret unless they run through it, may
+// leave out a back-tied fret, and shows a negative fret in the critical colour even on screen.
+TEST_F(SingleDrawTests, tablature_notes_on_their_own_mask_their_fret_and_skip_back_tied_frets)
+{
+    TestEngravingConfiguration config;
+    config.allowNegativeFrets = true;
+    score->setConfiguration(&config);
+    Staff* staff = score->staff(0);
+    Measure* m = score->firstMeasure();
+    Chord* first = static_cast<Chord*>(m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1))->element(0));
+    Chord* second = static_cast<Chord*>(m->findSegmentR(SegmentType::ChordRest, Fraction(1, 4))->element(0));
+    ASSERT_TRUE(first && second);
+    Note* from = first->notes().front();
+    Note* note = second->notes().front();
+    note->mutldata()->fretString = u"5";
+    note->mutldata()->setBbox(orva::RectF(0.0, -5.0, 8.0, 10.0));
+    Tie* tie = Factory::createTie(from);
+    tie->setStartNote(from);
+    tie->setEndNote(note);
+
+    struct Case {
+        const char* name;
+        bool linesThrough;
+        bool showBackTied;
+        bool tied;
+        int fret;
+        size_t texts;
+        size_t masks;
+        bool critical;
+    };
+    const Case cases[] = {
+        { "plain fret, masked", false, true, false, 5, 1, 1, false },
+        { "lines through the fret", true, true, false, 5, 1, 0, false },
+        { "back-tied fret left out", false, false, true, 5, 0, 0, false },
+        { "back-tied fret shown by the staff type", false, true, true, 5, 1, 1, false },
+        { "negative fret", true, true, false, -2, 1, 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StaffType st = *StaffType::preset(StaffTypes::TAB_6COMMON);
+        st.setLinesThrough(c.linesThrough);
+        st.setShowBackTied(c.showBackTied);
+        staff->setStaffType(Fraction(0, 1), st);
+        note->setFret(c.fret);
+        note->setString(2);
+        note->setTieBack(c.tied ? tie : nullptr);
+        DrawRecorder rec;
+        SingleDraw::drawItem(note, rec.painter(), PaintOptions());
+        const FretDrawing d = fretDrawing(rec.records());
+        EXPECT_EQ(d.texts, c.texts);
+        EXPECT_EQ(d.masks, c.masks);
+        if (c.texts) {
+            EXPECT_EQ(d.textColor == config.criticalColor(), c.critical);
+        }
+    }
+    note->setTieBack(nullptr);
+    delete tie;
+    score->setConfiguration(nullptr);
+}
+
+// A ledger line of a chord continuing a value across the bar line is left to the first chord on
+// a page, but drawn on its own.
+TEST_F(SingleDrawTests, a_ledger_line_of_a_continuation_chord_is_drawn_only_on_its_own)
+{
+    Chord* chord = static_cast<Chord*>(score->firstMeasure()->findSegmentR(SegmentType::ChordRest,
+                                                                             Fraction(0, 1))->element(0));
+    ASSERT_TRUE(chord);
+    LedgerLine* line = new LedgerLine(chord);
+    line->setParent(chord);
+    line->setLen(10.0);
+    line->mutldata()->lineWidth = 1.0;
+    chord->setCrossMeasure(CrossMeasure::SECOND);
+    DrawRecorder onPage;
+    tes::engraving::rendering::score::TDraw::drawItem(line, onPage.painter(), PaintOptions());
+    EXPECT_TRUE(onPage.records().empty());
+    DrawRecorder alone;
+    SingleDraw::drawItem(line, alone.painter(), PaintOptions());
+    EXPECT_EQ(alone.records().size(), 1u);
+    chord->setCrossMeasure(CrossMeasure::UNKNOWN);
+    delete line;
 }
 
 TEST_F(SingleDrawTests, items_drawn_alone_drop_the_page_rules_they_do_not_need)

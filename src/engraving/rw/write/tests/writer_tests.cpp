@@ -553,16 +553,16 @@ TEST_F(WriterTest, single_items_write_the_exact_fragments_of_the_format)
     };
     const Case cases[] = {
         { "C major key signature", cmajor,
-          "<KeySig>\n  <track>0</track>\n  <concertKey>0</concertKey>\n  <mode>major</mode>\n</KeySig>\n" },
+          "<KeySig>\n  <track>0</track>\n  <concertKey>0</concertKey>\n  <mode>major</mode>\n  </KeySig>\n" },
         { "key signature without a key", atonal,
-          "<KeySig>\n  <track>0</track>\n  <custom>1</custom>\n  <mode>none</mode>\n</KeySig>\n" },
+          "<KeySig>\n  <track>0</track>\n  <custom>1</custom>\n  <mode>none</mode>\n  </KeySig>\n" },
         { "3/4 time signature", threeFour,
-          "<TimeSig>\n  <track>0</track>\n  <sigN>3</sigN>\n  <sigD>4</sigD>\n</TimeSig>\n" },
+          "<TimeSig>\n  <track>0</track>\n  <sigN>3</sigN>\n  <sigD>4</sigD>\n  </TimeSig>\n" },
         { "rest with automatic beaming", autoBeamRest,
-          "<Rest>\n  <track>0</track>\n  <BeamMode>auto</BeamMode>\n  <durationType>quarter</durationType>\n</Rest>\n" },
-        { "bagpipe embellishment", embellishment, "<BagpipeEmbellishment>\n  <subtype>3</subtype>\n</BagpipeEmbellishment>\n" },
+          "<Rest>\n  <track>0</track>\n  <BeamMode>auto</BeamMode>\n  <durationType>quarter</durationType>\n  </Rest>\n" },
+        { "bagpipe embellishment", embellishment, "<BagpipeEmbellishment>\n  <subtype>3</subtype>\n  </BagpipeEmbellishment>\n" },
         { "text-font character", character,
-          "<FSymbol>\n  <font>FreeSerif</font>\n  <fontsize>12</fontsize>\n  <code>65</code>\n  <track>0</track>\n</FSymbol>\n" },
+          "<FSymbol>\n  <font>FreeSerif</font>\n  <fontsize>12</fontsize>\n  <code>65</code>\n  <track>0</track>\n  </FSymbol>\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -635,25 +635,25 @@ TEST_F(WriterTest, notes_connectors_texts_chord_symbols_and_lines_write_the_exac
     const Case cases[] = {
         // The clipboard writes the track; the velocity follows the pitch and the tpc.
         { "note", chord->notes().front(),
-          "<Note>\n  <track>0</track>\n  <pitch>62</pitch>\n  <tpc>16</tpc>\n  <velocity>80</velocity>\n</Note>\n" },
+          "<Note>\n  <track>0</track>\n  <pitch>62</pitch>\n  <tpc>16</tpc>\n  <velocity>80</velocity>\n  </Note>\n" },
         // A clipboard connector carries its length.
         { "slur", wtSpanner(score.get(), ElementType::SLUR),
-          "<Slur>\n  <ticks_f>1/2</ticks_f>\n  <track>0</track>\n</Slur>\n" },
+          "<Slur>\n  <ticks_f>1/2</ticks_f>\n  <track>0</track>\n  </Slur>\n" },
         { "staff text", wtAnnotation(seg, ElementType::STAFF_TEXT),
-          "<StaffText>\n  <track>0</track>\n  <text>dolce</text>\n</StaffText>\n" },
+          "<StaffText>\n  <track>0</track>\n  <text>dolce</text>\n  </StaffText>\n" },
         // A dynamic's standard text is not written; a changed one is. The velocity of the
         // dynamic's type is no default: every dynamic carries it.
         { "dynamic with its standard text", wtAnnotation(seg, ElementType::DYNAMIC, 0),
-          "<Dynamic>\n  <subtype>p</subtype>\n  <velocity>49</velocity>\n  <track>0</track>\n</Dynamic>\n" },
+          "<Dynamic>\n  <subtype>p</subtype>\n  <velocity>49</velocity>\n  <track>0</track>\n  </Dynamic>\n" },
         { "dynamic with a text of its own", wtAnnotation(seg, ElementType::DYNAMIC, 1),
           "<Dynamic>\n  <subtype>f</subtype>\n  <velocity>96</velocity>\n  <track>0</track>\n  <text>più f</text>\n"
-          "</Dynamic>\n" },
+          "  </Dynamic>\n" },
         // The chord parts come before the text properties, and no text is written.
         { "chord symbol", wtAnnotation(seg, ElementType::HARMONY),
-          "<Harmony>\n  <harmonyInfo>\n    <name>m7</name>\n    <root>16</root>\n  </harmonyInfo>\n"
-          "  <track>0</track>\n</Harmony>\n" },
+          "<Harmony>\n  <harmonyInfo>\n    <name>m7</name>\n    <root>16</root>\n    </harmonyInfo>\n"
+          "  <track>0</track>\n  </Harmony>\n" },
         { "hairpin", wtSpanner(score.get(), ElementType::HAIRPIN),
-          "<HairPin>\n  <subtype>1</subtype>\n  <ticks_f>1/2</ticks_f>\n  <track>0</track>\n</HairPin>\n" },
+          "<HairPin>\n  <subtype>1</subtype>\n  <ticks_f>1/2</ticks_f>\n  <track>0</track>\n  </HairPin>\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -692,7 +692,7 @@ TEST_F(WriterTest, a_guitar_bend_writes_its_hold_line_after_its_own_line_propert
     ASSERT_NE(hold, std::string::npos) << written;
     // The hold line is the bend's last child, after the bend's own line properties.
     EXPECT_LT(written.find("<bendShowHoldLine>"), hold);
-    EXPECT_EQ(written.substr(written.find("</GuitarBendHold>\n")), "</GuitarBendHold>\n</GuitarBend>\n");
+    EXPECT_EQ(written.substr(written.find("</GuitarBendHold>\n")), "</GuitarBendHold>\n  </GuitarBend>\n");
 }
 
 TEST_F(WriterTest, a_part_writes_its_staves_then_its_name_and_its_instrument)
@@ -718,13 +718,13 @@ TEST_F(WriterTest, a_part_writes_its_staves_then_its_name_and_its_instrument)
     xml.flush();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.constData()), data.size()),
               "<Part id=\"1\">\n"
-              "  <Staff>\n    <StaffType group=\"pitched\">\n      <name>stdNormal</name>\n    </StaffType>\n"
-              "    <defaultClef>F</defaultClef>\n  </Staff>\n"
+              "  <Staff>\n    <StaffType group=\"pitched\">\n      <name>stdNormal</name>\n      </StaffType>\n"
+              "    <defaultClef>F</defaultClef>\n    </Staff>\n"
               "  <trackName>Cello</trackName>\n  <preferSharpFlat>sharps</preferSharpFlat>\n"
               "  <Instrument id=\"violoncello\">\n    <longName>Violoncello</longName>\n    <shortName>Vc.</shortName>\n"
               "    <trackName>Cello</trackName>\n    <minPitchP>36</minPitchP>\n"
               "    <instrumentId>strings.cello</instrumentId>\n    <clef>F</clef>\n"
-              "    <Channel>\n      <program value=\"42\"/>\n    </Channel>\n  </Instrument>\n</Part>\n");
+              "    <Channel>\n      <program value=\"42\"/>\n      </Channel>\n    </Instrument>\n  </Part>\n");
 }
 
 TEST_F(WriterTest, a_symbol_and_an_embellishment_read_back_to_the_same_fragments)
@@ -792,7 +792,7 @@ TEST_F(WriterTest, a_channel_with_only_a_program_writes_only_the_program_in_test
     TWrite::write(&c, xml);
     xml.flush();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.constData()), data.size()),
-              "<Channel>\n  <program value=\"40\"/>\n</Channel>\n");
+              "<Channel>\n  <program value=\"40\"/>\n  </Channel>\n");
 }
 
 TEST_F(WriterTest, a_property_equal_to_its_default_writes_nothing)
