@@ -22,7 +22,6 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/tabdurationsymbol.h"
-#include "engraving/dom/tie.h"
 #include "engraving/editing/editchord.h"
 #include "engraving/rendering/score/chordlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
