@@ -1204,7 +1204,6 @@ public:
     ChordRest* getSelectedChordRest() const;
     //! The earliest and latest selected chord-rests; cr2 null when they are the same.
     void getSelectedStartEndChordRests(ChordRest*& cr1, ChordRest*& cr2) const;
-    std::set<ChordRest*> getSelectedChordRests() const;
     //! A grace note of the type before (or after) every selected note.
     void cmdAddGrace(NoteType graceType, int duration);
     //! Enters a rest at the input position as one command.

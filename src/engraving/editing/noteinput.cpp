@@ -310,17 +310,6 @@ void Score::getSelectedStartEndChordRests(ChordRest*& cr1, ChordRest*& cr2) cons
     }
 }
 
-std::set<ChordRest*> Score::getSelectedChordRests() const
-{
-    std::set<ChordRest*> set;
-    for (EngravingItem* e : selection().elements()) {
-        if (ChordRest* cr = niChordRestOf(e)) {
-            set.insert(cr);
-        }
-    }
-    return set;
-}
-
 //---------------------------------------------------------------------------------------------
 // Grace notes
 //---------------------------------------------------------------------------------------------
