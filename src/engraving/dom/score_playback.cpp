@@ -26,17 +26,7 @@ namespace {
 // The text types that may carry swing and channel switches.
 bool playbackIsStaffTextBase(const EngravingItem* e)
 {
-    switch (e->type()) {
-    case ElementType::STAFF_TEXT:
-    case ElementType::SYSTEM_TEXT:
-    case ElementType::PLAYTECH_ANNOTATION:
-    case ElementType::CAPO:
-    case ElementType::STRING_TUNINGS:
-    case ElementType::TRIPLET_FEEL:
-        return true;
-    default:
-        return false;
-    }
+    return StaffTextBase::isStaffTextBaseType(e->type());
 }
 
 Segment* playbackFirstCrSegment(const Score* score)

@@ -25,6 +25,21 @@ bool staffTextAeolusStopValid(int idx)
 }
 }
 
+bool StaffTextBase::isStaffTextBaseType(ElementType type)
+{
+    switch (type) {
+    case ElementType::STAFF_TEXT:
+    case ElementType::SYSTEM_TEXT:
+    case ElementType::PLAYTECH_ANNOTATION:
+    case ElementType::CAPO:
+    case ElementType::STRING_TUNINGS:
+    case ElementType::TRIPLET_FEEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 StaffTextBase::StaffTextBase(const ElementType& type, Segment* parent, TextStyleType tid, ElementFlags f)
     : TextBase(type, parent, tid, f)
 {

@@ -23,6 +23,10 @@ public:
     //! Organ stop groups, each a mask of 32 stops.
     static constexpr size_t AEOLUS_GROUPS = 4;
 
+    //! Whether items of the type are staff texts of this family (staff, system, playing
+    //! technique, capo, string tunings, triplet feel).
+    static bool isStaffTextBaseType(ElementType type);
+
     StaffTextBase(const ElementType& type, Segment* parent, TextStyleType tid, ElementFlags f = 0);
     StaffTextBase(const StaffTextBase& other);
     StaffTextBase& operator=(const StaffTextBase&) = delete;

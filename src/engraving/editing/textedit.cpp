@@ -373,20 +373,7 @@ std::vector<EngravingObject*> tes::engraving::compoundObjects(EngravingObject* o
 
 bool tes::engraving::isStaffTextLike(const EngravingObject* item)
 {
-    if (!item) {
-        return false;
-    }
-    switch (item->type()) {
-    case ElementType::STAFF_TEXT:
-    case ElementType::SYSTEM_TEXT:
-    case ElementType::PLAYTECH_ANNOTATION:
-    case ElementType::CAPO:
-    case ElementType::STRING_TUNINGS:
-    case ElementType::TRIPLET_FEEL:
-        return true;
-    default:
-        return false;
-    }
+    return item && StaffTextBase::isStaffTextBaseType(item->type());
 }
 
 void tes::engraving::updateStaffTextCache(const EngravingObject* item, Score* score)

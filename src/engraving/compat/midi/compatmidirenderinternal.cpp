@@ -49,21 +49,6 @@ constexpr int CMRI_MULTIPLIER_UNIT = 100000;
 // Stops per group of an organ-stop text.
 constexpr int CMRI_ORGAN_STOPS[] = { 12, 13, 16, 16 };
 
-bool cmriIsStaffTextLike(ElementType t)
-{
-    switch (t) {
-    case ElementType::STAFF_TEXT:
-    case ElementType::SYSTEM_TEXT:
-    case ElementType::PLAYTECH_ANNOTATION:
-    case ElementType::CAPO:
-    case ElementType::STRING_TUNINGS:
-    case ElementType::TRIPLET_FEEL:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The tracks a dynamic or hairpin speaks for.
 std::vector<size_t> cmriAssignedTracks(VoiceAssignment assignment, const EngravingItem* item)
 {
@@ -364,7 +349,7 @@ void CompatMidiRendererInternal::collectMeasureEvents(EventsHolder& events, cons
     const staff_idx_t staffIdx = staff->idx();
     for (Segment* seg = m->first(SegmentType::ChordRest); seg; seg = seg->next(SegmentType::ChordRest)) {
         for (const EngravingItem* a : seg->annotations()) {
-            if (!cmriIsStaffTextLike(a->type()) || a->staffIdx() != staffIdx) {
+            if (!StaffTextBase::isStaffTextBaseType(a->type()) || a->staffIdx() != staffIdx) {
                 continue;
             }
             const StaffTextBase* text = static_cast<const StaffTextBase*>(a);

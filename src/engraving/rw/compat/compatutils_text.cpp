@@ -33,17 +33,7 @@ namespace tes::engraving::compat {
 namespace {
 bool compatTextIsStaffTextFamily(const EngravingItem* e)
 {
-    switch (e->type()) {
-    case ElementType::STAFF_TEXT:
-    case ElementType::SYSTEM_TEXT:
-    case ElementType::PLAYTECH_ANNOTATION:
-    case ElementType::CAPO:
-    case ElementType::STRING_TUNINGS:
-    case ElementType::TRIPLET_FEEL:
-        return true;
-    default:
-        return false;
-    }
+    return StaffTextBase::isStaffTextBaseType(e->type());
 }
 
 const std::unordered_map<String, PlayingTechniqueType>& compatTextTechniques()
