@@ -111,6 +111,11 @@ public:
         if (!isError && msg.type != ivra::logger::Logger::WARN) {
             return;
         }
+        // The playback data built beside the score speaks of the sounds this build lacks
+        // (no articulation profiles), not of the file: its lines stay in the log.
+        if (msg.tag.starts_with("Playback")) {
+            return;
+        }
         std::lock_guard lock(previewSinkMutex());
         if (previewSink()) {
             previewSink()(isError, msg.message);

@@ -110,15 +110,7 @@ void EditChordParentheses::deleteInfo(NoteParenthesisInfo* info)
 
 NoteParenthesisInfo* EditChordParentheses::findInfo(const Chord* chord, const Parenthesis* paren)
 {
-    if (!chord || !paren) {
-        return nullptr;
-    }
-    for (NoteParenthesisInfo* info : chord->noteParenthesisInfos()) {
-        if (info->leftParen == paren || info->rightParen == paren) {
-            return info;
-        }
-    }
-    return nullptr;
+    return chord ? chord->findNoteParenthesisInfo(paren) : nullptr;
 }
 
 void AddNoteParenthesisInfo::redo(EditData*)
@@ -168,19 +160,14 @@ std::vector<EngravingObject*> RemoveSingleNoteParentheses::objectItems() const
 
 void RemoveSingleNoteParentheses::redo(EditData*)
 {
-    if (NoteParenthesisInfo* info = EditChordParentheses::findInfo(m_chord, m_paren)) {
-        std::erase(info->notes, m_note);
-    }
+    m_chord->removeNoteFromParenthesisInfo(m_note, m_paren);
     m_chord->triggerLayout();
 }
 
+// Back into its place in chord order.
 void RemoveSingleNoteParentheses::undo(EditData*)
 {
-    if (NoteParenthesisInfo* info = EditChordParentheses::findInfo(m_chord, m_paren)) {
-        if (std::find(info->notes.begin(), info->notes.end(), m_note) == info->notes.end()) {
-            info->notes.push_back(m_note);
-        }
-    }
+    m_chord->addNoteToParenthesisInfo(m_note, m_paren);
     m_chord->triggerLayout();
 }
 
@@ -190,10 +177,8 @@ void EditChordParentheses::doAddNoteParentheses(Chord* chord, const std::vector<
     if (!chord || !left || !right) {
         return;
     }
-    auto* info = new NoteParenthesisInfo();
-    info->leftParen = left;
-    info->rightParen = right;
-    info->notes = notes;
+    // The record keeps its notes in chord order, whatever order they were given in.
+    auto* info = new NoteParenthesisInfo(left, right, notes);
     if (left->generated()) {
         chord->addNoteParenthesisInfo(info);
     } else {
@@ -207,9 +192,7 @@ void EditChordParentheses::doRemoveSingleNoteParenthesis(Chord* chord, Note* not
         return;
     }
     if (paren->generated()) {
-        if (NoteParenthesisInfo* info = findInfo(chord, paren)) {
-            std::erase(info->notes, note);
-        }
+        chord->removeNoteFromParenthesisInfo(note, paren);
         chord->triggerLayout();
     } else {
         chord->score()->undo(new RemoveSingleNoteParentheses(chord, note, paren));
