@@ -23,11 +23,6 @@
 using namespace tes::engraving;
 
 namespace {
-// The text types that may carry swing and channel switches.
-bool playbackIsStaffTextBase(const EngravingItem* e)
-{
-    return StaffTextBase::isStaffTextBaseType(e->type());
-}
 
 Segment* playbackFirstCrSegment(const Score* score)
 {
@@ -57,7 +52,7 @@ void Score::updateSwing()
     for (Segment* s = playbackFirstCrSegment(this); s; s = s->next1(SegmentType::ChordRest)) {
         const int tick = s->tick().ticks();
         for (EngravingItem* e : s->annotations()) {
-            if (!playbackIsStaffTextBase(e)) {
+            if (!StaffTextBase::isStaffTextBaseType(e->type())) {
                 continue;
             }
             const StaffTextBase* st = static_cast<const StaffTextBase*>(e);
@@ -134,7 +129,7 @@ void Score::updateChannel()
 
     for (Segment* s = first; s; s = s->next1(SegmentType::ChordRest)) {
         for (EngravingItem* e : s->annotations()) {
-            if (playbackIsStaffTextBase(e)) {
+            if (StaffTextBase::isStaffTextBaseType(e->type())) {
                 const StaffTextBase* st = static_cast<const StaffTextBase*>(e);
                 Staff* staff = st->staff();
                 Part* part = staff ? staff->part() : nullptr;

@@ -1250,8 +1250,8 @@ void Score::undoRemoveElement(EngravingItem* element, bool removeLinked)
         repeatStaff = mr->staffIdx();
     }
     std::vector<Segment*> segments;
-    const std::vector<EngravingObject*> links = element->links() ? element->linkList()
-                                                : std::vector<EngravingObject*> { element };
+    // The item itself when it has no linked copies.
+    const std::vector<EngravingObject*> links = element->linkList();
     for (EngravingObject* o : links) {
         if (!o->isEngravingItem() || (o != element && !removeLinked)) {
             continue;
@@ -1325,8 +1325,8 @@ void Score::undoChangeParent(EngravingItem* element, EngravingItem* newParent, s
     }
     Staff* target = staff(staffIdx);
     bool copyRemoved = false;
-    const std::vector<EngravingObject*> links = element->links() ? element->linkList()
-                                                : std::vector<EngravingObject*> { element };
+    // The item itself when it has no linked copies.
+    const std::vector<EngravingObject*> links = element->linkList();
     for (EngravingObject* o : links) {
         if (!o || !o->isEngravingItem()) {
             continue;

@@ -180,18 +180,11 @@ void ChordArticulationsParser::parseBreath(const Chord* chord, const RenderingCo
     if (!ctx.profile) {
         return;
     }
-    const ArticulationPattern& pattern = ctx.profile->pattern(ArticulationType::Breath);
-    if (pattern.empty()) {
-        return;
-    }
     const Breath* breath = playbackcast::as<Breath>(chord->hasBreathMark(), ElementType::BREATH);
     if (!breath) {
         return;
     }
-    ArticulationMeta meta;
-    meta.type = ArticulationType::Breath;
-    meta.pattern = pattern;
-    meta.timestamp = timestampFromUTick(ctx.score, fractionToTicks(breath->tick()) + ctx.positionTickOffset);
-    meta.overallDuration = secondsToTimestamp(breath->pause());
-    appendArticulationData(std::move(meta), result);
+    appendArticulation(ArticulationType::Breath,
+                       timestampFromUTick(ctx.score, fractionToTicks(breath->tick()) + ctx.positionTickOffset),
+                       secondsToTimestamp(breath->pause()), ctx, result);
 }

@@ -176,21 +176,15 @@ void NoteArticulationsParser::parseLaissezVibrer(const Note* note, const Renderi
     if (!tie || !tie->playSpanner() || !ctx.profile) {
         return;
     }
-    const ArticulationPattern& pattern = ctx.profile->pattern(ArticulationType::LaissezVibrer);
     const Chord* chord = note->chord();
     const Measure* measure = chord ? chord->measure() : nullptr;
-    if (pattern.empty() || !measure) {
+    if (!measure) {
         return;
     }
     const Measure* next = measure->nextMeasure();
     const int endTick = fractionToTicks(note->tick()) + fractionToTicks((next ? next : measure)->ticks());
-
-    ArticulationMeta meta;
-    meta.type = ArticulationType::LaissezVibrer;
-    meta.pattern = pattern;
-    meta.timestamp = ctx.nominalTimestamp;
-    meta.overallDuration = timestampFromUTick(ctx.score, endTick + ctx.positionTickOffset) - ctx.nominalTimestamp;
-    appendArticulationData(std::move(meta), result);
+    appendArticulation(ArticulationType::LaissezVibrer, ctx.nominalTimestamp,
+                       timestampFromUTick(ctx.score, endTick + ctx.positionTickOffset) - ctx.nominalTimestamp, ctx, result);
 }
 
 void NoteArticulationsParser::parseSpanners(const Note* note, const RenderingContext& ctx, ArticulationMap& result)

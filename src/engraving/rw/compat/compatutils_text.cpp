@@ -31,11 +31,6 @@ using namespace orva;
 
 namespace tes::engraving::compat {
 namespace {
-bool compatTextIsStaffTextFamily(const EngravingItem* e)
-{
-    return StaffTextBase::isStaffTextBaseType(e->type());
-}
-
 const std::unordered_map<String, PlayingTechniqueType>& compatTextTechniques()
 {
     static const std::unordered_map<String, PlayingTechniqueType> table {
@@ -122,7 +117,7 @@ void CompatUtils::replaceStaffTextWithPlayTechniqueAnnotation(MasterScore* score
     std::unordered_map<const StaffTextBase*, PlayingTechniqueType> techniques;
     detail::forEachChordRestSegment(score, [&](Segment* s) {
         for (EngravingItem* a : s->annotations()) {
-            if (!a || !compatTextIsStaffTextFamily(a)) {
+            if (!a || !StaffTextBase::isStaffTextBaseType(a->type())) {
                 continue;
             }
             StaffTextBase* text = static_cast<StaffTextBase*>(a);
@@ -131,7 +126,7 @@ void CompatUtils::replaceStaffTextWithPlayTechniqueAnnotation(MasterScore* score
                 continue;
             }
             for (EngravingObject* o : text->linkList()) {
-                if (o && o->isEngravingItem() && compatTextIsStaffTextFamily(static_cast<EngravingItem*>(o))) {
+                if (o && o->isEngravingItem() && StaffTextBase::isStaffTextBaseType(o->type())) {
                     StaffTextBase* linked = static_cast<StaffTextBase*>(o);
                     if (collected.insert(linked)) {
                         techniques[linked] = technique;
@@ -236,11 +231,11 @@ void CompatUtils::replaceStaffTextWithCapo(MasterScore* score)
     detail::CollectedSet<StaffTextBase> collected;
     detail::forEachChordRestSegment(score, [&](Segment* s) {
         for (EngravingItem* a : s->annotations()) {
-            if (!a || !compatTextIsStaffTextFamily(a) || static_cast<StaffTextBase*>(a)->capo() < 1) {
+            if (!a || !StaffTextBase::isStaffTextBaseType(a->type()) || static_cast<StaffTextBase*>(a)->capo() < 1) {
                 continue;
             }
             for (EngravingObject* o : a->linkList()) {
-                if (o && o->isEngravingItem() && compatTextIsStaffTextFamily(static_cast<EngravingItem*>(o))) {
+                if (o && o->isEngravingItem() && StaffTextBase::isStaffTextBaseType(o->type())) {
                     collected.insert(static_cast<StaffTextBase*>(o));
                 }
             }

@@ -35,16 +35,8 @@ void ArpeggioMetaParser::doParse(const EngravingItem* item, const RenderingConte
         return;
     }
 
-    const ArticulationPattern& pattern = ctx.profile->pattern(type);
-    if (pattern.empty()) {
-        return;
-    }
-    ArticulationMeta meta;
-    meta.type = type;
-    meta.pattern = pattern;
-    meta.timestamp = ctx.nominalTimestamp;
-    meta.overallDuration = truncToInt64(arpeggio->stretch() * static_cast<double>(ctx.nominalDuration));
-    appendArticulationData(std::move(meta), result);
+    appendArticulation(type, ctx.nominalTimestamp,
+                       truncToInt64(arpeggio->stretch() * static_cast<double>(ctx.nominalDuration)), ctx, result);
 }
 
 void GraceNotesMetaParser::doParse(const EngravingItem* item, const RenderingContext& ctx, ArticulationMap& result)

@@ -37,17 +37,9 @@ void tmpAppend(ArticulationType type, int lengthTicks, const RenderingContext& c
     if (type == ArticulationType::Undefined || !ctx.profile) {
         return;
     }
-    const ArticulationPattern& pattern = ctx.profile->pattern(type);
-    if (pattern.empty()) {
-        return;
-    }
-    ArticulationMeta meta;
-    meta.type = type;
-    meta.pattern = pattern;
-    meta.timestamp = ctx.nominalTimestamp;
-    meta.overallDuration = timestampFromUTick(ctx.score, ctx.positionTick + lengthTicks + ctx.positionTickOffset)
-                           - ctx.nominalTimestamp;
-    TremoloSingleMetaParser::appendArticulationData(std::move(meta), result);
+    const duration_t duration = timestampFromUTick(ctx.score, ctx.positionTick + lengthTicks + ctx.positionTickOffset)
+                                - ctx.nominalTimestamp;
+    TremoloSingleMetaParser::appendArticulation(type, ctx.nominalTimestamp, duration, ctx, result);
 }
 }
 
