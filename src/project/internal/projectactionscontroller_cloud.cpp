@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrlQuery>
