@@ -52,6 +52,7 @@ public:
     void poll();
 
     bool isPollTimerActive() const;
+    bool isPolling() const { return m_polling; }
     size_t watchedCount() const { return m_watched.size(); }
 
 private:
