@@ -573,3 +573,95 @@ TEST_F(CloudTests, a_selection_is_checked_against_the_conversion_limits)
         }
     }
 }
+
+TEST_F(CloudTests, cloud_save_errors_offer_their_next_steps)
+{
+    OpenSaveProjectScenario scenario(m_ctx);
+    CloudProjectInfo info;
+    info.sourceUrl = QUrl("https://scores.invalid/s/42?a=1&b=2");
+
+    struct Case {
+        int code;
+        bool isPublish;
+        bool attempted;
+        int pressed;
+        std::vector<int> buttons;
+        int defaultButton;
+        int result;
+    };
+    const Case cases[] = {
+        { 1805, false, false, IInteractive::Ok, { IInteractive::Ok }, IInteractive::Ok, 3 },
+        { 1808, true, true, 31, { IInteractive::Cancel, 30, 31 }, 31, 1237 },
+        { 1808, false, true, 29, { IInteractive::Cancel, 29, 31 }, 31, 1235 },
+        { 1811, false, false, 28, { 27, 28, IInteractive::Ok }, IInteractive::Ok, 1234 },
+        { 1811, false, true, 27, { 27, IInteractive::Ok }, IInteractive::Ok, 3 },
+        { 1811, true, false, IInteractive::Ok, { 27, IInteractive::Ok }, IInteractive::Ok, 3 },
+    };
+    for (const Case& c : cases) {
+        m_interactive->calls.clear();
+        m_interactive->openedUrls.clear();
+        m_interactive->answers.push_back(c.pressed);
+        EXPECT_EQ(scenario.showCloudSaveError(Ret(c.code), info, c.isPublish, c.attempted).code(), c.result) << c.code;
+        const auto warnings = m_interactive->callsOf("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].buttonIds(), c.buttons) << c.code << " " << c.isPublish << c.attempted;
+        EXPECT_EQ(warnings[0].defaultButton, c.defaultButton);
+        if (c.code == 1808) {
+            // The address goes into rich text escaped.
+            EXPECT_NE(warnings[0].text.find("<a href=\"https://scores.invalid/s/42?a=1&amp;b=2\">online score</a>"),
+                      std::string::npos) << warnings[0].text;
+        }
+        EXPECT_EQ(m_interactive->openedUrls.size(), c.pressed == 27 ? 1u : 0u);
+    }
+}
+
+TEST_F(CloudTests, audio_goes_with_public_scores_and_every_nth_save)
+{
+    struct Case {
+        bool isPublic;
+        GenerateAudioTimePeriodType period;
+        int every;
+        bool generate;
+    };
+    const Case cases[] = {
+        { true, GenerateAudioTimePeriodType::Never, 10, true },
+        { false, GenerateAudioTimePeriodType::Never, 10, false },
+        { false, GenerateAudioTimePeriodType::Always, 10, true },
+        { false, GenerateAudioTimePeriodType::AfterCertainNumberOfSaves, 10, true },   // the first save of a run
+        { false, GenerateAudioTimePeriodType::AfterCertainNumberOfSaves, 0, false },   // 0 means never
+        { false, GenerateAudioTimePeriodType::AfterCertainNumberOfSaves, -3, false },
+    };
+    for (const Case& c : cases) {
+        workflowConfiguration().setGenerateAudioTimePeriodType(c.period);
+        workflowConfiguration().setNumberOfSavesToGenerateAudio(c.every);
+        const orva::RetVal<bool> need = m_controller->needGenerateAudio(c.isPublic);
+        ASSERT_TRUE(need.ret.success());
+        EXPECT_EQ(need.val, c.generate) << int(c.period) << " " << c.every;
+    }
+    workflowConfiguration().setNumberOfSavesToGenerateAudio(10);
+}
+
+TEST_F(CloudTests, an_upload_answer_without_a_plain_score_id_moves_no_file)
+{
+    signIn();
+    auto project = std::make_shared<FakeProject>();
+    project->cloud = true;
+    project->writeToDeviceResult = Ret(Ret::Ok);
+    project->setPath(path_t(cloudPath(42)));
+    m_context->setCurrentProject(project);
+    m_server.route("/api/score/info", [](const LoopbackServer::Request&) {
+        return LoopbackServer::json("{\"id\":42,\"title\":\"Song\",\"revision\":3,\"visibility\":2,\"ownerId\":7}");
+    });
+    m_server.route("/api/score/upload", [this](const LoopbackServer::Request&) {
+        return LoopbackServer::json(QString("{\"sourceUrl\":\"%1/score/..%2F5x\",\"revisionId\":9}").arg(m_server.url().toString()).toUtf8());
+    });
+
+    CloudProjectInfo info;
+    info.sourceUrl = QUrl(m_server.url().toString() + "/score/42");
+    EXPECT_TRUE(m_controller->saveProjectToCloud(info, SaveMode::Save));
+    EXPECT_EQ(project->cloudInfo().revisionId, 9);
+    EXPECT_EQ(project->path(), path_t(cloudPath(42)));
+    EXPECT_EQ(project->saves.size(), 2u);   // the local copy, then again with the new identity
+    EXPECT_EQ(project->cloudInfo().name, "Song");
+    EXPECT_FALSE(m_controller->isCloudUploadInProgress());
+}

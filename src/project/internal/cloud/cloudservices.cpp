@@ -40,6 +40,40 @@ Ret missingTokenRet(const CloudHttpClient& client, const QString& token)
     return Ret(Ret::Ok);
 }
 
+// A transfer for the signed-in user: started with the token, or failed later without one.
+template<typename Start>
+Progress authorizedTransfer(const CloudHttpClient& client, const std::shared_ptr<AuthorizationService>& auth, Start start)
+{
+    const QString token = tokenOrEmpty(auth);
+    const Ret ready = missingTokenRet(client, token);
+    if (!ready.success()) {
+        return CloudHttpClient::failedProgress(ready);
+    }
+    return start(token);
+}
+
+// One request for the signed-in user whose answer resolves a promise, always later.
+template<typename T, typename Parse>
+ivra::async::Promise<RetVal<T> > authorizedCall(CloudHttpClient& client, const std::shared_ptr<AuthorizationService>& auth,
+                                                const QString& operation, const QJsonObject& request, Parse parse)
+{
+    using P = ivra::async::Promise<RetVal<T> >;
+    const QString token = tokenOrEmpty(auth);
+    CloudHttpClient* c = &client;
+    return P([c, token, operation, request, parse](typename P::Resolve resolve, typename P::Reject) {
+        auto done = [resolve, parse](const CloudHttpClient::Answer& answer) {
+            resolve(answer.ret.success() ? RetVal<T>::make_ok(parse(answer.val)) : RetVal<T>(answer.ret));
+        };
+        const Ret ready = missingTokenRet(*c, token);
+        if (!ready.success()) {
+            CloudHttpClient::failLater(done, ready);
+        } else {
+            c->call(operation, request, token, done);
+        }
+        return typename P::Result();
+    }, ivra::async::PromiseType::Immediate);
+}
+
 ScoreInfo scoreInfoFrom(const QJsonObject& obj)
 {
     ScoreInfo info;
@@ -206,31 +240,24 @@ QUrl PartoraService::scoreManagerUrl() const
 Progress PartoraService::uploadScore(DevicePtr scoreData, const QString& title, int visibility, const QUrl& sourceUrl,
                                      int revisionId)
 {
-    const QString token = tokenOrEmpty(m_authorization);
-    const Ret ready = missingTokenRet(*m_client, token);
-    if (!ready.success()) {
-        return CloudHttpClient::failedProgress(ready);
-    }
-    QJsonObject request;
-    request["name"] = title;
-    request["visibility"] = visibility;
-    request["sourceUrl"] = sourceUrl.toString();
-    request["revisionId"] = revisionId;
-    return m_client->upload("score/upload", request, std::move(scoreData), token, "sourceUrl",
-                            int(Err::CouldNotReceiveSourceUrl));
+    return authorizedTransfer(*m_client, m_authorization, [&](const QString& token) {
+        QJsonObject request;
+        request["name"] = title;
+        request["visibility"] = visibility;
+        request["sourceUrl"] = sourceUrl.toString();
+        request["revisionId"] = revisionId;
+        return m_client->upload("score/upload", request, scoreData, token, "sourceUrl", int(Err::CouldNotReceiveSourceUrl));
+    });
 }
 
 Progress PartoraService::uploadAudio(DevicePtr audioData, const QString& audioFormat, const QUrl& sourceUrl)
 {
-    const QString token = tokenOrEmpty(m_authorization);
-    const Ret ready = missingTokenRet(*m_client, token);
-    if (!ready.success()) {
-        return CloudHttpClient::failedProgress(ready);
-    }
-    QJsonObject request;
-    request["format"] = audioFormat;
-    request["sourceUrl"] = sourceUrl.toString();
-    return m_client->upload("score/audio", request, std::move(audioData), token);
+    return authorizedTransfer(*m_client, m_authorization, [&](const QString& token) {
+        QJsonObject request;
+        request["format"] = audioFormat;
+        request["sourceUrl"] = sourceUrl.toString();
+        return m_client->upload("score/audio", request, audioData, token);
+    });
 }
 
 RetVal<ScoreInfo> PartoraService::fetchScoreInfo(const QJsonObject& request)
@@ -263,17 +290,14 @@ RetVal<ScoreInfo> PartoraService::fetchScoreInfo(int scoreId)
 
 Progress PartoraService::downloadScore(int scoreId, DevicePtr scoreData, const QString& hash, const QString& secret)
 {
-    const QString token = tokenOrEmpty(m_authorization);
-    const Ret ready = missingTokenRet(*m_client, token);
-    if (!ready.success()) {
-        return CloudHttpClient::failedProgress(ready);
-    }
     // The hash and the secret travel in the body: addresses end up in logs, bodies do not.
-    QJsonObject request;
-    request["id"] = scoreId;
-    request["h"] = hash;
-    request["secret"] = secret;
-    return m_client->download("score/download", request, std::move(scoreData), token);
+    return authorizedTransfer(*m_client, m_authorization, [&](const QString& token) {
+        QJsonObject request;
+        request["id"] = scoreId;
+        request["h"] = hash;
+        request["secret"] = secret;
+        return m_client->download("score/download", request, scoreData, token);
+    });
 }
 
 // ---- Conversion
@@ -285,78 +309,44 @@ PartoraConvertService::PartoraConvertService(CloudHttpClient& client, std::share
 
 Progress PartoraConvertService::convert(const ConvertInput& input)
 {
-    const QString token = tokenOrEmpty(m_authorization);
-    const Ret ready = missingTokenRet(m_client, token);
-    if (!ready.success()) {
-        return CloudHttpClient::failedProgress(ready);
-    }
-    QJsonObject request;
-    request["type"] = int(convertTypeOf(input));
-    const QString link = convertLinkOf(input);
-    if (!link.isEmpty()) {
-        request["link"] = link;
-    }
-    return m_client.uploadFiles("convert/upload", request, convertPathsOf(input), token);
+    return authorizedTransfer(m_client, m_authorization, [&](const QString& token) {
+        QJsonObject request;
+        request["type"] = int(convertTypeOf(input));
+        const QString link = convertLinkOf(input);
+        if (!link.isEmpty()) {
+            request["link"] = link;
+        }
+        return m_client.uploadFiles("convert/upload", request, convertPathsOf(input), token);
+    });
 }
 
 ivra::async::Promise<RetVal<ConvertQueueList> > PartoraConvertService::convertQueue()
 {
-    using P = ivra::async::Promise<RetVal<ConvertQueueList> >;
-    const QString token = tokenOrEmpty(m_authorization);
-    CloudHttpClient* client = &m_client;
-    return P([client, token](P::Resolve resolve, P::Reject) {
-        auto done = [resolve](const CloudHttpClient::Answer& answer) {
-            if (!answer.ret.success()) {
-                resolve(RetVal<ConvertQueueList>(answer.ret));
-                return;
-            }
-            ConvertQueueList list;
-            const QJsonArray items = answer.val.value("items").toArray();
-            list.reserve(size_t(items.size()));
-            for (const QJsonValue& item : items) {
-                list.push_back(queueItemFrom(item.toObject()));
-            }
-            resolve(RetVal<ConvertQueueList>::make_ok(list));
-        };
-        const Ret ready = missingTokenRet(*client, token);
-        if (!ready.success()) {
-            CloudHttpClient::failLater(done, ready);
-        } else {
-            client->call("convert/queue", QJsonObject(), token, done);
+    return authorizedCall<ConvertQueueList>(m_client, m_authorization, "convert/queue", QJsonObject(),
+                                            [](const QJsonObject& answer) {
+        ConvertQueueList list;
+        const QJsonArray items = answer.value("items").toArray();
+        list.reserve(size_t(items.size()));
+        for (const QJsonValue& item : items) {
+            list.push_back(queueItemFrom(item.toObject()));
         }
-        return P::Result::unchecked();
-    }, ivra::async::PromiseType::Immediate);
+        return list;
+    });
 }
 
 ivra::async::Promise<RetVal<SignedTvxzUrl> > PartoraConvertService::fetchSignedTvxzUrl(ConvertType type, int id)
 {
-    using P = ivra::async::Promise<RetVal<SignedTvxzUrl> >;
-    const QString token = tokenOrEmpty(m_authorization);
-    CloudHttpClient* client = &m_client;
-    return P([client, token, type, id](P::Resolve resolve, P::Reject) {
-        auto done = [resolve](const CloudHttpClient::Answer& answer) {
-            if (!answer.ret.success()) {
-                resolve(RetVal<SignedTvxzUrl>(answer.ret));
-                return;
-            }
-            SignedTvxzUrl url;
-            url.id = answer.val.value("id").toInt();
-            url.type = static_cast<ConvertType>(answer.val.value("type").toInt());
-            url.url = QUrl(answer.val.value("url").toString());
-            url.validity = answer.val.value("validity").toInt();
-            resolve(RetVal<SignedTvxzUrl>::make_ok(url));
-        };
-        const Ret ready = missingTokenRet(*client, token);
-        if (!ready.success()) {
-            CloudHttpClient::failLater(done, ready);
-            return P::Result::unchecked();
-        }
-        QJsonObject request;
-        request["type"] = int(type);
-        request["id"] = id;
-        client->call("convert/signedurl", request, token, done);
-        return P::Result::unchecked();
-    }, ivra::async::PromiseType::Immediate);
+    QJsonObject request;
+    request["type"] = int(type);
+    request["id"] = id;
+    return authorizedCall<SignedTvxzUrl>(m_client, m_authorization, "convert/signedurl", request, [](const QJsonObject& answer) {
+        SignedTvxzUrl url;
+        url.id = answer.value("id").toInt();
+        url.type = static_cast<ConvertType>(answer.value("type").toInt());
+        url.url = QUrl(answer.value("url").toString());
+        url.validity = answer.value("validity").toInt();
+        return url;
+    });
 }
 
 Progress PartoraConvertService::downloadConvertedScore(const SignedTvxzUrl& url, DevicePtr device)
@@ -370,31 +360,15 @@ Progress PartoraConvertService::downloadConvertedScore(const SignedTvxzUrl& url,
 ivra::async::Promise<RetVal<ConvertResult> > PartoraConvertService::submitReview(int id, ReviewRating rating,
                                                                                  const QString& comment)
 {
-    using P = ivra::async::Promise<RetVal<ConvertResult> >;
-    const QString token = tokenOrEmpty(m_authorization);
-    CloudHttpClient* client = &m_client;
-    return P([client, token, id, rating, comment](P::Resolve resolve, P::Reject) {
-        auto done = [resolve, id](const CloudHttpClient::Answer& answer) {
-            if (!answer.ret.success()) {
-                resolve(RetVal<ConvertResult>(answer.ret));
-                return;
-            }
-            ConvertResult result;
-            result.id = answer.val.value("id").toInt(id);
-            resolve(RetVal<ConvertResult>::make_ok(result));
-        };
-        const Ret ready = missingTokenRet(*client, token);
-        if (!ready.success()) {
-            CloudHttpClient::failLater(done, ready);
-            return P::Result::unchecked();
-        }
-        QJsonObject request;
-        request["id"] = id;
-        request["rating"] = int(rating);
-        request["comment"] = comment;
-        client->call("convert/review", request, token, done);
-        return P::Result::unchecked();
-    }, ivra::async::PromiseType::Immediate);
+    QJsonObject request;
+    request["id"] = id;
+    request["rating"] = int(rating);
+    request["comment"] = comment;
+    return authorizedCall<ConvertResult>(m_client, m_authorization, "convert/review", request, [id](const QJsonObject& answer) {
+        ConvertResult result;
+        result.id = answer.value("id").toInt(id);
+        return result;
+    });
 }
 
 // ---- Audio-sharing service
@@ -418,17 +392,14 @@ IAuthorizationServicePtr SonvaraService::authorization()
 Progress SonvaraService::uploadAudio(DevicePtr audioData, const QString& audioFormat, const QString& title,
                                      const QUrl& existingUrl, int visibility, bool replaceExisting)
 {
-    const QString token = tokenOrEmpty(m_authorization);
-    const Ret ready = missingTokenRet(*m_client, token);
-    if (!ready.success()) {
-        return CloudHttpClient::failedProgress(ready);
-    }
-    QJsonObject request;
-    request["format"] = audioFormat;
-    request["name"] = title;
-    request["url"] = existingUrl.toString();
-    request["visibility"] = visibility;
-    request["replaceExisting"] = replaceExisting;
-    return m_client->upload("audio/upload", request, std::move(audioData), token);
+    return authorizedTransfer(*m_client, m_authorization, [&](const QString& token) {
+        QJsonObject request;
+        request["format"] = audioFormat;
+        request["name"] = title;
+        request["url"] = existingUrl.toString();
+        request["visibility"] = visibility;
+        request["replaceExisting"] = replaceExisting;
+        return m_client->upload("audio/upload", request, audioData, token);
+    });
 }
 }
