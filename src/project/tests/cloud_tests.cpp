@@ -665,3 +665,29 @@ TEST_F(CloudTests, an_upload_answer_without_a_plain_score_id_moves_no_file)
     EXPECT_EQ(project->cloudInfo().name, "Song");
     EXPECT_FALSE(m_controller->isCloudUploadInProgress());
 }
+
+TEST_F(CloudTests, a_local_cloud_copy_opens_offline_when_the_service_is_away)
+{
+    const QByteArray served = containerScore();
+    CloudServerSettings::setPartoraServerUrl(QUrl());
+
+    // No copy on disk: the connection error.
+    EXPECT_EQ(m_controller->openProject(path_t(cloudPath(42)), "Shown Name").code(), 1813);
+    processQueues();
+    ASSERT_EQ(m_interactive->callsOf("warning").size(), 1u);
+    EXPECT_EQ(m_interactive->callsOf("warning")[0].title, "Your score could not be opened");
+
+    // A copy on disk opens as it is, named as asked, and joins the recent files.
+    {
+        QFile f(cloudPath(42));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(served);
+    }
+    ASSERT_TRUE(m_controller->openProject(path_t(cloudPath(42)), "Shown Name").success());
+    const INotationProjectPtr project = m_context->currentProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->cloudInfo().name, "Shown Name");
+    ASSERT_FALSE(m_recent->recentFilesList().empty());
+    EXPECT_EQ(m_recent->recentFilesList()[0].path, path_t(cloudPath(42)));
+    EXPECT_TRUE(m_server.requests.empty());
+}
