@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -126,7 +128,8 @@ protected:
         reg(IOpenSaveProjectScenario::modularity_interfaceInfo(), std::make_shared<OpenSaveProjectScenario>(m_ctx));
         reg(IProjectCreator::modularity_interfaceInfo(), std::make_shared<ProjectCreator>());
         reg(orva::cloud::IPartoraService::modularity_interfaceInfo(), m_partora);
-        reg(orva::cloud::ISonvaraService::modularity_interfaceInfo(), std::make_shared<orva::cloud::SonvaraService>(m_ctx));
+        m_sonvara = std::make_shared<orva::cloud::SonvaraService>(m_ctx);
+        reg(orva::cloud::ISonvaraService::modularity_interfaceInfo(), m_sonvara);
         reg(IConvertFileToScoreService::modularity_interfaceInfo(), m_convertService);
 
         m_controller = std::make_shared<ProjectActionsController>(m_ctx);
@@ -155,6 +158,7 @@ protected:
         m_autoSaver.reset();
         m_recent.reset();
         m_partora.reset();
+        m_sonvara.reset();
         ivra::modularity::removeIoC(m_ctx);
     }
 
@@ -162,6 +166,12 @@ protected:
     {
         m_interactive->openSyncResults.push_back(signInAnswer());
         ASSERT_TRUE(m_partora->authorization()->requireAuthorization(false, QString()).ret.success());
+    }
+
+    void signInToAudioSharing()
+    {
+        m_interactive->openSyncResults.push_back(signInAnswer());
+        ASSERT_TRUE(m_sonvara->authorization()->requireAuthorization(false, QString()).ret.success());
     }
 
     //! A score in the current format, as the service would hand it out.
@@ -189,6 +199,7 @@ protected:
     std::shared_ptr<RecentFilesController> m_recent;
     std::shared_ptr<ProjectAutoSaver> m_autoSaver;
     std::shared_ptr<orva::cloud::PartoraService> m_partora;
+    std::shared_ptr<orva::cloud::SonvaraService> m_sonvara;
     std::shared_ptr<ConvertFileToScoreService> m_convertService;
     std::shared_ptr<ConvertFileToScoreScenario> m_scenario;
     std::shared_ptr<ProjectActionsController> m_controller;
@@ -690,4 +701,246 @@ TEST_F(CloudTests, a_local_cloud_copy_opens_offline_when_the_service_is_away)
     ASSERT_FALSE(m_recent->recentFilesList().empty());
     EXPECT_EQ(m_recent->recentFilesList()[0].path, path_t(cloudPath(42)));
     EXPECT_TRUE(m_server.requests.empty());
+}
+
+TEST_F(CloudTests, the_cloud_dialogs_offer_the_right_score_and_return_what_was_chosen)
+{
+    signIn();
+    signInToAudioSharing();
+    OpenSaveProjectScenario scenario(m_ctx);
+    workflowConfiguration().setShouldWarnBeforePublish(false);
+    workflowConfiguration().setShouldWarnBeforeSavingPubliclyToCloud(false);
+    int ownerId = 7;
+    m_server.route("/api/score/info", [&ownerId](const LoopbackServer::Request&) {
+        return LoopbackServer::json(QString("{\"id\":42,\"title\":\"Online Title\",\"revision\":3,\"visibility\":1,\"ownerId\":%1}")
+                                    .arg(ownerId).toUtf8());
+    });
+    const QUrl existing(m_server.url().toString() + "/score/42");
+
+    enum Dialog { Cloud, Publish, Audio };
+    struct Case {
+        const char* what;
+        Dialog dialog;
+        bool hasExisting;
+        int owner;
+        int response;
+        bool replace;
+        int code;                   // 0: a location
+        const char* offered;        // in the dialog's address
+        const char* notOffered;
+        QUrl sourceUrl;
+        bool replaceExisting;
+    };
+    const Case cases[] = {
+        { "new private save", Cloud, false, 7, 1, false, 0, "cloudCode=partora", "existingScoreOrAudioUrl=http", QUrl(), false },
+        { "own score replaced", Cloud, true, 7, 1, true, 0, "name=Online Title", nullptr, existing, false },
+        { "own score as new", Cloud, true, 7, 1, false, 0, "visibility=1", nullptr, QUrl(), false },
+        { "another's score", Publish, true, 8, 1, true, 0, "isPublishShare=true", "existingScoreOrAudioUrl=http", existing, false },
+        { "cancelled", Cloud, false, 7, 0, false, int(Ret::Cancel), nullptr, nullptr, QUrl(), false },
+        { "save locally", Publish, false, 7, 2, false, 1234, nullptr, nullptr, QUrl(), false },
+        { "audio, nothing to replace", Audio, false, 7, 1, true, 0, "cloudCode=sonvara", "existingScoreOrAudioUrl", QUrl(), false },
+        { "audio replaced", Audio, true, 7, 1, true, 0, "existingScoreOrAudioUrl=http", nullptr, QUrl(), true },
+        { "audio cancelled", Audio, false, 7, 2, false, int(Ret::Cancel), nullptr, nullptr, QUrl(), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto project = std::make_shared<FakeProject>();
+        CloudProjectInfo cloud;
+        cloud.sourceUrl = c.hasExisting ? existing : QUrl();
+        cloud.revisionId = 3;
+        project->setCloudInfo(cloud);
+        CloudAudioInfo audio;
+        audio.url = c.hasExisting ? QUrl("https://audio.invalid/a/9") : QUrl();
+        project->setCloudAudioInfo(audio);
+        ownerId = c.owner;
+
+        m_interactive->calls.clear();
+        m_interactive->openSyncResults.clear();
+        m_interactive->openSyncResults.push_back(orva::RetVal<Val>::make_ok(Val(orva::ValMap {
+            { "response", Val(c.response) }, { "name", Val("Chosen") }, { "visibility", Val(2) },
+            { "replaceExisting", Val(c.replace) } })));
+
+        int code = 0;
+        QUrl sourceUrl;
+        bool replaceExisting = false;
+        QString name;
+        if (c.dialog == Audio) {
+            const orva::RetVal<CloudAudioInfo> info = scenario.askShareAudioLocation(project);
+            code = info.ret.success() ? 0 : info.ret.code();
+            replaceExisting = info.val.replaceExisting;
+            name = info.val.name;
+        } else {
+            const orva::RetVal<CloudProjectInfo> info = c.dialog == Publish ? scenario.askPublishLocation(project)
+                                                        : scenario.askCloudLocation(project, SaveMode::Save);
+            code = info.ret.success() ? 0 : info.ret.code();
+            sourceUrl = info.val.sourceUrl;
+            name = info.val.name;
+            EXPECT_EQ(info.val.visibility, code == 0 ? 2 : info.val.visibility);
+        }
+        EXPECT_EQ(code, c.code);
+        if (code == 0) {
+            EXPECT_EQ(name, "Chosen");
+            EXPECT_EQ(sourceUrl, c.sourceUrl);
+            EXPECT_EQ(replaceExisting, c.replaceExisting);
+        }
+        const auto dialogs = m_interactive->callsOf("openSync");
+        ASSERT_FALSE(dialogs.empty());
+        const std::string query = QUrl::fromPercentEncoding(QByteArray::fromStdString(dialogs.back().title)).toStdString();
+        if (c.offered) {
+            EXPECT_NE(query.find(c.offered), std::string::npos) << query;
+        }
+        if (c.notOffered) {
+            EXPECT_EQ(query.find(c.notOffered), std::string::npos) << query;
+        }
+    }
+}
+
+TEST_F(CloudTests, a_conflicting_publish_is_published_as_new_or_replaces_the_online_score)
+{
+    signIn();
+    auto project = std::make_shared<FakeProject>();
+    project->writeToDeviceResult = Ret(Ret::Ok);
+    m_context->setCurrentProject(project);
+    m_server.route("/api/score/info", [](const LoopbackServer::Request&) {
+        return LoopbackServer::json("{\"id\":42,\"title\":\"Song\",\"revision\":12,\"visibility\":0,\"ownerId\":7}");
+    });
+    int uploads = 0;
+    m_server.route("/api/score/upload", [this, &uploads](const LoopbackServer::Request&) {
+        if (uploads++ == 0) {
+            return LoopbackServer::json("{}", 409);
+        }
+        return LoopbackServer::json(QString("{\"sourceUrl\":\"%1/score/43\",\"revisionId\":13}").arg(m_server.url().toString()).toUtf8());
+    });
+
+    struct Case {
+        const char* what;
+        int pressed;
+        int code;
+        int uploads;
+        bool sentSourceUrl;
+        int sentRevision;
+    };
+    const Case cases[] = {
+        { "publish as new score", 30, 0, 2, false, 5 },
+        { "replace", 31, 0, 2, true, 12 },
+        { "cancel", IInteractive::Cancel, 1808, 1, true, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uploads = 0;
+        m_server.requests.clear();
+        m_interactive->calls.clear();
+        m_interactive->answers.push_back(c.pressed);
+        CloudProjectInfo info;
+        info.name = "Song";
+        info.sourceUrl = QUrl(m_server.url().toString() + "/score/42");
+        info.revisionId = 5;
+
+        const Ret ret = m_controller->uploadProject(info, {}, false, true);
+        EXPECT_EQ(ret.success() ? 0 : ret.code(), c.code);
+        EXPECT_EQ(uploads, c.uploads);
+        const auto warnings = m_interactive->callsOf("warning");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].title, "There are conflicting changes in the online score");
+        std::vector<QJsonObject> sent;
+        for (const LoopbackServer::Request& r : m_server.requests) {
+            if (r.path == "/api/score/upload") {
+                sent.push_back(QJsonDocument::fromJson(r.header("x-request")).object());
+            }
+        }
+        ASSERT_EQ(int(sent.size()), c.uploads);
+        EXPECT_EQ(!sent.back().value("sourceUrl").toString().isEmpty(), c.sentSourceUrl);
+        EXPECT_EQ(sent.back().value("revisionId").toInt(), c.sentRevision);
+        EXPECT_FALSE(m_controller->isCloudUploadInProgress());
+    }
+}
+
+TEST_F(CloudTests, without_an_mp3_writer_publishing_and_sharing_audio_upload_nothing_and_can_be_retried)
+{
+    signIn();
+    signInToAudioSharing();
+    containerScore();
+    ASSERT_TRUE(m_controller->openProject(path_t(m_dir.filePath("served.tvxz"))).success());
+    workflowConfiguration().setShouldWarnBeforePublish(false);
+    m_server.route("/api/score/upload", [](const LoopbackServer::Request&) { return LoopbackServer::json("{}"); });
+    m_server.route("/api/audio/upload", [](const LoopbackServer::Request&) { return LoopbackServer::json("{}"); });
+
+    for (const char* action : { "file-publish", "file-share-audio" }) {
+        SCOPED_TRACE(action);
+        m_server.requests.clear();
+        m_interactive->calls.clear();
+        CloudLogLines log;
+        // Twice: a failed export must not leave the action blocked.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            m_interactive->openSyncResults.push_back(orva::RetVal<Val>::make_ok(Val(orva::ValMap {
+                { "response", Val(1) }, { "name", Val("Song") }, { "visibility", Val(0) } })));
+            m_dispatcher->dispatch(action, orva::actions::ActionData());
+            processQueues();
+        }
+        EXPECT_EQ(m_interactive->callsOf("openSync").size(), 2u);
+        for (const LoopbackServer::Request& r : m_server.requests) {
+            EXPECT_NE(r.path, "/api/score/upload");
+            EXPECT_NE(r.path, "/api/audio/upload");
+        }
+        EXPECT_NE(log.text.find("Could not export an mp3"), std::string::npos);
+        // The failed export itself is only logged: no dialog follows the location dialog.
+        EXPECT_TRUE(m_interactive->callsOf("error").empty());
+        EXPECT_TRUE(m_interactive->callsOf("warning").empty());
+    }
+}
+
+TEST_F(CloudTests, the_files_chosen_for_conversion_become_the_conversion_input)
+{
+    const std::string uri = "tessiva://project/convert/selectfiles";
+
+    // A refused sign-in: rejected before any dialog.
+    int rejected = 0;
+    m_scenario->selectFilesToConvert().onReject(m_scenario.get(), [&rejected](int code, const std::string&) { rejected = code; });
+    ASSERT_TRUE(processUntil([&]() { return rejected != 0; }));
+    EXPECT_TRUE(m_interactive->callsOf("open").empty());
+
+    signIn();
+    struct Case {
+        const char* what;
+        orva::ValMap answer;
+        bool audio;
+        int paths;
+        QString link;
+    };
+    const Case cases[] = {
+        { "images", { { "type", Val(0) }, { "paths", Val(orva::ValList { Val("/a/p1.png"), Val("/a/p2.png") }) },
+                        { "convertedFileName", Val("Scanned") } }, false, 2, QString() },
+        { "an audio file", { { "type", Val(1) }, { "paths", Val(orva::ValList { Val("/a/song.mp3") }) } }, true, 1, QString() },
+        { "an audio link", { { "type", Val(1) }, { "link", Val("https://video.invalid/v/1") } }, true, 0, "https://video.invalid/v/1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_interactive->openResults[uri] = Val(c.answer);
+        std::optional<ConvertSelection> selection;
+        m_scenario->selectFilesToConvert().onResolve(m_scenario.get(), [&selection](const ConvertSelection& s) { selection = s; });
+        ASSERT_TRUE(processUntil([&]() { return selection.has_value(); }));
+        if (c.audio) {
+            const auto* input = std::get_if<orva::cloud::Audio2ScoreConvertInput>(&selection->input);
+            ASSERT_NE(input, nullptr);
+            if (c.link.isEmpty()) {
+                ASSERT_TRUE(std::holds_alternative<orva::io::paths_t>(input->source));
+                EXPECT_EQ(int(std::get<orva::io::paths_t>(input->source).size()), c.paths);
+            } else {
+                ASSERT_TRUE(std::holds_alternative<QString>(input->source));
+                EXPECT_EQ(std::get<QString>(input->source), c.link);
+            }
+        } else {
+            const auto* input = std::get_if<orva::cloud::OmrConvertInput>(&selection->input);
+            ASSERT_NE(input, nullptr);
+            EXPECT_EQ(int(input->paths.size()), c.paths);
+            EXPECT_EQ(selection->convertedFileName, "Scanned");
+        }
+    }
+
+    // The dialog closed.
+    m_interactive->openResults.clear();
+    rejected = 0;
+    m_scenario->selectFilesToConvert().onReject(m_scenario.get(), [&rejected](int code, const std::string&) { rejected = code; });
+    ASSERT_TRUE(processUntil([&]() { return rejected != 0; }));
+    EXPECT_EQ(rejected, int(Ret::Cancel));
 }

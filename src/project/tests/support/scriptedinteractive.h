@@ -145,6 +145,12 @@ public:
         opened.insert(uri.uri().toString());
 
         using P = ivra::async::Promise<orva::Val>;
+        auto result = openResults.find(uri.uri().toString());
+        if (result != openResults.end()) {
+            const orva::Val value = result->second;
+            return P([value](P::Resolve resolve, P::Reject) { resolve(value); return P::Result::unchecked(); },
+                     ivra::async::PromiseType::Deferred);
+        }
         auto handler = handlers.find(uri.uri().toString());
         if (handler != handlers.end()) {
             handler->second(uri);
@@ -195,6 +201,8 @@ public:
     std::deque<orva::io::path_t> openPaths;
     std::deque<orva::RetVal<orva::Val> > openSyncResults;
     std::map<std::string, std::function<void(const orva::UriQuery&)> > handlers;
+    //! What a dialog opened by address answers, by address.
+    std::map<std::string, orva::Val> openResults;
     std::set<std::string> opened;
     std::vector<Call> calls;
     mutable std::vector<std::string> openedUrls;
