@@ -20,7 +20,8 @@
 
 #include "horizontalspacing.h"
 #include "textlayout.h"
-#include "tlayout.h"
+#include "tlayout_chords.h"
+#include "layoutcontext.h"
 
 using namespace orva;
 using namespace tes::engraving;

@@ -21,6 +21,7 @@
 #include "engraving/dom/image.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/measurebase.h"
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/notedot.h"
@@ -38,6 +39,7 @@
 #include "chordlayout.h"
 #include "layoutcontext.h"
 #include "tlayout.h"
+#include "tlayout_rests.h"
 
 #include "global/log.h"
 

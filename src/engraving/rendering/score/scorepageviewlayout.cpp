@@ -21,6 +21,7 @@
 #include "pagelayout.h"
 #include "systemlayout.h"
 #include "tlayout.h"
+#include "layoutcontext.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

@@ -1,7 +1,8 @@
 // Layout of a fret diagram: its grid spacings, its outline with the fret number, its place
 // over the note and the placement of its chord symbol.
 
-#include "tlayout.h"
+#include "tlayout_text.h"
+#include "layoutcontext.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,21 +1,42 @@
+#include <functional>
+
 #include "tlayout.h"
+#include "tlayout_chords.h"
+#include "tlayout_lines.h"
+#include "layoutcontext.h"
 
 #include <cmath>
 
 #include "global/log.h"
 
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/gradualtempochange.h"
+#include "engraving/dom/harmonicmark.h"
 #include "engraving/dom/keysig.h"
+#include "engraving/dom/letring.h"
 #include "engraving/dom/linesegment.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/ottava.h"
+#include "engraving/dom/palmmute.h"
+#include "engraving/dom/pedal.h"
+#include "engraving/dom/pickscrape.h"
+#include "engraving/dom/rasgueado.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/sline.h"
+#include "engraving/dom/slur.h"
+#include "engraving/dom/spanner.h"
 #include "engraving/dom/spannersegment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
 #include "engraving/iengravingfont.h"
 #include "engraving/dom/lyricsline.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/textline.h"
+#include "engraving/dom/vibrato.h"
+#include "engraving/dom/volta.h"
+#include "engraving/dom/whammybar.h"
 #include "engraving/style/style.h"
 
 #include "autoplace.h"

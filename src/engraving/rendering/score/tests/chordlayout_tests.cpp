@@ -27,7 +27,7 @@
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/stemlayout.h"
 #include "engraving/rendering/score/tdraw.h"
-#include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/tlayout_notes.h"
 #include "engraving/style/style.h"
 
 #include "drawrecord_testsupport.h"

@@ -18,7 +18,6 @@
 #include "engraving/style/style.h"
 
 #include "engraving/rendering/score/layoutcontext.h"
-#include "engraving/rendering/score/tlayout.h"
 
 namespace tes::engraving::tests {
 class ItemLayoutTestBase : public ::testing::Test
