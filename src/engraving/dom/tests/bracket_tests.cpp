@@ -14,6 +14,7 @@
 #include "engraving/dom/system.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "item_testscore.h"
 

@@ -28,6 +28,7 @@
 #include "engraving/dom/tuplet.h"
 
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "marks_testscore.h"
 

@@ -12,6 +12,7 @@
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/stem.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "debuglog_testsupport.h"
 #include "item_testscore.h"

@@ -367,6 +367,7 @@ TEST_F(GuitarScore, guitar_technique_lines_begin_with_their_texts_and_end_in_a_t
 // ---------------------------------------------------------------------------
 
 #include "engraving/dom/instrument.h"
+#include "engraving/types/symid.h"
 
 using namespace tes::engraving;
 

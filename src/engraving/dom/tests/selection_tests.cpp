@@ -23,6 +23,7 @@
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/dom/utils.h"
+#include "engraving/types/symid.h"
 
 #include "scoreops_testscore.h"
 

@@ -9,6 +9,7 @@
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "item_testscore.h"
 #include "scoreops_testscore.h"

@@ -23,6 +23,7 @@
 #include "engraving/dom/volta.h"
 #include "engraving/editing/undo.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/types/symid.h"
 
 #include "item_testscore.h"
 

@@ -20,6 +20,7 @@
 #include "engraving/style/style.h"
 
 #include "engraving/dom/tests/marks_testscore.h"
+#include "engraving/types/symid.h"
 
 using namespace tes::engraving;
 

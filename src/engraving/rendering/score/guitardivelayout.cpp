@@ -17,6 +17,7 @@
 #include "engraving/dom/system.h"
 #include "engraving/dom/whammybar.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "horizontalspacing.h"
 #include "textlayout.h"

@@ -34,6 +34,7 @@
 #include "engraving/dom/tabdurationsymbol.h"
 #include "engraving/dom/utils.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "beamtremololayout.h"
 #include "chordlayout.h"

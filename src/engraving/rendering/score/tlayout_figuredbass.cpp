@@ -23,6 +23,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/system.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "autoplace.h"
 #include "layoutcontext.h"

@@ -19,6 +19,7 @@
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "harmonylayout.h"
 

@@ -38,6 +38,7 @@
 #include "engraving/dom/volta.h"
 #include "engraving/dom/whammybar.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "autoplace.h"
 #include "slurtielayout.h"
