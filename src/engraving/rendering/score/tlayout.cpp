@@ -487,32 +487,32 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::VOLTA:
         if (Volta* t = item_cast<Volta*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutVolta(t, ctx);
         }
         break;
     case ElementType::OTTAVA:
         if (Ottava* t = item_cast<Ottava*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutOttava(t, ctx);
         }
         break;
     case ElementType::TRILL:
         if (Trill* t = item_cast<Trill*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutTrill(t, ctx);
         }
         break;
     case ElementType::LET_RING:
         if (LetRing* t = item_cast<LetRing*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutLetRing(t, ctx);
         }
         break;
     case ElementType::GRADUAL_TEMPO_CHANGE:
         if (GradualTempoChange* t = item_cast<GradualTempoChange*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutGradualTempoChange(t, ctx);
         }
         break;
     case ElementType::PALM_MUTE:
         if (PalmMute* t = item_cast<PalmMute*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutPalmMute(t, ctx);
         }
         break;
     case ElementType::WHAMMY_BAR:
@@ -522,12 +522,12 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::TEXTLINE:
         if (TextLine* t = item_cast<TextLine*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutTextLine(t, ctx);
         }
         break;
     case ElementType::PEDAL:
         if (Pedal* t = item_cast<Pedal*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutPedal(t, ctx);
         }
         break;
     case ElementType::TEXTLINE_SEGMENT:
@@ -622,9 +622,7 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::HAIRPIN:
         if (Hairpin* t = item_cast<Hairpin*>(item)) {
-            // A whole hairpin always starts from its own origin.
-            ld->setPos(0.0, 0.0);
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutHairpin(t, ctx);
         }
         break;
     case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
@@ -643,10 +641,14 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
     case ElementType::TAPPING_HALF_SLUR:
         break;
     case ElementType::TIME_TICK_ANCHOR:
-        TLayout::layoutTimeTickAnchor(static_cast<TimeTickAnchor*>(item), ctx);
+        if (TimeTickAnchor* t = item_cast<TimeTickAnchor*>(item)) {
+            TLayout::layoutTimeTickAnchor(t, ctx);
+        }
         break;
     case ElementType::TAPPING:
-        TappingLayout::layoutTapping(static_cast<Tapping*>(item), static_cast<Tapping::LayoutData*>(ld), ctx);
+        if (Tapping* t = item_cast<Tapping*>(item)) {
+            TappingLayout::layoutTapping(t, static_cast<Tapping::LayoutData*>(ld), ctx);
+        }
         break;
     case ElementType::GUITAR_BEND_SEGMENT:
         if (GuitarBendSegment* t = item_cast<GuitarBendSegment*>(item)) {
