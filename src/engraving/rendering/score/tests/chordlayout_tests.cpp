@@ -107,7 +107,7 @@ protected:
     double sp = 0.0;
 };
 
-TEST(ChordLayoutRules, auto_stem_direction_pairs_distances_from_the_outside_in)
+TEST(ChordLayoutRulesTests, auto_stem_direction_pairs_distances_from_the_outside_in)
 {
     struct Case {
         std::vector<int> distances;
