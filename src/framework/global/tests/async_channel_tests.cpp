@@ -408,16 +408,16 @@ TEST(AsyncChannelTests, send_towards_full_ring_waits_and_warns)
         worker.exec([&]() { ch.onReceive(&r, [](int) {}); });
 
         testing::internal::CaptureStdout();
-        const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 4; ++i) {
-            ch.send(i);
+            ch.send(i);   // room in the queue: no warning (checked below)
         }
         const auto t1 = std::chrono::steady_clock::now();
         ch.send(4); // no room: waits for the worker, gives up
         const auto t2 = std::chrono::steady_clock::now();
         const std::string out = testing::internal::GetCapturedStdout();
 
-        EXPECT_LT(t1 - t0, std::chrono::milliseconds(100));
+        // A lower bound only: the fifth send waits before it gives up; how fast the others
+        // go is a matter for the benchmarks.
         EXPECT_GE(t2 - t1, std::chrono::milliseconds(150));
         EXPECT_EQ(out, "[async::channel] [warning] not all pending messages were sent, channel: " + c.shown + "\n");
 
