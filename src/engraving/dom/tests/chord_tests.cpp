@@ -828,6 +828,7 @@ TEST_F(ChordsTests, a_copied_chord_line_belongs_to_the_copy_s_note_of_the_same_p
 TEST_F(ChordsTests, ledger_lines_of_the_dummy_chord_go_once_with_the_score)
 {
     dummy->chord()->resizeLedgerLinesTo(2);   // the sanitizers catch a second delete
+    EXPECT_EQ(dummy->chord()->ledgerLines().size(), 2u);
 }
 
 TEST_F(ChordsTests, a_flag_without_a_music_font_has_no_anchor_and_does_not_crash)

@@ -114,6 +114,7 @@ TEST_F(TupletsTests, a_deleted_member_leaves_its_tuplet)
     Rest* r = rest(Fraction(0, 1), Fraction(1, 8));
     t->add(r);
     t->remove(r);
+    EXPECT_TRUE(t->elements().empty());
     measure->remove(r);
     delete r; // the tuplet must not touch it when it goes
 }

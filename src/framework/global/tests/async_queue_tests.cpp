@@ -263,8 +263,15 @@ TEST(AsyncQueuePoolTests, port_registration_that_gives_up_is_logged)
 TEST(AsyncQueuePoolTests, drain_of_unknown_thread_does_nothing)
 {
     TestThread th;
-    th.exec([]() { QueuePool::instance()->processMessages(); });
-    SUCCEED();
+    // Thread ids are reused, so the check is that the drain takes no record, not that none exists.
+    bool sameRecord = false;
+    th.exec([&sameRecord]() {
+        QueuePool* pool = QueuePool::instance();
+        const auto* before = pool->threadData(std::this_thread::get_id(), false);
+        pool->processMessages();
+        sameRecord = pool->threadData(std::this_thread::get_id(), false) == before;
+    });
+    EXPECT_TRUE(sameRecord);
 }
 
 TEST(AsyncObjectPoolTests, fills_slots_in_order_then_refuses)
