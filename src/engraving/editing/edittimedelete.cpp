@@ -222,6 +222,10 @@ void Score::doTimeDelete(Segment* startSegment, Segment* endSegment)
         endTick = endMeasure->endTick();
     }
 
+    // Taken before the first measure is shortened: that moves every later measure earlier.
+    const Fraction endInMeasure = endTick - endMeasure->tick();
+    const bool wholeEndMeasure = endTick == endMeasure->endTick();
+
     if (startSegment->tick() != sm->tick()) {
         if (sm == endMeasure) {
             doTimeDeleteForMeasure(sm, startSegment, endTick - startSegment->tick());
@@ -233,11 +237,11 @@ void Score::doTimeDelete(Segment* startSegment, Segment* endSegment)
             return;
         }
     }
-    if (endTick == endMeasure->endTick()) {
+    if (wholeEndMeasure) {
         deleteMeasures(startMeasure, endMeasure, false);
         return;
     }
-    doTimeDeleteForMeasure(endMeasure, endMeasure->first(), endTick - endMeasure->tick());
+    doTimeDeleteForMeasure(endMeasure, endMeasure->first(), endInMeasure);
     if (startMeasure == endMeasure) {
         return;
     }
