@@ -156,6 +156,8 @@ struct NoteVal;
 enum class BarLineType : int32_t;
 enum class BracketType : int8_t;
 enum class ClefType : int8_t;
+enum class Voicing : int8_t;
+enum class HDuration : int8_t;
 
 //! The time-tick anchors to show while editing.
 struct ShowAnchors {
@@ -894,9 +896,11 @@ public:
     ivra::async::Channel<ScoreChanges> changesChannel() const;
     //! Adds the time signature at the measure (local: on that staff only) through undo.
     void cmdAddTimeSig(Measure* measure, staff_idx_t staffIdx, TimeSig* timeSig, bool local);
-    //! Asks the next layout to reset user offsets (of the selection when there is one).
+    //! Resets position, autoplace and leading space of every item (and spanner end offsets);
+    //! range layout runs it when the score carries the request.
     void resetAutoplace();
-    //! Asks the next layout to move cross-staff beamed chords back to their staff.
+    //! Resets the beams whose chords all sit on one other staff; range layout runs it after
+    //! beam layout when the score carries the request.
     void resetCrossBeams();
     //! The tick of the selected chord or rest; 0 without one.
     Fraction pos() const;
@@ -1294,6 +1298,95 @@ public:
     //! A new measure (through the master score, in every part score) or frame before the measure
     //! base or at the end; null when refused.
     MeasureBase* insertMeasure(ElementType type, MeasureBase* beforeMeasure, const InsertMeasureOptions& options);
+
+    // Moving the selection, the input position and single items (editing/editmove.cpp)
+public:
+    //! Moves the selection (and in note-entry mode the input position) by a command such as
+    //! "next-chord" or "top-staff"; the item moved to, or null (unknown command, nothing to
+    //! start from, no target).
+    EngravingItem* move(const orva::String& cmd);
+    //! Extends the range selection by a command such as "select-next-chord"; the chord-rest
+    //! added, or null.
+    ChordRest* selectMove(const orva::String& cmd);
+    //! The chord-rest shown one staff higher (lower) within its part, on standard staves only.
+    void moveUp(ChordRest* cr);
+    void moveDown(ChordRest* cr);
+    //! Mirrors the selected note heads (toggles dead notes on tablature).
+    void cmdMirrorNoteHead();
+    void undoChangeUserMirror(Note* note, DirectionH d);
+private:
+    ChordRest* moveChordDestination(ChordRest* cr, bool next);
+
+    // Explode and implode, accidental brackets, visibility (editing/editexplode.cpp)
+public:
+    //! Spreads the selected staff's chords (or voices) over the staves below; false when
+    //! nothing was done (an error is set for differing local time signatures).
+    bool cmdExplode();
+    //! Merges the selected staves (or the voices of one staff) into the voices of the first.
+    bool cmdImplode();
+    void cmdAddBracket();
+    void cmdAddBraces();
+    void cmdSetVisible();
+    void cmdUnsetVisible();
+    //! Shows every selected item when any is hidden, else hides them all.
+    void cmdToggleVisible();
+    void undoChangeVisible(EngravingItem* item, bool visible);
+private:
+    void setSelectedAccidentalBrackets(int bracket);
+
+    // Time deletion (editing/edittimedelete.cpp)
+public:
+    //! Removes the selected range's (or single chord-rest's) time from the master score; a
+    //! selected end bar line joins the measures on its two sides.
+    void cmdTimeDelete();
+    //! Removes the time from the start segment up to the end segment (null: the end of the score).
+    void doTimeDelete(Segment* startSegment, Segment* endSegment);
+    //! False (with the error set) when the range cuts a tuplet or a measure-repeat group.
+    bool checkTimeDelete(Segment* startSegment, Segment* endSegment);
+    //! Removes len of time from the measure at the start segment's position.
+    void doTimeDeleteForMeasure(Measure* m, Segment* startSegment, const Fraction& len);
+
+    // Clefs at the input position or a chord-rest (editing/editclef.cpp)
+public:
+    //! True for a valid type when the input track has a staff and the input state a chord-rest.
+    bool canInsertClef(ClefType type) const;
+    //! A clef of the type at the input position, on the staff and its linked staves.
+    void cmdInsertClef(ClefType type);
+    //! A clef of the template's type at the chord-rest; the template is deleted.
+    void cmdInsertClef(Clef* clef, ChordRest* cr);
+
+    // Slash notation, chord-symbol realization, rehearsal-mark sequence (editing/editslash.cpp)
+public:
+    //! Fills the range with rhythm slashes on every beat, in the first voice free of chords.
+    void cmdSlashFill();
+    //! Toggles slash notation of the selected notes' chords and the accent of selected rests
+    //! of voices 3 and 4.
+    void cmdSlashRhythm();
+    //! Writes the selected chord symbols out as chords (tied where one value does not fit).
+    void cmdRealizeChordSymbols(bool literal, Voicing voicing, HDuration duration);
+    //! Renumbers the rehearsal marks of the range (or of the whole score) in sequence.
+    void cmdResequenceRehearsalMarks();
+private:
+    //! Writes copies of the template for the length on the track from the segment; the last
+    //! chord written.
+    Chord* writeRealizedChord(Segment* segment, track_idx_t track, Chord* templ, Fraction remaining);
+
+    // Reset commands (editing/editreset.cpp)
+public:
+    //! Stretch 1 for the selected measures, or all.
+    void resetUserStretch();
+    //! Adds to the stretch of the measures of a range selection (never below 0).
+    void cmdAddStretch(double amount);
+    //! Measures layout, positions and text styles of every item, styles but the kept set, locks.
+    void cmdResetToDefaultLayout();
+    //! Stretch of every measure, vertical spacers, line and page breaks.
+    void cmdResetMeasuresLayout();
+    //! Chords of the range (or of the score) to automatic beaming, rests to no beam.
+    void cmdResetBeamMode();
+    //! The text-style properties of every text item back to their style values.
+    void cmdResetTextStyleOverrides();
+    //! resetAutoplace, as a command of its own when undoable.
+    void cmdResetAllPositions(bool undoable = true);
 
     // Guitar bends added to notes (guitarbend.cpp)
 public:

@@ -72,11 +72,14 @@ void Score::doLayoutRange(const Fraction& st, const Fraction& et)
     }
 
     const ivra::modularity::InjectBase<rendering::IScoreRenderer> renderer(iocContext());
-    if (const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get()) {
+    const std::shared_ptr<rendering::IScoreRenderer>& r = renderer.get();
+    if (r) {
         r->layoutScore(this, start, end);
     }
 
-    // Resets asked for by commands run on the laid-out positions.
+    // Resets that file reading asks for run once on the laid-out score (cross-staff beams are
+    // known only after beam layout); what they reset is laid out again.
+    const bool reset = m_resetAutoplace || m_resetCrossBeams;
     if (m_resetAutoplace) {
         m_resetAutoplace = false;
         resetAutoplace();
@@ -84,6 +87,9 @@ void Score::doLayoutRange(const Fraction& st, const Fraction& et)
     if (m_resetCrossBeams) {
         m_resetCrossBeams = false;
         resetCrossBeams();
+    }
+    if (reset && r) {
+        r->layoutScore(this, start, end);
     }
 }
 

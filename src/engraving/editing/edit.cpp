@@ -63,18 +63,6 @@
 
 using namespace tes::engraving;
 
-void Score::resetAutoplace()
-{
-    setResetAutoplace(true);
-    setLayoutAll();
-}
-
-void Score::resetCrossBeams()
-{
-    setResetCrossBeams(true);
-    setLayoutAll();
-}
-
 Fraction Score::pos() const
 {
     const ChordRest* cr = m_selection.activeCR();

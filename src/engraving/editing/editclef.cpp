@@ -206,4 +206,26 @@ void Score::undoChangeClef(Staff* ostaff, EngravingItem* e, ClefType ct, bool fo
         }
     }
 }
+
+bool Score::canInsertClef(ClefType type) const
+{
+    if (type == ClefType::INVALID) {
+        return false;
+    }
+    const InputState& is = inputState();
+    return is.track() != orva::nidx && staff(is.track() / VOICES) && is.cr();
+}
+
+void Score::cmdInsertClef(ClefType type)
+{
+    const InputState& is = inputState();
+    Staff* st = is.track() != orva::nidx ? staff(is.track() / VOICES) : nullptr;
+    undoChangeClef(st, is.cr(), type, false, nullptr);
+}
+
+void Score::cmdInsertClef(Clef* clef, ChordRest* cr)
+{
+    undoChangeClef(cr->staff(), cr, clef->clefType(), false, nullptr);
+    delete clef;
+}
 }

@@ -168,6 +168,8 @@ TEST_F(ProjectMigratorTests, an_applied_migration_is_one_command_with_the_steps_
         opt.isApplyMigration = true;
         setOptions(c.type, opt);
         score()->setMscVersion(c.version);
+        // The next layout runs the requested resets and clears the requests: none here.
+        score()->lockUpdates(true);
 
         ASSERT_TRUE(migrator->migrateEngravingProjectIfNeed(project).success());
 
