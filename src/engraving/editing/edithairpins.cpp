@@ -16,7 +16,7 @@ namespace tes::engraving {
 namespace {
 Hairpin* makeHairpin(Score* score, HairpinType type)
 {
-    Hairpin* h = Factory::createHairpin(score->rootItem()->dummy()->segment());
+    Hairpin* h = Factory::createHairpin(score->rootItem()->dummy());
     h->setHairpinType(type);
     if (type == HairpinType::CRESC_LINE) {
         h->setBeginText(u"cresc.");
@@ -109,9 +109,8 @@ void Score::addHairpin(Hairpin* hairpin, ChordRest* cr1, ChordRest* cr2)
         } else {
             endTick = cr1->tick() + cr1->actualTicks();
         }
-        // A dynamic on the way ends the hairpin there.
-        ChordRest* from = cr2 ? cr2 : cr1;
-        endTick = cutAtNextDynamic(from->segment(), track, endTick);
+        // A dynamic on the way ends the hairpin there, also one between the two chord-rests.
+        endTick = cutAtNextDynamic(cr1->segment(), track, endTick);
     }
     hairpin->setTrack(track);
     hairpin->setTrack2(track);

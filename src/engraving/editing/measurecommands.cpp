@@ -588,7 +588,21 @@ void Score::restoreInitialKeySigAndTimeSig()
             ev.setCustom(true);
             ev.setMode(KeyMode::NONE);
         }
-        undoChangeKeySig(staff, Fraction(0, 1), ev);
+        if (instrument && instrument->useDrumset()) {
+            // Key changes pass drum staves over: their mode-less signature is put in directly.
+            Segment* ks = m->undoGetSegment(SegmentType::KeySig, Fraction(0, 1));
+            const track_idx_t track = staff->idx() * VOICES;
+            if (!ks->element(track)) {
+                KeySig* k = Factory::createKeySig(ks);
+                k->setParent(ks);
+                k->setTrack(track);
+                k->setKeySigEvent(ev);
+                undoAddElement(k);
+            }
+            staff->setKey(Fraction(0, 1), ev);
+        } else {
+            undoChangeKeySig(staff, Fraction(0, 1), ev);
+        }
     }
     Segment* seg = m->undoGetSegment(SegmentType::TimeSig, Fraction(0, 1));
     for (staff_idx_t si = 0; si < nstaves(); ++si) {
@@ -596,6 +610,7 @@ void Score::restoreInitialKeySigAndTimeSig()
             continue;
         }
         TimeSig* ts = Factory::createTimeSig(seg);
+        ts->setParent(seg);
         ts->setTrack(si * VOICES);
         ts->setSig(Fraction(4, 4));
         undo(new AddElement(ts));

@@ -1361,7 +1361,13 @@ TextBase* Score::addText(TextStyleType type, EngravingItem* destinationElement)
         tt->setParent(cr->segment());
         tt->setTrack(0);
         tt->setFollowText(true);
-        tt->setXmlText(newTempoMark(sigmap()->timesig(cr->tick()).nominal()));
+        const Fraction sig = sigmap()->timesig(cr->tick()).nominal();
+        tt->setXmlText(newTempoMark(sig));
+        // The tempo of the mark: 80 of its beats a minute, counted in quarter notes a second.
+        const int d = sig.denominator();
+        const bool known = d == 1 || d == 2 || d == 4 || d == 8 || d == 16 || d == 32 || d == 64 || d == 128;
+        const Fraction beat = !known ? Fraction(1, 4) : (d >= 8 && sig.numerator() % 3 == 0 ? Fraction(3, d) : Fraction(1, d));
+        tt->setTempo(BeatsPerSecond(80.0 / 60.0 * 4.0 * double(beat.numerator()) / double(beat.denominator())));
         tt->updateTempo();
         undoAddElement(tt);
         return tt;

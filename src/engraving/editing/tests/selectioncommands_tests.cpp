@@ -1,6 +1,7 @@
 // Commands on the selection and the whole score: texts, spanners, slurs, hairpins, flips, beam
 // modes, ottavas, layout breaks, score toggles and style changes, on a piano with a part score.
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -46,9 +47,12 @@ protected:
             }
             for (track_idx_t t = 0; t < s->ntracks(); ++t) {
                 const EngravingItem* e = seg->element(t);
+                if (e && e->isChordRest()) {
+                    os << " b" << int(static_cast<const ChordRest*>(e)->beamMode());
+                }
                 if (e && e->isChord()) {
                     const Chord* c = static_cast<const Chord*>(e);
-                    os << " s" << int(c->stemDirection()) << "b" << int(c->beamMode()) << "l" << c->lyrics().size();
+                    os << " s" << int(c->stemDirection()) << "l" << c->lyrics().size();
                     for (const Note* n : c->notes()) {
                         os << "f" << n->el().size();
                     }
@@ -65,8 +69,8 @@ protected:
         for (const MeasureBase* mb = s->first(); mb; mb = mb->next()) {
             os << " M" << mb->lineBreak() << mb->pageBreak() << mb->sectionBreak() << mb->noBreak();
         }
-        os << " style" << s->style().value(Sid::createMultiMeasureRests).toBool()
-           << s->style().value(Sid::hideEmptyStaves).toBool() << s->style().value(Sid::autoplaceEnabled).toBool()
+        os << " style" << s->style().value(Sid::createMultiMeasureRests).value<bool>()
+           << s->style().value(Sid::hideEmptyStaves).value<bool>() << s->style().value(Sid::autoplaceEnabled).value<bool>()
            << " page" << s->pageNumberOffset();
         return os.str();
     }
@@ -121,8 +125,9 @@ TEST_F(SelectionCommandsTests, every_command_undoes_and_redoes_in_the_score_and_
           [this] { score->cmdFlip(); } },
         { "cmdFlipHorizontally", true, [this] { score->select(addCrescendo(), SelectType::SINGLE, 0); },
           [this] { score->cmdFlipHorizontally(); } },
-        { "cmdSetBeamMode", true, [this] { score->select(note(0, 3, 0), SelectType::SINGLE, 0); },
-          [this] { score->cmdSetBeamMode(BeamMode::NONE); } },
+        // A quarter chord cannot take a beam mode; a rest can.
+        { "cmdSetBeamMode", true, [this] { score->select(cr(1, 0, 0), SelectType::SINGLE, 0); },
+          [this] { score->cmdSetBeamMode(BeamMode::BEGIN); } },
         { "cmdAddOttava", true, [this] { score->select(note(0, 1, 0), SelectType::SINGLE, 0); },
           [this] { score->cmdAddOttava(OttavaType::OTTAVA_8VB); } },
         { "cmdToggleLayoutBreak", false, [this] { selectRange(0, 1, 0, 1); },
@@ -370,18 +375,18 @@ TEST_F(SelectionCommandsTests, ottavas_cover_the_selection)
     EXPECT_EQ(o->tick2(), Fraction(2, 4));
 
     selectRange(1, 1, 0, 2);
-    size_t before = 0;
-    for (const auto& [tick, sp] : score->spannerMap().map()) {
-        before += sp->type() == ElementType::OTTAVA ? 1 : 0;
-    }
     score->startCmd();
     score->cmdAddOttava(OttavaType::OTTAVA_8VA);
     score->endCmd();
-    size_t after = 0;
+    // The piano's two staves; the linked tablature staff gets its copy of the upper one.
+    std::vector<track_idx_t> tracks;
     for (const auto& [tick, sp] : score->spannerMap().map()) {
-        after += sp->type() == ElementType::OTTAVA ? 1 : 0;
+        if (sp->type() == ElementType::OTTAVA && sp->tick() == measure(1)->tick()) {
+            tracks.push_back(sp->track());
+        }
     }
-    EXPECT_EQ(after - before, 2u);
+    std::sort(tracks.begin(), tracks.end());
+    EXPECT_EQ(tracks, (std::vector<track_idx_t> { 0, 4, 8 }));
 }
 
 // Line breaks over a range go to its last measure and the measure before it; a line break
