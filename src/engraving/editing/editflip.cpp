@@ -264,14 +264,22 @@ void flipItem(EngravingItem* e, bool range, FlipOnce& once)
 }
 }
 
-void Score::cmdFlip()
+namespace {
+//! The selected items, or none with the error set when nothing is selected.
+std::vector<EngravingItem*> flippableSelection(const Score* score)
 {
-    const std::vector<EngravingItem*> items = selection().elements();
+    std::vector<EngravingItem*> items = score->selection().elements();
     if (items.empty()) {
         Quenor::_error = TsError::NO_FLIPPABLE_SELECTED;
         Quenor::_errorIsWarning = false;
-        return;
     }
+    return items;
+}
+}
+
+void Score::cmdFlip()
+{
+    const std::vector<EngravingItem*> items = flippableSelection(this);
     FlipOnce once;
     const bool range = selection().isRange();
     for (EngravingItem* e : items) {
@@ -281,12 +289,7 @@ void Score::cmdFlip()
 
 void Score::cmdFlipHorizontally()
 {
-    const std::vector<EngravingItem*> items = selection().elements();
-    if (items.empty()) {
-        Quenor::_error = TsError::NO_FLIPPABLE_SELECTED;
-        Quenor::_errorIsWarning = false;
-        return;
-    }
+    const std::vector<EngravingItem*> items = flippableSelection(this);
     FlipOnce once;
     for (EngravingItem* e : items) {
         if (e->type() == ElementType::CHORD_BRACKET) {

@@ -1326,13 +1326,9 @@ TextBase* Score::addText(TextStyleType type, EngravingItem* destinationElement)
             if (mb && mb->isBox()) {
                 frame = mb;
             } else {
+                // The title frame takes the signatures' place before the first measure.
                 InsertMeasureOptions options;
-                options.leaveEmpty = false;
                 options.moveHeaderItems = true;
-                options.deselectAfter = true;
-                options.boxToAllParts = true;
-                options.moveStaffTypeChanges = true;
-                options.keepPreviousEnd = false;
                 frame = insertBox(ElementType::VBOX, mb, options);
             }
         }
