@@ -187,9 +187,10 @@ void RepeatList::update(bool expand, bool updateTies)
     m_scoreChanged = false;
 
     if (changed && updateTies && m_score) {
-        // Only an open command can take the step for undo; otherwise it is applied as is.
-        const UndoStack* stack = m_score->undoStack();
-        m_score->undoRemoveStaleTieJumpPoints(stack && stack->isOpen());
+        // The first clean-up belongs to loading the score: it is no user step.
+        const bool first = !m_tiesSwept;
+        m_tiesSwept = true;
+        m_score->undoRemoveStaleTieJumpPoints(!first);
     }
 }
 

@@ -142,6 +142,7 @@ private:
     mutable size_t m_idx2 = 0;
     bool m_expanded = false;
     bool m_scoreChanged = true;
+    bool m_tiesSwept = false;
     std::set<std::pair<const Jump*, int> > m_jumpsTaken;
     std::vector<Section> m_sections;
     int64_t m_maxUnrolledTicks = DEFAULT_MAX_UNROLLED_TICKS;

@@ -316,14 +316,6 @@ bool Score::undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& 
     return changed;
 }
 
-void Score::undoUpdatePlayCountText(Measure* m)
-{
-    // The text shows the measure's repeat count; layout writes it anew.
-    if (m && m->repeatEnd()) {
-        m->triggerLayout();
-    }
-}
-
 bool Score::playlistDirty() const
 {
     return m_masterScore && m_masterScore != this ? m_masterScore->playlistDirty() : false;

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <optional>
@@ -132,6 +133,9 @@ class Spanner;
 class SystemDivider;
 class TempoMap;
 enum class TextStyleType : uint8_t;
+enum class HairpinType : int8_t;
+class FBox;
+enum class OttavaType : uint8_t;
 // Spelling of pitches
 enum class Prefer : int8_t;
 // Notation layer
@@ -337,6 +341,8 @@ public:
     void undoRemoveElement(EngravingItem* element, bool removeLinked = true);
     //! Brings the play-count text of the measure's end repeat up to date.
     void undoUpdatePlayCountText(Measure* m);
+    //! Resets the play-count text settings of every staff's bar line in the bar line's segment.
+    void undoResetPlayCountTextSettings(BarLine* bl);
     bool undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& st, PropertyFlags ps = PropertyFlags::NOSTYLE);
     // Accidentals: a note's accidental set by the user (marks, accidentals and ornaments)
     //! Gives the note the accidental type through undo, moving pitch and spelling so that the note
@@ -547,6 +553,7 @@ public:
     void doUndoResetPartialSlur(Slur* slur, bool undoable);
 private:
     void removeStaleItem(EngravingItem* item, const char* name, bool undoable);
+    bool m_staleSweepRunning = false;
 public:
 
     //! Links each measure of this part score to the measure at the same place in the
@@ -713,11 +720,45 @@ public:
     FiguredBass* addFiguredBass();
     //! Toggles parentheses around the notes through undo.
     void cmdAddParenthesesToNotes(const std::vector<Note*>& notes);
+    //! The score's first fretboard-diagram frame, or null.
+    FBox* findFretBox() const;
     //! Marks the score's fretboard-diagram frame for rebuilding.
     void rebuildFretBox();
     // Text editing: a new text of a style at an item, and an undoable style change
     TextBase* addText(TextStyleType type, EngravingItem* destinationElement);
     void undoChangeStyleVal(Sid idx, const PropertyValue& v);
+
+    // ---- Spanners and slurs the user places (editspanners.cpp) ----
+    //! Places a dropped spanner at the canvas point; deleted when no measure is there.
+    void cmdAddSpanner(Spanner* spanner, const orva::PointF& pos, bool systemStavesOnly);
+    //! Places a spanner over the segments on the staff; no end segment: to the end of the score.
+    void cmdAddSpanner(Spanner* spanner, staff_idx_t staffIdx, Segment* startSegment, Segment* endSegment,
+                       bool ctrlModifier = false);
+    //! A slur from the first chord-rest to the second, or to the one that follows when none.
+    Slur* addSlur(ChordRest* firstChordRest, ChordRest* secondChordRest, const Slur* slurTemplate);
+
+    // ---- Hairpins (edithairpins.cpp) ----
+    std::vector<Hairpin*> addHairpins(HairpinType type);
+    Hairpin* addHairpin(HairpinType type, ChordRest* cr1, ChordRest* cr2 = nullptr);
+    Hairpin* addHairpin(HairpinType type, const Fraction& tick, const Fraction& tick2, track_idx_t track);
+    void addHairpin(Hairpin* hairpin, ChordRest* cr1, ChordRest* cr2 = nullptr);
+    //! A hairpin from dragging a dynamic's grip to the point; null when it does not pass the dynamic.
+    Hairpin* addHairpinToDynamicOnGripDrag(Dynamic* dynamic, bool isLeftGrip, const orva::PointF& pos);
+
+    // ---- Flip, beam mode and ottava on the selection (editflip.cpp) ----
+    void cmdFlip();
+    void cmdFlipHorizontally();
+    void cmdSetBeamMode(BeamMode mode);
+    void cmdAddOttava(OttavaType type);
+
+    // ---- Layout breaks and score-wide toggles (editlayoutbreaks.cpp) ----
+    void cmdToggleLayoutBreak(LayoutBreakType type);
+    void cmdToggleMmrest();
+    void cmdToggleHideEmpty();
+    void cmdSetHideStaffIfEmptyOverride(staff_idx_t staffIdx, System* system, AutoOnOff value);
+    void cmdToggleAutoplace(bool all);
+    void undoChangeStyleValues(std::unordered_map<Sid, PropertyValue> values);
+    void undoChangePageNumberOffset(int offset);
 
     // ---- Spanner editing and navigation (score_spanners.cpp) ----
     //! The last navigable item of the score, or null.
@@ -1045,6 +1086,8 @@ public:
     //! signatures they set up for the music after them; without preserveTies slurs are first
     //! reconnected around the range.
     void deleteMeasures(MeasureBase* first, MeasureBase* last, bool preserveTies = false);
+    //! Removes the empty measures at the end of the master score.
+    void cmdRemoveEmptyTrailingMeasures();
     //! Deletes one item through undo, with what its kind takes along.
     void deleteItem(EngravingItem* el);
     //! Deletes the current selection through undo.

@@ -63,14 +63,21 @@ FiguredBass* Score::addFiguredBass()
     return fb;
 }
 
-void Score::rebuildFretBox()
+FBox* Score::findFretBox() const
 {
-    // Every fretboard-diagram frame lists the score's chords: each one is rebuilt.
     for (MeasureBase* mb = first(); mb; mb = mb->next()) {
         if (mb->isFBox()) {
-            static_cast<FBox*>(mb)->setNeedsRebuild(true);
-            mb->triggerLayout();
+            return static_cast<FBox*>(mb);
         }
+    }
+    return nullptr;
+}
+
+void Score::rebuildFretBox()
+{
+    if (FBox* fbox = findFretBox()) {
+        fbox->setNeedsRebuild(true);
+        fbox->triggerLayout();
     }
 }
 }

@@ -49,6 +49,7 @@
 #include "engraving/dom/slur.h"
 #include "engraving/dom/spannersegment.h"
 #include "engraving/dom/barline.h"
+#include "engraving/dom/playcounttext.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/editing/addremoveelement.h"
 #include "engraving/editing/changeproperty.h"
@@ -914,7 +915,8 @@ void Score::undoChangeBarLineType(BarLine* barLine, BarLineType barType, bool al
                     nb->setSpanTo(lst->barLineTo());
                     nb->setBarLineType(barType);
                     nb->setGenerated(newGenerated);
-                    s->addElement(nb);
+                    // Recorded, so that undo takes the new bar line away again.
+                    s->doUndoAddElement(nb);
                     if (!newGenerated) {
                         nb->linkTo(e);
                     }
@@ -927,6 +929,62 @@ void Score::undoChangeBarLineType(BarLine* barLine, BarLineType barType, bool al
         return;
     }
     undoUpdatePlayCountText(m);
+}
+
+void Score::undoUpdatePlayCountText(Measure* m)
+{
+    if (!m) {
+        return;
+    }
+    // Undo and redo restore the text with the commands that changed it, and a loaded score
+    // brings its own: only a change being recorded (or a score without history) adds or
+    // removes one here.
+    if (const UndoStack* stack = undoStack(); stack && !stack->isOpen()) {
+        return;
+    }
+    const MStyle& st = style();
+    const bool show = st.value(Sid::repeatPlayCountShow).value<bool>()
+                      && (m->repeatCount() != 2 || st.value(Sid::repeatPlayCountShowSingleRepeats).value<bool>())
+                      && m->repeatEnd();
+    Segment* last = m->last(SegmentType::BarLineType);
+    if (!last || !last->element(0)) {
+        return;
+    }
+    EngravingItem* existing = nullptr;
+    for (EngravingItem* a : last->annotations()) {
+        if (a->type() == ElementType::PLAY_COUNT_TEXT && a->track() == 0) {
+            existing = a;
+            break;
+        }
+    }
+    if (!show) {
+        if (existing) {
+            undoRemoveElement(existing);
+        }
+        return;
+    }
+    if (existing) {
+        return;
+    }
+    PlayCountText* text = Factory::createPlayCountText(last);
+    text->setTrack(0);
+    text->setParent(last);
+    text->setSelected(last->element(0)->selected());
+    undoAddElement(text);
+}
+
+void Score::undoResetPlayCountTextSettings(BarLine* bl)
+{
+    Segment* seg = bl ? bl->segment() : nullptr;
+    if (!seg) {
+        return;
+    }
+    for (staff_idx_t s = 0; s < nstaves(); ++s) {
+        if (EngravingItem* e = seg->element(s * VOICES)) {
+            e->undoResetProperty(Pid::PLAY_COUNT_TEXT_SETTING);
+            e->undoResetProperty(Pid::PLAY_COUNT_CUSTOM_TEXT);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1173,9 +1231,12 @@ void Score::removeStaleItem(EngravingItem* item, const char* name, bool undoable
 
 void Score::undoRemoveStaleTieJumpPoints(bool undoable)
 {
-    if (!firstMeasure()) {
+    // The jump items the sweep asks about come from the repeat list, whose rebuild starts the
+    // sweep again.
+    if (!firstMeasure() || m_staleSweepRunning) {
         return;
     }
+    m_staleSweepRunning = true;
     const SpannerMap::Map spanners = m_spanner.map();
     for (const auto& [tick, sp] : spanners) {
         const ElementType t = sp->type();
@@ -1211,7 +1272,7 @@ void Score::undoRemoveStaleTieJumpPoints(bool undoable)
                     incomingTieNotes.insert(n);
                 }
                 if (Tie* tie = n->tieFor()) {
-                    doUndoRemoveStaleTieJumpPoints(tie, true);
+                    doUndoRemoveStaleTieJumpPoints(tie, undoable);
                 }
             }
         }
@@ -1227,6 +1288,7 @@ void Score::undoRemoveStaleTieJumpPoints(bool undoable)
             removeStaleItem(p, "Remove stale partial tie", undoable);
         }
     }
+    m_staleSweepRunning = false;
 }
 
 void Score::doUndoRemoveStaleTieJumpPoints(Tie* tie, bool undoable)

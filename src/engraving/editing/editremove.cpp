@@ -104,7 +104,7 @@ void Score::undoRemoveMeasures(Measure* m1, Measure* m2, bool preserveTies, bool
                 if (back && back->startNote() && back->startNote()->chord()
                     && back->startNote()->chord()->tick() < startTick) {
                     if (preserveTies) {
-                        back->setEndNote(nullptr);
+                        undo(new ChangeSpannerElements(back, back->startNote(), nullptr));
                     } else {
                         undoRemoveElement(back);
                     }
@@ -323,6 +323,15 @@ void Score::deleteRangeAtTrack(std::vector<ChordRest*>& crsToSelect, track_idx_t
 // ---------------------------------------------------------------------------------------------
 // Deleting whole measures
 // ---------------------------------------------------------------------------------------------
+
+void Score::cmdRemoveEmptyTrailingMeasures()
+{
+    MasterScore* ms = masterScore();
+    Score* score = ms ? static_cast<Score*>(ms) : this;
+    if (Measure* m = score->firstTrailingMeasure()) {
+        score->deleteMeasures(m, score->lastMeasure(), false);
+    }
+}
 
 void Score::deleteMeasures(MeasureBase* mbStart, MeasureBase* mbEnd, bool preserveTies)
 {

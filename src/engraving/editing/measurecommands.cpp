@@ -571,18 +571,38 @@ void Score::restoreInitialKeySigAndTimeSig()
     if (!m) {
         return;
     }
-    m->undoChangeProperty(Pid::TIMESIG_NOMINAL, Fraction(4, 4));
-    m->undoChangeProperty(Pid::TIMESIG_ACTUAL, Fraction(4, 4));
+    const bool concert = style().value(Sid::concertPitch).value<bool>();
     for (Staff* staff : staves()) {
+        Part* part = staff->part();
+        const Instrument* instrument = part ? part->instrument(Fraction(-1, 1)) : nullptr;
         KeySigEvent ev;
         ev.setConcertKey(Key::C);
-        if (!style().value(Sid::concertPitch).value<bool>() && staff->part() && staff->part()->instrument()) {
-            const Interval v = staff->part()->instrument()->transpose();
+        if (!concert && instrument && part) {
+            // Only the sounding distance in semitones counts; the spelling follows the part.
+            const Interval v(-instrument->transpose().chromatic);
             if (!v.isZero()) {
-                ev.setKey(Transpose::transposeKey(Key::C, Interval(-v.diatonic, -v.chromatic), PreferSharpFlat::AUTO));
+                ev.setKey(Transpose::transposeKey(Key::C, v, part->preferSharpFlat()));
             }
         }
-        undoChangeKeySig(staff, Fraction(0, 1), ev);
+        if (instrument && instrument->useDrumset()) {
+            ev.setCustom(true);
+            ev.setMode(KeyMode::NONE);
+        }
+        if (instrument && instrument->useDrumset()) {
+            // Key changes pass drum staves over: their mode-less signature is put in directly.
+            Segment* ks = m->undoGetSegment(SegmentType::KeySig, Fraction(0, 1));
+            const track_idx_t track = staff->idx() * VOICES;
+            if (!ks->element(track)) {
+                KeySig* k = Factory::createKeySig(ks);
+                k->setParent(ks);
+                k->setTrack(track);
+                k->setKeySigEvent(ev);
+                undoAddElement(k);
+            }
+            staff->setKey(Fraction(0, 1), ev);
+        } else {
+            undoChangeKeySig(staff, Fraction(0, 1), ev);
+        }
     }
     Segment* seg = m->undoGetSegment(SegmentType::TimeSig, Fraction(0, 1));
     for (staff_idx_t si = 0; si < nstaves(); ++si) {
@@ -590,10 +610,14 @@ void Score::restoreInitialKeySigAndTimeSig()
             continue;
         }
         TimeSig* ts = Factory::createTimeSig(seg);
+        ts->setParent(seg);
         ts->setTrack(si * VOICES);
         ts->setSig(Fraction(4, 4));
         undo(new AddElement(ts));
     }
+    // The first measure of a score that had none is a 4/4 measure, whatever it held.
+    m->setTimesig(Fraction(4, 4));
+    m->setTicks(Fraction(4, 4));
     setUpTempoMap();
 }
 }

@@ -1,6 +1,7 @@
 #include "textedit.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "global/log.h"
@@ -12,6 +13,19 @@
 #include "engraving/rendering/iscorerenderer.h"
 #include "global/modularity/inject.h"
 #include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/box.h"
+#include "engraving/dom/stafftype.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/sticking.h"
+#include "engraving/dom/systemtext.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/dom/rehearsalmark.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/harppedaldiagram.h"
+#include "engraving/dom/fingering.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/expression.h"
+#include "engraving/dom/dynamic.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/partiallyricsline.h"
@@ -1223,69 +1237,253 @@ void TextBase::undoChangeProperty(Pid id, const PropertyValue& v, PropertyFlags 
 // Score operations of text editing
 // ---------------------------------------------------------------------------
 
-namespace {
-//! Exchanges one style value of a score.
-class TeChangeStyleVal : public UndoCommand
-{
-public:
-    TeChangeStyleVal(Score* s, Sid idx, const PropertyValue& v)
-        : m_score(s), m_idx(idx), m_value(v) {}
-
-    const char* name() const override { return "ChangeStyleVal"; }
-    CommandType type() const override { return CommandType::ChangeStyleValues; }
-    std::vector<Sid> changedStyleIds() const override { return { m_idx }; }
-
-protected:
-    void flip(EditData*) override
-    {
-        const PropertyValue old = m_score->style().value(m_idx);
-        if (old != m_value) {
-            m_score->style().set(m_idx, m_value);
-            m_score->setLayoutAll();
-        }
-        m_value = old;
-    }
-
-private:
-    Score* m_score = nullptr;
-    Sid m_idx = Sid::NOSTYLE;
-    PropertyValue m_value;
-};
-}
-
 void Score::undoChangeStyleVal(Sid idx, const PropertyValue& v)
 {
-    undo(new TeChangeStyleVal(this, idx, v));
+    undoChangeStyleValues({ { idx, v } });
+}
+
+namespace {
+//! The metronome mark of a new tempo text: the beat of the nominal signature, dotted in
+//! compound time.
+String newTempoMark(const Fraction& sig)
+{
+    const bool compound = sig.numerator() % 3 == 0;
+    switch (sig.denominator()) {
+    case 1: return u"<sym>metNoteWhole</sym> = 80";
+    case 2: return u"<sym>metNoteHalfUp</sym> = 80";
+    case 4: return u"<sym>metNoteQuarterUp</sym> = 80";
+    case 8:
+        return compound ? u"<sym>metNoteQuarterUp</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80"
+               : u"<sym>metNote8thUp</sym> = 80";
+    case 16:
+        return compound ? u"<sym>metNote8thUp</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80"
+               : u"<sym>metNote16thUp</sym> = 80";
+    case 32:
+        return compound ? u"<sym>metNote16thUp</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80"
+               : u"<sym>metNote32ndUp</sym> = 80";
+    case 64:
+        return compound ? u"<sym>metNote32ndUp</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80"
+               : u"<sym>metNote64thUp</sym> = 80";
+    case 128:
+        return compound ? u"<sym>metNote64thUp</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80"
+               : u"<sym>metNote128thUp</sym> = 80";
+    default:
+        return u"<sym>metNoteQuarterUp</sym> = 80";
+    }
+}
+
+HarmonyType harmonyTypeOf(TextStyleType type)
+{
+    static const std::map<TextStyleType, HarmonyType> kinds = {
+        { TextStyleType::HARMONY_A, HarmonyType::STANDARD },
+        { TextStyleType::HARMONY_ROMAN, HarmonyType::ROMAN },
+        { TextStyleType::HARMONY_NASHVILLE, HarmonyType::NASHVILLE },
+    };
+    return kinds.at(type);
+}
+
+//! The chord or rest a text goes to: a note stands for its chord.
+ChordRest* textChordRest(EngravingItem* e)
+{
+    if (!e) {
+        return nullptr;
+    }
+    if (e->isNote()) {
+        e = static_cast<Note*>(e)->chord();
+    }
+    return e && e->isChordRest() ? static_cast<ChordRest*>(e) : nullptr;
+}
+
+//! The next verse on the chord-rest: after those it has and after any partial line starting there.
+int newLyricsVerse(const Score* score, const ChordRest* cr)
+{
+    int no = int(cr->lyrics().size());
+    const auto& map = score->spannerMap().map();
+    const auto [from, to] = map.equal_range(cr->tick().ticks());
+    for (auto it = from; it != to; ++it) {
+        const Spanner* sp = it->second;
+        if (sp->type() == ElementType::PARTIAL_LYRICSLINE && sp->track() == cr->track()) {
+            no = std::max(no, static_cast<const PartialLyricsLine*>(sp)->verse() + 1);
+        }
+    }
+    return no;
+}
 }
 
 TextBase* Score::addText(TextStyleType type, EngravingItem* destinationElement)
 {
-    if (!destinationElement) {
+    EngravingItem* dest = destinationElement;
+    TextBase* textBox = nullptr;
+    switch (type) {
+    case TextStyleType::TITLE:
+    case TextStyleType::SUBTITLE:
+    case TextStyleType::COMPOSER:
+    case TextStyleType::LYRICIST:
+    case TextStyleType::INSTRUMENT_EXCERPT: {
+        MeasureBase* frame = dest && dest->isVBox() ? static_cast<MeasureBase*>(dest) : nullptr;
+        if (!frame) {
+            MeasureBase* mb = first();
+            if (mb && mb->isBox()) {
+                frame = mb;
+            } else {
+                // The title frame takes the signatures' place before the first measure.
+                InsertMeasureOptions options;
+                options.moveHeaderItems = true;
+                frame = insertBox(ElementType::VBOX, mb, options);
+            }
+        }
+        if (!frame) {
+            return nullptr;
+        }
+        textBox = Factory::createText(frame, type);
+        textBox->setParent(frame);
+        undoAddElement(textBox);
+        return textBox;
+    }
+    case TextStyleType::FRAME:
+        if (!dest) {
+            return nullptr;
+        }
+        textBox = Factory::createText(dest, TextStyleType::FRAME);
+        textBox->setParent(dest);
+        undoAddElement(textBox);
+        return textBox;
+    case TextStyleType::TEMPO: {
+        ChordRest* cr = dest && dest->isChordRest() ? static_cast<ChordRest*>(dest) : nullptr;
+        if (!cr || !cr->segment()) {
+            return nullptr;
+        }
+        TempoText* tt = Factory::createTempoText(cr->segment());
+        tt->setParent(cr->segment());
+        tt->setTrack(0);
+        tt->setFollowText(true);
+        const Fraction sig = sigmap()->timesig(cr->tick()).nominal();
+        tt->setXmlText(newTempoMark(sig));
+        // The tempo of the mark: 80 of its beats a minute, counted in quarter notes a second.
+        const int d = sig.denominator();
+        const bool known = d == 1 || d == 2 || d == 4 || d == 8 || d == 16 || d == 32 || d == 64 || d == 128;
+        const Fraction beat = !known ? Fraction(1, 4) : (d >= 8 && sig.numerator() % 3 == 0 ? Fraction(3, d) : Fraction(1, d));
+        tt->setTempo(BeatsPerSecond(80.0 / 60.0 * 4.0 * double(beat.numerator()) / double(beat.denominator())));
+        tt->updateTempo();
+        undoAddElement(tt);
+        return tt;
+    }
+    case TextStyleType::LYRICS_ODD: {
+        ChordRest* cr = nullptr;
+        if (dest && dest->type() == ElementType::LYRICS) {
+            cr = static_cast<Lyrics*>(dest)->chordRest();
+        } else if (dest && dest->isRest()) {
+            cr = static_cast<ChordRest*>(dest);
+        } else if (dest && dest->isNote()) {
+            Chord* c = static_cast<Note*>(dest)->chord();
+            // A grace chord's syllable belongs to the chord it is attached to.
+            if (c && (c->isGraceBefore() || c->isGraceAfter()) && c->explicitParent() && c->explicitParent()->isChord()) {
+                c = static_cast<Chord*>(c->explicitParent());
+            }
+            cr = c;
+        }
+        if (!cr) {
+            return nullptr;
+        }
+        Lyrics* l = Factory::createLyrics(cr);
+        l->setTrack(cr->track());
+        l->setParent(cr);
+        l->setVerse(newLyricsVerse(this, cr));
+        undoAddElement(l);
+        return l;
+    }
+    case TextStyleType::HARMONY_A:
+    case TextStyleType::HARMONY_ROMAN:
+    case TextStyleType::HARMONY_NASHVILLE: {
+        EngravingItem* parent = nullptr;
+        if (dest && dest->type() == ElementType::FRET_DIAGRAM) {
+            FretDiagram* fd = static_cast<FretDiagram*>(dest);
+            parent = fd->harmony() ? static_cast<EngravingItem*>(fd->explicitParent()) : fd;
+        } else if (ChordRest* cr = textChordRest(dest)) {
+            parent = cr->segment();
+        }
+        if (!parent || dest->track() == orva::nidx) {
+            return nullptr;
+        }
+        Harmony* h = Factory::createHarmony(parent);
+        h->setTrack(dest->track());
+        h->setParent(parent);
+        h->setHarmonyType(harmonyTypeOf(type));
+        undoAddElement(h);
+        return h;
+    }
+    case TextStyleType::FINGERING:
+    case TextStyleType::LH_GUITAR_FINGERING:
+    case TextStyleType::RH_GUITAR_FINGERING:
+    case TextStyleType::STRING_NUMBER: {
+        if (!dest || !dest->isNote()) {
+            return nullptr;
+        }
+        Note* note = static_cast<Note*>(dest);
+        const Staff* st = note->staff();
+        const StaffType* stt = st ? st->staffType(note->tick()) : nullptr;
+        if (stt && stt->isTabStaff() && !stt->showTabFingering()) {
+            return nullptr;
+        }
+        Fingering* f = Factory::createFingering(note, type);
+        f->setTrack(note->track());
+        f->setParent(note);
+        undoAddElement(f);
+        return f;
+    }
+    case TextStyleType::HARP_PEDAL_DIAGRAM:
+    case TextStyleType::HARP_PEDAL_TEXT_DIAGRAM: {
+        ChordRest* cr = textChordRest(selection().element());
+        if (!cr || !cr->segment()) {
+            Quenor::_error = TsError::NO_NOTE_REST_SELECTED;
+            Quenor::_errorIsWarning = false;
+            return nullptr;
+        }
+        HarpPedalDiagram* d = Factory::createHarpPedalDiagram(cr->segment());
+        if (type == TextStyleType::HARP_PEDAL_TEXT_DIAGRAM) {
+            d->setIsDiagram(false);
+        }
+        cr->undoAddAnnotation(d);
+        return d;
+    }
+    default:
+        break;
+    }
+
+    // The rest hang on the chord or rest as annotations of its segment.
+    ChordRest* cr = dest && dest->isChordRest() ? static_cast<ChordRest*>(dest) : nullptr;
+    if (!cr || !cr->segment()) {
         return nullptr;
     }
-    TextBase* textBox = nullptr;
-    if (type == TextStyleType::TEMPO && destinationElement->isSegment()) {
-        Segment* seg = static_cast<Segment*>(destinationElement);
-        TempoText* tt = new TempoText(seg);
-        // The metronome mark counts the beat of the metre in force: a dotted note in
-        // compound time (6/8, 9/8, 12/16), else the note of the denominator.
-        const Fraction sig = sigmap()->timesig(seg->tick()).timesig();
-        const bool compound = sig.numerator() > 3 && sig.numerator() % 3 == 0 && sig.denominator() >= 8;
-        const TDuration beat(compound ? Fraction(3, sig.denominator()) : Fraction(1, sig.denominator()));
-        String mark = TempoText::duration2tempoTextString(beat);
-        if (mark.empty()) {
-            mark = String(u"<sym>metNoteQuarterUp</sym>");
-        }
-        tt->setXmlText(mark + u" = 80");
-        // 80 beats a minute in quarter notes a second; reading the mark back agrees with it.
-        tt->setTempo(BeatsPerSecond(80.0 / 60.0 * 4.0 * double(beat.fraction().numerator()) / double(beat.fraction().denominator())));
-        tt->updateTempo();
-        textBox = tt;
-    } else {
-        textBox = new Text(destinationElement, type);
+    Segment* seg = cr->segment();
+    switch (type) {
+    case TextStyleType::INSTRUMENT_CHANGE:
+        textBox = Factory::createInstrumentChange(seg);
+        break;
+    case TextStyleType::REHEARSAL_MARK: {
+        RehearsalMark* mark = Factory::createRehearsalMark(seg);
+        mark->setXmlText(createRehearsalMarkText(mark));
+        textBox = mark;
+        break;
     }
-    textBox->setTrack(destinationElement->track());
-    textBox->setParent(destinationElement);
-    undoAddElement(textBox);
+    case TextStyleType::SYSTEM:
+        textBox = Factory::createSystemText(seg, TextStyleType::SYSTEM);
+        break;
+    case TextStyleType::STAFF:
+        textBox = Factory::createStaffText(seg, TextStyleType::STAFF);
+        break;
+    case TextStyleType::EXPRESSION:
+        textBox = Factory::createExpression(seg);
+        break;
+    case TextStyleType::DYNAMICS:
+        textBox = Factory::createDynamic(seg);
+        break;
+    case TextStyleType::STICKING:
+        textBox = Factory::createSticking(seg);
+        break;
+    default:
+        return nullptr;
+    }
+    cr->undoAddAnnotation(textBox);
     return textBox;
 }

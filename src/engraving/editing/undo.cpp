@@ -569,6 +569,14 @@ void ChangeSpannerElements::flip(EditData*)
         const bool partial = type == ElementType::PARTIAL_TIE || type == ElementType::LAISSEZ_VIB;
         Note* newStart = undoAsNote(m_startElement);
         Note* newEnd = undoAsNote(m_endElement);
+        if (!partial && undoIsTieKind(m_spanner) && newStart && !newEnd) {
+            // A tie kept over removed measures waits for its end: the end note keeps its back
+            // tie so that undo finds both again.
+            static_cast<Tie*>(m_spanner)->setEndNote(nullptr);
+            m_startElement = oldStart;
+            m_endElement = oldEnd;
+            return;
+        }
         if (!partial && (!newStart || !newEnd)) {
             return;
         }

@@ -221,12 +221,13 @@ TEST_F(TempoTextTests, a_new_tempo_text_counts_eighty_beats_of_the_metre_in_forc
         { Fraction(4, 4), u"<sym>metNoteQuarterUp</sym> = 80", 80.0 / 60.0 },
         { Fraction(2, 2), u"<sym>metNoteHalfUp</sym> = 80", 160.0 / 60.0 },
         { Fraction(6, 8), u"<sym>metNoteQuarterUp</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80", 2.0 },
-        { Fraction(3, 8), u"<sym>metNote8thUp</sym> = 80", 40.0 / 60.0 },
+        { Fraction(3, 8), u"<sym>metNoteQuarterUp</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80", 2.0 },
+        { Fraction(5, 8), u"<sym>metNote8thUp</sym> = 80", 40.0 / 60.0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sig.toString().toStdString());
         score->sigmap()->add(0, c.sig);
-        TextBase* t = score->addText(TextStyleType::TEMPO, crSegment(0, 0));
+        TextBase* t = score->addText(TextStyleType::TEMPO, crSegment(0, 0)->cr(0));
         ASSERT_NE(t, nullptr);
         ASSERT_EQ(t->type(), ElementType::TEMPO_TEXT);
         EXPECT_EQ(t->xmlText(), String(c.mark));

@@ -482,3 +482,87 @@ TEST_F(TieScoreTests, outer_ties_and_tied_seconds_follow_the_curve_direction)
     middle->setUp(true);
     EXPECT_FALSE(bottom->hasTiedSecondInside());
 }
+
+// Loading builds the repeat list for the first time: its clean-up leaves no undo step and the
+// score unmodified. Later, inside an open command, the clean-up joins that command: one undo
+// brings back both the edit and the removed partial tie.
+TEST_F(TieScoreTests, stale_partial_ties_go_silently_at_load_and_with_the_open_command_later)
+{
+    build(2);
+    chord(0, { 60 });
+    Chord* c2 = chord(1, { 62 });
+    auto addIncoming = [](Note* n) {
+        PartialTie* p = new PartialTie(n);
+        p->setPartialSpannerDirection(PartialSpannerDirection::INCOMING);
+        p->setEndNote(n);
+        n->setTieBack(p);
+        return p;
+    };
+    Note* n = c2->notes()[0];
+    addIncoming(n);
+    UndoStack* stack = score->undoStack();
+    const size_t steps = stack->currentIndex();
+
+    score->repeatList(true, true);
+    EXPECT_EQ(n->tieBack(), nullptr);
+    EXPECT_EQ(stack->currentIndex(), steps);
+    EXPECT_TRUE(stack->isClean());
+    score->deletePostponed();
+
+    PartialTie* p = addIncoming(n);
+    score->startCmd();
+    c2->undoChangeProperty(Pid::COLOR, PropertyValue::fromValue(orva::Color::RED));
+    measures[0]->setRepeatEnd(true);
+    RepeatList* rl = score->repeatList(true, false);
+    rl->setScoreChanged();
+    score->repeatList(true, true);
+    EXPECT_TRUE(stack->isOpen()) << "the caller's command stays open";
+    score->endCmd();
+    EXPECT_EQ(n->tieBack(), nullptr);
+    EXPECT_EQ(stack->currentIndex(), steps + 1);
+
+    score->undoRedo(true, nullptr);
+    EXPECT_EQ(n->tieBack(), p);
+    EXPECT_NE(c2->color(), orva::Color::RED);
+    measures[0]->setRepeatEnd(false);
+}
+
+// A partial slur on one chord that borders no jump on either side is removed once: the removal
+// for its incoming side ends the examination (a second direct removal would free it twice).
+TEST_F(TieScoreTests, a_zero_length_slur_stale_on_both_sides_is_removed_once)
+{
+    for (const bool undoable : { false, true }) {
+        SCOPED_TRACE(undoable);
+        build(2);
+        Chord* a = chord(0, { 60 });
+        chord(1, { 62 });
+        refreshRepeats();
+        Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+        slur->setTrack(0);
+        slur->setTrack2(0);
+        slur->setStartElement(a);
+        slur->setEndElement(a);
+        slur->setTick(a->tick());
+        slur->setTicks(Fraction(0, 1));
+        slur->setIncoming(true);
+        slur->setOutgoing(true);
+        score->addSpanner(slur);
+        UndoStack* stack = score->undoStack();
+        const size_t steps = stack->currentIndex();
+
+        score->undoRemoveStaleTieJumpPoints(undoable);
+        EXPECT_FALSE(score->spannerMap().contains(slur));
+        if (!undoable) {
+            EXPECT_EQ(stack->currentIndex(), steps);
+            score->deletePostponed();
+            continue;
+        }
+        EXPECT_EQ(stack->currentIndex(), steps + 1);
+        score->undoRedo(true, nullptr);
+        ASSERT_TRUE(score->spannerMap().contains(slur));
+        EXPECT_TRUE(slur->isIncoming());
+        EXPECT_TRUE(slur->isOutgoing());
+        score->removeSpanner(slur);
+        delete slur;
+    }
+}

@@ -53,6 +53,7 @@ TEST(EditOperationsTests, inserting_and_deleting_time_moves_grows_shortens_or_re
         { "deletion over its end ends it at the stretch", false, q(0), q(8), q(4), -q(8), q(0), q(4) },
         { "deletion over its start starts it at the stretch", false, q(4), q(8), q(2), -q(4), q(2), q(6) },
         { "zero length does nothing", false, q(4), q(4), q(0), Fraction(0, 1), q(4), q(4) },
+        { "deletion from the start past its start clamps it to zero", false, q(2), q(8), q(0), -q(4), q(0), q(6) },
     };
     for (const Case& c : cases) {
         auto score = makeTestScore(1);

@@ -186,9 +186,9 @@ TEST_F(EditRemoveTests, removing_measures_cuts_incoming_ties_and_undo_restores_t
         score->undoStack()->undo(nullptr);
         EXPECT_EQ(score->nmeasures(), 4) << preserveTies;
         EXPECT_EQ(c1->notes().front()->tieFor(), tie) << preserveTies;
-        if (!preserveTies) {
-            EXPECT_EQ(tie->endNote(), c2->notes().front());
-        }
+        // A kept tie gets its end note back too: it does not dangle after undo.
+        EXPECT_EQ(tie->endNote(), c2->notes().front()) << preserveTies;
+        EXPECT_EQ(c2->notes().front()->tieBack(), tie) << preserveTies;
         tie->setEndNote(c2->notes().front());
     }
 }

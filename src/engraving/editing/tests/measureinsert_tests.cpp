@@ -5,6 +5,12 @@
 
 #include "engraving/dom/barline.h"
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/fbox.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/key.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/staff.h"
+#include "engraving/style/style.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/sig.h"
@@ -335,4 +341,65 @@ TEST_F(MeasureInsertTests, unrolling_copies_the_spanners_of_each_pass)
     const std::vector<std::pair<Fraction, Fraction> > expected = {
         { Fraction(0, 1), Fraction(2, 1) }, { Fraction(2, 1), Fraction(4, 1) }, { Fraction(4, 1), Fraction(5, 1) } };
     EXPECT_EQ(spans, expected);
+}
+
+// The first measure of a score that had none starts with a key for each staff's instrument
+// (transposed when not in concert pitch, custom and mode-less for drums) and a 4/4 signature.
+TEST_F(MeasureInsertTests, the_first_measure_gets_the_initial_key_and_time_signatures)
+{
+    struct Case {
+        bool concert;
+        Key expTransposing;
+    };
+    for (const Case& c : { Case { false, Key::D }, Case { true, Key::C } }) {
+        SCOPED_TRACE(c.concert);
+        buildScore({ 1, 1, 1 }, 0);
+        score->style().set(Sid::concertPitch, c.concert);
+        score->parts()[1]->instrument()->setTranspose(Interval(-1, -2));
+        score->parts()[2]->instrument()->setUseDrumset(true);
+        score->startCmd();
+        Measure* m = appendMeasure(false);
+        m->setTimesig(Fraction(3, 4));
+        m->setTicks(Fraction(3, 4));
+        score->restoreInitialKeySigAndTimeSig();
+        score->endCmd();
+
+        EXPECT_EQ(m->timesig(), Fraction(4, 4));
+        EXPECT_EQ(m->ticks(), Fraction(4, 4));
+        const KeySigEvent plain = score->staff(0)->keySigEvent(Fraction(0, 1));
+        const KeySigEvent transposing = score->staff(1)->keySigEvent(Fraction(0, 1));
+        const KeySigEvent drums = score->staff(2)->keySigEvent(Fraction(0, 1));
+        EXPECT_EQ(plain.key(), Key::C);
+        EXPECT_EQ(transposing.concertKey(), Key::C);
+        EXPECT_EQ(transposing.key(), c.expTransposing);
+        EXPECT_TRUE(drums.custom());
+        EXPECT_EQ(drums.mode(), KeyMode::NONE);
+        const Segment* ts = m->findSegment(SegmentType::TimeSig, Fraction(0, 1));
+        ASSERT_NE(ts, nullptr);
+        for (staff_idx_t s = 0; s < 3; ++s) {
+            EXPECT_NE(ts->element(s * VOICES), nullptr) << s;
+        }
+    }
+}
+
+// The fretboard-diagram frame is the first one of the score; a score without one ignores the
+// rebuild request.
+TEST_F(MeasureInsertTests, the_fret_box_is_found_and_marked_for_rebuilding)
+{
+    buildScore({ 1 }, 2);
+    EXPECT_EQ(score->findFretBox(), nullptr);
+    score->rebuildFretBox();
+
+    score->startCmd();
+    MeasureBase* first = score->insertBox(ElementType::FBOX, measure(1), Score::InsertMeasureOptions());
+    MeasureBase* second = score->insertBox(ElementType::FBOX, nullptr, Score::InsertMeasureOptions());
+    score->endCmd();
+    ASSERT_TRUE(first && first->isFBox());
+    ASSERT_TRUE(second && second->isFBox());
+    EXPECT_EQ(score->findFretBox(), first);
+    static_cast<FBox*>(first)->setNeedsRebuild(false);
+    static_cast<FBox*>(second)->setNeedsRebuild(false);
+    score->rebuildFretBox();
+    EXPECT_TRUE(static_cast<FBox*>(first)->needsRebuild());
+    EXPECT_FALSE(static_cast<FBox*>(second)->needsRebuild());
 }

@@ -22,6 +22,7 @@
 #include "engraving/dom/part.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/ledgerline.h"
+#include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/notedot.h"
 #include "engraving/dom/score.h"
