@@ -230,18 +230,8 @@ void tlCompleteInstruments(Score* score)
     }
     for (Part* part : score->parts()) {
         for (const auto& entry : part->instruments()) {
-            Instrument* instrument = entry.second;
-            if (!instrument) {
-                continue;
-            }
-            instrument->updateInstrumentId();
-            if (instrument->channels().empty()) {
-                InstrChannel* channel = new InstrChannel();
-                channel->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
-                channel->setProgram(instrument->recognizeMidiProgram());
-                instrument->appendChannel(channel);
-            } else if (instrument->channels().front()->program() == -1) {
-                instrument->channels().front()->setProgram(instrument->recognizeMidiProgram());
+            if (Instrument* instrument = entry.second) {
+                instrument->completeAfterRead();
             }
         }
     }
