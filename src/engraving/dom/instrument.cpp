@@ -753,6 +753,19 @@ void Instrument::updateInstrumentId()
     }
 }
 
+void Instrument::completeAfterRead()
+{
+    updateInstrumentId();
+    if (m_channel.empty()) {
+        InstrChannel* a = new InstrChannel();
+        a->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
+        a->setProgram(recognizeMidiProgram());
+        m_channel.push_back(a);
+    } else if (m_channel.front()->program() == -1) {
+        m_channel.front()->setProgram(recognizeMidiProgram());
+    }
+}
+
 String Instrument::family() const
 {
     const InstrumentTemplate* t = searchTemplate(m_id);

@@ -377,6 +377,9 @@ public:
     int recognizeMidiProgram() const;
     //! Fills the MusicXML id and then the catalogue id where they are empty.
     void updateInstrumentId();
+    //! What reading an instrument completes: the ids recognised from the names, and a first
+    //! channel with a program (the template's when the file gave none).
+    void completeAfterRead();
     orva::String family() const;
     bool isVocalInstrument() const;
     bool isNormallyMultiStaveInstrument() const;

@@ -479,18 +479,29 @@ void PlaybackContext::update(const orva::ID& partId, const Score* score, bool ex
     const RepeatList* repeatList = score->repeatList(expandRepeats, true);
     if (repeatList) {
         std::vector<const MeasureRepeat*> measureRepeats;
+        uint32_t voicesInUse = 0;
         for (const RepeatSegment* repeatSegment : *repeatList) {
             measureRepeats.clear();
             const int tickOffset = repeatSegment->utick - repeatSegment->tick;
             for (const Measure* measure : repeatSegment->measureList()) {
+                // Only chord-rest segments hold chords and rests; a segment's tick is worked
+                // out only where something is recorded at it.
                 for (const Segment* segment = measure->first(); segment; segment = segment->next()) {
-                    const int tick = fractionToTicks(segment->tick()) + tickOffset;
-                    handleSegmentElements(repeatSegment, segment, tick, measureRepeats);
-                    handleSegmentAnnotations(partId, segment, tick);
+                    if (segment->isChordRestType()) {
+                        handleSegmentElements(repeatSegment, segment, tickOffset, measureRepeats, voicesInUse);
+                    }
+                    if (!segment->annotations().empty()) {
+                        handleSegmentAnnotations(partId, segment, fractionToTicks(segment->tick()) + tickOffset);
+                    }
                 }
             }
             handleSpanners(partId, score, repeatSegment->tick, repeatSegment->endTick(), tickOffset);
             handleMeasureRepeats(measureRepeats, tickOffset);
+        }
+        for (size_t voice = 0; voice < VOICES; ++voice) {
+            if (voicesInUse & (1u << voice)) {
+                m_voicesInUse.insert(voice);
+            }
         }
     }
 
@@ -516,8 +527,8 @@ void PlaybackContext::clear()
     m_multiVerseTicksByTrack.clear();
 }
 
-void PlaybackContext::handleSegmentElements(const RepeatSegment* repeatSegment, const Segment* segment, int tick,
-                                            std::vector<const MeasureRepeat*>& measureRepeats)
+void PlaybackContext::handleSegmentElements(const RepeatSegment* repeatSegment, const Segment* segment, int tickOffset,
+                                            std::vector<const MeasureRepeat*>& measureRepeats, uint32_t& voicesInUse)
 {
     for (track_t track = m_partStartTrack; track < m_partEndTrack; ++track) {
         const EngravingItem* item = segment->element(track);
@@ -526,7 +537,7 @@ void PlaybackContext::handleSegmentElements(const RepeatSegment* repeatSegment, 
         }
         if (item->isChord() || item->isRest() || item->isMMRest()) {
             const ChordRest* chordRest = static_cast<const ChordRest*>(item);
-            m_voicesInUse.insert(chordRest->voice());
+            voicesInUse |= 1u << chordRest->voice();
             if (chordRest->lyrics().empty()) {
                 continue;
             }
@@ -546,7 +557,7 @@ void PlaybackContext::handleSegmentElements(const RepeatSegment* repeatSegment, 
                 }
             }
             if (lyric) {
-                updateSyllableMap(lyric, tick);
+                updateSyllableMap(lyric, fractionToTicks(segment->tick()) + tickOffset);
             }
         } else if (item->isMeasureRepeat()) {
             measureRepeats.push_back(static_cast<const MeasureRepeat*>(item));

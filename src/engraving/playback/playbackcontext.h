@@ -85,8 +85,8 @@ public:
     track_t partEndTrack() const { return m_partEndTrack; }
 
 private:
-    void handleSegmentElements(const RepeatSegment* repeatSegment, const Segment* segment, int tick,
-                               std::vector<const MeasureRepeat*>& measureRepeats);
+    void handleSegmentElements(const RepeatSegment* repeatSegment, const Segment* segment, int tickOffset,
+                               std::vector<const MeasureRepeat*>& measureRepeats, uint32_t& voicesInUse);
     void handleSegmentAnnotations(const orva::ID& partId, const Segment* segment, int tick);
     void handleSpanners(const orva::ID& partId, const Score* score, int fromTick, int toTick, int tickOffset);
     void handleMeasureRepeats(const std::vector<const MeasureRepeat*>& measureRepeats, int tickOffset);

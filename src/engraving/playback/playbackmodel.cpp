@@ -92,6 +92,34 @@ bool pmHasToReloadTracksType(ElementType type)
     }
 }
 
+// Items that no playback context reads (the contexts hold chords and rests per voice with
+// their lyrics, marks, texts, hairpins and measure repeats), nor does an edit of them add or
+// remove a chord or rest: a change of these alone leaves every context as it is.
+bool pmLeavesContextsAlone(const ScoreChanges& changes)
+{
+    if (changes.changedItemTypes.empty()) {
+        return false;
+    }
+    for (const ElementType type : changes.changedItemTypes) {
+        switch (type) {
+        case ElementType::NOTE:
+        case ElementType::ACCIDENTAL:
+        case ElementType::NOTEDOT:
+        case ElementType::STEM:
+        case ElementType::HOOK:
+        case ElementType::BEAM:
+        case ElementType::TIE:
+        case ElementType::TIE_SEGMENT:
+        case ElementType::ARTICULATION:
+        case ElementType::FINGERING:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 int pmScoreEndTick(const Score* score)
 {
     const Measure* last = score ? score->lastMeasure() : nullptr;
@@ -317,8 +345,11 @@ void PlaybackModel::updateContext(track_idx_t trackFrom, track_idx_t trackTo)
 
 void PlaybackModel::updateContext(const InstrumentTrackId& trackId)
 {
+    const bool built = m_playbackCtxMap.count(trackId) > 0;
     const PlaybackContextPtr ctx = playbackCtx(trackId);
-    ctx->update(trackId.partId, m_score, m_playRepeats);
+    if (!built || !m_keepBuiltContexts) {
+        ctx->update(trackId.partId, m_score, m_playRepeats);
+    }
 
     PlaybackData& data = m_playbackDataMap[trackId];
     data.dynamics = ctx->dynamicLevelLayers(m_score);
@@ -828,12 +859,18 @@ void PlaybackModel::handleScoreChanges(const ScoreChanges& changes)
         const TickBoundaries ticks = tickBoundaries(changes);
         const auto [trackFrom, trackTo] = trackBoundaries(changes);
 
+        const bool keepContexts = pmLeavesContextsAlone(changes);
+
         clearExpiredTracks();
-        clearExpiredContexts(trackFrom, trackTo);
+        if (!keepContexts) {
+            clearExpiredContexts(trackFrom, trackTo);
+        }
         clearExpiredEvents(ticks.tickFrom, ticks.tickTo, trackFrom, trackTo, &changed);
 
         before = existingTrackIdSet();
+        m_keepBuiltContexts = keepContexts;
         update(ticks.tickFrom, ticks.tickTo, trackFrom, trackTo, &changed);
+        m_keepBuiltContexts = false;
     }
     notifyAboutChanges(before, changed);
 }

@@ -170,6 +170,9 @@ private:
     // until it ends.
     int m_buildDepth = 0;
     std::vector<ScoreChanges> m_queuedChanges;
+    //! Set while a change that reaches none of the contexts' sources is handled: the contexts
+    //! already built stay as they are instead of walking the score again.
+    bool m_keepBuiltContexts = false;
 
     ivra::async::Channel<InstrumentTrackIdSet> m_tracksDataChanged;
     ivra::async::Channel<InstrumentTrackId> m_trackAdded;

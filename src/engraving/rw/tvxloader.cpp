@@ -14,7 +14,9 @@
 #include "engraving/dom/chordlist.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/imagestore.h"
+#include "engraving/dom/instrument.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/engravingerrors.h"
 #include "engraving/infrastructure/tvxreader.h"
@@ -216,6 +218,26 @@ Ret TvxLoader::loadTvxz(MasterScore* score, const TvxReader& tvxReader, rw::Read
     return ret;
 }
 
+namespace {
+// What the reader of an <Instrument> element completes when it ends: the ids recognised from the
+// names and a first channel with a program. An instrument the file never described that way (a
+// part whose description was lost or merged while reading) gets the same, so that it is saved as
+// it is read back.
+void tlCompleteInstruments(Score* score)
+{
+    if (!score) {
+        return;
+    }
+    for (Part* part : score->parts()) {
+        for (const auto& entry : part->instruments()) {
+            if (Instrument* instrument = entry.second) {
+                instrument->completeAfterRead();
+            }
+        }
+    }
+}
+}
+
 Ret TvxLoader::readMasterScore(MasterScore* score, XmlReader& xml, bool ignoreVersionError, rw::ReadInOutData* data,
                                compat::ReadStyleHook* hook)
 {
@@ -241,6 +263,12 @@ Ret TvxLoader::readMasterScore(MasterScore* score, XmlReader& xml, bool ignoreVe
         }
 
         Ret ret = reader.val->readScoreFile(score, xml, data);
+        if (ret.success()) {
+            tlCompleteInstruments(score);
+            for (const Excerpt* excerpt : score->excerpts()) {
+                tlCompleteInstruments(excerpt->excerptScore());
+            }
+        }
         score->setExcerptsChanged(false);
         return ret;
     }

@@ -631,6 +631,11 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
           Outcome::Repaired, "tie" },
         { "tie that ends on its own note", { "206" }, "<Tie id=\"1\"></Tie>", "<Tie id=\"1\"></Tie><endSpanner id=\"1\"/>",
           Outcome::Repaired, "tie" },
+        // C spelled as C double-flat (B flat): every reader plays B flat, so a save reads back alike.
+        { "spelling of another pitch class", { "206" }, "<pitch>60</pitch><tpc>14</tpc>",
+          "<pitch>60</pitch><tpc>0</tpc>", Outcome::Repaired, "does not match its spelling" },
+        { "spelling of another pitch class", { "114", "302", "400", "410", "460" }, "<pitch>60</pitch><tpc>14</tpc>",
+          "<pitch>60</pitch><tpc>0</tpc>", Outcome::Clean, "" },
         { "two notes of a chord end a line that never starts", NPST_OLD_VERSIONS, "<tpc>14</tpc></Note><Note>",
           "<tpc>14</tpc><endSpanner id=\"9\"/></Note><Note><endSpanner id=\"9\"/>", Outcome::Repaired, "ends twice" },
     };

@@ -186,8 +186,10 @@ void CompatMidiRendererInternal::fillArticulationsInfo()
             std::set<String>& names = m_context.builtInArticulationsByInstrument[instrument->id()];
             for (const auto& [name, value] : Context::s_builtInArticulationsValues) {
                 const auto& own = instrument->articulations();
-                const bool defined = std::any_of(own.begin(), own.end(),
-                                                 [&name](const MidiArticulation& a) { return a.name == name; });
+                const String& articulationName = name;
+                const bool defined = std::any_of(own.begin(), own.end(), [&articulationName](const MidiArticulation& a) {
+                    return a.name == articulationName;
+                });
                 if (!defined) {
                     names.insert(name);
                 }

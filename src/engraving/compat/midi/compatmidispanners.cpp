@@ -120,8 +120,9 @@ void CompatMidiRendererInternal::doRenderSpanners(EventsHolder& events, Spanner*
             const float height = 2.0f * float(params.high - params.low) / std::numbers::pi_v<float>;
             const int32_t low = params.low;
             const int32_t period = params.period;
-            PitchWheelRenderer::PitchWheelFunction f { from, to - (to - from) % period, [from, height, low, period](int32_t t) {
-                const float phase = 2.0f * std::numbers::pi_v<float> * float(t - from) / float(period);
+            const int32_t rangeStart = from;
+            PitchWheelRenderer::PitchWheelFunction f { from, to - (to - from) % period, [rangeStart, height, low, period](int32_t t) {
+                const float phase = 2.0f * std::numbers::pi_v<float> * float(t - rangeStart) / float(period);
                 return static_cast<int32_t>(CMS_WHEEL_PER_BEND_UNIT * (height * std::asin(std::sin(phase)) + float(low)));
             } };
             pitchWheelRenderer.addPitchWheelFunction(f, channel, s->staffIdx(), effect);

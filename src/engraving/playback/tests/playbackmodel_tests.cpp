@@ -18,6 +18,7 @@
 #include "engraving/dom/stafftext.h"
 #include "engraving/editing/undo.h"
 #include "engraving/playback/playbackmodel.h"
+#include "engraving/playback/renderingcontext.h"
 
 #include "playbacktestscore.h"
 #include "testprofilesrepository.h"
@@ -349,4 +350,56 @@ TEST_F(PlaybackChangesTests, a_pitch_change_rerenders_only_that_chord_and_report
         const orva::mpe::NoteEvent& old = std::get<orva::mpe::NoteEvent>(b->second.front());
         EXPECT_EQ(event.pitchCtx().nominalPitchLevel == old.pitchCtx().nominalPitchLevel, !changedChord) << a->first;
     }
+}
+
+// A change of notes alone keeps the contexts the model built: what they put into the track
+// (the syllable at the changed chord, the dynamics) is there after the update as before, and a
+// change of a mark still rebuilds them.
+TEST_F(PlaybackModelTests, a_note_change_keeps_the_syllables_and_dynamics_of_its_range)
+{
+    const std::string q = "quarter";
+    PlaybackTestScore test(scoreXml({ { measureXml(dynamicXml("p") + chordXml(q, { 60 }, "<Lyrics><text>la</text></Lyrics>")
+                                                   + chordXml(q, { 62 }) + chordXml("half", { 64 })) } }));
+    Score* score = test.score();
+    PlaybackModel model(makeContextWithTestRepository());
+    model.setIsMetronomeEnabled(false);
+    model.load(score);
+    const InstrumentTrackId track = pianoTrack(score);
+
+    auto syllablesAt = [&](timestamp_t timestamp) {
+        const PlaybackEventsMap& events = model.resolveTrackPlaybackData(track).originEvents;
+        const auto it = events.find(timestamp);
+        return it == events.end() ? size_t(0) : static_cast<size_t>(std::count_if(
+                   it->second.begin(), it->second.end(), [](const PlaybackEvent& e) {
+            return std::holds_alternative<SyllableEvent>(e);
+        }));
+    };
+    const DynamicLevelLayers dynamicsBefore = model.resolveTrackPlaybackData(track).dynamics;
+    ASSERT_EQ(syllablesAt(0), 1u);
+
+    Note* note = test.chord(0, 0)->notes().front();
+    score->startCmd(orva::TranslatableString("undoableAction", "Change pitch"));
+    score->undoChangePitch(note, 61, note->tpc1default(61), note->tpc2default(61));
+    score->endCmd(false, false);
+
+    const PlaybackData& data = model.resolveTrackPlaybackData(track);
+    EXPECT_EQ(syllablesAt(0), 1u);
+    EXPECT_EQ(pmNoteEventCount(data.originEvents), 3u);
+    ASSERT_EQ(data.dynamics.size(), dynamicsBefore.size());
+    for (const auto& [layer, levels] : dynamicsBefore) {
+        ASSERT_TRUE(data.dynamics.contains(layer)) << layer;
+        EXPECT_EQ(data.dynamics.at(layer).data(), levels.data()) << layer;
+    }
+    const orva::mpe::NoteEvent& changed = std::get<orva::mpe::NoteEvent>(data.originEvents.find(0)->second.back());
+    EXPECT_EQ(changed.pitchCtx().nominalPitchLevel,
+              notePitchLevel(note->playingTpc(), note->playingOctave(), note->playingTuning()));
+
+    // A mark changed is no note change: the contexts are built again and the level follows.
+    Dynamic* dynamic = static_cast<Dynamic*>(test.chord(0, 0)->segment()->findAnnotation(ElementType::DYNAMIC, 0, 0));
+    ASSERT_NE(dynamic, nullptr);
+    score->startCmd(orva::TranslatableString("undoableAction", "Change dynamic"));
+    dynamic->undoChangeProperty(Pid::DYNAMIC_TYPE, DynamicType::F);
+    score->endCmd(false, false);
+    EXPECT_EQ(model.resolveTrackPlaybackData(track).dynamics.at(0).at(0), 5750);
+    EXPECT_EQ(syllablesAt(0), 1u);
 }

@@ -2461,6 +2461,43 @@ bool Read206::readNoteProperties206(Note* note, XmlReader& e, read400::ReadConte
     return true;
 }
 
+namespace {
+// A concert spelling that names another pitch class than the pitch moves the pitch to it, as the
+// current reader does on reading the saved file; where that leaves the MIDI range the spelling
+// is worked out from the pitch instead. Without this a save would read back with another pitch.
+void r206MatchPitchToSpelling(Note* note, const read400::ReadContext& ctx)
+{
+    if (ctx.pasteMode() || Quenor::testMode || !tpcIsValid(note->tpc1()) || !tpcIsValid(note->tpc2())) {
+        return;
+    }
+    const Staff* staff = note->staff();
+    const EngravingItem* parent = note->parentItem();
+    if (!staff || !parent || staff->isDrumStaff(parent->tick())) {
+        return;
+    }
+    const int spelled = (tpc2pitch(note->tpc1()) % 12 + 12) % 12;
+    const int sounding = note->pitch() % 12;
+    if (spelled == sounding) {
+        return;
+    }
+    const int moved = note->pitch() + spelled - sounding;
+    Interval v = staff->transpose(parent->tick());
+    if (moved >= 0 && moved <= 127) {
+        LOGW() << "note pitch " << note->pitch() << " does not match its spelling: " << moved << " used";
+        note->setPitch(moved, false);
+    } else {
+        LOGW() << "note spelling " << note->tpc1() << " does not match pitch " << note->pitch() << ": worked out again";
+        const Key key = staff->keySigEvent(parent->tick()).key();
+        note->setTpc1(pitch2tpc(note->pitch(), key, Prefer::Nearest));
+    }
+    const int written = ((note->pitch() - v.chromatic) % 12 + 12) % 12;
+    if ((tpc2pitch(note->tpc2()) % 12 + 12) % 12 != written) {
+        v.flip();
+        note->setTpc2(v.isZero() ? note->tpc1() : Transpose::transposeTpc(note->tpc1(), v, true));
+    }
+}
+}
+
 void Read206::readNote206(Note* note, XmlReader& e, read400::ReadContext& ctx)
 {
     note->setTpc1(Tpc::TPC_INVALID);
@@ -2511,6 +2548,7 @@ void Read206::readNote206(Note* note, XmlReader& e, read400::ReadContext& ctx)
         }
     }
     if (tpcIsValid(note->tpc1()) && tpcIsValid(note->tpc2())) {
+        r206MatchPitchToSpelling(note, ctx);
         return;
     }
     Interval v;
@@ -2527,6 +2565,7 @@ void Read206::readNote206(Note* note, XmlReader& e, read400::ReadContext& ctx)
     } else {
         note->setTpc1(v.isZero() ? note->tpc2() : Transpose::transposeTpc(note->tpc2(), v, true));
     }
+    r206MatchPitchToSpelling(note, ctx);
 }
 
 bool Read206::readTupletProperties206(XmlReader& e, read400::ReadContext& ctx, Tuplet* de)

@@ -1121,15 +1121,7 @@ void TRead::read(Instrument* instr, XmlReader& e, ReadContext& ctx, Part* part)
             e.unknown();
         }
     }
-    instr->updateInstrumentId();
-    if (instr->channels().empty()) {
-        InstrChannel* a = new InstrChannel();
-        a->setName(String::fromAscii(InstrChannel::DEFAULT_NAME));
-        a->setProgram(instr->recognizeMidiProgram());
-        instr->appendChannel(a);
-    } else if (instr->channels()[0]->program() == -1) {
-        instr->channels()[0]->setProgram(instr->recognizeMidiProgram());
-    }
+    instr->completeAfterRead();
     if (!readSingleNoteDynamics) {
         instr->setSingleNoteDynamicsFromTemplate();
     }

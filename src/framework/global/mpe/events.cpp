@@ -53,6 +53,40 @@ void mpeScaleCurve(ValuesCurve<short>& curve, float s)
         p.second = truncToInt16(std::floor(static_cast<double>(product) + 0.5));
     }
 }
+
+// The curve scaled as mpeScaleCurve does. The notes of one articulation at one dynamic all ask
+// for the same scaling of the same shared curve: the last few results are kept per thread and
+// handed out shared, so such notes hold one curve instead of a copy each. Each entry keeps its
+// source alive, so the source's address cannot name another curve while the entry lasts, and a
+// shared source is never changed in place.
+ValuesCurve<short> mpeScaledCurve(const ValuesCurve<short>& source, float s)
+{
+    struct Entry {
+        ValuesCurve<short> source;
+        float scale = 0.f;
+        ValuesCurve<short> result;
+        bool used = false;
+    };
+    constexpr size_t ENTRIES = 8;
+    thread_local Entry entries[ENTRIES];
+    thread_local size_t next = 0;
+
+    for (const Entry& e : entries) {
+        if (e.used && e.scale == s && &e.source.data() == &source.data()) {
+            return e.result;
+        }
+    }
+
+    ValuesCurve<short> result = source;
+    mpeScaleCurve(result, s);
+    Entry& e = entries[next];
+    next = (next + 1) % ENTRIES;
+    e.source = source;
+    e.scale = s;
+    e.result = result;
+    e.used = true;
+    return result;
+}
 }
 
 // ---------------------------------------------------------------------------------------
@@ -306,21 +340,18 @@ void NoteEvent::setUp(float userVelocityFraction, const ValuesCurve<short>& pitc
 
 void NoteEvent::calculatePitchCurve(const ArticulationMap& articulations)
 {
-    m_pitchCtx.pitchCurve = articulations.averagePitchOffsets();
-
     const int16_t range = articulations.averagePitchRange();
     // A range of one semitone is how the profiles' pitch curves are drawn: no scaling.
     if (range == 0 || range == PITCH_LEVEL_STEP) {
+        m_pitchCtx.pitchCurve = articulations.averagePitchOffsets();
         return;
     }
 
-    mpeScaleCurve(m_pitchCtx.pitchCurve, static_cast<float>(range) / 100.f);
+    m_pitchCtx.pitchCurve = mpeScaledCurve(articulations.averagePitchOffsets(), static_cast<float>(range) / 100.f);
 }
 
 void NoteEvent::calculateExpressionCurve(const ArticulationMap& articulations, float userVelocityFraction)
 {
-    m_expressionCtx.expressionCurve = articulations.averageDynamicOffsets();
-
     if (std::fabs(userVelocityFraction) > 1e-6f) {
         m_expressionCtx.velocityOverride = userVelocityFraction;
     }
@@ -333,8 +364,10 @@ void NoteEvent::calculateExpressionCurve(const ArticulationMap& articulations, f
 
     // A zero amplitude gives no scale to reach the target: the curve stays as it is.
     if (target == amplitude || amplitude == 0) {
+        m_expressionCtx.expressionCurve = articulations.averageDynamicOffsets();
         return;
     }
 
-    mpeScaleCurve(m_expressionCtx.expressionCurve, static_cast<float>(target) / static_cast<float>(amplitude));
+    m_expressionCtx.expressionCurve = mpeScaledCurve(articulations.averageDynamicOffsets(),
+                                                     static_cast<float>(target) / static_cast<float>(amplitude));
 }

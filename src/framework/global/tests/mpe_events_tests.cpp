@@ -267,6 +267,33 @@ TEST(MpeArticulationTests, the_expression_curve_peaks_at_the_level_the_note_reac
     }
 }
 
+// Notes of one articulation at one level hold one scaled curve; a curve changed after it was
+// scaled is scaled afresh, not answered from what its earlier shape gave.
+TEST(MpeArticulationTests, notes_of_one_articulation_and_level_share_their_scaled_curve)
+{
+    ArticulationPattern pattern = mpePattern(HUNDRED_PERCENT, 0, 5500);
+    ArticulationMap accent;
+    mpeAdd(accent, ArticulationType::Accent, pattern);
+    accent.preCalculateAverageData();
+    const NoteEvent first = mpeNote(accent, 0, 1000, 4250);
+    const NoteEvent second = mpeNote(accent, 1000, 1000, 4250);
+    const NoteEvent louder = mpeNote(accent, 2000, 1000, 5750);
+    EXPECT_TRUE(first.expressionCtx().expressionCurve.isSharedWith(second.expressionCtx().expressionCurve));
+    EXPECT_EQ(second.expressionCtx().expressionCurve.find(5000)->second, 4750);
+    EXPECT_EQ(louder.expressionCtx().expressionCurve.find(5000)->second, 6250);
+
+    // The curve changed after it was scaled: (6000 - 5000) / 500 * 500 + 4250 = 5250.
+    ArticulationPatternSegment segment = pattern.begin()->second;
+    segment.dynamicOffsets[5000] = 6000;
+    ArticulationPattern changed;
+    changed[0] = segment;
+    ArticulationMap stronger;
+    mpeAdd(stronger, ArticulationType::Accent, changed);
+    stronger.preCalculateAverageData();
+    EXPECT_EQ(mpeNote(stronger, 0, 1000, 4250).expressionCtx().expressionCurve.find(5000)->second, 5250);
+    EXPECT_EQ(mpeNote(accent, 0, 1000, 4250).expressionCtx().expressionCurve.find(5000)->second, 4750);
+}
+
 TEST(MpeArticulationTests, a_share_of_an_articulation_takes_its_segment_and_scales_its_ranges_by_the_end)
 {
     ArticulationPattern pattern = mpePattern(HUNDRED_PERCENT, 0);
