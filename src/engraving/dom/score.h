@@ -1295,6 +1295,53 @@ public:
     //! base or at the end; null when refused.
     MeasureBase* insertMeasure(ElementType type, MeasureBase* beforeMeasure, const InsertMeasureOptions& options);
 
+    // Moving the selection, the input position and single items (editing/editmove.cpp)
+public:
+    //! Moves the selection (and in note-entry mode the input position) by a command such as
+    //! "next-chord" or "top-staff"; the item moved to, or null (unknown command, nothing to
+    //! start from, no target).
+    EngravingItem* move(const orva::String& cmd);
+    //! Extends the range selection by a command such as "select-next-chord"; the chord-rest
+    //! added, or null.
+    ChordRest* selectMove(const orva::String& cmd);
+    //! The chord-rest shown one staff higher (lower) within its part, on standard staves only.
+    void moveUp(ChordRest* cr);
+    void moveDown(ChordRest* cr);
+    //! Mirrors the selected note heads (toggles dead notes on tablature).
+    void cmdMirrorNoteHead();
+    void undoChangeUserMirror(Note* note, DirectionH d);
+private:
+    ChordRest* moveChordDestination(ChordRest* cr, bool next);
+
+    // Explode and implode, accidental brackets, visibility (editing/editexplode.cpp)
+public:
+    //! Spreads the selected staff's chords (or voices) over the staves below; false when
+    //! nothing was done (an error is set for differing local time signatures).
+    bool cmdExplode();
+    //! Merges the selected staves (or the voices of one staff) into the voices of the first.
+    bool cmdImplode();
+    void cmdAddBracket();
+    void cmdAddBraces();
+    void cmdSetVisible();
+    void cmdUnsetVisible();
+    //! Shows every selected item when any is hidden, else hides them all.
+    void cmdToggleVisible();
+    void undoChangeVisible(EngravingItem* item, bool visible);
+private:
+    void setSelectedAccidentalBrackets(int bracket);
+
+    // Time deletion (editing/edittimedelete.cpp)
+public:
+    //! Removes the selected range's (or single chord-rest's) time from the master score; a
+    //! selected end bar line joins the measures on its two sides.
+    void cmdTimeDelete();
+    //! Removes the time from the start segment up to the end segment (null: the end of the score).
+    void doTimeDelete(Segment* startSegment, Segment* endSegment);
+    //! False (with the error set) when the range cuts a tuplet or a measure-repeat group.
+    bool checkTimeDelete(Segment* startSegment, Segment* endSegment);
+    //! Removes len of time from the measure at the start segment's position.
+    void doTimeDeleteForMeasure(Measure* m, Segment* startSegment, const Fraction& len);
+
     // Guitar bends added to notes (guitarbend.cpp)
 public:
     //! Adds a bend or dive of the type from the note, to the end note or to one found or made;
