@@ -66,9 +66,6 @@ using orva::RectF;
 using orva::TranslatableString;
 
 namespace {
-// Clear the selection, then add: resolved here, the score knows only the other three.
-constexpr SelectType SELECT_REPLACE = static_cast<SelectType>(3);
-
 
 TranslatableString actionName(const char* text)
 {
@@ -313,7 +310,13 @@ void NotationInteraction::onViewModeChanged()
 
 void NotationInteraction::toggleVisible()
 {
-    // Waits for the score's visibility toggle; until then nothing changes.
+    Score* s = score();
+    if (!s) {
+        return;
+    }
+    startEdit(actionName("Toggle visible"));
+    s->cmdToggleVisible();
+    apply();
 }
 
 // ---- Channels
@@ -686,7 +689,7 @@ void NotationInteraction::doSelect(const std::vector<EngravingItem*>& elements, 
         }
     }
 
-    if (type == SELECT_REPLACE) {
+    if (type == SelectType::REPLACE) {
         s->selection().deselectAll();
         type = SelectType::ADD;
     }
@@ -863,9 +866,9 @@ void NotationInteraction::findAndSelectChordRest(const Fraction& tick)
     }
     if (toSelect->isChord()) {
         const std::vector<Note*>& notes = itemCast<Chord>(toSelect)->notes();
-        select(std::vector<EngravingItem*>(notes.begin(), notes.end()), SELECT_REPLACE, 0);
+        select(std::vector<EngravingItem*>(notes.begin(), notes.end()), SelectType::REPLACE, 0);
     } else {
-        select({ toSelect }, SELECT_REPLACE, 0);
+        select({ toSelect }, SelectType::REPLACE, 0);
     }
 }
 
@@ -1006,8 +1009,33 @@ void NotationInteraction::moveSelection(MoveDirection d, MoveSelectionType type)
         moveElementSelection(d);
         return;
     }
-    // Chord, measure, track, frame and system moves wait for the score's move command; until
-    // then the selection stays where it is.
+    Score* s = score();
+    if (!s) {
+        return;
+    }
+    const char* word = nullptr;
+    switch (type) {
+    case MoveSelectionType::Chord: word = "chord";
+        break;
+    case MoveSelectionType::Measure: word = "measure";
+        break;
+    case MoveSelectionType::Track: word = "track";
+        break;
+    case MoveSelectionType::Frame: word = "frame";
+        break;
+    case MoveSelectionType::System: word = "system";
+        break;
+    default:
+        return;
+    }
+    const orva::String cmd = orva::String(d == MoveDirection::Left ? u"prev-" : u"next-") + orva::String::fromUtf8(word);
+    EngravingItem* arrived = s->move(cmd);
+    resetHitElementContext();
+    notifyAboutSelectionChangedIfNeed();
+    showItem(arrived, -1);
+    if (m_noteInput->isNoteInputMode()) {
+        notifyAboutNoteInputStateChanged();
+    }
 }
 
 EngravingItem* NotationInteraction::skipVerticalFrames(EngravingItem* element, MoveDirection d) const
@@ -1073,7 +1101,7 @@ void NotationInteraction::moveElementSelection(MoveDirection d)
     if (isEditingElement()) {
         endEditElement();
     }
-    select({ target }, SELECT_REPLACE, 0);
+    select({ target }, SelectType::REPLACE, 0);
     resetHitElementContext();
     showItem(target, -1);
     if (target->isNote() || target->isHarmony()) {
@@ -1257,9 +1285,8 @@ void NotationInteraction::moveChordRestToStaff(MoveDirection d)
         return;
     }
     startEdit(actionName("Move chord/rest to staff"));
-    // Each chord-rest moves once, however many of its notes are selected; the score's staff
-    // move command comes with the score-editing work and leaves the chords where they are
-    // until then.
+    // Each chord-rest moves once, however many of its notes are selected: two notes of one
+    // chord would otherwise move that chord two staves.
     std::vector<ChordRest*> distinct;
     for (EngravingItem* e : s->selection().uniqueElements()) {
         EngravingItem* cr = e->isNote() ? e->parentItem() : e;
@@ -1270,7 +1297,15 @@ void NotationInteraction::moveChordRestToStaff(MoveDirection d)
             distinct.push_back(itemCast<ChordRest>(cr));
         }
     }
-    (void)d;
+    if (d == MoveDirection::Up || d == MoveDirection::Down) {
+        for (ChordRest* cr : distinct) {
+            if (d == MoveDirection::Up) {
+                s->moveUp(cr);
+            } else {
+                s->moveDown(cr);
+            }
+        }
+    }
     apply();
 }
 

@@ -494,3 +494,39 @@ TEST(QuenorErrorsControllerTests, an_error_is_shown_once_cleared_and_can_be_sile
         EXPECT_EQ(dialogs->calls.back().text, "");
     });
 }
+
+TEST_F(NotationInteractionTests, a_measure_move_reaches_the_next_measure_and_visibility_toggles_in_one_step)
+{
+    Note* note = chordAt(0, 0)->upNote();
+    interaction->select({ note }, SelectType::SINGLE, 0);
+    EXPECT_EQ(countNotifications(interaction->selectionChanged(), [&]() {
+        interaction->moveSelection(MoveDirection::Right, MoveSelectionType::Measure);
+    }), 1);
+    const EngravingItem* arrived = score->selection().element();
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->findAncestor(ElementType::MEASURE), chordAt(1, 0)->measure());
+
+    interaction->select({ note }, SelectType::SINGLE, 0);
+    const size_t steps = undoStack->undoRedoActionCount();
+    interaction->toggleVisible();
+    EXPECT_FALSE(note->visible());
+    EXPECT_EQ(undoStack->undoRedoActionCount(), steps + 1);
+    EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Toggle visible"));
+    interaction->undo();
+    EXPECT_TRUE(note->visible());
+}
+
+TEST_F(NotationInteractionTests, two_notes_of_one_chord_move_their_chord_to_the_staff_below_once)
+{
+    Chord* chord = chordAt(0, 0);
+    ASSERT_GE(chord->notes().size(), 2u);
+
+    interaction->select({ chord->notes()[0], chord->notes()[1] }, SelectType::ADD, 0);
+    const size_t steps = undoStack->undoRedoActionCount();
+    interaction->moveChordRestToStaff(MoveDirection::Down);
+    EXPECT_EQ(chord->staffMove(), 1);
+    EXPECT_EQ(undoStack->undoRedoActionCount(), steps + 1);
+    EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Move chord/rest to staff"));
+    interaction->undo();
+    EXPECT_EQ(chord->staffMove(), 0);
+}
