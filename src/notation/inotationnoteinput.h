@@ -16,6 +16,9 @@ public:
     virtual void endNoteInput(bool resetState = false) = 0;
     virtual ivra::async::Notification noteInputEnded() const = 0;
 
+    // Sent whenever the input state changes (mode, position, duration, voice).
+    virtual ivra::async::Notification stateChanged() const = 0;
+
     // Sent when note input adds a note.
     virtual ivra::async::Notification noteAdded() const = 0;
 };

@@ -42,6 +42,8 @@ enum class SelectType : uint8_t {
     SINGLE = 0,
     RANGE = 1,
     ADD = 2,
+    // Clear, then add: resolved by the notation's controller before the score sees it.
+    REPLACE = 3,
 };
 
 //! What "select similar" and the element filters look for; every criterion has a value

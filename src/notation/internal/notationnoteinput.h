@@ -15,6 +15,8 @@ public:
     void endNoteInput(bool resetState = false) override;
     ivra::async::Notification noteInputEnded() const override { return m_noteInputEnded; }
 
+    ivra::async::Notification stateChanged() const override { return m_stateChanged; }
+
     ivra::async::Notification noteAdded() const override { return m_noteAdded; }
 
 private:
@@ -22,6 +24,7 @@ private:
 
     const IGetScore* m_getScore = nullptr;
     ivra::async::Notification m_noteInputEnded;
+    ivra::async::Notification m_stateChanged;
     ivra::async::Notification m_noteAdded;
 };
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include "global/async/asyncable.h"
@@ -21,7 +22,12 @@
 #include "global/settings.h"
 
 #include "draw/internal/qfontprovider.h"
+#include "engraving/dom/chord.h"
 #include "engraving/dom/chordrest.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/select.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/dom/tuplet.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/segment.h"
@@ -31,6 +37,9 @@
 #include "engraving/internal/tests/engravingfont_testsupport.h"
 #include "engraving/rendering/score/scorerenderer.h"
 #include "notation/imasternotation.h"
+#include "notation/inotationinteraction.h"
+#include "notation/inotationundostack.h"
+#include "notation/internal/notationinteraction.h"
 #include "project/internal/notationproject.h"
 #include "project/internal/notationreadersregister.h"
 #include "project/internal/notationwritersregister.h"
@@ -710,4 +719,104 @@ TEST_F(NotationProjectSaveTests, every_test_and_fuzz_score_is_refused_or_saved_a
         }
         expectSavedAsRead(project);
     }
+}
+
+// The editing controller on a score opened as a project: hit, select and extend, a pitch
+// move, a nudged and retyped staff text, undo and redo, then save and reopen.
+TEST_F(NotationProjectSaveTests, interaction_edits_on_an_opened_project_survive_undo_redo_and_a_save)
+{
+    using namespace tes::engraving;
+    using tes::notation::MoveDirection;
+    using tes::notation::MoveSelectionType;
+    using tes::notation::NotationInteraction;
+
+    auto project = loaded(NPST_DATA + "interaction.tvxs");
+    ASSERT_TRUE(project);
+    MasterScore* score = project->masterNotation()->masterScore();
+    tes::notation::INotationPtr notation = project->masterNotation()->notation();
+    auto interaction = std::dynamic_pointer_cast<NotationInteraction>(notation->interaction());
+    ASSERT_TRUE(interaction);
+    score->doLayout();
+
+    // The fixture holds a tuplet, a staff text, lyrics and a hairpin.
+    Measure* m1 = score->firstMeasure();
+    Segment* first = m1->first(SegmentType::ChordRest);
+    ChordRest* tupletMember = m1->nextMeasure()->first(SegmentType::ChordRest)->cr(0);
+    ASSERT_TRUE(tupletMember && tupletMember->tuplet());
+    ASSERT_EQ(score->spannerMap().size(), 1u);
+    StaffText* text = nullptr;
+    for (EngravingItem* a : first->annotations()) {
+        if (a->type() == ElementType::STAFF_TEXT) {
+            text = static_cast<StaffText*>(a);
+        }
+    }
+    ASSERT_TRUE(text);
+    Chord* chord = static_cast<Chord*>(first->cr(0));
+    ASSERT_FALSE(chord->lyrics().empty());
+
+    // 1. A hit at the top note takes it; selecting sends one notification; one chord right makes a range.
+    Note* note = chord->upNote();
+    const PointF at = note->canvasPos() + note->ldata()->bbox().center();
+    ASSERT_EQ(interaction->hitElement(at, 1.0f), note);
+    int selectionChanges = 0;
+    ivra::async::Asyncable receiver;
+    interaction->selectionChanged().onNotify(&receiver, [&selectionChanges]() { ++selectionChanges; });
+    interaction->select({ note }, SelectType::SINGLE, 0);
+    EXPECT_EQ(selectionChanges, 1);
+    interaction->addToSelection(MoveDirection::Right, MoveSelectionType::Chord);
+    EXPECT_TRUE(interaction->selection()->isRange());
+
+    // 2. Up a semitone in one step.
+    const int pitch = note->pitch();
+    interaction->select({ note }, SelectType::SINGLE, 0);
+    auto undoStack = notation->undoStack();
+    const size_t steps = undoStack->undoRedoActionCount();
+    interaction->movePitch(MoveDirection::Up, UpDownMode::Chromatic);
+    EXPECT_EQ(note->pitch(), pitch + 1);
+    EXPECT_EQ(undoStack->undoRedoActionCount(), steps + 1);
+
+    // 3. The staff text nudged, then typed into: the straight quote becomes typographic.
+    interaction->select({ text }, SelectType::SINGLE, 0);
+    const double x = text->offset().x();
+    interaction->nudge(MoveDirection::Right, false);
+    const double nudged = text->offset().x();
+    EXPECT_DOUBLE_EQ(nudged, x + 0.1 * text->spatium());
+    interaction->startEditText(text, PointF());
+    QKeyEvent quote(QEvent::KeyPress, Qt::Key_Apostrophe, Qt::NoModifier, QStringLiteral("'"));
+    interaction->editElement(&quote);
+    interaction->endEditText();
+    EXPECT_EQ(text->plainText(), String(u"\u2018sempre"));
+
+    // 4. Undo and redo pass through each state.
+    interaction->undo();
+    interaction->undo();
+    EXPECT_EQ(text->plainText(), String(u"sempre"));
+    interaction->undo();
+    EXPECT_DOUBLE_EQ(text->offset().x(), x);
+    interaction->undo();
+    EXPECT_EQ(note->pitch(), pitch);
+    for (int i = 0; i < 4; ++i) {
+        interaction->redo();
+    }
+    EXPECT_EQ(note->pitch(), pitch + 1);
+    EXPECT_DOUBLE_EQ(text->offset().x(), nudged);
+    EXPECT_EQ(text->plainText(), String(u"\u2018sempre"));
+
+    // 5. Saved and reopened with the changes.
+    const std::string saved = path("edited.tvxs");
+    ASSERT_TRUE(project->save(saved, SaveMode::SaveAs).success());
+    auto reopened = loaded(saved);
+    ASSERT_TRUE(reopened);
+    MasterScore* again = reopened->masterNotation()->masterScore();
+    Segment* againFirst = again->firstMeasure()->first(SegmentType::ChordRest);
+    EXPECT_EQ(static_cast<Chord*>(againFirst->cr(0))->upNote()->pitch(), pitch + 1);
+    bool textFound = false;
+    for (EngravingItem* a : againFirst->annotations()) {
+        if (a->type() == ElementType::STAFF_TEXT) {
+            textFound = true;
+            EXPECT_EQ(static_cast<StaffText*>(a)->plainText(), String(u"\u2018sempre"));
+            EXPECT_DOUBLE_EQ(a->offset().x(), nudged);
+        }
+    }
+    EXPECT_TRUE(textFound);
 }
