@@ -10,7 +10,7 @@
 using namespace tes::notation;
 
 NotationInteraction::NotationInteraction(Notation* notation, INotationUndoStackPtr undoStack)
-    : m_notation(notation), m_undoStack(std::move(undoStack)), m_noteInput(std::make_shared<NotationNoteInput>(notation))
+    : m_notation(notation), m_undoStack(std::move(undoStack)), m_noteInput(std::make_shared<NotationNoteInput>(notation, this, m_undoStack, notation ? notation->iocContext() : nullptr))
 {
 }
 
@@ -30,5 +30,6 @@ void NotationInteraction::clearSelection()
     tes::engraving::Score* score = m_notation ? m_notation->score() : nullptr;
     if (score && !score->selection().isNone()) {
         score->selection().deselectAll();
+        m_noteInput->onSelectionChanged();
     }
 }
