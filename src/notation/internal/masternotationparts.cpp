@@ -101,26 +101,20 @@ void MasterNotationParts::setParts(const PartInstrumentList& parts, const ScoreO
     sortParts(parts);
     setBracketsAndBarlines();
 
+    // Part scores lose the parts that went and keep their own order; new instruments stay in
+    // the full score.
     for (const INotationPartsPtr& excerptParts : excerptsParts()) {
-        auto* notationParts = dynamic_cast<MasterNotationParts*>(excerptParts.get());
-        NotationParts* np = notationParts ? notationParts : dynamic_cast<NotationParts*>(excerptParts.get());
-        if (!np) {
+        auto* np = dynamic_cast<NotationParts*>(excerptParts.get());
+        if (!np || !np->score()) {
             continue;
         }
-        struct Access : NotationParts {
-            static void sync(NotationParts* p, const PartInstrumentList& list)
-            {
-                Access* a = static_cast<Access*>(p);
-                a->removeMissingParts(list);
-                PartInstrumentList remaining;
-                for (const Part* part : a->score()->parts()) {
-                    remaining.push_back(PartInstrument { part->id(), nullptr, true, false });
-                }
-                a->sortParts(remaining);
-                a->setBracketsAndBarlines();
-            }
-        };
-        Access::sync(np, parts);
+        np->removeMissingParts(parts);
+        PartInstrumentList remaining;
+        for (const Part* part : np->score()->parts()) {
+            remaining.push_back(PartInstrument { part->id(), nullptr, true, false });
+        }
+        np->sortParts(remaining);
+        np->setBracketsAndBarlines();
     }
 
     updatePartsAndSystemObjectStaves();

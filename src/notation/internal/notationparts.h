@@ -96,6 +96,9 @@ public:
     static bool isMainInstrumentForPart(const InstrumentKey& instrumentKey, const engraving::Part* part);
 
 protected:
+    // The master's parts service runs the steps of setParts on the part scores' services.
+    friend class MasterNotationParts;
+
     engraving::Score* score() const;
     INotationUndoStackPtr undoStack() const { return m_undoStack; }
     engraving::Part* partModifiable(const orva::ID& partId) const;
