@@ -156,6 +156,13 @@ void NotationNoteInput::startNoteInput(NoteInputMethod method, bool focusNotatio
     selectItem(position);
 
     InputState& is = s->inputState();
+    // Selecting a note moves the input track but not the segment: the position's own
+    // chord-rest gives it, so that what follows starts at the position.
+    ChordRest* positionCR = position->isNote() ? static_cast<ChordRest*>(position->parentItem())
+                            : (position->isChordRest() ? static_cast<ChordRest*>(position) : nullptr);
+    if (positionCR && positionCR->segment() && is.segment() != positionCR->segment()) {
+        is.setSegment(positionCR->segment());
+    }
     const DurationType dt = is.duration().type();
     if (dt == DurationType::V_ZERO || dt == DurationType::V_MEASURE || dt == DurationType::V_INVALID) {
         is.setDuration(TDuration(DurationType::V_QUARTER));
