@@ -36,8 +36,9 @@ enum class NoteAddingMode : uint8_t {
     InsertNote = 2,
 };
 
+// The options of a tuplet added at the input position or to the selected chords and rests.
 struct TupletOptions {
-    engraving::Fraction ratio = engraving::Fraction(-1, -1);
+    engraving::Fraction ratio = engraving::Fraction(-1, 1);
     engraving::TupletNumberType numberType = engraving::TupletNumberType::SHOW_NUMBER;
     engraving::TupletBracketType bracketType = engraving::TupletBracketType::AUTO_BRACKET;
     //! The denominator follows from the input duration.

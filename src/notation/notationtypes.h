@@ -23,6 +23,97 @@ class InstrumentTemplate;
 namespace tes::notation {
 using ViewMode = engraving::LayoutMode;
 
+// A direction of a keyboard move; an operation that takes only some of them logs a
+// failed assertion for the others and does nothing.
+enum class MoveDirection : uint8_t {
+    Undefined = 0,
+    Left,
+    Right,
+    Up,
+    Down,
+};
+
+// The unit of a keyboard move of the selection.
+enum class MoveSelectionType : uint8_t {
+    Undefined = 0,
+    EngravingItem,
+    Chord,
+    Measure,
+    Track,
+    Frame,
+    System,
+    String,
+};
+
+// Where a range selection is extended to.
+enum class ExpandSelectionMode : uint8_t {
+    BeginSystem = 0,
+    EndSystem,
+    BeginScore,
+    EndScore,
+};
+
+// What addBoxes inserts; other values insert nothing.
+enum class BoxType : uint8_t {
+    Unknown = 0,
+    Vertical,
+    Horizontal,
+    Measure,
+    Text,
+    Fret,
+};
+
+// Where addBoxes inserts; values above AtStartOfScore behave as AtEndOfScore.
+enum class AddBoxesTarget : uint8_t {
+    AfterSelection = 0,
+    BeforeSelection,
+    AtStartOfScore,
+    AtEndOfScore,
+};
+
+enum class BracketsType : uint8_t {
+    Brackets = 0,
+    Braces,
+    Parentheses,
+};
+
+// Restricts a drag to one axis; other values leave both axes free.
+enum class DragMode : uint8_t {
+    BothXY = 0,
+    HorizontalOnly = 1,
+    VerticalOnly = 2,
+};
+
+// Measures-per-system requests: 1 locks every interval measures, -1 locks the current
+// systems of the selection, anything else only removes the locks inside it.
+enum class AddRemoveSystemLockType : int8_t {
+    RemoveLocks = 0,
+    MeasuresInterval = 1,
+    AllSystemsInSelection = -1,
+};
+
+// The score's view flags.
+struct ScoreConfig {
+    bool isShowInvisibleElements = false;
+    bool isShowUnprintableElements = false;
+    bool isShowFrames = false;
+    bool isShowPageMargins = false;
+    bool isShowSoundFlags = false;
+    bool isMarkIrregularMeasures = false;
+
+    bool operator==(const ScoreConfig& other) const = default;
+};
+
+// Which of the score's view flags changed.
+enum class ScoreConfigType : uint8_t {
+    ShowInvisibleElements = 0,
+    ShowUnprintableElements,
+    ShowFrames,
+    ShowPageMargins,
+    ShowSoundFlags,
+    MarkIrregularMeasures,
+};
+
 // The user-interface view a canvas transform came from; only passed through.
 class NotationPaintView;
 

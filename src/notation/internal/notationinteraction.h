@@ -1,39 +1,386 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
+
+#include "global/async/asyncable.h"
+#include "global/modularity/contextable.h"
+#include "global/modularity/inject.h"
+#include "global/iinteractive.h"
+
+#include "engraving/dom/editdata.h"
 
 #include "notation/inotationinteraction.h"
 #include "notation/inotationundostack.h"
 
+#include "scorecallbacks.h"
+
+class QDrag;
+
+namespace tes::engraving {
+class Lasso;
+class TextBase;
+namespace rendering {
+class IEditModeRenderer;
+class ISingleRenderer;
+}
+}
+
 namespace tes::notation {
+class INotationConfiguration;
+class ISelectInstrumentsScenario;
 class Notation;
 class NotationNoteInput;
+class NotationSelection;
+class NotationSelectionFilter;
+class QuenorErrorsController;
 
-// The user's interaction with a notation. Without a view there is nothing to draw over
-// the pages, so paint draws nothing.
-class NotationInteraction : public INotationInteraction
+// The editing controller of one notation. Without a view nothing is drawn over the
+// pages and nothing holds keyboard focus; the operations still act on the score.
+class NotationInteraction : public INotationInteraction, public ivra::modularity::Contextable,
+    public ivra::async::Asyncable
 {
 public:
     NotationInteraction(Notation* notation, INotationUndoStackPtr undoStack);
+    ~NotationInteraction() override;
+
+    engraving::Score* score() const;
 
     INotationNoteInputPtr noteInput() const override;
+
+    bool shadowNote() const override;
+    bool showShadowNoteForPosition(const orva::PointF& pos) override;
+    void showShadowNoteForMidiPitch(uint8_t pitch) override;
+    void hideShadowNote() override;
+    orva::RectF shadowNoteRect() const override;
+    ivra::async::Channel<bool> shadowNoteChanged() const override;
+
+    void toggleVisible() override;
+
+    // Hit testing
+    engraving::EngravingItem* hitElement(const orva::PointF& pos, float width) const override;
+    std::vector<engraving::EngravingItem*> hitElements(const orva::PointF& pos, float width) const override;
+    engraving::Staff* hitStaff(const orva::PointF& pos) const override;
+    const HitElementContext& hitElementContext() const override;
+    void setHitElementContext(const HitElementContext& context) override;
+
+    std::pair<engraving::Measure*, engraving::Staff*> hitMeasure(const orva::PointF& pos) const;
+    engraving::Page* point2page(const orva::PointF& pos, bool useNearestPage = false) const;
+    std::vector<engraving::EngravingItem*> elementsAt(const orva::PointF& pos) const;
+    engraving::EngravingItem* elementAt(const orva::PointF& pos) const;
+    static bool elementIsLess(const engraving::EngravingItem* a, const engraving::EngravingItem* b);
+
+    // Selection
+    void moveChordNoteSelection(MoveDirection d) override;
+    void select(const std::vector<engraving::EngravingItem*>& elements, engraving::SelectType type,
+                engraving::staff_idx_t staffIndex = 0) override;
+    void selectAndStartEditIfNeeded(engraving::EngravingItem* element) override;
+    void selectAll() override;
+    void selectSection() override;
+    void selectFirstElement(bool frame = true) override;
+    void selectLastElement() override;
+    INotationSelectionPtr selection() const override;
     void clearSelection() override;
+    ivra::async::Notification selectionChanged() const override;
+    void selectTopOrBottomOfChord(MoveDirection d) override;
+    void findAndSelectChordRest(const engraving::Fraction& tick) override;
+    engraving::EngravingItem* contextItem() const override;
+    INotationSelectionFilterPtr selectionFilter() const override;
+
+    // Drag
+    bool isDragStarted() const override;
+    void startDrag(const std::vector<engraving::EngravingItem*>& elems, const orva::PointF& eoffset,
+                   const std::function<bool(const engraving::EngravingItem*)>& isDraggable) override;
+    void drag(const orva::PointF& fromPos, const orva::PointF& toPos, DragMode mode) override;
+    void endDrag() override;
+    ivra::async::Notification dragChanged() const override;
+
+    bool isOutgoingDragElementAllowed(const engraving::EngravingItem* element) const override;
+    void startOutgoingDragElement(const engraving::EngravingItem* element, QObject* dragSource,
+                                  const orva::PointF& hotspot) override;
+    void startOutgoingDragRange(QObject* dragSource) override;
+    bool isOutgoingDragStarted() const override;
+    void endOutgoingDrag() override;
+
+    // Drop
+    bool startDropSingle(const QByteArray& edata) override;
+    bool startDropRange(const QByteArray& data) override;
+    bool startDropRange(const engraving::Fraction& sourceTick, const engraving::Fraction& tickLength,
+                        engraving::staff_idx_t sourceStaffIdx, size_t numStaves, bool preserveMeasureAlignment) override;
+    bool startDropImage(const QUrl& url) override;
+    bool updateDropSingle(const orva::PointF& pos, Qt::KeyboardModifiers modifiers) override;
+    bool updateDropRange(const orva::PointF& pos, std::optional<bool> preserveMeasureAlignment = std::nullopt) override;
+    bool dropSingle(const orva::PointF& pos, Qt::KeyboardModifiers modifiers) override;
+    bool dropRange(const QByteArray& data, const orva::PointF& pos, bool deleteSourceMaterial) override;
+    void setDropTarget(engraving::EngravingItem* item, bool notify = true) override;
+    void setDropRect(const orva::RectF& rect) override;
+    void endDrop() override;
+    ivra::async::Notification dropChanged() const override;
+
+    bool applyPaletteElement(engraving::EngravingItem* element, Qt::KeyboardModifiers modifiers = {}) override;
+
+    void undo() override;
+    void redo() override;
+    void undoRedoToIndex(size_t idx) override;
+
+    // Keyboard movement
+    bool moveSelectionAvailable(MoveSelectionType type) const override;
+    void moveSelection(MoveDirection d, MoveSelectionType type) override;
+    void moveLyrics(MoveDirection d) override;
+    void expandSelection(ExpandSelectionMode mode) override;
+    void addToSelection(MoveDirection d, MoveSelectionType type) override;
+    void selectTopStaff() override;
+    void selectEmptyTrailingMeasure() override;
+    void moveSegmentSelection(MoveDirection d) override;
+    void movePitch(MoveDirection d, engraving::UpDownMode mode) override;
+    void nudge(MoveDirection d, bool quickly) override;
+    void nudgeAnchors(MoveDirection d) override;
+    void moveChordRestToStaff(MoveDirection d) override;
+    void swapChordRest(MoveDirection d) override;
+    void toggleSnapToPrevious() override;
+    void toggleSnapToNext() override;
+
+    // One nudge step in canvas units for the edit data's item and modifiers, never below
+    // spatium / raster when the raster is above 0.
+    static double nudgeDistance(const engraving::EditData& editData, double raster);
+
+    // Text editing
+    bool isTextSelected() const override;
+    bool isTextEditingStarted() const override;
+    bool textEditingAllowed(const engraving::EngravingItem* element) const override;
+    void startEditText(engraving::EngravingItem* element, const orva::PointF& elementPos = orva::PointF()) override;
+    void editText(QInputMethodEvent* event) override;
+    void endEditText() override;
+    void changeTextCursorPosition(const orva::PointF& newCursorPos) override;
+    void selectText(engraving::SelectTextType type) override;
+    const engraving::TextBase* editedText() const override;
+    ivra::async::Notification textEditingStarted() const override;
+    ivra::async::Notification textEditingChanged() const override;
+    ivra::async::Channel<engraving::TextBase*> textEditingEnded() const override;
+    ivra::async::Channel<ScoreConfigType> scoreConfigChanged() const override;
+
+    // Grip and element editing
+    bool isGripEditStarted() const override;
+    bool isHitGrip(const orva::PointF& pos) const override;
+    void startEditGrip(const orva::PointF& pos) override;
+    void startEditGrip(engraving::EngravingItem* element, engraving::Grip grip) override;
+    void endEditGrip() override;
+    bool isEditingElement() const override;
+    ivra::async::Notification isEditingElementChanged() const override;
+    void startEditElement(engraving::EngravingItem* element) override;
+    void changeEditElement(engraving::EngravingItem* newElement) override;
+    bool isEditAllowed(QKeyEvent* event) override;
+    void editElement(QKeyEvent* event) override;
+    void endEditElement() override;
+    void updateTimeTickAnchors(QKeyEvent* event) override;
+    void moveElementAnchors(QKeyEvent* event) override;
+
+    // The index of the first grip rectangle the point hits (each grown by half the first
+    // one's width on every side), or -1.
+    static int findGrip(const std::vector<orva::RectF>& grips, const orva::PointF& canvasPos);
+
+    // Measures, frames and the clipboard
+    void splitSelectedMeasure() override;
+    void joinSelectedMeasures() override;
+    void addBoxes(BoxType boxType, int count, AddBoxesTarget target) override;
+    void addBoxes(BoxType boxType, int count, int beforeBoxIndex, bool takeSignatures = false) override;
+    void copySelection() override;
+    void repeatSelection() override;
+    void copyLyrics() override;
+    void pasteSelection(const engraving::Fraction& scale = engraving::Fraction(1, 1)) override;
+    void swapSelection() override;
+    void deleteSelection() override;
+
+    // Editing the selection
+    void flipSelection() override;
+    void flipSelectionHorizontally() override;
+    void addTieToSelection() override;
+    void addTiedNoteToChord() override;
+    void addLaissezVibToSelection() override;
+    void addSlurToSelection() override;
+    void addHammerOnPullOffToSelection() override;
+    void addOttavaToSelection(engraving::OttavaType type) override;
+    void addHairpinOnGripDrag(engraving::EditData& ed, bool isLeftGrip) override;
+    void addHairpinsToSelection(engraving::HairpinType type) override;
+    void putRestToSelection() override;
+    void putRest(engraving::TDuration duration) override;
+    void addBracketsToSelection(BracketsType type) override;
+    void toggleAccidentalForSelection(engraving::AccidentalType type) override;
+    void toggleArticulationForSelection(engraving::SymId articulationSymbolId) override;
+    void toggleDotsForSelection(engraving::Pad dots) override;
+    void addGraceNotesToSelectedNotes(engraving::NoteType type) override;
+    bool canAddTupletToSelectedChordRests() const override;
+    void addTupletToSelectedChordRests(const TupletOptions& options) override;
+    void addBeamToSelectedChordRests(engraving::BeamMode mode) override;
+    void increaseDecreaseDuration(int steps, bool stepByDots) override;
+    void autoFlipHairpinsType(engraving::EngravingItem* selectedDynamic) override;
+
+    void toggleDynamicPopup() override;
+    bool toggleLayoutBreakAvailable() const override;
+    void toggleLayoutBreak(engraving::LayoutBreakType breakType) override;
+    void moveMeasureToPrevSystem() override;
+    void moveMeasureToNextSystem() override;
+    void toggleSystemLock() override;
+    void toggleScoreLock() override;
+    void makeIntoSystem() override;
+    void applySystemLock() override;
+    void addRemoveSystemLocks(AddRemoveSystemLockType type, int interval = 0) override;
+    void transpose(const TransposeOptions& options) override;
+    void swapVoices(engraving::voice_idx_t voiceIndex1, engraving::voice_idx_t voiceIndex2) override;
+    void addIntervalToSelectedNotes(int interval) override;
+    void addFret(int fretIndex) override;
+    void changeSelectedElementsVoice(engraving::voice_idx_t voiceIndex) override;
+    void changeSelectedElementsVoiceAssignment(engraving::VoiceAssignment voiceAssignment) override;
+    void addAnchoredLineToSelectedNotes() override;
+    void addTextToTopFrame(engraving::TextStyleType type) override;
+    orva::Ret canAddTextToItem(engraving::TextStyleType type, const engraving::EngravingItem* item) const override;
+    void addTextToItem(engraving::TextStyleType type, engraving::EngravingItem* item) override;
+    orva::Ret canAddImageToItem(const engraving::EngravingItem* item) const override;
+    void addImageToItem(const orva::io::path_t& imagePath, engraving::EngravingItem* item) override;
+    void addFiguredBass() override;
+    void addGuitarBend(engraving::GuitarBendType bendType) override;
+    void addFretboardDiagram() override;
+    void addStretch(double value) override;
+    void addTimeSignature(engraving::Measure* measure, engraving::staff_idx_t staffIndex,
+                          engraving::TimeSig* timeSignature) override;
+    void explodeSelectedStaff() override;
+    void implodeSelectedStaff() override;
+    void realizeSelectedChordSymbols(bool literal, engraving::Voicing voicing, engraving::HDuration durationType) override;
+    void removeSelectedMeasures() override;
+    void removeSelectedRange() override;
+    void removeEmptyTrailingMeasures() override;
+    void fillSelectionWithSlashes() override;
+    void replaceSelectedNotesWithSlashes() override;
+    void changeEnharmonicSpelling(bool both) override;
+    void spellPitches() override;
+    void spellPitchesWithSharps() override;
+    void spellPitchesWithFlats() override;
+    void regroupNotesAndRests() override;
+    void resequenceRehearsalMarks() override;
+    void resetStretch() override;
+    void resetTextStyleOverrides() override;
+    void resetBeamMode() override;
+    void resetShapesAndPosition() override;
+    void resetToDefaultLayout() override;
+    ScoreConfig scoreConfig() const override;
+    void setScoreConfig(const ScoreConfig& config) override;
+    bool needEndTextEdit() const override;
+    void navigateToLyrics(MoveDirection direction, bool moveOnly = true) override;
+    void navigateToLyricsVerse(MoveDirection direction) override;
+    void navigateToNearHarmony(MoveDirection direction, bool nearNoteOrRest) override;
+    void navigateToHarmonyInNearMeasure(MoveDirection direction) override;
+    void navigateToHarmony(const engraving::Fraction& duration) override;
+    void navigateToNearFiguredBass(MoveDirection direction) override;
+    void navigateToFiguredBassInNearMeasure(MoveDirection direction) override;
+    void navigateToFiguredBass(const engraving::Fraction& duration) override;
+    void navigateToNearText(MoveDirection direction) override;
+    void addLyricsVerse() override;
+    void navigateToNextSyllable() override;
+    void addMelisma() override;
+    void toggleBold() override;
+    void toggleItalic() override;
+    void toggleUnderline() override;
+    void toggleStrike() override;
+    void toggleSubScript() override;
+    void toggleSuperScript() override;
+    bool canInsertClef(engraving::ClefType type) const override;
+    void insertClef(engraving::ClefType type) override;
+    void toggleArticulation(engraving::SymId symbolId) override;
+    void toggleOrnament(engraving::SymId symbolId) override;
+    void changeAccidental(engraving::AccidentalType accidental) override;
+    void transposeSemitone(int steps) override;
+    void transposeDiatonicAlterations(engraving::TransposeDirection direction) override;
+    void toggleAutoplace(bool all) override;
+    void getLocation() override;
+    void execute(void (engraving::Score::*function)(), const orva::TranslatableString& actionName) override;
+    void showItem(const engraving::EngravingItem* item, int staffIndex = -1) override;
+    ivra::async::Channel<ShowItemRequest> showItemRequested() const override;
+    void setGetViewRectFunc(const std::function<orva::RectF()>& func) override;
+    void checkAndShowError() override;
+    void toggleDebugShowGapRests() override;
+
     void paint(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt) override;
 
-    ivra::async::Notification dragChanged() const override { return m_dragChanged; }
+    // The command frame: one undoable transaction per editing command.
+    void startEdit(const orva::TranslatableString& actionName);
+    void apply();
+    void rollback();
 
-    // Texts are edited in a view; without one no edit is ever under way.
-    bool isTextEditingStarted() const override { return false; }
-    void endEditText() override {}
-    ivra::async::Notification textEditingChanged() const override { return m_textEditingChanged; }
-    ivra::async::Notification dropChanged() const override { return m_dropChanged; }
+    void notifyAboutDropChanged();
+    void notifyAboutDragChanged();
+    void notifyAboutTextEditingStarted();
+    void notifyAboutTextEditingChanged();
+    void notifyAboutTextEditingEnded(engraving::TextBase* text);
+    void notifyAboutNotationChanged();
+    void notifyAboutNoteInputStateChanged();
+    void notifyAboutSelectionChangedIfNeed();
+
+    // Select without comparing or notifying.
+    void doSelect(const std::vector<engraving::EngravingItem*>& elements, engraving::SelectType type,
+                  engraving::staff_idx_t staffIndex = 0);
+
+    // What the engraving view callbacks point at; every edit data made here uses it.
+    const ScoreCallbacks& scoreCallbacks() const { return m_scoreCallbacks; }
+
+    // For the text edit of the view: a key that reached element editing on a text item.
+    bool doTextEdit(QKeyEvent* event, engraving::TextBase* text);
+
+    // The input-method text shown inside the edited text but not yet committed.
+    const orva::String& preeditString() const { return m_preeditString; }
+
+    // The edit data of the running element, grip or text edit.
+    engraving::EditData& editData() { return m_editData; }
 
 private:
+    void onScoreInited();
+    void onViewModeChanged();
+    void onElementDestroyed(engraving::EngravingItem* element);
+
+    bool needEndTextEditing(const std::vector<engraving::EngravingItem*>& newSelectedElements) const;
+    bool needEndElementEditing(const std::vector<engraving::EngravingItem*>& newSelectedElements) const;
+    void selectElementsWithSameTypeOnSegment(engraving::ElementType elementType, engraving::Segment* segment);
+
+    void moveElementSelection(MoveDirection d);
+    void moveStringSelection(MoveDirection d);
+    void resetHitElementContext();
+    engraving::EngravingItem* skipVerticalFrames(engraving::EngravingItem* element, MoveDirection d) const;
+    engraving::ChordRest* activeChordRest() const;
+
+    bool needStartEditGrip(QKeyEvent* event) const;
+    bool handleKeyPress(QKeyEvent* event);
+    void doEndEditElement();
+    void keyboardDrag(const orva::PointF& move, double hRaster, double vRaster);
+
+    ivra::modularity::GlobalInject<INotationConfiguration> configuration;
+    ivra::modularity::ContextInject<ISelectInstrumentsScenario> selectInstrumentsScenario { this };
+    ivra::modularity::ContextInject<orva::IInteractive> interactive { this };
+    ivra::modularity::ContextInject<engraving::rendering::ISingleRenderer> singleRenderer { this };
+    ivra::modularity::ContextInject<engraving::rendering::IEditModeRenderer> editModeRenderer { this };
+
+    ScoreCallbacks m_scoreCallbacks;
     Notation* m_notation = nullptr;
     INotationUndoStackPtr m_undoStack;
     std::shared_ptr<NotationNoteInput> m_noteInput;
+    ivra::async::Channel<bool> m_shadowNoteChanged;
+    std::shared_ptr<NotationSelection> m_selection;
+    ivra::async::Notification m_selectionChanged;
+    std::shared_ptr<NotationSelectionFilter> m_selectionFilter;
+    std::shared_ptr<QuenorErrorsController> m_errorsController;
     ivra::async::Notification m_dragChanged;
+    std::vector<orva::LineF> m_anchorLines;
+    QDrag* m_outgoingDrag = nullptr;
+    engraving::EditData m_editData;
+    ivra::async::Notification m_isEditingElementChanged;
+    ivra::async::Notification m_textEditingStarted;
     ivra::async::Notification m_textEditingChanged;
+    ivra::async::Channel<engraving::TextBase*> m_textEditingEnded;
     ivra::async::Notification m_dropChanged;
+    ivra::async::Channel<ScoreConfigType> m_scoreConfigChanged;
+    engraving::Lasso* m_lasso = nullptr;
+    bool m_notifyAboutDropChanged = false;
+    HitElementContext m_hitElementContext;
+    ivra::async::Channel<ShowItemRequest> m_showItemRequested;
+    orva::String m_preeditString;
 };
 }

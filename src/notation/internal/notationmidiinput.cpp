@@ -18,6 +18,8 @@
 #include "engraving/dom/select.h"
 #include "engraving/dom/tie.h"
 
+#include "notation/inotationselection.h"
+
 using namespace tes::notation;
 using namespace tes::engraving;
 using MidiEvent = orva::midi::Event;
@@ -226,11 +228,8 @@ void NotationMidiInput::startNoteInputIfNeed()
     if (!config || !config->startNoteInputAtSelectedNoteRestWhenPressingMidiKey()) {
         return;
     }
-    const Score* s = score();
-    bool noteOrRest = false;
-    for (const EngravingItem* item : s->selection().elements()) {
-        noteOrRest = noteOrRest || item->isNote() || item->isRest();
-    }
+    const INotationSelectionPtr selection = m_interaction ? m_interaction->selection() : nullptr;
+    const bool noteOrRest = selection && selection->elementsSelected({ ElementType::NOTE, ElementType::REST });
     const bool anyNoteOn = std::any_of(m_eventsQueue.begin(), m_eventsQueue.end(), [](const MidiEvent& e) {
         return e.opcode() == Opcode::NoteOn;
     });

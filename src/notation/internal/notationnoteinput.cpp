@@ -92,6 +92,9 @@ NotationNoteInput::NotationNoteInput(const IGetScore* getScore, INotationInterac
     : ivra::modularity::Contextable(iocCtx), m_getScore(getScore), m_interaction(interaction),
     m_undoStack(std::move(undoStack))
 {
+    if (m_interaction) {
+        m_interaction->selectionChanged().onNotify(this, [this]() { onSelectionChanged(); });
+    }
 }
 
 void NotationNoteInput::onSelectionChanged()
@@ -914,6 +917,11 @@ void NotationNoteInput::selectItem(EngravingItem* item)
     if (!s || !item) {
         return;
     }
+    if (m_interaction) {
+        // The interaction tells its selection listeners, this object among them, at once.
+        m_interaction->select({ item }, SelectType::SINGLE, 0);
+        return;
+    }
     const std::vector<EngravingItem*> before = s->selection().elements();
     s->select(item, SelectType::SINGLE, 0);
     if (s->selection().elements() != before) {
@@ -921,9 +929,11 @@ void NotationNoteInput::selectItem(EngravingItem* item)
     }
 }
 
-void NotationNoteInput::showItem(const EngravingItem*)
+void NotationNoteInput::showItem(const EngravingItem* item)
 {
-    // Bringing an item into view belongs to the view; there is none to scroll here.
+    if (m_interaction && item) {
+        m_interaction->showItem(item, -1);
+    }
 }
 
 void NotationNoteInput::showInputChordRest()
@@ -936,12 +946,16 @@ void NotationNoteInput::showInputChordRest()
 
 void NotationNoteInput::checkAndShowError()
 {
-    // Editing errors stay on the score until a view shows them.
+    if (m_interaction) {
+        m_interaction->checkAndShowError();
+    }
 }
 
 void NotationNoteInput::hideShadowNote()
 {
-    // The shadow note is drawn by a view only.
+    if (m_interaction) {
+        m_interaction->hideShadowNote();
+    }
 }
 
 void NotationNoteInput::announce(const orva::TranslatableString& text)

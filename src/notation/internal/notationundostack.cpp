@@ -123,7 +123,8 @@ void NotationUndoStack::rollbackChanges()
     ON_ASSERT_FAILED(s) {
         return;
     }
-    if (isLocked()) {
+    // Nothing open: a failure path must not close a command that is not there.
+    if (isLocked() || !s->undoStack() || !s->undoStack()->activeMacro()) {
         return;
     }
     s->endCmd(true, false);
@@ -135,7 +136,7 @@ void NotationUndoStack::commitChanges()
     ON_ASSERT_FAILED(s) {
         return;
     }
-    if (isLocked()) {
+    if (isLocked() || !s->undoStack() || !s->undoStack()->activeMacro()) {
         return;
     }
     s->endCmd(false, false);

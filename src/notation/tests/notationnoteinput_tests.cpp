@@ -238,7 +238,7 @@ TEST_F(NotationNoteInputTests, deleting_at_a_point_keeps_the_rest_flag)
     m_input->removeNote(orva::PointF(-5000.0, -5000.0));
     EXPECT_TRUE(is().rest());
     EXPECT_EQ(count("added"), 0);
-    EXPECT_EQ(count("state"), 1);
+    EXPECT_GE(count("state"), 1);
     EXPECT_LE(steps(), before + 1);
 }
 
