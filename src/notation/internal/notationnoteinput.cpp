@@ -556,25 +556,22 @@ void NotationNoteInput::addTuplet(const TupletOptions& options)
 
 void NotationNoteInput::doubleNoteInputDuration()
 {
-    Score* s = score();
-    if (!s) {
-        return;
-    }
-    startEdit(orva::TranslatableString("undoableAction", "Double note input duration"));
-    s->cmdPadNoteIncreaseTAB();
-    apply();
-    notifyAboutStateChanged();
-    checkAndShowError();
+    runDurationCommand("Double note input duration", &Score::cmdPadNoteIncreaseTAB);
 }
 
 void NotationNoteInput::halveNoteInputDuration()
+{
+    runDurationCommand("Halve note input duration", &Score::cmdPadNoteDecreaseTAB);
+}
+
+void NotationNoteInput::runDurationCommand(const char* undoText, void (Score::*command)())
 {
     Score* s = score();
     if (!s) {
         return;
     }
-    startEdit(orva::TranslatableString("undoableAction", "Halve note input duration"));
-    s->cmdPadNoteDecreaseTAB();
+    startEdit(orva::TranslatableString("undoableAction", undoText));
+    (s->*command)();
     apply();
     notifyAboutStateChanged();
     checkAndShowError();

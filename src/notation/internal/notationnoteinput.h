@@ -98,6 +98,8 @@ private:
 
     void startEdit(const orva::TranslatableString& text);
     void apply();
+    //! One undo step around a score command that changes the input duration.
+    void runDurationCommand(const char* undoText, void (engraving::Score::*command)());
 
     // What the interaction does for note input
     void selectItem(engraving::EngravingItem* item);
