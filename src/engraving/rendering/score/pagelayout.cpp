@@ -57,6 +57,11 @@
 #include "slurtielayout.h"
 #include "systemlayout.h"
 #include "tlayout.h"
+#include "tlayout_barlines.h"
+#include "tlayout_chords.h"
+#include "tlayout_lines.h"
+#include "tlayout_measure.h"
+#include "tlayout_notes.h"
 #include "tupletlayout.h"
 #include "verticalgapdata.h"
 
