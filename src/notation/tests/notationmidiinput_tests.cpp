@@ -125,7 +125,7 @@ struct MidiSetup
 };
 }
 
-TEST(NotationMidiInputDecoding, packets_give_pitch_velocity_and_bend)
+TEST(NotationMidiInputDecodingTests, packets_give_pitch_velocity_and_bend)
 {
     struct Case {
         const char* name;
@@ -160,7 +160,7 @@ TEST(NotationMidiInputDecoding, packets_give_pitch_velocity_and_bend)
     EXPECT_EQ(NotationMidiInput::velocity7(converted[0]), 1);
 }
 
-TEST(NotationMidiInputBatches, keys_within_twenty_ms_enter_one_chord_with_one_message_and_one_play_request)
+TEST(NotationMidiInputBatchesTests, keys_within_twenty_ms_enter_one_chord_with_one_message_and_one_play_request)
 {
     runWithFreshSettings([](const QString&) {
         MidiSetup t;
@@ -196,7 +196,7 @@ TEST(NotationMidiInputBatches, keys_within_twenty_ms_enter_one_chord_with_one_me
     });
 }
 
-TEST(NotationMidiInputBatches, outside_note_input_keys_are_previews_and_controllers_keep_the_last_of_a_batch)
+TEST(NotationMidiInputBatchesTests, outside_note_input_keys_are_previews_and_controllers_keep_the_last_of_a_batch)
 {
     runWithFreshSettings([](const QString&) {
         MidiSetup t;
@@ -228,7 +228,7 @@ TEST(NotationMidiInputBatches, outside_note_input_keys_are_previews_and_controll
     });
 }
 
-TEST(NotationMidiInputRealtime, manual_advance_switches_the_metronome_on_and_off_and_enters_one_step)
+TEST(NotationMidiInputRealtimeTests, manual_advance_switches_the_metronome_on_and_off_and_enters_one_step)
 {
     runWithFreshSettings([](const QString&) {
         auto t = std::make_unique<MidiSetup>(false);

@@ -90,7 +90,7 @@ protected:
 };
 }
 
-TEST(NoteInputMethodNames, every_method_has_its_spoken_name)
+TEST(NoteInputMethodNamesTests, every_method_has_its_spoken_name)
 {
     const std::pair<NoteInputMethod, const char*> cases[] = {
         { NoteInputMethod::BY_NOTE_NAME, "Input by note name mode" },

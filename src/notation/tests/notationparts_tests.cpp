@@ -106,7 +106,7 @@ protected:
 };
 }
 
-TEST(NotationPartsTitles, instrument_titles_for_the_panel_and_for_the_score)
+TEST(NotationPartsTitlesTests, instrument_titles_for_the_panel_and_for_the_score)
 {
     struct UiCase {
         const char* name;
