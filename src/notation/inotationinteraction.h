@@ -68,15 +68,6 @@ using voice_idx_t = size_t;
 }
 
 namespace tes::notation {
-// The options of a tuplet added to the selected chords and rests.
-struct TupletOptions {
-    engraving::Fraction ratio = engraving::Fraction(-1, 1);
-    engraving::TupletNumberType numberType {};
-    engraving::TupletBracketType bracketType {};
-    // The normal-notes count is computed from each chord-rest's length instead of ratio.
-    bool autoDenominator = false;
-};
-
 // The fields of a transposition, passed on unchanged and in this order.
 struct TransposeOptions {
     engraving::TransposeMode mode {};

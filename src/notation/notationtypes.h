@@ -158,6 +158,21 @@ struct PartInstrument {
 
 using PartInstrumentList = std::vector<PartInstrument>;
 
+using IDList = std::vector<orva::ID>;
+
+//! Where moved parts or staves land relative to the destination.
+enum class InsertMode : uint8_t {
+    Before = 0,
+    After = 1,
+};
+
+//! An instrument of a part: its main instrument at tick -1/1, else the instrument change at the tick.
+struct InstrumentKey {
+    orva::String instrumentId;
+    orva::ID partId;
+    engraving::Fraction tick = engraving::Fraction(-1, 1);
+};
+
 // The options of a new score.
 struct ScoreCreateOptions {
     bool withTempo = false;

@@ -131,7 +131,7 @@ NotationInteraction::NotationInteraction(Notation* notation, INotationUndoStackP
 {
     m_editData.view = &m_scoreCallbacks;
 
-    m_noteInput = std::make_shared<NotationNoteInput>(notation);
+    m_noteInput = std::make_shared<NotationNoteInput>(notation, this, m_undoStack, iocContext());
     m_selection = std::make_shared<NotationSelection>(notation);
     m_selectionFilter = std::make_shared<NotationSelectionFilter>(notation, [this]() {
         notifyAboutSelectionChangedIfNeed();

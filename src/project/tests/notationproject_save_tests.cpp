@@ -36,8 +36,15 @@
 #include "engraving/infrastructure/tvxreader.h"
 #include "engraving/internal/tests/engravingfont_testsupport.h"
 #include "engraving/rendering/score/scorerenderer.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/instrtemplate.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/staff.h"
 #include "notation/imasternotation.h"
 #include "notation/inotationinteraction.h"
+#include "notation/inotationparts.h"
 #include "notation/inotationundostack.h"
 #include "notation/internal/notationinteraction.h"
 #include "project/internal/notationproject.h"
@@ -819,4 +826,72 @@ TEST_F(NotationProjectSaveTests, interaction_edits_on_an_opened_project_survive_
         }
     }
     EXPECT_TRUE(textFound);
+}
+
+// Notes and parts entered through the notation's services on a piano score opened as a project:
+// every edit is one undo step, and what was entered is saved and read back.
+TEST_F(NotationProjectSaveTests, notes_and_a_renamed_violin_entered_through_the_notation_are_saved_and_read_back)
+{
+    auto project = piano();
+    ASSERT_TRUE(project);
+    auto master = project->masterNotation();
+    tes::notation::INotationPtr notation = master->notation();
+    tes::notation::INotationNoteInputPtr input = notation->interaction()->noteInput();
+    tes::notation::INotationUndoStackPtr stack = notation->undoStack();
+    tes::notation::INotationPartsPtr parts = notation->parts();
+    MasterScore* score = master->masterScore();
+
+    int added = 0;
+    ivra::async::Asyncable receiver;
+    input->noteAdded().onNotify(&receiver, [&added]() { ++added; });
+    input->startNoteInput(tes::notation::NoteInputMethod::BY_NOTE_NAME, true);
+    ASSERT_TRUE(input->isNoteInputMode());
+    const size_t start = stack->currentStateIndex();
+    for (int step = 35; step < 39; ++step) {
+        input->addNote(tes::notation::NoteInputParams { step, -1 }, tes::notation::NoteAddingMode::EnterNote);
+    }
+    EXPECT_EQ(added, 4);
+    EXPECT_EQ(stack->currentStateIndex(), start + 4);
+    input->halveNoteInputDuration();
+    input->endNoteInput(true);
+
+    tes::engraving::InstrumentTemplate violin;
+    violin.id = u"violin";
+    violin.trackName = u"Violin";
+    violin.longNames.push_back(tes::engraving::StaffName(u"Violin"));
+    violin.staffCount = 1;
+    const orva::ID pianoId = score->parts()[0]->id();
+    parts->setParts({ tes::notation::PartInstrument { pianoId, nullptr, true, false },
+                      tes::notation::PartInstrument { orva::ID(), &violin, false, false } }, score->scoreOrder());
+    ASSERT_EQ(score->parts().size(), 2u);
+    const orva::ID violinId = score->parts()[1]->id();
+    parts->setInstrumentName(tes::notation::InstrumentKey { u"violin", violinId, tes::engraving::Fraction(-1, 1) }, "Solo Violin");
+    ASSERT_TRUE(parts->appendStaff(tes::engraving::Factory::createStaff(score->parts()[0]), pianoId));
+    EXPECT_EQ(score->parts()[0]->nstaves(), 3u);
+    const size_t end = stack->currentStateIndex();
+
+    // Every step goes back and comes again.
+    while (stack->currentStateIndex() > start) {
+        stack->undo(nullptr);
+    }
+    EXPECT_EQ(score->parts().size(), 1u);
+    EXPECT_EQ(score->parts()[0]->nstaves(), 2u);
+    while (stack->currentStateIndex() < end) {
+        stack->redo(nullptr);
+    }
+    ASSERT_EQ(score->parts().size(), 2u);
+    EXPECT_EQ(score->parts()[0]->nstaves(), 3u);
+
+    const std::string saved = path("entered.tvxs");
+    ASSERT_TRUE(project->save(saved, SaveMode::SaveAs).success());
+    auto reopened = loaded(saved);
+    ASSERT_TRUE(reopened);
+    MasterScore* again = reopened->masterNotation()->masterScore();
+    ASSERT_EQ(again->parts().size(), 2u);
+    EXPECT_EQ(again->parts()[1]->instrument()->nameAsPlainText(), u"Solo Violin");
+    EXPECT_EQ(again->parts()[0]->nstaves(), 3u);
+    const tes::engraving::Segment* first = again->firstMeasure()->findSegment(tes::engraving::SegmentType::ChordRest,
+                                                                              tes::engraving::Fraction(0, 1));
+    ASSERT_TRUE(first && first->element(0) && first->element(0)->isChord());
+    EXPECT_EQ(static_cast<const tes::engraving::Chord*>(first->element(0))->notes().size(), 1u);
 }
