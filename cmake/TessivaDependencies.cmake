@@ -1,5 +1,5 @@
 # Every outside library comes from the system's packages.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Svg Qml Quick Widgets Concurrent)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Svg Qml Quick Widgets Concurrent Network)
 find_package(ZLIB REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(PkgConfig REQUIRED)

@@ -38,8 +38,7 @@ fonttests::FontsContext* benchFonts()
         ivra::modularity::globalIoc()->registerExport<orva::io::IFileSystem>("bench_chordlayout", new orva::io::FileSystem());
         StaffType::initStaffTypes(orva::Color::BLACK);
         auto* f = new fonttests::FontsContext();
-        f->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
-        f->provider->setFallbackFont("Bravura");
+        f->addBravuraAsFallback();
         return f;
     }();
     return fonts;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engravingitem.h"
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 namespace tes::engraving {
 class Note;
@@ -49,7 +49,7 @@ enum class AccidentalBracket : uint8_t {
 struct AccidentalRow {
     AccidentalVal value = AccidentalVal::NATURAL;
     double centOffset = 0.0;
-    SymId sym = SymId::noSym;
+    SymId sym = SymId {};
 };
 
 //! A sharp, flat, natural or other sign before a note that raises or lowers its pitch.
@@ -83,7 +83,7 @@ public:
         std::vector<Accidental*> seconds;
         //! The symbols drawn, left to right, each at its point.
         struct Sym {
-            SymId sym = SymId::noSym;
+            SymId sym = SymId {};
             orva::PointF pos;
         };
         std::vector<Sym> syms;

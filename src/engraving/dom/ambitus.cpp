@@ -15,6 +15,8 @@
 #include "staff.h"
 #include "utils.h"
 
+#include "engraving/types/symid.h"
+
 using namespace orva;
 using namespace tes::engraving;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engravingitem.h"
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 #include "accidental.h"
 

@@ -5,7 +5,7 @@
 
 #include "engravingitem.h"
 #include "engraving/style/styledef.h"
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 namespace tes::engraving {
 class ChordRest;
@@ -57,7 +57,7 @@ public:
         //! The side the layout chose, true for above.
         bool up = true;
         //! The symbol actually drawn after `setUp`.
-        SymId symId = SymId::noSym;
+        SymId symId = SymId {};
     };
     const LayoutData* ldata() const { return static_cast<const LayoutData*>(ldataInternal()); }
     LayoutData* mutldata() { return static_cast<LayoutData*>(mutldataInternal()); }
@@ -141,7 +141,7 @@ protected:
     ArticulationAnchor anchorStyleValue() const;
 
     uint32_t m_categories = 0;
-    SymId m_symId = SymId::noSym;
+    SymId m_symId = SymId {};
     DirectionV m_direction = DirectionV::AUTO;
     orva::String m_channelName;
     ArticulationTextType m_textType = ArticulationTextType::NO_TEXT;

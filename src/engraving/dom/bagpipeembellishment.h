@@ -8,7 +8,7 @@
 #include "engravingitem.h"
 
 // Symbols of the layout data
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 namespace tes::engraving {
 //! One note of the bagpipe scale.
@@ -46,8 +46,8 @@ public:
         bool isDrawBeam = false;
         bool isDrawFlag = false;
         double spatium = 0.0;
-        SymId headsym = SymId::noSym;
-        SymId flagsym = SymId::noSym;
+        SymId headsym = SymId {};
+        SymId flagsym = SymId {};
         double stemLineW = 0.0;
         double beamLineW = 0.0;
         double beamY = 0.0;

@@ -3,6 +3,7 @@
 #include "global/translation.h"
 
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 #include "engraving/types/typesconv.h"
 
 #include "bracketitem.h"

@@ -2,7 +2,7 @@
 
 #include "draw/types/painterpath.h"
 #include "engravingitem.h"
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 namespace tes::engraving {
 class BracketItem;
@@ -27,7 +27,7 @@ public:
         //! From the top of the first staff to the bottom of the last.
         double bracketHeight = 0.0;
         // Item layout: what the bracket layout computes for drawing and system spacing
-        SymId braceSymbol = SymId::noSym;
+        SymId braceSymbol = SymId {};
         orva::draw::PainterPath path;
         Shape bracketShape;
         double bracketWidth = 0.0;
@@ -82,7 +82,7 @@ private:
     double m_startY = 0.0;
     size_t m_firstStaff = 0;
     size_t m_lastStaff = 0;
-    SymId m_braceSymbol = SymId::noSym;
+    SymId m_braceSymbol = SymId {};
     double m_magx = 1.0;
     Measure* m_measure = nullptr;
 };

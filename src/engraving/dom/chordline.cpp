@@ -2,6 +2,7 @@
 
 #include "global/log.h"
 
+#include "engraving/types/symid.h"
 #include "engraving/types/typesconv.h"
 
 #include "chord.h"

@@ -3,7 +3,7 @@
 #include "draw/types/painterpath.h"
 
 #include "engravingitem.h"
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 namespace tes::engraving {
 class Chord;

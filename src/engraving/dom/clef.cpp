@@ -4,6 +4,7 @@
 
 #include "engraving/editing/changeproperty.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 #include "engraving/types/typesconv.h"
 
 #include "ambitus.h"

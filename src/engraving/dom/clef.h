@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 #include "engravingitem.h"
 
@@ -31,7 +31,7 @@ class Clef : public EngravingItem
 
 public:
     struct LayoutData : public EngravingItem::LayoutData {
-        SymId symId = SymId::noSym;
+        SymId symId = SymId {};
     };
 
     explicit Clef(Segment* parent);
@@ -161,7 +161,7 @@ struct ClefInfo {
     static int line(ClefType t) { return row(t).clefLine; }
     static int pitchOffset(ClefType t) { return row(t).clefPitchOffset; }
     static const signed char* lines(ClefType t) { return row(t).keySigLines; }
-    static SymId symId(ClefType t) { return isValidType(t) ? clefTable[static_cast<int>(t)].sym : SymId::noSym; }
+    static SymId symId(ClefType t) { return isValidType(t) ? clefTable[static_cast<int>(t)].sym : SymId {}; }
     static StaffGroup staffGroup(ClefType t) { return row(t).group; }
 
 private:

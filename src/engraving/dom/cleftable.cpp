@@ -3,6 +3,8 @@
 
 #include "clef.h"
 
+#include "engraving/types/symid.h"
+
 namespace tes::engraving {
 const ClefInfo ClefInfo::clefTable[37] = {
     { ClefType::G, 2, 45, { 0, 3, -1, 2, 5, 1, 4, 4, 1, 5, 2, 6, 3, 7 }, SymId::gClef, StaffGroup::STANDARD },

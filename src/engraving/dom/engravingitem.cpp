@@ -898,14 +898,9 @@ void EngravingItem::LayoutData::addBbox(const RectF& r)
 
 Shape EngravingItem::LayoutData::shape(LD_ACCESS mode) const
 {
-    Shape s = m_shape;
+    (void)mode;
     if (!m_item) {
-        return s;
-    }
-    for (const Parenthesis* p : { m_item->leftParen(), m_item->rightParen() }) {
-        if (p && !p->flag(ElementFlag::INVISIBLE) && !p->flag(ElementFlag::NO_AUTOPLACE) && !p->ldata()->isSkipDraw()) {
-            s.add(p->ldata()->shape(LD_ACCESS::NORMAL).translated(p->pos()));
-        }
+        return m_shape;
     }
     switch (m_item->type()) {
     case ElementType::REST:
@@ -916,13 +911,19 @@ Shape EngravingItem::LayoutData::shape(LD_ACCESS mode) const
     case ElementType::TRILL_SEGMENT:
     case ElementType::GUITAR_BEND_SEGMENT:
         // Their shapes are refreshed by the layout code before they are read.
-        (void)mode;
-        return m_shape;
     case ElementType::HAIRPIN_SEGMENT:
         return m_shape;
     default:
-        return s;
+        break;
     }
+    // Only the other items carry their parentheses' outline: copy just for them.
+    Shape s = m_shape;
+    for (const Parenthesis* p : { m_item->leftParen(), m_item->rightParen() }) {
+        if (p && !p->flag(ElementFlag::INVISIBLE) && !p->flag(ElementFlag::NO_AUTOPLACE) && !p->ldata()->isSkipDraw()) {
+            s.add(p->ldata()->shape(LD_ACCESS::NORMAL).translated(p->pos()));
+        }
+    }
+    return s;
 }
 
 void EngravingItem::LayoutData::connectItemSnappedBefore(EngravingItem* itemBefore)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 #include "engravingitem.h"
 
@@ -69,7 +69,7 @@ public:
     double mag() const override;
 
 private:
-    SymId m_symId = SymId::noSym;
+    SymId m_symId = SymId {};
     double m_timeStretch = -1.0;
     bool m_play = true;
 };

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 #include "engraving/types/types.h"
 
 #include "accidental.h"

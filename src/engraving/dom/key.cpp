@@ -8,6 +8,8 @@
 #include "accidental.h"
 #include "pitchspelling.h"
 
+#include "engraving/types/symid.h"
+
 namespace tes::engraving {
 namespace {
 constexpr int ACC_TABLE_SIZE = 84;

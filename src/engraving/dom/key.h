@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 #include "engraving/types/types.h"
 
 #include "interval.h"
@@ -19,7 +19,7 @@ namespace tes::engraving {
 struct CustDef {
     //! Scale degree 0-6 counted from the key's tonic.
     int degree = 0;
-    SymId sym = SymId::noSym;
+    SymId sym = SymId {};
     double xAlt = 0.0;
     int octAlt = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 #include "engravingitem.h"
 #include "key.h"
@@ -19,7 +19,7 @@ class KeySig : public EngravingItem
 public:
     //! One placed accidental of the signature, as the layout fills it.
     struct KeySym {
-        SymId sym = SymId::noSym;
+        SymId sym = SymId {};
         orva::PointF spos;
         orva::PointF pos;
         // Item layout: staff position in half line distances from the top line, x in spaces

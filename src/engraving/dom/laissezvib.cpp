@@ -3,6 +3,7 @@
 #include "global/log.h"
 
 #include "engraving/style/styledef.h"
+#include "engraving/types/symid.h"
 
 #include "note.h"
 

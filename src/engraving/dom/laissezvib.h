@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 #include "tie.h"
 
@@ -17,7 +17,7 @@ public:
     {
     public:
         //! The symbol painted instead of the curve; set by layout when the style asks for it.
-        SymId symbol = SymId::noSym;
+        SymId symbol = SymId {};
         //! The start point relative to the note, so that the note's outline can take the mark in.
         orva::PointF posRelativeToNote;
     };

@@ -2,7 +2,7 @@
 
 // The glyph of every head group, by stem direction and head type.
 
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 namespace tes::engraving {
 //! Head groups with a row in the table ("custom" has none).

@@ -6,6 +6,7 @@
 
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "chord.h"
 #include "factory.h"

@@ -3,7 +3,7 @@
 #include "draw/types/painterpath.h"
 
 #include "engravingitem.h"
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 namespace tes::engraving {
 //! A round bracket on one side of an item, marking it optional, editorial or a reminder.
@@ -30,7 +30,7 @@ public:
         double endPointThickness = 0.1;
         double arcShoulder = 0.0;
         double penWidthFactor = 1.0;
-        SymId symbol = SymId::noSym;
+        SymId symbol = SymId {};
         double symbolScale = 1.0;
         // Note parentheses: the chord's intrinsic magnification (0 for all others)
         double intrinsicMag = 0.0;

@@ -10,6 +10,7 @@
 #include "engraving/iengravingfontsprovider.h"
 #include "engraving/rendering/iscorerenderer.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "masterscore.h"
 #include "measurebase.h"

@@ -7,6 +7,8 @@
 #include "accidental.h"
 #include "durationtype.h"
 
+#include "engraving/types/symid.h"
+
 namespace orva::draw {
 class Painter;
 }

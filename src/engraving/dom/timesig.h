@@ -5,7 +5,7 @@
 #include "global/types/geometry.h"
 #include "global/types/string.h"
 
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 #include "engravingitem.h"
 #include "groups.h"

@@ -17,6 +17,7 @@
 #include "rootitem.h"
 #include "score.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/types/symid.h"
 
 using namespace tes::engraving;
 

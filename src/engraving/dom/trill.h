@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 #include "linesegment.h"
 #include "sline.h"
@@ -15,7 +15,7 @@ class Trill;
 //! symbols as fit (rounded to the nearest whole number, ties to even), then the end symbol.
 //! Returns the row's bounding box.
 orva::RectF lineSymbolRow(SymIdList& symbols, const IEngravingFont* font, double mag, double width, SymId start,
-                          SymId body, SymId end = SymId::noSym);
+                          SymId body, SymId end = SymId {});
 
 //! The part of a trill line on one system, drawn as a row of symbols.
 class TrillSegment : public LineSegment

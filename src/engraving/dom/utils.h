@@ -94,7 +94,7 @@ bool isValidBarLineForRepeatSection(const Segment* barSeg, const Segment* otherS
 
 #include <unordered_set>
 
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 namespace tes::engraving {
 class Chord;

@@ -1,6 +1,7 @@
 #include "vibrato.h"
 
 #include "engraving/style/styledef.h"
+#include "engraving/types/symid.h"
 
 #include "score.h"
 #include "trill.h"

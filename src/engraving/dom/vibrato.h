@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engraving/types/symid.h"
+#include "engraving/types/idsfwd.h"
 
 #include "linesegment.h"
 #include "sline.h"

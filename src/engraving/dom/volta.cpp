@@ -13,6 +13,7 @@
 
 #include "engraving/iengravingfont.h"
 #include "engraving/infrastructure/shape.h"
+#include "engraving/types/symid.h"
 
 #include "barline.h"
 #include "keysig.h"

@@ -179,6 +179,7 @@ void Shape::adjust(double dx1, double dy1, double dx2, double dy2)
 Shape Shape::translated(const PointF& p) const
 {
     Shape s;
+    s.m_elements.reserve(m_elements.size());
     for (const ShapeElement& e : m_elements) {
         s.add(ShapeElement(e.rect().translated(p), e.item(), e.excludeFromSkyline()));
     }

@@ -79,7 +79,7 @@ constexpr int BEATS = 4;
 
 //! A title frame and four 4/4 measures for a piano (two staves), a rest on
 //! every beat of both staves.
-class PianoScore : public ::testing::Test
+class PianoScoreTests : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
@@ -169,7 +169,7 @@ protected:
 };
 }
 
-TEST_F(PianoScore, title_frame_and_first_measure_are_found_at_tick_zero_in_order)
+TEST_F(PianoScoreTests, title_frame_and_first_measure_are_found_at_tick_zero_in_order)
 {
     const std::vector<MeasureBase*> atZero = score->measures()->measureBasesAtTick(0);
     ASSERT_EQ(atZero.size(), 2u);
@@ -184,7 +184,7 @@ TEST_F(PianoScore, title_frame_and_first_measure_are_found_at_tick_zero_in_order
     EXPECT_FALSE(measures[0]->isBefore(title));
 }
 
-TEST_F(PianoScore, every_tick_finds_its_measure_and_segment)
+TEST_F(PianoScoreTests, every_tick_finds_its_measure_and_segment)
 {
     for (int m = 0; m < MEASURES; ++m) {
         for (int beat = 0; beat < BEATS; ++beat) {
@@ -207,7 +207,7 @@ TEST_F(PianoScore, every_tick_finds_its_measure_and_segment)
     EXPECT_EQ(score->tick2measure(Fraction(MEASURES, 1) + Fraction(1, 1920)), nullptr);
 }
 
-TEST_F(PianoScore, segment_walk_crosses_measures_in_tick_order)
+TEST_F(PianoScoreTests, segment_walk_crosses_measures_in_tick_order)
 {
     Segment* s = measures[0]->first(SegmentType::ChordRest);
     int count = 0;
@@ -222,7 +222,7 @@ TEST_F(PianoScore, segment_walk_crosses_measures_in_tick_order)
     EXPECT_EQ(score->tick2leftSegment(Fraction(3, 8))->tick(), Fraction(1, 4));
 }
 
-TEST_F(PianoScore, segments_keep_their_kinds_in_order_within_a_measure)
+TEST_F(PianoScoreTests, segments_keep_their_kinds_in_order_within_a_measure)
 {
     Measure* m = measures[0];
     m->getSegmentR(SegmentType::TimeSig, Fraction(0, 1));
@@ -240,7 +240,7 @@ TEST_F(PianoScore, segments_keep_their_kinds_in_order_within_a_measure)
     EXPECT_EQ(score->tick2segment(Fraction(0, 1), false)->segmentType(), SegmentType::ChordRest);
 }
 
-TEST_F(PianoScore, staff_slots_follow_staff_insertion_removal_and_sorting)
+TEST_F(PianoScoreTests, staff_slots_follow_staff_insertion_removal_and_sorting)
 {
     Segment* s = measures[1]->first(SegmentType::ChordRest);
     EngravingItem* upper = s->element(0);
@@ -285,7 +285,7 @@ TEST_F(PianoScore, staff_slots_follow_staff_insertion_removal_and_sorting)
     EXPECT_EQ(score->tick2measure(Fraction(5, 2)), measures[2]);
 }
 
-TEST_F(PianoScore, tick_index_is_rebuilt_after_inserting_a_measure)
+TEST_F(PianoScoreTests, tick_index_is_rebuilt_after_inserting_a_measure)
 {
     // A measure put in front of the second one; ticks are reassigned, the index
     // rebuilt once.
@@ -306,7 +306,7 @@ TEST_F(PianoScore, tick_index_is_rebuilt_after_inserting_a_measure)
     EXPECT_EQ(measures[1]->first(SegmentType::ChordRest)->tick(), Fraction(2, 1));
 }
 
-TEST_F(PianoScore, repeat_on_the_second_measure_unrolls_playback_and_converts_ticks_both_ways)
+TEST_F(PianoScoreTests, repeat_on_the_second_measure_unrolls_playback_and_converts_ticks_both_ways)
 {
     constexpr int BAR = 1920;
     measures[1]->setRepeatEnd(true);
@@ -336,7 +336,7 @@ TEST_F(PianoScore, repeat_on_the_second_measure_unrolls_playback_and_converts_ti
     EXPECT_EQ(score->repeatList()->size(), 1u);
 }
 
-TEST_F(PianoScore, layout_requests_land_in_the_command_state)
+TEST_F(PianoScoreTests, layout_requests_land_in_the_command_state)
 {
     CmdState& cs = score->cmdState();
     cs.reset();
@@ -358,7 +358,7 @@ TEST_F(PianoScore, layout_requests_land_in_the_command_state)
     EXPECT_EQ(cs.endStaff(), 1u);
 }
 
-TEST_F(PianoScore, beat_types_follow_the_time_signature_map)
+TEST_F(PianoScoreTests, beat_types_follow_the_time_signature_map)
 {
     score->sigmap()->add(0, Fraction(4, 4));
     EXPECT_EQ(score->tick2beatType(Fraction(1, 1)), BeatType::Downbeat);
@@ -369,7 +369,7 @@ TEST_F(PianoScore, beat_types_follow_the_time_signature_map)
     EXPECT_EQ(score->tick2beatType(Fraction(MEASURES + 1, 1)), BeatType::Subbeat);
 }
 
-TEST_F(PianoScore, chords_read_in_any_order_keep_their_notes_sorted_and_tied_through_the_measure)
+TEST_F(PianoScoreTests, chords_read_in_any_order_keep_their_notes_sorted_and_tied_through_the_measure)
 {
     Measure* m = measures[1];
     std::vector<Chord*> chords;
@@ -415,7 +415,7 @@ TEST_F(PianoScore, chords_read_in_any_order_keep_their_notes_sorted_and_tied_thr
     EXPECT_EQ(rests, size_t(BEATS));
 }
 
-TEST_F(PianoScore, grace_notes_come_before_their_chord_and_rests_pick_symbols_by_value)
+TEST_F(PianoScoreTests, grace_notes_come_before_their_chord_and_rests_pick_symbols_by_value)
 {
     Segment* s = measures[2]->first(SegmentType::ChordRest);
     Chord* main = replaceRestByChord(s, 0, { 72 });
@@ -440,7 +440,7 @@ TEST_F(PianoScore, grace_notes_come_before_their_chord_and_rests_pick_symbols_by
     EXPECT_EQ(Rest::getDotline(lower->durationType().type()), -1);
 }
 
-TEST_F(PianoScore, the_segment_after_a_chord_rest_is_found_across_measures_and_ends_with_the_score)
+TEST_F(PianoScoreTests, the_segment_after_a_chord_rest_is_found_across_measures_and_ends_with_the_score)
 {
     Rest* first = static_cast<Rest*>(measures[0]->first(SegmentType::ChordRest)->element(0));
     Segment* after = first->nextSegmentAfterCR(SegmentType::ChordRest);
@@ -455,7 +455,7 @@ TEST_F(PianoScore, the_segment_after_a_chord_rest_is_found_across_measures_and_e
     EXPECT_EQ(bar->tick(), Fraction(MEASURES, 1));
 }
 
-TEST_F(PianoScore, staves_answer_clef_key_and_time_signature_at_ticks)
+TEST_F(PianoScoreTests, staves_answer_clef_key_and_time_signature_at_ticks)
 {
     Staff* upper = score->staff(0);
     Staff* lower = score->staff(1);
@@ -504,7 +504,7 @@ TEST_F(PianoScore, staves_answer_clef_key_and_time_signature_at_ticks)
     EXPECT_EQ(lower->clef(Fraction(4, 1)), ClefType::G);
 }
 
-TEST_F(PianoScore, both_staves_share_the_piano_brace)
+TEST_F(PianoScoreTests, both_staves_share_the_piano_brace)
 {
     Staff* upper = score->staff(0);
     Staff* lower = score->staff(1);
@@ -518,7 +518,7 @@ TEST_F(PianoScore, both_staves_share_the_piano_brace)
     EXPECT_EQ(lower->idx(), 1u);
 }
 
-TEST_F(PianoScore, midi_mapping_gives_the_piano_its_channel)
+TEST_F(PianoScoreTests, midi_mapping_gives_the_piano_its_channel)
 {
     Part* piano = score->parts().front();
     score->checkMidiMapping();
@@ -538,7 +538,7 @@ TEST_F(PianoScore, midi_mapping_gives_the_piano_its_channel)
     EXPECT_EQ(score->midiMapping().back().channel(), 9);
 }
 
-TEST_F(PianoScore, clef_at_the_end_of_a_measure_stays_when_time_is_inserted_after_it)
+TEST_F(PianoScoreTests, clef_at_the_end_of_a_measure_stays_when_time_is_inserted_after_it)
 {
     Staff* lower = score->staff(1);
     auto clefAt = [&](Measure* m, const Fraction& rtick, ClefType type) {
@@ -560,7 +560,7 @@ TEST_F(PianoScore, clef_at_the_end_of_a_measure_stays_when_time_is_inserted_afte
     EXPECT_EQ(lower->currentClefTick(Fraction(3, 1)), Fraction(1, 1));
 }
 
-TEST_F(PianoScore, tempo_map_build_ticks_the_measures_and_fills_both_maps)
+TEST_F(PianoScoreTests, tempo_map_build_ticks_the_measures_and_fills_both_maps)
 {
     // As a reader leaves it: a measure inserted without ticks, a 3/4 bar at the end and a
     // tempo text on the third measure.
@@ -594,7 +594,7 @@ TEST_F(PianoScore, tempo_map_build_ticks_the_measures_and_fills_both_maps)
     EXPECT_EQ(score->sigmap()->timesig(0).timesig(), Fraction(4, 4));
 }
 
-TEST_F(PianoScore, hairpin_and_volta_answer_their_ticks_ends_and_map_queries)
+TEST_F(PianoScoreTests, hairpin_and_volta_answer_their_ticks_ends_and_map_queries)
 {
     constexpr int BAR = 1920;
     Segment* dummySeg = score->rootItem()->dummy()->segment();
@@ -654,7 +654,7 @@ TEST_F(PianoScore, hairpin_and_volta_answer_their_ticks_ends_and_map_queries)
     delete hairpin;
 }
 
-TEST_F(PianoScore, each_line_kind_finds_its_end_items_and_shifts_with_inserted_time)
+TEST_F(PianoScoreTests, each_line_kind_finds_its_end_items_and_shifts_with_inserted_time)
 {
     Segment* dummySeg = score->rootItem()->dummy()->segment();
     struct Case {
@@ -704,7 +704,7 @@ TEST_F(PianoScore, each_line_kind_finds_its_end_items_and_shifts_with_inserted_t
     EXPECT_TRUE(score->spannerMap().empty());
 }
 
-TEST_F(PianoScore, shift_arrows_move_a_note_line_end_to_neighbour_notes_but_never_backwards)
+TEST_F(PianoScoreTests, shift_arrows_move_a_note_line_end_to_neighbour_notes_but_never_backwards)
 {
     Segment* beat1 = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Segment* beat2 = measures[0]->findSegmentR(SegmentType::ChordRest, Fraction(1, 4));
@@ -751,7 +751,7 @@ TEST_F(PianoScore, shift_arrows_move_a_note_line_end_to_neighbour_notes_but_neve
     delete line;
 }
 
-TEST_F(PianoScore, first_measure_carries_signatures_that_agree_with_the_staves_and_the_last_ends_the_piece)
+TEST_F(PianoScoreTests, first_measure_carries_signatures_that_agree_with_the_staves_and_the_last_ends_the_piece)
 {
     // The items a reader puts at the start of the piece: clef, key and time signature on both staves.
     Measure* first = measures[0];
@@ -814,7 +814,7 @@ TEST_F(PianoScore, first_measure_carries_signatures_that_agree_with_the_staves_a
     EXPECT_EQ(lower->barLineType(), BarLineType::END);
 }
 
-TEST_F(PianoScore, a_tempo_text_a_rehearsal_mark_and_a_verse_of_lyrics_shape_the_score)
+TEST_F(PianoScoreTests, a_tempo_text_a_rehearsal_mark_and_a_verse_of_lyrics_shape_the_score)
 {
     // "Andante, quarter = 90" over the third measure, following its text (the note is the
     // music font's metronome quarter).
@@ -872,7 +872,7 @@ TEST_F(PianoScore, a_tempo_text_a_rehearsal_mark_and_a_verse_of_lyrics_shape_the
     EXPECT_EQ(verse[0]->textStyleType(), TextStyleType::LYRICS_ODD);
 }
 
-TEST_F(PianoScore, a_tie_across_the_bar_line_connects_after_reading_and_a_slur_spans_the_phrase)
+TEST_F(PianoScoreTests, a_tie_across_the_bar_line_connects_after_reading_and_a_slur_spans_the_phrase)
 {
     // Last beat of measure 2 tied into the first beat of measure 3, as a file gives it: the tie
     // knows only its start note until the ties are connected.
@@ -910,7 +910,7 @@ TEST_F(PianoScore, a_tie_across_the_bar_line_connects_after_reading_and_a_slur_s
 // ---- Layout: the piano score through the score renderer into pages and systems ----
 
 namespace {
-class PianoScoreLayout : public layouttests::LayoutTestScore
+class PianoScoreLayoutTests : public layouttests::LayoutTestScore
 {
 protected:
     static constexpr double EPS = 1e-6;
@@ -936,7 +936,7 @@ protected:
 };
 }
 
-TEST_F(PianoScoreLayout, lays_out_into_pages_and_systems_inside_the_margins)
+TEST_F(PianoScoreLayoutTests, lays_out_into_pages_and_systems_inside_the_margins)
 {
     auto score = makeScore({ .measures = 32 });
     layoutScore(score.get());
@@ -965,7 +965,7 @@ TEST_F(PianoScoreLayout, lays_out_into_pages_and_systems_inside_the_margins)
     }
 }
 
-TEST_F(PianoScoreLayout, a_second_layout_gives_identical_positions)
+TEST_F(PianoScoreLayoutTests, a_second_layout_gives_identical_positions)
 {
     auto score = makeScore({ .measures = 24 });
     layoutScore(score.get());
@@ -985,7 +985,7 @@ TEST_F(PianoScoreLayout, a_second_layout_gives_identical_positions)
 #include "engraving/dom/stem.h"
 #include "engraving/dom/tremolosinglechord.h"
 
-TEST_F(PianoScoreLayout, chord_marks_get_finite_boxes_from_the_full_layout_and_keep_them_on_a_second_run)
+TEST_F(PianoScoreLayoutTests, chord_marks_get_finite_boxes_from_the_full_layout_and_keep_them_on_a_second_run)
 {
     auto score = makeScore({ .measures = 4 });
     Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
@@ -1040,7 +1040,7 @@ TEST_F(PianoScoreLayout, chord_marks_get_finite_boxes_from_the_full_layout_and_k
 // The skylines are built after the beams take their final, justified positions: a skyline
 // built earlier, or beams laid out before the system's width is known, would keep a beam
 // where it no longer is and let texts collide with it.
-TEST_F(PianoScoreLayout, staff_skylines_hold_every_beam_where_it_is_finally_drawn)
+TEST_F(PianoScoreLayoutTests, staff_skylines_hold_every_beam_where_it_is_finally_drawn)
 {
     auto score = makeScore({ .measures = 24 });
     layoutScore(score.get());
@@ -1087,7 +1087,7 @@ TEST_F(PianoScoreLayout, staff_skylines_hold_every_beam_where_it_is_finally_draw
 
 // A spanner that ends exactly where a system begins draws nothing there, except a slur
 // (its end segment) and a pedal whose 45-degree hook joins the next pedal.
-TEST_F(PianoScoreLayout, only_slurs_ending_where_a_system_begins_are_laid_out_in_it)
+TEST_F(PianoScoreLayoutTests, only_slurs_ending_where_a_system_begins_are_laid_out_in_it)
 {
     auto score = makeScore({ .measures = 24 });
     layoutScore(score.get());
@@ -1133,7 +1133,7 @@ TEST_F(PianoScoreLayout, only_slurs_ending_where_a_system_begins_are_laid_out_in
     }
 }
 
-TEST_F(PianoScoreLayout, a_score_without_measures_lays_out_as_one_empty_page)
+TEST_F(PianoScoreLayoutTests, a_score_without_measures_lays_out_as_one_empty_page)
 {
     auto score = makeScore({ .measures = 0, .titleFrame = false });
     layoutScore(score.get());
@@ -1141,7 +1141,7 @@ TEST_F(PianoScoreLayout, a_score_without_measures_lays_out_as_one_empty_page)
     EXPECT_TRUE(score->systems().empty());
 }
 
-TEST_F(PianoScoreLayout, an_edit_on_the_first_page_stops_relayout_where_a_page_ends_as_before)
+TEST_F(PianoScoreLayoutTests, an_edit_on_the_first_page_stops_relayout_where_a_page_ends_as_before)
 {
     auto score = makeScore({ .measures = 120 });
     layoutScore(score.get());
@@ -1161,7 +1161,7 @@ TEST_F(PianoScoreLayout, an_edit_on_the_first_page_stops_relayout_where_a_page_e
 }
 
 // Load corrections around the first layout
-TEST_F(PianoScoreLayout, compatibility_passes_around_the_first_layout_leave_a_current_score_alone)
+TEST_F(PianoScoreLayoutTests, compatibility_passes_around_the_first_layout_leave_a_current_score_alone)
 {
     auto score = makeScore({ .measures = 8 });
     ASSERT_EQ(score->mscVersion(), 470);
@@ -1184,7 +1184,7 @@ TEST_F(PianoScoreLayout, compatibility_passes_around_the_first_layout_leave_a_cu
     EXPECT_FALSE(score->pages().empty());
 }
 
-TEST_F(PianoScoreLayout, a_hairpin_and_a_pedal_over_a_system_break_are_drawn_on_both_systems)
+TEST_F(PianoScoreLayoutTests, a_hairpin_and_a_pedal_over_a_system_break_are_drawn_on_both_systems)
 {
     auto score = makeScore({ .measures = 24 });
     for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
@@ -1249,7 +1249,7 @@ TEST_F(PianoScoreLayout, a_hairpin_and_a_pedal_over_a_system_break_are_drawn_on_
 // Slurs and ties over the piano score
 #include "engraving/rendering/score/slurtielayout.h"
 
-TEST_F(PianoScoreLayout, ties_and_slurs_are_laid_out_with_finite_boxes_also_across_a_system_break)
+TEST_F(PianoScoreLayoutTests, ties_and_slurs_are_laid_out_with_finite_boxes_also_across_a_system_break)
 {
     auto score = makeScore({ .measures = 24, .eighths = false });
     layoutScore(score.get());
@@ -1309,7 +1309,7 @@ TEST_F(PianoScoreLayout, ties_and_slurs_are_laid_out_with_finite_boxes_also_acro
 #include "draw/painter.h"
 #include "engraving/rendering/single/singlerenderer.h"
 
-TEST_F(PianoScoreLayout, header_signs_of_the_laid_out_score_draw_on_their_own_with_their_score_boxes)
+TEST_F(PianoScoreLayoutTests, header_signs_of_the_laid_out_score_draw_on_their_own_with_their_score_boxes)
 {
     auto score = makeScore({ .measures = 2 });
     layoutScore(score.get());
@@ -1346,7 +1346,7 @@ TEST_F(PianoScoreLayout, header_signs_of_the_laid_out_score_draw_on_their_own_wi
 #include "engraving/dom/quenor.h"
 #include "engraving/rendering/score/paint.h"
 
-TEST_F(PianoScoreLayout, laid_out_score_paints_one_pdf_page_per_score_page)
+TEST_F(PianoScoreLayoutTests, laid_out_score_paints_one_pdf_page_per_score_page)
 {
     auto score = makeScore({ .measures = 120 });
     layoutScore(score.get());
@@ -1394,7 +1394,7 @@ bool inksBlack(const orva::Color& c)
 
 // Print inks only the music: the screen's aids (hidden items, frame outlines, break marks,
 // page debugging) stay out and items without a colour of their own are black.
-TEST_F(PianoScoreLayout, printing_leaves_out_screen_aids_and_inks_the_music_black)
+TEST_F(PianoScoreLayoutTests, printing_leaves_out_screen_aids_and_inks_the_music_black)
 {
     auto score = makeScore({ .measures = 8 });
     Measure* second = score->firstMeasure()->nextMeasure();
@@ -1451,7 +1451,7 @@ TEST_F(PianoScoreLayout, printing_leaves_out_screen_aids_and_inks_the_music_blac
 
 
 namespace {
-TEST_F(PianoScoreLayout, the_hand_written_piano_file_reads_and_lays_out_into_pages_and_systems)
+TEST_F(PianoScoreLayoutTests, the_hand_written_piano_file_reads_and_lays_out_into_pages_and_systems)
 {
     std::ifstream in(std::string(TES_READ460_TEST_DATA) + "/pianoscore.tvx", std::ios::binary);
     ASSERT_TRUE(in.good());
@@ -1522,7 +1522,7 @@ const char PIANO_SCORE_470[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 }
 
-TEST_F(PianoScoreLayout, a_hand_written_piano_score_reads_its_items_pairs_tie_and_slur_and_lays_out)
+TEST_F(PianoScoreLayoutTests, a_hand_written_piano_score_reads_its_items_pairs_tie_and_slur_and_lays_out)
 {
     auto score = std::make_unique<MasterScore>();
     XmlReader e(orva::ByteArray(PIANO_SCORE_470, sizeof(PIANO_SCORE_470) - 1));
@@ -1569,7 +1569,7 @@ TEST_F(PianoScoreLayout, a_hand_written_piano_score_reads_its_items_pairs_tie_an
 }
 
 // Slurs laid out by the system pass of a full layout
-TEST_F(PianoScoreLayout, slur_over_a_system_break_gets_one_segment_per_system_from_the_full_layout_alone)
+TEST_F(PianoScoreLayoutTests, slur_over_a_system_break_gets_one_segment_per_system_from_the_full_layout_alone)
 {
     auto score = makeScore({ .measures = 24, .eighths = false });
     layoutScore(score.get());
@@ -1653,7 +1653,7 @@ TEST_F(PianoScoreLayout, slur_over_a_system_break_gets_one_segment_per_system_fr
 // Tuplets laid out by the system pass of a full layout
 #include "engraving/dom/tuplet.h"
 
-TEST_F(PianoScoreLayout, tuplet_gets_its_number_from_the_full_layout_alone)
+TEST_F(PianoScoreLayoutTests, tuplet_gets_its_number_from_the_full_layout_alone)
 {
     auto score = makeScore({ .measures = 2, .eighths = false });
     Measure* m = score->firstMeasure();
@@ -1683,7 +1683,7 @@ TEST_F(PianoScoreLayout, tuplet_gets_its_number_from_the_full_layout_alone)
 #include "engraving/rw/inoutdata.h"
 #include "engraving/rw/tvxloader.h"
 
-TEST_F(PianoScoreLayout, the_piano_file_in_a_zip_container_loads_through_the_loader_and_lays_out)
+TEST_F(PianoScoreLayoutTests, the_piano_file_in_a_zip_container_loads_through_the_loader_and_lays_out)
 {
     std::ifstream in(std::string(TES_READ460_TEST_DATA) + "/pianoscore.tvx", std::ios::binary);
     ASSERT_TRUE(in.good());
@@ -1724,7 +1724,7 @@ TEST_F(PianoScoreLayout, the_piano_file_in_a_zip_container_loads_through_the_loa
 // ---- Writing: the laid-out piano score saved in the current format and read back ----
 #include "engraving/rw/write/writer.h"
 
-TEST_F(PianoScoreLayout, the_laid_out_piano_score_writes_reads_back_and_writes_the_same_document)
+TEST_F(PianoScoreLayoutTests, the_laid_out_piano_score_writes_reads_back_and_writes_the_same_document)
 {
     const bool testMode = Quenor::testMode;
     Quenor::testMode = true;
@@ -1773,7 +1773,7 @@ TEST_F(PianoScoreLayout, the_laid_out_piano_score_writes_reads_back_and_writes_t
 
 // Layout turns a user's bar line at a repeat end into a generated end-repeat; the repeat
 // itself must still reach the file and come back.
-TEST_F(PianoScoreLayout, a_repeat_end_over_a_user_bar_line_survives_writing_and_reading)
+TEST_F(PianoScoreLayoutTests, a_repeat_end_over_a_user_bar_line_survives_writing_and_reading)
 {
     const bool testMode = Quenor::testMode;
     Quenor::testMode = true;
@@ -1835,7 +1835,7 @@ public:
 };
 }
 
-TEST(PianoScoreProject, the_piano_file_loads_into_an_engraving_project_of_a_started_module_and_is_laid_out)
+TEST(PianoScoreProjectTests, the_piano_file_loads_into_an_engraving_project_of_a_started_module_and_is_laid_out)
 {
     auto app = std::make_shared<PianoE2EApplication>();
     orva::draw::DrawModule draw;
@@ -1898,7 +1898,7 @@ TEST(PianoScoreProject, the_piano_file_loads_into_an_engraving_project_of_a_star
 #include "engraving/dom/excerpt.h"
 
 namespace {
-TEST_F(PianoScoreLayout, the_piano_files_of_formats_400_and_410_load_lay_out_and_paint_with_their_part_score)
+TEST_F(PianoScoreLayoutTests, the_piano_files_of_formats_400_and_410_load_lay_out_and_paint_with_their_part_score)
 {
     for (const char* file : { "piano400.tvx", "piano410.tvx" }) {
         SCOPED_TRACE(file);
@@ -1953,7 +1953,7 @@ TEST_F(PianoScoreLayout, the_piano_files_of_formats_400_and_410_load_lay_out_and
 #include "engraving/dom/lyricsline.h"
 #include "engraving/rendering/score/tdraw.h"
 
-TEST_F(PianoScoreLayout, lyrics_get_rows_under_the_staff_dashes_and_an_extender_and_the_brace_fills_its_box)
+TEST_F(PianoScoreLayoutTests, lyrics_get_rows_under_the_staff_dashes_and_an_extender_and_the_brace_fills_its_box)
 {
     auto score = makeScore({ .measures = 4 });
     std::vector<Chord*> chords;
@@ -2022,7 +2022,7 @@ size_t e2eItemsOfSegment(const Measure* m, SegmentType type)
 
 // Before the first measure the signatures and clefs move into the new measure; in the middle
 // they stay. Either way the new measure is laid out with a full-measure rest on both staves.
-TEST_F(PianoScoreLayout, an_inserted_measure_takes_the_header_at_the_start_and_is_laid_out_with_rests)
+TEST_F(PianoScoreLayoutTests, an_inserted_measure_takes_the_header_at_the_start_and_is_laid_out_with_rests)
 {
     for (const int before : { 0, 2 }) {
         SCOPED_TRACE(before);
@@ -2066,7 +2066,7 @@ TEST_F(PianoScoreLayout, an_inserted_measure_takes_the_header_at_the_start_and_i
 
 // A volta over the last measure of a system ends half a line width before the right edge of
 // what that measure's closing segment holds on the volta's staff (not the segment's whole box).
-TEST_F(PianoScoreLayout, a_volta_closing_a_system_ends_at_its_staffs_items_in_the_last_segment)
+TEST_F(PianoScoreLayoutTests, a_volta_closing_a_system_ends_at_its_staffs_items_in_the_last_segment)
 {
     auto score = makeScore({ .measures = 24 });
     for (Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {

@@ -7,6 +7,7 @@
 // around include this one; sources that name values include types/symid.h or
 // style/styledef.h. A new symbol or style setting then recompiles only those sources.
 namespace tes::engraving {
+// A value-initialised SymId, SymId {}, is noSym: the one value such headers may name.
 enum class SymId : int32_t;
 
 // Symbols laid out left to right.

@@ -283,7 +283,9 @@ TEST_F(MasterNotationTests, master_notations_with_parts_are_made_and_destroyed_a
             master->initExcerpts({ potential.front() });
         }
         IExcerptNotationPtr empty = master->createEmptyExcerpt(orva::String(u"Empty"));
+        std::weak_ptr<MasterNotation> gone = master;
         master.reset();
+        EXPECT_TRUE(gone.expired()) << round;
         potential.clear();
         empty.reset();
         score.reset();

@@ -230,7 +230,7 @@ TEST_F(NewScoreTests, setting_the_parts_reorders_removes_and_adds_in_one_undo_st
 }
 
 // The name written into the score for a new instrument.
-TEST(NotationPartsNames, instrument_titles_on_the_score_show_numbers_and_visible_transpositions)
+TEST(NotationPartsNamesTests, instrument_titles_on_the_score_show_numbers_and_visible_transpositions)
 {
     const Trait inBb { u"B♭", TraitType::Transposition, false, false };
     const Trait hidden { u"B♭", TraitType::Transposition, false, true };

@@ -139,33 +139,3 @@ RetVal<io::path_t> OpenSaveProjectScenario::askLocalPath(INotationProjectPtr pro
     config->setLastSavedProjectsPath(io::dirpath(path));
     return RetVal<io::path_t>::make_ok(path);
 }
-
-RetVal<CloudProjectInfo> OpenSaveProjectScenario::askCloudLocation(INotationProjectPtr, SaveMode) const
-{
-    // No score-sharing service is reachable in this build.
-    return warnCloudNotAvailableForUploading(false);
-}
-
-Ret OpenSaveProjectScenario::warnCloudNotAvailableForUploading(bool isPublish) const
-{
-    const auto& inter = interactive.get();
-    if (!inter) {
-        return Ret(Ret::Cancel);
-    }
-
-    const std::string text = orva::trc("project/save", "Please check your internet connection or try again later.");
-    const IInteractive::Options withIcon(IInteractive::Option::WithIcon);
-    if (isPublish) {
-        inter->warningSync(orva::trc("project/save", "Unable to connect to Partora"), IInteractive::Text(text), {},
-                           IInteractive::NoButton, withIcon);
-        return Ret(Ret::Cancel);
-    }
-
-    constexpr int SAVE_TO_COMPUTER = 1;
-    const IInteractive::Result result = inter->warningSync(
-        orva::trc("project/save", "Unable to connect to the cloud"), IInteractive::Text(text),
-        { inter->buttonData(IInteractive::Cancel),
-          IInteractive::ButtonData(SAVE_TO_COMPUTER, orva::trc("project/save", "Save to computer"), true) },
-        SAVE_TO_COMPUTER, withIcon);
-    return result.button == SAVE_TO_COMPUTER ? Ret(SAVE_LOCALLY_INSTEAD_CODE) : Ret(Ret::Cancel);
-}

@@ -6,16 +6,22 @@
 
 #include "project/iopensaveprojectscenario.h"
 #include "project/iprojectconfiguration.h"
+#include "project/iprojectfilescontroller.h"
+#include "project/internal/cloud/ipartoraservice.h"
+#include "project/internal/cloud/isonvaraservice.h"
 
 namespace tes::project {
 // Asks where a project is to go: the kind of location (remembered in the settings) and
-// then a path on the computer. Every dialog is modal. The cloud cannot be reached in
-// this build: choosing it offers to save on the computer instead.
+// then a path on the computer, or a place on the score-sharing or audio-sharing service.
+// Every dialog is modal. It also explains cloud failures and offers the next step.
 class OpenSaveProjectScenario : public IOpenSaveProjectScenario, public ivra::modularity::Contextable
 {
 public:
     ivra::modularity::GlobalInject<IProjectConfiguration> configuration;
     ivra::modularity::ContextInject<orva::IInteractive> interactive { this };
+    ivra::modularity::ContextInject<orva::cloud::IPartoraService> partoraService { this };
+    ivra::modularity::ContextInject<orva::cloud::ISonvaraService> sonvaraService { this };
+    ivra::modularity::ContextInject<IProjectFilesController> projectFilesController { this };
 
 public:
     //! The answer of a cloud dialog: save on the computer instead.
@@ -30,10 +36,29 @@ public:
     //! The remembered type, or the type dialog when it is to be asked.
     orva::RetVal<SaveLocationType> saveLocationType() const;
     orva::RetVal<SaveLocationType> askSaveLocationType() const;
-    //! Code 1234 when the user takes the offer to save on the computer, else code 3.
-    orva::RetVal<CloudProjectInfo> askCloudLocation(INotationProjectPtr project, SaveMode mode) const;
+    orva::RetVal<CloudProjectInfo> askCloudLocation(INotationProjectPtr project, SaveMode mode) const override;
+    orva::RetVal<CloudProjectInfo> askPublishLocation(INotationProjectPtr project) const override;
+    orva::RetVal<CloudAudioInfo> askShareAudioLocation(INotationProjectPtr project) const override;
+    bool warnBeforeSavingToExistingPubliclyVisibleCloudProject() const override;
+
+    void showCloudOpenError(const orva::Ret& ret) const override;
+    orva::Ret showCloudSaveError(const orva::Ret& ret, const CloudProjectInfo& info, bool isPublish,
+                                 bool alreadyAttempted) const override;
+    orva::Ret showAudioCloudShareError(const orva::Ret& ret) const override;
+
+    // The ids of this dialog's own buttons.
+    static constexpr int GET_HELP_BUTTON = 27;
+    static constexpr int SAVE_TO_COMPUTER_BUTTON = 28;
+    static constexpr int SAVE_AS_BUTTON = 29;
+    static constexpr int PUBLISH_AS_NEW_BUTTON = 30;
+    static constexpr int REPLACE_BUTTON = 31;
 
 private:
+    orva::RetVal<CloudProjectInfo> doAskCloudLocation(INotationProjectPtr project, SaveMode mode, bool isPublish) const;
     orva::Ret warnCloudNotAvailableForUploading(bool isPublish) const;
+    orva::Ret warnCloudNotAvailableForSharingAudio() const;
+    bool warnBeforePublishing(bool isPublish, int visibility) const;
+    //! The connection failure text, with a link to the service's home page.
+    std::string couldNotConnectText() const;
 };
 }

@@ -235,24 +235,6 @@ void ProjectActionsController::openProjectProperties()
     }
 }
 
-// ---- The cloud: no score-sharing or audio-sharing service is reachable in this build.
-
-bool ProjectActionsController::saveProjectToCloud(const CloudProjectInfo&, SaveMode)
-{
-    LOGE() << "the cloud cannot be reached: the score was not uploaded";
-    return false;
-}
-
-void ProjectActionsController::publish()
-{
-    LOGW() << "the score-sharing service cannot be reached: nothing is published";
-}
-
-void ProjectActionsController::shareAudio()
-{
-    LOGW() << "the audio-sharing service cannot be reached: nothing is shared";
-}
-
 // ---- The update checks after an open
 
 void ProjectActionsController::startUpdateChecksTimer()

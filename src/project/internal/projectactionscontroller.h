@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <QIODevice>
 #include <QString>
 #include <QUrl>
 
@@ -21,6 +22,7 @@
 #include "global/types/uri.h"
 
 #include "context/iglobalcontext.h"
+#include "notation/inotationconfiguration.h"
 #include "playback/iplaybackcontroller.h"
 #include "print/iprintprovider.h"
 
@@ -32,6 +34,9 @@
 #include "project/iprojectcreator.h"
 #include "project/iprojectfilescontroller.h"
 #include "project/irecentfilescontroller.h"
+#include "project/itvxmetareader.h"
+#include "project/internal/cloud/ipartoraservice.h"
+#include "project/internal/cloud/isonvaraservice.h"
 
 class QTimer;
 
@@ -46,6 +51,8 @@ class ProjectActionsController : public IProjectFilesController, public orva::mi
 public:
     ivra::modularity::GlobalInject<IProjectConfiguration> configuration;
     ivra::modularity::GlobalInject<orva::io::IFileSystem> fileSystem;
+    ivra::modularity::GlobalInject<ITvxMetaReader> tvxMetaReader;
+    ivra::modularity::GlobalInject<notation::INotationConfiguration> notationConfiguration;
     // Looked up in the context first: a context may bring its own.
     ivra::modularity::ContextInject<orva::mi::IMultiWindowsProvider> multiwindowsProvider { this };
     ivra::modularity::ContextInject<IProjectCreator> projectCreator { this };
@@ -62,6 +69,8 @@ public:
     ivra::modularity::ContextInject<orva::orvasounds::IOrvaSoundsCheckUpdateScenario> orvaSoundsCheckUpdateScenario { this };
     ivra::modularity::ContextInject<orva::orvasampler::IOrvaSamplerCheckUpdateScenario> orvaSamplerCheckUpdateScenario { this };
     ivra::modularity::ContextInject<orva::extensions::IExtensionsProvider> extensionsProvider { this };
+    ivra::modularity::ContextInject<orva::cloud::IPartoraService> partoraService { this };
+    ivra::modularity::ContextInject<orva::cloud::ISonvaraService> sonvaraService { this };
 
 public:
     // The button ids of this controller's own dialog buttons.
@@ -157,17 +166,64 @@ public:
     //! Moves the project's file; a failed move keeps the project's path and its entry.
     void moveProject(INotationProjectPtr project, const orva::io::path_t& newPath, bool replace);
 
-    // ---- The cloud (not reachable in this build)
+    // ---- Cloud scores (projectactionscontroller_cloud.cpp)
+
+    //! Code 3009 for an address this system does not open.
+    orva::Ret openTessivaUrl(const QUrl& url);
+    //! Code 3010 for an invalid score id, 21 while an open or a download runs.
+    orva::Ret openScoreFromPartora(const QUrl& url);
+    void downloadAndOpenCloudProject(int scoreId, const QString& hash = QString(), const QString& secret = QString(),
+                                     bool isOwner = true);
+    orva::Ret doOpenCloudProject(const orva::io::path_t& path, const CloudProjectInfo& info, bool isOwner);
+    orva::Ret doOpenCloudProjectOffline(const orva::io::path_t& path, const QString& displayNameOverride);
+    //! A local copy of a cloud score: downloaded anew when the service answers, else opened offline.
+    orva::Ret openCloudProjectPath(const orva::io::path_t& path, const QString& displayNameOverride);
+
+    // ---- Saving to the cloud and publishing
+
+    // A score's rendered audio: the open device holding it and its format.
+    struct AudioFile {
+        QString format;
+        std::shared_ptr<QIODevice> device;
+
+        bool isValid() const { return !format.isEmpty() && device != nullptr; }
+    };
 
     bool saveProjectToCloud(const CloudProjectInfo& info, SaveMode saveMode);
     void publish();
+    //! Waits in a nested event loop for the upload to finish.
+    orva::Ret uploadProject(const CloudProjectInfo& info, const AudioFile& audio, bool openEditUrl, bool isPublishing);
+    orva::RetVal<bool> needGenerateAudio(bool isPublic);
+    orva::Ret askAudioGenerationSettings();
+    void onProjectSuccessfullyUploaded(const QUrl& editUrl = QUrl(), bool isFirstSave = true);
+    orva::Ret onProjectUploadFailed(const orva::Ret& ret, const CloudProjectInfo& info, const AudioFile& audio,
+                                    bool openEditUrl, bool isPublishing);
+    QUrl scoreManagerUrl() const;
+    void warnCloudIsNotAvailable();
+    void showUploadProgressDialog();
+    void closeUploadProgressDialog();
+
+    // ---- Sharing audio
+
     void shareAudio();
+    void shareAudio(const AudioFile& audio);
+    //! Invalid when the score cannot be rendered to an MP3.
+    AudioFile exportMp3(notation::INotationPtr notation) const;
+    void uploadAudioToSonvara(const AudioFile& audio, INotationProjectPtr project, const CloudAudioInfo& info);
+    void onAudioSuccessfullyUploaded(const QUrl& url);
+    void onAudioUploadFailed(const orva::Ret& ret);
+    void uploadAudioToPartora(const AudioFile& audio, const QUrl& sourceUrl, const QUrl& editUrl, bool isFirstSave,
+                              bool isPublishing);
+    void alsoShareSonvara(const AudioFile& audio);
 
     // ---- Busy flags
 
     bool isSaveInProgress() const { return m_saveInProgress; }
     bool isOpenInProgress() const { return m_openInProgress; }
     bool isCloseInProgress() const { return m_closeInProgress; }
+    bool isCloudUploadInProgress() const { return m_cloudUploadInProgress; }
+    bool isDownloadInProgress() const { return m_downloadInProgress; }
+    int cloudSaveCount() const { return m_cloudSaveCount; }
 
     //! Test hooks for the flags that only the cloud workflows set.
     void setCloudUploadInProgress(bool inProgress) { m_cloudUploadInProgress = inProgress; }

@@ -135,11 +135,7 @@ Ret ProjectActionsController::openProject(const ProjectFile& file)
     }
 
     if (file.url.scheme() == QLatin1String("tessiva")) {
-        if (file.url.host() == QLatin1String(PACO_OPEN_SCORE_HOST)) {
-            // Online scores come from the score-sharing service, which this build cannot reach.
-            return orva::cloud::make_ret(orva::cloud::Err::NetworkError);
-        }
-        return Ret(3009);
+        return openTessivaUrl(file.url);
     }
 
     return Ret(3009);
@@ -203,8 +199,10 @@ Ret ProjectActionsController::openProject(const io::path_t& givenPath, const QSt
         return Ret(Ret::NotSupported, "A score is already open: close it before opening another one");
     }
 
-    // A local copy of a cloud score: the score-sharing service cannot be reached in this
-    // build, so the copy opens as it is on disk.
+    const auto& config = configuration.get();
+    if (config && config->isCloudProject(path) && !config->isLegacyCloudProject(path)) {
+        return openCloudProjectPath(path, displayNameOverride);
+    }
     return doOpenProject(path);
 }
 

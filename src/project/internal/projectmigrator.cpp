@@ -13,6 +13,7 @@
 #include "engraving/iengravingfont.h"
 #include "engraving/rw/compat/readstyle.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "mdlmigrator.h"
 

@@ -18,6 +18,7 @@
 #include "projectrwregister.h"
 #include "projectuiactions.h"
 #include "projectworkflows.h"
+#include "cloud/cloudservices.h"
 #include "recentfilescontroller.h"
 #include "templatesrepository.h"
 #include "tvxmetareader.h"
@@ -101,6 +102,8 @@ void ProjectModule::registerExports()
     reg(IProjectMigrator::modularity_interfaceInfo(), std::make_shared<ProjectMigrator>(ctx));
     reg(IProjectAutoSaver::modularity_interfaceInfo(), m_projectAutoSaver);
     reg(tes::engraving::IEngravingPluginAPIHelper::modularity_interfaceInfo(), m_engravingPluginAPIHelper);
+    reg(orva::cloud::IPartoraService::modularity_interfaceInfo(), std::make_shared<orva::cloud::PartoraService>(ctx));
+    reg(orva::cloud::ISonvaraService::modularity_interfaceInfo(), std::make_shared<orva::cloud::SonvaraService>(ctx));
     reg(IConvertFileToScoreService::modularity_interfaceInfo(), m_convertFileToScoreService);
     reg(IConvertFileToScoreScenario::modularity_interfaceInfo(), m_convertFileToScoreScenario);
     reg(INotationReadersRegister::modularity_interfaceInfo(), std::make_shared<NotationReadersRegister>());

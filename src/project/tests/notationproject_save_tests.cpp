@@ -101,8 +101,7 @@ protected:
         }
         tes::engraving::StaffType::initStaffTypes(Color::BLACK);
         s_fonts = new tes::engraving::fonttests::FontsContext();
-        s_fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
-        s_fonts->provider->setFallbackFont("Bravura");
+        s_fonts->addBravuraAsFallback();
         ivra::modularity::globalIoc()->registerService("project_tests",
                                                        tes::engraving::IEngravingFontsProvider::modularity_interfaceInfo(),
                                                        s_fonts->provider);

@@ -62,8 +62,7 @@ protected:
         tes::engraving::StaffType::initStaffTypes(Color::BLACK);
         if (!s_fonts) {
             s_fonts = new tes::engraving::fonttests::FontsContext();
-            s_fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
-            s_fonts->provider->setFallbackFont("Bravura");
+            s_fonts->addBravuraAsFallback();
             // Scores find their music fonts in the global container, as in the application.
             ivra::modularity::globalIoc()->registerService("project_tests",
                                                            tes::engraving::IEngravingFontsProvider::modularity_interfaceInfo(),

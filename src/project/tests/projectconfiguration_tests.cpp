@@ -181,9 +181,10 @@ TEST_F(ProjectConfigurationTests, a_change_after_the_configuration_is_gone_reach
         ProjectConfiguration config(nullptr);
         config.init();
     }
-    Settings::instance()->setSharedValue(Settings::Key("project", "project/autoSaveInterval"), Val(7));
-    Settings::instance()->setSharedValue(Settings::Key("project", "project/autoSaveInterval"), Val(5));
-    SUCCEED();
+    const Settings::Key key("project", "project/autoSaveInterval");
+    Settings::instance()->setSharedValue(key, Val(7));
+    Settings::instance()->setSharedValue(key, Val(5));
+    EXPECT_EQ(Settings::instance()->value(key).toInt(), 5);
 }
 
 TEST_F(ProjectConfigurationTests, the_tab_index_lives_in_memory_only)

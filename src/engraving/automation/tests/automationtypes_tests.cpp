@@ -7,7 +7,7 @@
 using namespace tes::engraving;
 using namespace orva;
 
-TEST(AutomationLevels, dynamics_map_to_their_levels)
+TEST(AutomationLevelsTests, dynamics_map_to_their_levels)
 {
     struct Case {
         DynamicType dynamic;
@@ -42,7 +42,7 @@ TEST(AutomationLevels, dynamics_map_to_their_levels)
     EXPECT_EQ(AUTOMATION_ACCENT_LEVELS.size(), 8u);
 }
 
-TEST(AutomationLevels, two_level_dynamics_rise_or_fall)
+TEST(AutomationLevelsTests, two_level_dynamics_rise_or_fall)
 {
     EXPECT_EQ(AUTOMATION_TWO_LEVEL_DYNAMICS.size(), 4u);
     const auto pf = AUTOMATION_TWO_LEVEL_DYNAMICS.at(DynamicType::PF);
@@ -55,7 +55,7 @@ TEST(AutomationLevels, two_level_dynamics_rise_or_fall)
     EXPECT_DOUBLE_EQ(AUTOMATION_TWO_LEVEL_DYNAMICS.at(DynamicType::SFPP).second, 0.357);
 }
 
-TEST(AutomationLevels, no_dynamic_stands_in_two_maps_and_some_in_none)
+TEST(AutomationLevelsTests, no_dynamic_stands_in_two_maps_and_some_in_none)
 {
     std::set<DynamicType> seen;
     auto add = [&](DynamicType d) { EXPECT_TRUE(seen.insert(d).second) << int(d); };
@@ -73,7 +73,7 @@ TEST(AutomationLevels, no_dynamic_stands_in_two_maps_and_some_in_none)
     }
 }
 
-TEST(AutomationLevels, json_names_of_types_and_interpolations)
+TEST(AutomationLevelsTests, json_names_of_types_and_interpolations)
 {
     EXPECT_EQ(AUTOMATION_TYPE_NAMES.size(), 1u);
     EXPECT_EQ(AUTOMATION_TYPE_NAMES.at(AutomationType::Dynamics), String(u"Dynamics"));

@@ -14,7 +14,7 @@
 using namespace tes::engraving;
 
 namespace {
-class Anchors : public tests::ItemTestScoreFixture
+class AnchorsTests : public tests::ItemTestScoreFixture
 {
 protected:
     std::vector<Measure*> makeMeasures(int n, const Fraction& sig)
@@ -49,7 +49,7 @@ protected:
 };
 }
 
-TEST_F(Anchors, measures_get_an_anchor_every_half_beat_up_to_their_end)
+TEST_F(AnchorsTests, measures_get_an_anchor_every_half_beat_up_to_their_end)
 {
     std::vector<Measure*> common = makeMeasures(1, Fraction(4, 4));
     EditTimeTickAnchors::updateAnchors(common[0], 1);
@@ -70,7 +70,7 @@ TEST_F(Anchors, measures_get_an_anchor_every_half_beat_up_to_their_end)
     EXPECT_EQ(EditTimeTickAnchors::createTimeTickAnchor(common[0], Fraction(1, 8), 9), nullptr);
 }
 
-TEST_F(Anchors, editing_a_dynamic_shows_the_anchors_of_its_measure_in_the_extended_region)
+TEST_F(AnchorsTests, editing_a_dynamic_shows_the_anchors_of_its_measure_in_the_extended_region)
 {
     std::vector<Measure*> ms = makeMeasures(3, Fraction(4, 4));
     Segment* seg = ms[1]->getSegmentR(SegmentType::ChordRest, Fraction(1, 4));
@@ -120,7 +120,7 @@ TEST_F(Anchors, editing_a_dynamic_shows_the_anchors_of_its_measure_in_the_extend
     EXPECT_EQ(EditTimeTickAnchors::createTimeTickAnchor(ms[1], Fraction(1, 2), 0)->drawRegion(), R::OUT_OF_RANGE);
 }
 
-TEST_F(Anchors, moving_between_anchors_prefers_a_chord_rest_segment_at_the_same_tick)
+TEST_F(AnchorsTests, moving_between_anchors_prefers_a_chord_rest_segment_at_the_same_tick)
 {
     std::vector<Measure*> ms = makeMeasures(2, Fraction(4, 4));
     EditTimeTickAnchors::updateAnchors(ms[0], 0);
@@ -140,7 +140,7 @@ TEST_F(Anchors, moving_between_anchors_prefers_a_chord_rest_segment_at_the_same_
     EXPECT_TRUE(MoveElementAnchors::canAnchorToEndOfPrevious(dummy));
 }
 
-TEST_F(Anchors, arrow_keys_move_a_dynamic_between_anchors_and_chord_rests)
+TEST_F(AnchorsTests, arrow_keys_move_a_dynamic_between_anchors_and_chord_rests)
 {
     constexpr int keyLeft = 0x01000012;
     constexpr int keyRight = 0x01000014;
@@ -161,7 +161,7 @@ TEST_F(Anchors, arrow_keys_move_a_dynamic_between_anchors_and_chord_rests)
     EXPECT_EQ(d->explicitParent(), cr);
 }
 
-TEST_F(Anchors, an_item_flagged_for_the_previous_measure_moves_to_its_end_anchor)
+TEST_F(AnchorsTests, an_item_flagged_for_the_previous_measure_moves_to_its_end_anchor)
 {
     std::vector<Measure*> ms = makeMeasures(2, Fraction(4, 4));
     Segment* start = ms[1]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));

@@ -12,7 +12,7 @@
 
 using namespace tes::engraving;
 
-TEST(BagpipeEmbellishment, note_lists_resolve_to_scale_indexes)
+TEST(BagpipeEmbellishmentTests, note_lists_resolve_to_scale_indexes)
 {
     auto score = tests::makeTestScore(1);
     BagpipeEmbellishment embel(score->rootItem()->dummy()->note());
@@ -37,7 +37,7 @@ TEST(BagpipeEmbellishment, note_lists_resolve_to_scale_indexes)
     }
 }
 
-TEST(BagpipeEmbellishment, scale_rises_by_line_and_pitch)
+TEST(BagpipeEmbellishmentTests, scale_rises_by_line_and_pitch)
 {
     const auto& scale = BagpipeEmbellishment::BAGPIPE_NOTEINFO_LIST;
     const int steps[] = { 2, 2, 2, 1, 2, 2, 1, 2 };
@@ -49,7 +49,7 @@ TEST(BagpipeEmbellishment, scale_rises_by_line_and_pitch)
     }
 }
 
-TEST(BagpipeEmbellishment, copy_keeps_the_type)
+TEST(BagpipeEmbellishmentTests, copy_keeps_the_type)
 {
     auto score = tests::makeTestScore(1);
     BagpipeEmbellishment embel(score->rootItem()->dummy()->note());
@@ -58,7 +58,7 @@ TEST(BagpipeEmbellishment, copy_keeps_the_type)
     EXPECT_EQ(copy->embelType(), EmbellishmentType(98));
 }
 
-TEST(BagpipeEmbellishment, index_outside_the_table_reads_as_the_first_row)
+TEST(BagpipeEmbellishmentTests, index_outside_the_table_reads_as_the_first_row)
 {
     auto score = tests::makeTestScore(1);
     BagpipeEmbellishment embel(score->rootItem()->dummy()->note());
@@ -68,7 +68,7 @@ TEST(BagpipeEmbellishment, index_outside_the_table_reads_as_the_first_row)
     EXPECT_EQ(embel.resolveNoteList(), std::vector<size_t> { 0 });
 }
 
-TEST(BagpipeEmbellishment, is_drawn_at_seventy_percent_on_any_staff)
+TEST(BagpipeEmbellishmentTests, is_drawn_at_seventy_percent_on_any_staff)
 {
     auto score = tests::makeTestScore(1);
     BagpipeEmbellishment embel(score->rootItem()->dummy()->note());

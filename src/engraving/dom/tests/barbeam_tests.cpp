@@ -30,7 +30,13 @@
 using namespace tes::engraving;
 using tes::engraving::tests::ItemTestScoreFixture;
 
-TEST_F(ItemTestScoreFixture, bar_line_without_parent_spans_from_its_offsets)
+namespace {
+class BarLineItemsTests : public ItemTestScoreFixture
+{
+};
+}
+
+TEST_F(BarLineItemsTests, bar_line_without_parent_spans_from_its_offsets)
 {
     BarLine bl(nullptr);
     bl.setScore(score.get());
@@ -41,7 +47,7 @@ TEST_F(ItemTestScoreFixture, bar_line_without_parent_spans_from_its_offsets)
     EXPECT_DOUBLE_EQ(bl.ldata()->y2, 1 * bl.spatium());
 }
 
-TEST_F(ItemTestScoreFixture, bar_line_keeps_dropped_marks_and_refuses_other_items)
+TEST_F(BarLineItemsTests, bar_line_keeps_dropped_marks_and_refuses_other_items)
 {
     tes::engraving::testing::DebugLogRecorder log;
     Chord* chord = Factory::createChord(segment);
@@ -84,7 +90,7 @@ TEST_F(ItemTestScoreFixture, bar_line_keeps_dropped_marks_and_refuses_other_item
     delete chord;
 }
 
-TEST_F(ItemTestScoreFixture, bar_line_types_name_and_round_trip_as_properties)
+TEST_F(BarLineItemsTests, bar_line_types_name_and_round_trip_as_properties)
 {
     EXPECT_EQ(BarLine::barLineTable.size(), 11u);
     EXPECT_EQ(BarLine::translatedUserTypeName(BarLineType::END), u"Final barline");
@@ -99,7 +105,7 @@ TEST_F(ItemTestScoreFixture, bar_line_types_name_and_round_trip_as_properties)
     EXPECT_EQ(bl.gripsCount(), 1);
 }
 
-TEST_F(ItemTestScoreFixture, bar_line_keys_toggle_the_span_only_in_their_direction)
+TEST_F(BarLineItemsTests, bar_line_keys_toggle_the_span_only_in_their_direction)
 {
     BarLine bl(segment);
     EditData ed;
@@ -111,7 +117,7 @@ TEST_F(ItemTestScoreFixture, bar_line_keys_toggle_the_span_only_in_their_directi
     EXPECT_FALSE(bl.isEditAllowed(ed));
 }
 
-TEST_F(ItemTestScoreFixture, bar_line_grip_other_than_start_changes_nothing)
+TEST_F(BarLineItemsTests, bar_line_grip_other_than_start_changes_nothing)
 {
     tes::engraving::testing::DebugLogRecorder log;
     BarLine bl(nullptr);
@@ -133,7 +139,7 @@ TEST_F(ItemTestScoreFixture, bar_line_grip_other_than_start_changes_nothing)
 }
 
 namespace {
-class BeamFixture : public ItemTestScoreFixture
+class BeamFixtureTests : public ItemTestScoreFixture
 {
 protected:
     void SetUp() override
@@ -148,7 +154,7 @@ protected:
 };
 }
 
-TEST_F(BeamFixture, empty_beam_has_no_length_grips_or_position)
+TEST_F(BeamFixtureTests, empty_beam_has_no_length_grips_or_position)
 {
     EXPECT_EQ(beam->tick(), Fraction(0, 1));
     EXPECT_EQ(beam->ticks(), Fraction(0, 1));
@@ -161,7 +167,7 @@ TEST_F(BeamFixture, empty_beam_has_no_length_grips_or_position)
     EXPECT_EQ(Beam::actionIconTypeForBeamMode(BeamMode::MID), 13);
 }
 
-TEST_F(BeamFixture, adding_a_chord_rest_twice_keeps_one_entry)
+TEST_F(BeamFixtureTests, adding_a_chord_rest_twice_keeps_one_entry)
 {
     tes::engraving::testing::DebugLogRecorder log;
     Chord* c = Factory::createChord(segment);
@@ -176,7 +182,7 @@ TEST_F(BeamFixture, adding_a_chord_rest_twice_keeps_one_entry)
     delete c;
 }
 
-TEST_F(BeamFixture, cross_staff_moves_within_the_chord_rests_range)
+TEST_F(BeamFixtureTests, cross_staff_moves_within_the_chord_rests_range)
 {
     beam->setMinCRMove(-1);
     beam->setMaxCRMove(0);
@@ -189,7 +195,7 @@ TEST_F(BeamFixture, cross_staff_moves_within_the_chord_rests_range)
     }
 }
 
-TEST_F(BeamFixture, beam_position_needs_the_user_flag_and_flattens_without_slope)
+TEST_F(BeamFixtureTests, beam_position_needs_the_user_flag_and_flattens_without_slope)
 {
     const double sp = beam->spatium();
     EXPECT_TRUE(beam->setProperty(Pid::BEAM_POSITION, PropertyValue::fromValue(std::pair<double, double>(1, 3))));
@@ -213,7 +219,7 @@ TEST_F(BeamFixture, beam_position_needs_the_user_flag_and_flattens_without_slope
     EXPECT_DOUBLE_EQ(beam->beamFragments().back()->py1[0], 4 * sp);
 }
 
-TEST_F(BeamFixture, drag_and_grips_without_a_fragment_do_nothing_and_a_far_fragment_is_clamped)
+TEST_F(BeamFixtureTests, drag_and_grips_without_a_fragment_do_nothing_and_a_far_fragment_is_clamped)
 {
     EditData ed;
     beam->startDrag(ed);
@@ -232,7 +238,7 @@ TEST_F(BeamFixture, drag_and_grips_without_a_fragment_do_nothing_and_a_far_fragm
     delete c;
 }
 
-TEST_F(BeamFixture, beam_segment_shape_steps_along_a_slant)
+TEST_F(BeamFixtureTests, beam_segment_shape_steps_along_a_slant)
 {
     beam->setBeamWidth(5.0);
     const double sp = beam->spatium();
@@ -247,7 +253,7 @@ TEST_F(BeamFixture, beam_segment_shape_steps_along_a_slant)
     EXPECT_EQ(slant.shape().elements().size(), 1u);
 }
 
-TEST_F(ItemTestScoreFixture, sixteenth_rest_begin16_breaks_only_the_second_beam)
+TEST_F(BarLineItemsTests, sixteenth_rest_begin16_breaks_only_the_second_beam)
 {
     Rest* r = Factory::createRest(segment);
     r->setBeamMode(BeamMode::BEGIN16);
@@ -262,7 +268,7 @@ TEST_F(ItemTestScoreFixture, sixteenth_rest_begin16_breaks_only_the_second_beam)
     delete r;
 }
 
-TEST_F(ItemTestScoreFixture, triplet_boundary_breaks_secondary_beams)
+TEST_F(BarLineItemsTests, triplet_boundary_breaks_secondary_beams)
 {
     Chord* prev = Factory::createChord(segment);
     Chord* cr = Factory::createChord(segment);
@@ -287,7 +293,7 @@ TEST_F(ItemTestScoreFixture, triplet_boundary_breaks_secondary_beams)
     delete cr;
 }
 
-TEST(BeamBreaks, a_pickup_measure_reads_the_beam_rules_at_its_place_in_a_full_measure)
+TEST(BeamBreaksTests, a_pickup_measure_reads_the_beam_rules_at_its_place_in_a_full_measure)
 {
     // A 3/8 pickup in 4/4 whose rules break the sixteenth beam at the last beat (6/8).
     auto score = tes::engraving::tests::makeTestScore(1);
@@ -323,7 +329,7 @@ TEST(BeamBreaks, a_pickup_measure_reads_the_beam_rules_at_its_place_in_a_full_me
     score->staff(0)->removeTimeSig(ts);
 }
 
-TEST_F(ItemTestScoreFixture, fermata_symbols_decide_type_stretch_and_placement)
+TEST_F(BarLineItemsTests, fermata_symbols_decide_type_stretch_and_placement)
 {
     Fermata f(segment);
     f.setSymIdAndTimeStretch(SymId::fermataVeryLongAbove);
@@ -357,7 +363,7 @@ TEST_F(ItemTestScoreFixture, fermata_symbols_decide_type_stretch_and_placement)
 
 namespace {
 //! Three staves, one measure whose end bar lines are plain single bar lines.
-class BarLineDropScore : public ::testing::Test
+class BarLineDropScoreTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -393,7 +399,7 @@ protected:
 };
 }
 
-TEST_F(BarLineDropScore, control_drop_changes_one_staff_unless_the_type_repeats)
+TEST_F(BarLineDropScoreTests, control_drop_changes_one_staff_unless_the_type_repeats)
 {
     EXPECT_EQ(dropBarLine(BarLineType::DOUBLE, EditData::ControlModifier), nullptr);
     EXPECT_EQ(endBarLine(0)->barLineType(), BarLineType::DOUBLE);
@@ -404,7 +410,7 @@ TEST_F(BarLineDropScore, control_drop_changes_one_staff_unless_the_type_repeats)
     EXPECT_TRUE(measure->repeatEnd());
 }
 
-TEST_F(BarLineDropScore, type_change_at_a_measure_boundary_goes_through_the_repeat_flags)
+TEST_F(BarLineDropScoreTests, type_change_at_a_measure_boundary_goes_through_the_repeat_flags)
 {
     score->startCmd();
     endBarLine(1)->undoChangeProperty(Pid::BARLINE_TYPE, PropertyValue::fromValue(BarLineType::END_REPEAT), PropertyFlags::NOSTYLE);
@@ -435,7 +441,7 @@ TEST_F(BarLineDropScore, type_change_at_a_measure_boundary_goes_through_the_repe
     EXPECT_TRUE(measure->repeatEnd());
 }
 
-TEST_F(BarLineDropScore, tick_bar_line_drop_changes_only_the_span_of_this_bar_line)
+TEST_F(BarLineDropScoreTests, tick_bar_line_drop_changes_only_the_span_of_this_bar_line)
 {
     endBarLine(0)->setSpanStaff(true);
     dropBarLine(BarLineType::DOUBLE, 0, -1, -7);
@@ -446,7 +452,7 @@ TEST_F(BarLineDropScore, tick_bar_line_drop_changes_only_the_span_of_this_bar_li
     EXPECT_EQ(endBarLine(1)->spanFrom(), 0);
 }
 
-TEST_F(BarLineDropScore, dropping_the_same_fermata_again_returns_the_existing_one)
+TEST_F(BarLineDropScoreTests, dropping_the_same_fermata_again_returns_the_existing_one)
 {
     auto dropFermata = [&](SymId sym) {
         Fermata* f = Factory::createFermata(endBarLine(0)->segment());
@@ -466,7 +472,7 @@ TEST_F(BarLineDropScore, dropping_the_same_fermata_again_returns_the_existing_on
     EXPECT_EQ(endBarLine(0)->segment()->annotations().size(), 1u);
 }
 
-TEST_F(BeamFixture, feathering_then_reset_gives_an_ordinary_beam)
+TEST_F(BeamFixtureTests, feathering_then_reset_gives_an_ordinary_beam)
 {
     score->startCmd();
     beam->setAsFeathered(true);

@@ -14,6 +14,7 @@
 #include "engraving/dom/system.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "item_testscore.h"
 
@@ -25,7 +26,7 @@ constexpr int KEY_UP = 0x01000013;
 constexpr int KEY_DOWN = 0x01000015;
 constexpr int SHIFT = 0x02000000;
 
-class Brackets : public ::testing::Test
+class BracketsTests : public ::testing::Test
 {
 protected:
     // A system of six staves, all shown unless a test hides some.
@@ -65,7 +66,7 @@ protected:
 };
 }
 
-TEST_F(Brackets, a_brace_picks_its_glyph_and_width_from_the_shown_staves)
+TEST_F(BracketsTests, a_brace_picks_its_glyph_and_width_from_the_shown_staves)
 {
     struct Case {
         const char16_t* font;
@@ -94,7 +95,7 @@ TEST_F(Brackets, a_brace_picks_its_glyph_and_width_from_the_shown_staves)
     }
 }
 
-TEST_F(Brackets, other_kinds_and_single_glyph_fonts_keep_the_glyph)
+TEST_F(BracketsTests, other_kinds_and_single_glyph_fonts_keep_the_glyph)
 {
     setFont(u"Gonville");
     bracket->setStaffSpan(0, 3);
@@ -108,7 +109,7 @@ TEST_F(Brackets, other_kinds_and_single_glyph_fonts_keep_the_glyph)
     EXPECT_DOUBLE_EQ(bracket->magx(), 1.0);
 }
 
-TEST_F(Brackets, keys_change_span_and_column_within_their_limits)
+TEST_F(BracketsTests, keys_change_span_and_column_within_their_limits)
 {
     item->setBracketSpan(1);
     bracket->setStaffSpan(0, 0);
@@ -134,7 +135,7 @@ TEST_F(Brackets, keys_change_span_and_column_within_their_limits)
     score->endCmd();
 }
 
-TEST_F(Brackets, only_a_dropped_bracket_changes_the_type_and_the_dropped_item_goes)
+TEST_F(BracketsTests, only_a_dropped_bracket_changes_the_type_and_the_dropped_item_goes)
 {
     EditData ed;
     score->startCmd();
@@ -154,7 +155,7 @@ TEST_F(Brackets, only_a_dropped_bracket_changes_the_type_and_the_dropped_item_go
     score->endCmd();
 }
 
-TEST(BracketItems, no_bracket_on_the_outermost_column_removes_the_item)
+TEST(BracketItemsTests, no_bracket_on_the_outermost_column_removes_the_item)
 {
     auto score = tests::makeTestScore(2);
     Staff* staff = score->staff(0);
@@ -167,7 +168,7 @@ TEST(BracketItems, no_bracket_on_the_outermost_column_removes_the_item)
     EXPECT_TRUE(score->layoutAllRequested());
 }
 
-TEST(BracketItems, moving_a_column_swaps_the_items_in_between)
+TEST(BracketItemsTests, moving_a_column_swaps_the_items_in_between)
 {
     auto score = tests::makeTestScore(1);
     Staff* staff = score->staff(0);

@@ -10,12 +10,12 @@
 using namespace tes::engraving;
 
 namespace {
-class Breaths : public tests::ItemTestScoreFixture
+class BreathsTests : public tests::ItemTestScoreFixture
 {
 };
 }
 
-TEST_F(Breaths, only_caesuras_of_the_list_count_as_caesuras)
+TEST_F(BreathsTests, only_caesuras_of_the_list_count_as_caesuras)
 {
     Breath b(segment);
     const struct {
@@ -30,7 +30,7 @@ TEST_F(Breaths, only_caesuras_of_the_list_count_as_caesuras)
     }
 }
 
-TEST_F(Breaths, a_pause_asks_for_a_tempo_map_and_clears_the_generated_flag)
+TEST_F(BreathsTests, a_pause_asks_for_a_tempo_map_and_clears_the_generated_flag)
 {
     Breath b(segment);
     b.setGenerated(true);
@@ -42,7 +42,7 @@ TEST_F(Breaths, a_pause_asks_for_a_tempo_map_and_clears_the_generated_flag)
     EXPECT_EQ(b.symId(), SymId::caesura);
 }
 
-TEST_F(Breaths, placement_defaults_follow_the_voice)
+TEST_F(BreathsTests, placement_defaults_follow_the_voice)
 {
     Breath b(segment);
     const PlacementV expected[] = { PlacementV::ABOVE, PlacementV::BELOW, PlacementV::ABOVE, PlacementV::BELOW };

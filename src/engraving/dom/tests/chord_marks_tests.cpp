@@ -28,13 +28,14 @@
 #include "engraving/dom/tuplet.h"
 
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "marks_testscore.h"
 
 using namespace tes::engraving;
 
 namespace {
-class ChordMarks : public markstest::MarksFixture
+class ChordMarksTests : public markstest::MarksFixture
 {
 protected:
     void SetUp() override { build({ 1 }, 2); }
@@ -68,7 +69,7 @@ protected:
 };
 }
 
-TEST_F(ChordMarks, marks_drawn_next_to_the_head_are_kept_first)
+TEST_F(ChordMarksTests, marks_drawn_next_to_the_head_are_kept_first)
 {
     struct Case {
         std::vector<SymId> added;
@@ -94,7 +95,7 @@ TEST_F(ChordMarks, marks_drawn_next_to_the_head_are_kept_first)
     }
 }
 
-TEST_F(ChordMarks, the_marks_of_a_kind_are_found_by_symbol)
+TEST_F(ChordMarksTests, the_marks_of_a_kind_are_found_by_symbol)
 {
     Chord* c = chordAt(0, 0);
     Articulation* staccato = addArticulation(c, SymId::articStaccatoAbove);
@@ -108,7 +109,7 @@ TEST_F(ChordMarks, the_marks_of_a_kind_are_found_by_symbol)
     EXPECT_EQ(c->articulationSymbolIds(), (std::set<SymId> { SymId::articStaccatoAbove, SymId::articAccentAbove }));
 }
 
-TEST_F(ChordMarks, the_ornament_is_the_chords_own_else_that_of_a_trill_starting_or_ending_there)
+TEST_F(ChordMarksTests, the_ornament_is_the_chords_own_else_that_of_a_trill_starting_or_ending_there)
 {
     Chord* c = chordAt(0, 0);
     std::unique_ptr<Trill> ending(trill());
@@ -133,7 +134,7 @@ TEST_F(ChordMarks, the_ornament_is_the_chords_own_else_that_of_a_trill_starting_
     c->endingSpanners().clear();
 }
 
-TEST_F(ChordMarks, grace_bends_are_told_apart_by_their_kind)
+TEST_F(ChordMarksTests, grace_bends_are_told_apart_by_their_kind)
 {
     Chord* main = chordAt(0, 1);
     Note* mainNote = main->notes().front();
@@ -177,7 +178,7 @@ TEST_F(ChordMarks, grace_bends_are_told_apart_by_their_kind)
     delete bend;
 }
 
-TEST_F(ChordMarks, kerning_is_refused_on_the_sides_that_marks_and_outer_slurs_take)
+TEST_F(ChordMarksTests, kerning_is_refused_on_the_sides_that_marks_and_outer_slurs_take)
 {
     Chord* c = chordAt(0, 0);
     c->computeKerningExceptions();
@@ -221,7 +222,7 @@ TEST_F(ChordMarks, kerning_is_refused_on_the_sides_that_marks_and_outer_slurs_ta
     }
 }
 
-TEST_F(ChordMarks, a_tied_chord_is_found_past_segments_of_other_voices)
+TEST_F(ChordMarksTests, a_tied_chord_is_found_past_segments_of_other_voices)
 {
     // Another voice has an item between the two tied chords.
     Segment* between = measure(0)->getSegmentR(SegmentType::ChordRest, Fraction(1, 8));
@@ -238,7 +239,7 @@ TEST_F(ChordMarks, a_tied_chord_is_found_past_segments_of_other_voices)
     EXPECT_EQ(chordAt(0, 1)->nextTiedChord(), nullptr);
 }
 
-TEST_F(ChordMarks, sorting_restores_the_order_from_the_lowest_note)
+TEST_F(ChordMarksTests, sorting_restores_the_order_from_the_lowest_note)
 {
     Chord* c = replaceChord(0, 0, 0, { 67, 60, 64 });
     std::reverse(c->notes().begin(), c->notes().end());
@@ -250,7 +251,7 @@ TEST_F(ChordMarks, sorting_restores_the_order_from_the_lowest_note)
     EXPECT_EQ(pitches, (std::vector<int> { 60, 64, 67 }));
 }
 
-TEST_F(ChordMarks, merging_articulation_symbols_replaces_splits_and_removes_marks)
+TEST_F(ChordMarksTests, merging_articulation_symbols_replaces_splits_and_removes_marks)
 {
     struct Case {
         std::vector<SymId> present;
@@ -283,7 +284,7 @@ TEST_F(ChordMarks, merging_articulation_symbols_replaces_splits_and_removes_mark
     }
 }
 
-TEST_F(ChordMarks, new_marks_follow_the_anchor_the_user_gave_all_marks_alike)
+TEST_F(ChordMarksTests, new_marks_follow_the_anchor_the_user_gave_all_marks_alike)
 {
     auto anchored = [this](std::initializer_list<ArticulationAnchor> anchors) {
         Chord* c = replaceChord(0, 0, 0, { 60 });
@@ -313,7 +314,7 @@ TEST_F(ChordMarks, new_marks_follow_the_anchor_the_user_gave_all_marks_alike)
     EXPECT_NE(mixed->propertyFlags(Pid::ARTICULATION_ANCHOR), PropertyFlags::UNSTYLED);
 }
 
-TEST_F(ChordMarks, a_microtonal_sign_keeps_its_cents_through_every_spelling_pass)
+TEST_F(ChordMarksTests, a_microtonal_sign_keeps_its_cents_through_every_spelling_pass)
 {
     Note* n = replaceChord(0, 0, 0, { 61 })->notes().front();
     n->setCentOffset(50.0);
@@ -328,7 +329,7 @@ TEST_F(ChordMarks, a_microtonal_sign_keeps_its_cents_through_every_spelling_pass
     }
 }
 
-TEST_F(ChordMarks, an_added_accidental_brings_its_cents_and_a_removed_one_takes_them)
+TEST_F(ChordMarksTests, an_added_accidental_brings_its_cents_and_a_removed_one_takes_them)
 {
     Note* n = replaceChord(0, 0, 0, { 61 })->notes().front();
     Accidental* a = new Accidental(score->rootItem()->dummy());
@@ -342,12 +343,12 @@ TEST_F(ChordMarks, an_added_accidental_brings_its_cents_and_a_removed_one_takes_
 }
 
 namespace {
-class BeamedTuplets : public ChordMarks
+class BeamedTupletsTests : public ChordMarksTests
 {
 protected:
     void SetUp() override
     {
-        ChordMarks::SetUp();
+        ChordMarksTests::SetUp();
         for (int beat = 0; beat < 4; ++beat) {
             chordAt(0, beat)->setDurationType(DurationType::V_EIGHTH);
         }
@@ -374,7 +375,7 @@ protected:
 };
 }
 
-TEST_F(BeamedTuplets, a_beam_over_exactly_the_group_shows_it_without_a_bracket)
+TEST_F(BeamedTupletsTests, a_beam_over_exactly_the_group_shows_it_without_a_bracket)
 {
     for (int beat = 0; beat < 3; ++beat) {
         beam->add(chordAt(0, beat));
@@ -384,7 +385,7 @@ TEST_F(BeamedTuplets, a_beam_over_exactly_the_group_shows_it_without_a_bracket)
     EXPECT_TRUE(bracket()) << "the number on the other side of the stems needs the bracket";
 }
 
-TEST_F(BeamedTuplets, a_beam_running_on_needs_the_bracket_unless_the_next_value_is_longer)
+TEST_F(BeamedTupletsTests, a_beam_running_on_needs_the_bracket_unless_the_next_value_is_longer)
 {
     for (int beat = 0; beat < 4; ++beat) {
         beam->add(chordAt(0, beat));
@@ -394,7 +395,7 @@ TEST_F(BeamedTuplets, a_beam_running_on_needs_the_bracket_unless_the_next_value_
     EXPECT_FALSE(bracket()) << "the beam thins right after the group";
 }
 
-TEST_F(BeamedTuplets, members_of_different_values_need_the_bracket)
+TEST_F(BeamedTupletsTests, members_of_different_values_need_the_bracket)
 {
     for (int beat = 0; beat < 4; ++beat) {
         beam->add(chordAt(0, beat));
@@ -404,7 +405,7 @@ TEST_F(BeamedTuplets, members_of_different_values_need_the_bracket)
     EXPECT_TRUE(bracket());
 }
 
-TEST_F(ChordMarks, lyrics_are_found_by_verse_and_placement)
+TEST_F(ChordMarksTests, lyrics_are_found_by_verse_and_placement)
 {
     Chord* c = chordAt(0, 0);
     auto lyric = [c](int verse, PlacementV placement) {
@@ -427,7 +428,7 @@ TEST_F(ChordMarks, lyrics_are_found_by_verse_and_placement)
     EXPECT_EQ(chordAt(0, 1)->lastVerse(PlacementV::BELOW), -1);
 }
 
-TEST_F(ChordMarks, the_slur_to_the_next_chord_prefers_one_with_an_automatic_direction)
+TEST_F(ChordMarksTests, the_slur_to_the_next_chord_prefers_one_with_an_automatic_direction)
 {
     ChordRest* a = chordAt(0, 0);
     ChordRest* b = chordAt(0, 1);
@@ -459,7 +460,7 @@ TEST_F(ChordMarks, the_slur_to_the_next_chord_prefers_one_with_an_automatic_dire
     }
 }
 
-TEST_F(ChordMarks, a_chord_bracket_is_an_arpeggio_of_the_bracket_kind)
+TEST_F(ChordMarksTests, a_chord_bracket_is_an_arpeggio_of_the_bracket_kind)
 {
     std::unique_ptr<ChordBracket> b(Factory::createChordBracket(chordAt(0, 0)));
     EXPECT_EQ(b->arpeggioType(), ArpeggioType::BRACKET);
@@ -468,7 +469,7 @@ TEST_F(ChordMarks, a_chord_bracket_is_an_arpeggio_of_the_bracket_kind)
     EXPECT_EQ(copy->arpeggioType(), ArpeggioType::BRACKET);
 }
 
-TEST_F(ChordMarks, a_chord_line_ends_on_the_last_chord_that_ends_by_its_end)
+TEST_F(ChordMarksTests, a_chord_line_ends_on_the_last_chord_that_ends_by_its_end)
 {
     std::unique_ptr<LetRing> line(Factory::createLetRing(score->rootItem()->dummy()));
     line->setTrack(0);
@@ -484,7 +485,7 @@ TEST_F(ChordMarks, a_chord_line_ends_on_the_last_chord_that_ends_by_its_end)
     EXPECT_EQ(line->endElement(), chordAt(1, 1)) << "in the next measure, the second quarter";
 }
 
-TEST_F(ChordMarks, a_note_names_its_spelling_with_its_tuning)
+TEST_F(ChordMarksTests, a_note_names_its_spelling_with_its_tuning)
 {
     Note* n = replaceChord(0, 0, 0, { 60 })->notes().front();
     EXPECT_EQ(n->tpcUserName(), tpcUserName(14, 60, false));
@@ -492,7 +493,7 @@ TEST_F(ChordMarks, a_note_names_its_spelling_with_its_tuning)
     EXPECT_EQ(n->tpcUserName(), tpcUserName(14, 60, false) + u"+12.500");
 }
 
-TEST_F(ChordMarks, a_palette_chord_dropped_with_shift_adds_its_top_note_to_the_chord)
+TEST_F(ChordMarksTests, a_palette_chord_dropped_with_shift_adds_its_top_note_to_the_chord)
 {
     Chord* target = chordAt(0, 0);
     Note* n = target->notes().front();
@@ -514,7 +515,7 @@ TEST_F(ChordMarks, a_palette_chord_dropped_with_shift_adds_its_top_note_to_the_c
     EXPECT_EQ(target->findNote(55), nullptr);
 }
 
-TEST_F(ChordMarks, a_note_takes_one_outgoing_bend_or_glissando)
+TEST_F(ChordMarksTests, a_note_takes_one_outgoing_bend_or_glissando)
 {
     Note* n = note(0, 0, 0);
     std::unique_ptr<GuitarBend> bend(Factory::createGuitarBend(n));
@@ -533,7 +534,7 @@ TEST_F(ChordMarks, a_note_takes_one_outgoing_bend_or_glissando)
     EXPECT_TRUE(n->acceptDrop(ed));
 }
 
-TEST_F(ChordMarks, a_transposing_instrument_names_the_written_note_and_what_it_sounds)
+TEST_F(ChordMarksTests, a_transposing_instrument_names_the_written_note_and_what_it_sounds)
 {
     score->style().set(Sid::concertPitch, false);
     score->parts().front()->instrument()->setTranspose(Interval(-1, -2));
@@ -545,7 +546,7 @@ TEST_F(ChordMarks, a_transposing_instrument_names_the_written_note_and_what_it_s
     EXPECT_EQ(n->tpcUserName(), written + u" (sounding as " + sounding + u")");
 }
 
-TEST_F(ChordMarks, a_copy_stripped_of_its_markings_keeps_only_notes_and_the_tremolo_asked_for)
+TEST_F(ChordMarksTests, a_copy_stripped_of_its_markings_keeps_only_notes_and_the_tremolo_asked_for)
 {
     Chord* c = chordAt(0, 0);
     addArticulation(c, SymId::articAccentAbove);
@@ -578,7 +579,7 @@ TEST_F(ChordMarks, a_copy_stripped_of_its_markings_keeps_only_notes_and_the_trem
     }
 }
 
-TEST_F(ChordMarks, refreshing_the_notes_spells_a_starting_trills_ornament_from_the_chord)
+TEST_F(ChordMarksTests, refreshing_the_notes_spells_a_starting_trills_ornament_from_the_chord)
 {
     Chord* c = chordAt(0, 0);
     std::unique_ptr<Trill> t(trill());

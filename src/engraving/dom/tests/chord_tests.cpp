@@ -31,7 +31,7 @@ using namespace tes::engraving;
 using tes::engraving::tests::ItemTestScoreFixture;
 
 namespace {
-class Chords : public ItemTestScoreFixture
+class ChordsTests : public ItemTestScoreFixture
 {
 protected:
     void TearDown() override
@@ -83,7 +83,7 @@ protected:
 };
 }
 
-TEST_F(Chords, notes_are_kept_from_lowest_to_highest_and_equal_pitches_follow_their_lines)
+TEST_F(ChordsTests, notes_are_kept_from_lowest_to_highest_and_equal_pitches_follow_their_lines)
 {
     Chord* c = ownedChord();
     addNote(c, 64, 5);
@@ -101,7 +101,7 @@ TEST_F(Chords, notes_are_kept_from_lowest_to_highest_and_equal_pitches_follow_th
     EXPECT_EQ(c->downNote()->pitch(), 60);
 }
 
-TEST_F(Chords, tablature_chords_order_notes_by_falling_string_and_answer_string_extremes)
+TEST_F(ChordsTests, tablature_chords_order_notes_by_falling_string_and_answer_string_extremes)
 {
     score->staff(0)->staffType(Fraction(0, 1))->setGroup(StaffGroup::TAB);
     score->staff(0)->staffType(Fraction(0, 1))->setLines(6);
@@ -121,7 +121,7 @@ TEST_F(Chords, tablature_chords_order_notes_by_falling_string_and_answer_string_
     EXPECT_EQ(c->downLine(), 6);
 }
 
-TEST_F(Chords, percussion_up_note_is_the_highest_line_not_the_highest_pitch)
+TEST_F(ChordsTests, percussion_up_note_is_the_highest_line_not_the_highest_pitch)
 {
     score->staff(0)->staffType(Fraction(0, 1))->setGroup(StaffGroup::PERCUSSION);
     Chord* c = ownedChord();
@@ -133,7 +133,7 @@ TEST_F(Chords, percussion_up_note_is_the_highest_line_not_the_highest_pitch)
     (void)snare;
 }
 
-TEST_F(Chords, a_chord_without_notes_answers_null_notes_and_zero_lines)
+TEST_F(ChordsTests, a_chord_without_notes_answers_null_notes_and_zero_lines)
 {
     Chord* c = ownedChord();
     EXPECT_EQ(c->upNote(), nullptr);
@@ -146,7 +146,7 @@ TEST_F(Chords, a_chord_without_notes_answers_null_notes_and_zero_lines)
     EXPECT_EQ(c->firstGraceOrNote(), nullptr);
 }
 
-TEST_F(Chords, find_note_counts_unisons_and_selected_note_needs_exactly_one)
+TEST_F(ChordsTests, find_note_counts_unisons_and_selected_note_needs_exactly_one)
 {
     Chord* c = ownedChord();
     Note* first = addNote(c, 60, 10);
@@ -165,7 +165,7 @@ TEST_F(Chords, find_note_counts_unisons_and_selected_note_needs_exactly_one)
     EXPECT_EQ(c->selectedNote(), nullptr);
 }
 
-TEST_F(Chords, grace_views_split_before_and_after_kinds_and_reverse_the_after_ones)
+TEST_F(ChordsTests, grace_views_split_before_and_after_kinds_and_reverse_the_after_ones)
 {
     Chord* main = ownedChord();
     addNote(main, 60);
@@ -198,7 +198,7 @@ TEST_F(Chords, grace_views_split_before_and_after_kinds_and_reverse_the_after_on
     EXPECT_EQ(main->graceNotesBefore(true).size(), 1u);
 }
 
-TEST_F(Chords, a_grace_index_past_the_list_is_clamped_and_removal_records_the_position)
+TEST_F(ChordsTests, a_grace_index_past_the_list_is_clamped_and_removal_records_the_position)
 {
     Chord* main = ownedChord();
     Chord* g1 = makeChord(NoteType::APPOGGIATURA);
@@ -217,7 +217,7 @@ TEST_F(Chords, a_grace_index_past_the_list_is_clamped_and_removal_records_the_po
     EXPECT_EQ(main->graceNotes(), (std::vector<Chord*> { g2, g1 }));
 }
 
-TEST_F(Chords, to_grace_after_maps_only_the_kinds_that_have_an_after_form)
+TEST_F(ChordsTests, to_grace_after_maps_only_the_kinds_that_have_an_after_form)
 {
     const struct {
         NoteType from;
@@ -236,7 +236,7 @@ TEST_F(Chords, to_grace_after_maps_only_the_kinds_that_have_an_after_form)
     }
 }
 
-TEST_F(Chords, an_acciaccatura_asks_for_a_stem_slash_on_every_chord_of_its_beam)
+TEST_F(ChordsTests, an_acciaccatura_asks_for_a_stem_slash_on_every_chord_of_its_beam)
 {
     Beam beam(nullptr);
     Chord* a = ownedChord(NoteType::APPOGGIATURA);
@@ -254,7 +254,7 @@ TEST_F(Chords, an_acciaccatura_asks_for_a_stem_slash_on_every_chord_of_its_beam)
     EXPECT_FALSE(normal->showStemSlash());
 }
 
-TEST_F(Chords, a_grace_chord_is_under_the_beam_of_its_main_chord_only_when_that_beam_goes_up)
+TEST_F(ChordsTests, a_grace_chord_is_under_the_beam_of_its_main_chord_only_when_that_beam_goes_up)
 {
     Beam beam(nullptr);
     Chord* first = ownedChord();
@@ -280,7 +280,7 @@ TEST_F(Chords, a_grace_chord_is_under_the_beam_of_its_main_chord_only_when_that_
     beam.remove(main);
 }
 
-TEST_F(Chords, chord_rests_at_one_tick_order_grace_before_then_main_then_grace_after)
+TEST_F(ChordsTests, chord_rests_at_one_tick_order_grace_before_then_main_then_grace_after)
 {
     Chord* main = ownedChord();
     Rest* rest = Factory::createRest(segment);
@@ -322,7 +322,7 @@ TEST_F(Chords, chord_rests_at_one_tick_order_grace_before_then_main_then_grace_a
     }
 }
 
-TEST_F(Chords, a_copy_has_its_own_notes_graces_and_stem_and_both_delete_cleanly)
+TEST_F(ChordsTests, a_copy_has_its_own_notes_graces_and_stem_and_both_delete_cleanly)
 {
     Chord* c = ownedChord();
     addNote(c, 60, 10);
@@ -347,7 +347,7 @@ TEST_F(Chords, a_copy_has_its_own_notes_graces_and_stem_and_both_delete_cleanly)
     EXPECT_EQ(copy->stemDirection(), DirectionV::UP);
 }
 
-TEST_F(Chords, a_single_chord_tremolo_still_parented_is_deleted_once_with_its_chord)
+TEST_F(ChordsTests, a_single_chord_tremolo_still_parented_is_deleted_once_with_its_chord)
 {
     Chord* c = makeChord();
     TremoloSingleChord* t = Factory::createTremoloSingleChord(c);
@@ -356,7 +356,7 @@ TEST_F(Chords, a_single_chord_tremolo_still_parented_is_deleted_once_with_its_ch
     delete c;   // the sanitizers catch a second delete or a leak
 }
 
-TEST_F(Chords, a_single_chord_tremolo_replaces_a_two_chord_one_and_restores_the_value)
+TEST_F(ChordsTests, a_single_chord_tremolo_replaces_a_two_chord_one_and_restores_the_value)
 {
     Chord* c = ownedChord();
     c->setTicks(Fraction(1, 4));
@@ -374,7 +374,7 @@ TEST_F(Chords, a_single_chord_tremolo_replaces_a_two_chord_one_and_restores_the_
     delete one;
 }
 
-TEST_F(Chords, stems_follow_the_value_the_stem_flag_and_stemless_tablature)
+TEST_F(ChordsTests, stems_follow_the_value_the_stem_flag_and_stemless_tablature)
 {
     Chord* c = ownedChord();
     c->setDurationType(DurationType::V_EIGHTH);
@@ -397,7 +397,7 @@ TEST_F(Chords, stems_follow_the_value_the_stem_flag_and_stemless_tablature)
     EXPECT_FALSE(c->shouldHaveStem());
 }
 
-TEST_F(Chords, removing_a_note_not_in_the_chord_is_logged_and_changes_nothing)
+TEST_F(ChordsTests, removing_a_note_not_in_the_chord_is_logged_and_changes_nothing)
 {
     Chord* c = ownedChord();
     addNote(c, 60);
@@ -406,7 +406,7 @@ TEST_F(Chords, removing_a_note_not_in_the_chord_is_logged_and_changes_nothing)
     EXPECT_EQ(c->notes().size(), 1u);
 }
 
-TEST_F(Chords, slash_notation_fixes_every_note_on_the_middle_line_and_only_the_lowest_shows)
+TEST_F(ChordsTests, slash_notation_fixes_every_note_on_the_middle_line_and_only_the_lowest_shows)
 {
     Chord* c = ownedChord();
     addNote(c, 60, 10);
@@ -432,7 +432,7 @@ TEST_F(Chords, slash_notation_fixes_every_note_on_the_middle_line_and_only_the_l
     EXPECT_TRUE(c->notes()[2]->visible());
 }
 
-TEST_F(Chords, a_voice_four_slash_on_percussion_sits_below_the_staff_with_normal_heads)
+TEST_F(ChordsTests, a_voice_four_slash_on_percussion_sits_below_the_staff_with_normal_heads)
 {
     score->staff(0)->staffType(Fraction(0, 1))->setGroup(StaffGroup::PERCUSSION);
     Chord* c = Factory::createChord(segment);
@@ -449,7 +449,7 @@ TEST_F(Chords, a_voice_four_slash_on_percussion_sits_below_the_staff_with_normal
     EXPECT_EQ(c->beamMode(), BeamMode::NONE);
 }
 
-TEST_F(Chords, play_events_are_replaced_only_by_one_list_per_note)
+TEST_F(ChordsTests, play_events_are_replaced_only_by_one_list_per_note)
 {
     Chord* c = ownedChord();
     addNote(c, 60);
@@ -463,7 +463,7 @@ TEST_F(Chords, play_events_are_replaced_only_by_one_list_per_note)
     EXPECT_EQ(c->notes()[1]->playEvents()[0].len, 500);
 }
 
-TEST_F(Chords, an_unlinked_copy_gets_its_own_unlinked_chord_bracket)
+TEST_F(ChordsTests, an_unlinked_copy_gets_its_own_unlinked_chord_bracket)
 {
     Chord* c = ownedChord();
     addNote(c, 60);
@@ -477,7 +477,7 @@ TEST_F(Chords, an_unlinked_copy_gets_its_own_unlinked_chord_bracket)
     EXPECT_FALSE(bracket->isLinked());
 }
 
-TEST_F(Chords, a_linked_copy_links_chord_and_notes_and_both_delete_cleanly)
+TEST_F(ChordsTests, a_linked_copy_links_chord_and_notes_and_both_delete_cleanly)
 {
     Chord* c = ownedChord();
     addNote(c, 60);
@@ -492,7 +492,7 @@ TEST_F(Chords, a_linked_copy_links_chord_and_notes_and_both_delete_cleanly)
     EXPECT_EQ(c->notes().size(), 2u);
 }
 
-TEST_F(Chords, a_beam_is_painted_from_its_first_chord_only)
+TEST_F(ChordsTests, a_beam_is_painted_from_its_first_chord_only)
 {
     Beam* beam = new Beam(nullptr);
     Chord* first = ownedChord();
@@ -515,12 +515,12 @@ TEST_F(Chords, a_beam_is_painted_from_its_first_chord_only)
 // Two-chord tremolo pairs
 
 namespace {
-class TremoloPairs : public Chords
+class TremoloPairsTests : public ChordsTests
 {
 protected:
     void SetUp() override
     {
-        Chords::SetUp();
+        ChordsTests::SetUp();
         a = ownedChord();
         b = ownedChord();
         addNote(a, 60);
@@ -537,7 +537,7 @@ protected:
 };
 }
 
-TEST_F(TremoloPairs, adding_to_one_chord_links_both_and_writes_them_one_value_longer)
+TEST_F(TremoloPairsTests, adding_to_one_chord_links_both_and_writes_them_one_value_longer)
 {
     a->add(t);
     EXPECT_EQ(a->tremoloTwoChord(), t);
@@ -561,7 +561,7 @@ TEST_F(TremoloPairs, adding_to_one_chord_links_both_and_writes_them_one_value_lo
     delete t;
 }
 
-TEST_F(TremoloPairs, a_single_chord_tremolo_on_one_chord_releases_the_pair_from_both)
+TEST_F(TremoloPairsTests, a_single_chord_tremolo_on_one_chord_releases_the_pair_from_both)
 {
     a->add(t);
     TremoloSingleChord* one = Factory::createTremoloSingleChord(b);
@@ -577,7 +577,7 @@ TEST_F(TremoloPairs, a_single_chord_tremolo_on_one_chord_releases_the_pair_from_
     EXPECT_EQ(b->tremoloSingleChord(), nullptr);
 }
 
-TEST_F(TremoloPairs, deleting_the_tremolo_releases_both_chords)
+TEST_F(TremoloPairsTests, deleting_the_tremolo_releases_both_chords)
 {
     a->add(t);
     delete t;
@@ -586,7 +586,7 @@ TEST_F(TremoloPairs, deleting_the_tremolo_releases_both_chords)
     EXPECT_EQ(b->durationType().type(), DurationType::V_QUARTER);
 }
 
-TEST_F(TremoloPairs, deleting_a_tremolo_leaves_a_chord_that_moved_on_to_another)
+TEST_F(TremoloPairsTests, deleting_a_tremolo_leaves_a_chord_that_moved_on_to_another)
 {
     a->add(t);
     TremoloTwoChord* other = Factory::createTremoloTwoChord(b);
@@ -599,7 +599,7 @@ TEST_F(TremoloPairs, deleting_a_tremolo_leaves_a_chord_that_moved_on_to_another)
     EXPECT_EQ(b->tremoloTwoChord(), nullptr);
 }
 
-TEST_F(TremoloPairs, a_deleted_chord_is_forgotten_by_its_tremolo)
+TEST_F(TremoloPairsTests, a_deleted_chord_is_forgotten_by_its_tremolo)
 {
     a->add(t);
     std::erase(owned, b);
@@ -610,7 +610,7 @@ TEST_F(TremoloPairs, a_deleted_chord_is_forgotten_by_its_tremolo)
     EXPECT_EQ(a->tremoloTwoChord(), nullptr);
 }
 
-TEST_F(TremoloPairs, the_pair_is_scanned_once_and_copied_only_from_its_first_chord)
+TEST_F(TremoloPairsTests, the_pair_is_scanned_once_and_copied_only_from_its_first_chord)
 {
     a->add(t);
     int visits = 0;
@@ -635,7 +635,7 @@ TEST_F(TremoloPairs, the_pair_is_scanned_once_and_copied_only_from_its_first_cho
     delete t;
 }
 
-TEST_F(TremoloPairs, strokes_shrink_with_a_small_chord)
+TEST_F(TremoloPairsTests, strokes_shrink_with_a_small_chord)
 {
     a->add(t);
     const double full = t->minHeight();
@@ -648,7 +648,7 @@ TEST_F(TremoloPairs, strokes_shrink_with_a_small_chord)
 // ---------------------------------------------------------------------------------------------
 // Hooks, ledger lines and stems
 
-TEST_F(Chords, hooks_are_owned_scanned_copied_and_removed_like_stems)
+TEST_F(ChordsTests, hooks_are_owned_scanned_copied_and_removed_like_stems)
 {
     Chord* c = ownedChord();
     addNote(c, 72);
@@ -676,7 +676,7 @@ TEST_F(Chords, hooks_are_owned_scanned_copied_and_removed_like_stems)
     delete h;
 }
 
-TEST_F(Chords, ledger_lines_are_resized_in_place_and_scanned_but_never_added)
+TEST_F(ChordsTests, ledger_lines_are_resized_in_place_and_scanned_but_never_added)
 {
     Chord* c = ownedChord();
     addNote(c, 84);
@@ -698,7 +698,7 @@ TEST_F(Chords, ledger_lines_are_resized_in_place_and_scanned_but_never_added)
     EXPECT_EQ(c->ledgerLines().size(), 2u);
 }
 
-TEST_F(Chords, a_beam_extension_lengthens_the_stem_and_never_makes_it_negative)
+TEST_F(ChordsTests, a_beam_extension_lengthens_the_stem_and_never_makes_it_negative)
 {
     Chord* c = ownedChord();
     addNote(c, 60);
@@ -717,7 +717,7 @@ TEST_F(Chords, a_beam_extension_lengthens_the_stem_and_never_makes_it_negative)
     EXPECT_DOUBLE_EQ(c->defaultStemLength(), 0.0);   // the larger of -5.5 spaces and the stem's 0
 }
 
-TEST_F(Chords, a_stem_takes_its_direction_from_its_chord)
+TEST_F(ChordsTests, a_stem_takes_its_direction_from_its_chord)
 {
     Chord* c = ownedChord();
     addNote(c, 60);
@@ -733,7 +733,7 @@ TEST_F(Chords, a_stem_takes_its_direction_from_its_chord)
     EXPECT_EQ(stem->getProperty(Pid::STEM_DIRECTION).value<DirectionV>(), DirectionV::DOWN);
 }
 
-TEST_F(Chords, dragging_the_stem_end_moves_the_flag_at_once)
+TEST_F(ChordsTests, dragging_the_stem_end_moves_the_flag_at_once)
 {
     Chord* c = ownedChord();
     addNote(c, 60);
@@ -750,7 +750,7 @@ TEST_F(Chords, dragging_the_stem_end_moves_the_flag_at_once)
     EXPECT_DOUBLE_EQ(h->ldata()->pos().y(), -1.0);
 }
 
-TEST_F(Chords, only_through_stem_tremolos_may_be_dropped_on_a_stem)
+TEST_F(ChordsTests, only_through_stem_tremolos_may_be_dropped_on_a_stem)
 {
     Chord* c = ownedChord();
     addNote(c, 60);
@@ -782,7 +782,7 @@ TEST_F(Chords, only_through_stem_tremolos_may_be_dropped_on_a_stem)
 // ---------------------------------------------------------------------------------------------
 // Chord lines on notes
 
-TEST_F(Chords, a_chord_line_on_a_note_gives_it_the_matching_slide)
+TEST_F(ChordsTests, a_chord_line_on_a_note_gives_it_the_matching_slide)
 {
     const struct {
         ChordLineType type;
@@ -806,7 +806,7 @@ TEST_F(Chords, a_chord_line_on_a_note_gives_it_the_matching_slide)
     }
 }
 
-TEST_F(Chords, a_copied_chord_line_belongs_to_the_copy_s_note_of_the_same_pitch)
+TEST_F(ChordsTests, a_copied_chord_line_belongs_to_the_copy_s_note_of_the_same_pitch)
 {
     Chord* c = ownedChord();
     addNote(c, 60);
@@ -825,12 +825,13 @@ TEST_F(Chords, a_copied_chord_line_belongs_to_the_copy_s_note_of_the_same_pitch)
     EXPECT_EQ(copied->note()->slideFromType(), 4);
 }
 
-TEST_F(Chords, ledger_lines_of_the_dummy_chord_go_once_with_the_score)
+TEST_F(ChordsTests, ledger_lines_of_the_dummy_chord_go_once_with_the_score)
 {
     dummy->chord()->resizeLedgerLinesTo(2);   // the sanitizers catch a second delete
+    EXPECT_EQ(dummy->chord()->ledgerLines().size(), 2u);
 }
 
-TEST_F(Chords, a_flag_without_a_music_font_has_no_anchor_and_does_not_crash)
+TEST_F(ChordsTests, a_flag_without_a_music_font_has_no_anchor_and_does_not_crash)
 {
     Chord* c = ownedChord();
     Hook* h = new Hook(c);
@@ -843,7 +844,7 @@ TEST_F(Chords, a_flag_without_a_music_font_has_no_anchor_and_does_not_crash)
     EXPECT_EQ(lone.smuflAnchor(), orva::PointF());
 }
 
-TEST_F(TremoloPairs, a_cross_staff_pair_needs_different_staves_and_stems_turned_towards_each_other)
+TEST_F(TremoloPairsTests, a_cross_staff_pair_needs_different_staves_and_stems_turned_towards_each_other)
 {
     a->add(t);
     const struct {
@@ -871,7 +872,7 @@ TEST_F(TremoloPairs, a_cross_staff_pair_needs_different_staves_and_stems_turned_
 
 // Parenthesis groups: a group is found by either of its parentheses; notes join in chord order
 // (lower on the staff first) and leave wherever they stand; an unknown parenthesis changes nothing.
-TEST_F(Chords, notes_join_and_leave_a_parenthesis_group_in_chord_order)
+TEST_F(ChordsTests, notes_join_and_leave_a_parenthesis_group_in_chord_order)
 {
     Chord* c = ownedChord();
     Note* low = addNote(c, 60, 10);

@@ -12,6 +12,7 @@
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/stem.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "debuglog_testsupport.h"
 #include "item_testscore.h"
@@ -20,7 +21,7 @@ using namespace tes::engraving;
 using orva::PointF;
 
 namespace {
-class ChordItems : public tests::ItemTestScoreFixture
+class ChordItemsTests : public tests::ItemTestScoreFixture
 {
 protected:
     std::unique_ptr<ChordLine> line(ChordLineType t, bool straight, PointF end)
@@ -37,7 +38,7 @@ protected:
 };
 }
 
-TEST_F(ChordItems, a_straight_fall_refuses_to_leave_its_quadrant_but_counts_the_length)
+TEST_F(ChordItemsTests, a_straight_fall_refuses_to_leave_its_quadrant_but_counts_the_length)
 {
     auto l = line(ChordLineType::FALL, true, PointF(2, 2));
     EditData ed;
@@ -54,7 +55,7 @@ TEST_F(ChordItems, a_straight_fall_refuses_to_leave_its_quadrant_but_counts_the_
     EXPECT_TRUE(l->modified());
 }
 
-TEST_F(ChordItems, only_the_first_matching_length_clamp_applies_per_event)
+TEST_F(ChordItemsTests, only_the_first_matching_length_clamp_applies_per_event)
 {
     auto l = line(ChordLineType::DOIT, false, PointF(2, -2));
     EditData ed;
@@ -70,7 +71,7 @@ TEST_F(ChordItems, only_the_first_matching_length_clamp_applies_per_event)
     EXPECT_EQ(l->ldata()->path.elementAt(1).point(), PointF(-4, 4));
 }
 
-TEST_F(ChordItems, chord_line_kinds_names_and_copies)
+TEST_F(ChordItemsTests, chord_line_kinds_names_and_copies)
 {
     EXPECT_EQ(line(ChordLineType::DOIT, true, PointF(1, -1))->subtype(), 0);
     auto wavyScoop = line(ChordLineType::SCOOP, false, PointF(-1, 1));
@@ -94,7 +95,7 @@ TEST_F(ChordItems, chord_line_kinds_names_and_copies)
     EXPECT_TRUE(l->ldata()->path.isEmpty());
 }
 
-TEST_F(ChordItems, a_chord_bracket_follows_the_hook_length_style_until_set)
+TEST_F(ChordItemsTests, a_chord_bracket_follows_the_hook_length_style_until_set)
 {
     score->style().set(Sid::chordBracketHookLen, Spatium(1.2));
     ChordBracket b(dummy->chord());
@@ -107,7 +108,7 @@ TEST_F(ChordItems, a_chord_bracket_follows_the_hook_length_style_until_set)
     EXPECT_DOUBLE_EQ(b.hookLength().val(), 1.2);
 }
 
-TEST_F(ChordItems, a_parenthesis_copy_uses_its_own_colour_and_names_its_side)
+TEST_F(ChordItemsTests, a_parenthesis_copy_uses_its_own_colour_and_names_its_side)
 {
     Parenthesis p(dummy->note());
     p.setFollowParentColor(true);
@@ -118,7 +119,7 @@ TEST_F(ChordItems, a_parenthesis_copy_uses_its_own_colour_and_names_its_side)
     EXPECT_TRUE(copy->accessibleInfo().endsWith(u": Right"));
 }
 
-TEST_F(ChordItems, stem_lengths_and_dragging_the_stem_end)
+TEST_F(ChordItemsTests, stem_lengths_and_dragging_the_stem_end)
 {
     Stem stem(dummy->chord());
     stem.setBaseLength(Spatium(-3.5));

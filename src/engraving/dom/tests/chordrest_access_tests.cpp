@@ -27,7 +27,7 @@ using namespace tes::engraving;
 using orva::String;
 
 namespace {
-class ChordRestAccess : public scoreopstest::ScoreOpsFixture
+class ChordRestAccessTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 1 }, 2); }
@@ -77,7 +77,7 @@ protected:
 };
 }
 
-TEST_F(ChordRestAccess, next_element_walks_articulations_then_lyrics)
+TEST_F(ChordRestAccessTests, next_element_walks_articulations_then_lyrics)
 {
     Chord* c = chordAt(0, 0);
     Articulation* accent = addArticulation(c, SymId::articAccentAbove);
@@ -101,7 +101,7 @@ TEST_F(ChordRestAccess, next_element_walks_articulations_then_lyrics)
     EXPECT_EQ(c->lastElementBeforeSegment(), c->notes().front());
 }
 
-TEST_F(ChordRestAccess, notes_are_walked_from_the_top_then_the_arpeggio)
+TEST_F(ChordRestAccessTests, notes_are_walked_from_the_top_then_the_arpeggio)
 {
     Chord* c = chordAt(0, 0);
     makeTriad(c);
@@ -125,7 +125,7 @@ TEST_F(ChordRestAccess, notes_are_walked_from_the_top_then_the_arpeggio)
     EXPECT_EQ(prev(a, c), arp) << "back from the first articulation of an arpeggiated chord";
 }
 
-TEST_F(ChordRestAccess, a_note_steps_through_its_accidental_and_attached_items)
+TEST_F(ChordRestAccessTests, a_note_steps_through_its_accidental_and_attached_items)
 {
     Note* n = note(0, 0, 0);
     Accidental* acc = Factory::createAccidental(n);
@@ -136,7 +136,7 @@ TEST_F(ChordRestAccess, a_note_steps_through_its_accidental_and_attached_items)
     EXPECT_EQ(n->lastElementBeforeSegment(), n);
 }
 
-TEST_F(ChordRestAccess, the_first_member_of_a_tuplet_steps_back_to_the_tuplet)
+TEST_F(ChordRestAccessTests, the_first_member_of_a_tuplet_steps_back_to_the_tuplet)
 {
     Chord* c = chordAt(0, 1);
     Tuplet* t = Factory::createTuplet(measure(0));
@@ -148,7 +148,7 @@ TEST_F(ChordRestAccess, the_first_member_of_a_tuplet_steps_back_to_the_tuplet)
     delete t;
 }
 
-TEST_F(ChordRestAccess, screen_reader_extras_name_articulations_and_spanners_at_the_chord)
+TEST_F(ChordRestAccessTests, screen_reader_extras_name_articulations_and_spanners_at_the_chord)
 {
     Chord* c = chordAt(0, 0);
     Articulation* a = addArticulation(c, SymId::articStaccatoAbove);
@@ -169,7 +169,7 @@ TEST_F(ChordRestAccess, screen_reader_extras_name_articulations_and_spanners_at_
     delete hp;
 }
 
-TEST_F(ChordRestAccess, a_note_reads_its_type_pitch_and_duration)
+TEST_F(ChordRestAccessTests, a_note_reads_its_type_pitch_and_duration)
 {
     Note* n = note(0, 0, 0);
     n->setPitch(60, 14, 14);
@@ -186,7 +186,7 @@ TEST_F(ChordRestAccess, a_note_reads_its_type_pitch_and_duration)
     EXPECT_TRUE(n->screenReaderInfo().endsWith(u"; ")) << n->screenReaderInfo().toStdString();
 }
 
-TEST_F(ChordRestAccess, dropping_the_same_articulation_twice_selects_the_first)
+TEST_F(ChordRestAccessTests, dropping_the_same_articulation_twice_selects_the_first)
 {
     Chord* c = chordAt(0, 0);
     Articulation* first = Factory::createArticulation(c);
@@ -201,7 +201,7 @@ TEST_F(ChordRestAccess, dropping_the_same_articulation_twice_selects_the_first)
     EXPECT_EQ(score->selection().element(), first);
 }
 
-TEST_F(ChordRestAccess, a_new_articulation_follows_the_users_common_anchor)
+TEST_F(ChordRestAccessTests, a_new_articulation_follows_the_users_common_anchor)
 {
     Chord* c = chordAt(0, 0);
     Articulation* a = addArticulation(c, SymId::articAccentAbove);
@@ -214,7 +214,7 @@ TEST_F(ChordRestAccess, a_new_articulation_follows_the_users_common_anchor)
     EXPECT_EQ(b->propertyFlags(Pid::ARTICULATION_ANCHOR), PropertyFlags::UNSTYLED);
 }
 
-TEST_F(ChordRestAccess, a_two_chord_tremolo_needs_a_partner_of_the_same_length)
+TEST_F(ChordRestAccessTests, a_two_chord_tremolo_needs_a_partner_of_the_same_length)
 {
     tes::engraving::testing::DebugLogRecorder log;
     Chord* c = chordAt(0, 2);
@@ -238,7 +238,7 @@ TEST_F(ChordRestAccess, a_two_chord_tremolo_needs_a_partner_of_the_same_length)
     // Outside an action the removal freed the removed tremolo at once.
 }
 
-TEST_F(ChordRestAccess, breath_marks_go_above_for_voice_1_and_below_for_voice_2)
+TEST_F(ChordRestAccessTests, breath_marks_go_above_for_voice_1_and_below_for_voice_2)
 {
     Chord* v1 = chordAt(0, 0);
     Chord* v2 = addChord(crSegment(0, 1), 1, Fraction(1, 4));
@@ -252,7 +252,7 @@ TEST_F(ChordRestAccess, breath_marks_go_above_for_voice_1_and_below_for_voice_2)
     }
 }
 
-TEST_F(ChordRestAccess, beam_mode_icons_set_the_mode_and_are_consumed)
+TEST_F(ChordRestAccessTests, beam_mode_icons_set_the_mode_and_are_consumed)
 {
     Chord* c = chordAt(0, 0);
     c->setDurationType(DurationType::V_EIGHTH);
@@ -271,7 +271,7 @@ TEST_F(ChordRestAccess, beam_mode_icons_set_the_mode_and_are_consumed)
     EXPECT_FALSE(c->acceptDrop(ed));
 }
 
-TEST_F(ChordRestAccess, a_rest_refuses_slurs_and_takes_hairpins_from_its_tick)
+TEST_F(ChordRestAccessTests, a_rest_refuses_slurs_and_takes_hairpins_from_its_tick)
 {
     Segment* s = crSegment(1, 2);
     Chord* old = static_cast<Chord*>(s->element(0));
@@ -294,7 +294,7 @@ TEST_F(ChordRestAccess, a_rest_refuses_slurs_and_takes_hairpins_from_its_tick)
     delete hp;
 }
 
-TEST_F(ChordRestAccess, a_note_dropped_on_a_rest_becomes_a_chord_of_the_rests_value)
+TEST_F(ChordRestAccessTests, a_note_dropped_on_a_rest_becomes_a_chord_of_the_rests_value)
 {
     Segment* s = crSegment(0, 2);
     Chord* old = static_cast<Chord*>(s->element(0));
@@ -320,7 +320,7 @@ TEST_F(ChordRestAccess, a_note_dropped_on_a_rest_becomes_a_chord_of_the_rests_va
     EXPECT_EQ(n->tpc2(), 15) << "an untransposed staff writes what sounds";
 }
 
-TEST_F(ChordRestAccess, a_rest_takes_a_measure_repeat_only_when_it_fills_the_measure)
+TEST_F(ChordRestAccessTests, a_rest_takes_a_measure_repeat_only_when_it_fills_the_measure)
 {
     Segment* s = crSegment(1, 0);
     Chord* old = static_cast<Chord*>(s->element(0));
@@ -341,7 +341,7 @@ TEST_F(ChordRestAccess, a_rest_takes_a_measure_repeat_only_when_it_fills_the_mea
     EXPECT_TRUE(r->acceptDrop(ed)) << "a chord enters its top note in place of the rest";
 }
 
-TEST_F(ChordRestAccess, a_fermata_of_another_kind_replaces_the_one_there_in_its_place)
+TEST_F(ChordRestAccessTests, a_fermata_of_another_kind_replaces_the_one_there_in_its_place)
 {
     Chord* c = chordAt(0, 1);
     Fermata* first = Factory::createFermata(score->rootItem()->dummy()->segment());
@@ -367,7 +367,7 @@ TEST_F(ChordRestAccess, a_fermata_of_another_kind_replaces_the_one_there_in_its_
     EXPECT_EQ(other->placement(), PlacementV::BELOW) << "the new one keeps the old one's side";
 }
 
-TEST_F(ChordRestAccess, clefs_key_and_time_signatures_are_accepted_by_a_chord_rest)
+TEST_F(ChordRestAccessTests, clefs_key_and_time_signatures_are_accepted_by_a_chord_rest)
 {
     Chord* c = chordAt(0, 1);
     Clef clef(score->rootItem()->dummy()->segment());

@@ -24,7 +24,7 @@ TDuration dlDur(DurationType t, int dots = 0)
     return d;
 }
 
-class DurationListScore : public tes::engraving::tests::ItemTestScoreFixture
+class DurationListScoreTests : public tes::engraving::tests::ItemTestScoreFixture
 {
 };
 
@@ -110,7 +110,7 @@ TEST(DurationListTests, every_rhythmic_split_adds_up_to_the_length)
     }
 }
 
-TEST_F(DurationListScore, rhythmic_list_of_a_whole_measure_rest_is_a_measure_rest)
+TEST_F(DurationListScoreTests, rhythmic_list_of_a_whole_measure_rest_is_a_measure_rest)
 {
     Measure* m = tes::engraving::tests::appendTestMeasures(score.get(), 1).front();
     m->setTimesig(Fraction(4, 4));
@@ -122,7 +122,7 @@ TEST_F(DurationListScore, rhythmic_list_of_a_whole_measure_rest_is_a_measure_res
               (std::vector<TDuration> { dlDur(DurationType::V_WHOLE) }));
 }
 
-TEST_F(DurationListScore, pickup_measure_counts_beats_as_in_a_full_measure)
+TEST_F(DurationListScoreTests, pickup_measure_counts_beats_as_in_a_full_measure)
 {
     // Three quarters under 4/4: its start is beat 2, so a half rest there splits at beat 3.
     Measure* m = tes::engraving::tests::appendTestMeasures(score.get(), 1, Fraction(3, 4)).front();
@@ -168,7 +168,7 @@ TEST(DurationListTests, forced_splits_by_metre)
     }
 }
 
-TEST_F(DurationListScore, duration_element_lengths_under_tuplets_and_local_time)
+TEST_F(DurationListScoreTests, duration_element_lengths_under_tuplets_and_local_time)
 {
     Chord* c = Factory::createChord(segment);
     c->setTrack(0);

@@ -16,7 +16,7 @@
 using namespace tes::engraving;
 
 namespace {
-class DynamicDragGroups : public tests::ItemTestScoreFixture
+class DynamicDragGroupsTests : public tests::ItemTestScoreFixture
 {
 protected:
     void SetUp() override
@@ -42,7 +42,7 @@ protected:
 };
 }
 
-TEST_F(DynamicDragGroups, a_dynamic_dragged_with_its_hairpin_is_moved_by_the_hairpin_group)
+TEST_F(DynamicDragGroupsTests, a_dynamic_dragged_with_its_hairpin_is_moved_by_the_hairpin_group)
 {
     hairpinSegment->mutldata()->connectItemSnappedBefore(dynamic.get());
     const IsDraggedPredicate both = draggedAmong({ dynamic.get(), hairpin.get() });
@@ -57,7 +57,7 @@ TEST_F(DynamicDragGroups, a_dynamic_dragged_with_its_hairpin_is_moved_by_the_hai
     EXPECT_FALSE(HairpinWithDynamicsDragGroup::detectFor(hairpinSegment.get(), true, draggedAmong({ hairpin.get() })));
 }
 
-TEST_F(DynamicDragGroups, a_dynamic_dragged_alone_takes_its_hairpins_along)
+TEST_F(DynamicDragGroupsTests, a_dynamic_dragged_alone_takes_its_hairpins_along)
 {
     hairpinSegment->mutldata()->connectItemSnappedBefore(dynamic.get());
     std::unique_ptr<ElementGroup> g = dynamic->getDragGroup(draggedAmong({ dynamic.get() }));
@@ -69,7 +69,7 @@ TEST_F(DynamicDragGroups, a_dynamic_dragged_alone_takes_its_hairpins_along)
     EXPECT_EQ(near->leftHairpin(), nullptr);
 }
 
-TEST_F(DynamicDragGroups, a_dynamic_and_its_snapped_expression_move_as_one_unless_both_are_dragged)
+TEST_F(DynamicDragGroupsTests, a_dynamic_and_its_snapped_expression_move_as_one_unless_both_are_dragged)
 {
     expression->mutldata()->connectItemSnappedBefore(dynamic.get());
     std::unique_ptr<ElementGroup> fromDynamic = dynamic->getDragGroup(draggedAmong({ dynamic.get() }));

@@ -17,7 +17,7 @@ using namespace tes::engraving;
 using namespace orva;
 
 namespace {
-class Dynamics : public tests::ItemTestScoreFixture
+class DynamicsTests : public tests::ItemTestScoreFixture
 {
 protected:
     void SetUp() override
@@ -90,7 +90,7 @@ TEST(DynamicTableTests, text_parsing_finds_the_first_dynamic_word_or_symbol_run)
     }
 }
 
-TEST_F(Dynamics, velocities_come_from_the_user_or_the_table)
+TEST_F(DynamicsTests, velocities_come_from_the_user_or_the_table)
 {
     std::unique_ptr<Dynamic> d = makeDynamic(seg1, DynamicType::MF);
     EXPECT_EQ(d->velocity(), 80);
@@ -107,7 +107,7 @@ TEST_F(Dynamics, velocities_come_from_the_user_or_the_table)
     EXPECT_EQ(d->dynamicType(), DynamicType::OTHER);
 }
 
-TEST_F(Dynamics, velocity_changes_exist_only_for_accent_types_and_table_values_are_not_stored)
+TEST_F(DynamicsTests, velocity_changes_exist_only_for_accent_types_and_table_values_are_not_stored)
 {
     std::unique_ptr<Dynamic> sfz = makeDynamic(seg1, DynamicType::SFZ);
     EXPECT_TRUE(sfz->setProperty(Pid::VELO_CHANGE, -18));
@@ -125,7 +125,7 @@ TEST_F(Dynamics, velocity_changes_exist_only_for_accent_types_and_table_values_a
     EXPECT_EQ(pf->changeInVelocity(), 47) << "the table answers even without the property";
 }
 
-TEST_F(Dynamics, velocity_change_lengths_follow_speed_and_tempo)
+TEST_F(DynamicsTests, velocity_change_lengths_follow_speed_and_tempo)
 {
     std::unique_ptr<Dynamic> fp = makeDynamic(seg1, DynamicType::FP);
     EXPECT_EQ(fp->velocityChangeLength(), Fraction(1, 5));
@@ -137,7 +137,7 @@ TEST_F(Dynamics, velocity_change_lengths_follow_speed_and_tempo)
     EXPECT_EQ(mf->velocityChangeLength(), Fraction(0, 1));
 }
 
-TEST_F(Dynamics, grips_appear_only_where_no_hairpin_is_attached)
+TEST_F(DynamicsTests, grips_appear_only_where_no_hairpin_is_attached)
 {
     std::unique_ptr<Dynamic> first = makeDynamic(seg0, DynamicType::P);
     EXPECT_EQ(first->gripsCount(), 1) << "no left grip at the start of the score";
@@ -163,7 +163,7 @@ TEST_F(Dynamics, grips_appear_only_where_no_hairpin_is_attached)
     EXPECT_EQ(later->gripsCount(), 0);
 }
 
-TEST_F(Dynamics, an_unexpected_grip_is_logged_and_ignored)
+TEST_F(DynamicsTests, an_unexpected_grip_is_logged_and_ignored)
 {
     std::unique_ptr<Dynamic> d = makeDynamic(seg0, DynamicType::P);
     tes::engraving::testing::DebugLogRecorder log;
@@ -175,7 +175,7 @@ TEST_F(Dynamics, an_unexpected_grip_is_logged_and_ignored)
     EXPECT_EQ(d->rightDragOffset(), 0.0);
 }
 
-TEST_F(Dynamics, other_dynamics_are_named_by_their_text_cut_to_twenty_characters)
+TEST_F(DynamicsTests, other_dynamics_are_named_by_their_text_cut_to_twenty_characters)
 {
     std::unique_ptr<Dynamic> d = makeDynamic(seg1, DynamicType::OTHER);
     d->setXmlText(u"molto   crescendo poco a poco");
@@ -188,7 +188,7 @@ TEST_F(Dynamics, other_dynamics_are_named_by_their_text_cut_to_twenty_characters
     EXPECT_EQ(mf->subtypeUserName().str, String(u"mf (Mezzo-forte)"));
 }
 
-TEST_F(Dynamics, copies_keep_the_kind_and_velocities_but_not_the_grip_state)
+TEST_F(DynamicsTests, copies_keep_the_kind_and_velocities_but_not_the_grip_state)
 {
     std::unique_ptr<Dynamic> d = makeDynamic(seg1, DynamicType::SF);
     d->setVelocity(70);
@@ -212,7 +212,7 @@ TEST_F(Dynamics, copies_keep_the_kind_and_velocities_but_not_the_grip_state)
     EXPECT_EQ(c->rightDragOffset(), 0.0);
 }
 
-TEST_F(Dynamics, setting_the_type_from_text_sets_markup_and_type)
+TEST_F(DynamicsTests, setting_the_type_from_text_sets_markup_and_type)
 {
     std::unique_ptr<Dynamic> d = makeDynamic(seg1, DynamicType::OTHER);
     EXPECT_TRUE(d->setProperty(Pid::DYNAMIC_TYPE, String(u"ff")));
@@ -223,7 +223,7 @@ TEST_F(Dynamics, setting_the_type_from_text_sets_markup_and_type)
     EXPECT_EQ(d->xmlText(), FORTE + FORTE) << "a type value leaves the text alone";
 }
 
-TEST_F(Dynamics, snapping_an_expression_resets_its_offset_only_when_switched_on)
+TEST_F(DynamicsTests, snapping_an_expression_resets_its_offset_only_when_switched_on)
 {
     Expression e(seg1);
     e.setParent(seg1);
@@ -239,7 +239,7 @@ TEST_F(Dynamics, snapping_an_expression_resets_its_offset_only_when_switched_on)
     EXPECT_EQ(e.offset(), PointF(5.0, 5.0));
 }
 
-TEST_F(Dynamics, the_gap_after_a_dynamic_is_smaller_after_a_forte)
+TEST_F(DynamicsTests, the_gap_after_a_dynamic_is_smaller_after_a_forte)
 {
     Expression e(seg1);
     e.setParent(seg1);
@@ -253,7 +253,7 @@ TEST_F(Dynamics, the_gap_after_a_dynamic_is_smaller_after_a_forte)
     EXPECT_EQ(e.computeDynamicExpressionDistance(nullptr), 0.0);
 }
 
-TEST_F(Dynamics, alt_arrows_on_an_expression_are_left_to_anchor_moves)
+TEST_F(DynamicsTests, alt_arrows_on_an_expression_are_left_to_anchor_moves)
 {
     Expression e(seg1);
     EditData ed;
@@ -264,7 +264,7 @@ TEST_F(Dynamics, alt_arrows_on_an_expression_are_left_to_anchor_moves)
     EXPECT_EQ(e.isEditAllowed(ed), e.TextBase::isEditAllowed(ed));
 }
 
-TEST_F(Dynamics, a_dynamic_dropped_on_a_dynamic_gives_it_its_kind_and_text)
+TEST_F(DynamicsTests, a_dynamic_dropped_on_a_dynamic_gives_it_its_kind_and_text)
 {
     Dynamic* target = new Dynamic(seg1);
     target->setParent(seg1);
@@ -285,7 +285,7 @@ TEST_F(Dynamics, a_dynamic_dropped_on_a_dynamic_gives_it_its_kind_and_text)
     EXPECT_EQ(target->xmlText(), Dynamic::dynamicText(DynamicType::SFZ));
 }
 
-TEST_F(Dynamics, an_old_staff_text_expression_hands_over_its_frame_but_not_its_padding)
+TEST_F(DynamicsTests, an_old_staff_text_expression_hands_over_its_frame_but_not_its_padding)
 {
     StaffText* old = Factory::createStaffText(seg1);
     std::unique_ptr<StaffText> owner(old);

@@ -34,7 +34,7 @@ using LogRecorder = ivra::logger::testing::LineRecorder;
 namespace {
 //! A master score with parts of the given staff counts and names, two 4/4 measures with a
 //! quarter rest per beat on every staff and a tempo text on the top staff.
-class ExcerptScore : public ::testing::Test
+class ExcerptScoreTests : public ::testing::Test
 {
 protected:
     void build(const std::vector<std::pair<size_t, const char16_t*>>& parts)
@@ -153,7 +153,7 @@ TEST(ExcerptTests, renaming_notifies_only_for_a_new_name_with_notify)
     EXPECT_FALSE(copy.inited());
 }
 
-TEST_F(ExcerptScore, excerpts_from_parts_get_unique_names_and_their_tracks)
+TEST_F(ExcerptScoreTests, excerpts_from_parts_get_unique_names_and_their_tracks)
 {
     build({ { 1, u"Violin" }, { 1, u"Violin" }, { 1, u"Viola" } });
     Excerpt* existing = new Excerpt(master.get());
@@ -174,7 +174,7 @@ TEST_F(ExcerptScore, excerpts_from_parts_get_unique_names_and_their_tracks)
     }
 }
 
-TEST_F(ExcerptScore, a_part_score_has_linked_staves_measures_and_items_of_its_part)
+TEST_F(ExcerptScoreTests, a_part_score_has_linked_staves_measures_and_items_of_its_part)
 {
     build({ { 1, u"Flute" }, { 2, u"Piano" } });
     std::vector<Excerpt*> exs = Excerpt::createExcerptsFromParts({ master->parts()[1] }, master.get());
@@ -217,7 +217,7 @@ TEST_F(ExcerptScore, a_part_score_has_linked_staves_measures_and_items_of_its_pa
     EXPECT_EQ(s->annotations()[0]->track(), 0u);
 }
 
-TEST_F(ExcerptScore, clone_of_a_score_is_a_detached_part_score)
+TEST_F(ExcerptScoreTests, clone_of_a_score_is_a_detached_part_score)
 {
     build({ { 1, u"Flute" } });
     Score* empty = master->createPartScore();
@@ -238,7 +238,7 @@ TEST_F(ExcerptScore, clone_of_a_score_is_a_detached_part_score)
 
 namespace {
 // Two one-staff parts of quarter chords, for what a part score takes of its part.
-class PartContent : public scoreopstest::ScoreOpsFixture
+class PartContentTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     Score* makePart(Part* part)
@@ -256,7 +256,7 @@ protected:
 };
 }
 
-TEST_F(PartContent, a_part_score_carries_ties_tuplets_and_the_staff_settings_of_its_part)
+TEST_F(PartContentTests, a_part_score_carries_ties_tuplets_and_the_staff_settings_of_its_part)
 {
     build({ 1, 1 }, 2);
     Part* horn = score->parts()[1];
@@ -344,7 +344,7 @@ TEST_F(PartContent, a_part_score_carries_ties_tuplets_and_the_staff_settings_of_
     EXPECT_EQ(pm0->findSegmentR(SegmentType::ChordRest, Fraction(3, 4))->cr(0)->tuplet(), pt);
 }
 
-TEST_F(PartContent, a_frame_excluded_from_parts_stays_out_and_renaming_rewrites_the_title)
+TEST_F(PartContentTests, a_frame_excluded_from_parts_stays_out_and_renaming_rewrites_the_title)
 {
     build({ 1 }, 2);
     score->parts()[0]->setPartName(u"Flute");
@@ -370,7 +370,7 @@ TEST_F(PartContent, a_frame_excluded_from_parts_stays_out_and_renaming_rewrites_
     EXPECT_EQ(part->metaTag(u"partName"), u"Flute <solo>");
 }
 
-TEST_F(PartContent, deleting_a_part_unlinks_its_copies_from_the_master)
+TEST_F(PartContentTests, deleting_a_part_unlinks_its_copies_from_the_master)
 {
     build({ 1 }, 1);
     Score* part = makePart(score->parts()[0]);

@@ -29,7 +29,7 @@ using namespace tes::engraving;
 using namespace orva;
 
 namespace {
-class Frames : public tests::ItemTestScoreFixture
+class FramesTests : public tests::ItemTestScoreFixture
 {
 protected:
     template<typename Box>
@@ -51,7 +51,7 @@ protected:
 };
 }
 
-TEST_F(Frames, new_frames_take_their_kinds_sizes_and_a_vertical_frame_ends_its_system)
+TEST_F(FramesTests, new_frames_take_their_kinds_sizes_and_a_vertical_frame_ends_its_system)
 {
     tests::appendTestMeasures(score.get(), 1);
     HBox* h = appendFrame<HBox>();
@@ -71,7 +71,7 @@ TEST_F(Frames, new_frames_take_their_kinds_sizes_and_a_vertical_frame_ends_its_s
     EXPECT_FALSE(f->getProperty(Pid::POSITION_LINKED_TO_MASTER).value<bool>());
 }
 
-TEST_F(Frames, the_title_frame_ignores_the_spatium_and_old_horizontal_frames_do_not_autosize)
+TEST_F(FramesTests, the_title_frame_ignores_the_spatium_and_old_horizontal_frames_do_not_autosize)
 {
     VBox* title = appendFrame<VBox>();
     tests::appendTestMeasures(score.get(), 1);
@@ -89,7 +89,7 @@ TEST_F(Frames, the_title_frame_ignores_the_spatium_and_old_horizontal_frames_do_
     EXPECT_TRUE(h->getProperty(Pid::BOX_AUTO_SIZE).value<bool>());
 }
 
-TEST_F(Frames, a_vertical_frame_grip_leaves_autosize_and_snaps_to_the_raster)
+TEST_F(FramesTests, a_vertical_frame_grip_leaves_autosize_and_snaps_to_the_raster)
 {
     VBox* v = appendFrame<VBox>();
     v->mutldata()->setBbox(0.0, 0.0, 100.0, 4.0 * v->spatium());
@@ -108,7 +108,7 @@ TEST_F(Frames, a_vertical_frame_grip_leaves_autosize_and_snaps_to_the_raster)
     Quenor::_vRaster = oldRaster;
 }
 
-TEST_F(Frames, nested_horizontal_frames_move_sideways_within_their_parent)
+TEST_F(FramesTests, nested_horizontal_frames_move_sideways_within_their_parent)
 {
     VBox* v = appendFrame<VBox>();
     v->mutldata()->setBbox(0.0, 0.0, 1000.0, 100.0);
@@ -132,7 +132,7 @@ TEST_F(Frames, nested_horizontal_frames_move_sideways_within_their_parent)
     EXPECT_TRUE(top->drag(ed).isNull());
 }
 
-TEST_F(Frames, frames_accept_texts_breaks_symbols_images_and_frame_actions_only)
+TEST_F(FramesTests, frames_accept_texts_breaks_symbols_images_and_frame_actions_only)
 {
     HBox* h = appendFrame<HBox>();
     VBox* v = appendFrame<VBox>();
@@ -167,7 +167,7 @@ TEST_F(Frames, frames_accept_texts_breaks_symbols_images_and_frame_actions_only)
     }
 }
 
-TEST_F(Frames, breaks_dropped_on_a_frame_that_already_breaks_are_merged_not_lost)
+TEST_F(FramesTests, breaks_dropped_on_a_frame_that_already_breaks_are_merged_not_lost)
 {
     tests::appendTestMeasures(score.get(), 1);
     VBox* v = appendFrame<VBox>();
@@ -206,7 +206,7 @@ TEST_F(Frames, breaks_dropped_on_a_frame_that_already_breaks_are_merged_not_lost
     EXPECT_FALSE(h->sectionBreak());
 }
 
-TEST_F(Frames, a_text_frame_always_has_its_own_text)
+TEST_F(FramesTests, a_text_frame_always_has_its_own_text)
 {
     TBox* t = appendFrame<TBox>();
     Text* original = t->text();
@@ -245,7 +245,7 @@ FretDiagram* makeDiagram(Segment* parent, const char16_t* name, std::vector<std:
 }
 }
 
-TEST_F(Frames, diagram_order_is_written_by_name_keeping_unlisted_diagrams_in_order)
+TEST_F(FramesTests, diagram_order_is_written_by_name_keeping_unlisted_diagrams_in_order)
 {
     FBox* f = appendFrame<FBox>();
     std::vector<std::unique_ptr<Harmony> > harmonies;
@@ -265,7 +265,7 @@ TEST_F(Frames, diagram_order_is_written_by_name_keeping_unlisted_diagrams_in_ord
 
 // Reordering by name keeps equal ranks in their previous order: repeated names and all the
 // unlisted diagrams. Forty diagrams, so that a sort that is not stable would show it.
-TEST_F(Frames, reordering_diagrams_by_name_keeps_equal_ranks_in_their_previous_order)
+TEST_F(FramesTests, reordering_diagrams_by_name_keeps_equal_ranks_in_their_previous_order)
 {
     const char16_t* names[] = { u"Am", u"C", u"E", u"G7", u"C", u"Dm", u"Am", u"F" };
     struct Case {
@@ -306,7 +306,7 @@ TEST_F(Frames, reordering_diagrams_by_name_keeps_equal_ranks_in_their_previous_o
     }
 }
 
-TEST_F(Frames, fret_frame_margins_read_only_on_their_aligned_side)
+TEST_F(FramesTests, fret_frame_margins_read_only_on_their_aligned_side)
 {
     FBox* f = appendFrame<FBox>();
     EXPECT_FALSE(f->getProperty(Pid::LEFT_MARGIN).isValid());
@@ -317,7 +317,7 @@ TEST_F(Frames, fret_frame_margins_read_only_on_their_aligned_side)
     EXPECT_FALSE(f->getProperty(Pid::RIGHT_MARGIN).isValid());
 }
 
-TEST_F(Frames, adding_a_diagram_to_a_fret_frame_undoes_and_redoes_at_its_index)
+TEST_F(FramesTests, adding_a_diagram_to_a_fret_frame_undoes_and_redoes_at_its_index)
 {
     FBox* f = appendFrame<FBox>();
     std::vector<std::unique_ptr<Harmony> > harmonies;
@@ -341,7 +341,7 @@ TEST_F(Frames, adding_a_diagram_to_a_fret_frame_undoes_and_redoes_at_its_index)
     EXPECT_EQ(f->diagramsOrder(), StringList({ u"Am", u"G", u"C" }));
 }
 
-TEST_F(Frames, a_fret_frame_builds_one_diagram_per_distinct_standard_chord_name)
+TEST_F(FramesTests, a_fret_frame_builds_one_diagram_per_distinct_standard_chord_name)
 {
     std::vector<Measure*> ms = tests::appendTestMeasures(score.get(), 1);
     ms.front()->createStaves(score->nstaves() - 1);

@@ -11,7 +11,7 @@ using namespace tes::engraving;
 using namespace tes::engraving::scoreopstest;
 
 namespace {
-class GraceGroupShape : public ScoreOpsFixture
+class GraceGroupShapeTests : public ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 2 }, 1); }
@@ -37,7 +37,7 @@ protected:
 };
 }
 
-TEST_F(GraceGroupShape, a_group_not_yet_attached_adds_nothing)
+TEST_F(GraceGroupShapeTests, a_group_not_yet_attached_adds_nothing)
 {
     Chord* main = static_cast<Chord*>(cr(0, 1, 0));
     addGrace(main, -3.0);
@@ -52,7 +52,7 @@ TEST_F(GraceGroupShape, a_group_not_yet_attached_adds_nothing)
     }
 }
 
-TEST_F(GraceGroupShape, each_grace_chord_lands_at_its_position_on_its_staff_and_the_staff_it_is_moved_to)
+TEST_F(GraceGroupShapeTests, each_grace_chord_lands_at_its_position_on_its_staff_and_the_staff_it_is_moved_to)
 {
     struct Case {
         const char* name;
@@ -88,7 +88,7 @@ TEST_F(GraceGroupShape, each_grace_chord_lands_at_its_position_on_its_staff_and_
     }
 }
 
-TEST_F(GraceGroupShape, a_move_off_the_last_staff_adds_only_to_the_own_staff)
+TEST_F(GraceGroupShapeTests, a_move_off_the_last_staff_adds_only_to_the_own_staff)
 {
     Chord* main = static_cast<Chord*>(cr(0, 2, 4));
     Chord* g = addGrace(main, -2.0);

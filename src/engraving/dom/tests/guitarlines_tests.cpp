@@ -39,7 +39,7 @@ using namespace tes::engraving::tests;
 namespace {
 //! Quarter-note chords of one note each on one staff, pitches given; items made by a test are
 //! owned by it.
-class GuitarScore : public ::testing::Test
+class GuitarScoreTests : public ::testing::Test
 {
 protected:
     std::vector<Note*> notes(const std::vector<int>& pitches)
@@ -95,7 +95,7 @@ orva::String bendText(GuitarBend* b)
 }
 }
 
-TEST_F(GuitarScore, a_whole_tone_bend_reads_full_and_its_release_brings_the_chain_back_to_zero)
+TEST_F(GuitarScoreTests, a_whole_tone_bend_reads_full_and_its_release_brings_the_chain_back_to_zero)
 {
     std::vector<Note*> n = notes({ 60, 62, 60 });
     GuitarBend* up = bend(n[0], n[1]);
@@ -115,7 +115,7 @@ TEST_F(GuitarScore, a_whole_tone_bend_reads_full_and_its_release_brings_the_chai
     EXPECT_EQ(release->startNoteOfChain(), n[0]);
 }
 
-TEST_F(GuitarScore, bend_texts_use_fraction_characters_and_dives_carry_their_sign)
+TEST_F(GuitarScoreTests, bend_texts_use_fraction_characters_and_dives_carry_their_sign)
 {
     std::vector<Note*> n = notes({ 60, 63 });
     GuitarBend* b = bend(n[0], n[1]);
@@ -139,7 +139,7 @@ TEST_F(GuitarScore, bend_texts_use_fraction_characters_and_dives_carry_their_sig
     }
 }
 
-TEST_F(GuitarScore, chain_totals_decide_warnings_and_invalid_bends)
+TEST_F(GuitarScoreTests, chain_totals_decide_warnings_and_invalid_bends)
 {
     std::vector<Note*> n = notes({ 60, 64, 65, 65 });
     GuitarBend* first = bend(n[0], n[1]);   // 8 quarter tones
@@ -155,7 +155,7 @@ TEST_F(GuitarScore, chain_totals_decide_warnings_and_invalid_bends)
     EXPECT_TRUE(flat->isInvalid());
 }
 
-TEST_F(GuitarScore, bend_type_sets_its_amount_and_time_factors_and_copies_keep_only_type_and_amount)
+TEST_F(GuitarScoreTests, bend_type_sets_its_amount_and_time_factors_and_copies_keep_only_type_and_amount)
 {
     std::vector<Note*> n = notes({ 60 });
     GuitarBend b(n[0]);
@@ -190,7 +190,7 @@ TEST_F(GuitarScore, bend_type_sets_its_amount_and_time_factors_and_copies_keep_o
     EXPECT_FLOAT_EQ(copy->startTimeFactor(), 0.0f);
 }
 
-TEST_F(GuitarScore, note_prefers_a_bend_to_a_dive_and_palette_icons_map_to_types)
+TEST_F(GuitarScoreTests, note_prefers_a_bend_to_a_dive_and_palette_icons_map_to_types)
 {
     std::vector<Note*> n = notes({ 60, 62 });
     GuitarBend* dive = bend(n[0], n[1], GuitarBendType::DIVE);
@@ -205,7 +205,7 @@ TEST_F(GuitarScore, note_prefers_a_bend_to_a_dive_and_palette_icons_map_to_types
     EXPECT_EQ(GuitarBend::bendTypeFromActionIcon(24), GuitarBendType::BEND);
 }
 
-TEST_F(GuitarScore, glissando_steps_follow_its_style)
+TEST_F(GuitarScoreTests, glissando_steps_follow_its_style)
 {
     using GS = GlissandoStyle;
     struct Case {
@@ -246,7 +246,7 @@ TEST_F(GuitarScore, glissando_steps_follow_its_style)
 
 // Staff steps counted in semitones with the accidentals in force where the target stands: an
 // F sharp earlier in the measure raises the F line for a later target, not for itself.
-TEST_F(GuitarScore, chromatic_pitch_steps_follow_the_key_and_the_accidentals_before_the_target)
+TEST_F(GuitarScoreTests, chromatic_pitch_steps_follow_the_key_and_the_accidentals_before_the_target)
 {
     std::vector<Note*> n = notes({ 60, 66, 67 });
     for (Note* note : n) {
@@ -274,7 +274,7 @@ TEST_F(GuitarScore, chromatic_pitch_steps_follow_the_key_and_the_accidentals_bef
     EXPECT_EQ(chromaticPitchSteps(nullptr, n[2], 1), 0);
 }
 
-TEST_F(GuitarScore, a_harp_glissando_stores_only_chromatic_or_diatonic_and_new_ones_read_gliss)
+TEST_F(GuitarScoreTests, a_harp_glissando_stores_only_chromatic_or_diatonic_and_new_ones_read_gliss)
 {
     std::vector<Note*> n = notes({ 60 });
     Glissando g(n[0]);
@@ -291,7 +291,7 @@ TEST_F(GuitarScore, a_harp_glissando_stores_only_chromatic_or_diatonic_and_new_o
     EXPECT_EQ(g.getPropertyStyle(Pid::GLISSANDO_STYLE), Sid::glissandoStyleHarp);
 }
 
-TEST_F(GuitarScore, a_trill_owns_its_ornament_and_every_copy_gets_its_own)
+TEST_F(GuitarScoreTests, a_trill_owns_its_ornament_and_every_copy_gets_its_own)
 {
     notes({ 60 });
     auto trill = std::make_unique<Trill>(score->rootItem()->dummy());
@@ -314,7 +314,7 @@ TEST_F(GuitarScore, a_trill_owns_its_ornament_and_every_copy_gets_its_own)
     EXPECT_EQ(trill->getPropertyStyle(Pid::OFFSET), Sid::trillPosBelow);
 }
 
-TEST_F(GuitarScore, vibrato_names_and_offsets_follow_type_and_placement)
+TEST_F(GuitarScoreTests, vibrato_names_and_offsets_follow_type_and_placement)
 {
     notes({ 60 });
     Vibrato v(score->rootItem()->dummy());
@@ -327,7 +327,7 @@ TEST_F(GuitarScore, vibrato_names_and_offsets_follow_type_and_placement)
     EXPECT_EQ(v.subtypeUserName().str, u"Tremolo sawtooth wide");
 }
 
-TEST_F(GuitarScore, guitar_technique_lines_begin_with_their_texts_and_end_in_a_t_hook)
+TEST_F(GuitarScoreTests, guitar_technique_lines_begin_with_their_texts_and_end_in_a_t_hook)
 {
     notes({ 60 });
     EngravingItem* parent = score->rootItem()->dummy();
@@ -367,10 +367,11 @@ TEST_F(GuitarScore, guitar_technique_lines_begin_with_their_texts_and_end_in_a_t
 // ---------------------------------------------------------------------------
 
 #include "engraving/dom/instrument.h"
+#include "engraving/types/symid.h"
 
 using namespace tes::engraving;
 
-class PalmMuteChannel : public scoreopstest::ScoreOpsFixture
+class PalmMuteChannelTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override
@@ -397,7 +398,7 @@ protected:
     int palmMuteChannel = -1;
 };
 
-TEST_F(PalmMuteChannel, the_voice_switches_to_palm_mute_for_the_line_and_back_after_it)
+TEST_F(PalmMuteChannelTests, the_voice_switches_to_palm_mute_for_the_line_and_back_after_it)
 {
     ASSERT_GT(palmMuteChannel, 0);
     Staff* st = score->staff(0);
@@ -411,14 +412,14 @@ TEST_F(PalmMuteChannel, the_voice_switches_to_palm_mute_for_the_line_and_back_af
     EXPECT_TRUE(score->staff(0)->channelList(1).empty());
 }
 
-TEST_F(PalmMuteChannel, a_line_without_an_end_chord_switches_nothing)
+TEST_F(PalmMuteChannelTests, a_line_without_an_end_chord_switches_nothing)
 {
     pm->setEndElement(nullptr);
     pm->setChannel();
     EXPECT_TRUE(score->staff(0)->channelList(0).empty());
 }
 
-TEST_F(GuitarScore, bend_segments_offer_grips_by_type_and_a_start_drag_keeps_end_and_vertex)
+TEST_F(GuitarScoreTests, bend_segments_offer_grips_by_type_and_a_start_drag_keeps_end_and_vertex)
 {
     std::vector<Note*> n = notes({ 60, 62 });
     GuitarBend* b = bend(n[0], n[1]);
@@ -450,7 +451,7 @@ TEST_F(GuitarScore, bend_segments_offer_grips_by_type_and_a_start_drag_keeps_end
     EXPECT_EQ(seg->vertexPointOff(), orva::PointF(1.5, -2.0));
 }
 
-TEST_F(GuitarScore, a_bend_segment_is_user_modified_by_its_vertex_and_copies_get_an_empty_text)
+TEST_F(GuitarScoreTests, a_bend_segment_is_user_modified_by_its_vertex_and_copies_get_an_empty_text)
 {
     std::vector<Note*> n = notes({ 60, 62 });
     GuitarBend* b = bend(n[0], n[1]);
@@ -471,7 +472,7 @@ TEST_F(GuitarScore, a_bend_segment_is_user_modified_by_its_vertex_and_copies_get
     EXPECT_EQ(seg->propertyDelegate(Pid::BEND_SHOW_HOLD_LINE), b);
 }
 
-TEST_F(GuitarScore, a_bend_label_takes_the_bend_text_style_when_it_is_made)
+TEST_F(GuitarScoreTests, a_bend_label_takes_the_bend_text_style_when_it_is_made)
 {
     std::vector<Note*> n = notes({ 60, 62 });
     GuitarBend* b = bend(n[0], n[1]);
@@ -493,7 +494,7 @@ TEST_F(GuitarScore, a_bend_label_takes_the_bend_text_style_when_it_is_made)
     EXPECT_EQ(copy->align(), label->align());
 }
 
-TEST_F(GuitarScore, a_bend_taken_into_a_selection_brings_its_label)
+TEST_F(GuitarScoreTests, a_bend_taken_into_a_selection_brings_its_label)
 {
     std::vector<Note*> n = notes({ 60, 62 });
     GuitarBend* b = bend(n[0], n[1]);
@@ -509,7 +510,7 @@ TEST_F(GuitarScore, a_bend_taken_into_a_selection_brings_its_label)
 
 // The hold line goes with its bend only when it ends before the range does; reaching the range
 // end, it is left out. The label goes along either way.
-TEST_F(GuitarScore, a_bends_hold_line_joins_a_range_selection_only_when_it_ends_inside_it)
+TEST_F(GuitarScoreTests, a_bends_hold_line_joins_a_range_selection_only_when_it_ends_inside_it)
 {
     struct Case {
         int rangeEndBeat;
@@ -549,7 +550,7 @@ TEST_F(GuitarScore, a_bends_hold_line_joins_a_range_selection_only_when_it_ends_
     }
 }
 
-TEST_F(GuitarScore, a_dip_with_a_vibrato_gets_a_dashed_hold_line_that_goes_with_the_vibrato)
+TEST_F(GuitarScoreTests, a_dip_with_a_vibrato_gets_a_dashed_hold_line_that_goes_with_the_vibrato)
 {
     std::vector<Note*> n = notes({ 60 });
     GuitarBend* dip = bend(n[0], n[0], GuitarBendType::DIP);
@@ -575,7 +576,7 @@ TEST_F(GuitarScore, a_dip_with_a_vibrato_gets_a_dashed_hold_line_that_goes_with_
     EXPECT_FALSE(dip->holdLine());
 }
 
-TEST_F(GuitarScore, change_bend_amount_makes_a_dive_slack_or_repitches_the_end_note)
+TEST_F(GuitarScoreTests, change_bend_amount_makes_a_dive_slack_or_repitches_the_end_note)
 {
     std::vector<Note*> n = notes({ 60, 58, 60, 62 });
     GuitarBend* dive = bend(n[0], n[1], GuitarBendType::DIVE);
@@ -591,7 +592,7 @@ TEST_F(GuitarScore, change_bend_amount_makes_a_dive_slack_or_repitches_the_end_n
     EXPECT_EQ(up->bendAmountInQuarterTones(), 6);
 }
 
-TEST_F(GuitarScore, a_trill_hangs_its_ornament_on_the_start_chord_and_ends_on_the_last_chord_before_its_end)
+TEST_F(GuitarScoreTests, a_trill_hangs_its_ornament_on_the_start_chord_and_ends_on_the_last_chord_before_its_end)
 {
     std::vector<Note*> n = notes({ 60, 62, 64, 65 });
     auto trill = std::make_unique<Trill>(score->rootItem()->dummy());
@@ -753,7 +754,7 @@ TEST_F(AddGuitarBendTests, a_dive_over_a_bend_on_the_same_notes_takes_half_its_a
 
 // A pre-dive after rests continues the dive before them only while a whammy-bar line on its staff
 // holds over those rests.
-TEST_F(GuitarScore, a_whammy_bar_over_rests_joins_a_dive_to_the_pre_dive_after_them)
+TEST_F(GuitarScoreTests, a_whammy_bar_over_rests_joins_a_dive_to_the_pre_dive_after_them)
 {
     for (bool withWhammyBar : { false, true }) {
         std::vector<Note*> n = notes({ 60, 56, 60, 56 });
@@ -799,7 +800,7 @@ TEST_F(GuitarScore, a_whammy_bar_over_rests_joins_a_dive_to_the_pre_dive_after_t
 
 // A pre-bend is drawn angled when its end note is below the upper string of its chord (string 0
 // on a standard staff).
-TEST_F(GuitarScore, a_pre_bend_below_the_upper_string_of_its_chord_is_angled)
+TEST_F(GuitarScoreTests, a_pre_bend_below_the_upper_string_of_its_chord_is_angled)
 {
     std::vector<Note*> n = notes({ 60, 62 });
     GuitarBend* pre = bend(n[0], n[1], GuitarBendType::PRE_BEND);

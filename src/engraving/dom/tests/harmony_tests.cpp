@@ -320,7 +320,7 @@ using namespace tes::engraving;
 
 // One staff, two 4/4 measures of quarter chords; chord symbols at m0 beat 0, m0 beat 2 and
 // m1 beat 1.
-class HarmonyInScore : public scoreopstest::ScoreOpsFixture
+class HarmonyInScoreTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override
@@ -349,7 +349,7 @@ protected:
     Harmony* h3 = nullptr;
 };
 
-TEST_F(HarmonyInScore, time_till_the_next_chord_symbol_follows_the_voice_and_the_measure_end)
+TEST_F(HarmonyInScoreTests, time_till_the_next_chord_symbol_follows_the_voice_and_the_measure_end)
 {
     struct Row {
         const char* what;
@@ -374,7 +374,7 @@ TEST_F(HarmonyInScore, time_till_the_next_chord_symbol_follows_the_voice_and_the
     delete loose;
 }
 
-TEST_F(HarmonyInScore, a_changed_chord_symbol_marks_the_earlier_ones_for_realising_again)
+TEST_F(HarmonyInScoreTests, a_changed_chord_symbol_marks_the_earlier_ones_for_realising_again)
 {
     for (Harmony* h : { h1, h2, h3 }) {
         h->realizedHarmony().cascadeDirty(false);
@@ -393,7 +393,7 @@ TEST_F(HarmonyInScore, a_changed_chord_symbol_marks_the_earlier_ones_for_realisi
     EXPECT_FALSE(h3->realizedHarmony().dirty());
 }
 
-TEST_F(HarmonyInScore, figured_bass_needs_a_selected_note_or_rest_and_is_made_once)
+TEST_F(HarmonyInScoreTests, figured_bass_needs_a_selected_note_or_rest_and_is_made_once)
 {
     Quenor::_error = TsError::TS_NO_ERROR;
     EXPECT_EQ(score->addFiguredBass(), nullptr);
@@ -411,7 +411,7 @@ TEST_F(HarmonyInScore, figured_bass_needs_a_selected_note_or_rest_and_is_made_on
     Quenor::_error = TsError::TS_NO_ERROR;
 }
 
-TEST_F(HarmonyInScore, every_fretboard_frame_is_rebuilt)
+TEST_F(HarmonyInScoreTests, every_fretboard_frame_is_rebuilt)
 {
     System* sys = score->rootItem()->dummy()->system();
     FBox* a = Factory::createFBox(sys);

@@ -17,7 +17,7 @@
 using namespace tes::engraving;
 
 namespace {
-class HopoText : public tests::ItemTestScoreFixture
+class HopoTextTests : public tests::ItemTestScoreFixture
 {
 protected:
     void SetUp() override
@@ -32,7 +32,7 @@ protected:
 };
 }
 
-TEST_F(HopoText, a_letter_is_generated_above_and_refuses_keys)
+TEST_F(HopoTextTests, a_letter_is_generated_above_and_refuses_keys)
 {
     EXPECT_TRUE(text->flag(ElementFlag::GENERATED));
     EXPECT_TRUE(text->flag(ElementFlag::MOVABLE));
@@ -52,7 +52,7 @@ TEST_F(HopoText, a_letter_is_generated_above_and_refuses_keys)
     EXPECT_TRUE(text->isUserModified());
 }
 
-TEST_F(HopoText, an_unplayable_letter_warns_on_screen_only)
+TEST_F(HopoTextTests, an_unplayable_letter_warns_on_screen_only)
 {
     const orva::Color own = text->color();
     rendering::PaintOptions screen;
@@ -80,7 +80,7 @@ TEST_F(HopoText, an_unplayable_letter_warns_on_screen_only)
     }
 }
 
-TEST_F(HopoText, a_copy_starts_from_the_defaults)
+TEST_F(HopoTextTests, a_copy_starts_from_the_defaults)
 {
     text->setIsValid(false);
     text->setIsHammerOn(false);
@@ -92,7 +92,7 @@ TEST_F(HopoText, a_copy_starts_from_the_defaults)
 
 // Generated technique letters carry their text style's font and size from the start, so a
 // fresh one is not user-modified.
-TEST_F(HopoText, generated_letters_take_their_text_style_and_are_not_user_modified)
+TEST_F(HopoTextTests, generated_letters_take_their_text_style_and_are_not_user_modified)
 {
     std::unique_ptr<TappingText> tapping = std::make_unique<TappingText>(dummy);
     for (TextBase* t : { static_cast<TextBase*>(text.get()), static_cast<TextBase*>(tapping.get()) }) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/key.h"
+#include "engraving/types/symid.h"
 #include "engraving/types/tests/propertyvalue_testlog.h"
 
 #include "debuglog_testsupport.h"

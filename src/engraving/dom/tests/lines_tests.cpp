@@ -37,7 +37,7 @@
 using namespace tes::engraving;
 
 namespace {
-class LinesFixture : public tests::ItemTestScoreFixture
+class LinesFixtureTests : public tests::ItemTestScoreFixture
 {
 protected:
     template<typename T>
@@ -64,7 +64,7 @@ SpannerSegment* lineSegmentOf(SLine* l, System* sys)
 // Line attributes and moves
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(LinesFixture, line_width_in_millimetres_is_stored_in_spatium_units)
+TEST_F(LinesFixtureTests, line_width_in_millimetres_is_stored_in_spatium_units)
 {
     TextLine* l = own(new TextLine(segment));
     const double sp = l->spatium();
@@ -76,7 +76,7 @@ TEST_F(LinesFixture, line_width_in_millimetres_is_stored_in_spatium_units)
     EXPECT_DOUBLE_EQ(l->lineWidth().val(), 1.0);
 }
 
-TEST_F(LinesFixture, moving_an_end_never_leaves_an_empty_or_negative_line)
+TEST_F(LinesFixtureTests, moving_an_end_never_leaves_an_empty_or_negative_line)
 {
     struct Case {
         const char* name;
@@ -108,7 +108,7 @@ TEST_F(LinesFixture, moving_an_end_never_leaves_an_empty_or_negative_line)
     }
 }
 
-TEST_F(LinesFixture, fixed_length_makes_one_segment_and_then_only_resizes_it)
+TEST_F(LinesFixtureTests, fixed_length_makes_one_segment_and_then_only_resizes_it)
 {
     TextLine* l = own(new TextLine(segment));
     l->setLen(10.0);
@@ -125,7 +125,7 @@ TEST_F(LinesFixture, fixed_length_makes_one_segment_and_then_only_resizes_it)
 // Text line base
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(LinesFixture, text_line_properties_are_the_44_in_file_order_and_each_round_trips_by_name)
+TEST_F(LinesFixtureTests, text_line_properties_are_the_44_in_file_order_and_each_round_trips_by_name)
 {
     const auto& ids = TextLineBase::textLineBasePropertyIds();
     ASSERT_EQ(ids.size(), 44u);
@@ -165,7 +165,7 @@ TEST_F(LinesFixture, text_line_properties_are_the_44_in_file_order_and_each_roun
     }
 }
 
-TEST_F(LinesFixture, grouped_font_properties_set_all_three_texts_and_read_the_begin_one)
+TEST_F(LinesFixtureTests, grouped_font_properties_set_all_three_texts_and_read_the_begin_one)
 {
     TextLine* l = own(new TextLine(segment));
     l->setProperty(Pid::FAMILY, orva::String(u"Orchard"));
@@ -180,7 +180,7 @@ TEST_F(LinesFixture, grouped_font_properties_set_all_three_texts_and_read_the_be
     EXPECT_EQ(l->propertyFlags(Pid::END_FONT_SIZE), PropertyFlags::UNSTYLED);
 }
 
-TEST_F(LinesFixture, non_positive_font_size_is_reported_and_kept)
+TEST_F(LinesFixtureTests, non_positive_font_size_is_reported_and_kept)
 {
     TextLine* l = own(new TextLine(segment));
     tes::engraving::testing::DebugLogRecorder log;
@@ -189,7 +189,7 @@ TEST_F(LinesFixture, non_positive_font_size_is_reported_and_kept)
     EXPECT_TRUE(log.contains("font size is 0"));
 }
 
-TEST_F(LinesFixture, reset_keeps_typed_texts_and_restores_styled_ones)
+TEST_F(LinesFixtureTests, reset_keeps_typed_texts_and_restores_styled_ones)
 {
     Pedal* typed = own(new Pedal(segment));
     typed->undoChangeProperty(Pid::BEGIN_TEXT, orva::String(u"Ped. mine"), PropertyFlags::UNSTYLED);
@@ -203,7 +203,7 @@ TEST_F(LinesFixture, reset_keeps_typed_texts_and_restores_styled_ones)
     EXPECT_EQ(styled->beginText(), orva::String(Pedal::PEDAL_SYMBOL));
 }
 
-TEST_F(LinesFixture, copied_text_line_segment_owns_its_own_texts)
+TEST_F(LinesFixtureTests, copied_text_line_segment_owns_its_own_texts)
 {
     TextLine* l = own(new TextLine(segment));
     auto* seg = static_cast<TextLineBaseSegment*>(lineSegmentOf(l, nullptr));
@@ -243,7 +243,7 @@ TEST(TextLineBaseSegmentTests, bounding_box_of_a_line_grows_by_the_half_width)
 // Hairpins
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(LinesFixture, hairpin_kind_chooses_its_style_keys)
+TEST_F(LinesFixtureTests, hairpin_kind_chooses_its_style_keys)
 {
     Hairpin* h = own(new Hairpin(segment));
     EXPECT_EQ(h->hairpinType(), HairpinType::CRESC_HAIRPIN);
@@ -263,7 +263,7 @@ TEST_F(LinesFixture, hairpin_kind_chooses_its_style_keys)
     EXPECT_EQ(h->lineStyle(), LineType::SOLID);
 }
 
-TEST_F(LinesFixture, circled_tip_names_niente_at_the_closed_end_only)
+TEST_F(LinesFixtureTests, circled_tip_names_niente_at_the_closed_end_only)
 {
     Hairpin* h = own(new Hairpin(segment));
     h->setHairpinCircledTip(true);
@@ -274,7 +274,7 @@ TEST_F(LinesFixture, circled_tip_names_niente_at_the_closed_end_only)
     EXPECT_EQ(h->dynamicTypeTo(), DynamicType::N);
 }
 
-TEST_F(LinesFixture, wedge_has_an_aperture_grip_that_stops_at_half_a_space)
+TEST_F(LinesFixtureTests, wedge_has_an_aperture_grip_that_stops_at_half_a_space)
 {
     Hairpin* h = own(new Hairpin(segment));
     auto* seg = static_cast<HairpinSegment*>(lineSegmentOf(h, nullptr));
@@ -293,7 +293,7 @@ TEST_F(LinesFixture, wedge_has_an_aperture_grip_that_stops_at_half_a_space)
 // Voltas, ottavas, tempo changes, pedals, note lines
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(LinesFixture, volta_keeps_its_endings_sorted_and_is_closed_by_its_end_hook)
+TEST_F(LinesFixtureTests, volta_keeps_its_endings_sorted_and_is_closed_by_its_end_hook)
 {
     Volta* v = own(new Volta(segment));
     EXPECT_EQ(v->firstEnding(), 0);
@@ -314,7 +314,7 @@ TEST_F(LinesFixture, volta_keeps_its_endings_sorted_and_is_closed_by_its_end_hoo
     EXPECT_EQ(v->voltaType(), Volta::Type::CLOSED);
 }
 
-TEST_F(LinesFixture, ottava_types_shift_by_their_octaves)
+TEST_F(LinesFixtureTests, ottava_types_shift_by_their_octaves)
 {
     const int shifts[] = { 12, -12, 24, -24, 36, -36 };
     Ottava* o = own(new Ottava(segment));
@@ -324,7 +324,7 @@ TEST_F(LinesFixture, ottava_types_shift_by_their_octaves)
     }
 }
 
-TEST_F(LinesFixture, ottava_texts_and_placement_follow_type_and_numbers_only)
+TEST_F(LinesFixtureTests, ottava_texts_and_placement_follow_type_and_numbers_only)
 {
     Ottava* o = own(new Ottava(segment));
     EXPECT_TRUE(o->numbersOnly());
@@ -339,7 +339,7 @@ TEST_F(LinesFixture, ottava_texts_and_placement_follow_type_and_numbers_only)
     EXPECT_EQ(o->getProperty(Pid::END_TEXT_PLACE).value<TextPlace>(), TextPlace::LEFT);
 }
 
-TEST_F(LinesFixture, staff_pitch_offsets_follow_its_playing_ottavas)
+TEST_F(LinesFixtureTests, staff_pitch_offsets_follow_its_playing_ottavas)
 {
     Staff* st = score->staff(0);
     auto make = [&](OttavaType t, int tick, int len) {
@@ -371,7 +371,7 @@ TEST_F(LinesFixture, staff_pitch_offsets_follow_its_playing_ottavas)
     }
 }
 
-TEST_F(LinesFixture, tempo_change_factor_comes_from_its_type_until_one_is_set)
+TEST_F(LinesFixtureTests, tempo_change_factor_comes_from_its_type_until_one_is_set)
 {
     GradualTempoChange* g = own(new GradualTempoChange(segment));
     EXPECT_DOUBLE_EQ(g->tempoChangeFactor(), 1.0);
@@ -383,7 +383,7 @@ TEST_F(LinesFixture, tempo_change_factor_comes_from_its_type_until_one_is_set)
     EXPECT_EQ(g->tempoChangeFactor(), double(float(1.33)));
 }
 
-TEST_F(LinesFixture, tempo_change_colour_resets_to_the_colour_it_was_made_with)
+TEST_F(LinesFixtureTests, tempo_change_colour_resets_to_the_colour_it_was_made_with)
 {
     GradualTempoChange* g = own(new GradualTempoChange(segment));
     const orva::Color made = g->lineColor();
@@ -393,7 +393,7 @@ TEST_F(LinesFixture, tempo_change_colour_resets_to_the_colour_it_was_made_with)
     EXPECT_EQ(g->lineColor(), made);
 }
 
-TEST_F(LinesFixture, pedal_texts_follow_the_style_only_where_they_match_the_new_key)
+TEST_F(LinesFixtureTests, pedal_texts_follow_the_style_only_where_they_match_the_new_key)
 {
     Pedal* p = own(new Pedal(segment));
     EXPECT_EQ(p->beginText(), orva::String(Pedal::PEDAL_SYMBOL));
@@ -410,7 +410,7 @@ TEST_F(LinesFixture, pedal_texts_follow_the_style_only_where_they_match_the_new_
     EXPECT_EQ(p->propertyFlags(Pid::BEGIN_TEXT), PropertyFlags::UNSTYLED);
 }
 
-TEST_F(LinesFixture, note_line_is_diagonal_note_anchored_and_always_above)
+TEST_F(LinesFixtureTests, note_line_is_diagonal_note_anchored_and_always_above)
 {
     NoteLine* n = own(new NoteLine(segment));
     EXPECT_TRUE(n->diagonal());
@@ -423,7 +423,7 @@ TEST_F(LinesFixture, note_line_is_diagonal_note_anchored_and_always_above)
     EXPECT_FALSE(n->allowTimeAnchor());
 }
 
-TEST_F(LinesFixture, text_line_system_flag_switches_style_tables_and_back_on_undo)
+TEST_F(LinesFixtureTests, text_line_system_flag_switches_style_tables_and_back_on_undo)
 {
     TextLine* l = own(new TextLine(segment));
     score->undoStack()->beginMacro();
@@ -462,7 +462,7 @@ TEST(BendAmountTests, amounts_read_as_wholes_and_quarters)
     }
 }
 
-TEST_F(LinesFixture, lyrics_line_thickness_follows_melisma_or_dash)
+TEST_F(LinesFixtureTests, lyrics_line_thickness_follows_melisma_or_dash)
 {
     PartialLyricsLine* p = own(new PartialLyricsLine(segment));
     EXPECT_EQ(p->getPropertyStyle(Pid::LINE_WIDTH), Sid::lyricsDashLineThickness);
@@ -484,7 +484,7 @@ TEST_F(LinesFixture, lyrics_line_thickness_follows_melisma_or_dash)
     EXPECT_LT(seg->baseLineShift(), 0.0);
 }
 
-TEST_F(LinesFixture, volta_closing_a_repeat_restores_channels_and_tempo_from_before_it)
+TEST_F(LinesFixtureTests, volta_closing_a_repeat_restores_channels_and_tempo_from_before_it)
 {
     const std::vector<Measure*> ms = tests::appendTestMeasures(score.get(), 3);
     Staff* st = score->staff(0);
@@ -515,7 +515,7 @@ TEST_F(LinesFixture, volta_closing_a_repeat_restores_channels_and_tempo_from_bef
     EXPECT_DOUBLE_EQ(score->tempo(Fraction::fromTicks(3839)).val(), 2.0);
 }
 
-TEST_F(LinesFixture, hairpin_starts_at_the_hairpin_ending_where_it_begins_unless_that_one_declines)
+TEST_F(LinesFixtureTests, hairpin_starts_at_the_hairpin_ending_where_it_begins_unless_that_one_declines)
 {
     auto make = [&](int tick, int len) {
         Hairpin* h = own(new Hairpin(segment));

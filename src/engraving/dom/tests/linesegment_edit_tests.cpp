@@ -17,7 +17,7 @@ constexpr int KEY_LEFT = 0x01000012;
 constexpr int KEY_RIGHT = 0x01000014;
 constexpr int SHIFT = 0x02000000;
 
-class LineSegmentEditTest : public ScoreOpsFixture
+class LineSegmentEditTests : public ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 1 }, 2); }
@@ -51,7 +51,7 @@ protected:
 };
 }
 
-TEST_F(LineSegmentEditTest, shift_arrows_move_the_gripped_end_to_the_neighbouring_anchor)
+TEST_F(LineSegmentEditTests, shift_arrows_move_the_gripped_end_to_the_neighbouring_anchor)
 {
     struct Case {
         const char* name;
@@ -80,7 +80,7 @@ TEST_F(LineSegmentEditTest, shift_arrows_move_the_gripped_end_to_the_neighbourin
     }
 }
 
-TEST_F(LineSegmentEditTest, a_moved_end_leaves_time_tick_anchors_that_the_next_move_stops_at)
+TEST_F(LineSegmentEditTests, a_moved_end_leaves_time_tick_anchors_that_the_next_move_stops_at)
 {
     TextLine* l = addLine(0, 2);
     for (const Fraction& expected : { Fraction(3, 4), Fraction(7, 8) }) {
@@ -89,7 +89,7 @@ TEST_F(LineSegmentEditTest, a_moved_end_leaves_time_tick_anchors_that_the_next_m
     }
 }
 
-TEST_F(LineSegmentEditTest, an_end_never_passes_the_other_end)
+TEST_F(LineSegmentEditTests, an_end_never_passes_the_other_end)
 {
     TextLine* l = addLine(0, 1);
     EXPECT_TRUE(press(l, Grip::START, KEY_RIGHT)) << "the key is taken";
@@ -97,7 +97,7 @@ TEST_F(LineSegmentEditTest, an_end_never_passes_the_other_end)
     EXPECT_EQ(l->ticks(), Fraction(1, 4));
 }
 
-TEST_F(LineSegmentEditTest, a_line_snapped_to_the_moved_start_follows_unless_alt_detaches_it)
+TEST_F(LineSegmentEditTests, a_line_snapped_to_the_moved_start_follows_unless_alt_detaches_it)
 {
     for (bool alt : { false, true }) {
         SCOPED_TRACE(alt ? "Alt held" : "snapped");

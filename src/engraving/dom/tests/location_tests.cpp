@@ -117,7 +117,7 @@ TEST(LocationTests, note_and_grace_indices_come_from_the_chord)
 namespace {
 //! Measures 1, a frame, then measures 2 and 3, each 4/4, with a rest at beat 2 of every
 //! measure on track 5 (staff 1, voice 1).
-class LocatedScore : public ::testing::Test
+class LocatedScoreTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -147,7 +147,7 @@ protected:
 };
 }
 
-TEST_F(LocatedScore, measure_index_counts_measures_only)
+TEST_F(LocatedScoreTests, measure_index_counts_measures_only)
 {
     EXPECT_EQ(measures[2]->measureIndex(), 2);
     EXPECT_EQ(Location::measure(rests[2]), 2);
@@ -156,7 +156,7 @@ TEST_F(LocatedScore, measure_index_counts_measures_only)
     EXPECT_EQ(Location::measure(score->rootItem()->dummy()), 0);
 }
 
-TEST_F(LocatedScore, filling_takes_only_the_absent_parts_from_the_item)
+TEST_F(LocatedScoreTests, filling_takes_only_the_absent_parts_from_the_item)
 {
     const Location abs = Location::forElement(rests[2], true);
     EXPECT_EQ(abs.track(), 5);
@@ -178,7 +178,7 @@ TEST_F(LocatedScore, filling_takes_only_the_absent_parts_from_the_item)
     EXPECT_EQ(kept, loc(3, 0, 5, Fraction(1, 2)));
 }
 
-TEST_F(LocatedScore, location_properties_measure_from_start_to_end)
+TEST_F(LocatedScoreTests, location_properties_measure_from_start_to_end)
 {
     rests[0]->setTrack(0);
     EXPECT_EQ(Location::getLocationProperty(Pid::MEASURES, rests[0], rests[2]).toInt(), 2);

@@ -24,12 +24,12 @@ using namespace tes::engraving;
 using namespace orva;
 
 namespace {
-class MarksIcons : public tests::ItemTestScoreFixture
+class MarksIconsTests : public tests::ItemTestScoreFixture
 {
 };
 }
 
-TEST_F(MarksIcons, a_new_symbol_is_a_sharp_at_natural_size_and_unknown_fonts_fall_back)
+TEST_F(MarksIconsTests, a_new_symbol_is_a_sharp_at_natural_size_and_unknown_fonts_fall_back)
 {
     Symbol s(segment);
     EXPECT_EQ(s.sym(), SymId::accidentalSharp);
@@ -47,7 +47,7 @@ TEST_F(MarksIcons, a_new_symbol_is_a_sharp_at_natural_size_and_unknown_fonts_fal
     EXPECT_TRUE(s.accessibleInfo().startsWith(s.EngravingItem::accessibleInfo() + u": "));
 }
 
-TEST_F(MarksIcons, a_font_symbol_reads_as_its_character_and_never_merges_fonts)
+TEST_F(MarksIconsTests, a_font_symbol_reads_as_its_character_and_never_merges_fonts)
 {
     FSymbol f(segment);
     f.setCode(0xA9);
@@ -60,7 +60,7 @@ TEST_F(MarksIcons, a_font_symbol_reads_as_its_character_and_never_merges_fonts)
     EXPECT_EQ(copy->code(), 0xA9);
 }
 
-TEST_F(MarksIcons, dividers_follow_the_style_of_their_side_until_the_user_sets_a_size)
+TEST_F(MarksIconsTests, dividers_follow_the_style_of_their_side_until_the_user_sets_a_size)
 {
     System* system = dummy->system();
     score->style().set(Sid::dividerRightSym, String(u"systemDividerExtraLong"));
@@ -86,7 +86,7 @@ TEST_F(MarksIcons, dividers_follow_the_style_of_their_side_until_the_user_sets_a
     EXPECT_EQ(right.sym(), SymId::systemDividerLong);
 }
 
-TEST_F(MarksIcons, a_dragged_divider_is_the_users_until_reset)
+TEST_F(MarksIconsTests, a_dragged_divider_is_the_users_until_reset)
 {
     SystemDivider d(dummy->system());
     d.setDividerType(SystemDividerType::LEFT);
@@ -101,7 +101,7 @@ TEST_F(MarksIcons, a_dragged_divider_is_the_users_until_reset)
     EXPECT_TRUE(d.generated());
 }
 
-TEST_F(MarksIcons, sound_flags_hide_without_an_icons_font_and_refuse_display_properties)
+TEST_F(MarksIconsTests, sound_flags_hide_without_an_icons_font_and_refuse_display_properties)
 {
     StaffText* text = Factory::createStaffText(segment);
     std::unique_ptr<StaffText> owner(text);
@@ -121,7 +121,7 @@ TEST_F(MarksIcons, sound_flags_hide_without_an_icons_font_and_refuse_display_pro
     EXPECT_TRUE(text->selected()) << "selecting the flag selects its staff text";
 }
 
-TEST_F(MarksIcons, sound_flag_changes_are_undoable_and_skipped_when_nothing_changes)
+TEST_F(MarksIconsTests, sound_flag_changes_are_undoable_and_skipped_when_nothing_changes)
 {
     StaffText* text = Factory::createStaffText(segment);
     std::unique_ptr<StaffText> owner(text);
@@ -150,7 +150,7 @@ TEST_F(MarksIcons, sound_flag_changes_are_undoable_and_skipped_when_nothing_chan
     EXPECT_TRUE(flag->soundPresets().empty());
 }
 
-TEST_F(MarksIcons, action_icons_keep_type_and_code_apart)
+TEST_F(MarksIconsTests, action_icons_keep_type_and_code_apart)
 {
     ActionIcon icon(dummy);
     EXPECT_EQ(icon.actionType(), ActionIconType::UNDEFINED);
@@ -162,7 +162,7 @@ TEST_F(MarksIcons, action_icons_keep_type_and_code_apart)
     EXPECT_EQ(ActionIcon::actionCodeForType(ActionIconType::UNDEFINED), String());
 }
 
-TEST_F(MarksIcons, a_lock_indicator_reads_its_measures_from_one_and_ignores_property_changes)
+TEST_F(MarksIconsTests, a_lock_indicator_reads_its_measures_from_one_and_ignores_property_changes)
 {
     std::vector<Measure*> ms = tests::appendTestMeasures(score.get(), 6);
     for (size_t i = 0; i < ms.size(); ++i) {

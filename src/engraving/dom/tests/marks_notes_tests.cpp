@@ -13,6 +13,7 @@
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/utils.h"
+#include "engraving/types/symid.h"
 
 #include "marks_testscore.h"
 

@@ -23,7 +23,7 @@ using namespace tes::engraving;
 
 namespace {
 //! A piano (two staves) and a flute (one staff), one 4/4 measure.
-class BarLineScore : public ::testing::Test
+class BarLineScoreTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -56,7 +56,7 @@ protected:
 };
 }
 
-TEST_F(BarLineScore, end_bar_line_spans_only_in_a_part_of_several_staves)
+TEST_F(BarLineScoreTests, end_bar_line_spans_only_in_a_part_of_several_staves)
 {
     measure->setEndBarLineType(BarLineType::END, 0, true);
     measure->setEndBarLineType(BarLineType::END, 8, false);
@@ -78,7 +78,7 @@ TEST_F(BarLineScore, end_bar_line_spans_only_in_a_part_of_several_staves)
     EXPECT_EQ(piano->color(), orva::Color(255, 0, 0));
 }
 
-TEST_F(BarLineScore, respacing_packs_shown_segments_and_skips_time_ticks)
+TEST_F(BarLineScoreTests, respacing_packs_shown_segments_and_skips_time_ticks)
 {
     Segment* a = measure->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Segment* tt = measure->getSegmentR(SegmentType::TimeTick, Fraction(1, 8));
@@ -102,7 +102,7 @@ TEST_F(BarLineScore, respacing_packs_shown_segments_and_skips_time_ticks)
     EXPECT_DOUBLE_EQ(measure->ldata()->bbox(LD_ACCESS::MAYBE_NOTINITED).width(), 35.0);
 }
 
-TEST_F(BarLineScore, open_lines_stop_before_the_last_bar_line_and_start_after_the_header)
+TEST_F(BarLineScoreTests, open_lines_stop_before_the_last_bar_line_and_start_after_the_header)
 {
     const double endGap = score->style().valueMM(Sid::lineEndToBarlineDistance);
     const double headGap = score->style().valueMM(Sid::headerToLineStartDistance);

@@ -21,7 +21,7 @@ using namespace tes::engraving;
 
 namespace {
 //! A score of measures of the given lengths (in quarters), appended in order.
-class MeasureList : public ::testing::Test
+class MeasureListTests : public ::testing::Test
 {
 protected:
     void build(const std::vector<int>& quarters)
@@ -43,7 +43,7 @@ protected:
 };
 }
 
-TEST_F(MeasureList, tick_lookups_answer_the_measure_in_force)
+TEST_F(MeasureListTests, tick_lookups_answer_the_measure_in_force)
 {
     build({ 4, 3, 4 });
     struct Case {
@@ -68,7 +68,7 @@ TEST_F(MeasureList, tick_lookups_answer_the_measure_in_force)
     }
 }
 
-TEST_F(MeasureList, empty_list_and_frames_only_find_no_measure)
+TEST_F(MeasureListTests, empty_list_and_frames_only_find_no_measure)
 {
     build({});
     EXPECT_EQ(score->tick2measure(Fraction(1, 4)), nullptr);
@@ -80,7 +80,7 @@ TEST_F(MeasureList, empty_list_and_frames_only_find_no_measure)
     EXPECT_EQ(score->tick2measureBase(Fraction(0, 1)), nullptr);
 }
 
-TEST_F(MeasureList, linking_operations_keep_links_and_count)
+TEST_F(MeasureListTests, linking_operations_keep_links_and_count)
 {
     build({ 4, 4, 4, 4 });
     MeasureBaseList* ml = score->measures();
@@ -108,7 +108,7 @@ TEST_F(MeasureList, linking_operations_keep_links_and_count)
     EXPECT_EQ(measures[2]->index(), 2);
 }
 
-TEST_F(MeasureList, frame_nested_in_a_frame_reports_the_outer_tick)
+TEST_F(MeasureListTests, frame_nested_in_a_frame_reports_the_outer_tick)
 {
     build({ 4 });
     VBox* outer = Factory::createVBox(score->rootItem()->dummy()->system());
@@ -122,7 +122,7 @@ TEST_F(MeasureList, frame_nested_in_a_frame_reports_the_outer_tick)
     delete outer;
 }
 
-TEST_F(MeasureList, break_flags_follow_the_breaks_added)
+TEST_F(MeasureListTests, break_flags_follow_the_breaks_added)
 {
     build({ 4, 4 });
     Measure* m = measures[0];
@@ -151,7 +151,7 @@ TEST_F(MeasureList, break_flags_follow_the_breaks_added)
     EXPECT_TRUE(static_cast<LayoutBreak*>(m->el().front())->isLineBreak());
 }
 
-TEST_F(MeasureList, undo_set_break_in_the_state_asked_changes_nothing)
+TEST_F(MeasureListTests, undo_set_break_in_the_state_asked_changes_nothing)
 {
     build({ 4 });
     Measure* m = measures[0];
@@ -164,7 +164,7 @@ TEST_F(MeasureList, undo_set_break_in_the_state_asked_changes_nothing)
     EXPECT_EQ(m->el().size(), 1u);
 }
 
-TEST_F(MeasureList, index_counts_frames)
+TEST_F(MeasureListTests, index_counts_frames)
 {
     build({ 4, 4 });
     VBox* frame = Factory::createVBox(score->rootItem()->dummy()->system());
@@ -177,7 +177,7 @@ TEST_F(MeasureList, index_counts_frames)
     EXPECT_EQ(measures[0]->nextMeasure(), measures[1]);
 }
 
-TEST_F(MeasureList, system_locks_answer_by_score_order)
+TEST_F(MeasureListTests, system_locks_answer_by_score_order)
 {
     build({ 4, 4, 4, 4, 4, 4 });
     SystemLock lock(measures[2], measures[4]);
@@ -207,7 +207,7 @@ TEST_F(MeasureList, system_locks_answer_by_score_order)
     EXPECT_EQ(measures[3]->systemLock(), nullptr);
 }
 
-TEST_F(MeasureList, measure_defaults_and_per_staff_records)
+TEST_F(MeasureListTests, measure_defaults_and_per_staff_records)
 {
     score = tests::makeTestScore(3);
     Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
@@ -240,7 +240,7 @@ TEST_F(MeasureList, measure_defaults_and_per_staff_records)
     delete m;
 }
 
-TEST_F(MeasureList, stretch_reads_one_in_float_mode_and_bad_lengths_store_zero)
+TEST_F(MeasureListTests, stretch_reads_one_in_float_mode_and_bad_lengths_store_zero)
 {
     build({ 4 });
     Measure* m = measures[0];
@@ -254,7 +254,7 @@ TEST_F(MeasureList, stretch_reads_one_in_float_mode_and_bad_lengths_store_zero)
     EXPECT_EQ(m->ticks(), Fraction(0, 1));
 }
 
-TEST_F(MeasureList, measure_numbers_show_by_interval_in_auto_mode)
+TEST_F(MeasureListTests, measure_numbers_show_by_interval_in_auto_mode)
 {
     build(std::vector<int>(16, 4));
     for (size_t i = 0; i < measures.size(); ++i) {

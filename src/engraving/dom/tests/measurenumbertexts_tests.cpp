@@ -21,7 +21,7 @@ using namespace tes::engraving;
 using orva::String;
 
 namespace {
-class MeasureNumberTexts : public scoreopstest::ScoreOpsFixture
+class MeasureNumberTextsTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 2 }, 2); }
@@ -44,7 +44,7 @@ protected:
 };
 }
 
-TEST_F(MeasureNumberTexts, range_text_is_stored_within_the_brackets_of_its_type)
+TEST_F(MeasureNumberTextsTests, range_text_is_stored_within_the_brackets_of_its_type)
 {
     std::unique_ptr<MMRestRange> r(range());
     struct Case {
@@ -60,7 +60,7 @@ TEST_F(MeasureNumberTexts, range_text_is_stored_within_the_brackets_of_its_type)
     }
 }
 
-TEST_F(MeasureNumberTexts, a_copied_range_takes_the_styled_brackets_not_a_hand_set_type)
+TEST_F(MeasureNumberTextsTests, a_copied_range_takes_the_styled_brackets_not_a_hand_set_type)
 {
     score->style().set(Sid::mmRestRangeBracketType, PropertyValue(0));
     std::unique_ptr<MMRestRange> r(range());
@@ -86,7 +86,7 @@ TEST_F(MeasureNumberTexts, a_copied_range_takes_the_styled_brackets_not_a_hand_s
     EXPECT_EQ(bareCopy->propertyFlags(Pid::MMREST_RANGE_BRACKET_TYPE), PropertyFlags::STYLED);
 }
 
-TEST_F(MeasureNumberTexts, measure_numbers_below_the_system_count_as_below_the_bottom_staff)
+TEST_F(MeasureNumberTextsTests, measure_numbers_below_the_system_count_as_below_the_bottom_staff)
 {
     std::unique_ptr<MeasureNumber> mn(new MeasureNumber(measure(0)));
     score->style().set(Sid::measureNumberPlacementMode, PropertyValue(MeasureNumberPlacement::BELOW_SYSTEM));
@@ -95,7 +95,7 @@ TEST_F(MeasureNumberTexts, measure_numbers_below_the_system_count_as_below_the_b
     EXPECT_TRUE(mn->flag(ElementFlag::ON_STAFF));
 }
 
-TEST_F(MeasureNumberTexts, switching_a_play_count_to_custom_fills_in_the_preset_in_the_same_step)
+TEST_F(MeasureNumberTextsTests, switching_a_play_count_to_custom_fills_in_the_preset_in_the_same_step)
 {
     measure(0)->setRepeatCount(3);
     score->style().set(Sid::repeatPlayCountPreset, PropertyValue(RepeatPlayCountPreset::PLAY_N_TIMES));
@@ -113,7 +113,7 @@ TEST_F(MeasureNumberTexts, switching_a_play_count_to_custom_fills_in_the_preset_
     EXPECT_TRUE(t->playCountCustomText().empty());
 }
 
-TEST_F(MeasureNumberTexts, a_play_count_without_a_measure_counts_two_and_odd_settings_fall_back_to_auto)
+TEST_F(MeasureNumberTextsTests, a_play_count_without_a_measure_counts_two_and_odd_settings_fall_back_to_auto)
 {
     // Without a score the default style's preset ("%1x") is used.
     std::unique_ptr<PlayCountText> t(new PlayCountText(nullptr));
@@ -123,7 +123,7 @@ TEST_F(MeasureNumberTexts, a_play_count_without_a_measure_counts_two_and_odd_set
     EXPECT_EQ(t->playCountTextSetting(), AutoCustomHide::AUTO);
 }
 
-TEST_F(MeasureNumberTexts, ending_a_play_count_edit_that_changed_nothing_opens_no_command)
+TEST_F(MeasureNumberTextsTests, ending_a_play_count_edit_that_changed_nothing_opens_no_command)
 {
     std::unique_ptr<PlayCountText> t(playCount());
     t->setXmlText(u"x2");
@@ -133,7 +133,7 @@ TEST_F(MeasureNumberTexts, ending_a_play_count_edit_that_changed_nothing_opens_n
     EXPECT_FALSE(score->undoStack()->canUndo());
 }
 
-TEST_F(MeasureNumberTexts, an_edit_that_left_commands_gives_the_bar_line_the_text_as_custom)
+TEST_F(MeasureNumberTextsTests, an_edit_that_left_commands_gives_the_bar_line_the_text_as_custom)
 {
     Segment* s = measure(0)->getSegmentR(SegmentType::EndBarLine, Fraction(4, 4));
     BarLine* bl = Factory::createBarLine(s);
@@ -158,7 +158,7 @@ TEST_F(MeasureNumberTexts, an_edit_that_left_commands_gives_the_bar_line_the_tex
     EXPECT_TRUE(stack->canUndo());
 }
 
-TEST_F(MeasureNumberTexts, instrument_name_kinds_are_matched_exactly)
+TEST_F(MeasureNumberTextsTests, instrument_name_kinds_are_matched_exactly)
 {
     System* sys = score->rootItem()->dummy()->system();
     std::unique_ptr<InstrumentName> name(new InstrumentName(sys));
@@ -180,7 +180,7 @@ TEST_F(MeasureNumberTexts, instrument_name_kinds_are_matched_exactly)
     EXPECT_EQ(name->layoutPos(), 2);
 }
 
-TEST_F(MeasureNumberTexts, instrument_names_are_sized_by_the_largest_staff_of_the_part)
+TEST_F(MeasureNumberTextsTests, instrument_names_are_sized_by_the_largest_staff_of_the_part)
 {
     System* sys = score->rootItem()->dummy()->system();
     std::unique_ptr<InstrumentName> name(new InstrumentName(sys));
@@ -200,7 +200,7 @@ TEST_F(MeasureNumberTexts, instrument_names_are_sized_by_the_largest_staff_of_th
     EXPECT_DOUBLE_EQ(name->largestStaffSpatium(), score->style().spatium());
 }
 
-TEST_F(MeasureNumberTexts, a_number_placed_as_a_system_item_is_visited_only_where_it_shows)
+TEST_F(MeasureNumberTextsTests, a_number_placed_as_a_system_item_is_visited_only_where_it_shows)
 {
     Measure* m = measure(0);
     MeasureNumber* mn = new MeasureNumber(m);

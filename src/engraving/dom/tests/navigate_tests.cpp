@@ -14,13 +14,13 @@
 using namespace tes::engraving;
 
 // Two staves, three 4/4 measures of quarter chords in voice 1 of each staff.
-class KeyboardNavigation : public scoreopstest::ScoreOpsFixture
+class KeyboardNavigationTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 2 }, 3); }
 };
 
-TEST_F(KeyboardNavigation, staff_steps_stop_at_the_outer_staves)
+TEST_F(KeyboardNavigationTests, staff_steps_stop_at_the_outer_staves)
 {
     ChordRest* top = cr(1, 2, 0);
     ChordRest* bottom = cr(1, 2, 4);
@@ -31,7 +31,7 @@ TEST_F(KeyboardNavigation, staff_steps_stop_at_the_outer_staves)
     EXPECT_EQ(score->upStaff(nullptr), nullptr);
 }
 
-TEST_F(KeyboardNavigation, alt_steps_walk_the_chord_then_the_nearest_voice)
+TEST_F(KeyboardNavigationTests, alt_steps_walk_the_chord_then_the_nearest_voice)
 {
     // A three-note chord in voice 2 of the top staff under the voice-1 chord at beat 1.
     Segment* s = crSegment(0, 1);
@@ -56,7 +56,7 @@ TEST_F(KeyboardNavigation, alt_steps_walk_the_chord_then_the_nearest_voice)
     EXPECT_EQ(score->upAlt(measure(0)), nullptr);
 }
 
-TEST_F(KeyboardNavigation, measure_steps_outside_a_range)
+TEST_F(KeyboardNavigationTests, measure_steps_outside_a_range)
 {
     struct Case {
         const char* what;
@@ -85,7 +85,7 @@ TEST_F(KeyboardNavigation, measure_steps_outside_a_range)
     EXPECT_EQ(score->prevMeasure(nullptr), nullptr);
 }
 
-TEST_F(KeyboardNavigation, measure_steps_in_a_range_follow_its_active_end)
+TEST_F(KeyboardNavigationTests, measure_steps_in_a_range_follow_its_active_end)
 {
     Selection& sel = score->selection();
     // Range over the first two measures, end active.
@@ -102,7 +102,7 @@ TEST_F(KeyboardNavigation, measure_steps_in_a_range_follow_its_active_end)
     EXPECT_EQ(score->prevMeasure(cr(1, 2, 0)), cr(0, 3, 0));
 }
 
-TEST_F(KeyboardNavigation, tracks_step_to_the_nearest_voice_or_stay)
+TEST_F(KeyboardNavigationTests, tracks_step_to_the_nearest_voice_or_stay)
 {
     ChordRest* voice1 = cr(0, 2, 0);
     EXPECT_EQ(score->prevTrack(voice1), voice1);
@@ -116,7 +116,7 @@ TEST_F(KeyboardNavigation, tracks_step_to_the_nearest_voice_or_stay)
     EXPECT_EQ(score->nextTrack(cr(0, 3, 0)), cr(0, 3, 1));
 }
 
-TEST_F(KeyboardNavigation, last_lyrics_search_walks_back_over_rests_and_other_verses)
+TEST_F(KeyboardNavigationTests, last_lyrics_search_walks_back_over_rests_and_other_verses)
 {
     auto addLyric = [&](ChordRest* c, int verse) {
         Lyrics* l = Factory::createLyrics(c);
@@ -135,7 +135,7 @@ TEST_F(KeyboardNavigation, last_lyrics_search_walks_back_over_rests_and_other_ve
     EXPECT_EQ(lastLyricsInMeasure(nullptr, 0, 0, below), nullptr);
 }
 
-TEST_F(KeyboardNavigation, first_and_last_items_and_stepping_needs_a_single_selection)
+TEST_F(KeyboardNavigationTests, first_and_last_items_and_stepping_needs_a_single_selection)
 {
     EXPECT_EQ(score->firstElement(true), cr(0, 0, 0));
     // The last item is on the last staff, a chord by its lowest note.
@@ -147,7 +147,7 @@ TEST_F(KeyboardNavigation, first_and_last_items_and_stepping_needs_a_single_sele
     EXPECT_EQ(score->nextElement(), nullptr);
 }
 
-TEST(FrameChildOrder, rows_are_ten_units_high_and_read_left_to_right)
+TEST(FrameChildOrderTests, rows_are_ten_units_high_and_read_left_to_right)
 {
     auto score = std::make_unique<MasterScore>();
     std::unique_ptr<Rest> a(Factory::createRest(score->rootItem()->dummy()->segment()));
@@ -169,7 +169,7 @@ TEST(FrameChildOrder, rows_are_ten_units_high_and_read_left_to_right)
 
 // Hammer-on letters lead to the notes they join; the first letter steps back to its slur
 // segment, the others to the lower note of their start chord.
-TEST_F(KeyboardNavigation, hammer_on_letters_step_to_their_notes)
+TEST_F(KeyboardNavigationTests, hammer_on_letters_step_to_their_notes)
 {
     Chord* c0 = static_cast<Chord*>(cr(0, 0, 0));
     Chord* c1 = static_cast<Chord*>(cr(0, 1, 0));
@@ -194,7 +194,7 @@ TEST_F(KeyboardNavigation, hammer_on_letters_step_to_their_notes)
 }
 
 // A tapping mark leads to its upper half slur, that one to the lower; back again in reverse.
-TEST_F(KeyboardNavigation, tapping_half_slurs_step_between_the_mark_and_each_other)
+TEST_F(KeyboardNavigationTests, tapping_half_slurs_step_between_the_mark_and_each_other)
 {
     Chord* c0 = static_cast<Chord*>(cr(0, 0, 0));
     Tapping tapping(c0);
@@ -221,7 +221,7 @@ TEST_F(KeyboardNavigation, tapping_half_slurs_step_between_the_mark_and_each_oth
 }
 
 // A system lock's icon navigates as the last measure of the locked run on the first staff.
-TEST_F(KeyboardNavigation, a_system_lock_icon_steps_on_from_the_last_locked_measure)
+TEST_F(KeyboardNavigationTests, a_system_lock_icon_steps_on_from_the_last_locked_measure)
 {
     SystemLock lock(measure(0), measure(1));
     SystemLockIndicator icon(score->rootItem()->dummy()->system(), &lock);
@@ -236,7 +236,7 @@ TEST_F(KeyboardNavigation, a_system_lock_icon_steps_on_from_the_last_locked_meas
     score->selection().deselectAll();
 }
 
-TEST_F(KeyboardNavigation, chord_rest_steps_pass_through_grace_chords_unless_told_to_skip_them)
+TEST_F(KeyboardNavigationTests, chord_rest_steps_pass_through_grace_chords_unless_told_to_skip_them)
 {
     // Beat 1 of the first measure, top staff: one grace chord before the chord and one after.
     Chord* main = static_cast<Chord*>(cr(0, 1, 0));
@@ -280,7 +280,7 @@ TEST_F(KeyboardNavigation, chord_rest_steps_pass_through_grace_chords_unless_tol
     delete after;
 }
 
-TEST_F(KeyboardNavigation, measure_staff_steps_go_through_its_items_then_its_segments)
+TEST_F(KeyboardNavigationTests, measure_staff_steps_go_through_its_items_then_its_segments)
 {
     Measure* m0 = measure(0);
     Measure* m1 = measure(1);

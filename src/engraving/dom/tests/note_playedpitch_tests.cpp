@@ -14,7 +14,7 @@
 using namespace tes::engraving;
 
 namespace {
-class PlayedPitch : public scoreopstest::ScoreOpsFixture
+class PlayedPitchTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override
@@ -31,7 +31,7 @@ protected:
 };
 }
 
-TEST_F(PlayedPitch, capo_and_ottava_shift_the_played_pitch)
+TEST_F(PlayedPitchTests, capo_and_ottava_shift_the_played_pitch)
 {
     CapoParams capo;
     capo.active = true;
@@ -66,7 +66,7 @@ TEST_F(PlayedPitch, capo_and_ottava_shift_the_played_pitch)
     }
 }
 
-TEST_F(PlayedPitch, capo_respells_the_playing_tpc)
+TEST_F(PlayedPitchTests, capo_respells_the_playing_tpc)
 {
     CapoParams p;
     p.active = true;
@@ -75,7 +75,7 @@ TEST_F(PlayedPitch, capo_respells_the_playing_tpc)
     EXPECT_EQ(n->playingTpc(), 16) << "C played two semitones up is D";
 }
 
-TEST_F(PlayedPitch, a_linked_copy_on_an_ottava_staff_lends_its_shift)
+TEST_F(PlayedPitchTests, a_linked_copy_on_an_ottava_staff_lends_its_shift)
 {
     build({ 1, 1 }, 1);
     Note* a = note(0, 0, 0);
@@ -91,7 +91,7 @@ TEST_F(PlayedPitch, a_linked_copy_on_an_ottava_staff_lends_its_shift)
     EXPECT_EQ(b->ppitch(), 48);
 }
 
-TEST_F(PlayedPitch, drum_notes_take_head_and_line_from_the_drum_set)
+TEST_F(PlayedPitchTests, drum_notes_take_head_and_line_from_the_drum_set)
 {
     Chord* c = static_cast<Chord*>(cr(0, 0, 0));
     Note* snare = c->notes().front();
@@ -120,7 +120,7 @@ TEST_F(PlayedPitch, drum_notes_take_head_and_line_from_the_drum_set)
     EXPECT_EQ(snare->line(), 0);
 }
 
-TEST_F(PlayedPitch, layout_refresh_of_a_drum_instrument_places_its_notes)
+TEST_F(PlayedPitchTests, layout_refresh_of_a_drum_instrument_places_its_notes)
 {
     score->parts().front()->instrument()->setUseDrumset(true);
     Chord* c = static_cast<Chord*>(cr(0, 0, 0));
@@ -129,7 +129,7 @@ TEST_F(PlayedPitch, layout_refresh_of_a_drum_instrument_places_its_notes)
     EXPECT_EQ(c->notes().front()->line(), 3);
 }
 
-TEST_F(PlayedPitch, a_fixed_tremolo_direction_turns_both_chords)
+TEST_F(PlayedPitchTests, a_fixed_tremolo_direction_turns_both_chords)
 {
     Chord* c1 = static_cast<Chord*>(cr(0, 0, 0));
     Chord* c2 = static_cast<Chord*>(cr(0, 1, 0));

@@ -38,7 +38,7 @@ using namespace tes::engraving;
 using tes::engraving::tests::ItemTestScoreFixture;
 
 namespace {
-class Notes : public ItemTestScoreFixture
+class NotesTests : public ItemTestScoreFixture
 {
 protected:
     void SetUp() override
@@ -90,7 +90,7 @@ protected:
 };
 }
 
-TEST_F(Notes, a_new_note_has_one_default_play_event_and_no_spelling)
+TEST_F(NotesTests, a_new_note_has_one_default_play_event_and_no_spelling)
 {
     Chord* c = makeChord();
     Note* n = addNote(c, 60);
@@ -104,7 +104,7 @@ TEST_F(Notes, a_new_note_has_one_default_play_event_and_no_spelling)
     EXPECT_TRUE(n->play());
 }
 
-TEST_F(Notes, reading_repairs_pitch_and_fills_both_spellings)
+TEST_F(NotesTests, reading_repairs_pitch_and_fills_both_spellings)
 {
     Chord* c = makeChord();
     Note* n = addNote(c, 130);
@@ -125,7 +125,7 @@ TEST_F(Notes, reading_repairs_pitch_and_fills_both_spellings)
     EXPECT_EQ(pasted->pitch(), 61);
 }
 
-TEST_F(Notes, a_transposing_instrument_gets_its_written_spelling_and_keeps_low_octaves)
+TEST_F(NotesTests, a_transposing_instrument_gets_its_written_spelling_and_keeps_low_octaves)
 {
     // A B flat instrument: written a major second above the sounding pitch.
     score->parts()[0]->instrument()->setTranspose(Interval(-1, -2));
@@ -147,7 +147,7 @@ TEST_F(Notes, a_transposing_instrument_gets_its_written_spelling_and_keeps_low_o
     EXPECT_EQ(low->tpc2(), 23);
 }
 
-TEST_F(Notes, octave_counts_the_spelled_letter_not_the_sounding_pitch)
+TEST_F(NotesTests, octave_counts_the_spelled_letter_not_the_sounding_pitch)
 {
     score->style().set(Sid::concertPitch, true);
     Chord* c = makeChord();
@@ -156,7 +156,7 @@ TEST_F(Notes, octave_counts_the_spelled_letter_not_the_sounding_pitch)
     EXPECT_EQ(addNote(c, 59, 7)->octave(), 4);    // C flat 4 sounds as B3
 }
 
-TEST_F(Notes, line_follows_spelling_and_clef)
+TEST_F(NotesTests, line_follows_spelling_and_clef)
 {
     score->style().set(Sid::concertPitch, true);
     Chord* c = makeChord();
@@ -174,7 +174,7 @@ TEST_F(Notes, line_follows_spelling_and_clef)
     EXPECT_EQ(bSharp->line(), 4);
 }
 
-TEST_F(Notes, every_head_row_gives_its_glyphs_for_both_stem_directions)
+TEST_F(NotesTests, every_head_row_gives_its_glyphs_for_both_stem_directions)
 {
     using tes::engraving::tests::EXPECTED_HEAD_ROWS;
     ASSERT_EQ(std::size(EXPECTED_HEAD_ROWS), 74u);
@@ -193,7 +193,7 @@ TEST_F(Notes, every_head_row_gives_its_glyphs_for_both_stem_directions)
     }
 }
 
-TEST_F(Notes, head_indices_from_files_outside_the_table_fall_back_to_normal_and_auto)
+TEST_F(NotesTests, head_indices_from_files_outside_the_table_fall_back_to_normal_and_auto)
 {
     EXPECT_EQ(Note::noteHead(0, NoteHeadGroup(80), NoteHeadType::HEAD_HALF), SymId::noteheadHalf);
     EXPECT_EQ(Note::noteHead(0, NoteHeadGroup(-3), NoteHeadType::HEAD_WHOLE), SymId::noteheadWhole);
@@ -207,7 +207,7 @@ TEST_F(Notes, head_indices_from_files_outside_the_table_fall_back_to_normal_and_
     EXPECT_EQ(n->headType(), NoteHeadType::HEAD_AUTO);
 }
 
-TEST_F(Notes, head_schemes_pick_the_group_from_the_spelling)
+TEST_F(NotesTests, head_schemes_pick_the_group_from_the_spelling)
 {
     using G = NoteHeadGroup;
     using S = NoteHeadScheme;
@@ -246,7 +246,7 @@ TEST_F(Notes, head_schemes_pick_the_group_from_the_spelling)
     }
 }
 
-TEST_F(Notes, a_name_head_without_a_breve_glyph_falls_back_to_the_normal_breve)
+TEST_F(NotesTests, a_name_head_without_a_breve_glyph_falls_back_to_the_normal_breve)
 {
     score->style().set(Sid::concertPitch, true);
     Chord* c = makeChord(DurationType::V_BREVE);
@@ -260,7 +260,7 @@ TEST_F(Notes, a_name_head_without_a_breve_glyph_falls_back_to_the_normal_breve)
     EXPECT_EQ(n->noteHead(), SymId::noteDoHalf);
 }
 
-TEST_F(Notes, head_scheme_out_of_range_is_stored_as_auto)
+TEST_F(NotesTests, head_scheme_out_of_range_is_stored_as_auto)
 {
     Chord* c = makeChord();
     Note* n = addNote(c, 60);
@@ -270,7 +270,7 @@ TEST_F(Notes, head_scheme_out_of_range_is_stored_as_auto)
     EXPECT_EQ(n->headScheme(), NoteHeadScheme::HEAD_AUTO);
 }
 
-TEST_F(Notes, palette_heads_map_back_to_their_groups)
+TEST_F(NotesTests, palette_heads_map_back_to_their_groups)
 {
     EXPECT_EQ(NoteHead::headGroupForSymbol(SymId::noteheadXHalf), NoteHeadGroup::HEAD_CROSS);
     EXPECT_EQ(NoteHead::headGroupForSymbol(SymId::noteShapeTriangleRightWhite), NoteHeadGroup::HEAD_FA);
@@ -278,7 +278,7 @@ TEST_F(Notes, palette_heads_map_back_to_their_groups)
     EXPECT_EQ(int(NoteHead::headGroupForSymbol(SymId::restQuarter)), -1);
 }
 
-TEST_F(Notes, setting_dead_twice_toggles_the_cross_head_on_a_pitched_staff)
+TEST_F(NotesTests, setting_dead_twice_toggles_the_cross_head_on_a_pitched_staff)
 {
     Chord* c = makeChord();
     Note* n = addNote(c, 60);
@@ -293,7 +293,7 @@ TEST_F(Notes, setting_dead_twice_toggles_the_cross_head_on_a_pitched_staff)
     EXPECT_FALSE(n->deadNote());
 }
 
-TEST_F(Notes, velocity_is_the_user_value_or_an_offset_clamped_to_the_midi_range)
+TEST_F(NotesTests, velocity_is_the_user_value_or_an_offset_clamped_to_the_midi_range)
 {
     Chord* c = makeChord();
     Note* n = addNote(c, 60);
@@ -316,7 +316,7 @@ TEST_F(Notes, velocity_is_the_user_value_or_an_offset_clamped_to_the_midi_range)
     }
 }
 
-TEST_F(Notes, any_dot_removed_takes_the_last_and_an_empty_list_stays_empty)
+TEST_F(NotesTests, any_dot_removed_takes_the_last_and_an_empty_list_stays_empty)
 {
     Chord* c = makeChord();
     Note* n = addNote(c, 60);
@@ -336,7 +336,7 @@ TEST_F(Notes, any_dot_removed_takes_the_last_and_an_empty_list_stays_empty)
     delete stray;
 }
 
-TEST_F(Notes, dots_follow_the_chord_value)
+TEST_F(NotesTests, dots_follow_the_chord_value)
 {
     Chord* c = makeChord();
     c->setDurationType(TDuration(DurationTypeWithDots { DurationType::V_QUARTER, 2 }));
@@ -352,7 +352,7 @@ TEST_F(Notes, dots_follow_the_chord_value)
     EXPECT_EQ(n->dotsCount(), 1u);
 }
 
-TEST_F(Notes, tie_chains_are_walked_both_ways_and_a_loop_ends_the_walk)
+TEST_F(NotesTests, tie_chains_are_walked_both_ways_and_a_loop_ends_the_walk)
 {
     Chord* c1 = makeChord();
     Chord* c2 = makeChord();
@@ -377,7 +377,7 @@ TEST_F(Notes, tie_chains_are_walked_both_ways_and_a_loop_ends_the_walk)
     delete back;
 }
 
-TEST_F(Notes, a_quarter_tied_to_an_eighth_plays_720_ticks)
+TEST_F(NotesTests, a_quarter_tied_to_an_eighth_plays_720_ticks)
 {
     Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
     m->setTick(Fraction(0, 1));
@@ -411,7 +411,7 @@ TEST_F(Notes, a_quarter_tied_to_an_eighth_plays_720_ticks)
     EXPECT_EQ(c1->nextTiedChord(false, false), c2);
 }
 
-TEST_F(Notes, deleting_a_tied_note_leaves_no_dangling_tie_in_its_neighbour)
+TEST_F(NotesTests, deleting_a_tied_note_leaves_no_dangling_tie_in_its_neighbour)
 {
     Chord* c1 = makeChord();
     Chord* c2 = makeChord();
@@ -424,7 +424,7 @@ TEST_F(Notes, deleting_a_tied_note_leaves_no_dangling_tie_in_its_neighbour)
     EXPECT_EQ(b->tieBack(), nullptr);
 }
 
-TEST_F(Notes, a_copy_keeps_spelling_and_head_and_its_plain_tie_dangles)
+TEST_F(NotesTests, a_copy_keeps_spelling_and_head_and_its_plain_tie_dangles)
 {
     Chord* c1 = makeChord();
     Chord* c2 = makeChord();
@@ -446,7 +446,7 @@ TEST_F(Notes, a_copy_keeps_spelling_and_head_and_its_plain_tie_dangles)
     EXPECT_EQ(b->tieBack(), a->tieFor());
 }
 
-TEST_F(Notes, layout_refresh_puts_notes_on_their_lines_and_keeps_them_sorted)
+TEST_F(NotesTests, layout_refresh_puts_notes_on_their_lines_and_keeps_them_sorted)
 {
     score->style().set(Sid::concertPitch, true);
     Chord* c = makeChord();
@@ -466,7 +466,7 @@ TEST_F(Notes, layout_refresh_puts_notes_on_their_lines_and_keeps_them_sorted)
     EXPECT_EQ(int(as.accidentalVal(35)), 1);
 }
 
-TEST_F(Notes, spellings_of_a_transposing_instrument_go_both_ways)
+TEST_F(NotesTests, spellings_of_a_transposing_instrument_go_both_ways)
 {
     score->parts()[0]->instrument()->setTranspose(Interval(-1, -2));
     Chord* c = makeChord();
@@ -486,7 +486,7 @@ TEST_F(Notes, spellings_of_a_transposing_instrument_go_both_ways)
     EXPECT_EQ(n->epitch(), 58);
 }
 
-TEST_F(Notes, play_event_offsets_and_slides_are_recorded)
+TEST_F(NotesTests, play_event_offsets_and_slides_are_recorded)
 {
     Chord* c = makeChord();
     Note* n = addNote(c, 60);
@@ -503,7 +503,7 @@ TEST_F(Notes, play_event_offsets_and_slides_are_recorded)
     EXPECT_EQ(n->slideFromType(), 4);
 }
 
-TEST_F(Notes, a_note_knows_another_in_its_column_above_or_below)
+TEST_F(NotesTests, a_note_knows_another_in_its_column_above_or_below)
 {
     Chord* c = makeChord();
     Note* low = addNote(c, 60);
@@ -517,7 +517,7 @@ TEST_F(Notes, a_note_knows_another_in_its_column_above_or_below)
     EXPECT_FALSE(low->hasAnotherStraightAboveOrBelow(true));
 }
 
-TEST_F(Notes, parentheses_on_one_side_only_are_refused_for_a_note)
+TEST_F(NotesTests, parentheses_on_one_side_only_are_refused_for_a_note)
 {
     Chord* c = makeChord();
     Note* n = addNote(c, 60);
@@ -530,7 +530,7 @@ TEST_F(Notes, parentheses_on_one_side_only_are_refused_for_a_note)
     EXPECT_EQ(n->getProperty(Pid::PARENTHESES).value<ParenthesesMode>(), ParenthesesMode::NONE);
 }
 
-TEST_F(Notes, layout_refresh_drops_the_automatic_sign_of_a_note_tied_from_the_same_spelling)
+TEST_F(NotesTests, layout_refresh_drops_the_automatic_sign_of_a_note_tied_from_the_same_spelling)
 {
     score->style().set(Sid::concertPitch, true);
     Chord* c1 = makeChord();
@@ -551,7 +551,7 @@ TEST_F(Notes, layout_refresh_drops_the_automatic_sign_of_a_note_tied_from_the_sa
 
 // The tie kinds a note answers for: each accessor gives only its own kind, and an incoming tie
 // that replaces another takes over the jump point the old one realised.
-TEST_F(Notes, tie_accessors_answer_only_their_own_kind_and_a_new_incoming_tie_takes_the_jump_point)
+TEST_F(NotesTests, tie_accessors_answer_only_their_own_kind_and_a_new_incoming_tie_takes_the_jump_point)
 {
     Chord* c1 = makeChord();
     Chord* c2 = makeChord();
@@ -594,7 +594,7 @@ TEST_F(Notes, tie_accessors_answer_only_their_own_kind_and_a_new_incoming_tie_ta
 }
 
 // A note's compound notes are its tie chain's ends followed by the other ends of its lines.
-TEST_F(Notes, compound_notes_list_the_tie_ends_then_the_ends_of_the_note_lines)
+TEST_F(NotesTests, compound_notes_list_the_tie_ends_then_the_ends_of_the_note_lines)
 {
     Chord* c1 = makeChord();
     Chord* c2 = makeChord();
@@ -615,7 +615,7 @@ TEST_F(Notes, compound_notes_list_the_tie_ends_then_the_ends_of_the_note_lines)
 
 // On tablature a note tied from a bent note continues the bend (string and fret follow it);
 // a slight bend or a dip is no bend to continue.
-TEST_F(Notes, a_note_tied_from_a_bend_continues_it_unless_it_is_a_slight_bend_or_dip)
+TEST_F(NotesTests, a_note_tied_from_a_bend_continues_it_unless_it_is_a_slight_bend_or_dip)
 {
     struct Case {
         GuitarBendType type;

@@ -22,6 +22,7 @@
 #include "draw/internal/qimageprovider.h"
 #include "engraving/rw/read460/read460.h"
 #include "engraving/rw/xmlreader.h"
+#include "engraving/types/symid.h"
 
 #include "scoreops_testscore.h"
 

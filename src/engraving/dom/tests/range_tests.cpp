@@ -12,6 +12,7 @@
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/dom/volta.h"
+#include "engraving/types/symid.h"
 
 #include "scoreops_testscore.h"
 

@@ -36,7 +36,7 @@ using namespace tes::engraving;
 using tes::engraving::tests::ItemTestScoreFixture;
 
 namespace {
-class Rests : public ItemTestScoreFixture
+class RestsTests : public ItemTestScoreFixture
 {
 protected:
     void TearDown() override
@@ -59,7 +59,7 @@ protected:
 };
 }
 
-TEST_F(Rests, symbols_follow_the_value_and_take_ledger_forms_off_the_staff)
+TEST_F(RestsTests, symbols_follow_the_value_and_take_ledger_forms_off_the_staff)
 {
     Rest* r = makeRest();
     const struct {
@@ -90,7 +90,7 @@ TEST_F(Rests, symbols_follow_the_value_and_take_ledger_forms_off_the_staff)
     EXPECT_EQ(r->getSymbol(DurationType::V_MEASURE, 2, 5), SymId::restDoubleWhole);
 }
 
-TEST_F(Rests, dot_lines_by_value)
+TEST_F(RestsTests, dot_lines_by_value)
 {
     const struct {
         DurationType type;
@@ -106,7 +106,7 @@ TEST_F(Rests, dot_lines_by_value)
     }
 }
 
-TEST_F(Rests, a_moved_whole_rest_switches_to_its_ledger_form_and_back_with_different_ranges)
+TEST_F(RestsTests, a_moved_whole_rest_switches_to_its_ledger_form_and_back_with_different_ranges)
 {
     Rest* r = makeRest(DurationType::V_WHOLE);
     const double sp = r->spatium();
@@ -126,7 +126,7 @@ TEST_F(Rests, a_moved_whole_rest_switches_to_its_ledger_form_and_back_with_diffe
     EXPECT_EQ(r->offset().y(), -2 * sp);
 }
 
-TEST_F(Rests, check_dots_adds_and_drops_dots_to_match_the_value)
+TEST_F(RestsTests, check_dots_adds_and_drops_dots_to_match_the_value)
 {
     Rest* r = makeRest();
     r->setDurationType(TDuration(DurationTypeWithDots { DurationType::V_QUARTER, 1 }));
@@ -141,7 +141,7 @@ TEST_F(Rests, check_dots_adds_and_drops_dots_to_match_the_value)
     EXPECT_EQ(r->dot(5), nullptr);
 }
 
-TEST_F(Rests, a_gap_rest_is_left_out_of_scans)
+TEST_F(RestsTests, a_gap_rest_is_left_out_of_scans)
 {
     Rest* r = makeRest();
     std::vector<EngravingItem*> seen;
@@ -153,7 +153,7 @@ TEST_F(Rests, a_gap_rest_is_left_out_of_scans)
     EXPECT_TRUE(seen.empty());
 }
 
-TEST_F(Rests, tablature_without_rests_hides_them)
+TEST_F(RestsTests, tablature_without_rests_hides_them)
 {
     Rest* r = makeRest();
     EXPECT_FALSE(r->shouldNotBeDrawn());
@@ -168,7 +168,7 @@ TEST_F(Rests, tablature_without_rests_hides_them)
     EXPECT_TRUE(r->shouldNotBeDrawn());
 }
 
-TEST_F(Rests, accent_is_only_for_small_rests_of_voices_three_and_four)
+TEST_F(RestsTests, accent_is_only_for_small_rests_of_voices_three_and_four)
 {
     for (track_idx_t track = 0; track < 4; ++track) {
         Rest* r = makeRest(DurationType::V_QUARTER, track);
@@ -177,7 +177,7 @@ TEST_F(Rests, accent_is_only_for_small_rests_of_voices_three_and_four)
     }
 }
 
-TEST_F(Rests, removing_the_dead_slapped_mark_clears_it_and_a_kept_mark_dies_with_the_rest)
+TEST_F(RestsTests, removing_the_dead_slapped_mark_clears_it_and_a_kept_mark_dies_with_the_rest)
 {
     Rest* r = makeRest();
     DeadSlapped* mark = Factory::createDeadSlapped(r);
@@ -195,7 +195,7 @@ TEST_F(Rests, removing_the_dead_slapped_mark_clears_it_and_a_kept_mark_dies_with
     // Deleting both rests deletes both marks; the sanitizers catch a leak or a double delete.
 }
 
-TEST_F(Rests, removing_a_melisma_lyric_clears_the_melisma_end_it_marked)
+TEST_F(RestsTests, removing_a_melisma_lyric_clears_the_melisma_end_it_marked)
 {
     Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
     m->setTick(Fraction(0, 1));
@@ -223,7 +223,7 @@ TEST_F(Rests, removing_a_melisma_lyric_clears_the_melisma_end_it_marked)
     delete l;
 }
 
-TEST_F(Rests, a_copy_keeps_its_dots_and_gap_but_no_beam)
+TEST_F(RestsTests, a_copy_keeps_its_dots_and_gap_but_no_beam)
 {
     Rest* r = makeRest();
     r->setDurationType(TDuration(DurationTypeWithDots { DurationType::V_EIGHTH, 1 }));
@@ -242,7 +242,7 @@ TEST_F(Rests, a_copy_keeps_its_dots_and_gap_but_no_beam)
 // ---------------------------------------------------------------------------------------------
 // What every chord-rest shares
 
-TEST_F(Rests, beam_modes_a_value_cannot_draw_are_dropped)
+TEST_F(RestsTests, beam_modes_a_value_cannot_draw_are_dropped)
 {
     Rest* eighth = makeRest(DurationType::V_EIGHTH);
     eighth->undoChangeProperty(Pid::BEAM_MODE, BeamMode::BEGIN16);
@@ -261,7 +261,7 @@ TEST_F(Rests, beam_modes_a_value_cannot_draw_are_dropped)
     EXPECT_EQ(quarter->beamMode(), BeamMode::AUTO);
 }
 
-TEST_F(Rests, every_change_of_value_resets_the_cross_measure_state)
+TEST_F(RestsTests, every_change_of_value_resets_the_cross_measure_state)
 {
     Rest* r = makeRest();
     r->setCrossMeasure(CrossMeasure::FIRST);
@@ -277,7 +277,7 @@ TEST_F(Rests, every_change_of_value_resets_the_cross_measure_state)
     EXPECT_EQ(r->durationType().type(), DurationType::V_EIGHTH);
 }
 
-TEST_F(Rests, the_first_part_of_a_value_across_the_bar_line_is_drawn_with_its_own_dots)
+TEST_F(RestsTests, the_first_part_of_a_value_across_the_bar_line_is_drawn_with_its_own_dots)
 {
     Rest* r = makeRest(DurationType::V_WHOLE);
     r->setCrossMeasureDurationType(TDuration(DurationTypeWithDots { DurationType::V_HALF, 1 }));
@@ -289,7 +289,7 @@ TEST_F(Rests, the_first_part_of_a_value_across_the_bar_line_is_drawn_with_its_ow
     EXPECT_EQ(r->dots(), 0);
 }
 
-TEST_F(Rests, a_move_to_a_hidden_staff_is_parked_and_restored_once_valid)
+TEST_F(RestsTests, a_move_to_a_hidden_staff_is_parked_and_restored_once_valid)
 {
     Part* first = score->parts()[0];
     Staff* moved = first->staves().back();
@@ -309,7 +309,7 @@ TEST_F(Rests, a_move_to_a_hidden_staff_is_parked_and_restored_once_valid)
     EXPECT_EQ(r->storedStaffMove(), 0);
 }
 
-TEST_F(Rests, deleting_a_beamed_chord_rest_keeps_the_beam_with_one_member_fewer)
+TEST_F(RestsTests, deleting_a_beamed_chord_rest_keeps_the_beam_with_one_member_fewer)
 {
     Beam beam(nullptr);
     Rest* a = Factory::createRest(segment);
@@ -324,7 +324,7 @@ TEST_F(Rests, deleting_a_beamed_chord_rest_keeps_the_beam_with_one_member_fewer)
 // ---------------------------------------------------------------------------------------------
 // Multi-measure rests and measure repeats
 
-TEST_F(Rests, old_style_rests_split_a_count_into_longas_breves_and_wholes)
+TEST_F(RestsTests, old_style_rests_split_a_count_into_longas_breves_and_wholes)
 {
     EXPECT_EQ(MMRest::oldStyleSymbols(7), (std::vector<SymId> { SymId::restLonga, SymId::restDoubleWhole,
                                                                  SymId::restWhole }));
@@ -332,7 +332,7 @@ TEST_F(Rests, old_style_rests_split_a_count_into_longas_breves_and_wholes)
     EXPECT_TRUE(MMRest::oldStyleSymbols(0).empty());
 }
 
-TEST_F(Rests, a_one_measure_rest_in_old_style_hides_its_number_by_style)
+TEST_F(RestsTests, a_one_measure_rest_in_old_style_hides_its_number_by_style)
 {
     MMRest* r = Factory::createMMRest(segment);
     owned.push_back(r);
@@ -355,7 +355,7 @@ TEST_F(Rests, a_one_measure_rest_in_old_style_hides_its_number_by_style)
     EXPECT_EQ(copy->numberOffset(), 0.0);
 }
 
-TEST_F(Rests, measure_repeat_counts_above_four_are_stored_as_four)
+TEST_F(RestsTests, measure_repeat_counts_above_four_are_stored_as_four)
 {
     MeasureRepeat* mr = Factory::createMeasureRepeat(segment);
     owned.push_back(mr);
@@ -376,7 +376,7 @@ TEST_F(Rests, measure_repeat_counts_above_four_are_stored_as_four)
 // ---------------------------------------------------------------------------------------------
 // Screen-reader texts
 
-TEST_F(Rests, spoken_durations_name_dots_and_skip_them_on_the_continuation_part)
+TEST_F(RestsTests, spoken_durations_name_dots_and_skip_them_on_the_continuation_part)
 {
     Rest* r = makeRest(DurationType::V_QUARTER);
     const orva::String quarter = TConv::translatedUserName(DurationType::V_QUARTER);
@@ -387,7 +387,7 @@ TEST_F(Rests, spoken_durations_name_dots_and_skip_them_on_the_continuation_part)
     EXPECT_EQ(r->durationUserName(), quarter);
 }
 
-TEST_F(Rests, a_rest_moved_a_staff_down_says_so_and_a_single_voice_is_not_named)
+TEST_F(RestsTests, a_rest_moved_a_staff_down_says_so_and_a_single_voice_is_not_named)
 {
     Rest* r = makeRest(DurationType::V_HALF);
     const orva::String half = TConv::translatedUserName(DurationType::V_HALF);
@@ -397,7 +397,7 @@ TEST_F(Rests, a_rest_moved_a_staff_down_says_so_and_a_single_voice_is_not_named)
     EXPECT_EQ(r->accessibleInfo(), r->translatedTypeUserName() + u"; Duration: " + half + u"; Voice: 1");
 }
 
-TEST_F(Rests, range_texts_and_note_lines_bind_their_style_lists)
+TEST_F(RestsTests, range_texts_and_note_lines_bind_their_style_lists)
 {
     std::unique_ptr<MMRestRange> range(new MMRestRange(nullptr));
     ASSERT_EQ(range->styledProperties()->size(), 5u);
@@ -415,7 +415,7 @@ TEST_F(Rests, range_texts_and_note_lines_bind_their_style_lists)
     EXPECT_EQ(line->getPropertyStyle(Pid::END_TEXT_MUSICAL_SYMBOLS_SCALE), Sid::dummyMusicalSymbolsScale);
 }
 
-TEST_F(Rests, a_repeated_measure_plays_the_measure_as_far_back_as_the_group_is_long)
+TEST_F(RestsTests, a_repeated_measure_plays_the_measure_as_far_back_as_the_group_is_long)
 {
     // Eight measures; measures 5 to 8 are one four-measure repeat on staff 0.
     std::vector<Measure*> ms;
@@ -456,7 +456,7 @@ TEST_F(Rests, a_repeated_measure_plays_the_measure_as_far_back_as_the_group_is_l
 
 // Dragging a rest moves it by the pointer's movement (a non-finite movement counts as none);
 // with Shift it widens the space before its segment instead and stays where it is.
-TEST_F(Rests, a_drag_moves_the_rest_and_a_shift_drag_widens_the_space_before_its_segment)
+TEST_F(RestsTests, a_drag_moves_the_rest_and_a_shift_drag_widens_the_space_before_its_segment)
 {
     Rest* r = makeRest();
     r->setParent(segment);

@@ -13,7 +13,7 @@ using namespace tes::engraving;
 using orva::String;
 
 namespace {
-class RoadMapTexts : public scoreopstest::ScoreOpsFixture
+class RoadMapTextsTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 1 }, 2); }
@@ -36,7 +36,7 @@ protected:
 };
 }
 
-TEST_F(RoadMapTexts, a_new_marker_is_fine_without_text_until_its_type_is_set)
+TEST_F(RoadMapTextsTests, a_new_marker_is_fine_without_text_until_its_type_is_set)
 {
     std::unique_ptr<Marker> m(marker());
     EXPECT_EQ(m->markerType(), MarkerType::FINE);
@@ -48,7 +48,7 @@ TEST_F(RoadMapTexts, a_new_marker_is_fine_without_text_until_its_type_is_set)
     EXPECT_EQ(m->textStyleType(), TextStyleType::REPEAT_RIGHT);
 }
 
-TEST_F(RoadMapTexts, marker_type_changes_a_default_label_but_keeps_user_labels_and_texts)
+TEST_F(RoadMapTextsTests, marker_type_changes_a_default_label_but_keeps_user_labels_and_texts)
 {
     std::unique_ptr<Marker> m(marker());
     m->setMarkerType(MarkerType::SEGNO);
@@ -72,7 +72,7 @@ TEST_F(RoadMapTexts, marker_type_changes_a_default_label_but_keeps_user_labels_a
     EXPECT_EQ(m->propertyDefault(Pid::LABEL).value<String>(), String());
 }
 
-TEST_F(RoadMapTexts, marker_symbol_is_the_first_known_symbol_of_its_text)
+TEST_F(RoadMapTextsTests, marker_symbol_is_the_first_known_symbol_of_its_text)
 {
     std::unique_ptr<Marker> m(marker());
     struct Case {
@@ -92,7 +92,7 @@ TEST_F(RoadMapTexts, marker_symbol_is_the_first_known_symbol_of_its_text)
     }
 }
 
-TEST_F(RoadMapTexts, jump_type_is_read_from_its_three_labels)
+TEST_F(RoadMapTextsTests, jump_type_is_read_from_its_three_labels)
 {
     std::unique_ptr<Jump> j(jump());
     struct Case {
@@ -120,7 +120,7 @@ TEST_F(RoadMapTexts, jump_type_is_read_from_its_three_labels)
     EXPECT_EQ(j->jumpTypeUserName(), String(u"Custom"));
 }
 
-TEST_F(RoadMapTexts, setting_a_jump_type_writes_text_and_labels)
+TEST_F(RoadMapTextsTests, setting_a_jump_type_writes_text_and_labels)
 {
     std::unique_ptr<Jump> j(jump());
     j->setContinueAt(u"old");
@@ -135,7 +135,7 @@ TEST_F(RoadMapTexts, setting_a_jump_type_writes_text_and_labels)
     EXPECT_EQ(j->xmlText(), String(u"D.S."));
 }
 
-TEST_F(RoadMapTexts, jump_properties_mark_the_play_order_stale)
+TEST_F(RoadMapTextsTests, jump_properties_mark_the_play_order_stale)
 {
     std::unique_ptr<Jump> j(jump());
     score->clearPlaylistDirty();
@@ -149,7 +149,7 @@ TEST_F(RoadMapTexts, jump_properties_mark_the_play_order_stale)
     EXPECT_TRUE(score->playlistDirty());
 }
 
-TEST_F(RoadMapTexts, rehearsal_mark_type_takes_the_tempo_style_for_styled_properties_only)
+TEST_F(RoadMapTextsTests, rehearsal_mark_type_takes_the_tempo_style_for_styled_properties_only)
 {
     Segment* s = crSegment(0, 0);
     std::unique_ptr<RehearsalMark> rm(Factory::createRehearsalMark(s));
@@ -171,7 +171,7 @@ TEST_F(RoadMapTexts, rehearsal_mark_type_takes_the_tempo_style_for_styled_proper
     EXPECT_EQ(rm->getProperty(Pid::FRAME_TYPE).toInt(), 2);
 }
 
-TEST_F(RoadMapTexts, alt_arrows_move_staff_annotations_instead_of_the_cursor)
+TEST_F(RoadMapTextsTests, alt_arrows_move_staff_annotations_instead_of_the_cursor)
 {
     Segment* s = crSegment(0, 0);
     std::unique_ptr<RehearsalMark> rm(Factory::createRehearsalMark(s));

@@ -21,13 +21,13 @@ using namespace tes::engraving;
 // Tempo and pauses
 // ---------------------------------------------------------------------------
 
-class ScoreTempo : public scoreopstest::ScoreOpsFixture
+class ScoreTempoTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 1 }, 2); }
 };
 
-TEST_F(ScoreTempo, tempos_are_stored_rounded_to_six_decimals)
+TEST_F(ScoreTempoTests, tempos_are_stored_rounded_to_six_decimals)
 {
     struct Case {
         double given;
@@ -45,7 +45,7 @@ TEST_F(ScoreTempo, tempos_are_stored_rounded_to_six_decimals)
     }
 }
 
-TEST_F(ScoreTempo, an_empty_map_answers_two_beats_per_second_and_reset_leaves_one_event)
+TEST_F(ScoreTempoTests, an_empty_map_answers_two_beats_per_second_and_reset_leaves_one_event)
 {
     EXPECT_DOUBLE_EQ(score->tempo(Fraction(3, 4)).val(), 2.0);
 
@@ -59,7 +59,7 @@ TEST_F(ScoreTempo, an_empty_map_answers_two_beats_per_second_and_reset_leaves_on
     EXPECT_TRUE(score->playlistDirty());
 }
 
-TEST_F(ScoreTempo, reset_restarts_the_time_signature_map_from_the_first_measure)
+TEST_F(ScoreTempoTests, reset_restarts_the_time_signature_map_from_the_first_measure)
 {
     score->sigmap()->add(1920, SigEvent(Fraction(3, 4), Fraction(3, 4), 0));
     score->resetTempo();
@@ -67,7 +67,7 @@ TEST_F(ScoreTempo, reset_restarts_the_time_signature_map_from_the_first_measure)
     EXPECT_EQ(score->sigmap()->timesig(1920).timesig(), TimeSigFrac(4, 4));
 }
 
-TEST_F(ScoreTempo, a_part_score_writes_to_its_masters_map)
+TEST_F(ScoreTempoTests, a_part_score_writes_to_its_masters_map)
 {
     Score* part = score->createPartScore();
     part->setTempo(Fraction(1, 2), 2.5);
@@ -78,14 +78,14 @@ TEST_F(ScoreTempo, a_part_score_writes_to_its_masters_map)
     EXPECT_DOUBLE_EQ(score->tempo(Fraction(3, 4)).val(), 2.0);
 }
 
-TEST_F(ScoreTempo, the_no_tick_value_addresses_tick_minus_one)
+TEST_F(ScoreTempoTests, the_no_tick_value_addresses_tick_minus_one)
 {
     score->setTempo(Fraction(-1, 1), 4.0);
     ASSERT_EQ(score->tempomap()->size(), 1u);
     EXPECT_EQ(score->tempomap()->begin()->first, -1);
 }
 
-TEST_F(ScoreTempo, a_pause_lands_in_the_map_and_marks_playback_dirty)
+TEST_F(ScoreTempoTests, a_pause_lands_in_the_map_and_marks_playback_dirty)
 {
     score->clearPlaylistDirty();
     score->setPause(Fraction(1, 1), 1.5);
@@ -99,7 +99,7 @@ TEST_F(ScoreTempo, a_pause_lands_in_the_map_and_marks_playback_dirty)
 
 //! One staff, two 4/4 measures: measure 0 holds a half chord and two quarter chords in
 //! voice 0 and a whole rest in voice 1; measure 1 holds four quarter chords.
-class ScoreLookup : public scoreopstest::ScoreOpsFixture
+class ScoreLookupTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override
@@ -118,7 +118,7 @@ protected:
     Rest* wholeRest = nullptr;
 };
 
-TEST_F(ScoreLookup, find_cr_returns_the_chord_rest_sounding_at_the_tick)
+TEST_F(ScoreLookupTests, find_cr_returns_the_chord_rest_sounding_at_the_tick)
 {
     EXPECT_EQ(score->findCR(Fraction(1, 4), 0), half);
     EXPECT_EQ(score->findCR(Fraction(0, 1), 0), half);
@@ -126,14 +126,14 @@ TEST_F(ScoreLookup, find_cr_returns_the_chord_rest_sounding_at_the_tick)
     EXPECT_EQ(score->findCR(Fraction(3, 4), 1), wholeRest);
 }
 
-TEST_F(ScoreLookup, find_cr_never_returns_a_gap_rest)
+TEST_F(ScoreLookupTests, find_cr_never_returns_a_gap_rest)
 {
     Rest* gap = addRest(crSegment(1, 0), 2, Fraction(1, 1));
     gap->setGap(true);
     EXPECT_EQ(score->findCR(Fraction(5, 4), 2), nullptr);
 }
 
-TEST_F(ScoreLookup, the_chord_rest_ending_before_a_bar_line_is_the_last_of_the_bar)
+TEST_F(ScoreLookupTests, the_chord_rest_ending_before_a_bar_line_is_the_last_of_the_bar)
 {
     // The last chord and the whole rest of voice 1 both end at the bar line: the one in
     // the later segment wins, even though the rest is in the higher track.
@@ -146,12 +146,12 @@ TEST_F(ScoreLookup, the_chord_rest_ending_before_a_bar_line_is_the_last_of_the_b
     EXPECT_EQ(score->findChordRestEndingBeforeTickInStaffAndVoice(Fraction(5, 8), 0, voice_idx_t(0)), half);
 }
 
-TEST_F(ScoreLookup, an_empty_voice_gives_the_first_segments_empty_element)
+TEST_F(ScoreLookupTests, an_empty_voice_gives_the_first_segments_empty_element)
 {
     EXPECT_EQ(score->findChordRestEndingBeforeTickInStaffAndVoice(Fraction(1, 1), 0, voice_idx_t(2)), nullptr);
 }
 
-TEST_F(ScoreLookup, a_tick_before_the_score_has_no_measure)
+TEST_F(ScoreLookupTests, a_tick_before_the_score_has_no_measure)
 {
     EXPECT_EQ(score->findChordRestEndingBeforeTickInTrack(Fraction(10, 1), 0), nullptr);
 }
@@ -160,7 +160,7 @@ TEST_F(ScoreLookup, a_tick_before_the_score_has_no_measure)
 // Measures, frames and sections
 // ---------------------------------------------------------------------------
 
-class ScoreSections : public scoreopstest::ScoreOpsFixture
+class ScoreSectionsTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override
@@ -184,24 +184,24 @@ protected:
     HBox* frame = nullptr;
 };
 
-TEST_F(ScoreSections, measure_count_leaves_frames_out)
+TEST_F(ScoreSectionsTests, measure_count_leaves_frames_out)
 {
     EXPECT_EQ(score->nmeasures(), 6);
 }
 
-TEST_F(ScoreSections, frames_are_found_forwards_and_backwards_from_a_measure)
+TEST_F(ScoreSectionsTests, frames_are_found_forwards_and_backwards_from_a_measure)
 {
     EXPECT_EQ(score->cmdNextPrevFrame(measure(1), true), frame);
     EXPECT_EQ(score->cmdNextPrevFrame(measure(1), false), title);
     EXPECT_EQ(score->cmdNextPrevFrame(frame, true), nullptr);
 }
 
-TEST_F(ScoreSections, the_trailing_empty_measures_start_at_the_first_of_the_run)
+TEST_F(ScoreSectionsTests, the_trailing_empty_measures_start_at_the_first_of_the_run)
 {
     EXPECT_EQ(score->firstTrailingMeasure(), measure(4));
 }
 
-TEST_F(ScoreSections, trailing_measure_rests_are_counted_by_their_duration_type)
+TEST_F(ScoreSectionsTests, trailing_measure_rests_are_counted_by_their_duration_type)
 {
     // Measure 4 holds a whole rest, measure 5 a measure rest: only the latter counts.
     Rest* whole = addRest(crSegment(4, 0), 0, Fraction(1, 1));
@@ -213,7 +213,7 @@ TEST_F(ScoreSections, trailing_measure_rests_are_counted_by_their_duration_type)
     EXPECT_EQ(found, measureRest);
 }
 
-TEST_F(ScoreSections, next_section_starts_after_the_following_break)
+TEST_F(ScoreSectionsTests, next_section_starts_after_the_following_break)
 {
     measure(1)->setFlag(ElementFlag::SECTION_BREAK, true);
     EXPECT_EQ(score->cmdNextPrevSection(cr(0, 1, 0), true), cr(2, 0, 0));
@@ -223,7 +223,7 @@ TEST_F(ScoreSections, next_section_starts_after_the_following_break)
     EXPECT_EQ(score->cmdNextPrevSection(cr(2, 1, 0), true), cr(2, 1, 0));
 }
 
-TEST_F(ScoreSections, a_frame_stands_for_itself_and_a_measure_for_its_first_chord_rest)
+TEST_F(ScoreSectionsTests, a_frame_stands_for_itself_and_a_measure_for_its_first_chord_rest)
 {
     EXPECT_EQ(score->getScoreElementOfMeasureBase(frame), frame);
     EXPECT_EQ(score->getScoreElementOfMeasureBase(measure(2)), cr(2, 0, 0));
@@ -231,7 +231,7 @@ TEST_F(ScoreSections, a_frame_stands_for_itself_and_a_measure_for_its_first_chor
     EXPECT_EQ(score->cmdTopStaff(nullptr), cr(0, 0, 0));
 }
 
-TEST_F(ScoreSections, next_system_without_a_chord_rest_logs_and_gives_null)
+TEST_F(ScoreSectionsTests, next_system_without_a_chord_rest_logs_and_gives_null)
 {
     EXPECT_EQ(score->cmdNextPrevSystem(nullptr, true), nullptr);
 }
@@ -241,7 +241,7 @@ TEST_F(ScoreSections, next_system_without_a_chord_rest_logs_and_gives_null)
 // ---------------------------------------------------------------------------
 
 //! Four measures on one page: measures 0 and 1 in the first system, 2 and 3 in the second.
-class ScoreSystems : public scoreopstest::ScoreOpsFixture
+class ScoreSystemsTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override
@@ -260,21 +260,21 @@ protected:
     }
 };
 
-TEST_F(ScoreSystems, previous_system_goes_to_the_start_of_this_system_or_the_one_before)
+TEST_F(ScoreSystemsTests, previous_system_goes_to_the_start_of_this_system_or_the_one_before)
 {
     EXPECT_EQ(score->cmdNextPrevSystem(cr(2, 1, 0), false), cr(2, 0, 0));
     EXPECT_EQ(score->cmdNextPrevSystem(cr(2, 0, 0), false), cr(0, 0, 0));
     EXPECT_EQ(score->cmdNextPrevSystem(cr(1, 2, 0), false), cr(0, 0, 0));
 }
 
-TEST_F(ScoreSystems, next_system_goes_to_the_next_start_or_into_the_last_measure)
+TEST_F(ScoreSystemsTests, next_system_goes_to_the_next_start_or_into_the_last_measure)
 {
     EXPECT_EQ(score->cmdNextPrevSystem(cr(0, 1, 0), true), cr(2, 0, 0));
     EXPECT_EQ(score->cmdNextPrevSystem(cr(2, 1, 0), true), cr(3, 0, 0));
     EXPECT_EQ(score->cmdNextPrevSystem(cr(3, 2, 0), true), cr(3, 2, 0));
 }
 
-TEST_F(ScoreSystems, the_score_walk_reaches_measure_items_and_visits_each_page_after_its_systems)
+TEST_F(ScoreSystemsTests, the_score_walk_reaches_measure_items_and_visits_each_page_after_its_systems)
 {
     std::vector<EngravingItem*> seen;
     score->scanElements([&seen](EngravingItem* e) { seen.push_back(e); });
@@ -286,7 +286,7 @@ TEST_F(ScoreSystems, the_score_walk_reaches_measure_items_and_visits_each_page_a
     EXPECT_NE(std::find(seen.begin(), seen.end(), note), seen.end());
 }
 
-TEST_F(ScoreSystems, a_lasso_drawn_either_way_selects_the_same_items_and_none_beyond_the_pages)
+TEST_F(ScoreSystemsTests, a_lasso_drawn_either_way_selects_the_same_items_and_none_beyond_the_pages)
 {
     Page* page = score->pages().front();
     page->mutldata()->setBbox(orva::RectF(0.0, 0.0, 1000.0, 1400.0));

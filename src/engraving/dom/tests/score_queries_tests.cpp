@@ -22,7 +22,7 @@ using namespace tes::engraving;
 // Scores, staves and spanners
 // ---------------------------------------------------------------------------
 
-class ScoreQueries : public scoreopstest::ScoreOpsFixture
+class ScoreQueriesTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 2, 1 }, 2); }
@@ -41,7 +41,7 @@ protected:
     std::vector<std::unique_ptr<Slur> > slurs;
 };
 
-TEST_F(ScoreQueries, score_list_holds_the_master_and_the_part_scores_that_exist)
+TEST_F(ScoreQueriesTests, score_list_holds_the_master_and_the_part_scores_that_exist)
 {
     Excerpt* withScore = new Excerpt(score.get());
     withScore->setExcerptScore(score->createPartScore());
@@ -55,14 +55,14 @@ TEST_F(ScoreQueries, score_list_holds_the_master_and_the_part_scores_that_exist)
     EXPECT_EQ(withScore->excerptScore()->scoreList(), list);
 }
 
-TEST_F(ScoreQueries, a_linked_copy_of_a_listed_staff_is_not_unique)
+TEST_F(ScoreQueriesTests, a_linked_copy_of_a_listed_staff_is_not_unique)
 {
     score->staff(2)->linkTo(score->staff(0));
     const std::vector<staff_idx_t> unique = score->uniqueStaves();
     EXPECT_EQ(unique, (std::vector<staff_idx_t> { 0, 1 }));
 }
 
-TEST_F(ScoreQueries, a_spanner_starts_and_ends_only_in_its_own_track)
+TEST_F(ScoreQueriesTests, a_spanner_starts_and_ends_only_in_its_own_track)
 {
     addSlur(Fraction(480, 1920), Fraction(960, 1920), 4);
 
@@ -83,7 +83,7 @@ TEST_F(ScoreQueries, a_spanner_starts_and_ends_only_in_its_own_track)
     EXPECT_EQ(score->spannerList().size(), 1u);
 }
 
-TEST_F(ScoreQueries, an_unmanaged_spanner_is_kept_once)
+TEST_F(ScoreQueriesTests, an_unmanaged_spanner_is_kept_once)
 {
     Slur* slur = addSlur(Fraction(0, 1), Fraction(1, 4), 0);
     score->addUnmanagedSpanner(slur);
@@ -94,7 +94,7 @@ TEST_F(ScoreQueries, an_unmanaged_spanner_is_kept_once)
     EXPECT_TRUE(score->unmanagedSpanners().empty());
 }
 
-TEST_F(ScoreQueries, the_key_is_the_first_pitched_staffs_concert_key)
+TEST_F(ScoreQueriesTests, the_key_is_the_first_pitched_staffs_concert_key)
 {
     KeySigEvent eflat;
     eflat.setConcertKey(Key::E_B);
@@ -119,7 +119,7 @@ TEST_F(ScoreQueries, the_key_is_the_first_pitched_staffs_concert_key)
 // Properties, style and lookups
 // ---------------------------------------------------------------------------
 
-TEST_F(ScoreQueries, setting_a_property_reports_success_and_asks_for_full_layout)
+TEST_F(ScoreQueriesTests, setting_a_property_reports_success_and_asks_for_full_layout)
 {
     EXPECT_FALSE(score->getProperty(Pid::COLOR).isValid());
     EXPECT_FALSE(score->propertyDefault(Pid::COLOR).isValid());
@@ -127,7 +127,7 @@ TEST_F(ScoreQueries, setting_a_property_reports_success_and_asks_for_full_layout
     EXPECT_TRUE(score->layoutAllRequested());
 }
 
-TEST_F(ScoreQueries, a_staff_of_another_score_has_the_staff_count_as_index)
+TEST_F(ScoreQueriesTests, a_staff_of_another_score_has_the_staff_count_as_index)
 {
     auto otherScore = std::make_unique<MasterScore>();
     Part* part = new Part(otherScore.get());
@@ -144,7 +144,7 @@ TEST_F(ScoreQueries, a_staff_of_another_score_has_the_staff_count_as_index)
     EXPECT_EQ(score->partById(orva::ID(13)), nullptr);
 }
 
-TEST_F(ScoreQueries, system_object_staves_follow_the_top_staff_and_lose_every_copy)
+TEST_F(ScoreQueriesTests, system_object_staves_follow_the_top_staff_and_lose_every_copy)
 {
     score->addSystemObjectStaff(score->staff(2));
     score->addSystemObjectStaff(score->staff(1));
@@ -157,7 +157,7 @@ TEST_F(ScoreQueries, system_object_staves_follow_the_top_staff_and_lose_every_co
     EXPECT_EQ(empty.systemObjectStavesWithTopStaff(), (std::vector<Staff*> { score->staff(1) }));
 }
 
-TEST_F(ScoreQueries, staff_sets_come_from_the_parts_a_track_range_touches)
+TEST_F(ScoreQueriesTests, staff_sets_come_from_the_parts_a_track_range_touches)
 {
     EXPECT_EQ(score->staffIdxSetFromRange(0, 3), (std::set<staff_idx_t> { 0, 1 }));
     EXPECT_EQ(score->staffIdxSetFromRange(4, 9), (std::set<staff_idx_t> { 0, 1, 2 }));
@@ -166,7 +166,7 @@ TEST_F(ScoreQueries, staff_sets_come_from_the_parts_a_track_range_touches)
     EXPECT_TRUE(score->staffIdxSetFromRange(40, 50).empty());
 }
 
-TEST_F(ScoreQueries, user_text_styles_are_named_by_the_style_or_by_their_number)
+TEST_F(ScoreQueriesTests, user_text_styles_are_named_by_the_style_or_by_their_number)
 {
     EXPECT_EQ(score->getTextStyleUserName(TextStyleType::USER3).str, orva::String(u"User-3"));
     score->style().set(Sid::user3Name, PropertyValue(orva::String(u"Cues")));
@@ -175,7 +175,7 @@ TEST_F(ScoreQueries, user_text_styles_are_named_by_the_style_or_by_their_number)
     EXPECT_EQ(named.context, nullptr);
 }
 
-TEST_F(ScoreQueries, overlapping_with_the_default_style_changes_nothing)
+TEST_F(ScoreQueriesTests, overlapping_with_the_default_style_changes_nothing)
 {
     score->style().set(Sid::user3Name, PropertyValue(orva::String(u"Cues")));
     score->setStyle(DefaultStyle::defaultStyle(), true);
@@ -191,7 +191,7 @@ TEST_F(ScoreQueries, overlapping_with_the_default_style_changes_nothing)
     EXPECT_TRUE(score->style().value(Sid::user3Name).value<orva::String>().empty());
 }
 
-TEST_F(ScoreQueries, system_dividers_are_kept_per_staff_and_side)
+TEST_F(ScoreQueriesTests, system_dividers_are_kept_per_staff_and_side)
 {
     EXPECT_EQ(score->systemDivider(0, 0), nullptr);
     SystemDivider* left = new SystemDivider(score->rootItem()->dummy()->system());
@@ -202,7 +202,7 @@ TEST_F(ScoreQueries, system_dividers_are_kept_per_staff_and_side)
     EXPECT_EQ(score->systemDivider(1, 7), nullptr);
 }
 
-TEST_F(ScoreQueries, shown_parts_and_staves_are_counted)
+TEST_F(ScoreQueriesTests, shown_parts_and_staves_are_counted)
 {
     EXPECT_EQ(score->visiblePartCount(), 2u);
     EXPECT_EQ(score->visibleStavesCount(), 3u);
@@ -223,12 +223,12 @@ struct RecordingRenderer : public rendering::IScoreRenderer {
 };
 }
 
-class ScoreLayoutRange : public ScoreQueries
+class ScoreLayoutRangeTests : public ScoreQueriesTests
 {
 protected:
     void SetUp() override
     {
-        ScoreQueries::SetUp();
+        ScoreQueriesTests::SetUp();
         // A context of this test's own, so the renderer is found for this score only.
         static int s_nextContext = 7000;
         auto ctx = std::make_shared<ivra::modularity::Context>();
@@ -241,7 +241,7 @@ protected:
     RecordingRenderer* renderer = nullptr;
 };
 
-TEST_F(ScoreLayoutRange, overlapping_spanners_widen_the_range_unless_their_staff_is_hidden)
+TEST_F(ScoreLayoutRangeTests, overlapping_spanners_widen_the_range_unless_their_staff_is_hidden)
 {
     score->doLayoutRange(Fraction(1, 1), Fraction(3, 2));
     addSlur(Fraction(1, 2), Fraction(3, 2), 0);
@@ -257,7 +257,7 @@ TEST_F(ScoreLayoutRange, overlapping_spanners_widen_the_range_unless_their_staff
     EXPECT_EQ(renderer->calls[2], std::make_pair(Fraction(1, 2), Fraction(2, 1)));
 }
 
-TEST_F(ScoreLayoutRange, an_open_end_is_never_closed_by_a_spanner)
+TEST_F(ScoreLayoutRangeTests, an_open_end_is_never_closed_by_a_spanner)
 {
     addSlur(Fraction(1, 2), Fraction(3, 2), 0);
     score->doLayoutRange(Fraction(1, 1), Fraction(-1, 1));
@@ -267,7 +267,7 @@ TEST_F(ScoreLayoutRange, an_open_end_is_never_closed_by_a_spanner)
     EXPECT_EQ(renderer->calls[1], std::make_pair(Fraction(0, 1), Fraction(-1, 1)));
 }
 
-TEST_F(ScoreQueries, the_staff_size_is_fitted_to_the_page_within_its_limits)
+TEST_F(ScoreQueriesTests, the_staff_size_is_fitted_to_the_page_within_its_limits)
 {
     struct Case {
         double pageHeightInches;
@@ -299,7 +299,7 @@ TEST_F(ScoreQueries, the_staff_size_is_fitted_to_the_page_within_its_limits)
     EXPECT_DOUBLE_EQ(empty.style().value(Sid::spatium).value<double>(), before);
 }
 
-TEST_F(ScoreQueries, a_part_score_is_named_by_its_excerpt)
+TEST_F(ScoreQueriesTests, a_part_score_is_named_by_its_excerpt)
 {
     Excerpt* ex = new Excerpt(score.get());
     ex->setName(u"Violin");
@@ -312,7 +312,7 @@ TEST_F(ScoreQueries, a_part_score_is_named_by_its_excerpt)
     EXPECT_TRUE(static_cast<Score*>(score.get())->name().empty());
 }
 
-TEST_F(ScoreQueries, a_repeat_played_twice_doubles_the_playing_time)
+TEST_F(ScoreQueriesTests, a_repeat_played_twice_doubles_the_playing_time)
 {
     // Two 4/4 measures at the default two beats per second: four seconds.
     EXPECT_EQ(score->durationWithoutRepeats(), 4);
@@ -325,7 +325,7 @@ TEST_F(ScoreQueries, a_repeat_played_twice_doubles_the_playing_time)
     EXPECT_EQ(score->duration(), 8);
 }
 
-TEST_F(ScoreQueries, inserted_time_moves_the_staves_keys_and_clefs)
+TEST_F(ScoreQueriesTests, inserted_time_moves_the_staves_keys_and_clefs)
 {
     appendMeasure(true);
     appendMeasure(true);

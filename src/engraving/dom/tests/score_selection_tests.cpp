@@ -54,11 +54,11 @@ TEST(SelectionFilterTests, none_and_all_compare_the_whole_field)
     EXPECT_FALSE(filter.canSelectVoice(0));
 }
 
-class SelectionFilterItems : public scoreopstest::ScoreOpsFixture
+class SelectionFilterItemsTests : public scoreopstest::ScoreOpsFixture
 {
 };
 
-TEST_F(SelectionFilterItems, a_dynamic_is_its_own_kind_and_a_chord_has_none)
+TEST_F(SelectionFilterItemsTests, a_dynamic_is_its_own_kind_and_a_chord_has_none)
 {
     build({ 1 }, 1);
     Dynamic* dyn = Factory::createDynamic(crSegment(0, 0));
@@ -78,14 +78,14 @@ TEST_F(SelectionFilterItems, a_dynamic_is_its_own_kind_and_a_chord_has_none)
 // Selecting through the score
 // ---------------------------------------------------------------------------
 
-class ScoreSelect : public scoreopstest::ScoreOpsFixture
+class ScoreSelectTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 2, 1 }, 4); }
     Selection& sel() { return score->selection(); }
 };
 
-TEST_F(ScoreSelect, selecting_a_null_item_clears_everything_and_repaints_all)
+TEST_F(ScoreSelectTests, selecting_a_null_item_clears_everything_and_repaints_all)
 {
     score->select(note(0, 0, 0));
     ASSERT_EQ(sel().state(), SelState::LIST);
@@ -101,7 +101,7 @@ TEST_F(ScoreSelect, selecting_a_null_item_clears_everything_and_repaints_all)
     EXPECT_FALSE(note(0, 0, 0)->selected());
 }
 
-TEST_F(ScoreSelect, single_measure_becomes_a_range_on_the_given_staff)
+TEST_F(ScoreSelectTests, single_measure_becomes_a_range_on_the_given_staff)
 {
     score->select(measure(1), SelectType::SINGLE, 2);
 
@@ -116,14 +116,14 @@ TEST_F(ScoreSelect, single_measure_becomes_a_range_on_the_given_staff)
     EXPECT_EQ(sel().elements().front(), note(1, 0, 8));
 }
 
-TEST_F(ScoreSelect, a_range_over_the_last_measure_runs_to_the_end_of_the_score)
+TEST_F(ScoreSelectTests, a_range_over_the_last_measure_runs_to_the_end_of_the_score)
 {
     score->select(measure(3), SelectType::SINGLE, 0);
     EXPECT_EQ(sel().endSegment(), nullptr);
     EXPECT_EQ(sel().tickEnd(), Fraction(4, 1));
 }
 
-TEST_F(ScoreSelect, add_changes_nothing_for_a_measure_in_a_list_or_an_item_already_listed)
+TEST_F(ScoreSelectTests, add_changes_nothing_for_a_measure_in_a_list_or_an_item_already_listed)
 {
     Note* n = note(0, 0, 0);
     score->select(n);
@@ -135,7 +135,7 @@ TEST_F(ScoreSelect, add_changes_nothing_for_a_measure_in_a_list_or_an_item_alrea
     EXPECT_EQ(sel().elements().front(), n);
 }
 
-TEST_F(ScoreSelect, add_of_a_measure_with_nothing_selected_covers_every_staff)
+TEST_F(ScoreSelectTests, add_of_a_measure_with_nothing_selected_covers_every_staff)
 {
     score->select(measure(1), SelectType::ADD);
     EXPECT_EQ(sel().state(), SelState::RANGE);
@@ -144,7 +144,7 @@ TEST_F(ScoreSelect, add_of_a_measure_with_nothing_selected_covers_every_staff)
     EXPECT_EQ(sel().elements().size(), 12u);
 }
 
-TEST_F(ScoreSelect, add_while_a_range_is_selected_replaces_it_with_the_item)
+TEST_F(ScoreSelectTests, add_while_a_range_is_selected_replaces_it_with_the_item)
 {
     score->select(measure(1), SelectType::SINGLE, 0);
     Note* n = note(2, 1, 4);
@@ -156,7 +156,7 @@ TEST_F(ScoreSelect, add_while_a_range_is_selected_replaces_it_with_the_item)
     EXPECT_TRUE(n->selected());
 }
 
-TEST_F(ScoreSelect, range_on_a_note_extends_a_range_to_the_end_of_its_chord)
+TEST_F(ScoreSelectTests, range_on_a_note_extends_a_range_to_the_end_of_its_chord)
 {
     score->select(measure(0), SelectType::SINGLE, 0);
     score->select(note(1, 2, 4), SelectType::RANGE, 0);
@@ -169,7 +169,7 @@ TEST_F(ScoreSelect, range_on_a_note_extends_a_range_to_the_end_of_its_chord)
     EXPECT_EQ(sel().activeTrack(), 4u);
 }
 
-TEST_F(ScoreSelect, range_on_a_note_with_nothing_selected_covers_its_chord_on_its_staff)
+TEST_F(ScoreSelectTests, range_on_a_note_with_nothing_selected_covers_its_chord_on_its_staff)
 {
     score->select(note(1, 1, 0), SelectType::RANGE, 0);
 
@@ -180,7 +180,7 @@ TEST_F(ScoreSelect, range_on_a_note_with_nothing_selected_covers_its_chord_on_it
     EXPECT_EQ(sel().elements().front(), note(1, 1, 0));
 }
 
-TEST_F(ScoreSelect, extending_a_one_item_list_to_an_earlier_measure_makes_the_start_active)
+TEST_F(ScoreSelectTests, extending_a_one_item_list_to_an_earlier_measure_makes_the_start_active)
 {
     score->select(note(2, 1, 4));
     score->select(measure(0), SelectType::RANGE, 0);
@@ -194,7 +194,7 @@ TEST_F(ScoreSelect, extending_a_one_item_list_to_an_earlier_measure_makes_the_st
     EXPECT_EQ(sel().activeTrack(), 0u);
 }
 
-TEST_F(ScoreSelect, range_between_two_dynamics_keeps_only_dynamics_of_their_staves)
+TEST_F(ScoreSelectTests, range_between_two_dynamics_keeps_only_dynamics_of_their_staves)
 {
     Dynamic* d1 = Factory::createDynamic(crSegment(2, 0));
     d1->setTrack(8);
@@ -218,7 +218,7 @@ TEST_F(ScoreSelect, range_between_two_dynamics_keeps_only_dynamics_of_their_stav
     }
 }
 
-TEST_F(ScoreSelect, select_all_spans_every_staff_and_runs_to_the_end)
+TEST_F(ScoreSelectTests, select_all_spans_every_staff_and_runs_to_the_end)
 {
     score->cmdSelectAll();
 
@@ -230,13 +230,13 @@ TEST_F(ScoreSelect, select_all_spans_every_staff_and_runs_to_the_end)
     EXPECT_EQ(sel().elements().size(), 4u * 4u * 3u);
 }
 
-TEST_F(ScoreSelect, select_section_needs_a_range_start)
+TEST_F(ScoreSelectTests, select_section_needs_a_range_start)
 {
     score->cmdSelectSection();
     EXPECT_EQ(sel().state(), SelState::NONE);
 }
 
-TEST_F(ScoreSelect, deselect_takes_one_item_out_and_keeps_the_others)
+TEST_F(ScoreSelectTests, deselect_takes_one_item_out_and_keeps_the_others)
 {
     Note* a = note(0, 0, 0);
     Note* b = note(0, 1, 0);
@@ -252,7 +252,7 @@ TEST_F(ScoreSelect, deselect_takes_one_item_out_and_keeps_the_others)
     EXPECT_TRUE(score->selectionChanged());
 }
 
-TEST_F(ScoreSelect, a_destroyed_item_leaves_the_selection)
+TEST_F(ScoreSelectTests, a_destroyed_item_leaves_the_selection)
 {
     Segment* s = crSegment(0, 0);
     Dynamic* dyn = Factory::createDynamic(s);
@@ -268,7 +268,7 @@ TEST_F(ScoreSelect, a_destroyed_item_leaves_the_selection)
     EXPECT_EQ(sel().elements().front(), note(0, 1, 0));
 }
 
-TEST(ScoreSelectSection, a_section_closed_by_a_frame_runs_through_the_measure_after_it)
+TEST(ScoreSelectSectionTests, a_section_closed_by_a_frame_runs_through_the_measure_after_it)
 {
     class Fixture : public scoreopstest::ScoreOpsFixture
     {
@@ -297,7 +297,7 @@ TEST(ScoreSelectSection, a_section_closed_by_a_frame_runs_through_the_measure_af
     EXPECT_EQ(sel.elements().size(), 12u);
 }
 
-TEST_F(ScoreSelect, ending_a_lasso_over_notes_makes_a_range_over_their_staves)
+TEST_F(ScoreSelectTests, ending_a_lasso_over_notes_makes_a_range_over_their_staves)
 {
     score->select(note(0, 2, 8), SelectType::ADD);
     score->select(note(0, 1, 4), SelectType::ADD);
@@ -314,7 +314,7 @@ TEST_F(ScoreSelect, ending_a_lasso_over_notes_makes_a_range_over_their_staves)
     EXPECT_EQ(score->cmdState().updateMode(), UpdateMode::UpdateAll);
 }
 
-TEST_F(ScoreSelect, ending_a_lasso_that_caught_no_note_keeps_a_list_or_nothing)
+TEST_F(ScoreSelectTests, ending_a_lasso_that_caught_no_note_keeps_a_list_or_nothing)
 {
     score->lassoSelectEnd();
     EXPECT_EQ(sel().state(), SelState::NONE);
@@ -329,7 +329,7 @@ TEST_F(ScoreSelect, ending_a_lasso_that_caught_no_note_keeps_a_list_or_nothing)
     EXPECT_EQ(sel().elements().size(), 1u);
 }
 
-TEST_F(ScoreSelect, a_single_selection_moves_note_input_to_the_item)
+TEST_F(ScoreSelectTests, a_single_selection_moves_note_input_to_the_item)
 {
     ChordRest* chord = cr(1, 2, 4);
     score->inputState().setTrack(0);

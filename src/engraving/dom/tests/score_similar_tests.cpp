@@ -15,7 +15,7 @@ using namespace tes::engraving;
 // Rehearsal mark texts
 // ---------------------------------------------------------------------------
 
-class RehearsalMarkTexts : public scoreopstest::ScoreOpsFixture
+class RehearsalMarkTextsTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override
@@ -39,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(RehearsalMarkTexts, letters_double_letters_and_numbers_follow_their_sequences)
+TEST_F(RehearsalMarkTextsTests, letters_double_letters_and_numbers_follow_their_sequences)
 {
     struct Case {
         const char16_t* current;
@@ -62,7 +62,7 @@ TEST_F(RehearsalMarkTexts, letters_double_letters_and_numbers_follow_their_seque
     }
 }
 
-TEST_F(RehearsalMarkTexts, measure_numbered_marks_go_on_with_measure_numbers)
+TEST_F(RehearsalMarkTextsTests, measure_numbered_marks_go_on_with_measure_numbers)
 {
     RehearsalMark* twelve = mark(11, u"12");
     RehearsalMark* fresh = mark(14, u"");
@@ -71,7 +71,7 @@ TEST_F(RehearsalMarkTexts, measure_numbered_marks_go_on_with_measure_numbers)
     EXPECT_EQ(score->nextRehearsalMarkText(twelve, fresh), orva::String(u"15"));
 }
 
-TEST_F(RehearsalMarkTexts, a_taken_next_text_gives_a_text_in_between)
+TEST_F(RehearsalMarkTextsTests, a_taken_next_text_gives_a_text_in_between)
 {
     mark(0, u"A");
     RehearsalMark* freshLetter = mark(2, u"");
@@ -84,7 +84,7 @@ TEST_F(RehearsalMarkTexts, a_taken_next_text_gives_a_text_in_between)
     EXPECT_EQ(score->createRehearsalMarkText(freshNumber), orva::String(u"9A"));
 }
 
-TEST_F(RehearsalMarkTexts, the_first_mark_of_a_score_is_a)
+TEST_F(RehearsalMarkTextsTests, the_first_mark_of_a_score_is_a)
 {
     RehearsalMark* first = mark(3, u"");
     mark(5, u"C");
@@ -95,7 +95,7 @@ TEST_F(RehearsalMarkTexts, the_first_mark_of_a_score_is_a)
 // Select similar
 // ---------------------------------------------------------------------------
 
-class SelectSimilar : public scoreopstest::ScoreOpsFixture
+class SelectSimilarTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 1, 1 }, 2); }
@@ -116,7 +116,7 @@ protected:
     std::vector<std::unique_ptr<Chord> > graces;
 };
 
-TEST_F(SelectSimilar, grace_notes_and_ordinary_notes_never_match_each_other)
+TEST_F(SelectSimilarTests, grace_notes_and_ordinary_notes_never_match_each_other)
 {
     Chord* grace = addGrace(static_cast<Chord*>(cr(0, 1, 0)));
     ElementPattern gracePattern;
@@ -134,7 +134,7 @@ TEST_F(SelectSimilar, grace_notes_and_ordinary_notes_never_match_each_other)
     EXPECT_TRUE(std::find(plainPattern.el.begin(), plainPattern.el.end(), grace->notes().front()) == plainPattern.el.end());
 }
 
-TEST_F(SelectSimilar, each_criterion_left_at_any_lets_items_through)
+TEST_F(SelectSimilarTests, each_criterion_left_at_any_lets_items_through)
 {
     Rest* quarter = addRest(crSegment(1, 0), 1, Fraction(1, 4));
     Rest* eighth = addRest(crSegment(1, 1), 1, Fraction(1, 8));
@@ -180,7 +180,7 @@ TEST_F(SelectSimilar, each_criterion_left_at_any_lets_items_through)
     }
 }
 
-TEST_F(SelectSimilar, similar_to_a_dynamic_selects_every_dynamic_of_the_score_or_of_its_staff)
+TEST_F(SelectSimilarTests, similar_to_a_dynamic_selects_every_dynamic_of_the_score_or_of_its_staff)
 {
     std::vector<Dynamic*> dyns;
     for (track_idx_t track : { track_idx_t(0), track_idx_t(4) }) {
@@ -196,7 +196,7 @@ TEST_F(SelectSimilar, similar_to_a_dynamic_selects_every_dynamic_of_the_score_or
     EXPECT_EQ(score->selection().elements(), (std::vector<EngravingItem*> { dyns[1] }));
 }
 
-TEST_F(SelectSimilar, similar_in_a_range_keeps_to_its_staves_and_finds_selected_lines)
+TEST_F(SelectSimilarTests, similar_in_a_range_keeps_to_its_staves_and_finds_selected_lines)
 {
     // Measure 0, top staff only.
     score->selection().setRange(crSegment(0, 0), crSegment(1, 0), 0, 1);

@@ -18,7 +18,7 @@ using namespace tes::engraving;
 using namespace tes::engraving::scoreopstest;
 
 namespace {
-class ScoreSpelling : public ScoreOpsFixture
+class ScoreSpellingTests : public ScoreOpsFixture
 {
 protected:
     //! One staff, two measures: eight quarter notes with the given pitches, unspelled.
@@ -56,7 +56,7 @@ const std::vector<int> C_MAJOR = { 60, 62, 64, 65, 67, 69, 71, 72 };
 const std::vector<int> C_MAJOR_TPCS = { 14, 16, 18, 13, 15, 17, 19, 14 };
 }
 
-TEST_F(ScoreSpelling, respelling_a_c_major_scale_gives_naturals_in_both_spellings)
+TEST_F(ScoreSpellingTests, respelling_a_c_major_scale_gives_naturals_in_both_spellings)
 {
     const std::vector<Note*> notes = buildLine(C_MAJOR);
     score->startCmd();
@@ -68,7 +68,7 @@ TEST_F(ScoreSpelling, respelling_a_c_major_scale_gives_naturals_in_both_spelling
     }
 }
 
-TEST_F(ScoreSpelling, respelling_reads_the_key_of_the_staff)
+TEST_F(ScoreSpellingTests, respelling_reads_the_key_of_the_staff)
 {
     // F sharp major: the seventh degree is E sharp, not F.
     const std::vector<Note*> notes = buildLine({ 66, 68, 70, 71, 73, 75, 77 });
@@ -84,7 +84,7 @@ TEST_F(ScoreSpelling, respelling_reads_the_key_of_the_staff)
     }
 }
 
-TEST_F(ScoreSpelling, respelling_is_one_undoable_change)
+TEST_F(ScoreSpellingTests, respelling_is_one_undoable_change)
 {
     const std::vector<Note*> notes = buildLine(C_MAJOR);
     score->startCmd();
@@ -98,7 +98,7 @@ TEST_F(ScoreSpelling, respelling_is_one_undoable_change)
     }
 }
 
-TEST_F(ScoreSpelling, respelling_with_a_selection_changes_only_the_selected_notes)
+TEST_F(ScoreSpellingTests, respelling_with_a_selection_changes_only_the_selected_notes)
 {
     const std::vector<Note*> notes = buildLine(C_MAJOR);
     score->select(notes[2]);
@@ -110,7 +110,7 @@ TEST_F(ScoreSpelling, respelling_with_a_selection_changes_only_the_selected_note
     }
 }
 
-TEST_F(ScoreSpelling, written_spelling_of_a_transposing_instrument_follows_its_transposition)
+TEST_F(ScoreSpellingTests, written_spelling_of_a_transposing_instrument_follows_its_transposition)
 {
     const std::vector<Note*> notes = buildLine(C_MAJOR);
     instrument()->setTranspose(Interval(-1, -2));   // B flat instrument
@@ -123,7 +123,7 @@ TEST_F(ScoreSpelling, written_spelling_of_a_transposing_instrument_follows_its_t
     EXPECT_EQ(notes[3]->tpc2(), 15);   // G written
 }
 
-TEST_F(ScoreSpelling, sharps_or_flats_spell_the_selected_chromatic_notes)
+TEST_F(ScoreSpellingTests, sharps_or_flats_spell_the_selected_chromatic_notes)
 {
     struct Case {
         const char* what;
@@ -159,7 +159,7 @@ TEST_F(ScoreSpelling, sharps_or_flats_spell_the_selected_chromatic_notes)
     }
 }
 
-TEST_F(ScoreSpelling, tied_notes_take_the_spelling_of_the_selected_note)
+TEST_F(ScoreSpellingTests, tied_notes_take_the_spelling_of_the_selected_note)
 {
     const std::vector<Note*> notes = buildLine({ 61, 61, 61, 61 });
     tie(notes[0], notes[1]);
@@ -183,7 +183,7 @@ TEST_F(ScoreSpelling, tied_notes_take_the_spelling_of_the_selected_note)
     }
 }
 
-TEST_F(ScoreSpelling, enharmonic_stepping_cycles_back_to_the_first_spelling)
+TEST_F(ScoreSpellingTests, enharmonic_stepping_cycles_back_to_the_first_spelling)
 {
     struct Case {
         int pitch;
@@ -213,7 +213,7 @@ TEST_F(ScoreSpelling, enharmonic_stepping_cycles_back_to_the_first_spelling)
     }
 }
 
-TEST_F(ScoreSpelling, enharmonic_stepping_leaves_drum_notes_alone)
+TEST_F(ScoreSpellingTests, enharmonic_stepping_leaves_drum_notes_alone)
 {
     buildLine({ 38 });
     instrument()->setUseDrumset(true);
@@ -226,7 +226,7 @@ TEST_F(ScoreSpelling, enharmonic_stepping_leaves_drum_notes_alone)
     EXPECT_EQ(n->tpc1(), 16);
 }
 
-TEST_F(ScoreSpelling, enharmonic_stepping_of_a_transposing_note_keeps_the_other_spelling_unless_asked)
+TEST_F(ScoreSpellingTests, enharmonic_stepping_of_a_transposing_note_keeps_the_other_spelling_unless_asked)
 {
     // Written pitch shown: only the written spelling steps, unless both are asked for.
     for (const bool both : { false, true }) {
@@ -244,7 +244,7 @@ TEST_F(ScoreSpelling, enharmonic_stepping_of_a_transposing_note_keeps_the_other_
     }
 }
 
-TEST_F(ScoreSpelling, enharmonic_stepping_on_tablature_moves_to_the_neighbouring_string_when_it_can)
+TEST_F(ScoreSpellingTests, enharmonic_stepping_on_tablature_moves_to_the_neighbouring_string_when_it_can)
 {
     struct Case {
         const char* what;

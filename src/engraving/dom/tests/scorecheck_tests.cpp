@@ -25,7 +25,7 @@
 using namespace tes::engraving;
 
 namespace {
-class ScoreChecks : public ::testing::Test
+class ScoreChecksTests : public ::testing::Test
 {
 protected:
     // Three 4/4 measures over two staves.
@@ -80,7 +80,7 @@ protected:
 };
 }
 
-TEST_F(ScoreChecks, holes_in_voice_1_are_filled_with_gap_rests)
+TEST_F(ScoreChecksTests, holes_in_voice_1_are_filled_with_gap_rests)
 {
     Measure* m = measures[0];
     rest(m, Fraction(0, 1), Fraction(1, 2), 0, DurationType::V_HALF);
@@ -89,7 +89,7 @@ TEST_F(ScoreChecks, holes_in_voice_1_are_filled_with_gap_rests)
                                                    { Fraction(1, 2), Fraction(1, 2), true } }));
 }
 
-TEST_F(ScoreChecks, gap_rests_follow_the_beats_of_a_compound_signature)
+TEST_F(ScoreChecksTests, gap_rests_follow_the_beats_of_a_compound_signature)
 {
     // 6/8: the empty second beat reads as a quarter and an eighth rest, not the other way round.
     Measure* m = measures[0];
@@ -102,7 +102,7 @@ TEST_F(ScoreChecks, gap_rests_follow_the_beats_of_a_compound_signature)
                                                    { Fraction(5, 8), Fraction(1, 8), true } }));
 }
 
-TEST_F(ScoreChecks, other_voices_get_rests_before_by_the_flag_and_gap_rests_after)
+TEST_F(ScoreChecksTests, other_voices_get_rests_before_by_the_flag_and_gap_rests_after)
 {
     Measure* m = measures[0];
     fill(m, 0);
@@ -115,7 +115,7 @@ TEST_F(ScoreChecks, other_voices_get_rests_before_by_the_flag_and_gap_rests_afte
     EXPECT_TRUE(restsOf(m, 2).empty()); // an empty voice stays empty
 }
 
-TEST_F(ScoreChecks, an_overrun_is_logged_and_not_filled)
+TEST_F(ScoreChecksTests, an_overrun_is_logged_and_not_filled)
 {
     Measure* m = measures[1];
     rest(m, Fraction(0, 1), Fraction(5, 4), 0);
@@ -125,7 +125,7 @@ TEST_F(ScoreChecks, an_overrun_is_logged_and_not_filled)
     EXPECT_EQ(restsOf(m, 0).size(), 1u);
 }
 
-TEST_F(ScoreChecks, an_incomplete_measure_is_reported_with_code_2009_and_marked)
+TEST_F(ScoreChecksTests, an_incomplete_measure_is_reported_with_code_2009_and_marked)
 {
     for (Measure* m : measures) {
         fill(m, 0);
@@ -147,7 +147,7 @@ TEST_F(ScoreChecks, an_incomplete_measure_is_reported_with_code_2009_and_marked)
     EXPECT_FALSE(measures[2]->corrupted(1));
 }
 
-TEST_F(ScoreChecks, a_short_measure_rest_is_reported_and_lengthened)
+TEST_F(ScoreChecksTests, a_short_measure_rest_is_reported_and_lengthened)
 {
     for (Measure* m : measures) {
         fill(m, 1);
@@ -160,7 +160,7 @@ TEST_F(ScoreChecks, a_short_measure_rest_is_reported_and_lengthened)
     EXPECT_EQ(r->ticks(), Fraction(1, 1));
 }
 
-TEST_F(ScoreChecks, problems_of_part_scores_follow_the_master_scores)
+TEST_F(ScoreChecksTests, problems_of_part_scores_follow_the_master_scores)
 {
     for (Measure* m : measures) {
         if (m != measures[0]) {
@@ -192,7 +192,7 @@ TEST_F(ScoreChecks, problems_of_part_scores_follow_the_master_scores)
                           "<b>Incomplete measure</b>: Part score: Flute, measure 1, staff 1. Found: 0/1. Expected: 4/4.");
 }
 
-TEST_F(ScoreChecks, a_tuplet_counts_as_one_block)
+TEST_F(ScoreChecksTests, a_tuplet_counts_as_one_block)
 {
     Measure* m = measures[0];
     Tuplet* t = Factory::createTuplet(m);
@@ -210,14 +210,14 @@ TEST_F(ScoreChecks, a_tuplet_counts_as_one_block)
     EXPECT_EQ(found[4], (Found { Fraction(1, 2), Fraction(1, 2), true }));
 }
 
-TEST(ScoreChecksEmpty, a_score_without_measures_passes)
+TEST(ScoreChecksEmptyTests, a_score_without_measures_passes)
 {
     auto score = tests::makeTestScore(1);
     EXPECT_TRUE(score->sanityCheck().success());
     score->checkScore();
 }
 
-TEST_F(ScoreChecks, key_check_compares_key_signatures_with_the_key_map)
+TEST_F(ScoreChecksTests, key_check_compares_key_signatures_with_the_key_map)
 {
     KeySigEvent g;
     g.setConcertKey(Key::G);

@@ -177,7 +177,7 @@ TEST_F(ScoreFileTests, saving_a_style_adds_the_style_suffix_only_to_a_bare_name)
 }
 
 // Two previews painting on two threads do not see each other's printing flag.
-TEST(ScorePrintingFlag, the_printing_flag_belongs_to_the_thread_that_sets_it)
+TEST(ScorePrintingFlagTests, the_printing_flag_belongs_to_the_thread_that_sets_it)
 {
     Quenor::pdfPrinting = true;
     bool seenElsewhere = true;

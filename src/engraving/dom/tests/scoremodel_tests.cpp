@@ -504,7 +504,7 @@ TEST(ScoreSortTests, swapping_staves_swaps_parts_and_moves_spanners)
 namespace {
 //! Two pages of 1000 x 1400 side by side with a gap of 100; the first holds a title-frame
 //! system at y 0, two systems beside each other at y 200 and one at y 600, each 200 high.
-class PositionSearch : public ::testing::Test
+class PositionSearchTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -550,7 +550,7 @@ protected:
 };
 }
 
-TEST_F(PositionSearch, pages_are_found_edges_included_and_gaps_are_empty)
+TEST_F(PositionSearchTests, pages_are_found_edges_included_and_gaps_are_empty)
 {
     EXPECT_EQ(score.searchPage(orva::PointF(1000.0, 1400.0)), pages[0]);
     EXPECT_EQ(score.searchPage(orva::PointF(1050.0, 10.0)), nullptr);
@@ -559,7 +559,7 @@ TEST_F(PositionSearch, pages_are_found_edges_included_and_gaps_are_empty)
     EXPECT_EQ(score.searchPage(orva::PointF(5000.0, 5000.0)), pages[0]);
 }
 
-TEST_F(PositionSearch, systems_are_split_by_the_gap_factor_and_the_preference)
+TEST_F(PositionSearchTests, systems_are_split_by_the_gap_factor_and_the_preference)
 {
     struct Case {
         const char* name;
@@ -590,7 +590,7 @@ TEST_F(PositionSearch, systems_are_split_by_the_gap_factor_and_the_preference)
     EXPECT_TRUE(score.searchSystem(orva::PointF(1050.0, 300.0)).empty());
 }
 
-TEST_F(PositionSearch, the_measure_is_the_first_whose_right_edge_lies_right_of_the_point)
+TEST_F(PositionSearchTests, the_measure_is_the_first_whose_right_edge_lies_right_of_the_point)
 {
     EXPECT_EQ(score.searchMeasure(orva::PointF(100.0, 300.0)), systems[1]->measures().front());
     // Right of the first system's measure: the system beside it has the next one.
@@ -698,7 +698,7 @@ namespace {
 //! One tall page with one system at y 500 of two staves (tops at 0 and 10 spaces, system
 //! coordinates) and one measure 800 wide with quarter rests on both staves at x 100, 300, 500
 //! and 700.
-class NoteInputPositionSearch : public ::testing::Test
+class NoteInputPositionSearchTests : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
@@ -750,7 +750,7 @@ protected:
 };
 }
 
-TEST_F(NoteInputPositionSearch, a_point_gives_the_staff_segment_and_line_of_the_note_to_enter)
+TEST_F(NoteInputPositionSearchTests, a_point_gives_the_staff_segment_and_line_of_the_note_to_enter)
 {
     // The gap below staff 0 (from 4 spaces down to 10) is split a quarter of the way down.
     const double boundary = 500.0 + 4.0 * sp + 6.0 * sp * 0.25;
@@ -794,7 +794,7 @@ TEST_F(NoteInputPositionSearch, a_point_gives_the_staff_segment_and_line_of_the_
     EXPECT_FALSE(score->getPosition(&none, orva::PointF(110.0, lineY(0, 0)), 4));
 }
 
-TEST_F(NoteInputPositionSearch, a_tablature_line_just_outside_the_staff_is_pulled_in_and_further_out_refused)
+TEST_F(NoteInputPositionSearchTests, a_tablature_line_just_outside_the_staff_is_pulled_in_and_further_out_refused)
 {
     score->staff(0)->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6SIMPLE));
     const StaffType* tab = score->staff(0)->staffType(Fraction(0, 1));
@@ -824,7 +824,7 @@ TEST_F(NoteInputPositionSearch, a_tablature_line_just_outside_the_staff_is_pulle
     }
 }
 
-TEST_F(NoteInputPositionSearch, pos2measure_and_drag_position_find_measure_staff_and_segment)
+TEST_F(NoteInputPositionSearchTests, pos2measure_and_drag_position_find_measure_staff_and_segment)
 {
     staff_idx_t staffIdx = orva::nidx;
     int pitch = -1;

@@ -30,7 +30,7 @@
 using namespace tes::engraving;
 
 namespace {
-class Segments : public ::testing::Test
+class SegmentsTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -53,7 +53,7 @@ protected:
 };
 }
 
-TEST_F(Segments, kind_names_and_item_kinds)
+TEST_F(SegmentsTests, kind_names_and_item_kinds)
 {
     EXPECT_STREQ(Segment::subTypeName(SegmentType::Invalid), "Invalid");
     EXPECT_STREQ(Segment::subTypeName(SegmentType::KeySig), "Key Signature");
@@ -64,7 +64,7 @@ TEST_F(Segments, kind_names_and_item_kinds)
     EXPECT_EQ(Segment::segmentType(ElementType::AMBITUS), SegmentType::Invalid);
 }
 
-TEST_F(Segments, slot_access_outside_the_tracks_stores_nothing)
+TEST_F(SegmentsTests, slot_access_outside_the_tracks_stores_nothing)
 {
     Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     ASSERT_EQ(s->elist().size(), 8u);
@@ -89,7 +89,7 @@ TEST_F(Segments, slot_access_outside_the_tracks_stores_nothing)
     delete r;
 }
 
-TEST_F(Segments, rests_fill_slots_and_voices_mark_the_measure)
+TEST_F(SegmentsTests, rests_fill_slots_and_voices_mark_the_measure)
 {
     Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     addRest(s, 0);
@@ -106,7 +106,7 @@ TEST_F(Segments, rests_fill_slots_and_voices_mark_the_measure)
     delete second;
 }
 
-TEST_F(Segments, an_invisible_chord_in_voice_two_does_not_count_as_a_voice)
+TEST_F(SegmentsTests, an_invisible_chord_in_voice_two_does_not_count_as_a_voice)
 {
     Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Chord* chord = Factory::createChord(s);
@@ -122,7 +122,7 @@ TEST_F(Segments, an_invisible_chord_in_voice_two_does_not_count_as_a_voice)
     EXPECT_TRUE(measures[0]->hasVoices(0, measures[0]->tick(), measures[0]->ticks(), true));
 }
 
-TEST_F(Segments, kinds_at_one_tick_follow_their_order)
+TEST_F(SegmentsTests, kinds_at_one_tick_follow_their_order)
 {
     Measure* m = measures[1];
     const std::vector<SegmentType> added {
@@ -144,7 +144,7 @@ TEST_F(Segments, kinds_at_one_tick_follow_their_order)
     EXPECT_TRUE(m->segments().check());
 }
 
-TEST_F(Segments, a_new_end_bar_line_segment_replaces_the_old_one)
+TEST_F(SegmentsTests, a_new_end_bar_line_segment_replaces_the_old_one)
 {
     Measure* m = measures[0];
     Segment* first = m->getSegmentR(SegmentType::EndBarLine, Fraction(4, 4));
@@ -161,7 +161,7 @@ TEST_F(Segments, a_new_end_bar_line_segment_replaces_the_old_one)
     EXPECT_EQ(cr1->next(), cr2);
 }
 
-TEST_F(Segments, clef_position_against_the_bar_line_decides_the_order)
+TEST_F(SegmentsTests, clef_position_against_the_bar_line_decides_the_order)
 {
     Measure* m = measures[1];
     Segment* bar = m->getSegmentR(SegmentType::BarLine, Fraction(1, 2));
@@ -176,7 +176,7 @@ TEST_F(Segments, clef_position_against_the_bar_line_decides_the_order)
     delete clefSeg;
 }
 
-TEST_F(Segments, walks_stay_in_the_measure_or_cross_it)
+TEST_F(SegmentsTests, walks_stay_in_the_measure_or_cross_it)
 {
     Segment* a = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Segment* b = measures[0]->getSegmentR(SegmentType::EndBarLine, Fraction(4, 4));
@@ -206,7 +206,7 @@ TEST_F(Segments, walks_stay_in_the_measure_or_cross_it)
     EXPECT_EQ(measures[0]->segments().at(1), b);
 }
 
-TEST_F(Segments, segment_lookups_by_tick)
+TEST_F(SegmentsTests, segment_lookups_by_tick)
 {
     Measure* m = measures[0];
     Segment* s0 = m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
@@ -226,7 +226,7 @@ TEST_F(Segments, segment_lookups_by_tick)
     EXPECT_EQ(score->nextSeg(Fraction(0, 1), 0), Fraction(-1, 1));
 }
 
-TEST_F(Segments, moving_a_measure_keeps_the_end_bar_line_at_its_length)
+TEST_F(SegmentsTests, moving_a_measure_keeps_the_end_bar_line_at_its_length)
 {
     Measure* m = measures[0];
     Segment* end = m->getSegmentR(SegmentType::EndBarLine, Fraction(4, 4));
@@ -238,7 +238,7 @@ TEST_F(Segments, moving_a_measure_keeps_the_end_bar_line_at_its_length)
     EXPECT_EQ(m->tick(), Fraction(1, 4));
 }
 
-TEST_F(Segments, sort_staves_moves_slots_and_annotations)
+TEST_F(SegmentsTests, sort_staves_moves_slots_and_annotations)
 {
     Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Rest* upper = addRest(s, 0);
@@ -257,7 +257,7 @@ TEST_F(Segments, sort_staves_moves_slots_and_annotations)
     EXPECT_EQ(s->element(5), lower);
 }
 
-TEST_F(Segments, time_signatures_are_registered_with_their_staff)
+TEST_F(SegmentsTests, time_signatures_are_registered_with_their_staff)
 {
     Segment* s = measures[1]->getSegmentR(SegmentType::TimeSig, Fraction(0, 1));
     TimeSig* ts = Factory::createTimeSig(s);
@@ -271,7 +271,7 @@ TEST_F(Segments, time_signatures_are_registered_with_their_staff)
     delete ts;
 }
 
-TEST_F(Segments, navigation_inside_a_column_goes_down_the_chord_then_to_the_next_voice)
+TEST_F(SegmentsTests, navigation_inside_a_column_goes_down_the_chord_then_to_the_next_voice)
 {
     Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Chord* chord = Factory::createChord(s);
@@ -297,7 +297,7 @@ TEST_F(Segments, navigation_inside_a_column_goes_down_the_chord_then_to_the_next
     EXPECT_EQ(s->firstElementOfSegment(1), nullptr);
 }
 
-TEST_F(Segments, key_signatures_set_and_clear_their_staff_key)
+TEST_F(SegmentsTests, key_signatures_set_and_clear_their_staff_key)
 {
     Segment* s = measures[1]->getSegmentR(SegmentType::KeySig, Fraction(0, 1));
     KeySig* ks = Factory::createKeySig(s);
@@ -320,7 +320,7 @@ TEST_F(Segments, key_signatures_set_and_clear_their_staff_key)
     EXPECT_NE(st->keySigEvent(Fraction(3, 2)).key(), Key::D);
 }
 
-TEST_F(Segments, navigation_wraps_to_the_neighbouring_staff_at_the_ends_of_the_score)
+TEST_F(SegmentsTests, navigation_wraps_to_the_neighbouring_staff_at_the_ends_of_the_score)
 {
     Segment* s0 = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Segment* s2 = measures[2]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
@@ -343,7 +343,7 @@ TEST_F(Segments, navigation_wraps_to_the_neighbouring_staff_at_the_ends_of_the_s
     EXPECT_EQ(s0->firstInNextSegments(1), low2);
 }
 
-TEST_F(Segments, part_changes_placed_in_a_segment_are_known_to_the_part)
+TEST_F(SegmentsTests, part_changes_placed_in_a_segment_are_known_to_the_part)
 {
     Part* part = score->parts().front();
     Segment* s = measures[1]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
@@ -383,7 +383,7 @@ TEST_F(Segments, part_changes_placed_in_a_segment_are_known_to_the_part)
     delete tunings;
 }
 
-TEST_F(Segments, a_removed_chord_rest_is_no_longer_the_end_of_a_spanner)
+TEST_F(SegmentsTests, a_removed_chord_rest_is_no_longer_the_end_of_a_spanner)
 {
     Segment* a = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Segment* b = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(1, 4));

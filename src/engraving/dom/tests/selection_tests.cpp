@@ -23,6 +23,7 @@
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/dom/utils.h"
+#include "engraving/types/symid.h"
 
 #include "scoreops_testscore.h"
 
@@ -32,7 +33,7 @@ using namespace tes::engraving;
 // The filter
 // ---------------------------------------------------------------------------
 
-TEST(SelectionFilterNotes, top_note_bit_alone_takes_only_the_notes_above_the_seventh_and_the_top)
+TEST(SelectionFilterNotesTests, top_note_bit_alone_takes_only_the_notes_above_the_seventh_and_the_top)
 {
     SelectionFilter filter;
     filter.setFiltered(NotesInChordSelectionFilterTypes::NONE, true);
@@ -47,7 +48,7 @@ TEST(SelectionFilterNotes, top_note_bit_alone_takes_only_the_notes_above_the_sev
     EXPECT_TRUE(filter.canSelectNoteIdx(2, 3, true));
 }
 
-TEST(SelectionFilterNotes, a_single_note_chord_fails_among_multi_note_chords_unless_single_notes_are_included)
+TEST(SelectionFilterNotesTests, a_single_note_chord_fails_among_multi_note_chords_unless_single_notes_are_included)
 {
     SelectionFilter filter;
     filter.setIncludeSingleNotes(false);
@@ -57,7 +58,7 @@ TEST(SelectionFilterNotes, a_single_note_chord_fails_among_multi_note_chords_unl
     EXPECT_TRUE(filter.canSelectNoteIdx(0, 1, true));
 }
 
-TEST(SelectionFilterVoices, voice_bits_follow_the_track_and_no_track_always_passes)
+TEST(SelectionFilterVoicesTests, voice_bits_follow_the_track_and_no_track_always_passes)
 {
     SelectionFilter filter;
     filter.setFiltered(VoicesSelectionFilterTypes::NONE, true);
@@ -68,7 +69,7 @@ TEST(SelectionFilterVoices, voice_bits_follow_the_track_and_no_track_always_pass
     EXPECT_FALSE(filter.canSelectVoice(5));
 }
 
-class SelectionTuplets : public scoreopstest::ScoreOpsFixture
+class SelectionTupletsTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override
@@ -95,7 +96,7 @@ protected:
     }
 };
 
-TEST_F(SelectionTuplets, a_tuplet_reaching_past_the_range_end_is_refused)
+TEST_F(SelectionTupletsTests, a_tuplet_reaching_past_the_range_end_is_refused)
 {
     Tuplet* t = triplet(0);
     SelectionFilter filter;
@@ -106,7 +107,7 @@ TEST_F(SelectionTuplets, a_tuplet_reaching_past_the_range_end_is_refused)
     EXPECT_FALSE(filter.canSelectTuplet(t, Fraction(0, 1), Fraction(1, 4), true));
 }
 
-TEST_F(SelectionTuplets, a_range_starting_inside_a_triplet_cannot_be_copied)
+TEST_F(SelectionTupletsTests, a_range_starting_inside_a_triplet_cannot_be_copied)
 {
     Tuplet* t = triplet(0);
     Selection& sel = score->selection();
@@ -125,7 +126,7 @@ TEST_F(SelectionTuplets, a_range_starting_inside_a_triplet_cannot_be_copied)
 // Helpers
 // ---------------------------------------------------------------------------
 
-TEST(TimeSigSymbols, each_style_maps_its_characters_and_skips_the_rest)
+TEST(TimeSigSymbolsTests, each_style_maps_its_characters_and_skips_the_rest)
 {
     struct Case {
         const char16_t* text;
@@ -146,7 +147,7 @@ TEST(TimeSigSymbols, each_style_maps_its_characters_and_skips_the_rest)
     }
 }
 
-TEST(UniqueExcerptNames, the_first_name_not_taken_in_any_case_is_chosen)
+TEST(UniqueExcerptNamesTests, the_first_name_not_taken_in_any_case_is_chosen)
 {
     const std::vector<orva::String> taken { u"flute", u"flute (1)" };
     EXPECT_EQ(formatUniqueExcerptName(u"Flute", taken), u"Flute (2)");
@@ -154,7 +155,7 @@ TEST(UniqueExcerptNames, the_first_name_not_taken_in_any_case_is_chosen)
     EXPECT_EQ(formatUniqueExcerptName(u"FLUTE (1)", { u"flute (1)", u"flute (1) (1)" }), u"FLUTE (1) (2)");
 }
 
-TEST(ActualTicks, stretch_and_tuplets_scale_the_duration)
+TEST(ActualTicksTests, stretch_and_tuplets_scale_the_duration)
 {
     EXPECT_EQ(actualTicks(Fraction(1, 4), nullptr, Fraction(1, 1)), Fraction(1, 4));
     EXPECT_EQ(actualTicks(Fraction(1, 4), nullptr, Fraction(2, 1)), Fraction(1, 8));
@@ -211,13 +212,13 @@ TEST_F(CollectorTests, chords_sounding_into_a_segment_are_found_only_in_voices_w
     EXPECT_TRUE(chords.empty());
 }
 
-class StaffChangeRules : public scoreopstest::ScoreOpsFixture
+class StaffChangeRulesTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 1, 1, 1, 1, 1, 1 }, 1); }
 };
 
-TEST_F(StaffChangeRules, items_follow_staff_insertion_and_removal_by_their_staff)
+TEST_F(StaffChangeRulesTests, items_follow_staff_insertion_and_removal_by_their_staff)
 {
     Chord* onStaff1 = static_cast<Chord*>(cr(0, 0, 4));
     Chord* onStaff5 = static_cast<Chord*>(cr(0, 0, 20));
@@ -361,7 +362,7 @@ TEST_F(CollectorTests, a_note_brings_its_drawn_ties_and_its_fingerings)
 // Selection
 // ---------------------------------------------------------------------------
 
-class SelectionRange : public scoreopstest::ScoreOpsFixture
+class SelectionRangeTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override { build({ 2 }, 3); }
@@ -374,7 +375,7 @@ protected:
     }
 };
 
-TEST_F(SelectionRange, a_fret_diagram_in_the_range_brings_its_chord_symbol_first)
+TEST_F(SelectionRangeTests, a_fret_diagram_in_the_range_brings_its_chord_symbol_first)
 {
     Segment* s = crSegment(1, 2);
     FretDiagram* fd = Factory::createFretDiagram(s);
@@ -402,7 +403,7 @@ TEST_F(SelectionRange, a_fret_diagram_in_the_range_brings_its_chord_symbol_first
     delete fd;
 }
 
-TEST_F(SelectionRange, add_lists_an_item_twice_and_remove_takes_both_entries)
+TEST_F(SelectionRangeTests, add_lists_an_item_twice_and_remove_takes_both_entries)
 {
     Note* n = note(0, 0, 0);
     sel().add(n);
@@ -415,7 +416,7 @@ TEST_F(SelectionRange, add_lists_an_item_twice_and_remove_takes_both_entries)
     EXPECT_FALSE(n->selected());
 }
 
-TEST_F(SelectionRange, a_locked_selection_refuses_changes)
+TEST_F(SelectionRangeTests, a_locked_selection_refuses_changes)
 {
     sel().add(note(0, 0, 0));
     sel().lock(u"playback");
@@ -428,7 +429,7 @@ TEST_F(SelectionRange, a_locked_selection_refuses_changes)
     EXPECT_EQ(sel().state(), SelState::NONE);
 }
 
-TEST_F(SelectionRange, staves_beyond_the_score_gather_nothing_and_end_as_none)
+TEST_F(SelectionRangeTests, staves_beyond_the_score_gather_nothing_and_end_as_none)
 {
     selectRange(0, 1, 0, 3);
     EXPECT_TRUE(sel().elements().empty());
@@ -437,7 +438,7 @@ TEST_F(SelectionRange, staves_beyond_the_score_gather_nothing_and_end_as_none)
     EXPECT_EQ(sel().state(), SelState::NONE);
 }
 
-TEST_F(SelectionRange, single_note_chords_drop_out_beside_a_multi_note_chord_unless_included)
+TEST_F(SelectionRangeTests, single_note_chords_drop_out_beside_a_multi_note_chord_unless_included)
 {
     // Beat 0 of measure 0 on staff 0 becomes a two-note chord.
     Segment* s = crSegment(0, 0);
@@ -458,7 +459,7 @@ TEST_F(SelectionRange, single_note_chords_drop_out_beside_a_multi_note_chord_unl
     EXPECT_EQ(sel().elements().size(), 5u);
 }
 
-TEST_F(SelectionRange, planned_ticks_become_segments_or_are_dropped)
+TEST_F(SelectionRangeTests, planned_ticks_become_segments_or_are_dropped)
 {
     // An end at a measure start resolves to the last segment of the measure before.
     sel().setRangeTicks(Fraction(0, 1), Fraction(1, 1), 0, 2);
@@ -478,7 +479,7 @@ TEST_F(SelectionRange, planned_ticks_become_segments_or_are_dropped)
     EXPECT_EQ(sel().plannedEndTick(), Fraction(-1, 1));
 }
 
-TEST_F(SelectionRange, range_queries_answer_ends_measures_and_notes)
+TEST_F(SelectionRangeTests, range_queries_answer_ends_measures_and_notes)
 {
     selectRange(1, 3, 1, 2);
     EXPECT_EQ(sel().tickEnd(), Fraction(3, 1));
@@ -501,7 +502,7 @@ TEST_F(SelectionRange, range_queries_answer_ends_measures_and_notes)
     EXPECT_EQ(last, measure(1));
 }
 
-TEST_F(SelectionRange, first_chord_rest_of_a_note_and_its_chord_is_the_earlier_entry)
+TEST_F(SelectionRangeTests, first_chord_rest_of_a_note_and_its_chord_is_the_earlier_entry)
 {
     Note* n = note(0, 1, 0);
     sel().add(n);
@@ -510,7 +511,7 @@ TEST_F(SelectionRange, first_chord_rest_of_a_note_and_its_chord_is_the_earlier_e
     EXPECT_EQ(sel().tickStart(), Fraction(1, 4));
 }
 
-TEST_F(SelectionRange, first_and_last_in_range_outside_a_range_are_null)
+TEST_F(SelectionRangeTests, first_and_last_in_range_outside_a_range_are_null)
 {
     sel().add(note(0, 0, 0));
     EXPECT_EQ(sel().firstChordRestInRange(), nullptr);
@@ -518,7 +519,7 @@ TEST_F(SelectionRange, first_and_last_in_range_outside_a_range_are_null)
     EXPECT_FALSE(sel().rangeContainsMultiNoteChords());
 }
 
-TEST_F(SelectionRange, the_end_of_a_command_regathers_an_unlocked_range_only)
+TEST_F(SelectionRangeTests, the_end_of_a_command_regathers_an_unlocked_range_only)
 {
     sel().setRange(crSegment(0, 0), crSegment(1, 0), 0, 1);
     sel().lock(u"test");
@@ -535,7 +536,7 @@ TEST_F(SelectionRange, the_end_of_a_command_regathers_an_unlocked_range_only)
 // Clipboard data
 // ---------------------------------------------------------------------------
 
-TEST_F(SelectionRange, a_range_copies_as_a_staff_list_with_fraction_ticks_and_one_staff_element_each)
+TEST_F(SelectionRangeTests, a_range_copies_as_a_staff_list_with_fraction_ticks_and_one_staff_element_each)
 {
     const bool testMode = Quenor::testMode;
     Quenor::testMode = false;
@@ -554,7 +555,7 @@ TEST_F(SelectionRange, a_range_copies_as_a_staff_list_with_fraction_ticks_and_on
     EXPECT_EQ(xml.find("<voice id=\"1\">"), std::string::npos) << xml;
 }
 
-TEST_F(SelectionRange, items_without_an_anchor_make_an_empty_symbol_list)
+TEST_F(SelectionRangeTests, items_without_an_anchor_make_an_empty_symbol_list)
 {
     sel().add(cr(0, 0, 0)->segment()->measure());
     sel().add(cr(0, 1, 0)->segment()->measure()->nextMeasure());
@@ -564,7 +565,7 @@ TEST_F(SelectionRange, items_without_an_anchor_make_an_empty_symbol_list)
     EXPECT_EQ(xml.find("trackOffset"), std::string::npos) << xml;
 }
 
-TEST_F(SelectionRange, a_line_starting_between_chords_is_copied_from_its_time_tick_anchor)
+TEST_F(SelectionRangeTests, a_line_starting_between_chords_is_copied_from_its_time_tick_anchor)
 {
     Hairpin* h = Factory::createHairpin(score->rootItem()->dummy()->segment());
     h->setTrack(0);
@@ -587,7 +588,7 @@ TEST_F(SelectionRange, a_line_starting_between_chords_is_copied_from_its_time_ti
 // Spanners in a range
 // ---------------------------------------------------------------------------
 
-class SelectionRangeSpanners : public SelectionRange
+class SelectionRangeSpannersTests : public SelectionRangeTests
 {
 protected:
     void TearDown() override
@@ -616,7 +617,7 @@ protected:
     std::vector<SLine*> lines;
 };
 
-TEST_F(SelectionRangeSpanners, a_range_lists_the_segments_of_the_spanners_it_overlaps)
+TEST_F(SelectionRangeSpannersTests, a_range_lists_the_segments_of_the_spanners_it_overlaps)
 {
     // The range is the second measure, ticks 1920 to 3840, on staff 0 only.
     struct Case {
@@ -653,7 +654,7 @@ TEST_F(SelectionRangeSpanners, a_range_lists_the_segments_of_the_spanners_it_ove
     EXPECT_FALSE(listed(noEnd));
 }
 
-TEST_F(SelectionRangeSpanners, the_filter_keeps_out_spanners_of_refused_voices_and_kinds)
+TEST_F(SelectionRangeSpannersTests, the_filter_keeps_out_spanners_of_refused_voices_and_kinds)
 {
     SLine* voice3 = addLine(Factory::createHairpin(score->rootItem()->dummy()), 1920, 960, 2);
     SLine* voice1 = addLine(Factory::createHairpin(score->rootItem()->dummy()), 1920, 960, 0);
@@ -789,7 +790,7 @@ TEST_F(InputStateTests, update_keeps_only_the_accidental_and_articulations_all_s
     EXPECT_EQ(is.articulationIds(), (std::set<SymId> { SymId::articStaccatoAbove }));
 }
 
-TEST(InputStateDots, dots_on_an_invalid_duration_give_a_dotted_quarter)
+TEST(InputStateDotsTests, dots_on_an_invalid_duration_give_a_dotted_quarter)
 {
     InputState is;
     is.setDots(1);

@@ -11,7 +11,7 @@
 using namespace tes::engraving;
 
 namespace {
-class ShadowNotes : public scoreopstest::ScoreOpsFixture
+class ShadowNotesTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     void SetUp() override
@@ -24,7 +24,7 @@ protected:
 };
 }
 
-TEST_F(ShadowNotes, the_score_owns_an_invisible_preview_that_starts_hidden)
+TEST_F(ShadowNotesTests, the_score_owns_an_invisible_preview_that_starts_hidden)
 {
     ASSERT_NE(shadow, nullptr);
     EXPECT_FALSE(shadow->visible());
@@ -35,7 +35,7 @@ TEST_F(ShadowNotes, the_score_owns_an_invisible_preview_that_starts_hidden)
     EXPECT_EQ(shadow->lineIndex(), 1000);
 }
 
-TEST_F(ShadowNotes, a_rest_preview_has_no_stem_flag_or_ledger_lines)
+TEST_F(ShadowNotesTests, a_rest_preview_has_no_stem_flag_or_ledger_lines)
 {
     shadow->setLineIndex(4);
     shadow->setState(SymId::rest8th, TDuration(DurationType::V_EIGHTH), true, 0.0, 0.0);
@@ -46,7 +46,7 @@ TEST_F(ShadowNotes, a_rest_preview_has_no_stem_flag_or_ledger_lines)
     EXPECT_FALSE(shadow->ledgerLinesVisible());
 }
 
-TEST_F(ShadowNotes, stem_direction_follows_voice_then_the_middle_line)
+TEST_F(ShadowNotesTests, stem_direction_follows_voice_then_the_middle_line)
 {
     struct Case {
         track_idx_t track;
@@ -66,7 +66,7 @@ TEST_F(ShadowNotes, stem_direction_follows_voice_then_the_middle_line)
     }
 }
 
-TEST_F(ShadowNotes, an_eighth_shows_a_flag_in_its_stem_direction)
+TEST_F(ShadowNotesTests, an_eighth_shows_a_flag_in_its_stem_direction)
 {
     shadow->setTrack(1);
     shadow->setLineIndex(2);

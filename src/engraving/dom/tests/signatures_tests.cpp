@@ -9,12 +9,19 @@
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "item_testscore.h"
 #include "scoreops_testscore.h"
 
 using namespace tes::engraving;
 using tes::engraving::tests::ItemTestScoreFixture;
+
+namespace {
+class SignatureItemsTests : public ItemTestScoreFixture
+{
+};
+}
 
 TEST(ClefTableTests, table_rows_answer_geometry_and_invalid_types_fall_back_to_treble)
 {
@@ -67,7 +74,7 @@ TEST(ClefListTests, clefs_at_0_and_960_have_no_change_after_959)
     EXPECT_EQ(l.nextClefTick(959), -1);
 }
 
-TEST_F(ItemTestScoreFixture, clef_type_follows_the_display_and_fills_the_unset_member)
+TEST_F(SignatureItemsTests, clef_type_follows_the_display_and_fills_the_unset_member)
 {
     Clef clef(segment);
     EXPECT_EQ(clef.clefType(), ClefType::INVALID);
@@ -100,7 +107,7 @@ TEST_F(ItemTestScoreFixture, clef_type_follows_the_display_and_fills_the_unset_m
     EXPECT_EQ(copy->clefTypeList(), clef.clefTypeList());
 }
 
-TEST_F(ItemTestScoreFixture, header_clef_keeps_its_barline_position_and_is_never_excluded)
+TEST_F(SignatureItemsTests, header_clef_keeps_its_barline_position_and_is_never_excluded)
 {
     Segment* header = Factory::createSegment(nullptr, SegmentType::HeaderClef, Fraction(0, 1));
     header->setScore(score.get());
@@ -119,7 +126,7 @@ TEST_F(ItemTestScoreFixture, header_clef_keeps_its_barline_position_and_is_never
     EXPECT_EQ(mid.clefToBarlinePos(), ClefToBarlinePosition::AFTER);
 }
 
-TEST_F(ItemTestScoreFixture, key_signature_names_and_equality)
+TEST_F(SignatureItemsTests, key_signature_names_and_equality)
 {
     KeySig k(segment);
     EXPECT_EQ(k.key(), Key::INVALID);
@@ -162,7 +169,7 @@ TEST_F(ItemTestScoreFixture, key_signature_names_and_equality)
     EXPECT_EQ(copy->keySigEvent(), k.keySigEvent());
 }
 
-TEST_F(ItemTestScoreFixture, generated_key_signature_refuses_key_edits)
+TEST_F(SignatureItemsTests, generated_key_signature_refuses_key_edits)
 {
     KeySig k(segment);
     k.setKey(Key(1));
@@ -177,7 +184,7 @@ TEST_F(ItemTestScoreFixture, generated_key_signature_refuses_key_edits)
     EXPECT_EQ(k.key(), Key(-2));
 }
 
-TEST_F(ItemTestScoreFixture, time_signature_strings_and_zero_signatures)
+TEST_F(SignatureItemsTests, time_signature_strings_and_zero_signatures)
 {
     TimeSig ts(segment);
     EXPECT_TRUE(ts.sig().identical(Fraction(0, 1)));
@@ -207,7 +214,7 @@ TEST_F(ItemTestScoreFixture, time_signature_strings_and_zero_signatures)
     EXPECT_TRUE(ts.sig().identical(Fraction(3, 4)));
 }
 
-TEST_F(ItemTestScoreFixture, time_signature_type_guards_its_strings)
+TEST_F(SignatureItemsTests, time_signature_type_guards_its_strings)
 {
     TimeSig ts(segment);
     ts.setSig(Fraction(2, 2), TimeSigType::ALLA_BREVE);
@@ -226,7 +233,7 @@ TEST_F(ItemTestScoreFixture, time_signature_type_guards_its_strings)
     EXPECT_FALSE(ts.largeParentheses());
 }
 
-TEST_F(ItemTestScoreFixture, time_signature_equality_is_strict_on_the_signature_only)
+TEST_F(SignatureItemsTests, time_signature_equality_is_strict_on_the_signature_only)
 {
     TimeSig a(segment);
     TimeSig b(segment);
@@ -241,7 +248,7 @@ TEST_F(ItemTestScoreFixture, time_signature_equality_is_strict_on_the_signature_
     EXPECT_FALSE(a == b);
 }
 
-TEST_F(ItemTestScoreFixture, time_signature_placement_follows_the_style)
+TEST_F(SignatureItemsTests, time_signature_placement_follows_the_style)
 {
     TimeSig first(segment);
     first.setTrack(0);
@@ -267,7 +274,7 @@ TEST_F(ItemTestScoreFixture, time_signature_placement_follows_the_style)
 namespace {
 //! Two measures on one staff: a clef change at the system break is an end-of-measure clef
 //! closing the first measure and a header clef opening the second.
-class ClefPairScore : public ::testing::Test
+class ClefPairScoreTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -295,7 +302,7 @@ protected:
 };
 }
 
-TEST_F(ClefPairScore, clef_change_at_a_system_break_pairs_end_and_header_clefs)
+TEST_F(ClefPairScoreTests, clef_change_at_a_system_break_pairs_end_and_header_clefs)
 {
     EXPECT_EQ(endClef->otherClef(), headerClef);
     EXPECT_EQ(headerClef->otherClef(), endClef);
@@ -304,7 +311,7 @@ TEST_F(ClefPairScore, clef_change_at_a_system_break_pairs_end_and_header_clefs)
     EXPECT_FALSE(headerClef->isMidMeasureClef());
 }
 
-TEST_F(ClefPairScore, courtesy_change_goes_to_both_clefs_and_a_repeat_pushes_nothing)
+TEST_F(ClefPairScoreTests, courtesy_change_goes_to_both_clefs_and_a_repeat_pushes_nothing)
 {
     UndoStack* us = score->undoStack();
     score->startCmd();
@@ -317,7 +324,7 @@ TEST_F(ClefPairScore, courtesy_change_goes_to_both_clefs_and_a_repeat_pushes_not
     EXPECT_FALSE(headerClef->showCourtesy());
 }
 
-TEST_F(ClefPairScore, barline_position_reaches_every_clef_of_the_segment)
+TEST_F(ClefPairScoreTests, barline_position_reaches_every_clef_of_the_segment)
 {
     EXPECT_TRUE(midClef->setProperty(Pid::CLEF_TO_BARLINE_POS, PropertyValue(ClefToBarlinePosition::BEFORE)));
     EXPECT_EQ(midClef->clefToBarlinePos(), ClefToBarlinePosition::BEFORE);
@@ -353,7 +360,7 @@ TEST(KeySigCourtesyTests, courtesy_signature_reads_and_writes_the_key_change_it_
 }
 
 namespace {
-class SignatureDrops : public ItemTestScoreFixture
+class SignatureDropsTests : public ItemTestScoreFixture
 {
 protected:
     void SetUp() override
@@ -384,7 +391,7 @@ protected:
 };
 }
 
-TEST_F(SignatureDrops, a_dropped_key_changes_every_staff_or_with_control_only_this_one)
+TEST_F(SignatureDropsTests, a_dropped_key_changes_every_staff_or_with_control_only_this_one)
 {
     EditData ed;
     ed.dropElement = dropped(Key::D);
@@ -405,7 +412,7 @@ TEST_F(SignatureDrops, a_dropped_key_changes_every_staff_or_with_control_only_th
     EXPECT_FALSE(ks->acceptDrop(ed));
 }
 
-TEST_F(SignatureDrops, a_clef_of_the_same_type_dropped_on_a_clef_changes_nothing)
+TEST_F(SignatureDropsTests, a_clef_of_the_same_type_dropped_on_a_clef_changes_nothing)
 {
     Segment* s = ms[1]->getSegmentR(SegmentType::Clef, Fraction(0, 1));
     Clef* c = Factory::createClef(s);
@@ -423,11 +430,11 @@ TEST_F(SignatureDrops, a_clef_of_the_same_type_dropped_on_a_clef_changes_nothing
 
 // Keyboard steps from a clef, bar line, key or time signature go on to the neighbouring
 // segments of the staff, never back to the item itself.
-class StaffFurnitureNavigation : public scoreopstest::ScoreOpsFixture
+class StaffFurnitureNavigationTests : public scoreopstest::ScoreOpsFixture
 {
 };
 
-TEST_F(StaffFurnitureNavigation, signatures_clefs_and_bar_lines_step_to_the_neighbouring_segments)
+TEST_F(StaffFurnitureNavigationTests, signatures_clefs_and_bar_lines_step_to_the_neighbouring_segments)
 {
     build({ 1 }, 2);
     Measure* m0 = measure(0);

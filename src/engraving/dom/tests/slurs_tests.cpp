@@ -28,7 +28,7 @@ using namespace tes::engraving::tests;
 using orva::PointF;
 
 namespace {
-class SlurScore : public ItemTestScoreFixture
+class SlurScoreTests : public ItemTestScoreFixture
 {
 protected:
     void SetUp() override
@@ -44,7 +44,7 @@ protected:
 };
 }
 
-TEST_F(SlurScore, segment_shows_and_changes_the_line_type_and_direction_of_its_slur)
+TEST_F(SlurScoreTests, segment_shows_and_changes_the_line_type_and_direction_of_its_slur)
 {
     slur->setProperty(Pid::LINE_TYPE, PropertyValue::fromValue(SlurStyleType::Dashed));
     EXPECT_EQ(seg->getProperty(Pid::LINE_TYPE).value<SlurStyleType>(), SlurStyleType::Dashed);
@@ -69,7 +69,7 @@ TEST_F(SlurScore, segment_shows_and_changes_the_line_type_and_direction_of_its_s
     }
 }
 
-TEST_F(SlurScore, only_offsets_of_the_ends_and_shoulders_make_a_segment_user_modified)
+TEST_F(SlurScoreTests, only_offsets_of_the_ends_and_shoulders_make_a_segment_user_modified)
 {
     EXPECT_FALSE(seg->isUserModified());
     seg->ups(SlurTieGrip::SHOULDER).off = PointF(1.0, 1.0);
@@ -86,7 +86,7 @@ TEST_F(SlurScore, only_offsets_of_the_ends_and_shoulders_make_a_segment_user_mod
     EXPECT_TRUE(seg->isUserModified());
 }
 
-TEST_F(SlurScore, spatium_change_scales_user_offsets_and_a_change_from_zero_clears_them)
+TEST_F(SlurScoreTests, spatium_change_scales_user_offsets_and_a_change_from_zero_clears_them)
 {
     seg->setProperty(Pid::O1, PointF(7.0, -14.0));
     seg->spatiumChanged(1.75, 2.0);
@@ -96,7 +96,7 @@ TEST_F(SlurScore, spatium_change_scales_user_offsets_and_a_change_from_zero_clea
     EXPECT_EQ(seg->ups(SlurTieGrip::START).off, PointF());
 }
 
-TEST_F(SlurScore, home_key_on_the_middle_grip_resets_both_shoulders_only)
+TEST_F(SlurScoreTests, home_key_on_the_middle_grip_resets_both_shoulders_only)
 {
     seg->ups(SlurTieGrip::BEZIER1).off = PointF(1.0, 2.0);
     seg->ups(SlurTieGrip::BEZIER2).off = PointF(3.0, 4.0);
@@ -123,7 +123,7 @@ TEST_F(SlurScore, home_key_on_the_middle_grip_resets_both_shoulders_only)
     EXPECT_FALSE(seg->isEditAllowed(ed));
 }
 
-TEST_F(SlurScore, partial_directions_follow_the_table_and_setting_a_side_resets_its_offset)
+TEST_F(SlurScoreTests, partial_directions_follow_the_table_and_setting_a_side_resets_its_offset)
 {
     struct Case {
         PartialSpannerDirection from;
@@ -156,7 +156,7 @@ TEST_F(SlurScore, partial_directions_follow_the_table_and_setting_a_side_resets_
     }
 }
 
-TEST_F(SlurScore, a_grace_note_slurred_to_its_own_chord_takes_the_grace_size)
+TEST_F(SlurScoreTests, a_grace_note_slurred_to_its_own_chord_takes_the_grace_size)
 {
     auto measures = appendTestMeasures(score.get(), 1);
     Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
@@ -177,7 +177,7 @@ TEST_F(SlurScore, a_grace_note_slurred_to_its_own_chord_takes_the_grace_size)
 
 namespace {
 //! One staff of quarter-note chords of one note each, the pitches given.
-class HopoScore : public ::testing::Test
+class HopoScoreTests : public ::testing::Test
 {
 protected:
     std::vector<Chord*> build(const std::vector<int>& pitches)
@@ -216,7 +216,7 @@ protected:
 };
 }
 
-TEST_F(HopoScore, letters_follow_the_pitch_direction_of_each_pair)
+TEST_F(HopoScoreTests, letters_follow_the_pitch_direction_of_each_pair)
 {
     std::vector<Chord*> c = build({ 60, 62, 60 });
     seg->updateHopoText(c.front(), c.back());
@@ -228,7 +228,7 @@ TEST_F(HopoScore, letters_follow_the_pitch_direction_of_each_pair)
     EXPECT_EQ(letters(), (std::vector<orva::String> { u"h", u"p" }));
 }
 
-TEST_F(HopoScore, rising_runs_merge_into_one_letter_unless_every_pair_is_shown)
+TEST_F(HopoScoreTests, rising_runs_merge_into_one_letter_unless_every_pair_is_shown)
 {
     std::vector<Chord*> c = build({ 60, 62, 64 });
     seg->updateHopoText(c.front(), c.back());
@@ -241,7 +241,7 @@ TEST_F(HopoScore, rising_runs_merge_into_one_letter_unless_every_pair_is_shown)
     EXPECT_EQ(seg->hopoText()[0]->endChord(), c[2]);
 }
 
-TEST_F(HopoScore, equal_pitches_give_an_invalid_letter_and_hidden_letters_give_none)
+TEST_F(HopoScoreTests, equal_pitches_give_an_invalid_letter_and_hidden_letters_give_none)
 {
     std::vector<Chord*> c = build({ 60, 60 });
     seg->updateHopoText(c.front(), c.back());
@@ -253,7 +253,7 @@ TEST_F(HopoScore, equal_pitches_give_an_invalid_letter_and_hidden_letters_give_n
     EXPECT_TRUE(seg->hopoText().empty());
 }
 
-TEST_F(HopoScore, an_equal_top_pair_gives_way_to_the_next_lower_pair)
+TEST_F(HopoScoreTests, an_equal_top_pair_gives_way_to_the_next_lower_pair)
 {
     std::vector<Chord*> c = build({ 67, 67 });
     Note* low1 = Factory::createNote(c[0]);
@@ -270,7 +270,7 @@ TEST_F(HopoScore, an_equal_top_pair_gives_way_to_the_next_lower_pair)
     EXPECT_EQ(e, low2);
 }
 
-TEST_F(HopoScore, a_single_segment_takes_its_letters_from_the_chords_of_its_slur)
+TEST_F(HopoScoreTests, a_single_segment_takes_its_letters_from_the_chords_of_its_slur)
 {
     std::vector<Chord*> c = build({ 64, 62 });
     HammerOnPullOff hopo(score->rootItem()->dummy());

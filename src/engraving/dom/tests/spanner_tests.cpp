@@ -33,7 +33,7 @@
 using namespace tes::engraving;
 
 namespace {
-class SpannerFixture : public tests::ItemTestScoreFixture
+class SpannerFixtureTests : public tests::ItemTestScoreFixture
 {
 protected:
     Hairpin* makeHairpin(int tick, int len)
@@ -54,7 +54,7 @@ protected:
 };
 }
 
-TEST_F(SpannerFixture, negative_length_is_reported_and_stored_as_its_absolute_value)
+TEST_F(SpannerFixtureTests, negative_length_is_reported_and_stored_as_its_absolute_value)
 {
     Hairpin* h = makeHairpin(0, 480);
     tes::engraving::testing::DebugLogRecorder log;
@@ -63,7 +63,7 @@ TEST_F(SpannerFixture, negative_length_is_reported_and_stored_as_its_absolute_va
     EXPECT_TRUE(log.contains("numerator"));
 }
 
-TEST_F(SpannerFixture, same_length_in_another_form_does_not_mark_the_map)
+TEST_F(SpannerFixtureTests, same_length_in_another_form_does_not_mark_the_map)
 {
     Hairpin* h = makeHairpin(0, 480);
     score->spannerMap().update();
@@ -74,7 +74,7 @@ TEST_F(SpannerFixture, same_length_in_another_form_does_not_mark_the_map)
     EXPECT_TRUE(score->spannerMap().dirty());
 }
 
-TEST_F(SpannerFixture, end_before_start_reverses_the_spanner)
+TEST_F(SpannerFixtureTests, end_before_start_reverses_the_spanner)
 {
     Hairpin* h = makeHairpin(1920, 0);
     tes::engraving::testing::DebugLogRecorder log;
@@ -84,7 +84,7 @@ TEST_F(SpannerFixture, end_before_start_reverses_the_spanner)
     EXPECT_TRUE(log.contains("f >= m_tick"));
 }
 
-TEST_F(SpannerFixture, only_cross_staff_types_store_an_end_track)
+TEST_F(SpannerFixtureTests, only_cross_staff_types_store_an_end_track)
 {
     Hairpin* h = makeHairpin(0, 480);
     h->setTrack(4);
@@ -107,7 +107,7 @@ TEST_F(SpannerFixture, only_cross_staff_types_store_an_end_track)
     EXPECT_EQ(h->endElement(), nullptr);
 }
 
-TEST_F(SpannerFixture, tick_property_moves_a_spanner_to_its_new_key_in_the_map)
+TEST_F(SpannerFixtureTests, tick_property_moves_a_spanner_to_its_new_key_in_the_map)
 {
     Hairpin* inMap = makeHairpin(0, 480);
     Hairpin* outside = makeHairpin(0, 480);
@@ -127,7 +127,7 @@ TEST_F(SpannerFixture, tick_property_moves_a_spanner_to_its_new_key_in_the_map)
     EXPECT_TRUE(score->spannerMap().removeSpanner(inMap));
 }
 
-TEST_F(SpannerFixture, unset_tick_asks_for_no_layout)
+TEST_F(SpannerFixtureTests, unset_tick_asks_for_no_layout)
 {
     auto h = std::make_unique<Hairpin>(segment);
     ASSERT_EQ(score->layoutStartTick(), Fraction(-1, 1));
@@ -143,7 +143,7 @@ TEST_F(SpannerFixture, unset_tick_asks_for_no_layout)
 // Time inserted or removed under an unmanaged spanner
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(SpannerFixture, inserting_and_removing_time_shifts_an_unparented_spanner)
+TEST_F(SpannerFixtureTests, inserting_and_removing_time_shifts_an_unparented_spanner)
 {
     struct Case {
         const char* name;
@@ -175,7 +175,7 @@ TEST_F(SpannerFixture, inserting_and_removing_time_shifts_an_unparented_spanner)
 // Segments and their pool
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(SpannerFixture, fixup_takes_pooled_segments_first_and_returns_surplus_to_the_pool)
+TEST_F(SpannerFixtureTests, fixup_takes_pooled_segments_first_and_returns_surplus_to_the_pool)
 {
     Hairpin* h = makeHairpin(0, 1920);
     int made = 0;
@@ -206,7 +206,7 @@ TEST_F(SpannerFixture, fixup_takes_pooled_segments_first_and_returns_surplus_to_
     EXPECT_EQ(made, 0);
 }
 
-TEST_F(SpannerFixture, spanner_deletes_pooled_segments_it_still_holds)
+TEST_F(SpannerFixtureTests, spanner_deletes_pooled_segments_it_still_holds)
 {
     // Run under the address sanitizer: a leaked or doubly deleted segment fails here.
     auto* h = new Hairpin(segment);
@@ -216,7 +216,7 @@ TEST_F(SpannerFixture, spanner_deletes_pooled_segments_it_still_holds)
     delete h;
 }
 
-TEST_F(SpannerFixture, segment_settings_reach_the_spanner_and_every_segment)
+TEST_F(SpannerFixtureTests, segment_settings_reach_the_spanner_and_every_segment)
 {
     Hairpin* h = makeHairpin(0, 1920);
     h->fixupSegments(3, [h](System* sys) { return static_cast<SpannerSegment*>(h->createLineSegment(sys)); });
@@ -239,7 +239,7 @@ TEST_F(SpannerFixture, segment_settings_reach_the_spanner_and_every_segment)
     EXPECT_TRUE(h->backSegment()->isUserModified());
 }
 
-TEST_F(SpannerFixture, end_offset_alone_counts_as_user_change_only_when_offset_is_unstyled)
+TEST_F(SpannerFixtureTests, end_offset_alone_counts_as_user_change_only_when_offset_is_unstyled)
 {
     Hairpin* h = makeHairpin(0, 1920);
     h->fixupSegments(1, [h](System* sys) { return static_cast<SpannerSegment*>(h->createLineSegment(sys)); });
@@ -251,7 +251,7 @@ TEST_F(SpannerFixture, end_offset_alone_counts_as_user_change_only_when_offset_i
     EXPECT_TRUE(seg->isUserModified());
 }
 
-TEST_F(SpannerFixture, end_point_ignores_non_finite_parts_and_end_offset_scales_with_the_spatium)
+TEST_F(SpannerFixtureTests, end_point_ignores_non_finite_parts_and_end_offset_scales_with_the_spatium)
 {
     Hairpin* h = makeHairpin(0, 1920);
     h->fixupSegments(1, [h](System* sys) { return static_cast<SpannerSegment*>(h->createLineSegment(sys)); });
@@ -264,7 +264,7 @@ TEST_F(SpannerFixture, end_point_ignores_non_finite_parts_and_end_offset_scales_
     EXPECT_DOUBLE_EQ(seg->offset2().x(), 4.0);
 }
 
-TEST_F(SpannerFixture, mime_data_of_a_segment_copies_the_whole_spanner_only_without_a_drag_offset)
+TEST_F(SpannerFixtureTests, mime_data_of_a_segment_copies_the_whole_spanner_only_without_a_drag_offset)
 {
     Hairpin* h = makeHairpin(0, 1920);
     h->fixupSegments(1, [h](System* sys) { return static_cast<SpannerSegment*>(h->createLineSegment(sys)); });
@@ -273,7 +273,7 @@ TEST_F(SpannerFixture, mime_data_of_a_segment_copies_the_whole_spanner_only_with
     EXPECT_NE(seg->mimeData(orva::PointF(3.0, 0.0)), static_cast<EngravingItem*>(h)->mimeData(orva::PointF()));
 }
 
-TEST_F(SpannerFixture, property_propagation_of_a_middle_segment_stays_on_the_segment)
+TEST_F(SpannerFixtureTests, property_propagation_of_a_middle_segment_stays_on_the_segment)
 {
     Hairpin* h = makeHairpin(0, 1920);
     h->fixupSegments(3, [h](System* sys) { return static_cast<SpannerSegment*>(h->createLineSegment(sys)); });
@@ -296,7 +296,7 @@ TEST_F(SpannerFixture, property_propagation_of_a_middle_segment_stays_on_the_seg
     EXPECT_EQ(h->frontSegment()->linkListForPropertyPropagation().size(), 1u);
 }
 
-TEST_F(SpannerFixture, measure_anchored_spanner_ends_in_the_measure_holding_its_last_tick)
+TEST_F(SpannerFixtureTests, measure_anchored_spanner_ends_in_the_measure_holding_its_last_tick)
 {
     const std::vector<Measure*> ms = tests::appendTestMeasures(score.get(), 3);
     Volta* v = new Volta(segment);
@@ -313,7 +313,7 @@ TEST_F(SpannerFixture, measure_anchored_spanner_ends_in_the_measure_holding_its_
     EXPECT_EQ(v->endMeasure(), ms[1]);
 }
 
-TEST_F(SpannerFixture, palette_spanners_have_no_end_element)
+TEST_F(SpannerFixtureTests, palette_spanners_have_no_end_element)
 {
     score->setPaletteMode(true);
     Hairpin* h = makeHairpin(0, 1920);
@@ -323,7 +323,7 @@ TEST_F(SpannerFixture, palette_spanners_have_no_end_element)
     score->setPaletteMode(false);
 }
 
-TEST_F(SpannerFixture, time_inserted_under_unmanaged_spanners_is_undone_with_the_command)
+TEST_F(SpannerFixtureTests, time_inserted_under_unmanaged_spanners_is_undone_with_the_command)
 {
     Hairpin* h = makeHairpin(960, 960);
     h->resetExplicitParent();
@@ -342,7 +342,7 @@ TEST_F(SpannerFixture, time_inserted_under_unmanaged_spanners_is_undone_with_the
     score->removeUnmanagedSpanner(h);
 }
 
-TEST_F(SpannerFixture, changing_start_and_end_elements_is_undoable)
+TEST_F(SpannerFixtureTests, changing_start_and_end_elements_is_undoable)
 {
     Hairpin* h = makeHairpin(0, 1920);
     EngravingItem* oldStart = dummy->chord();
@@ -360,7 +360,7 @@ TEST_F(SpannerFixture, changing_start_and_end_elements_is_undoable)
 }
 
 namespace {
-class LyricsLineChords : public scoreopstest::ScoreOpsFixture
+class LyricsLineChordsTests : public scoreopstest::ScoreOpsFixture
 {
 protected:
     // A lyric on the first chord with a melisma line to the third; the chords list the line.
@@ -386,7 +386,7 @@ protected:
 };
 }
 
-TEST_F(LyricsLineChords, removing_a_lyrics_line_takes_it_out_of_both_chords_lists)
+TEST_F(LyricsLineChordsTests, removing_a_lyrics_line_takes_it_out_of_both_chords_lists)
 {
     Lyrics* lyric = nullptr;
     LyricsLine* line = lyricWithLine(lyric);
@@ -400,7 +400,7 @@ TEST_F(LyricsLineChords, removing_a_lyrics_line_takes_it_out_of_both_chords_list
     delete line;
 }
 
-TEST_F(SpannerFixture, a_readers_check_per_measure_reaches_every_spanner_that_ends_at_or_after_the_measure)
+TEST_F(SpannerFixtureTests, a_readers_check_per_measure_reaches_every_spanner_that_ends_at_or_after_the_measure)
 {
     // Eight 4/4 measures; the check starts at the last measure, as a reader's check after
     // appending it does. A spanner that ends after the score is cut back to its end, however

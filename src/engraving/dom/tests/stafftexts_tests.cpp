@@ -14,12 +14,12 @@ using namespace tes::engraving;
 using orva::String;
 
 namespace {
-class StaffTexts : public tests::ItemTestScoreFixture
+class StaffTextsTests : public tests::ItemTestScoreFixture
 {
 };
 }
 
-TEST_F(StaffTexts, a_new_staff_text_carries_no_playback_settings_and_clear_keeps_actions_swing_and_capo)
+TEST_F(StaffTextsTests, a_new_staff_text_carries_no_playback_settings_and_clear_keeps_actions_swing_and_capo)
 {
     std::unique_ptr<StaffText> st(Factory::createStaffText(segment));
     EXPECT_EQ(st->swingParameters(), (SwingParameters { 240, 60 }));
@@ -44,7 +44,7 @@ TEST_F(StaffTexts, a_new_staff_text_carries_no_playback_settings_and_clear_keeps
     EXPECT_EQ(st->capo(), 3);
 }
 
-TEST_F(StaffTexts, organ_stops_and_channel_switches_out_of_range_are_ignored)
+TEST_F(StaffTextsTests, organ_stops_and_channel_switches_out_of_range_are_ignored)
 {
     std::unique_ptr<StaffText> st(Factory::createStaffText(segment));
     st->setAeolusStop(0, 31, true);
@@ -66,7 +66,7 @@ TEST_F(StaffTexts, organ_stops_and_channel_switches_out_of_range_are_ignored)
     EXPECT_TRUE(log.contains("out of range"));
 }
 
-TEST_F(StaffTexts, a_staff_text_owns_one_sound_flag)
+TEST_F(StaffTextsTests, a_staff_text_owns_one_sound_flag)
 {
     std::unique_ptr<StaffText> st(Factory::createStaffText(segment));
     st->setTrack(2);
@@ -101,7 +101,7 @@ TEST_F(StaffTexts, a_staff_text_owns_one_sound_flag)
     delete second;
 }
 
-TEST_F(StaffTexts, handbell_techniques_are_articulation_styled_and_not_editable)
+TEST_F(StaffTextsTests, handbell_techniques_are_articulation_styled_and_not_editable)
 {
     std::unique_ptr<PlayTechAnnotation> pt(
         Factory::createPlayTechAnnotation(segment, PlayingTechniqueType::Pizzicato, TextStyleType::STAFF));
@@ -122,7 +122,7 @@ TEST_F(StaffTexts, handbell_techniques_are_articulation_styled_and_not_editable)
     EXPECT_FALSE(copy->play());
 }
 
-TEST_F(StaffTexts, triplet_feels_set_swing_and_show_their_equation_in_symbols)
+TEST_F(StaffTextsTests, triplet_feels_set_swing_and_show_their_equation_in_symbols)
 {
     struct Case {
         TripletFeelType type;
@@ -150,7 +150,7 @@ TEST_F(StaffTexts, triplet_feels_set_swing_and_show_their_equation_in_symbols)
     EXPECT_EQ(none->xmlText(), beamedPair + String(u" = ") + beamedPair);
 }
 
-TEST_F(StaffTexts, a_triplet_feel_kind_outside_the_table_has_no_text_or_name)
+TEST_F(StaffTextsTests, a_triplet_feel_kind_outside_the_table_has_no_text_or_name)
 {
     std::unique_ptr<TripletFeel> tf(Factory::createTripletFeel(segment, static_cast<TripletFeelType>(9)));
     EXPECT_TRUE(tf->swing());
@@ -159,7 +159,7 @@ TEST_F(StaffTexts, a_triplet_feel_kind_outside_the_table_has_no_text_or_name)
     EXPECT_TRUE(tf->subtypeUserName().isEmpty());
 }
 
-TEST_F(StaffTexts, staff_and_system_texts_leave_alt_arrows_to_the_caller)
+TEST_F(StaffTextsTests, staff_and_system_texts_leave_alt_arrows_to_the_caller)
 {
     std::unique_ptr<StaffText> st(Factory::createStaffText(segment));
     std::unique_ptr<SystemText> sy(Factory::createSystemText(segment));

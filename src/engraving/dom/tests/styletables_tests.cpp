@@ -13,7 +13,7 @@
 
 using namespace tes::engraving;
 
-TEST(StyleTables, every_triplet_feel_has_its_own_symbols_and_name)
+TEST(StyleTablesTests, every_triplet_feel_has_its_own_symbols_and_name)
 {
     const char* names[] = { "No triplet feel", "Triplet 8th", "Triplet 16th", "Dotted 8th", "Dotted 16th",
                             "Scottish 8th", "Scottish 16th" };
@@ -28,7 +28,7 @@ TEST(StyleTables, every_triplet_feel_has_its_own_symbols_and_name)
     EXPECT_TRUE(TripletFeel::symbolText(TripletFeelType::TRIPLET_8TH).contains(u"%1textTuplet3ShortStem%2"));
 }
 
-TEST(StyleTables, trills_and_time_signatures_bind_their_style_ids)
+TEST(StyleTablesTests, trills_and_time_signatures_bind_their_style_ids)
 {
     auto score = tests::makeTestScore(1);
     Trill trill(score->rootItem()->dummy());

@@ -16,12 +16,12 @@
 using namespace tes::engraving;
 
 namespace {
-class SymbolItems : public tests::ItemTestScoreFixture
+class SymbolItemsTests : public tests::ItemTestScoreFixture
 {
 };
 }
 
-TEST_F(SymbolItems, hook_indices_map_to_flags_and_bad_indices_to_nothing)
+TEST_F(SymbolItemsTests, hook_indices_map_to_flags_and_bad_indices_to_nothing)
 {
     EXPECT_EQ(Hook::symIdForHookIndex(1, false), SymId::flag8thUp);
     EXPECT_EQ(Hook::symIdForHookIndex(-3, true), SymId::flag32ndDownStraight);
@@ -37,7 +37,7 @@ TEST_F(SymbolItems, hook_indices_map_to_flags_and_bad_indices_to_nothing)
     EXPECT_EQ(h.z(), static_cast<int>(ElementType::HOOK) * 100);
 }
 
-TEST_F(SymbolItems, a_ledger_line_keeps_its_length_in_proportion_to_the_spatium)
+TEST_F(SymbolItemsTests, a_ledger_line_keeps_its_length_in_proportion_to_the_spatium)
 {
     LedgerLine l(dummy);
     l.setLen(2.0);
@@ -46,7 +46,7 @@ TEST_F(SymbolItems, a_ledger_line_keeps_its_length_in_proportion_to_the_spatium)
     EXPECT_TRUE(l.flag(ElementFlag::NOT_SELECTABLE));
 }
 
-TEST_F(SymbolItems, only_symbols_and_images_attach_and_copies_own_their_children)
+TEST_F(SymbolItemsTests, only_symbols_and_images_attach_and_copies_own_their_children)
 {
     Symbol* parent = new Symbol(segment);
     std::unique_ptr<Symbol> owner(parent);
@@ -75,7 +75,7 @@ TEST_F(SymbolItems, only_symbols_and_images_attach_and_copies_own_their_children
     EXPECT_EQ(visited, 2);
 }
 
-TEST_F(SymbolItems, a_drop_exactly_on_the_corner_lands_at_the_bottom_right)
+TEST_F(SymbolItemsTests, a_drop_exactly_on_the_corner_lands_at_the_bottom_right)
 {
     std::unique_ptr<Symbol> target(new Symbol(segment));
     target->mutldata()->setBbox(0, 0, 4, 3);

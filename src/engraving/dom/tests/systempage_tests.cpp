@@ -30,7 +30,7 @@
 using namespace tes::engraving;
 
 namespace {
-class Systems : public ::testing::Test
+class SystemsTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -73,7 +73,7 @@ protected:
 };
 }
 
-TEST_F(Systems, search_staff_splits_the_gaps_or_gives_them_to_the_preferred_staff)
+TEST_F(SystemsTests, search_staff_splits_the_gaps_or_gives_them_to_the_preferred_staff)
 {
     struct Case {
         double y;
@@ -96,7 +96,7 @@ TEST_F(Systems, search_staff_splits_the_gaps_or_gives_them_to_the_preferred_staf
     }
 }
 
-TEST_F(Systems, visible_staff_searches_skip_hidden_staves)
+TEST_F(SystemsTests, visible_staff_searches_skip_hidden_staves)
 {
     system->staff(1)->setShow(false);
     EXPECT_EQ(system->firstVisibleStaff(), 0u);
@@ -109,7 +109,7 @@ TEST_F(Systems, visible_staff_searches_skip_hidden_staves)
     EXPECT_EQ(system->lastVisibleSysStaff(), 2u);
 }
 
-TEST_F(Systems, fixed_spacers_win_over_larger_ones)
+TEST_F(SystemsTests, fixed_spacers_win_over_larger_ones)
 {
     addSpacer(measures[0], 2, SpacerType::DOWN, 8.0);
     Spacer* fixed = addSpacer(measures[1], 2, SpacerType::FIXED, 3.0);
@@ -123,7 +123,7 @@ TEST_F(Systems, fixed_spacers_win_over_larger_ones)
     EXPECT_EQ(system->upSpacer(orva::nidx, nullptr), nullptr);
 }
 
-TEST_F(Systems, a_copied_system_owns_nothing_of_the_original)
+TEST_F(SystemsTests, a_copied_system_owns_nothing_of_the_original)
 {
     System* copy = system->clone();
     EXPECT_EQ(copy->staves().size(), 3u);
@@ -140,7 +140,7 @@ TEST_F(Systems, a_copied_system_owns_nothing_of_the_original)
     EXPECT_EQ(system->staves().size(), 1u);
 }
 
-TEST_F(Systems, a_frame_system_is_recognised_and_an_empty_one_ends_at_zero)
+TEST_F(SystemsTests, a_frame_system_is_recognised_and_an_empty_one_ends_at_zero)
 {
     System* empty = Factory::createSystem(page);
     EXPECT_EQ(empty->endTick(), Fraction(0, 1));
@@ -157,7 +157,7 @@ TEST_F(Systems, a_frame_system_is_recognised_and_an_empty_one_ends_at_zero)
     delete empty;
 }
 
-TEST_F(Systems, page_margins_come_from_the_style_odd_or_even)
+TEST_F(SystemsTests, page_margins_come_from_the_style_odd_or_even)
 {
     MStyle& st = score->style();
     st.set(Sid::pageOddLeftMargin, 1.0);
@@ -194,7 +194,7 @@ TEST_F(Systems, page_margins_come_from_the_style_odd_or_even)
     EXPECT_EQ(score->pageIdx(page), 0u);
 }
 
-TEST_F(Systems, page_walk_reaches_the_measures_of_its_systems)
+TEST_F(SystemsTests, page_walk_reaches_the_measures_of_its_systems)
 {
     for (staff_idx_t i = 0; i < 3; ++i) {
         measures[0]->setStaffVisible(i, true);
@@ -224,7 +224,7 @@ TEST_F(Systems, page_walk_reaches_the_measures_of_its_systems)
     EXPECT_EQ(lines, 4u);
 }
 
-TEST_F(Systems, segment_shapes_are_refilled_only_for_shown_staves)
+TEST_F(SystemsTests, segment_shapes_are_refilled_only_for_shown_staves)
 {
     Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Rest* rest = Factory::createRest(s);
@@ -249,7 +249,7 @@ TEST_F(Systems, segment_shapes_are_refilled_only_for_shown_staves)
     EXPECT_EQ(s->staffShape(1).size(), 1u);
 }
 
-TEST_F(Systems, page_index_is_built_on_first_query_and_answers_the_walk)
+TEST_F(SystemsTests, page_index_is_built_on_first_query_and_answers_the_walk)
 {
     for (staff_idx_t i = 0; i < 3; ++i) {
         measures[0]->setStaffVisible(i, true);
@@ -279,7 +279,7 @@ TEST_F(Systems, page_index_is_built_on_first_query_and_answers_the_walk)
     EXPECT_TRUE(page->bspTreeValid());
 }
 
-TEST_F(Systems, outline_distances_come_from_the_shown_staves)
+TEST_F(SystemsTests, outline_distances_come_from_the_shown_staves)
 {
     system->staff(0)->skyline().north().add(ShapeElement(orva::RectF(0, -10, 100, 10)));
     system->staff(1)->skyline().north().add(ShapeElement(orva::RectF(0, 50, 100, 10)));
@@ -307,7 +307,7 @@ TEST_F(Systems, outline_distances_come_from_the_shown_staves)
     EXPECT_DOUBLE_EQ(system->minBottom(), 0.0);
 }
 
-TEST_F(Systems, segment_offsets_read_the_outline_between_it_and_the_previous_segment)
+TEST_F(SystemsTests, segment_offsets_read_the_outline_between_it_and_the_previous_segment)
 {
     Segment* a = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Segment* b = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(1, 4));
@@ -329,7 +329,7 @@ TEST_F(Systems, segment_offsets_read_the_outline_between_it_and_the_previous_seg
     EXPECT_DOUBLE_EQ(b->elementsBottomOffsetFromSkyline(7), 0.0);
 }
 
-TEST_F(Systems, dragging_a_spacer_changes_its_gap_but_never_below_two_spaces)
+TEST_F(SystemsTests, dragging_a_spacer_changes_its_gap_but_never_below_two_spaces)
 {
     Spacer* up = addSpacer(measures[0], 0, SpacerType::UP, 4.0);
     Spacer* down = addSpacer(measures[0], 1, SpacerType::DOWN, 4.0);
@@ -359,7 +359,7 @@ TEST_F(Systems, dragging_a_spacer_changes_its_gap_but_never_below_two_spaces)
 
 // A hidden rest still keeps the room its lyrics need; a measure rest beside music in another
 // voice leaves the spacing to that music.
-TEST_F(Systems, segment_shapes_keep_room_for_lyrics_and_leave_a_measure_rest_to_the_voices)
+TEST_F(SystemsTests, segment_shapes_keep_room_for_lyrics_and_leave_a_measure_rest_to_the_voices)
 {
     Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Rest* hidden = Factory::createRest(s);
@@ -397,7 +397,7 @@ TEST_F(Systems, segment_shapes_keep_room_for_lyrics_and_leave_a_measure_rest_to_
 
 // A chord's marks join its staff's outline but not the column's reach to the right; an
 // accidental counts for the column unless it is hidden.
-TEST_F(Systems, segment_shapes_hold_a_chords_marks_and_the_column_knows_its_accidentals)
+TEST_F(SystemsTests, segment_shapes_hold_a_chords_marks_and_the_column_knows_its_accidentals)
 {
     Segment* s = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
     Chord* chord = Factory::createChord(s);
@@ -431,7 +431,7 @@ TEST_F(Systems, segment_shapes_hold_a_chords_marks_and_the_column_knows_its_acci
     EXPECT_FALSE(s->hasAccidentals());
 }
 
-TEST_F(Systems, items_added_to_a_system_reach_their_staff_and_the_score)
+TEST_F(SystemsTests, items_added_to_a_system_reach_their_staff_and_the_score)
 {
     // An instrument name learns the system staff it is listed on.
     InstrumentName* name = new InstrumentName(system);
@@ -454,7 +454,7 @@ TEST_F(Systems, items_added_to_a_system_reach_their_staff_and_the_score)
     delete frame;
 }
 
-TEST_F(Systems, a_slur_between_chords_on_staves_their_measure_hides_is_not_visited)
+TEST_F(SystemsTests, a_slur_between_chords_on_staves_their_measure_hides_is_not_visited)
 {
     Measure* m = measures[0];
     m->setTicks(Fraction(1, 1));

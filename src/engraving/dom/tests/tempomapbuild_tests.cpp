@@ -38,7 +38,7 @@ std::unique_ptr<MasterScore> tempoMapTestScore()
 
 //! One staff and a run of measures appended with stale ticks, as a reader leaves them
 //! before the maps are built.
-class TempoMapBuild : public ::testing::Test
+class TempoMapBuildTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -100,7 +100,7 @@ protected:
 using TempoList = std::vector<std::pair<int, double>>;
 }
 
-TEST_F(TempoMapBuild, measures_get_their_ticks_and_a_score_without_tempo_texts_has_one_tempo)
+TEST_F(TempoMapBuildTests, measures_get_their_ticks_and_a_score_without_tempo_texts_has_one_tempo)
 {
     VBox* title = Factory::createTitleVBox(sys);
     score->measures()->append(title);
@@ -126,13 +126,13 @@ TEST_F(TempoMapBuild, measures_get_their_ticks_and_a_score_without_tempo_texts_h
     EXPECT_EQ(sig->timesig(3360).timesig(), Fraction(3, 4));
 }
 
-TEST_F(TempoMapBuild, an_empty_score_is_left_alone)
+TEST_F(TempoMapBuildTests, an_empty_score_is_left_alone)
 {
     score->setUpTempoMap();
     EXPECT_TRUE(score->tempomap()->empty());
 }
 
-TEST_F(TempoMapBuild, tempo_texts_set_tempi_by_kind)
+TEST_F(TempoMapBuildTests, tempo_texts_set_tempi_by_kind)
 {
     struct Case {
         const char* name;
@@ -170,7 +170,7 @@ TEST_F(TempoMapBuild, tempo_texts_set_tempi_by_kind)
     }
 }
 
-TEST_F(TempoMapBuild, a_tempo_text_that_does_not_play_changes_nothing_and_tempi_are_rounded)
+TEST_F(TempoMapBuildTests, a_tempo_text_that_does_not_play_changes_nothing_and_tempi_are_rounded)
 {
     addMeasure();
     addMeasure();
@@ -181,7 +181,7 @@ TEST_F(TempoMapBuild, a_tempo_text_that_does_not_play_changes_nothing_and_tempi_
     EXPECT_EQ(tempos(), (TempoList { { 0, 2.0 }, { 960, 1.234568 } }));
 }
 
-TEST_F(TempoMapBuild, a_fermata_stretches_its_segment_and_the_tempo_returns_before_the_next_chord)
+TEST_F(TempoMapBuildTests, a_fermata_stretches_its_segment_and_the_tempo_returns_before_the_next_chord)
 {
     addMeasure();
     Segment* s = crSeg(0, 1);
@@ -198,7 +198,7 @@ TEST_F(TempoMapBuild, a_fermata_stretches_its_segment_and_the_tempo_returns_befo
     EXPECT_EQ(tempos(), (TempoList { { 0, 2.0 } }));
 }
 
-TEST_F(TempoMapBuild, section_break_and_breath_pauses_land_on_the_next_bar_line)
+TEST_F(TempoMapBuildTests, section_break_and_breath_pauses_land_on_the_next_bar_line)
 {
     for (int i = 0; i < 5; ++i) {
         addMeasure();
@@ -228,7 +228,7 @@ TEST_F(TempoMapBuild, section_break_and_breath_pauses_land_on_the_next_bar_line)
     EXPECT_DOUBLE_EQ(score->tempomap()->pauseSecs(4 * 1920), 1.5);
 }
 
-TEST_F(TempoMapBuild, a_gradual_tempo_change_sets_points_but_leaves_existing_tempi)
+TEST_F(TempoMapBuildTests, a_gradual_tempo_change_sets_points_but_leaves_existing_tempi)
 {
     addMeasure();
     addMeasure();
@@ -256,7 +256,7 @@ TEST_F(TempoMapBuild, a_gradual_tempo_change_sets_points_but_leaves_existing_tem
     delete rit;
 }
 
-TEST_F(TempoMapBuild, a_pickup_without_tempo_takes_the_tempo_of_the_next_measure)
+TEST_F(TempoMapBuildTests, a_pickup_without_tempo_takes_the_tempo_of_the_next_measure)
 {
     addMeasure(Fraction(1, 4), Fraction(4, 4));
     addMeasure();
@@ -266,7 +266,7 @@ TEST_F(TempoMapBuild, a_pickup_without_tempo_takes_the_tempo_of_the_next_measure
     EXPECT_DOUBLE_EQ(score->tempomap()->tempo(480).val(), 1.5);
 }
 
-TEST_F(TempoMapBuild, a_part_score_re_ticks_and_collects_time_signatures_but_leaves_the_maps)
+TEST_F(TempoMapBuildTests, a_part_score_re_ticks_and_collects_time_signatures_but_leaves_the_maps)
 {
     addMeasure();
     score->setUpTempoMap();
@@ -293,7 +293,7 @@ TEST_F(TempoMapBuild, a_part_score_re_ticks_and_collects_time_signatures_but_lea
     EXPECT_EQ(score->tempomap()->size(), masterEvents);
 }
 
-TEST_F(TempoMapBuild, a_tempo_change_of_absurd_length_adds_a_bounded_number_of_tempi)
+TEST_F(TempoMapBuildTests, a_tempo_change_of_absurd_length_adds_a_bounded_number_of_tempi)
 {
     addMeasure();
     GradualTempoChange* rit = Factory::createGradualTempoChange(score->rootItem()->dummy());

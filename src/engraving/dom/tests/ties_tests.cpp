@@ -23,6 +23,7 @@
 #include "engraving/dom/volta.h"
 #include "engraving/editing/undo.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/types/symid.h"
 
 #include "item_testscore.h"
 
@@ -31,7 +32,7 @@ using namespace tes::engraving::tests;
 
 namespace {
 //! Whole-note measures on one staff; chords are put in by the tests.
-class TieScore : public ::testing::Test
+class TieScoreTests : public ::testing::Test
 {
 protected:
     void build(int measureCount)
@@ -122,7 +123,7 @@ protected:
 };
 }
 
-TEST_F(TieScore, search_pairs_unisons_in_order_and_gives_up_when_the_next_chord_has_fewer)
+TEST_F(TieScoreTests, search_pairs_unisons_in_order_and_gives_up_when_the_next_chord_has_fewer)
 {
     build(3);
     Chord* a = chord(0, { 60, 60 });
@@ -134,7 +135,7 @@ TEST_F(TieScore, search_pairs_unisons_in_order_and_gives_up_when_the_next_chord_
     EXPECT_EQ(searchTieNote(b->notes()[1]), nullptr);
 }
 
-TEST_F(TieScore, search_prefers_the_own_voice_and_else_takes_the_first_voice_with_the_note)
+TEST_F(TieScoreTests, search_prefers_the_own_voice_and_else_takes_the_first_voice_with_the_note)
 {
     build(2);
     Chord* from = chord(0, { 64 }, 1);
@@ -145,7 +146,7 @@ TEST_F(TieScore, search_prefers_the_own_voice_and_else_takes_the_first_voice_wit
     EXPECT_EQ(searchTieNote(from->notes()[0]), voice2->notes()[0]);
 }
 
-TEST_F(TieScore, search_from_grace_notes_goes_to_the_next_grace_chord_or_the_main_chord)
+TEST_F(TieScoreTests, search_from_grace_notes_goes_to_the_next_grace_chord_or_the_main_chord)
 {
     build(2);
     Chord* main = chord(0, { 62 });
@@ -159,7 +160,7 @@ TEST_F(TieScore, search_from_grace_notes_goes_to_the_next_grace_chord_or_the_mai
     EXPECT_EQ(searchTieNote(after->notes()[0]), next->notes()[0]);
 }
 
-TEST_F(TieScore, connect_ties_joins_ties_across_the_bar_line_and_drops_ties_to_nothing)
+TEST_F(TieScoreTests, connect_ties_joins_ties_across_the_bar_line_and_drops_ties_to_nothing)
 {
     build(2);
     Chord* a = chord(0, { 60, 67 });
@@ -174,7 +175,7 @@ TEST_F(TieScore, connect_ties_joins_ties_across_the_bar_line_and_drops_ties_to_n
     EXPECT_TRUE(a->notes()[0]->tieJumpPoints().empty());   // no repeats: nothing to choose
 }
 
-TEST_F(TieScore, connect_ties_silently_keeps_unmatched_ties_and_leaves_laissez_vibrer_alone)
+TEST_F(TieScoreTests, connect_ties_silently_keeps_unmatched_ties_and_leaves_laissez_vibrer_alone)
 {
     build(2);
     Chord* a = chord(0, { 67, 72 });
@@ -189,7 +190,7 @@ TEST_F(TieScore, connect_ties_silently_keeps_unmatched_ties_and_leaves_laissez_v
     EXPECT_EQ(a->notes()[1]->tieFor(), lv);
 }
 
-TEST_F(TieScore, tie_into_a_first_ending_offers_the_second_ending_as_jump_point)
+TEST_F(TieScoreTests, tie_into_a_first_ending_offers_the_second_ending_as_jump_point)
 {
     // | m1 | m2 (1. ending, repeat) | m3 (2. ending) | plays m1 m2 m1 m3.
     build(3);
@@ -245,7 +246,7 @@ TEST_F(TieScore, tie_into_a_first_ending_offers_the_second_ending_as_jump_point)
 // A tie into the second ending continues there with an incoming partial tie; once the repeat is
 // gone, nothing leads there any more: the clean-up removes the partial tie, joined to the user's
 // last step, so that one undo brings both back.
-TEST_F(TieScore, a_partial_tie_no_jump_reaches_any_longer_goes_with_the_last_step)
+TEST_F(TieScoreTests, a_partial_tie_no_jump_reaches_any_longer_goes_with_the_last_step)
 {
     build(3);
     firstEnding(1);
@@ -281,7 +282,7 @@ TEST_F(TieScore, a_partial_tie_no_jump_reaches_any_longer_goes_with_the_last_ste
 }
 
 // An incoming partial tie that no jump point leads to is removed; at load directly, without a step.
-TEST_F(TieScore, an_unreached_incoming_partial_tie_is_removed_directly_at_load)
+TEST_F(TieScoreTests, an_unreached_incoming_partial_tie_is_removed_directly_at_load)
 {
     build(2);
     chord(0, { 60 });
@@ -302,7 +303,7 @@ TEST_F(TieScore, an_unreached_incoming_partial_tie_is_removed_directly_at_load)
 
 // A partial slur whose side no longer borders a repeat loses that side; one that starts and ends
 // on the same chord is removed; with undo each clean-up can be taken back.
-TEST_F(TieScore, partial_slurs_lose_the_sides_that_border_no_jump)
+TEST_F(TieScoreTests, partial_slurs_lose_the_sides_that_border_no_jump)
 {
     struct Case {
         bool incoming;
@@ -353,7 +354,7 @@ TEST_F(TieScore, partial_slurs_lose_the_sides_that_border_no_jump)
     }
 }
 
-TEST_F(TieScore, switching_a_jump_point_is_one_undoable_step)
+TEST_F(TieScoreTests, switching_a_jump_point_is_one_undoable_step)
 {
     build(3);
     firstEnding(1);
@@ -376,7 +377,7 @@ TEST_F(TieScore, switching_a_jump_point_is_one_undoable_step)
     EXPECT_TRUE(jump->active());
 }
 
-TEST_F(TieScore, clearing_a_jump_point_list_leaves_no_tie_pointing_at_a_deleted_point)
+TEST_F(TieScoreTests, clearing_a_jump_point_list_leaves_no_tie_pointing_at_a_deleted_point)
 {
     build(2);
     Chord* a = chord(0, { 60 });
@@ -393,7 +394,7 @@ TEST_F(TieScore, clearing_a_jump_point_list_leaves_no_tie_pointing_at_a_deleted_
     delete incoming;
 }
 
-TEST_F(TieScore, partial_ties_change_direction_with_their_note_and_clones_drop_the_jump_point)
+TEST_F(TieScoreTests, partial_ties_change_direction_with_their_note_and_clones_drop_the_jump_point)
 {
     build(1);
     Chord* a = chord(0, { 60 });
@@ -436,7 +437,7 @@ TEST_F(TieScore, partial_ties_change_direction_with_their_note_and_clones_drop_t
     }
 }
 
-TEST_F(TieScore, laissez_vibrer_follows_its_style_length_refuses_an_end_and_clones_its_length)
+TEST_F(TieScoreTests, laissez_vibrer_follows_its_style_length_refuses_an_end_and_clones_its_length)
 {
     build(1);
     Chord* a = chord(0, { 60 });
@@ -455,7 +456,7 @@ TEST_F(TieScore, laissez_vibrer_follows_its_style_length_refuses_an_end_and_clon
     EXPECT_EQ(lv->symId(), SymId::articLaissezVibrerBelow);
 }
 
-TEST_F(TieScore, outer_ties_and_tied_seconds_follow_the_curve_direction)
+TEST_F(TieScoreTests, outer_ties_and_tied_seconds_follow_the_curve_direction)
 {
     build(2);
     Chord* a = chord(0, { 60, 62, 67 });

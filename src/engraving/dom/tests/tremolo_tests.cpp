@@ -14,12 +14,12 @@
 using namespace tes::engraving;
 
 namespace {
-class Tremolos : public tests::ItemTestScoreFixture
+class TremolosTests : public tests::ItemTestScoreFixture
 {
 };
 }
 
-TEST_F(Tremolos, two_chord_types_set_strokes_and_single_chord_types_are_refused)
+TEST_F(TremolosTests, two_chord_types_set_strokes_and_single_chord_types_are_refused)
 {
     TremoloTwoChord t(nullptr);
     struct Case {
@@ -45,7 +45,7 @@ TEST_F(Tremolos, two_chord_types_set_strokes_and_single_chord_types_are_refused)
     EXPECT_TRUE(copy->playTremolo());
 }
 
-TEST_F(Tremolos, stroke_style_applies_only_to_half_note_tremolos)
+TEST_F(TremolosTests, stroke_style_applies_only_to_half_note_tremolos)
 {
     TremoloTwoChord t(nullptr);
     t.setParent(dummy);
@@ -62,7 +62,7 @@ TEST_F(Tremolos, stroke_style_applies_only_to_half_note_tremolos)
     EXPECT_TRUE(t.ldata()->bbox().isEmpty());
 }
 
-TEST_F(Tremolos, default_strokes_are_full_width_and_spaced_by_the_style)
+TEST_F(TremolosTests, default_strokes_are_full_width_and_spaced_by_the_style)
 {
     TremoloTwoChord t(nullptr);
     t.setParent(segment); // on a chord's place: strokes drawn level
@@ -76,7 +76,7 @@ TEST_F(Tremolos, default_strokes_are_full_width_and_spaced_by_the_style)
     EXPECT_NEAR(r.height(), 2 * dist + lw, 1e-9);
 }
 
-TEST_F(Tremolos, a_tremolo_bar_curve_names_its_preset)
+TEST_F(TremolosTests, a_tremolo_bar_curve_names_its_preset)
 {
     TremoloBar bar(dummy);
     bar.setPoints({ PitchValue(0, 0), PitchValue(60, -150) });
@@ -103,7 +103,7 @@ TEST_F(Tremolos, a_tremolo_bar_curve_names_its_preset)
     EXPECT_DOUBLE_EQ(bar.userMag(), 0.0);
 }
 
-TEST_F(Tremolos, single_chord_strokes_follow_the_type_and_a_buzz_roll_draws_a_symbol)
+TEST_F(TremolosTests, single_chord_strokes_follow_the_type_and_a_buzz_roll_draws_a_symbol)
 {
     TremoloSingleChord t(nullptr);
     t.setParent(segment);

@@ -22,7 +22,7 @@
 using namespace tes::engraving;
 
 namespace {
-class Tuplets : public ::testing::Test
+class TupletsTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -62,7 +62,7 @@ protected:
 };
 }
 
-TEST_F(Tuplets, members_are_kept_in_relative_tick_order)
+TEST_F(TupletsTests, members_are_kept_in_relative_tick_order)
 {
     Tuplet* t = tuplet(Fraction(0, 1), Fraction(3, 2), Fraction(1, 4));
     Rest* a = rest(Fraction(1, 4), Fraction(1, 8));
@@ -87,7 +87,7 @@ TEST_F(Tuplets, members_are_kept_in_relative_tick_order)
     EXPECT_EQ(t->elements().size(), 3u);
 }
 
-TEST_F(Tuplets, sorting_puts_members_in_ascending_tick_order)
+TEST_F(TupletsTests, sorting_puts_members_in_ascending_tick_order)
 {
     Rest* late = rest(Fraction(1, 2), Fraction(1, 4));
     Rest* early = rest(Fraction(0, 1), Fraction(1, 4));
@@ -95,7 +95,7 @@ TEST_F(Tuplets, sorting_puts_members_in_ascending_tick_order)
     EXPECT_FALSE(tickGreater(late, early));
 }
 
-TEST_F(Tuplets, destroying_a_tuplet_clears_every_members_link)
+TEST_F(TupletsTests, destroying_a_tuplet_clears_every_members_link)
 {
     Rest* r1 = rest(Fraction(0, 1), Fraction(1, 8));
     Rest* r2 = rest(Fraction(1, 8), Fraction(1, 8));
@@ -108,17 +108,18 @@ TEST_F(Tuplets, destroying_a_tuplet_clears_every_members_link)
     EXPECT_EQ(r2->tuplet(), nullptr);
 }
 
-TEST_F(Tuplets, a_deleted_member_leaves_its_tuplet)
+TEST_F(TupletsTests, a_deleted_member_leaves_its_tuplet)
 {
     Tuplet* t = tuplet(Fraction(0, 1), Fraction(3, 2), Fraction(1, 4));
     Rest* r = rest(Fraction(0, 1), Fraction(1, 8));
     t->add(r);
     t->remove(r);
+    EXPECT_TRUE(t->elements().empty());
     measure->remove(r);
     delete r; // the tuplet must not touch it when it goes
 }
 
-TEST_F(Tuplets, a_copy_has_the_settings_but_no_members)
+TEST_F(TupletsTests, a_copy_has_the_settings_but_no_members)
 {
     Tuplet* t = tuplet(Fraction(1, 4), Fraction(3, 2), Fraction(1, 4));
     t->setBracketType(TupletBracketType::SHOW_BRACKET);
@@ -131,7 +132,7 @@ TEST_F(Tuplets, a_copy_has_the_settings_but_no_members)
     EXPECT_EQ(copy->number(), nullptr);
 }
 
-TEST_F(Tuplets, track_changes_reach_the_enclosing_tuplet)
+TEST_F(TupletsTests, track_changes_reach_the_enclosing_tuplet)
 {
     Tuplet* outer = tuplet(Fraction(0, 1), Fraction(3, 2), Fraction(1, 2));
     Tuplet* inner = tuplet(Fraction(0, 1), Fraction(3, 2), Fraction(1, 4));
@@ -141,7 +142,7 @@ TEST_F(Tuplets, track_changes_reach_the_enclosing_tuplet)
     EXPECT_EQ(outer->track(), 3u);
 }
 
-TEST_F(Tuplets, note_counts_refuse_zero_and_a_negative_normal_count_flips_the_ratio)
+TEST_F(TupletsTests, note_counts_refuse_zero_and_a_negative_normal_count_flips_the_ratio)
 {
     Tuplet* t = tuplet(Fraction(0, 1), Fraction(3, 2), Fraction(1, 4));
     tes::engraving::testing::DebugLogRecorder log;
@@ -155,7 +156,7 @@ TEST_F(Tuplets, note_counts_refuse_zero_and_a_negative_normal_count_flips_the_ra
     EXPECT_EQ(t->getProperty(Pid::ACTUAL_NOTES).toInt(), -3);
 }
 
-TEST_F(Tuplets, bracket_type_decides_unless_automatic)
+TEST_F(TupletsTests, bracket_type_decides_unless_automatic)
 {
     Tuplet* t = tuplet(Fraction(0, 1), Fraction(3, 2), Fraction(1, 4));
     Rest* a = rest(Fraction(0, 1), Fraction(1, 8));
@@ -169,7 +170,7 @@ TEST_F(Tuplets, bracket_type_decides_unless_automatic)
     EXPECT_TRUE(t->calcHasBracket(a, b)); // rests carry no beam
 }
 
-TEST_F(Tuplets, grips_exist_only_with_a_bracket_and_the_middle_moves_both_ends)
+TEST_F(TupletsTests, grips_exist_only_with_a_bracket_and_the_middle_moves_both_ends)
 {
     Tuplet* t = tuplet(Fraction(0, 1), Fraction(3, 2), Fraction(1, 4));
     EXPECT_EQ(t->gripsCount(), 0);
@@ -183,7 +184,7 @@ TEST_F(Tuplets, grips_exist_only_with_a_bracket_and_the_middle_moves_both_ends)
     EXPECT_EQ(t->userP2(), orva::PointF(2, 3));
 }
 
-TEST(TupletDenominators, largest_power_of_two_units_below_twice_the_base)
+TEST(TupletDenominatorsTests, largest_power_of_two_units_below_twice_the_base)
 {
     struct Case {
         int notes;
@@ -201,7 +202,7 @@ TEST(TupletDenominators, largest_power_of_two_units_below_twice_the_base)
     }
 }
 
-TEST_F(Tuplets, sanitize_leaves_a_reduced_ratio_and_repairs_a_wrong_duration)
+TEST_F(TupletsTests, sanitize_leaves_a_reduced_ratio_and_repairs_a_wrong_duration)
 {
     Tuplet* triplet = tuplet(Fraction(0, 1), Fraction(3, 2), Fraction(1, 2));
     triplet->setBaseLen(TDuration(DurationType::V_QUARTER));
@@ -222,7 +223,7 @@ TEST_F(Tuplets, sanitize_leaves_a_reduced_ratio_and_repairs_a_wrong_duration)
     EXPECT_EQ(t->baseLen().fraction(), Fraction(1, 16));
 }
 
-TEST_F(Tuplets, missing_members_outside_voice_1_get_invisible_rests)
+TEST_F(TupletsTests, missing_members_outside_voice_1_get_invisible_rests)
 {
     // A triplet of eighths in voice 2 whose second member is missing.
     Tuplet* t = tuplet(Fraction(0, 1), Fraction(3, 2), Fraction(1, 4), 1);
@@ -244,7 +245,7 @@ TEST_F(Tuplets, missing_members_outside_voice_1_get_invisible_rests)
     EXPECT_EQ(v1->elements().size(), 1u);
 }
 
-TEST_F(Tuplets, a_gap_gets_one_rest_and_an_empty_gap_none)
+TEST_F(TupletsTests, a_gap_gets_one_rest_and_an_empty_gap_none)
 {
     Tuplet* t = tuplet(Fraction(0, 1), Fraction(1, 1), Fraction(1, 2), 1);
     tes::engraving::testing::DebugLogRecorder log;

@@ -20,11 +20,12 @@
 #include "engraving/style/style.h"
 
 #include "engraving/dom/tests/marks_testscore.h"
+#include "engraving/types/symid.h"
 
 using namespace tes::engraving;
 
 namespace {
-class NoteEdits : public markstest::MarksFixture
+class NoteEditsTests : public markstest::MarksFixture
 {
 protected:
     void SetUp() override { build({ 1 }, 2); }
@@ -87,7 +88,7 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Grace notes
 
-TEST_F(NoteEdits, a_grace_icon_adds_a_grace_note_of_its_kind_and_length_before_or_after_the_chord)
+TEST_F(NoteEditsTests, a_grace_icon_adds_a_grace_note_of_its_kind_and_length_before_or_after_the_chord)
 {
     struct Case {
         ActionIconType icon;
@@ -130,7 +131,7 @@ TEST_F(NoteEdits, a_grace_icon_adds_a_grace_note_of_its_kind_and_length_before_o
     }
 }
 
-TEST_F(NoteEdits, a_grace_note_hangs_on_the_main_chord_and_takes_the_spelling_of_an_equal_pitch)
+TEST_F(NoteEditsTests, a_grace_note_hangs_on_the_main_chord_and_takes_the_spelling_of_an_equal_pitch)
 {
     Chord* main = replaceChord(0, 0, 0, { 60, 63 });
     // The chord's 63 is spelled D sharp; a new grace 63 follows it, a new 61 is spelled from the pitch.
@@ -153,7 +154,7 @@ TEST_F(NoteEdits, a_grace_note_hangs_on_the_main_chord_and_takes_the_spelling_of
     EXPECT_DOUBLE_EQ(g2->chord()->ldata()->mag(), score->style().value(Sid::graceNoteMag).toReal());
 }
 
-TEST_F(NoteEdits, undo_takes_a_new_grace_note_away_and_redo_brings_it_back)
+TEST_F(NoteEditsTests, undo_takes_a_new_grace_note_away_and_redo_brings_it_back)
 {
     Chord* main = chordAt(0, 0);
     score->startCmd();
@@ -170,7 +171,7 @@ TEST_F(NoteEdits, undo_takes_a_new_grace_note_away_and_redo_brings_it_back)
     EXPECT_EQ(main->graceNotes().front(), grace);
 }
 
-TEST_F(NoteEdits, a_bagpipe_embellishment_becomes_32nd_grace_notes_in_its_note_order)
+TEST_F(NoteEditsTests, a_bagpipe_embellishment_becomes_32nd_grace_notes_in_its_note_order)
 {
     Chord* main = chordAt(0, 2);
     Note* n = main->notes().front();
@@ -196,7 +197,7 @@ TEST_F(NoteEdits, a_bagpipe_embellishment_becomes_32nd_grace_notes_in_its_note_o
     }
 }
 
-TEST_F(NoteEdits, a_grace_chord_refuses_a_bagpipe_embellishment)
+TEST_F(NoteEditsTests, a_grace_chord_refuses_a_bagpipe_embellishment)
 {
     Chord* main = chordAt(0, 0);
     Note* g = score->setGraceNote(main, 62, NoteType::APPOGGIATURA, 240);
@@ -211,7 +212,7 @@ TEST_F(NoteEdits, a_grace_chord_refuses_a_bagpipe_embellishment)
 // ---------------------------------------------------------------------------------------------
 // Pitch
 
-TEST_F(NoteEdits, a_pitch_change_sets_pitch_and_both_spellings_and_undoes_as_one)
+TEST_F(NoteEditsTests, a_pitch_change_sets_pitch_and_both_spellings_and_undoes_as_one)
 {
     Chord* c = replaceChord(0, 0, 0, { 60 });
     Note* n = c->notes().front();
@@ -231,7 +232,7 @@ TEST_F(NoteEdits, a_pitch_change_sets_pitch_and_both_spellings_and_undoes_as_one
     EXPECT_EQ(n->tpc2(), 9);
 }
 
-TEST_F(NoteEdits, a_pitch_change_reaches_every_linked_copy)
+TEST_F(NoteEditsTests, a_pitch_change_reaches_every_linked_copy)
 {
     Chord* c = replaceChord(0, 0, 0, { 60 });
     Note* n = c->notes().front();
@@ -244,7 +245,7 @@ TEST_F(NoteEdits, a_pitch_change_reaches_every_linked_copy)
     copy->unlink();
 }
 
-TEST_F(NoteEdits, a_fretting_change_sets_string_and_fret_with_the_pitch_on_every_copy_and_undoes_as_one)
+TEST_F(NoteEditsTests, a_fretting_change_sets_string_and_fret_with_the_pitch_on_every_copy_and_undoes_as_one)
 {
     Chord* c = replaceChord(0, 0, 0, { 60 });
     Note* n = c->notes().front();
@@ -272,7 +273,7 @@ TEST_F(NoteEdits, a_fretting_change_sets_string_and_fret_with_the_pitch_on_every
 // ---------------------------------------------------------------------------------------------
 // Marks
 
-TEST_F(NoteEdits, toggling_a_mark_adds_it_or_takes_an_equal_one_away)
+TEST_F(NoteEditsTests, toggling_a_mark_adds_it_or_takes_an_equal_one_away)
 {
     const SymId stacc = SymId::articStaccatoAbove;
     const SymId acc = SymId::articAccentAbove;
@@ -329,7 +330,7 @@ TEST_F(NoteEdits, toggling_a_mark_adds_it_or_takes_an_equal_one_away)
     }
 }
 
-TEST_F(NoteEdits, a_mark_on_anything_but_a_chord_or_note_is_refused)
+TEST_F(NoteEditsTests, a_mark_on_anything_but_a_chord_or_note_is_refused)
 {
     Articulation* a = newArticulation(SymId::articStaccatoAbove);
     Rest* r = addRest(crSegment(1, 0), 1, Fraction(1, 4));
@@ -338,7 +339,7 @@ TEST_F(NoteEdits, a_mark_on_anything_but_a_chord_or_note_is_refused)
     delete a;
 }
 
-TEST_F(NoteEdits, toggling_a_mark_on_the_selection_marks_each_chord_once)
+TEST_F(NoteEditsTests, toggling_a_mark_on_the_selection_marks_each_chord_once)
 {
     Chord* twoNotes = replaceChord(0, 0, 0, { 60, 64 });
     Chord* single = chordAt(0, 1);
@@ -357,7 +358,7 @@ TEST_F(NoteEdits, toggling_a_mark_on_the_selection_marks_each_chord_once)
     EXPECT_TRUE(withMark->articulations().empty()) << "the chord that had the mark loses it";
 }
 
-TEST_F(NoteEdits, a_dropped_combined_mark_leaves_its_parts_and_nothing_else)
+TEST_F(NoteEditsTests, a_dropped_combined_mark_leaves_its_parts_and_nothing_else)
 {
     Chord* chord = chordAt(0, 3);
     addArticulation(chord, SymId::articTenutoAbove);
@@ -372,7 +373,7 @@ TEST_F(NoteEdits, a_dropped_combined_mark_leaves_its_parts_and_nothing_else)
 // ---------------------------------------------------------------------------------------------
 // Note-anchored lines
 
-TEST_F(NoteEdits, a_note_line_runs_from_the_earliest_to_the_latest_selected_note)
+TEST_F(NoteEditsTests, a_note_line_runs_from_the_earliest_to_the_latest_selected_note)
 {
     Note* late = note(1, 1, 0);
     Note* early = note(0, 2, 0);
@@ -392,7 +393,7 @@ TEST_F(NoteEdits, a_note_line_runs_from_the_earliest_to_the_latest_selected_note
     EXPECT_EQ(noteLineFrom(middle), nullptr);
 }
 
-TEST_F(NoteEdits, a_note_line_from_one_note_ends_at_the_next_chord_and_none_without_notes)
+TEST_F(NoteEditsTests, a_note_line_from_one_note_ends_at_the_next_chord_and_none_without_notes)
 {
     Note* n = note(0, 1, 0);
     score->select(n, SelectType::SINGLE);
@@ -407,7 +408,7 @@ TEST_F(NoteEdits, a_note_line_from_one_note_ends_at_the_next_chord_and_none_with
     EXPECT_EQ(score->spannerMap().size(), spanners) << "nothing selected: no line";
 }
 
-TEST_F(NoteEdits, the_line_icon_dropped_on_a_note_draws_a_line_from_the_selection)
+TEST_F(NoteEditsTests, the_line_icon_dropped_on_a_note_draws_a_line_from_the_selection)
 {
     Note* n = note(0, 0, 0);
     score->select(n, SelectType::SINGLE);

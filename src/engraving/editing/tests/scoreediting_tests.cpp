@@ -18,6 +18,7 @@
 #include "engraving/style/style.h"
 
 #include "engraving/editing/edit.h"
+#include "engraving/types/symid.h"
 
 #include "pianoparts_testscore.h"
 

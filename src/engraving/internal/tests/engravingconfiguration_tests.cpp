@@ -129,7 +129,7 @@ TEST_F(EngravingConfigurationTests, stored_colours_carry_no_alpha)
     EXPECT_EQ(ecRgb(config->selectionColor(1)), "10,20,30,255");
 }
 
-TEST(EngravingConfigurationPageSize, papersize_variable_and_locale_choose_letter_or_a4)
+TEST(EngravingConfigurationPageSizeTests, papersize_variable_and_locale_choose_letter_or_a4)
 {
     const orva::SizeF a4 = EngravingConfiguration::pageSizeFor("a4", QLocale::Germany);
     EXPECT_GT(a4.width(), 8.2);
@@ -165,7 +165,7 @@ TEST(EngravingConfigurationPageSize, papersize_variable_and_locale_choose_letter
     }
 }
 
-TEST(EngravingConfigurationPageSize, the_default_page_size_is_fixed_at_its_first_call)
+TEST(EngravingConfigurationPageSizeTests, the_default_page_size_is_fixed_at_its_first_call)
 {
     EngravingConfiguration config(nullptr);
     const orva::SizeF first = config.defaultPageSize();
@@ -182,7 +182,7 @@ TEST(EngravingConfigurationPageSize, the_default_page_size_is_fixed_at_its_first
     }
 }
 
-TEST(EngravingConfigurationFallbacks, without_host_services_the_answers_are_those_of_a_headless_program)
+TEST(EngravingConfigurationFallbacksTests, without_host_services_the_answers_are_those_of_a_headless_program)
 {
     // The preview registers no user interface, accessibility or tablature-import service
     EngravingConfiguration config(nullptr);
@@ -199,7 +199,7 @@ TEST(EngravingConfigurationFallbacks, without_host_services_the_answers_are_thos
     EXPECT_EQ(config.maxScaledImageDim(), 4096);
 }
 
-TEST(EngravingConfigurationFallbacks, the_lasso_colour_text_is_read_alpha_first)
+TEST(EngravingConfigurationFallbacksTests, the_lasso_colour_text_is_read_alpha_first)
 {
     // "#00323200": alpha 0, red 0x32, green 0x32, blue 0; a transparent fill
     EXPECT_EQ(ecRgb(EngravingConfiguration(nullptr).lassoColor()), "50,50,0,0");

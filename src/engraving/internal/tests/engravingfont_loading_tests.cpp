@@ -27,8 +27,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_fonts = new FontsContext();
-        s_fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
-        s_fonts->provider->setFallbackFont("Bravura");
+        s_fonts->addBravuraAsFallback();
         s_fonts->provider->fallbackFont();
         s_bravuraFace = new FtFace(BRAVURA_FILE);
     }

@@ -59,6 +59,13 @@ public:
         provider->addInternalFont(name, family, ":/fonts/" + fileInFontsDir);
     }
 
+    // The set-up most tests want: Bravura built in and the fallback for unknown names.
+    void addBravuraAsFallback()
+    {
+        addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
+        provider->setFallbackFont("Bravura");
+    }
+
     ivra::modularity::ContextPtr ctx;
     std::shared_ptr<EngravingFontsProvider> provider;
 };

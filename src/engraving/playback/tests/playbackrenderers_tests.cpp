@@ -19,6 +19,7 @@
 #include "engraving/playback/renderers/bendsrenderer.h"
 #include "engraving/playback/renderers/noterenderer.h"
 #include "engraving/playback/renderers/ornamentsrenderer.h"
+#include "engraving/types/symid.h"
 
 #include "playbacktestscore.h"
 #include "testprofilesrepository.h"

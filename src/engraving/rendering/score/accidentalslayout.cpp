@@ -35,7 +35,7 @@
 #include "engraving/style/style.h"
 
 #include "layoutcontext.h"
-#include "tlayout.h"
+#include "tlayout_notes.h"
 
 #include "global/log.h"
 

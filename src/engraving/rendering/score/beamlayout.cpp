@@ -17,6 +17,7 @@
 #include "engraving/dom/hook.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/measurebase.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/rest.h"
@@ -36,7 +37,8 @@
 #include "chordlayout.h"
 #include "layoutcontext.h"
 #include "restlayout.h"
-#include "tlayout.h"
+#include "tlayout_chords.h"
+#include "tlayout_notes.h"
 #include "tremololayout.h"
 
 using namespace tes::engraving;

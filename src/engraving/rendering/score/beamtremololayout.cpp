@@ -27,7 +27,7 @@
 #include "chordlayout.h"
 #include "layoutcontext.h"
 #include "stemlayout.h"
-#include "tlayout.h"
+#include "tlayout_notes.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

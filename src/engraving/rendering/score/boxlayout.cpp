@@ -8,6 +8,7 @@
 
 #include "draw/types/fontmetrics.h"
 
+#include "engraving/dom/box.h"
 #include "engraving/dom/fbox.h"
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harmony.h"
@@ -23,6 +24,9 @@
 
 #include "layoutcontext.h"
 #include "tlayout.h"
+#include "tlayout_marks.h"
+#include "tlayout_measure.h"
+#include "tlayout_text.h"
 
 namespace tes::engraving::rendering::score {
 namespace {

@@ -76,6 +76,10 @@
 #include "stemlayout.h"
 #include "systemlayout.h"
 #include "tlayout.h"
+#include "tlayout_chords.h"
+#include "tlayout_lines.h"
+#include "tlayout_notes.h"
+#include "layoutcontext.h"
 #include "tremololayout.h"
 
 

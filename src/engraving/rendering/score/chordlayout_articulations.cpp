@@ -25,6 +25,7 @@
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/slur.h"
+#include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stem.h"
@@ -34,7 +35,8 @@
 
 #include "layoutcontext.h"
 #include "slurtielayout.h"
-#include "tlayout.h"
+#include "tlayout_chords.h"
+#include "tlayout_lines.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

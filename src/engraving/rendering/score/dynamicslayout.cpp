@@ -17,6 +17,7 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 #include "engraving/types/typesconv.h"
 
 #include "textlayout.h"

@@ -10,6 +10,7 @@
 #include "engraving/dom/note.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stem.h"
@@ -20,6 +21,9 @@
 #include "guitardivelayout.h"
 #include "textlayout.h"
 #include "tlayout.h"
+#include "tlayout_lines.h"
+#include "tlayout_notes.h"
+#include "layoutcontext.h"
 
 using namespace orva;
 using namespace tes::engraving;

@@ -17,10 +17,12 @@
 #include "engraving/dom/system.h"
 #include "engraving/dom/whammybar.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "horizontalspacing.h"
 #include "textlayout.h"
-#include "tlayout.h"
+#include "tlayout_chords.h"
+#include "layoutcontext.h"
 
 using namespace orva;
 using namespace tes::engraving;

@@ -21,6 +21,7 @@
 #include "engraving/dom/textcursor.h"
 #include "engraving/iengravingfont.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "autoplace.h"
 #include "parenthesislayout.h"

@@ -21,7 +21,7 @@
 #include "engraving/style/style.h"
 
 #include "layoutcontext.h"
-#include "tlayout.h"
+#include "tlayout_text.h"
 
 using namespace orva;
 using namespace tes::engraving;

@@ -55,6 +55,7 @@
 #include "parenthesislayout.h"
 
 #include "engraving/dom/clef.h"
+#include "engraving/types/symid.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

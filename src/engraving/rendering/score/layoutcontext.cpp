@@ -28,7 +28,7 @@
 #include "engraving/style/paddingtable.h"
 #include "engraving/style/style.h"
 
-#include "tlayout.h"
+#include "tlayout_lines.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

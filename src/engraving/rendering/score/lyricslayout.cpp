@@ -14,10 +14,12 @@
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/measurebase.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/partiallyricsline.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/textblock.h"
@@ -27,7 +29,8 @@
 #include "engraving/style/style.h"
 
 #include "textlayout.h"
-#include "tlayout.h"
+#include "tlayout_lines.h"
+#include "layoutcontext.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

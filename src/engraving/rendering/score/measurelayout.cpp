@@ -13,6 +13,7 @@
 #include "engraving/dom/breath.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordrest.h"
+#include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fermata.h"
 #include "engraving/dom/layoutbreak.h"
@@ -48,6 +49,11 @@
 #include "segmentlayout.h"
 #include "slurtielayout.h"
 #include "tlayout.h"
+#include "tlayout_barlines.h"
+#include "tlayout_chords.h"
+#include "tlayout_measure.h"
+#include "tlayout_rests.h"
+#include "tlayout_text.h"
 #include "tremololayout.h"
 
 namespace tes::engraving::rendering::score {

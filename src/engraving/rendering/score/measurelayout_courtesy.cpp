@@ -12,6 +12,7 @@
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/measurebase.h"
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
@@ -25,7 +26,7 @@
 #include "layoutcontext.h"
 #include "measurelayout.h"
 #include "parenthesislayout.h"
-#include "tlayout.h"
+#include "tlayout_signatures.h"
 
 namespace tes::engraving::rendering::score {
 namespace {

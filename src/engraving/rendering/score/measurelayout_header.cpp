@@ -21,7 +21,8 @@
 
 #include "layoutcontext.h"
 #include "measurelayout.h"
-#include "tlayout.h"
+#include "tlayout_barlines.h"
+#include "tlayout_signatures.h"
 
 namespace tes::engraving::rendering::score {
 namespace {

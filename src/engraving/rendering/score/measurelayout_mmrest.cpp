@@ -34,7 +34,9 @@
 
 #include "layoutcontext.h"
 #include "measurelayout.h"
-#include "tlayout.h"
+#include "tlayout_measure.h"
+#include "tlayout_notes.h"
+#include "tlayout_signatures.h"
 
 namespace tes::engraving::rendering::score {
 namespace {

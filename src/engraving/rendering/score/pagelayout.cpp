@@ -57,6 +57,11 @@
 #include "slurtielayout.h"
 #include "systemlayout.h"
 #include "tlayout.h"
+#include "tlayout_barlines.h"
+#include "tlayout_chords.h"
+#include "tlayout_lines.h"
+#include "tlayout_measure.h"
+#include "tlayout_notes.h"
 #include "tupletlayout.h"
 #include "verticalgapdata.h"
 
@@ -228,10 +233,17 @@ void PageLayout::collectPage(LayoutContext& ctx)
     }
 
     bool freshFetch = false;
+    // The fit test below measures the distance to the next system; placing that system next
+    // needs the same figure, and nothing moves either system in between.
+    const System* measuredTop = nullptr;
+    const System* measuredBottom = nullptr;
+    double measuredDistance = 0.0;
     while (state.curSystem) {
         System* cur = state.curSystem;
         double distance = 0.0;
-        if (state.prevSystem) {
+        if (state.prevSystem && state.prevSystem == measuredTop && cur == measuredBottom) {
+            distance = measuredDistance;
+        } else if (state.prevSystem) {
             distance = SystemLayout::minDistance(state.prevSystem, cur, ctx);
         } else if (plIsFrameSystem(cur)) {
             distance = headerExt > 0.0 ? headerExt + padding : 0.0;
@@ -274,7 +286,10 @@ void PageLayout::collectPage(LayoutContext& ctx)
             break;
         }
 
-        double need = SystemLayout::minDistance(cur, next, ctx) + plSystemHeight(next);
+        measuredDistance = SystemLayout::minDistance(cur, next, ctx);
+        measuredTop = cur;
+        measuredBottom = next;
+        double need = measuredDistance + plSystemHeight(next);
         if (plIsFrameSystem(next)) {
             if (footerExt > 0.0) {
                 need += footerExt;

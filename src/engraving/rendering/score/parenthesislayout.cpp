@@ -26,6 +26,7 @@
 #include "engraving/infrastructure/cubicbezier.h"
 #include "engraving/style/parenpaddingtable.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "horizontalspacing.h"
 #include "layoutcontext.h"

@@ -21,6 +21,7 @@
 #include "engraving/dom/image.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/measurebase.h"
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/notedot.h"
@@ -33,11 +34,13 @@
 #include "engraving/dom/tabdurationsymbol.h"
 #include "engraving/dom/utils.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "beamtremololayout.h"
 #include "chordlayout.h"
 #include "layoutcontext.h"
 #include "tlayout.h"
+#include "tlayout_rests.h"
 
 #include "global/log.h"
 

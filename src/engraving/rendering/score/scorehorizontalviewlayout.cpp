@@ -38,6 +38,11 @@
 #include "slurtielayout.h"
 #include "systemlayout.h"
 #include "tlayout.h"
+#include "tlayout_barlines.h"
+#include "tlayout_chords.h"
+#include "tlayout_lines.h"
+#include "tlayout_measure.h"
+#include "layoutcontext.h"
 #include "tremololayout.h"
 
 using namespace tes::engraving;

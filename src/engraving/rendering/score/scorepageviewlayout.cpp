@@ -15,12 +15,14 @@
 #include "engraving/dom/score.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/system.h"
+#include "engraving/rendering/itemtypes.h"
 
 #include "headerfooterlayout.h"
 #include "measurelayout.h"
 #include "pagelayout.h"
 #include "systemlayout.h"
 #include "tlayout.h"
+#include "layoutcontext.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;
@@ -53,32 +55,7 @@ void spvResetItem(EngravingItem* item)
 
 bool spvIsIndependentType(ElementType t)
 {
-    switch (t) {
-    case ElementType::LAYOUT_BREAK:
-    case ElementType::INSTRUMENT_NAME:
-    case ElementType::SYSTEM_DIVIDER:
-    case ElementType::ACCIDENTAL:
-    case ElementType::STEM:
-    case ElementType::HOOK:
-    case ElementType::NOTE:
-    case ElementType::CLEF:
-    case ElementType::KEYSIG:
-    case ElementType::AMBITUS:
-    case ElementType::TIMESIG:
-    case ElementType::DEAD_SLAPPED:
-    case ElementType::SYMBOL:
-    case ElementType::BREATH:
-    case ElementType::STAFFTYPE_CHANGE:
-    case ElementType::HARMONY:
-    case ElementType::TREMOLOBAR:
-    case ElementType::STAFF_STATE:
-    case ElementType::NOTEDOT:
-    case ElementType::FSYMBOL:
-    case ElementType::ACTION_ICON:
-        return true;
-    default:
-        return false;
-    }
+    return rendering::isRendered(t, rendering::INDEPENDENT);
 }
 
 void spvLayoutIndependent(EngravingItem* item, LayoutContext& ctx)

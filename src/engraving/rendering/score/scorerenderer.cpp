@@ -4,8 +4,10 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/slur.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/dom/textlinebase.h"
+#include "engraving/dom/tie.h"
 
 #include "beamlayout.h"
 #include "chordlayout.h"
@@ -19,6 +21,9 @@
 #include "textlayout.h"
 #include "tdraw.h"
 #include "tlayout.h"
+#include "tlayout_lines.h"
+#include "tlayout_notes.h"
+#include "tlayout_text.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

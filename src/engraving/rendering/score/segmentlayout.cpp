@@ -19,7 +19,9 @@
 
 #include "chordlayout.h"
 #include "layoutcontext.h"
-#include "tlayout.h"
+#include "tlayout_barlines.h"
+#include "tlayout_notes.h"
+#include "tlayout_signatures.h"
 
 namespace tes::engraving::rendering::score {
 void SegmentLayout::layoutMeasureIndependentElements(const Segment& segment, track_idx_t track, const LayoutContext& ctx)

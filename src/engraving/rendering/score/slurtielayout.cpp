@@ -25,7 +25,9 @@
 #include "global/realfn.h"
 
 #include "engraving/dom/articulation.h"
+#include "engraving/dom/barline.h"
 #include "engraving/dom/beam.h"
+#include "engraving/dom/breath.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/hook.h"
@@ -34,6 +36,7 @@
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/slur.h"
+#include "engraving/dom/spanner.h"
 #include "engraving/dom/spannersegment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
@@ -46,7 +49,9 @@
 
 #include "chordlayout.h"
 #include "stemlayout.h"
-#include "tlayout.h"
+#include "tlayout_chords.h"
+#include "tlayout_lines.h"
+#include "layoutcontext.h"
 #include "tremololayout.h"
 
 using namespace orva;

@@ -7,6 +7,7 @@
 #include "global/log.h"
 
 #include "engraving/dom/barline.h"
+#include "engraving/dom/breath.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/laissezvib.h"
 #include "engraving/dom/ledgerline.h"
@@ -17,6 +18,7 @@
 #include "engraving/dom/partialtie.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stem.h"
@@ -26,7 +28,8 @@
 #include "engraving/style/style.h"
 
 #include "chordlayout.h"
-#include "tlayout.h"
+#include "tlayout_notes.h"
+#include "layoutcontext.h"
 
 using namespace orva;
 using namespace tes::engraving;

@@ -93,6 +93,12 @@
 #include "measurelayout.h"
 #include "restlayout.h"
 #include "tlayout.h"
+#include "tlayout_barlines.h"
+#include "tlayout_chords.h"
+#include "tlayout_lines.h"
+#include "tlayout_measure.h"
+#include "tlayout_text.h"
+#include "layoutcontext.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

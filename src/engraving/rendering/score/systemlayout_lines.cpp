@@ -21,6 +21,7 @@
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/measurebase.h"
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/part.h"
@@ -42,6 +43,9 @@
 #include "lyricslayout.h"
 #include "slurtielayout.h"
 #include "tlayout.h"
+#include "tlayout_lines.h"
+#include "tlayout_text.h"
+#include "layoutcontext.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

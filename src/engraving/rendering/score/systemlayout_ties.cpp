@@ -8,6 +8,7 @@
 #include "engraving/dom/note.h"
 #include "engraving/dom/partialtie.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
@@ -16,7 +17,8 @@
 
 #include "guitardivelayout.h"
 #include "slurtielayout.h"
-#include "tlayout.h"
+#include "tlayout_lines.h"
+#include "layoutcontext.h"
 #include "tupletlayout.h"
 
 using namespace tes::engraving;

@@ -12,6 +12,7 @@
 #include "engraving/dom/tappinghalfslur.h"
 #include "engraving/dom/tappingtext.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "slurtielayout.h"
 #include "textlayout.h"

@@ -201,8 +201,7 @@ void TDraw::drawItem(const EngravingItem* item, Painter* painter, const PaintOpt
         drawTextBase(item_cast<const HammerOnPullOffText*>(item), painter, opt);
         break;
     case ElementType::GUITAR_BEND_TEXT:
-        // Always a text item; no check needed
-        drawTextBase(static_cast<const TextBase*>(item), painter, opt);
+        drawTextBase(item_cast<const TextBase*>(item), painter, opt);
         break;
     case ElementType::VOLTA_SEGMENT:
         drawTextLineBaseSegment(item_cast<const VoltaSegment*>(item), painter, opt);
@@ -254,11 +253,14 @@ void TDraw::drawItem(const EngravingItem* item, Painter* painter, const PaintOpt
         }
         break;
     case ElementType::TAPPING_HALF_SLUR_SEGMENT:
-        // Always a slur segment; no check needed
-        draw(static_cast<const SlurSegment*>(static_cast<const TappingHalfSlurSegment*>(item)), painter, opt);
+        if (const TappingHalfSlurSegment* it = item_cast<const TappingHalfSlurSegment*>(item)) {
+            draw(static_cast<const SlurSegment*>(it), painter, opt);
+        }
         break;
     case ElementType::TAPPING:
-        draw(static_cast<const Tapping*>(item), painter, opt);
+        if (const Tapping* it = item_cast<const Tapping*>(item)) {
+            draw(it, painter, opt);
+        }
         break;
     case ElementType::SYSTEM_DIVIDER:
         tdrawCast<Symbol>(item, painter, opt);

@@ -18,6 +18,7 @@
 #include "engraving/dom/tapping.h"
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 using namespace orva;
 using namespace orva::draw;

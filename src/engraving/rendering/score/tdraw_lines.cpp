@@ -23,6 +23,7 @@
 #include "engraving/dom/trill.h"
 #include "engraving/dom/vibrato.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 using namespace orva;
 using namespace orva::draw;

@@ -25,6 +25,7 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/iengravingconfiguration.h"
+#include "engraving/types/symid.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

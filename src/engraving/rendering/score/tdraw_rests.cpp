@@ -15,6 +15,7 @@
 #include "engraving/dom/staff.h"
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

@@ -1,17 +1,58 @@
 #include "tlayout.h"
+#include "tlayout_barlines.h"
+#include "tlayout_chords.h"
+#include "tlayout_lines.h"
+#include "tlayout_marks.h"
+#include "tlayout_measure.h"
+#include "tlayout_notes.h"
+#include "tlayout_rests.h"
+#include "tlayout_signatures.h"
+#include "tlayout_text.h"
+#include "layoutcontext.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "global/log.h"
 
+#include "engraving/dom/beam.h"
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/gradualtempochange.h"
+#include "engraving/dom/hairpin.h"
+#include "engraving/dom/hairpinsegment.h"
+#include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/harmonicmark.h"
+#include "engraving/dom/itemcast.h"
+#include "engraving/dom/laissezvib.h"
+#include "engraving/dom/letring.h"
 #include "engraving/dom/linesegment.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/lyricsline.h"
+#include "engraving/dom/notehead.h"
+#include "engraving/dom/noteline.h"
+#include "engraving/dom/ottava.h"
+#include "engraving/dom/palmmute.h"
+#include "engraving/dom/pedal.h"
+#include "engraving/dom/pickscrape.h"
+#include "engraving/dom/rasgueado.h"
 #include "engraving/dom/sline.h"
+#include "engraving/dom/slur.h"
+#include "engraving/dom/spacer.h"
 #include "engraving/dom/spannersegment.h"
 #include "engraving/dom/shadownote.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/tapping.h"
 #include "engraving/dom/text.h"
+#include "engraving/dom/textline.h"
+#include "engraving/dom/tie.h"
+#include "engraving/dom/timetickanchor.h"
+#include "engraving/dom/tremolosinglechord.h"
+#include "engraving/dom/tremolotwochord.h"
+#include "engraving/dom/tripletfeel.h"
 #include "engraving/dom/tuplet.h"
+#include "engraving/dom/vibrato.h"
+#include "engraving/dom/volta.h"
+#include "engraving/dom/whammybar.h"
 #include "engraving/style/style.h"
 
 #include "beamlayout.h"
@@ -446,32 +487,32 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::VOLTA:
         if (Volta* t = item_cast<Volta*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutVolta(t, ctx);
         }
         break;
     case ElementType::OTTAVA:
         if (Ottava* t = item_cast<Ottava*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutOttava(t, ctx);
         }
         break;
     case ElementType::TRILL:
         if (Trill* t = item_cast<Trill*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutTrill(t, ctx);
         }
         break;
     case ElementType::LET_RING:
         if (LetRing* t = item_cast<LetRing*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutLetRing(t, ctx);
         }
         break;
     case ElementType::GRADUAL_TEMPO_CHANGE:
         if (GradualTempoChange* t = item_cast<GradualTempoChange*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutGradualTempoChange(t, ctx);
         }
         break;
     case ElementType::PALM_MUTE:
         if (PalmMute* t = item_cast<PalmMute*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutPalmMute(t, ctx);
         }
         break;
     case ElementType::WHAMMY_BAR:
@@ -481,12 +522,12 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::TEXTLINE:
         if (TextLine* t = item_cast<TextLine*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutTextLine(t, ctx);
         }
         break;
     case ElementType::PEDAL:
         if (Pedal* t = item_cast<Pedal*>(item)) {
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutPedal(t, ctx);
         }
         break;
     case ElementType::TEXTLINE_SEGMENT:
@@ -581,9 +622,7 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
         break;
     case ElementType::HAIRPIN:
         if (Hairpin* t = item_cast<Hairpin*>(item)) {
-            // A whole hairpin always starts from its own origin.
-            ld->setPos(0.0, 0.0);
-            TLayout::layoutLine(t, ctx);
+            TLayout::layoutHairpin(t, ctx);
         }
         break;
     case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
@@ -602,10 +641,14 @@ void TLayout::layoutItem(EngravingItem* item, LayoutContext& ctx)
     case ElementType::TAPPING_HALF_SLUR:
         break;
     case ElementType::TIME_TICK_ANCHOR:
-        TLayout::layoutTimeTickAnchor(static_cast<TimeTickAnchor*>(item), ctx);
+        if (TimeTickAnchor* t = item_cast<TimeTickAnchor*>(item)) {
+            TLayout::layoutTimeTickAnchor(t, ctx);
+        }
         break;
     case ElementType::TAPPING:
-        TappingLayout::layoutTapping(static_cast<Tapping*>(item), static_cast<Tapping::LayoutData*>(ld), ctx);
+        if (Tapping* t = item_cast<Tapping*>(item)) {
+            TappingLayout::layoutTapping(t, static_cast<Tapping::LayoutData*>(ld), ctx);
+        }
         break;
     case ElementType::GUITAR_BEND_SEGMENT:
         if (GuitarBendSegment* t = item_cast<GuitarBendSegment*>(item)) {

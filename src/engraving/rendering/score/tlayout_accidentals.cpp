@@ -1,7 +1,8 @@
 // The accidental item: its symbols (with optional parentheses, brackets or braces) and its shape.
 // Where it stands beside the chord is the accidental stacking's business (AccidentalsLayout).
 
-#include "tlayout.h"
+#include "tlayout_notes.h"
+#include "layoutcontext.h"
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/note.h"

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tlayout.h"
+#include "tlayout_chords.h"
+#include "layoutcontext.h"
 
 #include "global/log.h"
 

@@ -2,7 +2,9 @@
 // collision avoidance sees, and the small accidentals of an ornament. The chord layout
 // places them afterwards.
 
-#include "tlayout.h"
+#include "tlayout_chords.h"
+#include "tlayout_notes.h"
+#include "layoutcontext.h"
 
 #include <algorithm>
 #include <vector>

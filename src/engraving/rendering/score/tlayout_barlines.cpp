@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "tlayout.h"
+#include "tlayout_barlines.h"
+#include "tlayout_chords.h"
+#include "tlayout_marks.h"
+#include "layoutcontext.h"
 
 #include "global/log.h"
 

@@ -1,7 +1,8 @@
 // Layout of the ambitus: the range of a staff shown as two heads with their accidentals,
 // joined by a line.
 
-#include "tlayout.h"
+#include "tlayout_notes.h"
+#include "layoutcontext.h"
 
 #include "global/log.h"
 #include "global/realfn.h"

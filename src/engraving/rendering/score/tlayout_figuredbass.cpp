@@ -1,7 +1,7 @@
 // Layout of figured bass (its figure lines and the length of its duration lines) and of
 // harp pedal diagrams.
 
-#include "tlayout.h"
+#include "tlayout_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +19,11 @@
 #include "engraving/dom/figuredbassitem.h"
 #include "engraving/dom/harppedaldiagram.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/parenthesis.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/system.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "autoplace.h"
 #include "layoutcontext.h"

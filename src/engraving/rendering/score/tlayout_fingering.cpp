@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "tlayout.h"
+#include "tlayout_notes.h"
 
 #include "global/log.h"
 

@@ -1,7 +1,8 @@
 // Layout of a fret diagram: its grid spacings, its outline with the fret number, its place
 // over the note and the placement of its chord symbol.
 
-#include "tlayout.h"
+#include "tlayout_text.h"
+#include "layoutcontext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
 #include "engraving/style/style.h"
+#include "engraving/types/symid.h"
 
 #include "harmonylayout.h"
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-#include "tlayout.h"
+#include "tlayout_chords.h"
+#include "tlayout_notes.h"
+#include "layoutcontext.h"
 
 #include "global/log.h"
 

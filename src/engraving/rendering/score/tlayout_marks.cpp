@@ -5,7 +5,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "tlayout.h"
+#include "tlayout_marks.h"
+#include "layoutcontext.h"
 
 #include "global/log.h"
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "tlayout.h"
+#include "tlayout_measure.h"
+#include "layoutcontext.h"
 
 #include "global/log.h"
 

@@ -1,11 +1,20 @@
 #include "tlayout.h"
+#include "tlayout_lines.h"
+#include "layoutcontext.h"
 
 #include <cmath>
 
 #include "global/log.h"
 
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/barline.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/noteline.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "tlayout.h"
+#include "tlayout_notes.h"
+#include "layoutcontext.h"
 
 #include "global/log.h"
 
@@ -24,6 +25,7 @@
 #include "engraving/dom/note.h"
 #include "engraving/dom/notedot.h"
 #include "engraving/dom/score.h"
+#include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stem.h"

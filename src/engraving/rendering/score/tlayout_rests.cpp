@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tlayout.h"
+#include "tlayout_marks.h"
+#include "tlayout_rests.h"
+#include "layoutcontext.h"
 
 #include "global/log.h"
 

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tlayout.h"
+#include "tlayout_signatures.h"
+#include "layoutcontext.h"
 
 #include "global/log.h"
 

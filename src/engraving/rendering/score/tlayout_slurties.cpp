@@ -1,10 +1,12 @@
-#include "tlayout.h"
+#include "tlayout_lines.h"
+#include "layoutcontext.h"
 
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/tie.h"
 
 #include "guitarbendlayout.h"
 

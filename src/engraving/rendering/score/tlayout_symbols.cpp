@@ -1,6 +1,7 @@
 // Layout of free symbols, font symbols, system dividers and images.
 
-#include "tlayout.h"
+#include "tlayout_marks.h"
+#include "layoutcontext.h"
 
 #include "global/log.h"
 

@@ -1,7 +1,7 @@
 // Layout of the duration symbols tablature staves show above the fret marks: a text
 // symbol, or a stem of a beam grid for explicitly beamed chords.
 
-#include "tlayout.h"
+#include "tlayout_notes.h"
 
 #include "draw/types/fontmetrics.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "tlayout.h"
+#include "tlayout_text.h"
 
 #include "global/log.h"
 #include "global/realfn.h"

@@ -1,4 +1,5 @@
-#include "tlayout.h"
+#include "tlayout_lines.h"
+#include "layoutcontext.h"
 
 #include <cmath>
 #include <numbers>
@@ -6,9 +7,15 @@
 #include "global/log.h"
 #include "global/realfn.h"
 
+#include "engraving/dom/gradualtempochange.h"
+#include "engraving/dom/hairpin.h"
+#include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/tempotext.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/textline.h"
 #include "engraving/style/style.h"
 
 #include "autoplace.h"

@@ -25,7 +25,9 @@
 
 #include "autoplace.h"
 #include "layoutcontext.h"
-#include "tlayout.h"
+#include "tlayout_barlines.h"
+#include "tlayout_chords.h"
+#include "tlayout_text.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

@@ -227,7 +227,7 @@ void SingleDraw::drawItem(const EngravingItem* item, Painter* painter, const Pai
         drawTextBase(item_cast<const HammerOnPullOffText*>(item), painter, opt);
         break;
     case ElementType::GUITAR_BEND_TEXT:
-        drawTextBase(static_cast<const TextBase*>(item), painter, opt);
+        drawTextBase(item_cast<const TextBase*>(item), painter, opt);
         break;
     case ElementType::TAPPING:
         if (const Tapping* t = item_cast<const Tapping*>(item)) {

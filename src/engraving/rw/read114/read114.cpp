@@ -80,6 +80,7 @@
 #include "engraving/rw/read400/readcontext.h"
 #include "engraving/rw/read400/tread.h"
 #include "engraving/rw/readlimits.h"
+#include "engraving/rw/scoremetatags.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/defaultstyle.h"
 #include "engraving/style/style.h"
@@ -2503,17 +2504,6 @@ bool r114TempoEqual(double a, double b)
 }
 }
 
-bool Read114::pasteStaff(XmlReader&, Segment*, size_t, Fraction)
-{
-    UNREACHABLE;
-    return false;
-}
-
-void Read114::pasteSymbols(XmlReader&, ChordRest*)
-{
-    UNREACHABLE;
-}
-
 void Read114::readTremoloCompat(compat::TremoloCompat*, XmlReader&)
 {
     UNREACHABLE;
@@ -2615,19 +2605,8 @@ Ret Read114::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
             readText114(e, ctx, text);
             score->setMetaTag(u"copyright", text->plainText());
             delete text;
-        } else if (tag == "movement-number") {
-            score->setMetaTag(u"movementNumber", e.readText());
-        } else if (tag == "movement-title") {
-            score->setMetaTag(u"movementTitle", e.readText());
-        } else if (tag == "work-number") {
-            score->setMetaTag(u"workNumber", e.readText());
-        } else if (tag == "work-title") {
-            score->setMetaTag(u"workTitle", e.readText());
-        } else if (tag == "source") {
-            score->setMetaTag(u"source", e.readText());
-        } else if (tag == "metaTag") {
-            const String name = e.attribute("name");
-            score->setMetaTag(name, e.readText());
+        } else if (rw::readScoreMetaTag(score, tag, e)) {
+            // taken into the score's tags
         } else if (tag == "Part") {
             Part* part = new Part(score);
             readPart(part, e, ctx);

@@ -56,8 +56,6 @@ public:
 
     orva::Ret readScoreFile(Score* score, XmlReader& xml, rw::ReadInOutData* data) override;
     // Old files are only ever loaded whole: the item operations are never called.
-    bool pasteStaff(XmlReader& xml, Segment* dst, size_t dstStaff, Fraction scale) override;
-    void pasteSymbols(XmlReader& xml, ChordRest* dst) override;
     virtual void readTremoloCompat(compat::TremoloCompat* tc, XmlReader& xml);
     void doReadItem(EngravingItem* item, XmlReader& xml) override;
 

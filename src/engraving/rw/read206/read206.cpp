@@ -98,6 +98,7 @@
 #include "engraving/rw/read400/readcontext.h"
 #include "engraving/rw/read400/tread.h"
 #include "engraving/rw/readlimits.h"
+#include "engraving/rw/scoremetatags.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
 #include "engraving/style/textstyle.h"
@@ -1180,19 +1181,8 @@ bool Read206::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx
             readText206(e, ctx, text, text);
             score->setMetaTag(u"copyright", text->xmlText());
             delete text;
-        } else if (tag == "movement-number") {
-            score->setMetaTag(u"movementNumber", e.readText());
-        } else if (tag == "movement-title") {
-            score->setMetaTag(u"movementTitle", e.readText());
-        } else if (tag == "work-number") {
-            score->setMetaTag(u"workNumber", e.readText());
-        } else if (tag == "work-title") {
-            score->setMetaTag(u"workTitle", e.readText());
-        } else if (tag == "source") {
-            score->setMetaTag(u"source", e.readText());
-        } else if (tag == "metaTag") {
-            const String name = e.attribute("name");
-            score->setMetaTag(name, e.readText());
+        } else if (rw::readScoreMetaTag(score, tag, e)) {
+            // taken into the score's tags
         } else if (tag == "Part") {
             Part* part = new Part(score);
             readPart206(part, e, ctx);
@@ -1243,17 +1233,6 @@ bool Read206::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx
     }
     r206FinishScore(score);
     return true;
-}
-
-bool Read206::pasteStaff(XmlReader&, Segment*, size_t, Fraction)
-{
-    UNREACHABLE;
-    return false;
-}
-
-void Read206::pasteSymbols(XmlReader&, ChordRest*)
-{
-    UNREACHABLE;
 }
 
 void Read206::readTremoloCompat(compat::TremoloCompat*, XmlReader&)

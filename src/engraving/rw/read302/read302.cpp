@@ -27,6 +27,7 @@
 #include "engraving/rw/read400/readcontext.h"
 #include "engraving/rw/read400/staffread.h"
 #include "engraving/rw/read400/tread.h"
+#include "engraving/rw/scoremetatags.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
 
@@ -199,19 +200,8 @@ bool Read302::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx
             r302ReadStyle(score, e, ctx);
         } else if (tag == "copyright" || tag == "rights") {
             score->setMetaTag(u"copyright", Text::readXmlText(e, score));
-        } else if (tag == "movement-number") {
-            score->setMetaTag(u"movementNumber", e.readText());
-        } else if (tag == "movement-title") {
-            score->setMetaTag(u"movementTitle", e.readText());
-        } else if (tag == "work-number") {
-            score->setMetaTag(u"workNumber", e.readText());
-        } else if (tag == "work-title") {
-            score->setMetaTag(u"workTitle", e.readText());
-        } else if (tag == "source") {
-            score->setMetaTag(u"source", e.readText());
-        } else if (tag == "metaTag") {
-            const String name = e.attribute("name");
-            score->setMetaTag(name, e.readText());
+        } else if (rw::readScoreMetaTag(score, tag, e)) {
+            // taken into the score's tags
         } else if (tag == "Order") {
             ScoreOrder order;
             order.read(e);
@@ -301,17 +291,6 @@ void Read302::fixInstrumentId(Instrument* instrument)
             }
         }
     }
-}
-
-bool Read302::pasteStaff(XmlReader&, Segment*, size_t, Fraction)
-{
-    UNREACHABLE;
-    return false;
-}
-
-void Read302::pasteSymbols(XmlReader&, ChordRest*)
-{
-    UNREACHABLE;
 }
 
 void Read302::readTremoloCompat(compat::TremoloCompat*, XmlReader&)

@@ -28,8 +28,6 @@ public:
 
     orva::Ret readScoreFile(Score* score, XmlReader& xml, rw::ReadInOutData* data) override;
     //! Not supported for this format: reported and refused.
-    bool pasteStaff(XmlReader& xml, Segment* dst, size_t dstStaff, Fraction scale) override;
-    void pasteSymbols(XmlReader& xml, ChordRest* dst) override;
     virtual void readTremoloCompat(compat::TremoloCompat* tc, XmlReader& xml);
     void doReadItem(EngravingItem* item, XmlReader& xml) override;
 

@@ -26,6 +26,7 @@
 #include "engraving/rw/compat/readstyle.h"
 #include "engraving/rw/compat/tremolocompat.h"
 #include "engraving/rw/inoutdata.h"
+#include "engraving/rw/scoremetatags.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
 
@@ -274,19 +275,8 @@ bool Read460::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
             }
         } else if (tag == "copyright" || tag == "rights") {
             score->setMetaTag(u"copyright", Text::readXmlText(e, score));
-        } else if (tag == "movement-number") {
-            score->setMetaTag(u"movementNumber", e.readText());
-        } else if (tag == "movement-title") {
-            score->setMetaTag(u"movementTitle", e.readText());
-        } else if (tag == "work-number") {
-            score->setMetaTag(u"workNumber", e.readText());
-        } else if (tag == "work-title") {
-            score->setMetaTag(u"workTitle", e.readText());
-        } else if (tag == "source") {
-            score->setMetaTag(u"source", e.readText());
-        } else if (tag == "metaTag") {
-            const String name = e.attribute("name");
-            score->setMetaTag(name, e.readText());
+        } else if (rw::readScoreMetaTag(score, tag, e)) {
+            // taken into the score's tags
         } else if (tag == "Order") {
             ScoreOrder order;
             order.read(e);

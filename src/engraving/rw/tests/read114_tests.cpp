@@ -155,7 +155,7 @@ std::string r114Dump(const Score* score)
 }
 }
 
-class Read114Doc : public ::testing::Test
+class Read114DocTests : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
@@ -184,7 +184,7 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Whole files
 
-TEST_F(Read114Doc, the_register_hands_versions_up_to_114_to_this_reader)
+TEST_F(Read114DocTests, the_register_hands_versions_up_to_114_to_this_reader)
 {
     for (int v : { 100, 114 }) {
         EXPECT_NE(dynamic_cast<Read114*>(rw::RWRegister::reader(v).get()), nullptr) << v;
@@ -192,7 +192,7 @@ TEST_F(Read114Doc, the_register_hands_versions_up_to_114_to_this_reader)
     EXPECT_EQ(dynamic_cast<Read114*>(rw::RWRegister::reader(115).get()), nullptr);
 }
 
-TEST_F(Read114Doc, the_piano_file_reads_as_the_same_music_in_format_400)
+TEST_F(Read114DocTests, the_piano_file_reads_as_the_same_music_in_format_400)
 {
     const orva::Ret ret = load(r114File("piano114.tvx"));
     ASSERT_TRUE(ret.success()) << ret.text();
@@ -219,7 +219,7 @@ TEST_F(Read114Doc, the_piano_file_reads_as_the_same_music_in_format_400)
     EXPECT_EQ(score->parts().front()->longName(), u"Piano");
 }
 
-TEST_F(Read114Doc, malformed_xml_gives_the_bad_format_code_and_a_part_score_is_refused)
+TEST_F(Read114DocTests, malformed_xml_gives_the_bad_format_code_and_a_part_score_is_refused)
 {
     Read114 reader;
     {
@@ -235,7 +235,7 @@ TEST_F(Read114Doc, malformed_xml_gives_the_bad_format_code_and_a_part_score_is_r
 // ---------------------------------------------------------------------------------------------
 // Old codes
 
-TEST(Read114Tables, clef_numbers_map_to_clef_types_and_unknown_numbers_to_treble)
+TEST(Read114TablesTests, clef_numbers_map_to_clef_types_and_unknown_numbers_to_treble)
 {
     struct Case {
         int idx;
@@ -256,7 +256,7 @@ TEST(Read114Tables, clef_numbers_map_to_clef_types_and_unknown_numbers_to_treble
     }
 }
 
-TEST(Read114Tables, text_style_numbers_map_to_styles_and_gaps_are_invalid)
+TEST(Read114TablesTests, text_style_numbers_map_to_styles_and_gaps_are_invalid)
 {
     struct Case {
         int no;
@@ -282,7 +282,7 @@ TEST(Read114Tables, text_style_numbers_map_to_styles_and_gaps_are_invalid)
     }
 }
 
-TEST(Read114Tables, accidental_codes_names_and_user_codes)
+TEST(Read114TablesTests, accidental_codes_names_and_user_codes)
 {
     struct Num {
         int code;
@@ -317,7 +317,7 @@ TEST(Read114Tables, accidental_codes_names_and_user_codes)
     }
 }
 
-TEST(Read114Tables, heads_tremolos_bar_lines_roots_ottavas_and_jumps)
+TEST(Read114TablesTests, heads_tremolos_bar_lines_roots_ottavas_and_jumps)
 {
     EXPECT_EQ(Read114::headType114(0), NoteHeadType::HEAD_AUTO);
     EXPECT_EQ(Read114::headType114(4), NoteHeadType::HEAD_BREVIS);
@@ -356,7 +356,7 @@ TEST(Read114Tables, heads_tremolos_bar_lines_roots_ottavas_and_jumps)
     EXPECT_EQ(Read114::jumpType114(u"segno", u""), JumpType::DS_AL_CODA);
 }
 
-TEST(Read114Tables, old_line_symbols_shift_before_version_1_1)
+TEST(Read114TablesTests, old_line_symbols_shift_before_version_1_1)
 {
     EXPECT_EQ(Read114::resolveSymCompatibility(134, u"1.0"), u"ornamentTrill");
     EXPECT_EQ(Read114::resolveSymCompatibility(134, u"1.1"), u"noSym");
@@ -366,7 +366,7 @@ TEST(Read114Tables, old_line_symbols_shift_before_version_1_1)
     EXPECT_EQ(Read114::resolveSymCompatibility(186, u"0.9"), u"keyboardPedalUp");
 }
 
-TEST(Read114Tables, paper_sizes_by_name_with_custom_for_unknown_names)
+TEST(Read114TablesTests, paper_sizes_by_name_with_custom_for_unknown_names)
 {
     EXPECT_DOUBLE_EQ(Read114::getPaperSize114(u"Letter")->w, 8.5);
     EXPECT_DOUBLE_EQ(Read114::getPaperSize114(u"Letter")->h, 11.0);
@@ -398,7 +398,7 @@ compat::PageFormat r114ReadPage(const std::string& children, int* offset = nullp
 }
 }
 
-TEST(Read114Page, paper_names_sizes_landscape_and_offset)
+TEST(Read114PageTests, paper_names_sizes_landscape_and_offset)
 {
     int offset = 0;
     compat::PageFormat pf = r114ReadPage("<pageFormat>Letter</pageFormat><landscape>1</landscape>"
@@ -415,7 +415,7 @@ TEST(Read114Page, paper_names_sizes_landscape_and_offset)
     EXPECT_DOUBLE_EQ(pf.pageSize.width(), 1 / 25.4);
 }
 
-TEST(Read114Page, margin_types_set_their_margins_and_the_printable_width)
+TEST(Read114PageTests, margin_types_set_their_margins_and_the_printable_width)
 {
     const std::string inch = "144";
     compat::PageFormat pf = r114ReadPage("<page-width>1224</page-width>"
@@ -448,7 +448,7 @@ TEST(Read114Page, margin_types_set_their_margins_and_the_printable_width)
     EXPECT_DOUBLE_EQ(before.evenLeftMargin, 0.25);
 }
 
-TEST_F(Read114Doc, style_values_of_old_files_convert_their_units_and_names)
+TEST_F(Read114DocTests, style_values_of_old_files_convert_their_units_and_names)
 {
     MStyle style;
     compat::ReadChordListHook hook(nullptr);
@@ -463,7 +463,7 @@ TEST_F(Read114Doc, style_values_of_old_files_convert_their_units_and_names)
     EXPECT_DOUBLE_EQ(style.value(Sid::minSystemDistance).value<Spatium>().val(), 9.25);
 }
 
-TEST_F(Read114Doc, a_root_spatium_in_millimetres_and_under_an_override)
+TEST_F(Read114DocTests, a_root_spatium_in_millimetres_and_under_an_override)
 {
     ASSERT_TRUE(load(r114Doc("<Spatium>1.75</Spatium>")).success());
     EXPECT_DOUBLE_EQ(score->style().value(Sid::spatium).value<double>(), 1.75 * 1200 / 25.4);
@@ -480,7 +480,7 @@ TEST_F(Read114Doc, a_root_spatium_in_millimetres_and_under_an_override)
 // ---------------------------------------------------------------------------------------------
 // Parts and staves
 
-TEST_F(Read114Doc, staff_lines_set_the_bar_line_span_range)
+TEST_F(Read114DocTests, staff_lines_set_the_bar_line_span_range)
 {
     struct Case {
         int lines;
@@ -500,7 +500,7 @@ TEST_F(Read114Doc, staff_lines_set_the_bar_line_span_range)
     }
 }
 
-TEST_F(Read114Doc, clef_lists_keep_the_first_clef_of_a_tick_and_become_clefs_after_the_read)
+TEST_F(Read114DocTests, clef_lists_keep_the_first_clef_of_a_tick_and_become_clefs_after_the_read)
 {
     ASSERT_TRUE(load(r114Doc(r114OneMeasure("<Chord><durationType>whole</durationType><Note pitch=\"60\"/></Chord>"),
                              "<cleflist><clef tick=\"0\" idx=\"4\"/><clef tick=\"0\" idx=\"9\"/></cleflist>",
@@ -516,7 +516,7 @@ TEST_F(Read114Doc, clef_lists_keep_the_first_clef_of_a_tick_and_become_clefs_aft
     EXPECT_FALSE(c1->generated());
 }
 
-TEST_F(Read114Doc, bar_line_spans_are_recorded_and_spread_over_the_staves)
+TEST_F(Read114DocTests, bar_line_spans_are_recorded_and_spread_over_the_staves)
 {
     // Four staves: spans 3, 0, 0, 0 join the first three staves to the next.
     const std::string doc = "<?xml version=\"1.0\"?><tessiva version=\"1.14\"><Division>480</Division>"
@@ -536,7 +536,7 @@ TEST_F(Read114Doc, bar_line_spans_are_recorded_and_spread_over_the_staves)
     EXPECT_FALSE(score->staff(1)->barLineSpan());
 }
 
-TEST_F(Read114Doc, brackets_of_unknown_types_are_no_brackets)
+TEST_F(Read114DocTests, brackets_of_unknown_types_are_no_brackets)
 {
     ASSERT_TRUE(load(r114Doc("", "<bracket type=\"1\" span=\"2\"/><bracket type=\"77\" span=\"2\"/>")).success());
     const Staff* st = score->staff(0);
@@ -544,7 +544,7 @@ TEST_F(Read114Doc, brackets_of_unknown_types_are_no_brackets)
     EXPECT_EQ(st->brackets().size(), 1u);
 }
 
-TEST_F(Read114Doc, an_instrument_without_children_gets_one_default_channel)
+TEST_F(Read114DocTests, an_instrument_without_children_gets_one_default_channel)
 {
     ASSERT_TRUE(load(r114Doc("", "", "", "")).success());
     const Part* part = score->parts().front();
@@ -564,7 +564,7 @@ TEST_F(Read114Doc, an_instrument_without_children_gets_one_default_channel)
     EXPECT_EQ(part->partName(), u"Piano");
 }
 
-TEST_F(Read114Doc, string_data_comes_from_the_program_and_not_for_drums)
+TEST_F(Read114DocTests, string_data_comes_from_the_program_and_not_for_drums)
 {
     ASSERT_TRUE(load(r114Doc("", "", "", "<midiProgram>33</midiProgram>")).success());
     const StringData* sd = score->parts().front()->instrument()->stringData();
@@ -574,7 +574,7 @@ TEST_F(Read114Doc, string_data_comes_from_the_program_and_not_for_drums)
     EXPECT_EQ(sd->stringList().back().pitch, 43);
 }
 
-TEST_F(Read114Doc, a_drum_with_an_invalid_pitch_is_skipped_whole)
+TEST_F(Read114DocTests, a_drum_with_an_invalid_pitch_is_skipped_whole)
 {
     // The children of the bad drum are not met as children of the instrument.
     ASSERT_TRUE(load(r114Doc("", "", "",
@@ -591,7 +591,7 @@ TEST_F(Read114Doc, a_drum_with_an_invalid_pitch_is_skipped_whole)
     EXPECT_EQ(score->staff(0)->staffType(Fraction(0, 1))->group(), StaffGroup::PERCUSSION);
 }
 
-TEST_F(Read114Doc, staff_ids_outside_the_staves_skip_the_staff)
+TEST_F(Read114DocTests, staff_ids_outside_the_staves_skip_the_staff)
 {
     const std::string staves = "<Staff id=\"1\"><Measure><Rest><durationType>measure</durationType></Rest></Measure></Staff>"
                                "<Staff id=\"7\"><Measure><Chord><durationType>whole</durationType><Note pitch=\"60\"/>"
@@ -604,7 +604,7 @@ TEST_F(Read114Doc, staff_ids_outside_the_staves_skip_the_staff)
 // ---------------------------------------------------------------------------------------------
 // Measures
 
-TEST_F(Read114Doc, measure_lengths_fill_the_compatibility_map_and_bad_lengths_keep_the_signature)
+TEST_F(Read114DocTests, measure_lengths_fill_the_compatibility_map_and_bad_lengths_keep_the_signature)
 {
     ASSERT_TRUE(load(r114Doc(r114OneMeasure("<Rest><durationType>measure</durationType></Rest>", " len=\"3/8\""))).success());
     EXPECT_EQ(score->firstMeasure()->ticks(), Fraction(3, 8));
@@ -618,7 +618,7 @@ TEST_F(Read114Doc, measure_lengths_fill_the_compatibility_map_and_bad_lengths_ke
     }
 }
 
-TEST_F(Read114Doc, bar_lines_take_their_segment_from_their_place_in_the_measure)
+TEST_F(Read114DocTests, bar_lines_take_their_segment_from_their_place_in_the_measure)
 {
     struct Case {
         const char* content;
@@ -641,7 +641,7 @@ TEST_F(Read114Doc, bar_lines_take_their_segment_from_their_place_in_the_measure)
     }
 }
 
-TEST_F(Read114Doc, a_clef_after_a_key_signature_at_the_start_is_no_header_clef)
+TEST_F(Read114DocTests, a_clef_after_a_key_signature_at_the_start_is_no_header_clef)
 {
     ASSERT_TRUE(load(r114Doc(r114OneMeasure("<KeySig><subtype>2</subtype></KeySig><Clef><subtype>4</subtype></Clef>"
                                             "<Rest><durationType>measure</durationType></Rest>")))
@@ -661,7 +661,7 @@ TEST_F(Read114Doc, a_clef_after_a_key_signature_at_the_start_is_no_header_clef)
     EXPECT_EQ(h->clefType(), ClefType::G);   // a tablature clef on a staff of notes
 }
 
-TEST_F(Read114Doc, grace_chords_join_the_next_chord_and_leftovers_are_dropped)
+TEST_F(Read114DocTests, grace_chords_join_the_next_chord_and_leftovers_are_dropped)
 {
     const std::string grace = "<Chord><durationType>eighth</durationType><acciaccatura/><Note pitch=\"62\"/></Chord>";
     ASSERT_TRUE(load(r114Doc(r114OneMeasure(grace + grace + "<Chord><durationType>whole</durationType>"
@@ -674,7 +674,7 @@ TEST_F(Read114Doc, grace_chords_join_the_next_chord_and_leftovers_are_dropped)
     EXPECT_EQ(c->graceNotes()[1]->graceIndex(), 1u);
 }
 
-TEST_F(Read114Doc, an_end_recorded_before_its_slur_gives_the_slur_its_end)
+TEST_F(Read114DocTests, an_end_recorded_before_its_slur_gives_the_slur_its_end)
 {
     const std::string m1 = "<Measure><endSpanner id=\"3\"/><Slur id=\"3\"/>"
                            "<Rest><durationType>measure</durationType></Rest></Measure>";
@@ -692,7 +692,7 @@ TEST_F(Read114Doc, an_end_recorded_before_its_slur_gives_the_slur_its_end)
     EXPECT_EQ(slurs, 1u);
 }
 
-TEST_F(Read114Doc, jumps_and_markers_take_the_texts_of_their_types)
+TEST_F(Read114DocTests, jumps_and_markers_take_the_texts_of_their_types)
 {
     ASSERT_TRUE(load(r114Doc(r114OneMeasure("<Jump><jumpTo>segno</jumpTo><playUntil>fine</playUntil></Jump>"
                                             "<Marker><subtype>codetta</subtype></Marker>"
@@ -715,7 +715,7 @@ TEST_F(Read114Doc, jumps_and_markers_take_the_texts_of_their_types)
     EXPECT_FALSE(mk->xmlText().empty());
 }
 
-TEST_F(Read114Doc, a_multi_measure_rest_before_any_measure_is_ignored)
+TEST_F(Read114DocTests, a_multi_measure_rest_before_any_measure_is_ignored)
 {
     ASSERT_TRUE(load(r114Doc(r114OneMeasure("<multiMeasureRest>3</multiMeasureRest>"
                                             "<Rest><durationType>measure</durationType></Rest>")))
@@ -724,7 +724,7 @@ TEST_F(Read114Doc, a_multi_measure_rest_before_any_measure_is_ignored)
     EXPECT_EQ(score->firstMeasure()->mmRestCount(), 0);
 }
 
-TEST_F(Read114Doc, frames_nested_past_the_limit_are_skipped)
+TEST_F(Read114DocTests, frames_nested_past_the_limit_are_skipped)
 {
     std::string box;
     for (int i = 0; i < 40; ++i) {
@@ -743,14 +743,14 @@ TEST_F(Read114Doc, frames_nested_past_the_limit_are_skipped)
     EXPECT_EQ(first->type(), ElementType::VBOX);
 }
 
-TEST_F(Read114Doc, a_score_level_line_without_length_is_dropped)
+TEST_F(Read114DocTests, a_score_level_line_without_length_is_dropped)
 {
     ASSERT_TRUE(load(r114Doc("<Pedal><tick2>0</tick2></Pedal>" + r114OneMeasure("<Rest><durationType>measure</durationType></Rest>")))
                 .success());
     EXPECT_TRUE(score->spannerMap().map().empty());
 }
 
-TEST_F(Read114Doc, excerpts_keep_valid_parts_and_skip_unknown_children_whole)
+TEST_F(Read114DocTests, excerpts_keep_valid_parts_and_skip_unknown_children_whole)
 {
     const std::string ex = "<Excerpt><title> Solo </title><part>5</part><junk><part>0</part></junk></Excerpt>"
                            "<Excerpt><title>Piano</title><part>0</part></Excerpt>";
@@ -763,7 +763,7 @@ TEST_F(Read114Doc, excerpts_keep_valid_parts_and_skip_unknown_children_whole)
 // ---------------------------------------------------------------------------------------------
 // Notes, tuplets and chord symbols
 
-TEST_F(Read114Doc, note_spellings_follow_the_written_pitch_and_the_key)
+TEST_F(Read114DocTests, note_spellings_follow_the_written_pitch_and_the_key)
 {
     // A written D on a B-flat instrument sounds C.
     const std::string bflat = "<transposeDiatonic>-1</transposeDiatonic><transposeChromatic>-2</transposeChromatic>";
@@ -789,7 +789,7 @@ TEST_F(Read114Doc, note_spellings_follow_the_written_pitch_and_the_key)
     }
 }
 
-TEST_F(Read114Doc, note_accidentals_heads_and_time_offsets)
+TEST_F(Read114DocTests, note_accidentals_heads_and_time_offsets)
 {
     const std::string notes
         = "<Chord><durationType>quarter</durationType>"
@@ -819,7 +819,7 @@ TEST_F(Read114Doc, note_accidentals_heads_and_time_offsets)
     EXPECT_EQ(c->notes()[2]->accidental()->accidentalType(), AccidentalType::NONE);
 }
 
-TEST_F(Read114Doc, two_chord_tremolos_halve_both_chords)
+TEST_F(Read114DocTests, two_chord_tremolos_halve_both_chords)
 {
     const std::string chords = "<Chord><durationType>half</durationType><Note pitch=\"60\"/></Chord>"
                                "<Chord><durationType>half</durationType><Tremolo><subtype>4</subtype></Tremolo>"
@@ -837,7 +837,7 @@ TEST_F(Read114Doc, two_chord_tremolos_halve_both_chords)
     EXPECT_NE(s3->element(0), nullptr);
 }
 
-TEST_F(Read114Doc, tuplet_lengths_come_from_the_base_length_and_an_old_base_in_ticks)
+TEST_F(Read114DocTests, tuplet_lengths_come_from_the_base_length_and_an_old_base_in_ticks)
 {
     const std::string t = "<Tuplet id=\"1\"><normalNotes>2</normalNotes><actualNotes>3</actualNotes>"
                           "<baseNote>eighth</baseNote></Tuplet>"
@@ -862,7 +862,7 @@ TEST_F(Read114Doc, tuplet_lengths_come_from_the_base_length_and_an_old_base_in_t
     EXPECT_EQ(c2->tuplet()->baseLen().type(), DurationType::V_EIGHTH);
 }
 
-TEST_F(Read114Doc, chord_symbols_of_old_files_number_their_roots_by_pitch_class)
+TEST_F(Read114DocTests, chord_symbols_of_old_files_number_their_roots_by_pitch_class)
 {
     const std::string h = "<Harmony><root>4</root><base>8</base><name>7</name>"
                           "<degree><degree-value>9</degree-value><degree-alter>1</degree-alter><degree-type>add</degree-type></degree>"
@@ -885,7 +885,7 @@ TEST_F(Read114Doc, chord_symbols_of_old_files_number_their_roots_by_pitch_class)
     EXPECT_EQ(harmony->degreeList().size(), 1u);
 }
 
-TEST_F(Read114Doc, a_tempo_list_entry_differing_from_the_score_becomes_a_hidden_tempo_text)
+TEST_F(Read114DocTests, a_tempo_list_entry_differing_from_the_score_becomes_a_hidden_tempo_text)
 {
     ASSERT_TRUE(load(r114Doc("<tempolist fix=\"2\"><tempo tick=\"0\">1.5</tempo></tempolist>"
                              + r114OneMeasure("<Rest><durationType>measure</durationType></Rest>")))
@@ -903,7 +903,7 @@ TEST_F(Read114Doc, a_tempo_list_entry_differing_from_the_score_becomes_a_hidden_
     EXPECT_DOUBLE_EQ(score->tempo(Fraction(0, 1)).val(), 1.5);
 }
 
-TEST_F(Read114Doc, texts_take_old_style_numbers_and_alignment)
+TEST_F(Read114DocTests, texts_take_old_style_numbers_and_alignment)
 {
     ASSERT_TRUE(load(r114Doc(r114OneMeasure("<Text><style>33</style><halign>center</halign><offset x=\"3\" y=\"4\"/>"
                                             "<html-data><html><body><p>dolce</p></body></html></html-data></Text>"
@@ -930,11 +930,11 @@ TEST_F(Read114Doc, texts_take_old_style_numbers_and_alignment)
 // ---------------------------------------------------------------------------------------------
 // Layout
 
-class Read114Layout : public layouttests::LayoutTestScore
+class Read114LayoutTests : public layouttests::LayoutTestScore
 {
 };
 
-TEST_F(Read114Layout, the_piano_file_lays_out_into_a_page)
+TEST_F(Read114LayoutTests, the_piano_file_lays_out_into_a_page)
 {
     auto score = std::make_unique<MasterScore>();
     prepare(score.get());
@@ -946,7 +946,7 @@ TEST_F(Read114Layout, the_piano_file_lays_out_into_a_page)
     EXPECT_FALSE(score->systems().empty());
 }
 
-TEST_F(Read114Doc, old_time_signature_codes_give_common_and_cut_time)
+TEST_F(Read114DocTests, old_time_signature_codes_give_common_and_cut_time)
 {
     struct Case {
         const char* code;
@@ -963,7 +963,7 @@ TEST_F(Read114Doc, old_time_signature_codes_give_common_and_cut_time)
     }
 }
 
-TEST_F(Read114Doc, tuplets_nest_by_their_span_and_a_one_to_one_tuplet_takes_none)
+TEST_F(Read114DocTests, tuplets_nest_by_their_span_and_a_one_to_one_tuplet_takes_none)
 {
     // A 1:1 tuplet has no room for a nested one: its test would divide by zero.
     const std::string t = "<Tuplet id=\"1\"><normalNotes>1</normalNotes><actualNotes>1</actualNotes>"
@@ -983,7 +983,7 @@ TEST_F(Read114Doc, tuplets_nest_by_their_span_and_a_one_to_one_tuplet_takes_none
     EXPECT_EQ(c->tuplet()->tuplet(), nullptr);
 }
 
-TEST_F(Read114Doc, lines_in_measures_end_where_their_end_is_met)
+TEST_F(Read114DocTests, lines_in_measures_end_where_their_end_is_met)
 {
     const std::string m1 = "<HairPin id=\"2\"><subtype>0</subtype></HairPin><Volta id=\"3\"><endings>1, 2,,3</endings>"
                            "<subtype>1</subtype></Volta>"
@@ -1005,7 +1005,7 @@ TEST_F(Read114Doc, lines_in_measures_end_where_their_end_is_met)
     EXPECT_EQ(v->endHookType(), HookType::HOOK_90);
 }
 
-TEST_F(Read114Doc, old_measure_rests_last_the_signature_of_the_compatibility_map)
+TEST_F(Read114DocTests, old_measure_rests_last_the_signature_of_the_compatibility_map)
 {
     score->setMscVersion(114);
     read400::ReadContext ctx(score.get());

@@ -159,7 +159,7 @@ std::string rlDump(const Score* score)
 }
 
 //! Files through the whole load road (container, version gate, default style, reader), then laid out.
-class ReadLegacyFiles : public layouttests::LayoutTestScore
+class ReadLegacyFilesTests : public layouttests::LayoutTestScore
 {
 protected:
     orva::Ret loadFile(MasterScore* score, const std::string& file)
@@ -184,7 +184,7 @@ protected:
     }
 };
 
-TEST_F(ReadLegacyFiles, the_piano_files_of_formats_206_and_302_read_as_the_same_music_in_the_current_format)
+TEST_F(ReadLegacyFilesTests, the_piano_files_of_formats_206_and_302_read_as_the_same_music_in_the_current_format)
 {
     auto ref = std::make_unique<MasterScore>();
     const orva::Ret refRet = loadFile(ref.get(), rlFile("legacy470.tvx"));
@@ -239,7 +239,7 @@ std::string rlStaff(int id, const std::vector<std::string>& measures)
 
 const char* const RL_WHOLE_REST = "<Rest><durationType>measure</durationType></Rest>";
 
-class ReadLegacyDoc : public ::testing::Test
+class ReadLegacyDocTests : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
@@ -280,7 +280,7 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Root, score children and error codes (both formats)
 
-TEST_F(ReadLegacyDoc, the_register_hands_out_the_legacy_readers_by_version)
+TEST_F(ReadLegacyDocTests, the_register_hands_out_the_legacy_readers_by_version)
 {
     for (int v : { 115, 206, 207 }) {
         EXPECT_NE(dynamic_cast<read206::Read206*>(rw::RWRegister::reader(v).get()), nullptr) << v;
@@ -290,7 +290,7 @@ TEST_F(ReadLegacyDoc, the_register_hands_out_the_legacy_readers_by_version)
     }
 }
 
-TEST_F(ReadLegacyDoc, program_revision_is_hexadecimal_and_a_score_inside_an_unknown_element_is_read)
+TEST_F(ReadLegacyDocTests, program_revision_is_hexadecimal_and_a_score_inside_an_unknown_element_is_read)
 {
     for (const char* version : { "2.06", "3.02" }) {
         SCOPED_TRACE(version);
@@ -307,7 +307,7 @@ TEST_F(ReadLegacyDoc, program_revision_is_hexadecimal_and_a_score_inside_an_unkn
     }
 }
 
-TEST_F(ReadLegacyDoc, a_root_without_score_reads_as_an_empty_score)
+TEST_F(ReadLegacyDocTests, a_root_without_score_reads_as_an_empty_score)
 {
     for (const char* version : { "2.06", "3.02" }) {
         score = std::make_unique<MasterScore>();
@@ -317,7 +317,7 @@ TEST_F(ReadLegacyDoc, a_root_without_score_reads_as_an_empty_score)
     }
 }
 
-TEST_F(ReadLegacyDoc, malformed_documents_give_2004_and_errors_raised_by_a_reader_give_2010)
+TEST_F(ReadLegacyDocTests, malformed_documents_give_2004_and_errors_raised_by_a_reader_give_2010)
 {
     struct Case {
         const char* version;
@@ -344,7 +344,7 @@ TEST_F(ReadLegacyDoc, malformed_documents_give_2004_and_errors_raised_by_a_reade
     }
 }
 
-TEST_F(ReadLegacyDoc, score_level_options_layout_mode_spatium_override_and_master_name)
+TEST_F(ReadLegacyDocTests, score_level_options_layout_mode_spatium_override_and_master_name)
 {
     for (const char* version : { "2.06", "3.02" }) {
         SCOPED_TRACE(version);
@@ -367,7 +367,7 @@ TEST_F(ReadLegacyDoc, score_level_options_layout_mode_spatium_override_and_maste
     }
 }
 
-TEST_F(ReadLegacyDoc, a_302_part_score_takes_only_complete_track_pairs)
+TEST_F(ReadLegacyDocTests, a_302_part_score_takes_only_complete_track_pairs)
 {
     const std::string part = "<Score><name>Solo</name>" + rlPart({ "<linkedTo>1</linkedTo>" })
                              + "<Tracklist sTrack=\"0\"/><Tracklist sTrack=\"0\" dstTrack=\"0\"/></Score>";
@@ -379,7 +379,7 @@ TEST_F(ReadLegacyDoc, a_302_part_score_takes_only_complete_track_pairs)
     EXPECT_TRUE(ex->excerptScore()->staff(0)->isLinked(score->staff(0)));
 }
 
-TEST_F(ReadLegacyDoc, version_302_instrument_ids_are_renamed_by_the_table)
+TEST_F(ReadLegacyDocTests, version_302_instrument_ids_are_renamed_by_the_table)
 {
     struct Case {
         const char* id;
@@ -402,7 +402,7 @@ TEST_F(ReadLegacyDoc, version_302_instrument_ids_are_renamed_by_the_table)
     }
 }
 
-TEST_F(ReadLegacyDoc, only_version_302_files_go_through_the_instrument_id_table)
+TEST_F(ReadLegacyDocTests, only_version_302_files_go_through_the_instrument_id_table)
 {
     const std::string part = rlPart({ "" }, "<trackName>Perc</trackName>",
                                     "<Instrument id=\"drumset\"><trackName>Percussion</trackName></Instrument>");
@@ -413,7 +413,7 @@ TEST_F(ReadLegacyDoc, only_version_302_files_go_through_the_instrument_id_table)
 // ---------------------------------------------------------------------------------------------
 // Format 2.06: text styles and texts
 
-TEST_F(ReadLegacyDoc, old_text_styles_become_the_values_of_todays_styles)
+TEST_F(ReadLegacyDocTests, old_text_styles_become_the_values_of_todays_styles)
 {
     const std::string style = "<Style>"
                               "<TextStyle><name>Title</name><family>FreeSans</family></TextStyle>"
@@ -438,7 +438,7 @@ TEST_F(ReadLegacyDoc, old_text_styles_become_the_values_of_todays_styles)
     EXPECT_EQ(a.vertical, AlignV::BOTTOM);
 }
 
-TEST_F(ReadLegacyDoc, custom_text_styles_fill_the_twelve_user_styles_and_the_rest_are_kept_by_name)
+TEST_F(ReadLegacyDocTests, custom_text_styles_fill_the_twelve_user_styles_and_the_rest_are_kept_by_name)
 {
     std::string style = "<Style>";
     for (int i = 1; i <= 13; ++i) {
@@ -464,7 +464,7 @@ TEST_F(ReadLegacyDoc, custom_text_styles_fill_the_twelve_user_styles_and_the_res
     EXPECT_DOUBLE_EQ(last->getProperty(Pid::FONT_SIZE).value<double>(), 23.0);
 }
 
-TEST_F(ReadLegacyDoc, the_style_name_sits_between_the_first_style_tags)
+TEST_F(ReadLegacyDocTests, the_style_name_sits_between_the_first_style_tags)
 {
     struct Case {
         const char16_t* xml;
@@ -476,7 +476,7 @@ TEST_F(ReadLegacyDoc, the_style_name_sits_between_the_first_style_tags)
     }
 }
 
-TEST_F(ReadLegacyDoc, a_text_takes_its_old_style_first_and_its_own_children_after)
+TEST_F(ReadLegacyDocTests, a_text_takes_its_old_style_first_and_its_own_children_after)
 {
     const std::string m1 = "<StaffText><frame>1</frame><text>T</text><circle>1</circle><circle>0</circle>"
                            "<style>Tempo</style></StaffText>"
@@ -493,7 +493,7 @@ TEST_F(ReadLegacyDoc, a_text_takes_its_old_style_first_and_its_own_children_afte
     EXPECT_EQ(static_cast<const TextBase*>(texts[1])->textStyleType(), TextStyleType::LYRICS_ODD);
 }
 
-TEST_F(ReadLegacyDoc, style_elements_of_format_206_convert_their_units_and_names)
+TEST_F(ReadLegacyDocTests, style_elements_of_format_206_convert_their_units_and_names)
 {
     const std::string style = "<Style><Spatium>2</Spatium><harmonyY>-2.5</harmonyY><useGermanNoteNames>0</useGermanNoteNames>"
                               "<useFrenchNoteNames>1</useFrenchNoteNames><ottavaHook>-3</ottavaHook>"
@@ -512,7 +512,7 @@ TEST_F(ReadLegacyDoc, style_elements_of_format_206_convert_their_units_and_names
 // ---------------------------------------------------------------------------------------------
 // Format 2.06: parts and instruments
 
-TEST_F(ReadLegacyDoc, old_parts_get_their_name_visibility_channel_and_staff_settings)
+TEST_F(ReadLegacyDocTests, old_parts_get_their_name_visibility_channel_and_staff_settings)
 {
     const std::vector<std::string> staves = {
         "<bracket type=\"1\" span=\"2\" col=\"0\"/><bracket type=\"2\" span=\"1\" col=\"1\"/><bracket type=\"3\" span=\"1\"/>"
@@ -549,7 +549,7 @@ TEST_F(ReadLegacyDoc, old_parts_get_their_name_visibility_channel_and_staff_sett
     EXPECT_EQ(ch->bank(), 0);
 }
 
-TEST_F(ReadLegacyDoc, the_drums_of_the_file_replace_the_default_set_and_follow_the_line_distance)
+TEST_F(ReadLegacyDocTests, the_drums_of_the_file_replace_the_default_set_and_follow_the_line_distance)
 {
     const std::string staff = "<StaffType group=\"percussion\"><name>perc5Line</name><lineDistance>2</lineDistance></StaffType>";
     const std::string instrument = "<Instrument><trackName>Drums</trackName><useDrumset>1</useDrumset>"
@@ -581,7 +581,7 @@ TEST_F(ReadLegacyDoc, the_drums_of_the_file_replace_the_default_set_and_follow_t
 // ---------------------------------------------------------------------------------------------
 // Format 2.06: measures
 
-TEST_F(ReadLegacyDoc, a_measure_length_needs_two_nonzero_parts_and_feeds_the_measure_rest)
+TEST_F(ReadLegacyDocTests, a_measure_length_needs_two_nonzero_parts_and_feeds_the_measure_rest)
 {
     struct Case {
         const char* len;
@@ -603,7 +603,7 @@ TEST_F(ReadLegacyDoc, a_measure_length_needs_two_nonzero_parts_and_feeds_the_mea
     }
 }
 
-TEST_F(ReadLegacyDoc, clefs_at_zero_set_the_staff_default_and_later_ones_sit_after_the_bar_line_or_small)
+TEST_F(ReadLegacyDocTests, clefs_at_zero_set_the_staff_default_and_later_ones_sit_after_the_bar_line_or_small)
 {
     const std::string m1 = "<Clef><concertClefType>F</concertClefType><transposingClefType>F</transposingClefType></Clef>"
                            "<Chord><durationType>half</durationType><Note><pitch>48</pitch></Note></Chord>"
@@ -626,7 +626,7 @@ TEST_F(ReadLegacyDoc, clefs_at_zero_set_the_staff_default_and_later_ones_sit_aft
     EXPECT_EQ(start->clefToBarlinePos(), ClefToBarlinePosition(2));
 }
 
-TEST_F(ReadLegacyDoc, bar_lines_take_their_segment_by_place_and_their_span_becomes_the_flag)
+TEST_F(ReadLegacyDocTests, bar_lines_take_their_segment_by_place_and_their_span_becomes_the_flag)
 {
     const std::string m1 = "<BarLine><subtype>double</subtype><span>2</span></BarLine>" + std::string(RL_WHOLE_REST)
                            + "<BarLine><subtype>end</subtype><span>2</span></BarLine>";
@@ -653,7 +653,7 @@ TEST_F(ReadLegacyDoc, bar_lines_take_their_segment_by_place_and_their_span_becom
     }
 }
 
-TEST_F(ReadLegacyDoc, a_bar_line_reaching_past_the_last_staff_is_clamped_and_its_fermata_stays_on_the_score)
+TEST_F(ReadLegacyDocTests, a_bar_line_reaching_past_the_last_staff_is_clamped_and_its_fermata_stays_on_the_score)
 {
     const std::string m1 = std::string(RL_WHOLE_REST) + "<BarLine><subtype>end</subtype><span>5</span>"
                            "<Articulation><subtype>dfermata</subtype></Articulation></BarLine>";
@@ -671,7 +671,7 @@ TEST_F(ReadLegacyDoc, a_bar_line_reaching_past_the_last_staff_is_clamped_and_its
     EXPECT_EQ(f->track(), VOICES);   // the last staff, not the fifth
 }
 
-TEST_F(ReadLegacyDoc, two_old_articulations_of_the_combining_kinds_become_one)
+TEST_F(ReadLegacyDocTests, two_old_articulations_of_the_combining_kinds_become_one)
 {
     struct Case {
         std::vector<const char*> names;
@@ -712,7 +712,7 @@ TEST_F(ReadLegacyDoc, two_old_articulations_of_the_combining_kinds_become_one)
     }
 }
 
-TEST_F(ReadLegacyDoc, grace_chords_hang_on_the_next_chord_and_leftovers_are_deleted)
+TEST_F(ReadLegacyDocTests, grace_chords_hang_on_the_next_chord_and_leftovers_are_deleted)
 {
     const std::string m1 = "<Chord><acciaccatura/><durationType>eighth</durationType><Note><pitch>62</pitch></Note></Chord>"
                            "<Chord><appoggiatura/><durationType>eighth</durationType><Note><pitch>64</pitch></Note></Chord>"
@@ -728,7 +728,7 @@ TEST_F(ReadLegacyDoc, grace_chords_hang_on_the_next_chord_and_leftovers_are_dele
     EXPECT_EQ(chordRestSegment(0, 1)->tick(), Fraction(1, 2));
 }
 
-TEST_F(ReadLegacyDoc, spanner_ends_read_before_their_start_still_give_the_length)
+TEST_F(ReadLegacyDocTests, spanner_ends_read_before_their_start_still_give_the_length)
 {
     // The stop mark of the slur is in the first staff, its start in the second, read later.
     const std::string s1m2 = "<Slur id=\"5\"/><Chord><durationType>whole</durationType><Slur type=\"stop\" id=\"5\"/>"
@@ -760,7 +760,7 @@ TEST_F(ReadLegacyDoc, spanner_ends_read_before_their_start_still_give_the_length
     EXPECT_EQ(hairpin->hairpinType(), HairpinType::DIM_HAIRPIN);
 }
 
-TEST_F(ReadLegacyDoc, a_chord_glissando_starts_on_the_note_before_and_joins_the_score)
+TEST_F(ReadLegacyDocTests, a_chord_glissando_starts_on_the_note_before_and_joins_the_score)
 {
     // Old files keep a glissando in the chord it ends on; one with nothing before it is dropped.
     const std::string m1 = "<Chord><durationType>quarter</durationType><Note><pitch>55</pitch></Note><Glissando/></Chord>"
@@ -792,7 +792,7 @@ TEST_F(ReadLegacyDoc, a_chord_glissando_starts_on_the_note_before_and_joins_the_
     EXPECT_EQ(inScore, 1u);
 }
 
-TEST_F(ReadLegacyDoc, tempo_texts_markers_and_unplaceable_input_of_old_measures)
+TEST_F(ReadLegacyDocTests, tempo_texts_markers_and_unplaceable_input_of_old_measures)
 {
     const std::string m1 = "<Tempo><tempo>2</tempo></Tempo>"
                            "<Marker><label>fine</label></Marker><Marker><label>nonsense</label></Marker><Marker/>"
@@ -822,7 +822,7 @@ TEST_F(ReadLegacyDoc, tempo_texts_markers_and_unplaceable_input_of_old_measures)
     EXPECT_EQ(markers, (std::vector<MarkerType> { MarkerType::FINE, MarkerType::USER, MarkerType::SEGNO }));
 }
 
-TEST_F(ReadLegacyDoc, note_spellings_come_from_the_file_when_valid_and_from_the_key_otherwise)
+TEST_F(ReadLegacyDocTests, note_spellings_come_from_the_file_when_valid_and_from_the_key_otherwise)
 {
     const std::string m1 = "<KeySig><accidental>2</accidental></KeySig>"
                            "<Chord><durationType>quarter</durationType><Note><pitch>61</pitch></Note></Chord>"
@@ -849,7 +849,7 @@ TEST_F(ReadLegacyDoc, note_spellings_come_from_the_file_when_valid_and_from_the_
 // ---------------------------------------------------------------------------------------------
 // Format 2.06: single elements read with a context of their own
 
-class ReadLegacyItem : public ReadLegacyDoc
+class ReadLegacyItemTests : public ReadLegacyDocTests
 {
 protected:
     void SetUp() override
@@ -875,7 +875,7 @@ private:
     orva::ByteArray m_data;
 };
 
-TEST_F(ReadLegacyItem, tuplet_lengths_come_from_the_ratio_and_the_base_note)
+TEST_F(ReadLegacyItemTests, tuplet_lengths_come_from_the_ratio_and_the_base_note)
 {
     struct Case {
         const char* xml;
@@ -895,7 +895,7 @@ TEST_F(ReadLegacyItem, tuplet_lengths_come_from_the_ratio_and_the_base_note)
     }
 }
 
-TEST_F(ReadLegacyItem, old_beam_modes_are_one_level_deeper_and_unknown_numbers_are_auto)
+TEST_F(ReadLegacyItemTests, old_beam_modes_are_one_level_deeper_and_unknown_numbers_are_auto)
 {
     struct Case {
         const char* text;
@@ -912,7 +912,7 @@ TEST_F(ReadLegacyItem, old_beam_modes_are_one_level_deeper_and_unknown_numbers_a
     }
 }
 
-TEST_F(ReadLegacyItem, old_articulation_elements_become_fermatas_or_articulations_with_direction)
+TEST_F(ReadLegacyItemTests, old_articulation_elements_become_fermatas_or_articulations_with_direction)
 {
     struct Case {
         std::string xml;
@@ -956,7 +956,7 @@ TEST_F(ReadLegacyItem, old_articulation_elements_become_fermatas_or_articulation
     }
 }
 
-TEST_F(ReadLegacyItem, a_fermata_time_stretch_is_set_only_when_given)
+TEST_F(ReadLegacyItemTests, a_fermata_time_stretch_is_set_only_when_given)
 {
     Fermata* plain = Factory::createFermata(ctx->dummy()->segment());
     plain->setSymIdAndTimeStretch(SymId::fermataAbove);
@@ -987,7 +987,7 @@ TEST(Read206NamesTests, old_head_group_numbers_map_to_todays_groups)
 // ---------------------------------------------------------------------------------------------
 // Format 2.06: lines
 
-TEST_F(ReadLegacyDoc, ottava_types_come_from_numbers_or_old_tokens_within_the_enumeration)
+TEST_F(ReadLegacyDocTests, ottava_types_come_from_numbers_or_old_tokens_within_the_enumeration)
 {
     struct Case {
         const char* subtype;
@@ -1013,7 +1013,7 @@ TEST_F(ReadLegacyDoc, ottava_types_come_from_numbers_or_old_tokens_within_the_en
     }
 }
 
-TEST_F(ReadLegacyItem, hairpin_types_texts_and_hooks_of_old_lines)
+TEST_F(ReadLegacyItemTests, hairpin_types_texts_and_hooks_of_old_lines)
 {
     struct Case {
         const char* xml;
@@ -1053,7 +1053,7 @@ TEST_F(ReadLegacyItem, hairpin_types_texts_and_hooks_of_old_lines)
     }
 }
 
-TEST_F(ReadLegacyDoc, volta_endings_skip_empty_parts_and_the_anchor_becomes_the_measure)
+TEST_F(ReadLegacyDocTests, volta_endings_skip_empty_parts_and_the_anchor_becomes_the_measure)
 {
     const std::string m = "<Volta id=\"2\"><endings>1, 2,,x,3</endings><anchor>0</anchor></Volta>" + std::string(RL_WHOLE_REST)
                           + "<tick>1920</tick><endSpanner id=\"2\"/>";
@@ -1070,7 +1070,7 @@ TEST_F(ReadLegacyDoc, volta_endings_skip_empty_parts_and_the_anchor_becomes_the_
     EXPECT_EQ(v->anchor(), Spanner::Anchor::MEASURE);
 }
 
-TEST_F(ReadLegacyDoc, old_text_offsets_from_the_top_line_become_a_placement_above_or_below)
+TEST_F(ReadLegacyDocTests, old_text_offsets_from_the_top_line_become_a_placement_above_or_below)
 {
     struct Case {
         const char* y;
@@ -1095,7 +1095,7 @@ TEST_F(ReadLegacyDoc, old_text_offsets_from_the_top_line_become_a_placement_abov
     }
 }
 
-TEST_F(ReadLegacyDoc, numeric_bar_line_types_are_kept_only_when_they_name_a_type)
+TEST_F(ReadLegacyDocTests, numeric_bar_line_types_are_kept_only_when_they_name_a_type)
 {
     struct Case {
         const char* subtype;
@@ -1112,7 +1112,7 @@ TEST_F(ReadLegacyDoc, numeric_bar_line_types_are_kept_only_when_they_name_a_type
     }
 }
 
-TEST_F(ReadLegacyDoc, chords_join_the_beam_registered_under_their_id)
+TEST_F(ReadLegacyDocTests, chords_join_the_beam_registered_under_their_id)
 {
     const std::string m1 = "<Beam id=\"3\"></Beam>"
                            "<Chord><Beam>3</Beam><durationType>eighth</durationType><Note><pitch>60</pitch></Note></Chord>"
@@ -1151,7 +1151,7 @@ const Spanner* rlOnlySpanner(const Score* score, ElementType type, size_t* count
     return found;
 }
 
-TEST_F(ReadLegacyDoc, a_line_whose_end_note_is_read_first_takes_the_end_from_its_stand_in)
+TEST_F(ReadLegacyDocTests, a_line_whose_end_note_is_read_first_takes_the_end_from_its_stand_in)
 {
     // The line runs from the second staff's note to the first staff's second note: the first
     // staff, and so the end, is read first. A second end mark nobody starts and a line that
@@ -1184,7 +1184,7 @@ TEST_F(ReadLegacyDoc, a_line_whose_end_note_is_read_first_takes_the_end_from_its
     EXPECT_TRUE(chordAt(0, 0)->notes().front()->spannerBack().empty());
 }
 
-TEST_F(ReadLegacyDoc, a_glissando_read_before_its_end_note_ends_there_and_marks_the_chord)
+TEST_F(ReadLegacyDocTests, a_glissando_read_before_its_end_note_ends_there_and_marks_the_chord)
 {
     const std::string m1 = "<Chord><durationType>quarter</durationType><Note><pitch>60</pitch><Glissando id=\"7\"></Glissando></Note></Chord>"
                            "<Chord><durationType>quarter</durationType><Note><pitch>67</pitch><endSpanner id=\"7\"/></Note></Chord>"
@@ -1201,7 +1201,7 @@ TEST_F(ReadLegacyDoc, a_glissando_read_before_its_end_note_ends_there_and_marks_
     EXPECT_FALSE(chordAt(0, 0)->endsNoteAnchoredLine());
 }
 
-TEST_F(ReadLegacyDoc, head_parenthesis_symbols_of_old_notes_become_the_note_s_parentheses)
+TEST_F(ReadLegacyDocTests, head_parenthesis_symbols_of_old_notes_become_the_note_s_parentheses)
 {
     const std::string m1 = "<Chord><durationType>half</durationType><Note><pitch>60</pitch>"
                            "<Symbol><name>noteheadParenthesisLeft</name></Symbol><Symbol><name>noteheadParenthesisRight</name></Symbol>"
@@ -1225,7 +1225,7 @@ TEST_F(ReadLegacyDoc, head_parenthesis_symbols_of_old_notes_become_the_note_s_pa
     }
 }
 
-TEST_F(ReadLegacyDoc, beams_that_no_chord_takes_are_freed)
+TEST_F(ReadLegacyDocTests, beams_that_no_chord_takes_are_freed)
 {
     // Beam 4 is never used; beam 3 is registered twice before its chords come.
     const std::string m1 = "<Beam id=\"4\"></Beam><Beam id=\"3\"></Beam><Beam id=\"3\"></Beam>"
@@ -1238,7 +1238,7 @@ TEST_F(ReadLegacyDoc, beams_that_no_chord_takes_are_freed)
     EXPECT_EQ(chordAt(0, 0)->beam()->elements().size(), 2u);
 }
 
-TEST_F(ReadLegacyDoc, an_error_raised_on_the_reader_gives_2010_in_format_206)
+TEST_F(ReadLegacyDocTests, an_error_raised_on_the_reader_gives_2010_in_format_206)
 {
     score->setMscVersion(206);
     XmlReader xml(rlBytes(rlDoc("2.06", rlPart({ "" }) + rlStaff(1, { RL_WHOLE_REST }))));
@@ -1248,7 +1248,7 @@ TEST_F(ReadLegacyDoc, an_error_raised_on_the_reader_gives_2010_in_format_206)
     EXPECT_EQ(ret.text(), "broken by a reader");
 }
 
-TEST_F(ReadLegacyItem, an_old_glissando_of_a_chord_waits_on_its_top_note_for_its_start)
+TEST_F(ReadLegacyItemTests, an_old_glissando_of_a_chord_waits_on_its_top_note_for_its_start)
 {
     for (const bool withNote : { true, false }) {
         Chord* ch = Factory::createChord(ctx->dummy()->segment());

@@ -90,7 +90,7 @@ std::string r4OneMeasure(const std::string& measureAttrs, const std::string& voi
            "<duration>4/4</duration></Rest></voice></Measure></Staff>";
 }
 
-class Read4xDoc : public ::testing::Test
+class Read4xDocTests : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
@@ -118,7 +118,7 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Whole files through the version gate
 
-TEST_F(Read4xDoc, the_register_hands_out_the_reader_of_each_version_range)
+TEST_F(Read4xDocTests, the_register_hands_out_the_reader_of_each_version_range)
 {
     struct Case {
         int version;
@@ -133,7 +133,7 @@ TEST_F(Read4xDoc, the_register_hands_out_the_reader_of_each_version_range)
     }
 }
 
-TEST_F(Read4xDoc, the_piano_files_of_both_formats_read_with_ties_slurs_and_a_linked_part_score)
+TEST_F(Read4xDocTests, the_piano_files_of_both_formats_read_with_ties_slurs_and_a_linked_part_score)
 {
     for (const char* file : { "piano400.tvx", "piano410.tvx" }) {
         SCOPED_TRACE(file);
@@ -188,7 +188,7 @@ TEST_F(Read4xDoc, the_piano_files_of_both_formats_read_with_ties_slurs_and_a_lin
     }
 }
 
-TEST_F(Read4xDoc, a_part_score_read_from_its_own_file_takes_the_link_table_in_and_hands_it_back)
+TEST_F(Read4xDocTests, a_part_score_read_from_its_own_file_takes_the_link_table_in_and_hands_it_back)
 {
     // The master's read fills the table and hands it out even though nothing came in.
     rw::ReadInOutData data;
@@ -217,7 +217,7 @@ TEST_F(Read4xDoc, a_part_score_read_from_its_own_file_takes_the_link_table_in_an
     score->deletePartScore(partScore);
 }
 
-TEST_F(Read4xDoc, invalid_measure_lengths_raise_the_error_in_both_formats)
+TEST_F(Read4xDocTests, invalid_measure_lengths_raise_the_error_in_both_formats)
 {
     struct Case {
         const char* version;
@@ -238,7 +238,7 @@ TEST_F(Read4xDoc, invalid_measure_lengths_raise_the_error_in_both_formats)
 // ---------------------------------------------------------------------------------------------
 // Where the two formats differ
 
-TEST_F(Read4xDoc, prefer_sharp_flat_tokens_follow_each_format)
+TEST_F(Read4xDocTests, prefer_sharp_flat_tokens_follow_each_format)
 {
     struct Case {
         const char* version;
@@ -257,7 +257,7 @@ TEST_F(Read4xDoc, prefer_sharp_flat_tokens_follow_each_format)
     }
 }
 
-TEST_F(Read4xDoc, staff_hide_modes_become_the_part_and_staff_hide_settings)
+TEST_F(Read4xDocTests, staff_hide_modes_become_the_part_and_staff_hide_settings)
 {
     struct Case {
         const char* version;
@@ -306,7 +306,7 @@ TEST_F(Read4xDoc, staff_hide_modes_become_the_part_and_staff_hide_settings)
     }
 }
 
-TEST_F(Read4xDoc, part_level_hide_settings_and_staff_flags_of_older_files)
+TEST_F(Read4xDocTests, part_level_hide_settings_and_staff_flags_of_older_files)
 {
     struct Case {
         const char* version;
@@ -333,7 +333,7 @@ TEST_F(Read4xDoc, part_level_hide_settings_and_staff_flags_of_older_files)
     }
 }
 
-TEST_F(Read4xDoc, instruments_and_staff_types_of_older_files_keep_their_old_tags)
+TEST_F(Read4xDocTests, instruments_and_staff_types_of_older_files_keep_their_old_tags)
 {
     for (const char* version : { "4.00", "4.10" }) {
         SCOPED_TRACE(version);
@@ -359,7 +359,7 @@ TEST_F(Read4xDoc, instruments_and_staff_types_of_older_files_keep_their_old_tags
     }
 }
 
-TEST_F(Read4xDoc, symbols_of_a_rest_in_files_up_to_version_419_stand_on_its_segment)
+TEST_F(Read4xDocTests, symbols_of_a_rest_in_files_up_to_version_419_stand_on_its_segment)
 {
     struct Case {
         const char* version;
@@ -381,7 +381,7 @@ TEST_F(Read4xDoc, symbols_of_a_rest_in_files_up_to_version_419_stand_on_its_segm
     }
 }
 
-TEST_F(Read4xDoc, score_tags_of_later_formats_are_passed_over_in_format_400)
+TEST_F(Read4xDocTests, score_tags_of_later_formats_are_passed_over_in_format_400)
 {
     for (const char* version : { "4.00", "4.10" }) {
         score = std::make_unique<MasterScore>();
@@ -395,7 +395,7 @@ TEST_F(Read4xDoc, score_tags_of_later_formats_are_passed_over_in_format_400)
     }
 }
 
-TEST_F(Read4xDoc, beam_mode_names_of_format_400_are_one_level_shallower)
+TEST_F(Read4xDocTests, beam_mode_names_of_format_400_are_one_level_shallower)
 {
     struct Case {
         const char* version;
@@ -414,7 +414,7 @@ TEST_F(Read4xDoc, beam_mode_names_of_format_400_are_one_level_shallower)
     }
 }
 
-TEST_F(Read4xDoc, dynamic_ranges_become_voice_assignments_up_to_version_439)
+TEST_F(Read4xDocTests, dynamic_ranges_become_voice_assignments_up_to_version_439)
 {
     struct Case {
         const char* version;
@@ -437,7 +437,7 @@ TEST_F(Read4xDoc, dynamic_ranges_become_voice_assignments_up_to_version_439)
     }
 }
 
-TEST_F(Read4xDoc, signatures_before_version_450_are_courtesy_by_their_place_in_the_measure)
+TEST_F(Read4xDocTests, signatures_before_version_450_are_courtesy_by_their_place_in_the_measure)
 {
     // A time signature after the start and a key signature at the end of the measure.
     const std::string voice = "<Chord><durationType>half</durationType><Note><pitch>60</pitch></Note></Chord>"
@@ -468,7 +468,7 @@ TEST_F(Read4xDoc, signatures_before_version_450_are_courtesy_by_their_place_in_t
     }
 }
 
-TEST_F(Read4xDoc, a_clef_at_a_measure_start_before_version_450_stands_after_the_bar_line)
+TEST_F(Read4xDocTests, a_clef_at_a_measure_start_before_version_450_stands_after_the_bar_line)
 {
     const std::string rest = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
     const std::string staves = "<Staff id=\"1\"><Measure><voice>" + rest + "</voice></Measure><Measure><voice>"
@@ -489,7 +489,7 @@ TEST_F(Read4xDoc, a_clef_at_a_measure_start_before_version_450_stands_after_the_
     }
 }
 
-TEST_F(Read4xDoc, a_400_measure_length_fills_the_compatibility_time_signature_map)
+TEST_F(Read4xDocTests, a_400_measure_length_fills_the_compatibility_time_signature_map)
 {
     score->setMscVersion(400);
     score->setFileDivision(480);
@@ -504,7 +504,7 @@ TEST_F(Read4xDoc, a_400_measure_length_fills_the_compatibility_time_signature_ma
     EXPECT_EQ(Fraction(map->event(720)->timesig()), Fraction(4, 4));
 }
 
-TEST_F(Read4xDoc, ticklen_gives_the_length_and_zero_makes_a_measure_rest)
+TEST_F(Read4xDocTests, ticklen_gives_the_length_and_zero_makes_a_measure_rest)
 {
     score->setMscVersion(400);
     score->setFileDivision(480);
@@ -533,7 +533,7 @@ TEST_F(Read4xDoc, ticklen_gives_the_length_and_zero_makes_a_measure_rest)
 // ---------------------------------------------------------------------------------------------
 // The read context: ticks and the link table
 
-TEST_F(Read4xDoc, file_ticks_convert_with_rounding_from_the_file_division)
+TEST_F(Read4xDocTests, file_ticks_convert_with_rounding_from_the_file_division)
 {
     struct Case {
         int division;
@@ -549,7 +549,7 @@ TEST_F(Read4xDoc, file_ticks_convert_with_rounding_from_the_file_division)
     }
 }
 
-class Read4xLinks : public Read4xDoc
+class Read4xLinksTests : public Read4xDocTests
 {
 protected:
     void SetUp() override
@@ -570,7 +570,7 @@ protected:
     }
 };
 
-TEST_F(Read4xLinks, the_last_linked_index_counts_repeats_of_one_location)
+TEST_F(Read4xLinksTests, the_last_linked_index_counts_repeats_of_one_location)
 {
     read410::ReadContext ctx(score.get());
     LinkedObjects a;
@@ -585,7 +585,7 @@ TEST_F(Read4xLinks, the_last_linked_index_counts_repeats_of_one_location)
     ASSERT_EQ(ctx.readLinks().linksIndexer.at(0).size(), 3u);
 }
 
-TEST_F(Read4xLinks, get_link_walks_equal_locations_in_the_order_they_were_added)
+TEST_F(Read4xLinksTests, get_link_walks_equal_locations_in_the_order_they_were_added)
 {
     read410::ReadContext master(score.get());
     LinkedObjects a;
@@ -608,7 +608,7 @@ TEST_F(Read4xLinks, get_link_walks_equal_locations_in_the_order_they_were_added)
     EXPECT_EQ(part.getLink(false, at(1, 0, Fraction(0, 1)), 0), nullptr);
 }
 
-TEST_F(Read4xLinks, a_repeated_last_location_is_appended_again_before_the_search)
+TEST_F(Read4xLinksTests, a_repeated_last_location_is_appended_again_before_the_search)
 {
     read410::ReadContext ctx(score.get());
     LinkedObjects a;
@@ -620,7 +620,7 @@ TEST_F(Read4xLinks, a_repeated_last_location_is_appended_again_before_the_search
 // ---------------------------------------------------------------------------------------------
 // The 4.00 context's own tables
 
-TEST_F(Read4xDoc, user_text_styles_stop_at_twelve)
+TEST_F(Read4xDocTests, user_text_styles_stop_at_twelve)
 {
     read400::ReadContext ctx(score.get());
     for (int i = 0; i < 12; ++i) {
@@ -631,7 +631,7 @@ TEST_F(Read4xDoc, user_text_styles_stop_at_twelve)
     EXPECT_EQ(ctx.lookupUserTextStyle(u"11"), TextStyleType::USER12);
 }
 
-TEST_F(Read4xDoc, bar_line_spans_keep_the_first_value_and_report_absence_differently)
+TEST_F(Read4xDocTests, bar_line_spans_keep_the_first_value_and_report_absence_differently)
 {
     read400::ReadContext ctx(score.get());
     EXPECT_EQ(ctx.getStaffBarLineSpan(3), 0u);
@@ -644,7 +644,7 @@ TEST_F(Read4xDoc, bar_line_spans_keep_the_first_value_and_report_absence_differe
     EXPECT_EQ(ctx.getBarLineSpan(bl), 1u);
 }
 
-TEST_F(Read4xDoc, spanners_by_id_are_found_by_their_first_entry_and_removed_with_all_equal_ones)
+TEST_F(Read4xDocTests, spanners_by_id_are_found_by_their_first_entry_and_removed_with_all_equal_ones)
 {
     read400::ReadContext ctx(score.get());
     Spanner* s1 = reinterpret_cast<Spanner*>(&ctx);
@@ -687,7 +687,7 @@ TEST(Read206NamesTests, old_dynamic_range_zero_is_the_staff_and_any_other_the_in
     EXPECT_EQ(read206::Read206::readDynamicRange(2), VoiceAssignment::ALL_VOICE_IN_INSTRUMENT);
 }
 
-TEST_F(Read4xDoc, old_accidental_names_and_out_of_range_values)
+TEST_F(Read4xDocTests, old_accidental_names_and_out_of_range_values)
 {
     read400::ReadContext ctx(score.get());
     struct Case {
@@ -721,7 +721,7 @@ TEST_F(Read4xDoc, old_accidental_names_and_out_of_range_values)
 #include "engraving/dom/tempotext.h"
 
 namespace {
-class Read4xItem : public ::testing::Test
+class Read4xItemTests : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
@@ -744,7 +744,7 @@ protected:
     std::unique_ptr<MasterScore> score = std::make_unique<MasterScore>();
 };
 
-TEST_F(Read4xItem, tempo_text_without_text_gets_a_generated_invisible_text_rounded_half_to_even)
+TEST_F(Read4xItemTests, tempo_text_without_text_gets_a_generated_invisible_text_rounded_half_to_even)
 {
     struct Case {
         int version;
@@ -769,7 +769,7 @@ TEST_F(Read4xItem, tempo_text_without_text_gets_a_generated_invisible_text_round
     }
 }
 
-TEST_F(Read4xItem, arpeggio_span_counted_staves_before_version_420)
+TEST_F(Read4xItemTests, arpeggio_span_counted_staves_before_version_420)
 {
     struct Case {
         int version;
@@ -785,7 +785,7 @@ TEST_F(Read4xItem, arpeggio_span_counted_staves_before_version_420)
     delete chord;
 }
 
-TEST_F(Read4xItem, old_time_signature_form_wins_over_the_current_one)
+TEST_F(Read4xItemTests, old_time_signature_form_wins_over_the_current_one)
 {
     struct Case {
         const char* xml;
@@ -805,7 +805,7 @@ TEST_F(Read4xItem, old_time_signature_form_wins_over_the_current_one)
     }
 }
 
-TEST_F(Read4xItem, custom_key_symbols_read_under_both_names_and_from_positions)
+TEST_F(Read4xItemTests, custom_key_symbols_read_under_both_names_and_from_positions)
 {
     for (const char* name : { "KeySym", "CustDef" }) {
         KeySig* ks = Factory::createKeySig(dummySegment());
@@ -823,7 +823,7 @@ TEST_F(Read4xItem, custom_key_symbols_read_under_both_names_and_from_positions)
 }
 
 namespace {
-TEST_F(Read4xDoc, part_scores_nested_past_the_limit_are_skipped_and_the_read_goes_on)
+TEST_F(Read4xDocTests, part_scores_nested_past_the_limit_are_skipped_and_the_read_goes_on)
 {
     std::string nested;
     for (int i = 0; i < 40; ++i) {
@@ -840,7 +840,7 @@ TEST_F(Read4xDoc, part_scores_nested_past_the_limit_are_skipped_and_the_read_goe
 }
 
 namespace {
-TEST_F(Read4xDoc, a_spanner_whose_other_end_never_comes_leaves_the_link_table_with_its_item)
+TEST_F(Read4xDocTests, a_spanner_whose_other_end_never_comes_leaves_the_link_table_with_its_item)
 {
     for (const char* version : { "4.00", "4.10" }) {
         score = std::make_unique<MasterScore>();
@@ -857,7 +857,7 @@ TEST_F(Read4xDoc, a_spanner_whose_other_end_never_comes_leaves_the_link_table_wi
     }
 }
 
-TEST_F(Read4xDoc, a_multi_measure_rest_before_any_measure_is_ignored)
+TEST_F(Read4xDocTests, a_multi_measure_rest_before_any_measure_is_ignored)
 {
     const std::string rest = "<voice><Rest><durationType>measure</durationType><duration>4/4</duration></Rest></voice>";
     const std::string staves = "<Staff id=\"1\"><Measure><multiMeasureRest>3</multiMeasureRest>" + rest
@@ -870,7 +870,7 @@ TEST_F(Read4xDoc, a_multi_measure_rest_before_any_measure_is_ignored)
 }
 
 namespace {
-TEST_F(Read4xDoc, staff_lists_pasted_by_the_4x_readers_ignore_a_source_time_stretch)
+TEST_F(Read4xDocTests, staff_lists_pasted_by_the_4x_readers_ignore_a_source_time_stretch)
 {
     for (int version : { 400, 410 }) {
         score = std::make_unique<MasterScore>();
@@ -908,7 +908,7 @@ TEST_F(Read4xDoc, staff_lists_pasted_by_the_4x_readers_ignore_a_source_time_stre
 #include "engraving/dom/tremolotwochord.h"
 
 namespace {
-TEST_F(Read4xItem, the_old_tremolo_element_of_format_400_always_yields_a_tremolo)
+TEST_F(Read4xItemTests, the_old_tremolo_element_of_format_400_always_yields_a_tremolo)
 {
     struct Case {
         int version;
@@ -941,7 +941,7 @@ TEST_F(Read4xItem, the_old_tremolo_element_of_format_400_always_yields_a_tremolo
     }
 }
 
-TEST_F(Read4xItem, numbered_ottavas_below_version_115_swap_the_first_two_kinds)
+TEST_F(Read4xItemTests, numbered_ottavas_below_version_115_swap_the_first_two_kinds)
 {
     struct Case {
         int version;
@@ -958,7 +958,7 @@ TEST_F(Read4xItem, numbered_ottavas_below_version_115_swap_the_first_two_kinds)
     }
 }
 
-TEST_F(Read4xItem, grace_chords_before_version_400_lose_their_horizontal_offset)
+TEST_F(Read4xItemTests, grace_chords_before_version_400_lose_their_horizontal_offset)
 {
     for (int version : { 302, 400 }) {
         Chord* chord = Factory::createChord(dummySegment());
@@ -970,7 +970,7 @@ TEST_F(Read4xItem, grace_chords_before_version_400_lose_their_horizontal_offset)
     }
 }
 
-TEST_F(Read4xItem, beams_of_format_400_drop_obsolete_children_and_the_oldest_take_their_id)
+TEST_F(Read4xItemTests, beams_of_format_400_drop_obsolete_children_and_the_oldest_take_their_id)
 {
     for (int version : { 300, 400 }) {
         Beam* b = Factory::createBeam(score->rootItem()->dummy()->system());
@@ -983,7 +983,7 @@ TEST_F(Read4xItem, beams_of_format_400_drop_obsolete_children_and_the_oldest_tak
     }
 }
 
-TEST_F(Read4xDoc, a_400_staff_move_is_kept_only_inside_the_part)
+TEST_F(Read4xDocTests, a_400_staff_move_is_kept_only_inside_the_part)
 {
     struct Case {
         int move;
@@ -1002,7 +1002,7 @@ TEST_F(Read4xDoc, a_400_staff_move_is_kept_only_inside_the_part)
 
 // ---- Pastes: chord symbols follow a transposing staff; format 4.00 symbol lists ----
 
-class Read4xPaste : public Read4xDoc
+class Read4xPasteTests : public Read4xDocTests
 {
 protected:
     void SetUp() override { reset(); }
@@ -1047,7 +1047,7 @@ protected:
     }
 };
 
-TEST_F(Read4xPaste, pasted_chord_symbols_are_transposed_for_a_transposing_staff_in_written_pitch)
+TEST_F(Read4xPasteTests, pasted_chord_symbols_are_transposed_for_a_transposing_staff_in_written_pitch)
 {
     const char* harmony = "<Harmony><harmonyInfo><root>14</root></harmonyInfo></Harmony>";
     struct Case {
@@ -1080,7 +1080,7 @@ TEST_F(Read4xPaste, pasted_chord_symbols_are_transposed_for_a_transposing_staff_
     }
 }
 
-TEST_F(Read4xPaste, format_400_symbol_lists_take_fewer_kinds_and_place_them_on_the_current_segment)
+TEST_F(Read4xPasteTests, format_400_symbol_lists_take_fewer_kinds_and_place_them_on_the_current_segment)
 {
     // The destination is the chord; one segment further on stands the rest.
     const std::string list = "<SymbolList version=\"4.70\"><trackOffset>0</trackOffset><tickOffset>0</tickOffset>"
@@ -1125,7 +1125,7 @@ TEST_F(Read4xPaste, format_400_symbol_lists_take_fewer_kinds_and_place_them_on_t
 }
 
 namespace {
-TEST_F(Read4xDoc, a_pasted_chord_crossing_a_bar_line_is_split_there_and_tied)
+TEST_F(Read4xDocTests, a_pasted_chord_crossing_a_bar_line_is_split_there_and_tied)
 {
     const std::string rest = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
     std::string staves;
@@ -1163,7 +1163,7 @@ TEST_F(Read4xDoc, a_pasted_chord_crossing_a_bar_line_is_split_there_and_tied)
 }
 
 namespace {
-TEST_F(Read4xItem, format_400_articulation_names_fall_back_to_the_old_names_and_the_mordent)
+TEST_F(Read4xItemTests, format_400_articulation_names_fall_back_to_the_old_names_and_the_mordent)
 {
     struct Case {
         int version;
@@ -1201,7 +1201,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Signatures, marks and notes of the oldest files read through the 4.00 readers
 
-TEST_F(Read4xItem, old_custom_key_symbols_are_numbers_of_the_old_symbol_list_up_to_version_114)
+TEST_F(Read4xItemTests, old_custom_key_symbols_are_numbers_of_the_old_symbol_list_up_to_version_114)
 {
     struct Case {
         int version;
@@ -1225,7 +1225,7 @@ TEST_F(Read4xItem, old_custom_key_symbols_are_numbers_of_the_old_symbol_list_up_
     }
 }
 
-TEST_F(Read4xItem, format_400_key_signatures_take_the_key_from_accidental_and_ignore_later_tags)
+TEST_F(Read4xItemTests, format_400_key_signatures_take_the_key_from_accidental_and_ignore_later_tags)
 {
     struct Case {
         int version;
@@ -1252,7 +1252,7 @@ TEST_F(Read4xItem, format_400_key_signatures_take_the_key_from_accidental_and_ig
     }
 }
 
-TEST_F(Read4xItem, old_time_signature_codes_and_the_numerator_text_of_versions_3_0_to_3_4)
+TEST_F(Read4xItemTests, old_time_signature_codes_and_the_numerator_text_of_versions_3_0_to_3_4)
 {
     struct Case {
         int version;
@@ -1287,7 +1287,7 @@ TEST_F(Read4xItem, old_time_signature_codes_and_the_numerator_text_of_versions_3
     }
 }
 
-TEST_F(Read4xItem, old_breath_codes_choose_the_symbol)
+TEST_F(Read4xItemTests, old_breath_codes_choose_the_symbol)
 {
     struct Case {
         int version;
@@ -1307,7 +1307,7 @@ TEST_F(Read4xItem, old_breath_codes_choose_the_symbol)
     }
 }
 
-TEST_F(Read4xItem, combine_voice_was_a_number_in_program_version_4_4_0)
+TEST_F(Read4xItemTests, combine_voice_was_a_number_in_program_version_4_4_0)
 {
     struct Case {
         const char* program;
@@ -1324,7 +1324,7 @@ TEST_F(Read4xItem, combine_voice_was_a_number_in_program_version_4_4_0)
     }
 }
 
-TEST_F(Read4xItem, an_alignment_gives_markers_their_position_too_before_version_460)
+TEST_F(Read4xItemTests, an_alignment_gives_markers_their_position_too_before_version_460)
 {
     for (int version : { 400, 410, 450 }) {
         Marker* m = Factory::createMarker(dummySegment());
@@ -1334,7 +1334,7 @@ TEST_F(Read4xItem, an_alignment_gives_markers_their_position_too_before_version_
     }
 }
 
-TEST_F(Read4xItem, lines_of_older_files_get_their_old_conversions)
+TEST_F(Read4xItemTests, lines_of_older_files_get_their_old_conversions)
 {
     // A hairpin drawn as a line became a hairpin type of its own.
     for (int version : { 400, 410 }) {
@@ -1361,7 +1361,7 @@ TEST_F(Read4xItem, lines_of_older_files_get_their_old_conversions)
     delete l;
 }
 
-TEST_F(Read4xItem, pedal_texts_left_out_by_older_files_are_empty_and_unstyled)
+TEST_F(Read4xItemTests, pedal_texts_left_out_by_older_files_are_empty_and_unstyled)
 {
     struct Case {
         int version;
@@ -1391,7 +1391,7 @@ TEST_F(Read4xItem, pedal_texts_left_out_by_older_files_are_empty_and_unstyled)
     }
 }
 
-TEST_F(Read4xItem, glissandos_of_older_files_show_a_text_only_when_they_have_one)
+TEST_F(Read4xItemTests, glissandos_of_older_files_show_a_text_only_when_they_have_one)
 {
     struct Case {
         int version;
@@ -1408,7 +1408,7 @@ TEST_F(Read4xItem, glissandos_of_older_files_show_a_text_only_when_they_have_one
     }
 }
 
-TEST_F(Read4xItem, slur_shapes_of_files_before_version_400_start_from_the_defaults)
+TEST_F(Read4xItemTests, slur_shapes_of_files_before_version_400_start_from_the_defaults)
 {
     for (int version : { 302, 400 }) {
         Slur* slur = Factory::createSlur(dummySegment());
@@ -1420,7 +1420,7 @@ TEST_F(Read4xItem, slur_shapes_of_files_before_version_400_start_from_the_defaul
     }
 }
 
-TEST_F(Read4xItem, frame_sizes_of_older_files)
+TEST_F(Read4xItemTests, frame_sizes_of_older_files)
 {
     struct Case {
         int version;
@@ -1441,7 +1441,7 @@ TEST_F(Read4xItem, frame_sizes_of_older_files)
     }
 }
 
-TEST_F(Read4xItem, chord_symbols_of_older_files_hold_their_one_chord_in_their_own_children)
+TEST_F(Read4xItemTests, chord_symbols_of_older_files_hold_their_one_chord_in_their_own_children)
 {
     for (int version : { 206, 302, 400, 410 }) {
         Harmony* h = Factory::createHarmony(dummySegment());
@@ -1456,7 +1456,7 @@ TEST_F(Read4xItem, chord_symbols_of_older_files_hold_their_one_chord_in_their_ow
     }
 }
 
-TEST_F(Read4xItem, older_fret_diagrams_keep_dots_markers_and_their_one_barre)
+TEST_F(Read4xItemTests, older_fret_diagrams_keep_dots_markers_and_their_one_barre)
 {
     for (int version : { 400, 410 }) {
         FretDiagram* d = Factory::createFretDiagram(dummySegment());
@@ -1475,7 +1475,7 @@ TEST_F(Read4xItem, older_fret_diagrams_keep_dots_markers_and_their_one_barre)
     }
 }
 
-TEST_F(Read4xItem, markers_of_older_files_take_their_kind_from_their_label)
+TEST_F(Read4xItemTests, markers_of_older_files_take_their_kind_from_their_label)
 {
     struct Case {
         int version;
@@ -1494,7 +1494,7 @@ TEST_F(Read4xItem, markers_of_older_files_take_their_kind_from_their_label)
     }
 }
 
-TEST_F(Read4xItem, texts_of_files_before_version_400)
+TEST_F(Read4xItemTests, texts_of_files_before_version_400)
 {
     // Dynamics had one size; one made of symbols alone is centred on its baseline.
     struct DynCase {
@@ -1539,7 +1539,7 @@ TEST_F(Read4xItem, texts_of_files_before_version_400)
     }
 }
 
-TEST_F(Read4xItem, note_tags_of_older_files_follow_their_old_meaning)
+TEST_F(Read4xItemTests, note_tags_of_older_files_follow_their_old_meaning)
 {
     struct Case {
         int version;
@@ -1570,7 +1570,7 @@ TEST_F(Read4xItem, note_tags_of_older_files_follow_their_old_meaning)
     }
 }
 
-TEST_F(Read4xItem, head_parenthesis_symbols_of_format_400_become_the_note_s_parentheses)
+TEST_F(Read4xItemTests, head_parenthesis_symbols_of_format_400_become_the_note_s_parentheses)
 {
     struct Case {
         const char* sym;
@@ -1594,7 +1594,7 @@ TEST_F(Read4xItem, head_parenthesis_symbols_of_format_400_become_the_note_s_pare
     }
 }
 
-TEST_F(Read4xItem, stems_dots_and_tremolo_bars_of_older_files)
+TEST_F(Read4xItemTests, stems_dots_and_tremolo_bars_of_older_files)
 {
     Chord* chord = Factory::createChord(dummySegment());
     for (int version : { 302, 400 }) {
@@ -1621,7 +1621,7 @@ TEST_F(Read4xItem, stems_dots_and_tremolo_bars_of_older_files)
     delete chord;
 }
 
-TEST_F(Read4xDoc, a_400_key_signature_on_a_transposing_staff_gets_the_concert_key_of_the_instrument)
+TEST_F(Read4xDocTests, a_400_key_signature_on_a_transposing_staff_gets_the_concert_key_of_the_instrument)
 {
     struct Case {
         bool concertPitch;
@@ -1651,7 +1651,7 @@ TEST_F(Read4xDoc, a_400_key_signature_on_a_transposing_staff_gets_the_concert_ke
 #include "engraving/dom/tuplet.h"
 
 namespace {
-TEST_F(Read4xItem, a_tuplet_base_note_clears_the_dots_read_before_it)
+TEST_F(Read4xItemTests, a_tuplet_base_note_clears_the_dots_read_before_it)
 {
     struct Case {
         const char* xml;
@@ -1673,7 +1673,7 @@ TEST_F(Read4xItem, a_tuplet_base_note_clears_the_dots_read_before_it)
 #include "engraving/dom/ornament.h"
 
 namespace {
-TEST_F(Read4xItem, format_400_ornaments_read_the_cue_chord_whole_and_know_no_cue_setting)
+TEST_F(Read4xItemTests, format_400_ornaments_read_the_cue_chord_whole_and_know_no_cue_setting)
 {
     struct Case {
         int version;
@@ -1697,7 +1697,7 @@ TEST_F(Read4xItem, format_400_ornaments_read_the_cue_chord_whole_and_know_no_cue
 }
 
 namespace {
-TEST_F(Read4xItem, symbols_nested_in_symbols_stop_at_the_nesting_limit)
+TEST_F(Read4xItemTests, symbols_nested_in_symbols_stop_at_the_nesting_limit)
 {
     for (int version : { 400, 410 }) {
         std::string xml;
@@ -1757,7 +1757,7 @@ public:
 };
 
 //! Files through the whole load road (container, version gate, reader), then laid out and painted.
-class Read4xFiles : public layouttests::LayoutTestScore
+class Read4xFilesTests : public layouttests::LayoutTestScore
 {
 protected:
     orva::Ret loadFile(MasterScore* s, const std::string& file)
@@ -1782,7 +1782,7 @@ protected:
     }
 };
 
-TEST_F(Read4xFiles, the_piano_files_of_both_formats_lay_out_and_paint)
+TEST_F(Read4xFilesTests, the_piano_files_of_both_formats_lay_out_and_paint)
 {
     for (const char* file : { "piano400.tvx", "piano410.tvx" }) {
         SCOPED_TRACE(file);

@@ -17,7 +17,7 @@ PainterPath square()
 }
 }
 
-TEST(Draw_BufferedPaintProviderTests, one_path_recording)
+TEST(BufferedPaintProviderTests, one_path_recording)
 {
     auto provider = std::make_shared<BufferedPaintProvider>();
     {
@@ -39,7 +39,7 @@ TEST(Draw_BufferedPaintProviderTests, one_path_recording)
     EXPECT_TRUE(data->item.children.empty());
 }
 
-TEST(Draw_BufferedPaintProviderTests, states_grow_one_per_run_of_setters)
+TEST(BufferedPaintProviderTests, states_grow_one_per_run_of_setters)
 {
     auto provider = std::make_shared<BufferedPaintProvider>();
     Painter painter(provider, "p");
@@ -65,7 +65,7 @@ TEST(Draw_BufferedPaintProviderTests, states_grow_one_per_run_of_setters)
     EXPECT_EQ(d.item.datas[1].paths[0].pen.width(), 3.0);
 }
 
-TEST(Draw_BufferedPaintProviderTests, objects_nest_as_child_items)
+TEST(BufferedPaintProviderTests, objects_nest_as_child_items)
 {
     auto provider = std::make_shared<BufferedPaintProvider>();
     Painter painter(provider, "p");
@@ -98,7 +98,7 @@ TEST(Draw_BufferedPaintProviderTests, objects_nest_as_child_items)
     EXPECT_EQ(d.item.datas[0].paths.size(), 2u);
 }
 
-TEST(Draw_BufferedPaintProviderTests, draw_mode_follows_pen_and_brush)
+TEST(BufferedPaintProviderTests, draw_mode_follows_pen_and_brush)
 {
     struct Case {
         PenStyle pen;
@@ -123,7 +123,7 @@ TEST(Draw_BufferedPaintProviderTests, draw_mode_follows_pen_and_brush)
     }
 }
 
-TEST(Draw_BufferedPaintProviderTests, set_no_pen_keeps_colour_and_width)
+TEST(BufferedPaintProviderTests, set_no_pen_keeps_colour_and_width)
 {
     auto provider = std::make_shared<BufferedPaintProvider>();
     provider->beginTarget("p");
@@ -138,7 +138,7 @@ TEST(Draw_BufferedPaintProviderTests, set_no_pen_keeps_colour_and_width)
     EXPECT_TRUE(pen.storedDashPattern().empty());
 }
 
-TEST(Draw_BufferedPaintProviderTests, non_finite_points_are_stored_as_zero)
+TEST(BufferedPaintProviderTests, non_finite_points_are_stored_as_zero)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     auto provider = std::make_shared<BufferedPaintProvider>();
@@ -154,7 +154,7 @@ TEST(Draw_BufferedPaintProviderTests, non_finite_points_are_stored_as_zero)
     EXPECT_EQ(data.texts[1].text.size(), 2u); // a surrogate pair
 }
 
-TEST(Draw_BufferedPaintProviderTests, end_object_without_object_changes_nothing)
+TEST(BufferedPaintProviderTests, end_object_without_object_changes_nothing)
 {
     auto provider = std::make_shared<BufferedPaintProvider>();
     provider->endObject();
@@ -162,7 +162,7 @@ TEST(Draw_BufferedPaintProviderTests, end_object_without_object_changes_nothing)
     EXPECT_TRUE(provider->drawData()->item.name.empty());
 }
 
-TEST(Draw_BufferedPaintProviderTests, use_after_clear_never_touches_a_missing_state)
+TEST(BufferedPaintProviderTests, use_after_clear_never_touches_a_missing_state)
 {
     auto provider = std::make_shared<BufferedPaintProvider>();
     provider->beginTarget("p");
@@ -178,7 +178,7 @@ TEST(Draw_BufferedPaintProviderTests, use_after_clear_never_touches_a_missing_st
     EXPECT_EQ(provider->pen().color(), Color::RED);
 }
 
-TEST(Draw_BufferedPaintProviderTests, fonts_arrive_scaled_for_360_dpi)
+TEST(BufferedPaintProviderTests, fonts_arrive_scaled_for_360_dpi)
 {
     auto provider = std::make_shared<BufferedPaintProvider>();
     Painter painter(provider, "p");

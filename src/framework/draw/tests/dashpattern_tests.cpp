@@ -11,7 +11,7 @@
 using namespace orva;
 using namespace orva::draw;
 
-TEST(Draw_DashPatternTests, distributed_pattern_fills_the_line_with_whole_dashes_or_falls_back_to_solid)
+TEST(DashPatternTests, distributed_pattern_fills_the_line_with_whole_dashes_or_falls_back_to_solid)
 {
     struct Case {
         double dash;
@@ -49,7 +49,7 @@ TEST(Draw_DashPatternTests, distributed_pattern_fills_the_line_with_whole_dashes
     }
 }
 
-TEST(Draw_DashPatternTests, pen_of_a_colour_alone_is_the_plain_pen_and_invalid_colours_ink_black)
+TEST(DashPatternTests, pen_of_a_colour_alone_is_the_plain_pen_and_invalid_colours_ink_black)
 {
     auto spy = std::make_shared<tests::SpyPaintProvider>();
     Painter painter(spy, "dash");

@@ -69,7 +69,7 @@ DrawPath pathAt(double x, double y)
 }
 }
 
-TEST(Draw_DrawDataTests, recorded_drawing_survives_json)
+TEST(DrawDataTests, recorded_drawing_survives_json)
 {
     const DrawDataPtr recorded = recordTestPage();
     ASSERT_EQ(recorded->item.children.size(), 1u);
@@ -88,7 +88,7 @@ TEST(Draw_DrawDataTests, recorded_drawing_survives_json)
     EXPECT_EQ(back.val->states.size(), recorded->states.size());
 }
 
-TEST(Draw_DrawDataTests, json_layout)
+TEST(DrawDataTests, json_layout)
 {
     auto d = std::make_shared<DrawData>();
     d->name = "n";
@@ -112,7 +112,7 @@ TEST(Draw_DrawDataTests, json_layout)
     EXPECT_DOUBLE_EQ(back->viewport.width(), 12.345);
 }
 
-TEST(Draw_DrawDataTests, scaled_values_are_clamped_to_the_integer_range)
+TEST(DrawDataTests, scaled_values_are_clamped_to_the_integer_range)
 {
     DrawDataPtr d = oneRecord([](DrawData::Data& data) {
         DrawPolygon pol;
@@ -125,7 +125,7 @@ TEST(Draw_DrawDataTests, scaled_values_are_clamped_to_the_integer_range)
     EXPECT_NE(json.find("\"a_viewport\":[0,0,2147483647,1000]"), std::string::npos);
 }
 
-TEST(Draw_DrawDataTests, pen_font_and_path_details)
+TEST(DrawDataTests, pen_font_and_path_details)
 {
     DrawDataPtr d = oneRecord([](DrawData::Data& data) {
         DrawPath p;
@@ -168,7 +168,7 @@ TEST(Draw_DrawDataTests, pen_font_and_path_details)
     EXPECT_EQ(bf.pixelSize(), -1);
 }
 
-TEST(Draw_DrawDataTests, reading_odd_elements)
+TEST(DrawDataTests, reading_odd_elements)
 {
     // A dash pattern of three entries gets a gap appended; a curve missing its end is
     // dropped; a pixmap comes back with its size only; a point text at (NaN, 5) is (0, 5).
@@ -204,7 +204,7 @@ TEST(Draw_DrawDataTests, reading_odd_elements)
     EXPECT_EQ(d->states.size(), 1u);
 }
 
-TEST(Draw_DrawDataTests, point_text_with_nan_is_written_at_zero)
+TEST(DrawDataTests, point_text_with_nan_is_written_at_zero)
 {
     auto provider = std::make_shared<BufferedPaintProvider>();
     provider->beginTarget("x");
@@ -213,7 +213,7 @@ TEST(Draw_DrawDataTests, point_text_with_nan_is_written_at_zero)
     EXPECT_NE(json.find("\"point\":[0,5000]"), std::string::npos) << json;
 }
 
-TEST(Draw_DrawDataTests, failures)
+TEST(DrawDataTests, failures)
 {
     EXPECT_TRUE(DrawDataJson::toJson(DrawDataPtr(), true).empty());
     EXPECT_TRUE(DrawDataJson::diffToJson(Diff()).empty());
@@ -232,7 +232,7 @@ TEST(Draw_DrawDataTests, failures)
     EXPECT_TRUE(odd->states.empty());
 }
 
-TEST(Draw_DrawDataTests, diff_json_round_trip)
+TEST(DrawDataTests, diff_json_round_trip)
 {
     const DrawDataPtr a = oneRecord([](DrawData::Data& d) { d.paths.push_back(pathAt(1, 1)); });
     const DrawDataPtr b = oneRecord([](DrawData::Data& d) { d.paths.push_back(pathAt(2, 2)); });
@@ -248,7 +248,7 @@ TEST(Draw_DrawDataTests, diff_json_round_trip)
     EXPECT_EQ(text(DrawDataJson::diffToJson(back.val)), text(json));
 }
 
-TEST(Draw_DrawDataCompTests, coordinate_comparison)
+TEST(DrawDataCompTests, coordinate_comparison)
 {
     struct Case {
         double a;
@@ -271,7 +271,7 @@ TEST(Draw_DrawDataCompTests, coordinate_comparison)
     }
 }
 
-TEST(Draw_DrawDataCompTests, what_counts_as_a_difference)
+TEST(DrawDataCompTests, what_counts_as_a_difference)
 {
     auto compare = [](const DrawDataPtr& data, const DrawDataPtr& origin) {
         return DrawDataComp::compare(data, origin, DrawDataComp::Tolerance());
@@ -327,7 +327,7 @@ TEST(Draw_DrawDataCompTests, what_counts_as_a_difference)
     EXPECT_FALSE(compare(a, nullptr).dataRemoved);
 }
 
-TEST(Draw_DrawDataCompTests, same_named_items_stay_separate)
+TEST(DrawDataCompTests, same_named_items_stay_separate)
 {
     auto d = std::make_shared<DrawData>();
     for (int i = 0; i < 2; ++i) {
@@ -350,7 +350,7 @@ TEST(Draw_DrawDataCompTests, same_named_items_stay_separate)
     EXPECT_EQ(diff.dataRemoved->states.size(), 1u);
 }
 
-TEST(Draw_DrawDataRWTests, files_round_trip)
+TEST(DrawDataRWTests, files_round_trip)
 {
     QTemporaryDir dir;
     const io::path_t dataPath = dir.filePath("page.json");
@@ -374,7 +374,7 @@ TEST(Draw_DrawDataRWTests, files_round_trip)
     EXPECT_FALSE(diffBack.val.empty());
 }
 
-TEST(Draw_DrawDataRWTests, nothing_to_write_is_an_error)
+TEST(DrawDataRWTests, nothing_to_write_is_an_error)
 {
     QTemporaryDir dir;
     const io::path_t dataPath = dir.filePath("empty.json");
@@ -386,7 +386,7 @@ TEST(Draw_DrawDataRWTests, nothing_to_write_is_an_error)
     EXPECT_FALSE(io::File::exists(diffPath));
 }
 
-TEST(Draw_DrawDataPaintTests, replay_through_a_provider)
+TEST(DrawDataPaintTests, replay_through_a_provider)
 {
     const DrawDataPtr recorded = recordTestPage();
 
@@ -414,7 +414,7 @@ TEST(Draw_DrawDataPaintTests, replay_through_a_provider)
     EXPECT_GT(replayedPaths, 0u);
 }
 
-TEST(Draw_DrawDataPaintTests, overlay_colour_recolours_states_but_not_paths)
+TEST(DrawDataPaintTests, overlay_colour_recolours_states_but_not_paths)
 {
     const DrawDataPtr d = oneRecord([](DrawData::Data& data) {
         DrawPath p = pathAt(0, 0);
@@ -447,7 +447,7 @@ TEST(Draw_DrawDataPaintTests, overlay_colour_recolours_states_but_not_paths)
     }
 }
 
-TEST(Draw_DrawDataPaintTests, record_with_a_missing_state_is_skipped)
+TEST(DrawDataPaintTests, record_with_a_missing_state_is_skipped)
 {
     const DrawDataPtr d = oneRecord([](DrawData::Data& data) {
         data.state = 7;
@@ -459,7 +459,7 @@ TEST(Draw_DrawDataPaintTests, record_with_a_missing_state_is_skipped)
     EXPECT_EQ(spy->count("drawPath"), 0u);
 }
 
-TEST(Draw_DrawDataPaintTests, paints_into_an_image)
+TEST(DrawDataPaintTests, paints_into_an_image)
 {
     const DrawDataPtr d = oneRecord([](DrawData::Data& data) {
         DrawPath p;

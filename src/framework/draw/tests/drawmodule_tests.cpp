@@ -36,7 +36,7 @@ public:
 };
 }
 
-TEST(Draw_DrawModuleTests, registers_the_services)
+TEST(DrawModuleTests, registers_the_services)
 {
     DrawModule module;
     module.setApplication(std::make_shared<ContextApplication>());
@@ -59,7 +59,7 @@ TEST(Draw_DrawModuleTests, registers_the_services)
     EXPECT_EQ(IFontProvider::modularity_interfaceInfo().module, "draw");
 }
 
-TEST(Draw_SvgRendererTests, size_and_rendering)
+TEST(SvgRendererTests, size_and_rendering)
 {
     const ByteArray svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">)"
                         R"(<rect x="0" y="0" width="100" height="50" fill="#ff0000"/></svg>)");
@@ -94,7 +94,7 @@ TEST(Draw_SvgRendererTests, size_and_rendering)
     EXPECT_EQ(blank.pixelColor(10, 5), QColor(Qt::white));
 }
 
-TEST(Draw_DrawObjectsLoggerTests, writes_the_nesting)
+TEST(DrawObjectsLoggerTests, writes_the_nesting)
 {
     tests::LogCapture log;
     DrawObjectsLogger logger;

@@ -79,7 +79,7 @@ std::unique_ptr<IFontFace> loadFace(const std::string& path, const char16_t* fam
 }
 }
 
-TEST(Draw_FontFaceTests, vertical_metrics_match_free_type)
+TEST(FontFaceTests, vertical_metrics_match_free_type)
 {
     struct Case {
         std::string path;
@@ -111,7 +111,7 @@ TEST(Draw_FontFaceTests, vertical_metrics_match_free_type)
     EXPECT_GT(serif->capHeight(), serif->xHeight());
 }
 
-TEST(Draw_FontFaceTests, glyph_indexes)
+TEST(FontFaceTests, glyph_indexes)
 {
     const std::unique_ptr<IFontFace> face = loadFace(BRAVURA, u"Bravura", true);
     EXPECT_EQ(face->glyphIndex(U'\0'), 0u);
@@ -128,7 +128,7 @@ TEST(Draw_FontFaceTests, glyph_indexes)
     EXPECT_EQ(face->findCharCode(0xFFFFFF), 0u);
 }
 
-TEST(Draw_FontFaceTests, symbol_mode_measures_outlines_at_half_size)
+TEST(FontFaceTests, symbol_mode_measures_outlines_at_half_size)
 {
     const std::unique_ptr<IFontFace> face = loadFace(BRAVURA, u"Bravura", true);
     const RawFace raw(BRAVURA, 200, true);
@@ -151,7 +151,7 @@ TEST(Draw_FontFaceTests, symbol_mode_measures_outlines_at_half_size)
     EXPECT_EQ(face->glyphs(ok.data(), 2).size(), 2u);
 }
 
-TEST(Draw_FontFaceTests, undefined_glyph_has_a_fixed_box)
+TEST(FontFaceTests, undefined_glyph_has_a_fixed_box)
 {
     const std::unique_ptr<IFontFace> normal = loadFace(FREESERIF, u"FreeSerif", false);
     EXPECT_EQ(normal->glyphBbox(0), FBBox(0, -8064, 4160, 9728));
@@ -169,7 +169,7 @@ TEST(Draw_FontFaceTests, undefined_glyph_has_a_fixed_box)
     EXPECT_EQ(glyphs[1].x_advance, 4160);
 }
 
-TEST(Draw_FontFaceTests, shaping_applies_ligatures)
+TEST(FontFaceTests, shaping_applies_ligatures)
 {
     const std::unique_ptr<IFontFace> face = loadFace(FREESERIF, u"FreeSerif", false);
     const std::u32string fi = U"fi";
@@ -188,7 +188,7 @@ TEST(Draw_FontFaceTests, shaping_applies_ligatures)
     EXPECT_EQ(face->glyphAdvance(face->glyphIndex(U'a')), raw.face()->glyph->linearHoriAdvance >> 10);
 }
 
-TEST(Draw_FontFaceTests, not_a_font_fails)
+TEST(FontFaceTests, not_a_font_fails)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("not-a-font.ttf");
@@ -213,7 +213,7 @@ TEST(Draw_FontFaceTests, not_a_font_fails)
     EXPECT_TRUE(face.glyphs(text.data(), 2).empty());
 }
 
-TEST(Draw_FontFaceTests, faces_load_on_several_threads_at_once)
+TEST(FontFaceTests, faces_load_on_several_threads_at_once)
 {
     // The first load creates the process's FreeType library; faces are made and freed
     // on it from any thread.

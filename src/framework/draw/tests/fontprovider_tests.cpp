@@ -65,7 +65,7 @@ private:
     FT_Face m_face = nullptr;
 };
 
-class Draw_QFontProviderTests : public ::testing::Test
+class QFontProviderTests : public ::testing::Test
 {
 public:
     static void SetUpTestSuite()
@@ -88,7 +88,7 @@ protected:
 };
 }
 
-TEST_F(Draw_QFontProviderTests, line_metrics_are_the_typographic_ones)
+TEST_F(QFontProviderTests, line_metrics_are_the_typographic_ones)
 {
     struct Case {
         const char16_t* family;
@@ -119,7 +119,7 @@ TEST_F(Draw_QFontProviderTests, line_metrics_are_the_typographic_ones)
     }
 }
 
-TEST_F(Draw_QFontProviderTests, advances_match_the_linear_advances)
+TEST_F(QFontProviderTests, advances_match_the_linear_advances)
 {
     const Font serif = font(u"FreeSerif", Font::Type::Text, 12);
     EXPECT_NEAR(m_provider.horizontalAdvance(serif, U'W'), FreeTypeFont(FREESERIF, 200).linearAdvance(U'W'), 0.05);
@@ -133,7 +133,7 @@ TEST_F(Draw_QFontProviderTests, advances_match_the_linear_advances)
     EXPECT_DOUBLE_EQ(m_provider.horizontalAdvance(serif, String(u"W")), m_provider.horizontalAdvance(serif, U'W'));
 }
 
-TEST_F(Draw_QFontProviderTests, music_symbol_boxes_are_outline_bounds)
+TEST_F(QFontProviderTests, music_symbol_boxes_are_outline_bounds)
 {
     const FreeTypeFont bravura(BRAVURA, 100);
     for (Font::Type type : { Font::Type::MusicSymbol, Font::Type::MusicSymbolText }) {
@@ -150,7 +150,7 @@ TEST_F(Draw_QFontProviderTests, music_symbol_boxes_are_outline_bounds)
     }
 }
 
-TEST_F(Draw_QFontProviderTests, remembered_answers_keep_the_font_type_apart)
+TEST_F(QFontProviderTests, remembered_answers_keep_the_font_type_apart)
 {
     // One Qt font, two types: the symbol box is measured by outline for the music type
     // only, so the answers differ and must not be mixed up.
@@ -175,7 +175,7 @@ TEST_F(Draw_QFontProviderTests, remembered_answers_keep_the_font_type_apart)
                 2 * m_provider.horizontalAdvance(serif, String(u"Allegro")), 0.5);
 }
 
-TEST_F(Draw_QFontProviderTests, in_font)
+TEST_F(QFontProviderTests, in_font)
 {
     const Font serif = font(u"FreeSerif", Font::Type::Text, 12);
     struct Case {
@@ -195,7 +195,7 @@ TEST_F(Draw_QFontProviderTests, in_font)
     EXPECT_TRUE(m_provider.inFont(font(u"Bravura", Font::Type::MusicSymbol, 6), U'\uE050'));
 }
 
-TEST_F(Draw_QFontProviderTests, rectangles)
+TEST_F(QFontProviderTests, rectangles)
 {
     const Font serif = font(u"FreeSerif", Font::Type::Text, 12);
 
@@ -216,7 +216,7 @@ TEST_F(Draw_QFontProviderTests, rectangles)
     EXPECT_GE(box.width(), tight.width());
 }
 
-TEST_F(Draw_QFontProviderTests, font_metrics_ask_the_registered_provider)
+TEST_F(QFontProviderTests, font_metrics_ask_the_registered_provider)
 {
     auto provider = std::make_shared<QFontProvider>();
     ivra::modularity::globalIoc()->registerService("draw_tests", IFontProvider::modularity_interfaceInfo(), provider);

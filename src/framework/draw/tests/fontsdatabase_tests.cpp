@@ -24,7 +24,7 @@ FontDataKey key(const char16_t* family, bool bold = false, bool italic = false)
 }
 }
 
-TEST(Draw_FontsDatabaseTests, ids_count_up_over_the_process)
+TEST(FontsDatabaseTests, ids_count_up_over_the_process)
 {
     FontsDatabase a;
     FontsDatabase b;
@@ -34,7 +34,7 @@ TEST(Draw_FontsDatabaseTests, ids_count_up_over_the_process)
     EXPECT_EQ(a.addFont(key(u"Sans"), DB_FONTS_DIR + "/FreeSans.ttf"), first + 2);
 }
 
-TEST(Draw_FontsDatabaseTests, actual_font_falls_back_to_the_default)
+TEST(FontsDatabaseTests, actual_font_falls_back_to_the_default)
 {
     FontsDatabase db;
     db.addFont(key(u"Serif", true), DB_FONTS_DIR + "/FreeSerifBold.ttf");
@@ -59,7 +59,7 @@ TEST(Draw_FontsDatabaseTests, actual_font_falls_back_to_the_default)
     EXPECT_GT(data.data.size(), 10000u);
 }
 
-TEST(Draw_FontsDatabaseTests, no_default_at_all)
+TEST(FontsDatabaseTests, no_default_at_all)
 {
     FontsDatabase db;
     tests::LogCapture log;
@@ -69,7 +69,7 @@ TEST(Draw_FontsDatabaseTests, no_default_at_all)
     EXPECT_TRUE(db.fontData(key(u"Nothing"), Font::Type::Text).data.empty());
 }
 
-TEST(Draw_FontsDatabaseTests, deleted_file_gives_an_empty_path)
+TEST(FontsDatabaseTests, deleted_file_gives_an_empty_path)
 {
     QTemporaryDir dir;
     const QString copy = dir.filePath("Serif.ttf");
@@ -85,7 +85,7 @@ TEST(Draw_FontsDatabaseTests, deleted_file_gives_an_empty_path)
     EXPECT_EQ(log.countContaining("not exists font: " + copy.toStdString()), 1u);
 }
 
-TEST(Draw_FontsDatabaseTests, additional_fonts)
+TEST(FontsDatabaseTests, additional_fonts)
 {
     FontsDatabase db;
     db.insertSubstitution(u"AliasFamily", u"FreeSerif");

@@ -51,7 +51,7 @@ public:
     void addAdditionalFonts(const io::path_t&) override {}
 };
 
-class Draw_FontsEngineTests : public ::testing::Test
+class FontsEngineTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -87,7 +87,7 @@ protected:
     int m_facesCreated = 0;
 };
 
-std::shared_ptr<FakeFontsDatabase> Draw_FontsEngineTests::s_current;
+std::shared_ptr<FakeFontsDatabase> FontsEngineTests::s_current;
 
 // The global container keeps its first registration: register one forwarding database
 // once, which asks whichever fake the running test installed.
@@ -122,7 +122,7 @@ void registerForwardingDatabase(std::shared_ptr<FakeFontsDatabase>* current)
 
 #define USE_FAKE_DATABASE() registerForwardingDatabase(&s_current)
 
-TEST_F(Draw_FontsEngineTests, requests_are_keyed_by_size_and_type)
+TEST_F(FontsEngineTests, requests_are_keyed_by_size_and_type)
 {
     USE_FAKE_DATABASE();
 
@@ -153,7 +153,7 @@ TEST_F(Draw_FontsEngineTests, requests_are_keyed_by_size_and_type)
     EXPECT_EQ(m_facesCreated, 2);
 }
 
-TEST_F(Draw_FontsEngineTests, metrics_scale_from_the_loaded_face)
+TEST_F(FontsEngineTests, metrics_scale_from_the_loaded_face)
 {
     USE_FAKE_DATABASE();
 
@@ -176,7 +176,7 @@ TEST_F(Draw_FontsEngineTests, metrics_scale_from_the_loaded_face)
     EXPECT_TRUE(m_engine->render(f, U"abc").empty());
 }
 
-TEST_F(Draw_FontsEngineTests, empty_text_loads_nothing)
+TEST_F(FontsEngineTests, empty_text_loads_nothing)
 {
     USE_FAKE_DATABASE();
     const Font f = font(u"FreeSerif", Font::Type::Text, 12);
@@ -186,7 +186,7 @@ TEST_F(Draw_FontsEngineTests, empty_text_loads_nothing)
     EXPECT_EQ(m_facesCreated, 0);
 }
 
-TEST_F(Draw_FontsEngineTests, split_text_by_lines)
+TEST_F(FontsEngineTests, split_text_by_lines)
 {
     struct Case {
         std::u32string text;
@@ -210,7 +210,7 @@ TEST_F(Draw_FontsEngineTests, split_text_by_lines)
     }
 }
 
-TEST_F(Draw_FontsEngineTests, split_text_by_font_faces)
+TEST_F(FontsEngineTests, split_text_by_font_faces)
 {
     USE_FAKE_DATABASE();
     m_db->substitutions[Font::Type::Text] = { FontDataKey(String(u"Bravura")) };
@@ -244,7 +244,7 @@ TEST_F(Draw_FontsEngineTests, split_text_by_font_faces)
     EXPECT_GT(m_engine->boundingRect(f, U"a\uE050").height(), m_engine->boundingRect(f, U"a").height());
 }
 
-TEST_F(Draw_FontsEngineTests, multi_line_boxes)
+TEST_F(FontsEngineTests, multi_line_boxes)
 {
     USE_FAKE_DATABASE();
     const Font f = font(u"FreeSerif", Font::Type::Text, 12);
@@ -258,7 +258,7 @@ TEST_F(Draw_FontsEngineTests, multi_line_boxes)
     EXPECT_DOUBLE_EQ(both.height(), first.height() + second.height());
 }
 
-TEST_F(Draw_FontsEngineTests, tight_box_ends_at_the_last_glyphs_ink)
+TEST_F(FontsEngineTests, tight_box_ends_at_the_last_glyphs_ink)
 {
     USE_FAKE_DATABASE();
     const Font f = font(u"FreeSerif", Font::Type::Text, 12);
@@ -273,7 +273,7 @@ TEST_F(Draw_FontsEngineTests, tight_box_ends_at_the_last_glyphs_ink)
     EXPECT_DOUBLE_EQ(m_engine->tightBoundingRect(f, text).width(), expectedWidth / 64.0 * rf->pixelScale());
 }
 
-TEST_F(Draw_FontsEngineTests, missing_substitution_file_fails_every_request_of_the_type)
+TEST_F(FontsEngineTests, missing_substitution_file_fails_every_request_of_the_type)
 {
     USE_FAKE_DATABASE();
     m_db->substitutions[Font::Type::Tablature] = { FontDataKey(String(u"NoSuchFont")) };
@@ -286,7 +286,7 @@ TEST_F(Draw_FontsEngineTests, missing_substitution_file_fails_every_request_of_t
     EXPECT_EQ(m_engine->boundingRect(tab, U"a"), RectF());
 }
 
-TEST_F(Draw_FontsEngineTests, providers_over_the_engine)
+TEST_F(FontsEngineTests, providers_over_the_engine)
 {
     USE_FAKE_DATABASE();
     static bool registered = false;

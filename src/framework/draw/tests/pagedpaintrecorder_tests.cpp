@@ -70,7 +70,7 @@ QByteArray writePdf(bool recorded, const PagePainting& paint, size_t pagesAhead 
 
 // The target gets the very calls it would get from painting on it: the document comes out the
 // same, byte for byte, whatever the number of pages recorded ahead.
-TEST(Draw_PagedPaintRecorderTests, recorded_pdf_equals_the_directly_painted_one)
+TEST(PagedPaintRecorderTests, recorded_pdf_equals_the_directly_painted_one)
 {
     tests::registerTestFonts();
     const QByteArray direct = writePdf(false, threePages);
@@ -82,7 +82,7 @@ TEST(Draw_PagedPaintRecorderTests, recorded_pdf_equals_the_directly_painted_one)
 
 // The recording answers hasClipping as a Qt painter does at the same point (painting code
 // decides on it), and the image drawn through the recording is the same.
-TEST(Draw_PagedPaintRecorderTests, clipping_answers_follow_the_qt_painter)
+TEST(PagedPaintRecorderTests, clipping_answers_follow_the_qt_painter)
 {
     using Step = std::function<void(Painter&)>;
     const Step clipRect = [](Painter& p) { p.setClipRect(RectF(5, 5, 20, 20)); };
@@ -135,7 +135,7 @@ TEST(Draw_PagedPaintRecorderTests, clipping_answers_follow_the_qt_painter)
 
 // A painting that fails mid-way: the pages before it reach the target, the error reaches the
 // caller, and nothing waits for ever.
-TEST(Draw_PagedPaintRecorderTests, painting_error_reaches_the_caller_after_the_finished_pages)
+TEST(PagedPaintRecorderTests, painting_error_reaches_the_caller_after_the_finished_pages)
 {
     auto spy = std::make_shared<orva::draw::tests::SpyPaintProvider>();
     int pageBreaks = 0;

@@ -24,7 +24,7 @@ Font pointFont(double points)
 }
 }
 
-TEST(Draw_PainterTests, lifecycle_brackets_the_target)
+TEST(PainterTests, lifecycle_brackets_the_target)
 {
     auto spy = makeSpy();
     {
@@ -37,7 +37,7 @@ TEST(Draw_PainterTests, lifecycle_brackets_the_target)
                                                       "beforeEndTargetHook", "endTarget(false)" }));
 }
 
-TEST(Draw_PainterTests, world_transform_starts_from_the_provider)
+TEST(PainterTests, world_transform_starts_from_the_provider)
 {
     auto spy = makeSpy();
     spy->currentTransform = Transform(1, 0, 0, 1, 10, 0);
@@ -51,7 +51,7 @@ TEST(Draw_PainterTests, world_transform_starts_from_the_provider)
     EXPECT_DOUBLE_EQ(p.y(), 0.0);
 }
 
-TEST(Draw_PainterTests, view_transform_maps_the_window_onto_the_viewport)
+TEST(PainterTests, view_transform_maps_the_window_onto_the_viewport)
 {
     for (bool viewportFirst : { true, false }) {
         SCOPED_TRACE(viewportFirst ? "viewport first" : "window first");
@@ -73,7 +73,7 @@ TEST(Draw_PainterTests, view_transform_maps_the_window_onto_the_viewport)
     }
 }
 
-TEST(Draw_PainterTests, degenerate_window_gives_a_finite_transform)
+TEST(PainterTests, degenerate_window_gives_a_finite_transform)
 {
     auto spy = makeSpy();
     Painter painter(spy, "p");
@@ -86,7 +86,7 @@ TEST(Draw_PainterTests, degenerate_window_gives_a_finite_transform)
     EXPECT_DOUBLE_EQ(t.m22(), 1.0);
 }
 
-TEST(Draw_PainterTests, save_and_restore)
+TEST(PainterTests, save_and_restore)
 {
     auto spy = makeSpy();
     Painter painter(spy, "p");
@@ -107,7 +107,7 @@ TEST(Draw_PainterTests, save_and_restore)
     EXPECT_EQ(painter.worldTransform(), t * w);
 }
 
-TEST(Draw_PainterTests, restore_without_save_keeps_the_base_state)
+TEST(PainterTests, restore_without_save_keeps_the_base_state)
 {
     auto spy = makeSpy();
     Painter painter(spy, "p");
@@ -122,7 +122,7 @@ TEST(Draw_PainterTests, restore_without_save_keeps_the_base_state)
     EXPECT_EQ(painter.viewport(), RectF(0, 0, 10, 10));
 }
 
-TEST(Draw_PainterTests, shapes_become_paths)
+TEST(PainterTests, shapes_become_paths)
 {
     auto spy = makeSpy();
     Painter painter(spy, "p");
@@ -143,7 +143,7 @@ TEST(Draw_PainterTests, shapes_become_paths)
     EXPECT_GT(spy->paths.back().elementCount(), 5u);
 }
 
-TEST(Draw_PainterTests, arc_is_stroked_never_filled)
+TEST(PainterTests, arc_is_stroked_never_filled)
 {
     auto spy = makeSpy();
     spy->currentBrush = Brush(Color::RED);
@@ -161,7 +161,7 @@ TEST(Draw_PainterTests, arc_is_stroked_never_filled)
     EXPECT_EQ(spy->currentBrush, Brush(Color::RED));
 }
 
-TEST(Draw_PainterTests, fills_and_strokes_put_the_pen_and_brush_back)
+TEST(PainterTests, fills_and_strokes_put_the_pen_and_brush_back)
 {
     const Pen pen(Color::RED, 3);
     const Brush brush(Color::WHITE, BrushStyle::BDiagPattern);
@@ -191,7 +191,7 @@ TEST(Draw_PainterTests, fills_and_strokes_put_the_pen_and_brush_back)
     }
 }
 
-TEST(Draw_PainterTests, lines_are_polylines)
+TEST(PainterTests, lines_are_polylines)
 {
     auto spy = makeSpy();
     Painter painter(spy, "p");
@@ -211,7 +211,7 @@ TEST(Draw_PainterTests, lines_are_polylines)
     EXPECT_EQ(spy->polygonModes.back(), PolygonMode::ConvexMode);
 }
 
-TEST(Draw_PainterTests, font_is_scaled_to_the_provider_resolution)
+TEST(PainterTests, font_is_scaled_to_the_provider_resolution)
 {
     struct Case {
         double dpi;
@@ -229,7 +229,7 @@ TEST(Draw_PainterTests, font_is_scaled_to_the_provider_resolution)
     }
 }
 
-TEST(Draw_PainterTests, font_scaling_never_compounds)
+TEST(PainterTests, font_scaling_never_compounds)
 {
     auto spy = makeSpy(300);
     Painter painter(spy, "p");
@@ -258,7 +258,7 @@ TEST(Draw_PainterTests, font_scaling_never_compounds)
     EXPECT_DOUBLE_EQ(spy2->textFonts.back().pointSizeF(), 48.0);
 }
 
-TEST(Draw_PainterTests, restore_brings_back_the_callers_font)
+TEST(PainterTests, restore_brings_back_the_callers_font)
 {
     auto spy = makeSpy(600);
     Painter painter(spy, "p");
@@ -270,7 +270,7 @@ TEST(Draw_PainterTests, restore_brings_back_the_callers_font)
     EXPECT_DOUBLE_EQ(spy->textFonts.back().pointSizeF(), 20.0);
 }
 
-TEST(Draw_PainterTests, extended_provider_mirrors_drawing_but_not_clipping)
+TEST(PainterTests, extended_provider_mirrors_drawing_but_not_clipping)
 {
     auto spy = makeSpy();
     auto mirror = makeSpy();

@@ -34,7 +34,7 @@ void expectElements(const PainterPath& path, const std::vector<El>& expected, do
 }
 }
 
-TEST(Draw_PainterPathTests, lines_and_moves)
+TEST(PainterPathTests, lines_and_moves)
 {
     PainterPath p;
     p.lineTo(PointF(10, 10));
@@ -52,7 +52,7 @@ TEST(Draw_PainterPathTests, lines_and_moves)
     EXPECT_EQ(same.elementCount(), 1u);
 }
 
-TEST(Draw_PainterPathTests, invalid_coordinates_are_ignored)
+TEST(PainterPathTests, invalid_coordinates_are_ignored)
 {
     PainterPath p;
     p.moveTo(PointF(1, 1));
@@ -66,7 +66,7 @@ TEST(Draw_PainterPathTests, invalid_coordinates_are_ignored)
     EXPECT_FALSE(PainterPath::hasValidCoords(RectF(0, 0, 1, 1e128)));
 }
 
-TEST(Draw_PainterPathTests, require_move_after_a_closed_figure)
+TEST(PainterPathTests, require_move_after_a_closed_figure)
 {
     PainterPath p;
     p.addRect(RectF(0, 0, 10, 10));
@@ -83,7 +83,7 @@ TEST(Draw_PainterPathTests, require_move_after_a_closed_figure)
     EXPECT_EQ(q.elementCount(), 5u);
 }
 
-TEST(Draw_PainterPathTests, add_rect)
+TEST(PainterPathTests, add_rect)
 {
     struct Case {
         RectF rect;
@@ -108,7 +108,7 @@ TEST(Draw_PainterPathTests, add_rect)
                         { ET::LineToElement, 1, 6 }, { ET::LineToElement, 1, 2 } });
 }
 
-TEST(Draw_PainterPathTests, ellipse_elements)
+TEST(PainterPathTests, ellipse_elements)
 {
     PainterPath p;
     p.addEllipse(RectF(0, 0, 100, 50));
@@ -130,7 +130,7 @@ TEST(Draw_PainterPathTests, ellipse_elements)
     EXPECT_NEAR(b.height(), 50, 1e-9);
 }
 
-TEST(Draw_PainterPathTests, arc_elements)
+TEST(PainterPathTests, arc_elements)
 {
     // A quarter turn counter-clockwise from the right middle to the top middle of a
     // 100 x 100 box: one curve, ending exactly at the top middle.
@@ -153,7 +153,7 @@ TEST(Draw_PainterPathTests, arc_elements)
     EXPECT_NEAR(end.y, 50 - 50 * std::sin(M_PI / 4), 1e-3);
 }
 
-TEST(Draw_PainterPathTests, arc_sweeps)
+TEST(PainterPathTests, arc_sweeps)
 {
     struct Case {
         double start;
@@ -183,7 +183,7 @@ TEST(Draw_PainterPathTests, arc_sweeps)
     EXPECT_NEAR(cw.elementAt(3).y, 100.0, 1e-9);
 }
 
-TEST(Draw_PainterPathTests, nan_arc_is_empty_and_logged)
+TEST(PainterPathTests, nan_arc_is_empty_and_logged)
 {
     PointF pts[16];
     int count = 7;
@@ -192,7 +192,7 @@ TEST(Draw_PainterPathTests, nan_arc_is_empty_and_logged)
     EXPECT_EQ(start.x(), 0.0);
 }
 
-TEST(Draw_PainterPathTests, huge_start_angle_does_not_overflow)
+TEST(PainterPathTests, huge_start_angle_does_not_overflow)
 {
     PainterPath p;
     p.arcTo(RectF(0, 0, 10, 10), 1e100, 90);
@@ -202,7 +202,7 @@ TEST(Draw_PainterPathTests, huge_start_angle_does_not_overflow)
     }
 }
 
-TEST(Draw_PainterPathTests, rounded_rect)
+TEST(PainterPathTests, rounded_rect)
 {
     // Radii beyond half the sides: the corner boxes take the full width and height.
     PainterPath big;
@@ -228,7 +228,7 @@ TEST(Draw_PainterPathTests, rounded_rect)
     EXPECT_TRUE(rounded.elementAt(rounded.elementCount() - 1).x == rounded.elementAt(0).x);
 }
 
-TEST(Draw_PainterPathTests, close_subpath)
+TEST(PainterPathTests, close_subpath)
 {
     PainterPath snapped;
     snapped.moveTo(PointF(10, 10));
@@ -249,7 +249,7 @@ TEST(Draw_PainterPathTests, close_subpath)
     EXPECT_EQ(empty.elementCount(), 0u);
 }
 
-TEST(Draw_PainterPathTests, fill_rule_of_an_empty_path)
+TEST(PainterPathTests, fill_rule_of_an_empty_path)
 {
     PainterPath p;
     p.setFillRule(PainterPath::FillRule::WindingFill);
@@ -258,7 +258,7 @@ TEST(Draw_PainterPathTests, fill_rule_of_an_empty_path)
     EXPECT_EQ(p.fillRule(), PainterPath::FillRule::WindingFill);
 }
 
-TEST(Draw_PainterPathTests, bounds_count_moves_and_curve_extrema)
+TEST(PainterPathTests, bounds_count_moves_and_curve_extrema)
 {
     PainterPath p;
     p.moveTo(PointF(0, 0));
@@ -284,7 +284,7 @@ TEST(Draw_PainterPathTests, bounds_count_moves_and_curve_extrema)
     EXPECT_EQ(PainterPath().boundingRect(), RectF());
 }
 
-TEST(Draw_PainterPathTests, angle_for_arc)
+TEST(PainterPathTests, angle_for_arc)
 {
     EXPECT_EQ(angleForArc(0), 0.0);
     EXPECT_EQ(angleForArc(90), 1.0);
@@ -293,7 +293,7 @@ TEST(Draw_PainterPathTests, angle_for_arc)
     EXPECT_LT(t, 0.55);
 }
 
-TEST(Draw_PainterPathTests, bezier_splitting)
+TEST(PainterPathTests, bezier_splitting)
 {
     const Bezier b(0, 0, 0, 10, 10, 10, 10, 0);
     const PointF mid = b.pointAt(0.5);
@@ -318,7 +318,7 @@ TEST(Draw_PainterPathTests, bezier_splitting)
     EXPECT_DOUBLE_EQ(b0, 0.375);
 }
 
-TEST(Draw_PainterPathTests, to_qpainter_path)
+TEST(PainterPathTests, to_qpainter_path)
 {
     PainterPath p;
     p.addEllipse(RectF(0, 0, 10, 10));

@@ -9,7 +9,7 @@
 using namespace orva;
 using namespace orva::draw;
 
-TEST(Draw_PenTests, dash_pattern_defaults_are_stored_and_dropped_with_the_style)
+TEST(PenTests, dash_pattern_defaults_are_stored_and_dropped_with_the_style)
 {
     struct Case {
         PenStyle style;
@@ -40,7 +40,7 @@ TEST(Draw_PenTests, dash_pattern_defaults_are_stored_and_dropped_with_the_style)
     EXPECT_EQ(pen.dashPattern(), (std::vector<double> { 1, 2 }));
 }
 
-TEST(Draw_PenTests, set_dash_pattern)
+TEST(PenTests, set_dash_pattern)
 {
     Pen odd;
     odd.setDashPattern({ 3 });
@@ -58,7 +58,7 @@ TEST(Draw_PenTests, set_dash_pattern)
     EXPECT_TRUE(fromQt.dashPattern().empty());
 }
 
-TEST(Draw_PenTests, qt_conversion)
+TEST(PenTests, qt_conversion)
 {
     Pen dashed(Color::RED, 2.5, PenStyle::DashLine, PenCapStyle::RoundCap, PenJoinStyle::MiterJoin);
     const QPen q = Pen::toQPen(dashed);
@@ -81,7 +81,7 @@ TEST(Draw_PenTests, qt_conversion)
     EXPECT_EQ(back.capStyle(), PenCapStyle::RoundCap);
 }
 
-TEST(Draw_FontTests, equality)
+TEST(FontTests, equality)
 {
     Font base(Font::FontFamily(u"Serif"), Font::Type::Text);
     base.setPointSizeF(10);
@@ -128,7 +128,7 @@ TEST(Draw_FontTests, equality)
     EXPECT_EQ(px1, px2);
 }
 
-TEST(Draw_FontTests, sizes_exclude_each_other)
+TEST(FontTests, sizes_exclude_each_other)
 {
     Font f;
     f.setPointSizeF(12);
@@ -139,7 +139,7 @@ TEST(Draw_FontTests, sizes_exclude_each_other)
     EXPECT_EQ(f.pixelSize(), -1);
 }
 
-TEST(Draw_FontTests, qt_conversion)
+TEST(FontTests, qt_conversion)
 {
     Font f(Font::FontFamily(u"FreeSerif"), Font::Type::Text);
     f.setPointSizeF(12);

@@ -15,7 +15,7 @@
 using namespace orva;
 using namespace orva::draw;
 
-TEST(Draw_PixmapTests, content_key)
+TEST(PixmapTests, content_key)
 {
     struct Case {
         ByteArray data;
@@ -40,7 +40,7 @@ TEST(Draw_PixmapTests, content_key)
     (void)Pixmap::contentKey(longData);
 }
 
-TEST(Draw_PixmapTests, qt_conversions)
+TEST(PixmapTests, qt_conversions)
 {
     const Pixmap empty;
     const QPixmap q = Pixmap::toQPixmap(empty);
@@ -58,7 +58,7 @@ TEST(Draw_PixmapTests, qt_conversions)
     EXPECT_EQ(v.value<Pixmap>(), pm);
 }
 
-TEST(Draw_PixmapTests, create_from_bytes_reencodes_as_png)
+TEST(PixmapTests, create_from_bytes_reencodes_as_png)
 {
     QImage image(5, 4, QImage::Format_RGB32);
     image.fill(Qt::blue);
@@ -81,7 +81,7 @@ TEST(Draw_PixmapTests, create_from_bytes_reencodes_as_png)
     EXPECT_EQ(broken->height(), 0);
 }
 
-TEST(Draw_PixmapTests, create_filled_and_scale)
+TEST(PixmapTests, create_filled_and_scale)
 {
     QImageProvider provider;
     const std::shared_ptr<Pixmap> red = provider.createPixmap(2, 3, 3780, Color::RED);
@@ -99,7 +99,7 @@ TEST(Draw_PixmapTests, create_filled_and_scale)
     EXPECT_EQ(scaled.height(), 5);
 }
 
-TEST(Draw_PixmapTests, painting_into_a_pixmap_writes_back_at_the_end)
+TEST(PixmapTests, painting_into_a_pixmap_writes_back_at_the_end)
 {
     QImageProvider provider;
     std::shared_ptr<Pixmap> px = provider.createPixmap(10, 10, 3780, Color::WHITE);
@@ -123,7 +123,7 @@ TEST(Draw_PixmapTests, painting_into_a_pixmap_writes_back_at_the_end)
     EXPECT_EQ(px->key(), paintedKey);
 }
 
-TEST(Draw_PixmapTests, save_as_png)
+TEST(PixmapTests, save_as_png)
 {
     QImageProvider provider;
     std::shared_ptr<Pixmap> px = provider.createPixmap(4, 4, 3780, Color::RED);

@@ -32,7 +32,7 @@ QImage whiteImage(int w = 40, int h = 40)
 
 }
 
-TEST(Draw_QPainterProviderTests, end_target_ends_the_painter_only_when_drawing_is_done)
+TEST(QPainterProviderTests, end_target_ends_the_painter_only_when_drawing_is_done)
 {
     QImage image = whiteImage();
     auto provider = QPainterProvider::make(&image);
@@ -43,7 +43,7 @@ TEST(Draw_QPainterProviderTests, end_target_ends_the_painter_only_when_drawing_i
     EXPECT_FALSE(provider->isActive());
 }
 
-TEST(Draw_QPainterProviderTests, state_is_read_from_an_active_painter)
+TEST(QPainterProviderTests, state_is_read_from_an_active_painter)
 {
     QImage image = whiteImage();
     QPainter qp(&image);
@@ -58,7 +58,7 @@ TEST(Draw_QPainterProviderTests, state_is_read_from_an_active_painter)
     EXPECT_EQ(provider.transform().dx(), 5.0);
 }
 
-TEST(Draw_QPainterProviderTests, equal_font_is_not_set_again_unless_the_pixel_size_differs)
+TEST(QPainterProviderTests, equal_font_is_not_set_again_unless_the_pixel_size_differs)
 {
     QImage image = whiteImage();
     QPainter qp(&image);
@@ -85,7 +85,7 @@ TEST(Draw_QPainterProviderTests, equal_font_is_not_set_again_unless_the_pixel_si
     EXPECT_EQ(qp.font().pixelSize(), 30);
 }
 
-TEST(Draw_QPainterProviderTests, composition_modes)
+TEST(QPainterProviderTests, composition_modes)
 {
     QImage image = whiteImage();
     QPainter qp(&image);
@@ -97,7 +97,7 @@ TEST(Draw_QPainterProviderTests, composition_modes)
     EXPECT_EQ(qp.compositionMode(), QPainter::CompositionMode_SourceOver);
 }
 
-TEST(Draw_QPainterProviderTests, polygon_modes)
+TEST(QPainterProviderTests, polygon_modes)
 {
     const PointF pts[] = { PointF(5, 5), PointF(35, 5), PointF(35, 35), PointF(5, 35) };
 
@@ -128,7 +128,7 @@ TEST(Draw_QPainterProviderTests, polygon_modes)
     }
 }
 
-TEST(Draw_QPainterProviderTests, mask_clips_the_cut_outs)
+TEST(QPainterProviderTests, mask_clips_the_cut_outs)
 {
     QImage image = whiteImage();
     {
@@ -145,7 +145,7 @@ TEST(Draw_QPainterProviderTests, mask_clips_the_cut_outs)
     EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::black));
 }
 
-TEST(Draw_QPainterProviderTests, dash_pattern_reaches_qt)
+TEST(QPainterProviderTests, dash_pattern_reaches_qt)
 {
     QImage image = whiteImage();
     QPainter qp(&image);
@@ -161,7 +161,7 @@ TEST(Draw_QPainterProviderTests, dash_pattern_reaches_qt)
     EXPECT_EQ(qp.pen().dashPattern(), (QList<qreal> { 2, 3 }));
 }
 
-TEST(Draw_QPainterProviderTests, restore_reads_the_saved_state_back)
+TEST(QPainterProviderTests, restore_reads_the_saved_state_back)
 {
     QImage image = whiteImage();
     QPainter qp(&image);
@@ -177,7 +177,7 @@ TEST(Draw_QPainterProviderTests, restore_reads_the_saved_state_back)
     EXPECT_EQ(provider.transform(), Transform());
 }
 
-TEST(Draw_QPainterProviderTests, pixmaps_with_colliding_keys_draw_their_own_images)
+TEST(QPainterProviderTests, pixmaps_with_colliding_keys_draw_their_own_images)
 {
     // Two different byte strings with the same 31-multiplier key: "Aa" and "BB".
     const ByteArray a("Aa");
@@ -211,7 +211,7 @@ TEST(Draw_QPainterProviderTests, pixmaps_with_colliding_keys_draw_their_own_imag
     EXPECT_EQ(image.pixelColor(35, 35), QColor(Qt::white));
 }
 
-TEST(Draw_QPainterProviderTests, pixmap_cache_works_off_the_main_thread)
+TEST(QPainterProviderTests, pixmap_cache_works_off_the_main_thread)
 {
     QImage green(3, 3, QImage::Format_ARGB32_Premultiplied);
     green.fill(Qt::green);
@@ -243,7 +243,7 @@ TEST(Draw_QPainterProviderTests, pixmap_cache_works_off_the_main_thread)
 
 // What a correct page shows: one page; Bravura embedded for the clef and the note head;
 // FreeSerif embedded for the texts.
-TEST(Draw_QPainterProviderTests, pdf_with_paths_text_and_symbols_embeds_bravura)
+TEST(QPainterProviderTests, pdf_with_paths_text_and_symbols_embeds_bravura)
 {
     QByteArray pdfBytes;
     {

@@ -25,7 +25,7 @@ void expectElements(const Transform& t, double m11, double m12, double m21, doub
 }
 }
 
-TEST(Draw_TransformTests, quarter_turns_are_exact)
+TEST(TransformTests, quarter_turns_are_exact)
 {
     struct Case {
         double angle;
@@ -58,7 +58,7 @@ TEST(Draw_TransformTests, quarter_turns_are_exact)
     EXPECT_DOUBLE_EQ(t.m11(), -1.0);
 }
 
-TEST(Draw_TransformTests, negligible_steps_change_nothing)
+TEST(TransformTests, negligible_steps_change_nothing)
 {
     Transform t;
     t.rotate(1e-10);
@@ -69,7 +69,7 @@ TEST(Draw_TransformTests, negligible_steps_change_nothing)
     EXPECT_EQ(t.type(), TxType::None);
 }
 
-TEST(Draw_TransformTests, steps_apply_before_the_existing_transform)
+TEST(TransformTests, steps_apply_before_the_existing_transform)
 {
     Transform t;
     t.scale(2, 2);
@@ -87,7 +87,7 @@ TEST(Draw_TransformTests, steps_apply_before_the_existing_transform)
     EXPECT_DOUBLE_EQ(q.y(), 1.0);
 }
 
-TEST(Draw_TransformTests, type_is_computed_down_from_the_dirty_level)
+TEST(TransformTests, type_is_computed_down_from_the_dirty_level)
 {
     struct Case {
         Transform t;
@@ -109,7 +109,7 @@ TEST(Draw_TransformTests, type_is_computed_down_from_the_dirty_level)
     }
 }
 
-TEST(Draw_TransformTests, product_applies_this_first)
+TEST(TransformTests, product_applies_this_first)
 {
     Transform a;
     a.translate(5, 0);
@@ -134,7 +134,7 @@ TEST(Draw_TransformTests, product_applies_this_first)
     EXPECT_NEAR(q.y(), 1.0, 1e-15);
 }
 
-TEST(Draw_TransformTests, inverse_by_type)
+TEST(TransformTests, inverse_by_type)
 {
     struct Case {
         Transform t;
@@ -163,7 +163,7 @@ TEST(Draw_TransformTests, inverse_by_type)
     }
 }
 
-TEST(Draw_TransformTests, singular_matrix_inverts_to_identity)
+TEST(TransformTests, singular_matrix_inverts_to_identity)
 {
     const Transform scaleByZero(0, 0, 0, 2, 5, 5);
     EXPECT_EQ(scaleByZero.inverted(), Transform());
@@ -173,7 +173,7 @@ TEST(Draw_TransformTests, singular_matrix_inverts_to_identity)
     EXPECT_EQ(flat.inverted(), Transform());
 }
 
-TEST(Draw_TransformTests, rectangle_maps_to_its_bounding_box)
+TEST(TransformTests, rectangle_maps_to_its_bounding_box)
 {
     // A negative x scale: positive width, left edge from the mapped right edge.
     Transform mirror;
@@ -199,7 +199,7 @@ TEST(Draw_TransformTests, rectangle_maps_to_its_bounding_box)
     EXPECT_DOUBLE_EQ(t.y(), 7.0);
 }
 
-TEST(Draw_TransformTests, point_at_infinity_maps_to_zero)
+TEST(TransformTests, point_at_infinity_maps_to_zero)
 {
     // W = 0 for every point with x = 1.
     const Transform t(1, 0, -1, 0, 1, 0, 0, 0, 1);
@@ -213,7 +213,7 @@ TEST(Draw_TransformTests, point_at_infinity_maps_to_zero)
     EXPECT_TRUE(std::isfinite(r.x()) && std::isfinite(r.width()));
 }
 
-TEST(Draw_TransformTests, equality_is_fuzzy)
+TEST(TransformTests, equality_is_fuzzy)
 {
     Transform a(2, 0, 0, 3, 10, 20);
     Transform b(2 * (1 + 1e-12), 0, 0, 3, 10, 20);
@@ -224,7 +224,7 @@ TEST(Draw_TransformTests, equality_is_fuzzy)
     EXPECT_NE(c, Transform());
 }
 
-TEST(Draw_TransformTests, path_maps_every_point)
+TEST(TransformTests, path_maps_every_point)
 {
     PainterPath path;
     path.addRect(RectF(0, 0, 10, 10));
@@ -241,7 +241,7 @@ TEST(Draw_TransformTests, path_maps_every_point)
     EXPECT_DOUBLE_EQ(b.width(), 20.0);
 }
 
-TEST(Draw_TransformTests, qt_round_trip_keeps_all_nine_elements)
+TEST(TransformTests, qt_round_trip_keeps_all_nine_elements)
 {
     const Transform t(1, 2, 0.25, 3, 4, 0.5, 5, 6, 2);
     const QTransform q = Transform::toQTransform(t);

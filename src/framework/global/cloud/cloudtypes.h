@@ -56,11 +56,14 @@ struct ConvertConfig {
 struct ConvertQueueItem {
     int id = 0;
     int type = 0;
+    // 0 processing, 1 awaiting review, 2 done, 3 failed.
+    int status = 0;
     QString filename;
     QString link;
     int scoreId = 0;
     QDateTime createdAt;
     QDateTime updatedAt;
+    int errorCode = 0;
 };
 
 // The identifier in the last path segment of a cloud address ("…/scores/123" gives

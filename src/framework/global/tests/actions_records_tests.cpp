@@ -14,7 +14,7 @@
 
 using namespace orva;
 
-TEST(ActionsRecords, ui_action_constructors)
+TEST(ActionsRecordsTests, ui_action_constructors)
 {
     const ui::UiAction withIcon("file-open", ui::UiCtxAny, "any",
                                 MnemonicString(TranslatableString("action", "&Open\u2026")),
@@ -91,7 +91,7 @@ private:
 };
 }
 
-TEST(ActionsRecords, actionable_unregisters_on_destruction)
+TEST(ActionsRecordsTests, actionable_unregisters_on_destruction)
 {
     RecordingDispatcher dispatcher;
     actions::Actionable* address = nullptr;
@@ -110,7 +110,7 @@ TEST(ActionsRecords, actionable_unregisters_on_destruction)
     EXPECT_EQ(dispatcher.unregistered.size(), 1u);
 }
 
-TEST(ActionsRecords, qml_uri_registers_a_qml_dialog)
+TEST(ActionsRecordsTests, qml_uri_registers_a_qml_dialog)
 {
     UriRegister reg;
     reg.registerQmlUri(Uri(std::string("orva://project/properties")), QStringLiteral("Tessiva.Project"),
@@ -124,7 +124,7 @@ TEST(ActionsRecords, qml_uri_registers_a_qml_dialog)
     EXPECT_EQ(reg.metas[0].widgetMetaTypeId, 0);
 }
 
-TEST(ActionsRecords, default_actions_changed_is_one_shared_channel)
+TEST(ActionsRecordsTests, default_actions_changed_is_one_shared_channel)
 {
     StaticActions a;
     StaticActions b;
@@ -132,7 +132,7 @@ TEST(ActionsRecords, default_actions_changed_is_one_shared_channel)
     EXPECT_EQ(a.actionsChanged(), b.actionsChanged());
 }
 
-TEST(CloudRecords, error_codes_and_texts)
+TEST(CloudRecordsTests, error_codes_and_texts)
 {
     struct Case {
         int code;
@@ -165,7 +165,7 @@ TEST(CloudRecords, error_codes_and_texts)
     EXPECT_EQ(cloud::make_ret(cloud::Err::NetworkError).text(), "Network error");
 }
 
-TEST(CloudRecords, id_from_the_last_segment_of_the_address)
+TEST(CloudRecordsTests, id_from_the_last_segment_of_the_address)
 {
     EXPECT_EQ(cloud::idFromCloudUrl(QUrl(QStringLiteral("https://cloud.example.org/score/12345"))).toUint64(), 12345u);
     EXPECT_EQ(cloud::idFromCloudUrl(QUrl(QStringLiteral("https://x.example/a/b/77"))).toUint64(), 77u);

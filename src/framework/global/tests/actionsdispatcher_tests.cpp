@@ -28,7 +28,7 @@ public:
 };
 }
 
-TEST(ActionsDispatcher, a_code_reaches_the_clients_that_accept_it_with_its_data)
+TEST(ActionsDispatcherTests, a_code_reaches_the_clients_that_accept_it_with_its_data)
 {
     actions::ActionsDispatcher dispatcher;
     AdtReceiver first;
@@ -49,7 +49,7 @@ TEST(ActionsDispatcher, a_code_reaches_the_clients_that_accept_it_with_its_data)
     EXPECT_EQ(first.dispatcher(), &dispatcher);
 }
 
-TEST(ActionsDispatcher, arguments_read_by_position_and_type)
+TEST(ActionsDispatcherTests, arguments_read_by_position_and_type)
 {
     ActionData data = ActionData::make(false, std::string("x"));
     data.setArg(3, 7);
@@ -64,7 +64,7 @@ TEST(ActionsDispatcher, arguments_read_by_position_and_type)
     EXPECT_TRUE(ActionData().empty());
 }
 
-TEST(ActionsDispatcher, clients_destroyed_or_removed_meanwhile_receive_nothing)
+TEST(ActionsDispatcherTests, clients_destroyed_or_removed_meanwhile_receive_nothing)
 {
     actions::ActionsDispatcher dispatcher;
     auto gone = std::make_unique<AdtReceiver>();
@@ -89,7 +89,7 @@ TEST(ActionsDispatcher, clients_destroyed_or_removed_meanwhile_receive_nothing)
     EXPECT_EQ(later, nullptr);
 }
 
-TEST(MultiWindowsSingleProvider, shared_resources_are_locked_across_processes_and_counted)
+TEST(MultiWindowsSingleProviderTests, shared_resources_are_locked_across_processes_and_counted)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -34,7 +34,7 @@ struct FakeConnectable : public Asyncable::IConnectable {
 };
 }
 
-TEST(AsyncAsyncable, second_connect_keeps_first_record_and_thread)
+TEST(AsyncAsyncableTests, second_connect_keeps_first_record_and_thread)
 {
     FakeConnectable c;
     Asyncable a;
@@ -51,7 +51,7 @@ TEST(AsyncAsyncable, second_connect_keeps_first_record_and_thread)
     EXPECT_EQ(c.calls[0].threadId, std::this_thread::get_id());
 }
 
-TEST(AsyncAsyncable, disconnect_of_unknown_connectable_changes_nothing)
+TEST(AsyncAsyncableTests, disconnect_of_unknown_connectable_changes_nothing)
 {
     FakeConnectable c;
     FakeConnectable never;
@@ -69,7 +69,7 @@ TEST(AsyncAsyncable, disconnect_of_unknown_connectable_changes_nothing)
     EXPECT_TRUE(c.calls.empty()); // disconnect never calls the connectable
 }
 
-TEST(AsyncAsyncable, disconnect_all_calls_each_connectable_once_and_leaves_object_usable)
+TEST(AsyncAsyncableTests, disconnect_all_calls_each_connectable_once_and_leaves_object_usable)
 {
     FakeConnectable c1, c2;
     Asyncable a;
@@ -92,7 +92,7 @@ TEST(AsyncAsyncable, disconnect_all_calls_each_connectable_once_and_leaves_objec
     a.async_disconnect(&c1);
 }
 
-TEST(AsyncAsyncable, connectable_answering_with_disconnect_does_not_deadlock)
+TEST(AsyncAsyncableTests, connectable_answering_with_disconnect_does_not_deadlock)
 {
     FakeConnectable c;
     c.answerWithDisconnect = true;
@@ -104,7 +104,7 @@ TEST(AsyncAsyncable, connectable_answering_with_disconnect_does_not_deadlock)
     EXPECT_EQ(c.asyncablesCount(), 0u);
 }
 
-TEST(AsyncAsyncable, destroying_unconnected_receiver_calls_nothing)
+TEST(AsyncAsyncableTests, destroying_unconnected_receiver_calls_nothing)
 {
     FakeConnectable c;
     {
@@ -113,7 +113,7 @@ TEST(AsyncAsyncable, destroying_unconnected_receiver_calls_nothing)
     EXPECT_TRUE(c.calls.empty());
 }
 
-TEST(AsyncAsyncable, copy_starts_without_connections)
+TEST(AsyncAsyncableTests, copy_starts_without_connections)
 {
     FakeConnectable c;
     Asyncable a;
@@ -170,7 +170,7 @@ struct CountingConnectable : public Asyncable::IConnectable {
 };
 }
 
-TEST(AsyncAsyncable, connectable_destroyed_on_another_thread_waits_for_a_disconnect_in_progress)
+TEST(AsyncAsyncableTests, connectable_destroyed_on_another_thread_waits_for_a_disconnect_in_progress)
 {
     std::mutex eventsMutex;
     std::vector<std::string> events;
@@ -196,7 +196,7 @@ TEST(AsyncAsyncable, connectable_destroyed_on_another_thread_waits_for_a_disconn
     EXPECT_FALSE(a.async_isConnected());
 }
 
-TEST(AsyncAsyncable, connectables_destroyed_inside_a_disconnect_are_not_called_again)
+TEST(AsyncAsyncableTests, connectables_destroyed_inside_a_disconnect_are_not_called_again)
 {
     int answers = 0;
     int otherAnswers = 0;
@@ -218,7 +218,7 @@ TEST(AsyncAsyncable, connectables_destroyed_inside_a_disconnect_are_not_called_a
     EXPECT_FALSE(a.async_isConnected());
 }
 
-TEST(AsyncAsyncable, receiver_and_connectable_released_together_from_two_threads)
+TEST(AsyncAsyncableTests, receiver_and_connectable_released_together_from_two_threads)
 {
     // Both ends go at the same moment, many times: no use of a freed end, no deadlock.
     for (int i = 0; i < 200; ++i) {

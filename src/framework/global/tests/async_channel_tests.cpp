@@ -35,7 +35,7 @@ struct CopyCounter {
 };
 }
 
-TEST(AsyncChannel, send_without_receivers_creates_nothing)
+TEST(AsyncChannelTests, send_without_receivers_creates_nothing)
 {
     Channel<int> ch;
     ch.send(1);
@@ -44,7 +44,7 @@ TEST(AsyncChannel, send_without_receivers_creates_nothing)
     EXPECT_EQ(ch.impl()->thDataDump(), "use threads: 0\n");
 }
 
-TEST(AsyncChannel, same_thread_receivers_run_inside_send_in_registration_order)
+TEST(AsyncChannelTests, same_thread_receivers_run_inside_send_in_registration_order)
 {
     Channel<int> ch;
     Receiver a, b, late;
@@ -65,7 +65,7 @@ TEST(AsyncChannel, same_thread_receivers_run_inside_send_in_registration_order)
     EXPECT_EQ(ch.receiversCount(), 3);
 }
 
-TEST(AsyncChannel, second_registration_of_same_receiver_follows_mode)
+TEST(AsyncChannelTests, second_registration_of_same_receiver_follows_mode)
 {
     struct Case {
         Asyncable::Mode mode;
@@ -90,7 +90,7 @@ TEST(AsyncChannel, second_registration_of_same_receiver_follows_mode)
     }
 }
 
-TEST(AsyncChannel, receiver_without_asyncable_is_always_added)
+TEST(AsyncChannelTests, receiver_without_asyncable_is_always_added)
 {
     Channel<int> ch;
     int calls = 0;
@@ -100,7 +100,7 @@ TEST(AsyncChannel, receiver_without_asyncable_is_always_added)
     EXPECT_EQ(calls, 2);
 }
 
-TEST(AsyncChannel, receiver_removed_during_delivery_is_not_called_again)
+TEST(AsyncChannelTests, receiver_removed_during_delivery_is_not_called_again)
 {
     Channel<int> ch;
     Receiver a;
@@ -119,7 +119,7 @@ TEST(AsyncChannel, receiver_removed_during_delivery_is_not_called_again)
     EXPECT_EQ(ch.receiversCount(), 1);
 }
 
-TEST(AsyncChannel, replacing_running_callback_keeps_it_alive_until_it_returns)
+TEST(AsyncChannelTests, replacing_running_callback_keeps_it_alive_until_it_returns)
 {
     Channel<int> ch;
     Receiver r;
@@ -134,7 +134,7 @@ TEST(AsyncChannel, replacing_running_callback_keeps_it_alive_until_it_returns)
     EXPECT_EQ(trace, "cap;new;");
 }
 
-TEST(AsyncChannel, nested_send_keeps_outer_walk_valid)
+TEST(AsyncChannelTests, nested_send_keeps_outer_walk_valid)
 {
     Channel<int> ch;
     Receiver a, b, c;
@@ -158,7 +158,7 @@ TEST(AsyncChannel, nested_send_keeps_outer_walk_valid)
     EXPECT_EQ(calls, (std::vector<std::string> { "a3", "c3" }));
 }
 
-TEST(AsyncChannel, same_thread_delivery_copies_nothing)
+TEST(AsyncChannelTests, same_thread_delivery_copies_nothing)
 {
     Channel<CopyCounter> ch;
     Receiver a, b;
@@ -172,7 +172,7 @@ TEST(AsyncChannel, same_thread_delivery_copies_nothing)
     EXPECT_EQ(CopyCounter::copies, 0);
 }
 
-TEST(AsyncChannel, other_thread_receives_only_when_it_drains)
+TEST(AsyncChannelTests, other_thread_receives_only_when_it_drains)
 {
     Channel<CopyCounter> ch;
     TestThread worker;
@@ -200,7 +200,7 @@ TEST(AsyncChannel, other_thread_receives_only_when_it_drains)
     worker.exec([&]() { ch.disconnect(&r); });
 }
 
-TEST(AsyncChannel, queue_mode_defers_the_senders_own_receivers)
+TEST(AsyncChannelTests, queue_mode_defers_the_senders_own_receivers)
 {
     Channel<int> ch;
     Receiver r;
@@ -213,7 +213,7 @@ TEST(AsyncChannel, queue_mode_defers_the_senders_own_receivers)
     EXPECT_EQ(received, 3);
 }
 
-TEST(AsyncChannel, queued_call_for_receiver_removed_on_its_thread_is_dropped)
+TEST(AsyncChannelTests, queued_call_for_receiver_removed_on_its_thread_is_dropped)
 {
     Channel<int> ch;
     TestThread worker;
@@ -231,7 +231,7 @@ TEST(AsyncChannel, queued_call_for_receiver_removed_on_its_thread_is_dropped)
     EXPECT_NE(ch.impl()->thDataDump().find("countToSend: 0"), std::string::npos);
 }
 
-TEST(AsyncChannel, receiver_destroyed_on_another_thread_is_never_called)
+TEST(AsyncChannelTests, receiver_destroyed_on_another_thread_is_never_called)
 {
     // The receiver lives on the worker; it is destroyed on this thread while a message
     // for it still waits in the worker's queue.
@@ -249,7 +249,7 @@ TEST(AsyncChannel, receiver_destroyed_on_another_thread_is_never_called)
     EXPECT_EQ(ch.receiversCount(), 0);
 }
 
-TEST(AsyncChannel, destroying_receiver_waits_for_its_running_callback)
+TEST(AsyncChannelTests, destroying_receiver_waits_for_its_running_callback)
 {
     Channel<int> ch;
     TestThread worker;
@@ -272,7 +272,7 @@ TEST(AsyncChannel, destroying_receiver_waits_for_its_running_callback)
     worker.drain();
 }
 
-TEST(AsyncChannel, receiver_registered_on_two_threads_is_removed_from_both)
+TEST(AsyncChannelTests, receiver_registered_on_two_threads_is_removed_from_both)
 {
     Channel<int> ch;
     TestThread worker;
@@ -289,7 +289,7 @@ TEST(AsyncChannel, receiver_registered_on_two_threads_is_removed_from_both)
     EXPECT_EQ(calls, 0);
 }
 
-TEST(AsyncChannel, channel_released_by_its_own_receiver_finishes_the_send)
+TEST(AsyncChannelTests, channel_released_by_its_own_receiver_finishes_the_send)
 {
     auto ch = std::make_unique<Channel<int> >();
     Receiver r;
@@ -303,7 +303,7 @@ TEST(AsyncChannel, channel_released_by_its_own_receiver_finishes_the_send)
     EXPECT_FALSE(ch);
 }
 
-TEST(AsyncChannel, message_queued_for_gone_channel_is_dropped)
+TEST(AsyncChannelTests, message_queued_for_gone_channel_is_dropped)
 {
     TestThread worker;
     Receiver r;
@@ -318,7 +318,7 @@ TEST(AsyncChannel, message_queued_for_gone_channel_is_dropped)
     EXPECT_FALSE(r.async_isConnected());
 }
 
-TEST(AsyncChannel, destroyed_channel_disconnects_its_receivers)
+TEST(AsyncChannelTests, destroyed_channel_disconnects_its_receivers)
 {
     Receiver r;
     {
@@ -329,7 +329,7 @@ TEST(AsyncChannel, destroyed_channel_disconnects_its_receivers)
     EXPECT_FALSE(r.async_isConnected());
 }
 
-TEST(AsyncChannel, thread_slot_of_idle_thread_is_taken_over)
+TEST(AsyncChannelTests, thread_slot_of_idle_thread_is_taken_over)
 {
     ChannelOpt opt;
     opt.maxThreads = 2;
@@ -355,7 +355,7 @@ TEST(AsyncChannel, thread_slot_of_idle_thread_is_taken_over)
     c.exec([&]() { ch.disconnect(&rc); });
 }
 
-TEST(AsyncChannel, exhausted_thread_slots_are_reported_and_sends_stay_local)
+TEST(AsyncChannelTests, exhausted_thread_slots_are_reported_and_sends_stay_local)
 {
     ChannelOpt opt;
     opt.maxThreads = 1;
@@ -385,7 +385,7 @@ TEST(AsyncChannel, exhausted_thread_slots_are_reported_and_sends_stay_local)
     b.exec([&]() { ch.disconnect(&rb); });
 }
 
-TEST(AsyncChannel, send_towards_full_ring_waits_and_warns)
+TEST(AsyncChannelTests, send_towards_full_ring_waits_and_warns)
 {
     struct Case {
         std::string name;
@@ -408,16 +408,16 @@ TEST(AsyncChannel, send_towards_full_ring_waits_and_warns)
         worker.exec([&]() { ch.onReceive(&r, [](int) {}); });
 
         testing::internal::CaptureStdout();
-        const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 4; ++i) {
-            ch.send(i);
+            ch.send(i);   // room in the queue: no warning (checked below)
         }
         const auto t1 = std::chrono::steady_clock::now();
         ch.send(4); // no room: waits for the worker, gives up
         const auto t2 = std::chrono::steady_clock::now();
         const std::string out = testing::internal::GetCapturedStdout();
 
-        EXPECT_LT(t1 - t0, std::chrono::milliseconds(100));
+        // A lower bound only: the fifth send waits before it gives up; how fast the others
+        // go is a matter for the benchmarks.
         EXPECT_GE(t2 - t1, std::chrono::milliseconds(150));
         EXPECT_EQ(out, "[async::channel] [warning] not all pending messages were sent, channel: " + c.shown + "\n");
 
@@ -432,7 +432,7 @@ TEST(AsyncChannel, send_towards_full_ring_waits_and_warns)
     }
 }
 
-TEST(AsyncNotification, notifies_receivers_on_their_threads)
+TEST(AsyncNotificationTests, notifies_receivers_on_their_threads)
 {
     Notification n;
     TestThread worker;

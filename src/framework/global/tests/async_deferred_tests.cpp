@@ -16,7 +16,7 @@ namespace {
 struct Caller : public Asyncable {};
 }
 
-TEST(AsyncDeferred, call_runs_at_next_drain_of_calling_thread)
+TEST(AsyncDeferredTests, call_runs_at_next_drain_of_calling_thread)
 {
     std::vector<std::string> trace;
     Async::call(nullptr, [&]() { trace.push_back("plain"); });
@@ -28,7 +28,7 @@ TEST(AsyncDeferred, call_runs_at_next_drain_of_calling_thread)
     EXPECT_EQ(trace, (std::vector<std::string> { "plain", "bound2" }));
 }
 
-TEST(AsyncDeferred, trailing_thread_id_names_the_target)
+TEST(AsyncDeferredTests, trailing_thread_id_names_the_target)
 {
     TestThread target;
     std::atomic<int> sum { 0 };
@@ -46,7 +46,7 @@ TEST(AsyncDeferred, trailing_thread_id_names_the_target)
     EXPECT_EQ(ranOn, target.id());
 }
 
-TEST(AsyncDeferred, calls_of_destroyed_caller_are_dropped)
+TEST(AsyncDeferredTests, calls_of_destroyed_caller_are_dropped)
 {
     auto gone = std::make_unique<Caller>();
     Caller stays;
@@ -67,7 +67,7 @@ TEST(AsyncDeferred, calls_of_destroyed_caller_are_dropped)
     EXPECT_EQ(trace, (std::vector<std::string> { "stays", "null" }));
 }
 
-TEST(AsyncDeferred, threads_posting_to_each_other_use_two_queues)
+TEST(AsyncDeferredTests, threads_posting_to_each_other_use_two_queues)
 {
     TestThread a, b;
     auto ab = Async::instance()->queueData(a.id(), b.id());
@@ -76,7 +76,7 @@ TEST(AsyncDeferred, threads_posting_to_each_other_use_two_queues)
     EXPECT_EQ(Async::instance()->queueData(a.id(), b.id()), ab);
 }
 
-TEST(AsyncDeferred, caller_destroyed_on_another_thread_waits_for_its_running_call)
+TEST(AsyncDeferredTests, caller_destroyed_on_another_thread_waits_for_its_running_call)
 {
     TestThread target;
     auto caller = std::make_unique<Caller>();
@@ -95,7 +95,7 @@ TEST(AsyncDeferred, caller_destroyed_on_another_thread_waits_for_its_running_cal
     target.drain();
 }
 
-TEST(AsyncDeferred, caller_destroyed_inside_its_own_call_does_not_wait_for_itself)
+TEST(AsyncDeferredTests, caller_destroyed_inside_its_own_call_does_not_wait_for_itself)
 {
     auto caller = std::make_unique<Caller>();
     bool ran = false;

@@ -31,7 +31,7 @@ struct Held {
 };
 }
 
-TEST(AsyncPromise, only_callbacks_registered_before_resolve_see_it)
+TEST(AsyncPromiseTests, only_callbacks_registered_before_resolve_see_it)
 {
     Held held;
     Promise<int> p = held.make();
@@ -50,7 +50,7 @@ TEST(AsyncPromise, only_callbacks_registered_before_resolve_see_it)
     EXPECT_EQ(calls, (std::vector<std::string> { "early1", "early2", "late2", "err5" }));
 }
 
-TEST(AsyncPromise, same_receiver_twice_runs_only_first_callback)
+TEST(AsyncPromiseTests, same_receiver_twice_runs_only_first_callback)
 {
     Held held;
     Promise<int> p = held.make();
@@ -63,7 +63,7 @@ TEST(AsyncPromise, same_receiver_twice_runs_only_first_callback)
     EXPECT_EQ(calls, (std::vector<std::string> { "first", "other" }));
 }
 
-TEST(AsyncPromise, destroyed_receiver_is_not_called)
+TEST(AsyncPromiseTests, destroyed_receiver_is_not_called)
 {
     Held held;
     Promise<int> p = held.make();
@@ -75,7 +75,7 @@ TEST(AsyncPromise, destroyed_receiver_is_not_called)
     EXPECT_EQ(calls, 0);
 }
 
-TEST(AsyncPromise, resolve_only_body_has_no_rejection)
+TEST(AsyncPromiseTests, resolve_only_body_has_no_rejection)
 {
     std::optional<Promise<int>::Resolve> resolve;
     Promise<int> p([&](Promise<int>::Resolve res) {
@@ -96,7 +96,7 @@ TEST(AsyncPromise, resolve_only_body_has_no_rejection)
     EXPECT_EQ(rejected, 0);
 }
 
-TEST(AsyncPromise, deferred_body_runs_at_next_drain_of_creating_thread)
+TEST(AsyncPromiseTests, deferred_body_runs_at_next_drain_of_creating_thread)
 {
     bool ran = false;
     Promise<int> p = orva::async::make_promise<int>([&](Promise<int>::Resolve res, Promise<int>::Reject) {
@@ -113,7 +113,7 @@ TEST(AsyncPromise, deferred_body_runs_at_next_drain_of_creating_thread)
     EXPECT_EQ(value, 4);
 }
 
-TEST(AsyncPromise, body_posted_to_given_thread)
+TEST(AsyncPromiseTests, body_posted_to_given_thread)
 {
     TestThread worker;
     std::atomic<bool> ran { false };
@@ -127,7 +127,7 @@ TEST(AsyncPromise, body_posted_to_given_thread)
     EXPECT_TRUE(ran);
 }
 
-TEST(AsyncPromise, callback_runs_on_registering_thread_when_resolved_elsewhere)
+TEST(AsyncPromiseTests, callback_runs_on_registering_thread_when_resolved_elsewhere)
 {
     Held held;
     PromiseReceiver r;
@@ -155,7 +155,7 @@ TEST(AsyncPromise, callback_runs_on_registering_thread_when_resolved_elsewhere)
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
-TEST(AsyncPromise, then_chains_resolutions_and_rejections)
+TEST(AsyncPromiseTests, then_chains_resolutions_and_rejections)
 {
     Held held;
     Promise<int> p = held.make();

@@ -39,7 +39,7 @@ void runAll(const CallMsg& msg)
 }
 }
 
-TEST(AsyncRingQueue, capacity_is_rounded_up_to_power_of_two)
+TEST(AsyncRingQueueTests, capacity_is_rounded_up_to_power_of_two)
 {
     struct Case {
         size_t requested;
@@ -64,7 +64,7 @@ TEST(AsyncRingQueue, capacity_is_rounded_up_to_power_of_two)
     }
 }
 
-TEST(AsyncRingQueue, pop_all_across_the_end_keeps_order)
+TEST(AsyncRingQueueTests, pop_all_across_the_end_keeps_order)
 {
     RingQueue<int> q(4);
     std::vector<int> out;
@@ -84,7 +84,7 @@ TEST(AsyncRingQueue, pop_all_across_the_end_keeps_order)
     EXPECT_TRUE(q.empty());
 }
 
-TEST(AsyncRpcPort, overflow_keeps_send_order)
+TEST(AsyncRpcPortTests, overflow_keeps_send_order)
 {
     RpcQueue<CallMsg> link(4);
     std::vector<std::string> trace;
@@ -108,7 +108,7 @@ TEST(AsyncRpcPort, overflow_keeps_send_order)
     EXPECT_EQ(trace, (std::vector<std::string> { "0", "1", "2", "3", "4", "5", "6" }));
 }
 
-TEST(AsyncRpcPort, cleared_handler_drops_rest_of_batch)
+TEST(AsyncRpcPortTests, cleared_handler_drops_rest_of_batch)
 {
     RpcQueue<CallMsg> link(8);
     std::vector<std::string> trace;
@@ -123,7 +123,7 @@ TEST(AsyncRpcPort, cleared_handler_drops_rest_of_batch)
     EXPECT_EQ(trace, (std::vector<std::string> { "a" }));
 }
 
-TEST(AsyncQueuePool, handler_draining_its_own_thread_does_not_reenter)
+TEST(AsyncQueuePoolTests, handler_draining_its_own_thread_does_not_reenter)
 {
     TestThread th;
     RpcQueue<CallMsg> a(8);
@@ -150,7 +150,7 @@ TEST(AsyncQueuePool, handler_draining_its_own_thread_does_not_reenter)
     EXPECT_EQ(trace, (std::vector<std::string> { "a1", "a2", "b1" }));
 }
 
-TEST(AsyncQueuePool, port_registered_twice_is_drained_twice_and_unregistered_once)
+TEST(AsyncQueuePoolTests, port_registered_twice_is_drained_twice_and_unregistered_once)
 {
     TestThread th;
     RpcQueue<CallMsg> link(8);
@@ -183,7 +183,7 @@ TEST(AsyncQueuePool, port_registered_twice_is_drained_twice_and_unregistered_onc
     });
 }
 
-TEST(AsyncQueuePool, handler_registering_a_port_for_its_own_thread_does_not_wait_for_itself)
+TEST(AsyncQueuePoolTests, handler_registering_a_port_for_its_own_thread_does_not_wait_for_itself)
 {
     TestThread th;
     RpcQueue<CallMsg> first(8);
@@ -209,7 +209,7 @@ TEST(AsyncQueuePool, handler_registering_a_port_for_its_own_thread_does_not_wait
     EXPECT_EQ(trace, (std::vector<std::string> { "first", "second" }));
 }
 
-TEST(AsyncQueuePool, port_registration_that_gives_up_is_logged)
+TEST(AsyncQueuePoolTests, port_registration_that_gives_up_is_logged)
 {
     // One thread more than the table has slots, each holding a port while alive.
     QueuePool* pool = QueuePool::instance();
@@ -260,14 +260,21 @@ TEST(AsyncQueuePool, port_registration_that_gives_up_is_logged)
     }
 }
 
-TEST(AsyncQueuePool, drain_of_unknown_thread_does_nothing)
+TEST(AsyncQueuePoolTests, drain_of_unknown_thread_does_nothing)
 {
     TestThread th;
-    th.exec([]() { QueuePool::instance()->processMessages(); });
-    SUCCEED();
+    // Thread ids are reused, so the check is that the drain takes no record, not that none exists.
+    bool sameRecord = false;
+    th.exec([&sameRecord]() {
+        QueuePool* pool = QueuePool::instance();
+        const auto* before = pool->threadData(std::this_thread::get_id(), false);
+        pool->processMessages();
+        sameRecord = pool->threadData(std::this_thread::get_id(), false) == before;
+    });
+    EXPECT_TRUE(sameRecord);
 }
 
-TEST(AsyncObjectPool, fills_slots_in_order_then_refuses)
+TEST(AsyncObjectPoolTests, fills_slots_in_order_then_refuses)
 {
     ObjectPool<int*> pool(2);
     int created = 0;
@@ -288,7 +295,7 @@ TEST(AsyncObjectPool, fills_slots_in_order_then_refuses)
     EXPECT_EQ(created, 2);
 }
 
-TEST(AsyncObjectPool, empty_pool_never_creates)
+TEST(AsyncObjectPoolTests, empty_pool_never_creates)
 {
     ObjectPool<std::shared_ptr<int> > pool(0);
     bool called = false;
@@ -300,7 +307,7 @@ TEST(AsyncObjectPool, empty_pool_never_creates)
     EXPECT_FALSE(called);
 }
 
-TEST(AsyncObjectPool, clear_empties_slots_and_keeps_count)
+TEST(AsyncObjectPoolTests, clear_empties_slots_and_keeps_count)
 {
     ObjectPool<std::shared_ptr<int> > pool(3);
     auto creator = []() { return std::make_shared<int>(1); };

@@ -63,7 +63,7 @@ struct CheckedReceiver : public Asyncable {
 // Several threads send while receivers connect, drain and are destroyed (on their own
 // thread or on another one) with messages in flight. No callback may reach a receiver
 // being destroyed, and messages from one sender arrive in order.
-TEST(AsyncStress, senders_and_changing_receivers_race_safely)
+TEST(AsyncStressTests, senders_and_changing_receivers_race_safely)
 {
     g_deadCalls = 0;
     Channel<int, int> ch;

@@ -15,7 +15,7 @@ namespace {
 struct ChannelReceiver : public Asyncable {};
 }
 
-TEST(AsyncValCh, copies_share_the_channel)
+TEST(AsyncValChTests, copies_share_the_channel)
 {
     ValCh<int> zoom;
     ChannelReceiver r;
@@ -29,7 +29,7 @@ TEST(AsyncValCh, copies_share_the_channel)
     EXPECT_EQ(seen, (std::vector<int> { 150 }));
 }
 
-TEST(AsyncValNt, set_notifies)
+TEST(AsyncValNtTests, set_notifies)
 {
     ValNt<bool> needSave;
     ChannelReceiver r;
@@ -40,7 +40,7 @@ TEST(AsyncValNt, set_notifies)
     EXPECT_EQ(notified, 1);
 }
 
-TEST(AsyncNotifyList, listeners_subscribe_through_the_list_to_its_notifier)
+TEST(AsyncNotifyListTests, listeners_subscribe_through_the_list_to_its_notifier)
 {
     ChangedNotifier<const int*> notifier;
     int a = 1, b = 2;

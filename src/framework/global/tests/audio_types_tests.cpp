@@ -7,7 +7,7 @@
 using namespace orva;
 using namespace orva::audio;
 
-TEST(AudioTypes, effect_categories_from_text)
+TEST(AudioTypesTests, effect_categories_from_text)
 {
     using C = AudioFxCategory;
     struct Case {
@@ -35,7 +35,7 @@ TEST(AudioTypes, effect_categories_from_text)
     EXPECT_EQ(AUDIO_FX_CATEGORY_TO_STRING_MAP.at(C::FxPitchShift), String(u"Pitch Shift"));
 }
 
-TEST(AudioTypes, output_params_compare_levels_with_the_float_tolerance)
+TEST(AudioTypesTests, output_params_compare_levels_with_the_float_tolerance)
 {
     struct Case {
         float a;
@@ -70,7 +70,7 @@ TEST(AudioTypes, output_params_compare_levels_with_the_float_tolerance)
     }
 }
 
-TEST(AudioTypes, output_params_compare_every_member)
+TEST(AudioTypesTests, output_params_compare_every_member)
 {
     AudioFxParams reverb;
     reverb.chainOrder = 0;
@@ -112,7 +112,7 @@ TEST(AudioTypes, output_params_compare_every_member)
     EXPECT_NE(base, muted);
 }
 
-TEST(AudioTypes, source_type_follows_the_resource_type)
+TEST(AudioTypesTests, source_type_follows_the_resource_type)
 {
     struct Case {
         AudioResourceType resource;

@@ -9,7 +9,7 @@
 
 using namespace orva;
 
-TEST(ConfigReader, members_become_values)
+TEST(ConfigReaderTests, members_become_values)
 {
     io::iotest::ensureFileSystem();
     QTemporaryDir dir;
@@ -35,7 +35,7 @@ TEST(ConfigReader, members_become_values)
     EXPECT_EQ(config.at("map"), expectedMap);
 }
 
-TEST(ConfigReader, unreadable_or_broken_files_give_nothing)
+TEST(ConfigReaderTests, unreadable_or_broken_files_give_nothing)
 {
     io::iotest::ensureFileSystem();
     QTemporaryDir dir;

@@ -193,7 +193,7 @@ private:
 };
 }
 
-TEST(GlobalModule, log_file_names_by_run_mode)
+TEST(GlobalModuleTests, log_file_names_by_run_mode)
 {
     const QDateTime at(QDate(2025, 3, 4), QTime(5, 6, 7));
     EXPECT_EQ(GlobalModule::logFileName(RunMode::NoGui, at), "Tessiva_250304_050607.log");
@@ -205,7 +205,7 @@ TEST(GlobalModule, log_file_names_by_run_mode)
 }
 
 // The start-up road of a preview: every phase in the host's order, headless.
-TEST(GlobalModule, starts_the_framework_and_ends_it)
+TEST(GlobalModuleTests, starts_the_framework_and_ends_it)
 {
     runInChildProcess([]() {
         userHome();
@@ -322,7 +322,7 @@ TEST(GlobalModule, starts_the_framework_and_ends_it)
     });
 }
 
-TEST(GlobalModule, run_modes_levels_and_script_apis)
+TEST(GlobalModuleTests, run_modes_levels_and_script_apis)
 {
     runInChildProcess([]() {
         userHome();
@@ -380,7 +380,7 @@ TEST(GlobalModule, run_modes_levels_and_script_apis)
     });
 }
 
-TEST(GlobalModule, register_api_without_a_register_does_nothing)
+TEST(GlobalModuleTests, register_api_without_a_register_does_nothing)
 {
     if (ivra::modularity::globalIoc()->resolve<api::IApiRegister>("t", "")) {
         GTEST_SKIP() << "a register is published in this process";
@@ -390,7 +390,7 @@ TEST(GlobalModule, register_api_without_a_register_does_nothing)
     EXPECT_FALSE(ivra::modularity::globalIoc()->resolve<api::IApiRegister>("t", ""));
 }
 
-TEST(GlobalModule, failed_restart_is_logged)
+TEST(GlobalModuleTests, failed_restart_is_logged)
 {
     if (QCoreApplication::instance()) {
         GTEST_SKIP() << "needs its own application object for the argument list";

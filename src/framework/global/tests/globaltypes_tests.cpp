@@ -2,7 +2,7 @@
 
 #include "global/globaltypes.h"
 
-TEST(GlobalTypes, no_index_is_largest_size)
+TEST(GlobalTypesTests, no_index_is_largest_size)
 {
     EXPECT_EQ(orva::nidx, static_cast<size_t>(-1));
     EXPECT_EQ(static_cast<int>(orva::CaseSensitivity::CaseSensitive), 1);

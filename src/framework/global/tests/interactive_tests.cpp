@@ -86,7 +86,7 @@ Val answer(int buttonId, bool showAgain)
 }
 
 // An interactive service in a context of its own, with or without a provider there.
-class InteractiveTest : public ::testing::Test
+class InteractiveTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -119,7 +119,7 @@ private:
 
 }
 
-TEST_F(InteractiveTest, button_data_of_every_code)
+TEST_F(InteractiveTests, button_data_of_every_code)
 {
     struct Case {
         int code;
@@ -150,7 +150,7 @@ TEST_F(InteractiveTest, button_data_of_every_code)
     EXPECT_EQ(list[1].text, "No");
 }
 
-TEST_F(InteractiveTest, message_dialog_query)
+TEST_F(InteractiveTests, message_dialog_query)
 {
     using T = IInteractive::Text;
     const UriQuery plain = Interactive::makeQuery("WARNING", "Title", T("body", IInteractive::PlainText, "more"), {},
@@ -198,7 +198,7 @@ TEST_F(InteractiveTest, message_dialog_query)
     EXPECT_EQ(sent[1].toMap().at("text").toString(), "No");
 }
 
-TEST_F(InteractiveTest, answers_of_message_dialogs)
+TEST_F(InteractiveTests, answers_of_message_dialogs)
 {
     struct Case {
         Val answer;
@@ -225,7 +225,7 @@ TEST_F(InteractiveTest, answers_of_message_dialogs)
     }
 }
 
-TEST_F(InteractiveTest, sync_dialogs_go_through_the_provider)
+TEST_F(InteractiveTests, sync_dialogs_go_through_the_provider)
 {
     withProvider();
     provider->syncAnswer = RetVal<Val>::make_ok(answer(IInteractive::Yes, false));
@@ -259,7 +259,7 @@ TEST_F(InteractiveTest, sync_dialogs_go_through_the_provider)
     }
 }
 
-TEST_F(InteractiveTest, async_dialog_resolves_with_the_answer_or_cancels_before_the_rejection)
+TEST_F(InteractiveTests, async_dialog_resolves_with_the_answer_or_cancels_before_the_rejection)
 {
     withProvider();
     Asyncable receiver;
@@ -287,7 +287,7 @@ TEST_F(InteractiveTest, async_dialog_resolves_with_the_answer_or_cancels_before_
     EXPECT_EQ(provider->asyncQueries.back().param("type").toString(), "QUESTION");
 }
 
-TEST_F(InteractiveTest, forwards_and_progress)
+TEST_F(InteractiveTests, forwards_and_progress)
 {
     withProvider();
     EXPECT_TRUE(interactive->isSelectColorOpened());
@@ -308,7 +308,7 @@ TEST_F(InteractiveTest, forwards_and_progress)
     EXPECT_TRUE(progress.isCanceled());
 }
 
-TEST_F(InteractiveTest, multiple_directories_keep_the_selection_unless_answered)
+TEST_F(InteractiveTests, multiple_directories_keep_the_selection_unless_answered)
 {
     withProvider();
     const io::paths_t selected { "/music/a", "/music/b c" };
@@ -328,7 +328,7 @@ TEST_F(InteractiveTest, multiple_directories_keep_the_selection_unless_answered)
 
 // Without a provider, which is how this system runs, nothing dereferences a missing
 // service: every operation answers with an error.
-TEST_F(InteractiveTest, without_provider_every_operation_fails_cleanly)
+TEST_F(InteractiveTests, without_provider_every_operation_fails_cleanly)
 {
     LoggerSandbox logs;
     Asyncable receiver;
@@ -368,7 +368,7 @@ TEST_F(InteractiveTest, without_provider_every_operation_fails_cleanly)
     EXPECT_FALSE(logs.recorder.lines.empty());
 }
 
-TEST_F(InteractiveTest, file_choosers_without_widgets_choose_nothing)
+TEST_F(InteractiveTests, file_choosers_without_widgets_choose_nothing)
 {
     LoggerSandbox logs;
     Asyncable receiver;
@@ -384,21 +384,21 @@ TEST_F(InteractiveTest, file_choosers_without_widgets_choose_nothing)
     EXPECT_EQ(rejected, 21);
 }
 
-TEST_F(InteractiveTest, filter_list)
+TEST_F(InteractiveTests, filter_list)
 {
     EXPECT_EQ(Interactive::filterToString({}), QString());
     EXPECT_EQ(Interactive::filterToString({ "Scores (*.tvxz *.tvxs)", "All (*)" }),
               QStringLiteral("Scores (*.tvxz *.tvxs);;All (*)"));
 }
 
-TEST_F(InteractiveTest, open_url_reports_the_handlers_answer)
+TEST_F(InteractiveTests, open_url_reports_the_handlers_answer)
 {
     // No GUI application here: the system handler cannot be asked, which is a failure.
     EXPECT_EQ(interactive->openUrl(std::string("https://example.org/")).code(), 1);
     EXPECT_EQ(interactive->openUrl(QUrl()).code(), 1);
 }
 
-TEST_F(InteractiveTest, widget_file_dialogs_get_their_options_and_filters)
+TEST_F(InteractiveTests, widget_file_dialogs_get_their_options_and_filters)
 {
     runInChildProcess([this]() {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -111,7 +111,7 @@ UriQuery query(const std::string& text)
 }
 }
 
-TEST(InteractiveWorkspace, addresses_that_are_no_urls)
+TEST(InteractiveWorkspaceTests, addresses_that_are_no_urls)
 {
     struct Case {
         std::string text;
@@ -138,7 +138,7 @@ TEST(InteractiveWorkspace, addresses_that_are_no_urls)
     }
 }
 
-TEST(InteractiveWorkspace, open_app_starts_the_handler_with_the_address_as_one_argument)
+TEST(InteractiveWorkspaceTests, open_app_starts_the_handler_with_the_address_as_one_argument)
 {
     // The handler's end is reported through the event loop, as on the main thread.
     int argc = 1;
@@ -173,7 +173,7 @@ TEST(InteractiveWorkspace, open_app_starts_the_handler_with_the_address_as_one_a
         "reject 21 No program to open addresses with (xdg-open or gio) was found" }));
 }
 
-TEST(InteractiveWorkspace, handler_and_application_look_up)
+TEST(InteractiveWorkspaceTests, handler_and_application_look_up)
 {
     FakeDesktop desktop;
     desktop.addTool(QStringLiteral("xdg-mime"), 0, QStringLiteral("browser.desktop\\n"));
@@ -195,7 +195,7 @@ TEST(InteractiveWorkspace, handler_and_application_look_up)
     }
 }
 
-TEST(InteractiveWorkspace, reveal_falls_back_to_opening_the_folder)
+TEST(InteractiveWorkspaceTests, reveal_falls_back_to_opening_the_folder)
 {
     FakeDesktop desktop;
     Interactive interactive(nullptr);

@@ -31,7 +31,7 @@ std::string text(const ByteArray& ba)
 }
 }
 
-TEST(IoBuffer, reading_stops_at_the_end_and_zeroes_the_rest)
+TEST(IoBufferTests, reading_stops_at_the_end_and_zeroes_the_rest)
 {
     Buffer buf(reinterpret_cast<const uint8_t*>("abcd"), 4);
     ASSERT_TRUE(buf.open(IODevice::ReadOnly));
@@ -51,7 +51,7 @@ TEST(IoBuffer, reading_stops_at_the_end_and_zeroes_the_rest)
     EXPECT_TRUE(buf.read(4).empty());
 }
 
-TEST(IoBuffer, seek_grows_but_never_shrinks)
+TEST(IoBufferTests, seek_grows_but_never_shrinks)
 {
     Buffer buf(10);
     EXPECT_FALSE(buf.seek(5)) << "closed device";
@@ -65,7 +65,7 @@ TEST(IoBuffer, seek_grows_but_never_shrinks)
     EXPECT_EQ(buf.size(), 100u);
 }
 
-TEST(IoBuffer, open_modes_decide_where_writes_go)
+TEST(IoBufferTests, open_modes_decide_where_writes_go)
 {
     struct Case {
         IODevice::OpenMode mode;
@@ -86,7 +86,7 @@ TEST(IoBuffer, open_modes_decide_where_writes_go)
     }
 }
 
-TEST(IoBuffer, misuse_answers_nothing_and_open_is_idempotent)
+TEST(IoBufferTests, misuse_answers_nothing_and_open_is_idempotent)
 {
     Buffer buf(bytes("abc"));
     EXPECT_EQ(buf.size(), 0u) << "closed";
@@ -110,7 +110,7 @@ TEST(IoBuffer, misuse_answers_nothing_and_open_is_idempotent)
     EXPECT_EQ(buf.meta("file_path"), "/x");
 }
 
-TEST(IoBuffer, misuse_is_reported_with_the_failed_condition)
+TEST(IoBufferTests, misuse_is_reported_with_the_failed_condition)
 {
     struct Case {
         std::function<void()> misuse;
@@ -141,7 +141,7 @@ TEST(IoBuffer, misuse_is_reported_with_the_failed_condition)
     logger->setLevel(oldLevel);
 }
 
-TEST(IoBuffer, lent_array_shows_writes_and_its_copies_keep_their_bytes)
+TEST(IoBufferTests, lent_array_shows_writes_and_its_copies_keep_their_bytes)
 {
     ByteArray lent = bytes("hello");
     ByteArray copy = lent;
@@ -154,7 +154,7 @@ TEST(IoBuffer, lent_array_shows_writes_and_its_copies_keep_their_bytes)
     EXPECT_EQ(text(copy), "hello");
 }
 
-class IoFileTest : public ::testing::Test
+class IoFileTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -168,7 +168,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(IoFileTest, read_only_of_a_missing_file_fails_but_append_creates_it)
+TEST_F(IoFileTests, read_only_of_a_missing_file_fails_but_append_creates_it)
 {
     File missing(path("missing.txt"));
     EXPECT_FALSE(missing.open(IODevice::ReadOnly));
@@ -183,7 +183,7 @@ TEST_F(IoFileTest, read_only_of_a_missing_file_fails_but_append_creates_it)
     EXPECT_EQ(iotest::readRaw(path("new.txt").toQString()), QByteArray("abc"));
 }
 
-TEST_F(IoFileTest, after_every_write_the_file_holds_exactly_the_data)
+TEST_F(IoFileTests, after_every_write_the_file_holds_exactly_the_data)
 {
     ASSERT_TRUE(iotest::writeRaw(path("f.bin").toQString(), QByteArray(100, 'z')));
 
@@ -205,7 +205,7 @@ TEST_F(IoFileTest, after_every_write_the_file_holds_exactly_the_data)
     EXPECT_EQ(iotest::readRaw(path("f.bin").toQString()), QByteArray("aXYdef\0\0!?", 10));
 }
 
-TEST_F(IoFileTest, many_small_writes_build_the_whole_file)
+TEST_F(IoFileTests, many_small_writes_build_the_whole_file)
 {
     File f(path("pieces.txt"));
     ASSERT_TRUE(f.open(IODevice::WriteOnly));
@@ -218,7 +218,7 @@ TEST_F(IoFileTest, many_small_writes_build_the_whole_file)
     EXPECT_EQ(iotest::readRaw(path("pieces.txt").toQString()), expected);
 }
 
-TEST_F(IoFileTest, read_write_loads_and_static_helpers_wrap_the_service)
+TEST_F(IoFileTests, read_write_loads_and_static_helpers_wrap_the_service)
 {
     ASSERT_TRUE(File::writeFile(path("a.txt"), bytes("hello")).success());
     File f(path("a.txt"));
@@ -245,14 +245,14 @@ TEST_F(IoFileTest, read_write_loads_and_static_helpers_wrap_the_service)
     EXPECT_FALSE(dir.exists());
 }
 
-TEST_F(IoFileTest, write_only_into_a_missing_folder_fails_to_open)
+TEST_F(IoFileTests, write_only_into_a_missing_folder_fails_to_open)
 {
     File f(path("no/such/folder/x.txt"));
     EXPECT_FALSE(f.open(IODevice::WriteOnly));
     EXPECT_EQ(f.error(), 407);
 }
 
-TEST_F(IoFileTest, all_zeros_corruptor_keeps_the_size)
+TEST_F(IoFileTests, all_zeros_corruptor_keeps_the_size)
 {
     AllZerosFileCorruptor f(path("zeros.tvxz"));
     ASSERT_TRUE(f.open(IODevice::WriteOnly));
@@ -260,7 +260,7 @@ TEST_F(IoFileTest, all_zeros_corruptor_keeps_the_size)
     EXPECT_EQ(iotest::readRaw(path("zeros.tvxz").toQString()), QByteArray(14, '\0'));
 }
 
-TEST_F(IoFileTest, file_stream_writes_only_and_appends)
+TEST_F(IoFileTests, file_stream_writes_only_and_appends)
 {
     ASSERT_TRUE(iotest::writeRaw(path("s.txt").toQString(), QByteArray(50, 'a')));
 

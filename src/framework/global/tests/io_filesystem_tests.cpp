@@ -20,7 +20,7 @@
 using namespace orva;
 using namespace orva::io;
 
-class IoFileSystemTest : public ::testing::Test
+class IoFileSystemTests : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
@@ -58,7 +58,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(IoFileSystemTest, result_codes_carry_their_texts)
+TEST_F(IoFileSystemTests, result_codes_carry_their_texts)
 {
     struct Case {
         Err err;
@@ -89,7 +89,7 @@ TEST_F(IoFileSystemTest, result_codes_carry_their_texts)
     EXPECT_EQ(make_ret(static_cast<Err>(999)).code(), 999);
 }
 
-TEST_F(IoFileSystemTest, remove_honours_the_only_if_empty_flag)
+TEST_F(IoFileSystemTests, remove_honours_the_only_if_empty_flag)
 {
     EXPECT_EQ(m_fs.remove(path("missing")).code(), 0);
 
@@ -106,7 +106,7 @@ TEST_F(IoFileSystemTest, remove_honours_the_only_if_empty_flag)
     EXPECT_FALSE(has("hidden"));
 }
 
-TEST_F(IoFileSystemTest, removing_link_to_directory_keeps_the_directory_content)
+TEST_F(IoFileSystemTests, removing_link_to_directory_keeps_the_directory_content)
 {
     makeFile("target/keep.txt");
     ASSERT_TRUE(QFile::link(qpath("target"), qpath("link")));
@@ -120,7 +120,7 @@ TEST_F(IoFileSystemTest, removing_link_to_directory_keeps_the_directory_content)
     EXPECT_FALSE(has("broken"));
 }
 
-TEST_F(IoFileSystemTest, clear_removes_links_not_what_they_point_to)
+TEST_F(IoFileSystemTests, clear_removes_links_not_what_they_point_to)
 {
     EXPECT_EQ(m_fs.clear(path("missing")).code(), 0);
 
@@ -135,7 +135,7 @@ TEST_F(IoFileSystemTest, clear_removes_links_not_what_they_point_to)
     EXPECT_TRUE(has("other/keep.txt"));
 }
 
-TEST_F(IoFileSystemTest, copy_and_move_respect_an_existing_target)
+TEST_F(IoFileSystemTests, copy_and_move_respect_an_existing_target)
 {
     makeFile("src.txt", "new");
     makeFile("dst.txt", "old");
@@ -162,7 +162,7 @@ TEST_F(IoFileSystemTest, copy_and_move_respect_an_existing_target)
     EXPECT_EQ(iotest::readRaw(qpath("moved/a/b.txt")), QByteArray("b"));
 }
 
-TEST_F(IoFileSystemTest, failed_copy_with_replace_keeps_the_old_target)
+TEST_F(IoFileSystemTests, failed_copy_with_replace_keeps_the_old_target)
 {
     makeFile("target/precious.txt", "precious");
     makeFile("source/fine.txt", "fine");
@@ -175,7 +175,7 @@ TEST_F(IoFileSystemTest, failed_copy_with_replace_keeps_the_old_target)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2) << "nothing left aside";
 }
 
-TEST_F(IoFileSystemTest, failed_move_with_replace_keeps_the_old_target)
+TEST_F(IoFileSystemTests, failed_move_with_replace_keeps_the_old_target)
 {
     makeFile("a/b/keep.txt", "keep");
     // A folder cannot be moved into itself.
@@ -185,7 +185,7 @@ TEST_F(IoFileSystemTest, failed_move_with_replace_keeps_the_old_target)
     EXPECT_EQ(QDir(qpath("a")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
 }
 
-TEST_F(IoFileSystemTest, copied_trees_keep_links_as_links)
+TEST_F(IoFileSystemTests, copied_trees_keep_links_as_links)
 {
     makeFile("tree/file.txt");
     ASSERT_TRUE(QFile::link(qpath("tree"), qpath("tree/loop")));
@@ -194,7 +194,7 @@ TEST_F(IoFileSystemTest, copied_trees_keep_links_as_links)
     EXPECT_TRUE(has("copy/file.txt"));
 }
 
-TEST_F(IoFileSystemTest, read_and_write_whole_files)
+TEST_F(IoFileSystemTests, read_and_write_whole_files)
 {
     RetVal<ByteArray> missing = m_fs.readFile(path("missing"));
     EXPECT_EQ(missing.ret.code(), 401);
@@ -223,7 +223,7 @@ TEST_F(IoFileSystemTest, read_and_write_whole_files)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
 }
 
-TEST_F(IoFileSystemTest, scan_files_by_mode)
+TEST_F(IoFileSystemTests, scan_files_by_mode)
 {
     makeFile("root/a.xml");
     makeFile("root/b.txt");
@@ -255,7 +255,7 @@ TEST_F(IoFileSystemTest, scan_files_by_mode)
     EXPECT_EQ(m_fs.scanFiles(path("missing"), {}, ScanMode::FilesInCurrentDir).ret.code(), 401);
 }
 
-TEST_F(IoFileSystemTest, streams_are_numbered_and_checked_by_number)
+TEST_F(IoFileSystemTests, streams_are_numbered_and_checked_by_number)
 {
     RetVal<StreamId> first = m_fs.openStream(path("s1"), OpenMode::WriteOnly);
     RetVal<StreamId> second = m_fs.openStream(path("s2"), OpenMode::WriteOnly);
@@ -279,7 +279,7 @@ TEST_F(IoFileSystemTest, streams_are_numbered_and_checked_by_number)
     EXPECT_EQ(iotest::readRaw(qpath("s1")), QByteArray("abXdef!"));
 }
 
-TEST_F(IoFileSystemTest, writability_probes_without_leaving_files)
+TEST_F(IoFileSystemTests, writability_probes_without_leaving_files)
 {
     EXPECT_EQ(m_fs.isWritable(path("probe.txt")).code(), 0);
     EXPECT_FALSE(has("probe.txt"));
@@ -288,7 +288,7 @@ TEST_F(IoFileSystemTest, writability_probes_without_leaving_files)
     EXPECT_EQ(m_fs.isWritable(path("exists.txt")).code(), 0);
 }
 
-TEST_F(IoFileSystemTest, allowed_for_all_is_never_world_writable)
+TEST_F(IoFileSystemTests, allowed_for_all_is_never_world_writable)
 {
     makeFile("f.txt");
     QDir(m_dir.path()).mkpath("d");
@@ -305,7 +305,7 @@ TEST_F(IoFileSystemTest, allowed_for_all_is_never_world_writable)
               | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
 }
 
-TEST_F(IoFileSystemTest, entry_types_sizes_and_paths)
+TEST_F(IoFileSystemTests, entry_types_sizes_and_paths)
 {
     makeFile("f.txt", "12345");
     EXPECT_EQ(m_fs.entryType(path("f.txt")), EntryType::FileEntry);

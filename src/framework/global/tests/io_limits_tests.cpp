@@ -14,7 +14,7 @@
 using namespace orva;
 using namespace orva::io;
 
-TEST(IoLimits, seek_past_the_end_of_a_read_only_device_fails)
+TEST(IoLimitsTests, seek_past_the_end_of_a_read_only_device_fails)
 {
     Buffer buf(10);
     ASSERT_TRUE(buf.open(IODevice::ReadOnly));
@@ -33,7 +33,7 @@ TEST(IoLimits, seek_past_the_end_of_a_read_only_device_fails)
     }
 }
 
-TEST(IoLimits, file_larger_than_the_read_limit_is_refused)
+TEST(IoLimitsTests, file_larger_than_the_read_limit_is_refused)
 {
     iotest::ensureFileSystem();
     QTemporaryDir dir;

@@ -12,7 +12,7 @@
 using namespace orva;
 using namespace orva::io;
 
-TEST(IoPath, name_parts_follow_the_last_slash_and_dot)
+TEST(IoPathTests, name_parts_follow_the_last_slash_and_dot)
 {
     struct Case {
         const char* path;
@@ -52,7 +52,7 @@ TEST(IoPath, name_parts_follow_the_last_slash_and_dot)
     }
 }
 
-TEST(IoPath, absoluteness_and_suffix_test)
+TEST(IoPathTests, absoluteness_and_suffix_test)
 {
     EXPECT_TRUE(isAbsolute(":/data/x.xml"));
     EXPECT_TRUE(isAbsolute("/x"));
@@ -65,7 +65,7 @@ TEST(IoPath, absoluteness_and_suffix_test)
     EXPECT_FALSE(path_t("score.tvxz/x").hasSuffix("tvxz"));
 }
 
-TEST(IoPath, joining_never_collapses_slashes)
+TEST(IoPathTests, joining_never_collapses_slashes)
 {
     struct Case {
         const char* a;
@@ -91,7 +91,7 @@ TEST(IoPath, joining_never_collapses_slashes)
     EXPECT_EQ((path_t("/data") + "/logs").toStdString(), "/data/logs");
 }
 
-TEST(IoPath, allowed_file_names)
+TEST(IoPathTests, allowed_file_names)
 {
     struct Case {
         std::string name;
@@ -124,7 +124,7 @@ TEST(IoPath, allowed_file_names)
     }
 }
 
-TEST(IoPath, escaped_file_names)
+TEST(IoPathTests, escaped_file_names)
 {
     struct Case {
         const char* in;
@@ -146,7 +146,7 @@ TEST(IoPath, escaped_file_names)
     }
 }
 
-TEST(IoPath, path_lists_and_construction)
+TEST(IoPathTests, path_lists_and_construction)
 {
     EXPECT_TRUE(pathsFromString("").empty());
     EXPECT_EQ(pathsFromString("a;;b"), (paths_t { "a", "", "b" }));
@@ -162,7 +162,7 @@ TEST(IoPath, path_lists_and_construction)
     EXPECT_LT(path_t("a"), path_t("\xC3\xA4"));
 }
 
-TEST(IoFileInfo, text_parts_keep_case)
+TEST(IoFileInfoTests, text_parts_keep_case)
 {
     struct Case {
         const char* path;
@@ -193,7 +193,7 @@ TEST(IoFileInfo, text_parts_keep_case)
     EXPECT_TRUE(FileInfo(":/x").isAbsolute());
 }
 
-TEST(IoFileInfo, absolute_forms_ask_the_disk)
+TEST(IoFileInfoTests, absolute_forms_ask_the_disk)
 {
     iotest::ensureFileSystem();
     const std::string cwd = QDir::currentPath().toStdString();

@@ -38,7 +38,7 @@ bool append(const QString& path, const QByteArray& bytes)
 }
 }
 
-TEST(FileSystemWatcher, watched_file_change_is_told_once)
+TEST(FileSystemWatcherTests, watched_file_change_is_told_once)
 {
     auto app = ensureApplication();
     QTemporaryDir dir;

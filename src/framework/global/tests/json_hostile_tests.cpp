@@ -46,7 +46,7 @@ std::string jsonText(const ByteArray& b)
 }
 }
 
-TEST(JsonLimits, nesting_beyond_the_limit_is_a_parse_error)
+TEST(JsonLimitsTests, nesting_beyond_the_limit_is_a_parse_error)
 {
     std::string mixed;
     for (size_t i = 0; i < LIMIT / 2; ++i) {
@@ -90,7 +90,7 @@ TEST(JsonLimits, nesting_beyond_the_limit_is_a_parse_error)
     EXPECT_EQ(parseError(wide), "");
 }
 
-TEST(JsonLimits, only_whitespace_may_follow_the_document)
+TEST(JsonLimitsTests, only_whitespace_may_follow_the_document)
 {
     struct Case {
         std::string text;
@@ -114,7 +114,7 @@ TEST(JsonLimits, only_whitespace_may_follow_the_document)
     EXPECT_EQ(parseError("[1]\n\n  x"), "syntax error at line 3 near: x (text after the document)");
 }
 
-TEST(JsonLimits, invalid_utf8_is_refused_with_the_place_named)
+TEST(JsonLimitsTests, invalid_utf8_is_refused_with_the_place_named)
 {
     struct Case {
         std::string text;
@@ -140,7 +140,7 @@ TEST(JsonLimits, invalid_utf8_is_refused_with_the_place_named)
     EXPECT_EQ(doc.rootArray().at(0).toStdString(), "Fl\xC3\xB6te \xE2\x99\xAD \xF0\x9D\x84\x9E");
 }
 
-TEST(JsonLimits, printing_keeps_to_what_parsing_accepts)
+TEST(JsonLimitsTests, printing_keeps_to_what_parsing_accepts)
 {
     // Text set through the API may be invalid UTF-8: printed with U+FFFD in its place.
     JsonObject obj;
@@ -161,7 +161,7 @@ TEST(JsonLimits, printing_keeps_to_what_parsing_accepts)
     EXPECT_EQ(parseError(text), "");
 }
 
-TEST(JsonLimits, configuration_reader_refuses_a_document_nested_too_deep)
+TEST(JsonLimitsTests, configuration_reader_refuses_a_document_nested_too_deep)
 {
     io::iotest::ensureFileSystem();
     QTemporaryDir dir;

@@ -24,7 +24,7 @@ std::string compact(const JsonValue& v)
 }
 }
 
-TEST(Json, numbers_print_by_the_systems_rule)
+TEST(JsonTests, numbers_print_by_the_systems_rule)
 {
     struct Case {
         JsonValue value;
@@ -52,7 +52,7 @@ TEST(Json, numbers_print_by_the_systems_rule)
     }
 }
 
-TEST(Json, conversions_of_each_kind)
+TEST(JsonTests, conversions_of_each_kind)
 {
     EXPECT_EQ(JsonValue(2.5).toInt(), 3);
     EXPECT_EQ(JsonValue(-2.5).toInt(), -3);
@@ -87,7 +87,7 @@ TEST(Json, conversions_of_each_kind)
     EXPECT_EQ(JsonValue(true).toDouble(), 0.0);
 }
 
-TEST(Json, handles_share_until_one_changes)
+TEST(JsonTests, handles_share_until_one_changes)
 {
     JsonObject a;
     a.set("x", 1);
@@ -124,7 +124,7 @@ TEST(Json, handles_share_until_one_changes)
     EXPECT_TRUE(std::as_const(obj)["missing"].isNull());
 }
 
-TEST(Json, other_kinds_act_as_empty_containers)
+TEST(JsonTests, other_kinds_act_as_empty_containers)
 {
     JsonValue number(4);
     JsonArray asArray = number.toArray();
@@ -141,7 +141,7 @@ TEST(Json, other_kinds_act_as_empty_containers)
     EXPECT_TRUE(number.isNumber()) << "and leaves the source alone";
 }
 
-TEST(Json, printing_layout)
+TEST(JsonTests, printing_layout)
 {
     JsonObject obj;
     obj.set("b", 1);
@@ -172,7 +172,7 @@ TEST(Json, printing_layout)
               "\"a\\nb\\/c\\u0001\\u007f\\\"\\\\\\t\\b\\f\\r\xC3\xA4\"");
 }
 
-TEST(Json, parsing)
+TEST(JsonTests, parsing)
 {
     std::string err;
     JsonDocument doc = JsonDocument::fromJson(ByteArray("  {\"b\": [1, 2.5, \"x\"], \"a\": {\"n\": null}} \n"), &err);
@@ -209,7 +209,7 @@ TEST(Json, parsing)
     EXPECT_EQ(kept, "unchanged");
 }
 
-TEST(Json, parsing_selected_root_members)
+TEST(JsonTests, parsing_selected_root_members)
 {
     const std::vector<std::string> wanted = { "keep", "also" };
     std::string err;
@@ -248,7 +248,7 @@ TEST(Json, parsing_selected_root_members)
     }
 }
 
-TEST(Json, round_trip_keeps_documents)
+TEST(JsonTests, round_trip_keeps_documents)
 {
     const char* text = "{\n  \"list\": [\n    1,\n    -2.25,\n    \"s\"\n  ],\n  \"t\": true\n}\n";
     std::string err;

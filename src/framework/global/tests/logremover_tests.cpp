@@ -29,7 +29,7 @@ std::string stamp(int days)
     return buf;
 }
 
-class LogRemoverTest : public ::testing::Test
+class LogRemoverTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -52,7 +52,7 @@ protected:
 };
 }
 
-TEST_F(LogRemoverTest, removes_dated_logs_old_enough_whatever_their_prefix)
+TEST_F(LogRemoverTests, removes_dated_logs_old_enough_whatever_their_prefix)
 {
     struct Case {
         std::string name;
@@ -87,7 +87,7 @@ TEST_F(LogRemoverTest, removes_dated_logs_old_enough_whatever_their_prefix)
     EXPECT_TRUE(exists("sub_" + stamp(-10) + ".log/inner_" + stamp(-10) + ".log"));
 }
 
-TEST_F(LogRemoverTest, zero_days_removes_todays_files_too)
+TEST_F(LogRemoverTests, zero_days_removes_todays_files_too)
 {
     const std::string today = "tessiva_" + stamp(0) + ".log";
     touch(today);
@@ -95,7 +95,7 @@ TEST_F(LogRemoverTest, zero_days_removes_todays_files_too)
     EXPECT_FALSE(exists(today));
 }
 
-TEST_F(LogRemoverTest, pattern_without_date_ending_removes_nothing)
+TEST_F(LogRemoverTests, pattern_without_date_ending_removes_nothing)
 {
     const std::string old = "tessiva_" + stamp(-30) + ".log";
     touch(old);
@@ -108,7 +108,7 @@ TEST_F(LogRemoverTest, pattern_without_date_ending_removes_nothing)
     EXPECT_NE(log.recorder.lines[0].find("_yyMMdd_HHmmss.log"), std::string::npos);
 }
 
-TEST_F(LogRemoverTest, missing_folder_is_reported)
+TEST_F(LogRemoverTests, missing_folder_is_reported)
 {
     ivra::logger::testing::LoggerSandbox log;
     io::paths_t files { io::path_t("stale") };
@@ -119,7 +119,7 @@ TEST_F(LogRemoverTest, missing_folder_is_reported)
     EXPECT_EQ(log.recorder.lines.back(), "ERROR|LogRemover::scanDir|failed scan dir: " + missing.toStdString());
 }
 
-TEST(LogRemoverParseDate, reads_six_digits_after_first_underscore)
+TEST(LogRemoverParseDateTests, reads_six_digits_after_first_underscore)
 {
     struct Case {
         const char16_t* name;

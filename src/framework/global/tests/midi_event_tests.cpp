@@ -23,7 +23,7 @@ constexpr uint32_t midi1(uint32_t group, uint32_t opcode, uint32_t channel, uint
 }
 }
 
-TEST(MidiEvent, converts_midi20_channel_voice_to_midi10)
+TEST(MidiEventTests, converts_midi20_channel_voice_to_midi10)
 {
     struct Case {
         Words in;
@@ -70,7 +70,7 @@ TEST(MidiEvent, converts_midi20_channel_voice_to_midi10)
     }
 }
 
-TEST(MidiEvent, bank_index_and_data_follow_the_opcode)
+TEST(MidiEventTests, bank_index_and_data_follow_the_opcode)
 {
     Event program(Words { w0(4, 0, 12, 0, 0), (1u << 8) | 2u, 0, 0 });
     EXPECT_EQ(program.bank(), 130);

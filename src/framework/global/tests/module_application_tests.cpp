@@ -154,7 +154,7 @@ public:
 };
 }
 
-TEST(ModuleSetup, application_runs_modules_through_phases_in_order)
+TEST(ModuleSetupTests, application_runs_modules_through_phases_in_order)
 {
     std::vector<std::string> log;
     TestApplication app;
@@ -183,7 +183,7 @@ TEST(ModuleSetup, application_runs_modules_through_phases_in_order)
     EXPECT_EQ(log, expected);
 }
 
-TEST(ModuleSetup, modules_without_application_share_global_container)
+TEST(ModuleSetupTests, modules_without_application_share_global_container)
 {
     std::vector<std::string> log;
     RecordingModule a("a", &log);
@@ -213,7 +213,7 @@ TEST(ModuleSetup, modules_without_application_share_global_container)
     app->removeIoC();
 }
 
-TEST(ModuleApplication, identity_and_run_modes)
+TEST(ModuleApplicationTests, identity_and_run_modes)
 {
     ApplicationStub app;
     EXPECT_EQ(app.name(), String::fromAscii("Tessiva"));
@@ -244,7 +244,7 @@ TEST(ModuleApplication, identity_and_run_modes)
     }
 }
 
-TEST(ModuleApplication, stub_has_no_contexts_of_its_own)
+TEST(ModuleApplicationTests, stub_has_no_contexts_of_its_own)
 {
     ApplicationStub app;
     EXPECT_EQ(app.contextCount(), 0u);
@@ -256,7 +256,7 @@ TEST(ModuleApplication, stub_has_no_contexts_of_its_own)
     EXPECT_EQ(app.keyboardModifiers(), Qt::NoModifier);
 }
 
-TEST(ModuleApplication, finish_starts_program_again_only_after_restart)
+TEST(ModuleApplicationTests, finish_starts_program_again_only_after_restart)
 {
     if (QCoreApplication::instance()) {
         GTEST_SKIP() << "needs its own application object for the argument lists";

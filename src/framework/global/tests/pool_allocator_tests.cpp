@@ -20,7 +20,7 @@ struct Item {
 };
 }
 
-TEST(PoolAllocator, chunk_size_and_block_split_follow_first_request)
+TEST(PoolAllocatorTests, chunk_size_and_block_split_follow_first_request)
 {
     struct Case {
         size_t firstRequest;
@@ -48,7 +48,7 @@ TEST(PoolAllocator, chunk_size_and_block_split_follow_first_request)
     }
 }
 
-TEST(PoolAllocator, released_chunk_is_handed_out_first)
+TEST(PoolAllocatorTests, released_chunk_is_handed_out_first)
 {
     ObjectAllocator a("test", "Reuse", nullptr);
     void* p1 = a.alloc(16);
@@ -62,7 +62,7 @@ TEST(PoolAllocator, released_chunk_is_handed_out_first)
     EXPECT_EQ(info.freeChunks, info.totalChunks - 2);
 }
 
-TEST(PoolAllocator, cleanup_destroys_only_live_objects_and_rethreads_list)
+TEST(PoolAllocatorTests, cleanup_destroys_only_live_objects_and_rethreads_list)
 {
     ObjectAllocator a("test", "Item", ObjectAllocator::destroyer<Item>);
     std::vector<void*> chunks;
@@ -92,7 +92,7 @@ TEST(PoolAllocator, cleanup_destroys_only_live_objects_and_rethreads_list)
     EXPECT_EQ(g_destroyed, 0);
 }
 
-TEST(PoolAllocator, cleanup_all_matches_module_name_exactly)
+TEST(PoolAllocatorTests, cleanup_all_matches_module_name_exactly)
 {
     ObjectAllocator eng("engraving", "Item", ObjectAllocator::destroyer<Item>);
     ObjectAllocator other("engravingx", "Item", ObjectAllocator::destroyer<Item>);
@@ -111,7 +111,7 @@ TEST(PoolAllocator, cleanup_all_matches_module_name_exactly)
     AllocatorsRegister::instance()->cleanupAll("engravingx");
 }
 
-TEST(PoolAllocator, register_follows_pool_lifetime)
+TEST(PoolAllocatorTests, register_follows_pool_lifetime)
 {
     const size_t before = AllocatorsRegister::instance()->allocators().size();
     {
@@ -122,7 +122,7 @@ TEST(PoolAllocator, register_follows_pool_lifetime)
     EXPECT_EQ(AllocatorsRegister::instance()->allocators().size(), before);
 }
 
-TEST(PoolAllocator, tables_cut_names_and_sum_columns)
+TEST(PoolAllocatorTests, tables_cut_names_and_sum_columns)
 {
     // The exact empty table only when no other pool happens to exist.
     if (AllocatorsRegister::instance()->allocators().empty()) {
@@ -158,7 +158,7 @@ public:
 };
 }
 
-TEST(PoolAllocator, pooled_class_uses_pool_only_when_switched_on)
+TEST(PoolAllocatorTests, pooled_class_uses_pool_only_when_switched_on)
 {
     Pooled* plain = new Pooled();
     delete plain;
@@ -194,7 +194,7 @@ struct LargerDerived : PooledBase {
 };
 }
 
-TEST(PoolAllocator, larger_request_than_the_chunk_comes_from_the_heap)
+TEST(PoolAllocatorTests, larger_request_than_the_chunk_comes_from_the_heap)
 {
     ivra::logger::testing::LineRecorder log;
     ObjectAllocator::s_used = true;

@@ -34,7 +34,7 @@ QStringList readArgs(const QTemporaryDir& dir)
 }
 }
 
-TEST(Process, execute_passes_arguments_literally_and_returns_the_exit_code)
+TEST(ProcessTests, execute_passes_arguments_literally_and_returns_the_exit_code)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -49,14 +49,14 @@ TEST(Process, execute_passes_arguments_literally_and_returns_the_exit_code)
     EXPECT_TRUE(readArgs(dir).isEmpty());
 }
 
-TEST(Process, missing_program)
+TEST(ProcessTests, missing_program)
 {
     Process p;
     EXPECT_EQ(p.execute("/nonexistent/tessiva-no-such-program", {}), -2);
     EXPECT_FALSE(p.startDetached("/nonexistent/tessiva-no-such-program", { "x" }));
 }
 
-TEST(Process, start_detached_does_not_wait)
+TEST(ProcessTests, start_detached_does_not_wait)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

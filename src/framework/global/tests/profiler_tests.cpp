@@ -65,7 +65,7 @@ struct Tagged {
 };
 
 // Each test starts from a fresh profiler with a capturing printer.
-class ProfilerTest : public testing::Test
+class ProfilerTests : public testing::Test
 {
 protected:
     void SetUp() override { reset(Profiler::Options()); }
@@ -92,7 +92,7 @@ protected:
 };
 }
 
-TEST_F(ProfilerTest, report_lists_main_thread_by_sum_time)
+TEST_F(ProfilerTests, report_lists_main_thread_by_sum_time)
 {
     funcB();
     funcA();
@@ -129,7 +129,7 @@ TEST_F(ProfilerTest, report_lists_main_thread_by_sum_time)
     EXPECT_EQ(report.substr(report.size() - other.size()), other);
 }
 
-TEST_F(ProfilerTest, modes_select_sections_and_top_count_of_zero_shows_one_row)
+TEST_F(ProfilerTests, modes_select_sections_and_top_count_of_zero_shows_one_row)
 {
     Profiler::Options opt;
     opt.statTopCount = 0;
@@ -160,7 +160,7 @@ TEST_F(ProfilerTest, modes_select_sections_and_top_count_of_zero_shows_one_row)
     }
 }
 
-TEST_F(ProfilerTest, recursive_call_counts_once_from_outer_begin)
+TEST_F(ProfilerTests, recursive_call_counts_once_from_outer_begin)
 {
     EXPECT_EQ(recurse(3), 3);
     const Profiler::Data d = Profiler::instance()->threadsData(Mode::OnlyMain);
@@ -169,7 +169,7 @@ TEST_F(ProfilerTest, recursive_call_counts_once_from_outer_begin)
     EXPECT_EQ(f->callcount, 1);
 }
 
-TEST_F(ProfilerTest, markers_with_same_text_are_timed_apart_but_reported_as_one_row)
+TEST_F(ProfilerTests, markers_with_same_text_are_timed_apart_but_reported_as_one_row)
 {
     sameNameOne();
     sameNameTwo();
@@ -181,14 +181,14 @@ TEST_F(ProfilerTest, markers_with_same_text_are_timed_apart_but_reported_as_one_
     EXPECT_EQ(d.threads.at(std::this_thread::get_id()).funcs.size(), 1u);
 }
 
-TEST_F(ProfilerTest, function_tag_comes_from_signature)
+TEST_F(ProfilerTests, function_tag_comes_from_signature)
 {
     Tagged().method();
     const Profiler::Data d = Profiler::instance()->threadsData(Mode::OnlyMain);
     EXPECT_NE(find(d, std::this_thread::get_id(), "Tagged::method"), nullptr);
 }
 
-TEST_F(ProfilerTest, timing_off_records_nothing)
+TEST_F(ProfilerTests, timing_off_records_nothing)
 {
     Profiler::options().funcsTimeEnabled = false;
     funcC();
@@ -197,7 +197,7 @@ TEST_F(ProfilerTest, timing_off_records_nothing)
     EXPECT_EQ(find(d, std::this_thread::get_id(), "funcC"), nullptr);
 }
 
-TEST_F(ProfilerTest, thread_holding_a_slot_keeps_being_timed_when_table_is_full)
+TEST_F(ProfilerTests, thread_holding_a_slot_keeps_being_timed_when_table_is_full)
 {
     Profiler::Options opt;
     opt.funcsMaxThreadCount = 2;
@@ -215,7 +215,7 @@ TEST_F(ProfilerTest, thread_holding_a_slot_keeps_being_timed_when_table_is_full)
     EXPECT_EQ(f->callcount, 2);
 }
 
-TEST_F(ProfilerTest, setup_on_another_thread_makes_it_the_main_thread)
+TEST_F(ProfilerTests, setup_on_another_thread_makes_it_the_main_thread)
 {
     std::thread::id other;
     std::thread([&]() {
@@ -232,7 +232,7 @@ TEST_F(ProfilerTest, setup_on_another_thread_makes_it_the_main_thread)
     EXPECT_GT(report.find("\nfuncB "), report.find("Other threads"));
 }
 
-TEST_F(ProfilerTest, clear_while_a_marker_is_open_is_safe)
+TEST_F(ProfilerTests, clear_while_a_marker_is_open_is_safe)
 {
     {
         PROFILE_FUNCTION_AS("open");
@@ -244,7 +244,7 @@ TEST_F(ProfilerTest, clear_while_a_marker_is_open_is_safe)
     EXPECT_NE(find(d, std::this_thread::get_id(), "funcC"), nullptr);
 }
 
-TEST_F(ProfilerTest, trace_lines_show_depth)
+TEST_F(ProfilerTests, trace_lines_show_depth)
 {
     Profiler::Options opt;
     opt.funcsTraceEnabled = true;
@@ -256,7 +256,7 @@ TEST_F(ProfilerTest, trace_lines_show_depth)
     EXPECT_NE(m_printer->lines[1].find("  callcount: 1  sumtime: "), std::string::npos);
 }
 
-TEST_F(ProfilerTest, step_and_elapsed_timers)
+TEST_F(ProfilerTests, step_and_elapsed_timers)
 {
     Profiler* p = Profiler::instance();
     p->stepTime("load", "first");
@@ -286,7 +286,7 @@ TEST_F(ProfilerTest, step_and_elapsed_timers)
     EXPECT_FALSE(p->timerStarted("t"));
 }
 
-TEST(ProfilerPrinter, formats_numbers_and_padding)
+TEST(ProfilerPrinterTests, formats_numbers_and_padding)
 {
     struct Case {
         double value;
@@ -307,7 +307,7 @@ TEST(ProfilerPrinter, formats_numbers_and_padding)
     EXPECT_EQ(Profiler::Printer::leftJustified("abcdef", 4), "abcdef");
 }
 
-TEST(ProfilerStaticInfo, same_text_gives_same_copy)
+TEST(ProfilerStaticInfoTests, same_text_gives_same_copy)
 {
     const std::string& a = Profiler::instance()->staticInfo(std::string("name"));
     const std::string& b = Profiler::instance()->staticInfo(std::string("name"));
@@ -315,7 +315,7 @@ TEST(ProfilerStaticInfo, same_text_gives_same_copy)
     EXPECT_NE(&a, &Profiler::instance()->staticInfo("other"));
 }
 
-TEST_F(ProfilerTest, save_writes_the_report)
+TEST_F(ProfilerTests, save_writes_the_report)
 {
     funcC();
     const std::string path = testing::TempDir() + "profiler_report.txt";

@@ -31,7 +31,7 @@ using ivra::logger::testing::LoggerSandbox;
 
 namespace {
 // Script engines and QML need an application object; one lives for each test.
-class ScriptApiTest : public ::testing::Test
+class ScriptApiTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -152,7 +152,7 @@ void ensureProcess()
 }
 }
 
-TEST_F(ScriptApiTest, engine_version_parents_and_freeze)
+TEST_F(ScriptApiTests, engine_version_parents_and_freeze)
 {
     struct Case {
         QVariant property;
@@ -194,7 +194,7 @@ TEST_F(ScriptApiTest, engine_version_parents_and_freeze)
     EXPECT_EQ(engine.newArray(3).property(QStringLiteral("length")).toInt(), 3);
 }
 
-TEST_F(ScriptApiTest, api_object_casts_and_context)
+TEST_F(ScriptApiTests, api_object_casts_and_context)
 {
     auto ctx = std::make_shared<ivra::modularity::Context>(ivra::modularity::Context { 7150 });
     QJSEngine js;
@@ -209,7 +209,7 @@ TEST_F(ScriptApiTest, api_object_casts_and_context)
     EXPECT_EQ(api.parent(), nullptr);
 }
 
-TEST_F(ScriptApiTest, log_api_writes_tagged_lines_at_their_levels)
+TEST_F(ScriptApiTests, log_api_writes_tagged_lines_at_their_levels)
 {
     LoggerSandbox logs;
     QJSEngine js;
@@ -245,7 +245,7 @@ TEST_F(ScriptApiTest, log_api_writes_tagged_lines_at_their_levels)
     EXPECT_EQ(logs.recorder.msgs[0].thread, std::this_thread::get_id());
 }
 
-TEST_F(ScriptApiTest, interactive_api_asks_the_service_of_its_engine)
+TEST_F(ScriptApiTests, interactive_api_asks_the_service_of_its_engine)
 {
     auto ctx = std::make_shared<ivra::modularity::Context>(ivra::modularity::Context { 7151 });
     auto service = std::make_shared<RecordingInteractive>();
@@ -296,7 +296,7 @@ TEST_F(ScriptApiTest, interactive_api_asks_the_service_of_its_engine)
     ivra::modularity::removeIoC(ctx);
 }
 
-TEST_F(ScriptApiTest, interactive_api_without_service_answers_nothing)
+TEST_F(ScriptApiTests, interactive_api_without_service_answers_nothing)
 {
     LoggerSandbox logs;
     auto ctx = std::make_shared<ivra::modularity::Context>(ivra::modularity::Context { 7152 });
@@ -311,7 +311,7 @@ TEST_F(ScriptApiTest, interactive_api_without_service_answers_nothing)
     EXPECT_FALSE(logs.recorder.lines.empty());
 }
 
-TEST_F(ScriptApiTest, file_system_api_answers_with_result_maps)
+TEST_F(ScriptApiTests, file_system_api_answers_with_result_maps)
 {
     io::iotest::ensureFileSystem();
     QTemporaryDir dir;
@@ -357,7 +357,7 @@ TEST_F(ScriptApiTest, file_system_api_answers_with_result_maps)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a.txt"))));
 }
 
-TEST_F(ScriptApiTest, file_system_api_scan_modes)
+TEST_F(ScriptApiTests, file_system_api_scan_modes)
 {
     io::iotest::ensureFileSystem();
     LoggerSandbox logs;
@@ -400,7 +400,7 @@ TEST_F(ScriptApiTest, file_system_api_scan_modes)
               logs.recorder.lines.end());
 }
 
-TEST_F(ScriptApiTest, process_api_runs_programs_with_literal_arguments)
+TEST_F(ScriptApiTests, process_api_runs_programs_with_literal_arguments)
 {
     ensureProcess();
     QTemporaryDir dir;
@@ -424,7 +424,7 @@ TEST_F(ScriptApiTest, process_api_runs_programs_with_literal_arguments)
     EXPECT_TRUE(eval(js, QStringLiteral("process.startDetached(script, ['x'])")).toBool());
 }
 
-TEST_F(ScriptApiTest, register_declares_qml_singletons_after_the_first_dot)
+TEST_F(ScriptApiTests, register_declares_qml_singletons_after_the_first_dot)
 {
     LoggerSandbox logs;
     ApiRegister reg;
@@ -452,7 +452,7 @@ TEST_F(ScriptApiTest, register_declares_qml_singletons_after_the_first_dot)
     EXPECT_EQ(logs.recorder.lines.back(), "ERROR|ApiRegister::createApi|not registered creator for api: never.registered");
 }
 
-TEST_F(ScriptApiTest, second_registration_replaces_and_deletes_the_first_creator)
+TEST_F(ScriptApiTests, second_registration_replaces_and_deletes_the_first_creator)
 {
     LoggerSandbox logs;
     ApiRegister reg;
@@ -471,7 +471,7 @@ TEST_F(ScriptApiTest, second_registration_replaces_and_deletes_the_first_creator
     delete made.first;
 }
 
-TEST_F(ScriptApiTest, qml_provider_makes_objects_with_the_right_ownership)
+TEST_F(ScriptApiTests, qml_provider_makes_objects_with_the_right_ownership)
 {
     ApiRegister reg;
     auto* singleton = new LogApi(nullptr);
@@ -495,7 +495,7 @@ TEST_F(ScriptApiTest, qml_provider_makes_objects_with_the_right_ownership)
     delete singleton;
 }
 
-TEST_F(ScriptApiTest, one_wrapper_per_script_engine_until_it_goes)
+TEST_F(ScriptApiTests, one_wrapper_per_script_engine_until_it_goes)
 {
     ApiRegister reg;
     auto js = std::make_unique<QJSEngine>();
@@ -514,7 +514,7 @@ TEST_F(ScriptApiTest, one_wrapper_per_script_engine_until_it_goes)
     EXPECT_EQ(reg.makeApiEngine(again.get()), fresh);
 }
 
-TEST_F(ScriptApiTest, script_engine_outliving_the_register)
+TEST_F(ScriptApiTests, script_engine_outliving_the_register)
 {
     QJSEngine js;
     {
@@ -528,7 +528,7 @@ TEST_F(ScriptApiTest, script_engine_outliving_the_register)
     EXPECT_FALSE(v.isQObject());
 }
 
-TEST_F(ScriptApiTest, enumerations)
+TEST_F(ScriptApiTests, enumerations)
 {
     ApiRegister reg;
     const QMetaEnum buttons = QMetaEnum::fromType<InteractiveApi::ButtonCode>();
@@ -558,7 +558,7 @@ TEST_F(ScriptApiTest, enumerations)
     EXPECT_EQ(reg.globalEnums()[1].module, "global");
 }
 
-TEST_F(ScriptApiTest, dump_lists_the_members_of_every_api)
+TEST_F(ScriptApiTests, dump_lists_the_members_of_every_api)
 {
     ApiRegister reg;
     Counting::made = 0;
@@ -595,7 +595,7 @@ TEST_F(ScriptApiTest, dump_lists_the_members_of_every_api)
     delete single;
 }
 
-TEST_F(ScriptApiTest, result_maps)
+TEST_F(ScriptApiTests, result_maps)
 {
     const QVariantMap ok = retToJs(Ret(true));
     EXPECT_EQ(ok.value("errcode").toInt(), 0);

@@ -47,20 +47,20 @@ QVariant stored(const std::string& key)
 }
 }
 
-TEST(Settings, store_is_in_the_sandbox)
+TEST(SettingsTests, store_is_in_the_sandbox)
 {
     EXPECT_TRUE(Settings::instance()->filePath().toQString().startsWith(sandbox.dir.path()));
     EXPECT_TRUE(Settings::instance()->dataPath().startsWith(sandbox.dir.path()));
 }
 
-TEST(Settings, unknown_keys_are_undefined)
+TEST(SettingsTests, unknown_keys_are_undefined)
 {
     const Settings::Key key("test", "tests/never/registered");
     EXPECT_EQ(Settings::instance()->value(key).type(), Val::Type::Undefined);
     EXPECT_EQ(Settings::instance()->defaultValue(key).type(), Val::Type::Undefined);
 }
 
-TEST(Settings, changes_are_stored_and_announced_once)
+TEST(SettingsTests, changes_are_stored_and_announced_once)
 {
     Settings* s = Settings::instance();
     const Settings::Key key("test", "tests/changes/value");
@@ -87,7 +87,7 @@ TEST(Settings, changes_are_stored_and_announced_once)
     EXPECT_EQ(s->value(sameKeyOtherModule), Val(10)) << "only the path identifies a key";
 }
 
-TEST(Settings, stored_text_takes_the_type_of_the_default)
+TEST(SettingsTests, stored_text_takes_the_type_of_the_default)
 {
     {
         QSettings raw;
@@ -128,7 +128,7 @@ TEST(Settings, stored_text_takes_the_type_of_the_default)
     EXPECT_FALSE(s->value(odd).toBool()) << "text that is no bool only takes the type";
 }
 
-TEST(Settings, transactions_delay_the_store_and_roll_back)
+TEST(SettingsTests, transactions_delay_the_store_and_roll_back)
 {
     Settings* s = Settings::instance();
     const Settings::Key key("test", "tests/transaction/value");
@@ -160,7 +160,7 @@ TEST(Settings, transactions_delay_the_store_and_roll_back)
     EXPECT_EQ(stored(key.key).toInt(), 2);
 }
 
-TEST(Settings, descriptions_and_limits)
+TEST(SettingsTests, descriptions_and_limits)
 {
     Settings* s = Settings::instance();
     const Settings::Key known("test", "tests/limits/known");
@@ -180,7 +180,7 @@ TEST(Settings, descriptions_and_limits)
     EXPECT_EQ(s->items().at(unknown).minValue, Val(1));
 }
 
-TEST(Settings, reset_empties_the_store_and_restores_defaults)
+TEST(SettingsTests, reset_empties_the_store_and_restores_defaults)
 {
     Settings* s = Settings::instance();
     const Settings::Key key("test", "tests/reset/value");
@@ -209,7 +209,7 @@ TEST(Settings, reset_empties_the_store_and_restores_defaults)
     EXPECT_TRUE(QDir(dataPath).exists());
 }
 
-TEST(GlobalConfiguration, defaults_paths_and_switches)
+TEST(GlobalConfigurationTests, defaults_paths_and_switches)
 {
     GlobalConfiguration config(nullptr);
     config.init();

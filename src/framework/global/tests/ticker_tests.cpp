@@ -31,7 +31,7 @@ ITickerProvider::Task task(uint32_t interval, bool repeat, std::function<void()>
 }
 }
 
-TEST(TickerProvider, tasks_run_on_ticks_that_are_multiples_of_their_interval)
+TEST(TickerProviderTests, tasks_run_on_ticks_that_are_multiples_of_their_interval)
 {
     ManualTickerProvider p;
     std::vector<uint32_t> every, fourth, late;
@@ -52,7 +52,7 @@ TEST(TickerProvider, tasks_run_on_ticks_that_are_multiples_of_their_interval)
     EXPECT_EQ(late, (std::vector<uint32_t> { 8 }));
 }
 
-TEST(TickerProvider, single_task_runs_once_and_removed_task_never)
+TEST(TickerProviderTests, single_task_runs_once_and_removed_task_never)
 {
     ManualTickerProvider p;
     int single = 0;
@@ -68,7 +68,7 @@ TEST(TickerProvider, single_task_runs_once_and_removed_task_never)
     EXPECT_EQ(removed, 0);
 }
 
-TEST(TickerProvider, tasks_changing_the_list_take_effect_after_the_walk)
+TEST(TickerProviderTests, tasks_changing_the_list_take_effect_after_the_walk)
 {
     ManualTickerProvider p;
     std::vector<std::string> trace;
@@ -90,7 +90,7 @@ TEST(TickerProvider, tasks_changing_the_list_take_effect_after_the_walk)
     EXPECT_EQ(trace, (std::vector<std::string> { "first", "added" }));
 }
 
-TEST(TickerProvider, timer_drives_ticks_and_stop_force_schedule_restarts_count)
+TEST(TickerProviderTests, timer_drives_ticks_and_stop_force_schedule_restarts_count)
 {
     std::unique_ptr<QCoreApplication> app;
     if (!QCoreApplication::instance()) {
@@ -129,7 +129,7 @@ TEST(TickerProvider, timer_drives_ticks_and_stop_force_schedule_restarts_count)
     EXPECT_FALSE(p.isActive());
 }
 
-TEST(TickerHandle, registers_with_the_global_provider)
+TEST(TickerHandleTests, registers_with_the_global_provider)
 {
     auto ioc = ivra::modularity::globalIoc();
     if (!ioc->resolve<ITickerProvider>("global", "")) {

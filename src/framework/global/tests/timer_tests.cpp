@@ -37,7 +37,7 @@ struct TimerReceiver : public ivra::async::Asyncable {
 };
 }
 
-TEST(Timer, receivers_run_on_their_own_thread_each_interval)
+TEST(TimerTests, receivers_run_on_their_own_thread_each_interval)
 {
     TimerReceiver receiver;
     std::vector<std::thread::id> threads;
@@ -62,7 +62,7 @@ TEST(Timer, receivers_run_on_their_own_thread_each_interval)
     EXPECT_EQ(threads.size(), afterStop);
 }
 
-TEST(Timer, start_while_running_keeps_the_schedule_and_a_later_registration_replaces)
+TEST(TimerTests, start_while_running_keeps_the_schedule_and_a_later_registration_replaces)
 {
     TimerReceiver receiver;
     int first = 0;
@@ -83,7 +83,7 @@ TEST(Timer, start_while_running_keeps_the_schedule_and_a_later_registration_repl
     EXPECT_EQ(first, 0);
 }
 
-TEST(Timer, restart_before_the_old_due_time_fires_only_from_the_new_schedule)
+TEST(TimerTests, restart_before_the_old_due_time_fires_only_from_the_new_schedule)
 {
     TimerReceiver receiver;
     std::vector<Clock::time_point> calls;
@@ -102,7 +102,7 @@ TEST(Timer, restart_before_the_old_due_time_fires_only_from_the_new_schedule)
     EXPECT_GE(duration_cast<milliseconds>(calls.front() - restart).count(), 295);
 }
 
-TEST(Timer, stop_without_start_and_destruction_while_running)
+TEST(TimerTests, stop_without_start_and_destruction_while_running)
 {
     TimerReceiver receiver;
     int calls = 0;
@@ -121,7 +121,7 @@ TEST(Timer, stop_without_start_and_destruction_while_running)
     SUCCEED();
 }
 
-TEST(TimerScheduler, runs_due_entries_in_due_order_and_drops_stopped_ones)
+TEST(TimerSchedulerTests, runs_due_entries_in_due_order_and_drops_stopped_ones)
 {
     TimerScheduler* s = TimerScheduler::instance();
 
@@ -154,7 +154,7 @@ TEST(TimerScheduler, runs_due_entries_in_due_order_and_drops_stopped_ones)
     EXPECT_EQ(order, (std::vector<int> { 1, 2, 3 }));
 }
 
-TEST(TimerScheduler, interval_zero_is_due_again_at_once_and_stops_on_the_flag)
+TEST(TimerSchedulerTests, interval_zero_is_due_again_at_once_and_stops_on_the_flag)
 {
     std::atomic<int> runs { 0 };
     auto h = TimerScheduler::instance()->schedule(0ns, [&]() { ++runs; }, true);

@@ -4,7 +4,7 @@
 
 using namespace orva;
 
-TEST(XmlDom, walking_the_tree)
+TEST(XmlDomTests, walking_the_tree)
 {
     XmlDomDocument doc;
     EXPECT_FALSE(doc.hasError());
@@ -51,7 +51,7 @@ TEST(XmlDom, walking_the_tree)
     EXPECT_TRUE(null.toElement().text().empty());
 }
 
-TEST(XmlDom, handles_outlive_the_document_object)
+TEST(XmlDomTests, handles_outlive_the_document_object)
 {
     XmlDomElement root;
     {
@@ -62,7 +62,7 @@ TEST(XmlDom, handles_outlive_the_document_object)
     EXPECT_EQ(root.firstChildElement("c").text().toStdString(), "kept");
 }
 
-TEST(XmlDom, parse_errors)
+TEST(XmlDomTests, parse_errors)
 {
     XmlDomDocument doc;
     doc.setContent(ByteArray("this is not xml <"));

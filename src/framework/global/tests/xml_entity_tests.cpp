@@ -30,7 +30,7 @@ std::string document(const std::string& subset, const std::string& body)
 }
 }
 
-TEST(XmlEntities, declarations_beyond_the_cap_raise_an_error)
+TEST(XmlEntitiesTests, declarations_beyond_the_cap_raise_an_error)
 {
     // 1024 declarations are read; the next one raises an error and is ignored.
     constexpr size_t CAP = 1024;
@@ -52,7 +52,7 @@ TEST(XmlEntities, declarations_beyond_the_cap_raise_an_error)
     EXPECT_FALSE(fine.isError());
 }
 
-TEST(XmlEntities, one_pass_keeps_the_order_of_reference_forms)
+TEST(XmlEntitiesTests, one_pass_keeps_the_order_of_reference_forms)
 {
     struct Case {
         std::string subset;
@@ -77,7 +77,7 @@ TEST(XmlEntities, one_pass_keeps_the_order_of_reference_forms)
     }
 }
 
-TEST(XmlEntities, many_references_in_a_large_text_expand_in_one_pass)
+TEST(XmlEntitiesTests, many_references_in_a_large_text_expand_in_one_pass)
 {
     std::string subset;
     for (int i = 0; i < 1000; ++i) {
@@ -95,7 +95,7 @@ TEST(XmlEntities, many_references_in_a_large_text_expand_in_one_pass)
     EXPECT_FALSE(reader.isError());
 }
 
-TEST(XmlEntities, broken_declarations_are_skipped_in_one_scan)
+TEST(XmlEntitiesTests, broken_declarations_are_skipped_in_one_scan)
 {
     // Keywords without a name or without a closing quote: each is passed over
     // without searching the rest of the DOCTYPE again, and reported once.

@@ -39,7 +39,7 @@ ByteArray bytes(const std::string& s)
 using Tokens = std::vector<std::string>;
 }
 
-TEST(XmlStreamReader, token_sequences)
+TEST(XmlStreamReaderTests, token_sequences)
 {
     struct Case {
         std::string xml;
@@ -80,7 +80,7 @@ TEST(XmlStreamReader, token_sequences)
     EXPECT_EQ(none.readNext(), R::Invalid);
 }
 
-TEST(XmlStreamReader, navigation_helpers)
+TEST(XmlStreamReaderTests, navigation_helpers)
 {
     R reader(bytes("<score><part id=\"1\"><measure/><measure n=\"2\"/></part><meta/></score>"));
     ASSERT_TRUE(reader.readNextStartElement());
@@ -103,7 +103,7 @@ TEST(XmlStreamReader, navigation_helpers)
     EXPECT_FALSE(reader.isWhitespace());
 }
 
-TEST(XmlStreamReader, attributes_only_on_start_elements)
+TEST(XmlStreamReaderTests, attributes_only_on_start_elements)
 {
     R reader(bytes("<n a=\"x&amp;y\" num=\"12\" bad=\"1x\" big=\"3000000000\" d=\"2.5mm\" ws=\"a&#9;b\nc\">text</n>"));
     ASSERT_TRUE(reader.readNextStartElement());
@@ -149,7 +149,7 @@ TEST(XmlStreamReader, attributes_only_on_start_elements)
     EXPECT_EQ(reader.name(), "");
 }
 
-TEST(XmlStreamReader, reading_element_texts)
+TEST(XmlStreamReaderTests, reading_element_texts)
 {
     struct Case {
         std::string xml;
@@ -178,7 +178,7 @@ TEST(XmlStreamReader, reading_element_texts)
     EXPECT_EQ(notStart.tokenType(), R::NoToken);
 }
 
-TEST(XmlStreamReader, reading_numbers)
+TEST(XmlStreamReaderTests, reading_numbers)
 {
     struct Case {
         std::string xml;
@@ -219,7 +219,7 @@ TEST(XmlStreamReader, reading_numbers)
     EXPECT_FALSE(ok);
 }
 
-TEST(XmlStreamReader, doctype_entities)
+TEST(XmlStreamReaderTests, doctype_entities)
 {
     const std::string doctype = "<!DOCTYPE r [<!ENTITY foo \"bar\"><!ENTITY % pe 'param'>"
                                 "<!ENTITY ext SYSTEM \"http://example.invalid/x\"><!ENTITY a \"&b;&b;\"><!ENTITY b \"B\">]>";
@@ -242,7 +242,7 @@ TEST(XmlStreamReader, doctype_entities)
     EXPECT_FALSE(malformed.isError());
 }
 
-TEST(XmlStreamReader, entity_expansion_is_bounded)
+TEST(XmlStreamReaderTests, entity_expansion_is_bounded)
 {
     // Each entity holds ten of the next; keys expand in ascending order, so every
     // pass multiplies the text by ten: nine levels would make billions of characters.
@@ -263,7 +263,7 @@ TEST(XmlStreamReader, entity_expansion_is_bounded)
     EXPECT_EQ(bomb.errorString().toStdString(), "entity expansion limit exceeded");
 }
 
-TEST(XmlStreamReader, load_failures)
+TEST(XmlStreamReaderTests, load_failures)
 {
     struct Case {
         ByteArray data;
@@ -297,7 +297,7 @@ TEST(XmlStreamReader, load_failures)
     EXPECT_EQ(ok.readNext(), R::StartElement) << "a raised error does not stop the walk";
 }
 
-TEST(XmlStreamReader, utf16_without_byte_order_mark)
+TEST(XmlStreamReaderTests, utf16_without_byte_order_mark)
 {
     const QString xml = QString::fromUtf8("<r a=\"\xC3\xA4\">N\xC3\xB6te \xE2\x99\xAD</r>");
     QByteArray le(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2);
@@ -315,7 +315,7 @@ TEST(XmlStreamReader, utf16_without_byte_order_mark)
     }
 }
 
-TEST(XmlStreamReader, body_offsets_and_devices)
+TEST(XmlStreamReaderTests, body_offsets_and_devices)
 {
     ByteArray data = bytes("<r>lead<a x=\"1\">t&amp;</a><!--c--><b/></r>");
     io::Buffer buf(&data);

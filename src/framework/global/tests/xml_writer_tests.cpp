@@ -60,7 +60,7 @@ struct Written {
 };
 }
 
-TEST(TextStream, buffered_until_more_than_sixteen_kilobytes)
+TEST(TextStreamTests, buffered_until_more_than_sixteen_kilobytes)
 {
     CountingDevice dev;
     dev.open(io::IODevice::WriteOnly);
@@ -81,7 +81,7 @@ TEST(TextStream, buffered_until_more_than_sixteen_kilobytes)
     EXPECT_EQ(dev.data.size(), TextStream::BUFFER_SIZE + 5);
 }
 
-TEST(TextStream, numbers_are_written_the_same_in_every_locale)
+TEST(TextStreamTests, numbers_are_written_the_same_in_every_locale)
 {
     struct Case {
         std::function<void(TextStream&)> write;
@@ -123,7 +123,7 @@ TEST(TextStream, numbers_are_written_the_same_in_every_locale)
     }
 }
 
-TEST(TextStream, failed_write_is_reported)
+TEST(TextStreamTests, failed_write_is_reported)
 {
     CountingDevice dev;
     dev.open(io::IODevice::WriteOnly);
@@ -144,7 +144,7 @@ TEST(TextStream, failed_write_is_reported)
     EXPECT_EQ(text(closed.data()), "kept") << "the text stays for a device opened later";
 }
 
-TEST(XmlStreamWriter, lines_indentation_and_escaping)
+TEST(XmlStreamWriterTests, lines_indentation_and_escaping)
 {
     Written w;
     w.xml.startDocument();
@@ -176,7 +176,7 @@ TEST(XmlStreamWriter, lines_indentation_and_escaping)
     EXPECT_FALSE(w.xml.hasError());
 }
 
-TEST(XmlStreamWriter, values_of_every_kind)
+TEST(XmlStreamWriterTests, values_of_every_kind)
 {
     struct Case {
         XmlStreamWriter::Value value;
@@ -213,7 +213,7 @@ TEST(XmlStreamWriter, values_of_every_kind)
     EXPECT_EQ(XmlStreamWriter::escapeCodePoint(U'\''), "'");
 }
 
-TEST(XmlStreamWriter, raw_forms)
+TEST(XmlStreamWriterTests, raw_forms)
 {
     Written w;
     w.xml.startElementRaw(String(u"Staff id=\"1\""));
@@ -238,7 +238,7 @@ TEST(XmlStreamWriter, raw_forms)
               "<!DOCTYPE score>\n");
 }
 
-TEST(XmlStreamWriter, comment_never_closes_early)
+TEST(XmlStreamWriterTests, comment_never_closes_early)
 {
     Written w;
     w.xml.comment(String(u"a --> b -- c---"));
@@ -247,7 +247,7 @@ TEST(XmlStreamWriter, comment_never_closes_early)
     EXPECT_EQ(out.find("--", 4), out.size() - 4) << "the only double hyphen closes the comment";
 }
 
-TEST(XmlStreamWriter, failed_save_is_detectable)
+TEST(XmlStreamWriterTests, failed_save_is_detectable)
 {
     CountingDevice dev;
     dev.open(io::IODevice::WriteOnly);
@@ -259,7 +259,7 @@ TEST(XmlStreamWriter, failed_save_is_detectable)
     EXPECT_TRUE(xml.hasError());
 }
 
-TEST(XmlStreamWriter, large_documents_reach_the_device_in_blocks)
+TEST(XmlStreamWriterTests, large_documents_reach_the_device_in_blocks)
 {
     CountingDevice dev;
     dev.open(io::IODevice::WriteOnly);
@@ -277,7 +277,7 @@ TEST(XmlStreamWriter, large_documents_reach_the_device_in_blocks)
     }
 }
 
-TEST(TextStream, text_without_an_open_device_is_an_error_and_stays_bounded)
+TEST(TextStreamTests, text_without_an_open_device_is_an_error_and_stays_bounded)
 {
     struct Case {
         bool device;
@@ -304,7 +304,7 @@ TEST(TextStream, text_without_an_open_device_is_an_error_and_stays_bounded)
     }
 }
 
-TEST(XmlStreamWriter, writing_without_an_open_device_is_reported)
+TEST(XmlStreamWriterTests, writing_without_an_open_device_is_reported)
 {
     io::Buffer closed;
     XmlStreamWriter xml(&closed);

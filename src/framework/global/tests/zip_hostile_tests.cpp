@@ -165,7 +165,7 @@ std::string nestedArchive(size_t count, const std::string& kernel)
     return locals + dir + endRecord(recs.size(), dir.size(), locals.size());
 }
 
-class ZipFiles : public ::testing::Test
+class ZipFilesTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -195,7 +195,7 @@ protected:
 };
 }
 
-TEST(ZipReading, entries_without_a_listed_name_never_answer_for_one)
+TEST(ZipReadingTests, entries_without_a_listed_name_never_answer_for_one)
 {
     // An entry of an unknown host system is listed without a name; it must not
     // answer for a later entry that is listed under its cleaned name.
@@ -215,7 +215,7 @@ TEST(ZipReading, entries_without_a_listed_name_never_answer_for_one)
     EXPECT_TRUE(reader.fileData("").empty());
 }
 
-TEST(ZipReading, a_name_listed_twice_reads_as_nothing)
+TEST(ZipReadingTests, a_name_listed_twice_reads_as_nothing)
 {
     // A symbolic link and a file under one name: which one the caller means cannot
     // be told, so neither is handed out.
@@ -240,7 +240,7 @@ TEST(ZipReading, a_name_listed_twice_reads_as_nothing)
     EXPECT_TRUE(reader.entryData(2).empty());
 }
 
-TEST(ZipReading, overlapping_local_records_are_a_format_error)
+TEST(ZipReadingTests, overlapping_local_records_are_a_format_error)
 {
     const std::string zip = nestedArchive(20, std::string(1000, 'z'));
     Buffer buf(zipBytes(zip).constData(), zip.size());
@@ -262,7 +262,7 @@ TEST(ZipReading, overlapping_local_records_are_a_format_error)
     EXPECT_EQ(twins.status(), ZipContainer::FormatError);
 }
 
-TEST(ZipReading, end_record_must_describe_the_directory_exactly)
+TEST(ZipReadingTests, end_record_must_describe_the_directory_exactly)
 {
     std::vector<Rec> recs;
     for (int i = 0; i < 5; ++i) {
@@ -315,7 +315,7 @@ TEST(ZipReading, end_record_must_describe_the_directory_exactly)
     }
 }
 
-TEST(ZipReading, a_count_that_wrapped_at_65536_is_a_format_error)
+TEST(ZipReadingTests, a_count_that_wrapped_at_65536_is_a_format_error)
 {
     std::vector<Rec> recs(65536 + 3);
     for (size_t i = 0; i < recs.size(); ++i) {
@@ -328,7 +328,7 @@ TEST(ZipReading, a_count_that_wrapped_at_65536_is_a_format_error)
     EXPECT_EQ(reader.status(), ZipContainer::FormatError);
 }
 
-TEST(ZipReading, every_entry_of_a_large_archive_is_found_by_its_name)
+TEST(ZipReadingTests, every_entry_of_a_large_archive_is_found_by_its_name)
 {
     std::vector<Rec> recs(34000);
     for (size_t i = 0; i < recs.size(); ++i) {
@@ -346,7 +346,7 @@ TEST(ZipReading, every_entry_of_a_large_archive_is_found_by_its_name)
     EXPECT_FALSE(reader.hasError());
 }
 
-TEST(ZipReading, local_header_that_disagrees_with_its_central_record_is_refused)
+TEST(ZipReadingTests, local_header_that_disagrees_with_its_central_record_is_refused)
 {
     const std::string good = archive({ { "a.txt", "first entry" }, { "b.txt", "second" } });
     struct Case {
@@ -395,7 +395,7 @@ TEST(ZipReading, local_header_that_disagrees_with_its_central_record_is_refused)
     EXPECT_EQ(reader.status(), ZipContainer::NoError);
 }
 
-TEST(ZipReading, archive_is_read_from_its_start_wherever_the_device_stands)
+TEST(ZipReadingTests, archive_is_read_from_its_start_wherever_the_device_stands)
 {
     const std::string zip = archive({ { "a", "alpha" }, { "b", "beta" } });
     for (size_t at : { size_t(4), size_t(17), zip.size() }) {
@@ -410,7 +410,7 @@ TEST(ZipReading, archive_is_read_from_its_start_wherever_the_device_stands)
     }
 }
 
-TEST_F(ZipFiles, unpack_refuses_overlapping_entries_and_writes_nothing)
+TEST_F(ZipFilesTests, unpack_refuses_overlapping_entries_and_writes_nothing)
 {
     const path_t in = file(nestedArchive(30, std::string(2000, 'z')));
     const QString out = m_dir.filePath("out");
@@ -418,7 +418,7 @@ TEST_F(ZipFiles, unpack_refuses_overlapping_entries_and_writes_nothing)
     EXPECT_FALSE(QFileInfo::exists(out));
 }
 
-TEST_F(ZipFiles, unpack_refuses_two_entries_of_one_name)
+TEST_F(ZipFilesTests, unpack_refuses_two_entries_of_one_name)
 {
     struct Case {
         std::vector<Rec> recs;
@@ -443,7 +443,7 @@ TEST_F(ZipFiles, unpack_refuses_two_entries_of_one_name)
     }
 }
 
-TEST_F(ZipFiles, unpack_stops_at_its_output_budget_and_removes_what_it_wrote)
+TEST_F(ZipFilesTests, unpack_stops_at_its_output_budget_and_removes_what_it_wrote)
 {
     const std::string zip = archive({ { "a.txt", std::string(1000, 'a') }, { "sub/b.txt", std::string(1000, 'b') },
                                       { "sub/deep/c.txt", std::string(1000, 'c') } });
@@ -457,7 +457,7 @@ TEST_F(ZipFiles, unpack_stops_at_its_output_budget_and_removes_what_it_wrote)
     EXPECT_EQ(iotest::readRaw(out + "/sub/deep/c.txt").size(), 1000);
 }
 
-TEST_F(ZipFiles, unpack_that_fails_midway_removes_only_what_it_created)
+TEST_F(ZipFilesTests, unpack_that_fails_midway_removes_only_what_it_created)
 {
     // The third entry is damaged: found only when it is read.
     std::string zip = archive({ { "new.txt", "n" }, { "keep/old.txt", "replaced" }, { "sub/bad.txt", "damaged" } });

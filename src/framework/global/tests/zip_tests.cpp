@@ -111,7 +111,7 @@ std::string str(const ByteArray& b)
 }
 }
 
-TEST(ZipContainer, round_trip_by_policy)
+TEST(ZipContainerTests, round_trip_by_policy)
 {
     struct Case {
         ZipContainer::CompressionPolicy policy;
@@ -153,7 +153,7 @@ TEST(ZipContainer, round_trip_by_policy)
     }
 }
 
-TEST(ZipContainer, written_headers_have_the_classic_layout)
+TEST(ZipContainerTests, written_headers_have_the_classic_layout)
 {
     const ByteArray data("hello hello hello hello");
     const ByteArray zip = writeArchive({ { "a.txt", data } });
@@ -194,7 +194,7 @@ TEST(ZipContainer, written_headers_have_the_classic_layout)
     EXPECT_EQ(u16(zip, e + 20), 0);
 }
 
-TEST(ZipContainer, directories_and_cleaned_names)
+TEST(ZipContainerTests, directories_and_cleaned_names)
 {
     ByteArray out;
     Buffer buf(&out);
@@ -231,7 +231,7 @@ TEST(ZipContainer, directories_and_cleaned_names)
     EXPECT_EQ(zip.count(), 5);
 }
 
-TEST(ZipContainer, comments_at_the_end_are_found)
+TEST(ZipContainerTests, comments_at_the_end_are_found)
 {
     ByteArray zip = writeArchive({ { "x", ByteArray("x") } });
     const size_t eod = zip.size() - 22;
@@ -251,7 +251,7 @@ TEST(ZipContainer, comments_at_the_end_are_found)
     EXPECT_TRUE(reader.hasError());
 }
 
-TEST(ZipContainer, host_system_decides_the_entry_kind)
+TEST(ZipContainerTests, host_system_decides_the_entry_kind)
 {
     ByteArray zip = writeArchive({ { "f", ByteArray("1") }, { "l", ByteArray("2") }, { "m", ByteArray("3") },
                                    { "dosdir/", ByteArray() }, { "dosfile", ByteArray("5") } });
@@ -279,7 +279,7 @@ TEST(ZipContainer, host_system_decides_the_entry_kind)
     EXPECT_GE(list[0].lastModified.tm_year, 80);
 }
 
-TEST(ZipContainer, long_names_are_chopped_and_writer_closes_once)
+TEST(ZipContainerTests, long_names_are_chopped_and_writer_closes_once)
 {
     const std::string longName(70000, 'n');
     ByteArray out;
@@ -306,7 +306,7 @@ TEST(ZipContainer, long_names_are_chopped_and_writer_closes_once)
     EXPECT_EQ(reader.fileInfoList()[0].filePath.size(), 65535u);
 }
 
-TEST(ZipContainer, reads_archives_of_other_tools)
+TEST(ZipContainerTests, reads_archives_of_other_tools)
 {
     iotest::ensureFileSystem();
     const ByteArray score = fixtureScore();
@@ -367,7 +367,7 @@ TEST(ZipContainer, reads_archives_of_other_tools)
     }
 }
 
-TEST(ZipContainer, written_archives_pass_unzip)
+TEST(ZipContainerTests, written_archives_pass_unzip)
 {
     const QString unzip = QStandardPaths::findExecutable("unzip");
     if (unzip.isEmpty()) {
@@ -403,7 +403,7 @@ TEST(ZipContainer, written_archives_pass_unzip)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QString::fromUtf8("x/Fl\xC3\xB6te \xE2\x99\xAF.txt"))));
 }
 
-TEST(ZipContainer, damaged_entries_are_errors_not_data)
+TEST(ZipContainerTests, damaged_entries_are_errors_not_data)
 {
     const ByteArray good = makeData(5000);
     const ByteArray zip = writeArchive({ { "a", good }, { "b", ByteArray("second entry") } });
@@ -443,7 +443,7 @@ TEST(ZipContainer, damaged_entries_are_errors_not_data)
     }
 }
 
-TEST(ZipContainer, stored_entry_with_bad_size_or_crc_is_an_error)
+TEST(ZipContainerTests, stored_entry_with_bad_size_or_crc_is_an_error)
 {
     const ByteArray zip = writeArchive({ { "s", ByteArray("stored data") } }, ZipContainer::NeverCompress);
     const size_t c = centralHeaders(zip)[0];
@@ -458,7 +458,7 @@ TEST(ZipContainer, stored_entry_with_bad_size_or_crc_is_an_error)
     }
 }
 
-TEST(ZipContainer, unreadable_archives_are_failures)
+TEST(ZipContainerTests, unreadable_archives_are_failures)
 {
     const ByteArray zip = writeArchive({ { "a", ByteArray("aaaa") }, { "b", ByteArray("bb") }, { "c", ByteArray("c") } });
     const std::vector<size_t> h = centralHeaders(zip);
@@ -499,7 +499,7 @@ TEST(ZipContainer, unreadable_archives_are_failures)
     EXPECT_TRUE(missing.hasError());
 }
 
-TEST(ZipContainer, zip_bomb_is_capped_at_the_declared_size)
+TEST(ZipContainerTests, zip_bomb_is_capped_at_the_declared_size)
 {
     // 64 MiB of zeros deflate to about 64 KiB; the header claims 1 KiB.
     const ByteArray zeros(64u << 20);
@@ -513,7 +513,7 @@ TEST(ZipContainer, zip_bomb_is_capped_at_the_declared_size)
     EXPECT_EQ(reader.status(), ZipContainer::DataError);
 }
 
-TEST(ZipContainer, writer_refuses_what_the_format_cannot_hold)
+TEST(ZipContainerTests, writer_refuses_what_the_format_cannot_hold)
 {
     ByteArray out;
     Buffer buf(&out);
@@ -535,7 +535,7 @@ TEST(ZipContainer, writer_refuses_what_the_format_cannot_hold)
     EXPECT_FALSE(reader.fileExists("one too many"));
 }
 
-TEST(ZipContainer, writer_reports_a_device_it_cannot_open)
+TEST(ZipContainerTests, writer_reports_a_device_it_cannot_open)
 {
     iotest::ensureFileSystem();
     ZipWriter writer(path_t("/no/such/folder/out.zip"));
@@ -543,7 +543,7 @@ TEST(ZipContainer, writer_reports_a_device_it_cannot_open)
     EXPECT_TRUE(writer.hasError());
 }
 
-class ZipUnpackTest : public ::testing::Test
+class ZipUnpackTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -563,7 +563,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(ZipUnpackTest, extracts_folders_and_files)
+TEST_F(ZipUnpackTests, extracts_folders_and_files)
 {
     const path_t in = archive({ { "a.txt", ByteArray("a") }, { "sub/deeper/b.txt", ByteArray("b") }, { "empty/", ByteArray() } });
     const path_t out(m_dir.filePath("out/nested"));
@@ -574,7 +574,7 @@ TEST_F(ZipUnpackTest, extracts_folders_and_files)
     EXPECT_TRUE(QFileInfo(m_dir.filePath("out/nested/empty")).isDir());
 }
 
-TEST_F(ZipUnpackTest, unsafe_entry_names_are_refused)
+TEST_F(ZipUnpackTests, unsafe_entry_names_are_refused)
 {
     struct Case {
         std::string name;
@@ -603,7 +603,7 @@ TEST_F(ZipUnpackTest, unsafe_entry_names_are_refused)
     }
 }
 
-TEST_F(ZipUnpackTest, symbolic_link_in_the_destination_is_not_followed)
+TEST_F(ZipUnpackTests, symbolic_link_in_the_destination_is_not_followed)
 {
     QDir(m_dir.path()).mkpath("outside");
     QDir(m_dir.path()).mkpath("out");
@@ -618,7 +618,7 @@ TEST_F(ZipUnpackTest, symbolic_link_in_the_destination_is_not_followed)
     }
 }
 
-TEST_F(ZipUnpackTest, unreadable_archive_is_a_failure)
+TEST_F(ZipUnpackTests, unreadable_archive_is_a_failure)
 {
     const path_t bad(m_dir.filePath("bad.zip"));
     ASSERT_TRUE(File::writeFile(bad, ByteArray("garbage, not a zip")).success());
@@ -633,7 +633,7 @@ TEST_F(ZipUnpackTest, unreadable_archive_is_a_failure)
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("out3/a.txt")));
 }
 
-TEST(ZipContainer, names_that_clean_alike_read_as_nothing)
+TEST(ZipContainerTests, names_that_clean_alike_read_as_nothing)
 {
     // Found by fuzzing: "sub/" and "sub\0..." both clean to "sub".
     ByteArray out;

@@ -24,8 +24,7 @@ void tes::project::tests::setUpEngravingOnce()
         registerWorkflowGlobals();
         tes::engraving::StaffType::initStaffTypes(orva::Color::BLACK);
         static auto* fonts = new tes::engraving::fonttests::FontsContext();
-        fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
-        fonts->provider->setFallbackFont("Bravura");
+        fonts->addBravuraAsFallback();
         ivra::modularity::globalIoc()->registerService("project_tests",
                                                        tes::engraving::IEngravingFontsProvider::modularity_interfaceInfo(),
                                                        fonts->provider);

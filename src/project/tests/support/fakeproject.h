@@ -106,7 +106,13 @@ public:
 
     orva::Ret savePage(const orva::io::path_t&, int) override { return orva::Ret(orva::Ret::NotSupported); }
     ivra::async::Channel<orva::io::path_t, SaveMode> saveComplited() const override { return ivra::async::Channel<orva::io::path_t, SaveMode>(); }
-    orva::Ret writeToDevice(QIODevice*) override { return orva::Ret(orva::Ret::NotSupported); }
+    orva::Ret writeToDevice(QIODevice* device) override
+    {
+        if (writeToDeviceResult.success() && device) {
+            device->write("fake score");
+        }
+        return writeToDeviceResult;
+    }
 
     ProjectMeta metaInfo() const override { return {}; }
     void setMetaInfo(const ProjectMeta&, bool) override {}
@@ -137,6 +143,7 @@ public:
     std::deque<orva::Ret> saveResults;
     orva::Ret canSaveResult = orva::Ret(orva::Ret::Ok);
     bool cloud = false;
+    orva::Ret writeToDeviceResult = orva::Ret(orva::Ret::NotSupported);
     bool newlyCreated = false;
     bool imported = false;
     bool needAutoSaveFlag = false;

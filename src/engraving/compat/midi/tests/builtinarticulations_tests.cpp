@@ -5,7 +5,7 @@
 using namespace tes::engraving;
 using namespace orva;
 
-TEST(BuiltInArticulations, values_by_exact_name)
+TEST(BuiltInArticulationsTests, values_by_exact_name)
 {
     const auto& table = CompatMidiRendererInternal::Context::s_builtInArticulationsValues;
     struct Case {

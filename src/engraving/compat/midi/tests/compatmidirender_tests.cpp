@@ -100,7 +100,7 @@ TEST(PauseMapTests, a_pause_stretches_the_time_line_by_a_measure)
     }
 }
 
-TEST(CompatMidiSpanners, pedals_press_and_lift_and_vibratos_make_whole_periods)
+TEST(CompatMidiSpannersTests, pedals_press_and_lift_and_vibratos_make_whole_periods)
 {
     std::unique_ptr<MasterScore> score = quarterNoteScore(Fraction(4, 4), 2);
     CompatMidiRendererInternal render(score.get());
@@ -147,7 +147,7 @@ TEST(CompatMidiSpanners, pedals_press_and_lift_and_vibratos_make_whole_periods)
     }
 }
 
-TEST(CompatMidiSlides, slides_step_by_semitones_at_the_chord_end_or_before_the_note)
+TEST(CompatMidiSlidesTests, slides_step_by_semitones_at_the_chord_end_or_before_the_note)
 {
     std::unique_ptr<MasterScore> score = quarterNoteScore(Fraction(4, 4), 1);
     Note* note = firstNote(score.get());

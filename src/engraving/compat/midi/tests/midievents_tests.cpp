@@ -36,7 +36,7 @@ std::vector<int> eventTicks(const EventMap& events)
 }
 }
 
-TEST(MidiEvents, metronome_clicks_weigh_the_beat)
+TEST(MidiEventsTests, metronome_clicks_weigh_the_beat)
 {
     const std::pair<uint8_t, uint8_t> expected[] = { { 3, 127 }, { 4, 127 }, { 4, 127 }, { 4, 80 },
                                                      { 4, 80 }, { 4, 25 }, { 4, 15 } };
@@ -47,7 +47,7 @@ TEST(MidiEvents, metronome_clicks_weigh_the_beat)
     }
 }
 
-TEST(MidiEvents, milliseconds_are_capped_and_bad_tempos_give_nothing)
+TEST(MidiEventsTests, milliseconds_are_capped_and_bad_tempos_give_nothing)
 {
     EXPECT_EQ(toMilliseconds(2.0f, 960.0f), 1000);
     EXPECT_EQ(toMilliseconds(0.5f, 1e6f), 32767);
@@ -57,7 +57,7 @@ TEST(MidiEvents, milliseconds_are_capped_and_bad_tempos_give_nothing)
     EXPECT_EQ(toMilliseconds(std::numeric_limits<float>::infinity(), 960.0f), 0);
 }
 
-TEST(MidiEvents, event_list_inserts_after_events_of_the_same_tick)
+TEST(MidiEventsTests, event_list_inserts_after_events_of_the_same_tick)
 {
     EventList list;
     for (auto [tick, mark] : { std::pair { 10, 1 }, { 0, 2 }, { 10, 3 }, { 5, 4 }, { 10, 5 } }) {
@@ -73,7 +73,7 @@ TEST(MidiEvents, event_list_inserts_after_events_of_the_same_tick)
     EXPECT_EQ(marks, (std::vector<int> { 2, 4, 1, 3, 5 }));
 }
 
-TEST(MidiEvents, fixup_marks_overlapping_strikes_and_orphan_releases)
+TEST(MidiEventsTests, fixup_marks_overlapping_strikes_and_orphan_releases)
 {
     EventsHolder holder;
     auto note = [&holder](int tick, uint8_t channel, uint8_t pitch, uint8_t velocity, size_t staff) -> NPlayEvent& {
@@ -102,7 +102,7 @@ TEST(MidiEvents, fixup_marks_overlapping_strikes_and_orphan_releases)
     EXPECT_EQ(foreignChannel.discard, 0);
 }
 
-TEST(MidiEvents, holder_reads_missing_channels_as_empty_and_merges_bends)
+TEST(MidiEventsTests, holder_reads_missing_channels_as_empty_and_merges_bends)
 {
     const EventsHolder empty;
     EXPECT_TRUE(empty[7].empty());
@@ -172,7 +172,7 @@ TEST(VelocityMapTests, colliding_hairpins_of_one_tick_are_both_kept)
     EXPECT_GT(map.val(ticks(1919)), 70);
 }
 
-TEST(PitchWheel, active_functions_add_to_the_centre_and_clamp)
+TEST(PitchWheelTests, active_functions_add_to_the_centre_and_clamp)
 {
     struct Case {
         int32_t offset;
@@ -200,7 +200,7 @@ TEST(PitchWheel, active_functions_add_to_the_centre_and_clamp)
     EXPECT_EQ(eventTicks(two.renderPitchWheel()[0]), (std::vector<int> { 0, 50, 60, 70, 80, 90 }));
 }
 
-TEST(PitchWheel, a_longer_function_over_a_later_range_extends_it)
+TEST(PitchWheelTests, a_longer_function_over_a_later_range_extends_it)
 {
     std::map<int32_t, int32_t, std::greater<int32_t> > ranges;
     PitchWheelRenderer::generateRanges({ { 50, 60, {} }, { 0, 100, {} } }, ranges);
@@ -217,7 +217,7 @@ TEST(PitchWheel, a_longer_function_over_a_later_range_extends_it)
     EXPECT_EQ(at80->second.pitch + 128 * at80->second.velocity, 9192);
 }
 
-TEST(SharedConstants, ottava_defaults_and_ornament_excursions)
+TEST(SharedConstantsTests, ottava_defaults_and_ornament_excursions)
 {
     const auto& ottava = Ottava::ottavaDefault[3];
     EXPECT_EQ(static_cast<int>(ottava.type), 3);

@@ -30,7 +30,9 @@ using orva::io::path_t;
 
 namespace {
 const std::string DRAWDATA_DIR = TES_DRAWDATA_TEST_DATA;
-const std::string PIANO_FILE = DRAWDATA_DIR + "/pianoscore.tvxx";
+// The piano fixture the reader tests use. The generator picks scores by their folder-form
+// suffix, so the tests paint a copy under that name (see pianoFile()).
+const std::string PIANO_SOURCE = std::string(TES_READ460_TEST_DATA) + "/pianoscore.tvx";
 const std::string PIANO_REFERENCE = DRAWDATA_DIR + "/pianoscore.ref.json";
 
 std::string drawdataReadText(const std::string& path)
@@ -54,6 +56,15 @@ class DrawDataTests : public layouttests::LayoutTestScore
 protected:
     std::string tmp(const std::string& name) const { return m_dir.path().toStdString() + "/" + name; }
 
+    std::string pianoFile() const
+    {
+        const std::string path = tmp("pianoscore.tvxx");
+        if (!QFile::exists(QString::fromStdString(path))) {
+            drawdataWriteText(path, drawdataReadText(PIANO_SOURCE));
+        }
+        return path;
+    }
+
     DiagnosticDrawProvider provider { s_ctx };
     QTemporaryDir m_dir;
 };
@@ -65,7 +76,7 @@ protected:
 TEST_F(DrawDataTests, the_piano_fixture_paints_its_stored_reference_and_a_changed_one_differs)
 {
     const std::string out = tmp("pianoscore.json");
-    ASSERT_TRUE(provider.generateDrawData(PIANO_FILE, out).success());
+    ASSERT_TRUE(provider.generateDrawData(pianoFile(), out).success());
     if (std::getenv("TESSIVA_UPDATE_DRAWDATA_REFERENCE")) {
         drawdataWriteText(PIANO_REFERENCE, drawdataReadText(out));
     }
@@ -75,7 +86,7 @@ TEST_F(DrawDataTests, the_piano_fixture_paints_its_stored_reference_and_a_change
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tmp("diff/same.diff.json"))));
 
     // One note a tone higher: the recording differs, and the difference lands in a new folder.
-    std::string changed = drawdataReadText(PIANO_FILE);
+    std::string changed = drawdataReadText(PIANO_SOURCE);
     const size_t at = changed.find("<pitch>64</pitch>");
     ASSERT_NE(at, std::string::npos);
     changed.replace(at, 17, "<pitch>66</pitch>");
@@ -92,8 +103,8 @@ TEST_F(DrawDataTests, the_piano_fixture_paints_its_stored_reference_and_a_change
 
 TEST_F(DrawDataTests, a_difference_with_copies_and_pictures_leaves_them_beside_the_difference_file)
 {
-    ASSERT_TRUE(provider.generateDrawData(PIANO_FILE, tmp("a.json"), GenOpt { orva::SizeF(210, 297) }).success());
-    ASSERT_TRUE(provider.generateDrawData(PIANO_FILE, tmp("b.json"), GenOpt { orva::SizeF(150, 200) }).success());
+    ASSERT_TRUE(provider.generateDrawData(pianoFile(), tmp("a.json"), GenOpt { orva::SizeF(210, 297) }).success());
+    ASSERT_TRUE(provider.generateDrawData(pianoFile(), tmp("b.json"), GenOpt { orva::SizeF(150, 200) }).success());
     const orva::Ret ret = provider.compareDrawData(tmp("a.json"), tmp("b.json"), tmp("out/ab.json"), ComOpt { true, true });
     EXPECT_EQ(ret.code(), DRAWDATA_DIFFERENT);
     for (const char* name : { "ab.json", "a.ref.json", "b.json", "a.ref.png", "b.png", "ab.diff.png" }) {
@@ -106,7 +117,7 @@ TEST_F(DrawDataTests, a_difference_with_copies_and_pictures_leaves_them_beside_t
 
 TEST_F(DrawDataTests, a_folder_run_writes_one_recording_per_score_flat_and_reports_a_failed_one)
 {
-    const std::string piano = drawdataReadText(PIANO_FILE);
+    const std::string piano = drawdataReadText(PIANO_SOURCE);
     drawdataWriteText(tmp("in/a.tvxx"), piano);
     drawdataWriteText(tmp("in/sub/b.tvxx"), piano);
     drawdataWriteText(tmp("in/disabled/c.tvxx"), piano);
@@ -148,7 +159,7 @@ TEST_F(DrawDataTests, page_size_option_is_given_in_millimetres_and_a_null_size_k
 
 TEST_F(DrawDataTests, difference_pictures_refuse_missing_added_data_and_sizes_beyond_the_cap)
 {
-    ASSERT_TRUE(provider.generateDrawData(PIANO_FILE, tmp("a.json")).success());
+    ASSERT_TRUE(provider.generateDrawData(pianoFile(), tmp("a.json")).success());
     const auto data = orva::draw::DrawDataRW::readData(tmp("a.json"));
     ASSERT_TRUE(data.ret.success());
 

@@ -17,7 +17,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/rendering/score/arpeggiolayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
-#include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/tlayout_chords.h"
 
 #include "layout_testscore.h"
 

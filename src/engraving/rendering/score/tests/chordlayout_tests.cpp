@@ -27,7 +27,7 @@
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/stemlayout.h"
 #include "engraving/rendering/score/tdraw.h"
-#include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/tlayout_notes.h"
 #include "engraving/style/style.h"
 
 #include "drawrecord_testsupport.h"
@@ -107,7 +107,7 @@ protected:
     double sp = 0.0;
 };
 
-TEST(ChordLayoutRules, auto_stem_direction_pairs_distances_from_the_outside_in)
+TEST(ChordLayoutRulesTests, auto_stem_direction_pairs_distances_from_the_outside_in)
 {
     struct Case {
         std::vector<int> distances;

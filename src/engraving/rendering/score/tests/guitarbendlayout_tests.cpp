@@ -13,6 +13,7 @@
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/style/style.h"
@@ -22,7 +23,7 @@
 #include "engraving/rendering/score/guitardivelayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/slurtielayout.h"
-#include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/tlayout_lines.h"
 
 #include "layout_testscore.h"
 

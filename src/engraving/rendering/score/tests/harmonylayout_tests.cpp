@@ -19,7 +19,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/rendering/score/harmonylayout.h"
 #include "engraving/rendering/score/tdraw.h"
-#include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/tlayout_text.h"
 #include "engraving/style/style.h"
 
 #include "drawrecord_testsupport.h"

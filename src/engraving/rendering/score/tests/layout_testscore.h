@@ -29,8 +29,7 @@ protected:
     {
         StaffType::initStaffTypes(orva::Color::BLACK);
         s_fonts = new fonttests::FontsContext();
-        s_fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
-        s_fonts->provider->setFallbackFont("Bravura");
+        s_fonts->addBravuraAsFallback();
         // A context of the layout tests' own (ids of their own, never reused): the fonts
         // services and the renderer, found only by the scores made here.
         static int s_nextId = 27000;

@@ -39,7 +39,8 @@
 #include "engraving/rendering/score/tests/layout_testscore.h"
 #include "engraving/rendering/score/measurelayout.h"
 #include "engraving/rendering/score/segmentlayout.h"
-#include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/tlayout_measure.h"
+#include "engraving/rendering/score/tlayout_signatures.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::rendering::score;

@@ -325,8 +325,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_fonts = new fonttests::FontsContext();
-        s_fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
-        s_fonts->provider->setFallbackFont("Bravura");
+        s_fonts->addBravuraAsFallback();
         StaffType::initStaffTypes(orva::Color::BLACK);
     }
 

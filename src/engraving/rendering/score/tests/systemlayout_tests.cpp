@@ -12,6 +12,7 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/instrumentname.h"
+#include "engraving/dom/measurebase.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"

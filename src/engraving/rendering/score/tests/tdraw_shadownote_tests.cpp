@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engraving/dom/accidental.h"
 #include "engraving/dom/shadownote.h"
+#include "engraving/dom/text.h"
 #include "engraving/rendering/score/tdraw.h"
 #include "engraving/rendering/score/tlayout.h"
 #include "engraving/rendering/single/singledraw.h"
@@ -18,7 +20,7 @@ using namespace tes::engraving::tests;
 using namespace tes::engraving::drawtests;
 using tes::engraving::rendering::PaintOptions;
 using tes::engraving::rendering::score::TDraw;
-using tes::engraving::rendering::score::TLayout;
+namespace TLayout = tes::engraving::rendering::score::TLayout;
 using tes::engraving::rendering::single::SingleDraw;
 
 namespace {

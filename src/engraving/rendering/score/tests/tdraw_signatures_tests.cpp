@@ -16,8 +16,9 @@
 #include "engraving/dom/image.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/text.h"
 #include "engraving/rendering/score/tdraw.h"
-#include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/tlayout_barlines.h"
 
 #include "draw/iimageprovider.h"
 #include "global/modularity/ioc.h"
@@ -31,7 +32,7 @@ using namespace tes::engraving::tests;
 using namespace tes::engraving::drawtests;
 using tes::engraving::rendering::PaintOptions;
 using tes::engraving::rendering::score::TDraw;
-using tes::engraving::rendering::score::TLayout;
+namespace TLayout = tes::engraving::rendering::score::TLayout;
 
 class TDrawSignaturesTests : public ItemLayoutTestBase
 {

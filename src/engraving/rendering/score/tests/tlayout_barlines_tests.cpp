@@ -8,9 +8,11 @@
 
 #include "tlayout_testsupport.h"
 
+#include "engraving/rendering/score/tlayout_barlines.h"
+
 using namespace tes::engraving;
 using namespace tes::engraving::tests;
-using tes::engraving::rendering::score::TLayout;
+namespace TLayout = tes::engraving::rendering::score::TLayout;
 
 class TLayoutBarLinesTests : public ItemLayoutTestBase
 {

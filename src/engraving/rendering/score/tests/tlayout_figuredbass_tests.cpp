@@ -10,9 +10,10 @@
 #include "engraving/dom/figuredbass.h"
 #include "engraving/dom/figuredbassitem.h"
 #include "engraving/dom/harppedaldiagram.h"
+#include "engraving/dom/parenthesis.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
-#include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/tlayout_text.h"
 #include "engraving/style/style.h"
 
 #include "textmetrics_testsupport.h"
@@ -21,7 +22,7 @@
 using namespace tes::engraving;
 using namespace tes::engraving::tests;
 using tes::engraving::layouttests::TextMetricsScope;
-using tes::engraving::rendering::score::TLayout;
+namespace TLayout = tes::engraving::rendering::score::TLayout;
 using Mod = FiguredBassItem::Modifier;
 using Par = FiguredBassItem::Parenthesis;
 

@@ -4,7 +4,7 @@
 
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/segment.h"
-#include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/tlayout_text.h"
 #include "engraving/style/style.h"
 
 #include "textmetrics_testsupport.h"
@@ -13,7 +13,7 @@
 using namespace tes::engraving;
 using namespace tes::engraving::tests;
 using tes::engraving::layouttests::TextMetricsScope;
-using tes::engraving::rendering::score::TLayout;
+namespace TLayout = tes::engraving::rendering::score::TLayout;
 
 namespace {
 class FretDiagramLayoutTests : public ItemLayoutTestBase

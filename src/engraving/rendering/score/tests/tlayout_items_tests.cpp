@@ -19,10 +19,15 @@
 #include "textmetrics_testsupport.h"
 #include "tlayout_testsupport.h"
 
+#include "engraving/rendering/score/tlayout_marks.h"
+#include "engraving/rendering/score/tlayout_measure.h"
+#include "engraving/rendering/score/tlayout_notes.h"
+#include "engraving/rendering/score/tlayout_rests.h"
+
 using namespace tes::engraving;
 using tes::engraving::layouttests::TextMetricsScope;
 using namespace tes::engraving::tests;
-using tes::engraving::rendering::score::TLayout;
+namespace TLayout = tes::engraving::rendering::score::TLayout;
 using orva::RectF;
 
 class TLayoutItemsTests : public ItemLayoutTestBase

@@ -7,6 +7,8 @@
 
 #include "tlayout_testsupport.h"
 
+#include "engraving/rendering/score/tlayout_measure.h"
+
 using namespace tes::engraving;
 using namespace tes::engraving::tests;
 using tes::engraving::rendering::score::MeasureNumberLayout;

@@ -7,9 +7,11 @@
 
 #include "tlayout_testsupport.h"
 
+#include "engraving/rendering/score/tlayout_signatures.h"
+
 using namespace tes::engraving;
 using namespace tes::engraving::tests;
-using tes::engraving::rendering::score::TLayout;
+namespace TLayout = tes::engraving::rendering::score::TLayout;
 
 class TLayoutSignaturesTests : public ItemLayoutTestBase
 {

@@ -7,14 +7,17 @@
 
 #include "global/tests/log_testsupport.h"
 
+#include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/itemcast.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/systemdivider.h"
 #include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rw/compat/dummyelement.h"
 
 #include "layout_testscore.h"

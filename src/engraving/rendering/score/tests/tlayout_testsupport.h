@@ -18,7 +18,6 @@
 #include "engraving/style/style.h"
 
 #include "engraving/rendering/score/layoutcontext.h"
-#include "engraving/rendering/score/tlayout.h"
 
 namespace tes::engraving::tests {
 class ItemLayoutTestBase : public ::testing::Test
@@ -27,8 +26,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_fonts = new fonttests::FontsContext();
-        s_fonts->addBuiltIn("Bravura", "Bravura", "bravura/Bravura.otf");
-        s_fonts->provider->setFallbackFont("Bravura");
+        s_fonts->addBravuraAsFallback();
         StaffType::initStaffTypes(orva::Color::BLACK);
     }
 

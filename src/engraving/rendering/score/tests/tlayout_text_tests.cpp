@@ -11,9 +11,12 @@
 
 #include "tlayout_testsupport.h"
 
+#include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/tlayout_text.h"
+
 using namespace tes::engraving;
 using namespace tes::engraving::tests;
-using tes::engraving::rendering::score::TLayout;
+namespace TLayout = tes::engraving::rendering::score::TLayout;
 using orva::RectF;
 
 class TLayoutTextTests : public ItemLayoutTestBase

@@ -11,7 +11,7 @@
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/tests/item_testscore.h"
-#include "engraving/rendering/score/tlayout.h"
+#include "engraving/rendering/score/tlayout_chords.h"
 #include "engraving/rendering/score/tupletlayout.h"
 
 using namespace tes::engraving;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "global/tests/log_testsupport.h"
+
 #include "engraving/dom/box.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/pedal.h"
@@ -131,8 +133,10 @@ TEST(EngravingCompatTests, steps_run_only_for_the_versions_they_belong_to)
 
 TEST(EngravingCompatTests, passes_accept_a_null_score)
 {
+    ivra::logger::testing::LoggerSandbox log;
     EngravingCompat::doPreLayoutCompatIfNeeded(nullptr);
     EngravingCompat::doPostLayoutCompatIfNeeded(nullptr);
+    EXPECT_TRUE(log.recorder.msgs.empty());
 }
 
 TEST(EngravingCompatTests, successive_frames_join_their_gaps_and_lose_their_paddings)

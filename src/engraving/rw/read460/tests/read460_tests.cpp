@@ -48,7 +48,7 @@ const char* const R460_TWO_STAFF_PART
     = "<Part id=\"1\"><Staff id=\"1\"/><Staff id=\"2\"/><trackName>Piano</trackName>"
       "<Instrument id=\"piano\"><longName>Piano</longName><trackName>Piano</trackName></Instrument></Part>";
 
-class Read460Doc : public ::testing::Test
+class Read460DocTests : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
@@ -65,7 +65,7 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Root element and "Score" element
 
-TEST_F(Read460Doc, hexadecimal_program_revision_reads_as_its_value_with_success)
+TEST_F(Read460DocTests, hexadecimal_program_revision_reads_as_its_value_with_success)
 {
     const orva::Ret ret = read("<tessiva version=\"4.70\"><programVersion>4.7.0</programVersion>"
                                "<programRevision>1a2b</programRevision></tessiva>");
@@ -74,7 +74,7 @@ TEST_F(Read460Doc, hexadecimal_program_revision_reads_as_its_value_with_success)
     EXPECT_EQ(score->quenorVersion(), u"4.7.0");
 }
 
-TEST_F(Read460Doc, invalid_measure_lengths_end_the_read_with_code_2010_and_the_length_in_the_text)
+TEST_F(Read460DocTests, invalid_measure_lengths_end_the_read_with_code_2010_and_the_length_in_the_text)
 {
     struct Case {
         const char* len;
@@ -100,13 +100,13 @@ TEST_F(Read460Doc, invalid_measure_lengths_end_the_read_with_code_2010_and_the_l
     }
 }
 
-TEST_F(Read460Doc, malformed_xml_inside_the_score_gives_code_2004)
+TEST_F(Read460DocTests, malformed_xml_inside_the_score_gives_code_2004)
 {
     const orva::Ret ret = read("<tessiva version=\"4.70\"><Score><Division>480</Division><Staff></Score></tessiva>");
     EXPECT_EQ(ret.code(), int(Err::ErrBadFormat));
 }
 
-TEST_F(Read460Doc, measures_take_their_length_from_time_signatures_division_and_ticks)
+TEST_F(Read460DocTests, measures_take_their_length_from_time_signatures_division_and_ticks)
 {
     // Division 960: a "tick" of 3840 file ticks is one whole note.
     ASSERT_TRUE(read(r460Doc("<Division>960</Division>" + std::string(R460_TWO_STAFF_PART)
@@ -125,7 +125,7 @@ TEST_F(Read460Doc, measures_take_their_length_from_time_signatures_division_and_
     EXPECT_EQ(score->fileDivision(), 480);
 }
 
-TEST_F(Read460Doc, measure_stretch_is_never_below_zero)
+TEST_F(Read460DocTests, measure_stretch_is_never_below_zero)
 {
     struct Case {
         const char* text;
@@ -141,7 +141,7 @@ TEST_F(Read460Doc, measure_stretch_is_never_below_zero)
     }
 }
 
-TEST_F(Read460Doc, staff_ids_outside_the_staves_skip_the_staff_and_the_read_goes_on)
+TEST_F(Read460DocTests, staff_ids_outside_the_staves_skip_the_staff_and_the_read_goes_on)
 {
     ASSERT_TRUE(read(r460Doc(std::string(R460_TWO_STAFF_PART)
                              + "<Staff id=\"7\"><Measure/></Staff><Staff id=\"0\"><Measure/></Staff>"
@@ -150,7 +150,7 @@ TEST_F(Read460Doc, staff_ids_outside_the_staves_skip_the_staff_and_the_read_goes
     EXPECT_EQ(score->nmeasures(), 2);
 }
 
-TEST_F(Read460Doc, a_fifth_voice_of_a_staff_is_skipped_and_does_not_reach_the_next_staff)
+TEST_F(Read460DocTests, a_fifth_voice_of_a_staff_is_skipped_and_does_not_reach_the_next_staff)
 {
     std::string voices;
     for (int v = 0; v < 5; ++v) {
@@ -165,7 +165,7 @@ TEST_F(Read460Doc, a_fifth_voice_of_a_staff_is_skipped_and_does_not_reach_the_ne
     }
 }
 
-TEST_F(Read460Doc, later_staff_with_more_measures_appends_measures)
+TEST_F(Read460DocTests, later_staff_with_more_measures_appends_measures)
 {
     ASSERT_TRUE(read(r460Doc(std::string(R460_TWO_STAFF_PART)
                              + "<Staff id=\"1\"><Measure/></Staff><Staff id=\"2\"><Measure/><Measure/></Staff>"))
@@ -173,7 +173,7 @@ TEST_F(Read460Doc, later_staff_with_more_measures_appends_measures)
     EXPECT_EQ(score->nmeasures(), 2);
 }
 
-TEST_F(Read460Doc, parts_staves_and_instrument_come_from_the_part_element)
+TEST_F(Read460DocTests, parts_staves_and_instrument_come_from_the_part_element)
 {
     ASSERT_TRUE(read(r460Doc("<Part id=\"3\"><Staff id=\"1\"><bracket type=\"1\" span=\"2\" col=\"0\"/>"
                              "<barLineSpan>5</barLineSpan></Staff><Staff id=\"2\"><defaultClef>F</defaultClef>"
@@ -195,7 +195,7 @@ TEST_F(Read460Doc, parts_staves_and_instrument_come_from_the_part_element)
     EXPECT_EQ(part->instrument()->channels()[0]->program(), 3);
 }
 
-TEST_F(Read460Doc, nested_scores_become_part_scores_in_file_order_with_their_own_names_and_parts)
+TEST_F(Read460DocTests, nested_scores_become_part_scores_in_file_order_with_their_own_names_and_parts)
 {
     const std::string part = R460_TWO_STAFF_PART;
     ASSERT_TRUE(read(r460Doc(part + "<Staff id=\"1\"><Measure/></Staff>"
@@ -215,7 +215,7 @@ TEST_F(Read460Doc, nested_scores_become_part_scores_in_file_order_with_their_own
     EXPECT_NE(right->excerptScore(), left->excerptScore());
 }
 
-TEST_F(Read460Doc, layout_mode_is_read_unless_the_caller_ignores_it)
+TEST_F(Read460DocTests, layout_mode_is_read_unless_the_caller_ignores_it)
 {
     struct Case {
         const char* text;
@@ -233,7 +233,7 @@ TEST_F(Read460Doc, layout_mode_is_read_unless_the_caller_ignores_it)
     }
 }
 
-TEST_F(Read460Doc, system_objects_name_staves_from_one_and_apply_after_the_parts)
+TEST_F(Read460DocTests, system_objects_name_staves_from_one_and_apply_after_the_parts)
 {
     ASSERT_TRUE(read(r460Doc("<SystemObjects><Instance staffId=\"1\"/><Instance staffId=\"3\"/>"
                              "<Instance staffId=\"2\"/><Instance staffId=\"9\"/></SystemObjects>"
@@ -264,7 +264,7 @@ std::string r460HairpinStaff(bool withEnd)
 }
 }
 
-TEST_F(Read460Doc, spanner_pieces_in_two_measures_pair_into_one_spanner)
+TEST_F(Read460DocTests, spanner_pieces_in_two_measures_pair_into_one_spanner)
 {
     ASSERT_TRUE(read(r460Doc(std::string(R460_TWO_STAFF_PART) + r460HairpinStaff(true))).success());
     ASSERT_EQ(score->spannerMap().map().size(), 1u);
@@ -276,13 +276,13 @@ TEST_F(Read460Doc, spanner_pieces_in_two_measures_pair_into_one_spanner)
     EXPECT_EQ(sp->track2(), 0u);
 }
 
-TEST_F(Read460Doc, a_spanner_piece_whose_other_end_never_comes_is_deleted)
+TEST_F(Read460DocTests, a_spanner_piece_whose_other_end_never_comes_is_deleted)
 {
     ASSERT_TRUE(read(r460Doc(std::string(R460_TWO_STAFF_PART) + r460HairpinStaff(false))).success());
     EXPECT_TRUE(score->spannerMap().map().empty());
 }
 
-TEST_F(Read460Doc, a_spanner_piece_with_an_element_of_another_type_before_its_item_is_dropped)
+TEST_F(Read460DocTests, a_spanner_piece_with_an_element_of_another_type_before_its_item_is_dropped)
 {
     ASSERT_TRUE(read(r460Doc(std::string(R460_TWO_STAFF_PART)
                              + "<Staff id=\"1\"><Measure><voice><Spanner type=\"HairPin\"><Ottava/>"
@@ -295,13 +295,13 @@ TEST_F(Read460Doc, a_spanner_piece_with_an_element_of_another_type_before_its_it
 // ---------------------------------------------------------------------------------------------
 // Read context
 
-class Read460Context : public ::testing::Test
+class Read460ContextTests : public ::testing::Test
 {
 protected:
     std::unique_ptr<MasterScore> score = std::make_unique<MasterScore>();
 };
 
-TEST_F(Read460Context, file_ticks_convert_to_480_per_quarter_with_rounding)
+TEST_F(Read460ContextTests, file_ticks_convert_to_480_per_quarter_with_rounding)
 {
     struct Case {
         int division;
@@ -316,7 +316,7 @@ TEST_F(Read460Context, file_ticks_convert_to_480_per_quarter_with_rounding)
     }
 }
 
-TEST_F(Read460Context, repeated_steps_keep_the_exact_tick_while_the_integer_tick_drifts)
+TEST_F(Read460ContextTests, repeated_steps_keep_the_exact_tick_while_the_integer_tick_drifts)
 {
     struct Case {
         Fraction step;
@@ -341,7 +341,7 @@ TEST_F(Read460Context, repeated_steps_keep_the_exact_tick_while_the_integer_tick
     EXPECT_EQ(ctx.intTick(), 960);
 }
 
-TEST_F(Read460Context, locations_fill_relative_to_the_measure_unless_pasting)
+TEST_F(Read460ContextTests, locations_fill_relative_to_the_measure_unless_pasting)
 {
     Measure* m = Factory::createMeasure(score->rootItem()->dummy()->system());
     m->setTick(Fraction(1, 1));
@@ -366,7 +366,7 @@ TEST_F(Read460Context, locations_fill_relative_to_the_measure_unless_pasting)
     delete m;
 }
 
-TEST_F(Read460Context, a_relative_location_moves_the_track_and_after_drift_resets_the_tick)
+TEST_F(Read460ContextTests, a_relative_location_moves_the_track_and_after_drift_resets_the_tick)
 {
     ReadContext ctx(score.get());
     Location rel = Location::relative();
@@ -388,7 +388,7 @@ TEST_F(Read460Context, a_relative_location_moves_the_track_and_after_drift_reset
     EXPECT_EQ(ctx.intTick(), 1920);
 }
 
-TEST_F(Read460Context, the_first_audio_record_of_a_part_wins)
+TEST_F(Read460ContextTests, the_first_audio_record_of_a_part_wins)
 {
     ReadContext ctx(score.get());
     PartAudioSettingsCompat a;
@@ -405,7 +405,7 @@ TEST_F(Read460Context, the_first_audio_record_of_a_part_wins)
 // ---------------------------------------------------------------------------------------------
 // Common properties and small value readers
 
-class Read460Items : public ::testing::Test
+class Read460ItemsTests : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
@@ -431,7 +431,7 @@ protected:
     std::unique_ptr<MasterScore> score = std::make_unique<MasterScore>();
 };
 
-TEST_F(Read460Items, offsets_are_spatium_units_on_staff_items_and_millimetres_elsewhere)
+TEST_F(Read460ItemsTests, offsets_are_spatium_units_on_staff_items_and_millimetres_elsewhere)
 {
     ReadContext ctx(score.get());
     ctx.setSpatium(25.0);
@@ -452,7 +452,7 @@ TEST_F(Read460Items, offsets_are_spatium_units_on_staff_items_and_millimetres_el
     }
 }
 
-TEST_F(Read460Items, track_adds_the_offset_and_skipped_properties_are_consumed_unapplied)
+TEST_F(Read460ItemsTests, track_adds_the_offset_and_skipped_properties_are_consumed_unapplied)
 {
     ReadContext ctx(score.get());
     ctx.setTrackOffset(8);
@@ -467,7 +467,7 @@ TEST_F(Read460Items, track_adds_the_offset_and_skipped_properties_are_consumed_u
     delete t;
 }
 
-TEST_F(Read460Items, locations_and_beam_groups_read_only_the_children_given)
+TEST_F(Read460ItemsTests, locations_and_beam_groups_read_only_the_children_given)
 {
     ReadContext ctx(score.get());
     Location l = Location::relative();
@@ -495,7 +495,7 @@ TEST_F(Read460Items, locations_and_beam_groups_read_only_the_children_given)
     EXPECT_EQ(g[1].action, 0);
 }
 
-TEST_F(Read460Items, time_signature_events_take_the_sign_of_the_denominator)
+TEST_F(Read460ItemsTests, time_signature_events_take_the_sign_of_the_denominator)
 {
     struct Case {
         const char* xml;
@@ -523,7 +523,7 @@ TEST_F(Read460Items, time_signature_events_take_the_sign_of_the_denominator)
     }
 }
 
-TEST_F(Read460Items, staff_names_turn_breaks_and_html_into_markup)
+TEST_F(Read460ItemsTests, staff_names_turn_breaks_and_html_into_markup)
 {
     struct Case {
         const char* xml;
@@ -542,7 +542,7 @@ TEST_F(Read460Items, staff_names_turn_breaks_and_html_into_markup)
     }
 }
 
-TEST(Read460HtmlParser, paragraphs_font_sizes_and_old_music_characters_become_markup)
+TEST(Read460HtmlParserTests, paragraphs_font_sizes_and_old_music_characters_become_markup)
 {
     struct Case {
         String html;
@@ -572,7 +572,7 @@ TEST(Read460HtmlParser, paragraphs_font_sizes_and_old_music_characters_become_ma
 #include "engraving/dom/chord.h"
 
 namespace {
-TEST_F(Read460Items, a_beam_mode_property_element_is_passed_over_whole_and_sets_nothing)
+TEST_F(Read460ItemsTests, a_beam_mode_property_element_is_passed_over_whole_and_sets_nothing)
 {
     ReadContext ctx(score.get());
     Chord* c = Factory::createChord(score->rootItem()->dummy()->segment());
@@ -588,7 +588,7 @@ TEST_F(Read460Items, a_beam_mode_property_element_is_passed_over_whole_and_sets_
     delete c;
 }
 
-TEST_F(Read460Doc, an_audio_element_gives_the_score_its_audio_reference)
+TEST_F(Read460DocTests, an_audio_element_gives_the_score_its_audio_reference)
 {
     ASSERT_TRUE(read(r460Doc(std::string(R460_TWO_STAFF_PART)
                              + "<Audio><path>take1.ogg</path><other>x</other></Audio>"
@@ -598,7 +598,7 @@ TEST_F(Read460Doc, an_audio_element_gives_the_score_its_audio_reference)
     EXPECT_EQ(score->metaTag(u"workTitle"), u"after");
 }
 
-TEST_F(Read460Doc, part_scores_nested_past_the_limit_are_skipped_and_the_read_goes_on)
+TEST_F(Read460DocTests, part_scores_nested_past_the_limit_are_skipped_and_the_read_goes_on)
 {
     std::string nested;
     for (int i = 0; i < 40; ++i) {

@@ -321,7 +321,7 @@ void wtLint(const std::string& doc)
     }
 }
 
-class WriterTest : public ::testing::Test
+class WriterTests : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
@@ -382,7 +382,7 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Round trips
 
-TEST_F(WriterTest, writing_what_was_read_back_gives_the_same_bytes_and_the_same_score)
+TEST_F(WriterTests, writing_what_was_read_back_gives_the_same_bytes_and_the_same_score)
 {
     struct Case {
         const char* name;
@@ -412,7 +412,7 @@ TEST_F(WriterTest, writing_what_was_read_back_gives_the_same_bytes_and_the_same_
     }
 }
 
-TEST_F(WriterTest, every_mark_diagram_and_connector_of_its_own_kind_is_written_with_its_content)
+TEST_F(WriterTests, every_mark_diagram_and_connector_of_its_own_kind_is_written_with_its_content)
 {
     auto score = read(WT_MARKS);
     const std::string doc = write(score.get());
@@ -441,7 +441,7 @@ TEST_F(WriterTest, every_mark_diagram_and_connector_of_its_own_kind_is_written_w
     EXPECT_EQ(doc.substr(fb, doc.find("</FiguredBass>") - fb).find("<text>"), std::string::npos);
 }
 
-TEST_F(WriterTest, a_test_mode_document_starts_with_the_declaration_root_and_score_and_holds_no_program_version)
+TEST_F(WriterTests, a_test_mode_document_starts_with_the_declaration_root_and_score_and_holds_no_program_version)
 {
     auto score = read(WT_TIES_SLURS);
     const std::string doc = write(score.get());
@@ -452,7 +452,7 @@ TEST_F(WriterTest, a_test_mode_document_starts_with_the_declaration_root_and_sco
     EXPECT_EQ(doc.find("Synthesizer"), std::string::npos);
 }
 
-TEST_F(WriterTest, ties_and_slurs_read_back_to_the_same_notes)
+TEST_F(WriterTests, ties_and_slurs_read_back_to_the_same_notes)
 {
     auto first = read(WT_TIES_SLURS);
     auto second = read(write(first.get()));
@@ -473,7 +473,7 @@ TEST_F(WriterTest, ties_and_slurs_read_back_to_the_same_notes)
     EXPECT_EQ(slurs, 1u);
 }
 
-TEST_F(WriterTest, a_device_that_takes_nothing_fails_the_write)
+TEST_F(WriterTests, a_device_that_takes_nothing_fails_the_write)
 {
     auto score = read(WT_TIES_SLURS);
     WtFullDevice device;
@@ -485,7 +485,7 @@ TEST_F(WriterTest, a_device_that_takes_nothing_fails_the_write)
     EXPECT_TRUE(ok);
 }
 
-TEST_F(WriterTest, saving_with_a_hidden_part_leaves_it_hidden_and_the_undo_stack_unchanged)
+TEST_F(WriterTests, saving_with_a_hidden_part_leaves_it_hidden_and_the_undo_stack_unchanged)
 {
     auto score = read(WT_TIES_SLURS);
     score->style().set(Sid::createMultiMeasureRests, true);
@@ -503,7 +503,7 @@ TEST_F(WriterTest, saving_with_a_hidden_part_leaves_it_hidden_and_the_undo_stack
 // ---------------------------------------------------------------------------------------------
 // Single items
 
-TEST_F(WriterTest, single_items_write_the_exact_fragments_of_the_format)
+TEST_F(WriterTests, single_items_write_the_exact_fragments_of_the_format)
 {
     auto score = read(WT_TIES_SLURS);
     Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
@@ -619,7 +619,7 @@ const Spanner* wtSpanner(const Score* score, ElementType type)
 }
 }
 
-TEST_F(WriterTest, notes_connectors_texts_chord_symbols_and_lines_write_the_exact_fragments_of_the_format)
+TEST_F(WriterTests, notes_connectors_texts_chord_symbols_and_lines_write_the_exact_fragments_of_the_format)
 {
     auto score = read(WT_FRAGMENTS);
     const Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
@@ -662,7 +662,7 @@ TEST_F(WriterTest, notes_connectors_texts_chord_symbols_and_lines_write_the_exac
     }
 }
 
-TEST_F(WriterTest, a_guitar_bend_writes_its_hold_line_after_its_own_line_properties)
+TEST_F(WriterTests, a_guitar_bend_writes_its_hold_line_after_its_own_line_properties)
 {
     // A bend on a tablature staff with the hold line asked for: the line holds the bent pitch
     // on the target note.
@@ -695,7 +695,7 @@ TEST_F(WriterTest, a_guitar_bend_writes_its_hold_line_after_its_own_line_propert
     EXPECT_EQ(written.substr(written.find("</GuitarBendHold>\n")), "</GuitarBendHold>\n  </GuitarBend>\n");
 }
 
-TEST_F(WriterTest, a_part_writes_its_staves_then_its_name_and_its_instrument)
+TEST_F(WriterTests, a_part_writes_its_staves_then_its_name_and_its_instrument)
 {
     auto score = read(wtDoc(R"(<Part id="1"><Staff id="1"><StaffType group="pitched"><name>stdNormal</name>
 </StaffType><defaultClef>F</defaultClef></Staff><trackName>Cello</trackName>
@@ -727,7 +727,7 @@ TEST_F(WriterTest, a_part_writes_its_staves_then_its_name_and_its_instrument)
               "    <Channel>\n      <program value=\"42\"/>\n      </Channel>\n    </Instrument>\n  </Part>\n");
 }
 
-TEST_F(WriterTest, a_symbol_and_an_embellishment_read_back_to_the_same_fragments)
+TEST_F(WriterTests, a_symbol_and_an_embellishment_read_back_to_the_same_fragments)
 {
     auto score = read(WT_TIES_SLURS);
     Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
@@ -762,7 +762,7 @@ TEST_F(WriterTest, a_symbol_and_an_embellishment_read_back_to_the_same_fragments
     }
 }
 
-TEST_F(WriterTest, a_font_character_under_a_symbol_is_read_past_and_freed)
+TEST_F(WriterTests, a_font_character_under_a_symbol_is_read_past_and_freed)
 {
     // A symbol carries only symbols and images; a character found under one must not be
     // left without an owner (the leak checker of the test run sees it).
@@ -781,7 +781,7 @@ TEST_F(WriterTest, a_font_character_under_a_symbol_is_read_past_and_freed)
     delete symbol;
 }
 
-TEST_F(WriterTest, a_channel_with_only_a_program_writes_only_the_program_in_test_mode)
+TEST_F(WriterTests, a_channel_with_only_a_program_writes_only_the_program_in_test_mode)
 {
     InstrChannel c;
     c.setProgram(40);
@@ -795,7 +795,7 @@ TEST_F(WriterTest, a_channel_with_only_a_program_writes_only_the_program_in_test
               "<Channel>\n  <program value=\"40\"/>\n  </Channel>\n");
 }
 
-TEST_F(WriterTest, a_property_equal_to_its_default_writes_nothing)
+TEST_F(WriterTests, a_property_equal_to_its_default_writes_nothing)
 {
     auto score = read(WT_BEAMS_TUPLETS);
     std::vector<const EngravingItem*> items;
@@ -898,7 +898,7 @@ std::string wtFourStaffDoc()
 }
 }
 
-TEST_F(WriterTest, a_range_of_middle_staves_writes_their_part_ids_from_one_and_forced_signatures)
+TEST_F(WriterTests, a_range_of_middle_staves_writes_their_part_ids_from_one_and_forced_signatures)
 {
     auto score = read(wtFourStaffDoc());
     ASSERT_EQ(score->nstaves(), 4u);
@@ -945,7 +945,7 @@ TEST_F(WriterTest, a_range_of_middle_staves_writes_their_part_ids_from_one_and_f
 // ---------------------------------------------------------------------------------------------
 // Clipboard
 
-TEST_F(WriterTest, a_clipboard_measure_has_no_ids_or_voices_and_a_chord_without_selectable_notes_becomes_a_rest)
+TEST_F(WriterTests, a_clipboard_measure_has_no_ids_or_voices_and_a_chord_without_selectable_notes_becomes_a_rest)
 {
     auto score = read(WT_TIES_SLURS);
     Measure* m1 = score->firstMeasure();
@@ -976,7 +976,7 @@ TEST_F(WriterTest, a_clipboard_measure_has_no_ids_or_voices_and_a_chord_without_
 // ---------------------------------------------------------------------------------------------
 // Container save
 
-TEST_F(WriterTest, a_score_saved_into_a_container_loads_back_with_its_measures)
+TEST_F(WriterTests, a_score_saved_into_a_container_loads_back_with_its_measures)
 {
     auto score = read(WT_BEAMS_TUPLETS);
     orva::ByteArray bytes;
