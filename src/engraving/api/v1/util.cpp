@@ -19,9 +19,13 @@ const QString WRITE_BLOCKED = QStringLiteral("File write blocked: path is outsid
 
 // The canonical form of a path whose file may not exist yet: the deepest existing ancestor
 // made canonical, the rest appended. Empty when a ".." remains in the part appended.
-QString canonicalTarget(const QString& path)
+QString canonicalTarget(const QString& path, int links = 0)
 {
     const QFileInfo info(path);
+    // A link whose target is missing has no canonical form: follow it by hand.
+    if (info.isSymLink()) {
+        return links < 8 ? canonicalTarget(info.symLinkTarget(), links + 1) : QString();
+    }
     const QString canonical = info.canonicalFilePath();
     if (!canonical.isEmpty()) {
         return canonical;
@@ -156,7 +160,7 @@ bool openedWhereAllowed(const QFile& file)
 }
 }
 
-bool FileIO::write(const QString& data)
+bool FileIO::openForWrite(QFile& file)
 {
     if (m_source.isEmpty()) {
         return false;
@@ -165,13 +169,23 @@ bool FileIO::write(const QString& data)
     if (path.isEmpty()) {
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    file.setFileName(path);
+    // Not cut on opening: a file put in place of the checked one since must stay intact.
+    if (!file.open(QIODevice::ReadWrite)) {
         return false;
     }
     if (!openedWhereAllowed(file)) {
         file.close();
         emit error(WRITE_BLOCKED);
+        return false;
+    }
+    return file.resize(0);
+}
+
+bool FileIO::write(const QString& data)
+{
+    QFile file;
+    if (!openForWrite(file)) {
         return false;
     }
     QTextStream out(&file);
@@ -184,20 +198,8 @@ bool FileIO::write(const QString& data)
 
 bool FileIO::writeBinary(const QString& data)
 {
-    if (m_source.isEmpty()) {
-        return false;
-    }
-    const QString path = allowedWritePath();
-    if (path.isEmpty()) {
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return false;
-    }
-    if (!openedWhereAllowed(file)) {
-        file.close();
-        emit error(WRITE_BLOCKED);
+    QFile file;
+    if (!openForWrite(file)) {
         return false;
     }
     const QByteArray bytes = data.toLatin1();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -42,6 +43,8 @@ private:
     QString localPath() const;
     //! The path to write, or empty (and `error` sent) when writing there is refused.
     QString allowedWritePath();
+    //! Opens the allowed target for writing, emptied; false when refused or unopenable.
+    bool openForWrite(QFile& file);
 
     QString m_source;
 };

@@ -362,6 +362,7 @@ TEST_F(PluginApiTests, file_access_reads_and_writes_inside_allowed_directories_o
     ASSERT_TRUE(QFile::link("/root/outside.txt", base + "/link.txt"));
     io.setSource(base + "/link.txt");
     EXPECT_FALSE(io.write("a"));
+    EXPECT_FALSE(QFile::exists("/root/outside.txt"));
 
     QString bytes;
     for (int c = 0; c < 256; ++c) {
