@@ -11,9 +11,6 @@
 
 #include "draw/ifontsdatabase.h"
 
-#include "api/v1/apitypes.h"
-#include "api/v1/engravingapiv1.h"
-#include "api/v1/qmlpluginapi.h"
 #include "devtools/drawdata/diagnosticdrawprovider.h"
 #include "dom/drumset.h"
 #include "dom/figuredbass.h"
@@ -200,21 +197,20 @@ void EngravingModule::registerUiTypes()
     Quenor::registerUiTypes();
 }
 
+namespace {
+EngravingModule::ApiRegistration s_apiRegistration = nullptr;
+}
+
+void EngravingModule::setApiRegistration(ApiRegistration registration)
+{
+    s_apiRegistration = registration;
+}
+
 void EngravingModule::registerApi()
 {
-    apiv1::PluginAPI::registerQmlTypes();
-
-    const std::shared_ptr<api::IApiRegister> reg = ioc()->resolve<api::IApiRegister>(moduleName(), "EngravingModule::registerApi");
-    if (!reg) {
-        return;
+    if (s_apiRegistration) {
+        s_apiRegistration(moduleName());
     }
-    reg->regApiCreator(moduleName(), "OrvaApi.Engraving", new api::ApiCreator<apiv1::EngravingApiV1>());
-
-    const QMetaObject& holder = apiv1::enums::staticMetaObject;
-    const QMetaEnum elementType = holder.enumerator(holder.indexOfEnumerator("ElementType"));
-    const QMetaEnum textStyleType = holder.enumerator(holder.indexOfEnumerator("TextStyleType"));
-    reg->regEnum("OrvaApi.Engraving", "Element", elementType, api::EnumType::String);
-    reg->regEnum("OrvaApi.Engraving", "TextStyleType", textStyleType, api::EnumType::String);
 }
 
 void EngravingModule::initFonts()

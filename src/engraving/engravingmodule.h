@@ -39,9 +39,14 @@ public:
     void resolveImports() override;
     //! Registers the engraving enums the user interface uses as Qt meta types.
     void registerUiTypes() override;
-    //! Registers the plugin API's QML types and, when a script API register exists, the
-    //! engraving script API and its two enums.
+    //! Runs the plugin API's registration (QML types, the engraving script API and its two
+    //! enums) when the plugin API library has installed it; otherwise does nothing.
     void registerApi() override;
+
+    //! The plugin API lives in a library of its own (Qt Quick) that the preview does not
+    //! link; a host that runs plugins installs its registration here before registerApi.
+    using ApiRegistration = void (*)(const std::string& moduleName);
+    static void setApiRegistration(ApiRegistration registration);
     //! The start-up steps; the run mode is not read.
     void onInit(const orva::IApplication::RunMode& mode) override;
     //! Deletes the palette score; safe to call twice.

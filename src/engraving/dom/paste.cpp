@@ -8,6 +8,7 @@
 #include "global/io/buffer.h"
 #include "global/log.h"
 #include "global/modularity/ioc.h"
+#include "global/modularity/inject.h"
 
 #include "draw/iimageprovider.h"
 

@@ -265,7 +265,6 @@ orva::String TremoloTwoChord::accessibleInfo() const
 {
     return orva::String(u"%1: %2").arg(BeamBase::accessibleInfo(), subtypeUserName().translated());
 }
-}
 
 void TremoloTwoChord::setDirection(DirectionV d)
 {
@@ -282,4 +281,5 @@ void TremoloTwoChord::setDirection(DirectionV d)
     if (m_chord2) {
         m_chord2->setStemDirection(d);
     }
+}
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The enumerations the script API shows, mirrored from the engraving types with the same
-// names and numbers (the checks at the end catch an entry added to either list only at
-// its end), so that scripts read them through Qt's meta-object system.
+// The two enumerations the engraving script API registers with the framework's API register,
+// mirrored from the engraving types with the same names and numbers (the checks at the end
+// catch an entry added to either list only at its end).
 
 #include <QObject>
 
