@@ -24,7 +24,12 @@ bool slayoutIsOpenEnd(const Fraction& et)
     if (et < Fraction(0, 1)) {
         return true;
     }
-    return et.numerator() == et.denominator() * 2147483647LL;
+    // A file can give any denominator: the product must not overflow.
+    int64_t largest = 0;
+    if (__builtin_mul_overflow(et.denominator(), int64_t(2147483647), &largest)) {
+        return false;
+    }
+    return et.numerator() == largest;
 }
 
 void slayoutClearSystemsAndPages(Score* score)

@@ -135,6 +135,10 @@ TEST_F(ScoreLayoutTests, open_ranges_are_full_layouts_and_open_ends_reach_the_la
         { "0 to largest", Fraction(0, 1), Fraction(2147483647, 1), true, true },
         { "3 to -1", Fraction(3, 1), Fraction(-1, 1), false, true },
         { "3 to largest", Fraction(3, 1), Fraction(2147483647, 1), false, true },
+        // A broken file can bring an end whose denominator overflows the check for
+        // "the largest fraction": it is an ordinary end.
+        { "0 to just past 3, denominator 2^39", Fraction(0, 1),
+          Fraction(3, 1) + Fraction(1, 1 << 20) * Fraction(1, 1 << 19), true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
