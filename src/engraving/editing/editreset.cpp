@@ -61,22 +61,10 @@ constexpr Pid TEXT_STYLE_PROPERTIES[] = {
     Pid::FRAME_ROUND, Pid::ALIGN,
 };
 
-// Spanners that carry an end offset.
+// Spanners are the items that carry an end offset.
 bool hasEndOffset(const EngravingItem* e)
 {
-    switch (e->type()) {
-    case ElementType::SLUR: case ElementType::TIE: case ElementType::LAISSEZ_VIB: case ElementType::PARTIAL_TIE:
-    case ElementType::VOLTA: case ElementType::HAIRPIN: case ElementType::OTTAVA: case ElementType::TRILL:
-    case ElementType::LET_RING: case ElementType::GRADUAL_TEMPO_CHANGE: case ElementType::VIBRATO:
-    case ElementType::PALM_MUTE: case ElementType::WHAMMY_BAR: case ElementType::RASGUEADO:
-    case ElementType::HARMONIC_MARK: case ElementType::PICK_SCRAPE: case ElementType::TEXTLINE:
-    case ElementType::PEDAL: case ElementType::LYRICSLINE: case ElementType::PARTIAL_LYRICSLINE:
-    case ElementType::GLISSANDO: case ElementType::NOTELINE: case ElementType::GUITAR_BEND:
-    case ElementType::GUITAR_BEND_HOLD: case ElementType::HAMMER_ON_PULL_OFF: case ElementType::TAPPING_HALF_SLUR:
-        return true;
-    default:
-        return false;
-    }
+    return e->isSpanner();
 }
 
 void resetElementPosition(EngravingItem* e)
