@@ -1237,12 +1237,16 @@ void Score::undoRemoveStaleTieJumpPoints(bool undoable)
         return;
     }
     m_staleSweepRunning = true;
-    const SpannerMap::Map spanners = m_spanner.map();
-    for (const auto& [tick, sp] : spanners) {
+    // The slurs are collected first: resetting one may take spanners out of the map.
+    std::vector<Slur*> slurs;
+    for (const auto& [tick, sp] : m_spanner.map()) {
         const ElementType t = sp->type();
         if (t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR) {
-            doUndoResetPartialSlur(static_cast<Slur*>(sp), undoable);
+            slurs.push_back(static_cast<Slur*>(sp));
         }
+    }
+    for (Slur* slur : slurs) {
+        doUndoResetPartialSlur(slur, undoable);
     }
 
     // Notes reached by an incoming partial tie, kept by note: the sweep may remove ties.
@@ -1255,7 +1259,7 @@ void Score::undoRemoveStaleTieJumpPoints(bool undoable)
                 continue;
             }
             ChordRest* cr = static_cast<ChordRest*>(e);
-            if (!cr->hasFollowingJumpItem()) {
+            if (!cr->lyrics().empty() && !cr->hasFollowingJumpItem()) {
                 for (Lyrics* l : cr->lyrics()) {
                     const bool continues = l->syllabic() == LyricsSyllabic::BEGIN || l->syllabic() == LyricsSyllabic::MIDDLE;
                     LyricsLine* line = l->separator();

@@ -163,11 +163,6 @@ EngravingItem* edlFindAnnotation(const Segment* s, const EngravingItem* like, bo
     return nullptr;
 }
 
-bool edlIsChordRestType(const EngravingItem* e)
-{
-    return e && (e->isChord() || e->isRest() || e->isMMRest() || e->isMeasureRepeat());
-}
-
 // The tick a list delete reselects from, per the item deleted.
 Fraction edlReselectTick(const EngravingItem* e)
 {

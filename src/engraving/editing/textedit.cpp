@@ -1247,29 +1247,25 @@ namespace {
 //! compound time.
 String newTempoMark(const Fraction& sig)
 {
-    const bool compound = sig.numerator() % 3 == 0;
-    switch (sig.denominator()) {
-    case 1: return u"<sym>metNoteWhole</sym> = 80";
-    case 2: return u"<sym>metNoteHalfUp</sym> = 80";
-    case 4: return u"<sym>metNoteQuarterUp</sym> = 80";
-    case 8:
-        return compound ? u"<sym>metNoteQuarterUp</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80"
-               : u"<sym>metNote8thUp</sym> = 80";
-    case 16:
-        return compound ? u"<sym>metNote8thUp</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80"
-               : u"<sym>metNote16thUp</sym> = 80";
-    case 32:
-        return compound ? u"<sym>metNote16thUp</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80"
-               : u"<sym>metNote32ndUp</sym> = 80";
-    case 64:
-        return compound ? u"<sym>metNote32ndUp</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80"
-               : u"<sym>metNote64thUp</sym> = 80";
-    case 128:
-        return compound ? u"<sym>metNote64thUp</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80"
-               : u"<sym>metNote128thUp</sym> = 80";
-    default:
+    // Note symbols by denominator exponent: whole, half, quarter, 8th ... 128th.
+    static constexpr const char16_t* NOTES[] = {
+        u"metNoteWhole", u"metNoteHalfUp", u"metNoteQuarterUp", u"metNote8thUp",
+        u"metNote16thUp", u"metNote32ndUp", u"metNote64thUp", u"metNote128thUp",
+    };
+    int exponent = -1;
+    for (int i = 0; i < 8; ++i) {
+        if (sig.denominator() == (int64_t(1) << i)) {
+            exponent = i;
+        }
+    }
+    if (exponent < 0) {
         return u"<sym>metNoteQuarterUp</sym> = 80";
     }
+    // From eighths down, compound time beats in dotted notes of twice the value.
+    if (exponent >= 3 && sig.numerator() % 3 == 0) {
+        return String(u"<sym>") + NOTES[exponent - 1] + u"</sym><sym>space</sym><sym>metAugmentationDot</sym> = 80";
+    }
+    return String(u"<sym>") + NOTES[exponent] + u"</sym> = 80";
 }
 
 HarmonyType harmonyTypeOf(TextStyleType type)
