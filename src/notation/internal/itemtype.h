@@ -1,9 +1,5 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
-#include <utility>
-
 #include "global/types/geometry.h"
 
 #include "engraving/dom/engravingobject.h"
@@ -27,31 +23,6 @@ const T* itemCast(const engraving::EngravingObject* e)
     return static_cast<const T*>(e);
 }
 
-inline double finiteOrZero(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
 
-// Edges included; a side whose two edges coincide (relatively) contains nothing, and a
-// size that is not finite counts as 0.
-inline bool rectContainsPoint(const orva::RectF& r, const orva::PointF& p)
-{
-    double l = r.x();
-    double t = r.y();
-    double right = l + finiteOrZero(r.width());
-    double bottom = t + finiteOrZero(r.height());
-    if (right < l) {
-        std::swap(l, right);
-    }
-    if (bottom < t) {
-        std::swap(t, bottom);
-    }
-    auto degenerate = [](double a, double b) {
-        return std::abs(a - b) <= 1e-7 * std::max(std::abs(a), std::abs(b));
-    };
-    if (degenerate(l, right) || degenerate(t, bottom)) {
-        return false;
-    }
-    return l <= p.x() && p.x() <= right && t <= p.y() && p.y() <= bottom;
-}
+using orva::finiteOrZero;
 }

@@ -90,10 +90,6 @@ RectF pageCanvasRect(const Page* page)
     return page->ldata()->bbox().translated(page->pos() + page->offset());
 }
 
-bool isChordRestLike(const EngravingItem* e)
-{
-    return e && (e->isChord() || e->isRest() || e->isMMRest() || e->isMeasureRepeat());
-}
 
 bool isSoundFlagOfEditedStaffText(const EngravingItem* edited, const EngravingItem* item)
 {
@@ -387,7 +383,7 @@ Page* NotationInteraction::point2page(const PointF& pos, bool useNearestPage) co
     double best = std::numeric_limits<double>::max();
     for (Page* page : pages) {
         const RectF r = pageCanvasRect(page);
-        if (rectContainsPoint(r, pos)) {
+        if (r.contains(pos)) {
             return page;
         }
         if (useNearestPage) {
@@ -845,7 +841,7 @@ void NotationInteraction::findAndSelectChordRest(const Fraction& tick)
     if (staff != orva::nidx && staff < s->nstaves()) {
         for (Segment* seg = startSeg; seg && !toSelect; seg = seg->prev(SegmentType::ChordRest)) {
             EngravingItem* e = seg->element(staff * VOICES + voice);
-            if (isChordRestLike(e)) {
+            if (e && e->isChordRest()) {
                 toSelect = e;
                 break;
             }
@@ -854,7 +850,7 @@ void NotationInteraction::findAndSelectChordRest(const Fraction& tick)
                     continue;
                 }
                 e = seg->element(staff * VOICES + v);
-                if (isChordRestLike(e)) {
+                if (e && e->isChordRest()) {
                     toSelect = e;
                     break;
                 }
@@ -1290,7 +1286,7 @@ void NotationInteraction::moveChordRestToStaff(MoveDirection d)
     std::vector<ChordRest*> distinct;
     for (EngravingItem* e : s->selection().uniqueElements()) {
         EngravingItem* cr = e->isNote() ? e->parentItem() : e;
-        if (!isChordRestLike(cr)) {
+        if (!(cr && cr->isChordRest())) {
             continue;
         }
         if (std::find(distinct.begin(), distinct.end(), cr) == distinct.end()) {
@@ -1316,7 +1312,7 @@ void NotationInteraction::swapChordRest(MoveDirection d)
     if (e && e->isNote()) {
         e = e->parentItem();
     }
-    if (!isChordRestLike(e)) {
+    if (!(e && e->isChordRest())) {
         return;
     }
     std::vector<ChordRest*> items;
@@ -1783,7 +1779,7 @@ int NotationInteraction::findGrip(const std::vector<RectF>& grips, const PointF&
     for (size_t i = 0; i < grips.size(); ++i) {
         const RectF r = grips[i].normalized();
         const RectF grown(r.x() - t, r.y() - t, r.width() + 2 * t, r.height() + 2 * t);
-        if (rectContainsPoint(grown, canvasPos)) {
+        if (grown.contains(canvasPos)) {
             return int(i);
         }
     }

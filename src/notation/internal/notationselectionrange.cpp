@@ -151,7 +151,7 @@ std::vector<orva::RectF> NotationSelectionRange::boundingArea() const
 bool NotationSelectionRange::containsPoint(const orva::PointF& point) const
 {
     for (const orva::RectF& r : boundingArea()) {
-        if (rectContainsPoint(r, point)) {
+        if (r.contains(point)) {
             return true;
         }
     }
