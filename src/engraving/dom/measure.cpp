@@ -626,10 +626,25 @@ void Measure::change(EngravingItem* o, EngravingItem* n)
 
 void Measure::moveTicks(const Fraction& diff)
 {
-    for (Segment* s = last(); s; s = s->prev()) {
-        if (s->isType(SegmentType::EndBarLine | SegmentType::TimeSigCourtesy)) {
-            s->setRtick(ticks());
+    std::vector<Segment*> atEnd;
+    for (Segment* s = first(); s; s = s->next()) {
+        if (s->isType(SegmentType::EndBarLine | SegmentType::TimeSigCourtesy) && s->rtick() != ticks()) {
+            atEnd.push_back(s);
         }
+    }
+    for (Segment* s : atEnd) {
+        s->setRtick(ticks());
+        // Moved to the end, the segment goes behind what stands before it there (a chord of an
+        // overfull measure at the end): a write and a read keep the order of the kinds.
+        Segment* at = s->next();
+        if (!at || (at->rtick() >= s->rtick() && !(at->rtick() == s->rtick() && at->goesBefore(s)))) {
+            continue;
+        }
+        m_segments.remove(s);
+        while (at && (at->rtick() < s->rtick() || (at->rtick() == s->rtick() && !s->goesBefore(at)))) {
+            at = at->next();
+        }
+        m_segments.insert(s, at);
     }
     if (diff.numerator() == 0) {
         return;

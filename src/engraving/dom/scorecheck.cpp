@@ -94,6 +94,14 @@ void Measure::checkMeasure(staff_idx_t staffIdx, bool useGapRests)
                 length = t->ticks();
                 if (Segment* ls = scSkipTuplet(t)) {
                     nextSeg = ls->next(SegmentType::ChordRest);
+                    // Members running past the tuplet's own length (a damaged file) are no gap:
+                    // a rest put there would take a member's place.
+                    if (const ChordRest* last = ls->cr(track)) {
+                        const Fraction membersEnd = (ls->rtick() + last->actualTicks()) * stretch - pos;
+                        if (membersEnd > length) {
+                            length = membersEnd;
+                        }
+                    }
                 }
             }
             expected = pos + length;

@@ -65,6 +65,12 @@ void raiseInvalidMeasureLength(XmlReader& e, const String& text)
     e.raiseError(mtrc("engraving", "TVXX error at byte offset %1: invalid measure length: %2").arg(rlOffset(e), text));
 }
 
+bool isDurationInRange(const Fraction& d)
+{
+    return d.numerator() > 0 && d.denominator() > 0
+           && int64_t(d.numerator()) * Fraction::TICKS_PER_WHOLE <= int64_t(MAX_TICKS) * d.denominator();
+}
+
 std::optional<Fraction> tickFromFile(int64_t ticks)
 {
     if (ticks < 0 || ticks > MAX_TICKS) {

@@ -54,6 +54,10 @@ std::optional<Fraction> signatureFromFile(int64_t numerator, int64_t denominator
 //! file gave it.
 void raiseInvalidMeasureLength(XmlReader& e, const orva::String& text);
 
+//! True for a chord or rest length a file may give: positive, and no longer than the score's
+//! positions can hold, so that a position plus the length neither runs back nor overflows.
+bool isDurationInRange(const Fraction& d);
+
 //! A position read from a file (already in ticks of 1920 per whole note): nothing when it lies
 //! before the start or beyond MAX_TICKS.
 std::optional<Fraction> tickFromFile(int64_t ticks);

@@ -652,6 +652,29 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
           "<pitch>60</pitch><tpc>0</tpc>", Outcome::Clean, "" },
         { "two notes of a chord end a line that never starts", NPST_OLD_VERSIONS, "<tpc>14</tpc></Note><Note>",
           "<tpc>14</tpc><endSpanner id=\"9\"/></Note><Note><endSpanner id=\"9\"/>", Outcome::Repaired, "ends twice" },
+        // The tied chord that follows would take its place.
+        { "chord without a duration", NPST_LATER_VERSIONS, "<durationType>half</durationType>\n            <Arpeggio>",
+          "<Arpeggio>", Outcome::Repaired, "chord without a duration" },
+        // Back onto the first chord: the tied chord and its tie go.
+        { "second chord at one place of a voice", NPST_LATER_VERSIONS, "<tpc>18</tpc></Note>\n          </Chord>",
+          "<tpc>18</tpc></Note>\n          </Chord><location><fractions>-1/2</fractions></location>", Outcome::Repaired,
+          "second chord or rest of a voice" },
+        // Three eighths in a tuplet of 0:2, then one more: gap rests after the tuplet's quarter
+        // took the place of its last eighth.
+        { "tuplet with a ratio of 0", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+          "<Tuplet><normalNotes>2</normalNotes><actualNotes>0</actualNotes><baseNote>eighth</baseNote></Tuplet>"
+          "<Rest><durationType>eighth</durationType></Rest><Rest><durationType>eighth</durationType></Rest>"
+          "<Rest><durationType>eighth</durationType></Rest><endTuplet/><Rest><durationType>eighth</durationType></Rest>",
+          Outcome::Repaired, "kept without it" },
+        { "duration of the lowest int", { "206", "302", "400", "410", "460" }, "<Rest><durationType>half</durationType></Rest>",
+          "<Rest><durationType>half</durationType><duration>-2147483648/1</duration></Rest>", Outcome::Repaired,
+          "out of range: ignored" },
+        // Four eighths in a triplet run past its quarter: no gap rest may cover the last one.
+        { "tuplet holding more than its length", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+          "<Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet>"
+          "<Rest><durationType>eighth</durationType></Rest><Rest><durationType>eighth</durationType></Rest>"
+          "<Rest><durationType>eighth</durationType></Rest><Rest><durationType>eighth</durationType></Rest><endTuplet/>",
+          Outcome::Clean, "" },
     };
 
     for (const Case& c : cases) {

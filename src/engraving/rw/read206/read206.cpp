@@ -2224,9 +2224,19 @@ bool Read206::readChordRestProperties206(XmlReader& e, read400::ReadContext& ctx
     } else if (tag == "small") {
         ch->setSmall(e.readInt() != 0);
     } else if (tag == "duration") {
-        ch->setTicks(e.readFraction());
+        const Fraction d = e.readFraction();
+        // No length, or one past the score's positions: the length of the duration type stays.
+        if (rw::isDurationInRange(d)) {
+            ch->setTicks(d);
+        } else {
+            LOGW() << "duration <" << d.numerator() << "/" << d.denominator() << "> out of range: ignored";
+        }
     } else if (tag == "ticklen") {
         int tl = e.readInt();
+        if (tl < 0 || tl > rw::MAX_TICKS) {
+            LOGW() << "duration of " << tl << " ticks out of range: ignored";
+            return true;
+        }
         const int c = ctx.compatTimeSigMap()->timesig(ctx.tick()).timesig().ticks();
         if (tl == 0) {
             tl = c;

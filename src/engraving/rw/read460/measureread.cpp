@@ -102,6 +102,62 @@ void mrDeleteTuplet(Tuplet* t, ReadContext& ctx)
     ctx.forgetLinksOf(t);
     delete t;
 }
+
+void mrDropConnectorsOf(const Chord* chord, ReadContext& ctx)
+{
+    ctx.dropPendingConnectorsOf(chord);
+    for (const Note* n : chord->notes()) {
+        ctx.dropPendingConnectorsOf(n);
+    }
+    for (const Chord* gc : chord->graceNotes()) {
+        mrDropConnectorsOf(gc, ctx);
+    }
+}
+
+// A tuplet without a ratio or a length of its own cannot be drawn or played as one, and gap
+// rests would be laid over its members: the members stay, outside it.
+void mrCloseTuplet(Tuplet* t, ReadContext& ctx)
+{
+    if (t->elements().empty()) {
+        LOGD() << "Measure:read: empty tuplet in measure index=" << ctx.currentMeasureIndex()
+               << ", input file corrupted?";
+        mrDeleteTuplet(t, ctx);
+        return;
+    }
+    const Fraction r = t->ratio();
+    if (r.numerator() > 0 && r.denominator() > 0 && t->ticks() > Fraction(0, 1)) {
+        return;
+    }
+    LOGW() << "tuplet " << r.numerator() << ":" << r.denominator() << " of length " << t->ticks().toString()
+           << " at " << t->tick().toString() << ": its notes are kept without it";
+    Tuplet* outer = t->tuplet();
+    const std::vector<DurationElement*> members = t->elements();
+    for (DurationElement* de : members) {
+        t->remove(de);
+        de->setTuplet(nullptr);
+        if (outer) {
+            outer->add(de);
+        }
+    }
+    mrDeleteTuplet(t, ctx);
+}
+
+// A chord the read does not keep: the ties and lines it (a note or a grace chord of it) starts
+// or ends go with it, else a save would write one end of them and the next read drop it.
+void mrDropChord(Chord* chord, ReadContext& ctx)
+{
+    mrDropConnectorsOf(chord, ctx);
+    ctx.forgetLinksOf(chord);
+    delete chord;
+}
+
+// One voice holds one chord or rest at a time: a second one at the same place would take the
+// first one's place in the segment and leave it written nowhere.
+bool mrPlaceTaken(const Measure* measure, const Fraction& tick, track_idx_t track)
+{
+    const Segment* s = measure->findSegment(SegmentType::ChordRest, tick);
+    return s && s->element(track);
+}
 }
 
 void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, int staffIdx)
@@ -332,6 +388,23 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
                 delete chord;
                 continue;
             }
+            if (chord->noteType() == NoteType::NORMAL) {
+                const Fraction len = chord->actualTicks();
+                const bool noLength = len.denominator() == 0 || len <= Fraction(0, 1);
+                if (noLength || mrPlaceTaken(measure, ctx.tick(), ctx.track())) {
+                    LOGW() << (noLength ? "chord without a duration at " : "second chord or rest of a voice at ")
+                           << ctx.tick().toString() << ": deleted";
+                    for (Chord* gc : graceNotes) {
+                        mrDropChord(gc, ctx);
+                    }
+                    graceNotes.clear();
+                    mrDropChord(chord, ctx);
+                    if (!noLength) {
+                        ctx.incTick(len);
+                    }
+                    continue;
+                }
+            }
             if (startingBeam) {
                 startingBeam->add(chord);
             }
@@ -369,6 +442,20 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
                 rest->setTicks(measure->timesig() / timeStretch);
                 rest->setTrack(ctx.track());
                 TRead::read(rest, e, ctx);
+                if (rest->ticks().denominator() == 0) {
+                    rest->setTicks(measure->timesig() / timeStretch);
+                }
+                if (mrPlaceTaken(measure, ctx.tick(), ctx.track())) {
+                    LOGW() << "second chord or rest of a voice at " << ctx.tick().toString() << ": deleted";
+                    const Fraction len = rest->actualTicks();
+                    ctx.dropPendingConnectorsOf(rest);
+                    ctx.forgetLinksOf(rest);
+                    delete rest;
+                    if (len.denominator() != 0 && len > Fraction(0, 1)) {
+                        ctx.incTick(len);
+                    }
+                    continue;
+                }
                 if (startingBeam) {
                     startingBeam->add(rest);
                 }
@@ -376,9 +463,6 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
                 rest->setParent(segment);
                 segment->add(rest);
                 placeFermata(segment);
-                if (rest->ticks().denominator() == 0) {
-                    rest->setTicks(measure->timesig() / timeStretch);
-                }
                 if (tuplet) {
                     tuplet->add(rest);
                 }
@@ -623,11 +707,7 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
                 continue;
             }
             Tuplet* outer = tuplet->tuplet();
-            if (tuplet->elements().empty()) {
-                LOGD() << "Measure:read: empty tuplet in measure index=" << ctx.currentMeasureIndex()
-                       << ", input file corrupted?";
-                mrDeleteTuplet(tuplet, ctx);
-            }
+            mrCloseTuplet(tuplet, ctx);
             tuplet = outer;
             e.readNext();
         } else if (tag == "Beam") {
@@ -663,8 +743,10 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
     }
     if (tuplet) {
         LOGD() << "Measure:readVoice: measure index=" << ctx.currentMeasureIndex() << ", <endTuplet/> not found";
-        if (tuplet->elements().empty()) {
-            mrDeleteTuplet(tuplet, ctx);
+        while (tuplet) {
+            Tuplet* outer = tuplet->tuplet();
+            mrCloseTuplet(tuplet, ctx);
+            tuplet = outer;
         }
     }
     if (!graceNotes.empty()) {

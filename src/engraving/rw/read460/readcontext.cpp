@@ -314,9 +314,10 @@ void ReadContext::forgetLinksOf(const EngravingObject* item)
 
 void ReadContext::dropPendingConnectorsOf(const EngravingObject* receiver)
 {
-    auto it = std::remove_if(m_pendingConnectors.begin(), m_pendingConnectors.end(),
-                             [receiver](const std::shared_ptr<ConnectorInfoReader>& c) {
-        return c->connectorReceiver() == receiver;
+    // Partitioned, not removed: the dropped entries are still needed below.
+    auto it = std::stable_partition(m_pendingConnectors.begin(), m_pendingConnectors.end(),
+                                    [receiver](const std::shared_ptr<ConnectorInfoReader>& c) {
+        return c->connectorReceiver() != receiver;
     });
     std::vector<const LinkedObjects*> gone;
     for (auto i = it; i != m_pendingConnectors.end(); ++i) {

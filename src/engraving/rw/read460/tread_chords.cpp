@@ -186,7 +186,14 @@ bool TRead::readProperties(ChordRest* ch, XmlReader& e, ReadContext& ctx)
     } else if (tag == "small") {
         ch->setSmall(e.readInt() != 0);
     } else if (tag == "duration") {
-        ch->setTicks(e.readFraction());
+        const Fraction d = e.readFraction();
+        // No length, or one past the score's positions, would run later positions backwards or
+        // beyond their range: the length of the duration type stays.
+        if (rw::isDurationInRange(d)) {
+            ch->setTicks(d);
+        } else {
+            LOGW() << "duration <" << d.numerator() << "/" << d.denominator() << "> out of range: ignored";
+        }
     } else if (tag == "ticklen" && ctx.isFormat400()) {
         read400::TRead::readTicklen(ch, e, static_cast<read400::ReadContext&>(ctx));
     } else if (tag == "dots") {

@@ -58,8 +58,10 @@ void MeasureWrite::writeMeasure(const Measure* m, XmlWriter& xml, WriteContext& 
     const Fraction len = m->ticks();
     const Fraction sig = m->timesig();
     if (int64_t(len.numerator()) * sig.denominator() != int64_t(sig.numerator()) * len.denominator()) {
-        xml.startElement(m, { { "len", String(u"%1/%2").arg(static_cast<long long>(len.numerator()),
-                                                             static_cast<long long>(len.denominator())) } });
+        // Reduced, as the reader keeps it: a second save writes the same text.
+        const Fraction text = len.denominator() != 0 ? len.reduced() : len;
+        xml.startElement(m, { { "len", String(u"%1/%2").arg(static_cast<long long>(text.numerator()),
+                                                             static_cast<long long>(text.denominator())) } });
     } else {
         xml.startElement(m);
     }

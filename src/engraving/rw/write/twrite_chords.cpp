@@ -108,6 +108,57 @@ bool twcIsSlurLike(ElementType t)
 {
     return t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR;
 }
+
+// Whether a write of the score comes to the item: a chord or rest held by its segment, a grace
+// chord by its chord, a note by its chord. A chord another one has pushed out of its segment (a
+// damaged file) is written nowhere.
+bool twcReached(const EngravingItem* e)
+{
+    for (int depth = 0; e && depth < 4; ++depth) {
+        const EngravingItem* p = e->parentItem(false);
+        if (!p) {
+            return false;
+        }
+        if (e->isNote()) {
+            if (!p->isChord()) {
+                return false;
+            }
+            const std::vector<Note*>& notes = static_cast<const Chord*>(p)->notes();
+            if (std::find(notes.begin(), notes.end(), e) == notes.end()) {
+                return false;
+            }
+            e = p;
+            continue;
+        }
+        if (!e->isChordRest()) {
+            return false;
+        }
+        if (e->isChord() && static_cast<const Chord*>(e)->isGrace()) {
+            if (!p->isChord()) {
+                return false;
+            }
+            const std::vector<Chord*>& graces = static_cast<const Chord*>(p)->graceNotes();
+            if (std::find(graces.begin(), graces.end(), e) == graces.end()) {
+                return false;
+            }
+            e = p;
+            continue;
+        }
+        return p->isSegment() && static_cast<const Segment*>(p)->element(e->track()) == e;
+    }
+    return false;
+}
+
+// A tie, slur or line between notes or chords is written at both of its ends or at neither: the
+// reader drops one whose other end it does not find, so a second save would differ.
+bool twcBothEndsWritten(const Spanner* s)
+{
+    if (twcReached(s->startElement()) && twcReached(s->endElement())) {
+        return true;
+    }
+    LOGW() << s->typeName() << " at " << s->tick().toString() << " with an end the score does not hold: not written";
+    return false;
+}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,6 +218,9 @@ void TWrite::writeProperties(const ChordRest* item, XmlWriter& xml, WriteContext
         }
         const bool full = s->getProperty(Pid::PARTIAL_SPANNER_DIRECTION).toInt() == 0;
         // A full slur from a chord-rest to itself writes both markers: the reader joins them.
+        if ((s->startElement() == item || s->endElement() == item) && !twcBothEndsWritten(s)) {
+            continue;
+        }
         if (s->startElement() == item) {
             writeSpannerStart(s, xml, ctx, item, item->track());
         }
@@ -542,10 +596,10 @@ void TWrite::write(const Note* item, XmlWriter& xml, WriteContext& ctx)
     if (tieFor && tieFor->type() == ElementType::PARTIAL_TIE) {
         writeItem(tieFor, xml, ctx);
     }
-    if (tieFor && tieFor->type() == ElementType::TIE) {
+    if (tieFor && tieFor->type() == ElementType::TIE && twcBothEndsWritten(tieFor)) {
         writeSpannerStart(tieFor, xml, ctx, item, item->track());
     }
-    if (tieBack && tieBack->type() == ElementType::TIE) {
+    if (tieBack && tieBack->type() == ElementType::TIE && twcBothEndsWritten(tieBack)) {
         writeSpannerEnd(tieBack, xml, ctx, item, item->track());
     }
 
@@ -565,10 +619,14 @@ void TWrite::write(const Note* item, XmlWriter& xml, WriteContext& ctx)
     }
 
     for (const Spanner* s : item->spannerFor()) {
-        writeSpannerStart(s, xml, ctx, item, item->track());
+        if (twcBothEndsWritten(s)) {
+            writeSpannerStart(s, xml, ctx, item, item->track());
+        }
     }
     for (const Spanner* s : item->spannerBack()) {
-        writeSpannerEnd(s, xml, ctx, item, item->track());
+        if (twcBothEndsWritten(s)) {
+            writeSpannerEnd(s, xml, ctx, item, item->track());
+        }
     }
     if (ch) {
         for (const EngravingItem* e : ch->el()) {

@@ -534,7 +534,10 @@ void TWrite::writeItemLink(const EngravingObject* item, XmlWriter& xml, WriteCon
         return;
     }
     const EID mainEid = main->eid();
-    ON_ASSERT_FAILED(mainEid.isValid()) {
+    if (!mainEid.isValid()) {
+        // The item it is linked to was never written: a reader could not find it.
+        LOGW() << "link to an item without an id: not written";
+        return;
     }
     xml.tag("linkedTo", String::fromStdString(mainEid.toStdString()));
 }
