@@ -109,55 +109,80 @@ bool twcIsSlurLike(ElementType t)
     return t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR;
 }
 
-// Whether a write of the score comes to the item: a chord or rest held by its segment, a grace
-// chord by its chord, a note by its chord. A chord another one has pushed out of its segment (a
-// damaged file) is written nowhere.
-bool twcReached(const EngravingItem* e)
+// The segment through which a write of the score comes to the item: a chord or rest held by
+// its segment, a grace chord by its chord, a note by its chord. A chord another one has pushed
+// out of its segment (a damaged file) is written nowhere.
+const Segment* twcReachedThrough(const EngravingItem* e)
 {
     for (int depth = 0; e && depth < 4; ++depth) {
         const EngravingItem* p = e->parentItem(false);
         if (!p) {
-            return false;
+            return nullptr;
         }
         if (e->isNote()) {
             if (!p->isChord()) {
-                return false;
+                return nullptr;
             }
             const std::vector<Note*>& notes = static_cast<const Chord*>(p)->notes();
             if (std::find(notes.begin(), notes.end(), e) == notes.end()) {
-                return false;
+                return nullptr;
             }
             e = p;
             continue;
         }
         if (!e->isChordRest()) {
-            return false;
+            return nullptr;
         }
         if (e->isChord() && static_cast<const Chord*>(e)->isGrace()) {
             if (!p->isChord()) {
-                return false;
+                return nullptr;
             }
             const std::vector<Chord*>& graces = static_cast<const Chord*>(p)->graceNotes();
             if (std::find(graces.begin(), graces.end(), e) == graces.end()) {
-                return false;
+                return nullptr;
             }
             e = p;
             continue;
         }
-        return p->isSegment() && static_cast<const Segment*>(p)->element(e->track()) == e;
+        if (!p->isSegment() || static_cast<const Segment*>(p)->element(e->track()) != e) {
+            return nullptr;
+        }
+        return static_cast<const Segment*>(p);
     }
-    return false;
+    return nullptr;
 }
 
 // A tie, slur or line between notes or chords is written at both of its ends or at neither: the
-// reader drops one whose other end it does not find, so a second save would differ.
+// reader drops one whose other end it does not find, so a second save would differ. Both ends
+// stand in the spanner's own score; a slur is found at its chords by its ticks, so they must
+// hold the chords' places.
 bool twcBothEndsWritten(const Spanner* s)
 {
-    if (twcReached(s->startElement()) && twcReached(s->endElement())) {
-        return true;
+    const Segment* a = twcReachedThrough(s->startElement());
+    const Segment* b = twcReachedThrough(s->endElement());
+    bool ok = a && b && a->score() == s->score() && b->score() == s->score();
+    // Each end note writes what it holds: a tie as its note's tie, a line in its note's lists.
+    if (ok && s->type() == ElementType::TIE) {
+        const Tie* tie = static_cast<const Tie*>(s);
+        ok = tie->startNote() && tie->endNote() && tie->startNote()->tieFor() == tie && tie->endNote()->tieBack() == tie;
+    } else if (ok && s->startElement()->isNote() && s->endElement()->isNote()) {
+        const std::vector<Spanner*>& fromStart = static_cast<const Note*>(s->startElement())->spannerFor();
+        const std::vector<Spanner*>& toEnd = static_cast<const Note*>(s->endElement())->spannerBack();
+        ok = std::find(fromStart.begin(), fromStart.end(), s) != fromStart.end()
+             && std::find(toEnd.begin(), toEnd.end(), s) != toEnd.end();
     }
-    LOGW() << s->typeName() << " at " << s->tick().toString() << " with an end the score does not hold: not written";
-    return false;
+    if (ok && twcIsSlurLike(s->type())) {
+        const int t1 = s->tick().ticks();
+        const int t2 = s->tick2().ticks();
+        for (const Segment* seg : { a, b }) {
+            const int t = seg->tick().ticks();
+            ok = ok && int64_t(t1) <= int64_t(t) + 1 && int64_t(t2) >= int64_t(t) - 1;
+        }
+    }
+    if (!ok) {
+        LOGW() << s->typeName() << " at " << s->tick().toString() << " with an end the score does not hold: not written";
+    }
+    return ok;
 }
 }
 
