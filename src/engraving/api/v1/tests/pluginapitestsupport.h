@@ -39,9 +39,9 @@ class CurrentNotation : public tes::context::IGlobalContext
 public:
     void setCurrentProject(const tes::project::INotationProjectPtr&) override {}
     tes::project::INotationProjectPtr currentProject() const override { return nullptr; }
-    ivra::async::Notification currentProjectChanged() const override { return {}; }
+    ivra::async::Notification currentProjectChanged() const override { return ivra::async::Notification(); }
     tes::notation::IMasterNotationPtr currentMasterNotation() const override { return nullptr; }
-    ivra::async::Notification currentMasterNotationChanged() const override { return {}; }
+    ivra::async::Notification currentMasterNotationChanged() const override { return ivra::async::Notification(); }
     void setCurrentNotation(const tes::notation::INotationPtr& n) override { notation = n; }
     tes::notation::INotationPtr currentNotation() const override { return notation; }
 

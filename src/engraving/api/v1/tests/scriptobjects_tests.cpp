@@ -3,6 +3,9 @@
 
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/hairpin.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
@@ -273,6 +276,31 @@ TEST_F(ScriptObjectsTests, wrappers_follow_the_item_type_and_lists_read_the_scor
         std::unique_ptr<apiv1::ScoreElement> w(apiv1::wrap(object, apiv1::Ownership::SCORE_OWNED));
         EXPECT_STREQ(w->metaObject()->className(), className);
     }
+}
+
+TEST_F(ScriptObjectsTests, spanner_lists_are_kept_per_score_object)
+{
+    layouttests::PianoScoreSpec spec;
+    spec.measures = 2;
+    std::unique_ptr<MasterScore> withHairpin = makeScore(spec);
+    std::unique_ptr<MasterScore> without = makeScore(spec);
+    Hairpin* hairpin = Factory::createHairpin(withHairpin->rootItem()->dummy()->segment());
+    hairpin->setTrack(0);
+    hairpin->setTrack2(0);
+    hairpin->setTick(Fraction(0, 1));
+    hairpin->setTick2(Fraction(1, 1));
+    withHairpin->addSpanner(hairpin);
+    open(without.get());
+
+    // The list read first must not turn into the second score's list.
+    const QVariantMap r = run(R"(
+        var a = item.spanners;
+        var b = curScore.spanners;
+        r = { a: a.length, b: b.length, type: a[0].type, same: a[0].is(item.spanners[0]) };)", 2, withHairpin.get());
+    EXPECT_EQ(r["a"].toInt(), 1);
+    EXPECT_EQ(r["b"].toInt(), 0);
+    EXPECT_EQ(r["type"].toString(), QStringLiteral("HAIRPIN"));
+    EXPECT_TRUE(r["same"].toBool());
 }
 
 TEST_F(ScriptObjectsTests, a_wrapper_of_a_deleted_object_answers_null)
