@@ -41,6 +41,14 @@ public:
         return s_none;
     }
 
+    //! Whether the object is registered and not yet unregistered. A register that keeps no
+    //! such record answers true: it cannot tell.
+    virtual bool isLive(const EngravingObject* e) const
+    {
+        (void)e;
+        return true;
+    }
+
     //! Marks or unmarks the object and reports the call on selectChanged, also when
     //! nothing changed.
     virtual void select(const EngravingObject* e, bool arg) { (void)e; (void)arg; }

@@ -235,6 +235,8 @@ public:
     void setShowInvisible(bool v) { m_showInvisible = v; }
 
     IEngravingElementsProvider* elementsProvider() const { return m_elementsProvider; }
+    //! The same register, shared: for holders that may outlive the score.
+    const std::shared_ptr<IEngravingElementsProvider>& sharedElementsProvider() const { return m_elementsProviderHolder; }
     void setElementsProvider(IEngravingElementsProvider* p) { m_elementsProvider = p; }
     const IEngravingConfiguration* configuration() const { return m_configuration; }
     void setConfiguration(const IEngravingConfiguration* c) { m_configuration = c; }

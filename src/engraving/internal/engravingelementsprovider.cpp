@@ -120,6 +120,13 @@ const IEngravingElementsProvider::ElementSet& EngravingElementsProvider::element
     return m_elements;
 }
 
+bool EngravingElementsProvider::isLive(const EngravingObject* e) const
+{
+    std::lock_guard lock(m_mutex);
+    foldJournal();
+    return std::binary_search(m_live.begin(), m_live.end(), reinterpret_cast<uintptr_t>(e));
+}
+
 void EngravingElementsProvider::select(const EngravingObject* e, bool arg)
 {
     {

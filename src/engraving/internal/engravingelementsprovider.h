@@ -32,6 +32,7 @@ public:
     void unreg(const EngravingObject* e) override;
 
     const ElementSet& elements() const override;
+    bool isLive(const EngravingObject* e) const override;
 
     void select(const EngravingObject* e, bool arg) override;
     bool isSelected(const EngravingObject* e) const override;

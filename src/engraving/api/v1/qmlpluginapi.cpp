@@ -16,7 +16,10 @@
 #include "elements.h"
 #include "engravingapiv1.h"
 #include "enums.h"
+#include "excerpt.h"
+#include "part.h"
 #include "score.h"
+#include "selection.h"
 #include "util.h"
 
 namespace tes::engraving::apiv1 {
@@ -37,11 +40,26 @@ void PluginAPI::registerQmlTypes()
     if (qmlRegisterType<PluginAPI>("Tessiva", 3, 0, "Tessiva") == -1) {
         LOGW() << "qmlRegisterType failed: Tessiva";
     }
+    qmlRegisterUncreatableType<Enum>("Tessiva", 3, 0, "TessivaEnum", QStringLiteral("Cannot create an enumeration"));
     qmlRegisterAnonymousType<ScoreElement>("Tessiva", 3);
     qmlRegisterAnonymousType<Score>("Tessiva", 3);
     qmlRegisterAnonymousType<EngravingItem>("Tessiva", 3);
+    qmlRegisterAnonymousType<Chord>("Tessiva", 3);
+    qmlRegisterAnonymousType<Note>("Tessiva", 3);
+    qmlRegisterAnonymousType<Tuplet>("Tessiva", 3);
+    qmlRegisterAnonymousType<DurationElement>("Tessiva", 3);
+    qmlRegisterAnonymousType<Segment>("Tessiva", 3);
     qmlRegisterAnonymousType<Measure>("Tessiva", 3);
+    qmlRegisterAnonymousType<Part>("Tessiva", 3);
+    qmlRegisterAnonymousType<Staff>("Tessiva", 3);
+    qmlRegisterAnonymousType<Excerpt>("Tessiva", 3);
+    qmlRegisterAnonymousType<Selection>("Tessiva", 3);
+    qmlRegisterAnonymousType<Tie>("Tessiva", 3);
     qmlRegisterAnonymousType<MeasureBase>("Tessiva", 3);
+    qmlRegisterAnonymousType<System>("Tessiva", 3);
+    qmlRegisterAnonymousType<Spanner>("Tessiva", 3);
+    qmlRegisterAnonymousType<SpannerSegment>("Tessiva", 3);
+    qmlRegisterAnonymousType<Ornament>("Tessiva", 3);
     qmlRegisterAnonymousType<Fraction>("Tessiva", 3);
     qRegisterMetaType<Fraction*>("Fraction*");
     qmlRegisterAnonymousType<IntervalWrapper>("Tessiva", 3);
@@ -64,11 +82,8 @@ void PluginAPI::registerEngravingApi(const std::string& moduleName)
     }
     reg->regApiCreator(moduleName, "OrvaApi.Engraving", new orva::api::ApiCreator<EngravingApiV1>());
 
-    const QMetaObject& holder = enums::staticMetaObject;
-    const QMetaEnum elementType = holder.enumerator(holder.indexOfEnumerator("ElementType"));
-    const QMetaEnum textStyleType = holder.enumerator(holder.indexOfEnumerator("TextStyleType"));
-    reg->regEnum("OrvaApi.Engraving", "Element", elementType, orva::api::EnumType::String);
-    reg->regEnum("OrvaApi.Engraving", "TextStyleType", textStyleType, orva::api::EnumType::String);
+    reg->regEnum("OrvaApi.Engraving", "Element", scriptEnum("ElementType"), orva::api::EnumType::String);
+    reg->regEnum("OrvaApi.Engraving", "TextStyleType", scriptEnum("TextStyleType"), orva::api::EnumType::String);
 }
 
 void PluginAPI::installApiRegistration()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <QObject>
 #include <QString>
@@ -10,6 +11,8 @@
 
 namespace tes::engraving {
 class EngravingObject;
+class IEngravingElementsProvider;
+class Score;
 enum class Pid : int16_t;
 }
 
@@ -34,9 +37,13 @@ public:
     ScoreElement(EngravingObject* e, Ownership own);
     ~ScoreElement() override;
 
-    EngravingObject* element() const { return m_element; }
+    //! The wrapped object; null when there is none or the score has deleted it.
+    EngravingObject* element() const;
     Ownership ownership() const { return m_ownership; }
     void setOwnership(Ownership o) { m_ownership = o; }
+
+    //! Whether an object of this wrapper's score is still alive (true when that cannot be told).
+    bool isLiveObject(const EngravingObject* o) const;
 
     //! The engine's "apiversion", or -1 when the engine has none above 0.
     int apiversion() const;
@@ -55,10 +62,15 @@ public:
     void set(Pid pid, const QVariant& value);
     void reset(Pid pid);
 
-protected:
-    EngravingObject* m_element = nullptr;
-
 private:
+    EngravingObject* m_element = nullptr;
+    // The score's register of live objects, which tells whether the score has deleted the
+    // object since: a wrapper may outlive it.
+    std::shared_ptr<IEngravingElementsProvider> m_register;
+    // The score of the object when wrapped: once it is gone, so is the object.
+    const tes::engraving::Score* m_score = nullptr;
+    // With the register, tells a new object at a reused address from the wrapped one.
+    ElementType m_type = ElementType::INVALID;
     Ownership m_ownership = Ownership::PLUGIN_OWNED;
     mutable int m_apiversion = -1;
 };

@@ -47,6 +47,9 @@ TEST(EngravingElementsProviderTests, counts_and_live_set_follow_registrations)
     // Never registered: counted as deleted only
     provider.unreg(&seg);
 
+    EXPECT_TRUE(provider.isLive(&n1));
+    EXPECT_FALSE(provider.isLive(&n2));
+    EXPECT_FALSE(provider.isLive(&seg));
     EXPECT_EQ(provider.elements(), (IEngravingElementsProvider::ElementSet { &n1, &n3 }));
     // Rows by type name in byte order, a long name cut to 20 characters
     const std::string expected = "\n\nafter load\n" + epCells("Object", "created", "deleted") + "\n"
@@ -159,9 +162,14 @@ TEST(EngravingElementsProviderTests, a_destroyed_score_leaves_no_object_behind)
     Score* part = score->createPartScore();
     EXPECT_TRUE(provider->elements().count(part));
     EXPECT_EQ(part->elementsProvider(), provider.get());
+    const EngravingObject* root = score->rootItem();
+    EXPECT_TRUE(provider->isLive(root));
+    EXPECT_TRUE(provider->isLive(part));
 
     delete score;
     EXPECT_TRUE(provider->elements().empty());
+    // Asked by address only: a pointer to a destroyed object is never followed.
+    EXPECT_FALSE(provider->isLive(root));
     EXPECT_EQ(provider->statistic("Score").regCount, provider->statistic("Score").unregCount);
     ivra::modularity::removeIoC(ctx);
 }

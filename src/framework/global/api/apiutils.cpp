@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include "iapiengine.h"
+#include "iapiregister.h"
+
 QVariantMap orva::api::retToJs(const Ret& ret)
 {
     QVariantMap map;
@@ -24,4 +27,14 @@ QVariant orva::api::toQVariant(const io::paths_t& paths)
         list << p.toQString();
     }
     return QVariant(list);
+}
+
+QJSValue orva::api::enumToJsValue(IApiEngine* engine, const QMetaEnum& meta, EnumType type)
+{
+    QJSValue obj = engine->newObject();
+    for (int i = 0; i < meta.keyCount(); ++i) {
+        const QString key = QString::fromLatin1(meta.key(i));
+        obj.setProperty(key, type == EnumType::String ? QJSValue(key) : QJSValue(meta.value(i)));
+    }
+    return engine->freeze(obj);
 }

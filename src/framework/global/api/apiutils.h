@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJSValue>
+#include <QMetaEnum>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -8,6 +10,13 @@
 #include "global/types/retval.h"
 
 namespace orva::api {
+class IApiEngine;
+enum class EnumType;
+
+// A new frozen script object with one entry per key of the enumeration, in key order: the
+// key's own name for EnumType::String, its number otherwise.
+QJSValue enumToJsValue(IApiEngine* engine, const QMetaEnum& meta, EnumType type);
+
 // What scripts get from a fallible call: "errcode", "success" and "text" (UTF-8),
 // plus "value" when the call gives data (set whatever the success).
 QVariantMap retToJs(const Ret& ret);

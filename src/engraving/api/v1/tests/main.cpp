@@ -7,6 +7,8 @@
 #include "global/modularity/ioc.h"
 
 #include "engraving/api/v1/qmlpluginapi.h"
+#include "engraving/iengravingelementsprovider.h"
+#include "engraving/internal/engravingelementsprovider.h"
 
 int main(int argc, char** argv)
 {
@@ -21,6 +23,11 @@ int main(int argc, char** argv)
     // against the global configuration's directories.
     ioc->registerExport<orva::io::IFileSystem>("engraving_api_tests", new orva::io::FileSystem());
     ioc->registerExport<orva::IGlobalConfiguration>("engraving_api_tests", new orva::GlobalConfiguration(nullptr));
+
+    // The register of live score objects, as the engraving module publishes it: wrappers ask
+    // it whether the score has deleted their object.
+    ioc->registerExport<tes::engraving::IEngravingElementsProvider>("engraving_api_tests",
+                                                                   new tes::engraving::EngravingElementsProvider());
 
     tes::engraving::apiv1::PluginAPI::registerQmlTypes();
 
