@@ -669,6 +669,10 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
         { "duration of the lowest int", { "206", "302", "400", "410", "460" }, "<Rest><durationType>half</durationType></Rest>",
           "<Rest><durationType>half</durationType><duration>-2147483648/1</duration></Rest>", Outcome::Repaired,
           "out of range: ignored" },
+        // Written with the name of its type and no text: read back without a text either.
+        { "dynamic of no type", NPST_LATER_VERSIONS, "<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>",
+          "<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig><Dynamic><velocity>80</velocity></Dynamic>", Outcome::Clean,
+          "" },
         // Four eighths in a triplet run past its quarter: no gap rest may cover the last one.
         { "tuplet holding more than its length", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
           "<Tuplet><normalNotes>2</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet>"

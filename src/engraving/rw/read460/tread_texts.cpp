@@ -397,7 +397,13 @@ void TRead::read(Dynamic* d, XmlReader& e, ReadContext& ctx)
         if (before400 && tag == "size") {
             e.skipCurrentElement();
         } else if (tag == "subtype") {
-            d->setDynamicType(e.readText());
+            const String subtype = e.readText();
+            if (subtype == u"other-dynamics") {
+                // The writer's name for a dynamic of no type: it is no text of the dynamic.
+                d->setDynamicType(DynamicType::OTHER);
+            } else {
+                d->setDynamicType(subtype);
+            }
         } else if (tag == "velocity") {
             d->setVelocity(e.readInt());
         } else if (tag == "veloChange") {
