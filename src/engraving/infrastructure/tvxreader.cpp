@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <utf8.h>
+
 #include "global/io/dir.h"
 #include "global/io/file.h"
 #include "global/io/fileinfo.h"
@@ -309,10 +311,27 @@ private:
                 Entry e;
                 e.name = xml.attribute("name");
                 // The writer splits "]]>" in the data over two CDATA sections: join every piece.
+                // The pieces are kept as the file's own bytes while that gives what the text
+                // route gives (no entity to expand, valid UTF-8, trimmed ends that are plain
+                // ASCII): the whole score is one such entry, and converting it to UTF-16 and back
+                // costs more than parsing it.
+                std::string bytes;
+                bool raw = true;
                 String text;
                 while (true) {
                     const XmlStreamReader::TokenType t = xml.readNext();
                     if (t == XmlStreamReader::Characters) {
+                        const AsciiStringView piece = xml.asciiText();
+                        if (raw && piece.indexOf('&') == nidx && utf8::is_valid(piece.ascii(), piece.ascii() + piece.size())) {
+                            if (!piece.empty()) {
+                                bytes.append(piece.ascii(), piece.size());
+                            }
+                            continue;
+                        }
+                        if (raw) {
+                            text = String::fromUtf8(std::string_view(bytes));
+                            raw = false;
+                        }
                         text += xml.text();
                     } else if (t == XmlStreamReader::StartElement) {
                         xml.skipCurrentElement();
@@ -320,6 +339,26 @@ private:
                                || t == XmlStreamReader::Invalid || xml.atEnd()) {
                         break;
                     }
+                }
+                if (raw) {
+                    const auto asciiSpace = [](char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); };
+                    size_t b = 0;
+                    size_t end = bytes.size();
+                    while (b < end && asciiSpace(bytes[b])) {
+                        ++b;
+                    }
+                    while (end > b && asciiSpace(bytes[end - 1])) {
+                        --end;
+                    }
+                    // Other characters that the text route may trim (controls, wide spaces)
+                    // are left to it.
+                    const auto plain = [](char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80; };
+                    if (b == end || (plain(bytes[b]) && plain(bytes[end - 1]))) {
+                        e.data = ByteArray(reinterpret_cast<const uint8_t*>(bytes.data()) + b, end - b);
+                        m_entries.push_back(std::move(e));
+                        continue;
+                    }
+                    text = String::fromUtf8(std::string_view(bytes));
                 }
                 const std::string utf8 = text.trimmed().toStdString();
                 e.data = ByteArray(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "global/io/buffer.h"
 #include "global/serialization/zipwriter.h"
@@ -164,4 +165,42 @@ TEST(LocalFileInfoProviderTests, names_and_folder_come_from_the_path)
     EXPECT_EQ(info.absoluteDirPath(), io::path_t("/a/b"));
     EXPECT_FALSE(info.saved());
     EXPECT_TRUE(info.isNewlyCreated());
+}
+
+// The single-file container hands out each entry's text trimmed, with its CDATA pieces joined
+// and the document's entities expanded, whichever way the entry is read.
+TEST(TvxReaderTests, a_single_file_container_gives_each_entry_trimmed_and_joined)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        { "plain", "\n  <score-partwise/>\r\n\t ", "<score-partwise/>" },
+        { "split", "<![CDATA[ <a>]]]]><![CDATA[></a> ]]>", "<a>]]></a>" },
+        { "escaped", "a &amp; b", "a & b" },
+        { "entity", "x&ent;y", "xEy" },
+        { "wide inside", " <t>\xc3\xa9</t> ", "<t>\xc3\xa9</t>" },
+        { "wide ends", " \xc3\xa9<t/>\xc3\xa9 ", "\xc3\xa9<t/>\xc3\xa9" },
+        { "empty", "  ", "" },
+    };
+    std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE files [<!ENTITY ent \"E\">]>\n<files>";
+    for (const Case& c : cases) {
+        doc += std::string("<file name=\"") + c.name + "\">" + c.body + "</file>";
+    }
+    doc += "</files>\n";
+
+    ByteArray bytes(doc.data(), doc.size());
+    io::Buffer buf(&bytes);
+    TvxReader::Params params;
+    params.device = &buf;
+    params.filePath = "score.tvxs";
+    params.mode = TvxIoMode::XmlFile;
+    TvxReader reader(params);
+    ASSERT_TRUE(reader.open().success());
+    for (const Case& c : cases) {
+        const ByteArray data = reader.fileData(String::fromUtf8(c.name));
+        EXPECT_EQ(std::string(data.constChar(), data.size()), c.expected) << c.name;
+    }
 }

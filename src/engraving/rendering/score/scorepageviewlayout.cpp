@@ -48,8 +48,11 @@ void spvResetItem(EngravingItem* item)
     if (EngravingItem::LayoutData* ld = item->mutldata()) {
         ld->reset();
     }
-    for (EngravingItem* ch : item->childrenItems()) {
-        spvResetItem(ch);
+    // The child list itself, not a copy per item: resetting changes no parent's children.
+    for (EngravingObject* ch : item->children()) {
+        if (ch->isEngravingItem()) {
+            spvResetItem(static_cast<EngravingItem*>(ch));
+        }
     }
 }
 
