@@ -177,12 +177,12 @@ TEST(TvxReaderTests, a_single_file_container_gives_each_entry_trimmed_and_joined
         std::string expected;
     };
     const std::vector<Case> cases = {
-        { "plain", "\n  <score-partwise/>\r\n\t ", "<score-partwise/>" },
+        { "plain", "\n  <![CDATA[<score-partwise/>]]>\r\n\t ", "<score-partwise/>" },
         { "split", "<![CDATA[ <a>]]]]><![CDATA[></a> ]]>", "<a>]]></a>" },
         { "escaped", "a &amp; b", "a & b" },
         { "entity", "x&ent;y", "xEy" },
-        { "wide inside", " <t>\xc3\xa9</t> ", "<t>\xc3\xa9</t>" },
-        { "wide ends", " \xc3\xa9<t/>\xc3\xa9 ", "\xc3\xa9<t/>\xc3\xa9" },
+        { "wide inside", " &lt;t>\xc3\xa9&lt;/t> ", "<t>\xc3\xa9</t>" },
+        { "wide ends", " \xc3\xa9<![CDATA[<t/>]]>\xc3\xa9 ", "\xc3\xa9<t/>\xc3\xa9" },
         { "empty", "  ", "" },
     };
     std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE files [<!ENTITY ent \"E\">]>\n<files>";
