@@ -500,7 +500,14 @@ void Note::setupAfterRead(const Fraction& tick, bool pasteMode)
     const int s = noteMod(m_pitch, 12);
     if (a != s) {
         LOGD("bad tpc1 - soundingPitch = %d, tpc1 = %d", s, a);
-        m_pitch += a - s;
+        if (m_pitch + a - s >= 0 && m_pitch + a - s <= 127) {
+            m_pitch += a - s;
+        } else {
+            // Moved by its spelling the pitch would leave the range and come back otherwise from
+            // the next read: the pitch stays, the spelling is worked out from it.
+            LOGW() << "note spelling " << m_tpc[0] << " would move pitch " << m_pitch << " out of range: worked out again";
+            m_tpc[0] = pitch2tpc(m_pitch, noteKey(this, ctick, true), Prefer::Nearest);
+        }
     }
     Interval iv = noteStaffTransposition(this, tick);
     // A non-negative remainder: the low notes of a transposing instrument stay in their octave.
@@ -508,7 +515,11 @@ void Note::setupAfterRead(const Fraction& tick, bool pasteMode)
     const int b = noteMod(tpc2pitch(m_tpc[1]), 12);
     if (w != b) {
         LOGD("bad tpc2 - writtenPitch = %d, tpc2 = %d", w, b);
-        if (concertPitch()) {
+        const int moved = m_pitch + b - w;
+        if (concertPitch() || moved < 0 || moved > 127) {
+            if (!concertPitch()) {
+                LOGW() << "note spelling " << m_tpc[1] << " would move pitch " << m_pitch << " out of range: worked out again";
+            }
             Interval back = iv;
             back.flip();
             m_tpc[1] = Transpose::transposeTpc(m_tpc[0], back, true);

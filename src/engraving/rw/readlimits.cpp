@@ -7,8 +7,11 @@
 #include "global/translation.h"
 #include "global/types/string.h"
 
+#include "engraving/dom/keysig.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
 #include "engraving/rw/xmlreader.h"
 
 using namespace orva;
@@ -151,5 +154,27 @@ bool checkReadMeasure(XmlReader& e, const Score* score, const Measure* m, bool n
         return false;
     }
     return !newToScore || acceptMeasure(e, score, m->tick(), m->ticks());
+}
+
+void addCourtesyKeySig(Segment* segment, KeySig* ks, Staff* staff, const Fraction& tick)
+{
+    std::optional<KeySigEvent> before;
+    if (staff) {
+        const KeyList* keys = staff->keyList();
+        const int t = tick.ticks();
+        const auto it = std::find_if(keys->begin(), keys->end(), [t](const auto& ev) { return ev.first == t; });
+        if (it != keys->end()) {
+            before = it->second;
+        }
+    }
+    ks->setParent(segment);
+    segment->add(ks);
+    if (staff && !ks->generated()) {
+        if (before) {
+            staff->setKey(tick, *before);
+        } else {
+            staff->removeKey(tick);
+        }
+    }
 }
 }

@@ -10,8 +10,11 @@ class String;
 }
 
 namespace tes::engraving {
+class KeySig;
 class Measure;
 class Score;
+class Segment;
+class Staff;
 class XmlReader;
 }
 
@@ -86,4 +89,9 @@ bool acceptMeasure(XmlReader& e, const Score* score, const Fraction& tick, const
 //! gave the measure a length out of range, or, for a measure not yet in the score
 //! (`newToScore`), when the score cannot take it. Multi-measure rests are not measured.
 bool checkReadMeasure(XmlReader& e, const Score* score, const Measure* m, bool newToScore);
+
+//! Adds a courtesy key signature read at `tick` to its segment without changing the staff's
+//! key there: the next measure's own key signature sets it. Only shown keys are written, so a
+//! courtesy signature without its change must not change the key for good.
+void addCourtesyKeySig(Segment* segment, KeySig* ks, Staff* staff, const Fraction& tick);
 }

@@ -1965,7 +1965,16 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
             ts->setParent(segment);
             segment->add(ts);
             if (!courtesy && ts->stretch().denominator() != 0 && ts->stretch().numerator() != 0) {
-                m->setTimesig((ts->sig() / ts->stretch()).reduced());
+                const Fraction sig = (ts->sig() / ts->stretch()).reduced();
+                m->setTimesig(sig);
+                const SigEvent& listed = score->sigmap()->timesig(tick.ticks());
+                if (staffIdx == 0 && sig.denominator() > 0 && listed.nominal() != sig) {
+                    // The measures that follow take their signature from the list, and only
+                    // the signatures shown are written: the one shown wins.
+                    LOGW() << "time signature list gives " << listed.nominal().toString() << " where the measure shows "
+                           << sig.toString() << ": " << sig.toString() << " used";
+                    score->sigmap()->add(tick.ticks(), SigEvent(sig, sig, 0));
+                }
             }
         } else if (tag == "KeySig") {
             KeySig* ks = Factory::createKeySig(dummy->segment());
@@ -1974,9 +1983,13 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
             const Fraction tick = ctx.tick();
             const bool courtesy = tick == m->endTick();
             segment = m->getSegment(courtesy ? SegmentType::KeySigCourtesy : SegmentType::KeySig, tick);
+            if (courtesy) {
+                rw::addCourtesyKeySig(segment, ks, staff, tick);
+                continue;
+            }
             ks->setParent(segment);
             segment->add(ks);
-            if (!courtesy && staff) {
+            if (staff) {
                 staff->setKey(tick, ks->keySigEvent());
             }
         } else if (tag == "Lyrics") {

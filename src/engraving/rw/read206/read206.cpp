@@ -3108,9 +3108,13 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
             const Fraction curTick = ctx.tick();
             const bool courtesy = curTick == measure->endTick();
             segment = measure->getSegment(courtesy ? SegmentType::KeySigCourtesy : SegmentType::KeySig, curTick);
+            if (courtesy) {
+                rw::addCourtesyKeySig(segment, ks, staff, curTick);
+                continue;
+            }
             ks->setParent(segment);
             segment->add(ks);
-            if (!courtesy && staff) {
+            if (staff) {
                 staff->setKey(curTick, ks->keySigEvent());
             }
         } else if (tag == "BarLine") {

@@ -524,22 +524,32 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             if (v400) {
                 // Format 4.00 knows courtesy signatures only by their place at the measure's end.
                 const bool courtesy = curTick == measure->endTick();
-                segment = measure->getSegment(courtesy ? SegmentType::KeySigCourtesy : SegmentType::KeySig, curTick);
+                if (courtesy) {
+                    segment = measure->getSegment(SegmentType::KeySigCourtesy, curTick);
+                    rw::addCourtesyKeySig(segment, ks, staff, curTick);
+                    continue;
+                }
+                segment = measure->getSegment(SegmentType::KeySig, curTick);
                 ks->setParent(segment);
                 segment->add(ks);
-                if (!courtesy && staff) {
+                if (staff) {
                     staff->setKey(curTick, ks->keySigEvent());
                 }
                 continue;
             }
             // Before 4.50 a key signature at the measure's end was the courtesy one.
             const bool courtesy = oldCourtesyByPlace ? curTick == measure->endTick() : ks->isCourtesy();
-            if (!courtesy && curTick == measure->endTick()) {
+            if (courtesy) {
+                segment = measure->getSegment(SegmentType::KeySigCourtesy, curTick);
+                rw::addCourtesyKeySig(segment, ks, staff, curTick);
+                continue;
+            }
+            if (curTick == measure->endTick()) {
                 segment = measure->getSegment(SegmentType::KeySig, curTick);
                 segment->setEndOfMeasureChange(true);
                 measure->setFlag(ElementFlag::END_OF_MEASURE_CHANGE, true);
             } else {
-                segment = measure->getSegment(courtesy ? SegmentType::KeySigCourtesy : SegmentType::KeySig, curTick);
+                segment = measure->getSegment(SegmentType::KeySig, curTick);
             }
             ks->setParent(segment);
             segment->add(ks);
