@@ -56,6 +56,35 @@ using namespace tes::engraving;
 namespace {
 const Fraction SELECT_UNSET_TICK(-1, 1);
 
+// The beams a range gathering has listed so far. Many chords share one beam; asking the item
+// list for each of them made the gathering quadratic in the range's length. Only the chord
+// path lists beams, so the set knows every beam in the list while a gathering runs.
+struct RangeBeams {
+    const Selection* owner = nullptr;
+    std::unordered_set<const EngravingItem*> beams;
+};
+thread_local RangeBeams* t_rangeBeams = nullptr;
+
+class RangeBeamsScope
+{
+public:
+    explicit RangeBeamsScope(const Selection* owner)
+        : m_outer(t_rangeBeams)
+    {
+        m_beams.owner = owner;
+        t_rangeBeams = &m_beams;
+    }
+
+    ~RangeBeamsScope() { t_rangeBeams = m_outer; }
+
+    RangeBeamsScope(const RangeBeamsScope&) = delete;
+    RangeBeamsScope& operator=(const RangeBeamsScope&) = delete;
+
+private:
+    RangeBeams m_beams;
+    RangeBeams* m_outer = nullptr;
+};
+
 ChordRest* selectAsChordRest(EngravingItem* e)
 {
     if (!e) {
@@ -832,8 +861,12 @@ void Selection::appendChordRest(ChordRest* cr)
     }
     if (counted == n) {
         EngravingItem* beam = static_cast<EngravingItem*>(chord->beam());
-        if (beam && !contains(beam)) {
-            m_el.push_back(beam);
+        if (beam) {
+            RangeBeams* listed = t_rangeBeams && t_rangeBeams->owner == this ? t_rangeBeams : nullptr;
+            const bool added = listed ? listed->beams.insert(beam).second : !contains(beam);
+            if (added) {
+                m_el.push_back(beam);
+            }
         }
         for (EngravingItem* e : { static_cast<EngravingItem*>(chord->stem()), static_cast<EngravingItem*>(chord->hook()),
                                   static_cast<EngravingItem*>(chord->stemSlash()) }) {
@@ -912,6 +945,7 @@ void Selection::updateSelectedElements()
         m_staffEnd = 0;
     }
 
+    const RangeBeamsScope beamsScope(this);
     std::vector<Chord*> singleNoteChords;
     std::unordered_set<Tuplet*> tuplets;
     size_t chords = 0;

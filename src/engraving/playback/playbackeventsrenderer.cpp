@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <iterator>
 
 #include "global/log.h"
 
@@ -93,9 +94,25 @@ int perClickStep(const TimeSigFrac& timeSig, double bps)
     return (compound && clicksPerMinute >= 60.0) ? step * 3 : step;
 }
 
+// The list of the timestamp, made when missing. A walk renders in time order, so the list is
+// mostly the last one or a new last one: that is tried before a search from the root.
+PlaybackEventList& perListAt(PlaybackEventsMap& events, timestamp_t timestamp)
+{
+    if (!events.empty()) {
+        const auto last = std::prev(events.end());
+        if (last->first < timestamp) {
+            return events.mutableData().emplace_hint(events.mutableData().end(), timestamp, PlaybackEventList())->second;
+        }
+        if (last->first == timestamp) {
+            return std::prev(events.mutableData().end())->second;
+        }
+    }
+    return events[timestamp];
+}
+
 void perAppend(PlaybackEventsMap& events, timestamp_t timestamp, PlaybackEventList&& list)
 {
-    PlaybackEventList& target = events[timestamp];
+    PlaybackEventList& target = perListAt(events, timestamp);
     if (target.empty()) {
         target = std::move(list);
         return;
@@ -152,6 +169,7 @@ void PlaybackEventsRenderer::renderNoteEvents(const EngravingItem* item, int tic
     ctx.commonArticulations = std::move(common);
 
     PlaybackEventList events;
+    events.reserve(chord->notes().size());
     ChordArticulationsRenderer::doRender(chord, ArticulationType::Undefined, ctx, events);
     if (!events.empty()) {
         perAppend(result, ctx.nominalTimestamp, std::move(events));
@@ -301,7 +319,7 @@ void PlaybackEventsRenderer::renderMetronome(const Score* score, const Measure* 
     for (; tick < end; tick += step, beatPosition += step) {
         const timestamp_t timestamp = timestampFromUTick(score, tick + tickPositionOffset);
         const BeatType beatType = timeSig.rtick2beatType(beatPosition);
-        result[timestamp].emplace_back(buildMetronomeEvent(timeSig, bps, beatType, timestamp, profile));
+        perListAt(result, timestamp).emplace_back(buildMetronomeEvent(timeSig, bps, beatType, timestamp, profile));
     }
 }
 

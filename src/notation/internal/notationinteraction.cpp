@@ -90,6 +90,37 @@ RectF pageCanvasRect(const Page* page)
     return page->ldata()->bbox().translated(page->pos() + page->offset());
 }
 
+// The first page under the point. Layout places the pages one after another in a row, left
+// to right or top to bottom, so their edges along that row only grow: a binary search finds
+// the first page not wholly before the point, and only the pages from there that start at or
+// before it can hold it.
+Page* pageContaining(const std::vector<Page*>& pages, const PointF& pos)
+{
+    if (pages.empty()) {
+        return nullptr;
+    }
+    const RectF first = pageCanvasRect(pages.front()).normalized();
+    const RectF last = pageCanvasRect(pages.back()).normalized();
+    const bool alongX = pages.size() == 1 || last.left() != first.left();
+    const double at = alongX ? pos.x() : pos.y();
+    const auto startOf = [alongX](const RectF& r) { return alongX ? r.left() : r.top(); };
+    const auto endOf = [alongX](const RectF& r) { return alongX ? r.right() : r.bottom(); };
+
+    auto it = std::partition_point(pages.begin(), pages.end(), [&](const Page* page) {
+        return endOf(pageCanvasRect(page).normalized()) < at;
+    });
+    for (; it != pages.end(); ++it) {
+        const RectF r = pageCanvasRect(*it);
+        if (startOf(r.normalized()) > at) {
+            break;
+        }
+        if (r.contains(pos)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
 
 bool isSoundFlagOfEditedStaffText(const EngravingItem* edited, const EngravingItem* item)
 {
@@ -379,25 +410,25 @@ Page* NotationInteraction::point2page(const PointF& pos, bool useNearestPage) co
     if (isContinuous(s)) {
         return pages.empty() ? nullptr : pages.front();
     }
+    if (Page* page = pageContaining(pages, pos)) {
+        return page;
+    }
+    if (!useNearestPage) {
+        return nullptr;
+    }
     Page* nearest = nullptr;
     double best = std::numeric_limits<double>::max();
     for (Page* page : pages) {
-        const RectF r = pageCanvasRect(page);
-        if (r.contains(pos)) {
-            return page;
-        }
-        if (useNearestPage) {
-            const RectF n = r.normalized();
-            const double dx = std::max({ 0.0, n.left() - pos.x(), pos.x() - n.right() });
-            const double dy = std::max({ 0.0, n.top() - pos.y(), pos.y() - n.bottom() });
-            const double d = std::sqrt(dx * dx + dy * dy);
-            if (d < best) {
-                best = d;
-                nearest = page;
-            }
+        const RectF n = pageCanvasRect(page).normalized();
+        const double dx = std::max({ 0.0, n.left() - pos.x(), pos.x() - n.right() });
+        const double dy = std::max({ 0.0, n.top() - pos.y(), pos.y() - n.bottom() });
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d < best) {
+            best = d;
+            nearest = page;
         }
     }
-    return useNearestPage ? nearest : nullptr;
+    return nearest;
 }
 
 std::vector<EngravingItem*> NotationInteraction::hitElements(const PointF& pos, float width) const

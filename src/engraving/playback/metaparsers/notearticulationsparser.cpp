@@ -59,15 +59,55 @@ void NoteArticulationsParser::buildNoteArticulationMap(const Note* note, const R
 
     if (result.empty()) {
         // A plain note: Standard, even when the profile has no pattern for it.
-        ArticulationMeta meta;
-        meta.type = ArticulationType::Standard;
-        meta.pattern = ctx.profile->pattern(ArticulationType::Standard);
-        meta.timestamp = ctx.nominalTimestamp;
-        meta.overallDuration = ctx.nominalDuration;
-        appendArticulationData(std::move(meta), result);
+        result = standardArticulationMap(ctx);
+        return;
     }
 
     result.preCalculateAverageData();
+}
+
+const ArticulationMap& NoteArticulationsParser::standardArticulationMap(const RenderingContext& ctx)
+{
+    // The notes of a chord, the chords that start and end with it on other staves and the
+    // notes a tie looks ahead to ask for equal maps one after another: the last few are kept
+    // per thread and handed out shared. A copy that changes detaches from the shared map.
+    // Each entry holds its pattern, so the pattern's address names no other while it lasts.
+    struct Entry {
+        ArticulationPattern pattern;
+        timestamp_t timestamp = 0;
+        duration_t duration = 0;
+        ArticulationMap map;
+        bool used = false;
+    };
+    constexpr size_t ENTRIES = 4;
+    thread_local Entry entries[ENTRIES];
+    thread_local size_t next = 0;
+
+    const ArticulationPattern& pattern = ctx.profile->pattern(ArticulationType::Standard);
+    for (const Entry& e : entries) {
+        if (e.used && e.timestamp == ctx.nominalTimestamp && e.duration == ctx.nominalDuration
+            && &e.pattern.data() == &pattern.data()) {
+            return e.map;
+        }
+    }
+
+    ArticulationMeta meta;
+    meta.type = ArticulationType::Standard;
+    meta.pattern = pattern;
+    meta.timestamp = ctx.nominalTimestamp;
+    meta.overallDuration = ctx.nominalDuration;
+    ArticulationMap map;
+    appendArticulationData(std::move(meta), map);
+    map.preCalculateAverageData();
+
+    Entry& e = entries[next];
+    next = (next + 1) % ENTRIES;
+    e.pattern = pattern;
+    e.timestamp = ctx.nominalTimestamp;
+    e.duration = ctx.nominalDuration;
+    e.map = std::move(map);
+    e.used = true;
+    return e.map;
 }
 
 void NoteArticulationsParser::doParse(const EngravingItem* item, const RenderingContext& ctx, ArticulationMap& result)

@@ -14,6 +14,8 @@ public:
     static void buildNoteArticulationMap(const Note* note, const RenderingContext& ctx,
                                          orva::mpe::ArticulationMap& result);
     static void doParse(const EngravingItem* item, const RenderingContext& ctx, orva::mpe::ArticulationMap& result);
+    //! The map of a note with nothing but Standard over the context's span, averaged.
+    static const orva::mpe::ArticulationMap& standardArticulationMap(const RenderingContext& ctx);
 
     static orva::mpe::ArticulationType articulationTypeByNoteheadGroup(NoteHeadGroup group);
 

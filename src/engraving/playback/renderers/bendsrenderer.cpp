@@ -1,7 +1,6 @@
 #include "bendsrenderer.h"
 
 #include <cmath>
-#include <unordered_set>
 
 #include "global/realfn.h"
 
@@ -13,6 +12,7 @@
 #include "../metaparsers/chordarticulationsparser.h"
 #include "gracechordcontext.h"
 #include "noterenderer.h"
+#include "visitednotes.h"
 
 using namespace orva::mpe;
 using namespace tes::engraving;
@@ -80,10 +80,10 @@ bool BendsRenderer::isMultibendPart(const Note* note)
         return note->bendFor() || note->bendBack();
     }
 
-    std::unordered_set<const Note*> visited;
+    VisitedNotes visited;
     const Note* current = note->firstTiedNote(false);
     while (current) {
-        if (!current->play() || visited.count(current)) {
+        if (!current->play() || visited.contains(current)) {
             return false;
         }
         visited.insert(current);
@@ -118,13 +118,13 @@ void BendsRenderer::render(const Note* note, const RenderingContext& ctx, Playba
 
 void BendsRenderer::renderMultibend(const Note* startNote, const RenderingContext& startCtx, PlaybackEventList& result)
 {
-    std::unordered_set<const Note*> visited;
+    VisitedNotes visited;
     PlaybackEventList bendEvents;
     BendTimeFactorMap factorsMap;
 
     const Note* current = startNote;
     while (current) {
-        if (visited.count(current)) {
+        if (visited.contains(current)) {
             break;
         }
         visited.insert(current);

@@ -1,7 +1,6 @@
 #include "noterenderer.h"
 
 #include <cmath>
-#include <unordered_set>
 
 #include "global/log.h"
 
@@ -22,6 +21,7 @@
 #include "../metaparsers/chordarticulationsparser.h"
 #include "../metaparsers/notearticulationsparser.h"
 #include "glissandosrenderer.h"
+#include "visitednotes.h"
 
 using namespace orva::mpe;
 using namespace tes::engraving;
@@ -228,13 +228,13 @@ bool NoteRenderer::shouldRender(const Note* note, const RenderingContext& ctx, c
 
 void NoteRenderer::renderNormalTie(const Note* note, NominalNoteCtx& noteCtx)
 {
-    std::unordered_set<const Note*> visited { note };
+    VisitedNotes visited(note);
     const Tie* tie = note->tieFor();
     const RepeatList* list = noteCtx.chordCtx.score ? noteCtx.chordCtx.score->repeatList() : nullptr;
 
     while (nrTiePlays(tie)) {
         const Note* next = tie->endNote();
-        if (!next || !next->play() || visited.count(next) > 0) {
+        if (!next || !next->play() || visited.contains(next)) {
             break;
         }
 
