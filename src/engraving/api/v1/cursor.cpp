@@ -445,7 +445,7 @@ bool Cursor::prev()
 }
 
 namespace {
-bool isChordOrRest(ElementType t)
+bool cursorChordOrRest(ElementType t)
 {
     return t == ElementType::CHORD || t == ElementType::REST || t == ElementType::MMREST
            || t == ElementType::MEASURE_REPEAT;
@@ -513,7 +513,7 @@ bool Cursor::place(tes::engraving::EngravingItem* e)
         Note::addInternal(firstNote, e);
         return true;
     case ElementType::LYRICS:
-        if (!cur || !isChordOrRest(cur->type())) {
+        if (!cur || !cursorChordOrRest(cur->type())) {
             return false;
         }
         attach(cur);
@@ -646,7 +646,7 @@ void Cursor::addRest()
 }
 
 namespace {
-QString fractionText(long long n, long long d)
+QString cursorFractionText(long long n, long long d)
 {
     return QString("%1/%2").arg(n).arg(d);
 }
@@ -667,8 +667,8 @@ void Cursor::addTuplet(Fraction* ratio, Fraction* duration)
     const EngFraction r = ratio->fraction();
     const EngFraction d = duration->fraction();
     if (r.denominator() == 0 || r.numerator() <= 0 || d.denominator() == 0 || d.numerator() <= 0) {
-        LOGW() << "Cursor::addTuplet: invalid parameter values: " << fractionText(r.numerator(), r.denominator())
-               << ", " << fractionText(d.numerator(), d.denominator());
+        LOGW() << "Cursor::addTuplet: invalid parameter values: " << cursorFractionText(r.numerator(), r.denominator())
+               << ", " << cursorFractionText(d.numerator(), d.denominator());
         return;
     }
     EngMeasure* m = seg->measure();
@@ -678,8 +678,8 @@ void Cursor::addTuplet(Fraction* ratio, Fraction* duration)
     if (end.numerator() * mEnd.denominator() > mEnd.numerator() * end.denominator()) {
         const EngFraction rt = seg->rtick();
         LOGW() << "Cursor::addTuplet: cannot add cross-measure tuplet (measure " << (m->no() + 1) << ", rel.tick "
-               << fractionText(rt.numerator(), rt.denominator()) << ", duration "
-               << fractionText(d.numerator(), d.denominator()) << ")";
+               << cursorFractionText(rt.numerator(), rt.denominator()) << ", duration "
+               << cursorFractionText(d.numerator(), d.denominator()) << ")";
         return;
     }
     long long rd = r.denominator();
@@ -691,8 +691,8 @@ void Cursor::addTuplet(Fraction* ratio, Fraction* duration)
     const EngFraction baseLen = EngFraction(static_cast<int>(baseNum), static_cast<int>(d.denominator() * rd));
     const TDuration fdur(baseLen, true);
     if (!fdur.isValid() || fdur.fraction() != baseLen) {
-        LOGW() << "Cursor::addTuplet: cannot create tuplet for ratio " << fractionText(r.numerator(), r.denominator())
-               << " and duration " << fractionText(d.numerator(), d.denominator());
+        LOGW() << "Cursor::addTuplet: cannot create tuplet for ratio " << cursorFractionText(r.numerator(), r.denominator())
+               << " and duration " << cursorFractionText(d.numerator(), d.denominator());
         return;
     }
     InputState* is = inputState();

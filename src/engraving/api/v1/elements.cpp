@@ -525,7 +525,7 @@ T* itemAs(const EngravingItem* w)
     return static_cast<T*>(w->item());
 }
 
-QString fractionText(long long n, long long d)
+QString durationText(long long n, long long d)
 {
     return QString("%1/%2").arg(n).arg(d);
 }
@@ -567,7 +567,7 @@ void DurationElement::changeCRlen(Fraction* f)
     }
     if (d == 0 || n <= 0) {
         LOGW() << "DurationElement::changeCRlen: invalid parameter values: "
-               << fractionText(f->fraction().numerator(), f->fraction().denominator());
+               << durationText(f->fraction().numerator(), f->fraction().denominator());
         return;
     }
     const tes::engraving::Fraction len(static_cast<int>(n), static_cast<int>(d));

@@ -78,7 +78,7 @@ bool Selection::select(EngravingItem* e, bool add)
 }
 
 namespace {
-tes::engraving::Fraction tickOf(int t)
+tes::engraving::Fraction selectionTick(int t)
 {
     return t == -1 ? tes::engraving::Fraction(-1, 1) : tes::engraving::Fraction::fromTicks(t);
 }
@@ -96,8 +96,8 @@ bool Selection::selectRange(int startTick, int endTick, int startStaff, int endS
     if (s >= e) {
         return false;
     }
-    tes::engraving::Segment* first = score->tick2leftSegment(tickOf(startTick), true, SegmentType::ChordRest);
-    tes::engraving::Segment* last = score->tick2leftSegment(tickOf(endTick), true, SegmentType::ChordRest);
+    tes::engraving::Segment* first = score->tick2leftSegment(selectionTick(startTick), true, SegmentType::ChordRest);
+    tes::engraving::Segment* last = score->tick2leftSegment(selectionTick(endTick), true, SegmentType::ChordRest);
     if (!first) {
         return false;
     }
