@@ -18,15 +18,69 @@ class EngravingItem;
 class Fraction;
 class IntervalWrapper;
 Q_MOC_INCLUDE("engraving/api/v1/elements.h")
+class Instrument;
+class Staff;
+Q_MOC_INCLUDE("engraving/api/v1/instrument.h")
+
 //! Script object of a part of the score: one player's instruments and staves.
 class Part : public ScoreElement
 {
     Q_OBJECT
+    Q_PROPERTY(int startTrack READ startTrack)
+    Q_PROPERTY(int endTrack READ endTrack)
+    Q_PROPERTY(QString instrumentId READ instrumentId)
+    Q_PROPERTY(QString musicXmlId READ musicXmlId)
+    Q_PROPERTY(int harmonyCount READ harmonyCount)
+    Q_PROPERTY(bool hasChordSymbol READ hasChordSymbol)
+    Q_PROPERTY(bool hasDrumStaff READ hasDrumStaff)
+    Q_PROPERTY(bool hasPitchedStaff READ hasPitchedStaff)
+    Q_PROPERTY(bool hasTabStaff READ hasTabStaff)
+    Q_PROPERTY(int lyricCount READ lyricCount)
+    Q_PROPERTY(int midiChannel READ midiChannel)
+    Q_PROPERTY(int midiProgram READ midiProgram)
+    Q_PROPERTY(QString longName READ longName)
+    Q_PROPERTY(QString shortName READ shortName)
+    Q_PROPERTY(QString partName READ partName)
+    Q_PROPERTY(bool show READ show WRITE setShow)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::Instrument> instruments READ instruments)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::Staff> staves READ staves)
+    Q_PROPERTY(tes::engraving::apiv1::Part* masterPart READ masterPart)
 
 public:
     Part(tes::engraving::Part* p, Ownership own);
 
     tes::engraving::Part* part() const;
+
+    int startTrack() const;
+    int endTrack() const;
+    QString instrumentId() const;
+    QString musicXmlId() const;
+    int harmonyCount() const;
+    bool hasChordSymbol() const;
+    bool hasDrumStaff() const;
+    bool hasPitchedStaff() const;
+    bool hasTabStaff() const;
+    int lyricCount() const;
+    int midiChannel() const;
+    int midiProgram() const;
+    QString longName() const;
+    QString shortName() const;
+    QString partName() const;
+    bool show() const;
+    void setShow(bool v) { set(Pid::VISIBLE, v); }
+    QQmlListProperty<Instrument> instruments();
+    QQmlListProperty<Staff> staves();
+    Part* masterPart() const;
+
+    Q_INVOKABLE tes::engraving::apiv1::Instrument* instrumentAtTick(const QVariant& tick) const;
+    Q_INVOKABLE QString longNameAtTick(tes::engraving::apiv1::Fraction* tick) const;
+    Q_INVOKABLE QString shortNameAtTick(tes::engraving::apiv1::Fraction* tick) const;
+    Q_INVOKABLE QString instrumentNameAtTick(tes::engraving::apiv1::Fraction* tick) const;
+    Q_INVOKABLE QString instrumentIdAtTick(tes::engraving::apiv1::Fraction* tick) const;
+
+private:
+    static qsizetype instrumentCount(QQmlListProperty<Instrument>* l);
+    static Instrument* instrumentAt(QQmlListProperty<Instrument>* l, qsizetype i);
 };
 
 //! Script object of a staff of the score: its settings, its place, and what is in force on

@@ -29,6 +29,7 @@
 #include "engravingapiv1.h"
 #include "enums.h"
 #include "excerpt.h"
+#include "instrument.h"
 #include "part.h"
 #include "score.h"
 #include "selection.h"
@@ -118,9 +119,13 @@ void PluginAPI::registerQmlTypes()
     qmlRegisterAnonymousType<Measure>("Tessiva", 3);
     qmlRegisterAnonymousType<Part>("Tessiva", 3);
     qmlRegisterAnonymousType<Staff>("Tessiva", 3);
+    qmlRegisterAnonymousType<Instrument>("Tessiva", 3);
+    qmlRegisterAnonymousType<Channel>("Tessiva", 3);
+    qmlRegisterAnonymousType<StringData>("Tessiva", 3);
     qmlRegisterAnonymousType<Excerpt>("Tessiva", 3);
     qmlRegisterAnonymousType<Selection>("Tessiva", 3);
     qmlRegisterAnonymousType<Tie>("Tessiva", 3);
+    qmlRegisterAnonymousType<Drumset>("Tessiva", 3);
     qmlRegisterAnonymousType<MeasureBase>("Tessiva", 3);
     qmlRegisterAnonymousType<System>("Tessiva", 3);
     qmlRegisterAnonymousType<Spanner>("Tessiva", 3);

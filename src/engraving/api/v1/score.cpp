@@ -8,7 +8,10 @@
 #include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/text.h"
+#include "engraving/dom/drumset.h"
+#include "engraving/dom/scoreorder.h"
 #include "engraving/editing/editpart.h"
+#include "engraving/editing/editstaff.h"
 #include "engraving/editing/editsystemlocks.h"
 #include "engraving/types/typesconv.h"
 #include "engraving/dom/lyrics.h"
@@ -29,6 +32,7 @@
 #include "elements.h"
 #include "enums.h"
 #include "excerpt.h"
+#include "instrument.h"
 #include "part.h"
 #include "qmlpluginapi.h"
 #include "selection.h"
@@ -726,7 +730,7 @@ void Score::replaceInstrument(Part* part, const QString& instrumentId)
         LOGW() << "replaceInstrument: <" << local8(instrumentId).constData() << "> not found";
         return;
     }
-    EditPart::replacePartInstrument(s, p, Instrument::fromTemplate(t));
+    EditPart::replacePartInstrument(s, p, tes::engraving::Instrument::fromTemplate(t));
 }
 
 void Score::setPartVisible(Part* part, bool visible)
@@ -836,5 +840,182 @@ void Score::moveParts(const QList<Part*>& sourceParts, Part* destinationPart, in
         }
     }
     EditPart::moveParts(s, list, dest, insertMode == 1);
+}
+}
+
+namespace tes::engraving::apiv1 {
+namespace {
+tes::engraving::Staff* modelStaff(Staff* s)
+{
+    return s ? s->staff() : nullptr;
+}
+
+//! The model staves of a script list; each null entry is reported and skipped.
+std::vector<tes::engraving::Staff*> collectStaves(const QList<Staff*>& staves, const char* op)
+{
+    std::vector<tes::engraving::Staff*> list;
+    list.reserve(static_cast<size_t>(staves.size()));
+    for (Staff* s : staves) {
+        if (tes::engraving::Staff* ms = modelStaff(s)) {
+            list.push_back(ms);
+        } else {
+            LOGW() << op << ": null staff in list";
+        }
+    }
+    return list;
+}
+}
+
+void Score::setStaffType(Staff* staff, int staffTypeId)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::Staff* st = modelStaff(staff);
+    if (!s) {
+        return;
+    }
+    if (!st) {
+        LOGW() << "setStaffType: staff is null";
+        return;
+    }
+    EditStaff::setStaffType(s, st, static_cast<int8_t>(staffTypeId & 0xff));
+}
+
+void Score::removeStaves(const QList<Staff*>& staves)
+{
+    if (tes::engraving::Score* s = score()) {
+        EditStaff::removeStaves(s, collectStaves(staves, "removeStaves"));
+    }
+}
+
+void Score::moveStaves(const QList<Staff*>& sourceStaves, Staff* destinationStaff, int insertMode)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::Staff* dest = modelStaff(destinationStaff);
+    if (!s) {
+        return;
+    }
+    if (!dest) {
+        LOGW() << "moveStaves: destinationStaff is null";
+        return;
+    }
+    EditStaff::moveStaves(s, collectStaves(sourceStaves, "moveStaves"), dest, insertMode == 1);
+}
+
+void Score::addSystemObjects(const QList<Staff*>& staves)
+{
+    if (tes::engraving::Score* s = score()) {
+        EditStaff::addSystemObjects(s, collectStaves(staves, "addSystemObjects"));
+    }
+}
+
+void Score::removeSystemObjects(const QList<Staff*>& staves)
+{
+    if (tes::engraving::Score* s = score()) {
+        EditStaff::removeSystemObjects(s, collectStaves(staves, "removeSystemObjects"));
+    }
+}
+
+void Score::moveSystemObjects(Staff* sourceStaff, Staff* destinationStaff)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return;
+    }
+    if (!modelStaff(sourceStaff)) {
+        LOGW() << "moveSystemObjects: sourceStaff is null";
+        return;
+    }
+    if (!modelStaff(destinationStaff)) {
+        LOGW() << "moveSystemObjects: destinationStaff is null";
+        return;
+    }
+    EditStaff::moveSystemObjects(s, modelStaff(sourceStaff), modelStaff(destinationStaff));
+}
+
+Staff* Score::appendStaff(Part* destinationPart)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::Part* p = modelPart(destinationPart);
+    if (!s) {
+        return nullptr;
+    }
+    if (!p) {
+        LOGW() << "appendStaff: destinationPart is null";
+        return nullptr;
+    }
+    return wrap<Staff, tes::engraving::Staff>(EditStaff::appendStaff(s, p), Ownership::SCORE_OWNED);
+}
+
+Staff* Score::appendLinkedStaff(Staff* sourceStaff, Part* destinationPart)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return nullptr;
+    }
+    if (!modelStaff(sourceStaff)) {
+        LOGW() << "appendLinkedStaff: sourceStaff is null";
+        return nullptr;
+    }
+    if (!modelPart(destinationPart)) {
+        LOGW() << "appendLinkedStaff: destinationPart is null";
+        return nullptr;
+    }
+    return wrap<Staff, tes::engraving::Staff>(EditStaff::appendLinkedStaff(s, modelStaff(sourceStaff), modelPart(destinationPart)),
+                                              Ownership::SCORE_OWNED);
+}
+
+bool Score::setVoiceVisible(Staff* staff, int voiceIndex, bool visible)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return false;
+    }
+    if (!modelStaff(staff)) {
+        LOGW() << "setVoiceVisible: staff is null";
+        return false;
+    }
+    if (voiceIndex < 0 || voiceIndex >= static_cast<int>(VOICES)) {
+        LOGW() << "setVoiceVisible: invalid voice: " << voiceIndex;
+        return false;
+    }
+    return EditStaff::setVoiceVisible(s, modelStaff(staff), voiceIndex, visible);
+}
+
+void Score::replaceDrumset(Part* part, Fraction* tick, Drumset* drumset)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return;
+    }
+    if (!modelPart(part)) {
+        LOGW() << "replaceDrumset: part is null";
+        return;
+    }
+    if (!tick) {
+        LOGW() << "replaceDrumset: tick is null";
+        return;
+    }
+    const tes::engraving::Drumset* d = drumset ? drumset->drumset() : nullptr;
+    if (!d) {
+        LOGW() << "replaceDrumset: drumset is null";
+        return;
+    }
+    EditPart::replaceDrumset(s, modelPart(part), tick->fraction(), *d);
+}
+
+void Score::setScoreOrder(const QString& orderId)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return;
+    }
+    const orva::String id = orva::String::fromQString(orderId);
+    for (const ScoreOrder& order : instrumentOrders) {
+        if (order.id == id) {
+            EditStaff::setScoreOrder(s, order);
+            return;
+        }
+    }
+    LOGW() << "setScoreOrder: <" << local8(orderId).constData() << "> not found";
 }
 }

@@ -38,6 +38,7 @@ class System;
 Q_MOC_INCLUDE("engraving/api/v1/cursor.h")
 Q_MOC_INCLUDE("engraving/api/v1/elements.h")
 Q_MOC_INCLUDE("engraving/api/v1/excerpt.h")
+Q_MOC_INCLUDE("engraving/api/v1/instrument.h")
 Q_MOC_INCLUDE("engraving/api/v1/part.h")
 Q_MOC_INCLUDE("engraving/api/v1/selection.h")
 Q_MOC_INCLUDE("engraving/api/v1/style.h")
@@ -185,6 +186,21 @@ public:
     Q_INVOKABLE void removeParts(const QList<tes::engraving::apiv1::Part*>& parts);
     Q_INVOKABLE void moveParts(const QList<tes::engraving::apiv1::Part*>& sourceParts,
                                tes::engraving::apiv1::Part* destinationPart, int insertMode);
+
+    Q_INVOKABLE void setStaffType(tes::engraving::apiv1::Staff* staff, int staffTypeId);
+    Q_INVOKABLE void removeStaves(const QList<tes::engraving::apiv1::Staff*>& staves);
+    Q_INVOKABLE void moveStaves(const QList<tes::engraving::apiv1::Staff*>& sourceStaves,
+                                tes::engraving::apiv1::Staff* destinationStaff, int insertMode);
+    Q_INVOKABLE void addSystemObjects(const QList<tes::engraving::apiv1::Staff*>& staves);
+    Q_INVOKABLE void removeSystemObjects(const QList<tes::engraving::apiv1::Staff*>& staves);
+    Q_INVOKABLE void moveSystemObjects(tes::engraving::apiv1::Staff* sourceStaff, tes::engraving::apiv1::Staff* destinationStaff);
+    Q_INVOKABLE tes::engraving::apiv1::Staff* appendStaff(tes::engraving::apiv1::Part* destinationPart);
+    Q_INVOKABLE tes::engraving::apiv1::Staff* appendLinkedStaff(tes::engraving::apiv1::Staff* sourceStaff,
+                                                                tes::engraving::apiv1::Part* destinationPart);
+    Q_INVOKABLE bool setVoiceVisible(tes::engraving::apiv1::Staff* staff, int voiceIndex, bool visible);
+    Q_INVOKABLE void replaceDrumset(tes::engraving::apiv1::Part* part, tes::engraving::apiv1::Fraction* tick,
+                                    tes::engraving::apiv1::Drumset* drumset);
+    Q_INVOKABLE void setScoreOrder(const QString& orderId);
 
     //! The first template of the catalogue with that id; the default template (with a
     //! warning) when there is none.
