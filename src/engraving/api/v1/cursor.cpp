@@ -71,11 +71,23 @@ EngSegment* Cursor::currentSegment() const
         return nullptr;
     }
     // The score may have deleted the segment since the cursor stood on it.
+    // The score may have removed the segment since the cursor stood on it: removed ones
+    // live on in the undo history, but no longer in their measure's list.
     const tes::engraving::Score* score = rawScore();
-    if (!score || !score->sharedElementsProvider() || !score->sharedElementsProvider()->isLive(s)) {
+    const auto& live = score ? score->sharedElementsProvider() : nullptr;
+    if (!live || !live->isLive(s)) {
         return nullptr;
     }
-    return s;
+    const EngMeasure* m = s->measure();
+    if (!m || !live->isLive(m)) {
+        return nullptr;
+    }
+    for (const EngSegment* t = m->segments().first(); t; t = t->next()) {
+        if (t == s) {
+            return s;
+        }
+    }
+    return nullptr;
 }
 
 void Cursor::setSegment(EngSegment* s)

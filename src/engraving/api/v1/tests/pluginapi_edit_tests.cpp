@@ -228,7 +228,7 @@ TEST_F(PluginEditTests, cursor_add_places_by_type_and_keeps_refused_items_the_sc
         c.add(text);
         var fing = newElement(Element.FINGERING);
         c.add(fing);
-        c.staffIdx = 1; c.rewind(0); c.next();
+        c.staffIdx = 1; c.rewind(0); c.nextMeasure();
         var note = newElement(Element.NOTE);
         c.add(note);
         r.refusedOwnedByScript = note.type === "NOTE";
@@ -277,7 +277,8 @@ TEST_F(PluginEditTests, note_and_measure_add_refuse_items_they_cannot_hold)
     EXPECT_TRUE(r["restKept"].toBool());
     EXPECT_TRUE(log.contains("DurationElement::changeCRlen: invalid parameter values: 0/4"));
     EXPECT_TRUE(log.contains("DurationElement::changeCRlen: invalid parameter values: 1/0"));
-    EXPECT_TRUE(log.contains("DurationElement::changeCRlen: invalid parameter values: 1/-8"));
+    // A script fraction carries the sign in its numerator: 1/-8 arrives as -1/8.
+    EXPECT_TRUE(log.contains("DurationElement::changeCRlen: invalid parameter values: -1/8"));
     EXPECT_EQ(r["negative"].toString(), QStringLiteral("1/4"));
     EXPECT_EQ(r["eighth"].toString(), QStringLiteral("1/8"));
 }
@@ -457,7 +458,7 @@ TEST_F(PluginEditTests, play_events_check_their_ranges)
         var c = curScore.newCursor(); c.rewind(0);
         var note = c.element.notes[0];
         curScore.startCmd("events");
-        note.playEvents.append(e);
+        note.playEvents.push(e);
         r.count = note.playEvents.length;
         var ev = note.playEvents[note.playEvents.length - 1];
         ev.pitch = 67; r.p67 = ev.pitch;
@@ -552,7 +553,7 @@ TEST_F(PluginEditTests, chords_notes_and_measures_answer_scripts)
         r.segs = m.segments.length;
         r.firstSegType = m.firstSegment.segmentType;
         r.nextNo = m.nextMeasure.no;
-        r.tick = m.nextMeasure.tick.str;
+        r.tick = m.nextMeasure.tick.ticks;
         r.elementAtNeg = m.firstSegment.elementAt(-1) === null;
         r.corruptFar = m.corrupted(10);
         r.numberFar = m.measureNumber(10) === null;
@@ -572,7 +573,7 @@ TEST_F(PluginEditTests, chords_notes_and_measures_answer_scripts)
     EXPECT_FALSE(r["full"].toBool());
     EXPECT_GT(r["segs"].toInt(), 4);
     EXPECT_EQ(r["nextNo"].toInt(), 1);
-    EXPECT_EQ(r["tick"].toString(), QStringLiteral("1/1"));
+    EXPECT_EQ(r["tick"].toInt(), 1920);
     EXPECT_TRUE(r["elementAtNeg"].toBool());
     EXPECT_FALSE(r["corruptFar"].toBool());
     EXPECT_TRUE(r["numberFar"].toBool());
