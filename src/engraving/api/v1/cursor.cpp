@@ -74,12 +74,16 @@ EngSegment* Cursor::currentSegment() const
     // The score may have removed the segment since the cursor stood on it: removed ones
     // live on in the undo history, but no longer in their measure's list.
     const tes::engraving::Score* score = rawScore();
-    const auto& live = score ? score->sharedElementsProvider() : nullptr;
-    if (!live || !live->isLive(s)) {
+    if (!score) {
+        return nullptr;
+    }
+    // Without a register of live objects there is no telling; the list walk still holds.
+    const auto& live = score->sharedElementsProvider();
+    if (live && !live->isLive(s)) {
         return nullptr;
     }
     const EngMeasure* m = s->measure();
-    if (!m || !live->isLive(m)) {
+    if (!m || (live && !live->isLive(m))) {
         return nullptr;
     }
     for (const EngSegment* t = m->segments().first(); t; t = t->next()) {

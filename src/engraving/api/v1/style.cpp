@@ -24,7 +24,7 @@ Sid keyToSid(const QString& key)
     bool ok = false;
     const int v = e.keyToValue(k.constData(), &ok);
     if (!ok || v >= static_cast<int>(Sid::STYLES)) {
-        LOGW() << "Invalid style key: " << key;
+        LOGW() << "Invalid style key: " << k.constData();
         return Sid::NOSTYLE;
     }
     return static_cast<Sid>(v);

@@ -160,6 +160,9 @@ protected:
 
     void TearDown() override
     {
+        if (scoreContext) {
+            scoreContext->notation.reset();
+        }
         current->notation.reset();
         ivra::modularity::removeIoC(ctx);
     }
@@ -173,6 +176,12 @@ protected:
     void openEditable(MasterScore* score)
     {
         current->notation = std::make_shared<EditableNotation>(score);
+        // Score objects find the current notation through their score's context.
+        auto shared = std::make_shared<CurrentNotation>();
+        shared->notation = current->notation;
+        scoreContext = shared;
+        ivra::modularity::ioc(score->iocContext())->registerService(
+            "engraving_api_tests", tes::context::IGlobalContext::modularity_interfaceInfo(), shared);
     }
 
     //! A score file of the tests' data, read and laid out; null when it cannot be read.
@@ -229,5 +238,6 @@ protected:
 
     ivra::modularity::ContextPtr ctx;
     CurrentNotation* current = nullptr;
+    std::shared_ptr<CurrentNotation> scoreContext;
 };
 }
