@@ -12,18 +12,40 @@
 #include <QColor>
 
 #include "engraving/dom/interval.h"
+#include "engraving/dom/property.h"
 #include "engraving/types/fraction.h"
 
 #include "scoreelement.h"
 
 namespace tes::engraving {
+class Chord;
+class ChordRest;
+class DurationElement;
 class EngravingItem;
+class MeasureBase;
+class Measure;
+class Note;
+class Page;
+class Segment;
+class System;
 }
 
 namespace tes::engraving::apiv1 {
+class Beam;
+class Chord;
 class Fraction;
+class Lyrics;
+class Measure;
+class MeasureBase;
+class Note;
+class PlayEvent;
+class Segment;
 class Staff;
+class System;
+class Tie;
+class Tuplet;
 Q_MOC_INCLUDE("engraving/api/v1/part.h")
+Q_MOC_INCLUDE("engraving/api/v1/playevent.h")
 
 //! Script object of an item of the score: its identity, place and layout state, and every
 //! model property an item can carry under its script name.
@@ -1364,32 +1386,228 @@ private:
 class DurationElement : public EngravingItem
 {
     Q_OBJECT
+    Q_PROPERTY(tes::engraving::apiv1::Fraction* duration READ duration WRITE changeCRlen)
+    Q_PROPERTY(tes::engraving::apiv1::Fraction* globalDuration READ globalDuration)
+    Q_PROPERTY(tes::engraving::apiv1::Fraction* actualDuration READ actualDuration)
+    Q_PROPERTY(tes::engraving::apiv1::Tuplet* tuplet READ tuplet)
+    Q_PROPERTY(tes::engraving::apiv1::Tuplet* topTuplet READ topTuplet)
+    Q_PROPERTY(tes::engraving::apiv1::Measure* measure READ measure)
+
 public:
     using EngravingItem::EngravingItem;
+
+    tes::engraving::DurationElement* durationElement() const;
+
+    Fraction* duration() const;
+    //! Changes the length of a chord or rest; other items and lengths of no time are refused.
+    void changeCRlen(Fraction* f);
+    Fraction* globalDuration() const;
+    Fraction* actualDuration() const;
+    Tuplet* tuplet() const;
+    Tuplet* topTuplet() const;
+    Measure* measure() const;
 };
 
 //! Script object of a chord or a rest.
 class ChordRest : public DurationElement
 {
     Q_OBJECT
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::Lyrics> lyrics READ lyrics)
+    Q_PROPERTY(tes::engraving::apiv1::Beam* beam READ beam)
+    Q_PROPERTY(bool isFullMeasureRest READ isFullMeasureRest)
+    Q_PROPERTY(int staffMove READ staffMove WRITE setStaffMove RESET resetStaffMove)
+    Q_PROPERTY(QVariant durationTypeWithDots READ durationTypeWithDots WRITE setDurationTypeWithDots RESET resetDurationTypeWithDots)
+    Q_PROPERTY(QVariant beamMode READ beamMode WRITE setBeamMode RESET resetBeamMode)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::EngravingItem> elements READ elements)
+
 public:
     using DurationElement::DurationElement;
+
+    tes::engraving::ChordRest* chordRest() const;
+
+    QQmlListProperty<Lyrics> lyrics();
+    Beam* beam() const;
+    bool isFullMeasureRest() const;
+    int staffMove() const { return get(Pid::STAFF_MOVE).toInt(); }
+    void setStaffMove(int v) { set(Pid::STAFF_MOVE, v); }
+    void resetStaffMove() { reset(Pid::STAFF_MOVE); }
+    QVariant durationTypeWithDots() const { return get(Pid::DURATION_TYPE); }
+    void setDurationTypeWithDots(const QVariant& v) { set(Pid::DURATION_TYPE, v); }
+    void resetDurationTypeWithDots() { reset(Pid::DURATION_TYPE); }
+    QVariant beamMode() const { return get(Pid::BEAM_MODE); }
+    void setBeamMode(const QVariant& v) { set(Pid::BEAM_MODE, v); }
+    void resetBeamMode() { reset(Pid::BEAM_MODE); }
+    QQmlListProperty<EngravingItem> elements();
+
+    Q_INVOKABLE int actualBeamMode(bool beamRests = false) const;
 };
 
 //! Script object of a chord.
 class Chord : public ChordRest
 {
     Q_OBJECT
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::Chord> graceNotes READ graceNotes)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::Chord> graceNotesBefore READ graceNotesBefore)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::Chord> graceNotesAfter READ graceNotesAfter)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::Note> notes READ notes)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::EngravingItem> articulations READ articulations)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* stem READ stem)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* stemSlash READ stemSlash)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* hook READ hook)
+    Q_PROPERTY(int noteType READ noteType)
+    Q_PROPERTY(int playEventType READ playEventType WRITE setPlayEventType)
+    Q_PROPERTY(QVariant noStem READ noStem WRITE setNoStem RESET resetNoStem)
+    Q_PROPERTY(bool showStemSlash READ showStemSlash WRITE setShowStemSlash RESET resetShowStemSlash)
+    Q_PROPERTY(QVariant combineVoice READ combineVoice WRITE setCombineVoice RESET resetCombineVoice)
+    Q_PROPERTY(bool isTrillCueNote READ isTrillCueNote)
+    Q_PROPERTY(tes::engraving::apiv1::Note* upNote READ upNote)
+    Q_PROPERTY(tes::engraving::apiv1::Note* downNote READ downNote)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* arpeggio READ arpeggio)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* spanArpeggio READ spanArpeggio)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* tremoloSingleChord READ tremoloSingleChord)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* tremoloTwoChord READ tremoloTwoChord)
+
 public:
     using ChordRest::ChordRest;
+
+    tes::engraving::Chord* chord() const;
+
+    QQmlListProperty<Chord> graceNotes();
+    QQmlListProperty<Chord> graceNotesBefore();
+    QQmlListProperty<Chord> graceNotesAfter();
+    QQmlListProperty<Note> notes();
+    QQmlListProperty<EngravingItem> articulations();
+    EngravingItem* stem() const;
+    EngravingItem* stemSlash() const;
+    EngravingItem* hook() const;
+    int noteType() const;
+    int playEventType() const;
+    void setPlayEventType(int t);
+    QVariant noStem() const { return get(Pid::NO_STEM); }
+    void setNoStem(const QVariant& v) { set(Pid::NO_STEM, v); }
+    void resetNoStem() { reset(Pid::NO_STEM); }
+    bool showStemSlash() const { return get(Pid::SHOW_STEM_SLASH).toBool(); }
+    void setShowStemSlash(bool v) { set(Pid::SHOW_STEM_SLASH, v); }
+    void resetShowStemSlash() { reset(Pid::SHOW_STEM_SLASH); }
+    QVariant combineVoice() const { return get(Pid::COMBINE_VOICE); }
+    void setCombineVoice(const QVariant& v) { set(Pid::COMBINE_VOICE, v); }
+    void resetCombineVoice() { reset(Pid::COMBINE_VOICE); }
+    bool isTrillCueNote() const;
+    Note* upNote() const;
+    Note* downNote() const;
+    EngravingItem* arpeggio() const;
+    EngravingItem* spanArpeggio() const;
+    EngravingItem* tremoloSingleChord() const;
+    EngravingItem* tremoloTwoChord() const;
+
+    Q_INVOKABLE void add(tes::engraving::apiv1::EngravingItem* wrapped);
+    Q_INVOKABLE void remove(tes::engraving::apiv1::EngravingItem* wrapped);
+
+    //! Attaches the item to the chord through the score's undoable addition.
+    static void addInternal(tes::engraving::Chord* chord, tes::engraving::EngravingItem* item);
 };
 
 //! Script object of a note.
 class Note : public EngravingItem
 {
     Q_OBJECT
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* accidental READ accidental)
+    Q_PROPERTY(int accidentalType READ accidentalType WRITE setAccidentalType)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::EngravingItem> dots READ dots)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::EngravingItem> elements READ elements)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::PlayEvent> playEvents READ playEvents)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::EngravingItem> spannerForward READ spannerForward)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::EngravingItem> spannerBack READ spannerBack)
+    Q_PROPERTY(tes::engraving::apiv1::Tie* tieBack READ tieBack)
+    Q_PROPERTY(tes::engraving::apiv1::Tie* tieForward READ tieForward)
+    Q_PROPERTY(tes::engraving::apiv1::Note* firstTiedNote READ firstTiedNote)
+    Q_PROPERTY(tes::engraving::apiv1::Note* lastTiedNote READ lastTiedNote)
+    Q_PROPERTY(int noteType READ noteType)
+    Q_PROPERTY(int pitch READ pitch WRITE setPitch RESET resetPitch)
+    Q_PROPERTY(int tpc1 READ tpc1 WRITE setTpc1 RESET resetTpc1)
+    Q_PROPERTY(int tpc2 READ tpc2 WRITE setTpc2 RESET resetTpc2)
+    Q_PROPERTY(int tpc READ tpc WRITE setTpc)
+    Q_PROPERTY(QVariant dotPosition READ dotPosition WRITE setDotPosition RESET resetDotPosition)
+    Q_PROPERTY(QVariant veloType READ veloType WRITE setVeloType RESET resetVeloType)
+    Q_PROPERTY(int userVelocity READ userVelocity WRITE setUserVelocity RESET resetUserVelocity)
+    Q_PROPERTY(double tuning READ tuning WRITE setTuning RESET resetTuning)
+    Q_PROPERTY(int line READ line WRITE setLine RESET resetLine)
+    Q_PROPERTY(bool fixed READ fixed WRITE setFixed RESET resetFixed)
+    Q_PROPERTY(int fixedLine READ fixedLine WRITE setFixedLine RESET resetFixedLine)
+    Q_PROPERTY(int fret READ fret WRITE setFret RESET resetFret)
+    Q_PROPERTY(int string READ string WRITE setString RESET resetString)
+    Q_PROPERTY(bool dead READ dead WRITE setDead RESET resetDead)
+    Q_PROPERTY(bool isTrillCueNote READ isTrillCueNote)
+
 public:
     using EngravingItem::EngravingItem;
+
+    tes::engraving::Note* note() const;
+
+    EngravingItem* accidental() const;
+    int accidentalType() const;
+    void setAccidentalType(int t);
+    QQmlListProperty<EngravingItem> dots();
+    QQmlListProperty<EngravingItem> elements();
+    QQmlListProperty<PlayEvent> playEvents();
+    QQmlListProperty<EngravingItem> spannerForward();
+    QQmlListProperty<EngravingItem> spannerBack();
+    Tie* tieBack() const;
+    Tie* tieForward() const;
+    Note* firstTiedNote() const;
+    Note* lastTiedNote() const;
+    int noteType() const;
+    int pitch() const { return get(Pid::PITCH).toInt(); }
+    void setPitch(int v) { set(Pid::PITCH, v); }
+    void resetPitch() { reset(Pid::PITCH); }
+    int tpc1() const { return get(Pid::TPC).toInt(); }
+    void setTpc1(int v) { set(Pid::TPC, v); }
+    void resetTpc1() { reset(Pid::TPC); }
+    int tpc2() const { return get(Pid::TPC2).toInt(); }
+    void setTpc2(int v) { set(Pid::TPC2, v); }
+    void resetTpc2() { reset(Pid::TPC2); }
+    int tpc() const;
+    void setTpc(int v);
+    QVariant dotPosition() const { return get(Pid::DOT_POSITION); }
+    void setDotPosition(const QVariant& v) { set(Pid::DOT_POSITION, v); }
+    void resetDotPosition() { reset(Pid::DOT_POSITION); }
+    QVariant veloType() const { return get(Pid::VELO_TYPE); }
+    void setVeloType(const QVariant& v) { set(Pid::VELO_TYPE, v); }
+    void resetVeloType() { reset(Pid::VELO_TYPE); }
+    int userVelocity() const { return get(Pid::USER_VELOCITY).toInt(); }
+    void setUserVelocity(int v) { set(Pid::USER_VELOCITY, v); }
+    void resetUserVelocity() { reset(Pid::USER_VELOCITY); }
+    double tuning() const { return get(Pid::TUNING).toDouble(); }
+    void setTuning(double v) { set(Pid::TUNING, v); }
+    void resetTuning() { reset(Pid::TUNING); }
+    int line() const { return get(Pid::LINE).toInt(); }
+    void setLine(int v) { set(Pid::LINE, v); }
+    void resetLine() { reset(Pid::LINE); }
+    bool fixed() const { return get(Pid::FIXED).toBool(); }
+    void setFixed(bool v) { set(Pid::FIXED, v); }
+    void resetFixed() { reset(Pid::FIXED); }
+    int fixedLine() const { return get(Pid::FIXED_LINE).toInt(); }
+    void setFixedLine(int v) { set(Pid::FIXED_LINE, v); }
+    void resetFixedLine() { reset(Pid::FIXED_LINE); }
+    int fret() const { return get(Pid::FRET).toInt(); }
+    void setFret(int v) { set(Pid::FRET, v); }
+    void resetFret() { reset(Pid::FRET); }
+    int string() const { return get(Pid::STRING).toInt(); }
+    void setString(int v) { set(Pid::STRING, v); }
+    void resetString() { reset(Pid::STRING); }
+    bool dead() const { return get(Pid::DEAD).toBool(); }
+    void setDead(bool v) { set(Pid::DEAD, v); }
+    void resetDead() { reset(Pid::DEAD); }
+    bool isTrillCueNote() const;
+
+    Q_INVOKABLE tes::engraving::apiv1::PlayEvent* createPlayEvent();
+    Q_INVOKABLE void add(tes::engraving::apiv1::EngravingItem* wrapped);
+    Q_INVOKABLE void remove(tes::engraving::apiv1::EngravingItem* wrapped);
+
+    //! Attaches the item to the note through the score's undoable addition when a note
+    //! takes items of its kind; false (nothing attached) otherwise.
+    static bool addInternal(tes::engraving::Note* note, tes::engraving::EngravingItem* item);
+    static bool isChildAllowed(ElementType type);
 };
 
 //! Script object of a tuplet.
@@ -1452,40 +1670,205 @@ public:
 class Segment : public EngravingItem
 {
     Q_OBJECT
+    Q_PROPERTY(QVariant leadingSpace READ leadingSpace WRITE setLeadingSpace RESET resetLeadingSpace)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::EngravingItem> annotations READ annotations)
+    Q_PROPERTY(tes::engraving::apiv1::Segment* nextInMeasure READ nextInMeasure)
+    Q_PROPERTY(tes::engraving::apiv1::Segment* next READ next)
+    Q_PROPERTY(tes::engraving::apiv1::Segment* prevInMeasure READ prevInMeasure)
+    Q_PROPERTY(tes::engraving::apiv1::Segment* prev READ prev)
+    Q_PROPERTY(int segmentType READ segmentType)
+    Q_PROPERTY(int tick READ tick)
+    Q_PROPERTY(tes::engraving::apiv1::Fraction* fraction READ fraction)
+
 public:
     using EngravingItem::EngravingItem;
+
+    tes::engraving::Segment* segment() const;
+
+    QVariant leadingSpace() const { return get(Pid::LEADING_SPACE); }
+    void setLeadingSpace(const QVariant& v) { set(Pid::LEADING_SPACE, v); }
+    void resetLeadingSpace() { reset(Pid::LEADING_SPACE); }
+    QQmlListProperty<EngravingItem> annotations();
+    Segment* nextInMeasure() const;
+    Segment* next() const;
+    Segment* prevInMeasure() const;
+    Segment* prev() const;
+    int segmentType() const;
+    int tick() const;
+    Fraction* fraction() const;
+
+    Q_INVOKABLE tes::engraving::apiv1::EngravingItem* elementAt(int track) const;
 };
 
 //! Script object of a measure or frame.
 class MeasureBase : public EngravingItem
 {
     Q_OBJECT
+    Q_PROPERTY(bool repeatEnd READ repeatEnd WRITE setRepeatEnd RESET resetRepeatEnd)
+    Q_PROPERTY(bool repeatStart READ repeatStart WRITE setRepeatStart RESET resetRepeatStart)
+    Q_PROPERTY(bool repeatJump READ repeatJump WRITE setRepeatJump RESET resetRepeatJump)
+    Q_PROPERTY(int noOffset READ noOffset WRITE setNoOffset RESET resetNoOffset)
+    Q_PROPERTY(bool irregular READ irregular WRITE setIrregular RESET resetIrregular)
+    Q_PROPERTY(int no READ no)
+    Q_PROPERTY(tes::engraving::apiv1::Fraction* tick READ tick)
+    Q_PROPERTY(tes::engraving::apiv1::Fraction* ticks READ ticks)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::EngravingItem> elements READ elements)
+    Q_PROPERTY(tes::engraving::apiv1::Measure* nextMeasure READ nextMeasure)
+    Q_PROPERTY(tes::engraving::apiv1::Measure* nextMeasureMM READ nextMeasureMM)
+    Q_PROPERTY(tes::engraving::apiv1::Measure* prevMeasure READ prevMeasure)
+    Q_PROPERTY(tes::engraving::apiv1::Measure* prevMeasureMM READ prevMeasureMM)
+    Q_PROPERTY(tes::engraving::apiv1::MeasureBase* next READ next)
+    Q_PROPERTY(tes::engraving::apiv1::MeasureBase* nextMM READ nextMM)
+    Q_PROPERTY(tes::engraving::apiv1::MeasureBase* prev READ prev)
+    Q_PROPERTY(tes::engraving::apiv1::MeasureBase* prevMM READ prevMM)
+
 public:
     using EngravingItem::EngravingItem;
+
+    tes::engraving::MeasureBase* measureBase() const;
+
+    bool repeatEnd() const { return get(Pid::REPEAT_END).toBool(); }
+    void setRepeatEnd(bool v) { set(Pid::REPEAT_END, v); }
+    void resetRepeatEnd() { reset(Pid::REPEAT_END); }
+    bool repeatStart() const { return get(Pid::REPEAT_START).toBool(); }
+    void setRepeatStart(bool v) { set(Pid::REPEAT_START, v); }
+    void resetRepeatStart() { reset(Pid::REPEAT_START); }
+    bool repeatJump() const { return get(Pid::REPEAT_JUMP).toBool(); }
+    void setRepeatJump(bool v) { set(Pid::REPEAT_JUMP, v); }
+    void resetRepeatJump() { reset(Pid::REPEAT_JUMP); }
+    int noOffset() const { return get(Pid::NO_OFFSET).toInt(); }
+    void setNoOffset(int v) { set(Pid::NO_OFFSET, v); }
+    void resetNoOffset() { reset(Pid::NO_OFFSET); }
+    bool irregular() const { return get(Pid::IRREGULAR).toBool(); }
+    void setIrregular(bool v) { set(Pid::IRREGULAR, v); }
+    void resetIrregular() { reset(Pid::IRREGULAR); }
+    int no() const;
+    Fraction* tick() const;
+    Fraction* ticks() const;
+    QQmlListProperty<EngravingItem> elements();
+    Measure* nextMeasure() const;
+    Measure* nextMeasureMM() const;
+    Measure* prevMeasure() const;
+    Measure* prevMeasureMM() const;
+    MeasureBase* next() const;
+    MeasureBase* nextMM() const;
+    MeasureBase* prev() const;
+    MeasureBase* prevMM() const;
+
+    Q_INVOKABLE void add(tes::engraving::apiv1::EngravingItem* wrapped);
+    Q_INVOKABLE void remove(tes::engraving::apiv1::EngravingItem* wrapped);
+
+    //! Makes the measure base the item's parent and adds it through the score's undo.
+    static void addInternal(tes::engraving::MeasureBase* mb, tes::engraving::EngravingItem* item);
 };
 
 //! Script object of a measure.
 class Measure : public MeasureBase
 {
     Q_OBJECT
+    Q_PROPERTY(tes::engraving::apiv1::Segment* firstSegment READ firstSegment)
+    Q_PROPERTY(tes::engraving::apiv1::Segment* lastSegment READ lastSegment)
+    Q_PROPERTY(QVariant timesigNominal READ timesigNominal WRITE setTimesigNominal RESET resetTimesigNominal)
+    Q_PROPERTY(QVariant timesigActual READ timesigActual WRITE setTimesigActual RESET resetTimesigActual)
+    Q_PROPERTY(int measureNumberMode READ measureNumberMode WRITE setMeasureNumberMode RESET resetMeasureNumberMode)
+    Q_PROPERTY(bool showsMeasureNumberInAutoMode READ showsMeasureNumberInAutoMode)
+    Q_PROPERTY(bool breakMmr READ breakMmr WRITE setBreakMmr RESET resetBreakMmr)
+    Q_PROPERTY(int repeatCount READ repeatCount WRITE setRepeatCount RESET resetRepeatCount)
+    Q_PROPERTY(double userStretch READ userStretch WRITE setUserStretch RESET resetUserStretch)
+    Q_PROPERTY(tes::engraving::apiv1::Measure* mmRest READ mmRest)
+    Q_PROPERTY(bool isMMRestStart READ isMMRestStart)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::Segment> segments READ segments)
+
 public:
     using MeasureBase::MeasureBase;
+
+    tes::engraving::Measure* measure() const;
+
+    Segment* firstSegment() const;
+    Segment* lastSegment() const;
+    QVariant timesigNominal() const { return get(Pid::TIMESIG_NOMINAL); }
+    void setTimesigNominal(const QVariant& v) { set(Pid::TIMESIG_NOMINAL, v); }
+    void resetTimesigNominal() { reset(Pid::TIMESIG_NOMINAL); }
+    QVariant timesigActual() const { return get(Pid::TIMESIG_ACTUAL); }
+    void setTimesigActual(const QVariant& v) { set(Pid::TIMESIG_ACTUAL, v); }
+    void resetTimesigActual() { reset(Pid::TIMESIG_ACTUAL); }
+    int measureNumberMode() const { return get(Pid::MEASURE_NUMBER_MODE).toInt(); }
+    void setMeasureNumberMode(int v) { set(Pid::MEASURE_NUMBER_MODE, v); }
+    void resetMeasureNumberMode() { reset(Pid::MEASURE_NUMBER_MODE); }
+    bool showsMeasureNumberInAutoMode() const;
+    bool breakMmr() const { return get(Pid::BREAK_MULTI_MEASURE_REST).toBool(); }
+    void setBreakMmr(bool v) { set(Pid::BREAK_MULTI_MEASURE_REST, v); }
+    void resetBreakMmr() { reset(Pid::BREAK_MULTI_MEASURE_REST); }
+    int repeatCount() const { return get(Pid::REPEAT_COUNT).toInt(); }
+    void setRepeatCount(int v) { set(Pid::REPEAT_COUNT, v); }
+    void resetRepeatCount() { reset(Pid::REPEAT_COUNT); }
+    double userStretch() const { return get(Pid::STRETCH).toDouble(); }
+    void setUserStretch(double v) { set(Pid::STRETCH, v); }
+    void resetUserStretch() { reset(Pid::STRETCH); }
+    Measure* mmRest() const;
+    bool isMMRestStart() const;
+    QQmlListProperty<Segment> segments();
+
+    Q_INVOKABLE tes::engraving::apiv1::EngravingItem* vspacerUp(int staffIdx) const;
+    Q_INVOKABLE tes::engraving::apiv1::EngravingItem* vspacerDown(int staffIdx) const;
+    Q_INVOKABLE tes::engraving::apiv1::EngravingItem* measureNumber(int staffIdx) const;
+    Q_INVOKABLE tes::engraving::apiv1::EngravingItem* mmRangeText(int staffIdx) const;
+    Q_INVOKABLE bool corrupted(int staffIdx) const;
+    Q_INVOKABLE bool visible(int staffIdx) const;
+    Q_INVOKABLE bool stemless(int staffIdx) const;
 };
 
 //! Script object of a system.
 class System : public EngravingItem
 {
     Q_OBJECT
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::MeasureBase> measures READ measures)
+    Q_PROPERTY(tes::engraving::apiv1::Measure* firstMeasure READ firstMeasure)
+    Q_PROPERTY(tes::engraving::apiv1::Measure* lastMeasure READ lastMeasure)
+    Q_PROPERTY(tes::engraving::apiv1::MeasureBase* first READ first)
+    Q_PROPERTY(tes::engraving::apiv1::MeasureBase* last READ last)
+    Q_PROPERTY(bool isLocked READ isLocked WRITE setIsLocked)
+    Q_PROPERTY(bool pageBreak READ pageBreak)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* systemDividerLeft READ systemDividerLeft)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* systemDividerRight READ systemDividerRight)
+
 public:
     using EngravingItem::EngravingItem;
+
+    tes::engraving::System* system() const;
+
+    QQmlListProperty<MeasureBase> measures();
+    Measure* firstMeasure() const;
+    Measure* lastMeasure() const;
+    MeasureBase* first() const;
+    MeasureBase* last() const;
+    bool isLocked() const;
+    void setIsLocked(bool locked);
+    bool pageBreak() const;
+    EngravingItem* systemDividerLeft() const;
+    EngravingItem* systemDividerRight() const;
+
+    Q_INVOKABLE QRectF bbox(int staffIdx) const;
+    Q_INVOKABLE double yOffset(int staffIdx) const;
+    Q_INVOKABLE bool show(int staffIdx) const;
+    Q_INVOKABLE void setHideStaffIfEmpty(int staffIdx, int hide);
 };
 
 //! Script object of a page.
 class Page : public EngravingItem
 {
     Q_OBJECT
+    Q_PROPERTY(int pageNumber READ pageNumber)
+    Q_PROPERTY(int pagenumber READ pageNumber)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::System> systems READ systems)
+
 public:
     using EngravingItem::EngravingItem;
+
+    tes::engraving::Page* page() const;
+
+    int pageNumber() const;
+    QQmlListProperty<System> systems();
 };
 
 //! A rational time value handed to scripts: a copy, never a reference into the score.

@@ -122,6 +122,60 @@ void EngravingApiV1::setup(QJSValue target)
     }
 }
 
+Score* EngravingApiV1::newScore(const QString& name, const QString& part, int measures)
+{
+    WITH_API(nullptr)
+    return a->newScore(name, part, measures);
+}
+
+EngravingItem* EngravingApiV1::newElement(int type)
+{
+    WITH_API(nullptr)
+    return a->newElement(type);
+}
+
+void EngravingApiV1::removeElement(EngravingItem* wrapped)
+{
+    WITH_API()
+    a->removeElement(wrapped);
+}
+
+void EngravingApiV1::cmd(const QString& code)
+{
+    WITH_API()
+    a->cmd(code);
+}
+
+bool EngravingApiV1::writeScore(Score* s, const QString& name, const QString& ext)
+{
+    WITH_API(false)
+    return a->writeScore(s, name, ext);
+}
+
+Score* EngravingApiV1::readScore(const QString& name, bool noninteractive)
+{
+    WITH_API(nullptr)
+    return a->readScore(name, noninteractive);
+}
+
+void EngravingApiV1::closeScore(Score* s)
+{
+    WITH_API()
+    a->closeScore(s);
+}
+
+void EngravingApiV1::openLog(const QString& f)
+{
+    WITH_API()
+    a->openLog(f);
+}
+
+void EngravingApiV1::closeLog()
+{
+    WITH_API()
+    a->closeLog();
+}
+
 void EngravingApiV1::log(const QString& m)
 {
     WITH_API()

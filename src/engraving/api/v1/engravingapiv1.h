@@ -11,6 +11,7 @@
 #include "enums.h"
 
 namespace tes::engraving::apiv1 {
+class EngravingItem;
 class Fraction;
 class IntervalWrapper;
 class OrnamentIntervalWrapper;
@@ -268,9 +269,18 @@ public:
     //! Copies this object's properties (as read now) and methods onto the target.
     void setup(QJSValue target) override;
 
+    Q_INVOKABLE tes::engraving::apiv1::Score* newScore(const QString& name, const QString& part, int measures);
+    Q_INVOKABLE tes::engraving::apiv1::EngravingItem* newElement(int type);
+    Q_INVOKABLE void removeElement(tes::engraving::apiv1::EngravingItem* wrapped);
+    Q_INVOKABLE void cmd(const QString& code);
+    Q_INVOKABLE bool writeScore(tes::engraving::apiv1::Score* s, const QString& name, const QString& ext);
+    Q_INVOKABLE tes::engraving::apiv1::Score* readScore(const QString& name, bool noninteractive = false);
+    Q_INVOKABLE void closeScore(tes::engraving::apiv1::Score* s);
     Q_INVOKABLE void log(const QString& m);
     Q_INVOKABLE void logn(const QString& m);
     Q_INVOKABLE void log2(const QString& t, const QString& m);
+    Q_INVOKABLE void openLog(const QString& f);
+    Q_INVOKABLE void closeLog();
     Q_INVOKABLE tes::engraving::apiv1::Fraction* fraction(int numerator, int denominator) const;
     Q_INVOKABLE tes::engraving::apiv1::Fraction* fractionFromTicks(int ticks) const;
     Q_INVOKABLE tes::engraving::apiv1::OrnamentIntervalWrapper* defaultOrnamentInterval() const;

@@ -1,6 +1,10 @@
 #include "qmlpluginapi.h"
 
+#include <unordered_map>
+
+#include <QCoreApplication>
 #include <QJSEngine>
+#include <QPointer>
 #include <QJSValue>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
@@ -10,26 +14,88 @@
 #include "global/modularity/modulesioc.h"
 #include "global/modularity/qmlioccontext.h"
 
+#include "engraving/dom/factory.h"
+#include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/rw/compat/dummyelement.h"
+#include "engraving/editing/editpart.h"
+#include "engraving/rw/compat/scoreaccess.h"
+#include "notation/inotationundostack.h"
 #include "engraving/engravingmodule.h"
 
 #include "elements.h"
 #include "engravingapiv1.h"
 #include "enums.h"
 #include "excerpt.h"
+#include "instrument.h"
 #include "part.h"
 #include "score.h"
 #include "selection.h"
+#include "playevent.h"
+#include "cursor.h"
 #include "util.h"
 
 namespace tes::engraving::apiv1 {
 namespace {
 bool s_registered = false;
+
+//! Which root object each engine was set up with: a script's objects find their root
+//! through the engine that holds them.
+std::unordered_map<const QJSEngine*, PluginAPI*>& roots()
+{
+    static std::unordered_map<const QJSEngine*, PluginAPI*> s_roots;
+    return s_roots;
+}
 }
 
 PluginAPI::PluginAPI(QQuickItem* parent)
     : QQuickItem(parent), Contextable(orva::iocCtxForQmlObject(this))
 {
+}
+
+PluginAPI::~PluginAPI()
+{
+    rollBackOpenTransaction("destroyed");
+    auto& r = roots();
+    for (auto it = r.begin(); it != r.end();) {
+        it = it->second == this ? r.erase(it) : std::next(it);
+    }
+}
+
+PluginAPI* PluginAPI::forEngine(const QJSEngine* engine)
+{
+    if (!engine) {
+        return nullptr;
+    }
+    const auto it = roots().find(engine);
+    return it == roots().end() ? nullptr : it->second;
+}
+
+void PluginAPI::transactionOpened(const std::shared_ptr<notation::INotationUndoStack>& stack)
+{
+    m_openTransaction = stack;
+}
+
+void PluginAPI::transactionClosed(const std::shared_ptr<notation::INotationUndoStack>& stack)
+{
+    if (m_openTransaction.lock() == stack) {
+        m_openTransaction.reset();
+    }
+}
+
+void PluginAPI::rollBackOpenTransaction(const char* when)
+{
+    const std::shared_ptr<notation::INotationUndoStack> stack = m_openTransaction.lock();
+    m_openTransaction.reset();
+    if (!stack || !stack->isLocked()) {
+        return;
+    }
+    // Left open, the transaction would keep the notation's undo stack locked for good.
+    LOGW() << "PluginAPI: the plugin " << when << " with its edit transaction open; its changes are rolled back";
+    stack->unlock();
+    stack->rollbackChanges();
 }
 
 void PluginAPI::registerQmlTypes()
@@ -41,6 +107,7 @@ void PluginAPI::registerQmlTypes()
         LOGW() << "qmlRegisterType failed: Tessiva";
     }
     qmlRegisterUncreatableType<Enum>("Tessiva", 3, 0, "TessivaEnum", QStringLiteral("Cannot create an enumeration"));
+    qmlRegisterType<Cursor>("Tessiva", 3, 0, "Cursor");
     qmlRegisterAnonymousType<ScoreElement>("Tessiva", 3);
     qmlRegisterAnonymousType<Score>("Tessiva", 3);
     qmlRegisterAnonymousType<EngravingItem>("Tessiva", 3);
@@ -52,14 +119,19 @@ void PluginAPI::registerQmlTypes()
     qmlRegisterAnonymousType<Measure>("Tessiva", 3);
     qmlRegisterAnonymousType<Part>("Tessiva", 3);
     qmlRegisterAnonymousType<Staff>("Tessiva", 3);
+    qmlRegisterAnonymousType<Instrument>("Tessiva", 3);
+    qmlRegisterAnonymousType<Channel>("Tessiva", 3);
+    qmlRegisterAnonymousType<StringData>("Tessiva", 3);
     qmlRegisterAnonymousType<Excerpt>("Tessiva", 3);
     qmlRegisterAnonymousType<Selection>("Tessiva", 3);
     qmlRegisterAnonymousType<Tie>("Tessiva", 3);
+    qmlRegisterAnonymousType<Drumset>("Tessiva", 3);
     qmlRegisterAnonymousType<MeasureBase>("Tessiva", 3);
     qmlRegisterAnonymousType<System>("Tessiva", 3);
     qmlRegisterAnonymousType<Spanner>("Tessiva", 3);
     qmlRegisterAnonymousType<SpannerSegment>("Tessiva", 3);
     qmlRegisterAnonymousType<Ornament>("Tessiva", 3);
+    qmlRegisterType<PlayEvent>("Tessiva", 3, 0, "PlayEvent");
     qmlRegisterAnonymousType<Fraction>("Tessiva", 3);
     qRegisterMetaType<Fraction*>("Fraction*");
     qmlRegisterAnonymousType<IntervalWrapper>("Tessiva", 3);
@@ -114,6 +186,7 @@ void PluginAPI::setup(QQmlEngine* engine)
     }
     engraving->setApi(this);
     m_engine = engraving->engine();
+    roots()[engine] = this;
 }
 
 void PluginAPI::runPlugin()
@@ -191,6 +264,150 @@ QQmlListProperty<Score> PluginAPI::scores()
                                    [](QQmlListProperty<Score>*, qsizetype) -> Score* { return nullptr; });
 }
 
+Score* PluginAPI::newScore(const QString& name, const QString& part, int measures)
+{
+    (void)name;
+    if (tes::engraving::Score* cur = currentScore()) {
+        cur->endCmd(false, false);
+    }
+    MasterScore* score = compat::ScoreAccess::createMasterScoreWithDefaultStyle(iocContext());
+    LOGD() << "Not implemented!!" << "setting path/filename";
+    const InstrumentTemplate* t = Score::instrTemplateFromName(part);
+    EditPart::insertPart(score, t, score->parts().size());
+    score->appendMeasures(measures);
+    score->doLayout();
+    LOGD() << "Not implemented!!" << "opening the newly created score";
+    // Queued notifications run here: nothing held across this call is used unchecked.
+    QPointer<PluginAPI> self(this);
+    QCoreApplication::processEvents();
+    if (!self) {
+        delete score;
+        return nullptr;
+    }
+    static_cast<tes::engraving::Score*>(score)->startCmd(orva::TranslatableString("undoableAction", "New score"));
+    return wrap<Score, tes::engraving::Score>(score, Ownership::SCORE_OWNED);
+}
+
+EngravingItem* PluginAPI::newElement(int elementType)
+{
+    tes::engraving::Score* score = currentScore();
+    if (!score) {
+        return nullptr;
+    }
+    if (elementType <= 0 || elementType >= 149 || elementType == static_cast<int>(ElementType::ROOT_ITEM)
+        || elementType == static_cast<int>(ElementType::DUMMY)) {
+        LOGW() << "PluginAPI::newElement: Wrong type ID: " << elementType;
+        return nullptr;
+    }
+    tes::engraving::EngravingItem* e = Factory::createItem(static_cast<ElementType>(elementType), score->rootItem()->dummy(), true);
+    return wrap(e, Ownership::PLUGIN_OWNED);
+}
+
+void PluginAPI::removeElement(EngravingItem* wrapped)
+{
+    tes::engraving::EngravingItem* e = wrapped ? wrapped->item() : nullptr;
+    if (!e) {
+        LOGW() << "PluginAPI::removeElement: element is null";
+        return;
+    }
+    if (!e->score() || wrapped->ownership() == Ownership::PLUGIN_OWNED) {
+        LOGW() << "PluginAPI::removeElement: the element is not part of a score";
+        return;
+    }
+    e->score()->deleteItem(e);
+}
+
+void PluginAPI::cmd(const QString& name)
+{
+    static const std::unordered_map<std::string, std::string> s_codes = {
+        { "escape", "action://notation/cancel" },
+        { "cut", "action://notation/cut" },
+        { "copy", "action://notation/copy" },
+        { "paste", "action://notation/paste" },
+        { "paste-half", "notation-paste-half" },
+        { "paste-double", "notation-paste-double" },
+        { "select-all", "notation-select-all" },
+        { "delete", "action://notation/delete" },
+        { "next-chord", "notation-move-right" },
+        { "prev-chord", "notation-move-left" },
+        { "prev-measure", "notation-move-left-quickly" },
+    };
+    const auto& dispatcher = actionsDispatcher.get();
+    if (!dispatcher) {
+        LOGW() << "cmd: no actions dispatcher; " << name << " is not run";
+        return;
+    }
+    const std::string key = name.toStdString();
+    const auto it = s_codes.find(key);
+    dispatcher->dispatch(it == s_codes.end() ? key : it->second);
+}
+
+QObject* PluginAPI::newQProcess()
+{
+    LOGD() << "Not implemented!!";
+    return nullptr;
+}
+
+bool PluginAPI::writeScore(Score* score, const QString& name, const QString& ext)
+{
+    if (!score || !score->score()) {
+        LOGW() << "No score provided";
+        return false;
+    }
+    if (score->score() != currentScore()) {
+        LOGW() << "Only writing the selected score is currently supported";
+        return false;
+    }
+    const auto& helper = pluginApiHelper.get();
+    return helper ? helper->writeScore(name, ext) : false;
+}
+
+Score* PluginAPI::readScore(const QString& name, bool noninteractive)
+{
+    if (currentScore()) {
+        LOGW() << "Will open a score in a new window";
+    }
+    if (noninteractive) {
+        LOGW() << "Noninteractive flag is not yet implemented";
+        return nullptr;
+    }
+    const auto& helper = pluginApiHelper.get();
+    tes::engraving::Score* score = helper ? helper->readScore(name) : nullptr;
+    return score ? wrap<Score, tes::engraving::Score>(score, Ownership::SCORE_OWNED) : nullptr;
+}
+
+void PluginAPI::closeScore(Score* score)
+{
+    if (!score || !score->score()) {
+        LOGW() << "No score provided";
+        return;
+    }
+    if (score->score() != currentScore()) {
+        LOGW() << "Only closing the selected score is currently supported";
+        return;
+    }
+    if (const auto& helper = pluginApiHelper.get()) {
+        helper->closeScore();
+    }
+}
+
+void PluginAPI::closeScore()
+{
+    tes::engraving::Score* cur = currentScore();
+    std::unique_ptr<Score> w(cur ? new Score(cur, Ownership::SCORE_OWNED) : nullptr);
+    closeScore(w.get());
+}
+
+void PluginAPI::openLog(const QString&)
+{
+    LOGD() << "This function deprecated!!";
+}
+
+void PluginAPI::closeLog()
+{
+    LOGD() << "This function deprecated!!";
+}
+
 void PluginAPI::log(const QString& text)
 {
     LOGD() << text;
@@ -245,6 +462,7 @@ OrnamentIntervalWrapper* PluginAPI::defaultOrnamentInterval() const
 
 void PluginAPI::quit()
 {
+    rollBackOpenTransaction("quit");
     emit closeRequested();
     m_closeRequest.send();
 }

@@ -10,14 +10,23 @@
 #include "global/modularity/contextable.h"
 #include "global/modularity/inject.h"
 
+#include "global/actions/iactionsdispatcher.h"
+
 #include "context/iglobalcontext.h"
+#include "engraving/api/iengravingpluginapihelper.h"
 #include "extensions/api/v1/ipluginapiv1.h"
 
 #include "enums.h"
 #include "score.h"
 
+class QJSEngine;
+
 namespace orva::api {
 class IApiEngine;
+}
+
+namespace tes::notation {
+class INotationUndoStack;
 }
 
 namespace tes::engraving {
@@ -25,6 +34,7 @@ class Score;
 }
 
 namespace tes::engraving::apiv1 {
+class EngravingItem;
 class Fraction;
 class IntervalWrapper;
 class OrnamentIntervalWrapper;
@@ -56,9 +66,12 @@ class PluginAPI : public QQuickItem, public orva::extensions::apiv1::IPluginApiV
 
     ivra::modularity::ContextInject<tes::context::IGlobalContext> globalContext { this };
     ivra::modularity::ContextInject<orva::IApplication> application { this };
+    ivra::modularity::ContextInject<orva::actions::IActionsDispatcher> actionsDispatcher { this };
+    ivra::modularity::ContextInject<tes::engraving::IEngravingPluginAPIHelper> pluginApiHelper { this };
 
 public:
     explicit PluginAPI(QQuickItem* parent = nullptr);
+    ~PluginAPI() override;
 
     // BEGIN generated enumeration properties
     Q_PROPERTY(tes::engraving::apiv1::Enum* Element READ get_elementTypeEnum CONSTANT)
@@ -315,6 +328,15 @@ public:
     Score* curScore() const;
     QQmlListProperty<Score> scores();
 
+    Q_INVOKABLE tes::engraving::apiv1::Score* newScore(const QString& name, const QString& part, int measures);
+    Q_INVOKABLE tes::engraving::apiv1::EngravingItem* newElement(int elementType);
+    Q_INVOKABLE void removeElement(tes::engraving::apiv1::EngravingItem* wrapped);
+    Q_INVOKABLE void cmd(const QString& name);
+    Q_INVOKABLE QObject* newQProcess();
+    Q_INVOKABLE bool writeScore(tes::engraving::apiv1::Score* score, const QString& name, const QString& ext);
+    Q_INVOKABLE tes::engraving::apiv1::Score* readScore(const QString& name, bool noninteractive = false);
+    Q_INVOKABLE void closeScore(tes::engraving::apiv1::Score* score);
+    Q_INVOKABLE void closeScore();
     Q_INVOKABLE void log(const QString& text);
     Q_INVOKABLE void logn(const QString& text);
     Q_INVOKABLE void log2(const QString& first, const QString& second);
@@ -324,7 +346,16 @@ public:
     Q_INVOKABLE tes::engraving::apiv1::IntervalWrapper* interval(int diatonic, int chromatic) const;
     Q_INVOKABLE tes::engraving::apiv1::IntervalWrapper* intervalFromOrnamentInterval(
         tes::engraving::apiv1::OrnamentIntervalWrapper* o) const;
+    Q_INVOKABLE void openLog(const QString& name);
+    Q_INVOKABLE void closeLog();
     Q_INVOKABLE void quit();
+
+    //! The root object set up with the engine, or null.
+    static PluginAPI* forEngine(const QJSEngine* engine);
+    //! A transaction that a script of this plugin opened on the notation's undo stack: the
+    //! root rolls it back when the plugin quits or goes with it still open.
+    void transactionOpened(const std::shared_ptr<tes::notation::INotationUndoStack>& stack);
+    void transactionClosed(const std::shared_ptr<tes::notation::INotationUndoStack>& stack);
 
     OrnamentIntervalWrapper* defaultOrnamentInterval() const;
 
@@ -343,5 +374,9 @@ private:
     QString m_thumbnailName;
     QString m_categoryCode;
     ivra::async::Channel<> m_closeRequest;
+    const QJSEngine* m_setupEngine = nullptr;
+    std::weak_ptr<tes::notation::INotationUndoStack> m_openTransaction;
+
+    void rollBackOpenTransaction(const char* when);
 };
 }

@@ -4,6 +4,16 @@
 
 #include "engraving/compat/midi/compatmidirender.h"
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/instrtemplate.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/text.h"
+#include "engraving/dom/drumset.h"
+#include "engraving/dom/scoreorder.h"
+#include "engraving/editing/editpart.h"
+#include "engraving/editing/editstaff.h"
+#include "engraving/editing/editsystemlocks.h"
+#include "engraving/types/typesconv.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -14,10 +24,17 @@
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
 #include "notation/inotation.h"
+#include "notation/inotationelements.h"
+#include "notation/inotationinteraction.h"
+#include "notation/inotationundostack.h"
 
+#include "cursor.h"
 #include "elements.h"
+#include "enums.h"
 #include "excerpt.h"
+#include "instrument.h"
 #include "part.h"
+#include "qmlpluginapi.h"
 #include "selection.h"
 #include "style.h"
 
@@ -427,5 +444,578 @@ void Score::createPlayEvents()
     if (tes::engraving::Score* s = score()) {
         CompatMidiRender::createPlayEvents(s);
     }
+}
+}
+
+// ---------------------------------------------------------------------------------------
+// Edit transactions, text and layout
+
+namespace tes::engraving::apiv1 {
+namespace {
+orva::TranslatableString transactionName(const QString& qActionName)
+{
+    if (qActionName.isEmpty()) {
+        return orva::TranslatableString("undoableAction", "Plugin edit");
+    }
+    return orva::TranslatableString(nullptr, orva::String::fromQString(qActionName));
+}
+
+//! The root object of the script engine that holds the object, or null.
+PluginAPI* rootOf(const QObject* o)
+{
+    return PluginAPI::forEngine(qjsEngine(o));
+}
+}
+
+void Score::startCmd(const QString& qActionName)
+{
+    const notation::INotationUndoStackPtr stack = undoStack();
+    if (!stack) {
+        LOGE() << "ASSERT FAILED: undoStack() src/engraving/api/v1/score";
+        return;
+    }
+    const notation::INotationPtr n = notation();
+    const tes::engraving::Score* current = n && n->elements() ? n->elements()->msScore() : nullptr;
+    if (score() && current && score() != current) {
+        LOGW() << "Score::startCmd: the transaction is opened on the current score, not on this one";
+    }
+    const bool wasLocked = stack->isLocked();
+    stack->prepareChanges(transactionName(qActionName));
+    stack->lock();
+    if (!wasLocked) {
+        if (PluginAPI* root = rootOf(this)) {
+            root->transactionOpened(stack);
+        }
+    }
+}
+
+void Score::endCmd(bool rollback)
+{
+    const notation::INotationUndoStackPtr stack = undoStack();
+    if (!stack) {
+        LOGE() << "ASSERT FAILED: undoStack() src/engraving/api/v1/score";
+        return;
+    }
+    if (PluginAPI* root = rootOf(this)) {
+        root->transactionClosed(stack);
+    }
+    stack->unlock();
+    if (rollback) {
+        stack->rollbackChanges();
+    } else {
+        stack->commitChanges();
+    }
+    if (const notation::INotationPtr n = notation()) {
+        n->notationChanged().notify();
+    }
+}
+
+void Score::doLayout(Fraction* startTick, Fraction* endTick)
+{
+    tes::engraving::Score* s = score();
+    if (!s || !startTick || !endTick) {
+        LOGW() << "doLayout: score or tick is null";
+        return;
+    }
+    s->doLayoutRange(startTick->fraction(), endTick->fraction());
+}
+
+void Score::appendMeasures(int n)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        s->insertMeasure(ElementType::MEASURE, nullptr, tes::engraving::Score::InsertMeasureOptions());
+    }
+}
+
+void Score::addText(const QString& type, const QString& text)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return;
+    }
+    static const QMetaEnum styles = scriptEnum("TextStyleType");
+    bool ok = false;
+    const QByteArray key = type.toLatin1();
+    const int v = styles.keyToValue(key.constData(), &ok);
+    TextStyleType tid = TextStyleType::DEFAULT;
+    if (ok) {
+        tid = static_cast<TextStyleType>(v);
+    } else {
+        LOGE() << "Please use engraving::TextStyleType enum, the use of Xml tags is deprecated.";
+        tid = TConv::fromXml(orva::AsciiStringView(key.constData()), TextStyleType::DEFAULT);
+    }
+    tes::engraving::MeasureBase* first = s->first();
+    if (!first || first->type() != ElementType::VBOX) {
+        s->insertMeasure(ElementType::VBOX, first, tes::engraving::Score::InsertMeasureOptions());
+        first = s->first();
+    }
+    tes::engraving::Text* t = Factory::createText(first, tid);
+    t->setParent(first);
+    t->setXmlText(orva::String::fromQString(text));
+    s->undoAddElement(t, true, false, nullptr);
+}
+
+Cursor* Score::newCursor()
+{
+    tes::engraving::Score* s = score();
+    return s ? new Cursor(s) : nullptr;
+}
+
+void Score::showElementInScore(EngravingItem* element, int staffIdx)
+{
+    const tes::engraving::EngravingItem* e = element ? element->item() : nullptr;
+    if (!e) {
+        return;
+    }
+    const notation::INotationPtr n = notation();
+    const notation::INotationInteractionPtr interaction = n ? n->interaction() : nullptr;
+    if (!interaction) {
+        LOGW() << "showElementInScore: no current notation";
+        return;
+    }
+    interaction->showItem(e, staffIdx);
+}
+
+void Score::addRemoveSystemLocks(int interval, bool lock)
+{
+    if (tes::engraving::Score* s = score()) {
+        EditSystemLocks::addRemoveSystemLocks(s, interval, lock);
+    }
+}
+
+void Score::makeIntoSystem(MeasureBase* first, MeasureBase* last)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::MeasureBase* f = first ? first->measureBase() : nullptr;
+    tes::engraving::MeasureBase* l = last ? last->measureBase() : nullptr;
+    if (!s || !f || !l) {
+        LOGW() << "makeIntoSystem: first or last is null";
+        return;
+    }
+    EditSystemLocks::makeIntoSystem(s, f, l);
+}
+
+// ---------------------------------------------------------------------------------------
+// Parts, staves and instruments
+
+namespace {
+const InstrumentTemplate* findTemplate(const QString& name, bool byMusicXmlId)
+{
+    const orva::String id = orva::String::fromQString(name);
+    for (const InstrumentGroup* g : instrumentGroups) {
+        for (const InstrumentTemplate* t : g->instrumentTemplates) {
+            if ((byMusicXmlId ? t->musicXmlId : t->id) == id) {
+                return t;
+            }
+        }
+    }
+    return nullptr;
+}
+
+//! One staff, one channel: chorus 0, reverb 0, "normal", bank 0, volume 90, pan 0.
+const InstrumentTemplate* defaultTemplate()
+{
+    static InstrumentTemplate* s_default = new InstrumentTemplate();
+    if (s_default->channel.empty()) {
+        InstrChannel ch;
+        ch.setChorus(0);
+        ch.setReverb(0);
+        ch.setName(orva::String(u"normal"));
+        ch.setBank(0);
+        ch.setVolume(90);
+        ch.setPan(0);
+        s_default->channel.push_back(ch);
+    }
+    return s_default;
+}
+
+QByteArray local8(const QString& s)
+{
+    return s.toLocal8Bit();
+}
+
+tes::engraving::Part* modelPart(Part* p)
+{
+    return p ? p->part() : nullptr;
+}
+}
+
+const InstrumentTemplate* Score::instrTemplateFromName(const QString& name)
+{
+    if (const InstrumentTemplate* t = findTemplate(name, false)) {
+        return t;
+    }
+    LOGW() << "<" << local8(name).constData() << "> not found";
+    return defaultTemplate();
+}
+
+void Score::appendPart(const QString& instrumentId)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return;
+    }
+    const InstrumentTemplate* t = findTemplate(instrumentId, false);
+    if (!t) {
+        LOGW() << "appendPart: <" << local8(instrumentId).constData() << "> not found";
+        t = defaultTemplate();
+    }
+    EditPart::insertPart(s, t, s->parts().size());
+}
+
+void Score::appendPartByMusicXmlId(const QString& instrumentMusicXmlId)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return;
+    }
+    const InstrumentTemplate* t = findTemplate(instrumentMusicXmlId, true);
+    if (!t) {
+        LOGW() << "appendPart: <" << local8(instrumentMusicXmlId).constData() << "> not found";
+        t = defaultTemplate();
+    }
+    EditPart::insertPart(s, t, s->parts().size());
+}
+
+void Score::insertPart(const QString& instrumentId, int index)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return;
+    }
+    const InstrumentTemplate* t = findTemplate(instrumentId, false);
+    if (!t) {
+        LOGW() << "insertPart: <" << local8(instrumentId).constData() << "> not found";
+        return;
+    }
+    EditPart::insertPart(s, t, static_cast<size_t>(static_cast<long long>(index)));
+}
+
+void Score::replacePart(Part* part, const QString& instrumentId)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::Part* p = modelPart(part);
+    if (!s) {
+        return;
+    }
+    if (!p) {
+        LOGW() << "replacePart: part is null";
+        return;
+    }
+    const InstrumentTemplate* t = findTemplate(instrumentId, false);
+    if (!t) {
+        LOGW() << "replacePart: <" << local8(instrumentId).constData() << "> not found";
+        return;
+    }
+    EditPart::replacePart(s, p, t);
+}
+
+void Score::replaceInstrument(Part* part, const QString& instrumentId)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::Part* p = modelPart(part);
+    if (!s) {
+        return;
+    }
+    if (!p) {
+        LOGW() << "replaceInstrument: part is null";
+        return;
+    }
+    const InstrumentTemplate* t = findTemplate(instrumentId, false);
+    if (!t) {
+        LOGW() << "replaceInstrument: <" << local8(instrumentId).constData() << "> not found";
+        return;
+    }
+    EditPart::replacePartInstrument(s, p, tes::engraving::Instrument::fromTemplate(t));
+}
+
+void Score::setPartVisible(Part* part, bool visible)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::Part* p = modelPart(part);
+    if (!s) {
+        return;
+    }
+    if (!p) {
+        LOGW() << "setPartVisible: part is null";
+        return;
+    }
+    EditPart::setPartVisible(s, p, visible);
+}
+
+void Score::setPartSharpFlat(Part* part, int sharpFlat)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::Part* p = modelPart(part);
+    if (!s) {
+        return;
+    }
+    if (!p) {
+        LOGW() << "setPartSharpFlat: part is null";
+        return;
+    }
+    if (sharpFlat < 0 || sharpFlat > 3) {
+        LOGW() << "setPartSharpFlat: invalid value: " << sharpFlat;
+        return;
+    }
+    EditPart::setPartSharpFlat(s, p, static_cast<PreferSharpFlat>(sharpFlat));
+}
+
+void Score::setInstrumentName(Part* part, Fraction* tick, const QString& name)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::Part* p = modelPart(part);
+    if (!s) {
+        return;
+    }
+    if (!p) {
+        LOGW() << "setInstrumentName: part is null";
+        return;
+    }
+    if (!tick) {
+        LOGW() << "setInstrumentName: tick is null";
+        return;
+    }
+    EditPart::setInstrumentName(s, p, tick->fraction(), orva::String::fromQString(name));
+}
+
+void Score::setInstrumentAbbreviature(Part* part, Fraction* tick, const QString& abbreviature)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::Part* p = modelPart(part);
+    if (!s) {
+        return;
+    }
+    if (!p) {
+        LOGW() << "setInstrumentAbbreviature: part is null";
+        return;
+    }
+    if (!tick) {
+        LOGW() << "setInstrumentAbbreviature: tick is null";
+        return;
+    }
+    EditPart::setInstrumentAbbreviature(s, p, tick->fraction(), orva::String::fromQString(abbreviature));
+}
+
+void Score::removeParts(const QList<Part*>& parts)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return;
+    }
+    std::vector<tes::engraving::Part*> list;
+    list.reserve(static_cast<size_t>(parts.size()));
+    for (Part* p : parts) {
+        if (tes::engraving::Part* mp = modelPart(p)) {
+            list.push_back(mp);
+        } else {
+            LOGW() << "removeParts: null part in list";
+        }
+    }
+    EditPart::removeParts(s, list);
+}
+
+void Score::moveParts(const QList<Part*>& sourceParts, Part* destinationPart, int insertMode)
+{
+    tes::engraving::Score* s = score();
+    const tes::engraving::Part* dest = modelPart(destinationPart);
+    if (!s) {
+        return;
+    }
+    if (!dest) {
+        LOGW() << "moveParts: destinationPart is null";
+        return;
+    }
+    std::vector<tes::engraving::Part*> list;
+    list.reserve(static_cast<size_t>(sourceParts.size()));
+    for (Part* p : sourceParts) {
+        if (tes::engraving::Part* mp = modelPart(p)) {
+            list.push_back(mp);
+        } else {
+            LOGW() << "moveParts: null part in list";
+        }
+    }
+    EditPart::moveParts(s, list, dest, insertMode == 1);
+}
+}
+
+namespace tes::engraving::apiv1 {
+namespace {
+tes::engraving::Staff* modelStaff(Staff* s)
+{
+    return s ? s->staff() : nullptr;
+}
+
+//! The model staves of a script list; each null entry is reported and skipped.
+std::vector<tes::engraving::Staff*> collectStaves(const QList<Staff*>& staves, const char* op)
+{
+    std::vector<tes::engraving::Staff*> list;
+    list.reserve(static_cast<size_t>(staves.size()));
+    for (Staff* s : staves) {
+        if (tes::engraving::Staff* ms = modelStaff(s)) {
+            list.push_back(ms);
+        } else {
+            LOGW() << op << ": null staff in list";
+        }
+    }
+    return list;
+}
+}
+
+void Score::setStaffType(Staff* staff, int staffTypeId)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::Staff* st = modelStaff(staff);
+    if (!s) {
+        return;
+    }
+    if (!st) {
+        LOGW() << "setStaffType: staff is null";
+        return;
+    }
+    EditStaff::setStaffType(s, st, static_cast<int8_t>(staffTypeId & 0xff));
+}
+
+void Score::removeStaves(const QList<Staff*>& staves)
+{
+    if (tes::engraving::Score* s = score()) {
+        EditStaff::removeStaves(s, collectStaves(staves, "removeStaves"));
+    }
+}
+
+void Score::moveStaves(const QList<Staff*>& sourceStaves, Staff* destinationStaff, int insertMode)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::Staff* dest = modelStaff(destinationStaff);
+    if (!s) {
+        return;
+    }
+    if (!dest) {
+        LOGW() << "moveStaves: destinationStaff is null";
+        return;
+    }
+    EditStaff::moveStaves(s, collectStaves(sourceStaves, "moveStaves"), dest, insertMode == 1);
+}
+
+void Score::addSystemObjects(const QList<Staff*>& staves)
+{
+    if (tes::engraving::Score* s = score()) {
+        EditStaff::addSystemObjects(s, collectStaves(staves, "addSystemObjects"));
+    }
+}
+
+void Score::removeSystemObjects(const QList<Staff*>& staves)
+{
+    if (tes::engraving::Score* s = score()) {
+        EditStaff::removeSystemObjects(s, collectStaves(staves, "removeSystemObjects"));
+    }
+}
+
+void Score::moveSystemObjects(Staff* sourceStaff, Staff* destinationStaff)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return;
+    }
+    if (!modelStaff(sourceStaff)) {
+        LOGW() << "moveSystemObjects: sourceStaff is null";
+        return;
+    }
+    if (!modelStaff(destinationStaff)) {
+        LOGW() << "moveSystemObjects: destinationStaff is null";
+        return;
+    }
+    EditStaff::moveSystemObjects(s, modelStaff(sourceStaff), modelStaff(destinationStaff));
+}
+
+Staff* Score::appendStaff(Part* destinationPart)
+{
+    tes::engraving::Score* s = score();
+    tes::engraving::Part* p = modelPart(destinationPart);
+    if (!s) {
+        return nullptr;
+    }
+    if (!p) {
+        LOGW() << "appendStaff: destinationPart is null";
+        return nullptr;
+    }
+    return wrap<Staff, tes::engraving::Staff>(EditStaff::appendStaff(s, p), Ownership::SCORE_OWNED);
+}
+
+Staff* Score::appendLinkedStaff(Staff* sourceStaff, Part* destinationPart)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return nullptr;
+    }
+    if (!modelStaff(sourceStaff)) {
+        LOGW() << "appendLinkedStaff: sourceStaff is null";
+        return nullptr;
+    }
+    if (!modelPart(destinationPart)) {
+        LOGW() << "appendLinkedStaff: destinationPart is null";
+        return nullptr;
+    }
+    return wrap<Staff, tes::engraving::Staff>(EditStaff::appendLinkedStaff(s, modelStaff(sourceStaff), modelPart(destinationPart)),
+                                              Ownership::SCORE_OWNED);
+}
+
+bool Score::setVoiceVisible(Staff* staff, int voiceIndex, bool visible)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return false;
+    }
+    if (!modelStaff(staff)) {
+        LOGW() << "setVoiceVisible: staff is null";
+        return false;
+    }
+    if (voiceIndex < 0 || voiceIndex >= static_cast<int>(VOICES)) {
+        LOGW() << "setVoiceVisible: invalid voice: " << voiceIndex;
+        return false;
+    }
+    return EditStaff::setVoiceVisible(s, modelStaff(staff), voiceIndex, visible);
+}
+
+void Score::replaceDrumset(Part* part, Fraction* tick, Drumset* drumset)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return;
+    }
+    if (!modelPart(part)) {
+        LOGW() << "replaceDrumset: part is null";
+        return;
+    }
+    if (!tick) {
+        LOGW() << "replaceDrumset: tick is null";
+        return;
+    }
+    const tes::engraving::Drumset* d = drumset ? drumset->drumset() : nullptr;
+    if (!d) {
+        LOGW() << "replaceDrumset: drumset is null";
+        return;
+    }
+    EditPart::replaceDrumset(s, modelPart(part), tick->fraction(), *d);
+}
+
+void Score::setScoreOrder(const QString& orderId)
+{
+    tes::engraving::Score* s = score();
+    if (!s) {
+        return;
+    }
+    const orva::String id = orva::String::fromQString(orderId);
+    for (const ScoreOrder& order : instrumentOrders) {
+        if (order.id == id) {
+            EditStaff::setScoreOrder(s, order);
+            return;
+        }
+    }
+    LOGW() << "setScoreOrder: <" << local8(orderId).constData() << "> not found";
 }
 }

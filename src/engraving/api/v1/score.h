@@ -12,16 +12,21 @@
 #include "scoreelement.h"
 
 namespace tes::engraving {
+class InstrumentTemplate;
 class Score;
 class Lyrics;
 class Spanner;
 }
 
 namespace tes::engraving::apiv1 {
+class Cursor;
+class Drumset;
+class EngravingItem;
 class Excerpt;
 class Fraction;
 class Lyrics;
 class Measure;
+class MeasureBase;
 class MStyle;
 class Page;
 class Part;
@@ -30,8 +35,10 @@ class Selection;
 class Spanner;
 class Staff;
 class System;
+Q_MOC_INCLUDE("engraving/api/v1/cursor.h")
 Q_MOC_INCLUDE("engraving/api/v1/elements.h")
 Q_MOC_INCLUDE("engraving/api/v1/excerpt.h")
+Q_MOC_INCLUDE("engraving/api/v1/instrument.h")
 Q_MOC_INCLUDE("engraving/api/v1/part.h")
 Q_MOC_INCLUDE("engraving/api/v1/selection.h")
 Q_MOC_INCLUDE("engraving/api/v1/style.h")
@@ -153,6 +160,51 @@ public:
     Q_INVOKABLE tes::engraving::apiv1::Segment* firstSegment(int segmentType = -1) const;
     Q_INVOKABLE tes::engraving::apiv1::Segment* findSegmentAtTick(int types, tes::engraving::apiv1::Fraction* tick) const;
     Q_INVOKABLE void createPlayEvents();
+
+    // Edit transactions, text and layout
+    Q_INVOKABLE void startCmd(const QString& qActionName = QString());
+    Q_INVOKABLE void endCmd(bool rollback = false);
+    Q_INVOKABLE void doLayout(tes::engraving::apiv1::Fraction* startTick, tes::engraving::apiv1::Fraction* endTick);
+    Q_INVOKABLE void appendMeasures(int n);
+    Q_INVOKABLE void addText(const QString& type, const QString& text);
+    Q_INVOKABLE tes::engraving::apiv1::Cursor* newCursor();
+    Q_INVOKABLE void showElementInScore(tes::engraving::apiv1::EngravingItem* element, int staffIdx = -1);
+    Q_INVOKABLE void addRemoveSystemLocks(int interval, bool lock);
+    Q_INVOKABLE void makeIntoSystem(tes::engraving::apiv1::MeasureBase* first, tes::engraving::apiv1::MeasureBase* last);
+
+    // Parts, staves and instruments
+    Q_INVOKABLE void appendPart(const QString& instrumentId);
+    Q_INVOKABLE void appendPartByMusicXmlId(const QString& instrumentMusicXmlId);
+    Q_INVOKABLE void insertPart(const QString& instrumentId, int index);
+    Q_INVOKABLE void replacePart(tes::engraving::apiv1::Part* part, const QString& instrumentId);
+    Q_INVOKABLE void replaceInstrument(tes::engraving::apiv1::Part* part, const QString& instrumentId);
+    Q_INVOKABLE void setPartVisible(tes::engraving::apiv1::Part* part, bool visible);
+    Q_INVOKABLE void setPartSharpFlat(tes::engraving::apiv1::Part* part, int sharpFlat);
+    Q_INVOKABLE void setInstrumentName(tes::engraving::apiv1::Part* part, tes::engraving::apiv1::Fraction* tick, const QString& name);
+    Q_INVOKABLE void setInstrumentAbbreviature(tes::engraving::apiv1::Part* part, tes::engraving::apiv1::Fraction* tick,
+                                               const QString& abbreviature);
+    Q_INVOKABLE void removeParts(const QList<tes::engraving::apiv1::Part*>& parts);
+    Q_INVOKABLE void moveParts(const QList<tes::engraving::apiv1::Part*>& sourceParts,
+                               tes::engraving::apiv1::Part* destinationPart, int insertMode);
+
+    Q_INVOKABLE void setStaffType(tes::engraving::apiv1::Staff* staff, int staffTypeId);
+    Q_INVOKABLE void removeStaves(const QList<tes::engraving::apiv1::Staff*>& staves);
+    Q_INVOKABLE void moveStaves(const QList<tes::engraving::apiv1::Staff*>& sourceStaves,
+                                tes::engraving::apiv1::Staff* destinationStaff, int insertMode);
+    Q_INVOKABLE void addSystemObjects(const QList<tes::engraving::apiv1::Staff*>& staves);
+    Q_INVOKABLE void removeSystemObjects(const QList<tes::engraving::apiv1::Staff*>& staves);
+    Q_INVOKABLE void moveSystemObjects(tes::engraving::apiv1::Staff* sourceStaff, tes::engraving::apiv1::Staff* destinationStaff);
+    Q_INVOKABLE tes::engraving::apiv1::Staff* appendStaff(tes::engraving::apiv1::Part* destinationPart);
+    Q_INVOKABLE tes::engraving::apiv1::Staff* appendLinkedStaff(tes::engraving::apiv1::Staff* sourceStaff,
+                                                                tes::engraving::apiv1::Part* destinationPart);
+    Q_INVOKABLE bool setVoiceVisible(tes::engraving::apiv1::Staff* staff, int voiceIndex, bool visible);
+    Q_INVOKABLE void replaceDrumset(tes::engraving::apiv1::Part* part, tes::engraving::apiv1::Fraction* tick,
+                                    tes::engraving::apiv1::Drumset* drumset);
+    Q_INVOKABLE void setScoreOrder(const QString& orderId);
+
+    //! The first template of the catalogue with that id; the default template (with a
+    //! warning) when there is none.
+    static const tes::engraving::InstrumentTemplate* instrTemplateFromName(const QString& name);
 
 private:
     // Snapshots kept per score object: a list read from one score never shows another's.

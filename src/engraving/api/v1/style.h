@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QVariant>
 
 namespace tes::engraving {
 class MStyle;
@@ -19,6 +20,10 @@ public:
 
     tes::engraving::MStyle* style() const { return m_style; }
     tes::engraving::Score* score() const { return m_score; }
+
+    Q_INVOKABLE QVariant value(const QString& key) const;
+    Q_INVOKABLE void setValue(const QString& key, const QVariant& value);
+    Q_INVOKABLE void resetValue(const QString& key);
 
 private:
     tes::engraving::MStyle* m_style = nullptr;

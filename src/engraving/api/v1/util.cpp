@@ -8,6 +8,7 @@
 
 #include "global/iglobalconfiguration.h"
 #include "global/log.h"
+#include "global/modularity/ioc.h"
 #include "global/modularity/modulesioc.h"
 
 #include "notation/inotationconfiguration.h"

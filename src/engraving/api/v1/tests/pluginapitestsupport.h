@@ -24,7 +24,10 @@
 #include "engraving/rendering/score/tests/layout_testscore.h"
 #include "engraving/rw/read460/read460.h"
 #include "engraving/rw/xmlreader.h"
+#include "notation/igetscore.h"
+#include "notation/internal/notationundostack.h"
 #include "notation/tests/mocks/notationstub.h"
+#include "global/actions/iactionsdispatcher.h"
 
 #include "engraving/api/v1/elements.h"
 #include "engraving/api/v1/engravingapiv1.h"
@@ -46,6 +49,36 @@ public:
     tes::notation::INotationPtr currentNotation() const override { return notation; }
 
     tes::notation::INotationPtr notation;
+};
+
+//! A notation with a real undo stack over its score: what edit transactions work on.
+class EditableNotation : public tes::notation::testing::NotationStub, public tes::notation::IGetScore
+{
+public:
+    explicit EditableNotation(tes::engraving::Score* score)
+        : NotationStub(score), m_undo(std::make_shared<tes::notation::NotationUndoStack>(this, m_changed)) {}
+
+    tes::notation::INotationUndoStackPtr undoStack() const override { return m_undo; }
+    ivra::async::Notification notationChanged() const override { return m_changed; }
+    tes::engraving::Score* score() const override { return msScore(); }
+    ivra::async::Notification scoreInited() const override { return ivra::async::Notification(); }
+
+private:
+    ivra::async::Notification m_changed;
+    std::shared_ptr<tes::notation::NotationUndoStack> m_undo;
+};
+
+//! Keeps the action codes dispatched, in order.
+class RecordingDispatcher : public orva::actions::IActionsDispatcher
+{
+public:
+    void dispatch(const orva::actions::ActionCode& code) override { codes.push_back(code); }
+    void dispatch(const orva::actions::ActionCode& code, const orva::actions::ActionData&) override { codes.push_back(code); }
+    void reg(orva::actions::Actionable*, const orva::actions::ActionCode&, const orva::actions::IActionsDispatcher::ActionCallBack&) override {}
+    void reg(orva::actions::Actionable*, const orva::actions::ActionCode&, const orva::actions::IActionsDispatcher::ActionCallBackWithData&) override {}
+    void unReg(orva::actions::Actionable*) override {}
+
+    std::vector<std::string> codes;
 };
 
 class Application463 : public orva::ApplicationStub
@@ -127,6 +160,9 @@ protected:
 
     void TearDown() override
     {
+        if (scoreContext) {
+            scoreContext->notation.reset();
+        }
         current->notation.reset();
         ivra::modularity::removeIoC(ctx);
     }
@@ -134,6 +170,35 @@ protected:
     void open(MasterScore* score)
     {
         current->notation = std::make_shared<tes::notation::testing::NotationStub>(score);
+    }
+
+    //! Makes the score current with an undo stack that transactions lock and fill.
+    void openEditable(MasterScore* score)
+    {
+        current->notation = std::make_shared<EditableNotation>(score);
+        // Score objects find the current notation through their score's context.
+        auto shared = std::make_shared<CurrentNotation>();
+        shared->notation = current->notation;
+        scoreContext = shared;
+        ivra::modularity::ioc(score->iocContext())->registerService(
+            "engraving_api_tests", tes::context::IGlobalContext::modularity_interfaceInfo(), shared);
+    }
+
+    //! A score file of the tests' data, read and laid out; null when it cannot be read.
+    std::unique_ptr<MasterScore> readDataScore(const char* name) const
+    {
+        std::ifstream in(std::string(TES_API_TEST_DATA) + "/" + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string data = text.str();
+        auto score = std::make_unique<MasterScore>();
+        prepare(score.get());
+        XmlReader xml(orva::ByteArray(data.data(), data.size()));
+        if (data.empty() || !read460::Read460().readScoreFile(score.get(), xml, nullptr).success()) {
+            return nullptr;
+        }
+        layoutScore(score.get());
+        return score;
     }
 
     //! Runs the body and answers the script's result object; `item` is the script's view
@@ -173,5 +238,6 @@ protected:
 
     ivra::modularity::ContextPtr ctx;
     CurrentNotation* current = nullptr;
+    std::shared_ptr<CurrentNotation> scoreContext;
 };
 }

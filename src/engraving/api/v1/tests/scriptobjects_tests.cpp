@@ -376,7 +376,9 @@ TEST_F(ScriptObjectsTests, script_api_object_forwards_to_a_root_object_and_copie
     EXPECT_FALSE(names.contains("objectName"));
     EXPECT_FALSE(names.contains("objectNameChanged"));
     for (const char* name : { "division", "curScore", "Element", "TextStyleType", "Accidental", "SymId", "Cursor",
-                              "fraction", "quit", "defaultOrnamentInterval", "intervalFromOrnamentInterval" }) {
+                              "fraction", "quit", "defaultOrnamentInterval", "intervalFromOrnamentInterval",
+                              "newScore", "newElement", "removeElement", "cmd", "writeScore", "readScore", "closeScore",
+                              "openLog", "closeLog" }) {
         EXPECT_TRUE(names.contains(name)) << name;
     }
     EXPECT_EQ(target.property("Cursor").property("SELECTION_END").toInt(), 2);
