@@ -19,8 +19,12 @@
 class QDrag;
 
 namespace tes::engraving {
+class FiguredBass;
+class Harmony;
 class Lasso;
+class Lyrics;
 class TextBase;
+enum class TsError : uint8_t;
 namespace rendering {
 class IEditModeRenderer;
 class ISingleRenderer;
@@ -382,5 +386,33 @@ private:
     HitElementContext m_hitElementContext;
     ivra::async::Channel<ShowItemRequest> m_showItemRequested;
     orva::String m_preeditString;
+
+    // Notation commands: layout, system, pitch, text, chord-symbol, lyrics and font-style commands
+public:
+    void extendToNextNote();
+    engraving::Measure* selectedMeasure() const;
+    void toggleFontStyle(engraving::FontStyle style);
+    void toggleVerticalAlignment(engraving::VerticalAlignment alignment);
+    engraving::Harmony* editedHarmony() const;
+    engraving::Segment* harmonySegment(const engraving::Harmony* harmony) const;
+    engraving::Harmony* findHarmonyInSegment(const engraving::Segment* segment, engraving::track_idx_t track,
+                                             engraving::TextStyleType textStyleType) const;
+    engraving::Harmony* createHarmony(engraving::Segment* segment, engraving::track_idx_t track,
+                                      engraving::HarmonyType type) const;
+
+private:
+    void runCommand(const orva::TranslatableString& name, const std::function<void(engraving::Score*)>& operation);
+    bool selectionIsEmpty() const;
+    void setErrorAndShow(engraving::TsError error);
+    void addText(engraving::TextStyleType type, engraving::EngravingItem* item);
+    void startEditTextAtEnd(engraving::TextBase* text);
+    bool chooseInstrument(engraving::TextBase* instrumentChange);
+    engraving::Harmony* takeOrAddHarmony(engraving::Segment* segment, const engraving::Harmony* harmony);
+    void editFiguredBassIn(engraving::Segment* segment, const engraving::FiguredBass* figuredBass,
+                           const engraving::Fraction& ticks, bool openStep);
+    engraving::Lyrics* editedLyrics(const char* warning) const;
+    void startEditLyrics(engraving::Lyrics* lyrics, bool selectAllText);
+    engraving::Fraction melismaEndTick(engraving::Segment* start, engraving::track_idx_t track,
+                                       const engraving::Fraction& endTick) const;
 };
 }
