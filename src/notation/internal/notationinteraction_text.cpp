@@ -20,6 +20,7 @@
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/image.h"
+#include "engraving/dom/instrumentchange.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/page.h"
@@ -158,7 +159,7 @@ void NotationInteraction::addText(TextStyleType type, EngravingItem* item)
     }
     startEdit(commandName("Add text"));
     TextBase* text = s->addText(type, item);
-    if (!text || (text->isType(ElementType::INSTRUMENT_CHANGE) && !chooseInstrument(text))) {
+    if (!text || (text->isType(ElementType::INSTRUMENT_CHANGE) && !selectInstrument(static_cast<InstrumentChange*>(text)))) {
         rollback();
         return;
     }
@@ -946,11 +947,4 @@ void NotationInteraction::navigateToNearText(MoveDirection direction)
     } else if (!wasTempo) {
         addTextToItem(styleType, target);
     }
-}
-
-// An instrument change needs the user's choice of instrument; without a chooser there is
-// no choice and the change is not made.
-bool NotationInteraction::chooseInstrument(TextBase*)
-{
-    return false;
 }
