@@ -504,9 +504,17 @@ private:
     void setErrorAndShow(engraving::TsError error);
     void addText(engraving::TextStyleType type, engraving::EngravingItem* item);
     void startEditTextAtEnd(engraving::TextBase* text);
-    engraving::Harmony* takeOrAddHarmony(engraving::Segment* segment, const engraving::Harmony* harmony);
-    void editFiguredBassIn(engraving::Segment* segment, const engraving::FiguredBass* figuredBass,
-                           const engraving::Fraction& ticks, bool openStep);
+    struct HarmonyKind {
+        engraving::track_idx_t track = 0;
+        engraving::TextStyleType textStyleType {};
+        engraving::HarmonyType harmonyType {};
+    };
+    engraving::Harmony* takeOrAddHarmony(engraving::Segment* segment, const HarmonyKind& kind);
+    void endEditOfNavigatedText(engraving::EngravingItem* edited);
+    engraving::Segment* chordRestSegmentAt(const engraving::Fraction& tick) const;
+    engraving::FiguredBass* editedFiguredBass(engraving::Segment** segment) const;
+    void editFiguredBassIn(engraving::Segment* segment, engraving::track_idx_t track, const engraving::Fraction& ticks,
+                           bool openStep);
     engraving::Lyrics* editedLyrics(const char* warning) const;
     void startEditLyrics(engraving::Lyrics* lyrics, bool selectAllText);
     engraving::Fraction melismaEndTick(engraving::Segment* start, engraving::track_idx_t track,

@@ -172,9 +172,10 @@ void NotationInteraction::addLyricsVerse()
         return;
     }
     LyricsLook look(l);
+    const int verse = l->verse();
     endEditText();
-    look.verse = l->verse() + 1;
-    look.textStyle = l->verse() % 2 == 0 ? TextStyleType::LYRICS_EVEN : TextStyleType::LYRICS_ODD;
+    look.verse = verse + 1;
+    look.textStyle = verse % 2 == 0 ? TextStyleType::LYRICS_EVEN : TextStyleType::LYRICS_ODD;
     Score* s = score();
     s->startCmd(commandName("Add lyrics verse"));
     Lyrics* added = look.make(cr);
@@ -235,6 +236,11 @@ void NotationInteraction::navigateToNextSyllable()
     }
 
     PartialLyricsLine* dash = findPrevPartialLyricsLineDash(l);
+    // An empty syllable leaves the score when its edit ends, and takes its dash with it.
+    const bool lEmpty = l->plainText().empty();
+    if (lEmpty) {
+        dash = nullptr;
+    }
     endEditText();
 
     Lyrics* from = nullptr;
@@ -315,7 +321,7 @@ void NotationInteraction::navigateToNextSyllable()
     // none, so that the lyric put into editing is always one of the score.
     Lyrics* created = nullptr;
     if (!to) {
-        ChordRest* host = makeDash && l->plainText().empty() ? cr : static_cast<ChordRest*>(el);
+        ChordRest* host = makeDash && lEmpty ? cr : static_cast<ChordRest*>(el);
         created = look.make(host);
         created->setSyllabic(LyricsSyllabic::END);
     } else if (!precedingJump) {

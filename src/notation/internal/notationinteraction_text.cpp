@@ -4,6 +4,7 @@
 
 #include "notationinteraction.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -441,15 +442,31 @@ Harmony* NotationInteraction::createHarmony(Segment* segment, track_idx_t track,
     return h;
 }
 
-// The chord symbol of h's kind in the segment, or a new one added inside the open step.
-Harmony* NotationInteraction::takeOrAddHarmony(Segment* segment, const Harmony* h)
+// The chord symbol of the kind in the segment, or a new one added inside the open step.
+Harmony* NotationInteraction::takeOrAddHarmony(Segment* segment, const HarmonyKind& kind)
 {
-    Harmony* target = findHarmonyInSegment(segment, h->track(), h->textStyleType());
+    Harmony* target = findHarmonyInSegment(segment, kind.track, kind.textStyleType);
     if (!target) {
-        target = createHarmony(segment, h->track(), h->harmonyType());
+        target = createHarmony(segment, kind.track, kind.harmonyType);
         score()->undoAddElement(target);
     }
     return target;
+}
+
+// Ends the edit of a chord symbol or figured bass. An empty one that was just made leaves
+// the score with its step, so nothing of it may be used afterwards: the caller keeps what it
+// needs and finds its segment again by tick.
+void NotationInteraction::endEditOfNavigatedText(EngravingItem* edited)
+{
+    edited->endEdit(m_editData);
+    m_editData.clear();
+}
+
+Segment* NotationInteraction::chordRestSegmentAt(const Fraction& tick) const
+{
+    Score* s = score();
+    Measure* m = s ? s->tick2measure(tick) : nullptr;
+    return m ? m->findSegment(SegmentType::ChordRest, tick) : nullptr;
 }
 
 void NotationInteraction::navigateToNearHarmony(MoveDirection direction, bool stopAtChordRest)
@@ -464,10 +481,11 @@ void NotationInteraction::navigateToNearHarmony(MoveDirection direction, bool st
         return;
     }
     Measure* m = s->measure();
-    const track_idx_t track = h->track();
-    const track_idx_t staffTrack = staffTrackOf(track);
+    const HarmonyKind kind { h->track(), h->textStyleType(), h->harmonyType() };
+    const track_idx_t staffTrack = staffTrackOf(kind.track);
     const bool left = direction == MoveDirection::Left;
-    if (left && s->tick() == m->tick()) {
+    const Fraction startTick = s->tick();
+    if (left && startTick == m->tick()) {
         m = m->prevMeasure();
         if (!m) {
             LOGD() << "no previous measure";
@@ -481,20 +499,35 @@ void NotationInteraction::navigateToNearHarmony(MoveDirection direction, bool st
         LOGD() << "measure without beats";
         return;
     }
-    int rel = (s->tick() - m->tick()).ticks();
+    int rel = (startTick - m->tick()).ticks();
     rel = left ? rel - 1 : rel + beatTicks;
-    rel = (rel / beatTicks) * beatTicks;
-    if (rel < 0) {
-        rel = 0;
-    }
-    Fraction target = m->tick() + Fraction::fromTicks(rel);
+    rel = std::max(0, (rel / beatTicks) * beatTicks);
+    const Fraction target = m->tick() + Fraction::fromTicks(rel);
 
     endEditText();
+    s = chordRestSegmentAt(startTick);
     startEdit(commandName("Navigate to next chord symbol"));
     Segment* result = nullptr;
     Measure* makeIn = nullptr;
-    for (Segment* seg = s;;) {
-        seg = left ? seg->prev1(SegmentType::ChordRest) : seg->next1(SegmentType::ChordRest);
+    // The walk starts next to the segment of the chord symbol, or to where it was when it went away.
+    Segment* seg = nullptr;
+    if (s) {
+        seg = left ? s->prev1(SegmentType::ChordRest) : s->next1(SegmentType::ChordRest);
+    } else if (Measure* sm = score()->tick2measure(startTick)) {
+        Segment* it = sm->first(SegmentType::ChordRest);
+        if (left) {
+            seg = it ? it->prev1(SegmentType::ChordRest) : nullptr;
+            for (; it && it->tick() < startTick; it = it->next1(SegmentType::ChordRest)) {
+                seg = it;
+            }
+        } else {
+            while (it && it->tick() <= startTick) {
+                it = it->next1(SegmentType::ChordRest);
+            }
+            seg = it;
+        }
+    }
+    for (;; seg = left ? seg->prev1(SegmentType::ChordRest) : seg->next1(SegmentType::ChordRest)) {
         if (left) {
             if (!seg || seg->tick() < target) {
                 makeIn = m;
@@ -525,7 +558,7 @@ void NotationInteraction::navigateToNearHarmony(MoveDirection direction, bool st
     if (!result) {
         result = makeIn->undoGetSegment(SegmentType::ChordRest, target);
     }
-    Harmony* next = takeOrAddHarmony(result, h);
+    Harmony* next = takeOrAddHarmony(result, kind);
     apply();
     startEditTextAtEnd(next);
     showItem(next, -1);
@@ -552,11 +585,11 @@ void NotationInteraction::navigateToHarmonyInNearMeasure(MoveDirection direction
         LOGD() << "no ChordRest segment as measure";
         return;
     }
-    h->endEdit(m_editData);
-    m_editData.clear();
-    Harmony* next = findHarmonyInSegment(s2, h->track(), h->textStyleType());
+    const HarmonyKind kind { h->track(), h->textStyleType(), h->harmonyType() };
+    endEditOfNavigatedText(h);
+    Harmony* next = findHarmonyInSegment(s2, kind.track, kind.textStyleType);
     if (!next) {
-        next = createHarmony(s2, h->track(), h->harmonyType());
+        next = createHarmony(s2, kind.track, kind.harmonyType);
         startEdit(commandName("Navigate to next chord symbol"));
         score()->undoAddElement(next);
         apply();
@@ -576,7 +609,9 @@ void NotationInteraction::navigateToHarmony(const Fraction& duration)
         LOGD() << "no segment";
         return;
     }
-    const Fraction target = s->tick() + duration;
+    const Fraction startTick = s->tick();
+    const Fraction target = startTick + duration;
+    const HarmonyKind kind { h->track(), h->textStyleType(), h->harmonyType() };
     for (Measure* m = s->measure(); m; m = m->nextMeasure()) {
         if (!(target < m->endTick())) {
             continue;
@@ -585,13 +620,14 @@ void NotationInteraction::navigateToHarmony(const Fraction& duration)
         while (seg && seg->tick() < target) {
             seg = seg->next1(SegmentType::ChordRest);
         }
-        h->endEdit(m_editData);
-        m_editData.clear();
+        const bool reached = seg && seg->tick() == target;
+        endEditOfNavigatedText(h);
         startEdit(commandName("Navigate to chord symbol"));
-        if (!seg || seg->tick() > target) {
+        seg = reached ? chordRestSegmentAt(target) : nullptr;
+        if (!seg) {
             seg = m->undoGetSegment(SegmentType::ChordRest, target);
         }
-        Harmony* next = takeOrAddHarmony(seg, h);
+        Harmony* next = takeOrAddHarmony(seg, kind);
         apply();
         startEditTextAtEnd(next);
         showItem(next, -1);
@@ -600,12 +636,15 @@ void NotationInteraction::navigateToHarmony(const Fraction& duration)
     LOGD() << "no next measure";
 }
 
-// Puts the figured bass of fb's staff in the segment into editing, adding it when new.
-void NotationInteraction::editFiguredBassIn(Segment* segment, const FiguredBass* fb, const Fraction& ticks, bool openStep)
+// Puts the figured bass of the track in the segment into editing, adding it when new.
+void NotationInteraction::editFiguredBassIn(Segment* segment, track_idx_t track, const Fraction& ticks, bool openStep)
 {
     bool isNew = false;
-    FiguredBass* fb2 = FiguredBass::addFiguredBassToSegment(segment, fb->track(), ticks, &isNew);
+    FiguredBass* fb2 = FiguredBass::addFiguredBassToSegment(segment, track, ticks, &isNew);
     if (!fb2) {
+        if (!openStep) {
+            rollback();
+        }
         return;
     }
     if (isNew) {
@@ -624,19 +663,30 @@ void NotationInteraction::editFiguredBassIn(Segment* segment, const FiguredBass*
     showItem(fb2, -1);
 }
 
-void NotationInteraction::navigateToNearFiguredBass(MoveDirection direction)
+FiguredBass* NotationInteraction::editedFiguredBass(Segment** segment) const
 {
     EngravingItem* e = m_editData.element;
     if (!e || !e->isType(ElementType::FIGURED_BASS)) {
+        return nullptr;
+    }
+    EngravingItem* parent = e->parentItem();
+    *segment = parent && parent->isSegment() ? static_cast<Segment*>(parent) : nullptr;
+    return static_cast<FiguredBass*>(e);
+}
+
+void NotationInteraction::navigateToNearFiguredBass(MoveDirection direction)
+{
+    Segment* s = nullptr;
+    FiguredBass* fb = editedFiguredBass(&s);
+    if (!fb) {
         return;
     }
-    FiguredBass* fb = static_cast<FiguredBass*>(e);
-    Segment* s = fb->parentItem() && fb->parentItem()->isSegment() ? static_cast<Segment*>(fb->parentItem()) : nullptr;
     if (!s) {
         LOGD() << "figuredBassTab: no segment";
         return;
     }
-    const track_idx_t staffTrack = staffTrackOf(fb->track());
+    const track_idx_t track = fb->track();
+    const track_idx_t staffTrack = staffTrackOf(track);
     const track_idx_t minTrack = staffTrack == orva::nidx ? 0 : staffTrack;
     const track_idx_t maxTrack = staffTrack == orva::nidx ? orva::nidx - 1 : staffTrack + VOICES - 1;
     const bool left = direction == MoveDirection::Left;
@@ -648,19 +698,17 @@ void NotationInteraction::navigateToNearFiguredBass(MoveDirection direction)
         LOGD() << "figuredBassTab: no prev/next segment";
         return;
     }
-    fb->endEdit(m_editData);
-    m_editData.clear();
-    editFiguredBassIn(next, fb, Fraction(0, 1), true);
+    endEditOfNavigatedText(fb);
+    editFiguredBassIn(next, track, Fraction(0, 1), true);
 }
 
 void NotationInteraction::navigateToFiguredBassInNearMeasure(MoveDirection direction)
 {
-    EngravingItem* e = m_editData.element;
-    if (!e || !e->isType(ElementType::FIGURED_BASS)) {
+    Segment* s = nullptr;
+    FiguredBass* fb = editedFiguredBass(&s);
+    if (!fb) {
         return;
     }
-    FiguredBass* fb = static_cast<FiguredBass*>(e);
-    Segment* s = fb->parentItem() && fb->parentItem()->isSegment() ? static_cast<Segment*>(fb->parentItem()) : nullptr;
     if (!s) {
         LOGD() << "figuredBassTab: no segment";
         return;
@@ -675,23 +723,23 @@ void NotationInteraction::navigateToFiguredBassInNearMeasure(MoveDirection direc
         LOGD() << "figuredBassTab: no ChordRest segment at measure";
         return;
     }
-    fb->endEdit(m_editData);
-    m_editData.clear();
-    editFiguredBassIn(s2, fb, Fraction(0, 1), true);
+    const track_idx_t track = fb->track();
+    endEditOfNavigatedText(fb);
+    editFiguredBassIn(s2, track, Fraction(0, 1), true);
 }
 
 void NotationInteraction::navigateToFiguredBass(const Fraction& duration)
 {
-    EngravingItem* e = m_editData.element;
-    if (!e || !e->isType(ElementType::FIGURED_BASS)) {
+    Segment* s = nullptr;
+    FiguredBass* fb = editedFiguredBass(&s);
+    if (!fb) {
         return;
     }
-    FiguredBass* fb = static_cast<FiguredBass*>(e);
-    Segment* s = fb->parentItem() && fb->parentItem()->isSegment() ? static_cast<Segment*>(fb->parentItem()) : nullptr;
     if (!s) {
         LOGD() << "figuredBassTicksTab: no segment";
         return;
     }
+    const track_idx_t track = fb->track();
     const Fraction target = s->tick() + duration;
     for (Measure* m = s->measure(); m; m = m->nextMeasure()) {
         if (!(target < m->endTick())) {
@@ -701,17 +749,19 @@ void NotationInteraction::navigateToFiguredBass(const Fraction& duration)
         while (seg && seg->tick() < target) {
             seg = seg->next1(SegmentType::ChordRest);
         }
-        if (!seg || seg->tick() > target) {
+        const bool reached = seg && seg->tick() == target;
+        endEditOfNavigatedText(fb);
+        startEdit(commandName("Navigate to figured bass"));
+        seg = reached ? chordRestSegmentAt(target) : nullptr;
+        if (!seg) {
             seg = m->undoGetSegment(SegmentType::ChordRest, target);
         }
         if (!seg) {
             LOGD() << "figuredBassTicksTab: no next segment";
+            rollback();
             return;
         }
-        fb->endEdit(m_editData);
-        m_editData.clear();
-        startEdit(commandName("Navigate to figured bass"));
-        editFiguredBassIn(seg, fb, duration, false);
+        editFiguredBassIn(seg, track, duration, false);
         return;
     }
     LOGD() << "figuredBassTicksTab: no next measure";

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <QInputMethodEvent>
+
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/harmony.h"
@@ -91,6 +93,13 @@ protected:
     {
         interaction->select({ measure(first) }, SelectType::RANGE, 0);
         interaction->select({ measure(last) }, SelectType::RANGE, 0);
+    }
+
+    void type(const QString& text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        interaction->editText(&event);
     }
 
     // The name of the step the action left, or "" when it left none.
@@ -560,8 +569,60 @@ TEST_F(HarmonyNavigationTests, an_existing_chord_symbol_of_the_next_measure_is_e
     EXPECT_EQ(undoStack->undoRedoActionCount(), steps + 1);
     EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Navigate to next chord symbol"));
 
-    // A given distance ahead.
+    // A given distance ahead, from the chord symbol just made and left empty: the empty one
+    // goes with its step, the new one is a step of its own.
     interaction->navigateToHarmony(Fraction(3, 8));
+    EXPECT_EQ(undoStack->undoRedoActionCount(), steps + 1);
     EXPECT_EQ(editedPlace(), std::make_pair(0, 720));
     EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Navigate to chord symbol"));
+}
+
+TEST_F(NotationCommandsTests, moving_on_from_a_staff_text_makes_one_on_the_next_chord_and_reuses_one_there)
+{
+    Segment* seg = measure(0)->first(SegmentType::ChordRest);
+    StaffText* text = Factory::createStaffText(seg);
+    text->setTrack(0);
+    text->setXmlText(u"cresc.");
+    seg->add(text);
+    layoutScore(score.get());
+    interaction->startEditText(text, PointF());
+
+    EXPECT_EQ(stepOf([&]() { interaction->navigateToNearText(MoveDirection::Right); }), "Add text");
+    const TextBase* made = interaction->editedText();
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->isType(ElementType::STAFF_TEXT));
+    EXPECT_EQ(made->tick(), Fraction(1, 4));
+
+    // Back to the first one: it exists, so no step beyond the one the typing joined.
+    const size_t steps = undoStack->undoRedoActionCount();
+    type("p");
+    interaction->navigateToNearText(MoveDirection::Left);
+    EXPECT_EQ(undoStack->undoRedoActionCount(), steps);
+    EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Add text"));
+    EXPECT_EQ(interaction->editedText(), text);
+}
+
+TEST_F(NotationCommandsTests, figured_bass_is_added_to_a_note_and_typed_from_note_to_note)
+{
+    interaction->clearSelection();
+    EXPECT_EQ(stepOf([&]() { interaction->addFiguredBass(); }), "");
+
+    interaction->select({ chordAt(0, Fraction(0, 1))->upNote() }, SelectType::SINGLE, 0);
+    EXPECT_EQ(stepOf([&]() { interaction->addFiguredBass(); }), "Add figured bass");
+    const TextBase* first = interaction->editedText();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->isType(ElementType::FIGURED_BASS));
+    type("6");
+
+    interaction->navigateToNearFiguredBass(MoveDirection::Right);
+    EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Navigate to next figured bass"));
+    ASSERT_TRUE(interaction->editedText());
+    EXPECT_EQ(interaction->editedText()->tick(), Fraction(1, 4));
+
+    // Back to the one that exists: the typing joins the step that made the second, no new step.
+    const size_t steps = undoStack->undoRedoActionCount();
+    type("4");
+    interaction->navigateToNearFiguredBass(MoveDirection::Left);
+    EXPECT_EQ(undoStack->undoRedoActionCount(), steps);
+    EXPECT_EQ(interaction->editedText(), first);
 }
