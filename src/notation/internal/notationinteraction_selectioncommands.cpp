@@ -786,7 +786,11 @@ bool NotationInteraction::selectInstrument(InstrumentChange* instrumentChange)
         wait->loop.quit();
     });
 
+    // A chooser that answers at once delivers at the next drain of this thread's queue.
     if (!wait->answered) {
+        ivra::async::QueuePool::instance()->processMessages();
+    }
+    if (!wait->answered && !wait->controllerGone) {
         // Answers come through the async queue of this thread; keep draining it while waiting.
         QTimer drain;
         drain.setInterval(1);
