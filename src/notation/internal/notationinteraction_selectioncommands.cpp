@@ -224,11 +224,12 @@ void NotationInteraction::addHairpinOnGripDrag(EditData& ed, bool isLeftGrip)
         }
         return;
     }
+    // Resets the dynamic's accumulated grip offsets, inside the change.
+    dynamic->endDragGrip(ed);
     if (ownChange) {
         apply();
     }
 
-    dynamic->endDragGrip(ed);
     ON_ASSERT_FAILED(!hairpin->spannerSegments().empty()) {
         return;
     }
@@ -556,7 +557,8 @@ void NotationInteraction::doAddSlur(EngravingItem* firstItem, EngravingItem* sec
             }
             partial.reset(slurTemplate ? slurTemplate->clone() : Factory::createSlur(s->rootItem()->dummy()));
             if (outgoing) {
-                partial->undoSetOutgoing(true);
+                // Not in the score yet: set directly, so no undo step points at this template.
+                partial->setOutgoing(true);
                 Measure* m = other->findMeasure();
                 ChordRest* last = m ? m->lastChordRest(other->track()) : nullptr;
                 if (!last) {
@@ -565,7 +567,7 @@ void NotationInteraction::doAddSlur(EngravingItem* firstItem, EngravingItem* sec
                 firstItem = crItem;
                 secondItem = last;
             } else {
-                partial->undoSetIncoming(true);
+                partial->setIncoming(true);
                 Measure* m = other->findMeasure();
                 if (m && other->isBarLine() && itemCast<BarLine>(other)->barLineType() == BarLineType::END_REPEAT) {
                     m = m->nextMeasure();

@@ -8,6 +8,7 @@
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/dynamic.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/instrument.h"
@@ -210,6 +211,65 @@ TEST_F(SelectionCommandsTests, tuplets_cannot_be_added_to_values_shorter_than_a_
     EXPECT_TRUE(interaction->canAddTupletToSelectedChordRests());
     chordAt(0, 0)->setDurationType(TDuration(DurationType::V_1024TH));
     EXPECT_FALSE(interaction->canAddTupletToSelectedChordRests());
+}
+
+TEST_F(SelectionCommandsTests, a_hairpin_from_a_dynamics_grip_joins_an_open_change_or_makes_its_own)
+{
+    Segment* seg = chordAt(0, 0)->segment();
+    Dynamic* dynamic = Factory::createDynamic(seg);
+    dynamic->setDynamicType(DynamicType::MF);
+    dynamic->setTrack(0);
+    dynamic->setParent(seg);
+    undoStack->prepareChanges(orva::TranslatableString("undoableAction", "Add dynamic"));
+    score->undoAddElement(dynamic);
+    undoStack->commitChanges();
+    layoutScore(score.get());
+    const size_t steps = undoSteps();
+    auto hairpins = [&]() {
+        size_t n = 0;
+        for (const auto& [tick, sp] : score->spannerMap().map()) {
+            (void)tick;
+            n += sp->type() == ElementType::HAIRPIN ? 1 : 0;
+        }
+        return n;
+    };
+
+    // No change open: the hairpin is a step of its own and its end grip is edited.
+    EditData ed;
+    ed.element = dynamic;
+    ed.pos = centreOf(chordAt(0, 4));
+    interaction->addHairpinOnGripDrag(ed, false);
+    EXPECT_EQ(hairpins(), 1u);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(topUndoName(), orva::String(u"Add hairpin"));
+    EXPECT_TRUE(ed.hairpinAddedOnGripDrag);
+    EXPECT_TRUE(interaction->isGripEditStarted());
+    interaction->endEditGrip();
+    interaction->endEditElement();
+    undoStack->undo(nullptr);
+    EXPECT_EQ(hairpins(), 0u);
+    dynamic->findAdjacentHairpins();
+
+    // Inside a grip drag's change: the hairpin joins that change and does not close it.
+    EditData inDrag;
+    inDrag.element = dynamic;
+    inDrag.pos = centreOf(chordAt(0, 4));
+    undoStack->prepareChanges(orva::TranslatableString("undoableAction", "Drag element(s)"));
+    interaction->addHairpinOnGripDrag(inDrag, false);
+    EXPECT_TRUE(score->undoStack()->isOpen());
+    undoStack->commitChanges();
+    EXPECT_EQ(hairpins(), 1u);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(topUndoName(), orva::String(u"Drag element(s)"));
+
+    // A position before the dynamic makes no hairpin from its right grip: nothing is left open.
+    EditData before;
+    before.element = dynamic;
+    before.pos = centreOf(chordAt(0, 0)) - orva::PointF(50, 0);
+    dynamic->findAdjacentHairpins();
+    interaction->addHairpinOnGripDrag(before, false);
+    EXPECT_FALSE(score->undoStack()->isOpen());
+    EXPECT_EQ(undoSteps(), steps + 1);
 }
 
 // ---- The instrument choice
