@@ -530,7 +530,7 @@ bool NotationInteraction::prepareDropStandardElement(const PointF& pos, Qt::Keyb
         m_droppableTreePage = page;
         ed.modifiers = mods;
         const std::vector<EngravingItem*> items = page->elements();
-        m_droppableTree.initialize(page->ldata()->bbox().translated(pagePosition(page)), static_cast<int>(items.size()));
+        m_droppableTree.initialize(page->ldata()->bbox().translated(page->pagePos()), static_cast<int>(items.size()));
         for (EngravingItem* item : items) {
             if (item->acceptDrop(ed)) {
                 m_droppableTree.insert(item);
@@ -842,11 +842,6 @@ void NotationInteraction::endDrop()
         s->update(true, false);
     }
     notifyAboutDragChanged();
-}
-
-ivra::async::Notification NotationInteraction::dropChanged() const
-{
-    return m_dropChanged;
 }
 
 void NotationInteraction::setAnchorLines(const std::vector<LineF>& lines)
