@@ -468,10 +468,13 @@ private:
     void doFinishAddFretboardDiagram();
 
     // Ends a running instrument choice when the controller goes away in the middle of it.
+    // Callers of the choice keep a copy of alive and touch nothing of the controller once it is false.
     struct InstrumentChoiceGuard {
+        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
         std::function<void()> onControllerDestroyed;
         ~InstrumentChoiceGuard()
         {
+            *alive = false;
             if (onControllerDestroyed) {
                 onControllerDestroyed();
             }

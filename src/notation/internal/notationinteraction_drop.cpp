@@ -530,7 +530,7 @@ bool NotationInteraction::prepareDropStandardElement(const PointF& pos, Qt::Keyb
         m_droppableTreePage = page;
         ed.modifiers = mods;
         const std::vector<EngravingItem*> items = page->elements();
-        m_droppableTree.initialize(page->ldata()->bbox().translated(pagePosition(page)), static_cast<int>(items.size()));
+        m_droppableTree.initialize(page->ldata()->bbox().translated(page->pagePos()), static_cast<int>(items.size()));
         for (EngravingItem* item : items) {
             if (item->acceptDrop(ed)) {
                 m_droppableTree.insert(item);
@@ -584,11 +584,15 @@ bool NotationInteraction::dropSingle(const PointF& pos, Qt::KeyboardModifiers mo
     refreshCanvasBox(element);
 
     const bool control = modifiers & Qt::ControlModifier;
+    const std::shared_ptr<bool> alive = m_instrumentChoiceGuard.alive;
     bool result = false;
     bool stopped = false;
     switch (dropRoad(element)) {
     case DropRoad::Standard:
         result = doDropStandard();
+        if (!*alive) {
+            return false;
+        }
         stopped = m_paletteApplicationStopped;
         m_paletteApplicationStopped = false;
         break;
@@ -688,8 +692,12 @@ bool NotationInteraction::doDropStandard()
     // The target has taken the item (or freed it).
     edd.ed.dropElement = nullptr;
 
+    const std::shared_ptr<bool> alive = m_instrumentChoiceGuard.alive;
     if (dropped && isType(dropped, ElementType::INSTRUMENT_CHANGE)
         && !selectInstrument(itemCast<InstrumentChange>(dropped))) {
+        if (!*alive) {
+            return false;
+        }
         if (m_undoStack) {
             m_undoStack->rollbackChanges();
         }
@@ -842,11 +850,6 @@ void NotationInteraction::endDrop()
         s->update(true, false);
     }
     notifyAboutDragChanged();
-}
-
-ivra::async::Notification NotationInteraction::dropChanged() const
-{
-    return m_dropChanged;
 }
 
 void NotationInteraction::setAnchorLines(const std::vector<LineF>& lines)

@@ -224,11 +224,12 @@ void NotationInteraction::addHairpinOnGripDrag(EditData& ed, bool isLeftGrip)
         }
         return;
     }
+    // Resets the dynamic's accumulated grip offsets, inside the change.
+    dynamic->endDragGrip(ed);
     if (ownChange) {
         apply();
     }
 
-    dynamic->endDragGrip(ed);
     ON_ASSERT_FAILED(!hairpin->spannerSegments().empty()) {
         return;
     }
@@ -556,7 +557,8 @@ void NotationInteraction::doAddSlur(EngravingItem* firstItem, EngravingItem* sec
             }
             partial.reset(slurTemplate ? slurTemplate->clone() : Factory::createSlur(s->rootItem()->dummy()));
             if (outgoing) {
-                partial->undoSetOutgoing(true);
+                // Not in the score yet: set directly, so no undo step points at this template.
+                partial->setOutgoing(true);
                 Measure* m = other->findMeasure();
                 ChordRest* last = m ? m->lastChordRest(other->track()) : nullptr;
                 if (!last) {
@@ -565,7 +567,7 @@ void NotationInteraction::doAddSlur(EngravingItem* firstItem, EngravingItem* sec
                 firstItem = crItem;
                 secondItem = last;
             } else {
-                partial->undoSetIncoming(true);
+                partial->setIncoming(true);
                 Measure* m = other->findMeasure();
                 if (m && other->isBarLine() && itemCast<BarLine>(other)->barLineType() == BarLineType::END_REPEAT) {
                     m = m->nextMeasure();
@@ -751,6 +753,8 @@ bool NotationInteraction::selectInstrument(InstrumentChange* instrumentChange)
         ivra::async::Asyncable receiver;
     };
     auto wait = std::make_shared<Wait>();
+    // The channels' callbacks end with the wait's own receiver, so they may hold it plainly.
+    Wait* w = wait.get();
     Score* s = score();
 
     // The nested loop runs events that may destroy this controller or the instrument change.
@@ -759,9 +763,9 @@ bool NotationInteraction::selectInstrument(InstrumentChange* instrumentChange)
         wait->loop.quit();
     };
     if (s) {
-        s->elementDestroyed().onReceive(&wait->receiver, [wait, instrumentChange](EngravingItem* e) {
+        s->elementDestroyed().onReceive(&wait->receiver, [w, instrumentChange](EngravingItem* e) {
             if (e == instrumentChange) {
-                wait->changeDestroyed = true;
+                w->changeDestroyed = true;
             }
         });
     }
@@ -769,24 +773,28 @@ bool NotationInteraction::selectInstrument(InstrumentChange* instrumentChange)
     InstrumentKey key;
     key.tick = Fraction(0, 1);
     ivra::async::Promise<InstrumentTemplate> answer = scenario->selectInstrument(key);
-    answer.onResolve(&wait->receiver, [wait](const InstrumentTemplate& templ) {
-        if (wait->answered) {
+    answer.onResolve(&wait->receiver, [w](const InstrumentTemplate& templ) {
+        if (w->answered) {
             return;
         }
-        wait->answered = true;
-        wait->chosen = true;
-        wait->chosenTemplate = templ;
-        wait->loop.quit();
+        w->answered = true;
+        w->chosen = true;
+        w->chosenTemplate = templ;
+        w->loop.quit();
     });
-    answer.onReject(&wait->receiver, [wait](int, const std::string&) {
-        if (wait->answered) {
+    answer.onReject(&wait->receiver, [w](int, const std::string&) {
+        if (w->answered) {
             return;
         }
-        wait->answered = true;
-        wait->loop.quit();
+        w->answered = true;
+        w->loop.quit();
     });
 
+    // A chooser that answers at once delivers at the next drain of this thread's queue.
     if (!wait->answered) {
+        ivra::async::QueuePool::instance()->processMessages();
+    }
+    if (!wait->answered && !wait->controllerGone) {
         // Answers come through the async queue of this thread; keep draining it while waiting.
         QTimer drain;
         drain.setInterval(1);
