@@ -14,6 +14,7 @@
 #include "global/modularity/inject.h"
 #include "global/iinteractive.h"
 
+#include "engraving/dom/bsp.h"
 #include "engraving/dom/durationtype.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/elementgroup.h"
@@ -28,8 +29,15 @@ class QDrag;
 class QMimeData;
 
 namespace tes::engraving {
+class InstrumentChange;
 class Lasso;
+class Note;
+class Page;
+class Segment;
+class Selection;
 class ShadowNote;
+struct ShowAnchors;
+class Slur;
 class TextBase;
 namespace rendering {
 class IEditModeRenderer;
@@ -427,7 +435,6 @@ public:
     //! it look the same at every zoom.
     double currentScaling(const orva::draw::Painter* painter) const;
 
-    const std::vector<orva::LineF>& anchorLines() const { return m_anchorLines; }
     const engraving::Lasso* lasso() const { return m_lasso; }
 
     //! Runs the platform's drag loop for an outgoing drag. Qt's own loop by default; where
@@ -466,6 +473,97 @@ private:
     engraving::Score* m_lassoScore = nullptr;
     QMetaObject::Connection m_outgoingDragDestroyed;
     OutgoingDragExec m_outgoingDragExec;
+    // The undo stack's state when the drag began: endDrag merges only steps of this drag.
+    size_t m_dragStartStateIndex = 0;
+
+    // Drops, palette application, selection commands and their follow-ups
+public:
+    struct ElementDropData {
+        engraving::EditData ed;
+        engraving::EngravingItem* dropTarget = nullptr;
+        orva::RectF dropRect;
+    };
+
+    struct RangeDropData {
+        engraving::Fraction sourceTick;
+        engraving::staff_idx_t sourceStaffIdx = orva::nidx;
+        engraving::Fraction tickLength;
+        engraving::Fraction timeStretch;
+        size_t numStaves = 0;
+        bool preserveMeasureAlignment = false;
+        engraving::Segment* targetSegment = nullptr;
+        engraving::staff_idx_t targetStaffIdx = 0;
+        std::vector<orva::RectF> targetRects;
+    };
+
+    struct DropData {
+        std::optional<ElementDropData> elementDropData;
+        std::optional<RangeDropData> rangeDropData;
+    };
+
+    // The drop in progress, for the view's overlays.
+    const DropData& dropData() const { return m_dropData; }
+    const std::vector<orva::LineF>& anchorLines() const { return m_anchorLines; }
+
+    // Where a range dragged by the pointer would land; false when it cannot land there.
+    static bool dropRangePosition(engraving::Score* score, const orva::PointF& pos, const engraving::Fraction& sourceTick,
+                                  const engraving::Fraction& tickLength, const engraving::Fraction& timeStretch,
+                                  size_t numStaves, engraving::staff_idx_t* targetStartStaffIdx,
+                                  engraving::Segment** targetStartSegment, engraving::Segment** targetEndSegment = nullptr,
+                                  bool preserveMeasureAlignment = false, engraving::ShowAnchors* showAnchors = nullptr);
+    static engraving::Segment* rangeEndSegment(engraving::Score* score, const engraving::Fraction& tick);
+
+    bool selectInstrument(engraving::InstrumentChange* instrumentChange);
+
+private:
+    void resetDropData();
+    bool prepareDropMeasureAnchorElement(const orva::PointF& pos);
+    bool prepareDropTimeAnchorElement(const orva::PointF& pos);
+    bool prepareDropStandardElement(const orva::PointF& pos, Qt::KeyboardModifiers modifiers);
+    bool doDropStandard();
+    bool doDropTextBaseAndSymbols(const orva::PointF& pos, bool applyUserOffset);
+    engraving::EngravingItem* dropTarget(engraving::EditData& ed) const;
+    void setAnchorLines(const std::vector<orva::LineF>& lines);
+    double getHRaster() const;
+    double getVRaster() const;
+    bool scoreHasMeasure() const;
+    void refreshCanvasBox(const engraving::EngravingItem* item) const;
+
+    void applyPaletteElementToList(engraving::EngravingItem* element, engraving::Score* score,
+                                   const engraving::Selection& sel, Qt::KeyboardModifiers modifiers);
+    void applyPaletteElementToRange(engraving::EngravingItem* element, engraving::Score* score,
+                                    const engraving::Selection& sel, Qt::KeyboardModifiers modifiers);
+    // False when the whole application must stop (the instrument choice was rejected).
+    bool applyDropPaletteElement(engraving::Score* score, engraving::EngravingItem* target, engraving::EngravingItem* element,
+                                 Qt::KeyboardModifiers modifiers, engraving::track_idx_t track = orva::nidx);
+    void applyLineNoteToNote(engraving::Score* score, engraving::Note* note1, engraving::Note* note2,
+                             engraving::EngravingItem* element);
+    bool notesHaveActiculation(const std::vector<engraving::Note*>& notes, engraving::SymId articulationSymbolId) const;
+
+    void doAddSlur(engraving::EngravingItem* firstItem, engraving::EngravingItem* secondItem,
+                   const engraving::Slur* slurTemplate);
+    void doAddSlur(const engraving::Slur* slurTemplate = nullptr);
+    bool dropCanvas(engraving::EngravingItem* item);
+    void cleanupDrumsetChanges(engraving::InstrumentChange* instrumentChange) const;
+    void doFinishAddFretboardDiagram();
+
+    // Ends a running instrument choice when the controller goes away in the middle of it.
+    struct InstrumentChoiceGuard {
+        std::function<void()> onControllerDestroyed;
+        ~InstrumentChoiceGuard()
+        {
+            if (onControllerDestroyed) {
+                onControllerDestroyed();
+            }
+        }
+    };
+
+    DropData m_dropData;
+    engraving::BspTree m_droppableTree;
+    engraving::Page* m_droppableTreePage = nullptr;
+    // Set while a palette application runs: a rejected instrument choice stops it.
+    bool m_paletteApplicationStopped = false;
+    InstrumentChoiceGuard m_instrumentChoiceGuard;
 };
 
 //! The first syllable of a pasted text (with its separator), as a lyric paste takes it.

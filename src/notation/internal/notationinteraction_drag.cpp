@@ -126,6 +126,7 @@ void NotationInteraction::startDrag(const std::vector<EngravingItem*>& elems, co
 
     m_notifyAboutDropChanged = false;
     if (m_undoStack) {
+        m_dragStartStateIndex = m_undoStack->currentStateIndex();
         m_undoStack->prepareChanges(orva::TranslatableString("undoableAction", "Drag element(s)", nullptr,
                                                              int(m_dragData.elements.size())));
     }
@@ -277,7 +278,11 @@ void NotationInteraction::doEndDrag()
         }
     }
     m_dragData.reset();
-    m_anchorLines.clear();
+    if (m_dropData.elementDropData) {
+        setDropTarget(nullptr, false);
+    } else {
+        m_anchorLines.clear();
+    }
 }
 
 void NotationInteraction::endDrag()
@@ -291,9 +296,14 @@ void NotationInteraction::endDrag()
     } else {
         notifyAboutNotationChanged();
     }
-    // A hairpin made by the grip drag of a dynamic is one step with the drag itself.
-    if (m_editData.hairpinAddedOnGripDrag && m_undoStack && m_undoStack->currentStateIndex() >= 2) {
-        m_undoStack->mergeCommands(m_undoStack->currentStateIndex() - 2);
+    // A hairpin made by the grip drag of a dynamic is one step with the drag itself; when
+    // the hairpin joined the drag's own change there is nothing to merge, and no step made
+    // before the drag is ever merged into it.
+    if (m_editData.hairpinAddedOnGripDrag && m_undoStack) {
+        const size_t current = m_undoStack->currentStateIndex();
+        if (current >= 2 && current - 2 >= m_dragStartStateIndex) {
+            m_undoStack->mergeCommands(current - 2);
+        }
     }
     // Merged once: a later drag of the same edit is a step of its own.
     m_editData.hairpinAddedOnGripDrag = false;

@@ -534,5 +534,20 @@ void NotationInteraction::drawLasso(Painter* painter, const PaintOptions& opt)
 
 void NotationInteraction::drawDrop(Painter* painter)
 {
-    (void)painter;
+    if (const std::optional<ElementDropData>& drop = m_dropData.elementDropData) {
+        const RectF& r = drop->dropRect;
+        if (r.width() > 0 && r.height() > 0) {
+            const INotationConfiguration* conf = configuration.get().get();
+            const Color color = conf ? Color::fromQColor(conf->dropRectColor()) : Color(0, 101, 191, 51);
+            painter->fillRect(r, Brush(color));
+        }
+    }
+    if (const std::optional<RangeDropData>& drop = m_dropData.rangeDropData) {
+        const Score* s = score();
+        const INotationConfiguration* conf = configuration.get().get();
+        const Color color = conf ? Color::fromQColor(conf->selectionColor(0)) : Color(0, 101, 191);
+        const double sp = s ? overlayFinite(s->style().spatium()) : 0.0;
+        const double width = std::max(3.0 / currentScaling(painter), 0.2 * sp);
+        drawRangeRects(painter, drop->targetRects, color, width);
+    }
 }
