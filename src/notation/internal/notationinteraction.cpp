@@ -160,6 +160,12 @@ NotationInteraction::NotationInteraction(Notation* notation, INotationUndoStackP
 NotationInteraction::~NotationInteraction()
 {
     async_disconnectAll();
+    // A drag object still with Qt must not reach back into a controller that is gone.
+    QObject::disconnect(m_outgoingDragDestroyed);
+    if (m_lasso && Score::isScoreObjectAlive(m_lassoScore)) {
+        delete m_lasso;
+    }
+    m_lasso = nullptr;
 }
 
 Score* NotationInteraction::score() const
@@ -935,7 +941,13 @@ void NotationInteraction::clearSelection()
     if (isEditingElement()) {
         endEditElement();
     }
-    // No drag is ever started here (pointer drags come with the drag-and-drop work).
+    if (isDragStarted()) {
+        doEndDrag();
+        if (m_undoStack) {
+            m_undoStack->rollbackChanges();
+        }
+        notifyAboutNotationChanged();
+    }
     Score* s = score();
     if (s && !m_selection->isNone()) {
         s->selection().deselectAll();
@@ -1818,7 +1830,7 @@ void NotationInteraction::startEditGrip(EngravingItem* element, Grip grip)
     }
     m_editData.element = element;
     m_editData.curGrip = grip;
-    // The grip anchor lines are drawn by the view's overlays, which are not built here.
+    updateGripAnchorLines();
     element->startEdit(m_editData);
     notifyAboutNotationChanged();
 }
@@ -1948,6 +1960,9 @@ void NotationInteraction::editElement(QKeyEvent* event)
                 select({ replacement }, SelectType::SINGLE, 0);
             }
         }
+        if (isGripEditStarted()) {
+            updateGripAnchorLines();
+        }
         event->accept();
     }
     if (isTextEditingStarted()) {
@@ -2019,6 +2034,12 @@ void NotationInteraction::endEditElement()
         endEditText();
         return;
     }
+    if (isDragStarted()) {
+        doEndDrag();
+        if (m_undoStack) {
+            m_undoStack->rollbackChanges();
+        }
+    }
     m_editData.element->endEdit(m_editData);
     m_editData.clear();
     m_anchorLines.clear();
@@ -2043,6 +2064,7 @@ void NotationInteraction::updateTimeTickAnchors(QKeyEvent* event)
     EngravingItem* e = s->selection().element();
     if (e && e->allowTimeAnchor() && event && event->type() == QEvent::KeyPress && !isTextEditingStarted()) {
         EditTimeTickAnchors::updateAnchors(e);
+        updateDragAnchorLines();
     } else {
         s->resetShowAnchors();
         m_anchorLines.clear();
@@ -2148,117 +2170,4 @@ void NotationInteraction::showItem(const EngravingItem* item, int staffIndex)
     const RectF showRect(finiteOrZero(rect.x() - border), finiteOrZero(rect.y() - border),
                          finiteOrZero(rect.width() + 2 * border), finiteOrZero(rect.height() + 2 * border));
     m_showItemRequested.send(ShowItemRequest { item, showRect });
-}
-
-void NotationInteraction::paint(orva::draw::Painter*, const rendering::PaintOptions&)
-{
-    // No input preview, grips, lasso or drop target exist without a view: nothing to draw.
-}
-
-// ---- Operations other work builds: until then they change nothing and report no success.
-
-bool NotationInteraction::shadowNote() const
-{
-    return false;
-}
-
-bool NotationInteraction::showShadowNoteForPosition(const orva::PointF&)
-{
-    return false;
-}
-
-void NotationInteraction::showShadowNoteForMidiPitch(uint8_t)
-{
-}
-
-void NotationInteraction::hideShadowNote()
-{
-}
-
-orva::RectF NotationInteraction::shadowNoteRect() const
-{
-    return {};
-}
-
-bool NotationInteraction::isDragStarted() const
-{
-    return false;
-}
-
-void NotationInteraction::startDrag(const std::vector<EngravingItem*>&, const orva::PointF&, const std::function<bool(const EngravingItem*)>&)
-{
-}
-
-void NotationInteraction::drag(const orva::PointF&, const orva::PointF&, DragMode)
-{
-}
-
-void NotationInteraction::endDrag()
-{
-}
-
-bool NotationInteraction::isOutgoingDragElementAllowed(const EngravingItem*) const
-{
-    return false;
-}
-
-void NotationInteraction::startOutgoingDragElement(const EngravingItem*, QObject*, const orva::PointF&)
-{
-}
-
-void NotationInteraction::startOutgoingDragRange(QObject*)
-{
-}
-
-bool NotationInteraction::isOutgoingDragStarted() const
-{
-    return false;
-}
-
-void NotationInteraction::endOutgoingDrag()
-{
-}
-
-void NotationInteraction::splitSelectedMeasure()
-{
-}
-
-void NotationInteraction::joinSelectedMeasures()
-{
-}
-
-void NotationInteraction::addBoxes(BoxType, int, AddBoxesTarget)
-{
-}
-
-void NotationInteraction::addBoxes(BoxType, int, int, bool)
-{
-}
-
-void NotationInteraction::copySelection()
-{
-}
-
-void NotationInteraction::repeatSelection()
-{
-}
-
-void NotationInteraction::copyLyrics()
-{
-}
-
-void NotationInteraction::pasteSelection(const Fraction&)
-{
-}
-
-void NotationInteraction::swapSelection()
-{
-}
-
-void NotationInteraction::deleteSelection()
-{
-}
-
-void NotationInteraction::navigateToLyrics(MoveDirection, bool)
-{
 }

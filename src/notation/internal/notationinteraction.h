@@ -3,7 +3,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
+
+#include <QMetaObject>
+#include <QString>
 
 #include "global/async/asyncable.h"
 #include "global/modularity/contextable.h"
@@ -11,7 +15,10 @@
 #include "global/iinteractive.h"
 
 #include "engraving/dom/bsp.h"
+#include "engraving/dom/durationtype.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/elementgroup.h"
+#include "engraving/dom/noteentry.h"
 
 #include "notation/inotationinteraction.h"
 #include "notation/inotationundostack.h"
@@ -19,6 +26,7 @@
 #include "scorecallbacks.h"
 
 class QDrag;
+class QMimeData;
 
 namespace tes::engraving {
 class FiguredBass;
@@ -30,6 +38,7 @@ class Note;
 class Page;
 class Segment;
 class Selection;
+class ShadowNote;
 struct ShowAnchors;
 class Slur;
 class TextBase;
@@ -62,8 +71,8 @@ public:
 
     INotationNoteInputPtr noteInput() const override;
 
-    bool shadowNote() const override;
-    bool showShadowNoteForPosition(const orva::PointF& pos) override;
+    engraving::ShadowNote* shadowNote() const override;
+    void showShadowNoteForPosition(const orva::PointF& pos) override;
     void showShadowNoteForMidiPitch(uint8_t pitch) override;
     void hideShadowNote() override;
     orva::RectF shadowNoteRect() const override;
@@ -396,6 +405,81 @@ private:
     ivra::async::Channel<ShowItemRequest> m_showItemRequested;
     orva::String m_preeditString;
 
+    // Drag and lasso, overlays, shadow note, outgoing drags and the clipboard
+public:
+    //! What one pointer drag carries from startDrag to endDrag.
+    struct DragData {
+        explicit DragData(engraving::TessivaView* view)
+            : ed(view) {}
+        //! Back to no drag; the items stay until the next startDrag replaces them.
+        void reset();
+
+        orva::PointF startPos;
+        orva::PointF grabOffset;
+        engraving::EditData ed;
+        std::vector<engraving::EngravingItem*> elements;
+        std::vector<std::unique_ptr<engraving::ElementGroup> > dragGroups;
+    };
+
+    //! One placement of the shadow note or of a note of the input preview.
+    struct ShadowNoteParams {
+        engraving::TDuration duration;
+        engraving::AccidentalType accidentalType {}; // none
+        std::set<engraving::SymId> articulationIds;
+        engraving::Position position;
+    };
+
+    //! Sets the note up from the placement (whose x may be pushed clear of the bar line);
+    //! false when the note had to be hidden.
+    bool doShowShadowNote(engraving::ShadowNote& shadowNote, ShadowNoteParams& params);
+    //! The notes the input by duration is about to enter, the highest first.
+    std::vector<ShadowNoteParams> previewNotes() const;
+
+    //! The painter's horizontal zoom over the interface scaling: overlay sizes divided by
+    //! it look the same at every zoom.
+    double currentScaling(const orva::draw::Painter* painter) const;
+
+    const engraving::Lasso* lasso() const { return m_lasso; }
+
+    //! Runs the platform's drag loop for an outgoing drag. Qt's own loop by default; where
+    //! no platform drag loop runs, a replacement can look at the drag instead.
+    using OutgoingDragExec = std::function<Qt::DropAction(QDrag* drag, Qt::DropActions actions)>;
+    void setOutgoingDragExec(OutgoingDragExec exec) { m_outgoingDragExec = std::move(exec); }
+
+private:
+    void doEndDrag();
+    void doDragLasso(const orva::PointF& pos);
+    void endLasso();
+    bool isLassoShown() const;
+    void updateDragAnchorLines();
+    void updateGripAnchorLines();
+    void resetAnchorLines();
+    void startOutgoingDrag(QMimeData* mimeData, QObject* dragSource);
+    Qt::DropAction execOutgoingDrag(Qt::DropActions actions);
+
+    bool shouldDrawInputPreview() const;
+    void drawInputPreview(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt);
+    void drawAnchorLines(orva::draw::Painter* painter);
+    void drawTextEditMode(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt);
+    void drawSelectionRange(orva::draw::Painter* painter);
+    void drawGripPoints(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt);
+    void drawLasso(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt);
+    void drawDrop(orva::draw::Painter* painter);
+    void drawItemAtCanvasPos(const engraving::EngravingItem* item, orva::draw::Painter* painter,
+                             const engraving::rendering::PaintOptions& opt) const;
+
+    void resetGripEdit();
+    void pasteIntoTextEdit();
+    void navigateToLyrics(bool backwards, bool keepSyllabic, bool cursorAtEnd);
+
+    DragData m_dragData { &m_scoreCallbacks };
+    // The score the lasso was made on: the lasso is freed here only while that score lives.
+    engraving::Score* m_lassoScore = nullptr;
+    QMetaObject::Connection m_outgoingDragDestroyed;
+    OutgoingDragExec m_outgoingDragExec;
+    // The undo stack's state when the drag began: endDrag merges only steps of this drag.
+    size_t m_dragStartStateIndex = 0;
+
     // Drops, palette application, selection commands and their follow-ups
 public:
     struct ElementDropData {
@@ -523,4 +607,9 @@ private:
     engraving::Fraction melismaEndTick(engraving::Segment* start, engraving::track_idx_t track,
                                        const engraving::Fraction& endTick) const;
 };
+
+//! The first syllable of a pasted text (with its separator), as a lyric paste takes it.
+QString extractSyllable(const QString& text);
+//! What stays of the pasted text once that syllable is consumed.
+QString clipboardRemainder(const QString& text, const QString& syllable);
 }

@@ -129,6 +129,11 @@ void NotationInteraction::startEditLyrics(Lyrics* lyrics, bool selectAllText)
     }
 }
 
+void NotationInteraction::navigateToLyrics(MoveDirection direction, bool moveOnly)
+{
+    navigateToLyrics(direction == MoveDirection::Left, moveOnly, false);
+}
+
 void NotationInteraction::navigateToLyricsVerse(MoveDirection direction)
 {
     Lyrics* l = editedLyrics("nextLyricVerse called with invalid current element");
