@@ -556,13 +556,13 @@ void NotationInteraction::pasteIntoTextEdit()
     const QString fullText = mimeData->text();
     QString toPaste = fullText;
     const bool isMarkup = fullText.startsWith(QLatin1Char('<')) && fullText.contains(QLatin1Char('>'));
-    if (!isMarkup && text->isLyrics()) {
+    if (!isMarkup && text->type() == ElementType::LYRICS) {
         toPaste = extractSyllable(fullText);
     }
     text->paste(m_editData, orva::String::fromQString(toPaste));
 
     const EngravingItem* edited = m_editData.element;
-    if (toPaste.isEmpty() || !edited || !edited->isLyrics()) {
+    if (toPaste.isEmpty() || !edited || edited->type() != ElementType::LYRICS) {
         return;
     }
     if (toPaste.endsWith(QLatin1Char('-'))) {
@@ -585,7 +585,7 @@ void NotationInteraction::navigateToLyrics(bool backwards, bool keepSyllabic, bo
 {
     Score* s = score();
     EngravingItem* edited = m_editData.element;
-    if (!s || !edited || !edited->isLyrics()) {
+    if (!s || !edited || edited->type() != ElementType::LYRICS) {
         LOGW() << "nextLyric called with invalid current element";
         return;
     }

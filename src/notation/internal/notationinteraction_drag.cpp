@@ -25,6 +25,7 @@
 #include "engraving/dom/score.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/spanner.h"
+#include "engraving/dom/spannersegment.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/rendering/isinglerenderer.h"
 
@@ -206,7 +207,7 @@ void NotationInteraction::drag(const PointF& fromPos, const PointF& toPos, DragM
             }
         }
         edited->dragGrip(ed);
-        if (edited->isDynamic()) {
+        if (edited->type() == ElementType::DYNAMIC) {
             Dynamic* dynamic = static_cast<Dynamic*>(edited);
             const bool isLeftGrip = dynamic->hasLeftGrip() && m_editData.curGrip == Grip::START;
             addHairpinOnGripDrag(m_editData, isLeftGrip);
@@ -219,7 +220,7 @@ void NotationInteraction::drag(const PointF& fromPos, const PointF& toPos, DragM
 
     s->update(true, false);
 
-    if (gripEdit && !(m_editData.element->isDynamic() && int(m_editData.curGrip) >= 2)) {
+    if (gripEdit && !(m_editData.element->type() == ElementType::DYNAMIC && int(m_editData.curGrip) >= 2)) {
         updateGripAnchorLines();
     } else {
         updateDragAnchorLines();
@@ -445,7 +446,7 @@ void NotationInteraction::startOutgoingDragRange(QObject* dragSource)
     if (isOutgoingDragStarted()) {
         endOutgoingDrag();
     }
-    if (!m_selection->isRange() || !m_selection->canCopy()) {
+    if (!m_selection->isRange() || !m_selection->canCopy().success()) {
         return;
     }
     QMimeData* mimeData = m_selection->qMimeData();

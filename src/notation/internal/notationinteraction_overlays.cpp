@@ -30,13 +30,13 @@
 #include "engraving/dom/shadownote.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
-#include "engraving/dom/sym.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/utils.h"
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/rendering/ieditmoderenderer.h"
 #include "engraving/rendering/iscorerenderer.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/style/style.h"
 #include "engraving/style/styledef.h"
 
 #include "notation/inotationconfiguration.h"
@@ -498,12 +498,12 @@ void NotationInteraction::drawGripPoints(Painter* painter, const PaintOptions& o
     EngravingItem* item = m_editData.element;
     if (!item) {
         EngravingItem* selected = m_selection->element();
-        if (!selected || !selected->isDynamic()) {
+        if (!selected || selected->type() != ElementType::DYNAMIC) {
             return;
         }
         item = selected;
     }
-    if (item->isDynamic()) {
+    if (item->type() == ElementType::DYNAMIC) {
         static_cast<Dynamic*>(item)->findAdjacentHairpins();
     }
     const int count = item->gripsCount();

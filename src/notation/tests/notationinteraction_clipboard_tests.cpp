@@ -34,7 +34,9 @@ public:
     {
         titles.push_back(title);
         using P = ivra::async::Promise<Result>;
-        return P([](P::Resolve resolve, P::Reject) { return resolve(Result(Ok)); }, ivra::async::PromiseType::Deferred);
+        const Result r(Ok, true);
+        return P([r](P::Resolve resolve, P::Reject) { resolve(r); return P::Result::unchecked(); },
+                 ivra::async::PromiseType::Deferred);
     }
 
     std::vector<std::string> titles;

@@ -10,6 +10,7 @@
 #include "engraving/dom/note.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/shadownote.h"
+#include "engraving/style/style.h"
 
 #include "notation/internal/notationselection.h"
 

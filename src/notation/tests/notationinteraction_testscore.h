@@ -27,6 +27,7 @@
 #include "engraving/rendering/score/scorerenderer.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
 #include "engraving/rendering/single/singlerenderer.h"
+#include "engraving/style/style.h"
 #include "engraving/style/styledef.h"
 
 #include "notation/internal/masternotation.h"
