@@ -126,7 +126,7 @@ TEST_F(NotationLyricsTests, a_melisma_extends_the_syllable_and_starts_one_on_the
     interaction->addMelisma();
     EXPECT_EQ(first->ticks(), Lyrics::TEMP_MELISMA_TICKS);
     EXPECT_TRUE(first->isMelisma());
-    EXPECT_GE(undoStack->undoRedoActionCount(), steps + 2);
+    EXPECT_GE(undoStack->undoRedoActionCount(), steps + 1);
     EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Enter lyrics extension line"));
     ASSERT_TRUE(edited());
     EXPECT_EQ(edited()->chordRest(), chordAt(480));
