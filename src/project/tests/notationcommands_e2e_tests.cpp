@@ -116,14 +116,14 @@ TEST_F(NotationCommandsEndToEndTests, commands_on_an_opened_score_survive_save_a
     auto interaction = std::dynamic_pointer_cast<NotationInteraction>(project->masterNotation()->notation()->interaction());
     ASSERT_TRUE(interaction);
     const int measures = score->nmeasures();
-    ASSERT_GE(measures, 8);
+    ASSERT_EQ(measures % 4, 0);
 
     // 1. Four measures per system over the whole score.
     interaction->select({ score->firstMeasure() }, SelectType::RANGE, 0);
     interaction->select({ score->lastMeasure() }, SelectType::RANGE, 0);
     interaction->addRemoveSystemLocks(AddRemoveSystemLockType::MeasuresInterval, 4);
 
-    // 2. A page break after the fourth measure.
+    // 2. A page break after the fourth measure (the end of the first system of four).
     Measure* fourth = score->firstMeasure();
     for (int i = 0; i < 3; ++i) {
         fourth = fourth->nextMeasure();
