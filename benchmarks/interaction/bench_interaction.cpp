@@ -5,7 +5,11 @@
 //   last: linear, so "time/measure" stays within 1.5x between 512 and 2048 measures;
 // - note input: 512 quarter notes through addNote into a 128-measure score, one undo step each,
 //   laid out after each; the time per note of the last 64 stays within 1.5x of the first 64
-//   ("last/first").
+//   ("last/first");
+// - updateDropSingle of a dynamic over 1,000 pointer moves on one page: the time per move on a
+//   2048-measure score stays within 1.5x of a 32-measure score, since the index of droppable
+//   items is built once per page and modifiers;
+// - updateDropRange at one position: the anchors are stored and pages made stale only once.
 
 #include <benchmark/benchmark.h>
 
@@ -18,14 +22,18 @@
 #include "common/benchmusicfont.h"
 
 #include "engraving/dom/chord.h"
+#include "engraving/dom/dynamic.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/input.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/select.h"
 #include "engraving/rendering/score/scorerenderer.h"
 #include "engraving/rendering/score/tests/layout_pianoscore.h"
+#include "engraving/rw/compat/dummyelement.h"
 
 #include "notation/internal/masternotation.h"
 
@@ -262,4 +270,56 @@ void BM_NoteInputAddNote(benchmark::State& state)
     state.counters["last/first"] = first > 0 ? last / first : 0.0;
 }
 BENCHMARK(BM_NoteInputAddNote)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UpdateDropSingleOnOnePage(benchmark::State& state)
+{
+    const int measures = int(state.range(0));
+    LaidOutScore& s = sharedScore(measures);
+    const Note* note = s.firstNoteOf(s.measureAt(measures / 2));
+    if (!note) {
+        state.SkipWithError("no note in the middle measure");
+        return;
+    }
+    std::unique_ptr<Dynamic> dynamic(Factory::createDynamic(s.score->rootItem()->dummy()->segment()));
+    dynamic->setDynamicType(DynamicType::MF);
+    const orva::ByteArray bytes = dynamic->mimeData(orva::PointF());
+    const QByteArray data(bytes.constChar(), qsizetype(bytes.size()));
+    const orva::PointF centre = note->canvasPos() + note->ldata()->bbox().center();
+    constexpr int moves = 1000;
+    int accepted = 0;
+    for (auto _ : state) {
+        s.interaction->startDropSingle(data);
+        for (int i = 0; i < moves; ++i) {
+            // A small circle around the note: every move stays on its page.
+            const orva::PointF p = centre + orva::PointF((i % 20) * 0.5, (i % 7) * 0.5);
+            accepted += s.interaction->updateDropSingle(p, Qt::NoModifier) ? 1 : 0;
+        }
+        s.interaction->endDrop();
+    }
+    if (accepted == 0) {
+        state.SkipWithError("no move found a target");
+        return;
+    }
+    state.counters["time/move"] = benchmark::Counter(double(state.iterations()) * moves,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UpdateDropSingleOnOnePage)->Arg(32)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateDropRangeAtOnePosition(benchmark::State& state)
+{
+    const int measures = int(state.range(0));
+    LaidOutScore& s = sharedScore(measures);
+    const Note* note = s.firstNoteOf(s.measureAt(measures / 2));
+    if (!note) {
+        state.SkipWithError("no note in the middle measure");
+        return;
+    }
+    const orva::PointF pos = note->canvasPos() + note->ldata()->bbox().center();
+    s.interaction->startDropRange(Fraction(0, 1), Fraction(1, 1), 0, 1, false);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.interaction->updateDropRange(pos));
+    }
+    s.interaction->endDrop();
+}
+BENCHMARK(BM_UpdateDropRangeAtOnePosition)->Arg(32)->Arg(2048)->Unit(benchmark::kMicrosecond);
 }

@@ -43,6 +43,7 @@ class Measure;
 class Page;
 class Score;
 class Segment;
+class ShadowNote;
 class Staff;
 class TDuration;
 class TextBase;
@@ -101,8 +102,8 @@ public:
     virtual INotationNoteInputPtr noteInput() const = 0;
 
     // Shadow note
-    virtual bool shadowNote() const = 0;
-    virtual bool showShadowNoteForPosition(const orva::PointF& pos) = 0;
+    virtual engraving::ShadowNote* shadowNote() const = 0;
+    virtual void showShadowNoteForPosition(const orva::PointF& pos) = 0;
     virtual void showShadowNoteForMidiPitch(uint8_t pitch) = 0;
     virtual void hideShadowNote() = 0;
     virtual orva::RectF shadowNoteRect() const = 0;

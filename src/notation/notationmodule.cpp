@@ -10,6 +10,7 @@
 #include "project/inotationwritersregister.h"
 
 #include "internal/engravingfontscontroller.h"
+#include "internal/headlessselectinstrumentsscenario.h"
 #include "internal/instrumentsrepository.h"
 #include "internal/notationconfiguration.h"
 #include "internal/positionswriter.h"
@@ -38,6 +39,12 @@ void NotationModule::registerExports()
 
 void NotationModule::resolveImports()
 {
+    // Every module has published its services by now: the chooser of the application wins.
+    if (!ioc()->resolve<ISelectInstrumentsScenario>(moduleName(), "")) {
+        ioc()->registerService(moduleName(), ISelectInstrumentsScenario::modularity_interfaceInfo(),
+                               std::make_shared<HeadlessSelectInstrumentsScenario>());
+    }
+
     auto writers = ioc()->resolve<project::INotationWritersRegister>(moduleName(), "");
     if (!writers) {
         return;

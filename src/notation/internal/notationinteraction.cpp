@@ -191,6 +191,12 @@ NotationInteraction::NotationInteraction(Notation* notation, INotationUndoStackP
 NotationInteraction::~NotationInteraction()
 {
     async_disconnectAll();
+    // A drag object still with Qt must not reach back into a controller that is gone.
+    QObject::disconnect(m_outgoingDragDestroyed);
+    if (m_lasso && Score::isScoreObjectAlive(m_lassoScore)) {
+        delete m_lasso;
+    }
+    m_lasso = nullptr;
 }
 
 Score* NotationInteraction::score() const
@@ -966,7 +972,13 @@ void NotationInteraction::clearSelection()
     if (isEditingElement()) {
         endEditElement();
     }
-    // No drag is ever started here (pointer drags come with the drag-and-drop work).
+    if (isDragStarted()) {
+        doEndDrag();
+        if (m_undoStack) {
+            m_undoStack->rollbackChanges();
+        }
+        notifyAboutNotationChanged();
+    }
     Score* s = score();
     if (s && !m_selection->isNone()) {
         s->selection().deselectAll();
@@ -1849,7 +1861,7 @@ void NotationInteraction::startEditGrip(EngravingItem* element, Grip grip)
     }
     m_editData.element = element;
     m_editData.curGrip = grip;
-    // The grip anchor lines are drawn by the view's overlays, which are not built here.
+    updateGripAnchorLines();
     element->startEdit(m_editData);
     notifyAboutNotationChanged();
 }
@@ -1979,6 +1991,9 @@ void NotationInteraction::editElement(QKeyEvent* event)
                 select({ replacement }, SelectType::SINGLE, 0);
             }
         }
+        if (isGripEditStarted()) {
+            updateGripAnchorLines();
+        }
         event->accept();
     }
     if (isTextEditingStarted()) {
@@ -2050,6 +2065,12 @@ void NotationInteraction::endEditElement()
         endEditText();
         return;
     }
+    if (isDragStarted()) {
+        doEndDrag();
+        if (m_undoStack) {
+            m_undoStack->rollbackChanges();
+        }
+    }
     m_editData.element->endEdit(m_editData);
     m_editData.clear();
     m_anchorLines.clear();
@@ -2074,6 +2095,7 @@ void NotationInteraction::updateTimeTickAnchors(QKeyEvent* event)
     EngravingItem* e = s->selection().element();
     if (e && e->allowTimeAnchor() && event && event->type() == QEvent::KeyPress && !isTextEditingStarted()) {
         EditTimeTickAnchors::updateAnchors(e);
+        updateDragAnchorLines();
     } else {
         s->resetShowAnchors();
         m_anchorLines.clear();
@@ -2179,577 +2201,4 @@ void NotationInteraction::showItem(const EngravingItem* item, int staffIndex)
     const RectF showRect(finiteOrZero(rect.x() - border), finiteOrZero(rect.y() - border),
                          finiteOrZero(rect.width() + 2 * border), finiteOrZero(rect.height() + 2 * border));
     m_showItemRequested.send(ShowItemRequest { item, showRect });
-}
-
-void NotationInteraction::paint(orva::draw::Painter*, const rendering::PaintOptions&)
-{
-    // No input preview, grips, lasso or drop target exist without a view: nothing to draw.
-}
-
-// ---- Operations other work builds: until then they change nothing and report no success.
-
-bool NotationInteraction::shadowNote() const
-{
-    return false;
-}
-
-bool NotationInteraction::showShadowNoteForPosition(const orva::PointF&)
-{
-    return false;
-}
-
-void NotationInteraction::showShadowNoteForMidiPitch(uint8_t)
-{
-}
-
-void NotationInteraction::hideShadowNote()
-{
-}
-
-orva::RectF NotationInteraction::shadowNoteRect() const
-{
-    return {};
-}
-
-bool NotationInteraction::isDragStarted() const
-{
-    return false;
-}
-
-void NotationInteraction::startDrag(const std::vector<EngravingItem*>&, const orva::PointF&, const std::function<bool(const EngravingItem*)>&)
-{
-}
-
-void NotationInteraction::drag(const orva::PointF&, const orva::PointF&, DragMode)
-{
-}
-
-void NotationInteraction::endDrag()
-{
-}
-
-bool NotationInteraction::isOutgoingDragElementAllowed(const EngravingItem*) const
-{
-    return false;
-}
-
-void NotationInteraction::startOutgoingDragElement(const EngravingItem*, QObject*, const orva::PointF&)
-{
-}
-
-void NotationInteraction::startOutgoingDragRange(QObject*)
-{
-}
-
-bool NotationInteraction::isOutgoingDragStarted() const
-{
-    return false;
-}
-
-void NotationInteraction::endOutgoingDrag()
-{
-}
-
-bool NotationInteraction::startDropSingle(const QByteArray&)
-{
-    return false;
-}
-
-bool NotationInteraction::startDropRange(const QByteArray&)
-{
-    return false;
-}
-
-bool NotationInteraction::startDropRange(const Fraction&, const Fraction&, staff_idx_t, size_t, bool)
-{
-    return false;
-}
-
-bool NotationInteraction::startDropImage(const QUrl&)
-{
-    return false;
-}
-
-bool NotationInteraction::updateDropSingle(const orva::PointF&, Qt::KeyboardModifiers)
-{
-    return false;
-}
-
-bool NotationInteraction::updateDropRange(const orva::PointF&, std::optional<bool>)
-{
-    return false;
-}
-
-bool NotationInteraction::dropSingle(const orva::PointF&, Qt::KeyboardModifiers)
-{
-    return false;
-}
-
-bool NotationInteraction::dropRange(const QByteArray&, const orva::PointF&, bool)
-{
-    return false;
-}
-
-void NotationInteraction::setDropTarget(EngravingItem*, bool)
-{
-}
-
-void NotationInteraction::setDropRect(const orva::RectF&)
-{
-}
-
-void NotationInteraction::endDrop()
-{
-}
-
-bool NotationInteraction::applyPaletteElement(EngravingItem*, Qt::KeyboardModifiers)
-{
-    return false;
-}
-
-void NotationInteraction::splitSelectedMeasure()
-{
-}
-
-void NotationInteraction::joinSelectedMeasures()
-{
-}
-
-void NotationInteraction::addBoxes(BoxType, int, AddBoxesTarget)
-{
-}
-
-void NotationInteraction::addBoxes(BoxType, int, int, bool)
-{
-}
-
-void NotationInteraction::copySelection()
-{
-}
-
-void NotationInteraction::repeatSelection()
-{
-}
-
-void NotationInteraction::copyLyrics()
-{
-}
-
-void NotationInteraction::pasteSelection(const Fraction&)
-{
-}
-
-void NotationInteraction::swapSelection()
-{
-}
-
-void NotationInteraction::deleteSelection()
-{
-}
-
-void NotationInteraction::flipSelection()
-{
-}
-
-void NotationInteraction::flipSelectionHorizontally()
-{
-}
-
-void NotationInteraction::addTieToSelection()
-{
-}
-
-void NotationInteraction::addTiedNoteToChord()
-{
-}
-
-void NotationInteraction::addLaissezVibToSelection()
-{
-}
-
-void NotationInteraction::addSlurToSelection()
-{
-}
-
-void NotationInteraction::addHammerOnPullOffToSelection()
-{
-}
-
-void NotationInteraction::addOttavaToSelection(OttavaType)
-{
-}
-
-void NotationInteraction::addHairpinOnGripDrag(EditData&, bool)
-{
-}
-
-void NotationInteraction::addHairpinsToSelection(HairpinType)
-{
-}
-
-void NotationInteraction::putRestToSelection()
-{
-}
-
-void NotationInteraction::putRest(TDuration)
-{
-}
-
-void NotationInteraction::addBracketsToSelection(BracketsType)
-{
-}
-
-void NotationInteraction::toggleAccidentalForSelection(AccidentalType)
-{
-}
-
-void NotationInteraction::toggleArticulationForSelection(SymId)
-{
-}
-
-void NotationInteraction::toggleDotsForSelection(Pad)
-{
-}
-
-void NotationInteraction::addGraceNotesToSelectedNotes(NoteType)
-{
-}
-
-bool NotationInteraction::canAddTupletToSelectedChordRests() const
-{
-    return false;
-}
-
-void NotationInteraction::addTupletToSelectedChordRests(const TupletOptions&)
-{
-}
-
-void NotationInteraction::addBeamToSelectedChordRests(BeamMode)
-{
-}
-
-void NotationInteraction::increaseDecreaseDuration(int, bool)
-{
-}
-
-void NotationInteraction::autoFlipHairpinsType(EngravingItem*)
-{
-}
-
-void NotationInteraction::toggleDynamicPopup()
-{
-}
-
-bool NotationInteraction::toggleLayoutBreakAvailable() const
-{
-    return false;
-}
-
-void NotationInteraction::toggleLayoutBreak(LayoutBreakType)
-{
-}
-
-void NotationInteraction::moveMeasureToPrevSystem()
-{
-}
-
-void NotationInteraction::moveMeasureToNextSystem()
-{
-}
-
-void NotationInteraction::toggleSystemLock()
-{
-}
-
-void NotationInteraction::toggleScoreLock()
-{
-}
-
-void NotationInteraction::makeIntoSystem()
-{
-}
-
-void NotationInteraction::applySystemLock()
-{
-}
-
-void NotationInteraction::addRemoveSystemLocks(AddRemoveSystemLockType, int)
-{
-}
-
-void NotationInteraction::transpose(const TransposeOptions&)
-{
-}
-
-void NotationInteraction::swapVoices(voice_idx_t, voice_idx_t)
-{
-}
-
-void NotationInteraction::addIntervalToSelectedNotes(int)
-{
-}
-
-void NotationInteraction::addFret(int)
-{
-}
-
-void NotationInteraction::changeSelectedElementsVoice(voice_idx_t)
-{
-}
-
-void NotationInteraction::changeSelectedElementsVoiceAssignment(VoiceAssignment)
-{
-}
-
-void NotationInteraction::addAnchoredLineToSelectedNotes()
-{
-}
-
-void NotationInteraction::addTextToTopFrame(TextStyleType)
-{
-}
-
-orva::Ret NotationInteraction::canAddTextToItem(TextStyleType, const EngravingItem*) const
-{
-    return orva::Ret(orva::Ret::NotImplemented);
-}
-
-void NotationInteraction::addTextToItem(TextStyleType, EngravingItem*)
-{
-}
-
-orva::Ret NotationInteraction::canAddImageToItem(const EngravingItem*) const
-{
-    return orva::Ret(orva::Ret::NotImplemented);
-}
-
-void NotationInteraction::addImageToItem(const orva::io::path_t&, EngravingItem*)
-{
-}
-
-void NotationInteraction::addFiguredBass()
-{
-}
-
-void NotationInteraction::addGuitarBend(GuitarBendType)
-{
-}
-
-void NotationInteraction::addFretboardDiagram()
-{
-}
-
-void NotationInteraction::addStretch(double)
-{
-}
-
-void NotationInteraction::addTimeSignature(Measure*, staff_idx_t, TimeSig*)
-{
-}
-
-void NotationInteraction::explodeSelectedStaff()
-{
-}
-
-void NotationInteraction::implodeSelectedStaff()
-{
-}
-
-void NotationInteraction::realizeSelectedChordSymbols(bool, Voicing, HDuration)
-{
-}
-
-void NotationInteraction::removeSelectedMeasures()
-{
-}
-
-void NotationInteraction::removeSelectedRange()
-{
-}
-
-void NotationInteraction::removeEmptyTrailingMeasures()
-{
-}
-
-void NotationInteraction::fillSelectionWithSlashes()
-{
-}
-
-void NotationInteraction::replaceSelectedNotesWithSlashes()
-{
-}
-
-void NotationInteraction::changeEnharmonicSpelling(bool)
-{
-}
-
-void NotationInteraction::spellPitches()
-{
-}
-
-void NotationInteraction::spellPitchesWithSharps()
-{
-}
-
-void NotationInteraction::spellPitchesWithFlats()
-{
-}
-
-void NotationInteraction::regroupNotesAndRests()
-{
-}
-
-void NotationInteraction::resequenceRehearsalMarks()
-{
-}
-
-void NotationInteraction::resetStretch()
-{
-}
-
-void NotationInteraction::resetTextStyleOverrides()
-{
-}
-
-void NotationInteraction::resetBeamMode()
-{
-}
-
-void NotationInteraction::resetShapesAndPosition()
-{
-}
-
-void NotationInteraction::resetToDefaultLayout()
-{
-}
-
-ScoreConfig NotationInteraction::scoreConfig() const
-{
-    return {};
-}
-
-void NotationInteraction::setScoreConfig(const ScoreConfig&)
-{
-}
-
-bool NotationInteraction::needEndTextEdit() const
-{
-    return false;
-}
-
-void NotationInteraction::navigateToLyrics(MoveDirection, bool)
-{
-}
-
-void NotationInteraction::navigateToLyricsVerse(MoveDirection)
-{
-}
-
-void NotationInteraction::navigateToNearHarmony(MoveDirection, bool)
-{
-}
-
-void NotationInteraction::navigateToHarmonyInNearMeasure(MoveDirection)
-{
-}
-
-void NotationInteraction::navigateToHarmony(const Fraction&)
-{
-}
-
-void NotationInteraction::navigateToNearFiguredBass(MoveDirection)
-{
-}
-
-void NotationInteraction::navigateToFiguredBassInNearMeasure(MoveDirection)
-{
-}
-
-void NotationInteraction::navigateToFiguredBass(const Fraction&)
-{
-}
-
-void NotationInteraction::navigateToNearText(MoveDirection)
-{
-}
-
-void NotationInteraction::addLyricsVerse()
-{
-}
-
-void NotationInteraction::navigateToNextSyllable()
-{
-}
-
-void NotationInteraction::addMelisma()
-{
-}
-
-void NotationInteraction::toggleBold()
-{
-}
-
-void NotationInteraction::toggleItalic()
-{
-}
-
-void NotationInteraction::toggleUnderline()
-{
-}
-
-void NotationInteraction::toggleStrike()
-{
-}
-
-void NotationInteraction::toggleSubScript()
-{
-}
-
-void NotationInteraction::toggleSuperScript()
-{
-}
-
-bool NotationInteraction::canInsertClef(ClefType) const
-{
-    return false;
-}
-
-void NotationInteraction::insertClef(ClefType)
-{
-}
-
-void NotationInteraction::toggleArticulation(SymId)
-{
-}
-
-void NotationInteraction::toggleOrnament(SymId)
-{
-}
-
-void NotationInteraction::changeAccidental(AccidentalType)
-{
-}
-
-void NotationInteraction::transposeSemitone(int)
-{
-}
-
-void NotationInteraction::transposeDiatonicAlterations(TransposeDirection)
-{
-}
-
-void NotationInteraction::toggleAutoplace(bool)
-{
-}
-
-void NotationInteraction::getLocation()
-{
-}
-
-void NotationInteraction::setGetViewRectFunc(const std::function<orva::RectF()>&)
-{
-}
-
-void NotationInteraction::toggleDebugShowGapRests()
-{
 }

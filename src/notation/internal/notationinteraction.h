@@ -1,15 +1,24 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
+
+#include <QMetaObject>
+#include <QString>
 
 #include "global/async/asyncable.h"
 #include "global/modularity/contextable.h"
 #include "global/modularity/inject.h"
 #include "global/iinteractive.h"
 
+#include "engraving/dom/bsp.h"
+#include "engraving/dom/durationtype.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/elementgroup.h"
+#include "engraving/dom/noteentry.h"
 
 #include "notation/inotationinteraction.h"
 #include "notation/inotationundostack.h"
@@ -17,10 +26,23 @@
 #include "scorecallbacks.h"
 
 class QDrag;
+class QMimeData;
 
 namespace tes::engraving {
+class FiguredBass;
+class Harmony;
+class InstrumentChange;
 class Lasso;
+class Lyrics;
+class Note;
+class Page;
+class Segment;
+class Selection;
+class ShadowNote;
+struct ShowAnchors;
+class Slur;
 class TextBase;
+enum class TsError : uint8_t;
 namespace rendering {
 class IEditModeRenderer;
 class ISingleRenderer;
@@ -49,8 +71,8 @@ public:
 
     INotationNoteInputPtr noteInput() const override;
 
-    bool shadowNote() const override;
-    bool showShadowNoteForPosition(const orva::PointF& pos) override;
+    engraving::ShadowNote* shadowNote() const override;
+    void showShadowNoteForPosition(const orva::PointF& pos) override;
     void showShadowNoteForMidiPitch(uint8_t pitch) override;
     void hideShadowNote() override;
     orva::RectF shadowNoteRect() const override;
@@ -382,5 +404,212 @@ private:
     HitElementContext m_hitElementContext;
     ivra::async::Channel<ShowItemRequest> m_showItemRequested;
     orva::String m_preeditString;
+
+    // Drag and lasso, overlays, shadow note, outgoing drags and the clipboard
+public:
+    //! What one pointer drag carries from startDrag to endDrag.
+    struct DragData {
+        explicit DragData(engraving::TessivaView* view)
+            : ed(view) {}
+        //! Back to no drag; the items stay until the next startDrag replaces them.
+        void reset();
+
+        orva::PointF startPos;
+        orva::PointF grabOffset;
+        engraving::EditData ed;
+        std::vector<engraving::EngravingItem*> elements;
+        std::vector<std::unique_ptr<engraving::ElementGroup> > dragGroups;
+    };
+
+    //! One placement of the shadow note or of a note of the input preview.
+    struct ShadowNoteParams {
+        engraving::TDuration duration;
+        engraving::AccidentalType accidentalType {}; // none
+        std::set<engraving::SymId> articulationIds;
+        engraving::Position position;
+    };
+
+    //! Sets the note up from the placement (whose x may be pushed clear of the bar line);
+    //! false when the note had to be hidden.
+    bool doShowShadowNote(engraving::ShadowNote& shadowNote, ShadowNoteParams& params);
+    //! The notes the input by duration is about to enter, the highest first.
+    std::vector<ShadowNoteParams> previewNotes() const;
+
+    //! The painter's horizontal zoom over the interface scaling: overlay sizes divided by
+    //! it look the same at every zoom.
+    double currentScaling(const orva::draw::Painter* painter) const;
+
+    const engraving::Lasso* lasso() const { return m_lasso; }
+
+    //! Runs the platform's drag loop for an outgoing drag. Qt's own loop by default; where
+    //! no platform drag loop runs, a replacement can look at the drag instead.
+    using OutgoingDragExec = std::function<Qt::DropAction(QDrag* drag, Qt::DropActions actions)>;
+    void setOutgoingDragExec(OutgoingDragExec exec) { m_outgoingDragExec = std::move(exec); }
+
+private:
+    void doEndDrag();
+    void doDragLasso(const orva::PointF& pos);
+    void endLasso();
+    bool isLassoShown() const;
+    void updateDragAnchorLines();
+    void updateGripAnchorLines();
+    void resetAnchorLines();
+    void startOutgoingDrag(QMimeData* mimeData, QObject* dragSource);
+    Qt::DropAction execOutgoingDrag(Qt::DropActions actions);
+
+    bool shouldDrawInputPreview() const;
+    void drawInputPreview(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt);
+    void drawAnchorLines(orva::draw::Painter* painter);
+    void drawTextEditMode(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt);
+    void drawSelectionRange(orva::draw::Painter* painter);
+    void drawGripPoints(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt);
+    void drawLasso(orva::draw::Painter* painter, const engraving::rendering::PaintOptions& opt);
+    void drawDrop(orva::draw::Painter* painter);
+    void drawItemAtCanvasPos(const engraving::EngravingItem* item, orva::draw::Painter* painter,
+                             const engraving::rendering::PaintOptions& opt) const;
+
+    void resetGripEdit();
+    void pasteIntoTextEdit();
+    void navigateToLyrics(bool backwards, bool keepSyllabic, bool cursorAtEnd);
+
+    DragData m_dragData { &m_scoreCallbacks };
+    // The score the lasso was made on: the lasso is freed here only while that score lives.
+    engraving::Score* m_lassoScore = nullptr;
+    QMetaObject::Connection m_outgoingDragDestroyed;
+    OutgoingDragExec m_outgoingDragExec;
+    // The undo stack's state when the drag began: endDrag merges only steps of this drag.
+    size_t m_dragStartStateIndex = 0;
+
+    // Drops, palette application, selection commands and their follow-ups
+public:
+    struct ElementDropData {
+        engraving::EditData ed;
+        engraving::EngravingItem* dropTarget = nullptr;
+        orva::RectF dropRect;
+    };
+
+    struct RangeDropData {
+        engraving::Fraction sourceTick;
+        engraving::staff_idx_t sourceStaffIdx = orva::nidx;
+        engraving::Fraction tickLength;
+        engraving::Fraction timeStretch;
+        size_t numStaves = 0;
+        bool preserveMeasureAlignment = false;
+        engraving::Segment* targetSegment = nullptr;
+        engraving::staff_idx_t targetStaffIdx = 0;
+        std::vector<orva::RectF> targetRects;
+    };
+
+    struct DropData {
+        std::optional<ElementDropData> elementDropData;
+        std::optional<RangeDropData> rangeDropData;
+    };
+
+    // The drop in progress, for the view's overlays.
+    const DropData& dropData() const { return m_dropData; }
+    const std::vector<orva::LineF>& anchorLines() const { return m_anchorLines; }
+
+    // Where a range dragged by the pointer would land; false when it cannot land there.
+    static bool dropRangePosition(engraving::Score* score, const orva::PointF& pos, const engraving::Fraction& sourceTick,
+                                  const engraving::Fraction& tickLength, const engraving::Fraction& timeStretch,
+                                  size_t numStaves, engraving::staff_idx_t* targetStartStaffIdx,
+                                  engraving::Segment** targetStartSegment, engraving::Segment** targetEndSegment = nullptr,
+                                  bool preserveMeasureAlignment = false, engraving::ShowAnchors* showAnchors = nullptr);
+    static engraving::Segment* rangeEndSegment(engraving::Score* score, const engraving::Fraction& tick);
+
+    bool selectInstrument(engraving::InstrumentChange* instrumentChange);
+
+private:
+    void resetDropData();
+    bool prepareDropMeasureAnchorElement(const orva::PointF& pos);
+    bool prepareDropTimeAnchorElement(const orva::PointF& pos);
+    bool prepareDropStandardElement(const orva::PointF& pos, Qt::KeyboardModifiers modifiers);
+    bool doDropStandard();
+    bool doDropTextBaseAndSymbols(const orva::PointF& pos, bool applyUserOffset);
+    engraving::EngravingItem* dropTarget(engraving::EditData& ed) const;
+    void setAnchorLines(const std::vector<orva::LineF>& lines);
+    double getHRaster() const;
+    double getVRaster() const;
+    bool scoreHasMeasure() const;
+    void refreshCanvasBox(const engraving::EngravingItem* item) const;
+
+    void applyPaletteElementToList(engraving::EngravingItem* element, engraving::Score* score,
+                                   const engraving::Selection& sel, Qt::KeyboardModifiers modifiers);
+    void applyPaletteElementToRange(engraving::EngravingItem* element, engraving::Score* score,
+                                    const engraving::Selection& sel, Qt::KeyboardModifiers modifiers);
+    // False when the whole application must stop (the instrument choice was rejected).
+    bool applyDropPaletteElement(engraving::Score* score, engraving::EngravingItem* target, engraving::EngravingItem* element,
+                                 Qt::KeyboardModifiers modifiers, engraving::track_idx_t track = orva::nidx);
+    void applyLineNoteToNote(engraving::Score* score, engraving::Note* note1, engraving::Note* note2,
+                             engraving::EngravingItem* element);
+    bool notesHaveActiculation(const std::vector<engraving::Note*>& notes, engraving::SymId articulationSymbolId) const;
+
+    void doAddSlur(engraving::EngravingItem* firstItem, engraving::EngravingItem* secondItem,
+                   const engraving::Slur* slurTemplate);
+    void doAddSlur(const engraving::Slur* slurTemplate = nullptr);
+    bool dropCanvas(engraving::EngravingItem* item);
+    void cleanupDrumsetChanges(engraving::InstrumentChange* instrumentChange) const;
+    void doFinishAddFretboardDiagram();
+
+    // Ends a running instrument choice when the controller goes away in the middle of it.
+    // Callers of the choice keep a copy of alive and touch nothing of the controller once it is false.
+    struct InstrumentChoiceGuard {
+        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+        std::function<void()> onControllerDestroyed;
+        ~InstrumentChoiceGuard()
+        {
+            *alive = false;
+            if (onControllerDestroyed) {
+                onControllerDestroyed();
+            }
+        }
+    };
+
+    DropData m_dropData;
+    engraving::BspTree m_droppableTree;
+    engraving::Page* m_droppableTreePage = nullptr;
+    // Set while a palette application runs: a rejected instrument choice stops it.
+    bool m_paletteApplicationStopped = false;
+    InstrumentChoiceGuard m_instrumentChoiceGuard;
+
+    // Notation commands: layout, system, pitch, text, chord-symbol, lyrics and font-style commands
+public:
+    void extendToNextNote();
+    engraving::Measure* selectedMeasure() const;
+    void toggleFontStyle(engraving::FontStyle style);
+    void toggleVerticalAlignment(engraving::VerticalAlignment alignment);
+    engraving::Harmony* editedHarmony() const;
+    engraving::Segment* harmonySegment(const engraving::Harmony* harmony) const;
+    engraving::Harmony* findHarmonyInSegment(const engraving::Segment* segment, engraving::track_idx_t track,
+                                             engraving::TextStyleType textStyleType) const;
+    engraving::Harmony* createHarmony(engraving::Segment* segment, engraving::track_idx_t track,
+                                      engraving::HarmonyType type) const;
+
+private:
+    void runCommand(const orva::TranslatableString& name, const std::function<void(engraving::Score*)>& operation);
+    bool selectionIsEmpty() const;
+    void setErrorAndShow(engraving::TsError error);
+    void addText(engraving::TextStyleType type, engraving::EngravingItem* item);
+    void startEditTextAtEnd(engraving::TextBase* text);
+    struct HarmonyKind {
+        engraving::track_idx_t track = 0;
+        engraving::TextStyleType textStyleType {};
+        engraving::HarmonyType harmonyType {};
+    };
+    engraving::Harmony* takeOrAddHarmony(engraving::Segment* segment, const HarmonyKind& kind);
+    void endEditOfNavigatedText(engraving::EngravingItem* edited);
+    engraving::Segment* chordRestSegmentAt(const engraving::Fraction& tick) const;
+    engraving::FiguredBass* editedFiguredBass(engraving::Segment** segment) const;
+    void editFiguredBassIn(engraving::Segment* segment, engraving::track_idx_t track, const engraving::Fraction& ticks,
+                           bool openStep);
+    engraving::Lyrics* editedLyrics(const char* warning) const;
+    void startEditLyrics(engraving::Lyrics* lyrics, bool selectAllText);
+    engraving::Fraction melismaEndTick(engraving::Segment* start, engraving::track_idx_t track,
+                                       const engraving::Fraction& endTick) const;
 };
+
+//! The first syllable of a pasted text (with its separator), as a lyric paste takes it.
+QString extractSyllable(const QString& text);
+//! What stays of the pasted text once that syllable is consumed.
+QString clipboardRemainder(const QString& text, const QString& syllable);
 }

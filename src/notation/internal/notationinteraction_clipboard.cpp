@@ -1,0 +1,696 @@
+// Measure and frame commands, the system clipboard (copy, paste, swap, repeat, delete), and
+// pasting into the edited text, lyrics one syllable at a time.
+
+#include "notationinteraction.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRegularExpression>
+
+#include "global/log.h"
+#include "global/translation.h"
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/chordrest.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/input.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/lyricsline.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/select.h"
+#include "engraving/dom/textbase.h"
+#include "engraving/dom/textcursor.h"
+#include "engraving/editing/splitjoin.h"
+#include "engraving/editing/textedit.h"
+#include "engraving/internal/qmimedataadapter.h"
+#include "engraving/rw/xmlreader.h"
+
+#include "notation.h"
+#include "notationselection.h"
+
+using namespace tes::notation;
+using namespace tes::engraving;
+using orva::PointF;
+using orva::TranslatableString;
+
+namespace {
+// The MIME type of text copied out of a text being edited: the selection with its markup.
+constexpr const char* RICH_TEXT_MIME_TYPE = "application/tessiva/richtext";
+
+TranslatableString clipboardActionName(const char* text, int n = -1)
+{
+    return TranslatableString("undoableAction", text, nullptr, n);
+}
+
+void setLastError(TsError error)
+{
+    Quenor::_error = error;
+    Quenor::_errorIsWarning = false;
+}
+
+const char* boxActionName(BoxType type)
+{
+    switch (type) {
+    case BoxType::Vertical: return "Add vertical frame";
+    case BoxType::Horizontal: return "Add horizontal frame";
+    case BoxType::Measure: return "Add %Ln measure(s)";
+    case BoxType::Text: return "Add text frame";
+    case BoxType::Fret: return "Add fretboard diagram legend";
+    default: return nullptr;
+    }
+}
+
+ElementType boxItemType(BoxType type)
+{
+    switch (type) {
+    case BoxType::Vertical: return ElementType::VBOX;
+    case BoxType::Horizontal: return ElementType::HBOX;
+    case BoxType::Measure: return ElementType::MEASURE;
+    case BoxType::Text: return ElementType::TBOX;
+    case BoxType::Fret: return ElementType::FBOX;
+    default: return ElementType::INVALID;
+    }
+}
+
+QClipboard* appClipboard()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+Lyrics* lyricOf(const ChordRest* cr, int verse, PlacementV placement)
+{
+    return cr ? cr->lyrics(verse, placement) : nullptr;
+}
+}
+
+namespace tes::notation {
+//! The first syllable of a text: from its first visible character up to and including the
+//! first underscore, blank, hyphen or line feed; line breaks count as one line feed.
+QString extractSyllable(const QString& text)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("(\r|\n)+"));
+    static const QRegularExpression firstVisible(QStringLiteral("\\S"));
+    static const QRegularExpression separator(QStringLiteral("(_| |-|\n)"));
+
+    QString t = text;
+    t.replace(lineBreaks, QStringLiteral("\n"));
+    if (t.startsWith(QLatin1Char('\n'))) {
+        t.remove(0, 1);
+    }
+    const qsizetype start = t.indexOf(firstVisible);
+    if (start < 0) {
+        return QString();
+    }
+    const QRegularExpressionMatch m = separator.match(t, start);
+    const qsizetype end = m.hasMatch() ? m.capturedEnd() : t.size();
+    return t.mid(start, end - start);
+}
+
+//! The text that stays on the clipboard after the syllable was pasted: the normalised text
+//! with everything up to the end of the pasted syllable cut off.
+QString clipboardRemainder(const QString& text, const QString& syllable)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("(\r|\n)+"));
+    QString t = text;
+    t.replace(lineBreaks, QStringLiteral("\n"));
+    if (t.startsWith(QLatin1Char('\n'))) {
+        t.remove(0, 1);
+    }
+    const qsizetype at = t.indexOf(syllable);
+    if (at < 0) {
+        return t;
+    }
+    return t.mid(at + syllable.size());
+}
+}
+
+// ---- Measures and frames
+
+void NotationInteraction::splitSelectedMeasure()
+{
+    Score* s = score();
+    EngravingItem* e = m_selection->element();
+    if (!s || !e) {
+        return;
+    }
+    ChordRest* cr = nullptr;
+    if (e->isRest()) {
+        cr = static_cast<ChordRest*>(e);
+    } else if (e->isNote()) {
+        cr = static_cast<Note*>(e)->chord();
+    }
+    if (!cr) {
+        return;
+    }
+    startEdit(clipboardActionName("Split measure"));
+    SplitJoinMeasure::splitMeasure(s->masterScore(), cr->tick());
+    apply();
+    checkAndShowError();
+}
+
+void NotationInteraction::joinSelectedMeasures()
+{
+    Score* s = score();
+    if (!s || !m_selection->isRange()) {
+        return;
+    }
+    const auto [first, last] = m_selection->range()->measureRange();
+    if (!first || !last) {
+        return;
+    }
+    startEdit(clipboardActionName("Join measures"));
+    SplitJoinMeasure::joinMeasures(s->masterScore(), first->tick(), last->tick());
+    apply();
+    checkAndShowError();
+}
+
+void NotationInteraction::addBoxes(BoxType boxType, int count, AddBoxesTarget target)
+{
+    Score* s = score();
+    if (!s) {
+        return;
+    }
+    int index = -1;
+    bool takeSignatures = true;
+    switch (target) {
+    case AddBoxesTarget::AtStartOfScore: {
+        const Measure* m = s->firstMeasure();
+        index = m ? m->index() : -1;
+        break;
+    }
+    case AddBoxesTarget::AfterSelection:
+    case AddBoxesTarget::BeforeSelection: {
+        const bool before = target == AddBoxesTarget::BeforeSelection;
+        takeSignatures = before;
+        if (m_selection->isNone()) {
+            setLastError(TsError::NO_MEASURE_SELECTED);
+            checkAndShowError();
+            return;
+        }
+        if (m_selection->isRange()) {
+            const auto [first, last] = m_selection->range()->measureRange();
+            if (before) {
+                index = first ? first->index() : 0;
+            } else {
+                index = last ? last->index() + 1 : 0;
+            }
+            break;
+        }
+        const std::vector<EngravingItem*> elements = m_selection->elements();
+        ON_ASSERT_FAILED(!elements.empty()) {
+            setLastError(TsError::NO_MEASURE_SELECTED);
+            checkAndShowError();
+            return;
+        }
+        const EngravingItem* kept = nullptr;
+        const MeasureBase* keptMeasure = nullptr;
+        int keptIndex = -1;
+        for (const EngravingItem* e : elements) {
+            const MeasureBase* mb = e ? e->findMeasureBase() : nullptr;
+            const int idx = mb ? mb->index() : -1;
+            if (idx < 0) {
+                continue;
+            }
+            if (!kept || (before ? idx < keptIndex : idx > keptIndex)) {
+                kept = e;
+                keptMeasure = mb;
+                keptIndex = idx;
+            }
+        }
+        if (kept) {
+            index = before ? keptIndex : keptIndex + 1;
+            const ElementType t = kept->type();
+            if (t == ElementType::BAR_LINE || t == ElementType::CLEF || t == ElementType::KEYSIG || t == ElementType::TIMESIG) {
+                const Fraction tick = kept->tick();
+                if (tick == keptMeasure->tick()) {
+                    takeSignatures = !before;
+                    if (!before) {
+                        --index;
+                    }
+                } else if (tick == keptMeasure->tick() + keptMeasure->ticks()) {
+                    takeSignatures = !before;
+                    if (before) {
+                        ++index;
+                    }
+                }
+            }
+        }
+        if (index < 0) {
+            setLastError(TsError::NO_MEASURE_SELECTED);
+            checkAndShowError();
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    addBoxes(boxType, count, index, takeSignatures);
+}
+
+void NotationInteraction::addBoxes(BoxType boxType, int count, int beforeBoxIndex, bool takeSignatures)
+{
+    Score* s = score();
+    const char* name = boxActionName(boxType);
+    if (!s || count < 1 || !name) {
+        return;
+    }
+    startEdit(clipboardActionName(name, boxType == BoxType::Measure ? count : -1));
+
+    MeasureBase* before = beforeBoxIndex >= 0 ? s->measure(beforeBoxIndex) : nullptr;
+    Score::InsertMeasureOptions options;
+    options.leaveEmpty = false;
+    options.moveHeaderItems = takeSignatures;
+    options.deselectAfter = false;
+    options.boxToAllParts = boxType != BoxType::Fret;
+    options.moveStaffTypeChanges = true;
+    options.keepPreviousEnd = false;
+    const ElementType type = boxItemType(boxType);
+    for (int i = 0; i < count; ++i) {
+        s->insertMeasure(type, before, options);
+    }
+    apply();
+
+    if (beforeBoxIndex < 0) {
+        beforeBoxIndex = s->measures()->size() - count;
+    }
+    if (MeasureBase* first = s->measure(beforeBoxIndex)) {
+        doSelect({ first }, SelectType::REPLACE, 0);
+        showItem(first, -1);
+    }
+    if (boxType == BoxType::Measure) {
+        if (MeasureBase* last = s->measure(beforeBoxIndex + count - 1)) {
+            doSelect({ last }, SelectType::RANGE, 0);
+        }
+    }
+    notifyAboutSelectionChangedIfNeed();
+}
+
+// ---- The clipboard
+
+void NotationInteraction::copySelection()
+{
+    const orva::Ret canCopy = m_selection->canCopy();
+    if (!canCopy.success()) {
+        // The reason the selection cannot be copied is shown as it is.
+        if (interactive.get()) {
+            interactive.get()->error(canCopy.text(), orva::IInteractive::Text());
+        }
+        checkAndShowError();
+        return;
+    }
+
+    QMimeData* mimeData = nullptr;
+    if (isTextEditingStarted()) {
+        m_editData.element->editCopy(m_editData);
+        std::shared_ptr<ElementEditData> data = m_editData.getData(m_editData.element);
+        const TextEditData* ted = data && data->type() == EditDataType::TextEditData
+                                  ? static_cast<const TextEditData*>(data.get()) : nullptr;
+        if (!ted || ted->selectedText.empty()) {
+            return;
+        }
+        mimeData = new QMimeData();
+        mimeData->setData(RICH_TEXT_MIME_TYPE, ted->selectedText.toQString().toUtf8());
+        mimeData->setText(ted->selectedPlainText.toQString());
+    } else {
+        mimeData = m_selection->qMimeData();
+        if (!mimeData) {
+            return;
+        }
+    }
+    if (QClipboard* clipboard = appClipboard()) {
+        clipboard->setMimeData(mimeData, QClipboard::Clipboard);
+    } else {
+        delete mimeData;
+    }
+}
+
+void NotationInteraction::copyLyrics()
+{
+    Score* s = score();
+    QClipboard* clipboard = appClipboard();
+    if (!s || !clipboard) {
+        return;
+    }
+    clipboard->setText(s->extractLyrics().toQString(), QClipboard::Clipboard);
+}
+
+void NotationInteraction::pasteSelection(const Fraction& scale)
+{
+    Score* s = score();
+    if (!s) {
+        return;
+    }
+    startEdit(clipboardActionName("Paste"));
+    if (isTextEditingStarted()) {
+        pasteIntoTextEdit();
+    } else {
+        QClipboard* clipboard = appClipboard();
+        const QMimeData* mimeData = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+        bool pasted = false;
+        if (mimeData) {
+            QMimeDataAdapter adapter(mimeData);
+            pasted = s->cmdPaste(&adapter, nullptr, scale);
+        }
+        m_editData.element = nullptr;
+        if (!pasted) {
+            rollback();
+            checkAndShowError();
+            return;
+        }
+    }
+    apply();
+    if (EngravingItem* e = m_selection->element()) {
+        selectAndStartEditIfNeeded(e);
+    }
+    checkAndShowError();
+}
+
+void NotationInteraction::swapSelection()
+{
+    Score* s = score();
+    if (!s || !m_selection->canCopy().success()) {
+        return;
+    }
+    const orva::ByteArray bytes = s->selection().mimeData();
+    const QString type = s->selection().mimeType().toQString();
+
+    pasteSelection(Fraction(1, 1));
+
+    QClipboard* clipboard = appClipboard();
+    if (!clipboard || type.isEmpty()) {
+        return;
+    }
+    auto* mimeData = new QMimeData();
+    mimeData->setData(type, QByteArray(reinterpret_cast<const char*>(bytes.constData()), qsizetype(bytes.size())));
+    clipboard->setMimeData(mimeData, QClipboard::Clipboard);
+}
+
+void NotationInteraction::repeatSelection()
+{
+    Score* s = score();
+    if (!s) {
+        return;
+    }
+    const InputState& is = s->inputState();
+    Selection& sel = s->selection();
+
+    if (is.noteEntryMode() && sel.isList() && sel.elements().size() == 1) {
+        EngravingItem* e = sel.element();
+        if (!e || is.endOfScore()) {
+            return;
+        }
+        const Chord* source = nullptr;
+        if (e->isRest()) {
+            const Rest* rest = static_cast<const Rest*>(e);
+            const track_idx_t track = rest->track();
+            for (Segment* seg = rest->segment() ? rest->segment()->prev1WithElemsOnTrack(track) : nullptr; seg;
+                 seg = seg->prev1WithElemsOnTrack(track)) {
+                EngravingItem* item = seg->element(track);
+                if (item && item->isChord()) {
+                    source = static_cast<const Chord*>(item);
+                    break;
+                }
+            }
+        } else if (e->isNote()) {
+            source = static_cast<const Note*>(e)->chord();
+        }
+        if (!source) {
+            return;
+        }
+        startEdit(clipboardActionName("Repeat selection"));
+        bool first = true;
+        for (const Note* note : source->notes()) {
+            NoteVal nval = note->noteVal();
+            s->addPitch(nval, !first, nullptr);
+            first = false;
+        }
+        apply();
+        return;
+    }
+
+    if (sel.isList()) {
+        const std::vector<Note*> notes = sel.noteList();
+        if (!notes.empty()) {
+            if (sel.tickStart() != sel.tickEnd()) {
+                setLastError(TsError::CANNOT_REPEAT_SELECTION);
+                checkAndShowError();
+                return;
+            }
+            startEdit(clipboardActionName("Repeat selection"));
+            if (s->cmdRepeatListSelection()) {
+                apply();
+            } else {
+                rollback();
+                setLastError(TsError::CANNOT_REPEAT_SELECTION);
+                checkAndShowError();
+            }
+            return;
+        }
+        ChordRest* cr = s->getSelectedChordRest();
+        if (!cr) {
+            setLastError(TsError::CANNOT_REPEAT_SELECTION);
+            checkAndShowError();
+            return;
+        }
+        s->select(cr, SelectType::RANGE, 0);
+    }
+
+    if (sel.isRange()) {
+        if (!m_selection->canCopy().success()) {
+            setLastError(TsError::CANNOT_REPEAT_SELECTION);
+            checkAndShowError();
+            return;
+        }
+        XmlReader reader(sel.mimeData());
+        Segment* endSegment = sel.endSegment();
+        if (endSegment && !endSegment->isChordRestType()) {
+            endSegment = endSegment->next1(SegmentType::ChordRest);
+        }
+        if (!endSegment) {
+            return;
+        }
+        const track_idx_t firstTrack = sel.staffStart() * VOICES;
+        EngravingItem* target = nullptr;
+        for (track_idx_t track = firstTrack; track < firstTrack + VOICES; ++track) {
+            if ((target = endSegment->element(track))) {
+                break;
+            }
+        }
+        if (!target) {
+            return;
+        }
+        startEdit(clipboardActionName("Repeat selection"));
+        if (s->pasteStaff(reader, endSegment, target->staffIdx(), Fraction(1, 1))) {
+            apply();
+            showItem(target, -1);
+        } else {
+            rollback();
+            checkAndShowError();
+        }
+        return;
+    }
+
+    setLastError(TsError::CANNOT_REPEAT_SELECTION);
+    checkAndShowError();
+}
+
+void NotationInteraction::deleteSelection()
+{
+    Score* s = score();
+    if (!s || m_selection->isNone()) {
+        return;
+    }
+    startEdit(clipboardActionName("Delete"));
+    if (isTextEditingStarted()) {
+        TextBase* text = static_cast<TextBase*>(m_editData.element);
+        if (!text->deleteSelectedText(m_editData)) {
+            m_editData.key = Qt::Key_Backspace;
+            m_editData.modifiers = 0;
+            text->edit(m_editData);
+        }
+    } else {
+        if (m_editData.element) {
+            m_editData.element->endEdit(m_editData);
+        }
+        m_editData.clear();
+        resetGripEdit();
+        s->cmdDeleteSelection();
+    }
+    checkAndShowError();
+    apply();
+    setHitElementContext(HitElementContext());
+}
+
+void NotationInteraction::resetGripEdit()
+{
+    m_editData.gripCount = 0;
+    m_editData.curGrip = Grip::NO_GRIP;
+    m_editData.gripRects.clear();
+    m_anchorLines.clear();
+}
+
+// ---- Pasting into the edited text
+
+void NotationInteraction::pasteIntoTextEdit()
+{
+    TextBase* text = isTextEditingStarted() ? static_cast<TextBase*>(m_editData.element) : nullptr;
+    QClipboard* clipboard = appClipboard();
+    const QMimeData* mimeData = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    if (!text || !mimeData) {
+        return;
+    }
+    if (mimeData->hasFormat(RICH_TEXT_MIME_TYPE)) {
+        const QString rich = QString::fromUtf8(mimeData->data(RICH_TEXT_MIME_TYPE));
+        text->paste(m_editData, orva::String::fromQString(rich));
+        return;
+    }
+
+    const QString fullText = mimeData->text();
+    QString toPaste = fullText;
+    const bool isMarkup = fullText.startsWith(QLatin1Char('<')) && fullText.contains(QLatin1Char('>'));
+    if (!isMarkup && text->type() == ElementType::LYRICS) {
+        toPaste = extractSyllable(fullText);
+    }
+    text->paste(m_editData, orva::String::fromQString(toPaste));
+
+    const EngravingItem* edited = m_editData.element;
+    if (toPaste.isEmpty() || !edited || edited->type() != ElementType::LYRICS) {
+        return;
+    }
+    if (toPaste.endsWith(QLatin1Char('-'))) {
+        navigateToNextSyllable();
+    } else if (toPaste.endsWith(QLatin1Char('_'))) {
+        addMelisma();
+    } else {
+        navigateToLyrics(false, false, false);
+    }
+    // Cut on the normalised text, so that the rest starts right after the pasted syllable
+    // even where line breaks were folded.
+    if (QClipboard* cb = appClipboard()) {
+        cb->setText(isMarkup ? QString() : clipboardRemainder(fullText, toPaste), QClipboard::Clipboard);
+    }
+}
+
+// ---- Moving to the next or previous lyric
+
+void NotationInteraction::navigateToLyrics(bool backwards, bool keepSyllabic, bool cursorAtEnd)
+{
+    Score* s = score();
+    EngravingItem* edited = m_editData.element;
+    if (!s || !edited || edited->type() != ElementType::LYRICS) {
+        LOGW() << "nextLyric called with invalid current element";
+        return;
+    }
+    Lyrics* lyrics = static_cast<Lyrics*>(edited);
+    const track_idx_t track = lyrics->track();
+    ChordRest* currentCr = lyrics->chordRest();
+    Segment* segment = currentCr ? currentCr->segment() : nullptr;
+    if (!segment) {
+        return;
+    }
+    const int verse = lyrics->verse();
+    const PlacementV placement = lyrics->placement();
+    const PropertyFlags placementFlags = lyrics->propertyFlags(Pid::PLACEMENT);
+    const FontStyle fontStyle = lyrics->fontStyle();
+    const PropertyFlags fontStyleFlags = lyrics->propertyFlags(Pid::FONT_STYLE);
+    const TextStyleType styleType = lyrics->textStyleType();
+
+    Segment* target = nullptr;
+    for (Segment* seg = backwards ? segment->prev1(SegmentType::ChordRest) : segment->next1(SegmentType::ChordRest); seg;
+         seg = backwards ? seg->prev1(SegmentType::ChordRest) : seg->next1(SegmentType::ChordRest)) {
+        const EngravingItem* e = seg->element(track);
+        if (!e) {
+            continue;
+        }
+        if (e->isChord() || (e->isRest() && lyricOf(static_cast<const ChordRest*>(e), verse, placement))) {
+            target = seg;
+            break;
+        }
+    }
+    if (!target) {
+        return;
+    }
+
+    endEditText();
+
+    Lyrics* source = nullptr;
+    if (!backwards) {
+        for (Segment* seg = segment; seg; seg = seg->prev1(SegmentType::ChordRest)) {
+            const EngravingItem* e = seg->element(track);
+            if (e && e->isChordRest()) {
+                if ((source = lyricOf(static_cast<const ChordRest*>(e), verse, placement))) {
+                    break;
+                }
+            }
+        }
+    }
+
+    ChordRest* cr = static_cast<ChordRest*>(target->element(track));
+    Lyrics* next = lyricOf(cr, verse, placement);
+    const bool created = next == nullptr;
+    if (created) {
+        next = Factory::createLyrics(cr);
+        next->setTrack(track);
+        next->setParent(cr);
+        next->setVerse(verse);
+        next->setTextStyleType(styleType);
+        next->setPlacement(placement);
+        next->setPropertyFlags(Pid::PLACEMENT, placementFlags);
+        next->setSyllabic(LyricsSyllabic::SINGLE);
+        next->setFontStyle(fontStyle);
+        next->setPropertyFlags(Pid::FONT_STYLE, fontStyleFlags);
+    }
+
+    s->startCmd(TranslatableString("undoableAction", "Navigate to lyrics"));
+    if (source && !keepSyllabic) {
+        switch (next->syllabic()) {
+        case LyricsSyllabic::END:
+            next->undoChangeProperty(Pid::SYLLABIC, int(LyricsSyllabic::SINGLE));
+            break;
+        case LyricsSyllabic::MIDDLE:
+            next->undoChangeProperty(Pid::SYLLABIC, int(LyricsSyllabic::BEGIN));
+            break;
+        default:
+            break;
+        }
+        switch (source->syllabic()) {
+        case LyricsSyllabic::MIDDLE:
+            source->undoChangeProperty(Pid::SYLLABIC, int(LyricsSyllabic::END));
+            break;
+        case LyricsSyllabic::BEGIN:
+            source->undoChangeProperty(Pid::SYLLABIC, int(LyricsSyllabic::SINGLE));
+            break;
+        default:
+            break;
+        }
+        if (source->separator() && !source->separator()->isEndMelisma()) {
+            source->undoChangeProperty(Pid::TICKS_F, Fraction(0, 1));
+        }
+    }
+    if (created) {
+        s->undoAddElement(next);
+    }
+    s->endCmd(false, false);
+
+    s->select(next, SelectType::SINGLE, 0);
+    s->setLayoutAll();
+
+    startEditText(next, PointF());
+    if (TextCursor* cursor = next->cursor()) {
+        if (cursorAtEnd) {
+            next->selectAll(cursor);
+        } else if (!created) {
+            cursor->movePosition(TextCursor::MoveOperation::ToEnd, TextCursor::MoveMode::AnchorFollows);
+            cursor->movePosition(TextCursor::MoveOperation::ToStart, TextCursor::MoveMode::AnchorStays);
+        }
+    }
+    showItem(next, -1);
+}

@@ -1,0 +1,1000 @@
+// Adding texts, images, figured bass, dynamics, bends and fretboard diagrams to the
+// selection; moving the edited chord symbol or figured bass beat by beat; moving the edited
+// text to its neighbour and toggling its font style.
+
+#include "notationinteraction.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+#include "global/io/path.h"
+#include "global/log.h"
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/dynamic.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/figuredbass.h"
+#include "engraving/dom/fretdiagram.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/hairpin.h"
+#include "engraving/dom/hairpinsegment.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/image.h"
+#include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/page.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/select.h"
+#include "engraving/dom/system.h"
+#include "engraving/dom/textbase.h"
+#include "engraving/dom/textcursor.h"
+#include "engraving/rw/compat/dummyelement.h"
+
+#include "notationnoteinput.h"
+#include "notationselection.h"
+
+using namespace tes::notation;
+using namespace tes::engraving;
+using orva::PointF;
+using orva::TranslatableString;
+
+namespace {
+TranslatableString commandName(const char* text)
+{
+    return TranslatableString("undoableAction", text);
+}
+
+bool oneOf(TextStyleType t, const std::set<TextStyleType>& set)
+{
+    return set.find(t) != set.end();
+}
+
+const std::set<TextStyleType>& frameTitleStyles()
+{
+    static const std::set<TextStyleType> s = { TextStyleType::TITLE, TextStyleType::SUBTITLE, TextStyleType::COMPOSER,
+                                               TextStyleType::LYRICIST, TextStyleType::INSTRUMENT_EXCERPT };
+    return s;
+}
+
+const std::set<TextStyleType>& chordSymbolStyles()
+{
+    static const std::set<TextStyleType> s = { TextStyleType::HARMONY_A, TextStyleType::HARMONY_ROMAN,
+                                               TextStyleType::HARMONY_NASHVILLE };
+    return s;
+}
+
+const std::set<TextStyleType>& noteAttachedStyles()
+{
+    static const std::set<TextStyleType> s = {
+        TextStyleType::INSTRUMENT_CHANGE, TextStyleType::TEMPO, TextStyleType::REHEARSAL_MARK, TextStyleType::SYSTEM,
+        TextStyleType::STAFF, TextStyleType::EXPRESSION, TextStyleType::DYNAMICS, TextStyleType::LYRICS_ODD,
+        TextStyleType::HARMONY_A, TextStyleType::HARMONY_ROMAN, TextStyleType::HARMONY_NASHVILLE, TextStyleType::STICKING,
+        TextStyleType::FINGERING, TextStyleType::LH_GUITAR_FINGERING, TextStyleType::RH_GUITAR_FINGERING,
+        TextStyleType::STRING_NUMBER,
+    };
+    return s;
+}
+
+ImageType imageTypeOfSuffix(const std::string& suffix)
+{
+    static const std::unordered_map<std::string, ImageType> table = {
+        { "svg", ImageType::SVG }, { "svgz", ImageType::SVG }, { "jpg", ImageType::RASTER }, { "jpeg", ImageType::RASTER },
+        { "png", ImageType::RASTER }, { "bmp", ImageType::RASTER }, { "tif", ImageType::RASTER }, { "tiff", ImageType::RASTER },
+    };
+    const auto it = table.find(suffix);
+    return it == table.end() ? ImageType::NONE : it->second;
+}
+
+track_idx_t staffTrackOf(track_idx_t track)
+{
+    return track == orva::nidx ? orva::nidx : track - track % VOICES;
+}
+
+// The number of beats of a measure length: compound meters count dotted beats.
+int beatsOf(const Fraction& len)
+{
+    const int n = len.numerator();
+    return (n > 3 && n % 3 == 0 && len.denominator() > 4) ? n / 3 : n;
+}
+}
+
+// ---- Texts
+
+orva::Ret NotationInteraction::canAddTextToItem(TextStyleType type, const EngravingItem* item) const
+{
+    if (oneOf(type, frameTitleStyles())) {
+        return orva::Ret(item != nullptr && item->isVBox());
+    }
+    if (type == TextStyleType::FRAME) {
+        const bool isBox = item && (item->isHBox() || item->isVBox() || item->isTBox() || item->isFBox());
+        return isBox ? orva::Ret(orva::Ret::Ok) : orva::Ret(1051, "The selection is empty");
+    }
+    if (oneOf(type, chordSymbolStyles()) && item && item->isType(ElementType::FRET_DIAGRAM)) {
+        return orva::Ret(orva::Ret::Ok);
+    }
+    if (!oneOf(type, noteAttachedStyles())) {
+        return orva::Ret(orva::Ret::Ok);
+    }
+    const bool onNote = item && (item->isNote() || item->isRest() || item->isMMRest() || item->isMeasureRepeat()
+                                 || item->isChord());
+    return orva::Ret(onNote);
+}
+
+void NotationInteraction::addTextToTopFrame(TextStyleType type)
+{
+    addText(type, nullptr);
+}
+
+void NotationInteraction::addTextToItem(TextStyleType type, EngravingItem* item)
+{
+    Score* s = score();
+    if (!s) {
+        return;
+    }
+    const bool hasMeasure = !s->pages().empty() && !s->pages().front()->systems().empty()
+                            && !s->pages().front()->systems().front()->measures().empty();
+    if (!hasMeasure) {
+        LOGE() << "Need to create measure";
+        return;
+    }
+    if (canAddTextToItem(type, item).success()) {
+        addText(type, item);
+    } else {
+        setErrorAndShow(TsError::NO_NOTE_REST_SELECTED);
+    }
+}
+
+void NotationInteraction::addText(TextStyleType type, EngravingItem* item)
+{
+    Score* s = score();
+    if (!s) {
+        return;
+    }
+    if (m_noteInput->isNoteInputMode()) {
+        m_noteInput->endNoteInput(false);
+    }
+    startEdit(commandName("Add text"));
+    TextBase* text = s->addText(type, item);
+    if (!text || (text->isType(ElementType::INSTRUMENT_CHANGE) && !selectInstrument(static_cast<InstrumentChange*>(text)))) {
+        rollback();
+        return;
+    }
+    if (item && text->hasVoiceAssignmentProperties()) {
+        text->setInitialTrackAndVoiceAssignment(item->track(), false);
+    }
+    apply();
+    showItem(text, -1);
+    if (text->isType(ElementType::INSTRUMENT_CHANGE)) {
+        return;
+    }
+    startEditTextAtEnd(text);
+    if ((text->isType(ElementType::REHEARSAL_MARK) || text->isType(ElementType::TEMPO_TEXT)) && text->cursor()) {
+        text->cursor()->selectWord();
+    }
+}
+
+void NotationInteraction::startEditTextAtEnd(TextBase* text)
+{
+    if (!text) {
+        return;
+    }
+    if (m_editData.element) {
+        m_editData.element->endEdit(m_editData);
+        m_editData.clear();
+    }
+    select({ text }, SelectType::SINGLE, 0);
+
+    // Inside a multi-measure rest the visible copy of the text is the one edited.
+    TextBase* target = text;
+    Measure* m = text->findMeasure();
+    if (Measure* mmRest = m ? m->mmRest() : nullptr) {
+        for (EngravingObject* linked : text->linkList()) {
+            EngravingItem* copy = static_cast<EngravingItem*>(linked);
+            if (copy != text && copy->findMeasure() == mmRest && copy->isTextBase()) {
+                target = static_cast<TextBase*>(copy);
+                break;
+            }
+        }
+    }
+    startEditText(target, PointF());
+    if (TextCursor* cursor = target->cursorFromEditData(m_editData)) {
+        cursor->movePosition(TextCursor::MoveOperation::ToEnd, TextCursor::MoveMode::AnchorFollows, 1);
+    }
+}
+
+// ---- Images
+
+orva::Ret NotationInteraction::canAddImageToItem(const EngravingItem* item) const
+{
+    const bool ok = item && (item->isMeasure() || item->isHBox() || item->isVBox() || item->isTBox() || item->isFBox());
+    return orva::Ret(ok);
+}
+
+void NotationInteraction::addImageToItem(const orva::io::path_t& imagePath, EngravingItem* item)
+{
+    Score* s = score();
+    if (!s || !item || imagePath.empty()) {
+        return;
+    }
+    const ImageType type = imageTypeOfSuffix(orva::io::suffix(imagePath));
+    if (type == ImageType::NONE) {
+        return;
+    }
+    Image* image = Factory::createImage(item);
+    image->setImageType(type);
+    if (!image->loadFromFile(imagePath)) {
+        delete image;
+        return;
+    }
+    image->setParent(item);
+    startEdit(commandName("Add image"));
+    s->undoAddElement(image);
+    apply();
+}
+
+// ---- Figured bass, dynamics, bends and diagrams
+
+void NotationInteraction::addFiguredBass()
+{
+    Score* s = score();
+    if (!s) {
+        return;
+    }
+    if (!m_selection->elementsSelected({ ElementType::NOTE, ElementType::FIGURED_BASS, ElementType::REST })) {
+        setErrorAndShow(TsError::NO_NOTE_FIGUREDBASS_SELECTED);
+        return;
+    }
+    startEdit(commandName("Add figured bass"));
+    FiguredBass* fb = s->addFiguredBass();
+    if (!fb) {
+        rollback();
+        return;
+    }
+    apply();
+    startEditText(fb, PointF());
+    notifyAboutSelectionChangedIfNeed();
+}
+
+void NotationInteraction::toggleDynamicPopup()
+{
+    Score* s = score();
+    EngravingItem* element = s ? s->selection().element() : nullptr;
+    if (!element) {
+        return;
+    }
+    if (!element->isType(ElementType::HAIRPIN_SEGMENT)) {
+        addTextToItem(TextStyleType::DYNAMICS, element);
+        return;
+    }
+    const HairpinSegment* segment = static_cast<HairpinSegment*>(element);
+    Hairpin* hairpin = segment->hairpin();
+    if (!hairpin) {
+        return;
+    }
+    EngravingItem* target = nullptr;
+    Fraction tick;
+    track_idx_t track = hairpin->track();
+    if (m_editData.curGrip == Grip::END) {
+        target = segment->findElementToSnapAfter(true, false);
+        tick = hairpin->tick() + hairpin->ticks();
+        track = hairpin->track2();
+    } else if (m_editData.curGrip == Grip::START) {
+        target = segment->findElementToSnapBefore(true);
+        tick = hairpin->tick();
+    } else {
+        return;
+    }
+    if (target) {
+        select({ target }, SelectType::REPLACE, 0);
+        if (target->isType(ElementType::DYNAMIC)) {
+            autoFlipHairpinsType(target);
+        }
+        return;
+    }
+    Measure* m = s->tick2measure(tick);
+    if (!m) {
+        return;
+    }
+    startEdit(commandName("Add dynamic"));
+    Segment* seg = m->undoGetChordRestOrTimeTickSegment(tick);
+    Dynamic* dynamic = Factory::createDynamic(seg);
+    dynamic->setParent(seg);
+    dynamic->setTrack(track);
+    dynamic->setVoiceAssignment(hairpin->voiceAssignment());
+    s->undoAddElement(dynamic);
+    apply();
+    startEditTextAtEnd(dynamic);
+}
+
+void NotationInteraction::addGuitarBend(GuitarBendType bendType)
+{
+    Score* s = score();
+    ON_ASSERT_FAILED(s) {
+        setErrorAndShow(TsError::NO_NOTE_SELECTED);
+        return;
+    }
+    const std::vector<Note*> notes = s->selection().noteList();
+    if (selectionIsEmpty() || notes.empty()) {
+        setErrorAndShow(TsError::NO_NOTE_SELECTED);
+        return;
+    }
+    startEdit(commandName("Enter guitar bend"));
+    GuitarBend* bend = nullptr;
+    const std::vector<EngravingItem*>& listed = s->selection().elements();
+    if (s->selection().isList() && listed.size() == 2 && listed[0]->isNote() && listed[1]->isNote()
+        && listed[0]->tick() < listed[1]->tick()) {
+        bend = s->addGuitarBend(bendType, static_cast<Note*>(listed[0]), static_cast<Note*>(listed[1]));
+    } else {
+        for (Note* n : notes) {
+            bend = s->addGuitarBend(bendType, n, nullptr);
+        }
+    }
+    if (!bend) {
+        rollback();
+        return;
+    }
+    apply();
+    select({ bend }, SelectType::REPLACE, 0);
+}
+
+void NotationInteraction::addFretboardDiagram()
+{
+    Score* s = score();
+    ON_ASSERT_FAILED(s) {
+        setErrorAndShow(TsError::NO_NOTE_REST_HARMONY_SELECTED);
+        return;
+    }
+    std::vector<EngravingItem*> items;
+    if (EngravingItem* single = s->selection().element()) {
+        items.push_back(single);
+    } else {
+        items = s->selection().elements();
+    }
+    std::vector<Harmony*> harmonies;
+    for (EngravingItem* e : items) {
+        if (e->isHarmony() && !(e->parentItem() && e->parentItem()->isType(ElementType::FRET_DIAGRAM))) {
+            harmonies.push_back(static_cast<Harmony*>(e));
+        }
+    }
+    if (selectionIsEmpty() || harmonies.empty()) {
+        setErrorAndShow(TsError::NO_NOTE_REST_HARMONY_SELECTED);
+        return;
+    }
+    startEdit(commandName("Add fretboard diagram"));
+    std::vector<FretDiagram*> diagrams;
+    diagrams.reserve(harmonies.size());
+    Segment* parking = s->rootItem()->dummy()->segment();
+    for (Harmony* h : harmonies) {
+        FretDiagram* diagram = Factory::createFretDiagram(parking);
+        diagram->setTrack(h->track());
+        diagram->updateDiagram(h->harmonyName());
+        diagram->setParent(h->parentItem());
+        s->undoAddElement(diagram);
+        diagrams.push_back(diagram);
+    }
+    for (size_t i = harmonies.size(); i-- > 0;) {
+        s->undoChangeParent(harmonies[i], diagrams[i], harmonies[i]->staffIdx());
+    }
+    apply();
+    select({ diagrams.back() }, SelectType::REPLACE, 0);
+}
+
+// ---- Chord symbols and figured bass, beat by beat
+
+Harmony* NotationInteraction::editedHarmony() const
+{
+    EngravingItem* e = m_editData.element;
+    if (!e) {
+        return nullptr;
+    }
+    EngravingItem* parent = e->parentItem();
+    if (!parent || !(parent->isSegment() || parent->isType(ElementType::FRET_DIAGRAM))) {
+        LOGD() << "no segment parent";
+        return nullptr;
+    }
+    return static_cast<Harmony*>(e);
+}
+
+Segment* NotationInteraction::harmonySegment(const Harmony* h) const
+{
+    EngravingItem* parent = h ? h->parentItem() : nullptr;
+    if (parent && parent->isType(ElementType::FRET_DIAGRAM)) {
+        parent = parent->parentItem();
+    }
+    return parent && parent->isSegment() ? static_cast<Segment*>(parent) : nullptr;
+}
+
+Harmony* NotationInteraction::findHarmonyInSegment(const Segment* segment, track_idx_t track, TextStyleType textStyleType) const
+{
+    if (!segment) {
+        return nullptr;
+    }
+    for (EngravingItem* e : segment->annotations()) {
+        Harmony* h = nullptr;
+        if (e->isHarmony()) {
+            h = static_cast<Harmony*>(e);
+        } else if (e->isType(ElementType::FRET_DIAGRAM)) {
+            h = static_cast<FretDiagram*>(e)->harmony();
+        }
+        if (h && h->track() == track && h->textStyleType() == textStyleType) {
+            return h;
+        }
+    }
+    return nullptr;
+}
+
+Harmony* NotationInteraction::createHarmony(Segment* segment, track_idx_t track, HarmonyType type) const
+{
+    Score* s = score();
+    if (!s) {
+        return nullptr;
+    }
+    Harmony* h = Factory::createHarmony(s->rootItem()->dummy()->segment());
+    h->setScore(s);
+    h->setParent(segment);
+    h->setTrack(track);
+    h->setHarmonyType(type);
+    return h;
+}
+
+// The chord symbol of the kind in the segment, or a new one added inside the open step.
+Harmony* NotationInteraction::takeOrAddHarmony(Segment* segment, const HarmonyKind& kind)
+{
+    Harmony* target = findHarmonyInSegment(segment, kind.track, kind.textStyleType);
+    if (!target) {
+        target = createHarmony(segment, kind.track, kind.harmonyType);
+        score()->undoAddElement(target);
+    }
+    return target;
+}
+
+// Ends the edit of a chord symbol or figured bass. An empty one that was just made leaves
+// the score with its step, so nothing of it may be used afterwards: the caller keeps what it
+// needs and finds its segment again by tick.
+void NotationInteraction::endEditOfNavigatedText(EngravingItem* edited)
+{
+    edited->endEdit(m_editData);
+    m_editData.clear();
+}
+
+Segment* NotationInteraction::chordRestSegmentAt(const Fraction& tick) const
+{
+    Score* s = score();
+    Measure* m = s ? s->tick2measure(tick) : nullptr;
+    return m ? m->findSegment(SegmentType::ChordRest, tick) : nullptr;
+}
+
+void NotationInteraction::navigateToNearHarmony(MoveDirection direction, bool stopAtChordRest)
+{
+    Harmony* h = editedHarmony();
+    if (!h) {
+        return;
+    }
+    Segment* s = harmonySegment(h);
+    if (!s) {
+        LOGD() << "no segment";
+        return;
+    }
+    Measure* m = s->measure();
+    const HarmonyKind kind { h->track(), h->textStyleType(), h->harmonyType() };
+    const track_idx_t staffTrack = staffTrackOf(kind.track);
+    const bool left = direction == MoveDirection::Left;
+    const Fraction startTick = s->tick();
+    if (left && startTick == m->tick()) {
+        m = m->prevMeasure();
+        if (!m) {
+            LOGD() << "no previous measure";
+            return;
+        }
+    }
+    // A measure without length or with fewer ticks than beats is damaged: nothing to step by.
+    const int beats = beatsOf(m->ticks());
+    const int beatTicks = beats >= 1 ? m->ticks().ticks() / beats : 0;
+    if (beats < 1 || beatTicks < 1) {
+        LOGD() << "measure without beats";
+        return;
+    }
+    int rel = (startTick - m->tick()).ticks();
+    rel = left ? rel - 1 : rel + beatTicks;
+    rel = std::max(0, (rel / beatTicks) * beatTicks);
+    const Fraction target = m->tick() + Fraction::fromTicks(rel);
+
+    endEditText();
+    s = chordRestSegmentAt(startTick);
+    startEdit(commandName("Navigate to next chord symbol"));
+    Segment* result = nullptr;
+    Measure* makeIn = nullptr;
+    // The walk starts next to the segment of the chord symbol, or to where it was when it went away.
+    Segment* seg = nullptr;
+    if (s) {
+        seg = left ? s->prev1(SegmentType::ChordRest) : s->next1(SegmentType::ChordRest);
+    } else if (Measure* sm = score()->tick2measure(startTick)) {
+        Segment* it = sm->first(SegmentType::ChordRest);
+        if (left) {
+            seg = it ? it->prev1(SegmentType::ChordRest) : nullptr;
+            for (; it && it->tick() < startTick; it = it->next1(SegmentType::ChordRest)) {
+                seg = it;
+            }
+        } else {
+            while (it && it->tick() <= startTick) {
+                it = it->next1(SegmentType::ChordRest);
+            }
+            seg = it;
+        }
+    }
+    for (;; seg = left ? seg->prev1(SegmentType::ChordRest) : seg->next1(SegmentType::ChordRest)) {
+        if (left) {
+            if (!seg || seg->tick() < target) {
+                makeIn = m;
+                break;
+            }
+        } else if (!seg || seg->tick() > target) {
+            if (target < m->endTick()) {
+                makeIn = m;
+            } else {
+                makeIn = m->nextMeasure();
+                if (!makeIn) {
+                    LOGD() << "no next measure";
+                    rollback();
+                    return;
+                }
+            }
+            break;
+        }
+        if (seg->tick() == target) {
+            result = seg;
+            break;
+        }
+        if (stopAtChordRest && seg->hasAnnotationOrElement(ElementType::HARMONY, staffTrack, staffTrack + VOICES - 1)) {
+            result = seg;
+            break;
+        }
+    }
+    if (!result) {
+        result = makeIn->undoGetSegment(SegmentType::ChordRest, target);
+    }
+    Harmony* next = takeOrAddHarmony(result, kind);
+    apply();
+    startEditTextAtEnd(next);
+    showItem(next, -1);
+}
+
+void NotationInteraction::navigateToHarmonyInNearMeasure(MoveDirection direction)
+{
+    Harmony* h = editedHarmony();
+    if (!h) {
+        return;
+    }
+    Segment* s = harmonySegment(h);
+    if (!s) {
+        LOGD() << "harmonyTicksTab: no segment";
+        return;
+    }
+    Measure* m2 = direction == MoveDirection::Left ? s->measure()->prevMeasure() : s->measure()->nextMeasure();
+    if (!m2) {
+        LOGD() << "no prev/next measure";
+        return;
+    }
+    Segment* s2 = m2->findSegment(SegmentType::ChordRest, m2->tick());
+    if (!s2) {
+        LOGD() << "no ChordRest segment as measure";
+        return;
+    }
+    const HarmonyKind kind { h->track(), h->textStyleType(), h->harmonyType() };
+    endEditOfNavigatedText(h);
+    Harmony* next = findHarmonyInSegment(s2, kind.track, kind.textStyleType);
+    if (!next) {
+        next = createHarmony(s2, kind.track, kind.harmonyType);
+        startEdit(commandName("Navigate to next chord symbol"));
+        score()->undoAddElement(next);
+        apply();
+    }
+    startEditTextAtEnd(next);
+    showItem(next, -1);
+}
+
+void NotationInteraction::navigateToHarmony(const Fraction& duration)
+{
+    Harmony* h = editedHarmony();
+    if (!h) {
+        return;
+    }
+    Segment* s = harmonySegment(h);
+    if (!s) {
+        LOGD() << "no segment";
+        return;
+    }
+    const Fraction startTick = s->tick();
+    const Fraction target = startTick + duration;
+    const HarmonyKind kind { h->track(), h->textStyleType(), h->harmonyType() };
+    for (Measure* m = s->measure(); m; m = m->nextMeasure()) {
+        if (!(target < m->endTick())) {
+            continue;
+        }
+        Segment* seg = s;
+        while (seg && seg->tick() < target) {
+            seg = seg->next1(SegmentType::ChordRest);
+        }
+        const bool reached = seg && seg->tick() == target;
+        endEditOfNavigatedText(h);
+        startEdit(commandName("Navigate to chord symbol"));
+        seg = reached ? chordRestSegmentAt(target) : nullptr;
+        if (!seg) {
+            seg = m->undoGetSegment(SegmentType::ChordRest, target);
+        }
+        Harmony* next = takeOrAddHarmony(seg, kind);
+        apply();
+        startEditTextAtEnd(next);
+        showItem(next, -1);
+        return;
+    }
+    LOGD() << "no next measure";
+}
+
+// Puts the figured bass of the track in the segment into editing, adding it when new.
+void NotationInteraction::editFiguredBassIn(Segment* segment, track_idx_t track, const Fraction& ticks, bool openStep)
+{
+    bool isNew = false;
+    FiguredBass* fb2 = FiguredBass::addFiguredBassToSegment(segment, track, ticks, &isNew);
+    if (!fb2) {
+        if (!openStep) {
+            rollback();
+        }
+        return;
+    }
+    if (isNew) {
+        if (openStep) {
+            startEdit(commandName("Navigate to next figured bass"));
+        }
+        score()->undoAddElement(fb2);
+        if (openStep) {
+            apply();
+        }
+    }
+    if (!openStep) {
+        apply();
+    }
+    startEditTextAtEnd(fb2);
+    showItem(fb2, -1);
+}
+
+FiguredBass* NotationInteraction::editedFiguredBass(Segment** segment) const
+{
+    EngravingItem* e = m_editData.element;
+    if (!e || !e->isType(ElementType::FIGURED_BASS)) {
+        return nullptr;
+    }
+    EngravingItem* parent = e->parentItem();
+    *segment = parent && parent->isSegment() ? static_cast<Segment*>(parent) : nullptr;
+    return static_cast<FiguredBass*>(e);
+}
+
+void NotationInteraction::navigateToNearFiguredBass(MoveDirection direction)
+{
+    Segment* s = nullptr;
+    FiguredBass* fb = editedFiguredBass(&s);
+    if (!fb) {
+        return;
+    }
+    if (!s) {
+        LOGD() << "figuredBassTab: no segment";
+        return;
+    }
+    const track_idx_t track = fb->track();
+    const track_idx_t staffTrack = staffTrackOf(track);
+    const track_idx_t minTrack = staffTrack == orva::nidx ? 0 : staffTrack;
+    const track_idx_t maxTrack = staffTrack == orva::nidx ? orva::nidx - 1 : staffTrack + VOICES - 1;
+    const bool left = direction == MoveDirection::Left;
+    Segment* next = s;
+    do {
+        next = left ? next->prev1(SegmentType::ChordRest) : next->next1(SegmentType::ChordRest);
+    } while (next && !next->hasAnnotationOrElement(ElementType::FIGURED_BASS, minTrack, maxTrack));
+    if (!next) {
+        LOGD() << "figuredBassTab: no prev/next segment";
+        return;
+    }
+    endEditOfNavigatedText(fb);
+    editFiguredBassIn(next, track, Fraction(0, 1), true);
+}
+
+void NotationInteraction::navigateToFiguredBassInNearMeasure(MoveDirection direction)
+{
+    Segment* s = nullptr;
+    FiguredBass* fb = editedFiguredBass(&s);
+    if (!fb) {
+        return;
+    }
+    if (!s) {
+        LOGD() << "figuredBassTab: no segment";
+        return;
+    }
+    Measure* m2 = direction == MoveDirection::Left ? s->measure()->prevMeasure() : s->measure()->nextMeasure();
+    if (!m2) {
+        LOGD() << "figuredBassTab: no prev/next measure";
+        return;
+    }
+    Segment* s2 = m2->findSegment(SegmentType::ChordRest, m2->tick());
+    if (!s2) {
+        LOGD() << "figuredBassTab: no ChordRest segment at measure";
+        return;
+    }
+    const track_idx_t track = fb->track();
+    endEditOfNavigatedText(fb);
+    editFiguredBassIn(s2, track, Fraction(0, 1), true);
+}
+
+void NotationInteraction::navigateToFiguredBass(const Fraction& duration)
+{
+    Segment* s = nullptr;
+    FiguredBass* fb = editedFiguredBass(&s);
+    if (!fb) {
+        return;
+    }
+    if (!s) {
+        LOGD() << "figuredBassTicksTab: no segment";
+        return;
+    }
+    const track_idx_t track = fb->track();
+    const Fraction target = s->tick() + duration;
+    for (Measure* m = s->measure(); m; m = m->nextMeasure()) {
+        if (!(target < m->endTick())) {
+            continue;
+        }
+        Segment* seg = s;
+        while (seg && seg->tick() < target) {
+            seg = seg->next1(SegmentType::ChordRest);
+        }
+        const bool reached = seg && seg->tick() == target;
+        endEditOfNavigatedText(fb);
+        startEdit(commandName("Navigate to figured bass"));
+        seg = reached ? chordRestSegmentAt(target) : nullptr;
+        if (!seg) {
+            seg = m->undoGetSegment(SegmentType::ChordRest, target);
+        }
+        if (!seg) {
+            LOGD() << "figuredBassTicksTab: no next segment";
+            rollback();
+            return;
+        }
+        editFiguredBassIn(seg, track, duration, false);
+        return;
+    }
+    LOGD() << "figuredBassTicksTab: no next measure";
+}
+
+// ---- Font styles and moving between texts
+
+bool NotationInteraction::needEndTextEdit() const
+{
+    if (!isTextEditingStarted()) {
+        return false;
+    }
+    const EngravingItem* e = m_editData.element;
+    if (!e) {
+        return true;
+    }
+    const TextCursor* cursor = static_cast<const TextBase*>(e)->cursor();
+    return !cursor || !cursor->editing();
+}
+
+void NotationInteraction::toggleFontStyle(FontStyle style)
+{
+    EngravingItem* e = m_editData.element;
+    if (!e || !e->isTextBase()) {
+        LOGW() << "toggleFontStyle called with invalid current element";
+        return;
+    }
+    Score* s = score();
+    const int current = e->getProperty(Pid::FONT_STYLE).toInt();
+    s->startCmd(commandName("Format text"));
+    e->undoChangeProperty(Pid::FONT_STYLE, PropertyValue(current ^ static_cast<int>(style)), PropertyFlags::UNSTYLED);
+    s->endCmd(false, false);
+    notifyAboutTextEditingChanged();
+}
+
+void NotationInteraction::toggleVerticalAlignment(VerticalAlignment alignment)
+{
+    EngravingItem* e = m_editData.element;
+    if (!e || !e->isTextBase()) {
+        LOGW() << "toggleVerticalAlignment called with invalid current element";
+        return;
+    }
+    Score* s = score();
+    const int current = e->getProperty(Pid::TEXT_SCRIPT_ALIGN).toInt();
+    const int wanted = static_cast<int>(alignment);
+    const char* name = alignment == VerticalAlignment::AlignSubScript ? "Toggle subscript"
+                       : alignment == VerticalAlignment::AlignSuperScript ? "Toggle superscript"
+                       : "Toggle subscript/superscript";
+    s->startCmd(commandName(name));
+    e->undoChangeProperty(Pid::TEXT_SCRIPT_ALIGN, PropertyValue(wanted == current ? 0 : wanted), PropertyFlags::UNSTYLED);
+    s->endCmd(false, false);
+    notifyAboutTextEditingChanged();
+}
+
+void NotationInteraction::toggleBold()
+{
+    toggleFontStyle(FontStyle::Bold);
+}
+
+void NotationInteraction::toggleItalic()
+{
+    toggleFontStyle(FontStyle::Italic);
+}
+
+void NotationInteraction::toggleUnderline()
+{
+    toggleFontStyle(FontStyle::Underline);
+}
+
+void NotationInteraction::toggleStrike()
+{
+    toggleFontStyle(FontStyle::Strike);
+}
+
+void NotationInteraction::toggleSubScript()
+{
+    toggleVerticalAlignment(VerticalAlignment::AlignSubScript);
+}
+
+void NotationInteraction::toggleSuperScript()
+{
+    toggleVerticalAlignment(VerticalAlignment::AlignSuperScript);
+}
+
+void NotationInteraction::navigateToNearText(MoveDirection direction)
+{
+    EngravingItem* el = m_editData.element;
+    if (!el || !el->isTextBase()) {
+        return;
+    }
+    EngravingItem* parent = el->parentItem();
+    if (!parent || !(parent->isNote() || parent->isSegment())) {
+        LOGD() << "navigateToNearText: parent not note or segment.";
+        return;
+    }
+    const bool back = direction == MoveDirection::Left;
+    const ElementType type = el->type();
+    const TextStyleType styleType = static_cast<TextBase*>(el)->textStyleType();
+    const staff_idx_t staffIdx = el->staffIdx();
+    const track_idx_t staffTrack = staffTrackOf(el->track());
+    EngravingItem* target = nullptr;
+
+    auto sameKindAnnotation = [&](const Segment* seg) -> EngravingItem* {
+        for (EngravingItem* a : seg->annotations()) {
+            if (a->staffIdx() == staffIdx && a->type() == type && a->isTextBase()
+                && static_cast<TextBase*>(a)->textStyleType() == styleType) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    // For notes: the note a neighbouring chord offers in the walking direction.
+    auto noteOfGraceList = [back](Chord* main, bool lastChord) -> EngravingItem* {
+        std::vector<Chord*> g = main->allGraceChordsOfMainChord();
+        if (g.empty()) {
+            return nullptr;
+        }
+        Chord* c = lastChord ? g.back() : g.front();
+        return back ? static_cast<EngravingItem*>(c->notes().front()) : static_cast<EngravingItem*>(c->notes().back());
+    };
+
+    if (parent->isSegment()) {
+        for (Segment* s = static_cast<Segment*>(parent);;) {
+            s = back ? s->prev1(SegmentType::ChordRest) : s->next1(SegmentType::ChordRest);
+            if (!s) {
+                return;
+            }
+            for (track_idx_t t = staffTrack; t < staffTrack + VOICES && !target; ++t) {
+                EngravingItem* e = s->element(t);
+                if (e && e->isChord()) {
+                    target = e;
+                }
+            }
+            if (!target && sameKindAnnotation(s)) {
+                target = s->firstElement(staffIdx);
+            }
+            if (target) {
+                break;
+            }
+        }
+    } else {
+        Note* n = static_cast<Note*>(parent);
+        Chord* c = n->chord();
+        const std::vector<Note*>& notes = c->notes();
+        const auto it = std::find(notes.begin(), notes.end(), n);
+        const size_t idx = static_cast<size_t>(it - notes.begin());
+        if (back && idx + 1 < notes.size()) {
+            target = notes[idx + 1];
+        } else if (!back && idx > 0 && idx < notes.size()) {
+            target = notes[idx - 1];
+        }
+        if (!target) {
+            Chord* main = c->isGrace() && c->parentItem() && c->parentItem()->isChord() ? static_cast<Chord*>(c->parentItem()) : c;
+            std::vector<Chord*> g = main->allGraceChordsOfMainChord();
+            const auto ci = std::find(g.begin(), g.end(), c);
+            if (ci != g.end()) {
+                if (back && ci != g.begin()) {
+                    target = (*(ci - 1))->notes().front();
+                } else if (!back && ci + 1 != g.end()) {
+                    target = (*(ci + 1))->notes().back();
+                }
+            }
+        }
+        if (!target) {
+            Segment* seg = c->segment();
+            if (!seg) {
+                LOGD() << "navigateToNearText: no segment";
+                return;
+            }
+            const track_idx_t t0 = c->track();
+            if (back) {
+                for (track_idx_t t = t0; t > staffTrack && !target;) {
+                    --t;
+                    EngravingItem* e = seg->element(t);
+                    if (e && e->isChord()) {
+                        target = noteOfGraceList(static_cast<Chord*>(e), true);
+                    }
+                }
+            } else {
+                for (track_idx_t t = t0 + 1; t < staffTrack + VOICES && !target; ++t) {
+                    EngravingItem* e = seg->element(t);
+                    if (e && e->isChord()) {
+                        target = noteOfGraceList(static_cast<Chord*>(e), false);
+                    }
+                }
+            }
+            for (Segment* s = seg; !target;) {
+                s = back ? s->prev1(SegmentType::ChordRest) : s->next1(SegmentType::ChordRest);
+                if (!s) {
+                    return;
+                }
+                for (int v = 0; v < static_cast<int>(VOICES) && !target; ++v) {
+                    const track_idx_t t = back ? staffTrack + VOICES - 1 - v : staffTrack + v;
+                    EngravingItem* e = s->element(t);
+                    if (e && e->isChord()) {
+                        target = noteOfGraceList(static_cast<Chord*>(e), back);
+                    }
+                }
+            }
+        }
+    }
+    if (!target) {
+        return;
+    }
+
+    TextBase* text = nullptr;
+    if (parent->isSegment()) {
+        if (!target->isChordRest()) {
+            LOGD() << "navigateToNearText: new element is not ChordRest.";
+            return;
+        }
+        EngravingItem* a = sameKindAnnotation(static_cast<ChordRest*>(target)->segment());
+        text = a ? static_cast<TextBase*>(a) : nullptr;
+    } else {
+        if (!target->isNote()) {
+            LOGD() << "navigateToNearText: new element is not Note.";
+            return;
+        }
+        for (EngravingItem* a : static_cast<Note*>(target)->el()) {
+            if (a->type() == type && a->isTextBase() && static_cast<TextBase*>(a)->textStyleType() == styleType) {
+                text = static_cast<TextBase*>(a);
+                break;
+            }
+        }
+    }
+    const bool wasTempo = el->isType(ElementType::TEMPO_TEXT);
+    el->endEdit(m_editData);
+    m_editData.clear();
+    if (text) {
+        startEditTextAtEnd(text);
+        selectText(SelectTextType::All);
+        showItem(text, -1);
+    } else if (!wasTempo) {
+        addTextToItem(styleType, target);
+    }
+}

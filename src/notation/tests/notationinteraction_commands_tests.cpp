@@ -1,0 +1,614 @@
+// The named commands of the notation's editing controller over piano scores built in code:
+// one undo step per command with its name, none when a precondition fails; system locks,
+// view flags, measure deletion around frames, and chord-symbol entry beat by beat.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QInputMethodEvent>
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/harmony.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/dom/realizedharmony.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/select.h"
+#include "engraving/dom/stafftext.h"
+#include "engraving/dom/systemlock.h"
+#include "engraving/dom/textbase.h"
+#include "engraving/dom/timesig.h"
+#include "engraving/dom/vbox.h"
+#include "engraving/editing/transpose/transpose.h"
+#include "engraving/rendering/score/tests/layout_testscore.h"
+#include "engraving/rw/compat/dummyelement.h"
+
+#include "notation/internal/masternotation.h"
+#include "notation/internal/notation.h"
+#include "notation/internal/notationinteraction.h"
+
+using namespace tes::notation;
+using namespace tes::engraving;
+using orva::PointF;
+
+namespace {
+class NotationCommandsTests : public layouttests::LayoutTestScore
+{
+protected:
+    void build(int measures, bool frames = false)
+    {
+        interaction.reset();
+        master.reset();
+        layouttests::PianoScoreSpec spec;
+        spec.measures = measures;
+        spec.titleFrame = frames;
+        score = makeScore(spec);
+        if (frames) {
+            VBox* last = Factory::createVBox(score->rootItem()->dummy()->system());
+            last->setTick(score->last()->endTick());
+            score->measures()->append(last);
+        }
+        master = std::make_shared<MasterNotation>(nullptr, s_ctx);
+        master->setMasterScore(score.get());
+        layoutScore(score.get());
+        interaction = std::static_pointer_cast<NotationInteraction>(master->notation()->interaction());
+        undoStack = master->notation()->undoStack();
+    }
+
+    void SetUp() override { build(4); }
+
+    void TearDown() override
+    {
+        interaction.reset();
+        master.reset();
+        score.reset();
+        Quenor::_error = TsError::TS_NO_ERROR;
+    }
+
+    Measure* measure(int idx) const
+    {
+        Measure* m = score->firstMeasure();
+        for (int i = 0; i < idx; ++i) {
+            m = m->nextMeasure();
+        }
+        return m;
+    }
+
+    Chord* chordAt(int measureIdx, const Fraction& rtick) const
+    {
+        Segment* s = measure(measureIdx)->findSegmentR(SegmentType::ChordRest, rtick);
+        EngravingItem* e = s ? s->element(0) : nullptr;
+        return e && e->isChord() ? static_cast<Chord*>(e) : nullptr;
+    }
+
+    void selectMeasures(int first, int last)
+    {
+        interaction->select({ measure(first) }, SelectType::RANGE, 0);
+        interaction->select({ measure(last) }, SelectType::RANGE, 0);
+    }
+
+    void type(const QString& text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        interaction->editText(&event);
+    }
+
+    // The name of the step the action left, or "" when it left none.
+    std::string stepOf(const std::function<void()>& action)
+    {
+        const size_t before = undoStack->undoRedoActionCount();
+        action();
+        if (undoStack->undoRedoActionCount() == before) {
+            return std::string();
+        }
+        EXPECT_EQ(undoStack->undoRedoActionCount(), before + 1);
+        return undoStack->topMostUndoActionName().translated().toStdString();
+    }
+
+    std::unique_ptr<MasterScore> score;
+    std::shared_ptr<MasterNotation> master;
+    std::shared_ptr<NotationInteraction> interaction;
+    INotationUndoStackPtr undoStack;
+};
+}
+
+TEST_F(NotationCommandsTests, every_simple_command_is_one_named_step_or_none_when_its_precondition_fails)
+{
+    enum class Sel {
+        None,
+        Note,
+        Range,
+    };
+    struct Row {
+        const char* label;
+        Sel sel;
+        std::function<void(NotationInteraction&, Score&)> run;
+        const char* step;
+    };
+    auto timeSig = [](Score& s) {
+        TimeSig* ts = Factory::createTimeSig(s.rootItem()->dummy()->segment());
+        ts->setSig(Fraction(3, 4));
+        return ts;
+    };
+    const std::vector<Row> rows = {
+        { "toggleLayoutBreak", Sel::Note, [](auto& i, auto&) { i.toggleLayoutBreak(LayoutBreakType::LINE); },
+          "Toggle layout break" },
+        { "moveMeasureToPrevSystem/none", Sel::None, [](auto& i, auto&) { i.moveMeasureToPrevSystem(); }, "" },
+        { "moveMeasureToPrevSystem", Sel::Range, [](auto& i, auto&) { i.moveMeasureToPrevSystem(); },
+          "" }, // nothing to change here: no empty step is kept
+        { "moveMeasureToNextSystem/none", Sel::None, [](auto& i, auto&) { i.moveMeasureToNextSystem(); }, "" },
+        { "moveMeasureToNextSystem", Sel::Range, [](auto& i, auto&) { i.moveMeasureToNextSystem(); },
+          "Move measure to next system" },
+        { "toggleSystemLock", Sel::Range, [](auto& i, auto&) { i.toggleSystemLock(); }, "Lock/unlock selected system(s)" },
+        { "toggleScoreLock", Sel::None, [](auto& i, auto&) { i.toggleScoreLock(); }, "Lock/unlock all systems" },
+        { "makeIntoSystem/none", Sel::None, [](auto& i, auto&) { i.makeIntoSystem(); }, "" },
+        { "makeIntoSystem", Sel::Range, [](auto& i, auto&) { i.makeIntoSystem(); }, "Create system from selection" },
+        { "applySystemLock", Sel::Range, [](auto& i, auto&) { i.applySystemLock(); }, "Apply system lock to selection" },
+        { "addRemoveSystemLocks", Sel::Range,
+          [](auto& i, auto&) { i.addRemoveSystemLocks(AddRemoveSystemLockType::MeasuresInterval, 2); }, "Measures per system" },
+        { "transpose", Sel::Range, [](auto& i, auto&) {
+              TransposeOptions o;
+              o.mode = TransposeMode::BY_INTERVAL;
+              o.direction = TransposeDirection::UP;
+              o.interval = 2;
+              i.transpose(o);
+          }, "Transposition" },
+        { "swapVoices(1, 1)", Sel::Range, [](auto& i, auto&) { i.swapVoices(1, 1); }, "" },
+        { "swapVoices(0, 4)", Sel::Range, [](auto& i, auto&) { i.swapVoices(0, 4); }, "" },
+        { "swapVoices/none", Sel::None, [](auto& i, auto&) { i.swapVoices(0, 1); }, "" },
+        { "swapVoices", Sel::Range, [](auto& i, auto&) { i.swapVoices(0, 1); }, "Swap voices" },
+        { "addFret", Sel::Note, [](auto& i, auto&) { i.addFret(5); }, "" }, // nothing to change here: no empty step is kept
+        { "changeSelectedElementsVoice(4)", Sel::Note, [](auto& i, auto&) { i.changeSelectedElementsVoice(4); }, "" },
+        { "changeSelectedElementsVoice/none", Sel::None, [](auto& i, auto&) { i.changeSelectedElementsVoice(1); }, "" },
+        { "changeSelectedElementsVoice", Sel::Note, [](auto& i, auto&) { i.changeSelectedElementsVoice(1); }, "Change voice" },
+        { "changeSelectedElementsVoiceAssignment/none", Sel::None,
+          [](auto& i, auto&) { i.changeSelectedElementsVoiceAssignment(VoiceAssignment::CURRENT_VOICE_ONLY); }, "" },
+        { "changeSelectedElementsVoiceAssignment", Sel::Note,
+          [](auto& i, auto&) { i.changeSelectedElementsVoiceAssignment(VoiceAssignment::CURRENT_VOICE_ONLY); },
+          "" }, // nothing to change here: no empty step is kept
+        { "addAnchoredLineToSelectedNotes/none", Sel::None, [](auto& i, auto&) { i.addAnchoredLineToSelectedNotes(); }, "" },
+        { "addAnchoredLineToSelectedNotes", Sel::Note, [](auto& i, auto&) { i.addAnchoredLineToSelectedNotes(); },
+          "Add note-anchored line" },
+        { "addStretch(-0.25)", Sel::Range, [](auto& i, auto&) { i.addStretch(-0.25); }, "Decrease layout stretch" },
+        { "addStretch(0)", Sel::Range, [](auto& i, auto&) { i.addStretch(0); }, "" }, // nothing to change here: no empty step is kept
+        { "addTimeSignature", Sel::None, [timeSig](auto& i, auto& s) { i.addTimeSignature(s.firstMeasure()->nextMeasure(), 0, timeSig(s)); },
+          "" }, // nothing to change here: no empty step is kept
+        { "realizeSelectedChordSymbols/none", Sel::None,
+          [](auto& i, auto&) { i.realizeSelectedChordSymbols(false, Voicing::AUTO, HDuration::UNTIL_NEXT_CHORD_SYMBOL); }, "" },
+        { "realizeSelectedChordSymbols", Sel::Range,
+          [](auto& i, auto&) { i.realizeSelectedChordSymbols(false, Voicing::AUTO, HDuration::UNTIL_NEXT_CHORD_SYMBOL); },
+          "" }, // nothing to change here: no empty step is kept
+        { "extendToNextNote/none", Sel::None, [](auto& i, auto&) { i.extendToNextNote(); }, "" },
+        { "extendToNextNote", Sel::Note, [](auto& i, auto&) { i.extendToNextNote(); }, "" }, // nothing to change here: no empty step is kept
+        { "removeSelectedRange/none", Sel::None, [](auto& i, auto&) { i.removeSelectedRange(); }, "" },
+        { "removeSelectedRange", Sel::Range, [](auto& i, auto&) { i.removeSelectedRange(); }, "Delete range" },
+        { "removeEmptyTrailingMeasures", Sel::None, [](auto& i, auto&) { i.removeEmptyTrailingMeasures(); },
+          "" }, // nothing to change here: no empty step is kept
+        { "fillSelectionWithSlashes/none", Sel::None, [](auto& i, auto&) { i.fillSelectionWithSlashes(); }, "" },
+        { "fillSelectionWithSlashes", Sel::Range, [](auto& i, auto&) { i.fillSelectionWithSlashes(); }, "Fill with slashes" },
+        { "replaceSelectedNotesWithSlashes/none", Sel::None, [](auto& i, auto&) { i.replaceSelectedNotesWithSlashes(); }, "" },
+        { "replaceSelectedNotesWithSlashes", Sel::Range, [](auto& i, auto&) { i.replaceSelectedNotesWithSlashes(); },
+          "Toggle rhythmic slash notation" },
+        { "changeEnharmonicSpelling", Sel::Note, [](auto& i, auto&) { i.changeEnharmonicSpelling(false); },
+          "Change enharmonic spelling" },
+        { "spellPitches", Sel::Range, [](auto& i, auto&) { i.spellPitches(); }, "Optimize enharmonic spelling" },
+        { "spellPitchesWithSharps", Sel::Range, [](auto& i, auto&) { i.spellPitchesWithSharps(); }, "" }, // nothing to change here: no empty step is kept
+        { "spellPitchesWithFlats", Sel::Range, [](auto& i, auto&) { i.spellPitchesWithFlats(); }, "Respell pitches with flats" },
+        { "regroupNotesAndRests", Sel::Range, [](auto& i, auto&) { i.regroupNotesAndRests(); }, "Regroup rhythms" },
+        { "resequenceRehearsalMarks", Sel::None, [](auto& i, auto&) { i.resequenceRehearsalMarks(); },
+          "" }, // nothing to change here: no empty step is kept
+        { "resetStretch", Sel::Range, [](auto& i, auto&) { i.resetStretch(); }, "" }, // nothing to change here: no empty step is kept
+        { "resetTextStyleOverrides", Sel::None, [](auto& i, auto&) { i.resetTextStyleOverrides(); }, "" }, // nothing to change here: no empty step is kept
+        { "resetBeamMode", Sel::Range, [](auto& i, auto&) { i.resetBeamMode(); }, "" }, // nothing to change here: no empty step is kept
+        { "resetToDefaultLayout", Sel::None, [](auto& i, auto&) { i.resetToDefaultLayout(); }, "" }, // nothing to change here: no empty step is kept
+        { "toggleArticulation", Sel::Note, [](auto& i, auto&) { i.toggleArticulation(SymId::articAccentAbove); },
+          "Toggle articulation" },
+        { "toggleOrnament", Sel::Note, [](auto& i, auto&) { i.toggleOrnament(SymId::ornamentTrill); }, "Toggle ornament" },
+        { "toggleAutoplace", Sel::Note, [](auto& i, auto&) { i.toggleAutoplace(false); }, "Toggle automatic placement" },
+        { "insertClef", Sel::Note, [](auto& i, auto&) { i.insertClef(ClefType::F); }, "" }, // nothing to change here: no empty step is kept
+        { "changeAccidental", Sel::Note, [](auto& i, auto&) { i.changeAccidental(AccidentalType::SHARP); }, "Add accidental" },
+        { "transposeSemitone", Sel::Note, [](auto& i, auto&) { i.transposeSemitone(1); }, "Transpose semitone" },
+        { "transposeDiatonicAlterations", Sel::Note,
+          [](auto& i, auto&) { i.transposeDiatonicAlterations(TransposeDirection::UP); }, "Transpose diatonically" },
+        { "explodeSelectedStaff/list", Sel::Note, [](auto& i, auto&) { i.explodeSelectedStaff(); }, "" },
+        { "implodeSelectedStaff/list", Sel::Note, [](auto& i, auto&) { i.implodeSelectedStaff(); }, "" },
+        { "toggleDebugShowGapRests", Sel::None, [](auto& i, auto&) { i.toggleDebugShowGapRests(); }, "" }, // nothing to change here: no empty step is kept
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        build(4);
+        switch (row.sel) {
+        case Sel::None:
+            interaction->clearSelection();
+            break;
+        case Sel::Note:
+            interaction->select({ chordAt(1, Fraction(0, 1))->upNote() }, SelectType::SINGLE, 0);
+            break;
+        case Sel::Range:
+            selectMeasures(1, 2);
+            break;
+        }
+        EXPECT_EQ(stepOf([&]() { row.run(*interaction, *score); }), std::string(row.step));
+    }
+}
+
+TEST_F(NotationCommandsTests, measures_per_system_locks_runs_of_the_interval_and_the_rest)
+{
+    build(12);
+    selectMeasures(0, 9);
+    interaction->addRemoveSystemLocks(AddRemoveSystemLockType::MeasuresInterval, 4);
+    std::vector<int> lengths;
+    for (const SystemLock* lock : score->systemLocks()->allLocks()) {
+        lengths.push_back(lock->endMB()->index() - lock->startMB()->index() + 1);
+    }
+    EXPECT_EQ(lengths, std::vector<int>({ 4, 4, 2 }));
+
+    // Any other type only removes the locks inside the selection.
+    interaction->addRemoveSystemLocks(AddRemoveSystemLockType::RemoveLocks, 4);
+    EXPECT_TRUE(score->systemLocks()->allLocks().empty());
+}
+
+TEST_F(NotationCommandsTests, view_flags_unchanged_leave_no_step_and_a_change_is_one)
+{
+    const ScoreConfig current = interaction->scoreConfig();
+    EXPECT_EQ(stepOf([&]() { interaction->setScoreConfig(current); }), "");
+
+    ScoreConfig changed = current;
+    changed.isShowFrames = !current.isShowFrames;
+    changed.isMarkIrregularMeasures = !current.isMarkIrregularMeasures;
+    interaction->setScoreConfig(changed);
+    EXPECT_EQ(interaction->scoreConfig(), changed);
+    EXPECT_EQ(score->showFrames(), changed.isShowFrames);
+}
+
+TEST_F(NotationCommandsTests, deleting_measures_takes_measures_only_whatever_frames_the_selection_holds)
+{
+    build(6, true);
+    ASSERT_TRUE(score->first()->isVBox());
+    ASSERT_TRUE(score->last()->isVBox());
+    struct Case {
+        const char* label;
+        std::function<std::vector<EngravingItem*>()> items;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        { "notes in measures 2 and 4", [&]() -> std::vector<EngravingItem*> {
+              return { chordAt(1, Fraction(0, 1))->upNote(), chordAt(3, Fraction(0, 1))->upNote() };
+          }, 3 },
+        { "the first frame and a note of measure 2", [&]() -> std::vector<EngravingItem*> {
+              return { score->first(), chordAt(1, Fraction(0, 1))->upNote() };
+          }, 1 },
+        { "a note of measure 5 and the last frame", [&]() -> std::vector<EngravingItem*> {
+              return { chordAt(4, Fraction(0, 1))->upNote(), score->last() };
+          }, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        build(6, true);
+        const int before = score->nmeasures();
+        interaction->select(c.items(), SelectType::ADD, 0);
+        const size_t steps = undoStack->undoRedoActionCount();
+        interaction->removeSelectedMeasures();
+        ASSERT_EQ(undoStack->undoRedoActionCount(), steps + 1);
+        const orva::TranslatableString name = undoStack->topMostUndoActionName();
+        EXPECT_EQ(name.str, orva::String(u"Delete %Ln measure(s)"));
+        EXPECT_EQ(name.n, c.count);
+        EXPECT_EQ(score->nmeasures(), before - c.count);
+        EXPECT_TRUE(score->first()->isVBox());
+        EXPECT_TRUE(score->last()->isVBox());
+    }
+
+    // Nothing selected: nothing removed, no step.
+    build(6, true);
+    interaction->clearSelection();
+    EXPECT_EQ(stepOf([&]() { interaction->removeSelectedMeasures(); }), "");
+}
+
+TEST_F(NotationCommandsTests, the_selected_measure_is_the_hit_measure_the_last_of_a_range_or_the_items_own)
+{
+    selectMeasures(1, 3);
+    EXPECT_EQ(interaction->selectedMeasure(), measure(3));
+    interaction->select({ chordAt(2, Fraction(0, 1))->upNote() }, SelectType::SINGLE, 0);
+    EXPECT_EQ(interaction->selectedMeasure(), measure(2));
+    interaction->setHitElementContext({ measure(0), 0 });
+    EXPECT_EQ(interaction->selectedMeasure(), measure(0));
+    interaction->setHitElementContext({});
+    interaction->clearSelection();
+    EXPECT_EQ(interaction->selectedMeasure(), nullptr);
+}
+
+TEST_F(NotationCommandsTests, an_interval_needs_a_note_and_an_accepted_number)
+{
+    Chord* chord = chordAt(0, Fraction(0, 1));
+    ASSERT_EQ(chord->notes().size(), 2u);
+    interaction->select({ chord->upNote() }, SelectType::SINGLE, 0);
+    for (int refused : { 0, -1, 11, -11 }) {
+        EXPECT_EQ(stepOf([&]() { interaction->addIntervalToSelectedNotes(refused); }), "") << refused;
+    }
+    EXPECT_EQ(stepOf([&]() { interaction->addIntervalToSelectedNotes(3); }), "Add interval");
+    EXPECT_EQ(chordAt(0, Fraction(0, 1))->notes().size(), 3u);
+
+    // A range takes one note per chord: the top one above, the bottom one below.
+    selectMeasures(1, 1);
+    const size_t before = chordAt(1, Fraction(0, 1))->notes().size();
+    EXPECT_EQ(stepOf([&]() { interaction->addIntervalToSelectedNotes(-3); }), "Add interval");
+    EXPECT_EQ(chordAt(1, Fraction(0, 1))->notes().size(), before + 1);
+
+    interaction->clearSelection();
+    EXPECT_EQ(stepOf([&]() { interaction->addIntervalToSelectedNotes(2); }), "");
+}
+
+TEST_F(NotationCommandsTests, the_location_is_the_current_chords_top_note)
+{
+    interaction->select({ chordAt(2, Fraction(0, 1)) }, SelectType::SINGLE, 0);
+    interaction->clearSelection();
+    interaction->getLocation();
+    EngravingItem* selected = score->selection().element();
+    ASSERT_TRUE(selected);
+    EXPECT_TRUE(selected->isNote());
+}
+
+TEST_F(NotationCommandsTests, text_rules_follow_the_style_and_the_item)
+{
+    Segment* seg = measure(0)->first(SegmentType::ChordRest);
+    Chord* chord = chordAt(0, Fraction(0, 1));
+    VBox* vbox = Factory::createVBox(score->rootItem()->dummy()->system());
+    struct Case {
+        TextStyleType type;
+        const EngravingItem* item;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        { TextStyleType::TITLE, vbox, true }, { TextStyleType::TITLE, measure(0), false }, { TextStyleType::TITLE, nullptr, false },
+        { TextStyleType::FRAME, vbox, true }, { TextStyleType::FRAME, measure(0), false },
+        { TextStyleType::HARMONY_ROMAN, chord->notes().front(), true }, { TextStyleType::HARMONY_ROMAN, measure(0), false },
+        { TextStyleType::DYNAMICS, nullptr, false }, { TextStyleType::DYNAMICS, chord, true },
+        { TextStyleType::DYNAMICS, measure(0), false }, { TextStyleType::LYRICS_EVEN, nullptr, true },
+        { TextStyleType::USER1, measure(0), true }, { TextStyleType::STAFF, seg->element(0), true },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(interaction->canAddTextToItem(c.type, c.item).success(), c.allowed) << int(c.type);
+    }
+    EXPECT_TRUE(interaction->canAddImageToItem(measure(0)).success());
+    EXPECT_TRUE(interaction->canAddImageToItem(vbox).success());
+    EXPECT_FALSE(interaction->canAddImageToItem(chord).success());
+    EXPECT_FALSE(interaction->canAddImageToItem(nullptr).success());
+    delete vbox;
+}
+
+TEST_F(NotationCommandsTests, a_staff_text_is_added_as_one_step_and_put_into_editing)
+{
+    Chord* note = chordAt(1, Fraction(0, 1));
+    EXPECT_EQ(stepOf([&]() { interaction->addTextToItem(TextStyleType::STAFF, note); }), "Add text");
+    ASSERT_TRUE(interaction->isTextEditingStarted());
+    const TextBase* text = interaction->editedText();
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->isType(ElementType::STAFF_TEXT));
+    EXPECT_EQ(text->tick(), note->tick());
+
+    // Refused for a measure: nothing is added.
+    interaction->endEditText();
+    EXPECT_EQ(stepOf([&]() { interaction->addTextToItem(TextStyleType::STAFF, measure(0)); }), "");
+    // An instrument change needs a chosen instrument; without a chooser it is not made.
+    EXPECT_EQ(stepOf([&]() { interaction->addTextToItem(TextStyleType::INSTRUMENT_CHANGE, note); }), "");
+    EXPECT_FALSE(interaction->isTextEditingStarted());
+}
+
+TEST_F(NotationCommandsTests, bold_toggles_twice_back_and_scripts_switch_between_each_other)
+{
+    StaffText* text = Factory::createStaffText(measure(0)->first(SegmentType::ChordRest));
+    text->setTrack(0);
+    text->setXmlText(u"ab");
+    measure(0)->first(SegmentType::ChordRest)->add(text);
+    layoutScore(score.get());
+    EXPECT_FALSE(interaction->needEndTextEdit());
+    interaction->startEditText(text, PointF());
+    ASSERT_TRUE(interaction->isTextEditingStarted());
+    EXPECT_FALSE(interaction->needEndTextEdit());
+
+    const int style = text->getProperty(Pid::FONT_STYLE).toInt();
+    EXPECT_EQ(stepOf([&]() { interaction->toggleBold(); }), "Format text");
+    EXPECT_EQ(text->getProperty(Pid::FONT_STYLE).toInt(), style ^ 1);
+    EXPECT_EQ(stepOf([&]() { interaction->toggleBold(); }), "Format text");
+    EXPECT_EQ(text->getProperty(Pid::FONT_STYLE).toInt(), style);
+
+    interaction->toggleSubScript();
+    EXPECT_EQ(text->getProperty(Pid::TEXT_SCRIPT_ALIGN).toInt(), 2);
+    EXPECT_EQ(stepOf([&]() { interaction->toggleSuperScript(); }), "Toggle superscript");
+    EXPECT_EQ(text->getProperty(Pid::TEXT_SCRIPT_ALIGN).toInt(), 1);
+    interaction->toggleSuperScript();
+    EXPECT_EQ(text->getProperty(Pid::TEXT_SCRIPT_ALIGN).toInt(), 0);
+
+    // Without a text being edited nothing changes.
+    interaction->endEditText();
+    EXPECT_EQ(stepOf([&]() { interaction->toggleItalic(); }), "");
+}
+
+// ---- Chord symbols beat by beat
+
+namespace {
+class HarmonyNavigationTests : public NotationCommandsTests
+{
+protected:
+    // A chord symbol on the upper staff at the tick inside the measure, put into editing.
+    Harmony* editHarmonyAt(int measureIdx, const Fraction& rtick)
+    {
+        Measure* m = measure(measureIdx);
+        Segment* seg = m->getSegmentR(SegmentType::ChordRest, rtick);
+        Harmony* h = Factory::createHarmony(seg);
+        h->setTrack(0);
+        h->setHarmony(u"C");
+        h->setXmlText(u"C");
+        seg->add(h);
+        layoutScore(score.get());
+        interaction->startEditText(h, PointF());
+        EXPECT_EQ(interaction->editedHarmony(), h);
+        return h;
+    }
+
+    // Where the edited chord symbol now is, as (measure index, tick in the measure).
+    std::pair<int, int> editedPlace() const
+    {
+        const Harmony* h = interaction->editedHarmony();
+        if (!h) {
+            return { -1, -1 };
+        }
+        const Segment* s = interaction->harmonySegment(h);
+        return { s->measure()->index() - score->firstMeasure()->index(), (s->tick() - s->measure()->tick()).ticks() };
+    }
+};
+}
+
+TEST_F(HarmonyNavigationTests, in_four_four_the_next_beat_the_beat_before_and_the_last_beat_of_the_previous_measure)
+{
+    struct Case {
+        MoveDirection direction;
+        int rtick;
+        std::pair<int, int> expected;
+    };
+    const std::vector<Case> cases = {
+        { MoveDirection::Right, 240, { 1, 480 } },
+        { MoveDirection::Left, 240, { 1, 0 } },
+        { MoveDirection::Left, 0, { 0, 1440 } },
+        { MoveDirection::Right, 1440, { 2, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtick);
+        build(3);
+        editHarmonyAt(1, Fraction::fromTicks(c.rtick));
+        const size_t steps = undoStack->undoRedoActionCount();
+        interaction->navigateToNearHarmony(c.direction, false);
+        EXPECT_EQ(editedPlace(), c.expected);
+        EXPECT_EQ(undoStack->undoRedoActionCount(), steps + 1);
+        EXPECT_TRUE(interaction->isTextEditingStarted());
+    }
+}
+
+TEST_F(HarmonyNavigationTests, the_beat_follows_the_measure_length_and_compound_meters)
+{
+    struct Case {
+        Fraction len;
+        int expected;
+    };
+    for (const Case& c : { Case { Fraction(6, 8), 720 }, Case { Fraction(3, 8), 240 }, Case { Fraction(6, 4), 480 },
+                           Case { Fraction(4, 4), 480 } }) {
+        SCOPED_TRACE(std::to_string(c.len.numerator()) + "/" + std::to_string(c.len.denominator()));
+        build(3);
+        Harmony* h = editHarmonyAt(1, Fraction(0, 1));
+        // Only the stored length counts: the measure is read as the given meter.
+        measure(1)->setTicks(c.len);
+        ASSERT_EQ(interaction->editedHarmony(), h);
+        interaction->navigateToNearHarmony(MoveDirection::Right, false);
+        EXPECT_EQ(editedPlace(), std::make_pair(1, c.expected));
+    }
+}
+
+TEST_F(HarmonyNavigationTests, a_measure_without_beats_moves_nothing)
+{
+    for (const Fraction& len : { Fraction(0, 4), Fraction(4, 7680) }) {
+        SCOPED_TRACE(std::to_string(len.numerator()) + "/" + std::to_string(len.denominator()));
+        build(3);
+        Harmony* h = editHarmonyAt(1, Fraction(0, 1));
+        const Fraction saved = measure(1)->ticks();
+        measure(1)->setTicks(len);
+        const size_t steps = undoStack->undoRedoActionCount();
+        interaction->navigateToNearHarmony(MoveDirection::Right, false);
+        interaction->navigateToNearHarmony(MoveDirection::Right, true);
+        EXPECT_EQ(undoStack->undoRedoActionCount(), steps);
+        EXPECT_EQ(interaction->editedHarmony(), h);
+        measure(1)->setTicks(saved);
+    }
+}
+
+TEST_F(HarmonyNavigationTests, past_the_last_beat_of_the_score_nothing_is_left_behind)
+{
+    build(2);
+    editHarmonyAt(1, Fraction(3, 4));
+    const size_t steps = undoStack->undoRedoActionCount();
+    interaction->navigateToNearHarmony(MoveDirection::Right, false);
+    EXPECT_EQ(undoStack->undoRedoActionCount(), steps);
+}
+
+TEST_F(HarmonyNavigationTests, an_existing_chord_symbol_of_the_next_measure_is_edited_without_a_step)
+{
+    build(3);
+    Segment* next = measure(2)->first(SegmentType::ChordRest);
+    Harmony* there = Factory::createHarmony(next);
+    there->setTrack(0);
+    there->setHarmony(u"G");
+    there->setXmlText(u"G");
+    next->add(there);
+    editHarmonyAt(1, Fraction(0, 1));
+    const size_t steps = undoStack->undoRedoActionCount();
+    interaction->navigateToHarmonyInNearMeasure(MoveDirection::Right);
+    EXPECT_EQ(interaction->editedHarmony(), there);
+    EXPECT_EQ(undoStack->undoRedoActionCount(), steps);
+
+    // Back to the previous measure: a new chord symbol there is one step.
+    interaction->navigateToHarmonyInNearMeasure(MoveDirection::Left);
+    EXPECT_EQ(editedPlace(), std::make_pair(1, 0));
+    interaction->navigateToHarmonyInNearMeasure(MoveDirection::Left);
+    EXPECT_EQ(editedPlace(), std::make_pair(0, 0));
+    EXPECT_EQ(undoStack->undoRedoActionCount(), steps + 1);
+    EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Navigate to next chord symbol"));
+
+}
+
+TEST_F(NotationCommandsTests, moving_on_from_a_staff_text_makes_one_on_the_next_chord_and_reuses_one_there)
+{
+    Segment* seg = measure(0)->first(SegmentType::ChordRest);
+    StaffText* text = Factory::createStaffText(seg);
+    text->setTrack(0);
+    text->setXmlText(u"cresc.");
+    seg->add(text);
+    layoutScore(score.get());
+    interaction->startEditText(text, PointF());
+
+    EXPECT_EQ(stepOf([&]() { interaction->navigateToNearText(MoveDirection::Right); }), "Add text");
+    const TextBase* made = interaction->editedText();
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->isType(ElementType::STAFF_TEXT));
+    EXPECT_EQ(made->tick(), Fraction(1, 4));
+
+    // Back to the first one: it exists, so no step beyond the one the typing joined.
+    const size_t steps = undoStack->undoRedoActionCount();
+    type("p");
+    interaction->navigateToNearText(MoveDirection::Left);
+    EXPECT_EQ(undoStack->undoRedoActionCount(), steps);
+    EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Add text"));
+    EXPECT_EQ(interaction->editedText(), text);
+}
+
+TEST_F(NotationCommandsTests, figured_bass_is_added_to_a_note_and_typed_from_note_to_note)
+{
+    interaction->clearSelection();
+    EXPECT_EQ(stepOf([&]() { interaction->addFiguredBass(); }), "");
+
+    interaction->select({ chordAt(0, Fraction(0, 1))->upNote() }, SelectType::SINGLE, 0);
+    EXPECT_EQ(stepOf([&]() { interaction->addFiguredBass(); }), "Add figured bass");
+    const TextBase* first = interaction->editedText();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->isType(ElementType::FIGURED_BASS));
+    type("6");
+
+    interaction->navigateToNearFiguredBass(MoveDirection::Right);
+    EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Navigate to next figured bass"));
+    ASSERT_TRUE(interaction->editedText());
+    EXPECT_EQ(interaction->editedText()->tick(), Fraction(1, 4));
+
+    // Back to the one that exists: the typing joins the step that made the second, no new step.
+    const size_t steps = undoStack->undoRedoActionCount();
+    type("4");
+    interaction->navigateToNearFiguredBass(MoveDirection::Left);
+    EXPECT_EQ(undoStack->undoRedoActionCount(), steps);
+    EXPECT_EQ(interaction->editedText(), first);
+}
