@@ -548,10 +548,13 @@ private:
     void doFinishAddFretboardDiagram();
 
     // Ends a running instrument choice when the controller goes away in the middle of it.
+    // Callers of the choice keep a copy of alive and touch nothing of the controller once it is false.
     struct InstrumentChoiceGuard {
+        std::shared_ptr<bool> alive = std::make_shared<bool>(true);
         std::function<void()> onControllerDestroyed;
         ~InstrumentChoiceGuard()
         {
+            *alive = false;
             if (onControllerDestroyed) {
                 onControllerDestroyed();
             }
@@ -561,6 +564,7 @@ private:
     DropData m_dropData;
     engraving::BspTree m_droppableTree;
     engraving::Page* m_droppableTreePage = nullptr;
+    size_t m_droppableTreePageIdx = 0;
     // Set while a palette application runs: a rejected instrument choice stops it.
     bool m_paletteApplicationStopped = false;
     InstrumentChoiceGuard m_instrumentChoiceGuard;

@@ -287,6 +287,11 @@ RectF canvasBox(const EngravingItem* item)
     return item->ldata()->bbox().translated(item->canvasPos());
 }
 
+RectF pageCanvasRect(const Page* page)
+{
+    return page->ldata()->bbox().translated(page->pos() + page->offset());
+}
+
 PointF pagePosition(const Page* page)
 {
     return page->pos();
@@ -519,7 +524,18 @@ bool NotationInteraction::prepareDropStandardElement(const PointF& pos, Qt::Keyb
         return false;
     }
     EditData& ed = m_dropData.elementDropData->ed;
-    Page* page = point2page(pos, true);
+    // Most moves stay on the page of the last one: it is checked first, by its place in the list.
+    Page* page = nullptr;
+    if (m_droppableTreePage) {
+        const std::vector<Page*>& pages = score()->pages();
+        if (m_droppableTreePageIdx < pages.size() && pages[m_droppableTreePageIdx] == m_droppableTreePage
+            && pageCanvasRect(m_droppableTreePage).contains(pos)) {
+            page = m_droppableTreePage;
+        }
+    }
+    if (!page) {
+        page = point2page(pos, true);
+    }
     if (!page) {
         return false;
     }
@@ -528,9 +544,11 @@ bool NotationInteraction::prepareDropStandardElement(const PointF& pos, Qt::Keyb
     // the modifiers stay the same.
     if (isNullPoint(ed.pos) || mods != ed.modifiers || page != m_droppableTreePage) {
         m_droppableTreePage = page;
+        const std::vector<Page*>& pages = score()->pages();
+        m_droppableTreePageIdx = static_cast<size_t>(std::find(pages.begin(), pages.end(), page) - pages.begin());
         ed.modifiers = mods;
         const std::vector<EngravingItem*> items = page->elements();
-        m_droppableTree.initialize(page->ldata()->bbox().translated(pagePosition(page)), static_cast<int>(items.size()));
+        m_droppableTree.initialize(page->ldata()->bbox().translated(page->pagePos()), static_cast<int>(items.size()));
         for (EngravingItem* item : items) {
             if (item->acceptDrop(ed)) {
                 m_droppableTree.insert(item);
@@ -584,11 +602,15 @@ bool NotationInteraction::dropSingle(const PointF& pos, Qt::KeyboardModifiers mo
     refreshCanvasBox(element);
 
     const bool control = modifiers & Qt::ControlModifier;
+    const std::shared_ptr<bool> alive = m_instrumentChoiceGuard.alive;
     bool result = false;
     bool stopped = false;
     switch (dropRoad(element)) {
     case DropRoad::Standard:
         result = doDropStandard();
+        if (!*alive) {
+            return false;
+        }
         stopped = m_paletteApplicationStopped;
         m_paletteApplicationStopped = false;
         break;
@@ -688,8 +710,12 @@ bool NotationInteraction::doDropStandard()
     // The target has taken the item (or freed it).
     edd.ed.dropElement = nullptr;
 
+    const std::shared_ptr<bool> alive = m_instrumentChoiceGuard.alive;
     if (dropped && isType(dropped, ElementType::INSTRUMENT_CHANGE)
         && !selectInstrument(itemCast<InstrumentChange>(dropped))) {
+        if (!*alive) {
+            return false;
+        }
         if (m_undoStack) {
             m_undoStack->rollbackChanges();
         }
@@ -842,11 +868,6 @@ void NotationInteraction::endDrop()
         s->update(true, false);
     }
     notifyAboutDragChanged();
-}
-
-ivra::async::Notification NotationInteraction::dropChanged() const
-{
-    return m_dropChanged;
 }
 
 void NotationInteraction::setAnchorLines(const std::vector<LineF>& lines)

@@ -115,12 +115,16 @@ bool NotationInteraction::applyPaletteElement(EngravingItem* element, Qt::Keyboa
 
     startEdit(TranslatableString("undoableAction", "Apply palette element: %1").arg(element->typeUserName()));
     m_paletteApplicationStopped = false;
+    const std::shared_ptr<bool> alive = m_instrumentChoiceGuard.alive;
     if (sel.isRange()) {
         applyPaletteElementToRange(element, s, sel, modifiers);
     } else if (sel.isList()) {
         applyPaletteElementToList(element, s, sel, modifiers);
     } else {
         LOGD() << "unknown selection state";
+    }
+    if (!*alive) {
+        return false;
     }
 
     if (m_paletteApplicationStopped) {
@@ -160,8 +164,12 @@ bool NotationInteraction::applyDropPaletteElement(Score* score, EngravingItem* t
     }
     EngravingItem* dropped = target->drop(ed);
 
+    const std::shared_ptr<bool> alive = m_instrumentChoiceGuard.alive;
     if (dropped && isType(dropped, ElementType::INSTRUMENT_CHANGE)
         && !selectInstrument(itemCast<InstrumentChange>(dropped))) {
+        if (!*alive) {
+            return false;
+        }
         ed.dropElement = nullptr;
         if (m_undoStack) {
             m_undoStack->rollbackChanges();

@@ -753,6 +753,8 @@ bool NotationInteraction::selectInstrument(InstrumentChange* instrumentChange)
         ivra::async::Asyncable receiver;
     };
     auto wait = std::make_shared<Wait>();
+    // The channels' callbacks end with the wait's own receiver, so they may hold it plainly.
+    Wait* w = wait.get();
     Score* s = score();
 
     // The nested loop runs events that may destroy this controller or the instrument change.
@@ -761,9 +763,9 @@ bool NotationInteraction::selectInstrument(InstrumentChange* instrumentChange)
         wait->loop.quit();
     };
     if (s) {
-        s->elementDestroyed().onReceive(&wait->receiver, [wait, instrumentChange](EngravingItem* e) {
+        s->elementDestroyed().onReceive(&wait->receiver, [w, instrumentChange](EngravingItem* e) {
             if (e == instrumentChange) {
-                wait->changeDestroyed = true;
+                w->changeDestroyed = true;
             }
         });
     }
@@ -771,21 +773,21 @@ bool NotationInteraction::selectInstrument(InstrumentChange* instrumentChange)
     InstrumentKey key;
     key.tick = Fraction(0, 1);
     ivra::async::Promise<InstrumentTemplate> answer = scenario->selectInstrument(key);
-    answer.onResolve(&wait->receiver, [wait](const InstrumentTemplate& templ) {
-        if (wait->answered) {
+    answer.onResolve(&wait->receiver, [w](const InstrumentTemplate& templ) {
+        if (w->answered) {
             return;
         }
-        wait->answered = true;
-        wait->chosen = true;
-        wait->chosenTemplate = templ;
-        wait->loop.quit();
+        w->answered = true;
+        w->chosen = true;
+        w->chosenTemplate = templ;
+        w->loop.quit();
     });
-    answer.onReject(&wait->receiver, [wait](int, const std::string&) {
-        if (wait->answered) {
+    answer.onReject(&wait->receiver, [w](int, const std::string&) {
+        if (w->answered) {
             return;
         }
-        wait->answered = true;
-        wait->loop.quit();
+        w->answered = true;
+        w->loop.quit();
     });
 
     // A chooser that answers at once delivers at the next drain of this thread's queue.
