@@ -22,6 +22,7 @@
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/input.h"
+#include "engraving/dom/lasso.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/navigate.h"

@@ -568,6 +568,7 @@ private:
     DropData m_dropData;
     engraving::BspTree m_droppableTree;
     engraving::Page* m_droppableTreePage = nullptr;
+    size_t m_droppableTreePageIdx = 0;
     // Set while a palette application runs: a rejected instrument choice stops it.
     bool m_paletteApplicationStopped = false;
     InstrumentChoiceGuard m_instrumentChoiceGuard;

@@ -29,6 +29,7 @@
 #include "engraving/dom/textcursor.h"
 #include "engraving/editing/splitjoin.h"
 #include "engraving/editing/textedit.h"
+#include "engraving/editing/undo.h"
 #include "engraving/internal/qmimedataadapter.h"
 #include "engraving/rw/xmlreader.h"
 
@@ -649,7 +650,12 @@ void NotationInteraction::navigateToLyrics(bool backwards, bool keepSyllabic, bo
         next->setPropertyFlags(Pid::FONT_STYLE, fontStyleFlags);
     }
 
-    s->startCmd(TranslatableString("undoableAction", "Navigate to lyrics"));
+    // Inside a change that is still open (a paste) the moves join it: an inner command would
+    // close the outer one.
+    const bool ownCommand = !(s->undoStack() && s->undoStack()->isOpen());
+    if (ownCommand) {
+        s->startCmd(TranslatableString("undoableAction", "Navigate to lyrics"));
+    }
     if (source && !keepSyllabic) {
         switch (next->syllabic()) {
         case LyricsSyllabic::END:
@@ -678,7 +684,9 @@ void NotationInteraction::navigateToLyrics(bool backwards, bool keepSyllabic, bo
     if (created) {
         s->undoAddElement(next);
     }
-    s->endCmd(false, false);
+    if (ownCommand) {
+        s->endCmd(false, false);
+    }
 
     s->select(next, SelectType::SINGLE, 0);
     s->setLayoutAll();

@@ -287,6 +287,11 @@ RectF canvasBox(const EngravingItem* item)
     return item->ldata()->bbox().translated(item->canvasPos());
 }
 
+RectF pageCanvasRect(const Page* page)
+{
+    return page->ldata()->bbox().translated(page->pos() + page->offset());
+}
+
 PointF pagePosition(const Page* page)
 {
     return page->pos();
@@ -519,7 +524,18 @@ bool NotationInteraction::prepareDropStandardElement(const PointF& pos, Qt::Keyb
         return false;
     }
     EditData& ed = m_dropData.elementDropData->ed;
-    Page* page = point2page(pos, true);
+    // Most moves stay on the page of the last one: it is checked first, by its place in the list.
+    Page* page = nullptr;
+    if (m_droppableTreePage) {
+        const std::vector<Page*>& pages = score()->pages();
+        if (m_droppableTreePageIdx < pages.size() && pages[m_droppableTreePageIdx] == m_droppableTreePage
+            && pageCanvasRect(m_droppableTreePage).contains(pos)) {
+            page = m_droppableTreePage;
+        }
+    }
+    if (!page) {
+        page = point2page(pos, true);
+    }
     if (!page) {
         return false;
     }
@@ -528,6 +544,8 @@ bool NotationInteraction::prepareDropStandardElement(const PointF& pos, Qt::Keyb
     // the modifiers stay the same.
     if (isNullPoint(ed.pos) || mods != ed.modifiers || page != m_droppableTreePage) {
         m_droppableTreePage = page;
+        const std::vector<Page*>& pages = score()->pages();
+        m_droppableTreePageIdx = static_cast<size_t>(std::find(pages.begin(), pages.end(), page) - pages.begin());
         ed.modifiers = mods;
         const std::vector<EngravingItem*> items = page->elements();
         m_droppableTree.initialize(page->ldata()->bbox().translated(page->pagePos()), static_cast<int>(items.size()));
