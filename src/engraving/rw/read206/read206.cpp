@@ -68,7 +68,6 @@
 #include "engraving/dom/stem.h"
 #include "engraving/dom/stemslash.h"
 #include "engraving/dom/symbol.h"
-#include "engraving/dom/synthesizerstate.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/systemdivider.h"
 #include "engraving/dom/systemtext.h"
@@ -99,6 +98,7 @@
 #include "engraving/rw/read400/tread.h"
 #include "engraving/rw/readlimits.h"
 #include "engraving/rw/scoremetatags.h"
+#include "engraving/rw/scoresettingtags.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
 #include "engraving/style/textstyle.h"
@@ -1143,8 +1143,9 @@ bool Read206::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx
     while (e.readNextStartElement()) {
         ctx.setTrack(nidx);
         const AsciiStringView tag(e.name());
-        if (tag == "Omr" || tag == "showOmr" || tag == "Layer" || tag == "LayerTag" || tag == "currentLayer"
-            || tag == "PageList") {
+        if (rw::readScoreSettingTag(score, tag, e, ctx, rw::ScoreSettingTags::Format2)) {
+            // one of the settings every generation writes alike
+        } else if (tag == "PageList") {
             e.skipCurrentElement();
         } else if (tag == "Staff") {
             r206ReadStaffContent(score, e, ctx);
@@ -1156,24 +1157,6 @@ bool Read206::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx
             if (score->isMaster()) {
                 static_cast<MasterScore*>(score)->setAudio(audio);
             }
-        } else if (tag == "playMode") {
-            score->setPlayMode(e.readInt());
-        } else if (tag == "Division") {
-            score->setFileDivision(e.readInt());
-        } else if (tag == "Synthesizer") {
-            SynthesizerState state;
-            state.read(e);
-            score->setSynthesizerState(state);
-        } else if (tag == "page-offset") {
-            score->setPageNumberOffset(e.readInt());
-        } else if (tag == "showInvisible") {
-            score->setShowInvisible(e.readInt() != 0);
-        } else if (tag == "showUnprintable") {
-            score->setShowUnprintable(e.readInt() != 0);
-        } else if (tag == "showFrames") {
-            score->setShowFrames(e.readInt() != 0);
-        } else if (tag == "showMargins") {
-            score->setShowPageborders(e.readInt() != 0);
         } else if (tag == "Style") {
             r206ReadStyleTag(score, e, ctx);
         } else if (tag == "copyright" || tag == "rights") {
@@ -1200,24 +1183,6 @@ bool Read206::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx
             score->addSpanner(sp);
         } else if (tag == "Score") {
             r206ReadPartScore(score, e, ctx);
-        } else if (tag == "name") {
-            const String name = e.readText();
-            if (!score->isMaster() && score->excerpt()) {
-                score->excerpt()->setName(name, false);
-            }
-        } else if (tag == "layoutMode") {
-            if (ctx.ignoreFileLayoutMode()) {
-                e.skipCurrentElement();
-                continue;
-            }
-            const String s = e.readText();
-            if (s == u"line") {
-                score->setLayoutMode(LayoutMode::LINE);
-            } else if (s == u"system") {
-                score->setLayoutMode(LayoutMode::SYSTEM);
-            } else {
-                LOGD() << "layoutMode: " << s;
-            }
         } else {
             e.unknown();
         }
