@@ -149,10 +149,15 @@ void r460ReadPartScore(Score* score, XmlReader& e, ReadContext& ctx)
 }
 }
 
+std::unique_ptr<ReadContext> Read460::makeContext(Score* score) const
+{
+    return std::make_unique<ReadContext>(score);
+}
+
 Ret Read460::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
 {
-    ReadContext ctx(score);
-    return readScoreFile(score, e, data, ctx);
+    const std::unique_ptr<ReadContext> ctx = makeContext(score);
+    return readScoreFile(score, e, data, *ctx);
 }
 
 Ret Read460::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data, ReadContext& ctx)
@@ -311,9 +316,9 @@ void Read460::readTremoloCompat(compat::TremoloCompat* tc, XmlReader& e)
         e.skipCurrentElement();
         return;
     }
-    ReadContext ctx(tc->parent->score());
-    ctx.setPasteMode(true);
-    TRead::read(tc, e, ctx);
+    const std::unique_ptr<ReadContext> ctx = makeContext(tc->parent->score());
+    ctx->setPasteMode(true);
+    TRead::read(tc, e, *ctx);
 }
 
 void Read460::doReadItem(EngravingItem* item, XmlReader& e)
@@ -322,8 +327,8 @@ void Read460::doReadItem(EngravingItem* item, XmlReader& e)
         e.skipCurrentElement();
         return;
     }
-    ReadContext ctx(item->score());
-    ctx.setPasteMode(true);
-    TRead::readItem(item, e, ctx);
+    const std::unique_ptr<ReadContext> ctx = makeContext(item->score());
+    ctx->setPasteMode(true);
+    TRead::readItem(item, e, *ctx);
 }
 }
