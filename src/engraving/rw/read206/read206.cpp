@@ -98,7 +98,6 @@
 #include "engraving/rw/read400/tread.h"
 #include "engraving/rw/readlimits.h"
 #include "engraving/rw/scoremetatags.h"
-#include "engraving/rw/scoresettingtags.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
 #include "engraving/style/textstyle.h"

@@ -26,7 +26,6 @@
 #include "engraving/rw/read400/staffread.h"
 #include "engraving/rw/read400/tread.h"
 #include "engraving/rw/scoremetatags.h"
-#include "engraving/rw/scoresettingtags.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
 

@@ -24,7 +24,6 @@
 #include "engraving/rw/compat/tremolocompat.h"
 #include "engraving/rw/inoutdata.h"
 #include "engraving/rw/scoremetatags.h"
-#include "engraving/rw/scoresettingtags.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
 
