@@ -102,6 +102,30 @@ int pcToInt(const String& s)
     const int v = s.toInt(&ok);
     return ok ? v : 0;
 }
+
+// A degree after a modifier word: one digit, or 10..13 and beyond, then an ordinal suffix
+// ("st", "nd", "rd", "th") if one follows.
+void pcReadDegree(const String& s, size_t& i, String& digits, String& suffix)
+{
+    const size_t len = s.size();
+    auto ch = [&s](size_t k) { return s.at(k).unicode(); };
+    if (i < len && pcIsDigit(ch(i))) {
+        digits += s.at(i++);
+        if (digits == u"1" && i < len && ch(i) >= u'0' && ch(i) <= u'3') {
+            digits += s.at(i++);
+            while (i < len && pcIsDigit(ch(i))) {
+                digits += s.at(i++);
+            }
+        }
+    }
+    if (i + 1 < len) {
+        const String two = s.mid(i, 2);
+        if (two == u"st" || two == u"nd" || two == u"rd" || two == u"th") {
+            suffix = two;
+            i += 2;
+        }
+    }
+}
 }
 
 
@@ -145,22 +169,126 @@ void ParsedChord::addToken(const String& s, ChordTokenClass tc)
     m_tokenList.push_back(std::move(t));
 }
 
+struct ParsedChord::ParseState {
+    const String& s;
+    const size_t len;
+    const bool syntaxOnly;
+    const bool preferMinor;
+    size_t i = 0;
+    // What the quality and extension allow to be written as a MusicXML kind rather than as added degrees.
+    bool sixthAllowed = false;
+    bool seventhAllowed = false;
+    bool upperAllowed = false;
+    // Semitones of the third and seventh that the quality implies.
+    int third = 4;
+    int seventh = 10;
+    // Degrees the modifiers add or take away, applied to the chord at the end.
+    std::vector<HDegree> hdl;
+    bool addPending = false;
+    bool susPending = false;
+    bool susChord = false;
+
+    ParseState(const String& text, bool syntax, bool minor)
+        : s(text), len(text.size()), syntaxOnly(syntax), preferMinor(minor) {}
+    char16_t ch(size_t k) const { return s.at(k).unicode(); }
+};
+
+struct ParsedChord::ModifierWord {
+    String tok;
+    String tokL;
+    String digits;
+    String suffix;
+    String degree;
+};
+
+void ParsedChord::addClosers(ParseState& st, ChordTokenClass tc)
+{
+    while (st.i < st.len && pcIsCloser(st.ch(st.i))) {
+        addToken(String(st.s.at(st.i)), tc);
+        ++st.i;
+    }
+}
+
+String ParsedChord::normalisedWord(const String& word, const String& lower) const
+{
+    if (m_raiseWords.contains(lower)) {
+        return String(u"#");
+    }
+    if (m_lowerWords.contains(lower)) {
+        return String(u"b");
+    }
+    if (word == u"M" || m_majorWords.contains(lower)) {
+        return String(u"major");
+    }
+    return lower;
+}
+
 bool ParsedChord::parse(const String& s, const ChordList* cl, bool syntaxOnly, bool preferMinor)
 {
-    static const StringList noBacktrack { u"tristan", u"omit", u"type" };
-
     configure(cl);
     m_name = s;
     m_parseable = true;
     m_understandable = true;
 
-    const size_t len = s.size();
-    auto ch = [&s](size_t i) { return s.at(i).unicode(); };
+    ParseState st(s, syntaxOnly, preferMinor);
+
+    parseQuality(st);
+    // After this: the quality token is read, m_quality and the triad are set, the MusicXML kind,
+    // text and symbol flag start from the quality.
+    addClosers(st, ChordTokenClass::QUALITY);
+
+    parseType(st);
+    // After this: a "type" number or a Roman numeral is consumed as TYPE tokens.
+
+    parseExtension(st);
+    // After this: m_extension is read, an empty quality defaults from it, third and seventh are known.
+
+    if (!syntaxOnly) {
+        extensionToXml(st);
+        // After this: the extension is in the chord, the MusicXML kind and the added degrees.
+    }
+    addClosers(st, ChordTokenClass::EXTENSION);
+
+    parseModifiers(st);
+    // After this: the whole text is read; m_modifierList holds the normalised modifiers.
+
+    if (!syntaxOnly) {
+        m_chord.add(st.hdl);
+        mergeAlteredDegrees();
+        // After this: an "alt" degree that was also added appears once, as an "add".
+    }
+
+    buildHandle(st);
+    // After this: m_handle names the chord for matching against the chord list.
+
+    if (Quenor::debugMode) {
+        IF_LOGLEVEL(ivra::logger::Level::Debug) {
+            LOGD("parse: source = <%s>, handle = %s", s.toStdString().c_str(), m_handle.toStdString().c_str());
+            if (!syntaxOnly) {
+                LOGD("parse: HChord = <%s> (%d)", m_chord.voicing().toStdString().c_str(), m_chord.getKeys());
+                LOGD("parse: xmlKind = <%s>, text = <%s>", m_xmlKind.toStdString().c_str(), m_xmlText.toStdString().c_str());
+                LOGD("parse: xmlSymbols = %s, xmlParens = %s", m_xmlSymbols.toStdString().c_str(),
+                     m_xmlParens.toStdString().c_str());
+                LOGD("parse: xmlDegrees = <%s>", m_xmlDegrees.join(String(u",")).toStdString().c_str());
+            }
+        }
+    }
+    return m_parseable;
+}
+
+void ParsedChord::parseQuality(ParseState& st)
+{
+    static const StringList noBacktrack { u"tristan", u"omit", u"type" };
+
+    const String& s = st.s;
+    const size_t len = st.len;
+    const bool syntaxOnly = st.syntaxOnly;
+    const bool preferMinor = st.preferMinor;
+    size_t& i = st.i;
 
     // Quality: the longest prefix that is a quality word wins.
     String tok1, tok1L, initial;
-    size_t i = 0;
-    for (; i < len && !pcIsQualityStop(ch(i)) && !pcIsSpecial(ch(i)); ++i) {
+    for (; i < len && !pcIsQualityStop(st.ch(i)) && !pcIsSpecial(st.ch(i)); ++i) {
         tok1 += s.at(i);
         tok1L += Char::toLower(s.at(i));
         if (tok1L == u"m" || m_majorWords.contains(tok1L) || m_minorWords.contains(tok1L)
@@ -177,28 +305,27 @@ bool ParsedChord::parse(const String& s, const ChordList* cl, bool syntaxOnly, b
         tok1L = pcLower(tok1);
     }
 
-    bool sixthAllowed = false, seventhAllowed = false, upperAllowed = false;
     if (tok1 == u"M" || m_majorWords.contains(tok1L)) {
         m_quality = u"major";
-        sixthAllowed = seventhAllowed = upperAllowed = true;
+        st.sixthAllowed = st.seventhAllowed = st.upperAllowed = true;
         if (!syntaxOnly) {
             m_chord = HChord(String(u"C E G"));
         }
     } else if (tok1 == u"m" || m_minorWords.contains(tok1L)) {
         m_quality = u"minor";
-        sixthAllowed = seventhAllowed = upperAllowed = true;
+        st.sixthAllowed = st.seventhAllowed = st.upperAllowed = true;
         if (!syntaxOnly) {
             m_chord = HChord(String(u"C Eb G"));
         }
     } else if (m_diminishedWords.contains(tok1L)) {
         m_quality = u"diminished";
-        seventhAllowed = true;
+        st.seventhAllowed = true;
         if (!syntaxOnly) {
             m_chord = HChord(String(u"C Eb Gb"));
         }
     } else if (m_augmentedWords.contains(tok1L)) {
         m_quality = u"augmented";
-        seventhAllowed = true;
+        st.seventhAllowed = true;
         if (!syntaxOnly) {
             m_chord = HChord(String(u"C E G#"));
         }
@@ -243,472 +370,481 @@ bool ParsedChord::parse(const String& s, const ChordList* cl, bool syntaxOnly, b
             m_xmlText = tok1;
         }
     }
+}
 
-    while (i < len && pcIsCloser(ch(i))) {
-        addToken(String(s.at(i)), ChordTokenClass::QUALITY);
-        ++i;
-    }
-
+void ParsedChord::parseType(ParseState& st)
+{
     // "type" with its number, or a Roman numeral
-    {
-        size_t end = i;
-        while (end < len && !pcIsDigit(ch(end))) {
-            ++end;
-        }
-        const String chunk = s.mid(i, end - i);
-        if (chunk == u"type") {
-            addToken(chunk, ChordTokenClass::TYPE);
-            i = end;
-            while (i < len && pcIsDigit(ch(i))) {
-                addToken(String(s.at(i)), ChordTokenClass::TYPE);
-                ++i;
-            }
-        } else if (chunk.contains(u'I') || chunk.contains(u'V') || chunk.contains(u'X')) {
-            for (size_t k = 0; k < chunk.size(); ++k) {
-                addToken(String(chunk.at(k)), ChordTokenClass::TYPE);
-            }
-            i = end;
-        }
+    const String& s = st.s;
+    const size_t len = st.len;
+    size_t& i = st.i;
+    size_t end = i;
+    while (end < len && !pcIsDigit(st.ch(end))) {
+        ++end;
     }
+    const String chunk = s.mid(i, end - i);
+    if (chunk == u"type") {
+        addToken(chunk, ChordTokenClass::TYPE);
+        i = end;
+        while (i < len && pcIsDigit(st.ch(i))) {
+            addToken(String(s.at(i)), ChordTokenClass::TYPE);
+            ++i;
+        }
+    } else if (chunk.contains(u'I') || chunk.contains(u'V') || chunk.contains(u'X')) {
+        for (size_t k = 0; k < chunk.size(); ++k) {
+            addToken(String(chunk.at(k)), ChordTokenClass::TYPE);
+        }
+        i = end;
+    }
+}
 
-    // Extension
+void ParsedChord::parseExtension(ParseState& st)
+{
+    const String& s = st.s;
+    size_t& i = st.i;
     String ext;
-    while (i < len && (pcIsDigit(ch(i)) || ch(i) == u',' || ch(i) == u'/')) {
+    while (i < st.len && (pcIsDigit(st.ch(i)) || st.ch(i) == u',' || st.ch(i) == u'/')) {
         ext += s.at(i);
         ++i;
     }
     m_extension = ext;
     if (m_quality.empty()) {
         if (pcIsUpperExtension(m_extension)) {
-            m_quality = preferMinor ? u"minor" : u"dominant";
-            seventhAllowed = upperAllowed = true;
+            m_quality = st.preferMinor ? u"minor" : u"dominant";
+            st.seventhAllowed = st.upperAllowed = true;
         } else {
-            m_quality = preferMinor ? u"minor" : u"major";
-            sixthAllowed = seventhAllowed = upperAllowed = true;
+            m_quality = st.preferMinor ? u"minor" : u"major";
+            st.sixthAllowed = st.seventhAllowed = st.upperAllowed = true;
         }
-        if (!syntaxOnly) {
+        if (!st.syntaxOnly) {
             m_xmlKind = m_quality;
         }
     }
     addToken(m_extension, ChordTokenClass::EXTENSION);
 
-    const int third = m_quality == u"minor" ? 3 : 4;
-    const int seventh = m_quality == u"major" ? 11 : (m_quality == u"diminished" ? 9 : 10);
+    st.third = m_quality == u"minor" ? 3 : 4;
+    st.seventh = m_quality == u"major" ? 11 : (m_quality == u"diminished" ? 9 : 10);
+}
 
-    if (!syntaxOnly) {
-        m_xmlText += m_extension;
-        StringList degreeList;
-        const bool hd = m_xmlKind == u"half-diminished";
-        auto upper = [&](const char16_t* kindSuffix, const StringList& dSeventh, const StringList& dNone,
-                         const StringList& dHd) {
-            if (upperAllowed) {
-                m_xmlKind += kindSuffix;
-            } else if (seventhAllowed) {
-                m_xmlKind += u"-seventh";
-                degreeList.append(dSeventh);
-                correctXmlText(String(u"7"));
-            } else {
-                degreeList.append(hd ? dHd : dNone);
-                correctXmlText();
-            }
-        };
-        if (m_extension == u"2") {
-            m_xmlDegrees << u"add2";
-            m_xmlText.chop(m_extension.size());
-            m_chord += 2;
-        } else if (m_extension == u"4") {
-            m_xmlDegrees << u"add4";
-            m_xmlText.chop(m_extension.size());
-            m_chord += 5;
-        } else if (m_extension == u"5") {
-            m_xmlKind = u"power";
-            m_chord -= third;
-        } else if (m_extension == u"6") {
-            if (sixthAllowed) {
-                m_xmlKind += u"-sixth";
-            } else {
-                degreeList << u"6";
-            }
-            m_chord += 9;
-        } else if (m_extension == u"7") {
-            if (seventhAllowed) {
-                m_xmlKind += u"-seventh";
-            } else if (!hd) {
-                degreeList << u"7";
-            }
-            m_chord += seventh;
-        } else if (m_extension == u"9") {
-            upper(u"-ninth", { u"9" }, { u"7", u"9" }, { u"9" });
-            m_chord += seventh;
-            m_chord += 2;
-        } else if (m_extension == u"11") {
-            upper(u"-11th", { u"9", u"11" }, { u"7", u"9", u"11" }, { u"9", u"11" });
-            m_chord += seventh;
-            m_chord += 2;
-            m_chord += 5;
-        } else if (m_extension == u"13") {
-            upper(u"-13th", { u"9", u"11", u"13" }, { u"7", u"9", u"11", u"13" }, { u"9", u"11", u"13" });
-            m_chord += seventh;
-            m_chord += 2;
-            m_chord += 5;
-            m_chord += 9;
-        } else if (m_extension == u"69" || m_extension == u"6,9" || m_extension == u"6/9") {
-            if (sixthAllowed) {
-                m_xmlKind += u"-sixth";
-                degreeList << u"9";
-                correctXmlText(String(u"6"));
-            } else {
-                degreeList << u"6" << u"9";
-                correctXmlText();
-            }
-            m_extension = u"69";
-            m_chord += 2;
-            m_chord += 9;
-        }
-        for (const String& d : degreeList) {
-            m_xmlDegrees << String(u"add") + d;
-        }
-        if (m_xmlKind == u"dominant-seventh") {
-            m_xmlKind = u"dominant";
-        }
-    }
+void ParsedChord::extensionToXml(ParseState& st)
+{
+    const int third = st.third;
+    const int seventh = st.seventh;
+    const bool sixthAllowed = st.sixthAllowed;
+    const bool seventhAllowed = st.seventhAllowed;
+    const bool upperAllowed = st.upperAllowed;
 
-    while (i < len && pcIsCloser(ch(i))) {
-        addToken(String(s.at(i)), ChordTokenClass::EXTENSION);
-        ++i;
-    }
-
-    // Modifiers
-    m_modifierList.clear();
-    std::vector<HDegree> hdl;
-    bool addPending = false, susPending = false, susChord = false;
-    auto normalised = [this](const String& word, const String& lower) -> String {
-        if (m_raiseWords.contains(lower)) {
-            return String(u"#");
+    m_xmlText += m_extension;
+    StringList degreeList;
+    const bool hd = m_xmlKind == u"half-diminished";
+    auto upper = [&](const char16_t* kindSuffix, const StringList& dSeventh, const StringList& dNone,
+                     const StringList& dHd) {
+        if (upperAllowed) {
+            m_xmlKind += kindSuffix;
+        } else if (seventhAllowed) {
+            m_xmlKind += u"-seventh";
+            degreeList.append(dSeventh);
+            correctXmlText(String(u"7"));
+        } else {
+            degreeList.append(hd ? dHd : dNone);
+            correctXmlText();
         }
-        if (m_lowerWords.contains(lower)) {
-            return String(u"b");
-        }
-        if (word == u"M" || m_majorWords.contains(lower)) {
-            return String(u"major");
-        }
-        return lower;
     };
+    if (m_extension == u"2") {
+        m_xmlDegrees << u"add2";
+        m_xmlText.chop(m_extension.size());
+        m_chord += 2;
+    } else if (m_extension == u"4") {
+        m_xmlDegrees << u"add4";
+        m_xmlText.chop(m_extension.size());
+        m_chord += 5;
+    } else if (m_extension == u"5") {
+        m_xmlKind = u"power";
+        m_chord -= third;
+    } else if (m_extension == u"6") {
+        if (sixthAllowed) {
+            m_xmlKind += u"-sixth";
+        } else {
+            degreeList << u"6";
+        }
+        m_chord += 9;
+    } else if (m_extension == u"7") {
+        if (seventhAllowed) {
+            m_xmlKind += u"-seventh";
+        } else if (!hd) {
+            degreeList << u"7";
+        }
+        m_chord += seventh;
+    } else if (m_extension == u"9") {
+        upper(u"-ninth", { u"9" }, { u"7", u"9" }, { u"9" });
+        m_chord += seventh;
+        m_chord += 2;
+    } else if (m_extension == u"11") {
+        upper(u"-11th", { u"9", u"11" }, { u"7", u"9", u"11" }, { u"9", u"11" });
+        m_chord += seventh;
+        m_chord += 2;
+        m_chord += 5;
+    } else if (m_extension == u"13") {
+        upper(u"-13th", { u"9", u"11", u"13" }, { u"7", u"9", u"11", u"13" }, { u"9", u"11", u"13" });
+        m_chord += seventh;
+        m_chord += 2;
+        m_chord += 5;
+        m_chord += 9;
+    } else if (m_extension == u"69" || m_extension == u"6,9" || m_extension == u"6/9") {
+        if (sixthAllowed) {
+            m_xmlKind += u"-sixth";
+            degreeList << u"9";
+            correctXmlText(String(u"6"));
+        } else {
+            degreeList << u"6" << u"9";
+            correctXmlText();
+        }
+        m_extension = u"69";
+        m_chord += 2;
+        m_chord += 9;
+    }
+    for (const String& d : degreeList) {
+        m_xmlDegrees << String(u"add") + d;
+    }
+    if (m_xmlKind == u"dominant-seventh") {
+        m_xmlKind = u"dominant";
+    }
+}
+
+void ParsedChord::parseModifiers(ParseState& st)
+{
+    const String& s = st.s;
+    const size_t len = st.len;
+    size_t& i = st.i;
+
+    m_modifierList.clear();
     while (i < len) {
         const size_t passStart = i;
-        while (i < len && pcIsOpener(ch(i))) {
+        while (i < len && pcIsOpener(st.ch(i))) {
             addToken(String(s.at(i)), ChordTokenClass::MODIFIER);
             m_xmlParens = u"yes";
             ++i;
         }
-        String tok, tokL, bestWord;
-        while (i < len && !pcIsDigit(ch(i)) && !pcIsSpecial(ch(i))) {
-            tok += s.at(i);
-            tokL += Char::toLower(s.at(i));
-            if (m_modifierWords.contains(tokL)) {
-                bestWord = tok;
+        ModifierWord w;
+        String bestWord;
+        while (i < len && !pcIsDigit(st.ch(i)) && !pcIsSpecial(st.ch(i))) {
+            w.tok += s.at(i);
+            w.tokL += Char::toLower(s.at(i));
+            if (m_modifierWords.contains(w.tokL)) {
+                bestWord = w.tok;
             }
             ++i;
         }
-        if (i >= len && tok.empty()) {
+        if (i >= len && w.tok.empty()) {
             break;
         }
-        if (!bestWord.empty() && bestWord != tok) {
-            i = i - tok.size() + bestWord.size();
-            tok = bestWord;
-            tokL = pcLower(tok);
+        if (!bestWord.empty() && bestWord != w.tok) {
+            i = i - w.tok.size() + bestWord.size();
+            w.tok = bestWord;
+            w.tokL = pcLower(w.tok);
         }
-        if (tokL == u"add") {
-            addToken(tok, ChordTokenClass::MODIFIER);
-            addPending = true;
+        if (w.tokL == u"add") {
+            addToken(w.tok, ChordTokenClass::MODIFIER);
+            st.addPending = true;
             continue;
         }
-        if (tokL == u"sus" && i < len) {
-            addToken(tok, ChordTokenClass::MODIFIER);
-            susPending = true;
+        if (w.tokL == u"sus" && i < len) {
+            addToken(w.tok, ChordTokenClass::MODIFIER);
+            st.susPending = true;
             continue;
         }
-        while (i < len && ch(i) == u' ') {
+        while (i < len && st.ch(i) == u' ') {
             ++i;
         }
-        String digits;
-        if (i < len && pcIsDigit(ch(i))) {
-            digits += s.at(i++);
-            if (digits == u"1" && i < len && ch(i) >= u'0' && ch(i) <= u'3') {
-                digits += s.at(i++);
-                while (i < len && pcIsDigit(ch(i))) {
-                    digits += s.at(i++);
-                }
-            }
+        pcReadDegree(s, i, w.digits, w.suffix);
+        w.degree = w.digits;
+        if (st.addPending) {
+            w.degree = normalisedWord(w.tok, w.tokL) + w.degree;
+            w.tokL = u"add";
         }
-        String suffix;
-        if (i + 1 < len) {
-            const String two = s.mid(i, 2);
-            if (two == u"st" || two == u"nd" || two == u"rd" || two == u"th") {
-                suffix = two;
-                i += 2;
-            }
-        }
-        String degree = digits;
-        if (addPending) {
-            degree = normalised(tok, tokL) + degree;
-            tokL = u"add";
-        }
-        if (susPending) {
-            degree = normalised(tok, tokL) + degree;
-            tokL = u"sus";
+        if (st.susPending) {
+            w.degree = normalisedWord(w.tok, w.tokL) + w.degree;
+            w.tokL = u"sus";
         }
 
-        if (tok == u"M" || m_majorWords.contains(tokL)) {
-            tokL = u"major";
-        } else if (tokL == u"omit") {
-            tokL = u"no";
-        } else if (tokL == u"sus" && degree.empty()) {
-            degree = u"4";
-        } else if (m_augmentedWords.contains(tokL) && degree.empty()) {
-            if (m_quality == u"dominant" && m_extension == u"7") {
-                m_quality = u"augmented";
-                if (!syntaxOnly) {
-                    m_xmlKind = u"augmented-seventh";
-                    m_xmlText = m_extension + tok;
-                    m_chord -= 7;
-                    m_chord -= 8;
-                    m_chord += 8;
-                }
-                tokL.clear();
-            } else {
-                tokL = u"#";
-                degree = u"5";
-            }
-        } else if (m_diminishedWords.contains(tok)) {
-            m_quality = u"diminished";
-            if (!syntaxOnly) {
-                m_xmlKind = u"diminished";
-                m_xmlText = m_extension + tok;
-                m_chord -= 3;
-                m_chord -= 4;
-                m_chord -= 6;
-                m_chord -= 7;
-                m_chord += 3;
-                m_chord += 6;
-            }
-            tokL.clear();
-        } else if ((m_lowerWords.contains(tokL) || m_raiseWords.contains(tokL)) && degree.empty()) {
-            // An alteration of the extension itself ("7b" stands for "b7").
-            degree = m_extension;
-            if (!syntaxOnly) {
-                m_xmlKind = m_quality == u"dominant" ? String(u"major") : m_quality;
-                const size_t at = m_xmlText.indexOf(m_extension);
-                if (!m_extension.empty() && at != nidx) {
-                    m_xmlText.remove(at, m_extension.size());
-                }
-                if (m_extension == u"5") {
-                    m_chord += third;
-                } else {
-                    m_chord -= seventh;
-                }
-            }
-            if (m_quality == u"dominant") {
-                m_quality = u"major";
-            }
-            m_extension.clear();
-            tokL = m_lowerWords.contains(tokL) ? String(u"b") : String(u"#");
-        } else if (m_lowerWords.contains(tokL)) {
-            tokL = u"b";
-        } else if (m_raiseWords.contains(tokL)) {
-            tokL = u"#";
-        }
+        normaliseModifier(st, w);
 
-        const String m = tokL + degree + suffix;
+        const String m = w.tokL + w.degree + w.suffix;
         if (!m.empty()) {
             m_modifierList.push_back(m);
         }
-        addToken(tok, ChordTokenClass::MODIFIER);
-        addToken(digits, ChordTokenClass::MODIFIER);
-        addToken(suffix, ChordTokenClass::MODIFIER);
+        addToken(w.tok, ChordTokenClass::MODIFIER);
+        addToken(w.digits, ChordTokenClass::MODIFIER);
+        addToken(w.suffix, ChordTokenClass::MODIFIER);
 
         bool passEnded = false;
-        if (!syntaxOnly) {
-            const int d = pcToInt(degree);
-            const int dc = d > 12 ? 13 : d;
-            String degreeText;
-            if (tokL == u"add") {
-                if (d) {
-                    hdl.emplace_back(dc, 0, HDegreeType::ADD);
-                } else if (!degree.empty()) {
-                    const int n = pcToInt(digits);
-                    if (m_raiseWords.contains(tok) || tok == u"M" || m_majorWords.contains(pcLower(tok))) {
-                        if (n == 7) {
-                            m_chord += 11;
-                            degree = u"#7";
-                        } else {
-                            hdl.emplace_back(n, 1, HDegreeType::ADD);
-                        }
-                    } else if (m_lowerWords.contains(tok)) {
-                        if (n == 7) {
-                            m_chord += 10;
-                        } else {
-                            hdl.emplace_back(n, -1, HDegreeType::ADD);
-                        }
-                    } else if (n) {
-                        hdl.emplace_back(n, 0, HDegreeType::ADD);
-                    }
-                }
-                degreeText = String(u"add") + degree;
-            } else if (tokL == u"no") {
-                degreeText = String(u"sub") + degree;
-                if (d) {
-                    hdl.emplace_back(dc, 0, HDegreeType::SUBTRACT);
-                }
-            } else if (tokL == u"sus") {
-                if (degree == u"4") {
-                    m_xmlKind = u"suspended-fourth";
-                } else if (degree == u"2") {
-                    m_xmlKind = u"suspended-second";
-                }
-                m_xmlText = tok + digits;
-                if (pcIsUpperExtension(m_extension)) {
-                    m_xmlDegrees << (m_quality == u"major" ? u"add#7" : u"add7");
-                    m_xmlText = m_extension + m_xmlText;
-                } else if (!m_extension.empty()) {
-                    degreeText = String(u"add") + m_extension;
-                }
-                if (m_extension == u"13") {
-                    m_xmlDegrees << u"add9" << u"add11" << u"add13";
-                } else if (m_extension == u"11") {
-                    m_xmlDegrees << u"add9" << u"add11";
-                } else if (m_extension == u"9") {
-                    m_xmlDegrees << u"add9";
-                }
-                m_chord -= third;
-                susChord = true;
-                if (d) {
-                    m_chord += pcDegreeKey(dc);
-                }
-            } else if (tokL == u"major") {
-                if (m_xmlKind.startsWith(String(u"minor"))) {
-                    m_xmlKind = u"major-minor";
-                    if (m_extension == u"9" || degree == u"9") {
-                        m_xmlDegrees << u"add9";
-                    }
-                    if (m_extension == u"11" || degree == u"11") {
-                        m_xmlDegrees << u"add9" << u"add11";
-                    }
-                    if (m_extension == u"13" || degree == u"13") {
-                        m_xmlDegrees << u"add9" << u"add11" << u"add13";
-                    }
-                    m_xmlText += tok + digits;
-                    correctXmlText(String(u"7"));
-                }
-                m_chord -= 10;
-                m_chord -= 11;
-                m_chord += 11;
-                if (d && d != 7) {
-                    hdl.emplace_back(dc, 0, HDegreeType::ADD);
-                }
-            } else if (tokL == u"alt") {
-                m_xmlDegrees << u"altb5" << u"add#5" << u"addb9" << u"add#9";
-                m_chord -= 7;
-                m_chord -= 8;
-                m_chord += 1;
-                m_chord += 3;
-                m_chord += 6;
-                m_chord += 8;
-            } else if (tokL == u"blues") {
-                m_xmlDegrees << ((m_extension == u"11" || m_extension == u"13") ? u"alt#9" : u"add#9");
-                m_chord += 3;
-            } else if (tokL == u"lyd") {
-                m_xmlDegrees << (m_extension == u"13" ? u"alt#11" : u"add#11");
-                m_chord += 6;
-            } else if (tokL == u"phryg") {
-                if (!m_xmlKind.startsWith(String(u"minor"))) {
-                    m_xmlKind = u"minor-seventh";
-                }
-                m_xmlDegrees << ((m_extension == u"11" || m_extension == u"13") ? u"altb9" : u"addb9");
-                m_xmlText += tok;
-                m_chord = HChord(String(u"C Db Eb G Bb"));
-            } else if (tokL == u"tristan") {
-                m_xmlKind = u"Tristan";
-                m_xmlText = tok;
-                m_chord = HChord(String(u"C F# A# D#"));
-            } else if (addPending || susPending) {
-                const String word = addPending ? String(u"add") : String(u"sus");
-                degreeText = word + tokL + degree;
-                const int alter = m_raiseWords.contains(tokL) ? 1 : (m_lowerWords.contains(tokL) ? -1 : 0);
-                hdl.emplace_back(dc, alter, HDegreeType::ADD);
-            } else if (tokL.empty() && !degree.empty()) {
-                degreeText = String(u"add") + degree;
-                hdl.emplace_back(dc, 0, HDegreeType::ADD);
-            } else if (tokL == u"b" || tokL == u"#") {
-                const bool belongs = (degree == u"4" && m_xmlKind == u"suspended-fourth") || degree == u"5"
-                                     || (degree == u"9" && (m_extension == u"11" || m_extension == u"13"))
-                                     || (degree == u"11" && m_extension == u"13");
-                degreeText = (belongs ? String(u"alt") : String(u"add")) + tokL + degree;
-                if (m_chord.contains(pcDegreeKey(dc)) && !(susChord && d == 11)) {
-                    hdl.emplace_back(dc, 0, HDegreeType::SUBTRACT);
-                }
-                if (tokL == u"#") {
-                    if (d == 7) {
-                        m_chord += 11;
-                    } else {
-                        hdl.emplace_back(dc, 1, HDegreeType::ADD);
-                    }
-                } else {
-                    if (d == 7) {
-                        m_chord += 10;
-                    } else {
-                        hdl.emplace_back(dc, -1, HDegreeType::ADD);
-                    }
-                }
-            } else if (!tokL.empty()) {
-                m_understandable = false;
-                if (s.startsWith(tok)) {
-                    m_xmlKind = u"other";
-                    m_xmlText = tok;
-                }
-                passEnded = true;
-            }
-            if (!passEnded && !degreeText.empty()) {
-                m_xmlDegrees << degreeText;
-            }
+        if (!st.syntaxOnly) {
+            passEnded = modifierToChord(st, w);
         }
         if (!passEnded) {
-            while (i < len && pcIsCloser(ch(i))) {
-                addToken(String(s.at(i)), ChordTokenClass::MODIFIER);
-                ++i;
-            }
-            addPending = false;
-            susPending = false;
+            addClosers(st, ChordTokenClass::MODIFIER);
+            st.addPending = false;
+            st.susPending = false;
         }
         if (i == passStart) {
             // Nothing could be read here: step over the character so the loop always ends.
             ++i;
         }
     }
+}
 
-    if (!syntaxOnly) {
-        m_chord.add(hdl);
-        const StringList degrees = m_xmlDegrees;
-        for (const String& d : degrees) {
-            const size_t at = d.indexOf(String(u"alt"));
-            if (at == nidx) {
-                continue;
+// Brings the word to its canonical form ("omit" to "no", a lone "+" to "#5"); the words that
+// change the quality itself ("aug" after a dominant 7, "dim", an altered extension) do so here.
+void ParsedChord::normaliseModifier(ParseState& st, ModifierWord& w)
+{
+    const bool syntaxOnly = st.syntaxOnly;
+    const String& tok = w.tok;
+    String& tokL = w.tokL;
+    String& degree = w.degree;
+
+    if (tok == u"M" || m_majorWords.contains(tokL)) {
+        tokL = u"major";
+    } else if (tokL == u"omit") {
+        tokL = u"no";
+    } else if (tokL == u"sus" && degree.empty()) {
+        degree = u"4";
+    } else if (m_augmentedWords.contains(tokL) && degree.empty()) {
+        if (m_quality == u"dominant" && m_extension == u"7") {
+            m_quality = u"augmented";
+            if (!syntaxOnly) {
+                m_xmlKind = u"augmented-seventh";
+                m_xmlText = m_extension + tok;
+                m_chord -= 7;
+                m_chord -= 8;
+                m_chord += 8;
             }
-            String plain = d;
-            plain.remove(at, (at + 3 < d.size() && (d.at(at + 3) == u'b' || d.at(at + 3) == u'#')) ? 4 : 3);
-            plain.insert(at, String(u"add"));
-            if (m_xmlDegrees.removeAll(plain)) {
-                String added = d;
-                added.replace(String(u"alt"), String(u"add"));
-                for (size_t k = 0; k < m_xmlDegrees.size(); ++k) {
-                    if (m_xmlDegrees[k] == d) {
-                        m_xmlDegrees.replace(k, added);
-                    }
+            tokL.clear();
+        } else {
+            tokL = u"#";
+            degree = u"5";
+        }
+    } else if (m_diminishedWords.contains(tok)) {
+        m_quality = u"diminished";
+        if (!syntaxOnly) {
+            m_xmlKind = u"diminished";
+            m_xmlText = m_extension + tok;
+            m_chord -= 3;
+            m_chord -= 4;
+            m_chord -= 6;
+            m_chord -= 7;
+            m_chord += 3;
+            m_chord += 6;
+        }
+        tokL.clear();
+    } else if ((m_lowerWords.contains(tokL) || m_raiseWords.contains(tokL)) && degree.empty()) {
+        // An alteration of the extension itself ("7b" stands for "b7").
+        degree = m_extension;
+        if (!syntaxOnly) {
+            m_xmlKind = m_quality == u"dominant" ? String(u"major") : m_quality;
+            const size_t at = m_xmlText.indexOf(m_extension);
+            if (!m_extension.empty() && at != nidx) {
+                m_xmlText.remove(at, m_extension.size());
+            }
+            if (m_extension == u"5") {
+                m_chord += st.third;
+            } else {
+                m_chord -= st.seventh;
+            }
+        }
+        if (m_quality == u"dominant") {
+            m_quality = u"major";
+        }
+        m_extension.clear();
+        tokL = m_lowerWords.contains(tokL) ? String(u"b") : String(u"#");
+    } else if (m_lowerWords.contains(tokL)) {
+        tokL = u"b";
+    } else if (m_raiseWords.contains(tokL)) {
+        tokL = u"#";
+    }
+}
+
+// Applies one modifier to the chord's pitch classes and its MusicXML view. True when the word
+// is not understood: the pass ends there and the closers after it are left for the next pass.
+bool ParsedChord::modifierToChord(ParseState& st, ModifierWord& w)
+{
+    const String& tok = w.tok;
+    const String& tokL = w.tokL;
+    const String& digits = w.digits;
+    String& degree = w.degree;
+    const int third = st.third;
+    std::vector<HDegree>& hdl = st.hdl;
+
+    bool passEnded = false;
+    const int d = pcToInt(degree);
+    const int dc = d > 12 ? 13 : d;
+    String degreeText;
+    if (tokL == u"add") {
+        if (d) {
+            hdl.emplace_back(dc, 0, HDegreeType::ADD);
+        } else if (!degree.empty()) {
+            const int n = pcToInt(digits);
+            if (m_raiseWords.contains(tok) || tok == u"M" || m_majorWords.contains(pcLower(tok))) {
+                if (n == 7) {
+                    m_chord += 11;
+                    degree = u"#7";
+                } else {
+                    hdl.emplace_back(n, 1, HDegreeType::ADD);
+                }
+            } else if (m_lowerWords.contains(tok)) {
+                if (n == 7) {
+                    m_chord += 10;
+                } else {
+                    hdl.emplace_back(n, -1, HDegreeType::ADD);
+                }
+            } else if (n) {
+                hdl.emplace_back(n, 0, HDegreeType::ADD);
+            }
+        }
+        degreeText = String(u"add") + degree;
+    } else if (tokL == u"no") {
+        degreeText = String(u"sub") + degree;
+        if (d) {
+            hdl.emplace_back(dc, 0, HDegreeType::SUBTRACT);
+        }
+    } else if (tokL == u"sus") {
+        if (degree == u"4") {
+            m_xmlKind = u"suspended-fourth";
+        } else if (degree == u"2") {
+            m_xmlKind = u"suspended-second";
+        }
+        m_xmlText = tok + digits;
+        if (pcIsUpperExtension(m_extension)) {
+            m_xmlDegrees << (m_quality == u"major" ? u"add#7" : u"add7");
+            m_xmlText = m_extension + m_xmlText;
+        } else if (!m_extension.empty()) {
+            degreeText = String(u"add") + m_extension;
+        }
+        if (m_extension == u"13") {
+            m_xmlDegrees << u"add9" << u"add11" << u"add13";
+        } else if (m_extension == u"11") {
+            m_xmlDegrees << u"add9" << u"add11";
+        } else if (m_extension == u"9") {
+            m_xmlDegrees << u"add9";
+        }
+        m_chord -= third;
+        st.susChord = true;
+        if (d) {
+            m_chord += pcDegreeKey(dc);
+        }
+    } else if (tokL == u"major") {
+        if (m_xmlKind.startsWith(String(u"minor"))) {
+            m_xmlKind = u"major-minor";
+            if (m_extension == u"9" || degree == u"9") {
+                m_xmlDegrees << u"add9";
+            }
+            if (m_extension == u"11" || degree == u"11") {
+                m_xmlDegrees << u"add9" << u"add11";
+            }
+            if (m_extension == u"13" || degree == u"13") {
+                m_xmlDegrees << u"add9" << u"add11" << u"add13";
+            }
+            m_xmlText += tok + digits;
+            correctXmlText(String(u"7"));
+        }
+        m_chord -= 10;
+        m_chord -= 11;
+        m_chord += 11;
+        if (d && d != 7) {
+            hdl.emplace_back(dc, 0, HDegreeType::ADD);
+        }
+    } else if (tokL == u"alt") {
+        m_xmlDegrees << u"altb5" << u"add#5" << u"addb9" << u"add#9";
+        m_chord -= 7;
+        m_chord -= 8;
+        m_chord += 1;
+        m_chord += 3;
+        m_chord += 6;
+        m_chord += 8;
+    } else if (tokL == u"blues") {
+        m_xmlDegrees << ((m_extension == u"11" || m_extension == u"13") ? u"alt#9" : u"add#9");
+        m_chord += 3;
+    } else if (tokL == u"lyd") {
+        m_xmlDegrees << (m_extension == u"13" ? u"alt#11" : u"add#11");
+        m_chord += 6;
+    } else if (tokL == u"phryg") {
+        if (!m_xmlKind.startsWith(String(u"minor"))) {
+            m_xmlKind = u"minor-seventh";
+        }
+        m_xmlDegrees << ((m_extension == u"11" || m_extension == u"13") ? u"altb9" : u"addb9");
+        m_xmlText += tok;
+        m_chord = HChord(String(u"C Db Eb G Bb"));
+    } else if (tokL == u"tristan") {
+        m_xmlKind = u"Tristan";
+        m_xmlText = tok;
+        m_chord = HChord(String(u"C F# A# D#"));
+    } else if (st.addPending || st.susPending) {
+        const String word = st.addPending ? String(u"add") : String(u"sus");
+        degreeText = word + tokL + degree;
+        const int alter = m_raiseWords.contains(tokL) ? 1 : (m_lowerWords.contains(tokL) ? -1 : 0);
+        hdl.emplace_back(dc, alter, HDegreeType::ADD);
+    } else if (tokL.empty() && !degree.empty()) {
+        degreeText = String(u"add") + degree;
+        hdl.emplace_back(dc, 0, HDegreeType::ADD);
+    } else if (tokL == u"b" || tokL == u"#") {
+        const bool belongs = (degree == u"4" && m_xmlKind == u"suspended-fourth") || degree == u"5"
+                             || (degree == u"9" && (m_extension == u"11" || m_extension == u"13"))
+                             || (degree == u"11" && m_extension == u"13");
+        degreeText = (belongs ? String(u"alt") : String(u"add")) + tokL + degree;
+        if (m_chord.contains(pcDegreeKey(dc)) && !(st.susChord && d == 11)) {
+            hdl.emplace_back(dc, 0, HDegreeType::SUBTRACT);
+        }
+        if (tokL == u"#") {
+            if (d == 7) {
+                m_chord += 11;
+            } else {
+                hdl.emplace_back(dc, 1, HDegreeType::ADD);
+            }
+        } else {
+            if (d == 7) {
+                m_chord += 10;
+            } else {
+                hdl.emplace_back(dc, -1, HDegreeType::ADD);
+            }
+        }
+    } else if (!tokL.empty()) {
+        m_understandable = false;
+        if (st.s.startsWith(tok)) {
+            m_xmlKind = u"other";
+            m_xmlText = tok;
+        }
+        passEnded = true;
+    }
+    if (!passEnded && !degreeText.empty()) {
+        m_xmlDegrees << degreeText;
+    }
+    return passEnded;
+}
+
+void ParsedChord::mergeAlteredDegrees()
+{
+    const StringList degrees = m_xmlDegrees;
+    for (const String& d : degrees) {
+        const size_t at = d.indexOf(String(u"alt"));
+        if (at == nidx) {
+            continue;
+        }
+        String plain = d;
+        plain.remove(at, (at + 3 < d.size() && (d.at(at + 3) == u'b' || d.at(at + 3) == u'#')) ? 4 : 3);
+        plain.insert(at, String(u"add"));
+        if (m_xmlDegrees.removeAll(plain)) {
+            String added = d;
+            added.replace(String(u"alt"), String(u"add"));
+            for (size_t k = 0; k < m_xmlDegrees.size(); ++k) {
+                if (m_xmlDegrees[k] == d) {
+                    m_xmlDegrees.replace(k, added);
                 }
             }
         }
     }
+}
 
+void ParsedChord::buildHandle(const ParseState& st)
+{
     if (!m_modifierList.empty()) {
         StringList sorted = m_modifierList;
         std::sort(sorted.begin(), sorted.end());
@@ -716,25 +852,11 @@ bool ParsedChord::parse(const String& s, const ChordList* cl, bool syntaxOnly, b
     }
     m_handle = String(u"<") + m_quality + String(u"><") + m_extension + String(u">") + m_modifiers;
 
-    if (!syntaxOnly && m_handle == u"<minor><7><b5>") {
+    if (!st.syntaxOnly && m_handle == u"<minor><7><b5>") {
         m_xmlKind = u"half-diminished";
-        m_xmlText = s;
+        m_xmlText = st.s;
         m_xmlDegrees.clear();
     }
-
-    if (Quenor::debugMode) {
-        IF_LOGLEVEL(ivra::logger::Level::Debug) {
-            LOGD("parse: source = <%s>, handle = %s", s.toStdString().c_str(), m_handle.toStdString().c_str());
-            if (!syntaxOnly) {
-                LOGD("parse: HChord = <%s> (%d)", m_chord.voicing().toStdString().c_str(), m_chord.getKeys());
-                LOGD("parse: xmlKind = <%s>, text = <%s>", m_xmlKind.toStdString().c_str(), m_xmlText.toStdString().c_str());
-                LOGD("parse: xmlSymbols = %s, xmlParens = %s", m_xmlSymbols.toStdString().c_str(),
-                     m_xmlParens.toStdString().c_str());
-                LOGD("parse: xmlDegrees = <%s>", m_xmlDegrees.join(String(u",")).toStdString().c_str());
-            }
-        }
-    }
-    return m_parseable;
 }
 
 const RenderActionList& ParsedChord::renderList(const ChordList* cl, bool stackModifiers)

@@ -75,6 +75,23 @@ public:
     bool operator==(const ParsedChord& o) const { return m_handle == o.m_handle; }
 
 private:
+    // The read position and what the stages of parse() pass on to each other.
+    struct ParseState;
+    // One word of the modifier part with its degree and ordinal suffix.
+    struct ModifierWord;
+
+    void parseQuality(ParseState& st);
+    void parseType(ParseState& st);
+    void parseExtension(ParseState& st);
+    void extensionToXml(ParseState& st);
+    void parseModifiers(ParseState& st);
+    void normaliseModifier(ParseState& st, ModifierWord& w);
+    bool modifierToChord(ParseState& st, ModifierWord& w);
+    void mergeAlteredDegrees();
+    void buildHandle(const ParseState& st);
+    void addClosers(ParseState& st, ChordTokenClass tc);
+    orva::String normalisedWord(const orva::String& word, const orva::String& lower) const;
+
     orva::String m_name;
     orva::String m_handle;
     orva::String m_quality;

@@ -225,6 +225,398 @@ void edlDeleteRestProcedure(Score* score, ChordRest* rest);
 }
 }
 
+namespace {
+// A segment of a line, slur or tie stands for its whole spanner. After this the spanner is gone,
+// a tie's jump points are mended, and a pre-bend's grace note went with its bend.
+void edlDeleteWholeSpanner(Score* score, SpannerSegment* segment)
+{
+    Spanner* sp = segment->spanner();
+    if (!sp) {
+        return;
+    }
+    if (edlIsTieType(sp->type())) {
+        Tie* tie = static_cast<Tie*>(sp);
+        if (tie->tieJumpPoints() && !tie->tieJumpPoints()->empty()) {
+            tie->undoRemoveTiesFromJumpPoints();
+        }
+        if (tie->jumpPoint()) {
+            tie->updateStartTieOnRemoval();
+        }
+    }
+    Note* graceStart = nullptr;
+    if (sp->type() == ElementType::GUITAR_BEND) {
+        const GuitarBend* bend = static_cast<GuitarBend*>(sp);
+        if (bend->bendType() == GuitarBendType::PRE_BEND || bend->bendType() == GuitarBendType::PRE_DIVE) {
+            graceStart = bend->startNote();
+        }
+    }
+    score->undoRemoveElement(sp);
+    score->deleteItem(graceStart);
+}
+
+// After this the break is gone from the measure, and from the last measure a multimeasure rest stands for.
+void edlDeleteLayoutBreak(Score* score, EngravingItem* el)
+{
+    score->undoRemoveElement(el);
+    EngravingObject* p = el->parent();
+    if (p && p->isMeasure() && static_cast<Measure*>(p)->isMMRest()) {
+        if (Measure* last = static_cast<Measure*>(p)->mmRestLast()) {
+            for (EngravingItem* e : last->el()) {
+                if (e->type() == ElementType::LAYOUT_BREAK && e->subtype() == el->subtype()) {
+                    score->undoRemoveElement(e);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// A measure number is hidden, not removed: after this the measure's mode no longer shows it.
+void edlDeleteMeasureNumber(EngravingItem* el)
+{
+    Measure* m = edlMeasureOf(el);
+    if (!m) {
+        return;
+    }
+    switch (m->measureNumberMode()) {
+    case MeasureNumberMode::SHOW:
+        m->undoChangeProperty(Pid::MEASURE_NUMBER_MODE, static_cast<int>(m->showMeasureNumberInAutoMode()
+                                                                          ? MeasureNumberMode::HIDE
+                                                                          : MeasureNumberMode::AUTO));
+        break;
+    case MeasureNumberMode::AUTO:
+        m->undoChangeProperty(Pid::MEASURE_NUMBER_MODE, static_cast<int>(MeasureNumberMode::HIDE));
+        break;
+    case MeasureNumberMode::HIDE:
+        break;
+    }
+}
+
+// After this the part's long or short name, whichever was chosen, is empty.
+void edlDeleteInstrumentName(Score* score, InstrumentName* in)
+{
+    Part* part = in->part();
+    if (!part) {
+        return;
+    }
+    if (in->instrumentNameType() == InstrumentNameType::SHORT) {
+        score->undo(new ChangeInstrumentShort(Fraction(0, 1), part, StaffNameList()));
+    } else if (in->instrumentNameType() == InstrumentNameType::LONG) {
+        score->undo(new ChangeInstrumentLong(Fraction(0, 1), part, StaffNameList()));
+    }
+}
+
+// A bar line of a bar-line segment goes; a repeat bar line clears the repeat in every score of the
+// master; any other becomes a normal bar line.
+void edlDeleteBarLine(Score* score, BarLine* bl)
+{
+    Segment* seg = edlSegmentOf(bl);
+    if (!seg || seg->segmentType() == SegmentType::BarLine || seg->segmentType() == SegmentType::BeginBarLine) {
+        score->undoRemoveElement(bl);
+        return;
+    }
+    Measure* m = seg->measure();
+    const BarLineType t = bl->barLineType();
+    if (m && (t == BarLineType::END_REPEAT || t == BarLineType::START_REPEAT)) {
+        const bool end = t == BarLineType::END_REPEAT;
+        Measure* ref = m;
+        if (m->isMMRest()) {
+            ref = end ? m->mmRestLast() : m->mmRestFirst();
+        }
+        const Fraction tick = ref ? ref->tick() : m->tick();
+        MasterScore* ms = score->masterScore();
+        const std::vector<Score*> scores = ms ? ms->scoreList() : std::vector<Score*> { score };
+        for (Score* sc : scores) {
+            Measure* sm = sc->tick2measure(tick);
+            if (!sm) {
+                continue;
+            }
+            sm->undoChangeProperty(end ? Pid::REPEAT_END : Pid::REPEAT_START, false);
+            sm->undoChangeProperty(Pid::REPEAT_COUNT, 2);
+        }
+        if (!bl->generated()) {
+            score->undoRemoveElement(bl);
+        }
+    } else {
+        bl->undoChangeProperty(Pid::BARLINE_TYPE, PropertyValue::fromValue(BarLineType::NORMAL),
+                               bl->propertyFlags(Pid::BARLINE_TYPE));
+    }
+}
+
+// A grace chord just goes (with its segment when that is left empty); any other chord leaves a
+// rest of its duration in its place, in the same tuplet in every linked score.
+void edlDeleteChord(Score* score, Chord* chord)
+{
+    Segment* seg = chord->segment();
+    if (chord->isGrace()) {
+        score->removeChordRest(chord, false);
+        if (seg && seg->empty()) {
+            score->undoRemoveElement(seg);
+        }
+        return;
+    }
+    if (!seg || !seg->measure()) {
+        return;
+    }
+    Tuplet* tuplet = chord->tuplet();
+    const TDuration d = chord->crossMeasure() == CrossMeasure::FIRST ? chord->crossMeasureDurationType()
+                        : chord->actualDurationType();
+    const Fraction ticks = chord->ticks();
+    const track_idx_t track = chord->track();
+    score->removeChordRest(chord, false);
+    Rest* rest = Factory::createRest(score->rootItem()->dummy()->segment());
+    rest->setDurationType(d);
+    rest->setTicks(ticks);
+    rest->setTrack(track);
+    rest->setParent(seg);
+    rest->setTuplet(tuplet);
+    score->undoAddCR(rest, seg->measure(), seg->tick());
+    if (tuplet) {
+        for (EngravingObject* o : edlLinks(rest)) {
+            ChordRest* copy = static_cast<ChordRest*>(o);
+            if (copy == rest) {
+                continue;
+            }
+            for (EngravingObject* t : edlLinks(tuplet)) {
+                Tuplet* tc = static_cast<Tuplet*>(t);
+                if (tc->score() == copy->score() && tc->track() == copy->track()) {
+                    copy->setTuplet(tc);
+                    tc->add(copy);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// On a multimeasure rest the clef of its last measure goes; a generated courtesy clef takes the
+// clef it announces with it.
+void edlDeleteClef(Score* score, Clef* clef)
+{
+    Segment* seg = edlSegmentOf(clef);
+    Measure* m = seg ? seg->measure() : nullptr;
+    if (m && m->isMMRest()) {
+        Measure* last = m->mmRestLast();
+        Segment* s = last ? last->findSegment(SegmentType::Clef, clef->tick()) : nullptr;
+        if (EngravingItem* c = s ? s->element(clef->track()) : nullptr) {
+            score->undoRemoveElement(c);
+        }
+    } else if (m && clef->generated() && m->prevMeasure()) {
+        Segment* s = m->prevMeasure()->findSegment(SegmentType::Clef, m->tick());
+        EngravingItem* c = s ? s->element(clef->track()) : nullptr;
+        score->undoRemoveElement(c && c->isClef() ? c : clef);
+    } else {
+        score->undoRemoveElement(clef);
+    }
+}
+
+// After this the key signature is gone; one that an instrument change needs is put back as that
+// change's key, and the part's staves follow the transposition in force.
+void edlDeleteKeySig(Score* score, KeySig* k)
+{
+    Segment* seg = edlSegmentOf(k);
+    Measure* m = seg ? seg->measure() : nullptr;
+    if (m && m->isMMRest()) {
+        Measure* first = m->mmRestFirst();
+        Segment* s = first ? first->findSegment(SegmentType::KeySig, k->tick()) : nullptr;
+        if (s) {
+            EngravingItem* e = s->element(k->track());
+            if (!e || !e->isKeySig() || e->generated()) {
+                return;
+            }
+            k = static_cast<KeySig*>(e);
+            seg = s;
+        }
+    }
+    Staff* staff = k->staff();
+    Part* part = k->part();
+    const Fraction tick = k->tick();
+    KeySigEvent removed = k->keySigEvent();
+    score->undoRemoveElement(k);
+    if (!staff || !part || !seg) {
+        return;
+    }
+    Segment* next = seg->next1(SegmentType::ChordRest);
+    const EngravingItem* ic = next ? next->findAnnotation(ElementType::INSTRUMENT_CHANGE, part->startTrack(),
+                                                          part->endTrack() - 1) : nullptr;
+    if (ic) {
+        removed.setForInstrumentChange(true);
+        const Key concert = staff->keySigEvent(tick).concertKey();
+        removed.setConcertKey(concert);
+        Key key = concert;
+        if (!score->style().value(Sid::concertPitch).value<bool>()) {
+            if (const Instrument* inst = part->instrument(tick)) {
+                Interval v = inst->transpose();
+                v.flip();
+                key = Transpose::transposeKey(concert, v, part->preferSharpFlat());
+            }
+        }
+        removed.setKey(key);
+        score->undoChangeKeySig(staff, tick, removed);
+    }
+    for (Staff* st : part->staves()) {
+        KeySigEvent ev = st->keySigEvent(tick);
+        score->updateInstrumentChangeTranspositions(ev, st, tick);
+    }
+}
+
+// Only a time signature that its measure really holds is removed.
+void edlDeleteTimeSig(Score* score, TimeSig* ts)
+{
+    Segment* seg = edlSegmentOf(ts);
+    Measure* m = seg ? seg->measure() : nullptr;
+    Segment* own = m ? m->findSegment(seg->segmentType(), ts->tick()) : nullptr;
+    if (own && own->element(ts->track()) == ts) {
+        score->cmdRemoveTimeSig(ts);
+    } else {
+        LOGD("deleteItem: not found");
+    }
+}
+
+// After this a measure rest stands in the measure, and the group's measures count no repeat on
+// this staff; a break that held the group together goes when no other staff needs it.
+void edlDeleteMeasureRepeat(Score* score, MeasureRepeat* mr)
+{
+    Segment* seg = mr->segment();
+    Measure* m = seg ? seg->measure() : nullptr;
+    if (!m) {
+        return;
+    }
+    const track_idx_t track = mr->track();
+    const staff_idx_t staffIdx = mr->staffIdx();
+    Measure* firstOfGroup = mr->firstMeasureOfGroup();
+    const int count = mr->numMeasures();
+    score->removeChordRest(mr, false);
+    Rest* rest = Factory::createRest(score->rootItem()->dummy()->segment());
+    rest->setDurationType(TDuration(DurationType::V_MEASURE));
+    rest->setTicks(m->stretchedLen(score->staff(staffIdx)));
+    rest->setTrack(track);
+    rest->setParent(seg);
+    score->undoAddCR(rest, m, seg->tick());
+    Measure* gm = firstOfGroup;
+    for (int i = 0; gm && i < count; ++i, gm = gm->nextMeasure()) {
+        score->undoChangeMeasureRepeatCount(gm, 0, staffIdx);
+        bool continues = false;
+        for (staff_idx_t s = 0; s < score->nstaves() && !continues; ++s) {
+            continues = s != staffIdx && gm->isMeasureRepeatGroupWithNextM(s);
+        }
+        if (!continues) {
+            gm->undoSetBreak(false, LayoutBreakType::NOBREAK);
+        }
+    }
+    // The rest that took its place: a secondary voice turns it into a gap.
+    edlDeleteRestProcedure(score, rest);
+}
+
+// On a multimeasure rest the matching marker or jump of the measure it stands for goes too
+// (a marker from the first measure, else the last; a jump from the last).
+void edlDeleteMarkerOrJump(Score* score, EngravingItem* el)
+{
+    Measure* m = edlMeasureOf(el);
+    if (m && m->isMMRest()) {
+        EngravingItem* found = nullptr;
+        auto findIn = [&](Measure* rm) -> EngravingItem* {
+            if (!rm) {
+                return nullptr;
+            }
+            for (EngravingItem* e : rm->el()) {
+                if (e->type() == el->type() && e->subtype() == el->subtype()) {
+                    return e;
+                }
+            }
+            return nullptr;
+        };
+        if (el->type() == ElementType::MARKER) {
+            found = findIn(m->mmRestFirst());
+            if (!found) {
+                found = findIn(m->mmRestLast());
+            }
+        } else {
+            found = findIn(m->mmRestLast());
+        }
+        if (found) {
+            score->undoRemoveElement(found);
+        }
+    }
+    score->undoRemoveElement(el);
+}
+
+// On a multimeasure rest the tempo text or rehearsal mark of its first measure goes instead.
+void edlDeleteMeasureAnnotation(Score* score, EngravingItem* el)
+{
+    Measure* m = edlMeasureOf(el);
+    if (m && m->isMMRest()) {
+        Measure* first = m->mmRestFirst();
+        Segment* s = first ? first->findSegment(SegmentType::ChordRest, el->tick()) : nullptr;
+        if (EngravingItem* a = edlFindAnnotation(s, el, false)) {
+            score->undoRemoveElement(a);
+        }
+    } else {
+        score->undoRemoveElement(el);
+    }
+}
+
+// After this the change is gone with the key signatures and clefs it brought (past the start),
+// and the part's transposition from its tick on follows what is now in force.
+void edlDeleteInstrumentChange(Score* score, InstrumentChange* ic)
+{
+    Segment* seg = edlSegmentOf(ic);
+    Part* part = ic->part();
+    const Fraction t = seg ? seg->tick() : ic->tick();
+    Staff* first = part && !part->staves().empty() ? part->staves().front() : nullptr;
+    const Interval oldV = first ? first->transpose(t) : Interval();
+    const std::vector<KeySig*> keys = t == Fraction(0, 1) ? std::vector<KeySig*>() : ic->keySigs(false);
+    const std::vector<Clef*> clefs = t == Fraction(0, 1) ? std::vector<Clef*>() : ic->clefs();
+    score->undoRemoveElement(ic);
+    for (KeySig* k : keys) {
+        score->deleteItem(k);
+    }
+    for (Clef* c : clefs) {
+        score->deleteItem(c);
+    }
+    if (first && part && !(first->transpose(t) == oldV)) {
+        Transpose::transpositionChanged(score, part, t, oldV);
+    }
+}
+
+// After this the melisma or dash line is gone and its lyric has no length and no syllable link.
+void edlDeleteLyricsLine(Score* score, LyricsLineSegment* segment)
+{
+    LyricsLine* line = segment->lyricsLine();
+    Lyrics* lyrics = line ? line->lyrics() : nullptr;
+    if (!line) {
+        return;
+    }
+    score->undoRemoveElement(line);
+    if (lyrics) {
+        lyrics->undoChangeProperty(Pid::TICKS_F, lyrics->propertyDefault(Pid::TICKS_F));
+        lyrics->undoChangeProperty(Pid::SYLLABIC, lyrics->propertyDefault(Pid::SYLLABIC));
+    }
+}
+
+// A parenthesis of a chord is switched off on the notes it encloses; any other just goes.
+void edlDeleteParenthesis(Score* score, Parenthesis* el)
+{
+    EngravingObject* p = el->parent();
+    if (!p || !p->isChord()) {
+        score->undoRemoveElement(el);
+        return;
+    }
+    Chord* chord = static_cast<Chord*>(p);
+    NoteParenthesisInfo* info = chord->findNoteParenthesisInfo(el);
+    ON_ASSERT_FAILED(info) {
+        LOGD("deleteItem: This parenthesis does not belong to this chord");
+        return;
+    }
+    const std::vector<Note*> notes = info->notes;
+    for (Note* n : notes) {
+        n->undoChangeProperty(Pid::HIDE_GENERATED_PARENTHESES, true);
+        n->undoChangeProperty(Pid::PARENTHESES, PropertyValue::fromValue(ParenthesesMode::NONE));
+    }
+    EditChord::removeChordParentheses(chord, notes, true, false);
+}
+}
+
 void Score::deleteItem(EngravingItem* el)
 {
     if (!el) {
@@ -235,28 +627,7 @@ void Score::deleteItem(EngravingItem* el)
     }
 
     if (edlIsWholeSpannerSegment(el->type())) {
-        Spanner* sp = static_cast<SpannerSegment*>(el)->spanner();
-        if (!sp) {
-            return;
-        }
-        if (edlIsTieType(sp->type())) {
-            Tie* tie = static_cast<Tie*>(sp);
-            if (tie->tieJumpPoints() && !tie->tieJumpPoints()->empty()) {
-                tie->undoRemoveTiesFromJumpPoints();
-            }
-            if (tie->jumpPoint()) {
-                tie->updateStartTieOnRemoval();
-            }
-        }
-        Note* graceStart = nullptr;
-        if (sp->type() == ElementType::GUITAR_BEND) {
-            const GuitarBend* bend = static_cast<GuitarBend*>(sp);
-            if (bend->bendType() == GuitarBendType::PRE_BEND || bend->bendType() == GuitarBendType::PRE_DIVE) {
-                graceStart = bend->startNote();
-            }
-        }
-        undoRemoveElement(sp);
-        deleteItem(graceStart);
+        edlDeleteWholeSpanner(this, static_cast<SpannerSegment*>(el));
         return;
     }
 
@@ -269,91 +640,21 @@ void Score::deleteItem(EngravingItem* el)
         }
         break;
 
-    case ElementType::LAYOUT_BREAK: {
-        undoRemoveElement(el);
-        EngravingObject* p = el->parent();
-        if (p && p->isMeasure() && static_cast<Measure*>(p)->isMMRest()) {
-            if (Measure* last = static_cast<Measure*>(p)->mmRestLast()) {
-                for (EngravingItem* e : last->el()) {
-                    if (e->type() == ElementType::LAYOUT_BREAK && e->subtype() == el->subtype()) {
-                        undoRemoveElement(e);
-                        break;
-                    }
-                }
-            }
-        }
+    case ElementType::LAYOUT_BREAK:
+        edlDeleteLayoutBreak(this, el);
         break;
-    }
 
-    case ElementType::MEASURE_NUMBER: {
-        Measure* m = edlMeasureOf(el);
-        if (!m) {
-            break;
-        }
-        switch (m->measureNumberMode()) {
-        case MeasureNumberMode::SHOW:
-            m->undoChangeProperty(Pid::MEASURE_NUMBER_MODE, static_cast<int>(m->showMeasureNumberInAutoMode()
-                                                                              ? MeasureNumberMode::HIDE
-                                                                              : MeasureNumberMode::AUTO));
-            break;
-        case MeasureNumberMode::AUTO:
-            m->undoChangeProperty(Pid::MEASURE_NUMBER_MODE, static_cast<int>(MeasureNumberMode::HIDE));
-            break;
-        case MeasureNumberMode::HIDE:
-            break;
-        }
+    case ElementType::MEASURE_NUMBER:
+        edlDeleteMeasureNumber(el);
         break;
-    }
 
-    case ElementType::INSTRUMENT_NAME: {
-        InstrumentName* in = static_cast<InstrumentName*>(el);
-        Part* part = in->part();
-        if (!part) {
-            break;
-        }
-        if (in->instrumentNameType() == InstrumentNameType::SHORT) {
-            undo(new ChangeInstrumentShort(Fraction(0, 1), part, StaffNameList()));
-        } else if (in->instrumentNameType() == InstrumentNameType::LONG) {
-            undo(new ChangeInstrumentLong(Fraction(0, 1), part, StaffNameList()));
-        }
+    case ElementType::INSTRUMENT_NAME:
+        edlDeleteInstrumentName(this, static_cast<InstrumentName*>(el));
         break;
-    }
 
-    case ElementType::BAR_LINE: {
-        BarLine* bl = static_cast<BarLine*>(el);
-        Segment* seg = edlSegmentOf(bl);
-        if (!seg || seg->segmentType() == SegmentType::BarLine || seg->segmentType() == SegmentType::BeginBarLine) {
-            undoRemoveElement(bl);
-            break;
-        }
-        Measure* m = seg->measure();
-        const BarLineType t = bl->barLineType();
-        if (m && (t == BarLineType::END_REPEAT || t == BarLineType::START_REPEAT)) {
-            const bool end = t == BarLineType::END_REPEAT;
-            Measure* ref = m;
-            if (m->isMMRest()) {
-                ref = end ? m->mmRestLast() : m->mmRestFirst();
-            }
-            const Fraction tick = ref ? ref->tick() : m->tick();
-            MasterScore* ms = masterScore();
-            const std::vector<Score*> scores = ms ? ms->scoreList() : std::vector<Score*> { this };
-            for (Score* sc : scores) {
-                Measure* sm = sc->tick2measure(tick);
-                if (!sm) {
-                    continue;
-                }
-                sm->undoChangeProperty(end ? Pid::REPEAT_END : Pid::REPEAT_START, false);
-                sm->undoChangeProperty(Pid::REPEAT_COUNT, 2);
-            }
-            if (!bl->generated()) {
-                undoRemoveElement(bl);
-            }
-        } else {
-            bl->undoChangeProperty(Pid::BARLINE_TYPE, PropertyValue::fromValue(BarLineType::NORMAL),
-                                   bl->propertyFlags(Pid::BARLINE_TYPE));
-        }
+    case ElementType::BAR_LINE:
+        edlDeleteBarLine(this, static_cast<BarLine*>(el));
         break;
-    }
 
     case ElementType::STEM_SLASH:
     case ElementType::HOOK:
@@ -371,6 +672,7 @@ void Score::deleteItem(EngravingItem* el)
         break;
 
     case ElementType::NOTE: {
+        // The last note of a chord takes the chord with it.
         Note* note = static_cast<Note*>(el);
         Chord* chord = note->chord();
         if (chord && chord->notes().size() > 1) {
@@ -382,222 +684,44 @@ void Score::deleteItem(EngravingItem* el)
         break;
     }
 
-    case ElementType::CHORD: {
-        Chord* chord = static_cast<Chord*>(el);
-        Segment* seg = chord->segment();
-        if (chord->isGrace()) {
-            removeChordRest(chord, false);
-            if (seg && seg->empty()) {
-                undoRemoveElement(seg);
-            }
-            break;
-        }
-        if (!seg || !seg->measure()) {
-            break;
-        }
-        Tuplet* tuplet = chord->tuplet();
-        const TDuration d = chord->crossMeasure() == CrossMeasure::FIRST ? chord->crossMeasureDurationType()
-                            : chord->actualDurationType();
-        const Fraction ticks = chord->ticks();
-        const track_idx_t track = chord->track();
-        removeChordRest(chord, false);
-        Rest* rest = Factory::createRest(rootItem()->dummy()->segment());
-        rest->setDurationType(d);
-        rest->setTicks(ticks);
-        rest->setTrack(track);
-        rest->setParent(seg);
-        rest->setTuplet(tuplet);
-        undoAddCR(rest, seg->measure(), seg->tick());
-        if (tuplet) {
-            for (EngravingObject* o : edlLinks(rest)) {
-                ChordRest* copy = static_cast<ChordRest*>(o);
-                if (copy == rest) {
-                    continue;
-                }
-                for (EngravingObject* t : edlLinks(tuplet)) {
-                    Tuplet* tc = static_cast<Tuplet*>(t);
-                    if (tc->score() == copy->score() && tc->track() == copy->track()) {
-                        copy->setTuplet(tc);
-                        tc->add(copy);
-                        break;
-                    }
-                }
-            }
-        }
+    case ElementType::CHORD:
+        edlDeleteChord(this, static_cast<Chord*>(el));
         break;
-    }
 
-    case ElementType::CLEF: {
-        Clef* clef = static_cast<Clef*>(el);
-        Segment* seg = edlSegmentOf(clef);
-        Measure* m = seg ? seg->measure() : nullptr;
-        if (m && m->isMMRest()) {
-            Measure* last = m->mmRestLast();
-            Segment* s = last ? last->findSegment(SegmentType::Clef, clef->tick()) : nullptr;
-            if (EngravingItem* c = s ? s->element(clef->track()) : nullptr) {
-                undoRemoveElement(c);
-            }
-        } else if (m && clef->generated() && m->prevMeasure()) {
-            Segment* s = m->prevMeasure()->findSegment(SegmentType::Clef, m->tick());
-            EngravingItem* c = s ? s->element(clef->track()) : nullptr;
-            undoRemoveElement(c && c->isClef() ? c : clef);
-        } else {
-            undoRemoveElement(clef);
-        }
+    case ElementType::CLEF:
+        edlDeleteClef(this, static_cast<Clef*>(el));
         break;
-    }
 
-    case ElementType::KEYSIG: {
-        KeySig* k = static_cast<KeySig*>(el);
-        Segment* seg = edlSegmentOf(k);
-        Measure* m = seg ? seg->measure() : nullptr;
-        if (m && m->isMMRest()) {
-            Measure* first = m->mmRestFirst();
-            Segment* s = first ? first->findSegment(SegmentType::KeySig, k->tick()) : nullptr;
-            if (s) {
-                EngravingItem* e = s->element(k->track());
-                if (!e || !e->isKeySig() || e->generated()) {
-                    break;
-                }
-                k = static_cast<KeySig*>(e);
-                seg = s;
-            }
-        }
-        Staff* staff = k->staff();
-        Part* part = k->part();
-        const Fraction tick = k->tick();
-        KeySigEvent removed = k->keySigEvent();
-        undoRemoveElement(k);
-        if (!staff || !part || !seg) {
-            break;
-        }
-        Segment* next = seg->next1(SegmentType::ChordRest);
-        const EngravingItem* ic = next ? next->findAnnotation(ElementType::INSTRUMENT_CHANGE, part->startTrack(),
-                                                              part->endTrack() - 1) : nullptr;
-        if (ic) {
-            removed.setForInstrumentChange(true);
-            const Key concert = staff->keySigEvent(tick).concertKey();
-            removed.setConcertKey(concert);
-            Key key = concert;
-            if (!style().value(Sid::concertPitch).value<bool>()) {
-                if (const Instrument* inst = part->instrument(tick)) {
-                    Interval v = inst->transpose();
-                    v.flip();
-                    key = Transpose::transposeKey(concert, v, part->preferSharpFlat());
-                }
-            }
-            removed.setKey(key);
-            undoChangeKeySig(staff, tick, removed);
-        }
-        for (Staff* st : part->staves()) {
-            KeySigEvent ev = st->keySigEvent(tick);
-            updateInstrumentChangeTranspositions(ev, st, tick);
-        }
+    case ElementType::KEYSIG:
+        edlDeleteKeySig(this, static_cast<KeySig*>(el));
         break;
-    }
 
-    case ElementType::TIMESIG: {
-        TimeSig* ts = static_cast<TimeSig*>(el);
-        Segment* seg = edlSegmentOf(ts);
-        Measure* m = seg ? seg->measure() : nullptr;
-        Segment* own = m ? m->findSegment(seg->segmentType(), ts->tick()) : nullptr;
-        if (own && own->element(ts->track()) == ts) {
-            cmdRemoveTimeSig(ts);
-        } else {
-            LOGD("deleteItem: not found");
-        }
+    case ElementType::TIMESIG:
+        edlDeleteTimeSig(this, static_cast<TimeSig*>(el));
         break;
-    }
 
     case ElementType::REST:
     case ElementType::MMREST:
         edlDeleteRestProcedure(this, static_cast<ChordRest*>(el));
         break;
 
-    case ElementType::MEASURE_REPEAT: {
-        MeasureRepeat* mr = static_cast<MeasureRepeat*>(el);
-        Segment* seg = mr->segment();
-        Measure* m = seg ? seg->measure() : nullptr;
-        if (!m) {
-            break;
-        }
-        const track_idx_t track = mr->track();
-        const staff_idx_t staffIdx = mr->staffIdx();
-        Measure* firstOfGroup = mr->firstMeasureOfGroup();
-        const int count = mr->numMeasures();
-        removeChordRest(mr, false);
-        Rest* rest = Factory::createRest(rootItem()->dummy()->segment());
-        rest->setDurationType(TDuration(DurationType::V_MEASURE));
-        rest->setTicks(m->stretchedLen(staff(staffIdx)));
-        rest->setTrack(track);
-        rest->setParent(seg);
-        undoAddCR(rest, m, seg->tick());
-        Measure* gm = firstOfGroup;
-        for (int i = 0; gm && i < count; ++i, gm = gm->nextMeasure()) {
-            undoChangeMeasureRepeatCount(gm, 0, staffIdx);
-            bool continues = false;
-            for (staff_idx_t s = 0; s < nstaves() && !continues; ++s) {
-                continues = s != staffIdx && gm->isMeasureRepeatGroupWithNextM(s);
-            }
-            if (!continues) {
-                gm->undoSetBreak(false, LayoutBreakType::NOBREAK);
-            }
-        }
-        // The rest that took its place: a secondary voice turns it into a gap.
-        edlDeleteRestProcedure(this, rest);
+    case ElementType::MEASURE_REPEAT:
+        edlDeleteMeasureRepeat(this, static_cast<MeasureRepeat*>(el));
         break;
-    }
 
     case ElementType::MARKER:
-    case ElementType::JUMP: {
-        Measure* m = edlMeasureOf(el);
-        if (m && m->isMMRest()) {
-            EngravingItem* found = nullptr;
-            auto findIn = [&](Measure* rm) -> EngravingItem* {
-                if (!rm) {
-                    return nullptr;
-                }
-                for (EngravingItem* e : rm->el()) {
-                    if (e->type() == el->type() && e->subtype() == el->subtype()) {
-                        return e;
-                    }
-                }
-                return nullptr;
-            };
-            if (el->type() == ElementType::MARKER) {
-                found = findIn(m->mmRestFirst());
-                if (!found) {
-                    found = findIn(m->mmRestLast());
-                }
-            } else {
-                found = findIn(m->mmRestLast());
-            }
-            if (found) {
-                undoRemoveElement(found);
-            }
-        }
-        undoRemoveElement(el);
+    case ElementType::JUMP:
+        edlDeleteMarkerOrJump(this, el);
         break;
-    }
 
     case ElementType::TUPLET:
         cmdDeleteTuplet(static_cast<Tuplet*>(el), true);
         break;
 
     case ElementType::TEMPO_TEXT:
-    case ElementType::REHEARSAL_MARK: {
-        Measure* m = edlMeasureOf(el);
-        if (m && m->isMMRest()) {
-            Measure* first = m->mmRestFirst();
-            Segment* s = first ? first->findSegment(SegmentType::ChordRest, el->tick()) : nullptr;
-            if (EngravingItem* a = edlFindAnnotation(s, el, false)) {
-                undoRemoveElement(a);
-            }
-        } else {
-            undoRemoveElement(el);
-        }
+    case ElementType::REHEARSAL_MARK:
+        edlDeleteMeasureAnnotation(this, el);
         break;
-    }
 
     case ElementType::PLAY_COUNT_TEXT:
         if (EngravingItem* bl = static_cast<PlayCountText*>(el)->barline()) {
@@ -605,41 +729,13 @@ void Score::deleteItem(EngravingItem* el)
         }
         break;
 
-    case ElementType::INSTRUMENT_CHANGE: {
-        InstrumentChange* ic = static_cast<InstrumentChange*>(el);
-        Segment* seg = edlSegmentOf(ic);
-        Part* part = ic->part();
-        const Fraction t = seg ? seg->tick() : ic->tick();
-        Staff* first = part && !part->staves().empty() ? part->staves().front() : nullptr;
-        const Interval oldV = first ? first->transpose(t) : Interval();
-        const std::vector<KeySig*> keys = t == Fraction(0, 1) ? std::vector<KeySig*>() : ic->keySigs(false);
-        const std::vector<Clef*> clefs = t == Fraction(0, 1) ? std::vector<Clef*>() : ic->clefs();
-        undoRemoveElement(ic);
-        for (KeySig* k : keys) {
-            deleteItem(k);
-        }
-        for (Clef* c : clefs) {
-            deleteItem(c);
-        }
-        if (first && part && !(first->transpose(t) == oldV)) {
-            Transpose::transpositionChanged(this, part, t, oldV);
-        }
+    case ElementType::INSTRUMENT_CHANGE:
+        edlDeleteInstrumentChange(this, static_cast<InstrumentChange*>(el));
         break;
-    }
 
-    case ElementType::LYRICSLINE_SEGMENT: {
-        LyricsLine* line = static_cast<LyricsLineSegment*>(el)->lyricsLine();
-        Lyrics* lyrics = line ? line->lyrics() : nullptr;
-        if (!line) {
-            break;
-        }
-        undoRemoveElement(line);
-        if (lyrics) {
-            lyrics->undoChangeProperty(Pid::TICKS_F, lyrics->propertyDefault(Pid::TICKS_F));
-            lyrics->undoChangeProperty(Pid::SYLLABIC, lyrics->propertyDefault(Pid::SYLLABIC));
-        }
+    case ElementType::LYRICSLINE_SEGMENT:
+        edlDeleteLyricsLine(this, static_cast<LyricsLineSegment*>(el));
         break;
-    }
 
     case ElementType::SYSTEM_LOCK_INDICATOR:
         EditSystemLocks::undoRemoveSystemLock(this, static_cast<SystemLockIndicator*>(el)->systemLock());
@@ -658,32 +754,16 @@ void Score::deleteItem(EngravingItem* el)
         undoRemoveBracket(static_cast<Bracket*>(el));
         break;
 
-    case ElementType::PARENTHESIS: {
-        EngravingObject* p = el->parent();
-        if (!p || !p->isChord()) {
-            undoRemoveElement(el);
-            break;
-        }
-        Chord* chord = static_cast<Chord*>(p);
-        NoteParenthesisInfo* info = chord->findNoteParenthesisInfo(static_cast<Parenthesis*>(el));
-        ON_ASSERT_FAILED(info) {
-            LOGD("deleteItem: This parenthesis does not belong to this chord");
-            break;
-        }
-        const std::vector<Note*> notes = info->notes;
-        for (Note* n : notes) {
-            n->undoChangeProperty(Pid::HIDE_GENERATED_PARENTHESES, true);
-            n->undoChangeProperty(Pid::PARENTHESES, PropertyValue::fromValue(ParenthesesMode::NONE));
-        }
-        EditChord::removeChordParentheses(chord, notes, true, false);
+    case ElementType::PARENTHESIS:
+        edlDeleteParenthesis(this, static_cast<Parenthesis*>(el));
         break;
-    }
 
     case ElementType::HAMMER_ON_PULL_OFF_TEXT:
         undoRemoveHopoText(static_cast<HammerOnPullOffText*>(el));
         break;
 
     case ElementType::TAPPING_HALF_SLUR_SEGMENT: {
+        // A half slur of a tapping goes with the tapping it belongs to.
         Spanner* sp = static_cast<SpannerSegment*>(el)->spanner();
         EngravingObject* tapping = sp ? sp->parent() : nullptr;
         if (tapping && tapping->isEngravingItem()) {

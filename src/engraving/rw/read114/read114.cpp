@@ -1746,9 +1746,23 @@ void Read114::readClef(Clef* clef, XmlReader& e, ReadContext& ctx)
     }
 }
 
-void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& ctx)
+namespace {
+// What the tags of one staff's measure pass on to each other while it is read.
+struct R114MeasureState {
+    Measure* m = nullptr;
+    int staffIdx = 0;
+    Staff* staff = nullptr;
+    Fraction timeStretch = Fraction(1, 1);
+    Fraction lastTick;
+    Segment* segment = nullptr;
+    std::vector<Chord*> graceNotes;
+    compat::DummyElement* dummy = nullptr;
+};
+
+// The tuplets of the previous measure sorted and let go, the staff records with their lines,
+// the measure's tick and written length. False when the tick cannot be read.
+bool r114ReadMeasureHeader(Measure* m, int staffIdx, XmlReader& e, ReadContext& ctx)
 {
-    Score* score = ctx.score();
     for (const auto& [id, t] : ctx.tuplets()) {
         (void)id;
         if (t) {
@@ -1768,7 +1782,7 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
     if (e.hasAttribute("tick")) {
         const std::optional<Fraction> tick = rw::readTick(e, ctx.fileDivision(e.intAttribute("tick")));
         if (!tick) {
-            return;
+            return false;
         }
         ctx.setTick(*tick);
     }
@@ -1790,16 +1804,250 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
         ctx.compatTimeSigMap()->add(m->tick().ticks(), SigEvent(m->ticks(), m->timesig(), 0));
         ctx.compatTimeSigMap()->add(m->endTick().ticks(), SigEvent(m->timesig(), m->timesig(), 0));
     }
+    return true;
+}
 
-    Staff* staff = ctx.staff(staffIdx);
-    Fraction timeStretch = staff ? staff->timeStretch(m->tick()) : Fraction(1, 1);
-    if (timeStretch.denominator() == 0 || timeStretch.numerator() == 0) {
-        timeStretch = Fraction(1, 1);
+// A rest, or the one rest of a multimeasure rest; after this the tick is past it.
+void r114ReadMeasureRest(R114MeasureState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* m = st.m;
+    if (m->mmRestCount() <= 0) {
+        Rest* rest = Factory::createRest(st.dummy->segment());
+        rest->setDurationType(DurationType::V_MEASURE);
+        rest->setTicks(m->timesig() / st.timeStretch);
+        rest->setTrack(ctx.track());
+        Read114::readRest(m, rest, e, ctx);
+        Segment* s = m->getSegment(SegmentType::ChordRest, ctx.tick());
+        rest->setParent(s);
+        s->add(rest);
+        if (rest->ticks().denominator() == 0) {
+            rest->setTicks(m->timesig() / st.timeStretch);
+        }
+        st.lastTick = ctx.tick();
+        ctx.incTick(rest->actualTicks());
+    } else {
+        st.segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
+        MMRest* mmr = Factory::createMMRest(st.segment);
+        mmr->setTrack(ctx.track());
+        mmr->setParent(st.segment);
+        TRead::read(mmr, e, ctx);
+        mmr->setTicks(m->ticks());
+        st.segment->add(mmr);
+        st.lastTick = ctx.tick();
+        ctx.incTick(mmr->actualTicks());
     }
-    Fraction lastTick = ctx.tick();
-    Segment* segment = nullptr;
-    std::vector<Chord*> graceNotes;
-    compat::DummyElement* dummy = ctx.dummy();
+}
+
+// A line started in the measure; an end read before it gives its length at once.
+void r114ReadMeasureLine(const AsciiStringView& tag, R114MeasureState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* m = st.m;
+    EngravingItem* spItem = Factory::createItemByName(tag, m);
+    Spanner* sp = spItem && spItem->isSpanner() ? static_cast<Spanner*>(spItem) : nullptr;
+    if (!sp) {
+        delete spItem;
+        e.unknown();
+        return;
+    }
+    sp->setTrack(ctx.track());
+    sp->setTick(ctx.tick());
+    const int id = e.intAttribute("id", -1);
+    r114ReadLine(sp, e, ctx);
+    ctx.addSpanner(id, sp);
+    ctx.score()->addSpanner(sp);
+    if (const SpannerValues* sv = ctx.spannerValues(id)) {
+        sp->setTicks(sv->tick2 - sp->tick());
+        sp->setTrack2(sv->track2);
+    }
+}
+
+// A chord takes the grace chords read before it; a grace chord waits for its main chord. The
+// second chord of a two-chord tremolo gives the tremolo to the chord before it, each at half length.
+void r114ReadMeasureChord(R114MeasureState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* m = st.m;
+    Chord* chord = Factory::createChord(m->getSegment(SegmentType::ChordRest, ctx.tick()));
+    chord->setTrack(ctx.track());
+    Read114::readChord(m, chord, e, ctx);
+    if (!chord->segment()) {
+        chord->setParent(m->getSegment(SegmentType::ChordRest, ctx.tick()));
+    }
+    st.segment = chord->segment();
+    Segment* segment = st.segment;
+    if (chord->noteType() != NoteType::NORMAL) {
+        st.graceNotes.push_back(chord);
+        return;
+    }
+    segment->add(chord);
+    for (size_t i = 0; i < st.graceNotes.size(); ++i) {
+        Chord* gc = st.graceNotes[i];
+        gc->setGraceIndex(i);
+        chord->add(gc);
+    }
+    st.graceNotes.clear();
+    Fraction crticks = chord->actualTicks();
+    if (TremoloTwoChord* tr = chord->tremoloTwoChord()) {
+        Segment* prev = segment->prev(SegmentType::ChordRest);
+        EngravingItem* pel = nullptr;
+        for (; prev && prev->measure() == m; prev = prev->prev(SegmentType::ChordRest)) {
+            if ((pel = prev->element(chord->track()))) {
+                break;
+            }
+            pel = nullptr;
+        }
+        if (pel && pel->isChord()) {
+            Chord* pch = static_cast<Chord*>(pel);
+            tr->setParent(pch);
+            pch->setTremoloTwoChord(tr, false);
+            chord->setTremoloTwoChord(nullptr, false);
+            pch->setTicks(pch->globalTicks() * st.timeStretch * Fraction(1, 2));
+            chord->setTicks(chord->actualTicks() * Fraction(1, 2));
+        } else {
+            LOGD("tremolo: first note not found");
+        }
+        crticks = crticks * Fraction(1, 2);
+    }
+    st.lastTick = ctx.tick();
+    ctx.incTick(crticks);
+}
+
+// A breath mark goes after the chord or rest before it, however the file placed its tick.
+void r114ReadMeasureBreath(R114MeasureState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* m = st.m;
+    Breath* breath = Factory::createBreath(m->getSegment(SegmentType::ChordRest, ctx.tick()));
+    breath->setTrack(ctx.track());
+    breath->setPlacement(breath->track() & 1 ? PlacementV::BELOW : PlacementV::ABOVE);
+    Fraction tick = ctx.tick();
+    TRead::read(breath, e, ctx);
+    const Fraction ref = ctx.tick() < tick ? ctx.tick() : st.lastTick;
+    if (Segment* s = m->findSegment(SegmentType::ChordRest, ref)) {
+        if (EngravingItem* el = s->element(ctx.track())) {
+            tick = ref + static_cast<ChordRest*>(el)->actualTicks();
+        }
+    }
+    st.segment = m->getSegment(SegmentType::Breath, tick);
+    breath->setParent(st.segment);
+    st.segment->add(breath);
+}
+
+// A measure repeat fills the measure; after this the tick is past the measure.
+void r114ReadMeasureRepeat(R114MeasureState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* m = st.m;
+    st.segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
+    MeasureRepeat* rm = Factory::createMeasureRepeat(st.segment);
+    rm->setTrack(ctx.track());
+    Read114::readRest(m, rm, e, ctx);
+    rm->setNumMeasures(1);
+    m->setMeasureRepeatCount(1, size_t(st.staffIdx));
+    rm->setParent(st.segment);
+    st.segment->add(rm);
+    if (rm->actualTicks().numerator() == 0) {
+        rm->setTicks(m->ticks());
+    }
+    st.lastTick = ctx.tick();
+    ctx.incTick(m->ticks());
+}
+
+// Texts with a type of their own: staff text (an empty "Text" is dropped), dynamics (one with
+// neither type nor text is dropped), tempo text and chord symbols.
+void r114ReadMeasureText(const AsciiStringView& tag, R114MeasureState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* m = st.m;
+    st.segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
+    Segment* segment = st.segment;
+    if (tag == "Text" || tag == "StaffText") {
+        StaffText* t = Factory::createStaffText(segment);
+        t->setTrack(ctx.track());
+        Read114::readStaffText(t, e, ctx);
+        if (tag == "Text" && t->xmlText().empty()) {
+            LOGD("reading empty text: deleted");
+            delete t;
+        } else {
+            t->setParent(segment);
+            segment->add(t);
+        }
+    } else if (tag == "Dynamic") {
+        Dynamic* dyn = Factory::createDynamic(segment);
+        dyn->setTrack(ctx.track());
+        TRead::read(dyn, e, ctx);
+        if (dyn->dynamicType() == DynamicType::OTHER && dyn->xmlText().empty()) {
+            delete dyn;
+        } else {
+            dyn->setDynamicType(dyn->xmlText());
+            dyn->setParent(segment);
+            segment->add(dyn);
+        }
+    } else if (tag == "Tempo") {
+        TempoText* t = Factory::createTempoText(segment);
+        t->setTrack(ctx.track());
+        Read114::readTempoText(t, e, ctx);
+        t->setParent(segment);
+        segment->add(t);
+    } else {
+        Harmony* h = Factory::createHarmony(segment);
+        h->setTrack(ctx.track());
+        Read114::readHarmony114(e, ctx, h);
+        h->setParent(segment);
+        segment->add(h);
+    }
+}
+
+// The measure's own flags and spacers. False when the tag is none of them.
+bool r114ReadMeasureFlag(const AsciiStringView& tag, Measure* m, int staffIdx, XmlReader& e)
+{
+    if (tag == "stretch") {
+        e.skipCurrentElement();
+    } else if (tag == "noOffset") {
+        m->setNoOffset(e.readInt());
+    } else if (tag == "measureNumberMode") {
+        m->setMeasureNumberMode(MeasureNumberMode(std::clamp(e.readInt(), 0, 2)));
+    } else if (tag == "irregular") {
+        m->setIrregular(true);
+        e.skipCurrentElement();
+    } else if (tag == "breakMultiMeasureRest") {
+        m->setBreakMultiMeasureRest(e.readInt() != 0);
+    } else if (tag == "startRepeat") {
+        m->setRepeatStart(true);
+        e.skipCurrentElement();
+    } else if (tag == "endRepeat") {
+        m->setRepeatCount(e.readInt());
+        m->setRepeatEnd(true);
+    } else if (tag == "vspacer" || tag == "vspacerDown") {
+        r114ReadSpacer(m, staffIdx, SpacerType::DOWN, e);
+    } else if (tag == "vspacerUp") {
+        r114ReadSpacer(m, staffIdx, SpacerType::UP, e);
+    } else if (tag == "visible") {
+        m->setStaffVisible(size_t(staffIdx), e.readInt() != 0);
+    } else if (tag == "slashStyle") {
+        m->setStaffStemless(size_t(staffIdx), e.readInt() != 0);
+    } else {
+        return false;
+    }
+    return true;
+}
+}
+
+void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& ctx)
+{
+    Score* score = ctx.score();
+    if (!r114ReadMeasureHeader(m, staffIdx, e, ctx)) {
+        return;
+    }
+    // After this: the measure has its tick, its length and a record with lines for the staff.
+
+    R114MeasureState st;
+    st.m = m;
+    st.staffIdx = staffIdx;
+    st.staff = ctx.staff(staffIdx);
+    st.timeStretch = st.staff ? st.staff->timeStretch(m->tick()) : Fraction(1, 1);
+    if (st.timeStretch.denominator() == 0 || st.timeStretch.numerator() == 0) {
+        st.timeStretch = Fraction(1, 1);
+    }
+    st.lastTick = ctx.tick();
+    st.dummy = ctx.dummy();
+    compat::DummyElement* dummy = st.dummy;
 
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
@@ -1812,33 +2060,9 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
                 break;
             }
             ctx.setTick(*tick);
-            lastTick = ctx.tick();
+            st.lastTick = ctx.tick();
         } else if (tag == "Rest") {
-            if (m->mmRestCount() <= 0) {
-                Rest* rest = Factory::createRest(dummy->segment());
-                rest->setDurationType(DurationType::V_MEASURE);
-                rest->setTicks(m->timesig() / timeStretch);
-                rest->setTrack(ctx.track());
-                readRest(m, rest, e, ctx);
-                Segment* s = m->getSegment(SegmentType::ChordRest, ctx.tick());
-                rest->setParent(s);
-                s->add(rest);
-                if (rest->ticks().denominator() == 0) {
-                    rest->setTicks(m->timesig() / timeStretch);
-                }
-                lastTick = ctx.tick();
-                ctx.incTick(rest->actualTicks());
-            } else {
-                segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
-                MMRest* mmr = Factory::createMMRest(segment);
-                mmr->setTrack(ctx.track());
-                mmr->setParent(segment);
-                TRead::read(mmr, e, ctx);
-                mmr->setTicks(m->ticks());
-                segment->add(mmr);
-                lastTick = ctx.tick();
-                ctx.incTick(mmr->actualTicks());
-            }
+            r114ReadMeasureRest(st, e, ctx);
         } else if (tag == "Slur") {
             Slur* sl = Factory::createSlur(m);
             sl->setTick(ctx.tick());
@@ -1851,83 +2075,13 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
             score->addSpanner(sl);
         } else if (tag == "Trill" || tag == "TextLine" || tag == "Volta" || tag == "Pedal" || tag == "Ottava"
                    || tag == "HairPin") {
-            EngravingItem* spItem = Factory::createItemByName(tag, m);
-            Spanner* sp = spItem && spItem->isSpanner() ? static_cast<Spanner*>(spItem) : nullptr;
-            if (!sp) {
-                delete spItem;
-                e.unknown();
-                continue;
-            }
-            sp->setTrack(ctx.track());
-            sp->setTick(ctx.tick());
-            const int id = e.intAttribute("id", -1);
-            r114ReadLine(sp, e, ctx);
-            ctx.addSpanner(id, sp);
-            score->addSpanner(sp);
-            if (const SpannerValues* sv = ctx.spannerValues(id)) {
-                sp->setTicks(sv->tick2 - sp->tick());
-                sp->setTrack2(sv->track2);
-            }
+            r114ReadMeasureLine(tag, st, e, ctx);
         } else if (tag == "Chord") {
-            Chord* chord = Factory::createChord(m->getSegment(SegmentType::ChordRest, ctx.tick()));
-            chord->setTrack(ctx.track());
-            readChord(m, chord, e, ctx);
-            if (!chord->segment()) {
-                chord->setParent(m->getSegment(SegmentType::ChordRest, ctx.tick()));
-            }
-            segment = chord->segment();
-            if (chord->noteType() != NoteType::NORMAL) {
-                graceNotes.push_back(chord);
-                continue;
-            }
-            segment->add(chord);
-            for (size_t i = 0; i < graceNotes.size(); ++i) {
-                Chord* gc = graceNotes[i];
-                gc->setGraceIndex(i);
-                chord->add(gc);
-            }
-            graceNotes.clear();
-            Fraction crticks = chord->actualTicks();
-            if (TremoloTwoChord* tr = chord->tremoloTwoChord()) {
-                Segment* prev = segment->prev(SegmentType::ChordRest);
-                EngravingItem* pel = nullptr;
-                for (; prev && prev->measure() == m; prev = prev->prev(SegmentType::ChordRest)) {
-                    if ((pel = prev->element(chord->track()))) {
-                        break;
-                    }
-                    pel = nullptr;
-                }
-                if (pel && pel->isChord()) {
-                    Chord* pch = static_cast<Chord*>(pel);
-                    tr->setParent(pch);
-                    pch->setTremoloTwoChord(tr, false);
-                    chord->setTremoloTwoChord(nullptr, false);
-                    pch->setTicks(pch->globalTicks() * timeStretch * Fraction(1, 2));
-                    chord->setTicks(chord->actualTicks() * Fraction(1, 2));
-                } else {
-                    LOGD("tremolo: first note not found");
-                }
-                crticks = crticks * Fraction(1, 2);
-            }
-            lastTick = ctx.tick();
-            ctx.incTick(crticks);
+            r114ReadMeasureChord(st, e, ctx);
         } else if (tag == "Breath") {
-            Breath* breath = Factory::createBreath(m->getSegment(SegmentType::ChordRest, ctx.tick()));
-            breath->setTrack(ctx.track());
-            breath->setPlacement(breath->track() & 1 ? PlacementV::BELOW : PlacementV::ABOVE);
-            Fraction tick = ctx.tick();
-            TRead::read(breath, e, ctx);
-            const Fraction ref = ctx.tick() < tick ? ctx.tick() : lastTick;
-            if (Segment* s = m->findSegment(SegmentType::ChordRest, ref)) {
-                if (EngravingItem* el = s->element(ctx.track())) {
-                    tick = ref + static_cast<ChordRest*>(el)->actualTicks();
-                }
-            }
-            segment = m->getSegment(SegmentType::Breath, tick);
-            breath->setParent(segment);
-            segment->add(breath);
+            r114ReadMeasureBreath(st, e, ctx);
         } else if (tag == "BarLine") {
-            r114ReadBarLine(m, e, ctx, segment);
+            r114ReadBarLine(m, e, ctx, st.segment);
         } else if (tag == "endSpanner") {
             const int id = e.intAttribute("id");
             if (Spanner* sp = ctx.findSpanner(id)) {
@@ -1940,30 +2094,18 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
             }
             e.skipCurrentElement();
         } else if (tag == "RepeatMeasure") {
-            segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
-            MeasureRepeat* rm = Factory::createMeasureRepeat(segment);
-            rm->setTrack(ctx.track());
-            readRest(m, rm, e, ctx);
-            rm->setNumMeasures(1);
-            m->setMeasureRepeatCount(1, size_t(staffIdx));
-            rm->setParent(segment);
-            segment->add(rm);
-            if (rm->actualTicks().numerator() == 0) {
-                rm->setTicks(m->ticks());
-            }
-            lastTick = ctx.tick();
-            ctx.incTick(m->ticks());
+            r114ReadMeasureRepeat(st, e, ctx);
         } else if (tag == "Clef") {
-            r114ReadClef(m, e, ctx, segment);
+            r114ReadClef(m, e, ctx, st.segment);
         } else if (tag == "TimeSig") {
             const Fraction tick = ctx.tick();
             const bool courtesy = tick > m->tick();
-            segment = m->getSegment(courtesy ? SegmentType::TimeSigCourtesy : SegmentType::TimeSig, tick);
-            TimeSig* ts = Factory::createTimeSig(segment);
+            st.segment = m->getSegment(courtesy ? SegmentType::TimeSigCourtesy : SegmentType::TimeSig, tick);
+            TimeSig* ts = Factory::createTimeSig(st.segment);
             ts->setTrack(ctx.track());
             TRead::read(ts, e, ctx);
-            ts->setParent(segment);
-            segment->add(ts);
+            ts->setParent(st.segment);
+            st.segment->add(ts);
             if (!courtesy && ts->stretch().denominator() != 0 && ts->stretch().numerator() != 0) {
                 const Fraction sig = (ts->sig() / ts->stretch()).reduced();
                 m->setTimesig(sig);
@@ -1982,60 +2124,24 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
             TRead::read(ks, e, ctx);
             const Fraction tick = ctx.tick();
             const bool courtesy = tick == m->endTick();
-            segment = m->getSegment(courtesy ? SegmentType::KeySigCourtesy : SegmentType::KeySig, tick);
+            st.segment = m->getSegment(courtesy ? SegmentType::KeySigCourtesy : SegmentType::KeySig, tick);
             if (courtesy) {
-                rw::addCourtesyKeySig(segment, ks, staff, tick);
+                rw::addCourtesyKeySig(st.segment, ks, st.staff, tick);
                 continue;
             }
-            ks->setParent(segment);
-            segment->add(ks);
-            if (staff) {
-                staff->setKey(tick, ks->keySigEvent());
+            ks->setParent(st.segment);
+            st.segment->add(ks);
+            if (st.staff) {
+                st.staff->setKey(tick, ks->keySigEvent());
             }
         } else if (tag == "Lyrics") {
-            r114ReadLyrics(m, e, ctx, segment);
-        } else if (tag == "Text" || tag == "StaffText") {
-            segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
-            StaffText* t = Factory::createStaffText(segment);
-            t->setTrack(ctx.track());
-            readStaffText(t, e, ctx);
-            if (tag == "Text" && t->xmlText().empty()) {
-                LOGD("reading empty text: deleted");
-                delete t;
-            } else {
-                t->setParent(segment);
-                segment->add(t);
-            }
-        } else if (tag == "Dynamic") {
-            segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
-            Dynamic* dyn = Factory::createDynamic(segment);
-            dyn->setTrack(ctx.track());
-            TRead::read(dyn, e, ctx);
-            if (dyn->dynamicType() == DynamicType::OTHER && dyn->xmlText().empty()) {
-                delete dyn;
-            } else {
-                dyn->setDynamicType(dyn->xmlText());
-                dyn->setParent(segment);
-                segment->add(dyn);
-            }
-        } else if (tag == "Tempo") {
-            segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
-            TempoText* t = Factory::createTempoText(segment);
-            t->setTrack(ctx.track());
-            readTempoText(t, e, ctx);
-            t->setParent(segment);
-            segment->add(t);
-        } else if (tag == "Harmony") {
-            segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
-            Harmony* h = Factory::createHarmony(segment);
-            h->setTrack(ctx.track());
-            readHarmony114(e, ctx, h);
-            h->setParent(segment);
-            segment->add(h);
+            r114ReadLyrics(m, e, ctx, st.segment);
+        } else if (tag == "Text" || tag == "StaffText" || tag == "Dynamic" || tag == "Tempo" || tag == "Harmony") {
+            r114ReadMeasureText(tag, st, e, ctx);
         } else if (tag == "FretDiagram" || tag == "TremoloBar" || tag == "Symbol" || tag == "RehearsalMark"
                    || tag == "InstrumentChange" || tag == "StaffState") {
             r114ReadIntoSegment(tag, m, e, ctx);
-            segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
+            st.segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
         } else if (tag == "Jump") {
             r114ReadJump(m, e, ctx);
         } else if (tag == "Marker") {
@@ -2045,27 +2151,16 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
                 e.skipCurrentElement();
             } else {
                 r114ReadIntoSegment(tag, m, e, ctx);
-                segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
+                st.segment = m->getSegment(SegmentType::ChordRest, ctx.tick());
             }
-        } else if (tag == "stretch") {
-            e.skipCurrentElement();
-        } else if (tag == "noOffset") {
-            m->setNoOffset(e.readInt());
-        } else if (tag == "measureNumberMode") {
-            m->setMeasureNumberMode(MeasureNumberMode(std::clamp(e.readInt(), 0, 2)));
-        } else if (tag == "irregular") {
-            m->setIrregular(true);
-            e.skipCurrentElement();
-        } else if (tag == "breakMultiMeasureRest") {
-            m->setBreakMultiMeasureRest(e.readInt() != 0);
         } else if (tag == "sysInitBarLineType") {
             const AsciiStringView val = e.readAsciiText();
-            segment = m->getSegment(SegmentType::BeginBarLine, m->tick());
-            BarLine* bl = Factory::createBarLine(segment);
+            st.segment = m->getSegment(SegmentType::BeginBarLine, m->tick());
+            BarLine* bl = Factory::createBarLine(st.segment);
             bl->setTrack(ctx.track());
             bl->setBarLineType(TConv::fromXml(val, BarLineType::NORMAL));
-            bl->setParent(segment);
-            segment->add(bl);
+            bl->setParent(st.segment);
+            st.segment->add(bl);
         } else if (tag == "Tuplet") {
             Tuplet* tuplet = Factory::createTuplet(m);
             tuplet->setTrack(ctx.track());
@@ -2073,20 +2168,6 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
             tuplet->setParent(m);
             readTuplet(tuplet, e, ctx);
             ctx.addTuplet(tuplet);
-        } else if (tag == "startRepeat") {
-            m->setRepeatStart(true);
-            e.skipCurrentElement();
-        } else if (tag == "endRepeat") {
-            m->setRepeatCount(e.readInt());
-            m->setRepeatEnd(true);
-        } else if (tag == "vspacer" || tag == "vspacerDown") {
-            r114ReadSpacer(m, staffIdx, SpacerType::DOWN, e);
-        } else if (tag == "vspacerUp") {
-            r114ReadSpacer(m, staffIdx, SpacerType::UP, e);
-        } else if (tag == "visible") {
-            m->setStaffVisible(size_t(staffIdx), e.readInt() != 0);
-        } else if (tag == "slashStyle") {
-            m->setStaffStemless(size_t(staffIdx), e.readInt() != 0);
         } else if (tag == "Beam") {
             Beam* beam = Factory::createBeam(dummy->system());
             beam->setTrack(ctx.track());
@@ -2094,8 +2175,8 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
             beam->resetExplicitParent();
             ctx.addBeam(beam);
         } else if (tag == "Segment") {
-            if (segment) {
-                TRead::read(segment, e, ctx);
+            if (st.segment) {
+                TRead::read(st.segment, e, ctx);
             } else {
                 while (e.readNextStartElement()) {
                     if (e.name() == "off1") {
@@ -2123,16 +2204,18 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
             m->setMMRestCount(e.readInt());
             m->setTick(last->tick());
             ctx.setTick(last->tick());
-        } else if (!TRead::readProperties(static_cast<MeasureBase*>(m), e, ctx)) {
+        } else if (!r114ReadMeasureFlag(tag, m, staffIdx, e)
+                   && !TRead::readProperties(static_cast<MeasureBase*>(m), e, ctx)) {
             e.unknown();
         }
     }
+    // After this: every tag of the staff's measure is read; grace chords still waiting have no main chord.
 
     r114NestTuplets(ctx);
     ctx.checkTuplets();
     m->connectTremolo();
     // Grace chords that no chord took have no place.
-    for (Chord* gc : graceNotes) {
+    for (Chord* gc : st.graceNotes) {
         delete gc;
     }
 }

@@ -68,7 +68,6 @@
 #include "engraving/dom/stem.h"
 #include "engraving/dom/stemslash.h"
 #include "engraving/dom/symbol.h"
-#include "engraving/dom/synthesizerstate.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/systemdivider.h"
 #include "engraving/dom/systemtext.h"
@@ -1143,8 +1142,9 @@ bool Read206::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx
     while (e.readNextStartElement()) {
         ctx.setTrack(nidx);
         const AsciiStringView tag(e.name());
-        if (tag == "Omr" || tag == "showOmr" || tag == "Layer" || tag == "LayerTag" || tag == "currentLayer"
-            || tag == "PageList") {
+        if (rw::readScoreSettingTag(score, tag, e, ctx, rw::ScoreSettingTags::Format2)) {
+            // one of the settings every generation writes alike
+        } else if (tag == "PageList") {
             e.skipCurrentElement();
         } else if (tag == "Staff") {
             r206ReadStaffContent(score, e, ctx);
@@ -1156,24 +1156,6 @@ bool Read206::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx
             if (score->isMaster()) {
                 static_cast<MasterScore*>(score)->setAudio(audio);
             }
-        } else if (tag == "playMode") {
-            score->setPlayMode(e.readInt());
-        } else if (tag == "Division") {
-            score->setFileDivision(e.readInt());
-        } else if (tag == "Synthesizer") {
-            SynthesizerState state;
-            state.read(e);
-            score->setSynthesizerState(state);
-        } else if (tag == "page-offset") {
-            score->setPageNumberOffset(e.readInt());
-        } else if (tag == "showInvisible") {
-            score->setShowInvisible(e.readInt() != 0);
-        } else if (tag == "showUnprintable") {
-            score->setShowUnprintable(e.readInt() != 0);
-        } else if (tag == "showFrames") {
-            score->setShowFrames(e.readInt() != 0);
-        } else if (tag == "showMargins") {
-            score->setShowPageborders(e.readInt() != 0);
         } else if (tag == "Style") {
             r206ReadStyleTag(score, e, ctx);
         } else if (tag == "copyright" || tag == "rights") {
@@ -1200,24 +1182,6 @@ bool Read206::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx
             score->addSpanner(sp);
         } else if (tag == "Score") {
             r206ReadPartScore(score, e, ctx);
-        } else if (tag == "name") {
-            const String name = e.readText();
-            if (!score->isMaster() && score->excerpt()) {
-                score->excerpt()->setName(name, false);
-            }
-        } else if (tag == "layoutMode") {
-            if (ctx.ignoreFileLayoutMode()) {
-                e.skipCurrentElement();
-                continue;
-            }
-            const String s = e.readText();
-            if (s == u"line") {
-                score->setLayoutMode(LayoutMode::LINE);
-            } else if (s == u"system") {
-                score->setLayoutMode(LayoutMode::SYSTEM);
-            } else {
-                LOGD() << "layoutMode: " << s;
-            }
         } else {
             e.unknown();
         }
@@ -2868,9 +2832,23 @@ void r206ReadSpacer(Measure* measure, XmlReader& e, int staffIdx, SpacerType typ
     spacer->setGap(Spatium(r206Finite(e.readDouble())));
 }
 
-void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::ReadContext& ctx)
+// What the tags of one staff's measure pass on to each other while it is read.
+struct R206MeasureState {
+    Measure* measure = nullptr;
+    int staffIdx = 0;
+    Staff* staff = nullptr;
+    Fraction timeStretch = Fraction(1, 1);
+    Fraction lastTick;
+    Segment* segment = nullptr;
+    std::vector<Chord*> graceNotes;
+    compat::DummyElement* dummy = nullptr;
+    bool hasLen = false;
+};
+
+// The measure's staff records, its tick and its written length. False when the tick cannot be
+// read: the measure is left as it is. After this the time signature map knows an irregular length.
+bool r206ReadMeasureHeader(Measure* measure, int staffIdx, XmlReader& e, read400::ReadContext& ctx, bool& hasLen)
 {
-    Score* score = ctx.score();
     ctx.clearTuplets();
     ctx.setTrack(size_t(staffIdx) * VOICES);
     for (size_t n = measure->staffCount(); n <= size_t(staffIdx); ++n) {
@@ -2878,11 +2856,11 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
     }
     if (e.hasAttribute("tick")) {
         if (!r206SetTick(e, ctx, e.intAttribute("tick"))) {
-            return;
+            return false;
         }
         measure->setTick(ctx.tick());
     }
-    const bool hasLen = e.hasAttribute("len");
+    hasLen = e.hasAttribute("len");
     if (hasLen) {
         const String text = e.attribute("len");
         const std::vector<String> parts = text.split(u'/');
@@ -2904,16 +2882,474 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
         ctx.compatTimeSigMap()->add((measure->tick() + measure->ticks()).ticks(),
                                     SigEvent(measure->timesig(), measure->timesig(), 0));
     }
+    return true;
+}
 
-    Staff* staff = ctx.staff(staffIdx);
-    Fraction timeStretch = staff ? staff->timeStretch(measure->tick()) : Fraction(1, 1);
-    if (timeStretch.numerator() == 0 || timeStretch.denominator() == 0) {
-        timeStretch = Fraction(1, 1);
+// A chord goes into its segment with the grace chords read before it; a grace chord waits for
+// its main chord; a chord without notes is dropped.
+void r206ReadMeasureChord(R206MeasureState& st, XmlReader& e, read400::ReadContext& ctx, track_idx_t track)
+{
+    Measure* measure = st.measure;
+    st.segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+    Segment* segment = st.segment;
+    Chord* chord = Factory::createChord(segment);
+    chord->setTrack(track);
+    chord->setParent(segment);
+    while (e.readNextStartElement()) {
+        const AsciiStringView ctag(e.name());
+        if (ctag == "Lyrics") {
+            Lyrics* l = Factory::createLyrics(chord);
+            l->setTrack(track);
+            r206ReadLyrics(l, e, ctx);
+            chord->add(l);
+        } else if (ctag == "Stem") {
+            Stem* stem = Factory::createStem(chord);
+            while (e.readNextStartElement()) {
+                if (e.name() == "subtype") {
+                    e.skipCurrentElement();
+                } else if (!read400::TRead::readProperties(stem, e, ctx)) {
+                    e.unknown();
+                }
+            }
+            chord->add(stem);
+        } else if (!Read206::readChordProperties206(e, ctx, chord)) {
+            e.unknown();
+        }
     }
-    Fraction lastTick = ctx.tick();
-    Segment* segment = nullptr;
-    std::vector<Chord*> graceNotes;
-    compat::DummyElement* dummy = ctx.dummy();
+    if (chord->notes().empty()) {
+        // A chord without notes cannot be drawn or played; its tuplet lets go of it.
+        LOGW() << "chord without notes at " << ctx.tick().toString() << ": deleted";
+        if (Tuplet* tuplet = chord->tuplet()) {
+            tuplet->remove(chord);
+        }
+        ctx.forgetElement(chord);
+        delete chord;
+        return;
+    }
+    r206CombineArticulations(chord);
+    r206RepairTies(chord);
+    if (chord->noteType() == NoteType::NORMAL) {
+        segment->add(chord);
+        for (size_t i = 0; i < st.graceNotes.size(); ++i) {
+            st.graceNotes[i]->setGraceIndex(i);
+            chord->add(st.graceNotes[i]);
+        }
+        st.graceNotes.clear();
+        st.lastTick = ctx.tick();
+        ctx.incTick(chord->actualTicks());
+    } else {
+        st.graceNotes.push_back(chord);
+    }
+}
+
+// A rest, or the one rest of a multimeasure rest; after this the tick is past it.
+void r206ReadMeasureRest(R206MeasureState& st, XmlReader& e, read400::ReadContext& ctx, track_idx_t track)
+{
+    Measure* measure = st.measure;
+    st.segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+    Segment* segment = st.segment;
+    if (measure->isMMRest()) {
+        MMRest* mmr = Factory::createMMRest(segment);
+        mmr->setParent(segment);
+        mmr->setTrack(track);
+        read400::TRead::read(mmr, e, ctx);
+        mmr->setTicks(measure->ticks());
+        segment->add(mmr);
+        st.lastTick = ctx.tick();
+        ctx.incTick(mmr->actualTicks());
+    } else {
+        Rest* rest = Factory::createRest(segment);
+        rest->setDurationType(DurationType::V_MEASURE);
+        rest->setTicks(measure->timesig() / st.timeStretch);
+        rest->setTrack(track);
+        rest->setParent(segment);
+        while (e.readNextStartElement()) {
+            if (!Read206::readChordRestProperties206(e, ctx, rest)) {
+                e.unknown();
+            }
+        }
+        segment->add(rest);
+        if (rest->ticks().denominator() == 0 || rest->ticks().numerator() == 0) {
+            rest->setTicks(measure->timesig() / st.timeStretch);
+        }
+        st.lastTick = ctx.tick();
+        ctx.incTick(rest->actualTicks());
+    }
+}
+
+// A clef at the start of the score becomes the staff's default clef; one after a start-repeat
+// bar line or another clef at the same tick gets its own clef segment after them.
+void r206ReadMeasureClef(R206MeasureState& st, XmlReader& e, read400::ReadContext& ctx, track_idx_t track)
+{
+    Measure* measure = st.measure;
+    Staff* staff = st.staff;
+    Clef* clef = Factory::createClef(st.dummy->segment());
+    clef->setTrack(track);
+    read400::TRead::read(clef, e, ctx);
+    clef->setGenerated(false);
+    if (ctx.tick() == Fraction(0, 1)) {
+        if (staff && staff->clef(Fraction(0, 1)) != clef->clefType()) {
+            staff->setDefaultClefType(ClefTypeList(clef->clefType(), clef->clefType()));
+        }
+        delete clef;
+        return;
+    }
+    Segment* s = nullptr;
+    if (st.segment) {
+        bool needOwn = false;
+        for (Segment* x = measure->first(); x && x->tick() == ctx.tick(); x = x->next()) {
+            if (x->segmentType() == SegmentType::StartRepeatBarLine || x->segmentType() == SegmentType::Clef) {
+                needOwn = true;
+                break;
+            }
+        }
+        if (needOwn) {
+            Segment* at = st.segment->next();
+            while (at && at->tick() < ctx.tick()) {
+                at = at->next();
+            }
+            for (Segment* x = at; x && x->tick() == ctx.tick(); x = x->next()) {
+                if (x->segmentType() == SegmentType::Clef) {
+                    s = x;
+                    break;
+                }
+            }
+            if (!s) {
+                s = Factory::createSegment(measure, SegmentType::Clef, ctx.tick() - measure->tick());
+                measure->segments().insert(s, at);
+            }
+        }
+    }
+    if (!s) {
+        s = measure->getSegment(SegmentType::Clef, ctx.tick());
+    }
+    st.segment = s;
+    if (ctx.tick() != measure->tick()) {
+        clef->setSmall(true);
+    } else {
+        const Measure* prev = measure->prevMeasure();
+        if (!prev || !prev->repeatEnd()) {
+            clef->setClefToBarlinePos(ClefToBarlinePosition(2));
+        }
+    }
+    clef->setParent(st.segment);
+    st.segment->add(clef);
+}
+
+// A time signature inside the measure is a courtesy one; at its start it sets the measure's
+// signature, its stretch and (without a written length) its length in the time signature map.
+void r206ReadMeasureTimeSig(R206MeasureState& st, XmlReader& e, read400::ReadContext& ctx, track_idx_t track)
+{
+    Measure* measure = st.measure;
+    TimeSig* ts = Factory::createTimeSig(st.dummy->segment());
+    ts->setTrack(track);
+    read400::TRead::read(ts, e, ctx);
+    const Fraction curTick = ctx.tick();
+    if (curTick > measure->tick()) {
+        st.segment = measure->getSegment(SegmentType::TimeSigCourtesy, curTick);
+        ts->setParent(st.segment);
+        st.segment->add(ts);
+        return;
+    }
+    st.segment = measure->getSegment(SegmentType::TimeSig, curTick);
+    ts->setParent(st.segment);
+    st.segment->add(ts);
+    Fraction stretch = ts->stretch().reduced();
+    if (stretch.numerator() == 0 || stretch.denominator() == 0) {
+        stretch = Fraction(1, 1);
+    }
+    const Fraction sig = ts->sig();
+    if (sig.numerator() <= 0 || sig.denominator() <= 0) {
+        LOGD() << "time signature with a zero part: the measure keeps its length";
+        return;
+    }
+    st.timeStretch = stretch;
+    measure->setTimesig(sig / st.timeStretch);
+    TimeSigMap* map = ctx.compatTimeSigMap();
+    if (st.hasLen) {
+        map->add(measure->tick().ticks(), SigEvent(measure->ticks(), measure->timesig(), 0));
+        map->add(measure->endTick().ticks(), SigEvent(measure->timesig(), measure->timesig(), 0));
+    } else {
+        measure->setTicks(measure->timesig());
+        map->add(measure->tick().ticks(), SigEvent(measure->timesig(), measure->timesig(), 0));
+    }
+}
+
+// A key signature at the measure's end is a courtesy one; any other sets the staff's key.
+void r206ReadMeasureKeySig(R206MeasureState& st, XmlReader& e, read400::ReadContext& ctx, track_idx_t track)
+{
+    Measure* measure = st.measure;
+    KeySig* ks = Factory::createKeySig(st.dummy->segment());
+    ks->setTrack(track);
+    read400::TRead::read(ks, e, ctx);
+    const Fraction curTick = ctx.tick();
+    const bool courtesy = curTick == measure->endTick();
+    st.segment = measure->getSegment(courtesy ? SegmentType::KeySigCourtesy : SegmentType::KeySig, curTick);
+    if (courtesy) {
+        rw::addCourtesyKeySig(st.segment, ks, st.staff, curTick);
+        return;
+    }
+    ks->setParent(st.segment);
+    st.segment->add(ks);
+    if (st.staff) {
+        st.staff->setKey(curTick, ks->keySigEvent());
+    }
+}
+
+// A bar line with its span and the fermatas written inside it; the fermatas go to its segment,
+// one below on the lowest staff the bar line reaches.
+void r206ReadMeasureBarLine(R206MeasureState& st, XmlReader& e, read400::ReadContext& ctx, track_idx_t track)
+{
+    Measure* measure = st.measure;
+    const int staffIdx = st.staffIdx;
+    Score* score = ctx.score();
+    BarLine* bl = Factory::createBarLine(st.dummy->segment());
+    bl->setTrack(track);
+    Fermata* fermataAbove = nullptr;
+    Fermata* fermataBelow = nullptr;
+    while (e.readNextStartElement()) {
+        const AsciiStringView btag(e.name());
+        if (btag == "span") {
+            const int n = e.readInt();
+            if (n < 0) {
+                LOGW() << "bar line span is negative: " << n;
+            }
+            ctx.setBarLineSpan(bl, n > 0 ? unsigned(n - 1) : 0u);
+        } else if (btag == "subtype") {
+            const AsciiStringView text = e.readAsciiText();
+            bool ok = false;
+            const int n = String::fromAscii(text.ascii(), text.size()).toInt(&ok);
+            BarLineType t = TConv::fromXml(text, BarLineType::NORMAL);
+            if (ok) {
+                // Numbers are kept only when the enumeration has them.
+                static constexpr std::array<int, 11> known = { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024 };
+                t = std::find(known.begin(), known.end(), n) != known.end() ? BarLineType(n) : BarLineType::NORMAL;
+            }
+            bl->setBarLineType(t);
+        } else if (btag == "spanToOffset") {
+            bl->setSpanTo(e.readInt());
+        } else if (btag == "spanFromOffset") {
+            bl->setSpanFrom(e.readInt());
+        } else if (btag == "customSubtype") {
+            e.readInt();
+        } else if (btag == "Articulation") {
+            EngravingItem* el = Read206::readArticulation(bl, e, ctx);
+            if (el->type() == ElementType::FERMATA) {
+                Fermata* f = static_cast<Fermata*>(el);
+                if (f->placement() != PlacementV::ABOVE) {
+                    const std::optional<unsigned> s = ctx.getBarLineSpan(bl);
+                    const unsigned span = s ? *s : ctx.getStaffBarLineSpan(staffIdx);
+                    // The fermata of the lowest staff the bar line reaches; never past the last staff.
+                    size_t stIdx = size_t(staffIdx) + span;
+                    if (score->nstaves() > 0 && stIdx >= score->nstaves()) {
+                        stIdx = score->nstaves() - 1;
+                    }
+                    f->setTrack(stIdx * VOICES);
+                    delete fermataBelow;
+                    fermataBelow = f;
+                } else {
+                    delete fermataAbove;
+                    fermataAbove = f;
+                }
+            } else {
+                bl->add(el);
+            }
+        } else if (!read400::TRead::readItemProperties(bl, e, ctx)) {
+            e.unknown();
+        }
+    }
+    const Fraction t = ctx.tick();
+    st.segment = measure->getSegment(r206BarLineSegmentType(measure, t, bl, st.segment), t);
+    Segment* segment = st.segment;
+    bl->setParent(segment);
+    segment->add(bl);
+    for (Fermata* f : { fermataAbove, fermataBelow }) {
+        if (f) {
+            f->setParent(segment);
+            segment->add(f);
+        }
+    }
+}
+
+// A breath mark goes after the chord or rest before it, however the file placed its tick.
+void r206ReadMeasureBreath(R206MeasureState& st, XmlReader& e, read400::ReadContext& ctx, track_idx_t track)
+{
+    Measure* measure = st.measure;
+    Breath* breath = Factory::createBreath(st.dummy->segment());
+    breath->setTrack(track);
+    breath->setPlacement(PlacementV::ABOVE);
+    const Fraction t0 = ctx.tick();
+    read400::TRead::read(breath, e, ctx);
+    const Fraction prevTick = ctx.tick() < t0 ? ctx.tick() : st.lastTick;
+    Fraction tick = t0;
+    if (Segment* s = measure->findSegment(SegmentType::ChordRest, prevTick)) {
+        if (EngravingItem* el = s->element(track)) {
+            tick = prevTick + static_cast<ChordRest*>(el)->actualTicks();
+        }
+    }
+    st.segment = measure->getSegment(SegmentType::Breath, tick);
+    breath->setParent(st.segment);
+    st.segment->add(breath);
+}
+
+// The end of a spanner: a spanner already read gets its length, else the end waits for it.
+void r206ReadEndSpanner(XmlReader& e, read400::ReadContext& ctx, track_idx_t track)
+{
+    const int id = e.intAttribute("id");
+    if (Spanner* sp = ctx.findSpanner(id)) {
+        sp->setTicks(ctx.tick() - sp->tick());
+        if (sp->track2() == nidx) {
+            sp->setTrack2(sp->track() != 0 ? sp->track() : track);
+        }
+    } else {
+        read400::SpannerValues sv;
+        sv.spannerId = id;
+        sv.tick2 = ctx.tick();
+        sv.track2 = track;
+        ctx.addSpannerValues(sv);
+    }
+    e.readNext();
+}
+
+// A line started in the measure; an end read before it gives its length at once.
+void r206ReadMeasureLine(const AsciiStringView& tag, R206MeasureState& st, XmlReader& e, read400::ReadContext& ctx,
+                         track_idx_t track)
+{
+    EngravingItem* item = Factory::createItemByName(tag, st.dummy);
+    Spanner* sp = dynamic_cast<Spanner*>(item);
+    if (!sp) {
+        delete item;
+        e.unknown();
+        return;
+    }
+    sp->setTrack(track);
+    sp->setTrack2(track);
+    sp->setTick(ctx.tick());
+    sp->eraseSpannerSegments();
+    const int id = e.intAttribute("id", -1);
+    ctx.addSpanner(id, sp);
+    r206ReadLine(tag, sp, e, ctx);
+    ctx.addSpanner(sp);
+    if (const read400::SpannerValues* sv = ctx.spannerValues(id)) {
+        sp->setTicks(sv->tick2 - sp->tick());
+        sp->setTrack2(sv->track2);
+    }
+}
+
+// Text of the old styles: system-wide styles become system text, the rest staff text; an
+// empty text is dropped.
+void r206ReadMeasureText(R206MeasureState& st, XmlReader& e, read400::ReadContext& ctx, track_idx_t track)
+{
+    st.segment = st.measure->getSegment(SegmentType::ChordRest, ctx.tick());
+    Segment* segment = st.segment;
+    TextReaderContext206 tctx(e);
+    const String styleName = Read206::readStyleName206(tctx.xml());
+    TextBase* t = nullptr;
+    if (styleName == u"System" || styleName == u"Tempo" || styleName == u"Marker" || styleName == u"Jump"
+        || styleName == u"Volta") {
+        t = Factory::createSystemText(segment, TextStyleType::SYSTEM);
+    } else {
+        t = Factory::createStaffText(segment, TextStyleType::STAFF);
+    }
+    t->setTrack(track);
+    Read206::readTextPropertyStyle206(tctx.xml(), ctx, t, t);
+    r206ReadTextChildren(tctx, ctx, t);
+    if (t->xmlText().empty()) {
+        LOGD() << "empty text dropped";
+        delete t;
+    } else {
+        t->setParent(segment);
+        segment->add(t);
+    }
+}
+
+// The annotations read by their own type's reader into the chord-rest segment at the tick.
+void r206ReadMeasureAnnotation(const AsciiStringView& tag, R206MeasureState& st, XmlReader& e,
+                               read400::ReadContext& ctx, track_idx_t track)
+{
+    if (tag == "Image" && Quenor::noImages) {
+        e.skipCurrentElement();
+        return;
+    }
+    st.segment = st.measure->getSegment(SegmentType::ChordRest, ctx.tick());
+    Segment* segment = st.segment;
+    EngravingItem* item = Factory::createItemByName(tag, segment);
+    if (!item) {
+        e.unknown();
+        return;
+    }
+    item->setTrack(track);
+    read400::TRead::readItem(item, e, ctx);
+    if (item->staff() && (tag == "InstrumentChange" || tag == "FretDiagram" || tag == "Harmony")) {
+        Read206::adjustPlacement(item);
+    }
+    item->setParent(segment);
+    segment->add(item);
+}
+
+// The measure's own flags and spacers. False when the tag is none of them.
+bool r206ReadMeasureFlag(const AsciiStringView& tag, Measure* measure, int staffIdx, XmlReader& e,
+                         read400::ReadContext& ctx)
+{
+    if (tag == "vspacer" || tag == "vspacerDown") {
+        r206ReadSpacer(measure, e, staffIdx, SpacerType::DOWN);
+    } else if (tag == "vspacerUp") {
+        r206ReadSpacer(measure, e, staffIdx, SpacerType::UP);
+    } else if (tag == "startRepeat") {
+        measure->setRepeatStart(true);
+        e.readNext();
+    } else if (tag == "endRepeat") {
+        measure->setRepeatCount(e.readInt());
+        measure->setRepeatEnd(true);
+    } else if (tag == "irregular") {
+        measure->setIrregular(e.readInt() != 0);
+    } else if (tag == "breakMultiMeasureRest") {
+        measure->setBreakMultiMeasureRest(e.readInt() != 0);
+    } else if (tag == "noOffset") {
+        measure->setNoOffset(e.readInt());
+    } else if (tag == "measureNumberMode") {
+        measure->setMeasureNumberMode(MeasureNumberMode(int8_t(e.readInt())));
+    } else if (tag == "visible") {
+        measure->setStaffVisible(size_t(staffIdx), e.readInt() != 0);
+    } else if (tag == "slashStyle") {
+        measure->setStaffStemless(size_t(staffIdx), e.readInt() != 0);
+    } else if (tag == "stretch") {
+        e.skipCurrentElement();
+    } else if (tag == "multiMeasureRest") {
+        MeasureBase* last = ctx.lastMeasure();
+        if (!last) {
+            // A multi-measure rest needs the measure it stands for before it.
+            LOGD() << "multi-measure rest before any measure: ignored";
+            e.skipCurrentElement();
+            return true;
+        }
+        measure->setMMRestCount(e.readInt());
+        measure->setTick(last->tick());
+        ctx.setTick(last->tick());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::ReadContext& ctx)
+{
+    R206MeasureState st;
+    st.measure = measure;
+    st.staffIdx = staffIdx;
+    if (!r206ReadMeasureHeader(measure, staffIdx, e, ctx, st.hasLen)) {
+        return;
+    }
+    // After this: the measure has its tick, its length and a record for the staff.
+
+    st.staff = ctx.staff(staffIdx);
+    st.timeStretch = st.staff ? st.staff->timeStretch(measure->tick()) : Fraction(1, 1);
+    if (st.timeStretch.numerator() == 0 || st.timeStretch.denominator() == 0) {
+        st.timeStretch = Fraction(1, 1);
+    }
+    st.lastTick = ctx.tick();
+    st.dummy = ctx.dummy();
+    compat::DummyElement* dummy = st.dummy;
 
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
@@ -2925,303 +3361,42 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
                 // The read ends: what is pending is released below.
                 break;
             }
-            lastTick = ctx.tick();
+            st.lastTick = ctx.tick();
         } else if (tag == "Chord") {
-            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            Chord* chord = Factory::createChord(segment);
-            chord->setTrack(track);
-            chord->setParent(segment);
-            while (e.readNextStartElement()) {
-                const AsciiStringView ctag(e.name());
-                if (ctag == "Lyrics") {
-                    Lyrics* l = Factory::createLyrics(chord);
-                    l->setTrack(track);
-                    r206ReadLyrics(l, e, ctx);
-                    chord->add(l);
-                } else if (ctag == "Stem") {
-                    Stem* stem = Factory::createStem(chord);
-                    while (e.readNextStartElement()) {
-                        if (e.name() == "subtype") {
-                            e.skipCurrentElement();
-                        } else if (!read400::TRead::readProperties(stem, e, ctx)) {
-                            e.unknown();
-                        }
-                    }
-                    chord->add(stem);
-                } else if (!Read206::readChordProperties206(e, ctx, chord)) {
-                    e.unknown();
-                }
-            }
-            if (chord->notes().empty()) {
-                // A chord without notes cannot be drawn or played; its tuplet lets go of it.
-                LOGW() << "chord without notes at " << ctx.tick().toString() << ": deleted";
-                if (Tuplet* tuplet = chord->tuplet()) {
-                    tuplet->remove(chord);
-                }
-                ctx.forgetElement(chord);
-                delete chord;
-                continue;
-            }
-            r206CombineArticulations(chord);
-            r206RepairTies(chord);
-            if (chord->noteType() == NoteType::NORMAL) {
-                segment->add(chord);
-                for (size_t i = 0; i < graceNotes.size(); ++i) {
-                    graceNotes[i]->setGraceIndex(i);
-                    chord->add(graceNotes[i]);
-                }
-                graceNotes.clear();
-                lastTick = ctx.tick();
-                ctx.incTick(chord->actualTicks());
-            } else {
-                graceNotes.push_back(chord);
-            }
+            r206ReadMeasureChord(st, e, ctx, track);
         } else if (tag == "Rest") {
-            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            if (measure->isMMRest()) {
-                MMRest* mmr = Factory::createMMRest(segment);
-                mmr->setParent(segment);
-                mmr->setTrack(track);
-                read400::TRead::read(mmr, e, ctx);
-                mmr->setTicks(measure->ticks());
-                segment->add(mmr);
-                lastTick = ctx.tick();
-                ctx.incTick(mmr->actualTicks());
-            } else {
-                Rest* rest = Factory::createRest(segment);
-                rest->setDurationType(DurationType::V_MEASURE);
-                rest->setTicks(measure->timesig() / timeStretch);
-                rest->setTrack(track);
-                rest->setParent(segment);
-                while (e.readNextStartElement()) {
-                    if (!Read206::readChordRestProperties206(e, ctx, rest)) {
-                        e.unknown();
-                    }
-                }
-                segment->add(rest);
-                if (rest->ticks().denominator() == 0 || rest->ticks().numerator() == 0) {
-                    rest->setTicks(measure->timesig() / timeStretch);
-                }
-                lastTick = ctx.tick();
-                ctx.incTick(rest->actualTicks());
-            }
+            r206ReadMeasureRest(st, e, ctx, track);
         } else if (tag == "RepeatMeasure") {
-            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            MeasureRepeat* rm = Factory::createMeasureRepeat(segment);
+            st.segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+            MeasureRepeat* rm = Factory::createMeasureRepeat(st.segment);
             rm->setTrack(track);
-            rm->setParent(segment);
+            rm->setParent(st.segment);
             r206ReadRest(rm, e, ctx);
             rm->setNumMeasures(1);
             measure->setMeasureRepeatCount(1, size_t(staffIdx));
-            segment->add(rm);
-            lastTick = ctx.tick();
+            st.segment->add(rm);
+            st.lastTick = ctx.tick();
             ctx.incTick(measure->ticks());
         } else if (tag == "Clef") {
-            Clef* clef = Factory::createClef(dummy->segment());
-            clef->setTrack(track);
-            read400::TRead::read(clef, e, ctx);
-            clef->setGenerated(false);
-            if (ctx.tick() == Fraction(0, 1)) {
-                if (staff && staff->clef(Fraction(0, 1)) != clef->clefType()) {
-                    staff->setDefaultClefType(ClefTypeList(clef->clefType(), clef->clefType()));
-                }
-                delete clef;
-                continue;
-            }
-            Segment* s = nullptr;
-            if (segment) {
-                bool needOwn = false;
-                for (Segment* x = measure->first(); x && x->tick() == ctx.tick(); x = x->next()) {
-                    if (x->segmentType() == SegmentType::StartRepeatBarLine || x->segmentType() == SegmentType::Clef) {
-                        needOwn = true;
-                        break;
-                    }
-                }
-                if (needOwn) {
-                    Segment* at = segment->next();
-                    while (at && at->tick() < ctx.tick()) {
-                        at = at->next();
-                    }
-                    for (Segment* x = at; x && x->tick() == ctx.tick(); x = x->next()) {
-                        if (x->segmentType() == SegmentType::Clef) {
-                            s = x;
-                            break;
-                        }
-                    }
-                    if (!s) {
-                        s = Factory::createSegment(measure, SegmentType::Clef, ctx.tick() - measure->tick());
-                        measure->segments().insert(s, at);
-                    }
-                }
-            }
-            if (!s) {
-                s = measure->getSegment(SegmentType::Clef, ctx.tick());
-            }
-            segment = s;
-            if (ctx.tick() != measure->tick()) {
-                clef->setSmall(true);
-            } else {
-                const Measure* prev = measure->prevMeasure();
-                if (!prev || !prev->repeatEnd()) {
-                    clef->setClefToBarlinePos(ClefToBarlinePosition(2));
-                }
-            }
-            clef->setParent(segment);
-            segment->add(clef);
+            r206ReadMeasureClef(st, e, ctx, track);
         } else if (tag == "TimeSig") {
-            TimeSig* ts = Factory::createTimeSig(dummy->segment());
-            ts->setTrack(track);
-            read400::TRead::read(ts, e, ctx);
-            const Fraction curTick = ctx.tick();
-            if (curTick > measure->tick()) {
-                segment = measure->getSegment(SegmentType::TimeSigCourtesy, curTick);
-                ts->setParent(segment);
-                segment->add(ts);
-                continue;
-            }
-            segment = measure->getSegment(SegmentType::TimeSig, curTick);
-            ts->setParent(segment);
-            segment->add(ts);
-            Fraction stretch = ts->stretch().reduced();
-            if (stretch.numerator() == 0 || stretch.denominator() == 0) {
-                stretch = Fraction(1, 1);
-            }
-            const Fraction sig = ts->sig();
-            if (sig.numerator() <= 0 || sig.denominator() <= 0) {
-                LOGD() << "time signature with a zero part: the measure keeps its length";
-                continue;
-            }
-            timeStretch = stretch;
-            measure->setTimesig(sig / timeStretch);
-            TimeSigMap* map = ctx.compatTimeSigMap();
-            if (hasLen) {
-                map->add(measure->tick().ticks(), SigEvent(measure->ticks(), measure->timesig(), 0));
-                map->add(measure->endTick().ticks(), SigEvent(measure->timesig(), measure->timesig(), 0));
-            } else {
-                measure->setTicks(measure->timesig());
-                map->add(measure->tick().ticks(), SigEvent(measure->timesig(), measure->timesig(), 0));
-            }
+            r206ReadMeasureTimeSig(st, e, ctx, track);
         } else if (tag == "KeySig") {
-            KeySig* ks = Factory::createKeySig(dummy->segment());
-            ks->setTrack(track);
-            read400::TRead::read(ks, e, ctx);
-            const Fraction curTick = ctx.tick();
-            const bool courtesy = curTick == measure->endTick();
-            segment = measure->getSegment(courtesy ? SegmentType::KeySigCourtesy : SegmentType::KeySig, curTick);
-            if (courtesy) {
-                rw::addCourtesyKeySig(segment, ks, staff, curTick);
-                continue;
-            }
-            ks->setParent(segment);
-            segment->add(ks);
-            if (staff) {
-                staff->setKey(curTick, ks->keySigEvent());
-            }
+            r206ReadMeasureKeySig(st, e, ctx, track);
         } else if (tag == "BarLine") {
-            BarLine* bl = Factory::createBarLine(dummy->segment());
-            bl->setTrack(track);
-            Fermata* fermataAbove = nullptr;
-            Fermata* fermataBelow = nullptr;
-            while (e.readNextStartElement()) {
-                const AsciiStringView btag(e.name());
-                if (btag == "span") {
-                    const int n = e.readInt();
-                    if (n < 0) {
-                        LOGW() << "bar line span is negative: " << n;
-                    }
-                    ctx.setBarLineSpan(bl, n > 0 ? unsigned(n - 1) : 0u);
-                } else if (btag == "subtype") {
-                    const AsciiStringView text = e.readAsciiText();
-                    bool ok = false;
-                    const int n = String::fromAscii(text.ascii(), text.size()).toInt(&ok);
-                    BarLineType t = TConv::fromXml(text, BarLineType::NORMAL);
-                    if (ok) {
-                        // Numbers are kept only when the enumeration has them.
-                        static constexpr std::array<int, 11> known = { 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024 };
-                        t = std::find(known.begin(), known.end(), n) != known.end() ? BarLineType(n) : BarLineType::NORMAL;
-                    }
-                    bl->setBarLineType(t);
-                } else if (btag == "spanToOffset") {
-                    bl->setSpanTo(e.readInt());
-                } else if (btag == "spanFromOffset") {
-                    bl->setSpanFrom(e.readInt());
-                } else if (btag == "customSubtype") {
-                    e.readInt();
-                } else if (btag == "Articulation") {
-                    EngravingItem* el = Read206::readArticulation(bl, e, ctx);
-                    if (el->type() == ElementType::FERMATA) {
-                        Fermata* f = static_cast<Fermata*>(el);
-                        if (f->placement() != PlacementV::ABOVE) {
-                            const std::optional<unsigned> s = ctx.getBarLineSpan(bl);
-                            const unsigned span = s ? *s : ctx.getStaffBarLineSpan(staffIdx);
-                            // The fermata of the lowest staff the bar line reaches; never past the last staff.
-                            size_t st = size_t(staffIdx) + span;
-                            if (score->nstaves() > 0 && st >= score->nstaves()) {
-                                st = score->nstaves() - 1;
-                            }
-                            f->setTrack(st * VOICES);
-                            delete fermataBelow;
-                            fermataBelow = f;
-                        } else {
-                            delete fermataAbove;
-                            fermataAbove = f;
-                        }
-                    } else {
-                        bl->add(el);
-                    }
-                } else if (!read400::TRead::readItemProperties(bl, e, ctx)) {
-                    e.unknown();
-                }
-            }
-            const Fraction t = ctx.tick();
-            segment = measure->getSegment(r206BarLineSegmentType(measure, t, bl, segment), t);
-            bl->setParent(segment);
-            segment->add(bl);
-            for (Fermata* f : { fermataAbove, fermataBelow }) {
-                if (f) {
-                    f->setParent(segment);
-                    segment->add(f);
-                }
-            }
+            r206ReadMeasureBarLine(st, e, ctx, track);
         } else if (tag == "sysInitBarLineType") {
             const AsciiStringView text = e.readAsciiText();
-            segment = measure->getSegment(SegmentType::BeginBarLine, measure->tick());
-            BarLine* bl = Factory::createBarLine(segment);
+            st.segment = measure->getSegment(SegmentType::BeginBarLine, measure->tick());
+            BarLine* bl = Factory::createBarLine(st.segment);
             bl->setTrack(track);
             bl->setBarLineType(TConv::fromXml(text, BarLineType::NORMAL));
-            bl->setParent(segment);
-            segment->add(bl);
+            bl->setParent(st.segment);
+            st.segment->add(bl);
         } else if (tag == "Breath") {
-            Breath* breath = Factory::createBreath(dummy->segment());
-            breath->setTrack(track);
-            breath->setPlacement(PlacementV::ABOVE);
-            const Fraction t0 = ctx.tick();
-            read400::TRead::read(breath, e, ctx);
-            const Fraction prevTick = ctx.tick() < t0 ? ctx.tick() : lastTick;
-            Fraction tick = t0;
-            if (Segment* s = measure->findSegment(SegmentType::ChordRest, prevTick)) {
-                if (EngravingItem* el = s->element(track)) {
-                    tick = prevTick + static_cast<ChordRest*>(el)->actualTicks();
-                }
-            }
-            segment = measure->getSegment(SegmentType::Breath, tick);
-            breath->setParent(segment);
-            segment->add(breath);
+            r206ReadMeasureBreath(st, e, ctx, track);
         } else if (tag == "endSpanner") {
-            const int id = e.intAttribute("id");
-            if (Spanner* sp = ctx.findSpanner(id)) {
-                sp->setTicks(ctx.tick() - sp->tick());
-                if (sp->track2() == nidx) {
-                    sp->setTrack2(sp->track() != 0 ? sp->track() : track);
-                }
-            } else {
-                read400::SpannerValues sv;
-                sv.spannerId = id;
-                sv.tick2 = ctx.tick();
-                sv.track2 = track;
-                ctx.addSpannerValues(sv);
-            }
-            e.readNext();
+            r206ReadEndSpanner(e, ctx, track);
         } else if (tag == "Slur") {
             Slur* sl = Factory::createSlur(dummy);
             sl->setTick(ctx.tick());
@@ -3233,67 +3408,30 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
             ctx.addSpanner(sl);
         } else if (tag == "HairPin" || tag == "Ottava" || tag == "Pedal" || tag == "Trill" || tag == "TextLine"
                    || tag == "Volta") {
-            EngravingItem* item = Factory::createItemByName(tag, dummy);
-            Spanner* sp = dynamic_cast<Spanner*>(item);
-            if (!sp) {
-                delete item;
-                e.unknown();
-                continue;
-            }
-            sp->setTrack(track);
-            sp->setTrack2(track);
-            sp->setTick(ctx.tick());
-            sp->eraseSpannerSegments();
-            const int id = e.intAttribute("id", -1);
-            ctx.addSpanner(id, sp);
-            r206ReadLine(tag, sp, e, ctx);
-            ctx.addSpanner(sp);
-            if (const read400::SpannerValues* sv = ctx.spannerValues(id)) {
-                sp->setTicks(sv->tick2 - sp->tick());
-                sp->setTrack2(sv->track2);
-            }
+            r206ReadMeasureLine(tag, st, e, ctx, track);
         } else if (tag == "Text" || tag == "StaffText") {
-            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            TextReaderContext206 tctx(e);
-            const String styleName = Read206::readStyleName206(tctx.xml());
-            TextBase* t = nullptr;
-            if (styleName == u"System" || styleName == u"Tempo" || styleName == u"Marker" || styleName == u"Jump"
-                || styleName == u"Volta") {
-                t = Factory::createSystemText(segment, TextStyleType::SYSTEM);
-            } else {
-                t = Factory::createStaffText(segment, TextStyleType::STAFF);
-            }
-            t->setTrack(track);
-            Read206::readTextPropertyStyle206(tctx.xml(), ctx, t, t);
-            r206ReadTextChildren(tctx, ctx, t);
-            if (t->xmlText().empty()) {
-                LOGD() << "empty text dropped";
-                delete t;
-            } else {
-                t->setParent(segment);
-                segment->add(t);
-            }
+            r206ReadMeasureText(st, e, ctx, track);
         } else if (tag == "Dynamic") {
-            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            Dynamic* d = Factory::createDynamic(segment);
+            st.segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+            Dynamic* d = Factory::createDynamic(st.segment);
             d->setTrack(track);
             r206ReadDynamic(d, e, ctx);
-            d->setParent(segment);
-            segment->add(d);
+            d->setParent(st.segment);
+            st.segment->add(d);
         } else if (tag == "RehearsalMark") {
-            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            RehearsalMark* m = Factory::createRehearsalMark(segment);
+            st.segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+            RehearsalMark* m = Factory::createRehearsalMark(st.segment);
             m->setTrack(track);
             Read206::readText206(e, ctx, m, m);
-            m->setParent(segment);
-            segment->add(m);
+            m->setParent(st.segment);
+            st.segment->add(m);
         } else if (tag == "Tempo") {
-            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            TempoText* t = Factory::createTempoText(segment);
+            st.segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+            TempoText* t = Factory::createTempoText(st.segment);
             t->setTrack(track);
             r206ReadTempoText(t, e, ctx);
-            t->setParent(segment);
-            segment->add(t);
+            t->setParent(st.segment);
+            st.segment->add(t);
         } else if (tag == "Marker" || tag == "Jump") {
             EngravingItem* item = Factory::createItemByName(tag, dummy);
             if (!item) {
@@ -3315,23 +3453,7 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
             measure->add(no);
         } else if (tag == "Harmony" || tag == "FretDiagram" || tag == "TremoloBar" || tag == "Symbol"
                    || tag == "InstrumentChange" || tag == "StaffState" || tag == "FiguredBass" || tag == "Image") {
-            if (tag == "Image" && Quenor::noImages) {
-                e.skipCurrentElement();
-                continue;
-            }
-            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            EngravingItem* item = Factory::createItemByName(tag, segment);
-            if (!item) {
-                e.unknown();
-                continue;
-            }
-            item->setTrack(track);
-            read400::TRead::readItem(item, e, ctx);
-            if (item->staff() && (tag == "InstrumentChange" || tag == "FretDiagram" || tag == "Harmony")) {
-                Read206::adjustPlacement(item);
-            }
-            item->setParent(segment);
-            segment->add(item);
+            r206ReadMeasureAnnotation(tag, st, e, ctx, track);
         } else if (tag == "Beam") {
             Beam* beam = Factory::createBeam(dummy->system());
             beam->setTrack(track);
@@ -3346,8 +3468,8 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
             Read206::readTuplet206(tuplet, e, ctx);
             ctx.addTuplet(tuplet);
         } else if (tag == "Segment") {
-            if (segment) {
-                read400::TRead::read(segment, e, ctx);
+            if (st.segment) {
+                read400::TRead::read(st.segment, e, ctx);
             } else {
                 e.unknown();
             }
@@ -3356,55 +3478,22 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
             read400::TRead::read(sd, e, ctx);
             measure->add(sd);
         } else if (tag == "Ambitus") {
-            segment = measure->getSegment(SegmentType::Ambitus, ctx.tick());
-            Ambitus* range = Factory::createAmbitus(segment);
+            st.segment = measure->getSegment(SegmentType::Ambitus, ctx.tick());
+            Ambitus* range = Factory::createAmbitus(st.segment);
             r206ReadAmbitus(range, e, ctx);
-            range->setParent(segment);
+            range->setParent(st.segment);
             range->setTrack(track & ~size_t(3));
-            segment->add(range);
-        } else if (tag == "vspacer" || tag == "vspacerDown") {
-            r206ReadSpacer(measure, e, staffIdx, SpacerType::DOWN);
-        } else if (tag == "vspacerUp") {
-            r206ReadSpacer(measure, e, staffIdx, SpacerType::UP);
-        } else if (tag == "startRepeat") {
-            measure->setRepeatStart(true);
-            e.readNext();
-        } else if (tag == "endRepeat") {
-            measure->setRepeatCount(e.readInt());
-            measure->setRepeatEnd(true);
-        } else if (tag == "irregular") {
-            measure->setIrregular(e.readInt() != 0);
-        } else if (tag == "breakMultiMeasureRest") {
-            measure->setBreakMultiMeasureRest(e.readInt() != 0);
-        } else if (tag == "noOffset") {
-            measure->setNoOffset(e.readInt());
-        } else if (tag == "measureNumberMode") {
-            measure->setMeasureNumberMode(MeasureNumberMode(int8_t(e.readInt())));
-        } else if (tag == "visible") {
-            measure->setStaffVisible(size_t(staffIdx), e.readInt() != 0);
-        } else if (tag == "slashStyle") {
-            measure->setStaffStemless(size_t(staffIdx), e.readInt() != 0);
-        } else if (tag == "stretch") {
-            e.skipCurrentElement();
-        } else if (tag == "multiMeasureRest") {
-            MeasureBase* last = ctx.lastMeasure();
-            if (!last) {
-                // A multi-measure rest needs the measure it stands for before it.
-                LOGD() << "multi-measure rest before any measure: ignored";
-                e.skipCurrentElement();
-                continue;
-            }
-            measure->setMMRestCount(e.readInt());
-            measure->setTick(last->tick());
-            ctx.setTick(last->tick());
-        } else if (!read400::TRead::readProperties(static_cast<MeasureBase*>(measure), e, ctx)) {
+            st.segment->add(range);
+        } else if (!r206ReadMeasureFlag(tag, measure, staffIdx, e, ctx)
+                   && !read400::TRead::readProperties(static_cast<MeasureBase*>(measure), e, ctx)) {
             e.unknown();
         }
     }
+    // After this: every tag of the staff's measure is read; grace chords still waiting have no main chord.
 
     ctx.checkTuplets();
     measure->connectTremolo();
-    for (Chord* gc : graceNotes) {
+    for (Chord* gc : st.graceNotes) {
         // Grace chords need a main chord to hang on; without one they have no place.
         LOGD() << "grace chord without a main chord: deleted";
         delete gc;

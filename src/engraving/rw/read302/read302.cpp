@@ -13,14 +13,12 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/rootitem.h"
-#include "engraving/dom/scoreorder.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
-#include "engraving/dom/synthesizerstate.h"
-#include "engraving/dom/text.h"
 #include "engraving/engravingerrors.h"
 #include "engraving/iengravingfontsprovider.h"
 #include "engraving/rw/compat/compatutils.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/rw/compat/readstyle.h"
 #include "engraving/rw/inoutdata.h"
 #include "engraving/rw/read206/read206.h"
@@ -166,8 +164,8 @@ bool Read302::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx
     while (e.readNextStartElement()) {
         ctx.setTrack(nidx);
         const AsciiStringView tag(e.name());
-        if (tag == "Omr" || tag == "showOmr" || tag == "Layer" || tag == "LayerTag" || tag == "currentLayer") {
-            e.skipCurrentElement();
+        if (rw::readScoreSettingTag(score, tag, e, ctx, rw::ScoreSettingTags::Format3AndLater)) {
+            // one of the settings every generation since 3.0 writes alike
         } else if (tag == "Staff") {
             read400::StaffRead::readStaff(score, e, ctx);
         } else if (tag == "Audio") {
@@ -176,38 +174,10 @@ bool Read302::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx
             if (score->isMaster()) {
                 static_cast<MasterScore*>(score)->setAudio(audio);
             }
-        } else if (tag == "playMode") {
-            score->setPlayMode(e.readInt());
-        } else if (tag == "Division") {
-            score->setFileDivision(e.readInt());
-        } else if (tag == "Synthesizer") {
-            SynthesizerState state;
-            state.read(e);
-            score->setSynthesizerState(state);
-        } else if (tag == "page-offset") {
-            score->setPageNumberOffset(e.readInt());
-        } else if (tag == "showInvisible") {
-            score->setShowInvisible(e.readInt() != 0);
-        } else if (tag == "showUnprintable") {
-            score->setShowUnprintable(e.readInt() != 0);
-        } else if (tag == "showFrames") {
-            score->setShowFrames(e.readInt() != 0);
-        } else if (tag == "showMargins") {
-            score->setShowPageborders(e.readInt() != 0);
-        } else if (tag == "markIrregularMeasures") {
-            score->setMarkIrregularMeasures(e.readInt() != 0);
         } else if (tag == "Style") {
             r302ReadStyle(score, e, ctx);
-        } else if (tag == "copyright" || tag == "rights") {
-            score->setMetaTag(u"copyright", Text::readXmlText(e, score));
         } else if (rw::readScoreMetaTag(score, tag, e)) {
             // taken into the score's tags
-        } else if (tag == "Order") {
-            ScoreOrder order;
-            order.read(e);
-            if (order.isValid()) {
-                score->setScoreOrder(order);
-            }
         } else if (tag == "Part") {
             Part* part = new Part(score);
             read400::TRead::read(part, e, ctx);
@@ -223,33 +193,8 @@ bool Read302::readScoreTag(Score* score, XmlReader& e, read400::ReadContext& ctx
             }
             read400::TRead::readItem(sp, e, ctx);
             score->addSpanner(sp);
-        } else if (tag == "Tracklist") {
-            const int strack = e.intAttribute("sTrack", -1);
-            const int dtrack = e.intAttribute("dstTrack", -1);
-            if (strack != -1 && dtrack != -1) {
-                ctx.tracks().emplace(size_t(strack), size_t(dtrack));
-            }
-            e.skipCurrentElement();
         } else if (tag == "Score") {
             r302ReadPartScore(score, e, ctx);
-        } else if (tag == "name") {
-            const String name = e.readText();
-            if (!score->isMaster() && score->excerpt()) {
-                score->excerpt()->setName(name, false);
-            }
-        } else if (tag == "layoutMode") {
-            if (ctx.ignoreFileLayoutMode()) {
-                e.skipCurrentElement();
-                continue;
-            }
-            const String s = e.readText();
-            if (s == u"line") {
-                score->setLayoutMode(LayoutMode::LINE);
-            } else if (s == u"system") {
-                score->setLayoutMode(LayoutMode::SYSTEM);
-            } else {
-                LOGD() << "layoutMode: " << s;
-            }
         } else {
             e.unknown();
         }

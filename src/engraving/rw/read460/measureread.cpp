@@ -299,52 +299,460 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
     measure->connectTremolo();
 }
 
-void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, int staffIdx, bool irregular)
-{
+namespace {
+// What the tags of one voice pass on to each other while it is read.
+struct MrVoiceState {
+    Measure* measure = nullptr;
+    int staffIdx = 0;
+    bool irregular = false;
     Segment* segment = nullptr;
     std::vector<Chord*> graceNotes;
     Beam* startingBeam = nullptr;
     Tuplet* tuplet = nullptr;
     Fermata* fermata = nullptr;
-
-    Staff* staff = ctx.staff(staffIdx);
-    Fraction timeStretch = staff ? staff->timeStretch(measure->tick()) : Fraction(1, 1);
-    if (timeStretch.numerator() == 0 || timeStretch.denominator() == 0) {
-        timeStretch = Fraction(1, 1);
-    }
-    compat::DummyElement* dummy = ctx.dummy();
-    const bool v400 = ctx.isFormat400();
+    Staff* staff = nullptr;
+    Fraction timeStretch = Fraction(1, 1);
+    compat::DummyElement* dummy = nullptr;
+    bool v400 = false;
     // Files before 4.50 had no courtesy flag: a signature's place in the measure told.
-    const bool oldCourtesyByPlace = ctx.linksByLocation() && ctx.tvxVersion() < 450;
+    bool oldCourtesyByPlace = false;
     // Time-tick segments came with 4.60; older texts and items always stand on a chord or rest.
-    const bool timeTicks = !ctx.linksByLocation();
+    bool timeTicks = false;
 
     // Adds the pending fermata to the segment and clears it.
-    auto placeFermata = [&](Segment* s) {
+    void placeFermata(Segment* s, ReadContext& ctx)
+    {
         if (fermata && s) {
             fermata->setTrack(ctx.track());
             fermata->setParent(s);
             s->add(fermata);
             fermata = nullptr;
         }
-    };
+    }
+};
+
+// A location moves the read position; in the current format a time tick there gets its anchor.
+void mrReadVoiceLocation(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
+{
+    Location loc = Location::relative();
+    loc.setStaff(0);
+    loc.setVoice(0);
+    loc.setMeasure(0);
+    loc.setNote(0);
+    loc.setFrac(Fraction(0, 1));
+    TRead::read(&loc, e, ctx);
+    ctx.setLocation(loc);
+    if (loc.isTimeTick() && !st.v400) {
+        const size_t track = ctx.track();
+        EditTimeTickAnchors::createTimeTickAnchor(st.measure, ctx.tick() - st.measure->tick(),
+                                                  track == nidx ? nidx : track / VOICES);
+    }
+}
+
+// A bar line goes to the segment its place in the measure implies; a start repeat after the
+// measure's start is dropped. The pending fermata goes with it.
+void mrReadVoiceBarLine(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* measure = st.measure;
+    BarLine* barLine = Factory::createBarLine(st.dummy->segment());
+    barLine->setTrack(ctx.track());
+    TRead::read(barLine, e, ctx);
+    const Fraction t = ctx.tick() - measure->tick();
+    SegmentType segType = (t != Fraction(0, 1) || st.segment) ? SegmentType::EndBarLine : SegmentType::BeginBarLine;
+    bool dropped = false;
+    if (t != Fraction(0, 1) && t != measure->ticks()) {
+        segType = SegmentType::BarLine;
+    } else if (t != Fraction(0, 1) && barLine->barLineType() == BarLineType::START_REPEAT) {
+        dropped = true;
+    } else if (t == Fraction(0, 1) && barLine->barLineType() == BarLineType::START_REPEAT) {
+        segType = SegmentType::StartRepeatBarLine;
+    }
+    if (dropped) {
+        ctx.forgetLinksOf(barLine);
+        delete barLine;
+    } else {
+        st.segment = measure->getSegmentR(segType, t);
+        barLine->setParent(st.segment);
+        st.segment->add(barLine);
+    }
+    st.placeFermata(st.segment, ctx);
+}
+
+// A chord joins the starting beam and the open tuplet and takes the grace chords read before it;
+// a grace chord waits for its main chord. A chord without notes or length, or on a place another
+// chord or rest holds, is dropped.
+void mrReadVoiceChord(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* measure = st.measure;
+    Chord* chord = Factory::createChord(st.dummy->segment());
+    chord->setTrack(ctx.track());
+    TRead::read(chord, e, ctx);
+    if (chord->notes().empty()) {
+        // A chord without notes cannot be drawn or played.
+        LOGW() << "chord without notes at " << ctx.tick().toString() << ": deleted";
+        ctx.dropPendingConnectorsOf(chord);
+        ctx.forgetLinksOf(chord);
+        delete chord;
+        return;
+    }
+    if (chord->noteType() == NoteType::NORMAL) {
+        const Fraction len = chord->actualTicks();
+        const bool noLength = len.denominator() == 0 || len <= Fraction(0, 1);
+        if (noLength || mrPlaceTaken(measure, ctx.tick(), ctx.track())) {
+            LOGW() << (noLength ? "chord without a duration at " : "second chord or rest of a voice at ")
+                   << ctx.tick().toString() << ": deleted";
+            for (Chord* gc : st.graceNotes) {
+                mrDropChord(gc, ctx);
+            }
+            st.graceNotes.clear();
+            mrDropChord(chord, ctx);
+            if (!noLength) {
+                ctx.incTick(len);
+            }
+            return;
+        }
+    }
+    if (st.startingBeam) {
+        st.startingBeam->add(chord);
+    }
+    if (chord->noteType() != NoteType::NORMAL) {
+        st.graceNotes.push_back(chord);
+    } else {
+        st.segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+        chord->setParent(st.segment);
+        st.segment->add(chord);
+        for (size_t i = 0; i < st.graceNotes.size(); ++i) {
+            Chord* gc = st.graceNotes[i];
+            gc->setGraceIndex(i);
+            chord->add(gc);
+        }
+        st.graceNotes.clear();
+        if (st.tuplet) {
+            st.tuplet->add(chord);
+        }
+        ctx.incTick(chord->actualTicks());
+    }
+    st.placeFermata(st.segment, ctx);
+    st.startingBeam = nullptr;
+}
+
+// A rest, or the one rest of a multimeasure rest; a rest on a place already taken is dropped.
+void mrReadVoiceRest(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* measure = st.measure;
+    if (measure->isMMRest()) {
+        st.segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+        MMRest* mmr = Factory::createMMRest(st.segment);
+        mmr->setTrack(ctx.track());
+        mmr->setParent(st.segment);
+        TRead::read(mmr, e, ctx);
+        st.segment->add(mmr);
+        ctx.incTick(mmr->actualTicks());
+        return;
+    }
+    Rest* rest = Factory::createRest(st.dummy->segment());
+    rest->setDurationType(DurationType::V_MEASURE);
+    rest->setTicks(measure->timesig() / st.timeStretch);
+    rest->setTrack(ctx.track());
+    TRead::read(rest, e, ctx);
+    if (rest->ticks().denominator() == 0) {
+        rest->setTicks(measure->timesig() / st.timeStretch);
+    }
+    if (mrPlaceTaken(measure, ctx.tick(), ctx.track())) {
+        LOGW() << "second chord or rest of a voice at " << ctx.tick().toString() << ": deleted";
+        const Fraction len = rest->actualTicks();
+        ctx.dropPendingConnectorsOf(rest);
+        ctx.forgetLinksOf(rest);
+        delete rest;
+        if (len.denominator() != 0 && len > Fraction(0, 1)) {
+            ctx.incTick(len);
+        }
+        return;
+    }
+    if (st.startingBeam) {
+        st.startingBeam->add(rest);
+    }
+    st.segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+    rest->setParent(st.segment);
+    st.segment->add(rest);
+    st.placeFermata(st.segment, ctx);
+    if (st.tuplet) {
+        st.tuplet->add(rest);
+    }
+    ctx.incTick(rest->actualTicks());
+    st.startingBeam = nullptr;
+    st.fermata = nullptr;
+}
+
+// A measure repeat fills the measure; the measure counts at least one repeat on the staff.
+void mrReadVoiceMeasureRepeat(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* measure = st.measure;
+    st.segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+    MeasureRepeat* mr = Factory::createMeasureRepeat(st.segment);
+    mr->setTrack(ctx.track());
+    TRead::read(mr, e, ctx);
+    if (mr->numMeasures() == 0) {
+        mr->setNumMeasures(1);
+    }
+    if (measure->measureRepeatCount(size_t(st.staffIdx)) == 0) {
+        measure->setMeasureRepeatCount(1, size_t(st.staffIdx));
+    }
+    mr->setParent(st.segment);
+    st.segment->add(mr);
+    ctx.incTick(measure->ticks());
+}
+
+// A clef goes to the header or clef segment; older files say by its place which one it is and
+// where it stands against the bar line.
+void mrReadVoiceClef(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* measure = st.measure;
+    Clef* clef = Factory::createClef(st.dummy->segment());
+    clef->setTrack(ctx.track());
+    TRead::read(clef, e, ctx);
+    clef->setGenerated(false);
+    bool header = clef->isHeader();
+    if (st.v400 && ctx.tvxVersion() <= 409) {
+        const Fraction curTick = ctx.tick();
+        header = read400::MeasureRead::isHeaderClef(measure, st.segment, curTick);
+        if (curTick != Fraction(0, 1) && curTick == measure->tick() && !header) {
+            const MeasureBase* prev = measure->prev();
+            const bool prevRepeatEnd = prev && prev->repeatEnd();
+            if (!prevRepeatEnd) {
+                clef->setClefToBarlinePos(ClefToBarlinePosition(2));
+            }
+        }
+    }
+    if (!st.v400 && ctx.linksByLocation() && ctx.tvxVersion() <= 449) {
+        // Files before 4.50 put a clef at a measure's start after the bar line, unless
+        // it follows an end repeat.
+        const Fraction curTick = ctx.tick();
+        if (curTick != Fraction(0, 1) && curTick == measure->tick() && !header) {
+            const MeasureBase* prev = measure->prev();
+            if (!(prev && prev->repeatEnd())) {
+                clef->setClefToBarlinePos(ClefToBarlinePosition(2));
+            }
+        }
+    }
+    st.segment = measure->getSegment(header ? SegmentType::HeaderClef : SegmentType::Clef, ctx.tick());
+    clef->setParent(st.segment);
+    st.segment->add(clef);
+    clef->setIsHeader(header);
+}
+
+// A key signature goes to its own or the courtesy segment; any but a courtesy one sets the staff's key.
+void mrReadVoiceKeySig(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* measure = st.measure;
+    Staff* staff = st.staff;
+    KeySig* ks = Factory::createKeySig(st.dummy->segment());
+    ks->setTrack(ctx.track());
+    TRead::read(ks, e, ctx);
+    const Fraction curTick = ctx.tick();
+    if (st.v400) {
+        // Format 4.00 knows courtesy signatures only by their place at the measure's end.
+        const bool courtesy = curTick == measure->endTick();
+        if (courtesy) {
+            st.segment = measure->getSegment(SegmentType::KeySigCourtesy, curTick);
+            rw::addCourtesyKeySig(st.segment, ks, staff, curTick);
+            return;
+        }
+        st.segment = measure->getSegment(SegmentType::KeySig, curTick);
+        ks->setParent(st.segment);
+        st.segment->add(ks);
+        if (staff) {
+            staff->setKey(curTick, ks->keySigEvent());
+        }
+        return;
+    }
+    // Before 4.50 a key signature at the measure's end was the courtesy one.
+    const bool courtesy = st.oldCourtesyByPlace ? curTick == measure->endTick() : ks->isCourtesy();
+    if (courtesy) {
+        st.segment = measure->getSegment(SegmentType::KeySigCourtesy, curTick);
+        rw::addCourtesyKeySig(st.segment, ks, staff, curTick);
+        return;
+    }
+    if (curTick == measure->endTick()) {
+        st.segment = measure->getSegment(SegmentType::KeySig, curTick);
+        st.segment->setEndOfMeasureChange(true);
+        measure->setFlag(ElementFlag::END_OF_MEASURE_CHANGE, true);
+    } else {
+        st.segment = measure->getSegment(SegmentType::KeySig, curTick);
+    }
+    ks->setParent(st.segment);
+    st.segment->add(ks);
+    if (staff) {
+        staff->setKey(curTick, ks->keySigEvent());
+    }
+}
+
+// A time signature goes to its own or the courtesy segment; at the measure's start it sets the
+// measure's signature and stretch (and its length unless irregular), later the next measure's.
+void mrReadVoiceTimeSig(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* measure = st.measure;
+    TimeSig* ts = Factory::createTimeSig(st.dummy->segment());
+    ts->setTrack(ctx.track());
+    TRead::read(ts, e, ctx);
+    const Fraction curTick = ctx.tick();
+    if (st.v400) {
+        // Format 4.00 knows courtesy signatures only by their place after the measure's start.
+        if (measure->tick() < curTick) {
+            st.segment = measure->getSegment(SegmentType::TimeSigCourtesy, curTick);
+            ts->setParent(st.segment);
+            st.segment->add(ts);
+            return;
+        }
+        st.segment = measure->getSegment(SegmentType::TimeSig, curTick);
+        ts->setParent(st.segment);
+        st.segment->add(ts);
+        Fraction stretch = ts->stretch().reduced();
+        if (stretch.numerator() == 0 || stretch.denominator() == 0) {
+            stretch = Fraction(1, 1);
+        }
+        const Fraction sig = ts->sig();
+        if (sig.numerator() > 0 && sig.denominator() > 0) {
+            st.timeStretch = stretch;
+            measure->setTimesig(sig / st.timeStretch);
+            if (!st.irregular) {
+                measure->setTicks(sig / st.timeStretch);
+            }
+        }
+        return;
+    }
+    // Before 4.50 a time signature after the measure's start was the courtesy one.
+    const bool courtesy = st.oldCourtesyByPlace ? measure->tick() < curTick : ts->isCourtesy();
+    if (courtesy) {
+        st.segment = measure->getSegment(SegmentType::TimeSigCourtesy, curTick);
+    } else {
+        st.segment = measure->getSegment(SegmentType::TimeSig, curTick);
+        if (curTick == measure->endTick()) {
+            st.segment->setEndOfMeasureChange(true);
+            measure->setFlag(ElementFlag::END_OF_MEASURE_CHANGE, true);
+        }
+    }
+    ts->setParent(st.segment);
+    st.segment->add(ts);
+    if (!courtesy) {
+        Fraction stretch = ts->stretch().reduced();
+        if (stretch.numerator() == 0 || stretch.denominator() == 0) {
+            LOGD() << "time signature with a zero stretch: taken as 1/1";
+            stretch = Fraction(1, 1);
+        }
+        const Fraction sig = ts->sig();
+        if (sig.numerator() > 0 && sig.denominator() > 0) {
+            if (curTick == measure->tick()) {
+                st.timeStretch = stretch;
+                measure->setTimesig(sig / st.timeStretch);
+                if (!st.irregular) {
+                    measure->setTicks(sig / st.timeStretch);
+                }
+            } else if (curTick > measure->tick()) {
+                ctx.setTimeSigForNextMeasure(sig / stretch);
+            }
+        } else {
+            LOGD() << "time signature with a zero part: the measure keeps its length";
+        }
+    }
+}
+
+// Staff text; an empty "Text" is dropped.
+void mrReadVoiceText(const AsciiStringView& tag, MrVoiceState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* measure = st.measure;
+    st.segment = (tag == "Text" || !st.timeTicks) ? measure->getSegment(SegmentType::ChordRest, ctx.tick())
+                 : measure->getChordRestOrTimeTickSegment(ctx.tick());
+    StaffText* t = Factory::createStaffText(st.segment, TextStyleType::STAFF);
+    t->setTrack(ctx.track());
+    TRead::read(t, e, ctx);
+    if (tag == "Text" && t->xmlText().empty()) {
+        LOGD() << "==reading empty text: deleted";
+        ctx.forgetLinksOf(t);
+        delete t;
+    } else {
+        t->setParent(st.segment);
+        st.segment->add(t);
+    }
+}
+
+// Annotations read by their own type's reader; those that may stand between notes do so when
+// the file has time ticks.
+void mrReadVoiceAnnotation(const AsciiStringView& tag, MrVoiceState& st, XmlReader& e, ReadContext& ctx)
+{
+    Measure* measure = st.measure;
+    EngravingItem* item = Factory::createItemByName(tag, st.dummy);
+    if (!item) {
+        e.unknown();
+        return;
+    }
+    item->setTrack(ctx.track());
+    TRead::readItem(item, e, ctx);
+    st.segment = (item->allowTimeAnchor() && st.timeTicks) ? measure->getChordRestOrTimeTickSegment(ctx.tick())
+                 : measure->getSegment(SegmentType::ChordRest, ctx.tick());
+    item->setParent(st.segment);
+    st.segment->add(item);
+    if (st.v400 && item->type() == ElementType::INSTRUMENT_CHANGE) {
+        read400::MeasureRead::fixInstrumentChangeKeys(static_cast<InstrumentChange*>(item), st.staff, ctx);
+    }
+}
+
+// What a voice left open when its tags end: an unused beam, unclosed tuplets and grace chords
+// without a main chord go; a pending fermata goes to the measure's end or the last chord-rest place.
+void mrFinishVoice(MrVoiceState& st, ReadContext& ctx)
+{
+    if (st.startingBeam) {
+        LOGD() << "The read beam was not used";
+        ctx.forgetLinksOf(st.startingBeam);
+        delete st.startingBeam;
+    }
+    if (st.tuplet) {
+        LOGD() << "Measure:readVoice: measure index=" << ctx.currentMeasureIndex() << ", <endTuplet/> not found";
+        while (st.tuplet) {
+            Tuplet* outer = st.tuplet->tuplet();
+            mrCloseTuplet(st.tuplet, ctx);
+            st.tuplet = outer;
+        }
+    }
+    if (!st.graceNotes.empty()) {
+        // Grace chords need a main chord to hang on; without one they have no place in the score.
+        LOGD() << st.graceNotes.size() << " grace chords at the end of a voice: deleted";
+        for (Chord* gc : st.graceNotes) {
+            ctx.forgetLinksOf(gc);
+            delete gc;
+        }
+    }
+    if (st.fermata) {
+        Measure* measure = st.measure;
+        const Fraction t = ctx.tick();
+        Segment* s = measure->getSegment(t == measure->endTick() ? SegmentType::EndBarLine : SegmentType::ChordRest, t);
+        st.placeFermata(s, ctx);
+    }
+}
+}
+
+void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, int staffIdx, bool irregular)
+{
+    MrVoiceState st;
+    st.measure = measure;
+    st.staffIdx = staffIdx;
+    st.irregular = irregular;
+    st.staff = ctx.staff(staffIdx);
+    st.timeStretch = st.staff ? st.staff->timeStretch(measure->tick()) : Fraction(1, 1);
+    if (st.timeStretch.numerator() == 0 || st.timeStretch.denominator() == 0) {
+        st.timeStretch = Fraction(1, 1);
+    }
+    st.dummy = ctx.dummy();
+    st.v400 = ctx.isFormat400();
+    st.oldCourtesyByPlace = ctx.linksByLocation() && ctx.tvxVersion() < 450;
+    st.timeTicks = !ctx.linksByLocation();
+    compat::DummyElement* dummy = st.dummy;
+    const bool v400 = st.v400;
 
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "location") {
-            Location loc = Location::relative();
-            loc.setStaff(0);
-            loc.setVoice(0);
-            loc.setMeasure(0);
-            loc.setNote(0);
-            loc.setFrac(Fraction(0, 1));
-            TRead::read(&loc, e, ctx);
-            ctx.setLocation(loc);
-            if (loc.isTimeTick() && !v400) {
-                const size_t track = ctx.track();
-                EditTimeTickAnchors::createTimeTickAnchor(measure, ctx.tick() - measure->tick(),
-                                                          track == nidx ? nidx : track / VOICES);
-            }
+            mrReadVoiceLocation(st, e, ctx);
         } else if (tag == "tick") {
             LOGD() << "read midi tick";
             const std::optional<Fraction> tick = rw::readTick(e, ctx.fileDivision(e.readInt()));
@@ -354,423 +762,121 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             }
             ctx.setTick(*tick);
         } else if (tag == "BarLine") {
-            BarLine* barLine = Factory::createBarLine(dummy->segment());
-            barLine->setTrack(ctx.track());
-            TRead::read(barLine, e, ctx);
-            const Fraction t = ctx.tick() - measure->tick();
-            SegmentType st = (t != Fraction(0, 1) || segment) ? SegmentType::EndBarLine : SegmentType::BeginBarLine;
-            bool dropped = false;
-            if (t != Fraction(0, 1) && t != measure->ticks()) {
-                st = SegmentType::BarLine;
-            } else if (t != Fraction(0, 1) && barLine->barLineType() == BarLineType::START_REPEAT) {
-                dropped = true;
-            } else if (t == Fraction(0, 1) && barLine->barLineType() == BarLineType::START_REPEAT) {
-                st = SegmentType::StartRepeatBarLine;
-            }
-            if (dropped) {
-                ctx.forgetLinksOf(barLine);
-                delete barLine;
-            } else {
-                segment = measure->getSegmentR(st, t);
-                barLine->setParent(segment);
-                segment->add(barLine);
-            }
-            placeFermata(segment);
+            mrReadVoiceBarLine(st, e, ctx);
         } else if (tag == "Chord") {
-            Chord* chord = Factory::createChord(dummy->segment());
-            chord->setTrack(ctx.track());
-            TRead::read(chord, e, ctx);
-            if (chord->notes().empty()) {
-                // A chord without notes cannot be drawn or played.
-                LOGW() << "chord without notes at " << ctx.tick().toString() << ": deleted";
-                ctx.dropPendingConnectorsOf(chord);
-                ctx.forgetLinksOf(chord);
-                delete chord;
-                continue;
-            }
-            if (chord->noteType() == NoteType::NORMAL) {
-                const Fraction len = chord->actualTicks();
-                const bool noLength = len.denominator() == 0 || len <= Fraction(0, 1);
-                if (noLength || mrPlaceTaken(measure, ctx.tick(), ctx.track())) {
-                    LOGW() << (noLength ? "chord without a duration at " : "second chord or rest of a voice at ")
-                           << ctx.tick().toString() << ": deleted";
-                    for (Chord* gc : graceNotes) {
-                        mrDropChord(gc, ctx);
-                    }
-                    graceNotes.clear();
-                    mrDropChord(chord, ctx);
-                    if (!noLength) {
-                        ctx.incTick(len);
-                    }
-                    continue;
-                }
-            }
-            if (startingBeam) {
-                startingBeam->add(chord);
-            }
-            if (chord->noteType() != NoteType::NORMAL) {
-                graceNotes.push_back(chord);
-            } else {
-                segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-                chord->setParent(segment);
-                segment->add(chord);
-                for (size_t i = 0; i < graceNotes.size(); ++i) {
-                    Chord* gc = graceNotes[i];
-                    gc->setGraceIndex(i);
-                    chord->add(gc);
-                }
-                graceNotes.clear();
-                if (tuplet) {
-                    tuplet->add(chord);
-                }
-                ctx.incTick(chord->actualTicks());
-            }
-            placeFermata(segment);
-            startingBeam = nullptr;
+            mrReadVoiceChord(st, e, ctx);
         } else if (tag == "Rest") {
-            if (measure->isMMRest()) {
-                segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-                MMRest* mmr = Factory::createMMRest(segment);
-                mmr->setTrack(ctx.track());
-                mmr->setParent(segment);
-                TRead::read(mmr, e, ctx);
-                segment->add(mmr);
-                ctx.incTick(mmr->actualTicks());
-            } else {
-                Rest* rest = Factory::createRest(dummy->segment());
-                rest->setDurationType(DurationType::V_MEASURE);
-                rest->setTicks(measure->timesig() / timeStretch);
-                rest->setTrack(ctx.track());
-                TRead::read(rest, e, ctx);
-                if (rest->ticks().denominator() == 0) {
-                    rest->setTicks(measure->timesig() / timeStretch);
-                }
-                if (mrPlaceTaken(measure, ctx.tick(), ctx.track())) {
-                    LOGW() << "second chord or rest of a voice at " << ctx.tick().toString() << ": deleted";
-                    const Fraction len = rest->actualTicks();
-                    ctx.dropPendingConnectorsOf(rest);
-                    ctx.forgetLinksOf(rest);
-                    delete rest;
-                    if (len.denominator() != 0 && len > Fraction(0, 1)) {
-                        ctx.incTick(len);
-                    }
-                    continue;
-                }
-                if (startingBeam) {
-                    startingBeam->add(rest);
-                }
-                segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-                rest->setParent(segment);
-                segment->add(rest);
-                placeFermata(segment);
-                if (tuplet) {
-                    tuplet->add(rest);
-                }
-                ctx.incTick(rest->actualTicks());
-                startingBeam = nullptr;
-                fermata = nullptr;
-            }
+            mrReadVoiceRest(st, e, ctx);
         } else if (tag == "MeasureRepeat" || tag == "RepeatMeasure") {
-            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            MeasureRepeat* mr = Factory::createMeasureRepeat(segment);
-            mr->setTrack(ctx.track());
-            TRead::read(mr, e, ctx);
-            if (mr->numMeasures() == 0) {
-                mr->setNumMeasures(1);
-            }
-            if (measure->measureRepeatCount(size_t(staffIdx)) == 0) {
-                measure->setMeasureRepeatCount(1, size_t(staffIdx));
-            }
-            mr->setParent(segment);
-            segment->add(mr);
-            ctx.incTick(measure->ticks());
+            mrReadVoiceMeasureRepeat(st, e, ctx);
         } else if (tag == "Clef") {
-            Clef* clef = Factory::createClef(dummy->segment());
-            clef->setTrack(ctx.track());
-            TRead::read(clef, e, ctx);
-            clef->setGenerated(false);
-            bool header = clef->isHeader();
-            if (v400 && ctx.tvxVersion() <= 409) {
-                const Fraction curTick = ctx.tick();
-                header = read400::MeasureRead::isHeaderClef(measure, segment, curTick);
-                if (curTick != Fraction(0, 1) && curTick == measure->tick() && !header) {
-                    const MeasureBase* prev = measure->prev();
-                    const bool prevRepeatEnd = prev && prev->repeatEnd();
-                    if (!prevRepeatEnd) {
-                        clef->setClefToBarlinePos(ClefToBarlinePosition(2));
-                    }
-                }
-            }
-            if (!v400 && ctx.linksByLocation() && ctx.tvxVersion() <= 449) {
-                // Files before 4.50 put a clef at a measure's start after the bar line, unless
-                // it follows an end repeat.
-                const Fraction curTick = ctx.tick();
-                if (curTick != Fraction(0, 1) && curTick == measure->tick() && !header) {
-                    const MeasureBase* prev = measure->prev();
-                    if (!(prev && prev->repeatEnd())) {
-                        clef->setClefToBarlinePos(ClefToBarlinePosition(2));
-                    }
-                }
-            }
-            segment = measure->getSegment(header ? SegmentType::HeaderClef : SegmentType::Clef, ctx.tick());
-            clef->setParent(segment);
-            segment->add(clef);
-            clef->setIsHeader(header);
+            mrReadVoiceClef(st, e, ctx);
         } else if (tag == "KeySig") {
-            KeySig* ks = Factory::createKeySig(dummy->segment());
-            ks->setTrack(ctx.track());
-            TRead::read(ks, e, ctx);
-            const Fraction curTick = ctx.tick();
-            if (v400) {
-                // Format 4.00 knows courtesy signatures only by their place at the measure's end.
-                const bool courtesy = curTick == measure->endTick();
-                if (courtesy) {
-                    segment = measure->getSegment(SegmentType::KeySigCourtesy, curTick);
-                    rw::addCourtesyKeySig(segment, ks, staff, curTick);
-                    continue;
-                }
-                segment = measure->getSegment(SegmentType::KeySig, curTick);
-                ks->setParent(segment);
-                segment->add(ks);
-                if (staff) {
-                    staff->setKey(curTick, ks->keySigEvent());
-                }
-                continue;
-            }
-            // Before 4.50 a key signature at the measure's end was the courtesy one.
-            const bool courtesy = oldCourtesyByPlace ? curTick == measure->endTick() : ks->isCourtesy();
-            if (courtesy) {
-                segment = measure->getSegment(SegmentType::KeySigCourtesy, curTick);
-                rw::addCourtesyKeySig(segment, ks, staff, curTick);
-                continue;
-            }
-            if (curTick == measure->endTick()) {
-                segment = measure->getSegment(SegmentType::KeySig, curTick);
-                segment->setEndOfMeasureChange(true);
-                measure->setFlag(ElementFlag::END_OF_MEASURE_CHANGE, true);
-            } else {
-                segment = measure->getSegment(SegmentType::KeySig, curTick);
-            }
-            ks->setParent(segment);
-            segment->add(ks);
-            if (!courtesy && staff) {
-                staff->setKey(curTick, ks->keySigEvent());
-            }
+            mrReadVoiceKeySig(st, e, ctx);
         } else if (tag == "TimeSig") {
-            TimeSig* ts = Factory::createTimeSig(dummy->segment());
-            ts->setTrack(ctx.track());
-            TRead::read(ts, e, ctx);
-            const Fraction curTick = ctx.tick();
-            if (v400) {
-                // Format 4.00 knows courtesy signatures only by their place after the measure's start.
-                if (measure->tick() < curTick) {
-                    segment = measure->getSegment(SegmentType::TimeSigCourtesy, curTick);
-                    ts->setParent(segment);
-                    segment->add(ts);
-                    continue;
-                }
-                segment = measure->getSegment(SegmentType::TimeSig, curTick);
-                ts->setParent(segment);
-                segment->add(ts);
-                Fraction stretch = ts->stretch().reduced();
-                if (stretch.numerator() == 0 || stretch.denominator() == 0) {
-                    stretch = Fraction(1, 1);
-                }
-                const Fraction sig = ts->sig();
-                if (sig.numerator() > 0 && sig.denominator() > 0) {
-                    timeStretch = stretch;
-                    measure->setTimesig(sig / timeStretch);
-                    if (!irregular) {
-                        measure->setTicks(sig / timeStretch);
-                    }
-                }
-                continue;
-            }
-            // Before 4.50 a time signature after the measure's start was the courtesy one.
-            const bool courtesy = oldCourtesyByPlace ? measure->tick() < curTick : ts->isCourtesy();
-            if (courtesy) {
-                segment = measure->getSegment(SegmentType::TimeSigCourtesy, curTick);
-            } else {
-                segment = measure->getSegment(SegmentType::TimeSig, curTick);
-                if (curTick == measure->endTick()) {
-                    segment->setEndOfMeasureChange(true);
-                    measure->setFlag(ElementFlag::END_OF_MEASURE_CHANGE, true);
-                }
-            }
-            ts->setParent(segment);
-            segment->add(ts);
-            if (!courtesy) {
-                Fraction stretch = ts->stretch().reduced();
-                if (stretch.numerator() == 0 || stretch.denominator() == 0) {
-                    LOGD() << "time signature with a zero stretch: taken as 1/1";
-                    stretch = Fraction(1, 1);
-                }
-                const Fraction sig = ts->sig();
-                if (sig.numerator() > 0 && sig.denominator() > 0) {
-                    if (curTick == measure->tick()) {
-                        timeStretch = stretch;
-                        measure->setTimesig(sig / timeStretch);
-                        if (!irregular) {
-                            measure->setTicks(sig / timeStretch);
-                        }
-                    } else if (curTick > measure->tick()) {
-                        ctx.setTimeSigForNextMeasure(sig / stretch);
-                    }
-                } else {
-                    LOGD() << "time signature with a zero part: the measure keeps its length";
-                }
-            }
+            mrReadVoiceTimeSig(st, e, ctx);
         } else if (tag == "Breath") {
-            segment = measure->getSegment(SegmentType::Breath, ctx.tick());
-            Breath* breath = Factory::createBreath(segment);
+            st.segment = measure->getSegment(SegmentType::Breath, ctx.tick());
+            Breath* breath = Factory::createBreath(st.segment);
             breath->setTrack(ctx.track());
             breath->setPlacement(((ctx.track() % VOICES) & 1) ? PlacementV::BELOW : PlacementV::ABOVE);
             TRead::read(breath, e, ctx);
-            breath->setParent(segment);
-            segment->add(breath);
+            breath->setParent(st.segment);
+            st.segment->add(breath);
         } else if (tag == "Spanner") {
             TRead::readSpanner(e, ctx, measure, ctx.track());
         } else if (tag == "Text" || tag == "StaffText") {
-            segment = (tag == "Text" || !timeTicks) ? measure->getSegment(SegmentType::ChordRest, ctx.tick())
-                      : measure->getChordRestOrTimeTickSegment(ctx.tick());
-            StaffText* t = Factory::createStaffText(segment, TextStyleType::STAFF);
-            t->setTrack(ctx.track());
-            TRead::read(t, e, ctx);
-            if (tag == "Text" && t->xmlText().empty()) {
-                LOGD() << "==reading empty text: deleted";
-                ctx.forgetLinksOf(t);
-                delete t;
-            } else {
-                t->setParent(segment);
-                segment->add(t);
-            }
+            mrReadVoiceText(tag, st, e, ctx);
         } else if (tag == "Dynamic" || tag == "Expression" || tag == "Tempo") {
             // 4.10 files already anchored dynamics and expressions between notes; not tempo texts.
-            const bool anchored = tag == "Tempo" ? timeTicks : !v400;
-            segment = anchored ? measure->getChordRestOrTimeTickSegment(ctx.tick())
-                      : measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            mrReadIntoSegment(tag, segment, e, ctx);
+            const bool anchored = tag == "Tempo" ? st.timeTicks : !v400;
+            st.segment = anchored ? measure->getChordRestOrTimeTickSegment(ctx.tick())
+                         : measure->getSegment(SegmentType::ChordRest, ctx.tick());
+            mrReadIntoSegment(tag, st.segment, e, ctx);
         } else if (tag == "Harmony") {
-            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            Harmony* h = Factory::createHarmony(segment);
+            st.segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+            Harmony* h = Factory::createHarmony(st.segment);
             h->setTrack(ctx.track());
             TRead::read(h, e, ctx);
             if (h->chords().empty()) {
                 ctx.forgetLinksOf(h);
                 delete h;
             } else {
-                h->setParent(segment);
-                segment->add(h);
+                h->setParent(st.segment);
+                st.segment->add(h);
             }
         } else if (tag == "FretDiagram" || tag == "TremoloBar" || tag == "Symbol" || tag == "Image") {
             if (tag == "Image" && Quenor::noImages) {
                 e.skipCurrentElement();
                 continue;
             }
-            segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            mrReadIntoSegment(tag, segment, e, ctx);
+            st.segment = measure->getSegment(SegmentType::ChordRest, ctx.tick());
+            mrReadIntoSegment(tag, st.segment, e, ctx);
         } else if (v400 && (tag == "Capo" || tag == "StringTunings" || tag == "PlayCountText")) {
             e.unknown();
         } else if (tag == "Sticking" || tag == "SystemText" || tag == "PlayTechAnnotation" || tag == "Capo"
                    || tag == "StringTunings" || tag == "RehearsalMark" || tag == "InstrumentChange"
                    || tag == "StaffState" || tag == "FiguredBass" || tag == "HarpPedalDiagram") {
-            EngravingItem* item = Factory::createItemByName(tag, dummy);
-            if (!item) {
-                e.unknown();
-                continue;
-            }
-            item->setTrack(ctx.track());
-            TRead::readItem(item, e, ctx);
-            segment = (item->allowTimeAnchor() && timeTicks) ? measure->getChordRestOrTimeTickSegment(ctx.tick())
-                      : measure->getSegment(SegmentType::ChordRest, ctx.tick());
-            item->setParent(segment);
-            segment->add(item);
-            if (v400 && item->type() == ElementType::INSTRUMENT_CHANGE) {
-                read400::MeasureRead::fixInstrumentChangeKeys(static_cast<InstrumentChange*>(item), staff, ctx);
-            }
+            mrReadVoiceAnnotation(tag, st, e, ctx);
         } else if (tag == "PlayCountText") {
-            segment = measure->getSegment(SegmentType::EndBarLine, ctx.tick());
-            mrReadIntoSegment(tag, segment, e, ctx);
+            st.segment = measure->getSegment(SegmentType::EndBarLine, ctx.tick());
+            mrReadIntoSegment(tag, st.segment, e, ctx);
         } else if (tag == "Fermata") {
-            if (fermata) {
-                ctx.forgetLinksOf(fermata);
-                delete fermata;
+            if (st.fermata) {
+                ctx.forgetLinksOf(st.fermata);
+                delete st.fermata;
             }
-            fermata = Factory::createFermata(dummy->segment());
-            fermata->setTrack(ctx.track());
-            fermata->setPlacement(((ctx.track() % VOICES) & 1) ? PlacementV::BELOW : PlacementV::ABOVE);
-            TRead::read(fermata, e, ctx);
+            st.fermata = Factory::createFermata(dummy->segment());
+            st.fermata->setTrack(ctx.track());
+            st.fermata->setPlacement(((ctx.track() % VOICES) & 1) ? PlacementV::BELOW : PlacementV::ABOVE);
+            TRead::read(st.fermata, e, ctx);
         } else if (tag == "Tuplet") {
-            Tuplet* oldTuplet = tuplet;
-            tuplet = Factory::createTuplet(measure);
-            tuplet->setTrack(ctx.track());
-            tuplet->setTick(ctx.tick());
-            tuplet->setParent(measure);
-            TRead::read(tuplet, e, ctx);
+            Tuplet* oldTuplet = st.tuplet;
+            st.tuplet = Factory::createTuplet(measure);
+            st.tuplet->setTrack(ctx.track());
+            st.tuplet->setTick(ctx.tick());
+            st.tuplet->setParent(measure);
+            TRead::read(st.tuplet, e, ctx);
             if (oldTuplet) {
-                oldTuplet->add(tuplet);
+                oldTuplet->add(st.tuplet);
             }
         } else if (tag == "endTuplet") {
-            if (!tuplet) {
+            if (!st.tuplet) {
                 LOGD() << "Measure::read: encountered <endTuplet/> when no tuplet was started";
                 e.skipCurrentElement();
                 continue;
             }
-            Tuplet* outer = tuplet->tuplet();
-            mrCloseTuplet(tuplet, ctx);
-            tuplet = outer;
+            Tuplet* outer = st.tuplet->tuplet();
+            mrCloseTuplet(st.tuplet, ctx);
+            st.tuplet = outer;
             e.readNext();
         } else if (tag == "Beam") {
             Beam* beam = Factory::createBeam(dummy->system());
             beam->setTrack(ctx.track());
             TRead::read(beam, e, ctx);
             beam->setParent(nullptr);
-            if (startingBeam) {
+            if (st.startingBeam) {
                 LOGD() << "The read beam was not used";
-                ctx.forgetLinksOf(startingBeam);
-                delete startingBeam;
+                ctx.forgetLinksOf(st.startingBeam);
+                delete st.startingBeam;
             }
-            startingBeam = beam;
-        } else if (tag == "Segment" && segment) {
-            TRead::read(segment, e, ctx);
+            st.startingBeam = beam;
+        } else if (tag == "Segment" && st.segment) {
+            TRead::read(st.segment, e, ctx);
         } else if (tag == "Ambitus") {
-            segment = measure->getSegment(SegmentType::Ambitus, ctx.tick());
-            Ambitus* range = Factory::createAmbitus(segment);
+            st.segment = measure->getSegment(SegmentType::Ambitus, ctx.tick());
+            Ambitus* range = Factory::createAmbitus(st.segment);
             TRead::read(range, e, ctx);
-            range->setParent(segment);
+            range->setParent(st.segment);
             const size_t track = ctx.track();
             range->setTrack(track == nidx ? nidx : (track / VOICES) * VOICES);
-            segment->add(range);
+            st.segment->add(range);
         } else {
             e.unknown();
         }
     }
+    // After this: every tag of the voice is read; the tick stands at the voice's end.
 
-    if (startingBeam) {
-        LOGD() << "The read beam was not used";
-        ctx.forgetLinksOf(startingBeam);
-        delete startingBeam;
-    }
-    if (tuplet) {
-        LOGD() << "Measure:readVoice: measure index=" << ctx.currentMeasureIndex() << ", <endTuplet/> not found";
-        while (tuplet) {
-            Tuplet* outer = tuplet->tuplet();
-            mrCloseTuplet(tuplet, ctx);
-            tuplet = outer;
-        }
-    }
-    if (!graceNotes.empty()) {
-        // Grace chords need a main chord to hang on; without one they have no place in the score.
-        LOGD() << graceNotes.size() << " grace chords at the end of a voice: deleted";
-        for (Chord* gc : graceNotes) {
-            ctx.forgetLinksOf(gc);
-            delete gc;
-        }
-    }
-    if (fermata) {
-        const Fraction t = ctx.tick();
-        Segment* s = measure->getSegment(t == measure->endTick() ? SegmentType::EndBarLine : SegmentType::ChordRest, t);
-        placeFermata(s);
-    }
+    mrFinishVoice(st, ctx);
 }
 }

@@ -13,12 +13,9 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/rootitem.h"
-#include "engraving/dom/scoreorder.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/staff.h"
-#include "engraving/dom/synthesizerstate.h"
-#include "engraving/dom/text.h"
 #include "engraving/engravingerrors.h"
 #include "engraving/infrastructure/eid.h"
 #include "engraving/iengravingfontsprovider.h"
@@ -151,10 +148,15 @@ void r460ReadPartScore(Score* score, XmlReader& e, ReadContext& ctx)
 }
 }
 
+std::unique_ptr<ReadContext> Read460::makeContext(Score* score) const
+{
+    return std::make_unique<ReadContext>(score);
+}
+
 Ret Read460::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
 {
-    ReadContext ctx(score);
-    return readScoreFile(score, e, data, ctx);
+    const std::unique_ptr<ReadContext> ctx = makeContext(score);
+    return readScoreFile(score, e, data, *ctx);
 }
 
 Ret Read460::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data, ReadContext& ctx)
@@ -227,8 +229,8 @@ bool Read460::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
             if (eid.isValid()) {
                 score->setEID(eid);
             }
-        } else if (tag == "Omr" || tag == "Layer" || tag == "showOmr" || tag == "LayerTag" || tag == "currentLayer") {
-            e.skipCurrentElement();
+        } else if (rw::readScoreSettingTag(score, tag, e, ctx, rw::ScoreSettingTags::Format3AndLater)) {
+            // one of the settings every generation since 3.0 writes alike
         } else if (tag == "Staff") {
             StaffRead::readStaff(score, e, ctx);
         } else if (tag == "Audio") {
@@ -237,34 +239,14 @@ bool Read460::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
             if (score->isMaster()) {
                 static_cast<MasterScore*>(score)->setAudio(audio);
             }
-        } else if (tag == "playMode") {
-            score->setPlayMode(e.readInt());
-        } else if (tag == "Synthesizer") {
-            SynthesizerState state;
-            state.read(e);
-            score->setSynthesizerState(state);
-        } else if (tag == "page-offset") {
-            score->setPageNumberOffset(e.readInt());
-        } else if (tag == "Division") {
-            score->setFileDivision(e.readInt());
         } else if (tag == "open") {
             score->setIsOpen(e.readInt() != 0);
-        } else if (tag == "showInvisible") {
-            score->setShowInvisible(e.readInt() != 0);
-        } else if (tag == "showUnprintable") {
-            score->setShowUnprintable(e.readInt() != 0);
-        } else if (tag == "showFrames") {
-            score->setShowFrames(e.readInt() != 0);
-        } else if (tag == "showMargins") {
-            score->setShowPageborders(e.readInt() != 0);
         } else if (tag == "showSoundFlags" && !ctx.isFormat400()) {
             // Plain value: no relayout is asked while reading.
             const bool v = e.readInt() != 0;
             if (v != score->showSoundFlags()) {
                 score->setShowSoundFlags(v);
             }
-        } else if (tag == "markIrregularMeasures") {
-            score->setMarkIrregularMeasures(e.readInt() != 0);
         } else if (tag == "Style") {
             compat::ReadStyleHook::readStyleTag(score, e);
             if (const std::shared_ptr<IEngravingFontsProvider> fonts = ctx.engravingFonts()) {
@@ -273,16 +255,8 @@ bool Read460::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
                     score->setEngravingFont(font);
                 }
             }
-        } else if (tag == "copyright" || tag == "rights") {
-            score->setMetaTag(u"copyright", Text::readXmlText(e, score));
         } else if (rw::readScoreMetaTag(score, tag, e)) {
             // taken into the score's tags
-        } else if (tag == "Order") {
-            ScoreOrder order;
-            order.read(e);
-            if (order.isValid()) {
-                score->setScoreOrder(order);
-            }
         } else if (tag == "SystemObjects") {
             r460ReadSystemObjects(score, e, systemObjectStaves);
         } else if (tag == "SystemDividers" && !ctx.linksByLocation()) {
@@ -310,33 +284,8 @@ bool Read460::readScoreTag(Score* score, XmlReader& e, ReadContext& ctx)
             } else {
                 e.skipCurrentElement();
             }
-        } else if (tag == "Tracklist") {
-            const int strack = e.intAttribute("sTrack", -1);
-            const int dtrack = e.intAttribute("dstTrack", -1);
-            if (strack != -1 && dtrack != -1) {
-                ctx.tracks().emplace(size_t(strack), size_t(dtrack));
-            }
-            e.skipCurrentElement();
         } else if (tag == "Score") {
             r460ReadPartScore(score, e, ctx);
-        } else if (tag == "name") {
-            const String name = e.readText();
-            if (!score->isMaster() && score->excerpt()) {
-                score->excerpt()->setName(name, false);
-            }
-        } else if (tag == "layoutMode") {
-            if (ctx.ignoreFileLayoutMode()) {
-                e.skipCurrentElement();
-                continue;
-            }
-            const String s = e.readText();
-            if (s == u"line") {
-                score->setLayoutMode(LayoutMode::LINE);
-            } else if (s == u"system") {
-                score->setLayoutMode(LayoutMode::SYSTEM);
-            } else {
-                LOGD() << "layoutMode: " << s;
-            }
         } else {
             e.unknown();
         }
@@ -366,9 +315,9 @@ void Read460::readTremoloCompat(compat::TremoloCompat* tc, XmlReader& e)
         e.skipCurrentElement();
         return;
     }
-    ReadContext ctx(tc->parent->score());
-    ctx.setPasteMode(true);
-    TRead::read(tc, e, ctx);
+    const std::unique_ptr<ReadContext> ctx = makeContext(tc->parent->score());
+    ctx->setPasteMode(true);
+    TRead::read(tc, e, *ctx);
 }
 
 void Read460::doReadItem(EngravingItem* item, XmlReader& e)
@@ -377,8 +326,8 @@ void Read460::doReadItem(EngravingItem* item, XmlReader& e)
         e.skipCurrentElement();
         return;
     }
-    ReadContext ctx(item->score());
-    ctx.setPasteMode(true);
-    TRead::readItem(item, e, ctx);
+    const std::unique_ptr<ReadContext> ctx = makeContext(item->score());
+    ctx->setPasteMode(true);
+    TRead::readItem(item, e, *ctx);
 }
 }

@@ -5,6 +5,7 @@
 #include "engraving/rw/ireader.h"
 #include "engraving/types/fraction.h"
 #include <cstddef>
+#include <memory>
 
 namespace tes::engraving {
 class ChordRest;
@@ -49,5 +50,10 @@ public:
 
     //! The children of a "Score" element (a part score recurses); false on an XML error.
     static bool readScoreTag(Score* score, XmlReader& xml, ReadContext& ctx);
+
+protected:
+    //! The context each operation above reads with. A reader of an older format whose files
+    //! these operations read alike gives its own, which switches the rules where it differs.
+    virtual std::unique_ptr<ReadContext> makeContext(Score* score) const;
 };
 }

@@ -454,8 +454,8 @@ bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction s
     if (!dst || !dst->score()) {
         return false;
     }
-    ReadContext ctx(dst->score());
-    return pasteStaff(e, dst, dstStaff, scale, ctx);
+    const std::unique_ptr<ReadContext> ctx = makeContext(dst->score());
+    return pasteStaff(e, dst, dstStaff, scale, *ctx);
 }
 
 bool Read460::pasteStaff(XmlReader& e, Segment* dst, size_t dstStaff, Fraction scale, ReadContext& ctx)

@@ -467,8 +467,8 @@ void Read460::pasteSymbols(XmlReader& e, ChordRest* dst)
         LOGD() << "PasteSymbols: no destination";
         return;
     }
-    ReadContext ctx(dst->score());
-    pasteSymbols(e, dst, ctx);
+    const std::unique_ptr<ReadContext> ctx = makeContext(dst->score());
+    pasteSymbols(e, dst, *ctx);
 }
 
 void Read460::pasteSymbols(XmlReader& e, ChordRest* dst, ReadContext& ctx)
