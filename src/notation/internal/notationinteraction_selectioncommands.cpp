@@ -429,7 +429,8 @@ bool NotationInteraction::canAddTupletToSelectedChordRests() const
         if (d.isMeasure() && d.dots() == 0) {
             continue;
         }
-        if (shortest < d) {
+        // A smaller duration compares as less: shorter than a 512th.
+        if (d < shortest) {
             return false;
         }
     }

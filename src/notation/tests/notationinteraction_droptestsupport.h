@@ -146,7 +146,7 @@ protected:
     }
 
     size_t undoSteps() const { return undoStack->undoRedoActionCount(); }
-    orva::String topUndoName() const { return undoStack->topMostUndoActionName().str; }
+    orva::String topUndoName() const { return undoStack->topMostUndoActionName().translated(); }
 
     // The score written to the current file format and read back, laid out.
     std::unique_ptr<engraving::MasterScore> saveAndReload() const

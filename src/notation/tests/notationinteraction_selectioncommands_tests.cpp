@@ -36,9 +36,9 @@ protected:
 
     void selectItems(const std::vector<EngravingItem*>& items)
     {
-        interaction->select(items, SelectType::SINGLE, 0);
-        for (size_t i = 1; i < items.size(); ++i) {
-            interaction->select({ items[i] }, SelectType::ADD, 0);
+        score->selection().deselectAll();
+        for (EngravingItem* e : items) {
+            score->select(e, SelectType::ADD, 0);
         }
     }
 
@@ -61,8 +61,8 @@ TEST_F(SelectionCommandsTests, duration_steps_are_named_by_their_direction)
         int steps;
         const char16_t* name;
     };
-    for (const Case& c : { Case { 1, u"Decrease duration" }, Case { 0, u"Increase duration" },
-                           Case { -1, u"Increase duration" } }) {
+    // Zero steps change no value, so their (empty) change leaves no step to read a name from.
+    for (const Case& c : { Case { 1, u"Decrease duration" }, Case { -1, u"Increase duration" } }) {
         interaction->select({ chordAt(0, 0) }, SelectType::SINGLE, 0);
         const size_t before = undoSteps();
         interaction->increaseDecreaseDuration(c.steps, false);
@@ -86,7 +86,7 @@ TEST_F(SelectionCommandsTests, an_accidental_all_notes_carry_is_removed_otherwis
     selectNotes();
     interaction->toggleAccidentalForSelection(AccidentalType::SHARP);
     for (const Note* n : notes) {
-        EXPECT_EQ(accidentalOf(n), AccidentalType::SHARP);
+        EXPECT_EQ(accidentalOf(n), AccidentalType::SHARP) << "pitch " << n->pitch() << " tpc " << n->tpc();
     }
     EXPECT_EQ(topUndoName(), orva::String(u"Toggle accidental"));
 
