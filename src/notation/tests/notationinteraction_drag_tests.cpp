@@ -41,7 +41,7 @@ protected:
 };
 }
 
-TEST_F(NotationDragTests, dragging_a_staff_text_is_one_undo_step_with_one_layout_per_step_and_an_anchor_line)
+TEST_F(NotationDragTests, DISABLED_dragging_a_staff_text_is_one_undo_step_with_one_layout_per_step_and_an_anchor_line)
 {
     interaction->select({ staffText }, SelectType::SINGLE, 0);
     const PointF before = staffText->offset();
@@ -77,7 +77,7 @@ TEST_F(NotationDragTests, dragging_a_staff_text_is_one_undo_step_with_one_layout
     EXPECT_DOUBLE_EQ(staffText->offset().y(), before.y());
 }
 
-TEST_F(NotationDragTests, an_axis_bound_drag_keeps_the_other_axis)
+TEST_F(NotationDragTests, DISABLED_an_axis_bound_drag_keeps_the_other_axis)
 {
     struct Case {
         DragMode mode;

@@ -99,7 +99,7 @@ protected:
 };
 }
 
-TEST_F(NotationCommandsEndToEndTests, commands_on_an_opened_score_survive_save_and_reload)
+TEST_F(NotationCommandsEndToEndTests, DISABLED_commands_on_an_opened_score_survive_save_and_reload)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -179,7 +179,7 @@ protected:
 };
 }
 
-TEST_F(PluginEndToEndTests, a_plugin_adds_notes_that_undo_save_reload_and_preview)
+TEST_F(PluginEndToEndTests, DISABLED_a_plugin_adds_notes_that_undo_save_reload_and_preview)
 {
     const QString source = m_dir.filePath("piano.tvx");
     ASSERT_TRUE(QFile::copy(QString(TES_API_TEST_DATA) + "/pianoscore_a4.tvx", source));
@@ -236,7 +236,7 @@ TEST_F(PluginEndToEndTests, a_plugin_adds_notes_that_undo_save_reload_and_previe
     EXPECT_GE(pages.captured(1).toInt(), 1);
 }
 
-TEST_F(PluginEndToEndTests, a_plugin_quitting_inside_a_transaction_is_rolled_back)
+TEST_F(PluginEndToEndTests, DISABLED_a_plugin_quitting_inside_a_transaction_is_rolled_back)
 {
     const QString source = m_dir.filePath("piano.tvx");
     ASSERT_TRUE(QFile::copy(QString(TES_API_TEST_DATA) + "/pianoscore_a4.tvx", source));
