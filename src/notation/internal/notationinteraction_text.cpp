@@ -44,6 +44,15 @@ using orva::PointF;
 using orva::TranslatableString;
 
 namespace {
+// Whether walking the chord-rest segments from s lands exactly on target.
+bool chordRestStandsAt(Segment* s, const Fraction& target)
+{
+    while (s && s->tick() < target) {
+        s = s->next1(SegmentType::ChordRest);
+    }
+    return s && s->tick() == target;
+}
+
 TranslatableString commandName(const char* text)
 {
     return TranslatableString("undoableAction", text);
@@ -616,14 +625,10 @@ void NotationInteraction::navigateToHarmony(const Fraction& duration)
         if (!(target < m->endTick())) {
             continue;
         }
-        Segment* seg = s;
-        while (seg && seg->tick() < target) {
-            seg = seg->next1(SegmentType::ChordRest);
-        }
-        const bool reached = seg && seg->tick() == target;
+        const bool reached = chordRestStandsAt(s, target);
         endEditOfNavigatedText(h);
         startEdit(commandName("Navigate to chord symbol"));
-        seg = reached ? chordRestSegmentAt(target) : nullptr;
+        Segment* seg = reached ? chordRestSegmentAt(target) : nullptr;
         if (!seg) {
             seg = m->undoGetSegment(SegmentType::ChordRest, target);
         }
@@ -745,14 +750,10 @@ void NotationInteraction::navigateToFiguredBass(const Fraction& duration)
         if (!(target < m->endTick())) {
             continue;
         }
-        Segment* seg = s;
-        while (seg && seg->tick() < target) {
-            seg = seg->next1(SegmentType::ChordRest);
-        }
-        const bool reached = seg && seg->tick() == target;
+        const bool reached = chordRestStandsAt(s, target);
         endEditOfNavigatedText(fb);
         startEdit(commandName("Navigate to figured bass"));
-        seg = reached ? chordRestSegmentAt(target) : nullptr;
+        Segment* seg = reached ? chordRestSegmentAt(target) : nullptr;
         if (!seg) {
             seg = m->undoGetSegment(SegmentType::ChordRest, target);
         }
