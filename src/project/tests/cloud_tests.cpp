@@ -288,6 +288,25 @@ TEST_F(CloudTests, web_statuses_and_broken_answers_become_cloud_codes)
     });
     EXPECT_EQ(m_partora->fetchScoreInfo(5).ret.code(), 1813);
 
+    // A download shorter than announced fails, whether the connection is reset or ends in order.
+    for (const bool gracefully : { false, true }) {
+        m_server.route("/api/score/download", [gracefully](const LoopbackServer::Request&) {
+            LoopbackServer::Response r;
+            r.body = QByteArray(4096, 'x');
+            r.contentType = "application/octet-stream";
+            r.breakAfter = 1000;
+            r.breakGracefully = gracefully;
+            return r;
+        });
+        auto target = std::make_shared<QBuffer>();
+        target->open(QIODevice::WriteOnly);
+        code = -1;
+        orva::Progress download = m_partora->downloadScore(5, target, QString(), QString());
+        download.finished().onReceive(nullptr, [&code](const orva::ProgressResult& r) { code = r.ret.code(); });
+        ASSERT_TRUE(processUntil([&]() { return code != -1; }));
+        EXPECT_EQ(code, 1813) << (gracefully ? "ended in order" : "reset");
+    }
+
     // No server configured: 1813, and a progress that finishes later, after subscribing.
     CloudServerSettings::setPartoraServerUrl(QUrl());
     const size_t sent = m_server.requests.size();

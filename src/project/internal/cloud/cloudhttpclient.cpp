@@ -180,6 +180,7 @@ void CloudHttpClient::watchTransfer(QNetworkReply* reply, Progress progress, Dev
     progress.start();
     auto errorBody = std::make_shared<QByteArray>();
     auto writeFailed = std::make_shared<bool>(false);
+    auto written = std::make_shared<qint64>(0);
 
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [progress](qint64 sent, qint64 total) mutable {
         if (total > 0) {
@@ -191,7 +192,7 @@ void CloudHttpClient::watchTransfer(QNetworkReply* reply, Progress progress, Dev
             progress.progress(got, total);
         }
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, target, errorBody, writeFailed]() {
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, target, errorBody, writeFailed, written]() {
         const int status = httpStatus(reply);
         // Only the bytes of a successful answer go to the caller's device.
         if (!target || status < 200 || status >= 300) {
@@ -209,23 +210,46 @@ void CloudHttpClient::watchTransfer(QNetworkReply* reply, Progress progress, Dev
                 reply->abort();
                 return;
             }
+            *written += chunk.size();
         }
     });
     QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, progress, target, errorBody, writeFailed, requiredKey, missingKeyCode, what]() mutable {
+                     [reply, progress, target, errorBody, writeFailed, written, requiredKey, missingKeyCode, what]() mutable {
         reply->deleteLater();
         if (*writeFailed) {
             LOGE() << "could not write what the cloud server sent: " << what;
             progress.finish(ProgressResult(make_ret(Err::InvalidData)));
             return;
         }
-        errorBody->append(reply->readAll());
+        const int status = httpStatus(reply);
+        if (target && status >= 200 && status < 300) {
+            // What arrived with the end of the answer belongs to the caller's device too.
+            const QByteArray rest = reply->readAll();
+            if (!rest.isEmpty() && target->write(rest) != rest.size()) {
+                LOGE() << "could not write what the cloud server sent: " << what;
+                progress.finish(ProgressResult(make_ret(Err::InvalidData)));
+                return;
+            }
+            *written += rest.size();
+        } else {
+            errorBody->append(reply->readAll());
+        }
         const Ret ret = replyRet(reply, *errorBody, what);
         if (!ret.success()) {
             progress.finish(ProgressResult(ret));
             return;
         }
         if (target) {
+            // A connection that breaks off after the header can still end without an error
+            // from the network layer: a body shorter than announced is a failed download. A
+            // compressed answer announces the length before decompression, so it is not compared.
+            const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+            const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+            const bool plain = encoding.isEmpty() || encoding == "identity";
+            if (plain && announced.isValid() && announced.toLongLong() != *written) {
+                progress.finish(ProgressResult(networkFailure(what)));
+                return;
+            }
             progress.finish(ProgressResult::make_ok(Val()));
             return;
         }

@@ -115,6 +115,10 @@ void LoopbackServer::serve(QTcpSocket* socket, const std::shared_ptr<QByteArray>
         socket->write(head);
         if (response.breakAfter > 0) {
             socket->write(response.body.left(response.breakAfter));
+            if (response.breakGracefully) {
+                socket->disconnectFromHost();
+                return;
+            }
             socket->flush();
             socket->abort();
             return;

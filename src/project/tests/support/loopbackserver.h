@@ -35,6 +35,8 @@ public:
         QByteArray contentType = "application/json";
         //! Above 0: the connection breaks off after this many bytes of the body.
         qint64 breakAfter = 0;
+        //! With breakAfter: end the connection in order rather than resetting it.
+        bool breakGracefully = false;
     };
 
     using Route = std::function<Response(const Request&)>;
