@@ -1,6 +1,6 @@
 // Note entry primitives of the score: clearing time on a track, adding chords and rests,
-// changing lengths and entering notes. They run inside the caller's open command and change
-// the score only through undoable commands.
+// changing lengths and entering notes. They change the score only through undoable commands,
+// recorded in the caller's open command; without one, what they remove is freed when they end.
 
 #include "engraving/dom/score.h"
 
@@ -30,10 +30,48 @@
 #include "engraving/dom/timesig.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/utils.h"
+#include "engraving/editing/undo.h"
 #include "engraving/style/style.h"
 
 namespace tes::engraving {
 namespace {
+//! Outside a user action a removed item is freed at once, yet entry reads what it has just
+//! replaced (the chord or rest cut short, an emptied segment, the grace notes to move). For the
+//! length of one entry step the commands are held in a macro of its own; then they are dropped
+//! as done, as an unrecorded change is, and only then is what they removed freed.
+class KeepRemovedUntilDone
+{
+public:
+    explicit KeepRemovedUntilDone(UndoStack* stack)
+    {
+        if (!stack || stack->isOpen() || stack->isLocked()) {
+            return;
+        }
+        stack->beginMacro();
+        m_stack = stack;
+        m_macro = stack->activeMacro();
+    }
+
+    KeepRemovedUntilDone(const KeepRemovedUntilDone&) = delete;
+    KeepRemovedUntilDone& operator=(const KeepRemovedUntilDone&) = delete;
+
+    ~KeepRemovedUntilDone()
+    {
+        // Someone else closed the macro meanwhile: it is theirs now.
+        if (!m_macro || m_stack->activeMacro() != m_macro || m_stack->isLocked()) {
+            return;
+        }
+        UndoCommand done;
+        done.appendChildren(*m_macro);
+        m_stack->endMacro(true);
+        done.cleanup(true);
+    }
+
+private:
+    UndoStack* m_stack = nullptr;
+    UndoMacro* m_macro = nullptr;
+};
+
 ChordRest* neChordRestAt(const Segment* s, track_idx_t track)
 {
     EngravingItem* e = s ? s->element(track) : nullptr;
@@ -411,6 +449,7 @@ Fraction Score::makeGap(Segment* segment, track_idx_t track, const Fraction& sd,
     ON_ASSERT_FAILED(measure) {
         return Fraction(0, 1);
     }
+    const KeepRemovedUntilDone keep(undoStack());
     Fraction accumulated(0, 1);
     Fraction remaining = sd;
     Segment* firstSegment = segment;
@@ -895,6 +934,7 @@ Segment* Score::setNoteRest(Segment* segment, track_idx_t track, NoteVal nval, F
     ON_ASSERT_FAILED(segment && segment->measure()) {
         return nullptr;
     }
+    const KeepRemovedUntilDone keep(undoStack());
     InputState& is = externalInputState ? *externalInputState : m_inputState;
     const bool isRest = nval.pitch == -1;
     Fraction tick = segment->tick();

@@ -1,6 +1,7 @@
 #include "cursor.h"
 
 #include <algorithm>
+#include <string>
 
 #include "global/log.h"
 
@@ -70,7 +71,6 @@ EngSegment* Cursor::currentSegment() const
     if (!s) {
         return nullptr;
     }
-    // The score may have deleted the segment since the cursor stood on it.
     // The score may have removed the segment since the cursor stood on it: removed ones
     // live on in the undo history, but no longer in their measure's list.
     const tes::engraving::Score* score = rawScore();
@@ -662,9 +662,10 @@ void Cursor::addRest()
 }
 
 namespace {
-QString cursorFractionText(long long n, long long d)
+// Plain text: the log writes a QString quoted.
+std::string cursorFractionText(long long n, long long d)
 {
-    return QString("%1/%2").arg(n).arg(d);
+    return std::to_string(n) + "/" + std::to_string(d);
 }
 }
 

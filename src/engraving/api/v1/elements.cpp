@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <string>
 
 #include "global/log.h"
 
@@ -301,7 +302,7 @@ void EngravingItem::setEnumValue(Pid pid, const QMetaEnum& e, const QJSValue& v)
         bool ok = false;
         value = e.keyToValue(v.toString().toLatin1().constData(), &ok);
         if (!ok) {
-            LOGW() << "EngravingItem: " << e.name() << " has no key " << v.toString();
+            LOGW() << "EngravingItem: " << e.name() << " has no key " << v.toString().toStdString();
             return;
         }
     }
@@ -525,9 +526,10 @@ T* itemAs(const EngravingItem* w)
     return static_cast<T*>(w->item());
 }
 
-QString durationText(long long n, long long d)
+// Plain text: the log writes a QString quoted.
+std::string durationText(long long n, long long d)
 {
-    return QString("%1/%2").arg(n).arg(d);
+    return std::to_string(n) + "/" + std::to_string(d);
 }
 
 bool isChordOrRestType(ElementType t)
@@ -855,7 +857,7 @@ void Chord::remove(EngravingItem* wrapped)
         return;
     }
     if (!e) {
-        LOGW() << "PluginAPI::Chord::remove: Unable to retrieve element. " << (wrapped ? wrapped->name() : QString());
+        LOGW() << "PluginAPI::Chord::remove: Unable to retrieve element. " << (wrapped ? wrapped->name() : QString()).toStdString();
         return;
     }
     if (e->explicitParent() != c) {
@@ -1047,7 +1049,7 @@ void Note::remove(EngravingItem* wrapped)
         return;
     }
     if (!e) {
-        LOGW() << "PluginAPI::Note::remove: Unable to retrieve element. " << (wrapped ? wrapped->name() : QString());
+        LOGW() << "PluginAPI::Note::remove: Unable to retrieve element. " << (wrapped ? wrapped->name() : QString()).toStdString();
         return;
     }
     if (e->explicitParent() != n) {
@@ -1232,7 +1234,7 @@ void MeasureBase::remove(EngravingItem* wrapped)
         return;
     }
     if (!e) {
-        LOGW() << "PluginAPI::MeasureBase::remove: Unable to retrieve element. " << (wrapped ? wrapped->name() : QString());
+        LOGW() << "PluginAPI::MeasureBase::remove: Unable to retrieve element. " << (wrapped ? wrapped->name() : QString()).toStdString();
         return;
     }
     if (e->explicitParent() != mb) {

@@ -334,7 +334,7 @@ void PluginAPI::cmd(const QString& name)
     };
     const auto& dispatcher = actionsDispatcher.get();
     if (!dispatcher) {
-        LOGW() << "cmd: no actions dispatcher; " << name << " is not run";
+        LOGW() << "cmd: no actions dispatcher; " << name.toStdString() << " is not run";
         return;
     }
     const std::string key = name.toStdString();
@@ -410,17 +410,18 @@ void PluginAPI::closeLog()
 
 void PluginAPI::log(const QString& text)
 {
-    LOGD() << text;
+    // As written: the log quotes a QString.
+    LOGD() << text.toStdString();
 }
 
 void PluginAPI::logn(const QString& text)
 {
-    LOGD() << text;
+    LOGD() << text.toStdString();
 }
 
 void PluginAPI::log2(const QString& first, const QString& second)
 {
-    LOGD() << first << second;
+    LOGD() << first.toStdString() << second.toStdString();
 }
 
 Fraction* PluginAPI::fraction(int numerator, int denominator) const

@@ -309,7 +309,7 @@ void ScoreElement::set(Pid pid, const QVariant& value)
     }
     const P_TYPE kind = propertyType(pid);
     if (!acceptable(o, pid, kind, value)) {
-        LOGW() << "ScoreElement::set: value " << value.toString() << " not allowed for " << propertyName(pid);
+        LOGW() << "ScoreElement::set: value " << value.toString().toStdString() << " not allowed for " << propertyName(pid);
         return;
     }
     PropertyValue newValue;

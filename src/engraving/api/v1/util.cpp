@@ -102,8 +102,8 @@ bool isPathAllowed(const QString& path)
             }
         }
     }
-    LOGW() << "File write blocked: path '" << (target.isEmpty() ? path : target) << "' is outside allowed directories";
-    LOGW() << "Allowed directories: " << dirs.join(QStringLiteral(", "));
+    LOGW() << "File write blocked: path '" << (target.isEmpty() ? path : target).toStdString() << "' is outside allowed directories";
+    LOGW() << "Allowed directories: " << dirs.join(QStringLiteral(", ")).toStdString();
     return false;
 }
 

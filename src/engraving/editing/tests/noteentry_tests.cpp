@@ -146,6 +146,47 @@ TEST_F(NoteEntryTests, lengths_are_split_at_bar_lines_and_into_notatable_values)
     }
 }
 
+// Outside any command, entry frees what it replaces (the rests it clears, their emptied segments,
+// the rest it cuts short) only when it is done reading them: the music comes out as inside a
+// command, and nothing is recorded.
+TEST_F(NoteEntryTests, entry_outside_a_command_gives_the_music_of_a_recorded_entry)
+{
+    struct Case {
+        int pitch;
+        Fraction len;
+    };
+    // A half clears whole rests; three and five eighths cut one short; a rest over rests too.
+    const Case cases[] = { { 60, Fraction(1, 2) }, { 62, Fraction(3, 8) }, { 64, Fraction(5, 8) },
+        { 65, Fraction(1, 16) }, { -1, Fraction(3, 8) } };
+    for (const Case& c : cases) {
+        buildRests(2);
+        score->startCmd();
+        score->setNoteRest(crSegment(0, 0), 0, NoteVal(c.pitch), c.len);
+        score->endCmd();
+        const std::vector<Item> recorded0 = contents(measure(0));
+        const std::vector<Item> recorded1 = contents(measure(1));
+
+        buildRests(2);
+        ASSERT_FALSE(score->undoStack()->isOpen());
+        EXPECT_NE(score->setNoteRest(crSegment(0, 0), 0, NoteVal(c.pitch), c.len), nullptr) << c.pitch;
+        EXPECT_EQ(contents(measure(0)), recorded0) << c.pitch;
+        EXPECT_EQ(contents(measure(1)), recorded1) << c.pitch;
+        EXPECT_FALSE(score->undoStack()->isOpen()) << c.pitch;
+        EXPECT_FALSE(score->undoStack()->canUndo()) << c.pitch;
+    }
+}
+
+// A gap cleared on its own, outside a command, likewise.
+TEST_F(NoteEntryTests, a_gap_outside_a_command_cuts_the_last_rest_it_reaches)
+{
+    buildRests(1);
+    EXPECT_EQ(score->makeGap(crSegment(0, 0), 0, Fraction(3, 8), nullptr), Fraction(3, 8));
+    const std::vector<Item> rest = contents(measure(0));
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest.front(), (Item { Fraction(3, 8), Fraction(1, 8), {} }));
+    EXPECT_FALSE(score->undoStack()->canUndo());
+}
+
 // Shortening fills the freed time with rests and drops the forward tie; lengthening clears the
 // following time and continues a chord across the bar line as a tied chord.
 TEST_F(NoteEntryTests, changing_a_length_refills_or_clears_the_time_after_it)

@@ -100,7 +100,7 @@ TEST_F(PluginEditTests, new_element_checks_the_type_and_needs_a_current_score)
     EXPECT_TRUE(log.contains("PluginAPI::newElement: Wrong type ID: 149"));
 }
 
-TEST_F(PluginEditTests, DISABLED_remove_element_of_null_warns_and_deletes_through_undo)
+TEST_F(PluginEditTests, remove_element_of_null_warns_and_deletes_through_undo)
 {
     auto score = readDataScore("threestaves.tvx");
     ASSERT_TRUE(score);
@@ -115,12 +115,16 @@ TEST_F(PluginEditTests, DISABLED_remove_element_of_null_warns_and_deletes_throug
         chord.remove(chord.notes[0]);
         removeElement(chord);
         curScore.endCmd();
-        r = { gone: chord.type === undefined };)");
+        r = { type: chord.type };)");
     EXPECT_TRUE(log.contains("PluginAPI::removeElement: element is null"));
     EXPECT_TRUE(log.contains("PluginAPI::Chord::remove: Removal of final note is not allowed."));
-    // The chord became a rest: the wrapper tells that its item is gone.
-    EXPECT_TRUE(r["gone"].toBool());
+    // The chord became a rest; the removed chord lives on in the undo history, and the
+    // script's wrapper still reads it.
+    EXPECT_EQ(r["type"].toString(), QStringLiteral("CHORD"));
+    const std::vector<int> original = { 60, 62, 64, 65, 67, 69, 71, 72, 72, 71, 69, 67, 65, 64, 62, 60 };
     EXPECT_EQ(pitchesOnTrack(score.get(), 0), (std::vector<int> { 60, 64, 65, 67, 69, 71, 72, 72, 71, 69, 67, 65, 64, 62, 60 }));
+    undoStack()->undo(nullptr);
+    EXPECT_EQ(pitchesOnTrack(score.get(), 0), original);
 }
 
 TEST_F(PluginEditTests, cursor_tracks_are_clamped_to_the_staves)
@@ -160,7 +164,7 @@ TEST_F(PluginEditTests, cursor_tracks_are_clamped_to_the_staves)
     EXPECT_TRUE(log.contains("Cursor::addTuplet: cursor location is undefined, use rewind() to define its location"));
 }
 
-TEST_F(PluginEditTests, DISABLED_cursor_enters_notes_of_the_duration_set)
+TEST_F(PluginEditTests, cursor_enters_notes_of_the_duration_set)
 {
     struct Case {
         int z;
@@ -185,7 +189,7 @@ TEST_F(PluginEditTests, DISABLED_cursor_enters_notes_of_the_duration_set)
     }
 }
 
-TEST_F(PluginEditTests, DISABLED_cursor_tuplets_check_their_terms)
+TEST_F(PluginEditTests, cursor_tuplets_check_their_terms)
 {
     auto score = readDataScore("onestaff.tvx");
     ASSERT_TRUE(score);
@@ -213,7 +217,7 @@ TEST_F(PluginEditTests, DISABLED_cursor_tuplets_check_their_terms)
     EXPECT_EQ(pitchesOnTrack(score.get(), 0), (std::vector<int> { 60, 62, 64 }));
 }
 
-TEST_F(PluginEditTests, DISABLED_cursor_add_places_by_type_and_keeps_refused_items_the_scripts)
+TEST_F(PluginEditTests, cursor_add_places_by_type_and_keeps_refused_items_the_scripts)
 {
     auto score = readDataScore("threestaves.tvx");
     ASSERT_TRUE(score);
@@ -249,7 +253,7 @@ TEST_F(PluginEditTests, DISABLED_cursor_add_places_by_type_and_keeps_refused_ite
     EXPECT_TRUE(chord->notes().front()->el().empty());
 }
 
-TEST_F(PluginEditTests, DISABLED_note_and_measure_add_refuse_items_they_cannot_hold)
+TEST_F(PluginEditTests, note_and_measure_add_refuse_items_they_cannot_hold)
 {
     auto score = readDataScore("threestaves.tvx");
     ASSERT_TRUE(score);
@@ -283,7 +287,7 @@ TEST_F(PluginEditTests, DISABLED_note_and_measure_add_refuse_items_they_cannot_h
     EXPECT_EQ(r["eighth"].toString(), QStringLiteral("1/8"));
 }
 
-TEST_F(PluginEditTests, DISABLED_a_cursor_whose_segment_was_deleted_stands_nowhere)
+TEST_F(PluginEditTests, a_cursor_whose_segment_was_deleted_stands_nowhere)
 {
     auto score = readDataScore("onestaff.tvx");
     ASSERT_TRUE(score);
@@ -306,7 +310,7 @@ TEST_F(PluginEditTests, DISABLED_a_cursor_whose_segment_was_deleted_stands_nowhe
     EXPECT_FALSE(r["next"].toBool());
 }
 
-TEST_F(PluginEditTests, DISABLED_transactions_make_one_named_undo_step_and_roll_back)
+TEST_F(PluginEditTests, transactions_make_one_named_undo_step_and_roll_back)
 {
     auto score = readDataScore("onestaff.tvx");
     ASSERT_TRUE(score);
@@ -332,7 +336,7 @@ TEST_F(PluginEditTests, DISABLED_transactions_make_one_named_undo_step_and_roll_
     EXPECT_EQ(undoStack()->topMostUndoActionName().str, orva::String(u"Plugin edit"));
 }
 
-TEST_F(PluginEditTests, DISABLED_a_plugin_that_quits_or_goes_inside_a_transaction_leaves_the_stack_unlocked)
+TEST_F(PluginEditTests, a_plugin_that_quits_or_goes_inside_a_transaction_leaves_the_stack_unlocked)
 {
     auto score = readDataScore("onestaff.tvx");
     ASSERT_TRUE(score);
@@ -353,7 +357,7 @@ TEST_F(PluginEditTests, DISABLED_a_plugin_that_quits_or_goes_inside_a_transactio
     }
 }
 
-TEST_F(PluginEditTests, DISABLED_transactions_warn_about_a_score_that_is_not_current)
+TEST_F(PluginEditTests, transactions_warn_about_a_score_that_is_not_current)
 {
     auto a = readDataScore("onestaff.tvx");
     auto b = readDataScore("twostaves.tvx");
@@ -370,7 +374,7 @@ TEST_F(PluginEditTests, DISABLED_transactions_warn_about_a_score_that_is_not_cur
     EXPECT_FALSE(undoStack()->isLocked());
 }
 
-TEST_F(PluginEditTests, DISABLED_select_range_clamps_staves_and_needs_a_start)
+TEST_F(PluginEditTests, select_range_clamps_staves_and_needs_a_start)
 {
     auto score = readDataScore("threestaves.tvx");
     ASSERT_TRUE(score);
@@ -441,7 +445,7 @@ TEST_F(PluginEditTests, select_refuses_items_outside_the_score_and_locked_select
     score->selection().unlock();
 }
 
-TEST_F(PluginEditTests, DISABLED_play_events_check_their_ranges)
+TEST_F(PluginEditTests, play_events_check_their_ranges)
 {
     auto score = readDataScore("threestaves.tvx");
     ASSERT_TRUE(score);
@@ -497,7 +501,7 @@ TEST_F(PluginEditTests, DISABLED_play_events_check_their_ranges)
     EXPECT_EQ(chord->playEventType(), PlayEventType::Auto);
 }
 
-TEST_F(PluginEditTests, DISABLED_parts_come_from_templates_or_the_default_one)
+TEST_F(PluginEditTests, parts_come_from_templates_or_the_default_one)
 {
     auto score = readDataScore("onestaff.tvx");
     ASSERT_TRUE(score);

@@ -147,6 +147,23 @@ inline QByteArray plugin(const char* body)
 class PluginApiTests : public layouttests::LayoutTestScore
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        LayoutTestScore::SetUpTestSuite();
+        // Score objects find the current notation through their score's context, which every
+        // score of the suite shares: one service there, pointed at each test's notation (a
+        // second registration in the same context would be refused and the first one kept).
+        s_scoreCurrent = std::make_shared<CurrentNotation>();
+        ivra::modularity::ioc(s_ctx)->registerService(
+            "engraving_api_tests", tes::context::IGlobalContext::modularity_interfaceInfo(), s_scoreCurrent);
+    }
+
+    static void TearDownTestSuite()
+    {
+        s_scoreCurrent.reset();
+        LayoutTestScore::TearDownTestSuite();
+    }
+
     void SetUp() override
     {
         static int nextId = 38000;
@@ -160,9 +177,7 @@ protected:
 
     void TearDown() override
     {
-        if (scoreContext) {
-            scoreContext->notation.reset();
-        }
+        s_scoreCurrent->notation.reset();
         current->notation.reset();
         ivra::modularity::removeIoC(ctx);
     }
@@ -176,12 +191,7 @@ protected:
     void openEditable(MasterScore* score)
     {
         current->notation = std::make_shared<EditableNotation>(score);
-        // Score objects find the current notation through their score's context.
-        auto shared = std::make_shared<CurrentNotation>();
-        shared->notation = current->notation;
-        scoreContext = shared;
-        ivra::modularity::ioc(score->iocContext())->registerService(
-            "engraving_api_tests", tes::context::IGlobalContext::modularity_interfaceInfo(), shared);
+        s_scoreCurrent->notation = current->notation;
     }
 
     //! A score file of the tests' data, read and laid out; null when it cannot be read.
@@ -238,6 +248,6 @@ protected:
 
     ivra::modularity::ContextPtr ctx;
     CurrentNotation* current = nullptr;
-    std::shared_ptr<CurrentNotation> scoreContext;
+    static inline std::shared_ptr<CurrentNotation> s_scoreCurrent;
 };
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -72,6 +73,26 @@ QString run(const QString& program, const QStringList& args, int* exitCode = nul
         *exitCode = p.exitCode();
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+//! Puts a score file of the tests' data into a single-file container (".tvxs"), the form in
+//! which the project services open a score.
+bool containerOf(const QString& scoreFile, const QString& target)
+{
+    QFile in(scoreFile);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const QByteArray score = in.readAll();
+    if (score.contains("]]>")) {
+        return false;
+    }
+    out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<files>\n<file name=\"");
+    out.write(QFileInfo(target).completeBaseName().toUtf8() + ".tvxx\"><![CDATA[");
+    out.write(score);
+    out.write("]]></file>\n</files>\n");
+    return true;
 }
 
 class PluginEndToEndTests : public ::testing::Test
@@ -179,11 +200,10 @@ protected:
 };
 }
 
-TEST_F(PluginEndToEndTests, DISABLED_a_plugin_adds_notes_that_undo_save_reload_and_preview)
+TEST_F(PluginEndToEndTests, a_plugin_adds_notes_that_undo_save_reload_and_preview)
 {
-    const QString source = m_dir.filePath("piano.tvx");
-    ASSERT_TRUE(QFile::copy(QString(TES_API_TEST_DATA) + "/pianoscore_a4.tvx", source));
-    QFile(source).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString source = m_dir.filePath("piano.tvxs");
+    ASSERT_TRUE(containerOf(QString(TES_API_TEST_DATA) + "/pianoscore_a4.tvx", source));
     const QString pdf = m_dir.filePath("out");
 
     // 1-3. The plugin opens the score, enters eight notes in one transaction, exports, quits.
@@ -236,10 +256,10 @@ TEST_F(PluginEndToEndTests, DISABLED_a_plugin_adds_notes_that_undo_save_reload_a
     EXPECT_GE(pages.captured(1).toInt(), 1);
 }
 
-TEST_F(PluginEndToEndTests, DISABLED_a_plugin_quitting_inside_a_transaction_is_rolled_back)
+TEST_F(PluginEndToEndTests, a_plugin_quitting_inside_a_transaction_is_rolled_back)
 {
-    const QString source = m_dir.filePath("piano.tvx");
-    ASSERT_TRUE(QFile::copy(QString(TES_API_TEST_DATA) + "/pianoscore_a4.tvx", source));
+    const QString source = m_dir.filePath("piano.tvxs");
+    ASSERT_TRUE(containerOf(QString(TES_API_TEST_DATA) + "/pianoscore_a4.tvx", source));
     m_dispatcher->dispatch("file-open", ActionData::make(QUrl::fromLocalFile(source), QString()));
     processQueues();
     ASSERT_TRUE(currentScore());
