@@ -293,7 +293,7 @@ void Lyrics::setLyricTicks(const QVariant& v)
         ok = cr->tick() + len <= sc->endTick();
     }
     if (!ok) {
-        LOGW() << "PluginAPI::Lyrics::setLyricTicks: invalid value: " << f->str();
+        LOGW() << "PluginAPI::Lyrics::setLyricTicks: invalid value: " << f->str().toStdString();
         return;
     }
     set(Pid::TICKS_F, v);

@@ -67,7 +67,7 @@ void Spanner::setSpannerTick(const QVariant& v)
         return;
     }
     if (!spannerSpanInScore(sp, f->fraction(), sp->ticks())) {
-        LOGW() << "PluginAPI::Spanner::setSpannerTick: invalid value: " << f->str();
+        LOGW() << "PluginAPI::Spanner::setSpannerTick: invalid value: " << f->str().toStdString();
         return;
     }
     set(Pid::TICK, v);
@@ -82,7 +82,7 @@ void Spanner::setSpannerTicks(const QVariant& v)
         return;
     }
     if (!spannerSpanInScore(sp, sp->tick(), f->fraction())) {
-        LOGW() << "PluginAPI::Spanner::setSpannerTicks: invalid value: " << f->str();
+        LOGW() << "PluginAPI::Spanner::setSpannerTicks: invalid value: " << f->str().toStdString();
         return;
     }
     set(Pid::TICKS, v);
