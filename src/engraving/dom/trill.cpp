@@ -164,8 +164,13 @@ Trill::Trill(const Trill& other)
 
 Trill::~Trill()
 {
-    // Deleting the ornament also takes it out of this trill's children.
-    delete m_ornament;
+    // Deleting the ornament also takes it out of its parent's children. Laid out, the
+    // ornament hangs under the start chord, and goes to the dummy with the chord's other
+    // children when the chord dies first: a parent that holds both this trill and the
+    // ornament deletes them one after the other, so it is left to that parent.
+    if (m_ornament && (!parent() || m_ornament->parent() != parent())) {
+        delete m_ornament;
+    }
     m_ornament = nullptr;
 }
 

@@ -18,16 +18,23 @@
 #include "scoreelement.h"
 
 namespace tes::engraving {
+class Beam;
 class Chord;
 class ChordRest;
 class DurationElement;
 class EngravingItem;
+class Lyrics;
 class MeasureBase;
 class Measure;
 class Note;
+class Ornament;
 class Page;
 class Segment;
+class Spanner;
+class SpannerSegment;
 class System;
+class Tie;
+class Tuplet;
 }
 
 namespace tes::engraving::apiv1 {
@@ -38,8 +45,11 @@ class Lyrics;
 class Measure;
 class MeasureBase;
 class Note;
+class Ornament;
 class PlayEvent;
 class Segment;
+class Spanner;
+class SpannerSegment;
 class Staff;
 class System;
 class Tie;
@@ -1610,60 +1620,228 @@ public:
     static bool isChildAllowed(ElementType type);
 };
 
-//! Script object of a tuplet.
+//! Script object of a tuplet. The ratio is read-only here; the bracket's place, as the
+//! last layout left it, is read in spatium units.
 class Tuplet : public DurationElement
 {
     Q_OBJECT
+    Q_PROPERTY(int numberType READ numberType WRITE setNumberType RESET resetNumberType)
+    Q_PROPERTY(int bracketType READ bracketType WRITE setBracketType RESET resetBracketType)
+    Q_PROPERTY(bool hasBracket READ hasBracket)
+    Q_PROPERTY(int actualNotes READ actualNotes)
+    Q_PROPERTY(int normalNotes READ normalNotes)
+    Q_PROPERTY(QPointF p1 READ p1 WRITE setP1 RESET resetP1)
+    Q_PROPERTY(QPointF p2 READ p2 WRITE setP2 RESET resetP2)
+    Q_PROPERTY(QPointF defaultP1 READ defaultP1)
+    Q_PROPERTY(QPointF defaultP2 READ defaultP2)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::EngravingItem> elements READ elements)
+
 public:
     using DurationElement::DurationElement;
+
+    tes::engraving::Tuplet* tupletItem() const;
+
+    int numberType() const { return get(Pid::NUMBER_TYPE).toInt(); }
+    //! 0 to 2 (number, relation, no text); another value warns and changes nothing.
+    void setNumberType(int v);
+    void resetNumberType() { reset(Pid::NUMBER_TYPE); }
+    int bracketType() const { return get(Pid::BRACKET_TYPE).toInt(); }
+    //! 0 to 2 (automatic, bracket, no bracket); another value warns and changes nothing.
+    void setBracketType(int v);
+    void resetBracketType() { reset(Pid::BRACKET_TYPE); }
+    bool hasBracket() const;
+    int actualNotes() const { return get(Pid::ACTUAL_NOTES).toInt(); }
+    int normalNotes() const { return get(Pid::NORMAL_NOTES).toInt(); }
+    QPointF p1() const { return get(Pid::P1).toPointF(); }
+    void setP1(const QPointF& v) { set(Pid::P1, v); }
+    void resetP1() { reset(Pid::P1); }
+    QPointF p2() const { return get(Pid::P2).toPointF(); }
+    void setP2(const QPointF& v) { set(Pid::P2, v); }
+    void resetP2() { reset(Pid::P2); }
+    //! The bracket's ends as laid out; (0, 0) for a coordinate that is not finite.
+    QPointF defaultP1() const;
+    QPointF defaultP2() const;
+    QQmlListProperty<EngravingItem> elements();
 };
 
-//! Script object of a beam.
+//! Script object of a beam; its cross-staff state is that of the last layout.
 class Beam : public EngravingItem
 {
     Q_OBJECT
+    Q_PROPERTY(double growLeft READ growLeft WRITE setGrowLeft RESET resetGrowLeft)
+    Q_PROPERTY(double growRight READ growRight WRITE setGrowRight RESET resetGrowRight)
+    Q_PROPERTY(bool isCrossStaff READ isCrossStaff)
+    Q_PROPERTY(bool isFullCrossStaff READ isFullCrossStaff)
+    Q_PROPERTY(int defaultCrossStaffIdx READ defaultCrossStaffIdx)
+    Q_PROPERTY(int minCRMove READ minCRMove)
+    Q_PROPERTY(int maxCRMove READ maxCRMove)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::ChordRest> elements READ elements)
+
 public:
     using EngravingItem::EngravingItem;
+
+    tes::engraving::Beam* beamItem() const;
+
+    double growLeft() const { return get(Pid::GROW_LEFT).toDouble(); }
+    //! A value that is not a finite number warns and changes nothing.
+    void setGrowLeft(double v);
+    void resetGrowLeft() { reset(Pid::GROW_LEFT); }
+    double growRight() const { return get(Pid::GROW_RIGHT).toDouble(); }
+    void setGrowRight(double v);
+    void resetGrowRight() { reset(Pid::GROW_RIGHT); }
+    bool isCrossStaff() const;
+    bool isFullCrossStaff() const;
+    int defaultCrossStaffIdx() const;
+    int minCRMove() const;
+    int maxCRMove() const;
+    //! The chords and rests under the beam, each as a chord-rest object.
+    QQmlListProperty<ChordRest> elements();
 };
 
 //! Script object of a lyric syllable.
 class Lyrics : public EngravingItem
 {
     Q_OBJECT
+    Q_PROPERTY(QString plainText READ plainText)
+    Q_PROPERTY(bool isMelisma READ isMelisma)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* separator READ separator)
+    Q_PROPERTY(int syllabic READ syllabic WRITE setSyllabic RESET resetSyllabic)
+    Q_PROPERTY(QVariant lyricTicks READ lyricTicks WRITE setLyricTicks RESET resetLyricTicks)
+
 public:
     using EngravingItem::EngravingItem;
+
+    tes::engraving::Lyrics* lyricsItem() const;
+
+    QString plainText() const;
+    bool isMelisma() const;
+    //! The melisma or dash line; null when there is none.
+    EngravingItem* separator() const;
+    int syllabic() const { return get(Pid::SYLLABIC).toInt(); }
+    //! 0 to 3 (single, begin, end, middle); another value warns and changes nothing.
+    void setSyllabic(int v);
+    void resetSyllabic() { reset(Pid::SYLLABIC); }
+    QVariant lyricTicks() const { return get(Pid::TICKS_F); }
+    //! A fraction object; a negative length, a zero denominator or a melisma past the end
+    //! of the score warns and changes nothing.
+    void setLyricTicks(const QVariant& v);
+    void resetLyricTicks() { reset(Pid::TICKS_F); }
 };
 
 //! Script object of an ornament.
 class Ornament : public EngravingItem
 {
     Q_OBJECT
+    Q_PROPERTY(bool hasIntervalAbove READ hasIntervalAbove)
+    Q_PROPERTY(bool hasIntervalBelow READ hasIntervalBelow)
+    Q_PROPERTY(bool showCueNote READ showCueNote)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* accidentalAbove READ accidentalAbove)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* accidentalBelow READ accidentalBelow)
+
 public:
     using EngravingItem::EngravingItem;
+
+    tes::engraving::Ornament* ornamentItem() const;
+
+    bool hasIntervalAbove() const;
+    bool hasIntervalBelow() const;
+    bool showCueNote() const;
+    EngravingItem* accidentalAbove() const;
+    EngravingItem* accidentalBelow() const;
 };
 
 //! Script object of a spanner: a line, slur, hairpin or the like from one place to another.
 class Spanner : public EngravingItem
 {
     Q_OBJECT
+    Q_PROPERTY(QVariant spannerTick READ spannerTick WRITE setSpannerTick RESET resetSpannerTick)
+    Q_PROPERTY(QVariant spannerTicks READ spannerTicks WRITE setSpannerTicks RESET resetSpannerTicks)
+    Q_PROPERTY(int spannerTrack2 READ spannerTrack2 WRITE setSpannerTrack2 RESET resetSpannerTrack2)
+    Q_PROPERTY(int anchor READ anchor WRITE setAnchor RESET resetAnchor)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* startElement READ startElement)
+    Q_PROPERTY(tes::engraving::apiv1::EngravingItem* endElement READ endElement)
+    Q_PROPERTY(QQmlListProperty<tes::engraving::apiv1::SpannerSegment> spannerSegments READ spannerSegments)
+    Q_PROPERTY(tes::engraving::apiv1::Ornament* ornament READ ornament)
+
 public:
     using EngravingItem::EngravingItem;
+
+    tes::engraving::Spanner* spannerItem() const;
+
+    QVariant spannerTick() const { return get(Pid::TICK); }
+    //! A fraction object inside the score; a start before 0, a zero denominator or an end
+    //! past the score's end warns and changes nothing.
+    void setSpannerTick(const QVariant& v);
+    void resetSpannerTick() { reset(Pid::TICK); }
+    QVariant spannerTicks() const { return get(Pid::TICKS); }
+    //! A fraction object; a negative length, a zero denominator or an end past the score's
+    //! end warns and changes nothing.
+    void setSpannerTicks(const QVariant& v);
+    void resetSpannerTicks() { reset(Pid::TICKS); }
+    int spannerTrack2() const { return get(Pid::TRACK2).toInt(); }
+    void setSpannerTrack2(int v) { set(Pid::TRACK2, v); }
+    void resetSpannerTrack2() { reset(Pid::TRACK2); }
+    int anchor() const { return get(Pid::ANCHOR).toInt(); }
+    //! 0 to 3 (segment, measure, chord, note); another value warns and changes nothing.
+    void setAnchor(int v);
+    void resetAnchor() { reset(Pid::ANCHOR); }
+    EngravingItem* startElement() const;
+    EngravingItem* endElement() const;
+    QQmlListProperty<SpannerSegment> spannerSegments();
+    //! A trill's ornament; null for every other spanner.
+    Ornament* ornament() const;
 };
 
 //! Script object of the part of a spanner laid out on one system.
 class SpannerSegment : public EngravingItem
 {
     Q_OBJECT
+    Q_PROPERTY(tes::engraving::apiv1::Spanner* spanner READ spanner)
+    Q_PROPERTY(int spannerSegmentType READ spannerSegmentType)
+    Q_PROPERTY(QPointF pos2 READ pos2)
+    Q_PROPERTY(QPointF userOff2 READ userOff2 WRITE setUserOff2 RESET resetUserOff2)
+    Q_PROPERTY(QPointF slurUoff1 READ slurUoff1 WRITE setSlurUoff1 RESET resetSlurUoff1)
+    Q_PROPERTY(QPointF slurUoff2 READ slurUoff2 WRITE setSlurUoff2 RESET resetSlurUoff2)
+    Q_PROPERTY(QPointF slurUoff3 READ slurUoff3 WRITE setSlurUoff3 RESET resetSlurUoff3)
+    Q_PROPERTY(QPointF slurUoff4 READ slurUoff4 WRITE setSlurUoff4 RESET resetSlurUoff4)
+
 public:
     using EngravingItem::EngravingItem;
+
+    tes::engraving::SpannerSegment* spannerSegmentItem() const;
+
+    //! Always a spanner object, also for the segment of a tie.
+    Spanner* spanner() const;
+    int spannerSegmentType() const;
+    QPointF pos2() const;
+#define TES_SEGMENT_POINT(name, Name, pid) \
+    QPointF name() const { return get(pid).toPointF(); } \
+    void set##Name(const QPointF& v) { set(pid, v); } \
+    void reset##Name() { reset(pid); }
+    TES_SEGMENT_POINT(userOff2, UserOff2, Pid::USER_OFF2)
+    TES_SEGMENT_POINT(slurUoff1, SlurUoff1, Pid::O1)
+    TES_SEGMENT_POINT(slurUoff2, SlurUoff2, Pid::O2)
+    TES_SEGMENT_POINT(slurUoff3, SlurUoff3, Pid::O3)
+    TES_SEGMENT_POINT(slurUoff4, SlurUoff4, Pid::O4)
+#undef TES_SEGMENT_POINT
 };
 
 //! Script object of a tie, a laissez-vibrer or a partial tie.
 class Tie : public Spanner
 {
     Q_OBJECT
+    Q_PROPERTY(tes::engraving::apiv1::Note* startNote READ startNote)
+    Q_PROPERTY(tes::engraving::apiv1::Note* endNote READ endNote)
+    Q_PROPERTY(bool isInside READ isInside)
+
 public:
     using Spanner::Spanner;
+
+    tes::engraving::Tie* tieItem() const;
+
+    Note* startNote() const;
+    Note* endNote() const;
+    bool isInside() const;
 };
 
 //! Script object of a segment: one time position of a measure.

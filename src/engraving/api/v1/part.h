@@ -77,6 +77,12 @@ public:
     Q_INVOKABLE QString shortNameAtTick(tes::engraving::apiv1::Fraction* tick) const;
     Q_INVOKABLE QString instrumentNameAtTick(tes::engraving::apiv1::Fraction* tick) const;
     Q_INVOKABLE QString instrumentIdAtTick(tes::engraving::apiv1::Fraction* tick) const;
+    //! The part's harp pedal diagrams around a time position (none given: the start of the
+    //! score); null, or 0/1 for the tick, when there is none.
+    Q_INVOKABLE tes::engraving::apiv1::EngravingItem* currentHarpDiagramAtTick(tes::engraving::apiv1::Fraction* tick) const;
+    Q_INVOKABLE tes::engraving::apiv1::EngravingItem* nextHarpDiagramFromTick(tes::engraving::apiv1::Fraction* tick) const;
+    Q_INVOKABLE tes::engraving::apiv1::EngravingItem* prevHarpDiagramFromTick(tes::engraving::apiv1::Fraction* tick) const;
+    Q_INVOKABLE tes::engraving::apiv1::Fraction* tickOfCurrentHarpDiagram(tes::engraving::apiv1::Fraction* tick) const;
 
 private:
     static qsizetype instrumentCount(QQmlListProperty<Instrument>* l);
