@@ -39,6 +39,7 @@
 #include "part.h"
 #include "score.h"
 #include "segment.h"
+#include "sig.h"
 #include "staff.h"
 #include "stafftype.h"
 #include "system.h"
@@ -545,18 +546,24 @@ BarBeat EngravingItem::barbeat() const
         const int no = static_cast<const Measure*>(e)->no();
         return BarBeat { no + 1, no + 1, 0.0 };
     }
-    // A segment: bar and beat from its measure's time signature.
+    // A segment: bar and beat counted through the time signatures; the displayed bar is its
+    // measure's number, which follows numbering offsets and measures left out of the count.
     const Segment* seg = static_cast<const Segment*>(e);
-    const Measure* m = seg->findMeasure();
-    if (!m) {
+    const Score* sc = seg->score();
+    const TimeSigMap* sigmap = sc ? sc->sigmap() : nullptr;
+    if (!sigmap) {
         return BarBeat();
     }
-    const int beatTicks = 1920 / std::max<int>(1, int(m->timesig().denominator()));
-    const int rticks = seg->rtick().ticks();
-    const int beat = rticks / beatTicks;
-    const int ticks = rticks % beatTicks;
+    const int tick = seg->tick().ticks();
+    int bar = 0;
+    int beat = 0;
+    int ticks = 0;
+    sigmap->tickValues(tick, &bar, &beat, &ticks);
+    const int beatTicks = std::max(1, ticks_beat(sigmap->timesig(tick).timesig().den()));
+    const Measure* m = seg->findMeasure();
+    const int displayed = m ? m->no() : 0;
     const float b = float(beat + 1) + float(ticks) / float(beatTicks);
-    return BarBeat { m->no() + 1, m->no() + 1, double(b) };
+    return BarBeat { bar + 1, displayed + 1, double(b) };
 }
 
 Fraction EngravingItem::beat() const

@@ -288,7 +288,11 @@ void FiguredBass::startEdit(EditData& ed)
 
 void FiguredBass::endEdit(EditData& ed)
 {
+    const bool wasEdited = ed.element == this;
     TextBase::endEdit(ed);
+    if (wasEdited && !ed.element) {
+        return;   // emptied and gone: a new one is freed with the step that made it
+    }
     regenerateText();
 }
 

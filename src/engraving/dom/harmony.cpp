@@ -852,7 +852,13 @@ void Harmony::endEdit(EditData& ed)
     setHarmony(s);
     setXmlText(TextBase::escape(harmonyName()));
     m_isMisspelled = false;
+    const bool wasEdited = ed.element == this;
     TextBase::endEdit(ed);
+    if (wasEdited && !ed.element) {
+        // Emptied: the chord symbol has left the score, and a new one is freed with the step
+        // that made it.
+        return;
+    }
 
     // Linked copies in a score with the other concert-pitch setting are transposed.
     if (!score()) {

@@ -559,7 +559,11 @@ bool Lyrics::isEditAllowed(EditData& ed) const
 
 void Lyrics::endEdit(EditData& ed)
 {
+    const bool wasEdited = ed.element == this;
     TextBase::endEdit(ed);
+    if (wasEdited && !ed.element) {
+        return;   // emptied and gone: a new one is freed with the step that made it
+    }
     triggerLayout();
 }
 

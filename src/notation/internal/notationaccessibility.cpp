@@ -169,5 +169,15 @@ QString NotationAccessibility::rangeAccessibilityInfo(const Selection& selection
     const Segment* start = selection.startSegment();
     const Segment* end = selection.endSegment() ? selection.endSegment()->prev1MM()
                          : m_notation->score()->lastSegment();
+    // Bars are counted by tick, so a bar line at the range's end tick would read as the next
+    // measure: the end is told by the last segment that starts inside the range.
+    const Fraction endTick = selection.tickEnd();
+    while (end && end->tick() >= endTick && end != start) {
+        const Segment* before = end->prev1MM();
+        if (!before) {
+            break;
+        }
+        end = before;
+    }
     return orva::qtrc("notation", "Range selection; %1; %2").arg(rangeEndInfo(start, true), rangeEndInfo(end, false));
 }

@@ -236,11 +236,16 @@ void NotationInteraction::addImageToItem(const orva::io::path_t& imagePath, Engr
     }
     Image* image = Factory::createImage(item);
     image->setImageType(type);
-    if (!image->loadFromFile(imagePath)) {
+    // The user chose the file: it may lie anywhere, unlike a picture that a score file names.
+    if (!image->loadFromFile(imagePath, ImagePathOrigin::USER)) {
         delete image;
         return;
     }
     image->setParent(item);
+    // A measure writes the items of one staff at a time: an image without a staff would be
+    // left out of the saved file. It goes with the item's staff, or the first one.
+    const track_idx_t itemTrack = staffTrackOf(item->track());
+    image->setTrack(itemTrack == orva::nidx ? 0 : itemTrack);
     startEdit(commandName("Add image"));
     s->undoAddElement(image);
     apply();

@@ -35,6 +35,8 @@ protected:
         spec.measures = 4;
         spec.titleFrame = false;
         score = makeScore(spec);
+        // Bars and beats are counted through the time signatures, as in a score that was read.
+        score->setUpTempoMap();
 
         Segment* seg = score->firstMeasure()->nextMeasure()->first(SegmentType::ChordRest);
         staffText = Factory::createStaffText(seg);
@@ -125,4 +127,30 @@ TEST_F(NotationAccessibilityTests, a_range_names_its_first_and_last_measure_and_
     interaction->select({ score->firstMeasure()->nextMeasure()->nextMeasure()->nextMeasure() }, SelectType::RANGE, 0);
     const std::string text = info();
     EXPECT_EQ(text.rfind("Range selection; Start measure: 1; Start beat: 1; End measure: 4; End beat: ", 0), 0u) << text;
+}
+
+TEST_F(NotationAccessibilityTests, a_range_in_renumbered_measures_adds_the_displayed_numbers)
+{
+    struct Case {
+        const char* label;
+        int offset;   // numbering offset of the third measure, carried on to the fourth
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        { "no offset", 0, "Range selection; Start measure: 3; Start beat: 1; End measure: 4; End beat: " },
+        { "offset 10", 10,
+          "Range selection; Start measure: 3; Start displayed measure: 13; Start beat: 1; "
+          "End measure: 4; End displayed measure: 14; End beat: " },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Measure* third = score->firstMeasure()->nextMeasure()->nextMeasure();
+        third->setNoOffset(c.offset);
+        layoutScore(score.get());
+        interaction->select({ third }, SelectType::RANGE, 0);
+        interaction->select({ third->nextMeasure() }, SelectType::RANGE, 0);
+        const std::string text = info();
+        EXPECT_EQ(text.rfind(c.expected, 0), 0u) << text;
+        interaction->clearSelection();
+    }
 }

@@ -12,12 +12,16 @@
 #include <QInputMethodEvent>
 
 #include "engraving/dom/chord.h"
+#include "engraving/dom/dynamic.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/lyrics.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/realizedharmony.h"
+#include "engraving/dom/rehearsalmark.h"
+#include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
@@ -126,25 +130,115 @@ TEST_F(NotationCommandsTests, every_simple_command_is_one_named_step_or_none_whe
     enum class Sel {
         None,
         Note,
+        Chord,
         Range,
+        Item,   // what the row's setup returns
     };
     struct Row {
         const char* label;
         Sel sel;
         std::function<void(NotationInteraction&, Score&)> run;
         const char* step;
+        // Brings the score to where the command has something to do; runs before the selection.
+        std::function<EngravingItem*()> setup = nullptr;
     };
     auto timeSig = [](Score& s) {
         TimeSig* ts = Factory::createTimeSig(s.rootItem()->dummy()->segment());
         ts->setSig(Fraction(3, 4));
         return ts;
     };
+    // A local time signature needs whole-measure rests: the lower staff gets them from measure 2 on.
+    auto measureRestsBelow = [this]() -> EngravingItem* {
+        for (Measure* m = measure(1); m; m = m->nextMeasure()) {
+            for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+                if (EngravingItem* e = s->element(4)) {
+                    s->remove(e);
+                    delete e;
+                }
+            }
+            Rest* rest = layouttests::PianoScoreBuilder::addRest(m->first(SegmentType::ChordRest), 4, m->ticks());
+            rest->setDurationType(DurationType::V_MEASURE);
+        }
+        layoutScore(score.get());
+        return nullptr;
+    };
+    // The second system starts with measure 3, so the range's last measure has a system before it.
+    auto secondSystemFromMeasure3 = [this]() -> EngravingItem* {
+        measure(1)->setLineBreak(true);
+        layoutScore(score.get());
+        return nullptr;
+    };
+    auto stretched = [this]() -> EngravingItem* {
+        measure(1)->setUserStretch(1.5);
+        return nullptr;
+    };
+    auto chordSymbol = [this]() -> EngravingItem* {
+        Segment* seg = measure(1)->first(SegmentType::ChordRest);
+        Harmony* h = Factory::createHarmony(seg);
+        h->setTrack(0);
+        h->setHarmony(u"C");
+        h->setXmlText(u"C");
+        seg->add(h);
+        layoutScore(score.get());
+        return nullptr;
+    };
+    auto dynamic = [this]() -> EngravingItem* {
+        Segment* seg = measure(1)->first(SegmentType::ChordRest);
+        Dynamic* d = Factory::createDynamic(seg);
+        d->setTrack(0);
+        d->setDynamicType(DynamicType::P);
+        seg->add(d);
+        layoutScore(score.get());
+        return d;
+    };
+    // The chord of beat 2 in measure 2 becomes a rest: the first chord has room to grow.
+    auto restAfterFirstChord = [this]() -> EngravingItem* {
+        Chord* second = chordAt(1, Fraction(1, 4));
+        Segment* seg = second->segment();
+        seg->remove(second);
+        delete second;
+        layouttests::PianoScoreBuilder::addRest(seg, 0, Fraction(1, 4));
+        layoutScore(score.get());
+        return chordAt(1, Fraction(0, 1))->upNote();
+    };
+    // The last measure holds rests only on both staves.
+    auto emptyLastMeasure = [this]() -> EngravingItem* {
+        score->startCmd(orva::TranslatableString("undoableAction", "Delete"));
+        score->select(measure(3), SelectType::RANGE, 0);
+        score->select(measure(3), SelectType::RANGE, 1);
+        score->cmdDeleteSelection();
+        score->endCmd();
+        score->selection().deselectAll();
+        return nullptr;
+    };
+    auto twoMarksA = [this]() -> EngravingItem* {
+        for (int m : { 1, 2 }) {
+            Segment* seg = measure(m)->first(SegmentType::ChordRest);
+            RehearsalMark* mark = Factory::createRehearsalMark(seg);
+            mark->setTrack(0);
+            mark->setXmlText(u"A");
+            seg->add(mark);
+        }
+        layoutScore(score.get());
+        return nullptr;
+    };
+    auto flatSpelling = [this]() -> EngravingItem* {
+        selectMeasures(1, 2);
+        interaction->spellPitchesWithFlats();
+        return nullptr;
+    };
+    auto unbeamed = [this]() -> EngravingItem* {
+        chordAt(1, Fraction(2, 4))->setBeamMode(BeamMode::NONE);
+        return nullptr;
+    };
     const std::vector<Row> rows = {
         { "toggleLayoutBreak", Sel::Note, [](auto& i, auto&) { i.toggleLayoutBreak(LayoutBreakType::LINE); },
           "Toggle layout break" },
         { "moveMeasureToPrevSystem/none", Sel::None, [](auto& i, auto&) { i.moveMeasureToPrevSystem(); }, "" },
+        { "moveMeasureToPrevSystem/first system", Sel::Range, [](auto& i, auto&) { i.moveMeasureToPrevSystem(); },
+          "" }, // no system before it: nothing to move, no step
         { "moveMeasureToPrevSystem", Sel::Range, [](auto& i, auto&) { i.moveMeasureToPrevSystem(); },
-          "" }, // nothing to change here: no empty step is kept
+          "Move measure to previous system", secondSystemFromMeasure3 },
         { "moveMeasureToNextSystem/none", Sel::None, [](auto& i, auto&) { i.moveMeasureToNextSystem(); }, "" },
         { "moveMeasureToNextSystem", Sel::Range, [](auto& i, auto&) { i.moveMeasureToNextSystem(); },
           "Move measure to next system" },
@@ -166,33 +260,45 @@ TEST_F(NotationCommandsTests, every_simple_command_is_one_named_step_or_none_whe
         { "swapVoices(0, 4)", Sel::Range, [](auto& i, auto&) { i.swapVoices(0, 4); }, "" },
         { "swapVoices/none", Sel::None, [](auto& i, auto&) { i.swapVoices(0, 1); }, "" },
         { "swapVoices", Sel::Range, [](auto& i, auto&) { i.swapVoices(0, 1); }, "Swap voices" },
-        { "addFret", Sel::Note, [](auto& i, auto&) { i.addFret(5); }, "" }, // nothing to change here: no empty step is kept
+        // A fret goes in at the input position, which a selected chord sets.
+        { "addFret", Sel::Chord, [](auto& i, auto&) { i.addFret(5); }, "Enter note at fret 5" },
+        { "addFret/no input position", Sel::None, [](auto& i, auto&) { i.addFret(5); }, "" },
         { "changeSelectedElementsVoice(4)", Sel::Note, [](auto& i, auto&) { i.changeSelectedElementsVoice(4); }, "" },
         { "changeSelectedElementsVoice/none", Sel::None, [](auto& i, auto&) { i.changeSelectedElementsVoice(1); }, "" },
         { "changeSelectedElementsVoice", Sel::Note, [](auto& i, auto&) { i.changeSelectedElementsVoice(1); }, "Change voice" },
         { "changeSelectedElementsVoiceAssignment/none", Sel::None,
           [](auto& i, auto&) { i.changeSelectedElementsVoiceAssignment(VoiceAssignment::CURRENT_VOICE_ONLY); }, "" },
-        { "changeSelectedElementsVoiceAssignment", Sel::Note,
+        { "changeSelectedElementsVoiceAssignment", Sel::Item,
           [](auto& i, auto&) { i.changeSelectedElementsVoiceAssignment(VoiceAssignment::CURRENT_VOICE_ONLY); },
-          "" }, // nothing to change here: no empty step is kept
+          "Change voice assignment", dynamic },
+        { "changeSelectedElementsVoiceAssignment/note", Sel::Note,
+          [](auto& i, auto&) { i.changeSelectedElementsVoiceAssignment(VoiceAssignment::CURRENT_VOICE_ONLY); },
+          "" }, // a note has no voice assignment: nothing changes, no step
         { "addAnchoredLineToSelectedNotes/none", Sel::None, [](auto& i, auto&) { i.addAnchoredLineToSelectedNotes(); }, "" },
         { "addAnchoredLineToSelectedNotes", Sel::Note, [](auto& i, auto&) { i.addAnchoredLineToSelectedNotes(); },
           "Add note-anchored line" },
         { "addStretch(-0.25)", Sel::Range, [](auto& i, auto&) { i.addStretch(-0.25); }, "Decrease layout stretch" },
-        { "addStretch(0)", Sel::Range, [](auto& i, auto&) { i.addStretch(0); }, "" }, // nothing to change here: no empty step is kept
-        { "addTimeSignature", Sel::None, [timeSig](auto& i, auto& s) { i.addTimeSignature(s.firstMeasure()->nextMeasure(), 0, timeSig(s)); },
-          "" }, // nothing to change here: no empty step is kept
+        { "addStretch(0.25)", Sel::Range, [](auto& i, auto&) { i.addStretch(0.25); }, "Increase layout stretch" },
+        { "addStretch(0)", Sel::Range, [](auto& i, auto&) { i.addStretch(0); }, "" }, // adds nothing: no step
+        { "addTimeSignature", Sel::None, [timeSig](auto& i, auto& s) { i.addTimeSignature(s.firstMeasure()->nextMeasure(), 1, timeSig(s)); },
+          "Add time signature", measureRestsBelow },
+        { "addTimeSignature/measure not empty", Sel::None,
+          [timeSig](auto& i, auto& s) { i.addTimeSignature(s.firstMeasure()->nextMeasure(), 0, timeSig(s)); },
+          "" }, // a local signature over notes is refused and rolled back
         { "realizeSelectedChordSymbols/none", Sel::None,
           [](auto& i, auto&) { i.realizeSelectedChordSymbols(false, Voicing::AUTO, HDuration::UNTIL_NEXT_CHORD_SYMBOL); }, "" },
         { "realizeSelectedChordSymbols", Sel::Range,
           [](auto& i, auto&) { i.realizeSelectedChordSymbols(false, Voicing::AUTO, HDuration::UNTIL_NEXT_CHORD_SYMBOL); },
-          "" }, // nothing to change here: no empty step is kept
+          "Realize chord symbols", chordSymbol },
         { "extendToNextNote/none", Sel::None, [](auto& i, auto&) { i.extendToNextNote(); }, "" },
-        { "extendToNextNote", Sel::Note, [](auto& i, auto&) { i.extendToNextNote(); }, "" }, // nothing to change here: no empty step is kept
+        { "extendToNextNote/next is a chord", Sel::Note, [](auto& i, auto&) { i.extendToNextNote(); }, "" },
+        { "extendToNextNote", Sel::Item, [](auto& i, auto&) { i.extendToNextNote(); }, "Extend to next note",
+          restAfterFirstChord },
         { "removeSelectedRange/none", Sel::None, [](auto& i, auto&) { i.removeSelectedRange(); }, "" },
         { "removeSelectedRange", Sel::Range, [](auto& i, auto&) { i.removeSelectedRange(); }, "Delete range" },
+        { "removeEmptyTrailingMeasures/none empty", Sel::None, [](auto& i, auto&) { i.removeEmptyTrailingMeasures(); }, "" },
         { "removeEmptyTrailingMeasures", Sel::None, [](auto& i, auto&) { i.removeEmptyTrailingMeasures(); },
-          "" }, // nothing to change here: no empty step is kept
+          "Remove empty trailing measures", emptyLastMeasure },
         { "fillSelectionWithSlashes/none", Sel::None, [](auto& i, auto&) { i.fillSelectionWithSlashes(); }, "" },
         { "fillSelectionWithSlashes", Sel::Range, [](auto& i, auto&) { i.fillSelectionWithSlashes(); }, "Fill with slashes" },
         { "replaceSelectedNotesWithSlashes/none", Sel::None, [](auto& i, auto&) { i.replaceSelectedNotesWithSlashes(); }, "" },
@@ -201,31 +307,41 @@ TEST_F(NotationCommandsTests, every_simple_command_is_one_named_step_or_none_whe
         { "changeEnharmonicSpelling", Sel::Note, [](auto& i, auto&) { i.changeEnharmonicSpelling(false); },
           "Change enharmonic spelling" },
         { "spellPitches", Sel::Range, [](auto& i, auto&) { i.spellPitches(); }, "Optimize enharmonic spelling" },
-        { "spellPitchesWithSharps", Sel::Range, [](auto& i, auto&) { i.spellPitchesWithSharps(); }, "" }, // nothing to change here: no empty step is kept
+        { "spellPitchesWithSharps", Sel::Range, [](auto& i, auto&) { i.spellPitchesWithSharps(); },
+          "Respell pitches with sharps", flatSpelling },
         { "spellPitchesWithFlats", Sel::Range, [](auto& i, auto&) { i.spellPitchesWithFlats(); }, "Respell pitches with flats" },
         { "regroupNotesAndRests", Sel::Range, [](auto& i, auto&) { i.regroupNotesAndRests(); }, "Regroup rhythms" },
+        { "resequenceRehearsalMarks/no marks", Sel::None, [](auto& i, auto&) { i.resequenceRehearsalMarks(); }, "" },
         { "resequenceRehearsalMarks", Sel::None, [](auto& i, auto&) { i.resequenceRehearsalMarks(); },
-          "" }, // nothing to change here: no empty step is kept
-        { "resetStretch", Sel::Range, [](auto& i, auto&) { i.resetStretch(); }, "" }, // nothing to change here: no empty step is kept
-        { "resetTextStyleOverrides", Sel::None, [](auto& i, auto&) { i.resetTextStyleOverrides(); }, "" }, // nothing to change here: no empty step is kept
-        { "resetBeamMode", Sel::Range, [](auto& i, auto&) { i.resetBeamMode(); }, "" }, // nothing to change here: no empty step is kept
-        { "resetToDefaultLayout", Sel::None, [](auto& i, auto&) { i.resetToDefaultLayout(); }, "" }, // nothing to change here: no empty step is kept
+          "Resequence rehearsal marks", twoMarksA },
+        { "resetStretch/not stretched", Sel::Range, [](auto& i, auto&) { i.resetStretch(); }, "" },
+        { "resetStretch", Sel::Range, [](auto& i, auto&) { i.resetStretch(); }, "Reset layout stretch", stretched },
+        // Text style overrides are reset directly, outside the history: never a step.
+        { "resetTextStyleOverrides", Sel::None, [](auto& i, auto&) { i.resetTextStyleOverrides(); }, "" },
+        { "resetBeamMode/all auto", Sel::Range, [](auto& i, auto&) { i.resetBeamMode(); }, "" },
+        { "resetBeamMode", Sel::Range, [](auto& i, auto&) { i.resetBeamMode(); }, "Reset beams", unbeamed },
+        { "resetToDefaultLayout", Sel::None, [](auto& i, auto&) { i.resetToDefaultLayout(); }, "Reset to default layout",
+          stretched },
         { "toggleArticulation", Sel::Note, [](auto& i, auto&) { i.toggleArticulation(SymId::articAccentAbove); },
           "Toggle articulation" },
         { "toggleOrnament", Sel::Note, [](auto& i, auto&) { i.toggleOrnament(SymId::ornamentTrill); }, "Toggle ornament" },
         { "toggleAutoplace", Sel::Note, [](auto& i, auto&) { i.toggleAutoplace(false); }, "Toggle automatic placement" },
-        { "insertClef", Sel::Note, [](auto& i, auto&) { i.insertClef(ClefType::F); }, "" }, // nothing to change here: no empty step is kept
+        // A clef goes in before the input position's chord, which a selected chord sets.
+        { "insertClef", Sel::Chord, [](auto& i, auto&) { i.insertClef(ClefType::F); }, "Add clef" },
+        { "insertClef/no input position", Sel::None, [](auto& i, auto&) { i.insertClef(ClefType::F); }, "" },
         { "changeAccidental", Sel::Note, [](auto& i, auto&) { i.changeAccidental(AccidentalType::SHARP); }, "Add accidental" },
         { "transposeSemitone", Sel::Note, [](auto& i, auto&) { i.transposeSemitone(1); }, "Transpose semitone" },
         { "transposeDiatonicAlterations", Sel::Note,
           [](auto& i, auto&) { i.transposeDiatonicAlterations(TransposeDirection::UP); }, "Transpose diatonically" },
         { "explodeSelectedStaff/list", Sel::Note, [](auto& i, auto&) { i.explodeSelectedStaff(); }, "" },
         { "implodeSelectedStaff/list", Sel::Note, [](auto& i, auto&) { i.implodeSelectedStaff(); }, "" },
-        { "toggleDebugShowGapRests", Sel::None, [](auto& i, auto&) { i.toggleDebugShowGapRests(); }, "" }, // nothing to change here: no empty step is kept
+        // Only a relayout: the history keeps no step without a change.
+        { "toggleDebugShowGapRests", Sel::None, [](auto& i, auto&) { i.toggleDebugShowGapRests(); }, "" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         build(4);
+        EngravingItem* item = row.setup ? row.setup() : nullptr;
         switch (row.sel) {
         case Sel::None:
             interaction->clearSelection();
@@ -233,8 +349,15 @@ TEST_F(NotationCommandsTests, every_simple_command_is_one_named_step_or_none_whe
         case Sel::Note:
             interaction->select({ chordAt(1, Fraction(0, 1))->upNote() }, SelectType::SINGLE, 0);
             break;
+        case Sel::Chord:
+            interaction->select({ chordAt(1, Fraction(0, 1)) }, SelectType::SINGLE, 0);
+            break;
         case Sel::Range:
             selectMeasures(1, 2);
+            break;
+        case Sel::Item:
+            ASSERT_TRUE(item);
+            interaction->select({ item }, SelectType::SINGLE, 0);
             break;
         }
         EXPECT_EQ(stepOf([&]() { row.run(*interaction, *score); }), std::string(row.step));
@@ -611,4 +734,55 @@ TEST_F(NotationCommandsTests, figured_bass_is_added_to_a_note_and_typed_from_not
     interaction->navigateToNearFiguredBass(MoveDirection::Left);
     EXPECT_EQ(undoStack->undoRedoActionCount(), steps);
     EXPECT_EQ(interaction->editedText(), first);
+}
+
+// A text that was just made and is left empty goes with its step when the edit moves on; what
+// ends its edit must not touch it afterwards (the sanitizer build reports any such use).
+TEST_F(NotationCommandsTests, moving_on_from_a_new_empty_text_leaves_nothing_of_it)
+{
+    struct Case {
+        const char* label;
+        ElementType type;
+        std::function<void()> start;
+        std::function<void()> moveOn;
+    };
+    const std::vector<Case> cases = {
+        { "chord symbol", ElementType::HARMONY,
+          [&]() { interaction->addTextToItem(TextStyleType::HARMONY_A, chordAt(1, Fraction(0, 1))); },
+          [&]() { interaction->navigateToNearHarmony(MoveDirection::Right, false); } },
+        { "chord symbol, next measure", ElementType::HARMONY,
+          [&]() { interaction->addTextToItem(TextStyleType::HARMONY_A, chordAt(1, Fraction(0, 1))); },
+          [&]() { interaction->navigateToHarmonyInNearMeasure(MoveDirection::Right); } },
+        { "figured bass", ElementType::FIGURED_BASS,
+          [&]() {
+              interaction->select({ chordAt(1, Fraction(0, 1))->upNote() }, SelectType::SINGLE, 0);
+              interaction->addFiguredBass();
+          },
+          [&]() { interaction->navigateToNearFiguredBass(MoveDirection::Right); } },
+        { "lyrics", ElementType::LYRICS,
+          [&]() { interaction->addTextToItem(TextStyleType::LYRICS_ODD, chordAt(1, Fraction(0, 1))->upNote()); },
+          [&]() { interaction->navigateToLyrics(MoveDirection::Right, false); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        build(4);
+        const size_t steps = undoStack->undoRedoActionCount();
+        c.start();
+        ASSERT_TRUE(interaction->isTextEditingStarted());
+        ASSERT_EQ(interaction->editedText()->type(), c.type);
+        c.moveOn();
+
+        // The empty one is gone from the first beat; the edit went on at a later place.
+        Chord* first = chordAt(1, Fraction(0, 1));
+        for (const EngravingItem* a : first->segment()->annotations()) {
+            EXPECT_NE(a->type(), c.type);
+        }
+        for (const EngravingItem* l : first->lyrics()) {
+            EXPECT_NE(l->type(), c.type);
+        }
+        ASSERT_TRUE(interaction->isTextEditingStarted());
+        EXPECT_GT(interaction->editedText()->tick(), first->tick());
+        interaction->endEditText();
+        EXPECT_EQ(undoStack->undoRedoActionCount(), steps);
+    }
 }

@@ -1,12 +1,16 @@
 // A score file opened as a project and edited through the notation's commands alone: four
 // measures per system, a page break, a staff text, chord symbols beat by beat, lyrics
-// syllable by syllable and an image; saved and reopened, everything is there.
+// syllable by syllable and an image; saved and reopened, everything is there, the preview
+// host previews the saved file and every system holds four measures.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QColor>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "global/modularity/ioc.h"
@@ -19,6 +23,7 @@
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/stafftype.h"
@@ -87,6 +92,18 @@ protected:
         interaction.editText(&event);
     }
 
+    // The host's reply on its standard output, or "" when it did not finish.
+    static QString runPreviewHost(const QStringList& args, int* exitCode)
+    {
+        QProcess p;
+        p.start(QStringLiteral(TESSIVA_PREVIEW_BIN), args);
+        if (!p.waitForFinished(120000)) {
+            return QString();
+        }
+        *exitCode = p.exitCode();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
     static ChordRest* upperChordRest(Measure* m, int beat)
     {
         Segment* s = m->findSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
@@ -99,7 +116,7 @@ protected:
 };
 }
 
-TEST_F(NotationCommandsEndToEndTests, DISABLED_commands_on_an_opened_score_survive_save_and_reload)
+TEST_F(NotationCommandsEndToEndTests, commands_on_an_opened_score_survive_save_and_reload)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -110,13 +127,14 @@ TEST_F(NotationCommandsEndToEndTests, DISABLED_commands_on_an_opened_score_survi
         ASSERT_TRUE(png.save(pngPath, "PNG"));
     }
 
-    auto project = load(std::string(TES_PROJECT_TEST_DATA) + "/piano.tvxs");
+    // Twelve measures of melody: three systems of four.
+    auto project = load(std::string(TES_PROJECT_TEST_DATA) + "/hallelujah.tvxs");
     ASSERT_TRUE(project);
     MasterScore* score = project->masterNotation()->masterScore();
     auto interaction = std::dynamic_pointer_cast<NotationInteraction>(project->masterNotation()->notation()->interaction());
     ASSERT_TRUE(interaction);
     const int measures = score->nmeasures();
-    ASSERT_EQ(measures % 4, 0);
+    ASSERT_EQ(measures, 12);
 
     // 1. Four measures per system over the whole score.
     interaction->select({ score->firstMeasure() }, SelectType::RANGE, 0);
@@ -155,8 +173,9 @@ TEST_F(NotationCommandsEndToEndTests, DISABLED_commands_on_an_opened_score_survi
 
     Measure* second = first->nextMeasure();
     ChordRest* sung = upperChordRest(second, 0);
-    ASSERT_TRUE(sung);
-    interaction->addTextToItem(TextStyleType::LYRICS_ODD, sung);
+    ASSERT_TRUE(sung && sung->isChord());
+    // A syllable goes on a note (it stands for its chord).
+    interaction->addTextToItem(TextStyleType::LYRICS_ODD, static_cast<Chord*>(sung)->upNote());
     ASSERT_TRUE(interaction->isTextEditingStarted());
     const QString syllables[] = { "Hal", "le", "lu", "jah" };
     for (int i = 0; i < 4; ++i) {
@@ -169,6 +188,8 @@ TEST_F(NotationCommandsEndToEndTests, DISABLED_commands_on_an_opened_score_survi
 
     ASSERT_TRUE(interaction->canAddImageToItem(second).success());
     interaction->addImageToItem(io::path_t(pngPath), second);
+    ASSERT_TRUE(std::any_of(second->el().begin(), second->el().end(),
+                            [](const EngravingItem* e) { return e->isType(ElementType::IMAGE); }));
 
     // 4. Saved and reopened.
     const std::string saved = dir.filePath("edited.tvxz").toStdString();
@@ -228,4 +249,10 @@ TEST_F(NotationCommandsEndToEndTests, DISABLED_commands_on_an_opened_score_survi
         EXPECT_EQ(inSystem, 4);
     }
     EXPECT_EQ(systems, static_cast<size_t>(measures / 4));
+
+    // The preview host previews the saved file.
+    int code = -1;
+    const QString reply = runPreviewHost({ QString::fromStdString(saved), dir.filePath("preview.pdf") }, &code);
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("OK "))) << reply.toStdString();
+    EXPECT_EQ(code, 0);
 }

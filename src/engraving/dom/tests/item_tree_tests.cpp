@@ -9,6 +9,7 @@
 #include "engraving/dom/page.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/sig.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/text.h"
@@ -251,14 +252,15 @@ TEST(ItemTrackTests, tick_follows_explicit_segment_and_measure)
 {
     auto score = makeTestScore();
     compat::DummyElement* dummy = score->rootItem()->dummy();
+    score->sigmap()->add(0, Fraction(4, 4));
     dummy->measure()->setTick(Fraction(3, 1));
-    dummy->measure()->setNo(2);
+    dummy->measure()->setNo(2);   // numbered one lower than its place in the meter
     dummy->segment()->setRtick(Fraction(0, 1));
     Text* text = Factory::createText(dummy->segment());
     EXPECT_EQ(text->tick(), Fraction(0, 1)); // no explicit parent yet
     text->setParent(dummy->segment());
     EXPECT_EQ(text->tick(), Fraction(3, 1));
-    EXPECT_EQ(text->formatBarsAndBeats(), orva::String(u"Measure: 3; Beat: 1"));
+    EXPECT_EQ(text->formatBarsAndBeats(), orva::String(u"Measure: 4; Displayed measure: 3; Beat: 1"));
     text->setParent(dummy->measure());
     EXPECT_EQ(text->formatBarsAndBeats(), orva::String(u"Measure: 3"));
     delete text;

@@ -15,6 +15,7 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fermata.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/image.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/measurenumber.h"
@@ -279,6 +280,16 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
             TRead::read(no, e, ctx);
             no->setTrack(ctx.track());
             measure->add(no);
+        } else if (tag == "Image") {
+            // A picture placed on the measure itself, written with the measure's staff.
+            if (Quenor::noImages) {
+                e.skipCurrentElement();
+            } else {
+                Image* image = new Image(measure);
+                image->setTrack(ctx.track());
+                TRead::read(image, e, ctx);
+                measure->add(image);
+            }
         } else if (tag == "MMRestRange") {
             MMRestRange* range = new MMRestRange(measure);
             TRead::read(range, e, ctx);

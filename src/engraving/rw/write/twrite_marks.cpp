@@ -24,6 +24,7 @@
 #include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/harppedaldiagram.h"
 #include "engraving/dom/image.h"
+#include "engraving/dom/imagestore.h"
 #include "engraving/dom/page.h"
 #include "engraving/dom/stringtunings.h"
 #include "engraving/dom/system.h"
@@ -317,8 +318,9 @@ void TWrite::write(const Image* item, XmlWriter& xml, WriteContext& ctx)
         writeItem(leaf, xml, ctx);
     }
     writeItemProperties(item, xml, ctx);
-    // The picture itself travels as a container entry; the element names it.
-    xml.tag("path", item->storeItem() ? item->storePath() : String());
+    // The picture itself travels as a container entry named by its store name; the element
+    // names that entry (a picture loaded from a file has no other name the reader can find).
+    xml.tag("path", item->storeItem() ? item->storeItem()->hashName() : String());
     writeProperty(item, xml, Pid::AUTO_SCALE);
     writeProperty(item, xml, Pid::SIZE);
     writeProperty(item, xml, Pid::LOCK_ASPECT_RATIO);
