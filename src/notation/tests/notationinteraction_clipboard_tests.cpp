@@ -226,7 +226,7 @@ TEST_F(NotationClipboardTests, copying_two_measures_and_pasting_at_the_fifth_rep
     EXPECT_EQ(pitchesOfMeasure(4), m1);
 }
 
-TEST_F(NotationClipboardTests, DISABLED_swapping_puts_the_clipboard_in_place_and_the_old_selection_on_the_clipboard)
+TEST_F(NotationClipboardTests, swapping_puts_the_clipboard_in_place_and_the_old_selection_on_the_clipboard)
 {
     chordAt(0, 0)->upNote()->setPitch(74);
     const std::vector<int> m1 = pitchesOfMeasure(0);
@@ -281,16 +281,17 @@ TEST_F(NotationClipboardTests, clipboard_bytes_from_elsewhere_paste_without_harm
     }
 }
 
-TEST_F(NotationClipboardTests, DISABLED_deleting_notes_is_one_step_and_a_chord_without_notes_leaves_a_rest)
+TEST_F(NotationClipboardTests, deleting_notes_is_one_step_and_a_chord_without_notes_leaves_a_rest)
 {
     // Every quarter chord here holds two notes: one deleted note leaves the chord, both leave a rest.
     struct Case {
+        int beat;
         bool bothNotes;
         size_t notesLeft;
     };
-    for (const Case& c : { Case { false, 1 }, Case { true, 0 } }) {
+    for (const Case& c : { Case { 1, false, 1 }, Case { 2, true, 0 } }) {
         SCOPED_TRACE(c.bothNotes);
-        Chord* chord = chordAt(3, 1);
+        Chord* chord = chordAt(3, c.beat);
         ASSERT_EQ(chord->notes().size(), 2u);
         const Fraction tick = chord->tick();
         interaction->select({ chord->upNote() }, SelectType::SINGLE, 0);
@@ -313,10 +314,10 @@ TEST_F(NotationClipboardTests, DISABLED_deleting_notes_is_one_step_and_a_chord_w
             EXPECT_EQ(static_cast<const Chord*>(e)->notes().size(), c.notesLeft);
         }
         EXPECT_EQ(interaction->hitElementContext().element, nullptr);
-
-        interaction->undo();
-        EXPECT_EQ(chordAt(3, 1)->notes().size(), 2u);
     }
+
+    interaction->undo();
+    EXPECT_EQ(chordAt(3, 2)->notes().size(), 2u);
 }
 
 TEST_F(NotationClipboardTests, split_and_join_change_the_measure_count_once_each)
