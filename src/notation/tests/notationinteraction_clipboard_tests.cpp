@@ -356,12 +356,13 @@ TEST_F(NotationClipboardTests, pasting_into_a_lyric_takes_one_syllable_and_leave
         QString before;
         QString pasted;
         QString after;
+        bool melisma;
     };
     const Case cases[] = {
-        { "Hal-le-lu-jah", "Hal-", "le-lu-jah" },
-        { "  word rest", "word ", "rest" },
-        { "ah_", "ah_", "" },
-        { "  la\r\nlo", "la\n", "lo" },
+        { "Hal-le-lu-jah", "Hal-", "le-lu-jah", false },
+        { "  word rest", "word ", "rest", false },
+        { "ah_", "ah_", "", true },
+        { "  la\r\nlo", "la\n", "lo", false },
     };
     Lyrics* lyric = addLyric(0, u"");
     for (const Case& c : cases) {
@@ -372,6 +373,7 @@ TEST_F(NotationClipboardTests, pasting_into_a_lyric_takes_one_syllable_and_leave
 
         interaction->pasteSelection(Fraction(1, 1));
         EXPECT_EQ(clipboard()->text(), c.after);
+        EXPECT_EQ(lyric->ticks() > Fraction(0, 1), c.melisma) << "an underscore extends the syllable";
         interaction->endEditText();
         // The pasted syllable is in the first lyric (a line break may be dropped there).
         const QString first = lyric->plainText().toQString().trimmed();
