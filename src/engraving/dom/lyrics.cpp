@@ -559,10 +559,13 @@ bool Lyrics::isEditAllowed(EditData& ed) const
 
 void Lyrics::endEdit(EditData& ed)
 {
+    // An emptied lyric leaves the score at the end of its edit, and one added in the step
+    // that is rolled back is freed with it: only a lyric that stays is laid out again.
     const bool wasEdited = ed.element == this;
+    const bool emptied = plainText().empty();
     TextBase::endEdit(ed);
-    if (wasEdited && !ed.element) {
-        return;   // emptied and gone: a new one is freed with the step that made it
+    if (emptied || (wasEdited && !ed.element)) {
+        return;
     }
     triggerLayout();
 }

@@ -194,13 +194,16 @@ TEST_F(DropTests, range_data_with_values_outside_the_score_is_refused)
     EXPECT_EQ(undoSteps(), before);
 }
 
-TEST_F(DropTests, DISABLED_a_copied_measure_dropped_on_another_repeats_its_notes_in_one_step)
+TEST_F(DropTests, a_copied_measure_dropped_on_another_repeats_its_notes_in_one_step)
 {
     const QByteArray data = rangeData(0, 0, 1);
     const int pitch = chordAt(0, 0)->notes()[0]->pitch();
 
     ASSERT_TRUE(interaction->startDropRange(data));
-    const PointF at = centreOf(chordAt(2, 0));
+    // At the left edge of the first chord's notehead: its centre may already be nearer the
+    // time-tick anchor that the drop lays out after the chord.
+    const Note* head = chordAt(2, 0)->notes()[0];
+    const PointF at = centreOf(head) - PointF(head->ldata()->bbox().width() / 2, 0);
     int dragChanged = 0;
     ivra::async::Asyncable receiver;
     interaction->dragChanged().onNotify(&receiver, [&]() { ++dragChanged; });
@@ -214,6 +217,7 @@ TEST_F(DropTests, DISABLED_a_copied_measure_dropped_on_another_repeats_its_notes
     Segment* target = interaction->dropData().rangeDropData->targetSegment;
     ASSERT_TRUE(target);
     Measure* targetMeasure = target->measure();
+    EXPECT_EQ(target->tick(), targetMeasure->tick());
     auto firstPitchOf = [](const Measure* m) {
         const EngravingItem* e = m->first(SegmentType::ChordRest)->element(0);
         return e && e->type() == ElementType::CHORD ? static_cast<const Chord*>(e)->notes()[0]->pitch() : -1;

@@ -256,6 +256,38 @@ TEST_F(PasteTests, a_staff_list_pasted_inside_a_longer_chord_cuts_it_at_the_past
     EXPECT_EQ(pasted->ticks(), Fraction(1, 4));
 }
 
+// A range copied away from the start of the score begins with a move to its first tick; pasted,
+// that move counts from the paste point and keeps the track.
+TEST_F(PasteTests, a_staff_list_that_moves_to_its_first_tick_lands_at_the_paste_point)
+{
+    appendMeasure(true);
+    Measure* m = appendMeasure(true);
+    appendMeasure(true);
+    score->setUpTempoMap();
+
+    const std::string clip = "<StaffList version=\"4.70\" tick=\"2/1\" len=\"1/2\" staff=\"0\" staves=\"1\">"
+                             "<Staff id=\"0\"><voiceOffset><voice id=\"0\">0</voice></voiceOffset>"
+                             "<location><fractions>2/1</fractions></location>"
+                             "<Chord><durationType>quarter</durationType><Note><pitch>62</pitch></Note></Chord>"
+                             "<location><fractions>1/4</fractions></location>"
+                             "</Staff></StaffList>";
+    score->startCmd();
+    XmlReader xml(orva::ByteArray(clip.c_str()));
+    EXPECT_TRUE(read460::Read460().pasteStaff(xml, m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 0,
+                                              Fraction(1, 1)));
+    score->endCmd();
+
+    ChordRest* pasted = crAt(1, Fraction(0, 1));
+    ASSERT_TRUE(pasted && pasted->isChord());
+    EXPECT_EQ(pasted->track(), 0u);
+    EXPECT_EQ(static_cast<Chord*>(pasted)->notes().front()->pitch(), 62);
+    // The rest of the pasted length is a gap: a rest on the same track.
+    ChordRest* gap = crAt(1, Fraction(1, 4));
+    ASSERT_TRUE(gap);
+    EXPECT_TRUE(gap->isRest());
+    EXPECT_TRUE(crAt(1, Fraction(2, 4))->isChord());
+}
+
 // A two-measure repeat numbers the measures it covers and ties them with a no-break either way;
 // where it does not fit in its measure it becomes rests of its length instead.
 TEST_F(PasteTests, a_two_measure_repeat_numbers_its_measures_or_becomes_rests_where_it_does_not_fit)
