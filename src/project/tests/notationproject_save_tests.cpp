@@ -654,7 +654,7 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
         { "signature list entry without a denominator", { "114" }, "<denom>4</denom>", "", Outcome::Repaired,
           "time signature list gives 4/1" },
         // G spelled as B at the top of the range: the pitch stays, the spelling goes.
-        { "spelling that would move the pitch past 127", { "206", "302", "400", "410", "460" }, "<pitch>60</pitch><tpc>14</tpc>",
+        { "spelling that would move the pitch past 127", NPST_ALL_VERSIONS, "<pitch>60</pitch><tpc>14</tpc>",
           "<pitch>127</pitch><tpc>19</tpc>", Outcome::Repaired, "worked out again" },
         { "two notes of a chord end a line that never starts", NPST_OLD_VERSIONS, "<tpc>14</tpc></Note><Note>",
           "<tpc>14</tpc><endSpanner id=\"9\"/></Note><Note><endSpanner id=\"9\"/>", Outcome::Repaired, "ends twice" },
