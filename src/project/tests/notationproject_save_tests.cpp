@@ -654,8 +654,17 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
         { "signature list entry without a denominator", { "114" }, "<denom>4</denom>", "", Outcome::Repaired,
           "time signature list gives 4/1" },
         // G spelled as B at the top of the range: the pitch stays, the spelling goes.
-        { "spelling that would move the pitch past 127", { "206", "302", "400", "410", "460" }, "<pitch>60</pitch><tpc>14</tpc>",
+        { "spelling that would move the pitch past 127", NPST_ALL_VERSIONS, "<pitch>60</pitch><tpc>14</tpc>",
           "<pitch>127</pitch><tpc>19</tpc>", Outcome::Repaired, "worked out again" },
+        // The clef is for no staff of the instrument and goes; its number is not counted from 0.
+        { "instrument clef for staff number the lowest int", { "206", "302", "400", "410", "460" },
+          "<longName>Piano</longName>", "<longName>Piano</longName><clef staff=\"-2147483648\">F</clef>",
+          Outcome::Clean, "" },
+        { "staff linked to staff number the lowest int", NPST_LATER_VERSIONS, "<name>stdNormal</name></StaffType>",
+          "<name>stdNormal</name></StaffType><linkedTo>-2147483648</linkedTo>", Outcome::Clean, "" },
+        // The second tie takes the place of the first, whose link list goes with it.
+        { "line holding a second item of its type linked to the first", NPST_LATER_VERSIONS, "<Tie></Tie><next>",
+          "<Tie><linkedMain/></Tie><Tie><linked/></Tie><next>", Outcome::Repaired, "replaces the first" },
         { "two notes of a chord end a line that never starts", NPST_OLD_VERSIONS, "<tpc>14</tpc></Note><Note>",
           "<tpc>14</tpc><endSpanner id=\"9\"/></Note><Note><endSpanner id=\"9\"/>", Outcome::Repaired, "ends twice" },
         // The tied chord that follows would take its place.

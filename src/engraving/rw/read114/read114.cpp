@@ -1268,7 +1268,15 @@ void r114ReadNote(Chord* chord, XmlReader& e, ReadContext& ctx)
         const int c = pitch % 12;
         if (a != c) {
             LOGD("bad tpc1 - concertPitch = %d, tpc1 = %d", c, a);
-            pitch = std::clamp(pitch + a - c, 0, 127);
+            if (pitch + a - c >= 0 && pitch + a - c <= 127) {
+                pitch += a - c;
+            } else {
+                // Moved by its spelling the pitch would leave the range, and a save would read
+                // back with another spelling: the pitch stays, the spelling is worked out from it.
+                LOGW() << "note spelling " << tpc1 << " would move pitch " << pitch << " out of range: worked out again";
+                const Key key = staff && chord ? staff->keySigEvent(chord->tick()).concertKey() : Key::C;
+                tpc1 = pitch2tpc(pitch, key, Prefer::Nearest);
+            }
         }
         const Interval cv = staff ? staff->transpose(ctx.tick()) : Interval();
         const int t = (pitch - cv.chromatic) % 12;

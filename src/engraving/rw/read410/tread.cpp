@@ -95,7 +95,9 @@ void TRead::readItemLinks(EngravingItem* item, XmlReader& e, ReadContext& ctx)
 
 void TRead::readStaffLink(Staff* s, XmlReader& e, read460::ReadContext& ctx)
 {
-    const int v = e.readInt() - 1;
+    // Checked before counting from 0: the lowest int has no number below it.
+    const int number = e.readInt();
+    const int v = number > 0 ? number - 1 : -1;
     Score* score = ctx.score() ? ctx.score() : s->score();
     MasterScore* master = score ? score->masterScore() : nullptr;
     Staff* target = (master && v >= 0 && size_t(v) < master->nstaves()) ? master->staff(size_t(v)) : nullptr;

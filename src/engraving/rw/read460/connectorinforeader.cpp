@@ -152,7 +152,13 @@ bool ConnectorInfoReader::read()
             readEndpointLocation(m_nextLoc);
         } else {
             if (String::fromAscii(tag.ascii(), tag.size()) == typeText) {
-                delete m_connector;
+                if (m_connector) {
+                    // A second item of the type replaces the first: an item linked to the
+                    // first must find no freed link list.
+                    LOGW() << "ConnectorInfoReader::read: a second " << tag << " replaces the first";
+                    m_ctx->forgetLinksOf(m_connector);
+                    delete m_connector;
+                }
                 m_connector = Factory::createItemByName(tag, m_ctx->score()->rootItem()->dummy());
             } else {
                 LOGW() << "ConnectorInfoReader::read: element tag (" << tag << ") does not match connector type ("

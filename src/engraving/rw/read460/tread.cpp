@@ -1207,12 +1207,14 @@ bool TRead::readProperties(Instrument* instr, XmlReader& e, ReadContext& ctx, Pa
         read(a, e, ctx, part, trackId);
         instr->appendChannel(a);
     } else if (tag == "clef" || tag == "concertClef" || tag == "transposingClef") {
-        const int staff = e.intAttribute("staff", 1) - 1;
+        // Checked before counting from 0: the lowest int has no number below it.
+        const int number = e.intAttribute("staff", 1);
         const ClefType ct = TConv::fromXml(e.readAsciiText(), ClefType::G);
-        if (staff < 0 || staff >= TREAD_MAX_INSTRUMENT_STAVES) {
-            LOGD() << "instrument clef for staff out of range: " << (staff + 1);
+        if (number < 1 || number > TREAD_MAX_INSTRUMENT_STAVES) {
+            LOGD() << "instrument clef for staff out of range: " << number;
             return true;
         }
+        const int staff = number - 1;
         ClefTypeList l = instr->clefType(size_t(staff));
         if (tag == "clef") {
             l = ClefTypeList(ct, ct);
