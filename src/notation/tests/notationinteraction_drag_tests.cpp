@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "engraving/dom/dynamic.h"
 #include "engraving/dom/lasso.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/select.h"
@@ -136,6 +137,27 @@ TEST_F(NotationDragTests, an_axis_bound_drag_keeps_the_other_axis)
         EXPECT_NEAR(placeOf(staffText).y() - before.y(), c.expected.y(), 1e-9);
         interaction->endDrag();
     }
+}
+
+TEST_F(NotationDragTests, a_dynamic_without_hairpins_moves_by_its_own_group_whatever_the_predicate_says_of_null)
+{
+    // The dynamic asks the predicate about the hairpins snapped to it, which are missing here;
+    // a predicate that takes everything must not make it wait for a hairpin to move it.
+    Segment* seg = measureAt(1)->first(SegmentType::ChordRest);
+    Dynamic* dynamic = Factory::createDynamic(seg);
+    dynamic->setTrack(0);
+    dynamic->setDynamicType(u"p");
+    dynamic->setXmlText(u"<sym>dynamicPiano</sym>");
+    seg->add(dynamic);
+    layOutAsTheScoreDoes();
+
+    const double before = dynamic->canvasPos().y();
+    const PointF start = centreOf(dynamic);
+    interaction->startDrag({ dynamic }, PointF(), anyItem);
+    ASSERT_TRUE(interaction->isDragStarted());
+    interaction->drag(start, start + PointF(0, 6), DragMode::VerticalOnly);
+    EXPECT_GT(dynamic->canvasPos().y(), before);
+    interaction->endDrag();
 }
 
 TEST_F(NotationDragTests, clearing_the_selection_cancels_a_drag_without_an_undo_step)
