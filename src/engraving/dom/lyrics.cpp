@@ -559,8 +559,13 @@ bool Lyrics::isEditAllowed(EditData& ed) const
 
 void Lyrics::endEdit(EditData& ed)
 {
+    // An emptied lyric leaves the score at the end of its edit, and one added in the step
+    // that is rolled back is freed with it: only a lyric that stays is laid out again.
+    const bool emptied = plainText().empty();
     TextBase::endEdit(ed);
-    triggerLayout();
+    if (!emptied) {
+        triggerLayout();
+    }
 }
 
 void Lyrics::paste(EditData& ed, const String& txt)

@@ -1,6 +1,8 @@
 // Measure, frame and clipboard commands of the controller, and pasting into an edited
 // lyric one syllable at a time. The clipboard is the offscreen application's own.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -77,9 +79,12 @@ protected:
         for (Segment* s = measureAt(idx)->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
             const EngravingItem* e = s->element(0);
             if (e && e->isChord()) {
+                // Pitches low to high: a note whose pitch a test set by hand keeps its old place.
+                const size_t from = pitches.size();
                 for (const Note* n : static_cast<const Chord*>(e)->notes()) {
                     pitches.push_back(n->pitch());
                 }
+                std::sort(pitches.begin() + std::ptrdiff_t(from), pitches.end());
             } else {
                 pitches.push_back(-1);
             }
@@ -194,7 +199,7 @@ TEST_F(NotationClipboardTests, a_frame_goes_before_the_first_or_after_the_last_s
     EXPECT_EQ(undoStack->undoRedoActionCount(), steps);
 }
 
-TEST_F(NotationClipboardTests, DISABLED_copying_two_measures_and_pasting_at_the_fifth_repeats_their_notes)
+TEST_F(NotationClipboardTests, copying_two_measures_and_pasting_at_the_fifth_repeats_their_notes)
 {
     // Distinct music in the first two measures.
     chordAt(0, 0)->upNote()->setPitch(72);
@@ -276,21 +281,42 @@ TEST_F(NotationClipboardTests, clipboard_bytes_from_elsewhere_paste_without_harm
     }
 }
 
-TEST_F(NotationClipboardTests, DISABLED_deleting_a_note_makes_a_rest_in_one_step)
+TEST_F(NotationClipboardTests, DISABLED_deleting_notes_is_one_step_and_a_chord_without_notes_leaves_a_rest)
 {
-    Note* note = chordAt(3, 1)->upNote();
-    const Fraction tick = note->tick();
-    interaction->select({ note }, SelectType::SINGLE, 0);
-    const size_t steps = undoStack->undoRedoActionCount();
+    // Every quarter chord here holds two notes: one deleted note leaves the chord, both leave a rest.
+    struct Case {
+        bool bothNotes;
+        size_t notesLeft;
+    };
+    for (const Case& c : { Case { false, 1 }, Case { true, 0 } }) {
+        SCOPED_TRACE(c.bothNotes);
+        Chord* chord = chordAt(3, 1);
+        ASSERT_EQ(chord->notes().size(), 2u);
+        const Fraction tick = chord->tick();
+        interaction->select({ chord->upNote() }, SelectType::SINGLE, 0);
+        if (c.bothNotes) {
+            interaction->select({ chord->downNote() }, SelectType::ADD, 0);
+        }
+        const size_t steps = undoStack->undoRedoActionCount();
 
-    interaction->deleteSelection();
-    EXPECT_EQ(undoStack->undoRedoActionCount(), steps + 1);
-    EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Delete"));
-    const Segment* seg = measureAt(3)->findSegment(SegmentType::ChordRest, tick);
-    ASSERT_TRUE(seg);
-    ASSERT_TRUE(seg->element(0));
-    EXPECT_TRUE(seg->element(0)->isRest());
-    EXPECT_EQ(interaction->hitElementContext().element, nullptr);
+        interaction->deleteSelection();
+        EXPECT_EQ(undoStack->undoRedoActionCount(), steps + 1);
+        EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Delete"));
+        const Segment* seg = measureAt(3)->findSegment(SegmentType::ChordRest, tick);
+        ASSERT_TRUE(seg);
+        const EngravingItem* e = seg->element(0);
+        ASSERT_TRUE(e);
+        if (c.notesLeft == 0) {
+            EXPECT_TRUE(e->isRest());
+        } else {
+            ASSERT_TRUE(e->isChord());
+            EXPECT_EQ(static_cast<const Chord*>(e)->notes().size(), c.notesLeft);
+        }
+        EXPECT_EQ(interaction->hitElementContext().element, nullptr);
+
+        interaction->undo();
+        EXPECT_EQ(chordAt(3, 1)->notes().size(), 2u);
+    }
 }
 
 TEST_F(NotationClipboardTests, split_and_join_change_the_measure_count_once_each)
@@ -323,7 +349,7 @@ TEST_F(NotationClipboardTests, repeating_notes_of_two_ticks_is_refused_without_a
     EXPECT_EQ(pitchesOfMeasure(1), m1);
 }
 
-TEST_F(NotationClipboardTests, DISABLED_pasting_into_a_lyric_takes_one_syllable_and_leaves_the_rest_on_the_clipboard)
+TEST_F(NotationClipboardTests, pasting_into_a_lyric_takes_one_syllable_and_leaves_the_rest_on_the_clipboard)
 {
     struct Case {
         QString before;
@@ -359,7 +385,7 @@ TEST_F(NotationClipboardTests, DISABLED_pasting_into_a_lyric_takes_one_syllable_
     }
 }
 
-TEST_F(NotationClipboardTests, DISABLED_a_word_pasted_into_a_lyric_moves_editing_to_the_next_chord)
+TEST_F(NotationClipboardTests, a_word_pasted_into_a_lyric_moves_editing_to_the_next_chord)
 {
     Lyrics* lyric = addLyric(0, u"", LyricsSyllabic::BEGIN);
     Lyrics* next = addLyric(1, u"la", LyricsSyllabic::MIDDLE);

@@ -458,3 +458,48 @@ TEST_F(LyricsTests, removing_the_measure_of_a_lyric_frees_its_line_once)
     EXPECT_EQ(score->nmeasures(), 2);
     EXPECT_EQ(l->separator(), nullptr);
 }
+
+// A lyric added in the step just before its edit and left empty goes with that step when the
+// edit ends: the rolled-back addition frees it, and nothing of it is touched afterwards.
+TEST_F(LyricsTests, a_lyric_added_and_left_empty_is_taken_back_with_its_addition)
+{
+    ChordRest* c = cr(0, 1, 0);
+    Lyrics* l = Factory::createLyrics(c);
+    l->setTrack(c->track());
+    l->setParent(c);
+    score->startCmd(orva::TranslatableString("undoableAction", "Add lyrics"));
+    score->undoAddElement(l);
+    score->endCmd(false, false);
+    ASSERT_EQ(c->lyrics().size(), 1u);
+
+    EditData ed;
+    ed.element = l;
+    l->startEdit(ed);
+    l->endEdit(ed);
+    EXPECT_EQ(ed.element, nullptr);
+    EXPECT_TRUE(c->lyrics().empty());
+    EXPECT_FALSE(score->undoStack()->canUndo());
+}
+
+// A segment its system let go of and then its line, which nothing holds any more, are both
+// parked on the score's dummy, the segment first; the score ends without the line looking at
+// a segment that went before it.
+TEST_F(LyricsTests, a_parked_line_and_its_parked_segment_end_with_the_score)
+{
+    const compat::DummyElement* dummy = score->rootItem()->dummy();
+    Lyrics* l = addLyric(0, 0, 0, 0, u"Glo", LyricsSyllabic::BEGIN);
+    LyricsLine* line = giveLine(l);
+    LineSegment* seg = line->createLineSegment(dummy->system());
+    line->add(seg);
+    line->fixupSegments(0, nullptr);
+    ASSERT_EQ(line->unusedSegments().size(), 1u);
+    seg->moveToDummy();
+    line->removeUnmanaged();
+    EXPECT_EQ(l->separator(), nullptr);
+    line->moveToDummy();
+    const EngravingObjectList& parked = dummy->children();
+    const auto segAt = std::find(parked.begin(), parked.end(), seg);
+    ASSERT_NE(segAt, parked.end());
+    ASSERT_NE(std::find(segAt, parked.end(), line), parked.end());
+    score.reset();
+}

@@ -21,6 +21,16 @@ DummyElement::DummyElement(EngravingObject* parent)
 
 DummyElement::~DummyElement()
 {
+    // Spanners parked here look at their segments as they go, and those segments may be
+    // parked here or on the dummy system too: the spanners go first, while all of them exist.
+    for (size_t i = 0; i < children().size();) {
+        EngravingObject* o = children()[i];
+        if (o && o->isSpanner()) {
+            delete o;   // leaves this list: the next child takes its place
+            continue;
+        }
+        ++i;
+    }
     // Owned parts go in reverse order of making; each takes its own children along.
     delete m_bracketItem;
     delete m_note;
