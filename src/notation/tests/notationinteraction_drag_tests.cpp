@@ -136,6 +136,11 @@ TEST_F(NotationDragTests, an_axis_bound_drag_keeps_the_other_axis)
         EXPECT_NEAR(placeOf(staffText).x() - before.x(), c.expected.x(), 1e-9);
         EXPECT_NEAR(placeOf(staffText).y() - before.y(), c.expected.y(), 1e-9);
         interaction->endDrag();
+
+        // Undo puts the text back, however the layouts on the way rebased its offset.
+        interaction->undo();
+        EXPECT_NEAR(placeOf(staffText).x(), before.x(), 1e-9);
+        EXPECT_NEAR(placeOf(staffText).y(), before.y(), 1e-9);
     }
 }
 
