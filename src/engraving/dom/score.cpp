@@ -295,6 +295,19 @@ bool Score::undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& 
     if (e->getProperty(t) != st || e->propertyFlags(t) != ps) {
         e->setPropertyFlags(t, ps);
         if (UndoStack* stack = undoStack()) {
+            // The value was live while the action ran, and changes of it went through undo on
+            // the way (a layout during a drag rebasing the offset). Undo takes the action's
+            // commands back last first, so the earliest of those changes has the last word:
+            // it must give back the recorded start value, not one from the middle.
+            if (const UndoMacro* macro = stack->activeMacro()) {
+                for (UndoCommand* c : macro->commands()) {
+                    auto* change = c && c->type() == CommandType::ChangeProperty ? dynamic_cast<ChangeProperty*>(c) : nullptr;
+                    if (change && change->getElement() == e && change->getId() == t) {
+                        change->setUndoValue(st, ps);
+                        break;
+                    }
+                }
+            }
             stack->pushWithoutPerforming(new ChangeProperty(e, t, st, ps));
         }
         changed = true;

@@ -20,6 +20,12 @@ public:
     Pid getId() const { return m_id; }
     EngravingObject* getElement() const { return m_element; }
     const PropertyValue& data() const { return m_value; }
+    //! While the command is performed, the value and flags that undo gives back.
+    void setUndoValue(const PropertyValue& v, PropertyFlags ps)
+    {
+        m_value = v;
+        m_flags = ps;
+    }
     const char* name() const override { return "ChangeProperty"; }
     CommandType type() const override { return CommandType::ChangeProperty; }
     std::vector<EngravingObject*> objectItems() const override;

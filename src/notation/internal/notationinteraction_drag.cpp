@@ -107,19 +107,25 @@ void NotationInteraction::startDrag(const std::vector<EngravingItem*>& elems, co
     const int modifiers = int(QGuiApplication::keyboardModifiers());
     m_editData.modifiers = modifiers;
 
+    // Items ask the predicate about neighbours that may be missing (a dynamic about the
+    // hairpins snapped to it): a missing item is never dragged, whatever the caller's
+    // predicate makes of null.
+    const std::function<bool(const EngravingItem*)> draggable = [isDraggable](const EngravingItem* e) {
+        return e && isDraggable(e);
+    };
     for (EngravingItem* e : m_dragData.elements) {
         if (!e) {
             continue;
         }
-        if (!isDraggable(e)) {
+        if (!draggable(e)) {
             // A spanner moves when its first segment may be dragged.
             const Spanner* sp = e->isSpanner() ? static_cast<const Spanner*>(e) : nullptr;
             const SpannerSegment* front = sp ? sp->frontSegment() : nullptr;
-            if (!front || !isDraggable(front)) {
+            if (!front || !draggable(front)) {
                 continue;
             }
         }
-        std::unique_ptr<ElementGroup> group = e->getDragGroup(isDraggable);
+        std::unique_ptr<ElementGroup> group = e->getDragGroup(draggable);
         if (group && group->enabled()) {
             m_dragData.dragGroups.push_back(std::move(group));
         }

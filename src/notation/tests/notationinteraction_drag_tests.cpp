@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "engraving/dom/dynamic.h"
 #include "engraving/dom/lasso.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/select.h"
@@ -32,22 +33,62 @@ class NotationDragTests : public tes::notation::tests::InteractionScoreTest
 protected:
     static bool anyItem(const EngravingItem*) { return true; }
 
-    static bool hasDottedPath(const std::vector<orva::draw::DrawPath>& paths)
+    //! Whether the overlays drew a line (a two-point polyline) with a dotted pen.
+    bool paintsDottedLine()
     {
-        return std::any_of(paths.begin(), paths.end(), [](const orva::draw::DrawPath& p) {
-            return p.pen.style() == orva::draw::PenStyle::DotLine;
-        });
+        auto recorder = std::make_shared<orva::draw::BufferedPaintProvider>();
+        {
+            orva::draw::Painter painter(recorder, "overlays");
+            interaction->paint(&painter, rendering::PaintOptions());
+            painter.endDraw();
+        }
+        const orva::draw::DrawDataPtr data = recorder->drawData();
+        bool dotted = false;
+        std::function<void(const orva::draw::DrawData::Item&)> walk = [&](const orva::draw::DrawData::Item& it) {
+            for (const orva::draw::DrawData::Data& d : it.datas) {
+                const auto state = data->states.find(d.state);
+                const bool dottedPen = state != data->states.end()
+                                       && state->second.pen.style() == orva::draw::PenStyle::DotLine;
+                for (const orva::draw::DrawPolygon& p : d.polygons) {
+                    dotted = dotted || (dottedPen && p.polygon.size() == 2);
+                }
+            }
+            for (const orva::draw::DrawData::Item& ch : it.children) {
+                walk(ch);
+            }
+        };
+        walk(data->item);
+        return dotted;
+    }
+
+    //! The fixture's first layout goes straight to the renderer, past the score's own set-up
+    //! of a layout, and places the first notes a little apart from where every later layout
+    //! puts them; places are compared with the drag's own layouts only after this one.
+    void layOutAsTheScoreDoes()
+    {
+        score->setLayoutAll();
+        score->update(true, false);
+    }
+
+    //! Where the text stands on the canvas, apart from layout: its segment's place plus its
+    //! offset. A dragged text may re-anchor to another segment on the way, its offset rebased.
+    static PointF placeOf(const EngravingItem* e)
+    {
+        return e->parentItem()->canvasPos() + e->offset();
     }
 };
 }
 
-TEST_F(NotationDragTests, DISABLED_dragging_a_staff_text_is_one_undo_step_with_one_layout_per_step_and_an_anchor_line)
+TEST_F(NotationDragTests, dragging_a_staff_text_is_one_undo_step_with_one_layout_per_step_and_an_anchor_line)
 {
+    layOutAsTheScoreDoes();
     interaction->select({ staffText }, SelectType::SINGLE, 0);
-    const PointF before = staffText->offset();
+    const Segment* home = staffText->segment();
+    const PointF offset = staffText->offset();
     const size_t steps = undoStack->undoRedoActionCount();
     const PointF start = centreOf(staffText);
 
+    const PointF before = placeOf(staffText);
     interaction->startDrag({ staffText }, PointF(), anyItem);
     EXPECT_TRUE(interaction->isDragStarted());
 
@@ -59,26 +100,28 @@ TEST_F(NotationDragTests, DISABLED_dragging_a_staff_text_is_one_undo_step_with_o
     interaction->drag(start, start + PointF(20, 5), DragMode::BothXY);
     EXPECT_EQ(s_renderer->layouts - layouts, 2) << "one score update per drag step";
     EXPECT_EQ(dragNotifications, 2);
-    EXPECT_DOUBLE_EQ(staffText->offset().x(), before.x() + 20);
-    EXPECT_DOUBLE_EQ(staffText->offset().y(), before.y() + 5);
+    EXPECT_NEAR(placeOf(staffText).x(), before.x() + 20, 1e-9);
+    EXPECT_NEAR(placeOf(staffText).y(), before.y() + 5, 1e-9);
 
     ASSERT_FALSE(interaction->anchorLines().empty());
-    EXPECT_TRUE(hasDottedPath(paintOverlays())) << "the anchor line is painted dotted";
+    EXPECT_TRUE(paintsDottedLine()) << "the anchor line is painted dotted";
 
     interaction->endDrag();
     EXPECT_FALSE(interaction->isDragStarted());
     EXPECT_TRUE(interaction->anchorLines().empty());
-    EXPECT_FALSE(hasDottedPath(paintOverlays()));
+    EXPECT_FALSE(paintsDottedLine());
     EXPECT_EQ(undoStack->undoRedoActionCount(), steps + 1);
     EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Drag element(s)"));
 
     interaction->undo();
-    EXPECT_DOUBLE_EQ(staffText->offset().x(), before.x());
-    EXPECT_DOUBLE_EQ(staffText->offset().y(), before.y());
+    EXPECT_EQ(staffText->segment(), home);
+    EXPECT_DOUBLE_EQ(staffText->offset().x(), offset.x());
+    EXPECT_DOUBLE_EQ(staffText->offset().y(), offset.y());
 }
 
-TEST_F(NotationDragTests, DISABLED_an_axis_bound_drag_keeps_the_other_axis)
+TEST_F(NotationDragTests, an_axis_bound_drag_keeps_the_other_axis)
 {
+    layOutAsTheScoreDoes();
     struct Case {
         DragMode mode;
         PointF expected;
@@ -86,14 +129,40 @@ TEST_F(NotationDragTests, DISABLED_an_axis_bound_drag_keeps_the_other_axis)
     for (const Case& c : { Case { DragMode::HorizontalOnly, PointF(12, 0) }, Case { DragMode::VerticalOnly, PointF(0, 7) },
                            Case { DragMode::BothXY, PointF(12, 7) } }) {
         SCOPED_TRACE(int(c.mode));
-        const PointF before = staffText->offset();
+        const PointF before = placeOf(staffText);
         const PointF start = centreOf(staffText);
         interaction->startDrag({ staffText }, PointF(), anyItem);
         interaction->drag(start, start + PointF(12, 7), c.mode);
-        EXPECT_DOUBLE_EQ(staffText->offset().x() - before.x(), c.expected.x());
-        EXPECT_DOUBLE_EQ(staffText->offset().y() - before.y(), c.expected.y());
+        EXPECT_NEAR(placeOf(staffText).x() - before.x(), c.expected.x(), 1e-9);
+        EXPECT_NEAR(placeOf(staffText).y() - before.y(), c.expected.y(), 1e-9);
         interaction->endDrag();
+
+        // Undo puts the text back, however the layouts on the way rebased its offset.
+        interaction->undo();
+        EXPECT_NEAR(placeOf(staffText).x(), before.x(), 1e-9);
+        EXPECT_NEAR(placeOf(staffText).y(), before.y(), 1e-9);
     }
+}
+
+TEST_F(NotationDragTests, a_dynamic_without_hairpins_moves_by_its_own_group_whatever_the_predicate_says_of_null)
+{
+    // The dynamic asks the predicate about the hairpins snapped to it, which are missing here;
+    // a predicate that takes everything must not make it wait for a hairpin to move it.
+    Segment* seg = measureAt(1)->first(SegmentType::ChordRest);
+    Dynamic* dynamic = Factory::createDynamic(seg);
+    dynamic->setTrack(0);
+    dynamic->setDynamicType(u"p");
+    dynamic->setXmlText(u"<sym>dynamicPiano</sym>");
+    seg->add(dynamic);
+    layOutAsTheScoreDoes();
+
+    const double before = dynamic->canvasPos().y();
+    const PointF start = centreOf(dynamic);
+    interaction->startDrag({ dynamic }, PointF(), anyItem);
+    ASSERT_TRUE(interaction->isDragStarted());
+    interaction->drag(start, start + PointF(0, 6), DragMode::VerticalOnly);
+    EXPECT_GT(dynamic->canvasPos().y(), before);
+    interaction->endDrag();
 }
 
 TEST_F(NotationDragTests, clearing_the_selection_cancels_a_drag_without_an_undo_step)

@@ -90,7 +90,7 @@ TEST_F(NotationOverlaysTests, a_range_is_outlined_with_a_pen_that_keeps_its_widt
     EXPECT_TRUE(recorder->drawData()->item.datas.empty() && recorder->drawData()->item.children.empty());
 }
 
-TEST_F(NotationOverlaysTests, DISABLED_grips_are_drawn_for_a_selected_dynamic_but_not_for_other_items_or_during_a_drag)
+TEST_F(NotationOverlaysTests, grips_are_drawn_for_a_selected_dynamic_but_not_for_other_items_or_during_a_drag)
 {
     Segment* seg = measureAt(1)->first(SegmentType::ChordRest);
     Dynamic* dynamic = Factory::createDynamic(seg);

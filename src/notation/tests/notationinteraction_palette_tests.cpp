@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/factory.h"
@@ -79,23 +82,38 @@ TEST_F(PaletteTests, an_articulation_goes_once_to_each_chord_an_accidental_to_ev
     }
 }
 
-TEST_F(PaletteTests, DISABLED_a_key_signature_goes_to_the_first_staff_of_a_range_unless_control_is_held)
+TEST_F(PaletteTests, a_key_signature_goes_to_the_first_staff_of_a_range_unless_control_is_held)
 {
+    // The palette gives the key to the range's first staff alone unless Control is held; a
+    // measure that takes a key without Control sets it on every staff, with Control on its
+    // own staff only. The old key (the score is in D) comes back after a range that ends in
+    // a later measure than it starts, and not after one whole measure.
     struct Case {
+        const char* name;
+        int lastMeasure;
+        staff_idx_t firstStaff;
         Qt::KeyboardModifiers modifiers;
-        bool lowerStaff;
+        bool upperStaffChanged;
+        bool restored;
     };
-    for (const Case& c : { Case { Qt::NoModifier, false } }) {
+    for (const Case& c : { Case { "one measure, both staves", 1, 0, Qt::NoModifier, true, false },
+                           Case { "two measures of the lower staff", 2, 1, Qt::NoModifier, true, true },
+                           Case { "two measures of the lower staff, control", 2, 1, Qt::ControlModifier, false, true },
+                           Case { "two measures, both staves, control", 2, 0, Qt::ControlModifier, true, true } }) {
+        SCOPED_TRACE(c.name);
         makeNotation(4);
+        ASSERT_EQ(score->staff(1)->key(measureAt(1)->tick()), Key::D);
         std::unique_ptr<KeySig> key(Factory::createKeySig(dummySegment()));
-        key->setKey(Key::D);
-        selectRange(1, 1, 0, 2);
+        key->setKey(Key::E_B);
+        selectRange(1, c.lastMeasure, c.firstStaff, 2);
+        const size_t before = undoSteps();
         ASSERT_TRUE(interaction->applyPaletteElement(key.get(), c.modifiers));
+        EXPECT_EQ(undoSteps(), before + 1);
         const Fraction tick = measureAt(1)->tick();
-        EXPECT_EQ(score->staff(0)->key(tick), Key::D);
-        EXPECT_EQ(score->staff(1)->key(tick) == Key::D, c.lowerStaff);
-        // The old key returns in the measure after the one holding the range's end segment.
-        EXPECT_EQ(score->staff(0)->key(measureAt(3)->tick()), Key::C);
+        EXPECT_EQ(score->staff(1)->key(tick), Key::E_B);
+        EXPECT_EQ(score->staff(0)->key(tick), c.upperStaffChanged ? Key::E_B : Key::D);
+        EXPECT_EQ(score->staff(0)->key(measureAt(0)->tick()), Key::D);
+        EXPECT_EQ(score->staff(1)->key(measureAt(3)->tick()), c.restored ? Key::D : Key::E_B);
     }
 }
 
@@ -186,4 +204,32 @@ TEST_F(PaletteTests, articulation_slur_and_hairpin_survive_undo_redo_and_a_save)
     EXPECT_EQ(hairpins, 1u);
     const ChordRest* first = reread->firstMeasure()->first(SegmentType::ChordRest)->cr(0);
     EXPECT_EQ(articulationsOf(first), 1u);
+}
+
+TEST_F(PaletteTests, a_controller_destroyed_while_the_instrument_chooser_is_open_sets_up_nothing)
+{
+    // The chooser answers from the event loop a little later; the notation goes first.
+    s_chooser->mode = ScriptedInstrumentChooser::Mode::ResolveFromEventLoop;
+    s_chooser->chosen.id = u"flute";
+    s_chooser->chosen.trackName = u"Flute";
+    Segment* seg = measureAt(1)->first(SegmentType::ChordRest);
+    std::unique_ptr<InstrumentChange> change(Factory::createInstrumentChange(seg));
+    change->setTrack(0);
+    change->setParent(seg);
+
+    NotationInteraction* controller = interaction.get();
+    QTimer::singleShot(0, [this]() {
+        interaction.reset();
+        master.reset();
+    });
+    EXPECT_FALSE(controller->selectInstrument(change.get()));
+    EXPECT_FALSE(interaction);
+    EXPECT_EQ(s_chooser->calls, 1);
+
+    // The late answer reaches nobody.
+    QEventLoop later;
+    QTimer::singleShot(30, &later, &QEventLoop::quit);
+    later.exec();
+    ivra::async::QueuePool::instance()->processMessages();
+    EXPECT_FALSE(change->init());
 }

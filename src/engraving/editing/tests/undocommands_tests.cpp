@@ -1101,3 +1101,30 @@ TEST(UndoCommandTableTests, fret_box_commands_report_their_kinds)
     EXPECT_EQ(static_cast<int>(add.type()), 48);
     EXPECT_EQ(static_cast<int>(remove.type()), 49);
 }
+
+// A property changed directly while an action runs (a drag) and recorded at its end from its
+// start value: a change of the same property that went through undo on the way (the layout
+// rebasing the offset between two steps) does not make undo stop in the middle, and redo
+// comes back to where the action ended.
+TEST(UndoCommandTableTests, a_property_recorded_after_the_fact_undoes_to_its_start_past_changes_made_on_the_way)
+{
+    UndoCommandFixture f;
+    StaffText* text = f.masterText;
+    UndoStack* stack = f.master->undoStack();
+    const orva::PointF start = text->offset();
+    const orva::PointF end = start + orva::PointF(4, 2);
+
+    stack->beginMacro();
+    text->setOffset(start + orva::PointF(1, 0));
+    text->undoChangeProperty(Pid::OFFSET, PropertyValue(start + orva::PointF(1, 2)), PropertyFlags::UNSTYLED);
+    text->setOffset(end);
+    EXPECT_TRUE(f.master->undoPropertyChanged(text, Pid::OFFSET, PropertyValue(start), PropertyFlags::UNSTYLED));
+    stack->endMacro(false);
+
+    stack->undo(nullptr);
+    EXPECT_EQ(text->offset(), start);
+    stack->redo(nullptr);
+    EXPECT_EQ(text->offset(), end);
+    stack->undo(nullptr);
+    EXPECT_EQ(text->offset(), start);
+}
