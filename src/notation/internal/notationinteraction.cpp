@@ -1750,11 +1750,14 @@ void NotationInteraction::endEditText()
     }
     TextBase* text = itemCast<TextBase>(m_editData.element);
     text->endEdit(m_editData);
+    // An emptied text leaves the score at the end of its edit (a new one is freed then):
+    // listeners are told that editing ended without a pointer to it.
+    TextBase* const remaining = m_editData.element ? text : nullptr;
     m_editData.clear();
     m_preeditString.clear();
 
     m_isEditingElementChanged.notify();
-    notifyAboutTextEditingEnded(text);
+    notifyAboutTextEditingEnded(remaining);
     notifyAboutTextEditingChanged();
     notifyAboutSelectionChangedIfNeed();
 }

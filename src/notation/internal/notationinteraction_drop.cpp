@@ -387,7 +387,8 @@ bool NotationInteraction::startDropImage(const QUrl& url)
         return false;
     }
     std::unique_ptr<EngravingItem> image(Factory::createItem(ElementType::IMAGE, s->rootItem()->dummy()));
-    if (!image || !itemCast<Image>(image.get())->loadFromFile(orva::io::path_t(path))) {
+    // The user dragged this file in: it is not confined to the score's folder.
+    if (!image || !itemCast<Image>(image.get())->loadFromFile(orva::io::path_t(path), ImagePathOrigin::USER)) {
         return false;
     }
     resetDropData();

@@ -770,6 +770,9 @@ TEST_F(NotationCommandsTests, moving_on_from_a_new_empty_text_leaves_nothing_of_
         c.start();
         ASSERT_TRUE(interaction->isTextEditingStarted());
         ASSERT_EQ(interaction->editedText()->type(), c.type);
+        ivra::async::Asyncable receiver;
+        std::vector<TextBase*> ended;
+        interaction->textEditingEnded().onReceive(&receiver, [&ended](TextBase* t) { ended.push_back(t); });
         c.moveOn();
 
         // The empty one is gone from the first beat; the edit went on at a later place.
@@ -784,5 +787,9 @@ TEST_F(NotationCommandsTests, moving_on_from_a_new_empty_text_leaves_nothing_of_
         EXPECT_GT(interaction->editedText()->tick(), first->tick());
         interaction->endEditText();
         EXPECT_EQ(undoStack->undoRedoActionCount(), steps);
+        // Ending the edit of the new, empty text at the later place frees it: listeners learn
+        // that the edit ended, but get no pointer to the text that is gone.
+        ASSERT_FALSE(ended.empty());
+        EXPECT_EQ(ended.back(), nullptr);
     }
 }

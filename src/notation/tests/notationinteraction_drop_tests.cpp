@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -165,6 +166,14 @@ TEST_F(DropTests, images_come_only_from_regular_local_files)
                              QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(dir.filePath("missing.png")) }) {
         EXPECT_FALSE(interaction->startDropImage(url)) << url.toString().toStdString();
     }
+
+    // A picture from any folder the user drags it from is taken.
+    const QString picture = dir.filePath("logo.png");
+    QImage pixels(4, 4, QImage::Format_ARGB32);
+    pixels.fill(Qt::red);
+    ASSERT_TRUE(pixels.save(picture, "PNG"));
+    EXPECT_TRUE(interaction->startDropImage(QUrl::fromLocalFile(picture)));
+    interaction->endDrop();
 }
 
 TEST_F(DropTests, range_data_with_values_outside_the_score_is_refused)
