@@ -495,8 +495,9 @@ TEST_F(CloudTests, a_conversion_is_remembered_polled_downloaded_or_given_up)
     EXPECT_EQ(pendingJson(), QByteArray("[{\"convertedFileName\":\"My Score\",\"id\":42,\"type\":0}]"));
     EXPECT_TRUE(m_convertService->isPollTimerActive());
 
-    // Done: fetched through its signed address, into the converted-scores folder.
-    processQueues();
+    // Done: fetched through its signed address, into the converted-scores folder. The poll that
+    // watching started must be answered first, or the next one is skipped as already running.
+    ASSERT_TRUE(processUntil([&]() { return !m_convertService->isPolling(); }));
     queueStatus = 2;
     m_convertService->poll();
     ASSERT_TRUE(processUntil([&]() { return !finished.empty(); }));
