@@ -15,7 +15,6 @@
 
 #include "global/modularity/ioc.h"
 
-#include "draw/internal/qfontprovider.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/image.h"
@@ -26,19 +25,13 @@
 #include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/stafftext.h"
-#include "engraving/dom/stafftype.h"
 #include "engraving/dom/system.h"
-#include "engraving/iengravingfontsprovider.h"
-#include "engraving/internal/tests/engravingfont_testsupport.h"
-#include "engraving/rendering/score/scorerenderer.h"
 #include "notation/imasternotation.h"
 #include "notation/internal/notationinteraction.h"
 #include "project/internal/notationproject.h"
-#include "project/internal/notationreadersregister.h"
-#include "project/internal/notationwritersregister.h"
-#include "project/internal/projectconfiguration.h"
 #include "project/internal/projectcreator.h"
 
+#include "support/engravingtestenv.h"
 #include "support/projecttestenv.h"
 
 using namespace orva;
@@ -57,24 +50,9 @@ protected:
         if (s_ctx) {
             return;
         }
-        StaffType::initStaffTypes(Color::BLACK);
-        s_fonts = new fonttests::FontsContext();
-        s_fonts->addBravuraAsFallback();
-        ivra::modularity::globalIoc()->registerService("project_tests", IEngravingFontsProvider::modularity_interfaceInfo(),
-                                                       s_fonts->provider);
-        ivra::modularity::globalIoc()->registerExport<IProjectConfiguration>("project_tests", new ProjectConfiguration(nullptr));
-        tests::testGlobalConfiguration();
-
         s_ctx = std::make_shared<ivra::modularity::Context>();
         s_ctx->id = 35265;
-        auto* ioc = ivra::modularity::ioc(s_ctx);
-        ioc->registerService("project_tests", orva::draw::IFontProvider::modularity_interfaceInfo(),
-                             std::make_shared<orva::draw::QFontProvider>());
-        ioc->registerExport<rendering::IScoreRenderer>("project_tests", new rendering::score::ScoreRenderer());
-        ioc->registerService("project_tests", INotationReadersRegister::modularity_interfaceInfo(),
-                             std::make_shared<NotationReadersRegister>());
-        ioc->registerService("project_tests", INotationWritersRegister::modularity_interfaceInfo(),
-                             std::make_shared<NotationWritersRegister>());
+        tests::registerProjectServices(s_ctx);
     }
 
     static std::shared_ptr<NotationProject> load(const std::string& path)
@@ -111,7 +89,6 @@ protected:
         return e && e->isChordRest() ? static_cast<ChordRest*>(e) : nullptr;
     }
 
-    static inline fonttests::FontsContext* s_fonts = nullptr;
     static inline ivra::modularity::ContextPtr s_ctx;
 };
 }

@@ -11,7 +11,6 @@
 #include "global/modularity/ioc.h"
 
 #include "draw/bufferedpaintprovider.h"
-#include "draw/internal/qfontprovider.h"
 #include "draw/painter.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/chord.h"
@@ -26,21 +25,15 @@
 #include "engraving/dom/select.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/stafftext.h"
-#include "engraving/dom/stafftype.h"
-#include "engraving/iengravingfontsprovider.h"
-#include "engraving/internal/tests/engravingfont_testsupport.h"
 #include "engraving/rendering/editmode/editmoderenderer.h"
 #include "engraving/rendering/ieditmoderenderer.h"
-#include "engraving/rendering/score/scorerenderer.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "notation/imasternotation.h"
 #include "notation/internal/notationinteraction.h"
 #include "project/internal/notationproject.h"
-#include "project/internal/notationreadersregister.h"
-#include "project/internal/notationwritersregister.h"
-#include "project/internal/projectconfiguration.h"
 #include "project/internal/projectcreator.h"
 
+#include "support/engravingtestenv.h"
 #include "support/projecttestenv.h"
 
 using namespace orva;
@@ -58,25 +51,11 @@ protected:
         if (s_ctx) {
             return;
         }
-        StaffType::initStaffTypes(Color::BLACK);
-        s_fonts = new fonttests::FontsContext();
-        s_fonts->addBravuraAsFallback();
-        ivra::modularity::globalIoc()->registerService("project_tests", IEngravingFontsProvider::modularity_interfaceInfo(),
-                                                       s_fonts->provider);
-        ivra::modularity::globalIoc()->registerExport<IProjectConfiguration>("project_tests", new ProjectConfiguration(nullptr));
-        tests::testGlobalConfiguration();
-
         s_ctx = std::make_shared<ivra::modularity::Context>();
         s_ctx->id = 35266;
-        auto* ioc = ivra::modularity::ioc(s_ctx);
-        ioc->registerService("project_tests", orva::draw::IFontProvider::modularity_interfaceInfo(),
-                             std::make_shared<orva::draw::QFontProvider>());
-        ioc->registerExport<rendering::IScoreRenderer>("project_tests", new rendering::score::ScoreRenderer());
-        ioc->registerExport<rendering::IEditModeRenderer>("project_tests", new rendering::editmode::EditModeRenderer());
-        ioc->registerService("project_tests", INotationReadersRegister::modularity_interfaceInfo(),
-                             std::make_shared<NotationReadersRegister>());
-        ioc->registerService("project_tests", INotationWritersRegister::modularity_interfaceInfo(),
-                             std::make_shared<NotationWritersRegister>());
+        tests::registerProjectServices(s_ctx);
+        ivra::modularity::ioc(s_ctx)->registerExport<rendering::IEditModeRenderer>("project_tests",
+                                                                         new rendering::editmode::EditModeRenderer());
     }
 
     void SetUp() override
@@ -225,7 +204,6 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    static inline fonttests::FontsContext* s_fonts = nullptr;
     static inline ivra::modularity::ContextPtr s_ctx;
 
     QTemporaryDir m_dir;
