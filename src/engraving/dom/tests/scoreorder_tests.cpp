@@ -3,6 +3,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "global/io/buffer.h"
 #include "global/io/file.h"
 #include "global/tests/log_testsupport.h"
@@ -103,7 +105,8 @@ protected:
     void SetUp() override
     {
         clearInstrumentTemplates();
-        const std::string path = ::testing::TempDir() + "scoreorder_instruments.xml";
+        // One file per process: the shards of this suite run side by side.
+        const std::string path = ::testing::TempDir() + "scoreorder_instruments_" + std::to_string(getpid()) + ".xml";
         std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tessiva version=\"4.60\">\n"
                             << "<InstrumentGroup id=\"woodwinds\"><instrument id=\"alto-flute\">"
                             << "<longName>Alto Flute</longName></instrument></InstrumentGroup>\n</tessiva>\n";
