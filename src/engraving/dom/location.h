@@ -28,6 +28,18 @@ public:
         l.m_rel = true;
         return l;
     }
+    //! A relative location that moves by nothing where the data gives no offset: readers of
+    //! offsets start from it, since an absent staff or voice would move the music off every track.
+    static Location relativeFromHere()
+    {
+        Location l = relative();
+        l.m_staff = 0;
+        l.m_voice = 0;
+        l.m_measure = 0;
+        l.m_note = 0;
+        l.m_frac = Fraction(0, 1);
+        return l;
+    }
 
     int staff() const { return m_staff; }
     void setStaff(int v) { m_staff = v; }

@@ -12,6 +12,7 @@
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/timesig.h"
 #include "engraving/rw/xmlreader.h"
 
 using namespace orva;
@@ -176,5 +177,15 @@ void addCourtesyKeySig(Segment* segment, KeySig* ks, Staff* staff, const Fractio
             staff->removeKey(tick);
         }
     }
+}
+
+Fraction readTimeSigStretch(const TimeSig* ts)
+{
+    const Fraction stretch = ts->stretch().reduced();
+    if (stretch.numerator() == 0 || stretch.denominator() == 0) {
+        LOGD() << "time signature with a zero stretch: taken as 1/1";
+        return Fraction(1, 1);
+    }
+    return stretch;
 }
 }

@@ -15,6 +15,7 @@ class Measure;
 class Score;
 class Segment;
 class Staff;
+class TimeSig;
 class XmlReader;
 }
 
@@ -94,4 +95,8 @@ bool checkReadMeasure(XmlReader& e, const Score* score, const Measure* m, bool n
 //! key there: the next measure's own key signature sets it. Only shown keys are written, so a
 //! courtesy signature without its change must not change the key for good.
 void addCourtesyKeySig(Segment* segment, KeySig* ks, Staff* staff, const Fraction& tick);
+
+//! The stretch a time signature read from a file gives its measure: 1/1 when the file gave it
+//! a zero part, which would make the measure's length undefined.
+Fraction readTimeSigStretch(const TimeSig* ts);
 }

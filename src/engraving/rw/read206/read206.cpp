@@ -3054,10 +3054,7 @@ void r206ReadMeasureTimeSig(R206MeasureState& st, XmlReader& e, read400::ReadCon
     st.segment = measure->getSegment(SegmentType::TimeSig, curTick);
     ts->setParent(st.segment);
     st.segment->add(ts);
-    Fraction stretch = ts->stretch().reduced();
-    if (stretch.numerator() == 0 || stretch.denominator() == 0) {
-        stretch = Fraction(1, 1);
-    }
+    const Fraction stretch = rw::readTimeSigStretch(ts);
     const Fraction sig = ts->sig();
     if (sig.numerator() <= 0 || sig.denominator() <= 0) {
         LOGD() << "time signature with a zero part: the measure keeps its length";

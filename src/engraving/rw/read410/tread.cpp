@@ -64,13 +64,7 @@ void TRead::readItemLinks(EngravingItem* item, XmlReader& e, ReadContext& ctx)
                 locationInMaster = item->score() && item->score()->isMaster();
             }
         } else if (tag == "location") {
-            // Offsets from the main location: zero where the file gives none.
-            loc = Location::relative();
-            loc.setStaff(0);
-            loc.setVoice(0);
-            loc.setMeasure(0);
-            loc.setNote(0);
-            loc.setFrac(Fraction(0, 1));
+            loc = Location::relativeFromHere();
             read(&loc, e, ctx);
             loc.toAbsolute(mainLoc);
         } else if (tag == "indexDiff") {

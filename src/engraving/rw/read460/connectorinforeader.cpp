@@ -180,13 +180,7 @@ void ConnectorInfoReader::readEndpointLocation(Location& l)
     XmlReader& e = *m_reader;
     while (e.readNextStartElement()) {
         if (e.name() == "location") {
-            // Offsets from this piece: zero where the file gives none.
-            l = Location::relative();
-            l.setStaff(0);
-            l.setVoice(0);
-            l.setMeasure(0);
-            l.setNote(0);
-            l.setFrac(Fraction(0, 1));
+            l = Location::relativeFromHere();
             TRead::read(&l, e, *m_ctx);
         } else {
             e.unknown();

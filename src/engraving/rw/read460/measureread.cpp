@@ -345,12 +345,7 @@ struct MrVoiceState {
 // A location moves the read position; in the current format a time tick there gets its anchor.
 void mrReadVoiceLocation(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
 {
-    Location loc = Location::relative();
-    loc.setStaff(0);
-    loc.setVoice(0);
-    loc.setMeasure(0);
-    loc.setNote(0);
-    loc.setFrac(Fraction(0, 1));
+    Location loc = Location::relativeFromHere();
     TRead::read(&loc, e, ctx);
     ctx.setLocation(loc);
     if (loc.isTimeTick() && !st.v400) {
@@ -618,10 +613,7 @@ void mrReadVoiceTimeSig(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
         st.segment = measure->getSegment(SegmentType::TimeSig, curTick);
         ts->setParent(st.segment);
         st.segment->add(ts);
-        Fraction stretch = ts->stretch().reduced();
-        if (stretch.numerator() == 0 || stretch.denominator() == 0) {
-            stretch = Fraction(1, 1);
-        }
+        const Fraction stretch = rw::readTimeSigStretch(ts);
         const Fraction sig = ts->sig();
         if (sig.numerator() > 0 && sig.denominator() > 0) {
             st.timeStretch = stretch;
@@ -646,11 +638,7 @@ void mrReadVoiceTimeSig(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
     ts->setParent(st.segment);
     st.segment->add(ts);
     if (!courtesy) {
-        Fraction stretch = ts->stretch().reduced();
-        if (stretch.numerator() == 0 || stretch.denominator() == 0) {
-            LOGD() << "time signature with a zero stretch: taken as 1/1";
-            stretch = Fraction(1, 1);
-        }
+        const Fraction stretch = rw::readTimeSigStretch(ts);
         const Fraction sig = ts->sig();
         if (sig.numerator() > 0 && sig.denominator() > 0) {
             if (curTick == measure->tick()) {

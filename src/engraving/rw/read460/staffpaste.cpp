@@ -394,14 +394,7 @@ void spasteStaffChildren(StaffPasteState& st, XmlReader& e, ReadContext& ctx, st
         } else if (tag == "Harmony") {
             spasteHarmony(st, e, ctx);
         } else if (tag == "location") {
-            // Offsets from the current position: zero where the data gives none (an absent
-            // staff or voice would move the music off every track).
-            Location loc = Location::relative();
-            loc.setStaff(0);
-            loc.setVoice(0);
-            loc.setMeasure(0);
-            loc.setNote(0);
-            loc.setFrac(Fraction(0, 1));
+            Location loc = Location::relativeFromHere();
             TRead::read(&loc, e, ctx);
             ctx.setLocation(loc);
         } else if (tag == "voiceOffset") {
