@@ -562,9 +562,8 @@ void Lyrics::endEdit(EditData& ed)
     // An emptied lyric leaves the score at the end of its edit, and one added in the step
     // that is rolled back is freed with it: only a lyric that stays is laid out again.
     const bool wasEdited = ed.element == this;
-    const bool emptied = plainText().empty();
     TextBase::endEdit(ed);
-    if (emptied || (wasEdited && !ed.element)) {
+    if (wasEdited && !ed.element) {
         return;
     }
     triggerLayout();
