@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 
+#include "jobheap.h"
 #include "preview/engine/previewprovidercxx.h"
 #include "preview/hostoptions.h"
 #include "preview/mainthreadqueue.h"
@@ -76,6 +77,9 @@ PreviewResult provideImage(const HostOptions& opts, MainThreadQueue& queue, cons
 
 int main(int argc, char** argv)
 {
+    // Before any other thread starts. (In the sanitizer builds the allocator is the sanitizer's
+    // own; the settings then change nothing, but the same code runs.)
+    const JobHeap jobHeap(4 * 1024 * 1024);
     const HostArguments parsed = parseHostArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::cerr << "tessiva-preview: " << parsed.error << "\n" << hostUsage() << std::endl;
