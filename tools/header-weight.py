@@ -72,7 +72,8 @@ def unity_batches(build_dir):
 def main(argv):
     build_dir = None
     if len(argv) > 1 and argv[1] == "--batches":
-        build_dir = argv[2]
+        # Absolute, so that batch members compare equal to the sources found under src/.
+        build_dir = os.path.abspath(argv[2])
         argv = argv[2:]
     headers = [resolve(h, SRC) or h for h in argv[1:]]
     sources = []

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "chordrest.h"
-#include "note.h"
+#include "noteevent.h"
 
 namespace tes::engraving {
 class AccidentalState;

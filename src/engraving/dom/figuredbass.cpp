@@ -7,6 +7,7 @@
 
 #include "engraving/rendering/iscorerenderer.h"
 #include "engraving/rw/xmlreader.h"
+#include "engraving/style/textstyle.h"
 
 #include "chord.h"
 #include "editdata.h"

@@ -8,6 +8,7 @@
 #include "tiejumppoint.h"
 #include "noteentry.h"
 #include "editdata.h"
+#include "noteevent.h"
 
 namespace tes::engraving {
 // Spelling preference of a respelling (defined with the pitch spelling)
@@ -24,20 +25,6 @@ class Tie;
 class GuitarBend;
 class LaissezVib;
 class PartialTie;
-
-//! One played event of a note, in per mille of the chord's duration.
-struct NoteEvent {
-    int pitch = 0;
-    int ontime = 0;
-    int len = 1000;
-    double velocityMultiplier = 1.0;
-    bool play = true;
-    int onsetShift = 0;  // per mille the event sounds before its on-time (slides into the note)
-    bool slide = false;
-
-    bool operator==(const NoteEvent& e) const { return e.pitch == pitch && e.ontime == ontime && e.len == len; }
-};
-using NoteEventList = std::vector<NoteEvent>;
 
 //! One note: a notehead at a pitch, with its accidental, dots, ties and other marks.
 //! What a note remembers of a pointer drag: where it started and which way it moves.

@@ -10,7 +10,6 @@
 #include "chord.h"
 #include "chordrest.h"
 #include "measure.h"
-#include "note.h"
 #include "score.h"
 #include "segment.h"
 #include "spanner.h"

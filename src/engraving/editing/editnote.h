@@ -3,7 +3,7 @@
 // Undoable changes of a single note (pitch, fretting, velocity, play events) and of a single
 // chord or rest (play-event type, cross-staff move, place, spanning arpeggio).
 
-#include "engraving/dom/note.h"
+#include "engraving/dom/noteevent.h"
 #include "engraving/types/types.h"
 
 #include "undo.h"
@@ -12,6 +12,7 @@ namespace tes::engraving {
 class Arpeggio;
 class Chord;
 class ChordRest;
+class Note;
 
 //! Sets a note's pitch and both spellings; a change to the same values does nothing.
 class ChangePitch : public UndoCommand

@@ -65,6 +65,7 @@
 #include "engraving/dom/system.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/systemlayout.h"
+#include "engraving/rendering/score/tests/layout_pianoscore.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
 // Reading the piano score from a hand-written file
 #include "engraving/dom/dynamic.h"

@@ -10,6 +10,7 @@
 #include "global/async/asyncable.h"
 #include "global/midi/midievent.h"
 #include "global/modularity/contextable.h"
+#include "global/modularity/inject.h"
 #include "global/modularity/ioc.h"
 
 #include "playback/iplaybackcontroller.h"

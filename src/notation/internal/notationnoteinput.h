@@ -4,6 +4,7 @@
 
 #include "global/async/asyncable.h"
 #include "global/modularity/contextable.h"
+#include "global/modularity/inject.h"
 #include "global/modularity/ioc.h"
 #include "global/types/translatablestring.h"
 

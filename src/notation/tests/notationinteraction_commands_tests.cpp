@@ -32,6 +32,7 @@
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/vbox.h"
 #include "engraving/editing/transpose/transpose.h"
+#include "engraving/rendering/score/tests/layout_pianoscore.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
 #include "engraving/rw/compat/dummyelement.h"
 

@@ -13,6 +13,7 @@
 #include "engraving/dom/box.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/stafftext.h"

@@ -15,6 +15,7 @@
 #include "engraving/dom/measure.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
+#include "engraving/rendering/score/tests/layout_pianoscore.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
 
 #include "notation/internal/masternotation.h"

@@ -7,7 +7,6 @@
 
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/input.h"
-#include "engraving/dom/note.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/shadownote.h"
 #include "engraving/style/style.h"

@@ -12,6 +12,7 @@
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/instrumentchange.h"
 #include "engraving/dom/keysig.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/slur.h"

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include "engraving/dom/factory.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/page.h"
 #include "engraving/dom/rehearsalmark.h"

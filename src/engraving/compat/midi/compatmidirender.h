@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "engraving/dom/note.h"
+#include "engraving/dom/noteevent.h"
 #include "engraving/types/symid.h"
 #include "engraving/types/types.h"
 

@@ -20,6 +20,7 @@
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/lyrics.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/tie.h"

@@ -14,6 +14,7 @@
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/lyrics.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/tremolosinglechord.h"

@@ -9,6 +9,7 @@
 #include "engraving/dom/clef.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/linkedobjects.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/tie.h"

@@ -3,6 +3,7 @@
 #include "engraving/dom/beam.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/fingering.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/sticking.h"
 
 #include "scoreops_testscore.h"

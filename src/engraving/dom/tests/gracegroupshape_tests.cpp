@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engraving/dom/note.h"
 #include "engraving/infrastructure/shape.h"
 
 #include "scoreops_testscore.h"

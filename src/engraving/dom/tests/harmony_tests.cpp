@@ -4,9 +4,11 @@
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/realizedharmony.h"
+#include "engraving/editing/undo.h"
 #include "engraving/style/style.h"
 
 #include "item_testscore.h"
@@ -441,7 +443,6 @@ TEST_F(HarmonyInScoreTests, the_first_fretboard_frame_is_rebuilt)
 #include "engraving/rw/write/writecontext.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/rw/xmlwriter.h"
-#include "engraving/editing/undo.h"
 
 using namespace tes::engraving;
 

@@ -4,7 +4,6 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/linkedobjects.h"
 #include "engraving/dom/measure.h"
-#include "engraving/dom/note.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/symbol.h"

@@ -10,7 +10,6 @@
 #include "engraving/dom/tapping.h"
 #include "engraving/dom/tappinghalfslur.h"
 #include "engraving/dom/text.h"
-#include "engraving/dom/note.h"
 
 #include "item_testscore.h"
 

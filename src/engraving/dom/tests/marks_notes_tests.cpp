@@ -11,6 +11,7 @@
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/key.h"
 #include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/utils.h"
 #include "engraving/types/symid.h"

@@ -8,6 +8,7 @@
 
 #include "scoreops_testscore.h"
 
+#include "engraving/dom/note.h"
 #include "engraving/dom/pitchspelling.h"
 
 namespace tes::engraving::markstest {

@@ -4,6 +4,7 @@
 #include "engraving/dom/hammeronpulloff.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/navigate.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/systemlock.h"
 #include "engraving/dom/systemlockindicator.h"

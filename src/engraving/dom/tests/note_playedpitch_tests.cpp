@@ -6,6 +6,7 @@
 #include "engraving/dom/drumset.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/linkedobjects.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/utils.h"
 

@@ -11,6 +11,7 @@
 #include "engraving/dom/image.h"
 #include "engraving/dom/barline.h"
 #include "engraving/dom/measurerepeat.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/rehearsalmark.h"
 #include "engraving/dom/select.h"

@@ -6,6 +6,7 @@
 #include "engraving/dom/barline.h"
 #include "engraving/dom/durationtype.h"
 #include "engraving/dom/marker.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/range.h"
 #include "engraving/dom/spacer.h"

@@ -11,6 +11,7 @@
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/lyrics.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stafftypechange.h"

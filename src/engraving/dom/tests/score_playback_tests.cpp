@@ -7,6 +7,7 @@
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/instrumentchange.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/palmmute.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/systemtext.h"

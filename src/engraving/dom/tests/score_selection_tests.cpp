@@ -2,6 +2,7 @@
 
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/hbox.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/select.h"
 
 #include "scoreops_testscore.h"

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engraving/dom/dynamic.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/rehearsalmark.h"
 #include "engraving/dom/slur.h"
 

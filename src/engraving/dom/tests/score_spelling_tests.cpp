@@ -5,6 +5,7 @@
 
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/key.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/stafftype.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engraving/dom/note.h"
 #include "engraving/dom/tie.h"
 
 #include "scoreops_testscore.h"

@@ -13,7 +13,6 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
-#include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
@@ -70,20 +69,7 @@ protected:
         return measure;
     }
 
-    Chord* addChord(Segment* s, track_idx_t track, const Fraction& len, int notes = 1)
-    {
-        Chord* chord = Factory::createChord(s);
-        chord->setTrack(track);
-        chord->setTicks(len);
-        const int count = notes > 8 ? 1 : notes;
-        for (int i = 0; i < count; ++i) {
-            Note* note = Factory::createNote(chord);
-            note->setTrack(track);
-            chord->add(note);
-        }
-        s->add(chord);
-        return chord;
-    }
+    Chord* addChord(Segment* s, track_idx_t track, const Fraction& len, int notes = 1);
 
     Rest* addRest(Segment* s, track_idx_t track, const Fraction& len)
     {

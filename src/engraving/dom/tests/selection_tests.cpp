@@ -9,6 +9,7 @@
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/input.h"
 #include "engraving/style/style.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/marker.h"
 #include "engraving/dom/parenthesis.h"

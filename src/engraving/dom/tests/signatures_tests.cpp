@@ -7,6 +7,7 @@
 #include "engraving/dom/editdata.h"
 #include "engraving/editing/undo.h"
 #include "engraving/dom/keysig.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/style/style.h"
 #include "engraving/types/symid.h"

@@ -24,7 +24,6 @@
 
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
-#include "engraving/dom/note.h"
 
 #include "debuglog_testsupport.h"
 #include "scoreops_testscore.h"

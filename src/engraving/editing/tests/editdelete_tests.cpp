@@ -13,6 +13,7 @@
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/measurenumber.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/selectionfilter.h"

@@ -5,6 +5,7 @@
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/timesig.h"

@@ -5,6 +5,7 @@
 
 #include "engraving/dom/clef.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/tessivaview.h"
 

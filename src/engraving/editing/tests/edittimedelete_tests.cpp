@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/rootitem.h"

@@ -13,6 +13,7 @@
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/bagpipeembellishment.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/noteline.h"
 #include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/spanner.h"

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/dynamic.h"
+#include "engraving/editing/undo.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/excerpt.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/page.h"
 #include "engraving/dom/system.h"
 #include "engraving/dom/spanner.h"

@@ -4,7 +4,6 @@
 // a part score of the piano. The first measure of the upper staff holds quarter chords of one
 // note (60, 62, 64, 65); everything else is quarter rests.
 
-#include <sstream>
 #include <string>
 
 #include "engraving/dom/accidental.h"
@@ -56,61 +55,13 @@ protected:
         }
     }
 
-    Chord* addPitchedChord(Segment* s, track_idx_t track, int pitch)
-    {
-        Chord* chord = addChord(s, track, Fraction(1, 4));
-        chord->setDurationType(TDuration(DurationType::V_QUARTER));
-        Note* n = chord->notes().front();
-        n->setPitch(pitch);
-        n->setTpcFromPitch();
-        return chord;
-    }
+    Chord* addPitchedChord(Segment* s, track_idx_t track, int pitch);
 
     void undo() { score->undoRedo(true, nullptr); }
     void redo() { score->undoRedo(false, nullptr); }
 
     //! Every chord-rest of the score's first two staves and what hangs on it, measure by measure.
-    static std::string snapshot(const Score* s)
-    {
-        std::ostringstream os;
-        int measures = 0;
-        for (const Measure* m = s->firstMeasure(); m; m = m->nextMeasure()) {
-            ++measures;
-            os << "|M" << m->tick().ticks() << ":" << m->ticks().ticks();
-            for (const Segment* seg = m->first(SegmentType::ChordRest); seg; seg = seg->next(SegmentType::ChordRest)) {
-                for (track_idx_t t = 0; t < 8 && t < s->ntracks(); ++t) {
-                    const EngravingItem* e = seg->element(t);
-                    if (!e || !e->isChordRest()) {
-                        continue;
-                    }
-                    const ChordRest* cr = static_cast<const ChordRest*>(e);
-                    os << " " << t << "@" << seg->tick().ticks() << (cr->isChord() ? "C" : "R") << cr->ticks().ticks()
-                       << "d" << int(cr->durationType().type()) << "." << cr->durationType().dots();
-                    if (cr->tuplet()) {
-                        os << "t" << cr->tuplet()->ratio().numerator() << "/" << cr->tuplet()->ratio().denominator();
-                    }
-                    if (!cr->isChord()) {
-                        continue;
-                    }
-                    const Chord* c = static_cast<const Chord*>(cr);
-                    os << "a" << c->articulations().size() << "g" << c->graceNotes().size() << "p" << c->noteParenthesisInfos().size() << "[";
-                    for (const Note* n : c->notes()) {
-                        os << n->pitch() << "/" << n->tpc1() << "/" << n->tpc2();
-                        if (n->tieFor()) {
-                            os << (n->laissezVib() ? "~lv" : "~");
-                        }
-                        if (n->accidental()) {
-                            os << "acc" << int(n->accidental()->accidentalType());
-                        }
-                        os << ",";
-                    }
-                    os << "]";
-                }
-            }
-        }
-        os << " #" << measures;
-        return os.str();
-    }
+    static std::string snapshot(const Score* s);
 
     std::string snapshotAll() const { return snapshot(score.get()) + "\n" + (part ? snapshot(part) : std::string()); }
 

@@ -9,6 +9,7 @@
 #include "engraving/dom/clef.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/realizedharmony.h"
 #include "engraving/dom/rehearsalmark.h"
 #include "engraving/dom/select.h"

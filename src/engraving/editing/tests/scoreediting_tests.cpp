@@ -9,6 +9,7 @@
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/instrument.h"

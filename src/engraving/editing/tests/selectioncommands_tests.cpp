@@ -12,6 +12,7 @@
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/ottava.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/select.h"

@@ -14,6 +14,7 @@
 
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/editing/undo.h"

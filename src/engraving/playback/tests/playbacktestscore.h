@@ -16,7 +16,6 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
-#include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/engravingproject.h"

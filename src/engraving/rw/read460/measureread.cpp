@@ -22,6 +22,7 @@
 #include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/mmrestrange.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/score.h"

@@ -54,6 +54,7 @@
 #include "engraving/rw/rwregister.h"
 #include "engraving/rw/tvxloader.h"
 #include "engraving/rw/xmlreader.h"
+#include "engraving/style/style.h"
 
 using namespace tes::engraving;
 using orva::String;

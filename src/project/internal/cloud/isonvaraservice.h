@@ -1,6 +1,7 @@
 #pragma once
 
 #include "global/modularity/imoduleinterface.h"
+#include "global/types/progress.h"
 
 #include "iauthorizationservice.h"
 

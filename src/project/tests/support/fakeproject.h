@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QIODevice>
 #include <QString>
 
 #include "global/async/asyncable.h"

@@ -9,6 +9,7 @@
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/stafftext.h"
 
 #include "engraving/api/v1/enums.h"

@@ -5,6 +5,7 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harmony.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/pitchspelling.h"

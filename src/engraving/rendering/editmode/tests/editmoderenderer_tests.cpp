@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/rootitem.h"
 #include "engraving/dom/slur.h"
+#include "engraving/dom/system.h"
 #include "engraving/dom/text.h"
 #include "engraving/editing/textedit.h"
 #include "engraving/rendering/editmode/editmoderenderer.h"
 #include "engraving/rendering/score/tests/drawrecord_testsupport.h"
 #include "engraving/rendering/score/tests/engravingconfiguration_testsupport.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
+#include "engraving/rw/compat/dummyelement.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::layouttests;

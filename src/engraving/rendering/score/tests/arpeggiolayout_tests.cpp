@@ -19,6 +19,7 @@
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tlayout_chords.h"
 
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;

@@ -17,6 +17,7 @@
 #include "engraving/dom/timesig.h"
 #include "engraving/rendering/score/autoplace.h"
 
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
 using namespace orva;

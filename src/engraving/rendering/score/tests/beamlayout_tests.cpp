@@ -14,6 +14,7 @@
 #include "engraving/rendering/score/beamlayout.h"
 #include "engraving/rendering/score/horizontalspacing.h"
 #include "engraving/rendering/score/layoutcontext.h"
+#include "engraving/rendering/score/tests/layout_pianoscore.h"
 #include "engraving/rendering/score/tests/layout_testscore.h"
 
 using namespace tes::engraving;

@@ -17,6 +17,7 @@
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/pagelayout.h"
 
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;

@@ -31,6 +31,7 @@
 #include "engraving/style/style.h"
 
 #include "drawrecord_testsupport.h"
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;

@@ -3,11 +3,13 @@
 #include "engraving/dom/bend.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/page.h"
+#include "engraving/dom/rootitem.h"
 #include "engraving/iengravingconfiguration.h"
 #include "engraving/iengravingelementsprovider.h"
 #include "engraving/rendering/score/debugpaint.h"
 #include "engraving/rendering/score/paintdebugger.h"
 #include "engraving/rendering/score/tdraw.h"
+#include "engraving/rw/compat/dummyelement.h"
 
 #include "drawrecord_testsupport.h"
 #include "engravingconfiguration_testsupport.h"

@@ -25,6 +25,7 @@
 #include "engraving/rendering/score/slurtielayout.h"
 #include "engraving/rendering/score/tlayout_lines.h"
 
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
 using namespace orva;

@@ -25,19 +25,9 @@
 #include "engraving/dom/vbox.h"
 #include "engraving/rw/compat/dummyelement.h"
 
-namespace tes::engraving::layouttests {
-//! What the built piano score holds.
-struct PianoScoreSpec {
-    int measures = 4;
-    //! Extra staves after the piano (for wide scores), each a treble staff of its own part.
-    int extraStaves = 0;
-    bool titleFrame = true;
-    //! Quarter chords in the upper staff; without them both staves hold rests only.
-    bool chords = true;
-    //! The second half of every upper-staff measure as four eighths (beamed by layout).
-    bool eighths = true;
-};
+#include "layout_pianoscorespec.h"
 
+namespace tes::engraving::layouttests {
 //! Builds piano scores in code; every measure is 4/4.
 class PianoScoreBuilder
 {

@@ -17,7 +17,7 @@
 #include "engraving/rendering/iscorerenderer.h"
 #include "engraving/rendering/score/scorerenderer.h"
 
-#include "layout_pianoscore.h"
+#include "layout_pianoscorespec.h"
 
 namespace tes::engraving::layouttests {
 //! Loads the music font (Bravura as the fallback of the fonts provider) and publishes
@@ -51,12 +51,7 @@ protected:
     }
 
     //! A piano score with the music font and the renderer's context.
-    std::unique_ptr<MasterScore> makeScore(const PianoScoreSpec& spec = {}) const
-    {
-        std::unique_ptr<MasterScore> score = PianoScoreBuilder::build(spec);
-        prepare(score.get());
-        return score;
-    }
+    std::unique_ptr<MasterScore> makeScore(const PianoScoreSpec& spec = {}) const;
 
     static void prepare(Score* score)
     {

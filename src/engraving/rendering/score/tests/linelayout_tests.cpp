@@ -37,6 +37,7 @@
 #include "engraving/rendering/score/tlayout_lines.h"
 #include "engraving/style/style.h"
 
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;

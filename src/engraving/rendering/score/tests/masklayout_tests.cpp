@@ -19,6 +19,7 @@
 #include "engraving/rendering/score/masklayout.h"
 #include "engraving/style/style.h"
 
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
 using namespace orva;

@@ -16,6 +16,7 @@
 #include "engraving/rendering/score/verticalgapdata.h"
 #include "engraving/style/style.h"
 
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
 using namespace orva;

@@ -8,6 +8,7 @@
 
 #include "engraving/dom/masterscore.h"
 #include "engraving/style/style.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/rendering/score/parenthesislayout.h"

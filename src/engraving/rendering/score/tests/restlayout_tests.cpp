@@ -26,6 +26,7 @@
 
 #include "drawrecord_testsupport.h"
 #include "engravingconfiguration_testsupport.h"
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;

@@ -27,6 +27,7 @@
 
 #include "engraving/dom/tests/debuglog_testsupport.h"
 
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;

@@ -28,6 +28,7 @@
 #include "engraving/rendering/score/tlayout_notes.h"
 #include "engraving/style/style.h"
 
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
 using namespace orva;

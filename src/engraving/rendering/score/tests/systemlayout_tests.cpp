@@ -36,6 +36,7 @@
 #include "engraving/style/style.h"
 
 #include "global/tests/log_testsupport.h"
+#include "layout_pianoscore.h"
 #include "layout_testscore.h"
 
 using namespace tes::engraving;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/factory.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
+#include "engraving/dom/rootitem.h"
+#include "engraving/dom/system.h"
 #include "engraving/dom/textline.h"
 #include "engraving/rendering/score/tdraw.h"
 #include "engraving/rendering/single/singlelayout.h"
+#include "engraving/rw/compat/dummyelement.h"
 
 #include "drawrecord_testsupport.h"
 #include "layout_testscore.h"

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engraving/dom/factory.h"
+#include "engraving/dom/rootitem.h"
 #include "engraving/dom/slur.h"
+#include "engraving/dom/system.h"
 #include "engraving/dom/tie.h"
 #include "engraving/rendering/score/tdraw.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
 
 #include "drawrecord_testsupport.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/dynamic.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"

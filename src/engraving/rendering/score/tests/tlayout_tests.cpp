@@ -15,6 +15,7 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
+#include "engraving/dom/segment.h"
 #include "engraving/dom/systemdivider.h"
 #include "engraving/rendering/score/tlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"

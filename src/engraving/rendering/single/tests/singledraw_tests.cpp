@@ -5,9 +5,11 @@
 #include "engraving/dom/bagpipeembellishment.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/fermata.h"
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/spacer.h"
 #include "engraving/dom/staff.h"
@@ -16,6 +18,7 @@
 #include "engraving/dom/ledgerline.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/slur.h"
+#include "engraving/dom/system.h"
 #include "engraving/dom/tests/debuglog_testsupport.h"
 #include "engraving/dom/tie.h"
 #include "engraving/rendering/score/tdraw.h"
@@ -24,6 +27,7 @@
 #include "engraving/rendering/score/tests/layout_testscore.h"
 #include "engraving/rendering/single/singledraw.h"
 #include "engraving/rendering/single/singlelayout.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
