@@ -40,7 +40,7 @@
 
 using namespace tes::engraving;
 using tes::engraving::rendering::score::LayoutContext;
-using tes::engraving::rendering::score::TLayout;
+namespace TLayout = tes::engraving::rendering::score::TLayout;
 
 namespace {
 using Fonts = tes::bench::BenchMusicFont;
