@@ -283,14 +283,7 @@ void MeasureRead::readMeasure(Measure* measure, XmlReader& e, ReadContext& ctx, 
             measure->add(no);
         } else if (tag == "Image") {
             // A picture placed on the measure itself, written with the measure's staff.
-            if (Quenor::noImages) {
-                e.skipCurrentElement();
-            } else {
-                Image* image = new Image(measure);
-                image->setTrack(ctx.track());
-                TRead::read(image, e, ctx);
-                measure->add(image);
-            }
+            TRead::readImageOn(measure, e, ctx);
         } else if (tag == "MMRestRange") {
             MMRestRange* range = new MMRestRange(measure);
             TRead::read(range, e, ctx);

@@ -1468,6 +1468,18 @@ void treadOldFrameSize(Box* b, ReadContext& ctx)
 }
 }
 
+void TRead::readImageOn(MeasureBase* parent, XmlReader& e, ReadContext& ctx)
+{
+    if (Quenor::noImages) {
+        e.skipCurrentElement();
+        return;
+    }
+    Image* image = new Image(parent);
+    image->setTrack(ctx.track());
+    read(image, e, ctx);
+    parent->add(image);
+}
+
 void TRead::read(Box* b, XmlReader& e, ReadContext& ctx)
 {
     while (e.readNextStartElement()) {
@@ -1515,14 +1527,7 @@ bool TRead::readProperties(Box* b, XmlReader& e, ReadContext& ctx)
     } else if (tag == "boxAutoSize") {
         b->setAutoSizeEnabled(treadBool(e));
     } else if (tag == "Image") {
-        if (Quenor::noImages) {
-            e.skipCurrentElement();
-        } else {
-            Image* image = new Image(b);
-            image->setTrack(ctx.track());
-            read(image, e, ctx);
-            b->add(image);
-        }
+        readImageOn(b, e, ctx);
     } else if (tag == "Symbol") {
         Symbol* s = new Symbol(b);
         read(s, e, ctx);

@@ -253,6 +253,9 @@ public:
     static void read(TBox* b, XmlReader& xml, ReadContext& ctx);
     static bool readBoxProperties(Box* b, XmlReader& xml, ReadContext& ctx);
     static bool readProperties(MeasureBase* m, XmlReader& xml, ReadContext& ctx);
+    //! An "Image" placed on a measure or a frame, with the reading context's track; skipped when
+    //! images are switched off.
+    static void readImageOn(MeasureBase* parent, XmlReader& xml, ReadContext& ctx);
     static void read(LayoutBreak* b, XmlReader& xml, ReadContext& ctx);
     static void read(Spacer* s, XmlReader& xml, ReadContext& ctx);
     static void read(StaffState* s, XmlReader& xml, ReadContext& ctx);
