@@ -87,6 +87,18 @@ protected:
         return m;
     }
 
+    //! A chord symbol on the upper staff of the segment, laid out with the score.
+    Harmony* addHarmony(Segment* seg, const orva::String& name)
+    {
+        Harmony* h = Factory::createHarmony(seg);
+        h->setTrack(0);
+        h->setHarmony(name);
+        h->setXmlText(name);
+        seg->add(h);
+        layoutScore(score.get());
+        return h;
+    }
+
     Chord* chordAt(int measureIdx, const Fraction& rtick) const
     {
         Segment* s = measure(measureIdx)->findSegmentR(SegmentType::ChordRest, rtick);
@@ -174,13 +186,7 @@ TEST_F(NotationCommandsTests, every_simple_command_is_one_named_step_or_none_whe
         return nullptr;
     };
     auto chordSymbol = [this]() -> EngravingItem* {
-        Segment* seg = measure(1)->first(SegmentType::ChordRest);
-        Harmony* h = Factory::createHarmony(seg);
-        h->setTrack(0);
-        h->setHarmony(u"C");
-        h->setXmlText(u"C");
-        seg->add(h);
-        layoutScore(score.get());
+        addHarmony(measure(1)->first(SegmentType::ChordRest), u"C");
         return nullptr;
     };
     auto dynamic = [this]() -> EngravingItem* {
@@ -567,13 +573,7 @@ protected:
     Harmony* editHarmonyAt(int measureIdx, const Fraction& rtick)
     {
         Measure* m = measure(measureIdx);
-        Segment* seg = m->getSegmentR(SegmentType::ChordRest, rtick);
-        Harmony* h = Factory::createHarmony(seg);
-        h->setTrack(0);
-        h->setHarmony(u"C");
-        h->setXmlText(u"C");
-        seg->add(h);
-        layoutScore(score.get());
+        Harmony* h = addHarmony(m->getSegmentR(SegmentType::ChordRest, rtick), u"C");
         interaction->startEditText(h, PointF());
         EXPECT_EQ(interaction->editedHarmony(), h);
         return h;
@@ -665,12 +665,7 @@ TEST_F(HarmonyNavigationTests, past_the_last_beat_of_the_score_nothing_is_left_b
 TEST_F(HarmonyNavigationTests, an_existing_chord_symbol_of_the_next_measure_is_edited_without_a_step)
 {
     build(3);
-    Segment* next = measure(2)->first(SegmentType::ChordRest);
-    Harmony* there = Factory::createHarmony(next);
-    there->setTrack(0);
-    there->setHarmony(u"G");
-    there->setXmlText(u"G");
-    next->add(there);
+    Harmony* there = addHarmony(measure(2)->first(SegmentType::ChordRest), u"G");
     editHarmonyAt(1, Fraction(0, 1));
     const size_t steps = undoStack->undoRedoActionCount();
     interaction->navigateToHarmonyInNearMeasure(MoveDirection::Right);

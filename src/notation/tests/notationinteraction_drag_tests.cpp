@@ -21,6 +21,7 @@
 #include "notation/internal/notationselection.h"
 
 #include "notationinteraction_testscore.h"
+#include "overlaypaint_testsupport.h"
 
 using namespace tes::notation;
 using namespace tes::engraving;
@@ -33,33 +34,7 @@ class NotationDragTests : public tes::notation::tests::InteractionScoreTest
 protected:
     static bool anyItem(const EngravingItem*) { return true; }
 
-    //! Whether the overlays drew a line (a two-point polyline) with a dotted pen.
-    bool paintsDottedLine()
-    {
-        auto recorder = std::make_shared<orva::draw::BufferedPaintProvider>();
-        {
-            orva::draw::Painter painter(recorder, "overlays");
-            interaction->paint(&painter, rendering::PaintOptions());
-            painter.endDraw();
-        }
-        const orva::draw::DrawDataPtr data = recorder->drawData();
-        bool dotted = false;
-        std::function<void(const orva::draw::DrawData::Item&)> walk = [&](const orva::draw::DrawData::Item& it) {
-            for (const orva::draw::DrawData::Data& d : it.datas) {
-                const auto state = data->states.find(d.state);
-                const bool dottedPen = state != data->states.end()
-                                       && state->second.pen.style() == orva::draw::PenStyle::DotLine;
-                for (const orva::draw::DrawPolygon& p : d.polygons) {
-                    dotted = dotted || (dottedPen && p.polygon.size() == 2);
-                }
-            }
-            for (const orva::draw::DrawData::Item& ch : it.children) {
-                walk(ch);
-            }
-        };
-        walk(data->item);
-        return dotted;
-    }
+    bool paintsDottedLine() { return tes::notation::tests::overlaysPaintDottedLine(*interaction); }
 
     //! The fixture's first layout goes straight to the renderer, past the score's own set-up
     //! of a layout, and places the first notes a little apart from where every later layout
@@ -148,12 +123,7 @@ TEST_F(NotationDragTests, a_dynamic_without_hairpins_moves_by_its_own_group_what
 {
     // The dynamic asks the predicate about the hairpins snapped to it, which are missing here;
     // a predicate that takes everything must not make it wait for a hairpin to move it.
-    Segment* seg = measureAt(1)->first(SegmentType::ChordRest);
-    Dynamic* dynamic = Factory::createDynamic(seg);
-    dynamic->setTrack(0);
-    dynamic->setDynamicType(u"p");
-    dynamic->setXmlText(u"<sym>dynamicPiano</sym>");
-    seg->add(dynamic);
+    Dynamic* dynamic = addDynamic(measureAt(1)->first(SegmentType::ChordRest), u"p", u"<sym>dynamicPiano</sym>");
     layOutAsTheScoreDoes();
 
     const double before = dynamic->canvasPos().y();

@@ -91,12 +91,7 @@ TEST_F(NotationOverlaysTests, a_range_is_outlined_with_a_pen_that_keeps_its_widt
 
 TEST_F(NotationOverlaysTests, grips_are_drawn_for_a_selected_dynamic_but_not_for_other_items_or_during_a_drag)
 {
-    Segment* seg = measureAt(1)->first(SegmentType::ChordRest);
-    Dynamic* dynamic = Factory::createDynamic(seg);
-    dynamic->setTrack(0);
-    dynamic->setDynamicType(u"f");
-    dynamic->setXmlText(u"<sym>dynamicForte</sym>");
-    seg->add(dynamic);
+    Dynamic* dynamic = addDynamic(measureAt(1)->first(SegmentType::ChordRest), u"f", u"<sym>dynamicForte</sym>");
     layoutScore(score.get());
 
     interaction->select({ staffText }, SelectType::SINGLE, 0);

@@ -15,6 +15,7 @@
 #include "draw/painter.h"
 
 #include "engraving/dom/chord.h"
+#include "engraving/dom/dynamic.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -111,6 +112,17 @@ protected:
         spec.measures = 4;
         spec.titleFrame = false;
         return spec;
+    }
+
+    //! A dynamic on the upper staff of the segment, of the type and text given; not laid out.
+    engraving::Dynamic* addDynamic(engraving::Segment* seg, const orva::String& type, const orva::String& xmlText)
+    {
+        engraving::Dynamic* dynamic = engraving::Factory::createDynamic(seg);
+        dynamic->setTrack(0);
+        dynamic->setDynamicType(type);
+        dynamic->setXmlText(xmlText);
+        seg->add(dynamic);
+        return dynamic;
     }
 
     engraving::Measure* measureAt(int idx) const

@@ -10,8 +10,6 @@
 
 #include "global/modularity/ioc.h"
 
-#include "draw/bufferedpaintprovider.h"
-#include "draw/painter.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/dynamic.h"
@@ -30,6 +28,7 @@
 #include "engraving/rw/compat/dummyelement.h"
 #include "notation/imasternotation.h"
 #include "notation/internal/notationinteraction.h"
+#include "notation/tests/overlaypaint_testsupport.h"
 #include "project/internal/notationproject.h"
 #include "project/internal/projectcreator.h"
 
@@ -154,33 +153,7 @@ protected:
         return n;
     }
 
-    //! Whether the overlays drew a line (a two-point polyline) with a dotted pen.
-    bool paintsDottedLine()
-    {
-        auto recorder = std::make_shared<orva::draw::BufferedPaintProvider>();
-        {
-            orva::draw::Painter painter(recorder, "overlays");
-            m_interaction->paint(&painter, rendering::PaintOptions());
-            painter.endDraw();
-        }
-        const orva::draw::DrawDataPtr data = recorder->drawData();
-        bool dotted = false;
-        std::function<void(const orva::draw::DrawData::Item&)> walk = [&](const orva::draw::DrawData::Item& it) {
-            for (const orva::draw::DrawData::Data& d : it.datas) {
-                const auto state = data->states.find(d.state);
-                const bool dottedPen = state != data->states.end()
-                                       && state->second.pen.style() == orva::draw::PenStyle::DotLine;
-                for (const orva::draw::DrawPolygon& p : d.polygons) {
-                    dotted = dotted || (dottedPen && p.polygon.size() == 2);
-                }
-            }
-            for (const orva::draw::DrawData::Item& ch : it.children) {
-                walk(ch);
-            }
-        };
-        walk(data->item);
-        return dotted;
-    }
+    bool paintsDottedLine() { return tes::notation::tests::overlaysPaintDottedLine(*m_interaction); }
 
     void selectMeasures(int from, int to)
     {
