@@ -16,6 +16,22 @@ endif()
 if(TES_SANITIZER_FLAGS)
     add_compile_options(${TES_SANITIZER_FLAGS})
     add_link_options(${TES_SANITIZER_FLAGS})
+    # The sanitizers' check data is a third of each test executable, and as a
+    # position-independent executable every pointer in it is relocated at each start:
+    # a fixed load address saves about 0.5 s per process (the host tests start the
+    # host many times) and a quarter of the disk. The release host stays relocatable.
+    add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
+endif()
+
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    # A dozen executables of several hundred megabytes each: compressed line tables
+    # and archives that point at their objects instead of copying them keep the
+    # test tree small enough for a crowded build disk.
+    add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--compress-debug-sections=zlib>")
+    foreach(lang C CXX)
+        set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+        set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+    endforeach()
 endif()
 
 set(TES_SOURCE_ROOT "${CMAKE_SOURCE_DIR}/src")
