@@ -6,6 +6,7 @@
 
 #include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -317,8 +318,55 @@ void QPainterProvider::drawTextWorkaround(const Font& f, const PointF& pos, cons
     m_painter->restore();
 }
 
+const QGlyphRun* QPainterProvider::symbolGlyphRun(char32_t ucs4Code)
+{
+    if (m_glyphRunTarget < 0) {
+        // Only the PDF engine: it writes the same glyph for a glyph run as for the shaped
+        // text, while others (SVG) write the characters they are given.
+        const QPaintEngine* engine = m_painter->paintEngine();
+        m_glyphRunTarget = engine && engine->type() == QPaintEngine::Pdf ? 1 : 0;
+    }
+    if (!m_glyphRunTarget) {
+        return nullptr;
+    }
+
+    SymbolRuns* entry = nullptr;
+    for (SymbolRuns& e : m_symbolRuns) {
+        if (e.font == m_font && e.font.pixelSize() == m_font.pixelSize()) {
+            entry = &e;
+            break;
+        }
+    }
+    if (!entry) {
+        if (m_symbolRuns.size() >= 8) {
+            m_symbolRuns.clear();
+        }
+        entry = &m_symbolRuns.emplace_back(SymbolRuns { m_font, QRawFont::fromFont(m_painter->font()), {} });
+    }
+    if (!entry->rawFont.isValid()) {
+        return nullptr;
+    }
+
+    auto it = entry->runs.find(ucs4Code);
+    if (it == entry->runs.end()) {
+        QGlyphRun run;
+        const QList<quint32> glyphs = entry->rawFont.glyphIndexesForString(SymbolCache::instance().text(ucs4Code));
+        if (glyphs.size() == 1 && glyphs.front() != 0) {
+            run.setRawFont(entry->rawFont);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions({ QPointF(0, 0) });
+        }
+        it = entry->runs.emplace(ucs4Code, std::move(run)).first;
+    }
+    return it->second.isEmpty() ? nullptr : &it->second;
+}
+
 void QPainterProvider::drawSymbol(const PointF& point, char32_t ucs4Code)
 {
+    if (const QGlyphRun* run = symbolGlyphRun(ucs4Code)) {
+        m_painter->drawGlyphRun(point.toQPointF(), *run);
+        return;
+    }
     m_painter->drawText(point.toQPointF(), SymbolCache::instance().text(ucs4Code));
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <QGlyphRun>
+#include <QRawFont>
 
 #include "draw/ipaintprovider.h"
 
@@ -76,6 +81,18 @@ public:
 
 private:
     void readStateFromPainter();
+    const QGlyphRun* symbolGlyphRun(char32_t ucs4Code);
+
+    // A music symbol is one glyph of the current font: on a PDF the glyph is drawn by its
+    // index, with no text shaping per symbol. Runs are kept per font; an empty run means
+    // the font lacks the glyph and the text path (with its font fallback) draws it.
+    struct SymbolRuns {
+        Font font;
+        QRawFont rawFont;
+        std::unordered_map<char32_t, QGlyphRun> runs;
+    };
+    std::vector<SymbolRuns> m_symbolRuns;
+    int m_glyphRunTarget = -1; // unknown, 0 or 1
 
     QPainter* m_painter = nullptr;
     bool m_overship = false;

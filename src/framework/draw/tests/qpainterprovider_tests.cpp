@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "draw/internal/pixmapcache.h"
@@ -305,4 +306,65 @@ TEST(QPainterProviderTests, pdf_with_paths_text_and_symbols_embeds_bravura)
     }
     EXPECT_TRUE(bravuraEmbedded) << fonts.toStdString();
     EXPECT_TRUE(serifEmbedded) << fonts.toStdString();
+}
+
+namespace {
+// A one-page PDF drawn by the given function, without its creation date.
+QByteArray pdfWithoutDate(const std::function<void(QPainter&, IPaintProvider&)>& draw)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF());
+        QPainter qp(&writer);
+        QPainterProvider provider(&qp);
+        draw(qp, provider);
+        qp.end();
+    }
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeIf([](const QByteArray& l) { return l.contains("CreationDate"); });
+    return lines.join('\n');
+}
+}
+
+// Symbols reach the PDF by glyph index, without shaping: the document must be the one the
+// shaped text makes, for glyphs the music font has and for one it lacks (font fallback).
+TEST(QPainterProviderTests, symbols_on_a_pdf_write_what_the_shaped_text_writes)
+{
+    tests::registerTestFonts();
+    struct Case {
+        const char* name;
+        double pointSize;
+        std::vector<char32_t> codes;
+    };
+    const Case cases[] = {
+        { "clef, note heads and a repeat", 20.0, { 0xE050, 0xE0A4, 0xE0A3, 0xE0A4, 0xE040 } },
+        { "small accidentals", 7.5, { 0xE260, 0xE261, 0xE262 } },
+        { "a letter the music font lacks", 20.0, { 0xE050, U'ж', 0xE0A4 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Font font(String(u"Bravura"), Font::Type::MusicSymbol);
+        font.setPointSizeF(c.pointSize);
+        auto place = [](size_t i) { return PointF(500.0 + 300.0 * double(i), 1000.0); };
+
+        const QByteArray bySymbols = pdfWithoutDate([&](QPainter&, IPaintProvider& provider) {
+            provider.setFont(font);
+            for (size_t i = 0; i < c.codes.size(); ++i) {
+                provider.drawSymbol(place(i), c.codes[i]);
+            }
+        });
+        const QByteArray byText = pdfWithoutDate([&](QPainter& qp, IPaintProvider&) {
+            qp.setFont(font.toQFont());
+            for (size_t i = 0; i < c.codes.size(); ++i) {
+                qp.drawText(place(i).toQPointF(), QString::fromUcs4(&c.codes[i], 1));
+            }
+        });
+        EXPECT_GT(bySymbols.size(), 1000);
+        EXPECT_EQ(bySymbols, byText);
+    }
 }
