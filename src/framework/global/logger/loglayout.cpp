@@ -129,16 +129,47 @@ std::string LogLayout::formatDateTime(const DateTime& datetime) const
     return formatDate(datetime.date) + "T" + formatTime(datetime.time);
 }
 
+namespace {
+// A value of 0 to 10^width - 1 as exactly width digits, as "%0<width>d" prints it. Every
+// line of a log file carries a date and a time: printf's format parsing was most of it.
+bool putDigits(char* out, int value, int width)
+{
+    int limit = 1;
+    for (int i = 0; i < width; ++i) {
+        limit *= 10;
+    }
+    if (value < 0 || value >= limit) {
+        return false;
+    }
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return true;
+}
+}
+
 std::string LogLayout::formatDate(const Date& date) const
 {
     char buf[64];
+    const std::to_chars_result year = std::to_chars(buf, buf + 16, date.year);
+    char* p = year.ptr;
+    p[0] = '-';
+    p[3] = '-';
+    if (putDigits(p + 1, date.month, 2) && putDigits(p + 4, date.day, 2)) {
+        return std::string(buf, size_t(p + 6 - buf));
+    }
     std::snprintf(buf, sizeof(buf), "%d-%02d-%02d", date.year, date.month, date.day);
     return buf;
 }
 
 std::string LogLayout::formatTime(const Time& time) const
 {
-    char buf[64];
+    char buf[64] = "00:00:00.000";
+    if (putDigits(buf, time.hour, 2) && putDigits(buf + 3, time.min, 2) && putDigits(buf + 6, time.sec, 2)
+        && putDigits(buf + 9, time.msec, 3)) {
+        return std::string(buf, 12);
+    }
     std::snprintf(buf, sizeof(buf), "%02d:%02d:%02d.%03d", time.hour, time.min, time.sec, time.msec);
     return buf;
 }

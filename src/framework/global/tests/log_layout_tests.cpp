@@ -151,6 +151,11 @@ TEST(LogLayoutTests, date_and_time_texts)
     EXPECT_EQ(layout.formatDate({ 7, 3, 2025 }), "2025-03-07");
     EXPECT_EQ(layout.formatTime({ 42, 3, 5, 9 }), "09:05:03.042");
     EXPECT_EQ(layout.formatDateTime(DateTime()), "0-00-00T00:00:00.000");
+    EXPECT_EQ(layout.formatDate({ 31, 12, 12345 }), "12345-12-31");
+    EXPECT_EQ(layout.formatTime({ 999, 59, 59, 23 }), "23:59:59.999");
+    // Values out of their range are printed whole, as printf prints them.
+    EXPECT_EQ(layout.formatDate({ -1, 100, -7 }), "-7-100--1");
+    EXPECT_EQ(layout.formatTime({ 1000, 5, 0, 123 }), "123:00:05.1000");
 }
 
 TEST(LogLayoutTests, thread_text_names_the_layouts_thread_and_shows_others_as_handles)
