@@ -88,8 +88,8 @@ void BspTree::initialize(const RectF& rect, int depth, int index)
 void BspTree::clear()
 {
     m_leafCount = 0;
-    m_nodes.clear();
-    m_leaves.clear();
+    std::vector<Node>().swap(m_nodes);
+    std::vector<std::vector<EngravingItem*> >().swap(m_leaves);
 }
 
 void BspTree::insert(EngravingItem* item)

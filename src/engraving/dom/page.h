@@ -57,6 +57,13 @@ public:
 
     //! Marks the spatial index stale; the next query rebuilds it.
     void invalidateBspTree() { m_bspTreeValid = false; }
+    //! Frees the spatial index; the next query rebuilds it. An export paints each page once
+    //! and need not hold every page's index until the end.
+    void releaseBspTree()
+    {
+        m_bspTree.clear();
+        m_bspTreeValid = false;
+    }
     bool bspTreeValid() const { return m_bspTreeValid; }
 
     void scanElements(std::function<void(EngravingItem*)> func) override;

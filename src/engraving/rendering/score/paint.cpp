@@ -176,6 +176,10 @@ void Paint::paintScore(Painter* painter, Score* score, const ScorePaintOptions& 
 
                 const std::vector<EngravingItem*> found = page->items(paintFinite(paintRect.translated(-pagePos)));
                 items.assign(found.begin(), found.end());
+                if (opt.forPrint) {
+                    // A long score's indexes would otherwise all be held at the end of an export.
+                    page->releaseBspTree();
+                }
                 paintItems(*painter, items, opt);
 
                 if (ownClipping) {

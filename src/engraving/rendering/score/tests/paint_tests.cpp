@@ -293,6 +293,23 @@ TEST_F(PaintScoreTests, painting_restores_the_printing_flag_and_leaves_pdf_print
     Quenor::pdfPrinting = false;
 }
 
+// An export frees each page's spatial index once the page is painted (the next query builds
+// it again); painting on screen keeps the indexes for the hit tests that follow.
+TEST_F(PaintScoreTests, export_painting_frees_the_page_indexes_and_screen_painting_keeps_them)
+{
+    addPages(2);
+    for (const bool forPrint : { false, true, false }) {
+        SCOPED_TRACE(forPrint ? "export" : "screen");
+        IScoreRenderer::ScorePaintOptions opt = countingOptions();
+        opt.forPrint = forPrint;
+        Paint::paintScore(painter.get(), score.get(), opt);
+        for (Page* page : score->pages()) {
+            EXPECT_EQ(page->bspTreeValid(), !forPrint);
+        }
+    }
+    EXPECT_EQ(pageObjects().size(), 6u);
+}
+
 TEST_F(PaintScoreTests, page_size_in_inches_comes_from_the_first_page_or_the_style)
 {
     EXPECT_EQ(Paint::pageSizeInch(nullptr), orva::SizeF());
