@@ -476,6 +476,19 @@ bool Shape::intersects(const Shape& other) const
     return false;
 }
 
+bool Shape::intersects(const PointF& offset, const Shape& other, const PointF& otherOffset) const
+{
+    for (const ShapeElement& o : other.m_elements) {
+        const RectF r = o.rect().translated(otherOffset);
+        for (const ShapeElement& e : m_elements) {
+            if (e.rect().translated(offset).intersects(r)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void Shape::paint(orva::draw::Painter& painter) const
 {
     for (const ShapeElement& e : m_elements) {

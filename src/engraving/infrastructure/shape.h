@@ -114,6 +114,9 @@ public:
     bool contains(const orva::PointF& p) const;
     bool intersects(const orva::RectF& r) const;
     bool intersects(const Shape& other) const;
+    //! Whether this shape moved by offset meets other moved by otherOffset: the test of the
+    //! two translated copies, without making them.
+    bool intersects(const orva::PointF& offset, const Shape& other, const orva::PointF& otherOffset) const;
 
     void paint(orva::draw::Painter& painter) const;
 

@@ -103,6 +103,39 @@ TEST(ShapeTests, contains_edges_but_not_zero_width)
     EXPECT_FALSE(s.contains(PointF(3, 1)));
 }
 
+// The in-place test answers what the test of two translated copies answers, edges included.
+TEST(ShapeTests, intersects_at_offsets_matches_translated_copies)
+{
+    Shape a;
+    a.add(RectF(0, 0, 2, 2));
+    a.add(RectF(4, 0, 1, 3));
+    Shape b;
+    b.add(RectF(0, 0, 1, 1));
+    const Shape empty;
+    struct Case {
+        PointF offset;
+        PointF otherOffset;
+    };
+    const Case cases[] = {
+        { PointF(0, 0), PointF(0, 0) },      // overlap
+        { PointF(0, 0), PointF(2.5, 0) },    // in the gap between a's elements
+        { PointF(0, 0), PointF(2, 0) },      // touching an edge
+        { PointF(1, 5), PointF(5, 6) },      // both moved, meeting the second element
+        { PointF(-10, 0), PointF(10, 0) },   // far apart
+        { PointF(0.1, 0.2), PointF(4.3, 2.9) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.offset.x() << "," << c.offset.y() << " / " << c.otherOffset.x() << ","
+                                          << c.otherOffset.y());
+        EXPECT_EQ(a.intersects(c.offset, b, c.otherOffset), a.translated(c.offset).intersects(b.translated(c.otherOffset)));
+        EXPECT_EQ(b.intersects(c.otherOffset, a, c.offset), a.intersects(c.offset, b, c.otherOffset));
+    }
+    EXPECT_TRUE(a.intersects(PointF(), b, PointF()));
+    EXPECT_FALSE(a.intersects(PointF(), b, PointF(2.5, 0)));
+    EXPECT_FALSE(a.intersects(PointF(), empty, PointF()));
+    EXPECT_FALSE(empty.intersects(PointF(), a, PointF()));
+}
+
 TEST(ShapeTests, dump)
 {
     MasterScore score;

@@ -1578,9 +1578,19 @@ void HorizontalSpacing::computeNotePadding(const Note* note, const EngravingItem
         touchesInTime = end == item2->rtick();
     }
     if (sameTrack || touchesInTime) {
-        const Shape s1 = note->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(note->ldata()->pos());
-        const Shape s2 = item2->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED).translated(item2->ldata()->pos());
-        if (s1.intersects(s2)) {
+        // Asked for every pair of neighbouring notes: without parentheses to add, the stored
+        // shapes are tested in place instead of on translated copies.
+        const EngravingItem::LayoutData* ld1 = note->ldata();
+        const EngravingItem::LayoutData* ld2 = item2->ldata();
+        bool overlap = false;
+        if (!note->leftParen() && !note->rightParen() && !item2->leftParen() && !item2->rightParen()) {
+            overlap = ld1->storedShape().intersects(ld1->pos(), ld2->storedShape(), ld2->pos());
+        } else {
+            const Shape s1 = ld1->shape(LD_ACCESS::MAYBE_NOTINITED).translated(ld1->pos());
+            const Shape s2 = ld2->shape(LD_ACCESS::MAYBE_NOTINITED).translated(ld2->pos());
+            overlap = s1.intersects(s2);
+        }
+        if (overlap) {
             padding = std::max(padding, hsMM(note, Sid::minNoteDistance));
         }
     }
