@@ -892,9 +892,9 @@ void checkFinite(const RectF& r)
 void EngravingItem::LayoutData::setBbox(const RectF& r)
 {
     checkFinite(r);
-    Shape s;
-    s.setBBox(r, m_item);
-    m_shape = s;
+    // Every layout of every item sets its box: no temporary shape, and the stored shape's
+    // memory is reused.
+    m_shape.reset(r, m_item);
 }
 
 void EngravingItem::LayoutData::addBbox(const RectF& r)

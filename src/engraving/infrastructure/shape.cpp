@@ -83,6 +83,14 @@ void Shape::setBBox(const RectF& r, const EngravingItem* p)
     invalidateBBox();
 }
 
+void Shape::reset(const RectF& r, const EngravingItem* p)
+{
+    m_type = Type::Fixed;
+    m_elements.clear();
+    m_elements.emplace_back(r, p);
+    invalidateBBox();
+}
+
 void Shape::addBBox(const RectF& r)
 {
     if (m_elements.empty()) {

@@ -62,6 +62,8 @@ public:
     void addHorizontalSpacing(const EngravingItem* item, double left, double right);
 
     void setBBox(const orva::RectF& r, const EngravingItem* p = nullptr);
+    //! Becomes Shape(r, p) in place, keeping its memory for the next rectangles.
+    void reset(const orva::RectF& r, const EngravingItem* p = nullptr);
     void addBBox(const orva::RectF& r);
 
     void remove(const orva::RectF& r);

@@ -136,6 +136,22 @@ TEST(ShapeTests, intersects_at_offsets_matches_translated_copies)
     EXPECT_FALSE(empty.intersects(PointF(), a, PointF()));
 }
 
+TEST(ShapeTests, reset_makes_the_fixed_shape_of_one_rectangle)
+{
+    const RectF r(1, 2, 3, 4);
+    Shape s;
+    s.add(RectF(0, 0, 9, 9));
+    s.add(RectF(20, 0, 1, 1));
+    EXPECT_EQ(s.bbox(), RectF(0, 0, 21, 9));
+    s.reset(r);
+    const Shape fresh(r);
+    EXPECT_EQ(s.type(), Shape::Type::Fixed);
+    EXPECT_EQ(s.type(), fresh.type());
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s.elements().front().rect(), r);
+    EXPECT_EQ(s.bbox(), fresh.bbox());
+}
+
 TEST(ShapeTests, dump)
 {
     MasterScore score;
