@@ -903,6 +903,11 @@ void EngravingItem::LayoutData::addBbox(const RectF& r)
     m_shape.add(r, m_item);
 }
 
+const Shape* EngravingItem::LayoutData::shapeIfStored() const
+{
+    return !m_item || (!m_item->leftParen() && !m_item->rightParen()) ? &m_shape : nullptr;
+}
+
 Shape EngravingItem::LayoutData::shape(LD_ACCESS mode) const
 {
     (void)mode;

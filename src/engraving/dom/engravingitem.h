@@ -182,6 +182,9 @@ public:
 
         Shape shape(LD_ACCESS mode = LD_ACCESS::NORMAL) const;
         const Shape& storedShape() const { return m_shape; }
+        //! The stored shape when shape() returns it unchanged (no parentheses to add), else
+        //! null: layout reads it in place instead of copying it.
+        const Shape* shapeIfStored() const;
         void setShape(const Shape& s) { m_shape = s; }
         void clearShape() { m_shape.clear(); }
 

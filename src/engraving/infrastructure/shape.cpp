@@ -61,6 +61,16 @@ void Shape::add(const Shape& s)
     invalidateBBox();
 }
 
+void Shape::addTranslated(const Shape& s, const PointF& offset)
+{
+    m_type = Type::Composite;
+    m_elements.reserve(m_elements.size() + s.m_elements.size());
+    for (const ShapeElement& e : s.m_elements) {
+        m_elements.emplace_back(e.rect().translated(offset), e.item(), e.excludeFromSkyline());
+    }
+    invalidateBBox();
+}
+
 void Shape::addHorizontalSpacing(const EngravingItem* item, double left, double right)
 {
     // A spacing element never has zero width.

@@ -59,6 +59,8 @@ public:
     void add(const ShapeElement& e);
     void add(const orva::RectF& r, const EngravingItem* p = nullptr) { add(ShapeElement(r, p)); }
     void add(const Shape& s);
+    //! add(s.translated(offset)) without the translated copy.
+    void addTranslated(const Shape& s, const orva::PointF& offset);
     void addHorizontalSpacing(const EngravingItem* item, double left, double right);
 
     void setBBox(const orva::RectF& r, const EngravingItem* p = nullptr);

@@ -152,6 +152,27 @@ TEST(ShapeTests, reset_makes_the_fixed_shape_of_one_rectangle)
     EXPECT_EQ(s.bbox(), fresh.bbox());
 }
 
+TEST(ShapeTests, add_translated_is_adding_the_translated_copy)
+{
+    Shape src;
+    src.add(RectF(0, 0, 2, 2));
+    src.add(ShapeElement(RectF(3, 1, 1, 1), nullptr, true));
+    const PointF off(1.5, -2.25);
+    for (const Shape& source : { src, Shape() }) {
+        Shape byCopy(RectF(9, 9, 1, 1));
+        Shape inPlace(RectF(9, 9, 1, 1));
+        byCopy.add(source.translated(off));
+        inPlace.addTranslated(source, off);
+        EXPECT_EQ(inPlace.type(), byCopy.type());
+        ASSERT_EQ(inPlace.size(), byCopy.size());
+        for (size_t i = 0; i < inPlace.size(); ++i) {
+            EXPECT_EQ(inPlace.elements()[i].rect(), byCopy.elements()[i].rect());
+            EXPECT_EQ(inPlace.elements()[i].excludeFromSkyline(), byCopy.elements()[i].excludeFromSkyline());
+        }
+        EXPECT_EQ(inPlace.bbox(), byCopy.bbox());
+    }
+}
+
 TEST(ShapeTests, dump)
 {
     MasterScore score;

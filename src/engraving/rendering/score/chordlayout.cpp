@@ -455,7 +455,11 @@ bool chordEligible(const EngravingItem* e)
 
 void chordAddItemShape(Shape& shape, const EngravingItem* e)
 {
-    shape.add(e->ldata()->shape().translated(e->pos()));
+    if (const Shape* stored = e->ldata()->shapeIfStored()) {
+        shape.addTranslated(*stored, e->pos());
+    } else {
+        shape.addTranslated(e->ldata()->shape(), e->pos());
+    }
 }
 }
 

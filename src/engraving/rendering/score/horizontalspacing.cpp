@@ -1582,9 +1582,11 @@ void HorizontalSpacing::computeNotePadding(const Note* note, const EngravingItem
         // shapes are tested in place instead of on translated copies.
         const EngravingItem::LayoutData* ld1 = note->ldata();
         const EngravingItem::LayoutData* ld2 = item2->ldata();
+        const Shape* stored1 = ld1->shapeIfStored();
+        const Shape* stored2 = ld2->shapeIfStored();
         bool overlap = false;
-        if (!note->leftParen() && !note->rightParen() && !item2->leftParen() && !item2->rightParen()) {
-            overlap = ld1->storedShape().intersects(ld1->pos(), ld2->storedShape(), ld2->pos());
+        if (stored1 && stored2) {
+            overlap = stored1->intersects(ld1->pos(), *stored2, ld2->pos());
         } else {
             const Shape s1 = ld1->shape(LD_ACCESS::MAYBE_NOTINITED).translated(ld1->pos());
             const Shape s2 = ld2->shape(LD_ACCESS::MAYBE_NOTINITED).translated(ld2->pos());
