@@ -48,9 +48,7 @@ QByteArray writePdf(bool recorded, const PagePainting& paint, size_t pagesAhead 
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF());
+    tests::setUpTestPdf(writer);
     {
         Painter painter(&writer, "pdf");
         if (recorded) {
@@ -60,11 +58,7 @@ QByteArray writePdf(bool recorded, const PagePainting& paint, size_t pagesAhead 
         }
         painter.endDraw();
     }
-    const qsizetype date = bytes.indexOf("/CreationDate (");
-    if (date >= 0) {
-        bytes.remove(date, bytes.indexOf(')', date) + 1 - date);
-    }
-    return bytes;
+    return tests::withoutCreationDate(bytes);
 }
 }
 

@@ -251,9 +251,7 @@ TEST(QPainterProviderTests, pdf_with_paths_text_and_symbols_embeds_bravura)
         QBuffer buffer(&pdfBytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
-        writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF());
+        tests::setUpTestPdf(writer);
 
         Painter painter(&writer, "pdf");
         tests::drawTestPage(painter);
@@ -317,17 +315,13 @@ QByteArray pdfWithoutDate(const std::function<void(QPainter&, IPaintProvider&)>&
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
-        writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF());
+        tests::setUpTestPdf(writer);
         QPainter qp(&writer);
         QPainterProvider provider(&qp);
         draw(qp, provider);
         qp.end();
     }
-    QList<QByteArray> lines = bytes.split('\n');
-    lines.removeIf([](const QByteArray& l) { return l.contains("CreationDate"); });
-    return lines.join('\n');
+    return tests::withoutCreationDate(bytes);
 }
 }
 

@@ -1,10 +1,33 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMarginsF>
+#include <QPageSize>
+#include <QPdfWriter>
+
 #include "draw/painter.h"
 
 #include "testfonts.h"
 
 namespace orva::draw::tests {
+// The test documents: A4 at 1200 dpi without margins.
+inline void setUpTestPdf(QPdfWriter& writer)
+{
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF());
+}
+
+// A written PDF without its creation date, the one part that differs from run to run.
+inline QByteArray withoutCreationDate(QByteArray bytes)
+{
+    const qsizetype date = bytes.indexOf("/CreationDate (");
+    if (date >= 0) {
+        bytes.remove(date, bytes.indexOf(')', date) + 1 - date);
+    }
+    return bytes;
+}
+
 // A small page: a staff line, a filled box, an ellipse, a bar line, a clef and a note
 // head in Bravura, and two texts in FreeSerif, inside one named page object.
 inline void drawTestPage(Painter& painter)
