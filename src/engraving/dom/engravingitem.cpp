@@ -903,15 +903,16 @@ void EngravingItem::LayoutData::addBbox(const RectF& r)
     m_shape.add(r, m_item);
 }
 
-const Shape* EngravingItem::LayoutData::shapeIfStored() const
-{
-    return !m_item || (!m_item->leftParen() && !m_item->rightParen()) ? &m_shape : nullptr;
-}
-
 Shape EngravingItem::LayoutData::shape(LD_ACCESS mode) const
 {
     (void)mode;
-    if (!m_item) {
+    Shape scratch;
+    return shapeRef(scratch);
+}
+
+const Shape& EngravingItem::LayoutData::shapeRef(Shape& scratch) const
+{
+    if (!m_item || (!m_item->leftParen() && !m_item->rightParen())) {
         return m_shape;
     }
     switch (m_item->type()) {
@@ -929,13 +930,14 @@ Shape EngravingItem::LayoutData::shape(LD_ACCESS mode) const
         break;
     }
     // Only the other items carry their parentheses' outline: copy just for them.
-    Shape s = m_shape;
+    scratch = m_shape;
     for (const Parenthesis* p : { m_item->leftParen(), m_item->rightParen() }) {
         if (p && !p->flag(ElementFlag::INVISIBLE) && !p->flag(ElementFlag::NO_AUTOPLACE) && !p->ldata()->isSkipDraw()) {
-            s.add(p->ldata()->shape(LD_ACCESS::NORMAL).translated(p->pos()));
+            Shape parenScratch;
+            scratch.addTranslated(p->ldata()->shapeRef(parenScratch), p->pos());
         }
     }
-    return s;
+    return scratch;
 }
 
 void EngravingItem::LayoutData::connectItemSnappedBefore(EngravingItem* itemBefore)

@@ -182,9 +182,9 @@ public:
 
         Shape shape(LD_ACCESS mode = LD_ACCESS::NORMAL) const;
         const Shape& storedShape() const { return m_shape; }
-        //! The stored shape when shape() returns it unchanged (no parentheses to add), else
-        //! null: layout reads it in place instead of copying it.
-        const Shape* shapeIfStored() const;
+        //! What shape() returns, without the copy: the stored shape itself, or the shape with
+        //! the parentheses' outline made in scratch.
+        const Shape& shapeRef(Shape& scratch) const;
         void setShape(const Shape& s) { m_shape = s; }
         void clearShape() { m_shape.clear(); }
 

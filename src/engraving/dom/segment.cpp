@@ -783,17 +783,11 @@ orva::PointF finite(const orva::PointF& p)
 //! Appends the item's shape moved by an offset, without a temporary shape.
 void addShapeOf(Shape& dst, const EngravingItem* e, const orva::PointF& off)
 {
-    auto append = [&dst, &off](const Shape& src) {
-        for (const ShapeElement& el : src.elements()) {
-            ShapeElement moved = el;
-            moved.translate(off);
-            dst.add(moved);
-        }
-    };
-    if (const Shape* stored = e->ldata()->shapeIfStored()) {
-        append(*stored);
-    } else {
-        append(e->ldata()->shape(LD_ACCESS::MAYBE_NOTINITED));
+    Shape scratch;
+    const Shape& src = e->ldata()->shapeRef(scratch);
+    // An item without outline leaves the segment's shape as it is, its type included.
+    if (!src.empty()) {
+        dst.addTranslated(src, off);
     }
 }
 

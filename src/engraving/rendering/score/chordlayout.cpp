@@ -455,11 +455,8 @@ bool chordEligible(const EngravingItem* e)
 
 void chordAddItemShape(Shape& shape, const EngravingItem* e)
 {
-    if (const Shape* stored = e->ldata()->shapeIfStored()) {
-        shape.addTranslated(*stored, e->pos());
-    } else {
-        shape.addTranslated(e->ldata()->shape(), e->pos());
-    }
+    Shape scratch;
+    shape.addTranslated(e->ldata()->shapeRef(scratch), e->pos());
 }
 }
 

@@ -1578,21 +1578,13 @@ void HorizontalSpacing::computeNotePadding(const Note* note, const EngravingItem
         touchesInTime = end == item2->rtick();
     }
     if (sameTrack || touchesInTime) {
-        // Asked for every pair of neighbouring notes: without parentheses to add, the stored
-        // shapes are tested in place instead of on translated copies.
+        // Asked for every pair of neighbouring notes: the shapes are tested in place at their
+        // positions instead of on translated copies.
         const EngravingItem::LayoutData* ld1 = note->ldata();
         const EngravingItem::LayoutData* ld2 = item2->ldata();
-        const Shape* stored1 = ld1->shapeIfStored();
-        const Shape* stored2 = ld2->shapeIfStored();
-        bool overlap = false;
-        if (stored1 && stored2) {
-            overlap = stored1->intersects(ld1->pos(), *stored2, ld2->pos());
-        } else {
-            const Shape s1 = ld1->shape(LD_ACCESS::MAYBE_NOTINITED).translated(ld1->pos());
-            const Shape s2 = ld2->shape(LD_ACCESS::MAYBE_NOTINITED).translated(ld2->pos());
-            overlap = s1.intersects(s2);
-        }
-        if (overlap) {
+        Shape scratch1;
+        Shape scratch2;
+        if (ld1->shapeRef(scratch1).intersects(ld1->pos(), ld2->shapeRef(scratch2), ld2->pos())) {
             padding = std::max(padding, hsMM(note, Sid::minNoteDistance));
         }
     }

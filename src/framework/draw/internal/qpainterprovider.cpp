@@ -20,6 +20,12 @@ using namespace orva::draw;
 static_assert(sizeof(PointF) == sizeof(QPointF), "points are handed to Qt in place");
 
 namespace {
+// Fonts that make the same Qt font: equal, and of the same pixel size (which equality leaves out).
+bool sameQtFont(const Font& a, const Font& b)
+{
+    return a == b && a.pixelSize() == b.pixelSize();
+}
+
 // Single-character strings of the symbols drawn so far, built once per code point.
 class SymbolCache
 {
@@ -147,7 +153,7 @@ void QPainterProvider::setViewport(const RectF&)
 void QPainterProvider::setFont(const Font& font)
 {
     // Setting a Qt font is costly; an equal font (same pixel size too) is skipped.
-    if (m_font == font && m_font.pixelSize() == font.pixelSize()) {
+    if (sameQtFont(m_font, font)) {
         return;
     }
     m_painter->setFont(font.toQFont());
@@ -332,7 +338,7 @@ const QGlyphRun* QPainterProvider::symbolGlyphRun(char32_t ucs4Code)
 
     SymbolRuns* entry = nullptr;
     for (SymbolRuns& e : m_symbolRuns) {
-        if (e.font == m_font && e.font.pixelSize() == m_font.pixelSize()) {
+        if (sameQtFont(e.font, m_font)) {
             entry = &e;
             break;
         }
