@@ -195,6 +195,12 @@ function(tes_add_tests target)
     add_executable(${target} ${srcs})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} tes_testing GTest::gmock GTest::gtest)
     tes_set_warnings(${target})
+    # The test sources themselves are compiled without optimisation (still instrumented):
+    # under the sanitizers the optimiser spends twice the time of the whole compile on the
+    # test macros' expansions, while the tests' running time is the libraries' work.
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
     tes_use_pch(${target} tests.h)
     tes_use_unity(${target})
     if(NOT ARG_SHARDS)

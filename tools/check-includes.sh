@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Include rules the compiler does not enforce, checked before every test build.
-#  1. No source includes the same header twice.
+# Include rules the compiler does not enforce, checked before every test build, in one pass
+# over the sources (a few seconds even on a busy machine):
+#  1. No source includes the same header twice, however the include is spelled ("x.h",
+#     "dir/x.h" or "../dir/x.h" all name one file).
 #  2. The score model (engraving/dom) reaches into editing, reading/writing and layout only
-#     through the includes listed in tools/dom-includes.allow. The list may shrink, never grow:
-#     a new include of that kind fails; one that is gone must leave the list too
+#     through the includes listed in tools/dom-includes.allow, each with its reason after a
+#     "#". The list may shrink, never grow without a decision in review: a new include of that
+#     kind fails, so does a line without a reason; one that is gone must leave the list too
 #     (`tools/check-includes.sh --shrink` removes such lines and nothing else).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-allow="$root/tools/dom-includes.allow"
-cd "$root"
 
 shrink=0
 if [ "${1:-}" = "--shrink" ]; then
@@ -18,49 +19,111 @@ elif [ $# -gt 0 ]; then
     exit 2
 fi
 
-status=0
-sources() {
-    find src preview benchmarks fuzz -type d -name build -prune -o \
-        -type f \( -name '*.h' -o -name '*.cpp' \) -print | LC_ALL=C sort
-}
+exec python3 - "$root" "$shrink" <<'PY'
+import os
+import re
+import sys
 
-# 1. Duplicate include lines.
-while IFS= read -r f; do
-    dups="$(grep -E '^[[:space:]]*#[[:space:]]*include' "$f" | sed -E 's/[[:space:]]+//g; s/^#include/#include /' \
-        | LC_ALL=C sort | uniq -d || true)"
-    if [ -n "$dups" ]; then
-        echo "$f includes more than once: $(echo "$dups" | tr '\n' ' ')" >&2
-        status=1
-    fi
-done < <(sources)
+root, shrink = sys.argv[1], sys.argv[2] == "1"
+os.chdir(root)
+allow_path = "tools/dom-includes.allow"
+# Where quoted includes are looked up after the including file's own folder (the targets'
+# include folders).
+include_roots = ["src", "src/framework", "."]
+include_re = re.compile(r'^\s*#\s*include\s*(["<])([^">]+)[">]')
+wall_re = re.compile(r"^engraving/(editing|rw|rendering)/")
 
-# 2. The model's wall: today's includes of editing, rw and rendering, as "file header" lines.
-current="$(mktemp)"
-trap 'rm -f "$current"' EXIT
-find src/engraving/dom -path src/engraving/dom/tests -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) -print \
-    | LC_ALL=C sort | while IFS= read -r f; do
-    { grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"engraving/(editing|rw|rendering)/' "$f" || true; } \
-        | sed -E 's/^[^"]*"([^"]*)".*$/\1/' | sed "s|^|$f |"
-done | LC_ALL=C sort -u > "$current"
+sources = []
+for top in ("src", "preview", "benchmarks", "fuzz"):
+    for dirpath, dirnames, filenames in os.walk(top):
+        dirnames[:] = sorted(d for d in dirnames if d != "build")
+        for name in filenames:
+            if name.endswith((".h", ".cpp")):
+                sources.append(os.path.join(dirpath, name))
+sources.sort()
+known = set(sources)
 
-added="$(LC_ALL=C comm -23 "$current" <(LC_ALL=C sort -u "$allow"))"
-gone="$(LC_ALL=C comm -13 "$current" <(LC_ALL=C sort -u "$allow"))"
-if [ -n "$added" ]; then
-    echo "The score model must not reach further into editing, rw or rendering; new includes:" >&2
-    echo "$added" | sed 's/^/  /' >&2
-    status=1
-fi
-if [ -n "$gone" ]; then
-    if [ "$shrink" = 1 ]; then
-        LC_ALL=C comm -12 "$current" <(LC_ALL=C sort -u "$allow") > "$allow"
-        echo "tools/dom-includes.allow: $(echo "$gone" | wc -l) line(s) removed" >&2
-    else
-        echo "These includes are gone; remove them from tools/dom-includes.allow (tools/check-includes.sh --shrink):" >&2
-        echo "$gone" | sed 's/^/  /' >&2
-        status=1
-    fi
-fi
-if [ "$status" = 0 ]; then
-    echo "Include rules: $(wc -l < "$allow") model includes of editing, rw and rendering remain"
-fi
-exit "$status"
+
+def resolve(src, spelled):
+    """The file an include names, as a path from the checkout's root, else its spelling."""
+    here = os.path.normpath(os.path.join(os.path.dirname(src), spelled))
+    if here in known:
+        return here
+    for r in include_roots:
+        p = os.path.normpath(os.path.join(r, spelled))
+        if p in known:
+            return p
+    return spelled
+
+
+def model_name(path):
+    """A project header as the model's includes spell it (from src/)."""
+    return path[4:] if path.startswith("src/") else path
+
+
+status = 0
+current = set()
+for src in sources:
+    seen = {}
+    with open(src, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = include_re.match(line)
+            if not m:
+                continue
+            spelled = m.group(2)
+            target = resolve(src, spelled) if m.group(1) == '"' else "<" + spelled + ">"
+            if target in seen:
+                print(f"{src} includes {target} more than once: \"{seen[target]}\" and \"{spelled}\"", file=sys.stderr)
+                status = 1
+            else:
+                seen[target] = spelled
+            if src.startswith("src/engraving/dom/") and not src.startswith("src/engraving/dom/tests/"):
+                name = model_name(target)
+                if wall_re.match(name):
+                    current.add(f"{src} {name}")
+
+# The allow-list: "<model file> <header>  # <reason>" per line; blank lines and lines that are
+# only a comment are allowed.
+allowed = {}
+missing_reason = []
+with open(allow_path, encoding="utf-8") as f:
+    lines = f.read().splitlines()
+for n, line in enumerate(lines, 1):
+    entry, _, reason = line.partition("#")
+    entry = " ".join(entry.split())
+    if not entry:
+        continue
+    if not reason.strip():
+        missing_reason.append(f"{allow_path}:{n}: {entry}")
+    allowed[entry] = n
+
+added = sorted(current - allowed.keys())
+gone = sorted(allowed.keys() - current)
+if missing_reason:
+    print("Every model include of editing, rw or rendering says why, after a '#':", file=sys.stderr)
+    for m in missing_reason:
+        print("  " + m, file=sys.stderr)
+    status = 1
+if added:
+    print("The score model must not reach further into editing, rw or rendering; new includes:", file=sys.stderr)
+    for a in added:
+        print("  " + a, file=sys.stderr)
+    print("(a deliberate one goes into tools/dom-includes.allow with its reason after a '#')", file=sys.stderr)
+    status = 1
+if gone:
+    if shrink:
+        drop = {allowed[g] for g in gone}
+        with open(allow_path, "w", encoding="utf-8") as f:
+            for n, line in enumerate(lines, 1):
+                if n not in drop:
+                    f.write(line + "\n")
+        print(f"{allow_path}: {len(gone)} line(s) removed", file=sys.stderr)
+    else:
+        print("These includes are gone; remove them from tools/dom-includes.allow (tools/check-includes.sh --shrink):", file=sys.stderr)
+        for g in gone:
+            print("  " + g, file=sys.stderr)
+        status = 1
+if status == 0:
+    print(f"Include rules: {len(sources)} files read; {len(current)} model includes of editing, rw and rendering, each with its reason")
+sys.exit(status)
+PY

@@ -21,6 +21,16 @@ cmake -S "$TESSIVA_ROOT" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug -DTESSIVA_SANITIZE=ON -DTESSIVA_BUILD_BENCHMARKS=OFF \
     "${fonts_arg[@]}" >/dev/null
 cmake --build "$build" -j "$(tessiva_jobs)"
+# Every header compiles on its own: each is a source of its own, so the compiler cache (and
+# ninja, in a kept tree) recompile only the headers whose text or includes changed since the
+# last run; a cold cache compiles all of them (see the README for the cost).
+hstart=$(date +%s)
+if ! cmake --build "$build" --target tes_header_check -j "$(tessiva_jobs)" > "$build/header-check.log" 2>&1; then
+    grep -v '^\[' "$build/header-check.log" | tail -n 60 >&2
+    echo "Header check failed: a header does not compile on its own (see above)" >&2
+    exit 1
+fi
+echo "Header check: $(($(date +%s) - hstart)) s"
 end=$(date +%s)
 echo "Build time: $((end - start)) s"
 ccache -s | grep -E -i "hits|misses" | head -n 4 || true
