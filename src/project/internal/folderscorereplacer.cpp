@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -94,30 +96,15 @@ std::set<std::string> fsrManifestNames(const std::string& folder)
     if (fsrTypeAt(meta) != S_IFDIR) {
         return names;
     }
-    const int fd = ::open((meta + "/container.xml").c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return names;
-    }
+    // Looked at where it lies, never followed: a link or a pipe there is no manifest.
+    const std::string manifest = meta + "/container.xml";
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > FSR_MAX_MANIFEST_BYTES) {
-        ::close(fd);
+    if (::lstat(manifest.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > FSR_MAX_MANIFEST_BYTES) {
         return names;
     }
-    orva::ByteArray data;
-    data.resize(size_t(st.st_size));
-    size_t got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        got += size_t(n);
-    }
-    ::close(fd);
-    data.resize(got);
+    std::ifstream in(manifest, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const orva::ByteArray data(text.data(), text.size());
 
     orva::XmlStreamReader xml(data);
     while (!xml.atEnd()) {

@@ -169,6 +169,19 @@ protected:
 
     std::shared_ptr<NotationProject> piano() { return loaded(NPST_DATA + "piano.tvxs"); }
 
+    // The piano score titled "Old" and saved there as a new file; null when that failed.
+    std::shared_ptr<NotationProject> savedAsOld(const std::string& scorePath)
+    {
+        auto project = piano();
+        if (!project) {
+            return nullptr;
+        }
+        project->masterNotation()->masterScore()->setMetaTag(u"workTitle", u"Old");
+        const Ret saved = project->save(scorePath, SaveMode::SaveAs);
+        EXPECT_TRUE(saved.success()) << saved.toString();
+        return saved.success() ? project : nullptr;
+    }
+
     std::string path(const QString& name) const { return m_dir.filePath(name).toStdString(); }
 
     static QByteArray contentOf(const std::string& file)
@@ -563,11 +576,9 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
         const QString parent = m_dir.filePath(c.withoutExchange ? "renames" : "exchange");
         const QString folder = parent + "/Song";
         const std::string scorePath = (folder + "/Song.tvxx").toStdString();
-        auto project = piano();
+        auto project = savedAsOld(scorePath);
         ASSERT_TRUE(project);
         MasterScore* score = project->masterNotation()->masterScore();
-        score->setMetaTag(u"workTitle", u"Old");
-        ASSERT_TRUE(project->save(scorePath, SaveMode::SaveAs).success());
         writeText((folder + "/notes.txt").toStdString(), "mine");
         score->setMetaTag(u"workTitle", u"New");
 
@@ -633,11 +644,9 @@ TEST_F(NotationProjectSaveTests, a_folder_save_clears_what_a_stopped_save_left)
         const QString parent = m_dir.filePath(QString("left-%1").arg(int(c.left)));
         const QString folder = parent + "/Song";
         const std::string scorePath = (folder + "/Song.tvxx").toStdString();
-        auto project = piano();
+        auto project = savedAsOld(scorePath);
         ASSERT_TRUE(project);
         MasterScore* score = project->masterNotation()->masterScore();
-        score->setMetaTag(u"workTitle", u"Old");
-        ASSERT_TRUE(project->save(scorePath, SaveMode::SaveAs).success());
         const QString victim = parent + "/outside/keep.txt";
         ASSERT_TRUE(QDir().mkpath(parent + "/outside"));
         writeText(victim.toStdString(), "keep");
