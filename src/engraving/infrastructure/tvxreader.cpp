@@ -236,7 +236,8 @@ public:
         std::vector<std::string> folders { std::string() };
         for (size_t i = 0; i < folders.size(); ++i) {
             const std::string prefix = folders[i];
-            const int fd = prefix.empty() ? ::dup(m_rootFd) : openFolder(prefix);
+            // A descriptor of its own: a duplicate would share the root's reading position.
+            const int fd = prefix.empty() ? ::openat(m_rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openFolder(prefix);
             if (fd < 0) {
                 continue;
             }
