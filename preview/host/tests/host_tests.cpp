@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -31,7 +33,7 @@ QString fixture(const char* name)
     return QStringLiteral(TESSIVA_PREVIEW_FIXTURES) + QLatin1Char('/') + QLatin1String(name);
 }
 
-HostRun runHost(const QStringList& args, const QString& userDir)
+HostRun runHost(const QStringList& args, const QString& userDir, int timeoutMs = 600000)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -41,7 +43,7 @@ HostRun runHost(const QStringList& args, const QString& userDir)
     env.insert(QStringLiteral("HOME"), userDir);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(TESSIVA_PREVIEW_BIN), args);
-    if (!p.waitForFinished(600000)) {
+    if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
         return {};
@@ -203,6 +205,32 @@ TEST_F(PreviewHostTests, the_engine_says_on_stderr_why_a_score_was_refused_and_w
     const HostRun clean = run({ fixture("piano_a4.tvxs"), out("clean.pdf") });
     ASSERT_EQ(clean.exitCode, 0) << clean.err;
     EXPECT_EQ(clean.err.find("Engine "), std::string::npos) << clean.err;
+}
+
+// A pipe would keep the host waiting for a writer forever: a score path that is no regular file
+// (nor, for the folder form, a folder holding one) is refused at once, with the engine's reason.
+TEST_F(PreviewHostTests, a_score_that_is_a_pipe_is_refused_at_once)
+{
+    ASSERT_TRUE(QDir(m_user.path()).mkpath(QStringLiteral("Song")));
+    struct Case {
+        const char* score;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "pipe.tvxz", "Engine error: not a regular file: " },
+        { "pipe.tvxs", "Engine error: not a regular file: " },
+        { "Song/Song.tvxx", "Engine error: not a score folder nor a file in one: " },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        const QString pipe = m_user.path() + QLatin1Char('/') + QLatin1String(c.score);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const HostRun r = runHost({ pipe, out("out.pdf") }, m_user.path(), 60000);
+        EXPECT_EQ(r.exitCode, 10) << r.err;
+        EXPECT_EQ(r.out, "ERROR previewDataEmpty\n");
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_TRUE(filesIn(m_outDir.path()).isEmpty());
+    }
 }
 
 TEST_F(PreviewHostTests, engine_bytes_are_measured_by_the_first_pages_own_or_inherited_media_box)

@@ -137,7 +137,7 @@ bool Image::loadFromStore(const String& storeName)
     if (storeName.empty()) {
         return false;
     }
-    ImageStoreItem* item = imageStore.getImage(storeName);
+    ImageStoreItem* item = imageStore.getOrFetchImage(storeName);
     if (!item) {
         return false;
     }

@@ -128,6 +128,24 @@ ImageStoreItem* ImageStore::addItem(const orva::String& path, const orva::ByteAr
 
 ImageStoreItem* ImageStore::getImage(const orva::String& path) const
 {
+    return find(path, true);
+}
+
+ImageStoreItem* ImageStore::getOrFetchImage(const orva::String& path)
+{
+    ImageStorePictureSource* source = ImageStorePictureSource::current();
+    if (!source) {
+        return find(path, true);
+    }
+    if (ImageStoreItem* item = find(path, false)) {
+        return item;
+    }
+    source->fetch(*this, orva::io::FileInfo(orva::io::path_t(path)).fileName());
+    return find(path, true);
+}
+
+ImageStoreItem* ImageStore::find(const orva::String& path, bool logMissing) const
+{
     const orva::String name = orva::io::FileInfo(orva::io::path_t(path)).completeBaseName();
     if (name.size() != IMAGESTORE_HASH_BYTES * 2) {
         return nullptr;
@@ -152,7 +170,9 @@ ImageStoreItem* ImageStore::getImage(const orva::String& path) const
             }
         }
     }
-    LOGW() << "image not found: " << name;
+    if (logMissing) {
+        LOGW() << "image not found: " << name;
+    }
     return nullptr;
 }
 
@@ -214,4 +234,45 @@ std::vector<ImageStoreItem*> ImageStore::items() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_items;
+}
+
+namespace {
+thread_local ImageStorePictureSource* s_imageStorePictureSource = nullptr;
+}
+
+ImageStorePictureSource::ImageStorePictureSource(Fetch fetch)
+    : m_fetch(std::move(fetch)), m_previous(s_imageStorePictureSource)
+{
+    s_imageStorePictureSource = this;
+}
+
+ImageStorePictureSource::~ImageStorePictureSource()
+{
+    s_imageStorePictureSource = m_previous;
+    for (const auto& [store, item] : m_pinned) {
+        store->unpin(item);
+    }
+}
+
+ImageStorePictureSource* ImageStorePictureSource::current()
+{
+    return s_imageStorePictureSource;
+}
+
+ImageStoreItem* ImageStorePictureSource::fetch(ImageStore& store, const orva::String& fileName)
+{
+    // A name is asked once: a score naming a missing picture many times reads nothing again.
+    if (fileName.empty() || !m_fetch || std::find(m_asked.begin(), m_asked.end(), fileName) != m_asked.end()) {
+        return nullptr;
+    }
+    m_asked.push_back(fileName);
+    const orva::ByteArray data = m_fetch(fileName);
+    if (data.empty()) {
+        return nullptr;
+    }
+    ImageStoreItem* item = store.addPinned(fileName, data);
+    if (item) {
+        m_pinned.emplace_back(&store, item);
+    }
+    return item;
 }

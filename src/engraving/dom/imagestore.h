@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "global/types/bytearray.h"
@@ -65,6 +66,9 @@ public:
     ImageStoreItem* add(const orva::String& path, const orva::ByteArray& data);
     //! The item whose store name has the path's base name; null when none.
     ImageStoreItem* getImage(const orva::String& path) const;
+    //! As getImage; a picture the store lacks is first asked of the picture source open on
+    //! this thread, if any (see ImageStorePictureSource).
+    ImageStoreItem* getOrFetchImage(const orva::String& path);
     //! Deletes the items that no image shows.
     void clearUnused();
 
@@ -85,6 +89,8 @@ public:
     void unpin(ImageStoreItem* item);
 
 private:
+    ImageStoreItem* find(const orva::String& path, bool logMissing) const;
+
     // Image store lifetime helpers
     ImageStoreItem* addItem(const orva::String& path, const orva::ByteArray& data, bool pin);
     void removeIfUnusedLocked(ImageStoreItem* item);
@@ -95,4 +101,36 @@ private:
 };
 
 extern ImageStore imageStore;
+
+//! The pictures of a score being read, fetched one by one as its images name them. While a
+//! source is open on a thread, a picture an image read on that thread names and the store lacks
+//! is asked of it by file name and held in the store until the source closes; by then the
+//! images have taken what they show. A score so loads only the pictures it shows, however many
+//! others its container holds. Sources nest; each thread sees the one it opened last.
+class ImageStorePictureSource
+{
+public:
+    //! The bytes of the picture of that file name; empty when there is none.
+    using Fetch = std::function<orva::ByteArray(const orva::String& fileName)>;
+
+    explicit ImageStorePictureSource(Fetch fetch);
+    ~ImageStorePictureSource();
+    ImageStorePictureSource(const ImageStorePictureSource&) = delete;
+    ImageStorePictureSource& operator=(const ImageStorePictureSource&) = delete;
+
+    //! The source open on this thread, or null.
+    static ImageStorePictureSource* current();
+
+    //! The file names asked for so far, each once, in order.
+    const std::vector<orva::String>& fetched() const { return m_asked; }
+
+private:
+    friend class ImageStore;
+    ImageStoreItem* fetch(ImageStore& store, const orva::String& fileName);
+
+    Fetch m_fetch;
+    ImageStorePictureSource* m_previous = nullptr;
+    std::vector<orva::String> m_asked;
+    std::vector<std::pair<ImageStore*, ImageStoreItem*> > m_pinned;
+};
 }

@@ -1,13 +1,19 @@
 #include "tvxreader.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <utf8.h>
 
-#include "global/io/dir.h"
 #include "global/io/file.h"
 #include "global/io/fileinfo.h"
 #include "global/log.h"
@@ -31,6 +37,13 @@ Ret tvxreaderOpenDevice(IODevice*& device, bool& selfDevice, const path_t& fileP
         if (!File::exists(filePath)) {
             LOGE() << "path does not exist: " << filePath;
             return make_ret(Err::ErrNotFound, filePath);
+        }
+        // A pipe would keep the reader waiting for a writer that never comes, a device would
+        // never end: only a regular file is read.
+        struct stat st {};
+        if (::stat(filePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            LOGE() << "not a regular file: " << filePath;
+            return make_ret(Err::ErrOpenFailed, filePath);
         }
         device = new File(filePath);
         selfDevice = true;
@@ -160,65 +173,244 @@ private:
     mutable uint64_t m_inflated = 0;
 };
 
+//! The folder form. The folder is held open by a descriptor, and every entry is reached from it
+//! one name at a time without following links: a score folder yields only the regular files
+//! that lie inside it, however its entries were made (links to files or folders elsewhere,
+//! pipes that would never answer, devices). What it may make the reader load is capped as a
+//! ZIP container's inflated entries are.
 class TvxDirReader : public TvxReader::IReader
 {
 public:
+    explicit TvxDirReader(const TvxReader::Limits& limits)
+        : m_limits(limits) {}
+
+    ~TvxDirReader() override { close(); }
+
     Ret open(IODevice* device, const path_t& filePath) override
     {
         if (device) {
             LOGW() << "Not supported!!";
             return Ret(false);
         }
-        if (!FileInfo::exists(filePath)) {
+        close();
+        // The path the user gave is taken as it is, links included: only what lies inside the
+        // folder is held to the folder.
+        struct stat st {};
+        if (::stat(filePath.c_str(), &st) != 0) {
             LOGE() << "path does not exist: " << filePath;
             return make_ret(Err::ErrNotFound, filePath);
         }
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            LOGE() << "not a score folder nor a file in one: " << filePath;
+            return make_ret(Err::ErrOpenFailed, filePath);
+        }
         m_rootPath = io::suffix(filePath) == TESSIVA_DIR_SUFFIX ? io::absoluteDirpath(filePath) : filePath;
+        m_rootFd = ::open(m_rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_rootFd < 0) {
+            LOGE() << "failed open folder: " << m_rootPath << ": " << std::strerror(errno);
+            return make_ret(Err::ErrOpenFailed, filePath);
+        }
+        m_read = 0;
         return make_ret(Err::NoError);
     }
 
-    void close() override {}
-    bool isOpened() const override { return FileInfo::exists(m_rootPath); }
-    bool isContainer() const override
+    void close() override
     {
-        return File::exists(m_rootPath.appendingComponent("META-INF/container.xml"));
+        if (m_rootFd >= 0) {
+            ::close(m_rootFd);
+            m_rootFd = -1;
+        }
     }
+
+    bool isOpened() const override { return m_rootFd >= 0; }
+    bool isContainer() const override { return fileExists(String(u"META-INF/container.xml")); }
 
     StringList fileList() const override
     {
         StringList files;
-        RetVal<paths_t> rv = Dir::scanFiles(m_rootPath, {}, ScanMode::FilesInCurrentDirAndSubdirs);
-        if (!rv.ret.success()) {
-            LOGE() << "failed scan dir: " << m_rootPath << ", err: " << rv.ret.toString();
+        if (m_rootFd < 0) {
             return files;
         }
-        const std::string root = m_rootPath.toStdString();
-        const size_t cut = root.size() + (root.empty() || root.back() == '/' ? 0 : 1);
-        for (const path_t& p : rv.val) {
-            const std::string& s = p.toStdString();
-            files.push_back(String::fromUtf8(s.size() > cut ? std::string_view(s).substr(cut) : std::string_view(s)));
+        // Folder by folder, breadth first; hidden names, links and anything but regular files
+        // and folders are left out.
+        std::vector<std::string> folders { std::string() };
+        for (size_t i = 0; i < folders.size(); ++i) {
+            const std::string prefix = folders[i];
+            // A descriptor of its own: a duplicate would share the root's reading position.
+            const int fd = prefix.empty() ? ::openat(m_rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openFolder(prefix);
+            if (fd < 0) {
+                continue;
+            }
+            DIR* dir = ::fdopendir(fd);
+            if (!dir) {
+                ::close(fd);
+                LOGE() << "failed scan dir: " << m_rootPath << "/" << prefix << ", err: " << std::strerror(errno);
+                continue;
+            }
+            while (const dirent* e = ::readdir(dir)) {
+                const std::string name = e->d_name;
+                if (name.empty() || name[0] == '.') {
+                    continue;
+                }
+                struct stat st {};
+                if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                    continue;
+                }
+                const std::string path = prefix.empty() ? name : prefix + "/" + name;
+                if (S_ISDIR(st.st_mode)) {
+                    folders.push_back(path);
+                } else if (S_ISREG(st.st_mode)) {
+                    if (files.size() >= m_limits.maxEntries) {
+                        LOGE() << "too many files in the score folder, at most " << m_limits.maxEntries << " listed: "
+                               << m_rootPath;
+                        ::closedir(dir);
+                        return files;
+                    }
+                    files.push_back(String::fromUtf8(path));
+                }
+            }
+            ::closedir(dir);
         }
         return files;
     }
 
     bool fileExists(const String& fileName) const override
     {
-        return File::exists(m_rootPath.toStdString() + "/" + fileName.toStdString());
+        std::string leaf;
+        const int parent = openParent(fileName.toStdString(), leaf);
+        if (parent < 0) {
+            return false;
+        }
+        struct stat st {};
+        const bool regular = ::fstatat(parent, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        ::close(parent);
+        return regular;
     }
 
     ByteArray fileData(const String& fileName) const override
     {
-        const path_t path = m_rootPath.toStdString() + "/" + fileName.toStdString();
-        File file(path);
-        if (!file.open(IODevice::ReadOnly)) {
-            LOGE() << "failed open file: " << path;
+        const std::string name = fileName.toStdString();
+        std::string leaf;
+        const int parent = openParent(name, leaf);
+        if (parent < 0) {
+            LOGE() << "failed open file: " << m_rootPath << "/" << name;
             return ByteArray();
         }
-        return file.readAll();
+        struct stat before {};
+        if (::fstatat(parent, leaf.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) {
+            ::close(parent);
+            LOGE() << "failed open file: " << m_rootPath << "/" << name;
+            return ByteArray();
+        }
+        if (!S_ISREG(before.st_mode)) {
+            ::close(parent);
+            LOGE() << "not read, not a regular file in the score folder: " << m_rootPath << "/" << name;
+            return ByteArray();
+        }
+        // Not blocking and not following: what was checked above is what is opened, or nothing.
+        const int fd = ::openat(parent, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        ::close(parent);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != before.st_ino
+            || st.st_dev != before.st_dev) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            LOGE() << "failed open file: " << m_rootPath << "/" << name;
+            return ByteArray();
+        }
+        const uint64_t size = static_cast<uint64_t>(st.st_size);
+        if (size > m_limits.maxEntrySize) {
+            ::close(fd);
+            LOGE() << "entry too large to read: " << name << ", " << size << " bytes";
+            return ByteArray();
+        }
+        if (m_read + size > m_limits.maxTotalSize) {
+            ::close(fd);
+            LOGE() << "container holds more data than allowed, entry not read: " << name;
+            return ByteArray();
+        }
+        ByteArray data;
+        data.resize(static_cast<size_t>(size));
+        size_t got = 0;
+        while (got < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        data.resize(got);   // a file that shrank meanwhile gives what it held
+        m_read += got;
+        return data;
     }
 
 private:
+    //! The components of an entry path that stays below the root; empty when it does not.
+    static std::vector<std::string> components(const std::string& entry)
+    {
+        std::vector<std::string> parts;
+        size_t from = 0;
+        while (from <= entry.size()) {
+            const size_t slash = entry.find('/', from);
+            const std::string part = entry.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+            if (part.empty() || part == "." || part == "..") {
+                return {};
+            }
+            parts.push_back(part);
+            if (slash == std::string::npos) {
+                break;
+            }
+            from = slash + 1;
+        }
+        return parts;
+    }
+
+    //! A descriptor of the folder that holds the entry, reached without following links, and
+    //! the entry's own name; -1 when the path leaves the folder or crosses anything but folders.
+    int openParent(const std::string& entry, std::string& leaf) const
+    {
+        if (m_rootFd < 0) {
+            return -1;
+        }
+        std::vector<std::string> parts = components(entry);
+        if (parts.empty()) {
+            return -1;
+        }
+        leaf = parts.back();
+        parts.pop_back();
+        int fd = ::dup(m_rootFd);
+        for (const std::string& part : parts) {
+            if (fd < 0) {
+                return -1;
+            }
+            const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+        return fd;
+    }
+
+    int openFolder(const std::string& path) const
+    {
+        std::string leaf;
+        const int parent = openParent(path, leaf);
+        if (parent < 0) {
+            return -1;
+        }
+        const int fd = ::openat(parent, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(parent);
+        return fd;
+    }
+
+    TvxReader::Limits m_limits;
     path_t m_rootPath;
+    int m_rootFd = -1;
+    mutable uint64_t m_read = 0;
 };
 
 //! The single-file form. The document is parsed once, on first use, and its
@@ -434,7 +626,7 @@ TvxReader::IReader* TvxReader::reader() const
         m_reader = new TvxZipFileReader(m_limits);
         break;
     case TvxIoMode::Dir:
-        m_reader = new TvxDirReader();
+        m_reader = new TvxDirReader(m_limits);
         break;
     case TvxIoMode::XmlFile:
         m_reader = new TvxXmlFileReader();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,7 +101,9 @@ Ret TvxLoader::loadTvxz(MasterScore* score, const TvxReader& tvxReader, rw::Read
     }
 
     ScoreLoad sl;
-    std::vector<ImageStoreItem*> pinnedImages;
+    // Pictures are read as the score's images name them, each within the container's caps;
+    // they are held until the conversions below have run, and those no image took then go.
+    std::optional<ImageStorePictureSource> pictures;
 
     if (tvxReader.isContainer()) {
         // Style
@@ -132,12 +135,9 @@ Ret TvxLoader::loadTvxz(MasterScore* score, const TvxReader& tvxReader, rw::Read
 
         // Images
         if (!Quenor::noImages) {
-            // Held until the score's images have taken them; pictures no image shows then go.
-            for (const String& name : tvxReader.imageFileNames()) {
-                if (ImageStoreItem* item = imageStore.addPinned(name, tvxReader.readImageFile(name))) {
-                    pinnedImages.push_back(item);
-                }
-            }
+            pictures.emplace([&tvxReader](const String& fileName) {
+                return tvxReader.fileExists(String(u"Pictures/") + fileName) ? tvxReader.readImageFile(fileName) : ByteArray();
+            });
         }
     }
 
@@ -204,9 +204,7 @@ Ret TvxLoader::loadTvxz(MasterScore* score, const TvxReader& tvxReader, rw::Read
     // Conversions of older files run whatever happened above: each one copes with what it finds.
     compat::CompatUtils::doCompatibilityConversions(score);
 
-    for (ImageStoreItem* item : pinnedImages) {
-        imageStore.unpin(item);
-    }
+    pictures.reset();
 
     if (Audio* audio = score->audio()) {
         audio->setData(tvxReader.readAudioFile());

@@ -28,6 +28,7 @@
 #include "project/iprojectmigrator.h"
 #include "project/projecterrors.h"
 
+#include "folderscorereplacer.h"
 #include "projectaudiosettings.h"
 #include "projectfileinfoprovider.h"
 
@@ -169,6 +170,12 @@ Ret NotationProject::doLoad(const io::path_t& path, const OpenParams& openParams
 
     ON_ASSERT_FAILED(params.mode != TvxIoMode::Unknown) {
         return Ret(Ret::Code::InternalError);
+    }
+
+    // A folder score that a stopped save left aside is put back before it is read.
+    if (params.mode == TvxIoMode::Dir) {
+        const io::path_t folder = io::suffix(path) == TESSIVA_DIR_SUFFIX ? io::absoluteDirpath(path) : path;
+        FolderScoreReplacer::recover(folder, mainFileName(path));
     }
 
     TvxReader reader(params);

@@ -39,6 +39,7 @@
 #include "project/iprojectautosaver.h"
 #include "project/iprojectconfiguration.h"
 
+#include "folderscorereplacer.h"
 #include "projectaudiosettings.h"
 
 using namespace tes::project;
@@ -216,8 +217,18 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         return Ret(Ret::InternalError);
     }
 
-    const io::path_t targetContainerPath = ioMode == TvxIoMode::Dir ? io::absoluteDirpath(path) : path;
-    const io::path_t targetMainFilePath = mainFilePath(path);
+    // The folder form names its folder, or the score file inside it (suffix "tvxx"); a folder
+    // reached through a link is saved where it lies, the link staying as it is.
+    io::path_t targetContainerPath = path;
+    if (ioMode == TvxIoMode::Dir) {
+        targetContainerPath = io::suffix(path) == TESSIVA_DIR_SUFFIX ? io::absoluteDirpath(path) : path;
+        const QFileInfo folderInfo(targetContainerPath.toQString());
+        if (folderInfo.isSymLink() && folderInfo.isDir()) {
+            targetContainerPath = io::path_t(folderInfo.canonicalFilePath());
+        }
+    }
+    const io::path_t targetMainFilePath = ioMode == TvxIoMode::Dir
+                                          ? targetContainerPath.appendingComponent(mainFileName(path)) : mainFilePath(path);
     const orva::String targetMainFileName = mainFileName(path);
     const io::path_t savingPath = targetContainerPath + "_saving";
 
@@ -228,6 +239,12 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     }
 
     if (ioMode == TvxIoMode::Dir) {
+        // What a stopped save left beside the folder: the score put back if it went missing,
+        // the temporaries cleared (a half-written one would block this save for good).
+        Ret cleared = FolderScoreReplacer::clearLeftovers(targetContainerPath, targetMainFileName);
+        if (!cleared.success()) {
+            return cleared;
+        }
         if (!fs->makePath(targetContainerPath).success()) {
             LOGE() << "Couldn't create container directory: " << targetContainerPath;
             return Ret(int(io::Err::MakingPathError), orva::trc("system", "An error occurred when making a path"));
@@ -263,9 +280,7 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     // A temporary that did not become the score goes: a failed save leaves only the old file.
     const auto dropTemporary = [&]() {
         device.reset();
-        if (ioMode != TvxIoMode::Dir) {
-            fs->remove(savingPath);
-        }
+        fs->remove(savingPath);
     };
 
     {
@@ -300,58 +315,13 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     }
 
     if (ioMode == TvxIoMode::Dir) {
-        const orva::RetVal<io::paths_t> entries = fs->scanFiles(savingPath, {}, io::ScanMode::FilesAndDirsInCurrentDir);
-        if (!entries.ret.success()) {
-            return entries.ret;
+        // The whole folder is swapped in one step, the old one's own files carried over.
+        if (oldPermissions) {
+            QFile::setPermissions(savingPath.appendingComponent(targetMainFileName).toQString(), *oldPermissions);
         }
-
-        // The entries of the old container are moved aside first and put back when a move
-        // fails: a failed save leaves the old container whole.
-        const io::path_t asidePath = targetContainerPath + "_replaced";
-        npsDropLinkAt(asidePath);
-        fs->remove(asidePath);
-        std::vector<std::pair<io::path_t, io::path_t> > asideMoves;   // target entry -> aside entry
-        std::vector<io::path_t> movedIn;
-        const auto restore = [&]() {
-            for (const io::path_t& moved : movedIn) {
-                fs->remove(moved);
-            }
-            for (const auto& [original, aside] : asideMoves) {
-                fs->move(aside, original, true);
-            }
-            fs->remove(asidePath);
-        };
-
-        for (const io::path_t& entry : entries.val) {
-            const io::path_t target = targetContainerPath.appendingComponent(io::filename(entry));
-            if (fs->exists(target).success()) {
-                if (asideMoves.empty()) {
-                    fs->makePath(asidePath);
-                }
-                const io::path_t aside = asidePath.appendingComponent(io::filename(entry));
-                Ret ret = fs->move(target, aside, true);
-                if (!ret.success()) {
-                    restore();
-                    return ret;
-                }
-                asideMoves.emplace_back(target, aside);
-            }
-
-            LOGD() << entry << " to " << target;
-            Ret ret = fs->move(entry, target, true);
-            if (!ret.success()) {
-                restore();
-                return ret;
-            }
-            movedIn.push_back(target);
-        }
-
-        if (!asideMoves.empty()) {
-            fs->remove(asidePath);
-        }
-        Ret removed = fs->remove(savingPath);
-        if (!removed.success()) {
-            LOGW() << removed.toString();
+        Ret ret = FolderScoreReplacer::replace(targetContainerPath, targetMainFileName);
+        if (!ret.success()) {
+            return ret;
         }
     } else {
         // The new file is read back beside the old one and only then renamed over it, in one

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
@@ -36,7 +40,10 @@
 #include "engraving/infrastructure/tvxreader.h"
 #include "engraving/internal/tests/engravingfont_testsupport.h"
 #include "engraving/rendering/score/scorerenderer.h"
+#include "engraving/style/style.h"
+#include "engraving/style/styledef.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/imagestore.h"
 #include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/staff.h"
@@ -45,6 +52,7 @@
 #include "notation/inotationparts.h"
 #include "notation/inotationundostack.h"
 #include "notation/internal/notationinteraction.h"
+#include "project/internal/folderscorereplacer.h"
 #include "project/internal/notationproject.h"
 #include "project/internal/notationreadersregister.h"
 #include "project/internal/notationwritersregister.h"
@@ -95,10 +103,13 @@ public:
     {
         if (msg.type == ivra::logger::Logger::WARN) {
             text += msg.message + "\n";
+        } else if (msg.type == ivra::logger::Logger::ERRR) {
+            errors += msg.message + "\n";
         }
     }
 
     std::string text;
+    std::string errors;
 };
 
 struct NpstSaves : public ivra::async::Asyncable {
@@ -157,6 +168,19 @@ protected:
     }
 
     std::shared_ptr<NotationProject> piano() { return loaded(NPST_DATA + "piano.tvxs"); }
+
+    // The piano score titled "Old" and saved there as a new file; null when that failed.
+    std::shared_ptr<NotationProject> savedAsOld(const std::string& scorePath)
+    {
+        auto project = piano();
+        if (!project) {
+            return nullptr;
+        }
+        project->masterNotation()->masterScore()->setMetaTag(u"workTitle", u"Old");
+        const Ret saved = project->save(scorePath, SaveMode::SaveAs);
+        EXPECT_TRUE(saved.success()) << saved.toString();
+        return saved.success() ? project : nullptr;
+    }
 
     std::string path(const QString& name) const { return m_dir.filePath(name).toStdString(); }
 
@@ -419,15 +443,246 @@ TEST_F(NotationProjectSaveTests, a_folder_save_replaces_the_score_files_and_keep
     auto project = piano();
     ASSERT_TRUE(project);
     const QString folder = m_dir.filePath("Song");
-    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(folder + "/takes"));
     writeText((folder + "/Song.tvxx").toStdString(), "old score");
     writeText((folder + "/notes.txt").toStdString(), "mine");
+    writeText((folder + "/takes/a.wav").toStdString(), "take");
+    ASSERT_TRUE(QFile::link("notes.txt", folder + "/notes.lnk"));
+    // Parts of the old score that the new one no longer has.
+    ASSERT_TRUE(QDir().mkpath(folder + "/Excerpts/0_Gone"));
+    writeText((folder + "/Excerpts/0_Gone/0_Gone.tvxx").toStdString(), "<tessiva/>");
 
     ASSERT_TRUE(project->save((folder + "/Song.tvxx").toStdString(), SaveMode::Save).success());
     EXPECT_NE(contentOf((folder + "/Song.tvxx").toStdString()), QByteArray("old score"));
     EXPECT_EQ(contentOf((folder + "/notes.txt").toStdString()), QByteArray("mine"));
+    EXPECT_EQ(contentOf((folder + "/takes/a.wav").toStdString()), QByteArray("take"));
+    EXPECT_EQ(QFileInfo(folder + "/notes.lnk").symLinkTarget(), QFileInfo(folder + "/notes.txt").absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Excerpts"));
     EXPECT_FALSE(QFileInfo::exists(folder + "_saving"));
     EXPECT_FALSE(QFileInfo::exists(folder + "_replaced"));
+}
+
+// A folder score is read as a container is: only regular files inside its folder, never through
+// a link or from a pipe, and of its pictures only those its images show, within the caps.
+TEST_F(NotationProjectSaveTests, a_folder_score_reads_only_its_own_regular_files_and_the_pictures_it_shows)
+{
+    const QString parent = m_dir.filePath("pictures");
+    const QString folder = parent + "/Song";
+    const std::string scorePath = (folder + "/Song.tvxx").toStdString();
+    auto original = piano();
+    ASSERT_TRUE(original);
+    ASSERT_TRUE(original->save(scorePath, SaveMode::SaveAs).success());
+    const double spatium = loaded(scorePath)->masterNotation()->masterScore()->style().value(
+        tes::engraving::Sid::spatium).value<double>();
+
+    // Pictures named as the store names them: by the digest of their bytes.
+    const auto pictureName = [](const QByteArray& bytes) {
+        const ByteArray digest = tes::engraving::ImageStore::digest(ByteArray(bytes.constData(), size_t(bytes.size())));
+        return QByteArray(digest.constChar(), qsizetype(digest.size())).toHex() + ".png";
+    };
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(&buffer, "PNG");
+    }
+    const QByteArray shown = pictureName(png);
+    const QByteArray tooLarge(100 * 1024, 'b');
+    const QByteArray tooLargeName = pictureName(tooLarge);
+    const QByteArray outsidePicture(40, 'o');
+    const QByteArray linkedName = pictureName(outsidePicture);
+    ASSERT_TRUE(QDir().mkpath(folder + "/Pictures"));
+    writeText((folder + "/Pictures/" + shown).toStdString(), png);
+    writeText((folder + "/Pictures/" + tooLargeName).toStdString(), tooLarge);
+    writeText((folder + "/Pictures/unshown.png").toStdString(), QByteArray(100 * 1024, 'u'));
+
+    // Links to files outside: a style, a picture; a pipe where the chord list would be.
+    ASSERT_TRUE(QDir().mkpath(parent + "/outside"));
+    writeText((parent + "/outside/style.ksy").toStdString(),
+              "<tessiva version=\"4.70\"><Style><spatium>3.1</spatium></Style></tessiva>");
+    writeText((parent + "/outside/picture.png").toStdString(), outsidePicture);
+    ASSERT_TRUE(QFile::remove(folder + "/score_style.ksy"));
+    ASSERT_TRUE(QFile::link(parent + "/outside/style.ksy", folder + "/score_style.ksy"));
+    ASSERT_TRUE(QFile::link(parent + "/outside/picture.png", folder + "/Pictures/" + linkedName));
+    ASSERT_EQ(::mkfifo((folder + "/chordlist.xml").toLocal8Bit().constData(), 0600), 0);
+
+    QByteArray text = contentOf(scorePath);
+    const qsizetype measure = text.indexOf("<Measure>");
+    ASSERT_GE(measure, 0);
+    text.insert(measure + 9, "<Image><path>" + shown + "</path></Image><Image><path>" + tooLargeName
+                + "</path></Image><Image><path>" + linkedName + "</path></Image>");
+    writeText(scorePath, text);
+
+    const tes::engraving::TvxReader::Limits defaults = tes::engraving::TvxReader::defaultLimits();
+    tes::engraving::TvxReader::Limits limits = defaults;
+    limits.maxEntrySize = 64 * 1024;
+    tes::engraving::TvxReader::setDefaultLimits(limits);
+    NpstWarnings log;
+    auto project = newProject();
+    const Ret ret = project->load(scorePath);
+    tes::engraving::TvxReader::setDefaultLimits(defaults);
+    ASSERT_TRUE(ret.success()) << ret.toString();
+
+    using tes::engraving::imageStore;
+    EXPECT_NE(imageStore.getImage(String::fromUtf8(shown.constData())), nullptr);
+    EXPECT_EQ(imageStore.getImage(String::fromUtf8(tooLargeName.constData())), nullptr);
+    EXPECT_NE(log.errors.find("entry too large to read: Pictures/" + tooLargeName.toStdString()), std::string::npos)
+        << log.errors;
+    EXPECT_EQ(imageStore.getImage(String::fromUtf8(linkedName.constData())), nullptr);
+    EXPECT_EQ(log.errors.find("unshown.png"), std::string::npos) << log.errors;
+    EXPECT_DOUBLE_EQ(project->masterNotation()->masterScore()->style().value(tes::engraving::Sid::spatium).value<double>(),
+                     spatium);
+}
+
+namespace {
+// What a kill leaves of a folder score: the folders of its name and its temporaries, copied as
+// they are at this moment (links as links).
+void npstSnapshot(const QString& parent, const QString& name, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QString& entry : QDir(parent).entryList({ name + "*" }, QDir::AllEntries | QDir::Hidden | QDir::System
+                                                       | QDir::NoDotAndDotDot)) {
+        std::error_code ec;
+        std::filesystem::copy((parent + "/" + entry).toStdString(), (to + "/" + entry).toStdString(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks, ec);
+    }
+}
+
+QString npstTitleOf(const std::shared_ptr<NotationProject>& project)
+{
+    return project ? project->masterNotation()->masterScore()->metaTag(u"workTitle").toQString() : QString();
+}
+}
+
+// A kill at any step of a folder save leaves under the score's name the old score or the new one,
+// with the user's own files; the next open reads it and the next save clears what was left.
+TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_old_or_the_new_score)
+{
+    struct Case {
+        bool withoutExchange;
+        std::vector<std::string> steps;
+        const char* label;
+    };
+    const Case cases[] = {
+        { false, { "new folder written", "own files carried over", "folders exchanged", "old folder removed" },
+          "folders exchanged in one step" },
+        { true, { "new folder written", "own files carried over", "old folder moved aside", "new folder moved in",
+                  "old folder removed" }, "file system without an exchange: two renames" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString parent = m_dir.filePath(c.withoutExchange ? "renames" : "exchange");
+        const QString folder = parent + "/Song";
+        const std::string scorePath = (folder + "/Song.tvxx").toStdString();
+        auto project = savedAsOld(scorePath);
+        ASSERT_TRUE(project);
+        MasterScore* score = project->masterNotation()->masterScore();
+        writeText((folder + "/notes.txt").toStdString(), "mine");
+        score->setMetaTag(u"workTitle", u"New");
+
+        std::vector<std::pair<std::string, QString> > snapshots;
+        FolderScoreReplacer::TestHooks hooks;
+        hooks.withoutExchange = c.withoutExchange;
+        hooks.onStep = [&](const std::string& step) {
+            const QString to = m_dir.filePath(QString("snap-%1-%2").arg(c.withoutExchange).arg(snapshots.size()));
+            npstSnapshot(parent, "Song", to);
+            snapshots.emplace_back(step, to);
+        };
+        FolderScoreReplacer::setTestHooks(hooks);
+        const Ret saved = project->save(scorePath, SaveMode::Save);
+        FolderScoreReplacer::setTestHooks({});
+        ASSERT_TRUE(saved.success()) << saved.toString();
+        EXPECT_EQ(npstTitleOf(loaded(scorePath)), "New");
+
+        std::vector<std::string> steps;
+        bool sawNew = false;
+        for (const auto& [step, snap] : snapshots) {
+            SCOPED_TRACE("killed after: " + step);
+            steps.push_back(step);
+            const std::string snapScore = (snap + "/Song/Song.tvxx").toStdString();
+
+            // The next open: the old score or the new one, with the user's file.
+            auto reopened = loaded(snapScore);
+            ASSERT_TRUE(reopened);
+            const QString title = npstTitleOf(reopened);
+            EXPECT_TRUE(title == "Old" || title == "New") << title.toStdString();
+            EXPECT_FALSE(sawNew && title == "Old");   // never back to the old once the new was in
+            sawNew = sawNew || title == "New";
+            EXPECT_EQ(contentOf((snap + "/Song/notes.txt").toStdString()), QByteArray("mine"));
+
+            // The next save: done, nothing left beside.
+            ASSERT_TRUE(reopened->save(snapScore, SaveMode::Save).success());
+            EXPECT_FALSE(QFileInfo::exists(snap + "/Song_saving"));
+            EXPECT_FALSE(QFileInfo::exists(snap + "/Song_replaced"));
+            EXPECT_EQ(npstTitleOf(loaded(snapScore)), title);
+            EXPECT_EQ(contentOf((snap + "/Song/notes.txt").toStdString()), QByteArray("mine"));
+        }
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_TRUE(sawNew);
+    }
+}
+
+// What a stopped save of this or an earlier version left beside a folder score: the next open
+// reads the old score, the next save succeeds and clears it, and nothing outside is touched.
+TEST_F(NotationProjectSaveTests, a_folder_save_clears_what_a_stopped_save_left)
+{
+    enum class Left { HalfWritten, LinkAtTemporary, FolderAside, EntriesAside };
+    struct Case {
+        Left left;
+        const char* label;
+    };
+    const Case cases[] = {
+        { Left::HalfWritten, "a temporary folder without its manifest" },
+        { Left::LinkAtTemporary, "a link at the temporary's name" },
+        { Left::FolderAside, "the old folder aside and the name missing" },
+        { Left::EntriesAside, "the old entries aside and the score file missing (earlier version)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString parent = m_dir.filePath(QString("left-%1").arg(int(c.left)));
+        const QString folder = parent + "/Song";
+        const std::string scorePath = (folder + "/Song.tvxx").toStdString();
+        auto project = savedAsOld(scorePath);
+        ASSERT_TRUE(project);
+        MasterScore* score = project->masterNotation()->masterScore();
+        const QString victim = parent + "/outside/keep.txt";
+        ASSERT_TRUE(QDir().mkpath(parent + "/outside"));
+        writeText(victim.toStdString(), "keep");
+
+        switch (c.left) {
+        case Left::HalfWritten:
+            ASSERT_TRUE(QDir().mkpath(folder + "_saving/Excerpts"));
+            writeText((folder + "_saving/Song.tvxx").toStdString(), "<tessiva version=\"4.70\"><Sco");
+            break;
+        case Left::LinkAtTemporary:
+            ASSERT_TRUE(QFile::link(parent + "/outside", folder + "_saving"));
+            break;
+        case Left::FolderAside:
+            ASSERT_TRUE(QDir().rename(folder, folder + "_replaced"));
+            npstSnapshot(folder + "_replaced", "", folder + "_saving");
+            break;
+        case Left::EntriesAside:
+            ASSERT_TRUE(QDir().mkpath(folder + "_replaced"));
+            ASSERT_TRUE(QDir().rename(folder + "/Song.tvxx", folder + "_replaced/Song.tvxx"));
+            ASSERT_TRUE(QDir().rename(folder + "/score_style.ksy", folder + "_replaced/score_style.ksy"));
+            writeText((folder + "/score_style.ksy").toStdString(), "<tessiva version=\"4.70\"><Style/></tessiva>");
+            break;
+        }
+
+        auto reopened = loaded(scorePath);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(npstTitleOf(reopened), "Old");
+
+        score->setMetaTag(u"workTitle", u"New");
+        const Ret saved = project->save(scorePath, SaveMode::Save);
+        ASSERT_TRUE(saved.success()) << saved.toString();
+        EXPECT_EQ(npstTitleOf(loaded(scorePath)), "New");
+        EXPECT_FALSE(QFileInfo::exists(folder + "_saving"));
+        EXPECT_FALSE(QFileInfo::exists(folder + "_replaced"));
+        EXPECT_EQ(contentOf(victim.toStdString()), QByteArray("keep"));
+    }
 }
 
 TEST_F(NotationProjectSaveTests, partial_saves_refuse_what_names_nothing)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -253,47 +254,162 @@ TEST_F(TvxContainerTests, of_two_same_named_zip_entries_neither_is_read)
     EXPECT_EQ(tvxString(reader.readScoreFile()), "");
 }
 
-TEST_F(TvxContainerTests, zip_caps_refuse_oversized_entries_totals_and_entry_counts)
+TEST_F(TvxContainerTests, zip_and_folder_caps_refuse_oversized_entries_totals_and_entry_counts)
 {
+    const std::vector<std::pair<std::string, size_t> > files = { { "a.json", 1000 }, { "b.json", 600 }, { "c.json", 500 } };
     ByteArray bytes;
     {
         orva::io::Buffer buf(&bytes);
         buf.open(orva::io::IODevice::WriteOnly);
         orva::ZipWriter zip(&buf);
-        zip.addFile("a.json", tvxBytes(std::string(1000, 'a')));
-        zip.addFile("b.json", tvxBytes(std::string(600, 'b')));
-        zip.addFile("c.json", tvxBytes(std::string(500, 'c')));
+        for (const auto& [name, size] : files) {
+            zip.addFile(name, tvxBytes(std::string(size, name[0])));
+        }
         zip.close();
     }
-    auto readAll = [&bytes](const TvxReader::Limits& limits, std::vector<size_t>& sizes) {
+    for (const auto& [name, size] : files) {
+        writeFile(m_dir / "Song" / name, std::string(size, name[0]));
+    }
+
+    for (const TvxIoMode mode : { TvxIoMode::Zip, TvxIoMode::Dir }) {
+        SCOPED_TRACE(mode == TvxIoMode::Zip ? "ZIP container" : "folder");
+        auto readAll = [&](const TvxReader::Limits& limits, std::vector<size_t>& sizes) {
+            orva::io::Buffer rbuf(&bytes);
+            TvxReader::Params rp;
+            rp.mode = mode;
+            rp.device = mode == TvxIoMode::Zip ? &rbuf : nullptr;
+            rp.filePath = (m_dir / "Song").string();
+            TvxReader reader(rp);
+            reader.setLimits(limits);
+            const orva::Ret ret = reader.open();
+            for (const auto& file : files) {
+                sizes.push_back(reader.fileData(String::fromUtf8(file.first)).size());
+            }
+            return ret;
+        };
+
+        std::vector<size_t> sizes;
+        TvxReader::Limits perEntry;
+        perEntry.maxEntrySize = 800;
+        EXPECT_TRUE(readAll(perEntry, sizes).success());
+        EXPECT_EQ(sizes, (std::vector<size_t> { 0, 600, 500 }));
+
+        sizes.clear();
+        TvxReader::Limits total;
+        total.maxTotalSize = 1700;
+        EXPECT_TRUE(readAll(total, sizes).success());
+        EXPECT_EQ(sizes, (std::vector<size_t> { 1000, 600, 0 }));
+    }
+
+    // Too many entries: a ZIP container is refused; a folder lists no more than the cap.
+    TvxReader::Limits count;
+    count.maxEntries = 2;
+    {
         orva::io::Buffer rbuf(&bytes);
         TvxReader::Params rp;
         rp.device = &rbuf;
         TvxReader reader(rp);
-        reader.setLimits(limits);
-        const orva::Ret ret = reader.open();
-        for (const char* n : { "a.json", "b.json", "c.json" }) {
-            sizes.push_back(reader.fileData(String::fromUtf8(n)).size());
-        }
-        return ret;
+        reader.setLimits(count);
+        EXPECT_EQ(reader.open().code(), static_cast<int>(Err::ErrCorrupted));
+    }
+    writeFile(m_dir / "Song" / "META-INF" / "container.xml", "<container/>");
+    for (const char* picture : { "1.png", "2.png", "3.png" }) {
+        writeFile(m_dir / "Song" / "Pictures" / picture, "png");
+    }
+    TvxReader::Params rp;
+    rp.mode = TvxIoMode::Dir;
+    rp.filePath = (m_dir / "Song").string();
+    TvxReader reader(rp);
+    reader.setLimits(count);
+    ASSERT_TRUE(reader.open().success());
+    ASSERT_TRUE(reader.isContainer());
+    EXPECT_LT(reader.imageFileNames().size(), 3u);
+    EXPECT_EQ(reader.fileData(String(u"c.json")).size(), 500u);
+}
+
+// What a score folder holds besides regular files is not read: links to files or folders
+// elsewhere, pipes, paths that climb out. The regular files are read as always.
+TEST_F(TvxContainerTests, a_folder_reads_only_the_regular_files_inside_it)
+{
+    const tvxfs::path song = m_dir / "Song";
+    const tvxfs::path outside = m_dir / "outside";
+    writeFile(song / "Song.tvxx", "score");
+    writeFile(song / "META-INF" / "container.xml", "<container/>");
+    writeFile(song / "Pictures" / "a.png", "png");
+    writeFile(song / ".hidden", "hidden");
+    writeFile(outside / "style.ksy", "secret style");
+    writeFile(outside / "P" / "P.tvxx", "secret part");
+    writeFile(outside / "b.png", "secret picture");
+    writeFile(m_dir / "beside.txt", "beside");
+    tvxfs::create_symlink(outside / "style.ksy", song / "score_style.ksy");
+    tvxfs::create_directory_symlink(outside, song / "Excerpts");
+    tvxfs::create_symlink(outside / "b.png", song / "Pictures" / "b.png");
+    tvxfs::create_symlink("Song.tvxx", song / "same.tvxx");   // even a link within the folder
+    ASSERT_EQ(::mkfifo((song / "audio.ogg").c_str(), 0600), 0);
+
+    TvxReader::Params rp;
+    rp.mode = TvxIoMode::Dir;
+    rp.filePath = (song / "Song.tvxx").string();
+    TvxReader reader(rp);
+    ASSERT_TRUE(reader.open().success());
+    ASSERT_TRUE(reader.isContainer());
+
+    struct Case {
+        const char* entry;
+        const char* data;
     };
+    const Case cases[] = {
+        { "Song.tvxx", "score" },
+        { "Pictures/a.png", "png" },
+        { "score_style.ksy", "" },
+        { "Excerpts/P/P.tvxx", "" },
+        { "Pictures/b.png", "" },
+        { "same.tvxx", "" },
+        { "audio.ogg", "" },
+        { "../beside.txt", "" },
+        { "Pictures/../../beside.txt", "" },
+        { "/etc/hostname", "" },
+        { "Pictures//a.png", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(tvxString(reader.fileData(String::fromUtf8(c.entry))), c.data);
+        EXPECT_EQ(reader.fileExists(String::fromUtf8(c.entry)), *c.data != '\0');
+    }
+    EXPECT_TRUE(reader.readStyleFile().empty());
+    EXPECT_TRUE(reader.excerptFileNames().empty());
+    EXPECT_EQ(reader.imageFileNames(), (std::vector<String> { String(u"a.png") }));
+}
 
-    std::vector<size_t> sizes;
-    TvxReader::Limits perEntry;
-    perEntry.maxEntrySize = 800;
-    EXPECT_TRUE(readAll(perEntry, sizes).success());
-    EXPECT_EQ(sizes, (std::vector<size_t> { 0, 600, 500 }));
-
-    sizes.clear();
-    TvxReader::Limits total;
-    total.maxTotalSize = 1700;
-    EXPECT_TRUE(readAll(total, sizes).success());
-    EXPECT_EQ(sizes, (std::vector<size_t> { 1000, 600, 0 }));
-
-    sizes.clear();
-    TvxReader::Limits count;
-    count.maxEntries = 2;
-    EXPECT_EQ(readAll(count, sizes).code(), static_cast<int>(Err::ErrCorrupted));
+// A pipe never answers and a device never ends: a score path that is neither a regular file nor
+// (for the folder form) a folder is refused at once, in every form.
+TEST_F(TvxContainerTests, a_score_path_that_is_no_regular_file_is_refused_without_waiting)
+{
+    ASSERT_TRUE(tvxfs::create_directories(m_dir / "Song"));
+    ASSERT_EQ(::mkfifo((m_dir / "pipe.tvxz").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((m_dir / "pipe.tvxs").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((m_dir / "Song" / "Song.tvxx").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((m_dir / "Pipe").c_str(), 0600), 0);
+    struct Case {
+        TvxIoMode mode;
+        tvxfs::path path;
+    };
+    const Case cases[] = {
+        { TvxIoMode::Zip, m_dir / "pipe.tvxz" },
+        { TvxIoMode::XmlFile, m_dir / "pipe.tvxs" },
+        { TvxIoMode::Dir, m_dir / "Song" / "Song.tvxx" },
+        { TvxIoMode::Dir, m_dir / "Pipe" },
+        { TvxIoMode::Zip, "/dev/zero" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        TvxReader::Params rp;
+        rp.mode = c.mode;
+        rp.filePath = c.path.string();
+        TvxReader reader(rp);
+        EXPECT_EQ(reader.open().code(), static_cast<int>(Err::ErrOpenFailed));
+        EXPECT_FALSE(reader.isOpened());
+    }
 }
 
 TEST_F(TvxContainerTests, opening_a_missing_container_fails_with_not_found)

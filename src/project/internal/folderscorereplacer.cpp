@@ -1,0 +1,347 @@
+#include "folderscorereplacer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "global/io/ioretcodes.h"
+#include "global/log.h"
+#include "global/serialization/xmlstreamreader.h"
+#include "global/types/bytearray.h"
+
+using namespace tes::project;
+using orva::Ret;
+namespace io = orva::io;
+namespace fsys = std::filesystem;
+
+namespace {
+std::mutex s_fsrHooksMutex;
+FolderScoreReplacer::TestHooks s_fsrHooks;
+
+FolderScoreReplacer::TestHooks fsrHooks()
+{
+    std::lock_guard lock(s_fsrHooksMutex);
+    return s_fsrHooks;
+}
+
+void fsrStep(const FolderScoreReplacer::TestHooks& hooks, const char* step)
+{
+    if (hooks.onStep) {
+        hooks.onStep(step);
+    }
+}
+
+//! The type of what is at the path itself (a link is a link); 0 when nothing is there.
+mode_t fsrTypeAt(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+//! The names in a folder, hidden ones included; false when it cannot be read.
+bool fsrNamesIn(const std::string& folder, std::vector<std::string>& names)
+{
+    names.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        LOGE() << "failed to read the folder " << folder << ": " << std::strerror(errno);
+        return false;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    ::closedir(dir);
+    return true;
+}
+
+//! Removes what is at the path, a folder with its content; links are removed, not followed.
+bool fsrRemove(const std::string& path)
+{
+    std::error_code ec;
+    fsys::remove_all(path, ec);
+    if (ec) {
+        LOGE() << "failed to remove " << path << ": " << ec.message();
+        return false;
+    }
+    return true;
+}
+
+Ret fsrMoveError(const std::string& from, const std::string& to)
+{
+    LOGE() << "failed to rename " << from << " to " << to << ": " << std::strerror(errno);
+    return io::make_ret(io::Err::FileMoveError);
+}
+
+//! The first path components of the entries an old container's manifest lists. The manifest
+//! is read only as a regular file of the folder itself, and only while it is of a sane size.
+std::set<std::string> fsrManifestNames(const std::string& folder)
+{
+    constexpr off_t FSR_MAX_MANIFEST_BYTES = off_t(16) << 20;
+    std::set<std::string> names;
+    const std::string meta = folder + "/META-INF";
+    if (fsrTypeAt(meta) != S_IFDIR) {
+        return names;
+    }
+    // Looked at where it lies, never followed: a link or a pipe there is no manifest.
+    const std::string manifest = meta + "/container.xml";
+    struct stat st {};
+    if (::lstat(manifest.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > FSR_MAX_MANIFEST_BYTES) {
+        return names;
+    }
+    std::ifstream in(manifest, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const orva::ByteArray data(text.data(), text.size());
+
+    orva::XmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != orva::XmlStreamReader::StartElement || xml.name() != "rootfile") {
+            continue;
+        }
+        const std::string entry = xml.attribute("full-path").toStdString();
+        const std::string first = entry.substr(0, entry.find('/'));
+        if (!first.empty() && first != "." && first != "..") {
+            names.insert(first);
+        }
+    }
+    return names;
+}
+
+//! Puts a copy of what is at `from` at `to`, without following links: a file as a second link to
+//! the same file where the file system allows it (no data is copied, and a kill at any moment
+//! leaves the file under its old name), else as a copy; a folder with its content; a link as a
+//! link to the same place; a pipe as a new pipe.
+bool fsrCarry(const std::string& from, const std::string& to)
+{
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) {
+        LOGE() << "failed to read " << from << ": " << std::strerror(errno);
+        return false;
+    }
+    const mode_t perms = st.st_mode & 07777;
+    switch (st.st_mode & S_IFMT) {
+    case S_IFREG: {
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            return true;
+        }
+        std::error_code ec;
+        fsys::copy_file(from, to, fsys::copy_options::none, ec);
+        if (ec) {
+            LOGE() << "failed to copy " << from << " to " << to << ": " << ec.message();
+            return false;
+        }
+        ::chmod(to.c_str(), perms);
+        return true;
+    }
+    case S_IFDIR: {
+        if (::mkdir(to.c_str(), perms | S_IRWXU) != 0) {
+            LOGE() << "failed to make " << to << ": " << std::strerror(errno);
+            return false;
+        }
+        std::vector<std::string> names;
+        if (!fsrNamesIn(from, names)) {
+            return false;
+        }
+        for (const std::string& name : names) {
+            if (!fsrCarry(from + "/" + name, to + "/" + name)) {
+                return false;
+            }
+        }
+        ::chmod(to.c_str(), perms);
+        return true;
+    }
+    case S_IFLNK: {
+        std::error_code ec;
+        const fsys::path target = fsys::read_symlink(from, ec);
+        if (ec || ::symlink(target.c_str(), to.c_str()) != 0) {
+            LOGE() << "failed to copy the link " << from << " to " << to;
+            return false;
+        }
+        return true;
+    }
+    case S_IFIFO:
+        if (::mkfifo(to.c_str(), perms) != 0) {
+            LOGE() << "failed to make the pipe " << to << ": " << std::strerror(errno);
+            return false;
+        }
+        return true;
+    default:
+        LOGW() << "not kept in the saved score folder (a socket or device): " << from;
+        return true;
+    }
+}
+}
+
+void FolderScoreReplacer::setTestHooks(TestHooks hooks)
+{
+    std::lock_guard lock(s_fsrHooksMutex);
+    s_fsrHooks = std::move(hooks);
+}
+
+io::path_t FolderScoreReplacer::savingPath(const io::path_t& folder)
+{
+    return folder + "_saving";
+}
+
+io::path_t FolderScoreReplacer::replacedPath(const io::path_t& folder)
+{
+    return folder + "_replaced";
+}
+
+bool FolderScoreReplacer::isContainerName(const std::string& name, const std::string& mainFileName)
+{
+    // The names a container writes at its top level (the writer's entries and folders).
+    static const std::set<std::string> containerNames = {
+        "META-INF", "Excerpts", "Pictures", "Thumbnails", "score_style.ksy", "chordlist.xml", "audio.ogg",
+        "audiosettings.json", "viewsettings.json", "automation.json",
+    };
+    return name == mainFileName || containerNames.count(name) > 0;
+}
+
+bool FolderScoreReplacer::recover(const io::path_t& folder, const orva::String& mainFileName)
+{
+    const std::string target = folder.toStdString();
+    const std::string replaced = replacedPath(folder).toStdString();
+    if (fsrTypeAt(replaced) != S_IFDIR) {
+        return false;
+    }
+    const mode_t targetType = fsrTypeAt(target);
+    if (targetType == 0) {
+        // Stopped between the two renames: the old score goes back under its name.
+        if (std::rename(replaced.c_str(), target.c_str()) != 0) {
+            fsrMoveError(replaced, target);
+            return false;
+        }
+        LOGW() << "a stopped save left the score folder aside, put back: " << target;
+        return true;
+    }
+    if (targetType != S_IFDIR || fsrTypeAt(target + "/" + mainFileName.toStdString()) == S_IFREG) {
+        return false;
+    }
+    // A save of an earlier version moved the old entries aside one by one and stopped before the
+    // new score was in: the old entries go back over what had come in.
+    std::vector<std::string> names;
+    if (!fsrNamesIn(replaced, names)) {
+        return false;
+    }
+    for (const std::string& name : names) {
+        const std::string from = replaced + "/" + name;
+        const std::string to = target + "/" + name;
+        if (fsrTypeAt(to) != 0 && !fsrRemove(to)) {
+            return false;
+        }
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            fsrMoveError(from, to);
+            return false;
+        }
+    }
+    fsrRemove(replaced);
+    LOGW() << "a stopped save left the score's entries aside, put back: " << target;
+    return true;
+}
+
+Ret FolderScoreReplacer::clearLeftovers(const io::path_t& folder, const orva::String& mainFileName)
+{
+    recover(folder, mainFileName);
+    for (const io::path_t& leftover : { savingPath(folder), replacedPath(folder) }) {
+        const std::string path = leftover.toStdString();
+        if (fsrTypeAt(path) != 0) {
+            LOGI() << "removing what a stopped save left: " << path;
+            if (!fsrRemove(path)) {
+                return io::make_ret(io::Err::FileRemoveError);
+            }
+        }
+    }
+    return Ret(Ret::Ok);
+}
+
+Ret FolderScoreReplacer::replace(const io::path_t& folder, const orva::String& mainFileName)
+{
+    const TestHooks hooks = fsrHooks();
+    const std::string target = folder.toStdString();
+    const std::string saving = savingPath(folder).toStdString();
+    const std::string replaced = replacedPath(folder).toStdString();
+    const std::string mainName = mainFileName.toStdString();
+    fsrStep(hooks, "new folder written");
+
+    // The old folder's own files join the new one; its container entries do not (entries the
+    // new score no longer has, such as the parts of a score whose parts were removed, go).
+    struct stat targetStat {};
+    const bool hasOld = ::lstat(target.c_str(), &targetStat) == 0 && S_ISDIR(targetStat.st_mode);
+    if (hasOld) {
+        // A folder that cannot be listed cannot be carried over: the save fails, the old folder
+        // stays as it is.
+        std::vector<std::string> written;
+        std::vector<std::string> own;
+        if (!fsrNamesIn(saving, written) || !fsrNamesIn(target, own)) {
+            fsrRemove(saving);
+            return io::make_ret(io::Err::FileReadError);
+        }
+        std::set<std::string> owned = fsrManifestNames(target);
+        owned.insert(written.begin(), written.end());
+        for (const std::string& name : own) {
+            if (isContainerName(name, mainName) || owned.count(name)) {
+                continue;
+            }
+            if (!fsrCarry(target + "/" + name, saving + "/" + name)) {
+                fsrRemove(saving);
+                return io::make_ret(io::Err::FileCopyError);
+            }
+        }
+        ::chmod(saving.c_str(), targetStat.st_mode & 07777);
+        fsrStep(hooks, "own files carried over");
+
+        if (!hooks.withoutExchange) {
+            if (::renameat2(AT_FDCWD, saving.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+                fsrStep(hooks, "folders exchanged");
+                if (!fsrRemove(saving)) {
+                    LOGW() << "the old score folder stays at " << saving;
+                }
+                fsrStep(hooks, "old folder removed");
+                return Ret(Ret::Ok);
+            }
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+                const Ret ret = fsrMoveError(saving, target);
+                fsrRemove(saving);
+                return ret;
+            }
+        }
+
+        // No exchange on this file system: two renames, with a moment between them that
+        // recover() covers.
+        if (std::rename(target.c_str(), replaced.c_str()) != 0) {
+            const Ret ret = fsrMoveError(target, replaced);
+            fsrRemove(saving);
+            return ret;
+        }
+        fsrStep(hooks, "old folder moved aside");
+    }
+
+    if (std::rename(saving.c_str(), target.c_str()) != 0) {
+        const Ret ret = fsrMoveError(saving, target);
+        if (hasOld && std::rename(replaced.c_str(), target.c_str()) != 0) {
+            fsrMoveError(replaced, target);
+        }
+        fsrRemove(saving);
+        return ret;
+    }
+    fsrStep(hooks, "new folder moved in");
+    if (hasOld && !fsrRemove(replaced)) {
+        LOGW() << "the old score folder stays at " << replaced;
+    }
+    fsrStep(hooks, "old folder removed");
+    return Ret(Ret::Ok);
+}
