@@ -23,7 +23,10 @@
 
 #include "engraving/dom/barline.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/drumset.h"
+#include "engraving/dom/fingering.h"
 #include "engraving/dom/hook.h"
+#include "engraving/dom/instrument.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/masterscore.h"
@@ -31,11 +34,15 @@
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/page.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
 #include "engraving/dom/stem.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/textbase.h"
+#include "engraving/dom/tie.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/iengravingfont.h"
 #include "engraving/iengravingfontsprovider.h"
@@ -649,6 +656,286 @@ int checkMMRests(Score* score, const Recording& rec)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Staves of few lines, ties at flags, fingerings in two voices.
+// ---------------------------------------------------------------------------------------------
+
+// Distance between two boxes, 0 when they touch or overlap.
+double boxDistance(const RectF& a, const RectF& b)
+{
+    const double dx = std::max({ 0.0, a.left() - b.right(), b.left() - a.right() });
+    const double dy = std::max({ 0.0, a.top() - b.bottom(), b.top() - a.bottom() });
+    return std::hypot(dx, dy);
+}
+
+// The painted box of a text: its laid-out box on the page, counted only when the text was
+// painted at it (a painted text keeps only its origin; a one-character text in a font that
+// is also a music font is recorded as a glyph of that font). Empty when not painted.
+RectF paintedTextBox(const TextBase* text, const Recording& rec, size_t page)
+{
+    const RectF box = text->ldata()->bbox().translated(text->pagePos());
+    // The box is the ink's; the origin of the painted text lies on its baseline, before the
+    // first character's side bearing.
+    const double sp = text->spatium();
+    const RectF near = box.adjusted(-0.5 * sp, -0.5 * sp, 0.5 * sp, 0.5 * sp);
+    const std::string want = text->plainText().toStdString();
+    const std::string family = text->family().toStdString();
+    const bool asText = std::any_of(rec.shapes.begin(), rec.shapes.end(), [&](const PaintedShape& s) {
+        return s.page == page && s.text == want && near.contains(s.box.topLeft());
+    });
+    const bool asGlyph = std::any_of(rec.glyphs.begin(), rec.glyphs.end(), [&](const PaintedGlyph& g) {
+        return g.page == page && g.font && g.font->family() == family && near.contains(g.pos);
+    });
+    return asText || asGlyph ? box : RectF();
+}
+
+// On a staff of fewer than five lines (percussion of one, two or three lines, tablature of four
+// or three) and on a percussion staff of five: the lines are drawn where the music stands, one
+// line distance apart from the staff's top; the clef and the time signature are centred on the
+// staff (on the line of a one-line staff); bar lines run from the top line to the bottom line,
+// or from two line distances above to two below a single line; drum notes stand on the line or
+// space their drum set gives them; rests touch the staff. Returns how many items it checked.
+int checkFewLineStaves(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachShownMeasure(score, [&](Measure* m) {
+        const size_t page = pageOf(m);
+        for (const Staff* staff : score->staves()) {
+            const staff_idx_t idx = staff->idx();
+            const StaffType* st = staff->staffType(m->tick());
+            const SysStaff* ss = m->system()->staff(idx);
+            if (!st || !staff->show() || !ss || !ss->show()
+                || (st->lines() >= 5 && st->group() != StaffGroup::PERCUSSION)) {
+                continue;
+            }
+            const StaffGeometry g = staffGeometry(m, idx);
+            const double sp = staff->spatium(m->tick());
+            const double middle = g.top + g.lineDistance * (g.lines - 1) * 0.5;
+            const std::string at = "measure " + std::to_string(m->no() + 1) + " on staff " + std::to_string(idx + 1) + " of "
+                                   + std::to_string(g.lines) + " line(s)";
+
+            // The staff's own lines: the long strokes across the middle of the measure near it.
+            const double mx = m->pagePos().x() + m->ldata()->bbox().width() * 0.5;
+            const double reach = m->ldata()->bbox().width() * 0.4;
+            std::vector<double> ys;
+            for (const PaintedLine& l : rec.lines) {
+                const double y = l.p1.y();
+                if (l.page == page && std::fabs(l.p2.y() - y) < 0.01 && std::min(l.p1.x(), l.p2.x()) < mx - reach
+                    && std::max(l.p1.x(), l.p2.x()) > mx + reach && y > g.top - 3.0 * sp && y < g.bottom() + 3.0 * sp) {
+                    ys.push_back(y);
+                }
+            }
+            std::sort(ys.begin(), ys.end());
+            ys.erase(std::unique(ys.begin(), ys.end(), [](double a, double b) { return std::fabs(a - b) < 0.01; }), ys.end());
+            ++seen;
+            bool linesRight = int(ys.size()) == g.lines;
+            for (size_t i = 0; linesRight && i < ys.size(); ++i) {
+                linesRight = std::fabs(ys[i] - (g.top + double(i) * g.lineDistance)) < 0.05 * sp;
+            }
+            EXPECT_TRUE(linesRight) << "a staff draws its lines where its music stands, from its top line down one line "
+                                       "distance apart: " << at << " (drew " << ys.size() << ", the first at "
+                                    << (ys.empty() ? 0.0 : (ys.front() - g.top) / sp) << " sp from the staff's top)";
+
+            for (Segment* s = m->first(); s; s = s->next()) {
+                if (!s->enabled()) {
+                    continue;
+                }
+                EngravingItem* e = s->element(idx * VOICES);
+                if (s->isType(SegmentType::HeaderClef | SegmentType::Clef) && e && e->visible() && e->isClef()
+                    && (st->group() != StaffGroup::STANDARD)) {
+                    const RectF area = e->ldata()->bbox().translated(e->pagePos()).adjusted(-sp, -4.0 * sp, sp, 4.0 * sp);
+                    const std::vector<const PaintedGlyph*> clefs = glyphsIn(rec, page, area, "");
+                    const auto clef = std::find_if(clefs.begin(), clefs.end(), [](const PaintedGlyph* c) {
+                        const std::string n = symName(c->sym);
+                        return n.find("Clef") != std::string::npos || n.find("PercussionClef") != std::string::npos;
+                    });
+                    ASSERT_TRUE(clef != clefs.end()) << "a staff's clef is painted: " << where(e);
+                    ++seen;
+                    EXPECT_NEAR((*clef)->box.center().y(), middle, 0.15 * sp)
+                        << "a percussion or tablature clef is centred on its staff, on the line of a one-line staff: "
+                        << where(e);
+                } else if (s->isType(SegmentType::TimeSig) && e && e->visible() && e->isTimeSig()) {
+                    const RectF ink = timeSigInk(static_cast<const TimeSig*>(e), rec, page);
+                    if (!ink.isNull()) {
+                        ++seen;
+                        EXPECT_NEAR(ink.center().y(), middle, 0.15 * sp)
+                            << "a time signature is centred on its staff, on the line of a one-line staff: " << where(e);
+                    }
+                } else if (s->isType(SegmentType::EndBarLine) && e && e->isBarLine() && !e->ldata()->isSkipDraw()) {
+                    const BarLine* bl = static_cast<const BarLine*>(e);
+                    const auto [top, bottom] = barLineExtent(bl, rec, page);
+                    const double tol = 0.1 * sp;
+                    ++seen;
+                    const double wantTop = g.lines == 1 ? g.top - 2.0 * g.lineDistance : g.top;
+                    EXPECT_NEAR(top, wantTop, tol) << "a bar line starts at the staff's top line, two line distances above "
+                                                      "the line of a one-line staff: " << where(bl);
+                    if (!bl->spanStaff()) {
+                        const double wantBottom = g.lines == 1 ? g.top + 2.0 * g.lineDistance : g.bottom();
+                        EXPECT_NEAR(bottom, wantBottom, tol) << "a bar line ends at the staff's bottom line, two line "
+                                                                "distances below the line of a one-line staff: " << where(bl);
+                    }
+                } else if (s->isChordRestType()) {
+                    for (track_idx_t t = idx * VOICES; t < (idx + 1) * VOICES; ++t) {
+                        EngravingItem* cr = s->element(t);
+                        if (!cr || !cr->visible()) {
+                            continue;
+                        }
+                        if (cr->isRest() && !st->isTabStaff() && !cr->ldata()->isSkipDraw()) {
+                            const PaintedGlyph* rest = glyphAt(rec, page, cr->pagePos(), "rest");
+                            ASSERT_TRUE(rest) << "every rest paints its symbol: " << where(cr);
+                            ++seen;
+                            EXPECT_TRUE(rest->box.bottom() > g.top - 0.1 * sp && rest->box.top() < g.bottom() + 0.1 * sp)
+                                << "a rest touches its staff, crossing or hanging from the line of a one-line staff: "
+                                << where(cr);
+                        } else if (cr->isChord() && staff->isDrumStaff(m->tick())) {
+                            const Drumset* ds = staff->part()->instrument(m->tick())->drumset();
+                            for (const Note* n : static_cast<Chord*>(cr)->notes()) {
+                                if (!ds || !ds->isValid(n->pitch())) {
+                                    continue;
+                                }
+                                const double y = g.top + ds->line(n->pitch()) * g.lineDistance * 0.5;
+                                const RectF area(n->pagePos().x() - 0.5 * sp, y - 0.1 * sp, sp, 0.2 * sp);
+                                ++seen;
+                                EXPECT_FALSE(glyphsIn(rec, page, area, "notehead").empty())
+                                    << "a drum note stands on the line or space of its drum set's line: " << where(n);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    });
+    return seen;
+}
+
+// No tie runs through a flag: the outline of every painted tie that starts or ends at a flagged
+// chord stays clear of every painted flag. The outline is the laid-out one (the recording keeps
+// only a path's bounds, which take in its control points); the painted path's bounds find it.
+// Returns how many such ties it checked.
+int checkTiesClearOfFlags(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    for (const Page* p : score->pages()) {
+        for (const System* system : p->systems()) {
+            for (const SpannerSegment* ss : system->spannerSegments()) {
+                if (ss->type() != ElementType::TIE_SEGMENT) {
+                    continue;
+                }
+                const Tie* tie = static_cast<const TieSegment*>(ss)->tie();
+                const Chord* ends[] = { tie->startNote() ? tie->startNote()->chord() : nullptr,
+                                        tie->endNote() ? tie->endNote()->chord() : nullptr };
+                const bool flagged = std::any_of(std::begin(ends), std::end(ends), [](const Chord* c) {
+                    return c && c->hook() && c->hook()->visible();
+                });
+                if (!flagged) {
+                    continue;
+                }
+                const size_t page = size_t(p->no());
+                const Shape outline = ss->ldata()->shape().translated(ss->pagePos());
+                const RectF laid = outline.bbox();
+                const bool painted = std::any_of(rec.shapes.begin(), rec.shapes.end(), [&](const PaintedShape& s) {
+                    return s.page == page && s.text.empty() && std::fabs(s.box.left() - laid.left()) < 1.0
+                           && std::fabs(s.box.right() - laid.right()) < 1.0 && s.box.intersects(laid);
+                });
+                if (!painted) {
+                    ADD_FAILURE() << "every tie is painted: " << where(tie);
+                    continue;
+                }
+                ++seen;
+                const double sp = tie->spatium();
+                for (const PaintedGlyph& g : rec.glyphs) {
+                    if (g.page != page || !symStarts(g.sym, "flag") || !g.box.intersects(laid)) {
+                        continue;
+                    }
+                    const bool meets = std::any_of(outline.elements().begin(), outline.elements().end(), [&](const ShapeElement& e) {
+                        const RectF both = g.box.intersected(e);
+                        return both.width() > 0.05 * sp && both.height() > 0.02 * sp;
+                    });
+                    EXPECT_FALSE(meets) << "a tie's ink stays clear of every flag: " << where(tie) << " meets a "
+                                        << symName(g.sym);
+                }
+            }
+        }
+    }
+    return seen;
+}
+
+// A fingering reads as its own chord's: it stands nearer the heads and stem of its chord than
+// any rest of its staff, and it overlaps no rest and no note of another voice. Returns how many
+// fingerings it checked.
+int checkFingerings(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || !onStandardStaff(cr)) {
+            return;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        const size_t page = pageOf(m);
+        const double sp = chord->spatium();
+        RectF own;
+        for (const Note* n : chord->notes()) {
+            if (const PaintedGlyph* head = glyphAt(rec, page, n->pagePos(), "notehead")) {
+                own = own.isNull() ? head->box : own.united(head->box);
+            }
+        }
+        if (const Stem* stem = chord->stem(); stem && stem->visible()) {
+            const PointF a = stem->pagePos() + stem->ldata()->line.p1();
+            const PointF b = stem->pagePos() + stem->ldata()->line.p2();
+            own = own.united(RectF(a, b).normalized());
+        }
+        for (const Note* n : chord->notes()) {
+            for (const EngravingItem* e : n->el()) {
+                if (e->type() != ElementType::FINGERING || !e->visible() || e->ldata()->isSkipDraw()) {
+                    continue;
+                }
+                const Fingering* f = static_cast<const Fingering*>(e);
+                const RectF box = paintedTextBox(f, rec, page);
+                ASSERT_FALSE(box.isNull()) << "every fingering is painted: " << where(n);
+                ++seen;
+                const double toOwn = boxDistance(box, own);
+                // Everything else on the staff in this system: rests of any voice, notes of the others.
+                const System* system = m->system();
+                for (const MeasureBase* mb : system->measures()) {
+                    if (!mb->isMeasure()) {
+                        continue;
+                    }
+                    const Measure* om = static_cast<const Measure*>(mb);
+                    for (const Segment* s = om->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+                        for (track_idx_t t = chord->staffIdx() * VOICES; t < (chord->staffIdx() + 1) * VOICES; ++t) {
+                            const EngravingItem* other = s->element(t);
+                            if (!other || !other->visible() || other == chord) {
+                                continue;
+                            }
+                            if (other->isRest()) {
+                                const PaintedGlyph* rest = glyphAt(rec, page, other->pagePos(), "rest");
+                                if (!rest) {
+                                    continue;
+                                }
+                                EXPECT_LT(toOwn, boxDistance(box, rest->box))
+                                    << "a fingering stands nearer its own chord than any rest: " << where(n) << " and "
+                                    << where(other);
+                                const RectF both = box.intersected(rest->box);
+                                EXPECT_FALSE(both.width() > 0.05 * sp && both.height() > 0.05 * sp)
+                                    << "a fingering overlaps no rest: " << where(n) << " and " << where(other);
+                            } else if (other->isChord() && other->voice() != chord->voice()) {
+                                for (const Note* on : static_cast<const Chord*>(other)->notes()) {
+                                    const PaintedGlyph* head = glyphAt(rec, page, on->pagePos(), "notehead");
+                                    const RectF both = head ? box.intersected(head->box) : RectF();
+                                    EXPECT_FALSE(both.width() > 0.05 * sp && both.height() > 0.05 * sp)
+                                        << "a fingering overlaps no note of another voice: " << where(n) << " and "
+                                        << where(on);
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    });
+    return seen;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The SVG writer paints what the page painting paints.
 // ---------------------------------------------------------------------------------------------
 
@@ -734,6 +1021,9 @@ struct GalleryCase {
     int signatures;
     int finalBarLines;
     int mmRests;
+    int fewLineStaffItems = 0;
+    int tiesAtFlags = 0;
+    int fingerings = 0;
 };
 
 const GalleryCase GALLERY[] = {
@@ -757,6 +1047,15 @@ const GalleryCase GALLERY[] = {
     { "guitar.tvxs", 1, 1, 0, 2, 2, 0 },
     // two voices with grace notes over a cross-staff beam on a braced piano
     { "crossstaff.tvxs", 1, 1, 2, 2, 2, 0 },
+    // percussion staves of one, two and three lines over a four-line bass tablature
+    { .file = "percussion.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 4, .finalBarLines = 0, .mmRests = 0,
+      .fewLineStaffItems = 76 },
+    // a two-voice keyboard passage with tied flagged notes on both sides of the stems
+    { .file = "ties.tvxs", .pages = 1, .dotted = 9, .flagged = 40, .signatures = 2, .finalBarLines = 2, .mmRests = 0,
+      .tiesAtFlags = 20 },
+    // fingerings of both voices beside rests of the other on a braced piano
+    { .file = "fingering.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 2, .finalBarLines = 2, .mmRests = 0,
+      .fingerings = 22 },
 };
 }
 
@@ -779,11 +1078,17 @@ TEST(GalleryTests, every_gallery_score_paints_what_a_reader_of_the_music_expects
         const int sigs = checkSignatures(score, pdf);
         const int bars = checkFinalBarLines(score, pdf);
         const int mm = checkMMRests(score, pdf);
+        const int fewLines = checkFewLineStaves(score, pdf);
+        const int tiesAtFlags = checkTiesClearOfFlags(score, pdf);
+        const int fingerings = checkFingerings(score, pdf);
         EXPECT_GE(dots, c.dotted) << "the score shows its dotted chord-rests";
         EXPECT_GE(flags, c.flagged) << "the score shows its flagged chords";
         EXPECT_GE(sigs, c.signatures) << "the score shows its key and time signatures";
         EXPECT_GE(bars, c.finalBarLines) << "the score shows its final bar lines";
         EXPECT_GE(mm, c.mmRests) << "the score shows its multi-measure rests";
+        EXPECT_GE(fewLines, c.fewLineStaffItems) << "the score shows its staves of few lines and their items";
+        EXPECT_GE(tiesAtFlags, c.tiesAtFlags) << "the score shows its ties at flagged notes";
+        EXPECT_GE(fingerings, c.fingerings) << "the score shows its fingerings";
 
         checkSvgPaintsAsPdf(pdf, galleryPaintSvg(score));
     }

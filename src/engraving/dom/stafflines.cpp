@@ -15,6 +15,13 @@ double staffLinesFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
 }
+
+// Where the staff's first line lies in its system: a one-line staff's box reaches above its
+// line, and the music of the staff is placed from the line, not from the box.
+double staffTopInSystem(const SysStaff* ss)
+{
+    return ss ? ss->y() + ss->yOffset() : 0.0;
+}
 }
 
 StaffLines::StaffLines(Measure* parent)
@@ -46,9 +53,8 @@ orva::PointF StaffLines::pagePos() const
     if (!system) {
         return orva::PointF(m ? staffLinesFinite(m->x()) : 0.0, 0.0);
     }
-    const SysStaff* ss = system->staff(staffIdx());
     const double x = staffLinesFinite(m->x()) + staffLinesFinite(system->x());
-    const double y = (ss ? staffLinesFinite(ss->y()) : 0.0) + staffLinesFinite(system->y());
+    const double y = staffLinesFinite(staffTopInSystem(system->staff(staffIdx()))) + staffLinesFinite(system->y());
     return orva::PointF(x, y);
 }
 
@@ -63,8 +69,7 @@ double StaffLines::y1() const
 {
     const Measure* m = measure();
     const System* system = m ? m->system() : nullptr;
-    const SysStaff* ss = system ? system->staff(staffIdx()) : nullptr;
-    return (ss ? ss->y() : 0.0) + ldata()->pos().y();
+    return staffTopInSystem(system ? system->staff(staffIdx()) : nullptr) + ldata()->pos().y();
 }
 
 orva::RectF StaffLines::hitBBox() const

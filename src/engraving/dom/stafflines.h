@@ -20,8 +20,9 @@ public:
     StaffLines* clone() const override;
 
     Measure* measure() const;
-    //! The measure's x plus the system's, the staff's y in the system plus the system's;
-    //! a coordinate that is not finite counts as 0.
+    //! The measure's x plus the system's, the y of the staff's first line in the system
+    //! (below the top of its box on a one-line staff) plus the system's; a coordinate that
+    //! is not finite counts as 0.
     orva::PointF pagePos() const override;
     orva::PointF canvasPos() const override;
     //! The y of the first line relative to the system.

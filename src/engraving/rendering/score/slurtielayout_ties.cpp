@@ -423,6 +423,12 @@ void SlurTieLayout::adjustX(TieSegment* tieSegment, SlurTiePos& sPos, Grip start
         }
         switch (item->type()) {
         case ElementType::HOOK:
+            // On the stem side the flag hangs down beside the head: a tie started at the stem
+            // would run through its tail.
+            if (!stemOnSide) {
+                return true;
+            }
+            break;
         case ElementType::STEM_SLASH:
         case ElementType::LEDGER_LINE:
         case ElementType::LYRICS:

@@ -844,6 +844,25 @@ TEST_F(MeasureLayoutTests, one_line_staff_box_grows_by_a_spatium_above_and_below
     EXPECT_NEAR(lines->ldata()->bbox().height(), lw + 2.0 * sp, 1e-9);
 }
 
+TEST_F(MeasureLayoutTests, staff_lines_are_drawn_from_where_the_staff_places_its_music)
+{
+    // A one-line staff's box reaches two spaces above its line; the line itself lies where
+    // notes, clefs and bar lines of the staff are placed, as the first line of any other staff.
+    for (int n : { 1, 2, 3, 5 }) {
+        SCOPED_TRACE(n);
+        build(1, 1);
+        score->staff(0)->setLines(Fraction(0, 1), n);
+        layoutScore(score.get());
+        const System* system = measures[0]->system();
+        const StaffLines* lines = measures[0]->staffLines(0);
+        ASSERT_TRUE(system && lines);
+        ASSERT_EQ(lines->lines().size(), size_t(n));
+        const double sp = lines->spatium();
+        EXPECT_NEAR(lines->pagePos().y() + lines->lines().front().y1(), system->staffYpage(0), 1e-6 * sp);
+        EXPECT_NEAR(lines->y1(), system->staffYpage(0) - system->y(), 1e-6 * sp);
+    }
+}
+
 TEST_F(MeasureLayoutTests, measure_number_shows_the_number_plus_one_at_the_start_of_a_system)
 {
     build(2, 2);

@@ -583,6 +583,57 @@ TEST_F(SlurTieLayoutTests, tie_ends_sit_beside_the_heads_and_avoid_staff_lines)
     EXPECT_DOUBLE_EQ(start.y(), end.y());
 }
 
+TEST_F(SlurTieLayoutTests, a_tie_on_the_stem_side_of_a_flagged_note_keeps_clear_of_its_flag)
+{
+    // Two voices: each tie goes to its stem side, where the flag of an unbeamed eighth hangs
+    // beside the head.
+    struct Case {
+        const char* name;
+        track_idx_t track;
+        int pitch;
+        bool up;
+    };
+    const Case cases[] = {
+        { "upper voice, stem and tie up", 0, 72, true },
+        { "lower voice, stem and tie down", 1, 60, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+        Measure* m = score->firstMeasure();
+        stlReplaceChord(m, Fraction(0, 1), { 76 }, Fraction(1, 4));
+        for (int beat = 0; beat < 4; ++beat) {
+            PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4)), 1, { 57 }, Fraction(1, 4));
+        }
+        Segment* s0 = m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+        Segment* s1 = m->getSegmentR(SegmentType::ChordRest, Fraction(1, 8));
+        for (Segment* s : { s0, s1 }) {
+            if (EngravingItem* old = s->element(c.track)) {
+                s->remove(old);
+                delete old;
+            }
+        }
+        Chord* a = PianoScoreBuilder::addChord(s0, c.track, { c.pitch }, Fraction(1, 8));
+        Chord* b = PianoScoreBuilder::addChord(s1, c.track, { c.pitch }, Fraction(1, 8));
+        a->setBeamMode(BeamMode::NONE);
+        b->setBeamMode(BeamMode::NONE);
+        Tie* tie = stlTieNotes(a->notes().front(), b->notes().front());
+        layoutScore(score.get());
+        ASSERT_EQ(a->ldata()->up, c.up);
+        ASSERT_EQ(tie->up(), c.up);
+        ASSERT_TRUE(a->hook());
+        ASSERT_EQ(tie->spannerSegments().size(), 1u);
+        const TieSegment* seg = static_cast<const TieSegment*>(tie->spannerSegments().front());
+        const PointF chordPos = a->pos() + a->segment()->pos() + m->pos();
+        const RectF hook = a->hook()->ldata()->bbox().translated(a->hook()->pos() + chordPos);
+        const Shape outline = seg->ldata()->shape().translated(seg->pos());
+        for (const ShapeElement& e : outline.elements()) {
+            EXPECT_FALSE(e.intersects(hook)) << "tie outline " << e.x() << "," << e.y() << " meets the flag";
+        }
+        EXPECT_GT(seg->ups(SlurTieGrip::START).p.x(), hook.right());
+    }
+}
+
 TEST_F(SlurTieLayoutTests, tie_across_a_system_break_gives_two_segments)
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(30);
