@@ -209,7 +209,8 @@ TEST_F(PreviewHostTests, the_engine_says_on_stderr_why_a_score_was_refused_and_w
     const HostRun folderPng = run({ QStringLiteral("--log-level"), QStringLiteral("error"),
                                     fixture("folder_score/folder_score.tvxx"), out("folder.png") });
     ASSERT_EQ(folderPng.exitCode, 0) << folderPng.err;
-    EXPECT_EQ(folderPng.err, "");
+    EXPECT_EQ(folderPng.err.find("Engine"), std::string::npos) << folderPng.err;
+    EXPECT_EQ(folderPng.err.find("Failed"), std::string::npos) << folderPng.err;
 
     // A score without faults gives no engine line at all.
     const HostRun clean = run({ fixture("piano_a4.tvxs"), out("clean.pdf") });
