@@ -31,16 +31,30 @@ struct HostOptions {
     std::optional<std::string> engineBytesFile;  // replaces the engine's PDF bytes (tests)
 };
 
+// What the command line asks for: a preview, or only the usage or the version printed.
+enum class HostRequest : uint8_t { Preview, Help, Version };
+
 struct HostArguments {
-    std::optional<HostOptions> options;
+    HostRequest request = HostRequest::Preview;
+    std::optional<HostOptions> options;  // set for a usable preview request
     std::string error;  // set when the arguments are unusable
 };
 
-// "tessiva-preview [--log-level info|error|none] [--dpi N] [--engine-bytes FILE] <score> <out>"
-// The output suffix (.pdf, .png, .svg, any case) chooses the format.
+// "tessiva-preview [--log-level info|error|none] [--dpi N] [--engine-bytes FILE] <score> <out>",
+// "tessiva-preview --help" or "tessiva-preview --version". The output suffix (.pdf, .png, .svg,
+// any case) chooses the format. --help (or -h) and --version answer whatever else is given,
+// the first of them wins; they are not taken as the value of an option before them.
 HostArguments parseHostArguments(const std::vector<std::string>& args);
 
+// The one-line usage printed with an argument error.
 const char* hostUsage();
+
+// The usage with every option explained, printed by --help.
+std::string hostHelp();
+
+// The line printed by --version: the application's version and the commit the host was built
+// from, or that it was built outside a git checkout when no commit was recorded.
+std::string hostVersionText(const std::string& appVersion, const std::string& revision, bool revisionKnown);
 
 // Writes the bytes to `outPath` through a temporary file in the same folder and a rename, so a
 // reader never sees half a file and a failure leaves no file. Refuses an output that is the

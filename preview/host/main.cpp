@@ -7,9 +7,15 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include <QByteArray>
+
+#include "global/internal/baseapplication.h"
+#include "global/internal/buildinfo.h"
 
 #include "jobheap.h"
 #include "preview/engine/previewprovidercxx.h"
@@ -81,6 +87,16 @@ int main(int argc, char** argv)
     // own; the settings then change nothing, but the same code runs.)
     const JobHeap jobHeap(4 * 1024 * 1024);
     const HostArguments parsed = parseHostArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.request == HostRequest::Help) {
+        std::cout << hostHelp() << std::flush;
+        return HostExitOk;
+    }
+    if (parsed.request == HostRequest::Version) {
+        std::cout << hostVersionText(orva::BaseApplication::appVersion().toStdString(), orva::buildinfo::revision(),
+                                     orva::buildinfo::revisionKnown())
+                  << std::endl;
+        return HostExitOk;
+    }
     if (!parsed.options) {
         std::cerr << "tessiva-preview: " << parsed.error << "\n" << hostUsage() << std::endl;
         return HostExitUsage;
@@ -100,11 +116,16 @@ int main(int argc, char** argv)
         std::cerr << text << std::endl;
     }, opts.logLevel);
 
-    // The engine's own warnings (what of a score was repaired) and errors (why it was refused)
-    // reach the user beside the provider's lines, at their levels.
-    setEngineMessageSink([&logger](bool isError, const std::string& message) {
+    // The engine's own warnings (what of a score was repaired) reach the user beside the
+    // provider's lines as they come. Its errors wait for the outcome: they say why a score was
+    // refused only when it was; in a preview that succeeded (a folder score without its optional
+    // view or audio settings, say) they did not stop anything and are shown as warnings.
+    std::mutex heldErrorsMutex;
+    std::vector<std::string> heldErrors;
+    setEngineMessageSink([&logger, &heldErrorsMutex, &heldErrors](bool isError, const std::string& message) {
         if (isError) {
-            logger.error("Engine error: " + message);
+            std::lock_guard lock(heldErrorsMutex);
+            heldErrors.push_back(message);
         } else {
             logger.info("Engine warning: " + message);
         }
@@ -140,7 +161,20 @@ int main(int argc, char** argv)
     queue.runUntil([&done] { return done.load(); });
     worker.join();
 
-    if (result.error || !result.reply) {
+    const bool succeeded = !result.error && result.reply;
+    {
+        std::lock_guard lock(heldErrorsMutex);
+        for (const std::string& message : heldErrors) {
+            if (succeeded) {
+                logger.info("Engine warning: " + message);
+            } else {
+                logger.error("Engine error: " + message);
+            }
+        }
+        heldErrors.clear();
+    }
+
+    if (!succeeded) {
         const PreviewError error = result.error.value_or(PreviewError::previewDataEmpty);
         std::cout << "ERROR " << previewErrorName(error) << std::endl;
         return hostExitFor(error);

@@ -50,6 +50,41 @@ TEST(HostOptionsTests, arguments_give_options_or_a_usage_error)
     EXPECT_EQ(a.options->outPath, "out.png");
 }
 
+TEST(HostOptionsTests, help_and_version_are_answered_beside_any_other_argument)
+{
+    struct Case {
+        std::vector<std::string> args;
+        HostRequest request;
+    };
+    const Case cases[] = {
+        { { "--help" }, HostRequest::Help },
+        { { "-h" }, HostRequest::Help },
+        { { "--version" }, HostRequest::Version },
+        { { "s.tvxz", "o.pdf", "--help" }, HostRequest::Help },
+        { { "--frobnicate", "--version" }, HostRequest::Version },
+        { { "--dpi", "0", "--help" }, HostRequest::Help },
+        { { "--version", "--help" }, HostRequest::Version },
+        // The value of an option is a file name, not a request.
+        { { "--engine-bytes", "--help", "s.tvxz", "o.pdf" }, HostRequest::Preview },
+        { { "--log-level", "--version", "s.tvxz", "o.pdf" }, HostRequest::Preview },
+    };
+    for (const Case& c : cases) {
+        const HostArguments a = parseHostArguments(c.args);
+        EXPECT_EQ(a.request, c.request) << c.args.back();
+        if (c.request != HostRequest::Preview) {
+            EXPECT_FALSE(a.options.has_value());
+            EXPECT_TRUE(a.error.empty());
+        }
+    }
+    const std::string help = hostHelp();
+    for (const char* option : { "--log-level", "--dpi", "--engine-bytes", "--help", "--version" }) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(hostVersionText("4.7.5", "1a2b3c4", true), "tessiva-preview 4.7.5 (commit 1a2b3c4)");
+    EXPECT_EQ(hostVersionText("4.7.5", "0000000", false),
+              "tessiva-preview 4.7.5 (built outside a git checkout: no commit recorded)");
+}
+
 TEST(HostOptionsTests, errors_map_to_their_exit_statuses)
 {
     EXPECT_EQ(hostExitFor(PreviewError::previewDataEmpty), 10);

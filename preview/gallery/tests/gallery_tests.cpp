@@ -21,12 +21,19 @@
 #include "draw/bufferedpaintprovider.h"
 #include "draw/painter.h"
 
+#include "engraving/dom/accidental.h"
+#include "engraving/dom/arpeggio.h"
+#include "engraving/dom/articulation.h"
 #include "engraving/dom/barline.h"
+#include "engraving/dom/bracket.h"
+#include "engraving/dom/bracketitem.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/clef.h"
 #include "engraving/dom/drumset.h"
 #include "engraving/dom/fingering.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/instrument.h"
+#include "engraving/dom/instrumentname.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/masterscore.h"
@@ -41,6 +48,7 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stem.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/timesig.h"
@@ -936,6 +944,644 @@ int checkFingerings(Score* score, const Recording& rec)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Everyday notation: marks and ornaments, lines, clefs and transposition, small notes and
+// arpeggios, headers and footers, brackets and drum sets.
+// ---------------------------------------------------------------------------------------------
+
+// The painted glyph of exactly this symbol whose ink meets the area, nearest to its centre.
+const PaintedGlyph* paintedSym(const Recording& rec, size_t page, const RectF& area, SymId sym)
+{
+    const PaintedGlyph* best = nullptr;
+    double bestDist = 1e300;
+    for (const PaintedGlyph& g : rec.glyphs) {
+        if (g.page != page || g.sym != sym || !g.box.intersects(area)) {
+            continue;
+        }
+        const double d = std::hypot(g.box.center().x() - area.center().x(), g.box.center().y() - area.center().y());
+        if (d < bestDist) {
+            bestDist = d;
+            best = &g;
+        }
+    }
+    return best;
+}
+
+// The painted heads of a chord's visible notes, united; null when a head is missing.
+RectF headsInk(const Chord* chord, const Recording& rec, size_t page, int* painted = nullptr, double* mag = nullptr)
+{
+    RectF ink;
+    int n = 0;
+    for (const Note* note : chord->notes()) {
+        if (!note->visible()) {
+            continue;
+        }
+        if (const PaintedGlyph* head = glyphAt(rec, page, note->pagePos(), "notehead")) {
+            ink = ink.isNull() ? head->box : ink.united(head->box);
+            if (mag) {
+                *mag = head->mag;
+            }
+            ++n;
+        }
+    }
+    if (painted) {
+        *painted = n;
+    }
+    return ink;
+}
+
+// The painted stem of a chord as a box, empty when it has none.
+RectF stemInk(const Chord* chord, const Recording& rec, size_t page)
+{
+    const Stem* stem = chord->stem();
+    if (!stem || chord->noStem()) {
+        return RectF();
+    }
+    const orva::LineF line(stem->pagePos() + stem->ldata()->line.p1(), stem->pagePos() + stem->ldata()->line.p2());
+    for (const PaintedLine& l : rec.lines) {
+        if (l.page == page && std::fabs(l.p1.x() - line.p1().x()) < 1.0 && std::fabs(l.p2.x() - line.p2().x()) < 1.0
+            && std::fabs(l.p1.y() - line.p1().y()) < 1.0 && std::fabs(l.p2.y() - line.p2().y()) < 1.0) {
+            return RectF(std::min(l.p1.x(), l.p2.x()) - l.width / 2, std::min(l.p1.y(), l.p2.y()),
+                         std::fabs(l.p1.x() - l.p2.x()) + l.width, std::fabs(l.p1.y() - l.p2.y()));
+        }
+    }
+    return RectF();
+}
+
+bool overlaps(const RectF& a, const RectF& b, double tol)
+{
+    const RectF both = a.intersected(b);
+    return !a.isNull() && !b.isNull() && both.width() > tol && both.height() > tol;
+}
+
+// The side of a chord an articulation belongs on when its anchor is automatic: in two voices
+// the stem's side, else a marcato above, an ornament above in the first voice and below in the
+// second, and any other mark on the head side, away from the stem.
+bool markBelongsAbove(const Articulation* a, const Chord* chord)
+{
+    const Measure* m = chord->measure();
+    if (m->hasVoices(chord->vStaffIdx(), chord->tick(), chord->actualTicks())) {
+        return chord->ldata()->up;
+    }
+    if ((a->type() == ElementType::ORNAMENT)) {
+        return chord->track() % 2 == 0;
+    }
+    if (a->hasCategory(ArticulationCategory::MARCATO)) {
+        return true;
+    }
+    return !chord->ldata()->up;
+}
+
+// Articulations and ornaments stand on the side where a player looks for them (see
+// markBelongsAbove), clear of the chord's heads and stem; a staccato or tenuto next to the head
+// inside the staff stands in a space, and an ornament stands outside the staff, clear of the
+// notes. Returns how many marks it saw.
+int checkMarks(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || !onStandardStaff(cr)) {
+            return;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        const size_t page = pageOf(m);
+        const double sp = chord->spatium();
+        const RectF heads = headsInk(chord, rec, page);
+        const RectF stem = stemInk(chord, rec, page);
+        const StaffGeometry staff = staffGeometry(m, chord->vStaffIdx());
+        for (const Articulation* a : chord->articulations()) {
+            if (!a->visible() || a->isTextArticulation() || a->anchor() != ArticulationAnchor::AUTO) {
+                continue;
+            }
+            ++seen;
+            const RectF at = a->ldata()->bbox().translated(a->pagePos()).adjusted(-0.2 * sp, -0.2 * sp, 0.2 * sp, 0.2 * sp);
+            const PaintedGlyph* g = paintedSym(rec, page, at, a->symId());
+            ASSERT_TRUE(g) << "every articulation paints its symbol " << symName(a->symId()) << ": " << where(chord);
+            const RectF ink = g->box;
+            const bool above = markBelongsAbove(a, chord);
+            if (above) {
+                EXPECT_LE(ink.bottom(), heads.top() + 0.1 * sp)
+                    << symName(a->symId()) << " belongs above the chord: " << where(chord);
+            } else {
+                EXPECT_GE(ink.top(), heads.bottom() - 0.1 * sp)
+                    << symName(a->symId()) << " belongs below the chord: " << where(chord);
+            }
+            EXPECT_FALSE(overlaps(ink, heads, 0.05 * sp)) << symName(a->symId()) << " covers a note head: " << where(chord);
+            EXPECT_FALSE(overlaps(ink, stem, 0.01 * sp)) << symName(a->symId()) << " covers the stem: " << where(chord);
+            const double y = ink.center().y();
+            if (a->layoutCloseToNote() && y > staff.top && y < staff.bottom()) {
+                EXPECT_TRUE(staff.inSpace(y)) << symName(a->symId()) << " inside the staff stands in a space, not on a line: "
+                                              << where(chord);
+            }
+            if ((a->type() == ElementType::ORNAMENT)) {
+                if (above) {
+                    EXPECT_LE(ink.bottom(), staff.top + 0.05 * sp) << "an ornament stands above the staff: " << where(chord);
+                } else {
+                    EXPECT_GE(ink.top(), staff.bottom() - 0.05 * sp) << "an ornament stands below the staff: " << where(chord);
+                }
+                EXPECT_FALSE(overlaps(ink, stem.united(heads), 0.01 * sp)) << "an ornament is clear of the notes: " << where(chord);
+            }
+        }
+    });
+    return seen;
+}
+
+// The painted ink of a chord's heads and their accidentals.
+RectF headsAndAccidentalsInk(const Chord* chord, const Recording& rec, size_t page)
+{
+    RectF ink = headsInk(chord, rec, page);
+    for (const Note* note : chord->notes()) {
+        const Accidental* acc = note->accidental();
+        if (!acc || !acc->visible()) {
+            continue;
+        }
+        const RectF at = acc->ldata()->bbox().translated(acc->pagePos());
+        for (const PaintedGlyph& g : rec.glyphs) {
+            if (g.page == page && symStarts(g.sym, "accidental") && g.box.intersects(at)) {
+                ink = ink.isNull() ? g.box : ink.united(g.box);
+            }
+        }
+    }
+    return ink;
+}
+
+// The first chord of a staff at or after a tick, within the measure or the next one.
+const Chord* firstChordFrom(const Measure* m, staff_idx_t staffIdx, const Fraction& tick)
+{
+    for (const Measure* mm = m; mm; mm = (mm == m ? mm->nextMeasureMM() : nullptr)) {
+        for (const Segment* s = mm->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            if (s->tick() < tick) {
+                continue;
+            }
+            for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+                const EngravingItem* e = s->element(t);
+                if (e && e->isChord()) {
+                    return static_cast<const Chord*>(e);
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A clef change is smaller than the clef that starts a system and stands before the note it
+// governs, after the notes before it; a change that falls on a system's start is announced at
+// the end of the system before, and the new system starts with the new clef. Returns how many
+// clef changes it saw.
+int checkClefChanges(Score* score, const Recording& rec)
+{
+    struct Change {
+        const Clef* clef;
+        const PaintedGlyph* glyph;
+        const Measure* measure;
+    };
+    std::map<staff_idx_t, double> headerMag;
+    std::vector<Change> changes;
+    forEachShownMeasure(score, [&](Measure* m) {
+        const size_t page = pageOf(m);
+        for (Segment* s = m->first(SegmentType::HeaderClef | SegmentType::Clef); s;
+             s = s->next(SegmentType::HeaderClef | SegmentType::Clef)) {
+            if (!s->enabled()) {
+                continue;
+            }
+            for (EngravingItem* e : s->elist()) {
+                if (!e || !e->isClef() || !e->visible() || !score->staff(e->staffIdx())->show()) {
+                    continue;
+                }
+                const Clef* clef = static_cast<const Clef*>(e);
+                if (clef->ldata()->symId == SymId::noSym) {
+                    continue;
+                }
+                const RectF at = clef->ldata()->bbox().translated(clef->pagePos());
+                const PaintedGlyph* g = paintedSym(rec, page, at, clef->ldata()->symId);
+                EXPECT_TRUE(g) << "every clef paints its glyph: " << where(clef);
+                if (!g) {
+                    continue;
+                }
+                if (s->isType(SegmentType::HeaderClef)) {
+                    headerMag.emplace(clef->staffIdx(), g->mag);
+                } else {
+                    changes.push_back({ clef, g, m });
+                }
+            }
+        }
+    });
+    for (const Change& c : changes) {
+        const staff_idx_t staffIdx = c.clef->staffIdx();
+        const double sp = c.clef->spatium();
+        const size_t page = pageOf(c.measure);
+        if (headerMag.count(staffIdx)) {
+            EXPECT_LT(c.glyph->mag, 0.9 * headerMag[staffIdx]) << "a clef change is smaller than the clef that starts a system: "
+                                                               << where(c.clef);
+        }
+        const Segment* seg = static_cast<const Segment*>(c.clef->explicitParent());
+        const bool atSystemEnd = seg->rtick() == c.measure->ticks() && c.measure->isLastInSystem();
+        if (atSystemEnd) {
+            const Measure* next = c.measure->nextMeasureMM();
+            const Segment* header = next ? next->findFirstR(SegmentType::HeaderClef, Fraction(0, 1)) : nullptr;
+            const EngravingItem* newClef = header ? header->element(staffIdx * VOICES) : nullptr;
+            EXPECT_TRUE(newClef && newClef->isClef()) << "the system after a clef change starts with a clef: " << where(c.clef);
+            if (!newClef || !newClef->isClef()) {
+                continue;
+            }
+            EXPECT_EQ(int(static_cast<const Clef*>(newClef)->clefType()), int(c.clef->clefType()))
+                << "a clef change at a system's start is announced at the end of the system before with the new clef: "
+                << where(c.clef);
+            continue;
+        }
+        const Chord* governed = firstChordFrom(c.measure, staffIdx, seg->tick());
+        if (!governed) {
+            continue;
+        }
+        const RectF after = headsAndAccidentalsInk(governed, rec, pageOf(governed));
+        if (pageOf(governed) == page && governed->measure()->system() == c.measure->system()) {
+            EXPECT_LE(c.glyph->box.right(), after.left() + 0.05 * sp) << "a clef change stands before the note it governs: "
+                                                                      << where(c.clef);
+        }
+        const Segment* prevSeg = seg->prev1(SegmentType::ChordRest);
+        const EngravingItem* before = prevSeg && prevSeg->measure()->system() == c.measure->system()
+                                      ? prevSeg->element(staffIdx * VOICES) : nullptr;
+        if (before && before->isChord()) {
+            const RectF prev = headsAndAccidentalsInk(static_cast<const Chord*>(before), rec, page);
+            EXPECT_GE(c.glyph->box.left(), prev.right() - 0.05 * sp) << "a clef change stands after the notes before it: "
+                                                                     << where(c.clef);
+        }
+    }
+    return int(changes.size());
+}
+
+// The tonal pitch class as a letter (C = 0 ... B = 6) and an alteration in semitones.
+int tpcStep(int tpc)
+{
+    return (((tpc - 14) * 4) % 7 + 7) % 7;
+}
+
+int tpcAlter(int tpc)
+{
+    return int(std::floor((tpc + 1) / 7.0)) - 2;
+}
+
+// The diatonic step of the top line of a staff under a clef (C0 = 0), or -1 for clefs the
+// gallery does not use.
+int topLineStep(ClefType clef)
+{
+    switch (clef) {
+    case ClefType::G: return 5 * 7 + 3;   // F5
+    case ClefType::F: return 3 * 7 + 5;   // A3
+    case ClefType::C3: return 4 * 7 + 4;  // G4
+    case ClefType::C4: return 4 * 7 + 2;  // E4
+    default: return -1;
+    }
+}
+
+// Every note head of a pitched staff sits on the line or space of its written pitch under the
+// clef in force: a transposing instrument shows its written pitch (the sounding pitch moved by
+// its transposition) when the score is not in concert pitch. Returns how many notes of
+// transposing staves it saw.
+int checkWrittenPitches(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    const bool concert = score->style().value(Sid::concertPitch).value<bool>();
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || !onStandardStaff(cr) || cr->staffMove() != 0) {
+            return;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        const int top = topLineStep(cr->staff()->clef(cr->tick()));
+        if (top < 0) {
+            return;
+        }
+        const Interval transpose = cr->part()->instrument(cr->tick())->transpose();
+        const bool transposing = !concert && !transpose.isZero();
+        const size_t page = pageOf(m);
+        const StaffGeometry staff = staffGeometry(m, cr->staffIdx());
+        for (const Note* note : chord->notes()) {
+            // Written = sounding moved down by the transposition: 7 fifths a semitone, 12 a step.
+            const int tpc = transposing ? note->tpc1() - (7 * transpose.chromatic - 12 * transpose.diatonic) : note->tpc1();
+            const int pitch = transposing ? note->pitch() - transpose.chromatic : note->pitch();
+            const int octave = (pitch - tpcAlter(tpc)) / 12 - 1;
+            const int step = octave * 7 + tpcStep(tpc);
+            const double expectedY = staff.top + (top - step) * staff.lineDistance / 2;
+            const PaintedGlyph* head = glyphAt(rec, page, note->pagePos(), "notehead");
+            ASSERT_TRUE(head) << "every note paints its head: " << where(note);
+            EXPECT_NEAR(head->pos.y(), expectedY, 0.1 * staff.lineDistance)
+                << (transposing ? "a transposing instrument's note stands at its written pitch: "
+                                : "a note stands on the line or space of its pitch under its clef: ") << where(note);
+            seen += transposing ? 1 : 0;
+        }
+    });
+    return seen;
+}
+
+// Small notes: a cue-size chord paints smaller heads than the full-size notes of its staff; a
+// grace note after a note stands right of the note it follows and left of the next one, and a
+// grace note before stands left of its note. Returns how many small chords it saw.
+int checkSmallNotes(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || !onStandardStaff(cr)) {
+            return;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        const size_t page = pageOf(m);
+        const double sp = chord->spatium();
+        const double staffMag = chord->staff()->staffMag(chord->tick());
+        double mag = 0.0;
+        const RectF heads = headsInk(chord, rec, page, nullptr, &mag);
+        if (heads.isNull()) {
+            return;
+        }
+        if (chord->isSmall() || chord->isGrace()) {
+            ++seen;
+            EXPECT_LT(mag, 0.8 * staffMag) << (chord->isGrace() ? "a grace note is smaller than a full-size note: "
+                                                                : "a cue-size note is smaller than a full-size note: ")
+                                           << where(chord);
+        } else {
+            EXPECT_NEAR(mag, staffMag, 0.01) << "a full-size note keeps the size of its staff: " << where(chord);
+        }
+        if (!chord->isGrace()) {
+            return;
+        }
+        const Chord* main = static_cast<const Chord*>(chord->explicitParent());
+        const RectF mainHeads = headsInk(main, rec, page);
+        if (chord->isGraceAfter()) {
+            EXPECT_GE(heads.left(), mainHeads.right() - 0.05 * sp) << "a grace note after stands right of its note: "
+                                                                   << where(chord);
+            const Segment* next = main->segment()->next1(SegmentType::ChordRest);
+            const EngravingItem* after = next && next->system() == main->measure()->system() ? next->element(main->track()) : nullptr;
+            if (after && after->isChord()) {
+                EXPECT_LE(heads.right(), headsAndAccidentalsInk(static_cast<const Chord*>(after), rec, page).left() + 0.05 * sp)
+                    << "a grace note after stands before the next note: " << where(chord);
+            }
+        } else {
+            EXPECT_LE(heads.right(), mainHeads.left() + 0.05 * sp) << "a grace note before stands left of its note: "
+                                                                   << where(chord);
+        }
+    });
+    return seen;
+}
+
+// An arpeggio stands left of its chord (heads and accidentals), and its line reaches from the
+// top note to the bottom note of every chord it spans, across staves too. Returns how many
+// arpeggios it saw.
+int checkArpeggios(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || !static_cast<Chord*>(cr)->arpeggio() || !onStandardStaff(cr)) {
+            return;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        const Arpeggio* arp = chord->arpeggio();
+        const size_t page = pageOf(m);
+        const double sp = chord->spatium();
+        ++seen;
+        // The chords it spans, and their notes' extent.
+        RectF notes;
+        double topNote = 1e300;
+        double bottomNote = -1e300;
+        for (track_idx_t t = arp->track(); t < arp->track() + std::max(1, arp->span()); ++t) {
+            const EngravingItem* e = chord->segment()->element(t);
+            if (!e || !e->isChord()) {
+                continue;
+            }
+            const Chord* c = static_cast<const Chord*>(e);
+            const RectF ink = headsAndAccidentalsInk(c, rec, page);
+            notes = notes.isNull() ? ink : notes.united(ink);
+            for (const Note* n : c->notes()) {
+                topNote = std::min(topNote, n->pagePos().y());
+                bottomNote = std::max(bottomNote, n->pagePos().y());
+            }
+        }
+        // Its glyphs run up the page, turned: their origins lie along the line.
+        const RectF area = arp->ldata()->bbox().translated(arp->pagePos()).adjusted(-sp, -sp, sp, sp);
+        double left = 1e300;
+        double right = -1e300;
+        double top = 1e300;
+        double bottom = -1e300;
+        int glyphs = 0;
+        for (const PaintedGlyph& g : rec.glyphs) {
+            if (g.page == page && area.contains(g.pos) && (symStarts(g.sym, "wiggleArpeggiato") || symStarts(g.sym, "arrowhead"))) {
+                ++glyphs;
+                left = std::min(left, g.pos.x() - sp);
+                right = std::max(right, g.pos.x());
+                const double reach = g.font->advance(g.sym, g.mag);
+                top = std::min(top, g.pos.y() - reach);
+                bottom = std::max(bottom, g.pos.y() + reach);
+            }
+        }
+        EXPECT_GT(glyphs, 0) << "an arpeggio paints its wavy line: " << where(chord);
+        if (glyphs == 0) {
+            return;
+        }
+        EXPECT_LE(right, notes.left()) << "an arpeggio stands left of its chord: " << where(chord);
+        EXPECT_LE(top, topNote + 0.5 * sp) << "an arpeggio reaches up to the chord's top note: " << where(chord);
+        EXPECT_GE(bottom, bottomNote - 0.5 * sp) << "an arpeggio reaches down to the chord's bottom note: " << where(chord);
+    });
+    return seen;
+}
+
+// The ink of everything painted on a page within an area: glyphs, strokes and shapes.
+RectF inkIn(const Recording& rec, size_t page, const RectF& area)
+{
+    RectF ink;
+    auto add = [&](const RectF& r) {
+        if (r.intersects(area) || area.contains(r.center())) {
+            ink = ink.isNull() ? r : ink.united(r);
+        }
+    };
+    for (const PaintedGlyph& g : rec.glyphs) {
+        if (g.page == page) {
+            add(g.box);
+        }
+    }
+    for (const PaintedLine& l : rec.lines) {
+        if (l.page == page) {
+            add(RectF(l.p1, l.p2).normalized().adjusted(-l.width / 2, -l.width / 2, l.width / 2, l.width / 2));
+        }
+    }
+    for (const PaintedShape& s : rec.shapes) {
+        if (s.page == page) {
+            add(s.box);
+        }
+    }
+    return ink;
+}
+
+// Header and footer texts are painted on every page that shows them, inside the page's
+// margins and clear of the music: headers above the first system, footers below the last;
+// every page after the first shows its number. Returns how many texts it saw.
+int checkHeadersFooters(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    for (const Page* page : score->pages()) {
+        const size_t p = size_t(page->no());
+        const double sp = score->style().spatium();
+        const double width = page->ldata()->bbox().width();
+        RectF music;
+        for (const System* s : page->systems()) {
+            if (!s->measures().empty() && s->measures().front()->isMeasure()) {
+                const RectF box = s->ldata()->bbox().translated(s->pagePos());
+                music = music.isNull() ? box : music.united(box);
+            }
+        }
+        bool numbered = false;
+        for (size_t idx = 0; idx < 6; ++idx) {
+            const Text* t = page->headerFooterText(idx);
+            if (!t || !t->visible()) {
+                continue;
+            }
+            ++seen;
+            const std::string text = t->plainText().toStdString();
+            numbered = numbered || (idx < 3 && text == std::to_string(p + 1));
+            // A text run is recorded at its anchor point: the text counts as painted when a run
+            // of it is anchored within its laid-out box, which is then its extent.
+            RectF ink;
+            const RectF at = t->ldata()->bbox().translated(t->pagePos());
+            const RectF near = at.adjusted(-0.1 * sp, -0.1 * sp, 0.1 * sp, 0.1 * sp);
+            for (const PaintedShape& s : rec.shapes) {
+                if (s.page == p && !s.text.empty() && near.contains(s.box.topLeft())) {
+                    ink = at;
+                }
+            }
+            EXPECT_FALSE(ink.isNull()) << "a header or footer text is painted: \"" << text << "\" on page " << p + 1;
+            if (ink.isNull()) {
+                continue;
+            }
+            EXPECT_GE(ink.left(), page->lm() - 0.1 * sp) << "a header or footer stays inside the left margin: \"" << text
+                                                         << "\" on page " << p + 1;
+            EXPECT_LE(ink.right(), width - page->rm() + 0.1 * sp) << "a header or footer stays inside the right margin: \""
+                                                                  << text << "\" on page " << p + 1;
+            if (idx < 3) {
+                EXPECT_GE(ink.top(), page->tm() - 0.1 * sp) << "a header stays inside the top margin: \"" << text << "\" on page "
+                                                            << p + 1;
+                if (!music.isNull()) {
+                    EXPECT_LE(ink.bottom(), music.top()) << "a header stands above the music: \"" << text << "\" on page " << p + 1;
+                }
+            } else {
+                EXPECT_LE(ink.bottom(), page->ldata()->bbox().height() - page->bm() + 0.1 * sp)
+                    << "a footer stays inside the bottom margin: \"" << text << "\" on page " << p + 1;
+                if (!music.isNull()) {
+                    EXPECT_GE(ink.top(), music.bottom()) << "a footer stands below the music: \"" << text << "\" on page " << p + 1;
+                }
+            }
+        }
+        if (p > 0 && score->style().value(Sid::showHeader).value<bool>()) {
+            EXPECT_TRUE(numbered) << "every page after the first shows its number in its header: page " << p + 1;
+        }
+    }
+    return seen;
+}
+
+// Brackets and braces: each spans its staves from the top line of the first to the bottom line
+// of the last; a bracket of an outer column stands left of the inner brackets whose staves it
+// shares, without touching them; instrument names stay left of every bracket. Returns how
+// many brackets it saw.
+int checkBrackets(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    for (const Page* page : score->pages()) {
+        const size_t p = size_t(page->no());
+        for (const System* system : page->systems()) {
+            struct Painted {
+                const Bracket* bracket;
+                RectF ink;
+            };
+            std::vector<Painted> painted;
+            for (const Bracket* b : system->brackets()) {
+                if (!b || !b->visible() || !b->bracketItem() || b->bracketType() == BracketType::NO_BRACKET) {
+                    continue;
+                }
+                const double sp = b->spatium();
+                const RectF area = b->ldata()->bbox().translated(b->pagePos());
+                const RectF ink = inkIn(rec, p, area.adjusted(0.05 * sp, 0.05 * sp, -0.05 * sp, -0.05 * sp));
+                EXPECT_FALSE(ink.isNull()) << "every bracket is painted: staves " << b->firstStaff() + 1 << " to "
+                                           << b->lastStaff() + 1;
+                if (ink.isNull()) {
+                    continue;
+                }
+                ++seen;
+                const double top = system->staffYpage(b->firstStaff());
+                const Staff* last = score->staff(b->lastStaff());
+                const double bottom = system->staffYpage(b->lastStaff()) + last->staffHeight(system->firstMeasure()->tick());
+                EXPECT_LE(ink.top(), top + 0.1 * sp) << "a bracket reaches the top line of its first staff: staves "
+                                                     << b->firstStaff() + 1 << " to " << b->lastStaff() + 1;
+                EXPECT_GE(ink.bottom(), bottom - 0.1 * sp) << "a bracket reaches the bottom line of its last staff: staves "
+                                                           << b->firstStaff() + 1 << " to " << b->lastStaff() + 1;
+                painted.push_back({ b, ink });
+            }
+            for (const Painted& outer : painted) {
+                for (const Painted& inner : painted) {
+                    if (outer.bracket->bracketItem()->column() <= inner.bracket->bracketItem()->column()
+                        || outer.bracket->lastStaff() < inner.bracket->firstStaff()
+                        || inner.bracket->lastStaff() < outer.bracket->firstStaff()) {
+                        continue;
+                    }
+                    EXPECT_LE(outer.ink.right(), inner.ink.left())
+                        << "brackets nest in order: the outer column stands left of the inner one, clear of it: staves "
+                        << outer.bracket->firstStaff() + 1 << " to " << outer.bracket->lastStaff() + 1 << " and "
+                        << inner.bracket->firstStaff() + 1 << " to " << inner.bracket->lastStaff() + 1;
+                }
+            }
+            double bracketsLeft = 1e300;
+            for (const Painted& b : painted) {
+                bracketsLeft = std::min(bracketsLeft, b.ink.left());
+            }
+            for (const SysStaff* ss : system->staves()) {
+                for (const InstrumentName* name : ss->instrumentNames()) {
+                    const RectF at = name->ldata()->bbox().translated(name->pagePos());
+                    for (const PaintedShape& s : rec.shapes) {
+                        if (s.page == p && !s.text.empty() && s.box.intersects(at)) {
+                            EXPECT_LE(s.box.right(), bracketsLeft) << "an instrument name stays left of the brackets: \""
+                                                                   << s.text << "\"";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return seen;
+}
+
+// Drum notes: each head is the drum's own (a cross for cymbals), on the drum's line, and in two
+// voices the upper voice's stems go up and the lower voice's down. Returns how many drum notes it
+// saw.
+int checkDrumNotes(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || !cr->staff()->isDrumStaff(cr->tick())) {
+            return;
+        }
+        const Chord* chord = static_cast<const Chord*>(cr);
+        const Drumset* drums = cr->part()->instrument(cr->tick())->drumset();
+        if (!drums) {
+            return;
+        }
+        const size_t page = pageOf(m);
+        const StaffGeometry staff = staffGeometry(m, cr->staffIdx());
+        for (const Note* note : chord->notes()) {
+            if (!drums->isValid(note->pitch())) {
+                continue;
+            }
+            ++seen;
+            const PaintedGlyph* head = glyphAt(rec, page, note->pagePos(), "notehead");
+            ASSERT_TRUE(head) << "every drum note paints its head: " << where(note);
+            const bool cross = drums->noteHead(note->pitch()) == NoteHeadGroup::HEAD_CROSS;
+            EXPECT_EQ(symStarts(head->sym, "noteheadX"), cross) << "a drum note shows its drum's head ("
+                                                                << symName(head->sym) << "): " << where(note);
+            EXPECT_NEAR(head->pos.y(), staff.top + drums->line(note->pitch()) * staff.lineDistance / 2, 0.1 * staff.lineDistance)
+                << "a drum note stands on its drum's line: " << where(note);
+        }
+        if (m->hasVoices(cr->staffIdx(), cr->tick(), cr->actualTicks()) && chord->stem()) {
+            EXPECT_EQ(chord->ldata()->up, cr->voice() == 0) << "in two voices the upper voice's stems go up, the lower's down: "
+                                                     << where(chord);
+        }
+    });
+    return seen;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The SVG writer paints what the page painting paints.
 // ---------------------------------------------------------------------------------------------
 
@@ -1024,6 +1670,16 @@ struct GalleryCase {
     int fewLineStaffItems = 0;
     int tiesAtFlags = 0;
     int fingerings = 0;
+    // Everyday notation; rows before these leave them at zero.
+    int marks = 0;
+    int lines = 0;
+    int clefChanges = 0;
+    int transposedNotes = 0;
+    int smallNotes = 0;
+    int arpeggios = 0;
+    int headersFooters = 0;
+    int brackets = 0;
+    int drumNotes = 0;
 };
 
 const GalleryCase GALLERY[] = {
@@ -1056,6 +1712,18 @@ const GalleryCase GALLERY[] = {
     // fingerings of both voices beside rests of the other on a braced piano
     { .file = "fingering.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 2, .finalBarLines = 2, .mmRests = 0,
       .fingerings = 22 },
+    // articulations and ornaments above and below, on chords and in two voices
+    { .file = "marks.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 1, .finalBarLines = 0, .mmRests = 0, .marks = 29 },
+    // clef changes mid-measure and at a system's start; clarinet and horn at written pitch
+    { .file = "clefs.tvxs", .pages = 1, .dotted = 6, .flagged = 0, .signatures = 3, .finalBarLines = 3, .mmRests = 0, .clefChanges = 3, .transposedNotes = 20 },
+    // arpeggios on one and two staves, cue-size notes, grace notes after, beams over rests
+    { .file = "smallnotes.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 2, .finalBarLines = 2, .mmRests = 0, .smallNotes = 7, .arpeggios = 6 },
+    // a drum set in two voices with cymbals, snare, toms and bass drum
+    { .file = "drumset.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 1, .finalBarLines = 0, .mmRests = 0, .drumNotes = 60 },
+    // an orchestral page: woodwinds, brass and strings bracketed, the violins sub-bracketed
+    { .file = "orchestra.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 12, .finalBarLines = 12, .mmRests = 0, .transposedNotes = 30, .brackets = 4 },
+    // a song over two pages with title headers, page numbers and a copyright footer
+    { .file = "song.tvxs", .pages = 2, .dotted = 0, .flagged = 0, .signatures = 3, .finalBarLines = 3, .mmRests = 0, .headersFooters = 3 },
 };
 }
 
@@ -1089,6 +1757,15 @@ TEST(GalleryTests, every_gallery_score_paints_what_a_reader_of_the_music_expects
         EXPECT_GE(fewLines, c.fewLineStaffItems) << "the score shows its staves of few lines and their items";
         EXPECT_GE(tiesAtFlags, c.tiesAtFlags) << "the score shows its ties at flagged notes";
         EXPECT_GE(fingerings, c.fingerings) << "the score shows its fingerings";
+
+        EXPECT_GE(checkMarks(score, pdf), c.marks) << "the score shows its articulations and ornaments";
+        EXPECT_GE(checkClefChanges(score, pdf), c.clefChanges) << "the score shows its clef changes";
+        EXPECT_GE(checkWrittenPitches(score, pdf), c.transposedNotes) << "the score shows its transposing instruments";
+        EXPECT_GE(checkSmallNotes(score, pdf), c.smallNotes) << "the score shows its cue and grace notes";
+        EXPECT_GE(checkArpeggios(score, pdf), c.arpeggios) << "the score shows its arpeggios";
+        EXPECT_GE(checkHeadersFooters(score, pdf), c.headersFooters) << "the score shows its headers and footers";
+        EXPECT_GE(checkBrackets(score, pdf), c.brackets) << "the score shows its brackets";
+        EXPECT_GE(checkDrumNotes(score, pdf), c.drumNotes) << "the score shows its drum notes";
 
         checkSvgPaintsAsPdf(pdf, galleryPaintSvg(score));
     }

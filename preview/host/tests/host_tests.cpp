@@ -201,6 +201,19 @@ TEST_F(PreviewHostTests, the_engine_says_on_stderr_why_a_score_was_refused_and_w
     ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
     EXPECT_EQ(quiet.err.find("Engine warning: "), std::string::npos) << quiet.err;
 
+    // A folder score without its optional view and audio settings is previewed and no error is
+    // reported for the files it does not have.
+    const HostRun folder = run({ fixture("folder_score/folder_score.tvxx"), out("folder.pdf") });
+    ASSERT_EQ(folder.exitCode, 0) << folder.err;
+    EXPECT_EQ(folder.out.rfind("OK ", 0), 0u);
+    EXPECT_EQ(folder.err.find("Engine error"), std::string::npos) << folder.err;
+    EXPECT_EQ(folder.err.find("Failed"), std::string::npos) << folder.err;
+    const HostRun folderPng = run({ QStringLiteral("--log-level"), QStringLiteral("error"),
+                                    fixture("folder_score/folder_score.tvxx"), out("folder.png") });
+    ASSERT_EQ(folderPng.exitCode, 0) << folderPng.err;
+    EXPECT_EQ(folderPng.err.find("Engine"), std::string::npos) << folderPng.err;
+    EXPECT_EQ(folderPng.err.find("Failed"), std::string::npos) << folderPng.err;
+
     // A score without faults gives no engine line at all.
     const HostRun clean = run({ fixture("piano_a4.tvxs"), out("clean.pdf") });
     ASSERT_EQ(clean.exitCode, 0) << clean.err;
@@ -268,6 +281,61 @@ TEST_F(PreviewHostTests, bad_arguments_and_an_output_that_is_the_score_are_refus
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readBytes(score), before);
     EXPECT_EQ(filesIn(m_outDir.path()), QStringList { QStringLiteral("score.pdf") });
+}
+
+TEST_F(PreviewHostTests, help_and_version_print_on_stdout_exit_0_and_write_nothing)
+{
+    for (const QStringList& args : { QStringList { QStringLiteral("--help") },
+                                     QStringList { QStringLiteral("-h"), fixture("piano_a4.tvxs"), out("out.pdf") } }) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const HostRun r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("usage: tessiva-preview", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("--version"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+
+    const HostRun v = run({ QStringLiteral("--version") });
+    EXPECT_EQ(v.exitCode, 0) << v.err;
+    EXPECT_EQ(v.err, "");
+    const QRegularExpressionMatch m = QRegularExpression(
+        QStringLiteral("^tessiva-preview (\\d+\\.\\d+\\.\\d+) \\((?:commit ([0-9a-f]{7})|built outside a git checkout: no commit recorded)\\)\n$"))
+                                      .match(QString::fromStdString(v.out));
+    ASSERT_TRUE(m.hasMatch()) << v.out;
+    EXPECT_EQ(m.captured(1), QStringLiteral(TESSIVA_VERSION));
+    // Built from a checkout, the host names a commit of it.
+    QProcess git;
+    git.start(QStringLiteral("git"), { QStringLiteral("-C"), QStringLiteral(TESSIVA_SOURCE_DIR), QStringLiteral("rev-parse"),
+                                      QStringLiteral("--is-inside-work-tree") });
+    const bool checkout = git.waitForFinished(60000) && git.exitStatus() == QProcess::NormalExit && git.exitCode() == 0;
+    if (checkout) {
+        ASSERT_FALSE(m.captured(2).isEmpty()) << "a build in a git checkout records its commit: " << v.out;
+        git.start(QStringLiteral("git"), { QStringLiteral("-C"), QStringLiteral(TESSIVA_SOURCE_DIR), QStringLiteral("cat-file"),
+                                          QStringLiteral("-e"), m.captured(2) + QStringLiteral("^{commit}") });
+        EXPECT_TRUE(git.waitForFinished(60000) && git.exitCode() == 0) << "not a commit of the checkout: " << v.out;
+    }
+    EXPECT_TRUE(filesIn(m_outDir.path()).isEmpty());
+}
+
+// The revision is taken when the host is built; outside a checkout the build says so and goes on.
+TEST_F(PreviewHostTests, a_build_outside_a_git_checkout_records_no_commit_and_does_not_fail)
+{
+    const QString generated = out("buildinfo.cpp");
+    QProcess p;
+    p.start(QStringLiteral(TESSIVA_CMAKE_COMMAND),
+            { QStringLiteral("-DGIT_EXECUTABLE=git"), QStringLiteral("-DSOURCE_DIR=") + m_user.path(),
+              QStringLiteral("-DBUILD_NUMBER_TEXT=000000042"),
+              QStringLiteral("-DTEMPLATE=" TESSIVA_SOURCE_DIR "/src/framework/global/internal/buildinfo.cpp.in"),
+              QStringLiteral("-DOUTPUT=") + generated, QStringLiteral("-P"),
+              QStringLiteral(TESSIVA_SOURCE_DIR "/src/framework/global/internal/buildinfo.cmake") });
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile f(generated);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("return \"0000000\";"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("return false;"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("return \"000000042\";"))) << text.toStdString();
 }
 
 TEST_F(PreviewHostTests, log_level_chooses_which_provider_lines_reach_stderr)

@@ -10,3 +10,8 @@ __attribute__((weak)) const char* orva::buildinfo::revision()
 {
     return "0000000";
 }
+
+__attribute__((weak)) bool orva::buildinfo::revisionKnown()
+{
+    return false;
+}

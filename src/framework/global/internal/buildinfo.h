@@ -7,4 +7,7 @@ namespace orva::buildinfo {
 // stand-ins "000000000" and "0000000".
 const char* buildNumber();
 const char* revision();
+// True when the revision is a commit of the checkout the program was built from; false for
+// the stand-in, which a build outside a git checkout also gets.
+bool revisionKnown();
 }
