@@ -614,12 +614,27 @@ bool RepeatList::appendRun(RepeatSegment*& run)
         run = nullptr;
         return !m_truncated;
     }
-    m_unrolledTicks += run->len();
-    push_back(run);
-    run = nullptr;
-    if (m_unrolledTicks > m_maxUnrolledTicks || size() >= MAX_SEGMENTS) {
-        LOGW() << "repeat list stops at " << m_unrolledTicks << " unrolled ticks (bound " << m_maxUnrolledTicks << ")";
+    // A run that would pass a bound is cut there (a repeat of a long passage stops mid-way), and
+    // nothing is played after it.
+    const auto fits = [this](const RepeatSegment* r) {
+        return m_unrolledMeasures + r->measureList().size() <= MAX_UNROLLED_MEASURES
+               && m_unrolledTicks + r->len() <= m_maxUnrolledTicks;
+    };
+    while (!run->isEmpty() && !fits(run)) {
+        run->popMeasure();
         m_truncated = true;
+    }
+    if (run->isEmpty()) {
+        delete run;
+    } else {
+        m_unrolledTicks += run->len();
+        m_unrolledMeasures += run->measureList().size();
+        push_back(run);
+    }
+    run = nullptr;
+    if (m_truncated) {
+        LOGW() << "repeats are played up to " << m_unrolledMeasures << " measures (" << m_unrolledTicks
+               << " ticks): the repeat counts ask for more than a score may hold";
     }
     return !m_truncated;
 }
@@ -629,6 +644,7 @@ void RepeatList::unwind()
     deleteSegments();
     m_jumpsTaken.clear();
     m_unrolledTicks = 0;
+    m_unrolledMeasures = 0;
     m_truncated = false;
     if (!m_score || !m_score->firstMeasure()) {
         return;

@@ -301,7 +301,7 @@ TEST(RepeatListTests, huge_repeat_count_from_a_file_is_bounded_and_logged)
     RepeatList* rl = r.score->repeatList(true, false);
     EXPECT_TRUE(rl->truncated());
     EXPECT_LE(rl->ticks(), RepeatList::DEFAULT_MAX_UNROLLED_TICKS + BAR);
-    EXPECT_TRUE(log.contains("repeat list stops"));
+    EXPECT_TRUE(log.contains("repeats are played up to"));
 }
 
 TEST(RepeatListTests, utick_outside_every_run_logs_and_answers_zero)
