@@ -1,5 +1,6 @@
 #include "read114.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -817,7 +818,12 @@ void r114ReadStaff(Part* part, XmlReader& e, ReadContext& ctx)
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "lines") {
-            const int lines = e.readInt();
+            // Bounded like every staff's line count: the bar line span below is counted from it.
+            const int read = e.readInt();
+            const int lines = std::clamp(read, 0, StaffType::MAX_LINES);
+            if (lines != read) {
+                LOGW() << "staff line count " << read << " out of range: " << lines << " used";
+            }
             staff->setLines(Fraction(0, 1), lines);
             if (lines != 5) {
                 staff->setBarLineFrom(lines == 1 ? -4 : 0);

@@ -2557,10 +2557,12 @@ bool Read206::readTupletProperties206(XmlReader& e, read400::ReadContext& ctx, T
         }
     } else if (tag == "baseNote") {
         de->setBaseLen(TDuration(TConv::fromXml(e.readAsciiText(), DurationType::V_INVALID)));
-    } else if (tag == "normalNotes") {
-        de->setProperty(Pid::NORMAL_NOTES, e.readInt());
-    } else if (tag == "actualNotes") {
-        de->setProperty(Pid::ACTUAL_NOTES, e.readInt());
+    } else if (tag == "normalNotes" || tag == "actualNotes") {
+        // A count beyond the bound is not taken: the tuplet keeps the count it has.
+        const int n = e.readInt();
+        if (rw::isTupletNotesInRange(n)) {
+            de->setProperty(tag == "normalNotes" ? Pid::NORMAL_NOTES : Pid::ACTUAL_NOTES, n);
+        }
     } else if (tag == "Number") {
         Text* number = Factory::createText(de, TextStyleType::DEFAULT);
         number->setFlag(ElementFlag::COMPOSITION, true);

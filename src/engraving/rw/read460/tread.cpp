@@ -1041,7 +1041,13 @@ void TRead::read(StaffType* t, XmlReader& e, ReadContext& ctx)
         } else if (tag == "stepOffset") {
             t->setStepOffset(e.readInt());
         } else if (tag == "lineDistance") {
-            t->setLineDistance(Spatium(e.readDouble()));
+            const double read = e.readDouble();
+            const double kept = std::isfinite(read)
+                                ? std::clamp(read, rw::MIN_LINE_DISTANCE, rw::MAX_LINE_DISTANCE) : 1.0;
+            if (kept != read) {
+                LOGW() << "staff line distance " << read << " out of range: " << kept << " used";
+            }
+            t->setLineDistance(Spatium(kept));
         } else if (tag == "noteheadScheme") {
             t->setNoteHeadScheme(TConv::fromXml(e.readAsciiText(), NoteHeadScheme::HEAD_NORMAL));
         } else if (tag == "keysig") {
