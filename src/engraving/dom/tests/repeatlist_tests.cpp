@@ -304,6 +304,41 @@ TEST(RepeatListTests, huge_repeat_count_from_a_file_is_bounded_and_logged)
     EXPECT_TRUE(log.contains("repeats are played up to"));
 }
 
+// Playback plays no more measures than the largest score a file may give: a score of that size
+// plays whole, a repeat that asks for more is cut mid-pass at the bound.
+TEST(RepeatListTests, unrolling_stops_at_the_measures_a_score_may_hold)
+{
+    struct Case {
+        int measures;
+        int repeatCount;   // of a repeat over every measure; 0 for none
+        bool truncated;
+        int playedMeasures;
+        const char* label;
+    };
+    const Case cases[] = {
+        { int(RepeatList::MAX_UNROLLED_MEASURES), 0, false, int(RepeatList::MAX_UNROLLED_MEASURES), "a score at the limit" },
+        { 3, 6666, false, 19998, "a repeat just within" },
+        { 3, 10000, true, int(RepeatList::MAX_UNROLLED_MEASURES), "a repeat beyond, cut mid-pass" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RepeatScore r(c.measures);
+        if (c.repeatCount > 0) {
+            r.endRepeat(c.measures, c.repeatCount);
+        }
+        RepeatList* rl = r.score->repeatList(true, false);
+        EXPECT_EQ(rl->truncated(), c.truncated);
+        int played = 0;
+        for (const RepeatSegment* s : *rl) {
+            played += int(s->measureList().size());
+        }
+        EXPECT_EQ(played, c.playedMeasures);
+        EXPECT_EQ(rl->ticks(), c.playedMeasures * BAR);
+        // The file's count stays for writing it back.
+        EXPECT_EQ(r.m(c.measures)->repeatCount(), c.repeatCount > 0 ? c.repeatCount : 2);
+    }
+}
+
 TEST(RepeatListTests, utick_outside_every_run_logs_and_answers_zero)
 {
     RepeatScore r(2);

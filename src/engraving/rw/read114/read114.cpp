@@ -2222,6 +2222,10 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
                    && !TRead::readProperties(static_cast<MeasureBase*>(m), e, ctx)) {
             e.unknown();
         }
+        // Chords, rests and moves may not take the voice out of its measure's reach.
+        if (!rw::checkReadVoicePosition(e, m, ctx.tick())) {
+            break;
+        }
     }
     // After this: every tag of the staff's measure is read; grace chords still waiting have no main chord.
 
@@ -2337,6 +2341,12 @@ void r114ReadStaffContent(Score* score, XmlReader& e, ReadContext& ctx)
     if (id < 1 || size_t(id) > score->nstaves()) {
         // The parts made no such staff: its music has nowhere to go.
         LOGW() << "Staff id out of range: " << id << "; the staff's music is skipped";
+        e.skipCurrentElement();
+        return;
+    }
+    if (!ctx.markStaffMusicRead(size_t(id - 1))) {
+        // Read again it would put a second copy of its chords and lines on the same places.
+        LOGW() << "Staff id " << id << " given twice; the second staff's music is skipped";
         e.skipCurrentElement();
         return;
     }

@@ -973,6 +973,12 @@ void r206ReadStaffContent(Score* score, XmlReader& e, read400::ReadContext& ctx)
         e.skipCurrentElement();
         return;
     }
+    if (!ctx.markStaffMusicRead(size_t(id - 1))) {
+        // Read again it would put a second copy of its chords and lines on the same places.
+        LOGW() << "Staff id " << id << " given twice; the second staff's music is skipped";
+        e.skipCurrentElement();
+        return;
+    }
     const int staffIdx = id - 1;
     ctx.setTick(Fraction(0, 1));
     ctx.setTrack(size_t(staffIdx) * VOICES);
@@ -3486,6 +3492,10 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
         } else if (!r206ReadMeasureFlag(tag, measure, staffIdx, e, ctx)
                    && !read400::TRead::readProperties(static_cast<MeasureBase*>(measure), e, ctx)) {
             e.unknown();
+        }
+        // Chords, rests and moves may not take the voice out of its measure's reach.
+        if (!rw::checkReadVoicePosition(e, measure, ctx.tick())) {
+            break;
         }
     }
     // After this: every tag of the staff's measure is read; grace chords still waiting have no main chord.

@@ -191,6 +191,16 @@ void ReadContext::setTick(const Fraction& f)
     m_intTick = rcTicksOf(f);
 }
 
+bool ReadContext::markStaffMusicRead(size_t staffIdx)
+{
+    if (staffIdx >= m_staffMusicRead.size()) {
+        m_staffMusicRead.resize(staffIdx + 1, false);
+    }
+    const bool first = !m_staffMusicRead[staffIdx];
+    m_staffMusicRead[staffIdx] = true;
+    return first;
+}
+
 void ReadContext::incTick(const Fraction& f)
 {
     m_tick = (m_tick + f).reduced();
