@@ -233,6 +233,8 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
           "Engine warning: staff line count -2147483648 out of range: 0 used" },
         { "hostile/line_distance_of_1e20.tvxs", "out.pdf", "OK 595.",
           "Engine warning: staff line distance 1e+20 out of range: 10 used" },
+        { "hostile/stem_and_step_offsets_of_the_highest_int.tvxs", "out.pdf", "OK 595.",
+          "Engine warning: value out of range for style setting shortStemStartLocation: 2147483647" },
         { "hostile/tuplet_of_the_highest_int_normal_notes.tvxs", "out.pdf", "OK 595.",
           "Engine warning: tuplet of -2147483648 notes, more than 1000: not kept" },
         { "hostile/page_too_large_for_an_image.tvxs", "out.png", "ERROR previewDataEmpty",
@@ -249,6 +251,8 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
         EXPECT_LT(timer.elapsed(), 120000);
         EXPECT_EQ(r.out.rfind(c.reply, 0), 0u) << r.out;
         EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err;
+        // The sanitizer builds report undefined arithmetic there.
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
         EXPECT_EQ(r.exitCode, r.out.rfind("OK ", 0) == 0 ? 0 : 10) << r.err;
         EXPECT_EQ(QFile::exists(output), r.exitCode == 0);
     }

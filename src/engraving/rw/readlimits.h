@@ -64,6 +64,10 @@ void raiseInvalidMeasureLength(XmlReader& e, const orva::String& text);
 constexpr double MIN_LINE_DISTANCE = 0.1;
 constexpr double MAX_LINE_DISTANCE = 10.0;
 
+//! The largest shift of a staff's notes a staff type may give, in spaces ("yoffset") or steps
+//! ("stepOffset"): note lines are counted from it in ints.
+constexpr int MAX_STAFF_TYPE_OFFSET = 1000;
+
 //! The most notes either side of a tuplet's ratio may count: a ratio beyond it gives lengths
 //! that no measure holds (and products of ticks that no int holds).
 constexpr int64_t MAX_TUPLET_NOTES = 1000;

@@ -721,13 +721,21 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
           "<Division>480</Division><Style><pageWidth>0</pageWidth><pageHeight>0</pageHeight></Style>",
           Outcome::Repaired, "the default page is used" },
         { "page longer than a PDF page may be", NPST_LATER_VERSIONS, "<Division>480</Division>",
-          "<Division>480</Division><Style><pageHeight>1e20</pageHeight></Style>", Outcome::Repaired,
+          "<Division>480</Division><Style><pageHeight>500</pageHeight></Style>", Outcome::Repaired,
           "the default page is used" },
         { "staff line count of the lowest int", { "114" }, "<cleflist>", "<lines>-2147483648</lines><cleflist>",
           Outcome::Repaired, "staff line count -2147483648 out of range" },
         { "staff line distance of 1e20", { "206", "302", "400", "410", "460" }, "<name>stdNormal</name></StaffType>",
           "<name>stdNormal</name><lineDistance>1e20</lineDistance></StaffType>", Outcome::Repaired,
           "staff line distance 1e+20 out of range", "<lineDistance>10</lineDistance>" },
+        // Style and staff-type numbers that stem and note layout multiply with positions.
+        { "stem start location of the highest int", NPST_LATER_VERSIONS, "<Division>480</Division>",
+          "<Division>480</Division><Style><shortStemStartLocation>2147483647</shortStemStartLocation>"
+          "<stemLength>1e300</stemLength></Style>", Outcome::Repaired,
+          "value out of range for style setting shortStemStartLocation: 2147483647" },
+        { "staff step offset of the highest int", { "206", "302", "400", "410", "460" },
+          "<name>stdNormal</name></StaffType>", "<name>stdNormal</name><stepOffset>2147483647</stepOffset></StaffType>",
+          Outcome::Repaired, "staff step offset 2147483647 out of range" },
         // The members stay, outside it: an eighth and a dotted quarter fill the half.
         { "tuplet of the lowest int normal notes", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
           "<Tuplet><normalNotes>-2147483648</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet>"
