@@ -11,8 +11,6 @@
 #include "global/allocator.h"
 #include "global/types/string.h"
 
-#include "engraving/rw/readlimits.h"
-
 namespace tes::engraving {
 class EngravingItem;
 class Jump;
@@ -83,12 +81,13 @@ class RepeatList : public std::vector<RepeatSegment*>
     OBJECT_ALLOCATOR(engraving, RepeatList)
 
 public:
-    //! Unrolled playback stays within what one score may hold (the readers' limits): repeat
-    //! counts from a file cannot make the playback data larger than that of the longest score
-    //! a file may give. At most this many ticks...
-    static constexpr int64_t DEFAULT_MAX_UNROLLED_TICKS = rw::MAX_TICKS;
+    //! Unrolled playback stays within what one score may hold (the readers' limits on ticks
+    //! and measures, which check that they agree): repeat counts from a file cannot make the
+    //! playback data larger than that of the longest score a file may give. At most this many
+    //! ticks...
+    static constexpr int64_t DEFAULT_MAX_UNROLLED_TICKS = int64_t(1) << 30;
     //! ...and this many measures played, which also bounds the runs.
-    static constexpr size_t MAX_UNROLLED_MEASURES = rw::MAX_MEASURES;
+    static constexpr size_t MAX_UNROLLED_MEASURES = 20000;
 
     explicit RepeatList(Score* score);
     ~RepeatList();

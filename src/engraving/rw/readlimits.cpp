@@ -10,6 +10,7 @@
 
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/repeatlist.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
@@ -19,6 +20,10 @@
 using namespace orva;
 
 namespace tes::engraving::rw {
+// Playback unrolls repeats within the same limits.
+static_assert(RepeatList::DEFAULT_MAX_UNROLLED_TICKS == MAX_TICKS);
+static_assert(RepeatList::MAX_UNROLLED_MEASURES == size_t(MAX_MEASURES));
+
 namespace {
 String rlOffset(const XmlReader& e)
 {
