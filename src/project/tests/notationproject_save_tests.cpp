@@ -728,6 +728,10 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
         { "staff line distance of 1e20", { "206", "302", "400", "410", "460" }, "<name>stdNormal</name></StaffType>",
           "<name>stdNormal</name><lineDistance>1e20</lineDistance></StaffType>", Outcome::Repaired,
           "staff line distance 1e+20 out of range", "<lineDistance>10</lineDistance>" },
+        // Read again, the music would put a second chord and line on each place of the first.
+        { "staff music given twice under one id", NPST_LATER_VERSIONS, "    </Staff>\n  </Score>",
+          "    </Staff>\n    <Staff id=\"1\"><Measure><voice><Rest><durationType>measure</durationType></Rest></voice>"
+          "</Measure></Staff>\n  </Score>", Outcome::Repaired, "Staff id 1 given twice" },
         // Style and staff-type numbers that stem and note layout multiply with positions.
         { "stem start location of the highest int", NPST_LATER_VERSIONS, "<Division>480</Division>",
           "<Division>480</Division><Style><shortStemStartLocation>2147483647</shortStemStartLocation>"

@@ -193,11 +193,17 @@ void ReadContext::setTick(const Fraction& f)
 
 bool ReadContext::markStaffMusicRead(size_t staffIdx)
 {
-    if (staffIdx >= m_staffMusicRead.size()) {
-        m_staffMusicRead.resize(staffIdx + 1, false);
+    auto it = std::find_if(m_staffMusicRead.begin(), m_staffMusicRead.end(),
+                           [this](const auto& entry) { return entry.first == m_score; });
+    if (it == m_staffMusicRead.end()) {
+        it = m_staffMusicRead.insert(m_staffMusicRead.end(), { m_score, {} });
     }
-    const bool first = !m_staffMusicRead[staffIdx];
-    m_staffMusicRead[staffIdx] = true;
+    std::vector<bool>& read = it->second;
+    if (staffIdx >= read.size()) {
+        read.resize(staffIdx + 1, false);
+    }
+    const bool first = !read[staffIdx];
+    read[staffIdx] = true;
     return first;
 }
 
