@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -336,6 +337,23 @@ TEST(RepeatListTests, unrolling_stops_at_the_measures_a_score_may_hold)
         EXPECT_EQ(rl->ticks(), c.playedMeasures * BAR);
         // The file's count stays for writing it back.
         EXPECT_EQ(r.m(c.measures)->repeatCount(), c.repeatCount > 0 ? c.repeatCount : 2);
+    }
+}
+
+TEST(RepeatListTests, repeat_counts_at_the_ends_of_the_int_unroll_without_overflow)
+{
+    for (int count : { std::numeric_limits<int>::min(), -1, 0, std::numeric_limits<int>::max() }) {
+        SCOPED_TRACE(count);
+        RepeatScore r(3);
+        r.startRepeat(2);
+        r.endRepeat(2, count);
+        r.endRepeat(3, count);
+        RepeatList* rl = r.score->repeatList(true, false);
+        ASSERT_FALSE(rl->empty());
+        // Every measure is played, and no more than a score may hold.
+        EXPECT_GE(rl->ticks(), 3 * BAR);
+        EXPECT_LE(rl->ticks(), RepeatList::DEFAULT_MAX_UNROLLED_TICKS + BAR);
+        EXPECT_EQ(r.m(2)->repeatCount(), count);
     }
 }
 
