@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -243,6 +244,58 @@ TEST_F(PreviewHostTests, a_score_that_is_a_pipe_is_refused_at_once)
         EXPECT_EQ(r.out, "ERROR previewDataEmpty\n");
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         EXPECT_TRUE(filesIn(m_outDir.path()).isEmpty());
+    }
+}
+
+// Scores whose values asked for unbounded work, undefined arithmetic or an empty page: each is
+// answered at once, shown repaired with a warning or refused with an error, never an empty page
+// reported as success.
+TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_engines_reason)
+{
+    struct Case {
+        const char* score;
+        const char* outName;
+        const char* reply;   // the start of stdout
+        const char* logged;  // a line of stderr
+    };
+    const Case cases[] = {
+        { "hostile/repeat_count_of_the_highest_int.tvxs", "out.pdf", "OK 595.",
+          "Engine warning: repeats are played up to 20000 measures" },
+        { "hostile/location_past_the_positions_of_a_score.tvxs", "out.pdf", "ERROR previewDataEmpty",
+          "Engine error: " },
+        { "hostile/location_past_the_positions_of_a_score_302.tvxs", "out.pdf", "ERROR previewDataEmpty",
+          "invalid position" },
+        // Within the score's positions, but 500000 whole notes past a measure of one.
+        { "hostile/location_far_past_its_measure.tvxs", "out.pdf", "ERROR previewDataEmpty",
+          "invalid position: tick 960002880" },
+        { "hostile/page_of_no_size.tvxs", "out.pdf", "OK 595.",
+          "Engine warning: page of 0 x 0 inches (printable width" },
+        { "hostile/staff_lines_of_the_lowest_int_114.tvxs", "out.pdf", "OK 595.",
+          "Engine warning: staff line count -2147483648 out of range: 0 used" },
+        { "hostile/line_distance_of_1e20.tvxs", "out.pdf", "OK 595.",
+          "Engine warning: staff line distance 1e+20 out of range: 10 used" },
+        { "hostile/stem_and_step_offsets_of_the_highest_int.tvxs", "out.pdf", "OK 595.",
+          "Engine warning: value out of range for style setting shortStemStartLocation: 2147483647" },
+        { "hostile/tuplet_of_the_highest_int_normal_notes.tvxs", "out.pdf", "OK 595.",
+          "Engine warning: tuplet of -2147483648 notes, more than 1000: not kept" },
+        { "hostile/page_too_large_for_an_image.tvxs", "out.png", "ERROR previewDataEmpty",
+          "no image: the page image would be 180000 x 180000 pixels at 1200 dpi" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        const QString output = out(c.outName);
+        QFile::remove(output);
+        QElapsedTimer timer;
+        timer.start();
+        const HostRun r = run({ fixture(c.score), output });
+        // Far below the minutes (and gigabytes) these files took before, even under the sanitizers.
+        EXPECT_LT(timer.elapsed(), 120000);
+        EXPECT_EQ(r.out.rfind(c.reply, 0), 0u) << r.out;
+        EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err;
+        // The sanitizer builds report undefined arithmetic there.
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+        EXPECT_EQ(r.exitCode, r.out.rfind("OK ", 0) == 0 ? 0 : 10) << r.err;
+        EXPECT_EQ(QFile::exists(output), r.exitCode == 0);
     }
 }
 

@@ -42,6 +42,13 @@ int repeatListSaturatedAdd(int a, int b)
     return int(std::clamp<int64_t>(r, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
 }
 
+// A measure's repeat count as playback counts with it: the file's count, kept within half the
+// int range so that the sums and differences taken of it cannot overflow.
+int repeatListCount(const Measure* m)
+{
+    return std::clamp(m->repeatCount(), std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2);
+}
+
 void repeatListReportNotFound(const orva::String& message)
 {
     const std::string text = message.toStdString();
@@ -485,7 +492,7 @@ void RepeatList::collectRepeatListElements()
                 }
             } else {
                 section.push_back(new RepeatListElement(RepeatElementKind::RepeatEnd, m, m, 0));
-                startRepeat->repeatCount = repeatListSaturatedAdd(startRepeat->repeatCount, m->repeatCount() - 1);
+                startRepeat->repeatCount = repeatListSaturatedAdd(startRepeat->repeatCount, repeatListCount(m) - 1);
                 if (activeVolta) {
                     closeVolta(m);
                 }
@@ -614,12 +621,27 @@ bool RepeatList::appendRun(RepeatSegment*& run)
         run = nullptr;
         return !m_truncated;
     }
-    m_unrolledTicks += run->len();
-    push_back(run);
-    run = nullptr;
-    if (m_unrolledTicks > m_maxUnrolledTicks || size() >= MAX_SEGMENTS) {
-        LOGW() << "repeat list stops at " << m_unrolledTicks << " unrolled ticks (bound " << m_maxUnrolledTicks << ")";
+    // A run that would pass a bound is cut there (a repeat of a long passage stops mid-way), and
+    // nothing is played after it.
+    const auto fits = [this](const RepeatSegment* r) {
+        return m_unrolledMeasures + r->measureList().size() <= MAX_UNROLLED_MEASURES
+               && m_unrolledTicks + r->len() <= m_maxUnrolledTicks;
+    };
+    while (!run->isEmpty() && !fits(run)) {
+        run->popMeasure();
         m_truncated = true;
+    }
+    if (run->isEmpty()) {
+        delete run;
+    } else {
+        m_unrolledTicks += run->len();
+        m_unrolledMeasures += run->measureList().size();
+        push_back(run);
+    }
+    run = nullptr;
+    if (m_truncated) {
+        LOGW() << "repeats are played up to " << m_unrolledMeasures << " measures (" << m_unrolledTicks
+               << " ticks): the repeat counts ask for more than a score may hold";
     }
     return !m_truncated;
 }
@@ -629,6 +651,7 @@ void RepeatList::unwind()
     deleteSegments();
     m_jumpsTaken.clear();
     m_unrolledTicks = 0;
+    m_unrolledMeasures = 0;
     m_truncated = false;
     if (!m_score || !m_score->firstMeasure()) {
         return;
@@ -697,7 +720,7 @@ void RepeatList::unwind()
             case RepeatElementKind::RepeatEnd: {
                 const int c = e->repeatCount;
                 e->repeatCount = c + 1;
-                if (startRepeatReference->repeatCount > playbackCount && e->measure->repeatCount() > c + 1) {
+                if (startRepeatReference->repeatCount > playbackCount && repeatListCount(e->measure) > c + 1) {
                     appendRun(run);
                     // Back to the start repeat; voltas passed on the way count in reverse.
                     for (;;) {
@@ -743,7 +766,7 @@ void RepeatList::unwind()
                     for (size_t i = jumpTo.index + 1; i < target.size(); ++i) {
                         RepeatListElement* x = target[i];
                         if (x->kind == RepeatElementKind::RepeatEnd && x->repeatCount != 0) {
-                            x->repeatCount = j->playRepeats() ? 0 : x->measure->repeatCount();
+                            x->repeatCount = j->playRepeats() ? 0 : repeatListCount(x->measure);
                         }
                     }
                 }
@@ -764,9 +787,9 @@ void RepeatList::unwind()
                                 const auto& endings = counted->endings();
                                 const int later = int(std::count_if(endings.begin(), endings.end(),
                                                                     [playbackCount](int v) { return v >= playbackCount; }));
-                                x->repeatCount = x->measure->repeatCount() - 1 - later;
+                                x->repeatCount = repeatListCount(x->measure) - 1 - later;
                             }
-                            n = repeatListSaturatedAdd(n, x->measure->repeatCount() - 1);
+                            n = repeatListSaturatedAdd(n, repeatListCount(x->measure) - 1);
                         } else if (x->kind == RepeatElementKind::VoltaStart) {
                             const Volta* v = repeatListVolta(x);
                             counted = playbackCount <= v->lastEnding() ? v : nullptr;

@@ -81,11 +81,13 @@ class RepeatList : public std::vector<RepeatSegment*>
     OBJECT_ALLOCATOR(engraving, RepeatList)
 
 public:
-    //! A generous bound on the unrolled length (about 100,000 measures of 4/4); repeat
-    //! counts from a file cannot make playback longer than this.
-    static constexpr int64_t DEFAULT_MAX_UNROLLED_TICKS = int64_t(1920) * 100000;
-    //! Bounds the number of runs as well, for measures of no length.
-    static constexpr size_t MAX_SEGMENTS = 1000000;
+    //! Unrolled playback stays within what one score may hold (the readers' limits on ticks
+    //! and measures, which check that they agree): repeat counts from a file cannot make the
+    //! playback data larger than that of the longest score a file may give. At most this many
+    //! ticks...
+    static constexpr int64_t DEFAULT_MAX_UNROLLED_TICKS = int64_t(1) << 30;
+    //! ...and this many measures played, which also bounds the runs.
+    static constexpr size_t MAX_UNROLLED_MEASURES = 20000;
 
     explicit RepeatList(Score* score);
     ~RepeatList();
@@ -147,6 +149,7 @@ private:
     std::vector<Section> m_sections;
     int64_t m_maxUnrolledTicks = DEFAULT_MAX_UNROLLED_TICKS;
     int64_t m_unrolledTicks = 0;
+    size_t m_unrolledMeasures = 0;
     bool m_truncated = false;
 };
 }

@@ -1,6 +1,7 @@
 #include "tuplet.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "global/log.h"
@@ -296,8 +297,13 @@ bool Tuplet::setProperty(Pid pid, const PropertyValue& v)
             LOGD("Tuplet: normal notes 0 refused, %d kept", static_cast<int>(m_ratio.denominator()));
             return false;
         }
-        const int actual = static_cast<int>(m_ratio.numerator());
-        m_ratio = Fraction(n < 0 ? -actual : actual, std::abs(n));
+        // The lowest int has no magnitude, nor a numerator of it a sign change.
+        const int64_t actual = m_ratio.numerator();
+        if (n == INT_MIN || (n < 0 && actual == INT_MIN)) {
+            LOGD("Tuplet: normal notes %d refused", n);
+            return false;
+        }
+        m_ratio = Fraction(static_cast<int>(n < 0 ? -actual : actual), std::abs(n));
         break;
     }
     case Pid::ACTUAL_NOTES: {

@@ -1,6 +1,7 @@
 #include "readlimits.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 #include "global/log.h"
@@ -9,6 +10,7 @@
 
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/repeatlist.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
@@ -18,6 +20,10 @@
 using namespace orva;
 
 namespace tes::engraving::rw {
+// Playback unrolls repeats within the same limits.
+static_assert(RepeatList::DEFAULT_MAX_UNROLLED_TICKS == MAX_TICKS);
+static_assert(RepeatList::MAX_UNROLLED_MEASURES == size_t(MAX_MEASURES));
+
 namespace {
 String rlOffset(const XmlReader& e)
 {
@@ -69,10 +75,20 @@ void raiseInvalidMeasureLength(XmlReader& e, const String& text)
     e.raiseError(mtrc("engraving", "TVXX error at byte offset %1: invalid measure length: %2").arg(rlOffset(e), text));
 }
 
+bool isTupletNotesInRange(int64_t notes)
+{
+    if (notes >= -MAX_TUPLET_NOTES && notes <= MAX_TUPLET_NOTES) {
+        return true;
+    }
+    LOGW() << "tuplet of " << notes << " notes, more than " << MAX_TUPLET_NOTES << ": not kept";
+    return false;
+}
+
 bool isDurationInRange(const Fraction& d)
 {
-    return d.numerator() > 0 && d.denominator() > 0
-           && int64_t(d.numerator()) * Fraction::TICKS_PER_WHOLE <= int64_t(MAX_TICKS) * d.denominator();
+    // Both fields bounded before the product: none overflows.
+    return d.numerator() > 0 && d.denominator() > 0 && d.numerator() <= INT32_MAX && d.denominator() <= INT32_MAX
+           && d.numerator() <= MAX_MEASURE_WHOLES * d.denominator();
 }
 
 std::optional<Fraction> tickFromFile(int64_t ticks)
@@ -87,6 +103,29 @@ void raiseInvalidTick(XmlReader& e, int64_t ticks)
 {
     e.raiseError(mtrc("engraving", "TVXX error at byte offset %1: invalid position: tick %2")
                  .arg(rlOffset(e), String::number(static_cast<long long>(ticks))));
+}
+
+bool isPositionInRange(const Fraction& tick)
+{
+    const int64_t n = tick.numerator();
+    const int64_t d = tick.denominator();
+    // In 128 bits: the fields of a fraction a file moved to may use all of their 64.
+    return d > 0 && n >= 0 && __int128(n) * Fraction::TICKS_PER_WHOLE <= __int128(MAX_TICKS) * d;
+}
+
+bool checkReadVoicePosition(XmlReader& e, const Measure* m, const Fraction& tick)
+{
+    if (isPositionInRange(tick)) {
+        const Fraction start = m->tick();
+        const Fraction reach = std::max(Fraction(int(MAX_MEASURE_WHOLES), 1), m->ticks());
+        if (tick >= start && tick <= start + reach) {
+            return true;
+        }
+    }
+    const __int128 ticks = tick.denominator() > 0 ? __int128(tick.numerator()) * Fraction::TICKS_PER_WHOLE / tick.denominator()
+                           : __int128(0);
+    raiseInvalidTick(e, int64_t(std::clamp<__int128>(ticks, INT64_MIN, INT64_MAX)));
+    return false;
 }
 
 std::optional<Fraction> readTick(XmlReader& e, int64_t ticks)

@@ -58,8 +58,27 @@ std::optional<Fraction> signatureFromFile(int64_t numerator, int64_t denominator
 //! file gave it.
 void raiseInvalidMeasureLength(XmlReader& e, const orva::String& text);
 
-//! True for a chord or rest length a file may give: positive, and no longer than the score's
-//! positions can hold, so that a position plus the length neither runs back nor overflows.
+//! The distance between two staff lines, in spaces, that a file may give: from a tenth of a
+//! space to ten (a staff of the most lines then stays a few pages high, and every product of a
+//! line position with the distance stays an int).
+constexpr double MIN_LINE_DISTANCE = 0.1;
+constexpr double MAX_LINE_DISTANCE = 10.0;
+
+//! The largest shift of a staff's notes a staff type may give, in spaces ("yoffset") or steps
+//! ("stepOffset"): note lines are counted from it in ints.
+constexpr int MAX_STAFF_TYPE_OFFSET = 1000;
+
+//! The most notes either side of a tuplet's ratio may count: a ratio beyond it gives lengths
+//! that no measure holds (and products of ticks that no int holds).
+constexpr int64_t MAX_TUPLET_NOTES = 1000;
+
+//! Whether a tuplet's "actualNotes" or "normalNotes" read from a file (sign as written) is a
+//! count a tuplet can keep: within MAX_TUPLET_NOTES either way. Logs a warning when not; the
+//! reader then keeps the tuplet's members without it.
+bool isTupletNotesInRange(int64_t notes);
+
+//! True for a chord or rest length a file may give: positive, and no longer than the longest
+//! measure, so that a position plus the length neither runs back nor overflows.
 bool isDurationInRange(const Fraction& d);
 
 //! A position read from a file (already in ticks of 1920 per whole note): nothing when it lies
@@ -68,6 +87,16 @@ std::optional<Fraction> tickFromFile(int64_t ticks);
 
 //! Raises the reader's error for a position out of range.
 void raiseInvalidTick(XmlReader& e, int64_t ticks);
+
+//! True for a position (in whole notes) from the start up to MAX_TICKS: where a voice's chords,
+//! rests and location moves may take the reader. False for a zero denominator.
+bool isPositionInRange(const Fraction& tick);
+
+//! Whether a voice of measure `m` may stand at `tick` (after a chord, a rest or a location move):
+//! a position in range, from the measure's start to no further past it than the longest measure
+//! lasts (or the measure itself, a multi-measure rest). Anywhere else the layout would fill the
+//! gap with rests for as long as the file asks. Raises the reader's error when not.
+bool checkReadVoicePosition(XmlReader& e, const Measure* m, const Fraction& tick);
 
 //! tickFromFile, raising the reader's error when the position is out of range.
 std::optional<Fraction> readTick(XmlReader& e, int64_t ticks);

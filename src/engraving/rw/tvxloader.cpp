@@ -26,6 +26,7 @@
 #include "engraving/rw/inoutdata.h"
 #include "engraving/rw/rwregister.h"
 #include "engraving/rw/xmlreader.h"
+#include "engraving/style/pagestyle.h"
 #include "engraving/style/style.h"
 
 using namespace orva;
@@ -203,6 +204,15 @@ Ret TvxLoader::loadTvxz(MasterScore* score, const TvxReader& tvxReader, rw::Read
 
     // Conversions of older files run whatever happened above: each one copes with what it finds.
     compat::CompatUtils::doCompatibilityConversions(score);
+
+    // A page no printer takes (of no size, or miles long) would be laid out as an empty page or
+    // not at all: the default page stands in, and is what a save writes.
+    resetPageFormatOutOfRange(score->style());
+    for (Excerpt* excerpt : score->excerpts()) {
+        if (Score* partScore = excerpt->excerptScore()) {
+            resetPageFormatOutOfRange(partScore->style());
+        }
+    }
 
     pictures.reset();
 

@@ -1,5 +1,9 @@
 #include "pagestyle.h"
 
+#include <cmath>
+
+#include "global/log.h"
+
 #include "style.h"
 
 namespace tes::engraving {
@@ -45,4 +49,36 @@ void PageSizeSetAccessor::setOddBottomMargin(double v) { m_style.set(Sid::pageOd
 void PageSizeSetAccessor::setOddLeftMargin(double v) { m_style.set(Sid::pageOddLeftMargin, v); }
 void PageSizeSetAccessor::setTwosided(double v) { m_style.set(Sid::pageTwosided, v != 0.0); }
 void PageSizeSetAccessor::setSpatium(double v) { m_style.set(Sid::spatium, v); }
+
+bool isPageFormatInRange(const MStyle& style)
+{
+    const PageSizeGetAccessor page(style);
+    const auto side = [](double v) { return std::isfinite(v) && v >= MIN_PAGE_INCHES && v <= MAX_PAGE_INCHES; };
+    const auto margin = [](double v) { return std::isfinite(v) && v >= 0.0 && v <= MAX_PAGE_INCHES; };
+    const double w = page.width();
+    const double h = page.height();
+    const double pw = page.printableWidth();
+    // Written as comparisons that a NaN fails.
+    return side(w) && side(h) && std::isfinite(pw) && pw > 0.0 && pw <= w
+           && margin(page.evenLeftMargin()) && margin(page.oddLeftMargin())
+           && margin(page.evenTopMargin()) && margin(page.evenBottomMargin())
+           && margin(page.oddTopMargin()) && margin(page.oddBottomMargin())
+           && page.evenTopMargin() + page.evenBottomMargin() < h && page.oddTopMargin() + page.oddBottomMargin() < h;
+}
+
+bool resetPageFormatOutOfRange(MStyle& style)
+{
+    if (isPageFormatInRange(style)) {
+        return false;
+    }
+    const PageSizeGetAccessor page(style);
+    LOGW() << "page of " << page.width() << " x " << page.height() << " inches (printable width "
+           << page.printableWidth() << ") is no page to print on: the default page is used";
+    for (Sid sid : { Sid::pageWidth, Sid::pageHeight, Sid::pagePrintableWidth, Sid::pageEvenLeftMargin,
+                     Sid::pageOddLeftMargin, Sid::pageEvenTopMargin, Sid::pageEvenBottomMargin, Sid::pageOddTopMargin,
+                     Sid::pageOddBottomMargin }) {
+        style.set(sid, PropertyValue());
+    }
+    return true;
+}
 }

@@ -111,6 +111,22 @@ bool enumFromNumber(int n, E last, E& out)
     return true;
 }
 
+//! The largest magnitude a number setting may have: every table default is within a few
+//! hundred (counts, distances in spaces, sizes in points, inches), and layout multiplies these
+//! settings with positions and with each other, which a number beyond this would overflow.
+constexpr double STYLE_MAX_NUMBER = 10000.0;
+
+//! A number setting, kept only within STYLE_MAX_NUMBER: otherwise the setting keeps its value.
+template<typename T>
+void setBoundedNumber(MStyle& style, Sid idx, T n)
+{
+    if (!(double(n) >= -STYLE_MAX_NUMBER && double(n) <= STYLE_MAX_NUMBER)) {
+        LOGW() << "value out of range for style setting " << MStyle::valueName(idx) << ": " << n;
+        return;
+    }
+    style.set(idx, n);
+}
+
 template<typename E>
 void setEnumNumber(MStyle& style, Sid idx, int n, E last)
 {
@@ -499,10 +515,10 @@ void MStyle::readSetting(XmlReader& e, Sid idx)
         set(idx, e.readInt() != 0);
         return;
     case P_TYPE::INT:
-        set(idx, e.readInt());
+        setBoundedNumber(*this, idx, e.readInt());
         return;
     case P_TYPE::REAL:
-        set(idx, readNumber(e));
+        setBoundedNumber(*this, idx, readNumber(e));
         return;
     case P_TYPE::STRING:
         if (idx == Sid::chordDescriptionFile) {
@@ -517,9 +533,15 @@ void MStyle::readSetting(XmlReader& e, Sid idx)
     case P_TYPE::SCALE:
         set(idx, e.readScale());
         return;
-    case P_TYPE::SPATIUM:
-        set(idx, Spatium(readNumber(e)));
+    case P_TYPE::SPATIUM: {
+        const double n = readNumber(e);
+        if (n >= -STYLE_MAX_NUMBER && n <= STYLE_MAX_NUMBER) {
+            set(idx, Spatium(n));
+        } else {
+            LOGW() << "value out of range for style setting " << MStyle::valueName(idx) << ": " << n;
+        }
         return;
+    }
     case P_TYPE::COLOR:
         set(idx, e.readColor());
         return;

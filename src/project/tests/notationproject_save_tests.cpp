@@ -851,6 +851,7 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
         const char* to;
         Outcome outcome;
         const char* message;   // part of the load error, or of a warning
+        const char* kept = nullptr;   // what the first save still holds of the file
     };
     const Case cases[] = {
         { "the base file", NPST_ALL_VERSIONS, "", "", Outcome::Clean, "" },
@@ -949,6 +950,60 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
           "<Rest><durationType>eighth</durationType></Rest><Rest><durationType>eighth</durationType></Rest>"
           "<Rest><durationType>eighth</durationType></Rest><Rest><durationType>eighth</durationType></Rest><endTuplet/>",
           Outcome::Clean, "" },
+        // Playback stops unrolling at the size limits; the count itself is the file's.
+        { "repeat count of the highest int", NPST_LATER_VERSIONS, "<Measure len=\"4/4\">",
+          "<Measure len=\"4/4\"><startRepeat/><endRepeat>2147483647</endRepeat>", Outcome::Clean, "",
+          "<endRepeat>2147483647</endRepeat>" },
+        { "location past the positions of a score", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+          "<location><fractions>2147483647/1</fractions></location><Rest><durationType>half</durationType></Rest>",
+          Outcome::Refused, "invalid position" },
+        { "location far past its measure", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+          "<location><fractions>500000/1</fractions></location><Rest><durationType>half</durationType></Rest>",
+          Outcome::Refused, "invalid position" },
+        { "position far past its measure", NPST_OLD_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+          "<tick>960000000</tick><Rest><durationType>half</durationType></Rest>", Outcome::Refused,
+          "invalid position" },
+        { "move far past its measure", NPST_OLD_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+          "<move>500000/1</move><Rest><durationType>half</durationType></Rest>", Outcome::Refused, "invalid position" },
+        // A voice's location moves within its measure: the measure count is no move of it.
+        { "location of 9999 measures", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+          "<location><measures>9999</measures></location><Rest><durationType>half</durationType></Rest>",
+          Outcome::Clean, "" },
+        { "location before the start of the score", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+          "<location><fractions>-2147483648/1</fractions></location><Rest><durationType>half</durationType></Rest>",
+          Outcome::Refused, "invalid position" },
+        { "page of no size", NPST_LATER_VERSIONS, "<Division>480</Division>",
+          "<Division>480</Division><Style><pageWidth>0</pageWidth><pageHeight>0</pageHeight></Style>",
+          Outcome::Repaired, "the default page is used" },
+        { "page longer than a PDF page may be", NPST_LATER_VERSIONS, "<Division>480</Division>",
+          "<Division>480</Division><Style><pageHeight>500</pageHeight></Style>", Outcome::Repaired,
+          "the default page is used" },
+        { "staff line count of the lowest int", { "114" }, "<cleflist>", "<lines>-2147483648</lines><cleflist>",
+          Outcome::Repaired, "staff line count -2147483648 out of range" },
+        { "staff line distance of 1e20", { "206", "302", "400", "410", "460" }, "<name>stdNormal</name></StaffType>",
+          "<name>stdNormal</name><lineDistance>1e20</lineDistance></StaffType>", Outcome::Repaired,
+          "staff line distance 1e+20 out of range", "<lineDistance>10</lineDistance>" },
+        // Read again, the music would put a second chord and line on each place of the first.
+        { "staff music given twice under one id", NPST_LATER_VERSIONS, "    </Staff>\n  </Score>",
+          "    </Staff>\n    <Staff id=\"1\"><Measure><voice><Rest><durationType>measure</durationType></Rest></voice>"
+          "</Measure></Staff>\n  </Score>", Outcome::Repaired, "Staff id 1 given twice" },
+        // Style and staff-type numbers that stem and note layout multiply with positions.
+        { "stem start location of the highest int", NPST_LATER_VERSIONS, "<Division>480</Division>",
+          "<Division>480</Division><Style><shortStemStartLocation>2147483647</shortStemStartLocation>"
+          "<stemLength>1e300</stemLength></Style>", Outcome::Repaired,
+          "value out of range for style setting shortStemStartLocation: 2147483647" },
+        { "staff step offset of the highest int", { "206", "302", "400", "410", "460" },
+          "<name>stdNormal</name></StaffType>", "<name>stdNormal</name><stepOffset>2147483647</stepOffset></StaffType>",
+          Outcome::Repaired, "staff step offset 2147483647 out of range" },
+        // The members stay, outside it: an eighth and a dotted quarter fill the half.
+        { "tuplet of the lowest int normal notes", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+          "<Tuplet><normalNotes>-2147483648</normalNotes><actualNotes>3</actualNotes><baseNote>eighth</baseNote></Tuplet>"
+          "<Rest><durationType>eighth</durationType></Rest><endTuplet/><Rest><durationType>quarter</durationType><dots>1</dots></Rest>",
+          Outcome::Repaired, "tuplet of -2147483648 notes" },
+        { "tuplet of the highest int actual notes", NPST_LATER_VERSIONS, "<Rest><durationType>half</durationType></Rest>",
+          "<Tuplet><normalNotes>2</normalNotes><actualNotes>2147483647</actualNotes><baseNote>eighth</baseNote></Tuplet>"
+          "<Rest><durationType>eighth</durationType></Rest><endTuplet/><Rest><durationType>quarter</durationType><dots>1</dots></Rest>",
+          Outcome::Repaired, "tuplet of 2147483647 notes" },
     };
 
     for (const Case& c : cases) {
@@ -977,6 +1032,16 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
             ASSERT_TRUE(ret.success()) << ret.toString();
             if (c.outcome == Outcome::Repaired) {
                 EXPECT_NE(warnings.text.find(c.message), std::string::npos) << warnings.text;
+            }
+            if (c.kept) {
+                QBuffer saved;
+                ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(project->writeToDevice(&saved).success());
+                const std::string file = path("kept.tvxz");
+                writeText(file, saved.data());
+                const ByteArray entry = scoreEntry(file, tes::engraving::TvxIoMode::Zip);
+                EXPECT_NE(std::string(reinterpret_cast<const char*>(entry.constData()), entry.size()).find(c.kept),
+                          std::string::npos);
             }
             expectSavedAsRead(project);
         }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,7 +302,59 @@ TEST(RepeatListTests, huge_repeat_count_from_a_file_is_bounded_and_logged)
     RepeatList* rl = r.score->repeatList(true, false);
     EXPECT_TRUE(rl->truncated());
     EXPECT_LE(rl->ticks(), RepeatList::DEFAULT_MAX_UNROLLED_TICKS + BAR);
-    EXPECT_TRUE(log.contains("repeat list stops"));
+    EXPECT_TRUE(log.contains("repeats are played up to"));
+}
+
+// Playback plays no more measures than the largest score a file may give: a score of that size
+// plays whole, a repeat that asks for more is cut mid-pass at the bound.
+TEST(RepeatListTests, unrolling_stops_at_the_measures_a_score_may_hold)
+{
+    struct Case {
+        int measures;
+        int repeatCount;   // of a repeat over every measure; 0 for none
+        bool truncated;
+        int playedMeasures;
+        const char* label;
+    };
+    const Case cases[] = {
+        { int(RepeatList::MAX_UNROLLED_MEASURES), 0, false, int(RepeatList::MAX_UNROLLED_MEASURES), "a score at the limit" },
+        { 3, 6666, false, 19998, "a repeat just within" },
+        { 3, 10000, true, int(RepeatList::MAX_UNROLLED_MEASURES), "a repeat beyond, cut mid-pass" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RepeatScore r(c.measures);
+        if (c.repeatCount > 0) {
+            r.endRepeat(c.measures, c.repeatCount);
+        }
+        RepeatList* rl = r.score->repeatList(true, false);
+        EXPECT_EQ(rl->truncated(), c.truncated);
+        int played = 0;
+        for (const RepeatSegment* s : *rl) {
+            played += int(s->measureList().size());
+        }
+        EXPECT_EQ(played, c.playedMeasures);
+        EXPECT_EQ(rl->ticks(), c.playedMeasures * BAR);
+        // The file's count stays for writing it back.
+        EXPECT_EQ(r.m(c.measures)->repeatCount(), c.repeatCount > 0 ? c.repeatCount : 2);
+    }
+}
+
+TEST(RepeatListTests, repeat_counts_at_the_ends_of_the_int_unroll_without_overflow)
+{
+    for (int count : { std::numeric_limits<int>::min(), -1, 0, std::numeric_limits<int>::max() }) {
+        SCOPED_TRACE(count);
+        RepeatScore r(3);
+        r.startRepeat(2);
+        r.endRepeat(2, count);
+        r.endRepeat(3, count);
+        RepeatList* rl = r.score->repeatList(true, false);
+        ASSERT_FALSE(rl->empty());
+        // Every measure is played, and no more than a score may hold.
+        EXPECT_GE(rl->ticks(), 3 * BAR);
+        EXPECT_LE(rl->ticks(), RepeatList::DEFAULT_MAX_UNROLLED_TICKS + BAR);
+        EXPECT_EQ(r.m(2)->repeatCount(), count);
+    }
 }
 
 TEST(RepeatListTests, utick_outside_every_run_logs_and_answers_zero)

@@ -1,5 +1,6 @@
 #include "read114.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -817,7 +818,12 @@ void r114ReadStaff(Part* part, XmlReader& e, ReadContext& ctx)
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "lines") {
-            const int lines = e.readInt();
+            // Bounded like every staff's line count: the bar line span below is counted from it.
+            const int read = e.readInt();
+            const int lines = std::clamp(read, 0, StaffType::MAX_LINES);
+            if (lines != read) {
+                LOGW() << "staff line count " << read << " out of range: " << lines << " used";
+            }
             staff->setLines(Fraction(0, 1), lines);
             if (lines != 5) {
                 staff->setBarLineFrom(lines == 1 ? -4 : 0);
@@ -2216,6 +2222,10 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
                    && !TRead::readProperties(static_cast<MeasureBase*>(m), e, ctx)) {
             e.unknown();
         }
+        // Chords, rests and moves may not take the voice out of its measure's reach.
+        if (!rw::checkReadVoicePosition(e, m, ctx.tick())) {
+            break;
+        }
     }
     // After this: every tag of the staff's measure is read; grace chords still waiting have no main chord.
 
@@ -2331,6 +2341,12 @@ void r114ReadStaffContent(Score* score, XmlReader& e, ReadContext& ctx)
     if (id < 1 || size_t(id) > score->nstaves()) {
         // The parts made no such staff: its music has nowhere to go.
         LOGW() << "Staff id out of range: " << id << "; the staff's music is skipped";
+        e.skipCurrentElement();
+        return;
+    }
+    if (!ctx.markStaffMusicRead(size_t(id - 1))) {
+        // Read again it would put a second copy of its chords and lines on the same places.
+        LOGW() << "Staff id " << id << " given twice; the second staff's music is skipped";
         e.skipCurrentElement();
         return;
     }

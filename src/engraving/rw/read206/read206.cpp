@@ -973,6 +973,12 @@ void r206ReadStaffContent(Score* score, XmlReader& e, read400::ReadContext& ctx)
         e.skipCurrentElement();
         return;
     }
+    if (!ctx.markStaffMusicRead(size_t(id - 1))) {
+        // Read again it would put a second copy of its chords and lines on the same places.
+        LOGW() << "Staff id " << id << " given twice; the second staff's music is skipped";
+        e.skipCurrentElement();
+        return;
+    }
     const int staffIdx = id - 1;
     ctx.setTick(Fraction(0, 1));
     ctx.setTrack(size_t(staffIdx) * VOICES);
@@ -2557,10 +2563,12 @@ bool Read206::readTupletProperties206(XmlReader& e, read400::ReadContext& ctx, T
         }
     } else if (tag == "baseNote") {
         de->setBaseLen(TDuration(TConv::fromXml(e.readAsciiText(), DurationType::V_INVALID)));
-    } else if (tag == "normalNotes") {
-        de->setProperty(Pid::NORMAL_NOTES, e.readInt());
-    } else if (tag == "actualNotes") {
-        de->setProperty(Pid::ACTUAL_NOTES, e.readInt());
+    } else if (tag == "normalNotes" || tag == "actualNotes") {
+        // A count beyond the bound is not taken: the tuplet keeps the count it has.
+        const int n = e.readInt();
+        if (rw::isTupletNotesInRange(n)) {
+            de->setProperty(tag == "normalNotes" ? Pid::NORMAL_NOTES : Pid::ACTUAL_NOTES, n);
+        }
     } else if (tag == "Number") {
         Text* number = Factory::createText(de, TextStyleType::DEFAULT);
         number->setFlag(ElementFlag::COMPOSITION, true);
@@ -3484,6 +3492,10 @@ void r206ReadMeasure(Measure* measure, int staffIdx, XmlReader& e, read400::Read
         } else if (!r206ReadMeasureFlag(tag, measure, staffIdx, e, ctx)
                    && !read400::TRead::readProperties(static_cast<MeasureBase*>(measure), e, ctx)) {
             e.unknown();
+        }
+        // Chords, rests and moves may not take the voice out of its measure's reach.
+        if (!rw::checkReadVoicePosition(e, measure, ctx.tick())) {
+            break;
         }
     }
     // After this: every tag of the staff's measure is read; grace chords still waiting have no main chord.

@@ -341,6 +341,14 @@ void mrReadVoiceLocation(MrVoiceState& st, XmlReader& e, ReadContext& ctx)
 {
     Location loc = Location::relativeFromHere();
     TRead::read(&loc, e, ctx);
+    // Checked before the move: a position far off is refused, not reached.
+    const Fraction move = loc.frac();
+    if (move.denominator() <= 0 || !rw::checkReadVoicePosition(e, st.measure, ctx.tick() + move)) {
+        if (!e.isError()) {
+            rw::raiseInvalidTick(e, move.ticks());
+        }
+        return;
+    }
     ctx.setLocation(loc);
     if (loc.isTimeTick() && !st.v400) {
         const size_t track = ctx.track();
@@ -866,6 +874,10 @@ void MeasureRead::readVoice(Measure* measure, XmlReader& e, ReadContext& ctx, in
             st.segment->add(range);
         } else {
             e.unknown();
+        }
+        // Chords, rests and location moves may not take the voice out of its measure's reach.
+        if (!rw::checkReadVoicePosition(e, measure, ctx.tick())) {
+            break;
         }
     }
     // After this: every tag of the voice is read; the tick stands at the voice's end.

@@ -1,6 +1,8 @@
 #include "readcontext.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "global/log.h"
 #include "global/modularity/inject.h"
@@ -34,6 +36,13 @@ int rcTicksOf(const Fraction& f)
         return -1;
     }
     return f.ticks();
+}
+
+// The int position moved by a number of ticks. Positions beyond the score's are refused by the
+// voice reader after the move; until then the sum must not overflow.
+int rcMovedTicks(int from, int by)
+{
+    return static_cast<int>(std::clamp<int64_t>(int64_t(from) + by, INT_MIN, INT_MAX));
 }
 
 // Deletes a released connector item; its element id leaves the master's register first.
@@ -182,10 +191,26 @@ void ReadContext::setTick(const Fraction& f)
     m_intTick = rcTicksOf(f);
 }
 
+bool ReadContext::markStaffMusicRead(size_t staffIdx)
+{
+    auto it = std::find_if(m_staffMusicRead.begin(), m_staffMusicRead.end(),
+                           [this](const auto& entry) { return entry.first == m_score; });
+    if (it == m_staffMusicRead.end()) {
+        it = m_staffMusicRead.insert(m_staffMusicRead.end(), { m_score, {} });
+    }
+    std::vector<bool>& read = it->second;
+    if (staffIdx >= read.size()) {
+        read.resize(staffIdx + 1, false);
+    }
+    const bool first = !read[staffIdx];
+    read[staffIdx] = true;
+    return first;
+}
+
 void ReadContext::incTick(const Fraction& f)
 {
     m_tick = (m_tick + f).reduced();
-    m_intTick += rcTicksOf(f);
+    m_intTick = rcMovedTicks(m_intTick, rcTicksOf(f));
 }
 
 size_t ReadContext::track() const
@@ -256,7 +281,7 @@ void ReadContext::setLocation(const Location& l)
         Location n = l;
         n.toAbsolute(location(false));
         const int k = (l.frac().numerator() == -1 && l.frac().denominator() == 1)
-                      ? -1 : m_intTick + rcTicksOf(l.frac());
+                      ? -1 : rcMovedTicks(m_intTick, rcTicksOf(l.frac()));
         const Fraction atK = k == -1 ? Fraction(-1, 1) : Fraction::fromTicks(k);
         if (m_tick == atK) {
             // Exact agreement: only the track moves; the drift-free tick stays.

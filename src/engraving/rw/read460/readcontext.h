@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "global/types/id.h"
@@ -98,6 +99,9 @@ public:
     void setLastMeasure(MeasureBase* m) { m_lastMeasure = m; }
     int currentMeasureIndex() const { return m_curMeasureIdx; }
     void setCurrentMeasureIndex(int idx) { m_curMeasureIdx = idx; }
+    //! Marks the music of the current score's staff as read; false when it was read before (a
+    //! file that gives one staff id twice). Part scores nested in the file count on their own.
+    bool markStaffMusicRead(size_t staffIdx);
 
     Fraction timeSigForNextMeasure() const { return m_timeSigForNextMeasure; }
     void setTimeSigForNextMeasure(const Fraction& f) { m_timeSigForNextMeasure = f; }
@@ -215,6 +219,7 @@ private:
     MeasureBase* m_curMeasure = nullptr;
     MeasureBase* m_lastMeasure = nullptr;
     int m_curMeasureIdx = 0;
+    std::vector<std::pair<const Score*, std::vector<bool> > > m_staffMusicRead;
 
     int8_t m_transposeDiatonic = 0;
     int8_t m_transposeChromatic = 0;

@@ -165,6 +165,12 @@ void StaffRead::readStaff(Score* score, XmlReader& e, ReadContext& ctx)
         e.skipCurrentElement();
         return;
     }
+    if (!ctx.markStaffMusicRead(size_t(id - 1))) {
+        // Read again it would put a second copy of its chords and lines on the same places.
+        LOGW() << "Staff id " << id << " given twice; the second staff's music is skipped";
+        e.skipCurrentElement();
+        return;
+    }
     const int staffIdx = id - 1;
     ctx.setCurrentMeasureIndex(0);
     ctx.setTick(Fraction(0, 1));

@@ -1029,7 +1029,13 @@ void TRead::read(StaffType* t, XmlReader& e, ReadContext& ctx)
         } else if (tag == "small") {
             t->setSmall(treadBool(e));
         } else if (tag == "yoffset") {
-            t->setYoffset(Spatium(e.readDouble()));
+            const double read = e.readDouble();
+            const double kept = std::isfinite(read) ? std::clamp(read, -double(rw::MAX_STAFF_TYPE_OFFSET),
+                                                                 double(rw::MAX_STAFF_TYPE_OFFSET)) : 0.0;
+            if (kept != read) {
+                LOGW() << "staff offset " << read << " out of range: " << kept << " used";
+            }
+            t->setYoffset(Spatium(kept));
         } else if (tag == "timesig") {
             t->setGenTimesig(treadBool(e));
         } else if (tag == "stemless") {
@@ -1039,9 +1045,20 @@ void TRead::read(StaffType* t, XmlReader& e, ReadContext& ctx)
         } else if (tag == "barlines") {
             t->setShowBarlines(treadBool(e));
         } else if (tag == "stepOffset") {
-            t->setStepOffset(e.readInt());
+            const int read = e.readInt();
+            const int kept = std::clamp(read, -rw::MAX_STAFF_TYPE_OFFSET, rw::MAX_STAFF_TYPE_OFFSET);
+            if (kept != read) {
+                LOGW() << "staff step offset " << read << " out of range: " << kept << " used";
+            }
+            t->setStepOffset(kept);
         } else if (tag == "lineDistance") {
-            t->setLineDistance(Spatium(e.readDouble()));
+            const double read = e.readDouble();
+            const double kept = std::isfinite(read)
+                                ? std::clamp(read, rw::MIN_LINE_DISTANCE, rw::MAX_LINE_DISTANCE) : 1.0;
+            if (kept != read) {
+                LOGW() << "staff line distance " << read << " out of range: " << kept << " used";
+            }
+            t->setLineDistance(Spatium(kept));
         } else if (tag == "noteheadScheme") {
             t->setNoteHeadScheme(TConv::fromXml(e.readAsciiText(), NoteHeadScheme::HEAD_NORMAL));
         } else if (tag == "keysig") {

@@ -21,6 +21,7 @@
 #include "engraving/dom/tuplet.h"
 #include "engraving/rw/compat/tremolocompat.h"
 #include "engraving/rw/read460/readcontext.h"
+#include "engraving/rw/readlimits.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
@@ -91,8 +92,10 @@ void TRead::read(Tuplet* t, XmlReader& e, ReadContext& ctx)
     t->setId(e.intAttribute("id", 0));
 
     Text* number = nullptr;
-    int actualNotes = 0;
-    int normalNotes = 1;
+    // Wide enough for a sign change of the lowest int; bounded once all is read.
+    int64_t actualNotes = 0;
+    int64_t normalNotes = 1;
+    bool ratioInRange = true;
     TDuration baseLen(DurationType::V_INVALID);
     const double sp = ctx.score() ? ctx.score()->style().spatium() : t->spatium();
 
@@ -109,12 +112,14 @@ void TRead::read(Tuplet* t, XmlReader& e, ReadContext& ctx)
             }
         } else if (tag == "actualNotes") {
             actualNotes = e.readInt();
+            ratioInRange = rw::isTupletNotesInRange(actualNotes) && ratioInRange;
         } else if (tag == "normalNotes") {
             const int n = e.readInt();
+            ratioInRange = rw::isTupletNotesInRange(n) && ratioInRange;
             if (n < 0) {
                 actualNotes = -actualNotes;
             }
-            normalNotes = std::abs(n);
+            normalNotes = std::abs(int64_t(n));
         } else if (tag == "baseNote") {
             baseLen = TDuration(TConv::fromXml(e.readAsciiText(), DurationType::V_INVALID));
         } else if (tag == "baseDots") {
@@ -152,10 +157,15 @@ void TRead::read(Tuplet* t, XmlReader& e, ReadContext& ctx)
     if (number) {
         t->setNumber(number);
     }
-    t->setRatio(Fraction(actualNotes, normalNotes));
+    if (!ratioInRange) {
+        // No ratio: the voice reader keeps the members without the tuplet.
+        actualNotes = 0;
+        normalNotes = 1;
+    }
+    t->setRatio(Fraction(int(actualNotes), int(normalNotes)));
     t->setBaseLen(baseLen);
     if (baseLen.isValid() && normalNotes != 0) {
-        t->setTicks((baseLen.fraction() * normalNotes).reduced());
+        t->setTicks((baseLen.fraction() * int(normalNotes)).reduced());
     } else {
         // Without a base note or with no normal notes the tuplet has no length; the voice
         // reader drops such a tuplet and keeps its members.
