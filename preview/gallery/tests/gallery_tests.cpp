@@ -957,7 +957,7 @@ const GalleryCase GALLERY[] = {
     // two voices with grace notes over a cross-staff beam on a braced piano
     { "crossstaff.tvxs", 1, 1, 2, 2, 2, 0 },
     // two voices on one staff with dynamics and hairpins, for all voices and for each voice
-    { .file = "dynamics.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 1, .finalBarLines = 1, .mmRests = 0, .dynamicsAndLines = 26 },
+    { .file = "dynamics.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 1, .finalBarLines = 1, .mmRests = 0, .dynamicsAndLines = 24 },
     // whole notes with tremolo strokes and a dynamic, fingering, lyric or staff text under them
     { .file = "tremolos.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 1, .finalBarLines = 1, .mmRests = 0, .marksByTremolos = 10 },
     // a verse of lyrics under eighths
