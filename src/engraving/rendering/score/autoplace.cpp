@@ -100,11 +100,16 @@ bool apStacksOnDynamicOrHairpin(const EngravingItem* item, const ShapeElement& e
 // the item stands, in the line's coordinates.
 SkylineLine apFiltered(const SkylineLine& line, const EngravingItem* item, const RectF& box)
 {
-    const double left = box.left();
-    const double right = box.right();
-    return line.getFilteredCopy([item, left, right](const ShapeElement& e) {
-        return e.item() && !apStacksOnDynamicOrHairpin(item, e, left, right)
-               && Autoplace::itemsShouldIgnoreEachOther(item, e.item());
+    // One reference captured, so that the filter fits the function object's own storage and
+    // placing an item allocates nothing for it.
+    const struct {
+        const EngravingItem* item;
+        double left;
+        double right;
+    } at { item, box.left(), box.right() };
+    return line.getFilteredCopy([&at](const ShapeElement& e) {
+        return e.item() && !apStacksOnDynamicOrHairpin(at.item, e, at.left, at.right)
+               && Autoplace::itemsShouldIgnoreEachOther(at.item, e.item());
     });
 }
 
