@@ -83,7 +83,23 @@ TEST_F(LaidOutEditsTests, resetting_all_positions_resets_dragged_line_ends)
 // document as it was: no key signature stays behind.
 TEST_F(LaidOutEditsTests, undoing_a_transposition_from_the_start_restores_the_document)
 {
+    Measure* first = score->firstMeasure();
+    if (Segment* keys = first->findSegmentR(SegmentType::KeySig, Fraction(0, 1))) {
+        for (track_idx_t track = 0; track < score->ntracks(); ++track) {
+            if (EngravingItem* ks = keys->element(track)) {
+                score->removeElement(ks);
+                delete ks;
+            }
+        }
+        first->remove(keys);
+        delete keys;
+    }
+    for (Staff* st : score->staves()) {
+        st->removeKey(Fraction(0, 1));
+    }
+    layoutScore(score.get());
     const std::string before = document();
+    ASSERT_EQ(before.find("<KeySig"), std::string::npos);
     for (bool all : { false, true }) {
         SCOPED_TRACE(all ? "everything selected" : "range from the first chord");
         run([&] {

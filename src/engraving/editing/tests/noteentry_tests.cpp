@@ -617,6 +617,7 @@ TEST_F(NoteEntryTests, shortening_a_chord_drops_its_tie_glissando_and_bend)
     gliss->setNoteSpan(first, second);
     score->undoAddElement(gliss);
     GuitarBend* bend = Factory::createGuitarBend(first);
+    bend->setAnchor(Spanner::Anchor::NOTE);
     bend->setNoteSpan(first, second);
     score->undoAddElement(bend);
     score->endCmd();
@@ -633,8 +634,8 @@ TEST_F(NoteEntryTests, shortening_a_chord_drops_its_tie_glissando_and_bend)
     EXPECT_EQ(second->spannerBack().size(), 2u);
 }
 
-// Deleting a rest of a secondary voice during note input turns it into a gap and takes the input
-// position back to the chord before it (over the gap); outside note input the position stays.
+// Deleting the rest of a secondary voice at the input position turns it into a gap and, during
+// note input, takes the input position back to the chord before it; otherwise it stays.
 TEST_F(NoteEntryTests, deleting_a_secondary_voice_rest_in_note_input_steps_back)
 {
     for (bool entry : { true, false }) {
@@ -649,14 +650,14 @@ TEST_F(NoteEntryTests, deleting_a_secondary_voice_rest_in_note_input_steps_back)
         InputState& is = score->inputState();
         is.setNoteEntryMode(entry);
         is.setTrack(1);
-        is.setSegment(crSegment(0, 2));
+        is.setSegment(crSegment(0, 1));
         score->selection().deselectAll();
 
         score->startCmd();
         score->deleteItem(rest);
         score->endCmd();
         EXPECT_TRUE(static_cast<Rest*>(cr(0, 1, 1))->isGap());
-        EXPECT_EQ(is.segment(), entry ? crSegment(0, 0) : crSegment(0, 2));
+        EXPECT_EQ(is.segment(), entry ? crSegment(0, 0) : crSegment(0, 1));
         is.setNoteEntryMode(false);
     }
 }
