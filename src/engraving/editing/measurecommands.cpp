@@ -1,7 +1,4 @@
 #include "measurecommands.h"
-
-#include <algorithm>
-
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
