@@ -377,23 +377,23 @@ TEST_F(Read4xDocTests, staff_and_name_tags_of_later_formats_keep_their_older_mea
 
 TEST_F(Read4xDocTests, frame_and_break_tags_of_later_formats_keep_their_older_meaning)
 {
-    // Fret-frame settings and a break's courtesy setting came with 4.10, frame paddings with 4.60;
-    // before that the elements are no tags of theirs and change nothing.
+    // Fret-frame settings came with 4.10, frame paddings with 4.60; before that the elements
+    // are no tags of theirs and change nothing.
     struct Case {
         const char* version;
         bool fretFrameTags;
-        bool courtesyTag;
         bool paddingTags;
     };
-    for (const Case& c : { Case { "4.00", false, false, false }, Case { "4.10", true, true, false },
-                           Case { "4.60", true, true, true } }) {
+    for (const Case& c : { Case { "4.00", false, false }, Case { "4.10", true, false },
+                           Case { "4.60", true, true } }) {
         SCOPED_TRACE(c.version);
         score = std::make_unique<MasterScore>();
         const std::string frames = "<VBox><height>10</height><paddingToNotationAbove>7.5</paddingToNotationAbove>"
-                                   "<LayoutBreak><subtype>line</subtype><showCourtesySig>0</showCourtesySig>"
-                                   "</LayoutBreak></VBox><FBox><fretFrameChordsPerRow>3</fretFrameChordsPerRow>"
-                                   "</FBox>";
-        ASSERT_TRUE(load(r4Doc(c.version, "<Staff id=\"1\">" + frames + "</Staff>")).success());
+                                   "</VBox><FBox><fretFrameChordsPerRow>3</fretFrameChordsPerRow></FBox>";
+        const std::string rest = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
+        std::string staves = r4OneMeasure("", rest);
+        staves.insert(std::string("<Staff id=\"1\">").size(), frames);
+        ASSERT_TRUE(load(r4Doc(c.version, staves)).success());
         const MeasureBase* vbox = score->first();
         ASSERT_NE(vbox, nullptr);
         ASSERT_TRUE(vbox->isVBox());
@@ -406,14 +406,6 @@ TEST_F(Read4xDocTests, frame_and_break_tags_of_later_formats_keep_their_older_me
         };
         EXPECT_EQ(!isDefault(fbox, Pid::FRET_FRAME_CHORDS_PER_ROW), c.fretFrameTags);
         EXPECT_EQ(!isDefault(vbox, Pid::PADDING_TO_NOTATION_ABOVE), c.paddingTags);
-        const LayoutBreak* lb = nullptr;
-        for (const EngravingItem* e : vbox->el()) {
-            if (e->isLayoutBreak()) {
-                lb = static_cast<const LayoutBreak*>(e);
-            }
-        }
-        ASSERT_NE(lb, nullptr);
-        EXPECT_EQ(lb->getProperty(Pid::SHOW_COURTESY_SIG).toBool(), !c.courtesyTag);
     }
 }
 
@@ -1039,6 +1031,19 @@ TEST_F(Read4xItemTests, numbered_ottavas_below_version_115_swap_the_first_two_ki
         readItem(o, c.version, std::string("<Ottava><subtype>") + c.subtype + "</subtype></Ottava>");
         EXPECT_EQ(o->ottavaType(), c.expected) << c.version << " " << c.subtype;
         delete o;
+    }
+}
+
+TEST_F(Read4xItemTests, a_break_takes_its_courtesy_setting_from_format_410_on)
+{
+    for (const int version : { 400, 410 }) {
+        SCOPED_TRACE(version);
+        LayoutBreak* lb = Factory::createLayoutBreak(score->rootItem()->dummy()->measure());
+        const bool before = lb->getProperty(Pid::SHOW_COURTESY_SIG).value<bool>();
+        readItem(lb, version, std::string("<LayoutBreak><subtype>line</subtype><showCourtesySig>")
+                 + (before ? "0" : "1") + "</showCourtesySig></LayoutBreak>");
+        EXPECT_EQ(lb->getProperty(Pid::SHOW_COURTESY_SIG).value<bool>() != before, version >= 410);
+        delete lb;
     }
 }
 
