@@ -323,6 +323,7 @@ TEST_F(ProjectActionsControllerTests, a_save_marks_the_history_so_undo_after_it_
     EXPECT_TRUE(m_controller->hasSelection());
     EXPECT_EQ(m_controller->currentNotationSelection(), interaction->selection());
     interaction->flipSelection();
+    processQueues();
     EXPECT_TRUE(project->needSave().val);
 
     // Saved: the file holds the flip.
@@ -331,10 +332,13 @@ TEST_F(ProjectActionsControllerTests, a_save_marks_the_history_so_undo_after_it_
 
     // Taken back after the save: the file and the score differ, so closing must ask.
     interaction->undo();
+    processQueues();
     EXPECT_TRUE(project->needSave().val) << "the undone flip is still in the file";
     interaction->redo();
+    processQueues();
     EXPECT_FALSE(project->needSave().val) << "the score is again what the file holds";
     interaction->undo();
+    processQueues();
     m_interactive->calls.clear();
     m_interactive->answers = { IInteractive::Cancel };
     dispatch("file-close");

@@ -149,6 +149,7 @@ TEST_F(NotesTests, a_transposing_instrument_gets_its_written_spelling_and_keeps_
 
 TEST_F(NotesTests, a_default_coloured_note_on_a_text_style_tablature_takes_the_fret_colour)
 {
+    StaffType::initStaffTypes(orva::Color::BLACK);
     score->style().set(Sid::tabFretNumberColor, PropertyValue(orva::Color::RED));
     const orva::Color plain = makeChord()->color();   // what a new item gets
     const orva::Color blue(0, 0, 255);

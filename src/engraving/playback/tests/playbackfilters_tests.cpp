@@ -74,6 +74,7 @@ protected:
         sp->setTick(from->tick());
         sp->setTicks(Fraction::fromTicks(storedTicks));
         test->score()->addSpanner(sp);
+        sp->setEndElement(to);   // a trill works its end out from its length when added
         return sp;
     }
 

@@ -357,9 +357,10 @@ TEST_F(PlaybackRenderTests, a_chain_of_bends_sounds_as_one_note_up_to_a_bend_tha
         EXPECT_EQ(notes[0].arrangementCtx().actualDuration, cs.duration);
         EXPECT_EQ(notes[0].pitchCtx().pitchCurve.data(), cs.curve);
 
-        // The bent-to notes sound inside the chain, not on their own.
+        // The bent-to notes sound inside the chain, not on their own; the end of a silent
+        // bend does not start a chain of its own either.
         EXPECT_TRUE(render(test->chord(0, 1)).empty());
-        EXPECT_EQ(render(test->chord(0, 2)).empty(), cs.secondPlays);
+        EXPECT_TRUE(render(test->chord(0, 2)).empty());
         EXPECT_EQ(render(test->chord(0, 3)).size(), 1u);
     }
 }

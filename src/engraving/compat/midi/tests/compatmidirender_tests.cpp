@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -264,7 +265,7 @@ TEST(CompatMidiOrnamentTests, ornaments_fit_their_pattern_into_the_note_at_a_bou
     // Slower than eight notes a second the requested 60 ticks are halved: sixteen notes.
     std::vector<Played> slowTrill;
     for (int i = 0; i < 16; ++i) {
-        slowTrill.push_back({ i % 2 == 0 ? 0 : 2, i * 62, 62 });
+        slowTrill.push_back({ i % 2 == 0 ? 0 : 2, i * 125 / 2, 62 });   // 30 ticks of a 480-tick note
     }
     const Case cases[] = {
         { "trill", SymId::ornamentTrill, OrnamentStyle::DEFAULT, DurationType::V_QUARTER, 2.0, true, trill },
@@ -377,7 +378,7 @@ TEST(CompatMidiChannelTests, a_note_plays_on_its_instrument_channel_unless_effec
     std::unique_ptr<MasterScore> score = quarterNoteScore(Fraction(4, 4), 1);
     Note* note = firstNote(score.get());
     const Instrument* instrument = note->part()->instrument(note->tick());
-    const uint32_t base = static_cast<uint32_t>(instrument->channel(0)->channel());
+    const uint32_t base = static_cast<uint32_t>(std::max(instrument->channel(0)->channel(), 0));
 
     CompatMidiRendererInternal::Context plain;
     EXPECT_EQ(getChannel(instrument, note, MidiInstrumentEffect::PalmMute, plain), base);
@@ -496,12 +497,12 @@ TEST(CompatMidiRenderTests, a_held_note_under_a_hairpin_repeats_its_dynamics_wit
 
 TEST(CompatMidiOrnamentTests, a_glissando_holds_its_first_pitch_then_slides_through_its_steps)
 {
-    // Middle C sliding chromatically up to E: five steps over a quarter at 120 per minute.
+    // Middle C sliding chromatically up to F: five steps over a quarter at 120 per minute.
     std::unique_ptr<MasterScore> score = filledMeasure(DurationType::V_QUARTER, 4, 2.0);
     Note* from = firstNote(score.get());
     Chord* next = CompatMidiRender::getChordFromSegment(from->chord()->segment()->next(SegmentType::ChordRest), 0);
     Note* to = next->notes().front();
-    to->setPitch(64, 18, 18);
+    to->setPitch(65, 13, 13);
     Glissando* gliss = Factory::createGlissando(from);
     gliss->setGlissandoStyle(GlissandoStyle::CHROMATIC);
     gliss->setTrack(0);
