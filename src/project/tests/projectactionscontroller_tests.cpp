@@ -15,8 +15,10 @@
 #include "global/modularity/ioc.h"
 
 #include "context/internal/globalcontext.h"
+#include "engraving/dom/chord.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/select.h"
@@ -315,11 +317,12 @@ TEST_F(ProjectActionsControllerTests, a_save_marks_the_history_so_undo_after_it_
     const tes::notation::INotationInteractionPtr interaction = m_controller->currentInteraction();
     ASSERT_NE(interaction, nullptr);
 
-    // An edit of the user: the first chord's stem flipped.
+    // An edit of the user: the stem of the first note flipped.
     tes::engraving::MasterScore* score = m_context->currentMasterNotation()->masterScore();
     tes::engraving::EngravingItem* chord = score->firstMeasure()->first(tes::engraving::SegmentType::ChordRest)->element(0);
     ASSERT_TRUE(chord && chord->isChord());
-    interaction->select({ chord }, tes::engraving::SelectType::SINGLE, 0);
+    tes::engraving::Note* note = static_cast<tes::engraving::Chord*>(chord)->notes().front();
+    interaction->select({ note }, tes::engraving::SelectType::SINGLE, 0);
     EXPECT_TRUE(m_controller->hasSelection());
     EXPECT_EQ(m_controller->currentNotationSelection(), interaction->selection());
     interaction->flipSelection();
