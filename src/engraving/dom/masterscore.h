@@ -3,6 +3,15 @@
 #include <list>
 
 // The score that a score file holds, with everything its part scores share.
+//
+// Map of MasterScore (files under src/engraving/):
+//   dom/masterscore.cpp        construction, part scores and excerpts, tempo map, repeat list,
+//                              expressive updates, playback score and loop boundaries
+//   dom/excerpt.cpp            building a part score: initExcerpt, initParts
+//   dom/midimapping.cpp        MIDI ports and channels of the parts
+//   dom/scorecheck.cpp         sanityCheck
+//   editing/cmd.cpp            the command cycle over all scores: startCmd, endCmd, deleteLater
+//   editing/edit.cpp           deleteExcerpt
 
 #include <memory>
 #include <set>

@@ -1,27 +1,71 @@
 #pragma once
 
-// Score: one score of a project (the master score or a part). The class is large and its
-// members are defined by theme across these files (all under src/engraving/):
-//   dom/score.cpp                 construction, items and measures, staves and parts, style, flags
-//   dom/score_properties.cpp      properties, text style names, system objects, scanElements
-//   dom/score_queries.cpp         durations, key and spanner queries, insertTime
-//   dom/score_selection.cpp       selecting, lasso, select-similar, refresh regions
-//   dom/score_navigation.cpp      finding chords and rests, next/previous system, frame, section
-//   dom/navigate.cpp              keyboard navigation between items, tracks and measures
-//   dom/score_layoutrange.cpp     the layout run (doLayoutRange), spatium and style changes
-//   editing/cmd.cpp               startCmd/endCmd, update (the way into layout), undo and redo
-//   dom/score_tempo.cpp, score_playback.cpp, score_rehearsal.cpp, score_lyrics.cpp,
-//   score_harmony.cpp, score_brackets.cpp, score_keysig.cpp, score_ties.cpp, score_voices.cpp,
-//   score_spanners.cpp, score_checkspanner.cpp, score_staffops.cpp, score_splitstaff.cpp,
-//   score_append.cpp, score_accidentals.cpp, score_stylereset.cpp
-//                                 one theme each, as named
-//   dom/scorecheck.cpp            sanity checks; dom/scorefile.cpp thumbnails and printing;
-//   dom/scoreservices.cpp         context services
-//   dom/noteentry.cpp, paste.cpp  putting notes by pitch; pasting
-//   editing/*.cpp                 undoable edits: addremoveelement (undoAddElement and its
-//                                 linked copies), noteentryedit, editdelete, editremove, edit,
-//                                 editstaff, editpart, edittimesig, editclef, editnote, textedit,
-//                                 editmeasurerepeat, editvoice, measurecommands
+// Score: one score of a project (the master score or a part). The class is large; its members
+// are defined by theme across the files of this map, which tools/check-class-maps.py holds
+// to the sources (a file that defines a member must be listed, a listed file must define one).
+// Map of Score (files under src/engraving/):
+//   dom/score.cpp                      construction, items and measures, staves and parts, style, flags
+//   dom/score_properties.cpp           properties, text style names, system objects, scanElements
+//   dom/score_queries.cpp              durations, key and spanner queries, insertTime
+//   dom/score_selection.cpp            selecting, lasso, select-similar, refresh regions, the
+//                                      selection update after every command
+//   dom/score_navigation.cpp           finding chords and rests, next/previous system, frame, section
+//   dom/navigate.cpp                   keyboard navigation between items, tracks and measures
+//   dom/score_layoutrange.cpp          the layout run (doLayoutRange), spatium and style changes
+//   dom/score_tempo.cpp                tempo events and pauses
+//   dom/score_playback.cpp             swing, capo and MIDI channels from the score's texts
+//   dom/score_rehearsal.cpp            chord symbol counts, texts of new rehearsal marks
+//   dom/score_lyrics.cpp               lyrics from scripts, in singing order, the sung text
+//   dom/score_harmony.cpp              chord list, figured bass, fret boxes
+//   dom/score_brackets.cpp             brackets and bar-line spans of parts
+//   dom/score_keysig.cpp               key changes of a staff and its linked staves
+//   dom/score_ties.cpp                 connecting ties after reading
+//   dom/score_voices.cpp               moving the selection to another voice, voice assignment
+//   dom/score_spanners.cpp             undoable change of a spanner's end items
+//   dom/score_checkspanner.cpp         the spanner check the readers run
+//   dom/score_staffops.cpp             staff removal, keys of new staves, appended measures
+//   dom/score_splitstaff.cpp           splitting a staff in two at a pitch
+//   dom/score_append.cpp               appending another score
+//   dom/score_stylereset.cpp           resetting several style values at once
+//   dom/score_putnote.cpp              note input by position and pitch: putNote, addPitch, repitchNote
+//   dom/scorecheck.cpp                 sanity checks
+//   dom/scorefile.cpp                  thumbnails and printing
+//   dom/scoreservices.cpp              context services
+//   dom/paste.cpp                      pasting clipboard data and repeating a list selection
+//   dom/dynamic.cpp                    addHairpinToDynamic
+//   dom/guitarbend.cpp                 addGuitarBend
+//   dom/lyrics.cpp                     forAllLyrics
+//   editing/cmd.cpp                    startCmd/endCmd, update (the way into layout), undo and redo
+//   editing/addremoveelement.cpp       undoAddElement and its linked copies, undoRemoveElement
+//   editing/inputcommands.cpp          note input commands from keyboard and MIDI: letters, frets,
+//                                      real-time entry, grace notes, rests
+//   editing/editdurations.cpp          chords and rests by duration: makeGap, setNoteRest, changeCRlen
+//   editing/edit.cpp                   score-wide edits: layout resets, styles, note filter
+//   editing/editaccidentals.cpp        articulations, ornaments and accidentals on the selection
+//   editing/editchord.cpp              parentheses on notes
+//   editing/editclef.cpp               clefs at the input position
+//   editing/editdelete.cpp             deleting a selection or a range
+//   editing/editexplode.cpp            explode, implode, accidental brackets, visibility
+//   editing/editflip.cpp               flips, beam modes, ottavas
+//   editing/edithairpins.cpp           hairpins
+//   editing/editlayoutbreaks.cpp       layout breaks and score-wide toggles
+//   editing/editmeasurerepeat.cpp      measure-repeat groups
+//   editing/editmove.cpp               moving the selection, the input position and single items
+//   editing/editnote.cpp               pitch and fretting changes
+//   editing/editpart.cpp               inserting and removing parts
+//   editing/editpitch.cpp              pitch steps, intervals, tuning and spelling
+//   editing/editremove.cpp             removing measures, tracks, tuplets
+//   editing/editreset.cpp              reset commands
+//   editing/editslash.cpp              slash notation, realized chord symbols, rehearsal sequence
+//   editing/editspanners.cpp           spanners and slurs the user places
+//   editing/editstaff.cpp              inserting and removing staves and brackets
+//   editing/editties.cpp               ties and laissez vibrer
+//   editing/edittimedelete.cpp         time deletion
+//   editing/edittimesig.cpp            time signatures and the measures they govern
+//   editing/edittuplet.cpp             durations, tuplets and regrouping
+//   editing/editvoice.cpp              exchanging and cloning voices
+//   editing/measurecommands.cpp        inserting measures and frames
+//   editing/textedit.cpp               adding texts, undoable style values
 
 #include <array>
 #include <functional>
@@ -1231,7 +1275,7 @@ private:
     bool m_chordChanged = false;
 
     // Note input by letter, fret and MIDI pitch, real-time entry, grace notes and rests
-    // (editing/noteinput.cpp)
+    // (editing/inputcommands.cpp)
 public:
     //! The step of a typed letter (0-6 from C) in the octave nearest the input context; false on
     //! a drum staff or without a valid input position.

@@ -1,4 +1,5 @@
-// The single door through which the selection of a score changes.
+// The single door through which the selection of a score changes, and the update step that
+// follows every command: range selections follow the edited music.
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "chordrest.h"
 #include "engravingitem.h"
 #include "measure.h"
+#include "masterscore.h"
 #include "measurebase.h"
 #include "note.h"
 #include "page.h"
@@ -670,6 +672,18 @@ void Score::scanElementsInRange(std::function<void(EngravingItem*)> func)
         }
         for (SpannerSegment* seg : sp->spannerSegments()) {
             seg->scanElements(func);
+        }
+    }
+}
+
+void Score::update()
+{
+    const MasterScore* master = masterScore();
+    const std::vector<Score*> scores = master ? master->scoreList() : std::vector<Score*> { this };
+    for (Score* s : scores) {
+        Selection& sel = s->selection();
+        if (sel.isRange() && !sel.isLocked()) {
+            sel.updateSelectedElements();
         }
     }
 }

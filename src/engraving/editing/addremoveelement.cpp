@@ -919,79 +919,345 @@ void Score::undoAddToLinkedStaves(EngravingItem* element, bool addToLinkedStaves
     }
 }
 
-bool Score::placeLinkedStaffCopy(EngravingItem* element, EngravingItem* ne, Staff* staff, track_idx_t linkedTrack)
+namespace {
+// Where placing a linked copy left it.
+enum class LinkedCopyPlace : unsigned char {
+    Missing, // its place is not on the linked staff: nothing is added
+    Found,   // it has its parent and track there: the caller adds it
+    Added,   // it is added already, with what follows from it (a transposition)
+};
+
+// One copy to place: the original, the copy (the original itself on its own staff), the linked
+// staff with its score and the copy's track there, the score the edit runs on, and the original's
+// parent item (null when it has none).
+struct LinkedCopy {
+    EngravingItem* element = nullptr;
+    EngravingItem* copy = nullptr;
+    Staff* staff = nullptr;
+    Score* score = nullptr;
+    Score* editScore = nullptr;
+    track_idx_t track = 0;
+    EngravingItem* parent = nullptr;
+};
+
+// The segment of the same kind and tick as src in the score's measure of src's measure; null
+// when the score has none there.
+Segment* sameSegmentIn(Score* score, const Segment* src)
 {
-    Score* score = staff->score();
-    const staff_idx_t staffIdx = staff->idx();
-    const ElementType et = element->type();
-    EngravingObject* parentObj = element->explicitParent();
-    EngravingItem* parent = parentObj && parentObj->isEngravingItem() ? static_cast<EngravingItem*>(parentObj) : nullptr;
+    Measure* m = score->tick2measure(src->measure()->tick());
+    return m ? m->findSegment(src->segmentType(), src->tick()) : nullptr;
+}
 
-    auto notFound = [] {
-        LOGW() << "undoAddSegment: segment not found";
-        return false;
-    };
+// Articulations, ornaments and tapping: on the linked chord-rest, or on the linked bar line.
+LinkedCopyPlace placeLinkedMark(const LinkedCopy& c)
+{
+    EngravingItem* parent = c.parent;
+    if (!parent) {
+        return LinkedCopyPlace::Missing;
+    }
+    Segment* seg = nullptr;
+    if (parent->isChordRest()) {
+        const Fraction t = static_cast<ChordRest*>(parent)->segment()->tick();
+        seg = areFoundSegment(c.score, SegmentType::ChordRest, t);
+    } else {
+        // A mark on a bar line: the bar line ends the measure before its tick.
+        Segment* ps = parent->explicitParent() && parent->explicitParent()->isSegment()
+                      ? static_cast<Segment*>(parent->explicitParent()) : nullptr;
+        if (ps) {
+            const Fraction t = ps->tick();
+            Measure* m = c.score->tick2measure(t);
+            if (m && m->tick() == t) {
+                m = m->prevMeasure();
+            }
+            seg = m ? m->findSegment(SegmentType::EndBarLine, t) : nullptr;
+        }
+    }
+    if (!seg) {
+        return LinkedCopyPlace::Missing;
+    }
+    c.copy->setTrack(c.track);
+    if (parent->isChord() && static_cast<Chord*>(parent)->isGrace()) {
+        c.copy->setParent(findLinkedChord(static_cast<Chord*>(parent), c.staff));
+    } else {
+        c.copy->setParent(seg->element(c.track));
+    }
+    return LinkedCopyPlace::Found;
+}
 
-    switch (et) {
+// Chord lines and lyrics: on the linked chord-rest; a chord line also on the linked grace chord
+// and note.
+LinkedCopyPlace placeLinkedChordRestChild(const LinkedCopy& c)
+{
+    EngravingItem* parent = c.parent;
+    if (!parent || !parent->isChordRest()) {
+        return LinkedCopyPlace::Missing;
+    }
+    ChordRest* cr = static_cast<ChordRest*>(parent);
+    Segment* seg = areFoundSegment(c.score, SegmentType::ChordRest, cr->segment()->tick());
+    if (!seg) {
+        return LinkedCopyPlace::Missing;
+    }
+    c.copy->setTrack(c.track);
+    c.copy->setParent(seg->element(c.track));
+    if (c.copy->type() == ElementType::CHORDLINE) {
+        ChordLine* src = static_cast<ChordLine*>(c.element);
+        ChordLine* cl = static_cast<ChordLine*>(c.copy);
+        if (cr->isChord() && static_cast<Chord*>(cr)->isGrace()) {
+            cl->setParent(findLinkedChord(static_cast<Chord*>(cr), c.staff));
+        }
+        EngravingObject* np = cl->explicitParent();
+        if (src->note() && np && np->isChord()) {
+            cl->setNote(static_cast<Chord*>(np)->findNote(src->note()->pitch(), 0));
+        }
+    }
+    return LinkedCopyPlace::Found;
+}
+
+// Spanners: the tracks moved to the linked staff; slurs and hammer-ons take the linked end
+// items, a text line on notes the notes of the linked staff.
+LinkedCopyPlace placeLinkedSpanner(const LinkedCopy& c)
+{
+    const ElementType et = c.element->type();
+    Spanner* sp = static_cast<Spanner*>(c.element);
+    Spanner* nsp = static_cast<Spanner*>(c.copy);
+    nsp->setTrack2(c.track + (sp->effectiveTrack2() - sp->track()));
+    nsp->setTrack(c.track);
+    if (c.copy != c.element && (et == ElementType::SLUR || et == ElementType::HAMMER_ON_PULL_OFF)) {
+        if (EngravingItem* s = areLinkedOnTrack(sp->startElement(), c.score, nsp->track())) {
+            nsp->setStartElement(s);
+        }
+        if (EngravingItem* e = areLinkedOnTrack(sp->endElement(), c.score, nsp->track2())) {
+            nsp->setEndElement(e);
+        }
+    }
+    if (c.copy != c.element && et == ElementType::TEXTLINE) {
+        if (c.parent && c.parent->isNote()) {
+            if (Note* n = areNoteOnStaff(c.parent, c.staff)) {
+                nsp->setParent(n);
+            }
+        }
+        if (sp->endElement() && sp->endElement()->isNote()) {
+            if (Note* n = areNoteOnStaff(sp->endElement(), c.staff)) {
+                nsp->setEndElement(n);
+            }
+        }
+    }
+    return LinkedCopyPlace::Found;
+}
+
+// Annotations of a segment (clefs, texts, symbols, diagrams, ...): on the same kind of segment
+// of the linked measure, made if missing. A chord symbol copy is added here, transposed when the
+// two scores differ in concert pitch.
+LinkedCopyPlace placeLinkedAnnotation(const LinkedCopy& c)
+{
+    EngravingItem* element = c.element;
+    EngravingItem* ne = c.copy;
+    Score* score = c.score;
+    Segment* src = areParentSegment(element);
+    if (!src) {
+        return LinkedCopyPlace::Missing;
+    }
+    const Fraction t = src->tick();
+    Measure* m = score->tick2measure(t);
+    if (!m) {
+        return LinkedCopyPlace::Missing;
+    }
+    if (m->tick() == t && m->prevMeasure()) {
+        const bool endBar = src->segmentType() == SegmentType::EndBarLine;
+        EngravingItem* se = src->element(element->track());
+        const bool clefEnd = src->segmentType() == SegmentType::Clef && se && se->isClef()
+                             && !static_cast<Clef*>(se)->isHeader();
+        if (endBar || clefEnd) {
+            m = m->prevMeasure();
+        }
+    }
+    ne->setParent(m->undoGetSegment(src->segmentType(), t));
+    ne->setTrack(c.track);
+    if (ne->type() == ElementType::STRING_TUNINGS) {
+        StringTunings* stt = static_cast<StringTunings*>(ne);
+        if (!stt->stringData() || stt->stringData()->isNull()) {
+            if (const StringData* sd = c.staff->part()->stringData(t, c.staff->idx())) {
+                stt->setStringData(*sd);
+            }
+        }
+    }
+    if (ne->isHarmony() && ne != element) {
+        score->doUndoAddElement(ne);
+        if (score->style().value(Sid::concertPitch).value<bool>() != element->score()->style().value(Sid::concertPitch).value<bool>()) {
+            Interval interval = ne->staff() ? ne->staff()->transpose(t) : Interval();
+            if (!interval.isZero()) {
+                if (!score->style().value(Sid::concertPitch).value<bool>()) {
+                    interval.flip();
+                }
+                Transpose::undoTransposeHarmony(score, static_cast<Harmony*>(ne), interval, true);
+            }
+        }
+        return LinkedCopyPlace::Added;
+    }
+    return LinkedCopyPlace::Found;
+}
+
+// Chord symbols: on the linked fret diagram when they belong to one, else as annotations.
+LinkedCopyPlace placeLinkedHarmony(const LinkedCopy& c)
+{
+    if (c.parent && c.parent->type() == ElementType::FRET_DIAGRAM) {
+        if (c.score != c.element->score()) {
+            c.copy->setParent(c.parent->findLinkedInScore(c.score));
+        }
+        return LinkedCopyPlace::Found;
+    }
+    return placeLinkedAnnotation(c);
+}
+
+// Ties: between the linked notes of the linked chords (the end chord may be on another staff).
+LinkedCopyPlace placeLinkedTie(const LinkedCopy& c)
+{
+    Tie* tie = static_cast<Tie*>(c.element);
+    Tie* ntie = static_cast<Tie*>(c.copy);
+    Note* sn = tie->startNote();
+    Note* en = tie->endNote();
+    Chord* c1 = sn ? sn->chord() : nullptr;
+    Chord* c2 = en ? en->chord() : nullptr;
+    const staff_idx_t shift = (c1 && c2 && c2->staffIdx() != c1->staffIdx()) ? c2->staffIdx() - c1->staffIdx() : 0;
+    Chord* lc1 = c1 ? findLinkedChord(c1, c.staff) : nullptr;
+    Chord* lc2 = c2 ? findLinkedChord(c2, c.score->staff(c.staff->idx() + shift)) : nullptr;
+    ON_ASSERT_FAILED(lc1) {
+        return LinkedCopyPlace::Missing;
+    }
+    Note* nsn = lc1->findNote(sn->pitch(), sn->unisonIndex());
+    Note* nen = lc2 && en ? lc2->findNote(en->pitch(), en->unisonIndex()) : nullptr;
+    ntie->eraseSpannerSegments();
+    ntie->setTrack(lc1->track());
+    ntie->setTrack2(lc2 ? lc2->track() : lc1->track());
+    ntie->setStartNote(nsn);
+    ntie->setEndNote(nen);
+    return LinkedCopyPlace::Found;
+}
+
+// Arpeggios and chord brackets: on the linked chord.
+LinkedCopyPlace placeLinkedChordSpan(const LinkedCopy& c)
+{
+    Chord* pc = c.parent && c.parent->isChord() ? static_cast<Chord*>(c.parent) : nullptr;
+    Segment* src = pc ? pc->segment() : nullptr;
+    if (!src) {
+        return LinkedCopyPlace::Missing;
+    }
+    Segment* seg = sameSegmentIn(c.score, src);
+    if (!seg) {
+        return LinkedCopyPlace::Missing;
+    }
+    c.copy->setParent(seg->element(c.track));
+    return LinkedCopyPlace::Found;
+}
+
+// Breaths: on the breath segment of the linked measure (the measure before, at its start).
+LinkedCopyPlace placeLinkedBreath(const LinkedCopy& c)
+{
+    Segment* src = areParentSegment(c.element);
+    if (!src) {
+        return LinkedCopyPlace::Missing;
+    }
+    const Fraction t = src->tick();
+    Measure* m = c.score->tick2measure(t);
+    if (m && m->tick() == t && m->prevMeasure()) {
+        m = m->prevMeasure();
+    }
+    if (!m) {
+        return LinkedCopyPlace::Missing;
+    }
+    c.copy->setParent(m->undoGetSegment(SegmentType::Breath, t));
+    c.copy->setScore(c.score);
+    c.copy->setTrack(c.track);
+    return LinkedCopyPlace::Found;
+}
+
+// Instrument changes: on the linked segment with the instrument, added here; on the master score
+// a change of transposition is carried to the music up to the next change.
+LinkedCopyPlace placeLinkedInstrumentChange(const LinkedCopy& c)
+{
+    EngravingItem* element = c.element;
+    EngravingItem* ne = c.copy;
+    Score* score = c.score;
+    Segment* src = areParentSegment(element);
+    if (!src) {
+        return LinkedCopyPlace::Missing;
+    }
+    Segment* seg = sameSegmentIn(score, src);
+    if (!seg) {
+        return LinkedCopyPlace::Missing;
+    }
+    ne->setParent(seg);
+    const Fraction t = seg->tick();
+    const Interval oldV = ne->staff() ? ne->staff()->transpose(t) : Interval();
+    InstrumentChange* is = static_cast<InstrumentChange*>(element);
+    InstrumentChange* nis = static_cast<InstrumentChange*>(ne);
+    const Instrument* instr = is->instrument();
+    InstrChannel* ch0 = instr ? instr->channel(0) : nullptr;
+    if (!ch0 || ch0->program() == -1) {
+        nis->setInstrument(*c.staff->part()->instrument(src->tick()));
+    } else if (ne != element) {
+        nis->setInstrument(*instr);
+    }
+    score->doUndoAddElement(ne);
+    if (score->isMaster() && ne->staff()) {
+        const Interval v = ne->staff()->transpose(t);
+        if (v.diatonic != oldV.diatonic || v.chromatic != oldV.chromatic) {
+            Part* part = ne->part();
+            Fraction end = Fraction(-1, 1);
+            auto next = part->instruments().upper_bound(t.ticks());
+            if (next != part->instruments().end()) {
+                end = Fraction::fromTicks(next->first);
+            }
+            Transpose::transpositionChanged(c.editScore, part, oldV, t, end);
+        }
+    }
+    return LinkedCopyPlace::Added;
+}
+
+// Two-chord tremolos: between the linked chords.
+LinkedCopyPlace placeLinkedTwoChordTremolo(const LinkedCopy& c)
+{
+    TremoloTwoChord* tr = static_cast<TremoloTwoChord*>(c.element);
+    TremoloTwoChord* ntr = static_cast<TremoloTwoChord*>(c.copy);
+    Chord* c1 = tr->chord1();
+    Chord* c2 = tr->chord2();
+    if (!c1 || !c2) {
+        return LinkedCopyPlace::Missing;
+    }
+    Segment* ns1 = sameSegmentIn(c.score, c1->segment());
+    Segment* ns2 = sameSegmentIn(c.score, c2->segment());
+    if (!ns1 || !ns2) {
+        return LinkedCopyPlace::Missing;
+    }
+    EngravingItem* e1 = ns1->element(c.track);
+    EngravingItem* e2 = ns2->element(c.track + (c2->track() - c1->track()));
+    Chord* nc1 = e1 && e1->isChord() ? static_cast<Chord*>(e1) : nullptr;
+    Chord* nc2 = e2 && e2->isChord() ? static_cast<Chord*>(e2) : nullptr;
+    ntr->setChord1(nc1);
+    ntr->setChord2(nc2);
+    ntr->setParent(nc1);
+    return LinkedCopyPlace::Found;
+}
+
+// Single-chord tremolos: on the linked chord.
+LinkedCopyPlace placeLinkedSingleChordTremolo(const LinkedCopy& c)
+{
+    Chord* pc = c.parent && c.parent->isChord() ? static_cast<Chord*>(c.parent) : nullptr;
+    c.copy->setParent(pc ? findLinkedChord(pc, c.staff) : nullptr);
+    return LinkedCopyPlace::Found;
+}
+
+// The copy's place by the kind of item; other kinds keep what the copy has.
+LinkedCopyPlace placeLinkedCopyByKind(const LinkedCopy& c)
+{
+    switch (c.element->type()) {
     case ElementType::ARTICULATION:
     case ElementType::ORNAMENT:
-    case ElementType::TAPPING: {
-        if (!parent) {
-            return notFound();
-        }
-        Segment* seg = nullptr;
-        if (parent->isChordRest()) {
-            const Fraction t = static_cast<ChordRest*>(parent)->segment()->tick();
-            seg = areFoundSegment(score, SegmentType::ChordRest, t);
-        } else {
-            // A mark on a bar line: the bar line ends the measure before its tick.
-            Segment* ps = parent->explicitParent() && parent->explicitParent()->isSegment()
-                          ? static_cast<Segment*>(parent->explicitParent()) : nullptr;
-            if (ps) {
-                const Fraction t = ps->tick();
-                Measure* m = score->tick2measure(t);
-                if (m && m->tick() == t) {
-                    m = m->prevMeasure();
-                }
-                seg = m ? m->findSegment(SegmentType::EndBarLine, t) : nullptr;
-            }
-        }
-        if (!seg) {
-            return notFound();
-        }
-        ne->setTrack(linkedTrack);
-        if (parent->isChord() && static_cast<Chord*>(parent)->isGrace()) {
-            ne->setParent(findLinkedChord(static_cast<Chord*>(parent), staff));
-        } else {
-            ne->setParent(seg->element(linkedTrack));
-        }
-        break;
-    }
+    case ElementType::TAPPING:
+        return placeLinkedMark(c);
     case ElementType::CHORDLINE:
-    case ElementType::LYRICS: {
-        if (!parent || !parent->isChordRest()) {
-            return notFound();
-        }
-        ChordRest* cr = static_cast<ChordRest*>(parent);
-        Segment* seg = areFoundSegment(score, SegmentType::ChordRest, cr->segment()->tick());
-        if (!seg) {
-            return notFound();
-        }
-        ne->setTrack(linkedTrack);
-        ne->setParent(seg->element(linkedTrack));
-        if (ne->type() == ElementType::CHORDLINE) {
-            ChordLine* src = static_cast<ChordLine*>(element);
-            ChordLine* cl = static_cast<ChordLine*>(ne);
-            if (cr->isChord() && static_cast<Chord*>(cr)->isGrace()) {
-                cl->setParent(findLinkedChord(static_cast<Chord*>(cr), staff));
-            }
-            EngravingObject* np = cl->explicitParent();
-            if (src->note() && np && np->isChord()) {
-                cl->setNote(static_cast<Chord*>(np)->findNote(src->note()->pitch(), 0));
-            }
-        }
-        break;
-    }
+    case ElementType::LYRICS:
+        return placeLinkedChordRestChild(c);
     case ElementType::SLUR:
     case ElementType::HAIRPIN:
     case ElementType::OTTAVA:
@@ -1003,41 +1269,10 @@ bool Score::placeLinkedStaffCopy(EngravingItem* element, EngravingItem* ne, Staf
     case ElementType::TEXTLINE:
     case ElementType::PEDAL:
     case ElementType::PARTIAL_LYRICSLINE:
-    case ElementType::HAMMER_ON_PULL_OFF: {
-        Spanner* sp = static_cast<Spanner*>(element);
-        Spanner* nsp = static_cast<Spanner*>(ne);
-        nsp->setTrack2(linkedTrack + (sp->effectiveTrack2() - sp->track()));
-        nsp->setTrack(linkedTrack);
-        if (ne != element && (et == ElementType::SLUR || et == ElementType::HAMMER_ON_PULL_OFF)) {
-            if (EngravingItem* s = areLinkedOnTrack(sp->startElement(), score, nsp->track())) {
-                nsp->setStartElement(s);
-            }
-            if (EngravingItem* e = areLinkedOnTrack(sp->endElement(), score, nsp->track2())) {
-                nsp->setEndElement(e);
-            }
-        }
-        if (ne != element && et == ElementType::TEXTLINE) {
-            if (parent && parent->isNote()) {
-                if (Note* n = areNoteOnStaff(parent, staff)) {
-                    nsp->setParent(n);
-                }
-            }
-            if (sp->endElement() && sp->endElement()->isNote()) {
-                if (Note* n = areNoteOnStaff(sp->endElement(), staff)) {
-                    nsp->setEndElement(n);
-                }
-            }
-        }
-        break;
-    }
+    case ElementType::HAMMER_ON_PULL_OFF:
+        return placeLinkedSpanner(c);
     case ElementType::HARMONY:
-        if (parent && parent->type() == ElementType::FRET_DIAGRAM) {
-            if (score != element->score()) {
-                ne->setParent(parent->findLinkedInScore(score));
-            }
-            break;
-        }
-        [[fallthrough]];
+        return placeLinkedHarmony(c);
     case ElementType::CLEF:
     case ElementType::AMBITUS:
     case ElementType::SYMBOL:
@@ -1053,180 +1288,50 @@ bool Score::placeLinkedStaffCopy(EngravingItem* element, EngravingItem* ne, Staf
     case ElementType::HARP_DIAGRAM:
     case ElementType::TREMOLOBAR:
     case ElementType::IMAGE:
-    case ElementType::STICKING: {
-        Segment* src = areParentSegment(element);
-        if (!src) {
-            return notFound();
-        }
-        const Fraction t = src->tick();
-        Measure* m = score->tick2measure(t);
-        if (!m) {
-            return notFound();
-        }
-        if (m->tick() == t && m->prevMeasure()) {
-            const bool endBar = src->segmentType() == SegmentType::EndBarLine;
-            EngravingItem* se = src->element(element->track());
-            const bool clefEnd = src->segmentType() == SegmentType::Clef && se && se->isClef()
-                                 && !static_cast<Clef*>(se)->isHeader();
-            if (endBar || clefEnd) {
-                m = m->prevMeasure();
-            }
-        }
-        ne->setParent(m->undoGetSegment(src->segmentType(), t));
-        ne->setTrack(linkedTrack);
-        if (ne->type() == ElementType::STRING_TUNINGS) {
-            StringTunings* stt = static_cast<StringTunings*>(ne);
-            if (!stt->stringData() || stt->stringData()->isNull()) {
-                if (const StringData* sd = staff->part()->stringData(t, staffIdx)) {
-                    stt->setStringData(*sd);
-                }
-            }
-        }
-        if (ne->isHarmony() && ne != element) {
-            score->doUndoAddElement(ne);
-            if (score->style().value(Sid::concertPitch).value<bool>() != element->score()->style().value(Sid::concertPitch).value<bool>()) {
-                Interval interval = ne->staff() ? ne->staff()->transpose(t) : Interval();
-                if (!interval.isZero()) {
-                    if (!score->style().value(Sid::concertPitch).value<bool>()) {
-                        interval.flip();
-                    }
-                    Transpose::undoTransposeHarmony(score, static_cast<Harmony*>(ne), interval, true);
-                }
-            }
-            return true;
-        }
-        break;
-    }
-    case ElementType::TIE: {
-        Tie* tie = static_cast<Tie*>(element);
-        Tie* ntie = static_cast<Tie*>(ne);
-        Note* sn = tie->startNote();
-        Note* en = tie->endNote();
-        Chord* c1 = sn ? sn->chord() : nullptr;
-        Chord* c2 = en ? en->chord() : nullptr;
-        const staff_idx_t shift = (c1 && c2 && c2->staffIdx() != c1->staffIdx()) ? c2->staffIdx() - c1->staffIdx() : 0;
-        Chord* lc1 = c1 ? findLinkedChord(c1, staff) : nullptr;
-        Chord* lc2 = c2 ? findLinkedChord(c2, score->staff(staffIdx + shift)) : nullptr;
-        ON_ASSERT_FAILED(lc1) {
-            return false;
-        }
-        Note* nsn = lc1->findNote(sn->pitch(), sn->unisonIndex());
-        Note* nen = lc2 && en ? lc2->findNote(en->pitch(), en->unisonIndex()) : nullptr;
-        ntie->eraseSpannerSegments();
-        ntie->setTrack(lc1->track());
-        ntie->setTrack2(lc2 ? lc2->track() : lc1->track());
-        ntie->setStartNote(nsn);
-        ntie->setEndNote(nen);
-        break;
-    }
+    case ElementType::STICKING:
+        return placeLinkedAnnotation(c);
+    case ElementType::TIE:
+        return placeLinkedTie(c);
     case ElementType::ARPEGGIO:
-    case ElementType::CHORD_BRACKET: {
-        Chord* pc = parent && parent->isChord() ? static_cast<Chord*>(parent) : nullptr;
-        Segment* src = pc ? pc->segment() : nullptr;
-        if (!src) {
-            return notFound();
-        }
-        Measure* m = score->tick2measure(src->measure()->tick());
-        Segment* seg = m ? m->findSegment(src->segmentType(), src->tick()) : nullptr;
-        if (!seg) {
-            return notFound();
-        }
-        ne->setParent(seg->element(linkedTrack));
-        break;
-    }
-    case ElementType::BREATH: {
-        Segment* src = areParentSegment(element);
-        if (!src) {
-            return notFound();
-        }
-        const Fraction t = src->tick();
-        Measure* m = score->tick2measure(t);
-        if (m && m->tick() == t && m->prevMeasure()) {
-            m = m->prevMeasure();
-        }
-        if (!m) {
-            return notFound();
-        }
-        ne->setParent(m->undoGetSegment(SegmentType::Breath, t));
-        ne->setScore(score);
-        ne->setTrack(linkedTrack);
-        break;
-    }
-    case ElementType::INSTRUMENT_CHANGE: {
-        Segment* src = areParentSegment(element);
-        if (!src) {
-            return notFound();
-        }
-        Measure* m = score->tick2measure(src->measure()->tick());
-        Segment* seg = m ? m->findSegment(src->segmentType(), src->tick()) : nullptr;
-        if (!seg) {
-            return notFound();
-        }
-        ne->setParent(seg);
-        const Fraction t = seg->tick();
-        const Interval oldV = ne->staff() ? ne->staff()->transpose(t) : Interval();
-        InstrumentChange* is = static_cast<InstrumentChange*>(element);
-        InstrumentChange* nis = static_cast<InstrumentChange*>(ne);
-        const Instrument* instr = is->instrument();
-        InstrChannel* ch0 = instr ? instr->channel(0) : nullptr;
-        if (!ch0 || ch0->program() == -1) {
-            nis->setInstrument(*staff->part()->instrument(src->tick()));
-        } else if (ne != element) {
-            nis->setInstrument(*instr);
-        }
-        score->doUndoAddElement(ne);
-        if (score->isMaster() && ne->staff()) {
-            const Interval v = ne->staff()->transpose(t);
-            if (v.diatonic != oldV.diatonic || v.chromatic != oldV.chromatic) {
-                Part* part = ne->part();
-                Fraction end = Fraction(-1, 1);
-                auto next = part->instruments().upper_bound(t.ticks());
-                if (next != part->instruments().end()) {
-                    end = Fraction::fromTicks(next->first);
-                }
-                Transpose::transpositionChanged(this, part, oldV, t, end);
-            }
-        }
-        return true;
-    }
-    case ElementType::TREMOLO_TWOCHORD: {
-        TremoloTwoChord* tr = static_cast<TremoloTwoChord*>(element);
-        TremoloTwoChord* ntr = static_cast<TremoloTwoChord*>(ne);
-        Chord* c1 = tr->chord1();
-        Chord* c2 = tr->chord2();
-        if (!c1 || !c2) {
-            return notFound();
-        }
-        Segment* s1 = c1->segment();
-        Segment* s2 = c2->segment();
-        Measure* m1 = score->tick2measure(s1->measure()->tick());
-        Measure* m2 = score->tick2measure(s2->measure()->tick());
-        Segment* ns1 = m1 ? m1->findSegment(s1->segmentType(), s1->tick()) : nullptr;
-        Segment* ns2 = m2 ? m2->findSegment(s2->segmentType(), s2->tick()) : nullptr;
-        if (!ns1 || !ns2) {
-            return notFound();
-        }
-        EngravingItem* e1 = ns1->element(linkedTrack);
-        EngravingItem* e2 = ns2->element(linkedTrack + (c2->track() - c1->track()));
-        Chord* nc1 = e1 && e1->isChord() ? static_cast<Chord*>(e1) : nullptr;
-        Chord* nc2 = e2 && e2->isChord() ? static_cast<Chord*>(e2) : nullptr;
-        ntr->setChord1(nc1);
-        ntr->setChord2(nc2);
-        ntr->setParent(nc1);
-        break;
-    }
-    case ElementType::TREMOLO_SINGLECHORD: {
-        Chord* pc = parent && parent->isChord() ? static_cast<Chord*>(parent) : nullptr;
-        ne->setParent(pc ? findLinkedChord(pc, staff) : nullptr);
-        break;
-    }
+    case ElementType::CHORD_BRACKET:
+        return placeLinkedChordSpan(c);
+    case ElementType::BREATH:
+        return placeLinkedBreath(c);
+    case ElementType::INSTRUMENT_CHANGE:
+        return placeLinkedInstrumentChange(c);
+    case ElementType::TREMOLO_TWOCHORD:
+        return placeLinkedTwoChordTremolo(c);
+    case ElementType::TREMOLO_SINGLECHORD:
+        return placeLinkedSingleChordTremolo(c);
     default:
-        break;
+        return LinkedCopyPlace::Found;
     }
-    if (!ne->explicitParent() && !ne->isSpanner()) {
-        return notFound();
+}
+}
+
+bool Score::placeLinkedStaffCopy(EngravingItem* element, EngravingItem* ne, Staff* staff, track_idx_t linkedTrack)
+{
+    EngravingObject* parentObj = element->explicitParent();
+    const LinkedCopy copy { element, ne, staff, staff->score(), this, linkedTrack,
+                            parentObj && parentObj->isEngravingItem() ? static_cast<EngravingItem*>(parentObj) : nullptr };
+
+    LinkedCopyPlace place = placeLinkedCopyByKind(copy);
+    // After this: the copy has its parent and track on the linked staff (Found), or it is added
+    // already with what follows from it (Added), or its place is not there (Missing).
+
+    if (place == LinkedCopyPlace::Found && !ne->explicitParent() && !ne->isSpanner()) {
+        place = LinkedCopyPlace::Missing;
     }
-    score->doUndoAddElement(ne);
+    if (place == LinkedCopyPlace::Missing) {
+        LOGW() << "placeLinkedStaffCopy: no place on the linked staff for a copy of " << element->typeName();
+        return false;
+    }
+    // After this: every copy but a spanner has a parent in the linked staff's score.
+
+    if (place == LinkedCopyPlace::Found) {
+        copy.score->doUndoAddElement(ne);
+    }
+    // After this: the copy is in the linked staff's score, through undo.
     return true;
 }
 

@@ -60,6 +60,29 @@ class QuenorErrorsController;
 
 // The editing controller of one notation. Without a view nothing is drawn over the
 // pages and nothing holds keyboard focus; the operations still act on the score.
+//
+// Map of NotationInteraction (files under src/notation/internal/):
+//   notationinteraction.cpp                    construction and the command frame, notifications,
+//                                              hit testing, selection and its movement, nudging,
+//                                              undo and redo, grip and element editing, showItem
+//   notationinteraction_textedit.cpp           editing a text: start, keys, input method, end,
+//                                              cursor; chord symbols and figured bass beat by
+//                                              beat; font styles; moving to the next text
+//   notationinteraction_lyrics.cpp             typing lyrics syllable by syllable, verses, melismas
+//   notationinteraction_additems.cpp           texts, images, figured bass, dynamics, guitar bends
+//                                              and fretboard diagrams added to the selection
+//   notationinteraction_commands.cpp           the named commands: resets, staves, notes, voices,
+//                                              pitch, view flags
+//   notationinteraction_measures.cpp           layout breaks and system locks, stretch, split and
+//                                              join, adding measures and frames, removing measures
+//   notationinteraction_selectioncommands.cpp  commands that edit the selected music in place, and
+//                                              the follow-ups of drops and palette items
+//   notationinteraction_clipboard.cpp          copy, paste, swap, repeat, delete; pasting into the
+//                                              edited text and lyrics
+//   notationinteraction_drag.cpp               pointer drags, the lasso, drags out of the view
+//   notationinteraction_drop.cpp               drops of one item, an image or a range of music
+//   notationinteraction_palette.cpp            palette items applied to the selection
+//   notationinteraction_overlays.cpp           what is painted over the pages, the shadow note
 class NotationInteraction : public INotationInteraction, public ivra::modularity::Contextable,
     public ivra::async::Asyncable
 {

@@ -1,5 +1,7 @@
 // The named editing commands of a notation: each one undoable step over one operation of
-// the engraving model, plus the layout, system, view and pitch commands that decide more.
+// the engraving model (resets, staves, notes, voices and pitch), plus the view flags and the
+// commands that decide more. Measure, frame and system commands are in
+// notationinteraction_measures.cpp.
 
 #include "notationinteraction.h"
 
@@ -56,93 +58,7 @@ void NotationInteraction::setErrorAndShow(TsError error)
     checkAndShowError();
 }
 
-// ---- Layout breaks and system locks
-
-bool NotationInteraction::toggleLayoutBreakAvailable() const
-{
-    return !selectionIsEmpty() && !isTextEditingStarted();
-}
-
-void NotationInteraction::toggleLayoutBreak(LayoutBreakType type)
-{
-    runCommand(commandName("Toggle layout break"), [type](Score* s) { s->cmdToggleLayoutBreak(type); });
-}
-
-void NotationInteraction::moveMeasureToPrevSystem()
-{
-    Score* s = score();
-    MeasureBase* m = s ? s->selection().endMeasureBase() : nullptr;
-    if (!m) {
-        return;
-    }
-    runCommand(commandName("Move measure to previous system"),
-               [m](Score* sc) { EditSystemLocks::moveMeasureToPrevSystem(sc, m); });
-}
-
-void NotationInteraction::moveMeasureToNextSystem()
-{
-    Score* s = score();
-    MeasureBase* m = s ? s->selection().startMeasureBase() : nullptr;
-    if (!m) {
-        return;
-    }
-    runCommand(commandName("Move measure to next system"),
-               [m](Score* sc) { EditSystemLocks::moveMeasureToNextSystem(sc, m); });
-}
-
-void NotationInteraction::toggleSystemLock()
-{
-    const std::vector<System*> systems = m_selection ? m_selection->selectedSystems() : std::vector<System*>();
-    runCommand(commandName("Lock/unlock selected system(s)"),
-               [&systems](Score* s) { EditSystemLocks::toggleSystemLock(s, systems); });
-}
-
-void NotationInteraction::toggleScoreLock()
-{
-    runCommand(commandName("Lock/unlock all systems"), [](Score* s) { EditSystemLocks::toggleScoreLock(s); });
-}
-
-void NotationInteraction::makeIntoSystem()
-{
-    Score* s = score();
-    if (!s) {
-        return;
-    }
-    MeasureBase* first = s->selection().startMeasureBase();
-    MeasureBase* last = s->selection().endMeasureBase();
-    if (!first || !last) {
-        return;
-    }
-    runCommand(commandName("Create system from selection"),
-               [first, last](Score* sc) { EditSystemLocks::makeIntoSystem(sc, first, last); });
-}
-
-void NotationInteraction::applySystemLock()
-{
-    runCommand(commandName("Apply system lock to selection"), [](Score* s) { EditSystemLocks::applyLockToSelection(s); });
-}
-
-void NotationInteraction::addRemoveSystemLocks(AddRemoveSystemLockType type, int interval)
-{
-    const int lockInterval = type == AddRemoveSystemLockType::MeasuresInterval ? interval : 0;
-    const bool lockCurrentSystems = type == AddRemoveSystemLockType::AllSystemsInSelection;
-    runCommand(commandName("Measures per system"), [lockInterval, lockCurrentSystems](Score* s) {
-        EditSystemLocks::addRemoveSystemLocks(s, lockInterval, lockCurrentSystems);
-    });
-}
-
-// ---- Stretch, resets and measures
-
-void NotationInteraction::addStretch(double value)
-{
-    runCommand(commandName(value < 0 ? "Decrease layout stretch" : "Increase layout stretch"),
-               [value](Score* s) { s->cmdAddStretch(value); });
-}
-
-void NotationInteraction::resetStretch()
-{
-    runCommand(commandName("Reset layout stretch"), [](Score* s) { s->resetUserStretch(); });
-}
+// ---- Resets and staves
 
 void NotationInteraction::resetTextStyleOverrides()
 {
@@ -184,79 +100,6 @@ void NotationInteraction::resetShapesAndPosition()
         }
     }
     apply();
-}
-
-void NotationInteraction::removeSelectedMeasures()
-{
-    Score* s = score();
-    if (!s || selectionIsEmpty()) {
-        return;
-    }
-    // Whole measures only: frames in the selection neither start nor end the removed range,
-    // so the count in the step's name is the count of measures removed.
-    Measure* first = nullptr;
-    Measure* last = nullptr;
-    if (s->selection().isRange()) {
-        s->selection().measureRange(first, last);
-    } else {
-        const std::vector<EngravingItem*>& elements = s->selection().elements();
-        if (elements.empty()) {
-            return;
-        }
-        for (EngravingItem* e : elements) {
-            Measure* m = e->findMeasure();
-            if (!m) {
-                continue;
-            }
-            if (!first || m->index() < first->index()) {
-                first = m;
-            }
-            if (!last || m->index() > last->index()) {
-                last = m;
-            }
-        }
-    }
-    ON_ASSERT_FAILED(first && last) {
-        return;
-    }
-    doSelect({ first }, SelectType::REPLACE);
-    doSelect({ last }, SelectType::RANGE);
-
-    const int n = last->measureIndex() - first->measureIndex() + 1;
-    startEdit(TranslatableString("undoableAction", "Delete %Ln measure(s)", nullptr, n));
-    s->cmdTimeDelete();
-    apply();
-}
-
-void NotationInteraction::removeSelectedRange()
-{
-    if (selectionIsEmpty()) {
-        return;
-    }
-    runCommand(commandName("Delete range"), [](Score* s) { s->cmdTimeDelete(); });
-}
-
-void NotationInteraction::removeEmptyTrailingMeasures()
-{
-    runCommand(commandName("Remove empty trailing measures"), [](Score* s) { s->cmdRemoveEmptyTrailingMeasures(); });
-}
-
-Measure* NotationInteraction::selectedMeasure() const
-{
-    if (m_hitElementContext.element && m_hitElementContext.element->isMeasure()) {
-        return static_cast<Measure*>(m_hitElementContext.element);
-    }
-    Score* s = score();
-    if (!s) {
-        return nullptr;
-    }
-    if (s->selection().isRange()) {
-        Measure* first = nullptr;
-        Measure* last = nullptr;
-        return s->selection().measureRange(first, last) ? last : nullptr;
-    }
-    EngravingItem* e = s->selection().element();
-    return e ? e->findMeasure() : nullptr;
 }
 
 void NotationInteraction::explodeSelectedStaff()

@@ -46,6 +46,15 @@ namespace tes::project {
 // closes, saves and exports the project of its context, with the questions and
 // warnings around them. Every operation runs on the main thread; the busy flags keep
 // an operation that waits in a dialog from being entered again.
+//
+// Map of ProjectActionsController (files under src/project/internal/):
+//   projectactionscontroller.cpp          the action table, the current project and notation,
+//                                         new, close, export, print, import, update checks
+//   projectactionscontroller_open.cpp     the open road: from a file or an address to the
+//                                         current project
+//   projectactionscontroller_save.cpp     the save road: where, whether, and the failure dialogs
+//   projectactionscontroller_cloud.cpp    the cloud roads: opening from, saving and publishing
+//                                         to the score-sharing service, sharing audio
 class ProjectActionsController : public IProjectFilesController, public orva::mi::IProjectProvider,
     public ivra::modularity::Contextable, public orva::actions::Actionable, public ivra::async::Asyncable
 {

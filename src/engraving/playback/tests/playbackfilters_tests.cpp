@@ -190,6 +190,11 @@ TEST(PlaybackSymbolTableTests, symbols_play_as_their_rows_and_the_half_cross_hea
         { SymId::wiggleVibratoWide, OrnamentStyle::DEFAULT, { ArticulationType::WideVibrato } },
         { SymId::handbellsMalletLft, OrnamentStyle::DEFAULT, { ArticulationType::MalletLift } },
         { SymId::accidentalSharp, OrnamentStyle::DEFAULT, {} },
+        // The ends of the table and the ids around it.
+        { SymId::articAccentAbove, OrnamentStyle::DEFAULT, { ArticulationType::Accent } },
+        { SymId::ornamentLinePrall, OrnamentStyle::DEFAULT, { ArticulationType::LinePrall } },
+        { SymId::noSym, OrnamentStyle::DEFAULT, {} },
+        { SymId::fourStringTabClef, OrnamentStyle::DEFAULT, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(SymNames::nameForSymId(c.symbol).ascii()) + (c.style == OrnamentStyle::BAROQUE ? " baroque" : ""));

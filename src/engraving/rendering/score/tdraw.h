@@ -3,6 +3,24 @@
 // Drawing of the items of a score page: one routine per item class and the dispatch that
 // picks it by element type. Every routine draws in the item's own coordinates from what
 // layout stored in its layout data and changes nothing; the caller places the painter.
+//
+// Map of TDraw (files under src/engraving/rendering/score/):
+//   tdraw.cpp                  the dispatch by element type and the forwarders of text items
+//   tdraw_accidentals.cpp      accidentals, articulations, fermatas, breaths, arpeggios, chord
+//                              brackets, chord lines, parentheses
+//   tdraw_ambitus.cpp          ambitus, bagpipe embellishments, tablature durations, editing aids
+//   tdraw_barlines.cpp         bar lines
+//   tdraw_bends.cpp            bends and tremolo bars
+//   tdraw_diagrams.cpp         fret diagrams and string tunings
+//   tdraw_harmony.cpp          chord symbols, figured bass, tapping, sound flags
+//   tdraw_lines.cpp            line segments: text lines, hairpins, glissandos, trills, lyrics lines
+//   tdraw_notes.cpp            notes, dots, ledger lines, the note-input preview
+//   tdraw_rests.cpp            rests, multi-measure rests, measure repeats
+//   tdraw_signatures.cpp       brackets, clefs, key and time signatures
+//   tdraw_slurties.cpp         slurs and ties
+//   tdraw_staffmarks.cpp       staff lines, staff marks, frames, images, symbols
+//   tdraw_stems.cpp            stems, hooks, beams, tremolos, tuplets
+//   tdraw_text.cpp             text items
 
 #include <vector>
 

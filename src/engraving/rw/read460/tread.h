@@ -3,6 +3,17 @@
 // Readers of single items in the current file format. Each reader receives the XML reader
 // on the start element of what it reads and consumes everything up to its end element;
 // a readProperties-style operation takes one child and answers whether it consumed it.
+//
+// Map of TRead (files under src/engraving/rw/read460/):
+//   tread.cpp                  the item dispatch, the common item properties, measures, staves,
+//                              parts and the items no other file takes
+//   tread_chords.cpp           chords, notes, rests and what a chord or note owns
+//   tread_beams.cpp            beams, tuplets, tremolos, arpeggios, chord brackets and lines
+//   tread_signatures.cpp       clefs, signatures, bar lines, breaths, marks, symbols, images
+//   tread_lines.cpp            lines and other spanners
+//   tread_slurties.cpp         slurs, ties, laissez vibrer, hammer-on/pull-off arcs
+//   tread_texts.cpp            text items
+//   tread_harmony.cpp          chord symbols, figured bass, diagrams, capos, string tunings
 
 #include <cstddef>
 

@@ -2,6 +2,19 @@
 
 // Writers of the items of a current-format score file. Each writes the item's element into
 // the XML writer; the write context carries the position written last and the write mode.
+//
+// Map of TWrite (files under src/engraving/rw/write/):
+//   twrite.cpp                 parts, instruments, staves, staff types and their pieces
+//   twrite_items.cpp           the item dispatch and the rules every item writer shares
+//   twrite_segments.cpp        the segment loop of one staff's measures
+//   twrite_chords.cpp          chords, rests, notes and what hangs on them
+//   twrite_signatures.cpp      key and time signatures, clefs, bar lines, brackets
+//   twrite_lines.cpp           frames and layout markers, lines, slurs and ties
+//   twrite_marks.cpp           note-level marks, embellishments, connectors, figured bass
+//   twrite_texts.cpp           text items
+//   twrite_harmony.cpp         chord symbols
+//   twrite_fretdiagram.cpp     fret diagrams
+//   connectorinfowriter.cpp    spanner start and end markers, locations
 
 #include "global/types/string.h"
 

@@ -1,5 +1,9 @@
 #include "symbolsmetaparser.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 #include "engraving/dom/articulation.h"
 
 #include "../../itemcasts.h"
@@ -25,351 +29,316 @@ ArticulationType smTextTypeToArticulationType(ArticulationTextType type)
     UNREACHABLE;
     return ArticulationType::Undefined;
 }
+
+// What one symbol plays: up to three articulation types, in playing order, and for the trill
+// ornaments the type that replaces the first in the baroque ornament style.
+struct SymbolArticulations {
+    SymId symbol = SymId::noSym;
+    std::array<ArticulationType, 3> types { ArticulationType::Undefined, ArticulationType::Undefined,
+                                            ArticulationType::Undefined };
+    ArticulationType baroque = ArticulationType::Undefined;
+};
+
+constexpr SymbolArticulations symRow(SymId symbol, ArticulationType first, ArticulationType second = ArticulationType::Undefined,
+                                     ArticulationType third = ArticulationType::Undefined)
+{
+    return { symbol, { first, second, third }, ArticulationType::Undefined };
+}
+
+constexpr SymbolArticulations symBaroqueRow(SymId symbol, ArticulationType type, ArticulationType baroqueType)
+{
+    return { symbol, { type, ArticulationType::Undefined, ArticulationType::Undefined }, baroqueType };
+}
+
+// Every symbol that plays, in SymId order so that a binary search finds it: this lookup runs for
+// every note head and every mark of a score when its playback data is built. A symbol without a
+// row plays nothing of its own.
+constexpr SymbolArticulations SYMBOL_ARTICULATIONS[] = {
+    symRow(SymId::articAccentAbove, ArticulationType::Accent),
+    symRow(SymId::articAccentBelow, ArticulationType::Accent),
+    symRow(SymId::articAccentStaccatoAbove, ArticulationType::Accent, ArticulationType::Staccato),
+    symRow(SymId::articAccentStaccatoBelow, ArticulationType::Accent, ArticulationType::Staccato),
+    symRow(SymId::articLaissezVibrerAbove, ArticulationType::LaissezVibrer),
+    symRow(SymId::articLaissezVibrerBelow, ArticulationType::LaissezVibrer),
+    symRow(SymId::articMarcatoAbove, ArticulationType::Marcato),
+    symRow(SymId::articMarcatoBelow, ArticulationType::Marcato),
+    symRow(SymId::articMarcatoStaccatoAbove, ArticulationType::Marcato, ArticulationType::Staccato),
+    symRow(SymId::articMarcatoStaccatoBelow, ArticulationType::Marcato, ArticulationType::Staccato),
+    symRow(SymId::articMarcatoTenutoAbove, ArticulationType::Marcato, ArticulationType::Tenuto),
+    symRow(SymId::articMarcatoTenutoBelow, ArticulationType::Marcato, ArticulationType::Tenuto),
+    symRow(SymId::articSoftAccentAbove, ArticulationType::SoftAccent),
+    symRow(SymId::articSoftAccentBelow, ArticulationType::SoftAccent),
+    symRow(SymId::articSoftAccentStaccatoAbove, ArticulationType::SoftAccent, ArticulationType::Staccato),
+    symRow(SymId::articSoftAccentStaccatoBelow, ArticulationType::SoftAccent, ArticulationType::Staccato),
+    symRow(SymId::articSoftAccentTenutoAbove, ArticulationType::SoftAccent, ArticulationType::Tenuto),
+    symRow(SymId::articSoftAccentTenutoBelow, ArticulationType::SoftAccent, ArticulationType::Tenuto),
+    symRow(SymId::articSoftAccentTenutoStaccatoAbove, ArticulationType::SoftAccent, ArticulationType::Tenuto,
+           ArticulationType::Staccato),
+    symRow(SymId::articSoftAccentTenutoStaccatoBelow, ArticulationType::SoftAccent, ArticulationType::Tenuto,
+           ArticulationType::Staccato),
+    symRow(SymId::articStaccatissimoAbove, ArticulationType::Staccatissimo),
+    symRow(SymId::articStaccatissimoBelow, ArticulationType::Staccatissimo),
+    symRow(SymId::articStaccatissimoStrokeAbove, ArticulationType::Staccatissimo),
+    symRow(SymId::articStaccatissimoStrokeBelow, ArticulationType::Staccatissimo),
+    symRow(SymId::articStaccatissimoWedgeAbove, ArticulationType::Staccatissimo),
+    symRow(SymId::articStaccatissimoWedgeBelow, ArticulationType::Staccatissimo),
+    symRow(SymId::articStaccatoAbove, ArticulationType::Staccato),
+    symRow(SymId::articStaccatoBelow, ArticulationType::Staccato),
+    symRow(SymId::articTenutoAbove, ArticulationType::Tenuto),
+    symRow(SymId::articTenutoAccentAbove, ArticulationType::Tenuto, ArticulationType::Accent),
+    symRow(SymId::articTenutoAccentBelow, ArticulationType::Tenuto, ArticulationType::Accent),
+    symRow(SymId::articTenutoBelow, ArticulationType::Tenuto),
+    symRow(SymId::articTenutoStaccatoAbove, ArticulationType::Tenuto, ArticulationType::Staccato),
+    symRow(SymId::articTenutoStaccatoBelow, ArticulationType::Tenuto, ArticulationType::Staccato),
+    symRow(SymId::brassBend, ArticulationType::BrassBend),
+    symRow(SymId::brassDoitLong, ArticulationType::Doit),
+    symRow(SymId::brassDoitMedium, ArticulationType::Doit),
+    symRow(SymId::brassDoitShort, ArticulationType::Doit),
+    symRow(SymId::brassFallLipLong, ArticulationType::RoughFall),
+    symRow(SymId::brassFallLipMedium, ArticulationType::RoughFall),
+    symRow(SymId::brassFallLipShort, ArticulationType::RoughFall),
+    symRow(SymId::brassFallRoughLong, ArticulationType::RoughFall),
+    symRow(SymId::brassFallRoughMedium, ArticulationType::RoughFall),
+    symRow(SymId::brassFallRoughShort, ArticulationType::RoughFall),
+    symRow(SymId::brassFallSmoothLong, ArticulationType::Fall),
+    symRow(SymId::brassFallSmoothMedium, ArticulationType::Fall),
+    symRow(SymId::brassFallSmoothShort, ArticulationType::Fall),
+    symRow(SymId::brassHarmonMuteClosed, ArticulationType::Mute),
+    symRow(SymId::brassHarmonMuteStemHalfLeft, ArticulationType::Mute),
+    symRow(SymId::brassHarmonMuteStemHalfRight, ArticulationType::Mute),
+    symRow(SymId::brassHarmonMuteStemOpen, ArticulationType::Open),
+    symRow(SymId::brassJazzTurn, ArticulationType::Turn),
+    symRow(SymId::brassMuteClosed, ArticulationType::Mute),
+    symRow(SymId::brassMuteHalfClosed, ArticulationType::Mute),
+    symRow(SymId::brassMuteOpen, ArticulationType::Open),
+    symRow(SymId::brassPlop, ArticulationType::Plop),
+    symRow(SymId::brassScoop, ArticulationType::Scoop),
+    symRow(SymId::dynamicCrescendoHairpin, ArticulationType::Crescendo),
+    symRow(SymId::dynamicDiminuendoHairpin, ArticulationType::Diminuendo),
+    symRow(SymId::dynamicSforzando, ArticulationType::Sforzando),
+    symRow(SymId::dynamicSforzando1, ArticulationType::Sforzando),
+    symRow(SymId::dynamicSforzandoPianissimo, ArticulationType::Sforzando),
+    symRow(SymId::dynamicSforzandoPiano, ArticulationType::Sforzando),
+    symRow(SymId::dynamicSforzato, ArticulationType::Sforzando),
+    symRow(SymId::dynamicSforzatoFF, ArticulationType::Sforzando),
+    symRow(SymId::dynamicSforzatoPiano, ArticulationType::Sforzando),
+    symRow(SymId::elecMute, ArticulationType::Mute),
+    symRow(SymId::elecUnmute, ArticulationType::Open),
+    symRow(SymId::glissandoDown, ArticulationType::DiscreteGlissando),
+    symRow(SymId::glissandoUp, ArticulationType::DiscreteGlissando),
+    symRow(SymId::graceNoteAcciaccaturaStemDown, ArticulationType::Acciaccatura),
+    symRow(SymId::graceNoteAcciaccaturaStemUp, ArticulationType::Acciaccatura),
+    symRow(SymId::graceNoteAppoggiaturaStemDown, ArticulationType::PreAppoggiatura),
+    symRow(SymId::graceNoteAppoggiaturaStemUp, ArticulationType::PreAppoggiatura),
+    symRow(SymId::graceNoteSlashStemDown, ArticulationType::Acciaccatura),
+    symRow(SymId::graceNoteSlashStemUp, ArticulationType::Acciaccatura),
+    symRow(SymId::guitarFadeIn, ArticulationType::FadeIn),
+    symRow(SymId::guitarFadeOut, ArticulationType::FadeOut),
+    symRow(SymId::guitarHalfOpenPedal, ArticulationType::Open),
+    symRow(SymId::guitarOpenPedal, ArticulationType::Open),
+    symRow(SymId::guitarVolumeSwell, ArticulationType::VolumeSwell),
+    symRow(SymId::handbellsGyro, ArticulationType::Gyro),
+    symRow(SymId::handbellsHandMartellato, ArticulationType::HandMartellato),
+    symRow(SymId::handbellsMalletBellOnTable, ArticulationType::MalletBellOnTable),
+    symRow(SymId::handbellsMalletBellSuspended, ArticulationType::MalletBellSuspended),
+    symRow(SymId::handbellsMalletLft, ArticulationType::MalletLift),
+    symRow(SymId::handbellsMartellato, ArticulationType::Martellato),
+    symRow(SymId::handbellsMartellatoLift, ArticulationType::MartellatoLift),
+    symRow(SymId::handbellsMutedMartellato, ArticulationType::MutedMartellato),
+    symRow(SymId::handbellsPluckLift, ArticulationType::PluckLift),
+    symRow(SymId::noteShapeMoonBlack, ArticulationType::MoonNote),
+    symRow(SymId::noteShapeMoonDoubleWhole, ArticulationType::MoonNote),
+    symRow(SymId::noteShapeMoonWhite, ArticulationType::MoonNote),
+    symRow(SymId::noteShapeSquareBlack, ArticulationType::SquareNote),
+    symRow(SymId::noteShapeSquareDoubleWhole, ArticulationType::SquareNote),
+    symRow(SymId::noteShapeSquareWhite, ArticulationType::SquareNote),
+    symRow(SymId::noteShapeTriangleRightBlack, ArticulationType::TriangleRightNote),
+    symRow(SymId::noteShapeTriangleRightDoubleWhole, ArticulationType::TriangleRightNote),
+    symRow(SymId::noteShapeTriangleRightWhite, ArticulationType::TriangleRightNote),
+    symRow(SymId::noteShapeTriangleRoundBlack, ArticulationType::TriangleRoundDownNote),
+    symRow(SymId::noteShapeTriangleRoundDoubleWhole, ArticulationType::TriangleRoundDownNote),
+    symRow(SymId::noteShapeTriangleRoundWhite, ArticulationType::TriangleRoundDownNote),
+    symRow(SymId::noteShapeTriangleUpBlack, ArticulationType::TriangleUpNote),
+    symRow(SymId::noteShapeTriangleUpDoubleWhole, ArticulationType::TriangleUpNote),
+    symRow(SymId::noteShapeTriangleUpWhite, ArticulationType::TriangleUpNote),
+    symRow(SymId::noteheadCircleSlash, ArticulationType::CircleNote),
+    symRow(SymId::noteheadCircleX, ArticulationType::CircleCrossNote),
+    symRow(SymId::noteheadCircleXDoubleWhole, ArticulationType::CircleCrossNote),
+    symRow(SymId::noteheadCircleXHalf, ArticulationType::CircleCrossNote),
+    symRow(SymId::noteheadCircleXWhole, ArticulationType::CircleCrossNote),
+    symRow(SymId::noteheadCircledBlack, ArticulationType::CircleNote),
+    symRow(SymId::noteheadCircledBlackLarge, ArticulationType::CircleNote),
+    symRow(SymId::noteheadCircledDoubleWhole, ArticulationType::CircleNote),
+    symRow(SymId::noteheadCircledDoubleWholeLarge, ArticulationType::CircleNote),
+    symRow(SymId::noteheadCircledHalf, ArticulationType::CircleNote),
+    symRow(SymId::noteheadCircledHalfLarge, ArticulationType::CircleNote),
+    symRow(SymId::noteheadCircledWhole, ArticulationType::CircleNote),
+    symRow(SymId::noteheadCircledWholeLarge, ArticulationType::CircleNote),
+    symRow(SymId::noteheadDiamondBlack, ArticulationType::DiamondNote),
+    symRow(SymId::noteheadDiamondBlackOld, ArticulationType::DiamondNote),
+    symRow(SymId::noteheadDiamondBlackWide, ArticulationType::DiamondNote),
+    symRow(SymId::noteheadDiamondDoubleWhole, ArticulationType::DiamondNote),
+    symRow(SymId::noteheadDiamondDoubleWholeOld, ArticulationType::DiamondNote),
+    symRow(SymId::noteheadDiamondHalf, ArticulationType::DiamondNote),
+    symRow(SymId::noteheadDiamondHalfFilled, ArticulationType::DiamondNote),
+    symRow(SymId::noteheadDiamondHalfOld, ArticulationType::DiamondNote),
+    symRow(SymId::noteheadDiamondHalfWide, ArticulationType::DiamondNote),
+    symRow(SymId::noteheadDiamondWhole, ArticulationType::DiamondNote),
+    symRow(SymId::noteheadDiamondWholeOld, ArticulationType::DiamondNote),
+    symRow(SymId::noteheadPlusBlack, ArticulationType::PlusNote),
+    symRow(SymId::noteheadPlusDoubleWhole, ArticulationType::PlusNote),
+    symRow(SymId::noteheadPlusHalf, ArticulationType::PlusNote),
+    symRow(SymId::noteheadPlusWhole, ArticulationType::PlusNote),
+    symRow(SymId::noteheadRoundWhiteWithDot, ArticulationType::CircleDotNote),
+    symRow(SymId::noteheadRoundWhiteWithDotLarge, ArticulationType::CircleDotNote),
+    symRow(SymId::noteheadSlashHorizontalEnds, ArticulationType::SlashNote),
+    symRow(SymId::noteheadSlashWhiteDoubleWhole, ArticulationType::SlashNote),
+    symRow(SymId::noteheadSlashWhiteHalf, ArticulationType::SlashNote),
+    symRow(SymId::noteheadSlashWhiteWhole, ArticulationType::SlashNote),
+    symRow(SymId::noteheadSlashX, ArticulationType::SlashCrossNote),
+    symRow(SymId::noteheadSlashedBlack1, ArticulationType::SlashedForwardsNote),
+    symRow(SymId::noteheadSlashedBlack2, ArticulationType::SlashedBackwardsNote),
+    symRow(SymId::noteheadSlashedDoubleWhole1, ArticulationType::SlashedForwardsNote),
+    symRow(SymId::noteheadSlashedDoubleWhole2, ArticulationType::SlashedBackwardsNote),
+    symRow(SymId::noteheadSlashedHalf1, ArticulationType::SlashedForwardsNote),
+    symRow(SymId::noteheadSlashedHalf2, ArticulationType::SlashedBackwardsNote),
+    symRow(SymId::noteheadSlashedWhole1, ArticulationType::SlashedForwardsNote),
+    symRow(SymId::noteheadSlashedWhole2, ArticulationType::SlashedBackwardsNote),
+    symRow(SymId::noteheadTriangleDownBlack, ArticulationType::TriangleDownNote),
+    symRow(SymId::noteheadTriangleDownDoubleWhole, ArticulationType::TriangleDownNote),
+    symRow(SymId::noteheadTriangleDownHalf, ArticulationType::TriangleDownNote),
+    symRow(SymId::noteheadTriangleDownWhite, ArticulationType::TriangleDownNote),
+    symRow(SymId::noteheadTriangleDownWhole, ArticulationType::TriangleDownNote),
+    symRow(SymId::noteheadTriangleLeftBlack, ArticulationType::TriangleLeftNote),
+    symRow(SymId::noteheadTriangleLeftWhite, ArticulationType::TriangleLeftNote),
+    symRow(SymId::noteheadTriangleRightBlack, ArticulationType::TriangleRightNote),
+    symRow(SymId::noteheadTriangleRightWhite, ArticulationType::TriangleRightNote),
+    symRow(SymId::noteheadTriangleRoundDownBlack, ArticulationType::TriangleRoundDownNote),
+    symRow(SymId::noteheadTriangleRoundDownWhite, ArticulationType::TriangleRoundDownNote),
+    symRow(SymId::noteheadTriangleUpBlack, ArticulationType::TriangleUpNote),
+    symRow(SymId::noteheadTriangleUpDoubleWhole, ArticulationType::TriangleUpNote),
+    symRow(SymId::noteheadTriangleUpHalf, ArticulationType::TriangleUpNote),
+    symRow(SymId::noteheadTriangleUpRightBlack, ArticulationType::TriangleUpNote),
+    symRow(SymId::noteheadTriangleUpRightWhite, ArticulationType::TriangleUpNote),
+    symRow(SymId::noteheadTriangleUpWhite, ArticulationType::TriangleUpNote),
+    symRow(SymId::noteheadTriangleUpWhole, ArticulationType::TriangleUpNote),
+    symRow(SymId::noteheadVoidWithX, ArticulationType::CrossNote),
+    symRow(SymId::noteheadWholeWithX, ArticulationType::CrossNote),
+    symRow(SymId::noteheadXBlack, ArticulationType::CrossNote),
+    symRow(SymId::noteheadXDoubleWhole, ArticulationType::CrossNote),
+    symRow(SymId::noteheadXOrnate, ArticulationType::CrossOrnateNote),
+    symRow(SymId::noteheadXOrnateEllipse, ArticulationType::CrossOrnateNote),
+    symRow(SymId::noteheadXWhole, ArticulationType::CrossNote),
+    symRow(SymId::ornamentHaydn, ArticulationType::Turn),
+    symRow(SymId::ornamentMordent, ArticulationType::Mordent),
+    symRow(SymId::ornamentPinceCouperin, ArticulationType::Mordent),
+    symBaroqueRow(SymId::ornamentShake3, ArticulationType::Trill, ArticulationType::TrillBaroque),
+    symBaroqueRow(SymId::ornamentShakeMuffat1, ArticulationType::Trill, ArticulationType::TrillBaroque),
+    symBaroqueRow(SymId::ornamentShortTrill, ArticulationType::ShortTrill, ArticulationType::ShortTrillBaroque),
+    symRow(SymId::ornamentTremblement, ArticulationType::Tremblement),
+    symRow(SymId::ornamentTremblementCouperin, ArticulationType::Tremblement),
+    symBaroqueRow(SymId::ornamentTrill, ArticulationType::Trill, ArticulationType::TrillBaroque),
+    symRow(SymId::ornamentTurn, ArticulationType::Turn),
+    symRow(SymId::ornamentTurnInverted, ArticulationType::InvertedTurn),
+    symRow(SymId::ornamentTurnSlash, ArticulationType::InvertedTurn),
+    symRow(SymId::ornamentTurnUp, ArticulationType::Turn),
+    symRow(SymId::ornamentTurnUpS, ArticulationType::InvertedTurn),
+    symRow(SymId::pluckedLeftHandPizzicato, ArticulationType::Pizzicato),
+    symRow(SymId::pluckedSnapPizzicatoAbove, ArticulationType::SnapPizzicato),
+    symRow(SymId::pluckedSnapPizzicatoBelow, ArticulationType::SnapPizzicato),
+    symRow(SymId::stringsDownBow, ArticulationType::DownBow),
+    symRow(SymId::stringsHalfHarmonic, ArticulationType::Harmonic),
+    symRow(SymId::stringsHarmonic, ArticulationType::Harmonic),
+    symRow(SymId::stringsJeteAbove, ArticulationType::Jete),
+    symRow(SymId::stringsJeteBelow, ArticulationType::Jete),
+    symRow(SymId::stringsMuteOff, ArticulationType::Open),
+    symRow(SymId::stringsMuteOn, ArticulationType::Mute),
+    symRow(SymId::stringsUpBow, ArticulationType::UpBow),
+    symRow(SymId::vocalMouthOpen, ArticulationType::Open),
+    symRow(SymId::vocalMouthSlightlyOpen, ArticulationType::Open),
+    symRow(SymId::vocalMouthWideOpen, ArticulationType::Open),
+    symRow(SymId::wiggleArpeggiatoDown, ArticulationType::ArpeggioDown),
+    symRow(SymId::wiggleArpeggiatoDownArrow, ArticulationType::ArpeggioDown),
+    symRow(SymId::wiggleArpeggiatoDownSwash, ArticulationType::ArpeggioStraightDown),
+    symRow(SymId::wiggleArpeggiatoUp, ArticulationType::ArpeggioUp),
+    symRow(SymId::wiggleArpeggiatoUpArrow, ArticulationType::ArpeggioUp),
+    symRow(SymId::wiggleArpeggiatoUpSwash, ArticulationType::ArpeggioStraightUp),
+    symRow(SymId::wiggleVibrato, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargeFast, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargeFaster, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargeFasterStill, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargeFastest, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargeSlow, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargeSlower, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargeSlowest, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargestFast, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargestFaster, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargestFasterStill, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargestFastest, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargestSlow, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoLargestSlowest, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoMediumFast, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoMediumFaster, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoMediumFasterStill, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoMediumFastest, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoMediumSlow, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoMediumSlowest, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallFast, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallFaster, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallFasterStill, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallFastest, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallSlow, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallSlower, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallSlowest, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallestFast, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallestFaster, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallestFasterStill, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallestFastest, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallestSlow, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallestSlower, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoSmallestSlowest, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoStart, ArticulationType::Vibrato),
+    symRow(SymId::wiggleVibratoWide, ArticulationType::WideVibrato),
+    symRow(SymId::windOpenHole, ArticulationType::Open),
+    symRow(SymId::ornamentPrallMordent, ArticulationType::PrallMordent),
+    symRow(SymId::ornamentUpPrall, ArticulationType::UpPrall),
+    symRow(SymId::ornamentUpMordent, ArticulationType::UpMordent),
+    symRow(SymId::ornamentPrallDown, ArticulationType::PrallDown),
+    symRow(SymId::ornamentDownMordent, ArticulationType::DownMordent),
+    symRow(SymId::ornamentPrallUp, ArticulationType::PrallUp),
+    symRow(SymId::ornamentLinePrall, ArticulationType::LinePrall),
+};
+
+constexpr bool symRowsAscendOnce(const SymbolArticulations* rows, size_t n)
+{
+    for (size_t i = 1; i < n; ++i) {
+        if (!(rows[i - 1].symbol < rows[i].symbol)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(symRowsAscendOnce(SYMBOL_ARTICULATIONS, std::size(SYMBOL_ARTICULATIONS)),
+              "the symbol rows must be in SymId order, each symbol once");
 }
 
 ArticulationTypeSet SymbolsMetaParser::symbolToArticulations(SymId symbol, OrnamentStyle style)
 {
-    const bool baroque = style == OrnamentStyle::BAROQUE;
-    switch (symbol) {
-    case SymId::articStaccatoAbove:
-    case SymId::articStaccatoBelow:
-        return { ArticulationType::Staccato };
-    case SymId::articStaccatissimoAbove:
-    case SymId::articStaccatissimoBelow:
-    case SymId::articStaccatissimoStrokeAbove:
-    case SymId::articStaccatissimoStrokeBelow:
-    case SymId::articStaccatissimoWedgeAbove:
-    case SymId::articStaccatissimoWedgeBelow:
-        return { ArticulationType::Staccatissimo };
-    case SymId::articTenutoAbove:
-    case SymId::articTenutoBelow:
-        return { ArticulationType::Tenuto };
-    case SymId::articTenutoStaccatoAbove:
-    case SymId::articTenutoStaccatoBelow:
-        return { ArticulationType::Tenuto, ArticulationType::Staccato };
-    case SymId::articTenutoAccentAbove:
-    case SymId::articTenutoAccentBelow:
-        return { ArticulationType::Tenuto, ArticulationType::Accent };
-    case SymId::articMarcatoAbove:
-    case SymId::articMarcatoBelow:
-        return { ArticulationType::Marcato };
-    case SymId::articMarcatoStaccatoAbove:
-    case SymId::articMarcatoStaccatoBelow:
-        return { ArticulationType::Marcato, ArticulationType::Staccato };
-    case SymId::articMarcatoTenutoAbove:
-    case SymId::articMarcatoTenutoBelow:
-        return { ArticulationType::Marcato, ArticulationType::Tenuto };
-    case SymId::articAccentAbove:
-    case SymId::articAccentBelow:
-        return { ArticulationType::Accent };
-    case SymId::articAccentStaccatoAbove:
-    case SymId::articAccentStaccatoBelow:
-        return { ArticulationType::Accent, ArticulationType::Staccato };
-    case SymId::articSoftAccentAbove:
-    case SymId::articSoftAccentBelow:
-        return { ArticulationType::SoftAccent };
-    case SymId::articSoftAccentStaccatoAbove:
-    case SymId::articSoftAccentStaccatoBelow:
-        return { ArticulationType::SoftAccent, ArticulationType::Staccato };
-    case SymId::articSoftAccentTenutoAbove:
-    case SymId::articSoftAccentTenutoBelow:
-        return { ArticulationType::SoftAccent, ArticulationType::Tenuto };
-    case SymId::articSoftAccentTenutoStaccatoAbove:
-    case SymId::articSoftAccentTenutoStaccatoBelow:
-        return { ArticulationType::SoftAccent, ArticulationType::Tenuto, ArticulationType::Staccato };
-    case SymId::articLaissezVibrerAbove:
-    case SymId::articLaissezVibrerBelow:
-        return { ArticulationType::LaissezVibrer };
-    case SymId::dynamicSforzando:
-    case SymId::dynamicSforzando1:
-    case SymId::dynamicSforzandoPianissimo:
-    case SymId::dynamicSforzandoPiano:
-    case SymId::dynamicSforzato:
-    case SymId::dynamicSforzatoFF:
-    case SymId::dynamicSforzatoPiano:
-        return { ArticulationType::Sforzando };
-    case SymId::guitarFadeIn:
-        return { ArticulationType::FadeIn };
-    case SymId::guitarFadeOut:
-        return { ArticulationType::FadeOut };
-    case SymId::stringsHalfHarmonic:
-    case SymId::stringsHarmonic:
-        return { ArticulationType::Harmonic };
-    case SymId::brassHarmonMuteClosed:
-    case SymId::brassHarmonMuteStemHalfLeft:
-    case SymId::brassHarmonMuteStemHalfRight:
-    case SymId::brassMuteClosed:
-    case SymId::brassMuteHalfClosed:
-    case SymId::elecMute:
-    case SymId::stringsMuteOn:
-        return { ArticulationType::Mute };
-    case SymId::brassHarmonMuteStemOpen:
-    case SymId::brassMuteOpen:
-    case SymId::elecUnmute:
-    case SymId::guitarHalfOpenPedal:
-    case SymId::guitarOpenPedal:
-    case SymId::stringsMuteOff:
-    case SymId::vocalMouthOpen:
-    case SymId::vocalMouthSlightlyOpen:
-    case SymId::vocalMouthWideOpen:
-    case SymId::windOpenHole:
-        return { ArticulationType::Open };
-    case SymId::pluckedLeftHandPizzicato:
-        return { ArticulationType::Pizzicato };
-    case SymId::pluckedSnapPizzicatoAbove:
-    case SymId::pluckedSnapPizzicatoBelow:
-        return { ArticulationType::SnapPizzicato };
-    case SymId::stringsUpBow:
-        return { ArticulationType::UpBow };
-    case SymId::stringsDownBow:
-        return { ArticulationType::DownBow };
-    case SymId::stringsJeteAbove:
-    case SymId::stringsJeteBelow:
-        return { ArticulationType::Jete };
-    case SymId::noteheadVoidWithX:
-    case SymId::noteheadWholeWithX:
-    case SymId::noteheadXBlack:
-    case SymId::noteheadXDoubleWhole:
-    case SymId::noteheadXWhole:
-        return { ArticulationType::CrossNote };
-    case SymId::noteheadSlashX:
-        return { ArticulationType::SlashCrossNote };
-    case SymId::noteheadXOrnate:
-    case SymId::noteheadXOrnateEllipse:
-        return { ArticulationType::CrossOrnateNote };
-    case SymId::noteheadCircleSlash:
-    case SymId::noteheadCircledBlack:
-    case SymId::noteheadCircledBlackLarge:
-    case SymId::noteheadCircledDoubleWhole:
-    case SymId::noteheadCircledDoubleWholeLarge:
-    case SymId::noteheadCircledHalf:
-    case SymId::noteheadCircledHalfLarge:
-    case SymId::noteheadCircledWhole:
-    case SymId::noteheadCircledWholeLarge:
-        return { ArticulationType::CircleNote };
-    case SymId::noteheadCircleX:
-    case SymId::noteheadCircleXDoubleWhole:
-    case SymId::noteheadCircleXHalf:
-    case SymId::noteheadCircleXWhole:
-        return { ArticulationType::CircleCrossNote };
-    case SymId::noteheadRoundWhiteWithDot:
-    case SymId::noteheadRoundWhiteWithDotLarge:
-        return { ArticulationType::CircleDotNote };
-    case SymId::noteheadTriangleLeftBlack:
-    case SymId::noteheadTriangleLeftWhite:
-        return { ArticulationType::TriangleLeftNote };
-    case SymId::noteShapeTriangleRightBlack:
-    case SymId::noteShapeTriangleRightDoubleWhole:
-    case SymId::noteShapeTriangleRightWhite:
-    case SymId::noteheadTriangleRightBlack:
-    case SymId::noteheadTriangleRightWhite:
-        return { ArticulationType::TriangleRightNote };
-    case SymId::noteShapeTriangleUpBlack:
-    case SymId::noteShapeTriangleUpDoubleWhole:
-    case SymId::noteShapeTriangleUpWhite:
-    case SymId::noteheadTriangleUpBlack:
-    case SymId::noteheadTriangleUpDoubleWhole:
-    case SymId::noteheadTriangleUpHalf:
-    case SymId::noteheadTriangleUpRightBlack:
-    case SymId::noteheadTriangleUpRightWhite:
-    case SymId::noteheadTriangleUpWhite:
-    case SymId::noteheadTriangleUpWhole:
-        return { ArticulationType::TriangleUpNote };
-    case SymId::noteheadTriangleDownBlack:
-    case SymId::noteheadTriangleDownDoubleWhole:
-    case SymId::noteheadTriangleDownHalf:
-    case SymId::noteheadTriangleDownWhite:
-    case SymId::noteheadTriangleDownWhole:
-        return { ArticulationType::TriangleDownNote };
-    case SymId::noteShapeTriangleRoundBlack:
-    case SymId::noteShapeTriangleRoundDoubleWhole:
-    case SymId::noteShapeTriangleRoundWhite:
-    case SymId::noteheadTriangleRoundDownBlack:
-    case SymId::noteheadTriangleRoundDownWhite:
-        return { ArticulationType::TriangleRoundDownNote };
-    case SymId::noteheadDiamondBlack:
-    case SymId::noteheadDiamondBlackOld:
-    case SymId::noteheadDiamondBlackWide:
-    case SymId::noteheadDiamondDoubleWhole:
-    case SymId::noteheadDiamondDoubleWholeOld:
-    case SymId::noteheadDiamondHalf:
-    case SymId::noteheadDiamondHalfFilled:
-    case SymId::noteheadDiamondHalfOld:
-    case SymId::noteheadDiamondHalfWide:
-    case SymId::noteheadDiamondWhole:
-    case SymId::noteheadDiamondWholeOld:
-        return { ArticulationType::DiamondNote };
-    case SymId::noteShapeMoonBlack:
-    case SymId::noteShapeMoonDoubleWhole:
-    case SymId::noteShapeMoonWhite:
-        return { ArticulationType::MoonNote };
-    case SymId::noteheadPlusBlack:
-    case SymId::noteheadPlusDoubleWhole:
-    case SymId::noteheadPlusHalf:
-    case SymId::noteheadPlusWhole:
-        return { ArticulationType::PlusNote };
-    case SymId::noteheadSlashHorizontalEnds:
-    case SymId::noteheadSlashWhiteDoubleWhole:
-    case SymId::noteheadSlashWhiteHalf:
-    case SymId::noteheadSlashWhiteWhole:
-        return { ArticulationType::SlashNote };
-    case SymId::noteShapeSquareBlack:
-    case SymId::noteShapeSquareDoubleWhole:
-    case SymId::noteShapeSquareWhite:
-        return { ArticulationType::SquareNote };
-    case SymId::noteheadSlashedBlack2:
-    case SymId::noteheadSlashedDoubleWhole2:
-    case SymId::noteheadSlashedHalf2:
-    case SymId::noteheadSlashedWhole2:
-        return { ArticulationType::SlashedBackwardsNote };
-    case SymId::noteheadSlashedBlack1:
-    case SymId::noteheadSlashedDoubleWhole1:
-    case SymId::noteheadSlashedHalf1:
-    case SymId::noteheadSlashedWhole1:
-        return { ArticulationType::SlashedForwardsNote };
-    case SymId::brassFallSmoothLong:
-    case SymId::brassFallSmoothMedium:
-    case SymId::brassFallSmoothShort:
-        return { ArticulationType::Fall };
-    case SymId::brassFallLipLong:
-    case SymId::brassFallLipMedium:
-    case SymId::brassFallLipShort:
-    case SymId::brassFallRoughLong:
-    case SymId::brassFallRoughMedium:
-    case SymId::brassFallRoughShort:
-        return { ArticulationType::RoughFall };
-    case SymId::brassDoitLong:
-    case SymId::brassDoitMedium:
-    case SymId::brassDoitShort:
-        return { ArticulationType::Doit };
-    case SymId::brassPlop:
-        return { ArticulationType::Plop };
-    case SymId::brassScoop:
-        return { ArticulationType::Scoop };
-    case SymId::brassBend:
-        return { ArticulationType::BrassBend };
-    case SymId::guitarVolumeSwell:
-        return { ArticulationType::VolumeSwell };
-    case SymId::wiggleVibrato:
-    case SymId::wiggleVibratoLargeFast:
-    case SymId::wiggleVibratoLargeFaster:
-    case SymId::wiggleVibratoLargeFasterStill:
-    case SymId::wiggleVibratoLargeFastest:
-    case SymId::wiggleVibratoLargeSlow:
-    case SymId::wiggleVibratoLargeSlower:
-    case SymId::wiggleVibratoLargeSlowest:
-    case SymId::wiggleVibratoLargestFast:
-    case SymId::wiggleVibratoLargestFaster:
-    case SymId::wiggleVibratoLargestFasterStill:
-    case SymId::wiggleVibratoLargestFastest:
-    case SymId::wiggleVibratoLargestSlow:
-    case SymId::wiggleVibratoLargestSlowest:
-    case SymId::wiggleVibratoMediumFast:
-    case SymId::wiggleVibratoMediumFaster:
-    case SymId::wiggleVibratoMediumFasterStill:
-    case SymId::wiggleVibratoMediumFastest:
-    case SymId::wiggleVibratoMediumSlow:
-    case SymId::wiggleVibratoMediumSlowest:
-    case SymId::wiggleVibratoSmallFast:
-    case SymId::wiggleVibratoSmallFaster:
-    case SymId::wiggleVibratoSmallFasterStill:
-    case SymId::wiggleVibratoSmallFastest:
-    case SymId::wiggleVibratoSmallSlow:
-    case SymId::wiggleVibratoSmallSlower:
-    case SymId::wiggleVibratoSmallSlowest:
-    case SymId::wiggleVibratoSmallestFast:
-    case SymId::wiggleVibratoSmallestFaster:
-    case SymId::wiggleVibratoSmallestFasterStill:
-    case SymId::wiggleVibratoSmallestFastest:
-    case SymId::wiggleVibratoSmallestSlow:
-    case SymId::wiggleVibratoSmallestSlower:
-    case SymId::wiggleVibratoSmallestSlowest:
-    case SymId::wiggleVibratoStart:
-        return { ArticulationType::Vibrato };
-    case SymId::wiggleVibratoWide:
-        return { ArticulationType::WideVibrato };
-    case SymId::ornamentTrill:
-    case SymId::ornamentShake3:
-    case SymId::ornamentShakeMuffat1:
-        return { baroque ? ArticulationType::TrillBaroque : ArticulationType::Trill };
-    case SymId::ornamentShortTrill:
-        return { baroque ? ArticulationType::ShortTrillBaroque : ArticulationType::ShortTrill };
-    case SymId::ornamentMordent:
-    case SymId::ornamentPinceCouperin:
-        return { ArticulationType::Mordent };
-    case SymId::ornamentPrallMordent:
-        return { ArticulationType::PrallMordent };
-    case SymId::ornamentUpMordent:
-        return { ArticulationType::UpMordent };
-    case SymId::ornamentDownMordent:
-        return { ArticulationType::DownMordent };
-    case SymId::ornamentTremblement:
-    case SymId::ornamentTremblementCouperin:
-        return { ArticulationType::Tremblement };
-    case SymId::ornamentUpPrall:
-        return { ArticulationType::UpPrall };
-    case SymId::ornamentPrallUp:
-        return { ArticulationType::PrallUp };
-    case SymId::ornamentPrallDown:
-        return { ArticulationType::PrallDown };
-    case SymId::ornamentLinePrall:
-        return { ArticulationType::LinePrall };
-    case SymId::brassJazzTurn:
-    case SymId::ornamentHaydn:
-    case SymId::ornamentTurn:
-    case SymId::ornamentTurnUp:
-        return { ArticulationType::Turn };
-    case SymId::ornamentTurnInverted:
-    case SymId::ornamentTurnSlash:
-    case SymId::ornamentTurnUpS:
-        return { ArticulationType::InvertedTurn };
-    case SymId::graceNoteAppoggiaturaStemDown:
-    case SymId::graceNoteAppoggiaturaStemUp:
-        return { ArticulationType::PreAppoggiatura };
-    case SymId::graceNoteAcciaccaturaStemDown:
-    case SymId::graceNoteAcciaccaturaStemUp:
-    case SymId::graceNoteSlashStemDown:
-    case SymId::graceNoteSlashStemUp:
-        return { ArticulationType::Acciaccatura };
-    case SymId::handbellsMalletBellOnTable:
-        return { ArticulationType::MalletBellOnTable };
-    case SymId::handbellsMalletBellSuspended:
-        return { ArticulationType::MalletBellSuspended };
-    case SymId::handbellsMalletLft:
-        return { ArticulationType::MalletLift };
-    case SymId::handbellsPluckLift:
-        return { ArticulationType::PluckLift };
-    case SymId::handbellsGyro:
-        return { ArticulationType::Gyro };
-    case SymId::handbellsMartellato:
-        return { ArticulationType::Martellato };
-    case SymId::handbellsMartellatoLift:
-        return { ArticulationType::MartellatoLift };
-    case SymId::handbellsHandMartellato:
-        return { ArticulationType::HandMartellato };
-    case SymId::handbellsMutedMartellato:
-        return { ArticulationType::MutedMartellato };
-    case SymId::dynamicCrescendoHairpin:
-        return { ArticulationType::Crescendo };
-    case SymId::dynamicDiminuendoHairpin:
-        return { ArticulationType::Diminuendo };
-    case SymId::glissandoDown:
-    case SymId::glissandoUp:
-        return { ArticulationType::DiscreteGlissando };
-    case SymId::wiggleArpeggiatoUp:
-    case SymId::wiggleArpeggiatoUpArrow:
-        return { ArticulationType::ArpeggioUp };
-    case SymId::wiggleArpeggiatoDown:
-    case SymId::wiggleArpeggiatoDownArrow:
-        return { ArticulationType::ArpeggioDown };
-    case SymId::wiggleArpeggiatoUpSwash:
-        return { ArticulationType::ArpeggioStraightUp };
-    case SymId::wiggleArpeggiatoDownSwash:
-        return { ArticulationType::ArpeggioStraightDown };
-    default:
-        break;
+    const auto it = std::lower_bound(std::begin(SYMBOL_ARTICULATIONS), std::end(SYMBOL_ARTICULATIONS), symbol,
+                                     [](const SymbolArticulations& r, SymId s) { return r.symbol < s; });
+    if (it == std::end(SYMBOL_ARTICULATIONS) || it->symbol != symbol) {
+        return {};
     }
-    return {};
+    ArticulationTypeSet set;
+    for (ArticulationType type : it->types) {
+        if (type != ArticulationType::Undefined) {
+            set.insert(type);
+        }
+    }
+    if (style == OrnamentStyle::BAROQUE && it->baroque != ArticulationType::Undefined) {
+        set = { it->baroque };
+    }
+    return set;
 }
 
 void SymbolsMetaParser::doParse(const EngravingItem* item, const RenderingContext& ctx, ArticulationMap& result)

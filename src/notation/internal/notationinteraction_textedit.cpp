@@ -1,12 +1,17 @@
-// Adding texts, images, figured bass, dynamics, bends and fretboard diagrams to the
-// selection; moving the edited chord symbol or figured bass beat by beat; moving the edited
-// text to its neighbour and toggling its font style.
+// Editing a text: starting, typing, ending and moving the cursor; moving the edited chord
+// symbol or figured bass beat by beat; moving the edited text to its neighbour and toggling
+// its font style. Lyrics have their own file (notationinteraction_lyrics.cpp).
 
 #include "notationinteraction.h"
 
 #include <algorithm>
 #include <set>
 #include <unordered_map>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 
 #include "global/io/path.h"
 #include "global/log.h"
@@ -31,16 +36,24 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/system.h"
+#include "engraving/dom/tbox.h"
+#include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
+#include "engraving/dom/textblock.h"
 #include "engraving/dom/textcursor.h"
+#include "engraving/editing/textedit.h"
 #include "engraving/rw/compat/dummyelement.h"
 
+#include "notation.h"
 #include "notationnoteinput.h"
 #include "notationselection.h"
+
+#include "itemtype.h"
 
 using namespace tes::notation;
 using namespace tes::engraving;
 using orva::PointF;
+using orva::RectF;
 using orva::TranslatableString;
 
 namespace {
@@ -58,50 +71,26 @@ TranslatableString commandName(const char* text)
     return TranslatableString("undoableAction", text);
 }
 
-bool oneOf(TextStyleType t, const std::set<TextStyleType>& set)
-{
-    return set.find(t) != set.end();
-}
-
-const std::set<TextStyleType>& frameTitleStyles()
-{
-    static const std::set<TextStyleType> s = { TextStyleType::TITLE, TextStyleType::SUBTITLE, TextStyleType::COMPOSER,
-                                               TextStyleType::LYRICIST, TextStyleType::INSTRUMENT_EXCERPT };
-    return s;
-}
-
-const std::set<TextStyleType>& chordSymbolStyles()
-{
-    static const std::set<TextStyleType> s = { TextStyleType::HARMONY_A, TextStyleType::HARMONY_ROMAN,
-                                               TextStyleType::HARMONY_NASHVILLE };
-    return s;
-}
-
-const std::set<TextStyleType>& noteAttachedStyles()
-{
-    static const std::set<TextStyleType> s = {
-        TextStyleType::INSTRUMENT_CHANGE, TextStyleType::TEMPO, TextStyleType::REHEARSAL_MARK, TextStyleType::SYSTEM,
-        TextStyleType::STAFF, TextStyleType::EXPRESSION, TextStyleType::DYNAMICS, TextStyleType::LYRICS_ODD,
-        TextStyleType::HARMONY_A, TextStyleType::HARMONY_ROMAN, TextStyleType::HARMONY_NASHVILLE, TextStyleType::STICKING,
-        TextStyleType::FINGERING, TextStyleType::LH_GUITAR_FINGERING, TextStyleType::RH_GUITAR_FINGERING,
-        TextStyleType::STRING_NUMBER,
-    };
-    return s;
-}
-
-ImageType imageTypeOfSuffix(const std::string& suffix)
-{
-    static const std::unordered_map<std::string, ImageType> table = {
-        { "svg", ImageType::SVG }, { "svgz", ImageType::SVG }, { "jpg", ImageType::RASTER }, { "jpeg", ImageType::RASTER },
-        { "png", ImageType::RASTER }, { "bmp", ImageType::RASTER }, { "tif", ImageType::RASTER }, { "tiff", ImageType::RASTER },
-    };
-    const auto it = table.find(suffix);
-    return it == table.end() ? ImageType::NONE : it->second;
-}
-
 track_idx_t staffTrackOf(track_idx_t track)
 {
     return track == orva::nidx ? orva::nidx : track - track % VOICES;
+}
+
+// The place the cursor is put from a click: clamped into the text's box.
+PointF bindCursorPosToText(const PointF& pos, const EngravingItem* element)
+{
+    if (!element || (std::abs(pos.x()) < 1e-7 && std::abs(pos.y()) < 1e-7) || !element->isTextBase()) {
+        return PointF();
+    }
+    const RectF box = element->ldata()->bbox();
+    const PointF cp = element->canvasPos();
+    const double left = box.x() + cp.x();
+    const double top = box.y() + cp.y();
+    const double right = left + box.width();
+    const double bottom = top + box.height();
+    const double x = pos.x() < left ? left : (pos.x() >= right ? right - 1 : pos.x());
+    const double y = pos.y() < top ? top : (pos.y() >= bottom ? bottom - 1 : pos.y());
+    return PointF(x, y);
 }
 
 // The number of beats of a measure length: compound meters count dotted beats.
@@ -112,290 +101,192 @@ int beatsOf(const Fraction& len)
 }
 }
 
-// ---- Texts
+// ---- Text editing
 
-orva::Ret NotationInteraction::canAddTextToItem(TextStyleType type, const EngravingItem* item) const
+bool NotationInteraction::isTextSelected() const
 {
-    if (oneOf(type, frameTitleStyles())) {
-        return orva::Ret(item != nullptr && item->isVBox());
-    }
-    if (type == TextStyleType::FRAME) {
-        const bool isBox = item && (item->isHBox() || item->isVBox() || item->isTBox() || item->isFBox());
-        return isBox ? orva::Ret(orva::Ret::Ok) : orva::Ret(1051, "The selection is empty");
-    }
-    if (oneOf(type, chordSymbolStyles()) && item && item->isType(ElementType::FRET_DIAGRAM)) {
-        return orva::Ret(orva::Ret::Ok);
-    }
-    if (!oneOf(type, noteAttachedStyles())) {
-        return orva::Ret(orva::Ret::Ok);
-    }
-    const bool onNote = item && (item->isNote() || item->isRest() || item->isMMRest() || item->isMeasureRepeat()
-                                 || item->isChord());
-    return orva::Ret(onNote);
+    const Score* s = score();
+    const EngravingItem* e = s ? s->selection().element() : nullptr;
+    return e && e->isTextBase();
 }
 
-void NotationInteraction::addTextToTopFrame(TextStyleType type)
+bool NotationInteraction::isTextEditingStarted() const
 {
-    addText(type, nullptr);
+    const EngravingItem* e = m_editData.element;
+    if (!e || !e->isTextBase()) {
+        return false;
+    }
+    const TextCursor* cursor = itemCast<TextBase>(e)->cursor();
+    return cursor && cursor->editing();
 }
 
-void NotationInteraction::addTextToItem(TextStyleType type, EngravingItem* item)
+bool NotationInteraction::textEditingAllowed(const EngravingItem* element) const
 {
-    Score* s = score();
-    if (!s) {
-        return;
-    }
-    const bool hasMeasure = !s->pages().empty() && !s->pages().front()->systems().empty()
-                            && !s->pages().front()->systems().front()->measures().empty();
-    if (!hasMeasure) {
-        LOGE() << "Need to create measure";
-        return;
-    }
-    if (canAddTextToItem(type, item).success()) {
-        addText(type, item);
-    } else {
-        setErrorAndShow(TsError::NO_NOTE_REST_SELECTED);
-    }
+    return element && element->isEditable() && (element->isTextBase() || element->isTBox());
 }
 
-void NotationInteraction::addText(TextStyleType type, EngravingItem* item)
+void NotationInteraction::startEditText(EngravingItem* element, const PointF& cursorPos)
 {
-    Score* s = score();
-    if (!s) {
-        return;
-    }
-    if (m_noteInput->isNoteInputMode()) {
-        m_noteInput->endNoteInput(false);
-    }
-    startEdit(commandName("Add text"));
-    TextBase* text = s->addText(type, item);
-    if (!text || (text->isType(ElementType::INSTRUMENT_CHANGE) && !selectInstrument(static_cast<InstrumentChange*>(text)))) {
-        rollback();
-        return;
-    }
-    if (item && text->hasVoiceAssignmentProperties()) {
-        text->setInitialTrackAndVoiceAssignment(item->track(), false);
-    }
-    apply();
-    showItem(text, -1);
-    if (text->isType(ElementType::INSTRUMENT_CHANGE)) {
-        return;
-    }
-    startEditTextAtEnd(text);
-    if ((text->isType(ElementType::REHEARSAL_MARK) || text->isType(ElementType::TEMPO_TEXT)) && text->cursor()) {
-        text->cursor()->selectWord();
-    }
-}
-
-void NotationInteraction::startEditTextAtEnd(TextBase* text)
-{
-    if (!text) {
-        return;
-    }
-    if (m_editData.element) {
-        m_editData.element->endEdit(m_editData);
-        m_editData.clear();
-    }
-    select({ text }, SelectType::SINGLE, 0);
-
-    // Inside a multi-measure rest the visible copy of the text is the one edited.
-    TextBase* target = text;
-    Measure* m = text->findMeasure();
-    if (Measure* mmRest = m ? m->mmRest() : nullptr) {
-        for (EngravingObject* linked : text->linkList()) {
-            EngravingItem* copy = static_cast<EngravingItem*>(linked);
-            if (copy != text && copy->findMeasure() == mmRest && copy->isTextBase()) {
-                target = static_cast<TextBase*>(copy);
-                break;
-            }
-        }
-    }
-    startEditText(target, PointF());
-    if (TextCursor* cursor = target->cursorFromEditData(m_editData)) {
-        cursor->movePosition(TextCursor::MoveOperation::ToEnd, TextCursor::MoveMode::AnchorFollows, 1);
-    }
-}
-
-// ---- Images
-
-orva::Ret NotationInteraction::canAddImageToItem(const EngravingItem* item) const
-{
-    const bool ok = item && (item->isMeasure() || item->isHBox() || item->isVBox() || item->isTBox() || item->isFBox());
-    return orva::Ret(ok);
-}
-
-void NotationInteraction::addImageToItem(const orva::io::path_t& imagePath, EngravingItem* item)
-{
-    Score* s = score();
-    if (!s || !item || imagePath.empty()) {
-        return;
-    }
-    const ImageType type = imageTypeOfSuffix(orva::io::suffix(imagePath));
-    if (type == ImageType::NONE) {
-        return;
-    }
-    Image* image = Factory::createImage(item);
-    image->setImageType(type);
-    // The user chose the file: it may lie anywhere, unlike a picture that a score file names.
-    if (!image->loadFromFile(imagePath, ImagePathOrigin::USER)) {
-        delete image;
-        return;
-    }
-    image->setParent(item);
-    // A measure writes the items of one staff at a time: an image without a staff would be
-    // left out of the saved file. It goes with the item's staff, or the first one.
-    const track_idx_t itemTrack = staffTrackOf(item->track());
-    image->setTrack(itemTrack == orva::nidx ? 0 : itemTrack);
-    startEdit(commandName("Add image"));
-    s->undoAddElement(image);
-    apply();
-}
-
-// ---- Figured bass, dynamics, bends and diagrams
-
-void NotationInteraction::addFiguredBass()
-{
-    Score* s = score();
-    if (!s) {
-        return;
-    }
-    if (!m_selection->elementsSelected({ ElementType::NOTE, ElementType::FIGURED_BASS, ElementType::REST })) {
-        setErrorAndShow(TsError::NO_NOTE_FIGUREDBASS_SELECTED);
-        return;
-    }
-    startEdit(commandName("Add figured bass"));
-    FiguredBass* fb = s->addFiguredBass();
-    if (!fb) {
-        rollback();
-        return;
-    }
-    apply();
-    startEditText(fb, PointF());
-    notifyAboutSelectionChangedIfNeed();
-}
-
-void NotationInteraction::toggleDynamicPopup()
-{
-    Score* s = score();
-    EngravingItem* element = s ? s->selection().element() : nullptr;
     if (!element) {
         return;
     }
-    if (!element->isType(ElementType::HAIRPIN_SEGMENT)) {
-        addTextToItem(TextStyleType::DYNAMICS, element);
+    EngravingItem* text = element->isTBox() ? itemCast<TBox>(element)->text() : element;
+    if (!text) {
         return;
     }
-    const HairpinSegment* segment = static_cast<HairpinSegment*>(element);
-    Hairpin* hairpin = segment->hairpin();
-    if (!hairpin) {
-        return;
+    if (m_selection->element() != text) {
+        select({ text }, SelectType::SINGLE, 0);
     }
-    EngravingItem* target = nullptr;
-    Fraction tick;
-    track_idx_t track = hairpin->track();
-    if (m_editData.curGrip == Grip::END) {
-        target = segment->findElementToSnapAfter(true, false);
-        tick = hairpin->tick() + hairpin->ticks();
-        track = hairpin->track2();
-    } else if (m_editData.curGrip == Grip::START) {
-        target = segment->findElementToSnapBefore(true);
-        tick = hairpin->tick();
-    } else {
-        return;
-    }
-    if (target) {
-        select({ target }, SelectType::REPLACE, 0);
-        if (target->isType(ElementType::DYNAMIC)) {
-            autoFlipHairpinsType(target);
-        }
-        return;
-    }
-    Measure* m = s->tick2measure(tick);
-    if (!m) {
-        return;
-    }
-    startEdit(commandName("Add dynamic"));
-    Segment* seg = m->undoGetChordRestOrTimeTickSegment(tick);
-    Dynamic* dynamic = Factory::createDynamic(seg);
-    dynamic->setParent(seg);
-    dynamic->setTrack(track);
-    dynamic->setVoiceAssignment(hairpin->voiceAssignment());
-    s->undoAddElement(dynamic);
-    apply();
-    startEditTextAtEnd(dynamic);
+    m_editData.clear();
+    m_preeditString.clear();
+    m_editData.element = text;
+    m_editData.startMove = bindCursorPosToText(cursorPos, text);
+    text->startEdit(m_editData);
+
+    m_isEditingElementChanged.notify();
+    notifyAboutTextEditingStarted();
+    notifyAboutTextEditingChanged();
 }
 
-void NotationInteraction::addGuitarBend(GuitarBendType bendType)
+bool NotationInteraction::doTextEdit(QKeyEvent* event, TextBase* text)
 {
-    Score* s = score();
-    ON_ASSERT_FAILED(s) {
-        setErrorAndShow(TsError::NO_NOTE_SELECTED);
-        return;
+    ON_ASSERT_FAILED(event && text) {
+        return false;
     }
-    const std::vector<Note*> notes = s->selection().noteList();
-    if (selectionIsEmpty() || notes.empty()) {
-        setErrorAndShow(TsError::NO_NOTE_SELECTED);
-        return;
-    }
-    startEdit(commandName("Enter guitar bend"));
-    GuitarBend* bend = nullptr;
-    const std::vector<EngravingItem*>& listed = s->selection().elements();
-    if (s->selection().isList() && listed.size() == 2 && listed[0]->isNote() && listed[1]->isNote()
-        && listed[0]->tick() < listed[1]->tick()) {
-        bend = s->addGuitarBend(bendType, static_cast<Note*>(listed[0]), static_cast<Note*>(listed[1]));
-    } else {
-        for (Note* n : notes) {
-            bend = s->addGuitarBend(bendType, n, nullptr);
-        }
-    }
-    if (!bend) {
+    startEdit(commandName("Keystroke edit"));
+    if (!text->edit(m_editData)) {
         rollback();
-        return;
+        return false;
     }
     apply();
-    select({ bend }, SelectType::REPLACE, 0);
+
+    const QString typed = event->text();
+    if (typed != QStringLiteral("'") && typed != QStringLiteral("\"")) {
+        return true;
+    }
+    const std::shared_ptr<ElementEditData> data = m_editData.getData(text);
+    TextCursor* cursor = data && data->type() == EditDataType::TextEditData
+                         ? static_cast<TextEditData*>(data.get())->cursor() : nullptr;
+    ON_ASSERT_FAILED(cursor) {
+        return true;
+    }
+    bool closing = false;
+    const int row = int(cursor->row());
+    const int column = int(cursor->column());
+    if (column >= 2) {
+        const orva::String before = cursor->extractText(row, column - 2, row, column - 1);
+        closing = !before.empty() && !orva::Char::isSpace(before.at(0));
+    }
+    startEdit(commandName("Keystroke edit"));
+    cursor->movePosition(TextCursor::MoveOperation::CharLeft, TextCursor::MoveMode::AnchorFollows, 1);
+    Score* s = score();
+    if (s) {
+        s->undo(new RemoveText(cursor, orva::String::fromQString(typed)), &m_editData);
+    }
+    const bool single = typed == QStringLiteral("'");
+    const char* replacement = single ? (closing ? "\u2019" : "\u2018") : (closing ? "\u201D" : "\u201C");
+    text->insertText(m_editData, orva::mtrc("notation", replacement));
+    apply();
+    return true;
 }
 
-void NotationInteraction::addFretboardDiagram()
+void NotationInteraction::editText(QInputMethodEvent* event)
 {
-    Score* s = score();
-    ON_ASSERT_FAILED(s) {
-        setErrorAndShow(TsError::NO_NOTE_REST_HARMONY_SELECTED);
+    if (!isTextEditingStarted() || !event) {
         return;
     }
-    std::vector<EngravingItem*> items;
-    if (EngravingItem* single = s->selection().element()) {
-        items.push_back(single);
-    } else {
-        items = s->selection().elements();
+    TextBase* text = itemCast<TextBase>(m_editData.element);
+    TextCursor* cursor = text->cursorFromEditData(m_editData);
+    if (!cursor) {
+        return;
     }
-    std::vector<Harmony*> harmonies;
-    for (EngravingItem* e : items) {
-        if (e->isHarmony() && !(e->parentItem() && e->parentItem()->isType(ElementType::FRET_DIAGRAM))) {
-            harmonies.push_back(static_cast<Harmony*>(e));
+    // Take out the composition text shown so far.
+    for (size_t i = 0; i < m_preeditString.size(); ++i) {
+        if (cursor->movePosition(TextCursor::MoveOperation::CharLeft, TextCursor::MoveMode::AnchorFollows, 1)) {
+            TextBase::LayoutData* ldata = text->mutldata();
+            if (cursor->row() < ldata->blocks.size()) {
+                ldata->textBlock(cursor->row()).remove(int(cursor->column()), cursor);
+            }
+            text->triggerLayout();
+            text->setTextInvalid();
         }
     }
-    if (selectionIsEmpty() || harmonies.empty()) {
-        setErrorAndShow(TsError::NO_NOTE_REST_HARMONY_SELECTED);
+
+    Score* s = score();
+    const QString commit = event->commitString();
+    if (!commit.isEmpty()) {
+        if (s) {
+            s->startCmd(TranslatableString("undoableAction", "Edit text"));
+        }
+        text->insertText(m_editData, orva::String::fromQString(commit));
+        if (s) {
+            s->endCmd(false, false);
+        }
+        m_preeditString.clear();
+    } else {
+        m_preeditString = orva::String::fromQString(event->preeditString());
+        if (!m_preeditString.empty()) {
+            cursor->updateCursorFormat();
+            text->editInsertText(cursor, m_preeditString);
+            text->setTextInvalid();
+            text->layoutText1();
+            if (s) {
+                s->update(true, false);
+            }
+        }
+    }
+    event->accept();
+    notifyAboutTextEditingChanged();
+}
+
+void NotationInteraction::endEditText()
+{
+    if (!isTextEditingStarted()) {
         return;
     }
-    startEdit(commandName("Add fretboard diagram"));
-    std::vector<FretDiagram*> diagrams;
-    diagrams.reserve(harmonies.size());
-    Segment* parking = s->rootItem()->dummy()->segment();
-    for (Harmony* h : harmonies) {
-        FretDiagram* diagram = Factory::createFretDiagram(parking);
-        diagram->setTrack(h->track());
-        diagram->updateDiagram(h->harmonyName());
-        diagram->setParent(h->parentItem());
-        s->undoAddElement(diagram);
-        diagrams.push_back(diagram);
+    TextBase* text = itemCast<TextBase>(m_editData.element);
+    text->endEdit(m_editData);
+    // An emptied text leaves the score at the end of its edit (a new one is freed then):
+    // listeners are told that editing ended without a pointer to it.
+    TextBase* const remaining = m_editData.element ? text : nullptr;
+    m_editData.clear();
+    m_preeditString.clear();
+
+    m_isEditingElementChanged.notify();
+    notifyAboutTextEditingEnded(remaining);
+    notifyAboutTextEditingChanged();
+    notifyAboutSelectionChangedIfNeed();
+}
+
+void NotationInteraction::changeTextCursorPosition(const PointF& newCursorPos)
+{
+    ON_ASSERT_FAILED(isTextEditingStarted() && m_editData.element) {
+        return;
     }
-    for (size_t i = harmonies.size(); i-- > 0;) {
-        s->undoChangeParent(harmonies[i], diagrams[i], harmonies[i]->staffIdx());
+    TextBase* text = itemCast<TextBase>(m_editData.element);
+    m_editData.startMove = bindCursorPosToText(newCursorPos, text);
+    text->mousePress(m_editData);
+    if (m_editData.buttons == Qt::MiddleButton) {
+        const QString clip = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+        text->paste(m_editData, orva::String::fromQString(clip));
     }
-    apply();
-    select({ diagrams.back() }, SelectType::REPLACE, 0);
+    notifyAboutTextEditingChanged();
+}
+
+void NotationInteraction::selectText(SelectTextType type)
+{
+    if (!isTextEditingStarted()) {
+        return;
+    }
+    TextBase* text = itemCast<TextBase>(m_editData.element);
+    text->select(m_editData, type);
+    text->endHexState(m_editData);
+    notifyAboutTextEditingChanged();
+}
+
+const TextBase* NotationInteraction::editedText() const
+{
+    return m_editData.element && m_editData.element->isTextBase() ? itemCast<TextBase>(m_editData.element) : nullptr;
 }
 
 // ---- Chord symbols and figured bass, beat by beat
