@@ -582,7 +582,7 @@ Fraction EngravingItem::beat() const
     int beat = 0;
     int ticks = 0;
     sigmap->tickValues(t, &bar, &beat, &ticks);
-    const int beatTicks = ticks_beat(sigmap->timesig(t).timesig().den());
+    const int beatTicks = std::max(1, ticks_beat(sigmap->timesig(t).timesig().den()));
     return Fraction((beat + 1) * beatTicks + ticks, beatTicks).reduced();
 }
 
@@ -2300,7 +2300,11 @@ EngravingItem* EngravingItem::readMimeData(Score* score, const orva::ByteArray& 
 // Every symbol operation takes the score's current music font at this item's magS.
 void EngravingItem::drawSymbol(SymId id, orva::draw::Painter* p, const PointF& o, double scale) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return;
+    }
     f->draw(id, p, magS() * scale, o, 0);
 }
 
