@@ -2,6 +2,7 @@
 
 // Accessibility objects of items
 #include "engraving/accessibility/accessibleitem.h"
+#include "engraving/accessibility/accessibleroot.h"
 
 #include <cmath>
 
@@ -569,14 +570,19 @@ BarBeat EngravingItem::barbeat() const
 
 Fraction EngravingItem::beat() const
 {
-    const Measure* m = findMeasure();
-    if (!m) {
+    // Counted through the time signatures, so an item that hangs under no measure (a line
+    // whose parent is its system) has a beat as well.
+    const Score* sc = score();
+    const TimeSigMap* sigmap = sc ? sc->sigmap() : nullptr;
+    if (!sigmap) {
         return Fraction(0, 1);
     }
-    const int beatTicks = 1920 / std::max<int>(1, int(m->timesig().denominator()));
-    const int rticks = (tick() - m->tick()).ticks();
-    const int beat = rticks / beatTicks;
-    const int ticks = rticks % beatTicks;
+    const int t = tick().ticks();
+    int bar = 0;
+    int beat = 0;
+    int ticks = 0;
+    sigmap->tickValues(t, &bar, &beat, &ticks);
+    const int beatTicks = std::max(1, ticks_beat(sigmap->timesig(t).timesig().den()));
     return Fraction((beat + 1) * beatTicks + ticks, beatTicks).reduced();
 }
 
@@ -830,6 +836,9 @@ void EngravingItem::notifyAboutNameChanged()
 {
     if (selected() && m_accessible) {
         doInitAccessible();
+        if (AccessibleRoot* root = m_accessible->accessibleRoot()) {
+            root->notifyAboutFocusedElementNameChanged();
+        }
     }
 }
 
@@ -2291,7 +2300,11 @@ EngravingItem* EngravingItem::readMimeData(Score* score, const orva::ByteArray& 
 // Every symbol operation takes the score's current music font at this item's magS.
 void EngravingItem::drawSymbol(SymId id, orva::draw::Painter* p, const PointF& o, double scale) const
 {
-    IEngravingFontPtr f = score()->engravingFont();
+    // Without a score or music font there is nothing to measure or draw.
+    IEngravingFontPtr f = score() ? score()->engravingFont() : nullptr;
+    if (!f) {
+        return;
+    }
     f->draw(id, p, magS() * scale, o, 0);
 }
 

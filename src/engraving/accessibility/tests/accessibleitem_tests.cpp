@@ -151,6 +151,24 @@ TEST_F(AccessibleItemTests, focus_announces_the_staff_only_when_it_changes)
     EXPECT_TRUE(r->staffInfo().isEmpty());
 }
 
+// A renamed selected item tells the root, which forgets the staff it announced so that the
+// new name is read out whole.
+TEST_F(AccessibleItemTests, a_selected_item_whose_name_changes_tells_the_root)
+{
+    AccessibleRoot* r = root();
+    r->setEnabled(true);
+    AccessibleItem* item = itemOn(0, 0);
+    r->setFocusedElement(item);
+    ASSERT_EQ(r->staffInfo(), QString("Staff 1 (Piano)"));
+
+    item->element()->notifyAboutNameChanged(); // not selected: nothing is told
+    EXPECT_EQ(r->staffInfo(), QString("Staff 1 (Piano)"));
+
+    item->element()->setSelected(true);
+    item->element()->notifyAboutNameChanged();
+    EXPECT_TRUE(r->staffInfo().isEmpty());
+}
+
 TEST_F(AccessibleItemTests, a_staff_name_with_a_place_marker_stays_intact_in_the_name)
 {
     AccessibleRoot* r = root();

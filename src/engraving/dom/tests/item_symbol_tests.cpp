@@ -114,6 +114,27 @@ TEST_F(ItemSymbolTests, draws_through_the_painter)
     EXPECT_NEAR(second.y(), 0.0, 1e-9);
 }
 
+// A score whose music font is not there yet (or failed to load) must not crash an item that
+// measures or draws: it measures nothing and draws nothing.
+TEST_F(ItemSymbolTests, without_a_music_font_nothing_is_measured_or_drawn)
+{
+    score->setEngravingFont(nullptr);
+
+    auto recorder = std::make_shared<GlyphRecorder>();
+    Painter painter(recorder, "no font");
+    symbol->drawSymbol(SymId::gClef, &painter, PointF(10.0, 20.0));
+    symbol->drawSymbols({ SymId::gClef }, &painter, PointF());
+    symbol->drawSymbols({ SymId::gClef }, &painter, PointF(), orva::SizeF(2.0, 1.0));
+    EXPECT_TRUE(recorder->drawn.empty());
+
+    EXPECT_EQ(symbol->symWidth(SymId::gClef), 0.0);
+    EXPECT_EQ(symbol->symHeight(SymId::gClef), 0.0);
+    EXPECT_EQ(symbol->symAdvance(SymId::gClef), 0.0);
+    EXPECT_TRUE(symbol->symBbox(SymId::gClef).isNull());
+    EXPECT_TRUE(symbol->symShapeWithCutouts(SymId::gClef).empty());
+    EXPECT_FALSE(symbol->symIsValid(SymId::gClef));
+}
+
 TEST_F(ItemSymbolTests, non_finite_size_scale_draws_as_zero_scale)
 {
     auto atZero = std::make_shared<GlyphRecorder>();

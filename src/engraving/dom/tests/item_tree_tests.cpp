@@ -4,6 +4,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/hairpin.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/page.h"
@@ -264,6 +265,36 @@ TEST(ItemTrackTests, tick_follows_explicit_segment_and_measure)
     text->setParent(dummy->measure());
     EXPECT_EQ(text->formatBarsAndBeats(), orva::String(u"Measure: 3"));
     delete text;
+}
+
+// The beat is counted through the time signatures from the item's tick, so items that no
+// measure holds (a hairpin under its system, or parked) still have one.
+TEST(ItemTrackTests, beat_is_counted_from_the_tick_through_the_time_signatures)
+{
+    auto score = makeTestScore();
+    score->sigmap()->add(0, Fraction(4, 4));
+    score->sigmap()->add(1920 * 2, Fraction(6, 8));
+    compat::DummyElement* dummy = score->rootItem()->dummy();
+    Hairpin* hairpin = Factory::createHairpin(dummy->segment());
+
+    struct Case {
+        Fraction tick;
+        Fraction beat;
+        const char* label;
+    };
+    const Case cases[] = {
+        { Fraction(0, 1), Fraction(1, 1), "downbeat of the first bar" },
+        { Fraction(3, 4), Fraction(4, 1), "fourth quarter" },
+        { Fraction(1, 1) + Fraction(1, 8), Fraction(3, 2), "an eighth after the second downbeat" },
+        { Fraction(2, 1) + Fraction(3, 8), Fraction(4, 1), "fourth eighth of a 6/8 bar" },
+        { Fraction(2, 1) + Fraction(3, 4), Fraction(1, 1), "next 6/8 bar" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        hairpin->setTick(c.tick);
+        EXPECT_EQ(hairpin->beat(), c.beat);
+    }
+    delete hairpin;
 }
 
 TEST(ItemTrackTests, spatium_change_scales_offset)
