@@ -1724,6 +1724,7 @@ const GalleryCase GALLERY[] = {
     { .file = "orchestra.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 12, .finalBarLines = 12, .mmRests = 0, .transposedNotes = 30, .brackets = 4 },
     // a song over two pages with title headers, page numbers and a copyright footer
     { .file = "song.tvxs", .pages = 2, .dotted = 0, .flagged = 0, .signatures = 3, .finalBarLines = 3, .mmRests = 0, .headersFooters = 3 },
+    { .file = "lines.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 2, .finalBarLines = 2, .mmRests = 0 },
 };
 }
 
