@@ -880,8 +880,8 @@ TEST_F(LineLayoutTests, chained_gradual_tempo_changes_leave_a_gap_between_them)
 
 // A trill line carries an ornament whose auxiliary notes, accidentals and cue chord hang in the
 // item tree (under the start chord, its segment or the ornament): whatever is deleted first, the
-// score's teardown frees each of them once. Laid out as the reader leaves them: the trill under
-// the score's dummy, the ornament of a chord in the chord's marks.
+// score's teardown frees each of them once, and leaks none. Laid out as the reader leaves them:
+// the trill under the score's dummy, the ornament of a chord in the chord's marks.
 TEST_F(LineLayoutTests, a_score_with_trill_lines_and_ornaments_goes_without_freeing_anything_twice)
 {
     struct Case {
@@ -890,6 +890,7 @@ TEST_F(LineLayoutTests, a_score_with_trill_lines_and_ornaments_goes_without_free
         bool cueNote;          // the upper note drawn as a small chord
         bool trillGoesFirst;   // the trill deleted while the score still stands
         SymId chordOrnament;   // an ornament of the start chord as well
+        bool laidOut = true;   // false: the ornament still hangs under its trill
     };
     const Case cases[] = {
         { "trill line", TrillType::TRILL_LINE, false, false, SymId::noSym },
@@ -898,6 +899,7 @@ TEST_F(LineLayoutTests, a_score_with_trill_lines_and_ornaments_goes_without_free
         { "downprall line (a note below)", TrillType::DOWNPRALL_LINE, false, false, SymId::noSym },
         { "trill line deleted before the score", TrillType::TRILL_LINE, true, true, SymId::noSym },
         { "trill line over a chord with a turn", TrillType::TRILL_LINE, false, false, SymId::ornamentTurn },
+        { "trill line never laid out", TrillType::TRILL_LINE, true, false, SymId::noSym, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -921,6 +923,10 @@ TEST_F(LineLayoutTests, a_score_with_trill_lines_and_ornaments_goes_without_free
             trill->ornament()->setIntervalAbove(OrnamentInterval { IntervalStep::THIRD, IntervalType::AUTO });
         }
         score->addSpanner(trill);
+        if (!c.laidOut) {
+            score.reset();
+            continue;
+        }
         layoutScore(score.get());
 
         Ornament* ornament = trill->ornament();
