@@ -59,20 +59,13 @@ Ornament::Ornament(const Ornament& other)
 
 Ornament::~Ornament()
 {
-    // Each owned object is deleted once: the upper note leaves the cue chord's list first.
-    Note* above = m_notesAboveAndBelow[0];
-    Note* below = m_notesAboveAndBelow[1];
-    deleteCueChord();
+    // The auxiliary notes, the cue chord and the accidentals hang in the item tree (under the
+    // main chord, its segment, this ornament or the trill), which frees each of them once; at a
+    // score's teardown any of them may already be gone, so they are only let go of here.
     m_notesAboveAndBelow = { nullptr, nullptr };
-    delete above;
-    if (below != above) {
-        delete below;
-    }
-    for (Accidental*& a : m_accidentalsAboveAndBelow) {
-        delete a;
-        a = nullptr;
-    }
-    delete m_trillOldCompatAccidental;
+    m_accidentalsAboveAndBelow = { nullptr, nullptr };
+    m_cueNoteChord = nullptr;
+    m_trillOldCompatAccidental = nullptr;
 }
 
 Ornament* Ornament::clone() const
@@ -94,10 +87,8 @@ void Ornament::deleteCueChord()
 
 void Ornament::setTrillOldCompatAccidental(Accidental* a)
 {
-    if (a != m_trillOldCompatAccidental) {
-        delete m_trillOldCompatAccidental;
-        m_trillOldCompatAccidental = a;
-    }
+    // The accidental is the reading trill's child: the trill's tree keeps it.
+    m_trillOldCompatAccidental = a;
 }
 
 Chord* Ornament::parentChord() const
@@ -229,7 +220,6 @@ void Ornament::computeNotesAboveAndBelow(AccidentalState* state)
             note->transposeDiatonic(above ? int(interval.step) : -int(interval.step), false, true);
             if (m_trillOldCompatAccidental) {
                 mapOldTrillAccidental(note, mainNote);
-                delete m_trillOldCompatAccidental;
                 m_trillOldCompatAccidental = nullptr;
             } else if (tpcIsValid(note->tpc())) {
                 // Follow the key signature and the accidentals earlier in the measure.

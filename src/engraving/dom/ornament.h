@@ -43,7 +43,7 @@ public:
     Accidental* accidentalAbove() const { return m_accidentalsAboveAndBelow[0]; }
     Accidental* accidentalBelow() const { return m_accidentalsAboveAndBelow[1]; }
     Chord* cueNoteChord() const { return m_cueNoteChord; }
-    //! Takes over the accidental of an older file's trill for the next note computation.
+    //! Keeps the accidental of an older file's trill (the trill's child) for the next note computation.
     void setTrillOldCompatAccidental(Accidental* a);
 
     bool hasIntervalAbove() const;

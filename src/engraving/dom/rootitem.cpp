@@ -14,8 +14,11 @@ RootItem::RootItem(Score* score)
 
 RootItem::~RootItem()
 {
-    delete m_dummy;
+    // Taken out first: what the dummy's children leave behind as they go is deleted with them,
+    // not parked under the dummy that is going.
+    compat::DummyElement* dummy = m_dummy;
     m_dummy = nullptr;
+    delete dummy;
 }
 
 void RootItem::init()

@@ -154,7 +154,7 @@ Trill::Trill(EngravingItem* parent)
 Trill::Trill(const Trill& other)
     : SLine(other), m_trillType(other.m_trillType), m_ornamentStyle(other.m_ornamentStyle)
 {
-    // A copy never shares the ornament: each trill deletes its own.
+    // A copy never shares the ornament: each trill has its own, under itself until laid out.
     if (other.m_ornament) {
         m_ornament = other.m_ornament->clone();
         m_ornament->setParent(this);
@@ -164,13 +164,9 @@ Trill::Trill(const Trill& other)
 
 Trill::~Trill()
 {
-    // Deleting the ornament also takes it out of its parent's children. Laid out, the
-    // ornament hangs under the start chord, and goes to the dummy with the chord's other
-    // children when the chord dies first: a parent that holds both this trill and the
-    // ornament deletes them one after the other, so it is left to that parent.
-    if (m_ornament && (!parent() || m_ornament->parent() != parent())) {
-        delete m_ornament;
-    }
+    // The ornament hangs in the item tree (under this trill, or under the start chord once laid
+    // out) and goes with that parent; deleting it here would free it a second time when the
+    // chord died first and left it to the score's dummy.
     m_ornament = nullptr;
 }
 

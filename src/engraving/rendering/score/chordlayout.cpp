@@ -2497,9 +2497,28 @@ void ChordLayout::layoutChordBaseFingering(Chord* chord, System* system, LayoutC
         return;
     }
     std::set<staff_idx_t> staves;
+    // Each fingering is placed by its own note against the chord's outline, so two of one chord
+    // on one side would stand at the same height: each stands clear of the one laid out before
+    // it on its side (the list runs outwards from the chord).
+    const Chord* stackChord[2] = { nullptr, nullptr };
+    orva::RectF stackBox[2];
     for (Fingering* f : fingerings) {
         TLayout::layoutFingering(f, f->mutldata());
         staves.insert(f->staffIdx());
+        const Note* fn = f->note();
+        if (fn && f->autoplace() && f->visible() && !f->ldata()->isSkipDraw()) {
+            const size_t side = f->placeAbove() ? 0 : 1;
+            orva::RectF box = f->ldata()->bbox().translated(f->pos() + fn->pos());
+            if (stackChord[side] == fn->chord() && box.right() > stackBox[side].left()
+                && box.left() < stackBox[side].right()) {
+                const double dy = side == 0 ? std::min(0.0, stackBox[side].top() - box.bottom())
+                                  : std::max(0.0, stackBox[side].bottom() - box.top());
+                f->mutldata()->move(PointF(0.0, dy));
+                box.translate(0.0, dy);
+            }
+            stackChord[side] = fn->chord();
+            stackBox[side] = box;
+        }
         if (!system || !chordEligible(f)) {
             continue;
         }

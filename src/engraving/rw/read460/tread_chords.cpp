@@ -473,14 +473,24 @@ void TRead::read(Note* n, XmlReader& e, ReadContext& ctx)
     n->setTpc2(Tpc::TPC_INVALID);
 
     bool pitchKept = true;
+    bool writtenSpelling = false;
     while (e.readNextStartElement()) {
         if (e.name() == "pitch") {
             const int pitch = rw::readPitchText(e);
             n->setPitch(rw::pitchFromFile(pitch), false);
             pitchKept = n->pitch() == pitch;
-        } else if (!readProperties(n, e, ctx)) {
+            continue;
+        }
+        writtenSpelling = writtenSpelling || e.name() == "tpc2";
+        if (!readProperties(n, e, ctx)) {
             e.unknown();
         }
+    }
+    if (!writtenSpelling) {
+        // A written spelling is saved only where it differs from the sounding one; without it the
+        // staff's transposition gives it. Kept as the sounding one, it would be taken for a wrong
+        // spelling and move the pitch of a transposing instrument.
+        n->setTpc2(Tpc::TPC_INVALID);
     }
     if (!pitchKept) {
         // The file's spelling belongs to the pitch it gave, not to the one kept: it is worked

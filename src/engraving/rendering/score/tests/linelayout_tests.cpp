@@ -2,6 +2,7 @@
 // autoplacement against the notes, common heights of voltas, pedals and dynamics, and the
 // reuse of segments between layouts.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "engraving/dom/measure.h"
 #include "engraving/dom/measurebase.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/ornament.h"
 #include "engraving/dom/pedal.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/spanner.h"
@@ -874,4 +876,77 @@ TEST_F(LineLayoutTests, chained_gradual_tempo_changes_leave_a_gap_between_them)
     const auto* text = static_cast<const GradualTempoChangeSegment*>(b)->text();
     const double gap = (text ? text->size() / 10.0 : 1.0) * b->spatium();
     EXPECT_NEAR(segmentEnd(a), annotationLeft(b, b->system()) - gap, 0.01 * a->spatium());
+}
+
+// A trill line carries an ornament whose auxiliary notes, accidentals and cue chord hang in the
+// item tree (under the start chord, its segment or the ornament): whatever is deleted first, the
+// score's teardown frees each of them once, and leaks none. Laid out as the reader leaves them:
+// the trill under the score's dummy, the ornament of a chord in the chord's marks.
+TEST_F(LineLayoutTests, a_score_with_trill_lines_and_ornaments_goes_without_freeing_anything_twice)
+{
+    struct Case {
+        const char* label;
+        TrillType type;
+        bool cueNote;          // the upper note drawn as a small chord
+        bool trillGoesFirst;   // the trill deleted while the score still stands
+        SymId chordOrnament;   // an ornament of the start chord as well
+        bool laidOut = true;   // false: the ornament still hangs under its trill
+    };
+    const Case cases[] = {
+        { "trill line", TrillType::TRILL_LINE, false, false, SymId::noSym },
+        { "trill line with its upper note as a cue note", TrillType::TRILL_LINE, true, false, SymId::noSym },
+        { "upprall line", TrillType::UPPRALL_LINE, false, false, SymId::noSym },
+        { "downprall line (a note below)", TrillType::DOWNPRALL_LINE, false, false, SymId::noSym },
+        { "trill line deleted before the score", TrillType::TRILL_LINE, true, true, SymId::noSym },
+        { "trill line over a chord with a turn", TrillType::TRILL_LINE, false, false, SymId::ornamentTurn },
+        { "trill line never laid out", TrillType::TRILL_LINE, true, false, SymId::noSym, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto score = makeLaidOutScore(2);
+        Segment* s0 = score->firstMeasure()->findSegmentR(SegmentType::ChordRest, Fraction(0, 1));
+        ASSERT_TRUE(s0 && s0->element(0) && s0->element(0)->isChord());
+        Chord* chord = static_cast<Chord*>(s0->element(0));
+        if (c.chordOrnament != SymId::noSym) {
+            Ornament* turn = Factory::createOrnament(chord);
+            turn->setSymId(c.chordOrnament);
+            turn->setTrack(chord->track());
+            chord->add(turn);
+        }
+        Trill* trill = Factory::createTrill(score->rootItem()->dummy());
+        trill->setTrack(0);
+        trill->setTrack2(0);
+        trill->setTick(chord->tick());
+        trill->setTicks(Fraction(2, 4));
+        trill->setTrillType(c.type);
+        if (c.cueNote) {
+            trill->ornament()->setIntervalAbove(OrnamentInterval { IntervalStep::THIRD, IntervalType::AUTO });
+        }
+        score->addSpanner(trill);
+        if (!c.laidOut) {
+            score.reset();
+            continue;
+        }
+        layoutScore(score.get());
+
+        Ornament* ornament = trill->ornament();
+        ASSERT_TRUE(ornament);
+        EXPECT_EQ(ornament->parent(), chord) << "the trill's ornament hangs under its start chord";
+        Note* aux = ornament->noteAbove() ? ornament->noteAbove() : ornament->noteBelow();
+        ASSERT_TRUE(aux) << "layout computes the ornament's auxiliary note";
+        EXPECT_EQ(std::count(chord->notes().begin(), chord->notes().end(), aux), 0) << "an auxiliary note is no note of the chord";
+        EXPECT_EQ(ornament->cueNoteChord() != nullptr, c.cueNote);
+        // Layout again: the ornament reuses its notes and chord instead of making new ones.
+        Chord* cue = ornament->cueNoteChord();
+        layoutScore(score.get());
+        EXPECT_EQ(ornament->noteAbove() ? ornament->noteAbove() : ornament->noteBelow(), aux);
+        EXPECT_EQ(ornament->cueNoteChord(), cue);
+
+        if (c.trillGoesFirst) {
+            score->removeSpanner(trill);
+            delete trill;
+        }
+        // The sanitizer build fails here on anything freed twice or touched after it was freed.
+        score.reset();
+    }
 }

@@ -13,16 +13,20 @@
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/instrument.h"
+#include "engraving/dom/interval.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/ottava.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/pedal.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/slur.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/tempotext.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/tie.h"
@@ -173,6 +177,44 @@ TEST_F(TReadItemsTests, note_spelling_outside_the_table_is_respelled_from_the_pi
         EXPECT_GE(n->tpc2(), -8);
         EXPECT_LE(n->tpc2(), 40);
     }
+}
+
+// A saved file holds a note's written spelling only where it differs from the sounding one, and
+// a file from elsewhere may give the sounding one alone: the staff's transposition supplies the
+// written one, and neither the pitch nor the sounding spelling moves.
+TEST_F(TReadItemsTests, note_without_a_written_spelling_takes_it_from_the_transposition)
+{
+    struct Case {
+        const char* children;
+        Interval transpose;
+        int pitch;
+        int tpc1;
+        int tpc2;
+        const char* label;
+    };
+    const Interval bFlat(-1, -2);
+    const Interval eFlat(-5, -9);
+    const Case cases[] = {
+        { "<pitch>60</pitch><tpc>14</tpc>", bFlat, 60, 14, 16, "a B flat instrument's concert C is written D" },
+        { "<pitch>63</pitch><tpc>11</tpc>", eFlat, 63, 11, 14, "an E flat instrument's concert E flat is written C" },
+        { "<pitch>60</pitch><tpc>14</tpc><tpc2>16</tpc2>", bFlat, 60, 14, 16, "a written spelling of the file is kept" },
+        { "<pitch>61</pitch><tpc>21</tpc><tpc2>23</tpc2>", bFlat, 61, 21, 23, "so is a sharp one" },
+        { "<pitch>61</pitch><tpc>21</tpc>", Interval(), 61, 21, 21, "without a transposition both are the same" },
+    };
+    Instrument* instrument = score()->staff(0)->part()->instrument(Fraction(0, 1));
+    ASSERT_TRUE(instrument);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        instrument->setTranspose(c.transpose);
+        Chord* ch = newChord();
+        readInto(ch, std::string("<Chord><durationType>quarter</durationType><Note>") + c.children + "</Note></Chord>");
+        ASSERT_EQ(ch->notes().size(), 1u);
+        const Note* n = ch->notes().front();
+        EXPECT_EQ(n->pitch(), c.pitch);
+        EXPECT_EQ(n->tpc1(), c.tpc1);
+        EXPECT_EQ(n->tpc2(), c.tpc2);
+    }
+    instrument->setTranspose(Interval());
 }
 
 TEST_F(TReadItemsTests, accidental_bracket_accepts_the_four_kinds_only)
