@@ -12,7 +12,7 @@
 //   editing/cmd.cpp               startCmd/endCmd, update (the way into layout), undo and redo
 //   dom/score_tempo.cpp, score_playback.cpp, score_rehearsal.cpp, score_lyrics.cpp,
 //   score_harmony.cpp, score_brackets.cpp, score_keysig.cpp, score_ties.cpp, score_voices.cpp,
-//   score_spanners.cpp, score_checkspanner.cpp, score_staffops.cpp, score_splitstaff.cpp,
+//   score_spanners.cpp, score_staffops.cpp, score_splitstaff.cpp,
 //   score_append.cpp, score_accidentals.cpp, score_stylereset.cpp
 //                                 one theme each, as named
 //   dom/scorecheck.cpp            sanity checks; dom/scorefile.cpp thumbnails and printing;

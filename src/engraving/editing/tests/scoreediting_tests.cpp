@@ -169,9 +169,12 @@ TEST_F(ScoreEditingTests, pitch_steps_spell_and_stop_at_the_range_ends)
         UpDownMode mode;
         int newPitch;
         int newTpc;
+        // The instrument keeps a drum set it no longer uses: still a pitched staff.
+        bool drumsetOff = false;
     };
     const Case cases[] = {
         { "G up", 67, 15, true, UpDownMode::Chromatic, 68, 22 },
+        { "C7 up, drum set switched off", 96, 14, true, UpDownMode::Chromatic, 97, 21, true },
         { "B up", 71, 19, true, UpDownMode::Chromatic, 72, 14 },
         { "C down", 60, 14, false, UpDownMode::Chromatic, 59, 19 },
         { "D down", 62, 16, false, UpDownMode::Chromatic, 61, 9 },
@@ -182,6 +185,12 @@ TEST_F(ScoreEditingTests, pitch_steps_spell_and_stop_at_the_range_ends)
     };
     for (const Case& c : cases) {
         buildPiano(1, false);
+        if (c.drumsetOff) {
+            Instrument* instr = score->staff(0)->part()->instrument();
+            instr->setUseDrumset(true);
+            instr->setUseDrumset(false);
+            ASSERT_TRUE(instr->drumset());
+        }
         Note* n = firstNote(0, 0);
         for (EngravingObject* o : n->linkList()) {
             static_cast<Note*>(o)->setPitch(c.pitch, c.tpc, c.tpc);
