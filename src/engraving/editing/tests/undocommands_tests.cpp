@@ -1138,16 +1138,16 @@ TEST(UndoCommandTableTests, a_part_copy_recorded_after_the_fact_unlinks_its_posi
     UndoStack* stack = f.part->undoStack();
     const orva::PointF start = text->offset();
     const orva::PointF masterStart = f.masterText->offset();
-    ASSERT_TRUE(text->getProperty(Pid::POSITION_LINKED_TO_MASTER).toBool());
+    ASSERT_TRUE(text->getProperty(Pid::POSITION_LINKED_TO_MASTER).value<bool>());
 
     stack->beginMacro();
     text->setOffset(start + orva::PointF(3, 1));
     EXPECT_TRUE(f.part->undoPropertyChanged(text, Pid::OFFSET, PropertyValue(start), PropertyFlags::UNSTYLED));
     stack->endMacro(false);
-    EXPECT_FALSE(text->getProperty(Pid::POSITION_LINKED_TO_MASTER).toBool());
+    EXPECT_FALSE(text->getProperty(Pid::POSITION_LINKED_TO_MASTER).value<bool>());
     EXPECT_EQ(f.masterText->offset(), masterStart);
 
     stack->undo(nullptr);
     EXPECT_EQ(text->offset(), start);
-    EXPECT_TRUE(text->getProperty(Pid::POSITION_LINKED_TO_MASTER).toBool());
+    EXPECT_TRUE(text->getProperty(Pid::POSITION_LINKED_TO_MASTER).value<bool>());
 }
