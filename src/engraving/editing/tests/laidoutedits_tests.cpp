@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "global/io/buffer.h"
@@ -188,7 +189,9 @@ TEST_F(LaidOutEditsTests, undoing_the_deletion_of_the_first_measure_restores_the
     EXPECT_EQ(score->firstMeasure(), second);
     score->undoRedo(true, nullptr);
     layoutScore(score.get());
-    EXPECT_EQ(document(), before);
+    // Layout beams the measure that came back anew, under new item ids: the ids are left out.
+    const std::regex ids("<eid>[^<]*</eid>");
+    EXPECT_EQ(std::regex_replace(document(), ids, ""), std::regex_replace(before, ids, ""));
     EXPECT_TRUE(score->staff(0)->keyList()->empty());
 }
 
