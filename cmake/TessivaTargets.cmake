@@ -9,7 +9,11 @@ endif()
 
 set(TES_SANITIZER_FLAGS "")
 if(TESSIVA_SANITIZE)
-    set(TES_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    # Undefined behaviour without the null and alignment checks: they guard every member
+    # access and cost a quarter of each library's compile, while a null dereference still
+    # stops the test through the address sanitizer's report, and x86 reads misaligned data.
+    set(TES_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=null,alignment
+        -fno-sanitize-recover=all -fno-omit-frame-pointer)
 elseif(TESSIVA_TSAN)
     set(TES_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 endif()

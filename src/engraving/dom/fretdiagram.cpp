@@ -17,6 +17,7 @@
 #include "engraving/style/style.h"
 #include "engraving/types/typesconv.h"
 
+#include "anchors.h"
 #include "chord.h"
 #include "chordlist.h"
 #include "editdata.h"
@@ -711,6 +712,13 @@ void FretDiagram::undoFretClear()
 
 // ---------------------------------------------------------------------------
 // Drag and drop
+
+orva::RectF FretDiagram::drag(EditData& ed)
+{
+    const orva::RectF r = EngravingItem::drag(ed);
+    MoveElementAnchors::moveElementAnchorsOnDrag(this, ed);
+    return r;
+}
 
 bool FretDiagram::acceptDrop(EditData& data) const
 {

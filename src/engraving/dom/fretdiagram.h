@@ -243,6 +243,10 @@ public:
     void undoSetFretBarre(int string, int fret, bool add = false);
     void undoFretClear();
 
+    //! The item's drag; a diagram dragged along the staff moves to the time position under it.
+    orva::RectF drag(EditData& ed) override;
+    std::vector<orva::LineF> dragAnchorLines() const override { return genericDragAnchorLines(); }
+
     bool acceptDrop(EditData&) const override;
     EngravingItem* drop(EditData&) override;
 

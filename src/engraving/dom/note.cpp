@@ -474,7 +474,47 @@ int Note::unisonIndex() const
     return 0;
 }
 
+namespace {
+// Fret marks drawn in the text style take the style's fret colour.
+bool noteTakesFretColor(const Note* note)
+{
+    const StaffType* type = note->staffType();
+    return type && type->isTabStaff() && type->fretUseTextStyle();
+}
+
+orva::Color noteFretColor(const Note* note)
+{
+    const PropertyValue v = note->style().value(Sid::tabFretNumberColor);
+    return v.type() == P_TYPE::COLOR ? v.value<orva::Color>() : orva::Color();
+}
+}
+
 void Note::setupAfterRead(const Fraction& tick, bool pasteMode)
+{
+    repairPitchAfterRead(tick, pasteMode);
+
+    // A note in the default colour on such a tablature shows its fret in the style's colour.
+    if (noteTakesFretColor(this)) {
+        const IEngravingConfiguration* conf = configuration();
+        if (color() == (conf ? conf->defaultColor() : orva::Color::BLACK)) {
+            setColor(noteFretColor(this));
+        }
+    }
+}
+
+void Note::styleChanged()
+{
+    if (noteTakesFretColor(this)) {
+        const orva::Color fretColor = noteFretColor(this);
+        if (color() != fretColor) {
+            setColor(fretColor);
+            triggerLayout();
+        }
+    }
+    EngravingItem::styleChanged();
+}
+
+void Note::repairPitchAfterRead(const Fraction& tick, bool pasteMode)
 {
     m_pitch = std::clamp(m_pitch, 0, 127);
     const Fraction ctick = noteChordTick(this);
@@ -2033,6 +2073,11 @@ PropertyValue Note::propertyDefault(Pid propertyId) const
     case Pid::VELO_TYPE: return VeloType::USER_VAL;
     case Pid::MIRROR: return DirectionH::AUTO;
     case Pid::DOT_POSITION: return DirectionV::AUTO;
+    case Pid::COLOR:
+        if (noteTakesFretColor(this)) {
+            return PropertyValue(noteFretColor(this));
+        }
+        return EngravingItem::propertyDefault(propertyId);
     default: return EngravingItem::propertyDefault(propertyId);
     }
 }

@@ -143,6 +143,7 @@ public:
     bool transpose(const Interval& interval, bool useDoubleAccidentals);
     //! Repairs pitch and spellings of a note just read.
     void setupAfterRead(const Fraction& tick, bool pasteMode);
+    void styleChanged() override;
     // Pointer drag: a vertical drag changes the pitch (or string), a horizontal one the space
     // in front of the chord; in edit mode the chord moves.
     void startDrag(EditData& ed) override;
@@ -376,6 +377,8 @@ public:
     const TieJumpPointList& tieJumpPoints() const { return m_jumpPoints; }
 
 private:
+    //! Steps of setupAfterRead that mend the pitch and its spellings.
+    void repairPitchAfterRead(const Fraction& tick, bool pasteMode);
     const Note* tiedChainEnd(bool forward, bool ignorePlayState) const;
     static void noteAppendTiedChain(Note* n, bool followJumpPoints, std::vector<Note*>& result);
     // Tablature placement marks (see fretConflict(), displayFret())

@@ -129,7 +129,9 @@ void Spanner::setTicks(const Fraction& t)
         return;
     }
     Fraction f = t;
-    ON_ASSERT_FAILED(f.numerator() >= 0) {
+    if (f.numerator() < 0) {
+        // A length is never negative: the magnitude is kept.
+        ivra::logger::reportAssertFailed(__PRETTY_FUNCTION__, "f.positive()", __FILE__, __LINE__);
         f = f.absValue();
     }
     m_ticks = f;

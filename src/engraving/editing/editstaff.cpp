@@ -743,8 +743,10 @@ void EditStaff::removeSystemObjects(Score* score, const std::vector<Staff*>& sta
         if (!staff || !staff->isSystemObjectStaff()) {
             continue;
         }
+        // Asked before the staff leaves the list, which it must be in to answer yes.
+        const bool hadLayerBelow = staff->hasSystemObjectsBelowBottomStaff();
         score->undo(new RemoveSystemObjectStaff(staff));
-        if (staff->hasSystemObjectsBelowBottomStaff()) {
+        if (hadLayerBelow) {
             score->undoChangeStyleVal(Sid::systemObjectsBelowBottomStaff, false);
         }
     }

@@ -2121,6 +2121,8 @@ void NotationInteraction::moveElementAnchors(QKeyEvent* event)
     startEdit(actionName("Move element anchors"));
     MoveElementAnchors::moveElementAnchors(element, event->key(), int(event->modifiers()));
     apply();
+    // The lines follow the item to its new anchor.
+    updateDragAnchorLines();
 }
 
 // ---- Bringing an item into view

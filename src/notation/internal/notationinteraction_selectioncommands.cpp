@@ -126,6 +126,8 @@ void NotationInteraction::flipSelection()
     startEdit(undoName("Flip direction"));
     score()->cmdFlip();
     apply();
+    // A flipped item in grip editing shows the anchor lines of its grips where they now are.
+    updateGripAnchorLines();
 }
 
 void NotationInteraction::flipSelectionHorizontally()

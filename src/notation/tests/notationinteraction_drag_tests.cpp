@@ -9,11 +9,14 @@
 #include <QCoreApplication>
 #include <QDrag>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
 
 #include "engraving/dom/dynamic.h"
+#include "engraving/dom/factory.h"
+#include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/lasso.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/select.h"
@@ -92,6 +95,54 @@ TEST_F(NotationDragTests, dragging_a_staff_text_is_one_undo_step_with_one_layout
     EXPECT_EQ(staffText->segment(), home);
     EXPECT_DOUBLE_EQ(staffText->offset().x(), offset.x());
     EXPECT_DOUBLE_EQ(staffText->offset().y(), offset.y());
+}
+
+TEST_F(NotationDragTests, an_item_moved_to_another_anchor_from_the_keyboard_takes_its_anchor_lines_along)
+{
+    layOutAsTheScoreDoes();
+    interaction->select({ staffText }, SelectType::SINGLE, 0);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    interaction->updateTimeTickAnchors(&right);
+    const std::vector<orva::LineF> before = interaction->anchorLines();
+    ASSERT_FALSE(before.empty());
+    const Segment* home = staffText->segment();
+
+    interaction->moveElementAnchors(&right);
+    ASSERT_NE(staffText->segment(), home);
+    EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Move element anchors"));
+    EXPECT_EQ(interaction->anchorLines(), staffText->dragAnchorLines());
+    EXPECT_NE(interaction->anchorLines(), before);
+}
+
+TEST_F(NotationDragTests, a_text_or_a_fret_diagram_dragged_along_the_staff_moves_to_the_time_position_under_it)
+{
+    // A fret diagram on the second beat, beside the staff text on the first.
+    Segment* second = chordAt(0, 1)->segment();
+    FretDiagram* diagram = Factory::createFretDiagram(second);
+    diagram->setTrack(0);
+    second->add(diagram);
+    layOutAsTheScoreDoes();
+
+    struct Case {
+        const char* label;
+        EngravingItem* item;
+    };
+    for (const Case& c : { Case { "staff text", staffText }, Case { "fret diagram", diagram } }) {
+        SCOPED_TRACE(c.label);
+        const Segment* home = static_cast<const Segment*>(c.item->explicitParent());
+        const Segment* target = chordAt(1, 1)->segment();
+        const PointF start = centreOf(c.item);
+        const double distance = target->canvasPos().x() - home->canvasPos().x();
+
+        interaction->startDrag({ c.item }, PointF(), anyItem);
+        interaction->drag(start, start + PointF(distance, 0), DragMode::HorizontalOnly);
+        interaction->endDrag();
+        EXPECT_EQ(c.item->explicitParent(), target);
+        EXPECT_EQ(c.item->tick(), target->tick());
+
+        interaction->undo();
+        EXPECT_EQ(c.item->explicitParent(), home);
+    }
 }
 
 TEST_F(NotationDragTests, an_axis_bound_drag_keeps_the_other_axis)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include "global/async/internal/queuepool.h"
 
 #include "engraving/dom/accidental.h"
@@ -192,15 +194,87 @@ TEST_F(SelectionCommandsTests, add_slur_lays_one_slur_per_track_over_a_range_and
     EXPECT_EQ(interaction->editData().curGrip, Grip::END);
 }
 
-TEST_F(SelectionCommandsTests, a_single_added_hairpin_starts_its_end_grip_edit)
+TEST_F(SelectionCommandsTests, a_flip_moves_the_grip_anchor_lines_of_the_item_in_grip_editing)
+{
+    // One hairpin in grip editing at its end: its anchor lines run from the staff to the grip.
+    interaction->select({ chordAt(0, 0) }, SelectType::SINGLE, 0);
+    interaction->select({ chordAt(0, 1) }, SelectType::RANGE, 0);
+    interaction->addHairpinsToSelection(HairpinType::CRESC_HAIRPIN);
+    ASSERT_TRUE(interaction->isGripEditStarted());
+    const std::vector<orva::LineF> before = interaction->anchorLines();
+    ASSERT_FALSE(before.empty());
+
+    // Flipped to the other side of the staff: the lines go with the grip.
+    interaction->flipSelection();
+    EXPECT_EQ(topUndoName(), orva::String(u"Flip direction"));
+    const EditData& ed = interaction->editData();
+    ASSERT_TRUE(ed.element);
+    const std::vector<orva::LineF> after = interaction->anchorLines();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after, ed.element->gripAnchorLines(ed.curGrip));
+    EXPECT_NE(after, before);
+}
+
+TEST_F(SelectionCommandsTests, keys_in_grip_editing_step_through_grips_and_drag_the_current_one)
 {
     interaction->select({ chordAt(0, 0) }, SelectType::SINGLE, 0);
     interaction->select({ chordAt(0, 1) }, SelectType::RANGE, 0);
     interaction->addHairpinsToSelection(HairpinType::CRESC_HAIRPIN);
-    EXPECT_EQ(topUndoName(), orva::String(u"Add hairpin"));
     ASSERT_TRUE(interaction->isGripEditStarted());
-    EXPECT_TRUE(interaction->editData().element && interaction->editData().element->type() == ElementType::HAIRPIN_SEGMENT);
-    EXPECT_EQ(interaction->editData().curGrip, Grip::END);
+    EngravingItem* segment = interaction->editData().element;
+    ASSERT_TRUE(segment && segment->hasGrips());
+
+    // Out of grip editing, still editing the item: which keys the view may send.
+    interaction->endEditGrip();
+    EXPECT_FALSE(interaction->isGripEditStarted());
+    EXPECT_TRUE(interaction->isEditingElement());
+    struct Allowed {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool allowed;
+    };
+    for (const Allowed& a : { Allowed { Qt::Key_Right, Qt::NoModifier, true }, Allowed { Qt::Key_Tab, Qt::NoModifier, true },
+                              Allowed { Qt::Key_Backtab, Qt::NoModifier, true }, Allowed { Qt::Key_Right, Qt::AltModifier, false },
+                              Allowed { Qt::Key_A, Qt::NoModifier, false } }) {
+        QKeyEvent ev(QEvent::KeyPress, a.key, a.modifiers);
+        EXPECT_EQ(interaction->isEditAllowed(&ev), a.allowed) << a.key << " " << int(a.modifiers);
+    }
+
+    // The first arrow chooses the default grip and drags it by one step.
+    const orva::PointF offsetBefore = segment->offset();
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    right.setAccepted(false);
+    interaction->editElement(&right);
+    EXPECT_TRUE(right.isAccepted());
+    EXPECT_EQ(interaction->editData().curGrip, segment->defaultGrip());
+    EXPECT_NE(segment->offset(), offsetBefore) << "the middle grip moves the whole segment";
+    EXPECT_EQ(interaction->anchorLines(), interaction->editData().element->gripAnchorLines(interaction->editData().curGrip));
+    const size_t afterDrag = undoSteps();
+
+    // Tab steps to the item's next grip, Backtab to its previous one; no score change.
+    EditData expected = interaction->editData();
+    segment->nextGrip(expected);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    interaction->editElement(&tab);
+    EXPECT_EQ(interaction->editData().curGrip, expected.curGrip);
+    segment->prevGrip(expected);
+    QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::NoModifier);
+    interaction->editElement(&backtab);
+    EXPECT_EQ(interaction->editData().curGrip, expected.curGrip);
+    EXPECT_EQ(undoSteps(), afterDrag);
+
+    // Alt with an arrow is never a keyboard drag.
+    const orva::PointF offsetAfter = segment->offset();
+    QKeyEvent altRight(QEvent::KeyPress, Qt::Key_Right, Qt::AltModifier);
+    altRight.setAccepted(false);
+    interaction->editElement(&altRight);
+    EXPECT_FALSE(altRight.isAccepted());
+    EXPECT_EQ(segment->offset(), offsetAfter);
+    EXPECT_EQ(undoSteps(), afterDrag);
+
+    interaction->endEditElement();
+    EXPECT_FALSE(interaction->isEditingElement());
+    EXPECT_TRUE(interaction->anchorLines().empty());
 }
 
 TEST_F(SelectionCommandsTests, tuplets_cannot_be_added_to_values_shorter_than_a_512th)

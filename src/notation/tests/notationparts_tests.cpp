@@ -8,11 +8,17 @@
 #include <vector>
 
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
 #include "engraving/dom/part.h"
+#include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/systemtext.h"
+#include "engraving/style/style.h"
+#include "engraving/style/styledef.h"
 #include "engraving/editing/scorechanges.h"
 #include "engraving/rendering/score/tests/layout_pianoscore.h"
 
@@ -328,4 +334,87 @@ TEST_F(NotationPartsTests, replacing_the_main_instrument_renames_its_part_score_
     EXPECT_EQ(violinScore->name(), u"Violin (1)");
     undo();
     EXPECT_EQ(violinScore->name(), u"Violin");
+}
+
+// ---- System-object staves
+
+namespace {
+//! The system texts of the first measure on the staff, by their staff index.
+size_t systemTextsOn(const Score* score, staff_idx_t staffIdx)
+{
+    size_t n = 0;
+    const Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    for (const EngravingItem* e : seg->annotations()) {
+        n += e->type() == ElementType::SYSTEM_TEXT && e->staffIdx() == staffIdx ? 1 : 0;
+    }
+    return n;
+}
+}
+
+TEST_F(NotationPartsTests, system_markings_are_copied_to_chosen_staves_moved_and_removed_in_named_steps)
+{
+    load(false);
+    Segment* seg = m_score->firstMeasure()->first(SegmentType::ChordRest);
+    SystemText* text = Factory::createSystemText(seg);
+    text->setTrack(0);
+    text->setXmlText(u"Allegro");
+    seg->add(text);
+    const staff_idx_t violinStaff = violin()->staves()[0]->idx();
+    const orva::ID violinId = violin()->staves()[0]->id();
+    const orva::ID topId = m_score->staves()[0]->id();
+    int changed = 0;
+    m_parts->systemObjectStavesChanged().onNotify(&m_receiver, [&changed]() { ++changed; });
+    auto lastStep = [this]() { return m_master->undoStack()->topMostUndoActionName().str; };
+    auto belowBottom = [this]() { return m_score->style().value(Sid::systemObjectsBelowBottomStaff).value<bool>(); };
+
+    // Added to the violin: one linked copy there, the staff listed after the top staff.
+    const size_t before = steps();
+    m_parts->addSystemObjects({ violinId });
+    EXPECT_EQ(lastStep(), orva::String(u"Add system markings"));
+    EXPECT_EQ(m_parts->systemObjectStaves(), (std::vector<Staff*> { m_score->staves()[0], violin()->staves()[0] }));
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(systemTextsOn(m_score.get(), violinStaff), 1u);
+    // Asked again: no second set of copies.
+    m_parts->addSystemObjects({ violinId });
+    EXPECT_EQ(systemTextsOn(m_score.get(), violinStaff), 1u);
+
+    // The layer below the bottom staff: always a step, whatever the value already is.
+    const size_t withCopies = steps();
+    m_parts->moveSystemObjectLayerBelowBottomStaff();
+    m_parts->moveSystemObjectLayerBelowBottomStaff();
+    EXPECT_EQ(steps(), withCopies + 2);
+    EXPECT_EQ(lastStep(), orva::String(u"Add system object layer below the bottom staff"));
+    EXPECT_TRUE(belowBottom());
+
+    // Removed from the bottom staff: its copies go, and the layer below it too.
+    m_parts->removeSystemObjects({ violinId });
+    EXPECT_EQ(lastStep(), orva::String(u"Remove system markings"));
+    EXPECT_EQ(systemTextsOn(m_score.get(), violinStaff), 0u);
+    EXPECT_FALSE(violin()->staves()[0]->isSystemObjectStaff());
+    EXPECT_FALSE(belowBottom());
+    EXPECT_EQ(systemTextsOn(m_score.get(), 0), 1u) << "the top staff keeps its own";
+
+    // Undo brings the copies, the staff and the layer back.
+    undo();
+    EXPECT_EQ(systemTextsOn(m_score.get(), violinStaff), 1u);
+    EXPECT_TRUE(violin()->staves()[0]->isSystemObjectStaff());
+    EXPECT_TRUE(belowBottom());
+    EXPECT_EQ(m_parts->systemObjectStaves().size(), 2u);
+
+    // Moved to the top staff: the violin's copies are re-tracked there, the layer goes off
+    // and no staff is added to the list.
+    m_parts->moveSystemObjects(violinId, topId);
+    EXPECT_EQ(lastStep(), orva::String(u"Move system markings"));
+    EXPECT_FALSE(belowBottom());
+    EXPECT_EQ(m_parts->systemObjectStaves(), (std::vector<Staff*> { m_score->staves()[0] }));
+    EXPECT_EQ(systemTextsOn(m_score.get(), violinStaff), 0u);
+    EXPECT_EQ(systemTextsOn(m_score.get(), 0), 1u);
+
+    // A source that is not a system-object staff, or ids that name nothing: no step.
+    const size_t afterMove = steps();
+    m_parts->moveSystemObjects(violinId, topId);
+    m_parts->removeSystemObjects({ orva::ID(987654) });
+    m_parts->addSystemObjects({});
+    EXPECT_EQ(steps(), afterMove);
+    EXPECT_GT(afterMove, before);
 }

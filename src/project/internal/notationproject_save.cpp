@@ -25,6 +25,7 @@
 #include "engraving/dom/page.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/system.h"
+#include "engraving/editing/undo.h"
 #include "engraving/engravingproject.h"
 #include "engraving/infrastructure/tvxreader.h"
 #include "engraving/infrastructure/tvxwriter.h"
@@ -184,6 +185,13 @@ void NotationProject::markAsSaved(const io::path_t& path)
     PROFILE_FUNCTION();
 
     m_isNewlyCreated = false;
+    // The file now holds the current state of the history: an undo from here is an unsaved
+    // change, and a redo back to it is none.
+    if (MasterScore* master = m_masterNotation ? m_masterNotation->masterScore() : nullptr) {
+        if (UndoStack* undo = master->undoStack()) {
+            undo->setClean();
+        }
+    }
     // Clears the need-save state, the auto-save flag and the changes made outside the undo
     // stack (nothing without a master score).
     setNeedSave(false);

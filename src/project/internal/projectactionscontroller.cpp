@@ -9,6 +9,7 @@
 #include "global/log.h"
 
 #include "notation/imasternotation.h"
+#include "notation/inotationinteraction.h"
 
 using namespace tes::project;
 using orva::Ret;
@@ -110,6 +111,18 @@ tes::notation::INotationInteractionPtr ProjectActionsController::currentInteract
 {
     const notation::INotationPtr notation = currentNotation();
     return notation ? notation->interaction() : nullptr;
+}
+
+tes::notation::INotationSelectionPtr ProjectActionsController::currentNotationSelection() const
+{
+    const notation::INotationInteractionPtr interaction = currentInteraction();
+    return interaction ? interaction->selection() : nullptr;
+}
+
+bool ProjectActionsController::hasSelection() const
+{
+    const notation::INotationSelectionPtr selection = currentNotationSelection();
+    return selection && !selection->isNone();
 }
 
 // ---- Simple actions

@@ -23,6 +23,7 @@
 
 #include "context/iglobalcontext.h"
 #include "notation/inotationconfiguration.h"
+#include "notation/inotationselection.h"
 #include "playback/iplaybackcontroller.h"
 #include "print/iprintprovider.h"
 
@@ -113,6 +114,9 @@ public:
     notation::IMasterNotationPtr currentMasterNotation() const;
     notation::INotationPtr currentNotation() const;
     notation::INotationInteractionPtr currentInteraction() const;
+    notation::INotationSelectionPtr currentNotationSelection() const;
+    //! A current selection that is not empty.
+    bool hasSelection() const;
 
     // ---- Simple actions
 

@@ -15,10 +15,18 @@
 #include "global/modularity/ioc.h"
 
 #include "context/internal/globalcontext.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/select.h"
 #include "importexport/imagesexport/internal/pdfwriter.h"
 #include "notation/imasternotation.h"
 #include "notation/inotationelements.h"
+#include "notation/inotationinteraction.h"
+#include "notation/inotationselection.h"
 #include "project/internal/engravingpluginapihelper.h"
 #include "project/internal/exportprojectscenario.h"
 #include "project/internal/notationwritersregister.h"
@@ -297,6 +305,58 @@ TEST_F(ProjectActionsControllerTests, saves_without_a_project_and_failed_moves_c
     EXPECT_TRUE(exists(path("moved.tvxs")));
     ASSERT_EQ(m_recent->recentFilesList().size(), 1u);
     EXPECT_EQ(m_recent->recentFilesList()[0].path, path("moved.tvxs"));
+}
+
+TEST_F(ProjectActionsControllerTests, a_save_marks_the_history_so_undo_after_it_is_an_unsaved_change)
+{
+    const path_t song = copyOfTestScore("duo.tvxs");
+    dispatch("file-open", ActionData::make(QUrl::fromLocalFile(song.toQString()), QString()));
+    INotationProjectPtr project = m_context->currentProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_FALSE(m_controller->hasSelection());
+    const tes::notation::INotationInteractionPtr interaction = m_controller->currentInteraction();
+    ASSERT_NE(interaction, nullptr);
+
+    // An edit of the user: the stem of the first note flipped.
+    tes::engraving::MasterScore* score = m_context->currentMasterNotation()->masterScore();
+    tes::engraving::EngravingItem* chord = score->firstMeasure()->first(tes::engraving::SegmentType::ChordRest)->element(0);
+    ASSERT_TRUE(chord && chord->isChord());
+    tes::engraving::Note* note = static_cast<tes::engraving::Chord*>(chord)->notes().front();
+    interaction->select({ note }, tes::engraving::SelectType::SINGLE, 0);
+    EXPECT_TRUE(m_controller->hasSelection());
+    EXPECT_EQ(m_controller->currentNotationSelection(), interaction->selection());
+    interaction->flipSelection();
+    processQueues();
+    EXPECT_TRUE(project->needSave().val);
+
+    // Saved: the file holds the flip.
+    dispatch("file-save");
+    EXPECT_FALSE(project->needSave().val);
+
+    // Taken back after the save: the file and the score differ, so closing must ask.
+    interaction->undo();
+    processQueues();
+    EXPECT_TRUE(project->needSave().val) << "the undone flip is still in the file";
+    interaction->redo();
+    processQueues();
+    EXPECT_FALSE(project->needSave().val) << "the score is again what the file holds";
+    interaction->undo();
+    processQueues();
+    m_interactive->calls.clear();
+    m_interactive->answers = { IInteractive::Cancel };
+    dispatch("file-close");
+    EXPECT_EQ(m_interactive->callsOf("warning").size(), 1u);
+    EXPECT_EQ(m_context->currentProject(), project);
+
+    // Saving the undone state: nothing is left to ask about.
+    dispatch("file-save");
+    EXPECT_FALSE(project->needSave().val);
+    m_interactive->calls.clear();
+    dispatch("file-close");
+    EXPECT_TRUE(m_interactive->callsOf("warning").empty());
+    EXPECT_EQ(m_context->currentProject(), nullptr);
+    EXPECT_FALSE(m_controller->hasSelection());
+    EXPECT_EQ(m_controller->currentNotationSelection(), nullptr);
 }
 
 TEST_F(ProjectActionsControllerTests, a_session_opens_edits_autosaves_saves_exports_closes_and_reopens)

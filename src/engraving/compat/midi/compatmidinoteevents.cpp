@@ -596,6 +596,47 @@ void CompatMidiRendererInternal::collectGraceBeforeChordEvents(Chord* chord, Cho
 // ---------------------------------------------------------------------------------------------
 // Notes
 
+namespace {
+// One strike of a note: the note-on, the pitch-wheel curves of a microtonal accidental and of
+// portamento glissandos over its sounding time, and the release.
+void cmnStrike(EventsHolder& events, const Note* note, int pitch, int velocity, int onTick, int offTick, int shift,
+               uint32_t channel, MidiInstrumentEffect effect, const Staff* staff, PitchWheelRenderer& pitchWheelRenderer)
+{
+    const int releaseTick = std::max(offTick, 0);
+
+    NPlayEvent noteOn(ME_NOTEON, uint8_t(channel), uint8_t(std::max(pitch, 0)), uint8_t(velocity));
+    noteOn.tuning = float(note->tuning());
+    noteOn.note = note;
+    noteOn.originatingStaff = staff->idx();
+    noteOn.effect = effect;
+    events[channel].insert({ std::max(onTick - shift, 0), noteOn });
+
+    if (const Accidental* acc = note->accidental()) {
+        const double cents = Accidental::subtype2centOffset(acc->accidentalType());
+        if (!RealIsNull(cents)) {
+            pitchWheelRenderer.addPitchWheelFunction(
+                cmnConstant(onTick - shift, releaseTick - shift, float(cents / 100.0 * 8192.0 / 12.0)), channel,
+                staff->idx(), MidiInstrumentEffect::None);
+        }
+    }
+    for (const Spanner* s : note->spannerFor()) {
+        if (!cmnGlissandoStyle(s, GlissandoStyle::PORTAMENTO) || !s->endElement()
+            || s->endElement()->type() != ElementType::NOTE) {
+            continue;
+        }
+        const int difference = static_cast<const Note*>(s->endElement())->ppitch() - pitch;
+        if (difference != 0 && onTick != releaseTick) {
+            pitchWheelRenderer.addPitchWheelFunction(cmnRamp(onTick, releaseTick, CMN_WHEEL_PER_SEMITONE, difference),
+                                                     channel, s->staffIdx(), effect);
+        }
+    }
+
+    NPlayEvent noteOff = noteOn;
+    noteOff.velocity = 0;
+    events[channel].insert({ std::max(releaseTick - shift, 0), noteOff });
+}
+}
+
 void collectNote(EventsHolder& events, const Note* note, const CollectNoteParams& noteParams, const Staff* staff,
                  PitchWheelRenderer& pitchWheelRenderer, const CompatMidiRendererInternal::Context& context)
 {
@@ -613,7 +654,6 @@ void collectNote(EventsHolder& events, const Note* note, const CollectNoteParams
     const int start = note->tick().ticks() + noteParams.tickOffset;
     const NoteEventList& playEvents = note->playEvents();
     const GuitarBend* bendBack = note->bendBack();
-    bool anyPlayed = false;
 
     for (size_t i = 0; i < playEvents.size(); ++i) {
         const NoteEvent& pe = playEvents[i];
@@ -664,7 +704,6 @@ void collectNote(EventsHolder& events, const Note* note, const CollectNoteParams
         if (!pe.play) {
             continue;
         }
-        anyPlayed = true;
         const double value = velocities->second.val(Fraction::fromTicks(on - noteParams.tickOffset));
         int velocity = static_cast<int>(std::clamp(noteParams.velocityMultiplier * value * pe.velocityMultiplier, 1.0, 127.0));
 
@@ -684,46 +723,15 @@ void collectNote(EventsHolder& events, const Note* note, const CollectNoteParams
             events[channel].insert({ onTick - 1, cut });
         }
         const int offTick = off - noteParams.graceOffsetOff;
-        if (offTick >= 1 && offTick < onTick) {
-            continue;
-        }
-        const int releaseTick = std::max(offTick, 0);
-
-        NPlayEvent noteOn(ME_NOTEON, uint8_t(channel), uint8_t(std::max(pitch, 0)), uint8_t(velocity));
-        noteOn.tuning = float(note->tuning());
-        noteOn.note = note;
-        noteOn.originatingStaff = staff->idx();
-        noteOn.effect = effect;
-        events[channel].insert({ std::max(onTick - shift, 0), noteOn });
-
-        if (const Accidental* acc = note->accidental()) {
-            const double cents = Accidental::subtype2centOffset(acc->accidentalType());
-            if (!RealIsNull(cents)) {
-                pitchWheelRenderer.addPitchWheelFunction(
-                    cmnConstant(onTick - shift, releaseTick - shift, float(cents / 100.0 * 8192.0 / 12.0)), channel,
-                    staff->idx(), MidiInstrumentEffect::None);
-            }
-        }
-        for (const Spanner* s : note->spannerFor()) {
-            if (!cmnGlissandoStyle(s, GlissandoStyle::PORTAMENTO) || !s->endElement()
-                || s->endElement()->type() != ElementType::NOTE) {
-                continue;
-            }
-            const int difference = static_cast<const Note*>(s->endElement())->ppitch() - pitch;
-            if (difference != 0 && onTick != releaseTick) {
-                pitchWheelRenderer.addPitchWheelFunction(cmnRamp(onTick, releaseTick, CMN_WHEEL_PER_SEMITONE, difference),
-                                                         channel, s->staffIdx(), effect);
-            }
+        if (offTick < 1 || offTick >= onTick) {
+            cmnStrike(events, note, pitch, velocity, onTick, offTick, shift, channel, effect, staff, pitchWheelRenderer);
         }
 
-        NPlayEvent noteOff = noteOn;
-        noteOff.velocity = 0;
-        events[channel].insert({ std::max(releaseTick - shift, 0), noteOff });
-    }
-
-    // Dynamics inside the note, once for the note whatever its number of play events.
-    if (anyPlayed && instr->singleNoteDynamics()) {
-        cmnSingleNoteDynamics(events, note, firstChannel, noteParams, context);
+        // Dynamics inside the note follow every play event that plays, so a note of several
+        // such events sends them again with each.
+        if (instr->singleNoteDynamics()) {
+            cmnSingleNoteDynamics(events, note, firstChannel, noteParams, context);
+        }
     }
 
     const int bendStart = note->tick().ticks() + noteParams.tickOffset;

@@ -24,6 +24,12 @@ bool isDynamic(const VelocityEvent& e)
 {
     return e.type == VelocityEventType::DYNAMIC;
 }
+
+//! The longer hairpin first.
+bool compareHairpinEvents(const VelocityEvent& a, const VelocityEvent& b)
+{
+    return b.length < a.length;
+}
 }
 
 bool VelocityEvent::operator==(const VelocityEvent& other) const
@@ -64,33 +70,23 @@ void VelocityMap::setup()
 
 void VelocityMap::sortHairpins()
 {
-    // Shortest first, so that the collision step keeps both: the longer one then starts where
-    // the shorter one ends. The hairpins go after the tick's dynamics.
+    // Copies of a tick's hairpins, longest first, go after the events already there; the
+    // collision step then keeps what the first of them in map order leaves room for.
     std::vector<VelocityEvent> hairpins;
     for (auto it = begin(); it != end();) {
         const Fraction tick = it->first;
         auto last = upper_bound(tick);
-        size_t count = 0;
-        for (auto i = it; i != last; ++i) {
-            count += isHairpin(i->second) ? 1 : 0;
-        }
-        if (count < 2) {
-            it = last;
-            continue;
-        }
         hairpins.clear();
-        for (auto i = it; i != last;) {
-            if (isHairpin(i->second)) {
+        for (auto i = it; i != last; ++i) {
+            if (!isDynamic(i->second)) {
                 hairpins.push_back(i->second);
-                i = erase(i);
-            } else {
-                ++i;
             }
         }
-        std::stable_sort(hairpins.begin(), hairpins.end(),
-                         [](const VelocityEvent& a, const VelocityEvent& b) { return a.length < b.length; });
-        for (const VelocityEvent& h : hairpins) {
-            insert({ tick, h });
+        if (hairpins.size() >= 2) {
+            std::stable_sort(hairpins.begin(), hairpins.end(), compareHairpinEvents);
+            for (const VelocityEvent& h : hairpins) {
+                insert(last, { tick, h });
+            }
         }
         it = upper_bound(tick);
     }

@@ -59,7 +59,7 @@ TEST_F(SpannerFixtureTests, negative_length_is_reported_and_stored_as_its_absolu
     tes::engraving::testing::DebugLogRecorder log;
     h->setTicks(Fraction(-3, 4));
     EXPECT_EQ(h->ticks(), Fraction(3, 4));
-    EXPECT_TRUE(log.contains("numerator"));
+    EXPECT_TRUE(log.contains("ASSERT FAILED:    f.positive()    "));
 }
 
 TEST_F(SpannerFixtureTests, same_length_in_another_form_does_not_mark_the_map)

@@ -16,6 +16,7 @@
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/tempotext.h"
+#include "engraving/dom/tie.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/style/style.h"
 
@@ -637,4 +638,60 @@ TEST_F(ScoreEditingTests, typed_notes_fill_a_measure_rest_beat_by_beat)
     }
     EXPECT_EQ(beats, "0C 1C 2C 3C 4C 5R 6R ");
     EXPECT_EQ(score->inputState().tick(), Fraction(5, 4));
+}
+
+// Toggling ties over selections of the kinds a user makes.
+TEST_F(ScoreEditingTests, ties_are_toggled_on_the_selected_notes_in_one_step)
+{
+    auto lastStepName = [this]() { return score->undoStack()->lastMacro()->actionName().str; };
+    auto selectNotes = [this](std::initializer_list<Note*> notes) {
+        score->selection().deselectAll();
+        for (Note* n : notes) {
+            score->select(n, SelectType::ADD, 0);
+        }
+    };
+
+    // Nothing selected: no step.
+    buildPiano(2);
+    score->selection().deselectAll();
+    const size_t before = score->undoStack()->currentIndex();
+    EXPECT_EQ(score->cmdToggleTie(), nullptr);
+    EXPECT_EQ(score->undoStack()->currentIndex(), before);
+
+    // Two notes of one pitch with another between them: the earlier is tied to the later.
+    Note* third = firstNote(0, 2);
+    third->setPitch(60, 14, 14);
+    selectNotes({ third, firstNote(0, 0) });
+    Tie* tie = score->cmdToggleTie();
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->startNote(), firstNote(0, 0));
+    EXPECT_EQ(tie->endNote(), third);
+    EXPECT_EQ(score->undoStack()->currentIndex(), before + 1);
+
+    // Toggled again: the tie goes, in a step named for it.
+    selectNotes({ firstNote(0, 0), third });
+    EXPECT_EQ(score->cmdToggleTie(), nullptr);
+    EXPECT_EQ(lastStepName(), orva::String(u"Remove tie"));
+    EXPECT_EQ(firstNote(0, 0)->tieFor(), nullptr);
+
+    // One note before a rest: a note of the same pitch is entered after it and tied to it.
+    Note* last = firstNote(0, 3);
+    selectNotes({ last });
+    score->inputState().setDuration(TDuration(DurationType::V_QUARTER));
+    EXPECT_EQ(score->cmdToggleTie(), nullptr);
+    ASSERT_NE(last->tieFor(), nullptr);
+    ASSERT_NE(last->tieFor()->endNote(), nullptr);
+    EXPECT_EQ(last->tieFor()->endNote()->pitch(), last->pitch());
+    EXPECT_EQ(last->tieFor()->endNote()->chord()->tick(), measure(1)->tick());
+
+    // Two neighbours of one pitch, both selected: one step "Add tie"; undo takes it back.
+    buildPiano(2);
+    firstNote(0, 1)->setPitch(60, 14, 14);
+    selectNotes({ firstNote(0, 0), firstNote(0, 1) });
+    tie = score->cmdToggleTie();
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(lastStepName(), orva::String(u"Add tie"));
+    EXPECT_EQ(firstNote(0, 0)->tieFor(), tie);
+    undo();
+    EXPECT_EQ(firstNote(0, 0)->tieFor(), nullptr);
 }

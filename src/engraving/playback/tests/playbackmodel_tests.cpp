@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/stafftext.h"
@@ -196,6 +198,164 @@ TEST_F(PlaybackModelTests, the_metronome_switch_empties_and_fills_its_track_and_
     model.setIsMetronomeEnabled(false);
     model.setIsMetronomeEnabled(true);
     EXPECT_EQ(sent, (std::vector<size_t> { 0, 8 }));
+}
+
+// ---------------------------------------------------------------------------------------
+// Sounds on request
+
+namespace {
+// What one off-stream send carried.
+struct PmOffStreamSend {
+    size_t notes = 0;
+    std::vector<dynamic_level_t> noteLevels;
+    std::map<layer_idx_t, std::map<timestamp_t, dynamic_level_t> > dynamics;
+    bool flag = false;
+};
+
+std::vector<PmOffStreamSend>& pmListenOffStream(const PlaybackData& data, ivra::async::Asyncable* receiver,
+                                                std::vector<PmOffStreamSend>& sends)
+{
+    PlaybackData copy = data;
+    copy.offStream.onReceive(receiver, [&sends](const PlaybackEventsMap& events, const DynamicLevelLayers& dynamics,
+                                                bool flag) {
+        PmOffStreamSend s;
+        s.notes = pmNoteEventCount(events);
+        for (const auto& entry : events) {
+            for (const PlaybackEvent& e : entry.second) {
+                if (const auto* note = std::get_if<orva::mpe::NoteEvent>(&e)) {
+                    s.noteLevels.push_back(note->expressionCtx().nominalDynamicLevel);
+                }
+            }
+        }
+        for (const auto& layer : dynamics) {
+            s.dynamics[layer.first] = layer.second.data();
+        }
+        s.flag = flag;
+        sends.push_back(s);
+    });
+    return sends;
+}
+
+// A soft first measure: a two-note chord and two single notes under p.
+std::string pmSoftScore()
+{
+    const std::string q = "quarter";
+    return scoreXml({ { measureXml(dynamicXml("p") + chordXml(q, { 60, 64 }) + chordXml(q, { 62 }) + chordXml(q, { 64 })
+                                   + chordXml(q, { 65 })) } });
+}
+
+const Chord* pmChordAt(const Score* score, int index)
+{
+    const Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    for (int i = 0; i < index; ++i) {
+        seg = seg->next(SegmentType::ChordRest);
+    }
+    return static_cast<const Chord*>(seg->element(0));
+}
+}
+
+TEST_F(PlaybackModelTests, items_sound_on_request_at_the_level_the_options_ask_for)
+{
+    PlaybackTestScore test(pmSoftScore());
+    struct Case {
+        const char* label;
+        bool scoreDynamics;
+        dynamic_level_t level;
+    };
+    for (const Case& c : { Case { "natural level", false, 5000 }, Case { "the score's p", true, 4250 } }) {
+        SCOPED_TRACE(c.label);
+        PlaybackModel model(makeContextWithTestRepository());
+        model.setUseScoreDynamicsForOffstreamPlayback(c.scoreDynamics);
+        model.load(test.score());
+        std::vector<PmOffStreamSend> sends;
+        pmListenOffStream(model.resolveTrackPlaybackData(pianoTrack(test.score())), this, sends);
+
+        // The two notes of one chord: one send, both notes at timestamp 0, the flag passed on.
+        const Chord* chord = pmChordAt(test.score(), 0);
+        model.triggerEventsForItems({ chord->notes()[0], chord->notes()[1] }, 500000, true);
+        ASSERT_EQ(sends.size(), 1u);
+        EXPECT_EQ(sends[0].notes, 2u);
+        EXPECT_EQ(sends[0].noteLevels, (std::vector<dynamic_level_t> { c.level, c.level }));
+        EXPECT_TRUE(sends[0].flag);
+        if (c.scoreDynamics) {
+            EXPECT_EQ(sends[0].dynamics, (std::map<layer_idx_t, std::map<timestamp_t, dynamic_level_t> > {
+                { 0, { { 0, c.level } } } }));
+        } else {
+            EXPECT_TRUE(sends[0].dynamics.empty());
+        }
+
+        // A note with a velocity of its own keeps the level of the item before it.
+        Note* loud = pmChordAt(test.score(), 1)->notes()[0];
+        loud->setUserVelocity(120);
+        model.triggerEventsForItems({ pmChordAt(test.score(), 2)->notes()[0], loud }, 500000, false);
+        loud->setUserVelocity(0);
+        ASSERT_EQ(sends.size(), 2u);
+        EXPECT_EQ(sends[1].notes, 2u);
+        EXPECT_FALSE(sends[1].flag);
+        ASSERT_EQ(sends[1].noteLevels.size(), 2u);
+        EXPECT_EQ(sends[1].noteLevels[1], sends[1].noteLevels[0]);
+    }
+}
+
+TEST_F(PlaybackModelTests, items_of_two_tracks_or_without_a_profile_sound_nothing)
+{
+    PlaybackTestScore test(pmSoftScore());
+    const Chord* chord = pmChordAt(test.score(), 0);
+    Segment* seg = const_cast<Segment*>(chord->segment());
+    Harmony* symbol = Factory::createHarmony(seg);
+    symbol->setTrack(0);
+    seg->add(symbol);
+
+    PlaybackModel model(makeContextWithTestRepository());
+    model.load(test.score());
+    std::vector<PmOffStreamSend> sends;
+    pmListenOffStream(model.resolveTrackPlaybackData(pianoTrack(test.score())), this, sends);
+    {
+        ivra::logger::testing::LoggerSandbox sandbox;
+        // A chord symbol plays on its part's chord-symbol track, not on the chord's.
+        model.triggerEventsForItems({ chord, symbol }, 500000, true);
+        EXPECT_EQ(pmCount(sandbox.recorder, "Triggering events for elements with different tracks"), 1u);
+        model.triggerEventsForItems({}, 500000, true);
+    }
+    EXPECT_TRUE(sends.empty());
+
+    PlaybackModel bare(makeContextWithoutRepository());
+    bare.load(test.score());
+    pmListenOffStream(bare.resolveTrackPlaybackData(pianoTrack(test.score())), this, sends);
+    ivra::logger::testing::LoggerSandbox sandbox;
+    bare.triggerEventsForItems({ chord }, 500000, true);
+    EXPECT_EQ(pmCount(sandbox.recorder, "unsupported instrument family: "), 1u);
+    EXPECT_TRUE(sends.empty());
+    seg->remove(symbol);
+    delete symbol;
+}
+
+TEST_F(PlaybackModelTests, a_click_and_the_count_in_sound_on_request_whatever_the_metronome_switch)
+{
+    PlaybackTestScore test(pmSoftScore());
+    PlaybackModel fresh(makeContextWithTestRepository());
+    orva::mpe::duration_t length = 7;
+    fresh.triggerMetronome(0);
+    fresh.triggerCountIn(0, length);
+    EXPECT_EQ(length, 7) << "no metronome track before a load";
+
+    PlaybackModel model(makeContextWithTestRepository());
+    model.setIsMetronomeEnabled(false);
+    model.load(test.score());
+    std::vector<PmOffStreamSend> sends;
+    pmListenOffStream(model.resolveTrackPlaybackData(PlaybackModel::METRONOME_TRACK_ID), this, sends);
+
+    model.triggerMetronome(480);
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].notes, 1u);
+    EXPECT_TRUE(sends[0].flag);
+    EXPECT_TRUE(sends[0].dynamics.empty());
+
+    model.triggerCountIn(0, length);
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_EQ(sends[1].notes, 4u) << "one measure of 4/4";
+    EXPECT_TRUE(sends[1].flag);
+    EXPECT_EQ(length, 2000000) << "four beats at 120 bpm";
 }
 
 // ---------------------------------------------------------------------------------------

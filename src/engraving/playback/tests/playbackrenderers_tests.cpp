@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engraving/dom/arpeggio.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/ornament.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/score.h"
@@ -307,6 +311,89 @@ TEST_F(PlaybackRenderTests, an_acciaccatura_takes_a_64th_of_the_principal_note_a
     EXPECT_EQ(events[0].pitch, 2500);
     EXPECT_EQ(events[1].timestamp, 31250);
     EXPECT_EQ(events[1].duration, 500000 - 31250);
+}
+
+TEST_F(PlaybackRenderTests, a_chain_of_bends_sounds_as_one_note_up_to_a_bend_that_does_not_play)
+{
+    // A, B and C sharp, each bent into the next; D alone.
+    load(scoreXml({ { measureXml(chordXml(PR_Q, { 69 }) + chordXml(PR_Q, { 71 }) + chordXml(PR_Q, { 73 }) + chordXml(PR_Q, { 74 })) } }));
+    Score* score = test->score();
+    Note* a = test->chord(0, 0)->notes()[0];
+    Note* b = test->chord(0, 1)->notes()[0];
+    Note* c = test->chord(0, 2)->notes()[0];
+    score->startCmd(orva::TranslatableString("undoableAction", "Add bends"));
+    GuitarBend* first = score->addGuitarBend(GuitarBendType::BEND, a, b);
+    GuitarBend* second = score->addGuitarBend(GuitarBendType::BEND, b, c);
+    score->endCmd(false, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    struct Case {
+        const char* label;
+        bool secondPlays;
+        duration_t duration;
+        std::map<percentage_t, short> curve;
+    };
+    const Case cases[] = {
+        // Each bend point at its note's start, in whole percents of the event: two semitones a bend.
+        { "both bends play", true, 1500000, { { 0, 0 }, { 3300, 100 }, { 6600, 200 } } },
+        { "the second bend is silent", false, 1000000, { { 0, 0 }, { 5000, 100 } } },
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.label);
+        second->setPlaySpanner(cs.secondPlays);
+        PlaybackEventsMap events;
+        PlaybackEventsRenderer().render(test->chord(0, 0), 0, profile, ctx, events);
+        std::vector<orva::mpe::NoteEvent> notes;
+        for (const auto& entry : events) {
+            for (const PlaybackEvent& e : entry.second) {
+                if (const auto* n = std::get_if<orva::mpe::NoteEvent>(&e)) {
+                    notes.push_back(*n);
+                }
+            }
+        }
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].arrangementCtx().actualTimestamp, 0);
+        EXPECT_EQ(notes[0].arrangementCtx().actualDuration, cs.duration);
+        EXPECT_EQ(notes[0].pitchCtx().pitchCurve.data(), cs.curve);
+
+        // The bent-to notes sound inside the chain, not on their own; the end of a silent
+        // bend does not start a chain of its own either.
+        EXPECT_TRUE(render(test->chord(0, 1)).empty());
+        EXPECT_TRUE(render(test->chord(0, 2)).empty());
+        EXPECT_EQ(render(test->chord(0, 3)).size(), 1u);
+    }
+}
+
+TEST_F(PlaybackRenderTests, bend_time_factors_out_of_order_fall_back_to_the_whole_note)
+{
+    load(scoreXml({ { measureXml(chordXml(PR_Q, { 69 }) + restXml("half") + restXml(PR_Q)) } }));
+    Note* note = test->chord(0, 0)->notes()[0];
+    struct Case {
+        float start;
+        float end;
+        std::optional<float> target;
+        BendsRenderer::BendTimeFactors expected;
+    };
+    const Case cases[] = {
+        { 0.25f, 0.75f, std::nullopt, { 0.25f, 0.75f, 0.75f } },
+        { 0.25f, 0.75f, 0.5f, { 0.25f, 0.5f, 0.75f } },
+        { -1.f, 2.f, std::nullopt, { 0.f, 1.f, 1.f } },   // clamped into the note
+        { 0.8f, 0.9f, 0.5f, { 0.f, 1.f, 1.f } },          // starts after its target
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.end));
+        GuitarBend bend(note);
+        bend.setStartTimeFactor(c.start);
+        bend.setEndTimeFactor(c.end);
+        if (c.target) {
+            bend.setTargetTimeFactor(*c.target);
+        }
+        const BendsRenderer::BendTimeFactors f = BendsRenderer::timeFactors(&bend);
+        EXPECT_FLOAT_EQ(f.startFactor, c.expected.startFactor);
+        EXPECT_FLOAT_EQ(f.targetFactor, c.expected.targetFactor);
+        EXPECT_FLOAT_EQ(f.endFactor, c.expected.endFactor);
+    }
 }
 
 TEST(PlaybackBendTests, a_bend_curve_holds_the_pitch_until_the_bend_starts)

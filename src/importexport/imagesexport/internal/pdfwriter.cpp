@@ -85,7 +85,8 @@ bool PdfWriter::transparentBackground(const Options& options) const
 
 orva::Ret PdfWriter::write(notation::INotationPtr notation, orva::io::IODevice& destinationDevice, const Options& options)
 {
-    ON_ASSERT_FAILED(unitTypeFromOptions(options) == UnitType::PER_PART) {
+    const UnitType unitType = unitTypeFromOptions(options);
+    ON_ASSERT_FAILED(unitType == UnitType::PER_PART) {
         return orva::Ret(orva::Ret::NotSupported);
     }
     ON_ASSERT_FAILED(notation) {
@@ -141,7 +142,8 @@ orva::Ret PdfWriter::writeList(const notation::INotationPtrList& notations, orva
     ON_ASSERT_FAILED(!notations.empty()) {
         return orva::Ret(orva::Ret::UnknownError);
     }
-    ON_ASSERT_FAILED(unitTypeFromOptions(options) == UnitType::MULTI_PART) {
+    const UnitType unitType = unitTypeFromOptions(options);
+    ON_ASSERT_FAILED(unitType == UnitType::MULTI_PART) {
         return orva::Ret(orva::Ret::NotSupported);
     }
     const notation::INotationPtr& firstNotation = notations.front();

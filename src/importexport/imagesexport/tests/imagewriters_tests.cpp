@@ -5,6 +5,7 @@
 #include <QPdfWriter>
 
 #include "global/io/buffer.h"
+#include "global/tests/log_testsupport.h"
 #include "global/modularity/ioc.h"
 
 #include "draw/painter.h"
@@ -133,22 +134,28 @@ TEST(PdfWriterTests, refused_requests_write_nothing)
         tes::notation::INotationPtrList notations;
         INotationWriter::Options options;
         int code;
+        const char* assertion;
     };
     const Case cases[] = {
-        { false, { nullptr }, {}, 1 },
-        { false, { notation }, { { Key::UNIT_TYPE, orva::Val(int(UT::MULTI_PART)) } }, 4 },
-        { true, {}, { { Key::UNIT_TYPE, orva::Val(int(UT::MULTI_PART)) } }, 1 },
-        { true, { notation }, {}, 4 },
-        { true, { nullptr, notation }, { { Key::UNIT_TYPE, orva::Val(int(UT::MULTI_PART)) } }, 1 },
-        { true, { notation, nullptr }, { { Key::UNIT_TYPE, orva::Val(int(UT::MULTI_PART)) } }, 1 },
+        { false, { nullptr }, {}, 1, "notation" },
+        { false, { notation }, { { Key::UNIT_TYPE, orva::Val(int(UT::MULTI_PART)) } }, 4, "unitType == UnitType::PER_PART" },
+        { true, {}, { { Key::UNIT_TYPE, orva::Val(int(UT::MULTI_PART)) } }, 1, "!notations.empty()" },
+        { true, { notation }, {}, 4, "unitType == UnitType::MULTI_PART" },
+        { true, { nullptr, notation }, { { Key::UNIT_TYPE, orva::Val(int(UT::MULTI_PART)) } }, 1, "firstNotation" },
+        { true, { notation, nullptr }, { { Key::UNIT_TYPE, orva::Val(int(UT::MULTI_PART)) } }, 1, "notation" },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.assertion);
+        ivra::logger::testing::LineRecorder log;
         orva::io::Buffer out;
         out.open(orva::io::IODevice::WriteOnly);
         const orva::Ret r = c.list ? writer.writeList(c.notations, out, c.options)
                             : writer.write(c.notations.front(), out, c.options);
         EXPECT_EQ(r.code(), c.code);
         EXPECT_EQ(out.size(), 0u);
+        // The refusal names the condition that failed, as the log's readers expect it.
+        EXPECT_TRUE(log.contains(std::string("ASSERT FAILED:    ") + c.assertion + "    "))
+            << (log.lines.empty() ? std::string("no line") : log.lines.front());
     }
 }
 

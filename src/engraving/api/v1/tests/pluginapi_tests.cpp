@@ -156,6 +156,62 @@ TEST_F(PluginApiTests, score_wrapper_reads_the_current_score)
     EXPECT_EQ(v1["type"].toInt(), static_cast<int>(ElementType::SCORE));
 }
 
+TEST_F(PluginApiTests, staff_wrapper_answers_what_is_in_force_at_a_position)
+{
+    layouttests::PianoScoreSpec spec;
+    spec.measures = 2;
+    std::unique_ptr<MasterScore> score = makeScore(spec);
+    layoutScore(score.get());
+    open(score.get());
+
+    const char* body = R"(
+        var upper = curScore.staves[0], lower = curScore.staves[1], at = fraction(0, 1);
+        var sw = upper.swing(at), cp = upper.capo(at), stretch = upper.timeStretch(at);
+        r = { idx0: upper.idx, idx1: lower.idx, swingUnit: sw.swingUnit, swingOn: sw.isOn, swingKeys: Object.keys(sw).length,
+              capoActive: cp.active, capoFret: cp.fretPosition, capoStrings: cp.ignoredStrings.length,
+              voice0: upper.isVoiceVisible(0), voice4: upper.isVoiceVisible(4), voiceNeg: upper.isVoiceVisible(-1),
+              primaryNull: upper.primaryStaff === null, partObjects: upper.part === upper.part, partSame: upper.part.is(upper.part),
+              height: upper.staffHeight(at), lines: upper.lines(at), dist: upper.lineDistance(at), sp: upper.spatium(at),
+              clefUpper: upper.clefType(at), clefLower: lower.clefType(at), key: upper.key(at),
+              stretchN: stretch.numerator, stretchD: stretch.denominator, tab: upper.isTabStaff(at),
+              pitched: upper.isPitchedStaff(at), drum: upper.isDrumStaff(at), transposeZero: upper.transpose(at).isZero,
+              middle: upper.middleLine(at), bottom: upper.bottomLine(at), timeSigNull: upper.timeSig(at) === null,
+              show: upper.show, visible: upper.visible, small: upper.small };)";
+    const QVariantMap r = run(body);
+    EXPECT_EQ(r["idx0"].toInt(), 0);
+    EXPECT_EQ(r["idx1"].toInt(), 1);
+    // No swing in the style: unit 0 and off; three keys and no more.
+    EXPECT_EQ(r["swingUnit"].toInt(), 0);
+    EXPECT_FALSE(r["swingOn"].toBool());
+    EXPECT_EQ(r["swingKeys"].toInt(), 3);
+    EXPECT_FALSE(r["capoActive"].toBool());
+    EXPECT_EQ(r["capoFret"].toInt(), 0);
+    EXPECT_EQ(r["capoStrings"].toInt(), 0);
+    EXPECT_TRUE(r["voice0"].toBool());
+    EXPECT_FALSE(r["voice4"].toBool());
+    EXPECT_FALSE(r["voiceNeg"].toBool());
+    EXPECT_TRUE(r["primaryNull"].toBool()) << "a staff linked to no other has no primary staff";
+    EXPECT_FALSE(r["partObjects"].toBool()) << "each read makes a new wrapper";
+    EXPECT_TRUE(r["partSame"].toBool());
+    EXPECT_EQ(r["lines"].toInt(), 5);
+    EXPECT_DOUBLE_EQ(r["height"].toDouble(), (r["lines"].toInt() - 1) * r["dist"].toDouble() * r["sp"].toDouble());
+    EXPECT_EQ(r["clefUpper"].toInt(), static_cast<int>(ClefType::G));
+    EXPECT_EQ(r["clefLower"].toInt(), static_cast<int>(ClefType::F));
+    EXPECT_EQ(r["key"].toInt(), 0);
+    EXPECT_EQ(r["stretchN"].toInt(), 1);
+    EXPECT_EQ(r["stretchD"].toInt(), 1);
+    EXPECT_FALSE(r["tab"].toBool());
+    EXPECT_TRUE(r["pitched"].toBool());
+    EXPECT_FALSE(r["drum"].toBool());
+    EXPECT_TRUE(r["transposeZero"].toBool());
+    EXPECT_EQ(r["middle"].toInt(), 4);
+    EXPECT_EQ(r["bottom"].toInt(), 8);
+    EXPECT_FALSE(r["timeSigNull"].toBool());
+    EXPECT_TRUE(r["show"].toBool());
+    EXPECT_TRUE(r["visible"].toBool());
+    EXPECT_FALSE(r["small"].toBool());
+}
+
 TEST_F(PluginApiTests, file_access_reads_and_writes_inside_allowed_directories_only)
 {
     QTemporaryDir dir;

@@ -155,21 +155,40 @@ TEST(VelocityMapTests, hairpins_interpolate_between_dynamics)
     EXPECT_EQ(later.changesInRange(ticks(960), ticks(2880)), expected);
 }
 
-TEST(VelocityMapTests, colliding_hairpins_of_one_tick_are_both_kept)
+TEST(VelocityMapTests, of_two_hairpins_on_one_tick_the_first_in_map_order_decides)
 {
-    VelocityMap map;
-    map.addDynamic(ticks(0), 60);
-    map.addHairpin(ticks(0), ticks(1920), 20, ChangeMethod::NORMAL, ChangeDirection::INCREASING);
-    map.addHairpin(ticks(0), ticks(960), 10, ChangeMethod::NORMAL, ChangeDirection::INCREASING);
-    map.setup();
-    size_t hairpins = 0;
-    for (const auto& [tick, e] : map) {
-        hairpins += e.type == VelocityEventType::HAIRPIN ? 1 : 0;
+    struct Case {
+        const char* label;
+        bool longerFirst;
+        size_t hairpins;
+        int atEnd;
+    };
+    const Case cases[] = {
+        // The shorter one lies wholly inside the longer one and is dropped.
+        { "longer added first", true, 1, 80 },
+        // The longer one then starts where the shorter one ends.
+        { "shorter added first", false, 2, 90 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        VelocityMap map;
+        map.addDynamic(ticks(0), 60);
+        if (c.longerFirst) {
+            map.addHairpin(ticks(0), ticks(1920), 20, ChangeMethod::NORMAL, ChangeDirection::INCREASING);
+            map.addHairpin(ticks(0), ticks(960), 10, ChangeMethod::NORMAL, ChangeDirection::INCREASING);
+        } else {
+            map.addHairpin(ticks(0), ticks(960), 10, ChangeMethod::NORMAL, ChangeDirection::INCREASING);
+            map.addHairpin(ticks(0), ticks(1920), 20, ChangeMethod::NORMAL, ChangeDirection::INCREASING);
+        }
+        map.setup();
+        size_t hairpins = 0;
+        for (const auto& [tick, e] : map) {
+            hairpins += e.type == VelocityEventType::HAIRPIN ? 1 : 0;
+        }
+        EXPECT_EQ(hairpins, c.hairpins);
+        EXPECT_EQ(map.val(ticks(960)), 70);
+        EXPECT_EQ(map.val(ticks(1920)), c.atEnd);
     }
-    EXPECT_EQ(hairpins, 2u);
-    // The shorter one runs first; the longer one carries on from where it ended.
-    EXPECT_EQ(map.val(ticks(960)), 70);
-    EXPECT_GT(map.val(ticks(1919)), 70);
 }
 
 TEST(PitchWheelTests, active_functions_add_to_the_centre_and_clamp)

@@ -131,7 +131,6 @@ ArticulationTypeSet SymbolsMetaParser::symbolToArticulations(SymId symbol, Ornam
     case SymId::noteheadXBlack:
     case SymId::noteheadXDoubleWhole:
     case SymId::noteheadXWhole:
-    case SymId::noteheadXHalf:
         return { ArticulationType::CrossNote };
     case SymId::noteheadSlashX:
         return { ArticulationType::SlashCrossNote };
