@@ -197,7 +197,7 @@ TEST_F(PluginApiTests, staff_wrapper_answers_what_is_in_force_at_a_position)
     EXPECT_DOUBLE_EQ(r["height"].toDouble(), (r["lines"].toInt() - 1) * r["dist"].toDouble() * r["sp"].toDouble());
     EXPECT_EQ(r["clefUpper"].toInt(), static_cast<int>(ClefType::G));
     EXPECT_EQ(r["clefLower"].toInt(), static_cast<int>(ClefType::F));
-    EXPECT_EQ(r["key"].toInt(), 0);
+    EXPECT_EQ(r["key"].toInt(), static_cast<int>(Key::D)) << "the fixture's piano score is in D major";
     EXPECT_EQ(r["stretchN"].toInt(), 1);
     EXPECT_EQ(r["stretchD"].toInt(), 1);
     EXPECT_FALSE(r["tab"].toBool());
