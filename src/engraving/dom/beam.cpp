@@ -82,6 +82,17 @@ Beam* Beam::clone() const
     return new Beam(*this);
 }
 
+Beam* Beam::cloneStartedBy(ChordRest* cr, track_idx_t track, Score* score) const
+{
+    Beam* copy = new Beam(*this);
+    // The copy shares none of this beam's chord-rests, which keep pointing here.
+    copy->m_elements.clear();
+    copy->setTrack(track);
+    copy->setScore(score);
+    copy->add(cr);
+    return copy;
+}
+
 void Beam::add(EngravingItem* e)
 {
     if (!beamKeepsChordRest(e)) {

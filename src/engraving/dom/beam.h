@@ -42,6 +42,10 @@ public:
     ~Beam() override;
 
     Beam* clone() const override;
+    //! A copy with this beam's settings and none of its chord-rests, on the track and in the
+    //! score given, holding cr; this beam and its chord-rests stay as they are. The caller
+    //! parents it where needed.
+    Beam* cloneStartedBy(ChordRest* cr, track_idx_t track, Score* score) const;
 
     //! The chords and rests under the beam, in order (not owned).
     const std::vector<ChordRest*>& elements() const { return m_elements; }

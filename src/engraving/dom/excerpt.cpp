@@ -466,22 +466,6 @@ void excerptRestyleOffset(EngravingItem* e)
     }
 }
 
-// The beam of a copied first chord-rest: the source's settings, none of its chord-rests.
-void excerptCopyBeam(const Beam* source, ChordRest* ncr, track_idx_t track, EngravingItem* parent, Score* score)
-{
-    Beam* beam = new Beam(*source);
-    for (ChordRest* cr : std::vector<ChordRest*>(beam->elements())) {
-        // Emptying the copy must not take the source's chord-rests out of their beam.
-        Beam* own = cr->beam();
-        beam->removeChordRest(cr);
-        cr->setBeam(own);
-    }
-    beam->setTrack(track);
-    beam->setParent(parent);
-    beam->setScore(score);
-    beam->add(ncr);
-}
-
 // Note-anchored spanners are copied once, when the later of their two notes is copied.
 void excerptAddNoteSpanners(Note* on, Note* nn, Score* score)
 {
@@ -649,7 +633,7 @@ MeasureBase* excerptCloneMeasure(MeasureBase* mb, Score* score, const Score* mas
                                 ncr->setBeam(nullptr);
                                 ncr->setTuplet(nullptr);
                                 if (const Beam* ob = ocr->beam(); ob && !ob->elements().empty() && ob->elements().front() == ocr) {
-                                    excerptCopyBeam(ob, ncr, dt, nm->parentItem(), score);
+                                    ob->cloneStartedBy(ncr, dt, score)->setParent(nm->parentItem());
                                 }
                                 if (Tuplet* ot = ocr->tuplet()) {
                                     excerptCloneTuplets(ocr, ncr, ot, tupletMap, nm, dt);

@@ -176,7 +176,11 @@ bool KeySig::setProperty(Pid id, const PropertyValue& v)
         break;
     }
     triggerLayoutAll();
-    setGenerated(false);
+    // A user's change makes the item the user's; setting the generated state itself (undo of
+    // that change) must stick, or layout's key signature would stay the user's after undo.
+    if (id != Pid::GENERATED) {
+        setGenerated(false);
+    }
     return true;
 }
 

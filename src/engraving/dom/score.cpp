@@ -315,15 +315,20 @@ bool Score::undoPropertyChanged(EngravingObject* e, Pid t, const PropertyValue& 
     // The new value travels to the linked copies that share the property.
     const PropertyValue v = e->getProperty(t);
     const PropertyFlags f = e->propertyFlags(t);
+    bool unlinked = false;
     for (EngravingObject* l : e->linkListForPropertyPropagation()) {
         if (l == e || !e->isEngravingItem() || !l->isEngravingItem()) {
             continue;
         }
-        const EngravingItem* ei = static_cast<const EngravingItem*>(e);
-        if (ei->propertyPropagation(static_cast<EngravingItem*>(l), t) == PropertyPropagation::PROPAGATE
-            && (l->getProperty(t) != v || l->propertyFlags(t) != f)) {
+        EngravingItem* ei = static_cast<EngravingItem*>(e);
+        const PropertyPropagation how = ei->propertyPropagation(static_cast<EngravingItem*>(l), t);
+        if (how == PropertyPropagation::PROPAGATE && (l->getProperty(t) != v || l->propertyFlags(t) != f)) {
             changeProperty(l, t, v, f);
             changed = true;
+        } else if (how == PropertyPropagation::UNLINK && !unlinked) {
+            // A copy in a part score changed on its own: it no longer follows the master there.
+            ei->unlinkPropertyFromMaster(t);
+            unlinked = true;
         }
     }
     return changed;

@@ -22,7 +22,6 @@
 //   dom/score_ties.cpp                 connecting ties after reading
 //   dom/score_voices.cpp               moving the selection to another voice, voice assignment
 //   dom/score_spanners.cpp             undoable change of a spanner's end items
-//   dom/score_checkspanner.cpp         the spanner check the readers run
 //   dom/score_staffops.cpp             staff removal, keys of new staves, appended measures
 //   dom/score_splitstaff.cpp           splitting a staff in two at a pitch
 //   dom/score_append.cpp               appending another score
@@ -57,7 +56,8 @@
 //   editing/editremove.cpp             removing measures, tracks, tuplets
 //   editing/editreset.cpp              reset commands
 //   editing/editslash.cpp              slash notation, realized chord symbols, rehearsal sequence
-//   editing/editspanners.cpp           spanners and slurs the user places
+//   editing/editspanners.cpp           spanners and slurs the user places, the spanner check the
+//                                      readers run
 //   editing/editstaff.cpp              inserting and removing staves and brackets
 //   editing/editties.cpp               ties and laissez vibrer
 //   editing/edittimedelete.cpp         time deletion

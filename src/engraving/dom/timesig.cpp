@@ -252,7 +252,10 @@ bool TimeSig::setProperty(Pid id, const PropertyValue& v)
         break;
     }
     triggerLayoutAll();
-    setGenerated(false);
+    // Setting the generated state itself (undo of a user's change) must stick.
+    if (id != Pid::GENERATED) {
+        setGenerated(false);
+    }
     return true;
 }
 

@@ -648,6 +648,8 @@ void undoChangeNoteVisibility(Note* note, bool visible)
         return;
     }
     note->undoChangeProperty(Pid::VISIBLE, visible);
+    // The user decided on a bent note's visibility: bend layout leaves it alone from now on.
+    note->setOverrideBendVisibilityRules(note->bendBack() || note->bendFor());
     for (NoteDot* dot : note->dots()) {
         dot->undoChangeProperty(Pid::VISIBLE, visible);
     }

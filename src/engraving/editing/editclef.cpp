@@ -15,6 +15,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/editing/changeproperty.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
 
@@ -164,7 +165,10 @@ void Score::undoChangeClef(Staff* ostaff, EngravingItem* e, ClefType ct, bool fo
                     concertType = clef->concertClef();
                 }
             }
-            clef->setGenerated(false);
+            // The clef becomes the user's; undo gives it back to layout.
+            if (clef->generated()) {
+                score->undo(new ChangeProperty(clef, Pid::GENERATED, false, PropertyFlags::NOSTYLE));
+            }
             score->undo(new ChangeClefType(clef, concertType, transposingType));
             Clef* other = clef->otherClef();
             if (other && !other->generated()) {

@@ -13,6 +13,7 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/navigate.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/part.h"
@@ -25,6 +26,7 @@
 #include "engraving/dom/slur.h"
 #include "engraving/dom/spannersegment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/tessivaview.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/tuplet.h"
@@ -672,9 +674,7 @@ bool Score::makeGapVoice(Segment* seg, track_idx_t track, Fraction len, const Fr
             options.boxToAllParts = true;
             options.moveStaffTypeChanges = true;
             options.keepPreviousEnd = false;
-            if (masterScore()) {
-                masterScore()->insertMeasure(nullptr, options);
-            }
+            insertMeasure(ElementType::MEASURE, nullptr, options);
             m = cr->measure() ? cr->measure()->nextMeasure() : nullptr;
             if (!m) {
                 LOGD() << "===EOS reached";
@@ -1262,13 +1262,11 @@ void Score::nextInputPos(ChordRest* cr, bool doSelect)
     ON_ASSERT_FAILED(cr) {
         return;
     }
-    ChordRest* ncr = nullptr;
-    for (Segment* s = cr->segment() ? cr->segment()->next1(SegmentType::ChordRest) : nullptr; s;
-         s = s->next1(SegmentType::ChordRest)) {
-        if ((ncr = neChordRestAt(s, cr->track()))) {
-            break;
-        }
-    }
+    // Grace chords are input positions of their own; rests under a measure repeat are not.
+    ChordRestNavigateOptions options;
+    options.skipGrace = false;
+    options.skipMeasureRepeatRests = true;
+    ChordRest* ncr = nextChordRest(cr, options);
     if (!ncr) {
         if (m_inputState.track() % VOICES == 0) {
             return;
@@ -1282,6 +1280,9 @@ void Score::nextInputPos(ChordRest* cr, bool doSelect)
     m_inputState.setSegment(ncr->segment());
     if (doSelect) {
         select(ncr, SelectType::SINGLE, 0);
+    }
+    for (TessivaView* v : m_viewers) {
+        v->moveCursor();
     }
 }
 }

@@ -151,11 +151,13 @@ void Score::upDown(bool up, UpDownMode mode)
                 break;
             }
             }
-        } else if (instr && instr->drumset()) {
-            const Drumset* ds = instr->drumset();
-            newPitch = up ? ds->nextPitch(pitch) : ds->prevPitch(pitch);
-            newTpc1 = pitch2tpc(newPitch, Key::C, Prefer::Nearest);
-            newTpc2 = newTpc1;
+        } else if (instr && instr->useDrumset()) {
+            // A drum set kept by an instrument that no longer uses it does not count.
+            if (const Drumset* ds = instr->drumset()) {
+                newPitch = up ? ds->nextPitch(pitch) : ds->prevPitch(pitch);
+                newTpc1 = pitch2tpc(newPitch, Key::C, Prefer::Nearest);
+                newTpc2 = newTpc1;
+            }
         } else {
             switch (mode) {
             case UpDownMode::Chromatic:

@@ -31,6 +31,7 @@
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/dom/utils.h"
+#include "engraving/editing/changeproperty.h"
 #include "engraving/editing/editsystemlocks.h"
 #include "engraving/editing/transpose/transpose.h"
 #include "engraving/style/style.h"
@@ -478,10 +479,13 @@ void Score::deleteMeasures(MeasureBase* mbStart, MeasureBase* mbEnd, bool preser
             }
             EngravingItem* e = ks->element(i * VOICES);
             if (e && e->isKeySig()) {
+                // Layout's key signature becomes the user's, through undo: undoing the deletion
+                // must give it back to layout and take the key entry out again.
                 KeySig* k = static_cast<KeySig*>(e);
-                k->setKeySigEvent(ev);
-                k->setGenerated(false);
-                st->setKey(next->tick(), ev);
+                if (k->generated()) {
+                    sc->undo(new ChangeProperty(k, Pid::GENERATED, false, PropertyFlags::NOSTYLE));
+                }
+                sc->undo(new ChangeKeySig(k, ev, k->showCourtesy(), true));
             } else {
                 KeySig* k = Factory::createKeySig(ks);
                 k->setKeySigEvent(ev);

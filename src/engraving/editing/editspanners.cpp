@@ -1,4 +1,7 @@
-// Spanners dropped or placed over segments, and slurs between chord-rests.
+// Spanners dropped or placed over segments, slurs between chord-rests, and the check that
+// mends spanners after an edit or a read.
+
+#include <vector>
 
 #include "global/log.h"
 
@@ -16,8 +19,10 @@
 #include "engraving/dom/slur.h"
 #include "engraving/dom/slurtie.h"
 #include "engraving/dom/spanner.h"
+#include "engraving/dom/spannermap.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/tie.h"
+#include "engraving/editing/changeproperty.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/style/style.h"
 
@@ -174,5 +179,77 @@ Slur* Score::addSlur(ChordRest* firstChordRest, ChordRest* secondChordRest, cons
     }
     slur->add(ss);
     return slur;
+}
+
+void Score::checkSpanner(const Fraction& startTick, const Fraction& endTick, bool removeOrphans)
+{
+    (void)endTick;
+    // Readers check after every measure they append and never remove: a spanner that ends
+    // before the new measure gets the same start and end elements again and stays, so it is
+    // passed over. A check that removes walks every spanner.
+    const bool skipEarlier = !removeOrphans && startTick >= Fraction(0, 1);
+    const int startTicks = startTick.ticks();
+
+    std::vector<Spanner*> orphans;
+    std::vector<Spanner*> pastTheEnd;
+    const Measure* lastM = lastMeasure();
+    const Fraction lastTick = lastM ? lastM->endTick() : Fraction(0, 1);
+
+    // The spanners filed more than the map's reach (plus a tick for rounding) before the start
+    // all end before it: the walk starts after them, so a reader's check per measure does not
+    // walk the whole score again.
+    const SpannerMap::Map& spanners = m_spanner.map();
+    auto first = spanners.begin();
+    const int reach = skipEarlier ? m_spanner.maxReach() : -1;
+    if (reach >= 0) {
+        first = spanners.lower_bound(startTicks - reach - 1);
+    }
+    for (auto it = first; it != spanners.end(); ++it) {
+        Spanner* sp = it->second;
+        if (skipEarlier && (sp->tick() + sp->ticks()).ticks() < startTicks) {
+            continue;
+        }
+        const ElementType t = sp->type();
+        if (t == ElementType::SLUR || t == ElementType::HAMMER_ON_PULL_OFF || t == ElementType::TAPPING_HALF_SLUR) {
+            const Segment* s = tick2segment(sp->tick(), true, SegmentType::ChordRest);
+            if (!s || !s->element(sp->track())) {
+                orphans.push_back(sp);
+                continue;
+            }
+            const Segment* se = tick2segment(sp->tick2(), true, SegmentType::ChordRest);
+            if (!se || !se->element(sp->track2())) {
+                orphans.push_back(sp);
+            }
+            continue;
+        }
+        sp->computeStartElement();
+        if (!sp->startElement()) {
+            LOGD() << "checkSpanner::remove (3)";
+            orphans.push_back(sp);
+            continue;
+        }
+        if (lastM && sp->tick2() > lastTick) {
+            // Shortened after the walk, as an undo step.
+            pastTheEnd.push_back(sp);
+            continue;
+        }
+        sp->computeEndElement();
+    }
+
+    if (skipEarlier && reach < 0) {
+        m_spanner.measureReach();
+    }
+
+    if (removeOrphans) {
+        for (Spanner* sp : orphans) {
+            undoRemoveElement(sp);
+        }
+    }
+    // An undo step inside an edit, so that undo gives the line its length back; outside a
+    // command (while reading) the change is simply made.
+    for (Spanner* sp : pastTheEnd) {
+        undo(new ChangeProperty(sp, Pid::TICKS, lastTick - sp->tick(), PropertyFlags::NOSTYLE));
+        sp->computeEndElement();
+    }
 }
 }

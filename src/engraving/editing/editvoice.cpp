@@ -2,6 +2,7 @@
 
 #include "global/log.h"
 
+#include "engraving/dom/beam.h"
 #include "engraving/dom/durationtype.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/measure.h"
@@ -369,25 +370,6 @@ void cvCloneChordNotes(Score* score, Chord* oc, Chord* nc, track_idx_t dtrack, c
     }
 }
 
-// The copy of a beam that the clone starts: the other members join it by layout.
-void cvStartBeam(Score* score, const ChordRest* ocr, ChordRest* ncr, track_idx_t dtrack)
-{
-    const Beam* ob = ocr->beam();
-    if (!ob || ob->elements().empty() || ob->elements().front() != ocr) {
-        return;
-    }
-    Beam* nb = ob->clone();
-    for (ChordRest* cr : std::vector<ChordRest*>(nb->elements())) {
-        // Emptying the copy must leave the source's chord-rests in their own beam.
-        Beam* own = cr->beam();
-        nb->removeChordRest(cr);
-        cr->setBeam(own);
-    }
-    nb->setTrack(dtrack);
-    nb->setScore(score);
-    nb->add(ncr);
-}
-
 Tuplet* cvCloneTuplet(Tuplet* ot, Measure* m, track_idx_t dtrack, bool link, std::map<Tuplet*, Tuplet*>& tupletMap)
 {
     auto it = tupletMap.find(ot);
@@ -483,7 +465,10 @@ void Score::cloneVoice(track_idx_t strack, track_idx_t dtrack, Segment* sf, cons
                 if (ne->isRest() && dtrack % VOICES == 0) {
                     static_cast<Rest*>(ne)->setGap(false);
                 }
-                cvStartBeam(this, ocr, ne, dtrack);
+                // The copy of a beam that the clone starts: the other members join it by layout.
+                if (const Beam* ob = ocr->beam(); ob && !ob->elements().empty() && ob->elements().front() == ocr) {
+                    ob->cloneStartedBy(ne, dtrack, this);
+                }
                 if (Tuplet* ot = ocr->tuplet()) {
                     Tuplet* nt = cvCloneTuplet(ot, m, dtrack, link, tupletMap);
                     ne->setTuplet(nt);

@@ -1345,7 +1345,7 @@ TextBase* Score::addText(TextStyleType type, EngravingItem* destinationElement)
         undoAddElement(textBox);
         return textBox;
     case TextStyleType::TEMPO: {
-        ChordRest* cr = dest && dest->isChordRest() ? static_cast<ChordRest*>(dest) : nullptr;
+        ChordRest* cr = textChordRest(dest);
         if (!cr || !cr->segment()) {
             return nullptr;
         }
@@ -1446,8 +1446,8 @@ TextBase* Score::addText(TextStyleType type, EngravingItem* destinationElement)
         break;
     }
 
-    // The rest hang on the chord or rest as annotations of its segment.
-    ChordRest* cr = dest && dest->isChordRest() ? static_cast<ChordRest*>(dest) : nullptr;
+    // The rest hang on the chord or rest (a note's chord) as annotations of its segment.
+    ChordRest* cr = textChordRest(dest);
     if (!cr || !cr->segment()) {
         return nullptr;
     }

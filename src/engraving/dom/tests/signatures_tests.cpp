@@ -185,6 +185,21 @@ TEST_F(SignatureItemsTests, generated_key_signature_refuses_key_edits)
     EXPECT_EQ(k.key(), Key(-2));
 }
 
+// Setting the generated state itself sticks (undo gives layout its signature back); any other
+// accepted change makes the signature the user's.
+TEST_F(SignatureItemsTests, signatures_keep_a_generated_state_set_as_a_property)
+{
+    KeySig k(segment);
+    TimeSig ts(segment);
+    for (EngravingItem* e : std::initializer_list<EngravingItem*> { &k, &ts }) {
+        SCOPED_TRACE(e->typeName());
+        EXPECT_TRUE(e->setProperty(Pid::GENERATED, true));
+        EXPECT_TRUE(e->generated());
+        EXPECT_TRUE(e->setProperty(Pid::VISIBLE, false));
+        EXPECT_FALSE(e->generated());
+    }
+}
+
 TEST_F(SignatureItemsTests, time_signature_strings_and_zero_signatures)
 {
     TimeSig ts(segment);

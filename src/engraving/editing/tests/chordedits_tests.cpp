@@ -22,6 +22,7 @@
 #include "engraving/dom/stringdata.h"
 #include "engraving/dom/tests/item_testscore.h"
 #include "engraving/dom/tremolotwochord.h"
+#include "engraving/editing/edit.h"
 #include "engraving/editing/editcapo.h"
 #include "engraving/editing/editchord.h"
 #include "engraving/editing/editstaff.h"
@@ -37,6 +38,9 @@ namespace {
 class ChordEditsTests : public ::testing::Test
 {
 protected:
+    // The staff type presets, also when these tests run alone.
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+
     void build(const std::vector<Fraction>& lengths)
     {
         score = makeTestScore(1);
@@ -69,6 +73,25 @@ protected:
         c->setParent(seg);
         score->addElement(c);
         return c;
+    }
+
+    //! A bend from start to end, known to both notes; freeBend takes it out again.
+    static GuitarBend* addBend(Note* start, Note* end)
+    {
+        GuitarBend* bend = Factory::createGuitarBend(start);
+        bend->setTrack(0);
+        bend->setStartElement(start);
+        bend->setEndElement(end);
+        start->spannerFor().push_back(bend);
+        end->spannerBack().push_back(bend);
+        return bend;
+    }
+
+    static void freeBend(GuitarBend* bend, Note* start, Note* end)
+    {
+        start->spannerFor().clear();
+        end->spannerBack().clear();
+        delete bend;
     }
 
     void action(const std::function<void()>& f)
@@ -316,12 +339,7 @@ TEST_F(ChordEditsTests, staff_leaving_tablature_shows_its_bend_notes)
         staff->setStaffType(Fraction(0, 1), *StaffType::preset(c.from));
         Note* start = chords[0]->notes()[0];
         Note* end = chords[1]->notes()[0];
-        GuitarBend* bend = Factory::createGuitarBend(start);
-        bend->setTrack(0);
-        bend->setStartElement(start);
-        bend->setEndElement(end);
-        start->spannerFor().push_back(bend);
-        end->spannerBack().push_back(bend);
+        GuitarBend* bend = addBend(start, end);
         start->setVisible(false);
         end->setVisible(false);
 
@@ -331,10 +349,30 @@ TEST_F(ChordEditsTests, staff_leaving_tablature_shows_its_bend_notes)
         EXPECT_EQ(end->visible(), c.shown) << c.name;
         EXPECT_EQ(staff->staffType(Fraction(0, 1))->group() == StaffGroup::TAB, c.to != StaffTypes::STANDARD) << c.name;
 
-        start->spannerFor().clear();
-        end->spannerBack().clear();
-        delete bend;
+        freeBend(bend, start, end);
     }
+}
+
+// Hiding or showing a bent note is the user's decision: bend layout no longer changes that
+// note's visibility; a note without a bend keeps following the rules.
+TEST_F(ChordEditsTests, a_visibility_change_of_a_bent_note_overrides_the_bend_rules)
+{
+    build({ quarter, quarter, quarter, quarter });
+    Note* start = chords[0]->notes()[0];
+    Note* end = chords[1]->notes()[0];
+    Note* plain = chords[2]->notes()[0];
+    GuitarBend* bend = addBend(start, end);
+
+    score->undoStack()->beginMacro();
+    for (Note* n : { start, end, plain }) {
+        undoChangeNoteVisibility(n, false);
+    }
+    score->undoStack()->endMacro(false);
+    EXPECT_TRUE(start->overrideBendVisibilityRules());
+    EXPECT_TRUE(end->overrideBendVisibilityRules());
+    EXPECT_FALSE(plain->overrideBendVisibilityRules());
+    EXPECT_FALSE(plain->visible());
+    freeBend(bend, start, end);
 }
 
 // Taking notes out of a parenthesis group: out of the middle splits it in two, off an end shrinks

@@ -132,6 +132,30 @@ TEST_F(EditMoveTests, note_entry_moves_the_input_position_and_tells_the_views)
     score->removeViewer(&view);
 }
 
+// After an entry the input moves to the next chord or rest of the voice; at the end of a
+// secondary voice it falls back to the first voice at the next tick. Views follow the cursor.
+TEST_F(EditMoveTests, the_next_input_position_follows_the_voice_or_falls_back_to_the_first)
+{
+    buildPiano(2, false);
+    CursorView view;
+    score->addViewer(&view);
+    InputState& is = score->inputState();
+    is.setTrack(0);
+    score->nextInputPos(cr(0, 0, 0), false);
+    EXPECT_EQ(is.segment(), crSegment(0, 1));
+    EXPECT_EQ(view.moves, 1);
+
+    // A lone quarter rest in the second voice on the first measure's last beat.
+    Rest* before = addRest(crSegment(0, 3), 1, Fraction(1, 4));
+    before->setDurationType(TDuration(DurationType::V_QUARTER));
+    is.setTrack(1);
+    score->nextInputPos(before, true);
+    EXPECT_EQ(is.segment(), crSegment(1, 0)) << "voice 0 at the next tick";
+    EXPECT_EQ(score->selection().element(), cr(1, 0, 0));
+    EXPECT_EQ(view.moves, 2);
+    score->removeViewer(&view);
+}
+
 // Range extension: each command adds its target to the range of the start.
 TEST_F(EditMoveTests, select_move_extends_the_range)
 {

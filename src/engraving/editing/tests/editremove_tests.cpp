@@ -18,6 +18,7 @@
 #include "engraving/dom/selectionfilter.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftext.h"
+#include "engraving/dom/textline.h"
 #include "engraving/dom/tests/item_testscore.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/timesig.h"
@@ -191,6 +192,29 @@ TEST_F(EditRemoveTests, removing_measures_cuts_incoming_ties_and_undo_restores_t
         EXPECT_EQ(c2->notes().front()->tieBack(), tie) << preserveTies;
         tie->setEndNote(c2->notes().front());
     }
+}
+
+// A line that reaches past the score's new end after measures went is cut back to the end by
+// the spanner check, as part of the edit: undo gives it its length back.
+TEST_F(EditRemoveTests, a_line_past_the_end_is_shortened_undoably_by_the_spanner_check)
+{
+    Chord* c = addChord(measures[1], measures[1]->tick(), 0, TDuration(DurationType::V_WHOLE));
+    TextLine* line = Factory::createTextLine(score->rootItem()->dummy());
+    line->setTrack(0);
+    line->setTrack2(0);
+    line->setTick(c->tick());
+    line->setTick2(measures[3]->endTick());
+    score->addElement(line);
+    const Fraction ticks = line->ticks();
+
+    action([&] {
+        score->undoRemoveMeasures(measures[3], measures[3], false, true);
+        score->checkSpanner(Fraction(0, 1), measures[2]->endTick(), true);
+    });
+    EXPECT_EQ(line->tick2(), measures[2]->endTick());
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(score->nmeasures(), 4);
+    EXPECT_EQ(line->ticks(), ticks);
 }
 
 // Rests for a gap: a whole regular measure becomes one measure rest; a part of a measure follows

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "global/io/buffer.h"
 
+#include "engraving/dom/clef.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
 #include "engraving/dom/keysig.h"
@@ -47,6 +49,27 @@ protected:
         return std::string(reinterpret_cast<const char*>(data.constData()), data.size());
     }
 
+    // Takes the user's items of the first measure's segment of this kind out (for key
+    // signatures also the key map entries), then lays out: the staves start with what layout
+    // makes there.
+    void removeStartItems(SegmentType type)
+    {
+        if (Segment* seg = score->firstMeasure()->findSegmentR(type, Fraction(0, 1))) {
+            for (track_idx_t track = 0; track < score->ntracks(); ++track) {
+                if (EngravingItem* e = seg->element(track)) {
+                    score->removeElement(e);
+                    delete e;
+                }
+            }
+        }
+        if (type == SegmentType::KeySig) {
+            for (Staff* st : score->staves()) {
+                st->removeKey(Fraction(0, 1));
+            }
+        }
+        layoutScore(score.get());
+    }
+
     template<typename F>
     void run(F&& f)
     {
@@ -85,19 +108,8 @@ TEST_F(LaidOutEditsTests, resetting_all_positions_resets_dragged_line_ends)
 // the entry; undo takes it out again instead of leaving an explicit key behind.
 TEST_F(LaidOutEditsTests, undoing_a_key_change_on_a_generated_key_signature_clears_the_key_map)
 {
+    removeStartItems(SegmentType::KeySig);
     Measure* first = score->firstMeasure();
-    if (Segment* keys = first->findSegmentR(SegmentType::KeySig, Fraction(0, 1))) {
-        for (track_idx_t track = 0; track < score->ntracks(); ++track) {
-            if (EngravingItem* ks = keys->element(track)) {
-                score->removeElement(ks);
-                delete ks;
-            }
-        }
-    }
-    for (Staff* st : score->staves()) {
-        st->removeKey(Fraction(0, 1));
-    }
-    layoutScore(score.get());
     Segment* keys = first->findSegmentR(SegmentType::KeySig, Fraction(0, 1));
     ASSERT_TRUE(keys && keys->element(0) && keys->element(0)->generated());
     KeySig* ks = static_cast<KeySig*>(keys->element(0));
@@ -112,26 +124,75 @@ TEST_F(LaidOutEditsTests, undoing_a_key_change_on_a_generated_key_signature_clea
     EXPECT_TRUE(staff->keyList()->empty());
 }
 
-// Transposing from the start and undoing leaves the document as it was.
+// Transposing from the start and undoing leaves the document as it was, byte for byte, also when
+// the score has no key signature of its own (layout's key signature at the start must not become
+// the user's).
 TEST_F(LaidOutEditsTests, undoing_a_transposition_from_the_start_restores_the_document)
 {
-    const std::string before = document();
-    for (bool all : { false, true }) {
-        SCOPED_TRACE(all ? "everything selected" : "range from the first chord");
-        run([&] {
-            if (all) {
-                score->cmdSelectAll();
-            } else {
-                score->selection().setRange(score->firstMeasure()->first(SegmentType::ChordRest), nullptr, 0,
-                                            score->nstaves());
+    for (bool keyless : { false, true }) {
+        if (keyless) {
+            removeStartItems(SegmentType::KeySig);
+        }
+        const std::string before = document();
+        ASSERT_EQ(before.find("<KeySig") == std::string::npos, keyless);
+        for (bool all : { false, true }) {
+            SCOPED_TRACE(std::string(keyless ? "no key signature, " : "key of D, ")
+                         + (all ? "everything selected" : "range from the first chord"));
+            run([&] {
+                if (all) {
+                    score->cmdSelectAll();
+                } else {
+                    score->selection().setRange(score->firstMeasure()->first(SegmentType::ChordRest), nullptr, 0,
+                                                score->nstaves());
+                }
+                Transpose::transposeSemitone(score.get(), 1);
+            });
+            EXPECT_NE(document(), before);
+            score->undoRedo(true, nullptr);
+            layoutScore(score.get());
+            EXPECT_EQ(document(), before);
+            Segment* keys = score->firstMeasure()->findSegmentR(SegmentType::KeySig, Fraction(0, 1));
+            if (keyless && keys && keys->element(0)) {
+                EXPECT_TRUE(keys->element(0)->generated());
+                EXPECT_TRUE(score->staff(0)->keyList()->empty());
             }
-            Transpose::transposeSemitone(score.get(), 1);
-        });
-        EXPECT_NE(document(), before);
-        score->undoRedo(true, nullptr);
-        layoutScore(score.get());
-        EXPECT_EQ(document(), before);
+        }
     }
+}
+
+// A clef change on the clef that layout made at the start, undone, leaves the document as it
+// was: that clef goes back to layout.
+TEST_F(LaidOutEditsTests, undoing_a_clef_change_on_a_generated_clef_restores_the_document)
+{
+    removeStartItems(SegmentType::HeaderClef);
+    Segment* clefs = score->firstMeasure()->findSegmentR(SegmentType::HeaderClef, Fraction(0, 1));
+    ASSERT_TRUE(clefs && clefs->element(0) && clefs->element(0)->generated());
+    const std::string before = document();
+    run([&] { score->undoChangeClef(score->staff(0), score->firstMeasure(), ClefType::F, false, nullptr); });
+    EXPECT_NE(document(), before);
+    score->undoRedo(true, nullptr);
+    layoutScore(score.get());
+    EXPECT_EQ(document(), before);
+}
+
+// Deleting the first measure of a score without a key signature hands the key on to the key
+// signature that layout made at the next system's start; undo gives that one back to layout.
+TEST_F(LaidOutEditsTests, undoing_the_deletion_of_the_first_measure_restores_the_document)
+{
+    score->firstMeasure()->undoSetLineBreak(true);
+    removeStartItems(SegmentType::KeySig);
+    Measure* second = score->firstMeasure()->nextMeasure();
+    Segment* keys = second->findSegmentR(SegmentType::KeySig, Fraction(0, 1));
+    ASSERT_TRUE(keys && keys->element(0) && keys->element(0)->generated());
+    const std::string before = document();
+    run([&] { score->deleteMeasures(score->firstMeasure(), score->firstMeasure(), false); });
+    EXPECT_EQ(score->firstMeasure(), second);
+    score->undoRedo(true, nullptr);
+    layoutScore(score.get());
+    // Layout beams the measure that came back anew, under new item ids: the ids are left out.
+    const std::regex ids("<eid>[^<]*</eid>");
+    EXPECT_EQ(std::regex_replace(document(), ids, ""), std::regex_replace(before, ids, ""));
+    EXPECT_TRUE(score->staff(0)->keyList()->empty());
 }
 
 // A line added between two segments ends at the end segment's tick, laid out as well.

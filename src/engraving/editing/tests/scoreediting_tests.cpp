@@ -13,6 +13,7 @@
 #include "engraving/dom/part.h"
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/instrument.h"
+#include "engraving/dom/keysig.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/tempotext.h"
 #include "engraving/dom/tie.h"
@@ -108,6 +109,93 @@ TEST_F(ScoreEditingTests, added_items_reach_the_linked_staves_their_type_allows)
     check(true);
 }
 
+// A key change reaches every linked staff, in the score and in the part. A transposing staff shows
+// the written key unless its own score shows concert pitch (the part may differ from the master);
+// an atonal key is never transposed; the concert key is the same everywhere. Undo takes every key
+// signature and key entry away again.
+TEST_F(ScoreEditingTests, a_key_change_shows_the_key_each_linked_staff_writes)
+{
+    struct Case {
+        const char* name;
+        bool masterConcert;
+        bool partConcert;
+        KeyMode mode;
+        Key inMaster;
+        Key inPart;
+    };
+    const Case cases[] = {
+        { "written pitch everywhere", false, false, KeyMode::MAJOR, Key::F, Key::F },
+        { "the part in concert pitch", false, true, KeyMode::MAJOR, Key::F, Key::E_B },
+        { "concert pitch everywhere", true, true, KeyMode::MAJOR, Key::E_B, Key::E_B },
+        { "atonal", false, false, KeyMode::NONE, Key::E_B, Key::E_B },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildPiano(2);
+        const std::vector<Staff*> linked = score->staff(0)->staffList();
+        ASSERT_GE(linked.size(), 3u);
+        for (Staff* st : linked) {
+            // A B-flat instrument, in the master's part and in the part score's own copy.
+            st->part()->instrument()->setTranspose(Interval(-1, -2));
+        }
+        score->style().set(Sid::concertPitch, c.masterConcert);
+        part->style().set(Sid::concertPitch, c.partConcert);
+        const Fraction tick = measure(1)->tick();
+        KeySigEvent key;
+        key.setConcertKey(Key::E_B);
+        key.setMode(c.mode);
+
+        score->startCmd();
+        score->undoChangeKeySig(score->staff(0), tick, key);
+        score->endCmd();
+        auto keySigOn = [tick](Staff* st) -> KeySig* {
+            const Segment* seg = st->score()->tick2measure(tick)->findSegment(SegmentType::KeySig, tick);
+            EngravingItem* e = seg ? seg->element(st->idx() * VOICES) : nullptr;
+            return e && e->isKeySig() ? static_cast<KeySig*>(e) : nullptr;
+        };
+        for (Staff* st : linked) {
+            KeySig* ks = keySigOn(st);
+            ASSERT_TRUE(ks) << "staff " << st->idx();
+            EXPECT_EQ(ks->concertKey(), Key::E_B);
+            EXPECT_EQ(ks->key(), st->score() == score.get() ? c.inMaster : c.inPart) << "staff " << st->idx();
+            EXPECT_EQ(ks->linkList().size(), linked.size());
+            EXPECT_EQ(st->currentKeyTick(tick), tick);
+        }
+        undo();
+        for (Staff* st : linked) {
+            EXPECT_EQ(keySigOn(st), nullptr);
+            EXPECT_NE(st->currentKeyTick(tick), tick);
+        }
+    }
+}
+
+// Toggling ties on a list of two notes of one pitch ties the earlier to the later, past the chord
+// between them, in the score and in the part; toggling the tied note takes the tie away ("Remove
+// tie").
+TEST_F(ScoreEditingTests, toggling_ties_on_a_list_ties_equal_pitches_and_takes_ties_away)
+{
+    buildPiano(2);
+    for (EngravingObject* o : firstNote(0, 2)->linkList()) {
+        static_cast<Note*>(o)->setPitch(60, 14, 14);
+    }
+    score->select(firstNote(0, 2), SelectType::SINGLE, 0);
+    score->select(firstNote(0, 0), SelectType::ADD, 0);
+    Tie* tie = score->cmdToggleTie();
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(firstNote(0, 0)->tieFor(), tie);
+    EXPECT_EQ(tie->endNote(), firstNote(0, 2));
+    EXPECT_EQ(firstNote(0, 1)->tieBack(), nullptr);
+    EXPECT_EQ(tie->linkList().size(), firstNote(0, 0)->linkList().size()) << "every copy of the note gets one";
+
+    score->select(firstNote(0, 0), SelectType::SINGLE, 0);
+    EXPECT_EQ(score->cmdToggleTie(), nullptr);
+    EXPECT_EQ(score->undoStack()->lastMacro()->actionName().str, u"Remove tie");
+    EXPECT_EQ(firstNote(0, 0)->tieFor(), nullptr);
+    EXPECT_EQ(firstNote(0, 2)->tieBack(), nullptr);
+    undo();
+    EXPECT_EQ(firstNote(0, 0)->tieFor(), tie);
+}
+
 // Added without linked staves, a staff item stays alone.
 TEST_F(ScoreEditingTests, an_item_added_to_its_own_staff_only_has_no_copies)
 {
@@ -171,9 +259,12 @@ TEST_F(ScoreEditingTests, pitch_steps_spell_and_stop_at_the_range_ends)
         UpDownMode mode;
         int newPitch;
         int newTpc;
+        // The instrument keeps a drum set it no longer uses: still a pitched staff.
+        bool drumsetOff = false;
     };
     const Case cases[] = {
         { "G up", 67, 15, true, UpDownMode::Chromatic, 68, 22 },
+        { "C7 up, drum set switched off", 96, 14, true, UpDownMode::Chromatic, 97, 21, true },
         { "B up", 71, 19, true, UpDownMode::Chromatic, 72, 14 },
         { "C down", 60, 14, false, UpDownMode::Chromatic, 59, 19 },
         { "D down", 62, 16, false, UpDownMode::Chromatic, 61, 9 },
@@ -184,6 +275,12 @@ TEST_F(ScoreEditingTests, pitch_steps_spell_and_stop_at_the_range_ends)
     };
     for (const Case& c : cases) {
         buildPiano(1, false);
+        if (c.drumsetOff) {
+            Instrument* instr = score->staff(0)->part()->instrument();
+            instr->setUseDrumset(true);
+            instr->setUseDrumset(false);
+            ASSERT_TRUE(instr->drumset());
+        }
         Note* n = firstNote(0, 0);
         for (EngravingObject* o : n->linkList()) {
             static_cast<Note*>(o)->setPitch(c.pitch, c.tpc, c.tpc);

@@ -222,6 +222,16 @@ TEST_F(SelectionCommandsTests, texts_find_their_place_or_are_refused)
     EXPECT_EQ(static_cast<Lyrics*>(l1)->verse(), 1);
     EXPECT_EQ(static_cast<Lyrics*>(l1)->chordRest(), cr(0, 0, 0));
 
+    // A note stands for its chord: the annotation goes to the chord's segment.
+    const TextStyleType onNote[] = { TextStyleType::TEMPO, TextStyleType::STAFF, TextStyleType::SYSTEM,
+                                     TextStyleType::EXPRESSION, TextStyleType::DYNAMICS, TextStyleType::REHEARSAL_MARK };
+    for (TextStyleType type : onNote) {
+        SCOPED_TRACE(int(type));
+        TextBase* t = score->addText(type, note(0, 1, 0));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->explicitParent(), cr(0, 1, 0)->segment());
+    }
+
     // A title goes into a new frame before the first measure, the next one into that frame.
     TextBase* title = score->addText(TextStyleType::TITLE, nullptr);
     ASSERT_NE(title, nullptr);

@@ -1128,3 +1128,26 @@ TEST(UndoCommandTableTests, a_property_recorded_after_the_fact_undoes_to_its_sta
     stack->undo(nullptr);
     EXPECT_EQ(text->offset(), start);
 }
+
+// A copy in a part score moved on its own and recorded afterwards stops following the master's
+// position, and the master's copy stays where it was; one undo links it again.
+TEST(UndoCommandTableTests, a_part_copy_recorded_after_the_fact_unlinks_its_position_from_the_master)
+{
+    UndoCommandFixture f;
+    StaffText* text = f.partText;
+    UndoStack* stack = f.part->undoStack();
+    const orva::PointF start = text->offset();
+    const orva::PointF masterStart = f.masterText->offset();
+    ASSERT_TRUE(text->getProperty(Pid::POSITION_LINKED_TO_MASTER).value<bool>());
+
+    stack->beginMacro();
+    text->setOffset(start + orva::PointF(3, 1));
+    EXPECT_TRUE(f.part->undoPropertyChanged(text, Pid::OFFSET, PropertyValue(start), PropertyFlags::UNSTYLED));
+    stack->endMacro(false);
+    EXPECT_FALSE(text->getProperty(Pid::POSITION_LINKED_TO_MASTER).value<bool>());
+    EXPECT_EQ(f.masterText->offset(), masterStart);
+
+    stack->undo(nullptr);
+    EXPECT_EQ(text->offset(), start);
+    EXPECT_TRUE(text->getProperty(Pid::POSITION_LINKED_TO_MASTER).value<bool>());
+}
