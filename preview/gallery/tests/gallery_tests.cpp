@@ -30,12 +30,14 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/drumset.h"
+#include "engraving/dom/dynamic.h"
 #include "engraving/dom/fingering.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/instrumentname.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/lyrics.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/mmrest.h"
@@ -44,6 +46,7 @@
 #include "engraving/dom/part.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/spannersegment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stem.h"
@@ -52,6 +55,7 @@
 #include "engraving/dom/textbase.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/timesig.h"
+#include "engraving/dom/tremolosinglechord.h"
 #include "engraving/iengravingfont.h"
 #include "engraving/iengravingfontsprovider.h"
 #include "engraving/style/style.h"
@@ -1582,6 +1586,198 @@ int checkDrumNotes(Score* score, const Recording& rec)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Dynamics and hairpins of two voices, marks under tremolos, lyric words.
+// ---------------------------------------------------------------------------------------------
+
+// Where an item is painted: a tremolo's strokes as recorded; a text or a line by its box on the
+// page, once the recording shows that something of it was painted there. Empty when nothing
+// was painted.
+RectF inkOf(const EngravingItem* item, const Recording& rec, size_t page)
+{
+    const double tol = 0.1 * item->spatium();
+    const RectF box = item->ldata()->bbox().translated(item->pagePos());
+    const RectF area = box.adjusted(-tol, -tol, tol, tol);
+    RectF strokes;
+    bool painted = false;
+    for (const PaintedShape& s : rec.shapes) {
+        if (s.page != page) {
+            continue;
+        }
+        if (s.text.empty() && area.contains(s.box) && !s.box.isNull()) {
+            strokes = strokes.isNull() ? s.box : strokes.united(s.box);
+        }
+        painted = painted || area.contains(s.box.topLeft());
+    }
+    if (item->type() == ElementType::TREMOLO_SINGLECHORD) {
+        return strokes;
+    }
+    for (const PaintedGlyph& g : rec.glyphs) {
+        painted = painted || (g.page == page && area.intersects(g.box));
+    }
+    for (const PaintedLine& l : rec.lines) {
+        painted = painted || (l.page == page && (area.contains(l.p1) || area.contains(l.p2)));
+    }
+    return painted ? box : RectF();
+}
+
+bool overlap(const RectF& a, const RectF& b, double tol)
+{
+    const RectF both = a.intersected(b);
+    return both.width() > tol && both.height() > tol;
+}
+
+struct Ink {
+    RectF box;
+    std::string what;
+};
+
+// No two dynamics, hairpins or staff texts of a staff overlap, whichever voices they belong
+// to; and the dynamics and hairpins of one voice stand on one side of its staff in a system.
+int checkDynamicsAndHairpins(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    std::map<std::tuple<const System*, staff_idx_t>, std::vector<Ink> > inks;
+    std::map<std::tuple<const System*, staff_idx_t, track_idx_t, int>, std::vector<Ink> > sides;
+    auto take = [&](const EngravingItem* e, const System* system, const std::string& what) {
+        if (!e->visible() || e->ldata()->isSkipDraw() || !score->staff(e->staffIdx())->show()) {
+            return;
+        }
+        const size_t page = pageOf(system);
+        const RectF ink = inkOf(e, rec, page);
+        EXPECT_FALSE(ink.isNull()) << "every dynamic, hairpin and staff text is painted: " << what;
+        if (ink.isNull()) {
+            return;
+        }
+        ++seen;
+        inks[{ system, e->staffIdx() }].push_back({ ink, what });
+        if (e->type() == ElementType::DYNAMIC || e->type() == ElementType::HAIRPIN_SEGMENT) {
+            const EngravingItem* owner = e->type() == ElementType::HAIRPIN_SEGMENT ? static_cast<const SpannerSegment*>(e)->spanner() : e;
+            const int assignment = int(owner->getProperty(Pid::VOICE_ASSIGNMENT).value<VoiceAssignment>());
+            sides[{ system, e->staffIdx(), owner->track(), assignment }].push_back({ ink, what });
+        }
+    };
+    forEachShownMeasure(score, [&](Measure* m) {
+        for (Segment* s = m->first(); s; s = s->next()) {
+            for (EngravingItem* a : s->annotations()) {
+                if (a->type() == ElementType::DYNAMIC || a->type() == ElementType::STAFF_TEXT || a->type() == ElementType::EXPRESSION) {
+                    take(a, m->system(), where(a));
+                }
+            }
+        }
+    });
+    std::set<const System*> systems;
+    forEachShownMeasure(score, [&](Measure* m) { systems.insert(m->system()); });
+    for (const System* system : systems) {
+        for (const SpannerSegment* ss : system->spannerSegments()) {
+            if (ss->type() == ElementType::HAIRPIN_SEGMENT && ss->spanner()) {
+                take(ss, system, std::string("hairpin starting at tick ") + std::to_string(ss->spanner()->tick().ticks())
+                     + " on staff " + std::to_string(ss->staffIdx() + 1));
+            }
+        }
+    }
+    for (const auto& [key, list] : inks) {
+        const double tol = 0.05 * std::get<0>(key)->spatium();
+        for (size_t i = 0; i < list.size(); ++i) {
+            for (size_t j = i + 1; j < list.size(); ++j) {
+                EXPECT_FALSE(overlap(list[i].box, list[j].box, tol))
+                    << "no two dynamics, hairpins or staff texts overlap: " << list[i].what << " and " << list[j].what;
+            }
+        }
+    }
+    for (const auto& [key, list] : sides) {
+        const System* system = std::get<0>(key);
+        const Measure* m = system->firstMeasure();
+        const StaffGeometry staff = staffGeometry(m, std::get<1>(key));
+        const double middle = (staff.top + staff.bottom()) / 2;
+        for (const Ink& ink : list) {
+            EXPECT_EQ(ink.box.center().y() < middle, list.front().box.center().y() < middle)
+                << "a voice's dynamics and hairpins stand on one side of its staff: " << ink.what << " and "
+                << list.front().what;
+        }
+    }
+    return seen;
+}
+
+// A tremolo's strokes are part of their note: no dynamic, fingering, lyric or staff text is
+// painted over them. Returns how many marks it saw by stemless tremolo notes.
+int checkMarksClearOfTremolos(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        const Chord* chord = cr->isChord() ? static_cast<const Chord*>(cr) : nullptr;
+        const TremoloSingleChord* trem = chord ? chord->tremoloSingleChord() : nullptr;
+        if (!trem || (chord->stem() && !chord->noStem()) || !onStandardStaff(cr)) {
+            return;
+        }
+        const size_t page = pageOf(m);
+        const RectF strokes = inkOf(trem, rec, page);
+        ASSERT_FALSE(strokes.isNull()) << "a tremolo paints its strokes: " << where(chord);
+        std::vector<const EngravingItem*> marks;
+        for (const EngravingItem* a : chord->segment()->annotations()) {
+            if (a->staffIdx() == chord->staffIdx() && (a->type() == ElementType::DYNAMIC || a->type() == ElementType::STAFF_TEXT)) {
+                marks.push_back(a);
+            }
+        }
+        for (const Lyrics* l : chord->lyrics()) {
+            marks.push_back(l);
+        }
+        for (const Note* n : chord->notes()) {
+            for (const EngravingItem* e : n->el()) {
+                if (e->type() == ElementType::FINGERING) {
+                    marks.push_back(e);
+                }
+            }
+        }
+        for (const EngravingItem* mark : marks) {
+            const RectF ink = inkOf(mark, rec, page);
+            EXPECT_FALSE(ink.isNull()) << "a mark by a tremolo note is painted: " << where(mark);
+            ++seen;
+            EXPECT_FALSE(overlap(ink, strokes, 0.05 * chord->spatium()))
+                << "no mark is painted over a tremolo's strokes: " << where(mark) << " by " << where(chord);
+        }
+    });
+    return seen;
+}
+
+// Words of one verse stand at least a word space apart: between the last syllable of a word
+// and the next syllable of its verse lies the width of a space in the lyric's font. Returns how
+// many word gaps it measured.
+int checkLyricWordSpaces(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    std::map<std::tuple<const System*, track_idx_t, int>, std::vector<const Lyrics*> > verses;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        for (const Lyrics* l : cr->lyrics()) {
+            if (l->visible() && !l->plainText().empty()) {
+                verses[{ m->system(), cr->track(), l->verse() }].push_back(l);
+            }
+        }
+    });
+    for (auto& [key, list] : verses) {
+        std::sort(list.begin(), list.end(), [](const Lyrics* a, const Lyrics* b) { return a->pageX() < b->pageX(); });
+        const size_t page = pageOf(std::get<0>(key));
+        for (size_t i = 0; i + 1 < list.size(); ++i) {
+            const Lyrics* a = list[i];
+            if (a->syllabic() != LyricsSyllabic::SINGLE && a->syllabic() != LyricsSyllabic::END) {
+                continue;
+            }
+            const RectF left = inkOf(a, rec, page);
+            const RectF right = inkOf(list[i + 1], rec, page);
+            EXPECT_FALSE(left.isNull() || right.isNull()) << "every syllable is painted: " << where(a);
+            if (left.isNull() || right.isNull()) {
+                continue;
+            }
+            ++seen;
+            const double space = a->fontMetrics().horizontalAdvance(U' ');
+            EXPECT_GE(right.left() - left.right(), 0.95 * space)
+                << "lyric words stand at least a word space apart: \"" << a->plainText().toStdString() << "\" and \""
+                << list[i + 1]->plainText().toStdString() << "\", " << where(a);
+        }
+    }
+    return seen;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The SVG writer paints what the page painting paints.
 // ---------------------------------------------------------------------------------------------
 
@@ -1680,6 +1876,9 @@ struct GalleryCase {
     int headersFooters = 0;
     int brackets = 0;
     int drumNotes = 0;
+    int dynamicsAndLines = 0;
+    int marksByTremolos = 0;
+    int lyricWordGaps = 0;
 };
 
 const GalleryCase GALLERY[] = {
@@ -1724,6 +1923,12 @@ const GalleryCase GALLERY[] = {
     { .file = "orchestra.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 12, .finalBarLines = 12, .mmRests = 0, .transposedNotes = 30, .brackets = 4 },
     // a song over two pages with title headers, page numbers and a copyright footer
     { .file = "song.tvxs", .pages = 2, .dotted = 0, .flagged = 0, .signatures = 3, .finalBarLines = 3, .mmRests = 0, .headersFooters = 3 },
+    // two voices on one staff with dynamics and hairpins, for all voices and for each voice
+    { .file = "dynamics.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 1, .finalBarLines = 1, .mmRests = 0, .dynamicsAndLines = 24 },
+    // whole notes with tremolo strokes and a dynamic, fingering, lyric or staff text under them
+    { .file = "tremolos.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 1, .finalBarLines = 1, .mmRests = 0, .marksByTremolos = 10 },
+    // a verse of lyrics under eighths
+    { .file = "lyricwords.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 1, .finalBarLines = 1, .mmRests = 0, .lyricWordGaps = 24 },
 };
 }
 
@@ -1749,6 +1954,9 @@ TEST(GalleryTests, every_gallery_score_paints_what_a_reader_of_the_music_expects
         const int fewLines = checkFewLineStaves(score, pdf);
         const int tiesAtFlags = checkTiesClearOfFlags(score, pdf);
         const int fingerings = checkFingerings(score, pdf);
+        const int dyn = checkDynamicsAndHairpins(score, pdf);
+        const int trem = checkMarksClearOfTremolos(score, pdf);
+        const int words = checkLyricWordSpaces(score, pdf);
         EXPECT_GE(dots, c.dotted) << "the score shows its dotted chord-rests";
         EXPECT_GE(flags, c.flagged) << "the score shows its flagged chords";
         EXPECT_GE(sigs, c.signatures) << "the score shows its key and time signatures";
@@ -1766,6 +1974,9 @@ TEST(GalleryTests, every_gallery_score_paints_what_a_reader_of_the_music_expects
         EXPECT_GE(checkHeadersFooters(score, pdf), c.headersFooters) << "the score shows its headers and footers";
         EXPECT_GE(checkBrackets(score, pdf), c.brackets) << "the score shows its brackets";
         EXPECT_GE(checkDrumNotes(score, pdf), c.drumNotes) << "the score shows its drum notes";
+        EXPECT_GE(dyn, c.dynamicsAndLines) << "the score shows its dynamics, hairpins and staff texts";
+        EXPECT_GE(trem, c.marksByTremolos) << "the score shows its marks by tremolo notes";
+        EXPECT_GE(words, c.lyricWordGaps) << "the score shows its lyric words";
 
         checkSvgPaintsAsPdf(pdf, galleryPaintSvg(score));
     }

@@ -40,6 +40,7 @@
 #include "score.h"
 #include "segment.h"
 #include "sig.h"
+#include "spanner.h"
 #include "staff.h"
 #include "stafftype.h"
 #include "system.h"
@@ -2045,21 +2046,36 @@ void EngravingItem::setPlacementBasedOnVoiceAssignment(DirectionV styledDirectio
             } else if (v == 2) {
                 newPlacement = PlacementV::ABOVE;
             } else {
-                const Measure* m = findMeasure();
-                if (!m) {
-                    newPlacement = PlacementV::BELOW;
-                } else {
-                    Fraction start = m->tick();
-                    Fraction len = m->ticks();
+                // The first voice goes above only where another voice sounds on its staff. A
+                // line has no segment parent: its own time range counts, found by its tick (its
+                // parent is no measure).
+                const Measure* m = score() ? score()->tick2measure(tick()) : nullptr;
+                Fraction start;
+                Fraction len;
+                if (m && isSpanner()) {
+                    start = tick();
+                    len = static_cast<const Spanner*>(this)->ticks();
+                } else if (m) {
+                    start = m->tick();
+                    len = m->ticks();
                     for (const EngravingItem* e = this; e; e = explicitParentItem(e)) {
-                        if (e->isSegment()) {
-                            start = static_cast<const Segment*>(e)->tick();
-                            len = static_cast<const Segment*>(e)->ticks();
-                            break;
+                        if (!e->isSegment()) {
+                            continue;
                         }
+                        const Segment* seg = static_cast<const Segment*>(e);
+                        if (seg->segmentType() == SegmentType::TimeTick && seg->measure() != m) {
+                            // A time tick at a bar line belongs to the previous measure's end.
+                            seg = seg->prev1(SegmentType::ChordRest | SegmentType::TimeTick);
+                            m = seg ? seg->measure() : nullptr;
+                        }
+                        if (seg) {
+                            start = seg->tick();
+                            len = seg->ticks();
+                        }
+                        break;
                     }
-                    newPlacement = m->hasVoices(staffIdx(), start, len) ? PlacementV::ABOVE : PlacementV::BELOW;
                 }
+                newPlacement = m && m->hasVoices(staffIdx(), start, len, false) ? PlacementV::ABOVE : PlacementV::BELOW;
             }
             break;
         }

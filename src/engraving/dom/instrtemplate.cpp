@@ -491,7 +491,8 @@ size_t instrtemplStaffIndex(XmlReader& e)
 void instrtemplReadName(StaffNameList& names, XmlReader& e)
 {
     StaffName n;
-    read400::TRead::read(&n, e);
+    n.setPos(e.intAttribute("pos", 0));
+    n.setName(e.readText());
     std::erase_if(names, [&n](const StaffName& o) { return o.pos() == n.pos(); });
     names.push_back(n);
 }

@@ -557,6 +557,18 @@ int Note::tpc2default(int pitch) const
     return pitch2tpc(pitch - (staff() ? iv.chromatic : 0), key, Prefer::Nearest);
 }
 
+AccidentalType Note::accidentalType() const
+{
+    return m_accidental ? m_accidental->accidentalType() : AccidentalType::NONE;
+}
+
+void Note::setAccidentalType(AccidentalType type)
+{
+    if (Score* s = score()) {
+        s->changeAccidental(this, type);
+    }
+}
+
 int Note::transposition() const
 {
     return staff() ? noteStaffTransposition(this, noteChordTick(this)).chromatic : 0;

@@ -14,6 +14,7 @@ namespace tes::engraving {
 // Spelling preference of a respelling (defined with the pitch spelling)
 enum class Prefer : int8_t;
 class Accidental;
+enum class AccidentalType : uint8_t;
 class AccidentalState;
 struct Interval;
 class Chord;
@@ -269,6 +270,10 @@ public:
     void add(EngravingItem* e) override;
     void remove(EngravingItem* e) override;
     Accidental* accidental() const { return m_accidental; }
+    //! The type of the note's accidental; none without one.
+    AccidentalType accidentalType() const;
+    //! Changes the accidental as the accidental commands do (undoable); nothing outside a score.
+    void setAccidentalType(AccidentalType type);
     const ElementList& el() const { return m_el; }
     const std::vector<NoteDot*>& dots() const { return m_dots; }
     size_t dotsCount() const { return m_dots.size(); }

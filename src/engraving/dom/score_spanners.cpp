@@ -13,6 +13,7 @@
 #include "score.h"
 #include "segment.h"
 #include "spanner.h"
+#include "tie.h"
 
 using namespace tes::engraving;
 
@@ -21,36 +22,38 @@ void Score::undoChangeSpannerElements(Spanner* spanner, EngravingItem* startElem
     if (!spanner) {
         return;
     }
-    for (EngravingObject* o : spanner->linkList()) {
+    // A move to another voice or staff moves every copy by the same number of tracks.
+    const EngravingItem* oldStart = spanner->startElement();
+    const EngravingItem* oldEnd = spanner->endElement();
+    const int startDelta = startElement && oldStart ? int(startElement->track()) - int(oldStart->track()) : 0;
+    const int endDelta = endElement && oldEnd ? int(endElement->track()) - int(oldEnd->track()) : 0;
+    // The copy of a new end in the copy's score on the moved track; none when that has no copy.
+    auto copyOf = [](EngravingItem* target, const Score* score, track_idx_t track) -> EngravingItem* {
+        if (!target) {
+            return nullptr;
+        }
+        for (EngravingObject* c : target->linkList()) {
+            EngravingItem* ci = static_cast<EngravingItem*>(c);
+            if (ci->score() == score && ci->track() == track) {
+                return ci;
+            }
+        }
+        return nullptr;
+    };
+    const std::vector<EngravingObject*> links = spanner->linkList();
+    for (EngravingObject* o : links) {
         Spanner* sp = static_cast<Spanner*>(o);
         EngravingItem* s = startElement;
         EngravingItem* e = endElement;
         if (sp != spanner) {
-            // The copies of the new ends in the linked spanner's score, on its tracks.
-            s = nullptr;
-            e = nullptr;
-            if (startElement) {
-                for (EngravingObject* c : startElement->linkList()) {
-                    EngravingItem* ci = static_cast<EngravingItem*>(c);
-                    if (ci->score() == sp->score() && ci->track() == sp->track()) {
-                        s = ci;
-                        break;
-                    }
-                }
-            }
-            if (endElement) {
-                for (EngravingObject* c : endElement->linkList()) {
-                    EngravingItem* ci = static_cast<EngravingItem*>(c);
-                    if (ci->score() == sp->score() && ci->track() == sp->effectiveTrack2()) {
-                        e = ci;
-                        break;
-                    }
-                }
-            }
-            if (!s || !e) {
-                continue;
-            }
+            const track_idx_t startTrack = sp->startElement() ? sp->startElement()->track() : sp->track();
+            const track_idx_t endTrack = sp->endElement() ? sp->endElement()->track() : sp->track2();
+            s = copyOf(startElement, sp->score(), track_idx_t(int(startTrack) + startDelta));
+            e = copyOf(endElement, sp->score(), track_idx_t(int(endTrack) + endDelta));
         }
         sp->score()->undo(new ChangeSpannerElements(sp, s, e));
+        if (sp->type() == ElementType::TIE || sp->type() == ElementType::LAISSEZ_VIB || sp->type() == ElementType::PARTIAL_TIE) {
+            static_cast<Tie*>(sp)->updatePossibleJumpPoints();
+        }
     }
 }

@@ -66,8 +66,8 @@ Spanner::Spanner(const ElementType& type, EngravingItem* parent, ElementFlags f)
 
 Spanner::Spanner(const Spanner& other)
     : EngravingItem(other), m_startElement(other.m_startElement), m_endElement(other.m_endElement),
-    m_playSpanner(other.m_playSpanner), m_anchor(other.m_anchor), m_tick(other.m_tick), m_ticks(other.m_ticks),
-    m_track2(other.m_track2)
+    m_playSpanner(other.m_playSpanner), m_broken(other.m_broken), m_anchor(other.m_anchor), m_tick(other.m_tick),
+    m_ticks(other.m_ticks), m_track2(other.m_track2)
 {
     // Each segment is cloned without a parent; the pool is not copied.
     for (SpannerSegment* seg : other.m_segments) {

@@ -75,6 +75,10 @@ public:
     void setAnchor(Anchor a) { m_anchor = a; }
     bool playSpanner() const { return m_playSpanner; }
     void setPlaySpanner(bool v) { m_playSpanner = v; }
+    //! A spanner whose ends no longer make a whole one (a slur cut apart): the writer leaves
+    //! broken slurs and hammer-ons/pull-offs out. False unless set.
+    bool broken() const { return m_broken; }
+    void setBroken(bool v) { m_broken = v; }
 
     // End items ------------------------------------------------------------------------------
     EngravingItem* startElement() const { return m_startElement; }
@@ -179,6 +183,7 @@ private:
     EngravingItem* m_startElement = nullptr;
     EngravingItem* m_endElement = nullptr;
     bool m_playSpanner = true;
+    bool m_broken = false;
     Anchor m_anchor = Anchor::SEGMENT;
     Fraction m_tick = Fraction(-1, 1);
     Fraction m_ticks = Fraction(0, 1);

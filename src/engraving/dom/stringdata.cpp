@@ -157,7 +157,7 @@ bool StringData::convertPitch(int pitch, int pitchOffset, int* string, int* fret
     return false;
 }
 
-void StringData::read(XmlReader& e)
+void StringData::read(XmlReader& e, bool useFlat)
 {
     m_stringTable.clear();
     while (e.readNextStartElement()) {
@@ -167,7 +167,7 @@ void StringData::read(XmlReader& e)
         } else if (tag == "string") {
             instrString strg;
             strg.open = e.intAttribute("open", 0) != 0;
-            strg.useFlat = e.intAttribute("useFlat", 0) != 0;
+            strg.useFlat = useFlat && e.intAttribute("useFlat", 0) != 0;
             strg.pitch = e.readInt();
             m_stringTable.push_back(strg);
         } else {

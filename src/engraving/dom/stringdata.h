@@ -82,7 +82,9 @@ public:
     void fretChords(Chord* chord) const;
 
     //! Reads the "StringData" element at which the reader stands.
-    void read(XmlReader& e);
+    //! useFlat: whether the strings' "useFlat" attribute is taken (files of format 4.00
+    //! have none: every string is read without it).
+    void read(XmlReader& e, bool useFlat = true);
     void write(XmlWriter& xml) const;
 
     bool operator==(const StringData& d) const { return d.m_frets == m_frets && d.m_stringTable == m_stringTable; }

@@ -6,6 +6,10 @@
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/clef.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/tie.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/ornament.h"
@@ -19,69 +23,122 @@
 
 using namespace tes::engraving;
 
+namespace {
+bool isMicrotonal(AccidentalType t)
+{
+    return static_cast<int>(t) > static_cast<int>(AccidentalType::FLAT3);
+}
+
+bool isTabClef(ClefType c)
+{
+    return c == ClefType::TAB || c == ClefType::TAB4 || c == ClefType::TAB_SERIF || c == ClefType::TAB4_SERIF;
+}
+}
+
 void Score::changeAccidental(Note* note, AccidentalType type)
 {
-    if (!note) {
+    Chord* chord = note ? note->chord() : nullptr;
+    Segment* segment = chord ? chord->segment() : nullptr;
+    Measure* measure = segment ? segment->measure() : nullptr;
+    if (!measure) {
         return;
     }
-    const int tpc = note->tpc();
-    if (!tpcIsValid(tpc)) {
+    const Fraction tick = segment->tick();
+    const Staff* st = staff(chord->staffIdx() + chord->staffMove());
+    if (!st) {
         return;
     }
-    // A microtonal sign only qualifies the spelled pitch: pitch and spelling stay.
-    const bool microtonal = !orva::RealIsNull(Accidental::subtype2centOffset(type));
-    // The line stays: the step of the written spelling is kept and only the alteration moves.
-    const int step = absStep(tpc, note->epitch());
-    const Staff* st = note->staff();
-    const Key key = st ? st->key(note->tick()) : Key::C;
-    int alter = 0;
-    if (type == AccidentalType::NONE) {
-        alter = tpc2alter(step2tpcByKey(step % 7, key));
-    } else {
-        alter = int(Accidental::subtype2value(type));
-    }
-    if (microtonal) {
-        alter = tpc2alter(tpc);
-    }
-    const int newTpc = step2tpc(step % 7, AccidentalVal(alter));
-    if (!tpcIsValid(newTpc)) {
+    const ClefType clef = st->clef(tick);
+    if (isTabClef(clef)) {
         return;
     }
-    const int delta = absStep2pitchByKey(step, Key::C) + alter - note->epitch();
-    const int newPitch = note->pitch() + delta;
-    if (newPitch < 0 || newPitch > 127) {
-        return;
+    // The note keeps its line: only the alteration of its step changes. A note that layout has
+    // not placed yet stands on the line of its spelling.
+    int line = note->line();
+    if (line == Note::INVALID_LINE) {
+        line = relStep(absStep(note->tpc(), note->epitch()), clef);
     }
-    const bool concert = note->concertPitch();
-    const int newTpc1 = concert ? newTpc : note->transposeTpc(newTpc);
-    const int newTpc2 = concert ? note->transposeTpc(newTpc) : newTpc;
-    note->undoChangeProperty(Pid::PITCH, newPitch);
-    note->undoChangeProperty(Pid::TPC, newTpc1);
-    note->undoChangeProperty(Pid::TPC2, newTpc2);
+    int step = ClefInfo::pitchOffset(clef) - line;
+    while (step < 0) {
+        step += 7;
+    }
+    step %= 7;
+    const int inForce = static_cast<int>(measure->findAccidental(note));
+    const int alteration = type == AccidentalType::NONE ? inForce : static_cast<int>(Accidental::subtype2value(type));
+    int pitch = line2pitch(line, clef, Key::C) + alteration;
+    if (!note->concertPitch()) {
+        pitch += note->transposition();
+    }
+    const int tpc = step2tpc(step, AccidentalVal(alteration));
 
-    // The removal command owns the removed accidental.
-    auto dropOld = [this](Accidental* a) {
-        undoRemoveElement(a);
-    };
-    Accidental* old = note->accidental();
-    if (type == AccidentalType::NONE) {
-        if (old) {
-            dropOld(old);
+    const bool forceRemove = type == AccidentalType::NONE;
+    const bool forceAdd = !forceRemove
+                          && (alteration == inForce
+                              || (pitch == note->pitch() && !isMicrotonal(note->accidentalType()))
+                              || isMicrotonal(type));
+    const bool concert = note->concertPitch();
+
+    // Copies shown in the other pitch mode stand on another line: they are left alone.
+    const std::vector<EngravingObject*> links = note->linkList();
+    for (EngravingObject* o : links) {
+        if (!o || !o->isNote()) {
+            continue;
         }
+        Note* ln = static_cast<Note*>(o);
+        if (ln->concertPitch() != concert) {
+            continue;
+        }
+        Score* s = ln->score();
+        Accidental* a = ln->accidental();
+        if (forceRemove) {
+            if (a) {
+                s->undoRemoveElement(a);
+            }
+            if (ln->tieBack()) {
+                continue;
+            }
+        } else if (forceAdd) {
+            if (a) {
+                s->undoRemoveElement(a);
+            }
+            Accidental* na = Factory::createAccidental(ln);
+            na->setParent(ln);
+            na->setAccidentalType(type);
+            na->setRole(AccidentalRole::USER);
+            na->setTrack(ln->track());
+            s->undoAddElement(na);
+        } else if (a && isMicrotonal(a->accidentalType())) {
+            s->undoRemoveElement(a);
+        }
+
+        const Chord* lc = ln->chord();
+        const Staff* lst = ln->staff();
+        Tie* tb = ln->tieBack();
+        if (tb && pitch != ln->pitch() && lst && lc && !lst->isTabStaff(lc->tick())) {
+            // The continuation no longer sounds its first note's pitch: it starts anew.
+            s->undoRemoveElement(tb);
+            if (Tie* tf = ln->tieFor()) {
+                s->undoRemoveElement(tf);
+            }
+        }
+    }
+    setPlayNote(true);
+    setSelectionChanged(true);
+    if (forceRemove && note->tieBack()) {
+        // A tied continuation sounds its first note's pitch.
         return;
     }
-    if (old && old->accidentalType() == type) {
-        old->undoChangeProperty(Pid::ROLE, PropertyValue::fromValue(AccidentalRole::USER));
-        return;
+    // Every linked copy sounds the same pitch, whichever mode it is shown in; so do the notes
+    // tied after a first note.
+    const int t2 = note->transposeTpc(tpc);
+    const int tpc1 = concert ? tpc : t2;
+    const int tpc2 = concert ? t2 : tpc;
+    if (!note->tieBack()) {
+        for (Tie* tf = note->tieFor(); tf && tf->endNote() && tf->endNote() != note; tf = tf->endNote()->tieFor()) {
+            undoChangePitch(tf->endNote(), pitch, tpc1, tpc2);
+        }
     }
-    if (old) {
-        dropOld(old);
-    }
-    Accidental* a = Factory::createAccidental(note);
-    a->setAccidentalType(type);
-    a->setRole(AccidentalRole::USER);
-    a->setTrack(note->track());
-    undoAddElement(a);
+    undoChangePitch(note, pitch, tpc1, tpc2);
 }
 
 namespace {

@@ -854,7 +854,8 @@ void edlDeleteRestProcedure(Score* score, ChordRest* rest)
         }
         const Fraction stretch = staff ? staff->timeStretch(rest->tick()) : Fraction(1, 1);
         Fraction tick = start;
-        for (const TDuration& d : toDurationList(len * stretch, true, 4, true)) {
+        const std::vector<TDuration> durations = toDurationList(len * stretch, true, 4, true);
+        for (const TDuration& d : durations) {
             Rest* r = Factory::createRest(score->rootItem()->dummy()->segment());
             r->setDurationType(d);
             r->setTicks(d.fraction());
@@ -863,17 +864,23 @@ void edlDeleteRestProcedure(Score* score, ChordRest* rest)
             score->undoAddCR(r, m, tick);
             tick += r->actualTicks();
         }
-        return;
-    }
-
-    for (Segment* s = m->first(SegmentType::ChordRest); s;) {
-        Segment* next = s->next(SegmentType::ChordRest);
-        if (EngravingItem* e = s->element(track); isGapRest(e)) {
-            score->undoRemoveElement(e);
+        if (durations.empty()) {
+            return;
         }
-        s = next;
+    } else {
+        for (Segment* s = m->first(SegmentType::ChordRest); s;) {
+            Segment* next = s->next(SegmentType::ChordRest);
+            if (EngravingItem* e = s->element(track); isGapRest(e)) {
+                score->undoRemoveElement(e);
+            }
+            s = next;
+        }
+        score->checkSpanner(m->tick(), m->endTick(), true);
     }
-    score->checkSpanner(m->tick(), m->endTick(), true);
+    // Note input goes on from the chord before the rest that went.
+    if (score->inputState().noteEntryMode()) {
+        score->move(u"prev-chord");
+    }
 }
 }
 }

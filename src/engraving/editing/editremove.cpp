@@ -221,6 +221,10 @@ void Score::deleteRangeAtTrack(std::vector<ChordRest*>& crsToSelect, track_idx_t
             continue;
         case SegmentType::ChordRest:
             break;
+        case SegmentType::Breath:
+            deleteItem(e);
+            s = next;
+            continue;
         default:
             undoRemoveElement(e);
             s = next;
@@ -228,11 +232,10 @@ void Score::deleteRangeAtTrack(std::vector<ChordRest*>& crsToSelect, track_idx_t
         }
         ChordRest* cr = static_cast<ChordRest*>(e);
         if (e->isMeasureRepeat()) {
-            const Fraction t = cr->tick();
-            const Fraction len = cr->actualTicks();
-            flushAt(t + len);
-            removeChordRest(cr, false);
-            setRests(t, track, len, true, nullptr, true);
+            // Deleting it as an item also clears the group's repeat counts and no-break marks;
+            // a measure rest takes its place.
+            flushAt(cr->tick() + cr->actualTicks());
+            deleteItem(e);
             s = next;
             continue;
         }

@@ -1,6 +1,7 @@
 // Commands that undo manual layout work: measure stretch, spacers and breaks, item offsets and
 // autoplace, text-style overrides, beam modes, style values and system locks.
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 
@@ -16,6 +17,8 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/spacer.h"
+#include "engraving/dom/spanner.h"
+#include "engraving/dom/spannersegment.h"
 #include "engraving/style/styledef.h"
 
 #include "editsystemlocks.h"
@@ -61,10 +64,25 @@ constexpr Pid TEXT_STYLE_PROPERTIES[] = {
     Pid::FRAME_ROUND, Pid::ALIGN,
 };
 
-// Spanners are the items that carry an end offset.
+// The lines whose segments carry a dragged end offset. The item walk visits their segments,
+// where the offset lives, not the lines themselves.
+constexpr std::array END_OFFSET_TYPES {
+    ElementType::SLUR, ElementType::TIE, ElementType::LAISSEZ_VIB, ElementType::PARTIAL_TIE, ElementType::VOLTA,
+    ElementType::HAIRPIN, ElementType::OTTAVA, ElementType::TRILL, ElementType::LET_RING,
+    ElementType::GRADUAL_TEMPO_CHANGE, ElementType::VIBRATO, ElementType::PALM_MUTE, ElementType::WHAMMY_BAR,
+    ElementType::RASGUEADO, ElementType::HARMONIC_MARK, ElementType::PICK_SCRAPE, ElementType::TEXTLINE,
+    ElementType::PEDAL, ElementType::LYRICSLINE, ElementType::PARTIAL_LYRICSLINE, ElementType::GLISSANDO,
+    ElementType::NOTELINE, ElementType::GUITAR_BEND, ElementType::GUITAR_BEND_HOLD, ElementType::HAMMER_ON_PULL_OFF,
+    ElementType::TAPPING_HALF_SLUR,
+};
+
 bool hasEndOffset(const EngravingItem* e)
 {
-    return e->isSpanner();
+    if (!e->isSpannerSegment()) {
+        return false;
+    }
+    const Spanner* sp = static_cast<const SpannerSegment*>(e)->spanner();
+    return sp && std::find(END_OFFSET_TYPES.begin(), END_OFFSET_TYPES.end(), sp->type()) != END_OFFSET_TYPES.end();
 }
 
 void resetElementPosition(EngravingItem* e)

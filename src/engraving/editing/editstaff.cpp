@@ -542,6 +542,19 @@ void Score::undoAddBracket(Staff* staff, size_t level, BracketType type, size_t 
     ON_ASSERT_FAILED(staff) {
         return;
     }
+    // Brackets at or beyond the new column move one column outward, outermost first, so that
+    // the new bracket lies on none of them.
+    const size_t first = staff->idx();
+    const size_t end = std::min(first + span, nstaves());
+    for (size_t i = first; i < end; ++i) {
+        Staff* st = this->staff(i);
+        for (size_t j = st->brackets().size(); j > level; --j) {
+            BracketItem* bi = st->bracketItem(j - 1);
+            if (bi && bi->bracketType() != BracketType::NO_BRACKET) {
+                bi->undoChangeProperty(Pid::LEVEL, PropertyValue(bi->column() + 1));
+            }
+        }
+    }
     undo(new AddBracket(staff, level, type, span));
 }
 

@@ -354,7 +354,38 @@ void cvCloneChordNotes(Score* score, Chord* oc, Chord* nc, track_idx_t dtrack, c
                 LOGD("cloneVoices: cannot find tie");
             }
         }
+        // Glissandos, note lines and bends that end here, from the copy of their start note.
+        for (Spanner* sp : std::vector<Spanner*>(o->spannerBack())) {
+            EngravingItem* start = Spanner::startElementFromSpanner(sp, n);
+            if (!start || !start->isNote()) {
+                LOGD("cloneVoices: cannot find spanner start note");
+                continue;
+            }
+            Spanner* ns = static_cast<Spanner*>(link ? sp->linkedClone() : sp->clone());
+            ns->setScore(score);
+            ns->setNoteSpan(static_cast<Note*>(start), n);
+            score->addElement(ns);
+        }
     }
+}
+
+// The copy of a beam that the clone starts: the other members join it by layout.
+void cvStartBeam(Score* score, const ChordRest* ocr, ChordRest* ncr, track_idx_t dtrack)
+{
+    const Beam* ob = ocr->beam();
+    if (!ob || ob->elements().empty() || ob->elements().front() != ocr) {
+        return;
+    }
+    Beam* nb = ob->clone();
+    for (ChordRest* cr : std::vector<ChordRest*>(nb->elements())) {
+        // Emptying the copy must leave the source's chord-rests in their own beam.
+        Beam* own = cr->beam();
+        nb->removeChordRest(cr);
+        cr->setBeam(own);
+    }
+    nb->setTrack(dtrack);
+    nb->setScore(score);
+    nb->add(ncr);
 }
 
 Tuplet* cvCloneTuplet(Tuplet* ot, Measure* m, track_idx_t dtrack, bool link, std::map<Tuplet*, Tuplet*>& tupletMap)
@@ -452,6 +483,7 @@ void Score::cloneVoice(track_idx_t strack, track_idx_t dtrack, Segment* sf, cons
                 if (ne->isRest() && dtrack % VOICES == 0) {
                     static_cast<Rest*>(ne)->setGap(false);
                 }
+                cvStartBeam(this, ocr, ne, dtrack);
                 if (Tuplet* ot = ocr->tuplet()) {
                     Tuplet* nt = cvCloneTuplet(ot, m, dtrack, link, tupletMap);
                     ne->setTuplet(nt);

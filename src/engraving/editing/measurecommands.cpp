@@ -1,5 +1,4 @@
 #include "measurecommands.h"
-
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
@@ -42,7 +41,14 @@ void ChangeKeySig::flip(EditData*)
     Segment* segment = parent && parent->isSegment() ? static_cast<Segment*>(parent) : nullptr;
     const Fraction tick = segment ? segment->tick() : m_keysig->tick();
     Staff* staff = m_keysig->staff();
-    const bool wasInStaff = staff && staff->currentKeyTick(tick) == tick;
+    // An entry exactly at the tick: an empty key map answers 0 for the tick in force, which
+    // must not count as an entry at tick 0 (undo would then leave an explicit key behind).
+    bool wasInStaff = false;
+    if (staff) {
+        const int t = tick.ticks();
+        const KeyList* keys = staff->keyList();
+        wasInStaff = std::any_of(keys->begin(), keys->end(), [t](const auto& entry) { return entry.first == t; });
+    }
 
     const KeySigEvent oldEvent = m_keysig->keySigEvent();
     const bool oldShowCourtesy = m_keysig->showCourtesy();

@@ -23,6 +23,7 @@
 #include "engraving/dom/selectionfilter.h"
 #include "engraving/dom/sig.h"
 #include "engraving/dom/slur.h"
+#include "engraving/dom/spannersegment.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/tremolotwochord.h"
@@ -804,24 +805,31 @@ void Score::changeCRlen(ChordRest* cr, const Fraction& dstF, bool fillWithRest)
     Tuplet* tuplet = cr->tuplet();
 
     if (dstF < srcF) {
+        const std::vector<TDuration> dList = toDurationList(dstF, true);
+        if (dList.empty()) {
+            LOGD() << "Could not make durations for: " << dstF.numerator() << "/" << dstF.denominator();
+            return;
+        }
         selection().deselectAll();
         if (cr->isChord()) {
             Chord* c = static_cast<Chord*>(cr);
             if (c->tremoloTwoChord()) {
                 undoRemoveElement(c->tremoloTwoChord());
             }
+            // What joined the chord to the music after it goes: ties, glissandos and bends.
             for (Note* n : c->notes()) {
                 if (Tie* tie = n->tieFor()) {
+                    tie->undoRemoveTiesFromJumpPoints();
                     undoRemoveElement(tie);
+                }
+                for (Spanner* sp : std::vector<Spanner*>(n->spannerFor())) {
+                    if (sp->type() == ElementType::GLISSANDO || sp->type() == ElementType::GUITAR_BEND) {
+                        undoRemoveElement(sp);
+                    }
                 }
             }
         }
         const Fraction stretch = neStretch(this, track, cr->tick());
-        const std::vector<TDuration> dList = toDurationList(dstF, true);
-        if (dList.empty()) {
-            LOGD() << "Could not make durations for: " << dstF.numerator() << "/" << dstF.denominator();
-            return;
-        }
         undoChangeChordRestLen(cr, dList.front());
         Fraction tick2 = cr->tick();
         for (size_t i = 1; i < dList.size(); ++i) {
@@ -1078,7 +1086,28 @@ Segment* Score::setNoteRest(Segment* segment, track_idx_t track, NoteVal nval, F
         if (is.slur() && nr->isNote()) {
             Slur* slur = is.slur();
             Chord* c = static_cast<Note*>(nr)->chord();
+            if (slur->startElement() == slur->endElement()) {
+                if (SpannerSegment* ss = slur->frontSegment()) {
+                    ss->reset();
+                }
+            }
             slur->undoChangeProperty(Pid::TICKS, PropertyValue::fromValue(c->tick() - slur->tick()));
+            // Every copy of the slur ends on its own score's copy of the new chord.
+            const std::vector<EngravingObject*> slurLinks = slur->linkList();
+            for (EngravingObject* o : slurLinks) {
+                Spanner* copy = static_cast<Spanner*>(o);
+                EngravingItem* end = nullptr;
+                for (EngravingObject* lc : c->linkList()) {
+                    EngravingItem* li = static_cast<EngravingItem*>(lc);
+                    if (li->score() == copy->score() && li->track() == copy->track2()) {
+                        end = li;
+                        break;
+                    }
+                }
+                if (end) {
+                    copy->score()->undo(new ChangeSpannerElements(copy, copy->startElement(), end));
+                }
+            }
         }
         if (externalInputState) {
             is.setTrack(nr->track());

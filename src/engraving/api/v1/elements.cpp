@@ -885,7 +885,7 @@ EngravingItem* Note::accidental() const
 int Note::accidentalType() const
 {
     const tes::engraving::Note* n = note();
-    return n && n->accidental() ? static_cast<int>(n->accidental()->accidentalType()) : 0;
+    return n ? static_cast<int>(n->accidentalType()) : 0;
 }
 
 void Note::setAccidentalType(int t)
@@ -898,7 +898,7 @@ void Note::setAccidentalType(int t)
         LOGW() << "PluginAPI::Note::setAccidentalType: invalid accidental type: " << t;
         return;
     }
-    n->score()->changeAccidental(n, static_cast<AccidentalType>(t));
+    n->setAccidentalType(static_cast<AccidentalType>(t));
 }
 
 QQmlListProperty<EngravingItem> Note::dots()

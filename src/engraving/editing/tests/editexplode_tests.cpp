@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/accidental.h"
+#include "engraving/dom/beam.h"
+#include "engraving/dom/glissando.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/quenor.h"
@@ -251,4 +253,49 @@ TEST_F(EditExplodeTests, brackets_and_visibility_of_the_selection)
     EXPECT_FALSE(hidden->visible() || shown->visible());
     score->undoRedo(true, nullptr);
     EXPECT_TRUE(hidden->visible() && shown->visible());
+}
+
+// A cloned voice keeps what joins its chords: the first chord of a beam starts a copy of that
+// beam, and a glissando between two cloned notes is copied between their clones.
+TEST_F(EditExplodeTests, a_cloned_voice_keeps_its_beams_and_note_lines)
+{
+    build({ 1 }, 0);
+    Measure* m = appendMeasure(false);
+    std::vector<Chord*> chords;
+    for (int i = 0; i < 2; ++i) {
+        Segment* s = m->getSegmentR(SegmentType::ChordRest, Fraction(i, 8));
+        Chord* c = addChord(s, 0, Fraction(1, 8));
+        c->setDurationType(TDuration(DurationType::V_EIGHTH));
+        c->notes().front()->setPitch(60 + 2 * i);
+        c->notes().front()->setTpcFromPitch();
+        chords.push_back(c);
+    }
+    score->setUpTempoMap();
+    std::unique_ptr<Beam> beam(Factory::createBeam(score->rootItem()->dummy()->system()));
+    beam->setTrack(0);
+    beam->add(chords[0]);
+    beam->add(chords[1]);
+    Note* from = chords[0]->notes().front();
+    Note* to = chords[1]->notes().front();
+    Glissando* gliss = Factory::createGlissando(from);
+    gliss->setAnchor(Spanner::Anchor::NOTE);
+    gliss->setNoteSpan(from, to);
+    score->addElement(gliss);
+
+    score->cloneVoice(0, 1, m->first(SegmentType::ChordRest), m->endTick(), true, false);
+    ChordRest* c0 = m->findSegmentR(SegmentType::ChordRest, Fraction(0, 1))->cr(1);
+    ChordRest* c1 = m->findSegmentR(SegmentType::ChordRest, Fraction(1, 8))->cr(1);
+    ASSERT_TRUE(c0 && c0->isChord() && c1 && c1->isChord());
+    std::unique_ptr<Beam> clonedBeam(c0->beam());
+    ASSERT_TRUE(clonedBeam);
+    EXPECT_NE(clonedBeam.get(), beam.get());
+    EXPECT_EQ(clonedBeam->track(), 1u);
+    EXPECT_EQ(clonedBeam->elements().front(), c0);
+
+    Note* clonedTo = static_cast<Chord*>(c1)->notes().front();
+    ASSERT_EQ(clonedTo->spannerBack().size(), 1u);
+    const Spanner* copy = clonedTo->spannerBack().front();
+    EXPECT_EQ(copy->type(), ElementType::GLISSANDO);
+    EXPECT_EQ(copy->startElement(), static_cast<Chord*>(c0)->notes().front());
+    EXPECT_EQ(copy->track(), 1u);
 }

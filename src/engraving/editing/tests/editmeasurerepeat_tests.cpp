@@ -11,6 +11,7 @@
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/selectionfilter.h"
 #include "engraving/dom/tests/item_testscore.h"
 #include "engraving/editing/undo.h"
 
@@ -119,4 +120,35 @@ TEST(MeasureRepeatTests, a_dropped_measure_repeat_makes_its_group)
     EXPECT_FALSE(half->acceptDrop(ed));
     delete dropped;
     delete half;
+}
+
+// Deleting a range over a group deletes its sign as the delete command does: the measures of the
+// group no longer count a repeat, the group's no-break mark goes and measure rests stand there.
+TEST(MeasureRepeatTests, a_range_deletion_over_a_group_clears_its_counts_and_no_break)
+{
+    auto score = mrScore(std::vector<Fraction>(3, Fraction(1, 1)));
+    score->undoStack()->beginMacro();
+    score->cmdAddMeasureRepeat(score->firstMeasure(), 2, 0);
+    score->undoStack()->endMacro(false);
+    Measure* first = score->firstMeasure();
+    ASSERT_TRUE(first->noBreak());
+
+    score->undoStack()->beginMacro();
+    std::vector<ChordRest*> rests;
+    score->deleteRangeAtTrack(rests, 0, first->first(SegmentType::ChordRest), Fraction(2, 1), nullptr,
+                              score->selectionFilter(), false);
+    score->undoStack()->endMacro(false);
+    int i = 0;
+    for (Measure* m = first; m; m = m->nextMeasure(), ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m->measureRepeatCount(0), 0);
+        EXPECT_FALSE(m->noBreak());
+        const ChordRest* cr = m->findChordRest(m->tick(), 0);
+        EXPECT_TRUE(cr && cr->isRest());
+    }
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(first->measureRepeatCount(0), 1);
+    EXPECT_EQ(first->nextMeasure()->measureRepeatCount(0), 2);
+    EXPECT_TRUE(first->noBreak());
 }

@@ -8,6 +8,10 @@
 #include "engraving/editing/undo.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/excerpt.h"
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/guitarbend.h"
+#include "engraving/dom/input.h"
+#include "engraving/dom/select.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/page.h"
@@ -593,5 +597,67 @@ TEST_F(NoteEntryTests, pads_change_the_selected_chord_and_spare_trill_cue_notes)
             EXPECT_EQ(is.duration(), TDuration(DurationType::V_QUARTER)) << "the input settings stay too";
         }
         score->selection().deselectAll();
+    }
+}
+
+// A shortened chord lets go of what joined it to the next one: its tie, and the glissandos and
+// guitar bends that start at its notes; undo joins them again.
+TEST_F(NoteEntryTests, shortening_a_chord_drops_its_tie_glissando_and_bend)
+{
+    buildRests(1);
+    score->startCmd();
+    score->setNoteRest(crSegment(0, 0), 0, NoteVal(60), Fraction(1, 2));
+    score->setNoteRest(crSegment(0, 2), 0, NoteVal(64), Fraction(1, 2));
+    score->endCmd();
+    Note* first = static_cast<Chord*>(cr(0, 0, 0))->notes().front();
+    Note* second = static_cast<Chord*>(cr(0, 2, 0))->notes().front();
+    score->startCmd();
+    Glissando* gliss = Factory::createGlissando(first);
+    gliss->setAnchor(Spanner::Anchor::NOTE);
+    gliss->setNoteSpan(first, second);
+    score->undoAddElement(gliss);
+    GuitarBend* bend = Factory::createGuitarBend(first);
+    bend->setAnchor(Spanner::Anchor::NOTE);
+    bend->setNoteSpan(first, second);
+    score->undoAddElement(bend);
+    score->endCmd();
+    ASSERT_EQ(first->spannerFor().size(), 2u);
+    ASSERT_EQ(second->spannerBack().size(), 2u);
+
+    score->startCmd();
+    score->changeCRlen(cr(0, 0, 0), TDuration(DurationType::V_QUARTER));
+    score->endCmd();
+    EXPECT_TRUE(first->spannerFor().empty());
+    EXPECT_TRUE(second->spannerBack().empty());
+    undo();
+    EXPECT_EQ(first->spannerFor().size(), 2u);
+    EXPECT_EQ(second->spannerBack().size(), 2u);
+}
+
+// Deleting the rest of a secondary voice at the input position turns it into a gap and, during
+// note input, takes the input position back to the chord before it; otherwise it stays.
+TEST_F(NoteEntryTests, deleting_a_secondary_voice_rest_in_note_input_steps_back)
+{
+    for (bool entry : { true, false }) {
+        SCOPED_TRACE(entry);
+        buildRests(1);
+        score->startCmd();
+        score->setNoteRest(crSegment(0, 0), 1, NoteVal(72), Fraction(1, 4));
+        score->setNoteRest(crSegment(0, 1), 1, NoteVal(-1), Fraction(1, 4));
+        score->endCmd();
+        ChordRest* rest = cr(0, 1, 1);
+        ASSERT_TRUE(rest && rest->isRest());
+        InputState& is = score->inputState();
+        is.setNoteEntryMode(entry);
+        is.setTrack(1);
+        is.setSegment(crSegment(0, 1));
+        score->selection().deselectAll();
+
+        score->startCmd();
+        score->deleteItem(rest);
+        score->endCmd();
+        EXPECT_TRUE(static_cast<Rest*>(cr(0, 1, 1))->isGap());
+        EXPECT_EQ(is.segment(), entry ? crSegment(0, 0) : crSegment(0, 1));
+        is.setNoteEntryMode(false);
     }
 }

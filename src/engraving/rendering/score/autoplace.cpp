@@ -69,10 +69,47 @@ bool apEntersSkyline(const EngravingItem* item, const EngravingItem::LayoutData*
     return item->visible() && item->autoplace() && !ldata->isSkipDraw();
 }
 
-SkylineLine apFiltered(const SkylineLine& line, const EngravingItem* item)
+bool apIsDynamicOrHairpin(const EngravingItem* e)
 {
-    return line.getFilteredCopy([item](const ShapeElement& e) {
-        return e.item() && Autoplace::itemsShouldIgnoreEachOther(item, e.item());
+    return e->type() == ElementType::DYNAMIC || e->type() == ElementType::HAIRPIN_SEGMENT;
+}
+
+bool apSnappedTogether(const EngravingItem* a, const EngravingItem* b)
+{
+    const EngravingItem::LayoutData* la = a->ldata();
+    const EngravingItem::LayoutData* lb = b->ldata();
+    return la->itemSnappedBefore() == b || la->itemSnappedAfter() == b || lb->itemSnappedBefore() == a
+           || lb->itemSnappedAfter() == a;
+}
+
+// Dynamics and hairpins let one another be: the members of one chain stand side by side and are
+// brought to one height afterwards. Those that are not snapped together and would be drawn over
+// one another (the dynamics and hairpins of two voices under one staff) stack like other items.
+bool apStacksOnDynamicOrHairpin(const EngravingItem* item, const ShapeElement& e, double left, double right)
+{
+    const EngravingItem* other = e.item();
+    if (other->isTextBase() && other->explicitParent() && other->explicitParent()->isSLineSegment()) {
+        other = static_cast<const EngravingItem*>(other->explicitParent());
+    }
+    constexpr double eps = 1e-6;
+    return other != item && apIsDynamicOrHairpin(item) && apIsDynamicOrHairpin(other) && e.left() < right - eps
+           && e.right() > left + eps && !apSnappedTogether(item, other);
+}
+
+// The obstacles of an item: the skyline line without what the item may ignore. `box` is where
+// the item stands, in the line's coordinates.
+SkylineLine apFiltered(const SkylineLine& line, const EngravingItem* item, const RectF& box)
+{
+    // One reference captured, so that the filter fits the function object's own storage and
+    // placing an item allocates nothing for it.
+    const struct {
+        const EngravingItem* item;
+        double left;
+        double right;
+    } at { item, box.left(), box.right() };
+    return line.getFilteredCopy([&at](const ShapeElement& e) {
+        return e.item() && !apStacksOnDynamicOrHairpin(at.item, e, at.left, at.right)
+               && Autoplace::itemsShouldIgnoreEachOther(at.item, e.item());
     });
 }
 
@@ -154,7 +191,7 @@ void Autoplace::autoplaceSegmentElement(const EngravingItem* item, EngravingItem
         shape.translate(item->staffOffset());
 
         SkylineLine& line = above ? ss->skyline().north() : ss->skyline().south();
-        const SkylineLine filtered = apFiltered(line, item);
+        const SkylineLine filtered = apFiltered(line, item, shape.bbox());
         if (!filtered.valid()) {
             if (add && apEntersSkyline(item, ldata)) {
                 line.add(shape);
@@ -217,7 +254,7 @@ void Autoplace::autoplaceMeasureElement(const EngravingItem* item, EngravingItem
             own.add(shape);
 
             SkylineLine& line = above ? ss->skyline().north() : ss->skyline().south();
-            const SkylineLine filtered = apFiltered(line, item);
+            const SkylineLine filtered = apFiltered(line, item, shape.bbox());
             const double d = above ? own.minDistance(filtered) : filtered.minDistance(own);
             if (d > -md) {
                 double yd = above ? -(md + d) : md + d;
@@ -283,7 +320,7 @@ void Autoplace::autoplaceSpannerSegment(const SpannerSegment* item, EngravingIte
         const System* system = static_cast<const System*>(parent);
         SysStaff* ss = system->staff(si);
         if (ss) {
-            const SkylineLine filtered = apFiltered(above ? ss->skyline().north() : ss->skyline().south(), item);
+            const SkylineLine filtered = apFiltered(above ? ss->skyline().north() : ss->skyline().south(), item, shape.bbox());
             double yd = 0.0;
             if (above) {
                 const double d = own.minDistance(filtered);

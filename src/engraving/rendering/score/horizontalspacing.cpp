@@ -1644,9 +1644,18 @@ void HorizontalSpacing::computeLyricsPadding(const Lyrics* lyrics1, const Engrav
         padding = std::max(padding, hsMM(lyrics1, Sid::lyricsMelismaMinLength) + 2 * hsMM(lyrics1, Sid::lyricsMelismaPad));
         return;
     }
+    if (item2->type() != ElementType::LYRICS) {
+        return;
+    }
     const bool dash = lyrics1->syllabic() == LyricsSyllabic::BEGIN || lyrics1->syllabic() == LyricsSyllabic::MIDDLE;
-    if ((item2->type() == ElementType::LYRICS) && dash && hsBool(lyrics1, Sid::lyricsDashForce)) {
-        padding = std::max(padding, hsMM(lyrics1, Sid::lyricsDashMinLength) + 2 * hsMM(lyrics1, Sid::lyricsDashPad));
+    if (dash) {
+        if (hsBool(lyrics1, Sid::lyricsDashForce)) {
+            padding = std::max(padding, hsMM(lyrics1, Sid::lyricsDashMinLength) + 2 * hsMM(lyrics1, Sid::lyricsDashPad));
+        }
+    } else if (static_cast<const Lyrics*>(item2)->verse() == lyrics1->verse()) {
+        // A word ends here: the next word keeps at least a word space of this lyric's font, or
+        // small syllables under short notes would read as one word.
+        padding = std::max(padding, hsFinite(lyrics1->fontMetrics().horizontalAdvance(U' ')));
     }
 }
 

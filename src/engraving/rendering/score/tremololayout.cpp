@@ -273,6 +273,9 @@ void TremoloLayout::layout(TremoloSingleChord* item, LayoutContext& ctx)
         h = (item->style().valueMM(Sid::tremoloNoteSidePadding) + item->ldata()->bbox().height()) * chord->intrinsicMag();
     }
     layoutOneNoteTremolo(item, ctx, x, y, h, item->spatium());
+    // The strokes are part of the chord's outline, which was taken before they found their place:
+    // without this, marks beside a stemless note are placed over strokes that hang off its head.
+    ChordLayout::fillShape(static_cast<const Chord*>(chord), chord->mutldata());
 }
 
 void TremoloLayout::layoutOneNoteTremolo(TremoloSingleChord* item, LayoutContext& ctx, double x, double y, double h,

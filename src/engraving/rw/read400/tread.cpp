@@ -6,6 +6,7 @@
 #include "global/log.h"
 
 #include "engraving/dom/chordrest.h"
+#include "engraving/infrastructure/htmlparser.h"
 #include "engraving/dom/durationtype.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/part.h"
@@ -89,9 +90,10 @@ void TRead::read(NamedEventList* l, XmlReader& e)
     }
 }
 
+// Format 4.00 strings have no "useFlat".
 void TRead::read(StringData* d, XmlReader& e)
 {
-    d->read(e);
+    d->read(e, false);
 }
 
 bool TRead::applyController(InstrChannel* c, int ctrl, int value)
@@ -174,12 +176,15 @@ void TRead::read(InstrChannel* c, XmlReader& e, Part* part)
     }
 }
 
+// The inner markup as it stands: format 4.00 kept "<br/>" in names as markup.
 void TRead::read(StaffName* n, XmlReader& e)
 {
     n->setPos(e.intAttribute("pos", 0));
-    orva::String text = e.readText();
-    text.replace(u"<br/>", u"\n");
-    n->setName(text);
+    orva::String name = e.readXml();
+    if (name.startsWith(u"<html>")) {
+        name = HtmlParser::parse(name);
+    }
+    n->setName(name);
 }
 
 void TRead::read(Part* p, rw::compat::StaffHideModes& modes, bool hideEmptyStaves)

@@ -797,7 +797,7 @@ void treadPrepareDrumset(Instrument* instr, bool* customDrumset)
     }
 }
 
-void treadReadBracket(Staff* staff, XmlReader& e, int maxColumns)
+void treadReadBracket(Staff* staff, XmlReader& e, int maxColumns, bool withColor)
 {
     int col = e.intAttribute("col", -1);
     if (col == -1) {
@@ -811,7 +811,8 @@ void treadReadBracket(Staff* staff, XmlReader& e, int maxColumns)
     staff->setBracketType(size_t(col), BracketType(e.intAttribute("type", -1)));
     staff->setBracketSpan(size_t(col), size_t(std::max(0, e.intAttribute("span", 0))));
     staff->setBracketVisible(size_t(col), e.intAttribute("visible", 1) != 0);
-    if (e.hasAttribute("color")) {
+    // Bracket colours came with format 4.60; older files have attributes only.
+    if (withColor && e.hasAttribute("color")) {
         const Color c = Color::fromString(e.attribute("color"));
         if (c.isValid() && size_t(col) < staff->brackets().size() && staff->brackets()[size_t(col)]) {
             staff->brackets()[size_t(col)]->setColor(c);
@@ -950,7 +951,7 @@ bool TRead::readProperties(Staff* s, XmlReader& e, ReadContext& ctx)
             s->setKey(Fraction::fromTicks(tick), ev);
         }
     } else if (tag == "bracket") {
-        treadReadBracket(s, e, treadMaxBracketColumns(ctx));
+        treadReadBracket(s, e, treadMaxBracketColumns(ctx), !ctx.linksByLocation());
     } else if (tag == "barLineSpan") {
         const int v = e.readInt();
         if (v < 0) {
@@ -970,7 +971,7 @@ bool TRead::readProperties(Staff* s, XmlReader& e, ReadContext& ctx)
         s->setDistOffset(Spatium(e.readDouble()));
     } else if (tag == "mag") {
         e.readDouble(0.1, 10.0);
-    } else if (tag == "eid") {
+    } else if (tag == "eid" && !ctx.linksByLocation()) {
         readItemEID(s, e);
     } else if (tag == "linkedTo") {
         if (ctx.linksByLocation()) {
@@ -992,7 +993,7 @@ bool TRead::readProperties(Staff* s, XmlReader& e, ReadContext& ctx)
         s->setPlaybackVoice(2, treadBool(e));
     } else if (tag == "playbackVoice4") {
         s->setPlaybackVoice(3, treadBool(e));
-    } else if (tag == "showMeasureNumbers") {
+    } else if (tag == "showMeasureNumbers" && !ctx.linksByLocation()) {
         readProperty(s, e, ctx, Pid::SHOW_MEASURE_NUMBERS);
     } else {
         return false;
@@ -1157,7 +1158,7 @@ bool TRead::readProperties(Instrument* instr, XmlReader& e, ReadContext& ctx, Pa
         instr->setSoundId(e.readText());
     } else if (tag == "longName" || tag == "shortName") {
         StaffName name;
-        read(&name, e);
+        read(&name, e, !ctx.linksByLocation());
         if (tag == "longName") {
             instr->appendLongName(name);
         } else {
@@ -1209,7 +1210,7 @@ bool TRead::readProperties(Instrument* instr, XmlReader& e, ReadContext& ctx, Pa
         instr->drumset()->setPercussionPanelColumns(e.readInt());
     } else if (tag == "Tablature" || tag == "StringData") {
         StringData sd;
-        read(&sd, e);
+        read(&sd, e, !ctx.isFormat400());
         instr->setStringData(sd);
     } else if (tag == "MidiAction") {
         NamedEventList a;
@@ -1308,20 +1309,22 @@ void TRead::read(InstrChannel* c, XmlReader& e, ReadContext& ctx, Part* part, co
     }
 }
 
-void TRead::read(StaffName* n, XmlReader& e)
+void TRead::read(StaffName* n, XmlReader& e, bool lineBreaks)
 {
     n->setPos(e.intAttribute("pos", 0));
     String name = e.readXml();
-    lineBreakFromTag(name);
+    if (lineBreaks) {
+        lineBreakFromTag(name);
+    }
     if (name.startsWith(u"<html>")) {
         name = HtmlParser::parse(name);
     }
     n->setName(name);
 }
 
-void TRead::read(StringData* d, XmlReader& e)
+void TRead::read(StringData* d, XmlReader& e, bool useFlat)
 {
-    d->read(e);
+    d->read(e, useFlat);
 }
 
 void TRead::read(NamedEventList* l, XmlReader& e)
@@ -1571,8 +1574,8 @@ bool TRead::readProperties(Box* b, XmlReader& e, ReadContext& ctx)
             read(static_cast<Box*>(vb), e, ctx);
             b->add(vb);
         }
-    } else if (readProperty(b, tag, e, ctx, Pid::PADDING_TO_NOTATION_ABOVE)) {
-    } else if (readProperty(b, tag, e, ctx, Pid::PADDING_TO_NOTATION_BELOW)) {
+    } else if (!ctx.linksByLocation() && readProperty(b, tag, e, ctx, Pid::PADDING_TO_NOTATION_ABOVE)) {
+    } else if (!ctx.linksByLocation() && readProperty(b, tag, e, ctx, Pid::PADDING_TO_NOTATION_BELOW)) {
     } else {
         return readProperties(static_cast<MeasureBase*>(b), e, ctx);
     }
@@ -1608,11 +1611,13 @@ void TRead::read(FBox* b, XmlReader& e, ReadContext& ctx)
         Pid::FRET_FRAME_TEXT_SCALE, Pid::FRET_FRAME_DIAGRAM_SCALE, Pid::FRET_FRAME_COLUMN_GAP,
         Pid::FRET_FRAME_ROW_GAP, Pid::FRET_FRAME_CHORDS_PER_ROW, Pid::FRET_FRAME_HORIZONTAL_ALIGN,
     };
+    // Fret frames had no settings of their own before format 4.10.
+    const bool fretFrameTags = !ctx.isFormat400();
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         bool taken = false;
         for (Pid pid : fboxPids) {
-            if (readProperty(b, tag, e, ctx, pid)) {
+            if (fretFrameTags && readProperty(b, tag, e, ctx, pid)) {
                 taken = true;
                 break;
             }
@@ -1689,11 +1694,13 @@ void TRead::read(LayoutBreak* b, XmlReader& e, ReadContext& ctx)
         Pid::PAUSE, Pid::LAYOUT_BREAK_TYPE, Pid::SHOW_COURTESY_SIG, Pid::START_WITH_LONG_NAMES,
         Pid::START_WITH_MEASURE_ONE, Pid::FIRST_SYSTEM_INDENTATION,
     };
+    // Format 4.00 breaks had no courtesy setting: the tag falls to the common item tags.
+    const bool courtesyTag = !ctx.isFormat400();
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         bool taken = false;
         for (Pid pid : breakPids) {
-            if (readProperty(b, tag, e, ctx, pid)) {
+            if ((courtesyTag || pid != Pid::SHOW_COURTESY_SIG) && readProperty(b, tag, e, ctx, pid)) {
                 taken = true;
                 break;
             }
@@ -1794,12 +1801,15 @@ void TRead::read(SystemDivider* d, XmlReader& e, ReadContext& ctx)
     read(static_cast<Symbol*>(d), e, ctx);
 }
 
-void TRead::read(Segment* s, XmlReader& e, ReadContext&)
+void TRead::read(Segment* s, XmlReader& e, ReadContext& ctx)
 {
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
         if (tag == "leadingSpace") {
             s->setExtraLeadingSpace(Spatium(e.readDouble()));
+        } else if (tag == "trailingSpace" && ctx.linksByLocation()) {
+            // Stored by older versions, never used: read and dropped.
+            e.readDouble();
         } else if (tag == "subtype") {
             e.skipCurrentElement();
         } else {

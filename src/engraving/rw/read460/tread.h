@@ -230,8 +230,12 @@ public:
     static void read(Instrument* i, XmlReader& xml, ReadContext& ctx, Part* part);
     static bool readProperties(Instrument* i, XmlReader& xml, ReadContext& ctx, Part* part, bool* customDrumset);
     static void read(InstrChannel* c, XmlReader& xml, ReadContext& ctx, Part* part, const InstrumentTrackId& instrId);
-    static void read(StaffName* n, XmlReader& xml);
-    static void read(StringData* d, XmlReader& xml);
+    static void read(StaffName* n, XmlReader& xml) { read(n, xml, true); }
+    //! lineBreaks: "<br/>" in the name becomes a line feed (not in files before 4.60).
+    static void read(StaffName* n, XmlReader& xml, bool lineBreaks);
+    static void read(StringData* d, XmlReader& xml) { read(d, xml, true); }
+    //! useFlat: the strings' "useFlat" attribute is read (format 4.00 has none).
+    static void read(StringData* d, XmlReader& xml, bool useFlat);
     static void read(NamedEventList* l, XmlReader& xml);
     static void read(MidiArticulation* a, XmlReader& xml);
     static void read(KeyList* l, XmlReader& xml, ReadContext& ctx);

@@ -42,6 +42,7 @@
 #include "engraving/dom/volta.h"
 #include "engraving/rw/compat/compatutils.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/rw/read400/readcontext.h"
 #include "engraving/rw/read460/readcontext.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/style/style.h"
@@ -53,6 +54,17 @@ using namespace tes::engraving;
 namespace tes::engraving::read460 {
 
 namespace {
+// Files of 2.08 to 3.00 still named lines by an "id" that later references could use: the
+// line is registered under it. The 1.14 and 2.06 readers register (and drop) the lines their
+// references need themselves; a registration here would outlive the lines they discard.
+void tlineRegisterOldId(Spanner* s, XmlReader& e, ReadContext& ctx)
+{
+    const int version = ctx.tvxVersion();
+    if (ctx.isFormat400() && version >= 208 && version <= 300) {
+        static_cast<read400::ReadContext&>(ctx).addSpanner(e.intAttribute("id", -1), s);
+    }
+}
+
 double tlineFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -223,6 +235,7 @@ void TRead::read(LineSegment* s, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(SLine* l, XmlReader& e, ReadContext& ctx)
 {
+    tlineRegisterOldId(l, e, ctx);
     tlineReadLineKind(l, e, ctx);
 }
 
@@ -240,6 +253,7 @@ bool TRead::readProperties(TextLineBase* l, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(TextLineBase* l, XmlReader& e, ReadContext& ctx)
 {
+    tlineRegisterOldId(l, e, ctx);
     l->eraseSpannerSegments();
     tlineReadTextLineKind(l, e, ctx);
 }
@@ -286,6 +300,7 @@ void TRead::read(Hairpin* h, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(Ottava* o, XmlReader& e, ReadContext& ctx)
 {
+    tlineRegisterOldId(o, e, ctx);
     o->eraseSpannerSegments();
     while (e.readNextStartElement()) {
         if (!readProperties(o, e, ctx)) {
@@ -332,6 +347,7 @@ bool TRead::readProperties(Ottava* o, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(Pedal* p, XmlReader& e, ReadContext& ctx)
 {
+    tlineRegisterOldId(p, e, ctx);
     const bool v400 = ctx.isFormat400();
     bool hasText[3] = { false, false, false };
     while (e.readNextStartElement()) {
@@ -496,11 +512,13 @@ void tlineReadWithLineWidth(T* l, XmlReader& e, ReadContext& ctx, bool tempoTags
 
 void TRead::read(LetRing* r, XmlReader& e, ReadContext& ctx)
 {
+    tlineRegisterOldId(r, e, ctx);
     tlineReadWithLineWidth(r, e, ctx, false);
 }
 
 void TRead::read(PalmMute* p, XmlReader& e, ReadContext& ctx)
 {
+    tlineRegisterOldId(p, e, ctx);
     tlineReadWithLineWidth(p, e, ctx, false);
 }
 
@@ -511,6 +529,7 @@ void TRead::read(GradualTempoChange* c, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(TextLine* l, XmlReader& e, ReadContext& ctx)
 {
+    tlineRegisterOldId(l, e, ctx);
     l->setSystemFlag(e.intAttribute("system", 0) == 1);
     l->initStyle();
     l->eraseSpannerSegments();
@@ -519,18 +538,21 @@ void TRead::read(TextLine* l, XmlReader& e, ReadContext& ctx)
 
 void TRead::read(NoteLine* l, XmlReader& e, ReadContext& ctx)
 {
+    tlineRegisterOldId(l, e, ctx);
     l->eraseSpannerSegments();
     tlineReadTextLineKind(l, e, ctx);
 }
 
 void TRead::read(Rasgueado* r, XmlReader& e, ReadContext& ctx)
 {
+    tlineRegisterOldId(r, e, ctx);
     r->eraseSpannerSegments();
     tlineReadTextLineKind(r, e, ctx);
 }
 
 void TRead::read(Glissando* g, XmlReader& e, ReadContext& ctx)
 {
+    tlineRegisterOldId(g, e, ctx);
     g->eraseSpannerSegments();
 
     Score* score = g->score();

@@ -11,6 +11,8 @@
 
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/box.h"
+#include "engraving/dom/bracketitem.h"
+#include "engraving/infrastructure/eid.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/dynamic.h"
@@ -25,6 +27,7 @@
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/interval.h"
 #include "engraving/dom/keysig.h"
+#include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/linkedobjects.h"
 #include "engraving/dom/marker.h"
 #include "engraving/dom/masterscore.h"
@@ -331,6 +334,78 @@ TEST_F(Read4xDocTests, part_level_hide_settings_and_staff_flags_of_older_files)
         // The part's own elements came with 4.60: older files never have them.
         EXPECT_EQ(score->parts().front()->hideWhenEmpty(), AutoOnOff::AUTO);
         EXPECT_FALSE(score->parts().front()->hideStavesWhenIndividuallyEmpty());
+    }
+}
+
+TEST_F(Read4xDocTests, staff_and_name_tags_of_later_formats_keep_their_older_meaning)
+{
+    // Staff ids, measure-number settings and bracket colours came with 4.60, line breaks in
+    // staff names as "<br/>" too; string spellings with flats came with 4.10.
+    struct Case {
+        const char* version;
+        bool laterStaffTags;
+        const char16_t* longName;
+        bool useFlat;
+    };
+    const std::string eid = EID(5, 7).toStdString();
+    for (const Case& c : { Case { "4.00", false, u"Vln.<br/>I", false },
+                           Case { "4.10", false, u"Vln.<br/>I", true },
+                           Case { "4.60", true, u"Vln.\nI", true } }) {
+        SCOPED_TRACE(c.version);
+        score = std::make_unique<MasterScore>();
+        const std::string doc = std::string("<tessiva version=\"") + c.version + "\"><Score><Part id=\"1\">"
+                                + "<Staff id=\"1\"><eid>" + eid + "</eid><showMeasureNumbers>on</showMeasureNumbers>"
+                                + "<bracket type=\"1\" span=\"1\" col=\"0\" color=\"#ff0000\"/></Staff>"
+                                + "<Instrument id=\"violin\"><longName>Vln.<br/>I</longName>"
+                                + "<StringData><frets>19</frets><string useFlat=\"1\">55</string></StringData>"
+                                + "</Instrument></Part></Score></tessiva>";
+        ASSERT_TRUE(load(doc).success());
+        const Staff* staff = score->staff(0);
+        EXPECT_EQ(staff->showMeasureNumbers(), c.laterStaffTags ? AutoOnOff::ON : AutoOnOff::AUTO);
+        EXPECT_EQ(staff->eid().isValid(), c.laterStaffTags);
+        ASSERT_FALSE(staff->brackets().empty());
+        ASSERT_NE(staff->brackets().front(), nullptr);
+        EXPECT_EQ(staff->brackets().front()->color() == orva::Color(255, 0, 0), c.laterStaffTags);
+
+        const Instrument* instr = score->parts().front()->instrument();
+        ASSERT_EQ(instr->longNames().size(), 1u);
+        EXPECT_EQ(instr->longNames().front().name(), String(c.longName));
+        ASSERT_EQ(instr->stringData()->stringList().size(), 1u);
+        EXPECT_EQ(instr->stringData()->stringList().front().useFlat, c.useFlat);
+    }
+}
+
+TEST_F(Read4xDocTests, frame_and_break_tags_of_later_formats_keep_their_older_meaning)
+{
+    // Fret-frame settings came with 4.10, frame paddings with 4.60; before that the elements
+    // are no tags of theirs and change nothing.
+    struct Case {
+        const char* version;
+        bool fretFrameTags;
+        bool paddingTags;
+    };
+    for (const Case& c : { Case { "4.00", false, false }, Case { "4.10", true, false },
+                           Case { "4.60", true, true } }) {
+        SCOPED_TRACE(c.version);
+        score = std::make_unique<MasterScore>();
+        const std::string frames = "<VBox><height>10</height><paddingToNotationAbove>7.5</paddingToNotationAbove>"
+                                   "</VBox><FBox><fretFrameChordsPerRow>3</fretFrameChordsPerRow></FBox>";
+        const std::string rest = "<Rest><durationType>measure</durationType><duration>4/4</duration></Rest>";
+        std::string staves = r4OneMeasure("", rest);
+        staves.insert(std::string("<Staff id=\"1\">").size(), frames);
+        ASSERT_TRUE(load(r4Doc(c.version, staves)).success());
+        const MeasureBase* vbox = score->first();
+        ASSERT_NE(vbox, nullptr);
+        ASSERT_TRUE(vbox->isVBox());
+        const MeasureBase* fbox = vbox->next();
+        ASSERT_NE(fbox, nullptr);
+        ASSERT_TRUE(fbox->isFBox());
+
+        const auto isDefault = [](const MeasureBase* b, Pid pid) {
+            return b->getProperty(pid) == b->propertyDefault(pid);
+        };
+        EXPECT_EQ(!isDefault(fbox, Pid::FRET_FRAME_CHORDS_PER_ROW), c.fretFrameTags);
+        EXPECT_EQ(!isDefault(vbox, Pid::PADDING_TO_NOTATION_ABOVE), c.paddingTags);
     }
 }
 
@@ -956,6 +1031,45 @@ TEST_F(Read4xItemTests, numbered_ottavas_below_version_115_swap_the_first_two_ki
         readItem(o, c.version, std::string("<Ottava><subtype>") + c.subtype + "</subtype></Ottava>");
         EXPECT_EQ(o->ottavaType(), c.expected) << c.version << " " << c.subtype;
         delete o;
+    }
+}
+
+TEST_F(Read4xItemTests, a_break_takes_its_courtesy_setting_from_format_410_on)
+{
+    for (const int version : { 400, 410 }) {
+        SCOPED_TRACE(version);
+        LayoutBreak* lb = Factory::createLayoutBreak(score->rootItem()->dummy()->measure());
+        const bool before = lb->getProperty(Pid::SHOW_COURTESY_SIG).value<bool>();
+        readItem(lb, version, std::string("<LayoutBreak><subtype>line</subtype><showCourtesySig>")
+                 + (before ? "0" : "1") + "</showCourtesySig></LayoutBreak>");
+        EXPECT_EQ(lb->getProperty(Pid::SHOW_COURTESY_SIG).value<bool>() != before, version >= 410);
+        delete lb;
+    }
+}
+
+TEST_F(Read4xItemTests, lines_of_files_from_208_to_300_are_registered_under_their_id)
+{
+    // Files of that range could still name a line by its "id"; hairpins never registered,
+    // and later files have no such references.
+    struct Case {
+        int version;
+        const char* tag;
+        bool registered;
+    };
+    for (const Case& c : { Case { 300, "TextLine", true }, Case { 300, "Ottava", true }, Case { 208, "Pedal", true },
+                           Case { 300, "Glissando", true }, Case { 300, "HairPin", false },
+                           Case { 302, "TextLine", false }, Case { 400, "Ottava", false } }) {
+        SCOPED_TRACE(std::to_string(c.version) + " " + c.tag);
+        score->setMscVersion(c.version);
+        EngravingItem* item = Factory::createItemByName(c.tag, score->rootItem()->dummy());
+        ASSERT_NE(item, nullptr);
+        const std::string text = std::string("<") + c.tag + " id=\"7\"/>";
+        XmlReader xml(r4Bytes(text));
+        xml.readNextStartElement();
+        read400::ReadContext ctx(score.get());
+        read400::TRead::readItem(item, xml, ctx);
+        EXPECT_EQ(ctx.findSpanner(7) == item, c.registered);
+        delete item;
     }
 }
 

@@ -238,7 +238,7 @@ void TWrite::writeProperties(const ChordRest* item, XmlWriter& xml, WriteContext
     }
     for (const auto& interval : score->spannerMap().findOverlapping(tick - 1, tick + 1)) {
         const Spanner* s = interval.value;
-        if (!s || s->generated() || !twcIsSlurLike(s->type()) || !ctx.canWrite(s)) {
+        if (!s || s->generated() || !twcIsSlurLike(s->type()) || s->broken() || !ctx.canWrite(s)) {
             continue;
         }
         const bool full = s->getProperty(Pid::PARTIAL_SPANNER_DIRECTION).toInt() == 0;

@@ -489,6 +489,10 @@ void TWrite::writeSlur(const SlurTieSegment* seg, XmlWriter& xml, WriteContext& 
 
 void TWrite::write(const Slur* item, XmlWriter& xml, WriteContext& ctx)
 {
+    if (item->broken()) {
+        LOGD() << "broken slur not written";
+        return;
+    }
     if (!ctx.canWrite(item)) {
         return;
     }

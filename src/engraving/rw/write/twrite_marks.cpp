@@ -153,7 +153,7 @@ void TWrite::write(const ChordBracket* item, XmlWriter& xml, WriteContext& ctx)
 
 void TWrite::write(const HammerOnPullOff* item, XmlWriter& xml, WriteContext& ctx)
 {
-    if (!ctx.canWrite(item)) {
+    if (item->broken() || !ctx.canWrite(item)) {
         return;
     }
     xml.startElement(item);

@@ -102,7 +102,7 @@ FaceKey FontsEngine::faceKeyForFont(const Font& f) const
 }
 
 const IFontFace* FontsEngine::loadedFace(const FontDataKey& key, Font::Type type, bool isSymbolMode,
-                                         const io::path_t& path) const
+                                         const io::path_t& fontPath) const
 {
     for (const std::unique_ptr<IFontFace>& face : m_loadedFaces) {
         if (face->isSymbolMode() == isSymbolMode && sameFamilyAndStyle(face->key().dataKey, key)) {
@@ -110,11 +110,11 @@ const IFontFace* FontsEngine::loadedFace(const FontDataKey& key, Font::Type type
         }
     }
 
-    ON_ASSERT_FAILED(!path.empty()) {
+    ON_ASSERT_FAILED(!fontPath.empty()) {
         return nullptr;
     }
 
-    IFontFace* face = createFontFace(path);
+    IFontFace* face = createFontFace(fontPath);
     if (!face) {
         return nullptr;
     }
@@ -123,7 +123,7 @@ const IFontFace* FontsEngine::loadedFace(const FontDataKey& key, Font::Type type
     faceKey.type = type;
     faceKey.pixelSize = LOADED_PIXEL_SIZE;
     // A face that fails to load stays: it measures every character as undefined.
-    face->load(faceKey, path, isSymbolMode);
+    face->load(faceKey, fontPath, isSymbolMode);
     m_loadedFaces.emplace_back(face);
     return face;
 }

@@ -17,6 +17,7 @@
 #include "draw/utils/drawdatapaint.h"
 #include "draw/utils/drawdatarw.h"
 
+#include "logcapture.h"
 #include "spypaintprovider.h"
 #include "testdrawing.h"
 
@@ -202,6 +203,32 @@ TEST(DrawDataTests, reading_odd_elements)
     // A transform of the wrong size stays the identity; a key that is no number is skipped.
     EXPECT_EQ(d->states.at(0).transform, Transform());
     EXPECT_EQ(d->states.size(), 1u);
+}
+
+TEST(DrawDataTests, malformed_path_elements_are_dropped_with_the_failed_check_named)
+{
+    struct Case {
+        const char* elements;
+        const char* check;        // the failed condition the log names
+        size_t elementCount;      // of the path read
+    };
+    const Case cases[] = {
+        { "[[0,0,0],[2,1000,0],[2,2000,0]]", "curveEls.empty()", 1 },
+        { "[[0,0,0],[3,1000,0]]", "curveEls.size() == 2", 1 },
+        { "[[0,0,0],[1,1000]]", "elArr.size() == 3", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elements);
+        const std::string json = std::string(R"({"a_name":"x","a_viewport":[0,0,0,0],"item":{"a_name":"r","children":[],)")
+                                 + R"("datas":[{"state":0,"paths":[{"brush":{"color":"#000000","style":1},"mode":2,)"
+                                 + R"("path":{"elements":)" + c.elements + R"(,"fillRule":0},)"
+                                 + R"("pen":{"color":"#000000","style":1,"width":1}}]}]},"states":{}})";
+        tests::LogCapture log;
+        const DrawDataPtr d = fromJsonText(json);
+        ASSERT_EQ(d->item.datas.size(), 1u);
+        EXPECT_EQ(d->item.datas.at(0).paths.at(0).path.elementCount(), c.elementCount);
+        EXPECT_EQ(log.countContaining(c.check), 1u);
+    }
 }
 
 TEST(DrawDataTests, point_text_with_nan_is_written_at_zero)

@@ -11,6 +11,7 @@
 #include "draw/internal/fontsengine.h"
 #include "draw/internal/qfontprovider.h"
 
+#include "logcapture.h"
 #include "testfonts.h"
 
 using namespace orva;
@@ -280,7 +281,11 @@ TEST_F(FontsEngineTests, missing_substitution_file_fails_every_request_of_the_ty
     m_db->setDefaultFont(Font::Type::Tablature, FontDataKey(String(u"NoSuchFontEither")));
 
     const Font tab = font(u"FreeSerif", Font::Type::Tablature, 12);
-    EXPECT_EQ(m_engine->fontFace(tab), nullptr);
+    {
+        tests::LogCapture log;
+        EXPECT_EQ(m_engine->fontFace(tab), nullptr);
+        EXPECT_EQ(log.countContaining("!fontPath.empty()"), 1u);
+    }
     EXPECT_EQ(m_engine->ascent(tab), 0.0);
     EXPECT_FALSE(m_engine->inFont(tab, U'a'));
     EXPECT_EQ(m_engine->boundingRect(tab, U"a"), RectF());

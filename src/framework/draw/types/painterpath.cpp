@@ -393,8 +393,15 @@ QPainterPath PainterPath::toQPainterPath(const PainterPath& path)
     QPainterPath qpath;
     qpath.setFillRule(path.fillRule() == FillRule::WindingFill ? Qt::WindingFill : Qt::OddEvenFill);
 
-    PointF held[2];
-    size_t heldCount = 0;
+    // The control points of the curve being replayed; the name is what a failed check logs.
+    struct {
+        PointF points[2];
+        size_t count = 0;
+        bool empty() const { return count == 0; }
+        size_t size() const { return count; }
+        void push_back(const PointF& p) { points[count++] = p; }
+        void clear() { count = 0; }
+    } curveEls;
     for (const Element& e : path.m_elements) {
         switch (e.type) {
         case ElementType::MoveToElement:
@@ -404,21 +411,23 @@ QPainterPath PainterPath::toQPainterPath(const PainterPath& path)
             qpath.lineTo(e.x, e.y);
             break;
         case ElementType::CurveToElement:
-            ON_ASSERT_FAILED(heldCount == 0) {
+            ON_ASSERT_FAILED(curveEls.empty()) {
                 break;
             }
-            held[heldCount++] = e.point();
+            curveEls.push_back(e.point());
             break;
         case ElementType::CurveToDataElement:
-            if (heldCount == 1) {
-                held[heldCount++] = e.point();
+            if (curveEls.size() == 1) {
+                curveEls.push_back(e.point());
             } else {
-                ON_ASSERT_FAILED(heldCount == 2) {
-                    heldCount = 0;
+                ON_ASSERT_FAILED(curveEls.size() == 2) {
+                    curveEls.clear();
                     break;
                 }
-                qpath.cubicTo(held[0].x(), held[0].y(), held[1].x(), held[1].y(), e.x, e.y);
-                heldCount = 0;
+                const PointF& c1 = curveEls.points[0];
+                const PointF& c2 = curveEls.points[1];
+                qpath.cubicTo(c1.x(), c1.y(), c2.x(), c2.y(), e.x, e.y);
+                curveEls.clear();
             }
             break;
         }

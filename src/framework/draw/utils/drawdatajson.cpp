@@ -314,15 +314,15 @@ void fromObj(const JsonObject& obj, PainterPath& path)
 {
     path.setFillRule(static_cast<PainterPath::FillRule>(obj.value("fillRule").toInt()));
 
-    std::vector<PointF> held;
+    std::vector<PointF> curveEls;
     const JsonArray elements = arrayOf(obj.value("elements"));
     for (size_t i = 0; i < elements.size(); ++i) {
-        const JsonArray el = arrayOf(elements.at(i));
-        ON_ASSERT_FAILED(el.size() == 3) {
+        const JsonArray elArr = arrayOf(elements.at(i));
+        ON_ASSERT_FAILED(elArr.size() == 3) {
             continue;
         }
-        const int type = el.at(0).toInt();
-        const PointF p(unscaled(el.at(1)), unscaled(el.at(2)));
+        const int type = elArr.at(0).toInt();
+        const PointF p(unscaled(elArr.at(1)), unscaled(elArr.at(2)));
         switch (static_cast<PainterPath::ElementType>(type)) {
         case PainterPath::ElementType::MoveToElement:
             path.moveTo(p);
@@ -331,21 +331,21 @@ void fromObj(const JsonObject& obj, PainterPath& path)
             path.lineTo(p);
             break;
         case PainterPath::ElementType::CurveToElement:
-            ON_ASSERT_FAILED(held.empty()) {
+            ON_ASSERT_FAILED(curveEls.empty()) {
                 break;
             }
-            held.push_back(p);
+            curveEls.push_back(p);
             break;
         case PainterPath::ElementType::CurveToDataElement:
-            if (held.size() == 1) {
-                held.push_back(p);
+            if (curveEls.size() == 1) {
+                curveEls.push_back(p);
             } else {
-                ON_ASSERT_FAILED(held.size() == 2) {
-                    held.clear();
+                ON_ASSERT_FAILED(curveEls.size() == 2) {
+                    curveEls.clear();
                     break;
                 }
-                path.cubicTo(held[0], held[1], p);
-                held.clear();
+                path.cubicTo(curveEls[0], curveEls[1], p);
+                curveEls.clear();
             }
             break;
         default:

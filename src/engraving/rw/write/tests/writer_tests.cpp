@@ -473,6 +473,36 @@ TEST_F(WriterTests, ties_and_slurs_read_back_to_the_same_notes)
     EXPECT_EQ(slurs, 1u);
 }
 
+TEST_F(WriterTests, broken_slurs_and_hammer_ons_are_left_out_and_the_rest_is_written)
+{
+    struct Case {
+        const char* name;
+        std::string doc;
+        ElementType type;
+        const char* gone;   // the spanner's marker, absent once it is broken
+        const char* kept;   // what the document still holds
+    };
+    const Case cases[] = {
+        { "slur", WT_TIES_SLURS, ElementType::SLUR, "<Spanner type=\"Slur\">", "<Spanner type=\"Tie\">" },
+        { "hammer-on", WT_MARKS, ElementType::HAMMER_ON_PULL_OFF, "<Spanner type=\"HammerOnPullOff\">",
+          "<Spanner type=\"Glissando\">" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto score = read(c.doc);
+        ASSERT_NE(write(score.get()).find(c.gone), std::string::npos);
+        for (const auto& [tick, sp] : score->spannerMap().map()) {
+            if (sp->type() == c.type) {
+                sp->setBroken(true);
+            }
+        }
+        const std::string doc = write(score.get());
+        EXPECT_EQ(doc.find(c.gone), std::string::npos);
+        EXPECT_NE(doc.find(c.kept), std::string::npos);
+        EXPECT_TRUE(read(doc)->spannerMap().map().size() < score->spannerMap().map().size());
+    }
+}
+
 TEST_F(WriterTests, a_device_that_takes_nothing_fails_the_write)
 {
     auto score = read(WT_TIES_SLURS);
