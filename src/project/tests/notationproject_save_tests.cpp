@@ -1015,6 +1015,16 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
           "<Note><pitch>48</pitch><tpc>14</tpc></Note></Chord></Measure></Staff>\n"
           "  <Staff id=\"1\">\n    <tick>0</tick>",
           Outcome::Repaired, "Staff id 2 read before the first staff", nullptr, 2 },
+        // The signature shown by the staff that builds the measures wins over the list's.
+        { "second staff's music before the first's, of another signature than the list", { "114" },
+          "  <Staff id=\"1\">\n    <tick>0</tick>",
+          "  <Part><Staff><cleflist><clef tick=\"0\" idx=\"0\"/></cleflist></Staff><trackName>Bass</trackName>"
+          "<Instrument><midiProgram>0</midiProgram></Instrument></Part>\n"
+          "  <Staff id=\"2\"><Measure number=\"1\"><TimeSig><subtype>0</subtype><sigN>3</sigN><sigD>4</sigD></TimeSig>"
+          "<Chord><durationType>half</durationType><dots>1</dots><Note><pitch>48</pitch><tpc>14</tpc></Note></Chord>"
+          "</Measure><Measure number=\"2\"><Rest><durationType>measure</durationType></Rest></Measure></Staff>\n"
+          "  <Staff id=\"1\">\n    <tick>0</tick>",
+          Outcome::Repaired, "time signature list gives 4/4 where the measure shows 3/4", nullptr, 2 },
         { "second staff's music before the first's", { "206" }, "    <Staff id=\"1\">\n      <tick>0</tick>",
           "    <Part><Staff id=\"2\"><StaffType group=\"pitched\"><name>stdNormal</name></StaffType></Staff>"
           "<trackName>Bass</trackName><Instrument><longName>Bass</longName><trackName>Bass</trackName>"

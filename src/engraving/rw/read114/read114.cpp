@@ -2124,7 +2124,9 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
                 const Fraction sig = (ts->sig() / ts->stretch()).reduced();
                 m->setTimesig(sig);
                 const SigEvent& listed = score->sigmap()->timesig(tick.ticks());
-                if (staffIdx == 0 && sig.denominator() > 0 && listed.nominal() != sig) {
+                // Only for the staff that builds the measures: its measure is not yet in the list.
+                const bool building = !m->prev() && score->measures()->first() != m;
+                if (building && sig.denominator() > 0 && listed.nominal() != sig) {
                     // The measures that follow take their signature from the list, and only
                     // the signatures shown are written: the one shown wins.
                     LOGW() << "time signature list gives " << listed.nominal().toString() << " where the measure shows "
