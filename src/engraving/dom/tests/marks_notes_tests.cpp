@@ -324,7 +324,7 @@ TEST_F(OrnamentTests, old_trill_flat_makes_a_minor_second)
     EXPECT_EQ(o->intervalAbove().type, IntervalType::MINOR);
 }
 
-TEST_F(MarksNotesTests, microtonal_note_gets_an_arrowed_sign_and_keeps_its_pitch)
+TEST_F(MarksNotesTests, microtonal_note_gets_an_arrowed_sign_and_keeps_its_sound)
 {
     build({ 1 }, 1);
     Note* n = replaceChord(0, 0, 0, { 61 })->notes().front(); // C sharp, a quarter tone higher
@@ -334,6 +334,9 @@ TEST_F(MarksNotesTests, microtonal_note_gets_an_arrowed_sign_and_keeps_its_pitch
     n->updateAccidental(&state);
     ASSERT_NE(n->accidental(), nullptr);
     EXPECT_EQ(n->accidental()->accidentalType(), AccidentalType::SHARP_ARROW_UP);
-    EXPECT_EQ(n->pitch(), 61);
-    EXPECT_EQ(n->tpc1(), 21);
+    // The arrowed sign stands on the natural step and carries three quarter tones itself:
+    // C plus 150 cents sounds where C sharp plus 50 did.
+    EXPECT_EQ(n->pitch(), 60);
+    EXPECT_EQ(n->tpc1(), 14);
+    EXPECT_DOUBLE_EQ(n->centOffset(), 150.0);
 }
