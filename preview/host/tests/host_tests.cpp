@@ -278,8 +278,10 @@ TEST_F(PreviewHostTests, hostile_scores_are_answered_in_bounded_time_with_the_en
           "Engine warning: value out of range for style setting shortStemStartLocation: 2147483647" },
         { "hostile/tuplet_of_the_highest_int_normal_notes.tvxs", "out.pdf", "OK 595.",
           "Engine warning: tuplet of -2147483648 notes, more than 1000: not kept" },
+        // 150 inches square at the default resolution: refused as a resolution asked for is.
         { "hostile/page_too_large_for_an_image.tvxs", "out.png", "ERROR previewDataEmpty",
-          "no image: the page image would be 180000 x 180000 pixels at 1200 dpi" },
+          "no image: the page image would be 180000 x 180000 pixels at 1200 dpi, more than the 268435456 pixels an "
+          "image may have" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
@@ -435,7 +437,10 @@ TEST_F(PreviewHostTests, a_png_too_large_to_make_is_refused_and_stderr_says_why)
     const HostRun r = run({ QStringLiteral("--dpi"), QStringLiteral("5000"), fixture("piano_a4.tvxs"), out("page.png") });
     EXPECT_EQ(r.exitCode, 10);
     EXPECT_EQ(r.out, "ERROR previewDataEmpty\n");
-    EXPECT_NE(r.err.find("no image: the page image would be 41339 x 58465 pixels at 5000 dpi"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no image: the page image would be 41339 x 58465 pixels at 5000 dpi, more than the 268435456 "
+                         "pixels an image may have"),
+              std::string::npos)
+        << r.err;
     EXPECT_TRUE(filesIn(m_outDir.path()).isEmpty());
 }
 

@@ -852,6 +852,7 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
         Outcome outcome;
         const char* message;   // part of the load error, or of a warning
         const char* kept = nullptr;   // what the first save still holds of the file
+        int measures = 0;   // when given, the measures the score has after the read
     };
     const Case cases[] = {
         { "the base file", NPST_ALL_VERSIONS, "", "", Outcome::Clean, "" },
@@ -1004,6 +1005,48 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
           "<Tuplet><normalNotes>2</normalNotes><actualNotes>2147483647</actualNotes><baseNote>eighth</baseNote></Tuplet>"
           "<Rest><durationType>eighth</durationType></Rest><endTuplet/><Rest><durationType>quarter</durationType><dots>1</dots></Rest>",
           Outcome::Repaired, "tuplet of 2147483647 notes" },
+        // A second staff's music before the first's builds the measures; the first staff's music
+        // fills them (its second measure has none of the other staff), and the hairpin across
+        // the bar line is written once.
+        { "second staff's music before the first's", { "114" }, "  <Staff id=\"1\">\n    <tick>0</tick>",
+          "  <Part><Staff><cleflist><clef tick=\"0\" idx=\"0\"/></cleflist></Staff><trackName>Bass</trackName>"
+          "<Instrument><midiProgram>0</midiProgram></Instrument></Part>\n"
+          "  <Staff id=\"2\"><Measure number=\"1\"><Chord><durationType>whole</durationType>"
+          "<Note><pitch>48</pitch><tpc>14</tpc></Note></Chord></Measure></Staff>\n"
+          "  <Staff id=\"1\">\n    <tick>0</tick>",
+          Outcome::Repaired, "Staff id 2 read before the first staff", nullptr, 2 },
+        // The signature shown by the staff that builds the measures wins over the list's.
+        { "second staff's music before the first's, of another signature than the list", { "114" },
+          "  <Staff id=\"1\">\n    <tick>0</tick>",
+          "  <Part><Staff><cleflist><clef tick=\"0\" idx=\"0\"/></cleflist></Staff><trackName>Bass</trackName>"
+          "<Instrument><midiProgram>0</midiProgram></Instrument></Part>\n"
+          "  <Staff id=\"2\"><Measure number=\"1\"><TimeSig><subtype>0</subtype><sigN>3</sigN><sigD>4</sigD></TimeSig>"
+          "<Chord><durationType>half</durationType><dots>1</dots><Note><pitch>48</pitch><tpc>14</tpc></Note></Chord>"
+          "</Measure><Measure number=\"2\"><Rest><durationType>measure</durationType></Rest></Measure></Staff>\n"
+          "  <Staff id=\"1\">\n    <tick>0</tick>",
+          Outcome::Repaired, "time signature list gives 4/4 where the measure shows 3/4", nullptr, 2 },
+        { "second staff's music before the first's", { "206" }, "    <Staff id=\"1\">\n      <tick>0</tick>",
+          "    <Part><Staff id=\"2\"><StaffType group=\"pitched\"><name>stdNormal</name></StaffType></Staff>"
+          "<trackName>Bass</trackName><Instrument><longName>Bass</longName><trackName>Bass</trackName>"
+          "<Channel><program value=\"0\"/></Channel></Instrument></Part>\n"
+          "    <Staff id=\"2\"><Measure number=\"1\" len=\"4/4\"><HairPin id=\"5\"><subtype>0</subtype></HairPin>"
+          "<Chord><durationType>whole</durationType><Note><pitch>48</pitch><tpc>14</tpc></Note></Chord></Measure>"
+          "<Measure number=\"2\"><Rest><durationType>half</durationType></Rest><endSpanner id=\"5\"/>"
+          "<Rest><durationType>half</durationType></Rest></Measure></Staff>\n"
+          "    <Staff id=\"1\">\n      <tick>0</tick>",
+          Outcome::Repaired, "Staff id 2 read before the first staff", nullptr, 2 },
+        { "second staff's music before the first's", NPST_LATER_VERSIONS, "    <Staff id=\"1\">\n      <tick>0</tick>",
+          "    <Part id=\"2\"><Staff id=\"2\"><StaffType group=\"pitched\"><name>stdNormal</name></StaffType></Staff>"
+          "<trackName>Bass</trackName><Instrument id=\"piano\"><longName>Bass</longName><trackName>Bass</trackName>"
+          "<Channel><program value=\"0\"/></Channel></Instrument></Part>\n"
+          "    <Staff id=\"2\"><Measure len=\"4/4\"><voice><Spanner type=\"HairPin\"><HairPin><subtype>0</subtype></HairPin>"
+          "<next><location><measures>1</measures><fractions>1/2</fractions></location></next></Spanner>"
+          "<Chord><durationType>whole</durationType><Note><pitch>48</pitch><tpc>14</tpc></Note></Chord></voice></Measure>"
+          "<Measure><voice><Rest><durationType>half</durationType></Rest><Spanner type=\"HairPin\"><prev><location>"
+          "<measures>-1</measures><fractions>-1/2</fractions></location></prev></Spanner>"
+          "<Rest><durationType>half</durationType></Rest></voice></Measure></Staff>\n"
+          "    <Staff id=\"1\">\n      <tick>0</tick>",
+          Outcome::Repaired, "Staff id 2 read before the first staff", nullptr, 2 },
     };
 
     for (const Case& c : cases) {
@@ -1032,6 +1075,9 @@ TEST_F(NotationProjectSaveTests, broken_values_are_refused_or_repaired_alike_by_
             ASSERT_TRUE(ret.success()) << ret.toString();
             if (c.outcome == Outcome::Repaired) {
                 EXPECT_NE(warnings.text.find(c.message), std::string::npos) << warnings.text;
+            }
+            if (c.measures) {
+                EXPECT_EQ(project->masterNotation()->masterScore()->measures()->size(), c.measures);
             }
             if (c.kept) {
                 QBuffer saved;

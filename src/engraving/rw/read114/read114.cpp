@@ -2124,7 +2124,9 @@ void Read114::readMeasure(Measure* m, int staffIdx, XmlReader& e, ReadContext& c
                 const Fraction sig = (ts->sig() / ts->stretch()).reduced();
                 m->setTimesig(sig);
                 const SigEvent& listed = score->sigmap()->timesig(tick.ticks());
-                if (staffIdx == 0 && sig.denominator() > 0 && listed.nominal() != sig) {
+                // Only for the staff that builds the measures: its measure is not yet in the list.
+                const bool building = !m->prev() && score->measures()->first() != m;
+                if (building && sig.denominator() > 0 && listed.nominal() != sig) {
                     // The measures that follow take their signature from the list, and only
                     // the signatures shown are written: the one shown wins.
                     LOGW() << "time signature list gives " << listed.nominal().toString() << " where the measure shows "
@@ -2354,6 +2356,14 @@ void r114ReadStaffContent(Score* score, XmlReader& e, ReadContext& ctx)
     ctx.setTick(Fraction(0, 1));
     ctx.setTrack(size_t(staffIdx) * VOICES);
     Measure* measure = score->firstMeasure();
+    // Whichever staff comes first builds the measures: a first staff read after another one
+    // would build a second list behind the first, whose measures start at the same ticks.
+    const bool builds = !measure;
+    if (builds && staffIdx != 0) {
+        LOGW() << "Staff id " << id << " read before the first staff; its measures start the score";
+    } else if (!builds && staffIdx == 0) {
+        LOGW() << "Staff id 1 read after a later staff; its music fills the measures read before";
+    }
 
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
@@ -2376,19 +2386,19 @@ void r114ReadStaffContent(Score* score, XmlReader& e, ReadContext& ctx)
                 return;
             }
             ctx.setTick(*tick);
-        } else if (tag == "Measure" && staffIdx == 0) {
+        } else if (tag == "Measure" && builds) {
             Measure* m = Factory::createMeasure(ctx.dummy()->system());
             m->setTick(ctx.tick());
             const SigEvent& ev = score->sigmap()->timesig(ctx.tick());
             m->setTicks(ev.timesig());
             m->setTimesig(ev.nominal());
-            Read114::readMeasure(m, 0, e, ctx);
+            Read114::readMeasure(m, staffIdx, e, ctx);
             if (!rw::checkReadMeasure(e, score, m, true)) {
                 // The read ends here; the measure keeps what was read into it.
                 score->measures()->append(m);
                 return;
             }
-            m->checkMeasure(0);
+            m->checkMeasure(size_t(staffIdx));
             if (m->mmRestCount() > 0) {
                 // Only a measure read before can stand for the rest's measures (the measure
                 // reader ignored a rest before any measure).

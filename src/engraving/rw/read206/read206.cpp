@@ -847,7 +847,9 @@ void r206ReadBox(Box* b, XmlReader& e, read400::ReadContext& ctx, int depth)
     }
 }
 
-void r206ReadFirstStaff(Score* score, XmlReader& e, read400::ReadContext& ctx)
+// The staff whose music is read first builds the measure list (staff 1 in every file written
+// in order); its frames and measures are appended as they come.
+void r206ReadFirstStaff(Score* score, XmlReader& e, read400::ReadContext& ctx, int staffIdx)
 {
     MeasureBase* prev = nullptr;   // the frame or measure read right before, in this staff
     while (e.readNextStartElement()) {
@@ -889,13 +891,13 @@ void r206ReadFirstStaff(Score* score, XmlReader& e, read400::ReadContext& ctx)
             measure->setTicks(len);
             measure->setTimesig(len);
 
-            r206ReadMeasure(measure, 0, e, ctx);
+            r206ReadMeasure(measure, staffIdx, e, ctx);
             if (!rw::checkReadMeasure(e, score, measure, true)) {
                 // The read ends here; the measure keeps what was read into it.
                 score->measures()->append(measure);
                 return;
             }
-            measure->checkMeasure(0);
+            measure->checkMeasure(size_t(staffIdx));
 
             if (!measure->isMMRest()) {
                 score->measures()->append(measure);
@@ -982,9 +984,17 @@ void r206ReadStaffContent(Score* score, XmlReader& e, read400::ReadContext& ctx)
     const int staffIdx = id - 1;
     ctx.setTick(Fraction(0, 1));
     ctx.setTrack(size_t(staffIdx) * VOICES);
-    if (staffIdx == 0) {
-        r206ReadFirstStaff(score, e, ctx);
+    // Whichever staff comes first builds the measures: a first staff read after another one
+    // would build a second list behind the first, whose measures start at the same ticks.
+    if (!score->firstMeasure()) {
+        if (staffIdx != 0) {
+            LOGW() << "Staff id " << id << " read before the first staff; its measures start the score";
+        }
+        r206ReadFirstStaff(score, e, ctx, staffIdx);
     } else {
+        if (staffIdx == 0) {
+            LOGW() << "Staff id 1 read after a later staff; its music fills the measures read before";
+        }
         r206ReadLaterStaff(score, e, ctx, staffIdx);
     }
 }

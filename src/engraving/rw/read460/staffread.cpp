@@ -31,7 +31,9 @@ bool srReadTick(XmlReader& e, ReadContext& ctx)
     return bool(tick);
 }
 
-void srReadFirstStaff(Score* score, XmlReader& e, ReadContext& ctx)
+// The staff whose music is read first builds the measure list (staff 1 in every file written
+// in order); its frames and measures are appended as they come.
+void srReadFirstStaff(Score* score, XmlReader& e, ReadContext& ctx, int staffIdx)
 {
     int measureCount = 0;
     while (e.readNextStartElement()) {
@@ -56,14 +58,14 @@ void srReadFirstStaff(Score* score, XmlReader& e, ReadContext& ctx)
             measure->setTimesig(len);
             ctx.setTimeSigForNextMeasure(Fraction(0, 1));
 
-            MeasureRead::readMeasure(measure, e, ctx, 0);
+            MeasureRead::readMeasure(measure, e, ctx, staffIdx);
             if (!rw::checkReadMeasure(e, score, measure, true)) {
                 // Not filled with rests nor checked: the read ends here. The measure stays in
                 // the score, which owns what was read into it.
                 score->measures()->append(measure);
                 return;
             }
-            measure->checkMeasure(0, true);
+            measure->checkMeasure(size_t(staffIdx), true);
 
             if (!measure->isMMRest()) {
                 score->measures()->append(measure);
@@ -176,9 +178,17 @@ void StaffRead::readStaff(Score* score, XmlReader& e, ReadContext& ctx)
     ctx.setTick(Fraction(0, 1));
     ctx.setTrack(size_t(staffIdx) * VOICES);
 
-    if (staffIdx == 0) {
-        srReadFirstStaff(score, e, ctx);
+    // Whichever staff comes first builds the measures: a first staff read after another one
+    // would build a second list behind the first, whose measures start at the same ticks.
+    if (!score->firstMeasure()) {
+        if (staffIdx != 0) {
+            LOGW() << "Staff id " << id << " read before the first staff; its measures start the score";
+        }
+        srReadFirstStaff(score, e, ctx, staffIdx);
     } else {
+        if (staffIdx == 0) {
+            LOGW() << "Staff id 1 read after a later staff; its music fills the measures read before";
+        }
         srReadLaterStaff(score, e, ctx, staffIdx);
     }
 }
