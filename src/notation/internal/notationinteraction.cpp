@@ -1,4 +1,5 @@
 #include "notationinteraction.h"
+#include "notationinteraction_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,12 +67,9 @@ using orva::PointF;
 using orva::RectF;
 using orva::TranslatableString;
 
-namespace {
+using tes::notation::interaction::commandName;
 
-TranslatableString actionName(const char* text)
-{
-    return TranslatableString("undoableAction", text);
-}
+namespace {
 
 
 bool isContinuous(const Score* score)
@@ -332,7 +330,7 @@ void NotationInteraction::toggleVisible()
     if (!s) {
         return;
     }
-    startEdit(actionName("Toggle visible"));
+    startEdit(commandName("Toggle visible"));
     s->cmdToggleVisible();
     apply();
 }
@@ -1308,7 +1306,7 @@ void NotationInteraction::moveChordRestToStaff(MoveDirection d)
     if (!s) {
         return;
     }
-    startEdit(actionName("Move chord/rest to staff"));
+    startEdit(commandName("Move chord/rest to staff"));
     // Each chord-rest moves once, however many of its notes are selected: two notes of one
     // chord would otherwise move that chord two staves.
     std::vector<ChordRest*> distinct;
@@ -1350,7 +1348,7 @@ void NotationInteraction::swapChordRest(MoveDirection d)
     if (items.empty()) {
         items.push_back(itemCast<ChordRest>(e));
     }
-    startEdit(actionName("Move chord/rest"));
+    startEdit(commandName("Move chord/rest"));
     ChordRestNavigateOptions options;
     options.skipMeasureRepeatRests = true;
     options.skipGrace = false;
@@ -1414,10 +1412,10 @@ void NotationInteraction::movePitch(MoveDirection d, UpDownMode mode)
     const bool up = d == MoveDirection::Up;
     EngravingItem* single = s->selection().element();
     if (single && single->isRest()) {
-        startEdit(actionName("Change vertical position"));
+        startEdit(commandName("Change vertical position"));
         s->cmdMoveRest(itemCast<Rest>(single), up ? DirectionV::UP : DirectionV::DOWN);
     } else {
-        startEdit(actionName("Change pitch"));
+        startEdit(commandName("Change pitch"));
         s->upDown(up, mode);
     }
     apply();
@@ -1430,7 +1428,7 @@ void NotationInteraction::moveLyrics(MoveDirection d)
     ON_ASSERT_FAILED(el && isType(el, ElementType::LYRICS)) {
         return;
     }
-    startEdit(actionName("Move lyrics"));
+    startEdit(commandName("Move lyrics"));
     s->cmdMoveLyrics(itemCast<Lyrics>(el), d == MoveDirection::Up ? DirectionV::UP : DirectionV::DOWN);
     apply();
 }
@@ -1445,7 +1443,7 @@ void NotationInteraction::nudge(MoveDirection d, bool quickly)
     ON_ASSERT_FAILED(d != MoveDirection::Undefined) {
         return;
     }
-    startEdit(actionName("Nudge element"));
+    startEdit(commandName("Nudge element"));
     const double step = finiteOrZero((quickly ? Quenor::nudgeStep10 : Quenor::nudgeStep) * el->spatium());
     PointF offset = el->offset();
     switch (d) {
@@ -1491,7 +1489,7 @@ void NotationInteraction::nudgeAnchors(MoveDirection d)
     ON_ASSERT_FAILED(m_editData.element) {
         return;
     }
-    startEdit(actionName("Nudge"));
+    startEdit(commandName("Nudge"));
     double hRaster = Quenor::_hRaster;
     double vRaster = Quenor::_vRaster;
     const EngravingItem* e = m_editData.element;
@@ -1538,7 +1536,7 @@ void NotationInteraction::toggleSnapToPrevious()
         return;
     }
     const bool value = std::any_of(hairpins.begin(), hairpins.end(), [](const Hairpin* h) { return !h->snapToItemBefore(); });
-    startEdit(actionName("Toggle snap to previous"));
+    startEdit(commandName("Toggle snap to previous"));
     for (Hairpin* h : hairpins) {
         if (h->snapToItemBefore() != value) {
             h->undoChangeProperty(Pid::SNAP_BEFORE, value);
@@ -1575,7 +1573,7 @@ void NotationInteraction::toggleSnapToNext()
     const bool value = std::any_of(hairpins.begin(), hairpins.end(), [](const Hairpin* h) { return !h->snapToItemAfter(); })
                        || std::any_of(tempoChanges.begin(), tempoChanges.end(),
                                       [](const GradualTempoChange* t) { return !t->snapToItemAfter(); });
-    startEdit(actionName("Toggle snap to next"));
+    startEdit(commandName("Toggle snap to next"));
     for (Hairpin* h : hairpins) {
         if (h->snapToItemAfter() != value) {
             h->undoChangeProperty(Pid::SNAP_AFTER, value);
@@ -1810,7 +1808,7 @@ bool NotationInteraction::handleKeyPress(QKeyEvent* event)
     if (editElem->isTextBase() && doTextEdit(event, itemCast<TextBase>(editElem))) {
         return true;
     }
-    startEdit(actionName("Keystroke edit"));
+    startEdit(commandName("Keystroke edit"));
     if (editElem->edit(m_editData)) {
         apply();
         return true;
@@ -1850,7 +1848,7 @@ bool NotationInteraction::handleKeyPress(QKeyEvent* event)
     default:
         return false;
     }
-    startEdit(actionName("Keystroke edit"));
+    startEdit(commandName("Keystroke edit"));
     keyboardDrag(move, hRaster, vRaster);
     apply();
     return true;
@@ -1914,7 +1912,7 @@ void NotationInteraction::moveElementAnchors(QKeyEvent* event)
     if (!event) {
         return;
     }
-    startEdit(actionName("Move element anchors"));
+    startEdit(commandName("Move element anchors"));
     MoveElementAnchors::moveElementAnchors(element, event->key(), int(event->modifiers()));
     apply();
     // The lines follow the item to its new anchor.

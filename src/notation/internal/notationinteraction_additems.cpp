@@ -2,6 +2,7 @@
 // figured bass, dynamics with their popup, guitar bends and fretboard diagrams.
 
 #include "notationinteraction.h"
+#include "notationinteraction_support.h"
 
 #include <algorithm>
 #include <set>
@@ -42,12 +43,10 @@ using namespace tes::engraving;
 using orva::PointF;
 using orva::TranslatableString;
 
-namespace {
-TranslatableString commandName(const char* text)
-{
-    return TranslatableString("undoableAction", text);
-}
+using tes::notation::interaction::commandName;
+using tes::notation::interaction::staffTrackOf;
 
+namespace {
 bool oneOf(TextStyleType t, const std::set<TextStyleType>& set)
 {
     return set.find(t) != set.end();
@@ -89,10 +88,6 @@ ImageType imageTypeOfSuffix(const std::string& suffix)
     return it == table.end() ? ImageType::NONE : it->second;
 }
 
-track_idx_t staffTrackOf(track_idx_t track)
-{
-    return track == orva::nidx ? orva::nidx : track - track % VOICES;
-}
 }
 
 // ---- Texts

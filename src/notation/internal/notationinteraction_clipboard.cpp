@@ -2,6 +2,7 @@
 // lyrics one syllable at a time.
 
 #include "notationinteraction.h"
+#include "notationinteraction_support.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -41,20 +42,12 @@ using namespace tes::engraving;
 using orva::PointF;
 using orva::TranslatableString;
 
+using tes::notation::interaction::commandName;
+using tes::notation::interaction::setLastError;
+
 namespace {
 // The MIME type of text copied out of a text being edited: the selection with its markup.
 constexpr const char* RICH_TEXT_MIME_TYPE = "application/tessiva/richtext";
-
-TranslatableString clipboardActionName(const char* text, int n = -1)
-{
-    return TranslatableString("undoableAction", text, nullptr, n);
-}
-
-void setLastError(TsError error)
-{
-    Quenor::_error = error;
-    Quenor::_errorIsWarning = false;
-}
 
 QClipboard* appClipboard()
 {
@@ -163,7 +156,7 @@ void NotationInteraction::pasteSelection(const Fraction& scale)
     if (!s) {
         return;
     }
-    startEdit(clipboardActionName("Paste"));
+    startEdit(commandName("Paste"));
     if (isTextEditingStarted()) {
         pasteIntoTextEdit();
     } else {
@@ -240,7 +233,7 @@ void NotationInteraction::repeatSelection()
         if (!source) {
             return;
         }
-        startEdit(clipboardActionName("Repeat selection"));
+        startEdit(commandName("Repeat selection"));
         bool first = true;
         for (const Note* note : source->notes()) {
             NoteVal nval = note->noteVal();
@@ -259,7 +252,7 @@ void NotationInteraction::repeatSelection()
                 checkAndShowError();
                 return;
             }
-            startEdit(clipboardActionName("Repeat selection"));
+            startEdit(commandName("Repeat selection"));
             if (s->cmdRepeatListSelection()) {
                 apply();
             } else {
@@ -302,7 +295,7 @@ void NotationInteraction::repeatSelection()
         if (!target) {
             return;
         }
-        startEdit(clipboardActionName("Repeat selection"));
+        startEdit(commandName("Repeat selection"));
         if (s->pasteStaff(reader, endSegment, target->staffIdx(), Fraction(1, 1))) {
             apply();
             showItem(target, -1);
@@ -323,7 +316,7 @@ void NotationInteraction::deleteSelection()
     if (!s || m_selection->isNone()) {
         return;
     }
-    startEdit(clipboardActionName("Delete"));
+    startEdit(commandName("Delete"));
     if (isTextEditingStarted()) {
         TextBase* text = static_cast<TextBase*>(m_editData.element);
         if (!text->deleteSelectedText(m_editData)) {

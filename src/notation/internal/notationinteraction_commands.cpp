@@ -4,6 +4,7 @@
 // notationinteraction_measures.cpp.
 
 #include "notationinteraction.h"
+#include "notationinteraction_support.h"
 
 #include "global/log.h"
 #include "global/profiler/profiler.h"
@@ -26,12 +27,9 @@ using namespace tes::notation;
 using namespace tes::engraving;
 using orva::TranslatableString;
 
-namespace {
-TranslatableString commandName(const char* text)
-{
-    return TranslatableString("undoableAction", text);
-}
+using tes::notation::interaction::commandName;
 
+namespace {
 constexpr voice_idx_t LAST_VOICE = 3;
 }
 

@@ -3,6 +3,7 @@
 // their steps on the score itself.
 
 #include "notationinteraction.h"
+#include "notationinteraction_support.h"
 
 #include <algorithm>
 
@@ -26,12 +27,9 @@ using namespace tes::engraving;
 using orva::PointF;
 using orva::TranslatableString;
 
-namespace {
-TranslatableString commandName(const char* text)
-{
-    return TranslatableString("undoableAction", text);
-}
+using tes::notation::interaction::commandName;
 
+namespace {
 LyricsSyllabic syllabicOf(const Lyrics* l)
 {
     return static_cast<LyricsSyllabic>(l->getProperty(Pid::SYLLABIC).toInt());

@@ -2,6 +2,7 @@
 // splitting and joining measures, adding measures and frames, removing measures.
 
 #include "notationinteraction.h"
+#include "notationinteraction_support.h"
 
 #include "global/log.h"
 #include "global/translation.h"
@@ -26,18 +27,10 @@ using namespace tes::notation;
 using namespace tes::engraving;
 using orva::TranslatableString;
 
+using tes::notation::interaction::commandName;
+using tes::notation::interaction::setLastError;
+
 namespace {
-TranslatableString commandName(const char* text, int n = -1)
-{
-    return TranslatableString("undoableAction", text, nullptr, n);
-}
-
-void setLastError(TsError error)
-{
-    Quenor::_error = error;
-    Quenor::_errorIsWarning = false;
-}
-
 const char* boxActionName(BoxType type)
 {
     switch (type) {

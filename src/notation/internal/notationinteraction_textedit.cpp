@@ -3,6 +3,7 @@
 // its font style. Lyrics have their own file (notationinteraction_lyrics.cpp).
 
 #include "notationinteraction.h"
+#include "notationinteraction_support.h"
 
 #include <algorithm>
 #include <set>
@@ -56,6 +57,9 @@ using orva::PointF;
 using orva::RectF;
 using orva::TranslatableString;
 
+using tes::notation::interaction::commandName;
+using tes::notation::interaction::staffTrackOf;
+
 namespace {
 // Whether walking the chord-rest segments from s lands exactly on target.
 bool chordRestStandsAt(Segment* s, const Fraction& target)
@@ -64,16 +68,6 @@ bool chordRestStandsAt(Segment* s, const Fraction& target)
         s = s->next1(SegmentType::ChordRest);
     }
     return s && s->tick() == target;
-}
-
-TranslatableString commandName(const char* text)
-{
-    return TranslatableString("undoableAction", text);
-}
-
-track_idx_t staffTrackOf(track_idx_t track)
-{
-    return track == orva::nidx ? orva::nidx : track - track % VOICES;
 }
 
 // The place the cursor is put from a click: clamped into the text's box.
