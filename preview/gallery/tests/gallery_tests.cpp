@@ -884,6 +884,29 @@ int checkTiesClearOfFlags(Score* score, const Recording& rec)
     return seen;
 }
 
+// The painted heads of a chord's visible notes, united; null when a head is missing.
+RectF headsInk(const Chord* chord, const Recording& rec, size_t page, int* painted = nullptr, double* mag = nullptr)
+{
+    RectF ink;
+    int n = 0;
+    for (const Note* note : chord->notes()) {
+        if (!note->visible()) {
+            continue;
+        }
+        if (const PaintedGlyph* head = glyphAt(rec, page, note->pagePos(), "notehead")) {
+            ink = ink.isNull() ? head->box : ink.united(head->box);
+            if (mag) {
+                *mag = head->mag;
+            }
+            ++n;
+        }
+    }
+    if (painted) {
+        *painted = n;
+    }
+    return ink;
+}
+
 // A fingering reads as its own chord's: it stands nearer the heads and stem of its chord than
 // any rest of its staff, and it overlaps no rest and no note of another voice. Returns how many
 // fingerings it checked.
@@ -897,12 +920,7 @@ int checkFingerings(Score* score, const Recording& rec)
         const Chord* chord = static_cast<const Chord*>(cr);
         const size_t page = pageOf(m);
         const double sp = chord->spatium();
-        RectF own;
-        for (const Note* n : chord->notes()) {
-            if (const PaintedGlyph* head = glyphAt(rec, page, n->pagePos(), "notehead")) {
-                own = own.isNull() ? head->box : own.united(head->box);
-            }
-        }
+        RectF own = headsInk(chord, rec, page);
         if (const Stem* stem = chord->stem(); stem && stem->visible()) {
             const PointF a = stem->pagePos() + stem->ldata()->line.p1();
             const PointF b = stem->pagePos() + stem->ldata()->line.p2();
@@ -981,29 +999,6 @@ const PaintedGlyph* paintedSym(const Recording& rec, size_t page, const RectF& a
         }
     }
     return best;
-}
-
-// The painted heads of a chord's visible notes, united; null when a head is missing.
-RectF headsInk(const Chord* chord, const Recording& rec, size_t page, int* painted = nullptr, double* mag = nullptr)
-{
-    RectF ink;
-    int n = 0;
-    for (const Note* note : chord->notes()) {
-        if (!note->visible()) {
-            continue;
-        }
-        if (const PaintedGlyph* head = glyphAt(rec, page, note->pagePos(), "notehead")) {
-            ink = ink.isNull() ? head->box : ink.united(head->box);
-            if (mag) {
-                *mag = head->mag;
-            }
-            ++n;
-        }
-    }
-    if (painted) {
-        *painted = n;
-    }
-    return ink;
 }
 
 // The painted stem of a chord as a box, empty when it has none.
