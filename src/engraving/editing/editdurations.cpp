@@ -667,13 +667,8 @@ bool Score::makeGapVoice(Segment* seg, track_idx_t track, Fraction len, const Fr
         Measure* m = cr->measure() ? cr->measure()->nextMeasure() : nullptr;
         if (!m) {
             LOGD() << "EOS reached";
-            InsertMeasureOptions options;
-            options.leaveEmpty = false;
+            InsertMeasureOptions options; // the defaults, and the header items of the end
             options.moveHeaderItems = true;
-            options.deselectAfter = true;
-            options.boxToAllParts = true;
-            options.moveStaffTypeChanges = true;
-            options.keepPreviousEnd = false;
             insertMeasure(ElementType::MEASURE, nullptr, options);
             m = cr->measure() ? cr->measure()->nextMeasure() : nullptr;
             if (!m) {
