@@ -29,6 +29,7 @@ TEST(PoolAllocatorTests, chunk_size_and_block_split_follow_first_request)
         const char* label;
     };
     const Case cases[] = {
+        { 0, 8, 32768, "zero bytes still leave room for the free-list link" },
         { 1, 8, 32768, "one byte gives 8" },
         { 24, 24, 10922, "24 bytes leave 16 unused" },
         { 300000, 300000, 1, "larger than a block: one chunk per block" },

@@ -11,7 +11,10 @@
 
 #include "global/types/string.h"
 
+#include "log_testsupport.h"
+
 using namespace orva;
+using ivra::logger::testing::LoggerSandbox;
 
 namespace {
 constexpr CaseSensitivity Sensitive = CaseSensitivity::CaseSensitive;
@@ -218,6 +221,31 @@ TEST(StringEditTests, edits_that_change_nothing_keep_the_buffer_shared)
     copy.remove(u'q');
     copy.replace(u'q', u'r');
     EXPECT_EQ(copy.constStr().data(), original.constStr().data());
+}
+
+TEST(StringEditTests, positions_beyond_the_size_are_reported_and_change_nothing)
+{
+    struct Case {
+        std::function<void(String&)> edit;
+        const char* condition;
+        const char* label;
+    };
+    const Case cases[] = {
+        { [](String& s) { s.insert(4, String(u"x")); }, "pos <= size()", "insert" },
+        { [](String& s) { s.remove(4, 1); }, "pos <= size()", "remove" },
+        { [](String& s) { s.remove(nidx, nidx); }, "pos <= size()", "remove at no index" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LoggerSandbox log;
+        const String original(u"abc");
+        String s = original;
+        c.edit(s);
+        EXPECT_EQ(s, original);
+        EXPECT_EQ(s.constStr().data(), original.constStr().data()); // nothing was detached
+        ASSERT_EQ(log.recorder.msgs.size(), 1u);
+        EXPECT_NE(log.recorder.msgs[0].message.find(c.condition), std::string::npos) << log.recorder.msgs[0].message;
+    }
 }
 
 TEST(StringEditTests, case_and_white_space)
