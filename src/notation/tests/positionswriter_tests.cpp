@@ -218,6 +218,43 @@ TEST_F(PositionsWriterTests, segments_and_measures_are_listed_with_their_boxes_a
     }
 }
 
+// A repeated section is reached twice: its items' events come again, later, with the same
+// ids, in both kinds of file.
+TEST_F(PositionsWriterTests, a_repeated_section_lists_its_events_twice_in_playing_order)
+{
+    std::unique_ptr<MasterScore> score = laidOutScore(2);
+    Measure* last = score->firstMeasure()->nextMeasure();
+    last->setRepeatEnd(true);
+    last->setRepeatCount(2);
+    score->setPlaylistDirty();
+    score->setExpandRepeats(false);
+
+    const struct {
+        PositionsWriter::ElementType type;
+        const char* label;
+    } kinds[] = { { PositionsWriter::ElementType::MEASURE, "measures" },
+                  { PositionsWriter::ElementType::SEGMENT, "segments" } };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.label);
+        const RetVal<ByteArray> out = write(kind.type, score.get());
+        ASSERT_TRUE(out.ret.success());
+        const PositionsFile file = parsePositions(out.val);
+        ASSERT_TRUE(file.wellFormed);
+        const size_t items = file.elements.size();
+        ASSERT_GT(items, 0u);
+        // Played twice: every item once per pass, the second pass later than the first.
+        ASSERT_EQ(file.events.size(), 2 * items);
+        EXPECT_EQ(file.events.front().position, 0);
+        for (size_t i = 0; i < items; ++i) {
+            EXPECT_EQ(file.events[i].elid, file.events[items + i].elid) << i;
+            EXPECT_LT(file.events[i].position, file.events[items + i].position) << i;
+        }
+        for (size_t i = 1; i < file.events.size(); ++i) {
+            EXPECT_GT(file.events[i].position, file.events[i - 1].position) << i;
+        }
+    }
+}
+
 TEST_F(PositionsWriterTests, failures_leave_the_device_untouched)
 {
     std::unique_ptr<MasterScore> score = laidOutScore(1);

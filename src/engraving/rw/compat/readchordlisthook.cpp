@@ -49,6 +49,8 @@ void ReadChordListHook::validate()
         cl->customChordList = style.value(Sid::chordStyle).value<ChordStylePreset>() == ChordStylePreset::CUSTOM;
         cl->unload();
     }
+    // Also after a list of the file's own: it may hold descriptions without rendering data, and
+    // a score read without a project (which checks the list again) would draw no chord names.
     cl->checkChordList(style);
 }
 }
