@@ -208,6 +208,7 @@ public:
     void setFileInfoProvider(IFileInfoProviderPtr p) { m_fileInfoProvider = std::move(p); }
     Audio* audio() const { return m_audio.get(); }
     void setAudio(std::shared_ptr<Audio> a) { m_audio = std::move(a); }
+    void removeAudio() { m_audio.reset(); }
     //! The automation curves of the score (part scores use their master score's).
     IAutomation* automation() const { return m_automationController->automation(); }
     AutomationController* automationController() const { return m_automationController.get(); }

@@ -588,7 +588,7 @@ TEST_F(Read460ItemsTests, a_beam_mode_property_element_is_passed_over_whole_and_
     delete c;
 }
 
-TEST_F(Read460DocTests, an_audio_element_gives_the_score_its_audio_reference)
+TEST_F(Read460DocTests, an_audio_element_gives_the_score_its_audio_reference_and_removing_it_drops_it)
 {
     ASSERT_TRUE(read(r460Doc(std::string(R460_TWO_STAFF_PART)
                              + "<Audio><path>take1.ogg</path><other>x</other></Audio>"
@@ -596,6 +596,8 @@ TEST_F(Read460DocTests, an_audio_element_gives_the_score_its_audio_reference)
     ASSERT_NE(score->audio(), nullptr);
     EXPECT_EQ(score->audio()->path(), u"take1.ogg");
     EXPECT_EQ(score->metaTag(u"workTitle"), u"after");
+    score->removeAudio();
+    EXPECT_EQ(score->audio(), nullptr);
 }
 
 TEST_F(Read460DocTests, part_scores_nested_past_the_limit_are_skipped_and_the_read_goes_on)
