@@ -223,6 +223,18 @@ TEST_F(IoFileSystemTests, read_and_write_whole_files)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
 }
 
+// The file is replaced through a temporary one: a score reached through a link must
+// still be written where the link points, and the link must stay a link.
+TEST_F(IoFileSystemTests, writing_through_a_link_writes_the_linked_file)
+{
+    makeFile("real/score.tvxz", "old");
+    ASSERT_TRUE(QFile::link(qpath("real/score.tvxz"), qpath("link.tvxz")));
+
+    ASSERT_TRUE(m_fs.writeFile(path("link.tvxz"), ByteArray("new")).success());
+    EXPECT_TRUE(QFileInfo(qpath("link.tvxz")).isSymLink());
+    EXPECT_EQ(iotest::readRaw(qpath("real/score.tvxz")), QByteArray("new"));
+}
+
 TEST_F(IoFileSystemTests, scan_files_by_mode)
 {
     makeFile("root/a.xml");
