@@ -202,7 +202,11 @@ TEST(AsyncQueuePoolTests, handler_registering_a_port_for_its_own_thread_does_not
         first.port1()->send(traceMsg(&trace, "first"));
         second.port1()->send(traceMsg(&trace, "second"));
         pool->processMessages();
-        pool->processMessages(); // the new port is drained from the next drain on
+    });
+    EXPECT_EQ(trace, (std::vector<std::string> { "first" })) << "the new port waits for the next drain";
+    th.exec([&]() {
+        QueuePool* pool = QueuePool::instance();
+        pool->processMessages();
         pool->unregPort(th.id(), first.port2());
         pool->unregPort(th.id(), second.port2());
     });
