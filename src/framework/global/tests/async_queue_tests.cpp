@@ -286,6 +286,9 @@ TEST(AsyncObjectPoolTests, fills_slots_in_order_then_refuses)
     auto none = [](int*) { return false; };
 
     int* a = pool.tryGet(none, creator);
+    // A slot is still free, but an accepted object comes first.
+    EXPECT_EQ(pool.tryGet([](int* p) { return *p == 1; }, creator), a);
+    EXPECT_EQ(created, 1);
     int* b = pool.tryGet(none, creator);
     EXPECT_EQ(*a, 1);
     EXPECT_EQ(*b, 2);
