@@ -373,8 +373,11 @@ TEST(AsyncChannelTests, exhausted_thread_slots_are_reported_and_sends_stay_local
               std::string::npos) << report;
     EXPECT_NE(report.find("current state:\nuse threads: 1\n  0: threadId: "), std::string::npos) << report;
 
-    // b's record lies outside the pool: its own sends reach it, a's do not.
+    // b's record lies outside the pool: its own sends reach it, a's do not. b keeps
+    // that record, so the report is not printed again.
+    testing::internal::CaptureStdout();
     b.exec([&]() { ch.send(1); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     a.exec([&]() { ch.send(2); });
     a.drain();
     b.drain();

@@ -75,6 +75,22 @@ TEST(AsyncPromiseTests, destroyed_receiver_is_not_called)
     EXPECT_EQ(calls, 0);
 }
 
+// The callbacks keep nothing of the promise: once nobody holds the promise or its
+// callables, its channels go and let their receivers go with them.
+TEST(AsyncPromiseTests, promise_nobody_can_answer_releases_its_receivers)
+{
+    PromiseReceiver r;
+    std::optional<Held> held;
+    held.emplace();
+    {
+        Promise<int> p = held->make();
+        p.onResolve(&r, [](int) {}).onReject(&r, [](int, const std::string&) {});
+    }
+    EXPECT_TRUE(r.async_isConnected()) << "the kept callables can still answer";
+    held.reset();
+    EXPECT_FALSE(r.async_isConnected());
+}
+
 TEST(AsyncPromiseTests, resolve_only_body_has_no_rejection)
 {
     std::optional<Promise<int>::Resolve> resolve;

@@ -202,7 +202,11 @@ TEST(AsyncQueuePoolTests, handler_registering_a_port_for_its_own_thread_does_not
         first.port1()->send(traceMsg(&trace, "first"));
         second.port1()->send(traceMsg(&trace, "second"));
         pool->processMessages();
-        pool->processMessages(); // the new port is drained from the next drain on
+    });
+    EXPECT_EQ(trace, (std::vector<std::string> { "first" })) << "the new port waits for the next drain";
+    th.exec([&]() {
+        QueuePool* pool = QueuePool::instance();
+        pool->processMessages();
         pool->unregPort(th.id(), first.port2());
         pool->unregPort(th.id(), second.port2());
     });
@@ -282,6 +286,9 @@ TEST(AsyncObjectPoolTests, fills_slots_in_order_then_refuses)
     auto none = [](int*) { return false; };
 
     int* a = pool.tryGet(none, creator);
+    // A slot is still free, but an accepted object comes first.
+    EXPECT_EQ(pool.tryGet([](int* p) { return *p == 1; }, creator), a);
+    EXPECT_EQ(created, 1);
     int* b = pool.tryGet(none, creator);
     EXPECT_EQ(*a, 1);
     EXPECT_EQ(*b, 2);
