@@ -61,6 +61,24 @@ QByteArray writePdf(bool recorded, const PagePainting& paint, size_t pagesAhead 
     }
     return tests::withoutCreationDate(bytes);
 }
+
+// A 40 x 40 white image painted directly or through a recording.
+QImage paintImage(bool recorded, const PagePainting& paint)
+{
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter qp(&image);
+    {
+        Painter painter(&qp, "image");
+        if (recorded) {
+            PagedPaintRecorder::paint(painter.provider(), paint, {});
+        } else {
+            paint(painter, {});
+        }
+    }
+    qp.end();
+    return image;
+}
 }
 
 // The target gets the very calls it would get from painting on it: the document comes out the
@@ -100,24 +118,13 @@ TEST(PagedPaintRecorderTests, clipping_answers_follow_the_qt_painter)
 
     for (const auto& c : cases) {
         auto run = [&c](bool recorded, std::vector<bool>& answers) {
-            QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::white);
-            QPainter qp(&image);
-            Painter painter(&qp, "image");
-            const PagePainting paint = [&c, &answers](Painter& p, const std::function<void()>&) {
+            return paintImage(recorded, [&c, &answers](Painter& p, const std::function<void()>&) {
                 for (const Step& step : c.steps) {
                     step(p);
                     answers.push_back(p.hasClipping());
                     p.fillRect(RectF(double(answers.size()), 0, 1, 40), Brush(Color::BLACK));
                 }
-            };
-            if (recorded) {
-                PagedPaintRecorder::paint(painter.provider(), paint, {});
-            } else {
-                paint(painter, {});
-            }
-            qp.end();
-            return image;
+            });
         };
         std::vector<bool> direct;
         std::vector<bool> recorded;
@@ -151,28 +158,15 @@ TEST(PagedPaintRecorderTests, svg_images_reach_the_target_in_their_place)
     EXPECT_EQ(writePdf(true, withSvg), writePdf(false, withSvg));
 
     // And the same pixels, the image drawn where and when it was painted.
-    auto image = [&svg](bool recorded) {
-        QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::white);
-        QPainter qp(&img);
-        Painter painter(&qp, "image");
-        const PagePainting paint = [&svg](Painter& p, const std::function<void()>&) {
-            p.translate(20, 10);
-            p.setClipRect(RectF(0, 0, 5, 20));
-            svg.render(&p, RectF(0, 0, 10, 10));
-            p.setClipping(false);
-            p.fillRect(RectF(0, 0, 2, 2), Brush(Color(0, 0, 255)));
-        };
-        if (recorded) {
-            PagedPaintRecorder::paint(painter.provider(), paint, {});
-        } else {
-            paint(painter, {});
-        }
-        qp.end();
-        return img;
+    const PagePainting onImage = [&svg](Painter& p, const std::function<void()>&) {
+        p.translate(20, 10);
+        p.setClipRect(RectF(0, 0, 5, 20));
+        svg.render(&p, RectF(0, 0, 10, 10));
+        p.setClipping(false);
+        p.fillRect(RectF(0, 0, 2, 2), Brush(Color(0, 0, 255)));
     };
-    const QImage recorded = image(true);
-    EXPECT_TRUE(recorded == image(false));
+    const QImage recorded = paintImage(true, onImage);
+    EXPECT_TRUE(recorded == paintImage(false, onImage));
     EXPECT_EQ(recorded.pixelColor(23, 15), QColor(Qt::red));
     EXPECT_EQ(recorded.pixelColor(27, 15), QColor(Qt::white)); // clipped
     EXPECT_EQ(recorded.pixelColor(20, 10), QColor(Qt::blue));
