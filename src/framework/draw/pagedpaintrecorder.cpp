@@ -13,6 +13,7 @@
 #include <QPixmap>
 
 #include "painter.h"
+#include "internal/qpainterprovider.h"
 
 using namespace orva;
 using namespace orva::draw;
@@ -103,11 +104,15 @@ struct CmdMask {
 struct CmdClipping {
     bool on;
 };
+struct CmdQtPainting {
+    PagedPaintRecorder::QtPainting paint;
+};
 
 using Command = std::variant<CmdBeginObject, CmdEndObject, CmdAntialiasing, CmdComposition, CmdWindow, CmdViewport,
                              CmdFont, CmdPen, CmdNoPen, CmdBrush, CmdSave, CmdRestore, CmdTransform, CmdPath,
                              CmdPolygon, CmdText, CmdRectText, CmdTextWorkaround, CmdSymbol, CmdPixmap,
-                             CmdTiledPixmap, CmdQPixmap, CmdTiledQPixmap, CmdClipRect, CmdMask, CmdClipping>;
+                             CmdTiledPixmap, CmdQPixmap, CmdTiledQPixmap, CmdClipRect, CmdMask, CmdClipping,
+                             CmdQtPainting>;
 
 struct RecordedPage {
     std::vector<Command> commands;
@@ -170,6 +175,11 @@ void replay(IPaintProvider& t, const Command& command)
             t.setMask(c.background, c.rects);
         } else if constexpr (std::is_same_v<C, CmdClipping>) {
             t.setClipping(c.on);
+        } else if constexpr (std::is_same_v<C, CmdQtPainting>) {
+            // As painting directly would: only a Qt target can take it.
+            if (auto* qt = dynamic_cast<QPainterProvider*>(&t); qt && qt->qpainter()) {
+                c.paint(qt->qpainter());
+            }
         }
     }, command);
 }
@@ -364,6 +374,8 @@ public:
         record(CmdMask { background, maskRects });
     }
 
+    void recordQtPainting(PagedPaintRecorder::QtPainting painting) { record(CmdQtPainting { std::move(painting) }); }
+
     void setClipping(bool enable) override
     {
         // A clip can only be switched on when one was set.
@@ -421,6 +433,16 @@ private:
     RecordedPage m_page;
     bool m_abandoned = false;
 };
+}
+
+bool PagedPaintRecorder::recordQtPainting(IPaintProvider* provider, QtPainting painting)
+{
+    auto* recording = dynamic_cast<RecordingProvider*>(provider);
+    if (!recording) {
+        return false;
+    }
+    recording->recordQtPainting(std::move(painting));
+    return true;
 }
 
 void PagedPaintRecorder::paint(const IPaintProviderPtr& target, const Paint& paint,

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <functional>
 
+class QPainter;
+
 #include "ipaintprovider.h"
 
 namespace orva::draw {
@@ -27,5 +29,12 @@ public:
     // a new PDF page); it runs on the calling thread between the replays of two pages.
     static void paint(const IPaintProviderPtr& target, const Paint& paint, const std::function<void()>& pageBreak,
                       size_t pagesAhead = DEFAULT_PAGES_AHEAD);
+
+    // Painting that only Qt's own painter can do (an SVG image drawn by Qt's renderer): on a
+    // recording it takes its place among the recorded calls and runs on the target's Qt
+    // painter when the page is replayed, so the target gets it as if painted directly.
+    // False for a provider that is not a recording (the caller draws, or drops, it itself).
+    using QtPainting = std::function<void(QPainter* painter)>;
+    static bool recordQtPainting(IPaintProvider* provider, QtPainting painting);
 };
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSvgRenderer>
 
+#include "pagedpaintrecorder.h"
 #include "painter.h"
 #include "internal/qpainterprovider.h"
 
@@ -10,7 +11,7 @@ using namespace orva;
 using namespace orva::draw;
 
 SvgRenderer::SvgRenderer(const ByteArray& data)
-    : m_svg(std::make_unique<QSvgRenderer>(
+    : m_svg(std::make_shared<QSvgRenderer>(
                 QByteArray(reinterpret_cast<const char*>(data.constData()), static_cast<qsizetype>(data.size()))))
 {
 }
@@ -28,9 +29,12 @@ void SvgRenderer::render(Painter* painter, const RectF& rect)
     if (!painter) {
         return;
     }
-    const QPainterProvider* qtProvider = dynamic_cast<const QPainterProvider*>(painter->provider().get());
-    if (!qtProvider) {
+    IPaintProvider* provider = painter->provider().get();
+    if (const QPainterProvider* qtProvider = dynamic_cast<const QPainterProvider*>(provider)) {
+        m_svg->render(qtProvider->qpainter(), rect.toQRectF());
         return;
     }
-    m_svg->render(qtProvider->qpainter(), rect.toQRectF());
+    PagedPaintRecorder::recordQtPainting(provider, [svg = m_svg, target = rect.toQRectF()](QPainter* qp) {
+        svg->render(qp, target);
+    });
 }

@@ -10,7 +10,8 @@ class QSvgRenderer;
 namespace orva::draw {
 class Painter;
 
-// Draws an SVG image through a painter on a Qt provider; other providers get nothing.
+// Draws an SVG image through a painter on a Qt provider, also when the painting is recorded
+// for a Qt target page by page; other providers get nothing.
 class SvgRenderer
 {
 public:
@@ -22,6 +23,7 @@ public:
     void render(Painter* painter, const RectF& rect);
 
 private:
-    std::unique_ptr<QSvgRenderer> m_svg;
+    // Shared with recorded pages, which draw it after the painting call has returned.
+    std::shared_ptr<QSvgRenderer> m_svg;
 };
 }

@@ -1,5 +1,6 @@
 #include "qpainterprovider.h"
 
+#include <algorithm>
 #include <climits>
 #include <mutex>
 #include <unordered_map>
@@ -279,6 +280,10 @@ void QPainterProvider::drawTextWorkaround(const Font& f, const PointF& pos, cons
     QFont deviceFont(f.toQFont(), device);
     if (f.pointSizeF() > 0) {
         deviceFont.setPointSizeF(f.pointSizeF() * s);
+    } else if (f.pixelSize() > 0) {
+        // A font sized in pixels grows with the positions too, or its glyphs would stand
+        // apart at their unscaled size.
+        deviceFont.setPixelSize(std::max(1, qRound(f.pixelSize() * s)));
     }
     const QRawFont rawFont = QRawFont::fromFont(deviceFont, QFontDatabase::Any);
 

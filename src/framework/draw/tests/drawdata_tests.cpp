@@ -486,6 +486,28 @@ TEST(DrawDataPaintTests, record_with_a_missing_state_is_skipped)
     EXPECT_EQ(spy->count("drawPath"), 0u);
 }
 
+TEST(DrawDataPaintTests, non_finite_points_are_painted_at_zero)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const DrawDataPtr d = oneRecord([&](DrawData::Data& data) {
+        DrawText t;
+        t.type = DrawText::Point;
+        t.rect = RectF(nan, 5, 0, 0);
+        t.text = u"x";
+        data.texts.push_back(t);
+        DrawPixmap p;
+        p.type = DrawPixmap::Single;
+        p.rect = RectF(3, -inf, 0, 0);
+        data.pixmaps.push_back(p);
+    });
+    auto spy = std::make_shared<tests::SpyPaintProvider>();
+    Painter painter(spy, "p");
+    DrawDataPaint::paint(&painter, d);
+    EXPECT_EQ(spy->textPoints, std::vector<PointF> { PointF(0, 5) });
+    EXPECT_EQ(spy->pixmapPoints, std::vector<PointF> { PointF(3, 0) });
+}
+
 TEST(DrawDataPaintTests, paints_into_an_image)
 {
     const DrawDataPtr d = oneRecord([](DrawData::Data& data) {

@@ -13,6 +13,7 @@
 #include "draw/internal/qpainterprovider.h"
 #include "draw/pagedpaintrecorder.h"
 #include "draw/painter.h"
+#include "draw/svgrenderer.h"
 
 #include "spypaintprovider.h"
 #include "testdrawing.h"
@@ -60,6 +61,24 @@ QByteArray writePdf(bool recorded, const PagePainting& paint, size_t pagesAhead 
     }
     return tests::withoutCreationDate(bytes);
 }
+
+// A 40 x 40 white image painted directly or through a recording.
+QImage paintImage(bool recorded, const PagePainting& paint)
+{
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter qp(&image);
+    {
+        Painter painter(&qp, "image");
+        if (recorded) {
+            PagedPaintRecorder::paint(painter.provider(), paint, {});
+        } else {
+            paint(painter, {});
+        }
+    }
+    qp.end();
+    return image;
+}
 }
 
 // The target gets the very calls it would get from painting on it: the document comes out the
@@ -99,24 +118,13 @@ TEST(PagedPaintRecorderTests, clipping_answers_follow_the_qt_painter)
 
     for (const auto& c : cases) {
         auto run = [&c](bool recorded, std::vector<bool>& answers) {
-            QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::white);
-            QPainter qp(&image);
-            Painter painter(&qp, "image");
-            const PagePainting paint = [&c, &answers](Painter& p, const std::function<void()>&) {
+            return paintImage(recorded, [&c, &answers](Painter& p, const std::function<void()>&) {
                 for (const Step& step : c.steps) {
                     step(p);
                     answers.push_back(p.hasClipping());
                     p.fillRect(RectF(double(answers.size()), 0, 1, 40), Brush(Color::BLACK));
                 }
-            };
-            if (recorded) {
-                PagedPaintRecorder::paint(painter.provider(), paint, {});
-            } else {
-                paint(painter, {});
-            }
-            qp.end();
-            return image;
+            });
         };
         std::vector<bool> direct;
         std::vector<bool> recorded;
@@ -125,6 +133,50 @@ TEST(PagedPaintRecorderTests, clipping_answers_follow_the_qt_painter)
         EXPECT_EQ(recorded, direct) << c.name;
         EXPECT_TRUE(recordedImage == directImage) << c.name;
     }
+}
+
+// An SVG image, which only Qt's own painter can draw, reaches a recorded target in its place
+// among the other calls (under the transform and clip in force there), as painting directly.
+TEST(PagedPaintRecorderTests, svg_images_reach_the_target_in_their_place)
+{
+    tests::registerTestFonts();
+    SvgRenderer svg(ByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                              R"(<rect x="0" y="0" width="10" height="10" fill="#ff0000"/></svg>)"));
+    const PagePainting withSvg = [&svg](Painter& p, const std::function<void()>& newPage) {
+        tests::drawTestPage(p);
+        newPage();
+        p.save();
+        p.translate(20, 10);
+        p.setClipRect(RectF(0, 0, 5, 20));
+        svg.render(&p, RectF(0, 0, 10, 10));
+        p.restore();
+        p.fillRect(RectF(0, 0, 5, 5), Brush(Color(0, 0, 255))); // after the image, over it
+        svg.render(&p, RectF(0, 0, 10, 10));
+    };
+
+    // The same PDF, byte for byte.
+    EXPECT_EQ(writePdf(true, withSvg), writePdf(false, withSvg));
+
+    // And the same pixels, the image drawn where and when it was painted.
+    const PagePainting onImage = [&svg](Painter& p, const std::function<void()>&) {
+        p.translate(20, 10);
+        p.setClipRect(RectF(0, 0, 5, 20));
+        svg.render(&p, RectF(0, 0, 10, 10));
+        p.setClipping(false);
+        p.fillRect(RectF(0, 0, 2, 2), Brush(Color(0, 0, 255)));
+    };
+    const QImage recorded = paintImage(true, onImage);
+    EXPECT_TRUE(recorded == paintImage(false, onImage));
+    EXPECT_EQ(recorded.pixelColor(23, 15), QColor(Qt::red));
+    EXPECT_EQ(recorded.pixelColor(27, 15), QColor(Qt::white)); // clipped
+    EXPECT_EQ(recorded.pixelColor(20, 10), QColor(Qt::blue));
+
+    // A target that is not Qt's gets nothing, as painting on it directly.
+    auto spy = std::make_shared<orva::draw::tests::SpyPaintProvider>();
+    PagedPaintRecorder::paint(spy, [&svg](Painter& p, const std::function<void()>&) {
+        svg.render(&p, RectF(0, 0, 10, 10));
+    }, {});
+    EXPECT_TRUE(spy->paths.empty());
 }
 
 // A painting that fails mid-way: the pages before it reach the target, the error reaches the

@@ -178,6 +178,77 @@ TEST(QPainterProviderTests, restore_reads_the_saved_state_back)
     EXPECT_EQ(provider.transform(), Transform());
 }
 
+// Text drawn glyph run by glyph run at device scale lands where the plainly drawn text
+// lands: the same baseline, left edge and extent, for point and pixel sizes alike.
+TEST(QPainterProviderTests, glyph_run_text_stands_where_plain_text_stands)
+{
+    tests::registerTestFonts();
+
+    auto inkBox = [](const QImage& image) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return box;
+    };
+
+    struct Case {
+        double scale;
+        double pointSize; // 0: sized in pixels
+        int pixelSize;
+        const char16_t* text;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 1.0, 12, 0, u"HxH", "unscaled" },
+        { 3.0, 12, 0, u"HxH", "enlarged: positions and glyphs grow together" },
+        { 0.5, 24, 0, u"HxH", "reduced" },
+        { 3.0, 0, 16, u"HxH", "a font sized in pixels grows too" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Font font(Font::FontFamily(u"FreeSerif"), Font::Type::Text);
+        if (c.pointSize > 0) {
+            font.setPointSizeF(c.pointSize);
+        } else {
+            font.setPixelSize(c.pixelSize);
+        }
+
+        auto draw = [&](bool glyphRuns) {
+            QImage image = whiteImage(600, 200);
+            {
+                QPainter qp(&image);
+                QPainterProvider provider(&qp, false);
+                provider.setTransform(Transform(c.scale, 0, 0, c.scale, 5, 3));
+                provider.setFont(font);
+                provider.setPen(Pen(Color::BLACK));
+                if (glyphRuns) {
+                    provider.drawTextWorkaround(font, PointF(10, 40), c.text);
+                } else {
+                    provider.drawText(PointF(10, 40), c.text);
+                }
+                // The transform in force before is in force after.
+                EXPECT_EQ(Transform::fromQTransform(qp.worldTransform()), Transform(c.scale, 0, 0, c.scale, 5, 3));
+            }
+            return inkBox(image);
+        };
+
+        const QRect plain = draw(false);
+        const QRect runs = draw(true);
+        ASSERT_FALSE(plain.isEmpty());
+        ASSERT_FALSE(runs.isEmpty());
+        const int tolerance = 2 + static_cast<int>(plain.height() * 0.05);
+        EXPECT_NEAR(runs.left(), plain.left(), tolerance);
+        EXPECT_NEAR(runs.bottom(), plain.bottom(), tolerance);
+        EXPECT_NEAR(runs.height(), plain.height(), tolerance);
+        EXPECT_NEAR(runs.width(), plain.width(), 2 * tolerance);
+    }
+}
+
 TEST(QPainterProviderTests, pixmaps_with_colliding_keys_draw_their_own_images)
 {
     // Two different byte strings with the same 31-multiplier key: "Aa" and "BB".

@@ -19,6 +19,8 @@ public:
     std::vector<PolygonMode> polygonModes;
     std::vector<Font> textFonts;
     std::vector<Transform> transforms;
+    std::vector<PointF> textPoints;   // of texts drawn at a point
+    std::vector<PointF> pixmapPoints; // of pixmaps drawn at a point
 
     Pen currentPen;
     Brush currentBrush;
@@ -89,9 +91,10 @@ public:
         polygons.emplace_back(points, points + count);
         polygonModes.push_back(mode);
     }
-    void drawText(const PointF&, const String&) override
+    void drawText(const PointF& p, const String&) override
     {
         calls.push_back("drawText");
+        textPoints.push_back(p);
         textFonts.push_back(currentFont);
     }
     void drawText(const RectF&, int, const String&) override
@@ -109,7 +112,11 @@ public:
         calls.push_back("drawSymbol");
         textFonts.push_back(currentFont);
     }
-    void drawPixmap(const PointF&, const Pixmap&) override { calls.push_back("drawPixmap"); }
+    void drawPixmap(const PointF& p, const Pixmap&) override
+    {
+        calls.push_back("drawPixmap");
+        pixmapPoints.push_back(p);
+    }
     void drawTiledPixmap(const RectF&, const Pixmap&, const PointF&) override { calls.push_back("drawTiledPixmap"); }
     void drawPixmap(const PointF&, const QPixmap&) override { calls.push_back("drawQPixmap"); }
     void drawTiledPixmap(const RectF&, const QPixmap&, const PointF&) override { calls.push_back("drawTiledQPixmap"); }

@@ -7,6 +7,12 @@
 using namespace orva;
 using namespace orva::draw;
 
+// A point recorded by hand may hold NaN or infinity, which no paint device can place.
+static PointF finiteTopLeft(const RectF& rect)
+{
+    return PointF(finiteOrZero(rect.x()), finiteOrZero(rect.y()));
+}
+
 static void drawItem(IPaintProvider* provider, const DrawData::Item& item, const std::map<int, DrawData::State>& states,
                      const Color& overlay)
 {
@@ -48,7 +54,7 @@ static void drawItem(IPaintProvider* provider, const DrawData::Item& item, const
 
         for (const DrawText& text : data.texts) {
             if (text.type == DrawText::Point) {
-                provider->drawText(text.rect.topLeft(), text.text);
+                provider->drawText(finiteTopLeft(text.rect), text.text);
             } else {
                 provider->drawText(text.rect, text.flags, text.text);
             }
@@ -56,7 +62,7 @@ static void drawItem(IPaintProvider* provider, const DrawData::Item& item, const
 
         for (const DrawPixmap& px : data.pixmaps) {
             if (px.type == DrawPixmap::Single) {
-                provider->drawPixmap(px.rect.topLeft(), px.pixmap);
+                provider->drawPixmap(finiteTopLeft(px.rect), px.pixmap);
             } else {
                 provider->drawTiledPixmap(px.rect, px.pixmap, px.offset);
             }
