@@ -407,39 +407,45 @@ TEST_F(MeasureInsertTests, the_fret_box_is_found_and_marked_for_rebuilding)
 
 // A gap that runs past the last measure appends measures with a full-measure rest on every staff,
 // in the part score too, continuing the last measure's signature, and clears the selection; the
-// gap's own track keeps rests only after the cleared time. Undo takes the appended measures out.
+// gap's own track keeps rests only after the cleared time (a second voice gets its rests first).
+// Undo takes the appended measures out.
 TEST_F(MeasureInsertTests, a_gap_past_the_last_measure_appends_measures_and_undo_removes_them)
 {
     using Content = std::vector<std::pair<Fraction, Fraction>>;
     struct Case {
         const char* name;
-        Fraction len;        // from beat 3 of the last of two measures
-        int measures;        // in the score afterwards
-        Content lastTrack0;  // the last measure's track 0 afterwards
+        track_idx_t track;
+        Fraction len;      // from beat 3 of the last of two measures
+        int measures;      // in the score afterwards
+        Content before;    // the old last measure's track afterwards
+        Content last;      // the new last measure's track afterwards
     };
+    const Content firstHalf = { { Fraction(0, 1), Fraction(1, 4) }, { Fraction(1, 4), Fraction(1, 4) } };
+    const Content restAfterBeat1 = { { Fraction(1, 4), Fraction(1, 4) }, { Fraction(2, 4), Fraction(2, 4) } };
     const Case cases[] = {
-        { "into the new measure", Fraction(3, 4), 3, { { Fraction(1, 4), Fraction(1, 4) }, { Fraction(2, 4), Fraction(2, 4) } } },
-        { "the whole new measure", Fraction(6, 4), 3, {} },
-        { "over two new measures", Fraction(8, 4), 4, { { Fraction(2, 4), Fraction(2, 4) } } },
+        { "into the new measure", 0, Fraction(3, 4), 3, firstHalf, restAfterBeat1 },
+        { "the whole new measure", 0, Fraction(6, 4), 3, firstHalf, {} },
+        { "over two new measures", 0, Fraction(8, 4), 4, firstHalf, { { Fraction(2, 4), Fraction(2, 4) } } },
+        { "a second voice", 1, Fraction(3, 4), 3, { { Fraction(0, 1), Fraction(2, 4) } }, restAfterBeat1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         buildScore({ 1, 1 }, 2);
         Score* part = addPartScore(1);
         ASSERT_NE(part, nullptr);
-        const Content oldLast = contents(measure(1), 0);
+        const Content oldLast = contents(measure(1), c.track);
         score->select(cr(0, 0, 0), SelectType::SINGLE, 0);
 
         bool ok = false;
         score->startCmd();
-        ok = score->makeGapVoice(crSegment(1, 2), 0, c.len, Fraction(6, 4));
+        ok = score->makeGapVoice(crSegment(1, 2), c.track, c.len, Fraction(6, 4));
         score->endCmd();
         EXPECT_TRUE(ok);
         ASSERT_EQ(score->measures()->size(), c.measures);
         EXPECT_EQ(measureTicks(score.get()), wholes(c.measures));
         EXPECT_EQ(measureTicks(part), wholes(c.measures));
         EXPECT_TRUE(score->selection().isNone());
-        EXPECT_EQ(contents(measure(1), 0), (Content { { Fraction(0, 1), Fraction(1, 4) }, { Fraction(1, 4), Fraction(1, 4) } }));
+        EXPECT_EQ(contents(measure(1), c.track), c.before);
         for (int i = 2; i < c.measures; ++i) {
             Measure* nm = measure(i);
             EXPECT_EQ(nm->timesig(), Fraction(4, 4));
@@ -452,11 +458,11 @@ TEST_F(MeasureInsertTests, a_gap_past_the_last_measure_appends_measures_and_undo
             ASSERT_NE(pm->first(SegmentType::ChordRest)->cr(0), nullptr);
             EXPECT_TRUE(pm->first(SegmentType::ChordRest)->cr(0)->isLinked(other));
         }
-        EXPECT_EQ(contents(measure(c.measures - 1), 0), c.lastTrack0);
+        EXPECT_EQ(contents(measure(c.measures - 1), c.track), c.last);
 
         score->undoRedo(true, nullptr);
         EXPECT_EQ(score->measures()->size(), 2);
         EXPECT_EQ(measureTicks(part), wholes(2));
-        EXPECT_EQ(contents(measure(1), 0), oldLast);
+        EXPECT_EQ(contents(measure(1), c.track), oldLast);
     }
 }
