@@ -315,3 +315,33 @@ TEST_F(EditMoveTests, measure_commands_start_from_a_selected_frame)
         EXPECT_EQ(where(score->move(orva::String::fromUtf8(c.cmd))), c.expected) << c.cmd;
     }
 }
+
+// In note entry "prev-chord" selects the chord-rest before the selected one, a gap rest too (only
+// outside note entry are gap rests stepped over), and the input position follows the selection.
+TEST_F(EditMoveTests, note_entry_prev_chord_moves_back_onto_gap_rests_too)
+{
+    struct Case {
+        bool gap;   // the rest on beat 2 of the second measure is a gap
+        Fraction inputTick;
+        std::string selected;
+    };
+    const Case cases[] = {
+        { false, Fraction(5, 4), "m1b1t0R" },
+        { true, Fraction(5, 4), "m1b1t0R" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        buildPiano(2, false);
+        static_cast<Rest*>(cr(1, 1, 0))->setGap(c.gap);
+        InputState& is = score->inputState();
+        is.setNoteEntryMode(true);
+        is.setTrack(0);
+        is.setSegment(crSegment(1, 2));
+        score->select(cr(1, 2, 0), SelectType::SINGLE, 0);
+
+        EXPECT_EQ(where(score->move(u"prev-chord")), c.selected);
+        ASSERT_NE(is.segment(), nullptr);
+        EXPECT_EQ(is.segment()->tick(), c.inputTick);
+        is.setNoteEntryMode(false);
+    }
+}
