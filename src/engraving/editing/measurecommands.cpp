@@ -87,6 +87,7 @@ void ChangeKeySig::flip(EditData*)
 
 #include "global/log.h"
 
+#include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/clef.h"
@@ -95,9 +96,11 @@ void ChangeKeySig::flip(EditData*)
 #include "engraving/dom/note.h"
 #include "engraving/dom/page.h"
 #include "engraving/dom/part.h"
+#include "engraving/dom/rootitem.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/stafftypechange.h"
 #include "engraving/dom/system.h"
+#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/tie.h"
 #include "engraving/dom/utils.h"
 
@@ -159,6 +162,52 @@ std::vector<Clef*> InsertRemoveMeasures::getCourtesyClefs(Measure* m)
         }
     }
     return clefs;
+}
+
+InsertRemoveMeasures::~InsertRemoveMeasures()
+{
+    // Beams held while their measures are out of the score have no other owner.
+    for (const KeptBeam& k : m_keptBeams) {
+        delete k.beam;
+    }
+}
+
+// A beam whose chords and rests all leave layout here would be deleted with them and made anew,
+// under a new id, when they come back: it is taken out whole and kept instead.
+void InsertRemoveMeasures::keepBeams(const std::vector<ChordRest*>& crs)
+{
+    const std::set<const ChordRest*> leaving(crs.begin(), crs.end());
+    for (ChordRest* cr : crs) {
+        Beam* b = cr->beam();
+        if (!b || b->elements().empty()) {
+            continue;
+        }
+        const std::vector<ChordRest*> members = b->elements();
+        const bool whole = std::all_of(members.begin(), members.end(), [&leaving](const ChordRest* m) {
+            return leaving.count(m) > 0;
+        });
+        if (!whole) {
+            continue;
+        }
+        for (ChordRest* m : members) {
+            b->removeChordRest(m);
+            m->setBeamlet(nullptr);
+        }
+        // The system that held it may not outlive the removal.
+        b->setParent(cr->score()->rootItem()->dummy()->system());
+        m_keptBeams.push_back({ b, members });
+    }
+}
+
+// The kept beams take their chords and rests back; a beam that layout gave them meanwhile goes.
+void InsertRemoveMeasures::restoreBeams()
+{
+    for (const KeptBeam& k : m_keptBeams) {
+        for (ChordRest* m : k.members) {
+            m->replaceBeam(k.beam);
+        }
+    }
+    m_keptBeams.clear();
 }
 
 void InsertRemoveMeasures::insertMeasures()
@@ -232,6 +281,7 @@ void InsertRemoveMeasures::insertMeasures()
         }
     }
 
+    restoreBeams();
     score->setLayoutAll();
 
     if (m_moveStaffTypeChanges && m_fm->isMeasure() && end > tick) {
@@ -301,6 +351,7 @@ void InsertRemoveMeasures::removeMeasures()
         Segment* from = (pmb && pmb->isMeasure()) ? static_cast<Measure*>(pmb)->first()
                         : static_cast<Measure*>(m_fm)->first();
         Segment* stop = static_cast<Measure*>(m_lm)->last();
+        std::vector<ChordRest*> crs;
         for (Segment* s = from; s && s != stop; s = s->next1()) {
             if (!s->isChordRestType()) {
                 continue;
@@ -308,9 +359,13 @@ void InsertRemoveMeasures::removeMeasures()
             for (track_idx_t t = 0; t < score->ntracks(); ++t) {
                 EngravingItem* e = s->element(t);
                 if (e && (e->isChord() || e->isRest() || e->isMMRest() || e->isMeasureRepeat())) {
-                    static_cast<ChordRest*>(e)->removeDeleteBeam(false);
+                    crs.push_back(static_cast<ChordRest*>(e));
                 }
             }
+        }
+        keepBeams(crs);
+        for (ChordRest* cr : crs) {
+            cr->removeDeleteBeam(false);
         }
     }
 
@@ -485,10 +540,8 @@ void AttachMeasureEnd::undo(EditData*)
 #include "engraving/dom/fbox.h"
 #include "engraving/dom/hbox.h"
 #include "engraving/dom/quenor.h"
-#include "engraving/dom/rootitem.h"
 #include "engraving/dom/tbox.h"
 #include "engraving/dom/vbox.h"
-#include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/sig.h"
 #include "engraving/dom/tuplet.h"

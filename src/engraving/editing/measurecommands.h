@@ -64,13 +64,17 @@ private:
 #include "engraving/types/fraction.h"
 
 namespace tes::engraving {
+class Beam;
+class ChordRest;
 class Clef;
 class MeasureBase;
 class Segment;
 class Score;
 
 //! The shared halves of inserting and removing a chain of measures and frames. The chain
-//! keeps its own outer links while it is out of the score; the command deletes nothing.
+//! keeps its own outer links while it is out of the score; the command deletes nothing of
+//! it. Beams that lie wholly within the measures taken out are kept by the command with their
+//! chords and rests, so that putting the chain back restores the same beams (and their ids).
 class InsertRemoveMeasures : public UndoCommand
 {
 public:
@@ -79,6 +83,7 @@ public:
 
     InsertRemoveMeasures(MeasureBase* fm, MeasureBase* lm, bool moveStaffTypeChanges)
         : m_fm(fm), m_lm(lm), m_moveStaffTypeChanges(moveStaffTypeChanges) {}
+    ~InsertRemoveMeasures() override;
 
     std::vector<EngravingObject*> objectItems() const override;
 
@@ -90,9 +95,18 @@ protected:
     void removeMeasures();
 
 private:
+    struct KeptBeam {
+        Beam* beam = nullptr;
+        std::vector<ChordRest*> members;
+    };
+
+    void keepBeams(const std::vector<ChordRest*>& crs);
+    void restoreBeams();
+
     MeasureBase* m_fm = nullptr;
     MeasureBase* m_lm = nullptr;
     bool m_moveStaffTypeChanges = true;
+    std::vector<KeptBeam> m_keptBeams;
 };
 
 //! Links a chain that is not in the score into its measure list; undo takes it out again.

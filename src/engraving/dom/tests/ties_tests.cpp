@@ -9,6 +9,8 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/laissezvib.h"
+#include "engraving/dom/lyrics.h"
+#include "engraving/dom/lyricsline.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -564,5 +566,110 @@ TEST_F(TieScoreTests, a_zero_length_slur_stale_on_both_sides_is_removed_once)
         EXPECT_TRUE(slur->isOutgoing());
         score->removeSpanner(slur);
         delete slur;
+    }
+}
+
+// The sweep marks a lyric whose separator line should continue (begin or middle syllable) but
+// leads to no next lyric and is no melisma: layout drops its line segments. Other lyrics stay
+// unmarked.
+TEST_F(TieScoreTests, continuing_lyrics_whose_line_leads_nowhere_are_marked_for_clean_up)
+{
+    struct Case {
+        const char* name;
+        LyricsSyllabic syllabic;
+        bool line;
+        bool next;
+        bool melisma;
+        bool marked;
+    };
+    const Case cases[] = {
+        { "begin", LyricsSyllabic::BEGIN, true, false, false, true },
+        { "middle", LyricsSyllabic::MIDDLE, true, false, false, true },
+        { "single", LyricsSyllabic::SINGLE, true, false, false, false },
+        { "end", LyricsSyllabic::END, true, false, false, false },
+        { "no line", LyricsSyllabic::BEGIN, false, false, false, false },
+        { "line to a next lyric", LyricsSyllabic::BEGIN, true, true, false, false },
+        { "melisma", LyricsSyllabic::BEGIN, true, false, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(2);
+        Chord* a = chord(0, { 60 });
+        Chord* b = chord(1, { 62 });
+        refreshRepeats();
+        Lyrics* la = Factory::createLyrics(a);
+        la->setTrack(0);
+        a->add(la);
+        Lyrics* lb = Factory::createLyrics(b);
+        lb->setTrack(0);
+        b->add(lb);
+        la->setSyllabic(c.syllabic);
+        if (c.melisma) {
+            la->setTicks(Fraction(1, 4));
+        }
+        if (c.line) {
+            LyricsLine* line = Factory::createLyricsLine(la);
+            line->setTrack(0);
+            la->add(line);
+            if (c.next) {
+                line->setNextLyrics(lb);
+            }
+        }
+        score->undoRemoveStaleTieJumpPoints(false);
+        EXPECT_EQ(la->needRemoveInvalidSegments(), c.marked);
+        EXPECT_FALSE(lb->needRemoveInvalidSegments());
+    }
+}
+
+// An outgoing partial tie that no jump leads on from any longer is removed, at load directly and
+// later through a step that undo takes back; a plain tie to the next chord is no partial tie
+// and stays.
+TEST_F(TieScoreTests, an_outgoing_partial_tie_with_no_active_jump_point_is_removed)
+{
+    struct Case {
+        const char* name;
+        bool partial;
+        bool undoable;
+        bool removed;
+    };
+    const Case cases[] = {
+        { "partial, at load", true, false, true },
+        { "partial, with undo", true, true, true },
+        { "plain tie", false, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(2);
+        Chord* a = chord(0, { 60 });
+        Chord* b = chord(1, { 60 });
+        refreshRepeats();
+        Note* n = a->notes()[0];
+        Tie* tie = nullptr;
+        if (c.partial) {
+            tie = new PartialTie(n);
+            n->add(tie);
+        } else {
+            tie = openTie(n);
+            score->connectTies();
+            ASSERT_EQ(tie->endNote(), b->notes()[0]);
+        }
+        ASSERT_EQ(n->tieFor(), tie);
+        UndoStack* stack = score->undoStack();
+        const size_t steps = stack->currentIndex();
+
+        score->undoRemoveStaleTieJumpPoints(c.undoable);
+        EXPECT_EQ(n->tieFor() == nullptr, c.removed);
+        if (!c.removed) {
+            continue;
+        }
+        if (!c.undoable) {
+            EXPECT_EQ(stack->currentIndex(), steps);
+            score->deletePostponed();
+            continue;
+        }
+        score->undoRedo(true, nullptr);
+        EXPECT_EQ(n->tieFor(), tie);
+        n->remove(tie);
+        delete tie;
     }
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/clef.h"
+#include "engraving/dom/lyrics.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/rest.h"
 #include "engraving/dom/select.h"
 #include "engraving/dom/tessivaview.h"
 
@@ -244,4 +246,102 @@ TEST_F(EditMoveTests, mirror_note_head_by_stem_and_on_tablature)
     EXPECT_EQ(up->userMirror(), DirectionH::AUTO);
     EXPECT_EQ(partUp->userMirror(), DirectionH::AUTO);
     EXPECT_FALSE(tab->deadNote());
+}
+
+// A rest moves by one staff space up or down (any other direction leaves it); a lyric moves to
+// the verse above or below, never above the first. Both undo, in the part score too.
+TEST_F(EditMoveTests, rests_move_by_a_staff_space_and_lyrics_by_a_verse)
+{
+    buildPiano(1);
+    Rest* rest = static_cast<Rest*>(cr(0, 0, 4));
+    const double sp = rest->spatium() * rest->staffType()->lineDistance().val();
+    struct RestCase {
+        DirectionV dir;
+        double dy;   // in steps
+    };
+    for (const RestCase& c : { RestCase { DirectionV::UP, -1 }, RestCase { DirectionV::DOWN, 1 }, RestCase { DirectionV::AUTO, 0 } }) {
+        SCOPED_TRACE(int(c.dir));
+        score->startCmd();
+        score->cmdMoveRest(rest, c.dir);
+        score->endCmd();
+        EXPECT_DOUBLE_EQ(rest->offset().y(), c.dy * sp);
+        const Rest* partRest = static_cast<const Rest*>(partCr(0, 0, 4));
+        EXPECT_DOUBLE_EQ(partRest->offset().y(), c.dy * sp);
+        undo();
+        EXPECT_DOUBLE_EQ(rest->offset().y(), 0.0);
+    }
+
+    ChordRest* chord = cr(0, 0, 0);
+    Lyrics* lyric = Factory::createLyrics(chord);
+    lyric->setTrack(0);
+    lyric->setParent(chord);
+    chord->add(lyric);
+    struct LyricCase {
+        DirectionV dir;
+        int verse;
+    };
+    const LyricCase lyricCases[] = { { DirectionV::UP, 0 }, { DirectionV::DOWN, 1 }, { DirectionV::DOWN, 2 }, { DirectionV::UP, 1 } };
+    for (const LyricCase& c : lyricCases) {
+        score->startCmd();
+        score->cmdMoveLyrics(lyric, c.dir);
+        score->endCmd();
+        EXPECT_EQ(lyric->verse(), c.verse);
+    }
+    undo();
+    EXPECT_EQ(lyric->verse(), 2);
+}
+
+// A selected frame starts the measure commands from the measures around it; chord commands
+// have no chord-rest to start from there.
+TEST_F(EditMoveTests, measure_commands_start_from_a_selected_frame)
+{
+    buildPiano(2, false);
+    score->startCmd();
+    MeasureBase* frame = score->insertBox(ElementType::VBOX, measure(1), Score::InsertMeasureOptions());
+    score->endCmd();
+    ASSERT_TRUE(frame && frame->isVBox());
+    struct Case {
+        const char* cmd;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "next-measure", "m1b0t0R" },
+        { "prev-measure", "m0b0t0N" },
+        { "next-chord", "-" },
+        { "prev-chord", "-" },
+    };
+    for (const Case& c : cases) {
+        score->select(frame, SelectType::SINGLE, 0);
+        EXPECT_EQ(where(score->move(orva::String::fromUtf8(c.cmd))), c.expected) << c.cmd;
+    }
+}
+
+// In note entry "prev-chord" selects the chord-rest before the selected one, a gap rest too (only
+// outside note entry are gap rests stepped over), and the input position follows the selection.
+TEST_F(EditMoveTests, note_entry_prev_chord_moves_back_onto_gap_rests_too)
+{
+    struct Case {
+        bool gap;   // the rest on beat 2 of the second measure is a gap
+        Fraction inputTick;
+        std::string selected;
+    };
+    const Case cases[] = {
+        { false, Fraction(5, 4), "m1b1t0R" },
+        { true, Fraction(5, 4), "m1b1t0R" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        buildPiano(2, false);
+        static_cast<Rest*>(cr(1, 1, 0))->setGap(c.gap);
+        InputState& is = score->inputState();
+        is.setNoteEntryMode(true);
+        is.setTrack(0);
+        is.setSegment(crSegment(1, 2));
+        score->select(cr(1, 2, 0), SelectType::SINGLE, 0);
+
+        EXPECT_EQ(where(score->move(u"prev-chord")), c.selected);
+        ASSERT_NE(is.segment(), nullptr);
+        EXPECT_EQ(is.segment()->tick(), c.inputTick);
+        is.setNoteEntryMode(false);
+    }
 }

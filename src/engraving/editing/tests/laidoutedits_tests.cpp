@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "global/io/buffer.h"
@@ -189,10 +188,53 @@ TEST_F(LaidOutEditsTests, undoing_the_deletion_of_the_first_measure_restores_the
     EXPECT_EQ(score->firstMeasure(), second);
     score->undoRedo(true, nullptr);
     layoutScore(score.get());
-    // Layout beams the measure that came back anew, under new item ids: the ids are left out.
-    const std::regex ids("<eid>[^<]*</eid>");
-    EXPECT_EQ(std::regex_replace(document(), ids, ""), std::regex_replace(before, ids, ""));
+    EXPECT_EQ(document(), before);
     EXPECT_TRUE(score->staff(0)->keyList()->empty());
+}
+
+// Measures deleted and given back by undo keep their beams, and the measure before them its
+// own: the saved document is the same byte for byte, item ids included, also after a redo and
+// a second undo.
+TEST_F(LaidOutEditsTests, undoing_a_measure_deletion_keeps_the_beams_and_their_ids)
+{
+    struct Case {
+        const char* name;
+        int first;   // index of the first measure deleted
+        int last;
+    };
+    const Case cases[] = {
+        { "first measure", 0, 0 },
+        { "middle measures", 1, 2 },
+        { "last measure", 3, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        score = makeScore({ .measures = 4 });
+        layoutScore(score.get());
+        const std::string before = document();
+        ASSERT_NE(before.find("<Beam"), std::string::npos);
+        auto measureAt = [this](int idx) {
+            Measure* m = score->firstMeasure();
+            for (int i = 0; i < idx; ++i) {
+                m = m->nextMeasure();
+            }
+            return m;
+        };
+        Measure* first = measureAt(c.first);
+        Measure* last = measureAt(c.last);
+        run([&] { score->deleteMeasures(first, last, false); });
+        layoutScore(score.get());
+        EXPECT_NE(document(), before);
+        score->undoRedo(true, nullptr);
+        layoutScore(score.get());
+        EXPECT_EQ(document(), before);
+
+        score->undoRedo(false, nullptr);
+        layoutScore(score.get());
+        score->undoRedo(true, nullptr);
+        layoutScore(score.get());
+        EXPECT_EQ(document(), before) << "after redo and undo";
+    }
 }
 
 // A line added between two segments ends at the end segment's tick, laid out as well.

@@ -13,6 +13,7 @@
 #include "engraving/style/style.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/quenor.h"
+#include "engraving/dom/select.h"
 #include "engraving/dom/sig.h"
 #include "engraving/dom/tests/scoreops_testscore.h"
 #include "engraving/editing/undo.h"
@@ -402,4 +403,66 @@ TEST_F(MeasureInsertTests, the_fret_box_is_found_and_marked_for_rebuilding)
     score->rebuildFretBox();
     EXPECT_TRUE(static_cast<FBox*>(first)->needsRebuild());
     EXPECT_FALSE(static_cast<FBox*>(second)->needsRebuild());
+}
+
+// A gap that runs past the last measure appends measures with a full-measure rest on every staff,
+// in the part score too, continuing the last measure's signature, and clears the selection; the
+// gap's own track keeps rests only after the cleared time (a second voice gets its rests first).
+// Undo takes the appended measures out.
+TEST_F(MeasureInsertTests, a_gap_past_the_last_measure_appends_measures_and_undo_removes_them)
+{
+    using Content = std::vector<std::pair<Fraction, Fraction>>;
+    struct Case {
+        const char* name;
+        track_idx_t track;
+        Fraction len;      // from beat 3 of the last of two measures
+        int measures;      // in the score afterwards
+        Content before;    // the old last measure's track afterwards
+        Content last;      // the new last measure's track afterwards
+    };
+    const Content firstHalf = { { Fraction(0, 1), Fraction(1, 4) }, { Fraction(1, 4), Fraction(1, 4) } };
+    const Content restAfterBeat1 = { { Fraction(1, 4), Fraction(1, 4) }, { Fraction(2, 4), Fraction(2, 4) } };
+    const Case cases[] = {
+        { "into the new measure", 0, Fraction(3, 4), 3, firstHalf, restAfterBeat1 },
+        { "the whole new measure", 0, Fraction(6, 4), 3, firstHalf, {} },
+        { "over two new measures", 0, Fraction(8, 4), 4, firstHalf, { { Fraction(2, 4), Fraction(2, 4) } } },
+        { "a second voice", 1, Fraction(3, 4), 3, { { Fraction(0, 1), Fraction(2, 4) } }, restAfterBeat1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildScore({ 1, 1 }, 2);
+        Score* part = addPartScore(1);
+        ASSERT_NE(part, nullptr);
+        const Content oldLast = contents(measure(1), c.track);
+        score->select(cr(0, 0, 0), SelectType::SINGLE, 0);
+
+        bool ok = false;
+        score->startCmd();
+        ok = score->makeGapVoice(crSegment(1, 2), c.track, c.len, Fraction(6, 4));
+        score->endCmd();
+        EXPECT_TRUE(ok);
+        ASSERT_EQ(score->measures()->size(), c.measures);
+        EXPECT_EQ(measureTicks(score.get()), wholes(c.measures));
+        EXPECT_EQ(measureTicks(part), wholes(c.measures));
+        EXPECT_TRUE(score->selection().isNone());
+        EXPECT_EQ(contents(measure(1), c.track), c.before);
+        for (int i = 2; i < c.measures; ++i) {
+            Measure* nm = measure(i);
+            EXPECT_EQ(nm->timesig(), Fraction(4, 4));
+            EXPECT_EQ(nm->ticks(), Fraction(4, 4));
+            ChordRest* other = nm->first(SegmentType::ChordRest)->cr(4);
+            ASSERT_TRUE(other && other->isRest());
+            EXPECT_TRUE(other->durationType().isMeasure());
+            Measure* pm = part->tick2measure(nm->tick());
+            ASSERT_TRUE(pm && pm->isLinked(nm));
+            ASSERT_NE(pm->first(SegmentType::ChordRest)->cr(0), nullptr);
+            EXPECT_TRUE(pm->first(SegmentType::ChordRest)->cr(0)->isLinked(other));
+        }
+        EXPECT_EQ(contents(measure(c.measures - 1), c.track), c.last);
+
+        score->undoRedo(true, nullptr);
+        EXPECT_EQ(score->measures()->size(), 2);
+        EXPECT_EQ(measureTicks(part), wholes(2));
+        EXPECT_EQ(contents(measure(1), c.track), oldLast);
+    }
 }
