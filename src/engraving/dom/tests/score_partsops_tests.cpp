@@ -398,14 +398,19 @@ TEST_F(PartsOpsTests, lyrics_are_listed_in_singing_order_and_extracted_as_words)
     second->setXmlText(u"Two");
     second->setVerse(1);
     cr(0, 0, 0)->add(second);
+    // A second verse on a chord that has no first verse is sung with the second verse.
+    Lyrics* onlySecond = Factory::createLyrics(cr(1, 1, 0));
+    onlySecond->setXmlText(u"Three");
+    onlySecond->setVerse(1);
+    cr(1, 1, 0)->add(onlySecond);
 
     // Blank text and a tick without a chord add nothing.
     score->addLyrics(Fraction(0, 1), 0, u"   ");
     score->addLyrics(Fraction(1, 8), 0, u"x");
 
     EXPECT_TRUE(score->hasLyrics());
-    EXPECT_EQ(score->lyricCount(), 4u);
-    EXPECT_EQ(score->extractLyrics(), u"Hello world Two");
+    EXPECT_EQ(score->lyricCount(), 5u);
+    EXPECT_EQ(score->extractLyrics(), u"Hello world Two Three");
 }
 
 TEST_F(PartsOpsTests, a_staff_type_change_joins_and_leaves_its_staff_with_its_measure)
