@@ -87,8 +87,11 @@ std::vector<Lyrics*> Score::lyrics()
                 continue;
             }
             n = std::max(n, ll.size());
-            if (v < ll.size()) {
-                result.push_back(ll[v]);
+            // By verse number, not by place in the list: a chord may carry verse 2 without verse 1.
+            if (ll.size() >= v) {
+                if (Lyrics* l = static_cast<const ChordRest*>(e)->lyrics(int(v))) {
+                    result.push_back(l);
+                }
             }
         }
     };

@@ -6,6 +6,7 @@
 #include "global/log.h"
 #include "global/modularity/inject.h"
 #include "global/modularity/ioc.h"
+#include "global/profiler/profiler.h"
 
 #include "draw/iimageprovider.h"
 #include "draw/painter.h"
@@ -86,6 +87,7 @@ void Score::print(orva::draw::Painter* painter, int pageNo)
 
 std::shared_ptr<orva::draw::Pixmap> Score::createThumbnail()
 {
+    PROFILE_FUNCTION();
     const LayoutMode mode = layoutMode();
     switchToPageMode();
 

@@ -8,6 +8,7 @@
 #include "global/io/file.h"
 #include "global/io/fileinfo.h"
 #include "global/log.h"
+#include "global/profiler/profiler.h"
 
 #include "engraving/dom/chord.h"
 #include "engraving/dom/masterscore.h"
@@ -114,6 +115,7 @@ void Score::cmdResetAllStyles(const std::unordered_set<Sid>& exceptTheseOnes)
 
 bool Score::loadStyle(orva::io::IODevice& dev, bool ign, bool overlap)
 {
+    PROFILE_FUNCTION();
     // Any format version of a style file is read; the flag only matters to older readers.
     (void)ign;
     if (!dev.isOpen() && !dev.open(orva::io::IODevice::ReadOnly)) {

@@ -68,6 +68,14 @@ TEST_F(ParsedChordTests, texts_give_quality_handle_kind_and_pitch_classes)
           { 0, 2, 5, 7, 10 } },
         { u"xyz", u"major", u"<major><><xyz>", u"other", u"xyz", {}, { 0, 4, 7 } },
         { u"add", u"major", u"<major><>", u"major", u"", {}, { 0, 4, 7 } },
+        // An alteration of a degree the chord does not hold adds it; one the kind already
+        // holds alters it.
+        { u"7b9", u"dominant", u"<dominant><7><b9>", u"dominant", u"7", { u"addb9" }, { 0, 1, 4, 7, 10 } },
+        { u"13#11", u"dominant", u"<dominant><13><#11>", u"dominant-13th", nullptr, { u"alt#11" },
+          { 0, 2, 4, 6, 7, 9, 10 } },
+        // A major seventh on a minor chord, and an augmented dominant seventh.
+        { u"m(maj7)", u"minor", u"<minor><><major7>", u"major-minor", nullptr, {}, { 0, 3, 7, 11 } },
+        { u"7+", u"augmented", u"<augmented><7>", u"augmented-seventh", u"7+", {}, { 0, 4, 8, 10 } },
     };
     for (const Case& c : cases) {
         ParsedChord pc;

@@ -398,14 +398,42 @@ TEST_F(PartsOpsTests, lyrics_are_listed_in_singing_order_and_extracted_as_words)
     second->setXmlText(u"Two");
     second->setVerse(1);
     cr(0, 0, 0)->add(second);
+    // A second verse on a chord that has no first verse is sung with the second verse.
+    Lyrics* onlySecond = Factory::createLyrics(cr(1, 1, 0));
+    onlySecond->setXmlText(u"Three");
+    onlySecond->setVerse(1);
+    cr(1, 1, 0)->add(onlySecond);
 
     // Blank text and a tick without a chord add nothing.
     score->addLyrics(Fraction(0, 1), 0, u"   ");
     score->addLyrics(Fraction(1, 8), 0, u"x");
 
     EXPECT_TRUE(score->hasLyrics());
-    EXPECT_EQ(score->lyricCount(), 4u);
-    EXPECT_EQ(score->extractLyrics(), u"Hello world Two");
+    EXPECT_EQ(score->lyricCount(), 5u);
+    EXPECT_EQ(score->extractLyrics(), u"Hello world Two Three");
+}
+
+// A repeated measure sings its first verse on the first pass and its second on the repeat; a
+// measure played once sings its second verse after the whole playing order.
+TEST_F(PartsOpsTests, a_repeat_sings_one_verse_per_pass)
+{
+    build({ 1 }, 2);
+    const struct {
+        int measure;
+        int verse;
+        const char16_t* text;
+    } verses[] = { { 0, 0, u"one" }, { 0, 1, u"two" }, { 1, 0, u"three" }, { 1, 1, u"four" } };
+    for (const auto& v : verses) {
+        Lyrics* l = Factory::createLyrics(cr(v.measure, 0, 0));
+        l->setXmlText(v.text);
+        l->setVerse(v.verse);
+        cr(v.measure, 0, 0)->add(l);
+    }
+    measure(0)->setRepeatEnd(true);
+    measure(0)->setRepeatCount(2);
+    score->setPlaylistDirty();
+
+    EXPECT_EQ(score->extractLyrics(), u"one two three four");
 }
 
 TEST_F(PartsOpsTests, a_staff_type_change_joins_and_leaves_its_staff_with_its_measure)

@@ -187,3 +187,41 @@ TEST(ScorePrintingFlagTests, the_printing_flag_belongs_to_the_thread_that_sets_i
     EXPECT_TRUE(Quenor::pdfPrinting);
     Quenor::pdfPrinting = false;
 }
+
+// A style document changes only the settings it names, as one step that undo takes back; a
+// document the reader rejects, or a device that cannot be opened, leaves the style alone.
+TEST_F(ScoreFileTests, loading_a_style_changes_only_named_settings_and_undoes_as_one_step)
+{
+    std::unique_ptr<MasterScore> score = makeScore();
+    score->style().set(Sid::pageWidth, PropertyValue(8.0));
+    score->style().set(Sid::pageHeight, PropertyValue(11.0));
+    const PropertyValue spatium = score->style().value(Sid::spatium);
+
+    struct Case {
+        const char* doc;
+        bool ok;
+        double width;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "<tessiva version=\"4.50\"><Style><pageWidth>9.5</pageWidth></Style></tessiva>", true, 9.5, "one setting" },
+        { "<tessiva version=\"4.50\"><Style><pageWidth>9.5</pageWidth>", false, 8.0, "not well formed" },
+        { "<tessiva version=\"4.50\"><Score/></tessiva>", false, 8.0, "no style in it" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string doc = c.doc;
+        orva::io::Buffer buf(reinterpret_cast<const uint8_t*>(doc.data()), doc.size());
+        score->startCmd();
+        EXPECT_EQ(score->loadStyle(buf, false, false), c.ok);
+        score->endCmd();
+        EXPECT_FALSE(buf.isOpen());
+        EXPECT_DOUBLE_EQ(score->style().value(Sid::pageWidth).value<double>(), c.width);
+        EXPECT_DOUBLE_EQ(score->style().value(Sid::pageHeight).value<double>(), 11.0);
+        EXPECT_EQ(score->style().value(Sid::spatium), spatium);
+        if (c.ok) {
+            score->undoRedo(true, nullptr);
+            EXPECT_DOUBLE_EQ(score->style().value(Sid::pageWidth).value<double>(), 8.0);
+        }
+    }
+}

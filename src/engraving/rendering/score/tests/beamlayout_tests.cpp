@@ -122,6 +122,98 @@ TEST(BeamCreationTests, second_layout_keeps_the_same_beams)
     EXPECT_EQ(beamShape(crs), (std::vector<size_t> { 2, 2 }));
 }
 
+namespace {
+//! Two measures of 4/4 whose upper staff holds a quarter, a half and an eighth in the first
+//! (the eighth last) and eighths from the start of the second, the first of them in the mode
+//! given; other beats of the second measure stay empty.
+struct AcrossBarLine {
+    std::unique_ptr<MasterScore> score;
+    ChordRest* last = nullptr;
+    std::vector<ChordRest*> next;
+};
+
+AcrossBarLine eighthsAcrossTheBarLine(BeamMode firstMode, size_t nextEighths)
+{
+    PianoScoreSpec spec;
+    spec.measures = 2;
+    spec.titleFrame = false;
+    spec.chords = false;
+    AcrossBarLine a { PianoScoreBuilder::build(spec) };
+    Measure* m1 = a.score->firstMeasure();
+    Measure* m2 = m1->nextMeasure();
+    for (Measure* m : { m1, m2 }) {
+        for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            if (EngravingItem* e = s->element(0)) {
+                s->remove(e);
+                delete e;
+            }
+        }
+    }
+    PianoScoreBuilder::addChord(m1->getSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 0, { 72 }, Q);
+    PianoScoreBuilder::addChord(m1->getSegmentR(SegmentType::ChordRest, Fraction(1, 4)), 0, { 72 }, Fraction(1, 2));
+    PianoScoreBuilder::addChord(m1->getSegmentR(SegmentType::ChordRest, Fraction(3, 4)), 0, { 72 }, E);
+    a.last = PianoScoreBuilder::addChord(m1->getSegmentR(SegmentType::ChordRest, Fraction(7, 8)), 0, { 72 }, E);
+    for (size_t i = 0; i < nextEighths; ++i) {
+        ChordRest* cr = PianoScoreBuilder::addChord(m2->getSegmentR(SegmentType::ChordRest, E * int(i)), 0, { 72 }, E);
+        cr->setBeamMode(i == 0 ? firstMode : BeamMode::MID);
+        a.next.push_back(cr);
+    }
+    return a;
+}
+}
+
+// A beam continued over the bar line joins the last eighth of one measure to the first of the
+// next, unless a line break ends the measure; at a system break the beam is split again, and
+// a side left with one chord is unbeamed.
+TEST(BeamCreationTests, beams_continue_over_a_bar_line_only_without_a_break)
+{
+    struct Case {
+        BeamMode firstMode;
+        bool lineBreak;
+        bool split;
+        size_t nextEighths;
+        bool joined;
+        size_t beamedAfterSplit;
+        const char* label;
+    };
+    const Case cases[] = {
+        { BeamMode::MID, false, false, 2, true, 0, "mid continues the beam" },
+        { BeamMode::AUTO, false, false, 2, false, 0, "auto starts afresh" },
+        { BeamMode::MID, true, false, 2, false, 0, "a line break stops the continuation" },
+        { BeamMode::MID, false, true, 3, true, 3, "a system break splits off the three after it" },
+        { BeamMode::MID, false, true, 1, true, 0, "a system break leaves single chords unbeamed" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        AcrossBarLine a = eighthsAcrossTheBarLine(c.firstMode, c.nextEighths);
+        Measure* m1 = a.score->firstMeasure();
+        Measure* m2 = m1->nextMeasure();
+        m1->setLineBreak(c.lineBreak);
+        LayoutContext ctx(a.score.get());
+        BeamLayout::createBeams(ctx, m1);
+        ctx.mutState().prevMeasure = m1;
+        BeamLayout::createBeams(ctx, m2);
+
+        const Beam* b = a.next.front()->beam();
+        EXPECT_EQ(b != nullptr && b == a.last->beam(), c.joined);
+        if (c.joined) {
+            EXPECT_EQ(b->elements().size(), 2 + c.nextEighths);
+        }
+        if (!c.split) {
+            continue;
+        }
+        BeamLayout::breakCrossMeasureBeams(m1, ctx);
+        // The two eighths before the break keep a beam of their own.
+        ASSERT_TRUE(a.last->beam());
+        EXPECT_EQ(a.last->beam()->elements().size(), 2u);
+        for (const ChordRest* cr : a.next) {
+            const Beam* nb = cr->beam();
+            EXPECT_NE(nb, a.last->beam());
+            EXPECT_EQ(nb ? nb->elements().size() : 0u, c.beamedAfterSplit);
+        }
+    }
+}
+
 TEST(BeamSegmentTests, levels_and_beamlets_follow_the_durations)
 {
     struct Seg {
