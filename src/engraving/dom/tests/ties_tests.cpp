@@ -11,6 +11,7 @@
 #include "engraving/dom/laissezvib.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
+#include "engraving/dom/marker.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -672,4 +673,118 @@ TEST_F(TieScoreTests, an_outgoing_partial_tie_with_no_active_jump_point_is_remov
         n->remove(tie);
         delete tie;
     }
+}
+
+// The menu names a jump point after what precedes its note in playback: the start of the
+// score, a marker, a volta starting there, a repeat start; otherwise the next note, or nothing
+// valid for a point that is no following note.
+TEST_F(TieScoreTests, jump_point_menu_titles_name_the_item_before_the_jump)
+{
+    struct Case {
+        int measure;
+        bool followingNote;
+        const char* setup;
+        const char16_t* title;
+    };
+    const Case cases[] = {
+        { 0, false, "", u"Tie to start of score (m. 1)" },
+        { 2, false, "volta", u"Tie to “2.” volta (m. 3)" },
+        { 1, false, "repeat start", u"Tie to start repeat (m. 2)" },
+        { 1, false, "segno", u"Tie to segno (m. 2)" },
+        { 1, false, "varied coda", u"Tie to coda (m. 2)" },
+        { 1, true, "fine", u"Tie to next note (m. 2)" },
+        { 1, false, "fine", u"Tie to invalid (m. 2)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        build(3);
+        std::vector<Chord*> chords;
+        for (int m = 0; m < 3; ++m) {
+            measures[size_t(m)]->setNo(m);
+            chords.push_back(chord(m, { 60 }));
+        }
+        const std::string setup = c.setup;
+        Marker* marker = nullptr;
+        if (setup == "volta") {
+            volta = std::make_unique<Volta>(score->rootItem()->dummy());
+            volta->setTick(measures[2]->tick());
+            volta->setTicks(measures[2]->ticks());
+            volta->setEndings({ 2 });
+            volta->setText(u"2.");
+            score->spannerMap().addSpanner(volta.get());
+        } else if (setup == "repeat start") {
+            measures[1]->setRepeatStart(true);
+        } else if (!setup.empty()) {
+            marker = Factory::createMarker(measures[1]);
+            marker->setMarkerType(setup == "segno" ? MarkerType::SEGNO
+                                  : setup == "fine" ? MarkerType::FINE : MarkerType::VARCODA);
+            measures[1]->add(marker);
+        }
+        const TieJumpPoint point(chords[size_t(c.measure)]->notes()[0], false, 1, c.followingNote);
+        EXPECT_EQ(point.menuTitle(), orva::String(c.title));
+        if (marker) {
+            measures[1]->remove(marker);
+            delete marker;
+        }
+        if (volta) {
+            score->spannerMap().removeSpanner(volta.get());
+            volta.reset();
+        }
+    }
+}
+
+// The following note's point of a tie into a first ending switches the tie between a full tie
+// to that note and a tie that only leaves its note; the other point adds and removes an incoming
+// partial tie. Once the last active point of a tie that only leaves its note is given up by
+// deleting the incoming partial tie, that tie goes too.
+TEST_F(TieScoreTests, toggling_the_following_note_point_turns_a_tie_into_a_partial_tie_and_back)
+{
+    build(3);
+    firstEnding(1);
+    Chord* c1 = chord(0, { 60 });
+    Chord* c2 = chord(1, { 60 });
+    Chord* c3 = chord(2, { 60 });
+    refreshRepeats();
+    Note* start = c1->notes()[0];
+    openTie(start);
+    score->connectTies();
+    ASSERT_EQ(start->tieJumpPoints().size(), 2u);
+
+    start->tieJumpPoints().toggleJumpPoint(u"jumpPoint0");
+    Tie* out = start->tieFor();
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->type(), ElementType::PARTIAL_TIE);
+    EXPECT_TRUE(static_cast<PartialTie*>(out)->isOutgoing());
+    EXPECT_EQ(c2->notes()[0]->tieBack(), nullptr);
+    ASSERT_EQ(start->tieJumpPoints().size(), 2u);
+    EXPECT_FALSE(start->tieJumpPoints().findJumpPoint(u"jumpPoint0")->active());
+
+    start->tieJumpPoints().toggleJumpPoint(u"jumpPoint0");
+    ASSERT_NE(start->tieFor(), nullptr);
+    EXPECT_EQ(start->tieFor()->type(), ElementType::TIE);
+    EXPECT_EQ(start->tieFor()->endNote(), c2->notes()[0]);
+    EXPECT_EQ(c2->notes()[0]->tieBack(), start->tieFor());
+
+    // The point of the note the full tie reaches is active again, so it can be switched back.
+    EXPECT_TRUE(start->tieJumpPoints().findJumpPoint(u"jumpPoint0")->active());
+    // Partial again, with the second ending reached: then give that ending up.
+    start->tieJumpPoints().toggleJumpPoint(u"jumpPoint0");
+    start->tieJumpPoints().toggleJumpPoint(u"jumpPoint1");
+    out = start->tieFor();
+
+    ASSERT_TRUE(out && out->type() == ElementType::PARTIAL_TIE);
+    Tie* incoming = c3->notes()[0]->tieBack();
+    ASSERT_TRUE(incoming && incoming->type() == ElementType::PARTIAL_TIE);
+    EXPECT_FALSE(out->allJumpPointsInactive());
+
+    score->startCmd();
+    incoming->updateStartTieOnRemoval();
+    score->undoRemoveElement(incoming);
+    score->endCmd();
+    EXPECT_EQ(start->tieFor(), nullptr) << "nothing left for the tie to lead to";
+    EXPECT_EQ(c3->notes()[0]->tieBack(), nullptr);
+
+    score->undoRedo(true, nullptr);
+    EXPECT_EQ(start->tieFor(), out);
+    EXPECT_EQ(c3->notes()[0]->tieBack(), incoming);
 }
