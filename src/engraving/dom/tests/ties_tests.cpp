@@ -106,6 +106,17 @@ protected:
         score->spannerMap().addSpanner(volta.get());
     }
 
+    //! | m1 | m2 (1. ending, repeat) | m3 (2. ending) |, playing m1 m2 m1 m3, with a middle C
+    //! whole note in each measure; returns the three chords.
+    std::vector<Chord*> firstEndingScore()
+    {
+        build(3);
+        firstEnding(1);
+        std::vector<Chord*> chords { chord(0, { 60 }), chord(1, { 60 }), chord(2, { 60 }) };
+        refreshRepeats();
+        return chords;
+    }
+
     void TearDown() override
     {
         if (volta) {
@@ -196,12 +207,10 @@ TEST_F(TieScoreTests, connect_ties_silently_keeps_unmatched_ties_and_leaves_lais
 TEST_F(TieScoreTests, tie_into_a_first_ending_offers_the_second_ending_as_jump_point)
 {
     // | m1 | m2 (1. ending, repeat) | m3 (2. ending) | plays m1 m2 m1 m3.
-    build(3);
-    firstEnding(1);
-    Chord* c1 = chord(0, { 60 });
-    Chord* c2 = chord(1, { 60 });
-    Chord* c3 = chord(2, { 60 });
-    refreshRepeats();
+    const std::vector<Chord*> chords = firstEndingScore();
+    Chord* c1 = chords[0];
+    Chord* c2 = chords[1];
+    Chord* c3 = chords[2];
     ASSERT_EQ(findFollowingRepeatMeasures(measures[0]), std::vector<Measure*> { measures[2] });
     EXPECT_FALSE(segmentsAreAdjacent(c2->segment(), c3->segment()));
     EXPECT_TRUE(segmentsAreAdjacent(c1->segment(), c3->segment()));
@@ -251,12 +260,9 @@ TEST_F(TieScoreTests, tie_into_a_first_ending_offers_the_second_ending_as_jump_p
 // last step, so that one undo brings both back.
 TEST_F(TieScoreTests, a_partial_tie_no_jump_reaches_any_longer_goes_with_the_last_step)
 {
-    build(3);
-    firstEnding(1);
-    Chord* c1 = chord(0, { 60 });
-    chord(1, { 60 });
-    Chord* c3 = chord(2, { 60 });
-    refreshRepeats();
+    const std::vector<Chord*> chords = firstEndingScore();
+    Chord* c1 = chords[0];
+    Chord* c3 = chords[2];
     openTie(c1->notes()[0]);
     score->connectTies();
     c1->notes()[0]->tieJumpPoints().toggleJumpPoint(u"jumpPoint1");
@@ -359,12 +365,7 @@ TEST_F(TieScoreTests, partial_slurs_lose_the_sides_that_border_no_jump)
 
 TEST_F(TieScoreTests, switching_a_jump_point_is_one_undoable_step)
 {
-    build(3);
-    firstEnding(1);
-    Chord* c1 = chord(0, { 60 });
-    chord(1, { 60 });
-    chord(2, { 60 });
-    refreshRepeats();
+    Chord* c1 = firstEndingScore()[0];
     openTie(c1->notes()[0]);
     score->connectTies();
     TieJumpPoint* jump = c1->notes()[0]->tieJumpPoints().findJumpPoint(u"jumpPoint1");
@@ -739,12 +740,10 @@ TEST_F(TieScoreTests, jump_point_menu_titles_name_the_item_before_the_jump)
 // deleting the incoming partial tie, that tie goes too.
 TEST_F(TieScoreTests, toggling_the_following_note_point_turns_a_tie_into_a_partial_tie_and_back)
 {
-    build(3);
-    firstEnding(1);
-    Chord* c1 = chord(0, { 60 });
-    Chord* c2 = chord(1, { 60 });
-    Chord* c3 = chord(2, { 60 });
-    refreshRepeats();
+    const std::vector<Chord*> chords = firstEndingScore();
+    Chord* c1 = chords[0];
+    Chord* c2 = chords[1];
+    Chord* c3 = chords[2];
     Note* start = c1->notes()[0];
     openTie(start);
     score->connectTies();

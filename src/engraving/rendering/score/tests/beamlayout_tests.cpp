@@ -78,6 +78,15 @@ std::unique_ptr<MasterScore> oneMeasure()
     return PianoScoreBuilder::build(spec);
 }
 
+//! Groups the score's one measure into beams; the beam of its first chord-rest, or null.
+Beam* beamOfTheFirst(LayoutContext& ctx, MasterScore* score)
+{
+    BeamLayout::createBeams(ctx, score->firstMeasure());
+    const Segment* s = score->firstMeasure()->first(SegmentType::ChordRest);
+    const EngravingItem* e = s ? s->element(0) : nullptr;
+    return e && e->isChordRest() ? static_cast<const ChordRest*>(e)->beam() : nullptr;
+}
+
 const Fraction E(1, 8);
 const Fraction S(1, 16);
 const Fraction Q(1, 4);
@@ -281,8 +290,7 @@ TEST(BeamGeometryTests, layout_puts_the_members_back_in_time_order)
     std::unique_ptr<MasterScore> score = oneMeasure();
     const std::vector<ChordRest*> crs = fillUpperStaff(score.get(), { { E }, { E } });
     LayoutContext ctx(score.get());
-    BeamLayout::createBeams(ctx, score->firstMeasure());
-    Beam* beam = crs[0]->beam();
+    Beam* beam = beamOfTheFirst(ctx, score.get());
     ASSERT_TRUE(beam);
     ASSERT_EQ(beam->elements(), (std::vector<ChordRest*> { crs[0], crs[1] }));
 
@@ -301,8 +309,7 @@ TEST(BeamTremoloAnchorTests, anchors_one_above_the_other_give_the_start_height)
     std::unique_ptr<MasterScore> score = oneMeasure();
     const std::vector<ChordRest*> crs = fillUpperStaff(score.get(), { { E }, { E } });
     LayoutContext ctx(score.get());
-    BeamLayout::createBeams(ctx, score->firstMeasure());
-    Beam* beam = crs[0]->beam();
+    Beam* beam = beamOfTheFirst(ctx, score.get());
     ASSERT_TRUE(beam);
     Chord* c1 = static_cast<Chord*>(crs[0]);
     Chord* c2 = static_cast<Chord*>(crs[1]);
