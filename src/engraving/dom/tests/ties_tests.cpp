@@ -107,12 +107,12 @@ protected:
     }
 
     //! | m1 | m2 (1. ending, repeat) | m3 (2. ending) |, playing m1 m2 m1 m3, with a middle C
-    //! whole note in each measure; returns the three chords.
-    std::vector<Chord*> firstEndingScore()
+    //! whole note in the first two measures and the pitch given in the last; returns the chords.
+    std::vector<Chord*> firstEndingScore(int lastPitch = 60)
     {
         build(3);
         firstEnding(1);
-        std::vector<Chord*> chords { chord(0, { 60 }), chord(1, { 60 }), chord(2, { 60 }) };
+        std::vector<Chord*> chords { chord(0, { 60 }), chord(1, { 60 }), chord(2, { lastPitch }) };
         refreshRepeats();
         return chords;
     }
@@ -786,4 +786,48 @@ TEST_F(TieScoreTests, toggling_the_following_note_point_turns_a_tie_into_a_parti
     score->undoRedo(true, nullptr);
     EXPECT_EQ(start->tieFor(), out);
     EXPECT_EQ(c3->notes()[0]->tieBack(), incoming);
+}
+
+// A measure playback may jump to offers a point only when it holds the tie's pitch, and an index
+// is used only by a point made. A full tie needs two points to offer a choice; a tie that only
+// leaves its note keeps even the one point of the note that follows.
+TEST_F(TieScoreTests, jump_points_need_the_pitch_and_a_full_tie_needs_a_choice)
+{
+    struct Case {
+        bool partial;
+        int secondEndingPitch;
+        std::vector<const char16_t*> ids;
+        const char* label;
+    };
+    const Case cases[] = {
+        { false, 60, { u"jumpPoint0", u"jumpPoint1" }, "full tie, both endings hold the pitch" },
+        { false, 62, {}, "full tie, nothing to choose" },
+        { true, 62, { u"jumpPoint0" }, "partial tie keeps its single point" },
+        { true, 60, { u"jumpPoint0", u"jumpPoint1" }, "partial tie, both endings" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::vector<Chord*> chords = firstEndingScore(c.secondEndingPitch);
+        Note* start = chords[0]->notes()[0];
+        if (c.partial) {
+            PartialTie* out = new PartialTie(start);
+            start->add(out);
+            start->setTieFor(out);   // a note given an outgoing tie rebuilds its points
+        } else {
+            openTie(start);
+            score->connectTies();
+        }
+        const TieJumpPointList& list = start->tieJumpPoints();
+        ASSERT_EQ(list.size(), c.ids.size());
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            EXPECT_EQ(list.jumpPoints()[i]->id(), orva::String(c.ids[i]));
+            EXPECT_EQ(list.jumpPoints()[i]->followingNote(), i == 0);
+        }
+        if (!c.ids.empty()) {
+            EXPECT_EQ(list.jumpPoints()[0]->note(), chords[1]->notes()[0]);
+        }
+        // The ending goes before its score does.
+        score->spannerMap().removeSpanner(volta.get());
+        volta.reset();
+    }
 }
