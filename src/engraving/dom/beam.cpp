@@ -136,6 +136,14 @@ void Beam::addChordRest(ChordRest* cr)
     m_elements.insert(it, cr);
 }
 
+void Beam::sortElementsByTick()
+{
+    const auto byTick = [](const ChordRest* a, const ChordRest* b) { return a->tick() < b->tick(); };
+    if (!std::is_sorted(m_elements.begin(), m_elements.end(), byTick)) {
+        std::stable_sort(m_elements.begin(), m_elements.end(), byTick);
+    }
+}
+
 void Beam::removeChordRest(ChordRest* cr)
 {
     const size_t before = m_elements.size();

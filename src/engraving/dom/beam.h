@@ -54,6 +54,9 @@ public:
     //! Inserts in time order; a chord-rest already present is not added again.
     void addChordRest(ChordRest* cr);
     void removeChordRest(ChordRest* cr);
+    //! Puts the chord-rests back in time order (equal ticks keep their order: grace notes of
+    //! one chord share its tick). Chords moved by an edit after they joined may need it.
+    void sortElementsByTick();
 
     Fraction tick() const override;
     Fraction rtick() const override;

@@ -416,11 +416,13 @@ void Tie::changeTieType(Tie* oldTie, Note* endNote)
     tie->setStartNote(start);
     tie->setTick(start->tick());
     tie->setTrack(start->track());
-    start->setTieFor(tie);
+    // The end first: becoming the start note's outgoing tie rebuilds its jump points, and the
+    // point of the note the tie now reaches must come out active.
     if (endNote) {
         tie->setEndNote(endNote);
         endNote->setTieBack(tie);
     }
+    start->setTieFor(tie);
     score->undoAddElement(tie);
 }
 

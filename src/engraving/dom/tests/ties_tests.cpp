@@ -11,6 +11,7 @@
 #include "engraving/dom/laissezvib.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/lyricsline.h"
+#include "engraving/dom/marker.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -105,6 +106,17 @@ protected:
         score->spannerMap().addSpanner(volta.get());
     }
 
+    //! | m1 | m2 (1. ending, repeat) | m3 (2. ending) |, playing m1 m2 m1 m3, with a middle C
+    //! whole note in the first two measures and the pitch given in the last; returns the chords.
+    std::vector<Chord*> firstEndingScore(int lastPitch = 60)
+    {
+        build(3);
+        firstEnding(1);
+        std::vector<Chord*> chords { chord(0, { 60 }), chord(1, { 60 }), chord(2, { lastPitch }) };
+        refreshRepeats();
+        return chords;
+    }
+
     void TearDown() override
     {
         if (volta) {
@@ -195,12 +207,10 @@ TEST_F(TieScoreTests, connect_ties_silently_keeps_unmatched_ties_and_leaves_lais
 TEST_F(TieScoreTests, tie_into_a_first_ending_offers_the_second_ending_as_jump_point)
 {
     // | m1 | m2 (1. ending, repeat) | m3 (2. ending) | plays m1 m2 m1 m3.
-    build(3);
-    firstEnding(1);
-    Chord* c1 = chord(0, { 60 });
-    Chord* c2 = chord(1, { 60 });
-    Chord* c3 = chord(2, { 60 });
-    refreshRepeats();
+    const std::vector<Chord*> chords = firstEndingScore();
+    Chord* c1 = chords[0];
+    Chord* c2 = chords[1];
+    Chord* c3 = chords[2];
     ASSERT_EQ(findFollowingRepeatMeasures(measures[0]), std::vector<Measure*> { measures[2] });
     EXPECT_FALSE(segmentsAreAdjacent(c2->segment(), c3->segment()));
     EXPECT_TRUE(segmentsAreAdjacent(c1->segment(), c3->segment()));
@@ -250,12 +260,9 @@ TEST_F(TieScoreTests, tie_into_a_first_ending_offers_the_second_ending_as_jump_p
 // last step, so that one undo brings both back.
 TEST_F(TieScoreTests, a_partial_tie_no_jump_reaches_any_longer_goes_with_the_last_step)
 {
-    build(3);
-    firstEnding(1);
-    Chord* c1 = chord(0, { 60 });
-    chord(1, { 60 });
-    Chord* c3 = chord(2, { 60 });
-    refreshRepeats();
+    const std::vector<Chord*> chords = firstEndingScore();
+    Chord* c1 = chords[0];
+    Chord* c3 = chords[2];
     openTie(c1->notes()[0]);
     score->connectTies();
     c1->notes()[0]->tieJumpPoints().toggleJumpPoint(u"jumpPoint1");
@@ -358,12 +365,7 @@ TEST_F(TieScoreTests, partial_slurs_lose_the_sides_that_border_no_jump)
 
 TEST_F(TieScoreTests, switching_a_jump_point_is_one_undoable_step)
 {
-    build(3);
-    firstEnding(1);
-    Chord* c1 = chord(0, { 60 });
-    chord(1, { 60 });
-    chord(2, { 60 });
-    refreshRepeats();
+    Chord* c1 = firstEndingScore()[0];
     openTie(c1->notes()[0]);
     score->connectTies();
     TieJumpPoint* jump = c1->notes()[0]->tieJumpPoints().findJumpPoint(u"jumpPoint1");
@@ -671,5 +673,161 @@ TEST_F(TieScoreTests, an_outgoing_partial_tie_with_no_active_jump_point_is_remov
         EXPECT_EQ(n->tieFor(), tie);
         n->remove(tie);
         delete tie;
+    }
+}
+
+// The menu names a jump point after what precedes its note in playback: the start of the
+// score, a marker, a volta starting there, a repeat start; otherwise the next note, or nothing
+// valid for a point that is no following note.
+TEST_F(TieScoreTests, jump_point_menu_titles_name_the_item_before_the_jump)
+{
+    struct Case {
+        int measure;
+        bool followingNote;
+        const char* setup;
+        const char16_t* title;
+    };
+    const Case cases[] = {
+        { 0, false, "", u"Tie to start of score (m. 1)" },
+        { 2, false, "volta", u"Tie to “2.” volta (m. 3)" },
+        { 1, false, "repeat start", u"Tie to start repeat (m. 2)" },
+        { 1, false, "segno", u"Tie to segno (m. 2)" },
+        { 1, false, "varied coda", u"Tie to coda (m. 2)" },
+        { 1, true, "fine", u"Tie to next note (m. 2)" },
+        { 1, false, "fine", u"Tie to invalid (m. 2)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        build(3);
+        std::vector<Chord*> chords;
+        for (int m = 0; m < 3; ++m) {
+            measures[size_t(m)]->setNo(m);
+            chords.push_back(chord(m, { 60 }));
+        }
+        const std::string setup = c.setup;
+        Marker* marker = nullptr;
+        if (setup == "volta") {
+            volta = std::make_unique<Volta>(score->rootItem()->dummy());
+            volta->setTick(measures[2]->tick());
+            volta->setTicks(measures[2]->ticks());
+            volta->setEndings({ 2 });
+            volta->setText(u"2.");
+            score->spannerMap().addSpanner(volta.get());
+        } else if (setup == "repeat start") {
+            measures[1]->setRepeatStart(true);
+        } else if (!setup.empty()) {
+            marker = Factory::createMarker(measures[1]);
+            marker->setMarkerType(setup == "segno" ? MarkerType::SEGNO
+                                  : setup == "fine" ? MarkerType::FINE : MarkerType::VARCODA);
+            measures[1]->add(marker);
+        }
+        const TieJumpPoint point(chords[size_t(c.measure)]->notes()[0], false, 1, c.followingNote);
+        EXPECT_EQ(point.menuTitle(), orva::String(c.title));
+        if (marker) {
+            measures[1]->remove(marker);
+            delete marker;
+        }
+        if (volta) {
+            score->spannerMap().removeSpanner(volta.get());
+            volta.reset();
+        }
+    }
+}
+
+// The following note's point of a tie into a first ending switches the tie between a full tie
+// to that note and a tie that only leaves its note; the other point adds and removes an incoming
+// partial tie. Once the last active point of a tie that only leaves its note is given up by
+// deleting the incoming partial tie, that tie goes too.
+TEST_F(TieScoreTests, toggling_the_following_note_point_turns_a_tie_into_a_partial_tie_and_back)
+{
+    const std::vector<Chord*> chords = firstEndingScore();
+    Chord* c1 = chords[0];
+    Chord* c2 = chords[1];
+    Chord* c3 = chords[2];
+    Note* start = c1->notes()[0];
+    openTie(start);
+    score->connectTies();
+    ASSERT_EQ(start->tieJumpPoints().size(), 2u);
+
+    start->tieJumpPoints().toggleJumpPoint(u"jumpPoint0");
+    Tie* out = start->tieFor();
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->type(), ElementType::PARTIAL_TIE);
+    EXPECT_TRUE(static_cast<PartialTie*>(out)->isOutgoing());
+    EXPECT_EQ(c2->notes()[0]->tieBack(), nullptr);
+    ASSERT_EQ(start->tieJumpPoints().size(), 2u);
+    EXPECT_FALSE(start->tieJumpPoints().findJumpPoint(u"jumpPoint0")->active());
+
+    start->tieJumpPoints().toggleJumpPoint(u"jumpPoint0");
+    ASSERT_NE(start->tieFor(), nullptr);
+    EXPECT_EQ(start->tieFor()->type(), ElementType::TIE);
+    EXPECT_EQ(start->tieFor()->endNote(), c2->notes()[0]);
+    EXPECT_EQ(c2->notes()[0]->tieBack(), start->tieFor());
+
+    // The point of the note the full tie reaches is active again, so it can be switched back.
+    EXPECT_TRUE(start->tieJumpPoints().findJumpPoint(u"jumpPoint0")->active());
+    // Partial again, with the second ending reached: then give that ending up.
+    start->tieJumpPoints().toggleJumpPoint(u"jumpPoint0");
+    start->tieJumpPoints().toggleJumpPoint(u"jumpPoint1");
+    out = start->tieFor();
+
+    ASSERT_TRUE(out && out->type() == ElementType::PARTIAL_TIE);
+    Tie* incoming = c3->notes()[0]->tieBack();
+    ASSERT_TRUE(incoming && incoming->type() == ElementType::PARTIAL_TIE);
+    EXPECT_FALSE(out->allJumpPointsInactive());
+
+    score->startCmd();
+    incoming->updateStartTieOnRemoval();
+    score->undoRemoveElement(incoming);
+    score->endCmd();
+    EXPECT_EQ(start->tieFor(), nullptr) << "nothing left for the tie to lead to";
+    EXPECT_EQ(c3->notes()[0]->tieBack(), nullptr);
+
+    score->undoRedo(true, nullptr);
+    EXPECT_EQ(start->tieFor(), out);
+    EXPECT_EQ(c3->notes()[0]->tieBack(), incoming);
+}
+
+// A measure playback may jump to offers a point only when it holds the tie's pitch, and an index
+// is used only by a point made. A full tie needs two points to offer a choice; a tie that only
+// leaves its note keeps even the one point of the note that follows.
+TEST_F(TieScoreTests, jump_points_need_the_pitch_and_a_full_tie_needs_a_choice)
+{
+    struct Case {
+        bool partial;
+        int secondEndingPitch;
+        std::vector<const char16_t*> ids;
+        const char* label;
+    };
+    const Case cases[] = {
+        { false, 60, { u"jumpPoint0", u"jumpPoint1" }, "full tie, both endings hold the pitch" },
+        { false, 62, {}, "full tie, nothing to choose" },
+        { true, 62, { u"jumpPoint0" }, "partial tie keeps its single point" },
+        { true, 60, { u"jumpPoint0", u"jumpPoint1" }, "partial tie, both endings" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::vector<Chord*> chords = firstEndingScore(c.secondEndingPitch);
+        Note* start = chords[0]->notes()[0];
+        if (c.partial) {
+            PartialTie* out = new PartialTie(start);
+            start->add(out);
+            start->setTieFor(out);   // a note given an outgoing tie rebuilds its points
+        } else {
+            openTie(start);
+            score->connectTies();
+        }
+        const TieJumpPointList& list = start->tieJumpPoints();
+        ASSERT_EQ(list.size(), c.ids.size());
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            EXPECT_EQ(list.jumpPoints()[i]->id(), orva::String(c.ids[i]));
+            EXPECT_EQ(list.jumpPoints()[i]->followingNote(), i == 0);
+        }
+        if (!c.ids.empty()) {
+            EXPECT_EQ(list.jumpPoints()[0]->note(), chords[1]->notes()[0]);
+        }
+        // The ending goes before its score does.
+        score->spannerMap().removeSpanner(volta.get());
+        volta.reset();
     }
 }

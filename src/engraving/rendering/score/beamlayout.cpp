@@ -676,6 +676,8 @@ void BeamLayout::layout1(Beam* item, LayoutContext& ctx)
 
 void BeamLayout::layout(Beam* item, LayoutContext& ctx)
 {
+    // Fragments and strokes are cut in time order.
+    item->sortElementsByTick();
     const std::vector<ChordRest*>& els = item->elements();
     System* system = (!els.empty() && els.front()->measure()) ? els.front()->measure()->system() : nullptr;
     if (system) {
@@ -894,8 +896,8 @@ void BeamLayout::createBeamSegments(Beam* item, LayoutContext& ctx, const std::v
                     lastChordIdx = int(j);
                     lastSeenChord = cr;
                 }
-                prevBreak32 = b32;
-                prevBreak64 = b64;
+                // The break flags stay those of the last element that ended a stroke: a
+                // beamlet after a rest that broke this level still knows of that break.
                 lastBroke = false;
                 continue;
             }

@@ -115,18 +115,6 @@ bool btlFourBeamException(int count, int pos)
     return count >= 4 && btlResidue(pos + 400) == 2;
 }
 
-//! Where the stem of a chord-rest starts beside a tablature staff, in spaces.
-double btlTabStemPosY(const ChordRest* cr, const StaffType* tab)
-{
-    if (tab->stemThrough()) {
-        return 0.0;
-    }
-    if (cr->isChord()) {
-        return StemLayout::tabStemPos(static_cast<const Chord*>(cr), tab).y();
-    }
-    return tab->stemsDown() ? (tab->lines() - 1) * tab->lineDistance().val() : 0.0;
-}
-
 //! The settings of an item's score, without the bookkeeping of a whole layout run.
 class BtlScoreRef : public IGetScoreInternal
 {
@@ -251,7 +239,7 @@ double BeamTremoloLayout::chordBeamAnchorY(const BeamBase::LayoutData* ldata, co
 
     if (ldata->isBesideTabStaff && ldata->tab) {
         const double len = StemLayout::tabStemLength(chord, ldata->tab);
-        const double y = btlTabStemPosY(chord, ldata->tab) + (ldata->up ? -len : len);
+        const double y = StemLayout::tabRestStemPosY(chord, ldata->tab) + (ldata->up ? -len : len);
         return y * ldata->spatium - half + chord->pagePos().y();
     }
     if (!note) {

@@ -280,9 +280,9 @@ void ReadContext::setLocation(const Location& l)
     if (l.isRelative()) {
         Location n = l;
         n.toAbsolute(location(false));
-        const int k = (l.frac().numerator() == -1 && l.frac().denominator() == 1)
-                      ? -1 : rcMovedTicks(m_intTick, rcTicksOf(l.frac()));
-        const Fraction atK = k == -1 ? Fraction(-1, 1) : Fraction::fromTicks(k);
+        // The move in whole ticks (-1/1 counts as -1, as everywhere in the integer mirror).
+        const int k = rcMovedTicks(m_intTick, rcTicksOf(l.frac()));
+        const Fraction atK = Fraction::fromTicks(k);
         if (m_tick == atK) {
             // Exact agreement: only the track moves; the drift-free tick stays.
             m_intTick = k;

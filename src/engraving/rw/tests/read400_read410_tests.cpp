@@ -625,6 +625,45 @@ TEST_F(Read4xDocTests, file_ticks_convert_with_rounding_from_the_file_division)
     }
 }
 
+// A relative location moves only the track while the integer tick, moved by the location's
+// whole ticks, still names the exact tick; -1/1 counts as -1 tick there like any other move.
+TEST_F(Read4xDocTests, a_relative_location_of_minus_one_whole_moves_the_integer_tick_by_one)
+{
+    struct Case {
+        Fraction step;    // taken twice before the move; 1/3840 rounds up each time
+        Fraction start;   // set instead when step is 0
+        Fraction tick;
+        int intTick;
+        size_t track;
+        const char* label;
+    };
+    const Case cases[] = {
+        { Fraction(1, 3840), Fraction(0, 1), Fraction(1, 1920), 1, 5, "drifted by one tick: only the track moves" },
+        { Fraction(0, 1), Fraction(-1, 1), Fraction(-2, 1), -3840, 5, "no tick: the absolute move" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        read410::ReadContext ctx(score.get());
+        ctx.setTrack(4);
+        if (c.step.numerator() != 0) {
+            ctx.incTick(c.step);
+            ctx.incTick(c.step);
+        } else {
+            ctx.setTick(c.start);
+        }
+        Location rel = Location::relative();
+        rel.setStaff(0);
+        rel.setVoice(1);
+        rel.setMeasure(0);
+        rel.setNote(0);
+        rel.setFrac(Fraction(-1, 1));
+        ctx.setLocation(rel);
+        EXPECT_EQ(ctx.tick(), c.tick);
+        EXPECT_EQ(ctx.intTick(), c.intTick);
+        EXPECT_EQ(ctx.track(), c.track);
+    }
+}
+
 class Read4xLinksTests : public Read4xDocTests
 {
 protected:

@@ -78,9 +78,19 @@ std::unique_ptr<MasterScore> oneMeasure()
     return PianoScoreBuilder::build(spec);
 }
 
+//! Groups the score's one measure into beams; the beam of its first chord-rest, or null.
+Beam* beamOfTheFirst(LayoutContext& ctx, MasterScore* score)
+{
+    BeamLayout::createBeams(ctx, score->firstMeasure());
+    const Segment* s = score->firstMeasure()->first(SegmentType::ChordRest);
+    const EngravingItem* e = s ? s->element(0) : nullptr;
+    return e && e->isChordRest() ? static_cast<const ChordRest*>(e)->beam() : nullptr;
+}
+
 const Fraction E(1, 8);
 const Fraction S(1, 16);
 const Fraction Q(1, 4);
+const Fraction T(1, 32);
 }
 
 TEST(BeamCreationTests, groups_follow_the_beat_and_the_beam_modes)
@@ -234,6 +244,11 @@ TEST(BeamSegmentTests, levels_and_beamlets_follow_the_durations)
         { { { S }, { dottedE } }, { { 0, false, false }, { 1, true, false } }, "first sixteenth: beamlet points forward" },
         { { { E, false, BeamMode::AUTO }, { E, true, BeamMode::MID }, { E, false, BeamMode::MID } },
           { { 0, false, false } }, "a rest inside the beam is bridged" },
+        // The rest breaks the third stroke; the thirty-second after it opens a sixteenth's
+        // group with the sixteenth that follows, so its beamlet points forward, not at the rest.
+        { { { T }, { T, true, BeamMode::BEGIN32 }, { T }, { S } },
+          { { 0, false, false }, { 1, false, false }, { 2, true, false }, { 2, true, false } },
+          "a beamlet after a rest that broke its level points forward" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -268,13 +283,33 @@ TEST(BeamSegmentTests, beamlet_of_a_zero_length_chord_points_forward)
     EXPECT_FALSE(BeamLayout::calcIsBeamletBefore(beam, static_cast<Chord*>(crs[1]), 1, 1, false, false));
 }
 
+// A chord moved by an edit after it joined its beam leaves the members out of time order;
+// laying the beam out puts them back, so strokes and fragments run from left to right.
+TEST(BeamGeometryTests, layout_puts_the_members_back_in_time_order)
+{
+    std::unique_ptr<MasterScore> score = oneMeasure();
+    const std::vector<ChordRest*> crs = fillUpperStaff(score.get(), { { E }, { E } });
+    LayoutContext ctx(score.get());
+    Beam* beam = beamOfTheFirst(ctx, score.get());
+    ASSERT_TRUE(beam);
+    ASSERT_EQ(beam->elements(), (std::vector<ChordRest*> { crs[0], crs[1] }));
+
+    // The first chord's segment now lies after the second's.
+    crs[0]->segment()->setRtick(Fraction(3, 8));
+    ASSERT_GT(crs[0]->tick(), crs[1]->tick());
+    BeamLayout::layout(beam, ctx);
+    EXPECT_EQ(beam->elements(), (std::vector<ChordRest*> { crs[1], crs[0] }));
+    ASSERT_FALSE(beam->beamSegments().empty());
+    EXPECT_EQ(beam->beamSegments().front()->startTick, crs[1]->tick());
+    EXPECT_EQ(beam->beamSegments().front()->endTick, crs[0]->tick());
+}
+
 TEST(BeamTremoloAnchorTests, anchors_one_above_the_other_give_the_start_height)
 {
     std::unique_ptr<MasterScore> score = oneMeasure();
     const std::vector<ChordRest*> crs = fillUpperStaff(score.get(), { { E }, { E } });
     LayoutContext ctx(score.get());
-    BeamLayout::createBeams(ctx, score->firstMeasure());
-    Beam* beam = crs[0]->beam();
+    Beam* beam = beamOfTheFirst(ctx, score.get());
     ASSERT_TRUE(beam);
     Chord* c1 = static_cast<Chord*>(crs[0]);
     Chord* c2 = static_cast<Chord*>(crs[1]);
