@@ -1706,6 +1706,61 @@ int checkDynamicsAndHairpins(Score* score, const Recording& rec)
     return seen;
 }
 
+// An expression on the beat of a dynamic is never painted on that dynamic, whichever voice it
+// belongs to; with the dynamic of its own voice (same side, same voice assignment) it reads as one
+// line, "p dolce": it starts just after the dynamic's right edge, at the dynamic's height.
+// Returns how many expressions it saw beside their own dynamic.
+int checkExpressionsBesideDynamics(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachShownMeasure(score, [&](Measure* m) {
+        const size_t page = pageOf(m->system());
+        for (Segment* s = m->first(); s; s = s->next()) {
+            for (EngravingItem* a : s->annotations()) {
+                if (a->type() != ElementType::EXPRESSION || !a->visible() || !a->autoplace()) {
+                    continue;
+                }
+                const RectF expr = inkOf(a, rec, page);
+                EXPECT_FALSE(expr.isNull()) << "the expression is painted: " << where(a);
+                if (expr.isNull()) {
+                    continue;
+                }
+                const double sp = a->spatium();
+                std::vector<const EngravingItem*> dynamics;
+                for (const Segment* beat : { static_cast<const Segment*>(s), static_cast<const Segment*>(m->findSegmentR(SegmentType::TimeTick, s->rtick())) }) {
+                    if (!beat) {
+                        continue;
+                    }
+                    for (const EngravingItem* d : beat->annotations()) {
+                        if (d->type() == ElementType::DYNAMIC && d->staffIdx() == a->staffIdx() && d->visible()
+                            && d->placement() == a->placement()) {
+                            dynamics.push_back(d);
+                        }
+                    }
+                }
+                for (const EngravingItem* d : dynamics) {
+                    const RectF dyn = inkOf(d, rec, page);
+                    if (dyn.isNull()) {
+                        continue;
+                    }
+                    EXPECT_FALSE(overlap(expr, dyn, 0.05 * sp))
+                        << "an expression is not painted on a dynamic of its beat: " << where(a) << " and " << where(d);
+                    if (d->track() != a->track()
+                        || d->getProperty(Pid::VOICE_ASSIGNMENT) != a->getProperty(Pid::VOICE_ASSIGNMENT)) {
+                        continue;
+                    }
+                    ++seen;
+                    EXPECT_GE(expr.left(), dyn.right() - 0.05 * sp) << "the expression starts after its dynamic: " << where(a);
+                    EXPECT_LE(expr.left(), dyn.right() + sp) << "the expression starts right after its dynamic: " << where(a);
+                    EXPECT_TRUE(expr.center().y() > dyn.top() && expr.center().y() < dyn.bottom())
+                        << "the expression stands on its dynamic's line: " << where(a);
+                }
+            }
+        }
+    });
+    return seen;
+}
+
 // A tremolo's strokes are part of their note: no dynamic, fingering, lyric or staff text is
 // painted over them. Returns how many marks it saw by stemless tremolo notes.
 int checkMarksClearOfTremolos(Score* score, const Recording& rec)
@@ -2240,6 +2295,7 @@ struct GalleryCase {
     int lyricWordGaps = 0;
     int chordFingerings = 0;
     int lineChecks = 0;
+    int expressionsByDynamics = 0;
 };
 
 const GalleryCase GALLERY[] = {
@@ -2293,6 +2349,10 @@ const GalleryCase GALLERY[] = {
     // trills, octave lines up and down, pedals, a glissando, a text line and hairpins on a piano
     { .file = "lines.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 2, .finalBarLines = 2, .mmRests = 0,
       .lineChecks = 11 },
+    // dynamics followed by expressions above and below, by a low note, at a hairpin's ends, in
+    // two voices, and one voice's expression on the other voice's dynamic
+    { .file = "expressions.tvxs", .pages = 1, .dotted = 0, .flagged = 0, .signatures = 1, .finalBarLines = 1, .mmRests = 0,
+      .dynamicsAndLines = 23, .expressionsByDynamics = 9 },
 };
 }
 
@@ -2343,6 +2403,8 @@ TEST(GalleryTests, every_gallery_score_paints_what_a_reader_of_the_music_expects
         EXPECT_GE(words, c.lyricWordGaps) << "the score shows its lyric words";
         EXPECT_GE(checkChordFingeringsApart(score, pdf), c.chordFingerings) << "the score shows its chords with fingerings";
         EXPECT_GE(checkLines(score, pdf), c.lineChecks) << "the score shows its lines";
+        EXPECT_GE(checkExpressionsBesideDynamics(score, pdf), c.expressionsByDynamics)
+            << "the score shows its expressions beside dynamics";
 
         checkSvgPaintsAsPdf(pdf, galleryPaintSvg(score));
     }

@@ -69,9 +69,10 @@ bool apEntersSkyline(const EngravingItem* item, const EngravingItem::LayoutData*
     return item->visible() && item->autoplace() && !ldata->isSkipDraw();
 }
 
-bool apIsDynamicOrHairpin(const EngravingItem* e)
+bool apIsDynamicHairpinOrExpression(const EngravingItem* e)
 {
-    return e->type() == ElementType::DYNAMIC || e->type() == ElementType::HAIRPIN_SEGMENT;
+    const ElementType t = e->type();
+    return t == ElementType::DYNAMIC || t == ElementType::HAIRPIN_SEGMENT || t == ElementType::EXPRESSION;
 }
 
 bool apSnappedTogether(const EngravingItem* a, const EngravingItem* b)
@@ -82,18 +83,19 @@ bool apSnappedTogether(const EngravingItem* a, const EngravingItem* b)
            || lb->itemSnappedAfter() == a;
 }
 
-// Dynamics and hairpins let one another be: the members of one chain stand side by side and are
-// brought to one height afterwards. Those that are not snapped together and would be drawn over
-// one another (the dynamics and hairpins of two voices under one staff) stack like other items.
-bool apStacksOnDynamicOrHairpin(const EngravingItem* item, const ShapeElement& e, double left, double right)
+// Dynamics, hairpins and expressions let one another be: the members of one chain stand side by
+// side and are brought to one height afterwards. Those that are not snapped together and would be
+// drawn over one another (those of two voices under one staff, such as one voice's expression and
+// the other voice's dynamic on the same beat) stack like other items.
+bool apStacksOnDynamicHairpinOrExpression(const EngravingItem* item, const ShapeElement& e, double left, double right)
 {
     const EngravingItem* other = e.item();
     if (other->isTextBase() && other->explicitParent() && other->explicitParent()->isSLineSegment()) {
         other = static_cast<const EngravingItem*>(other->explicitParent());
     }
     constexpr double eps = 1e-6;
-    return other != item && apIsDynamicOrHairpin(item) && apIsDynamicOrHairpin(other) && e.left() < right - eps
-           && e.right() > left + eps && !apSnappedTogether(item, other);
+    return other != item && apIsDynamicHairpinOrExpression(item) && apIsDynamicHairpinOrExpression(other)
+           && e.left() < right - eps && e.right() > left + eps && !apSnappedTogether(item, other);
 }
 
 // The obstacles of an item: the skyline line without what the item may ignore. `box` is where
@@ -108,7 +110,7 @@ SkylineLine apFiltered(const SkylineLine& line, const EngravingItem* item, const
         double right;
     } at { item, box.left(), box.right() };
     return line.getFilteredCopy([&at](const ShapeElement& e) {
-        return e.item() && !apStacksOnDynamicOrHairpin(at.item, e, at.left, at.right)
+        return e.item() && !apStacksOnDynamicHairpinOrExpression(at.item, e, at.left, at.right)
                && Autoplace::itemsShouldIgnoreEachOther(at.item, e.item());
     });
 }

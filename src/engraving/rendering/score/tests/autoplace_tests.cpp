@@ -211,3 +211,55 @@ TEST_F(AutoplaceTests, obstacles_are_ignored_by_item_kind)
         EXPECT_EQ(Autoplace::itemsShouldIgnoreEachOther(c.placing, c.inSkyline), c.ignored);
     }
 }
+
+// Dynamics and expressions of one segment may stand where the other is only when they are one
+// chain (the expression snapped to its dynamic); another voice's dynamic or expression of the
+// same beat is an obstacle, so the expression stacks outside it instead of being drawn over it.
+TEST_F(AutoplaceTests, expression_stacks_on_another_voices_dynamic_of_its_beat)
+{
+    struct Case {
+        const char* what;
+        ElementType inSkyline;
+        track_idx_t track;
+        bool snapped;
+        bool stacks;
+    };
+    const Case cases[] = {
+        { "its own dynamic, snapped to it", ElementType::DYNAMIC, 0, true, false },
+        { "another voice's dynamic", ElementType::DYNAMIC, 1, false, true },
+        { "another voice's expression", ElementType::EXPRESSION, 1, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        north().clear();
+        EngravingItem* obstacle = c.inSkyline == ElementType::DYNAMIC
+                                  ? static_cast<EngravingItem*>(Factory::createDynamic(m_segment, false))
+                                  : static_cast<EngravingItem*>(Factory::createExpression(m_segment, false));
+        obstacle->setParent(m_segment);
+        obstacle->setTrack(c.track);
+        m_items.push_back(obstacle);
+
+        Expression* expr = Factory::createExpression(m_segment, false);
+        expr->setParent(m_segment);
+        expr->setTrack(0);
+        expr->setProperty(Pid::PLACEMENT, PropertyValue(PlacementV::ABOVE));
+        m_items.push_back(expr);
+        expr->mutldata()->setPos(PointF());
+        expr->mutldata()->setBbox(RectF(0.0, -m_sp, 4.0 * m_sp, m_sp));
+        if (c.snapped) {
+            expr->mutldata()->connectItemSnappedBefore(obstacle);
+        }
+        // The obstacle covers the expression's left part and reaches a space above it.
+        const RectF before = placed(expr);
+        const RectF obstacleBox(before.left() - m_sp, before.top() - m_sp, 3.0 * m_sp, 2.0 * m_sp);
+        north().add(ShapeElement(obstacleBox, obstacle));
+        Autoplace::autoplaceSegmentElement(expr, expr->mutldata(), true, false);
+
+        if (c.stacks) {
+            EXPECT_NEAR(placed(expr).bottom(), obstacleBox.top() - minDistanceOf(expr) * m_sp, 1e-6);
+        } else {
+            EXPECT_NEAR(placed(expr).bottom(), before.bottom(), 1e-6);
+        }
+        expr->mutldata()->disconnectItemSnappedBefore();
+    }
+}
