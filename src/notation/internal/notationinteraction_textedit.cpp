@@ -61,6 +61,33 @@ using tes::notation::interaction::commandName;
 using tes::notation::interaction::staffTrackOf;
 
 namespace {
+// The chord-rest segment at the start of the measure before (Left) or after s's measure; the
+// given lines are logged when there is no such measure or segment.
+Segment* chordRestSegmentOfNearMeasure(const Segment* s, MoveDirection direction, const char* noMeasure,
+                                       const char* noSegment)
+{
+    Measure* m = direction == MoveDirection::Left ? s->measure()->prevMeasure() : s->measure()->nextMeasure();
+    if (!m) {
+        LOGD() << noMeasure;
+        return nullptr;
+    }
+    Segment* seg = m->findSegment(SegmentType::ChordRest, m->tick());
+    if (!seg) {
+        LOGD() << noSegment;
+    }
+    return seg;
+}
+
+// The measure, from s's own on, in which the target tick falls; null past the last measure.
+Measure* measureHolding(const Segment* s, const Fraction& target)
+{
+    Measure* m = s->measure();
+    while (m && !(target < m->endTick())) {
+        m = m->nextMeasure();
+    }
+    return m;
+}
+
 // Whether walking the chord-rest segments from s lands exactly on target.
 bool chordRestStandsAt(Segment* s, const Fraction& target)
 {
@@ -474,14 +501,8 @@ void NotationInteraction::navigateToHarmonyInNearMeasure(MoveDirection direction
         LOGD() << "harmonyTicksTab: no segment";
         return;
     }
-    Measure* m2 = direction == MoveDirection::Left ? s->measure()->prevMeasure() : s->measure()->nextMeasure();
-    if (!m2) {
-        LOGD() << "no prev/next measure";
-        return;
-    }
-    Segment* s2 = m2->findSegment(SegmentType::ChordRest, m2->tick());
+    Segment* s2 = chordRestSegmentOfNearMeasure(s, direction, "no prev/next measure", "no ChordRest segment as measure");
     if (!s2) {
-        LOGD() << "no ChordRest segment as measure";
         return;
     }
     const HarmonyKind kind { h->track(), h->textStyleType(), h->harmonyType() };
@@ -511,24 +532,22 @@ void NotationInteraction::navigateToHarmony(const Fraction& duration)
     const Fraction startTick = s->tick();
     const Fraction target = startTick + duration;
     const HarmonyKind kind { h->track(), h->textStyleType(), h->harmonyType() };
-    for (Measure* m = s->measure(); m; m = m->nextMeasure()) {
-        if (!(target < m->endTick())) {
-            continue;
-        }
-        const bool reached = chordRestStandsAt(s, target);
-        endEditOfNavigatedText(h);
-        startEdit(commandName("Navigate to chord symbol"));
-        Segment* seg = reached ? chordRestSegmentAt(target) : nullptr;
-        if (!seg) {
-            seg = m->undoGetSegment(SegmentType::ChordRest, target);
-        }
-        Harmony* next = takeOrAddHarmony(seg, kind);
-        apply();
-        startEditTextAtEnd(next);
-        showItem(next, -1);
+    Measure* m = measureHolding(s, target);
+    if (!m) {
+        LOGD() << "no next measure";
         return;
     }
-    LOGD() << "no next measure";
+    const bool reached = chordRestStandsAt(s, target);
+    endEditOfNavigatedText(h);
+    startEdit(commandName("Navigate to chord symbol"));
+    Segment* seg = reached ? chordRestSegmentAt(target) : nullptr;
+    if (!seg) {
+        seg = m->undoGetSegment(SegmentType::ChordRest, target);
+    }
+    Harmony* next = takeOrAddHarmony(seg, kind);
+    apply();
+    startEditTextAtEnd(next);
+    showItem(next, -1);
 }
 
 // Puts the figured bass of the track in the segment into editing, adding it when new.
@@ -608,14 +627,9 @@ void NotationInteraction::navigateToFiguredBassInNearMeasure(MoveDirection direc
         LOGD() << "figuredBassTab: no segment";
         return;
     }
-    Measure* m2 = direction == MoveDirection::Left ? s->measure()->prevMeasure() : s->measure()->nextMeasure();
-    if (!m2) {
-        LOGD() << "figuredBassTab: no prev/next measure";
-        return;
-    }
-    Segment* s2 = m2->findSegment(SegmentType::ChordRest, m2->tick());
+    Segment* s2 = chordRestSegmentOfNearMeasure(s, direction, "figuredBassTab: no prev/next measure",
+                                                "figuredBassTab: no ChordRest segment at measure");
     if (!s2) {
-        LOGD() << "figuredBassTab: no ChordRest segment at measure";
         return;
     }
     const track_idx_t track = fb->track();
@@ -636,26 +650,24 @@ void NotationInteraction::navigateToFiguredBass(const Fraction& duration)
     }
     const track_idx_t track = fb->track();
     const Fraction target = s->tick() + duration;
-    for (Measure* m = s->measure(); m; m = m->nextMeasure()) {
-        if (!(target < m->endTick())) {
-            continue;
-        }
-        const bool reached = chordRestStandsAt(s, target);
-        endEditOfNavigatedText(fb);
-        startEdit(commandName("Navigate to figured bass"));
-        Segment* seg = reached ? chordRestSegmentAt(target) : nullptr;
-        if (!seg) {
-            seg = m->undoGetSegment(SegmentType::ChordRest, target);
-        }
-        if (!seg) {
-            LOGD() << "figuredBassTicksTab: no next segment";
-            rollback();
-            return;
-        }
-        editFiguredBassIn(seg, track, duration, false);
+    Measure* m = measureHolding(s, target);
+    if (!m) {
+        LOGD() << "figuredBassTicksTab: no next measure";
         return;
     }
-    LOGD() << "figuredBassTicksTab: no next measure";
+    const bool reached = chordRestStandsAt(s, target);
+    endEditOfNavigatedText(fb);
+    startEdit(commandName("Navigate to figured bass"));
+    Segment* seg = reached ? chordRestSegmentAt(target) : nullptr;
+    if (!seg) {
+        seg = m->undoGetSegment(SegmentType::ChordRest, target);
+    }
+    if (!seg) {
+        LOGD() << "figuredBassTicksTab: no next segment";
+        rollback();
+        return;
+    }
+    editFiguredBassIn(seg, track, duration, false);
 }
 
 // ---- Font styles and moving between texts
