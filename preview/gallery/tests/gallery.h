@@ -1,0 +1,227 @@
+// The drawing gallery's shared ground: a score loaded as a preview loads it, its pages painted
+// into a recording, the recording flattened to what a reader sees, and the helpers the rules
+// use to know where to look.
+//
+// The rules read the recording, not the layout: a glyph counts only when it was painted. The
+// layout is used to know where to look (which chord is dotted, where its stem ends), never as
+// the answer. Each failure message states the rule that was broken.
+
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "global/types/geometry.h"
+
+#include "engraving/dom/chord.h"
+#include "engraving/dom/measure.h"
+#include "engraving/dom/page.h"
+#include "engraving/dom/score.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/staff.h"
+#include "engraving/dom/system.h"
+#include "engraving/iengravingfont.h"
+#include "engraving/types/symid.h"
+#include "notation/inotation.h"
+#include "project/inotationproject.h"
+
+namespace tes::engraving {
+class BarLine;
+class TextBase;
+class TimeSig;
+}
+
+namespace gallery {
+using tes::engraving::Score;
+using orva::PointF;
+using orva::RectF;
+
+// ---------------------------------------------------------------------------------------------
+// The recording, flattened to what a reader sees on each page.
+// ---------------------------------------------------------------------------------------------
+
+// One glyph of a music font, where the page shows it.
+struct PaintedGlyph {
+    size_t page = 0;
+    tes::engraving::SymId sym = tes::engraving::SymId::noSym;
+    PointF pos; // the glyph's origin on its page
+    RectF box;  // its ink on its page
+    double mag = 1.0;
+    tes::engraving::IEngravingFontPtr font;
+};
+
+// A stroked straight line: stems, bar lines, staff and ledger lines, bars of rests.
+struct PaintedLine {
+    size_t page = 0;
+    PointF p1;
+    PointF p2;
+    double width = 0.0;
+    bool dashed = false; // drawn with a dash pattern
+};
+
+// Everything else, by its box: filled shapes (beams, ties, brackets) and texts.
+struct PaintedShape {
+    size_t page = 0;
+    RectF box;
+    std::string text;
+    std::vector<PointF> points; // the corners of a stroked polyline, in order
+};
+
+struct Recording {
+    size_t pages = 0;
+    std::vector<PaintedGlyph> glyphs;
+    std::vector<PaintedLine> lines;
+    std::vector<PaintedShape> shapes;
+};
+
+bool symStarts(tes::engraving::SymId sym, const char* prefix);
+std::string symName(tes::engraving::SymId sym);
+
+// ---------------------------------------------------------------------------------------------
+// The preview's road: load, and paint as the PDF writer and as the SVG writer paint.
+// ---------------------------------------------------------------------------------------------
+
+std::string galleryDir();
+tes::project::INotationProjectPtr galleryLoad(const std::string& path);
+// Every page as the PDF writer has the notation paint it, at the layout's own units and
+// without the white page sheet (which the SVG writer fills on its own).
+Recording galleryPaintPdf(const tes::notation::INotationPtr& notation);
+// Every page as the SVG writer paints it.
+Recording galleryPaintSvg(Score* score);
+
+// ---------------------------------------------------------------------------------------------
+// Where to look: the items of the score that the pages show.
+// ---------------------------------------------------------------------------------------------
+
+size_t pageOf(const tes::engraving::EngravingItem* e);
+
+// The geometry of a staff in a system: its top line on the page and the distance between lines.
+struct StaffGeometry {
+    double top = 0.0;
+    double lineDistance = 0.0;
+    int lines = 5;
+
+    double bottom() const { return top + lineDistance * (lines - 1); }
+    // True when y lies in a space (half way between two lines, above, below or in the staff).
+    bool inSpace(double y) const
+    {
+        const double t = (y - top) / lineDistance;
+        return std::fabs(t - std::floor(t) - 0.5) < 0.2;
+    }
+};
+
+StaffGeometry staffGeometry(const tes::engraving::Measure* m, tes::engraving::staff_idx_t staffIdx);
+
+template<typename F>
+void forEachShownMeasure(Score* score, F f)
+{
+    for (tes::engraving::Measure* m = score->firstMeasureMM(); m; m = m->nextMeasureMM()) {
+        if (m->system() && m->system()->page()) {
+            f(m);
+        }
+    }
+}
+
+template<typename F>
+void forEachChordRest(Score* score, F f)
+{
+    using namespace tes::engraving;
+    forEachShownMeasure(score, [&](Measure* m) {
+        for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            for (EngravingItem* e : s->elist()) {
+                if (!e || !e->isChordRest() || !e->visible() || !score->staff(e->staffIdx())->show()) {
+                    continue;
+                }
+                if (e->isChord()) {
+                    for (Chord* g : static_cast<Chord*>(e)->graceNotes()) {
+                        f(m, static_cast<ChordRest*>(g));
+                    }
+                }
+                f(m, static_cast<ChordRest*>(e));
+            }
+        }
+    });
+}
+
+bool onStandardStaff(const tes::engraving::ChordRest* cr);
+std::vector<const PaintedGlyph*> glyphsIn(const Recording& rec, size_t page, const RectF& area, const char* symPrefix);
+const PaintedGlyph* glyphAt(const Recording& rec, size_t page, const PointF& pos, const char* symPrefix);
+std::string where(const tes::engraving::EngravingItem* e);
+
+// ---------------------------------------------------------------------------------------------
+// Ink of the items several rules look at.
+// ---------------------------------------------------------------------------------------------
+
+// Distance between two boxes, 0 when they touch or overlap.
+double boxDistance(const RectF& a, const RectF& b);
+// True when the boxes share more than tol in both directions; never for an empty box.
+bool overlaps(const RectF& a, const RectF& b, double tol);
+// The same for boxes known to be painted.
+bool overlap(const RectF& a, const RectF& b, double tol);
+
+// The painted box of a text: its laid-out box on the page, counted only when the text was
+// painted at it. Empty when not painted.
+RectF paintedTextBox(const tes::engraving::TextBase* text, const Recording& rec, size_t page);
+// Where an item is painted: a tremolo's strokes as recorded; a text or a line by its box on the
+// page, once the recording shows that something of it was painted there. Empty when nothing
+// was painted.
+RectF inkOf(const tes::engraving::EngravingItem* item, const Recording& rec, size_t page);
+// The painted glyph of exactly this symbol whose ink meets the area, nearest to its centre.
+const PaintedGlyph* paintedSym(const Recording& rec, size_t page, const RectF& area, tes::engraving::SymId sym);
+// The painted heads of a chord's visible notes, united; null when a head is missing.
+RectF headsInk(const tes::engraving::Chord* chord, const Recording& rec, size_t page, int* painted = nullptr,
+               double* mag = nullptr);
+// The painted ink of a chord's heads and their accidentals.
+RectF headsAndAccidentalsInk(const tes::engraving::Chord* chord, const Recording& rec, size_t page);
+// The painted stem of a chord as a box, empty when it has none.
+RectF stemInk(const tes::engraving::Chord* chord, const Recording& rec, size_t page);
+// The painted digits of a time signature, united; empty when none were painted.
+RectF timeSigInk(const tes::engraving::TimeSig* ts, const Recording& rec, size_t page);
+// The vertical extent of a bar line as painted: the strokes within its box.
+std::pair<double, double> barLineExtent(const tes::engraving::BarLine* bl, const Recording& rec, size_t page);
+
+// ---------------------------------------------------------------------------------------------
+// The rules. Each checks every item of its kind the score shows and returns how many it saw,
+// so that a score meant to show them can fail when it shows none.
+// ---------------------------------------------------------------------------------------------
+
+// Dots.
+int checkDots(Score* score, const Recording& rec);
+// Notes: flags, written pitches, small notes, arpeggios, drum notes.
+int checkFlags(Score* score, const Recording& rec);
+int checkWrittenPitches(Score* score, const Recording& rec);
+int checkSmallNotes(Score* score, const Recording& rec);
+int checkArpeggios(Score* score, const Recording& rec);
+int checkDrumNotes(Score* score, const Recording& rec);
+// Staves: signatures, bar lines, multi-measure rests, staves of few lines, clefs, brackets.
+int checkSignatures(Score* score, const Recording& rec);
+int checkFinalBarLines(Score* score, const Recording& rec);
+int checkMMRests(Score* score, const Recording& rec);
+int checkFewLineStaves(Score* score, const Recording& rec);
+int checkClefChanges(Score* score, const Recording& rec);
+int checkBrackets(Score* score, const Recording& rec);
+// Ties.
+int checkTiesClearOfFlags(Score* score, const Recording& rec);
+// Marks: articulations and ornaments, marks by tremolo notes.
+int checkMarks(Score* score, const Recording& rec);
+int checkMarksClearOfTremolos(Score* score, const Recording& rec);
+// Fingerings.
+int checkFingerings(Score* score, const Recording& rec);
+int checkChordFingeringsApart(Score* score, const Recording& rec);
+// Dynamics, hairpins, staff texts and expressions.
+int checkDynamicsAndHairpins(Score* score, const Recording& rec);
+int checkExpressionsBesideDynamics(Score* score, const Recording& rec);
+// Lyrics.
+int checkLyricWordSpaces(Score* score, const Recording& rec);
+// Lines: trills, octave lines, pedals, glissandos, text lines, hairpins.
+int checkLines(Score* score, const Recording& rec);
+// The page: headers and footers.
+int checkHeadersFooters(Score* score, const Recording& rec);
+
+// The SVG writer paints what the page painting paints.
+void checkSvgPaintsAsPdf(const Recording& pdf, const Recording& svg);
+}
