@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "gallery.h"
+
+#include "global/tests/log_testsupport.h"
 
 #include "engraving/dom/masterscore.h"
 #include "notation/imasternotation.h"
@@ -142,6 +145,12 @@ const GalleryScore GALLERY[] = {
     { "expressions.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::DynamicsAndLines, 23 }, { S::ExpressionsByDynamics, 9 } } },
 };
 
+// A case is shown by its score file.
+void PrintTo(const GalleryScore& c, std::ostream* os)
+{
+    *os << c.file;
+}
+
 // A case is named after its score file, without the extension.
 std::string caseName(const ::testing::TestParamInfo<GalleryScore>& info)
 {
@@ -175,6 +184,8 @@ class Score : public ::testing::TestWithParam<GalleryScore>
 TEST_P(Score, checks)
 {
     const GalleryScore& c = GetParam();
+    // Everything the engine reports from loading to the last painting.
+    const ivra::logger::testing::LineRecorder log;
     const tes::project::INotationProjectPtr project = galleryLoad(galleryDir() + c.file);
     ASSERT_TRUE(project) << "the gallery score loads";
     tes::engraving::Score* score = project->masterNotation()->masterScore();
@@ -188,6 +199,7 @@ TEST_P(Score, checks)
     }
 
     checkSvgPaintsAsPdf(pdf, galleryPaintSvg(score));
+    checkNoBadCastLogged(log.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(GalleryTests, Score, ::testing::ValuesIn(GALLERY), caseName);
