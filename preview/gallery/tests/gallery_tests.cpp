@@ -110,6 +110,8 @@ const GalleryScore GALLERY[] = {
     { "tuplets.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 } } },
     // repeats and voltas with key and time changes
     { "repeats.tvxs", 1, { { S::Signatures, 8 }, { S::FinalBarLines, 1 } } },
+    // a country dance with first and second endings, the first broken over a line
+    { "voltas.tvxs", 1, { { S::Dotted, 4 }, { S::Signatures, 3 }, { S::FinalBarLines, 1 } } },
     // guitar with chord symbols over a tablature staff
     { "guitar.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 2 }, { S::FinalBarLines, 2 } } },
     // two voices with grace notes over a cross-staff beam on a braced piano
