@@ -180,14 +180,14 @@ function(tes_add_module target)
     tes_use_unity(${target})
 endfunction()
 
-# tes_add_tests(<target> DIR <module folder> LIBS <targets>... [SHARDS n])
+# tes_add_tests(<target> [WITHOUT_LOGGER] DIR <module folder> LIBS <targets>... [SHARDS n])
 # One GoogleTest executable per module, made of every tests/*.cpp below the folder.
 # Large executables run as several CTest shards so that ctest -j spreads them.
 function(tes_add_tests target)
     if(NOT TESSIVA_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "DIR;SHARDS" "LIBS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "WITHOUT_LOGGER" "DIR;SHARDS" "LIBS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
     list(FILTER srcs INCLUDE REGEX "/tests/")
     foreach(ex IN LISTS ARG_EXCLUDE)
@@ -198,6 +198,12 @@ function(tes_add_tests target)
     endif()
     add_executable(${target} ${srcs})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} tes_testing GTest::gmock GTest::gtest)
+    # A bad cast the engine reports fails the running test; programs that do not link the
+    # framework's logger (the preview host's own) have no engine to watch.
+    if(NOT ARG_WITHOUT_LOGGER)
+        target_sources(${target} PRIVATE $<TARGET_OBJECTS:tes_testing_badcastwatch>)
+        target_link_libraries(${target} PRIVATE tes_global)
+    endif()
     tes_set_warnings(${target})
     # The test sources themselves are compiled without optimisation (still instrumented):
     # under the sanitizers the optimiser spends twice the time of the whole compile on the

@@ -222,6 +222,9 @@ int checkLines(Score* score, const Recording& rec);
 // The page: headers and footers.
 int checkHeadersFooters(Score* score, const Recording& rec);
 
+// What the engine logs: no bad cast while the score is loaded, laid out and painted.
+void checkNoBadCastLogged(const std::vector<std::string>& logLines);
+
 // The SVG writer paints what the page painting paints.
 void checkSvgPaintsAsPdf(const Recording& pdf, const Recording& svg);
 }

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "gallery.h"
+
+#include "global/tests/log_testsupport.h"
 
 #include "engraving/dom/masterscore.h"
 #include "notation/imasternotation.h"
@@ -107,6 +110,8 @@ const GalleryScore GALLERY[] = {
     { "tuplets.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 } } },
     // repeats and voltas with key and time changes
     { "repeats.tvxs", 1, { { S::Signatures, 8 }, { S::FinalBarLines, 1 } } },
+    // a country dance with first and second endings, the first broken over a line
+    { "voltas.tvxs", 1, { { S::Dotted, 4 }, { S::Signatures, 3 }, { S::FinalBarLines, 1 } } },
     // guitar with chord symbols over a tablature staff
     { "guitar.tvxs", 1, { { S::Dotted, 1 }, { S::Signatures, 2 }, { S::FinalBarLines, 2 } } },
     // two voices with grace notes over a cross-staff beam on a braced piano
@@ -142,6 +147,12 @@ const GalleryScore GALLERY[] = {
     { "expressions.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::DynamicsAndLines, 23 }, { S::ExpressionsByDynamics, 9 } } },
 };
 
+// A case is shown by its score file.
+void PrintTo(const GalleryScore& c, std::ostream* os)
+{
+    *os << c.file;
+}
+
 // A case is named after its score file, without the extension.
 std::string caseName(const ::testing::TestParamInfo<GalleryScore>& info)
 {
@@ -175,6 +186,8 @@ class Score : public ::testing::TestWithParam<GalleryScore>
 TEST_P(Score, checks)
 {
     const GalleryScore& c = GetParam();
+    // Everything the engine reports from loading to the last painting.
+    const ivra::logger::testing::LineRecorder log;
     const tes::project::INotationProjectPtr project = galleryLoad(galleryDir() + c.file);
     ASSERT_TRUE(project) << "the gallery score loads";
     tes::engraving::Score* score = project->masterNotation()->masterScore();
@@ -188,6 +201,7 @@ TEST_P(Score, checks)
     }
 
     checkSvgPaintsAsPdf(pdf, galleryPaintSvg(score));
+    checkNoBadCastLogged(log.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(GalleryTests, Score, ::testing::ValuesIn(GALLERY), caseName);

@@ -23,6 +23,8 @@
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/types/typesconv.h"
 
+#include "global/tests/log_testsupport.h"
+
 #include "item_testscore.h"
 
 using namespace tes::engraving;
@@ -201,7 +203,12 @@ TEST_F(FactoryTests, checked_casts)
     std::unique_ptr<Note> note(Factory::createNote(dummy->chord()));
     EngravingItem* item = note.get();
     EXPECT_EQ(item_cast<Note*>(item), note.get());
-    EXPECT_EQ(item_cast<Chord*>(item), nullptr);
+    {
+        // The mismatch is reported, here on purpose: in a sandbox of the test's own.
+        ivra::logger::testing::LoggerSandbox log;
+        EXPECT_EQ(item_cast<Chord*>(item), nullptr);
+        EXPECT_EQ(log.recorder.lines.size(), 1u);
+    }
     EXPECT_EQ(item_cast<Chord*>(static_cast<EngravingItem*>(nullptr)), nullptr);
     EXPECT_EQ(item_cast<EngravingItem*>(item), item);
 

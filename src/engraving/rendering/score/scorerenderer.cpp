@@ -70,9 +70,11 @@ void ScoreRenderer::layoutTextLineBaseSegment(TextLineBaseSegment* item) const
     if (!item) {
         return;
     }
-    // The per-type layout of each text-line segment class lays out its texts, points and hooks.
+    // Called from the segment's copy constructor, before the concrete segment class exists:
+    // only the text-line layout that every segment class shares may run here. The per-type
+    // layout would cast to a class the object is not yet and leave the copy unlaid.
     LayoutContext ctx(item->score());
-    TLayout::layoutItem(item, ctx);
+    TLayout::layoutTextLineBaseSegment(item, ctx);
 }
 
 void ScoreRenderer::layoutBeam1(Beam* item) const

@@ -18,11 +18,14 @@
 #include "engraving/dom/gradualtempochange.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
+#include "engraving/dom/letring.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/measurebase.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/ornament.h"
+#include "engraving/dom/ottava.h"
+#include "engraving/dom/palmmute.h"
 #include "engraving/dom/pedal.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/spanner.h"
@@ -38,6 +41,8 @@
 #include "engraving/rendering/score/systemlayout.h"
 #include "engraving/rendering/score/tlayout_lines.h"
 #include "engraving/style/style.h"
+
+#include "global/tests/log_testsupport.h"
 
 #include "layout_pianoscore.h"
 #include "layout_testscore.h"
@@ -314,6 +319,42 @@ TEST_F(LineLayoutTests, text_line_points_follow_style_hooks_and_arrows)
         EXPECT_EQ(excluded, 1);
     }
     line->setLineVisible(true);
+}
+
+// A copied segment (the repeat list copies the voltas it plays, parts copy their lines) is laid
+// out at once, while its own class is still being built: of every kind, the copy gets its
+// line without an item taken for a type it is not yet.
+TEST_F(LineLayoutTests, a_copied_line_segment_of_every_kind_is_laid_out_without_a_bad_cast)
+{
+    auto score = makeLaidOutScore(4);
+    LineOwner owner { score.get(), {} };
+    const Fraction tick = score->firstMeasure()->tick();
+    const Fraction ticks(2, 1);
+    Measure* m = score->firstMeasure();
+    const std::vector<TextLineBase*> lines = {
+        owner.add(Factory::createVolta(m), tick, ticks, 0),
+        owner.add(Factory::createOttava(m), tick, ticks, 0),
+        owner.add(Factory::createPedal(m), tick, ticks, 0),
+        owner.add(Factory::createTextLine(m), tick, ticks, 0),
+        owner.add(Factory::createHairpin(m), tick, ticks, 0),
+        owner.add(Factory::createLetRing(m), tick, ticks, 0),
+        owner.add(Factory::createPalmMute(m), tick, ticks, 0),
+        owner.add(Factory::createGradualTempoChange(m), tick, ticks, 0),
+    };
+    static_cast<Volta*>(lines.front())->setEndings({ 1 });
+    layoutScore(score.get());
+    for (const TextLineBase* line : lines) {
+        SCOPED_TRACE(line->typeName());
+        ASSERT_GE(line->nsegments(), 1u);
+        const auto* seg = static_cast<const TextLineBaseSegment*>(line->frontSegment());
+        ivra::logger::testing::LoggerSandbox log;
+        std::unique_ptr<TextLineBaseSegment> copy(static_cast<TextLineBaseSegment*>(seg->clone()));
+        for (const std::string& l : log.recorder.lines) {
+            EXPECT_TRUE(l.find("[BAD CAST]") == std::string::npos) << l;
+        }
+        EXPECT_EQ(copy->type(), seg->type());
+        EXPECT_GT(copy->ldata()->npoints, 0);
+    }
 }
 
 TEST_F(LineLayoutTests, volta_over_two_measures_is_one_segment_above_the_staff_from_bar_to_bar)
