@@ -23,6 +23,7 @@
 #include "engraving/dom/tapping.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/editing/undo.h"
+#include "engraving/style/style.h"
 
 #include "debuglog_testsupport.h"
 #include "item_testscore.h"
@@ -439,6 +440,34 @@ TEST_F(BarLineDropScoreTests, type_change_at_a_measure_boundary_goes_through_the
     score->endCmd();
     EXPECT_EQ(bl->barLineType(), BarLineType::END_REPEAT);
     EXPECT_TRUE(measure->repeatEnd());
+}
+
+// Repeat tips are one setting of the score: turning them on at one bar line is a style change
+// that every bar line reads and that undo takes back, whether set directly or as a property.
+TEST_F(BarLineDropScoreTests, repeat_tips_are_an_undoable_score_wide_setting)
+{
+    auto tips = [&]() { return score->style().value(Sid::repeatBarTips).value<bool>(); };
+    ASSERT_FALSE(tips());
+
+    score->startCmd();
+    endBarLine(0)->setShowTips(true);
+    score->endCmd();
+    EXPECT_TRUE(tips());
+    EXPECT_TRUE(endBarLine(2)->showTips());
+    score->undoStack()->undo(nullptr);
+    EXPECT_FALSE(tips());
+    EXPECT_FALSE(endBarLine(0)->getProperty(Pid::SHOW_TIPS).value<bool>());
+
+    score->startCmd();
+    endBarLine(1)->undoChangeProperty(Pid::SHOW_TIPS, true, PropertyFlags::NOSTYLE);
+    score->endCmd();
+    EXPECT_TRUE(tips());
+    score->undoStack()->undo(nullptr);
+    EXPECT_FALSE(tips());
+    score->undoStack()->redo(nullptr);
+    EXPECT_TRUE(tips());
+    score->undoStack()->undo(nullptr);
+    EXPECT_FALSE(tips());
 }
 
 TEST_F(BarLineDropScoreTests, tick_bar_line_drop_changes_only_the_span_of_this_bar_line)
