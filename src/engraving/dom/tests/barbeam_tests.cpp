@@ -21,6 +21,7 @@
 #include "engraving/dom/rest.h"
 #include "engraving/dom/symbol.h"
 #include "engraving/dom/tapping.h"
+#include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/editing/undo.h"
 #include "engraving/style/style.h"
@@ -252,6 +253,20 @@ TEST_F(BeamFixtureTests, beam_segment_shape_steps_along_a_slant)
     EXPECT_EQ(slant.shape().elements().size(), 40u);
     slant.line = orva::LineF(0, 0, 1.5 * sp, 10);
     EXPECT_EQ(slant.shape().elements().size(), 1u);
+    EXPECT_DOUBLE_EQ(flat.shape().bbox().height(), 5.0);
+
+    // The strokes of a two-chord tremolo are as thick as the tremolo's layout made them.
+    std::unique_ptr<TremoloTwoChord> trem(Factory::createTremoloTwoChord(dummy->chord()));
+    trem->mutldata()->beamWidth = 7.0;
+    BeamSegment stroke(trem.get());
+    stroke.line = orva::LineF(0, 0, 3 * sp, 0);
+    EXPECT_DOUBLE_EQ(stroke.shape().bbox().height(), 7.0);
+    stroke.line = orva::LineF(0, 0, 4 * sp, sp);
+    const Shape slanted = stroke.shape();
+    EXPECT_EQ(slanted.elements().size(), 4u);
+    for (const ShapeElement& r : slanted.elements()) {
+        EXPECT_DOUBLE_EQ(r.height(), 7.0);
+    }
 }
 
 TEST_F(BarLineItemsTests, sixteenth_rest_begin16_breaks_only_the_second_beam)
