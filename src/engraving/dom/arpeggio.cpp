@@ -13,6 +13,7 @@
 #include "part.h"
 #include "score.h"
 #include "segment.h"
+#include "tessivaview.h"
 
 using namespace orva;
 using namespace tes::engraving;
@@ -324,18 +325,62 @@ void Arpeggio::dragGrip(EditData& ed)
         setOffset(offset() + ed.delta);
         break;
     case Grip::END:
-        // Re-attaching the end to the chord under the pointer needs the view's hit test,
-        // which the interaction layer supplies; without it the end only stretches.
-        m_userLen2 += ed.delta.y();
-        break;
     case Grip::START:
-        m_userLen1 -= ed.delta.y();
+        dragEndGrip(ed);
         break;
     default:
         UNREACHABLE;
         return;
     }
     triggerLayout();
+}
+
+const Note* Arpeggio::noteNearGrip(const EditData& ed) const
+{
+    // The note under the pointer, looked for in the column of the arpeggio's chord.
+    const Chord* c = chord();
+    if (!ed.view || !c) {
+        return nullptr;
+    }
+    const EngravingItem* e = ed.view->elementNear(PointF(c->canvasPos().x(), ed.pos.y()));
+    if (!e || !e->isNote() || e->part() != part()) {
+        return nullptr;
+    }
+    return static_cast<const Note*>(e);
+}
+
+void Arpeggio::dragEndGrip(EditData& ed)
+{
+    const Note* note = noteNearGrip(ed);
+    if (ed.curGrip == Grip::END) {
+        m_userLen2 += ed.delta.y();
+        if (!note || note->track() == lastTrack()) {
+            return;
+        }
+        // The bottom end goes to the note's track: chords below it leave the arpeggio.
+        const track_idx_t noteTrack = note->track();
+        if (noteTrack < lastTrack()) {
+            detachFromChords(noteTrack + 1, lastTrack());
+        }
+        changeSpan(noteTrack >= track() ? int(noteTrack - track()) + 1 : 1);
+        m_userLen2 = 0.0;
+        return;
+    }
+    m_userLen1 -= ed.delta.y();
+    Chord* top = note ? note->chord() : nullptr;
+    if (!top || top->track() == track()) {
+        return;
+    }
+    // The top end goes to the note's chord, which becomes the arpeggio's parent; chords above it
+    // leave the arpeggio.
+    const track_idx_t topTrack = top->track();
+    const int span = std::max(1, m_span + int(track()) - int(topTrack));
+    if (topTrack > track()) {
+        detachFromChords(track(), topTrack - 1);
+    }
+    changeSpan(span);
+    moveToChord(top);
+    m_userLen1 = 0.0;
 }
 
 void Arpeggio::spatiumChanged(double oldValue, double newValue)

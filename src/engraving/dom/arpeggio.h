@@ -5,6 +5,7 @@
 
 namespace tes::engraving {
 class Chord;
+class Note;
 class Segment;
 
 enum class AnchorRebaseDirection : uint8_t {
@@ -105,6 +106,11 @@ private:
     track_idx_t lastTrack() const { return track() + track_idx_t(m_span) - 1; }
     void changeSpan(int span);
     void moveToChord(Chord* c);
+    //! The note of the arpeggio's part under the dragged grip (through the edit data's view), or null.
+    const Note* noteNearGrip(const EditData& ed) const;
+    //! Lengthens the top or bottom end; over a note of another track of the part the end moves
+    //! to that note's track and the length is reset.
+    void dragEndGrip(EditData& ed);
 
     ArpeggioType m_arpeggioType = ArpeggioType::NORMAL;
     double m_userLen1 = 0.0;

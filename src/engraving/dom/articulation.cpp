@@ -499,8 +499,10 @@ bool Articulation::isOnCrossBeamSide() const
         return false;
     }
     const Chord* chord = static_cast<const Chord*>(p);
-    // A beam that crosses staves moves its chords off their own staff.
-    if (!chord->beam() || chord->staffMove() == 0) {
+    // The beam runs between the staves when it joins chords of two staves or when this chord
+    // is moved to the other staff.
+    const Beam* beam = chord->beam();
+    if (!beam || (!beam->cross() && chord->staffMove() == 0)) {
         return false;
     }
     return up() == (chord->ldata() ? chord->ldata()->up : true);

@@ -129,8 +129,8 @@ void BarLine::setShowTips(bool v)
     if (!score()) {
         return;
     }
-    // A score-wide setting: the style value changes.
-    score()->style().set(Sid::repeatBarTips, v);
+    // A score-wide setting: an undoable style change, after which every bar line is laid out anew.
+    score()->undoChangeStyleVal(Sid::repeatBarTips, v);
 }
 
 PlayCountText* BarLine::playCountText() const

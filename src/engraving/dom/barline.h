@@ -78,6 +78,7 @@ public:
     Segment* segment() const;
     Measure* measure() const;
     bool showTips() const;
+    //! Tips are a score-wide setting: an undoable change of the score's style.
     void setShowTips(bool v);
     PlayCountText* playCountText() const;
 

@@ -38,7 +38,11 @@ Shape BeamSegment::shape() const
     double w = 0.0;
     if (parentElement->isType(ElementType::BEAM)) {
         w = static_cast<const Beam*>(parentElement)->beamWidth();
-    } else if (!parentElement->isType(ElementType::TREMOLO_TWOCHORD)) {
+    } else if (parentElement->isType(ElementType::TREMOLO_TWOCHORD)) {
+        // A two-chord tremolo keeps the thickness of its strokes in its layout data.
+        const BeamBase::LayoutData* ld = static_cast<const BeamBase*>(parentElement)->ldata();
+        w = ld ? ld->beamWidth : 0.0;
+    } else {
         LOGE() << "[BAD CAST] from: " << parentElement->typeName();
     }
     w = beambaseFinite(w);

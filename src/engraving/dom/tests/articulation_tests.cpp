@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engraving/dom/articulation.h"
+#include "engraving/dom/beam.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/text.h"
 #include "engraving/types/symnames.h"
@@ -155,6 +156,43 @@ TEST_F(ArticulationTests, loose_articulation_has_unit_size_and_no_segment)
     EXPECT_EQ(a.segment(), nullptr);
     EXPECT_EQ(a.measure(), nullptr);
     EXPECT_EQ(a.page(), nullptr);
+}
+
+// A mark on the stem side of a chord under a beam between two staves would run into the beam;
+// that holds for a chord left on its own staff under a cross-staff beam as much as for a moved one.
+TEST_F(ArticulationTests, mark_on_the_stem_side_of_a_cross_staff_beam_is_on_its_side)
+{
+    struct Case {
+        const char* label;
+        bool beamed;
+        bool crossBeam;
+        int staffMove;
+        bool markUp;
+        bool chordUp;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "no beam", false, false, 1, true, true, false },
+        { "a beam on one staff", true, false, 0, true, true, false },
+        { "a cross-staff beam, the chord on its own staff", true, true, 0, true, true, true },
+        { "a cross-staff beam, the mark below an up stem", true, true, 0, false, true, false },
+        { "a cross-staff beam, both down", true, true, 0, false, false, true },
+        { "the chord moved to the other staff", true, false, 1, false, false, true },
+    };
+    Chord* chord = dummy->chord();
+    std::unique_ptr<Beam> beam(Factory::createBeam(score->rootItem()->dummy()->system()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto a = make(SymId::articStaccatoAbove);
+        a->mutldata()->up = c.markUp;
+        chord->mutldata()->up = c.chordUp;
+        chord->setStaffMove(c.staffMove);
+        beam->setCross(c.crossBeam);
+        chord->setBeam(c.beamed ? beam.get() : nullptr);
+        EXPECT_EQ(a->isOnCrossBeamSide(), c.expected);
+    }
+    chord->setStaffMove(0);
+    chord->setBeam(nullptr);
 }
 
 TEST_F(ArticulationTests, names_of_marks_for_playback)

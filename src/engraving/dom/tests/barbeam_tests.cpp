@@ -21,8 +21,10 @@
 #include "engraving/dom/rest.h"
 #include "engraving/dom/symbol.h"
 #include "engraving/dom/tapping.h"
+#include "engraving/dom/tremolotwochord.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/editing/undo.h"
+#include "engraving/style/style.h"
 
 #include "debuglog_testsupport.h"
 #include "item_testscore.h"
@@ -251,6 +253,20 @@ TEST_F(BeamFixtureTests, beam_segment_shape_steps_along_a_slant)
     EXPECT_EQ(slant.shape().elements().size(), 40u);
     slant.line = orva::LineF(0, 0, 1.5 * sp, 10);
     EXPECT_EQ(slant.shape().elements().size(), 1u);
+    EXPECT_DOUBLE_EQ(flat.shape().bbox().height(), 5.0);
+
+    // The strokes of a two-chord tremolo are as thick as the tremolo's layout made them.
+    std::unique_ptr<TremoloTwoChord> trem(Factory::createTremoloTwoChord(dummy->chord()));
+    trem->mutldata()->beamWidth = 7.0;
+    BeamSegment stroke(trem.get());
+    stroke.line = orva::LineF(0, 0, 3 * sp, 0);
+    EXPECT_DOUBLE_EQ(stroke.shape().bbox().height(), 7.0);
+    stroke.line = orva::LineF(0, 0, 4 * sp, sp);
+    const Shape slanted = stroke.shape();
+    EXPECT_EQ(slanted.elements().size(), 4u);
+    for (const ShapeElement& r : slanted.elements()) {
+        EXPECT_DOUBLE_EQ(r.height(), 7.0);
+    }
 }
 
 TEST_F(BarLineItemsTests, sixteenth_rest_begin16_breaks_only_the_second_beam)
@@ -439,6 +455,34 @@ TEST_F(BarLineDropScoreTests, type_change_at_a_measure_boundary_goes_through_the
     score->endCmd();
     EXPECT_EQ(bl->barLineType(), BarLineType::END_REPEAT);
     EXPECT_TRUE(measure->repeatEnd());
+}
+
+// Repeat tips are one setting of the score: turning them on at one bar line is a style change
+// that every bar line reads and that undo takes back, whether set directly or as a property.
+TEST_F(BarLineDropScoreTests, repeat_tips_are_an_undoable_score_wide_setting)
+{
+    auto tips = [&]() { return score->style().value(Sid::repeatBarTips).value<bool>(); };
+    ASSERT_FALSE(tips());
+
+    score->startCmd();
+    endBarLine(0)->setShowTips(true);
+    score->endCmd();
+    EXPECT_TRUE(tips());
+    EXPECT_TRUE(endBarLine(2)->showTips());
+    score->undoStack()->undo(nullptr);
+    EXPECT_FALSE(tips());
+    EXPECT_FALSE(endBarLine(0)->getProperty(Pid::SHOW_TIPS).value<bool>());
+
+    score->startCmd();
+    endBarLine(1)->undoChangeProperty(Pid::SHOW_TIPS, true, PropertyFlags::NOSTYLE);
+    score->endCmd();
+    EXPECT_TRUE(tips());
+    score->undoStack()->undo(nullptr);
+    EXPECT_FALSE(tips());
+    score->undoStack()->redo(nullptr);
+    EXPECT_TRUE(tips());
+    score->undoStack()->undo(nullptr);
+    EXPECT_FALSE(tips());
 }
 
 TEST_F(BarLineDropScoreTests, tick_bar_line_drop_changes_only_the_span_of_this_bar_line)

@@ -1,5 +1,5 @@
 // Arpeggio geometry: the wiggle count of wavy arpeggios and how far the line reaches above the
-// chord's top note.
+// chord's top note; and its end grips, which move the ends onto the notes of a laid-out score.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,15 @@
 #include "engraving/dom/arpeggio.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/editdata.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/style/paddingtable.h"
 #include "engraving/style/style.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
+#include "engraving/dom/tessivaview.h"
+#include "engraving/editing/undo.h"
 #include "engraving/rendering/score/arpeggiolayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/tlayout_chords.h"
@@ -175,4 +178,96 @@ TEST_F(ArpeggioTopTests, arpeggio_moves_left_of_another_voices_accidental_by_the
     other->mutldata()->setShape(Shape(orva::RectF(-14.0, -500.0, 10.0, 30.0), acc));
     ArpeggioLayout::clearAccidentals(arp, ctx);
     EXPECT_DOUBLE_EQ(arp->ldata()->pos().x(), 0.0);
+}
+
+namespace {
+//! A view over a laid-out score: hit tests only, with a click radius of half a space.
+class ArpeggioGripView : public TessivaView
+{
+public:
+    double selectionProximity() const override { return proximity; }
+    double proximity = 0.0;
+};
+
+class ArpeggioGripTests : public LayoutTestScore
+{
+protected:
+    //! A piano measure with a chord on the first beat of each staff and an arpeggio on the upper
+    //! one, laid out.
+    void SetUp() override
+    {
+        PianoScoreSpec spec;
+        spec.measures = 1;
+        spec.titleFrame = false;
+        spec.chords = false;
+        score = makeScore(spec);
+        Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+        for (track_idx_t track : { track_idx_t(0), track_idx_t(4) }) {
+            if (EngravingItem* old = seg->element(track)) {
+                seg->remove(old);
+                delete old;
+            }
+        }
+        upper = PianoScoreBuilder::addChord(seg, 0, { 65, 72 }, Fraction(1, 4));
+        lower = PianoScoreBuilder::addChord(seg, 4, { 45, 52 }, Fraction(1, 4));
+        arp = new Arpeggio(upper);
+        arp->setTrack(0);
+        upper->add(arp);
+        layoutScore(score.get());
+        view.setScore(score.get());
+        view.proximity = 0.5 * score->style().spatium();
+    }
+
+    //! Drags the grip by dy with the pointer at the height of the item's centre (none: far
+    //! below the staves).
+    void dragGrip(Grip grip, const EngravingItem* at, double dy)
+    {
+        EditData ed(&view);
+        ed.curGrip = grip;
+        const double y = at ? at->canvasBoundingRect().center().y() : 1e6;
+        ed.pos = orva::PointF(arp->canvasPos().x(), y);
+        ed.delta = orva::PointF(0.0, dy);
+        score->startCmd();
+        arp->dragGrip(ed);
+        score->endCmd();
+    }
+
+    std::unique_ptr<MasterScore> score;
+    Chord* upper = nullptr;
+    Chord* lower = nullptr;
+    Arpeggio* arp = nullptr;
+    ArpeggioGripView view;
+};
+}
+
+// Dragging an end grip over a note of another voice or staff of the part moves that end to the
+// note's track; elsewhere the grip only lengthens the line.
+TEST_F(ArpeggioGripTests, end_grips_dragged_onto_a_note_move_the_ends_to_its_track)
+{
+    ASSERT_EQ(view.elementNear(orva::PointF(upper->canvasPos().x(), lower->upNote()->canvasBoundingRect().center().y())),
+              lower->upNote());
+
+    dragGrip(Grip::END, nullptr, 7.0);
+    EXPECT_EQ(arp->span(), 1);
+    EXPECT_DOUBLE_EQ(arp->userLen2(), 7.0);
+
+    dragGrip(Grip::END, lower->downNote(), 3.0);
+    EXPECT_EQ(arp->span(), 5);
+    EXPECT_DOUBLE_EQ(arp->userLen2(), 0.0);
+    layoutScore(score.get());
+    EXPECT_EQ(lower->spanArpeggio(), arp);
+
+    // Back onto the upper chord: the lower chord lets go.
+    dragGrip(Grip::END, upper->downNote(), -3.0);
+    EXPECT_EQ(arp->span(), 1);
+    EXPECT_EQ(lower->spanArpeggio(), nullptr);
+
+    // The top end onto the lower chord: the arpeggio moves there and the upper chord lets go.
+    dragGrip(Grip::START, lower->upNote(), 2.0);
+    EXPECT_EQ(arp->explicitParent(), lower);
+    EXPECT_EQ(arp->span(), 1);
+    EXPECT_DOUBLE_EQ(arp->userLen1(), 0.0);
+
+    score->undoStack()->undo(nullptr);
+    EXPECT_EQ(arp->explicitParent(), upper);
 }
