@@ -225,6 +225,8 @@ public:
     bool isOpened() const override { return m_rootFd >= 0; }
     bool isContainer() const override { return fileExists(String(u"META-INF/container.xml")); }
 
+    const path_t& rootPath() const { return m_rootPath; }
+
     StringList fileList() const override
     {
         StringList files;
@@ -568,6 +570,19 @@ private:
     mutable std::vector<Entry> m_entries;
 };
 
+//! Whether a container's manifest lists the entry.
+bool tvxreaderManifestNames(const ByteArray& manifest, const String& entry)
+{
+    XmlStreamReader xml(manifest);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == XmlStreamReader::StartElement && xml.name() == "rootfile"
+            && xml.attribute("full-path") == entry) {
+            return true;
+        }
+    }
+    return false;
+}
+
 String tvxreaderFileName(const String& path)
 {
     const size_t slash = path.lastIndexOf(u'/');
@@ -786,14 +801,29 @@ ByteArray TvxReader::readAudioFile() const
     return fileData(String(u"audio.ogg"));
 }
 
+ByteArray TvxReader::readSettingsFile(const String& name) const
+{
+    // A score file read from a folder has settings files beside it only when the folder is a
+    // container that was written with them: one that its manifest does not name is no loss, and
+    // saying so on every load would only hide the failures that matter.
+    if (m_params.mode == TvxIoMode::Dir && !fileExists(name)) {
+        const String manifest(u"META-INF/container.xml");
+        if (fileExists(manifest) && tvxreaderManifestNames(fileData(manifest), name)) {
+            LOGE() << "failed open file: " << static_cast<const TvxDirReader*>(reader())->rootPath() << "/" << name;
+        }
+        return ByteArray();
+    }
+    return fileData(name);
+}
+
 ByteArray TvxReader::readAudioSettingsJsonFile(const path_t& pathPrefix) const
 {
-    return fileData(pathPrefix.toString() + String(u"audiosettings.json"));
+    return readSettingsFile(pathPrefix.toString() + String(u"audiosettings.json"));
 }
 
 ByteArray TvxReader::readViewSettingsJsonFile(const path_t& pathPrefix) const
 {
-    return fileData(pathPrefix.toString() + String(u"viewsettings.json"));
+    return readSettingsFile(pathPrefix.toString() + String(u"viewsettings.json"));
 }
 
 ByteArray TvxReader::readAutomationJsonFile() const

@@ -97,6 +97,8 @@ public:
 
 private:
     IReader* reader() const;
+    //! A settings entry, which a folder need not hold.
+    orva::ByteArray readSettingsFile(const orva::String& name) const;
 
     Params m_params;
     Limits m_limits = defaultLimits();

@@ -10,6 +10,7 @@
 
 #include "global/io/buffer.h"
 #include "global/serialization/zipwriter.h"
+#include "global/tests/log_testsupport.h"
 
 #include "engraving/engravingerrors.h"
 #include "engraving/infrastructure/tvxreader.h"
@@ -437,6 +438,53 @@ TEST_F(TvxContainerTests, a_folder_without_manifest_is_read_but_is_no_container)
     EXPECT_EQ(tvxString(reader.readScoreFile()), "score");
     EXPECT_TRUE(reader.excerptFileNames().empty());
     EXPECT_EQ(tvxString(reader.readAudioSettingsJsonFile("x")), "");
+}
+
+// A score file in a folder of other things has no settings files to miss; a container folder
+// whose manifest names one has lost it.
+TEST_F(TvxContainerTests, a_missing_settings_file_of_a_folder_is_reported_only_when_its_manifest_names_it)
+{
+    const std::string manifest = "<container><rootfiles><rootfile full-path=\"Song.tvxx\"/>"
+                                 "<rootfile full-path=\"viewsettings.json\"/>"
+                                 "<rootfile full-path=\"Excerpts/P/audiosettings.json\"/></rootfiles></container>";
+    struct Case {
+        const char* what;
+        const char* manifest;  // null: no manifest
+        const char* prefix;
+        bool viewReported;
+        bool audioReported;
+    };
+    const Case cases[] = {
+        { "a score file among other files", nullptr, "", false, false },
+        { "a container that names the view settings", manifest.c_str(), "", true, false },
+        { "a part of a container that names its audio settings", manifest.c_str(), "Excerpts/P/", false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tvxfs::path song = m_dir / c.what;
+        writeFile(song / "Song.tvxx", "score");
+        writeFile(song / "notes.txt", "not a score");
+        if (c.manifest) {
+            writeFile(song / "META-INF" / "container.xml", c.manifest);
+        }
+        TvxReader::Params rp;
+        rp.mode = TvxIoMode::Dir;
+        rp.filePath = (song / "Song.tvxx").string();
+        TvxReader reader(rp);
+        ASSERT_TRUE(reader.open().success());
+
+        ivra::logger::testing::LineRecorder log;
+        EXPECT_TRUE(reader.readViewSettingsJsonFile(c.prefix).empty());
+        EXPECT_TRUE(reader.readAudioSettingsJsonFile(c.prefix).empty());
+        const std::string missing = "failed open file: " + song.string() + "/" + c.prefix;
+        EXPECT_EQ(log.contains(missing + "viewsettings.json"), c.viewReported);
+        EXPECT_EQ(log.contains(missing + "audiosettings.json"), c.audioReported);
+        EXPECT_EQ(log.count("failed open file"), size_t(c.viewReported) + size_t(c.audioReported));
+
+        // What is there is read whether named or not.
+        writeFile(song / c.prefix / "viewsettings.json", "{}");
+        EXPECT_EQ(tvxString(reader.readViewSettingsJsonFile(c.prefix)), "{}");
+    }
 }
 
 TEST_F(TvxContainerTests, the_folder_writer_clears_only_what_a_container_put_there)
