@@ -21,9 +21,13 @@ done
 "$here/setup.sh" >&2
 source "$here/env.sh"
 build="$TESSIVA_ROOT/build/release"
+fonts_arg=()
+if [ -n "${TESSIVA_FONTS_DIR:-}" ]; then
+    fonts_arg=(-DTESSIVA_FONTS_DIR="$TESSIVA_FONTS_DIR")
+fi
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$TESSIVA_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DTESSIVA_BUILD_TESTS=OFF -DTESSIVA_BUILD_BENCHMARKS=ON >&2
+        -DTESSIVA_BUILD_TESTS=OFF -DTESSIVA_BUILD_BENCHMARKS=ON "${fonts_arg[@]}" >&2
 fi
 cmake --build "$build" --target tessiva-preview tessiva-piano-score -j "$(tessiva_jobs)" >&2
 host="${host:-$build/preview/tessiva-preview}"

@@ -5,8 +5,12 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/setup.sh"
 source "$here/env.sh"
 build="$TESSIVA_ROOT/build/release"
+fonts_arg=()
+if [ -n "${TESSIVA_FONTS_DIR:-}" ]; then
+    fonts_arg=(-DTESSIVA_FONTS_DIR="$TESSIVA_FONTS_DIR")
+fi
 cmake -S "$TESSIVA_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTESSIVA_BUILD_TESTS=OFF -DTESSIVA_BUILD_BENCHMARKS=ON >/dev/null
+    -DTESSIVA_BUILD_TESTS=OFF -DTESSIVA_BUILD_BENCHMARKS=ON "${fonts_arg[@]}" >/dev/null
 cmake --build "$build" -j "$(tessiva_jobs)"
 export QT_QPA_PLATFORM=offscreen
 for b in "$build"/benchmarks/*/bench_*; do

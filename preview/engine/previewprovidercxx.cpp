@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
+
+#include <QtGlobal>
 
 #include "global/io/buffer.h"
 #include "global/log.h"
@@ -123,6 +126,24 @@ public:
     }
 };
 
+// Qt's messages of the start-up, before the engine's logger takes them over (the platform's,
+// the runtime folder's): they go where the engine's own warnings and errors go, so that the
+// host's log level decides about them too. Without a sink they are printed as Qt prints them.
+void previewStartupQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg) {
+        return;
+    }
+    {
+        std::lock_guard lock(previewSinkMutex());
+        if (previewSink()) {
+            previewSink()(type != QtWarningMsg, text.toStdString());
+            return;
+        }
+    }
+    std::fputs((qFormatLogMessage(type, context, text) + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
 std::vector<uint8_t> previewBytes(const orva::ByteArray& data)
 {
     return std::vector<uint8_t>(data.constData(), data.constData() + data.size());
@@ -131,13 +152,23 @@ std::vector<uint8_t> previewBytes(const orva::ByteArray& data)
 
 void PreviewProviderCxx::initIfNeeded()
 {
-    App::instance();
-    // After the start-up, which sets the logger's destinations up afresh.
-    static const bool forwarding = [] {
-        ivra::logger::Logger::instance()->addDest(new PreviewSinkDest());
+    // One start-up; concurrent first callers wait for it.
+    static const bool started = [] {
+        const QtMessageHandler previous = qInstallMessageHandler(&previewStartupQtMessage);
+        App::instance();
+        // After the start-up, which sets the logger's destinations up afresh. From here on the
+        // logger has Qt's messages, in its file and, through the sink, beside the engine's own.
+        ivra::logger::Logger* logger = ivra::logger::Logger::instance();
+        logger->addDest(new PreviewSinkDest());
+        const QtMessageHandler current = qInstallMessageHandler(previous);
+        if (current == &previewStartupQtMessage) {
+            logger->setIsCatchQtMsg(true);
+        } else {
+            qInstallMessageHandler(current);
+        }
         return true;
     }();
-    (void)forwarding;
+    (void)started;
 }
 
 void tes::preview::setEngineMessageSink(EngineMessageSink sink)

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -45,6 +47,42 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out)
     return !in.bad();
 }
 
+// Qt asks for the session's runtime folder and, without a session (a build machine, a login over
+// ssh, a service), warns on stderr and falls back to a folder in /tmp shared by every run of the
+// user. The host then gets a private folder of its own for the run, removed when it ends.
+class PrivateRuntimeFolder
+{
+public:
+    PrivateRuntimeFolder()
+    {
+        const char* given = std::getenv("XDG_RUNTIME_DIR");
+        if (given && *given) {
+            return;
+        }
+        const char* tmp = std::getenv("TMPDIR");
+        std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessiva-preview-XXXXXX";
+        // mkdtemp makes it readable by the user alone, as the runtime folder must be.
+        if (::mkdtemp(path.data())) {
+            m_path = std::move(path);
+            ::setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
+        }
+    }
+
+    ~PrivateRuntimeFolder()
+    {
+        if (!m_path.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(m_path, ec);
+        }
+    }
+
+    PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
+    PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
+
+private:
+    std::string m_path;
+};
+
 const char* suffixOf(OutputFormat format)
 {
     switch (format) {
@@ -66,7 +104,7 @@ PreviewResult provideImage(const HostOptions& opts, MainThreadQueue& queue, cons
     if (image.bytes.empty()) {
         logger.error("Failed to generate preview data");
         if (!image.error.empty()) {
-            std::cerr << "tessiva-preview: no image: " << image.error << std::endl;
+            logger.error("tessiva-preview: no image: " + image.error);
         }
         return { std::nullopt, PreviewError::previewDataEmpty };
     }
@@ -103,18 +141,21 @@ int main(int argc, char** argv)
     }
     const HostOptions& opts = *parsed.options;
 
+    // From here on every line on stderr is one of the logger's, so that the log level decides
+    // what is printed, "none" nothing at all.
+    const PreviewLogger logger([](PreviewLogger::Level, std::string_view text) {
+        std::cerr << text << std::endl;
+    }, opts.logLevel);
+
     std::vector<uint8_t> engineBytes;
     if (opts.engineBytesFile && !readWholeFile(*opts.engineBytesFile, engineBytes)) {
-        std::cerr << "tessiva-preview: cannot read " << *opts.engineBytesFile << std::endl;
+        logger.error("tessiva-preview: cannot read " + *opts.engineBytesFile);
         return HostExitUsage;
     }
 
     // No display is needed: pages are drawn offscreen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    const PreviewLogger logger([](PreviewLogger::Level, std::string_view text) {
-        std::cerr << text << std::endl;
-    }, opts.logLevel);
+    const PrivateRuntimeFolder runtimeFolder;
 
     // The engine's own warnings (what of a score was repaired) reach the user beside the
     // provider's lines as they come. Its errors wait for the outcome: they say why a score was
@@ -182,7 +223,7 @@ int main(int argc, char** argv)
 
     const std::string writeError = writeOutputFile(opts.outPath, opts.scorePath, *result.reply->pdfData);
     if (!writeError.empty()) {
-        std::cerr << "tessiva-preview: " << writeError << std::endl;
+        logger.error("tessiva-preview: " + writeError);
         return HostExitCannotWrite;
     }
     std::printf("OK %fx%f\n", result.reply->width, result.reply->height);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ QString fixture(const char* name)
     return QStringLiteral(TESSIVA_PREVIEW_FIXTURES) + QLatin1Char('/') + QLatin1String(name);
 }
 
-HostRun runHost(const QStringList& args, const QString& userDir, int timeoutMs = 600000)
+HostRun runHost(const QStringList& args, const QString& userDir, int timeoutMs = 600000,
+                const std::function<void(QProcessEnvironment&)>& adjustEnvironment = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -42,6 +44,9 @@ HostRun runHost(const QStringList& args, const QString& userDir, int timeoutMs =
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), userDir + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), userDir + QStringLiteral("/data"));
     env.insert(QStringLiteral("HOME"), userDir);
+    if (adjustEnvironment) {
+        adjustEnvironment(env);
+    }
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(TESSIVA_PREVIEW_BIN), args);
     if (!p.waitForFinished(timeoutMs)) {
@@ -391,6 +396,93 @@ TEST_F(PreviewHostTests, a_build_outside_a_git_checkout_records_no_commit_and_do
     EXPECT_TRUE(text.contains(QStringLiteral("return \"0000000\";"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("return false;"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("return \"000000042\";"))) << text.toStdString();
+}
+
+// What the README says each log level shows, on a plain score file lying among other files and
+// run as on a machine without a session: the runtime folder Qt asks for is not set.
+TEST_F(PreviewHostTests, stderr_holds_what_the_readme_says_each_log_level_shows)
+{
+    const QString scores = m_user.path() + QStringLiteral("/scores");
+    const QString tmp = m_user.path() + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkpath(scores + QStringLiteral("/Song/META-INF")));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    // A score file beside other files: no folder score, no settings files to miss.
+    const QString plain = scores + QStringLiteral("/song.tvxx");
+    ASSERT_TRUE(QFile::copy(fixture("folder_score/folder_score.tvxx"), plain));
+    ASSERT_TRUE(QFile::copy(fixture("piano_a4.tvxs"), scores + QStringLiteral("/other.tvxs")));
+    // A folder score whose manifest names view settings it lacks: that is worth a warning.
+    const QString container = scores + QStringLiteral("/Song/Song.tvxx");
+    ASSERT_TRUE(QFile::copy(fixture("folder_score/folder_score.tvxx"), container));
+    QFile manifest(scores + QStringLiteral("/Song/META-INF/container.xml"));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container><rootfiles>"
+                   "<rootfile full-path=\"Song.tvxx\"/><rootfile full-path=\"viewsettings.json\"/>"
+                   "</rootfiles></container>\n");
+    manifest.close();
+
+    // A runtime folder others may read: Qt's own warning about it is the engine's to show.
+    const QString openRuntime = m_user.path() + QStringLiteral("/runtime");
+    ASSERT_TRUE(QDir().mkpath(openRuntime));
+    ASSERT_EQ(::chmod(QFile::encodeName(openRuntime).constData(), 0755), 0);
+
+    const std::string generating = "Generating preview for file: ";
+    const std::string generated = "Preview generated successfully with page size: 595.000000x842.000000\n";
+    struct Case {
+        QString score;
+        const char* level;
+        QString runtime;  // empty: none given
+        std::string err;
+    };
+    const Case cases[] = {
+        { plain, "none", {}, "" },
+        { plain, "error", {}, "" },
+        { plain, "info", {}, generating + plain.toStdString() + "\n" + generated },
+        { container, "none", {}, "" },
+        { container, "info", {}, generating + container.toStdString() + "\n" + generated
+                                     + "Engine warning: failed open file: " + scores.toStdString() + "/Song/viewsettings.json\n" },
+        { plain, "none", openRuntime, "" },
+        { plain, "info", openRuntime, generating + plain.toStdString() + "\n"
+                                          + "Engine warning: QStandardPaths: wrong permissions on runtime directory "
+                                          + openRuntime.toStdString() + ", 0755 instead of 0700\n" + generated },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score.toStdString() + " at " + c.level + (c.runtime.isEmpty() ? "" : " with an open runtime folder"));
+        ASSERT_EQ(::chmod(QFile::encodeName(openRuntime).constData(), 0755), 0);
+        ASSERT_TRUE(QDir(tmp).removeRecursively() && QDir().mkpath(tmp));
+        const HostRun r = runHost({ QStringLiteral("--log-level"), QLatin1String(c.level), c.score, out("out.pdf") },
+                                  m_user.path(), 600000, [&tmp, &c](QProcessEnvironment& env) {
+            if (c.runtime.isEmpty()) {
+                env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            } else {
+                env.insert(QStringLiteral("XDG_RUNTIME_DIR"), c.runtime);
+            }
+            env.insert(QStringLiteral("TMPDIR"), tmp);
+        });
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, "OK 595.000000x842.000000\n");
+        EXPECT_EQ(r.err, c.err);
+        if (c.runtime.isEmpty()) {
+            // The private runtime folder of the run is gone with it.
+            EXPECT_TRUE(QDir(tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
+    }
+}
+
+// The README shows the host's help; the two say the same.
+TEST_F(PreviewHostTests, the_readme_shows_the_help_the_host_prints)
+{
+    QFile readme(QStringLiteral(TESSIVA_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const QString fence = QStringLiteral("```\n");
+    const qsizetype start = text.indexOf(fence + QStringLiteral("usage: tessiva-preview"));
+    ASSERT_GE(start, 0) << "the README shows no block that starts with the host's usage";
+    const qsizetype from = start + fence.size();
+    const qsizetype end = text.indexOf(QStringLiteral("\n```"), from);
+    ASSERT_GT(end, from);
+    const HostRun help = run({ QStringLiteral("--help") });
+    ASSERT_EQ(help.exitCode, 0);
+    EXPECT_EQ(text.mid(from, end + 1 - from).toStdString(), help.out);
 }
 
 TEST_F(PreviewHostTests, log_level_chooses_which_provider_lines_reach_stderr)
