@@ -253,6 +253,11 @@ endfunction()
 # and not in some later user. No precompiled header and no unity batches: either
 # would hide exactly those missing includes. Not part of the default build:
 #   cmake --build build/test --target tes_header_check
+# Only the compiler's front end runs (-fsyntax-only): parsing and template instantiation
+# find what a header lacks; code generation and the tree's sanitizer instrumentation would
+# only cost time. The compiler cache keeps parse-only results too, and the launcher below
+# leaves the empty object file ninja expects, so a kept tree recompiles only the headers
+# whose text or includes changed.
 function(tes_add_header_check target)
     cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
     set(srcs "")
@@ -270,6 +275,9 @@ function(tes_add_header_check target)
     add_library(${target} OBJECT EXCLUDE_FROM_ALL ${srcs})
     target_include_directories(${target} PRIVATE "${TES_SOURCE_ROOT}" "${TES_SOURCE_ROOT}/framework")
     target_link_libraries(${target} PRIVATE ${ARG_LIBS})
-    # Only the front end matters: no optimisation, no debug information.
-    target_compile_options(${target} PRIVATE -Wall -Wextra -O0 -g0)
+    # Only the front end: none of the directory's options (the sanitizers), no optimisation,
+    # no debug information, no object code.
+    set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS -Wall -Wextra -O0 -g0 -fsyntax-only)
+    set_property(TARGET ${target} PROPERTY RULE_LAUNCH_COMPILE
+        "sh ${CMAKE_SOURCE_DIR}/cmake/parse-only-compile.sh")
 endfunction()
