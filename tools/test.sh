@@ -23,7 +23,7 @@ cmake -S "$TESSIVA_ROOT" -B "$build" -G Ninja \
 cmake --build "$build" -j "$(tessiva_jobs)"
 # Every header compiles on its own: each is a source of its own, so the compiler cache (and
 # ninja, in a kept tree) recompile only the headers whose text or includes changed since the
-# last run; a cold cache compiles all of them (see the README for the cost).
+# last run; a cold cache parses all of them (see docs/building.md for the cost).
 hstart=$(date +%s)
 if ! cmake --build "$build" --target tes_header_check -j "$(tessiva_jobs)" > "$build/header-check.log" 2>&1; then
     grep -v '^\[' "$build/header-check.log" | tail -n 60 >&2
