@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,8 @@
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/select.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/spanner.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/dom/masterscore.h"
@@ -1131,6 +1134,121 @@ TEST_F(NotationProjectSaveTests, every_test_and_fuzz_score_is_refused_or_saved_a
             continue;
         }
         expectSavedAsRead(project);
+    }
+}
+
+namespace {
+// What a reader sees of a score's music: every hairpin with its place, and per track every chord
+// and rest (gap rests are not shown) with its tuplet; one line each, in score order.
+std::string npstShown(const std::shared_ptr<NotationProject>& project)
+{
+    using namespace tes::engraving;
+    const MasterScore* score = project->masterNotation()->masterScore();
+    std::ostringstream out;
+    for (const auto& [tick, sp] : score->spannerMap().map()) {
+        if (sp->type() == ElementType::HAIRPIN) {
+            out << "hairpin track " << sp->track() << ' ' << sp->tick().ticks() << '-' << sp->tick2().ticks() << '\n';
+        }
+    }
+    for (track_idx_t track = 0; track < score->ntracks(); ++track) {
+        for (const Segment* s = score->firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+            const ChordRest* cr = s->cr(track);
+            if (!cr || (cr->isRest() && static_cast<const Rest*>(cr)->isGap())) {
+                continue;
+            }
+            out << "track " << track << ' ' << s->tick().ticks() << ' ' << cr->typeName() << ' ' << cr->ticks().ticks();
+            if (const Tuplet* t = cr->tuplet()) {
+                out << " in " << t->ratio().numerator() << ':' << t->ratio().denominator() << " tuplet from "
+                    << t->tick().ticks();
+            }
+            out << '\n';
+        }
+    }
+    return out.str();
+}
+}
+
+// A voice-and-piano score with hairpins across bar lines and triplets, as written and with the
+// voice's music out of place: what the read shows is what the first save writes, and every
+// later save writes the same bytes.
+TEST_F(NotationProjectSaveTests, a_voice_and_piano_score_saves_what_it_shows_and_then_the_same_bytes)
+{
+    const QByteArray voiceMusic = "    <Staff id=\"1\">\n      <Measure>";
+    enum class Voice { AsWritten, Last, IdOutOfRange, IdZero };
+    struct Case {
+        Voice voice;
+        int hairpins;
+        const char* label;
+    };
+    // Wherever the voice's music is not first, the piano's first staff builds the measures.
+    const Case cases[] = {
+        { Voice::AsWritten, 13, "as written" },
+        { Voice::Last, 13, "voice's music after the piano's" },
+        { Voice::IdOutOfRange, 12, "voice's music under a staff id out of range (skipped)" },
+        { Voice::IdZero, 12, "voice's music under staff id 0 (skipped)" },
+    };
+    QFile fixture(QString::fromStdString(NPST_DATA + "voice_piano470.tvx"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray original = fixture.readAll();
+    const qsizetype voiceStart = original.indexOf(voiceMusic);
+    const qsizetype voiceEnd = original.indexOf("    </Staff>\n", voiceStart) + qsizetype(strlen("    </Staff>\n"));
+    ASSERT_GT(voiceStart, 0);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QByteArray text = original;
+        switch (c.voice) {
+        case Voice::AsWritten:
+            break;
+        case Voice::Last:
+            text.insert(text.indexOf("  </Score>"), original.mid(voiceStart, voiceEnd - voiceStart));
+            text.remove(voiceStart, voiceEnd - voiceStart);
+            break;
+        case Voice::IdOutOfRange:
+            text.replace(voiceMusic, "    <Staff id=\"939448\">\n      <Measure>");
+            break;
+        case Voice::IdZero:
+            text.replace(voiceMusic, "    <Staff id=\"0\">\n      <Measure>");
+            break;
+        }
+        std::string file = path("voice-piano.tvxz");
+        ASSERT_TRUE(tests::writeTestContainer(file, text));
+
+        std::string shown;
+        std::vector<std::string> saves;
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("read " + std::to_string(round));
+            auto project = newProject();
+            OpenParams params;
+            params.forceLoad = true;
+            params.skipAudioSettings = true;
+            const Ret ret = project->load(file, params);
+            ASSERT_TRUE(ret.success()) << ret.toString();
+            const std::string now = npstShown(project);
+            if (round == 0) {
+                shown = now;
+                size_t hairpins = 0;
+                for (size_t at = now.find("hairpin"); at != std::string::npos; at = now.find("hairpin", at + 1)) {
+                    ++hairpins;
+                }
+                EXPECT_EQ(hairpins, size_t(c.hairpins));
+            } else {
+                EXPECT_EQ(now, shown);
+            }
+            QBuffer saved;
+            ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(project->writeToDevice(&saved).success());
+            file = path(QString("voice-piano-%1.tvxz").arg(round));
+            writeText(file, saved.data());
+            const ByteArray entry = scoreEntry(file, tes::engraving::TvxIoMode::Zip);
+            saves.emplace_back(reinterpret_cast<const char*>(entry.constData()), entry.size());
+        }
+        // Each hairpin is written once: one start and one end.
+        const QByteArray first = QByteArray::fromStdString(saves[0]);
+        EXPECT_EQ(first.count("<HairPin>"), c.hairpins);
+        EXPECT_EQ(first.count("<prev>"), c.hairpins);
+        EXPECT_EQ(saves[1], saves[0]);
+        EXPECT_EQ(saves[2], saves[0]);
     }
 }
 
