@@ -248,7 +248,8 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
 
     if (ioMode == TvxIoMode::Dir) {
         // What a stopped save left beside the folder: the score put back if it went missing,
-        // the temporaries cleared (a half-written one would block this save for good).
+        // the temporaries it marked cleared (a half-written one would block this save for good).
+        // Whatever else bears their names is the user's: kept, and the save refused.
         Ret cleared = FolderScoreReplacer::clearLeftovers(targetContainerPath, targetMainFileName);
         if (!cleared.success()) {
             return cleared;
@@ -256,6 +257,11 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         if (!fs->makePath(targetContainerPath).success()) {
             LOGE() << "Couldn't create container directory: " << targetContainerPath;
             return Ret(int(io::Err::MakingPathError), orva::trc("system", "An error occurred when making a path"));
+        }
+        // Marked as this program's as it is made, so that only it is ever cleared away.
+        Ret made = FolderScoreReplacer::makeTemporary(targetContainerPath);
+        if (!made.success()) {
+            return made;
         }
     }
 

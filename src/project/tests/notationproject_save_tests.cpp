@@ -21,6 +21,7 @@
 
 #include "global/async/asyncable.h"
 #include "global/io/buffer.h"
+#include "global/io/ioretcodes.h"
 #include "global/logger/logdest.h"
 #include "global/logger/logger.h"
 #include "global/modularity/ioc.h"
@@ -41,6 +42,7 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/iengravingfontsprovider.h"
 #include "engraving/infrastructure/tvxreader.h"
+#include "engraving/infrastructure/tvxtypes.h"
 #include "engraving/internal/tests/engravingfont_testsupport.h"
 #include "engraving/rendering/score/scorerenderer.h"
 #include "engraving/style/style.h"
@@ -463,6 +465,7 @@ TEST_F(NotationProjectSaveTests, a_folder_save_replaces_the_score_files_and_keep
     EXPECT_FALSE(QFileInfo::exists(folder + "/Excerpts"));
     EXPECT_FALSE(QFileInfo::exists(folder + "_saving"));
     EXPECT_FALSE(QFileInfo::exists(folder + "_replaced"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
 }
 
 // A folder score is read as a container is: only regular files inside its folder, never through
@@ -569,10 +572,10 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
         const char* label;
     };
     const Case cases[] = {
-        { false, { "new folder written", "own files carried over", "folders exchanged", "old folder removed" },
-          "folders exchanged in one step" },
-        { true, { "new folder written", "own files carried over", "old folder moved aside", "new folder moved in",
-                  "old folder removed" }, "file system without an exchange: two renames" },
+        { false, { "new folder written", "own files carried over", "old folder marked", "folders exchanged",
+                   "old folder removed" }, "folders exchanged in one step" },
+        { true, { "new folder written", "own files carried over", "old folder marked", "old folder moved aside",
+                  "new folder moved in", "old folder removed" }, "file system without an exchange: two renames" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -598,6 +601,7 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
         FolderScoreReplacer::setTestHooks({});
         ASSERT_TRUE(saved.success()) << saved.toString();
         EXPECT_EQ(npstTitleOf(loaded(scorePath)), "New");
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
 
         std::vector<std::string> steps;
         bool sawNew = false;
@@ -615,10 +619,12 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
             sawNew = sawNew || title == "New";
             EXPECT_EQ(contentOf((snap + "/Song/notes.txt").toStdString()), QByteArray("mine"));
 
-            // The next save: done, nothing left beside.
-            ASSERT_TRUE(reopened->save(snapScore, SaveMode::Save).success());
+            // The next save: done, nothing left beside nor the save's mark inside.
+            const Ret again = reopened->save(snapScore, SaveMode::Save);
+            ASSERT_TRUE(again.success()) << again.toString();
             EXPECT_FALSE(QFileInfo::exists(snap + "/Song_saving"));
             EXPECT_FALSE(QFileInfo::exists(snap + "/Song_replaced"));
+            EXPECT_FALSE(QFileInfo::exists(snap + "/Song/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
             EXPECT_EQ(npstTitleOf(loaded(snapScore)), title);
             EXPECT_EQ(contentOf((snap + "/Song/notes.txt").toStdString()), QByteArray("mine"));
         }
@@ -629,19 +635,26 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
 
 // What a stopped save of this or an earlier version left beside a folder score: the next open
 // reads the old score, the next save succeeds and clears it, and nothing outside is touched.
-TEST_F(NotationProjectSaveTests, a_folder_save_clears_what_a_stopped_save_left)
+// What no save made (the user's own folders or files at those names) is kept and the save is
+// refused with the path, the score as it was.
+TEST_F(NotationProjectSaveTests, a_folder_save_clears_only_what_a_stopped_save_left)
 {
-    enum class Left { HalfWritten, LinkAtTemporary, FolderAside, EntriesAside };
+    enum class Left { HalfWritten, Empty, LinkAtTemporary, FolderAside, EntriesAside, UserFolders, UserFile };
     struct Case {
         Left left;
+        const char* inTheWay;   // kept, and named by the refusal; null when the save clears all
         const char* label;
     };
     const Case cases[] = {
-        { Left::HalfWritten, "a temporary folder without its manifest" },
-        { Left::LinkAtTemporary, "a link at the temporary's name" },
-        { Left::FolderAside, "the old folder aside and the name missing" },
-        { Left::EntriesAside, "the old entries aside and the score file missing (earlier version)" },
+        { Left::HalfWritten, nullptr, "a marked temporary folder without its manifest" },
+        { Left::Empty, nullptr, "an empty temporary folder (stopped before it was marked)" },
+        { Left::LinkAtTemporary, nullptr, "a link at the temporary's name" },
+        { Left::FolderAside, nullptr, "the old folder aside and the name missing" },
+        { Left::EntriesAside, nullptr, "the old entries aside and the score file missing (earlier version)" },
+        { Left::UserFolders, "Song_saving", "the user's own folders at both names" },
+        { Left::UserFile, "Song_saving", "the user's own file at the temporary's name" },
     };
+    const QString mark = QString::fromLatin1(tes::engraving::TESSIVA_DIR_SAVE_MARK);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const QString parent = m_dir.filePath(QString("left-%1").arg(int(c.left)));
@@ -657,12 +670,18 @@ TEST_F(NotationProjectSaveTests, a_folder_save_clears_what_a_stopped_save_left)
         switch (c.left) {
         case Left::HalfWritten:
             ASSERT_TRUE(QDir().mkpath(folder + "_saving/Excerpts"));
+            writeText((folder + "_saving/" + mark).toStdString(), "");
             writeText((folder + "_saving/Song.tvxx").toStdString(), "<tessiva version=\"4.70\"><Sco");
+            break;
+        case Left::Empty:
+            ASSERT_TRUE(QDir().mkpath(folder + "_saving"));
             break;
         case Left::LinkAtTemporary:
             ASSERT_TRUE(QFile::link(parent + "/outside", folder + "_saving"));
             break;
         case Left::FolderAside:
+            // As this version leaves it: both folders marked before the kill.
+            writeText((folder + "/" + mark).toStdString(), "");
             ASSERT_TRUE(QDir().rename(folder, folder + "_replaced"));
             npstSnapshot(folder + "_replaced", "", folder + "_saving");
             break;
@@ -672,6 +691,15 @@ TEST_F(NotationProjectSaveTests, a_folder_save_clears_what_a_stopped_save_left)
             ASSERT_TRUE(QDir().rename(folder + "/score_style.ksy", folder + "_replaced/score_style.ksy"));
             writeText((folder + "/score_style.ksy").toStdString(), "<tessiva version=\"4.70\"><Style/></tessiva>");
             break;
+        case Left::UserFolders:
+            ASSERT_TRUE(QDir().mkpath(folder + "_saving"));
+            ASSERT_TRUE(QDir().mkpath(folder + "_replaced"));
+            writeText((folder + "_saving/notes.txt").toStdString(), "notes");
+            writeText((folder + "_replaced/mix.txt").toStdString(), "mix");
+            break;
+        case Left::UserFile:
+            writeText((folder + "_saving").toStdString(), "mine");
+            break;
         }
 
         auto reopened = loaded(scorePath);
@@ -680,11 +708,25 @@ TEST_F(NotationProjectSaveTests, a_folder_save_clears_what_a_stopped_save_left)
 
         score->setMetaTag(u"workTitle", u"New");
         const Ret saved = project->save(scorePath, SaveMode::Save);
-        ASSERT_TRUE(saved.success()) << saved.toString();
-        EXPECT_EQ(npstTitleOf(loaded(scorePath)), "New");
-        EXPECT_FALSE(QFileInfo::exists(folder + "_saving"));
-        EXPECT_FALSE(QFileInfo::exists(folder + "_replaced"));
         EXPECT_EQ(contentOf(victim.toStdString()), QByteArray("keep"));
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + mark));
+        if (!c.inTheWay) {
+            ASSERT_TRUE(saved.success()) << saved.toString();
+            EXPECT_EQ(npstTitleOf(loaded(scorePath)), "New");
+            EXPECT_FALSE(QFileInfo::exists(folder + "_saving"));
+            EXPECT_FALSE(QFileInfo::exists(folder + "_replaced"));
+            continue;
+        }
+
+        EXPECT_EQ(saved.code(), int(io::Err::FileAlreadyExists));
+        EXPECT_NE(saved.text().find((parent + "/" + c.inTheWay).toStdString()), std::string::npos) << saved.text();
+        EXPECT_EQ(npstTitleOf(loaded(scorePath)), "Old");
+        if (c.left == Left::UserFolders) {
+            EXPECT_EQ(contentOf((folder + "_saving/notes.txt").toStdString()), QByteArray("notes"));
+            EXPECT_EQ(contentOf((folder + "_replaced/mix.txt").toStdString()), QByteArray("mix"));
+        } else {
+            EXPECT_EQ(contentOf((folder + "_saving").toStdString()), QByteArray("mine"));
+        }
     }
 }
 
