@@ -730,6 +730,93 @@ TEST_F(NotationProjectSaveTests, a_folder_save_clears_only_what_a_stopped_save_l
     }
 }
 
+// A score opened through a link is saved to the file the link leads to, in one step as any save,
+// and the link stays a link (a relative one, a chain, one to a file not made yet, a linked
+// folder). A folder score's own score file is not saved through a link: the folder would no
+// longer open, as its files are read only as files of the folder; the save is refused.
+TEST_F(NotationProjectSaveTests, a_save_through_a_link_writes_the_file_it_leads_to_and_keeps_the_link)
+{
+    enum class Link { Absolute, RelativeChain, ToNoFileYet, Folder, FolderScoreFile, Circle };
+    struct Case {
+        Link link;
+        QString file;   // the score as the link leads to it, in "store"
+        const char* label;
+    };
+    const Case cases[] = {
+        { Link::Absolute, "Song.tvxz", "ZIP container, absolute link" },
+        { Link::RelativeChain, "Song.tvxs", "single file, chain of two relative links" },
+        { Link::ToNoFileYet, "Song.tvxz", "ZIP container, link to a file not made yet" },
+        { Link::Folder, "Song/Song.tvxx", "folder score whose folder is a link" },
+        { Link::FolderScoreFile, "Song/Song.tvxx", "folder score whose score file is a link (refused)" },
+        { Link::Circle, "Song.tvxz", "links that lead round in a circle (refused)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString parent = m_dir.filePath(QString("linked-%1").arg(int(c.link)));
+        const QString store = parent + "/store";
+        const QString stored = store + "/" + c.file;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(stored).absolutePath()));
+        ASSERT_TRUE(QDir().mkpath(parent + "/work"));
+        if (c.link != Link::ToNoFileYet && c.link != Link::Circle) {
+            ASSERT_TRUE(savedAsOld(stored.toStdString()));
+        }
+
+        // What the user opens and saves, and the link as it was made.
+        QString opened = parent + "/work/" + QFileInfo(c.file).fileName();
+        QString linkPath = opened;
+        QString linkText = stored;
+        switch (c.link) {
+        case Link::Absolute:
+        case Link::ToNoFileYet:
+            break;
+        case Link::RelativeChain:
+            ASSERT_TRUE(QFile::link("../store/" + c.file, parent + "/work/middle.tvxs"));
+            linkText = "middle.tvxs";
+            break;
+        case Link::Folder:
+            opened = parent + "/work/Song/Song.tvxx";
+            linkPath = parent + "/work/Song";
+            linkText = store + "/Song";
+            break;
+        case Link::Circle:
+            ASSERT_TRUE(QFile::link(opened, parent + "/work/Other.tvxz"));
+            linkText = parent + "/work/Other.tvxz";
+            break;
+        case Link::FolderScoreFile:
+            opened = parent + "/work/Song/Song.tvxx";
+            ASSERT_TRUE(savedAsOld(opened.toStdString()));
+            ASSERT_TRUE(QFile::remove(opened));
+            linkPath = opened;
+            break;
+        }
+        ASSERT_TRUE(QFile::link(linkText, linkPath));
+
+        auto project = piano();
+        ASSERT_TRUE(project);
+        project->masterNotation()->masterScore()->setMetaTag(u"workTitle", u"New");
+        const Ret saved = project->save(opened.toStdString(), SaveMode::SaveAs);
+
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::read_symlink(linkPath.toStdString(), ec).string(), linkText.toStdString());
+        for (const QString& beside : { store, parent + "/work" }) {
+            EXPECT_TRUE(QDir(beside).entryList({ "*_saving", "*_replaced" }, QDir::AllEntries | QDir::Hidden | QDir::System)
+                        .isEmpty()) << beside.toStdString();
+        }
+        if (c.link == Link::FolderScoreFile || c.link == Link::Circle) {
+            EXPECT_EQ(saved.code(), int(io::Err::FileWriteError));
+            EXPECT_NE(saved.text().find(opened.toStdString()), std::string::npos) << saved.text();
+            if (c.link == Link::FolderScoreFile) {
+                EXPECT_EQ(npstTitleOf(loaded(stored.toStdString())), "Old");
+            }
+            continue;
+        }
+        ASSERT_TRUE(saved.success()) << saved.toString();
+        EXPECT_TRUE(QFileInfo(stored).isFile());
+        EXPECT_EQ(npstTitleOf(loaded(stored.toStdString())), "New");
+        EXPECT_EQ(npstTitleOf(loaded(opened.toStdString())), "New");
+    }
+}
+
 TEST_F(NotationProjectSaveTests, partial_saves_refuse_what_names_nothing)
 {
     auto project = piano();
