@@ -12,6 +12,11 @@ inline constexpr const char* TESSIVA_BACKUP_FILE_SUFFIX = "tvxz~";
 inline constexpr const char* TESSIVA_DIR_SUFFIX = "tvxx";
 inline constexpr const char* TESSIVA_XML_FILE_SUFFIX = "tvxs";
 
+//! The file that marks a folder a folder-score save made beside the score (its temporary, or the
+//! old score folder set aside). Only a folder holding it is removed by a later save; it never
+//! stays in a saved score folder.
+inline constexpr const char* TESSIVA_DIR_SAVE_MARK = ".tessiva-save";
+
 //! The form of a score container.
 enum class TvxIoMode {
     Unknown = 0,

@@ -159,7 +159,16 @@ private:
             LOGE() << "failed clear dir: " << m_rootPath << ": not a folder";
             return Ret(false);
         }
-        if (fs::is_empty(root, ec) && !ec) {
+        // Empty, or holding only the mark of a folder save that is written into it.
+        bool empty = true;
+        for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().filename() != TESSIVA_DIR_SAVE_MARK
+                || fs::symlink_status(it->path(), ec).type() != fs::file_type::regular) {
+                empty = false;
+                break;
+            }
+        }
+        if (empty && !ec) {
             return Ret(Ret::Ok);
         }
 

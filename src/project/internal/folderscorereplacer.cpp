@@ -18,7 +18,10 @@
 #include "global/io/ioretcodes.h"
 #include "global/log.h"
 #include "global/serialization/xmlstreamreader.h"
+#include "global/translation.h"
 #include "global/types/bytearray.h"
+
+#include "engraving/infrastructure/tvxtypes.h"
 
 using namespace tes::project;
 using orva::Ret;
@@ -78,6 +81,61 @@ bool fsrRemove(const std::string& path)
         return false;
     }
     return true;
+}
+
+// The mark a save puts into each folder it makes or sets aside beside the score: only a folder
+// holding it is this program's to remove.
+std::string fsrMarkPath(const std::string& folder)
+{
+    return folder + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK;
+}
+
+bool fsrIsMarked(const std::string& folder)
+{
+    return fsrTypeAt(folder) == S_IFDIR && fsrTypeAt(fsrMarkPath(folder)) == S_IFREG;
+}
+
+//! Puts the mark into the folder (made anew, never through a link); true when it is there.
+bool fsrMark(const std::string& folder)
+{
+    static const char text[] = "Made by a save of this folder score; the next save removes it.\n";
+    const std::string mark = fsrMarkPath(folder);
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST && fsrTypeAt(mark) == S_IFREG) {
+            return true;   // a stopped save's mark, still there
+        }
+        LOGE() << "failed to mark " << folder << ": " << std::strerror(errno);
+        return false;
+    }
+    const bool written = ::write(fd, text, sizeof(text) - 1) == ssize_t(sizeof(text) - 1);
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        LOGE() << "failed to mark " << folder;
+        ::unlink(mark.c_str());
+        return false;
+    }
+    return true;
+}
+
+//! Takes the mark out of a folder that became (or went back to being) the score folder.
+void fsrUnmark(const std::string& folder)
+{
+    const std::string mark = fsrMarkPath(folder);
+    if (fsrTypeAt(mark) == S_IFREG && ::unlink(mark.c_str()) != 0) {
+        LOGW() << "failed to remove " << mark << ": " << std::strerror(errno);
+    }
+}
+
+// Something at a temporary's name that no save of this program made: it is kept and the save
+// refused, with the path and what to do.
+Ret fsrInTheWay(const std::string& path)
+{
+    LOGE() << "not made by a save, kept: " << path;
+    const QString text = orva::qtrc("project/save", "“%1” is in the way of the save. It was not made by a save of "
+                                                    "this score, so it is kept: move or rename it, then save again.")
+                         .arg(QString::fromStdString(path));
+    return Ret(int(io::Err::FileAlreadyExists), text.toStdString());
 }
 
 Ret fsrMoveError(const std::string& from, const std::string& to)
@@ -218,6 +276,12 @@ bool FolderScoreReplacer::recover(const io::path_t& folder, const orva::String& 
     if (fsrTypeAt(replaced) != S_IFDIR) {
         return false;
     }
+    // Only a folder a save set aside goes back: one it marked, or (from a version that did not
+    // mark) one that holds the score file. Any other folder of that name is the user's.
+    const bool holdsScore = fsrTypeAt(replaced + "/" + mainFileName.toStdString()) == S_IFREG;
+    if (!holdsScore && !fsrIsMarked(replaced)) {
+        return false;
+    }
     const mode_t targetType = fsrTypeAt(target);
     if (targetType == 0) {
         // Stopped between the two renames: the old score goes back under its name.
@@ -225,10 +289,11 @@ bool FolderScoreReplacer::recover(const io::path_t& folder, const orva::String& 
             fsrMoveError(replaced, target);
             return false;
         }
+        fsrUnmark(target);
         LOGW() << "a stopped save left the score folder aside, put back: " << target;
         return true;
     }
-    if (targetType != S_IFDIR || fsrTypeAt(target + "/" + mainFileName.toStdString()) == S_IFREG) {
+    if (!holdsScore || targetType != S_IFDIR || fsrTypeAt(target + "/" + mainFileName.toStdString()) == S_IFREG) {
         return false;
     }
     // A save of an earlier version moved the old entries aside one by one and stopped before the
@@ -248,7 +313,10 @@ bool FolderScoreReplacer::recover(const io::path_t& folder, const orva::String& 
             return false;
         }
     }
-    fsrRemove(replaced);
+    fsrUnmark(target);
+    if (::rmdir(replaced.c_str()) != 0) {
+        LOGW() << "failed to remove the emptied " << replaced << ": " << std::strerror(errno);
+    }
     LOGW() << "a stopped save left the score's entries aside, put back: " << target;
     return true;
 }
@@ -258,12 +326,43 @@ Ret FolderScoreReplacer::clearLeftovers(const io::path_t& folder, const orva::St
     recover(folder, mainFileName);
     for (const io::path_t& leftover : { savingPath(folder), replacedPath(folder) }) {
         const std::string path = leftover.toStdString();
-        if (fsrTypeAt(path) != 0) {
-            LOGI() << "removing what a stopped save left: " << path;
-            if (!fsrRemove(path)) {
-                return io::make_ret(io::Err::FileRemoveError);
-            }
+        const mode_t type = fsrTypeAt(path);
+        if (type == 0) {
+            continue;
         }
+        if (type == S_IFDIR && !fsrIsMarked(path)) {
+            // Empty, it may be a save's that stopped before marking it, and nothing is lost;
+            // otherwise it is not this program's.
+            if (::rmdir(path.c_str()) == 0) {
+                continue;
+            }
+            return fsrInTheWay(path);
+        }
+        if (type != S_IFDIR && type != S_IFLNK) {
+            return fsrInTheWay(path);
+        }
+        // A marked folder, or a link, which goes as a link and is never followed.
+        LOGI() << "removing what a stopped save left: " << path;
+        if (!fsrRemove(path)) {
+            return io::make_ret(io::Err::FileRemoveError);
+        }
+    }
+    return Ret(Ret::Ok);
+}
+
+Ret FolderScoreReplacer::makeTemporary(const io::path_t& folder)
+{
+    const std::string saving = savingPath(folder).toStdString();
+    if (::mkdir(saving.c_str(), 0777) != 0) {
+        if (errno == EEXIST) {
+            return fsrInTheWay(saving);
+        }
+        LOGE() << "failed to make " << saving << ": " << std::strerror(errno);
+        return io::make_ret(io::Err::MakingPathError);
+    }
+    if (!fsrMark(saving)) {
+        ::rmdir(saving.c_str());
+        return io::make_ret(io::Err::FileWriteError);
     }
     return Ret(Ret::Ok);
 }
@@ -293,7 +392,7 @@ Ret FolderScoreReplacer::replace(const io::path_t& folder, const orva::String& m
         std::set<std::string> owned = fsrManifestNames(target);
         owned.insert(written.begin(), written.end());
         for (const std::string& name : own) {
-            if (isContainerName(name, mainName) || owned.count(name)) {
+            if (isContainerName(name, mainName) || owned.count(name) || name == tes::engraving::TESSIVA_DIR_SAVE_MARK) {
                 continue;
             }
             if (!fsrCarry(target + "/" + name, saving + "/" + name)) {
@@ -304,9 +403,18 @@ Ret FolderScoreReplacer::replace(const io::path_t& folder, const orva::String& m
         ::chmod(saving.c_str(), targetStat.st_mode & 07777);
         fsrStep(hooks, "own files carried over");
 
+        // Marked before it moves, the old folder is known as this program's wherever a kill
+        // leaves it; the new one loses the mark it was written with once it is in place.
+        if (!fsrMark(target)) {
+            fsrRemove(saving);
+            return io::make_ret(io::Err::FileWriteError);
+        }
+        fsrStep(hooks, "old folder marked");
+
         if (!hooks.withoutExchange) {
             if (::renameat2(AT_FDCWD, saving.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
                 fsrStep(hooks, "folders exchanged");
+                fsrUnmark(target);
                 if (!fsrRemove(saving)) {
                     LOGW() << "the old score folder stays at " << saving;
                 }
@@ -316,6 +424,7 @@ Ret FolderScoreReplacer::replace(const io::path_t& folder, const orva::String& m
             if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
                 const Ret ret = fsrMoveError(saving, target);
                 fsrRemove(saving);
+                fsrUnmark(target);
                 return ret;
             }
         }
@@ -325,6 +434,7 @@ Ret FolderScoreReplacer::replace(const io::path_t& folder, const orva::String& m
         if (std::rename(target.c_str(), replaced.c_str()) != 0) {
             const Ret ret = fsrMoveError(target, replaced);
             fsrRemove(saving);
+            fsrUnmark(target);
             return ret;
         }
         fsrStep(hooks, "old folder moved aside");
@@ -332,13 +442,18 @@ Ret FolderScoreReplacer::replace(const io::path_t& folder, const orva::String& m
 
     if (std::rename(saving.c_str(), target.c_str()) != 0) {
         const Ret ret = fsrMoveError(saving, target);
-        if (hasOld && std::rename(replaced.c_str(), target.c_str()) != 0) {
-            fsrMoveError(replaced, target);
+        if (hasOld) {
+            if (std::rename(replaced.c_str(), target.c_str()) != 0) {
+                fsrMoveError(replaced, target);
+            } else {
+                fsrUnmark(target);
+            }
         }
         fsrRemove(saving);
         return ret;
     }
     fsrStep(hooks, "new folder moved in");
+    fsrUnmark(target);
     if (hasOld && !fsrRemove(replaced)) {
         LOGW() << "the old score folder stays at " << replaced;
     }

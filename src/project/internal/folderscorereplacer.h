@@ -25,7 +25,10 @@ namespace tes::project {
 //!       notes.txt        notes.txt (link)         (old)
 //!
 //! A kill leaves at most the two temporaries beside the score: the next open puts back a
-//! score folder that went missing, and the next save does that and clears both.
+//! score folder that went missing, and the next save does that and clears both. Each folder a
+//! save makes or sets aside holds a mark file (TESSIVA_DIR_SAVE_MARK) from the moment it is
+//! made or before it moves; a folder at either name without the mark is the user's, kept, and
+//! the save is refused. The mark never stays in the score folder after a save.
 class FolderScoreReplacer
 {
 public:
@@ -40,16 +43,23 @@ public:
     static orva::io::path_t savingPath(const orva::io::path_t& folder);
     static orva::io::path_t replacedPath(const orva::io::path_t& folder);
 
-    //! Puts back the old score folder when a stopped save left it at "<folder>_replaced" and
-    //! the folder is missing or holds no score file (mainFileName). True when it did.
+    //! Puts back the old score folder when a stopped save left it at "<folder>_replaced" (a
+    //! folder holding the mark, or the score file mainFileName) and the folder is missing or
+    //! holds no score file. True when it did; any other folder there is left alone.
     static bool recover(const orva::io::path_t& folder, const orva::String& mainFileName);
 
-    //! recover(), then removes what a stopped save left beside the folder. A link at either
-    //! name goes as a link; nothing is followed.
+    //! recover(), then removes what a stopped save left beside the folder: a marked folder, an
+    //! empty one, or a link (as a link; nothing is followed). Anything else at either name is
+    //! kept and the result is an error (FileAlreadyExists) that names it.
     static orva::Ret clearLeftovers(const orva::io::path_t& folder, const orva::String& mainFileName);
 
+    //! Makes the marked, empty folder savingPath(folder) that a save writes the new container
+    //! into. An error when something is at that name or it cannot be made.
+    static orva::Ret makeTemporary(const orva::io::path_t& folder);
+
     //! Completes the written container at savingPath(folder) with the old folder's own files
-    //! and swaps it in. On failure the old folder is as it was and the temporary is gone.
+    //! and swaps it in; the old folder is marked before it moves. On failure the old folder is
+    //! as it was and the temporary is gone.
     static orva::Ret replace(const orva::io::path_t& folder, const orva::String& mainFileName);
 
     //! Whether a top-level name of a score folder belongs to the container (and so is replaced

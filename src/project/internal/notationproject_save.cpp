@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +82,27 @@ Ret npsRenameOver(const io::path_t& from, const io::path_t& to)
         return io::make_ret(io::Err::FileMoveError);
     }
     return Ret(Ret::Ok);
+}
+
+// The file that a link at the path leads to, through every link of a chain (a relative link is
+// taken from its own folder); the path itself when it is no link, whether or not it exists.
+// None when the chain goes round or is longer than the system would follow.
+std::optional<io::path_t> npsLinkTarget(const io::path_t& path)
+{
+    constexpr int NPS_MAX_LINKS = 40;
+    std::filesystem::path p(path.toStdString());
+    for (int links = 0; links <= NPS_MAX_LINKS; ++links) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec)) || ec) {
+            return io::path_t(p.string());
+        }
+        const std::filesystem::path to = std::filesystem::read_symlink(p, ec);
+        if (ec) {
+            return std::nullopt;
+        }
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return std::nullopt;
 }
 
 std::optional<QFileDevice::Permissions> npsPermissionsOf(const io::path_t& path)
@@ -226,7 +250,8 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
     }
 
     // The folder form names its folder, or the score file inside it (suffix "tvxx"); a folder
-    // reached through a link is saved where it lies, the link staying as it is.
+    // reached through a link is saved where it lies, the link staying as it is. A file reached
+    // through a link is saved in place of the file it leads to, the link staying as it is.
     io::path_t targetContainerPath = path;
     if (ioMode == TvxIoMode::Dir) {
         targetContainerPath = io::suffix(path) == TESSIVA_DIR_SUFFIX ? io::absoluteDirpath(path) : path;
@@ -234,11 +259,32 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         if (folderInfo.isSymLink() && folderInfo.isDir()) {
             targetContainerPath = io::path_t(folderInfo.canonicalFilePath());
         }
+    } else {
+        const std::optional<io::path_t> linked = npsLinkTarget(path);
+        if (!linked) {
+            LOGE() << "failed save, the links go round: " << path;
+            const QString text = orva::qtrc("project/save", "“%1” cannot be saved: its links lead round in a circle.")
+                                 .arg(path.toQString());
+            return Ret(int(io::Err::FileWriteError), text.toStdString());
+        }
+        targetContainerPath = *linked;
     }
     const io::path_t targetMainFilePath = ioMode == TvxIoMode::Dir
-                                          ? targetContainerPath.appendingComponent(mainFileName(path)) : mainFilePath(path);
+                                          ? targetContainerPath.appendingComponent(mainFileName(path))
+                                          : targetContainerPath;
     const orva::String targetMainFileName = mainFileName(path);
     const io::path_t savingPath = targetContainerPath + "_saving";
+
+    // A folder score is read only from files of its own folder, never through a link: saved
+    // through one, its score file would no longer open. The link and its file stay as they are.
+    if (ioMode == TvxIoMode::Dir && QFileInfo(targetMainFilePath.toQString()).isSymLink()) {
+        LOGE() << "failed save, the score file of the folder is a link: " << targetMainFilePath;
+        const QString text = orva::qtrc("project/save", "“%1” is a link. A folder score opens only from files of its "
+                                                        "own folder, so it is not saved through the link: put the file "
+                                                        "in the folder in place of the link, or save the score elsewhere.")
+                             .arg(targetMainFilePath.toQString());
+        return Ret(int(io::Err::FileWriteError), text.toStdString());
+    }
 
     if ((fs->exists(savingPath).success() && !fs->isWritable(savingPath).success())
         || (fs->exists(targetContainerPath).success() && !fs->isWritable(targetContainerPath).success())) {
@@ -248,7 +294,8 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
 
     if (ioMode == TvxIoMode::Dir) {
         // What a stopped save left beside the folder: the score put back if it went missing,
-        // the temporaries cleared (a half-written one would block this save for good).
+        // the temporaries it marked cleared (a half-written one would block this save for good).
+        // Whatever else bears their names is the user's: kept, and the save refused.
         Ret cleared = FolderScoreReplacer::clearLeftovers(targetContainerPath, targetMainFileName);
         if (!cleared.success()) {
             return cleared;
@@ -256,6 +303,11 @@ Ret NotationProject::doSave(const io::path_t& path, TvxIoMode ioMode, bool gener
         if (!fs->makePath(targetContainerPath).success()) {
             LOGE() << "Couldn't create container directory: " << targetContainerPath;
             return Ret(int(io::Err::MakingPathError), orva::trc("system", "An error occurred when making a path"));
+        }
+        // Marked as this program's as it is made, so that only it is ever cleared away.
+        Ret made = FolderScoreReplacer::makeTemporary(targetContainerPath);
+        if (!made.success()) {
+            return made;
         }
     }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 
 #include "global/async/asyncable.h"
 #include "global/io/buffer.h"
+#include "global/io/ioretcodes.h"
 #include "global/logger/logdest.h"
 #include "global/logger/logger.h"
 #include "global/modularity/ioc.h"
@@ -30,6 +32,8 @@
 #include "engraving/dom/chordrest.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/select.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/spanner.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/dom/masterscore.h"
@@ -38,6 +42,7 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/iengravingfontsprovider.h"
 #include "engraving/infrastructure/tvxreader.h"
+#include "engraving/infrastructure/tvxtypes.h"
 #include "engraving/internal/tests/engravingfont_testsupport.h"
 #include "engraving/rendering/score/scorerenderer.h"
 #include "engraving/style/style.h"
@@ -460,6 +465,7 @@ TEST_F(NotationProjectSaveTests, a_folder_save_replaces_the_score_files_and_keep
     EXPECT_FALSE(QFileInfo::exists(folder + "/Excerpts"));
     EXPECT_FALSE(QFileInfo::exists(folder + "_saving"));
     EXPECT_FALSE(QFileInfo::exists(folder + "_replaced"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
 }
 
 // A folder score is read as a container is: only regular files inside its folder, never through
@@ -566,10 +572,10 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
         const char* label;
     };
     const Case cases[] = {
-        { false, { "new folder written", "own files carried over", "folders exchanged", "old folder removed" },
-          "folders exchanged in one step" },
-        { true, { "new folder written", "own files carried over", "old folder moved aside", "new folder moved in",
-                  "old folder removed" }, "file system without an exchange: two renames" },
+        { false, { "new folder written", "own files carried over", "old folder marked", "folders exchanged",
+                   "old folder removed" }, "folders exchanged in one step" },
+        { true, { "new folder written", "own files carried over", "old folder marked", "old folder moved aside",
+                  "new folder moved in", "old folder removed" }, "file system without an exchange: two renames" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -595,6 +601,7 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
         FolderScoreReplacer::setTestHooks({});
         ASSERT_TRUE(saved.success()) << saved.toString();
         EXPECT_EQ(npstTitleOf(loaded(scorePath)), "New");
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
 
         std::vector<std::string> steps;
         bool sawNew = false;
@@ -612,10 +619,12 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
             sawNew = sawNew || title == "New";
             EXPECT_EQ(contentOf((snap + "/Song/notes.txt").toStdString()), QByteArray("mine"));
 
-            // The next save: done, nothing left beside.
-            ASSERT_TRUE(reopened->save(snapScore, SaveMode::Save).success());
+            // The next save: done, nothing left beside nor the save's mark inside.
+            const Ret again = reopened->save(snapScore, SaveMode::Save);
+            ASSERT_TRUE(again.success()) << again.toString();
             EXPECT_FALSE(QFileInfo::exists(snap + "/Song_saving"));
             EXPECT_FALSE(QFileInfo::exists(snap + "/Song_replaced"));
+            EXPECT_FALSE(QFileInfo::exists(snap + "/Song/" + tes::engraving::TESSIVA_DIR_SAVE_MARK));
             EXPECT_EQ(npstTitleOf(loaded(snapScore)), title);
             EXPECT_EQ(contentOf((snap + "/Song/notes.txt").toStdString()), QByteArray("mine"));
         }
@@ -626,19 +635,26 @@ TEST_F(NotationProjectSaveTests, a_kill_at_any_step_of_a_folder_save_leaves_the_
 
 // What a stopped save of this or an earlier version left beside a folder score: the next open
 // reads the old score, the next save succeeds and clears it, and nothing outside is touched.
-TEST_F(NotationProjectSaveTests, a_folder_save_clears_what_a_stopped_save_left)
+// What no save made (the user's own folders or files at those names) is kept and the save is
+// refused with the path, the score as it was.
+TEST_F(NotationProjectSaveTests, a_folder_save_clears_only_what_a_stopped_save_left)
 {
-    enum class Left { HalfWritten, LinkAtTemporary, FolderAside, EntriesAside };
+    enum class Left { HalfWritten, Empty, LinkAtTemporary, FolderAside, EntriesAside, UserFolders, UserFile };
     struct Case {
         Left left;
+        const char* inTheWay;   // kept, and named by the refusal; null when the save clears all
         const char* label;
     };
     const Case cases[] = {
-        { Left::HalfWritten, "a temporary folder without its manifest" },
-        { Left::LinkAtTemporary, "a link at the temporary's name" },
-        { Left::FolderAside, "the old folder aside and the name missing" },
-        { Left::EntriesAside, "the old entries aside and the score file missing (earlier version)" },
+        { Left::HalfWritten, nullptr, "a marked temporary folder without its manifest" },
+        { Left::Empty, nullptr, "an empty temporary folder (stopped before it was marked)" },
+        { Left::LinkAtTemporary, nullptr, "a link at the temporary's name" },
+        { Left::FolderAside, nullptr, "the old folder aside and the name missing" },
+        { Left::EntriesAside, nullptr, "the old entries aside and the score file missing (earlier version)" },
+        { Left::UserFolders, "Song_saving", "the user's own folders at both names" },
+        { Left::UserFile, "Song_saving", "the user's own file at the temporary's name" },
     };
+    const QString mark = QString::fromLatin1(tes::engraving::TESSIVA_DIR_SAVE_MARK);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const QString parent = m_dir.filePath(QString("left-%1").arg(int(c.left)));
@@ -654,12 +670,18 @@ TEST_F(NotationProjectSaveTests, a_folder_save_clears_what_a_stopped_save_left)
         switch (c.left) {
         case Left::HalfWritten:
             ASSERT_TRUE(QDir().mkpath(folder + "_saving/Excerpts"));
+            writeText((folder + "_saving/" + mark).toStdString(), "");
             writeText((folder + "_saving/Song.tvxx").toStdString(), "<tessiva version=\"4.70\"><Sco");
+            break;
+        case Left::Empty:
+            ASSERT_TRUE(QDir().mkpath(folder + "_saving"));
             break;
         case Left::LinkAtTemporary:
             ASSERT_TRUE(QFile::link(parent + "/outside", folder + "_saving"));
             break;
         case Left::FolderAside:
+            // As this version leaves it: both folders marked before the kill.
+            writeText((folder + "/" + mark).toStdString(), "");
             ASSERT_TRUE(QDir().rename(folder, folder + "_replaced"));
             npstSnapshot(folder + "_replaced", "", folder + "_saving");
             break;
@@ -669,6 +691,15 @@ TEST_F(NotationProjectSaveTests, a_folder_save_clears_what_a_stopped_save_left)
             ASSERT_TRUE(QDir().rename(folder + "/score_style.ksy", folder + "_replaced/score_style.ksy"));
             writeText((folder + "/score_style.ksy").toStdString(), "<tessiva version=\"4.70\"><Style/></tessiva>");
             break;
+        case Left::UserFolders:
+            ASSERT_TRUE(QDir().mkpath(folder + "_saving"));
+            ASSERT_TRUE(QDir().mkpath(folder + "_replaced"));
+            writeText((folder + "_saving/notes.txt").toStdString(), "notes");
+            writeText((folder + "_replaced/mix.txt").toStdString(), "mix");
+            break;
+        case Left::UserFile:
+            writeText((folder + "_saving").toStdString(), "mine");
+            break;
         }
 
         auto reopened = loaded(scorePath);
@@ -677,11 +708,112 @@ TEST_F(NotationProjectSaveTests, a_folder_save_clears_what_a_stopped_save_left)
 
         score->setMetaTag(u"workTitle", u"New");
         const Ret saved = project->save(scorePath, SaveMode::Save);
-        ASSERT_TRUE(saved.success()) << saved.toString();
-        EXPECT_EQ(npstTitleOf(loaded(scorePath)), "New");
-        EXPECT_FALSE(QFileInfo::exists(folder + "_saving"));
-        EXPECT_FALSE(QFileInfo::exists(folder + "_replaced"));
         EXPECT_EQ(contentOf(victim.toStdString()), QByteArray("keep"));
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + mark));
+        if (!c.inTheWay) {
+            ASSERT_TRUE(saved.success()) << saved.toString();
+            EXPECT_EQ(npstTitleOf(loaded(scorePath)), "New");
+            EXPECT_FALSE(QFileInfo::exists(folder + "_saving"));
+            EXPECT_FALSE(QFileInfo::exists(folder + "_replaced"));
+            continue;
+        }
+
+        EXPECT_EQ(saved.code(), int(io::Err::FileAlreadyExists));
+        EXPECT_NE(saved.text().find((parent + "/" + c.inTheWay).toStdString()), std::string::npos) << saved.text();
+        EXPECT_EQ(npstTitleOf(loaded(scorePath)), "Old");
+        if (c.left == Left::UserFolders) {
+            EXPECT_EQ(contentOf((folder + "_saving/notes.txt").toStdString()), QByteArray("notes"));
+            EXPECT_EQ(contentOf((folder + "_replaced/mix.txt").toStdString()), QByteArray("mix"));
+        } else {
+            EXPECT_EQ(contentOf((folder + "_saving").toStdString()), QByteArray("mine"));
+        }
+    }
+}
+
+// A score opened through a link is saved to the file the link leads to, in one step as any save,
+// and the link stays a link (a relative one, a chain, one to a file not made yet, a linked
+// folder). A folder score's own score file is not saved through a link: the folder would no
+// longer open, as its files are read only as files of the folder; the save is refused.
+TEST_F(NotationProjectSaveTests, a_save_through_a_link_writes_the_file_it_leads_to_and_keeps_the_link)
+{
+    enum class Link { Absolute, RelativeChain, ToNoFileYet, Folder, FolderScoreFile, Circle };
+    struct Case {
+        Link link;
+        QString file;   // the score as the link leads to it, in "store"
+        const char* label;
+    };
+    const Case cases[] = {
+        { Link::Absolute, "Song.tvxz", "ZIP container, absolute link" },
+        { Link::RelativeChain, "Song.tvxs", "single file, chain of two relative links" },
+        { Link::ToNoFileYet, "Song.tvxz", "ZIP container, link to a file not made yet" },
+        { Link::Folder, "Song/Song.tvxx", "folder score whose folder is a link" },
+        { Link::FolderScoreFile, "Song/Song.tvxx", "folder score whose score file is a link (refused)" },
+        { Link::Circle, "Song.tvxz", "links that lead round in a circle (refused)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString parent = m_dir.filePath(QString("linked-%1").arg(int(c.link)));
+        const QString store = parent + "/store";
+        const QString stored = store + "/" + c.file;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(stored).absolutePath()));
+        ASSERT_TRUE(QDir().mkpath(parent + "/work"));
+        if (c.link != Link::ToNoFileYet && c.link != Link::Circle) {
+            ASSERT_TRUE(savedAsOld(stored.toStdString()));
+        }
+
+        // What the user opens and saves, and the link as it was made.
+        QString opened = parent + "/work/" + QFileInfo(c.file).fileName();
+        QString linkPath = opened;
+        QString linkText = stored;
+        switch (c.link) {
+        case Link::Absolute:
+        case Link::ToNoFileYet:
+            break;
+        case Link::RelativeChain:
+            ASSERT_TRUE(QFile::link("../store/" + c.file, parent + "/work/middle.tvxs"));
+            linkText = "middle.tvxs";
+            break;
+        case Link::Folder:
+            opened = parent + "/work/Song/Song.tvxx";
+            linkPath = parent + "/work/Song";
+            linkText = store + "/Song";
+            break;
+        case Link::Circle:
+            ASSERT_TRUE(QFile::link(opened, parent + "/work/Other.tvxz"));
+            linkText = parent + "/work/Other.tvxz";
+            break;
+        case Link::FolderScoreFile:
+            opened = parent + "/work/Song/Song.tvxx";
+            ASSERT_TRUE(savedAsOld(opened.toStdString()));
+            ASSERT_TRUE(QFile::remove(opened));
+            linkPath = opened;
+            break;
+        }
+        ASSERT_TRUE(QFile::link(linkText, linkPath));
+
+        auto project = piano();
+        ASSERT_TRUE(project);
+        project->masterNotation()->masterScore()->setMetaTag(u"workTitle", u"New");
+        const Ret saved = project->save(opened.toStdString(), SaveMode::SaveAs);
+
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::read_symlink(linkPath.toStdString(), ec).string(), linkText.toStdString());
+        for (const QString& beside : { store, parent + "/work" }) {
+            EXPECT_TRUE(QDir(beside).entryList({ "*_saving", "*_replaced" }, QDir::AllEntries | QDir::Hidden | QDir::System)
+                        .isEmpty()) << beside.toStdString();
+        }
+        if (c.link == Link::FolderScoreFile || c.link == Link::Circle) {
+            EXPECT_EQ(saved.code(), int(io::Err::FileWriteError));
+            EXPECT_NE(saved.text().find(opened.toStdString()), std::string::npos) << saved.text();
+            if (c.link == Link::FolderScoreFile) {
+                EXPECT_EQ(npstTitleOf(loaded(stored.toStdString())), "Old");
+            }
+            continue;
+        }
+        ASSERT_TRUE(saved.success()) << saved.toString();
+        EXPECT_TRUE(QFileInfo(stored).isFile());
+        EXPECT_EQ(npstTitleOf(loaded(stored.toStdString())), "New");
+        EXPECT_EQ(npstTitleOf(loaded(opened.toStdString())), "New");
     }
 }
 
@@ -1131,6 +1263,121 @@ TEST_F(NotationProjectSaveTests, every_test_and_fuzz_score_is_refused_or_saved_a
             continue;
         }
         expectSavedAsRead(project);
+    }
+}
+
+namespace {
+// What a reader sees of a score's music: every hairpin with its place, and per track every chord
+// and rest (gap rests are not shown) with its tuplet; one line each, in score order.
+std::string npstShown(const std::shared_ptr<NotationProject>& project)
+{
+    using namespace tes::engraving;
+    const MasterScore* score = project->masterNotation()->masterScore();
+    std::ostringstream out;
+    for (const auto& [tick, sp] : score->spannerMap().map()) {
+        if (sp->type() == ElementType::HAIRPIN) {
+            out << "hairpin track " << sp->track() << ' ' << sp->tick().ticks() << '-' << sp->tick2().ticks() << '\n';
+        }
+    }
+    for (track_idx_t track = 0; track < score->ntracks(); ++track) {
+        for (const Segment* s = score->firstSegment(SegmentType::ChordRest); s; s = s->next1(SegmentType::ChordRest)) {
+            const ChordRest* cr = s->cr(track);
+            if (!cr || (cr->isRest() && static_cast<const Rest*>(cr)->isGap())) {
+                continue;
+            }
+            out << "track " << track << ' ' << s->tick().ticks() << ' ' << cr->typeName() << ' ' << cr->ticks().ticks();
+            if (const Tuplet* t = cr->tuplet()) {
+                out << " in " << t->ratio().numerator() << ':' << t->ratio().denominator() << " tuplet from "
+                    << t->tick().ticks();
+            }
+            out << '\n';
+        }
+    }
+    return out.str();
+}
+}
+
+// A voice-and-piano score with hairpins across bar lines and triplets, as written and with the
+// voice's music out of place: what the read shows is what the first save writes, and every
+// later save writes the same bytes.
+TEST_F(NotationProjectSaveTests, a_voice_and_piano_score_saves_what_it_shows_and_then_the_same_bytes)
+{
+    const QByteArray voiceMusic = "    <Staff id=\"1\">\n      <Measure>";
+    enum class Voice { AsWritten, Last, IdOutOfRange, IdZero };
+    struct Case {
+        Voice voice;
+        int hairpins;
+        const char* label;
+    };
+    // Wherever the voice's music is not first, the piano's first staff builds the measures.
+    const Case cases[] = {
+        { Voice::AsWritten, 13, "as written" },
+        { Voice::Last, 13, "voice's music after the piano's" },
+        { Voice::IdOutOfRange, 12, "voice's music under a staff id out of range (skipped)" },
+        { Voice::IdZero, 12, "voice's music under staff id 0 (skipped)" },
+    };
+    QFile fixture(QString::fromStdString(NPST_DATA + "voice_piano470.tvx"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray original = fixture.readAll();
+    const qsizetype voiceStart = original.indexOf(voiceMusic);
+    const qsizetype voiceEnd = original.indexOf("    </Staff>\n", voiceStart) + qsizetype(strlen("    </Staff>\n"));
+    ASSERT_GT(voiceStart, 0);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QByteArray text = original;
+        switch (c.voice) {
+        case Voice::AsWritten:
+            break;
+        case Voice::Last:
+            text.insert(text.indexOf("  </Score>"), original.mid(voiceStart, voiceEnd - voiceStart));
+            text.remove(voiceStart, voiceEnd - voiceStart);
+            break;
+        case Voice::IdOutOfRange:
+            text.replace(voiceMusic, "    <Staff id=\"939448\">\n      <Measure>");
+            break;
+        case Voice::IdZero:
+            text.replace(voiceMusic, "    <Staff id=\"0\">\n      <Measure>");
+            break;
+        }
+        std::string file = path("voice-piano.tvxz");
+        ASSERT_TRUE(tests::writeTestContainer(file, text));
+
+        std::string shown;
+        std::vector<std::string> saves;
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("read " + std::to_string(round));
+            auto project = newProject();
+            OpenParams params;
+            params.forceLoad = true;
+            params.skipAudioSettings = true;
+            const Ret ret = project->load(file, params);
+            ASSERT_TRUE(ret.success()) << ret.toString();
+            const std::string now = npstShown(project);
+            if (round == 0) {
+                shown = now;
+                size_t hairpins = 0;
+                for (size_t at = now.find("hairpin"); at != std::string::npos; at = now.find("hairpin", at + 1)) {
+                    ++hairpins;
+                }
+                EXPECT_EQ(hairpins, size_t(c.hairpins));
+            } else {
+                EXPECT_EQ(now, shown);
+            }
+            QBuffer saved;
+            ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(project->writeToDevice(&saved).success());
+            file = path(QString("voice-piano-%1.tvxz").arg(round));
+            writeText(file, saved.data());
+            const ByteArray entry = scoreEntry(file, tes::engraving::TvxIoMode::Zip);
+            saves.emplace_back(reinterpret_cast<const char*>(entry.constData()), entry.size());
+        }
+        // Each hairpin is written once: one start and one end.
+        const QByteArray first = QByteArray::fromStdString(saves[0]);
+        EXPECT_EQ(first.count("<HairPin>"), c.hairpins);
+        EXPECT_EQ(first.count("<prev>"), c.hairpins);
+        EXPECT_EQ(saves[1], saves[0]);
+        EXPECT_EQ(saves[2], saves[0]);
     }
 }
 

@@ -61,10 +61,25 @@ bool twsOwnTrackSystemAnnotation(ElementType t)
 }
 
 // The one segment of a tick where a spanner marker stands: the chord-rest or time-tick
-// segment, or for an end at the very end of the score the closing bar line segment.
+// segment, or for an end at the very end of the score the closing bar line segment. A marker
+// is written once (read twice, a start or end would pair with another line's), where the line
+// is anchored: a time-tick segment gives way to a chord-rest segment of its tick, and at the
+// end of a measure (a bar line's tick is also the start of the next) to the next measure's
+// segment of that tick.
 bool twsCanWriteSpannerStartEnd(const Segment* seg, bool start, const Fraction& scoreEnd)
 {
-    if (seg->isChordRestType() || seg->isTimeTickType()) {
+    if (seg->isTimeTickType()) {
+        const Measure* m = seg->measure();
+        if (!m) {
+            return true;
+        }
+        if (m->findSegment(SegmentType::ChordRest, seg->tick())) {
+            return false;
+        }
+        const Measure* next = seg->tick() == m->endTick() ? m->nextMeasure() : nullptr;
+        return !next || !next->findSegment(SegmentType::ChordRest | SegmentType::TimeTick, seg->tick());
+    }
+    if (seg->isChordRestType()) {
         return true;
     }
     return !start && seg->isEndBarLineType() && seg->tick() == scoreEnd;

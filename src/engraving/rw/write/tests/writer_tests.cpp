@@ -13,6 +13,7 @@
 
 #include "global/io/buffer.h"
 
+#include "engraving/dom/anchors.h"
 #include "engraving/dom/bagpipeembellishment.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
@@ -1035,4 +1036,85 @@ TEST_F(WriterTests, a_score_saved_into_a_container_loads_back_with_its_measures)
     ASSERT_TRUE(ret.success()) << ret.text();
     EXPECT_EQ(loaded->nmeasures(), score->nmeasures());
     EXPECT_EQ(wtModel(loaded.get()), wtModel(score.get()));
+}
+
+namespace {
+// Two measures of two half notes on the upper staff, with the hairpin's markers put where the
+// case says; `$S` is a start marker, `$E` an end marker, `LOC` their location.
+std::string wtHairpinDoc(const std::string& firstMeasure, const std::string& secondMeasure)
+{
+    return wtDoc(std::string(WT_PIANO_PART) + "<Staff id=\"1\"><Measure><voice>"
+                 "<TimeSig><sigN>4</sigN><sigD>4</sigD></TimeSig>" + firstMeasure + "</voice></Measure>"
+                 "<Measure><voice>" + secondMeasure + "</voice></Measure></Staff>" + WT_LOWER_RESTS);
+}
+
+std::string wtHairpinStart(const std::string& location)
+{
+    return "<Spanner type=\"HairPin\"><HairPin><subtype>0</subtype></HairPin><next><location>" + location
+           + "</location></next></Spanner>";
+}
+
+std::string wtHairpinEnd(const std::string& location)
+{
+    return "<Spanner type=\"HairPin\"><prev><location>" + location + "</location></prev></Spanner>";
+}
+
+const char WT_HALF[] = "<Chord><durationType>half</durationType><Note><pitch>72</pitch><tpc>14</tpc></Note></Chord>";
+}
+
+// A bar line's tick is the end of one measure and the start of the next; a time-tick anchor at
+// the end of the first, or beside a chord of the same tick, must not make a line's start or end
+// be written a second time (read back, a second marker pairs with another line's).
+TEST_F(WriterTests, a_hairpin_at_a_bar_line_or_beside_a_time_tick_anchor_is_written_once)
+{
+    const std::string h = WT_HALF;
+    struct Case {
+        std::string doc;
+        int anchorMeasure;   // -1: no anchor
+        Fraction anchorTick;   // within that measure
+        int tick;
+        int tick2;
+        const char* label;
+    };
+    const std::string startsAtBarLine = wtHairpinDoc(h + h, wtHairpinStart("<fractions>1/2</fractions>") + h
+                                                     + wtHairpinEnd("<fractions>-1/2</fractions>") + h);
+    const std::string endsAtBarLine
+        = wtHairpinDoc(h + wtHairpinStart("<measures>1</measures><fractions>-1/2</fractions>") + h,
+                       wtHairpinEnd("<measures>-1</measures><fractions>1/2</fractions>") + h + h);
+    const std::string endsAtScoreEnd = wtHairpinDoc(h + h, h + wtHairpinStart("<fractions>1/2</fractions>") + h
+                                                    + wtHairpinEnd("<fractions>-1/2</fractions>"));
+    const Case cases[] = {
+        { startsAtBarLine, 0, Fraction(1, 1), 1920, 2880, "starts at a bar line, anchor at the end of the measure before" },
+        { startsAtBarLine, 1, Fraction(0, 1), 1920, 2880, "starts at a chord beside an anchor of its tick" },
+        { endsAtBarLine, 0, Fraction(1, 1), 960, 1920, "ends at a bar line, anchor at the end of the measure before" },
+        { endsAtBarLine, -1, Fraction(0, 1), 960, 1920, "ends at a bar line, no anchor" },
+        { endsAtScoreEnd, 1, Fraction(1, 1), 2880, 3840, "ends at the end of the score, anchor there" },
+        { endsAtScoreEnd, -1, Fraction(0, 1), 2880, 3840, "ends at the end of the score, no anchor" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto score = read(c.doc);
+        if (c.anchorMeasure >= 0) {
+            Measure* m = c.anchorMeasure == 0 ? score->firstMeasure() : score->firstMeasure()->nextMeasure();
+            ASSERT_TRUE(m);
+            ASSERT_TRUE(EditTimeTickAnchors::createTimeTickAnchor(m, c.anchorTick, 0));
+        }
+        const std::string written = write(score.get());
+        size_t starts = 0;
+        size_t ends = 0;
+        for (size_t at = written.find("<HairPin>"); at != std::string::npos; at = written.find("<HairPin>", at + 1)) {
+            ++starts;
+        }
+        for (size_t at = written.find("<prev>"); at != std::string::npos; at = written.find("<prev>", at + 1)) {
+            ++ends;
+        }
+        EXPECT_EQ(starts, 1u);
+        EXPECT_EQ(ends, 1u);
+
+        auto again = read(written);
+        const Spanner* hairpin = wtSpanner(again.get(), ElementType::HAIRPIN);
+        ASSERT_TRUE(hairpin);
+        EXPECT_EQ(hairpin->tick().ticks(), c.tick);
+        EXPECT_EQ(hairpin->tick2().ticks(), c.tick2);
+    }
 }
