@@ -162,6 +162,7 @@ const char RT_SCORE[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Spanner type="WhammyBar"><prev><location><measures>-1</measures></location></prev></Spanner>
 <Spanner type="HarmonicMark"><prev><location><measures>-1</measures></location></prev></Spanner>
 <Spanner type="GradualTempoChange"><prev><location><measures>-1</measures></location></prev></Spanner>
+<Spanner type="PartialLyricsLine"><PartialLyricsLine><isEndMelisma>1</isEndMelisma></PartialLyricsLine><next><location><measures>1</measures></location></next></Spanner>
 <Chord><durationType>quarter</durationType><ChordBracket/><Note><pitch>60</pitch><tpc>14</tpc></Note><Note><pitch>64</pitch><tpc>18</tpc></Note>
 <NoteParenGroup><Parenthesis/><Notes><NoteIdx>1</NoteIdx></Notes></NoteParenGroup></Chord>
 <Chord><durationType>quarter</durationType><TremoloTwoChord><subtype>c8</subtype></TremoloTwoChord><Note><pitch>60</pitch><tpc>14</tpc></Note></Chord>
@@ -185,6 +186,7 @@ const char RT_SCORE[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <StaffTypeChange><StaffType group="pitched"><name>stdNormal</name></StaffType></StaffTypeChange>
 </Measure>
 <Measure><measureRepeatCount>1</measureRepeatCount><voice>
+<Spanner type="PartialLyricsLine"><prev><location><measures>-1</measures></location></prev></Spanner>
 <MeasureRepeat><subtype>1</subtype><durationType>measure</durationType><duration>4/4</duration></MeasureRepeat>
 </voice></Measure>
 <Measure><voice>
@@ -364,8 +366,7 @@ const std::vector<RtRow> RT_TABLE = {
     { ElementType::GRADUAL_TEMPO_CHANGE, RtRoad::Score, {} },
     { ElementType::NOTELINE, RtRoad::Score, {} },
     { ElementType::LYRICSLINE, RtRoad::Score, {} },
-    // A partial melisma stands only at a repeat's ends, made by the lyrics' layout there.
-    { ElementType::PARTIAL_LYRICSLINE, RtRoad::None, {} },
+    { ElementType::PARTIAL_LYRICSLINE, RtRoad::Score, {} },
     // A glissando is always diagonal.
     { ElementType::GLISSANDO, RtRoad::Score, { Pid::DIAGONAL } },
     { ElementType::GUITAR_BEND, RtRoad::Score, {} },
