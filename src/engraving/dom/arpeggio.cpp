@@ -441,6 +441,9 @@ PropertyValue Arpeggio::getProperty(Pid id) const
     case Pid::ARP_USER_LEN1: return m_userLen1;
     case Pid::ARP_USER_LEN2: return m_userLen2;
     case Pid::TIME_STRETCH: return m_stretch;
+    // The arpeggio type is the property the file, the inspector and plugins name; the plain
+    // subtype stays an alias for callers that ask an item for its subtype.
+    case Pid::ARPEGGIO_TYPE:
     case Pid::SUBTYPE: return int(m_arpeggioType);
     case Pid::ARPEGGIO_SPAN: return m_span;
     default:
@@ -463,6 +466,7 @@ bool Arpeggio::setProperty(Pid id, const PropertyValue& v)
     case Pid::TIME_STRETCH:
         m_stretch = v.toReal();
         break;
+    case Pid::ARPEGGIO_TYPE:
     case Pid::SUBTYPE:
         m_arpeggioType = v.value<ArpeggioType>();
         break;

@@ -195,6 +195,12 @@ void BarLine::add(EngravingItem* e)
     if (!e) {
         return;
     }
+    // Parentheses are the item's own, as for every item; the caller goes on using the one it
+    // adds, so it must not be deleted here.
+    if (e->isParenthesis()) {
+        EngravingItem::add(e);
+        return;
+    }
     e->setParent(this);
     if (!keepsAttached(e)) {
         LOGD("BarLine::add() not impl. %s", e->typeName());
@@ -209,6 +215,10 @@ void BarLine::add(EngravingItem* e)
 void BarLine::remove(EngravingItem* e)
 {
     if (!e) {
+        return;
+    }
+    if (e->isParenthesis()) {
+        EngravingItem::remove(e);
         return;
     }
     if (!keepsAttached(e)) {

@@ -134,6 +134,9 @@ PropertyValue MMRest::propertyDefault(Pid propertyId) const
     switch (propertyId) {
     case Pid::MM_REST_NUMBER_OFFSET: return Spatium(0.0);
     case Pid::MM_REST_NUMBER_VISIBLE: return true;
+    // The placement a multi-measure rest is made with: a save leaves the default out, so
+    // another default would bring a rest placed below back above.
+    case Pid::PLACEMENT: return PlacementV::ABOVE;
     default: return Rest::propertyDefault(propertyId);
     }
 }

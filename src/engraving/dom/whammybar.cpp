@@ -71,8 +71,10 @@ WhammyBar::WhammyBar(EngravingItem* parent)
     : ChordTextLineBase(ElementType::WHAMMY_BAR, parent)
 {
     initElementStyle(&WHAMMY_BAR_STYLE);
+    // The placement too: it follows the style's 8va placement, which a save leaves out as the
+    // default; a new bar placed otherwise would read back where the save did not put it.
     for (Pid pid : { Pid::LINE_VISIBLE, Pid::BEGIN_TEXT_PLACE, Pid::BEGIN_TEXT, Pid::CONTINUE_TEXT_PLACE, Pid::CONTINUE_TEXT,
-                     Pid::END_TEXT_PLACE, Pid::END_TEXT }) {
+                     Pid::END_TEXT_PLACE, Pid::END_TEXT, Pid::PLACEMENT }) {
         resetProperty(pid);
     }
 }

@@ -618,8 +618,10 @@ Ret NotationProject::saveSelectionOnScore(const io::path_t& path)
     range.startStaff = selection.staffStart();
     range.endStaff = selection.staffEnd();
 
+    // A file of its own, not clipboard data: it keeps its voices, ids and measure-relative
+    // positions, so that it reads back with its music.
     write::WriteContext ctx(score);
-    ctx.setClipboardMode(true);
+    ctx.setRangeWrite(true);
     ctx.setWriteRange(range);
     ctx.setSelectionFilter(score->selectionFilter());
 
@@ -659,7 +661,7 @@ Ret NotationProject::savePage(const io::path_t& path, int pageNum)
     range.endStaff = score->nstaves();
 
     write::WriteContext ctx(score);
-    ctx.setPageMode(true);
+    ctx.setRangeWrite(true);
     ctx.setWriteRange(range);
 
     Ret ret = writeProject(path, &ctx);

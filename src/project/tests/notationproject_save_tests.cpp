@@ -841,6 +841,58 @@ TEST_F(NotationProjectSaveTests, partial_saves_refuse_what_names_nothing)
     EXPECT_EQ(selection.text(), "The selection is empty");
 }
 
+namespace {
+// Per staff, the measures and the pitches of their chords in time order ("-" for a rest): the
+// music a partial save must keep.
+std::string npstMusic(const MasterScore* score)
+{
+    using namespace tes::engraving;
+    std::string out;
+    for (staff_idx_t st = 0; st < score->nstaves(); ++st) {
+        out += "staff " + std::to_string(st) + ":";
+        for (const Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+            out += " |";
+            for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+                const EngravingItem* e = s->element(st * VOICES);
+                if (e && e->isChord()) {
+                    for (const Note* n : static_cast<const Chord*>(e)->notes()) {
+                        out += " " + std::to_string(n->pitch());
+                    }
+                } else if (e) {
+                    out += " -";
+                }
+            }
+        }
+        out += "\n";
+    }
+    return out;
+}
+}
+
+TEST_F(NotationProjectSaveTests, a_saved_selection_and_a_saved_page_read_back_with_their_music)
+{
+    using namespace tes::engraving;
+    auto project = piano();
+    ASSERT_TRUE(project);
+    MasterScore* score = project->masterNotation()->masterScore();
+    Measure* first = score->firstMeasure();
+    ASSERT_TRUE(first && first->nextMeasure());
+
+    // The first two measures of the upper staff, as a selection of measures makes them.
+    score->selection().setRange(first->first(SegmentType::ChordRest), first->nextMeasure()->last(), 0, 1);
+    const Ret selection = project->save(path("selection.tvxz"), SaveMode::SaveSelection);
+    ASSERT_TRUE(selection.success()) << selection.toString();
+    auto selected = loaded(path("selection.tvxz"));
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(npstMusic(selected->masterNotation()->masterScore()), "staff 0: | 60 64 67 72 | 61 65 68 73\n");
+
+    // A page holds every staff of its measures.
+    ASSERT_TRUE(project->savePage(path("page.tvxz"), 0).success());
+    auto page = loaded(path("page.tvxz"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(npstMusic(page->masterNotation()->masterScore()), npstMusic(score));
+}
+
 TEST_F(NotationProjectSaveTests, a_project_is_written_whole_into_a_device)
 {
     auto project = piano();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engraving/dom/barline.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/masterscore.h"
@@ -428,6 +429,25 @@ TEST_F(ScoreEditingTests, time_signature_parentheses_are_undoable)
     EXPECT_FALSE(ts->largeParentheses());
     redo();
     EXPECT_TRUE(ts->largeParentheses());
+}
+
+// A bar line takes parentheses like any item; the toggle once freed them while adding them.
+TEST_F(ScoreEditingTests, parentheses_on_a_bar_line_are_kept_and_undone)
+{
+    buildPiano(1, false);
+    Segment* seg = measure(0)->undoGetSegment(SegmentType::EndBarLine, measure(0)->endTick());
+    BarLine* bl = Factory::createBarLine(seg);
+    bl->setTrack(0);
+    seg->add(bl);
+    score->startCmd();
+    score->cmdToggleParentheses(bl);
+    score->endCmd();
+    EXPECT_TRUE(bl->leftParen() && bl->rightParen());
+    EXPECT_EQ(bl->getProperty(Pid::PARENTHESES), PropertyValue::fromValue(ParenthesesMode::BOTH));
+    undo();
+    EXPECT_FALSE(bl->leftParen() || bl->rightParen());
+    redo();
+    EXPECT_TRUE(bl->leftParen() && bl->rightParen());
 }
 
 // Taking the middle note out of a group of three leaves the outer notes in a group each.

@@ -285,6 +285,7 @@ case ElementType::Type: \
         TREAD_ITEM(GUITAR_BEND, GuitarBend)
         TREAD_ITEM(HAMMER_ON_PULL_OFF, HammerOnPullOff)
         TREAD_ITEM(WHAMMY_BAR, TextLineBase)
+        TREAD_ITEM(PICK_SCRAPE, TextLineBase)
         TREAD_ITEM(LAYOUT_BREAK, LayoutBreak)
         TREAD_ITEM(SYSTEM_DIVIDER, SystemDivider)
         TREAD_ITEM(STAFFTYPE_CHANGE, StaffTypeChange)
@@ -424,9 +425,23 @@ bool TRead::readStyledProperty(EngravingItem* item, const AsciiStringView& tag, 
     if (!styled) {
         return false;
     }
+    const int fontBit = tag == "bold" ? 1 : tag == "italic" ? 2 : tag == "underline" ? 4 : tag == "strike" ? 8 : 0;
     for (const StyledProperty& spp : *styled) {
         if (tag == propertyName(spp.pid)) {
             readProperty(item, xml, ctx, spp.pid);
+            return true;
+        }
+        // A font style is written as one element per changed bit, never as "fontStyle".
+        if (fontBit && spp.pid == Pid::FONT_STYLE) {
+            const bool on = xml.readInt() != 0;
+            if (ctx.propertiesToSkip().count(Pid::FONT_STYLE)) {
+                return true;
+            }
+            const int fs = item->getProperty(Pid::FONT_STYLE).toInt();
+            item->setProperty(Pid::FONT_STYLE, on ? (fs | fontBit) : (fs & ~fontBit));
+            if (item->isStyled(Pid::FONT_STYLE)) {
+                item->setPropertyFlags(Pid::FONT_STYLE, PropertyFlags::UNSTYLED);
+            }
             return true;
         }
     }

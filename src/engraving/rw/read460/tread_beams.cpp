@@ -15,6 +15,7 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/score.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
@@ -125,7 +126,6 @@ void TRead::read(Tuplet* t, XmlReader& e, ReadContext& ctx)
         } else if (tag == "baseDots") {
             baseLen.setDots(e.readInt());
         } else if (tag == "Number") {
-            Text* old = number;
             number = Factory::createText(t, TextStyleType::TUPLET);
             number->setFlag(ElementFlag::COMPOSITION, true);
             number->setParent(t);
@@ -137,7 +137,9 @@ void TRead::read(Tuplet* t, XmlReader& e, ReadContext& ctx)
             for (Pid p : { Pid::FAMILY, Pid::FONT_SIZE, Pid::FONT_STYLE, Pid::ALIGN, Pid::POSITION }) {
                 t->setPropertyFlags(p, number->propertyFlags(p));
             }
-            delete old;
+            // The number's font and alignment follow it in the file and are the number's: it
+            // must be the tuplet's before they are read. A later number replaces this one.
+            t->setNumber(number);
         } else if (tag == "bold" || tag == "italic" || tag == "underline" || tag == "strike") {
             const bool on = e.readInt() != 0;
             if (number) {
@@ -154,9 +156,6 @@ void TRead::read(Tuplet* t, XmlReader& e, ReadContext& ctx)
         }
     }
 
-    if (number) {
-        t->setNumber(number);
-    }
     if (!ratioInRange) {
         // No ratio: the voice reader keeps the members without the tuplet.
         actualNotes = 0;
@@ -319,13 +318,23 @@ void TRead::read(Arpeggio* a, XmlReader& e, ReadContext& ctx)
     }
 }
 
+namespace {
+// The spatium the writer divided by: that of the arpeggio's staff where it stands. While the
+// chord is read it is not placed yet, and a staff type change before it may size the staff.
+double tbeamArpeggioSpatium(const Arpeggio* a, ReadContext& ctx)
+{
+    const Staff* st = a->staffIdx() != nidx ? ctx.staff(a->staffIdx()) : nullptr;
+    return st ? st->spatium(ctx.tick()) : a->spatium();
+}
+}
+
 bool TRead::readProperties(Arpeggio* a, XmlReader& e, ReadContext& ctx)
 {
     const AsciiStringView tag(e.name());
     if (tag == "userLen1") {
-        a->setUserLen1(e.readDouble() * a->spatium());
+        a->setUserLen1(e.readDouble() * tbeamArpeggioSpatium(a, ctx));
     } else if (tag == "userLen2") {
-        a->setUserLen2(e.readDouble() * a->spatium());
+        a->setUserLen2(e.readDouble() * tbeamArpeggioSpatium(a, ctx));
     } else if (tag == "span") {
         // Before version 4.20 the span counted staves, not tracks.
         const int64_t span = e.readInt();

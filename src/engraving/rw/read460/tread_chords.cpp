@@ -816,6 +816,7 @@ void TRead::read(MeasureRepeat* r, XmlReader& e, ReadContext& ctx)
     while (e.readNextStartElement()) {
         if (e.name() == "subtype") {
             r->setNumMeasures(e.readInt());
+        } else if (readStyledProperty(r, AsciiStringView(e.name()), e, ctx)) {
         } else if (!readProperties(static_cast<ChordRest*>(r), e, ctx)) {
             e.unknown();
         }

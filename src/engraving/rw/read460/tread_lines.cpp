@@ -248,6 +248,10 @@ bool TRead::readProperties(TextLineBase* l, XmlReader& e, ReadContext& ctx)
             return true;
         }
     }
+    // The rest of the line's style list, which the writer puts out after the text-line block.
+    if (readStyledProperty(l, tag, e, ctx)) {
+        return true;
+    }
     return readProperties(static_cast<SLine*>(l), e, ctx);
 }
 
@@ -501,7 +505,8 @@ void tlineReadWithLineWidth(T* l, XmlReader& e, ReadContext& ctx, bool tempoTags
                    && (TRead::readProperty(l, tag, e, ctx, Pid::TEMPO_CHANGE_TYPE)
                        || TRead::readProperty(l, tag, e, ctx, Pid::TEMPO_EASING_METHOD)
                        || TRead::readProperty(l, tag, e, ctx, Pid::TEMPO_CHANGE_FACTOR)
-                       || TRead::readProperty(l, tag, e, ctx, Pid::SNAP_AFTER))) {
+                       || TRead::readProperty(l, tag, e, ctx, Pid::SNAP_AFTER)
+                       || TRead::readProperty(l, tag, e, ctx, Pid::TEMPO_ALIGN_RIGHT_OF_REHEARSAL_MARK))) {
         } else if (!TRead::readProperties(static_cast<TextLineBase*>(l), e, ctx)) {
             e.unknown();
         }
@@ -540,7 +545,18 @@ void TRead::read(NoteLine* l, XmlReader& e, ReadContext& ctx)
 {
     tlineRegisterOldId(l, e, ctx);
     l->eraseSpannerSegments();
-    tlineReadTextLineKind(l, e, ctx);
+    while (e.readNextStartElement()) {
+        if (e.name() == "noteLinePlacement") {
+            // Only the two placements there are: a foreign number keeps the default.
+            const int placement = e.readInt();
+            if (placement == int(NoteLineEndPlacement::LEFT_EDGE) || placement == int(NoteLineEndPlacement::OFFSET_ENDS)) {
+                l->setProperty(Pid::NOTE_LINE_PLACEMENT, PropertyValue(NoteLineEndPlacement(placement)));
+            }
+        } else if (!readProperties(static_cast<TextLineBase*>(l), e, ctx)) {
+            e.unknown();
+        }
+    }
+    tlineTextPositionStep(l, ctx);
 }
 
 void TRead::read(Rasgueado* r, XmlReader& e, ReadContext& ctx)

@@ -151,6 +151,8 @@ void TRead::read(Clef* c, XmlReader& e, ReadContext& ctx)
             c->setClefToBarlinePos(static_cast<ClefToBarlinePosition>(e.readInt()));
         } else if (tag == "forInstrumentChange") {
             c->setForInstrumentChange(e.readInt() != 0);
+        } else if (!ctx.isFormat400() && readProperty(c, tag, e, ctx, Pid::IS_COURTESY)) {
+            // Written with every clef's properties; without this it would be reported and lost.
         } else if (!readProperties(c, e, ctx)) {
             e.unknown();
         }

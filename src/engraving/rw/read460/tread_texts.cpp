@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "global/log.h"
 
@@ -38,6 +40,7 @@
 #include "engraving/dom/text.h"
 #include "engraving/dom/textbase.h"
 #include "engraving/rw/read460/readcontext.h"
+#include "engraving/style/textstyle.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/types/typesconv.h"
 
@@ -114,6 +117,11 @@ bool TRead::readProperties(TextBase* t, XmlReader& e, ReadContext& ctx)
         || readProperty(t, tag, e, ctx, Pid::CENTER_BETWEEN_STAVES)
         || readProperty(t, tag, e, ctx, Pid::MUSIC_SYMBOL_SIZE)
         || readProperty(t, tag, e, ctx, Pid::MUSICAL_SYMBOLS_SCALE)) {
+        return true;
+    }
+    // The writer puts out every property of the item's style list that the user changed; each
+    // must come back, not only the ones the text style and the common tags name.
+    if (readStyledProperty(t, tag, e, ctx)) {
         return true;
     }
     return readItemProperties(t, e, ctx);
@@ -308,7 +316,8 @@ void TRead::read(TempoText* t, XmlReader& e, ReadContext& ctx)
             t->setTempo(BeatsPerSecond(v));
         } else if (tag == "followText") {
             t->setFollowText(e.readInt() != 0);
-        } else if (readProperty(t, tag, e, ctx, Pid::PLAY)) {
+        } else if (readProperty(t, tag, e, ctx, Pid::PLAY)
+                   || readProperty(t, tag, e, ctx, Pid::TEMPO_ALIGN_RIGHT_OF_REHEARSAL_MARK)) {
         } else if (tag == "musicSymbolSize" && !ctx.linksByLocation()) {
             musicSymbolSize = e.readDouble();
         } else if (tag == "type" && !ctx.isFormat400()) {
@@ -379,6 +388,9 @@ bool TRead::readProperties(Lyrics* l, XmlReader& e, ReadContext& ctx)
             }
         }
         line->setTick(ctx.tick());
+        // A file holds only the separators the user changed; as the generated kind it would
+        // be dropped from the next save.
+        line->setGenerated(false);
         l->add(line);
         if (l->score()) {
             l->score()->addUnmanagedSpanner(line);
@@ -508,16 +520,40 @@ void TRead::read(Marker* m, XmlReader& e, ReadContext& ctx)
         return;
     }
     std::optional<double> musicSymbolSize;
+    bool styleRead = false;
     while (e.readNextStartElement()) {
         const AsciiStringView tag(e.name());
-        if (tag == "label") {
+        if (tag == "markerType" && styleRead) {
+            // The kind comes after the text properties, and setting it gives the marker the
+            // kind's text style: a style the file named, and the settings read with it, stay.
+            const TextStyleType style = m->textStyleType();
+            std::vector<std::tuple<Pid, PropertyValue, PropertyFlags> > kept;
+            if (const TextStyle* ts = textStyle(style)) {
+                for (const TextStyleProperty& a : *ts) {
+                    if (!a.isEmpty()) {
+                        kept.emplace_back(a.pid, m->getProperty(a.pid), m->propertyFlags(a.pid));
+                    }
+                }
+            }
+            readProperty(m, e, ctx, Pid::MARKER_TYPE);
+            if (m->textStyleType() != style) {
+                m->setProperty(Pid::STYLE, PropertyValue::fromValue(style));
+                for (const auto& [pid, value, flags] : kept) {
+                    m->setProperty(pid, value);
+                    m->setPropertyFlags(pid, flags);
+                }
+            }
+        } else if (tag == "label") {
             m->setLabel(String::fromAscii(e.readAsciiText().ascii()));
         } else if (readProperty(m, tag, e, ctx, Pid::MARKER_TYPE)
                    || readProperty(m, tag, e, ctx, Pid::MARKER_CENTER_ON_SYMBOL)) {
         } else if (tag == "musicSymbolSize") {
             musicSymbolSize = e.readDouble();
-        } else if (!readProperties(static_cast<TextBase*>(m), e, ctx)) {
-            e.unknown();
+        } else {
+            styleRead = styleRead || tag == "style";
+            if (!readProperties(static_cast<TextBase*>(m), e, ctx)) {
+                e.unknown();
+            }
         }
     }
     ttextSetDeferred(m, Pid::MUSIC_SYMBOL_SIZE, musicSymbolSize);

@@ -399,6 +399,8 @@ void TWrite::write(const MeasureRepeat* item, XmlWriter& xml, WriteContext& ctx)
 {
     xml.startElement(item);
     writeProperty(item, xml, Pid::SUBTYPE);
+    // Its style list (the place of the repeat count) as a rest writes its own.
+    writeStyledProperties(item, xml);
     writeProperties(static_cast<const ChordRest*>(item), xml, ctx);
     writeItems(item->el(), xml, ctx);
     xml.endElement();
@@ -641,6 +643,11 @@ void TWrite::write(const Note* item, XmlWriter& xml, WriteContext& ctx)
                      Pid::HEAD_SCHEME, Pid::HEAD, Pid::USER_VELOCITY, Pid::PLAY, Pid::TUNING, Pid::FRET, Pid::STRING,
                      Pid::GHOST, Pid::DEAD, Pid::HEAD_TYPE, Pid::FIXED, Pid::FIXED_LINE }) {
         writeProperty(item, xml, pid);
+    }
+    // How the velocity counts (as a value or as an offset) belongs with it: the reader takes
+    // it, and the property form has no text for its type.
+    if (item->veloType() != VeloType::USER_VAL) {
+        xml.tag("veloType", twcView(TConv::toXml(item->veloType())));
     }
 
     for (const Spanner* s : item->spannerFor()) {

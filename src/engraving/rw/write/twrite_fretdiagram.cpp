@@ -2,6 +2,9 @@
 
 #include "twrite.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/rw/write/writecontext.h"
@@ -16,18 +19,22 @@ void TWrite::write(const FretDiagram* item, XmlWriter& xml, WriteContext* ctx)
         return;
     }
     xml.startElement("FretDiagram");
-    if (!item->isStyled(Pid::MAG) || item->userMag() != 1.0) {
-        xml.tag("mag", String::number(item->userMag(), 6));
+    // Every value the reader takes goes through the property rule, so none is forgotten
+    // beside its reader.
+    static const Pid OWN[] = { Pid::MIN_DISTANCE, Pid::FRET_OFFSET, Pid::FRETS, Pid::STRINGS, Pid::SHOW_NUT, Pid::MAG,
+                               Pid::ORIENTATION, Pid::FRET_SHOW_FINGERING, Pid::FRET_FINGERING,
+                               Pid::EXCLUDE_VERTICAL_ALIGN };
+    for (Pid pid : OWN) {
+        writeProperty(item, xml, pid);
     }
-    xml.tag("strings", item->strings());
-    xml.tag("frets", item->frets());
-    if (item->fretOffset()) {
-        xml.tag("fretOffset", item->fretOffset());
-    }
-    xml.tag("showNut", item->showNut() ? 1 : 0);
-    xml.tag("orientation", item->orientation() == Orientation::HORIZONTAL ? "horizontal" : "vertical");
-    if (item->showFingering()) {
-        xml.tag("fretShowFingering", 1);
+    // The rest of the diagram's style list (its placement) has no place among the common item
+    // properties, which leave a property with a style to the item.
+    if (const ElementStyle* st = item->styledProperties()) {
+        for (const StyledProperty& sp : *st) {
+            if (std::find(std::begin(OWN), std::end(OWN), sp.pid) == std::end(OWN)) {
+                writeProperty(item, xml, sp.pid);
+            }
+        }
     }
     if (ctx) {
         writeItemProperties(item, xml, *ctx);
@@ -38,13 +45,12 @@ void TWrite::write(const FretDiagram* item, XmlWriter& xml, WriteContext* ctx)
     xml.startElement("fretDiagram");
     for (int s = 0; s < item->strings(); ++s) {
         const FretItem::Marker marker = item->marker(s);
-        std::vector<FretItem::Dot> dots;
-        for (const FretItem::Dot& d : item->dot(s)) {
-            if (d.exists() && !d.fingerBarre) {
-                dots.push_back(d);
-            }
-        }
-        if (!marker.exists() && dots.empty()) {
+        const std::vector<FretItem::Dot> dots = item->dot(s);
+        // A string that holds only the dots a barre adds is told by the barre.
+        const bool ownDot = std::any_of(dots.begin(), dots.end(), [](const FretItem::Dot& d) {
+            return d.exists() && !d.fingerBarre;
+        });
+        if (!marker.exists() && !ownDot) {
             continue;
         }
         xml.startElement("string", { { "no", s } });
@@ -52,7 +58,9 @@ void TWrite::write(const FretDiagram* item, XmlWriter& xml, WriteContext* ctx)
             xml.tag("marker", FretItem::markerTypeToName(marker.mtype));
         }
         for (const FretItem::Dot& d : dots) {
-            xml.element("dot", { { "fret", d.fret } }, FretItem::dotTypeToName(d.dtype));
+            if (d.exists()) {
+                xml.element("dot", { { "fret", d.fret } }, FretItem::dotTypeToName(d.dtype));
+            }
         }
         xml.endElement();
     }

@@ -2,7 +2,9 @@
 
 #include "twrite.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "global/log.h"
 
@@ -66,6 +68,68 @@ void twlWriteTicksF(const Spanner* s, XmlWriter& xml, const WriteContext& ctx)
 {
     if (ctx.isClipboardMode() && s->ticks().numerator() != 0) {
         xml.tagFraction("ticks_f", s->ticks(), Fraction(0, 1));
+    }
+}
+
+// Whether a text line's element carries the property already: in its class's own children, the
+// text-line block or the line block. The line's offset is left out on purpose: its per-system
+// segments carry the user's positions.
+bool twlWrittenElsewhere(const TextLineBase* l, Pid pid)
+{
+    const auto& block = TextLineBase::textLineBasePropertyIds();
+    if (std::find(block.begin(), block.end(), pid) != block.end()) {
+        return true;
+    }
+    switch (pid) {
+    case Pid::PLAY:
+    case Pid::LINE_WIDTH:
+    case Pid::LINE_STYLE:
+    case Pid::ANCHOR:
+    case Pid::DASH_LINE_LENGTH:
+    case Pid::DASH_GAP_LENGTH:
+    case Pid::DIAGONAL:
+    case Pid::OFFSET:
+    case Pid::SYSTEM_FLAG:   // follows the line's kind
+        return true;
+    default:
+        break;
+    }
+    switch (l->type()) {
+    case ElementType::HAIRPIN:
+        // A hairpin tells its side by its direction, which the reader takes a placement for.
+        return pid == Pid::PLACEMENT || pid == Pid::HAIRPIN_TYPE || pid == Pid::VELO_CHANGE || pid == Pid::HAIRPIN_CIRCLED_TIP
+               || pid == Pid::SINGLE_NOTE_DYNAMICS || pid == Pid::VELO_CHANGE_METHOD || pid == Pid::VOICE_ASSIGNMENT
+               || pid == Pid::DIRECTION || pid == Pid::CENTER_BETWEEN_STAVES || pid == Pid::SNAP_BEFORE
+               || pid == Pid::SNAP_AFTER || pid == Pid::HAIRPIN_HEIGHT || pid == Pid::HAIRPIN_CONT_HEIGHT;
+    case ElementType::OTTAVA:
+        return pid == Pid::OTTAVA_TYPE || pid == Pid::PLACEMENT || pid == Pid::NUMBERS_ONLY;
+    case ElementType::GRADUAL_TEMPO_CHANGE:
+        return pid == Pid::TEMPO_CHANGE_TYPE || pid == Pid::TEMPO_EASING_METHOD || pid == Pid::TEMPO_CHANGE_FACTOR
+               || pid == Pid::PLACEMENT || pid == Pid::SNAP_AFTER || pid == Pid::TEMPO_ALIGN_RIGHT_OF_REHEARSAL_MARK;
+    case ElementType::NOTELINE:
+        return pid == Pid::NOTE_LINE_PLACEMENT;
+    case ElementType::TEXTLINE:
+        return pid == Pid::PLACEMENT;
+    default:
+        return false;
+    }
+}
+
+// The rest of a text line's style list: a placement, a colour or a text size the user set has
+// no other place, since the common item properties leave a property with a style to the item.
+void twlWriteOtherStyled(const TextLineBase* l, XmlWriter& xml)
+{
+    const ElementStyle* st = l->styledProperties();
+    if (!st) {
+        return;
+    }
+    std::vector<Pid> done;
+    for (const StyledProperty& sp : *st) {
+        if (twlWrittenElsewhere(l, sp.pid) || std::find(done.begin(), done.end(), sp.pid) != done.end()) {
+            continue;
+        }
+        done.push_back(sp.pid);
+        TWrite::writeProperty(l, xml, sp.pid);
     }
 }
 
@@ -218,6 +282,9 @@ void TWrite::writeProperties(const SLine* item, XmlWriter& xml, WriteContext& ct
     writeProperties(static_cast<const Spanner*>(item), xml, ctx);
     if (item->diagonal()) {
         xml.tag("diagonal", 1);
+    } else if (item->propertyDefault(Pid::DIAGONAL).value<bool>()) {
+        // A line that is diagonal by default keeps a straight setting only when it is said.
+        xml.tag("diagonal", 0);
     }
     for (Pid pid : { Pid::LINE_WIDTH, Pid::LINE_STYLE, Pid::ANCHOR, Pid::DASH_LINE_LENGTH, Pid::DASH_GAP_LENGTH }) {
         writeProperty(item, xml, pid);
@@ -264,10 +331,19 @@ void TWrite::writeProperties(const GuitarBendSegment* item, XmlWriter& xml, Writ
 
 void TWrite::writeProperties(const TextLineBase* item, XmlWriter& xml, WriteContext& ctx)
 {
+    // The rest of the style list first: a size that does not follow the spatium must be known
+    // before the reader takes the text offsets.
+    twlWriteOtherStyled(item, xml);
     for (Pid pid : TextLineBase::textLineBasePropertyIds()) {
-        if (!item->isStyled(pid)) {
-            writeProperty(item, xml, pid);
+        if (item->isStyled(pid)) {
+            continue;
         }
+        // A harmonic mark's text is its own default: compared with it, it would never be
+        // written, and the mark would read back without it.
+        const bool harmonicText = item->type() == ElementType::HARMONIC_MARK
+                                  && (pid == Pid::BEGIN_TEXT || pid == Pid::CONTINUE_TEXT)
+                                  && !item->getProperty(pid).value<String>().empty();
+        writeProperty(item, xml, pid, harmonicText);
     }
     writeProperties(static_cast<const SLine*>(item), xml, ctx);
 }
@@ -338,6 +414,7 @@ void TWrite::write(const TextLine* item, XmlWriter& xml, WriteContext& ctx)
     }
     writeProperty(item, xml, Pid::PLACEMENT);
     writeProperty(item, xml, Pid::OFFSET);
+    twlWriteOtherStyled(item, xml);
     for (Pid pid : TextLineBase::textLineBasePropertyIds()) {
         if (!item->isStyled(pid)) {
             writeProperty(item, xml, pid);
@@ -389,8 +466,14 @@ void TWrite::writeLine(const SLine* item, XmlWriter& xml, WriteContext& ctx)
     switch (t) {
     case ElementType::GRADUAL_TEMPO_CHANGE:
         for (Pid pid : { Pid::TEMPO_CHANGE_TYPE, Pid::TEMPO_EASING_METHOD, Pid::TEMPO_CHANGE_FACTOR, Pid::PLACEMENT,
-                         Pid::SNAP_AFTER }) {
+                         Pid::SNAP_AFTER, Pid::TEMPO_ALIGN_RIGHT_OF_REHEARSAL_MARK }) {
             writeProperty(item, xml, pid);
+        }
+        break;
+    case ElementType::NOTELINE:
+        // Where the line's ends meet their notes: a setting of the line the reader takes.
+        if (item->getProperty(Pid::NOTE_LINE_PLACEMENT) != item->propertyDefault(Pid::NOTE_LINE_PLACEMENT)) {
+            xml.tag("noteLinePlacement", item->getProperty(Pid::NOTE_LINE_PLACEMENT).toInt());
         }
         break;
     case ElementType::TRILL: {

@@ -150,6 +150,8 @@ void TWrite::write(const TempoText* item, XmlWriter& xml, WriteContext& ctx)
     } else if (item->tempoTextType() == TempoTextType::TEMPO_PRIMO) {
         xml.tag("type", "tempoPrimo");
     }
+    // A setting of the tempo text like any other: without it a save would forget it.
+    writeProperty(item, xml, Pid::TEMPO_ALIGN_RIGHT_OF_REHEARSAL_MARK);
     writeProperties(static_cast<const TextBase*>(item), xml, ctx, true);
     xml.endElement();
 }

@@ -49,18 +49,20 @@ public:
     int trackOffset() const { return m_trackOffset; }
     void setTrackOffset(int v) { m_trackOffset = v; }
 
-    //! Only the selection is written (clipboard, selection save): no ids, no links, no voices.
+    //! A clipboard write: no ids, no links, no voices, absolute positions. A file never is one:
+    //! the reader of files needs the voices.
     bool isClipboardMode() const { return m_clipboardMode; }
     void setClipboardMode(bool v) { m_clipboardMode = v; }
-    //! Only one page is written.
-    bool isPageMode() const { return m_pageMode; }
-    void setPageMode(bool v) { m_pageMode = v; }
+    //! A file of a part of the score (a selection, a page): the write keeps to its range and
+    //! leaves the part scores out.
+    bool isRangeWrite() const { return m_rangeWrite; }
+    void setRangeWrite(bool v) { m_rangeWrite = v; }
     //! Writing is limited to a staff range.
     bool isStaffRangeLimited() const { return m_staffRangeLimited || m_writeRange.has_value(); }
     void setStaffRangeLimited(bool v) { m_staffRangeLimited = v; }
 
     //! A write of a selection or of a single page, which leaves the excerpts out.
-    bool isPartialWrite() const { return m_clipboardMode || m_pageMode; }
+    bool isPartialWrite() const { return m_clipboardMode || m_rangeWrite; }
 
     const std::optional<WriteRange>& writeRange() const { return m_writeRange; }
     void setWriteRange(const std::optional<WriteRange>& r) { m_writeRange = r; }
@@ -83,7 +85,7 @@ private:
     track_idx_t m_currentTrack = orva::nidx;
     int m_trackOffset = 0;
     bool m_clipboardMode = false;
-    bool m_pageMode = false;
+    bool m_rangeWrite = false;
     bool m_staffRangeLimited = false;
     std::optional<WriteRange> m_writeRange;
     std::optional<SelectionFilter> m_selectionFilter;
