@@ -13,6 +13,7 @@
 #include "engraving/dom/glissando.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/ottava.h"
+#include "engraving/dom/pedal.h"
 #include "engraving/dom/spannersegment.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/textlinebase.h"
@@ -46,9 +47,9 @@ LineInk lineInk(const Recording& rec, size_t page, const RectF& area, double thi
         add(RectF(std::min(p.x(), q.x()), std::min(p.y(), q.y()), std::fabs(p.x() - q.x()), std::fabs(p.y() - q.y()))
                 .adjusted(-thickness / 2, -thickness / 2, thickness / 2, thickness / 2));
     };
-    // The notes a line's box takes in are not the line's: heads, stems and ledger lines.
+    // The notes a line's box takes in are not the line's: heads, their dots, stems and ledger lines.
     for (const PaintedGlyph& g : rec.glyphs) {
-        if (g.page == page && area.contains(g.box) && !symStarts(g.sym, "notehead")) {
+        if (g.page == page && area.contains(g.box) && !symStarts(g.sym, "notehead") && g.sym != SymId::augmentationDot) {
             ink.glyphs.push_back(&g);
             add(g.box);
         }
@@ -85,6 +86,18 @@ std::optional<std::pair<double, double> > verticalStrokeNear(const LineInk& ink,
         }
     }
     return std::nullopt;
+}
+
+// True when the first segment ends a pedal that the second's pedal continues with a notch of
+// two 45° hooks.
+bool notched(const SpannerSegment* a, const SpannerSegment* b)
+{
+    if (a->type() != ElementType::PEDAL_SEGMENT || b->type() != ElementType::PEDAL_SEGMENT) {
+        return false;
+    }
+    const Pedal* p = static_cast<const Pedal*>(a->spanner());
+    const Pedal* q = static_cast<const Pedal*>(b->spanner());
+    return p->connect45HookToNext() && q->tick() == p->tick2() && q->beginHookType() == HookType::HOOK_45;
 }
 
 std::string lineName(const SpannerSegment* ss)
@@ -249,20 +262,26 @@ int checkLines(Score* score, const Recording& rec)
                             << "an octave line's hook turns toward the notes: " << lineName(ss);
                     }
                 } else if (type == ElementType::PEDAL_SEGMENT) {
+                    const Pedal* pedal = static_cast<const Pedal*>(spanner);
                     EXPECT_GE(ink.box.top(), std::max(staffBottom, notesBottom) - 0.05 * sp)
                         << "pedal marks stand below the staff and its notes: " << lineName(ss);
-                    if (starts && !first.isNull()) {
+                    // A pedal changed with a notch starts with its hook, without a mark.
+                    if (starts && !first.isNull() && !pedal->beginText().empty()) {
                         ASSERT_FALSE(ink.glyphs.empty()) << "a pedal line starts with its mark: " << lineName(ss);
                         EXPECT_EQ(symName(ink.glyphs.front()->sym), symName(SymId::keyboardPedalPed))
                             << "a pedal line starts with \"Ped.\": " << lineName(ss);
                         EXPECT_NEAR(ink.glyphs.front()->box.left(), first.left(), 0.75 * sp)
                             << "\"Ped.\" stands at the first note of its line: " << lineName(ss);
                     }
+                    // A pedal marked without a line ends with its release sign (checked with the
+                    // pedal releases); a notch ends in a slanted hook.
                     if (ends && !last.isNull()) {
-                        const auto hook = verticalStrokeNear(ink, ink.box.right(), 0.3 * sp);
-                        ASSERT_TRUE(hook) << "a pedal line ends with a hook: " << lineName(ss);
-                        EXPECT_NEAR(hook->second, ink.box.bottom(), 0.2 * sp) << "a pedal line's hook goes up from the line: "
-                                                                              << lineName(ss);
+                        if (pedal->lineVisible() && (pedal->endHookType() == HookType::HOOK_90 || pedal->endHookType() == HookType::HOOK_90T)) {
+                            const auto hook = verticalStrokeNear(ink, ink.box.right(), 0.3 * sp);
+                            ASSERT_TRUE(hook) << "a pedal line ends with a hook: " << lineName(ss);
+                            EXPECT_NEAR(hook->second, ink.box.bottom(), 0.2 * sp) << "a pedal line's hook goes up from the line: "
+                                                                                  << lineName(ss);
+                        }
                         EXPECT_GE(ink.box.right(), last.right()) << "a pedal line is held past its last note: " << lineName(ss);
                     }
                 } else if (type == ElementType::GLISSANDO_SEGMENT) {
@@ -316,6 +335,9 @@ int checkLines(Score* score, const Recording& rec)
                                                                         << " and " << where(h.note);
                     }
                     for (const auto& [other, otherInk] : staffLines[staffIdx]) {
+                        if (notched(ss, other) || notched(other, ss)) {
+                            continue; // the hooks of a pedal change meet at the notch
+                        }
                         for (const RectF& otherPiece : otherInk) {
                             EXPECT_FALSE(overlaps(piece, otherPiece, 0.05 * sp))
                                 << "lines of one staff do not overlap: " << lineName(ss) << " and " << lineName(other);
@@ -326,6 +348,76 @@ int checkLines(Score* score, const Recording& rec)
             };
             for (const SpannerSegment* ss : system->spannerSegments()) {
                 checkSegment(ss);
+            }
+        }
+    }
+    return seen;
+}
+
+// A pedal is let go where the music lets go of it: the end of its line, or the release sign of a
+// pedal marked without a line, stands at or after the last chord it holds, never a bar early.
+// Returns how many pedal releases it checked.
+int checkPedalReleases(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    for (const Page* pg : score->pages()) {
+        const size_t page = size_t(pg->no());
+        for (const System* system : pg->systems()) {
+            for (const SpannerSegment* ss : system->spannerSegments()) {
+                if (ss->type() != ElementType::PEDAL_SEGMENT || !ss->visible() || !ss->isSingleEndType()) {
+                    continue;
+                }
+                const Pedal* pedal = static_cast<const Pedal*>(ss->spanner());
+                // The last chord of the pedal's staff that starts under it on this system.
+                const Chord* held = nullptr;
+                for (const MeasureBase* mb : system->measures()) {
+                    if (!mb->isMeasure()) {
+                        continue;
+                    }
+                    const Measure* m = static_cast<const Measure*>(mb);
+                    for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+                        if (s->tick() < pedal->tick() || s->tick() >= pedal->tick2()) {
+                            continue;
+                        }
+                        for (track_idx_t t = pedal->staffIdx() * VOICES; t < (pedal->staffIdx() + 1) * VOICES; ++t) {
+                            const EngravingItem* e = s->element(t);
+                            if (e && e->isChord() && e->visible()) {
+                                held = static_cast<const Chord*>(e);
+                            }
+                        }
+                    }
+                }
+                if (!held) {
+                    continue;
+                }
+                const RectF heads = headsInk(held, rec, page);
+                if (heads.isNull()) {
+                    continue;
+                }
+                const double sp = ss->spatium();
+                const RectF area = ss->ldata()->bbox().translated(ss->pagePos()).adjusted(-0.1 * sp, -0.1 * sp, 0.1 * sp, 0.1 * sp);
+                double release = 0.0;
+                if (pedal->lineVisible()) {
+                    const LineInk ink = lineInk(rec, page, area, 0.1 * sp);
+                    if (ink.strokes.empty()) {
+                        ADD_FAILURE() << "a pedal line is painted: " << lineName(ss);
+                        continue;
+                    }
+                    release = -1e300;
+                    for (const auto& [a, b] : ink.strokes) {
+                        release = std::max({ release, a.x(), b.x() });
+                    }
+                } else {
+                    const PaintedGlyph* sign = paintedSym(rec, page, area, SymId::keyboardPedalUp);
+                    if (!sign) {
+                        ADD_FAILURE() << "a pedal marked without a line ends with its release sign: " << lineName(ss);
+                        continue;
+                    }
+                    release = sign->box.center().x();
+                }
+                ++seen;
+                EXPECT_GE(release, heads.left()) << "a pedal is released at or after the last chord it holds: " << lineName(ss)
+                                                 << " and " << where(held);
             }
         }
     }

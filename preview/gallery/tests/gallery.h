@@ -219,6 +219,7 @@ int checkExpressionsBesideDynamics(Score* score, const Recording& rec);
 int checkLyricWordSpaces(Score* score, const Recording& rec);
 // Lines: trills, octave lines, pedals, glissandos, text lines, hairpins.
 int checkLines(Score* score, const Recording& rec);
+int checkPedalReleases(Score* score, const Recording& rec);
 // The page: headers and footers.
 int checkHeadersFooters(Score* score, const Recording& rec);
 

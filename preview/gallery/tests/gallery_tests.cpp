@@ -43,6 +43,7 @@ enum class Shows {
     LyricWordGaps,
     ChordFingerings,
     Lines,
+    PedalReleases,
     ExpressionsByDynamics,
 };
 
@@ -75,6 +76,7 @@ const Rule RULES[] = {
     { Shows::DrumNotes, checkDrumNotes, "the score shows its drum notes" },
     { Shows::ChordFingerings, checkChordFingeringsApart, "the score shows its chords with fingerings" },
     { Shows::Lines, checkLines, "the score shows its lines" },
+    { Shows::PedalReleases, checkPedalReleases, "the score shows its pedal releases" },
     { Shows::ExpressionsByDynamics, checkExpressionsBesideDynamics, "the score shows its expressions beside dynamics" },
 };
 
@@ -142,6 +144,8 @@ const GalleryScore GALLERY[] = {
     { "lyricwords.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::LyricWordGaps, 24 } } },
     // trills, octave lines up and down, pedals, a glissando, a text line and hairpins on a piano
     { "lines.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Lines, 11 } } },
+    // a piano piece with pedal changes, "Ped." and release signs, the last pedal held to the end
+    { "pedals.tvxs", 1, { { S::Dotted, 4 }, { S::Signatures, 6 }, { S::FinalBarLines, 2 }, { S::Lines, 9 }, { S::PedalReleases, 9 } } },
     // dynamics followed by expressions above and below, by a low note, at a hairpin's ends, in
     // two voices, and one voice's expression on the other voice's dynamic
     { "expressions.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::DynamicsAndLines, 23 }, { S::ExpressionsByDynamics, 9 } } },

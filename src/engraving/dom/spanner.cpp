@@ -10,9 +10,9 @@
 #include "engraving/style/style.h"
 #include "engraving/style/styledef.h"
 
+#include "anchors.h"
 #include "chord.h"
 #include "chordrest.h"
-#include "factory.h"
 #include "linkedobjects.h"
 #include "location.h"
 #include "measure.h"
@@ -212,20 +212,20 @@ Segment* Spanner::findAnchorSegment(const Fraction& t, track_idx_t track, bool i
         Measure* m = mm ? s->tick2measureMM(t) : s->tick2measure(t);
         if (m && staff != orva::nidx) {
             // A time-tick anchor where no chord or rest starts gives the line something to hang on.
-            Segment* anchorSeg = m->getSegmentR(SegmentType::TimeTick, t - m->tick());
-            EngravingItem* anchor = anchorSeg ? anchorSeg->element(staff * VOICES) : nullptr;
-            if (anchorSeg && !anchor) {
-                TimeTickAnchor* made = Factory::createTimeTickAnchor(anchorSeg);
-                made->setTrack(staff * VOICES);
-                anchorSeg->add(made);
-                anchor = made;
-            }
+            TimeTickAnchor* anchor = EditTimeTickAnchors::createTimeTickAnchor(m, t - m->tick(), staff);
             if (isStart) {
                 ON_ASSERT_FAILED(anchor) {
                     return nullptr;
                 }
             }
-            return anchor ? anchorSeg : nullptr;
+            if (!anchor) {
+                return nullptr;
+            }
+            // The anchor is often made while the line is laid out, after its measure was: placed
+            // now, or the line would end at the measure's start (a pedal to the end of the score
+            // would stop a bar early).
+            EditTimeTickAnchors::updateLayout(m);
+            return m->findSegmentR(SegmentType::TimeTick, t - m->tick());
         }
     }
     return isStart ? s->tick2rightSegment(t, mm, SegmentType::ChordRest)

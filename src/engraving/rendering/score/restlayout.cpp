@@ -674,12 +674,16 @@ std::vector<std::vector<Fraction> > RestLayout::computeInterruptionPoints(const 
     const Staff* staff = measure->score() ? measure->score()->staff(staffIdx) : nullptr;
     for (voice_idx_t v = 0; v < VOICES; ++v) {
         const track_idx_t track = startTrack + v;
+        // The chord-rest before, as beam layout pairs them for the subdivision it allows.
+        const ChordRest* prevCr = nullptr;
         for (const Segment* s = measure->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
             const EngravingItem* e = s->element(track);
             if (!e || !e->isChordRest()) {
                 continue;
             }
             const ChordRest* cr = static_cast<const ChordRest*>(e);
+            const ChordRest* before = prevCr;
+            prevCr = cr;
             if (cr->isRest()) {
                 const Segment* prevSeg = s->prevWithElementsOnTrack(track);
                 const EngravingItem* prev = prevSeg ? prevSeg->element(track) : nullptr;
@@ -692,7 +696,9 @@ std::vector<std::vector<Fraction> > RestLayout::computeInterruptionPoints(const 
                 sets[v].insert(cr->tick());
                 continue;
             }
-            BeamMode mode = cr->beamMode();
+            // The beam groups as beams see them: from the full bar in a pickup, in the staff's
+            // own metre, with the subdivision the value before allows.
+            BeamMode mode = Groups::baseBeamMode(cr, before);
             if (mode == BeamMode::AUTO || mode == BeamMode::NONE) {
                 if (staff) {
                     const Fraction rtick = cr->tick() - measure->tick();

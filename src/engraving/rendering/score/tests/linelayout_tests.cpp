@@ -71,14 +71,16 @@ struct LineOwner {
         }
     }
 
+    //! Without computeEnds the line's ends are first looked up by layout, as for a line read
+    //! from a file.
     template<class T>
-    T* add(T* line, const Fraction& tick, const Fraction& ticks, track_idx_t track)
+    T* add(T* line, const Fraction& tick, const Fraction& ticks, track_idx_t track, bool computeEnds = true)
     {
         line->setTrack(track);
         line->setTrack2(track);
         line->setTick(tick);
         line->setTicks(ticks);
-        score->addSpanner(line);
+        score->addSpanner(line, computeEnds);
         lines.push_back(line);
         return line;
     }
@@ -989,5 +991,68 @@ TEST_F(LineLayoutTests, a_score_with_trill_lines_and_ornaments_goes_without_free
         }
         // The sanitizer build fails here on anything freed twice or touched after it was freed.
         score.reset();
+    }
+}
+
+// A line whose end (or start) falls where no chord or rest starts hangs on a time-tick anchor
+// that layout makes when it first looks the end up, after the measure is laid out. The anchor
+// is placed then: a pedal held to the end of the score ends after its last chord, not at the
+// start of the last bar, and one starting between two notes starts between them.
+TEST_F(LineLayoutTests, a_line_end_between_notes_or_at_the_score_end_is_placed_in_time)
+{
+    struct Case {
+        const char* what;
+        int startMeasure;
+        Fraction startInMeasure;
+        int endMeasure; // of four
+        Fraction endInMeasure;
+    };
+    // Each measure has chords at 0, 1/4, 1/2, 5/8, 3/4 and 7/8.
+    const Case cases[] = {
+        { "to the end of the last bar", 2, Fraction(0, 1), 3, Fraction(1, 1) },
+        { "to an eighth after a bar's first chord", 0, Fraction(0, 1), 1, Fraction(1, 8) },
+        { "from an eighth after a bar's first chord", 1, Fraction(1, 8), 2, Fraction(1, 2) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto score = makeLaidOutScore(4);
+        Measure* startM = measureAt(score.get(), c.startMeasure);
+        Measure* endM = measureAt(score.get(), c.endMeasure);
+        const Fraction tick = startM->tick() + c.startInMeasure;
+        const Fraction tick2 = endM->tick() + c.endInMeasure;
+        LineOwner owner { score.get(), {} };
+        Pedal* pedal = owner.add(Factory::createPedal(startM), tick, tick2 - tick, 0, false);
+        layoutScore(score.get());
+
+        ASSERT_EQ(pedal->nsegments(), 1u);
+        const SpannerSegment* seg = pedal->frontSegment();
+        ASSERT_EQ(seg->system(), endM->system());
+        // Where the chords before and after a tick stand in the system, or the end bar line
+        // when none follows in the measure.
+        auto around = [](const Measure* m, const Fraction& rtick) {
+            double before = m->x();
+            double after = m->x() + m->width();
+            for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+                if (s->rtick() < rtick) {
+                    before = m->x() + s->x();
+                } else if (s->rtick() > rtick) {
+                    after = m->x() + s->x();
+                    break;
+                }
+            }
+            if (const Segment* bl = m->findSegmentR(SegmentType::EndBarLine, m->ticks()); bl && rtick == m->ticks()) {
+                after = m->x() + bl->x();
+            }
+            return std::make_pair(before, after);
+        };
+        if (c.startInMeasure.numerator() != 0) {
+            const auto [before, after] = around(startM, c.startInMeasure);
+            const double x1 = seg->ldata()->pos().x() + seg->offset().x();
+            EXPECT_GT(x1, before);
+            EXPECT_LT(x1, after);
+        }
+        const auto [before, after] = around(endM, c.endInMeasure);
+        EXPECT_GT(segmentEnd(seg), before);
+        EXPECT_LT(segmentEnd(seg), after);
     }
 }

@@ -16,6 +16,8 @@
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/groups.h"
+#include "engraving/dom/timesig.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/restlayout.h"
@@ -426,4 +428,88 @@ TEST_F(RestLayoutTests, measure_repeat_extenders_belong_to_four_measure_repeats)
         EXPECT_EQ(drawtests::DrawRecorder::count(recs, drawtests::DrawRecord::Text), 1u);
     }
     delete mr;
+}
+
+// A voice's rests are aligned in groups that end where a chord begins a beam group of eighths:
+// at the place the time signature's beam groups give it, counted from the full bar in a pickup,
+// in the staff's own metre under a local time signature, and with the coarser subdivision that
+// the value before it allows.
+TEST_F(RestLayoutTests, rest_groups_of_a_voice_end_where_its_beam_groups_begin)
+{
+    struct Item {
+        Fraction rtick;
+        Fraction len; // as played
+        DurationType written;
+        bool rest;
+    };
+    struct Case {
+        const char* label;
+        Fraction barLen; // of a 4/4 bar: shorter for a pickup, 2/4 under a local 4/4
+        Fraction stretch; // of the staff's local time signature
+        bool sixteenthsByHalfBar; // eighths beamed by the beat, sixteenths by the half bar
+        std::vector<Item> voice1;
+        std::vector<Fraction> points;
+    };
+    using D = DurationType;
+    const Case cases[] = {
+        { "a pickup of seven eighths: its beats fall on the odd eighths", Fraction(7, 8), Fraction(1, 1), false,
+          { { Fraction(0, 1), Fraction(1, 8), D::V_EIGHTH, true }, { Fraction(1, 8), Fraction(1, 8), D::V_EIGHTH, false },
+            { Fraction(2, 8), Fraction(1, 4), D::V_QUARTER, false }, { Fraction(4, 8), Fraction(1, 8), D::V_EIGHTH, false },
+            { Fraction(5, 8), Fraction(1, 8), D::V_EIGHTH, false }, { Fraction(6, 8), Fraction(1, 8), D::V_EIGHTH, false } },
+          { Fraction(1, 8), Fraction(2, 8), Fraction(4, 8), Fraction(5, 8), Fraction(6, 8) } },
+        { "a local 4/4 over a 2/4 bar: written eighths, played sixteenths", Fraction(2, 4), Fraction(2, 1), false,
+          { { Fraction(0, 1), Fraction(1, 16), D::V_EIGHTH, true }, { Fraction(1, 16), Fraction(1, 16), D::V_EIGHTH, false },
+            { Fraction(2, 16), Fraction(1, 16), D::V_EIGHTH, false }, { Fraction(3, 16), Fraction(1, 16), D::V_EIGHTH, true },
+            { Fraction(4, 16), Fraction(1, 16), D::V_EIGHTH, false }, { Fraction(5, 16), Fraction(1, 16), D::V_EIGHTH, false },
+            { Fraction(6, 16), Fraction(1, 16), D::V_EIGHTH, false }, { Fraction(7, 16), Fraction(1, 16), D::V_EIGHTH, false } },
+          { Fraction(2, 16), Fraction(4, 16), Fraction(6, 16) } },
+        { "sixteenths after an eighth on the beat", Fraction(1, 1), Fraction(1, 1), true,
+          { { Fraction(0, 1), Fraction(1, 8), D::V_EIGHTH, true }, { Fraction(1, 8), Fraction(1, 8), D::V_EIGHTH, false },
+            { Fraction(4, 16), Fraction(1, 16), D::V_16TH, false }, { Fraction(5, 16), Fraction(1, 16), D::V_16TH, true },
+            { Fraction(6, 16), Fraction(1, 16), D::V_16TH, false }, { Fraction(7, 16), Fraction(1, 16), D::V_16TH, false },
+            { Fraction(1, 2), Fraction(1, 2), D::V_HALF, false } },
+          { Fraction(1, 4), Fraction(1, 2) } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        for (Segment* s = measure->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            if (EngravingItem* old = s->element(0)) {
+                s->remove(old);
+                delete old;
+            }
+        }
+        TimeSig* ts = static_cast<TimeSig*>(measure->findSegmentR(SegmentType::TimeSig, Fraction(0, 1))->element(0));
+        ASSERT_TRUE(ts && ts->isTimeSig());
+        if (c.stretch != Fraction(1, 1)) {
+            measure->setTimesig(c.barLen);
+            ts->setStretch(c.stretch);
+        }
+        measure->setTicks(c.barLen);
+        if (c.sixteenthsByHalfBar) {
+            Groups g;
+            for (int tick : { 480, 960, 1440 }) {
+                g.addStop(tick, DurationType::V_EIGHTH, BeamMode::BEGIN);
+            }
+            g.addStop(960, DurationType::V_16TH, BeamMode::BEGIN);
+            ts->setGroups(g);
+        }
+        for (const Item& i : c.voice1) {
+            Segment* s = measure->getSegmentR(SegmentType::ChordRest, i.rtick);
+            ChordRest* cr = i.rest ? static_cast<ChordRest*>(PianoScoreBuilder::addRest(s, 0, i.len))
+                            : PianoScoreBuilder::addChord(s, 0, { 72 }, i.len);
+            cr->setDurationType(TDuration(i.written));
+        }
+        const std::vector<std::vector<Fraction> > points = RestLayout::computeInterruptionPoints(measure, 0);
+        ASSERT_EQ(points.size(), size_t(VOICES));
+        // In ticks, for a readable failure.
+        auto ticks = [](const std::vector<Fraction>& list) {
+            std::vector<int> out;
+            for (const Fraction& f : list) {
+                out.push_back(f.ticks());
+            }
+            return out;
+        };
+        EXPECT_EQ(ticks(points[0]), ticks(c.points));
+    }
 }
