@@ -631,6 +631,65 @@ TEST_F(PartsOpsTests, a_part_staff_with_voice_0_hidden_keeps_its_key_and_time_si
     EXPECT_EQ(static_cast<const KeySig*>(pm->findSegmentR(SegmentType::KeySig, Fraction(0, 1))->element(0))->key(), Key::D);
 }
 
+// Copying a staff into another score over a range: an end tick at a measure start stops before
+// that measure, any other end tick runs to the end of the score; a slur is copied only when it
+// lies inside the range, and every copy is linked to its source.
+TEST_F(PartsOpsTests, copying_a_staff_into_another_score_follows_the_range_of_measures)
+{
+    struct Case {
+        const char* name;
+        Fraction start;
+        Fraction end;
+        std::vector<bool> filled;   // per destination measure
+        size_t slurs;
+    };
+    const Case cases[] = {
+        { "up to a measure start", Fraction(0, 1), Fraction(1, 1), { true, false, false }, 1 },
+        { "an end inside a measure", Fraction(0, 1), Fraction(5, 2), { true, true, true }, 2 },
+        { "from the second measure", Fraction(1, 1), Fraction(3, 1), { false, true, true }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build({ 1 }, 3);
+        // A slur inside the first measure, and one from its last beat into the second measure.
+        for (auto [m2, b2] : { std::pair<int, int> { 0, 1 }, { 1, 1 } }) {
+            const int b1 = m2 == 0 ? 0 : 3;
+            Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+            slur->setTrack(0);
+            slur->setTrack2(0);
+            slur->setTick(cr(0, b1, 0)->tick());
+            slur->setTick2(cr(m2, b2, 0)->tick());
+            slur->setStartElement(cr(0, b1, 0));
+            slur->setEndElement(cr(m2, b2, 0));
+            score->addSpanner(slur, false);
+        }
+        score->setUpTempoMap();
+        std::unique_ptr<MasterScore> source = std::move(score);
+
+        build({ 1 }, 0);
+        for (int i = 0; i < 3; ++i) {
+            appendMeasure(false);
+        }
+        score->setUpTempoMap();
+        act([&] { Excerpt::cloneStaff2(source->staff(0), staff(0), c.start, c.end); });
+
+        for (int mi = 0; mi < 3; ++mi) {
+            SCOPED_TRACE(mi);
+            // Segments left empty are taken out of the destination measures.
+            const Segment* seg = measure(mi)->findSegmentR(SegmentType::ChordRest, Fraction(2, 4));
+            const EngravingItem* copy = seg ? seg->element(0) : nullptr;
+            ASSERT_EQ(copy != nullptr, bool(c.filled[size_t(mi)]));
+            if (copy) {
+                EXPECT_TRUE(copy->isChord());
+                const EngravingItem* original = source->tick2segment(copy->tick())->element(0);
+                EXPECT_EQ(copy->links(), original->links()) << "linked to its source";
+            }
+        }
+        EXPECT_EQ(score->spannerMap().map().size(), c.slurs);
+        score.reset();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Appending a score
 // ---------------------------------------------------------------------------
