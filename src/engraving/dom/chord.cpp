@@ -47,7 +47,9 @@
 #include "tremolotwochord.h"
 #include "trill.h"
 #include "utils.h"
+#include "engraving/editing/editchord.h"
 #include "engraving/editing/link.h"
+#include "engraving/editing/undo.h"
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
@@ -468,9 +470,7 @@ void Chord::remove(EngravingItem* e)
             note->disconnectTiedNotes();
             note->spannerFor().clear();
             note->spannerBack().clear();
-            for (NoteParenthesisInfo* info : m_noteParenthesisInfos) {
-                std::erase(info->notes, note);
-            }
+            removeParenthesesOfRemovedNote(note);
         } else {
             LOGD("Chord::remove() note %p not found!", static_cast<void*>(e));
         }
@@ -556,6 +556,27 @@ void Chord::addNoteToParenthesisInfo(Note* n, const Parenthesis* p)
     if (NoteParenthesisInfo* info = findNoteParenthesisInfo(p)) {
         info->insertNote(n);
     }
+}
+
+void Chord::removeParenthesesOfRemovedNote(Note* note)
+{
+    if (m_noteParenthesisInfos.empty()) {
+        return;
+    }
+    if (!score()) {
+        for (NoteParenthesisInfo* info : m_noteParenthesisInfos) {
+            info->removeNote(note);
+        }
+        return;
+    }
+    // Replaying history, the recorded commands take the note out of its group again (and undo
+    // puts it back): pushing more here would act twice on the same group.
+    const UndoStack* stack = score()->undoStack();
+    if (stack && stack->isReplaying()) {
+        return;
+    }
+    // A group left without notes goes with both parentheses; the others keep theirs.
+    EditChord::removeChordParentheses(this, { note }, true, false);
 }
 
 void Chord::removeNoteFromParenthesisInfo(const Note* n, const Parenthesis* p)

@@ -300,6 +300,8 @@ public:
 private:
     void insertNote(Note* n);
     void releaseTremoloTwoChord();
+    //! Takes a note that has just left the chord out of its parenthesis group, undoably.
+    void removeParenthesesOfRemovedNote(Note* note);
 
     std::vector<Note*> m_notes;
     std::vector<NoteParenthesisInfo*> m_noteParenthesisInfos;

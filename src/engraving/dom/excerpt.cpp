@@ -1532,8 +1532,10 @@ void Excerpt::cloneStaff2(Staff* src, Staff* dst, const Fraction& startTick, con
             TupletMap tupletMap;
             for (Segment* sg = m->first(); sg; sg = sg->next()) {
                 Segment* ns = nm->getSegmentR(sg->segmentType(), sg->rtick());
-                if (!firstVisible && a % VOICES == 0) {
-                    EngravingItem* sig = sg->element(a);
+                if (!firstVisible) {
+                    // Voice 0 of the source staff holds the signatures even when no shown voice
+                    // comes from it; every destination staff gets them once.
+                    EngravingItem* sig = sg->element(a - a % VOICES);
                     if (sig && !sig->generated() && (sig->type() == ElementType::KEYSIG || sig->type() == ElementType::TIMESIG)) {
                         const track_idx_t vt = b - b % VOICES;
                         if (!ns->element(vt)) {
@@ -1573,6 +1575,10 @@ void Excerpt::cloneStaff2(Staff* src, Staff* dst, const Fraction& startTick, con
 
                 EngravingItem* oe = sg->element(a);
                 if (!oe || oe->generated() || oe->excludeFromOtherParts()) {
+                    continue;
+                }
+                if ((oe->isKeySig() || oe->isTimeSig()) && ns->element(b)) {
+                    // Placed already by the rule for a hidden voice 0.
                     continue;
                 }
                 EngravingItem* ne = excerptLinkedCopyInto(oe, score, b, ns, true);

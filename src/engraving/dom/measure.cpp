@@ -1139,6 +1139,17 @@ bool Measure::visible(staff_idx_t staffIdx) const
 
 bool Measure::stemless(staff_idx_t staffIdx) const
 {
+    if (!score() || staffIdx >= score()->nstaves()) {
+        return false;
+    }
+    const Staff* st = score()->staff(staffIdx);
+    if (!st) {
+        return false;
+    }
+    // The staff type in force here (a slash-notation type, say) as well as the measure's own switch.
+    if (st->stemless(tick())) {
+        return true;
+    }
     const MStaff* ms = mstaff(staffIdx);
     return ms && ms->stemless();
 }

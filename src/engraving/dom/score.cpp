@@ -1348,13 +1348,8 @@ void Score::adjustBracketsDel(size_t sidx, size_t eidx)
                 bi->undoChangeProperty(Pid::BRACKET_SPAN, int(span));
             } else if (i >= sidx && i + n >= eidx && eidx < m_staves.size() && i + n > eidx) {
                 // The remainder of a bracket that starts on a deleted staff moves to the first
-                // staff after them.
-                Staff* next = m_staves[eidx];
-                BracketItem* b = Factory::createBracketItem(next);
-                b->setBracketType(bi->bracketType());
-                b->setBracketSpan(int(i + n - eidx));
-                b->setColumn(bi->column());
-                next->addBracket(b);
+                // staff after them, through undo: undoing the deletion must take it off again.
+                undoAddBracket(m_staves[eidx], bi->column(), bi->bracketType(), i + n - eidx);
             }
         }
     }

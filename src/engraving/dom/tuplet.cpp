@@ -14,6 +14,7 @@
 #include "editdata.h"
 #include "factory.h"
 #include "measure.h"
+#include "note.h"
 #include "rest.h"
 #include "score.h"
 #include "segment.h"
@@ -559,7 +560,14 @@ EngravingItem* Tuplet::nextElement()
     if (m_elements.empty() || !m_elements.front()) {
         return nullptr;
     }
-    return m_elements.front();
+    DurationElement* first = m_elements.front();
+    // Into a chord, the step lands where chord navigation starts: its first grace note or note.
+    if (first->isChord()) {
+        if (Note* n = static_cast<Chord*>(first)->firstGraceOrNote()) {
+            return n;
+        }
+    }
+    return first;
 }
 
 EngravingItem* Tuplet::prevElement()

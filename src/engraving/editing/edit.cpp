@@ -1089,8 +1089,9 @@ void Score::reconnectSlurs(MeasureBase* mbStart, MeasureBase* mbEnd)
     if (!mbStart || !mbEnd) {
         return;
     }
+    // Up to the end of the last measure-base: a slur may start or end anywhere inside it.
     std::vector<Spanner*> spanners;
-    for (const auto& i : spannerMap().findOverlapping(mbStart->tick().ticks(), mbEnd->tick().ticks())) {
+    for (const auto& i : spannerMap().findOverlapping(mbStart->tick().ticks(), mbEnd->endTick().ticks())) {
         if (i.value && rcsIsSlurLike(i.value)) {
             spanners.push_back(i.value);
         }
@@ -1167,7 +1168,10 @@ void Score::reconnectSlurs(MeasureBase* mbStart, MeasureBase* mbEnd)
             ChordRest* newStart = before.empty() ? static_cast<ChordRest*>(c) : before.front();
             Spanner* ns = static_cast<Spanner*>(sp->clone());
             ns->setStartElement(newStart);
+            // The end stays where it was: only the start moves.
+            const Fraction end = sp->tick2();
             ns->setTick(newStart->tick());
+            ns->setTick2(end);
             undoChangeElement(sp, ns);
         }
     }

@@ -1,6 +1,7 @@
 #include "undo.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "global/log.h"
 
@@ -458,7 +459,9 @@ void UndoStack::undo(EditData* ed)
         return;
     }
     --m_currentIndex;
+    const bool replaying = std::exchange(m_replaying, true);
     m_macros[m_currentIndex]->undo(ed);
+    m_replaying = replaying;
 }
 
 void UndoStack::redo(EditData* ed)
@@ -468,7 +471,9 @@ void UndoStack::redo(EditData* ed)
     }
     UndoMacro* m = m_macros[m_currentIndex];
     ++m_currentIndex;
+    const bool replaying = std::exchange(m_replaying, true);
     m->redo(ed);
+    m_replaying = replaying;
 }
 
 void UndoStack::remove(size_t index)

@@ -201,6 +201,10 @@ public:
     void setClean() { m_cleanStateId = m_stateIds[m_currentIndex]; }
     bool isClean() const { return m_cleanStateId == m_stateIds[m_currentIndex]; }
 
+    //! True while undo or redo replays a macro: the commands recorded in it make every change
+    //! again, so what an item does on being added or removed must not push commands of its own.
+    bool isReplaying() const { return m_replaying; }
+
     //! While locked, no macro is opened, closed or reopened; pushes still work.
     bool isLocked() const { return m_locked; }
     void setLocked(bool locked) { m_locked = locked; }
@@ -244,6 +248,7 @@ private:
     int m_cleanStateId = 0;
     size_t m_currentIndex = 0;
     bool m_locked = false;
+    bool m_replaying = false;
 };
 
 

@@ -14,6 +14,7 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/dynamic.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/figuredbass.h"
 #include "engraving/dom/harmony.h"
 #include "engraving/dom/lyrics.h"
 #include "engraving/dom/measure.h"
@@ -680,6 +681,80 @@ TEST_F(HarmonyNavigationTests, an_existing_chord_symbol_of_the_next_measure_is_e
     EXPECT_EQ(undoStack->undoRedoActionCount(), steps + 1);
     EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Navigate to next chord symbol"));
 
+}
+
+// A given duration ahead: the chord symbol goes to that tick, between notes or in a later measure
+// as well, and an existing one there is taken; past the end of the score nothing moves.
+TEST_F(HarmonyNavigationTests, a_duration_ahead_reaches_that_tick_in_this_or_a_later_measure)
+{
+    struct Case {
+        const char* name;
+        Fraction duration;
+        std::pair<int, int> expected;   // (-1, -1): the edit stays where it was
+        bool step;
+    };
+    const Case cases[] = {
+        { "a quarter", Fraction(1, 4), { 1, 480 }, true },
+        { "a sixteenth, between notes", Fraction(1, 16), { 1, 120 }, true },
+        { "into the next measure", Fraction(5, 4), { 2, 480 }, true },
+        { "onto an existing chord symbol", Fraction(1, 2), { 1, 960 }, false },
+        { "past the end", Fraction(3, 1), { 1, 0 }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(3);
+        Harmony* there = addHarmony(measure(1)->findSegmentR(SegmentType::ChordRest, Fraction(1, 2)), u"G");
+        editHarmonyAt(1, Fraction(0, 1));
+        const size_t steps = undoStack->undoRedoActionCount();
+        interaction->navigateToHarmony(c.duration);
+        EXPECT_EQ(editedPlace(), c.expected);
+        EXPECT_EQ(undoStack->undoRedoActionCount(), c.step ? steps + 1 : steps);
+        if (c.step) {
+            EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Navigate to chord symbol"));
+        }
+        if (c.duration == Fraction(1, 2)) {
+            EXPECT_EQ(interaction->editedHarmony(), there);
+        }
+    }
+}
+
+// A figured bass a duration ahead is made at that tick, between notes or in a later measure too,
+// and the one typed before it lasts up to it; past the end of the score the edit stays.
+TEST_F(NotationCommandsTests, figured_bass_a_duration_ahead_starts_there_and_ends_the_one_before)
+{
+    struct Case {
+        Fraction duration;
+        bool moves;
+    };
+    const Case cases[] = {
+        { Fraction(1, 2), true },
+        { Fraction(3, 8), true },
+        { Fraction(5, 4), true },
+        { Fraction(8, 1), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duration.toString().toStdString());
+        build(3);
+        interaction->select({ chordAt(0, Fraction(0, 1))->upNote() }, SelectType::SINGLE, 0);
+        interaction->addFiguredBass();
+        type("6");
+        const FiguredBass* first = static_cast<const FiguredBass*>(interaction->editedText());
+        ASSERT_TRUE(first && first->isType(ElementType::FIGURED_BASS));
+        const Fraction firstTicks = first->ticks();
+
+        interaction->navigateToFiguredBass(c.duration);
+        const TextBase* edited = interaction->editedText();
+        ASSERT_TRUE(edited && edited->isType(ElementType::FIGURED_BASS));
+        if (c.moves) {
+            EXPECT_NE(edited, first);
+            EXPECT_EQ(edited->tick(), c.duration);
+            EXPECT_EQ(first->ticks(), c.duration) << "the figure before lasts up to the new one";
+            EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Navigate to figured bass"));
+        } else {
+            EXPECT_EQ(edited, first);
+            EXPECT_EQ(first->ticks(), firstTicks);
+        }
+    }
 }
 
 TEST_F(NotationCommandsTests, moving_on_from_a_staff_text_makes_one_on_the_next_chord_and_reuses_one_there)

@@ -35,7 +35,18 @@ protected:
         layouttests::PianoScoreSpec spec;
         spec.measures = 2;
         spec.titleFrame = false;
+        open(spec);
+    }
+
+    //! The score of the spec; with endRepeat the first measure ends with a repeat played twice.
+    void open(const layouttests::PianoScoreSpec& spec, bool endRepeat = false)
+    {
         score = makeScore(spec);
+        if (endRepeat) {
+            score->firstMeasure()->setRepeatEnd(true);
+            score->firstMeasure()->setRepeatCount(2);
+            score->setPlaylistDirty();
+        }
         master = std::make_shared<MasterNotation>(nullptr, s_ctx);
         master->setMasterScore(score.get());
         layoutScore(score.get());
@@ -181,4 +192,76 @@ TEST_F(NotationLyricsTests, verses_are_added_below_and_reached_up_and_down)
     interaction->navigateToNextSyllable();
     interaction->addMelisma();
     EXPECT_EQ(undoStack->undoRedoActionCount(), steps);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Across repeats
+
+namespace {
+// Quarter chords at 0, 480, 960 and 1440 in each measure.
+class NotationLyricsRepeatTests : public NotationLyricsTests
+{
+protected:
+    void SetUp() override {}
+
+    void open(int measures, bool endRepeat)
+    {
+        layouttests::PianoScoreSpec spec;
+        spec.measures = measures;
+        spec.titleFrame = false;
+        spec.eighths = false;
+        NotationLyricsTests::open(spec, endRepeat);
+    }
+
+    size_t lyricsCount() const
+    {
+        size_t n = 0;
+        for (const Measure* m = score->firstMeasure(); m; m = m->nextMeasure()) {
+            for (const Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+                if (const ChordRest* cr = s->cr(0)) {
+                    n += cr->lyrics().size();
+                }
+            }
+        }
+        return n;
+    }
+};
+}
+
+// After the last note before a repeat the word goes on when playback comes back: the syllable
+// gets its hyphen and the cursor stays. Without the repeat there is nowhere to go: nothing happens.
+TEST_F(NotationLyricsRepeatTests, a_hyphen_before_a_repeat_with_nothing_after_it_only_marks_the_syllable)
+{
+    for (bool repeat : { true, false }) {
+        SCOPED_TRACE(repeat ? "repeat" : "no repeat");
+        open(1, repeat);
+        Lyrics* last = startLyricsOn(chordAt(1440), u"Ah");
+        const size_t steps = undoStack->undoRedoActionCount();
+        interaction->navigateToNextSyllable();
+        EXPECT_EQ(last->syllabic(), repeat ? LyricsSyllabic::BEGIN : LyricsSyllabic::SINGLE);
+        EXPECT_EQ(undoStack->undoRedoActionCount(), repeat ? steps + 1 : steps);
+        EXPECT_EQ(lyricsCount(), 1u) << "no syllable is made";
+        TearDown();
+    }
+}
+
+TEST_F(NotationLyricsRepeatTests, an_extension_before_a_repeat_stays_open_into_the_repeat)
+{
+    open(1, true);
+    Lyrics* last = startLyricsOn(chordAt(1440), u"Ah");
+    interaction->addMelisma();
+    EXPECT_EQ(last->ticks(), Lyrics::TEMP_MELISMA_TICKS);
+    EXPECT_EQ(undoStack->topMostUndoActionName().str, orva::String(u"Enter lyrics extension line"));
+}
+
+// The next note after an end repeat is still the next note of the word: the hyphen reaches it.
+TEST_F(NotationLyricsRepeatTests, a_hyphen_reaches_over_an_end_repeat_to_the_next_measure)
+{
+    open(2, true);
+    Lyrics* last = startLyricsOn(chordAt(1440), u"Ah");
+    interaction->navigateToNextSyllable();
+    EXPECT_EQ(last->syllabic(), LyricsSyllabic::BEGIN);
+    ASSERT_TRUE(edited());
+    EXPECT_EQ(edited()->chordRest()->tick(), Fraction(1, 1));
+    EXPECT_EQ(edited()->syllabic(), LyricsSyllabic::END);
 }

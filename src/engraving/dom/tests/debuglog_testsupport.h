@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "global/tests/log_testsupport.h"
@@ -12,14 +13,16 @@ class DebugLogRecorder
 public:
     DebugLogRecorder() { ivra::logger::Logger::instance()->setLevel(ivra::logger::Level::Debug); }
 
-    bool contains(const std::string& text) const
+    bool contains(const std::string& text) const { return count(text) > 0; }
+
+    //! How many recorded lines contain the text.
+    size_t count(const std::string& text) const
     {
+        size_t n = 0;
         for (const std::string& l : m_sandbox.recorder.lines) {
-            if (l.find(text) != std::string::npos) {
-                return true;
-            }
+            n += l.find(text) != std::string::npos ? 1 : 0;
         }
-        return false;
+        return n;
     }
 
 private:

@@ -4,10 +4,12 @@
 #include <thread>
 #include <vector>
 
+#include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/groups.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
@@ -172,4 +174,68 @@ TEST(StaffGroupTests, a_staff_keeps_its_keys_by_tick)
     EXPECT_EQ(staff->currentKeyTick(Fraction(3, 2)), Fraction(1, 1));
     staff->removeKey(Fraction(1, 1));
     EXPECT_EQ(staff->keySigEvent(Fraction(3, 2)).key(), Key::C);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Beam modes of the chords and rests of a measure
+
+namespace {
+struct BeamedValue {
+    Fraction tick;      // in the measure
+    Fraction len;
+    bool rest = false;
+    BeamMode own = BeamMode::AUTO;
+};
+}
+
+// Without rules of its own a 4/4 measure breaks beams at each beat; values without hooks and rests
+// stand alone; in the other voices a chord after a gap begins a new beam.
+TEST(BeamModeTests, the_chords_of_a_measure_are_beamed_by_the_default_rules_of_its_signature)
+{
+    const Fraction e(1, 8);
+    const Fraction s(1, 16);
+    struct Case {
+        const char* name;
+        track_idx_t track;
+        std::vector<BeamedValue> values;
+        std::vector<BeamMode> expected;
+    };
+    const Case cases[] = {
+        { "eighths", 0, { { Fraction(0, 1), e }, { e, e }, { Fraction(2, 8), e }, { Fraction(3, 8), e } },
+          { BeamMode::BEGIN, BeamMode::MID, BeamMode::BEGIN, BeamMode::MID } },
+        { "sixteenths over the second beat", 0,
+          { { Fraction(3, 16), s }, { Fraction(4, 16), s }, { Fraction(5, 16), s } },
+          { BeamMode::MID, BeamMode::BEGIN, BeamMode::MID } },
+        { "a quarter, a rest and an eighth", 0, { { Fraction(0, 1), Fraction(1, 4) }, { Fraction(2, 8), e, true },
+                                                  { Fraction(3, 8), e } },
+          { BeamMode::NONE, BeamMode::NONE, BeamMode::MID } },
+        { "an eighth of its own mode", 0, { { Fraction(0, 1), e }, { e, e, false, BeamMode::NONE } },
+          { BeamMode::BEGIN, BeamMode::NONE } },
+        { "voice 1 after a gap", 0, { { Fraction(0, 1), e }, { Fraction(3, 8), e } }, { BeamMode::BEGIN, BeamMode::MID } },
+        { "voice 2 after a gap", 1, { { Fraction(0, 1), e }, { Fraction(3, 8), e } }, { BeamMode::BEGIN, BeamMode::BEGIN } },
+        { "voice 2 without a gap", 1, { { Fraction(2, 8), e }, { Fraction(3, 8), e } }, { BeamMode::BEGIN, BeamMode::MID } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto score = tests::makeTestScore(1);
+        Measure* m = tests::appendTestMeasures(score.get(), 1).front();
+        m->setTimesig(Fraction(4, 4));
+        std::vector<ChordRest*> crs;
+        for (const BeamedValue& v : c.values) {
+            Segment* seg = m->getSegmentR(SegmentType::ChordRest, v.tick);
+            ChordRest* cr = v.rest ? static_cast<ChordRest*>(Factory::createRest(seg))
+                            : static_cast<ChordRest*>(Factory::createChord(seg));
+            cr->setTrack(c.track);
+            cr->setDurationType(TDuration(v.len));
+            cr->setTicks(v.len);
+            cr->setBeamMode(v.own);
+            seg->add(cr);
+            crs.push_back(cr);
+        }
+        std::vector<BeamMode> modes;
+        for (size_t i = 0; i < crs.size(); ++i) {
+            modes.push_back(Groups::actualBeamMode(crs[i], i ? crs[i - 1] : nullptr));
+        }
+        EXPECT_EQ(modes, c.expected);
+    }
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "engraving/dom/bracketitem.h"
@@ -16,6 +18,7 @@
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/stafftypechange.h"
 #include "engraving/dom/tie.h"
+#include "engraving/dom/timesig.h"
 #include "engraving/dom/tuplet.h"
 #include "engraving/editing/editpart.h"
 #include "engraving/editing/editstaff.h"
@@ -370,6 +373,55 @@ TEST_F(PartsOpsTests, removing_a_part_takes_its_staves_and_undo_brings_both_back
     EXPECT_EQ(score->nstaves(), 3u);
 }
 
+// The brace of a removed piano staff goes on with the staff below, and undo takes it off again,
+// whether the whole piano goes or only its upper staff: no staff keeps a brace it never had.
+TEST_F(PartsOpsTests, undoing_the_removal_of_a_braced_staff_leaves_no_brace_behind)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> remove;
+    };
+    const Case cases[] = {
+        { "the piano", [this] { score->cmdRemovePart(score->parts().front()); } },
+        { "the piano through the parts edit", [this] { EditPart::removeParts(score.get(), { score->parts().front() }); } },
+        { "the upper piano staff", [this] { score->cmdRemoveStaff(0); } },
+    };
+    // Every bracket drawn: staff, column, type and span.
+    auto brackets = [this]() {
+        std::vector<std::tuple<size_t, size_t, BracketType, int> > out;
+        for (size_t i = 0; i < score->nstaves(); ++i) {
+            for (const BracketItem* bi : staff(i)->brackets()) {
+                if (bi->bracketType() != BracketType::NO_BRACKET) {
+                    out.emplace_back(i, bi->column(), bi->bracketType(), bi->bracketSpan());
+                }
+            }
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build({ 2, 1 }, 1);
+        staff(0)->setBracketType(0, BracketType::BRACE);
+        staff(0)->setBracketSpan(0, 2);
+        const auto before = brackets();
+
+        act(c.remove);
+        undo();
+        EXPECT_EQ(brackets(), before);
+        redo();
+        undo();
+        EXPECT_EQ(brackets(), before);
+    }
+
+    // The lower piano staff keeps what is left of the brace while the upper one is gone.
+    build({ 2, 1 }, 1);
+    staff(0)->setBracketType(0, BracketType::BRACE);
+    staff(0)->setBracketSpan(0, 2);
+    act([&] { score->cmdRemoveStaff(0); });
+    EXPECT_EQ(staff(0)->bracketType(0), BracketType::BRACE);
+    EXPECT_EQ(staff(0)->bracketSpan(0), 1u);
+}
+
 // ---------------------------------------------------------------------------
 // Lyrics
 // ---------------------------------------------------------------------------
@@ -547,6 +599,95 @@ TEST_F(PartsOpsTests, hiding_a_voice_in_a_part_packs_the_shown_voices_from_voice
     // Asking again for the same visibility changes nothing.
     act([&] { ex->setVoiceVisible(part->staff(0), 0, false); });
     EXPECT_EQ(part->staff(0), shown);
+}
+
+// With voice 0 hidden, the part staff is rebuilt from voices 2 to 4 of the master staff; it still
+// gets the key and time signatures that the master keeps in voice 1, once each.
+TEST_F(PartsOpsTests, a_part_staff_with_voice_0_hidden_keeps_its_key_and_time_signatures)
+{
+    build({ 1, 1 }, 1);
+    addKeySig(measure(0), 4, Key::D, Key::D);
+    Segment* tsSeg = measure(0)->getSegmentR(SegmentType::TimeSig, Fraction(0, 1));
+    TimeSig* ts = Factory::createTimeSig(tsSeg);
+    ts->setTrack(4);
+    ts->setSig(Fraction(4, 4));
+    tsSeg->add(ts);
+    Score* part = makePartScore({ 1 });
+    ASSERT_TRUE(part && part->nstaves() == 1);
+
+    act([&] { part->excerpt()->setVoiceVisible(part->staff(0), 0, false); });
+    const Measure* pm = part->firstMeasure();
+    ASSERT_NE(pm, nullptr);
+    for (SegmentType type : { SegmentType::KeySig, SegmentType::TimeSig }) {
+        const Segment* s = pm->findSegmentR(type, Fraction(0, 1));
+        ASSERT_NE(s, nullptr) << int(type);
+        const EngravingItem* sig = s->element(0);
+        ASSERT_NE(sig, nullptr) << int(type);
+        EXPECT_EQ(sig->type(), type == SegmentType::KeySig ? ElementType::KEYSIG : ElementType::TIMESIG);
+        for (track_idx_t t = 1; t < VOICES; ++t) {
+            EXPECT_EQ(s->element(t), nullptr) << int(type) << " track " << t;
+        }
+    }
+    EXPECT_EQ(static_cast<const KeySig*>(pm->findSegmentR(SegmentType::KeySig, Fraction(0, 1))->element(0))->key(), Key::D);
+}
+
+// Copying a staff into another score over a range: an end tick at a measure start stops before
+// that measure, any other end tick runs to the end of the score; a slur is copied only when it
+// lies inside the range, and every copy is linked to its source.
+TEST_F(PartsOpsTests, copying_a_staff_into_another_score_follows_the_range_of_measures)
+{
+    struct Case {
+        const char* name;
+        Fraction start;
+        Fraction end;
+        std::vector<bool> filled;   // per destination measure
+        size_t slurs;
+    };
+    const Case cases[] = {
+        { "up to a measure start", Fraction(0, 1), Fraction(1, 1), { true, false, false }, 1 },
+        { "an end inside a measure", Fraction(0, 1), Fraction(5, 2), { true, true, true }, 2 },
+        { "from the second measure", Fraction(1, 1), Fraction(3, 1), { false, true, true }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build({ 1 }, 3);
+        // A slur inside the first measure, and one from its last beat into the second measure.
+        for (auto [m2, b2] : { std::pair<int, int> { 0, 1 }, { 1, 1 } }) {
+            const int b1 = m2 == 0 ? 0 : 3;
+            Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+            slur->setTrack(0);
+            slur->setTrack2(0);
+            slur->setTick(cr(0, b1, 0)->tick());
+            slur->setTick2(cr(m2, b2, 0)->tick());
+            slur->setStartElement(cr(0, b1, 0));
+            slur->setEndElement(cr(m2, b2, 0));
+            score->addSpanner(slur, false);
+        }
+        score->setUpTempoMap();
+        std::unique_ptr<MasterScore> source = std::move(score);
+
+        build({ 1 }, 0);
+        for (int i = 0; i < 3; ++i) {
+            appendMeasure(false);
+        }
+        score->setUpTempoMap();
+        act([&] { Excerpt::cloneStaff2(source->staff(0), staff(0), c.start, c.end); });
+
+        for (int mi = 0; mi < 3; ++mi) {
+            SCOPED_TRACE(mi);
+            // Segments left empty are taken out of the destination measures.
+            const Segment* seg = measure(mi)->findSegmentR(SegmentType::ChordRest, Fraction(2, 4));
+            const EngravingItem* copy = seg ? seg->element(0) : nullptr;
+            ASSERT_EQ(copy != nullptr, bool(c.filled[size_t(mi)]));
+            if (copy) {
+                EXPECT_TRUE(copy->isChord());
+                const EngravingItem* original = source->tick2segment(copy->tick())->element(0);
+                EXPECT_EQ(copy->links(), original->links()) << "linked to its source";
+            }
+        }
+        EXPECT_EQ(score->spannerMap().map().size(), c.slurs);
+        score.reset();
+    }
 }
 
 // ---------------------------------------------------------------------------

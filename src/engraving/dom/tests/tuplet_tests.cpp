@@ -10,6 +10,7 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/note.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/segment.h"
@@ -117,6 +118,59 @@ TEST_F(TupletsTests, a_deleted_member_leaves_its_tuplet)
     EXPECT_TRUE(t->elements().empty());
     measure->remove(r);
     delete r; // the tuplet must not touch it when it goes
+}
+
+// Stepping into a tuplet lands on its first member, and on a chord on the note a user steps to
+// first: its first grace note, else its top note.
+TEST_F(TupletsTests, the_next_element_of_a_tuplet_is_its_first_rest_or_the_first_note_of_its_chord)
+{
+    struct Case {
+        const char* name;
+        bool chord;
+        bool grace;
+    };
+    const Case cases[] = {
+        { "a rest", false, false },
+        { "a chord", true, false },
+        { "a chord with a grace note", true, true },
+    };
+    // One case per beat of the measure.
+    int beat = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fraction tick(beat++, 4);
+        Tuplet* t = tuplet(tick, Fraction(3, 2), Fraction(1, 4));
+        Segment* s = measure->getSegment(SegmentType::ChordRest, tick);
+        EngravingItem* expected = nullptr;
+        DurationElement* first = nullptr;
+        if (c.chord) {
+            Chord* chord = Factory::createChord(s);
+            chord->setTrack(0);
+            chord->setTicks(Fraction(1, 8));
+            for (int pitch : { 60, 67 }) {
+                Note* n = Factory::createNote(chord);
+                n->setPitch(pitch);
+                chord->add(n);
+            }
+            expected = chord->notes().back();
+            if (c.grace) {
+                Chord* g = Factory::createChord(s);
+                g->setNoteType(NoteType::ACCIACCATURA);
+                Note* gn = Factory::createNote(g);
+                gn->setPitch(62);
+                g->add(gn);
+                chord->add(g);
+                expected = gn;
+            }
+            s->add(chord);
+            first = chord;
+        } else {
+            first = rest(tick, Fraction(1, 8));
+            expected = first;
+        }
+        t->add(first);
+        EXPECT_EQ(t->nextElement(), expected);
+    }
 }
 
 TEST_F(TupletsTests, a_copy_has_the_settings_but_no_members)

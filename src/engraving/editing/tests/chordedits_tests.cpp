@@ -377,6 +377,62 @@ TEST_F(ChordEditsTests, a_visibility_change_of_a_bent_note_overrides_the_bend_ru
 
 // Taking notes out of a parenthesis group: out of the middle splits it in two, off an end shrinks
 // it, all of it removes it; every change is undone in one step.
+// Deleting a note takes it out of its parenthesis group: a group left without notes goes with
+// both its parentheses (nothing is drawn for it), and undo puts the note back into its group,
+// also after a redo.
+TEST_F(ChordEditsTests, deleting_a_note_takes_it_out_of_its_parentheses_and_undo_puts_it_back)
+{
+    struct Case {
+        const char* name;
+        std::vector<size_t> group;      // note indexes in the group, low to high
+        std::vector<size_t> left;       // what the group holds after the top note is deleted
+    };
+    const Case cases[] = {
+        { "the only note of its group", { 1 }, {} },
+        { "one of two notes of its group", { 0, 1 }, { 0 } },
+    };
+    auto parenthesesDrawn = [](Chord* chord) {
+        size_t n = 0;
+        chord->scanElements([&n](EngravingItem* e) { n += e->type() == ElementType::PARENTHESIS ? 1 : 0; });
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build({ quarter, quarter, quarter, quarter });
+        Chord* chord = chords[0];
+        const std::vector<Note*> notes = chord->notes();
+        std::vector<Note*> group;
+        for (size_t i : c.group) {
+            group.push_back(notes[i]);
+        }
+        action([&] { EditChord::addChordParentheses(chord, group, true, false); });
+        ASSERT_EQ(chord->noteParenthesisInfos().size(), 1u);
+
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "deleted" : "redone");
+            if (pass == 0) {
+                action([&] { score->deleteItem(notes[1]); });
+            } else {
+                score->undoStack()->redo(nullptr);
+            }
+            ASSERT_EQ(chord->notes().size(), 1u);
+            if (c.left.empty()) {
+                EXPECT_TRUE(chord->noteParenthesisInfos().empty());
+                EXPECT_EQ(parenthesesDrawn(chord), 0u);
+            } else {
+                ASSERT_EQ(chord->noteParenthesisInfos().size(), 1u);
+                EXPECT_EQ(chord->noteParenthesisInfos().front()->notes, std::vector<Note*> { notes[0] });
+                EXPECT_EQ(parenthesesDrawn(chord), 2u);
+            }
+
+            score->undoStack()->undo(nullptr);
+            ASSERT_EQ(chord->noteParenthesisInfos().size(), 1u);
+            EXPECT_EQ(chord->noteParenthesisInfos().front()->notes, group);
+            EXPECT_EQ(parenthesesDrawn(chord), 2u);
+        }
+    }
+}
+
 TEST_F(ChordEditsTests, removing_parentheses_splits_shrinks_or_clears_the_group_with_undo)
 {
     struct Case {

@@ -16,6 +16,7 @@
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/selectionfilter.h"
+#include "engraving/dom/slur.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftext.h"
 #include "engraving/dom/textline.h"
@@ -761,5 +762,76 @@ TEST_F(EditRemoveTests, a_rewrite_keeps_the_section_break_and_stops_at_the_next_
         EXPECT_TRUE(f.score->rewriteMeasures(f.score->firstMeasure(), Fraction(2, 4), orva::nidx));
         f.score->undoStack()->endMacro(false);
         EXPECT_EQ(f.lengths(), (std::vector<int> { 2, 2, 3, 3, 3 }));
+    }
+}
+
+// Deleting a measure takes a slur that lies inside it; a slur that comes in from before or goes
+// out to after moves that end to the chord next to the gap, or goes when no chord is left between
+// its ends; undo gives every slur back its ends.
+TEST_F(EditRemoveTests, deleting_a_measure_moves_or_removes_the_slurs_that_reach_into_it)
+{
+    struct Place {
+        int measure;
+        int beat;
+    };
+    struct Case {
+        const char* name;
+        Place from;
+        Place to;
+        bool kept;
+        Place newFrom;
+        Place newTo;
+    };
+    const Case cases[] = {
+        { "inside the measure", { 1, 0 }, { 1, 2 }, false, {}, {} },
+        { "before the measure", { 0, 0 }, { 0, 2 }, true, { 0, 0 }, { 0, 2 } },
+        { "coming in", { 0, 1 }, { 1, 1 }, true, { 0, 1 }, { 0, 3 } },
+        { "going out", { 1, 2 }, { 2, 2 }, true, { 2, 0 }, { 2, 2 } },
+        { "coming in from the last chord before", { 0, 3 }, { 1, 1 }, false, {}, {} },
+        { "going out to the first chord after", { 1, 2 }, { 2, 0 }, false, {}, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::vector<std::vector<Chord*> > chords(measures.size());
+        for (size_t m = 0; m < measures.size(); ++m) {
+            for (int b = 0; b < 4; ++b) {
+                chords[m].push_back(addChord(measures[m], measures[m]->tick() + Fraction(b, 4), 0,
+                                             TDuration(DurationType::V_QUARTER)));
+            }
+        }
+        auto at = [&chords](Place p) { return chords[size_t(p.measure)][size_t(p.beat)]; };
+        Slur* slur = Factory::createSlur(score->rootItem()->dummy());
+        slur->setTrack(0);
+        slur->setTrack2(0);
+        slur->setTick(at(c.from)->tick());
+        slur->setTick2(at(c.to)->tick());
+        slur->setStartElement(at(c.from));
+        slur->setEndElement(at(c.to));
+        score->addElement(slur);
+        auto slurs = [this]() {
+            std::vector<Spanner*> out;
+            for (const auto& [tick, sp] : score->spannerMap().map()) {
+                if (sp->type() == ElementType::SLUR) {
+                    out.push_back(sp);
+                }
+            }
+            return out;
+        };
+
+        action([&] { score->deleteMeasures(measures[1], measures[1], false); });
+        const std::vector<Spanner*> left = slurs();
+        ASSERT_EQ(left.size(), c.kept ? 1u : 0u);
+        if (c.kept) {
+            EXPECT_EQ(left.front()->startElement(), at(c.newFrom));
+            EXPECT_EQ(left.front()->endElement(), at(c.newTo));
+            EXPECT_EQ(left.front()->tick(), at(c.newFrom)->tick());
+            EXPECT_EQ(left.front()->tick2(), at(c.newTo)->tick());
+        }
+
+        score->undoStack()->undo(nullptr);
+        ASSERT_EQ(slurs(), std::vector<Spanner*> { slur });
+        EXPECT_EQ(slur->startElement(), at(c.from));
+        EXPECT_EQ(slur->endElement(), at(c.to));
     }
 }

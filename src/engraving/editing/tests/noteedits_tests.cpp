@@ -13,13 +13,20 @@
 #include "engraving/dom/articulation.h"
 #include "engraving/dom/bagpipeembellishment.h"
 #include "engraving/dom/editdata.h"
+#include "engraving/dom/fingering.h"
+#include "engraving/dom/glissando.h"
+#include "engraving/dom/input.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/notehead.h"
+#include "engraving/dom/partialtie.h"
 #include "engraving/dom/noteline.h"
 #include "engraving/dom/pitchspelling.h"
 #include "engraving/dom/spanner.h"
 #include "engraving/dom/tapping.h"
+#include "engraving/dom/tie.h"
 #include "engraving/style/style.h"
 
+#include "engraving/dom/tests/debuglog_testsupport.h"
 #include "engraving/dom/tests/marks_testscore.h"
 #include "engraving/types/symid.h"
 
@@ -422,4 +429,134 @@ TEST_F(NoteEditsTests, the_line_icon_dropped_on_a_note_draws_a_line_from_the_sel
     NoteLine* line = noteLineFrom(n);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->endElement(), note(0, 1, 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items dropped on a note
+
+namespace {
+Glissando* outgoingGlissando(const Note* n)
+{
+    for (Spanner* sp : n->spannerFor()) {
+        if (sp->type() == ElementType::GLISSANDO) {
+            return static_cast<Glissando*>(sp);
+        }
+    }
+    return nullptr;
+}
+}
+
+// A glissando dropped on a note runs to the next chord's note; a second one is refused, and
+// dropped anyway it is discarded with a debug line. Ties are never taken from the palette here.
+TEST_F(NoteEditsTests, a_note_takes_one_glissando_to_the_next_chord_and_no_tie)
+{
+    Note* from = replaceChord(0, 0, 0, { 60 })->notes().front();
+    Note* to = replaceChord(0, 1, 0, { 67 })->notes().front();
+    EditData ed;
+    for (EngravingItem* refused : { static_cast<EngravingItem*>(Factory::createTie(score->rootItem()->dummy()->note())),
+                                    static_cast<EngravingItem*>(Factory::createPartialTie(score->rootItem()->dummy()->note())) }) {
+        std::unique_ptr<EngravingItem> owned(refused);
+        ed.dropElement = refused;
+        EXPECT_FALSE(from->acceptDrop(ed)) << refused->typeName();
+    }
+
+    Glissando* first = Factory::createGlissando(score->rootItem()->dummy());
+    ed.dropElement = first;
+    EXPECT_TRUE(from->acceptDrop(ed));
+    score->startCmd();
+    EXPECT_EQ(from->drop(ed), nullptr);
+    score->endCmd();
+    ASSERT_EQ(outgoingGlissando(from), first);
+    EXPECT_EQ(first->endElement(), to);
+    EXPECT_EQ(first->tick2(), to->chord()->tick());
+
+    Glissando* second = Factory::createGlissando(score->rootItem()->dummy());
+    ed.dropElement = second;
+    EXPECT_FALSE(from->acceptDrop(ed));
+    tes::engraving::testing::DebugLogRecorder log;
+    EXPECT_EQ(from->drop(ed), nullptr);     // discards it
+    EXPECT_TRUE(log.contains("there is already a glissando"));
+    EXPECT_EQ(outgoingGlissando(from), first);
+
+    score->undoRedo(true, nullptr);
+    EXPECT_EQ(outgoingGlissando(from), nullptr);
+}
+
+// A palette cross head makes the note a dead note; undo gives back the head and the pitch sound.
+TEST_F(NoteEditsTests, a_dropped_cross_head_makes_a_dead_note_through_undo)
+{
+    Note* n = replaceChord(0, 0, 0, { 60 })->notes().front();
+    NoteHead* head = new NoteHead(score->rootItem()->dummy()->note());
+    head->setSym(SymId::noteheadXHalf);
+    EditData ed;
+    ed.dropElement = head;
+    EXPECT_TRUE(n->acceptDrop(ed));
+    score->startCmd();
+    EXPECT_EQ(n->drop(ed), nullptr);
+    score->endCmd();
+    EXPECT_EQ(n->headGroup(), NoteHeadGroup::HEAD_CROSS);
+    EXPECT_TRUE(n->deadNote());
+
+    score->undoRedo(true, nullptr);
+    EXPECT_EQ(n->headGroup(), NoteHeadGroup::HEAD_NORMAL);
+    EXPECT_FALSE(n->deadNote());
+}
+
+// A palette note put on a note takes its place, and the tie that came into the old note now ends
+// on the new one.
+TEST_F(NoteEditsTests, a_dropped_note_replaces_the_note_and_keeps_its_incoming_tie)
+{
+    Note* tied = replaceChord(0, 0, 0, { 60 })->notes().front();
+    Chord* chord = replaceChord(0, 1, 0, { 60 });
+    Note* old = chord->notes().front();
+    Tie* tie = Factory::createTie(tied);
+    tie->setTrack(0);
+    tie->setStartNote(tied);
+    tie->setEndNote(old);
+    tied->setTieFor(tie);
+    old->setTieBack(tie);
+
+    Note* dropped = Factory::createNote(score->rootItem()->dummy()->chord());
+    dropped->setPitch(60, 14, 14);
+    EditData ed;
+    ed.dropElement = dropped;
+    score->startCmd();
+    EXPECT_EQ(old->drop(ed), dropped);
+    score->endCmd();
+    EXPECT_EQ(chord->notes(), std::vector<Note*> { dropped });
+    EXPECT_EQ(dropped->tieBack(), tie);
+    EXPECT_EQ(tie->endNote(), dropped);
+    EXPECT_EQ(old->tieBack(), nullptr);
+}
+
+// A palette chord dropped with Shift adds its top pitch to the chord; without, it enters that
+// pitch in place of the chord, in the length of note input.
+TEST_F(NoteEditsTests, a_dropped_palette_chord_adds_its_top_pitch_with_shift_or_replaces_the_chord)
+{
+    for (bool shift : { true, false }) {
+        SCOPED_TRACE(shift ? "shift" : "no shift");
+        SetUp();
+        score->setUpTempoMap();
+        Chord* target = replaceChord(0, 0, 0, { 60 });
+        Chord* palette = Factory::createChord(score->rootItem()->dummy()->segment());
+        for (int pitch : { 62, 69 }) {
+            Note* pn = Factory::createNote(palette);
+            pn->setPitch(pitch);
+            palette->add(pn);
+        }
+        score->inputState().setDuration(TDuration(DurationType::V_HALF));
+        EditData ed;
+        ed.dropElement = palette;
+        ed.modifiers = shift ? 0x02000000 : 0;
+        score->startCmd();
+        EXPECT_EQ(target->notes().front()->drop(ed), nullptr);
+        score->endCmd();
+        const Chord* now = static_cast<const Chord*>(cr(0, 0, 0));
+        std::vector<int> pitches;
+        for (const Note* n : now->notes()) {
+            pitches.push_back(n->pitch());
+        }
+        EXPECT_EQ(pitches, shift ? (std::vector<int> { 60, 69 }) : (std::vector<int> { 69 }));
+        EXPECT_EQ(now->ticks(), shift ? Fraction(1, 4) : Fraction(1, 2));
+    }
 }

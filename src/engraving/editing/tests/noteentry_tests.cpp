@@ -661,3 +661,39 @@ TEST_F(NoteEntryTests, deleting_a_secondary_voice_rest_in_note_input_steps_back)
         is.setNoteEntryMode(false);
     }
 }
+
+// A pitch added to a tied chord goes into every chord of the tie chain, tied through like the
+// rest of it, wherever in the chain it is entered; a pitch the chain has already is not added.
+TEST_F(NoteEntryTests, a_pitch_added_to_a_tied_chord_joins_every_chord_of_the_tie_chain)
+{
+    buildRests(3);
+    score->startCmd();
+    score->setNoteRest(crSegment(0, 3), 0, NoteVal(60), Fraction(6, 4));
+    score->endCmd();
+    std::vector<Chord*> chain;
+    for (Chord* c = static_cast<Chord*>(cr(0, 3, 0)); c; c = c->nextTiedChord()) {
+        chain.push_back(c);
+    }
+    ASSERT_EQ(chain.size(), 3u);
+
+    score->startCmd();
+    EXPECT_EQ(score->addNoteToTiedChord(chain[1], NoteVal(60), false, {}), nullptr) << "already in the chain";
+    Note* added = score->addNoteToTiedChord(chain[1], NoteVal(64), false, {});
+    score->endCmd();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->chord(), chain[2]);
+    Note* n = chain[0]->findNote(64);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->chord(), chain[i]);
+        EXPECT_EQ(chain[i]->notes().size(), 2u);
+        n = n->tieFor() ? n->tieFor()->endNote() : nullptr;
+    }
+    EXPECT_EQ(n, nullptr) << "the chain ends with the last chord";
+
+    undo();
+    for (const Chord* c : chain) {
+        EXPECT_EQ(c->notes().size(), 1u);
+    }
+}

@@ -377,3 +377,46 @@ TEST(PlaybackContextTests, a_measure_repeat_copies_the_levels_of_the_measure_it_
     EXPECT_EQ(ctx.nominalDynamicLevel(0, 1920 + 480), 5750);
     EXPECT_EQ(ctx.appliableDynamicLevel(0, 3840), 4250);
 }
+
+// A repeated passage with a chord of two verses sings the first verse on the first pass and the
+// second on the next; a chord of one verse in that passage has nothing to sing the second time.
+// A passage without a chord of several verses sings its one verse on every pass.
+TEST(PlaybackContextTests, a_repeat_sings_the_next_verse_only_where_its_passage_has_more_verses)
+{
+    using Flags = SyllableEvent;
+    auto lyric = [](int verse, const std::string& text) {
+        return "<Lyrics><no>" + std::to_string(verse) + "</no><text>" + text + "</text></Lyrics>";
+    };
+    const std::string rests = restXml("half");
+    const std::string plain = "<Measure><startRepeat/><voice>" + chordXml(PC_QUARTER, { 60 }, lyric(0, "la"))
+                              + chordXml(PC_QUARTER, { 62 }, lyric(0, "lo")) + rests + "</voice></Measure>\n";
+    const std::string twoVerses = "<Measure><startRepeat/><voice>"
+                                  + chordXml(PC_QUARTER, { 60 }, lyric(0, "one") + lyric(1, "two"))
+                                  + chordXml(PC_QUARTER, { 62 }, lyric(0, "lo")) + rests + "</voice></Measure>\n";
+    const std::string end = "<Measure><endRepeat>2</endRepeat><voice>" + restXml("measure") + "</voice></Measure>\n";
+
+    struct Case {
+        const char* name;
+        std::string first;
+        const char16_t* firstPass;
+        const char16_t* secondPass;
+        bool secondBeatSungAgain;
+    };
+    const Case cases[] = {
+        { "two verses on the first chord", twoVerses, u"one", u"two", false },
+        { "one verse everywhere", plain, u"la", u"la", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackTestScore test(scoreXml({ { c.first, end } }));
+        const PlaybackContext ctx = pcUpdated(test);
+        EXPECT_EQ(ctx.syllable(0, 0).text, c.firstPass);
+        EXPECT_EQ(ctx.syllable(0, 480).text, u"lo");
+        // The second pass starts two measures later.
+        const SyllableEvent again = ctx.syllable(0, 3840);
+        EXPECT_EQ(again.text, c.secondPass);
+        EXPECT_TRUE(again.flags & Flags::StartsAtQueriedTick);
+        const SyllableEvent secondBeat = ctx.syllable(0, 3840 + 480);
+        EXPECT_EQ(bool(secondBeat.flags & Flags::StartsAtQueriedTick), c.secondBeatSungAgain) << secondBeat.text.toStdString();
+    }
+}

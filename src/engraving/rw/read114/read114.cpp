@@ -2849,6 +2849,8 @@ Ret Read114::readScoreFile(Score* score, XmlReader& e, rw::ReadInOutData* data)
     }
     master->rebuildMidiMapping();
     master->updateChannel();
+    // The notation layer finds a part score by the part it was made for.
+    compat::CompatUtils::assignInitialPartToExcerpts(master->excerpts());
 
     // Lines that never found a place go.
     std::vector<Spanner*> invalid;

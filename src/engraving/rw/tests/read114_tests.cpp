@@ -757,7 +757,12 @@ TEST_F(Read114DocTests, excerpts_keep_valid_parts_and_skip_unknown_children_whol
     ASSERT_TRUE(load(r114Doc(r114OneMeasure("<Rest><durationType>measure</durationType></Rest>") + ex)).success());
     ASSERT_EQ(score->excerpts().size(), 1u);
     EXPECT_EQ(score->excerpts().front()->name(), u"Piano");
-    ASSERT_NE(score->excerpts().front()->excerptScore(), nullptr);
+    const Score* partScore = score->excerpts().front()->excerptScore();
+    ASSERT_NE(partScore, nullptr);
+    // The part score knows the part it was made for, by which the notation layer finds it.
+    ASSERT_EQ(partScore->parts().size(), 1u);
+    EXPECT_TRUE(score->excerpts().front()->initialPartId().isValid());
+    EXPECT_EQ(score->excerpts().front()->initialPartId(), partScore->parts().front()->id());
 }
 
 // ---------------------------------------------------------------------------------------------

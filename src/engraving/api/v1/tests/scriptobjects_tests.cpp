@@ -10,6 +10,7 @@
 #include "engraving/dom/note.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/stafftype.h"
 #include "engraving/dom/stafftext.h"
 
 #include "engraving/api/v1/enums.h"
@@ -207,6 +208,56 @@ TEST_F(ScriptObjectsTests, positions_and_alignment_cross_in_spatium_units_and_fl
         EXPECT_EQ(a.horizontal, h) << value;
         EXPECT_EQ(a.vertical, v) << value;
     }
+}
+
+// The stem direction a script reads is the laid-out one, on the chord and on its stem; a text
+// has none. A clone is a new item of the same kind and pitch; a subtype name is the user's text.
+// A position divided by the spatium that is not finite reads 0 in pos, while posX is the quotient.
+TEST_F(ScriptObjectsTests, up_clone_subtype_name_and_a_finite_position_of_an_item)
+{
+    std::unique_ptr<MasterScore> score = oneNoteScore();
+    open(score.get());
+    Note* low = firstNote(score.get());
+    Chord* lowChord = low->chord();
+    // The third beat's chord sits high on the treble staff: its stem goes down.
+    Chord* highChord = static_cast<Chord*>(score->firstMeasure()->findSegmentR(SegmentType::ChordRest, Fraction(2, 4))
+                                           ->element(0));
+    for (Note* n : highChord->notes()) {
+        n->setPitch(n->pitch() + 24);
+    }
+    layoutScore(score.get());
+    ASSERT_TRUE(lowChord->stem() && highChord->stem());
+
+    for (Chord* c : { lowChord, highChord }) {
+        const bool expectedUp = c == lowChord;
+        SCOPED_TRACE(expectedUp ? "low" : "high");
+        const QVariantMap r = run("r = { up: item.up, stem: item.stem.up };", 2, c);
+        EXPECT_EQ(r["up"].toBool(), expectedUp);
+        EXPECT_EQ(r["stem"].toBool(), expectedUp);
+    }
+    Segment* seg = score->firstMeasure()->first(SegmentType::ChordRest);
+    StaffText* text = Factory::createStaffText(seg);
+    text->setTrack(0);
+    seg->add(text);
+    EXPECT_FALSE(run("r = { up: item.up };", 2, text)["up"].toBool());
+
+    const QVariantMap copy = run("var c = item.clone(); r = { type: c.type, pitch: c.pitch, same: c.is(item) };", 2, low);
+    EXPECT_EQ(copy["type"].toString(), QStringLiteral("NOTE"));
+    EXPECT_EQ(copy["pitch"].toInt(), low->pitch());
+    EXPECT_FALSE(copy["same"].toBool());
+
+    const QVariantMap names = run("r = { sub: item.subtypeName(), name: item._name() };", 2, text);
+    EXPECT_EQ(names["sub"].toString(), text->translatedSubtypeUserName().toQString());
+    EXPECT_EQ(names["name"].toString(), QStringLiteral("StaffText"));
+
+    // A staff type scaled to nothing: every position divided by the spatium is infinite.
+    low->setPos(orva::PointF(low->spatium(), 2 * low->spatium()));
+    score->staff(0)->staffType(Fraction(0, 1))->setUserMag(0.0);
+    ASSERT_EQ(low->spatium(), 0.0);
+    const QVariantMap pos = run("r = { x: item.pos.x, y: item.pos.y, infinite: item.posX === Infinity };", 2, low);
+    EXPECT_EQ(pos["x"].toDouble(), 0.0);
+    EXPECT_EQ(pos["y"].toDouble(), 0.0);
+    EXPECT_TRUE(pos["infinite"].toBool()) << "posX is the plain quotient";
 }
 
 TEST_F(ScriptObjectsTests, wrappers_follow_the_item_type_and_lists_read_the_score)

@@ -191,6 +191,45 @@ TEST(VelocityMapTests, of_two_hairpins_on_one_tick_the_first_in_map_order_decide
     }
 }
 
+// A hairpin between two dynamics follows its change method: the exponential and ease-in curves
+// start slowly, the ease-out curve fast, ease-in-out slowly at both ends; each starts exactly at
+// the first dynamic, comes within one of the second just before the end and reaches it there.
+TEST(VelocityMapTests, hairpin_curves_run_from_one_dynamic_to_the_next)
+{
+    struct Case {
+        const char* name;
+        ChangeMethod method;
+        int from;
+        int to;
+        int quarter;        // at 480 of 1920
+        int threeQuarters;  // at 1440
+    };
+    const Case cases[] = {
+        { "normal", ChangeMethod::NORMAL, 40, 100, 55, 85 },
+        { "exponential", ChangeMethod::EXPONENTIAL, 40, 100, 41, 60 },
+        { "exponential down", ChangeMethod::EXPONENTIAL, 100, 40, 99, 80 },
+        { "ease-in", ChangeMethod::EASE_IN, 40, 100, 44, 77 },
+        { "ease-out", ChangeMethod::EASE_OUT, 40, 100, 62, 95 },
+        { "ease-out down", ChangeMethod::EASE_OUT, 100, 40, 78, 45 },
+        { "ease-in-out", ChangeMethod::EASE_IN_OUT, 40, 100, 48, 91 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool up = c.to > c.from;
+        VelocityMap map;
+        map.addDynamic(ticks(0), c.from);
+        map.addHairpin(ticks(0), ticks(1920), 0, c.method, up ? ChangeDirection::INCREASING : ChangeDirection::DECREASING);
+        map.addDynamic(ticks(1920), c.to);
+        map.setup();
+        EXPECT_EQ(map.val(ticks(0)), c.from);
+        EXPECT_EQ(map.val(ticks(480)), c.quarter);
+        EXPECT_EQ(map.val(ticks(1440)), c.threeQuarters);
+        EXPECT_EQ(map.val(ticks(1919)), up ? c.to - 1 : c.to + 1);
+        EXPECT_EQ(map.val(ticks(1920)), c.to);
+        EXPECT_EQ(map.val(ticks(3000)), c.to);
+    }
+}
+
 TEST(PitchWheelTests, active_functions_add_to_the_centre_and_clamp)
 {
     struct Case {

@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engraving/dom/accidental.h"
+#include "engraving/dom/capo.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/clef.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/figuredbass.h"
+#include "engraving/dom/figuredbassitem.h"
+#include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/hairpin.h"
+#include "engraving/dom/harmony.h"
 #include "engraving/dom/instrument.h"
 #include "engraving/dom/interval.h"
 #include "engraving/dom/keysig.h"
@@ -27,6 +33,7 @@
 #include "engraving/dom/segment.h"
 #include "engraving/dom/slur.h"
 #include "engraving/dom/staff.h"
+#include "engraving/dom/stringtunings.h"
 #include "engraving/dom/tempotext.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/tie.h"
@@ -45,6 +52,7 @@
 #include "engraving/rw/xmlreader.h"
 #include "engraving/rw/xmlwriter.h"
 #include "global/io/buffer.h"
+#include "global/tests/log_testsupport.h"
 #include "engraving/style/style.h"
 
 using namespace tes::engraving;
@@ -609,4 +617,102 @@ TEST_F(TReadItemsTests, the_bend_visibility_override_is_not_copied_and_a_reset_c
     EXPECT_FALSE(copy->overrideBendVisibilityRules());
     n->reset();
     EXPECT_FALSE(n->overrideBendVisibilityRules());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chord symbols, figured bass and diagrams
+
+// Every chord of a polychord is kept in file order; a degree outside its ranges or of an unknown
+// kind is dropped with a debug line; a chord with a root is spelled from its parts, not from the
+// stored text.
+TEST_F(TReadItemsTests, chord_symbols_keep_their_chords_and_only_valid_degrees)
+{
+    Harmony* h = own(Factory::createHarmony(crSegment()));
+    ivra::logger::testing::LoggerSandbox log;
+    ivra::logger::Logger::instance()->setLevel(ivra::logger::Level::Debug);
+    readInto(h, "<Harmony><harmonyInfo><root>14</root></harmonyInfo>"
+                "<harmonyInfo><root>19</root><name>m</name></harmonyInfo>"
+                "<degree><degree-value>9</degree-value><degree-type>add</degree-type></degree>"
+                "<degree><degree-value>14</degree-value><degree-type>add</degree-type></degree>"
+                "<degree><degree-value>9</degree-value><degree-alter>3</degree-alter><degree-type>alter</degree-type></degree>"
+                "<degree><degree-value>9</degree-value><degree-type>Add</degree-type></degree>"
+                "<text>nonsense</text></Harmony>");
+    ASSERT_EQ(h->chords().size(), 2u);
+    EXPECT_EQ(h->chords()[0]->rootTpc(), 14);
+    EXPECT_EQ(h->chords()[1]->rootTpc(), 19);
+    EXPECT_EQ(h->chords()[1]->textName(), u"m");
+    ASSERT_EQ(h->degreeList().size(), 1u);
+    EXPECT_EQ(h->degreeList()[0].value(), 9);
+    size_t dropped = 0;
+    for (const std::string& l : log.recorder.lines) {
+        dropped += l.find("incorrect degree: degreeValue=") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(dropped, 3u);
+    EXPECT_EQ(h->xmlText().toStdString().find("nonsense"), std::string::npos) << h->xmlText().toStdString();
+    EXPECT_FALSE(h->xmlText().empty());
+}
+
+TEST_F(TReadItemsTests, figured_bass_lines_are_numbered_and_make_the_text)
+{
+    FiguredBass* fb = own(Factory::createFiguredBass(crSegment()));
+    readInto(fb, "<FiguredBass><ticks>1/4</ticks>"
+                 "<FiguredBassItem><digit>6</digit></FiguredBassItem>"
+                 "<FiguredBassItem><digit>4</digit><brackets b0=\"1\" b4=\"2\"/></FiguredBassItem>"
+                 "<text>5</text></FiguredBass>");
+    ASSERT_EQ(fb->items().size(), 2u);
+    EXPECT_EQ(fb->items()[0]->line(), 0);
+    EXPECT_EQ(fb->items()[1]->line(), 1);
+    EXPECT_EQ(fb->items()[1]->digit(), 4);
+    EXPECT_EQ(fb->ticks(), Fraction(1, 4));
+    EXPECT_EQ(fb->xmlText(), fb->items()[0]->normalizedText() + u"\n" + fb->items()[1]->normalizedText());
+}
+
+TEST_F(TReadItemsTests, fret_diagram_bodies_toggle_dots_set_and_clear_barres)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::pair<int, int> > dots;     // string, fret
+        int barreStart;                             // at fret 3; -1: none
+        bool chordSymbol;
+    };
+    const Case cases[] = {
+        { "a dot given twice", "<fretDiagram><string no=\"1\"><dot fret=\"2\">normal</dot><dot fret=\"2\">normal</dot>"
+                               "<dot fret=\"4\">triangle</dot></string></fretDiagram>", { { 1, 4 } }, -1, false },
+        { "a barre over every string", "<fretDiagram><barre start=\"0\" end=\"-1\">3</barre></fretDiagram>", {}, 0, false },
+        { "a barre set and taken off", "<fretDiagram><barre start=\"0\" end=\"-1\">3</barre>"
+                                       "<barre start=\"-1\">3</barre></fretDiagram>", {}, -1, false },
+        { "a barre past the strings", "<fretDiagram><barre start=\"6\" end=\"-1\">3</barre></fretDiagram>", {}, -1, false },
+        { "a chord symbol without chords", "<Harmony><text>C</text></Harmony>", {}, -1, false },
+        { "a chord symbol", "<Harmony><harmonyInfo><root>14</root></harmonyInfo></Harmony>", {}, -1, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FretDiagram* d = own(Factory::createFretDiagram(crSegment()));
+        readInto(d, "<FretDiagram><strings>6</strings>" + c.body + "</FretDiagram>");
+        std::vector<std::pair<int, int> > dots;
+        for (const auto& [string, list] : d->dots()) {
+            for (const FretItem::Dot& dot : list) {
+                dots.emplace_back(string, dot.fret);
+            }
+        }
+        EXPECT_EQ(dots, c.dots);
+        EXPECT_EQ(d->barre(3).startString, c.barreStart);
+        EXPECT_EQ(d->harmony() != nullptr, c.chordSymbol);
+    }
+}
+
+TEST_F(TReadItemsTests, capo_strings_transpose_mode_and_visible_tuning_strings)
+{
+    Capo* capo = own(Factory::createCapo(crSegment()));
+    readInto(capo, "<Capo><string no=\"2\"><apply>0</apply></string><string no=\"3\"><apply>1</apply></string>"
+                   "<transposeMode>1</transposeMode></Capo>");
+    EXPECT_EQ(capo->params().ignoredStrings, (std::set<int> { 2 }));
+    EXPECT_EQ(capo->params().fretPosition, 1) << "a new capo's fret";
+    EXPECT_EQ(capo->params().transposeMode, CapoParams::TransposeMode::STANDARD);
+
+    StringTunings* tunings = own(Factory::createStringTunings(crSegment()));
+    readInto(tunings, "<StringTunings><preset>Drop D</preset><visibleStrings>0,2,4</visibleStrings></StringTunings>");
+    EXPECT_EQ(tunings->visibleStrings(), (std::vector<size_t> { 0, 2, 4 }));
+    EXPECT_EQ(tunings->preset(), u"Drop D");
 }
