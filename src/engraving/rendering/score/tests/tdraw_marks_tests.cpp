@@ -1,5 +1,6 @@
 // Marks of chords and staves drawn from their layout data: ledger lines of key signatures and
-// ambitus, the bar of a multi-measure rest, chord brackets, tuplet brackets, staff-type changes.
+// ambitus, the bar of a multi-measure rest, chord brackets, tablature stems, tuplet brackets,
+// staff-type changes.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "engraving/dom/mmrest.h"
 #include "engraving/dom/segment.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/dom/stem.h"
 #include "engraving/dom/stafftypechange.h"
 #include "engraving/dom/text.h"
 #include "engraving/dom/tuplet.h"
@@ -266,4 +268,59 @@ TEST_F(TDrawMarksTests, tuplet_bracket_opens_for_its_number_and_hides_with_tabla
     tab.setStemless(true);
     staff0()->setStaffType(Fraction(0, 1), tab);
     EXPECT_TRUE(drawn(tuplet.get()).empty());
+}
+
+// On a tablature with slashed minims a half note's stem carries two slashes; a dotted one
+// adds its dots beside the stem, unless the stems run through the staff, where the slashes
+// snap to the half-line grid.
+TEST_F(TDrawMarksTests, tablature_half_note_stem_carries_slashes_and_dots)
+{
+    StaffType tab = *StaffType::preset(StaffTypes::TAB_6COMMON);
+    tab.setMinimStyle(TablatureMinimStyle::SLASHED);
+    Segment* s = segment(SegmentType::ChordRest);
+    std::unique_ptr<Chord> chord(Factory::createChord(s));
+    chord->setTrack(0);
+    chord->setParent(s);
+    TDuration dottedHalf(DurationType::V_HALF);
+    dottedHalf.setDots(1);
+    chord->setDurationType(dottedHalf);
+    chord->mutldata()->up = true;
+    chord->setDotPosX(2.0 * sp());
+    Stem* stem = Factory::createStem(chord.get());
+    chord->add(stem);
+    // A length off the half-line grid, so that snapping moves the slashes.
+    stem->setBaseLength(Spatium(3.2));
+    stem->mutldata()->line = orva::LineF(0.0, 0.0, 0.0, -3.0 * sp());
+
+    for (bool through : { false, true }) {
+        tab.setStemsThrough(through);
+        staff0()->setStaffType(Fraction(0, 1), tab);
+        const std::vector<DrawRecord> recs = drawn(stem);
+        std::vector<const DrawRecord*> slashes;
+        size_t dots = 0;
+        double dotX = 0.0;
+        double dotY = 0.0;
+        for (const DrawRecord& r : recs) {
+            if (r.kind == DrawRecord::Path) {
+                slashes.push_back(&r);
+            } else if (r.kind == DrawRecord::Text) {
+                ++dots;
+                dotX = r.textRect.x();
+                dotY = r.textRect.y();
+            }
+        }
+        ASSERT_EQ(slashes.size(), 1u) << through;
+        // 0.5 sp - L for an up stem; with the stems through, snapped to the 0.75 sp half lines
+        // of the six-line tablature (counted from one space above the staff).
+        const double y = through ? -2.5 * sp() : -2.7 * sp();
+        const orva::RectF box = slashes.front()->path.boundingRect();
+        EXPECT_NEAR(box.top(), y, 1e-9) << through;
+        EXPECT_NEAR(box.bottom(), y + 2.0 * sp(), 1e-9) << through;
+        EXPECT_NEAR(box.width(), 1.2 * sp(), 1e-9) << through;
+        EXPECT_EQ(dots, through ? 0u : 1u);
+        if (!through) {
+            EXPECT_NEAR(dotX, 2.0 * sp(), 1e-9);
+            EXPECT_NEAR(dotY, -0.6 * sp(), 1e-9);
+        }
+    }
 }
