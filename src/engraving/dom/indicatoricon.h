@@ -14,6 +14,14 @@ class IndicatorIcon : public EngravingItem
     OBJECT_ALLOCATOR(engraving, IndicatorIcon)
 
 public:
+    class LayoutData : public EngravingItem::LayoutData
+    {
+    public:
+        //! The measures a selected system-lock icon stands for, in the icon's coordinates;
+        //! empty for any other icon.
+        orva::RectF rangeRect;
+    };
+
     IndicatorIcon(const ElementType& type, System* parent, ElementFlags f = ElementFlag::SYSTEM | ElementFlag::GENERATED);
     IndicatorIcon(const IndicatorIcon& other);
     IndicatorIcon& operator=(const IndicatorIcon&) = delete;
@@ -25,5 +33,9 @@ public:
     virtual char16_t iconCode() const { return 0; }
     //! The icons font at 12 points times the magnification.
     orva::draw::Font font() const;
+
+    EngravingItem::LayoutData* createLayoutData() const override { return new LayoutData(); }
+    const LayoutData* ldata() const { return static_cast<const LayoutData*>(EngravingItem::ldata()); }
+    LayoutData* mutldata() { return static_cast<LayoutData*>(EngravingItem::mutldata()); }
 };
 }

@@ -40,8 +40,9 @@ void tdhDrawFigure(const FiguredBassItem* item, const FiguredBass* parent, Paint
         return;
     }
     const double sp = item->spatium();
+    // The font type the figure layout measured with, so that a missing family falls back alike.
     Font f;
-    f.setFamily(fonts.front().family, Font::Type::Text);
+    f.setFamily(fonts.front().family, Font::Type::Tablature);
     f.setPointSizeF(item->style().value(Sid::figuredBassFontSize).toReal() * sp / MStyle::defaultSpatium());
     painter->setFont(f);
     painter->setBrush(Brush(Color::BLACK, BrushStyle::NoBrush));

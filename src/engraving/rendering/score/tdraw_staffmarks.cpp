@@ -185,7 +185,7 @@ void TDraw::draw(const IndicatorIcon* item, Painter* painter, const PaintOptions
         painter->setBrush(Brush(c));
         painter->setNoPen();
         const double r = item->spatium() * 0.5;
-        painter->drawRoundedRect(item->ldata()->bbox(), r, r);
+        painter->drawRoundedRect(item->ldata()->rangeRect, r, r);
     }
 }
 

@@ -262,14 +262,16 @@ void TLayout::layoutIndicatorIcon(const IndicatorIcon* item, IndicatorIcon::Layo
         system = static_cast<const System*>(p);
     }
     const MeasureBase* ref = nullptr;
+    ldata->rangeRect = RectF();
     if (item->type() == ElementType::SYSTEM_LOCK_INDICATOR) {
         const SystemLock* lock = static_cast<const SystemLockIndicator*>(item)->systemLock();
         ref = lock ? lock->startMB() : nullptr;
         if (lock && ref && item->selected() && lock->endMB()) {
             const MeasureBase* end = lock->endMB();
-            const RectF range(ref->x() - item->x(), r.y() - sp / 2,
-                              end->x() + end->ldata()->bbox().width() - ref->x(), r.height() + sp);
-            shape.add(range, item);
+            // Kept apart from the shape: a selected lock's halo covers its measures, not the icon.
+            ldata->rangeRect = RectF(ref->x() - item->x(), r.y() - sp / 2,
+                                     end->x() + end->ldata()->bbox().width() - ref->x(), r.height() + sp);
+            shape.add(ldata->rangeRect, item);
         }
     } else if (system && !system->measures().empty()) {
         ref = system->measures().back();

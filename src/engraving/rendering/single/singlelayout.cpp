@@ -27,6 +27,7 @@
 #include "engraving/dom/fretdiagram.h"
 #include "engraving/dom/fsymbol.h"
 #include "engraving/dom/glissando.h"
+#include "engraving/dom/gradualtempochange.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
@@ -38,11 +39,15 @@
 #include "engraving/dom/key.h"
 #include "engraving/dom/keysig.h"
 #include "engraving/dom/layoutbreak.h"
+#include "engraving/dom/letring.h"
 #include "engraving/dom/linesegment.h"
 #include "engraving/dom/measurenumber.h"
 #include "engraving/dom/measurerepeat.h"
 #include "engraving/dom/notehead.h"
 #include "engraving/dom/ornament.h"
+#include "engraving/dom/ottava.h"
+#include "engraving/dom/palmmute.h"
+#include "engraving/dom/pedal.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/dom/score.h"
 #include "engraving/dom/slur.h"
@@ -61,6 +66,7 @@
 #include "engraving/dom/text.h"
 #include "engraving/dom/textblock.h"
 #include "engraving/dom/textfragment.h"
+#include "engraving/dom/textline.h"
 #include "engraving/dom/textlinebase.h"
 #include "engraving/dom/timesig.h"
 #include "engraving/dom/tremolobar.h"
@@ -70,6 +76,7 @@
 #include "engraving/dom/utils.h"
 #include "engraving/dom/vibrato.h"
 #include "engraving/dom/volta.h"
+#include "engraving/dom/whammybar.h"
 #include "engraving/rendering/score/chordlayout.h"
 #include "engraving/rendering/score/layoutcontext.h"
 #include "engraving/rendering/score/scorerenderer.h"
@@ -250,9 +257,9 @@ void SingleLayout::layoutItem(EngravingItem* item)
         break;
     case ElementType::CHORD_BRACKET: layout(static_cast<ChordBracket*>(item), ctx);
         break;
-    case ElementType::ARTICULATION:
-    case ElementType::ORNAMENT:
-        layout(static_cast<Articulation*>(item), ctx);
+    case ElementType::ARTICULATION: layout(static_cast<Articulation*>(item), ctx);
+        break;
+    case ElementType::ORNAMENT: layout(static_cast<Ornament*>(item), ctx);
         break;
     case ElementType::FERMATA: layout(static_cast<Fermata*>(item), ctx);
         break;
@@ -291,21 +298,27 @@ void SingleLayout::layoutItem(EngravingItem* item)
         break;
     case ElementType::HAMMER_ON_PULL_OFF: layout(static_cast<HammerOnPullOff*>(item), ctx);
         break;
-    case ElementType::HAIRPIN:
-        item->mutldata()->setPos(PointF());
-        layoutLine(static_cast<SLine*>(item), ctx);
+    case ElementType::HAIRPIN: layout(static_cast<Hairpin*>(item), ctx);
         break;
-    case ElementType::VOLTA:
-    case ElementType::OTTAVA:
-    case ElementType::TRILL:
-    case ElementType::LET_RING:
-    case ElementType::GRADUAL_TEMPO_CHANGE:
-    case ElementType::VIBRATO:
-    case ElementType::PALM_MUTE:
-    case ElementType::WHAMMY_BAR:
-    case ElementType::TEXTLINE:
-    case ElementType::PEDAL:
-        layoutLine(static_cast<SLine*>(item), ctx);
+    case ElementType::VOLTA: layout(static_cast<Volta*>(item), ctx);
+        break;
+    case ElementType::OTTAVA: layout(static_cast<Ottava*>(item), ctx);
+        break;
+    case ElementType::TRILL: layout(static_cast<Trill*>(item), ctx);
+        break;
+    case ElementType::LET_RING: layout(static_cast<LetRing*>(item), ctx);
+        break;
+    case ElementType::GRADUAL_TEMPO_CHANGE: layout(static_cast<GradualTempoChange*>(item), ctx);
+        break;
+    case ElementType::VIBRATO: layout(static_cast<Vibrato*>(item), ctx);
+        break;
+    case ElementType::PALM_MUTE: layout(static_cast<PalmMute*>(item), ctx);
+        break;
+    case ElementType::WHAMMY_BAR: layout(static_cast<WhammyBar*>(item), ctx);
+        break;
+    case ElementType::TEXTLINE: layout(static_cast<TextLine*>(item), ctx);
+        break;
+    case ElementType::PEDAL: layout(static_cast<Pedal*>(item), ctx);
         break;
     case ElementType::SYMBOL: layout(static_cast<Symbol*>(item), ctx);
         break;
@@ -934,6 +947,11 @@ void SingleLayout::layout(Articulation* item, const Context& ctx)
     item->mutldata()->setBbox(RectF(b.x() - b.width() * 0.5, b.y(), b.width(), b.height()));
 }
 
+void SingleLayout::layout(Ornament* item, const Context& ctx)
+{
+    layout(static_cast<Articulation*>(item), ctx);
+}
+
 void SingleLayout::layout(Arpeggio* item, const Context& ctx)
 {
     Arpeggio::LayoutData* ldata = item->mutldata();
@@ -1231,22 +1249,121 @@ void SingleLayout::layoutLineSegment(LineSegment* item, const Context& ctx)
         break;
     case ElementType::VIBRATO_SEGMENT: layout(static_cast<VibratoSegment*>(item), ctx);
         break;
-    case ElementType::OTTAVA_SEGMENT:
-    case ElementType::WHAMMY_BAR_SEGMENT:
-    case ElementType::TEXTLINE_SEGMENT:
-    case ElementType::PEDAL_SEGMENT:
-    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT:
-        layoutTextLineBaseSegment(static_cast<TextLineBaseSegment*>(item), ctx);
-        item->setOffset(PointF());
+    case ElementType::OTTAVA_SEGMENT: layout(static_cast<OttavaSegment*>(item), ctx);
         break;
-    case ElementType::LET_RING_SEGMENT:
-    case ElementType::PALM_MUTE_SEGMENT:
-        layoutTextLineBaseSegment(static_cast<TextLineBaseSegment*>(item), ctx);
+    case ElementType::WHAMMY_BAR_SEGMENT: layout(static_cast<WhammyBarSegment*>(item), ctx);
+        break;
+    case ElementType::TEXTLINE_SEGMENT: layout(static_cast<TextLineSegment*>(item), ctx);
+        break;
+    case ElementType::PEDAL_SEGMENT: layout(static_cast<PedalSegment*>(item), ctx);
+        break;
+    case ElementType::GRADUAL_TEMPO_CHANGE_SEGMENT: layout(static_cast<GradualTempoChangeSegment*>(item), ctx);
+        break;
+    case ElementType::LET_RING_SEGMENT: layout(static_cast<LetRingSegment*>(item), ctx);
+        break;
+    case ElementType::PALM_MUTE_SEGMENT: layout(static_cast<PalmMuteSegment*>(item), ctx);
         break;
     default:
         UNREACHABLE;
         break;
     }
+}
+
+void SingleLayout::layout(Hairpin* item, const Context& ctx)
+{
+    item->mutldata()->setPos(PointF());
+    layoutLine(item, ctx);
+}
+
+void SingleLayout::layout(GradualTempoChange* item, const Context& ctx)
+{
+    layoutLine(item, ctx);
+}
+
+void SingleLayout::layout(LetRing* item, const Context& ctx)
+{
+    layoutLine(item, ctx);
+}
+
+void SingleLayout::layout(Ottava* item, const Context& ctx)
+{
+    layoutLine(item, ctx);
+}
+
+void SingleLayout::layout(PalmMute* item, const Context& ctx)
+{
+    layoutLine(item, ctx);
+}
+
+void SingleLayout::layout(Pedal* item, const Context& ctx)
+{
+    layoutLine(item, ctx);
+}
+
+void SingleLayout::layout(TextLine* item, const Context& ctx)
+{
+    layoutLine(item, ctx);
+}
+
+void SingleLayout::layout(Trill* item, const Context& ctx)
+{
+    layoutLine(item, ctx);
+}
+
+void SingleLayout::layout(Vibrato* item, const Context& ctx)
+{
+    layoutLine(item, ctx);
+}
+
+void SingleLayout::layout(Volta* item, const Context& ctx)
+{
+    layoutLine(item, ctx);
+}
+
+void SingleLayout::layout(WhammyBar* item, const Context& ctx)
+{
+    layoutLine(item, ctx);
+}
+
+// A segment placed by the user keeps no offset on its own: it stands at the origin.
+void SingleLayout::layout(GradualTempoChangeSegment* item, const Context& ctx)
+{
+    layoutTextLineBaseSegment(item, ctx);
+    item->setOffset(PointF());
+}
+
+void SingleLayout::layout(OttavaSegment* item, const Context& ctx)
+{
+    layoutTextLineBaseSegment(item, ctx);
+    item->setOffset(PointF());
+}
+
+void SingleLayout::layout(PedalSegment* item, const Context& ctx)
+{
+    layoutTextLineBaseSegment(item, ctx);
+    item->setOffset(PointF());
+}
+
+void SingleLayout::layout(TextLineSegment* item, const Context& ctx)
+{
+    layoutTextLineBaseSegment(item, ctx);
+    item->setOffset(PointF());
+}
+
+void SingleLayout::layout(WhammyBarSegment* item, const Context& ctx)
+{
+    layoutTextLineBaseSegment(item, ctx);
+    item->setOffset(PointF());
+}
+
+void SingleLayout::layout(LetRingSegment* item, const Context& ctx)
+{
+    layoutTextLineBaseSegment(item, ctx);
+}
+
+void SingleLayout::layout(PalmMuteSegment* item, const Context& ctx)
+{
+    layoutTextLineBaseSegment(item, ctx);
 }
 
 std::vector<PointF> SingleLayout::createArrow(bool start, bool filled, PointF& startPoint, PointF& endPoint,

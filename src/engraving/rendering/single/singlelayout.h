@@ -29,6 +29,8 @@ class FretDiagram;
 class FSymbol;
 class Glissando;
 class GlissandoSegment;
+class GradualTempoChange;
+class GradualTempoChangeSegment;
 class GuitarBend;
 class GuitarBendSegment;
 class Hairpin;
@@ -39,11 +41,20 @@ class HarpPedalDiagram;
 class Image;
 class KeySig;
 class LayoutBreak;
+class LetRing;
+class LetRingSegment;
 class LineSegment;
 class MeasureNumber;
 class MeasureRepeat;
 class MStyle;
 class NoteHead;
+class Ornament;
+class Ottava;
+class OttavaSegment;
+class PalmMute;
+class PalmMuteSegment;
+class Pedal;
+class PedalSegment;
 class Score;
 class SLine;
 class Slur;
@@ -54,14 +65,21 @@ class Stem;
 class StringTunings;
 class Symbol;
 class Tapping;
+class TextLine;
 class TextLineBaseSegment;
+class TextLineSegment;
 class TimeSig;
 class TremoloBar;
 class TremoloSingleChord;
 class TremoloTwoChord;
+class Trill;
 class TrillSegment;
+class Vibrato;
 class VibratoSegment;
+class Volta;
 class VoltaSegment;
+class WhammyBar;
+class WhammyBarSegment;
 namespace compat {
 class DummyElement;
 }
@@ -117,6 +135,8 @@ public:
     // Chord marks
     static void layout(Accidental* item, const Context& ctx);
     static void layout(Articulation* item, const Context& ctx);
+    //! Laid out as the articulation it is.
+    static void layout(Ornament* item, const Context& ctx);
     static void layout(Arpeggio* item, const Context& ctx);
     static void layout(ChordBracket* item, const Context& ctx);
     static void layout(Fermata* item, const Context& ctx);
@@ -139,6 +159,26 @@ public:
     static void layoutLine(SLine* item, const Context& ctx);
     static void layoutLineSegment(LineSegment* item, const Context& ctx);
     static void layoutTextLineBaseSegment(TextLineBaseSegment* item, const Context& ctx);
+    // Each line kind on its own: one segment through layoutLine (a hairpin from the origin).
+    static void layout(Hairpin* item, const Context& ctx);
+    static void layout(GradualTempoChange* item, const Context& ctx);
+    static void layout(LetRing* item, const Context& ctx);
+    static void layout(Ottava* item, const Context& ctx);
+    static void layout(PalmMute* item, const Context& ctx);
+    static void layout(Pedal* item, const Context& ctx);
+    static void layout(TextLine* item, const Context& ctx);
+    static void layout(Trill* item, const Context& ctx);
+    static void layout(Vibrato* item, const Context& ctx);
+    static void layout(Volta* item, const Context& ctx);
+    static void layout(WhammyBar* item, const Context& ctx);
+    // Segments that are text lines and nothing more
+    static void layout(GradualTempoChangeSegment* item, const Context& ctx);
+    static void layout(LetRingSegment* item, const Context& ctx);
+    static void layout(OttavaSegment* item, const Context& ctx);
+    static void layout(PalmMuteSegment* item, const Context& ctx);
+    static void layout(PedalSegment* item, const Context& ctx);
+    static void layout(TextLineSegment* item, const Context& ctx);
+    static void layout(WhammyBarSegment* item, const Context& ctx);
     static void layout(HairpinSegment* item, const Context& ctx);
     static void layout(TrillSegment* item, const Context& ctx);
     static void layout(VibratoSegment* item, const Context& ctx);

@@ -26,6 +26,7 @@ struct DrawRecord {
     orva::draw::PolygonMode polygonMode = orva::draw::PolygonMode::OddEvenMode;
     orva::String text;
     orva::RectF textRect;
+    orva::draw::Font font;
     orva::draw::Transform transform;
 };
 
@@ -96,6 +97,7 @@ private:
                 r.brush = st.brush;
                 r.text = t.text;
                 r.textRect = t.rect;
+                r.font = st.font;
                 r.transform = st.transform;
                 out.push_back(r);
             }

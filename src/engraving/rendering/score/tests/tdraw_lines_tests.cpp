@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engraving/dom/factory.h"
+#include "engraving/dom/glissando.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/hairpin.h"
 #include "engraving/dom/hairpinsegment.h"
@@ -11,8 +12,11 @@
 #include "engraving/rendering/single/singlelayout.h"
 #include "engraving/rw/compat/dummyelement.h"
 
+#include "draw/types/fontmetrics.h"
+
 #include "drawrecord_testsupport.h"
 #include "layout_testscore.h"
+#include "textmetrics_testsupport.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::layouttests;
@@ -209,4 +213,76 @@ TEST_F(TDrawLinesTests, hold_line_dashes_fill_its_length_and_a_line_too_short_fo
     delete seg;
     delete hold;
     delete bend;
+}
+
+// A glissando runs along its own x axis: a straight one stretches its dashes to begin and end
+// with a dash, a wavy one centres as many whole wiggles as fit, and its text shows only when
+// it is narrower than the line.
+TEST_F(TDrawLinesTests, glissando_fits_whole_dashes_or_wiggles_to_its_length)
+{
+    const double sp = score->style().spatium();
+    Glissando gliss(dummy);
+    gliss.setShowText(false);
+    gliss.setLineWidth(Spatium(0.15));
+    gliss.add(gliss.createLineSegment(dummy));
+    auto* seg = static_cast<GlissandoSegment*>(gliss.frontSegment());
+    seg->setPos2(PointF(10.0 * sp, 0.0));
+    const double L = 10.0 * sp;
+
+    gliss.setLineStyle(LineType::DASHED);
+    gliss.setDashLineLen(1.0);
+    gliss.setDashGapLen(1.0);
+    {
+        DrawRecorder rec;
+        TDraw::drawItem(seg, rec.painter(), PaintOptions());
+        const std::vector<DrawRecord> recs = rec.records();
+        ASSERT_EQ(recs.size(), 1u);
+        const std::vector<double> pattern = recs[0].pen.dashPattern();
+        ASSERT_EQ(pattern.size(), 2u);
+        const double units = L / (0.15 * sp);
+        const double count = std::trunc(units / 2.0);
+        EXPECT_NEAR(pattern[0] * (count + 1) + pattern[1] * count, units, 1e-9);
+        EXPECT_NEAR(recs[0].points.back().x(), L, 1e-9);
+    }
+
+    gliss.setGlissandoType(GlissandoType::WAVY);
+    const double adv = seg->symAdvance(SymId::wiggleGlissando);
+    ASSERT_GT(adv, 0.0);
+    seg->setPos2(PointF(10.5 * adv, 0.0));
+    {
+        DrawRecorder rec;
+        TDraw::drawItem(seg, rec.painter(), PaintOptions());
+        size_t glyphs = 0;
+        double firstX = -1.0;
+        for (const DrawRecord& r : rec.records()) {
+            if (r.kind == DrawRecord::Text) {
+                if (glyphs == 0) {
+                    firstX = r.textRect.x();
+                }
+                glyphs += r.text.size();
+            }
+        }
+        EXPECT_EQ(glyphs, 10u);
+        EXPECT_NEAR(firstX, 0.25 * adv, 1e-6);
+    }
+
+    // A text as wide as the line or wider stays out.
+    TextMetricsScope metrics;
+    gliss.setGlissandoType(GlissandoType::STRAIGHT);
+    gliss.setLineStyle(LineType::SOLID);
+    gliss.setShowText(true);
+    gliss.setText(u"gliss.");
+    gliss.setProperty(Pid::FAMILY, orva::String(u"FreeSerif"));
+    gliss.setProperty(Pid::FONT_SIZE, 10.0);
+    orva::draw::Font f;
+    f.setFamily(gliss.fontFace(), orva::draw::Font::Type::Text);
+    f.setPointSizeF(gliss.fontSize() * sp / seg->defaultSpatium());
+    const double w = orva::draw::FontMetrics(f).boundingRect(gliss.text()).width();
+    ASSERT_GT(w, 0.0);
+    for (double length : { w, w + sp }) {
+        seg->setPos2(PointF(length, 0.0));
+        DrawRecorder rec;
+        TDraw::drawItem(seg, rec.painter(), PaintOptions());
+        EXPECT_EQ(DrawRecorder::count(rec.records(), DrawRecord::Text), length > w ? 1u : 0u) << length;
+    }
 }

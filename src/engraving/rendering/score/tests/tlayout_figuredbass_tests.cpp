@@ -13,9 +13,11 @@
 #include "engraving/dom/parenthesis.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/segment.h"
+#include "engraving/rendering/score/tdraw.h"
 #include "engraving/rendering/score/tlayout_text.h"
 #include "engraving/style/style.h"
 
+#include "drawrecord_testsupport.h"
 #include "textmetrics_testsupport.h"
 #include "tlayout_testsupport.h"
 
@@ -191,4 +193,46 @@ TEST_F(FiguredBassLayoutTests, harp_pedal_diagram_rebuilds_its_text_from_the_ped
     EXPECT_EQ(d->xmlText(), d->createDiagramText());
     EXPECT_NE(d->xmlText(), orva::String(u"stale"));
     EXPECT_GT(d->ldata()->bbox().width(), 0.0);
+}
+
+// A figure is drawn in the font its layout measured it with, and its continuation line and
+// closing parenthesis stand where that measure puts them.
+TEST_F(FiguredBassLayoutTests, figure_is_drawn_in_the_measured_font_with_line_and_parenthesis_after_it)
+{
+    FiguredBassItem* fi = addLine(6);
+    fi->setContLine(FiguredBassItem::ContLine::SIMPLE);
+    fi->setParenth(4, Par::ROUNDCLOSED);
+    layout();
+    // The printed line runs ten spaces from the figure's origin.
+    const double e = 10.0 * sp();
+    fb->mutldata()->printedLineLength = e;
+    const double textWidth = fi->ldata()->textWidth;
+    ASSERT_GT(textWidth, 0.0);
+
+    drawtests::DrawRecorder rec;
+    // The painter hands the device its font size scaled from canvas units to the device's resolution.
+    const double deviceScale = 1200.0 / rec.painter()->provider()->deviceLogicalDpi();
+    rendering::score::TDraw::drawItem(fb, rec.painter(), rendering::PaintOptions());
+    const std::vector<drawtests::DrawRecord> recs = rec.records();
+    std::vector<const drawtests::DrawRecord*> texts;
+    std::vector<const drawtests::DrawRecord*> lines;
+    for (const drawtests::DrawRecord& r : recs) {
+        (r.kind == drawtests::DrawRecord::Text ? texts : lines).push_back(&r);
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(lines.size(), 1u);
+    const orva::draw::Font& font = texts.front()->font;
+    EXPECT_EQ(font.family(), orva::draw::Font::FontFamily(u"Bravura"));
+    EXPECT_EQ(font.type(), orva::draw::Font::Type::Tablature);
+    EXPECT_NEAR(font.pointSizeF(), deviceScale * score->style().value(Sid::figuredBassFontSize).toReal() * sp()
+                / MStyle::defaultSpatium(), 1e-9);
+    EXPECT_EQ(texts.front()->text, fi->ldata()->displayText);
+
+    const double h = fi->ldata()->bbox().height();
+    ASSERT_EQ(lines.front()->points.size(), 2u);
+    EXPECT_NEAR(lines.front()->points[0].x(), textWidth + 0.1875 * sp(), 1e-9);
+    EXPECT_NEAR(lines.front()->points[1].x(), e - fi->ldata()->pos().x(), 1e-9);
+    EXPECT_NEAR(lines.front()->points[0].y(), 0.875 * h, 1e-9);
+    EXPECT_EQ(texts.back()->text, orva::String(u")"));
+    EXPECT_NEAR(texts.back()->textRect.x(), std::trunc(e), 1e-9);
 }
