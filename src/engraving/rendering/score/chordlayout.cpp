@@ -382,6 +382,9 @@ void ChordLayout::layoutNote2(Note* item, LayoutContext& ctx)
         e->mutldata()->setMag(item->mag());
         TLayout::layoutItem(e, ctx);
     }
+    // The head's shape was made before its dots and elements had their places: spacing reads
+    // the chord's shape, which must hold the dots where they are drawn.
+    TLayout::fillNoteShape(item, item->mutldata());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "engraving/dom/factory.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/ledgerline.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/notedot.h"
 #include "engraving/dom/parenthesis.h"
@@ -451,6 +453,61 @@ TEST_F(ChordLayoutTests, tied_values_across_the_bar_line_show_as_one_value_only_
         a->notes().front()->setTieFor(nullptr);
         b->notes().front()->setTieBack(nullptr);
         delete tie;
+    }
+}
+
+TEST_F(ChordLayoutTests, the_shape_of_a_dotted_chord_holds_its_dots_where_they_are_drawn)
+{
+    // Spacing reads the chord's shape: a dot that the shape holds anywhere else lets the next
+    // note run into it.
+    struct Case {
+        const char* name;
+        std::vector<int> pitches;
+        int dots;
+    };
+    const Case cases[] = {
+        { "a note in a space", { 72 }, 1 },
+        { "a note on a line, its dot in the space above", { 74 }, 1 },
+        { "a second, one dot moved", { 64, 65 }, 1 },
+        { "two dots", { 67 }, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PianoScoreSpec spec;
+        spec.measures = 1;
+        spec.titleFrame = false;
+        spec.eighths = false;
+        std::unique_ptr<MasterScore> s = makeScore(spec);
+        Measure* m = s->firstMeasure();
+        for (const Fraction& t : { Fraction(0, 1), Fraction(1, 4) }) {
+            Segment* seg = m->findSegmentR(SegmentType::ChordRest, t);
+            if (EngravingItem* old = seg ? seg->element(0) : nullptr) {
+                seg->remove(old);
+                delete old;
+            }
+        }
+        TDuration d(DurationType::V_QUARTER);
+        d.setDots(c.dots);
+        Chord* dotted = PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 0, c.pitches,
+                                                    d.fraction());
+        PianoScoreBuilder::addRest(m->getSegmentR(SegmentType::ChordRest, d.fraction()), 0, Fraction(1, 2) - d.fraction());
+        layoutScore(s.get());
+        const Shape shape = dotted->ldata()->shape();
+        int found = 0;
+        for (const Note* n : dotted->notes()) {
+            ASSERT_EQ(int(n->dots().size()), c.dots);
+            for (const NoteDot* dot : n->dots()) {
+                const orva::RectF drawn = dot->ldata()->bbox().translated(dot->pos() + n->pos());
+                for (const ShapeElement& e : shape.elements()) {
+                    if (e.item() == dot) {
+                        ++found;
+                        EXPECT_NEAR(e.left(), drawn.left(), 1e-6);
+                        EXPECT_NEAR(e.top(), drawn.top(), 1e-6);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(found, c.dots * int(c.pitches.size()));
     }
 }
 
