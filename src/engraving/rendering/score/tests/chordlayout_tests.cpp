@@ -9,7 +9,9 @@
 #include "engraving/dom/tie.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/fingering.h"
 #include "engraving/dom/hook.h"
+#include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/ledgerline.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -35,6 +37,7 @@
 #include "drawrecord_testsupport.h"
 #include "layout_pianoscore.h"
 #include "layout_testscore.h"
+#include "textmetrics_testsupport.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::layouttests;
@@ -508,6 +511,84 @@ TEST_F(ChordLayoutTests, the_shape_of_a_dotted_chord_holds_its_dots_where_they_a
             }
         }
         EXPECT_EQ(found, c.dots * int(c.pitches.size()));
+    }
+}
+
+TEST_F(ChordLayoutTests, a_fingering_in_two_voices_keeps_clear_of_the_rests_and_notes_of_its_staff)
+{
+    // The fixed place of a one-note chord's fingering in two voices (above and left of the stem,
+    // or below and right of it) lies where the rest before the chord or the chord's own flag
+    // stands once the system is squeezed; the fingering moves off them.
+    const TextMetricsScope metrics;
+    PianoScoreSpec spec;
+    spec.measures = 6;
+    spec.titleFrame = false;
+    spec.chords = false;
+    std::unique_ptr<MasterScore> s = makeScore(spec);
+    const track_idx_t upper = 0;
+    const track_idx_t lower = 1;
+    std::vector<Fingering*> fingerings;
+    int m = 0;
+    for (Measure* measure = s->firstMeasure(); measure; measure = measure->nextMeasure(), ++m) {
+        if (Segment* seg = measure->findSegmentR(SegmentType::ChordRest, Fraction(0, 1))) {
+            for (Segment* x = seg; x; x = x->next(SegmentType::ChordRest)) {
+                if (EngravingItem* old = x->element(upper)) {
+                    x->remove(old);
+                    delete old;
+                }
+            }
+        }
+        // Upper voice: a 16th rest and a dotted eighth, twice, then two quarters; the lower
+        // voice below it in quarters.
+        const int pitches[] = { 76, 77, 76, 74 };
+        for (int beat = 0; beat < 4; ++beat) {
+            Segment* at = measure->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
+            PianoScoreBuilder::addChord(at, lower, { 69 }, Fraction(1, 4));
+            Chord* c = nullptr;
+            if (beat < 2) {
+                PianoScoreBuilder::addRest(at, upper, Fraction(1, 16));
+                c = PianoScoreBuilder::addChord(measure->getSegmentR(SegmentType::ChordRest, Fraction(4 * beat + 1, 16)), upper,
+                                                { pitches[beat] }, Fraction(3, 16));
+                c->setBeamMode(BeamMode::NONE);
+            } else {
+                c = PianoScoreBuilder::addChord(at, upper, { pitches[beat] }, Fraction(1, 4));
+            }
+            Fingering* f = Factory::createFingering(c->notes().front());
+            f->setXmlText(orva::String::number(beat + 1));
+            c->notes().front()->add(f);
+            fingerings.push_back(f);
+        }
+        // The measures stay together on one system, squeezed to fit.
+        if (m < spec.measures - 1) {
+            LayoutBreak* keep = Factory::createLayoutBreak(measure);
+            keep->setLayoutBreakType(LayoutBreakType::NOBREAK);
+            measure->add(keep);
+        }
+    }
+    layoutScore(s.get());
+    ASSERT_TRUE(s->firstMeasure()->system() == s->lastMeasure()->system());
+    for (const Fingering* f : fingerings) {
+        const Note* n = f->note();
+        const Chord* c = n->chord();
+        const Segment* seg = c->segment();
+        const double sp = f->spatium();
+        const orva::RectF box = f->ldata()->bbox().translated(f->pos() + n->pos() + c->pos() + seg->pos() + seg->measure()->pos());
+        ASSERT_FALSE(box.isEmpty());
+        for (const Segment* other = s->firstMeasure()->first(SegmentType::ChordRest); other;
+             other = other->next1(SegmentType::ChordRest)) {
+            const orva::PointF at = other->pos() + other->measure()->pos();
+            for (const ShapeElement& e : other->staffShape(0).elements()) {
+                const EngravingItem* item = e.item();
+                if (!item || !(item->isRest() || item->isNote() || item->type() == ElementType::NOTEDOT || item->type() == ElementType::HOOK)) {
+                    continue;
+                }
+                const orva::RectF r = orva::RectF(e).translated(at);
+                const double dx = std::max({ 0.0, r.left() - box.right(), box.left() - r.right() });
+                const double dy = std::max({ 0.0, r.top() - box.bottom(), box.top() - r.bottom() });
+                EXPECT_GE(std::max(dx, dy), 0.09 * sp) << "fingering " << f->plainText().toStdString() << " at tick "
+                                                       << c->tick().ticks() << " meets a " << item->typeName();
+            }
+        }
     }
 }
 
