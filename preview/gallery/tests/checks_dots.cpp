@@ -1,10 +1,13 @@
-// The gallery's rule for dots: every dotted chord and rest paints its dots where a reader looks
-// for them.
+// The gallery's rules for dots: every dotted chord and rest paints its dots where a reader looks
+// for them, clear of the note that follows.
 
 #include "gallery.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engraving/dom/accidental.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/rest.h"
 
@@ -51,6 +54,101 @@ int checkDots(Score* score, const Recording& rec)
             const double y = d->box.center().y();
             if (cr->isChord() || (y > staff.top - 0.1 * staff.lineDistance && y < staff.bottom() + 0.1 * staff.lineDistance)) {
                 EXPECT_TRUE(staff.inSpace(y)) << "a dot stands in a space, not on a line: " << where(cr);
+            }
+        }
+    });
+    return seen;
+}
+
+// A dot clear of the next head: every painted dot of a dotted chord or rest keeps 0.15 spaces of
+// white before the ink of the heads, accidentals and rests of the next chord-rests of its staff
+// that stand beside it (less than half a space above or below), however tight the system. Returns how many
+// dotted chord-rests followed by another on their system it checked.
+int checkDotsClearOfNextNotes(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (cr->dots() <= 0 || !onStandardStaff(cr) || cr->isMMRest() || cr->isGrace()) {
+            return;
+        }
+        const size_t page = pageOf(m);
+        const double sp = cr->spatium();
+        const staff_idx_t staffIdx = cr->staffIdx();
+        // The next segment holding anything on the staff, on the same system.
+        const Segment* next = cr->segment()->next1(SegmentType::ChordRest);
+        auto holds = [&](const Segment* s) {
+            for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+                if (s->element(t)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        while (next && next->measure()->system() == m->system() && !holds(next)) {
+            next = next->next1(SegmentType::ChordRest);
+        }
+        if (!next || next->measure()->system() != m->system()) {
+            return;
+        }
+        std::vector<RectF> after;
+        auto addHeads = [&](const Chord* c) {
+            for (const Note* n : c->notes()) {
+                if (const PaintedGlyph* head = glyphAt(rec, page, n->pagePos(), "notehead")) {
+                    after.push_back(head->box);
+                }
+                const Accidental* acc = n->accidental();
+                if (acc && acc->visible()) {
+                    const RectF at = acc->ldata()->bbox().translated(acc->pagePos());
+                    for (const PaintedGlyph& g : rec.glyphs) {
+                        if (g.page != page || !symStarts(g.sym, "accidental") || !g.box.intersects(at)) {
+                            continue;
+                        }
+                        // A sharp's or flat's ink leaves its corners free: a dot may stand in one.
+                        const Shape ink = g.font ? g.font->shapeWithCutouts(g.sym, g.mag).translated(g.pos) : Shape(g.box);
+                        for (const ShapeElement& e : ink.elements()) {
+                            after.push_back(e);
+                        }
+                    }
+                }
+            }
+        };
+        for (track_idx_t t = staffIdx * VOICES; t < (staffIdx + 1) * VOICES; ++t) {
+            const EngravingItem* e = next->element(t);
+            if (!e || !e->visible()) {
+                continue;
+            }
+            if (e->isChord()) {
+                const Chord* c = static_cast<const Chord*>(e);
+                for (const Chord* g : c->graceNotesBefore()) {
+                    addHeads(g);
+                }
+                addHeads(c);
+            } else if (e->isRest()) {
+                if (const PaintedGlyph* rest = glyphAt(rec, page, e->pagePos(), "rest")) {
+                    after.push_back(rest->box);
+                }
+            }
+        }
+        RectF own = cr->isChord() ? headsInk(static_cast<const Chord*>(cr), rec, page) : RectF();
+        if (cr->isRest()) {
+            if (const PaintedGlyph* rest = glyphAt(rec, page, cr->pagePos(), "rest")) {
+                own = rest->box;
+            }
+        }
+        if (own.isNull() || after.empty()) {
+            return;
+        }
+        ++seen;
+        const RectF area(own.left(), own.top() - sp, own.width() + (cr->dots() + 3) * sp, own.height() + 2 * sp);
+        for (const PaintedGlyph* d : glyphsIn(rec, page, area, "augmentationDot")) {
+            for (const RectF& g : after) {
+                const bool beside = g.bottom() > d->box.top() - 0.5 * sp && g.top() < d->box.bottom() + 0.5 * sp;
+                if (!beside || g.left() < d->box.left()) {
+                    continue;
+                }
+                EXPECT_GE(g.left() - d->box.right(), 0.15 * sp)
+                    << "a dot stands clear of the next note: " << where(cr) << ", " << (g.left() - d->box.right()) / sp
+                    << " sp before the next head";
             }
         }
     });

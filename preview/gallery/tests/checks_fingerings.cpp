@@ -119,4 +119,41 @@ int checkChordFingeringsApart(Score* score, const Recording& rec)
     });
     return seen;
 }
+
+// No fingering on a rest: a fingering keeps clear of every painted rest, note head, dot, flag and
+// accidental (0.05 spaces of white at least), whichever voice they belong to, its own chord's
+// included. Returns how many fingerings it checked.
+int checkFingeringsOffRests(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        if (!cr->isChord() || !onStandardStaff(cr)) {
+            return;
+        }
+        const size_t page = pageOf(m);
+        const double sp = cr->spatium();
+        for (const Note* n : static_cast<const Chord*>(cr)->notes()) {
+            for (const EngravingItem* e : n->el()) {
+                if (e->type() != ElementType::FINGERING || !e->visible() || e->ldata()->isSkipDraw()) {
+                    continue;
+                }
+                const Fingering* f = static_cast<const Fingering*>(e);
+                const RectF box = paintedTextBox(f, rec, page);
+                ASSERT_FALSE(box.isNull()) << "every fingering is painted: " << where(n);
+                ++seen;
+                for (const PaintedGlyph& g : rec.glyphs) {
+                    if (g.page != page
+                        || !(symStarts(g.sym, "rest") || symStarts(g.sym, "notehead") || symStarts(g.sym, "augmentationDot")
+                             || symStarts(g.sym, "flag") || symStarts(g.sym, "accidental"))) {
+                        continue;
+                    }
+                    EXPECT_GE(boxDistance(box, g.box), 0.05 * sp)
+                        << "no fingering on a rest or a note: \"" << f->plainText().toStdString() << "\" of " << where(n)
+                        << " meets a " << symName(g.sym);
+                }
+            }
+        }
+    });
+    return seen;
+}
 }

@@ -5,17 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engraving/dom/lyrics.h"
+#include "engraving/dom/lyricsline.h"
 
 using namespace tes::engraving;
 
 namespace gallery {
-// Words of one verse stand at least a word space apart: between the last syllable of a word
-// and the next syllable of its verse lies the width of a space in the lyric's font. Returns how
-// many word gaps it measured.
+// Words of one verse stand at least a word space apart on every system, a squeezed one too:
+// between the last syllable of a word and the next syllable of its verse lies the width of a
+// space in the lyric's font. Returns how many word gaps it measured.
 int checkLyricWordSpaces(Score* score, const Recording& rec)
 {
     int seen = 0;
@@ -48,6 +53,56 @@ int checkLyricWordSpaces(Score* score, const Recording& rec)
                 << list[i + 1]->plainText().toStdString() << "\", " << where(a);
         }
     }
+    return seen;
+}
+
+// Hyphens visible: between two syllables of a word on one system a hyphen is painted, at least a
+// third of a space long and clear of both syllables, on a squeezed system too. Returns how many
+// hyphens it checked.
+int checkLyricHyphensVisible(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    forEachChordRest(score, [&](Measure* m, ChordRest* cr) {
+        for (const Lyrics* l : cr->lyrics()) {
+            if (!l->visible() || (l->syllabic() != LyricsSyllabic::BEGIN && l->syllabic() != LyricsSyllabic::MIDDLE)) {
+                continue;
+            }
+            const LyricsLine* line = l->separator();
+            const Lyrics* next = line && !line->isEndMelisma() ? line->nextLyrics() : nullptr;
+            const Measure* nextMeasure = next ? static_cast<const Measure*>(next->findAncestor(ElementType::MEASURE)) : nullptr;
+            if (!next || !next->visible() || !nextMeasure || nextMeasure->system() != m->system()) {
+                continue;
+            }
+            const size_t page = pageOf(m);
+            const RectF left = inkOf(l, rec, page);
+            const RectF right = inkOf(next, rec, page);
+            EXPECT_FALSE(left.isNull() || right.isNull()) << "every syllable is painted: " << where(l);
+            if (left.isNull() || right.isNull()) {
+                continue;
+            }
+            ++seen;
+            const double sp = l->spatium();
+            const double top = std::min(left.top(), right.top());
+            const double bottom = std::max(left.bottom(), right.bottom());
+            std::vector<std::pair<double, double> > dashes;
+            for (const PaintedLine& d : rec.lines) {
+                const double x1 = std::min(d.p1.x(), d.p2.x());
+                const double x2 = std::max(d.p1.x(), d.p2.x());
+                if (d.page == page && std::fabs(d.p1.y() - d.p2.y()) < 0.01 * sp && d.p1.y() > top && d.p1.y() < bottom
+                    && x2 > left.center().x() && x1 < right.center().x()) {
+                    dashes.emplace_back(x1, x2);
+                }
+            }
+            const std::string pair = "\"" + l->plainText().toStdString() + "-" + next->plainText().toStdString() + "\", "
+                                     + where(l);
+            EXPECT_FALSE(dashes.empty()) << "a hyphen stands between the syllables of a word: " << pair;
+            for (const auto& [x1, x2] : dashes) {
+                EXPECT_GE(x2 - x1, sp / 3) << "a hyphen is long enough to be seen: " << pair;
+                EXPECT_GE(x1 - left.right(), 0.03 * sp) << "a hyphen stands clear of the syllable before it: " << pair;
+                EXPECT_GE(right.left() - x2, 0.03 * sp) << "a hyphen stands clear of the syllable after it: " << pair;
+            }
+        }
+    });
     return seen;
 }
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "engraving/dom/hook.h"
 #include "engraving/dom/note.h"
@@ -15,6 +17,22 @@
 using namespace tes::engraving;
 
 namespace gallery {
+namespace {
+// The laid-out outline of a tie segment on its page, when the recording shows the tie painted
+// there (the recording keeps only a path's bounds, which take in its control points; they find
+// the painted tie). Empty when the tie was not painted.
+Shape paintedTieOutline(const SpannerSegment* ss, const Recording& rec, size_t page)
+{
+    const Shape outline = ss->ldata()->shape().translated(ss->pagePos());
+    const RectF laid = outline.bbox();
+    const bool painted = std::any_of(rec.shapes.begin(), rec.shapes.end(), [&](const PaintedShape& s) {
+        return s.page == page && s.text.empty() && std::fabs(s.box.left() - laid.left()) < 1.0
+               && std::fabs(s.box.right() - laid.right()) < 1.0 && s.box.intersects(laid);
+    });
+    return painted ? outline : Shape();
+}
+}
+
 // No tie runs through a flag: the outline of every painted tie that starts or ends at a flagged
 // chord stays clear of every painted flag. The outline is the laid-out one (the recording keeps
 // only a path's bounds, which take in its control points); the painted path's bounds find it.
@@ -38,13 +56,9 @@ int checkTiesClearOfFlags(Score* score, const Recording& rec)
                     continue;
                 }
                 const size_t page = size_t(p->no());
-                const Shape outline = ss->ldata()->shape().translated(ss->pagePos());
+                const Shape outline = paintedTieOutline(ss, rec, page);
                 const RectF laid = outline.bbox();
-                const bool painted = std::any_of(rec.shapes.begin(), rec.shapes.end(), [&](const PaintedShape& s) {
-                    return s.page == page && s.text.empty() && std::fabs(s.box.left() - laid.left()) < 1.0
-                           && std::fabs(s.box.right() - laid.right()) < 1.0 && s.box.intersects(laid);
-                });
-                if (!painted) {
+                if (outline.empty()) {
                     ADD_FAILURE() << "every tie is painted: " << where(tie);
                     continue;
                 }
@@ -60,6 +74,59 @@ int checkTiesClearOfFlags(Score* score, const Recording& rec)
                     });
                     EXPECT_FALSE(meets) << "a tie's ink stays clear of every flag: " << where(tie) << " meets a "
                                         << symName(g.sym);
+                }
+            }
+        }
+    }
+    return seen;
+}
+
+// No tie's ink within reach of a dot: the outline of every painted tie keeps 0.15 spaces from
+// each painted dot of its start and end chords, so that no dot reads as the tie's end. Returns
+// how many ties from or to a dotted chord it checked.
+int checkTiesClearOfDots(Score* score, const Recording& rec)
+{
+    int seen = 0;
+    for (const Page* p : score->pages()) {
+        for (const System* system : p->systems()) {
+            for (const SpannerSegment* ss : system->spannerSegments()) {
+                if (ss->type() != ElementType::TIE_SEGMENT) {
+                    continue;
+                }
+                const Tie* tie = static_cast<const TieSegment*>(ss)->tie();
+                const Chord* ends[] = { tie->startNote() ? tie->startNote()->chord() : nullptr,
+                                        tie->endNote() ? tie->endNote()->chord() : nullptr };
+                const size_t page = size_t(p->no());
+                const double sp = tie->spatium();
+                std::vector<const PaintedGlyph*> dots;
+                for (const Chord* c : ends) {
+                    if (!c || c->dots() <= 0 || c->measure()->system() != system) {
+                        continue;
+                    }
+                    const RectF heads = headsInk(c, rec, page);
+                    if (heads.isNull()) {
+                        continue;
+                    }
+                    const RectF area(heads.left(), heads.top() - sp, heads.width() + (c->dots() + 3) * sp, heads.height() + 2 * sp);
+                    const std::vector<const PaintedGlyph*> own = glyphsIn(rec, page, area, "augmentationDot");
+                    dots.insert(dots.end(), own.begin(), own.end());
+                }
+                if (dots.empty()) {
+                    continue;
+                }
+                const Shape outline = paintedTieOutline(ss, rec, page);
+                if (outline.empty()) {
+                    ADD_FAILURE() << "every tie is painted: " << where(tie);
+                    continue;
+                }
+                ++seen;
+                for (const PaintedGlyph* d : dots) {
+                    double nearest = 1e300;
+                    for (const ShapeElement& e : outline.elements()) {
+                        nearest = std::min(nearest, boxDistance(e, d->box));
+                    }
+                    EXPECT_GE(nearest, 0.15 * sp) << "no tie's ink within reach of a dot: " << where(tie) << " comes within "
+                                                  << nearest / sp << " sp of a dot";
                 }
             }
         }

@@ -285,6 +285,11 @@ RectF inkOf(const EngravingItem* item, const Recording& rec, size_t page)
     const double tol = 0.1 * item->spatium();
     const RectF box = item->ldata()->bbox().translated(item->pagePos());
     const RectF area = box.adjusted(-tol, -tol, tol, tol);
+    // A text painted whole keeps only its origin, which lies before the side bearing of its
+    // first character (a leading apostrophe's reaches past the tolerance).
+    const std::string text = item->isTextBase() ? static_cast<const TextBase*>(item)->plainText().toStdString() : std::string();
+    const double sp = item->spatium();
+    const RectF near = box.adjusted(-0.5 * sp, -0.5 * sp, 0.5 * sp, 0.5 * sp);
     RectF strokes;
     bool painted = false;
     for (const PaintedShape& s : rec.shapes) {
@@ -294,7 +299,7 @@ RectF inkOf(const EngravingItem* item, const Recording& rec, size_t page)
         if (s.text.empty() && area.contains(s.box) && !s.box.isNull()) {
             strokes = strokes.isNull() ? s.box : strokes.united(s.box);
         }
-        painted = painted || area.contains(s.box.topLeft());
+        painted = painted || area.contains(s.box.topLeft()) || (!text.empty() && s.text == text && near.contains(s.box.topLeft()));
     }
     if (item->type() == ElementType::TREMOLO_SINGLECHORD) {
         return strokes;

@@ -191,6 +191,7 @@ std::pair<double, double> barLineExtent(const tes::engraving::BarLine* bl, const
 
 // Dots.
 int checkDots(Score* score, const Recording& rec);
+int checkDotsClearOfNextNotes(Score* score, const Recording& rec);
 // Notes: flags, written pitches, small notes, arpeggios, drum notes.
 int checkFlags(Score* score, const Recording& rec);
 int checkWrittenPitches(Score* score, const Recording& rec);
@@ -206,17 +207,22 @@ int checkClefChanges(Score* score, const Recording& rec);
 int checkBrackets(Score* score, const Recording& rec);
 // Ties.
 int checkTiesClearOfFlags(Score* score, const Recording& rec);
+int checkTiesClearOfDots(Score* score, const Recording& rec);
 // Marks: articulations and ornaments, marks by tremolo notes.
 int checkMarks(Score* score, const Recording& rec);
 int checkMarksClearOfTremolos(Score* score, const Recording& rec);
 // Fingerings.
 int checkFingerings(Score* score, const Recording& rec);
 int checkChordFingeringsApart(Score* score, const Recording& rec);
+int checkFingeringsOffRests(Score* score, const Recording& rec);
 // Dynamics, hairpins, staff texts and expressions.
 int checkDynamicsAndHairpins(Score* score, const Recording& rec);
 int checkExpressionsBesideDynamics(Score* score, const Recording& rec);
 // Lyrics.
 int checkLyricWordSpaces(Score* score, const Recording& rec);
+int checkLyricHyphensVisible(Score* score, const Recording& rec);
+// Chord symbols.
+int checkChordSymbolGlyphsApart(Score* score, const Recording& rec);
 // Lines: trills, octave lines, pedals, glissandos, text lines, hairpins.
 int checkLines(Score* score, const Recording& rec);
 int checkPedalReleases(Score* score, const Recording& rec);

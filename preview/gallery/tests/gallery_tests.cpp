@@ -45,6 +45,11 @@ enum class Shows {
     Lines,
     PedalReleases,
     ExpressionsByDynamics,
+    TiesAtDots,
+    DotsBeforeNotes,
+    ChordSymbols,
+    LyricHyphens,
+    FingeringsByRests,
 };
 
 struct Rule {
@@ -78,6 +83,11 @@ const Rule RULES[] = {
     { Shows::Lines, checkLines, "the score shows its lines" },
     { Shows::PedalReleases, checkPedalReleases, "the score shows its pedal releases" },
     { Shows::ExpressionsByDynamics, checkExpressionsBesideDynamics, "the score shows its expressions beside dynamics" },
+    { Shows::TiesAtDots, checkTiesClearOfDots, "the score shows its ties at dotted notes" },
+    { Shows::DotsBeforeNotes, checkDotsClearOfNextNotes, "the score shows its dotted notes before other notes" },
+    { Shows::ChordSymbols, checkChordSymbolGlyphsApart, "the score shows its chord symbols" },
+    { Shows::LyricHyphens, checkLyricHyphensVisible, "the score shows its hyphenated words" },
+    { Shows::FingeringsByRests, checkFingeringsOffRests, "the score shows its fingerings by rests and notes" },
 };
 
 struct AtLeast {
@@ -149,6 +159,20 @@ const GalleryScore GALLERY[] = {
     // dynamics followed by expressions above and below, by a low note, at a hairpin's ends, in
     // two voices, and one voice's expression on the other voice's dynamic
     { "expressions.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::DynamicsAndLines, 23 }, { S::ExpressionsByDynamics, 9 } } },
+    // a piano arioso: a syncopated alto and soprano of dotted eighths tied on past their flags,
+    // dotted seconds in the left hand tied over the bar line with inside ties
+    { "dottedties.tvxs", 1, { { S::Dotted, 10 }, { S::Flagged, 6 }, { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::TiesAtDots, 12 } } },
+    // a rhythm study in 7/8 of dotted sixteenths and thirty-seconds, its last five bars kept on
+    // one squeezed system
+    { "rhythmstudy.tvxs", 1, { { S::Dotted, 27 }, { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::DotsBeforeNotes, 27 } } },
+    // a lead sheet of altered dominants: "B7(b9)", "E7(#9)", "Em7(b5)" and their kind
+    { "leadsheet.tvxs", 1, { { S::Signatures, 1 }, { S::FinalBarLines, 1 }, { S::ChordSymbols, 8 } } },
+    // a four-part chorale with two verses, its second system of six bars kept together and
+    // squeezed
+    { "chorale.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::LyricWordGaps, 30 }, { S::LyricHyphens, 11 } } },
+    // a two-part invention in two voices a hand: fingerings of single notes after sixteenth rests
+    // on one squeezed system
+    { "fingerrests.tvxs", 1, { { S::Signatures, 2 }, { S::FinalBarLines, 2 }, { S::Fingerings, 39 }, { S::FingeringsByRests, 39 } } },
 };
 
 // A case is shown by its score file.

@@ -382,6 +382,9 @@ void ChordLayout::layoutNote2(Note* item, LayoutContext& ctx)
         e->mutldata()->setMag(item->mag());
         TLayout::layoutItem(e, ctx);
     }
+    // The head's shape was made before its dots and elements had their places: spacing reads
+    // the chord's shape, which must hold the dots where they are drawn.
+    TLayout::fillNoteShape(item, item->mutldata());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2468,6 +2471,124 @@ void ChordLayout::layoutTablature(Chord* item, LayoutContext& ctx)
 // ---------------------------------------------------------------------------------------------
 // Fingering above or below the chord, articulations against slurs, parenthesis ranges
 
+namespace {
+// The white a fingering keeps from the rests and notes of its staff, in spaces, and how far it
+// may leave its place sideways to find it (further away it would read as the next note's).
+constexpr double CHORD_FINGERING_CLEARANCE = 0.1;
+constexpr double CHORD_FINGERING_MAX_SIDEWAYS = 1.0;
+
+bool chordFingeringObstacle(const EngravingItem* item)
+{
+    if (!item || !item->visible() || !item->autoplace() || item->ldata()->isSkipDraw()) {
+        return false;
+    }
+    switch (item->type()) {
+    case ElementType::REST:
+    case ElementType::NOTE:
+    case ElementType::NOTEDOT:
+    case ElementType::ACCIDENTAL:
+    case ElementType::STEM:
+    case ElementType::HOOK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+//! Moves a fingering the least way (up, down, or a little sideways) off the rests and notes of
+//! its staff around it: its fixed place beside a chord in two voices knows only its own chord,
+//! and on a tight system the rest before the chord, or the dot and flag of the chord, stand
+//! there. The obstacles are the staff's outlines of the chord-rest segments near it.
+void chordKeepFingeringClear(Fingering* f, const Note* note, const Chord* chord, const Segment* seg, const Measure* m)
+{
+    const System* system = m->system();
+    if (!system || chord->staffMove() != 0) {
+        return;
+    }
+    const double sp = f->spatium();
+    const double pad = CHORD_FINGERING_CLEARANCE * sp;
+    const RectF box = f->ldata()->bbox().translated(f->pos() + note->pos() + chord->pos() + seg->pos() + m->pos());
+    if (box.isNull()) {
+        return;
+    }
+    const staff_idx_t staffIdx = chord->vStaffIdx();
+    // Up to a few segments each way: beyond that nothing reaches a fingering's box.
+    std::array<RectF, 48> obstacles;
+    size_t count = 0;
+    const auto collect = [&](const Segment* s) {
+        const Measure* sm = s->measure();
+        if (!sm || sm->system() != system || !s->enabled()) {
+            return;
+        }
+        const PointF at = s->pos() + sm->pos();
+        for (const ShapeElement& e : s->staffShape(staffIdx).elements()) {
+            if (count < obstacles.size() && chordFingeringObstacle(e.item())) {
+                const RectF r = RectF(e).translated(at);
+                if (r.right() > box.left() - 3 * sp && r.left() < box.right() + 3 * sp) {
+                    obstacles[count++] = r;
+                }
+            }
+        }
+    };
+    collect(seg);
+    const Segment* s = seg;
+    for (int i = 0; i < 3 && (s = s->prev1(SegmentType::ChordRest)); ++i) {
+        collect(s);
+    }
+    s = seg;
+    for (int i = 0; i < 3 && (s = s->next1(SegmentType::ChordRest)); ++i) {
+        collect(s);
+    }
+    const auto hit = [&](const RectF& b, size_t i) {
+        const RectF& o = obstacles[i];
+        return b.left() - pad < o.right() && o.left() < b.right() + pad && b.top() - pad < o.bottom() && o.top() < b.bottom() + pad;
+    };
+    const auto clear = [&](const RectF& b) {
+        for (size_t i = 0; i < count; ++i) {
+            if (hit(b, i)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (clear(box)) {
+        return;
+    }
+    // Each way, step past everything the box meets until it meets nothing.
+    const PointF ways[] = { PointF(0.0, -1.0), PointF(0.0, 1.0), PointF(-1.0, 0.0), PointF(1.0, 0.0) };
+    PointF best;
+    double bestDist = std::numeric_limits<double>::max();
+    for (const PointF& w : ways) {
+        RectF b = box;
+        double moved = 0.0;
+        for (size_t step = 0; step <= count && !clear(b); ++step) {
+            double need = 0.0;
+            for (size_t i = 0; i < count; ++i) {
+                if (!hit(b, i)) {
+                    continue;
+                }
+                const RectF& o = obstacles[i];
+                const double d = w.y() < 0.0 ? b.bottom() - o.top() + pad
+                                 : w.y() > 0.0 ? o.bottom() + pad - b.top()
+                                 : w.x() < 0.0 ? b.right() - o.left() + pad
+                                 : o.right() + pad - b.left();
+                need = std::max(need, d);
+            }
+            b.translate(w * need);
+            moved += need;
+        }
+        const bool sideways = w.x() != 0.0;
+        if (clear(b) && moved < bestDist && !(sideways && moved > CHORD_FINGERING_MAX_SIDEWAYS * sp)) {
+            bestDist = moved;
+            best = w * moved;
+        }
+    }
+    if (bestDist < std::numeric_limits<double>::max()) {
+        f->mutldata()->move(best);
+    }
+}
+}
+
 void ChordLayout::layoutChordBaseFingering(Chord* chord, System* system, LayoutContext&)
 {
     std::vector<Note*> notes;
@@ -2529,6 +2650,7 @@ void ChordLayout::layoutChordBaseFingering(Chord* chord, System* system, LayoutC
         if (!n || !c || !seg || !m) {
             continue;
         }
+        chordKeepFingeringClear(f, n, c, seg, m);
         const PointF at = f->pos() + n->pos() + c->pos() + seg->pos() + m->pos();
         if (SysStaff* ss = system->staff(chord->vStaffIdx())) {
             ss->skyline().add(ShapeElement(f->ldata()->bbox().translated(at), f));

@@ -159,6 +159,59 @@ void hlPlace(HarmonyLayout::HarmonyRenderCtx& hctx, const String& text, const Fo
     hctx.pos.setX(hctx.pos.x() + ts->width());
 }
 
+// The least white between two glyphs of one line of a chord symbol, in cap heights.
+constexpr double HL_INK_GAP = 0.1;
+
+//! The ink of a text segment relative to its pen position: a music symbol by its outline (the
+//! advance of a tall parenthesis or a small accidental is narrower than its ink), other text by
+//! its tight box.
+RectF hlInk(const TextSegment* ts)
+{
+    if (ts->font().type() != Font::Type::MusicSymbolText) {
+        return ts->tightBoundingRect();
+    }
+    const FontMetrics fm(ts->font());
+    RectF ink;
+    double x = 0.0;
+    for (const char32_t c : ts->text().toStdU32String()) {
+        const RectF r = fm.boundingRect(c);
+        if (r.width() > 0.0 && r.height() > 0.0) {
+            ink = ink.isNull() ? r.translated(x, 0.0) : ink.united(r.translated(x, 0.0));
+        }
+        x += fm.horizontalAdvance(c);
+    }
+    return ink;
+}
+
+//! Moves a text segment about to follow the last one on its line right until their inks keep
+//! a little white between them, when one of the two is a music symbol: a symbol's ink may reach
+//! past its advance, and a parenthesis would then run through the accidental after it. Texts
+//! placed elsewhere (stacked, raised or drawn back) are not neighbours on the line.
+void hlKeepInkApart(const Harmony* item, TextSegment* ts, HarmonyLayout::HarmonyRenderCtx& hctx)
+{
+    if (hctx.renderItemList.empty()) {
+        return;
+    }
+    const TextSegment* last = dynamic_cast<const TextSegment*>(hctx.renderItemList.back());
+    if (!last || (last->font().type() != Font::Type::MusicSymbolText && ts->font().type() != Font::Type::MusicSymbolText)) {
+        return;
+    }
+    if (!orva::RealIsEqual(last->pos.y(), ts->pos.y()) || ts->pos.x() < last->pos.x()) {
+        return;
+    }
+    const RectF a = hlInk(last).translated(last->pos);
+    const RectF b = hlInk(ts).translated(ts->pos);
+    if (a.isNull() || b.isNull() || a.bottom() <= b.top() || b.bottom() <= a.top()) {
+        return;
+    }
+    const double gap = HL_INK_GAP * FontMetrics(item->font()).capHeight() * hctx.scale * item->mag();
+    const double move = a.right() + gap - b.left();
+    if (move > 0.0 && std::isfinite(move)) {
+        ts->pos.setX(ts->pos.x() + move);
+        hctx.pos.setX(hctx.pos.x() + move);
+    }
+}
+
 void hlDeleteRenderItems(Harmony::LayoutData* ldata)
 {
     ldata->clearRenderItems();
@@ -519,8 +572,13 @@ void HarmonyLayout::renderActionSet(const Harmony* item, Harmony::LayoutData* ld
         size *= cl->nominalMag;
     }
     font.setPointSizeF(size);
+    const double penX = hctx.pos.x();
     kernCharacters(item, text, hctx, ctx);
     TextSegment* ts = new TextSegment(text, font, hctx.pos.x(), hctx.pos.y(), hctx.hAlign);
+    // A pair the kerning table knows keeps the table's distance.
+    if (a->renderText() && orva::RealIsEqual(penX, hctx.pos.x())) {
+        hlKeepInkApart(item, ts, hctx);
+    }
     hctx.pos.setX(hctx.pos.x() + ts->width());
     if (a->renderText()) {
         hctx.renderItemList.push_back(ts);

@@ -1037,6 +1037,23 @@ bool HorizontalSpacing::ignoreAllSegmentsForSpacing(const std::vector<SegmentPos
 // Minimum distances
 // ---------------------------------------------------------------------------
 
+namespace {
+// What squeezing a system may not take from a padding, lest the page stop reading: a dot keeps
+// half its padding from whatever follows, so it stays clear of the next head; a syllable keeps
+// its whole padding from the next syllable of its verse, which is the word space after a word
+// and the room of the hyphen or extender after a syllable.
+double hsSqueezeFloor(const EngravingItem* left, const EngravingItem* right, double padding)
+{
+    if (left->type() == ElementType::NOTEDOT) {
+        return 0.5 * padding;
+    }
+    if (left->type() == ElementType::LYRICS && right->type() == ElementType::LYRICS) {
+        return padding;
+    }
+    return 0.0;
+}
+}
+
 double HorizontalSpacing::minHorizontalDistance(const Shape& f, const Shape& s, double spatium, double squeezeFactor)
 {
     double dist = -HS_MAX;
@@ -1058,7 +1075,8 @@ double HorizontalSpacing::minHorizontalDistance(const Shape& f, const Shape& s, 
             double padding = 0.0;
             KerningType kerning = KerningType::NoKerning;
             if (item1 && item2) {
-                padding = std::max(computePadding(item1, item2) * squeezeFactor, 0.1 * spatium * squeezeFactor);
+                const double full = computePadding(item1, item2);
+                padding = std::max({ full * squeezeFactor, 0.1 * spatium * squeezeFactor, hsSqueezeFloor(item1, item2, full) });
                 kerning = computeKerning(item1, item2);
             }
             double d = 0.0;

@@ -1,8 +1,10 @@
 #include "slurtielayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "global/log.h"
 
@@ -104,6 +106,78 @@ int sttStaffLines(const EngravingItem* item, const Fraction& tick)
 {
     const Staff* staff = item ? item->staff() : nullptr;
     return staff ? staff->lines(tick) : 5;
+}
+
+// How near a tie's ink may come to a dot of its start chord, and the shortest tie that is still
+// worth starting after the dots: a dot touched by the tie's tip reads as the tie's end.
+constexpr double STT_DOT_REACH = 0.2;
+constexpr double STT_MIN_LENGTH_AFTER_DOTS = 0.5;
+
+//! The right edge of the start chord's drawn dots, in the segment's grip coordinates, when the
+//! segment's ink comes within reach of one of them; none otherwise.
+std::optional<double> sttDotsInReach(const TieSegment* segment, const Chord* chord)
+{
+    const double sp = segment->spatium();
+    PointF origin = sttChordSystemPos(chord);
+    if (chord->vStaffIdx() != segment->staffIdx()) {
+        const System* sys = segment->system();
+        origin.setY(origin.y() + (sttStaffY(sys, chord->vStaffIdx()) - sttStaffY(sys, segment->staffIdx())));
+    }
+    const Shape shape = segment->ldata()->shape();
+    const std::vector<ShapeElement>& ink = shape.elements();
+    double right = std::numeric_limits<double>::lowest();
+    bool meets = false;
+    for (const Note* n : chord->notes()) {
+        for (const NoteDot* d : n->dots()) {
+            if (!d->visible() || !n->visible() || (d->ldata() && d->ldata()->isSkipDraw())) {
+                continue;
+            }
+            const RectF box = d->ldata()->bbox().translated(origin + n->pos() + d->pos());
+            right = std::max(right, box.right());
+            meets = meets || std::any_of(ink.begin(), ink.end(), [&](const ShapeElement& e) {
+                const double dx = std::max({ 0.0, e.left() - box.right(), box.left() - e.right() });
+                const double dy = std::max({ 0.0, e.top() - box.bottom(), box.top() - e.bottom() });
+                return std::hypot(dx, dy) < STT_DOT_REACH * sp;
+            });
+        }
+    }
+    return meets ? std::optional<double>(right) : std::nullopt;
+}
+
+//! Lays out the curve of a tie's first segment; when its ink comes within reach of a dot of the
+//! start chord, the tie starts after the dots instead (a flag can push a stem-side tie over the
+//! dot column, and an outer tie runs through a dot that a neighbouring note pushed to its side),
+//! as long as a tie of some length remains.
+void sttFinishFirstCurve(TieSegment* segment, SlurTiePos& sPos)
+{
+    const bool adjustable = segment->autoplace() && !segment->isEdited();
+    std::array<PointF, SLUR_TIE_GRIP_COUNT> before {};
+    for (int g = 0; adjustable && g < SLUR_TIE_GRIP_COUNT; ++g) {
+        before[size_t(g)] = segment->adjustmentOffset(SlurTieGrip(g));
+    }
+    sttFinishCurve(segment);
+    const Note* note = segment->tie()->startNote();
+    if (!adjustable || !note || !note->chord() || !segment->isSingleBeginType()) {
+        return;
+    }
+    const std::optional<double> dotsRight = sttDotsInReach(segment, note->chord());
+    if (!dotsRight) {
+        return;
+    }
+    const double sp = segment->spatium();
+    const double x = *dotsRight + 0.2 * sp;
+    if (x <= sPos.p1.x() || sPos.p2.x() - x < STT_MIN_LENGTH_AFTER_DOTS * sp) {
+        return;
+    }
+    // Start again from the end points as they stood before the curve was fitted.
+    for (int g = 0; g < SLUR_TIE_GRIP_COUNT; ++g) {
+        segment->addAdjustmentOffset(before[size_t(g)] - segment->adjustmentOffset(SlurTieGrip(g)), SlurTieGrip(g));
+    }
+    segment->addAdjustmentOffset(PointF(x - sPos.p1.x(), 0.0), SlurTieGrip::START);
+    sPos.p1.setX(x);
+    segment->ups(SlurTieGrip::START).p = sPos.p1;
+    segment->ups(SlurTieGrip::END).p = sPos.p2;
+    sttFinishCurve(segment);
 }
 }
 
@@ -798,7 +872,7 @@ TieSegment* SlurTieLayout::layoutTieFor(Tie* item, System* system)
     adjustYforLedgerLines(segment, sPos);
     segment->ups(SlurTieGrip::START).p = sPos.p1;
     segment->ups(SlurTieGrip::END).p = sPos.p2;
-    sttFinishCurve(segment);
+    sttFinishFirstCurve(segment, sPos);
     addLineAttachPoints(segment);
     return segment;
 }

@@ -9,8 +9,12 @@
 #include "engraving/dom/tie.h"
 #include "engraving/dom/chord.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/fingering.h"
 #include "engraving/dom/hook.h"
+#include "engraving/dom/layoutbreak.h"
 #include "engraving/dom/ledgerline.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/notedot.h"
 #include "engraving/dom/parenthesis.h"
@@ -33,6 +37,7 @@
 #include "drawrecord_testsupport.h"
 #include "layout_pianoscore.h"
 #include "layout_testscore.h"
+#include "textmetrics_testsupport.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::layouttests;
@@ -451,6 +456,139 @@ TEST_F(ChordLayoutTests, tied_values_across_the_bar_line_show_as_one_value_only_
         a->notes().front()->setTieFor(nullptr);
         b->notes().front()->setTieBack(nullptr);
         delete tie;
+    }
+}
+
+TEST_F(ChordLayoutTests, the_shape_of_a_dotted_chord_holds_its_dots_where_they_are_drawn)
+{
+    // Spacing reads the chord's shape: a dot that the shape holds anywhere else lets the next
+    // note run into it.
+    struct Case {
+        const char* name;
+        std::vector<int> pitches;
+        int dots;
+    };
+    const Case cases[] = {
+        { "a note in a space", { 72 }, 1 },
+        { "a note on a line, its dot in the space above", { 74 }, 1 },
+        { "a second, one dot moved", { 64, 65 }, 1 },
+        { "two dots", { 67 }, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PianoScoreSpec spec;
+        spec.measures = 1;
+        spec.titleFrame = false;
+        spec.eighths = false;
+        std::unique_ptr<MasterScore> s = makeScore(spec);
+        Measure* m = s->firstMeasure();
+        for (const Fraction& t : { Fraction(0, 1), Fraction(1, 4) }) {
+            Segment* seg = m->findSegmentR(SegmentType::ChordRest, t);
+            if (EngravingItem* old = seg ? seg->element(0) : nullptr) {
+                seg->remove(old);
+                delete old;
+            }
+        }
+        TDuration d(DurationType::V_QUARTER);
+        d.setDots(c.dots);
+        Chord* dotted = PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 0, c.pitches,
+                                                    d.fraction());
+        PianoScoreBuilder::addRest(m->getSegmentR(SegmentType::ChordRest, d.fraction()), 0, Fraction(1, 2) - d.fraction());
+        layoutScore(s.get());
+        const Shape shape = dotted->ldata()->shape();
+        int found = 0;
+        for (const Note* n : dotted->notes()) {
+            ASSERT_EQ(int(n->dots().size()), c.dots);
+            for (const NoteDot* dot : n->dots()) {
+                const orva::RectF drawn = dot->ldata()->bbox().translated(dot->pos() + n->pos());
+                for (const ShapeElement& e : shape.elements()) {
+                    if (e.item() == dot) {
+                        ++found;
+                        EXPECT_NEAR(e.left(), drawn.left(), 1e-6);
+                        EXPECT_NEAR(e.top(), drawn.top(), 1e-6);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(found, c.dots * int(c.pitches.size()));
+    }
+}
+
+TEST_F(ChordLayoutTests, a_fingering_in_two_voices_keeps_clear_of_the_rests_and_notes_of_its_staff)
+{
+    // The fixed place of a one-note chord's fingering in two voices (above and left of the stem,
+    // or below and right of it) lies where the rest before the chord or the chord's own flag
+    // stands once the system is squeezed; the fingering moves off them.
+    const TextMetricsScope metrics;
+    PianoScoreSpec spec;
+    spec.measures = 6;
+    spec.titleFrame = false;
+    spec.chords = false;
+    std::unique_ptr<MasterScore> s = makeScore(spec);
+    const track_idx_t upper = 0;
+    const track_idx_t lower = 1;
+    std::vector<Fingering*> fingerings;
+    int m = 0;
+    for (Measure* measure = s->firstMeasure(); measure; measure = measure->nextMeasure(), ++m) {
+        if (Segment* seg = measure->findSegmentR(SegmentType::ChordRest, Fraction(0, 1))) {
+            for (Segment* x = seg; x; x = x->next(SegmentType::ChordRest)) {
+                if (EngravingItem* old = x->element(upper)) {
+                    x->remove(old);
+                    delete old;
+                }
+            }
+        }
+        // Upper voice: a 16th rest and a dotted eighth, twice, then two quarters; the lower
+        // voice below it in quarters.
+        const int pitches[] = { 76, 77, 76, 74 };
+        for (int beat = 0; beat < 4; ++beat) {
+            Segment* at = measure->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4));
+            PianoScoreBuilder::addChord(at, lower, { 69 }, Fraction(1, 4));
+            Chord* c = nullptr;
+            if (beat < 2) {
+                PianoScoreBuilder::addRest(at, upper, Fraction(1, 16));
+                c = PianoScoreBuilder::addChord(measure->getSegmentR(SegmentType::ChordRest, Fraction(4 * beat + 1, 16)), upper,
+                                                { pitches[beat] }, Fraction(3, 16));
+                c->setBeamMode(BeamMode::NONE);
+            } else {
+                c = PianoScoreBuilder::addChord(at, upper, { pitches[beat] }, Fraction(1, 4));
+            }
+            Fingering* f = Factory::createFingering(c->notes().front());
+            f->setXmlText(orva::String::number(beat + 1));
+            c->notes().front()->add(f);
+            fingerings.push_back(f);
+        }
+        // The measures stay together on one system, squeezed to fit.
+        if (m < spec.measures - 1) {
+            LayoutBreak* keep = Factory::createLayoutBreak(measure);
+            keep->setLayoutBreakType(LayoutBreakType::NOBREAK);
+            measure->add(keep);
+        }
+    }
+    layoutScore(s.get());
+    ASSERT_TRUE(s->firstMeasure()->system() == s->lastMeasure()->system());
+    for (const Fingering* f : fingerings) {
+        const Note* n = f->note();
+        const Chord* c = n->chord();
+        const Segment* seg = c->segment();
+        const double sp = f->spatium();
+        const orva::RectF box = f->ldata()->bbox().translated(f->pos() + n->pos() + c->pos() + seg->pos() + seg->measure()->pos());
+        ASSERT_FALSE(box.isEmpty());
+        for (const Segment* other = s->firstMeasure()->first(SegmentType::ChordRest); other;
+             other = other->next1(SegmentType::ChordRest)) {
+            const orva::PointF at = other->pos() + other->measure()->pos();
+            for (const ShapeElement& e : other->staffShape(0).elements()) {
+                const EngravingItem* item = e.item();
+                if (!item || !(item->isRest() || item->isNote() || item->type() == ElementType::NOTEDOT || item->type() == ElementType::HOOK)) {
+                    continue;
+                }
+                const orva::RectF r = orva::RectF(e).translated(at);
+                const double dx = std::max({ 0.0, r.left() - box.right(), box.left() - r.right() });
+                const double dy = std::max({ 0.0, r.top() - box.bottom(), box.top() - r.bottom() });
+                EXPECT_GE(std::max(dx, dy), 0.09 * sp) << "fingering " << f->plainText().toStdString() << " at tick "
+                                                       << c->tick().ticks() << " meets a " << item->typeName();
+            }
+        }
     }
 }
 

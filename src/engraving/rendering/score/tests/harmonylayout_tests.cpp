@@ -293,6 +293,43 @@ TEST_F(HarmonyLayoutTests, jazz_kerning_pulls_text_closer_after_flats_and_raised
     }
 }
 
+TEST_F(HarmonyLayoutTests, a_music_symbol_keeps_white_between_its_ink_and_the_neighbouring_text)
+{
+    // A parenthesis or an accidental of the music font can reach past its advance: placed by
+    // advance alone, "(" runs through the flat after it. Each two neighbours on one line of
+    // which one is a music symbol keep a tenth of a cap height of white between their inks.
+    const double cap = orva::draw::FontMetrics(harmony->font()).capHeight();
+    for (const char16_t* text : { u"B7(b9)", u"E7(#9)", u"Am7(b5)", u"C7(b13)" }) {
+        SCOPED_TRACE(orva::String(text).toStdString());
+        layout(text);
+        const TextSegment* last = nullptr;
+        int pairs = 0;
+        for (const HarmonyRenderItem* ri : harmony->ldata()->renderItemList) {
+            const TextSegment* ts = dynamic_cast<const TextSegment*>(ri);
+            if (!ts) {
+                last = nullptr;
+                continue;
+            }
+            const bool music = ts->font().type() == orva::draw::Font::Type::MusicSymbolText;
+            if (last && (music || last->font().type() == orva::draw::Font::Type::MusicSymbolText)
+                && std::abs(last->pos.y() - ts->pos.y()) < 1e-9) {
+                auto ink = [](const TextSegment* s) {
+                    const orva::draw::FontMetrics fm(s->font());
+                    const std::u32string u = s->text().toStdU32String();
+                    const orva::RectF r = s->font().type() == orva::draw::Font::Type::MusicSymbolText && u.size() == 1
+                                          ? fm.boundingRect(u[0]) : s->tightBoundingRect();
+                    return r.translated(s->pos);
+                };
+                EXPECT_GE(ink(ts).left() - ink(last).right(), 0.1 * cap * harmony->mag() - 1e-9)
+                    << "\"" << last->text().toStdString() << "\" before \"" << ts->text().toStdString() << "\"";
+                ++pairs;
+            }
+            last = ts;
+        }
+        EXPECT_GE(pairs, 2) << "the parentheses and the accidental are music symbols";
+    }
+}
+
 TEST_F(HarmonyLayoutTests, symbol_on_a_fret_diagram_stands_above_the_nut_line)
 {
     Segment* seg = measures[0]->getSegmentR(SegmentType::ChordRest, Fraction(0, 1));

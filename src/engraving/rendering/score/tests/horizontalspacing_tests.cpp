@@ -16,6 +16,7 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
+#include "engraving/dom/notedot.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/rootitem.h"
@@ -559,4 +560,56 @@ TEST(HorizontalSpacingTests, padding_rows_of_notes_graces_and_lyrics)
     delete next;
     delete graceChord;
     delete mainChord;
+}
+
+TEST(HorizontalSpacingTests, squeezing_keeps_a_dot_clear_of_the_next_head_and_a_syllable_its_room)
+{
+    // Squeezing a system scales paddings down, at the last step to nothing. What the page needs
+    // to read stays: a dot keeps half its padding before the next note, a syllable its whole
+    // padding before the next syllable of its verse (a word space, or the room of a hyphen);
+    // two heads may come as close as squeezing takes them.
+    SpacingScore t;
+    t.score->createPaddingTable();
+    Segment* seg = t.score->rootItem()->dummy()->segment();
+    Chord* chord = Factory::createChord(seg);
+    Note* note = Factory::createNote(chord);
+    chord->add(note);
+    Note* next = Factory::createNote(chord);
+    NoteDot* dot = Factory::createNoteDot(note);
+    Lyrics* word = Factory::createLyrics(chord);
+    Lyrics* syllable = Factory::createLyrics(chord);
+    syllable->setSyllabic(LyricsSyllabic::BEGIN);
+    Lyrics* after = Factory::createLyrics(chord);
+
+    const double sp = t.sp();
+    struct Case {
+        const EngravingItem* left;
+        const EngravingItem* right;
+        double squeeze;
+        double share; // of the unsqueezed padding that remains
+        const char* label;
+    };
+    const Case cases[] = {
+        { dot, next, 1.0, 1.0, "a dot, not squeezed" },
+        { dot, next, 0.2, 0.5, "a dot, squeezed to a fifth" },
+        { dot, next, 0.0, 0.5, "a dot, squeezed to nothing" },
+        { word, after, 0.0, 1.0, "the end of a word before the next word" },
+        { syllable, after, 0.0, 1.0, "a syllable before the next one of its word" },
+        { note, next, 0.4, 0.4, "two heads" },
+        { note, next, 0.0, 0.0, "two heads, squeezed to nothing" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const double full = HorizontalSpacing::computePadding(c.left, c.right);
+        ASSERT_GT(full, 0.0);
+        const Shape left(orva::RectF(0.0, 0.0, sp, sp), c.left);
+        const Shape right(orva::RectF(0.0, 0.0, sp, sp), c.right);
+        EXPECT_NEAR(HorizontalSpacing::minHorizontalDistance(left, right, sp, c.squeeze), sp + c.share * full, 1e-9);
+    }
+    delete dot;
+    delete next;
+    delete word;
+    delete syllable;
+    delete after;
+    delete chord;
 }

@@ -634,6 +634,79 @@ TEST_F(SlurTieLayoutTests, a_tie_on_the_stem_side_of_a_flagged_note_keeps_clear_
     }
 }
 
+TEST_F(SlurTieLayoutTests, a_tie_keeps_its_ink_clear_of_the_dots_of_its_chord)
+{
+    // A dot that a tie's tip touches reads as the tie's end. A flag pushes a stem-side tie over
+    // the dot of a flagged note on a line; an inside tie of a second starts where the lower
+    // note's dot stands; a tie over a note in a space passes above its dot and stays put.
+    struct Case {
+        const char* name;
+        std::vector<int> pitches;
+        Fraction len;
+        bool twoVoices;
+        bool inside;
+        bool startsAfterDots;
+    };
+    const Case cases[] = {
+        { "dotted eighth on a line, stem and tie up past the flag", { 74 }, Fraction(3, 16), true, false, true },
+        { "dotted second, inside ties", { 64, 65 }, Fraction(3, 4), false, true, true },
+        { "dotted quarter in a space, tie over the head", { 72 }, Fraction(3, 8), false, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<MasterScore> score = makeQuarterScore(1);
+        score->style().set(Sid::tiePlacementChord, c.inside ? TiePlacement::INSIDE : TiePlacement::OUTSIDE);
+        Measure* m = score->firstMeasure();
+        for (Segment* s = m->first(SegmentType::ChordRest); s; s = s->next(SegmentType::ChordRest)) {
+            if (EngravingItem* old = s->element(0)) {
+                s->remove(old);
+                delete old;
+            }
+        }
+        if (c.twoVoices) {
+            for (int beat = 0; beat < 4; ++beat) {
+                PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(beat, 4)), 1, { 57 }, Fraction(1, 4));
+            }
+        }
+        Chord* a = PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, Fraction(0, 1)), 0, c.pitches, c.len);
+        Chord* b = PianoScoreBuilder::addChord(m->getSegmentR(SegmentType::ChordRest, c.len), 0, c.pitches, Fraction(1, 1) - c.len);
+        a->setBeamMode(BeamMode::NONE);
+        std::vector<Tie*> ties;
+        for (size_t i = 0; i < c.pitches.size(); ++i) {
+            ties.push_back(stlTieNotes(a->notes()[i], b->notes()[i]));
+        }
+        layoutScore(score.get());
+        const double sp = stlSp(a);
+        const PointF chordPos = a->pos() + a->segment()->pos() + m->pos();
+        double dotsRight = -1e9;
+        std::vector<RectF> dots;
+        for (const Note* n : a->notes()) {
+            ASSERT_FALSE(n->dots().empty());
+            const RectF d = n->dots().front()->ldata()->bbox().translated(n->dots().front()->pos() + n->pos() + chordPos);
+            dots.push_back(d);
+            dotsRight = std::max(dotsRight, d.right());
+        }
+        for (const Tie* tie : ties) {
+            ASSERT_EQ(tie->spannerSegments().size(), 1u);
+            const TieSegment* seg = static_cast<const TieSegment*>(tie->spannerSegments().front());
+            const Shape outline = seg->ldata()->shape().translated(seg->pos());
+            for (const ShapeElement& e : outline.elements()) {
+                for (const RectF& d : dots) {
+                    const double dx = std::max({ 0.0, e.left() - d.right(), d.left() - e.right() });
+                    const double dy = std::max({ 0.0, e.top() - d.bottom(), d.top() - e.bottom() });
+                    EXPECT_GE(std::hypot(dx, dy), 0.15 * sp) << "tie outline " << e.x() << "," << e.y() << " near a dot";
+                }
+            }
+            const double startX = seg->ups(SlurTieGrip::START).p.x();
+            if (c.startsAfterDots) {
+                EXPECT_GT(startX, dotsRight);
+            } else {
+                EXPECT_LT(startX, dots.front().left());
+            }
+        }
+    }
+}
+
 TEST_F(SlurTieLayoutTests, tie_across_a_system_break_gives_two_segments)
 {
     std::unique_ptr<MasterScore> score = makeQuarterScore(30);
