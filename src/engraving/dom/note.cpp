@@ -1028,7 +1028,23 @@ SymId Note::noteHead() const
         if (!st || !c) {
             return ldata()->cachedNoteheadSym;
         }
-        // A custom head belongs to a drum set; elsewhere it is drawn normal.
+        // A custom head belongs to a drum set, which names a glyph per head type; elsewhere it
+        // is drawn normal.
+        const StaffType* stt = st->staffTypeForElement(this);
+        if (stt && stt->isDrumStaff()) {
+            const Part* p = part();
+            const Instrument* instr = p ? p->instrument(c->tick()) : nullptr;
+            if (const Drumset* ds = instr ? instr->drumset() : nullptr) {
+                const SymId sym = ds->noteHeads(m_pitch, type);
+                if (sym != SymId::noSym) {
+                    return sym;
+                }
+                LOGD("invalid notehead %d/%d", int(group), int(type));
+            } else {
+                LOGD("no drumset");
+            }
+            return noteHead(up ? 1 : 0, NoteHeadGroup::HEAD_NORMAL, type);
+        }
         group = NoteHeadGroup::HEAD_NORMAL;
     }
     Key key = Key::C;

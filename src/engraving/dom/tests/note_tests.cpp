@@ -9,6 +9,7 @@
 #include "engraving/style/style.h"
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/drumset.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/glissando.h"
 #include "engraving/dom/guitarbend.h"
@@ -302,6 +303,39 @@ TEST_F(NotesTests, a_name_head_without_a_breve_glyph_falls_back_to_the_normal_br
 
     c->setDurationType(DurationType::V_HALF);
     EXPECT_EQ(n->noteHead(), SymId::noteDoHalf);
+}
+
+// A drum set may give a drum glyphs of its own; a custom head on a percussion staff shows them,
+// one per head type, and anywhere else it is a normal head.
+TEST_F(NotesTests, a_custom_head_on_a_percussion_staff_takes_the_drum_sets_glyph)
+{
+    Drumset ds(defaultDrumset());
+    DrumInstrument* drum = ds.drumForEdit(42);
+    ASSERT_NE(drum, nullptr);
+    drum->notehead = NoteHeadGroup::HEAD_CUSTOM;
+    drum->noteheads = { SymId::noteheadCircleXWhole, SymId::noteheadCircleXHalf, SymId::noteheadCircleX,
+                        SymId::noteheadCircleXDoubleWhole };
+
+    Chord* c = makeChord(DurationType::V_HALF);
+    Note* n = addNote(c, 42);
+    n->setHeadGroup(NoteHeadGroup::HEAD_CUSTOM);
+
+    // On a pitched staff the custom group has no glyphs of its own.
+    EXPECT_EQ(n->noteHead(), SymId::noteheadHalf);
+
+    score->staff(0)->staffType(Fraction(0, 1))->setGroup(StaffGroup::PERCUSSION);
+    {
+        // A percussion staff whose instrument has no drum set draws the normal head.
+        tes::engraving::testing::DebugLogRecorder log;
+        EXPECT_EQ(n->noteHead(), SymId::noteheadHalf);
+        EXPECT_TRUE(log.contains("no drumset"));
+    }
+    score->parts().front()->instrument()->setDrumset(&ds);
+    EXPECT_EQ(n->noteHead(), SymId::noteheadCircleXHalf);
+    c->setDurationType(DurationType::V_QUARTER);
+    EXPECT_EQ(n->noteHead(), SymId::noteheadCircleX);
+    n->setHeadType(NoteHeadType::HEAD_WHOLE);
+    EXPECT_EQ(n->noteHead(), SymId::noteheadCircleXWhole);
 }
 
 TEST_F(NotesTests, head_scheme_out_of_range_is_stored_as_auto)
