@@ -1407,6 +1407,13 @@ void Chord::setSlash(bool slash, bool stemless)
         undoChangeProperty(Pid::NO_STEM, false, propertyFlags(Pid::NO_STEM));
         undoChangeProperty(Pid::SMALL, false, propertyFlags(Pid::SMALL));
         undoChangeProperty(Pid::OFFSET, orva::PointF(), propertyFlags(Pid::OFFSET));
+        // On a drum staff each note goes back to its drum's head and stem.
+        const Drumset* ds = nullptr;
+        if (st && st->isDrumStaff(tick())) {
+            const Part* p = part();
+            const Instrument* instr = p ? p->instrument(tick()) : nullptr;
+            ds = instr ? instr->drumset() : nullptr;
+        }
         for (Note* n : m_notes) {
             n->undoChangeProperty(Pid::HEAD, NoteHeadGroup::HEAD_NORMAL);
             n->undoChangeProperty(Pid::FIXED, false);
@@ -1415,6 +1422,10 @@ void Chord::setSlash(bool slash, bool stemless)
             n->undoChangeProperty(Pid::VISIBLE, true);
             for (NoteDot* d : n->dots()) {
                 d->undoChangeProperty(Pid::VISIBLE, true);
+            }
+            if (ds && ds->isValid(n->pitch())) {
+                undoChangeProperty(Pid::STEM_DIRECTION, ds->stemDirection(n->pitch()), propertyFlags(Pid::STEM_DIRECTION));
+                n->undoChangeProperty(Pid::HEAD, ds->noteHead(n->pitch()));
             }
         }
         return;

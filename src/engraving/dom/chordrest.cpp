@@ -1237,10 +1237,12 @@ EngravingItem* ChordRest::drop(EditData& data)
     }
     case ElementType::ACTION_ICON: {
         const BeamMode mode = crBeamModeForIcon(static_cast<ActionIcon*>(e)->actionType());
-        delete e;
-        if (mode != BeamMode::INVALID) {
-            undoChangeProperty(Pid::BEAM_MODE, mode);
+        if (mode == BeamMode::INVALID) {
+            // Frames, measures and the other actions are the measure's.
+            return m->drop(data);
         }
+        delete e;
+        undoChangeProperty(Pid::BEAM_MODE, mode);
         return nullptr;
     }
     default:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "global/log.h"
@@ -2886,6 +2887,9 @@ EngravingItem* Measure::drop(EditData& data)
         return box;
     }
     case ElementType::ACTION_ICON: {
+        // An icon only names the action; nothing keeps it once the action is done.
+        const std::unique_ptr<EngravingItem> icon(e);
+        data.dropElement = nullptr;
         switch (static_cast<ActionIcon*>(e)->actionType()) {
         case ActionIconType::VFRAME:
             return measureDropInsertFrame(this, ElementType::VBOX);

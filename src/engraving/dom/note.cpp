@@ -75,6 +75,14 @@ int noteMod(int a, int b)
     const int r = a % b;
     return r < 0 ? r + b : r;
 }
+
+//! A tablature staff whose type does not show fingering has no place for one.
+bool noteHidesTabFingering(const Note* n)
+{
+    const Staff* st = n->staff();
+    const StaffType* type = st ? st->staffType(n->tick()) : nullptr;
+    return type && type->isTabStaff() && !type->showTabFingering();
+}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -132,7 +140,11 @@ Note::Note(const Note& other, bool link)
     if (other.m_accidental) {
         add(other.m_accidental->clone());
     }
+    const bool hideFingering = noteHidesTabFingering(this);
     for (EngravingItem* e : other.m_el) {
+        if (hideFingering && e->type() == ElementType::FINGERING) {
+            continue;
+        }
         EngravingItem* ce = e->clone();
         if (link && score()) {
             score()->undo(new Link(ce, e));
@@ -1028,7 +1040,23 @@ SymId Note::noteHead() const
         if (!st || !c) {
             return ldata()->cachedNoteheadSym;
         }
-        // A custom head belongs to a drum set; elsewhere it is drawn normal.
+        // A custom head belongs to a drum set, which names a glyph per head type; elsewhere it
+        // is drawn normal.
+        const StaffType* stt = st->staffTypeForElement(this);
+        if (stt && stt->isDrumStaff()) {
+            const Part* p = part();
+            const Instrument* instr = p ? p->instrument(c->tick()) : nullptr;
+            if (const Drumset* ds = instr ? instr->drumset() : nullptr) {
+                const SymId sym = ds->noteHeads(m_pitch, type);
+                if (sym != SymId::noSym) {
+                    return sym;
+                }
+                LOGD("invalid notehead %d/%d", int(group), int(type));
+            } else {
+                LOGD("no drumset");
+            }
+            return noteHead(up ? 1 : 0, NoteHeadGroup::HEAD_NORMAL, type);
+        }
         group = NoteHeadGroup::HEAD_NORMAL;
     }
     Key key = Key::C;
@@ -1357,7 +1385,8 @@ void Note::add(EngravingItem* e)
         tie->setTick(tick());
         m_tieFor = tie;
         if (Note* end = tie->endNote()) {
-            end->m_tieBack = tie;
+            // Takes over the jump point its end note's previous incoming tie realised.
+            end->setTieBack(tie);
         }
         break;
     }
@@ -1373,7 +1402,7 @@ void Note::add(EngravingItem* e)
         tie->setTick(tick());
         // An incoming partial tie names this note as its end.
         if (tie->endNote() == this) {
-            m_tieBack = tie;
+            setTieBack(tie);
         } else {
             tie->setStartNote(this);
             m_tieFor = tie;
@@ -1674,7 +1703,7 @@ void Note::connectTiedNotes()
         }
     }
     if (m_tieFor && m_tieFor->endNote() && m_tieFor->type() != ElementType::PARTIAL_TIE) {
-        m_tieFor->endNote()->m_tieBack = m_tieFor;
+        m_tieFor->endNote()->setTieBack(m_tieFor);
     }
 }
 
@@ -1801,11 +1830,36 @@ void Note::scanElements(std::function<void(EngravingItem*)> func)
 void Note::setTrack(track_idx_t val)
 {
     EngravingItem::setTrack(val);
+    // A tie of this note alone (laissez vibrer, partial tie) has both ends here.
+    auto setOwnTie = [val](Tie* t) {
+        t->setTrack(val);
+        t->setTrack2(val);
+        for (SpannerSegment* ss : t->spannerSegments()) {
+            ss->setTrack(val);
+        }
+    };
     if (m_tieFor) {
-        m_tieFor->setTrack(val);
+        if (m_tieFor->type() == ElementType::TIE) {
+            m_tieFor->setTrack(val);
+            for (SpannerSegment* ss : m_tieFor->spannerSegments()) {
+                ss->setTrack(val);
+            }
+        } else {
+            setOwnTie(m_tieFor);
+        }
+    }
+    if (m_tieBack) {
+        if (m_tieBack->type() == ElementType::TIE) {
+            m_tieBack->setTrack2(val);
+        } else if (m_tieBack->type() == ElementType::PARTIAL_TIE) {
+            setOwnTie(m_tieBack);
+        }
     }
     for (Spanner* s : m_spannerFor) {
         s->setTrack(val);
+    }
+    for (Spanner* s : m_spannerBack) {
+        s->setTrack2(val);
     }
     for (EngravingItem* e : m_el) {
         e->setTrack(val);
@@ -1863,6 +1917,12 @@ void Note::localSpatiumChanged(double oldValue, double newValue)
     }
     for (EngravingItem* e : m_el) {
         e->localSpatiumChanged(oldValue, newValue);
+    }
+    // The lines arriving here are drawn at this staff's size.
+    for (Spanner* s : m_spannerBack) {
+        for (SpannerSegment* ss : s->spannerSegments()) {
+            ss->localSpatiumChanged(oldValue, newValue);
+        }
     }
 }
 
@@ -2715,13 +2775,6 @@ bool noteDropIsNoteSpanner(ElementType t)
     default:
         return false;
     }
-}
-
-bool noteHidesTabFingering(const Note* n)
-{
-    const Staff* st = n->staff();
-    const StaffType* type = st ? st->staffType(n->tick()) : nullptr;
-    return type && type->isTabStaff() && !type->showTabFingering();
 }
 
 bool noteHasOutgoingSlide(const Note* n)

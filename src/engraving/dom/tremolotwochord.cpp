@@ -54,6 +54,7 @@ TremoloTwoChord::~TremoloTwoChord()
             c->setTremoloTwoChord(nullptr, true);
         }
     }
+    clearBeamSegments();
 }
 
 TremoloTwoChord* TremoloTwoChord::clone() const
@@ -197,7 +198,7 @@ void TremoloTwoChord::computeShape()
     mutldata()->setBbox(m_path.boundingRect());
 }
 
-void TremoloTwoChord::triggerChordsLayout() const
+void TremoloTwoChord::triggerLayout() const
 {
     if (m_chord1 && m_chord2) {
         m_chord1->triggerLayout();
@@ -207,11 +208,111 @@ void TremoloTwoChord::triggerChordsLayout() const
     }
 }
 
+void TremoloTwoChord::clearBeamSegments()
+{
+    // A chord's beamlet may be one of the segments about to go.
+    for (Chord* c : { m_chord1, m_chord2 }) {
+        if (c && c->beamlet()
+            && std::find(m_beamSegments.begin(), m_beamSegments.end(), c->beamlet()) != m_beamSegments.end()) {
+            c->setBeamlet(nullptr);
+        }
+    }
+    BeamBase::clearBeamSegments();
+}
+
+std::pair<double, double> TremoloTwoChord::beamPos() const
+{
+    const double sp = spatium();
+    if (sp == 0.0) {
+        return { 0.0, 0.0 };
+    }
+    const int idx = directionIdx();
+    return { tremoloFinite(userPy1(idx) / sp), tremoloFinite(userPy2(idx) / sp) };
+}
+
+void TremoloTwoChord::setBeamPos(const std::pair<double, double>& bp)
+{
+    setUserModified(true);
+    setGenerated(false);
+    const double sp = spatium();
+    setUserPy(directionIdx(), tremoloFinite(sp * bp.first), tremoloFinite(sp * bp.second));
+}
+
+void TremoloTwoChord::undoSetBeamPos(double py1, double py2)
+{
+    const double sp = spatium();
+    if (sp == 0.0) {
+        return;
+    }
+    undoChangeProperty(Pid::USER_MODIFIED, true, PropertyFlags::NOSTYLE);
+    undoChangeProperty(Pid::BEAM_POSITION,
+                       PropertyValue::fromValue(std::pair<double, double>(tremoloFinite(py1 / sp), tremoloFinite(py2 / sp))),
+                       PropertyFlags::NOSTYLE);
+    undoChangeProperty(Pid::GENERATED, false, PropertyFlags::NOSTYLE);
+    triggerLayout();
+}
+
+orva::RectF TremoloTwoChord::drag(EditData& ed)
+{
+    const int idx = directionIdx();
+    const double dy = tremoloFinite(ed.pos.y() - ed.prevPos.y());
+    undoSetBeamPos(userPy1(idx) + dy, userPy2(idx) + dy);
+    const orva::RectF r = canvasBoundingRect(LD_ACCESS::MAYBE_NOTINITED);
+    return orva::RectF(tremoloFinite(r.x()), tremoloFinite(r.y()), tremoloFinite(r.width()), tremoloFinite(r.height()));
+}
+
+void TremoloTwoChord::dragGrip(EditData& ed)
+{
+    const int idx = directionIdx();
+    const double dy = tremoloFinite(ed.delta.y());
+    double py1 = userPy1(idx);
+    double py2 = userPy2(idx);
+    switch (ed.curGrip) {
+    case Grip::START:
+        py1 += dy;
+        break;
+    case Grip::END:
+        py2 += dy;
+        break;
+    case Grip::MIDDLE:
+        py1 += dy;
+        py2 += dy;
+        break;
+    default:
+        UNREACHABLE;
+        return;
+    }
+    undoSetBeamPos(py1, py2);
+}
+
+std::vector<orva::PointF> TremoloTwoChord::gripsPositions(const EditData&) const
+{
+    const int idx = directionIdx();
+    // Whole page units, so that the grips do not shift by a fraction from one layout to the next.
+    const double y = static_cast<double>(static_cast<long long>(tremoloFinite(pagePos().y())));
+    const double x0 = m_chord1 ? tremoloFinite(m_chord1->pageX()) : 0.0;
+    const BeamBase::LayoutData* ld = ldata();
+    const orva::PointF p1(tremoloFinite(ld->startAnchor.x() + x0), tremoloFinite(userPy1(idx) + y));
+    const orva::PointF p2(tremoloFinite(ld->endAnchor.x() + x0), tremoloFinite(userPy2(idx) + y));
+    return { p1, p2, orva::PointF((p1.x() + p2.x()) / 2, (p1.y() + p2.y()) / 2) };
+}
+
+void TremoloTwoChord::reset()
+{
+    BeamBase::reset();
+    if (userModified()) {
+        undoChangeProperty(Pid::USER_MODIFIED, false, PropertyFlags::NOSTYLE);
+    }
+    undoChangeProperty(Pid::STEM_DIRECTION, PropertyValue::fromValue(DirectionV::AUTO), PropertyFlags::NOSTYLE);
+}
+
 PropertyValue TremoloTwoChord::getProperty(Pid id) const
 {
     switch (id) {
     case Pid::PLAY:
         return m_playTremolo;
+    case Pid::BEAM_POSITION:
+        return PropertyValue::fromValue(beamPos());
     case Pid::TREMOLO_TYPE:
         return static_cast<int>(m_tremoloType);
     case Pid::STROKE_STYLE:
@@ -237,10 +338,16 @@ bool TremoloTwoChord::setProperty(Pid id, const PropertyValue& v)
         }
         break;
     }
+    case Pid::BEAM_POSITION:
+        // Only a position the user owns is stored; layout computes the others.
+        if (userModified()) {
+            setBeamPos(v.value<std::pair<double, double> >());
+        }
+        break;
     default:
         return BeamBase::setProperty(id, v);
     }
-    triggerChordsLayout();
+    triggerLayout();
     return true;
 }
 

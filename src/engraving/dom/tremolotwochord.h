@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "global/types/geometry.h"
 #include "draw/types/painterpath.h"
 
@@ -71,6 +74,27 @@ public:
     PropertyValue getProperty(Pid id) const override;
     bool setProperty(Pid id, const PropertyValue& v) override;
     PropertyValue propertyDefault(Pid id) const override;
+    //! Back to the computed stroke position and the automatic direction, undoably.
+    void reset() override;
+    //! Both chords lay out again (the tremolo itself when a chord is missing).
+    void triggerLayout() const override;
+    //! Also forgets the chords' beamlets that were segments of this tremolo.
+    void clearBeamSegments() override;
+
+    // Stroke position of the current direction, in spaces below the tremolo's page y
+    std::pair<double, double> beamPos() const;
+    //! Makes the position the user's: flags it modified and not generated.
+    void setBeamPos(const std::pair<double, double>& bp);
+
+    // Editing: grip 0 the strokes' start, 1 their end, 2 both
+    //! Moves both ends by the pointer's vertical movement; the canvas rectangle to repaint.
+    orva::RectF drag(EditData& ed) override;
+    void dragGrip(EditData& ed) override;
+    int gripsCount() const override { return 3; }
+    Grip initialEditModeGrip() const override { return Grip::END; }
+    Grip defaultGrip() const override { return Grip::MIDDLE; }
+    std::vector<orva::PointF> gripsPositions(const EditData& ed) const override;
+
     orva::TranslatableString subtypeUserName() const override;
     orva::String accessibleInfo() const override;
     bool isEditable() const override { return true; }
@@ -91,7 +115,8 @@ public:
 
 private:
     double chordMag() const;
-    void triggerChordsLayout() const;
+    //! Records a user stroke position (in page units below the tremolo) undoably.
+    void undoSetBeamPos(double py1, double py2);
 
     TremoloType m_tremoloType = TremoloType::INVALID_TREMOLO;
     Chord* m_chord1 = nullptr;

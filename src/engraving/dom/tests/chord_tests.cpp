@@ -12,12 +12,15 @@
 #include "engraving/dom/chord.h"
 #include "engraving/dom/chordbracket.h"
 #include "engraving/dom/chordline.h"
+#include "engraving/dom/drumset.h"
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/hook.h"
 #include "engraving/dom/ledgerline.h"
+#include "engraving/dom/instrument.h"
 #include "engraving/dom/note.h"
 #include "engraving/dom/parenthesis.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/rest.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
@@ -447,6 +450,26 @@ TEST_F(ChordsTests, a_voice_four_slash_on_percussion_sits_below_the_staff_with_n
     EXPECT_TRUE(c->noStem());
     EXPECT_TRUE(c->isSmall());
     EXPECT_EQ(c->beamMode(), BeamMode::NONE);
+}
+
+TEST_F(ChordsTests, slashes_turned_off_on_a_drum_staff_give_back_the_drum_heads_and_stem)
+{
+    Drumset ds(defaultDrumset());
+    ds.drumForEdit(38)->notehead = NoteHeadGroup::HEAD_CROSS;
+    ds.drumForEdit(38)->stemDirection = DirectionV::UP;
+    score->staff(0)->staffType(Fraction(0, 1))->setGroup(StaffGroup::PERCUSSION);
+    score->parts().front()->instrument()->setDrumset(&ds);
+
+    Chord* c = ownedChord();
+    addNote(c, 38, 3);
+    c->setSlash(true, false);
+    ASSERT_EQ(c->notes()[0]->headGroup(), NoteHeadGroup::HEAD_SLASH);
+    ASSERT_EQ(c->stemDirection(), DirectionV::DOWN);
+
+    c->setSlash(false, false);
+    EXPECT_FALSE(c->slash());
+    EXPECT_EQ(c->notes()[0]->headGroup(), NoteHeadGroup::HEAD_CROSS);
+    EXPECT_EQ(c->stemDirection(), DirectionV::UP);
 }
 
 TEST_F(ChordsTests, play_events_are_replaced_only_by_one_list_per_note)

@@ -272,6 +272,21 @@ TEST_F(ChordRestAccessTests, beam_mode_icons_set_the_mode_and_are_consumed)
     EXPECT_FALSE(c->acceptDrop(ed));
 }
 
+TEST_F(ChordRestAccessTests, a_frame_icon_dropped_on_a_chord_rest_inserts_the_frame_before_its_measure)
+{
+    Chord* c = chordAt(0, 0);
+    Measure* m = c->measure();
+    ActionIcon* icon = new ActionIcon(score->rootItem()->dummy());
+    icon->setActionType(ActionIconType::VFRAME);
+    EditData ed;
+    ed.dropElement = icon;
+    ed.track = c->track();
+    EngravingItem* dropped = c->drop(ed);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->type(), ElementType::VBOX);
+    EXPECT_EQ(m->prev(), dropped);
+}
+
 TEST_F(ChordRestAccessTests, a_rest_refuses_slurs_and_takes_hairpins_from_its_tick)
 {
     Segment* s = crSegment(1, 2);

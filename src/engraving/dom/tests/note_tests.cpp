@@ -9,7 +9,9 @@
 #include "engraving/style/style.h"
 #include "engraving/dom/accidental.h"
 #include "engraving/dom/chord.h"
+#include "engraving/dom/drumset.h"
 #include "engraving/dom/factory.h"
+#include "engraving/dom/fingering.h"
 #include "engraving/dom/glissando.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/laissezvib.h"
@@ -25,7 +27,9 @@
 #include "engraving/dom/quenor.h"
 #include "engraving/dom/staff.h"
 #include "engraving/dom/stafftype.h"
+#include "engraving/dom/text.h"
 #include "engraving/dom/tie.h"
+#include "engraving/dom/tiejumppoint.h"
 #include "engraving/types/symid.h"
 #include "engraving/types/symnames.h"
 #include "engraving/types/typesconv.h"
@@ -304,6 +308,39 @@ TEST_F(NotesTests, a_name_head_without_a_breve_glyph_falls_back_to_the_normal_br
     EXPECT_EQ(n->noteHead(), SymId::noteDoHalf);
 }
 
+// A drum set may give a drum glyphs of its own; a custom head on a percussion staff shows them,
+// one per head type, and anywhere else it is a normal head.
+TEST_F(NotesTests, a_custom_head_on_a_percussion_staff_takes_the_drum_sets_glyph)
+{
+    Drumset ds(defaultDrumset());
+    DrumInstrument* drum = ds.drumForEdit(42);
+    ASSERT_NE(drum, nullptr);
+    drum->notehead = NoteHeadGroup::HEAD_CUSTOM;
+    drum->noteheads = { SymId::noteheadCircleXWhole, SymId::noteheadCircleXHalf, SymId::noteheadCircleX,
+                        SymId::noteheadCircleXDoubleWhole };
+
+    Chord* c = makeChord(DurationType::V_HALF);
+    Note* n = addNote(c, 42);
+    n->setHeadGroup(NoteHeadGroup::HEAD_CUSTOM);
+
+    // On a pitched staff the custom group has no glyphs of its own.
+    EXPECT_EQ(n->noteHead(), SymId::noteheadHalf);
+
+    score->staff(0)->staffType(Fraction(0, 1))->setGroup(StaffGroup::PERCUSSION);
+    {
+        // A percussion staff whose instrument has no drum set draws the normal head.
+        tes::engraving::testing::DebugLogRecorder log;
+        EXPECT_EQ(n->noteHead(), SymId::noteheadHalf);
+        EXPECT_TRUE(log.contains("no drumset"));
+    }
+    score->parts().front()->instrument()->setDrumset(&ds);
+    EXPECT_EQ(n->noteHead(), SymId::noteheadCircleXHalf);
+    c->setDurationType(DurationType::V_QUARTER);
+    EXPECT_EQ(n->noteHead(), SymId::noteheadCircleX);
+    n->setHeadType(NoteHeadType::HEAD_WHOLE);
+    EXPECT_EQ(n->noteHead(), SymId::noteheadCircleXWhole);
+}
+
 TEST_F(NotesTests, head_scheme_out_of_range_is_stored_as_auto)
 {
     Chord* c = makeChord();
@@ -488,6 +525,99 @@ TEST_F(NotesTests, a_copy_keeps_spelling_and_head_and_its_plain_tie_dangles)
     EXPECT_EQ(copy->tieFor()->startNote(), copy.get());
     EXPECT_EQ(copy->tieFor()->endNote(), nullptr);
     EXPECT_EQ(b->tieBack(), a->tieFor());
+}
+
+// A tablature whose type shows no fingering has no place for one: a copy made there (a part's
+// linked tablature, a pasted note) leaves the fingering out and keeps the other marks.
+TEST_F(NotesTests, a_copy_on_a_tablature_that_hides_fingering_leaves_the_fingering_out)
+{
+    StaffType::initStaffTypes(orva::Color::BLACK);
+    for (const bool shown : { false, true }) {
+        SCOPED_TRACE(shown ? "fingering shown" : "fingering hidden");
+        StaffType type = *StaffType::preset(StaffTypes::TAB_6COMMON);
+        type.setShowTabFingering(shown);
+        score->staff(0)->setStaffType(Fraction(0, 1), type);
+
+        Note* n = addNote(makeChord(), 60, 14);
+        Fingering* f = Factory::createFingering(n);
+        f->setXmlText(u"1");
+        n->add(f);
+        Text* t = Factory::createText(n);
+        n->add(t);
+
+        std::unique_ptr<Note> copy(n->clone());
+        size_t fingerings = 0;
+        size_t texts = 0;
+        for (const EngravingItem* e : copy->el()) {
+            fingerings += e->type() == ElementType::FINGERING;
+            texts += e->type() == ElementType::TEXT;
+        }
+        EXPECT_EQ(fingerings, shown ? 1u : 0u);
+        EXPECT_EQ(texts, 1u);
+    }
+}
+
+// Moving a note to another voice takes the ends of its ties and lines with it.
+TEST_F(NotesTests, a_note_moved_to_another_track_takes_its_incoming_tie_and_lines_along)
+{
+    Chord* c1 = makeChord();
+    Chord* c2 = makeChord();
+    Chord* c3 = makeChord();
+    Note* a = addNote(c1, 60);
+    Note* b = addNote(c2, 60);
+    Note* c = addNote(c3, 62);
+    Tie* in = tie(a, b);
+    std::unique_ptr<Glissando> gliss(Factory::createGlissando(a));
+    gliss->setStartElement(b);
+    gliss->setEndElement(c);
+    gliss->setTrack(0);
+    gliss->setTrack2(0);
+    b->spannerFor().push_back(gliss.get());
+    c->spannerBack().push_back(gliss.get());
+    LaissezVib* lv = Factory::createLaissezVib(c);
+    c->add(lv);
+
+    b->setTrack(1);
+    EXPECT_EQ(in->track(), 0u) << "the tie starts where it started";
+    EXPECT_EQ(in->track2(), 1u);
+    EXPECT_EQ(gliss->track(), 1u);
+
+    c->setTrack(2);
+    EXPECT_EQ(gliss->track2(), 2u);
+    EXPECT_EQ(lv->track(), 2u);
+    b->spannerFor().clear();
+    c->spannerBack().clear();
+}
+
+// A full tie that replaces an incoming partial tie (a tie into the note after a repeat)
+// realises the same jump point.
+TEST_F(NotesTests, a_tie_added_to_a_note_takes_over_the_jump_point_of_its_incoming_partial_tie)
+{
+    Chord* c1 = makeChord();
+    Chord* c2 = makeChord();
+    Note* a = addNote(c1, 60);
+    Note* b = addNote(c2, 60);
+    PartialTie* incoming = Factory::createPartialTie(b);
+    incoming->setEndNote(b);
+    b->add(incoming);
+    ASSERT_EQ(b->incomingPartialTie(), incoming);
+    TieJumpPoint jp(b, true, 0, false);
+    ASSERT_EQ(incoming->jumpPoint(), &jp);
+
+    Tie* t = tie(a, b);
+    EXPECT_EQ(b->tieBack(), t);
+    EXPECT_EQ(t->jumpPoint(), &jp);
+    EXPECT_EQ(incoming->jumpPoint(), nullptr);
+
+    // Connected again, as undo does when a note comes back, the tie takes it once more.
+    b->setTieBack(incoming);
+    ASSERT_EQ(incoming->jumpPoint(), &jp);
+    a->connectTiedNotes();
+    EXPECT_EQ(b->tieBack(), t);
+    EXPECT_EQ(t->jumpPoint(), &jp);
+    EXPECT_EQ(incoming->jumpPoint(), nullptr);
+    t->setJumpPoint(nullptr);
+    delete incoming;
 }
 
 TEST_F(NotesTests, layout_refresh_puts_notes_on_their_lines_and_keeps_them_sorted)

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "engraving/style/style.h"
+#include "engraving/dom/chord.h"
+#include "engraving/dom/editdata.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/tremolobar.h"
 #include "engraving/dom/tremolosinglechord.h"
 #include "engraving/dom/tremolotwochord.h"
@@ -74,6 +78,79 @@ TEST_F(TremolosTests, default_strokes_are_full_width_and_spaced_by_the_style)
     const double lw = score->style().value(Sid::tremoloLineWidth).value<Spatium>().val() * sp;
     EXPECT_NEAR(r.width(), width, 1e-9);
     EXPECT_NEAR(r.height(), 2 * dist + lw, 1e-9);
+}
+
+// The user places the strokes of a two-chord tremolo by their grips or by dragging the whole:
+// the position becomes the user's, and reset gives it back to layout.
+TEST_F(TremolosTests, dragging_the_strokes_makes_their_position_the_users_until_reset)
+{
+    TremoloTwoChord t(nullptr);
+    t.setParent(segment);
+    t.setTremoloType(TremoloType::C16);
+    t.setGenerated(true);
+    const double sp = t.spatium();
+    ASSERT_GT(sp, 0.0);
+    EXPECT_EQ(t.gripsCount(), 3);
+    EXPECT_EQ(t.defaultGrip(), Grip::MIDDLE);
+    EXPECT_EQ(t.initialEditModeGrip(), Grip::END);
+
+    using Pos = std::pair<double, double>;
+    // A position layout computed is not taken from outside.
+    EXPECT_TRUE(t.setProperty(Pid::BEAM_POSITION, PropertyValue::fromValue(Pos(1.0, 2.0))));
+    EXPECT_EQ(t.beamPos(), Pos(0.0, 0.0));
+
+    struct Case {
+        const char* label;
+        Grip grip;
+        double spaces;
+        Pos after;
+    };
+    const Case cases[] = {
+        { "start grip down one space", Grip::START, 1.0, Pos(1.0, 0.0) },
+        { "end grip down two spaces", Grip::END, 2.0, Pos(1.0, 2.0) },
+        { "middle grip up one space", Grip::MIDDLE, -1.0, Pos(0.0, 1.0) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EditData ed;
+        ed.curGrip = c.grip;
+        ed.delta = orva::PointF(5.0, c.spaces * sp);
+        t.dragGrip(ed);
+        EXPECT_EQ(t.beamPos(), c.after);
+        EXPECT_TRUE(t.userModified());
+        EXPECT_FALSE(t.generated());
+        EXPECT_EQ(t.getProperty(Pid::BEAM_POSITION).value<Pos>(), c.after);
+    }
+
+    // Dragging the whole tremolo moves both ends by the pointer's vertical movement.
+    EditData ed;
+    ed.prevPos = orva::PointF(0.0, 10.0);
+    ed.pos = orva::PointF(4.0, 10.0 + sp);
+    t.drag(ed);
+    EXPECT_EQ(t.beamPos(), Pos(1.0, 2.0));
+
+    t.setProperty(Pid::STEM_DIRECTION, PropertyValue::fromValue(DirectionV::DOWN));
+    t.reset();
+    EXPECT_FALSE(t.userModified());
+    EXPECT_EQ(t.direction(), DirectionV::AUTO);
+}
+
+TEST_F(TremolosTests, clearing_the_stroke_segments_leaves_no_chord_pointing_at_one)
+{
+    std::unique_ptr<Chord> c1(Factory::createChord(segment));
+    std::unique_ptr<Chord> c2(Factory::createChord(segment));
+    auto t = std::make_unique<TremoloTwoChord>(c1.get());
+    t->setChord1(c1.get());
+    t->setChord2(c2.get());
+    BeamSegment* seg = new BeamSegment(t.get());
+    t->beamSegments().push_back(seg);
+    c1->setBeamlet(seg);
+    c2->setBeamlet(seg);
+    t->clearBeamSegments();
+    EXPECT_TRUE(t->beamSegments().empty());
+    EXPECT_EQ(c1->beamlet(), nullptr);
+    EXPECT_EQ(c2->beamlet(), nullptr);
+    t.reset();
 }
 
 TEST_F(TremolosTests, a_tremolo_bar_curve_names_its_preset)
