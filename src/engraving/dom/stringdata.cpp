@@ -312,7 +312,8 @@ void StringData::sortChordNotes(std::map<std::tuple<int, int, int>, Note*>& sort
         const int s = note->string();
         const int f = note->fret();
         const int q = staff ? getPitch(s, f, pitchOffsetAt(staff, tick, s)) : getPitch(s, f, 0);
-        if (s < 0 || f < 0 || (q >= 0 && q <= 127 && q != note->pitch())) {
+        // A fret below the nut is the note's own choice where the configuration allows it.
+        if (!note->negativeFretUsed() && (s < 0 || f < 0 || (q >= 0 && q <= 127 && q != note->pitch()))) {
             note->setString(-1);
             note->setFret(-1);
         }
@@ -368,7 +369,8 @@ void StringData::fretChords(Chord* chord) const
     std::vector<int> used(size_t(n), 0);
     for (auto& [key, note] : sortedNotes) {
         (void)key;
-        if (note->string() != -1 && note->displayFret() == 0) {
+        // Only notes on a real string count.
+        if (note->string() >= 0 && note->displayFret() == 0) {
             ++used[size_t(note->string())];
         }
     }
@@ -384,7 +386,8 @@ void StringData::fretChords(Chord* chord) const
             const CapoParams capo = note->staff() ? note->staff()->capo(note->chord() ? note->chord()->tick() : tick)
                                     : CapoParams();
             const int offset = staff ? pitchOffsetAt(staff, tick) : 0;
-            if (!convertPitch(note->pitch(), offset, &nString, &nFret, capo) || note->displayFret() != 0) {
+            if (!convertPitch(note->pitch(), offset, &nString, &nFret, capo) || note->displayFret() != 0
+                || note->negativeFretUsed()) {
                 note->setFretConflict(true);
                 if (nFret != f) {
                     stringDataUndoSet(note, Pid::FRET, nFret);
@@ -423,6 +426,9 @@ void StringData::fretChords(Chord* chord) const
     for (auto& [key, note] : sortedNotes) {
         (void)key;
         const int s = note->string();
+        if (note->negativeFretUsed()) {
+            continue;
+        }
         if (s == -1 || (s < n && used[size_t(s)] > 1)) {
             note->setFretConflict(true);
         }

@@ -15,6 +15,7 @@
 #include "engraving/dom/stringdata.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/rw/xmlwriter.h"
+#include "engraving/rendering/score/tests/engravingconfiguration_testsupport.h"
 
 using namespace orva;
 using namespace tes::engraving;
@@ -365,4 +366,35 @@ TEST_F(FretChordsTests, chord_of_more_than_a_hundred_notes_frets_every_note)
     }
     EXPECT_EQ(notes.front()->string(), 1);
     EXPECT_EQ(notes.front()->fret(), 4);
+}
+
+TEST_F(FretChordsTests, a_fret_below_the_nut_stays_only_where_the_configuration_allows_it)
+{
+    struct Case {
+        bool allowed;
+        int string;
+        int fret;
+    };
+    // 57 is fret -2 on the B string; refretted it is fret 2 on the G string.
+    const Case cases[] = { { false, 2, 2 }, { true, 1, -2 } };
+    const IEngravingConfiguration* before = score.configuration();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.allowed);
+        layouttests::TestEngravingConfiguration config;
+        config.allowNegativeFrets = c.allowed;
+        score.setConfiguration(&config);
+        Note* below = addNote(57, 1, -2);
+        Note* other = addNote(64, 0, 0);
+        guitar().fretChords(chord);
+        EXPECT_EQ(below->string(), c.string);
+        EXPECT_EQ(below->fret(), c.fret);
+        EXPECT_FALSE(below->fretConflict());
+        EXPECT_EQ(other->string(), 0);
+        EXPECT_FALSE(other->fretConflict());
+        chord->remove(below);
+        chord->remove(other);
+        delete below;
+        delete other;
+        score.setConfiguration(before);
+    }
 }
