@@ -658,22 +658,8 @@ void InstrumentTemplate::read(XmlReader& e)
             if (tag == "percussionPanelColumns") {
                 drumset->setPercussionPanelColumns(e.readInt());
             } else {
-                const int pitch = e.intAttribute("pitch", -1);
-                DrumInstrument* di = pitch >= 0 && pitch < Drumset::PITCHES ? drumset->drumForEdit(pitch) : nullptr;
-                while (e.readNextStartElement()) {
-                    const orva::AsciiStringView dtag(e.name());
-                    if (di && dtag == "name") {
-                        di->name = e.readText();
-                    } else if (di && dtag == "line") {
-                        di->line = e.readInt();
-                    } else if (di && dtag == "voice") {
-                        di->voice = e.readInt();
-                    } else if (di && dtag == "shortcut") {
-                        di->shortcut = e.readText();
-                    } else {
-                        e.skipCurrentElement();
-                    }
-                }
+                // Every property a score's drum set has: heads, stems, variants, panel places.
+                drumset->loadDrum(e);
             }
         } else if (tag == "MidiAction") {
             NamedEventList a;
@@ -818,6 +804,9 @@ void InstrumentTemplate::write(XmlWriter& xml) const
     }
     if (useDrumset) {
         xml.tag("drumset", 1);
+    }
+    if (drumset) {
+        drumset->save(xml);
     }
     if (!singleNoteDynamics) {
         xml.tag("singleNoteDynamics", 0);
