@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <fstream>
 #include <string>
 
@@ -258,6 +261,56 @@ TEST_F(InstrumentFileTests, written_template_reads_back_the_same)
     ASSERT_EQ(back.channel.size(), 2u);
     EXPECT_EQ(back.channel[1].name(), u"mute");
     EXPECT_EQ(back.channel[1].program(), 61);
+}
+
+namespace {
+// Translates the names of the template "fl" the way translators tell them apart: by the
+// template id and the kind of name.
+class FluteNameTranslation : public QTranslator
+{
+public:
+    FluteNameTranslation() { QCoreApplication::installTranslator(this); }
+    ~FluteNameTranslation() override { QCoreApplication::removeTranslator(this); }
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* source, const char* disambiguation, int) const override
+    {
+        if (QLatin1String(context) != QLatin1String("engraving/instruments") || !disambiguation) {
+            return QString();
+        }
+        const QString key = QString::fromUtf8(disambiguation) + u'|' + QString::fromUtf8(source);
+        if (key == u"fl longName|Flute") {
+            return QStringLiteral("Flûte");
+        }
+        if (key == u"fl shortName|Fl.") {
+            return QStringLiteral("Fl. fr.");
+        }
+        return QString();
+    }
+};
+}
+
+TEST_F(InstrumentFileTests, long_and_short_names_are_translated_by_template_and_kind)
+{
+    FluteNameTranslation translation;
+    ASSERT_TRUE(load(R"(
+  <InstrumentGroup id="g">
+    <instrument id="fl"><longName>Flute</longName><shortName>Fl.</shortName></instrument>
+    <instrument id="other"><longName>Flute</longName><shortName>Fl.</shortName></instrument>
+  </InstrumentGroup>)"));
+    const InstrumentTemplate* fl = searchTemplate(u"fl");
+    ASSERT_NE(fl, nullptr);
+    ASSERT_EQ(fl->longNames.size(), 1u);
+    EXPECT_EQ(fl->longNames[0].name(), u"Flûte");
+    ASSERT_EQ(fl->shortNames.size(), 1u);
+    EXPECT_EQ(fl->shortNames[0].name(), u"Fl. fr.");
+    EXPECT_EQ(fl->trackName, u"Flûte");
+    // Another template's names of the same text are not this one's.
+    const InstrumentTemplate* other = searchTemplate(u"other");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->longNames[0].name(), u"Flute");
+    EXPECT_EQ(other->shortNames[0].name(), u"Fl.");
 }
 
 TEST_F(InstrumentFileTests, template_drums_keep_every_drum_property_through_a_write)
