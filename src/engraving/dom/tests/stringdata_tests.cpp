@@ -398,3 +398,29 @@ TEST_F(FretChordsTests, a_fret_below_the_nut_stays_only_where_the_configuration_
         score.setConfiguration(before);
     }
 }
+
+TEST_F(FretChordsTests, same_string_mode_keeps_strings_and_moves_notes_below_the_nut_down_a_string)
+{
+    layouttests::TestEngravingConfiguration config;
+    config.preferSameString = true;
+    const IEngravingConfiguration* before = score.configuration();
+    score.setConfiguration(&config);
+
+    // Played at fret 5 of the G string, now a whole tone higher: fret 7 there, not the B string.
+    Note* up = addNote(62, 2, 5);
+    guitar().fretChords(chord);
+    EXPECT_EQ(up->string(), 2);
+    EXPECT_EQ(up->fret(), 7);
+    chord->remove(up);
+    delete up;
+
+    // Fret 1 of the two highest strings, now a whole tone lower: each moves a string down.
+    Note* low = addNote(58, 1, 1);
+    Note* high = addNote(63, 0, 1);
+    guitar().fretChords(chord);
+    EXPECT_EQ(high->string(), 1);
+    EXPECT_EQ(high->fret(), 4);
+    EXPECT_EQ(low->string(), 2);
+    EXPECT_EQ(low->fret(), 3);
+    score.setConfiguration(before);
+}
