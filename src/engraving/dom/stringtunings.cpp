@@ -16,9 +16,18 @@
 using namespace orva;
 using namespace tes::engraving;
 
+namespace {
+// Placed like a staff text.
+const ElementStyle STRING_TUNINGS_STYLE {
+    { Sid::staffTextPlacement, Pid::PLACEMENT },
+    { Sid::staffTextMinDistance, Pid::MIN_DISTANCE },
+};
+}
+
 StringTunings::StringTunings(Segment* parent, TextStyleType tid)
     : StaffTextBase(ElementType::STRING_TUNINGS, parent, tid, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
 {
+    initElementStyle(&STRING_TUNINGS_STYLE);
 }
 
 StringTunings::StringTunings(const StringTunings& other)

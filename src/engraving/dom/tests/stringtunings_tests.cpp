@@ -149,3 +149,13 @@ TEST_F(StringTuningsTests, screen_reader_names_the_style_then_each_listed_string
     setGuitar({});
     EXPECT_EQ(item->accessibleInfo(), u"String tunings: ");
 }
+
+TEST_F(StringTuningsTests, placed_like_a_staff_text_by_the_style)
+{
+    EXPECT_EQ(item->getPropertyStyle(Pid::PLACEMENT), Sid::staffTextPlacement);
+    EXPECT_EQ(item->getPropertyStyle(Pid::MIN_DISTANCE), Sid::staffTextMinDistance);
+    score->style().set(Sid::staffTextPlacement, PlacementV::BELOW);
+    StringTunings below(score->rootItem()->dummy()->segment());
+    EXPECT_EQ(below.placement(), PlacementV::BELOW);
+    EXPECT_EQ(below.propertyFlags(Pid::PLACEMENT), PropertyFlags::STYLED);
+}
