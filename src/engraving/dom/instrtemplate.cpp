@@ -488,11 +488,12 @@ size_t instrtemplStaffIndex(XmlReader& e)
     return size_t(std::clamp(staff, 1, int(InstrumentTemplate::MAX_STAVES)) - 1);
 }
 
-void instrtemplReadName(StaffNameList& names, XmlReader& e)
+// kind is "longName" or "shortName": with the template id it tells the translators which name it is.
+void instrtemplReadName(StaffNameList& names, XmlReader& e, const String& templateId, const char16_t* kind)
 {
     StaffName n;
     n.setPos(e.intAttribute("pos", 0));
-    n.setName(e.readText());
+    n.setName(translateInstrumentName(templateId, kind, e.readText()));
     std::erase_if(names, [&n](const StaffName& o) { return o.pos() == n.pos(); });
     names.push_back(n);
 }
@@ -581,9 +582,9 @@ void InstrumentTemplate::read(XmlReader& e)
     while (e.readNextStartElement()) {
         const orva::AsciiStringView tag(e.name());
         if (tag == "longName" || tag == "name") {
-            instrtemplReadName(longNames, e);
+            instrtemplReadName(longNames, e, id, u"longName");
         } else if (tag == "shortName" || tag == "short-name") {
-            instrtemplReadName(shortNames, e);
+            instrtemplReadName(shortNames, e, id, u"shortName");
         } else if (tag == "trackName") {
             trackName = translateInstrumentName(id, u"trackName", e.readText());
         } else if (tag == "description") {
@@ -658,22 +659,8 @@ void InstrumentTemplate::read(XmlReader& e)
             if (tag == "percussionPanelColumns") {
                 drumset->setPercussionPanelColumns(e.readInt());
             } else {
-                const int pitch = e.intAttribute("pitch", -1);
-                DrumInstrument* di = pitch >= 0 && pitch < Drumset::PITCHES ? drumset->drumForEdit(pitch) : nullptr;
-                while (e.readNextStartElement()) {
-                    const orva::AsciiStringView dtag(e.name());
-                    if (di && dtag == "name") {
-                        di->name = e.readText();
-                    } else if (di && dtag == "line") {
-                        di->line = e.readInt();
-                    } else if (di && dtag == "voice") {
-                        di->voice = e.readInt();
-                    } else if (di && dtag == "shortcut") {
-                        di->shortcut = e.readText();
-                    } else {
-                        e.skipCurrentElement();
-                    }
-                }
+                // Every property a score's drum set has: heads, stems, variants, panel places.
+                drumset->loadDrum(e);
             }
         } else if (tag == "MidiAction") {
             NamedEventList a;
@@ -818,6 +805,9 @@ void InstrumentTemplate::write(XmlWriter& xml) const
     }
     if (useDrumset) {
         xml.tag("drumset", 1);
+    }
+    if (drumset) {
+        drumset->save(xml);
     }
     if (!singleNoteDynamics) {
         xml.tag("singleNoteDynamics", 0);

@@ -1,6 +1,8 @@
 #include "staffstate.h"
 
+#include "editdata.h"
 #include "instrument.h"
+#include "score.h"
 
 using namespace tes::engraving;
 
@@ -47,8 +49,12 @@ void StaffState::setInstrument(const Instrument* i)
     *m_instrument = i ? *i : Instrument(orva::String());
 }
 
-EngravingItem* StaffState::drop(EditData&)
+EngravingItem* StaffState::drop(EditData& data)
 {
-    // A marker accepts no drop.
-    return nullptr;
+    // A dropped marker takes this one's place, in this score and in its linked copies.
+    EngravingItem* e = data.dropElement;
+    if (e && score()) {
+        score()->undoChangeElement(this, e);
+    }
+    return e;
 }

@@ -8,6 +8,7 @@
 #include "segment.h"
 #include "score.h"
 #include "engraving/editing/changeproperty.h"
+#include "engraving/iengravingconfiguration.h"
 #include "staff.h"
 
 #include <algorithm>
@@ -305,6 +306,11 @@ void StringData::sortChordNotes(std::map<std::tuple<int, int, int>, Note*>& sort
             keyOffset -= staff->part()->instrument(tick)->transpose().chromatic;
         }
     }
+    if (const IEngravingConfiguration* conf = chord->configuration(); conf && conf->preferSameStringForTranspose()) {
+        // The notes are placed here; nothing is left for the general fretting.
+        sortChordNotesUseSameString(chord, keyOffset);
+        return;
+    }
     for (Note* note : chord->notes()) {
         if (note->displayFret() != 0) {
             continue;
@@ -312,13 +318,86 @@ void StringData::sortChordNotes(std::map<std::tuple<int, int, int>, Note*>& sort
         const int s = note->string();
         const int f = note->fret();
         const int q = staff ? getPitch(s, f, pitchOffsetAt(staff, tick, s)) : getPitch(s, f, 0);
-        if (s < 0 || f < 0 || (q >= 0 && q <= 127 && q != note->pitch())) {
+        // A fret below the nut is the note's own choice where the configuration allows it.
+        if (!note->negativeFretUsed() && (s < 0 || f < 0 || (q >= 0 && q <= 127 && q != note->pitch()))) {
             note->setString(-1);
             note->setFret(-1);
         }
         // A tuple, not one packed number: chords of a hundred notes and more stay in order.
         sortedNotes.emplace(std::make_tuple(s, -(note->pitch() + keyOffset), *count), note);
         ++*count;
+    }
+}
+
+void StringData::sortChordNotesUseSameString(const Chord* chord, int pitchOffset) const
+{
+    const Staff* staff = chord->staff();
+    const int capoFret = staff ? staff->capo(chord->tick()).fretPosition : 0;
+    const int n = strings();
+
+    // Which note stands on which string; a later note on a string replaces an earlier one.
+    std::map<int, Note*> onString;
+    for (int i = 0; i < n; ++i) {
+        onString[i] = nullptr;
+    }
+    for (Note* note : chord->notes()) {
+        onString[note->string()] = note;
+    }
+    // For each pitch, its fret on every string.
+    std::map<int, std::vector<int> > fretsOf;
+    for (const auto& [string, note] : onString) {
+        (void)string;
+        if (!note) {
+            continue;
+        }
+        std::vector<int>& frets = fretsOf[note->pitch() - capoFret];
+        if (frets.empty()) {
+            frets.reserve(size_t(n));
+            for (int i = 0; i < n; ++i) {
+                frets.push_back(fret(note->pitch() - capoFret, i, pitchOffset));
+            }
+        }
+    }
+
+    for (Note* note : chord->notes()) {
+        const int s = note->string();
+        // A note on no string of this instrument has no fret to move from: it stays as it is.
+        if (note->displayFret() != 0 || s < 0 || s >= n) {
+            continue;
+        }
+        const int f = note->fret();
+        const int moved = f + note->pitch() - getPitch(s, f + capoFret, pitchOffset);
+        if (moved != f) {
+            stringDataUndoSet(note, Pid::FRET, moved);
+        }
+    }
+
+    // Notes pushed below the nut make room on the lower strings, each note one string down.
+    const std::vector<Note*>& notes = chord->notes();
+    for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
+        if ((*it)->fret() >= 0) {
+            continue;
+        }
+        for (auto slot = onString.rbegin(); slot != onString.rend(); ++slot) {
+            const int k = slot->first;
+            if (k < 1) {
+                break;
+            }
+            auto above = onString.find(k - 1);
+            if (above == onString.end() || !above->second || slot->second) {
+                continue;
+            }
+            Note* shifted = above->second;
+            slot->second = shifted;
+            above->second = nullptr;
+            const int ns = shifted->string() + 1;
+            const std::vector<int>& frets = fretsOf[shifted->pitch() - capoFret];
+            if (ns < 0 || size_t(ns) >= frets.size()) {
+                return;
+            }
+            stringDataUndoSet(shifted, Pid::STRING, ns);
+            stringDataUndoSet(shifted, Pid::FRET, frets[size_t(ns)]);
+        }
     }
 }
 
@@ -368,7 +447,8 @@ void StringData::fretChords(Chord* chord) const
     std::vector<int> used(size_t(n), 0);
     for (auto& [key, note] : sortedNotes) {
         (void)key;
-        if (note->string() != -1 && note->displayFret() == 0) {
+        // Only notes on a real string count.
+        if (note->string() >= 0 && note->displayFret() == 0) {
             ++used[size_t(note->string())];
         }
     }
@@ -384,7 +464,8 @@ void StringData::fretChords(Chord* chord) const
             const CapoParams capo = note->staff() ? note->staff()->capo(note->chord() ? note->chord()->tick() : tick)
                                     : CapoParams();
             const int offset = staff ? pitchOffsetAt(staff, tick) : 0;
-            if (!convertPitch(note->pitch(), offset, &nString, &nFret, capo) || note->displayFret() != 0) {
+            if (!convertPitch(note->pitch(), offset, &nString, &nFret, capo) || note->displayFret() != 0
+                || note->negativeFretUsed()) {
                 note->setFretConflict(true);
                 if (nFret != f) {
                     stringDataUndoSet(note, Pid::FRET, nFret);
@@ -423,6 +504,9 @@ void StringData::fretChords(Chord* chord) const
     for (auto& [key, note] : sortedNotes) {
         (void)key;
         const int s = note->string();
+        if (note->negativeFretUsed()) {
+            continue;
+        }
         if (s == -1 || (s < n && used[size_t(s)] > 1)) {
             note->setFretConflict(true);
         }

@@ -92,6 +92,9 @@ public:
 
 private:
     void sortChordNotes(std::map<std::tuple<int, int, int>, Note*>& sortedNotes, const Chord* chord, int* count) const;
+    //! The configuration's same-string mode: every note keeps its string and moves its fret by
+    //! its change of pitch; notes pushed below the nut move to lower strings.
+    void sortChordNotesUseSameString(const Chord* chord, int pitchOffset) const;
 
     std::vector<instrString> m_stringTable;
     int m_frets = 0;

@@ -1,6 +1,9 @@
 #include "stringtunings.h"
 
+#include "global/translation.h"
+
 #include "engraving/editing/editpart.h"
+#include "engraving/types/typesconv.h"
 
 #include "part.h"
 #include "score.h"
@@ -13,9 +16,18 @@
 using namespace orva;
 using namespace tes::engraving;
 
+namespace {
+// Placed like a staff text.
+const ElementStyle STRING_TUNINGS_STYLE {
+    { Sid::staffTextPlacement, Pid::PLACEMENT },
+    { Sid::staffTextMinDistance, Pid::MIN_DISTANCE },
+};
+}
+
 StringTunings::StringTunings(Segment* parent, TextStyleType tid)
     : StaffTextBase(ElementType::STRING_TUNINGS, parent, tid, ElementFlag::MOVABLE | ElementFlag::ON_STAFF)
 {
+    initElementStyle(&STRING_TUNINGS_STYLE);
 }
 
 StringTunings::StringTunings(const StringTunings& other)
@@ -87,6 +99,30 @@ String StringTunings::generateText() const
         text.append(u"\n");
     }
     return text;
+}
+
+String StringTunings::accessibleInfo() const
+{
+    if (m_stringData.frets() == 0 && m_stringData.strings() == 0) {
+        return String();
+    }
+    const String styleName = score() ? score()->getTextStyleUserName(TextStyleType::STRING_TUNINGS).translated()
+                             : TConv::userName(TextStyleType::STRING_TUNINGS).translated();
+    // The strings in the order the shown text lists them: the highest first.
+    const std::vector<instrString>& table = m_stringData.stringList();
+    const int count = int(table.size());
+    String strings;
+    for (int i = 0; i < count; ++i) {
+        const size_t pos = size_t(count - 1 - i);
+        if (std::find(m_visibleStrings.begin(), m_visibleStrings.end(), pos) == m_visibleStrings.end()) {
+            continue;
+        }
+        strings.append(mtrc("engraving", "String %1").arg(String::number(i + 1)));
+        strings.append(u", ");
+        strings.append(mtrc("engraving", "Value %1").arg(pitchName(table[pos].pitch, table[pos].useFlat)));
+        strings.append(u"; ");
+    }
+    return String(u"%1: %2").arg(styleName, strings);
 }
 
 String StringTunings::updateText()

@@ -41,6 +41,10 @@ public:
     //! Regenerates the text and notes whether it is empty; returns the text.
     orva::String updateText();
 
+    //! The text style's name, then each listed string with its open note; empty without data.
+    orva::String accessibleInfo() const override;
+    orva::String screenReaderInfo() const override { return accessibleInfo(); }
+
     //! Lays out from this item to the part's next string tunings item (or the end), on its staff.
     void triggerLayout() const override;
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <fstream>
 #include <string>
 
 #include "global/io/buffer.h"
 #include "global/tests/log_testsupport.h"
 
+#include "engraving/dom/drumset.h"
 #include "engraving/dom/instrtemplate.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/engravingmodule.h"
@@ -257,6 +261,113 @@ TEST_F(InstrumentFileTests, written_template_reads_back_the_same)
     ASSERT_EQ(back.channel.size(), 2u);
     EXPECT_EQ(back.channel[1].name(), u"mute");
     EXPECT_EQ(back.channel[1].program(), 61);
+}
+
+namespace {
+// Translates the names of the template "fl" the way translators tell them apart: by the
+// template id and the kind of name.
+class FluteNameTranslation : public QTranslator
+{
+public:
+    FluteNameTranslation() { QCoreApplication::installTranslator(this); }
+    ~FluteNameTranslation() override { QCoreApplication::removeTranslator(this); }
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* source, const char* disambiguation, int) const override
+    {
+        if (QLatin1String(context) != QLatin1String("engraving/instruments") || !disambiguation) {
+            return QString();
+        }
+        const QString key = QString::fromUtf8(disambiguation) + u'|' + QString::fromUtf8(source);
+        if (key == u"fl longName|Flute") {
+            return QStringLiteral("Flûte");
+        }
+        if (key == u"fl shortName|Fl.") {
+            return QStringLiteral("Fl. fr.");
+        }
+        return QString();
+    }
+};
+}
+
+TEST_F(InstrumentFileTests, long_and_short_names_are_translated_by_template_and_kind)
+{
+    FluteNameTranslation translation;
+    ASSERT_TRUE(load(R"(
+  <InstrumentGroup id="g">
+    <instrument id="fl"><longName>Flute</longName><shortName>Fl.</shortName></instrument>
+    <instrument id="other"><longName>Flute</longName><shortName>Fl.</shortName></instrument>
+  </InstrumentGroup>)"));
+    const InstrumentTemplate* fl = searchTemplate(u"fl");
+    ASSERT_NE(fl, nullptr);
+    ASSERT_EQ(fl->longNames.size(), 1u);
+    EXPECT_EQ(fl->longNames[0].name(), u"Flûte");
+    ASSERT_EQ(fl->shortNames.size(), 1u);
+    EXPECT_EQ(fl->shortNames[0].name(), u"Fl. fr.");
+    EXPECT_EQ(fl->trackName, u"Flûte");
+    // Another template's names of the same text are not this one's.
+    const InstrumentTemplate* other = searchTemplate(u"other");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->longNames[0].name(), u"Flute");
+    EXPECT_EQ(other->shortNames[0].name(), u"Fl.");
+}
+
+TEST_F(InstrumentFileTests, template_drums_keep_every_drum_property_through_a_write)
+{
+    ASSERT_TRUE(load(R"(
+  <InstrumentGroup id="g">
+    <instrument id="kit">
+      <drumset>1</drumset>
+      <Drum pitch="42">
+        <head>cross</head>
+        <line>-1</line>
+        <voice>1</voice>
+        <name>Closed Hi-Hat</name>
+        <stem>2</stem>
+        <shortcut>H</shortcut>
+        <variants><variant pitch="46"><articulation>openRim</articulation></variant></variants>
+        <panelRow>1</panelRow>
+        <panelColumn>2</panelColumn>
+      </Drum>
+      <percussionPanelColumns>5</percussionPanelColumns>
+    </instrument>
+  </InstrumentGroup>)"));
+    const InstrumentTemplate* kit = searchTemplate(u"kit");
+    ASSERT_NE(kit, nullptr);
+    ASSERT_NE(kit->drumset, nullptr);
+
+    orva::io::Buffer buf;
+    buf.open(orva::io::IODevice::WriteOnly);
+    {
+        XmlWriter xml(&buf);
+        kit->write(xml);
+    }
+    XmlReader e(buf.data());
+    ASSERT_TRUE(e.readNextStartElement());
+    InstrumentTemplate back;
+    back.read(e);
+
+    for (const InstrumentTemplate* t : { kit, static_cast<const InstrumentTemplate*>(&back) }) {
+        SCOPED_TRACE(t == kit ? "read" : "written and read back");
+        ASSERT_NE(t->drumset, nullptr);
+        EXPECT_TRUE(t->useDrumset);
+        EXPECT_EQ(t->drumset->percussionPanelColumns(), 5);
+        const DrumInstrument& d = t->drumset->drum(42);
+        EXPECT_EQ(d.name, u"Closed Hi-Hat");
+        EXPECT_EQ(d.notehead, NoteHeadGroup::HEAD_CROSS);
+        EXPECT_EQ(d.line, -1);
+        EXPECT_EQ(d.voice, 1);
+        EXPECT_EQ(d.stemDirection, DirectionV::DOWN);
+        EXPECT_EQ(d.shortcut, u"H");
+        ASSERT_EQ(d.variants.size(), 1u);
+        EXPECT_EQ(d.variants[0].pitch, 46);
+        EXPECT_EQ(d.variants[0].articulationName, u"openRim");
+        EXPECT_EQ(d.panelRow, 1);
+        EXPECT_EQ(d.panelColumn, 2);
+        // Only the drums the file names are in the template's set.
+        EXPECT_TRUE(t->drumset->drum(36).name.empty());
+    }
 }
 
 TEST_F(InstrumentFileTests, combined_search_scores_ids_names_sound_and_transposition)

@@ -9,7 +9,12 @@
 #include "global/io/file.h"
 #include "global/tests/log_testsupport.h"
 
+#include "engraving/dom/bracketitem.h"
+#include "engraving/dom/factory.h"
 #include "engraving/dom/instrtemplate.h"
+#include "engraving/dom/masterscore.h"
+#include "engraving/dom/part.h"
+#include "engraving/dom/staff.h"
 #include "engraving/dom/scoreorder.h"
 #include "engraving/dom/stafftype.h"
 #include "engraving/dom/synthesizerstate.h"
@@ -182,6 +187,168 @@ TEST_F(ScoreOrderCatalogueTests, round_trip_keeps_groups_except_the_section_brac
     expected.back().barLineSpan = true;
     expected.back().thinBracket = true;
     EXPECT_EQ(view(back), expected);
+}
+
+namespace {
+//! A catalogue of three groups and an order of two sections around the soloists, for sorting
+//! parts and rebuilding their brackets.
+class ScoreOrderSortingTests : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StaffType::initStaffTypes(orva::Color::BLACK); }
+    void SetUp() override
+    {
+        clearInstrumentTemplates();
+        const std::string path = ::testing::TempDir() + "scoreorder_sorting_" + std::to_string(getpid()) + ".xml";
+        std::ofstream(path) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<tessiva version="4.60">
+  <Family id="flutes"><name>Flutes</name></Family>
+  <Family id="oboes"><name>Oboes</name></Family>
+  <Family id="violins"><name>Violins</name></Family>
+  <Family id="keyboards"><name>Keyboards</name></Family>
+  <Family id="kazoos"><name>Kazoos</name></Family>
+  <InstrumentGroup id="woodwinds">
+    <instrument id="flute"><longName>Flute</longName><family>flutes</family></instrument>
+    <instrument id="oboe"><longName>Oboe</longName><family>oboes</family></instrument>
+  </InstrumentGroup>
+  <InstrumentGroup id="keyboards">
+    <instrument id="piano"><longName>Piano</longName><staves>2</staves><family>keyboards</family></instrument>
+  </InstrumentGroup>
+  <InstrumentGroup id="strings">
+    <instrument id="violin"><longName>Violin</longName><family>violins</family></instrument>
+    <instrument id="viola"><longName>Viola</longName></instrument>
+  </InstrumentGroup>
+  <InstrumentGroup id="other">
+    <instrument id="kazoo"><longName>Kazoo</longName><family>kazoos</family></instrument>
+  </InstrumentGroup>
+</tessiva>
+)";
+        ASSERT_TRUE(loadInstrumentTemplates(String::fromUtf8(path.c_str())));
+        order = readElement<ScoreOrder>(
+            "<Order id=\"test\"><name>Test</name>"
+            "<section id=\"woodwind\"><family>flutes</family><family>oboes</family></section>"
+            "<soloists/>"
+            "<section id=\"strings\"><family>violins</family><unsorted group=\"strings\"/></section>"
+            "<family>keyboards</family></Order>");
+    }
+
+    void TearDown() override { clearInstrumentTemplates(); }
+
+    // Appends a part made from the template, with one staff per template staff.
+    Part* addPart(MasterScore* score, const char16_t* id, bool soloist = false)
+    {
+        const InstrumentTemplate* t = searchTemplate(id);
+        EXPECT_NE(t, nullptr);
+        Part* part = new Part(score);
+        part->initFromInstrTemplate(t);
+        part->setSoloist(soloist);
+        score->appendPart(part);
+        for (size_t i = 0; i < t->staffCount; ++i) {
+            Staff* staff = Factory::createStaff(part);
+            part->appendStaff(staff);
+            score->appendStaff(staff);
+        }
+        return part;
+    }
+
+    ScoreOrder order;
+};
+}
+
+TEST_F(ScoreOrderSortingTests, sorting_index_is_the_group_then_the_place_in_the_catalogue_group)
+{
+    // Six templates: the group index counts in sixes; flute, piano, violin and kazoo are
+    // first of their catalogue groups, oboe and viola second.
+    struct Case {
+        const char16_t* id;
+        bool soloist;
+        int index;
+    };
+    const Case cases[] = {
+        { u"flute", false, 0 * 6 + 0 },
+        { u"oboe", false, 1 * 6 + 1 },
+        // A soloist goes to the soloists although its family has a group of its own.
+        { u"oboe", true, 2 * 6 + 1 },
+        { u"violin", false, 3 * 6 + 0 },
+        // No family: the catch-all of its catalogue group.
+        { u"viola", false, 4 * 6 + 1 },
+        { u"piano", false, 5 * 6 + 0 },
+        // A family the order does not list: the catch-all of all.
+        { u"kazoo", false, 6 * 6 + 0 },
+        { u"no-such-instrument", false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(String(c.id).toStdString() + (c.soloist ? " soloist" : ""));
+        EXPECT_EQ(order.instrumentSortingIndex(c.id, c.soloist), c.index);
+    }
+    // An instrument counted under another family in this order sorts with that family.
+    order.instrumentMap[u"oboe"] = InstrumentOverwrite { u"flutes", u"Flutes" };
+    EXPECT_EQ(order.instrumentSortingIndex(u"oboe", false), 0 * 6 + 1);
+
+    MasterScore score;
+    addPart(&score, u"flute");
+    addPart(&score, u"violin");
+    EXPECT_TRUE(order.isScoreOrder(&score));
+    addPart(&score, u"oboe");
+    EXPECT_FALSE(order.isScoreOrder(&score));
+}
+
+TEST_F(ScoreOrderSortingTests, brackets_and_bar_lines_follow_the_sections_and_equal_instruments)
+{
+    MasterScore score;
+    addPart(&score, u"flute");
+    addPart(&score, u"oboe");
+    addPart(&score, u"violin");
+    addPart(&score, u"violin");
+    addPart(&score, u"piano");
+    ASSERT_EQ(score.nstaves(), 6u);
+    // A bracket of the user's on the oboe goes; the piano's brace stays.
+    score.staff(1)->setBracketType(0, BracketType::NORMAL);
+    score.staff(1)->setBracketSpan(0, 3);
+    score.staff(4)->setBracketType(0, BracketType::BRACE);
+    score.staff(4)->setBracketSpan(0, 2);
+    score.staff(4)->setBarLineSpan(true);
+
+    score.startCmd();
+    order.setBracketsAndBarlines(&score);
+    score.endCmd();
+
+    struct Column {
+        BracketType type;
+        size_t span;
+    };
+    struct Expected {
+        std::vector<Column> columns;
+        bool barLineSpan;
+    };
+    const Expected expected[] = {
+        // Woodwinds: one section bracket, bar lines joined within the section.
+        { { { BracketType::NORMAL, 2 } }, true },
+        { {}, false },
+        // Strings: a section bracket and, outside it, a thin one over the two violins.
+        { { { BracketType::NORMAL, 2 }, { BracketType::SQUARE, 2 } }, true },
+        { {}, false },
+        // The piano keeps its brace and the bar lines it joins.
+        { { { BracketType::BRACE, 2 } }, true },
+        { {}, false },
+    };
+    for (staff_idx_t i = 0; i < score.nstaves(); ++i) {
+        SCOPED_TRACE(i);
+        const Staff* st = score.staff(i);
+        std::vector<Column> columns;
+        for (const BracketItem* b : st->brackets()) {
+            if (b->bracketType() != BracketType::NO_BRACKET) {
+                columns.push_back({ b->bracketType(), size_t(b->bracketSpan()) });
+                EXPECT_EQ(b->column(), columns.size() - 1);
+            }
+        }
+        ASSERT_EQ(columns.size(), expected[i].columns.size());
+        for (size_t k = 0; k < columns.size(); ++k) {
+            EXPECT_EQ(columns[k].type, expected[i].columns[k].type);
+            EXPECT_EQ(columns[k].span, expected[i].columns[k].span);
+        }
+        EXPECT_EQ(st->barLineSpan(), expected[i].barLineSpan);
+    }
 }
 
 TEST(ScoreOrderTests, repeated_soloists_and_unsorted_groups_are_kept_once)

@@ -11,6 +11,9 @@
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/part.h"
 #include "engraving/dom/measure.h"
+#include "engraving/dom/rest.h"
+#include "engraving/dom/segment.h"
+#include "engraving/dom/stafftext.h"
 #include "engraving/dom/rootitem.h"
 #include "engraving/rw/compat/dummyelement.h"
 #include "engraving/dom/staff.h"
@@ -449,4 +452,70 @@ TEST_F(StaffTests, measure_numbers_on_system_object_staves)
     EXPECT_EQ(first->showMeasureNumbers(), AutoOnOff::OFF);
     EXPECT_FALSE(first->shouldShowMeasureNumbers());
     EXPECT_FALSE(part->staff(1)->shouldShowMeasureNumbers());
+}
+
+TEST_F(StaffTests, linked_staves_in_one_score_prefer_standard_notation_and_keep_the_voice)
+{
+    addPart(3);
+    Staff* tab = score->staff(0);
+    Staff* standard = score->staff(1);
+    Staff* tab2 = score->staff(2);
+    tab->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6COMMON));
+    tab2->setStaffType(Fraction(0, 1), *StaffType::preset(StaffTypes::TAB_6SIMPLE));
+
+    // Two tablature staves: the first in link order is primary.
+    tab2->linkTo(tab);
+    EXPECT_TRUE(tab->isPrimaryStaff());
+    EXPECT_FALSE(tab2->isPrimaryStaff());
+    EXPECT_EQ(tab2->primaryStaff(), tab);
+
+    // A standard staff among them is primary wherever it stands in the list.
+    standard->linkTo(tab);
+    EXPECT_FALSE(tab->isPrimaryStaff());
+    EXPECT_TRUE(standard->isPrimaryStaff());
+    EXPECT_EQ(tab->primaryStaff(), standard);
+    EXPECT_EQ(tab->staffList().size(), 3u);
+
+    // Within one score a track moves to the other staff in the same voice.
+    EXPECT_EQ(tab->getLinkedTrackInStaff(standard, 2), track_idx_t(1 * VOICES + 2));
+    EXPECT_EQ(standard->getLinkedTrackInStaff(tab2, VOICES + 3), track_idx_t(2 * VOICES + 3));
+    EXPECT_TRUE(tab->trackHasLinksInVoiceZero(0));
+    EXPECT_FALSE(tab->trackHasLinksInVoiceZero(1));
+    {
+        ivra::logger::testing::LoggerSandbox logs;
+        EXPECT_EQ(tab->getLinkedTrackInStaff(nullptr, 0), orva::nidx);
+    }
+    EXPECT_EQ(score->staff(0)->findLinkedInScore(score.get()), tab);
+}
+
+TEST_F(StaffTests, staff_size_change_rescales_the_offsets_of_its_own_items)
+{
+    addPart(2);
+    Measure* m = tests::appendTestMeasures(score.get(), 1).front();
+    Segment* seg = m->getSegment(SegmentType::ChordRest, Fraction(0, 1));
+    std::vector<EngravingItem*> items;
+    for (track_idx_t track : { track_idx_t(0), track_idx_t(VOICES) }) {
+        StaffText* text = Factory::createStaffText(seg);
+        text->setTrack(track);
+        seg->add(text);
+        text->setOffset(orva::PointF(4.0, 8.0));
+        Rest* rest = Factory::createRest(seg);
+        rest->setTrack(track);
+        rest->setTicks(Fraction(1, 1));
+        seg->add(rest);
+        rest->setOffset(orva::PointF(4.0, 8.0));
+        items.push_back(text);
+        items.push_back(rest);
+    }
+
+    score->staff(0)->setProperty(Pid::MAG, 1.5);
+    EXPECT_EQ(items[0]->offset(), orva::PointF(6.0, 12.0));
+    EXPECT_EQ(items[1]->offset(), orva::PointF(6.0, 12.0));
+    // The other staff's items keep theirs.
+    EXPECT_EQ(items[2]->offset(), orva::PointF(4.0, 8.0));
+    EXPECT_EQ(items[3]->offset(), orva::PointF(4.0, 8.0));
+
+    score->staff(0)->setProperty(Pid::SMALL, true);
+    const double small = score->style().value(Sid::smallStaffMag).toReal();
+    EXPECT_DOUBLE_EQ(items[0]->offset().y(), 12.0 * small);
 }

@@ -13,6 +13,8 @@
 #include "engraving/dom/stafflines.h"
 #include "engraving/rw/compat/dummyelement.h"
 
+#include "item_testscore.h"
+
 using namespace tes::engraving;
 using orva::String;
 
@@ -63,6 +65,31 @@ TEST_F(StaffItemsTests, staff_state_clone_owns_its_instrument)
     EXPECT_EQ(copy->instrument()->id(), u"flute");
     EditData ed;
     EXPECT_FALSE(st.acceptDrop(ed));
+}
+
+TEST_F(StaffItemsTests, dropped_staff_state_takes_the_markers_place_until_undone)
+{
+    std::unique_ptr<MasterScore> sc = tests::makeTestScore(1);
+    Measure* m = tests::appendTestMeasures(sc.get(), 1).front();
+    Segment* seg = m->getSegment(SegmentType::ChordRest, Fraction(0, 1));
+    StaffState* marker = Factory::createStaffState(seg);
+    marker->setTrack(0);
+    seg->add(marker);
+
+    StaffState* dropped = Factory::createStaffState(sc->rootItem()->dummy());
+    dropped->setStaffStateType(StaffStateType::INVISIBLE);
+    EditData ed;
+    ed.dropElement = dropped;
+    sc->startCmd();
+    EXPECT_EQ(marker->drop(ed), dropped);
+    sc->endCmd();
+    ASSERT_EQ(seg->annotations().size(), 1u);
+    EXPECT_EQ(seg->annotations().front(), dropped);
+    EXPECT_EQ(dropped->track(), 0u);
+
+    sc->undoRedo(true, nullptr);
+    ASSERT_EQ(seg->annotations().size(), 1u);
+    EXPECT_EQ(seg->annotations().front(), marker);
 }
 
 TEST_F(StaffItemsTests, one_line_staff_is_hit_a_spatium_beyond_its_box)

@@ -15,6 +15,7 @@
 #include "engraving/dom/stringdata.h"
 #include "engraving/rw/xmlreader.h"
 #include "engraving/rw/xmlwriter.h"
+#include "engraving/rendering/score/tests/engravingconfiguration_testsupport.h"
 
 using namespace orva;
 using namespace tes::engraving;
@@ -365,4 +366,61 @@ TEST_F(FretChordsTests, chord_of_more_than_a_hundred_notes_frets_every_note)
     }
     EXPECT_EQ(notes.front()->string(), 1);
     EXPECT_EQ(notes.front()->fret(), 4);
+}
+
+TEST_F(FretChordsTests, a_fret_below_the_nut_stays_only_where_the_configuration_allows_it)
+{
+    struct Case {
+        bool allowed;
+        int string;
+        int fret;
+    };
+    // 57 is fret -2 on the B string; refretted it is fret 2 on the G string.
+    const Case cases[] = { { false, 2, 2 }, { true, 1, -2 } };
+    const IEngravingConfiguration* before = score.configuration();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.allowed);
+        layouttests::TestEngravingConfiguration config;
+        config.allowNegativeFrets = c.allowed;
+        score.setConfiguration(&config);
+        Note* below = addNote(57, 1, -2);
+        Note* other = addNote(64, 0, 0);
+        guitar().fretChords(chord);
+        EXPECT_EQ(below->string(), c.string);
+        EXPECT_EQ(below->fret(), c.fret);
+        EXPECT_FALSE(below->fretConflict());
+        EXPECT_EQ(other->string(), 0);
+        EXPECT_FALSE(other->fretConflict());
+        chord->remove(below);
+        chord->remove(other);
+        delete below;
+        delete other;
+        score.setConfiguration(before);
+    }
+}
+
+TEST_F(FretChordsTests, same_string_mode_keeps_strings_and_moves_notes_below_the_nut_down_a_string)
+{
+    layouttests::TestEngravingConfiguration config;
+    config.preferSameString = true;
+    const IEngravingConfiguration* before = score.configuration();
+    score.setConfiguration(&config);
+
+    // Played at fret 5 of the G string, now a whole tone higher: fret 7 there, not the B string.
+    Note* up = addNote(62, 2, 5);
+    guitar().fretChords(chord);
+    EXPECT_EQ(up->string(), 2);
+    EXPECT_EQ(up->fret(), 7);
+    chord->remove(up);
+    delete up;
+
+    // Fret 1 of the two highest strings, now a whole tone lower: each moves a string down.
+    Note* low = addNote(58, 1, 1);
+    Note* high = addNote(63, 0, 1);
+    guitar().fretChords(chord);
+    EXPECT_EQ(high->string(), 1);
+    EXPECT_EQ(high->fret(), 4);
+    EXPECT_EQ(low->string(), 2);
+    EXPECT_EQ(low->fret(), 3);
+    score.setConfiguration(before);
 }

@@ -137,3 +137,25 @@ TEST_F(StringTuningsTests, string_count_follows_the_linked_tablature_staff)
     EXPECT_EQ(standard->lines(Fraction(0, 1)), 5);
     EXPECT_FALSE(standard->isTabStaff(Fraction(0, 1)));
 }
+
+TEST_F(StringTuningsTests, screen_reader_names_the_style_then_each_listed_string_highest_first)
+{
+    EXPECT_TRUE(item->accessibleInfo().empty());
+    setGuitar({ 0, 5 }, true);
+    const String expected = u"String tunings: String 1, Value e♭4; String 6, Value e2; ";
+    EXPECT_EQ(item->accessibleInfo(), expected);
+    EXPECT_EQ(item->screenReaderInfo(), expected);
+    // A tuning with no string listed still names the style.
+    setGuitar({});
+    EXPECT_EQ(item->accessibleInfo(), u"String tunings: ");
+}
+
+TEST_F(StringTuningsTests, placed_like_a_staff_text_by_the_style)
+{
+    EXPECT_EQ(item->getPropertyStyle(Pid::PLACEMENT), Sid::staffTextPlacement);
+    EXPECT_EQ(item->getPropertyStyle(Pid::MIN_DISTANCE), Sid::staffTextMinDistance);
+    score->style().set(Sid::staffTextPlacement, PlacementV::BELOW);
+    StringTunings below(score->rootItem()->dummy()->segment());
+    EXPECT_EQ(below.placement(), PlacementV::BELOW);
+    EXPECT_EQ(below.propertyFlags(Pid::PLACEMENT), PropertyFlags::STYLED);
+}

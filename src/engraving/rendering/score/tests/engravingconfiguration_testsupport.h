@@ -17,7 +17,9 @@ public:
     bool dynamicsApplyToAllVoices() const override { return true; }
     bool isAccessibleEnabled() const override { return false; }
     bool negativeFretsAllowed() const override { return allowNegativeFrets; }
+    bool preferSameStringForTranspose() const override { return preferSameString; }
 
     bool allowNegativeFrets = false;
+    bool preferSameString = false;
 };
 }
