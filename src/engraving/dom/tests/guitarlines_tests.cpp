@@ -11,6 +11,7 @@
 #include "engraving/dom/glissando.h"
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/guitarbendtext.h"
+#include "engraving/dom/harmonicmark.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -360,6 +361,28 @@ TEST_F(GuitarScoreTests, guitar_technique_lines_begin_with_their_texts_and_end_i
     EXPECT_EQ(whammy.beginText(), u"w/bar");
     EXPECT_EQ(whammy.endHookType(), HookType::HOOK_90T);
     EXPECT_EQ(whammy.getPropertyStyle(Pid::PLACEMENT), Sid::ottava8VAPlacement);
+}
+
+TEST_F(GuitarScoreTests, a_harmonic_mark_defaults_to_its_own_text_and_the_let_ring_styles)
+{
+    notes({ 60 });
+    HarmonicMark mark(score->rootItem()->dummy());
+    // The text last given to either text is the default of both.
+    mark.setProperty(Pid::BEGIN_TEXT, orva::String(u"A.H."));
+    EXPECT_EQ(mark.propertyDefault(Pid::CONTINUE_TEXT).value<orva::String>(), u"A.H.");
+    // Hook heights follow the let-ring style: a reset gives the style's height, not none.
+    const double styled = score->style().value(Sid::letRingHookHeight).value<Spatium>().val();
+    for (Pid pid : { Pid::BEGIN_HOOK_HEIGHT, Pid::END_HOOK_HEIGHT }) {
+        SCOPED_TRACE(propertyName(pid));
+        EXPECT_DOUBLE_EQ(mark.getProperty(pid).value<Spatium>().val(), styled);
+        mark.setProperty(pid, Spatium(2.0));
+        mark.setPropertyFlags(pid, PropertyFlags::UNSTYLED);
+        mark.resetProperty(pid);
+        EXPECT_DOUBLE_EQ(mark.getProperty(pid).value<Spatium>().val(), styled);
+    }
+    EXPECT_EQ(mark.propertyDefault(Pid::ALIGN).value<Align>(), (Align { AlignH::LEFT, AlignV::BASELINE }));
+    EXPECT_DOUBLE_EQ(mark.propertyDefault(Pid::END_LINE_ARROW_WIDTH).value<Spatium>().val(), 0.0);
+    EXPECT_EQ(mark.propertyDefault(Pid::END_TEXT_OFFSET).value<orva::PointF>(), orva::PointF());
 }
 
 // ---------------------------------------------------------------------------

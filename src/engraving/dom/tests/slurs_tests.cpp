@@ -22,6 +22,7 @@
 #include "engraving/editing/undo.h"
 
 #include "item_testscore.h"
+#include "scoreops_testscore.h"
 
 using namespace tes::engraving;
 using namespace tes::engraving::tests;
@@ -290,4 +291,59 @@ TEST_F(HopoScoreTests, a_single_segment_takes_its_letters_from_the_chords_of_its
     hopo.setEndElement(nullptr);   // no end chord: no letters
     own->updateHopoText();
     EXPECT_TRUE(own->hopoText().empty());
+}
+
+namespace {
+//! Three 4/4 measures of quarter chords on one staff, a slur added as the slur command adds it.
+class SlurKeyEditTests : public scoreopstest::ScoreOpsFixture
+{
+protected:
+    void SetUp() override { build({ 1 }, 3); }
+
+    //! Shift (with further modifiers) and an arrow key on the slur's only segment, at a grip.
+    bool key(Slur* slur, Grip grip, int key, int modifiers)
+    {
+        EditData ed;
+        ed.curGrip = grip;
+        ed.key = key;
+        ed.modifiers = EditData::ShiftModifier | modifiers;
+        score->startCmd();
+        const bool taken = static_cast<SlurSegment*>(slur->frontSegment())->edit(ed);
+        score->endCmd();
+        return taken;
+    }
+};
+
+constexpr int KEY_LEFT = 0x01000012;
+constexpr int KEY_RIGHT = 0x01000014;
+}
+
+TEST_F(SlurKeyEditTests, control_with_an_arrow_moves_an_end_to_the_next_or_previous_measure)
+{
+    struct Case {
+        Grip grip;
+        int key;
+        int modifiers;
+        int startMeasure, startBeat, endMeasure, endBeat;
+        const char* label;
+    };
+    const Case cases[] = {
+        { Grip::END, KEY_RIGHT, EditData::ControlModifier, 0, 2, 2, 0, "end to the first chord of the next measure" },
+        { Grip::START, KEY_LEFT, EditData::ControlModifier, 0, 0, 1, 1, "start back to the first chord of its measure" },
+        { Grip::END, KEY_LEFT, EditData::ControlModifier, 0, 2, 1, 0, "end back to the first chord of its measure" },
+        { Grip::END, KEY_RIGHT, 0, 0, 2, 1, 2, "without Control: the next chord" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        score->startCmd();
+        Slur* slur = score->addSlur(cr(0, 2, 0), cr(1, 1, 0), nullptr);
+        score->endCmd();
+        ASSERT_NE(slur, nullptr);
+        ASSERT_EQ(slur->nsegments(), 1u);
+        EXPECT_TRUE(key(slur, c.grip, c.key, c.modifiers));
+        EXPECT_EQ(slur->startElement(), cr(c.startMeasure, c.startBeat, 0));
+        EXPECT_EQ(slur->endElement(), cr(c.endMeasure, c.endBeat, 0));
+        EXPECT_EQ(slur->tick(), cr(c.startMeasure, c.startBeat, 0)->tick());
+        EXPECT_EQ(slur->tick2(), cr(c.endMeasure, c.endBeat, 0)->tick());
+    }
 }
