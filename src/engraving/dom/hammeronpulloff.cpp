@@ -296,6 +296,19 @@ void HammerOnPullOffSegment::scanElements(std::function<void(EngravingItem*)> fu
     func(this);
 }
 
+orva::Color HammerOnPullOffSegment::curColor(bool isVisible, orva::Color normalColor, const PaintOptions& opt) const
+{
+    if (opt.forPrint || !Quenor::warnGuitarBends || isValid()) {
+        return SlurSegment::curColor(isVisible, normalColor, opt);
+    }
+    // Without a configuration (a score outside the application) the warning keeps its usual red.
+    const IEngravingConfiguration* conf = configuration();
+    if (selected()) {
+        return conf ? conf->criticalSelectedColor() : orva::Color("#8B0000");
+    }
+    return conf ? conf->criticalColor() : orva::Color::RED;
+}
+
 void HammerOnPullOffSegment::setTrack(track_idx_t track)
 {
     SlurSegment::setTrack(track);

@@ -116,8 +116,8 @@ double SlurSegment::dottedWidth() const
 
 orva::Color SlurSegment::curColor(const PaintOptions& opt) const
 {
-    return EngravingItem::curColor(getProperty(Pid::VISIBLE).value<bool>(), getProperty(Pid::COLOR).value<orva::Color>(),
-                                   opt);
+    // The virtual rule, so that a hammer-on/pull-off can warn of an invalid letter.
+    return curColor(getProperty(Pid::VISIBLE).value<bool>(), getProperty(Pid::COLOR).value<orva::Color>(), opt);
 }
 
 bool SlurSegment::isEditAllowedForGrip(Grip grip) const

@@ -363,6 +363,26 @@ TEST_F(GuitarScoreTests, guitar_technique_lines_begin_with_their_texts_and_end_i
     EXPECT_EQ(whammy.getPropertyStyle(Pid::PLACEMENT), Sid::ottava8VAPlacement);
 }
 
+TEST_F(GuitarScoreTests, the_colour_of_a_trill_vibrato_or_bend_is_the_one_it_is_drawn_in)
+{
+    // These lines are drawn in the item's own colour: the property sets it with the line's.
+    std::vector<Note*> n = notes({ 60, 62 });
+    Trill trill(score->rootItem()->dummy());
+    Vibrato vibrato(score->rootItem()->dummy());
+    GuitarBend* b = bend(n[0], n[1]);
+    const orva::Color red(255, 0, 0);
+    for (SLine* line : std::initializer_list<SLine*> { &trill, &vibrato, b }) {
+        SCOPED_TRACE(line->typeName());
+        line->fixupSegments(1, [line](System* sys) { return static_cast<SpannerSegment*>(line->createLineSegment(sys)); });
+        EXPECT_TRUE(line->setProperty(Pid::COLOR, PropertyValue::fromValue(red)));
+        EXPECT_EQ(line->lineColor(), red);
+        EXPECT_EQ(line->color(), red);
+        EXPECT_EQ(line->frontSegment()->color(), red);
+        EXPECT_EQ(line->getProperty(Pid::COLOR).value<orva::Color>(), red);
+        line->eraseSpannerSegments();
+    }
+}
+
 TEST_F(GuitarScoreTests, a_harmonic_mark_defaults_to_its_own_text_and_the_let_ring_styles)
 {
     notes({ 60 });

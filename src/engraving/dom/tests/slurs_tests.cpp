@@ -10,6 +10,9 @@
 #include "engraving/dom/editdata.h"
 #include "engraving/dom/factory.h"
 #include "engraving/dom/hammeronpulloff.h"
+#include "engraving/dom/quenor.h"
+#include "engraving/iengravingconfiguration.h"
+#include "engraving/rendering/paintoptions.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
 #include "engraving/dom/note.h"
@@ -248,6 +251,20 @@ TEST_F(HopoScoreTests, equal_pitches_give_an_invalid_letter_and_hidden_letters_g
     seg->updateHopoText(c.front(), c.back());
     ASSERT_EQ(seg->hopoText().size(), 1u);
     EXPECT_FALSE(seg->isValid());
+
+    // The arc of an invalid hammer-on warns in the critical colour on screen, never in print
+    // and not without the warning switched on.
+    const bool warned = Quenor::warnGuitarBends;
+    Quenor::warnGuitarBends = true;
+    const orva::Color plain = seg->curColor(PaintOptions { .forPrint = true });
+    const orva::Color onScreen = seg->curColor(PaintOptions {});
+    EXPECT_NE(onScreen, plain);
+    if (const IEngravingConfiguration* conf = seg->configuration()) {
+        EXPECT_EQ(onScreen, conf->criticalColor());
+    }
+    Quenor::warnGuitarBends = false;
+    EXPECT_EQ(seg->curColor(PaintOptions {}), plain);
+    Quenor::warnGuitarBends = warned;
 
     score->style().set(Sid::hopoShowOnStandardStaves, false);
     seg->updateHopoText(c.front(), c.back());
