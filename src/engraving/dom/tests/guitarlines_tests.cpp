@@ -12,6 +12,8 @@
 #include "engraving/dom/guitarbend.h"
 #include "engraving/dom/guitarbendtext.h"
 #include "engraving/dom/harmonicmark.h"
+#include "engraving/dom/harppedaldiagram.h"
+#include "engraving/dom/part.h"
 #include "engraving/dom/letring.h"
 #include "engraving/dom/masterscore.h"
 #include "engraving/dom/measure.h"
@@ -242,6 +244,41 @@ TEST_F(GuitarScoreTests, glissando_steps_follow_its_style)
         std::vector<int> steps;
         EXPECT_EQ(Glissando::pitchSteps(&g, steps), c.result);
         EXPECT_EQ(steps, c.steps);
+    }
+}
+
+TEST_F(GuitarScoreTests, a_harp_glissando_plays_the_strings_of_the_pedal_diagram_in_force)
+{
+    struct Case {
+        HarpStringType string;
+        PedalPosition pedal;
+        std::vector<int> steps;
+        const char* label;
+    };
+    const Case cases[] = {
+        { HarpStringType::C, PedalPosition::NATURAL, { 0, 2 }, "all naturals: C, D" },
+        { HarpStringType::C, PedalPosition::SHARP, { 0, 1, 2 }, "C sharp: C, C sharp, D" },
+        { HarpStringType::D, PedalPosition::FLAT, { 0, 1 }, "D flat: C, D flat" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<Note*> n = notes({ 60, 64 });
+        Segment* seg = n[0]->chord()->segment();
+        auto diagram = std::make_unique<HarpPedalDiagram>(seg);
+        diagram->setParent(seg);
+        diagram->setPedal(c.string, c.pedal);
+        Part* part = score->parts().front();
+        part->addHarpDiagram(diagram.get());
+        Glissando g(n[0]);
+        g.setTick(n[0]->tick());
+        g.setStartElement(n[0]);
+        g.setEndElement(n[1]);
+        g.setIsHarpGliss(true);
+        g.setGlissandoStyle(GlissandoStyle::DIATONIC);
+        std::vector<int> steps;
+        EXPECT_TRUE(Glissando::pitchSteps(&g, steps));
+        EXPECT_EQ(steps, c.steps);
+        part->removeHarpDiagram(diagram.get());
     }
 }
 
