@@ -400,6 +400,22 @@ TEST_F(GuitarScoreTests, guitar_technique_lines_begin_with_their_texts_and_end_i
     EXPECT_EQ(whammy.getPropertyStyle(Pid::PLACEMENT), Sid::ottava8VAPlacement);
 }
 
+TEST_F(GuitarScoreTests, leaving_tablature_shows_the_notes_of_bends_but_not_those_the_user_keeps_as_they_are)
+{
+    std::vector<Note*> n = notes({ 60, 62, 64, 66 });
+    bend(n[0], n[1]);
+    bend(n[2], n[3]);
+    for (Note* note : n) {
+        note->setVisible(false);
+    }
+    n[2]->setOverrideBendVisibilityRules(true);
+    GuitarBend::adaptBendsFromTabToStandardStaff(score->staff(0));
+    EXPECT_TRUE(n[0]->visible());
+    EXPECT_TRUE(n[1]->visible());
+    EXPECT_FALSE(n[2]->visible()) << "its visibility is the user's";
+    EXPECT_TRUE(n[3]->visible());
+}
+
 TEST_F(GuitarScoreTests, the_colour_of_a_trill_vibrato_or_bend_is_the_one_it_is_drawn_in)
 {
     // These lines are drawn in the item's own colour: the property sets it with the line's.
