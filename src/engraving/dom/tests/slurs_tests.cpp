@@ -364,3 +364,33 @@ TEST_F(SlurKeyEditTests, control_with_an_arrow_moves_an_end_to_the_next_or_previ
         EXPECT_EQ(slur->tick2(), cr(c.endMeasure, c.endBeat, 0)->tick());
     }
 }
+
+namespace {
+class HopoRepeatTests : public scoreopstest::ScoreOpsFixture
+{
+};
+}
+
+TEST_F(HopoRepeatTests, the_rests_under_a_measure_repeat_do_not_end_the_letters)
+{
+    // The middle measure repeats the first: its rests stand for music already written, so the
+    // pair across it still gets its letter.
+    build({ 1 }, 3);
+    for (int beat = 0; beat < 4; ++beat) {
+        Segment* s = crSegment(1, beat);
+        ChordRest* c = s->cr(0);
+        s->remove(c);
+        delete c;
+    }
+    addRest(crSegment(1, 0), 0, Fraction(1, 1));
+    measure(1)->setMeasureRepeatCount(1, 0);
+    HammerOnPullOffSegment seg(score->rootItem()->dummy()->system());
+    seg.setTrack(0);
+    Chord* from = static_cast<Chord*>(cr(0, 3, 0));
+    Chord* to = static_cast<Chord*>(cr(2, 0, 0));
+    const std::vector<HammerOnPullOffSegment::HopoTextRegion> regions = seg.computeHopoTextRegions(from, to);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].startChord, from);
+    EXPECT_EQ(regions[0].endChord, to);
+    EXPECT_FALSE(regions[0].isHammerOn);
+}
