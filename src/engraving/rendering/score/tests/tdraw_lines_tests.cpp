@@ -11,6 +11,7 @@
 #include "engraving/rendering/score/tdraw.h"
 #include "engraving/rendering/single/singlelayout.h"
 #include "engraving/rw/compat/dummyelement.h"
+#include "engraving/style/style.h"
 
 #include "draw/types/fontmetrics.h"
 
